@@ -1,0 +1,62 @@
+# Helpers shared by the module folders.
+
+set(AMBERVANE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+
+# ambervane_library(NAME DIR [DEPS ...])
+# A static library from every .cpp/.c under DIR (recursively), with DIR's
+# parent folder as the include root so headers read as <module/file.h>.
+function(ambervane_library name)
+  cmake_parse_arguments(A "" "INCLUDE_ROOT" "SOURCES_DIR;EXCLUDE;DEPS" ${ARGN})
+  set(srcs)
+  foreach(d ${A_SOURCES_DIR})
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+    list(APPEND srcs ${s})
+  endforeach()
+  foreach(ex ${A_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${A_INCLUDE_ROOT})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+endfunction()
+
+# ambervane_tests(LIBS ...)
+# One GoogleTest program per *_test.cpp in the calling folder. Tests find
+# their fixtures through AMBERVANE_SOURCE_DIR.
+function(ambervane_tests)
+  cmake_parse_arguments(A "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(t ${tests})
+    get_filename_component(base ${t} NAME_WE)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" prefix ${rel})
+    set(exe test_${prefix}_${base})
+    add_executable(${exe} ${t})
+    target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${exe} PRIVATE
+      AMBERVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      AMBERVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_test(NAME ${prefix}.${base} COMMAND ${exe})
+    set_tests_properties(${prefix}.${base} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR} LABELS "${prefix};${A_LABELS}")
+  endforeach()
+endfunction()
+
+# ambervane_fuzz(NAME SOURCE LIBS ...)
+# A fuzz target. With AMBERVANE_FUZZ (clang) it is a libFuzzer program;
+# otherwise it links a replay main, and a test replays fuzz/corpus/NAME.
+function(ambervane_fuzz name source)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  set(exe fuzz_${name})
+  if(AMBERVANE_FUZZ)
+    add_executable(${exe} ${source})
+    target_compile_options(${exe} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${exe} ${source} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+    add_test(NAME fuzz_replay.${name} COMMAND ${exe} ${corpus})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS "fuzz")
+  endif()
+  target_link_libraries(${exe} PRIVATE ${A_LIBS})
+endfunction()
