@@ -1,0 +1,1 @@
+namespace orvel { int library_anchor = 0; }

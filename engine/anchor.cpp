@@ -1,0 +1,1 @@
+namespace ambervane { int library_anchor = 0; }
