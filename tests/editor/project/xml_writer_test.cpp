@@ -1,0 +1,98 @@
+// XML writing helpers: float text, escaping, element frame, FNV-1a.
+#include "editor/project/xml_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+using namespace ambervane_editor;
+
+TEST(XmlWriter, FloatTextForms) {
+    struct Row { float v; const char* text; };
+    const Row rows[] = {
+        {1280.f, "1280"}, {0.5f, "0.5"}, {0.707f, "0.707"}, {-1.f, "-1"},
+        {0.0001f, "0.0001"}, {0.00001f, "1e-05"}, {123456.5f, "123456.5"},
+        {1000000.f, "1e+06"}, {1234567.f, "1.234567e+06"}, {0.f, "0"},
+        {980.f, "980"}, {0.1f, "0.1"}, {100.f, "100"}, {33.333f, "33.333"},
+        {1e-10f, "1e-10"}, {3.4028235e38f, "3.4028235e+38"}, {0.6f, "0.6"},
+        {999999.f, "999999"}, {0.00012345f, "0.00012345"}, {-0.25f, "-0.25"},
+        {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+        {std::numeric_limits<float>::infinity(), "+Inf"},
+        {-std::numeric_limits<float>::infinity(), "-Inf"},
+        {1e-45f, "1e-45"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(FormatF32(r.v), r.text) << r.text;
+}
+
+TEST(XmlWriter, FloatTextRoundTrips) {
+    // Every written text must read back to the same 32-bit value.
+    uint32_t bits = 0x3f000001u;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float v;
+        std::memcpy(&v, &bits, 4);
+        if (!std::isfinite(v)) continue;
+        std::string s = FormatF32(v);
+        float back = std::strtof(s.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&back, &v, 4), 0) << s;
+    }
+}
+
+TEST(XmlWriter, Escaping) {
+    struct Row { std::string in; std::string out; };
+    const Row rows[] = {
+        {"a&b\"c'd<e>f", "a&amp;b&quot;c&apos;d&lt;e&gt;f"},
+        // Raw LF/TAB/CR would be normalised to spaces by any reader: character references.
+        {"x\ny\tz\rw", "x&#10;y&#9;z&#13;w"},
+        {std::string("\xC3\x28", 2), "\xEF\xBF\xBD("},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {std::string("a\x01" "b\x00" "c", 5), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
+        {"\xEF\xBF\xBE", "\xEF\xBF\xBD"},                            // U+FFFE is not an XML char
+        {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},                    // truncated sequence
+        {"", ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(EscapeXML(r.in), r.out) << r.in;
+}
+
+TEST(XmlWriter, ElementFrame) {
+    XmlWriter w = xmlWriter();
+    xml_open(w, "root");
+    xml_attrInt(w, "n", -3);
+    xml_endOpen(w);
+    xml_open(w, "child");
+    xml_closeEmpty(w);
+    xml_open(w, "b");
+    xml_attrBool(w, "on", true);
+    xml_attrF32(w, "f", 0.5f);
+    xml_attr(w, "t", "a&b");
+    xml_endOpen(w);
+    xml_open(w, "c");
+    xml_closeEmpty(w);
+    xml_close(w, "b");
+    xml_close(w, "root");
+    EXPECT_EQ(w.buf,
+              "<root n=\"-3\">\n\t<child/>\n\t<b on=\"true\" f=\"0.5\" t=\"a&amp;b\">\n\t\t<c/>\n\t</b>\n</root>\n");
+    EXPECT_EQ(w.depth, 0);
+}
+
+TEST(XmlWriter, ColorText) {
+    std::string s;
+    AppendColorHex(s, 255, 0, 0, 255);
+    EXPECT_EQ(s, "#ff0000");
+    s.clear();
+    AppendColorHex(s, 0, 0, 0, 0);
+    EXPECT_EQ(s, "#00000000");
+    s.clear();
+    AppendColorHex(s, 255, 0, 0, 128);
+    EXPECT_EQ(s, "#ff000080");
+}
+
+TEST(XmlWriter, Fnv1a64) {
+    EXPECT_EQ(Fnv1a64(""), 0xcbf29ce484222325ull);
+    EXPECT_EQ(Fnv1a64("a"), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(Fnv1a64("foobar"), 0x85944171f73967e8ull);
+}
