@@ -1,0 +1,39 @@
+// The image cache: every picture the UI draws is one GPU image under a
+// string key (a file path decoded on first use, or application pixels).
+// At most 256 entries; the least recently used unpinned entry that the
+// current frame does not use is evicted first.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "orvel/render/renderer.h"
+
+namespace orvel {
+
+bool image_cache_init(Image_Cache* c, Renderer* r);
+// Frees every entry (after the device is idle) and the pool.
+void image_cache_destroy(Image_Cache* c, Renderer* r);
+
+Image_Entry* image_cache_get(Renderer* r, std::string_view key);
+// RGBA8, sRGB-encoded colour, straight alpha, rows top to bottom.
+bool image_load_pixels(Renderer* r, std::string_view key, uint32_t width, uint32_t height,
+                       std::span<const uint8_t> pixels, bool mipmaps);
+bool image_update_pixels(Renderer* r, std::string_view key, uint32_t width, uint32_t height,
+                         std::span<const uint8_t> pixels);
+void image_cache_drop(Renderer* r, std::string_view key);
+// Pinned entries are never evicted. False when the key has no entry.
+bool image_cache_pin(Renderer* r, std::string_view key, bool pinned);
+// Looks the key up without decoding and without touching its use time.
+Image_Entry* image_cache_find(Renderer* r, std::string_view key);
+
+bool image_make_view_dset(Renderer* r, VkImage image, VkFormat view_format, uint32_t mip_count,
+                          VkImageView* out_view, VkDescriptorSet* out_dset);
+
+// 2x2 box filter in linear light (exposed for tests).
+void downsample_mip(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint32_t dw,
+                    uint32_t dh);
+uint32_t image_mip_count(uint32_t width, uint32_t height, bool mipmaps);
+
+}  // namespace orvel

@@ -1,0 +1,316 @@
+// The Vulkan renderer: instance, device and queue, one presentation target
+// per window (swapchain, command buffers, per-slot vertex and index buffers,
+// the batch the drawing code fills), the single UI pipeline and the image
+// cache. Everything here runs on the UI thread.
+#pragma once
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "orvel/types.h"
+
+struct SDL_Window;
+
+namespace orvel {
+
+struct Window;         // the platform window record (app/platform layer)
+struct Widget_Store;   // per-window widget state (widget store)
+struct Text;           // the text system's GPU state (text system)
+struct Renderer;
+struct Window_Target;
+
+inline constexpr uint32_t FRAMES_IN_FLIGHT = 2;
+
+// One vertex of the UI pipeline: 56 bytes. The fragment shader shapes the
+// primitive analytically from `center`, `half_size` and `radius`, chosen by
+// `kind` (see VERTEX_KIND_*).
+struct Vertex {
+  float pos[2];
+  float color[4];  // linear, straight alpha, already times the alpha multiplier
+  float center[2];
+  float half_size[2];
+  float radius;
+  float kind;
+  float uv[2];  // kind 4: uv[0] is the blur distance
+};
+static_assert(sizeof(Vertex) == 56, "vertex layout is shared with the shader");
+
+inline constexpr float VERTEX_KIND_RECT = 0;
+inline constexpr float VERTEX_KIND_GLYPH = 1;
+inline constexpr float VERTEX_KIND_IMAGE = 2;
+inline constexpr float VERTEX_KIND_FLAT = 3;
+inline constexpr float VERTEX_KIND_SHADOW = 4;
+
+// A run of indices drawn with one scissor and one descriptor set.
+struct Batch_Range {
+  uint32_t clip[4] = {0, 0, 0, 0};  // pixel scissor x, y, w, h
+  uint32_t index_start = 0;
+  VkDescriptorSet bind_group = VK_NULL_HANDLE;  // null: the target's default set
+};
+
+struct Batch {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // absolute
+  std::vector<Batch_Range> ranges;
+  std::vector<Rect> clip_stack;  // each entry already intersected with the one below
+};
+
+struct Pipeline {
+  VkShaderModule vert_module = VK_NULL_HANDLE;
+  VkShaderModule frag_module = VK_NULL_HANDLE;
+  VkDescriptorSetLayout dset_layout = VK_NULL_HANDLE;
+  VkPipelineLayout pipe_layout = VK_NULL_HANDLE;
+  VkPipeline pipeline = VK_NULL_HANDLE;
+  VkSampler sampler = VK_NULL_HANDLE;
+  VkDescriptorPool dset_pool = VK_NULL_HANDLE;
+  VkFormat color_format = VK_FORMAT_UNDEFINED;  // the attachment format it was built for
+};
+
+// Persistent upload state of a single-level image that is updated often.
+struct Image_Stream {
+  VkBuffer buf = VK_NULL_HANDLE;
+  VkDeviceMemory mem = VK_NULL_HANDLE;
+  void* ptr = nullptr;
+  VkDeviceSize size = 0;
+  VkCommandBuffer cb = VK_NULL_HANDLE;
+  VkFence fence = VK_NULL_HANDLE;
+  bool pending = false;
+};
+
+struct Image_Entry {
+  VkImage image = VK_NULL_HANDLE;
+  VkDeviceMemory mem = VK_NULL_HANDLE;
+  VkImageView view = VK_NULL_HANDLE;
+  VkDescriptorSet dset = VK_NULL_HANDLE;
+  uint32_t width = 0, height = 0;
+  uint32_t mip_count = 1;
+  bool external = false;  // a render target another renderer draws into
+  bool pinned = false;    // never evicted
+  Image_Stream stream;
+  uint64_t last_use = 0;
+};
+
+inline constexpr size_t IMAGE_CACHE_MAX_ENTRIES = 256;
+
+struct Image_Cache {
+  std::unordered_map<std::string, Image_Entry*> entries;
+  uint64_t use_counter = 0;
+  VkDescriptorPool dset_pool = VK_NULL_HANDLE;
+};
+
+// A GPU object whose release waits until no frame in flight can use it.
+struct Deferred_Release {
+  VkImage image = VK_NULL_HANDLE;
+  VkImageView view = VK_NULL_HANDLE;
+  VkDeviceMemory mem = VK_NULL_HANDLE;
+  VkBuffer buffer = VK_NULL_HANDLE;
+  VkDeviceMemory buffer_mem = VK_NULL_HANDLE;
+  VkDescriptorSet dset = VK_NULL_HANDLE;
+  VkDescriptorPool dset_pool = VK_NULL_HANDLE;
+  uint64_t after_serial = 0;  // every submission up to this one must have finished
+  // Targets that were recording a frame when the object was released: their
+  // next submission may still reference it.
+  std::vector<Window_Target*> recording;
+};
+
+struct Window_Target {
+  Window* platform = nullptr;
+  bool platform_owned = false;
+  SDL_Window* window = nullptr;
+  VkSurfaceKHR surface = VK_NULL_HANDLE;
+  VkSwapchainKHR swapchain = VK_NULL_HANDLE;
+  VkSurfaceFormatKHR swap_format{};
+  uint32_t swap_extent[2] = {0, 0};
+  std::vector<VkImage> swap_images;
+  std::vector<VkImageView> swap_views;
+  VkCommandBuffer cmd_buffers[FRAMES_IN_FLIGHT] = {};
+  VkSemaphore image_available[FRAMES_IN_FLIGHT] = {};
+  VkFence in_flight[FRAMES_IN_FLIGHT] = {};
+  std::vector<VkSemaphore> render_finished;  // one per swapchain image
+  uint64_t frame = 0;
+  uint32_t cur_slot = 0, cur_image = 0;
+  Batch batch;
+  VkCommandPool cmd_pool = VK_NULL_HANDLE;
+  VkBuffer vertex_buf[FRAMES_IN_FLIGHT] = {};
+  VkDeviceMemory vertex_mem[FRAMES_IN_FLIGHT] = {};
+  VkDeviceSize vertex_buf_bytes[FRAMES_IN_FLIGHT] = {};
+  VkBuffer index_buf[FRAMES_IN_FLIGHT] = {};
+  VkDeviceMemory index_mem[FRAMES_IN_FLIGHT] = {};
+  VkDeviceSize index_buf_bytes[FRAMES_IN_FLIGHT] = {};
+  VkDescriptorSet dset = VK_NULL_HANDLE;
+  float frame_clear[4] = {0, 0, 0, 0};
+  uint32_t fb_size[2] = {0, 0};     // logical units
+  uint32_t fb_size_px[2] = {0, 0};  // pixels
+  float scale = 1;
+  bool frame_valid = false;
+  Widget_Store* widgets = nullptr;
+  void* overlays = nullptr;  // the view painter's per-frame overlay list
+  float alpha_multiplier = 1;
+
+  // No swapchain could be made the last time it was (re)created: nothing is
+  // acquired from this target until a later resize succeeds.
+  bool swapchain_broken = false;
+  // Submission serial of each slot's last submit (0 = never submitted).
+  uint64_t slot_serial[FRAMES_IN_FLIGHT] = {0, 0};
+  // Use counter of the image cache when the current frame began.
+  uint64_t frame_use_start = 0;
+};
+
+// What the embedding host supplies instead of SDL (window with `embedded`).
+struct Vk_Embed {
+  const char* const* instance_exts = nullptr;
+  uint32_t instance_ext_count = 0;
+  // Returns true and the surface on success.
+  bool (*create_surface)(VkInstance, void* user, VkSurfaceKHR* out) = nullptr;
+  void* user = nullptr;
+};
+
+struct Renderer_Options {
+  bool lazy_present = true;  // negation of the app's continuous_redraw
+  // Khronos validation plus a debug messenger that counts and prints every
+  // message; also switched on by ORVEL_VALIDATION=1 in the environment.
+  bool validation = false;
+};
+
+// Hooks through which the text system and the run loop take part in the
+// renderer's life cycle; any may be null.
+struct Renderer_Hooks {
+  void* user = nullptr;
+  // frame_begin, after the batch was emptied (wrap cache, overlay list).
+  void (*frame_reset)(Renderer*, Window_Target*, void* user) = nullptr;
+  // frame_end before upload; returns true when the atlas image was re-created
+  // (then every target's default set is rewritten to `atlas_view`).
+  bool (*text_upload)(Renderer*, void* user) = nullptr;
+  // renderer_destroy step 4: release the text system's GPU state.
+  void (*text_release)(Renderer*, void* user) = nullptr;
+  // Called when a target is taken down: release its widget store and, when
+  // the target owns it, its window record and SDL window.
+  void (*target_release)(Renderer*, Window_Target*, void* user) = nullptr;
+};
+
+// Test-only fault injection: each counter makes the next N such calls fail.
+struct Renderer_Faults {
+  int fail_submit = 0;
+  int fail_buffer_alloc = 0;
+  int fail_swapchain = 0;
+};
+
+struct Renderer {
+  VkInstance instance = VK_NULL_HANDLE;
+  VkPhysicalDevice phys_device = VK_NULL_HANDLE;
+  VkDevice device = VK_NULL_HANDLE;
+  VkQueue queue = VK_NULL_HANDLE;
+  uint32_t queue_family_idx = 0;
+  VkPhysicalDeviceMemoryProperties mem_props{};
+  bool lazy_present = true;
+  VkPresentModeKHR present_mode = VK_PRESENT_MODE_FIFO_KHR;
+  void* wrap_cache = nullptr;  // the text helpers' per-frame wrap cache
+  VkCommandPool device_cmd_pool = VK_NULL_HANDLE;
+  Pipeline pipeline;
+  Text* text = nullptr;
+  // The fallback atlas view bound at binding 0 of every target's default set.
+  // A 1x1 white image until the text system hands in its own.
+  VkImageView atlas_view = VK_NULL_HANDLE;
+  Image_Cache images;
+  bool dmabuf_ok = false;
+  bool dmabuf_foreign = false;
+  std::vector<Window_Target*> targets;
+  Window_Target* cur = nullptr;
+
+  Renderer_Hooks hooks;
+  Renderer_Faults faults;
+  bool headless = false;
+  VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+  uint32_t validation_messages = 0;  // messages the validation layer reported
+  uint64_t submit_serial = 0;        // submissions of frames so far
+  std::vector<Deferred_Release> deferred;
+  // The placeholder atlas made at start-up.
+  VkImage white_image = VK_NULL_HANDLE;
+  VkDeviceMemory white_mem = VK_NULL_HANDLE;
+  VkImageView white_view = VK_NULL_HANDLE;
+  // Scratch lists reused by the shape tessellators.
+  std::vector<float> scratch_pts;
+  std::vector<float> scratch_cols;
+  std::vector<float> scratch_aux;
+};
+
+// Start-up for a primary window: instance, surface, device, queue, command
+// pool, the primary target, the pipeline, the image cache and the target's
+// descriptor set. `platform` is the window record the run loop uses to name
+// the window; `handle` its SDL window. On failure the message was printed and
+// whatever was made is released by renderer_destroy.
+bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_Embed* embed,
+                   const Renderer_Options& opts);
+// Start-up without any window (offscreen rendering, tests, benchmarks): the
+// pipeline targets B8G8R8A8_SRGB, like the swapchain would.
+bool renderer_init_headless(Renderer* r, const Renderer_Options& opts);
+void renderer_destroy(Renderer* r);
+
+// Secondary windows: builds a complete target (surface, swapchain, commands,
+// default set), appends it and shows one empty frame. Null on failure, with
+// the partly built target taken down.
+Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* handle,
+                                    bool platform_owned);
+void renderer_close_target(Renderer* r, Window_Target* t);
+// The window reported a resize: re-create the swapchain when the window has a
+// pixel size. Afterwards `cur` is the primary target again.
+void renderer_resize_target(Renderer* r, Window_Target* t);
+Window_Target* renderer_find_target(Renderer* r, const Window* platform);
+
+bool frame_begin(Renderer* r, Window* window, const float clear[4]);
+void frame_end(Renderer* r);
+
+// Points binding 0 of every target's default set at `view`.
+void renderer_set_atlas_view(Renderer* r, VkImageView view);
+
+// Targets (each acts on `cur`).
+bool vk_create_swapchain(Renderer* r, Window* window);
+void vk_destroy_swapchain(Renderer* r);
+bool vk_create_commands_and_sync(Renderer* r);
+void vk_destroy_commands_and_sync(Renderer* r);
+bool vk_create_render_finished_semaphores(Renderer* r);
+void vk_destroy_render_finished_semaphores(Renderer* r);
+bool target_vk_init(Renderer* r, Window_Target* t, Pipeline* p);
+void target_vk_destroy(Renderer* r, Window_Target* t, Pipeline* p);
+
+// Helpers.
+bool vk_has_device_ext(Renderer* r, const char* name);
+// Finds a memory type; false (with a message) when none matches.
+bool vk_find_mem_type(Renderer* r, uint32_t type_bits, VkMemoryPropertyFlags props,
+                      uint32_t* out_index);
+// A host-visible, host-coherent buffer bound at offset 0; null memory (and a
+// null buffer) on failure.
+VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage,
+                              VkBuffer* out_buffer);
+VkCommandBuffer vk_begin_one_shot(Renderer* r);
+void vk_end_one_shot(Renderer* r, VkCommandBuffer cb);
+void vk_image_barrier(VkCommandBuffer cb, VkImage image, const VkImageSubresourceRange& range,
+                      VkAccessFlags src_access, VkAccessFlags dst_access, VkImageLayout old_layout,
+                      VkImageLayout new_layout, VkPipelineStageFlags src_stage,
+                      VkPipelineStageFlags dst_stage);
+const char* vk_result_name(VkResult res);
+
+// Queues a GPU object for release once no frame that may use it is in flight.
+void renderer_defer_release(Renderer* r, const Deferred_Release& d);
+// Releases what the frames in flight no longer use.
+void renderer_collect_deferred(Renderer* r);
+
+// The pipeline (pipeline.cpp).
+bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format);
+void pipeline_destroy(Pipeline* p, Renderer* r);
+bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes,
+                           VkShaderModule* out);
+// Records the draws of `batch` into `cb` (inside a rendering pass, viewport
+// set). `fb_size` is the logical screen size pushed to the vertex shader.
+void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
+                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf);
+// Empties the batch of `t` and opens one whole-window range.
+void batch_reset(Window_Target* t);
+// Textured quad with its own descriptor set (kind 2).
+void batch_push_image(Renderer* r, VkDescriptorSet dset, Rect rect, const float uv0[2],
+                      const float uv1[2], const float color[4], float radius);
+
+}  // namespace orvel
