@@ -1,0 +1,94 @@
+// The editor's small records: animations, menu items, script property values,
+// extra node scripts, music layers, global scripts, viewport guides and
+// animation sets. They carry the same fields as the engine's records but own
+// their texts separately, so an editor record never shares storage with a
+// scene read by the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ambervane_editor {
+
+enum class AnimationPlayMode : int64_t { Forward, Reverse, PingPong, PingPongReverse };
+std::string_view AnimationPlayMode_Name(AnimationPlayMode m);
+
+struct AnimationDef {
+    std::string name;
+    int64_t start = 0;
+    int64_t end = 0;  // -1 means the last frame
+    float fps = 0;
+    bool loop = false;
+    AnimationPlayMode playMode = AnimationPlayMode::Forward;
+    std::vector<float> durations;  // seconds per frame
+    int64_t repeat = 0;
+    std::vector<std::string> events;
+    bool operator==(const AnimationDef&) const = default;
+};
+
+// name "default", frames 0..last, 8 fps, looping, forward.
+AnimationDef AnimationDef_Default();
+
+struct MenuItemDef {
+    std::string label;
+    std::string action;
+    bool operator==(const MenuItemDef&) const = default;
+};
+
+struct ScriptPropDef {
+    std::string name;
+    std::string value;
+    bool operator==(const ScriptPropDef&) const = default;
+};
+using Props = std::vector<ScriptPropDef>;
+
+struct NodeScriptDef {
+    std::string name;
+    Props props;
+    bool operator==(const NodeScriptDef&) const = default;
+};
+
+struct MusicLayerDef {
+    std::string name;
+    std::string sound;
+    float volume = 1;
+    bool operator==(const MusicLayerDef&) const = default;
+};
+
+struct GlobalDef {
+    std::string script;
+    Props props;
+    bool operator==(const GlobalDef&) const = default;
+};
+
+struct Guide {
+    bool vertical = false;
+    float at = 0;  // world x of a vertical guide, world y of a horizontal one
+    bool operator==(const Guide&) const = default;
+};
+
+struct AnimationSetDef {
+    std::string path;  // the set's file in the project; not written into it
+    std::string texture;
+    int64_t columns = 1;
+    int64_t rows = 1;
+    float margin = 0;
+    float spacing = 0;
+    std::string autoplay;
+    std::vector<AnimationDef> animations;
+    bool operator==(const AnimationSetDef&) const = default;
+};
+
+// Property value lists hold only values that differ from their defaults:
+// setting the default removes the entry, any other value sets or appends it.
+void Props_Set(Props& props, std::string_view name, std::string_view value, std::string_view defaultValue);
+// Value of the first entry named `name`, else the fallback (nothing copied).
+std::string_view Props_Value(const Props& props, std::string_view name, std::string_view fallback);
+inline bool propsEqual(const Props& a, const Props& b) { return a == b; }
+inline bool NodeScripts_Equal(const std::vector<NodeScriptDef>& a, const std::vector<NodeScriptDef>& b) {
+    return a == b;
+}
+
+}  // namespace ambervane_editor
