@@ -1,0 +1,12 @@
+// The OS mouse cursor: one cached system cursor per shape.
+#pragma once
+#include "orvel/view/view.h"  // Cursor_Shape
+
+namespace orvel {
+
+// Makes the shape the OS cursor; asking for the shape already shown does nothing.
+void cursor_apply_shape(Cursor_Shape shape);
+// How many times cursor_apply_shape changed the OS cursor (for tests).
+int cursor_apply_count();
+
+}  // namespace orvel
