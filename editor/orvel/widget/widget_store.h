@@ -1,0 +1,213 @@
+// Per-window memory of the widgets. Views are rebuilt every frame, so what a
+// widget must remember between frames (pressed, scroll offset, caret, open
+// popup, hover start, where it was painted) lives here under its Widget_ID,
+// together with the window-wide interaction state: focus and Tab order,
+// pointer capture, the previous frame's overlay and modal rectangles (which
+// decide what may be hovered), the active drag and the requests widgets make
+// to the run loop.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "orvel/view/view.h"
+
+namespace orvel {
+
+enum class Widget_Kind : uint8_t {
+  None, Button, Text_Input, Checkbox, Radio, Toggle, Slider, Scroll, Select, Tooltip,
+  Click_Zone, Dialog, Split, Link, Toast, Number_Input, Date_Picker, Time_Picker, Menu_Bar,
+  Tree, Color_Picker, Emoji_Picker, Combobox, Canvas, Command_Palette, Rich_Text, Text
+};
+
+// Owned by the text input and list widgets; the store only holds them and
+// releases them (shared ownership, so copying a state in and out is cheap and
+// a reset or eviction frees them once nothing refers to them any more).
+struct Undo_Stack;
+struct Visual_Line_Cache;
+
+struct Link_Rect {
+  Rect rect;
+  std::string link;
+};
+
+struct Scroll_Rect {
+  Widget_ID id = 0;
+  Rect rect;
+};
+
+struct Focusable_Entry {
+  Widget_ID id = 0;
+  int tab_index = 0;  // 0: document order
+};
+
+inline constexpr int MOUSE_BUTTON_COUNT = 5;
+
+struct Widget_State {
+  Widget_Kind kind = Widget_Kind::None;
+  Rect last_rect;
+  Rect clip_rect;  // zero: none
+  uint64_t last_frame = 0;
+  bool pressed = false;
+  int cursor_pos = 0, selection_anchor = 0;
+  bool mouse_selecting = false;
+  float scroll_y = 0;
+  float content_h = 0;
+  float drag_anchor = 0;
+  int drag_donor = 0;
+  uint8_t marquee_mods = 0;  // set of Modifier bits
+  bool marquee_armed = false;
+  int marquee_row = 0;
+  int reveal_marker = 0;
+  Widget_ID reveal_focus_id = 0;
+  bool open = false;
+  Vec2 anchor_pos;
+  float anim_t = 0;
+  int64_t anim_prev_ns = 0;
+  bool was_focused = false;
+  int64_t hover_start_ns = 0;
+  int64_t visible_start_ns = 0;
+  std::shared_ptr<Undo_Stack> undo;
+  std::shared_ptr<std::vector<float>> virtual_heights;
+  std::string text_buffer;
+  int nav_year = 0, nav_month = 0;
+  std::shared_ptr<std::vector<Link_Rect>> link_rects;
+  Vec2 press_pos;
+  int press_link_idx = 0;
+  int64_t link_fire_at_ns = 0;
+  uint8_t click_held = 0;   // set of Mouse_Button bits
+  uint8_t click_fired = 0;  // set of Mouse_Button bits
+  uint8_t click_count[MOUSE_BUTTON_COUNT] = {};
+  std::shared_ptr<Visual_Line_Cache> vline_cache;
+  std::string tg_text;
+  float tg_fs = 0;
+  Font tg_font = 0;
+  Vec2 tg_pad;
+  float tg_line_h = 0, tg_stride = 0;
+  bool tg_multiline = false;
+  uint64_t last_overlay_frame = 0;
+};
+
+struct Active_Drag {
+  bool active = false;
+  Widget_ID source_id = 0;
+  std::string payload_kind;
+  uint64_t payload_id = 0;
+  Vec2 start_pos;
+  Vec2 grab_offset;
+  View visual;  // supplied anew every frame (arena memory)
+  bool visual_valid = false;
+  std::string export_mime;
+  std::vector<uint8_t> export_data;
+  bool promoted = false;
+  bool need_icon = false;
+  std::vector<uint8_t> icon_px;
+  int icon_w = 0, icon_h = 0;
+};
+
+struct Widget_Store {
+  std::unordered_map<Widget_ID, Widget_State> states;
+  Widget_ID auto_id = 0;
+  uint64_t auto_id_scope = 0;
+  Widget_ID focused_id = 0;
+  Widget_ID focus_return_id = 0;
+  bool wants_text_input = false;
+  Cursor_Shape wants_cursor = Cursor_Shape::Default;
+  Widget_ID pointer_capture_id = 0;
+  uint64_t pointer_capture_frame = 0;
+  Active_Drag drag;
+  bool wants_dragout = false;
+  uint64_t frame = 1;
+  std::vector<Focusable_Entry> focusables;
+  Rect modal_rect;
+  Rect modal_rect_prev;
+  std::vector<Rect> overlay_rects;
+  std::vector<Rect> overlay_rects_prev;
+  int inside_overlay_depth = 0;
+  std::vector<Scroll_Rect> scroll_rects;
+  std::vector<Scroll_Rect> scroll_rects_prev;
+  int64_t next_frame_deadline_ns = 0;
+  // The popups queued while this window's tree is painted; painted and
+  // emptied by render_overlays. Kept here, with the rest of the per-window
+  // painting state, so the renderer's target needs no view types.
+  std::vector<Overlay_Entry> overlays;
+  // The pointer position of this pass, used by widget_hovered.
+  Vec2 mouse_pos;
+};
+
+void widget_store_init(Widget_Store& store);
+void widget_store_destroy(Widget_Store& store);
+
+// The state of id, reset (and stored at once) when it was made for another
+// kind or was not stored in the previous frame.
+Widget_State widget_get(Widget_Store& store, Widget_ID id, Widget_Kind kind);
+// Stores the state and keeps it alive for the next frame.
+void widget_set(Widget_Store& store, Widget_ID id, Widget_State state);
+void widget_make_focusable(Widget_Store& store, Widget_ID id, int tab_index = 0);
+void widget_stamp_overlay_rect(Widget_Store& store, Rect rect);
+// Called by the painter for every widget it paints. clip is the innermost
+// clip rectangle in force (zero when none).
+void widget_record_rect(Widget_Store& store, Widget_ID id, Rect rect, Rect clip);
+// Whether the pointer is over the widget as it was painted last frame, taking
+// pointer capture, clips, a modal dialog and overlays into account.
+bool widget_hovered(const Widget_Store& store, Widget_ID id, Vec2 mouse);
+inline bool widget_hovered(const Widget_Store& store, Widget_ID id) {
+  return widget_hovered(store, id, store.mouse_pos);
+}
+// A generated identity (bit 63 set), stable while the same widgets are built
+// in the same order.
+Widget_ID widget_auto_id(Widget_Store& store);
+// FNV-1a of a text with bit 63 set: identities that applications derive from
+// names.
+Widget_ID widget_id_from_text(std::string_view text);
+// Asks the run loop for a frame no later than at_ns (keeps an earlier one).
+void widget_request_frame_at(Widget_Store& store, int64_t at_ns);
+
+void link_rects_stamp(Widget_Store& store, Widget_ID id, std::span<const Link_Rect> links);
+void drag_end(Widget_Store& store);  // ends an active drag, freeing its parts
+
+// What the per-frame bookkeeping reads of one pass's input. The flags that
+// the bookkeeping consumes (Escape during a drag, a left press filtered by a
+// modal dialog) are cleared in place so the caller can copy them back.
+struct Frame_Input {
+  Vec2 mouse_pos;
+  bool tab_pressed = false;
+  bool shift_held = false;
+  bool escape_pressed = false;
+  bool left_pressed = false;
+  bool left_released = false;
+  bool left_down = false;
+};
+
+// The bookkeeping the run loop does for a window before its view is built:
+// Tab traversal, frame start, eviction, focus loss on a click elsewhere, drag
+// upkeep and the modal click filter, in that order.
+void widget_store_begin_frame(Widget_Store& store, Frame_Input& in);
+void widget_advance_focus(Widget_Store& store, bool shift);
+void widget_store_evict_stale(Widget_Store& store);
+
+// Every 600 frames states not stored for more than 7200 frames are evicted.
+inline constexpr uint64_t WIDGET_EVICT_EVERY = 600;
+inline constexpr uint64_t WIDGET_EVICT_AGE = 7200;
+
+// Ctx-shaped helpers: any context with `widgets` (Widget_Store*) works.
+template <class C>
+Widget_State widget_get(C* ctx, Widget_ID id, Widget_Kind kind) {
+  return widget_get(*ctx->widgets, id, kind);
+}
+template <class C>
+void widget_set(C* ctx, Widget_ID id, Widget_State state) {
+  widget_set(*ctx->widgets, id, std::move(state));
+}
+template <class C>
+bool widget_hovered(C* ctx, Widget_ID id) {
+  return widget_hovered(*ctx->widgets, id);
+}
+template <class C>
+void widget_make_focusable(C* ctx, Widget_ID id, int tab_index = 0) {
+  widget_make_focusable(*ctx->widgets, id, tab_index);
+}
+
+}  // namespace orvel
