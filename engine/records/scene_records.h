@@ -1,0 +1,268 @@
+// Plain records of a scene or component file as read: the scene, its flat
+// depth-first node list, and every settings record a node holds. They carry
+// no behaviour; they own all their texts and lists.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/records/basic_types.h"
+#include "engine/records/enums.h"
+#include "engine/records/scene_node_fields.h"
+
+namespace ambervane {
+
+using Float4 = std::array<float, 4>;
+
+#define AMBERVANE_DECLARE_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) Type field = def;
+
+// --- small records ----------------------------------------------------------
+
+struct ScriptPropData {
+  std::string name, value;
+  bool operator==(const ScriptPropData&) const = default;
+};
+
+struct NodeScriptData {
+  std::string name;
+  std::vector<ScriptPropData> props;
+  bool operator==(const NodeScriptData&) const = default;
+};
+
+struct NodeListenerData {
+  std::string event, target, handler, global;
+  bool operator==(const NodeListenerData&) const = default;
+};
+
+struct MenuItemData {
+  std::string label, action;
+  bool operator==(const MenuItemData&) const = default;
+};
+
+// One named sprite-sheet animation (shared by animation sets and nodes).
+struct AnimationData {
+  std::string name;
+  int64_t start = 0;
+  int64_t end = -1;
+  float fps = 8;
+  bool loop = false;
+  AnimationPlayMode playMode = AnimationPlayMode::Forward;
+  std::vector<float> durations;  // seconds
+  int64_t repeat = 0;
+  std::vector<std::string> events;
+  bool operator==(const AnimationData&) const = default;
+};
+
+struct MusicLayerData {
+  std::string name, sound;
+  float volume = 1;
+  bool operator==(const MusicLayerData&) const = default;
+};
+
+// --- settings records owned by other engine parts -----------------------------
+
+struct ColorStop {
+  float position = 0;
+  Color color;
+  bool operator==(const ColorStop&) const = default;
+};
+
+// Up to eight stops; stops past `count` are kept zero so that equal ramps
+// compare equal.
+struct ColorRamp {
+  std::array<ColorStop, 8> stops{};
+  int32_t count = 0;
+  bool operator==(const ColorRamp&) const = default;
+};
+
+constexpr ColorRamp ColorRamp_Default() {
+  ColorRamp r;
+  r.stops[0] = {0.0f, Color{255, 230, 100, 255}};
+  r.stops[1] = {0.5f, Color{230, 50, 40, 255}};
+  r.stops[2] = {1.0f, Color{40, 40, 40, 0}};
+  r.count = 3;
+  return r;
+}
+
+struct ParticleSettings {
+  AMBERVANE_PARTICLE_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const ParticleSettings&) const = default;
+};
+
+struct AudioSettings {
+  AMBERVANE_AUDIO_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const AudioSettings&) const = default;
+};
+
+struct LDtkEntityComponent {
+  std::string entity, component;
+  LDtkEntityMake make = LDtkEntityMake::Auto;
+  std::string script;
+  bool noScript = false;
+  bool operator==(const LDtkEntityComponent&) const = default;
+};
+
+struct LDtkLevelSettings {
+  AMBERVANE_LDTK_LEVEL_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const LDtkLevelSettings&) const = default;
+};
+
+// One tile layer painted in the editor: `columns` x `rows` cells, row by row.
+struct TileLayerData {
+  std::string layer;
+  int64_t tileset = 0, x = 0, y = 0, columns = 0, rows = 0;
+  std::vector<uint32_t> tiles;
+  bool operator==(const TileLayerData&) const = default;
+};
+
+struct TileMapSettings {
+  AMBERVANE_TILE_MAP_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const TileMapSettings&) const = default;
+};
+
+struct AnimatorKeyData {
+  float time = 0;
+  std::string value;
+  EaseType ease = EaseType::Linear;
+  bool operator==(const AnimatorKeyData&) const = default;
+};
+
+struct AnimatorTrackData {
+  std::string node, property;
+  bool step = false;
+  std::vector<AnimatorKeyData> keys;
+  bool operator==(const AnimatorTrackData&) const = default;
+};
+
+struct AnimatorClipData {
+  std::string name;
+  float length = 1;
+  bool loop = false;
+  std::vector<AnimatorTrackData> tracks;
+  bool operator==(const AnimatorClipData&) const = default;
+};
+
+struct AnimatorSettings {
+  AMBERVANE_ANIMATOR_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const AnimatorSettings&) const = default;
+};
+
+struct UISettings {
+  AMBERVANE_UI_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const UISettings&) const = default;
+};
+
+struct LightSettings {
+  AMBERVANE_LIGHT_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const LightSettings&) const = default;
+};
+
+struct NavSettings {
+  AMBERVANE_NAV_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const NavSettings&) const = default;
+};
+
+struct StateMachineParam {
+  std::string name;
+  StateMachineParamKind kind = StateMachineParamKind::Float;
+  std::string value;
+  bool operator==(const StateMachineParam&) const = default;
+};
+
+struct StateMachineState {
+  std::string name, animation;
+  Vec2 position;
+  bool operator==(const StateMachineState&) const = default;
+};
+
+struct StateMachineTransition {
+  std::string from, to, condition;
+  float after = 0;
+  bool onFinished = false;
+  bool operator==(const StateMachineTransition&) const = default;
+};
+
+struct StateMachineSettings {
+  AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const StateMachineSettings&) const = default;
+};
+
+struct CameraToolSettings {
+  AMBERVANE_CAMERA_TOOL_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const CameraToolSettings&) const = default;
+};
+
+struct TouchControlSettings {
+  AMBERVANE_TOUCH_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const TouchControlSettings&) const = default;
+};
+
+struct LineSettings {
+  AMBERVANE_LINE_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const LineSettings&) const = default;
+};
+
+struct VertexWeights {
+  std::array<int32_t, 4> bones{-1, -1, -1, -1};
+  std::array<float, 4> weights{0, 0, 0, 0};
+  bool operator==(const VertexWeights&) const = default;
+};
+
+struct MeshData {
+  AMBERVANE_MESH_DATA_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const MeshData&) const = default;
+};
+
+struct IKSettings {
+  AMBERVANE_IK_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const IKSettings&) const = default;
+};
+
+struct DialogueBoxSettings {
+  AMBERVANE_DIALOGUE_BOX_SETTINGS_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const DialogueBoxSettings&) const = default;
+};
+
+// --- the node and the scene ---------------------------------------------------
+
+// One node of any kind; each kind uses the fields that concern it and leaves
+// the rest at their defaults. Members and defaults come from the field table.
+struct SceneNodeData {
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  bool operator==(const SceneNodeData&) const = default;
+};
+
+struct SceneSettings {
+  uint8_t screenLayers = 0;  // bit n: Layer(n+1)
+  bool hasBackground = false;
+  Color background;
+  bool hasGravity = false;
+  Vec2 gravity;
+  bool lighting = false;
+  Color ambient;
+  bool bodyShadows = false;
+  bool operator==(const SceneSettings&) const = default;
+};
+
+// One scene or component file. `nodes` is depth-first pre-order: every
+// node's parent index is -1 or smaller than its own index.
+struct SceneData {
+  std::string name;
+  std::vector<SceneNodeData> nodes;
+  SceneSettings settings;
+  bool operator==(const SceneData&) const = default;
+};
+
+// Releases everything a scene owns and leaves it empty. Safe on an empty one.
+void SceneData_Destroy(SceneData& scene);
+
+struct SceneNodeKindInfo {
+  std::string_view description;
+  SceneNodeCategory category;
+};
+extern const SceneNodeKindInfo SCENE_NODE_KINDS[kSceneNodeKindCount];
+extern const std::string_view SCENE_NODE_CATEGORY_NAMES[5];
+
+}  // namespace ambervane
