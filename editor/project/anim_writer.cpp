@@ -12,7 +12,7 @@ void writeAnimation(XmlWriter& w, const AnimationDef& a) {
     xml_attrInt(w, "end", a.end);
     xml_attrF32(w, "fps", a.fps);
     if (a.loop) xml_attrBool(w, "loop", true);
-    if (a.playMode != AnimationPlayMode::Forward) xml_attrRaw(w, "playMode", AnimationPlayMode_Name(a.playMode));
+    if (a.playMode != AnimationPlayMode::Forward) xml_attrRaw(w, "playMode", ambervane::Enum_Name(a.playMode));
     if (a.repeat > 0) xml_attrInt(w, "repeat", a.repeat);
     if (!a.durations.empty()) {
         // Milliseconds rounded to the nearest thousandth. The truncation stays

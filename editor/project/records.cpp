@@ -5,16 +5,6 @@
 
 namespace ambervane_editor {
 
-std::string_view AnimationPlayMode_Name(AnimationPlayMode m) {
-    switch (m) {
-        case AnimationPlayMode::Forward: return "Forward";
-        case AnimationPlayMode::Reverse: return "Reverse";
-        case AnimationPlayMode::PingPong: return "PingPong";
-        case AnimationPlayMode::PingPongReverse: return "PingPongReverse";
-    }
-    return "";
-}
-
 AnimationDef AnimationDef_Default() {
     AnimationDef a;
     a.name = "default";

@@ -10,52 +10,23 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/records/scene_records.h"
+
 namespace ambervane_editor {
 
-enum class AnimationPlayMode : int64_t { Forward, Reverse, PingPong, PingPongReverse };
-std::string_view AnimationPlayMode_Name(AnimationPlayMode m);
+using ambervane::AnimationPlayMode;
 
-struct AnimationDef {
-    std::string name;
-    int64_t start = 0;
-    int64_t end = 0;  // -1 means the last frame
-    float fps = 0;
-    bool loop = false;
-    AnimationPlayMode playMode = AnimationPlayMode::Forward;
-    std::vector<float> durations;  // seconds per frame
-    int64_t repeat = 0;
-    std::vector<std::string> events;
-    bool operator==(const AnimationDef&) const = default;
-};
+// The list element records carry exactly the engine records' fields; the
+// editor's node owns its own copies of them (a conversion copies every text).
+using AnimationDef = ambervane::AnimationData;
+using MenuItemDef = ambervane::MenuItemData;
+using ScriptPropDef = ambervane::ScriptPropData;
+using NodeScriptDef = ambervane::NodeScriptData;
+using MusicLayerDef = ambervane::MusicLayerData;
+using Props = std::vector<ScriptPropDef>;
 
 // name "default", frames 0..last, 8 fps, looping, forward.
 AnimationDef AnimationDef_Default();
-
-struct MenuItemDef {
-    std::string label;
-    std::string action;
-    bool operator==(const MenuItemDef&) const = default;
-};
-
-struct ScriptPropDef {
-    std::string name;
-    std::string value;
-    bool operator==(const ScriptPropDef&) const = default;
-};
-using Props = std::vector<ScriptPropDef>;
-
-struct NodeScriptDef {
-    std::string name;
-    Props props;
-    bool operator==(const NodeScriptDef&) const = default;
-};
-
-struct MusicLayerDef {
-    std::string name;
-    std::string sound;
-    float volume = 1;
-    bool operator==(const MusicLayerDef&) const = default;
-};
 
 struct GlobalDef {
     std::string script;

@@ -61,6 +61,8 @@ TEST(AnimWriter, AnimationAttributes) {
     for (const auto& r : rows) {
         AnimationDef a;
         a.name = "a";
+        a.end = 0;
+        a.fps = 0;
         r.edit(a);
         XmlWriter w;
         writeAnimation(w, a);

@@ -1,0 +1,86 @@
+// The editor's record of one scene node: one flat record for every kind.
+// Its members, their defaults and its equality come from the same field table
+// as the engine's SceneNodeData, so a new node holds exactly what the scene
+// reader assumes for an absent attribute, and the scene writer leaves out
+// exactly those values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "editor/project/records.h"
+#include "engine/records/scene_records.h"
+
+// The table names engine types and defaults unqualified, so the record is
+// declared in a namespace of its own that sees the engine's names (and no
+// editor names that could shadow them).
+namespace ambervane_editor_node_record {
+using namespace ambervane;
+
+// A field of the engine record the editor does not keep (the node-level
+// sprite-sheet fps, loop and play mode survive only as the "default"
+// animation). It takes no space, accepts any initialiser and always compares equal.
+struct Omitted {
+    constexpr Omitted() = default;
+    template <class U>
+    constexpr Omitted(const U&) {}
+    constexpr bool operator==(const Omitted&) const { return true; }
+};
+
+// 0: same type as the engine record; 1: not kept; 2: groups as one text
+// (names joined by ",").
+constexpr int fieldRule(std::string_view field) {
+    if (field == "fps" || field == "loop" || field == "playMode") return 1;
+    if (field == "groups") return 2;
+    return 0;
+}
+
+template <class T, int Rule>
+struct FieldType { using type = T; };
+template <class T>
+struct FieldType<T, 1> { using type = Omitted; };
+template <class T>
+struct FieldType<T, 2> { using type = std::string; };
+
+#define AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+    [[no_unique_address]] typename FieldType<Type, fieldRule(#field)>::type field = def;
+
+struct NodeDef {
+    // Field order follows the engine record; only `expanded` is the editor's own.
+    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_NODE_FIELD_)
+    // The node's row is open in the scene tree. Editor-only: never written to
+    // files and not part of equality.
+    bool expanded = true;
+};
+
+// Found by argument lookup, so containers of nodes compare with it.
+bool operator==(const NodeDef& a, const NodeDef& b);
+
+}  // namespace ambervane_editor_node_record
+
+namespace ambervane_editor {
+
+using ambervane_editor_node_record::NodeDef;
+
+// Field-by-field equality in declared order; `expanded` takes no part.
+bool NodeDef_Equal(const NodeDef& a, const NodeDef& b);
+
+// A new node of a kind with that kind's defaults.
+NodeDef NodeDef_Make(std::string_view name, ambervane::SceneNodeKind kind, int64_t parent);
+// The editor node for a node read from a scene file.
+NodeDef NodeDef_FromData(const ambervane::SceneNodeData& data);
+// Sets a main-script property value; the default removes it.
+void NodeDef_SetScriptValue(NodeDef& node, std::string_view name, std::string_view value,
+                            std::string_view defaultValue);
+// Deep copy (the record owns all its texts and lists).
+inline NodeDef NodeDef_Clone(const NodeDef& n) { return n; }
+// Releases everything the node owns; the record reads as empty afterwards.
+void NodeDef_Destroy(NodeDef& n);
+
+// The state machine of a new StateMachine node: start "idle", one state.
+ambervane::StateMachineSettings StateMachine_Default();
+
+}  // namespace ambervane_editor

@@ -1,0 +1,38 @@
+// One scene of the project as the editor keeps it: a flat depth-first node
+// list plus the scene's settings, guides and modified-mark cache.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/project/node_def.h"
+#include "editor/project/records.h"
+#include "engine/records/scene_records.h"
+
+namespace ambervane_editor {
+
+struct SceneDef {
+    std::string name;
+    std::vector<NodeDef> nodes;
+    std::string component;  // empty for a scene of the project's list; else the component file's path
+    bool opened = false;
+    bool tabClosed = false;
+    std::vector<Guide> guides;
+    ambervane::SceneSettings settings;
+    uint64_t savedHash = 0;
+    int64_t dirtyVersion = 0;
+    bool dirtyKnown = false;
+    bool dirty = false;
+};
+
+// Deep copy. The tab flag and the modified cache start cleared in the copy,
+// so its tab counts as open and its modified test is worked out afresh.
+SceneDef SceneDef_Clone(const SceneDef& s);
+void SceneDef_Destroy(SceneDef& s);
+// Equality of the undoable content (name, nodes, component path, guides,
+// settings); the tab flags and the modified cache take no part.
+bool SceneDef_Equal(const SceneDef& a, const SceneDef& b);
+
+
+}  // namespace ambervane_editor
