@@ -1,0 +1,32 @@
+// Embedding levels of one paragraph by the Unicode Bidirectional Algorithm
+// (UAX #9, rules X1-X10, W1-W7, N0-N2, I1-I2 and the L1 reset), as this
+// engine applies it.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vexa {
+
+enum Bracket_Type : uint8_t { Bracket_None, Bracket_Open, Bracket_Close };
+
+// Paired-bracket data (BidiBrackets.txt); `pair` receives the counterpart, or
+// 0 for a code point that is no bracket.
+Bracket_Type bracket_info(int32_t cp, int32_t& pair);
+
+// Levels (0..125) and byte offsets of every code point of `text`, decoded
+// with a strict UTF-8 decoder in which each malformed byte is one U+FFFD. The
+// whole text is one paragraph at `paragraph_level` (0 or 1; other values are
+// read as their lowest bit). Both vectors are replaced. A text of 2 GiB or
+// more gives two empty vectors.
+void resolve_levels(std::string_view text, uint8_t paragraph_level, std::vector<uint8_t>& levels,
+                    std::vector<int>& offsets);
+
+// The same over code points already decoded (levels only).
+void resolve_levels_cp(const int32_t* cps, size_t n, uint8_t paragraph_level,
+                       std::vector<uint8_t>& levels);
+
+// The strict decoder used above: width 1 and U+FFFD for every malformed byte.
+int32_t bidi_utf8_decode(const uint8_t* p, size_t avail, int& width);
+
+}  // namespace vexa
