@@ -1,0 +1,17 @@
+// One glyph of a font at a size and quarter-pixel phase, into the atlas.
+#pragma once
+#include <cstdint>
+
+#include "vexa/raster/atlas.h"
+
+namespace vexa {
+struct Font;
+}
+
+namespace vexa::raster {
+
+// 0 when the slot was written (the zero slot for an empty glyph); otherwise
+// an error code and the zero slot.
+uint8_t raster_glyph(const Font& font, uint16_t glyph, uint8_t phase, Atlas& atlas, Atlas_Slot& slot, float size);
+
+}  // namespace vexa::raster

@@ -1,0 +1,261 @@
+// Scanline rasteriser: scale and hint the points, flatten quadratic contours
+// into edges, then accumulate exact horizontal coverage on four
+// sub-scanlines per row under the non-zero winding rule.
+#include "vexa/raster/rasterize.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexa::raster {
+
+static float round_half_away(float v) { return std::round(v); }
+
+Hint_Zones build_hint_zones(const Hint_Metrics& m, float size, uint16_t units_per_em) {
+  Hint_Zones z;
+  if (units_per_em == 0) return z;
+  float g = size / float(units_per_em);
+  auto s = [&](float v) { return v * g; };
+  float base = s(m.baseline), rb = s(m.round_bottom), xh = s(m.x_height), rxh = s(m.round_x_height);
+  float cap = s(m.cap_height), rcap = s(m.round_cap_height);
+  float B = base - rb >= 0.5f ? round_half_away(base) - round_half_away(base - rb) : round_half_away(base);
+  float X = rxh - xh >= 0.5f ? round_half_away(xh) + round_half_away(rxh - xh) : round_half_away(xh);
+  float C = rcap - cap >= 0.5f ? round_half_away(cap) + round_half_away(rcap - cap) : round_half_away(cap);
+  float from[8] = {s(m.descender), rb, base, xh, rxh, cap, rcap, s(m.ascender)};
+  float to[8] = {round_half_away(s(m.descender)), B, round_half_away(base), round_half_away(xh), X,
+                 round_half_away(cap), C, round_half_away(s(m.ascender))};
+  for (int i = 0; i < 8; i++) {
+    z.from[i] = from[i];
+    z.to[i] = to[i];
+  }
+  z.valid = true;
+  return z;
+}
+
+float remap_y(const Hint_Zones* z, float y) {
+  if (!z || !z->valid) return y;
+  for (int i = 0; i < 8; i++) {
+    if (y <= z->from[i]) {
+      if (i == 0) return y - z->from[0] + z->to[0];
+      float f0 = z->from[i - 1], f1 = z->from[i];
+      if (f1 == f0) return z->to[i - 1];
+      return z->to[i - 1] + (y - f0) * (z->to[i] - z->to[i - 1]) / (f1 - f0);
+    }
+  }
+  return y - z->from[7] + z->to[7];
+}
+
+void emit_quadratic(std::vector<Edge>& edges, float x0, float y0, float cx, float cy, float x2, float y2) {
+  for (int guard = 0;; guard++) {
+    float mx = (x0 + x2) * 0.5f, my = (y0 + y2) * 0.5f;
+    float dx = cx - mx, dy = cy - my;
+    // The guard only matters for non-finite input, where the test never
+    // passes; 24 halvings are far below a pixel for any 4096 px bitmap.
+    if (dx * dx + dy * dy <= 0.25f || guard >= 24 || !std::isfinite(dx + dy)) {
+      edges.push_back(Edge{x0, y0, x2, y2});
+      return;
+    }
+    float ax = (x0 + cx) * 0.5f, ay = (y0 + cy) * 0.5f;
+    float bx = (cx + x2) * 0.5f, by = (cy + y2) * 0.5f;
+    float px = (ax + bx) * 0.5f, py = (ay + by) * 0.5f;
+    emit_quadratic(edges, x0, y0, ax, ay, px, py);
+    x0 = px;
+    y0 = py;
+    cx = bx;
+    cy = by;
+  }
+}
+
+namespace {
+
+struct Px {
+  float x, y;
+};
+
+// Flattens one contour [first, last] of the outline into edges (pixels, y down,
+// before the bitmap offset).
+void flatten_contour(const parse::Outline& o, size_t first, size_t last, float scale, const Hint_Zones* zones,
+                     std::vector<Edge>& edges) {
+  auto to_px = [&](int64_t x, int64_t y) {
+    return Px{float(double(x) * scale), -remap_y(zones, float(double(y) * scale))};
+  };
+  thread_local std::vector<parse::Outline_Point> pts;
+  pts.assign(o.points.begin() + ptrdiff_t(first), o.points.begin() + ptrdiff_t(last) + 1);
+  size_t n = pts.size();
+  size_t start = n;
+  for (size_t i = 0; i < n; i++)
+    if (pts[i].on_curve) {
+      start = i;
+      break;
+    }
+  if (start == n) {
+    // No on-curve point: every midpoint between neighbours is on the curve.
+    std::vector<parse::Outline_Point> with_mid;
+    with_mid.reserve(2 * n);
+    for (size_t i = 0; i < n; i++) {
+      const auto& a = pts[i];
+      const auto& b = pts[(i + 1) % n];
+      with_mid.push_back(a);
+      with_mid.push_back(parse::Outline_Point{int32_t((int64_t(a.x) + b.x) / 2), int32_t((int64_t(a.y) + b.y) / 2), true});
+    }
+    pts.swap(with_mid);
+    n = pts.size();
+    start = 1;
+  }
+  Px first_pt = to_px(pts[start].x, pts[start].y);
+  Px cur = first_pt;
+  bool has_ctrl = false;
+  parse::Outline_Point ctrl_fu{};
+  Px ctrl{};
+  for (size_t k = 1; k <= n; k++) {
+    const auto& p = pts[(start + k) % n];
+    if (p.on_curve) {
+      Px q = to_px(p.x, p.y);
+      if (has_ctrl)
+        emit_quadratic(edges, cur.x, cur.y, ctrl.x, ctrl.y, q.x, q.y);
+      else
+        edges.push_back(Edge{cur.x, cur.y, q.x, q.y});
+      cur = q;
+      has_ctrl = false;
+    } else {
+      if (has_ctrl) {
+        Px mid = to_px((int64_t(ctrl_fu.x) + p.x) / 2, (int64_t(ctrl_fu.y) + p.y) / 2);
+        emit_quadratic(edges, cur.x, cur.y, ctrl.x, ctrl.y, mid.x, mid.y);
+        cur = mid;
+      }
+      ctrl_fu = p;
+      ctrl = to_px(p.x, p.y);
+      has_ctrl = true;
+    }
+  }
+  (void)first_pt;
+}
+
+struct Crossing {
+  float x;
+  int8_t dir;
+};
+
+}  // namespace
+
+uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
+                  float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
+  out = Bitmap{};
+  left = top = 0;
+  edges.clear();
+  if (!(size > 0) || units_per_em == 0) return 2;
+  float scale = size / float(units_per_em);
+  float shift = float(phase & 3) * 0.25f;
+  double l = std::floor(double(o.x_min) * scale + shift);
+  double r = std::ceil(double(o.x_max) * scale + shift);
+  double t = std::floor(-double(remap_y(zones, float(o.y_max * scale))));
+  double b = std::ceil(-double(remap_y(zones, float(o.y_min * scale))));
+  double w = r - l, h = b - t;
+  if (!std::isfinite(w) || !std::isfinite(h)) return 1;
+  if (w < 1 || h < 1) return 0;
+  if (w > kMaxBitmapSide || h > kMaxBitmapSide) return 1;
+  int width = int(w), height = int(h);
+  int bl = int(l), bt = int(t);
+
+  size_t start = 0;
+  size_t npts = o.points.size();
+  for (uint16_t end : o.contour_ends) {
+    if (end < start || end >= npts) {
+      start = size_t(end) + 1;
+      continue;
+    }
+    if (end > start) flatten_contour(o, start, end, scale, zones, edges);
+    start = size_t(end) + 1;
+  }
+  float ox = shift - float(bl), oy = -float(bt);
+  for (Edge& e : edges) {
+    e.x0 += ox;
+    e.x1 += ox;
+    e.y0 += oy;
+    e.y1 += oy;
+  }
+
+  try {
+    out.pixels.assign(size_t(width) * height, 0);
+  } catch (...) {
+    out = Bitmap{};
+    return 1;
+  }
+  out.width = width;
+  out.height = height;
+  left = bl;
+  top = bt;
+
+  // Edges ordered by their top; an active list follows the sub-scanline down.
+  struct Active {
+    float ymin, ymax, x0, y0, dxdy;
+    int8_t dir;
+  };
+  thread_local std::vector<Active> sorted, active;
+  thread_local std::vector<Crossing> xs;
+  thread_local std::vector<float> acc;
+  sorted.clear();
+  for (const Edge& e : edges) {
+    if (e.y0 == e.y1 || !std::isfinite(e.x0 + e.x1 + e.y0 + e.y1)) continue;
+    Active a;
+    a.ymin = std::min(e.y0, e.y1);
+    a.ymax = std::max(e.y0, e.y1);
+    a.x0 = e.x0;
+    a.y0 = e.y0;
+    a.dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
+    a.dir = e.y1 < e.y0 ? -1 : 1;
+    sorted.push_back(a);
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const Active& a, const Active& b) { return a.ymin < b.ymin; });
+  active.clear();
+  acc.assign(size_t(width), 0.0f);
+  size_t next = 0;
+  for (int row = 0; row < height; row++) {
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    bool any = false;
+    for (int k = 0; k < 4; k++) {
+      float y = float(row) + (float(k) + 0.5f) * 0.25f;
+      while (next < sorted.size() && sorted[next].ymin <= y) active.push_back(sorted[next++]);
+      xs.clear();
+      size_t keep = 0;
+      for (size_t i = 0; i < active.size(); i++) {
+        const Active& a = active[i];
+        if (a.ymax <= y) continue;
+        active[keep++] = a;
+        if (a.ymin <= y) {
+          Crossing c{a.x0 + (y - a.y0) * a.dxdy, a.dir};
+          size_t j = xs.size();
+          xs.push_back(c);
+          while (j > 0 && xs[j - 1].x > c.x) {
+            xs[j] = xs[j - 1];
+            j--;
+          }
+          xs[j] = c;
+        }
+      }
+      active.resize(keep);
+      int wind = 0;
+      for (size_t i = 0; i < xs.size(); i++) {
+        if (wind != 0 && i > 0 && xs[i].x > xs[i - 1].x) {
+          float x0 = xs[i - 1].x, x1 = xs[i].x;
+          int c0 = std::max(0, int(std::max(x0, -1.0f)));
+          int c1 = std::min(int(std::min(x1, float(width))), width - 1);
+          for (int c = c0; c <= c1; c++) {
+            float ov = std::min(float(c + 1), x1) - std::max(float(c), x0);
+            if (ov > 0) acc[size_t(c)] += ov * 0.25f;
+          }
+          any = true;
+        }
+        wind += xs[i].dir;
+      }
+    }
+    if (!any) continue;
+    uint8_t* dst = out.pixels.data() + size_t(row) * width;
+    for (int c = 0; c < width; c++) {
+      float v = std::min(std::max(acc[size_t(c)] * 255.0f, 0.0f), 255.0f);
+      dst[c] = uint8_t(int(v + 0.5f));
+    }
+  }
+  return 0;
+}
+
+}  // namespace vexa::raster

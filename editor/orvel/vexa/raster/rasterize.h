@@ -1,0 +1,39 @@
+// Scanline rasteriser: outline (font units) to 8-bit coverage, four
+// sub-scanlines per row with exact horizontal coverage, non-zero winding.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "vexa/parse/outline.h"
+#include "vexa/raster/hint_metrics.h"
+
+namespace vexa::raster {
+
+struct Edge {
+  float x0, y0, x1, y1;  // bitmap pixels, y down
+};
+
+// Vertical hinting map: eight (from, to) heights in pixels (y up), in the
+// order descender, round bottom, baseline, x-height, round x-height, cap
+// height, round cap height, ascender.
+struct Hint_Zones {
+  float from[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  float to[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  bool valid = false;
+};
+
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width * height, rows top-down
+};
+
+constexpr int kMaxBitmapSide = 4096;
+
+Hint_Zones build_hint_zones(const Hint_Metrics& metrics, float size, uint16_t units_per_em);
+float remap_y(const Hint_Zones* zones, float y);
+// Result 0 success (possibly an empty bitmap), 1 too large, 2 invalid scale.
+uint8_t rasterize(const parse::Outline& outline, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
+                  float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top);
+void emit_quadratic(std::vector<Edge>& edges, float x0, float y0, float cx, float cy, float x2, float y2);
+
+}  // namespace vexa::raster
