@@ -304,9 +304,11 @@ void pipeline_destroy(Pipeline* p, Renderer* r);
 bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes,
                            VkShaderModule* out);
 // Records the draws of `batch` into `cb` (inside a rendering pass, viewport
-// set). `fb_size` is the logical screen size pushed to the vertex shader.
+// set). `fb_size` is the logical screen size pushed to the vertex shader;
+// scissors are kept inside `attachment_size` (pixels).
 void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
-                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf);
+                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf,
+                const uint32_t attachment_size[2]);
 // Empties the batch of `t` and opens one whole-window range.
 void batch_reset(Window_Target* t);
 // Textured quad with its own descriptor set (kind 2).

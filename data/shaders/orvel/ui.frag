@@ -1,0 +1,48 @@
+#version 450
+// UI fragment shader: one pipeline for rounded rectangles, glyphs, images,
+// flat triangles and shadows, chosen per vertex by `kind`.
+layout(origin_upper_left) in vec4 gl_FragCoord;
+layout(set = 0, binding = 0) uniform sampler2D atlas;
+
+layout(location = 0) in vec4 v_color;
+layout(location = 1) in vec2 v_frag_pos;
+layout(location = 2) in vec2 v_center;
+layout(location = 3) in vec2 v_half_size;
+layout(location = 4) in float v_radius;
+layout(location = 5) in float v_kind;
+layout(location = 6) in vec2 v_uv;
+
+layout(location = 0) out vec4 out_color;
+
+float sd_rounded_box(vec2 p, vec2 hs, float r) {
+  vec2 q = abs(p) - hs + vec2(r);
+  return min(max(q.x, q.y), 0.0) + length(max(q, vec2(0.0))) - r;
+}
+
+void main() {
+  if (v_kind < 0.5) {
+    float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
+    float aa = fwidth(d) * 0.5;
+    float coverage = 1.0 - smoothstep(-aa, aa, d);
+    out_color = vec4(v_color.rgb, v_color.a * coverage);
+  } else if (v_kind < 1.5) {
+    // Coverage is lifted a little so thin stems keep their weight.
+    float t = pow(texture(atlas, v_uv).r, 0.6451613);
+    out_color = vec4(v_color.rgb, v_color.a * t);
+  } else if (v_kind < 2.5) {
+    vec4 c = texture(atlas, v_uv) * v_color;
+    if (v_radius > 0.0) {
+      float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
+      float aa = fwidth(d) * 0.5;
+      c.a *= 1.0 - smoothstep(-aa, aa, d);
+    }
+    out_color = c;
+  } else if (v_kind < 3.5) {
+    out_color = v_color;
+  } else {
+    float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
+    float blur = max(v_uv.x, 1.0);
+    float t = clamp(d / blur, 0.0, 1.0);
+    out_color = vec4(v_color.rgb, v_color.a * (1.0 - t) * (1.0 - t));
+  }
+}

@@ -1,0 +1,549 @@
+// The image cache: decoded files and application pixels as sampled GPU
+// images under string keys, with CPU-built mip chains, a persistent staging
+// buffer for images that are updated often, and least-recently-used
+// eviction bounded at 256 entries.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "orvel/render/image_cache.h"
+#include "orvel/render/internal.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace orvel {
+
+namespace {
+
+const float* srgb_to_linear_table() {
+  static float table[256];
+  static bool built = [] {
+    for (int v = 0; v < 256; ++v) {
+      double c = v / 255.0;
+      table[v] = (float)(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return true;
+  }();
+  (void)built;
+  return table;
+}
+
+uint8_t linear_to_srgb8(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  float e = c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+  float v = e * 255.0f + 0.5f;
+  return (uint8_t)std::clamp(v, 0.0f, 255.0f);
+}
+
+void stream_free(Renderer* r, Image_Stream& s) {
+  if (s.pending) {
+    vkWaitForFences(r->device, 1, &s.fence, VK_TRUE, UINT64_MAX);
+    vkFreeCommandBuffers(r->device, r->device_cmd_pool, 1, &s.cb);
+  }
+  if (s.buf) {
+    if (s.ptr) vkUnmapMemory(r->device, s.mem);
+    vkDestroyBuffer(r->device, s.buf, nullptr);
+  }
+  if (s.mem) vkFreeMemory(r->device, s.mem, nullptr);
+  if (s.fence) vkDestroyFence(r->device, s.fence, nullptr);
+  s = Image_Stream{};
+}
+
+// The image and its set may still be referenced by the frame being recorded
+// and by frames in flight: their release waits for those frames.
+void image_entry_free(Renderer* r, Image_Entry* e, bool now) {
+  stream_free(r, e->stream);
+  if (now) {
+    if (e->dset) vkFreeDescriptorSets(r->device, r->images.dset_pool, 1, &e->dset);
+    if (e->view) vkDestroyImageView(r->device, e->view, nullptr);
+    if (e->image) vkDestroyImage(r->device, e->image, nullptr);
+    if (e->mem) vkFreeMemory(r->device, e->mem, nullptr);
+  } else {
+    Deferred_Release d;
+    d.image = e->image;
+    d.view = e->view;
+    d.mem = e->mem;
+    d.dset = e->dset;
+    d.dset_pool = r->images.dset_pool;
+    renderer_defer_release(r, d);
+  }
+  e->image = VK_NULL_HANDLE;
+  e->view = VK_NULL_HANDLE;
+  e->mem = VK_NULL_HANDLE;
+  e->dset = VK_NULL_HANDLE;
+}
+
+// Use counter at the start of the oldest frame now being recorded: entries
+// used after it are drawn by that frame and must stay.
+uint64_t current_frame_floor(Renderer* r) {
+  uint64_t floor = UINT64_MAX;
+  for (Window_Target* t : r->targets)
+    if (t->frame_valid) floor = std::min(floor, t->frame_use_start);
+  return floor;
+}
+
+void image_cache_evict_lru(Renderer* r) {
+  auto& m = r->images.entries;
+  const uint64_t floor = current_frame_floor(r);
+  auto victim = m.end();
+  for (auto it = m.begin(); it != m.end(); ++it) {
+    Image_Entry* e = it->second;
+    if (!e || e->pinned) continue;
+    if (floor != UINT64_MAX && e->last_use > floor) continue;  // drawn in this frame
+    if (victim == m.end() || e->last_use < victim->second->last_use) victim = it;
+  }
+  if (victim == m.end()) return;  // everything pinned or in use: the insert goes ahead
+  image_entry_free(r, victim->second, false);
+  delete victim->second;
+  m.erase(victim);
+}
+
+struct Staging {
+  std::vector<VkBuffer> bufs;
+  std::vector<VkDeviceMemory> mems;
+  void release(Renderer* r) {
+    for (VkBuffer b : bufs)
+      if (b) vkDestroyBuffer(r->device, b, nullptr);
+    for (VkDeviceMemory m : mems)
+      if (m) vkFreeMemory(r->device, m, nullptr);
+    bufs.clear();
+    mems.clear();
+  }
+};
+
+bool image_upload_level(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t w,
+                        uint32_t h, const uint8_t* px, Staging* st) {
+  VkDeviceSize n = (VkDeviceSize)w * h * 4;
+  VkBuffer buf = VK_NULL_HANDLE;
+  VkDeviceMemory mem = vk_make_buffer(r, n, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &buf);
+  if (!mem) return false;
+  st->bufs.push_back(buf);
+  st->mems.push_back(mem);
+  void* dst = nullptr;
+  if (vkMapMemory(r->device, mem, 0, n, 0, &dst) != VK_SUCCESS || !dst) return false;
+  std::memcpy(dst, px, (size_t)n);
+  vkUnmapMemory(r->device, mem);
+  VkBufferImageCopy c{};
+  c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
+  c.imageExtent = {w, h, 1};
+  vkCmdCopyBufferToImage(cb, buf, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &c);
+  return true;
+}
+
+// Level 0 from `px`, every further level from the one before it.
+bool upload_chain(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t w, uint32_t h,
+                  uint32_t mips, const uint8_t* px, Staging* st) {
+  if (!image_upload_level(r, cb, image, 0, w, h, px, st)) return false;
+  std::vector<uint8_t> prev(px, px + (size_t)w * h * 4), next;
+  uint32_t pw = w, ph = h;
+  for (uint32_t lv = 1; lv < mips; ++lv) {
+    uint32_t nw = pw < 3 ? 1 : pw / 2, nh = ph < 3 ? 1 : ph / 2;
+    next.resize((size_t)nw * nh * 4);
+    downsample_mip(prev.data(), pw, ph, next.data(), nw, nh);
+    if (!image_upload_level(r, cb, image, lv, nw, nh, next.data(), st)) return false;
+    prev.swap(next);
+    pw = nw;
+    ph = nh;
+  }
+  return true;
+}
+
+Image_Entry* image_cache_insert(Renderer* r, std::string_view key, uint32_t w, uint32_t h,
+                                bool mipmaps, std::span<const uint8_t> px) {
+  if (px.size() != (size_t)w * h * 4) {
+    std::fprintf(stderr, "orvel: image_cache_insert size mismatch (w=%d h=%d, %d bytes given)\n",
+                 (int)w, (int)h, (int)px.size());
+    return nullptr;
+  }
+  const uint32_t mips = image_mip_count(w, h, mipmaps);
+  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  ii.imageType = VK_IMAGE_TYPE_2D;
+  ii.format = VK_FORMAT_R8G8B8A8_SRGB;
+  ii.extent = {w, h, 1};
+  ii.mipLevels = mips;
+  ii.arrayLayers = 1;
+  ii.samples = VK_SAMPLE_COUNT_1_BIT;
+  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
+  ii.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  VkImage image = VK_NULL_HANDLE;
+  VkResult res = vkCreateImage(r->device, &ii, nullptr, &image);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateImage (image): %s\n", vk_result_name(res));
+    return nullptr;
+  }
+  VkMemoryRequirements req;
+  vkGetImageMemoryRequirements(r->device, image, &req);
+  uint32_t type = 0;
+  VkDeviceMemory mem = VK_NULL_HANDLE;
+  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
+    res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
+  } else {
+    VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    ai.allocationSize = req.size;
+    ai.memoryTypeIndex = type;
+    res = vkAllocateMemory(r->device, &ai, nullptr, &mem);
+  }
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: AllocateMemory (image): %s\n", vk_result_name(res));
+    vkDestroyImage(r->device, image, nullptr);
+    return nullptr;
+  }
+  vkBindImageMemory(r->device, image, mem, 0);
+  VkCommandBuffer cb = vk_begin_one_shot(r);
+  Staging st;
+  bool ok = cb != VK_NULL_HANDLE;
+  if (ok) {
+    VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, mips, 0, 1};
+    vk_image_barrier(cb, image, range, 0, VK_ACCESS_TRANSFER_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT);
+    ok = upload_chain(r, cb, image, w, h, mips, px.data(), &st);
+    vk_image_barrier(cb, image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    vk_end_one_shot(r, cb);
+  }
+  st.release(r);
+  VkImageView view = VK_NULL_HANDLE;
+  VkDescriptorSet dset = VK_NULL_HANDLE;
+  if (!ok || !image_make_view_dset(r, image, VK_FORMAT_R8G8B8A8_SRGB, mips, &view, &dset)) {
+    vkDestroyImage(r->device, image, nullptr);
+    vkFreeMemory(r->device, mem, nullptr);
+    return nullptr;
+  }
+  auto* e = new Image_Entry();
+  e->image = image;
+  e->mem = mem;
+  e->view = view;
+  e->dset = dset;
+  e->width = w;
+  e->height = h;
+  e->mip_count = mips;
+  e->last_use = r->images.use_counter;
+  r->images.entries[std::string(key)] = e;
+  return e;
+}
+
+bool image_stream_upload(Renderer* r, Image_Entry* e, std::span<const uint8_t> px) {
+  Image_Stream& s = e->stream;
+  if (s.pending) {
+    vkWaitForFences(r->device, 1, &s.fence, VK_TRUE, UINT64_MAX);
+    vkFreeCommandBuffers(r->device, r->device_cmd_pool, 1, &s.cb);
+    s.cb = VK_NULL_HANDLE;
+    s.pending = false;
+  }
+  const VkDeviceSize n = px.size();
+  if (!(s.buf && s.size == n)) {
+    if (s.buf) {
+      if (s.ptr) vkUnmapMemory(r->device, s.mem);
+      vkDestroyBuffer(r->device, s.buf, nullptr);
+      vkFreeMemory(r->device, s.mem, nullptr);
+      s.buf = VK_NULL_HANDLE;
+      s.mem = VK_NULL_HANDLE;
+      s.ptr = nullptr;
+      s.size = 0;
+    }
+    VkBuffer buf = VK_NULL_HANDLE;
+    VkDeviceMemory mem = vk_make_buffer(r, n, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &buf);
+    if (!mem) return false;
+    void* ptr = nullptr;
+    VkResult res = vkMapMemory(r->device, mem, 0, VK_WHOLE_SIZE, 0, &ptr);
+    if (res != VK_SUCCESS) {
+      std::fprintf(stderr, "orvel: MapMemory (stream): %s\n", vk_result_name(res));
+      vkDestroyBuffer(r->device, buf, nullptr);
+      vkFreeMemory(r->device, mem, nullptr);
+      return false;
+    }
+    s.buf = buf;
+    s.mem = mem;
+    s.ptr = ptr;
+    s.size = n;
+  }
+  if (!s.fence) {
+    VkFenceCreateInfo fi{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+    VkResult res = vkCreateFence(r->device, &fi, nullptr, &s.fence);
+    if (res != VK_SUCCESS) {
+      std::fprintf(stderr, "orvel: CreateFence (stream): %s\n", vk_result_name(res));
+      s.fence = VK_NULL_HANDLE;
+      return false;
+    }
+  }
+  std::memcpy(s.ptr, px.data(), px.size());
+  VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+  ai.commandPool = r->device_cmd_pool;
+  ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+  ai.commandBufferCount = 1;
+  VkCommandBuffer cb = VK_NULL_HANDLE;
+  if (vkAllocateCommandBuffers(r->device, &ai, &cb) != VK_SUCCESS) return false;
+  VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  vkBeginCommandBuffer(cb, &bi);
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vk_image_barrier(cb, e->image, range, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
+                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  VkBufferImageCopy c{};
+  c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  c.imageExtent = {e->width, e->height, 1};
+  vkCmdCopyBufferToImage(cb, s.buf, e->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &c);
+  vk_image_barrier(cb, e->image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  vkEndCommandBuffer(cb);
+  vkResetFences(r->device, 1, &s.fence);
+  VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+  si.commandBufferCount = 1;
+  si.pCommandBuffers = &cb;
+  VkResult res = vkQueueSubmit(r->queue, 1, &si, s.fence);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: QueueSubmit (stream): %s\n", vk_result_name(res));
+    vkFreeCommandBuffers(r->device, r->device_cmd_pool, 1, &cb);
+    // The fence was reset and nothing will signal it: a fresh one next time.
+    vkDestroyFence(r->device, s.fence, nullptr);
+    s.fence = VK_NULL_HANDLE;
+    return false;
+  }
+  s.cb = cb;
+  s.pending = true;
+  return true;
+}
+
+}  // namespace
+
+uint32_t image_mip_count(uint32_t w, uint32_t h, bool mipmaps) {
+  uint32_t m = std::max(w, h);
+  if (!mipmaps || m < 2) return 1;
+  uint32_t n = 0;
+  while (m) {
+    ++n;
+    m >>= 1;
+  }
+  return n;  // floor(log2(max)) + 1
+}
+
+void downsample_mip(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint32_t dw,
+                    uint32_t dh) {
+  const float* lin = srgb_to_linear_table();
+  for (uint32_t y = 0; y < dh; ++y) {
+    uint32_t y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+    for (uint32_t x = 0; x < dw; ++x) {
+      uint32_t x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+      const uint8_t* p00 = src + ((size_t)y0 * sw + x0) * 4;
+      const uint8_t* p01 = src + ((size_t)y0 * sw + x1) * 4;
+      const uint8_t* p10 = src + ((size_t)y1 * sw + x0) * 4;
+      const uint8_t* p11 = src + ((size_t)y1 * sw + x1) * 4;
+      uint8_t* d = dst + ((size_t)y * dw + x) * 4;
+      for (int c = 0; c < 3; ++c)
+        d[c] = linear_to_srgb8((lin[p00[c]] + lin[p01[c]] + lin[p10[c]] + lin[p11[c]]) * 0.25f);
+      d[3] = (uint8_t)((float)(p00[3] + p01[3] + p10[3] + p11[3]) * 0.25f + 0.5f);
+    }
+  }
+}
+
+bool image_cache_init(Image_Cache* c, Renderer* r) {
+  VkDescriptorPoolSize ps{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 256};
+  VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+  pi.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+  pi.maxSets = 256;
+  pi.poolSizeCount = 1;
+  pi.pPoolSizes = &ps;
+  VkResult res = vkCreateDescriptorPool(r->device, &pi, nullptr, &c->dset_pool);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateDescriptorPool (images): %s\n", vk_result_name(res));
+    c->dset_pool = VK_NULL_HANDLE;
+    return false;
+  }
+  return true;
+}
+
+void image_cache_destroy(Image_Cache* c, Renderer* r) {
+  if (!r->device) return;
+  vkDeviceWaitIdle(r->device);
+  renderer_collect_deferred(r);
+  for (auto& [key, e] : c->entries) {
+    if (!e) continue;
+    image_entry_free(r, e, true);
+    delete e;
+  }
+  c->entries.clear();
+  // Deferred sets of this pool must go before the pool does.
+  auto& q = r->deferred;
+  for (auto it = q.begin(); it != q.end();) {
+    if (it->dset_pool == c->dset_pool) {
+      Deferred_Release d = *it;
+      it = q.erase(it);
+      if (d.dset) vkFreeDescriptorSets(r->device, d.dset_pool, 1, &d.dset);
+      if (d.view) vkDestroyImageView(r->device, d.view, nullptr);
+      if (d.image) vkDestroyImage(r->device, d.image, nullptr);
+      if (d.mem) vkFreeMemory(r->device, d.mem, nullptr);
+    } else {
+      ++it;
+    }
+  }
+  if (c->dset_pool) vkDestroyDescriptorPool(r->device, c->dset_pool, nullptr);
+  c->dset_pool = VK_NULL_HANDLE;
+}
+
+Image_Entry* image_cache_find(Renderer* r, std::string_view key) {
+  if (!r) return nullptr;
+  auto it = r->images.entries.find(std::string(key));
+  return it == r->images.entries.end() ? nullptr : it->second;
+}
+
+Image_Entry* image_cache_get(Renderer* r, std::string_view key) {
+  if (!r || !r->device) return nullptr;
+  Image_Cache& c = r->images;
+  ++c.use_counter;
+  std::string k(key);
+  auto it = c.entries.find(k);
+  if (it != c.entries.end() && it->second) {
+    it->second->last_use = c.use_counter;
+    return it->second;
+  }
+  if (c.entries.size() >= IMAGE_CACHE_MAX_ENTRIES) image_cache_evict_lru(r);
+  int w = 0, h = 0, comp = 0;
+  stbi_uc* px = stbi_load(k.c_str(), &w, &h, &comp, 4);
+  if (!px) {
+    std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), stbi_failure_reason());
+    return nullptr;
+  }
+  Image_Entry* e = image_cache_insert(
+      r, key, (uint32_t)w, (uint32_t)h, true,
+      std::span<const uint8_t>(px, (size_t)w * (size_t)h * 4));
+  stbi_image_free(px);
+  return e;
+}
+
+bool image_load_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h,
+                       std::span<const uint8_t> px, bool mipmaps) {
+  if (!r || !r->device || w == 0 || h == 0) return false;
+  std::string k(key);
+  if (px.size() != (size_t)w * h * 4) {
+    std::fprintf(stderr, "orvel: image_load_pixels(%s): size mismatch (w=%d h=%d, %d bytes given)\n",
+                 k.c_str(), (int)w, (int)h, (int)px.size());
+    return false;
+  }
+  Image_Cache& c = r->images;
+  if (c.entries.count(k)) {
+    vkDeviceWaitIdle(r->device);
+    image_cache_drop(r, key);
+  } else if (c.entries.size() >= IMAGE_CACHE_MAX_ENTRIES) {
+    image_cache_evict_lru(r);
+  }
+  ++c.use_counter;
+  return image_cache_insert(r, key, w, h, mipmaps, px) != nullptr;
+}
+
+bool image_update_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h,
+                         std::span<const uint8_t> px) {
+  if (!r || !r->device || w == 0 || h == 0) return false;
+  std::string k(key);
+  if (px.size() != (size_t)w * h * 4) {
+    std::fprintf(stderr,
+                 "orvel: image_update_pixels(%s): size mismatch (w=%d h=%d, %d bytes given)\n",
+                 k.c_str(), (int)w, (int)h, (int)px.size());
+    return false;
+  }
+  Image_Cache& c = r->images;
+  auto it = c.entries.find(k);
+  if (it == c.entries.end() || !it->second) return false;
+  Image_Entry* e = it->second;
+  if (e->external || e->width != w || e->height != h) return false;
+  if (e->mip_count == 1) {
+    if (!image_stream_upload(r, e, px)) return false;
+  } else {
+    VkCommandBuffer cb = vk_begin_one_shot(r);
+    if (!cb) return false;
+    VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, e->mip_count, 0, 1};
+    vk_image_barrier(cb, e->image, range, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
+                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+    Staging st;
+    upload_chain(r, cb, e->image, w, h, e->mip_count, px.data(), &st);
+    vk_image_barrier(cb, e->image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    vk_end_one_shot(r, cb);
+    st.release(r);
+  }
+  ++c.use_counter;
+  e->last_use = c.use_counter;
+  return true;
+}
+
+void image_cache_drop(Renderer* r, std::string_view key) {
+  if (!r) return;
+  auto it = r->images.entries.find(std::string(key));
+  if (it == r->images.entries.end()) return;
+  Image_Entry* e = it->second;
+  r->images.entries.erase(it);
+  if (e) {
+    image_entry_free(r, e, false);
+    delete e;
+  }
+}
+
+bool image_cache_pin(Renderer* r, std::string_view key, bool pinned) {
+  Image_Entry* e = image_cache_find(r, key);
+  if (!e) return false;
+  e->pinned = pinned;
+  return true;
+}
+
+bool image_make_view_dset(Renderer* r, VkImage image, VkFormat format, uint32_t mips,
+                          VkImageView* out_view, VkDescriptorSet* out_dset) {
+  *out_view = VK_NULL_HANDLE;
+  *out_dset = VK_NULL_HANDLE;
+  VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+  vi.image = image;
+  vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  vi.format = format;
+  vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mips, 0, 1};
+  VkImageView view = VK_NULL_HANDLE;
+  VkResult res = vkCreateImageView(r->device, &vi, nullptr, &view);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateImageView (image): %s\n", vk_result_name(res));
+    return false;
+  }
+  VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+  ai.descriptorPool = r->images.dset_pool;
+  ai.descriptorSetCount = 1;
+  ai.pSetLayouts = &r->pipeline.dset_layout;
+  VkDescriptorSet set = VK_NULL_HANDLE;
+  res = vkAllocateDescriptorSets(r->device, &ai, &set);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: AllocateDescriptorSets (image): %s\n", vk_result_name(res));
+    vkDestroyImageView(r->device, view, nullptr);
+    return false;
+  }
+  VkDescriptorImageInfo ii{r->pipeline.sampler, view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+  w.dstSet = set;
+  w.dstBinding = 0;
+  w.descriptorCount = 1;
+  w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+  w.pImageInfo = &ii;
+  vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
+  *out_view = view;
+  *out_dset = set;
+  return true;
+}
+
+}  // namespace orvel

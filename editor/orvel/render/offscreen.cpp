@@ -1,0 +1,254 @@
+// Offscreen rendering with the UI pipeline (drag icons, tests) and image
+// targets that a second renderer on the same device draws into.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "orvel/render/image_cache.h"
+#include "orvel/render/internal.h"
+#include "orvel/render/offscreen.h"
+
+namespace orvel {
+
+void offscreen_begin(Renderer* r, uint32_t width, uint32_t height, uint32_t max_side) {
+  Window_Target* t = r ? r->cur : nullptr;
+  if (!t) return;
+  max_side = std::max<uint32_t>(max_side, 1);
+  width = std::clamp<uint32_t>(width, 1, max_side);
+  height = std::clamp<uint32_t>(height, 1, max_side);
+  t->fb_size[0] = t->fb_size_px[0] = width;
+  t->fb_size[1] = t->fb_size_px[1] = height;
+  t->scale = 1;
+  t->alpha_multiplier = 1;
+  batch_reset(t);
+  if (r->hooks.frame_reset) r->hooks.frame_reset(r, t, r->hooks.user);
+}
+
+namespace {
+
+struct Off_Objects {
+  VkBuffer vbuf = VK_NULL_HANDLE, ibuf = VK_NULL_HANDLE, rbuf = VK_NULL_HANDLE;
+  VkDeviceMemory vmem = VK_NULL_HANDLE, imem = VK_NULL_HANDLE, rmem = VK_NULL_HANDLE;
+  VkImage image = VK_NULL_HANDLE;
+  VkDeviceMemory image_mem = VK_NULL_HANDLE;
+  VkImageView view = VK_NULL_HANDLE;
+  void release(Renderer* r) {
+    VkDevice d = r->device;
+    if (view) vkDestroyImageView(d, view, nullptr);
+    if (image) vkDestroyImage(d, image, nullptr);
+    if (image_mem) vkFreeMemory(d, image_mem, nullptr);
+    for (VkBuffer b : {vbuf, ibuf, rbuf})
+      if (b) vkDestroyBuffer(d, b, nullptr);
+    for (VkDeviceMemory m : {vmem, imem, rmem})
+      if (m) vkFreeMemory(d, m, nullptr);
+  }
+};
+
+bool fill(Renderer* r, VkDeviceMemory mem, const void* src, size_t n) {
+  void* dst = nullptr;
+  if (vkMapMemory(r->device, mem, 0, n, 0, &dst) != VK_SUCCESS || !dst) return false;
+  std::memcpy(dst, src, n);
+  vkUnmapMemory(r->device, mem);
+  return true;
+}
+
+}  // namespace
+
+bool offscreen_render(Renderer* r, Offscreen_Pixels* out) {
+  *out = Offscreen_Pixels{};
+  Window_Target* t = r ? r->cur : nullptr;
+  if (!t || !r->device) return false;
+  const Batch& b = t->batch;
+  if (b.indices.empty()) return false;
+  if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user))
+    renderer_set_atlas_view(r, r->atlas_view);
+  const uint32_t w = t->fb_size_px[0], h = t->fb_size_px[1];
+  const VkFormat format = t->swap_format.format;
+  Off_Objects o;
+  const size_t vbytes = sizeof(Vertex) * b.vertices.size();
+  const size_t ibytes = sizeof(uint32_t) * b.indices.size();
+  o.vmem = vk_make_buffer(r, vbytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, &o.vbuf);
+  o.imem = vk_make_buffer(r, ibytes, VK_BUFFER_USAGE_INDEX_BUFFER_BIT, &o.ibuf);
+  if (!o.vmem || !o.imem || !fill(r, o.vmem, b.vertices.data(), vbytes) ||
+      !fill(r, o.imem, b.indices.data(), ibytes)) {
+    o.release(r);
+    return false;
+  }
+  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  ii.imageType = VK_IMAGE_TYPE_2D;
+  ii.format = format;
+  ii.extent = {w, h, 1};
+  ii.mipLevels = 1;
+  ii.arrayLayers = 1;
+  ii.samples = VK_SAMPLE_COUNT_1_BIT;
+  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
+  ii.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  if (vkCreateImage(r->device, &ii, nullptr, &o.image) != VK_SUCCESS) {
+    o.image = VK_NULL_HANDLE;
+    o.release(r);
+    return false;
+  }
+  VkMemoryRequirements req;
+  vkGetImageMemoryRequirements(r->device, o.image, &req);
+  uint32_t type = 0;
+  VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  ai.allocationSize = req.size;
+  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type) ||
+      (ai.memoryTypeIndex = type, vkAllocateMemory(r->device, &ai, nullptr, &o.image_mem)) !=
+          VK_SUCCESS) {
+    o.image_mem = VK_NULL_HANDLE;
+    o.release(r);
+    return false;
+  }
+  vkBindImageMemory(r->device, o.image, o.image_mem, 0);
+  VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+  vi.image = o.image;
+  vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  vi.format = format;
+  vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  if (vkCreateImageView(r->device, &vi, nullptr, &o.view) != VK_SUCCESS) {
+    o.view = VK_NULL_HANDLE;
+    o.release(r);
+    return false;
+  }
+  const size_t rbytes = (size_t)w * h * 4;
+  o.rmem = vk_make_buffer(r, rbytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &o.rbuf);
+  if (!o.rmem) {
+    o.release(r);
+    return false;
+  }
+  VkCommandBuffer cb = vk_begin_one_shot(r);
+  if (!cb) {
+    o.release(r);
+    return false;
+  }
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vk_image_barrier(cb, o.image, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                   VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+  VkRenderingAttachmentInfo att{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+  att.imageView = o.view;
+  att.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+  att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+  VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
+  ri.renderArea = {{0, 0}, {w, h}};
+  ri.layerCount = 1;
+  ri.colorAttachmentCount = 1;
+  ri.pColorAttachments = &att;
+  vkCmdBeginRendering(cb, &ri);
+  VkViewport vp{0, (float)h, (float)w, -(float)h, 0, 1};
+  vkCmdSetViewport(cb, 0, 1, &vp);
+  const float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
+  const uint32_t ext[2] = {w, h};
+  batch_draw(r, cb, b, t->dset, fb, o.vbuf, o.ibuf, ext);
+  vkCmdEndRendering(cb);
+  vk_image_barrier(cb, o.image, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                   VK_ACCESS_TRANSFER_READ_BIT, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                   VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  VkBufferImageCopy c{};
+  c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  c.imageExtent = {w, h, 1};
+  vkCmdCopyImageToBuffer(cb, o.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, o.rbuf, 1, &c);
+  vk_end_one_shot(r, cb);
+  void* src = nullptr;
+  bool ok = vkMapMemory(r->device, o.rmem, 0, rbytes, 0, &src) == VK_SUCCESS && src;
+  if (ok) {
+    out->px.assign((const uint8_t*)src, (const uint8_t*)src + rbytes);
+    out->width = w;
+    out->height = h;
+    vkUnmapMemory(r->device, o.rmem);
+  }
+  o.release(r);
+  return ok;
+}
+
+VkImage image_create_target(Renderer* r, std::string_view key, uint32_t width, uint32_t height) {
+  if (!r || !r->device || width == 0 || height == 0) return VK_NULL_HANDLE;
+  std::string k(key);
+  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  ii.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
+  ii.imageType = VK_IMAGE_TYPE_2D;
+  ii.format = VK_FORMAT_B8G8R8A8_UNORM;
+  ii.extent = {width, height, 1};
+  ii.mipLevels = 1;
+  ii.arrayLayers = 1;
+  ii.samples = VK_SAMPLE_COUNT_1_BIT;
+  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
+  ii.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+             VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  VkImage image = VK_NULL_HANDLE;
+  VkResult res = vkCreateImage(r->device, &ii, nullptr, &image);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: image_create_target(%s): CreateImage %s\n", k.c_str(),
+                 vk_result_name(res));
+    return VK_NULL_HANDLE;
+  }
+  VkMemoryRequirements req;
+  vkGetImageMemoryRequirements(r->device, image, &req);
+  uint32_t type = 0;
+  VkDeviceMemory mem = VK_NULL_HANDLE;
+  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
+    res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
+  } else {
+    VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    ai.allocationSize = req.size;
+    ai.memoryTypeIndex = type;
+    res = vkAllocateMemory(r->device, &ai, nullptr, &mem);
+  }
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: image_create_target(%s): AllocateMemory %s\n", k.c_str(),
+                 vk_result_name(res));
+    vkDestroyImage(r->device, image, nullptr);
+    return VK_NULL_HANDLE;
+  }
+  vkBindImageMemory(r->device, image, mem, 0);
+  VkCommandBuffer cb = vk_begin_one_shot(r);
+  if (cb) {
+    VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vk_image_barrier(cb, image, range, 0, VK_ACCESS_TRANSFER_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT);
+    VkClearColorValue zero{};
+    vkCmdClearColorImage(cb, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &range);
+    vk_image_barrier(cb, image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    vk_end_one_shot(r, cb);
+  }
+  VkImageView view = VK_NULL_HANDLE;
+  VkDescriptorSet dset = VK_NULL_HANDLE;
+  if (!cb || !image_make_view_dset(r, image, VK_FORMAT_B8G8R8A8_SRGB, 1, &view, &dset)) {
+    vkDestroyImage(r->device, image, nullptr);
+    vkFreeMemory(r->device, mem, nullptr);
+    return VK_NULL_HANDLE;
+  }
+  if (image_cache_find(r, k)) {
+    // The other renderer may still draw into the old image.
+    vkDeviceWaitIdle(r->device);
+    image_cache_drop(r, k);
+  }
+  Image_Cache& c = r->images;
+  ++c.use_counter;
+  auto* e = new Image_Entry();
+  e->image = image;
+  e->mem = mem;
+  e->view = view;
+  e->dset = dset;
+  e->width = width;
+  e->height = height;
+  e->mip_count = 1;
+  e->external = true;
+  e->pinned = true;
+  e->last_use = c.use_counter;
+  c.entries[k] = e;
+  return image;
+}
+
+}  // namespace orvel

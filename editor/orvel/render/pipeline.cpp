@@ -1,0 +1,270 @@
+// The one UI pipeline (dynamic rendering, one vertex format, one descriptor
+// set of one combined image sampler) and the batch: ranges, image quads and
+// the per-range draw loop.
+#include <algorithm>
+#include <cstdio>
+
+#include "orvel/render/internal.h"
+#include "orvel_spirv/ui_frag.h"
+#include "orvel_spirv/ui_vert.h"
+
+namespace orvel {
+
+bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes,
+                           VkShaderModule* out) {
+  VkShaderModuleCreateInfo ci{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+  ci.codeSize = size_bytes;
+  ci.pCode = code;
+  VkResult res = vkCreateShaderModule(r->device, &ci, nullptr, out);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateShaderModule: %s\n", vk_result_name(res));
+    *out = VK_NULL_HANDLE;
+    return false;
+  }
+  return true;
+}
+
+bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
+  p->color_format = color_format;
+  if (!vk_make_shader_module(r, ui_vert_spv, sizeof ui_vert_spv, &p->vert_module)) return false;
+  if (!vk_make_shader_module(r, ui_frag_spv, sizeof ui_frag_spv, &p->frag_module)) {
+    vkDestroyShaderModule(r->device, p->vert_module, nullptr);
+    p->vert_module = VK_NULL_HANDLE;
+    return false;
+  }
+  VkDescriptorSetLayoutBinding binding{};
+  binding.binding = 0;
+  binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+  binding.descriptorCount = 1;
+  binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
+  VkDescriptorSetLayoutCreateInfo li{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+  li.bindingCount = 1;
+  li.pBindings = &binding;
+  VkResult res = vkCreateDescriptorSetLayout(r->device, &li, nullptr, &p->dset_layout);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateDescriptorSetLayout: %s\n", vk_result_name(res));
+    p->dset_layout = VK_NULL_HANDLE;
+    return false;
+  }
+  VkDescriptorPoolSize ps{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 256};
+  VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+  pi.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+  pi.maxSets = 256;
+  pi.poolSizeCount = 1;
+  pi.pPoolSizes = &ps;
+  res = vkCreateDescriptorPool(r->device, &pi, nullptr, &p->dset_pool);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateDescriptorPool: %s\n", vk_result_name(res));
+    p->dset_pool = VK_NULL_HANDLE;
+    return false;
+  }
+  VkPushConstantRange pcr{VK_SHADER_STAGE_VERTEX_BIT, 0, 16};
+  VkPipelineLayoutCreateInfo pli{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+  pli.setLayoutCount = 1;
+  pli.pSetLayouts = &p->dset_layout;
+  pli.pushConstantRangeCount = 1;
+  pli.pPushConstantRanges = &pcr;
+  res = vkCreatePipelineLayout(r->device, &pli, nullptr, &p->pipe_layout);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreatePipelineLayout: %s\n", vk_result_name(res));
+    p->pipe_layout = VK_NULL_HANDLE;
+    return false;
+  }
+
+  VkPipelineShaderStageCreateInfo stages[2]{};
+  stages[0].sType = stages[1].sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+  stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
+  stages[0].module = p->vert_module;
+  stages[0].pName = "main";
+  stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
+  stages[1].module = p->frag_module;
+  stages[1].pName = "main";
+  VkVertexInputBindingDescription vb{0, sizeof(Vertex), VK_VERTEX_INPUT_RATE_VERTEX};
+  VkVertexInputAttributeDescription attrs[7] = {
+      {0, 0, VK_FORMAT_R32G32_SFLOAT, 0},        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 8},
+      {2, 0, VK_FORMAT_R32G32_SFLOAT, 24},       {3, 0, VK_FORMAT_R32G32_SFLOAT, 32},
+      {4, 0, VK_FORMAT_R32_SFLOAT, 40},          {5, 0, VK_FORMAT_R32_SFLOAT, 44},
+      {6, 0, VK_FORMAT_R32G32_SFLOAT, 48}};
+  VkPipelineVertexInputStateCreateInfo vi{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+  vi.vertexBindingDescriptionCount = 1;
+  vi.pVertexBindingDescriptions = &vb;
+  vi.vertexAttributeDescriptionCount = 7;
+  vi.pVertexAttributeDescriptions = attrs;
+  VkPipelineInputAssemblyStateCreateInfo ia{
+      VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+  ia.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+  VkPipelineViewportStateCreateInfo vps{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
+  vps.viewportCount = 1;
+  vps.scissorCount = 1;
+  VkPipelineRasterizationStateCreateInfo rs{
+      VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+  rs.polygonMode = VK_POLYGON_MODE_FILL;
+  rs.cullMode = VK_CULL_MODE_NONE;
+  rs.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+  rs.lineWidth = 1.0f;
+  VkPipelineMultisampleStateCreateInfo ms{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+  ms.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+  VkPipelineColorBlendAttachmentState ba{};
+  ba.blendEnable = VK_TRUE;
+  ba.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+  ba.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+  ba.colorBlendOp = VK_BLEND_OP_ADD;
+  ba.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+  ba.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+  ba.alphaBlendOp = VK_BLEND_OP_ADD;
+  ba.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
+                      VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+  VkPipelineColorBlendStateCreateInfo cbs{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
+  cbs.attachmentCount = 1;
+  cbs.pAttachments = &ba;
+  VkDynamicState dyn_states[2] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+  VkPipelineDynamicStateCreateInfo ds{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
+  ds.dynamicStateCount = 2;
+  ds.pDynamicStates = dyn_states;
+  VkPipelineRenderingCreateInfo rci{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
+  rci.colorAttachmentCount = 1;
+  rci.pColorAttachmentFormats = &p->color_format;
+  VkGraphicsPipelineCreateInfo gi{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
+  gi.pNext = &rci;
+  gi.stageCount = 2;
+  gi.pStages = stages;
+  gi.pVertexInputState = &vi;
+  gi.pInputAssemblyState = &ia;
+  gi.pViewportState = &vps;
+  gi.pRasterizationState = &rs;
+  gi.pMultisampleState = &ms;
+  gi.pColorBlendState = &cbs;
+  gi.pDynamicState = &ds;
+  gi.layout = p->pipe_layout;
+  res = vkCreateGraphicsPipelines(r->device, VK_NULL_HANDLE, 1, &gi, nullptr, &p->pipeline);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateGraphicsPipelines: %s\n", vk_result_name(res));
+    p->pipeline = VK_NULL_HANDLE;
+    return false;
+  }
+  VkSamplerCreateInfo si{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+  si.magFilter = VK_FILTER_LINEAR;
+  si.minFilter = VK_FILTER_LINEAR;
+  si.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+  si.addressModeU = si.addressModeV = si.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+  si.minLod = 0;
+  si.maxLod = 32;
+  res = vkCreateSampler(r->device, &si, nullptr, &p->sampler);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateSampler: %s\n", vk_result_name(res));
+    p->sampler = VK_NULL_HANDLE;
+    return false;
+  }
+  return true;
+}
+
+void pipeline_destroy(Pipeline* p, Renderer* r) {
+  VkDevice d = r->device;
+  if (p->sampler) vkDestroySampler(d, p->sampler, nullptr);
+  if (p->dset_pool) vkDestroyDescriptorPool(d, p->dset_pool, nullptr);
+  if (p->dset_layout) vkDestroyDescriptorSetLayout(d, p->dset_layout, nullptr);
+  if (p->pipeline) vkDestroyPipeline(d, p->pipeline, nullptr);
+  if (p->pipe_layout) vkDestroyPipelineLayout(d, p->pipe_layout, nullptr);
+  if (p->vert_module) vkDestroyShaderModule(d, p->vert_module, nullptr);
+  if (p->frag_module) vkDestroyShaderModule(d, p->frag_module, nullptr);
+  *p = Pipeline{};
+}
+
+void batch_reset(Window_Target* t) {
+  Batch& b = t->batch;
+  b.vertices.clear();
+  b.indices.clear();
+  b.ranges.clear();
+  b.clip_stack.clear();
+  Batch_Range whole;
+  clip_to_scissor(t, Rect{0, 0, (float)t->fb_size[0], (float)t->fb_size[1]}, whole.clip);
+  b.ranges.push_back(whole);
+}
+
+void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
+                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf,
+                const uint32_t attachment_size[2]) {
+  if (batch.indices.empty()) return;
+  const Pipeline& p = r->pipeline;
+  vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipeline);
+  float pc[4] = {fb_size[0], fb_size[1], 0, 0};
+  vkCmdPushConstants(cb, p.pipe_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof pc, pc);
+  VkDeviceSize zero = 0;
+  vkCmdBindVertexBuffers(cb, 0, 1, &vbuf, &zero);
+  vkCmdBindIndexBuffer(cb, ibuf, 0, VK_INDEX_TYPE_UINT32);
+  VkDescriptorSet bound = VK_NULL_HANDLE;
+  const uint32_t count = (uint32_t)batch.indices.size();
+  for (size_t i = 0; i < batch.ranges.size(); ++i) {
+    const Batch_Range& rg = batch.ranges[i];
+    uint32_t start = std::min(rg.index_start, count);
+    uint32_t end = i + 1 < batch.ranges.size() ? std::min(batch.ranges[i + 1].index_start, count)
+                                               : count;
+    if (end <= start) continue;
+    // The window may have changed size since the batch was recorded.
+    uint32_t x = std::min(rg.clip[0], attachment_size[0]);
+    uint32_t y = std::min(rg.clip[1], attachment_size[1]);
+    uint32_t w = std::min(rg.clip[2], attachment_size[0] - x);
+    uint32_t h = std::min(rg.clip[3], attachment_size[1] - y);
+    if (w == 0 || h == 0) continue;
+    VkDescriptorSet set = rg.bind_group ? rg.bind_group : default_set;
+    if (set != bound) {
+      vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipe_layout, 0, 1, &set, 0,
+                              nullptr);
+      bound = set;
+    }
+    VkRect2D sc{{(int32_t)x, (int32_t)y}, {w, h}};
+    vkCmdSetScissor(cb, 0, 1, &sc);
+    vkCmdDrawIndexed(cb, end - start, 1, start, 0, 0);
+  }
+}
+
+void batch_push_image(Renderer* r, VkDescriptorSet dset, Rect rc, const float uv0[2],
+                      const float uv1[2], const float color[4], float radius) {
+  Window_Target* t = r ? r->cur : nullptr;
+  if (!t) return;
+  Batch& b = t->batch;
+  uint32_t sc[4];
+  Rect clip = b.clip_stack.empty() ? Rect{0, 0, (float)t->fb_size[0], (float)t->fb_size[1]}
+                                   : b.clip_stack.back();
+  clip_to_scissor(t, clip, sc);
+  const uint32_t count = (uint32_t)b.indices.size();
+  if (!b.ranges.empty() && b.ranges.back().index_start == count) {
+    std::copy(sc, sc + 4, b.ranges.back().clip);
+    b.ranges.back().bind_group = dset;
+  } else {
+    Batch_Range rg;
+    std::copy(sc, sc + 4, rg.clip);
+    rg.index_start = count;
+    rg.bind_group = dset;
+    b.ranges.push_back(rg);
+  }
+  float a = color[3] * t->alpha_multiplier;
+  float cx = 0, cy = 0, hx = 0, hy = 0, rr = 0;
+  if (radius > 0) {
+    hx = rc.w / 2;
+    hy = rc.h / 2;
+    cx = rc.x + hx;
+    cy = rc.y + hy;
+    rr = std::min({radius, hx, hy});
+  }
+  const uint32_t base = (uint32_t)b.vertices.size();
+  const float xs[4] = {rc.x, rc.x + rc.w, rc.x + rc.w, rc.x};
+  const float ys[4] = {rc.y, rc.y, rc.y + rc.h, rc.y + rc.h};
+  const float us[4] = {uv0[0], uv1[0], uv1[0], uv0[0]};
+  const float vs[4] = {uv0[1], uv0[1], uv1[1], uv1[1]};
+  for (int k = 0; k < 4; ++k)
+    b.vertices.push_back(Vertex{{xs[k], ys[k]},
+                                {color[0], color[1], color[2], a},
+                                {cx, cy},
+                                {hx, hy},
+                                rr,
+                                VERTEX_KIND_IMAGE,
+                                {us[k], vs[k]}});
+  for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + k);
+  Batch_Range after;
+  std::copy(sc, sc + 4, after.clip);
+  after.index_start = (uint32_t)b.indices.size();
+  b.ranges.push_back(after);
+}
+
+}  // namespace orvel

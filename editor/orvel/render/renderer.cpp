@@ -1,0 +1,855 @@
+// Renderer start-up and teardown, window targets, swapchains and the frame
+// cycle (acquire, upload, record with dynamic rendering, submit, present).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "orvel/render/image_cache.h"
+#include "orvel/render/internal.h"
+
+namespace orvel {
+
+namespace {
+
+VKAPI_ATTR VkBool32 VKAPI_CALL debug_callback(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                              VkDebugUtilsMessageTypeFlagsEXT,
+                                              const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                              void* user) {
+  auto* r = static_cast<Renderer*>(user);
+  if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) {
+    ++r->validation_messages;
+    std::fprintf(stderr, "orvel: validation: %s\n", data && data->pMessage ? data->pMessage : "?");
+  }
+  return VK_FALSE;
+}
+
+bool validation_wanted(const Renderer_Options& opts) {
+  if (opts.validation) return true;
+  const char* e = std::getenv("ORVEL_VALIDATION");
+  return e && *e && std::strcmp(e, "0") != 0;
+}
+
+bool create_instance(Renderer* r, std::vector<const char*> exts, bool validation) {
+  VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+  app.pApplicationName = "orvel";
+  app.applicationVersion = 4096;
+  app.pEngineName = "orvel";
+  app.engineVersion = 4096;
+  app.apiVersion = VK_API_VERSION_1_3;
+  const char* layer = "VK_LAYER_KHRONOS_validation";
+  if (validation) exts.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+  VkInstanceCreateInfo ci{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+  ci.pApplicationInfo = &app;
+  ci.enabledExtensionCount = (uint32_t)exts.size();
+  ci.ppEnabledExtensionNames = exts.data();
+  ci.enabledLayerCount = validation ? 1 : 0;
+  ci.ppEnabledLayerNames = validation ? &layer : nullptr;
+  VkDebugUtilsMessengerCreateInfoEXT mi{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
+  mi.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
+                       VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+  mi.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
+                   VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                   VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+  mi.pfnUserCallback = debug_callback;
+  mi.pUserData = r;
+  if (validation) ci.pNext = &mi;  // also covers instance creation and teardown
+  VkResult res = vkCreateInstance(&ci, nullptr, &r->instance);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateInstance: %s\n", vk_result_name(res));
+    r->instance = VK_NULL_HANDLE;
+    return false;
+  }
+  if (validation) {
+    auto create = (PFN_vkCreateDebugUtilsMessengerEXT)vkGetInstanceProcAddr(
+        r->instance, "vkCreateDebugUtilsMessengerEXT");
+    if (create) create(r->instance, &mi, nullptr, &r->messenger);
+  }
+  return true;
+}
+
+// The first graphics family that can present to `surface` (any graphics
+// family when there is no surface).
+bool find_graphics_present_family(VkPhysicalDevice pd, VkSurfaceKHR surface, uint32_t* out) {
+  uint32_t n = 0;
+  vkGetPhysicalDeviceQueueFamilyProperties(pd, &n, nullptr);
+  std::vector<VkQueueFamilyProperties> fams(n);
+  vkGetPhysicalDeviceQueueFamilyProperties(pd, &n, fams.data());
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!(fams[i].queueFlags & VK_QUEUE_GRAPHICS_BIT)) continue;
+    VkBool32 ok = VK_TRUE;
+    if (surface) vkGetPhysicalDeviceSurfaceSupportKHR(pd, i, surface, &ok);
+    if (ok) {
+      *out = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool pick_physical_device(Renderer* r, VkSurfaceKHR surface) {
+  uint32_t n = 0;
+  vkEnumeratePhysicalDevices(r->instance, &n, nullptr);
+  if (n == 0) {
+    std::fprintf(stderr, "orvel: no Vulkan-capable GPUs\n");
+    return false;
+  }
+  std::vector<VkPhysicalDevice> devs(n);
+  vkEnumeratePhysicalDevices(r->instance, &n, devs.data());
+  int best = 0;
+  for (VkPhysicalDevice pd : devs) {
+    uint32_t fam = 0;
+    if (!find_graphics_present_family(pd, surface, &fam)) continue;
+    VkPhysicalDeviceProperties props;
+    vkGetPhysicalDeviceProperties(pd, &props);
+    if (props.apiVersion < VK_API_VERSION_1_3) continue;  // dynamic rendering is core 1.3
+    int score = props.deviceType == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU ? 1001 : 1;
+    if (score > best) {
+      best = score;
+      r->phys_device = pd;
+      r->queue_family_idx = fam;
+      std::printf("orvel: gpu %s\n", props.deviceName);
+      std::fflush(stdout);
+    }
+  }
+  if (!r->phys_device) {
+    std::fprintf(stderr, "orvel: no Vulkan GPU with graphics + present support\n");
+    return false;
+  }
+  vkGetPhysicalDeviceMemoryProperties(r->phys_device, &r->mem_props);
+  return true;
+}
+
+bool create_device(Renderer* r, bool want_swapchain) {
+  float prio = 1.0f;
+  VkDeviceQueueCreateInfo qi{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+  qi.queueFamilyIndex = r->queue_family_idx;
+  qi.queueCount = 1;
+  qi.pQueuePriorities = &prio;
+  VkPhysicalDeviceDynamicRenderingFeatures dyn{
+      VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DYNAMIC_RENDERING_FEATURES};
+  dyn.dynamicRendering = VK_TRUE;
+  std::vector<const char*> exts;
+  if (want_swapchain)
+    exts.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+  // Sharing images with other processes needs all three; without them the
+  // dma-buf path simply stays off.
+  if (vk_has_device_ext(r, "VK_KHR_external_memory_fd") &&
+      vk_has_device_ext(r, "VK_EXT_external_memory_dma_buf") &&
+      vk_has_device_ext(r, "VK_EXT_image_drm_format_modifier")) {
+    exts.push_back("VK_KHR_external_memory_fd");
+    exts.push_back("VK_EXT_external_memory_dma_buf");
+    exts.push_back("VK_EXT_image_drm_format_modifier");
+    r->dmabuf_ok = true;
+    if (vk_has_device_ext(r, "VK_EXT_queue_family_foreign")) {
+      exts.push_back("VK_EXT_queue_family_foreign");
+      r->dmabuf_foreign = true;
+    }
+  }
+  VkDeviceCreateInfo ci{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
+  ci.pNext = &dyn;
+  ci.queueCreateInfoCount = 1;
+  ci.pQueueCreateInfos = &qi;
+  ci.enabledExtensionCount = (uint32_t)exts.size();
+  ci.ppEnabledExtensionNames = exts.data();
+  VkResult res = vkCreateDevice(r->phys_device, &ci, nullptr, &r->device);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateDevice: %s\n", vk_result_name(res));
+    r->device = VK_NULL_HANDLE;
+    r->dmabuf_ok = r->dmabuf_foreign = false;
+    return false;
+  }
+  vkGetDeviceQueue(r->device, r->queue_family_idx, 0, &r->queue);
+  VkCommandPoolCreateInfo pi{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+  pi.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+  pi.queueFamilyIndex = r->queue_family_idx;
+  res = vkCreateCommandPool(r->device, &pi, nullptr, &r->device_cmd_pool);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateCommandPool (device): %s\n", vk_result_name(res));
+    r->device_cmd_pool = VK_NULL_HANDLE;
+    return false;
+  }
+  return true;
+}
+
+// A 1x1 white image stands in for the text atlas until the text system
+// hands in its own, so every default set is valid to draw with.
+bool create_white_atlas(Renderer* r) {
+  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  ii.imageType = VK_IMAGE_TYPE_2D;
+  ii.format = VK_FORMAT_R8G8B8A8_UNORM;
+  ii.extent = {1, 1, 1};
+  ii.mipLevels = 1;
+  ii.arrayLayers = 1;
+  ii.samples = VK_SAMPLE_COUNT_1_BIT;
+  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
+  ii.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  if (vkCreateImage(r->device, &ii, nullptr, &r->white_image) != VK_SUCCESS) return false;
+  VkMemoryRequirements req;
+  vkGetImageMemoryRequirements(r->device, r->white_image, &req);
+  uint32_t type = 0;
+  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type))
+    return false;
+  VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+  ai.allocationSize = req.size;
+  ai.memoryTypeIndex = type;
+  if (vkAllocateMemory(r->device, &ai, nullptr, &r->white_mem) != VK_SUCCESS) return false;
+  vkBindImageMemory(r->device, r->white_image, r->white_mem, 0);
+  VkCommandBuffer cb = vk_begin_one_shot(r);
+  if (!cb) return false;
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vk_image_barrier(cb, r->white_image, range, 0, VK_ACCESS_TRANSFER_WRITE_BIT,
+                   VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  VkClearColorValue white{};
+  white.float32[0] = white.float32[1] = white.float32[2] = white.float32[3] = 1.0f;
+  vkCmdClearColorImage(cb, r->white_image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &white, 1, &range);
+  vk_image_barrier(cb, r->white_image, range, VK_ACCESS_TRANSFER_WRITE_BIT,
+                   VK_ACCESS_SHADER_READ_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  vk_end_one_shot(r, cb);
+  VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+  vi.image = r->white_image;
+  vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  vi.format = ii.format;
+  vi.subresourceRange = range;
+  if (vkCreateImageView(r->device, &vi, nullptr, &r->white_view) != VK_SUCCESS) return false;
+  r->atlas_view = r->white_view;
+  return true;
+}
+
+void release_target(Renderer* r, Window_Target* t) {
+  r->cur = t;
+  target_vk_destroy(r, t, &r->pipeline);
+  t->batch = Batch{};
+  vk_destroy_commands_and_sync(r);
+  vk_destroy_swapchain(r);
+  if (t->surface) platform_vk_destroy_surface(r->instance, t->surface);
+  t->surface = VK_NULL_HANDLE;
+  renderer_deferred_submitted(r, t, 0);
+  if (r->hooks.target_release) r->hooks.target_release(r, t, r->hooks.user);
+  delete t;
+}
+
+// Device idle, swapchain rebuilt for the window. A failure leaves the target
+// without a swapchain until a later resize succeeds.
+void recreate_swapchain(Renderer* r, Window_Target* t) {
+  r->cur = t;
+  vkDeviceWaitIdle(r->device);
+  vk_destroy_swapchain(r);
+  if (!vk_create_swapchain(r, t->platform) || !vk_create_render_finished_semaphores(r)) {
+    vk_destroy_swapchain(r);
+    t->swapchain_broken = true;
+    return;
+  }
+  t->swapchain_broken = false;
+}
+
+bool init_common_tail(Renderer* r, VkFormat format) {
+  if (!create_white_atlas(r)) {
+    std::fprintf(stderr, "orvel: text atlas placeholder failed\n");
+    return false;
+  }
+  if (!pipeline_init(&r->pipeline, r, format)) {
+    std::fprintf(stderr, "orvel: pipeline init failed\n");
+    return false;
+  }
+  if (!image_cache_init(&r->images, r)) {
+    std::fprintf(stderr, "orvel: image cache init failed\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_Embed* embed,
+                   const Renderer_Options& opts) {
+  r->lazy_present = opts.lazy_present;
+  auto* t = new Window_Target();
+  t->platform = platform;
+  t->window = handle;
+  r->targets.push_back(t);
+  r->cur = t;
+  std::vector<const char*> exts;
+  if (embed) {
+    exts.assign(embed->instance_exts, embed->instance_exts + embed->instance_ext_count);
+  } else if (!platform_vk_instance_extensions(handle, &exts)) {
+    std::fprintf(stderr, "orvel: Vulkan_GetInstanceExtensions failed\n");
+    return false;
+  }
+  if (!create_instance(r, exts, validation_wanted(opts))) return false;
+  if (embed) {
+    if (!embed->create_surface || !embed->create_surface(r->instance, embed->user, &t->surface)) {
+      std::fprintf(stderr, "orvel: embedded create_surface failed\n");
+      t->surface = VK_NULL_HANDLE;
+      return false;
+    }
+  } else {
+    const char* err = "";
+    if (!platform_vk_create_surface(handle, r->instance, &t->surface, &err)) {
+      std::fprintf(stderr, "orvel: Vulkan_CreateSurface: %s\n", err);
+      return false;
+    }
+  }
+  if (!pick_physical_device(r, t->surface)) return false;
+  if (!create_device(r, true)) return false;
+  if (!vk_create_swapchain(r, platform)) return false;
+  if (!vk_create_commands_and_sync(r)) return false;
+  if (!vk_create_render_finished_semaphores(r)) return false;
+  if (!init_common_tail(r, t->swap_format.format)) return false;
+  if (!target_vk_init(r, t, &r->pipeline)) {
+    std::fprintf(stderr, "orvel: target_vk_init (primary) failed\n");
+    return false;
+  }
+  return true;
+}
+
+bool renderer_init_headless(Renderer* r, const Renderer_Options& opts) {
+  r->lazy_present = opts.lazy_present;
+  r->headless = true;
+  auto* t = new Window_Target();
+  t->swap_format = {VK_FORMAT_B8G8R8A8_SRGB, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR};
+  t->fb_size[0] = t->fb_size[1] = t->fb_size_px[0] = t->fb_size_px[1] = 1;
+  r->targets.push_back(t);
+  r->cur = t;
+  if (!create_instance(r, {}, validation_wanted(opts))) return false;
+  if (!pick_physical_device(r, VK_NULL_HANDLE)) return false;
+  if (!create_device(r, false)) return false;
+  if (!vk_create_commands_and_sync(r)) return false;
+  if (!init_common_tail(r, t->swap_format.format)) return false;
+  if (!target_vk_init(r, t, &r->pipeline)) {
+    std::fprintf(stderr, "orvel: target_vk_init (primary) failed\n");
+    return false;
+  }
+  return true;
+}
+
+void renderer_destroy(Renderer* r) {
+  if (r->device) {
+    vkDeviceWaitIdle(r->device);
+    image_cache_destroy(&r->images, r);
+  }
+  for (Window_Target* t : r->targets) release_target(r, t);
+  r->targets.clear();
+  r->cur = nullptr;
+  if (r->device) {
+    renderer_release_all_deferred(r);
+    pipeline_destroy(&r->pipeline, r);
+    if (r->hooks.text_release) r->hooks.text_release(r, r->hooks.user);
+    if (r->white_view) vkDestroyImageView(r->device, r->white_view, nullptr);
+    if (r->white_image) vkDestroyImage(r->device, r->white_image, nullptr);
+    if (r->white_mem) vkFreeMemory(r->device, r->white_mem, nullptr);
+    r->white_view = VK_NULL_HANDLE;
+    r->white_image = VK_NULL_HANDLE;
+    r->white_mem = VK_NULL_HANDLE;
+    if (r->device_cmd_pool) vkDestroyCommandPool(r->device, r->device_cmd_pool, nullptr);
+    r->device_cmd_pool = VK_NULL_HANDLE;
+    vkDestroyDevice(r->device, nullptr);
+    r->device = VK_NULL_HANDLE;
+  }
+  if (r->instance) {
+    if (r->messenger) {
+      auto destroy = (PFN_vkDestroyDebugUtilsMessengerEXT)vkGetInstanceProcAddr(
+          r->instance, "vkDestroyDebugUtilsMessengerEXT");
+      if (destroy) destroy(r->instance, r->messenger, nullptr);
+      r->messenger = VK_NULL_HANDLE;
+    }
+    vkDestroyInstance(r->instance, nullptr);
+    r->instance = VK_NULL_HANDLE;
+  }
+}
+
+Window_Target* renderer_find_target(Renderer* r, const Window* platform) {
+  for (Window_Target* t : r->targets)
+    if (t->platform == platform) return t;
+  return nullptr;
+}
+
+Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* handle,
+                                    bool platform_owned) {
+  if (!r->device || r->headless) return nullptr;
+  Window_Target* primary = r->targets.empty() ? nullptr : r->targets[0];
+  auto* t = new Window_Target();
+  t->platform = platform;
+  t->platform_owned = platform_owned;
+  t->window = handle;
+  r->cur = t;
+  const char* err = "";
+  if (!platform_vk_create_surface(handle, r->instance, &t->surface, &err)) {
+    std::fprintf(stderr, "orvel: Vulkan_CreateSurface (secondary): %s\n", err);
+    if (r->hooks.target_release) r->hooks.target_release(r, t, r->hooks.user);
+    delete t;
+    r->cur = primary;
+    return nullptr;
+  }
+  VkBool32 present_ok = VK_FALSE;
+  vkGetPhysicalDeviceSurfaceSupportKHR(r->phys_device, r->queue_family_idx, t->surface,
+                                       &present_ok);
+  if (!present_ok || !vk_create_swapchain(r, platform) || !vk_create_commands_and_sync(r) ||
+      !vk_create_render_finished_semaphores(r) || !target_vk_init(r, t, &r->pipeline)) {
+    release_target(r, t);
+    r->cur = primary;
+    return nullptr;
+  }
+  r->targets.push_back(t);
+  float clear[4] = {0, 0, 0, 1};
+  if (frame_begin(r, platform, clear)) frame_end(r);
+  r->cur = primary;
+  return t;
+}
+
+void renderer_close_target(Renderer* r, Window_Target* t) {
+  auto it = std::find(r->targets.begin(), r->targets.end(), t);
+  if (it == r->targets.end()) return;
+  vkDeviceWaitIdle(r->device);
+  r->targets.erase(it);
+  release_target(r, t);
+  renderer_collect_deferred(r);
+  r->cur = r->targets.empty() ? nullptr : r->targets[0];
+}
+
+void renderer_resize_target(Renderer* r, Window_Target* t) {
+  if (!t || !t->window || !platform_window_has_pixels(t->window)) return;
+  recreate_swapchain(r, t);
+  r->cur = r->targets.empty() ? nullptr : r->targets[0];
+}
+
+void renderer_set_atlas_view(Renderer* r, VkImageView view) {
+  if (!view) view = r->white_view;
+  r->atlas_view = view;
+  for (Window_Target* t : r->targets) {
+    if (!t->dset) continue;
+    VkDescriptorImageInfo ii{r->pipeline.sampler, view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+    w.dstSet = t->dset;
+    w.dstBinding = 0;
+    w.descriptorCount = 1;
+    w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    w.pImageInfo = &ii;
+    vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
+  }
+}
+
+// ---- swapchain -------------------------------------------------------------
+
+bool vk_create_swapchain(Renderer* r, Window* window) {
+  Window_Target* t = r->cur;
+  (void)window;
+  if (r->faults.fail_swapchain > 0) {
+    --r->faults.fail_swapchain;
+    std::fprintf(stderr, "orvel: CreateSwapchainKHR: %s\n",
+                 vk_result_name(VK_ERROR_INITIALIZATION_FAILED));
+    return false;
+  }
+  VkSurfaceCapabilitiesKHR caps;
+  vkGetPhysicalDeviceSurfaceCapabilitiesKHR(r->phys_device, t->surface, &caps);
+  uint32_t n = 0;
+  vkGetPhysicalDeviceSurfaceFormatsKHR(r->phys_device, t->surface, &n, nullptr);
+  std::vector<VkSurfaceFormatKHR> formats(n);
+  vkGetPhysicalDeviceSurfaceFormatsKHR(r->phys_device, t->surface, &n, formats.data());
+  if (formats.empty()) {
+    std::fprintf(stderr, "orvel: CreateSwapchainKHR: surface reports no formats\n");
+    return false;
+  }
+  VkSurfaceFormatKHR fmt = formats[0];
+  for (const auto& f : formats)
+    if (f.format == VK_FORMAT_B8G8R8A8_SRGB && f.colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR) {
+      fmt = f;
+      break;
+    }
+  // The one pipeline was built for the primary target's format.
+  if (r->pipeline.pipeline && fmt.format != r->pipeline.color_format) {
+    for (const auto& f : formats)
+      if (f.format == r->pipeline.color_format) fmt = f;
+  }
+  VkExtent2D extent = caps.currentExtent;
+  if (extent.width == 0xFFFFFFFFu) {
+    uint32_t lg[2], px[2];
+    float s;
+    platform_window_sizes(t->window, lg, px, &s);
+    extent.width = std::clamp(px[0], caps.minImageExtent.width, caps.maxImageExtent.width);
+    extent.height = std::clamp(px[1], caps.minImageExtent.height, caps.maxImageExtent.height);
+  }
+  if (extent.width == 0 || extent.height == 0) {
+    std::fprintf(stderr, "orvel: CreateSwapchainKHR: window has no pixels\n");
+    return false;
+  }
+  uint32_t count = caps.minImageCount + 1;
+  if (caps.maxImageCount != 0 && count >= caps.maxImageCount) count = caps.maxImageCount;
+  vkGetPhysicalDeviceSurfacePresentModesKHR(r->phys_device, t->surface, &n, nullptr);
+  std::vector<VkPresentModeKHR> modes(n);
+  vkGetPhysicalDeviceSurfacePresentModesKHR(r->phys_device, t->surface, &n, modes.data());
+  auto has_mode = [&](VkPresentModeKHR m) {
+    return std::find(modes.begin(), modes.end(), m) != modes.end();
+  };
+  const char* uncap = std::getenv("ORVEL_BENCH_UNCAP");
+  VkPresentModeKHR mode = VK_PRESENT_MODE_FIFO_KHR;
+  if (uncap && *uncap && has_mode(VK_PRESENT_MODE_IMMEDIATE_KHR))
+    mode = VK_PRESENT_MODE_IMMEDIATE_KHR;
+  else if (r->lazy_present && has_mode(VK_PRESENT_MODE_MAILBOX_KHR))
+    mode = VK_PRESENT_MODE_MAILBOX_KHR;
+  VkCompositeAlphaFlagBitsKHR alpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
+  for (VkCompositeAlphaFlagBitsKHR a :
+       {VK_COMPOSITE_ALPHA_POST_MULTIPLIED_BIT_KHR, VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR,
+        VK_COMPOSITE_ALPHA_PRE_MULTIPLIED_BIT_KHR, VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR})
+    if (caps.supportedCompositeAlpha & a) {
+      alpha = a;
+      break;
+    }
+  VkSwapchainCreateInfoKHR ci{VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR};
+  ci.surface = t->surface;
+  ci.minImageCount = count;
+  ci.imageFormat = fmt.format;
+  ci.imageColorSpace = fmt.colorSpace;
+  ci.imageExtent = extent;
+  ci.imageArrayLayers = 1;
+  ci.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+  ci.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  ci.preTransform = caps.currentTransform;
+  ci.compositeAlpha = alpha;
+  ci.presentMode = mode;
+  ci.clipped = VK_TRUE;
+  VkResult res = vkCreateSwapchainKHR(r->device, &ci, nullptr, &t->swapchain);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateSwapchainKHR: %s\n", vk_result_name(res));
+    t->swapchain = VK_NULL_HANDLE;
+    return false;
+  }
+  r->present_mode = mode;
+  t->swap_format = fmt;
+  t->swap_extent[0] = extent.width;
+  t->swap_extent[1] = extent.height;
+  vkGetSwapchainImagesKHR(r->device, t->swapchain, &n, nullptr);
+  t->swap_images.resize(n);
+  vkGetSwapchainImagesKHR(r->device, t->swapchain, &n, t->swap_images.data());
+  t->swap_views.assign(n, VK_NULL_HANDLE);
+  for (uint32_t i = 0; i < n; ++i) {
+    VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+    vi.image = t->swap_images[i];
+    vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    vi.format = fmt.format;
+    vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    res = vkCreateImageView(r->device, &vi, nullptr, &t->swap_views[i]);
+    if (res != VK_SUCCESS) {
+      std::fprintf(stderr, "orvel: CreateImageView (swap): %s\n", vk_result_name(res));
+      t->swap_views[i] = VK_NULL_HANDLE;
+      return false;
+    }
+  }
+  return true;
+}
+
+void vk_destroy_swapchain(Renderer* r) {
+  Window_Target* t = r->cur;
+  for (VkImageView v : t->swap_views)
+    if (v) vkDestroyImageView(r->device, v, nullptr);
+  t->swap_views.clear();
+  t->swap_images.clear();
+  if (t->swapchain) vkDestroySwapchainKHR(r->device, t->swapchain, nullptr);
+  t->swapchain = VK_NULL_HANDLE;
+}
+
+static bool make_semaphore(Renderer* r, VkSemaphore* out) {
+  VkSemaphoreCreateInfo si{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+  return vkCreateSemaphore(r->device, &si, nullptr, out) == VK_SUCCESS;
+}
+
+static bool make_fence(Renderer* r, bool signalled, VkFence* out) {
+  VkFenceCreateInfo fi{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+  if (signalled) fi.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+  return vkCreateFence(r->device, &fi, nullptr, out) == VK_SUCCESS;
+}
+
+bool vk_create_commands_and_sync(Renderer* r) {
+  Window_Target* t = r->cur;
+  VkCommandPoolCreateInfo pi{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+  pi.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+  pi.queueFamilyIndex = r->queue_family_idx;
+  VkResult res = vkCreateCommandPool(r->device, &pi, nullptr, &t->cmd_pool);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateCommandPool (target): %s\n", vk_result_name(res));
+    t->cmd_pool = VK_NULL_HANDLE;
+    return false;
+  }
+  VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+  ai.commandPool = t->cmd_pool;
+  ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+  ai.commandBufferCount = FRAMES_IN_FLIGHT;
+  res = vkAllocateCommandBuffers(r->device, &ai, t->cmd_buffers);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: AllocateCommandBuffers: %s\n", vk_result_name(res));
+    return false;
+  }
+  for (uint32_t s = 0; s < FRAMES_IN_FLIGHT; ++s) {
+    make_semaphore(r, &t->image_available[s]);
+    make_fence(r, true, &t->in_flight[s]);
+  }
+  return true;
+}
+
+void vk_destroy_commands_and_sync(Renderer* r) {
+  Window_Target* t = r->cur;
+  if (!r->device) return;
+  for (uint32_t s = 0; s < FRAMES_IN_FLIGHT; ++s) {
+    if (t->image_available[s]) vkDestroySemaphore(r->device, t->image_available[s], nullptr);
+    if (t->in_flight[s]) vkDestroyFence(r->device, t->in_flight[s], nullptr);
+    t->image_available[s] = VK_NULL_HANDLE;
+    t->in_flight[s] = VK_NULL_HANDLE;
+  }
+  vk_destroy_render_finished_semaphores(r);
+  if (t->cmd_pool) vkDestroyCommandPool(r->device, t->cmd_pool, nullptr);
+  t->cmd_pool = VK_NULL_HANDLE;
+  for (auto& cb : t->cmd_buffers) cb = VK_NULL_HANDLE;
+}
+
+bool vk_create_render_finished_semaphores(Renderer* r) {
+  Window_Target* t = r->cur;
+  vk_destroy_render_finished_semaphores(r);
+  t->render_finished.assign(t->swap_images.size(), VK_NULL_HANDLE);
+  for (size_t i = 0; i < t->render_finished.size(); ++i) {
+    VkSemaphoreCreateInfo si{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+    VkResult res = vkCreateSemaphore(r->device, &si, nullptr, &t->render_finished[i]);
+    if (res != VK_SUCCESS) {
+      std::fprintf(stderr, "orvel: CreateSemaphore (render_finished %d): %s\n", (int)i,
+                   vk_result_name(res));
+      t->render_finished[i] = VK_NULL_HANDLE;
+      return false;
+    }
+  }
+  return true;
+}
+
+void vk_destroy_render_finished_semaphores(Renderer* r) {
+  Window_Target* t = r->cur;
+  for (VkSemaphore s : t->render_finished)
+    if (s) vkDestroySemaphore(r->device, s, nullptr);
+  t->render_finished.clear();
+}
+
+bool target_vk_init(Renderer* r, Window_Target* t, Pipeline* p) {
+  VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+  ai.descriptorPool = p->dset_pool;
+  ai.descriptorSetCount = 1;
+  ai.pSetLayouts = &p->dset_layout;
+  VkResult res = vkAllocateDescriptorSets(r->device, &ai, &t->dset);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: AllocateDescriptorSets (target): %s\n", vk_result_name(res));
+    t->dset = VK_NULL_HANDLE;
+    return false;
+  }
+  VkDescriptorImageInfo ii{p->sampler, r->atlas_view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+  w.dstSet = t->dset;
+  w.dstBinding = 0;
+  w.descriptorCount = 1;
+  w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+  w.pImageInfo = &ii;
+  vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
+  return true;
+}
+
+void target_vk_destroy(Renderer* r, Window_Target* t, Pipeline* p) {
+  if (!r->device) return;
+  for (uint32_t s = 0; s < FRAMES_IN_FLIGHT; ++s) {
+    if (t->vertex_buf[s]) vkDestroyBuffer(r->device, t->vertex_buf[s], nullptr);
+    if (t->vertex_mem[s]) vkFreeMemory(r->device, t->vertex_mem[s], nullptr);
+    t->vertex_buf[s] = VK_NULL_HANDLE;
+    t->vertex_mem[s] = VK_NULL_HANDLE;
+    t->vertex_buf_bytes[s] = 0;
+    if (t->index_buf[s]) vkDestroyBuffer(r->device, t->index_buf[s], nullptr);
+    if (t->index_mem[s]) vkFreeMemory(r->device, t->index_mem[s], nullptr);
+    t->index_buf[s] = VK_NULL_HANDLE;
+    t->index_mem[s] = VK_NULL_HANDLE;
+    t->index_buf_bytes[s] = 0;
+  }
+  if (t->dset && p->dset_pool) vkFreeDescriptorSets(r->device, p->dset_pool, 1, &t->dset);
+  t->dset = VK_NULL_HANDLE;
+}
+
+// ---- frames ----------------------------------------------------------------
+
+bool frame_begin(Renderer* r, Window* window, const float clear[4]) {
+  if (Window_Target* found = renderer_find_target(r, window)) r->cur = found;
+  Window_Target* t = r->cur;
+  if (!t || !r->device || !t->window) return false;
+  if (!t->swapchain || t->swapchain_broken) return false;  // waits for a resize that works
+  uint32_t slot = (uint32_t)(t->frame % FRAMES_IN_FLIGHT);
+  vkWaitForFences(r->device, 1, &t->in_flight[slot], VK_TRUE, UINT64_MAX);
+  renderer_collect_deferred(r);
+  uint32_t image = 0;
+  VkResult res = vkAcquireNextImageKHR(r->device, t->swapchain, UINT64_MAX,
+                                       t->image_available[slot], VK_NULL_HANDLE, &image);
+  if (res == VK_ERROR_OUT_OF_DATE_KHR) {
+    if (platform_window_has_pixels(t->window)) recreate_swapchain(r, t);
+    r->cur = t;
+    return false;
+  }
+  if (res != VK_SUCCESS && res != VK_SUBOPTIMAL_KHR) {
+    std::fprintf(stderr, "orvel: AcquireNextImageKHR: %s\n", vk_result_name(res));
+    return false;
+  }
+  vkResetFences(r->device, 1, &t->in_flight[slot]);
+  t->cur_slot = slot;
+  t->cur_image = image;
+  std::memcpy(t->frame_clear, clear, sizeof t->frame_clear);
+  platform_window_sizes(t->window, t->fb_size, t->fb_size_px, &t->scale);
+  t->frame_valid = true;
+  t->alpha_multiplier = 1;
+  t->frame_use_start = r->images.use_counter;
+  batch_reset(t);
+  if (r->hooks.frame_reset) r->hooks.frame_reset(r, t, r->hooks.user);
+  return true;
+}
+
+// Grows a slot's buffer to the next power of two. The size is recorded only
+// once the buffer exists, so a failed allocation is retried next frame
+// instead of leaving a null buffer that later frames would map.
+static bool ensure_buffer(Renderer* r, VkBuffer* buf, VkDeviceMemory* mem, VkDeviceSize* bytes,
+                          VkDeviceSize need, VkBufferUsageFlags usage) {
+  if (need <= *bytes && *buf) return true;
+  if (*buf) vkDestroyBuffer(r->device, *buf, nullptr);
+  if (*mem) vkFreeMemory(r->device, *mem, nullptr);
+  *buf = VK_NULL_HANDLE;
+  *mem = VK_NULL_HANDLE;
+  *bytes = 0;
+  VkDeviceSize size = 1;
+  while (size < need) size <<= 1;
+  VkBuffer nb = VK_NULL_HANDLE;
+  VkDeviceMemory nm = vk_make_buffer(r, size, usage, &nb);
+  if (!nm || !nb) return false;
+  *buf = nb;
+  *mem = nm;
+  *bytes = size;
+  return true;
+}
+
+static bool upload(Renderer* r, VkDeviceMemory mem, const void* src, VkDeviceSize n) {
+  void* dst = nullptr;
+  VkResult res = vkMapMemory(r->device, mem, 0, n, 0, &dst);
+  if (res != VK_SUCCESS || !dst) {
+    std::fprintf(stderr, "orvel: MapMemory: %s\n", vk_result_name(res));
+    return false;
+  }
+  std::memcpy(dst, src, (size_t)n);
+  vkUnmapMemory(r->device, mem);
+  return true;
+}
+
+static bool frame_upload_batch(Renderer* r, Window_Target* t, uint32_t slot) {
+  const Batch& b = t->batch;
+  if (b.vertices.empty() || b.indices.empty()) return false;
+  VkDeviceSize vb = sizeof(Vertex) * b.vertices.size();
+  VkDeviceSize ib = sizeof(uint32_t) * b.indices.size();
+  if (!ensure_buffer(r, &t->vertex_buf[slot], &t->vertex_mem[slot], &t->vertex_buf_bytes[slot], vb,
+                     VK_BUFFER_USAGE_VERTEX_BUFFER_BIT))
+    return false;
+  if (!ensure_buffer(r, &t->index_buf[slot], &t->index_mem[slot], &t->index_buf_bytes[slot], ib,
+                     VK_BUFFER_USAGE_INDEX_BUFFER_BIT))
+    return false;
+  return upload(r, t->vertex_mem[slot], b.vertices.data(), vb) &&
+         upload(r, t->index_mem[slot], b.indices.data(), ib);
+}
+
+void frame_end(Renderer* r) {
+  Window_Target* t = r->cur;
+  if (!t || !t->frame_valid) return;
+  uint32_t slot = t->cur_slot;
+  if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user))
+    renderer_set_atlas_view(r, r->atlas_view);
+  // A frame whose buffers could not be made still clears and presents.
+  bool can_draw = frame_upload_batch(r, t, slot);
+
+  VkCommandBuffer cb = t->cmd_buffers[slot];
+  vkResetCommandBuffer(cb, 0);
+  VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  vkBeginCommandBuffer(cb, &bi);
+  VkImage img = t->swap_images[t->cur_image];
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vk_image_barrier(cb, img, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                   VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+  VkRenderingAttachmentInfo att{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+  att.imageView = t->swap_views[t->cur_image];
+  att.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+  att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+  std::memcpy(att.clearValue.color.float32, t->frame_clear, sizeof t->frame_clear);
+  VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
+  ri.renderArea = {{0, 0}, {t->swap_extent[0], t->swap_extent[1]}};
+  ri.layerCount = 1;
+  ri.colorAttachmentCount = 1;
+  ri.pColorAttachments = &att;
+  vkCmdBeginRendering(cb, &ri);
+  VkViewport vp{0, (float)t->swap_extent[1], (float)t->swap_extent[0], -(float)t->swap_extent[1],
+                0, 1};
+  vkCmdSetViewport(cb, 0, 1, &vp);
+  if (can_draw) {
+    float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
+    batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot],
+               t->swap_extent);
+  }
+  vkCmdEndRendering(cb);
+  vk_image_barrier(cb, img, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, 0,
+                   VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
+                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                   VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+  vkEndCommandBuffer(cb);
+
+  VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+  VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+  si.waitSemaphoreCount = 1;
+  si.pWaitSemaphores = &t->image_available[slot];
+  si.pWaitDstStageMask = &wait_stage;
+  si.commandBufferCount = 1;
+  si.pCommandBuffers = &cb;
+  si.signalSemaphoreCount = 1;
+  si.pSignalSemaphores = &t->render_finished[t->cur_image];
+  VkResult res;
+  if (r->faults.fail_submit > 0) {
+    --r->faults.fail_submit;
+    res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
+  } else {
+    res = vkQueueSubmit(r->queue, 1, &si, t->in_flight[slot]);
+  }
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: QueueSubmit: %s\n", vk_result_name(res));
+    // Nothing will signal this slot's fence, and the acquire semaphore stays
+    // signalled with no waiter: replace both, or the next frame of this slot
+    // waits forever. The present is skipped (it would wait on a semaphore
+    // nothing signals); re-creating the swapchain returns the acquired image.
+    vkDeviceWaitIdle(r->device);
+    vkDestroyFence(r->device, t->in_flight[slot], nullptr);
+    t->in_flight[slot] = VK_NULL_HANDLE;
+    make_fence(r, true, &t->in_flight[slot]);
+    vkDestroySemaphore(r->device, t->image_available[slot], nullptr);
+    t->image_available[slot] = VK_NULL_HANDLE;
+    make_semaphore(r, &t->image_available[slot]);
+    renderer_deferred_submitted(r, t, r->submit_serial);
+    t->frame += 1;
+    t->frame_valid = false;
+    if (platform_window_has_pixels(t->window)) recreate_swapchain(r, t);
+    return;
+  }
+  uint64_t serial = ++r->submit_serial;
+  t->slot_serial[slot] = serial;
+  renderer_deferred_submitted(r, t, serial);
+
+  VkPresentInfoKHR pi{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
+  pi.waitSemaphoreCount = 1;
+  pi.pWaitSemaphores = &t->render_finished[t->cur_image];
+  pi.swapchainCount = 1;
+  pi.pSwapchains = &t->swapchain;
+  pi.pImageIndices = &t->cur_image;
+  res = vkQueuePresentKHR(r->queue, &pi);
+  if (res != VK_SUCCESS && res != VK_SUBOPTIMAL_KHR && res != VK_ERROR_OUT_OF_DATE_KHR)
+    std::fprintf(stderr, "orvel: QueuePresentKHR: %s\n", vk_result_name(res));
+  t->frame += 1;
+  t->frame_valid = false;
+}
+
+}  // namespace orvel

@@ -1,0 +1,65 @@
+// Shared by the renderer tests: a headless renderer with the Khronos
+// validation layer on (any message fails the test) and pixel helpers whose
+// expected values are computed here, independently of the renderer.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "orvel/render/offscreen.h"
+#include "orvel/render/renderer.h"
+
+namespace orvel_test {
+
+// Linear light to an 8-bit sRGB code, straight from the sRGB definition.
+inline int srgb8(double linear) {
+  double c = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+  return (int)std::lround(c * 255.0);
+}
+
+struct Px {
+  int r, g, b, a;
+};
+
+// Offscreen pixels are B8G8R8A8.
+inline Px px_at(const orvel::Offscreen_Pixels& p, uint32_t x, uint32_t y) {
+  const uint8_t* q = p.px.data() + ((size_t)y * p.width + x) * 4;
+  return Px{q[2], q[1], q[0], q[3]};
+}
+
+inline ::testing::AssertionResult px_near(const orvel::Offscreen_Pixels& p, uint32_t x,
+                                          uint32_t y, Px want, int tol = 2) {
+  Px got = px_at(p, x, y);
+  if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
+      std::abs(got.b - want.b) <= tol && std::abs(got.a - want.a) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << "," << got.b << ","
+         << got.a << " want " << want.r << "," << want.g << "," << want.b << "," << want.a;
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  orvel::Renderer r;
+  void SetUp() override {
+    orvel::Renderer_Options o;
+    o.validation = true;
+    if (!orvel::renderer_init_headless(&r, o)) GTEST_SKIP() << "no Vulkan device";
+  }
+  void TearDown() override {
+    orvel::renderer_destroy(&r);
+    EXPECT_EQ(r.validation_messages, 0u) << "the validation layer reported problems";
+  }
+  // Paints with `paint` into a w x h canvas and reads it back.
+  template <class F>
+  orvel::Offscreen_Pixels render(uint32_t w, uint32_t h, F&& paint) {
+    orvel::offscreen_begin(&r, w, h);
+    paint();
+    orvel::Offscreen_Pixels out;
+    orvel::offscreen_render(&r, &out);
+    return out;
+  }
+};
+
+}  // namespace orvel_test
