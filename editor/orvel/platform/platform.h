@@ -101,8 +101,8 @@ struct Event {
   std::string text;         // text input, dropped path or text
 };
 
-// Video subsystem. init_video() may be called again; each successful call
-// needs one quit_video().
+// Video subsystem. init_video() may be called once per window; quit_video()
+// shuts the whole library down (at the end of the run).
 bool init_video();
 void quit_video();
 const char* last_error();

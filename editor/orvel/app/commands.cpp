@@ -1,0 +1,34 @@
+// The parts of command handling that do not depend on the message type.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "orvel/app/command.h"
+
+namespace orvel {
+
+int64_t delay_deadline_ns(int64_t now_ns, float seconds) {
+  // About a century either way: far enough to mean "never", near enough that
+  // the sum cannot overflow.
+  constexpr double LIMIT_S = 3.0e9;
+  double s = double(seconds);
+  if (std::isnan(s)) s = 0;
+  s = std::clamp(s, -LIMIT_S, LIMIT_S);
+  return now_ns + int64_t(s * 1e9);
+}
+
+// Whole-file operations, dialogs and worker jobs arrive with their own
+// modules; until then such commands are reported once and dropped.
+void async_start(Io_State*, Async_Op*) {
+  static bool said = false;
+  if (!said) std::fprintf(stderr, "orvel: file operations are not available in this build\n");
+  said = true;
+}
+
+void thread_op_spawn(void*, Thread_Pool*) {
+  static bool said = false;
+  if (!said) std::fprintf(stderr, "orvel: worker jobs are not available in this build\n");
+  said = true;
+}
+
+}  // namespace orvel
