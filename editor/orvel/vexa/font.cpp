@@ -156,6 +156,11 @@ uint8_t charstring_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budge
     ctx.global_bias = f._cff.global_subr_bias;
     ctx.local_subrs = &f._cff.local_subrs;
     ctx.local_bias = f._cff.local_subr_bias;
+    int fd = cff_fd_for_glyph(f._cff, glyph);
+    if (fd >= 0) {
+      ctx.local_subrs = &f._cff.fdarray[size_t(fd)].local_subrs;
+      ctx.local_bias = f._cff.fdarray[size_t(fd)].local_subr_bias;
+    }
   }
   Cs_State st;
   st.outline = &o;

@@ -128,6 +128,8 @@ bool parse_top_dict(Bytes dict, Top_Dict& out) {
       out.private_off = to_offset(s[n - 1]);
     }
     if (op == 1206 && n >= 1) out.charstring_type = int(std::fmax(-1e6, std::fmin(1e6, s[n - 1])));
+    if (op == 1236 && n >= 1) out.fdarray_off = to_offset(s[n - 1]);
+    if (op == 1237 && n >= 1) out.fdselect_off = to_offset(s[n - 1]);
   });
 }
 
@@ -190,6 +192,22 @@ Parse_Error new_cff(Bytes t, Cff& out) {
       c.local_subrs = Cff_Index{};
       c.local_subr_bias = 0;
     }
+  }
+  // CID-keyed: a Font DICT per glyph group, each with its own Private DICT.
+  // Trouble here only leaves those glyphs without local subroutines.
+  Cff_Index fds;
+  if (td.fdarray_off != 0 && read_cff_index(t, td.fdarray_off, false, fds, end) == Parse_Error::None) {
+    c.fdarray.resize(size_t(fds.count));
+    for (int i = 0; i < fds.count; i++) {
+      Bytes fd;
+      if (cff_index_get(fds, i, fd) != Parse_Error::None) continue;
+      Top_Dict fdd;
+      if (!parse_top_dict(fd, fdd)) continue;
+      Cff2_Fd& entry = c.fdarray[size_t(i)];
+      if (!read_local_subrs(t, fdd.private_size, fdd.private_off, false, entry.local_subrs, entry.local_subr_bias))
+        entry = Cff2_Fd{};
+    }
+    c.fdselect_off = td.fdselect_off;
   }
   out = std::move(c);
   return Parse_Error::None;
@@ -304,9 +322,19 @@ void cff2_compute_scalars(const Cff2& c, int vsindex, std::span<const float> coo
 }
 
 int cff2_fd_for_glyph(const Cff2& c, uint32_t glyph) {
-  if (c.fdselect_off == 0 || c.fdarray.size() < 2) return 0;
-  Bytes t = c.data;
-  uint64_t off = c.fdselect_off;
+  if (c.fdarray.size() < 2) return 0;
+  return fd_select(c.data, c.fdselect_off, c.fdarray.size(), glyph);
+}
+
+int cff_fd_for_glyph(const Cff& c, uint32_t glyph) {
+  if (c.fdarray.empty()) return -1;
+  if (c.fdarray.size() < 2) return 0;
+  return fd_select(c.data, c.fdselect_off, c.fdarray.size(), glyph);
+}
+
+int fd_select(Bytes t, uint32_t fdselect_off, size_t fd_count, uint32_t glyph) {
+  if (fdselect_off == 0) return 0;
+  uint64_t off = fdselect_off;
   if (!fits(t, off, 1)) return 0;
   uint8_t format = t[off];
   int fd = -1;
@@ -315,8 +343,8 @@ int cff2_fd_for_glyph(const Cff2& c, uint32_t glyph) {
   } else if (format == 3 || format == 4) {
     bool f4 = format == 4;
     uint64_t head = off + 1;
-    uint64_t nranges = f4 ? get_u32(t, head) : get_u16(t, head);
     if (!fits(t, head, f4 ? 4 : 2)) return 0;
+    uint64_t nranges = f4 ? get_u32(t, head) : get_u16(t, head);
     uint64_t ranges = head + (f4 ? 4 : 2);
     size_t rsize = f4 ? 6 : 3;
     // Ranges plus the sentinel must be present.
@@ -339,7 +367,7 @@ int cff2_fd_for_glyph(const Cff2& c, uint32_t glyph) {
     const uint8_t* p = t.data() + ranges + lo * rsize;
     fd = f4 ? load_u16(p + 4) : p[2];
   }
-  if (fd < 0 || size_t(fd) >= c.fdarray.size()) return 0;
+  if (fd < 0 || size_t(fd) >= fd_count) return 0;
   return fd;
 }
 

@@ -14,6 +14,11 @@ struct Cff_Index {
   Bytes data;
 };
 
+struct Cff2_Fd {
+  Cff_Index local_subrs;
+  int local_subr_bias = 0;
+};
+
 struct Cff {
   Bytes data;
   int num_glyphs = 0;
@@ -23,11 +28,10 @@ struct Cff {
   Cff_Index local_subrs;
   int local_subr_bias = 0;
   int charstring_type = 0;
-};
-
-struct Cff2_Fd {
-  Cff_Index local_subrs;
-  int local_subr_bias = 0;
+  // CID-keyed fonts keep their local subroutines in the Private DICTs of
+  // the FDArray; FDSelect says which one a glyph uses.
+  std::vector<Cff2_Fd> fdarray;
+  uint32_t fdselect_off = 0;
 };
 
 struct Cff2 {
@@ -50,6 +54,8 @@ struct Top_Dict {
   uint32_t private_size = 0;
   uint32_t private_off = 0;
   int charstring_type = 2;
+  uint32_t fdarray_off = 0;   // CID-keyed fonts
+  uint32_t fdselect_off = 0;
 };
 
 int cff_subr_bias(int count);
@@ -73,5 +79,9 @@ void cff2_destroy(Cff2& cff2);
 void cff2_compute_scalars(const Cff2& cff2, int vsindex, std::span<const float> coords, std::vector<float>& scalars);
 // Font DICT index of a glyph through FDSelect (0 when absent or unreadable).
 int cff2_fd_for_glyph(const Cff2& cff2, uint32_t glyph);
+// FDSelect (formats 0, 3 and 4) of a table: the Font DICT index of a glyph,
+// 0 when absent, unreadable or not below fd_count.
+int fd_select(Bytes table, uint32_t fdselect_off, size_t fd_count, uint32_t glyph);
+int cff_fd_for_glyph(const Cff& cff, uint32_t glyph);
 
 }  // namespace vexa::parse
