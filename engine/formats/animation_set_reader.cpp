@@ -1,0 +1,61 @@
+// Reader of animation-set files and of the `animation` element.
+#include "engine/formats/animation_set_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/formats/animation_element.h"
+#include "engine/formats/xml_read.h"
+
+namespace ambervane {
+
+AnimationData Xml_ParseAnimation(pugi::xml_node e) {
+  AnimationData a;
+  a.name = Xml_CloneAttr(e, "name", "default");
+  a.start = std::max<int64_t>(Xml_AttrInt(e, "start", 0), 0);
+  a.end = Xml_AttrInt(e, "end", -1);
+  a.fps = Xml_AttrF32(e, "fps", 8);
+  a.loop = Xml_AttrBool(e, "loop", false);
+  a.playMode = Xml_AttrEnum(e, "playMode", AnimationPlayMode::Forward);
+  a.repeat = std::max<int64_t>(Xml_AttrInt(e, "repeat", 0), 0);
+  if (pugi::xml_attribute d = e.attribute("durations")) {
+    Text_ForEachField(Xml_Value(d), [&](std::string_view piece) {
+      float ms;
+      // "!(ms >= 0)" also skips NaN.
+      if (Text_ParseF32(piece, ms) && ms >= 0) a.durations.push_back(ms / 1000.0f);
+    });
+  }
+  if (pugi::xml_attribute ev = e.attribute("events")) {
+    std::string_view s = Xml_Value(ev);
+    size_t i = 0;
+    while (true) {
+      size_t c = s.find(';', i);
+      a.events.emplace_back(Text_Trim(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i)));
+      if (c == std::string_view::npos) break;
+      i = c + 1;
+    }
+  }
+  return a;
+}
+
+ProjectError ParseAnimationSet(std::string_view text, AnimationSetData& out) {
+  out = AnimationSetData{};
+  pugi::xml_document doc;
+  if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
+  pugi::xml_node root = Xml_Root(doc);
+  if (std::strcmp(root.name(), "animations") != 0) return ProjectError::Wrong_Root;
+  if (ProjectError e = Xml_CheckVersion(root); e != ProjectError::None) return e;
+  AnimationSetData set;
+  set.texture = Xml_CloneAttr(root, "texture");
+  set.columns = std::max<int64_t>(Xml_AttrInt(root, "columns", 1), 1);
+  set.rows = std::max<int64_t>(Xml_AttrInt(root, "rows", 1), 1);
+  set.margin = Xml_AttrF32(root, "margin", 0);
+  set.spacing = Xml_AttrF32(root, "spacing", 0);
+  set.autoplay = Xml_CloneAttr(root, "autoplay");
+  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && std::strcmp(c.name(), "animation") == 0) set.animations.push_back(Xml_ParseAnimation(c));
+  out = std::move(set);
+  return ProjectError::None;
+}
+
+}  // namespace ambervane

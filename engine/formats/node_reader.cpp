@@ -1,0 +1,489 @@
+// Reading one `node` element into a SceneNodeData. Plain attributes go
+// through a dispatch table generated from the field tables (each attribute
+// name maps to every field it fills, each with its own form, default and
+// limits); child elements and the few irregular attributes have code here.
+#include "engine/formats/node_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/formats/animation_element.h"
+#include "engine/formats/xml_read.h"
+#include "engine/records/particle_settings.h"
+#include "engine/records/tile_layer.h"
+
+namespace ambervane {
+namespace {
+
+using Setter = void (*)(SceneNodeData&, std::string_view);
+
+// Reads one attribute text into one field by its form. `Second` selects the
+// y of a pair read from two attributes.
+template <AttrForm F, double Lo, double Hi, bool Second, class T>
+void readForm(T& field, std::string_view v) {
+  if constexpr (F == AttrForm::Text) {
+    field.assign(v.data(), v.size());
+  } else if constexpr (F == AttrForm::F32) {
+    float f;
+    if (Text_ParseF32(v, f)) field = Limit_F32(f, Lo, Hi);
+  } else if constexpr (F == AttrForm::Int) {
+    int64_t i;
+    if (Text_ParseInt(v, i)) field = Limit_Int(i, Lo, Hi);
+  } else if constexpr (F == AttrForm::I32) {
+    int64_t i;
+    if (Text_ParseInt(v, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
+  } else if constexpr (F == AttrForm::Bool) {
+    field = Text_ParseBool(v);
+  } else if constexpr (F == AttrForm::Color) {
+    Color c;
+    if (ParseColor(v, c)) field = c;
+  } else if constexpr (F == AttrForm::Enum) {
+    T e{};
+    field = Enum_FromName(v, e) ? e : T{};
+  } else if constexpr (F == AttrForm::LayerSet) {
+    field = Text_ParseLayerSet(v);
+  } else if constexpr (F == AttrForm::NameList) {
+    field = Text_ParseNameList(v);
+  } else if constexpr (F == AttrForm::PointList) {
+    field.clear();
+    Text_ParsePointList(v, field);
+  } else if constexpr (F == AttrForm::IntList) {
+    field = Text_ParseIntList(v);
+  } else if constexpr (F == AttrForm::Vec2F32) {
+    float f;
+    if (Text_ParseF32(v, f)) (Second ? field.y : field.x) = Limit_F32(f, Lo, Hi);
+  }
+}
+
+template <auto Member, AttrForm F, double Lo, double Hi, bool Second>
+void setTop(SceneNodeData& n, std::string_view v) {
+  readForm<F, Lo, Hi, Second>(n.*Member, v);
+}
+
+template <auto Outer, auto Inner, AttrForm F, double Lo, double Hi, KindMask Kinds, bool Second>
+void setNested(SceneNodeData& n, std::string_view v) {
+  if (!Kinds_Has(Kinds, n.kind)) return;
+  readForm<F, Lo, Hi, Second>((n.*Outer).*Inner, v);
+}
+
+struct Entry {
+  std::string_view attr;
+  Setter fn;
+};
+
+constexpr bool generic(AttrForm f) { return f != AttrForm::None && f != AttrForm::Nested; }
+
+template <auto Member, AttrForm F, double Lo, double Hi>
+void addTop(std::vector<Entry>& t, std::string_view attr, std::string_view attr2) {
+  if constexpr (generic(F)) {
+    t.push_back({attr, &setTop<Member, F, Lo, Hi, false>});
+    if (!attr2.empty()) t.push_back({attr2, &setTop<Member, F, Lo, Hi, true>});
+  }
+}
+
+template <auto Outer, auto Inner, AttrForm F, double Lo, double Hi, KindMask Kinds>
+void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view attr2) {
+  if constexpr (generic(F)) {
+    t.push_back({attr, &setNested<Outer, Inner, F, Lo, Hi, Kinds, false>});
+    if (!attr2.empty()) t.push_back({attr2, &setNested<Outer, Inner, F, Lo, Hi, Kinds, true>});
+  }
+}
+
+// Attributes with their own rules.
+void setPatchMargins(SceneNodeData& n, std::string_view v) {
+  if (!Kinds_Has(KM_UI, n.kind)) return;
+  int k = 0;
+  Text_ForEachField(v, [&](std::string_view f) {
+    if (k >= 4) return;
+    float x = 0;
+    if (!Text_ParseF32(f, x)) {
+      // The number at the start of the field, 0 when there is none.
+      const char* b = f.data();
+      const char* e = b + f.size();
+      if (b != e && *b == '+') b++;
+      x = 0;
+      auto r = std::from_chars(b, e, x, std::chars_format::general);
+      if (r.ec != std::errc()) x = 0;
+    }
+    n.ui.patchMargins[static_cast<size_t>(k++)] = x;
+  });
+}
+void setIkBend(SceneNodeData& n, std::string_view v) { n.ik.bendPositive = v != "negative"; }
+
+struct Table {
+  std::vector<Entry> entries;
+  // attribute name -> [first, last) in entries
+  std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> index;
+};
+
+#define AMBERVANE_REG_TOP_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+  addTop<&SceneNodeData::field, AttrForm::form, double(lo), double(hi)>(t, attr, attr2);
+#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds) \
+  addNested<&SceneNodeData::OUTER, &TYPE::field, AttrForm::form, double(lo), double(hi), KindMask(kinds)>(t, attr, attr2);
+#define AMBERVANE_REG_AUDIO_(...) AMBERVANE_REG_IN_(audio, AudioSettings, __VA_ARGS__)
+#define AMBERVANE_REG_LIGHT_(...) AMBERVANE_REG_IN_(light, LightSettings, __VA_ARGS__)
+#define AMBERVANE_REG_NAV_(...) AMBERVANE_REG_IN_(nav, NavSettings, __VA_ARGS__)
+#define AMBERVANE_REG_CAMERA_(...) AMBERVANE_REG_IN_(cameraTools, CameraToolSettings, __VA_ARGS__)
+#define AMBERVANE_REG_LINE_(...) AMBERVANE_REG_IN_(line, LineSettings, __VA_ARGS__)
+#define AMBERVANE_REG_TOUCH_(...) AMBERVANE_REG_IN_(touch, TouchControlSettings, __VA_ARGS__)
+#define AMBERVANE_REG_UI_(...) AMBERVANE_REG_IN_(ui, UISettings, __VA_ARGS__)
+#define AMBERVANE_REG_DIALOGUE_(...) AMBERVANE_REG_IN_(dialogueBox, DialogueBoxSettings, __VA_ARGS__)
+#define AMBERVANE_REG_IK_(...) AMBERVANE_REG_IN_(ik, IKSettings, __VA_ARGS__)
+#define AMBERVANE_REG_TILEMAP_(...) AMBERVANE_REG_IN_(tilemap, TileMapSettings, __VA_ARGS__)
+#define AMBERVANE_REG_LDTK_(...) AMBERVANE_REG_IN_(ldtk, LDtkLevelSettings, __VA_ARGS__)
+#define AMBERVANE_REG_ANIMATOR_(...) AMBERVANE_REG_IN_(animator, AnimatorSettings, __VA_ARGS__)
+#define AMBERVANE_REG_STATE_MACHINE_(...) AMBERVANE_REG_IN_(stateMachine, StateMachineSettings, __VA_ARGS__)
+
+Table buildTable() {
+  Table table;
+  std::vector<Entry>& t = table.entries;
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_REG_TOP_)
+  AMBERVANE_AUDIO_SETTINGS_FIELDS(AMBERVANE_REG_AUDIO_)
+  AMBERVANE_LIGHT_SETTINGS_FIELDS(AMBERVANE_REG_LIGHT_)
+  AMBERVANE_NAV_SETTINGS_FIELDS(AMBERVANE_REG_NAV_)
+  AMBERVANE_CAMERA_TOOL_SETTINGS_FIELDS(AMBERVANE_REG_CAMERA_)
+  AMBERVANE_LINE_SETTINGS_FIELDS(AMBERVANE_REG_LINE_)
+  AMBERVANE_TOUCH_SETTINGS_FIELDS(AMBERVANE_REG_TOUCH_)
+  AMBERVANE_UI_SETTINGS_FIELDS(AMBERVANE_REG_UI_)
+  AMBERVANE_DIALOGUE_BOX_SETTINGS_FIELDS(AMBERVANE_REG_DIALOGUE_)
+  AMBERVANE_IK_SETTINGS_FIELDS(AMBERVANE_REG_IK_)
+  AMBERVANE_TILE_MAP_SETTINGS_FIELDS(AMBERVANE_REG_TILEMAP_)
+  AMBERVANE_LDTK_LEVEL_SETTINGS_FIELDS(AMBERVANE_REG_LDTK_)
+  AMBERVANE_ANIMATOR_SETTINGS_FIELDS(AMBERVANE_REG_ANIMATOR_)
+  AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS(AMBERVANE_REG_STATE_MACHINE_)
+  t.push_back({"patchMargins", &setPatchMargins});
+  t.push_back({"ikBend", &setIkBend});
+  std::stable_sort(t.begin(), t.end(), [](const Entry& a, const Entry& b) { return a.attr < b.attr; });
+  for (uint32_t i = 0; i < t.size();) {
+    uint32_t j = i;
+    while (j < t.size() && t[j].attr == t[i].attr) j++;
+    table.index.emplace(t[i].attr, std::make_pair(i, j));
+    i = j;
+  }
+  return table;
+}
+
+const Table& attributeTable() {
+  static const Table table = buildTable();
+  return table;
+}
+
+bool isElement(pugi::xml_node c, const char* name) { return std::strcmp(c.name(), name) == 0; }
+
+std::vector<ScriptPropData> readProps(pugi::xml_node e) {
+  std::vector<ScriptPropData> props;
+  for (pugi::xml_node p = e.first_child(); p; p = p.next_sibling())
+    if (p.type() == pugi::node_element && isElement(p, "prop"))
+      props.push_back({Xml_CloneAttr(p, "name"), Xml_CloneAttr(p, "value")});
+  return props;
+}
+
+}  // namespace
+
+void NodeReader::warn(const SceneNodeData& n, const std::string& what) {
+  if (warnings_) warnings_->push_back("Node " + n.name + ": " + what);
+}
+
+void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
+  // Explicit stack: a node's own child elements only touch its own record,
+  // so reading them before descending keeps the depth-first pre-order.
+  std::vector<std::pair<pugi::xml_node, int64_t>> stack;
+  stack.emplace_back(element, parent);
+  std::vector<pugi::xml_node> childNodes;
+  while (!stack.empty()) {
+    auto [e, p] = stack.back();
+    stack.pop_back();
+    size_t index = scene_.nodes.size();
+    scene_.nodes.emplace_back();
+    scene_.nodes[index].parent = p;
+    readNode(e, scene_.nodes[index]);
+    childNodes.clear();
+    droppedItems_ = 0;
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      if (isElement(c, "node"))
+        childNodes.push_back(c);
+      else
+        readChildElement(c, scene_.nodes[index]);
+    }
+    if (droppedItems_)
+      warn(scene_.nodes[index], "a menu holds at most " + std::to_string(kMaxMenuItems) + " items; " +
+                                    std::to_string(droppedItems_) + " more are dropped");
+    for (size_t k = childNodes.size(); k-- > 0;) stack.emplace_back(childNodes[k], static_cast<int64_t>(index));
+  }
+}
+
+void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
+  // Kind first: kind-gated attributes test it.
+  pugi::xml_attribute kindAttr = e.attribute("kind");
+  std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
+  if (!kindText.empty() && !Enum_FromName(kindText, n.kind)) {
+    n.customKind.assign(kindText);
+    n.kind = Xml_AttrEnum(e, "baseKind", SceneNodeKind::Node2D);
+  }
+  if (pugi::xml_attribute a = e.attribute("name"))
+    n.name = a.value();
+  else
+    n.name.assign(Enum_Name(n.kind));
+  if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = 40;
+
+  const Table& table = attributeTable();
+  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+    auto it = table.index.find(std::string_view(a.name()));
+    if (it == table.index.end()) continue;
+    std::string_view v = Xml_Value(a);
+    for (uint32_t k = it->second.first; k < it->second.second; k++) table.entries[k].fn(n, v);
+  }
+}
+
+void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
+  const char* name = c.name();
+  switch (name[0]) {
+    case 'a':
+      if (isElement(c, "animation")) n.animations.push_back(Xml_ParseAnimation(c));
+      return;
+    case 's':
+      if (isElement(c, "shaderParam")) {
+        n.shaderParams.push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
+      } else if (isElement(c, "script")) {
+        std::string scriptName = Xml_CloneAttr(c, "name");
+        std::vector<ScriptPropData> props = readProps(c);
+        if (n.script.empty()) {
+          n.script = std::move(scriptName);
+          n.props = std::move(props);
+        } else {
+          n.moreScripts.push_back({std::move(scriptName), std::move(props)});
+        }
+      } else if (isElement(c, "state")) {
+        StateMachineState s;
+        s.name = Xml_CloneAttr(c, "name");
+        s.animation = Xml_CloneAttr(c, "animation");
+        s.position = {Xml_AttrF32(c, "x", 0), Xml_AttrF32(c, "y", 0)};
+        n.stateMachine.states.push_back(std::move(s));
+      }
+      return;
+    case 'p':
+      if (isElement(c, "prop")) {
+        n.customProps.push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
+      } else if (isElement(c, "particles")) {
+        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
+          ParticleSettings_Set(n.particles, a.name(), Xml_Value(a));
+      } else if (isElement(c, "param")) {
+        StateMachineParam p;
+        p.name = Xml_CloneAttr(c, "name");
+        p.kind = Xml_AttrEnum(c, "type", StateMachineParamKind::Float);
+        p.value = Xml_CloneAttr(c, "value");
+        n.stateMachine.params.push_back(std::move(p));
+      }
+      return;
+    case 'l':
+      if (isElement(c, "listener")) {
+        n.listeners.push_back(
+            {Xml_CloneAttr(c, "event"), Xml_CloneAttr(c, "target"), Xml_CloneAttr(c, "handler"), Xml_CloneAttr(c, "global")});
+      } else if (isElement(c, "layer")) {
+        n.musicLayers.push_back(
+            {Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "sound"), Limit_F32(Xml_AttrF32(c, "volume", 1), 0, kNoHi)});
+      }
+      return;
+    case 'i':
+      if (isElement(c, "item")) {
+        // A menu shows a fixed number of entries; more would be lost later
+        // anyway, so they are dropped here where it can be reported.
+        if (n.items.size() >= kMaxMenuItems) {
+          droppedItems_++;
+          return;
+        }
+        n.items.push_back({Xml_CloneAttr(c, "label"), Xml_CloneAttr(c, "action")});
+      }
+      return;
+    case 't':
+      if (isElement(c, "tiles")) {
+        readTiles(c, n);
+      } else if (isElement(c, "transition")) {
+        StateMachineTransition t;
+        t.from = Xml_CloneAttr(c, "from");
+        t.to = Xml_CloneAttr(c, "to");
+        t.condition = Xml_CloneAttr(c, "when");
+        t.after = Limit_F32(Xml_AttrF32(c, "after", 0), 0, kNoHi);
+        t.onFinished = Xml_AttrBool(c, "onFinished", false);
+        n.stateMachine.transitions.push_back(std::move(t));
+      }
+      return;
+    case 'e':
+      if (isElement(c, "entity")) {
+        LDtkEntityComponent ec;
+        ec.entity = Xml_CloneAttr(c, "name");
+        ec.component = Xml_CloneAttr(c, "component");
+        ec.make = Xml_AttrEnum(c, "make", LDtkEntityMake::Auto);
+        ec.script = Xml_CloneAttr(c, "script");
+        ec.noScript = Xml_AttrBool(c, "noScript", false);
+        n.ldtk.entityComponents.push_back(std::move(ec));
+      }
+      return;
+    case 'c':
+      if (isElement(c, "clip")) {
+        AnimatorClipData clip;
+        clip.name = Xml_CloneAttr(c, "name");
+        clip.length = Limit_F32(Xml_AttrF32(c, "length", 1), 0, kNoHi);
+        clip.loop = Xml_AttrBool(c, "loop", false);
+        for (pugi::xml_node tr = c.first_child(); tr; tr = tr.next_sibling()) {
+          if (tr.type() != pugi::node_element || !isElement(tr, "track")) continue;
+          AnimatorTrackData track;
+          track.node = Xml_CloneAttr(tr, "node");
+          track.property = Xml_CloneAttr(tr, "property");
+          track.step = Xml_AttrBool(tr, "step", false);
+          for (pugi::xml_node k = tr.first_child(); k; k = k.next_sibling()) {
+            if (k.type() != pugi::node_element || !isElement(k, "key")) continue;
+            AnimatorKeyData key;
+            key.time = Limit_F32(Xml_AttrF32(k, "time", 0), 0, kNoHi);
+            key.value = Xml_CloneAttr(k, "value");
+            key.ease = Xml_AttrEnum(k, "ease", EaseType::Linear);
+            track.keys.push_back(std::move(key));
+          }
+          clip.tracks.push_back(std::move(track));
+        }
+        // Stable: keys of equal time keep their document order.
+        for (AnimatorTrackData& track : clip.tracks)
+          std::stable_sort(track.keys.begin(), track.keys.end(),
+                           [](const AnimatorKeyData& a, const AnimatorKeyData& b) { return a.time < b.time; });
+        n.animator.clips.push_back(std::move(clip));
+      }
+      return;
+    case 'm':
+      if (isElement(c, "mesh")) readMesh(c, n);
+      return;
+    default:
+      return;
+  }
+}
+
+void NodeReader::readTiles(pugi::xml_node c, SceneNodeData& n) {
+  TileLayerData layer;
+  layer.layer = Xml_CloneAttr(c, "layer");
+  layer.tileset = std::max<int64_t>(Xml_AttrInt(c, "tileset", 0), 0);
+  layer.x = Xml_AttrInt(c, "x", 0);
+  layer.y = Xml_AttrInt(c, "y", 0);
+  layer.columns = std::max<int64_t>(Xml_AttrInt(c, "columns", 0), 0);
+  layer.rows = std::max<int64_t>(Xml_AttrInt(c, "rows", 0), 0);
+  // The cell count comes from the file: bound it before allocating.
+  int64_t cells = 0;
+  bool tooBig = layer.columns > kMaxTileLayerSide || layer.rows > kMaxTileLayerSide;
+  if (!tooBig) {
+    cells = layer.columns * layer.rows;  // both <= 2^14: no overflow
+    tooBig = cells > kMaxTileLayerCells || tileCellsUsed_ + cells > kMaxSceneTileCells;
+  }
+  if (tooBig) {
+    warn(n, "the tile layer " + layer.layer + " of " + std::to_string(layer.columns) + " x " +
+                std::to_string(layer.rows) + " cells is too large; it is read as an empty layer");
+    layer.columns = layer.rows = 0;
+    cells = 0;
+  }
+  tileCellsUsed_ += cells;
+  layer.tiles = TileLayer_Decode(c.attribute("data").value(), static_cast<size_t>(cells));
+  n.tilemap.painted.push_back(std::move(layer));
+}
+
+void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
+  MeshData m;
+  if (pugi::xml_attribute a = c.attribute("vertices"))
+    if (!Text_ParsePointList(Xml_Value(a), m.vertices)) m.vertices.clear();
+  if (pugi::xml_attribute a = c.attribute("uvs"))
+    if (!Text_ParsePointList(Xml_Value(a), m.uvs)) m.uvs.clear();
+  if (pugi::xml_attribute a = c.attribute("triangles")) {
+    // Split at white space and commas; every piece (an empty one between
+    // two commas included) must be an integer.
+    std::string_view s = Xml_Value(a);
+    bool ok = true;
+    Text_ForEachField(s, [&](std::string_view group) {
+      size_t i = 0;
+      while (ok) {
+        size_t comma = group.find(',', i);
+        std::string_view piece = group.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+        int64_t v;
+        if (!Text_ParseInt(piece, v) || v < INT32_MIN || v > INT32_MAX) {
+          ok = false;
+          break;
+        }
+        m.triangles.push_back(static_cast<int32_t>(v));
+        if (comma == std::string_view::npos) break;
+        i = comma + 1;
+      }
+    });
+    if (!ok || m.triangles.size() % 3 != 0) m.triangles.clear();
+  }
+  if (pugi::xml_attribute a = c.attribute("bones")) {
+    std::string_view s = Xml_Value(a);
+    if (!Text_Trim(s).empty()) {
+      size_t i = 0;
+      while (true) {
+        size_t comma = s.find(',', i);
+        m.bones.emplace_back(Text_Trim(s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i)));
+        if (comma == std::string_view::npos) break;
+        i = comma + 1;
+      }
+    }
+  }
+  if (pugi::xml_attribute a = c.attribute("weights")) {
+    std::string_view s = Xml_Value(a);
+    if (!Text_Trim(s).empty()) {
+      bool ok = true;
+      size_t i = 0;
+      while (ok) {
+        size_t semi = s.find(';', i);
+        std::string_view group = s.substr(i, semi == std::string_view::npos ? std::string_view::npos : semi - i);
+        VertexWeights w;
+        int slot = 0;
+        Text_ForEachField(group, [&](std::string_view pair) {
+          if (!ok || slot >= 4) return;
+          size_t colon = pair.find(':');
+          int64_t bone;
+          float weight;
+          if (colon == std::string_view::npos || !Text_ParseInt(pair.substr(0, colon), bone) ||
+              !Text_ParseF32(pair.substr(colon + 1), weight)) {
+            ok = false;
+            return;
+          }
+          w.bones[static_cast<size_t>(slot)] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(bone)));
+          w.weights[static_cast<size_t>(slot)] = weight;
+          slot++;
+        });
+        if (!ok) break;
+        m.weights.push_back(w);
+        if (semi == std::string_view::npos) break;
+        i = semi + 1;
+      }
+      if (!ok) m.weights.clear();
+    }
+  }
+  // Indices that point outside their lists would be followed blindly when
+  // the mesh is drawn: drop them here, where it can be reported.
+  const int64_t vertexCount = static_cast<int64_t>(m.vertices.size());
+  size_t kept = 0, dropped = 0;
+  for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+    int32_t a = m.triangles[t], b = m.triangles[t + 1], c3 = m.triangles[t + 2];
+    if (a < 0 || b < 0 || c3 < 0 || a >= vertexCount || b >= vertexCount || c3 >= vertexCount) {
+      dropped++;
+      continue;
+    }
+    m.triangles[kept++] = a;
+    m.triangles[kept++] = b;
+    m.triangles[kept++] = c3;
+  }
+  m.triangles.resize(kept);
+  if (dropped) warn(n, "the mesh has " + std::to_string(dropped) + " triangles with a vertex index out of range; they are dropped");
+  size_t badSlots = 0;
+  const int64_t boneCount = static_cast<int64_t>(m.bones.size());
+  for (VertexWeights& w : m.weights)
+    for (size_t k = 0; k < 4; k++)
+      if (w.bones[k] < -1 || w.bones[k] >= boneCount) {
+        w.bones[k] = -1;
+        w.weights[k] = 0;
+        badSlots++;
+      }
+  if (badSlots) warn(n, "the mesh has " + std::to_string(badSlots) + " weights naming a bone out of range; they are dropped");
+  n.mesh = std::move(m);
+}
+
+}  // namespace ambervane

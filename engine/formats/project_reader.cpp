@@ -1,0 +1,146 @@
+// Reader of project.xml into ProjectData.
+#include "engine/formats/project_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/formats/xml_read.h"
+
+namespace ambervane {
+
+void ProjectData_Destroy(ProjectData& p) { p = ProjectData{}; }
+
+static bool is(pugi::xml_node e, const char* name) { return std::strcmp(e.name(), name) == 0; }
+
+static int64_t clampInt(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); }
+
+static void readBindings(pugi::xml_node action, InputActionData& a) {
+  for (pugi::xml_node b = action.first_child(); b; b = b.next_sibling()) {
+    if (b.type() != pugi::node_element) continue;
+    if (is(b, "key")) {
+      Key k;
+      if (Enum_FromName(b.attribute("key").value(), k) && k != Key::Unknown) a.bindings.emplace_back(KeyBinding{k});
+    } else if (is(b, "mouse")) {
+      MouseButton m;
+      if (Enum_FromName(b.attribute("button").value(), m)) a.bindings.emplace_back(MouseBinding{m});
+    } else if (is(b, "gamepad")) {
+      GamepadButton g;
+      if (Enum_FromName(b.attribute("button").value(), g))
+        a.bindings.emplace_back(GamepadButtonBinding{g, Xml_AttrInt(b, "device", -1)});
+    } else if (is(b, "axis")) {
+      GamepadAxis ax;
+      if (Enum_FromName(b.attribute("axis").value(), ax)) {
+        float dir = b.attribute("direction").value()[0] == '-' ? -1.0f : 1.0f;
+        a.bindings.emplace_back(GamepadAxisBinding{ax, dir, Xml_AttrInt(b, "device", -1)});
+      }
+    }
+  }
+}
+
+ProjectError ParseProject(std::string_view text, ProjectData& out) {
+  out = ProjectData{};
+  pugi::xml_document doc;
+  if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
+  pugi::xml_node root = Xml_Root(doc);
+  if (!is(root, "project")) return ProjectError::Wrong_Root;
+  if (ProjectError e = Xml_CheckVersion(root); e != ProjectError::None) return e;
+
+  ProjectData p;
+  p.name = Xml_CloneAttr(root, "name");
+  p.gameSize = {Xml_AttrF32(root, "width", 1280), Xml_AttrF32(root, "height", 720)};
+  p.scaleMode = Xml_AttrEnum(root, "scaleMode", ScaleMode::Letterbox);
+  p.renderer = Xml_AttrEnum(root, "renderer", RenderBackend::Auto);
+  p.textureFilter = Xml_AttrEnum(root, "textureFilter", TextureFilter::Default);
+  p.shaders = Xml_AttrBool(root, "shaders", false);
+  p.background = Xml_AttrColor(root, "background", kOpaqueBlack);
+  p.startScene = Xml_CloneAttr(root, "startScene");
+  p.physics.pixelsPerMeter = Limit_F32(Xml_AttrF32(root, "pixelsPerMeter", 100), 1, kNoHi);
+  p.physics.gravity = {Xml_AttrF32(root, "gravityX", 0), Xml_AttrF32(root, "gravityY", 980)};
+  p.physics.debugDraw = Xml_AttrBool(root, "physicsDebug", false);
+  p.physics.smoothing = Xml_AttrBool(root, "physicsSmoothing", true);
+  p.window.fullscreen = Xml_AttrBool(root, "fullscreen", false);
+  p.window.vsync = Xml_AttrBool(root, "vsync", true);
+  p.window.highDPI = Xml_AttrBool(root, "highDPI", false);
+  p.audioOutput.frequency = std::max<int64_t>(Xml_AttrInt(root, "audioFrequency", 48000), 0);
+  p.audioOutput.channels = clampInt(Xml_AttrInt(root, "audioChannels", 2), 0, 8);
+  p.locale = Xml_CloneAttr(root, "locale");
+  p.uiTheme = Xml_CloneAttr(root, "uiTheme");
+  p.transition.kind = Xml_AttrEnum(root, "transition", TransitionKind::None);
+  p.transition.duration = Limit_F32(Xml_AttrF32(root, "transitionTime", 0.5f), 0, kNoHi);
+  p.transition.color = Xml_AttrColor(root, "transitionColor", kOpaqueBlack);
+  p.loadingScene = Xml_CloneAttr(root, "loadingScene");
+  p.icon = Xml_CloneAttr(root, "icon");
+  int64_t appId = Xml_AttrInt(root, "steamAppId", 0);
+  p.steam.appId = appId <= 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(appId, UINT32_MAX));
+  p.steam.cloudSaves = Xml_AttrBool(root, "steamCloud", false);
+
+  p.grid.size[0] = 32;
+  p.grid.size[1] = 32;
+  p.grid.majorEvery = 4;
+  p.grid.opacity = 60;
+  p.grid.majorOpacity = 90;
+  p.players.maxPlayers = 4;
+  p.players.keyboard = true;
+
+  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    if (is(c, "scene")) {
+      p.scenes.push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "path")});
+    } else if (is(c, "asset")) {
+      p.assets.push_back({Xml_CloneAttr(c, "path"), Xml_CloneAttr(c, "kind"),
+                          Xml_AttrEnum(c, "filter", TextureFilter::Default), Xml_AttrBool(c, "msdf", false)});
+    } else if (is(c, "global")) {
+      NodeScriptData g;
+      g.name = Xml_CloneAttr(c, "script");
+      for (pugi::xml_node pr = c.first_child(); pr; pr = pr.next_sibling())
+        if (pr.type() == pugi::node_element && is(pr, "prop"))
+          g.props.push_back({Xml_CloneAttr(pr, "name"), Xml_CloneAttr(pr, "value")});
+      p.globals.push_back(std::move(g));
+    } else if (is(c, "grid")) {
+      p.grid.size[0] = clampInt(Xml_AttrInt(c, "width", 32), 2, 1024);
+      p.grid.size[1] = clampInt(Xml_AttrInt(c, "height", 32), 2, 1024);
+      p.grid.majorEvery = clampInt(Xml_AttrInt(c, "majorEvery", 4), 0, 64);
+      p.grid.opacity = clampInt(Xml_AttrInt(c, "opacity", 60), 0, 100);
+      p.grid.majorOpacity = clampInt(Xml_AttrInt(c, "majorOpacity", 90), 0, 100);
+    } else if (is(c, "bus")) {
+      AudioBusData bus;
+      bus.name = Xml_CloneAttr(c, "name", "Master");
+      bus.volume = Limit_F32(Xml_AttrF32(c, "volume", 1), 0, kNoHi);
+      bus.pan = Limit_F32(Xml_AttrF32(c, "pan", 0), -1, 1);
+      bus.mute = Xml_AttrBool(c, "mute", false);
+      for (pugi::xml_node ef = c.first_child(); ef; ef = ef.next_sibling()) {
+        if (ef.type() != pugi::node_element || !is(ef, "effect")) continue;
+        AudioEffect e;
+        e.kind = Xml_AttrEnum(ef, "kind", AudioEffectKind::LowPass);
+        e.bypass = Xml_AttrBool(ef, "bypass", false);
+        e.cutoff = Xml_AttrF32(ef, "cutoff", 1000);
+        e.resonance = Xml_AttrF32(ef, "resonance", 0.707f);
+        e.delay = Xml_AttrF32(ef, "delay", 0.3f);
+        e.feedback = Xml_AttrF32(ef, "feedback", 0.4f);
+        e.roomSize = Xml_AttrF32(ef, "roomSize", 0.5f);
+        e.damping = Xml_AttrF32(ef, "damping", 0.5f);
+        e.mix = Xml_AttrF32(ef, "mix", 0.3f);
+        bus.effects.push_back(e);
+      }
+      p.buses.push_back(std::move(bus));
+    } else if (is(c, "action")) {
+      InputActionData a;
+      a.name = Xml_CloneAttr(c, "name");
+      a.deadzone = Limit_F32(Xml_AttrF32(c, "deadzone", 0.5f), 0, 0.99);
+      readBindings(c, a);
+      p.actions.push_back(std::move(a));
+    } else if (is(c, "players")) {
+      p.players.maxPlayers = clampInt(Xml_AttrInt(c, "max", 4), 1, 8);
+      p.players.keyboard = Xml_AttrBool(c, "keyboard", true);
+      p.players.joinAction = Xml_CloneAttr(c, "joinAction");
+    } else if (is(c, "achievement")) {
+      p.achievements.push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "title"), Xml_CloneAttr(c, "description"),
+                                Xml_AttrBool(c, "hidden", false)});
+    }
+  }
+  if (p.startScene.empty() && !p.scenes.empty()) p.startScene = p.scenes.front().name;
+  out = std::move(p);
+  return ProjectError::None;
+}
+
+}  // namespace ambervane

@@ -1,0 +1,253 @@
+// Number, colour and list texts of the engine's file formats.
+#include "engine/formats/text_forms.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace ambervane {
+
+size_t Text_SpaceAt(std::string_view s, size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  if (c < 0x80) return 0;
+  // Multi-byte spaces: U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028,
+  // U+2029, U+202F, U+205F, U+3000.
+  auto at = [&](size_t k) -> unsigned char { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+  if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
+  if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;
+  if (c == 0xE2 && at(1) == 0x80) {
+    unsigned char d = at(2);
+    if ((d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF) return 3;
+  }
+  if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;
+  if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;
+  return 0;
+}
+
+std::string_view Text_Trim(std::string_view s) {
+  size_t i = 0, w;
+  while (i < s.size() && (w = Text_SpaceAt(s, i)) != 0) i += w;
+  s.remove_prefix(i);
+  // Trailing: walk back over whole characters.
+  while (!s.empty()) {
+    size_t k = s.size() - 1;
+    while (k > 0 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80 && s.size() - k < 4) k--;
+    w = Text_SpaceAt(s, k);
+    if (w == 0 || k + w != s.size()) break;
+    s.remove_suffix(w);
+  }
+  return s;
+}
+
+template <class F>
+static bool parseFloat(std::string_view s, F& out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = b + s.size();
+  bool plus = false;
+  if (*b == '+') {
+    plus = true;
+    b++;
+    if (b == e || *b == '-' || *b == '+') return false;
+  }
+  F v{};
+  auto r = std::from_chars(b, e, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != e) return false;
+  (void)plus;
+  out = v;
+  return true;
+}
+
+bool Text_ParseF32(std::string_view s, float& out) { return parseFloat(s, out); }
+bool Text_ParseF64(std::string_view s, double& out) { return parseFloat(s, out); }
+
+static int digitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+bool Text_ParseInt(std::string_view s, int64_t& out) {
+  size_t i = 0, n = s.size();
+  bool neg = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    neg = s[i] == '-';
+    i++;
+  }
+  int base = 10;
+  if (i + 1 < n && s[i] == '0') {
+    switch (s[i + 1]) {
+      case 'b': base = 2; i += 2; break;
+      case 'o': base = 8; i += 2; break;
+      case 'd': base = 10; i += 2; break;
+      case 'z': base = 12; i += 2; break;
+      case 'x': base = 16; i += 2; break;
+      default: break;
+    }
+  }
+  uint64_t v = 0;
+  bool any = false;
+  const uint64_t limit = neg ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  for (; i < n; i++) {
+    char c = s[i];
+    if (c == '_') continue;
+    int d = digitValue(c);
+    if (d >= base) return false;
+    if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    any = true;
+  }
+  if (!any) return false;
+  out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  return true;
+}
+
+bool ParseColor(std::string_view s, Color& out) {
+  out = Color{0, 0, 0, 0};
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  uint32_t v = 0;
+  for (size_t i = 1; i < s.size(); i++) {
+    int d = digitValue(s[i]);
+    if (d >= 16) return false;
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  if (s.size() == 7) {
+    out = Color{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+  } else {
+    out = Color{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  }
+  return true;
+}
+
+std::string FormatColor(Color c) {
+  static const char hex[] = "0123456789abcdef";
+  std::string s = "#";
+  auto put = [&](uint8_t v) {
+    s += hex[v >> 4];
+    s += hex[v & 15];
+  };
+  put(c.r);
+  put(c.g);
+  put(c.b);
+  if (c.a != 255) put(c.a);
+  return s;
+}
+
+// Splits at spaces and commas (the separators of layer sets).
+template <class Fn>
+static void forEachSpaceOrComma(std::string_view s, Fn&& fn) {
+  size_t i = 0, n = s.size();
+  while (i <= n) {
+    size_t start = i;
+    while (i < n && s[i] != ',' && Text_SpaceAt(s, i) == 0) i++;
+    fn(s.substr(start, i - start));
+    if (i >= n) break;
+    size_t w = s[i] == ',' ? 1 : Text_SpaceAt(s, i);
+    i += w;
+  }
+}
+
+uint64_t Text_ParseLayerSet(std::string_view s) {
+  s = Text_Trim(s);
+  if (s == "all") return ~uint64_t{0};
+  uint64_t bits = 0;
+  forEachSpaceOrComma(s, [&](std::string_view piece) {
+    int64_t v;
+    if (!piece.empty() && Text_ParseInt(piece, v) && v >= 1 && v <= 64) bits |= uint64_t{1} << (v - 1);
+  });
+  return bits;
+}
+
+std::vector<std::string> Text_ParseNameList(std::string_view s) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (true) {
+    size_t c = s.find(',', i);
+    std::string_view piece = Text_Trim(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
+    if (!piece.empty()) out.emplace_back(piece);
+    if (c == std::string_view::npos) break;
+    i = c + 1;
+  }
+  return out;
+}
+
+bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
+  bool all = true;
+  Text_ForEachField(s, [&](std::string_view pair) {
+    size_t c = pair.find(',');
+    Vec2 p;
+    if (c == std::string_view::npos || !Text_ParseF32(pair.substr(0, c), p.x) || !Text_ParseF32(pair.substr(c + 1), p.y)) {
+      all = false;
+      return;
+    }
+    out.push_back(p);
+  });
+  return all;
+}
+
+std::vector<int64_t> Text_ParseIntList(std::string_view s) {
+  std::vector<int64_t> out;
+  Text_ForEachField(s, [&](std::string_view piece) {
+    int64_t v;
+    if (Text_ParseInt(piece, v)) out.push_back(v);
+  });
+  return out;
+}
+
+int64_t ClampToI64(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace ambervane
+
+namespace ambervane {
+
+template <class F>
+static std::string formatShortest(F v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
+  if (v == 0) return std::signbit(v) ? "-0" : "0";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
+  size_t e = sci.find('e');
+  int exp = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
+  if (exp < -4 || exp > 5) return std::string(sci);
+  std::string out;
+  std::string_view mant = sci.substr(0, e);
+  bool neg = mant[0] == '-';
+  if (neg) {
+    out += '-';
+    mant.remove_prefix(1);
+  }
+  std::string digits;
+  for (char c : mant)
+    if (c != '.') digits += c;
+  if (exp < 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-exp - 1), '0');
+    out += digits;
+  } else {
+    size_t intLen = static_cast<size_t>(exp) + 1;
+    if (digits.size() <= intLen) {
+      out += digits;
+      out.append(intLen - digits.size(), '0');
+    } else {
+      out += digits.substr(0, intLen);
+      out += '.';
+      out += digits.substr(intLen);
+    }
+  }
+  return out;
+}
+
+std::string Text_FormatF32(float v) { return formatShortest(v); }
+std::string Text_FormatF64(double v) { return formatShortest(v); }
+
+}  // namespace ambervane

@@ -1,0 +1,74 @@
+// Text forms of values in the engine's files: numbers (locale-free, through
+// std::from_chars), colours, layer sets and the list forms of scene files.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/records/basic_types.h"
+
+namespace ambervane {
+
+// White space as the formats trim it: ASCII space, tab, line feed, vertical
+// tab, form feed, carriage return, and the Unicode space characters.
+std::string_view Text_Trim(std::string_view s);
+// Length in bytes of the white-space character at s[i], or 0.
+size_t Text_SpaceAt(std::string_view s, size_t i);
+
+// A decimal float, the whole text: optional sign, digits, fraction and
+// exponent; also "NaN" and "Inf" forms that the writers produce. Values out
+// of the float range do not read.
+bool Text_ParseF32(std::string_view s, float& out);
+bool Text_ParseF64(std::string_view s, double& out);
+
+// The integer rule: optional "+" or "-", an optional base prefix 0b, 0o, 0d,
+// 0z or 0x (bases 2, 8, 10, 12, 16), digits; "_" between digits is skipped.
+// Values beyond 64 bits do not read.
+bool Text_ParseInt(std::string_view s, int64_t& out);
+
+// "true" or "1".
+inline bool Text_ParseBool(std::string_view s) { return s == "true" || s == "1"; }
+
+// "#rrggbb" (alpha 255) or "#rrggbbaa"; anything else fails with (0,0,0,0).
+bool ParseColor(std::string_view s, Color& out);
+std::string FormatColor(Color c);
+
+// "all" or layer numbers 1..64 separated by spaces or commas.
+uint64_t Text_ParseLayerSet(std::string_view s);
+// Names separated by commas, trimmed, empty names dropped.
+std::vector<std::string> Text_ParseNameList(std::string_view s);
+// Pairs "x,y" separated by white space; pairs that do not read are skipped.
+// Returns whether every pair read.
+bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out);
+// Integers separated by white space; pieces that do not read are skipped.
+std::vector<int64_t> Text_ParseIntList(std::string_view s);
+
+// Calls fn(piece) for each piece of s split at runs of white space.
+template <class Fn>
+void Text_ForEachField(std::string_view s, Fn&& fn) {
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    size_t w;
+    while (i < n && (w = Text_SpaceAt(s, i)) != 0) i += w;
+    if (i >= n) break;
+    size_t start = i;
+    while (i < n && Text_SpaceAt(s, i) == 0) i++;
+    fn(s.substr(start, i - start));
+  }
+}
+
+// Float to integer conversions from data clamp first.
+int64_t ClampToI64(double v);
+
+}  // namespace ambervane
+
+namespace ambervane {
+
+// Shortest decimal text that reads back as the same value: plain notation
+// when the decimal exponent is from -4 to 5, else "d.ddde+XX"; "NaN",
+// "+Inf" and "-Inf" for the special values.
+std::string Text_FormatF32(float v);
+std::string Text_FormatF64(double v);
+
+}  // namespace ambervane

@@ -1,0 +1,392 @@
+// Lexical well-formedness pass over XML text (see xml_check.h).
+#include "engine/formats/xml_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace ambervane {
+namespace {
+
+struct Checker {
+  const unsigned char* p;
+  size_t n;
+  size_t i = 0;
+  int maxDepth;
+  const char* err = nullptr;
+  size_t errAt = 0;
+  std::vector<std::pair<size_t, size_t>> stack;  // open element names (offset, length)
+  std::vector<std::string_view> attrs;
+
+  bool fail(const char* what) {
+    if (!err) {
+      err = what;
+      errAt = i;
+    }
+    return false;
+  }
+  bool eof() const { return i >= n; }
+  bool startsWith(const char* s) const {
+    size_t m = std::strlen(s);
+    return n - i >= m && std::memcmp(p + i, s, m) == 0;
+  }
+  static bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  static bool isNameStart(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+  }
+  static bool isNameChar(unsigned char c) {
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  }
+  void skipSpace() {
+    while (i < n && isSpace(p[i])) i++;
+  }
+
+  // Validates one character at i (UTF-8, XML Char production) and advances.
+  bool charStep() {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return fail("character not allowed in XML");
+      i++;
+      return true;
+    }
+    uint32_t cp;
+    size_t len;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return fail("invalid UTF-8");
+    }
+    if (n - i < len) return fail("invalid UTF-8");
+    for (size_t k = 1; k < len; k++) {
+      unsigned char d = p[i + k];
+      if ((d & 0xC0) != 0x80) return fail("invalid UTF-8");
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return fail("invalid UTF-8");
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return fail("character not allowed in XML");
+    i += len;
+    return true;
+  }
+
+  bool name() {
+    if (eof() || !isNameStart(p[i])) return fail("name expected");
+    size_t start = i;
+    while (i < n && isNameChar(p[i])) {
+      if (p[i] >= 0x80) {
+        if (!charStep()) return false;
+      } else {
+        i++;
+      }
+    }
+    (void)start;
+    return true;
+  }
+
+  // A reference after "&". Unknown entity names are accepted (kept as written).
+  bool reference() {
+    i++;  // '&'
+    if (i < n && p[i] == '#') {
+      i++;
+      bool hex = i < n && p[i] == 'x';
+      if (hex) i++;
+      size_t start = i;
+      while (i < n && (hex ? std::isxdigit(p[i]) : std::isdigit(p[i]))) i++;
+      if (i == start) return fail("malformed character reference");
+    } else {
+      if (!name()) return fail("malformed entity reference");
+    }
+    if (i >= n || p[i] != ';') return fail("reference without ';'");
+    i++;
+    return true;
+  }
+
+  bool comment() {  // at "<!--"
+    i += 4;
+    while (true) {
+      if (eof()) return fail("unterminated comment");
+      if (p[i] == '-' && i + 1 < n && p[i + 1] == '-') {
+        if (i + 2 < n && p[i + 2] == '>') {
+          i += 3;
+          return true;
+        }
+        return fail("'--' in a comment");
+      }
+      if (!charStep()) return false;
+    }
+  }
+
+  bool pi(bool atStart) {  // at "<?"
+    i += 2;
+    size_t start = i;
+    if (!name()) return false;
+    size_t len = i - start;
+    bool isXml = len == 3 && (p[start] | 0x20) == 'x' && (p[start + 1] | 0x20) == 'm' && (p[start + 2] | 0x20) == 'l';
+    if (isXml && !atStart) return fail("XML declaration not at the start");
+    if (i < n && !isSpace(p[i]) && !startsWith("?>")) return fail("malformed processing instruction");
+    while (true) {
+      if (eof()) return fail("unterminated processing instruction");
+      if (p[i] == '?' && i + 1 < n && p[i + 1] == '>') {
+        i += 2;
+        return true;
+      }
+      if (!charStep()) return false;
+    }
+  }
+
+  bool quoted() {
+    unsigned char q = p[i++];
+    while (true) {
+      if (eof()) return fail("unterminated literal");
+      if (p[i] == q) {
+        i++;
+        return true;
+      }
+      if (!charStep()) return false;
+    }
+  }
+
+  bool doctype() {  // at "<!DOCTYPE"
+    i += 9;
+    if (eof() || !isSpace(p[i])) return fail("malformed document type");
+    skipSpace();
+    if (!name()) return false;
+    while (true) {
+      skipSpace();
+      if (eof()) return fail("unterminated document type");
+      unsigned char c = p[i];
+      if (c == '>') {
+        i++;
+        return true;
+      }
+      if (c == '"' || c == '\'') {
+        if (!quoted()) return false;
+      } else if (c == '[') {
+        i++;
+        // Internal subset: markup declarations, comments, PIs, references.
+        while (true) {
+          skipSpace();
+          if (eof()) return fail("unterminated internal subset");
+          if (p[i] == ']') {
+            i++;
+            break;
+          }
+          if (startsWith("<!--")) {
+            if (!comment()) return false;
+          } else if (startsWith("<?")) {
+            if (!pi(false)) return false;
+          } else if (startsWith("<!")) {
+            i += 2;
+            while (true) {
+              if (eof()) return fail("unterminated declaration");
+              if (p[i] == '>') {
+                i++;
+                break;
+              }
+              if (p[i] == '"' || p[i] == '\'') {
+                if (!quoted()) return false;
+              } else if (!charStep()) {
+                return false;
+              }
+            }
+          } else if (p[i] == '%') {
+            i++;
+            if (!name()) return false;
+            if (eof() || p[i] != ';') return fail("malformed parameter reference");
+            i++;
+          } else {
+            return fail("malformed internal subset");
+          }
+        }
+      } else if (isNameStart(c)) {
+        if (!name()) return false;
+      } else {
+        return fail("malformed document type");
+      }
+    }
+  }
+
+  bool checkDuplicate(std::string_view a) {
+    if (attrs.size() < 32) {
+      for (auto& b : attrs)
+        if (a == b) return fail("repeated attribute");
+    }
+    attrs.push_back(a);
+    return true;
+  }
+
+  bool finalDuplicateCheck() {
+    if (attrs.size() <= 32) return true;
+    std::sort(attrs.begin(), attrs.end());
+    if (std::adjacent_find(attrs.begin(), attrs.end()) != attrs.end()) return fail("repeated attribute");
+    return true;
+  }
+
+  // At "<" followed by a name start. Returns with i after the tag; sets selfClosed.
+  bool startTag(bool& selfClosed) {
+    i++;
+    size_t nameStart = i;
+    if (!name()) return false;
+    size_t nameLen = i - nameStart;
+    attrs.clear();
+    while (true) {
+      size_t before = i;
+      skipSpace();
+      if (eof()) return fail("unterminated start tag");
+      if (p[i] == '>') {
+        i++;
+        selfClosed = false;
+        break;
+      }
+      if (p[i] == '/') {
+        if (i + 1 < n && p[i + 1] == '>') {
+          i += 2;
+          selfClosed = true;
+          break;
+        }
+        return fail("malformed start tag");
+      }
+      if (i == before) return fail("white space expected between attributes");
+      size_t an = i;
+      if (!name()) return false;
+      if (!checkDuplicate(std::string_view(reinterpret_cast<const char*>(p + an), i - an))) return false;
+      skipSpace();
+      if (eof() || p[i] != '=') return fail("'=' expected");
+      i++;
+      skipSpace();
+      if (eof() || (p[i] != '"' && p[i] != '\'')) return fail("quoted value expected");
+      unsigned char q = p[i++];
+      while (true) {
+        if (eof()) return fail("unterminated attribute value");
+        unsigned char c = p[i];
+        if (c == q) {
+          i++;
+          break;
+        }
+        if (c == '<') return fail("'<' in an attribute value");
+        if (c == '&') {
+          if (!reference()) return false;
+          continue;
+        }
+        if (!charStep()) return false;
+      }
+    }
+    if (!finalDuplicateCheck()) return false;
+    if (!selfClosed) {
+      if (static_cast<int>(stack.size()) >= maxDepth) return fail("elements nested too deeply");
+      stack.emplace_back(nameStart, nameLen);
+    }
+    return true;
+  }
+
+  bool endTag() {  // at "</"
+    i += 2;
+    size_t ns = i;
+    if (!name()) return false;
+    size_t len = i - ns;
+    skipSpace();
+    if (eof() || p[i] != '>') return fail("malformed end tag");
+    i++;
+    if (stack.empty()) return fail("end tag without start tag");
+    auto [os, ol] = stack.back();
+    if (ol != len || std::memcmp(p + os, p + ns, len) != 0) return fail("end tag does not match");
+    stack.pop_back();
+    return true;
+  }
+
+  bool run() {
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
+    if (startsWith("<?xml") && i + 5 < n && isSpace(p[i + 5])) {
+      if (!pi(true)) return false;
+    }
+    bool seenDoctype = false, seenRoot = false;
+    // Prolog and epilog.
+    while (true) {
+      skipSpace();
+      if (eof()) break;
+      if (startsWith("<!--")) {
+        if (!comment()) return false;
+      } else if (startsWith("<?")) {
+        if (!pi(false)) return false;
+      } else if (startsWith("<!DOCTYPE")) {
+        if (seenDoctype || seenRoot) return fail("misplaced document type");
+        seenDoctype = true;
+        if (!doctype()) return false;
+      } else if (p[i] == '<' && i + 1 < n && isNameStart(p[i + 1])) {
+        if (seenRoot) return fail("content after the root element");
+        seenRoot = true;
+        if (!element()) return false;
+      } else {
+        return fail(seenRoot ? "content after the root element" : "content before the root element");
+      }
+    }
+    if (!seenRoot) return fail("no element");
+    return true;
+  }
+
+  // The root element and everything in it, without recursion.
+  bool element() {
+    bool selfClosed;
+    if (!startTag(selfClosed)) return false;
+    if (selfClosed) return true;
+    while (!stack.empty()) {
+      if (eof()) return fail("unclosed element");
+      unsigned char c = p[i];
+      if (c == '<') {
+        if (i + 1 < n && p[i + 1] == '/') {
+          if (!endTag()) return false;
+        } else if (startsWith("<!--")) {
+          if (!comment()) return false;
+        } else if (startsWith("<![CDATA[")) {
+          i += 9;
+          while (true) {
+            if (eof()) return fail("unterminated CDATA section");
+            if (p[i] == ']' && startsWith("]]>")) {
+              i += 3;
+              break;
+            }
+            if (!charStep()) return false;
+          }
+        } else if (startsWith("<?")) {
+          if (!pi(false)) return false;
+        } else if (i + 1 < n && isNameStart(p[i + 1])) {
+          if (!startTag(selfClosed)) return false;
+        } else {
+          return fail("malformed markup");
+        }
+      } else if (c == '&') {
+        if (!reference()) return false;
+      } else if (c == ']' && startsWith("]]>")) {
+        return fail("']]>' in text");
+      } else if (c >= 0x20 && c < 0x80) {
+        i++;
+      } else if (!charStep()) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+XmlCheckResult Xml_Check(std::string_view text, int maxDepth) {
+  Checker c{reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0, maxDepth};
+  XmlCheckResult r;
+  r.ok = c.run();
+  if (!r.ok) {
+    r.offset = c.errAt;
+    r.what = c.err ? c.err : "not well-formed";
+  }
+  return r;
+}
+
+}  // namespace ambervane

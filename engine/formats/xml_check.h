@@ -1,0 +1,28 @@
+// Well-formedness check of XML text, run before pugixml builds the tree.
+// pugixml is deliberately lenient (several root elements, text outside the
+// root, "<" in attribute values, "--" in comments, control characters,
+// repeated attributes); the engine's files must be XML as any conforming
+// reader sees it, so this pass refuses what pugixml lets through. It also
+// bounds the nesting depth, so no later walk can run deep.
+//
+// Leniencies kept on purpose: no prolog or document type is required; a
+// document type may declare anything (it is skipped); a reference to an
+// undeclared entity, or a character reference to a character XML forbids, is
+// left as written instead of failing the file.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace ambervane {
+
+inline constexpr int kXmlMaxDepth = 256;
+
+struct XmlCheckResult {
+  bool ok = false;
+  size_t offset = 0;      // byte offset of the problem
+  const char* what = "";  // short description
+};
+
+XmlCheckResult Xml_Check(std::string_view text, int maxDepth = kXmlMaxDepth);
+
+}  // namespace ambervane

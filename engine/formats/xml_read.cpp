@@ -1,0 +1,49 @@
+// Parsing and the formatVersion rule of the engine's XML formats.
+#include "engine/formats/xml_read.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/formats/xml_check.h"
+
+namespace ambervane {
+
+ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors) {
+  XmlCheckResult check = Xml_Check(text);
+  if (!check.ok) {
+    if (reportErrors) std::fprintf(stderr, "XML error at byte %zu: %s\n", check.offset, check.what);
+    return ProjectError::Invalid_XML;
+  }
+  // Escapes decoded, line ends normalised, attribute white space kept as is;
+  // comments, declarations and the document type are skipped.
+  const unsigned options = pugi::parse_escapes | pugi::parse_eol;
+  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  if (!r) {
+    if (reportErrors) std::fprintf(stderr, "XML error at byte %td: %s\n", r.offset, r.description());
+    return ProjectError::Invalid_XML;
+  }
+  if (!doc.document_element()) return ProjectError::Invalid_XML;
+  return ProjectError::None;
+}
+
+ProjectError Xml_CheckVersion(pugi::xml_node root) {
+  pugi::xml_attribute a = root.attribute("formatVersion");
+  int64_t v;
+  if (!a || !Text_ParseInt(Xml_Value(a), v)) return ProjectError::None;
+  return v >= kUnsupportedFormatVersion ? ProjectError::Unsupported_Version : ProjectError::None;
+}
+
+float Limit_F32(float v, double lo, double hi) {
+  if (std::isnan(v)) return std::isinf(lo) ? v : static_cast<float>(lo);
+  if (v < lo) v = static_cast<float>(lo);
+  if (v > hi) v = static_cast<float>(hi);
+  return v;
+}
+
+int64_t Limit_Int(int64_t v, double lo, double hi) {
+  if (!std::isinf(lo) && static_cast<double>(v) < lo) v = static_cast<int64_t>(lo);
+  if (!std::isinf(hi) && static_cast<double>(v) > hi) v = static_cast<int64_t>(hi);
+  return v;
+}
+
+}  // namespace ambervane

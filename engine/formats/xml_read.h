@@ -1,0 +1,69 @@
+// The reading conventions shared by the engine's XML formats: one way of
+// parsing (our well-formedness pass, then pugixml without attribute
+// white-space conversion, so line feeds and tabs in values are kept), the
+// formatVersion rule, and attribute readers that never fail but fall back to
+// a default. Internal to the format readers (it exposes pugixml).
+#pragma once
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "engine/formats/text_forms.h"
+#include "engine/records/basic_types.h"
+#include "engine/records/enums.h"
+
+namespace ambervane {
+
+// Newest formatVersion the readers accept is one below this.
+inline constexpr int64_t kUnsupportedFormatVersion = 14;
+
+// Parses text into doc. Returns None or Invalid_XML (not well-formed, nested
+// too deeply, repeated attribute, no element). With reportErrors, a failure
+// prints one line with the byte offset and the problem on stderr.
+ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors = false);
+
+// The first element of a parsed document.
+inline pugi::xml_node Xml_Root(const pugi::xml_document& doc) { return doc.document_element(); }
+
+// None, or Unsupported_Version for a readable formatVersion of 14 or more.
+ProjectError Xml_CheckVersion(pugi::xml_node root);
+
+inline std::string_view Xml_Value(pugi::xml_attribute a) { return std::string_view(a.value()); }
+
+inline std::string Xml_CloneAttr(pugi::xml_node e, const char* name, std::string_view def = {}) {
+  pugi::xml_attribute a = e.attribute(name);
+  return a ? std::string(a.value()) : std::string(def);
+}
+inline float Xml_AttrF32(pugi::xml_node e, const char* name, float def) {
+  pugi::xml_attribute a = e.attribute(name);
+  float v;
+  return a && Text_ParseF32(Xml_Value(a), v) ? v : def;
+}
+inline int64_t Xml_AttrInt(pugi::xml_node e, const char* name, int64_t def) {
+  pugi::xml_attribute a = e.attribute(name);
+  int64_t v;
+  return a && Text_ParseInt(Xml_Value(a), v) ? v : def;
+}
+inline bool Xml_AttrBool(pugi::xml_node e, const char* name, bool def) {
+  pugi::xml_attribute a = e.attribute(name);
+  return a ? Text_ParseBool(Xml_Value(a)) : def;
+}
+inline Color Xml_AttrColor(pugi::xml_node e, const char* name, Color def) {
+  pugi::xml_attribute a = e.attribute(name);
+  Color c;
+  return a && ParseColor(Xml_Value(a), c) ? c : def;
+}
+template <class E>
+E Xml_AttrEnum(pugi::xml_node e, const char* name, E def) {
+  pugi::xml_attribute a = e.attribute(name);
+  E v;
+  return a && Enum_FromName(Xml_Value(a), v) ? v : def;
+}
+
+// Limits of the formats: "at least lo" and "clamped to lo..hi"; a NaN ends
+// at the lower bound.
+float Limit_F32(float v, double lo, double hi);
+int64_t Limit_Int(int64_t v, double lo, double hi);
+
+}  // namespace ambervane
