@@ -62,11 +62,16 @@ struct Scratch {
   std::vector<uint8_t> nsm;
   std::vector<Bracket_Entry> brackets;
   std::vector<Bracket_Pair> pairs;
+  unsigned published = 0;
 };
 
 thread_local Scratch t_scratch;
 
 inline bool isIsolateInit(uint8_t c) { return c == BC_LRI || c == BC_RLI || c == BC_FSI; }
+inline bool isRemoved(uint8_t initial) {
+  return initial == BC_BN || initial == BC_LRE || initial == BC_RLE || initial == BC_LRO ||
+         initial == BC_RLO || initial == BC_PDF;
+}
 inline uint8_t leastOdd(uint8_t l) { return (l & 1) ? l + 2 : l + 1; }
 inline uint8_t leastEven(uint8_t l) { return (l & ~1) + 2; }
 inline uint8_t dirOf(uint8_t level) { return (level & 1) ? BC_R : BC_L; }
@@ -239,8 +244,18 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
   const uint8_t e = levels[pos[0]];
   const Level_Run& first_run = s.runs[s.seq_first[seq]];
   const Level_Run& last_run = s.runs[s.seq_last[seq]];
-  const uint8_t before = first_run.start > 0 ? s.copy[first_run.start - 1] : para;
-  const uint8_t after = last_run.end < n ? s.copy[last_run.end] : para;
+  uint8_t before = first_run.start > 0 ? s.copy[first_run.start - 1] : para;
+  uint8_t after = last_run.end < n ? s.copy[last_run.end] : para;
+  if (s.published & Bidi_Published_Sos_Skip_Removed) {
+    int b = first_run.start - 1;
+    while (b >= 0 && isRemoved(s.initial[b])) b--;
+    before = b >= 0 ? s.copy[b] : para;
+    int a = last_run.end;
+    while (a < n && isRemoved(s.initial[a])) a++;
+    after = a < n ? s.copy[a] : para;
+  }
+  if ((s.published & Bidi_Published_Eos_Isolate) && isIsolateInit(s.initial[pos[m - 1]]))
+    after = para;
   const uint8_t sos = dirOf(std::max(first_run.level, before));
   const uint8_t eos = dirOf(std::max(last_run.level, after));
 
@@ -307,7 +322,8 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     for (int k = 0; k < m && !overflow; k++) {
       int32_t pair = 0;
       const int32_t cp = s.cps[pos[k]];
-      const Bracket_Type t = bracket_info(cp, pair);
+      Bracket_Type t = bracket_info(cp, pair);
+      if ((s.published & Bidi_Published_N0_On_Only) && cls[pos[k]] != BC_ON) t = Bracket_None;
       if (t == Bracket_Open) {
         if (s.brackets.size() >= 63) { overflow = true; break; }
         s.brackets.push_back({k, pair});
@@ -331,20 +347,21 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       while (b > 0 && s.pairs[b - 1].open > p.open) { s.pairs[b] = s.pairs[b - 1]; b--; }
       s.pairs[b] = p;
     }
+    const uint8_t n0dir = (s.published & Bidi_Published_N0_Embedding) ? dirOf(e) : sos;
     for (const Bracket_Pair& p : s.pairs) {
       if (p.close - p.open < 2) continue;
       bool found_sos = false, found_other = false;
       for (int k = p.open + 1; k < p.close; k++) {
         const uint8_t d = strongN(cls[pos[k]]);
         if (d == BC_ON) continue;
-        if (d == sos) { found_sos = true; break; }
+        if (d == n0dir) { found_sos = true; break; }
         found_other = true;
       }
       uint8_t dir;
       if (found_sos) {
-        dir = sos;
+        dir = n0dir;
       } else if (found_other) {
-        dir = sos;
+        dir = n0dir;
         for (int k = p.open - 1; k >= 0; k--) {
           const uint8_t d = strongN(cls[pos[k]]);
           if (d != BC_ON) { dir = d; break; }
@@ -395,7 +412,10 @@ void resolveDecoded(Scratch& s, int n, uint8_t para, uint8_t* levels) {
   for (size_t q = 0; q < s.seq_first.size(); q++) resolveSequence(s, static_cast<int>(q), n, para, levels);
 
   // L1 by the initial classes.
-  auto trailing = [](uint8_t c) { return c == BC_WS || isIsolateInit(c) || c == BC_PDI; };
+  const bool skip_removed = s.published & Bidi_Published_L1_Skip_Removed;
+  auto trailing = [&](uint8_t c) {
+    return c == BC_WS || isIsolateInit(c) || c == BC_PDI || (skip_removed && isRemoved(c));
+  };
   for (int i = 0; i < n;) {
     const uint8_t c = s.initial[i];
     if (c == BC_B || c == BC_S) {
@@ -463,6 +483,7 @@ void resolve_levels(std::string_view text, uint8_t paragraph_level, std::vector<
   offsets.clear();
   if (text.empty() || text.size() >= static_cast<size_t>(INT_MAX)) return;
   Scratch& s = t_scratch;
+  s.published = 0;
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const size_t len = text.size();
   s.cps.clear();
@@ -481,9 +502,15 @@ void resolve_levels(std::string_view text, uint8_t paragraph_level, std::vector<
 
 void resolve_levels_cp(const int32_t* cps, size_t n, uint8_t paragraph_level,
                        std::vector<uint8_t>& levels) {
+  resolve_levels_cp_published(cps, n, paragraph_level, levels, 0);
+}
+
+void resolve_levels_cp_published(const int32_t* cps, size_t n, uint8_t paragraph_level,
+                                 std::vector<uint8_t>& levels, unsigned published_rules) {
   levels.clear();
   if (n == 0 || n >= static_cast<size_t>(INT_MAX)) return;
   Scratch& s = t_scratch;
+  s.published = published_rules;
   s.cps.assign(cps, cps + n);
   levels.resize(n);
   resolveDecoded(s, static_cast<int>(n), paragraph_level & 1, levels.data());
