@@ -1,0 +1,53 @@
+// Operations on the project's scene list as a whole: free names, copies,
+// the names offered in choosers, renaming with every reference, and the
+// scene-settings messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+// The problem with a proposed scene name, empty when acceptable. `exclude` is
+// the index of a scene left out of the duplicate test (-1 for none).
+std::string SceneNameProblem(const Project& project, std::string_view name, int64_t exclude);
+
+// Makes a name acceptable except for the duplicate test: trims spaces, turns
+// forbidden characters into '_', and turns an empty or reserved name into "Scene".
+std::string SceneName_Sanitize(std::string_view name);
+
+std::string Project_UniqueSceneName(const Project& project, std::string_view wanted);
+int64_t Project_AddSceneCopy(Project& project, const SceneDef& scene, int64_t position);
+std::vector<std::string_view> Project_SceneNames(const Project& project);
+
+// Answers whether a script (or, with nodeType, a script-defined node type)
+// has a field of the given name whose type is "scene". The script catalog
+// provides it; without one no property value is renamed.
+struct SceneFieldLookup {
+    bool (*isSceneField)(void* user, std::string_view owner, bool nodeType, std::string_view field) = nullptr;
+    void* user = nullptr;
+};
+
+struct RenameResult {
+    int64_t count = 0;
+    std::string problem;
+};
+RenameResult Project_RenameScene(Project& project, int64_t index, std::string_view newName,
+                                 SceneFieldLookup catalog = {});
+
+struct Scene_Screen_Layer_Toggled { int64_t scene; ambervane::RenderLayer layer; };
+struct Scene_Background_Changed { int64_t scene; bool on; ambervane::Color color; bool fromProject; };
+struct Scene_Gravity_Toggled { int64_t scene; bool on; };
+struct Scene_Gravity_Changed { int64_t scene; int64_t axis; double value; };
+using SceneSettingsMsg =
+    std::variant<Scene_Screen_Layer_Toggled, Scene_Background_Changed, Scene_Gravity_Toggled, Scene_Gravity_Changed>;
+
+// Applies one of the four scene-settings messages; true when handled.
+bool SceneSettings_Update(Project& project, const SceneSettingsMsg& msg);
+
+}  // namespace ambervane_editor

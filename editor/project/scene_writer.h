@@ -1,0 +1,32 @@
+// Scene and component files as the editor writes them. The text is also the
+// scene's modified mark (its FNV-1a hash), so it depends on nothing but the
+// scene record and is byte-for-byte stable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/project/scene_def.h"
+#include "editor/project/xml_writer.h"
+
+namespace ambervane_editor {
+
+std::string SceneToXML(const SceneDef& scene);
+// Appends the document to `out` (reusing its capacity); what SceneToXML returns.
+void SceneToXML_Append(const SceneDef& scene, std::string& out);
+
+// The start tag of one `node` element with all its attributes, left open.
+void writeNode(XmlWriter& w, const NodeDef& n);
+void writeShape(XmlWriter& w, const NodeDef& n);
+
+std::string FormatPoints(const std::vector<ambervane::Vec2>& points);
+std::string FormatPhysicsLayers(uint64_t layers);
+std::string FormatTriangles(const std::vector<int32_t>& triangles);
+std::string FormatWeights(const std::vector<ambervane::VertexWeights>& weights);
+// (field name, text) for every particle setting whose text differs from the defaults'.
+std::vector<std::pair<std::string_view, std::string>> FormatParticleSettings(const ambervane::ParticleSettings& s);
+// The text of one particle setting, as the `particles` element stores it.
+bool ParticleSettings_Get(const ambervane::ParticleSettings& s, std::string_view field, std::string& out);
+
+}  // namespace ambervane_editor
