@@ -24,6 +24,7 @@ namespace orvel {
 
 struct Renderer;
 struct Glyph_Stash;
+struct Wrap_Cache;
 struct Text_Vexa;  // the shaping path's state (text engine fonts, atlas, caches)
 
 struct Text {
@@ -44,9 +45,7 @@ struct Text {
   bool default_emoji_font_loaded = false;
   // Per-frame cache of wrapped lines (see wrap_text), emptied whenever the
   // frame it was filled in has passed.
-  void* wrap_cache = nullptr;
-  uint64_t wrap_cache_frame = 0;
-  const void* wrap_cache_target = nullptr;
+  struct Wrap_Cache* wrap_cache = nullptr;
 };
 
 // The font files the UI faces come from. Until the embedded faces exist this
@@ -78,6 +77,17 @@ void text_on_update(Text& t, const float rect[4]);
 bool text_create_gpu_image(Text& t, Renderer* r);
 bool text_upload_dirty(Text& t, Renderer* r);
 void text_destroy_gpu(Text& t, Renderer* r);
+
+// Start-up of the text system for a renderer whose device exists: the
+// rasteriser with the UI faces, the atlas image and its first upload, and the
+// renderer hooks through which frame_end uploads changes and teardown frees
+// the GPU objects. t must outlive the renderer. False (after printing
+// "orvel: text init failed") when the fallback path cannot start; then the
+// run loop ends start-up.
+bool text_system_init(Renderer* r, Text* t);
+// Without a GPU: the text system for measuring and for painting into a
+// batch (tests, benchmarks). Sets r->text.
+bool text_system_init_cpu(Renderer* r, Text* t);
 
 // ---- drawing and measuring one line (text_draw.cpp) ----
 

@@ -504,5 +504,8 @@ Color color_tint(Color c, float amount);
 void draw_focus_ring(Renderer* r, Rect rect, float radius, Color ring, Color fill);
 std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, float max_w,
                                 float size);
+// Draws text[start:end] in runs of uniform style; returns the pen after it.
+float draw_input_text(Renderer* r, std::string_view text, int start, int end, Font font, float x,
+                      float baseline, Color color, float size, std::span<const Text_Style> styles);
 
 }  // namespace orvel

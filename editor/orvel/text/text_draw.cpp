@@ -1,0 +1,216 @@
+// Drawing and measuring one line of text. Coordinates are logical pixels;
+// glyphs are laid out and snapped in device pixels (size x scale) and the
+// quads divided back by the scale, so with a scale of 2 they land on half
+// logical pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "orvel/app/temp_arena.h"
+#include "orvel/render/renderer.h"
+#include "orvel/text/glyph_stash.h"
+#include "orvel/text/text.h"
+#include "orvel/text/text_internal.h"
+
+namespace orvel {
+
+namespace {
+
+// Font 0 means the default face; a font the rasteriser does not know is -1.
+int resolve_font(const Text& t, Font font) {
+  if (font == 0) font = t.default_font;
+  if (!t.fs || font < 0 || font >= int(t.fs->fonts.size())) return -1;
+  return font;
+}
+
+// The whole-pixel size the fallback path reports heights at.
+float whole_px(float size, float scale) {
+  float v = size * scale * 10.0f;
+  if (!(v > 0)) return 0;
+  if (v > 1e7f) v = 1e7f;
+  return float(int(v) / 10);
+}
+
+// Hands the rasteriser's changed rectangle to the text system and resets it.
+void report_changes(Text& t) {
+  Glyph_Stash& s = *t.fs;
+  if (s.dirty[0] < s.dirty[2] && s.dirty[1] < s.dirty[3]) {
+    float rect[4] = {s.dirty[0], s.dirty[1], s.dirty[2], s.dirty[3]};
+    s.dirty[0] = float(s.width);
+    s.dirty[1] = float(s.height);
+    s.dirty[2] = s.dirty[3] = 0;
+    text_on_update(t, rect);
+  }
+}
+
+Text* text_of(Renderer* r) { return r ? r->text : nullptr; }
+
+}  // namespace
+
+void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0,
+                      float u1, float v1, Color c) {
+  if (!r || !r->cur) return;
+  Window_Target& t = *r->cur;
+  auto& vs = t.batch.vertices;
+  uint32_t base = uint32_t(vs.size());
+  float a = c.a * t.alpha_multiplier;
+  auto vtx = [&](float x, float y, float u, float v) {
+    Vertex vx{};
+    vx.pos[0] = x;
+    vx.pos[1] = y;
+    vx.color[0] = c.r;
+    vx.color[1] = c.g;
+    vx.color[2] = c.b;
+    vx.color[3] = a;
+    vx.center[0] = (x0 + x1) * 0.5f;
+    vx.center[1] = (y0 + y1) * 0.5f;
+    vx.half_size[0] = (x1 - x0) * 0.5f;
+    vx.half_size[1] = (y1 - y0) * 0.5f;
+    vx.radius = 0;
+    vx.kind = VERTEX_KIND_GLYPH;
+    vx.uv[0] = u;
+    vx.uv[1] = v;
+    vs.push_back(vx);
+  };
+  vtx(x0, y0, u0, v0);
+  vtx(x1, y0, u1, v0);
+  vtx(x1, y1, u1, v1);
+  vtx(x0, y1, u0, v1);
+  auto& is = t.batch.indices;
+  const uint32_t idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+  is.insert(is.end(), idx, idx + 6);
+}
+
+void draw_text(Renderer* r, std::string_view text, float x, float y, Color color, float size,
+               Font font) {
+  Text* t = text_of(r);
+  if (!t || !r->cur || text.empty()) return;
+  int f = resolve_font(*t, font);
+  if (f < 0) return;
+  float scale = text_scale(r);
+  std::string_view s = expand_tabs(text);
+  Stash_Iter it;
+  stash_iter_init(it, *t->fs, f, size * scale, x * scale, y * scale, s);
+  float inv = 1.0f / scale;
+  while (stash_iter_next(it)) {
+    if (!it.has_quad) continue;
+    const Stash_Quad& q = it.quad;
+    batch_push_glyph(r, q.x0 * inv, q.y0 * inv, q.x1 * inv, q.y1 * inv, q.s0, q.t0, q.s1, q.t1,
+                     color);
+  }
+  report_changes(*t);
+}
+
+Text_Size text_measure(Text& t, float scale, std::string_view text, float size, Font font) {
+  int f = resolve_font(t, font);
+  if (f < 0) return {};
+  if (!(scale > 0)) scale = 1;
+  std::string_view s = expand_tabs(text);
+  float w = s.empty() ? 0 : stash_text_width(*t.fs, f, size * scale, s);
+  float h = whole_px(size, scale) * t.fs->fonts[f].lineh;
+  report_changes(t);
+  return {w / scale, h / scale};
+}
+
+Text_Size measure_text(Renderer* r, std::string_view text, float size, Font font) {
+  Text* t = text_of(r);
+  if (!t) return {};
+  return text_measure(*t, text_scale(r), text, size, font);
+}
+
+float text_ascent_at(Text& t, float scale, float size, Font font) {
+  int f = resolve_font(t, font);
+  if (f < 0) return 0;
+  if (!(scale > 0)) scale = 1;
+  return whole_px(size, scale) * t.fs->fonts[f].ascender / scale;
+}
+
+float text_ascent(Renderer* r, float size, Font font) {
+  Text* t = text_of(r);
+  if (!t) return 0;
+  return text_ascent_at(*t, text_scale(r), size, font);
+}
+
+void text_line_advances_into(Text& t, float scale, std::string_view text, float size, Font font,
+                             std::span<float> out) {
+  // out has len(text) + 1 entries.
+  std::fill(out.begin(), out.end(), 0.0f);
+  int f = resolve_font(t, font);
+  if (f < 0 || text.empty() || out.size() < text.size() + 1) return;
+  if (!(scale > 0)) scale = 1;
+  if (std::memchr(text.data(), '\t', text.size())) {
+    // Offsets of the expanded text mapped back: a tab stands for four bytes.
+    std::string_view ex = expand_tabs(text);
+    float* tmp = temp_array<float>(ex.size() + 1);
+    text_line_advances_into(t, scale, ex, size, font, {tmp, ex.size() + 1});
+    size_t j = 0;
+    for (size_t i = 0; i <= text.size(); i++) {
+      out[i] = tmp[std::min(j, ex.size())];
+      if (i < text.size()) j += text[i] == '\t' ? 4 : 1;
+    }
+    return;
+  }
+  Stash_Iter it;
+  stash_iter_init(it, *t.fs, f, size * scale, 0, 0, text);
+  float inv = 1.0f / scale;
+  while (stash_iter_next(it))
+    if (it.byte <= text.size()) out[it.byte] = it.x_before * inv;
+  out[text.size()] = it.x * inv;
+  // Bytes inside a character take the character's start offset.
+  for (size_t i = 1; i < out.size(); i++)
+    if (out[i] == 0) out[i] = out[i - 1];
+  report_changes(t);
+}
+
+std::span<float> text_line_advances(Renderer* r, std::string_view text, float size, Font font) {
+  float* out = temp_array<float>(text.size() + 1);
+  std::span<float> res(out, text.size() + 1);
+  Text* t = text_of(r);
+  if (!t) {
+    std::fill(res.begin(), res.end(), 0.0f);
+    return res;
+  }
+  text_line_advances_into(*t, text_scale(r), text, size, font, res);
+  return res;
+}
+
+float styled_width(Renderer* r, std::string_view text, int start, int end,
+                   std::span<const Text_Style> styles, Font base_font, float base_size) {
+  int n = int(text.size());
+  start = std::clamp(start, 0, n);
+  end = std::clamp(end, 0, n);
+  if (start >= end) return 0;
+  if (styles.empty()) return measure_text(r, text.substr(start, end - start), base_size, base_font).w;
+  Text* t = text_of(r);
+  float width = 0;
+  int pos = start;
+  while (pos < end) {
+    const Text_Style* st = nullptr;
+    for (const Text_Style& s : styles)
+      if (s.start <= pos && pos < s.end) {
+        st = &s;
+        break;
+      }
+    Font font = base_font;
+    float size = base_size;
+    if (st) {
+      if (st->font != 0)
+        font = st->font;
+      else if (t && st->weight == Text_Weight::Bold)
+        font = st->italic ? t->bold_italic_font : t->bold_font;
+      else if (t && st->italic)
+        font = t->italic_font;
+      if (st->size > 0) size = st->size;
+    }
+    int next = end;
+    for (const Text_Style& s : styles) {
+      if (s.start > pos && s.start < next) next = s.start;
+      if (s.end > pos && s.end < next) next = s.end;
+    }
+    width += measure_text(r, text.substr(pos, next - pos), size, font).w;
+    pos = next;
+  }
+  return width;
+}
+
+}  // namespace orvel

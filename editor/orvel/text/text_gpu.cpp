@@ -1,0 +1,251 @@
+// The text system's GPU side on the fallback path: the single-channel atlas
+// image behind every target's default descriptor set, and the upload of the
+// rectangle of it that changed since the last frame.
+#include <cstdio>
+#include <cstring>
+
+#include "orvel/render/renderer.h"
+#include "orvel/text/glyph_stash.h"
+#include "orvel/text/text.h"
+
+namespace orvel {
+
+namespace {
+
+void destroy_image(Text& t, Renderer* r) {
+  if (!r || !r->device) return;
+  if (t.atlas_view || t.atlas_image || t.atlas_mem) {
+    // A frame in flight may still sample the old atlas.
+    Deferred_Release d;
+    d.image = reinterpret_cast<VkImage>(t.atlas_image);
+    d.view = reinterpret_cast<VkImageView>(t.atlas_view);
+    d.mem = reinterpret_cast<VkDeviceMemory>(t.atlas_mem);
+    renderer_defer_release(r, d);
+  }
+  t.atlas_view = nullptr;
+  t.atlas_image = nullptr;
+  t.atlas_mem = nullptr;
+  t.atlas_uploaded = false;
+}
+
+// Copies a rectangle of a single-channel pixel array into the image and
+// waits until the copy has finished.
+bool vk_upload_r8_region(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
+                         uint32_t w, uint32_t h, std::span<const uint8_t> pixels,
+                         uint32_t pitch) {
+  if (w == 0 || h == 0) return true;
+  if (size_t(x) + w > pitch || (size_t(y) + h - 1) * pitch + x + w > pixels.size()) return false;
+  VkBuffer buf = VK_NULL_HANDLE;
+  VkDeviceMemory mem = vk_make_buffer(r, VkDeviceSize(w) * h, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &buf);
+  if (!mem) return false;
+  void* p = nullptr;
+  if (vkMapMemory(r->device, mem, 0, VkDeviceSize(w) * h, 0, &p) != VK_SUCCESS) {
+    vkDestroyBuffer(r->device, buf, nullptr);
+    vkFreeMemory(r->device, mem, nullptr);
+    return false;
+  }
+  for (uint32_t i = 0; i < h; i++)
+    std::memcpy(static_cast<uint8_t*>(p) + size_t(i) * w,
+                pixels.data() + x + size_t(pitch) * (y + i), w);
+  vkUnmapMemory(r->device, mem);
+  VkCommandBuffer cb = vk_begin_one_shot(r);
+  if (!cb) {
+    vkDestroyBuffer(r->device, buf, nullptr);
+    vkFreeMemory(r->device, mem, nullptr);
+    return false;
+  }
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vk_image_barrier(cb, image, range, first_upload ? 0 : VK_ACCESS_SHADER_READ_BIT,
+                   VK_ACCESS_TRANSFER_WRITE_BIT,
+                   first_upload ? VK_IMAGE_LAYOUT_UNDEFINED
+                                : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   first_upload ? VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT
+                                : VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                   VK_PIPELINE_STAGE_TRANSFER_BIT);
+  VkBufferImageCopy copy{};
+  copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  copy.imageOffset = {int32_t(x), int32_t(y), 0};
+  copy.imageExtent = {w, h, 1};
+  vkCmdCopyBufferToImage(cb, buf, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
+  vk_image_barrier(cb, image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  vk_end_one_shot(r, cb);
+  vkDestroyBuffer(r->device, buf, nullptr);
+  vkFreeMemory(r->device, mem, nullptr);
+  return true;
+}
+
+bool upload_all(Text& t, Renderer* r) {
+  Glyph_Stash& s = *t.fs;
+  bool ok = vk_upload_r8_region(r, reinterpret_cast<VkImage>(t.atlas_image), !t.atlas_uploaded, 0,
+                                0, uint32_t(s.width), uint32_t(s.height), s.pixels,
+                                uint32_t(s.width));
+  if (ok) t.atlas_uploaded = true;
+  return ok;
+}
+
+}  // namespace
+
+bool text_create_gpu_image(Text& t, Renderer* r) {
+  if (!r || !r->device) return false;
+  destroy_image(t, r);
+  VkImageCreateInfo ici{};
+  ici.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+  ici.imageType = VK_IMAGE_TYPE_2D;
+  ici.format = VK_FORMAT_R8_UNORM;
+  ici.extent = {t.atlas_w, t.atlas_h, 1};
+  ici.mipLevels = 1;
+  ici.arrayLayers = 1;
+  ici.samples = VK_SAMPLE_COUNT_1_BIT;
+  ici.tiling = VK_IMAGE_TILING_OPTIMAL;
+  ici.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  ici.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  VkImage image = VK_NULL_HANDLE;
+  VkResult res = vkCreateImage(r->device, &ici, nullptr, &image);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateImage (atlas): %s\n", vk_result_name(res));
+    return false;
+  }
+  VkMemoryRequirements req;
+  vkGetImageMemoryRequirements(r->device, image, &req);
+  uint32_t type = 0;
+  VkMemoryAllocateInfo mai{};
+  mai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+  mai.allocationSize = req.size;
+  VkDeviceMemory mem = VK_NULL_HANDLE;
+  res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
+  if (vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
+    mai.memoryTypeIndex = type;
+    res = vkAllocateMemory(r->device, &mai, nullptr, &mem);
+  }
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: AllocateMemory (atlas): %s\n", vk_result_name(res));
+    vkDestroyImage(r->device, image, nullptr);
+    return false;
+  }
+  vkBindImageMemory(r->device, image, mem, 0);
+  VkImageViewCreateInfo vci{};
+  vci.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+  vci.image = image;
+  vci.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  vci.format = VK_FORMAT_R8_UNORM;
+  vci.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  VkImageView view = VK_NULL_HANDLE;
+  res = vkCreateImageView(r->device, &vci, nullptr, &view);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateImageView (atlas): %s\n", vk_result_name(res));
+    vkDestroyImage(r->device, image, nullptr);
+    vkFreeMemory(r->device, mem, nullptr);
+    return false;
+  }
+  t.atlas_image = reinterpret_cast<VkImage_T*>(image);
+  t.atlas_mem = reinterpret_cast<VkDeviceMemory_T*>(mem);
+  t.atlas_view = reinterpret_cast<VkImageView_T*>(view);
+  t.atlas_uploaded = false;
+  return true;
+}
+
+bool text_upload_dirty(Text& t, Renderer* r) {
+  if (!t.fs || !r || !r->device) return false;
+  Glyph_Stash& s = *t.fs;
+  if (t.needs_rebuild || !t.atlas_image) {
+    t.atlas_w = uint32_t(s.width);
+    t.atlas_h = uint32_t(s.height);
+    if (!text_create_gpu_image(t, r)) return false;  // tried again next call
+    if (!upload_all(t, r)) return false;
+    t.needs_rebuild = false;
+    t.has_dirty = false;
+    s.dirty[0] = float(s.width);
+    s.dirty[1] = float(s.height);
+    s.dirty[2] = s.dirty[3] = 0;
+    return true;
+  }
+  if (s.dirty[0] < s.dirty[2] && s.dirty[1] < s.dirty[3]) {
+    float rect[4] = {s.dirty[0], s.dirty[1], s.dirty[2], s.dirty[3]};
+    s.dirty[0] = float(s.width);
+    s.dirty[1] = float(s.height);
+    s.dirty[2] = s.dirty[3] = 0;
+    text_on_update(t, rect);
+  }
+  if (t.has_dirty) {
+    int x0 = int(t.dirty_rect[0]), y0 = int(t.dirty_rect[1]);
+    int x1 = int(t.dirty_rect[2]), y1 = int(t.dirty_rect[3]);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, s.width);
+    y1 = std::min(y1, s.height);
+    if (x1 > x0 && y1 > y0) {
+      if (!t.atlas_uploaded)
+        upload_all(t, r);
+      else
+        vk_upload_r8_region(r, reinterpret_cast<VkImage>(t.atlas_image), false, uint32_t(x0),
+                            uint32_t(y0), uint32_t(x1 - x0), uint32_t(y1 - y0), s.pixels,
+                            uint32_t(s.width));
+    }
+    t.has_dirty = false;
+  }
+  return false;
+}
+
+void text_destroy_gpu(Text& t, Renderer* r) {
+  if (!r || !r->device) return;
+  VkImageView view = reinterpret_cast<VkImageView>(t.atlas_view);
+  VkImage image = reinterpret_cast<VkImage>(t.atlas_image);
+  VkDeviceMemory mem = reinterpret_cast<VkDeviceMemory>(t.atlas_mem);
+  if (view) vkDestroyImageView(r->device, view, nullptr);
+  if (image) vkDestroyImage(r->device, image, nullptr);
+  if (mem) vkFreeMemory(r->device, mem, nullptr);
+  t.atlas_view = nullptr;
+  t.atlas_image = nullptr;
+  t.atlas_mem = nullptr;
+  t.atlas_uploaded = false;
+}
+
+}  // namespace orvel
+
+namespace orvel {
+
+namespace {
+
+bool hook_upload(Renderer* r, void*) {
+  if (!r->text) return false;
+  bool rebuilt = text_upload_dirty(*r->text, r);
+  if (rebuilt) r->atlas_view = reinterpret_cast<VkImageView>(r->text->atlas_view);
+  return rebuilt;
+}
+
+void hook_release(Renderer* r, void*) {
+  if (!r->text) return;
+  text_destroy_gpu(*r->text, r);
+}
+
+}  // namespace
+
+bool text_system_init_cpu(Renderer* r, Text* t) {
+  if (!t) return false;
+  if (!text_init_cpu(*t, ui_font_files())) return false;
+  if (r) r->text = t;
+  return true;
+}
+
+bool text_system_init(Renderer* r, Text* t) {
+  if (!r || !t) return false;
+  if (!text_system_init_cpu(r, t)) return false;
+  t->atlas_w = uint32_t(t->fs->width);
+  t->atlas_h = uint32_t(t->fs->height);
+  if (!text_create_gpu_image(*t, r)) {
+    std::fprintf(stderr, "orvel: text init failed\n");
+    return false;
+  }
+  t->needs_rebuild = false;
+  text_upload_dirty(*t, r);  // the whole atlas on its first upload
+  r->hooks.text_upload = hook_upload;
+  r->hooks.text_release = hook_release;
+  renderer_set_atlas_view(r, reinterpret_cast<VkImageView>(t->atlas_view));
+  r->atlas_view = reinterpret_cast<VkImageView>(t->atlas_view);
+  return true;
+}
+
+}  // namespace orvel

@@ -1,0 +1,44 @@
+// Private helpers shared by the text system's files.
+#pragma once
+#include <string_view>
+#include <unordered_map>
+
+#include "orvel/render/renderer.h"
+#include "orvel/text/text.h"
+
+namespace orvel {
+
+// Pixels per logical unit of the current target (1 when unknown or not > 0).
+inline float text_scale(Renderer* r) {
+  if (!r || !r->cur || !(r->cur->scale > 0)) return 1.0f;
+  return r->cur->scale;
+}
+
+struct Wrap_Key {
+  const char* text_ptr = nullptr;
+  size_t text_len = 0;
+  float max_width = 0, size = 0;
+  Font font = 0;
+  bool operator==(const Wrap_Key&) const = default;
+};
+
+struct Wrap_Key_Hash {
+  size_t operator()(const Wrap_Key& k) const {
+    size_t h = std::hash<const void*>()(k.text_ptr);
+    h = h * 31 + k.text_len;
+    h = h * 31 + std::hash<float>()(k.max_width);
+    h = h * 31 + std::hash<float>()(k.size);
+    return h * 31 + size_t(k.font);
+  }
+};
+
+// The per-frame cache of wrapped lines. The lines live in the temporary
+// arena, so the cache is emptied as soon as another frame (or another
+// target) asks: an entry never outlives the lines it points to.
+struct Wrap_Cache {
+  std::unordered_map<Wrap_Key, std::span<std::string_view>, Wrap_Key_Hash> map;
+  const void* target = nullptr;
+  uint64_t frame = 0;
+};
+
+}  // namespace orvel

@@ -1,0 +1,30 @@
+// A record of what painting drew, as rectangles: installed by tests (and the
+// gallery's checks) to see layout results without reading GPU pixels.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "orvel/types.h"
+
+namespace orvel {
+
+enum class Paint_Op : uint8_t { Rect, Shadow, Text, Image, Push_Clip, Pop_Clip, Stroke, Gradient };
+
+struct Paint_Record {
+  Paint_Op op = Paint_Op::Rect;
+  Rect rect;        // Text: x, y = baseline origin, w = measured width, h = size
+  Color color;
+  float radius = 0;
+  std::string text;  // Text: the drawn string; Image: the key
+};
+
+struct Paint_Log {
+  std::vector<Paint_Record> records;
+  void clear() { records.clear(); }
+};
+
+// Installs a log for the calling thread (null removes it).
+void paint_log_install(Paint_Log* log);
+Paint_Log* paint_log_current();
+
+}  // namespace orvel
