@@ -1,30 +1,25 @@
-// The renderer's only contact with the windowing library: Vulkan instance
-// extensions, surfaces and window sizes. Kept in one place so the platform
-// layer can take it over without touching the renderer.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_vulkan.h>
-
+// The renderer's only contact with the windowing system: Vulkan instance
+// extensions, surfaces and window sizes, all through the platform layer.
 #include <algorithm>
 
+#include "orvel/platform/platform.h"
 #include "orvel/render/internal.h"
 
 namespace orvel {
 
 bool platform_vk_instance_extensions(SDL_Window* w, std::vector<const char*>* out) {
-  unsigned n = 0;
-  if (!SDL_Vulkan_GetInstanceExtensions(w, &n, nullptr)) return false;
-  size_t base = out->size();
-  out->resize(base + n);
-  if (!SDL_Vulkan_GetInstanceExtensions(w, &n, out->data() + base)) return false;
-  out->resize(base + n);
-  return true;
+  return platform::vulkan_instance_extensions(w, out);
 }
 
 bool platform_vk_create_surface(SDL_Window* w, VkInstance inst, VkSurfaceKHR* out,
                                 const char** error) {
-  if (SDL_Vulkan_CreateSurface(w, inst, out)) return true;
+  uint64_t s = 0;
+  if (platform::vulkan_create_surface(w, inst, &s)) {
+    *out = reinterpret_cast<VkSurfaceKHR>(s);
+    return true;
+  }
   *out = VK_NULL_HANDLE;
-  *error = SDL_GetError();
+  *error = platform::last_error();
   return false;
 }
 
@@ -32,10 +27,12 @@ void platform_vk_destroy_surface(VkInstance inst, VkSurfaceKHR s) {
   if (inst && s) vkDestroySurfaceKHR(inst, s, nullptr);
 }
 
+// The framework's size rule: logical size at least 1, pixel size falling
+// back to the logical one, scale the mean axis ratio and at least 1.
 void platform_window_sizes(SDL_Window* w, uint32_t logical[2], uint32_t px[2], float* scale) {
   int lw = 0, lh = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(w, &lw, &lh);
-  SDL_Vulkan_GetDrawableSize(w, &pw, &ph);
+  platform::window_size(w, &lw, &lh);
+  platform::vulkan_drawable_size(w, &pw, &ph);
   logical[0] = (uint32_t)std::max(lw, 1);
   logical[1] = (uint32_t)std::max(lh, 1);
   px[0] = pw >= 1 ? (uint32_t)pw : logical[0];
@@ -44,12 +41,10 @@ void platform_window_sizes(SDL_Window* w, uint32_t logical[2], uint32_t px[2], f
   *scale = std::max(1.0f, s);
 }
 
-}  // namespace orvel
-
-namespace orvel {
 bool platform_window_has_pixels(SDL_Window* w) {
   int pw = 0, ph = 0;
-  SDL_Vulkan_GetDrawableSize(w, &pw, &ph);
-  return pw > 0 && ph > 0 && !(SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED);
+  platform::vulkan_drawable_size(w, &pw, &ph);
+  return pw > 0 && ph > 0;
 }
+
 }  // namespace orvel

@@ -1,0 +1,210 @@
+// The image cache: mip building in linear light, PNG decoding drawn and read
+// back, eviction and pinning, pixel updates and render targets.
+#include <string>
+#include <vector>
+
+#include "orvel/render/image_cache.h"
+#include "orvel/render/shapes.h"
+#include "render_fixture.h"
+
+using namespace orvel;
+using namespace orvel_test;
+
+namespace {
+
+const std::string FIX = std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/orvel_render/";
+const float WHITE[4] = {1, 1, 1, 1};
+const float UV0[2] = {0, 0}, UV1[2] = {1, 1};
+
+std::vector<uint8_t> solid(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  std::vector<uint8_t> v((size_t)w * h * 4);
+  for (size_t i = 0; i < v.size(); i += 4) {
+    v[i] = r;
+    v[i + 1] = g;
+    v[i + 2] = b;
+    v[i + 3] = a;
+  }
+  return v;
+}
+
+TEST(ImageMips, LevelCounts) {
+  struct Case {
+    uint32_t w, h;
+    bool mips;
+    uint32_t want;
+  } cases[] = {{1, 1, true, 1}, {2, 1, true, 2}, {256, 64, true, 9},
+               {3, 1, true, 2}, {5, 3, true, 3}, {256, 64, false, 1}};
+  for (auto c : cases)
+    EXPECT_EQ(image_mip_count(c.w, c.h, c.mips), c.want) << c.w << "x" << c.h;
+}
+
+TEST(ImageMips, CheckerboardAveragesInLinearLight) {
+  // sRGB 0 and 255 average to linear 0.5, which encodes to 188, not 128.
+  const uint8_t src[16] = {0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0};
+  uint8_t dst[4];
+  downsample_mip(src, 2, 2, dst, 1, 1);
+  EXPECT_EQ(dst[0], srgb8(0.5));
+  EXPECT_EQ(dst[1], 188);
+  EXPECT_EQ(dst[2], 188);
+  EXPECT_EQ(dst[3], 128) << "alpha is averaged as stored";
+}
+
+TEST(ImageMips, OddSizesClampToTheLastRowAndColumn) {
+  // 5x3 -> 2x1: pixel 1 averages columns 2,3 of rows 0,1. Values chosen so
+  // the expected result is computed with the sRGB formula here.
+  std::vector<uint8_t> src(5 * 3 * 4, 0);
+  auto set = [&](int x, int y, uint8_t v) { src[(y * 5 + x) * 4] = v; };
+  set(2, 0, 255);
+  set(3, 1, 255);
+  set(4, 0, 255);  // column 4 must not be read for 2x1
+  uint8_t lvl1[2 * 1 * 4];
+  downsample_mip(src.data(), 5, 3, lvl1, 2, 1);
+  EXPECT_EQ(lvl1[4], srgb8(0.5)) << "two of four samples at linear 1";
+  EXPECT_EQ(lvl1[0], 0);
+  // 2x1 -> 1x1: row 1 clamps to row 0, so each pixel counts twice.
+  uint8_t lvl2[4];
+  downsample_mip(lvl1, 2, 1, lvl2, 1, 1);
+  double lin = std::pow((srgb8(0.5) / 255.0 + 0.055) / 1.055, 2.4);
+  EXPECT_EQ(lvl2[0], srgb8(lin * 0.5));
+}
+
+TEST_F(Headless, PngDrawnOneToOne) {
+  Image_Entry* e = image_cache_get(&r, FIX + "four_by_two.png");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->width, 4u);
+  EXPECT_EQ(e->height, 2u);
+  EXPECT_EQ(e->mip_count, 3u);
+  auto p = render(4, 2, [&] { batch_push_image(&r, e->dset, {0, 0, 4, 2}, UV0, UV1, WHITE, 0); });
+  ASSERT_EQ(p.width, 4u);
+  EXPECT_TRUE(px_near(p, 0, 0, {255, 0, 0, 255}, 1));
+  EXPECT_TRUE(px_near(p, 1, 0, {0, 255, 0, 255}, 1));
+  EXPECT_TRUE(px_near(p, 2, 0, {0, 0, 255, 255}, 1));
+  EXPECT_TRUE(px_near(p, 3, 0, {255, 255, 255, 255}, 1));
+  EXPECT_TRUE(px_near(p, 0, 1, {188, 188, 188, 255}, 1));
+  EXPECT_TRUE(px_near(p, 1, 1, {0, 0, 0, 255}, 1));
+  // Straight alpha 128/255 over transparent black: rgb 1 * a, alpha a.
+  double a = 128 / 255.0;
+  EXPECT_TRUE(px_near(p, 2, 1, {srgb8(a), 0, 0, 128}, 1));
+  EXPECT_TRUE(px_near(p, 3, 1, {0, 0, 0, 0}, 1));
+}
+
+TEST_F(Headless, TintMultipliesAndRoundedImageCutsCorners) {
+  auto px = solid(8, 8, 255, 255, 255, 255);
+  ASSERT_TRUE(image_load_pixels(&r, "white", 8, 8, px, false));
+  Image_Entry* e = image_cache_find(&r, "white");
+  ASSERT_NE(e, nullptr);
+  const float tint[4] = {0.5f, 1, 0, 1};
+  auto p = render(40, 40, [&] { batch_push_image(&r, e->dset, {0, 0, 40, 40}, UV0, UV1, tint, 20); });
+  EXPECT_TRUE(px_near(p, 20, 20, {srgb8(0.5), 255, 0, 255}, 1));
+  EXPECT_EQ(px_at(p, 1, 1).a, 0) << "outside the rounded corner";
+}
+
+TEST_F(Headless, UndecodableFilePrintsEveryTimeAndLeavesNoEntry) {
+  for (const char* name : {"not_an_image.png", "does_not_exist.png"}) {
+    std::string path = FIX + name;
+    for (int i = 0; i < 2; ++i) {
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(image_cache_get(&r, path), nullptr);
+      std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find("orvel: image decode failed: " + path + " ("), std::string::npos) << err;
+    }
+    EXPECT_EQ(image_cache_find(&r, path), nullptr);
+  }
+}
+
+TEST_F(Headless, EvictsLeastRecentlyUsedButNeverPinned) {
+  auto px = solid(1, 1, 10, 20, 30, 255);
+  for (int i = 0; i < 256; ++i)
+    ASSERT_TRUE(image_load_pixels(&r, "k" + std::to_string(i), 1, 1, px, false));
+  ASSERT_EQ(r.images.entries.size(), 256u);
+  ASSERT_NE(image_cache_get(&r, "k0"), nullptr);  // recently used
+  ASSERT_TRUE(image_cache_pin(&r, "k1", true));
+  ASSERT_TRUE(image_load_pixels(&r, "new", 1, 1, px, false));
+  EXPECT_EQ(r.images.entries.size(), 256u);
+  EXPECT_NE(image_cache_find(&r, "k0"), nullptr) << "looked up recently";
+  EXPECT_NE(image_cache_find(&r, "k1"), nullptr) << "pinned";
+  EXPECT_EQ(image_cache_find(&r, "k2"), nullptr) << "the oldest unpinned entry goes";
+  // Replacing an existing key evicts nobody.
+  ASSERT_TRUE(image_load_pixels(&r, "k3", 1, 1, px, true));
+  EXPECT_EQ(r.images.entries.size(), 256u);
+  EXPECT_NE(image_cache_find(&r, "k4"), nullptr);
+  // With everything pinned the insert goes ahead over the limit.
+  for (auto& [k, e] : r.images.entries) e->pinned = true;
+  ASSERT_TRUE(image_load_pixels(&r, "over", 1, 1, px, false));
+  EXPECT_EQ(r.images.entries.size(), 257u);
+}
+
+TEST_F(Headless, LoadAndUpdateRejectWrongSizes) {
+  auto px = solid(2, 2, 1, 2, 3, 4);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(image_load_pixels(&r, "a", 2, 3, px, false));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("orvel: image_load_pixels(a): size mismatch (w=2 h=3, 16 bytes given)"),
+            std::string::npos);
+  EXPECT_EQ(image_cache_find(&r, "a"), nullptr);
+  EXPECT_FALSE(image_load_pixels(&r, "a", 0, 2, px, false));
+
+  ASSERT_TRUE(image_load_pixels(&r, "a", 2, 2, px, false));
+  auto big = solid(4, 1, 0, 0, 0, 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(image_update_pixels(&r, "a", 4, 1, big)) << "size change needs a reload";
+  EXPECT_FALSE(image_update_pixels(&r, "missing", 2, 2, px));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  auto short_px = solid(3, 1, 0, 0, 0, 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(image_update_pixels(&r, "a", 2, 2, short_px));
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("orvel: image_update_pixels(a): size mismatch (w=2 h=2, 12 bytes given)"), std::string::npos);
+}
+
+TEST_F(Headless, StreamedUpdatesReuseTheStagingBufferAndShow) {
+  auto red = solid(4, 4, 255, 0, 0, 255), blue = solid(4, 4, 0, 0, 255, 255);
+  ASSERT_TRUE(image_load_pixels(&r, "live", 4, 4, red, false));
+  Image_Entry* e = image_cache_find(&r, "live");
+  ASSERT_TRUE(image_update_pixels(&r, "live", 4, 4, blue));
+  VkBuffer first = e->stream.buf;
+  uint64_t use = e->last_use;
+  ASSERT_TRUE(image_update_pixels(&r, "live", 4, 4, red));
+  EXPECT_EQ(e->stream.buf, first) << "same byte size: the staging buffer is reused";
+  EXPECT_GT(e->last_use, use);
+  ASSERT_TRUE(image_update_pixels(&r, "live", 4, 4, blue));
+  auto p = render(4, 4, [&] { batch_push_image(&r, e->dset, {0, 0, 4, 4}, UV0, UV1, WHITE, 0); });
+  EXPECT_TRUE(px_near(p, 2, 2, {0, 0, 255, 255}, 0));
+  // Multi-level entries are rebuilt through a one-shot upload.
+  ASSERT_TRUE(image_load_pixels(&r, "mipped", 4, 4, red, true));
+  ASSERT_TRUE(image_update_pixels(&r, "mipped", 4, 4, blue));
+  Image_Entry* m = image_cache_find(&r, "mipped");
+  auto q = render(4, 4, [&] { batch_push_image(&r, m->dset, {0, 0, 4, 4}, UV0, UV1, WHITE, 0); });
+  EXPECT_TRUE(px_near(q, 1, 1, {0, 0, 255, 255}, 0));
+}
+
+TEST_F(Headless, RenderTargetsArePinnedExternalAndReplaceable) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(image_create_target(&r, "scene", 0, 10), VK_NULL_HANDLE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  VkImage a = image_create_target(&r, "scene", 16, 8);
+  ASSERT_NE(a, VK_NULL_HANDLE);
+  Image_Entry* e = image_cache_find(&r, "scene");
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->external);
+  EXPECT_TRUE(e->pinned);
+  EXPECT_EQ(e->last_use, r.images.use_counter);
+  auto px = solid(16, 8, 1, 1, 1, 1);
+  EXPECT_FALSE(image_update_pixels(&r, "scene", 16, 8, px)) << "external pixels are not ours";
+  uint64_t before = r.images.use_counter;
+  VkImage b = image_create_target(&r, "scene", 32, 32);
+  ASSERT_NE(b, VK_NULL_HANDLE);
+  e = image_cache_find(&r, "scene");
+  EXPECT_EQ(e->width, 32u);
+  EXPECT_EQ(e->last_use, before + 1);
+  EXPECT_EQ(r.images.entries.size(), 1u);
+  // Cleared to transparent black.
+  auto p = render(8, 8, [&] {
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    draw_rect(&r, {0, 0, 8, 8}, grey, 0);
+    batch_push_image(&r, e->dset, {0, 0, 8, 8}, UV0, UV1, WHITE, 0);
+  });
+  EXPECT_TRUE(px_near(p, 4, 4, {188, 188, 188, 255}, 1));
+}
+
+}  // namespace
