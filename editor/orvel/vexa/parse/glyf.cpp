@@ -225,9 +225,11 @@ Parse_Error parse_composite_glyph(Bytes glyf, const Loca& loca, Reader& r, Outli
   return Parse_Error::None;
 }
 
+// Deltas round half up (floor(d + 0.5)), as FreeType and fontTools do, so
+// that varied composites agree with them to the unit.
 static int32_t round_delta(float d) {
   if (!(d > -1e9f && d < 1e9f)) return 0;
-  return int32_t(std::lround(d));
+  return int32_t(std::floor(d + 0.5f));
 }
 
 Parse_Error glyf_outline_var_impl(Bytes glyf, const Loca& loca, const Gvar& gvar, std::span<const float> coords,

@@ -173,10 +173,13 @@ float compute_tuple_weight(std::span<const float> peak, std::span<const float> s
     float p = peak[i], c = coords[i];
     if (p == 0) continue;
     if (c == 0 || (c < 0) != (p < 0)) return 0;
+    // A coordinate at the peak weighs 1 even when the peak is also an end
+    // of the intermediate region (a region peaking at -1 applies fully at
+    // -1), as the OpenType interpolation rule has it.
+    if (c == p) continue;
     if (intermediate && i < start.size() && i < end.size()) {
       float s = start[i], e = end[i];
       if (c <= s || c >= e) return 0;
-      if (c == p) continue;
       if (c < p) {
         if (p == s) return 0;
         w *= (c - s) / (p - s);
@@ -186,7 +189,6 @@ float compute_tuple_weight(std::span<const float> peak, std::span<const float> s
       }
     } else {
       if (std::abs(c) > std::abs(p)) return 0;
-      if (c == p) continue;
       w *= c / p;
     }
   }
