@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "ambervane_fonts/fonts.h"
 #include "orvel/render/renderer.h"
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"
@@ -14,63 +13,19 @@
 
 namespace orvel {
 
-namespace {
 
-// Whole-file read; empty when the file is missing.
-std::vector<uint8_t> read_file(const char* path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return {};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-std::span<const uint8_t> first_existing(std::initializer_list<const char*> paths) {
-  // One buffer per call site would be simpler, but the faces must stay alive
-  // for the whole program, so they are parked in a list that is never freed.
-  static std::vector<std::vector<uint8_t>>* kept = new std::vector<std::vector<uint8_t>>();
-  for (const char* p : paths) {
-    std::vector<uint8_t> bytes = read_file(p);
-    if (!bytes.empty()) {
-      kept->push_back(std::move(bytes));
-      // The heap buffer stays put when the outer list grows.
-      return {kept->back().data(), kept->back().size()};
-    }
-  }
-  return {};
-}
-
-}  // namespace
-
-// The one place that decides which font files the UI faces are read from.
-// The program embeds no faces yet, so the installed system fonts stand in;
-// switch this to the embedded data once it exists.
+// The one place that decides which font files the UI faces are read from:
+// the faces embedded in the program.
 Ui_Font_Files ui_font_files() {
-  static Ui_Font_Files files = [] {
-    Ui_Font_Files f;
-    const auto reg = first_existing({"/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf",
-                                      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
-    const auto bold = first_existing({"/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf",
-                                       "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
-                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
-    const auto ital = first_existing({"/usr/share/fonts/truetype/open-sans/OpenSans-Italic.ttf",
-                                       "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
-                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"});
-    const auto bi = first_existing({"/usr/share/fonts/truetype/open-sans/OpenSans-BoldItalic.ttf",
-                                     "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf",
-                                     "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"});
-    // Symbols (check marks, arrows) the UI faces lack; stands where the
-    // colour-emoji face goes.
-    const auto sym = first_existing({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                      "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
-                                      "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"});
-    f.regular = reg;
-    f.bold = bold;
-    f.italic = ital;
-    f.bold_italic = bi;
-    f.emoji = sym;
-    return f;
-  }();
-  return files;
+  using ambervane_fonts::Embedded_Font;
+  using ambervane_fonts::embedded_font;
+  Ui_Font_Files f;
+  f.regular = embedded_font(Embedded_Font::Inter_Regular);
+  f.bold = embedded_font(Embedded_Font::Inter_Bold);
+  f.italic = embedded_font(Embedded_Font::Inter_Italic);
+  f.bold_italic = embedded_font(Embedded_Font::Inter_Bold_Italic);
+  f.emoji = embedded_font(Embedded_Font::Twemoji);
+  return f;
 }
 
 void text_on_resize(Text& t) { t.needs_rebuild = true; }
