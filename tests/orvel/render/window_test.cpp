@@ -1,0 +1,205 @@
+// Windowed rendering under the test's X server with the validation layer on:
+// frames, resizes, a second window opened and closed, and the failure paths
+// that must not hang or crash the next frame. Any validation message fails.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "orvel/app/window.h"
+#include "orvel/platform/platform.h"
+#include "orvel/render/clip.h"
+#include "orvel/render/image_cache.h"
+#include "orvel/render/renderer.h"
+#include "orvel/render/shapes.h"
+
+using namespace orvel;
+
+namespace {
+
+const float CLEAR[4] = {0.1f, 0.1f, 0.1f, 1};
+const float WHITE[4] = {1, 1, 1, 1};
+const float UV0[2] = {0, 0}, UV1[2] = {1, 1};
+
+// A hang in a frame would otherwise stall the whole suite.
+struct Watchdog {
+  std::atomic<bool> done{false};
+  std::thread th;
+  explicit Watchdog(int seconds) {
+    th = std::thread([this, seconds] {
+      for (int i = 0; i < seconds * 10 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!done) {
+        std::fprintf(stderr, "window_test: a frame hung\n");
+        std::_Exit(3);
+      }
+    });
+  }
+  ~Watchdog() {
+    done = true;
+    th.join();
+  }
+};
+
+void release_parts(Renderer*, Window_Target* t, void*) {
+  if (t->platform_owned && t->window) platform::destroy_window(t->window);
+}
+
+class Windowed : public ::testing::Test {
+ protected:
+  Renderer r;
+  Window win;
+  Watchdog dog{60};
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !platform::init_video())
+      GTEST_SKIP() << "no display for windowed tests";
+    win.handle = platform::create_window("render test", 320, 200,
+                                         platform::WINDOW_VULKAN | platform::WINDOW_RESIZABLE);
+    ASSERT_NE(win.handle, nullptr) << platform::last_error();
+    Renderer_Options o;
+    o.validation = true;
+    r.hooks.target_release = release_parts;
+    ASSERT_TRUE(renderer_init(&r, &win, win.handle, nullptr, o));
+  }
+  void TearDown() override {
+    if (!win.handle) return;
+    renderer_destroy(&r);
+    platform::destroy_window(win.handle);
+    EXPECT_EQ(r.validation_messages, 0u) << "the validation layer reported problems";
+  }
+
+  // One frame with a few shapes; retries once when the swapchain was rebuilt.
+  bool frame(Window* w, void (*paint)(Renderer*) = nullptr) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!frame_begin(&r, w, CLEAR)) continue;
+      draw_rect(&r, {10, 10, 100, 50}, WHITE, 8);
+      push_clip(&r, {0, 0, 60, 60});
+      const float c[2] = {40, 40};
+      draw_circle(&r, c, 20, WHITE);
+      pop_clip(&r);
+      if (paint) paint(&r);
+      frame_end(&r);
+      return true;
+    }
+    return false;
+  }
+  void pump() {
+    for (int i = 0; i < 5; ++i) {
+      SDL_PumpEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+};
+
+TEST_F(Windowed, FramesResizeAndSecondWindowStayClean) {
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(frame(&win));
+  EXPECT_EQ(r.targets[0]->frame, 4u);
+  EXPECT_EQ(r.targets[0]->fb_size[0], 320u);
+
+  SDL_SetWindowSize(win.handle, 400, 260);
+  pump();
+  renderer_resize_target(&r, r.targets[0]);
+  EXPECT_FALSE(r.targets[0]->swapchain_broken);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(frame(&win));
+  EXPECT_EQ(r.targets[0]->fb_size[0], 400u);
+  EXPECT_EQ(r.targets[0]->swap_extent[0], 400u);
+
+  Window second;
+  second.handle = platform::create_window("second", 200, 150, platform::WINDOW_VULKAN);
+  ASSERT_NE(second.handle, nullptr);
+  Window_Target* t2 = renderer_open_target(&r, &second, second.handle, true);
+  ASSERT_NE(t2, nullptr);
+  EXPECT_EQ(r.targets.size(), 2u);
+  EXPECT_EQ(t2->frame, 1u) << "a new window shows one empty frame at once";
+  EXPECT_EQ(r.cur, r.targets[0]);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(frame(&win));
+    ASSERT_TRUE(frame(&second));
+  }
+  renderer_close_target(&r, t2);  // destroys the SDL window through the hook
+  EXPECT_EQ(r.targets.size(), 1u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame(&win));
+}
+
+TEST_F(Windowed, FailedSubmitDoesNotHangTheNextFrames) {
+  ASSERT_TRUE(frame(&win));
+  r.faults.fail_submit = 1;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(frame(&win));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("orvel: QueueSubmit: ERROR_OUT_OF_DEVICE_MEMORY"), std::string::npos);
+  // Both slots come round again: neither may wait on a fence nothing signals.
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(frame(&win));
+}
+
+TEST_F(Windowed, FailedSwapchainRecreationWaitsForAWorkingResize) {
+  ASSERT_TRUE(frame(&win));
+  r.faults.fail_swapchain = 1;
+  testing::internal::CaptureStderr();
+  renderer_resize_target(&r, r.targets[0]);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(r.targets[0]->swapchain_broken);
+  EXPECT_EQ(r.targets[0]->swapchain, VK_NULL_HANDLE);
+  EXPECT_FALSE(frame_begin(&r, &win, CLEAR)) << "no swapchain to acquire from";
+  frame_end(&r);  // no frame was begun: nothing happens
+  renderer_resize_target(&r, r.targets[0]);
+  EXPECT_FALSE(r.targets[0]->swapchain_broken);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame(&win));
+}
+
+TEST_F(Windowed, FailedBufferAllocationDoesNotRecordTheSize) {
+  r.faults.fail_buffer_alloc = 1;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(frame(&win));  // slot 0: the frame still clears and presents
+  testing::internal::GetCapturedStderr();
+  Window_Target* t = r.targets[0];
+  EXPECT_EQ(t->vertex_buf_bytes[0], 0u);
+  EXPECT_EQ(t->vertex_buf[0], VK_NULL_HANDLE);
+  ASSERT_TRUE(frame(&win));  // slot 1
+  ASSERT_TRUE(frame(&win));  // slot 0 again: retried and made
+  EXPECT_NE(t->vertex_buf[0], VK_NULL_HANDLE);
+  size_t need = t->batch.vertices.size() * sizeof(Vertex);
+  EXPECT_GE(t->vertex_buf_bytes[0], need);
+  EXPECT_EQ(t->vertex_buf_bytes[0] & (t->vertex_buf_bytes[0] - 1), 0u) << "a power of two";
+}
+
+TEST_F(Windowed, DroppedImageOutlivesTheFramesThatDrawIt) {
+  std::vector<uint8_t> px(8 * 8 * 4, 200);
+  ASSERT_TRUE(image_load_pixels(&r, "thumb", 8, 8, px, true));
+  ASSERT_TRUE(frame_begin(&r, &win, CLEAR));
+  Image_Entry* e = image_cache_get(&r, "thumb");
+  ASSERT_NE(e, nullptr);
+  batch_push_image(&r, e->dset, {0, 0, 64, 64}, UV0, UV1, WHITE, 0);
+  image_cache_drop(&r, "thumb");  // while the frame that uses it records
+  EXPECT_EQ(image_cache_find(&r, "thumb"), nullptr);
+  EXPECT_EQ(r.deferred.size(), 1u) << "its GPU objects wait for the frame";
+  frame_end(&r);
+  EXPECT_EQ(r.deferred.size(), 1u) << "the submitted frame may still run";
+  vkDeviceWaitIdle(r.device);
+  ASSERT_TRUE(frame(&win));
+  EXPECT_EQ(r.deferred.size(), 0u) << "released once its frame finished";
+}
+
+TEST_F(Windowed, ImagesDrawnThisFrameAreNotEvicted) {
+  std::vector<uint8_t> px(4, 255);
+  for (int i = 0; i < 256; ++i)
+    ASSERT_TRUE(image_load_pixels(&r, "i" + std::to_string(i), 1, 1, px, false));
+  ASSERT_TRUE(frame_begin(&r, &win, CLEAR));
+  // The frame draws the oldest entry; a miss then needs room.
+  Image_Entry* oldest = image_cache_get(&r, "i0");
+  ASSERT_NE(oldest, nullptr);
+  batch_push_image(&r, oldest->dset, {0, 0, 10, 10}, UV0, UV1, WHITE, 0);
+  ASSERT_TRUE(image_load_pixels(&r, "late", 1, 1, px, false));
+  EXPECT_NE(image_cache_find(&r, "i0"), nullptr) << "drawn in this frame";
+  EXPECT_EQ(image_cache_find(&r, "i1"), nullptr) << "the oldest not drawn goes instead";
+  frame_end(&r);
+}
+
+}  // namespace
