@@ -1,0 +1,162 @@
+// Scroll container behaviour. The painter clips, measures the content and
+// writes scroll_y and content_h back; this decides what input does.
+#include "orvel/widgets/scroll.h"
+
+#include <algorithm>
+
+#include "orvel/app/temp_arena.h"
+#include "orvel/widgets/canvas.h"
+
+namespace orvel {
+
+View scroll_fill_builder(Ctx_Base* ctx, Scroll_Params* p, Vec2 allotted) {
+  if (!p || allotted.x <= 0 || allotted.y <= 0) return View_Spacer{};
+  View content = p->content ? *p->content : View{};
+  return scroll(ctx, allotted, content, p->id, p->wheel_step, p->track_color, p->thumb_color,
+                p->focusable, p->reveal_focus);
+}
+
+Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float wheel_step) {
+  Widget_Store& store = *ctx->widgets;
+  Input* in = ctx->input;
+  Vec2 m = mouse_of(ctx);
+  Scroll_Step out;
+  Rect rect = st.last_rect;
+  float view_h = rect.h;
+  bool overflow = view_h < st.content_h;
+  bool hovered = widget_hovered(store, id);
+  bool was_dragging = st.pressed;
+
+  if (view_h > 0 && overflow && rect.w > 0) store.scroll_rects.push_back(Scroll_Rect{id, rect});
+
+  if (overflow && hovered && in && in->scroll[1] != 0) {
+    // The innermost overflowing container under the pointer takes the wheel.
+    const Scroll_Rect* best = nullptr;
+    for (const Scroll_Rect& r : store.scroll_rects_prev) {
+      if (!rect_contains(r.rect, m)) continue;
+      if (!best || r.rect.w * r.rect.h < best->rect.w * best->rect.h) best = &r;
+    }
+    if (!best || best->id == id) {
+      st.scroll_y -= in->scroll[1] * wheel_step;
+      in->scroll[1] = 0;
+    }
+  }
+
+  bool bar_hot = false;
+  if (overflow && rect.w > 0 && view_h > 0) {
+    float right = rect.x + rect.w, top = rect.y;
+    float max = st.content_h - view_h;
+    float track = view_h - 4;
+    Rect track_r{right - 8, top + 2, 6, track};
+    float thumb_len = std::min(track, std::max(16.0f, track * view_h / st.content_h));
+    float travel = track - thumb_len;
+    float sy = std::clamp(st.scroll_y, 0.0f, max);
+    float thumb_top = top + 2 + (max > 0 ? travel * sy / max : 0);
+    Rect band{right - 20, thumb_top, 20, thumb_len};
+    bool on_band = rect_contains(band, m), on_track = rect_contains(track_r, m);
+    bar_hot = hovered && (on_band || on_track);
+    if (left_pressed(ctx) && hovered) {
+      if (on_band) {
+        st.pressed = true;
+        st.drag_anchor = m.y - thumb_top;
+      } else if (on_track) {
+        st.scroll_y += m.y < thumb_top ? -view_h : view_h;
+      }
+    }
+    if (!left_held(ctx)) st.pressed = false;
+    if (st.pressed && travel > 0) {
+      float t = std::clamp((m.y - st.drag_anchor - (top + 2)) / travel, 0.0f, 1.0f);
+      st.scroll_y = max * t;
+    }
+    out.hover_thumb = hovered && on_band;
+  } else {
+    st.pressed = false;
+  }
+
+  if (was_dragging || bar_hot) {
+    store.pointer_capture_id = id;
+    store.pointer_capture_frame = store.frame;
+  } else if (store.pointer_capture_id == id) {
+    store.pointer_capture_id = 0;
+  }
+
+  st.scroll_y = std::clamp(st.scroll_y, 0.0f, std::max(0.0f, st.content_h - view_h));
+  out.dragging = st.pressed;
+  widget_set(store, id, st);
+  return out;
+}
+
+View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id, float wheel_step,
+            Color track_color, Color thumb_color, bool focusable, bool reveal_focus) {
+  Widget_Store& store = *ctx->widgets;
+  const Theme& t = *ctx->theme;
+  if (id == 0) id = widget_auto_id(store);
+  id |= ID_BIT63;
+
+  if (size.x <= 0 || size.y <= 0) {
+    auto* p = temp_new(Scroll_Params{view_box(content), id, wheel_step, track_color, thumb_color,
+                                     focusable, reveal_focus, size});
+    return sized<Ctx_Base, Scroll_Params>(ctx, p, &scroll_fill_builder, size.x, size.y);
+  }
+
+  if (focusable) {
+    widget_make_focusable(store, id, 0);
+    Widget_State st = widget_get(store, id, Widget_Kind::Scroll);
+    float max = st.content_h - size.y;
+    bool any = key_pressed(ctx, Key::Up) || key_pressed(ctx, Key::Down) ||
+               key_pressed(ctx, Key::Home) || key_pressed(ctx, Key::End) ||
+               key_pressed(ctx, Key::Page_Up) || key_pressed(ctx, Key::Page_Down);
+    if (store.focused_id == id && max > 0 && any) {
+      float y = st.scroll_y;
+      if (key_pressed(ctx, Key::Page_Up)) y -= size.y;
+      if (key_pressed(ctx, Key::Page_Down)) y += size.y;
+      if (key_pressed(ctx, Key::Home)) y = 0;
+      if (key_pressed(ctx, Key::End)) y = max;
+      if (key_pressed(ctx, Key::Up)) y -= wheel_step;
+      if (key_pressed(ctx, Key::Down)) y += wheel_step;
+      y = std::clamp(y, 0.0f, max);
+      if (y != st.scroll_y) {
+        st.scroll_y = y;
+        widget_set(store, id, st);
+      }
+    }
+  }
+
+  Widget_State st = widget_get(store, id, Widget_Kind::Scroll);
+  Scroll_Step step = scroll_advance(ctx, id, st, wheel_step);
+
+  Rect rect = st.last_rect;
+  float view_h = rect.h;
+  if (reveal_focus && rect.w > 0 && view_h > 0 && store.focused_id != st.reveal_focus_id) {
+    float max = st.content_h - view_h;
+    if (max > 0 && store.focused_id != 0 && store.focused_id != id) {
+      auto it = store.states.find(store.focused_id);
+      if (it != store.states.end()) {
+        const Widget_State& f = it->second;
+        if (rect_positive(f.clip_rect) && rect_inside(f.clip_rect, rect)) {
+          float ctop = f.last_rect.y - rect.y + st.scroll_y;
+          float cbottom = ctop + f.last_rect.h + 8;
+          float y = cbottom > st.scroll_y + view_h ? cbottom - view_h : st.scroll_y;
+          y = std::min(y, ctop - 8);
+          st.scroll_y = std::clamp(y, 0.0f, max);
+        }
+      }
+    }
+    st.reveal_focus_id = store.focused_id;
+    widget_set(store, id, st);
+  }
+
+  View_Scroll v;
+  v.id = id;
+  v.size = size;
+  v.content = view_box(content);
+  v.offset_y = st.scroll_y;
+  v.wheel_step = wheel_step;
+  v.track_color = or_alpha(track_color, t.surface);
+  v.thumb_color = or_alpha(thumb_color, t.fg_muted);
+  v.hover_thumb = step.hover_thumb;
+  v.dragging = step.dragging;
+  return v;
+}
+
+}  // namespace orvel

@@ -1,0 +1,157 @@
+// Tooltips, modal dialogs and split panes.
+#include "orvel/widgets/tooltip_dialog_split.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+View tooltip(Ctx_Base* ctx, const View& child, std::string_view text, Widget_ID id,
+             float shadow) {
+  Widget_Store& store = *ctx->widgets;
+  const Theme& t = *ctx->theme;
+  Widget_State st = widget_get(store, id, Widget_Kind::Tooltip);
+  Vec2 m = mouse_of(ctx);
+  Rect r = st.last_rect;
+  bool hovered = rect_contains(r, m);
+  if (hovered && rect_positive(store.modal_rect_prev)) {
+    bool inside = rect_inside(r, store.modal_rect_prev);
+    for (const Rect& o : store.overlay_rects_prev) inside = inside || rect_inside(r, o);
+    hovered = inside;
+  }
+  if (hovered) {
+    for (const Rect& o : store.overlay_rects_prev)
+      if (rect_contains(o, m) && !rect_inside(r, o)) hovered = false;
+  }
+  int64_t now = widget_now_ns();
+  if (hovered) {
+    if (st.hover_start_ns == 0) st.hover_start_ns = now;
+  } else {
+    st.hover_start_ns = 0;
+  }
+  int64_t start = st.hover_start_ns;
+  widget_set(store, id, std::move(st));
+  bool show = hovered && now - start >= 500000000;
+  if (hovered && !show) widget_request_frame_at(store, start + 500000000);
+
+  View_Tooltip v;
+  v.id = id;
+  v.child = view_box(child);
+  v.text = text;
+  v.show = show;
+  v.color_bg = t.fg;
+  v.color_fg = t.bg;
+  v.radius = t.radius_sm;
+  v.padding = Vec2{t.spacing_sm, t.spacing_xs};
+  v.font_size = t.font_sm;
+  v.shadow = shadow;
+  return v;
+}
+
+Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID id,
+                        Widget_ID initial_focus, float width, float max_width, float padding,
+                        Color bg, Color border, Color scrim) {
+  Widget_Store& store = *ctx->widgets;
+  const Theme& t = *ctx->theme;
+  Widget_State st = widget_get(store, id, Widget_Kind::Dialog);
+  Dialog_Step out;
+  if (!open) {
+    if (st.open && store.focus_return_id != 0) {
+      store.focused_id = store.focus_return_id;
+      store.focus_return_id = 0;
+    }
+    st.last_rect = Rect{};
+    st.open = false;
+    widget_set(store, id, std::move(st));
+    out.view = View_Spacer{};
+    return out;
+  }
+  if (key_pressed(ctx, Key::Escape)) out.dismiss = true;
+  if (!st.open) {
+    // Popups behind the dialog close as it opens.
+    for (auto& [sid, s] : store.states) {
+      switch (s.kind) {
+        case Widget_Kind::Select: case Widget_Kind::Click_Zone: case Widget_Kind::Date_Picker:
+        case Widget_Kind::Time_Picker: case Widget_Kind::Color_Picker: case Widget_Kind::Combobox:
+          s.open = false;
+          break;
+        default:
+          break;
+      }
+    }
+    if (store.focus_return_id == 0) store.focus_return_id = store.focused_id;
+    if (initial_focus != 0) store.focused_id = initial_focus;
+  }
+  st.open = true;
+  widget_set(store, id, std::move(st));
+
+  View_Dialog v;
+  v.id = id;
+  v.open = true;
+  v.child = view_box(content);
+  v.color_scrim = scrim.a != 0 ? scrim : Color{0, 0, 0, 0.55f};
+  v.color_bg = or_alpha(bg, t.elevated);
+  v.color_border = or_alpha(border, t.primary);
+  v.radius = t.radius_md;
+  v.padding = or_num(padding, t.spacing_lg);
+  v.width = width;
+  v.max_width = max_width;
+  out.view = v;
+  return out;
+}
+
+Split_Step split_impl(Ctx_Base* ctx, const View& first, const View& second, float first_size,
+                      bool wants_resize, Widget_ID id, Stack_Direction direction,
+                      float thickness, float min_first, float min_second, Color color_divider,
+                      Color color_divider_hover, Color color_divider_pressed) {
+  Widget_Store& store = *ctx->widgets;
+  const Theme& t = *ctx->theme;
+  Widget_State st = widget_get(store, id, Widget_Kind::Split);
+  Rect rect = st.last_rect;
+  thickness = or_num(thickness, 6);
+  bool row_dir = direction == Stack_Direction::Row;
+  Rect div = row_dir ? Rect{rect.x + first_size, rect.y, thickness, rect.h}
+                     : Rect{rect.x, rect.y + first_size, rect.w, thickness};
+  float total = row_dir ? rect.w : rect.h;
+  Vec2 m = mouse_of(ctx);
+  float pos = row_dir ? m.x - rect.x : m.y - rect.y;
+  bool hover = rect_contains(div, m) && widget_hovered(store, id);
+
+  Split_Step out;
+  if (!st.pressed && left_pressed(ctx) && hover) {
+    st.pressed = true;
+    st.drag_anchor = pos - first_size;
+  }
+  if (st.pressed) {
+    if (left_held(ctx)) {
+      if (wants_resize && total > 0) {
+        float upper = std::max(min_first, total - min_second - thickness);
+        float nf = std::min(upper, std::max(min_first, pos - st.drag_anchor));
+        if (nf != first_size) {
+          out.resized = true;
+          out.new_first = nf;
+        }
+      }
+    } else {
+      st.pressed = false;
+    }
+  }
+  bool pressed = st.pressed;
+  widget_set(store, id, std::move(st));
+
+  View_Split v;
+  v.id = id;
+  v.direction = direction;
+  v.first = view_box(first);
+  v.second = view_box(second);
+  v.first_size = first_size;
+  v.divider_thickness = thickness;
+  v.color_divider = or_alpha(color_divider, t.border);
+  v.color_divider_hover = or_alpha(color_divider_hover, t.fg_muted);
+  v.color_divider_pressed = or_alpha(color_divider_pressed, t.primary);
+  v.hover = hover;
+  v.pressed = pressed;
+  out.view = v;
+  return out;
+}
+
+}  // namespace orvel

@@ -1,0 +1,229 @@
+// Buttons, checkboxes, click zones and shortcuts, driven frame by frame.
+#include <gtest/gtest.h>
+
+#include "orvel/widgets/button.h"
+#include "orvel/widgets/shortcut.h"
+#include "widget_rig.h"
+
+using namespace orvel;
+using rig::Msg;
+
+namespace {
+
+const Widget_ID BTN = 0x77 | ID_BIT63;
+const Rect AT{10, 10, 100, 30};
+
+// One frame with a button at AT; returns its view.
+View_Button frame_button(rig::Rig& r, bool disabled = false, Color bg = {}) {
+  r.begin();
+  View v = button(&r.ctx, "OK", Msg{"ok"}, BTN, bg, {}, 0, {}, 0, 0, Cross_Align::Center,
+                  Text_Overflow::Visible, disabled);
+  r.paint(BTN, AT);
+  View_Button b = *v.as<View_Button>();
+  r.end();
+  return b;
+}
+
+TEST(Button, ClickNeedsPressAndReleaseOverIt) {
+  struct Case {
+    const char* what;
+    Vec2 press, release;
+    Vec2 between;
+    size_t msgs;
+  } cases[] = {
+      {"press and release on it", {20, 20}, {30, 25}, {40, 20}, 1},
+      {"press on, release off", {20, 20}, {300, 300}, {300, 300}, 0},
+      {"press off, release on", {300, 300}, {20, 20}, {20, 20}, 0},
+      {"leave and come back while held", {20, 20}, {25, 25}, {500, 5}, 1},
+  };
+  for (auto& c : cases) {
+    rig::Rig r;
+    frame_button(r);  // painted once so it can be hit
+    r.move(c.press.x, c.press.y);
+    r.press();
+    frame_button(r);
+    r.move(c.between.x, c.between.y);
+    frame_button(r);
+    r.move(c.release.x, c.release.y);
+    r.release();
+    frame_button(r);
+    EXPECT_EQ(r.take().size(), c.msgs) << c.what;
+  }
+}
+
+TEST(Button, FocusedButtonFiresOnEnterAndSpaceEveryPress) {
+  rig::Rig r;
+  frame_button(r);
+  r.move(20, 20);
+  r.press();
+  View_Button b = frame_button(r);
+  EXPECT_TRUE(b.focused);
+  EXPECT_TRUE(b.pressed);
+  r.release();
+  frame_button(r);
+  r.take();
+  r.key(Key::Enter);
+  frame_button(r);
+  r.key(Key::Space);
+  frame_button(r);
+  r.key(Key::Enter);
+  frame_button(r);
+  EXPECT_EQ(r.take().size(), 3u);
+}
+
+TEST(Button, DisabledNeverSendsNorTakesFocusNorJoinsTab) {
+  rig::Rig r;
+  frame_button(r, true);
+  r.move(20, 20);
+  r.press();
+  View_Button b = frame_button(r, true);
+  r.release();
+  frame_button(r, true);
+  r.key(Key::Enter);
+  frame_button(r, true);
+  EXPECT_TRUE(r.take().empty());
+  EXPECT_FALSE(b.focused);
+  EXPECT_EQ(r.store.focused_id, 0u);
+  EXPECT_TRUE(r.store.focusables.empty());
+  EXPECT_EQ(b.fg, r.theme.fg_muted);
+}
+
+TEST(Button, FocusColourFollowsTheBody) {
+  rig::Rig r;
+  EXPECT_EQ(frame_button(r, false, r.theme.danger).color_focus, r.theme.on_primary);
+  EXPECT_EQ(frame_button(r, false, {0.5f, 0.1f, 0.3f, 1}).color_focus, r.theme.primary);
+  View_Button d = frame_button(r);
+  EXPECT_EQ(d.color, r.theme.primary);
+  EXPECT_EQ(d.color_focus, r.theme.on_primary);
+  EXPECT_EQ(d.radius, r.theme.radius_md);
+  EXPECT_EQ(d.padding, (Vec2{12, 8}));
+}
+
+TEST(Button, GeneratedIdentitiesAreStableAcrossFrames) {
+  rig::Rig r;
+  Widget_ID ids[2][2];
+  for (int f = 0; f < 2; f++) {
+    r.begin();
+    for (int i = 0; i < 2; i++) {
+      View v = button(&r.ctx, "x", Msg{"x"});
+      ids[f][i] = v.as<View_Button>()->id;
+      EXPECT_NE(ids[f][i] & ID_BIT63, 0u);
+    }
+    r.end();
+  }
+  EXPECT_EQ(ids[0][0], ids[1][0]);
+  EXPECT_EQ(ids[0][1], ids[1][1]);
+  EXPECT_NE(ids[0][0], ids[0][1]);
+}
+
+const Widget_ID BOX = 0x55;
+
+Checkbox_Result frame_box(rig::Rig& r, bool checked) {
+  r.begin();
+  Checkbox_Result c = _checkbox_impl(&r.ctx, checked, "Snap", BOX);
+  r.paint(BOX, Rect{0, 0, 80, 20});
+  r.end();
+  return c;
+}
+
+TEST(Checkbox, ReleaseOverItTogglesAndSpaceToo) {
+  rig::Rig r;
+  frame_box(r, false);
+  r.move(5, 5);
+  r.press();
+  EXPECT_FALSE(frame_box(r, false).changed);
+  r.release();
+  Checkbox_Result c = frame_box(r, false);
+  EXPECT_TRUE(c.changed);
+  EXPECT_TRUE(c.new_value);
+  EXPECT_FALSE(c.view.as<View_Checkbox>()->checked) << "shows the value passed in";
+  r.key(Key::Enter);
+  EXPECT_FALSE(frame_box(r, true).changed) << "Enter does not toggle";
+  r.key(Key::Space);
+  c = frame_box(r, true);
+  EXPECT_TRUE(c.changed);
+  EXPECT_FALSE(c.new_value);
+  EXPECT_EQ(c.view.as<View_Checkbox>()->box_size, 18);
+}
+
+TEST(ClickZone, ClickAndDoubleClickCount) {
+  rig::Rig r;
+  const Widget_ID Z = 0x99;
+  auto frame = [&] {
+    r.begin();
+    View v = clickable_left(&r.ctx, View_Spacer{10}, Msg{"zone"}, Z);
+    EXPECT_EQ(v.kind(), View_Kind::Zone);
+    r.paint(Z, Rect{0, 0, 50, 50});
+    r.end();
+  };
+  frame();
+  r.move(10, 10);
+  r.press(1);
+  frame();
+  r.release();
+  frame();
+  r.press(2);
+  frame();
+  EXPECT_EQ(r.store.states[Z].click_count[0], 2);
+  r.release();
+  frame();
+  EXPECT_EQ(r.take().size(), 2u);
+  // The right button is kept for others but sends nothing here.
+  r.input.mouse_pressed[2] = r.input.mouse_buttons[2] = true;
+  frame();
+  r.input.mouse_released[2] = true;
+  r.input.mouse_buttons[2] = false;
+  r.begin();
+  clickable_left(&r.ctx, View_Spacer{10}, Msg{"zone"}, Z);
+  EXPECT_EQ(r.store.states[Z].click_fired, 4);
+  r.end();
+  EXPECT_TRUE(r.take().empty());
+}
+
+TEST(Shortcut, ModifiersMustMatchExactlyAndTheKeyIsConsumed) {
+  const Modifiers CTRL = mod_bit(Modifier::Ctrl), SHIFT = mod_bit(Modifier::Shift);
+  struct Case {
+    Shortcut declared;
+    Key key;
+    Modifiers held;
+    bool fires;
+  } cases[] = {
+      {{Key::S, CTRL}, Key::S, CTRL, true},
+      {{Key::S, CTRL}, Key::S, Modifiers(CTRL | SHIFT), false},
+      {{Key::S, 0}, Key::S, SHIFT, false},
+      {{Key::Backspace, 0}, Key::Backspace, 0, false},
+      {{Key::Backspace, CTRL}, Key::Backspace, CTRL, true},
+  };
+  for (auto& c : cases) {
+    rig::Rig r;
+    r.key(c.key, c.held);
+    shortcut(&r.ctx, c.declared, Msg{"first"});
+    shortcut(&r.ctx, c.declared, Msg{"second"});
+    auto m = r.take();
+    EXPECT_EQ(m.size(), c.fires ? 1u : 0u);
+    if (c.fires) {
+      EXPECT_EQ(m[0].what, "first");
+      EXPECT_FALSE(r.input.keys_pressed.has(c.key));
+    }
+  }
+}
+
+TEST(Shortcut, Labels) {
+  const Modifiers CTRL = mod_bit(Modifier::Ctrl), SHIFT = mod_bit(Modifier::Shift),
+                  ALT = mod_bit(Modifier::Alt);
+  EXPECT_EQ(shortcut_format_for({Key::S, Modifiers(SHIFT | CTRL)}), "Ctrl+Shift+S");
+  EXPECT_EQ(shortcut_format_for({Key::K, Modifiers(ALT | CTRL)}), "Ctrl+Alt+K");
+  EXPECT_EQ(shortcut_format_for({Key::Backspace, CTRL}), "Ctrl+Backspace");
+  EXPECT_EQ(shortcut_format_for({}), "");
+  EXPECT_EQ(shortcut_format_for({Key::Delete, 0}), "Del");
+  EXPECT_EQ(shortcut_format_for({Key::Page_Down, 0}), "PageDown");
+  EXPECT_EQ(shortcut_format_for({Key::Escape, 0}), "Esc");
+  EXPECT_EQ(shortcut_format_for({Key::N0, mod_bit(Modifier::Super)}), "Super+0");
+  EXPECT_EQ(shortcut_format_for({Key::F12, 0}), "F12");
+  EXPECT_EQ(shortcut_format_for({Key::Backslash, 0}), "\\");
+  EXPECT_EQ(shortcut_format_for({Key::Grave, 0}), "`");
+  EXPECT_EQ(shortcut_format_for({Key::Apostrophe, 0}), "'");
+  orvel::temp_reset();
+}
+
+}  // namespace
