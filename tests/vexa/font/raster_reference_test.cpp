@@ -1,0 +1,133 @@
+// Coverage bitmaps against FreeType's unhinted rendering at 12, 16, 24 and
+// 96 px and at quarter-pixel phases. Our rasteriser samples four
+// sub-scanlines per row and flattens curves to within half a pixel (chords
+// sit up to a quarter pixel inside convex curves), FreeType integrates exact
+// areas, so the stated tolerance is: every pixel within kMaxPixelDiff of 255,
+// the mean difference over the union of both boxes within kMaxMeanSmall
+// (sizes up to 24 px) or kMaxMeanLarge (96 px), and the bitmap boxes equal
+// within one pixel on every side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "font_test_util.h"
+#include "vexa/raster/rasterize.h"
+
+using namespace font_test;
+
+namespace {
+
+constexpr int kMaxPixelDiff = 80;
+constexpr double kMaxMeanSmall = 12.5;
+constexpr double kMaxMeanLarge = 3.5;
+
+struct Gray {
+  int w = 0, h = 0, left = 0, top = 0;  // top: y down from the baseline
+  std::vector<uint8_t> px;
+  int at(int x, int y) const {  // absolute pixel coordinates
+    int cx = x - left, cy = y - top;
+    if (cx < 0 || cy < 0 || cx >= w || cy >= h) return 0;
+    return px[size_t(cy) * w + cx];
+  }
+};
+
+bool ft_render(FT_Face face, unsigned glyph, float size, int phase, Gray& out) {
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+  FT_Vector delta{phase * 16, 0};
+  FT_Set_Transform(face, nullptr, &delta);
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) return false;
+  const FT_Bitmap& b = face->glyph->bitmap;
+  out.w = int(b.width);
+  out.h = int(b.rows);
+  out.left = face->glyph->bitmap_left;
+  out.top = -face->glyph->bitmap_top;
+  out.px.resize(size_t(out.w) * out.h);
+  for (int y = 0; y < out.h; y++)
+    for (int x = 0; x < out.w; x++) out.px[size_t(y) * out.w + x] = b.buffer[y * b.pitch + x];
+  return true;
+}
+
+struct Stats {
+  int max_diff = 0;
+  double mean = 0;
+  int box_off = 0;
+};
+
+Stats compare(const Gray& a, const Gray& b) {
+  Stats s;
+  int x0 = std::min(a.left, b.left), y0 = std::min(a.top, b.top);
+  int x1 = std::max(a.left + a.w, b.left + b.w), y1 = std::max(a.top + a.h, b.top + b.h);
+  long sum = 0, n = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++) {
+      int d = std::abs(a.at(x, y) - b.at(x, y));
+      s.max_diff = std::max(s.max_diff, d);
+      sum += d;
+      n++;
+    }
+  s.mean = n ? double(sum) / double(n) : 0;
+  s.box_off = std::max({std::abs(a.left - b.left), std::abs(a.top - b.top),
+                        std::abs((a.left + a.w) - (b.left + b.w)), std::abs((a.top + a.h) - (b.top + b.h))});
+  return s;
+}
+
+void compare_font(const std::vector<uint8_t>& bytes, const std::u32string& text, const char* name) {
+  vexa::Font font;
+  ASSERT_EQ(vexa::font_load(bytes, font), vexa::Parse_Error::None) << name;
+  Ft_Face ft(bytes);
+  ASSERT_NE(ft.face, nullptr);
+  std::vector<vexa::raster::Edge> edges;
+  vexa::Outline o;
+  double worst_mean = 0;
+  int worst_pixel = 0;
+  for (float size : {12.0f, 16.0f, 24.0f, 96.0f}) {
+    for (int phase : {0, 1, 2, 3}) {
+      for (char32_t c : text) {
+        uint16_t g = uint16_t(vexa::parse::cmap_lookup(font._cmap, uint32_t(c)));
+        ASSERT_NE(g, 0) << name << " has no glyph for U+" << std::hex << uint32_t(c);
+        ASSERT_EQ(vexa::font_glyph_outline(font, g, o), 0);
+        vexa::raster::Bitmap bm;
+        Gray ours, ref;
+        ASSERT_EQ(vexa::raster::rasterize(o, font.units_per_em, edges, uint8_t(phase), size, nullptr, bm,
+                                          ours.left, ours.top),
+                  0);
+        ours.w = bm.width;
+        ours.h = bm.height;
+        ours.px = bm.pixels;
+        ASSERT_TRUE(ft_render(ft.face, g, size, phase, ref));
+        Stats s = compare(ours, ref);
+        EXPECT_LE(s.max_diff, kMaxPixelDiff) << name << " U+" << std::hex << uint32_t(c) << std::dec << " at "
+                                             << size << " px phase " << phase;
+        EXPECT_LE(s.mean, size > 24 ? kMaxMeanLarge : kMaxMeanSmall) << name << " U+" << std::hex << uint32_t(c) << std::dec << " at " << size
+                                        << " px phase " << phase;
+        EXPECT_LE(s.box_off, 1) << name << " U+" << std::hex << uint32_t(c) << std::dec << " at " << size
+                                << " px phase " << phase;
+        worst_mean = std::max(worst_mean, s.mean);
+        worst_pixel = std::max(worst_pixel, s.max_diff);
+      }
+    }
+  }
+  ::testing::Test::RecordProperty(std::string(name) + "_worst_mean_x100", int(worst_mean * 100));
+  ::testing::Test::RecordProperty(std::string(name) + "_worst_pixel", worst_pixel);
+}
+
+const std::u32string kLatin = U"AaBgHkMoQRSWxy&@%8?";
+
+TEST(RasterReference, EmbeddedTrueTypeFontsMatchFreeTypeUnhinted) {
+  using ambervane_fonts::Embedded_Font;
+  compare_font(embedded(Embedded_Font::Inter_Regular), kLatin, "Inter-Regular");
+  compare_font(embedded(Embedded_Font::Inter_Bold_Italic), kLatin, "Inter-BoldItalic");
+  compare_font(embedded(Embedded_Font::Liberation_Mono), kLatin, "LiberationMono");
+  compare_font(embedded(Embedded_Font::Open_Sans), kLatin, "OpenSans");
+  compare_font(embedded(Embedded_Font::Font_Awesome_Solid), U"\uf015\uf007\uf013", "FontAwesome");
+}
+
+TEST(RasterReference, CffFontMatchesFreeTypeUnhinted) {
+  std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  compare_font(font_bytes(path), U"Ag\u4e2d\u6587\u5b57\u3042", "NotoSansCJK");
+}
+
+}  // namespace
