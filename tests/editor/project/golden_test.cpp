@@ -1,5 +1,6 @@
-// Committed golden files: a small project, a scene holding every child
-// element kind, and an animation set, written byte for byte. Every file also
+// Committed golden files: a small project folder (project.xml, a scene
+// holding every node kind and child element kind, a component and an
+// animation set), written byte for byte. Every file also
 // passes xmllint, and Python's ElementTree reads the attribute values our
 // records hold. Set AMBERVANE_UPDATE_GOLDENS=1 to rewrite the files.
 #include <gtest/gtest.h>
@@ -59,6 +60,41 @@ static int run(const std::vector<std::string>& args, std::string* out = nullptr)
 
 static bool haveProgram(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
+static SceneDef allKindsScene() {
+    SceneDef s;
+    s.name = "Level 1";
+    s.settings.screenLayers = 0b00010010;
+    s.settings.hasBackground = true;
+    s.settings.background = {10, 20, 30, 255};
+    s.settings.lighting = true;
+    s.settings.ambient = {40, 40, 60, 200};
+    s.settings.bodyShadows = true;
+    s.settings.hasGravity = true;
+    s.settings.gravity = {0, 490};
+    s.nodes.push_back(NodeDef_Make("Root", ambervane::SceneNodeKind::Node2D, -1));
+    for (int k = 0; k < ambervane::kSceneNodeKindCount; ++k) {
+        NodeDef n = sample::offDefaults(static_cast<ambervane::SceneNodeKind>(k));
+        n.parent = 0;
+        s.nodes.push_back(std::move(n));
+    }
+    // A nested child and a node of each kind at its defaults.
+    s.nodes.push_back(NodeDef_Make("Child", ambervane::SceneNodeKind::Sprite, static_cast<int64_t>(s.nodes.size()) - 1));
+    for (int k = 0; k < ambervane::kSceneNodeKindCount; ++k)
+        s.nodes.push_back(NodeDef_Make("Default", static_cast<ambervane::SceneNodeKind>(k), -1));
+    return s;
+}
+
+static SceneDef enemyComponent() {
+    SceneDef c;
+    c.name = "Enemy";
+    c.component = "components/Enemy.component.xml";
+    c.nodes.push_back(NodeDef_Make("Enemy", ambervane::SceneNodeKind::CharacterMover, -1));
+    c.nodes.push_back(NodeDef_Make("Body", ambervane::SceneNodeKind::CollisionShape, 0));
+    c.nodes.push_back(NodeDef_Make("Look", ambervane::SceneNodeKind::AnimatedSprite, 0));
+    c.nodes[2].texture = "enemy.png";
+    return c;
+}
+
 static Project smallProject() {
     using namespace ambervane;
     Project p;
@@ -78,15 +114,11 @@ static Project smallProject() {
     p.loadingScene = "Loading";
     p.icon = "icon.png";
     p.steam = {480, true};
-    SceneDef a;
-    a.name = "Level 1";
+    SceneDef a = allKindsScene();
     SceneDef b;
     b.name = "Title";
     b.nodes.push_back(NodeDef_Make("Fx", SceneNodeKind::ScreenEffect, -1));
-    SceneDef c;
-    c.name = "Enemy";
-    c.component = "components/Enemy.component.xml";
-    p.scenes = {a, b, c};
+    p.scenes = {a, b, enemyComponent()};
     p.assets = {{"hero.png", AssetKind::Image, TextureFilter::Smooth, false},
                 {"font.ttf", AssetKind::Font, TextureFilter::Default, true},
                 {"components/Enemy.component.xml", AssetKind::Component, TextureFilter::Default, false},
@@ -114,36 +146,12 @@ static Project smallProject() {
     jump.name = "jump";
     jump.bindings = {KeyBinding{Key::Space}, MouseBinding{MouseButton::Left}, GamepadButtonBinding{GamepadButton::South, -1},
                      GamepadButtonBinding{GamepadButton::Touchpad, 1}, GamepadAxisBinding{GamepadAxis::LeftX, -0.5f, -1},
-                     GamepadAxisBinding{GamepadAxis::LeftY, 1, 0}, KeyBinding{static_cast<Key>(3)}};
+                     GamepadAxisBinding{GamepadAxis::LeftY, 1, 0}};
     ActionDef pause;
     pause.name = "pause";
     pause.deadzone = 0.25f;
     p.actions = {jump, pause};
     return p;
-}
-
-static SceneDef allKindsScene() {
-    SceneDef s;
-    s.name = "Every kind";
-    s.settings.screenLayers = 0b00010010;
-    s.settings.hasBackground = true;
-    s.settings.background = {10, 20, 30, 255};
-    s.settings.lighting = true;
-    s.settings.ambient = {40, 40, 60, 200};
-    s.settings.bodyShadows = true;
-    s.settings.hasGravity = true;
-    s.settings.gravity = {0, 490};
-    s.nodes.push_back(NodeDef_Make("Root", ambervane::SceneNodeKind::Node2D, -1));
-    for (int k = 0; k < ambervane::kSceneNodeKindCount; ++k) {
-        NodeDef n = sample::offDefaults(static_cast<ambervane::SceneNodeKind>(k));
-        n.parent = 0;
-        s.nodes.push_back(std::move(n));
-    }
-    // A nested child and a node of each kind at its defaults.
-    s.nodes.push_back(NodeDef_Make("Child", ambervane::SceneNodeKind::Sprite, static_cast<int64_t>(s.nodes.size()) - 1));
-    for (int k = 0; k < ambervane::kSceneNodeKindCount; ++k)
-        s.nodes.push_back(NodeDef_Make("Default", static_cast<ambervane::SceneNodeKind>(k), -1));
-    return s;
 }
 
 static AnimationSetDef heroSet() {
@@ -175,8 +183,11 @@ struct Golden {
 };
 
 static std::vector<Golden> goldens() {
-    return {{"project/project.xml", ProjectToXML(smallProject())},
-            {"project/scenes/every_kind.scene.xml", SceneToXML(allKindsScene())},
+    const Project p = smallProject();
+    return {{"project/project.xml", ProjectToXML(p)},
+            {"project/scenes/Level 1.scene.xml", SceneToXML(p.scenes[0])},
+            {"project/scenes/Title.scene.xml", SceneToXML(p.scenes[1])},
+            {"project/components/Enemy.component.xml", SceneToXML(p.scenes[2])},
             {"project/anim/hero.anim.xml", AnimationSetToXML(heroSet())}};
 }
 
@@ -200,8 +211,15 @@ TEST(Golden, ProjectFileDetails) {
     EXPECT_EQ(t.find("name=\"Main\""), std::string::npos);
     EXPECT_NE(t.find(" transition=\"None\" transitionTime=\"1\" loadingScene"), std::string::npos);
     EXPECT_NE(t.find("<axis axis=\"LeftX\" direction=\"-1\"/>"), std::string::npos);
-    EXPECT_NE(t.find("<key key=\"\"/>"), std::string::npos);
     EXPECT_EQ(t.find("HighPass"), std::string::npos);  // past the effect count
+
+    // A key without a name is written with the empty name (reading skips it).
+    Project k;
+    ActionDef a;
+    a.name = "a";
+    a.bindings = {ambervane::KeyBinding{static_cast<ambervane::Key>(3)}};
+    k.actions = {a};
+    EXPECT_NE(ProjectToXML(k).find("<key key=\"\"/>"), std::string::npos);
 
     Project q;
     q.name = "Game";
@@ -277,4 +295,20 @@ TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
     for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 0u);
     fs::remove_all(dir);
+}
+
+// The re-save tool reads the golden folder through the engine readers and
+// writes it back with the editor writers: every file comes out unchanged.
+TEST(Resave, GoldenProjectSurvivesARoundTrip) {
+    const std::string tool = std::string(AMBERVANE_BINARY_DIR) + "/bin/ambervane-resave";
+    if (!haveProgram(tool)) GTEST_SKIP() << "ambervane-resave not built";
+    const fs::path out = fs::temp_directory_path() / ("ambervane_resave_" + std::to_string(getpid()));
+    std::string log;
+    ASSERT_EQ(run({tool, FIXTURES + "project", out.string()}, &log), 0) << log;
+    for (const auto& g : goldens()) {
+        std::string rel = std::string(g.file).substr(std::string("project/").size());
+        EXPECT_EQ(readFile((out / rel).string()), readFile(FIXTURES + g.file)) << rel;
+    }
+    EXPECT_NE(run({tool, FIXTURES + "no_such_folder", out.string()}), 0);
+    fs::remove_all(out);
 }
