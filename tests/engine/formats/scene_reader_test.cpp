@@ -1,0 +1,444 @@
+// Scene and component files: document level, the node element of every kind
+// (each row a case the format describes) and the bounds the reader puts on
+// sizes and indices taken from files.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/formats/scene_reader.h"
+#include "engine/records/particle_settings.h"
+#include "engine/records/tile_layer.h"
+#include "test_util.h"
+
+using namespace ambervane;
+
+namespace {
+
+SceneData Scene(const std::string& body, const std::string& rootAttrs = " formatVersion=\"13\"",
+                ReadWarnings* w = nullptr) {
+  SceneData s;
+  ProjectError e = ParseScene("<scene" + rootAttrs + ">" + body + "</scene>", s, w);
+  EXPECT_EQ(e, ProjectError::None) << body;
+  return s;
+}
+
+SceneNodeData Node(const std::string& attrs, const std::string& children = "", ReadWarnings* w = nullptr) {
+  SceneData s = Scene("<node " + attrs + ">" + children + "</node>", " formatVersion=\"13\"", w);
+  return s.nodes.empty() ? SceneNodeData{} : s.nodes[0];
+}
+
+struct NodeCase {
+  const char* what;
+  const char* attrs;
+  const char* children;
+  std::function<void(const SceneNodeData&)> check;
+};
+
+void RunCases(const std::vector<NodeCase>& cases) {
+  for (const NodeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.check(Node(c.attrs, c.children));
+  }
+}
+
+}  // namespace
+
+TEST(SceneDocument, RootsVersionsAndErrors) {
+  SceneData s;
+  EXPECT_EQ(ParseScene("<component/>", s), ProjectError::Wrong_Root);
+  EXPECT_EQ(ParseComponent("<scene/>", s), ProjectError::Wrong_Root);
+  EXPECT_EQ(ParseScene("<scene formatVersion=\"14\"/>", s), ProjectError::Unsupported_Version);
+  EXPECT_EQ(ParseScene("", s), ProjectError::Invalid_XML);
+  EXPECT_EQ(ParseScene("<scene><node a='1' a='2'/></scene>", s), ProjectError::Invalid_XML);
+  EXPECT_EQ(s, SceneData{});
+  EXPECT_EQ(LoadSceneFile("/nonexistent/x.scene.xml", s), ProjectError::File_Not_Found);
+  s = Scene("", " name=\"Empty\" formatVersion=\"13\"");
+  EXPECT_EQ(s.name, "Empty");
+  EXPECT_TRUE(s.nodes.empty());
+}
+
+TEST(SceneDocument, LegacyFilesAreConverted) {
+  const std::string body =
+      "<node kind=\"Node2D\" name=\"P\" x=\"40\" y=\"10\"><node kind=\"Camera\" x=\"100\" y=\"50\" rotation=\"30\"/></node>";
+  struct Row {
+    const char* version;
+    bool converted;
+  } rows[] = {{"", true}, {" formatVersion=\"abc\"", true}, {" formatVersion=\"1\"", true},
+              {" formatVersion=\"2\"", false}, {" formatVersion=\"13\"", false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.version);
+    SceneData s = Scene(body, r.version);
+    ASSERT_EQ(s.nodes.size(), 2u);
+    EXPECT_EQ(s.nodes[0].position, (Vec2{40, 10}));
+    EXPECT_EQ(s.nodes[1].position, r.converted ? (Vec2{60, 40}) : (Vec2{100, 50}));
+    EXPECT_EQ(s.nodes[1].rotation, r.converted ? -30 : 30);
+  }
+  // Components are never converted.
+  SceneData c;
+  ASSERT_EQ(ParseComponent("<component>" + body + "</component>", c), ProjectError::None);
+  EXPECT_EQ(c.nodes[1].position, (Vec2{100, 50}));
+}
+
+TEST(SceneDocument, RootSettings) {
+  struct Row {
+    const char* attrs;
+    std::function<void(const SceneSettings&)> check;
+  } rows[] = {
+      {" screenLayers=\"2, 4,9,x\"", [](const SceneSettings& s) { EXPECT_EQ(s.screenLayers, 0b1010); }},
+      {" gravityY=\"500\"", [](const SceneSettings& s) { EXPECT_TRUE(s.hasGravity); EXPECT_EQ(s.gravity, (Vec2{0, 500})); }},
+      {" gravityX=\"5\"", [](const SceneSettings& s) { EXPECT_EQ(s.gravity, (Vec2{5, 980})); }},
+      {"", [](const SceneSettings& s) { EXPECT_EQ(s, SceneSettings{}); }},
+      {" background=\"red\"", [](const SceneSettings& s) { EXPECT_TRUE(s.hasBackground); EXPECT_EQ(s.background, kOpaqueBlack); }},
+      {" ambient=\"bad\" lighting=\"1\"", [](const SceneSettings& s) { EXPECT_EQ(s.ambient, Color{}); EXPECT_TRUE(s.lighting); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.attrs);
+    r.check(Scene("", std::string(" formatVersion=\"13\"") + r.attrs).settings);
+  }
+}
+
+TEST(SceneDocument, NestingGivesDepthFirstParents) {
+  SceneData s = Scene("<node name=\"R\"><node name=\"A\"><node name=\"A1\"/></node><node name=\"B\"/></node>");
+  ASSERT_EQ(s.nodes.size(), 4u);
+  EXPECT_EQ(s.nodes[0].parent, -1);
+  EXPECT_EQ(s.nodes[1].parent, 0);
+  EXPECT_EQ(s.nodes[2].parent, 1);
+  EXPECT_EQ(s.nodes[3].parent, 0);
+  EXPECT_EQ(s.nodes[2].name, "A1");
+
+  SceneData c;
+  ASSERT_EQ(ParseComponent("<component><node name=\"A\"><node name=\"A1\"/></node><node name=\"B\"/><node name=\"C\"/></component>", c),
+            ProjectError::None);
+  std::vector<std::pair<std::string, int64_t>> got;
+  for (auto& n : c.nodes) got.emplace_back(n.name, n.parent);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, int64_t>>{{"A", -1}, {"A1", 0}, {"B", 0}, {"C", 0}}));
+}
+
+TEST(NodeElement, CommonAttributesAndChildren) {
+  RunCases({
+      {"custom kind with base", "kind=\"Enemy\" baseKind=\"CharacterMover\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.kind, SceneNodeKind::CharacterMover);
+         EXPECT_EQ(n.customKind, "Enemy");
+         EXPECT_EQ(n.name, "CharacterMover");
+       }},
+      {"custom kind without base", "kind=\"Enemy\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.kind, SceneNodeKind::Node2D); EXPECT_EQ(n.customKind, "Enemy"); }},
+      {"kind names are case-sensitive", "kind=\"sprite\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.kind, SceneNodeKind::Node2D); EXPECT_EQ(n.customKind, "sprite"); }},
+      {"empty kind", "kind=\"\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.kind, SceneNodeKind::Node2D); EXPECT_EQ(n.customKind, ""); EXPECT_EQ(n.name, "Node2D"); }},
+      {"layer above range", "layer=\"12\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.layer, 7); }},
+      {"layer below range", "layer=\"-3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.layer, 0); }},
+      {"visible yes is false", "visible=\"yes\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.visible); }},
+      {"visible absent is true", "", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.visible); }},
+      {"groups trimmed, empty dropped", "groups=\"enemies, ,flying\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.groups, (std::vector<std::string>{"enemies", "flying"})); }},
+      {"zIndex keeps the low 32 bits", "zIndex=\"0x1_0000_0005\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.zIndex, 5); }},
+      {"two scripts", "",
+       "<script name=\"A\"><prop name=\"a\" value=\"1\"/></script><script name=\"B\"><prop name=\"b\" value=\"2\"/><x/></script>",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.script, "A");
+         EXPECT_EQ(n.props, (std::vector<ScriptPropData>{{"a", "1"}}));
+         ASSERT_EQ(n.moreScripts.size(), 1u);
+         EXPECT_EQ(n.moreScripts[0].name, "B");
+         EXPECT_EQ(n.moreScripts[0].props, (std::vector<ScriptPropData>{{"b", "2"}}));
+       }},
+      {"unnamed script then B", "",
+       "<script><prop name=\"a\" value=\"1\"/></script><script name=\"B\"><prop name=\"b\" value=\"2\"/></script>",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.script, "B");
+         EXPECT_EQ(n.props, (std::vector<ScriptPropData>{{"b", "2"}}));
+         EXPECT_TRUE(n.moreScripts.empty());
+       }},
+      {"unknown attributes and elements ignored", "bogus=\"1\" x=\"3\"", "<bogus/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.position, (Vec2{3, 0})); }},
+  });
+}
+
+TEST(NodeElement, SpritesTextMenusAudio) {
+  RunCases({
+      {"pitch 0", "kind=\"AudioPlayer\" pitch=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pitch, 0.01f); }},
+      {"pitch 500", "kind=\"AudioPlayer\" pitch=\"500\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pitch, 100); }},
+      {"pan -3", "kind=\"AudioPlayer\" pan=\"-3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pan, -1); }},
+      {"volume NaN ends at the lower bound", "kind=\"AudioPlayer\" volume=\"NaN\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.audio.volume, 0); }},
+      {"sprite loop absent", "kind=\"Sprite\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.loop); EXPECT_FALSE(n.audio.loop); }},
+      {"sprite loop true", "kind=\"Sprite\" loop=\"true\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.audio.loop); }},
+      {"music loop true", "kind=\"MusicPlayer\" loop=\"true\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.loop); EXPECT_TRUE(n.audio.loop); }},
+      {"music loop absent", "kind=\"MusicPlayer\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.loop); EXPECT_FALSE(n.audio.loop); }},
+      {"columns 0", "columns=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns, 1); }},
+      {"columns -2", "columns=\"-2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns, 1); }},
+      {"colour with alpha", "color=\"#ff000080\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.color, (Color{255, 0, 0, 128})); }},
+      {"three-digit colour", "color=\"#f00\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.color, kWhite); }},
+      {"music layer volume", "kind=\"MusicPlayer\"", "<layer name=\"a\" volume=\"-0.5\"/>",
+       [](const SceneNodeData& n) { ASSERT_EQ(n.musicLayers.size(), 1u); EXPECT_EQ(n.musicLayers[0].volume, 0); }},
+  });
+}
+
+TEST(NodeElement, Physics) {
+  RunCases({
+      {"layer 1,3", "collisionLayer=\"1,3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0b101u); }},
+      {"layer all", "collisionLayer=\"all\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, ~uint64_t{0}); }},
+      {"layer 0", "collisionLayer=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0u); }},
+      {"layer 65", "collisionLayer=\"65\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0u); }},
+      {"layer 64", "collisionLayer=\" 64 \"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, uint64_t{1} << 63); }},
+      {"mask absent", "", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionMask, ~uint64_t{0}); }},
+      {"mask empty", "collisionMask=\"\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionMask, 0u); }},
+      {"points with a bad pair", "points=\"0,0 10,0 x,5 10,10\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.points, (std::vector<Vec2>{{0, 0}, {10, 0}, {10, 10}})); }},
+      {"joint on a Joint", "kind=\"Joint\" joint=\"Weld\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.jointKind, JointKind::Weld); EXPECT_EQ(n.line.joint, LineJoint::Sharp); }},
+      {"shape lower case", "shape=\"circle\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.shape, CollisionShapeKind::Rectangle); }},
+      {"ray defaults", "kind=\"RayCast\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.target, (Vec2{0, 50})); EXPECT_TRUE(n.enabled); EXPECT_TRUE(n.excludeParent); }},
+  });
+}
+
+TEST(NodeElement, TileMapsLdtkParticles) {
+  RunCases({
+      {"tiles without data", "kind=\"TileMap\"", "<tiles columns=\"3\" rows=\"2\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, std::vector<uint32_t>(6, 0)); }},
+      {"tiles with 8 bytes", "kind=\"TileMap\"", "<tiles columns=\"3\" rows=\"2\" data=\"AQAAAAIAAAA=\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{1, 2, 0, 0, 0, 0})); }},
+      {"tiles with 40 bytes", "kind=\"TileMap\"",
+       "<tiles columns=\"3\" rows=\"2\" data=\"AQAAAAIAAAADAAAABAAAAAUAAAAGAAAABwAAAAgAAAAJAAAACgAAAA==\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6})); }},
+      {"tiles with bad base64", "kind=\"TileMap\"", "<tiles columns=\"2\" rows=\"1\" data=\"A*AAAAIAAAA=\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{0, 0})); }},
+      {"tiles columns -1", "kind=\"TileMap\"", "<tiles columns=\"-1\" rows=\"2\" data=\"AQAAAA==\"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.tilemap.painted[0].tiles.empty()); EXPECT_EQ(n.tilemap.painted[0].columns, 0); }},
+      {"integer list", "collisionValues=\"1 2 x 4\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ldtk.collisionValues, (std::vector<int64_t>{1, 2, 4})); }},
+      {"entity make lower case", "", "<entity make=\"code\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.ldtk.entityComponents[0].make, LDtkEntityMake::Auto); }},
+      {"particles", "", "<particles amount=\" 120 \" emitting=\"yes\" size=\"8\" bogus=\"1\"/>",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.particles.amount, 120);
+         EXPECT_TRUE(n.particles.emitting);
+         EXPECT_EQ(n.particles.size, (Vec2{5, 5}));
+       }},
+      {"colour ramp sorted", "", "<particles colorRamp=\"1:#ff0000 0:#0000ff\"/>",
+       [](const SceneNodeData& n) {
+         ASSERT_EQ(n.particles.colorRamp.count, 2);
+         EXPECT_EQ(n.particles.colorRamp.stops[0], (ColorStop{0, {0, 0, 255, 255}}));
+         EXPECT_EQ(n.particles.colorRamp.stops[1], (ColorStop{1, {255, 0, 0, 255}}));
+       }},
+      {"colour ramp of nine stops", "",
+       "<particles colorRamp=\"0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 1:#ffffff\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.particles.colorRamp, ColorRamp_Default()); }},
+  });
+}
+
+TEST(NodeElement, AnimatorAndStateMachine) {
+  RunCases({
+      {"keys sorted stably", "kind=\"Animator\"",
+       "<clip><track><key time=\"2\" value=\"a\"/><key time=\"0.5\" value=\"b\"/><key time=\"1\" value=\"c\"/><key time=\"0.5\" value=\"d\"/></track></clip>",
+       [](const SceneNodeData& n) {
+         std::string order;
+         for (auto& k : n.animator.clips[0].tracks[0].keys) order += k.value;
+         EXPECT_EQ(order, "bdca");
+       }},
+      {"negative times and lengths", "kind=\"Animator\"", "<clip length=\"-2\"><track><key time=\"-1\"/></track></clip>",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.animator.clips[0].length, 0);
+         EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].time, 0);
+       }},
+      {"ease wrong case", "", "<clip><track><key ease=\"outBounce\"/></track></clip>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].ease, EaseType::Linear); }},
+      {"clips on a sprite, autoplay gated", "kind=\"Sprite\" autoplay=\"x\"", "<clip name=\"c\"/>",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.animator.clips.size(), 1u);
+         EXPECT_EQ(n.animator.autoplay, "");
+         EXPECT_EQ(n.autoplay, "x");
+       }},
+      {"start on a Node2D", "start=\"idle\" animates=\"x\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.stateMachine.start, ""); EXPECT_EQ(n.stateMachine.target, ""); }},
+      {"param types", "kind=\"StateMachine\"", "<param type=\"Trigger\"/><param/>",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.stateMachine.params[0].kind, StateMachineParamKind::Trigger);
+         EXPECT_EQ(n.stateMachine.params[1].kind, StateMachineParamKind::Float);
+       }},
+  });
+}
+
+TEST(NodeElement, UiTouchCameraLightsNav) {
+  RunCases({
+      {"button columns absent", "kind=\"Button\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.columns, 2); EXPECT_EQ(n.columns, 1); }},
+      {"button columns 0", "kind=\"Button\" columns=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.columns, 1); EXPECT_EQ(n.columns, 1); }},
+      {"sprite width", "kind=\"Sprite\" width=\"100\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.shapeSize, (Vec2{100, 32})); EXPECT_EQ(n.ui.size, (Vec2{0, 0})); }},
+      {"panel width", "kind=\"Panel\" width=\"100\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.shapeSize.x, 100); EXPECT_EQ(n.ui.size.x, 100); }},
+      {"patch margins, three", "kind=\"Panel\" patchMargins=\"4 4 8\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.patchMargins, (Float4{4, 4, 8, 0})); }},
+      {"patch margins, five", "kind=\"Panel\" patchMargins=\"1 2 3 4 5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.patchMargins, (Float4{1, 2, 3, 4})); }},
+      {"patch margins, number prefixes", "kind=\"Panel\" patchMargins=\"2px x 3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.patchMargins, (Float4{2, 0, 3, 0})); }},
+      {"patch margins on a sprite", "kind=\"Sprite\" patchMargins=\"4 4 8\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.patchMargins, (Float4{0, 0, 0, 0})); }},
+      {"touch button radius", "kind=\"TouchButton\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 40); }},
+      {"joystick radius", "kind=\"VirtualJoystick\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 64); }},
+      {"touch radius 0.5", "kind=\"TouchButton\" touchRadius=\"0.5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 1); }},
+      {"touch radius unreadable", "kind=\"TouchButton\" touchRadius=\"big\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 40); }},
+      {"deadzone 2", "deadzone=\"2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.deadzone, 0.95f); }},
+      {"touch opacity -1", "touchOpacity=\"-1\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.opacity, 0); }},
+      {"spot angle 0", "spotAngle=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.light.angle, 1); }},
+      {"spot angle 400", "spotAngle=\"400\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.light.angle, 359); }},
+      {"effect screen layers absent", "", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.effectScreenLayers); }},
+      {"effect screen layers 0", "effectScreenLayers=\"0\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.effectScreenLayers); }},
+      {"speed 50", "speed=\"50\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.nav.speed, 50); EXPECT_EQ(n.animator.speed, 50); }},
+      {"speed -5", "speed=\"-5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.nav.speed, 0); EXPECT_EQ(n.animator.speed, -5); }},
+  });
+}
+
+TEST(NodeElement, LinesBonesMeshesDialogue) {
+  const char* mesh = "kind=\"SkinnedMesh\"";
+  RunCases({
+      {"vertices", mesh, "<mesh vertices=\"0,0 10,0 10,10\"/>", [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.vertices.size(), 3u); }},
+      {"vertices all or none", mesh, "<mesh vertices=\"0,0 10 10,10\"/>", [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.vertices.empty()); }},
+      {"triangles", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0,1,2 2,3,0\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0})); }},
+      {"triangles not a multiple of 3", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0,1,2 3\"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+      {"triangles with an empty piece", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,,1,2\"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+      {"bones keep empty names", mesh, "<mesh bones=\"hip, ,knee\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.bones, (std::vector<std::string>{"hip", "", "knee"})); }},
+      {"bones blank", mesh, "<mesh bones=\"  \"/>", [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.bones.empty()); }},
+      {"weights", mesh, "<mesh bones=\"a,b\" weights=\"0:1;0:0.5 1:0.5;\"/>",
+       [](const SceneNodeData& n) {
+         ASSERT_EQ(n.mesh.weights.size(), 3u);
+         EXPECT_EQ(n.mesh.weights[0], (VertexWeights{{0, -1, -1, -1}, {1, 0, 0, 0}}));
+         EXPECT_EQ(n.mesh.weights[1], (VertexWeights{{0, 1, -1, -1}, {0.5f, 0.5f, 0, 0}}));
+         EXPECT_EQ(n.mesh.weights[2], VertexWeights{});
+       }},
+      {"weights with a bad pair", mesh, "<mesh bones=\"a,b\" weights=\"0:1;0:0.5 1:x;\"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.weights.empty()); }},
+      {"last mesh counts", mesh, "<mesh bones=\"a\"/><mesh bones=\"b\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.bones, (std::vector<std::string>{"b"})); }},
+      {"ikBend negative", "ikBend=\"negative\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.ik.bendPositive); }},
+      {"ikBend Negative", "ikBend=\"Negative\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.ik.bendPositive); }},
+      {"ikBend positive", "ikBend=\"positive\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.ik.bendPositive); }},
+      {"ikLength 0", "ikLength=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ik.length, 1); }},
+      {"box width 5", "boxWidth=\"5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox.size.x, 16); }},
+      {"dialogue text size 2", "kind=\"DialogueBox\" textSize=\"2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox.fontSize, 4); }},
+      {"lifetime 0", "lifetime=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.line.lifetime, 0.01f); }},
+      {"min distance 0", "minDistance=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.line.minDistance, 0.1f); }},
+  });
+}
+
+// Sizes and indices taken from files are bounded before they are used.
+TEST(NodeElementBounds, OversizedTileLayersAreReadEmpty) {
+  struct Row {
+    const char* size;
+    bool kept;
+  } rows[] = {
+      {"columns=\"16384\" rows=\"1\"", true},
+      {"columns=\"2048\" rows=\"2048\"", true},
+      {"columns=\"16385\" rows=\"1\"", false},
+      {"columns=\"16384\" rows=\"16384\"", false},
+      {"columns=\"9223372036854775807\" rows=\"9223372036854775807\"", false},
+      {"columns=\"0x100000000\" rows=\"0x100000000\"", false},  // product overflows 64 bits
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.size);
+    ReadWarnings w;
+    SceneNodeData n = Node("kind=\"TileMap\"", std::string("<tiles layer=\"L\" ") + r.size + "/>", &w);
+    const TileLayerData& t = n.tilemap.painted.at(0);
+    if (r.kept) {
+      EXPECT_EQ(t.tiles.size(), static_cast<size_t>(t.columns * t.rows));
+      EXPECT_TRUE(w.empty());
+    } else {
+      EXPECT_TRUE(t.tiles.empty());
+      EXPECT_EQ(t.columns, 0);
+      EXPECT_EQ(t.rows, 0);
+      ASSERT_EQ(w.size(), 1u);
+      EXPECT_NE(w[0].find("too large"), std::string::npos);
+    }
+  }
+  // Many layers each under the cap still share one budget per file.
+  std::string many;
+  for (int i = 0; i < 12; i++) many += "<tiles columns=\"2048\" rows=\"2048\"/>";
+  ReadWarnings w;
+  SceneNodeData n = Node("kind=\"TileMap\"", many, &w);
+  size_t cells = 0;
+  for (auto& t : n.tilemap.painted) cells += t.tiles.size();
+  EXPECT_LE(static_cast<int64_t>(cells), kMaxSceneTileCells);
+  EXPECT_FALSE(w.empty());
+}
+
+TEST(NodeElementBounds, MeshIndicesOutOfRangeAreDropped) {
+  ReadWarnings w;
+  SceneNodeData n = Node("kind=\"SkinnedMesh\" name=\"Cape\"",
+                         "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,1,2 0,1,3 -1,0,1\" bones=\"a\" "
+                         "weights=\"0:1 1:0.5;-2:1 0:0.5;0:1\"/>",
+                         &w);
+  EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2}));
+  ASSERT_EQ(n.mesh.weights.size(), 3u);
+  EXPECT_EQ(n.mesh.weights[0], (VertexWeights{{0, -1, -1, -1}, {1, 0, 0, 0}}));
+  EXPECT_EQ(n.mesh.weights[1], (VertexWeights{{-1, 0, -1, -1}, {0, 0.5f, 0, 0}}));
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_NE(w[0].find("Cape"), std::string::npos);
+}
+
+TEST(NodeElementBounds, MenuItemsBeyondTheMaximumAreDropped) {
+  std::string items;
+  for (int i = 0; i < 40; i++) items += "<item label=\"L" + std::to_string(i) + "\" action=\"quit\"/>";
+  ReadWarnings w;
+  SceneNodeData n = Node("kind=\"Menu\" name=\"M\"", items, &w);
+  ASSERT_EQ(n.items.size(), kMaxMenuItems);
+  EXPECT_EQ(n.items.back().label, "L31");
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_NE(w[0].find("8 more"), std::string::npos);
+}
+
+TEST(NodeElementBounds, ParentIndexOutOfRangeIsTopLevel) {
+  SceneData s;
+  s.nodes.resize(4);
+  s.nodes[0].parent = -1;
+  s.nodes[1].parent = 0;
+  s.nodes[2].parent = 7;   // beyond the list
+  s.nodes[3].parent = 3;   // itself
+  s.nodes.push_back({});
+  s.nodes[4].parent = -9;
+  ReadWarnings w;
+  SceneData_CheckParents(s, &w);
+  std::vector<int64_t> parents;
+  for (auto& n : s.nodes) parents.push_back(n.parent);
+  EXPECT_EQ(parents, (std::vector<int64_t>{-1, 0, -1, -1, -1}));
+  EXPECT_EQ(w.size(), 3u);
+}
+
+TEST(NodeElementBounds, DeepNodeNestingIsInvalidNotACrash) {
+  std::string deep;
+  for (int i = 0; i < 100000; i++) deep += "<node>";
+  SceneData s;
+  EXPECT_EQ(ParseScene("<scene>" + deep, s), ProjectError::Invalid_XML);
+  // Nesting within the limit reads without recursion.
+  std::string ok;
+  for (int i = 0; i < 250; i++) ok += "<node>";
+  for (int i = 0; i < 250; i++) ok += "</node>";
+  ASSERT_EQ(ParseScene("<scene>" + ok + "</scene>", s), ProjectError::None);
+  EXPECT_EQ(s.nodes.size(), 250u);
+  EXPECT_EQ(s.nodes.back().parent, 248);
+}
+
+TEST(SceneRecords, KindTablesAndRelease) {
+  EXPECT_EQ(SCENE_NODE_KINDS[static_cast<int>(SceneNodeKind::Trail2D)].category, SceneNodeCategory::Graphics);
+  EXPECT_EQ(SCENE_NODE_CATEGORY_NAMES[static_cast<int>(SceneNodeCategory::UI)], "User interface");
+  EXPECT_EQ(Enum_Count<SceneNodeKind>(), 45u);
+  EXPECT_EQ(Enum_Count<Key>(), 104u);
+  SceneData empty;
+  SceneData_Destroy(empty);
+  EXPECT_EQ(empty, SceneData{});
+  SceneData full;
+  ASSERT_EQ(LoadSceneFile(ambervane::test::FixturePath("project/scenes/all_kinds.scene.xml"), full), ProjectError::None);
+  SceneData_Destroy(full);
+  EXPECT_EQ(full, SceneData{});
+}
+
+TEST(TileLayer, EncodeDecodeRoundTrip) {
+  std::vector<uint32_t> cells{0, 1, 0x80000005u, 0xFFFFFFFFu, 42};
+  std::string text = TileLayer_Encode(cells);
+  EXPECT_EQ(TileLayer_Decode(text, cells.size()), cells);
+  EXPECT_EQ(TileLayer_Decode(text, 2), (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(TileLayer_Decode("", 3), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(TileLayer_Encode({1, 2}), "AQAAAAIAAAA=");
+}

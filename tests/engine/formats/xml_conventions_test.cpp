@@ -1,0 +1,192 @@
+// Reading conventions shared by the XML formats: parsing, the version rule,
+// the attribute readers and the text forms of numbers and colours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/formats/xml_check.h"
+#include "engine/formats/xml_read.h"
+
+using namespace ambervane;
+
+namespace {
+
+ProjectError ParseVersion(const std::string& attr) {
+  pugi::xml_document doc;
+  std::string text = "<animations" + attr + "/>";
+  ProjectError e = Xml_Parse(text, doc);
+  return e != ProjectError::None ? e : Xml_CheckVersion(Xml_Root(doc));
+}
+
+pugi::xml_node Element(pugi::xml_document& doc, const std::string& text) {
+  EXPECT_EQ(Xml_Parse(text, doc), ProjectError::None) << text;
+  return Xml_Root(doc);
+}
+
+}  // namespace
+
+TEST(XmlConventions, VersionRule) {
+  struct Row {
+    const char* attr;
+    ProjectError want;
+  } rows[] = {
+      {" formatVersion=\"13\"", ProjectError::None},   {" formatVersion=\"0\"", ProjectError::None},
+      {" formatVersion=\"-5\"", ProjectError::None},   {"", ProjectError::None},
+      {" formatVersion=\"14\"", ProjectError::Unsupported_Version},
+      {" formatVersion=\"0x20\"", ProjectError::Unsupported_Version},
+      {" formatVersion=\"13.5\"", ProjectError::None},  // not an integer: counts as absent
+      {" formatVersion=\"abc\"", ProjectError::None},
+  };
+  for (const Row& r : rows) EXPECT_EQ(ParseVersion(r.attr), r.want) << r.attr;
+}
+
+TEST(XmlConventions, AttributeReadersFallBack) {
+  pugi::xml_document doc;
+  pugi::xml_node e = Element(doc, R"(<a t="TRUE" y="yes" one="1" tr="true" f="1e3" empty="" px="12px" c="#FF0000" c3="#f00"/>)");
+  EXPECT_FALSE(Xml_AttrBool(e, "t", true));
+  EXPECT_FALSE(Xml_AttrBool(e, "y", true));
+  EXPECT_TRUE(Xml_AttrBool(e, "one", false));
+  EXPECT_TRUE(Xml_AttrBool(e, "tr", false));
+  EXPECT_TRUE(Xml_AttrBool(e, "absent", true));
+  EXPECT_EQ(Xml_AttrF32(e, "f", 7), 1000);
+  EXPECT_EQ(Xml_AttrF32(e, "empty", 7), 7);
+  EXPECT_EQ(Xml_AttrF32(e, "px", 7), 7);
+  EXPECT_EQ(Xml_AttrColor(e, "c", kWhite), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(Xml_AttrColor(e, "c3", kWhite), kWhite);
+  EXPECT_EQ(Xml_AttrEnum(e, "t", TextureFilter::Pixel), TextureFilter::Pixel);
+  EXPECT_EQ(Xml_CloneAttr(e, "absent", "dflt"), "dflt");
+}
+
+TEST(XmlConventions, IntegerRule) {
+  struct Row {
+    const char* text;
+    bool ok;
+    int64_t value;
+  } rows[] = {
+      {"42", true, 42},        {"+5", true, 5},           {"-7", true, -7},        {"0x10", true, 16},
+      {"-0x10", true, -16},    {"0b101", true, 5},        {"0o17", true, 15},      {"0d12", true, 12},
+      {"0z10", true, 12},      {"0zb", true, 11},         {"1_000", true, 1000},   {"0x_ff", true, 255},
+      {"0", true, 0},          {"", false, 0},            {"-", false, 0},         {"0x", false, 0},
+      {"1.5", false, 0},       {"12px", false, 0},        {"0b102", false, 0},     {" 1", false, 0},
+      {"9223372036854775807", true, INT64_MAX},            {"-9223372036854775808", true, INT64_MIN},
+      {"9223372036854775808", false, 0},                   {"0xFF", true, 255},
+  };
+  for (const Row& r : rows) {
+    int64_t v = 0;
+    EXPECT_EQ(Text_ParseInt(r.text, v), r.ok) << r.text;
+    if (r.ok) EXPECT_EQ(v, r.value) << r.text;
+  }
+}
+
+TEST(XmlConventions, FloatText) {
+  struct Row {
+    const char* text;
+    bool ok;
+    float value;
+  } rows[] = {{"1e3", true, 1000},  {"+2.5", true, 2.5f}, {"-0.5", true, -0.5f}, {".5", true, 0.5f},
+              {"", false, 0},       {"12px", false, 0},   {"1,5", false, 0},    {"+-1", false, 0},
+              {"0x10", false, 0},   {" 1", false, 0},     {"1e", false, 0}};
+  for (const Row& r : rows) {
+    float v = 0;
+    EXPECT_EQ(Text_ParseF32(r.text, v), r.ok) << r.text;
+    if (r.ok) EXPECT_EQ(v, r.value) << r.text;
+  }
+  // The writers' forms of the special values read back.
+  float v;
+  ASSERT_TRUE(Text_ParseF32("NaN", v));
+  EXPECT_TRUE(v != v);
+  ASSERT_TRUE(Text_ParseF32("+Inf", v));
+  EXPECT_EQ(v, INFINITY);
+  ASSERT_TRUE(Text_ParseF32("-Inf", v));
+  EXPECT_EQ(v, -INFINITY);
+}
+
+TEST(XmlConventions, FloatFormatting) {
+  struct Row {
+    float v;
+    const char* text;
+  } rows[] = {{1280, "1280"},     {0.5f, "0.5"},           {0.707f, "0.707"},        {-1, "-1"},
+              {0.0001f, "0.0001"}, {0.00001f, "1e-05"},    {123456.5f, "123456.5"}, {1000000, "1e+06"},
+              {1234567, "1.234567e+06"}, {NAN, "NaN"},     {INFINITY, "+Inf"},      {-INFINITY, "-Inf"}};
+  for (const Row& r : rows) EXPECT_EQ(Text_FormatF32(r.v), r.text);
+}
+
+TEST(XmlConventions, Colours) {
+  struct Row {
+    const char* text;
+    bool ok;
+    Color c;
+  } rows[] = {{"#FF0000", true, {255, 0, 0, 255}},   {"#ff000080", true, {255, 0, 0, 128}},
+              {"#f00", false, {0, 0, 0, 0}},         {"ff0000", false, {0, 0, 0, 0}},
+              {"#ff00000", false, {0, 0, 0, 0}},     {"#gg0000", false, {0, 0, 0, 0}}};
+  for (const Row& r : rows) {
+    Color c{1, 2, 3, 4};
+    EXPECT_EQ(ParseColor(r.text, c), r.ok) << r.text;
+    EXPECT_EQ(c, r.c) << r.text;
+  }
+  EXPECT_EQ(FormatColor({255, 0, 0, 255}), "#ff0000");
+  EXPECT_EQ(FormatColor({0, 0, 0, 0}), "#00000000");
+  EXPECT_EQ(FormatColor({0, 0, 0, 255}), "#000000");
+}
+
+TEST(XmlConventions, WellFormedness) {
+  struct Row {
+    const char* text;
+    bool ok;
+  } rows[] = {
+      {"<a/>", true},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>", true},
+      {"<!DOCTYPE a [<!ENTITY e \"v\"><!ELEMENT a ANY>]><a x='&e;'/>", true},
+      {"<a x='&undeclared;'/>", true},  // kept as written
+      {"<a><!-- c --><b/>text<![CDATA[<x>]]></a>", true},
+      {"", false},
+      {"<!-- only a comment -->", false},
+      {"hello", false},
+      {"<a x='1' x='2'/>", false},
+      {"<a/><b/>", false},
+      {"<a/>text", false},
+      {"text<a/>", false},
+      {"<a x='1<2'/>", false},
+      {"<a><!-- x -- y --></a>", false},
+      {"<a x='a & b'/>", false},
+      {"<a>", false},
+      {"<a></b>", false},
+      {"<a x='\x01'/>", false},
+      {"<a x=\"\xC3\x28\"/>", false},
+      {"<a/><?xml version='1.0'?>", false},
+      {"<a b='1'c='2'/>", false},
+      {"<a>]]></a>", false},
+      {"<1a/>", false},
+  };
+  for (const Row& r : rows) {
+    pugi::xml_document doc;
+    EXPECT_EQ(Xml_Parse(r.text, doc) == ProjectError::None, r.ok) << r.text;
+  }
+}
+
+TEST(XmlConventions, NestingIsBoundedAtAFixedDepth) {
+  auto nested = [](int depth) {
+    std::string s;
+    for (int i = 0; i < depth; i++) s += "<n>";
+    for (int i = 0; i < depth; i++) s += "</n>";
+    return s;
+  };
+  pugi::xml_document doc;
+  EXPECT_EQ(Xml_Parse(nested(kXmlMaxDepth), doc), ProjectError::None);
+  EXPECT_EQ(Xml_Parse(nested(kXmlMaxDepth + 1), doc), ProjectError::Invalid_XML);
+  // Far deeper than any stack could take when walked recursively.
+  std::string deep;
+  for (int i = 0; i < 200000; i++) deep += "<n>";
+  EXPECT_EQ(Xml_Parse(deep, doc), ProjectError::Invalid_XML);
+}
+
+TEST(XmlConventions, AttributeValuesKeepWhiteSpaceAndDecodeReferences) {
+  pugi::xml_document doc;
+  pugi::xml_node e = Element(doc, "<a lf=\"x\ny\" tab=\"x\ty\" crlf=\"x\r\ny\" ref=\"a&#10;b&#9;c\" ent=\"&lt;&amp;&gt;&quot;&apos;\" num=\"&#x41;&#66;\"/>");
+  EXPECT_EQ(Xml_CloneAttr(e, "lf"), "x\ny");
+  EXPECT_EQ(Xml_CloneAttr(e, "tab"), "x\ty");
+  EXPECT_EQ(Xml_CloneAttr(e, "crlf"), "x\ny");
+  EXPECT_EQ(Xml_CloneAttr(e, "ref"), "a\nb\tc");
+  EXPECT_EQ(Xml_CloneAttr(e, "ent"), "<&>\"'");
+  EXPECT_EQ(Xml_CloneAttr(e, "num"), "AB");
+}
