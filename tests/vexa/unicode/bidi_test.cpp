@@ -224,7 +224,15 @@ TEST(Bidi, ClassesAndBrackets) {
   EXPECT_EQ(bracket_info('a', pair), Bracket_None);
   EXPECT_EQ(pair, 0);
   int count = 0;
-  for (int32_t c = 0; c < 0x110000; c++) count += bracket_info(c, pair) != Bracket_None;
+  for (int32_t c = 0; c < 0x110000; c++) {
+    if (bracket_info(c, pair) == Bracket_None) continue;
+    count++;
+    // The resolver looks brackets up only among code points of class ON.
+    EXPECT_EQ(bidi_class_of(c), BC_ON) << std::hex << c;
+    int32_t back = 0;
+    EXPECT_NE(bracket_info(pair, back), Bracket_None) << std::hex << c;
+    EXPECT_EQ(back, c);
+  }
   EXPECT_EQ(count, 128);
 }
 

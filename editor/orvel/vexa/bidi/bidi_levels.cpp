@@ -4,6 +4,8 @@
 #include "vexa/bidi/bidi_levels.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <climits>
 
 #include "vexa/bidi/bidi_class.h"
@@ -320,6 +322,9 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     s.pairs.clear();
     bool overflow = false;
     for (int k = 0; k < m && !overflow; k++) {
+      // Every paired bracket is of class ON in the data, so other code points
+      // need no look-up.
+      if (s.initial[pos[k]] != BC_ON) continue;
       int32_t pair = 0;
       const int32_t cp = s.cps[pos[k]];
       Bracket_Type t = bracket_info(cp, pair);
@@ -440,11 +445,32 @@ void resolveDecoded(Scratch& s, int n, uint8_t para, uint8_t* levels) {
 }  // namespace
 
 Bracket_Type bracket_info(int32_t cp, int32_t& pair) {
+  // Both members of every pair, sorted by code point, built once.
+  struct Entry {
+    int32_t cp, pair;
+    Bracket_Type type;
+  };
+  static const auto table = [] {
+    std::array<Entry, 2 * std::size(BRACKETS)> t{};
+    size_t k = 0;
+    for (const Bracket_Pair_Def& b : BRACKETS) {
+      t[k++] = {b.open, b.close, Bracket_Open};
+      t[k++] = {b.close, b.open, Bracket_Close};
+    }
+    std::sort(t.begin(), t.end(), [](const Entry& a, const Entry& b) { return a.cp < b.cp; });
+    return t;
+  }();
   pair = 0;
   if (cp < 0x28 || cp > 0xFF63) return Bracket_None;
-  for (const Bracket_Pair_Def& b : BRACKETS) {
-    if (b.open == cp) { pair = b.close; return Bracket_Open; }
-    if (b.close == cp) { pair = b.open; return Bracket_Close; }
+  size_t lo = 0, hi = table.size();
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (table[mid].cp < cp) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo < table.size() && table[lo].cp == cp) {
+    pair = table[lo].pair;
+    return table[lo].type;
   }
   return Bracket_None;
 }
