@@ -1,0 +1,93 @@
+// The single-line text field. Called every frame with the application's
+// value; returns the view, the edited text (temporary arena) and whether it
+// changed. Caret, selection, drag state and the undo history live in the
+// widget store under the caller's id. Caret steps and deletions go by
+// extended grapheme clusters.
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "orvel/widgets/widget_common.h"
+
+namespace orvel {
+
+struct Text_Input_Result {
+  View view;
+  std::string_view new_value;
+  bool changed = false;
+};
+
+Text_Input_Result _text_input_impl(
+    Ctx_Base* ctx, std::string_view value, Widget_ID id, std::string_view placeholder = {},
+    float width = 0, float height = 0, float font_size = 0, Font font = 0, Vec2 padding = {},
+    Color bg = {}, Color fg = {}, Color border = {}, bool disabled = false,
+    bool multiline = false, bool wrap = false, bool password = false, bool clear_button = false,
+    bool escape_clears = false, bool invalid = false, std::string_view error = {},
+    int max_chars = 0, std::span<const Text_Mark> marks = {},
+    std::span<const Text_Style> styles = {}, float line_spacing = 0, int min_lines = 0,
+    int max_lines = 0);
+
+template <class Msg>
+View text_input_simple(Ctx<Msg>* ctx, std::string_view value,
+                       Msg (*on_change)(std::string_view), Widget_ID id,
+                       std::string_view placeholder = {}, float width = 0, float height = 0,
+                       float font_size = 0, Font font = 0, Vec2 padding = {}, Color bg = {},
+                       Color fg = {}, Color border = {}, bool disabled = false,
+                       bool multiline = false, bool wrap = false, bool password = false,
+                       bool clear_button = false, bool escape_clears = false,
+                       bool invalid = false, std::string_view error = {}) {
+  Text_Input_Result r =
+      _text_input_impl(ctx, value, id, placeholder, width, height, font_size, font, padding, bg,
+                       fg, border, disabled, multiline, wrap, password, clear_button,
+                       escape_clears, invalid, error);
+  if (r.changed && on_change) send(ctx, on_change(r.new_value));
+  return r.view;
+}
+
+template <class Msg, class Payload>
+View text_input_payload(Ctx<Msg>* ctx, std::string_view value, Payload payload,
+                        Msg (*on_change)(Payload, std::string_view), Widget_ID id,
+                        std::string_view placeholder = {}, float width = 0, float height = 0,
+                        float font_size = 0, Font font = 0, Vec2 padding = {}, Color bg = {},
+                        Color fg = {}, Color border = {}, bool disabled = false,
+                        bool multiline = false, bool wrap = false, bool password = false,
+                        bool clear_button = false, bool escape_clears = false,
+                        bool invalid = false, std::string_view error = {}) {
+  Text_Input_Result r =
+      _text_input_impl(ctx, value, id, placeholder, width, height, font_size, font, padding, bg,
+                       fg, border, disabled, multiline, wrap, password, clear_button,
+                       escape_clears, invalid, error);
+  if (r.changed && on_change) send(ctx, on_change(payload, r.new_value));
+  return r.view;
+}
+
+// text[0:pos] + ins + text[pos:]; nothing when memory runs out.
+std::optional<std::string> string_insert_at(std::string_view text, size_t pos,
+                                            std::string_view ins);
+std::optional<std::string> string_remove_range(std::string_view text, size_t from, size_t to);
+
+// Byte offset nearest to x (from the text's left edge); ties go to the later
+// boundary. Returns the index; the width of the text goes to *width.
+int resolve_click_idx(Renderer* r, std::string_view text, float font_size, float x,
+                      std::span<const Text_Style> styles = {}, float* width = nullptr);
+
+// Grapheme cluster boundaries around a byte offset (at least one byte away).
+int grapheme_prev(std::string_view text, int pos);
+int grapheme_next(std::string_view text, int pos);
+
+// Carriage returns become line feeds, then line feeds are removed: what a
+// single-line field holds.
+std::string single_line(std::string_view text);
+
+// The clipboard the field uses; tests and headless runs replace it.
+struct Clipboard_Hooks {
+  std::string (*get)() = nullptr;       // empty: nothing to paste
+  void (*set)(const std::string&) = nullptr;
+};
+void text_input_set_clipboard(Clipboard_Hooks hooks);  // zero hooks: SDL's clipboard
+// Makes the next n working-text allocations of the field fail (tests).
+void text_input_fail_allocations(int n);
+
+}  // namespace orvel

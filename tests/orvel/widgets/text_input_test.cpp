@@ -1,0 +1,311 @@
+// The text field, driven frame by frame with the application feeding each
+// new value back in (as its update would).
+#include <gtest/gtest.h>
+
+#include "orvel/widgets/text_input.h"
+#include "orvel/widgets/undo.h"
+#include "widget_rig.h"
+
+using namespace orvel;
+
+namespace {
+
+const Widget_ID FIELD = 0x4242;
+const Rect AT{0, 0, 200, 30};
+
+struct Field {
+  rig::Rig r;
+  std::string value;
+  bool escape_clears = false, clear_button = false;
+  Text_Input_Result last;
+  int changes = 0;
+
+  // One frame: the field is built, "painted" and its change applied.
+  Text_Input_Result frame() {
+    r.begin();
+    last = _text_input_impl(&r.ctx, value, FIELD, "hint", 200, 0, 0, 0, {}, {}, {}, {}, false,
+                            false, false, false, clear_button, escape_clears);
+    r.paint(FIELD, AT);
+    if (last.changed) {
+      value = std::string(last.new_value);
+      changes++;
+    }
+    Text_Input_Result out = last;
+    r.end();
+    return out;
+  }
+  void focus() {
+    frame();
+    r.move(5, 5);
+    r.press();
+    frame();
+    r.release();
+    frame();
+  }
+  void type(const char* s) {
+    r.type(s);
+    frame();
+  }
+  void key(Key k, Modifiers m = 0) {
+    r.key(k, m);
+    frame();
+    r.input.modifiers = 0;
+  }
+  const View_Text_Input& view() { return *last.view.as<View_Text_Input>(); }
+  Widget_State state() { return r.store.states[FIELD]; }
+};
+
+const Modifiers CTRL = mod_bit(Modifier::Ctrl), SHIFT = mod_bit(Modifier::Shift);
+
+TEST(TextInput, LineBreaksInTheValueAreRemovedAndReported) {
+  Field f;
+  f.value = "a\r\nb";
+  Text_Input_Result res = f.frame();
+  EXPECT_EQ(res.new_value, "ab");
+  EXPECT_TRUE(res.changed);
+  f.value = "x\ry\nz";
+  EXPECT_EQ(f.frame().new_value, "xyz");
+}
+
+TEST(TextInput, TypingReplacesTheSelectionAsOneStep) {
+  Field f;
+  f.value = "abc";
+  f.focus();
+  f.key(Key::End);
+  f.key(Key::Left, SHIFT);
+  f.key(Key::Left, SHIFT);
+  f.type("x");
+  EXPECT_EQ(f.value, "ax");
+  EXPECT_EQ(f.view().cursor_pos, 2);
+  auto st = f.state();
+  ASSERT_TRUE(st.undo);
+  EXPECT_EQ(st.undo->undo.size(), 1u);
+  EXPECT_EQ(st.undo->last_kind, Edit_Kind::Other);
+}
+
+TEST(TextInput, TypingRunsMergeAndCaretMovesSplitThem) {
+  Field f;
+  f.focus();
+  for (const char* c : {"h", "e", "l", "l", "o"}) f.type(c);
+  EXPECT_EQ(f.value, "hello");
+  EXPECT_EQ(f.state().undo->undo.size(), 1u);
+  f.key(Key::Z, CTRL);
+  EXPECT_EQ(f.value, "");
+  f.key(Key::Y, CTRL);
+  EXPECT_EQ(f.value, "hello");
+  EXPECT_EQ(f.view().cursor_pos, 5);
+
+  Field g;
+  g.focus();
+  g.type("a");
+  g.key(Key::Left);
+  g.key(Key::Right);
+  g.type("b");
+  EXPECT_EQ(g.state().undo->undo.size(), 2u);
+  g.key(Key::Z, CTRL);
+  EXPECT_EQ(g.value, "a");
+}
+
+TEST(TextInput, BackspaceAndDeleteStepsByKind) {
+  Field f;
+  f.value = "abcdef";
+  f.focus();
+  f.key(Key::End);
+  f.key(Key::Backspace);
+  f.key(Key::Backspace);
+  EXPECT_EQ(f.value, "abcd");
+  EXPECT_EQ(f.state().undo->undo.size(), 1u) << "two Backspaces are one step";
+  f.key(Key::Home);
+  f.key(Key::Delete);
+  EXPECT_EQ(f.value, "bcd");
+  EXPECT_EQ(f.state().undo->undo.size(), 2u) << "Delete after Backspace is a new step";
+  // A new edit after undo empties the redo list.
+  f.key(Key::Z, CTRL);
+  EXPECT_EQ(f.value, "abcd");
+  EXPECT_EQ(f.state().undo->redo.size(), 1u);
+  f.type("z");
+  EXPECT_TRUE(f.state().undo->redo.empty());
+  f.key(Key::Y, CTRL);
+  EXPECT_EQ(f.value, "zabcd") << "nothing to redo";
+}
+
+TEST(TextInput, EditingGoesByGraphemeClusters) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string after_backspace;
+    std::string after_delete;  // of the cluster after "x"
+  } cases[] = {
+      {"e + combining acute", "xe\xCC\x81", "x", "x"},
+      {"flag (two regional indicators)", "x\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", "x", "x"},
+      {"family emoji sequence",
+       "x\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "x",
+       "x"},
+      {"plain", "xab", "xa", "xb"},
+      {"two-byte letter", "x\xC3\xA9", "x", "x"},
+  };
+  for (auto& c : cases) {
+    Field f;
+    f.value = c.text;
+    f.focus();
+    f.key(Key::End);
+    f.key(Key::Backspace);
+    EXPECT_EQ(f.value, c.after_backspace) << c.what;
+    // Delete from the front of the same cluster removes it whole as well.
+    Field g;
+    g.value = c.text;
+    g.focus();
+    g.key(Key::Home);
+    g.key(Key::Right);
+    g.key(Key::Delete);
+    EXPECT_EQ(g.value, c.after_delete) << c.what;
+    // Left from the end lands on the cluster's start.
+    Field h;
+    h.value = c.text;
+    h.focus();
+    h.key(Key::End);
+    h.key(Key::Left);
+    EXPECT_EQ(h.view().cursor_pos, int(c.after_backspace.size())) << c.what;
+  }
+}
+
+std::string g_clipboard;
+std::string clip_get() { return g_clipboard; }
+void clip_set(const std::string& s) { g_clipboard = s; }
+
+TEST(TextInput, ClipboardCopyCutPasteNeverInsertsALineFeed) {
+  text_input_set_clipboard({clip_get, clip_set});
+  Field f;
+  f.value = "hello world";
+  f.focus();
+  f.key(Key::A, CTRL);
+  f.key(Key::C, CTRL);
+  EXPECT_EQ(g_clipboard, "hello world");
+  f.key(Key::End);
+  f.key(Key::Left, SHIFT);
+  f.key(Key::Left, SHIFT);
+  f.key(Key::X, CTRL);
+  EXPECT_EQ(g_clipboard, "ld");
+  EXPECT_EQ(f.value, "hello wor");
+  g_clipboard = "one\r\ntwo\nthree\rfour";
+  f.key(Key::V, CTRL);
+  EXPECT_EQ(f.value, "hello woronetwothreefour");
+  EXPECT_EQ(f.value.find('\n'), std::string::npos);
+  g_clipboard = "";
+  f.key(Key::V, CTRL);
+  EXPECT_EQ(f.value, "hello woronetwothreefour");
+  text_input_set_clipboard({});
+}
+
+TEST(TextInput, AllocationFailureKeepsTheValue) {
+  Field f;
+  f.value = "keep";
+  f.focus();
+  f.key(Key::End);
+  int before = f.changes;
+  text_input_fail_allocations(1);
+  f.type("x");
+  EXPECT_EQ(f.value, "keep");
+  EXPECT_FALSE(f.last.changed);
+  EXPECT_EQ(f.changes, before);
+  text_input_fail_allocations(1);
+  f.key(Key::Backspace);
+  EXPECT_EQ(f.value, "keep");
+  f.type("!");
+  EXPECT_EQ(f.value, "keep!") << "works again once memory is back";
+  text_input_fail_allocations(0);
+}
+
+TEST(TextInput, EscapeClearsThenUnfocuses) {
+  Field f;
+  f.escape_clears = true;
+  f.value = "abc";
+  f.focus();
+  f.key(Key::Escape);
+  EXPECT_EQ(f.value, "");
+  EXPECT_TRUE(f.view().focused);
+  f.key(Key::Escape);
+  EXPECT_FALSE(f.view().focused);
+  EXPECT_EQ(f.r.store.focused_id, 0u);
+
+  Field g;
+  g.value = "abc";
+  g.focus();
+  g.key(Key::Escape);
+  EXPECT_EQ(g.value, "abc");
+  EXPECT_FALSE(g.view().focused);
+}
+
+TEST(TextInput, ClearButtonEmptiesWithoutFocusing) {
+  Field f;
+  f.clear_button = true;
+  f.value = "abc";
+  f.frame();
+  EXPECT_TRUE(f.view().show_clear);
+  f.r.move(195, 15);
+  f.frame();
+  EXPECT_TRUE(f.view().clear_hovered);
+  f.r.press();
+  f.frame();
+  EXPECT_EQ(f.value, "");
+  EXPECT_EQ(f.r.store.focused_id, 0u);
+  EXPECT_FALSE(f.view().show_clear);
+}
+
+TEST(TextInput, FocusTextInputRequestAndClickOutside) {
+  Field f;
+  f.value = "abc";
+  f.focus();
+  EXPECT_TRUE(f.view().focused);
+  EXPECT_TRUE(f.r.store.wants_text_input);
+  f.r.move(500, 500);
+  f.r.press();
+  f.frame();
+  EXPECT_FALSE(f.view().focused);
+  f.r.release();
+  f.r.type("z");
+  f.frame();
+  EXPECT_EQ(f.value, "abc") << "an unfocused field ignores typing";
+}
+
+TEST(TextInput, InvalidWithErrorIsAColumn) {
+  rig::Rig r;
+  Text_Input_Result a = _text_input_impl(&r.ctx, "x", FIELD, "", 120, 0, 0, 0, {}, {}, {}, {},
+                                         false, false, false, false, false, false, true,
+                                         "Name taken");
+  ASSERT_EQ(a.view.kind(), View_Kind::Stack);
+  EXPECT_EQ(a.view.as<View_Stack>()->children.size(), 2u);
+  Text_Input_Result b = _text_input_impl(&r.ctx, "x", FIELD, "", 120, 0, 0, 0, {}, {}, {}, {},
+                                         false, false, false, false, false, false, true, "");
+  ASSERT_EQ(b.view.kind(), View_Kind::Text_Input);
+  EXPECT_EQ(b.view.as<View_Text_Input>()->color_border, r.theme.danger);
+  EXPECT_EQ(b.view.as<View_Text_Input>()->height, 8 * 2 + 14 + 6);
+  orvel::temp_reset();
+}
+
+TEST(TextInput, DoubleAndTripleClickSelect) {
+  Field f;
+  f.value = "foo_bar baz";
+  f.frame();
+  f.r.move(1, 5);  // index 0 without a renderer
+  f.r.press(2);
+  f.frame();
+  EXPECT_EQ(f.view().selection_anchor, 0);
+  EXPECT_EQ(f.view().cursor_pos, 7) << "the underscore joins the identifier";
+  f.r.release();
+  f.frame();
+  f.r.press(3);
+  f.frame();
+  EXPECT_EQ(f.view().selection_anchor, 0);
+  EXPECT_EQ(f.view().cursor_pos, 11);
+}
+
+TEST(TextInput, StringHelpers) {
+  EXPECT_EQ(string_insert_at("abc", 1, "XY").value(), "aXYbc");
+  EXPECT_EQ(string_insert_at("abc", 3, "!").value(), "abc!");
+  EXPECT_EQ(string_remove_range("abcdef", 1, 3).value(), "adef");
+  EXPECT_EQ(single_line("a\r\nb\rc\nd"), "abcd");
+  EXPECT_EQ(resolve_click_idx(nullptr, "abc", 14, 30), 0);
+}
+
+}  // namespace
