@@ -123,6 +123,8 @@ class App_Driver final : public Loop_Driver {
     msgs_.clear();
   }
 
+  void* queue_erased() override { return &msgs_; }
+
   // Applies and empties the pending window operations, in order.
   void drain_window_ops(Loop_Core& core) {
     if (windows_pending_.empty()) return;

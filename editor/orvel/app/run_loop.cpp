@@ -15,6 +15,7 @@
 #include "orvel/app/temp_arena.h"
 #include "orvel/platform/platform.h"
 #include "orvel/render/renderer.h"
+#include "orvel/services/thread_jobs.h"
 #include "orvel/text/text.h"
 #include "orvel/view/view.h"
 #include "orvel/widget/widget_store.h"
@@ -115,6 +116,8 @@ struct Core_State {
   bool updated = false;
   uint64_t cycles = 0;
   Bench bench;
+  Thread_Pool pool;
+  bool pool_ready = false;
   std::vector<Key_Event> key_scratch;
   std::vector<Window*> windows;  // snapshot of the current pass
 
@@ -136,7 +139,7 @@ Loop_Core::~Loop_Core() { delete s_; }
 Theme& Loop_Core::theme() { return s_->theme; }
 bool& Loop_Core::quit_requested() { return s_->quit_requested; }
 Io_State* Loop_Core::io() { return nullptr; }
-Thread_Pool* Loop_Core::thread_pool() { return nullptr; }
+Thread_Pool* Loop_Core::thread_pool() { return s_->pool_ready ? &s_->pool : nullptr; }
 
 Window_Id Loop_Core::open_window(const std::string& title, const int32_t size[2],
                                  const Window_Placement& placement, uint64_t flags,
@@ -217,6 +220,8 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
   s.labels = cfg.labels;
   apply_label_defaults(s.labels);
   driver.init_state();
+  thread_pool_init(&s.pool);
+  s.pool_ready = true;
   s.last_frame_time = clock_realtime_ns();
   float hz = platform::window_refresh_rate(s.primary.handle);
   s.frame_interval = hz > 1.0f ? int64_t(1e9 / double(hz)) : 16666667;
@@ -278,6 +283,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       }
       int64_t now = clock_realtime_ns();
       driver.drain_delays(now);
+      thread_pool_drain(&s.pool, driver.queue_erased());
 
       Widget_Store* primary_store = r.targets.empty() ? nullptr : r.targets[0]->widgets;
       bool need = s.first_frame || s.primary.system_theme_changed || any_resized ||
@@ -395,6 +401,9 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
 
   // ---- shutdown ----
   s.bench.frame_times = {};
+  // Jobs may still be running; they only touch the pool, which must outlive them.
+  thread_pool_destroy(&s.pool);
+  s.pool_ready = false;
   driver.release_lists();
   if (cfg.on_shutdown) {
     if (r.device) vkDeviceWaitIdle(r.device);

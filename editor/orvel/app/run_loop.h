@@ -52,6 +52,8 @@ struct Loop_Driver {
   virtual void dispatch_window_close(Window_Id id) = 0;
   // Drops the close registrations, window operations, delays and queue.
   virtual void release_lists() = 0;
+  // The message queue (a std::vector<Msg>) for modules that append results.
+  virtual void* queue_erased() = 0;
 };
 
 // What the loop needs of the App record besides the hooks.

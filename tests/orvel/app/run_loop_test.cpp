@@ -1,0 +1,319 @@
+// The run loop with real windows (under the test runner's X server): lazy
+// frames, delayed messages, batches, secondary windows, close requests, key
+// hooks and the benchmark line.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orvel/app/app.h"
+
+using namespace orvel;
+
+// Xlib's header defines macros (None, Window) that collide with ours; these
+// two declarations are all the test needs of it.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char*);
+int XCloseDisplay(_XDisplay*);
+}
+
+namespace {
+
+enum class K { None, Start, A, B, C, Tick, Quit, Advance, Opened, Closed, Close_Asked, Key };
+struct Msg {
+  K k = K::None;
+  int v = 0;
+  Window_Id id = 0;
+  Key_Event key;
+};
+struct State {
+  std::vector<Msg> seen;
+  Window_Id second = 0;
+};
+
+// What the tests observe from outside the application.
+struct Observed {
+  std::vector<Msg> seen;
+  uint64_t cycles = 0;
+  std::vector<int> waits;
+  bool shutdown_called = false;
+  uint32_t second_sdl_id = 0;
+} g_obs;
+
+int64_t g_clock = 0;
+int64_t test_clock() { return g_clock; }
+
+void on_cycle(uint64_t n, void*) { g_obs.cycles = n; }
+void on_wait(int ms, void*) { g_obs.waits.push_back(ms); }
+
+// Every application sends Start from its first view.
+View start_view(const State& s, Ctx<Msg>* ctx) {
+  if (s.seen.empty()) send(ctx, Msg{K::Start});
+  return View{};
+}
+
+Command<Msg> (*g_update)(State&, const Msg&) = nullptr;
+
+// Records every message, then lets the test's own update answer it.
+Command<Msg> recording(State& s, const Msg& m) {
+  s.seen.push_back(m);
+  g_obs.seen = s.seen;
+  return g_update(s, m);
+}
+
+App<State, Msg> make_app(Command<Msg> (*update)(State&, const Msg&)) {
+  g_update = update;
+  App<State, Msg> app;
+  app.title = "orvel test";
+  app.size[0] = 320;
+  app.size[1] = 200;
+  app.init = [] { return State{}; };
+  app.update = recording;
+  app.view = start_view;
+  app.on_shutdown = [] { g_obs.shutdown_called = true; };
+  return app;
+}
+
+std::vector<K> kinds() {
+  std::vector<K> out;
+  for (const Msg& m : g_obs.seen) out.push_back(m.k);
+  return out;
+}
+
+struct Loop_Test : ::testing::Test {
+  Loop_Probe probe;
+  void SetUp() override {
+    g_obs = Observed{};
+    probe.on_frame_cycle = on_cycle;
+    probe.on_wait = on_wait;
+    loop_set_probe(&probe);
+    unsetenv("ORVEL_BENCH_FRAMES");
+  }
+  void TearDown() override {
+    loop_set_probe(nullptr);
+    clock_set_for_testing(nullptr);
+  }
+};
+
+}  // namespace
+
+// A virtual X server resets when its last client disconnects, and a
+// connection attempted during the reset fails. Each run() below opens and
+// closes its own connection, so one connection is held for the whole program.
+class Keep_Display : public ::testing::Environment {
+ public:
+  void SetUp() override { dpy_ = XOpenDisplay(nullptr); }
+  void TearDown() override {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+
+ private:
+  _XDisplay* dpy_ = nullptr;
+};
+const auto* const g_keep_display = ::testing::AddGlobalTestEnvironment(new Keep_Display);
+
+TEST(Loop_Wait, TimeoutTable) {
+  const int64_t now = 10'000'000'000;
+  const int64_t ms = 1'000'000;
+  struct Case {
+    bool blink;
+    int64_t blink_deadline, delay, widget;
+    int expect;
+  } cases[] = {
+      {false, 0, INT64_MAX, 0, 100},                  // idle: 100 ms
+      {true, now + 40 * ms, INT64_MAX, 0, 40},        // caret blink sooner
+      {true, now + 300 * ms, INT64_MAX, 0, 100},      // blink beyond 99 ms keeps 100
+      {true, now, INT64_MAX, 0, 100},                 // blink already due: not 1..99
+      {false, 0, now + 30 * ms, 0, 30},               // delay due in 30 ms
+      {false, 0, now - 5 * ms, 0, 0},                 // delay already due: no wait
+      {false, 0, INT64_MAX, now + 12 * ms, 12},       // widget deadline
+      {true, now + 40 * ms, now + 70 * ms, now + 20 * ms, 20},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(loop_wait_timeout_ms(now, c.blink, c.blink_deadline, c.delay, c.widget), c.expect);
+}
+
+// With nothing happening the loop draws no frame and wakes at most every
+// 100 ms; the delayed Quit arrives after its delay.
+TEST_F(Loop_Test, IdleLoopDrawsNoFramesUntilADelayIsDue) {
+  auto update = [](State&, const Msg& m) -> Command<Msg> {
+    if (m.k == K::Start) return cmd_delay(Msg{K::Tick}, 0.45f);
+    if (m.k == K::Tick) return cmd_quit<Msg>();
+    return {};
+  };
+  run(make_app(update));
+  EXPECT_EQ(kinds(), (std::vector<K>{K::Start, K::Tick}));
+  // First frame, the frame after Start was updated, the frame for the due
+  // delay; a few more at most for the window manager's map and focus events.
+  EXPECT_GE(g_obs.cycles, 3u);
+  EXPECT_LE(g_obs.cycles, 7u);
+  // It slept in between, never longer than 100 ms at a time.
+  EXPECT_GE(g_obs.waits.size(), 3u);
+  for (int w : g_obs.waits) EXPECT_LE(w, 100);
+  EXPECT_TRUE(g_obs.shutdown_called);
+}
+
+TEST_F(Loop_Test, DelaysDueTogetherArriveInIssueOrderAndBatchesRunInOrder) {
+  g_clock = 1'000'000'000'000;
+  clock_set_for_testing(test_clock);
+  auto update = [](State&, const Msg& m) -> Command<Msg> {
+    switch (m.k) {
+      case K::Start:
+        return cmd_batch(cmd_delay(Msg{K::A}, 1.0f), cmd_delay(Msg{K::B}, 0.5f),
+                         cmd_msg(Msg{K::C}), cmd_msg(Msg{K::Advance}));
+      case K::Advance:
+        g_clock += 2'000'000'000;  // both delays are now due
+        return {};
+      case K::B:
+        return cmd_quit<Msg>();
+      default:
+        return {};
+    }
+  };
+  run(make_app(update));
+  EXPECT_EQ(kinds(), (std::vector<K>{K::Start, K::C, K::Advance, K::A, K::B}));
+}
+
+TEST_F(Loop_Test, CommandMessagesAreUpdatedInTheSameUpdatePhase) {
+  static uint64_t cycles_at_start = 0, cycles_at_c = 0;
+  auto update = [](State&, const Msg& m) -> Command<Msg> {
+    if (m.k == K::Start) {
+      cycles_at_start = g_obs.cycles;
+      return cmd_batch(cmd_msg(Msg{K::A}), cmd_delay(Msg{K::B}, 0.0f), cmd_msg(Msg{K::C}));
+    }
+    if (m.k == K::C) cycles_at_c = g_obs.cycles;
+    if (m.k == K::B) return cmd_quit<Msg>();
+    return {};
+  };
+  run(make_app(update));
+  EXPECT_EQ(kinds(), (std::vector<K>{K::Start, K::A, K::C, K::B}));
+  EXPECT_EQ(cycles_at_start, cycles_at_c);  // no frame in between
+}
+
+// A second window opens, reports its identity, closes by command and reports
+// that too; closing the primary window's identity is ignored.
+TEST_F(Loop_Test, SecondWindowOpensAndClosesByCommand) {
+  auto update = [](State& s, const Msg& m) -> Command<Msg> {
+    switch (m.k) {
+      case K::Start:
+        return cmd_open_window<Msg>(
+            "second", 240, 160, [](Window_Id id) { return Msg{K::Opened, 0, id}; },
+            [](Window_Id id) { return Msg{K::Closed, 0, id}; });
+      case K::Opened:
+        s.second = m.id;
+        return cmd_delay(Msg{K::Tick}, 0.05f);
+      case K::Tick:
+        return cmd_close_window<Msg>(s.second);
+      case K::Closed:
+        return cmd_batch(cmd_close_window<Msg>(0), cmd_delay(Msg{K::Quit}, 0.05f));
+      case K::Quit:
+        return cmd_quit<Msg>();
+      default:
+        return {};
+    }
+  };
+  run(make_app(update));
+  ASSERT_EQ(kinds(), (std::vector<K>{K::Start, K::Opened, K::Tick, K::Closed, K::Quit}));
+  EXPECT_NE(g_obs.seen[1].id, 0u);
+  EXPECT_EQ(g_obs.seen[1].id, g_obs.seen[3].id);
+}
+
+// The user closing a secondary window closes it (no hook asked) and
+// delivers its close registration; the user closing the primary window with
+// a hook set only queues the hook's message.
+TEST_F(Loop_Test, CloseRequestsFromTheUser) {
+  auto update = [](State&, const Msg& m) -> Command<Msg> {
+    switch (m.k) {
+      case K::Start: {
+        Command<Msg> c = cmd_open_window<Msg>(
+            "second", 240, 160, [](Window_Id id) { return Msg{K::Opened, 0, id}; },
+            [](Window_Id id) { return Msg{K::Closed, 0, id}; }, 0, {},
+            [](Window* w) { g_obs.second_sdl_id = SDL_GetWindowID(w->handle); });
+        return c;
+      }
+      case K::Opened: {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = g_obs.second_sdl_id;
+        SDL_PushEvent(&e);
+        return {};
+      }
+      case K::Closed: {
+        SDL_Event q{};
+        q.type = SDL_QUIT;  // the primary window's close request
+        SDL_PushEvent(&q);
+        return {};
+      }
+      case K::Close_Asked:
+        return cmd_delay(Msg{K::Quit}, 0.05f);
+      case K::Quit:
+        return cmd_quit<Msg>();
+      default:
+        return {};
+    }
+  };
+  App<State, Msg> app = make_app(update);
+  app.on_close_request = [] { return Msg{K::Close_Asked}; };
+  run(app);
+  EXPECT_EQ(kinds(), (std::vector<K>{K::Start, K::Opened, K::Closed, K::Close_Asked, K::Quit}));
+}
+
+TEST_F(Loop_Test, PrimaryCloseWithoutHookEndsRun) {
+  auto update = [](State&, const Msg& m) -> Command<Msg> {
+    if (m.k == K::Start) {
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
+    return {};
+  };
+  run(make_app(update));
+  EXPECT_EQ(kinds(), (std::vector<K>{K::Start}));
+  EXPECT_TRUE(g_obs.shutdown_called);
+}
+
+TEST_F(Loop_Test, KeyHookSeesPressAndRelease) {
+  auto update = [](State& s, const Msg& m) -> Command<Msg> {
+    if (m.k == K::Start) {
+      for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = SDL_SCANCODE_Z;
+        e.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&e);
+      }
+    }
+    if (m.k == K::Key) {
+      int n = 0;
+      for (const Msg& x : s.seen) n += x.k == K::Key;
+      if (n == 2) return cmd_quit<Msg>();
+    }
+    return {};
+  };
+  App<State, Msg> app = make_app(update);
+  app.on_key = [](Key_Event e) { return Msg{K::Key, 0, 0, e}; };
+  run(app);
+  ASSERT_EQ(kinds(), (std::vector<K>{K::Start, K::Key, K::Key}));
+  // Pressed and released in one pass: the press comes first.
+  EXPECT_EQ(g_obs.seen[1].key, (Key_Event{Key::Z, mod_bit(Modifier::Ctrl), true}));
+  EXPECT_EQ(g_obs.seen[2].key, (Key_Event{Key::Z, mod_bit(Modifier::Ctrl), false}));
+}
+
+TEST_F(Loop_Test, BenchmarkPrintsOneLineAndCloses) {
+  setenv("ORVEL_BENCH_FRAMES", "5", 1);
+  auto update = [](State&, const Msg&) -> Command<Msg> { return {}; };
+  testing::internal::CaptureStdout();
+  run(make_app(update));
+  std::string out = testing::internal::GetCapturedStdout();
+  unsetenv("ORVEL_BENCH_FRAMES");
+  size_t lines = 0, pos = 0;
+  while ((pos = out.find("ORVEL_BENCH_STATS", pos)) != std::string::npos) ++lines, ++pos;
+  EXPECT_EQ(lines, 1u) << out;
+  EXPECT_NE(out.find("ORVEL_BENCH_STATS frames=4 avg_ms="), std::string::npos) << out;
+  EXPECT_EQ(g_obs.cycles, 5u);
+  EXPECT_TRUE(g_obs.waits.empty());  // a benchmark never sleeps
+  EXPECT_TRUE(g_obs.shutdown_called);
+}
