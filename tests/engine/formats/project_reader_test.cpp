@@ -1,0 +1,108 @@
+// project.xml read into ProjectData: defaults, forced ranges and the lists.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/formats/project_reader.h"
+
+using namespace ambervane;
+
+namespace {
+ProjectData Read(const std::string& text) {
+  ProjectData p;
+  EXPECT_EQ(ParseProject(text, p), ProjectError::None) << text;
+  return p;
+}
+}  // namespace
+
+TEST(ProjectReader, EmptyProjectElementHasTheDefaults) {
+  ProjectData p = Read("<project/>");
+  EXPECT_EQ(p.name, "");
+  EXPECT_EQ(p.gameSize, (Vec2{1280, 720}));
+  EXPECT_EQ(p.scaleMode, ScaleMode::Letterbox);
+  EXPECT_EQ(p.renderer, RenderBackend::Auto);
+  EXPECT_EQ(p.background, kOpaqueBlack);
+  EXPECT_TRUE(p.window.vsync);
+  EXPECT_FALSE(p.window.fullscreen);
+  EXPECT_TRUE(p.physics.smoothing);
+  EXPECT_EQ(p.physics.pixelsPerMeter, 100);
+  EXPECT_EQ(p.physics.gravity, (Vec2{0, 980}));
+  EXPECT_EQ(p.audioOutput.frequency, 48000);
+  EXPECT_EQ(p.audioOutput.channels, 2);
+  EXPECT_EQ(p.transition, (Transition{TransitionKind::None, 0.5f, kOpaqueBlack}));
+  EXPECT_EQ(p.grid.size[0], 32);
+  EXPECT_EQ(p.grid.size[1], 32);
+  EXPECT_EQ(p.grid.majorEvery, 4);
+  EXPECT_EQ(p.grid.opacity, 60);
+  EXPECT_EQ(p.grid.majorOpacity, 90);
+  EXPECT_EQ(p.players, (PlayerSettings{4, true, ""}));
+  EXPECT_TRUE(p.scenes.empty() && p.assets.empty() && p.actions.empty() && p.buses.empty() && p.globals.empty());
+}
+
+TEST(ProjectReader, ValuesAreForcedIntoTheirRanges) {
+  struct Row {
+    const char* text;
+    std::function<void(const ProjectData&)> check;
+  } rows[] = {
+      {"<project audioChannels=\"12\"/>", [](const ProjectData& p) { EXPECT_EQ(p.audioOutput.channels, 8); }},
+      {"<project audioFrequency=\"-5\"/>", [](const ProjectData& p) { EXPECT_EQ(p.audioOutput.frequency, 0); }},
+      {"<project pixelsPerMeter=\"0\"/>", [](const ProjectData& p) { EXPECT_EQ(p.physics.pixelsPerMeter, 1); }},
+      {"<project><action deadzone=\"2\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.actions[0].deadzone, 0.99f); }},
+      {"<project><grid width=\"1\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.grid.size[0], 2); }},
+      {"<project><players max=\"0\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.players.maxPlayers, 1); }},
+      {"<project><bus pan=\"-3\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.buses[0].pan, -1); EXPECT_EQ(p.buses[0].name, "Master"); }},
+      {"<project transitionTime=\"-1\"/>", [](const ProjectData& p) { EXPECT_EQ(p.transition.duration, 0); }},
+      {"<project physicsSmoothing=\"no\"/>", [](const ProjectData& p) { EXPECT_FALSE(p.physics.smoothing); }},
+      {"<project steamAppId=\"-3\"/>", [](const ProjectData& p) { EXPECT_EQ(p.steam.appId, 0u); }},
+      {"<project steamAppId=\"0x1_0000_0000\"/>", [](const ProjectData& p) { EXPECT_EQ(p.steam.appId, UINT32_MAX); }},
+      {"<project><grid width=\"64\"/><grid height=\"8\"/></project>",
+       [](const ProjectData& p) { EXPECT_EQ(p.grid.size[0], 32); EXPECT_EQ(p.grid.size[1], 8); }},  // last one counts
+      {"<project><scene name=\"Title\"/><scene name=\"Level1\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.startScene, "Title"); }},
+      {"<project/>", [](const ProjectData& p) { EXPECT_EQ(p.startScene, ""); }},
+      {"<project><bus name=\"Master\"/><bus name=\"Master\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.buses.size(), 2u); }},
+      {"<project><global/></project>", [](const ProjectData& p) { ASSERT_EQ(p.globals.size(), 1u); EXPECT_EQ(p.globals[0].name, ""); }},
+      {"<project><bus><effect kind=\"Chorus\"/></bus></project>",
+       [](const ProjectData& p) { EXPECT_EQ(p.buses[0].effects[0].kind, AudioEffectKind::LowPass); }},
+      {"<project><action><axis axis=\"LeftX\" direction=\"-0.5\"/><axis axis=\"LeftX\" direction=\"0\"/><axis axis=\"LeftX\"/></action></project>",
+       [](const ProjectData& p) {
+         ASSERT_EQ(p.actions[0].bindings.size(), 3u);
+         EXPECT_EQ(std::get<GamepadAxisBinding>(p.actions[0].bindings[0]).direction, -1);
+         EXPECT_EQ(std::get<GamepadAxisBinding>(p.actions[0].bindings[1]).direction, 1);
+         EXPECT_EQ(std::get<GamepadAxisBinding>(p.actions[0].bindings[2]).direction, 1);
+       }},
+      {"<project><action><key key=\"Unknown\"/><mouse button=\"Thumb\"/><key key=\"A\"/><gamepad button=\"Touchpad\" device=\"x\"/></action></project>",
+       [](const ProjectData& p) {
+         ASSERT_EQ(p.actions[0].bindings.size(), 2u);
+         EXPECT_EQ(std::get<KeyBinding>(p.actions[0].bindings[0]).key, Key::A);
+         EXPECT_EQ(std::get<GamepadButtonBinding>(p.actions[0].bindings[1]), (GamepadButtonBinding{GamepadButton::Touchpad, -1}));
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    r.check(Read(r.text));
+  }
+  std::string twelve = "<project><bus>";
+  for (int i = 0; i < 12; i++) twelve += "<effect/>";
+  EXPECT_EQ(Read(twelve + "</bus></project>").buses[0].effects.size(), 12u);
+}
+
+TEST(ProjectReader, ErrorsGiveAnEmptyRecord) {
+  struct Row {
+    const char* text;
+    ProjectError want;
+  } rows[] = {{"", ProjectError::Invalid_XML},
+              {"hello", ProjectError::Invalid_XML},
+              {"<scene/>", ProjectError::Wrong_Root},
+              {"<project formatVersion=\"99\"/>", ProjectError::Unsupported_Version}};
+  for (const Row& r : rows) {
+    ProjectData p;
+    p.name = "stale";
+    EXPECT_EQ(ParseProject(r.text, p), r.want) << r.text;
+    EXPECT_EQ(p, ProjectData{}) << r.text;
+  }
+  ProjectData p = Read("<project name=\"x\"><scene name=\"a\"/></project>");
+  ProjectData_Destroy(p);
+  EXPECT_EQ(p, ProjectData{});
+  ProjectData_Destroy(p);
+  EXPECT_EQ(p, ProjectData{});
+}

@@ -1,0 +1,192 @@
+// Animation sets, physics materials, data resources and the JSON5 reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/formats/animation_set_reader.h"
+#include "engine/formats/data_resource.h"
+#include "engine/formats/physics_material.h"
+#include "engine/json5/json5.h"
+
+using namespace ambervane;
+
+TEST(AnimationSet, RootDefaultsAndErrors) {
+  AnimationSetData a;
+  ASSERT_EQ(ParseAnimationSet("<animations/>", a), ProjectError::None);
+  EXPECT_EQ(a, (AnimationSetData{"", 1, 1, 0, 0, "", {}}));
+  for (const char* cols : {"0", "-4", "many"}) {
+    ASSERT_EQ(ParseAnimationSet(std::string("<animations columns=\"") + cols + "\"/>", a), ProjectError::None);
+    EXPECT_EQ(a.columns, 1) << cols;
+  }
+  ASSERT_EQ(ParseAnimationSet("<animations columns=\"0x10\">text<other/><animation/></animations>", a), ProjectError::None);
+  EXPECT_EQ(a.columns, 16);
+  EXPECT_EQ(a.animations.size(), 1u);
+  struct Row {
+    const char* text;
+    ProjectError want;
+  } rows[] = {{"<animation/>", ProjectError::Wrong_Root},
+              {"<animations formatVersion=\"14\"/>", ProjectError::Unsupported_Version},
+              {"", ProjectError::Invalid_XML}};
+  for (const Row& r : rows) {
+    a.texture = "stale";
+    EXPECT_EQ(ParseAnimationSet(r.text, a), r.want);
+    EXPECT_EQ(a, AnimationSetData{});
+  }
+}
+
+TEST(AnimationSet, AnimationElement) {
+  struct Row {
+    const char* attrs;
+    std::function<void(const AnimationData&)> check;
+  } rows[] = {
+      {"", [](const AnimationData& a) {
+         EXPECT_EQ(a, (AnimationData{"default", 0, -1, 8, false, AnimationPlayMode::Forward, {}, 0, {}}));
+       }},
+      {"start=\"-3\" end=\"-3\" repeat=\"-1\" fps=\"0\"",
+       [](const AnimationData& a) { EXPECT_EQ(a.start, 0); EXPECT_EQ(a.end, -3); EXPECT_EQ(a.repeat, 0); EXPECT_EQ(a.fps, 0); }},
+      {"durations=\"100 abc -5 250.5\"",
+       [](const AnimationData& a) { EXPECT_EQ(a.durations, (std::vector<float>{0.1f, 0.2505f})); }},
+      {"durations=\"\"", [](const AnimationData& a) { EXPECT_TRUE(a.durations.empty()); }},
+      {"durations=\"NaN 10\"", [](const AnimationData& a) { EXPECT_EQ(a.durations, (std::vector<float>{0.01f})); }},
+      {"events=\"a; ;b\"", [](const AnimationData& a) { EXPECT_EQ(a.events, (std::vector<std::string>{"a", "", "b"})); }},
+      {"events=\"\"", [](const AnimationData& a) { EXPECT_EQ(a.events, (std::vector<std::string>{""})); }},
+      {"playMode=\"pingpong\" loop=\"True\"",
+       [](const AnimationData& a) { EXPECT_EQ(a.playMode, AnimationPlayMode::Forward); EXPECT_FALSE(a.loop); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.attrs);
+    AnimationSetData a;
+    ASSERT_EQ(ParseAnimationSet(std::string("<animations><animation ") + r.attrs + "/></animations>", a), ProjectError::None);
+    r.check(a.animations.at(0));
+  }
+}
+
+TEST(PhysicsMaterialFile, ReadingAndLimits) {
+  struct Row {
+    const char* text;
+    ProjectError err;
+    PhysicsMaterial m;
+  } rows[] = {
+      {"<material/>", ProjectError::None, {0.6f, 0, 1}},
+      {"<material friction=\"3\"/>", ProjectError::None, {3, 0, 1}},
+      {"<material friction=\"-1\" restitution=\"1.5\" density=\"-2\"/>", ProjectError::None, {0, 1, 0}},
+      {"<material friction=\"slippery\"/>", ProjectError::None, {0.6f, 0, 1}},
+      {"<material friction=\"NaN\"/>", ProjectError::None, {0, 0, 1}},
+      {"<material friction=\"1\" friction=\"2\"/>", ProjectError::Invalid_XML, {0, 0, 0}},
+      {"<materials/>", ProjectError::Invalid_XML, {0, 0, 0}},
+      {"<!-- nothing -->", ProjectError::Invalid_XML, {0, 0, 0}},
+      {"<material friction=\"1\" formatVersion=\"14\"/>", ProjectError::Unsupported_Version, {0, 0, 0}},
+      {"<material formatVersion=\"new\" density=\"3\"/>", ProjectError::None, {0.6f, 0, 3}},
+  };
+  for (const Row& r : rows) {
+    PhysicsMaterial m{9, 9, 9};
+    EXPECT_EQ(ParsePhysicsMaterial(r.text, m), r.err) << r.text;
+    EXPECT_EQ(m, r.m) << r.text;
+  }
+}
+
+TEST(PhysicsMaterialFile, WriterRoundTrip) {
+  EXPECT_EQ(FormatPhysicsMaterial(kPhysicsMaterialDefaults),
+            "<material formatVersion=\"13\" friction=\"0.6\" restitution=\"0\" density=\"1\"/>\n");
+  for (PhysicsMaterial m : {kPhysicsMaterialDefaults, PhysicsMaterial{2, 1, 100}, PhysicsMaterial{0.123456f, 0.5f, 0.001f}}) {
+    PhysicsMaterial back;
+    ASSERT_EQ(ParsePhysicsMaterial(FormatPhysicsMaterial(m), back), ProjectError::None);
+    EXPECT_EQ(back, m);
+  }
+}
+
+TEST(DataResource, WriterForms) {
+  EXPECT_EQ(FormatDataResource("Stats", {}), "{\n\t\"formatVersion\": 1,\n\t\"type\": \"Stats\",\n\t\"values\": {}\n}\n");
+  EXPECT_EQ(FormatDataResource("Stats", {{"health", "10"}, {"speed", "2.5"}}),
+            "{\n\t\"formatVersion\": 1,\n\t\"type\": \"Stats\",\n\t\"values\": {\n\t\t\"health\": \"10\",\n\t\t\"speed\": \"2.5\"\n\t}\n}\n");
+  EXPECT_EQ(Json_QuoteString("a\"\\\t\n\x01\x7f"), "\"a\\\"\\\\\\t\\n\\u0001\\u007f\"");
+  EXPECT_EQ(Json_QuoteString("\xC3\xA9\xC2\xAD\xE2\x82\xAC\xF0\x9F\x98\x80"), "\"\xC3\xA9\\u00ad\\u20ac\\ud83d\\ude00\"");
+}
+
+TEST(DataResource, ReadingRules) {
+  struct Row {
+    const char* text;
+    ProjectError err;
+    std::vector<ScriptPropData> values;
+  } rows[] = {
+      {"{type: 'T', values: {b: 'x', a: 3}}", ProjectError::None, {{"a", "3"}, {"b", "x"}}},
+      {"{type: 'T', values: {n: 3, s: '3', t: true, u: 'true'}}", ProjectError::None, {{"n", "3"}, {"s", "3"}, {"t", "true"}, {"u", "true"}}},
+      {"{type: 'T', values: {a: 123456, b: 1000000, c: 0.00001, d: 2.5}}", ProjectError::None,
+       {{"a", "123456"}, {"b", "1e+06"}, {"c", "1e-05"}, {"d", "2.5"}}},
+      {"{formatVersion: 1.9, type: ''}", ProjectError::None, {}},
+      {"{formatVersion: 2, type: 'T'}", ProjectError::Unsupported_Version, {}},
+      {"{formatVersion: 2}", ProjectError::Unsupported_Version, {}},
+      {"{formatVersion: 'two', type: 'T'}", ProjectError::None, {}},
+      {"[1]", ProjectError::Wrong_Root, {}},
+      {"{type: 3}", ProjectError::Wrong_Root, {}},
+      {"{values: {}}", ProjectError::Wrong_Root, {}},
+      {"{type: 'T', values: [1, 2]}", ProjectError::None, {}},
+      {"{type: 'T', values: {a: null, b: {}, c: [], d: 'kept'}}", ProjectError::None, {{"d", "kept"}}},
+      {"// comment\n{type: 'T', /* c */ values: {a: 'x',},}", ProjectError::None, {{"a", "x"}}},
+      {"{type: 'T', values: {a: 'x', a: 'y'}}", ProjectError::Invalid_XML, {}},
+      {"{type: 'T'", ProjectError::Invalid_XML, {}},
+  };
+  for (const Row& r : rows) {
+    std::string type;
+    std::vector<ScriptPropData> values;
+    EXPECT_EQ(ParseDataResource(r.text, type, values), r.err) << r.text;
+    EXPECT_EQ(values, r.values) << r.text;
+  }
+}
+
+TEST(DataResource, TextsRoundTrip) {
+  std::vector<ScriptPropData> values{{"a", "quote \" backslash \\ tab \t line\nbreak"},
+                                     {"b", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \x01"},
+                                     {"c", ""}};
+  std::string type;
+  std::vector<ScriptPropData> back;
+  ASSERT_EQ(ParseDataResource(FormatDataResource("T\"ype", values), type, back), ProjectError::None);
+  EXPECT_EQ(type, "T\"ype");
+  EXPECT_EQ(back, values);
+}
+
+TEST(Json5, Grammar) {
+  struct Row {
+    const char* text;
+    bool ok;
+  } rows[] = {
+      {"{a: 1, 'b': 2, \"c\": 3, $d_1: 4,}", true}, {"[1, 2, 3,]", true},   {"+Infinity", true},
+      {"-NaN", true},        {"0x1F", true},       {".5", true},            {"5.", true},
+      {"'it\\'s'", true},    {"\"a\\\nb\"", true}, {"\"\\x41\\u0042\"", true}, {"null", true},
+      {"  /* c */ true // x", true},
+      {"", false},           {"{a: 1,,}", false},  {"[,]", false},          {"01", false},
+      {"{a 1}", false},      {"'a\nb'", false},    {"/* open", false},      {"\"\\1\"", false},
+      {"tru", false},        {"1 2", false},       {"{1: 2}", false},       {"0x", false},
+  };
+  for (const Row& r : rows) {
+    Json5Doc d;
+    EXPECT_EQ(Json5_Parse(r.text, d), r.ok) << r.text;
+  }
+  Json5Doc d;
+  ASSERT_TRUE(Json5_Parse("{s: 'a\\tb\\u00e9\\ud83d\\ude00', n: -0x10, x: 1e400, y: [true, false, null]}", d));
+  EXPECT_EQ(d.str(d.nodes[1]), "a\tb\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(d.nodes[2].number, -16);
+  EXPECT_TRUE(std::isinf(d.nodes[3].number));
+  EXPECT_EQ(d.nodes[4].count, 3u);
+  EXPECT_TRUE(d.nodes[5].boolean);
+  EXPECT_FALSE(d.nodes[6].boolean);
+}
+
+TEST(Json5, DepthIsBoundedAndKeysAreUnique) {
+  auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+  Json5Doc d;
+  Json5Error e;
+  EXPECT_TRUE(Json5_Parse(nested(kJson5MaxDepth), d));
+  EXPECT_FALSE(Json5_Parse(nested(kJson5MaxDepth + 1), d, &e));
+  EXPECT_EQ(e.message, "nested too deeply");
+  EXPECT_FALSE(Json5_Parse(std::string(1000000, '['), d));
+  std::string many = "{";
+  for (int i = 0; i < 100; i++) many += "k" + std::to_string(i) + ": 1,";
+  EXPECT_TRUE(Json5_Parse(many + "}", d));
+  EXPECT_FALSE(Json5_Parse(many + "k42: 2}", d, &e));
+  EXPECT_EQ(e.message, "repeated key");
+  // The same key in different objects is fine; escapes are compared decoded.
+  EXPECT_TRUE(Json5_Parse("{a: {a: 1}, b: {a: 2}}", d));
+  EXPECT_FALSE(Json5_Parse("{a: 1, '\\u0061': 2}", d));
+}
