@@ -157,6 +157,8 @@ bool text_upload_dirty(Text& t, Renderer* r) {
     if (!upload_all(t, r)) return false;
     t.needs_rebuild = false;
     t.has_dirty = false;
+    // The targets' default sets are rewritten to this view by the caller.
+    r->atlas_view = reinterpret_cast<VkImageView>(t.atlas_view);
     s.dirty[0] = float(s.width);
     s.dirty[1] = float(s.height);
     s.dirty[2] = s.dirty[3] = 0;
