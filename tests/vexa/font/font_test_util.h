@@ -141,7 +141,7 @@ inline std::vector<uint8_t> maxp_table(uint16_t glyphs) { return Bytes_Out().u32
 
 inline std::vector<uint8_t> hhea_table(uint16_t metrics) {
   Bytes_Out o;
-  o.u32(0x00010000).i16(800).i16(-200).i16(0).zeros(24).i16(0).u16(metrics);
+  o.u32(0x00010000).i16(800).i16(-200).i16(0).zeros(22).i16(0).u16(metrics);
   return o.b;
 }
 
