@@ -170,6 +170,47 @@ TEST_F(Windowed, FailedBufferAllocationDoesNotRecordTheSize) {
   EXPECT_EQ(t->vertex_buf_bytes[0] & (t->vertex_buf_bytes[0] - 1), 0u) << "a power of two";
 }
 
+TEST_F(Windowed, BuffersGrowToPowersOfTwo) {
+  Window_Target* t = r.targets[0];
+  float pts[257][2] = {};
+  // 18 vertices (1008 bytes) need 1024; 256 indices (1024 bytes) fit 1024
+  // exactly and 257 need 2048.
+  ASSERT_TRUE(frame_begin(&r, &win, CLEAR));
+  draw_triangles(&r, std::span<const float[2]>(pts, 18), WHITE);
+  uint32_t slot = t->cur_slot;
+  frame_end(&r);
+  EXPECT_EQ(t->vertex_buf_bytes[slot], 1024u);
+  struct Case {
+    size_t indices;
+    VkDeviceSize bytes;
+  } cases[] = {{256, 1024}, {257, 2048}};
+  for (auto c : cases) {
+    ASSERT_TRUE(frame_begin(&r, &win, CLEAR));
+    slot = t->cur_slot;
+    batch_reset(t);
+    t->batch.vertices.resize(3);
+    t->batch.indices.assign(c.indices, 0);
+    frame_end(&r);
+    EXPECT_EQ(t->index_buf_bytes[slot], c.bytes) << c.indices << " indices";
+  }
+  // A frame with nothing drawn still clears and presents.
+  uint64_t before = t->frame;
+  ASSERT_TRUE(frame_begin(&r, &win, CLEAR));
+  frame_end(&r);
+  EXPECT_EQ(t->frame, before + 1);
+}
+
+TEST_F(Windowed, MemoryTypeSearchThatFindsNothingFails) {
+  uint32_t idx = 77;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(vk_find_mem_type(&r, 0, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT, &idx));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("orvel: no compatible memory type for bits=0"), std::string::npos) << err;
+  uint32_t all = (1u << r.mem_props.memoryTypeCount) - 1;
+  EXPECT_TRUE(vk_find_mem_type(&r, all, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &idx));
+  EXPECT_TRUE(r.mem_props.memoryTypes[idx].propertyFlags & VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+}
+
 TEST_F(Windowed, DroppedImageOutlivesTheFramesThatDrawIt) {
   std::vector<uint8_t> px(8 * 8 * 4, 200);
   ASSERT_TRUE(image_load_pixels(&r, "thumb", 8, 8, px, true));
