@@ -20,3 +20,23 @@ void popup_fade_step(Widget_Store& store, Widget_State& st, int64_t now_ns) {
 }
 
 }  // namespace orvel
+
+#include "orvel/render/renderer.h"
+#include "orvel/text/text.h"
+
+namespace orvel {
+
+bool window_logical_size(const Ctx_Base* ctx, float* w, float* h) {
+  if (!ctx->renderer || !ctx->renderer->cur) return false;
+  *w = float(ctx->renderer->cur->fb_size[0]);
+  *h = float(ctx->renderer->cur->fb_size[1]);
+  return true;
+}
+
+float line_height(const Ctx_Base* ctx, float size, float fallback) {
+  if (!ctx->renderer) return fallback;
+  float h = measure_text(ctx->renderer, "Ag", size, 0).h;
+  return h > 0 ? h : fallback;
+}
+
+}  // namespace orvel

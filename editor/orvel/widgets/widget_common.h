@@ -57,3 +57,10 @@ inline float popup_fade_opacity(float t) {
 }
 
 }  // namespace orvel
+
+namespace orvel {
+// The logical size of the window being drawn; false without a renderer.
+bool window_logical_size(const Ctx_Base* ctx, float* w, float* h);
+// Height of one text line ("Ag") at size in font 0; `fallback` without a renderer.
+float line_height(const Ctx_Base* ctx, float size, float fallback);
+}  // namespace orvel
