@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "orvel/app/command.h"
+#include "orvel/services/file_io.h"
 #include "orvel/services/thread_jobs.h"
 
 namespace orvel {
@@ -18,12 +19,8 @@ int64_t delay_deadline_ns(int64_t now_ns, float seconds) {
   return now_ns + int64_t(s * 1e9);
 }
 
-// Whole-file operations and dialogs arrive with their own module; until
-// then such commands are reported once and dropped.
-void async_start(Io_State*, Async_Op*) {
-  static bool said = false;
-  if (!said) std::fprintf(stderr, "orvel: file operations are not available in this build\n");
-  said = true;
+void async_start(Io_State* io, Async_Op* op) {
+  if (io && op) process_async(io, op);
 }
 
 void thread_op_spawn(void* job, Thread_Pool* pool) {

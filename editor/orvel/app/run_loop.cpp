@@ -15,6 +15,7 @@
 #include "orvel/app/temp_arena.h"
 #include "orvel/platform/platform.h"
 #include "orvel/render/renderer.h"
+#include "orvel/services/file_io.h"
 #include "orvel/services/thread_jobs.h"
 #include "orvel/text/text.h"
 #include "orvel/view/view.h"
@@ -118,6 +119,8 @@ struct Core_State {
   Bench bench;
   Thread_Pool pool;
   bool pool_ready = false;
+  Io_State io;
+  bool io_ready = false;
   std::vector<Key_Event> key_scratch;
   std::vector<Window*> windows;  // snapshot of the current pass
 
@@ -138,7 +141,7 @@ Loop_Core::~Loop_Core() { delete s_; }
 
 Theme& Loop_Core::theme() { return s_->theme; }
 bool& Loop_Core::quit_requested() { return s_->quit_requested; }
-Io_State* Loop_Core::io() { return nullptr; }
+Io_State* Loop_Core::io() { return s_->io_ready ? &s_->io : nullptr; }
 Thread_Pool* Loop_Core::thread_pool() { return s_->pool_ready ? &s_->pool : nullptr; }
 
 Window_Id Loop_Core::open_window(const std::string& title, const int32_t size[2],
@@ -222,13 +225,15 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
   driver.init_state();
   thread_pool_init(&s.pool);
   s.pool_ready = true;
+  // Without the I/O state nothing can run: shut down as after the loop.
+  s.io_ready = io_state_init(&s.io, s.primary.handle);
+  bool leave = !s.io_ready;
   s.last_frame_time = clock_realtime_ns();
   float hz = platform::window_refresh_rate(s.primary.handle);
   s.frame_interval = hz > 1.0f ? int64_t(1e9 / double(hz)) : 16666667;
   s.bench.start(std::getenv("ORVEL_BENCH_FRAMES"));
 
   // ---- the loop ----
-  bool leave = false;
   while (!s.primary.should_close && !leave) {
     s.blink_deadline = s.last_frame_time + BLINK_NS;
 
@@ -283,6 +288,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       }
       int64_t now = clock_realtime_ns();
       driver.drain_delays(now);
+      if (s.io_ready) drain_io(&s.io, driver.queue_erased());
       thread_pool_drain(&s.pool, driver.queue_erased());
 
       Widget_Store* primary_store = r.targets.empty() ? nullptr : r.targets[0]->widgets;
@@ -300,6 +306,8 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       int timeout = loop_wait_timeout_ms(now, s.blink_active, s.blink_deadline,
                                          driver.earliest_delay_ns(),
                                          primary_store ? primary_store->next_frame_deadline_ns : 0);
+      // File operations finish without waking the event wait: look often.
+      if (s.io_ready && io_state_busy(&s.io)) timeout = std::min(timeout, 10);
       if (g_probe && g_probe->on_wait) g_probe->on_wait(timeout, g_probe->user);
       if (timeout >= 1) platform::wait_event_timeout(timeout);
       temp_reset();
@@ -404,6 +412,8 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
   // Jobs may still be running; they only touch the pool, which must outlive them.
   thread_pool_destroy(&s.pool);
   s.pool_ready = false;
+  if (s.io_ready) io_state_destroy(&s.io);
+  s.io_ready = false;
   driver.release_lists();
   if (cfg.on_shutdown) {
     if (r.device) vkDeviceWaitIdle(r.device);
