@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,18 @@ bool text_system_init(Renderer* r, Text* t);
 // Without a GPU: the text system for measuring and for painting into a
 // batch (tests, benchmarks). Sets r->text.
 bool text_system_init_cpu(Renderer* r, Text* t);
+
+// ---- colour glyph pages (color_pages.cpp) ----
+
+struct Image_Entry;
+// "orvel://vexa-color-atlas/" followed by the page number.
+std::string text_color_key(int page);
+// The image-cache entry of a colour glyph page: registered (pinned, so it is
+// never evicted) on first use, updated in place when dirty, and registered
+// again when its entry has gone. Null when it cannot be uploaded.
+Image_Entry* text_color_page_entry(Renderer* r, std::vector<bool>& registered, int page,
+                                   uint32_t w, uint32_t h, std::span<const uint8_t> rgba,
+                                   bool dirty);
 
 // ---- drawing and measuring one line (text_draw.cpp) ----
 
