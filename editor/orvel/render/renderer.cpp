@@ -337,8 +337,11 @@ void renderer_destroy(Renderer* r) {
   r->cur = nullptr;
   if (r->device) {
     renderer_release_all_deferred(r);
-    pipeline_destroy(&r->pipeline, r);
+    // The text system frees its page sets into the pipeline's pool, so it
+    // goes before the pool does.
     if (r->hooks.text_release) r->hooks.text_release(r, r->hooks.user);
+    renderer_release_all_deferred(r);
+    pipeline_destroy(&r->pipeline, r);
     if (r->white_view) vkDestroyImageView(r->device, r->white_view, nullptr);
     if (r->white_image) vkDestroyImage(r->device, r->white_image, nullptr);
     if (r->white_mem) vkFreeMemory(r->device, r->white_mem, nullptr);

@@ -135,11 +135,17 @@ void fill_ribbon_loop(Renderer* r, const std::vector<V2>& pts, bool fringe, floa
   }
 }
 
+// Segment counts are clamped as floats before conversion: huge or NaN sizes
+// from application data must not overflow the int.
+int clamp_segments(float f, int hi) {
+  if (!(f >= 3)) return 2;
+  if (f > (float)hi) return hi;
+  return (int)f;
+}
+
 int circle_segments(float radius) {
-  int n = (int)std::ceil(std::max(radius, 0.5f) * 2.0f * std::numbers::pi_v<float> / 6.0f);
-  if (n < 3) n = 2;
-  if (n > 512) n = 512;
-  return n;
+  return clamp_segments(std::ceil(std::max(radius, 0.5f) * 2.0f * std::numbers::pi_v<float> / 6.0f),
+                        512);
 }
 
 }  // namespace
@@ -186,9 +192,7 @@ void draw_rect_outline(Renderer* r, Rect rc, float thickness, const float color[
   if (rr <= 0) {
     path = {{rc.x, rc.y}, {rc.x + rc.w, rc.y}, {rc.x + rc.w, rc.y + rc.h}, {rc.x, rc.y + rc.h}};
   } else {
-    int n = (int)std::ceil(rr / 3);
-    if (n < 3) n = 2;
-    if (n > 32) n = 32;
+    int n = clamp_segments(std::ceil(rr / 3), 32);
     const float pi = std::numbers::pi_v<float>;
     const V2 centers[4] = {{rc.x + rc.w - rr, rc.y + rr},
                            {rc.x + rc.w - rr, rc.y + rc.h - rr},

@@ -63,7 +63,7 @@ TEST(Shapes, CircleSegmentCounts) {
   struct Case {
     float radius;
     size_t segments;
-  } cases[] = {{10, 11}, {0.2f, 2}, {1000, 512}};
+  } cases[] = {{10, 11}, {0.2f, 2}, {1000, 512}, {1e30f, 512}, {NAN, 2}};
   for (auto c : cases) {
     Bare b;
     const float ctr[2] = {100, 100};
@@ -81,7 +81,7 @@ TEST(Shapes, OutlineCornerPointCounts) {
   struct Case {
     float radius;
     size_t points;
-  } cases[] = {{9, 16}, {2, 12}, {0, 4}};
+  } cases[] = {{9, 16}, {2, 12}, {0, 4}, {1e30f, 4 * 18}};  // huge: bounded by the box (rr 50)
   for (auto c : cases) {
     Bare b;
     draw_rect_outline(&b.r, {0, 0, 100, 100}, 2, WHITE, c.radius);
