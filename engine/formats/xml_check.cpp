@@ -142,6 +142,51 @@ struct Checker {
     }
   }
 
+  // '<?xml' version (encoding)? (standalone)? '?>' with the values XML allows.
+  bool xmlDecl() {
+    i += 5;
+    auto pseudoAttr = [&](const char* name, bool required, auto&& valid) -> bool {
+      size_t save = i;
+      skipSpace();
+      size_t len = std::strlen(name);
+      if (i == save || !startsWith(name)) {
+        i = save;
+        return !required || fail("malformed XML declaration");
+      }
+      i += len;
+      skipSpace();
+      if (eof() || p[i] != '=') return fail("malformed XML declaration");
+      i++;
+      skipSpace();
+      if (eof() || (p[i] != '"' && p[i] != '\'')) return fail("malformed XML declaration");
+      unsigned char q = p[i++];
+      size_t start = i;
+      while (i < n && p[i] != q && p[i] != '<' && p[i] != '>') i++;
+      if (eof() || p[i] != q) return fail("malformed XML declaration");
+      std::string_view v(reinterpret_cast<const char*>(p + start), i - start);
+      i++;
+      return valid(v) || fail("malformed XML declaration");
+    };
+    bool ok = pseudoAttr("version", true, [](std::string_view v) {
+      if (v.size() < 3 || v.substr(0, 2) != "1.") return false;
+      for (char c : v.substr(2))
+        if (c < '0' || c > '9') return false;
+      return true;
+    });
+    ok = ok && pseudoAttr("encoding", false, [](std::string_view v) {
+      if (v.empty() || !std::isalpha(static_cast<unsigned char>(v[0]))) return false;
+      for (char c : v)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') return false;
+      return true;
+    });
+    ok = ok && pseudoAttr("standalone", false, [](std::string_view v) { return v == "yes" || v == "no"; });
+    if (!ok) return false;
+    skipSpace();
+    if (!startsWith("?>")) return fail("malformed XML declaration");
+    i += 2;
+    return true;
+  }
+
   bool quoted() {
     unsigned char q = p[i++];
     while (true) {
@@ -305,7 +350,7 @@ struct Checker {
   bool run() {
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
     if (startsWith("<?xml") && i + 5 < n && isSpace(p[i + 5])) {
-      if (!pi(true)) return false;
+      if (!xmlDecl()) return false;
     }
     bool seenDoctype = false, seenRoot = false;
     // Prolog and epilog.
