@@ -42,6 +42,7 @@ Bidi_Class bidi_class_of(int32_t cp) {
 
 namespace bidi {
 void init_table() { g_ranges.get(build); }
+const Prop_Table& table() { return g_ranges.get(build); }
 }  // namespace bidi
 
 }  // namespace vexa

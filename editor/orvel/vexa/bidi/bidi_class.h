@@ -17,9 +17,13 @@ extern const char* const BIDI_CLASS_NAMES[BC_COUNT];
 // published default) are ON.
 Bidi_Class bidi_class_of(int32_t cp);
 
+struct Prop_Table;
+
 namespace bidi {
 // Builds the table; runs once, also when called directly.
 void init_table();
+// The built table, for callers that classify many code points in a row.
+const Prop_Table& table();
 }  // namespace bidi
 
 }  // namespace vexa

@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "vexa/bidi/bidi_class.h"
+#include "vexa/unicode/prop_table.h"
 
 namespace vexa {
 
@@ -61,7 +62,7 @@ struct Scratch {
   std::vector<int> isolate_starts;
   std::vector<Level_Run> runs;
   std::vector<int> run_next, seq_first, seq_last, waiting, positions;
-  std::vector<uint8_t> nsm;
+  std::vector<uint8_t> nsm, seq_cls;
   std::vector<Bracket_Entry> brackets;
   std::vector<Bracket_Pair> pairs;
   unsigned published = 0;
@@ -84,7 +85,9 @@ inline uint8_t strongN(uint8_t c) {
   return BC_ON;
 }
 inline bool isNeutral(uint8_t c) {
-  return c == BC_B || c == BC_S || c == BC_WS || c == BC_ON || isIsolateInit(c) || c == BC_PDI;
+  constexpr uint32_t mask = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_ON) |
+                            (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
+  return (mask >> c) & 1;
 }
 
 void explicitLevels(Scratch& s, int n, uint8_t para, uint8_t* levels) {
@@ -241,7 +244,19 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       if (s.cls[i] != BC_BN) pos.push_back(i);
   const int m = static_cast<int>(pos.size());
   if (m == 0) return;
-  uint8_t* cls = s.cls.data();
+  // The rules run over a compact copy of the sequence's classes.
+  s.seq_cls.resize(m);
+  uint8_t* cls = s.seq_cls.data();
+  // Which classes occur decides which rules can change anything; typical
+  // text skips most passes.
+  uint32_t present = 0;
+  bool initial_on = false;
+  for (int k = 0; k < m; k++) {
+    cls[k] = s.cls[pos[k]];
+    present |= 1u << cls[k];
+    initial_on |= s.initial[pos[k]] == BC_ON;
+  }
+  auto has = [&](uint8_t c) { return (present >> c) & 1; };
 
   const uint8_t e = levels[pos[0]];
   const Level_Run& first_run = s.runs[s.seq_first[seq]];
@@ -261,31 +276,39 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
   const uint8_t sos = dirOf(std::max(first_run.level, before));
   const uint8_t eos = dirOf(std::max(last_run.level, after));
 
-  s.nsm.assign(m, 0);
-  for (int k = 0; k < m; k++) s.nsm[k] = cls[pos[k]] == BC_NSM;
+  const bool any_nsm = has(BC_NSM);
+  if (any_nsm) {
+    s.nsm.assign(m, 0);
+    for (int k = 0; k < m; k++) s.nsm[k] = cls[k] == BC_NSM;
+  }
 
   // W1
-  if (cls[pos[0]] == BC_NSM) cls[pos[0]] = sos;
-  for (int k = 1; k < m; k++) {
-    if (cls[pos[k]] != BC_NSM) continue;
-    const uint8_t prev = cls[pos[k - 1]];
-    cls[pos[k]] = (isIsolateInit(prev) || prev == BC_PDI) ? uint8_t(BC_ON) : prev;
+  if (cls[0] == BC_NSM) cls[0] = sos;
+  for (int k = 1; k < m && any_nsm; k++) {
+    if (cls[k] != BC_NSM) continue;
+    const uint8_t prev = cls[k - 1];
+    cls[k] = (isIsolateInit(prev) || prev == BC_PDI) ? uint8_t(BC_ON) : prev;
+  }
+  if (any_nsm) {
+    // W1 may have copied any class.
+    present = 0;
+    for (int k = 0; k < m; k++) present |= 1u << cls[k];
   }
   // W2, W3
-  {
+  if (has(BC_AL)) {
     uint8_t last_strong = BC_ON;
     for (int k = 0; k < m; k++) {
-      uint8_t& c = cls[pos[k]];
+      uint8_t& c = cls[k];
       if (c == BC_L || c == BC_R || c == BC_AL) last_strong = c;
       else if (c == BC_EN && last_strong == BC_AL) c = BC_AN;
     }
     for (int k = 0; k < m; k++)
-      if (cls[pos[k]] == BC_AL) cls[pos[k]] = BC_R;
+      if (cls[k] == BC_AL) cls[k] = BC_R;
   }
   // W4
-  for (int k = 1; k + 1 < m; k++) {
-    uint8_t& c = cls[pos[k]];
-    const uint8_t a = cls[pos[k - 1]], b = cls[pos[k + 1]];
+  for (int k = 1; k + 1 < m && (has(BC_CS) || has(BC_ES)); k++) {
+    uint8_t& c = cls[k];
+    const uint8_t a = cls[k - 1], b = cls[k + 1];
     if (c == BC_CS) {
       if (a == BC_EN && b == BC_EN) c = BC_EN;
       else if (a == BC_AN && b == BC_AN) c = BC_AN;
@@ -294,30 +317,31 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     }
   }
   // W5: a run of ET next to EN on either side becomes EN.
-  for (int k = 0; k < m;) {
-    if (cls[pos[k]] != BC_ET) { k++; continue; }
+  for (int k = 0; k < m && has(BC_ET);) {
+    if (cls[k] != BC_ET) { k++; continue; }
     int j = k;
-    while (j < m && cls[pos[j]] == BC_ET) j++;
-    if ((j < m && cls[pos[j]] == BC_EN) || (k > 0 && cls[pos[k - 1]] == BC_EN))
-      for (int q = k; q < j; q++) cls[pos[q]] = BC_EN;
+    while (j < m && cls[j] == BC_ET) j++;
+    if ((j < m && cls[j] == BC_EN) || (k > 0 && cls[k - 1] == BC_EN))
+      for (int q = k; q < j; q++) cls[q] = BC_EN;
     k = j;
   }
+  const bool had_separators = has(BC_ES) || has(BC_ET) || has(BC_CS);
   // W6
-  for (int k = 0; k < m; k++) {
-    uint8_t& c = cls[pos[k]];
+  for (int k = 0; k < m && had_separators; k++) {
+    uint8_t& c = cls[k];
     if (c == BC_ES || c == BC_ET || c == BC_CS) c = BC_ON;
   }
-  // W7
-  {
+  // W7 (W4 and W5 make EN only next to an EN)
+  if (has(BC_EN)) {
     uint8_t last_strong = sos;
     for (int k = 0; k < m; k++) {
-      uint8_t& c = cls[pos[k]];
+      uint8_t& c = cls[k];
       if (c == BC_L || c == BC_R) last_strong = c;
       else if (c == BC_EN && last_strong == BC_L) c = BC_L;
     }
   }
   // N0: paired brackets, compared with the start-of-sequence direction.
-  {
+  if (initial_on) {
     s.brackets.clear();
     s.pairs.clear();
     bool overflow = false;
@@ -328,7 +352,7 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       int32_t pair = 0;
       const int32_t cp = s.cps[pos[k]];
       Bracket_Type t = bracket_info(cp, pair);
-      if ((s.published & Bidi_Published_N0_On_Only) && cls[pos[k]] != BC_ON) t = Bracket_None;
+      if ((s.published & Bidi_Published_N0_On_Only) && cls[k] != BC_ON) t = Bracket_None;
       if (t == Bracket_Open) {
         if (s.brackets.size() >= 63) { overflow = true; break; }
         s.brackets.push_back({k, pair});
@@ -357,7 +381,7 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       if (p.close - p.open < 2) continue;
       bool found_sos = false, found_other = false;
       for (int k = p.open + 1; k < p.close; k++) {
-        const uint8_t d = strongN(cls[pos[k]]);
+        const uint8_t d = strongN(cls[k]);
         if (d == BC_ON) continue;
         if (d == n0dir) { found_sos = true; break; }
         found_other = true;
@@ -368,35 +392,38 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       } else if (found_other) {
         dir = n0dir;
         for (int k = p.open - 1; k >= 0; k--) {
-          const uint8_t d = strongN(cls[pos[k]]);
+          const uint8_t d = strongN(cls[k]);
           if (d != BC_ON) { dir = d; break; }
         }
       } else {
         continue;
       }
       for (int k : {p.open, p.close}) {
-        uint8_t& c = cls[pos[k]];
+        uint8_t& c = cls[k];
         if (c != BC_L && c != BC_R) c = dir;
       }
-      for (int k = p.open + 1; k < m && s.nsm[k]; k++) cls[pos[k]] = dir;
-      for (int k = p.close + 1; k < m && s.nsm[k]; k++) cls[pos[k]] = dir;
+      for (int k = p.open + 1; any_nsm && k < m && s.nsm[k]; k++) cls[k] = dir;
+      for (int k = p.close + 1; any_nsm && k < m && s.nsm[k]; k++) cls[k] = dir;
     }
   }
+  constexpr uint32_t NEUTRALS = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_ON) |
+                                (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
+  const bool any_neutral = (present & NEUTRALS) || had_separators;
   // N1, N2
   const uint8_t edir = dirOf(e);
-  for (int k = 0; k < m;) {
-    if (!isNeutral(cls[pos[k]])) { k++; continue; }
+  for (int k = 0; k < m && any_neutral;) {
+    if (!isNeutral(cls[k])) { k++; continue; }
     int j = k;
-    while (j < m && isNeutral(cls[pos[j]])) j++;
-    uint8_t b = k == 0 ? sos : strongN(cls[pos[k - 1]]);
-    uint8_t a = j == m ? eos : strongN(cls[pos[j]]);
+    while (j < m && isNeutral(cls[j])) j++;
+    uint8_t b = k == 0 ? sos : strongN(cls[k - 1]);
+    uint8_t a = j == m ? eos : strongN(cls[j]);
     const uint8_t d = (b == a && b != BC_ON) ? b : edir;
-    for (int q = k; q < j; q++) cls[pos[q]] = d;
+    for (int q = k; q < j; q++) cls[q] = d;
     k = j;
   }
   // I1, I2
   for (int k = 0; k < m; k++) {
-    const uint8_t c = cls[pos[k]];
+    const uint8_t c = cls[k];
     int lvl = e;
     if (c == BC_L) lvl = (e & 1) ? e + 1 : e;
     else if (c == BC_R) lvl = (e & 1) ? e : e + 1;
@@ -405,18 +432,41 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
   }
 }
 
-void resolveDecoded(Scratch& s, int n, uint8_t para, uint8_t* levels) {
+// Classes of s.cps into s.initial and s.cls; returns the set of classes seen.
+uint32_t classify(Scratch& s, int n) {
   s.initial.resize(n);
   s.cls.resize(n);
-  s.matched.assign(n, 0);
-  for (int i = 0; i < n; i++) s.initial[i] = s.cls[i] = bidi_class_of(s.cps[i]);
+  const Prop_Table& table = bidi::table();
+  uint32_t seen = 0;
+  for (int i = 0; i < n; i++) {
+    const uint8_t c = static_cast<uint8_t>(prop_lookup(table, s.cps[i]));
+    s.initial[i] = s.cls[i] = c;
+    seen |= 1u << c;
+  }
+  return seen;
+}
 
-  explicitLevels(s, n, para, levels);
-  buildSequences(s, n, levels);
-  s.copy.assign(levels, levels + n);
+void resolveDecoded(Scratch& s, int n, uint8_t para, uint8_t* levels, uint32_t seen) {
+  const bool explicit_chars = seen >> BC_LRE;
+  if (explicit_chars) {
+    s.matched.assign(n, 0);
+    explicitLevels(s, n, para, levels);
+    buildSequences(s, n, levels);
+    s.copy.assign(levels, levels + n);
+  } else {
+    // No embeddings, overrides or isolates: one run at the paragraph level.
+    std::fill(levels, levels + n, para);
+    s.runs.assign(1, Level_Run{0, n, para});
+    s.run_next.assign(1, -1);
+    s.seq_first.assign(1, 0);
+    s.seq_last.assign(1, 0);
+  }
   for (size_t q = 0; q < s.seq_first.size(); q++) resolveSequence(s, static_cast<int>(q), n, para, levels);
 
   // L1 by the initial classes.
+  constexpr uint32_t L1_CLASSES = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_LRI) |
+                                  (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
+  if (!(seen & L1_CLASSES)) return;
   const bool skip_removed = s.published & Bidi_Published_L1_Skip_Removed;
   auto trailing = [&](uint8_t c) {
     return c == BC_WS || isIsolateInit(c) || c == BC_PDI || (skip_removed && isRemoved(c));
@@ -512,18 +562,27 @@ void resolve_levels(std::string_view text, uint8_t paragraph_level, std::vector<
   s.published = 0;
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const size_t len = text.size();
-  s.cps.clear();
-  offsets.reserve(len);
+  s.cps.resize(len);
+  offsets.resize(len);
+  int32_t* cps = s.cps.data();
+  int* offs = offsets.data();
+  size_t n = 0;
   for (size_t i = 0; i < len;) {
+    if (bytes[i] < 0x80) {
+      cps[n] = bytes[i];
+      offs[n++] = static_cast<int>(i++);
+      continue;
+    }
     int w;
-    int32_t cp = bidi_utf8_decode(bytes + i, len - i, w);
-    s.cps.push_back(cp);
-    offsets.push_back(static_cast<int>(i));
+    cps[n] = bidi_utf8_decode(bytes + i, len - i, w);
+    offs[n++] = static_cast<int>(i);
     i += static_cast<size_t>(w);
   }
-  const int n = static_cast<int>(s.cps.size());
+  s.cps.resize(n);
+  offsets.resize(n);
   levels.resize(n);
-  resolveDecoded(s, n, paragraph_level & 1, levels.data());
+  const uint32_t seen = classify(s, static_cast<int>(n));
+  resolveDecoded(s, static_cast<int>(n), paragraph_level & 1, levels.data(), seen);
 }
 
 void resolve_levels_cp(const int32_t* cps, size_t n, uint8_t paragraph_level,
@@ -539,7 +598,8 @@ void resolve_levels_cp_published(const int32_t* cps, size_t n, uint8_t paragraph
   s.published = published_rules;
   s.cps.assign(cps, cps + n);
   levels.resize(n);
-  resolveDecoded(s, static_cast<int>(n), paragraph_level & 1, levels.data());
+  const uint32_t seen = classify(s, static_cast<int>(n));
+  resolveDecoded(s, static_cast<int>(n), paragraph_level & 1, levels.data(), seen);
 }
 
 }  // namespace vexa
