@@ -93,7 +93,7 @@ void image_entry_free(Renderer* r, Image_Entry* e, bool now) {
 uint64_t current_frame_floor(Renderer* r) {
   uint64_t floor = UINT64_MAX;
   for (Window_Target* t : r->targets)
-    if (t->frame_valid) floor = std::min(floor, t->frame_use_start);
+    if (t->frame_valid || t->offscreen_recording) floor = std::min(floor, t->frame_use_start);
   return floor;
 }
 

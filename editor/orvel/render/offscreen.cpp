@@ -22,6 +22,8 @@ void offscreen_begin(Renderer* r, uint32_t width, uint32_t height, uint32_t max_
   t->fb_size[1] = t->fb_size_px[1] = height;
   t->scale = 1;
   t->alpha_multiplier = 1;
+  t->offscreen_recording = true;
+  t->frame_use_start = r->images.use_counter;
   batch_reset(t);
   if (r->hooks.frame_reset) r->hooks.frame_reset(r, t, r->hooks.user);
 }
@@ -56,10 +58,21 @@ bool fill(Renderer* r, VkDeviceMemory mem, const void* src, size_t n) {
 
 }  // namespace
 
+static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out);
+
+// Images dropped while the canvas was painted were kept for this render.
 bool offscreen_render(Renderer* r, Offscreen_Pixels* out) {
   *out = Offscreen_Pixels{};
   Window_Target* t = r ? r->cur : nullptr;
   if (!t || !r->device) return false;
+  bool ok = offscreen_draw(r, t, out);
+  t->offscreen_recording = false;
+  renderer_deferred_submitted(r, t, r->submit_serial);
+  renderer_collect_deferred(r);
+  return ok;
+}
+
+static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out) {
   const Batch& b = t->batch;
   if (b.indices.empty()) return false;
   if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user))

@@ -700,6 +700,7 @@ bool frame_begin(Renderer* r, Window* window, const float clear[4]) {
   std::memcpy(t->frame_clear, clear, sizeof t->frame_clear);
   platform_window_sizes(t->window, t->fb_size, t->fb_size_px, &t->scale);
   t->frame_valid = true;
+  t->offscreen_recording = false;
   t->alpha_multiplier = 1;
   t->frame_use_start = r->images.use_counter;
   batch_reset(t);

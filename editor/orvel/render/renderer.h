@@ -157,6 +157,9 @@ struct Window_Target {
   uint64_t slot_serial[FRAMES_IN_FLIGHT] = {0, 0};
   // Use counter of the image cache when the current frame began.
   uint64_t frame_use_start = 0;
+  // An offscreen canvas is being painted into the batch (offscreen_begin
+  // until offscreen_render): it holds images like a frame does.
+  bool offscreen_recording = false;
 };
 
 // What the embedding host supplies instead of SDL (window with `embedded`).

@@ -179,7 +179,7 @@ void renderer_defer_release(Renderer* r, const Deferred_Release& d) {
   e.after_serial = r->submit_serial;
   e.recording.clear();
   for (Window_Target* t : r->targets)
-    if (t->frame_valid) e.recording.push_back(t);
+    if (t->frame_valid || t->offscreen_recording) e.recording.push_back(t);
   if (!r->device) return;
   r->deferred.push_back(std::move(e));
   renderer_collect_deferred(r);

@@ -99,6 +99,20 @@ TEST_F(Headless, TintMultipliesAndRoundedImageCutsCorners) {
   EXPECT_EQ(px_at(p, 1, 1).a, 0) << "outside the rounded corner";
 }
 
+TEST_F(Headless, ImageDroppedWhilePaintingOffscreenStaysUntilRendered) {
+  auto px = solid(4, 4, 0, 255, 0, 255);
+  ASSERT_TRUE(image_load_pixels(&r, "green", 4, 4, px, false));
+  offscreen_begin(&r, 8, 8);
+  Image_Entry* e = image_cache_get(&r, "green");
+  batch_push_image(&r, e->dset, {0, 0, 8, 8}, UV0, UV1, WHITE, 0);
+  image_cache_drop(&r, "green");
+  EXPECT_EQ(r.deferred.size(), 1u);
+  Offscreen_Pixels p;
+  ASSERT_TRUE(offscreen_render(&r, &p));
+  EXPECT_TRUE(px_near(p, 4, 4, {0, 255, 0, 255}, 0));
+  EXPECT_EQ(r.deferred.size(), 0u) << "released once the render finished";
+}
+
 TEST_F(Headless, UndecodableFilePrintsEveryTimeAndLeavesNoEntry) {
   for (const char* name : {"not_an_image.png", "does_not_exist.png"}) {
     std::string path = FIX + name;
