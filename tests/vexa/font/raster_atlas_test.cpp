@@ -1,0 +1,230 @@
+// Scanline rasteriser, hint zones, atlas packing and raster_glyph, ending
+// with a string of Twemoji emoji packed into colour pages.
+#include <gtest/gtest.h>
+
+#include "font_test_util.h"
+#include "vexa/raster/atlas.h"
+#include "vexa/raster/raster_glyph.h"
+#include "vexa/raster/rasterize.h"
+
+using namespace font_test;
+using namespace vexa::raster;
+using vexa::Outline;
+
+namespace {
+
+Outline square(int x0, int y0, int x1, int y1, bool clockwise = true) {
+  Outline o;
+  if (clockwise)
+    o.points = {{x0, y0, true}, {x0, y1, true}, {x1, y1, true}, {x1, y0, true}};
+  else
+    o.points = {{x0, y0, true}, {x1, y0, true}, {x1, y1, true}, {x0, y1, true}};
+  o.contour_ends = {3};
+  o.x_min = int16_t(x0), o.y_min = int16_t(y0), o.x_max = int16_t(x1), o.y_max = int16_t(y1);
+  return o;
+}
+
+void append(Outline& o, const Outline& other) {
+  uint16_t base = uint16_t(o.points.size());
+  o.points.insert(o.points.end(), other.points.begin(), other.points.end());
+  for (auto e : other.contour_ends) o.contour_ends.push_back(uint16_t(e + base));
+  o.x_min = std::min(o.x_min, other.x_min), o.y_min = std::min(o.y_min, other.y_min);
+  o.x_max = std::max(o.x_max, other.x_max), o.y_max = std::max(o.y_max, other.y_max);
+}
+
+TEST(Rasterize, SquareAtWholeAndHalfPixelPhase) {
+  std::vector<Edge> edges;
+  Bitmap bm;
+  int left, top;
+  ASSERT_EQ(rasterize(square(0, 0, 1000, 1000), 1000, edges, 0, 10, nullptr, bm, left, top), 0);
+  EXPECT_EQ(bm.width, 10);
+  EXPECT_EQ(bm.height, 10);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(top, -10);
+  for (uint8_t p : bm.pixels) ASSERT_EQ(p, 255);
+  ASSERT_EQ(rasterize(square(0, 0, 1000, 1000), 1000, edges, 2, 10, nullptr, bm, left, top), 0);
+  ASSERT_EQ(bm.width, 11);
+  for (int y = 0; y < bm.height; y++) {
+    EXPECT_EQ(bm.pixels[size_t(y) * 11], 128);
+    EXPECT_EQ(bm.pixels[size_t(y) * 11 + 10], 128);
+    EXPECT_EQ(bm.pixels[size_t(y) * 11 + 5], 255);
+  }
+}
+
+TEST(Rasterize, WindingRule) {
+  std::vector<Edge> edges;
+  Bitmap bm;
+  int left, top;
+  Outline same = square(0, 0, 1000, 1000);
+  append(same, square(0, 0, 1000, 1000));
+  ASSERT_EQ(rasterize(same, 1000, edges, 0, 10, nullptr, bm, left, top), 0);
+  for (uint8_t p : bm.pixels) ASSERT_EQ(p, 255) << "overlap filled once, never more";
+  Outline hole = square(0, 0, 1000, 1000);
+  append(hole, square(300, 300, 700, 700, false));
+  ASSERT_EQ(rasterize(hole, 1000, edges, 0, 10, nullptr, bm, left, top), 0);
+  EXPECT_EQ(bm.pixels[5 * 10 + 5], 0) << "opposite winding cuts a hole";
+  EXPECT_EQ(bm.pixels[1 * 10 + 1], 255);
+}
+
+TEST(Rasterize, SizesAndEmptyOutlines) {
+  std::vector<Edge> edges;
+  Bitmap bm;
+  int left = 7, top = 7;
+  Outline space;  // no points
+  space.x_max = 500;
+  space.y_max = 700;
+  ASSERT_EQ(rasterize(space, 1000, edges, 0, 10, nullptr, bm, left, top), 0);
+  EXPECT_EQ(bm.width, 5);
+  EXPECT_EQ(bm.height, 7);
+  for (uint8_t p : bm.pixels) EXPECT_EQ(p, 0);
+  Outline zero;
+  ASSERT_EQ(rasterize(zero, 1000, edges, 0, 10, nullptr, bm, left, top), 0);
+  EXPECT_TRUE(bm.pixels.empty());
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(rasterize(square(0, 0, 1000, 1000), 1000, edges, 0, 5000, nullptr, bm, left, top), 1);
+  EXPECT_EQ(rasterize(square(0, 0, 1000, 1000), 1000, edges, 0, 0, nullptr, bm, left, top), 2);
+  EXPECT_EQ(rasterize(square(0, 0, 1000, 1000), 0, edges, 0, 10, nullptr, bm, left, top), 2);
+}
+
+TEST(Rasterize, FlatCurveBecomesOneEdge) {
+  std::vector<Edge> edges;
+  emit_quadratic(edges, 0, 0, 5, 0.4f, 10, 0);
+  EXPECT_EQ(edges.size(), 1u);
+  edges.clear();
+  emit_quadratic(edges, 0, 0, 5, 10, 10, 0);
+  EXPECT_GT(edges.size(), 4u);
+}
+
+TEST(HintZones, SnapFlatHeightsAndKeepOvershoots) {
+  Hint_Metrics m{-210, -10, 0, 520, 530, 700, 712, 740, true};
+  Hint_Zones z = build_hint_zones(m, 16, 1000);
+  ASSERT_TRUE(z.valid);
+  // x-height 8.32 px snaps to 8; its 0.16 px overshoot is below half a pixel.
+  EXPECT_FLOAT_EQ(z.to[3], 8.0f);
+  EXPECT_FLOAT_EQ(z.to[4], 8.0f);
+  EXPECT_FLOAT_EQ(remap_y(&z, 0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(remap_y(&z, 8.32f), 8.0f);
+  EXPECT_FLOAT_EQ(remap_y(nullptr, 8.32f), 8.32f);
+  // At 100 px the cap overshoot (1.2 px) keeps one whole pixel.
+  Hint_Zones big = build_hint_zones(m, 100, 1000);
+  EXPECT_FLOAT_EQ(big.to[5], 70.0f);
+  EXPECT_FLOAT_EQ(big.to[6], 71.0f);
+  EXPECT_FALSE(build_hint_zones(m, 16, 0).valid);
+}
+
+TEST(Atlas, ShelfPackingAndPages) {
+  Atlas atlas;
+  atlas.page_w = 64;
+  atlas.page_h = 32;
+  std::vector<uint8_t> px(64 * 40, 0x7F);
+  float bearing[2] = {1, -2};
+  Atlas_Slot s;
+  ASSERT_EQ(atlas_pack_alpha(atlas, px, 10, 12, bearing, s), 0);
+  EXPECT_EQ(s.page_index, 0);
+  EXPECT_FLOAT_EQ(s.uv_rect[0], 0);
+  EXPECT_FLOAT_EQ(s.uv_rect[3], 12.0f / 32);
+  EXPECT_EQ(s.bearing[1], -2);
+  const Atlas_Page& p = atlas.pages_alpha[0];
+  EXPECT_TRUE(p.is_dirty);
+  EXPECT_EQ(p.dirty_max[0], 10);
+  EXPECT_EQ(p.dirty_max[1], 12);
+  ASSERT_EQ(atlas_pack_alpha(atlas, px, 8, 9, bearing, s), 0);
+  EXPECT_FLOAT_EQ(s.uv_rect[0], 10.0f / 64) << "second glyph to the right on the same shelf";
+  EXPECT_EQ(p.dirty_max[0], 18);
+  ASSERT_EQ(atlas_pack_alpha(atlas, px, 5, 20, bearing, s), 0);
+  EXPECT_FLOAT_EQ(s.uv_rect[1], 12.0f / 32) << "taller glyph opens a shelf below";
+  ASSERT_EQ(atlas.pages_alpha[0].shelves.size(), 2u);
+  EXPECT_EQ(atlas.pages_alpha[0].dirty_max[1], 32);
+  // No shelf has room and none fits below: a second page.
+  ASSERT_EQ(atlas_pack_alpha(atlas, px, 60, 5, bearing, s), 0);
+  EXPECT_EQ(s.page_index, 1);
+  // Exactly the page width fits; one more is refused without changes.
+  EXPECT_EQ(atlas_pack_alpha(atlas, px, 64, 1, bearing, s), 0);
+  EXPECT_EQ(atlas_pack_alpha(atlas, px, 65, 1, bearing, s), 2);
+  EXPECT_EQ(s.px_size[0], 0);
+  EXPECT_EQ(atlas.pages_alpha.size(), 2u);
+  // Colour and alpha pages are separate lists.
+  std::vector<uint8_t> rgba(4 * 4 * 4, 0xFF);
+  ASSERT_EQ(atlas_pack_rgba(atlas, rgba, 4, 4, bearing, s), 0);
+  EXPECT_EQ(s.page_index, 0);
+  EXPECT_TRUE(s.is_color);
+  EXPECT_EQ(atlas.pages_color[0].pixels.size(), 64u * 32 * 4);
+  EXPECT_EQ(atlas.pages_color[0].pixels[3], 0xFF);
+}
+
+struct Loaded {
+  std::vector<uint8_t> bytes;
+  vexa::Font font;
+  explicit Loaded(ambervane_fonts::Embedded_Font f) : bytes(embedded(f)) {
+    EXPECT_EQ(vexa::font_load(bytes, font), vexa::Parse_Error::None);
+  }
+  uint16_t glyph(char32_t c) { return uint16_t(vexa::parse::cmap_lookup(font._cmap, uint32_t(c))); }
+};
+
+TEST(RasterGlyph, SizesSpacesAndPhases) {
+  Loaded inter(ambervane_fonts::Embedded_Font::Inter_Regular);
+  ASSERT_TRUE(inter.font._hint_metrics.valid);
+  Atlas atlas;
+  Atlas_Slot s;
+  for (float bad : {0.0f, -3.0f, 1000001.0f}) {
+    EXPECT_EQ(raster_glyph(inter.font, inter.glyph('a'), 0, atlas, s, bad), 2) << bad;
+    EXPECT_EQ(s.px_size[0], 0);
+  }
+  EXPECT_EQ(raster_glyph(inter.font, inter.glyph(' '), 0, atlas, s, 1000000.0f), 0) << "largest size accepted";
+  EXPECT_EQ(s.px_size[0], 0);
+  EXPECT_TRUE(atlas.pages_alpha.empty()) << "a space uses no atlas space";
+  EXPECT_EQ(raster_glyph(inter.font, inter.glyph('a'), 0, atlas, s, 5000.0f), 2) << "larger than a page";
+  Atlas_Slot phases[4];
+  for (uint8_t ph = 0; ph < 4; ph++) ASSERT_EQ(raster_glyph(inter.font, inter.glyph('H'), ph, atlas, phases[ph], 16), 0);
+  EXPECT_FALSE(phases[0].is_color);
+  EXPECT_GT(phases[0].px_size[1], 8);
+  EXPECT_LT(phases[0].bearing[1], -8);
+  // Quarter-pixel phases give different bitmaps of the same glyph.
+  const Atlas_Page& page = atlas.pages_alpha[0];
+  auto bitmap = [&](const Atlas_Slot& sl) {
+    std::vector<uint8_t> out;
+    int x0 = int(sl.uv_rect[0] * page.width), y0 = int(sl.uv_rect[1] * page.height);
+    for (int y = 0; y < sl.px_size[1]; y++)
+      for (int x = 0; x < sl.px_size[0]; x++) out.push_back(page.pixels[size_t(y0 + y) * page.width + x0 + x]);
+    return out;
+  };
+  EXPECT_NE(bitmap(phases[0]), bitmap(phases[1]));
+  EXPECT_NE(bitmap(phases[1]), bitmap(phases[2]));
+}
+
+TEST(RasterGlyph, EmojiStringGoesToColourPages) {
+  Loaded emoji(ambervane_fonts::Embedded_Font::Twemoji);
+  ASSERT_TRUE(emoji.font._has_colr);
+  Atlas atlas;
+  atlas.page_w = atlas.page_h = 256;
+  std::u32string text = U"\U0001F600\U0001F680\u2764\U0001F389\U0001F44D\U0001F30D\U0001F525\U0001F431";
+  int ok = 0;
+  for (char32_t c : text) {
+    uint16_t g = emoji.glyph(c);
+    ASSERT_NE(g, 0) << std::hex << uint32_t(c);
+    Atlas_Slot s;
+    ASSERT_EQ(raster_glyph(emoji.font, g, 0, atlas, s, 48), 0) << std::hex << uint32_t(c);
+    EXPECT_TRUE(s.is_color);
+    EXPECT_GE(s.px_size[0], 40);
+    EXPECT_LE(s.px_size[0], 52);
+    // Some opaque, coloured pixel inside the slot.
+    const Atlas_Page& p = atlas.pages_color[s.page_index];
+    int x0 = int(s.uv_rect[0] * p.width), y0 = int(s.uv_rect[1] * p.height);
+    bool coloured = false;
+    for (int y = 0; y < s.px_size[1] && !coloured; y++)
+      for (int x = 0; x < s.px_size[0]; x++) {
+        const uint8_t* px = p.pixels.data() + (size_t(y0 + y) * p.width + size_t(x0 + x)) * 4;
+        if (px[3] == 255 && (px[0] != px[1] || px[1] != px[2])) coloured = true;
+      }
+    EXPECT_TRUE(coloured) << std::hex << uint32_t(c);
+    ok++;
+  }
+  EXPECT_EQ(ok, int(text.size()));
+  EXPECT_TRUE(atlas.pages_alpha.empty());
+  EXPECT_GE(atlas.pages_color.size(), 1u);
+  EXPECT_TRUE(atlas.pages_color[0].is_dirty);
+  EXPECT_EQ(atlas.pages_color[0].dirty_min[0], 0);
+}
+
+}  // namespace
