@@ -63,6 +63,7 @@ struct Scratch {
   std::vector<Level_Run> runs;
   std::vector<int> run_next, seq_first, seq_last, waiting, positions;
   std::vector<uint8_t> nsm, seq_cls;
+  std::vector<int> bracket_pos;
   std::vector<Bracket_Entry> brackets;
   std::vector<Bracket_Pair> pairs;
   unsigned published = 0;
@@ -250,11 +251,19 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
   // Which classes occur decides which rules can change anything; typical
   // text skips most passes.
   uint32_t present = 0;
-  bool initial_on = false;
+  s.bracket_pos.clear();
   for (int k = 0; k < m; k++) {
-    cls[k] = s.cls[pos[k]];
-    present |= 1u << cls[k];
-    initial_on |= s.initial[pos[k]] == BC_ON;
+    const uint8_t c = s.cls[pos[k]];
+    cls[k] = c;
+    present |= 1u << c;
+    // Every paired bracket is of class ON in the data: only those are
+    // candidates for N0.
+    if (s.initial[pos[k]] == BC_ON) {
+      const int32_t cp = s.cps[pos[k]];
+      if (cp < 0x80 ? (cp == '(' || cp == ')' || cp == '[' || cp == ']' || cp == '{' || cp == '}')
+                    : cp >= 0x0F3A)
+        s.bracket_pos.push_back(k);
+    }
   }
   auto has = [&](uint8_t c) { return (present >> c) & 1; };
 
@@ -299,14 +308,19 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     uint8_t last_strong = BC_ON;
     for (int k = 0; k < m; k++) {
       uint8_t& c = cls[k];
-      if (c == BC_L || c == BC_R || c == BC_AL) last_strong = c;
-      else if (c == BC_EN && last_strong == BC_AL) c = BC_AN;
+      if (c == BC_L || c == BC_R) {
+        last_strong = c;
+      } else if (c == BC_AL) {
+        last_strong = c;
+        c = BC_R;
+      } else if (c == BC_EN && last_strong == BC_AL) {
+        c = BC_AN;
+      }
     }
-    for (int k = 0; k < m; k++)
-      if (cls[k] == BC_AL) cls[k] = BC_R;
   }
+  const bool numbers = has(BC_EN) || has(BC_AN);
   // W4
-  for (int k = 1; k + 1 < m && (has(BC_CS) || has(BC_ES)); k++) {
+  for (int k = 1, end = (numbers && (has(BC_CS) || has(BC_ES))) ? m - 1 : 0; k < end; k++) {
     uint8_t& c = cls[k];
     const uint8_t a = cls[k - 1], b = cls[k + 1];
     if (c == BC_CS) {
@@ -317,7 +331,7 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     }
   }
   // W5: a run of ET next to EN on either side becomes EN.
-  for (int k = 0; k < m && has(BC_ET);) {
+  for (int k = 0, end = (has(BC_ET) && has(BC_EN)) ? m : 0; k < end;) {
     if (cls[k] != BC_ET) { k++; continue; }
     int j = k;
     while (j < m && cls[j] == BC_ET) j++;
@@ -326,29 +340,23 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     k = j;
   }
   const bool had_separators = has(BC_ES) || has(BC_ET) || has(BC_CS);
-  // W6
-  for (int k = 0; k < m && had_separators; k++) {
-    uint8_t& c = cls[k];
-    if (c == BC_ES || c == BC_ET || c == BC_CS) c = BC_ON;
-  }
-  // W7 (W4 and W5 make EN only next to an EN)
-  if (has(BC_EN)) {
+  // W6 and W7 in one pass: W6 makes ON only, which W7 does not read (W4 and
+  // W5 make EN only next to an EN).
+  if (had_separators || has(BC_EN)) {
     uint8_t last_strong = sos;
     for (int k = 0; k < m; k++) {
       uint8_t& c = cls[k];
-      if (c == BC_L || c == BC_R) last_strong = c;
+      if (c == BC_ES || c == BC_ET || c == BC_CS) c = BC_ON;
+      else if (c == BC_L || c == BC_R) last_strong = c;
       else if (c == BC_EN && last_strong == BC_L) c = BC_L;
     }
   }
   // N0: paired brackets, compared with the start-of-sequence direction.
-  if (initial_on) {
+  if (!s.bracket_pos.empty()) {
     s.brackets.clear();
     s.pairs.clear();
     bool overflow = false;
-    for (int k = 0; k < m && !overflow; k++) {
-      // Every paired bracket is of class ON in the data, so other code points
-      // need no look-up.
-      if (s.initial[pos[k]] != BC_ON) continue;
+    for (int k : s.bracket_pos) {
       int32_t pair = 0;
       const int32_t cp = s.cps[pos[k]];
       Bracket_Type t = bracket_info(cp, pair);
@@ -468,9 +476,11 @@ void resolveDecoded(Scratch& s, int n, uint8_t para, uint8_t* levels, uint32_t s
                                   (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
   if (!(seen & L1_CLASSES)) return;
   const bool skip_removed = s.published & Bidi_Published_L1_Skip_Removed;
-  auto trailing = [&](uint8_t c) {
-    return c == BC_WS || isIsolateInit(c) || c == BC_PDI || (skip_removed && isRemoved(c));
-  };
+  constexpr uint32_t TRAILING = (1u << BC_WS) | (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
+  constexpr uint32_t REMOVED = (1u << BC_BN) | (1u << BC_LRE) | (1u << BC_RLE) | (1u << BC_LRO) |
+                               (1u << BC_RLO) | (1u << BC_PDF);
+  const uint32_t trailing_mask = TRAILING | (skip_removed ? REMOVED : 0);
+  auto trailing = [&](uint8_t c) { return (trailing_mask >> c) & 1; };
   for (int i = 0; i < n;) {
     const uint8_t c = s.initial[i];
     if (c == BC_B || c == BC_S) {
