@@ -1,0 +1,497 @@
+// Popup menus and the menu bar: measuring, cards, placement, hover,
+// keyboard navigation and activation.
+#include "orvel/widgets/menu.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "orvel/text/text.h"
+#include "orvel/widgets/button.h"
+
+namespace orvel {
+
+namespace {
+
+const char* CHECK = "\xE2\x9C\x93";   // ✓
+const char* SUBARROW = "\xE2\x96\xB8";  // ▸
+
+float text_w(Ctx_Base* ctx, std::string_view s, float size) {
+  return ctx->renderer ? measure_text(ctx->renderer, s, size, 0).w : 0;
+}
+
+float row_height(const Menu_Metrics& mm, const Menu_Row& r) { return r.separator ? mm.sep_h : mm.row_h; }
+
+// Standard placement of a card of size (w, h) opened at p.
+Vec2 place_card(Ctx_Base* ctx, Vec2 p, float w, float h) {
+  float W, H;
+  if (!window_logical_size(ctx, &W, &H)) return p;
+  Vec2 o = p;
+  if (p.y + h > H && p.y - h >= 0) o.y = p.y - h;
+  if (o.x + w > W) o.x = W - w;
+  if (o.y + h > H) o.y = H - h;
+  o.x = std::max(0.0f, o.x);
+  o.y = std::max(0.0f, o.y);
+  return o;
+}
+
+Rect row_rect(const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, float w, int index) {
+  if (index < 0 || size_t(index) >= items.size()) return {};
+  float inset = mm.card_pad + mm.card_border;
+  float y = pos.y + inset;
+  for (int i = 0; i < index; i++) y += row_height(mm, items[size_t(i)]);
+  return Rect{pos.x + inset, y, w - 2 * inset, row_height(mm, items[size_t(index)])};
+}
+
+int row_at(const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, float w, Vec2 m) {
+  for (size_t i = 0; i < items.size(); i++)
+    if (rect_contains(row_rect(mm, items, pos, w, int(i)), m)) return int(i);
+  return -1;
+}
+
+// Submenu placement beside parent row r of a card at (pos, w).
+Vec2 place_sub(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos,
+               float w, int r, Menu_Size sub) {
+  float W = 1e9f, H = 1e9f;
+  window_logical_size(ctx, &W, &H);
+  float x = pos.x + w - 1;
+  if (x + sub.card_w > W) x = pos.x - sub.card_w + 1;
+  float y = row_rect(mm, items, pos, w, r).y - mm.card_pad - mm.card_border;
+  if (y + sub.card_h > H) y = H - sub.card_h;
+  return Vec2{std::max(0.0f, x), std::max(0.0f, y)};
+}
+
+// The next navigable row after `from` in direction dir, wrapping, at most
+// one full turn; from -1 the search starts at the first (or last) row.
+int next_navigable(std::span<const Menu_Row> items, int from, int dir) {
+  int n = int(items.size());
+  int i = from;
+  for (int step = 0; step < n; step++) {
+    i = i < 0 ? (dir > 0 ? 0 : n - 1) : (i + dir + n) % n;
+    if (items[size_t(i)].navigable()) return i;
+  }
+  return -1;
+}
+
+void consume_pointer(Ctx_Base* ctx) {
+  if (!ctx->input) return;
+  Input& in = *ctx->input;
+  in.mouse_pressed[0] = in.mouse_released[0] = false;
+  in.mouse_pressed[2] = in.mouse_released[2] = false;
+  in.scroll[0] = in.scroll[1] = 0;
+}
+
+bool any_press(const Ctx_Base* ctx) {
+  const Input* in = ctx->input;
+  return in && (in->mouse_pressed[0] || in->mouse_pressed[1] || in->mouse_pressed[2]);
+}
+
+View pinned(Vec2 at, const View& child, float opacity) {
+  return overlay(Rect{at.x, at.y, 0, 0}, child, Vec2{}, opacity, false, true);
+}
+
+}  // namespace
+
+Menu_Metrics menu_metrics(const Theme& t) {
+  return Menu_Metrics{t.font_base, t.font_sm, t.font_base + 2 * t.spacing_sm + 4, t.spacing_sm + 1,
+                      t.spacing_md, t.spacing_lg, 4, 1, 160};
+}
+
+Menu_Size menu_measure(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items) {
+  float label_col = 0, right_col = 0, h = 0;
+  bool any_checked = false;
+  for (const Menu_Row& r : items) {
+    h += row_height(mm, r);
+    if (r.separator) continue;
+    label_col = std::max(label_col, text_w(ctx, r.label, mm.label_size));
+    any_checked = any_checked || r.checked;
+    std::string_view right = r.has_submenu() ? std::string_view(SUBARROW) : shortcut_format_for(r.shortcut);
+    if (!right.empty()) right_col = std::max(right_col, std::max(1.0f, text_w(ctx, right, mm.shortcut_size)));
+  }
+  Menu_Size s;
+  s.check_w = any_checked ? text_w(ctx, CHECK, mm.label_size) + 8 : 0;
+  float w = label_col + s.check_w + right_col + (right_col > 0 ? mm.shortcut_gap : 0) +
+            2 * (mm.pad_x + mm.card_pad + mm.card_border);
+  s.card_w = std::max(w, mm.min_w);
+  s.card_h = h + 2 * (mm.card_pad + mm.card_border);
+  return s;
+}
+
+View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items,
+               Menu_Size size, int hover) {
+  const Theme& t = *ctx->theme;
+  float w = size.card_w;
+  float row_w = w - 2 * (mm.card_pad + mm.card_border);
+  std::vector<View> rows;
+  rows.reserve(items.size());
+  for (size_t i = 0; i < items.size(); i++) {
+    const Menu_Row& r = items[i];
+    if (r.separator) {
+      View_Rect line{Vec2{row_w - 2 * mm.pad_x, 1}, t.border, 0};
+      rows.push_back(col({View(line)}, 0, 0, row_w, mm.sep_h, Main_Align::Center, Cross_Align::Center));
+      continue;
+    }
+    Color fgc = r.dimmed() ? t.fg_muted : t.fg;
+    std::vector<View> kids;
+    kids.push_back(View_Spacer{mm.pad_x});
+    if (size.check_w > 0) {
+      if (r.checked) {
+        View_Text ck;
+        ck.str = CHECK;
+        ck.color = fgc;
+        ck.size = mm.label_size;
+        kids.push_back(col({View(ck)}, 0, 0, size.check_w));
+      } else {
+        kids.push_back(View_Spacer{size.check_w});
+      }
+    }
+    View_Text lab;
+    lab.str = r.label;
+    lab.color = fgc;
+    lab.size = mm.label_size;
+    kids.push_back(lab);
+    kids.push_back(flex(View_Spacer{0}, 1));
+    std::string_view right = r.has_submenu() ? std::string_view(SUBARROW) : shortcut_format_for(r.shortcut);
+    if (!right.empty()) {
+      View_Text rt;
+      rt.str = right;
+      rt.color = t.fg_muted;
+      rt.size = mm.shortcut_size;
+      kids.push_back(rt);
+    }
+    kids.push_back(View_Spacer{mm.pad_x});
+    Color bgc = (!r.dimmed() && int(i) == hover) ? t.selection : Color{};
+    rows.push_back(row(std::span<const View>(kids), 0, 0, row_w, mm.row_h, Main_Align::Start,
+                       Cross_Align::Center, bgc, t.radius_sm));
+  }
+  View inner = col(std::span<const View>(rows), 0, mm.card_pad, w - 2 * mm.card_border, 0,
+                   Main_Align::Start, Cross_Align::Start, t.elevated, t.radius_sm);
+  return col({inner}, 0, mm.card_border, w, 0, Main_Align::Start, Cross_Align::Start, t.border,
+             t.radius_sm);
+}
+
+Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index, int sub) {
+  Menu_Metrics mm = menu_metrics(*ctx->theme);
+  Menu_Size size = menu_measure(ctx, mm, items);
+  Vec2 pos = place_card(ctx, at, size.card_w, size.card_h);
+  if (sub < 0) return row_rect(mm, items, pos, size.card_w, index);
+  if (size_t(sub) >= items.size()) return {};
+  std::span<const Menu_Row> subitems = items[size_t(sub)].submenu;
+  Menu_Size ss = menu_measure(ctx, mm, subitems);
+  Vec2 sp = place_sub(ctx, mm, items, pos, size.card_w, sub, ss);
+  return row_rect(mm, subitems, sp, ss.card_w, index);
+}
+
+Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, Widget_ID id) {
+  Widget_Store& store = *ctx->widgets;
+  Menu_Metrics mm = menu_metrics(*ctx->theme);
+  Menu_Result out;
+
+  // 1. State, reset for a new menu or a new opening point.
+  Widget_State st = widget_get(store, id, Widget_Kind::Menu_Bar);
+  if (st.last_frame == 0 || !(st.anchor_pos == at)) {
+    st.cursor_pos = st.selection_anchor = st.marquee_row = 0;
+    st.anim_t = 0;
+    st.anim_prev_ns = 0;
+    st.anchor_pos = at;
+  }
+  Menu_Size size = menu_measure(ctx, mm, items);
+  Vec2 pos = place_card(ctx, at, size.card_w, size.card_h);
+  Rect main_rect{pos.x, pos.y, size.card_w, size.card_h};
+  int n = int(items.size());
+  int hl = st.cursor_pos - 1;
+  int sub = st.selection_anchor - 1;
+  int sub_hl = st.marquee_row - 1;
+
+  // 2. A submenu whose parent is gone or empty is dropped.
+  if (sub >= n || (sub >= 0 && items[size_t(sub)].submenu.empty())) sub = -1;
+
+  // 3. Hover over the main card.
+  Vec2 m = mouse_of(ctx);
+  bool over_main = rect_contains(main_rect, m);
+  if (over_main) {
+    int r = row_at(mm, items, pos, size.card_w, m);
+    if (r >= 0 && !items[size_t(r)].separator) {
+      hl = r;
+      const Menu_Row& row = items[size_t(r)];
+      if (!row.submenu.empty() && !row.disabled) {
+        if (sub != r) sub_hl = -1;
+        sub = r;
+      } else {
+        sub = -1;
+      }
+    }
+  } else if (sub >= 0) {
+    hl = sub;
+  }
+  if (sub < 0) sub_hl = -1;
+
+  // 4. The open submenu.
+  std::span<const Menu_Row> subitems;
+  Menu_Size ss;
+  Vec2 sp;
+  Rect sub_rect{};
+  int release_target = -1;
+  bool over_sub = false;
+  if (sub >= 0) {
+    subitems = items[size_t(sub)].submenu;
+    ss = menu_measure(ctx, mm, subitems);
+    sp = place_sub(ctx, mm, items, pos, size.card_w, sub, ss);
+    sub_rect = Rect{sp.x, sp.y, ss.card_w, ss.card_h};
+    over_sub = rect_contains(sub_rect, m);
+    if (over_sub) {
+      int r = row_at(mm, subitems, sp, ss.card_w, m);
+      if (r >= 0 && !subitems[size_t(r)].separator && !subitems[size_t(r)].dimmed()) {
+        sub_hl = r;
+        release_target = r;
+      }
+    }
+  }
+
+  // 5. Keys; the ones handled are used up.
+  auto activate = [&](int main_i, int sub_i) {
+    out.main = main_i;
+    out.sub = sub_i;
+  };
+  if (ctx->input) {
+    Key_Set& keys = ctx->input->keys_pressed;
+    if (keys.has(Key::Escape)) {
+      if (sub >= 0 && sub_hl >= 0) {
+        sub = -1;
+        sub_hl = -1;
+      } else {
+        out.dismiss = true;
+      }
+    } else if (sub >= 0 && sub_hl >= 0) {
+      if (keys.has(Key::Down)) sub_hl = next_navigable(subitems, sub_hl, +1);
+      else if (keys.has(Key::Up)) sub_hl = next_navigable(subitems, sub_hl, -1);
+      else if (keys.has(Key::Left)) {
+        sub_hl = -1;
+        sub = -1;
+      } else if (keys.has(Key::Enter) && sub_hl >= 0 && subitems[size_t(sub_hl)].navigable()) {
+        activate(sub, sub_hl);
+      }
+    } else {
+      if (keys.has(Key::Down)) {
+        hl = next_navigable(items, hl, +1);
+      } else if (keys.has(Key::Up)) {
+        hl = next_navigable(items, hl, -1);
+      } else if ((keys.has(Key::Right) || keys.has(Key::Enter)) && hl >= 0 && hl < n &&
+                 items[size_t(hl)].navigable() && !items[size_t(hl)].submenu.empty()) {
+        sub = hl;
+        sub_hl = next_navigable(items[size_t(hl)].submenu, -1, +1);
+      } else if (keys.has(Key::Enter) && hl >= 0 && hl < n && items[size_t(hl)].navigable() &&
+                 !items[size_t(hl)].has_submenu()) {
+        activate(hl, -1);
+      }
+    }
+    for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter, Key::Escape}) keys.remove(k);
+  }
+
+  // 6. Mouse release.
+  if (out.main < 0 && !out.dismiss && left_released(ctx)) {
+    if (over_sub && release_target >= 0) {
+      activate(sub, release_target);
+    } else if (over_main) {
+      int r = row_at(mm, items, pos, size.card_w, m);
+      if (r >= 0 && !items[size_t(r)].separator && !items[size_t(r)].disabled &&
+          !items[size_t(r)].has_submenu())
+        activate(r, -1);
+    }
+  }
+
+  // 7. Pointer use: inside the cards nothing else reacts; a press outside dismisses.
+  if (over_main || over_sub) {
+    consume_pointer(ctx);
+  } else if (any_press(ctx)) {
+    out.dismiss = true;
+  }
+
+  // 8. Activation or dismissal resets the menu.
+  if (out.main >= 0 || out.dismiss) {
+    hl = sub = sub_hl = -1;
+  }
+
+  // 9. Overlay rectangles and the fade.
+  widget_stamp_overlay_rect(store, main_rect);
+  if (sub >= 0) widget_stamp_overlay_rect(store, sub_rect);
+  popup_fade_step(store, st, widget_now_ns());
+  float opacity = popup_fade_opacity(st.anim_t);
+
+  st.cursor_pos = hl + 1;
+  st.selection_anchor = sub + 1;
+  st.marquee_row = sub_hl + 1;
+  widget_set(store, id, st);
+
+  // 10. Views.
+  int main_hover = (!over_main && sub >= 0) ? sub : hl;
+  View card = menu_card(ctx, mm, items, size, main_hover);
+  if (sub >= 0) {
+    View sc = menu_card(ctx, mm, subitems, ss, sub_hl);
+    out.view = col({pinned(pos, card, opacity), pinned(sp, sc, opacity)});
+  } else {
+    out.view = col({pinned(pos, card, opacity)});
+  }
+  return out;
+}
+
+Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
+  Widget_Store& store = *ctx->widgets;
+  const Theme& t = *ctx->theme;
+  Menu_Metrics mm = menu_metrics(t);
+  Menu_Result out;
+  Widget_ID id = widget_auto_id(store);
+  Widget_State st = widget_get(store, id, Widget_Kind::Menu_Bar);
+  Rect bar = st.last_rect;
+  int open = st.cursor_pos - 1;
+  int sub = st.selection_anchor - 1;
+  int nm = int(menus.size());
+  if (open >= nm) open = -1;
+
+  // 2. Titles.
+  std::vector<Rect> titles(menus.size());
+  float x = bar.x;
+  for (size_t i = 0; i < menus.size(); i++) {
+    float w = text_w(ctx, menus[i].title, t.font_base) + 2 * t.spacing_md;
+    titles[i] = Rect{x, bar.y, w, mm.row_h};
+    x += w + t.spacing_xs;
+  }
+
+  // 3. Closed by a modal dialog elsewhere or by Escape.
+  if (open >= 0 && store.modal_rect_prev.w > 0 && !rect_inside(bar, store.modal_rect_prev)) open = -1;
+  if (open >= 0 && key_pressed(ctx, Key::Escape)) {
+    open = -1;
+    ctx->input->keys_pressed.remove(Key::Escape);
+  }
+
+  // 4. Titles under the pointer.
+  Vec2 m = mouse_of(ctx);
+  int over_title = -1;
+  if (rect_positive(bar))
+    for (int i = 0; i < nm; i++)
+      if (rect_contains(titles[size_t(i)], m)) over_title = i;
+  bool pressed_title = false;
+  if (over_title >= 0) {
+    if (open >= 0 && over_title != open) {
+      open = over_title;
+      sub = -1;
+    }
+    if (left_pressed(ctx)) {
+      pressed_title = true;
+      if (open < 0) {
+        open = over_title;
+        sub = -1;
+        st.anim_t = 0;
+        st.anim_prev_ns = 0;
+      } else {
+        open = -1;
+      }
+    }
+  }
+
+  // 5. The open menu's card below its title.
+  View card_view, sub_view;
+  bool has_card = false, has_sub = false;
+  if (open >= 0) {
+    std::span<const Menu_Row> items = menus[size_t(open)].items;
+    Menu_Size size = menu_measure(ctx, mm, items);
+    Rect tr = titles[size_t(open)];
+    Vec2 pos{tr.x, tr.y + tr.h};
+    float W, H;
+    if (window_logical_size(ctx, &W, &H)) {
+      // Where the painter puts a below-placed overlay.
+      if (pos.y + size.card_h > H && tr.y - size.card_h >= 0) pos.y = tr.y - size.card_h;
+      if (pos.x + size.card_w > W) pos.x = W - size.card_w;
+      if (pos.y + size.card_h > H) pos.y = H - size.card_h;
+      pos.x = std::max(0.0f, pos.x);
+      pos.y = std::max(0.0f, pos.y);
+    }
+    Rect card_rect{pos.x, pos.y, size.card_w, size.card_h};
+    bool over_card = rect_contains(card_rect, m);
+    int hover_row = over_card ? row_at(mm, items, pos, size.card_w, m) : -1;
+    if (sub >= int(items.size()) || (sub >= 0 && items[size_t(sub)].submenu.empty())) sub = -1;
+    if (hover_row >= 0 && !items[size_t(hover_row)].separator) {
+      const Menu_Row& r = items[size_t(hover_row)];
+      sub = (!r.submenu.empty() && !r.disabled) ? hover_row : -1;
+    }
+    std::span<const Menu_Row> subitems;
+    Menu_Size ss;
+    Vec2 sp;
+    Rect sub_rect{};
+    bool over_sub = false;
+    int sub_row = -1;
+    if (sub >= 0) {
+      subitems = items[size_t(sub)].submenu;
+      ss = menu_measure(ctx, mm, subitems);
+      sp = place_sub(ctx, mm, items, pos, size.card_w, sub, ss);
+      sub_rect = Rect{sp.x, sp.y, ss.card_w, ss.card_h};
+      over_sub = rect_contains(sub_rect, m);
+      if (over_sub) sub_row = row_at(mm, subitems, sp, ss.card_w, m);
+    }
+    if (left_released(ctx)) {
+      if (over_sub && sub_row >= 0 && !subitems[size_t(sub_row)].separator &&
+          !subitems[size_t(sub_row)].disabled) {
+        out.main = (open << 16) | sub;
+        out.sub = sub_row;
+      } else if (over_card && hover_row >= 0) {
+        const Menu_Row& r = items[size_t(hover_row)];
+        if (!r.separator && !r.disabled && r.submenu.empty()) out.main = (open << 16) | hover_row;
+      }
+    }
+    if (over_card || over_sub) {
+      consume_pointer(ctx);
+    } else if (any_press(ctx) && !pressed_title && !rect_contains(bar, m)) {
+      open = -1;
+    }
+    if (open >= 0) {
+      widget_stamp_overlay_rect(store, card_rect);
+      if (sub >= 0) widget_stamp_overlay_rect(store, sub_rect);
+      popup_fade_step(store, st, widget_now_ns());
+      float op = popup_fade_opacity(st.anim_t);
+      int hl = hover_row >= 0 ? hover_row : sub;
+      card_view = overlay(tr, menu_card(ctx, mm, items, size, hl), Vec2{}, op, false, false);
+      has_card = true;
+      if (sub >= 0) {
+        sub_view = pinned(sp, menu_card(ctx, mm, subitems, ss, over_sub ? sub_row : -1), op);
+        has_sub = true;
+      }
+    }
+  }
+  if (out.main >= 0) {
+    open = -1;
+    has_card = has_sub = false;
+  }
+  if (open < 0) {
+    sub = -1;
+    st.anim_t = 0;
+    st.anim_prev_ns = 0;
+  }
+
+  // 6. Titles.
+  std::vector<View> title_views;
+  for (int i = 0; i < nm; i++) {
+    bool is_open = i == open;
+    View_Text tt;
+    tt.str = menus[size_t(i)].title;
+    tt.color = is_open ? t.on_primary : t.fg;
+    tt.size = t.font_base;
+    Color bg = is_open ? t.primary : (i == over_title ? t.selection : Color{});
+    title_views.push_back(col({View(tt)}, 0, 0, titles[size_t(i)].w, mm.row_h, Main_Align::Center,
+                              Cross_Align::Center, bg, t.radius_sm));
+  }
+  View bar_view = zone(id, row(std::span<const View>(title_views), t.spacing_xs));
+
+  st.cursor_pos = open + 1;
+  st.selection_anchor = sub + 1;
+  widget_set(store, id, st);
+
+  if (!has_card) {
+    out.view = bar_view;
+  } else if (has_sub) {
+    out.view = col({bar_view, card_view, sub_view});
+  } else {
+    out.view = col({bar_view, card_view});
+  }
+  return out;
+}
+
+}  // namespace orvel

@@ -1,0 +1,230 @@
+// Popup menus and the menu bar: measuring, keyboard navigation, activation
+// and dismissal, shortcut registration, switching menus by hovering.
+#include <gtest/gtest.h>
+
+#include "orvel/widgets/menu.h"
+#include "widget_rig.h"
+
+using namespace orvel;
+using rig::Msg;
+using Item = Menu_Item<Msg>;
+
+namespace {
+
+const Modifiers CTRL = mod_bit(Modifier::Ctrl);
+const Widget_ID MENU = 0xC0;
+const Vec2 AT{100, 100};
+
+const Item SUB[] = {
+    {"Sub one", {}, Msg{"sub1"}},
+    {"", {}, {}, true},
+    {"Sub two", {Key::T, CTRL}, Msg{"sub2"}},
+};
+const Item ITEMS[] = {
+    {"Cut", {Key::X, CTRL}, Msg{"cut"}},
+    {"", {}, {}, true},
+    {"Disabled", {Key::D, CTRL}, Msg{"dis"}, false, true},
+    {"Checked", {}, Msg{"chk"}, false, false, true},
+    {"Empty sub", {}, Msg{"empty"}, false, false, false, {}, true},
+    {"More", {}, Msg{"more"}, false, false, false, SUB},
+};
+
+struct Pop {
+  rig::Rig r;
+  View last;
+  std::vector<Msg> frame() {
+    r.begin();
+    last = popup_menu<Msg>(&r.ctx, ITEMS, AT, Msg{"dismiss"}, MENU);
+    auto m = r.take();
+    r.end();
+    return m;
+  }
+  Widget_State st() { return r.store.states[MENU]; }
+};
+
+TEST(Menu, MeasureGivesCheckColumnAndMinimumWidth) {
+  rig::Rig r;
+  Menu_Metrics mm = menu_metrics(r.theme);
+  EXPECT_EQ(mm.row_h, 14 + 16 + 4);
+  EXPECT_EQ(mm.sep_h, 9);
+  auto rows = menu_rows<Msg>(ITEMS);
+  Menu_Size s = menu_measure(&r.ctx, mm, rows);
+  EXPECT_GE(s.card_w, 160);
+  EXPECT_GT(s.check_w, 0) << "one checked item gives every row the check column";
+  EXPECT_EQ(s.card_h, 5 * mm.row_h + mm.sep_h + 10);
+  orvel::temp_reset();
+}
+
+TEST(Menu, DownWrapsOverNavigableRowsOnly) {
+  Pop p;
+  p.frame();
+  std::vector<int> seen;
+  for (int i = 0; i < 5; i++) {
+    p.r.key(Key::Down);
+    p.frame();
+    seen.push_back(p.st().cursor_pos - 1);
+  }
+  // Cut(0), Checked(3), More(5), then wrap to Cut: the separator, the disabled
+  // item and the empty submenu are skipped.
+  EXPECT_EQ(seen, (std::vector<int>{0, 3, 5, 0, 3}));
+  p.r.key(Key::Up);
+  p.frame();
+  EXPECT_EQ(p.st().cursor_pos - 1, 0);
+  p.r.key(Key::Up);
+  p.frame();
+  EXPECT_EQ(p.st().cursor_pos - 1, 5) << "Up from the first wraps to the last";
+}
+
+TEST(Menu, RightOpensSubmenuLeftClosesEscapeDismisses) {
+  Pop p;
+  p.frame();
+  p.r.key(Key::Up);  // More
+  p.frame();
+  p.r.key(Key::Right);
+  p.frame();
+  EXPECT_EQ(p.st().selection_anchor - 1, 5);
+  EXPECT_EQ(p.st().marquee_row - 1, 0) << "first navigable row of the submenu";
+  ASSERT_EQ(p.last.as<View_Stack>()->children.size(), 2u);
+  p.r.key(Key::Down);
+  p.frame();
+  EXPECT_EQ(p.st().marquee_row - 1, 2) << "skips the submenu's separator";
+  p.r.key(Key::Enter);
+  auto m = p.frame();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].what, "sub2");
+  EXPECT_EQ(m[1].what, "dismiss");
+
+  Pop q;
+  q.frame();
+  q.r.key(Key::Up);
+  q.frame();
+  q.r.key(Key::Right);
+  q.frame();
+  q.r.key(Key::Left);
+  q.frame();
+  EXPECT_EQ(q.st().selection_anchor, 0);
+  q.r.key(Key::Escape);
+  m = q.frame();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].what, "dismiss");
+}
+
+TEST(Menu, ReleaseActivatesPressOutsideDismisses) {
+  Pop p;
+  p.frame();
+  auto rows = menu_rows<Msg>(ITEMS);
+  Rect cut = popup_menu_row_rect(&p.r.ctx, rows, AT, 0);
+  EXPECT_EQ(cut.x, AT.x + 5);
+  EXPECT_EQ(cut.y, AT.y + 5);
+  p.r.move(cut.x + 10, cut.y + 10);
+  p.frame();
+  EXPECT_EQ(p.st().cursor_pos - 1, 0) << "hover highlights";
+  p.r.release();
+  auto m = p.frame();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].what, "cut");
+  EXPECT_EQ(m[1].what, "dismiss");
+
+  // Hovering "More" opens its submenu at once; releasing on a submenu row.
+  Pop q;
+  q.frame();
+  rows = menu_rows<Msg>(ITEMS);  // the arena was reset by the frames above
+  Rect more = popup_menu_row_rect(&q.r.ctx, rows, AT, 5);
+  q.r.move(more.x + 5, more.y + 5);
+  q.frame();
+  EXPECT_EQ(q.st().selection_anchor - 1, 5);
+  rows = menu_rows<Msg>(ITEMS);
+  Rect s1 = popup_menu_row_rect(&q.r.ctx, rows, AT, 0, 5);
+  EXPECT_EQ(s1.y, more.y) << "the submenu's first row lines up with its parent";
+  q.r.move(s1.x + 5, s1.y + 5);
+  q.frame();
+  q.r.release();
+  m = q.frame();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].what, "sub1");
+
+  Pop o;
+  o.frame();
+  o.r.move(5, 5);
+  o.r.press();
+  m = o.frame();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].what, "dismiss");
+}
+
+TEST(Menu, NoItemsOnlyDismisses) {
+  rig::Rig r;
+  popup_menu<Msg>(&r.ctx, {}, AT, Msg{"dismiss"}, MENU);
+  auto m = r.take();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].what, "dismiss");
+}
+
+const Bar_Menu<Msg> BAR[] = {{"File", ITEMS}, {"Edit", SUB}};
+
+TEST(MenuBar, ShortcutsOfEnabledItemsAndSubmenusWork) {
+  struct Case {
+    Key key;
+    const char* sends;
+  } cases[] = {{Key::X, "cut"}, {Key::D, nullptr}, {Key::T, "sub2"}};
+  for (auto& c : cases) {
+    rig::Rig r;
+    r.key(c.key, CTRL);
+    r.begin();
+    menu_bar<Msg>(&r.ctx, BAR);
+    auto m = r.take();
+    r.end();
+    // "Sub two" is both a submenu item of File and an item of Edit: one message.
+    if (c.sends) {
+      ASSERT_EQ(m.size(), 1u);
+      EXPECT_EQ(m[0].what, c.sends);
+    } else {
+      EXPECT_TRUE(m.empty());
+    }
+  }
+}
+
+TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
+  rig::Rig r;
+  Widget_ID bar_id = 0;
+  auto frame = [&] {
+    r.begin();
+    View v = menu_bar<Msg>(&r.ctx, BAR);
+    const View_Zone* z = v.as<View_Zone>();
+    if (!z) z = v.as<View_Stack>()->children[0].as<View_Zone>();
+    bar_id = z->id;
+    r.paint(bar_id, Rect{0, 0, 400, 34});
+    auto m = r.take();
+    r.end();
+    return m;
+  };
+  frame();
+  // Without a renderer every title is 24 wide: File at 0, Edit at 28.
+  r.move(10, 10);
+  r.press();
+  frame();
+  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 1);
+  r.release();
+  frame();
+  r.move(35, 10);
+  frame();
+  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 2) << "hovering another title switches";
+  // Edit's card hangs below its title at (28, 34); its first row at +5.
+  r.move(40, 34 + 5 + 10);
+  frame();
+  r.release();
+  auto m = frame();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].what, "sub1");
+  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 0);
+  // Escape closes an open menu.
+  r.move(10, 10);
+  r.press();
+  frame();
+  r.release();
+  r.key(Key::Escape);
+  frame();
+  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 0);
+}
+
+}  // namespace
