@@ -103,6 +103,12 @@ int main() {
       {"Line_Break", [] { vexa::lb_class_of(0x41); }},
       {"Joining", [] { vexa::joining_type(0x41); }},
   };
+  // Let the clock ramp up first, so the build times are not start-up noise.
+  {
+    auto t = Clock::now();
+    volatile unsigned spin = 0;
+    while (msSince(t) < 100) spin = spin + 1;
+  }
   std::printf("first-use table builds (target < 5 ms each):\n");
   for (const Build& b : builds) {
     auto t = Clock::now();

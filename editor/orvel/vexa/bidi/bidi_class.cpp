@@ -15,14 +15,19 @@ const char* const BIDI_CLASS_NAMES[BC_COUNT] = {
 namespace {
 Lazy_Prop_Table g_ranges;
 
+constexpr std::string_view NAMES[BC_COUNT] = {
+    "L", "R", "AL", "EN", "ES", "ET", "AN", "CS", "NSM", "BN", "B", "S",
+    "WS", "ON", "LRE", "LRO", "RLE", "RLO", "PDF", "LRI", "RLI", "FSI", "PDI"};
+
 Prop_Table build() {
   std::vector<Prop_Range> ranges;
   ranges.reserve(2048);
   ucd_for_each_data_line(ucd_text(Ucd_File::Derived_Bidi_Class), [&](std::string_view line) {
     std::string_view cp, value;
     if (!ucd_split_first(line, cp, value)) return;
+    if (value.empty() || value.size() > 3) return;
     for (int i = 0; i < BC_COUNT; i++) {
-      if (value == BIDI_CLASS_NAMES[i]) {
+      if (value == NAMES[i]) {
         Prop_Range r{};
         ucd_parse_cp_field(cp, r.lo, r.hi);
         r.value = static_cast<uint32_t>(i);

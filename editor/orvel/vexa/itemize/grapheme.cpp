@@ -3,6 +3,7 @@
 #include "vexa/itemize/grapheme.h"
 
 #include "vexa/itemize/grapheme_props.h"
+#include "vexa/unicode/prop_table.h"
 
 namespace vexa {
 
@@ -33,19 +34,32 @@ bool grapheme_iter_next(Grapheme_Iterator& it, size_t& start, size_t& end) {
   }
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(it.text.data());
   size_t pos = it.pos;
+  // ASCII before ASCII always breaks (no ASCII code point is Prepend, Extend,
+  // SpacingMark, ZWJ or pictographic) except CR LF.
+  if (bytes[pos] < 0x80 && (pos + 1 == n || bytes[pos + 1] < 0x80)) {
+    const size_t len = (bytes[pos] == '\r' && pos + 1 < n && bytes[pos + 1] == '\n') ? 2 : 1;
+    start = pos;
+    end = pos + len;
+    it.pos = end;
+    return true;
+  }
+  const Prop_Table& gcb_table = grapheme_break_table();
+  const Prop_Table& incb_table = conjunct_break_table();
+  auto gcb = [&](int32_t cp) { return static_cast<Grapheme_Break>(prop_lookup(gcb_table, cp)); };
+  auto incb = [&](int32_t cp) { return static_cast<Indic_Conjunct_Break>(prop_lookup(incb_table, cp)); };
   Utf8_Decoded d = grapheme_utf8_decode(bytes + pos, n - pos);
   pos += static_cast<size_t>(d.width);
 
-  Grapheme_Break f = gcb_of(d.cp);
-  bool consonant = incb_of(d.cp) == InCB_Consonant;
+  Grapheme_Break f = gcb(d.cp);
+  bool consonant = incb(d.cp) == InCB_Consonant;
   bool linker = false;
   bool pict = f == GB_Extended_Pictographic;
   bool ri = f == GB_Regional_Indicator;
 
   while (pos < n) {
     Utf8_Decoded next = grapheme_utf8_decode(bytes + pos, n - pos);
-    const Grapheme_Break u = gcb_of(next.cp);
-    const Indic_Conjunct_Break v = incb_of(next.cp);
+    const Grapheme_Break u = gcb(next.cp);
+    const Indic_Conjunct_Break v = incb(next.cp);
     enum { Break, Join, Join7 } decision = Break;
 
     if (f == GB_CR && u == GB_LF) {

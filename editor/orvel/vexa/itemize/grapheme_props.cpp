@@ -78,6 +78,8 @@ Indic_Conjunct_Break incb_of(int32_t cp) {
   return static_cast<Indic_Conjunct_Break>(prop_lookup(g_incb_ranges.get(buildIncb), cp));
 }
 void init_gcb_table() { g_gcb_ranges.get(buildGcb); }
+const Prop_Table& grapheme_break_table() { return g_gcb_ranges.get(buildGcb); }
+const Prop_Table& conjunct_break_table() { return g_incb_ranges.get(buildIncb); }
 void init_incb_table() { g_incb_ranges.get(buildIncb); }
 
 }  // namespace vexa

@@ -20,4 +20,9 @@ Indic_Conjunct_Break incb_of(int32_t cp);
 void init_gcb_table();
 void init_incb_table();
 
+// The built tables, for callers that classify many code points in a row.
+struct Prop_Table;
+const Prop_Table& grapheme_break_table();
+const Prop_Table& conjunct_break_table();
+
 }  // namespace vexa

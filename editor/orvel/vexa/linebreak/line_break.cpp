@@ -3,6 +3,7 @@
 // afresh, as if the text began at the break.
 #include "vexa/linebreak/line_break.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -22,14 +23,27 @@ const char* const LINE_BREAK_CLASS_NAMES[LB_COUNT] = {
 namespace {
 Lazy_Prop_Table g_ranges;
 
+// Class names as two or three letters packed into an int, for a cheap match.
+constexpr uint32_t packName(std::string_view n) {
+  uint32_t v = 0;
+  for (char c : n) v = (v << 8) | static_cast<uint8_t>(c);
+  return n.size() <= 3 ? v : 0;
+}
+
 Prop_Table build() {
+  static const auto packed = [] {
+    std::array<uint32_t, LB_COUNT> a{};
+    for (int i = 0; i < LB_COUNT; i++) a[i] = packName(LINE_BREAK_CLASS_NAMES[i]);
+    return a;
+  }();
   std::vector<Prop_Range> ranges;
   ranges.reserve(4096);
   ucd_for_each_data_line(ucd_text(Ucd_File::Line_Break), [&](std::string_view line) {
     std::string_view cp, value;
-    if (!ucd_split_first(line, cp, value)) return;
+    if (!ucd_split_first(line, cp, value) || value.size() < 2 || value.size() > 3) return;
+    const uint32_t key = packName(value);
     for (int i = 0; i < LB_COUNT; i++) {
-      if (value == LINE_BREAK_CLASS_NAMES[i]) {
+      if (key == packed[i]) {
         Prop_Range r{};
         ucd_parse_cp_field(cp, r.lo, r.hi);
         r.value = static_cast<uint32_t>(i);
