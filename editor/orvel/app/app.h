@@ -108,12 +108,7 @@ class App_Driver final : public Loop_Driver {
   }
 
   void dispatch_window_close(Window_Id id) override {
-    for (size_t i = 0; i < close_reg_.size(); ++i) {
-      if (close_reg_[i].id != id) continue;
-      if (close_reg_[i].on_close) msgs_.push_back(close_reg_[i].on_close(id));
-      close_reg_.erase(close_reg_.begin() + long(i));
-      return;
-    }
+    orvel::dispatch_window_close(close_reg_, msgs_, id);
   }
 
   void release_lists() override {

@@ -237,6 +237,19 @@ void drain_due_delays(std::vector<Pending_Delay<Msg>>& pending, std::vector<Msg>
   pending.erase(pending.begin() + keep, pending.end());
 }
 
+// Delivers the first close registration of `id` (when its on_close is set)
+// and removes that entry; later registrations for the same id stay.
+template <class Msg>
+void dispatch_window_close(std::vector<Window_Close_Reg<Msg>>& close_reg, std::vector<Msg>& msgs,
+                           Window_Id id) {
+  for (size_t i = 0; i < close_reg.size(); ++i) {
+    if (close_reg[i].id != id) continue;
+    if (close_reg[i].on_close) msgs.push_back(close_reg[i].on_close(id));
+    close_reg.erase(close_reg.begin() + long(i));
+    return;
+  }
+}
+
 template <class Msg>
 void drain_due_delays(std::vector<Pending_Delay<Msg>>& pending, std::vector<Msg>& msgs) {
   drain_due_delays(pending, msgs, clock_realtime_ns());

@@ -1,5 +1,5 @@
-// The OS cursor: ten system cursors created on first use and kept for the
-// life of the process.
+// The OS cursor: ten system cursors created on first use and kept until the
+// windowing library shuts down.
 #include "orvel/app/cursor.h"
 
 #include "orvel/platform/platform.h"
@@ -22,6 +22,11 @@ void cursor_apply_shape(Cursor_Shape shape) {
   g_last = shape;
   ++g_apply_count;
   platform::set_cursor(g_cursors[i]);
+}
+
+void cursor_cache_reset() {
+  for (void*& c : g_cursors) c = nullptr;
+  g_applied_once = false;
 }
 
 int cursor_apply_count() { return g_apply_count; }

@@ -422,6 +422,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
   renderer_destroy(&r);
   platform::destroy_window(s.primary.handle);
   s.primary.handle = nullptr;
+  cursor_cache_reset();
   platform::quit_video();
   temp_reset();
 }

@@ -168,3 +168,22 @@ TEST(TempArena, DestructorsRunAtReset) {
   EXPECT_EQ(destroyed - before, 4);
   EXPECT_EQ(temp_bytes_used(), 0u);
 }
+
+TEST(Commands, WindowCloseDispatchHandlesOnlyTheFirstRegistration) {
+  std::vector<Window_Close_Reg<M>> regs = {
+      {7, [](Window_Id id) { return M{int(id) * 10}; }},
+      {9, nullptr},
+      {7, [](Window_Id id) { return M{int(id) * 100}; }},
+  };
+  std::vector<M> q;
+  dispatch_window_close(regs, q, 7);
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].v, 70);
+  ASSERT_EQ(regs.size(), 2u);  // the second registration for 7 stays
+  EXPECT_EQ(regs[1].id, 7u);
+  dispatch_window_close(regs, q, 9);  // null on_close: removed, nothing queued
+  EXPECT_EQ(q.size(), 1u);
+  ASSERT_EQ(regs.size(), 1u);
+  dispatch_window_close(regs, q, 12345);  // unknown: nothing
+  EXPECT_EQ(regs.size(), 1u);
+}
