@@ -1,0 +1,272 @@
+// The colour picker widget.
+#include "orvel/widgets/color_picker.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "orvel/app/temp_arena.h"
+#include "orvel/widgets/button.h"
+
+namespace orvel {
+
+Widget_ID color_picker_hex_id(Widget_ID picker) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "color_picker_hex_%llx", (unsigned long long)picker);
+  return widget_id_from_text(buf);
+}
+
+Color_Picker_Layout color_picker_layout(Ctx_Base* ctx, Rect field) {
+  const Theme& t = *ctx->theme;
+  float pw = 260, ph = 2 * (t.spacing_md + 1) + 160 + t.spacing_sm + 16 + t.spacing_sm + 28;
+  Rect p{field.x, field.y + field.h + 4, pw, ph};
+  float W, H;
+  if (window_logical_size(ctx, &W, &H)) {
+    if (p.y + ph > H && field.y - ph >= 0) p.y = field.y - ph - 4;
+    if (p.x + pw > W) p.x = W - pw;
+    if (p.y + ph > H) p.y = H - ph;
+    p.x = std::max(0.0f, p.x);
+    p.y = std::max(0.0f, p.y);
+  }
+  Color_Picker_Layout l;
+  l.popup = p;
+  l.square = Rect{p.x + t.spacing_md + 1, p.y + t.spacing_md + 1, 220, 160};
+  l.hue_bar = Rect{l.square.x, l.square.y + 160 + t.spacing_sm, 220, 16};
+  return l;
+}
+
+static Color with_alpha(Color c, float a) {
+  c.a = a;
+  return c;
+}
+
+Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id, float width,
+                                       bool disabled) {
+  Widget_Store& store = *ctx->widgets;
+  const Theme& t = *ctx->theme;
+  Input* in = ctx->input;
+  Color_Picker_Result out;
+  out.new_value = value;
+
+  // 1. State and the modal rule.
+  if (!disabled) widget_make_focusable(store, id, 0);
+  Widget_State st = widget_get(store, id, Widget_Kind::Color_Picker);
+  Rect field = st.last_rect;
+  bool blocked = rect_positive(store.modal_rect_prev) && !rect_inside(field, store.modal_rect_prev);
+  bool open = st.open && !blocked && !disabled;
+  Widget_ID hex_id = color_picker_hex_id(id);
+  Widget_State hx = widget_get(store, hex_id, Widget_Kind::Text_Input);
+
+  // 2-3. Geometry.
+  Color_Picker_Layout L = color_picker_layout(ctx, field);
+  Vec2 m = mouse_of(ctx);
+  bool picker_focused = store.focused_id == id;
+  bool hex_focused = store.focused_id == hex_id;
+
+  // 4. Opening and closing.
+  auto capture_hue = [&] {
+    st.drag_anchor = rgb_to_hsv(value).h;
+    st.selection_anchor = 1;
+  };
+  if (!disabled) {
+    bool on_field = widget_hovered(store, id);
+    if (left_pressed(ctx) && on_field) {
+      store.focused_id = id;
+      picker_focused = true;
+      hex_focused = false;
+      open = !open;
+      if (open) capture_hue();
+    } else if (picker_focused && !open && (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Space))) {
+      open = true;
+      capture_hue();
+    } else if (picker_focused && open && key_pressed(ctx, Key::Escape)) {
+      open = false;
+    } else if (open && left_pressed(ctx) && !rect_contains(L.popup, m)) {
+      open = false;
+    }
+  }
+  if (blocked) open = false;
+
+  Color cur = value;
+  float hue = st.selection_anchor ? st.drag_anchor : rgb_to_hsv(value).h;
+  if (open) {
+    widget_stamp_overlay_rect(store, L.popup);
+    // 6. Square and hue bar drags.
+    if (left_pressed(ctx)) {
+      if (rect_contains(L.square, m)) {
+        st.pressed = true;
+        st.cursor_pos = 1;
+      } else if (rect_contains(L.hue_bar, m)) {
+        st.pressed = true;
+        st.cursor_pos = 2;
+      }
+    }
+    if (st.pressed && left_held(ctx)) {
+      if (st.cursor_pos == 1) {
+        float s = std::clamp((m.x - L.square.x) / 220.0f, 0.0f, 1.0f);
+        float v = 1.0f - std::clamp((m.y - L.square.y) / 160.0f, 0.0f, 1.0f);
+        cur = with_alpha(hsv_to_rgb({hue, s, v}), value.a);
+        out.changed = !(cur == value);
+      } else if (st.cursor_pos == 2) {
+        hue = std::clamp((m.x - L.hue_bar.x) / 220.0f, 0.0f, 1.0f) * 360.0f;
+        st.drag_anchor = hue;
+        st.selection_anchor = 1;
+        HSV sv = rgb_to_hsv(value);
+        cur = with_alpha(hsv_to_rgb({hue, sv.s, sv.v}), value.a);
+        out.changed = !(cur == value);
+      }
+    }
+    if (!left_held(ctx)) {
+      st.pressed = false;
+      st.cursor_pos = 0;
+    }
+
+    // 7. Hex field focus.
+    if (left_pressed(ctx)) {
+      if (rect_positive(hx.last_rect) && rect_contains(hx.last_rect, m)) {
+        store.focused_id = hex_id;
+        hex_focused = true;
+      } else if (hex_focused) {
+        store.focused_id = id;
+        hex_focused = false;
+      }
+    }
+    if (in && rect_contains(L.popup, m)) {
+      in->mouse_pressed[0] = false;
+      in->mouse_released[0] = false;
+    }
+
+    // 8. Hex editing.
+    if (hex_focused && in) {
+      store.wants_text_input = true;
+      bool edited = false;
+      for (char c : in->text) {
+        bool hexd = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (hexd && hx.text_buffer.size() < 6) {
+          hx.text_buffer += char(c >= 'a' ? c - 32 : c);
+          edited = true;
+        }
+      }
+      if (key_pressed(ctx, Key::Backspace) && !hx.text_buffer.empty()) {
+        hx.text_buffer.pop_back();
+        edited = true;
+      }
+      if (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Escape)) {
+        store.focused_id = id;
+        hex_focused = false;
+      }
+      if (edited) {
+        Hex_Parse p = hex_to_color(hx.text_buffer);
+        if (p.ok) {
+          cur = with_alpha(p.color, value.a);
+          out.changed = out.changed || !(cur == value);
+        }
+      }
+    }
+  }
+  // 9-10. The hex text follows the value unless it is being edited; it goes
+  // away with the popup.
+  if (!open) {
+    hx.text_buffer.clear();
+    hx.text_buffer.shrink_to_fit();
+    if (store.focused_id == hex_id) store.focused_id = 0;
+    hex_focused = false;
+  } else if (!hex_focused) {
+    std::string h = color_to_hex(cur);
+    if (hx.text_buffer != h) hx.text_buffer = h;
+  }
+
+  // 11. Fade.
+  if (open) {
+    popup_fade_step(store, st, widget_now_ns());
+  } else {
+    st.anim_t = 0;
+    st.anim_prev_ns = 0;
+  }
+  st.open = open;
+  float opacity = popup_fade_opacity(st.anim_t);
+  std::string_view hex_text = temp_string(hx.text_buffer);
+  widget_set(store, id, st);
+  widget_set(store, hex_id, hx);
+  out.new_value = cur;
+
+  // The field.
+  bool focused_any = store.focused_id == id || store.focused_id == hex_id;
+  View_Rect sw{Vec2{20, 20}, cur, t.radius_sm};
+  View_Text label;
+  label.str = temp_string("#" + color_to_hex(cur));
+  label.color = t.fg;
+  label.size = t.font_base;
+  std::vector<View> arrow;
+  for (float w : {8.0f, 6.0f, 4.0f, 2.0f}) arrow.push_back(View_Rect{Vec2{w, 1}, t.fg_muted, 0});
+  View arrow_col = col(std::span<const View>(arrow), 0, 0, 0, 0, Main_Align::Center, Cross_Align::Center);
+  View line = row({View(sw), View(label), flex(View_Spacer{0}, 1), arrow_col}, t.spacing_sm, 0, 0, 0,
+                  Main_Align::Start, Cross_Align::Center);
+  View body = col({line}, 0, t.spacing_sm, 0, std::max(t.font_base, 20.0f) + 2 * t.spacing_sm,
+                  Main_Align::Center, Cross_Align::Stretch, t.surface, t.radius_sm);
+  View frame = col({body}, 0, 1, width, 0, Main_Align::Start, Cross_Align::Stretch,
+                   focused_any ? t.primary : t.border, t.radius_sm);
+  View field_view = zone(id, frame);
+  if (!open) {
+    out.view = field_view;
+    return out;
+  }
+
+  // The popup card.
+  Color pure = hsv_to_rgb({hue, 1, 1});
+  View_Gradient_Rect base{Vec2{220, 160}, Color{1, 1, 1, 1}, pure, pure, Color{1, 1, 1, 1}, 0};
+  std::vector<View> segs;
+  for (int i = 0; i < 30; i++) {
+    Color a = hsv_to_rgb({i * 12.0f, 1, 1}), b = hsv_to_rgb({(i + 1) * 12.0f, 1, 1});
+    segs.push_back(View_Gradient_Rect{Vec2{220.0f / 30, 16}, a, b, b, a, 0});
+  }
+  View hue_row = row(std::span<const View>(segs), 0, 0, 220, 16);
+  View_Text hash;
+  hash.str = "#";
+  hash.color = t.fg_muted;
+  hash.size = t.font_base;
+  View_Text_Input hex;
+  hex.id = hex_id;
+  hex.text = hex_text;
+  hex.color_bg = t.surface;
+  hex.color_fg = t.fg;
+  hex.color_placeholder = t.fg_muted;
+  hex.color_border = t.primary;
+  hex.color_border_idle = t.border;
+  hex.color_caret = t.fg;
+  hex.color_selection = t.selection;
+  hex.radius = t.radius_sm;
+  hex.padding = Vec2{t.spacing_sm, t.spacing_xs};
+  hex.font_size = t.font_base;
+  hex.width = 96;
+  hex.height = t.font_base + 2 * t.spacing_xs + 6;
+  hex.focused = hex_focused;
+  hex.cursor_pos = hex.selection_anchor = int(hex_text.size());
+  Visual_Line* vl = temp_array<Visual_Line>(1);
+  vl[0] = Visual_Line{0, int(hex_text.size()), false};
+  hex.visual_lines = {vl, 1};
+  View bottom = row({View(View_Rect{Vec2{24, 20}, cur, t.radius_sm}), View(hash), View(hex)},
+                    t.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  View inner = col({View(base), hue_row, bottom}, t.spacing_sm, t.spacing_md, 258, 0,
+                   Main_Align::Start, Cross_Align::Start, t.elevated, t.radius_sm);
+  View card = col({inner}, 0, 1, 260, 0, Main_Align::Start, Cross_Align::Start, t.border, t.radius_sm);
+
+  HSV hv = rgb_to_hsv(cur);
+  auto at = [](float x, float y) { return Rect{x, y, 0, 0}; };
+  View_Gradient_Rect shade{Vec2{220, 160}, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, Color{0, 0, 0, 1},
+                           Color{0, 0, 0, 1}, 0};
+  View handle_dot = col({View(View_Rect{Vec2{8, 8}, cur, 4})}, 0, 2, 12, 12, Main_Align::Start,
+                        Cross_Align::Start, Color{1, 1, 1, 1}, 6);
+  View hue_handle = View_Rect{Vec2{2, 20}, Color{1, 1, 1, 1}, 1};
+  std::vector<View> parts;
+  parts.push_back(field_view);
+  parts.push_back(overlay(field, card, Vec2{0, 4}, opacity));
+  parts.push_back(overlay(at(L.square.x, L.square.y), View(shade), {}, opacity));
+  parts.push_back(overlay(at(L.square.x + hv.s * 220 - 6, L.square.y + (1 - hv.v) * 160 - 6),
+                          handle_dot, {}, opacity));
+  parts.push_back(overlay(at(L.hue_bar.x + hue / 360 * 220 - 1, L.hue_bar.y - 2), hue_handle, {},
+                          opacity));
+  out.view = col(std::span<const View>(parts));
+  return out;
+}
+
+}  // namespace orvel

@@ -1,0 +1,127 @@
+// The colour picker: opening, square and hue drags (the hue survives black),
+// hex entry, alpha kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "orvel/widgets/color_picker.h"
+#include "widget_rig.h"
+
+using namespace orvel;
+
+namespace {
+
+const Widget_ID PICK = 0xC01;
+const Rect FIELD{10, 10, 200, 38};
+
+struct Picker {
+  rig::Rig r;
+  Color value{0.5f, 0.1f, 0.05f, 0.4f};
+  Color_Picker_Result last;
+  void frame() {
+    r.begin();
+    last = _color_picker_impl(&r.ctx, value, PICK, 200);
+    r.paint(PICK, FIELD);
+    if (r.store.states[PICK].open) r.paint_in_overlay(color_picker_hex_id(PICK), hex_rect());
+    if (last.changed) value = last.new_value;
+    r.end();
+  }
+  Rect hex_rect() { return Rect{L().square.x + 60, L().hue_bar.y + 24, 96, 28}; }
+  Color_Picker_Layout L() { return color_picker_layout(&r.ctx, FIELD); }
+  void open() {
+    frame();
+    r.move(20, 20);
+    r.press();
+    frame();
+    r.release();
+    frame();
+  }
+  void drag_to(float x, float y) {
+    r.move(x, y);
+    frame();
+  }
+};
+
+TEST(ColorPicker, OpensOnPressAndEscapeCloses) {
+  Picker p;
+  p.open();
+  EXPECT_TRUE(p.r.store.states[PICK].open);
+  EXPECT_EQ(p.L().popup.h, 246);
+  p.r.key(Key::Escape);
+  p.frame();
+  EXPECT_FALSE(p.r.store.states[PICK].open);
+  p.r.key(Key::Enter);
+  p.frame();
+  EXPECT_TRUE(p.r.store.states[PICK].open);
+}
+
+TEST(ColorPicker, SquareToBlackAndBackKeepsTheHue) {
+  Picker p;
+  float hue0 = rgb_to_hsv(p.value).h;
+  p.open();
+  Rect sq = p.L().square;
+  p.r.move(sq.x + 110, sq.y + 80);
+  p.r.press();
+  p.frame();
+  p.drag_to(sq.x + 110, sq.y + 400);  // past the bottom edge: value 0
+  EXPECT_EQ(p.value.r, 0);
+  EXPECT_EQ(p.value.g, 0);
+  EXPECT_EQ(p.value.b, 0);
+  EXPECT_EQ(p.value.a, 0.4f) << "alpha is never edited";
+  p.drag_to(sq.x + 220, sq.y);  // full saturation and value
+  HSV back = rgb_to_hsv(p.value);
+  EXPECT_NEAR(back.h, hue0, 0.5);
+  EXPECT_NEAR(back.s, 1, 1e-4);
+  EXPECT_NEAR(back.v, 1, 1e-4);
+  p.r.release();
+  p.frame();
+  EXPECT_FALSE(p.r.store.states[PICK].pressed);
+}
+
+TEST(ColorPicker, HueBarDragSetsTheHue) {
+  Picker p;
+  p.value = Color{1, 0, 0, 1};
+  p.open();
+  Rect bar = p.L().hue_bar;
+  p.r.move(bar.x + 220.0f / 3, bar.y + 8);  // 120 degrees: green
+  p.r.press();
+  p.frame();
+  p.frame();
+  HSV h = rgb_to_hsv(p.value);
+  EXPECT_NEAR(h.h, 120, 0.5);
+}
+
+TEST(ColorPicker, HexEntryTakesSixDigitsAndIgnoresTheRest) {
+  Picker p;
+  p.open();
+  Rect hx = p.hex_rect();
+  p.r.move(hx.x + 5, hx.y + 5);
+  p.r.press();
+  p.frame();
+  EXPECT_EQ(p.r.store.focused_id, color_picker_hex_id(PICK));
+  p.r.release();
+  for (int i = 0; i < 6; i++) {
+    p.r.key(Key::Backspace);
+    p.frame();
+  }
+  p.r.type("00ff8");
+  p.frame();
+  Color before = p.value;
+  p.r.type("0g7");  // the 6th digit completes it; "g" and a 7th digit are ignored
+  p.frame();
+  EXPECT_EQ(p.r.store.states[color_picker_hex_id(PICK)].text_buffer, "00FF80");
+  EXPECT_NE(p.value, before);
+  EXPECT_EQ(color_to_hex(p.value), "00FF80");
+  EXPECT_EQ(p.value.a, 0.4f);
+  p.r.key(Key::Backspace);
+  p.frame();
+  p.r.type("1");
+  p.frame();
+  EXPECT_EQ(color_to_hex(p.value), "00FF81");
+  p.r.key(Key::Enter);
+  p.frame();
+  EXPECT_EQ(p.r.store.focused_id, PICK) << "Enter hands the focus back; the popup stays";
+  EXPECT_TRUE(p.r.store.states[PICK].open);
+}
+
+}  // namespace
