@@ -192,6 +192,7 @@ void stash_init(Glyph_Stash& s, int width, int height) {
   s.pixels.assign(size_t(width) * height, 0);
   s.shelves.clear();
   s.glyphs.clear();
+  s.kerns.clear();
   s.fonts.clear();
   dirty_reset(s);
 }
@@ -211,6 +212,7 @@ int stash_add_font(Glyph_Stash& s, std::string_view name, std::span<const uint8_
   f.ascender = asc / fh;
   f.descender = desc / fh;
   f.lineh = (fh + gap) / fh;
+  f.scale_per_px = stbtt_ScaleForPixelHeight(&f.data->info, 1.0f);
   s.fonts.push_back(std::move(f));
   return int(s.fonts.size()) - 1;
 }
@@ -251,9 +253,19 @@ bool stash_iter_next(Stash_Iter& it) {
     return true;
   }
   if (it.prev_glyph >= 0 && it.prev_font == g->font) {
+    uint64_t key = (uint64_t(uint32_t(g->font) & 0xFFFF) << 48) |
+                   (uint64_t(uint32_t(it.prev_glyph) & 0xFFFFFF) << 24) |
+                   (uint32_t(g->index) & 0xFFFFFF);
+    auto kit = s.kerns.find(key);
+    int units;
     const stbtt_fontinfo& info = s.fonts[g->font].data->info;
-    float scale = stbtt_ScaleForPixelHeight(&info, it.isize / 10.0f);
-    it.x += stbtt_GetGlyphKernAdvance(&info, it.prev_glyph, g->index) * scale;
+    if (kit != s.kerns.end()) {
+      units = kit->second;
+    } else {
+      units = stbtt_GetGlyphKernAdvance(&info, it.prev_glyph, g->index);
+      s.kerns.emplace(key, units);
+    }
+    if (units != 0) it.x += units * s.fonts[g->font].scale_per_px * (it.isize / 10.0f);
   }
   it.x_before = it.x;
   if (g->x1 > g->x0) {

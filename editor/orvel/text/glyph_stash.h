@@ -23,6 +23,7 @@ struct Stash_Font {
   std::string name;
   std::unique_ptr<Stash_Font_Data> data;
   float ascender = 0, descender = 0, lineh = 0;  // fractions of the size
+  float scale_per_px = 0;  // font units to pixels at a size of 1
   std::vector<int> fallbacks;
   Stash_Font();
   ~Stash_Font();
@@ -48,6 +49,9 @@ struct Glyph_Stash {
   float dirty[4] = {0, 0, 0, 0};  // x0, y0, x1, y1; empty when x0 >= x1
   std::vector<Stash_Font> fonts;
   std::unordered_map<uint64_t, Stash_Glyph> glyphs;
+  // Kerning of glyph pairs in font units: looking a pair up in the font's
+  // tables costs far more than the rest of a glyph step.
+  std::unordered_map<uint64_t, int> kerns;
   // Notifications: the atlas was resized (its pixels moved), a rectangle of
   // it changed.
   void* user = nullptr;

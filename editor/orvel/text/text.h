@@ -26,6 +26,7 @@ namespace orvel {
 struct Renderer;
 struct Glyph_Stash;
 struct Wrap_Cache;
+struct Measure_Cache;
 struct Text_Vexa;  // the shaping path's state (text engine fonts, atlas, caches)
 
 struct Text {
@@ -47,6 +48,7 @@ struct Text {
   // Per-frame cache of wrapped lines (see wrap_text), emptied whenever the
   // frame it was filled in has passed.
   struct Wrap_Cache* wrap_cache = nullptr;
+  struct Measure_Cache* measure_cache = nullptr;
 };
 
 // The font files the UI faces come from. Until the embedded faces exist this

@@ -53,29 +53,26 @@ void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float
   Window_Target& t = *r->cur;
   auto& vs = t.batch.vertices;
   uint32_t base = uint32_t(vs.size());
-  float a = c.a * t.alpha_multiplier;
-  auto vtx = [&](float x, float y, float u, float v) {
-    Vertex vx{};
-    vx.pos[0] = x;
-    vx.pos[1] = y;
-    vx.color[0] = c.r;
-    vx.color[1] = c.g;
-    vx.color[2] = c.b;
-    vx.color[3] = a;
-    vx.center[0] = (x0 + x1) * 0.5f;
-    vx.center[1] = (y0 + y1) * 0.5f;
-    vx.half_size[0] = (x1 - x0) * 0.5f;
-    vx.half_size[1] = (y1 - y0) * 0.5f;
-    vx.radius = 0;
-    vx.kind = VERTEX_KIND_GLYPH;
-    vx.uv[0] = u;
-    vx.uv[1] = v;
-    vs.push_back(vx);
-  };
-  vtx(x0, y0, u0, v0);
-  vtx(x1, y0, u1, v0);
-  vtx(x1, y1, u1, v1);
-  vtx(x0, y1, u0, v1);
+  Vertex vx{};
+  vx.color[0] = c.r;
+  vx.color[1] = c.g;
+  vx.color[2] = c.b;
+  vx.color[3] = c.a * t.alpha_multiplier;
+  vx.center[0] = (x0 + x1) * 0.5f;
+  vx.center[1] = (y0 + y1) * 0.5f;
+  vx.half_size[0] = (x1 - x0) * 0.5f;
+  vx.half_size[1] = (y1 - y0) * 0.5f;
+  vx.kind = VERTEX_KIND_GLYPH;
+  vs.resize(base + 4, vx);
+  Vertex* v4 = vs.data() + base;
+  const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
+  const float pu[4] = {u0, u1, u1, u0}, pv[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; i++) {
+    v4[i].pos[0] = px[i];
+    v4[i].pos[1] = py[i];
+    v4[i].uv[0] = pu[i];
+    v4[i].uv[1] = pv[i];
+  }
   auto& is = t.batch.indices;
   const uint32_t idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
   is.insert(is.end(), idx, idx + 6);
@@ -115,7 +112,22 @@ Text_Size text_measure(Text& t, float scale, std::string_view text, float size, 
 Text_Size measure_text(Renderer* r, std::string_view text, float size, Font font) {
   Text* t = text_of(r);
   if (!t) return {};
-  return text_measure(*t, text_scale(r), text, size, font);
+  float scale = text_scale(r);
+  if (!r->cur || !r->cur->frame_valid) return text_measure(*t, scale, text, size, font);
+  if (!t->measure_cache) t->measure_cache = new Measure_Cache();
+  Measure_Cache& mc = *t->measure_cache;
+  if (mc.target != r->cur || mc.frame != r->cur->frame) {
+    mc.map.clear();
+    mc.target = r->cur;
+    mc.frame = r->cur->frame;
+  }
+  Measure_Key key{text, size, scale, font};
+  auto it = mc.map.find(key);
+  if (it != mc.map.end()) return it->second;
+  Text_Size res = text_measure(*t, scale, text, size, font);
+  key.text = temp_string(text);
+  mc.map.emplace(key, res);
+  return res;
 }
 
 float text_ascent_at(Text& t, float scale, float size, Font font) {

@@ -41,4 +41,31 @@ struct Wrap_Cache {
   uint64_t frame = 0;
 };
 
+// The per-frame cache of measured widths: layout asks for the same label's
+// size several times a frame (each ancestor measures its subtree). Keyed by
+// content, so a reused buffer can never return another text's width.
+struct Measure_Key {
+  std::string_view text;  // a copy in the arena
+  float size = 0, scale = 0;
+  Font font = 0;
+  bool operator==(const Measure_Key& o) const {
+    return size == o.size && scale == o.scale && font == o.font && text == o.text;
+  }
+};
+
+struct Measure_Key_Hash {
+  size_t operator()(const Measure_Key& k) const {
+    size_t h = std::hash<std::string_view>()(k.text);
+    h = h * 31 + std::hash<float>()(k.size);
+    h = h * 31 + std::hash<float>()(k.scale);
+    return h * 31 + size_t(k.font);
+  }
+};
+
+struct Measure_Cache {
+  std::unordered_map<Measure_Key, Text_Size, Measure_Key_Hash> map;
+  const void* target = nullptr;
+  uint64_t frame = 0;
+};
+
 }  // namespace orvel

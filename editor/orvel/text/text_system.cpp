@@ -93,6 +93,8 @@ void text_free_cpu(Text& t) {
   t.fs = nullptr;
   delete t.wrap_cache;
   t.wrap_cache = nullptr;
+  delete t.measure_cache;
+  t.measure_cache = nullptr;
   t.default_emoji_font = -1;
   t.default_emoji_font_loaded = false;
 }

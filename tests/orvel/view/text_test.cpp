@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -223,6 +224,25 @@ TEST(Text, WidthsMatchAnIndependentShaper) {
       EXPECT_NEAR(measure_text(&w.r, text, size, 0).w, want, 1.0f) << text << " at " << size;
     }
   }
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST(Text, FrameMeasureCacheIsKeyedByContent) {
+  Cpu_Window w;
+  w.t.frame_valid = true;
+  char buf[8] = "iiii";
+  float narrow = measure_text(&w.r, {buf, 4}, 14, 0).w;
+  std::memcpy(buf, "WWWW", 4);  // the same buffer reused within the frame
+  float wide = measure_text(&w.r, {buf, 4}, 14, 0).w;
+  EXPECT_GT(wide, narrow * 2);
+  EXPECT_EQ(measure_text(&w.r, "WWWW", 14, 0).w, wide);
+  w.t.frame_valid = false;
+  EXPECT_EQ(measure_text(&w.r, "WWWW", 14, 0).w, wide) << "same result without the cache";
 }
 
 }  // namespace
