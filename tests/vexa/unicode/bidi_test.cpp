@@ -249,6 +249,34 @@ TEST(Bidi, SixtyFourOpenBracketsDisableN0) {
   EXPECT_EQ(levels.back(), 1);
 }
 
+// FSI acts as RLI or LRI by the first strong class outside nested isolates.
+// The resolver finds it with jumps over matched isolates; compare with a plain
+// depth-counting scan by replacing every FSI with the initiator it decides.
+TEST(Bidi, FirstStrongIsolateMatchesPlainScan) {
+  const int32_t pool[] = {0x2068, 0x2068, 0x2066, 0x2067, 0x2069, 0x2069, 'a', 0x5D0, 0x627, '!', ' ', '1'};
+  uint32_t seed = 12345;
+  auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 3000; round++) {
+    std::vector<int32_t> cps(1 + next() % 30);
+    for (int32_t& c : cps) c = pool[next() % std::size(pool)];
+    std::vector<int32_t> plain = cps;
+    for (size_t i = 0; i < cps.size(); i++) {
+      if (cps[i] != 0x2068) continue;
+      bool rtl = false;
+      int depth = 0;
+      for (size_t j = i + 1; j < cps.size(); j++) {
+        const Bidi_Class c = bidi_class_of(cps[j]);
+        if (c == BC_LRI || c == BC_RLI || c == BC_FSI) depth++;
+        else if (c == BC_PDI) { if (depth == 0) break; depth--; }
+        else if (depth == 0 && c == BC_L) break;
+        else if (depth == 0 && (c == BC_R || c == BC_AL)) { rtl = true; break; }
+      }
+      plain[i] = rtl ? 0x2067 : 0x2066;
+    }
+    for (uint8_t para : {0, 1}) ASSERT_EQ(levelsOf(cps, para), levelsOf(plain, para)) << round;
+  }
+}
+
 // A differing line is excused only when switching one departure this engine
 // makes on purpose back to the published rule (or all of them together)
 // gives the file's levels; any other mismatch fails.

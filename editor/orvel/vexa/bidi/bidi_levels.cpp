@@ -63,7 +63,7 @@ struct Scratch {
   std::vector<Level_Run> runs;
   std::vector<int> run_next, seq_first, seq_last, waiting, positions;
   std::vector<uint8_t> nsm, seq_cls;
-  std::vector<int> bracket_pos;
+  std::vector<int> bracket_pos, isolate_end, isolate_open;
   std::vector<Bracket_Entry> brackets;
   std::vector<Bracket_Pair> pairs;
   unsigned published = 0;
@@ -89,6 +89,23 @@ inline bool isNeutral(uint8_t c) {
   constexpr uint32_t mask = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_ON) |
                             (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
   return (mask >> c) & 1;
+}
+
+// For every isolate initiator, the index of the PDI that closes it by depth
+// counting over the initial classes (n when none does).
+void matchIsolates(Scratch& s, int n) {
+  s.isolate_end.assign(n, n);
+  std::vector<int>& open = s.isolate_open;
+  open.clear();
+  for (int i = 0; i < n; i++) {
+    const uint8_t c = s.initial[i];
+    if (isIsolateInit(c)) {
+      open.push_back(i);
+    } else if (c == BC_PDI && !open.empty()) {
+      s.isolate_end[open.back()] = i;
+      open.pop_back();
+    }
+  }
 }
 
 void explicitLevels(Scratch& s, int n, uint8_t para, uint8_t* levels) {
@@ -126,17 +143,23 @@ void explicitLevels(Scratch& s, int n, uint8_t para, uint8_t* levels) {
         if (top.override_class == BC_L || top.override_class == BC_R) s.cls[i] = top.override_class;
         bool rtl = c == BC_RLI;
         if (c == BC_FSI) {
-          int depth = 0;
-          for (int j = i + 1; j < n; j++) {
+          // The first strong class outside nested isolates: an initiator is
+          // passed over up to its matching PDI, in one jump, so that text
+          // full of FSIs stays linear (each code point is at depth 0 for one
+          // initiator only).
+          for (int j = i + 1; j < n;) {
             const uint8_t cj = s.initial[j];
             if (isIsolateInit(cj)) {
-              depth++;
+              j = s.isolate_end[j] + 1;
             } else if (cj == BC_PDI) {
-              if (depth == 0) break;
-              depth--;
-            } else if (depth == 0) {
-              if (cj == BC_L) break;
-              if (cj == BC_R || cj == BC_AL) { rtl = true; break; }
+              break;
+            } else if (cj == BC_L) {
+              break;
+            } else if (cj == BC_R || cj == BC_AL) {
+              rtl = true;
+              break;
+            } else {
+              j++;
             }
           }
         }
@@ -458,6 +481,7 @@ void resolveDecoded(Scratch& s, int n, uint8_t para, uint8_t* levels, uint32_t s
   const bool explicit_chars = seen >> BC_LRE;
   if (explicit_chars) {
     s.matched.assign(n, 0);
+    if (seen & (1u << BC_FSI)) matchIsolates(s, n);
     explicitLevels(s, n, para, levels);
     buildSequences(s, n, levels);
     s.copy.assign(levels, levels + n);
