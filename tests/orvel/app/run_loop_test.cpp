@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "orvel/app/app.h"
+#include "orvel/platform/platform.h"
+#include "orvel/render/renderer.h"
 
 using namespace orvel;
 
@@ -316,4 +318,52 @@ TEST_F(Loop_Test, BenchmarkPrintsOneLineAndCloses) {
   EXPECT_EQ(g_obs.cycles, 5u);
   EXPECT_TRUE(g_obs.waits.empty());  // a benchmark never sleeps
   EXPECT_TRUE(g_obs.shutdown_called);
+}
+
+// A resized window gets a new swapchain and later frames use the new size;
+// with the validation layer on, resizing and closing a second window report
+// nothing.
+namespace {
+SDL_Window* g_primary = nullptr;
+uint32_t g_fb_w = 0, g_fb_h = 0;
+uint32_t g_validation = 0;
+View size_view(const State& s, Ctx<Msg>* ctx) {
+  if (ctx->target == ctx->renderer->targets[0]) {
+    g_fb_w = ctx->target->fb_size[0];
+    g_fb_h = ctx->target->fb_size[1];
+  }
+  g_validation = ctx->renderer->validation_messages;
+  return start_view(s, ctx);
+}
+}  // namespace
+
+TEST_F(Loop_Test, ResizeAndSecondWindowUnderValidation) {
+  setenv("ORVEL_VALIDATION", "1", 1);
+  auto update = [](State& s, const Msg& m) -> Command<Msg> {
+    switch (m.k) {
+      case K::Start:
+        SDL_SetWindowSize(g_primary, 400, 260);
+        return cmd_open_window<Msg>("second", 200, 120,
+                                    [](Window_Id id) { return Msg{K::Opened, 0, id}; });
+      case K::Opened:
+        s.second = m.id;
+        return cmd_delay(Msg{K::Tick}, 0.2f);
+      case K::Tick:
+        return cmd_batch(cmd_close_window<Msg>(s.second), cmd_delay(Msg{K::Quit}, 0.1f));
+      case K::Quit:
+        return cmd_quit<Msg>();
+      default:
+        return {};
+    }
+  };
+  App<State, Msg> app = make_app(update);
+  app.view = size_view;
+  app.window_flags = platform::WINDOW_RESIZABLE;
+  app.on_window_created = [](Window* w) { g_primary = w->handle; };
+  run(app);
+  unsetenv("ORVEL_VALIDATION");
+  EXPECT_EQ(kinds(), (std::vector<K>{K::Start, K::Opened, K::Tick, K::Quit}));
+  EXPECT_EQ(g_fb_w, 400u);
+  EXPECT_EQ(g_fb_h, 260u);
+  EXPECT_EQ(g_validation, 0u);
 }
