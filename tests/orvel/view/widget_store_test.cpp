@@ -216,6 +216,30 @@ TEST(WidgetStore, TabOrder) {
   EXPECT_EQ(order, (std::vector<Widget_ID>{12, 10, 11, 13}));
 }
 
+TEST(WidgetStore, TabStaysInsideAModalDialog) {
+  Stepper s;
+  Frame_Input tab;
+  tab.tab_pressed = true;
+  auto frame = [&](Frame_Input in) {
+    s.begin(in);
+    View outside = s.button(1, 100, 20);
+    View a = s.button(2, 60, 20), b = s.button(3, 60, 20);
+    for (Widget_ID id : {1, 2, 3}) widget_make_focusable(s.store, id);
+    View_Dialog d;
+    d.id = 4;
+    d.open = true;
+    d.child = view_box(col({a, b}, 4));
+    s.paint_frame(col({outside, View(d)}));
+  };
+  frame({});
+  std::vector<Widget_ID> order;
+  for (int i = 0; i < 3; i++) {
+    frame(tab);
+    order.push_back(s.store.focused_id);
+  }
+  EXPECT_EQ(order, (std::vector<Widget_ID>{2, 3, 2})) << "the widget behind the dialog is skipped";
+}
+
 TEST(WidgetStore, FocusLossOnClickElsewhere) {
   Stepper s;
   s.begin();
