@@ -40,7 +40,7 @@ void writeAnimation(XmlWriter& w, const AnimationDef& a) {
 
 std::string AnimationSetToXML(const AnimationSetDef& set) {
     XmlWriter w = xmlWriter();
-    w.buf.append(XML_DECLARATION);
+    w.put(XML_DECLARATION);
     xml_open(w, "animations");
     xml_attrInt(w, "formatVersion", 13);
     if (!set.texture.empty()) xml_attr(w, "texture", set.texture);
@@ -51,12 +51,12 @@ std::string AnimationSetToXML(const AnimationSetDef& set) {
     if (!set.autoplay.empty()) xml_attr(w, "autoplay", set.autoplay);
     if (set.animations.empty()) {
         xml_closeEmpty(w);
-        return std::move(w.buf);
+        return xml_take(w);
     }
     xml_endOpen(w);
     for (const auto& a : set.animations) writeAnimation(w, a);
     xml_close(w, "animations");
-    return std::move(w.buf);
+    return xml_take(w);
 }
 
 }  // namespace ambervane_editor

@@ -73,7 +73,7 @@ void writeEffect(XmlWriter& w, const ambervane::AudioEffect& e) {
 
 std::string ProjectToXML(const Project& p) {
     XmlWriter w;
-    w.buf.append(XML_DECLARATION);
+    w.put(XML_DECLARATION);
     xml_open(w, "project");
     xml_attrInt(w, "formatVersion", 13);
     xml_attr(w, "name", p.name);
@@ -198,7 +198,7 @@ std::string ProjectToXML(const Project& p) {
         xml_close(w, "action");
     }
     xml_close(w, "project");
-    return std::move(w.buf);
+    return xml_take(w);
 }
 
 }  // namespace ambervane_editor

@@ -797,10 +797,24 @@ void writeContent(XmlWriter& w, const NodeDef& n,
 
 // --- document ---------------------------------------------------------------------------
 
+namespace {
+void prefetchNode(const NodeDef& n) {
+    __builtin_prefetch(&n.kind);
+    __builtin_prefetch(&n.position);
+    __builtin_prefetch(&n.groups);
+    __builtin_prefetch(&n.texture);
+    __builtin_prefetch(&n.items);
+    __builtin_prefetch(&n.moreScripts);
+    __builtin_prefetch(&n.customProps);
+    __builtin_prefetch(&n.listeners);
+    __builtin_prefetch(&n.shader);
+    __builtin_prefetch(&n.shaderParams);
+}
+}  // namespace
+
 void SceneToXML_Append(const SceneDef& scene, std::string& out) {
-    XmlWriter w;
-    w.buf = std::move(out);
-    w.buf.append(XML_DECLARATION);
+    XmlWriter w = xml_writerOver(std::move(out));
+    w.put(XML_DECLARATION);
     const bool component = !scene.component.empty();
     const char* root = component ? "component" : "scene";
     xml_open(w, root);
@@ -835,6 +849,9 @@ void SceneToXML_Append(const SceneDef& scene, std::string& out) {
     const auto count = static_cast<int64_t>(scene.nodes.size());
     for (int64_t i = 0; i < count; ++i) {
         const NodeDef& n = scene.nodes[static_cast<size_t>(i)];
+        // A node record is large and every node reads a few fields spread
+        // over it: fetch those of a node a little ahead while this one is written.
+        if (i + 4 < count) prefetchNode(scene.nodes[static_cast<size_t>(i + 4)]);
         while (!open.empty() && open.back() != n.parent) {
             open.pop_back();
             xml_close(w, "node");
@@ -858,7 +875,7 @@ void SceneToXML_Append(const SceneDef& scene, std::string& out) {
         xml_close(w, "node");
     }
     xml_close(w, root);
-    out = std::move(w.buf);
+    out = xml_take(w);
 }
 
 std::string SceneToXML(const SceneDef& scene) {

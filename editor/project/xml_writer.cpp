@@ -3,65 +3,98 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace ambervane_editor {
 
 XmlWriter xmlWriter() { return XmlWriter{}; }
 
+void XmlWriter::grow(size_t n) {
+    size_t want = std::max({buf.size() * 2, len + n, size_t{4096}});
+    buf.resize(want);
+}
+
+std::string xml_take(XmlWriter& w) {
+    w.buf.resize(w.len);
+    std::string out = std::move(w.buf);
+    w.buf.clear();
+    w.len = 0;
+    return out;
+}
+
+XmlWriter xml_writerOver(std::string&& text) {
+    XmlWriter w;
+    w.len = text.size();
+    w.buf = std::move(text);
+    return w;
+}
+
 static void tabs(XmlWriter& w) {
-    if (w.depth > 0) w.buf.append(static_cast<size_t>(w.depth), '\t');
+    if (w.depth > 0) {
+        auto n = static_cast<size_t>(w.depth);
+        std::memset(w.reserve(n), '\t', n);
+        w.len += n;
+    }
 }
 
 void xml_open(XmlWriter& w, std::string_view name) {
     tabs(w);
-    w.buf.push_back('<');
-    w.buf.append(name);
+    w.put('<');
+    w.put(name);
 }
 
 void xml_endOpen(XmlWriter& w) {
-    w.buf.append(">\n");
+    w.put(">\n", 2);
     w.depth++;
 }
 
-void xml_closeEmpty(XmlWriter& w) { w.buf.append("/>\n"); }
+void xml_closeEmpty(XmlWriter& w) { w.put("/>\n", 3); }
 
 void xml_close(XmlWriter& w, std::string_view name) {
     w.depth--;
     tabs(w);
-    w.buf.append("</");
-    w.buf.append(name);
-    w.buf.append(">\n");
+    w.put("</", 2);
+    w.put(name);
+    w.put(">\n", 2);
 }
 
 static inline void attrStart(XmlWriter& w, std::string_view name) {
-    w.buf.push_back(' ');
-    w.buf.append(name);
-    w.buf.append("=\"");
+    char* p = w.reserve(name.size() + 3);
+    *p++ = ' ';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '=';
+    *p++ = '"';
+    w.len += name.size() + 3;
 }
 
 void xml_attr(XmlWriter& w, std::string_view name, std::string_view text) {
     attrStart(w, name);
-    AppendEscapedXML(w.buf, text);
-    w.buf.push_back('"');
+    xml_putEscaped(w, text);
+    w.put('"');
 }
 
 void xml_attrRaw(XmlWriter& w, std::string_view name, std::string_view text) {
     attrStart(w, name);
-    w.buf.append(text);
-    w.buf.push_back('"');
+    w.put(text);
+    w.put('"');
 }
 
 void xml_attrInt(XmlWriter& w, std::string_view name, int64_t v) {
-    char tmp[24];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-    xml_attrRaw(w, name, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+    attrStart(w, name);
+    char* p = w.reserve(24);
+    auto r = std::to_chars(p, p + 24, v);
+    *r.ptr = '"';
+    w.len += static_cast<size_t>(r.ptr - p) + 1;
 }
 
 void xml_attrUint(XmlWriter& w, std::string_view name, uint64_t v) {
-    char tmp[24];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-    xml_attrRaw(w, name, std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+    attrStart(w, name);
+    char* p = w.reserve(24);
+    auto r = std::to_chars(p, p + 24, v);
+    *r.ptr = '"';
+    w.len += static_cast<size_t>(r.ptr - p) + 1;
 }
 
 void xml_attrBool(XmlWriter& w, std::string_view name, bool v) {
@@ -70,13 +103,55 @@ void xml_attrBool(XmlWriter& w, std::string_view name, bool v) {
 
 void xml_attrF32(XmlWriter& w, std::string_view name, float v) {
     attrStart(w, name);
-    AppendF32(w.buf, v);
-    w.buf.push_back('"');
+    char* p = w.reserve(40);
+    char* e = WriteF32(p, v);
+    *e++ = '"';
+    w.len += static_cast<size_t>(e - p);
 }
 
 void AppendF32(std::string& out, float v) {
-    if (std::isnan(v)) { out.append("NaN"); return; }
-    if (std::isinf(v)) { out.append(v > 0 ? "+Inf" : "-Inf"); return; }
+    char tmp[40];
+    out.append(tmp, static_cast<size_t>(WriteF32(tmp, v) - tmp));
+}
+
+char* WriteF32(char* out, float v) {
+    auto lit = [&](std::string_view t) {
+        std::memcpy(out, t.data(), t.size());
+        return out + t.size();
+    };
+    if (std::isnan(v)) return lit("NaN");
+    if (std::isinf(v)) return lit(v > 0 ? "+Inf" : "-Inf");
+    // Fast path for the common values of scene files (positions, sizes,
+    // multiples of a thousandth). When v is exactly a decimal of at most seven
+    // significant digits, no shorter decimal reads back as v (it would differ
+    // by at least 1e-7 relative, more than half a float step), so that exact
+    // decimal is the shortest form. Integers below 1e6 (six digits) and
+    // thousandths below 1e4 (m = v * 1000 below 1e7) qualify; both print in
+    // plain notation. Everything else takes the general path.
+    {
+        const double av = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
+        if (av < 1e6 && av == static_cast<double>(static_cast<int64_t>(av)) && !(v == 0 && std::signbit(v))) {
+            if (v < 0) *out++ = '-';
+            return std::to_chars(out, out + 24, static_cast<int64_t>(av)).ptr;
+        }
+        const double d = static_cast<double>(v) * 1000.0;  // exact: 24-bit mantissa times 1000
+        const double ad = d < 0 ? -d : d;
+        if (ad < 1e7 && ad == static_cast<double>(static_cast<int64_t>(ad))) {
+            auto m = static_cast<int64_t>(ad);
+            if (d < 0) *out++ = '-';
+            int64_t ip = m / 1000, fp = m % 1000;
+            out = std::to_chars(out, out + 24, ip).ptr;
+            if (fp) {
+                *out++ = '.';
+                *out++ = static_cast<char>('0' + fp / 100);
+                if (fp % 100) {
+                    *out++ = static_cast<char>('0' + fp / 10 % 10);
+                    if (fp % 10) *out++ = static_cast<char>('0' + fp % 10);
+                }
+            }
+            return out;
+        }
+    }
     // Shortest round-trip digits come from to_chars in scientific form
     // ("-d.ddde+XX"); the layout (plain or exponent) is ours, so it does not
     // depend on the library's choice for the general form.
@@ -86,8 +161,10 @@ void AppendF32(std::string& out, float v) {
     const char* end = r.ptr;
     char digits[24];
     int nd = 0;
-    bool neg = false;
-    if (*p == '-') { neg = true; ++p; }
+    if (*p == '-') {
+        *out++ = '-';
+        ++p;
+    }
     while (p < end && *p != 'e') {
         if (*p != '.') digits[nd++] = *p;
         ++p;
@@ -97,37 +174,33 @@ void AppendF32(std::string& out, float v) {
         ++p;  // 'e'
         std::from_chars(*p == '+' ? p + 1 : p, end, exp);
     }
-    while (nd > 1 && digits[nd - 1] == '0') --nd;  // "1.000e+03" style trailing zeros
-    char outb[64];
-    int n = 0;
-    if (neg) outb[n++] = '-';
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
     if (exp >= -4 && exp <= 5) {
         if (exp < 0) {
-            outb[n++] = '0';
-            outb[n++] = '.';
-            for (int i = 0; i < -exp - 1; ++i) outb[n++] = '0';
-            for (int i = 0; i < nd; ++i) outb[n++] = digits[i];
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = 0; i < -exp - 1; ++i) *out++ = '0';
+            for (int i = 0; i < nd; ++i) *out++ = digits[i];
         } else {
-            for (int i = 0; i <= exp; ++i) outb[n++] = i < nd ? digits[i] : '0';
+            for (int i = 0; i <= exp; ++i) *out++ = i < nd ? digits[i] : '0';
             if (nd > exp + 1) {
-                outb[n++] = '.';
-                for (int i = exp + 1; i < nd; ++i) outb[n++] = digits[i];
+                *out++ = '.';
+                for (int i = exp + 1; i < nd; ++i) *out++ = digits[i];
             }
         }
     } else {
-        outb[n++] = digits[0];
+        *out++ = digits[0];
         if (nd > 1) {
-            outb[n++] = '.';
-            for (int i = 1; i < nd; ++i) outb[n++] = digits[i];
+            *out++ = '.';
+            for (int i = 1; i < nd; ++i) *out++ = digits[i];
         }
-        outb[n++] = 'e';
-        outb[n++] = exp < 0 ? '-' : '+';
+        *out++ = 'e';
+        *out++ = exp < 0 ? '-' : '+';
         int a = exp < 0 ? -exp : exp;
-        if (a < 10) outb[n++] = '0';
-        auto er = std::to_chars(outb + n, outb + sizeof outb, a);
-        n = static_cast<int>(er.ptr - outb);
+        if (a < 10) *out++ = '0';
+        out = std::to_chars(out, out + 8, a).ptr;
     }
-    out.append(outb, static_cast<size_t>(n));
+    return out;
 }
 
 std::string FormatF32(float v) {
@@ -163,12 +236,18 @@ static int validSequence(const unsigned char* p, const unsigned char* end, bool*
 
 static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
-void AppendEscapedXML(std::string& out, std::string_view text) {
+static inline void put(std::string& s, std::string_view t) { s.append(t); }
+static inline void put(std::string& s, const char* p, size_t n) { s.append(p, n); }
+static inline void put(XmlWriter& w, std::string_view t) { w.put(t); }
+static inline void put(XmlWriter& w, const char* p, size_t n) { w.put(p, n); }
+
+template <class Out>
+static void escapeInto(Out& out, std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     const auto* run = p;  // start of bytes that are copied unchanged
     auto flush = [&](const unsigned char* upto) {
-        if (upto > run) out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(upto - run));
+        if (upto > run) put(out, reinterpret_cast<const char*>(run), static_cast<size_t>(upto - run));
     };
     while (p < end) {
         unsigned c = *p;
@@ -181,27 +260,41 @@ void AppendEscapedXML(std::string& out, std::string_view text) {
             int len = validSequence(p, end, &notXml);
             if (len > 0 && !notXml) { p += len; continue; }
             flush(p);
-            out.append(REPLACEMENT);
+            put(out, REPLACEMENT);
             p += len > 0 ? len : 1;
             run = p;
             continue;
         }
         flush(p);
         switch (c) {
-            case '&': out.append("&amp;"); break;
-            case '<': out.append("&lt;"); break;
-            case '>': out.append("&gt;"); break;
-            case '"': out.append("&quot;"); break;
-            case '\'': out.append("&apos;"); break;
-            case '\n': out.append("&#10;"); break;
-            case '\t': out.append("&#9;"); break;
-            case '\r': out.append("&#13;"); break;
-            default: out.append(REPLACEMENT); break;
+            case '&': put(out, "&amp;"); break;
+            case '<': put(out, "&lt;"); break;
+            case '>': put(out, "&gt;"); break;
+            case '"': put(out, "&quot;"); break;
+            case '\'': put(out, "&apos;"); break;
+            case '\n': put(out, "&#10;"); break;
+            case '\t': put(out, "&#9;"); break;
+            case '\r': put(out, "&#13;"); break;
+            default: put(out, REPLACEMENT); break;
         }
         ++p;
         run = p;
     }
     flush(p);
+}
+
+void AppendEscapedXML(std::string& out, std::string_view text) { escapeInto(out, text); }
+
+void xml_putEscaped(XmlWriter& w, std::string_view text) {
+    // Most values need no escaping: copy them in one piece.
+    bool plain = true;
+    for (unsigned char c : text)
+        if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
+            plain = false;
+            break;
+        }
+    if (plain) w.put(text);
+    else escapeInto(w, text);
 }
 
 std::string EscapeXML(std::string_view text) {
@@ -234,9 +327,9 @@ void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a
 }
 
 void xml_attrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    attrStart(w, name);
-    AppendColorHex(w.buf, r, g, b, a);
-    w.buf.push_back('"');
+    std::string t;
+    AppendColorHex(t, r, g, b, a);
+    xml_attrRaw(w, name, t);
 }
 
 }  // namespace ambervane_editor

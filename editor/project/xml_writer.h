@@ -5,15 +5,42 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace ambervane_editor {
 
+// Text is appended through a cursor into storage that grows by doubling, so
+// the many small pieces of a document cost a bounds check and a copy each.
+// Take the finished text with xml_take (or look at it with xml_text).
 struct XmlWriter {
-    std::string buf;
+    std::string buf;  // storage: the first `len` bytes are the text
+    size_t len = 0;
     int depth = 0;
+
+    // Room for n more bytes at the cursor.
+    char* reserve(size_t n) {
+        if (buf.size() - len < n) grow(n);
+        return buf.data() + len;
+    }
+    void put(const char* s, size_t n) {
+        std::memcpy(reserve(n), s, n);
+        len += n;
+    }
+    void put(std::string_view s) { put(s.data(), s.size()); }
+    void put(char c) {
+        *reserve(1) = c;
+        len++;
+    }
+    void grow(size_t n);
 };
+
+inline std::string_view xml_text(const XmlWriter& w) { return std::string_view(w.buf.data(), w.len); }
+// The finished text; the writer is left empty.
+std::string xml_take(XmlWriter& w);
+// Continues writing after the text already in `text` (reusing its storage).
+XmlWriter xml_writerOver(std::string&& text);
 
 // The declaration line every engine XML file starts with (with its line feed).
 inline constexpr std::string_view XML_DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -45,6 +72,8 @@ void xml_attrRaw(XmlWriter& w, std::string_view name, std::string_view text);
 // value; plain notation when the decimal exponent is -4..5, otherwise
 // d.ddde±XX; "NaN", "+Inf", "-Inf" for the special values.
 void AppendF32(std::string& out, float v);
+// The same into a buffer of at least 32 bytes; returns the end of the text.
+char* WriteF32(char* p, float v);
 std::string FormatF32(float v);
 
 // Appends `text` escaped for a double-quoted attribute value. Besides the five
@@ -52,6 +81,7 @@ std::string FormatF32(float v);
 // would be normalised to a space by any conforming reader), other control
 // characters and malformed UTF-8 become U+FFFD (they cannot appear in XML 1.0).
 void AppendEscapedXML(std::string& out, std::string_view text);
+void xml_putEscaped(XmlWriter& w, std::string_view text);
 std::string EscapeXML(std::string_view text);
 
 // Published 64-bit FNV-1a over the bytes of a text.

@@ -66,7 +66,7 @@ TEST(AnimWriter, AnimationAttributes) {
         r.edit(a);
         XmlWriter w;
         writeAnimation(w, a);
-        EXPECT_EQ(w.buf, r.expected) << r.what;
+        EXPECT_EQ(xml_text(w), r.expected) << r.what;
     }
 }
 

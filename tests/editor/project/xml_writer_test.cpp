@@ -74,7 +74,7 @@ TEST(XmlWriter, ElementFrame) {
     xml_closeEmpty(w);
     xml_close(w, "b");
     xml_close(w, "root");
-    EXPECT_EQ(w.buf,
+    EXPECT_EQ(xml_text(w),
               "<root n=\"-3\">\n\t<child/>\n\t<b on=\"true\" f=\"0.5\" t=\"a&amp;b\">\n\t\t<c/>\n\t</b>\n</root>\n");
     EXPECT_EQ(w.depth, 0);
 }
