@@ -137,7 +137,9 @@ void widget_advance_focus(Widget_Store& store, bool shift) {
   if (store.focusables.empty()) return;
   std::vector<Focusable_Entry> kept;
   kept.reserve(store.focusables.size());
-  const Rect& m = store.modal_rect_prev;
+  // Runs before the frame start rotates the rectangles: the card painted in
+  // the previous frame is still in modal_rect.
+  const Rect& m = store.modal_rect;
   if (rect_has_area(m)) {
     for (const Focusable_Entry& e : store.focusables) {
       auto it = store.states.find(e.id);
