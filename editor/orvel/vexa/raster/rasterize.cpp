@@ -190,9 +190,16 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     float ymin, ymax, x0, y0, dxdy;
     int8_t dir;
   };
-  thread_local std::vector<Active> sorted, active;
-  thread_local std::vector<Crossing> xs;
-  thread_local std::vector<float> acc;
+  thread_local std::vector<Active> tl_sorted, tl_active;
+  thread_local std::vector<Crossing> tl_xs;
+  thread_local std::vector<float> tl_acc, tl_cover;
+  std::vector<Active>& sorted = tl_sorted;
+  std::vector<Active>& active = tl_active;
+  std::vector<Crossing>& xs = tl_xs;
+  std::vector<float>& acc = tl_acc;
+  // Pixels wholly inside a span get their quarter through a running sum
+  // (cover), so a span costs two partial pixels however wide it is.
+  std::vector<float>& cover = tl_cover;
   sorted.clear();
   for (const Edge& e : edges) {
     if (e.y0 == e.y1 || !std::isfinite(e.x0 + e.x1 + e.y0 + e.y1)) continue;
@@ -208,9 +215,10 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   std::sort(sorted.begin(), sorted.end(), [](const Active& a, const Active& b) { return a.ymin < b.ymin; });
   active.clear();
   acc.assign(size_t(width), 0.0f);
+  cover.assign(size_t(width) + 1, 0.0f);
+  const float fw = float(width);
   size_t next = 0;
   for (int row = 0; row < height; row++) {
-    std::fill(acc.begin(), acc.end(), 0.0f);
     bool any = false;
     for (int k = 0; k < 4; k++) {
       float y = float(row) + (float(k) + 0.5f) * 0.25f;
@@ -236,24 +244,35 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
       int wind = 0;
       for (size_t i = 0; i < xs.size(); i++) {
         if (wind != 0 && i > 0 && xs[i].x > xs[i - 1].x) {
-          float x0 = xs[i - 1].x, x1 = xs[i].x;
-          int c0 = std::max(0, int(std::max(x0, -1.0f)));
-          int c1 = std::min(int(std::min(x1, float(width))), width - 1);
-          for (int c = c0; c <= c1; c++) {
-            float ov = std::min(float(c + 1), x1) - std::max(float(c), x0);
-            if (ov > 0) acc[size_t(c)] += ov * 0.25f;
+          // Only [0, width) of the span counts.
+          float x0 = std::max(xs[i - 1].x, 0.0f), x1 = std::min(xs[i].x, fw);
+          if (x1 > x0) {
+            int c0 = int(x0), c1 = int(x1);
+            if (c0 == c1) {
+              acc[size_t(c0)] += (x1 - x0) * 0.25f;
+            } else {
+              acc[size_t(c0)] += (float(c0 + 1) - x0) * 0.25f;
+              cover[size_t(c0) + 1] += 0.25f;
+              cover[size_t(c1)] -= 0.25f;
+              if (c1 < width) acc[size_t(c1)] += (x1 - float(c1)) * 0.25f;
+            }
+            any = true;
           }
-          any = true;
         }
         wind += xs[i].dir;
       }
     }
     if (!any) continue;
     uint8_t* dst = out.pixels.data() + size_t(row) * width;
+    float run = 0;
     for (int c = 0; c < width; c++) {
-      float v = std::min(std::max(acc[size_t(c)] * 255.0f, 0.0f), 255.0f);
+      run += cover[size_t(c)];
+      float v = std::min(std::max((acc[size_t(c)] + run) * 255.0f, 0.0f), 255.0f);
       dst[c] = uint8_t(int(v + 0.5f));
+      acc[size_t(c)] = 0;
+      cover[size_t(c)] = 0;
     }
+    cover[size_t(width)] = 0;
   }
   return 0;
 }

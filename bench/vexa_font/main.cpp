@@ -1,0 +1,99 @@
+// Times our glyph path (outline + rasterise, unhinted) against FreeType's
+// FT_Load_Glyph + FT_Render_Glyph (unhinted) on the same glyphs at 12, 16,
+// 24 and 96 px, and cmap lookups against FT_Get_Char_Index. Ratios above 1
+// mean we are faster.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ambervane_fonts/fonts.h"
+#include "vexa/font.h"
+#include "vexa/raster/rasterize.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+volatile uint64_t sink = 0;
+
+void bench_font(FT_Library lib, ambervane_fonts::Embedded_Font which, const std::u32string& text) {
+  auto bytes = ambervane_fonts::embedded_font(which);
+  vexa::Font font;
+  if (vexa::font_load(bytes, font) != vexa::Parse_Error::None) {
+    std::printf("cannot load font\n");
+    return;
+  }
+  FT_Face face;
+  if (FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), 0, &face)) return;
+  std::vector<uint16_t> glyphs;
+  for (char32_t c : text) glyphs.push_back(uint16_t(vexa::parse::cmap_lookup(font._cmap, uint32_t(c))));
+  std::printf("%s, %zu glyphs per pass\n", std::string(ambervane_fonts::embedded_font_file(which)).c_str(),
+              glyphs.size());
+  std::printf("  %5s %12s %12s %8s\n", "size", "ours ns/gl", "ft ns/gl", "ft/ours");
+  std::vector<vexa::raster::Edge> edges;
+  vexa::Outline outline;
+  vexa::raster::Bitmap bm;
+  for (float size : {12.0f, 16.0f, 24.0f, 96.0f}) {
+    int passes = size > 50 ? 200 : 1000;
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    double best_ours = 1e9, best_ft = 1e9;
+    for (int round = 0; round < 3; round++) {
+      auto t0 = Clock::now();
+      for (int p = 0; p < passes; p++)
+        for (size_t i = 0; i < glyphs.size(); i++) {
+          vexa::font_glyph_outline(font, glyphs[i], outline);
+          int left, top;
+          vexa::raster::rasterize(outline, font.units_per_em, edges, uint8_t(i & 3), size, nullptr, bm, left, top);
+          sink += bm.pixels.size();
+        }
+      best_ours = std::min(best_ours, seconds_since(t0));
+      t0 = Clock::now();
+      for (int p = 0; p < passes; p++)
+        for (size_t i = 0; i < glyphs.size(); i++) {
+          FT_Load_Glyph(face, glyphs[i], FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+          sink += face->glyph->bitmap.rows;
+        }
+      best_ft = std::min(best_ft, seconds_since(t0));
+    }
+    double n = double(passes) * double(glyphs.size());
+    std::printf("  %5.0f %12.0f %12.0f %8.2f\n", double(size), best_ours / n * 1e9, best_ft / n * 1e9,
+                best_ft / best_ours);
+  }
+  // cmap lookups over the BMP and the emoji planes.
+  const int passes = 20;
+  double best_ours = 1e9, best_ft = 1e9;
+  for (int round = 0; round < 3; round++) {
+    auto t0 = Clock::now();
+    for (int p = 0; p < passes; p++)
+      for (uint32_t cp = 0; cp < 0x20000; cp += 3) sink += vexa::parse::cmap_lookup(font._cmap, cp);
+    best_ours = std::min(best_ours, seconds_since(t0));
+    t0 = Clock::now();
+    for (int p = 0; p < passes; p++)
+      for (uint32_t cp = 0; cp < 0x20000; cp += 3) sink += FT_Get_Char_Index(face, cp);
+    best_ft = std::min(best_ft, seconds_since(t0));
+  }
+  double n = passes * (0x20000 / 3.0);
+  std::printf("  cmap  %10.1f %12.1f %8.2f  (ns per lookup)\n", best_ours / n * 1e9, best_ft / n * 1e9,
+              best_ft / best_ours);
+  FT_Done_Face(face);
+}
+
+}  // namespace
+
+int main() {
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib)) return 1;
+  std::u32string latin = U"The quick brown fox jumps over the lazy dog 0123456789 @&%?!";
+  bench_font(lib, ambervane_fonts::Embedded_Font::Inter_Regular, latin);
+  bench_font(lib, ambervane_fonts::Embedded_Font::Liberation_Mono, latin);
+  bench_font(lib, ambervane_fonts::Embedded_Font::Open_Sans, latin);
+  FT_Done_FreeType(lib);
+  return 0;
+}
