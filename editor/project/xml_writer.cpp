@@ -121,6 +121,7 @@ char* WriteF32(char* out, float v) {
     };
     if (std::isnan(v)) return lit("NaN");
     if (std::isinf(v)) return lit(v > 0 ? "+Inf" : "-Inf");
+    if (v == 0) return lit(std::signbit(v) ? "-0" : "0");
     // Fast path for the common values of scene files (positions, sizes,
     // multiples of a thousandth). When v is exactly a decimal of at most seven
     // significant digits, no shorter decimal reads back as v (it would differ
@@ -130,7 +131,7 @@ char* WriteF32(char* out, float v) {
     // plain notation. Everything else takes the general path.
     {
         const double av = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
-        if (av < 1e6 && av == static_cast<double>(static_cast<int64_t>(av)) && !(v == 0 && std::signbit(v))) {
+        if (av < 1e6 && av == static_cast<double>(static_cast<int64_t>(av))) {
             if (v < 0) *out++ = '-';
             return std::to_chars(out, out + 24, static_cast<int64_t>(av)).ptr;
         }

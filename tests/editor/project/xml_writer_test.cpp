@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -95,4 +97,49 @@ TEST(XmlWriter, Fnv1a64) {
     EXPECT_EQ(Fnv1a64(""), 0xcbf29ce484222325ull);
     EXPECT_EQ(Fnv1a64("a"), 0xaf63dc4c8601ec8cull);
     EXPECT_EQ(Fnv1a64("foobar"), 0x85944171f73967e8ull);
+}
+
+// The shortest digits of a float as to_chars finds them, laid out by the
+// plain/exponent rule: the reference the writer's fast path must match.
+static std::string referenceF32(float v) {
+    char sci[48];
+    auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+    std::string s(sci, r.ptr);
+    bool neg = s[0] == '-';
+    if (neg) s.erase(0, 1);
+    size_t e = s.find('e');
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.') digits += s[i];
+    int exp = std::stoi(s.substr(e + 1));
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out = neg ? "-" : "";
+    if (exp >= -4 && exp <= 5) {
+        if (exp < 0) {
+            out += "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+        } else {
+            for (int i = 0; i <= exp; ++i) out += i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] : '0';
+            if (static_cast<int>(digits.size()) > exp + 1) out += "." + digits.substr(static_cast<size_t>(exp + 1));
+        }
+    } else {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+        out += buf;
+    }
+    return out;
+}
+
+TEST(XmlWriter, FloatFastPathMatchesShortestDigits) {
+    // Thousandths, halves and integers around every boundary of the fast path.
+    for (int i = -2000000; i <= 2000000; i += 7) {
+        for (float v : {static_cast<float>(i) / 1000.0f, static_cast<float>(i) * 0.25f, static_cast<float>(i),
+                        static_cast<float>(i) * 0.5f + 999000.0f, static_cast<float>(i) / 100.0f + 9999.0f}) {
+            ASSERT_EQ(FormatF32(v), referenceF32(v)) << v;
+        }
+    }
+    for (float v : {-0.0f, 999999.0f, 1000000.0f, 9999.999f, 10000.001f, 0.001f, -0.001f, 0.0005f, 1e-3f, 123.456f})
+        EXPECT_EQ(FormatF32(v), referenceF32(v)) << v;
+    EXPECT_EQ(FormatF32(-0.0f), "-0");
 }
