@@ -79,8 +79,9 @@ bool matches(const Bidi_Case& c, const std::vector<uint8_t>& got) {
   return true;
 }
 
-std::vector<Bidi_Case> readBidiTest(const std::string& text) {
-  std::vector<Bidi_Case> out;
+// Calls fn(case) for every case of BidiTest.txt (one per paragraph direction).
+template <class F>
+void readBidiTest(const std::string& text, F&& fn) {
   std::istringstream in(text);
   std::string line;
   std::vector<int> levels;
@@ -108,17 +109,17 @@ std::vector<Bidi_Case> readBidiTest(const std::string& text) {
       cps.push_back(CLASS_SAMPLE[c]);
     }
     const int bits = std::stoi(ucdtest::trim(f[1]));
+    Bidi_Case c{body, cps, 0, levels};
     for (int b = 0; b < 3; b++) {
       if (!(bits & (1 << b))) continue;
-      const uint8_t para = b == 0 ? autoLevel(classes) : b == 1 ? 0 : 1;
-      out.push_back({body + " (para bit " + std::to_string(1 << b) + ")", cps, para, levels});
+      c.para = b == 0 ? autoLevel(classes) : b == 1 ? 0 : 1;
+      fn(c);
     }
   }
-  return out;
 }
 
-std::vector<Bidi_Case> readBidiCharacterTest(const std::string& text) {
-  std::vector<Bidi_Case> out;
+template <class F>
+void readBidiCharacterTest(const std::string& text, F&& fn) {
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
@@ -134,9 +135,8 @@ std::vector<Bidi_Case> readBidiCharacterTest(const std::string& text) {
     c.para = static_cast<uint8_t>(std::stoi(ucdtest::trim(f[2])));
     std::istringstream lv(f[3]);
     while (lv >> t) c.expected.push_back(t == "x" ? -1 : std::stoi(t));
-    out.push_back(std::move(c));
+    fn(c);
   }
-  return out;
 }
 
 TEST(Bidi, LevelCases) {
@@ -160,9 +160,20 @@ TEST(Bidi, LevelCases) {
        {'a', '(', 'b', ')', 0x301}, 1, {2, 2, 2, 2, 2}},
       {"trailing spaces get the paragraph level", {0x5D0, ' ', ' '}, 0, {1, 0, 0}},
       {"spaces before a tab get the paragraph level", {0x5D0, ' ', '\t', 0x5D0}, 0, {1, 0, 0, 1}},
+      {"N0 compares with sos (R after the embedded run), not the embedding direction",
+       {0x202B, 0x5DC, 0x202C, 'a', '(', 0x5D1, ')'}, 0, {0, 1, 0, 0, 1, 1, 1}},
       {"a paragraph separator does not end the paragraph", {0x202B, 'a', 0x2029, 'b'}, 0, {0, 2, 0, 2}},
   };
   for (const Case& c : cases) EXPECT_EQ(levelsOf(c.cps, c.para), c.levels) << c.what;
+}
+
+TEST(Bidi, PublishedN0DiffersOnlyWhereSosDiffers) {
+  // The same text under the published N0 (embedding direction L): the
+  // brackets follow the Latin context instead.
+  const std::vector<int32_t> cps = {0x202B, 0x5DC, 0x202C, 'a', '(', 0x5D1, ')'};
+  std::vector<uint8_t> levels;
+  resolve_levels_cp_published(cps.data(), cps.size(), 0, levels, Bidi_Published_N0_Embedding);
+  EXPECT_EQ(levels, (std::vector<uint8_t>{0, 1, 0, 0, 0, 1, 0}));
 }
 
 TEST(Bidi, EmptyText) {
@@ -293,15 +304,19 @@ constexpr Departure DEPARTURES[] = {
 };
 constexpr int DEPARTURE_COUNT = sizeof(DEPARTURES) / sizeof(DEPARTURES[0]);
 
-void runConformance(const char* name, const std::vector<Bidi_Case>& cases) {
+template <class Reader>
+void runConformance(const char* name, Reader&& read) {
   int passed = 0, failed = 0, combined = 0;
+  size_t total = 0;
   int excluded[DEPARTURE_COUNT] = {};
   unsigned all = 0;
   for (const Departure& d : DEPARTURES) all |= d.flag;
-  std::vector<uint8_t> alt;
-  for (const Bidi_Case& c : cases) {
-    std::vector<uint8_t> got = levelsOf(c.cps, c.para);
-    if (matches(c, got)) { passed++; continue; }
+  std::vector<uint8_t> alt, got;
+  std::vector<int> offsets;
+  read([&](const Bidi_Case& c) {
+    total++;
+    resolve_levels(utf8(c.cps), c.para, got, offsets);
+    if (matches(c, got)) { passed++; return; }
     // The code point path must agree with the UTF-8 path.
     resolve_levels_cp_published(c.cps.data(), c.cps.size(), c.para, alt, 0);
     EXPECT_EQ(alt, got) << c.raw;
@@ -314,27 +329,28 @@ void runConformance(const char* name, const std::vector<Bidi_Case>& cases) {
       resolve_levels_cp_published(c.cps.data(), c.cps.size(), c.para, alt, all);
       if (matches(c, alt)) { combined++; explained = true; }
     }
-    if (explained) continue;
+    if (explained) return;
     failed++;
     std::string g, e;
     for (uint8_t v : got) g += " " + std::to_string(v);
     for (int v : c.expected) e += v < 0 ? " x" : " " + std::to_string(v);
-    ADD_FAILURE() << name << " mismatch: " << c.raw << "\n  got:" << g << "\n  expected:" << e;
-    if (failed > 20) break;
-  }
-  std::printf("%s: %zu cases, %d pass, %d failed\n", name, cases.size(), passed, failed);
+    if (failed <= 20)
+      ADD_FAILURE() << name << " mismatch: " << c.raw << " (paragraph level " << int(c.para) << ")\n  got:" << g
+                    << "\n  expected:" << e;
+  });
+  std::printf("%s: %zu cases, %d pass, %d failed\n", name, total, passed, failed);
   for (int d = 0; d < DEPARTURE_COUNT; d++)
     std::printf("  excluded %d: stated departure: %s\n", excluded[d], DEPARTURES[d].what);
   std::printf("  excluded %d: several stated departures together\n", combined);
-  EXPECT_GT(passed, static_cast<int>(cases.size() * 9 / 10));
+  EXPECT_GT(passed, static_cast<int>(total * 9 / 10));
 }
 
 TEST(Bidi, ConformanceFiles) {
   const std::string a = ucdtest::readFile(ucdtest::ucd15("BidiTest.txt"));
   const std::string b = ucdtest::readFile(ucdtest::ucd15("BidiCharacterTest.txt"));
   if (a.empty() || b.empty()) GTEST_SKIP() << "unicode-data not installed";
-  runConformance("BidiTest", readBidiTest(a));
-  runConformance("BidiCharacterTest", readBidiCharacterTest(b));
+  runConformance("BidiTest", [&](auto&& fn) { readBidiTest(a, fn); });
+  runConformance("BidiCharacterTest", [&](auto&& fn) { readBidiCharacterTest(b, fn); });
 }
 
 }  // namespace
