@@ -170,6 +170,13 @@ Image_Entry* image_cache_insert(Renderer* r, std::string_view key, uint32_t w, u
                  (int)w, (int)h, (int)px.size());
     return nullptr;
   }
+  // Creating an image past the device's limit is not an error the driver
+  // has to report; refuse it here instead.
+  if (w > r->max_image_dim || h > r->max_image_dim) {
+    std::fprintf(stderr, "orvel: CreateImage (image): %s (%ux%u exceeds the device limit %u)\n",
+                 vk_result_name(VK_ERROR_FORMAT_NOT_SUPPORTED), w, h, r->max_image_dim);
+    return nullptr;
+  }
   const uint32_t mips = image_mip_count(w, h, mipmaps);
   VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
   ii.imageType = VK_IMAGE_TYPE_2D;
@@ -476,12 +483,13 @@ bool image_update_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t
                      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                      VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
     Staging st;
-    upload_chain(r, cb, e->image, w, h, e->mip_count, px.data(), &st);
+    bool ok = upload_chain(r, cb, e->image, w, h, e->mip_count, px.data(), &st);
     vk_image_barrier(cb, e->image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
                      VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                      VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     vk_end_one_shot(r, cb);
     st.release(r);
+    if (!ok) return false;
   }
   ++c.use_counter;
   e->last_use = c.use_counter;

@@ -183,6 +183,11 @@ static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out)
 VkImage image_create_target(Renderer* r, std::string_view key, uint32_t width, uint32_t height) {
   if (!r || !r->device || width == 0 || height == 0) return VK_NULL_HANDLE;
   std::string k(key);
+  if (width > r->max_image_dim || height > r->max_image_dim) {
+    std::fprintf(stderr, "orvel: image_create_target(%s): CreateImage %s\n", k.c_str(),
+                 vk_result_name(VK_ERROR_FORMAT_NOT_SUPPORTED));
+    return VK_NULL_HANDLE;
+  }
   VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
   ii.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
   ii.imageType = VK_IMAGE_TYPE_2D;

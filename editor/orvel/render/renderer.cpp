@@ -117,6 +117,9 @@ bool pick_physical_device(Renderer* r, VkSurfaceKHR surface) {
     return false;
   }
   vkGetPhysicalDeviceMemoryProperties(r->phys_device, &r->mem_props);
+  VkPhysicalDeviceProperties props;
+  vkGetPhysicalDeviceProperties(r->phys_device, &props);
+  r->max_image_dim = props.limits.maxImageDimension2D;
   return true;
 }
 

@@ -208,6 +208,7 @@ struct Renderer {
   VkQueue queue = VK_NULL_HANDLE;
   uint32_t queue_family_idx = 0;
   VkPhysicalDeviceMemoryProperties mem_props{};
+  uint32_t max_image_dim = 0;  // the device's largest 2D image side
   bool lazy_present = true;
   VkPresentModeKHR present_mode = VK_PRESENT_MODE_FIFO_KHR;
   void* wrap_cache = nullptr;  // the text helpers' per-frame wrap cache

@@ -171,6 +171,19 @@ TEST_F(Headless, LoadAndUpdateRejectWrongSizes) {
   EXPECT_NE(err.find("orvel: image_update_pixels(a): size mismatch (w=2 h=2, 12 bytes given)"), std::string::npos);
 }
 
+TEST_F(Headless, ImagesPastTheDeviceLimitAreRefused) {
+  const uint32_t w = r.max_image_dim + 1;
+  ASSERT_GT(w, 1u);
+  std::vector<uint8_t> px((size_t)w * 4, 255);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(image_load_pixels(&r, "huge", w, 1, px, false));
+  EXPECT_EQ(image_create_target(&r, "huge-target", w, 1), VK_NULL_HANDLE);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("orvel: CreateImage (image): "), std::string::npos) << err;
+  EXPECT_NE(err.find("orvel: image_create_target(huge-target): CreateImage "), std::string::npos);
+  EXPECT_TRUE(r.images.entries.empty()) << "a failed insert leaves no entry";
+}
+
 TEST_F(Headless, StreamedUpdatesReuseTheStagingBufferAndShow) {
   auto red = solid(4, 4, 255, 0, 0, 255), blue = solid(4, 4, 0, 0, 255, 255);
   ASSERT_TRUE(image_load_pixels(&r, "live", 4, 4, red, false));
