@@ -68,7 +68,8 @@ bool stash_add_fallback(Glyph_Stash& s, int font, int fallback);
 inline int stash_isize(float size_px) {
   float v = size_px * 10.0f;
   if (!(v > 0)) return 0;
-  if (v > 1e6f) v = 1e6f;
+  // Keys hold the size in 16 bits: sizes above 6,553.5 pixels share one.
+  if (v > 65535.0f) v = 65535.0f;
   return int(v);
 }
 
