@@ -114,7 +114,7 @@ TEST_F(Headless, ImageDroppedWhilePaintingOffscreenStaysUntilRendered) {
 }
 
 TEST_F(Headless, UndecodableFilePrintsEveryTimeAndLeavesNoEntry) {
-  for (const char* name : {"not_an_image.png", "does_not_exist.png"}) {
+  for (const char* name : {"not_an_image.png", "does_not_exist.png", "huge_header.png"}) {
     std::string path = FIX + name;
     for (int i = 0; i < 2; ++i) {
       testing::internal::CaptureStderr();
