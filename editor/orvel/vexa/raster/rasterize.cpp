@@ -220,6 +220,7 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   size_t next = 0;
   for (int row = 0; row < height; row++) {
     bool any = false;
+    int lo = width, hi = 0;  // columns this row touched
     for (int k = 0; k < 4; k++) {
       float y = float(row) + (float(k) + 0.5f) * 0.25f;
       while (next < sorted.size() && sorted[next].ymin <= y) active.push_back(sorted[next++]);
@@ -248,6 +249,8 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
           float x0 = std::max(xs[i - 1].x, 0.0f), x1 = std::min(xs[i].x, fw);
           if (x1 > x0) {
             int c0 = int(x0), c1 = int(x1);
+            lo = std::min(lo, c0);
+            hi = std::max(hi, std::min(c1, width - 1));
             if (c0 == c1) {
               acc[size_t(c0)] += (x1 - x0) * 0.25f;
             } else {
@@ -264,15 +267,16 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     }
     if (!any) continue;
     uint8_t* dst = out.pixels.data() + size_t(row) * width;
+    // Columns outside [lo, hi] got nothing this row and stay 0.
     float run = 0;
-    for (int c = 0; c < width; c++) {
+    for (int c = lo; c <= hi; c++) {
       run += cover[size_t(c)];
       float v = std::min(std::max((acc[size_t(c)] + run) * 255.0f, 0.0f), 255.0f);
       dst[c] = uint8_t(int(v + 0.5f));
       acc[size_t(c)] = 0;
       cover[size_t(c)] = 0;
     }
-    cover[size_t(width)] = 0;
+    cover[size_t(hi) + 1] = 0;
   }
   return 0;
 }
