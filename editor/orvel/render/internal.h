@@ -13,6 +13,8 @@ void renderer_release_all_deferred(Renderer* r);
 
 // The thin platform seam (SDL2 today): Vulkan instance extensions, surface
 // creation and the window's sizes by the framework's size rule.
+// SDL loads the Vulkan library only for windows made with the Vulkan flag.
+bool platform_vk_loader_loaded();
 bool platform_vk_instance_extensions(SDL_Window* w, std::vector<const char*>* out);
 bool platform_vk_create_surface(SDL_Window* w, VkInstance inst, VkSurfaceKHR* out,
                                 const char** error);

@@ -276,6 +276,12 @@ bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_E
   t->window = handle;
   r->targets.push_back(t);
   r->cur = t;
+  if (!embed && !platform_vk_loader_loaded()) {
+    std::fprintf(stderr,
+                 "orvel: Vulkan_GetVkGetInstanceProcAddr returned nil (window missing VULKAN "
+                 "flag?)\n");
+    return false;
+  }
   std::vector<const char*> exts;
   if (embed) {
     exts.assign(embed->instance_exts, embed->instance_exts + embed->instance_ext_count);

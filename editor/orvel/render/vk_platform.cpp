@@ -7,6 +7,8 @@
 
 namespace orvel {
 
+bool platform_vk_loader_loaded() { return platform::vulkan_get_instance_proc_addr() != nullptr; }
+
 bool platform_vk_instance_extensions(SDL_Window* w, std::vector<const char*>* out) {
   return platform::vulkan_instance_extensions(w, out);
 }

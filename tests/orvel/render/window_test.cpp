@@ -244,3 +244,30 @@ TEST_F(Windowed, ImagesDrawnThisFrameAreNotEvicted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowedStartup, WindowWithoutVulkanFlagFailsWithAMessage) {
+  if (!std::getenv("DISPLAY") || !platform::init_video()) GTEST_SKIP() << "no display";
+  Window win;
+  win.handle = platform::create_window("plain", 100, 100, 0);
+  ASSERT_NE(win.handle, nullptr);
+  Renderer r;
+  Renderer_Options o;
+  o.validation = true;
+  testing::internal::CaptureStderr();
+  bool ok = renderer_init(&r, &win, win.handle, nullptr, o);
+  std::string err = testing::internal::GetCapturedStderr();
+  if (ok) {
+    // Another window of this process still holds the library loaded.
+    renderer_destroy(&r);
+    platform::destroy_window(win.handle);
+    GTEST_SKIP() << "Vulkan library already loaded";
+  }
+  EXPECT_NE(err.find("orvel: Vulkan_GetVkGetInstanceProcAddr returned nil"), std::string::npos)
+      << err;
+  renderer_destroy(&r);  // a partly made renderer tears down cleanly
+  platform::destroy_window(win.handle);
+}
+
+}  // namespace
