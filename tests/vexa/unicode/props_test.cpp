@@ -90,7 +90,8 @@ TEST(UcdTable, SearchIsInclusiveAndDefaultsOutside) {
 
   // The BMP index answers exactly like the search, gaps and defaults included.
   std::vector<Prop_Range> w = {{0x41, 0x5A, 1}, {0x100, 0x100, 2}, {0xFFF0, 0x1FFFF, 3}};
-  Prop_Table t = ucd_finish_table(std::vector<Prop_Range>(w), 7, true);
+  // Tables live until the process ends, this one too.
+  static const Prop_Table t = ucd_finish_table(std::vector<Prop_Range>(w), 7, true);
   for (int32_t c = 0; c < 0x20010; c++)
     ASSERT_EQ(prop_lookup(t, c), prop_search(w.data(), w.size(), c, 7)) << c;
 }
