@@ -30,59 +30,23 @@ XmlWriter xml_writerOver(std::string&& text) {
     return w;
 }
 
-static void tabs(XmlWriter& w) {
-    if (w.depth > 0) {
-        auto n = static_cast<size_t>(w.depth);
-        std::memset(w.reserve(n), '\t', n);
-        w.len += n;
-    }
-}
 
-void xml_open(XmlWriter& w, std::string_view name) {
-    tabs(w);
-    w.put('<');
-    w.put(name);
-}
 
-void xml_endOpen(XmlWriter& w) {
-    w.put(">\n", 2);
-    w.depth++;
-}
 
-void xml_closeEmpty(XmlWriter& w) { w.put("/>\n", 3); }
 
 void xml_close(XmlWriter& w, std::string_view name) {
     w.depth--;
-    tabs(w);
+    xml_tabs(w);
     w.put("</", 2);
     w.put(name);
     w.put(">\n", 2);
 }
 
-static inline void attrStart(XmlWriter& w, std::string_view name) {
-    char* p = w.reserve(name.size() + 3);
-    *p++ = ' ';
-    std::memcpy(p, name.data(), name.size());
-    p += name.size();
-    *p++ = '=';
-    *p++ = '"';
-    w.len += name.size() + 3;
-}
 
-void xml_attr(XmlWriter& w, std::string_view name, std::string_view text) {
-    attrStart(w, name);
-    xml_putEscaped(w, text);
-    w.put('"');
-}
 
-void xml_attrRaw(XmlWriter& w, std::string_view name, std::string_view text) {
-    attrStart(w, name);
-    w.put(text);
-    w.put('"');
-}
 
 void xml_attrInt(XmlWriter& w, std::string_view name, int64_t v) {
-    attrStart(w, name);
+    xml_attrStart(w, name);
     char* p = w.reserve(24);
     auto r = std::to_chars(p, p + 24, v);
     *r.ptr = '"';
@@ -90,7 +54,7 @@ void xml_attrInt(XmlWriter& w, std::string_view name, int64_t v) {
 }
 
 void xml_attrUint(XmlWriter& w, std::string_view name, uint64_t v) {
-    attrStart(w, name);
+    xml_attrStart(w, name);
     char* p = w.reserve(24);
     auto r = std::to_chars(p, p + 24, v);
     *r.ptr = '"';
@@ -101,13 +65,6 @@ void xml_attrBool(XmlWriter& w, std::string_view name, bool v) {
     xml_attrRaw(w, name, v ? "true" : "false");
 }
 
-void xml_attrF32(XmlWriter& w, std::string_view name, float v) {
-    attrStart(w, name);
-    char* p = w.reserve(40);
-    char* e = WriteF32(p, v);
-    *e++ = '"';
-    w.len += static_cast<size_t>(e - p);
-}
 
 void AppendF32(std::string& out, float v) {
     char tmp[40];

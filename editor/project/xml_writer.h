@@ -47,13 +47,42 @@ inline constexpr std::string_view XML_DECLARATION = "<?xml version=\"1.0\" encod
 
 XmlWriter xmlWriter();
 
-void xml_open(XmlWriter& w, std::string_view name);
-void xml_endOpen(XmlWriter& w);
-void xml_closeEmpty(XmlWriter& w);
+inline void xml_tabs(XmlWriter& w) {
+    if (w.depth > 0) {
+        auto n = static_cast<size_t>(w.depth);
+        std::memset(w.reserve(n), '\t', n);
+        w.len += n;
+    }
+}
+inline void xml_open(XmlWriter& w, std::string_view name) {
+    xml_tabs(w);
+    w.put('<');
+    w.put(name);
+}
+inline void xml_endOpen(XmlWriter& w) {
+    w.put(">\n", 2);
+    w.depth++;
+}
+inline void xml_closeEmpty(XmlWriter& w) { w.put("/>\n", 3); }
 void xml_close(XmlWriter& w, std::string_view name);
 
 // attr for each value kind. Text is escaped; enumerations are passed by name.
-void xml_attr(XmlWriter& w, std::string_view name, std::string_view text);
+// ` name="`
+inline void xml_attrStart(XmlWriter& w, std::string_view name) {
+    char* p = w.reserve(name.size() + 3);
+    *p++ = ' ';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '=';
+    *p = '"';
+    w.len += name.size() + 3;
+}
+void xml_putEscaped(XmlWriter& w, std::string_view text);
+inline void xml_attr(XmlWriter& w, std::string_view name, std::string_view text) {
+    xml_attrStart(w, name);
+    xml_putEscaped(w, text);
+    w.put('"');
+}
 inline void xml_attr(XmlWriter& w, std::string_view name, const char* text) {
     xml_attr(w, name, std::string_view(text));
 }
@@ -63,17 +92,28 @@ inline void xml_attr(XmlWriter& w, std::string_view name, const std::string& tex
 void xml_attrInt(XmlWriter& w, std::string_view name, int64_t v);
 void xml_attrUint(XmlWriter& w, std::string_view name, uint64_t v);
 void xml_attrBool(XmlWriter& w, std::string_view name, bool v);
-void xml_attrF32(XmlWriter& w, std::string_view name, float v);
+char* WriteF32(char* p, float v);
+inline void xml_attrF32(XmlWriter& w, std::string_view name, float v) {
+    xml_attrStart(w, name);
+    char* p = w.reserve(40);
+    char* e = WriteF32(p, v);
+    *e++ = '"';
+    w.len += static_cast<size_t>(e - p);
+}
 // Attribute whose value is already in its final, escape-free form (numbers,
 // colours, layer lists built by the caller).
-void xml_attrRaw(XmlWriter& w, std::string_view name, std::string_view text);
+inline void xml_attrRaw(XmlWriter& w, std::string_view name, std::string_view text) {
+    xml_attrStart(w, name);
+    w.put(text);
+    w.put('"');
+}
 
 // Appends the float text: shortest digits that read back as the same 32-bit
 // value; plain notation when the decimal exponent is -4..5, otherwise
 // d.ddde±XX; "NaN", "+Inf", "-Inf" for the special values.
 void AppendF32(std::string& out, float v);
-// The same into a buffer of at least 32 bytes; returns the end of the text.
-char* WriteF32(char* p, float v);
+// The same into a buffer of at least 32 bytes; returns the end of the text
+// (WriteF32, declared above).
 std::string FormatF32(float v);
 
 // Appends `text` escaped for a double-quoted attribute value. Besides the five
@@ -81,7 +121,6 @@ std::string FormatF32(float v);
 // would be normalised to a space by any conforming reader), other control
 // characters and malformed UTF-8 become U+FFFD (they cannot appear in XML 1.0).
 void AppendEscapedXML(std::string& out, std::string_view text);
-void xml_putEscaped(XmlWriter& w, std::string_view text);
 std::string EscapeXML(std::string_view text);
 
 // Published 64-bit FNV-1a over the bytes of a text.
