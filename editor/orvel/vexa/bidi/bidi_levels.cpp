@@ -261,33 +261,35 @@ void buildSequences(Scratch& s, int n, const uint8_t* levels) {
 }
 
 void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) {
+  // The positions of the sequence (its runs' code points without BN), and a
+  // compact copy of their classes that the rules run over. Which classes occur
+  // decides which rules can change anything; typical text skips most passes.
   std::vector<int>& pos = s.positions;
-  pos.clear();
-  for (int r = s.seq_first[seq]; r >= 0; r = s.run_next[r])
-    for (int i = s.runs[r].start; i < s.runs[r].end; i++)
-      if (s.cls[i] != BC_BN) pos.push_back(i);
-  const int m = static_cast<int>(pos.size());
-  if (m == 0) return;
-  // The rules run over a compact copy of the sequence's classes.
-  s.seq_cls.resize(m);
+  pos.resize(n);
+  s.seq_cls.resize(n);
   uint8_t* cls = s.seq_cls.data();
-  // Which classes occur decides which rules can change anything; typical
-  // text skips most passes.
+  int m = 0;
   uint32_t present = 0;
   s.bracket_pos.clear();
-  for (int k = 0; k < m; k++) {
-    const uint8_t c = s.cls[pos[k]];
-    cls[k] = c;
-    present |= 1u << c;
-    // Every paired bracket is of class ON in the data: only those are
-    // candidates for N0.
-    if (s.initial[pos[k]] == BC_ON) {
-      const int32_t cp = s.cps[pos[k]];
-      if (cp < 0x80 ? (cp == '(' || cp == ')' || cp == '[' || cp == ']' || cp == '{' || cp == '}')
-                    : cp >= 0x0F3A)
-        s.bracket_pos.push_back(k);
+  for (int r = s.seq_first[seq]; r >= 0; r = s.run_next[r]) {
+    for (int i = s.runs[r].start; i < s.runs[r].end; i++) {
+      const uint8_t c = s.cls[i];
+      if (c == BC_BN) continue;
+      pos[m] = i;
+      cls[m] = c;
+      present |= 1u << c;
+      // Every paired bracket is of class ON in the data: only those are
+      // candidates for N0.
+      if (s.initial[i] == BC_ON) {
+        const int32_t cp = s.cps[i];
+        if (cp < 0x80 ? (cp == '(' || cp == ')' || cp == '[' || cp == ']' || cp == '{' || cp == '}')
+                      : cp >= 0x0F3A)
+          s.bracket_pos.push_back(m);
+      }
+      m++;
     }
   }
+  if (m == 0) return;
   auto has = [&](uint8_t c) { return (present >> c) & 1; };
 
   const uint8_t e = levels[pos[0]];
@@ -440,26 +442,28 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
   constexpr uint32_t NEUTRALS = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_ON) |
                                 (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
   const bool any_neutral = (present & NEUTRALS) || had_separators;
-  // N1, N2
+  // I1, I2 as a table over the four classes that remain after N1 and N2.
+  uint8_t lv[BC_COUNT];
+  std::fill(lv, lv + BC_COUNT, e);
+  lv[BC_L] = (e & 1) ? e + 1 : e;
+  lv[BC_R] = (e & 1) ? e : e + 1;
+  lv[BC_EN] = lv[BC_AN] = (e & ~1) + 2;
+  for (uint8_t& l : lv) l = std::min(l, MAX_DEPTH);
+  // N1, N2, with the levels written as each position is settled.
   const uint8_t edir = dirOf(e);
-  for (int k = 0; k < m && any_neutral;) {
-    if (!isNeutral(cls[k])) { k++; continue; }
+  for (int k = 0; k < m;) {
+    if (!any_neutral || !isNeutral(cls[k])) {
+      levels[pos[k]] = lv[cls[k]];
+      k++;
+      continue;
+    }
     int j = k;
     while (j < m && isNeutral(cls[j])) j++;
-    uint8_t b = k == 0 ? sos : strongN(cls[k - 1]);
-    uint8_t a = j == m ? eos : strongN(cls[j]);
-    const uint8_t d = (b == a && b != BC_ON) ? b : edir;
-    for (int q = k; q < j; q++) cls[q] = d;
+    const uint8_t b = k == 0 ? sos : strongN(cls[k - 1]);
+    const uint8_t a = j == m ? eos : strongN(cls[j]);
+    const uint8_t level = lv[(b == a && b != BC_ON) ? b : edir];
+    for (int q = k; q < j; q++) levels[pos[q]] = level;
     k = j;
-  }
-  // I1, I2
-  for (int k = 0; k < m; k++) {
-    const uint8_t c = cls[k];
-    int lvl = e;
-    if (c == BC_L) lvl = (e & 1) ? e + 1 : e;
-    else if (c == BC_R) lvl = (e & 1) ? e : e + 1;
-    else if (c == BC_EN || c == BC_AN) lvl = (e & ~1) + 2;
-    levels[pos[k]] = static_cast<uint8_t>(std::min(lvl, int(MAX_DEPTH)));
   }
 }
 
