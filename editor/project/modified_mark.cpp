@@ -10,8 +10,7 @@ uint64_t Scene_Hash(const SceneDef& scene) {
     // scene's text is megabytes.
     thread_local std::string text;
     text.clear();
-    SceneToXML_Append(scene, text);
-    return Fnv1a64(text);
+    return SceneToXML_Hash(scene, text);
 }
 
 void Scene_MarkSaved(SceneDef& scene) {

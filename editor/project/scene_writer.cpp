@@ -812,8 +812,22 @@ void prefetchNode(const NodeDef& n) {
 }
 }  // namespace
 
-void SceneToXML_Append(const SceneDef& scene, std::string& out) {
+namespace {
+// FNV-1a over the bytes written since the last call, carried in `h`.
+inline void hashUpTo(const XmlWriter& w, size_t& done, uint64_t& h) {
+    const auto* p = reinterpret_cast<const unsigned char*>(w.buf.data());
+    for (size_t i = done; i < w.len; ++i) {
+        h ^= p[i];
+        h *= 0x100000001b3ull;
+    }
+    done = w.len;
+}
+}  // namespace
+
+static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) {
     XmlWriter w = xml_writerOver(std::move(out));
+    size_t hashed = w.len;  // the hash covers the document only, not earlier text in `out`
+    uint64_t h = 0xcbf29ce484222325ull;
     w.put(XML_DECLARATION);
     const bool component = !scene.component.empty();
     const char* root = component ? "component" : "scene";
@@ -869,13 +883,28 @@ void SceneToXML_Append(const SceneDef& scene, std::string& out) {
         writeContent(w, n, particles);
         if (children) open.push_back(i);
         else xml_close(w, "node");
+        // Hashing each node's text right after writing it lets the processor
+        // overlap the hash's long multiply chain with the next node's writing.
+        if (hash) hashUpTo(w, hashed, h);
     }
     while (!open.empty()) {
         open.pop_back();
         xml_close(w, "node");
     }
     xml_close(w, root);
+    if (hash) {
+        hashUpTo(w, hashed, h);
+        *hash = h;
+    }
     out = xml_take(w);
+}
+
+void SceneToXML_Append(const SceneDef& scene, std::string& out) { writeScene(scene, out, nullptr); }
+
+uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out) {
+    uint64_t h = 0;
+    writeScene(scene, out, &h);
+    return h;
 }
 
 std::string SceneToXML(const SceneDef& scene) {

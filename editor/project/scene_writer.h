@@ -15,6 +15,9 @@ namespace ambervane_editor {
 std::string SceneToXML(const SceneDef& scene);
 // Appends the document to `out` (reusing its capacity); what SceneToXML returns.
 void SceneToXML_Append(const SceneDef& scene, std::string& out);
+// Appends the document like SceneToXML_Append and returns its FNV-1a 64
+// hash (of the document alone), computed while writing.
+uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out);
 
 // The start tag of one `node` element with all its attributes, left open.
 void writeNode(XmlWriter& w, const NodeDef& n);

@@ -36,3 +36,17 @@ TEST(ModifiedMark, ChangeAndUndo) {
     EXPECT_FALSE(Scene_IsDirty(p, 1, 4));
     EXPECT_FALSE(Scene_IsDirty(p, -1, 4));
 }
+
+TEST(ModifiedMark, HashWhileWritingEqualsHashOfText) {
+    SceneDef s;
+    s.name = "H";
+    for (int k = 0; k < ambervane::kSceneNodeKindCount; ++k)
+        s.nodes.push_back(NodeDef_Make("n", static_cast<ambervane::SceneNodeKind>(k), k ? 0 : -1));
+    std::string out = "earlier text";
+    uint64_t h = SceneToXML_Hash(s, out);
+    EXPECT_EQ(out, "earlier text" + SceneToXML(s));
+    EXPECT_EQ(h, Fnv1a64(SceneToXML(s)));
+    EXPECT_EQ(Scene_Hash(s), h);
+    SceneDef empty;
+    EXPECT_EQ(Scene_Hash(empty), Fnv1a64(SceneToXML(empty)));
+}
