@@ -91,3 +91,24 @@ TEST(RoundTrip, WholeSceneWithSettingsAndComponent) {
     SceneDef cback = readBack(ctext, true);
     EXPECT_TRUE(cback.nodes == s.nodes);
 }
+
+// Line feeds, tabs and carriage returns are written as character references
+// (a conforming reader turns raw ones into spaces); our reader takes both the
+// references and raw characters as they stand.
+TEST(RoundTrip, ControlCharactersInValues) {
+    SceneDef s;
+    s.name = "C";
+    NodeDef n = NodeDef_Make("a\nb\tc\rd", K::Label, -1);
+    n.text = "x\ny";
+    s.nodes.push_back(n);
+    const std::string text = SceneToXML(s);
+    EXPECT_NE(text.find("name=\"a&#10;b&#9;c&#13;d\""), std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    SceneDef back = readBack(text);
+    ASSERT_EQ(back.nodes.size(), 1u);
+    EXPECT_EQ(back.nodes[0].name, n.name);
+    EXPECT_EQ(back.nodes[0].text, n.text);
+    SceneDef raw = readBack("<scene formatVersion=\"13\" name=\"r\"><node kind=\"Label\" name=\"a\nb\tc\" text=\"\"/></scene>");
+    ASSERT_EQ(raw.nodes.size(), 1u);
+    EXPECT_EQ(raw.nodes[0].name, "a\nb\tc");
+}
