@@ -4,6 +4,7 @@
 // logical pixels.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "orvel/app/temp_arena.h"
@@ -44,6 +45,22 @@ void report_changes(Text& t) {
 }
 
 Text* text_of(Renderer* r) { return r ? r->text : nullptr; }
+
+// The atlas grew from (w0, h0): glyph quads already in the batch carry
+// texture coordinates normalised to the old size. The frame will sample the
+// new, larger image (the texels keep their pixel positions), so those quads
+// are rescaled in place rather than showing the wrong texels for a frame.
+void rescale_glyph_uvs(Renderer* r, size_t upto, int w0, int h0, int w1, int h1) {
+  if (!r || !r->cur || w1 <= 0 || h1 <= 0) return;
+  auto& vs = r->cur->batch.vertices;
+  float sx = float(w0) / float(w1), sy = float(h0) / float(h1);
+  upto = std::min(upto, vs.size());
+  for (size_t i = 0; i < upto; i++)
+    if (vs[i].kind == VERTEX_KIND_GLYPH) {
+      vs[i].uv[0] *= sx;
+      vs[i].uv[1] *= sy;
+    }
+}
 
 }  // namespace
 
@@ -89,7 +106,13 @@ void draw_text(Renderer* r, std::string_view text, float x, float y, Color color
   Stash_Iter it;
   stash_iter_init(it, *t->fs, f, size * scale, x * scale, y * scale, s);
   float inv = 1.0f / scale;
+  int w0 = t->fs->width, h0 = t->fs->height;
   while (stash_iter_next(it)) {
+    if (t->fs->width != w0 || t->fs->height != h0) {
+      rescale_glyph_uvs(r, r->cur->batch.vertices.size(), w0, h0, t->fs->width, t->fs->height);
+      w0 = t->fs->width;
+      h0 = t->fs->height;
+    }
     if (!it.has_quad) continue;
     const Stash_Quad& q = it.quad;
     batch_push_glyph(r, q.x0 * inv, q.y0 * inv, q.x1 * inv, q.y1 * inv, q.s0, q.t0, q.s1, q.t1,
@@ -113,7 +136,13 @@ Text_Size measure_text(Renderer* r, std::string_view text, float size, Font font
   Text* t = text_of(r);
   if (!t) return {};
   float scale = text_scale(r);
-  if (!r->cur || !r->cur->frame_valid) return text_measure(*t, scale, text, size, font);
+  if (!r->cur || !r->cur->frame_valid) {
+    int w0 = t->fs ? t->fs->width : 0, h0 = t->fs ? t->fs->height : 0;
+    Text_Size res = text_measure(*t, scale, text, size, font);
+    if (t->fs && (t->fs->width != w0 || t->fs->height != h0))
+      rescale_glyph_uvs(r, SIZE_MAX, w0, h0, t->fs->width, t->fs->height);
+    return res;
+  }
   if (!t->measure_cache) t->measure_cache = new Measure_Cache();
   Measure_Cache& mc = *t->measure_cache;
   if (mc.target != r->cur || mc.frame != r->cur->frame) {
@@ -124,7 +153,10 @@ Text_Size measure_text(Renderer* r, std::string_view text, float size, Font font
   Measure_Key key{text, size, scale, font};
   auto it = mc.map.find(key);
   if (it != mc.map.end()) return it->second;
+  int w0 = t->fs ? t->fs->width : 0, h0 = t->fs ? t->fs->height : 0;
   Text_Size res = text_measure(*t, scale, text, size, font);
+  if (t->fs && (t->fs->width != w0 || t->fs->height != h0))
+    rescale_glyph_uvs(r, SIZE_MAX, w0, h0, t->fs->width, t->fs->height);
   key.text = temp_string(text);
   mc.map.emplace(key, res);
   return res;
@@ -182,7 +214,10 @@ std::span<float> text_line_advances(Renderer* r, std::string_view text, float si
     std::fill(res.begin(), res.end(), 0.0f);
     return res;
   }
+  int w0 = t->fs ? t->fs->width : 0, h0 = t->fs ? t->fs->height : 0;
   text_line_advances_into(*t, text_scale(r), text, size, font, res);
+  if (t->fs && (t->fs->width != w0 || t->fs->height != h0))
+    rescale_glyph_uvs(r, SIZE_MAX, w0, h0, t->fs->width, t->fs->height);
   return res;
 }
 

@@ -187,6 +187,15 @@ TEST(Text, AtlasReportsChangesAndGrows) {
     draw_text(&w.r, many, 0, 100, {1, 1, 1, 1}, float(s), 0);
   EXPECT_TRUE(w.text.needs_rebuild);
   EXPECT_GT(w.text.fs->height * w.text.fs->width, 1024 * 1024);
+  // The first "Q" drawn before the growth still points at its texels: its
+  // texture coordinates were rescaled to the larger atlas.
+  const Stash_Glyph* q = nullptr;
+  for (auto& [key, g] : w.text.fs->glyphs)
+    if ((key & 0xFFFFFFFF) == 'Q' && ((key >> 32) & 0xFFFF) == 400) q = &g;
+  ASSERT_NE(q, nullptr);
+  const Vertex& v0 = w.t.batch.vertices[0];
+  EXPECT_NEAR(v0.uv[0], float(q->x0) / w.text.fs->width, 1e-6);
+  EXPECT_NEAR(v0.uv[1], float(q->y0) / w.text.fs->height, 1e-6);
 }
 
 TEST(Text, FallbackChainLimits) {
