@@ -82,6 +82,15 @@ bool isFinalQuote(int32_t cp) {
   }
 }
 
+// Rule LB1 for every class but SA, which depends on the code point.
+constexpr auto RESOLVED = [] {
+  std::array<uint8_t, LB_COUNT> r{};
+  for (int c = 0; c < LB_COUNT; c++) r[c] = static_cast<uint8_t>(c);
+  r[LB_AI] = r[LB_SG] = r[LB_XX] = LB_AL;
+  r[LB_CJ] = LB_NS;
+  return r;
+}();
+
 enum Decision { No_Break, Allowed, Required };
 
 struct Scan_State {
@@ -177,11 +186,12 @@ Decision decidePair(const Scan_State& s, Line_Break_Class C, int32_t cp, int& ru
 
 // Scans from `start`; returns the position of the first break (0 for none)
 // and whether it is required.
-size_t scanFrom(const int32_t* cps, const uint8_t* raw, size_t n, size_t start, bool& required) {
+size_t scanFrom(const int32_t* cps, const uint8_t* raw, const uint8_t* resolved, size_t n, size_t start,
+                bool& required) {
   Scan_State s{};
   {
     const int32_t cp = cps[start];
-    Line_Break_Class c = lb_resolve(static_cast<Line_Break_Class>(raw[start]), cp);
+    Line_Break_Class c = static_cast<Line_Break_Class>(resolved[start]);
     if (c == LB_ZWJ) { c = LB_AL; s.zwj = true; }
     if (c == LB_CM) c = LB_AL;
     s.P = s.B = c;
@@ -194,7 +204,7 @@ size_t scanFrom(const int32_t* cps, const uint8_t* raw, size_t n, size_t start, 
   }
   for (size_t p = start + 1; p < n; p++) {
     const int32_t cp = cps[p];
-    Line_Break_Class C = lb_resolve(static_cast<Line_Break_Class>(raw[p]), cp);
+    Line_Break_Class C = static_cast<Line_Break_Class>(resolved[p]);
     if (C == LB_CM || C == LB_ZWJ) {
       if (!in(s.P, HARD)) {
         s.zwj = C == LB_ZWJ;
@@ -311,14 +321,19 @@ void find_line_breaks(const int32_t* cps, size_t n, uint8_t* allowed, uint8_t* r
   std::memset(required, 0, n);
   const Prop_Table& table = g_ranges.get(build);
   // Classes are looked up once per code point, not again at every restart.
-  thread_local std::vector<uint8_t> raw;
+  thread_local std::vector<uint8_t> raw, resolved;
   raw.resize(n);
-  for (size_t i = 0; i < n; i++) raw[i] = static_cast<uint8_t>(prop_lookup(table, cps[i]));
+  resolved.resize(n);
+  for (size_t i = 0; i < n; i++) {
+    const uint8_t c = static_cast<uint8_t>(prop_lookup(table, cps[i]));
+    raw[i] = c;
+    resolved[i] = RESOLVED[c] == LB_SA ? static_cast<uint8_t>(lb_resolve(LB_SA, cps[i])) : RESOLVED[c];
+  }
 
   size_t start = 0;
   while (start < n) {
     bool req = false;
-    size_t p = scanFrom(cps, raw.data(), n, start, req);
+    size_t p = scanFrom(cps, raw.data(), resolved.data(), n, start, req);
     if (p == 0) break;
     allowed[p] = 1;
     if (req) required[p] = 1;
