@@ -5,8 +5,11 @@
 //
 // Two paths, chosen once at start-up: the shaping path through the text
 // engine (state in `vexa_state`) and the fallback path, our own glyph-atlas
-// rasteriser over stb_truetype (glyph_stash.h). Until the shaping path is
-// wired in, `vexa_state` stays null and every call takes the fallback path.
+// rasteriser over stb_truetype (glyph_stash.h). The text engine's paragraph
+// layout does not exist yet, so start-up leaves `vexa_state` null and every
+// call takes the fallback path; the shaping path plugs in at that start-up
+// choice (text_init_cpu) and at the top of each drawing and measuring call,
+// with the same Font indices (0-3 the UI faces, 4 the emoji face).
 #pragma once
 #include <cstdint>
 #include <span>
@@ -51,8 +54,9 @@ struct Text {
   struct Measure_Cache* measure_cache = nullptr;
 };
 
-// The font files the UI faces come from. Until the embedded faces exist this
-// reads installed system fonts; the bytes stay alive for the whole program.
+// The font files the UI faces come from: the faces embedded in the program
+// (regular, bold, italic, bold italic and the colour-emoji face), alive for
+// the whole run.
 struct Ui_Font_Files {
   std::span<const uint8_t> regular, bold, italic, bold_italic, emoji;
 };
