@@ -2,6 +2,9 @@
 // engine's scene reader gives the same editor nodes, and the text is stable.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"
 #include "sample_nodes.h"
@@ -111,4 +114,51 @@ TEST(RoundTrip, ControlCharactersInValues) {
     SceneDef raw = readBack("<scene formatVersion=\"13\" name=\"r\"><node kind=\"Label\" name=\"a\nb\tc\" text=\"\"/></scene>");
     ASSERT_EQ(raw.nodes.size(), 1u);
     EXPECT_EQ(raw.nodes[0].name, "a\nb\tc");
+}
+
+// Random texts (with every character that needs escaping) and random finite
+// floats of any magnitude survive the writer and the reader exactly.
+TEST(RoundTrip, RandomValues) {
+    uint32_t seed = 99;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    auto randFloat = [&] {
+        for (;;) {
+            uint32_t bits = rnd() ^ (rnd() << 16);
+            float f;
+            std::memcpy(&f, &bits, 4);
+            if (std::isfinite(f)) return f;
+        }
+    };
+    const std::vector<std::string> pieces = {"a", "Z", "0", " ", "&", "<", ">", "\"", "'", "\n", "\t", "\r",
+                                             "\xC3\xA9", "\xF0\x9F\x98\x80", ";", ",", "=", "&amp;", "]]>"};
+    auto randText = [&] {
+        std::string s;
+        size_t n = rnd() % 8;
+        for (size_t i = 0; i < n; ++i) s += pieces[rnd() % pieces.size()];
+        return s;
+    };
+    for (int iter = 0; iter < 300; ++iter) {
+        SceneDef s;
+        s.name = randText();
+        const auto kind = static_cast<K>(rnd() % ambervane::kSceneNodeKindCount);
+        NodeDef n = NodeDef_Make(randText(), kind, -1);
+        n.position = {randFloat(), randFloat()};
+        n.rotation = randFloat();
+        n.scale = {randFloat(), randFloat()};
+        n.zIndex = static_cast<int32_t>(rnd());
+        n.shader = randText();
+        n.script = "s" + randText();
+        n.props = {{randText(), randText()}};
+        n.listeners = {{randText(), randText(), randText(), randText()}};
+        n.items = {{randText(), randText()}};
+        s.nodes.push_back(n);
+        const std::string text = SceneToXML(s);
+        SceneDef back = readBack(text);
+        ASSERT_EQ(back.nodes.size(), 1u) << text;
+        EXPECT_EQ(back.name, s.name);
+        EXPECT_TRUE(NodeDef_Equal(back.nodes[0], n)) << firstDifference(back.nodes[0], n) << "\n" << text;
+    }
 }
