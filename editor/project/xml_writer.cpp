@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace ambervane_editor {
@@ -76,9 +77,6 @@ char* WriteF32(char* out, float v) {
         std::memcpy(out, t.data(), t.size());
         return out + t.size();
     };
-    if (std::isnan(v)) return lit("NaN");
-    if (std::isinf(v)) return lit(v > 0 ? "+Inf" : "-Inf");
-    if (v == 0) return lit(std::signbit(v) ? "-0" : "0");
     // Fast path for the common values of scene files (positions, sizes,
     // multiples of a thousandth). When v is exactly a decimal of at most seven
     // significant digits, no shorter decimal reads back as v (it would differ
@@ -88,8 +86,9 @@ char* WriteF32(char* out, float v) {
     // plain notation. Everything else takes the general path.
     {
         const double av = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
+        // (NaN and the infinities fail both range tests.)
         if (av < 1e6 && av == static_cast<double>(static_cast<int64_t>(av))) {
-            if (v < 0) *out++ = '-';
+            if (std::signbit(v)) *out++ = '-';  // "-0" for negative zero
             return std::to_chars(out, out + 24, static_cast<int64_t>(av)).ptr;
         }
         const double d = static_cast<double>(v) * 1000.0;  // exact: 24-bit mantissa times 1000
@@ -110,6 +109,8 @@ char* WriteF32(char* out, float v) {
             return out;
         }
     }
+    if (std::isnan(v)) return lit("NaN");
+    if (std::isinf(v)) return lit(v > 0 ? "+Inf" : "-Inf");
     // Shortest round-trip digits come from to_chars in scientific form
     // ("-d.ddde+XX"); the layout (plain or exponent) is ours, so it does not
     // depend on the library's choice for the general form.
@@ -245,9 +246,15 @@ void AppendEscapedXML(std::string& out, std::string_view text) { escapeInto(out,
 
 void xml_putEscaped(XmlWriter& w, std::string_view text) {
     // Most values need no escaping: copy them in one piece.
+    static constexpr auto SPECIAL = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+        return t;
+    }();
     bool plain = true;
     for (unsigned char c : text)
-        if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
+        if (SPECIAL[c]) {
             plain = false;
             break;
         }
