@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <unordered_map>
 
 #include "engine/formats/animation_element.h"
 #include "engine/formats/xml_read.h"
@@ -17,20 +16,30 @@
 namespace ambervane {
 namespace {
 
-using Setter = void (*)(SceneNodeData&, std::string_view);
+struct Entry;
+using Setter = void (*)(SceneNodeData&, std::string_view, const Entry&);
+
+// One attribute filling one field: limits and the kinds it is read for are
+// data (not template arguments) so that every compiler we build with takes it.
+struct Entry {
+  std::string_view attr;
+  Setter fn;
+  double lo = kNoLo, hi = kNoHi;
+  KindMask kinds = KM_ALL;
+};
 
 // Reads one attribute text into one field by its form. `Second` selects the
 // y of a pair read from two attributes.
-template <AttrForm F, double Lo, double Hi, bool Second, class T>
-void readForm(T& field, std::string_view v) {
+template <AttrForm F, bool Second, class T>
+void readForm(T& field, std::string_view v, double lo, double hi) {
   if constexpr (F == AttrForm::Text) {
     field.assign(v.data(), v.size());
   } else if constexpr (F == AttrForm::F32) {
     float f;
-    if (Text_ParseF32(v, f)) field = Limit_F32(f, Lo, Hi);
+    if (Text_ParseF32(v, f)) field = Limit_F32(f, lo, hi);
   } else if constexpr (F == AttrForm::Int) {
     int64_t i;
-    if (Text_ParseInt(v, i)) field = Limit_Int(i, Lo, Hi);
+    if (Text_ParseInt(v, i)) field = Limit_Int(i, lo, hi);
   } else if constexpr (F == AttrForm::I32) {
     int64_t i;
     if (Text_ParseInt(v, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
@@ -53,46 +62,41 @@ void readForm(T& field, std::string_view v) {
     field = Text_ParseIntList(v);
   } else if constexpr (F == AttrForm::Vec2F32) {
     float f;
-    if (Text_ParseF32(v, f)) (Second ? field.y : field.x) = Limit_F32(f, Lo, Hi);
+    if (Text_ParseF32(v, f)) (Second ? field.y : field.x) = Limit_F32(f, lo, hi);
   }
 }
 
-template <auto Member, AttrForm F, double Lo, double Hi, bool Second>
-void setTop(SceneNodeData& n, std::string_view v) {
-  readForm<F, Lo, Hi, Second>(n.*Member, v);
+template <auto Member, AttrForm F, bool Second>
+void setTop(SceneNodeData& n, std::string_view v, const Entry& e) {
+  readForm<F, Second>(n.*Member, v, e.lo, e.hi);
 }
 
-template <auto Outer, auto Inner, AttrForm F, double Lo, double Hi, KindMask Kinds, bool Second>
-void setNested(SceneNodeData& n, std::string_view v) {
-  if (!Kinds_Has(Kinds, n.kind)) return;
-  readForm<F, Lo, Hi, Second>((n.*Outer).*Inner, v);
+template <auto Outer, auto Inner, AttrForm F, bool Second>
+void setNested(SceneNodeData& n, std::string_view v, const Entry& e) {
+  if (!Kinds_Has(e.kinds, n.kind)) return;
+  readForm<F, Second>((n.*Outer).*Inner, v, e.lo, e.hi);
 }
-
-struct Entry {
-  std::string_view attr;
-  Setter fn;
-};
 
 constexpr bool generic(AttrForm f) { return f != AttrForm::None && f != AttrForm::Nested; }
 
-template <auto Member, AttrForm F, double Lo, double Hi>
-void addTop(std::vector<Entry>& t, std::string_view attr, std::string_view attr2) {
+template <auto Member, AttrForm F>
+void addTop(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi) {
   if constexpr (generic(F)) {
-    t.push_back({attr, &setTop<Member, F, Lo, Hi, false>});
-    if (!attr2.empty()) t.push_back({attr2, &setTop<Member, F, Lo, Hi, true>});
+    t.push_back({attr, &setTop<Member, F, false>, lo, hi, KM_ALL});
+    if (!attr2.empty()) t.push_back({attr2, &setTop<Member, F, true>, lo, hi, KM_ALL});
   }
 }
 
-template <auto Outer, auto Inner, AttrForm F, double Lo, double Hi, KindMask Kinds>
-void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view attr2) {
+template <auto Outer, auto Inner, AttrForm F>
+void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi, KindMask kinds) {
   if constexpr (generic(F)) {
-    t.push_back({attr, &setNested<Outer, Inner, F, Lo, Hi, Kinds, false>});
-    if (!attr2.empty()) t.push_back({attr2, &setNested<Outer, Inner, F, Lo, Hi, Kinds, true>});
+    t.push_back({attr, &setNested<Outer, Inner, F, false>, lo, hi, kinds});
+    if (!attr2.empty()) t.push_back({attr2, &setNested<Outer, Inner, F, true>, lo, hi, kinds});
   }
 }
 
 // Attributes with their own rules.
-void setPatchMargins(SceneNodeData& n, std::string_view v) {
+void setPatchMargins(SceneNodeData& n, std::string_view v, const Entry&) {
   if (!Kinds_Has(KM_UI, n.kind)) return;
   int k = 0;
   Text_ForEachField(v, [&](std::string_view f) {
@@ -110,18 +114,43 @@ void setPatchMargins(SceneNodeData& n, std::string_view v) {
     n.ui.patchMargins[static_cast<size_t>(k++)] = x;
   });
 }
-void setIkBend(SceneNodeData& n, std::string_view v) { n.ik.bendPositive = v != "negative"; }
+void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ik.bendPositive = v != "negative"; }
 
+// Attribute name -> the entries it fills. A small open hash on the name's
+// length and end characters: cheaper than hashing every byte, and attribute
+// names are short.
 struct Table {
+  struct Slot {
+    std::string_view name;
+    uint32_t first = 0, last = 0;
+  };
+  static constexpr size_t kSlots = 1024;
   std::vector<Entry> entries;
-  // attribute name -> [first, last) in entries
-  std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> index;
+  std::vector<Slot> slots = std::vector<Slot>(kSlots);
+
+  static size_t hash(std::string_view s) {
+    if (s.empty()) return 0;
+    return (s.size() * 131 + static_cast<unsigned char>(s[0]) * 31 + static_cast<unsigned char>(s.back()) * 7 +
+            static_cast<unsigned char>(s[s.size() / 2])) & (kSlots - 1);
+  }
+  void insert(std::string_view name, uint32_t first, uint32_t last) {
+    size_t h = hash(name);
+    while (!slots[h].name.empty()) h = (h + 1) & (kSlots - 1);
+    slots[h] = {name, first, last};
+  }
+  const Slot* find(std::string_view name) const {
+    for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
+      const Slot& s = slots[h];
+      if (s.name.empty()) return nullptr;
+      if (s.name == name) return &s;
+    }
+  }
 };
 
 #define AMBERVANE_REG_TOP_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  addTop<&SceneNodeData::field, AttrForm::form, double(lo), double(hi)>(t, attr, attr2);
+  addTop<&SceneNodeData::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi));
 #define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  addNested<&SceneNodeData::OUTER, &TYPE::field, AttrForm::form, double(lo), double(hi), KindMask(kinds)>(t, attr, attr2);
+  addNested<&SceneNodeData::OUTER, &TYPE::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi), KindMask(kinds));
 #define AMBERVANE_REG_AUDIO_(...) AMBERVANE_REG_IN_(audio, AudioSettings, __VA_ARGS__)
 #define AMBERVANE_REG_LIGHT_(...) AMBERVANE_REG_IN_(light, LightSettings, __VA_ARGS__)
 #define AMBERVANE_REG_NAV_(...) AMBERVANE_REG_IN_(nav, NavSettings, __VA_ARGS__)
@@ -159,7 +188,7 @@ Table buildTable() {
   for (uint32_t i = 0; i < t.size();) {
     uint32_t j = i;
     while (j < t.size() && t[j].attr == t[i].attr) j++;
-    table.index.emplace(t[i].attr, std::make_pair(i, j));
+    table.insert(t[i].attr, i, j);
     i = j;
   }
   return table;
@@ -231,10 +260,10 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
 
   const Table& table = attributeTable();
   for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-    auto it = table.index.find(std::string_view(a.name()));
-    if (it == table.index.end()) continue;
+    const Table::Slot* slot = table.find(std::string_view(a.name()));
+    if (!slot) continue;
     std::string_view v = Xml_Value(a);
-    for (uint32_t k = it->second.first; k < it->second.second; k++) table.entries[k].fn(n, v);
+    for (uint32_t k = slot->first; k < slot->last; k++) table.entries[k].fn(n, v, table.entries[k]);
   }
 }
 

@@ -85,6 +85,11 @@ static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWar
   scene.name = Xml_CloneAttr(root, "name");
   if (!component) readSceneSettings(root, scene.settings);
 
+  // Node records are large: reserve once instead of moving them as the list
+  // grows. The count of "<node" is an upper bound of the node elements.
+  size_t estimate = 0;
+  for (size_t p = text.find("<node"); p != std::string_view::npos; p = text.find("<node", p + 5)) estimate++;
+  scene.nodes.reserve(estimate);
   NodeReader reader(scene, warnings);
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element || std::strcmp(c.name(), "node") != 0) continue;

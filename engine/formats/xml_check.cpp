@@ -10,7 +10,29 @@
 namespace ambervane {
 namespace {
 
+// Byte classes for the fast inner loops: bytes that end a run of plain
+// characters in attribute values (quotes, '<', '&', controls, non-ASCII) and
+// in text (also ']'), and name characters.
+enum : uint8_t { kAttrStop = 1, kTextStop = 2, kName = 4, kNameStart = 8 };
+struct ByteClasses {
+  uint8_t c[256];
+  constexpr ByteClasses() : c{} {
+    for (int b = 0; b < 256; b++) {
+      uint8_t v = 0;
+      bool ctrl = b < 0x20;
+      if (ctrl || b >= 0x80 || b == '"' || b == '\'' || b == '<' || b == '&') v |= kAttrStop;
+      if (ctrl || b >= 0x80 || b == '<' || b == '&' || b == ']') v |= kTextStop;
+      bool start = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b == ':' || b >= 0x80;
+      if (start) v |= kNameStart;
+      if (start || (b >= '0' && b <= '9') || b == '-' || b == '.') v |= kName;
+      c[b] = v;
+    }
+  }
+};
+constexpr ByteClasses kClasses;
+
 struct Checker {
+  Checker(const unsigned char* text, size_t size, int depthLimit) : p(text), n(size), maxDepth(depthLimit) {}
   const unsigned char* p;
   size_t n;
   size_t i = 0;
@@ -79,15 +101,13 @@ struct Checker {
 
   bool name() {
     if (eof() || !isNameStart(p[i])) return fail("name expected");
-    size_t start = i;
-    while (i < n && isNameChar(p[i])) {
+    while (i < n && (kClasses.c[p[i]] & kName)) {
       if (p[i] >= 0x80) {
         if (!charStep()) return false;
       } else {
         i++;
       }
     }
-    (void)start;
     return true;
   }
 
@@ -259,11 +279,18 @@ struct Checker {
     }
   }
 
+  // Repeated attribute names: a 64-bit filter on (length, first and last
+  // byte) lets almost every name through without any comparison; only names
+  // that collide in the filter are compared. Very long tags are sorted once.
+  uint64_t seen = 0;
   bool checkDuplicate(std::string_view a) {
-    if (attrs.size() < 32) {
+    unsigned h = (static_cast<unsigned>(a.size()) * 7u + static_cast<unsigned char>(a.front()) * 3u +
+                  static_cast<unsigned char>(a.back())) & 63u;
+    if (attrs.size() < 32 && (seen >> h & 1u)) {
       for (auto& b : attrs)
         if (a == b) return fail("repeated attribute");
     }
+    seen |= uint64_t{1} << h;
     attrs.push_back(a);
     return true;
   }
@@ -282,6 +309,7 @@ struct Checker {
     if (!name()) return false;
     size_t nameLen = i - nameStart;
     attrs.clear();
+    seen = 0;
     while (true) {
       size_t before = i;
       skipSpace();
@@ -310,6 +338,7 @@ struct Checker {
       if (eof() || (p[i] != '"' && p[i] != '\'')) return fail("quoted value expected");
       unsigned char q = p[i++];
       while (true) {
+        while (i < n && !(kClasses.c[p[i]] & kAttrStop)) i++;
         if (eof()) return fail("unterminated attribute value");
         unsigned char c = p[i];
         if (c == q) {
@@ -383,6 +412,7 @@ struct Checker {
     if (!startTag(selfClosed)) return false;
     if (selfClosed) return true;
     while (!stack.empty()) {
+      while (i < n && !(kClasses.c[p[i]] & kTextStop)) i++;
       if (eof()) return fail("unclosed element");
       unsigned char c = p[i];
       if (c == '<') {
@@ -424,7 +454,7 @@ struct Checker {
 }  // namespace
 
 XmlCheckResult Xml_Check(std::string_view text, int maxDepth) {
-  Checker c{reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0, maxDepth};
+  Checker c(reinterpret_cast<const unsigned char*>(text.data()), text.size(), maxDepth);
   XmlCheckResult r;
   r.ok = c.run();
   if (!r.ok) {
