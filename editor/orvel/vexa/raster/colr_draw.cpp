@@ -39,10 +39,15 @@ uint8_t layer_bitmaps(const Font& f, const Layers& layers, float size, std::vect
   canvas = Color_Canvas{};
   int l = 0, t = 0, r = 0, b = 0;
   size_t count = std::min(layers.size(), kMaxColorLayers);
+  // Many large layers would make one glyph cost seconds; a crafted font gets
+  // the glyph refused instead.
+  uint64_t area = 0;
   for (size_t i = 0; i < count; i++) {
     Layer_Bitmap lb;
     lb.layer = i;
     if (!layer_bitmap(f, layers[i].glyph, size, edges, lb)) continue;
+    area += uint64_t(lb.bitmap.width) * uint64_t(lb.bitmap.height);
+    if (area > kMaxColorLayerArea) return 2;
     int lr = lb.left + lb.bitmap.width, lbm = lb.top + lb.bitmap.height;
     if (bitmaps.empty()) {
       l = lb.left, t = lb.top, r = lr, b = lbm;

@@ -20,6 +20,8 @@ struct Color_Canvas {
 
 // Layers are drawn at most this many per glyph; real fonts use far fewer.
 constexpr size_t kMaxColorLayers = 2048;
+// Total pixels of all layer bitmaps of one colour glyph.
+constexpr uint64_t kMaxColorLayerArea = uint64_t(1) << 26;
 
 // Tries the version 1 brush layers, then the flattened version 1 layers,
 // then the version 0 layers. 0 with an empty canvas when nothing is drawn.
