@@ -1,5 +1,8 @@
 // Popup menus and the menu bar: measuring, keyboard navigation, activation
 // and dismissal, shortcut registration, switching menus by hovering.
+// Item tables below name only the fields they need.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <gtest/gtest.h>
 
 #include "orvel/widgets/menu.h"
