@@ -22,6 +22,16 @@ void platform_vk_destroy_surface(VkInstance inst, VkSurfaceKHR s);
 void platform_window_sizes(SDL_Window* w, uint32_t logical[2], uint32_t px[2], float* scale);
 bool platform_window_has_pixels(SDL_Window* w);
 
+// Swapchain and device choices, kept pure so their rules can be tested.
+VkSurfaceFormatKHR swapchain_choose_format(const VkSurfaceFormatKHR* formats, uint32_t n);
+uint32_t swapchain_image_count(uint32_t min_count, uint32_t max_count);
+VkPresentModeKHR swapchain_choose_present_mode(const VkPresentModeKHR* modes, uint32_t n,
+                                               bool lazy_present, bool uncap);
+// Index of the chosen device or -1; `announced` lists every device that
+// became the choice on the way (each prints "orvel: gpu").
+int choose_physical_device(const VkPhysicalDeviceType* types, const bool* usable, uint32_t n,
+                           std::vector<uint32_t>* announced);
+
 // Converts a logical rectangle into a pixel scissor of the target.
 void clip_to_scissor(const Window_Target* t, Rect rc, uint32_t out[4]);
 

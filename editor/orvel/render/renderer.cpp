@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "orvel/render/image_cache.h"
 #include "orvel/render/internal.h"
@@ -96,30 +97,31 @@ bool pick_physical_device(Renderer* r, VkSurfaceKHR surface) {
   }
   std::vector<VkPhysicalDevice> devs(n);
   vkEnumeratePhysicalDevices(r->instance, &n, devs.data());
-  int best = 0;
-  for (VkPhysicalDevice pd : devs) {
-    uint32_t fam = 0;
-    if (!find_graphics_present_family(pd, surface, &fam)) continue;
-    VkPhysicalDeviceProperties props;
-    vkGetPhysicalDeviceProperties(pd, &props);
-    if (props.apiVersion < VK_API_VERSION_1_3) continue;  // dynamic rendering is core 1.3
-    int score = props.deviceType == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU ? 1001 : 1;
-    if (score > best) {
-      best = score;
-      r->phys_device = pd;
-      r->queue_family_idx = fam;
-      std::printf("orvel: gpu %s\n", props.deviceName);
-      std::fflush(stdout);
-    }
+  std::vector<VkPhysicalDeviceType> types(n);
+  std::vector<VkPhysicalDeviceProperties> props(n);
+  std::unique_ptr<bool[]> usable(new bool[n]);
+  std::vector<uint32_t> fams(n, 0);
+  for (uint32_t i = 0; i < n; ++i) {
+    vkGetPhysicalDeviceProperties(devs[i], &props[i]);
+    types[i] = props[i].deviceType;
+    // Dynamic rendering is core in 1.3.
+    usable[i] = props[i].apiVersion >= VK_API_VERSION_1_3 &&
+                find_graphics_present_family(devs[i], surface, &fams[i]);
+  }
+  std::vector<uint32_t> announced;
+  int choice = choose_physical_device(types.data(), usable.get(), n, &announced);
+  for (uint32_t i : announced) std::printf("orvel: gpu %s\n", props[i].deviceName);
+  std::fflush(stdout);
+  if (choice >= 0) {
+    r->phys_device = devs[(size_t)choice];
+    r->queue_family_idx = fams[(size_t)choice];
   }
   if (!r->phys_device) {
     std::fprintf(stderr, "orvel: no Vulkan GPU with graphics + present support\n");
     return false;
   }
   vkGetPhysicalDeviceMemoryProperties(r->phys_device, &r->mem_props);
-  VkPhysicalDeviceProperties props;
-  vkGetPhysicalDeviceProperties(r->phys_device, &props);
-  r->max_image_dim = props.limits.maxImageDimension2D;
+  r->max_image_dim = props[(size_t)choice].limits.maxImageDimension2D;
   return true;
 }
 
@@ -447,6 +449,44 @@ void renderer_set_atlas_view(Renderer* r, VkImageView view) {
 
 // ---- swapchain -------------------------------------------------------------
 
+VkSurfaceFormatKHR swapchain_choose_format(const VkSurfaceFormatKHR* formats, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i)
+    if (formats[i].format == VK_FORMAT_B8G8R8A8_SRGB &&
+        formats[i].colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR)
+      return formats[i];
+  return n ? formats[0] : VkSurfaceFormatKHR{};
+}
+
+uint32_t swapchain_image_count(uint32_t min_count, uint32_t max_count) {
+  uint32_t count = min_count + 1;
+  if (max_count != 0 && count >= max_count) count = max_count;
+  return count;
+}
+
+VkPresentModeKHR swapchain_choose_present_mode(const VkPresentModeKHR* modes, uint32_t n,
+                                               bool lazy_present, bool uncap) {
+  auto has = [&](VkPresentModeKHR m) { return std::find(modes, modes + n, m) != modes + n; };
+  if (uncap && has(VK_PRESENT_MODE_IMMEDIATE_KHR)) return VK_PRESENT_MODE_IMMEDIATE_KHR;
+  if (lazy_present && has(VK_PRESENT_MODE_MAILBOX_KHR)) return VK_PRESENT_MODE_MAILBOX_KHR;
+  return VK_PRESENT_MODE_FIFO_KHR;
+}
+
+int choose_physical_device(const VkPhysicalDeviceType* types, const bool* usable, uint32_t n,
+                           std::vector<uint32_t>* announced) {
+  int best = 0, choice = -1;
+  announced->clear();
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!usable[i]) continue;
+    int score = types[i] == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU ? 1001 : 1;
+    if (score > best) {  // ties keep the earlier device
+      best = score;
+      choice = (int)i;
+      announced->push_back(i);
+    }
+  }
+  return choice;
+}
+
 bool vk_create_swapchain(Renderer* r, Window* window) {
   Window_Target* t = r->cur;
   (void)window;
@@ -466,12 +506,7 @@ bool vk_create_swapchain(Renderer* r, Window* window) {
     std::fprintf(stderr, "orvel: CreateSwapchainKHR: surface reports no formats\n");
     return false;
   }
-  VkSurfaceFormatKHR fmt = formats[0];
-  for (const auto& f : formats)
-    if (f.format == VK_FORMAT_B8G8R8A8_SRGB && f.colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR) {
-      fmt = f;
-      break;
-    }
+  VkSurfaceFormatKHR fmt = swapchain_choose_format(formats.data(), (uint32_t)formats.size());
   // The one pipeline was built for the primary target's format.
   if (r->pipeline.pipeline && fmt.format != r->pipeline.color_format) {
     for (const auto& f : formats)
@@ -489,20 +524,13 @@ bool vk_create_swapchain(Renderer* r, Window* window) {
     std::fprintf(stderr, "orvel: CreateSwapchainKHR: window has no pixels\n");
     return false;
   }
-  uint32_t count = caps.minImageCount + 1;
-  if (caps.maxImageCount != 0 && count >= caps.maxImageCount) count = caps.maxImageCount;
+  uint32_t count = swapchain_image_count(caps.minImageCount, caps.maxImageCount);
   vkGetPhysicalDeviceSurfacePresentModesKHR(r->phys_device, t->surface, &n, nullptr);
   std::vector<VkPresentModeKHR> modes(n);
   vkGetPhysicalDeviceSurfacePresentModesKHR(r->phys_device, t->surface, &n, modes.data());
-  auto has_mode = [&](VkPresentModeKHR m) {
-    return std::find(modes.begin(), modes.end(), m) != modes.end();
-  };
   const char* uncap = std::getenv("ORVEL_BENCH_UNCAP");
-  VkPresentModeKHR mode = VK_PRESENT_MODE_FIFO_KHR;
-  if (uncap && *uncap && has_mode(VK_PRESENT_MODE_IMMEDIATE_KHR))
-    mode = VK_PRESENT_MODE_IMMEDIATE_KHR;
-  else if (r->lazy_present && has_mode(VK_PRESENT_MODE_MAILBOX_KHR))
-    mode = VK_PRESENT_MODE_MAILBOX_KHR;
+  VkPresentModeKHR mode = swapchain_choose_present_mode(modes.data(), (uint32_t)modes.size(),
+                                                        r->lazy_present, uncap && *uncap);
   VkCompositeAlphaFlagBitsKHR alpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
   for (VkCompositeAlphaFlagBitsKHR a :
        {VK_COMPOSITE_ALPHA_POST_MULTIPLIED_BIT_KHR, VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR,
