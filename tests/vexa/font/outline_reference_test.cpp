@@ -171,6 +171,10 @@ TEST(OutlineReference, CidKeyedCffBoxesMatchFreeType) {
   compare_cff_boxes(font_bytes(path), 151, "NotoSansCJK");
 }
 
+TEST(OutlineReference, CffFixtureBoxesMatchFreeType) {
+  compare_cff_boxes(read_file(fixture("cff.otf")), 1, "cff.otf");
+}
+
 TEST(OutlineReference, Cff2FixtureMatchesFreeTypeAtCoordinates) {
   std::vector<uint8_t> bytes = read_file(fixture("cff2_var.otf"));
   Font font;

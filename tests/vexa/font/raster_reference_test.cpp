@@ -4,8 +4,8 @@
 // sit up to a quarter pixel inside convex curves), FreeType integrates exact
 // areas, so the stated tolerance is: every pixel within kMaxPixelDiff of 255,
 // the mean difference over the union of both boxes within kMaxMeanSmall
-// (sizes up to 24 px) or kMaxMeanLarge (96 px), and the bitmap boxes equal
-// within one pixel on every side.
+// (sizes up to 24 px) or kMaxMeanLarge (96 px), and the boxes of inked
+// pixels equal within one pixel on every side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,8 +68,22 @@ Stats compare(const Gray& a, const Gray& b) {
       n++;
     }
   s.mean = n ? double(sum) / double(n) : 0;
-  s.box_off = std::max({std::abs(a.left - b.left), std::abs(a.top - b.top),
-                        std::abs((a.left + a.w) - (b.left + b.w)), std::abs((a.top + a.h) - (b.top + b.h))});
+  // Boxes of the inked pixels: FreeType sizes CFF bitmaps by the control
+  // box (control points included), ours by the curve itself.
+  auto ink = [&](const Gray& g, int box[4]) {
+    box[0] = box[1] = INT32_MAX;
+    box[2] = box[3] = INT32_MIN;
+    for (int y = 0; y < g.h; y++)
+      for (int x = 0; x < g.w; x++)
+        if (g.px[size_t(y) * g.w + x]) {
+          box[0] = std::min(box[0], g.left + x), box[1] = std::min(box[1], g.top + y);
+          box[2] = std::max(box[2], g.left + x + 1), box[3] = std::max(box[3], g.top + y + 1);
+        }
+  };
+  int ba[4], bb[4];
+  ink(a, ba);
+  ink(b, bb);
+  for (int i = 0; i < 4; i++) s.box_off = std::max(s.box_off, std::abs(ba[i] - bb[i]));
   return s;
 }
 
@@ -122,6 +136,10 @@ TEST(RasterReference, EmbeddedTrueTypeFontsMatchFreeTypeUnhinted) {
   compare_font(embedded(Embedded_Font::Liberation_Mono), kLatin, "LiberationMono");
   compare_font(embedded(Embedded_Font::Open_Sans), kLatin, "OpenSans");
   compare_font(embedded(Embedded_Font::Font_Awesome_Solid), U"\uf015\uf007\uf013", "FontAwesome");
+}
+
+TEST(RasterReference, CffFixtureMatchesFreeTypeUnhinted) {
+  compare_font(read_file(fixture("cff.otf")), U"ABC", "cff.otf");
 }
 
 TEST(RasterReference, CffFontMatchesFreeTypeUnhinted) {
