@@ -1,0 +1,306 @@
+// Scroll containers, tooltips, dialogs, split panes, canvases and deferred
+// views, driven frame by frame.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "orvel/widgets/canvas.h"
+#include "orvel/widgets/scroll.h"
+#include "orvel/widgets/select.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
+#include "widget_rig.h"
+
+using namespace orvel;
+using rig::Msg;
+
+namespace {
+
+const Widget_ID OUTER = 0x100 | ID_BIT63, INNER = 0x200 | ID_BIT63;
+
+// A scroll container "painted" at r whose content is content_h tall (what
+// the painter writes back into the state).
+void paint_scroll(rig::Rig& r, Widget_ID id, Rect at, float content_h) {
+  r.paint(id, at);
+  r.store.states[id].content_h = content_h;
+}
+
+TEST(Scroll, WheelStepAndClamp) {
+  rig::Rig r;
+  auto frame = [&](float wheel) {
+    r.input.scroll[1] = wheel;
+    r.begin();
+    View v = scroll(&r.ctx, Vec2{200, 100}, View_Spacer{}, OUTER, 40);
+    paint_scroll(r, OUTER, Rect{0, 0, 200, 100}, 1000);
+    float y = v.as<View_Scroll>()->offset_y;
+    r.end();
+    return y;
+  };
+  r.move(50, 50);
+  frame(0);
+  frame(0);
+  EXPECT_EQ(frame(-1), 40) << "a notch down moves the content by one step";
+  EXPECT_EQ(frame(+1), 0);
+  EXPECT_EQ(frame(+3), 0) << "never above the top";
+  EXPECT_EQ(frame(-100), 900) << "never past the end";
+}
+
+TEST(Scroll, ShortContentHasNoBarAndTakesNoWheel) {
+  rig::Rig r;
+  r.move(50, 50);
+  for (int i = 0; i < 3; i++) {
+    r.input.scroll[1] = -1;
+    r.begin();
+    View v = scroll(&r.ctx, Vec2{200, 100}, View_Spacer{}, OUTER, 40);
+    paint_scroll(r, OUTER, Rect{0, 0, 200, 100}, 50);
+    EXPECT_EQ(v.as<View_Scroll>()->offset_y, 0);
+    EXPECT_EQ(r.input.scroll[1], -1) << "the wheel is left for others";
+    EXPECT_TRUE(r.store.scroll_rects.empty());
+    r.end();
+  }
+}
+
+TEST(Scroll, OnlyTheInnermostContainerTakesTheWheel) {
+  rig::Rig r;
+  r.move(50, 50);
+  float outer_y = 0, inner_y = 0;
+  for (int i = 0; i < 4; i++) {
+    r.input.scroll[1] = i >= 2 ? -1.0f : 0.0f;
+    r.begin();
+    View in = scroll(&r.ctx, Vec2{100, 60}, View_Spacer{}, INNER, 40);
+    View out = scroll(&r.ctx, Vec2{300, 200}, in, OUTER, 40);
+    paint_scroll(r, INNER, Rect{20, 20, 100, 60}, 500);
+    paint_scroll(r, OUTER, Rect{0, 0, 300, 200}, 900);
+    inner_y = in.as<View_Scroll>()->offset_y;
+    outer_y = out.as<View_Scroll>()->offset_y;
+    r.end();
+  }
+  EXPECT_EQ(inner_y, 80);
+  EXPECT_EQ(outer_y, 0);
+}
+
+TEST(Scroll, TrackClickPagesAndThumbDragCapturesThePointer) {
+  rig::Rig r;
+  float y = 0;
+  auto frame = [&] {
+    r.begin();
+    View v = scroll(&r.ctx, Vec2{200, 100}, View_Spacer{}, OUTER, 40);
+    paint_scroll(r, OUTER, Rect{0, 0, 200, 100}, 1000);
+    y = v.as<View_Scroll>()->offset_y;
+    r.end();
+  };
+  frame();
+  // Track 96 long, thumb max(16, 96*100/1000) = 16, travel 80.
+  r.move(195, 80);  // on the track below the thumb
+  r.press();
+  frame();
+  EXPECT_EQ(y, 100) << "pages down by the container height";
+  r.release();
+  frame();
+  // Thumb now at 2 + 80 * 100/900: grab it and drag far below the track.
+  float thumb_top = 2 + 80.0f * 100 / 900;
+  r.move(190, thumb_top + 4);
+  r.press();
+  frame();
+  EXPECT_EQ(r.store.pointer_capture_id, OUTER);
+  r.input.mouse_pressed[0] = false;
+  r.move(190, 5000);
+  frame();
+  EXPECT_EQ(y, 900) << "stops at the last offset";
+  r.release();
+  frame();
+  frame();
+  EXPECT_EQ(r.store.pointer_capture_id, 0u);
+}
+
+TEST(Scroll, FocusedWidgetBelowIsRevealedWithRoom) {
+  rig::Rig r;
+  const Widget_ID FIELD = 0x77;
+  float y = 0;
+  for (int i = 0; i < 3; i++) {
+    if (i == 2) r.store.focused_id = FIELD;  // Tab landed on it
+    r.begin();
+    View v = scroll(&r.ctx, Vec2{200, 100}, View_Spacer{}, OUTER, 40);
+    paint_scroll(r, OUTER, Rect{0, 0, 200, 100}, 1000);
+    r.paint(FIELD, Rect{10, 300, 100, 30}, Rect{0, 0, 200, 100});
+    widget_set(r.store, FIELD, r.store.states[FIELD]);
+    y = v.as<View_Scroll>()->offset_y;
+    r.end();
+  }
+  EXPECT_EQ(y, 300 + 30 + 8 - 100) << "its bottom plus 8 comes into view";
+}
+
+TEST(Scroll, ZeroSizeFillsThroughADeferredView) {
+  rig::Rig r;
+  View v = scroll(&r.ctx, Vec2{0, 0}, View_Spacer{}, OUTER, 40);
+  const View_Deferred* d = v.as<View_Deferred>();
+  ASSERT_NE(d, nullptr);
+  View built = d->trampoline(d->ctx, d->data, d->build_raw, Vec2{300, 200});
+  ASSERT_NE(built.as<View_Scroll>(), nullptr);
+  EXPECT_EQ(built.as<View_Scroll>()->id, OUTER);
+  EXPECT_EQ(built.as<View_Scroll>()->size, (Vec2{300, 200}));
+  View none = d->trampoline(d->ctx, d->data, d->build_raw, Vec2{0, 200});
+  EXPECT_EQ(none.kind(), View_Kind::Spacer);
+  orvel::temp_reset();
+}
+
+TEST(Tooltip, ShowsAfterHalfASecondOfRest) {
+  rig::Rig r;
+  const Widget_ID TIP = 0x71;
+  auto frame = [&] {
+    r.begin();
+    View v = tooltip(&r.ctx, View_Spacer{10}, "hint", TIP);
+    r.paint(TIP, Rect{0, 0, 50, 20});
+    bool show = v.as<View_Tooltip>()->show;
+    r.end();
+    return show;
+  };
+  frame();
+  r.move(10, 10);
+  EXPECT_FALSE(frame());
+  EXPECT_GT(r.store.next_frame_deadline_ns, 0) << "a frame is asked for at the 500 ms mark";
+  r.store.states[TIP].hover_start_ns -= 600000000;  // as if resting for 0.6 s
+  EXPECT_TRUE(frame());
+  r.move(100, 100);
+  EXPECT_FALSE(frame());
+  r.move(10, 10);
+  EXPECT_FALSE(frame()) << "moving off and back restarts the delay";
+  // Under an open popup's rectangle it is not hovered.
+  r.store.states[TIP].hover_start_ns -= 600000000;
+  r.store.overlay_rects.push_back(Rect{0, 0, 30, 30});
+  EXPECT_FALSE(frame());
+}
+
+TEST(Dialog, OpeningClosesPopupsAndFocusReturns) {
+  rig::Rig r;
+  const Widget_ID DLG = 0xD, SEL = 0x5E, BTN = 0xB0;
+  r.store.focused_id = BTN;
+  r.store.states[SEL].kind = Widget_Kind::Select;
+  r.store.states[SEL].open = true;
+  auto frame = [&](bool open, Widget_ID initial = 0) {
+    r.begin();
+    widget_set(r.store, SEL, widget_get(r.store, SEL, Widget_Kind::Select));
+    View v = dialog(&r.ctx, open, View_Spacer{10}, +[] { return Msg{"dismiss"}; }, DLG, initial);
+    r.end();
+    return v;
+  };
+  View v = frame(true, 0x99);
+  EXPECT_EQ(v.kind(), View_Kind::Dialog);
+  EXPECT_FALSE(r.store.states[SEL].open) << "an open select closes";
+  EXPECT_EQ(r.store.focused_id, 0x99u);
+  r.key(Key::Escape);
+  frame(true, 0x99);
+  auto m = r.take();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].what, "dismiss");
+  v = frame(false);
+  EXPECT_EQ(v.kind(), View_Kind::Spacer);
+  EXPECT_EQ(r.store.focused_id, BTN) << "focus goes back";
+  // initial_focus 0 leaves the focus alone.
+  frame(true, 0);
+  EXPECT_EQ(r.store.focused_id, BTN);
+}
+
+TEST(Split, DragClampsToBothMinimums) {
+  struct Case {
+    float to;
+    float reports;
+  } cases[] = {{350, 294}, {20, 100}, {200, 200}};
+  for (auto& c : cases) {
+    rig::Rig r;
+    const Widget_ID SP = 0x5b;
+    float first = 150;
+    std::vector<float> sent;
+    auto frame = [&] {
+      r.begin();
+      Split_Step s = split_impl(&r.ctx, View_Spacer{}, View_Spacer{}, first, true, SP,
+                                Stack_Direction::Row, 0, 100, 100);
+      if (s.resized) sent.push_back(s.new_first);
+      r.paint(SP, Rect{0, 0, 400, 300});
+      r.end();
+    };
+    frame();
+    r.move(153, 100);  // on the divider, 3 into it
+    r.press();
+    frame();
+    r.input.mouse_pressed[0] = false;
+    r.move(c.to + 3, 100);
+    frame();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), c.reports) << "dragged to " << c.to;
+  }
+  // A press that does not move the divider sends nothing.
+  rig::Rig r;
+  std::vector<float> sent;
+  for (int i = 0; i < 3; i++) {
+    if (i == 1) {
+      r.move(152, 10);
+      r.press();
+    }
+    r.begin();
+    Split_Step s = split_impl(&r.ctx, View_Spacer{}, View_Spacer{}, 150, true, 0x5b);
+    if (s.resized) sent.push_back(s.new_first);
+    r.paint(0x5b, Rect{0, 0, 400, 300});
+    r.end();
+    r.input.mouse_pressed[0] = false;
+  }
+  EXPECT_TRUE(sent.empty());
+}
+
+struct Counter {
+  int calls = 0;
+  Rect bounds;
+};
+void draw_counter(Counter* c, const Canvas_Painter& p) {
+  c->calls++;
+  c->bounds = p.bounds;
+}
+
+TEST(Canvas, IdentitiesAreStableAndNullDrawIsHarmless) {
+  rig::Rig r;
+  Counter c;
+  Widget_ID ids[2][2];
+  for (int f = 0; f < 2; f++) {
+    r.begin();
+    for (int i = 0; i < 2; i++) {
+      View v = canvas<Counter>(&r.ctx, &c, draw_counter, 0, 100, 50);
+      const View_Canvas* cv = v.as<View_Canvas>();
+      ids[f][i] = cv->id;
+      Canvas_Painter p{nullptr, Rect{1, 2, 100, 50}};
+      cv->draw(cv->user, p);
+    }
+    r.end();
+  }
+  EXPECT_EQ(ids[0][0], ids[1][0]);
+  EXPECT_EQ(ids[0][1], ids[1][1]);
+  EXPECT_NE(ids[0][0], ids[0][1]);
+  EXPECT_EQ(c.calls, 4);
+  EXPECT_EQ(c.bounds.x, 1);
+  View v = canvas<Counter>(&r.ctx, &c, nullptr, 0x55, 10, 10);
+  const View_Canvas* cv = v.as<View_Canvas>();
+  cv->draw(cv->user, Canvas_Painter{nullptr, {}});
+  EXPECT_EQ(c.calls, 4);
+  EXPECT_NE(r.store.states.count(0x55 | ID_BIT63), 0u) << "the state lives for the painter";
+  orvel::temp_reset();
+}
+
+struct Area {
+  Vec2 seen;
+};
+View build_area(rig::Rig* rg, Area* a, Vec2 size) {
+  a->seen = size;
+  return View_Spacer{size.x};
+}
+
+TEST(Deferred, BuildGetsTheAllottedSizeAndMeasuresAsMin) {
+  rig::Rig r;
+  Area a;
+  View v = sized<rig::Rig, Area>(&r, &a, build_area, 40, 30);
+  const View_Deferred* d = v.as<View_Deferred>();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->min, (Vec2{40, 30}));
+  View built = d->trampoline(d->ctx, d->data, d->build_raw, Vec2{300, 200});
+  EXPECT_EQ(a.seen, (Vec2{300, 200}));
+  EXPECT_EQ(built.as<View_Spacer>()->size, 300);
+}
+
+}  // namespace
