@@ -46,7 +46,7 @@ std::span<std::string_view> split_lines(std::string_view text) {
 
 std::string_view expand_tabs(std::string_view text) {
   // A tab byte can only be a tab character in UTF-8, so a byte scan decides.
-  if (!std::memchr(text.data(), '\t', text.size())) return text;
+  if (text.empty() || !std::memchr(text.data(), '\t', text.size())) return text;
   size_t tabs = 0;
   for (char c : text) tabs += c == '\t';
   size_t n = text.size() + tabs * 3;

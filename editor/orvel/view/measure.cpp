@@ -13,7 +13,7 @@ namespace orvel {
 namespace {
 
 bool has_line_break(std::string_view s) {
-  return std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size());
+  return !s.empty() && (std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size()));
 }
 
 Vec2 text_view_size(Renderer* r, const View_Text& t) {

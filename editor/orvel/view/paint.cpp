@@ -450,7 +450,7 @@ void paint_text(Renderer* r, const View_Text& t, Rect rect) {
     paint_lines(wrap_text(r, t.str, t.max_width, t.size, t.font), false);
     return;
   }
-  if (std::memchr(t.str.data(), '\n', t.str.size()) || std::memchr(t.str.data(), '\r', t.str.size())) {
+  if (!t.str.empty() && (std::memchr(t.str.data(), '\n', t.str.size()) || std::memchr(t.str.data(), '\r', t.str.size()))) {
     paint_lines(split_lines(t.str), true);
     return;
   }
