@@ -3,7 +3,11 @@
 // file dialogs through a fake back-end.
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,6 +332,56 @@ TEST_P(FileIo, ManyOperationsEachAnswerOnce) {
     EXPECT_EQ(text(m.rd.bytes), std::to_string(i));
   }
   EXPECT_EQ(entries(dir).size(), (size_t)n);
+}
+
+// A host that refuses io_uring (a seccomp filter here, a container policy in
+// the wild): the I/O layer says so on one "orvel: " line and carries on with
+// worker threads instead of giving up.
+TEST(FileIoFallback, RefusedIoUringFallsBackToThreadsWithALine) {
+  char tmpl[] = "/tmp/orvel_fallback_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  spit(dir / "in.txt", "still readable");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog prog = {(unsigned short)(sizeof filter / sizeof filter[0]), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(80);
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0) _exit(81);
+    std::string log = (dir / "stderr.txt").string();
+    if (!freopen(log.c_str(), "w", stderr)) _exit(82);
+    int fails = 0;
+    {
+      Harness h(Io_Mode::Auto);
+      if (io_core_uses_uring(h.io.core)) fails |= 1;
+      h.read((dir / "in.txt").string());
+      h.write((dir / "out.txt").string(), "written");
+      auto msgs = h.wait(2);
+      if (msgs.size() != 2) fails |= 2;
+      for (auto& m : msgs) {
+        if (m.kind == 1 && text(m.rd.bytes) != "still readable") fails |= 4;
+        if (m.kind == 2 && m.wr.err != FS_Error::None) fails |= 8;
+      }
+    }
+    fflush(stderr);
+    std::string err = slurp(log);
+    if (err.find("orvel: io_uring unavailable") != 0) fails |= 16;
+    if (std::count(err.begin(), err.end(), '\n') != 1) fails |= 32;
+    _exit(fails);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 uring used, 2 missing messages, 4 read, 8 write, "
+                                       "16 no line, 32 more than one line";
+  EXPECT_EQ(slurp(dir / "out.txt"), "written");
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FileIo, testing::Values(Io_Mode::Uring, Io_Mode::Threads),
