@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -119,6 +120,11 @@ double RunTimed(const std::vector<std::string>& argv, std::string* out) {
 }
 
 int main() {
+  // Keep freed memory in the process: on virtual machines a fresh page costs
+  // far more than the parsing done on it, and whichever reader ran after a
+  // large free would be charged for it. This measures the readers' own work.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   // --- scene ---
   std::string scene = SyntheticScene(2000);
   std::string scenePath = "/tmp/bench_engine_formats_scene.xml";
@@ -128,7 +134,7 @@ int main() {
     std::fprintf(stderr, "synthetic scene did not read (%zu nodes)\n", check.nodes.size());
     return 1;
   }
-  const int runs = 30;
+  const int runs = 40;
   // Reading into the same record each time, as a game does from scene to
   // scene: the previous records are released inside the timing, and the
   // heap is warm (fresh pages are very costly on virtual machines).

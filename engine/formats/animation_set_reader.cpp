@@ -38,7 +38,7 @@ AnimationData Xml_ParseAnimation(pugi::xml_node e) {
   return a;
 }
 
-ProjectError ParseAnimationSet(std::string_view text, AnimationSetData& out) {
+static ProjectError parseAnimationSet(std::string_view text, AnimationSetData& out) {
   out = AnimationSetData{};
   pugi::xml_document doc;
   if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
@@ -56,6 +56,17 @@ ProjectError ParseAnimationSet(std::string_view text, AnimationSetData& out) {
     if (c.type() == pugi::node_element && std::strcmp(c.name(), "animation") == 0) set.animations.push_back(Xml_ParseAnimation(c));
   out = std::move(set);
   return ProjectError::None;
+}
+
+ProjectError ParseAnimationSet(std::string_view text, AnimationSetData& out) {
+  // Nothing may escape a reader; the only exception left after the size
+  // bounds is running out of memory, reported as an unreadable file.
+  try {
+    return parseAnimationSet(text, out);
+  } catch (...) {
+    out = AnimationSetData{};
+    return ProjectError::Invalid_XML;
+  }
 }
 
 }  // namespace ambervane

@@ -9,7 +9,7 @@
 
 namespace ambervane {
 
-ProjectError ParseDataResource(std::string_view text, std::string& type, std::vector<ScriptPropData>& values) {
+static ProjectError parseDataResource(std::string_view text, std::string& type, std::vector<ScriptPropData>& values) {
   type.clear();
   values.clear();
   Json5Doc doc;
@@ -128,6 +128,18 @@ std::string FormatDataResource(std::string_view type, const std::vector<ScriptPr
   }
   out += "}\n";
   return out;
+}
+
+ProjectError ParseDataResource(std::string_view text, std::string& type, std::vector<ScriptPropData>& values) {
+  // Nothing may escape a reader; the only exception left after the size
+  // bounds is running out of memory, reported as an unreadable file.
+  try {
+    return parseDataResource(text, type, values);
+  } catch (...) {
+    type.clear();
+    values.clear();
+    return ProjectError::Invalid_XML;
+  }
 }
 
 }  // namespace ambervane

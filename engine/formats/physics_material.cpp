@@ -9,7 +9,7 @@
 
 namespace ambervane {
 
-ProjectError ParsePhysicsMaterial(std::string_view text, PhysicsMaterial& out) {
+static ProjectError parsePhysicsMaterial(std::string_view text, PhysicsMaterial& out) {
   out = PhysicsMaterial{};
   pugi::xml_document doc;
   if (ProjectError e = Xml_Parse(text, doc, /*reportErrors=*/true); e != ProjectError::None) return e;
@@ -39,6 +39,17 @@ ProjectError ParsePhysicsMaterial(std::string_view text, PhysicsMaterial& out) {
 std::string FormatPhysicsMaterial(const PhysicsMaterial& m) {
   return "<material formatVersion=\"13\" friction=\"" + Text_FormatF32(m.friction) + "\" restitution=\"" +
          Text_FormatF32(m.restitution) + "\" density=\"" + Text_FormatF32(m.density) + "\"/>\n";
+}
+
+ProjectError ParsePhysicsMaterial(std::string_view text, PhysicsMaterial& out) {
+  // Nothing may escape a reader; the only exception left after the size
+  // bounds is running out of memory, reported as an unreadable file.
+  try {
+    return parsePhysicsMaterial(text, out);
+  } catch (...) {
+    out = PhysicsMaterial{};
+    return ProjectError::Invalid_XML;
+  }
 }
 
 }  // namespace ambervane

@@ -37,7 +37,7 @@ static void readBindings(pugi::xml_node action, InputActionData& a) {
   }
 }
 
-ProjectError ParseProject(std::string_view text, ProjectData& out) {
+static ProjectError parseProject(std::string_view text, ProjectData& out) {
   out = ProjectData{};
   pugi::xml_document doc;
   if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
@@ -141,6 +141,17 @@ ProjectError ParseProject(std::string_view text, ProjectData& out) {
   if (p.startScene.empty() && !p.scenes.empty()) p.startScene = p.scenes.front().name;
   out = std::move(p);
   return ProjectError::None;
+}
+
+ProjectError ParseProject(std::string_view text, ProjectData& out) {
+  // Nothing may escape a reader; the only exception left after the size
+  // bounds is running out of memory, reported as an unreadable file.
+  try {
+    return parseProject(text, out);
+  } catch (...) {
+    out = ProjectData{};
+    return ProjectError::Invalid_XML;
+  }
 }
 
 }  // namespace ambervane

@@ -67,7 +67,7 @@ void SceneData_CheckParents(SceneData& scene, ReadWarnings* warnings) {
   }
 }
 
-static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
+static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
   out = SceneData{};
   pugi::xml_document doc;
   if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
@@ -115,6 +115,17 @@ static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWar
   return ProjectError::None;
 }
 
+// Nothing may escape a reader; the only exception left after the size
+// bounds is running out of memory, reported as an unreadable file.
+static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
+  try {
+    return parseDocumentImpl(text, out, warnings, component);
+  } catch (...) {
+    out = SceneData{};
+    return ProjectError::Invalid_XML;
+  }
+}
+
 ProjectError ParseScene(std::string_view text, SceneData& out, ReadWarnings* warnings) {
   return parseDocument(text, out, warnings, false);
 }
@@ -126,7 +137,11 @@ ProjectError ParseComponent(std::string_view text, SceneData& out, ReadWarnings*
 ProjectError LoadSceneFile(const std::string& path, SceneData& out, ReadWarnings* warnings) {
   out = SceneData{};
   std::string text;
-  if (!ReadWholeFile(path, text)) return ProjectError::File_Not_Found;
+  try {
+    if (!ReadWholeFile(path, text)) return ProjectError::File_Not_Found;
+  } catch (...) {
+    return ProjectError::File_Not_Found;
+  }
   return ParseScene(text, out, warnings);
 }
 

@@ -384,7 +384,7 @@ struct Parser {
 
 }  // namespace
 
-bool Json5_Parse(std::string_view text, Json5Doc& doc, Json5Error* err) {
+static bool parseImpl(std::string_view text, Json5Doc& doc, Json5Error* err) {
   doc.nodes.clear();
   doc.texts.clear();
   if (err) *err = Json5Error{};
@@ -398,6 +398,18 @@ bool Json5_Parse(std::string_view text, Json5Doc& doc, Json5Error* err) {
   if (!ps.value(0, 0, 0) || !ps.skipSpace()) return false;
   if (ps.p != ps.end) return ps.fail("text after the value");
   return true;
+}
+
+bool Json5_Parse(std::string_view text, Json5Doc& doc, Json5Error* err) {
+  // Nothing may escape the reader (running out of memory included).
+  try {
+    return parseImpl(text, doc, err);
+  } catch (...) {
+    doc.nodes.clear();
+    doc.texts.clear();
+    if (err) err->message = "out of memory";
+    return false;
+  }
 }
 
 }  // namespace ambervane
