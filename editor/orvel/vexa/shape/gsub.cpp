@@ -1,0 +1,344 @@
+// GSUB application: single, ligature, context and chained context lookups.
+#include "vexa/shape/gsub.h"
+
+namespace vexa::shape {
+
+using parse::fits;
+using parse::get_u16;
+using parse::load_u16;
+
+parse::Parse_Error gsub_get_lookup(const parse::Gsub& gsub, uint16_t index, Lookup_Info& out) {
+  return parse::read_lookup_info(gsub.data, gsub.lookup_list_off, index, out);
+}
+
+bool apply_single(Bytes t, uint32_t sub, std::vector<uint16_t>& glyphs, size_t pos) {
+  if (pos >= glyphs.size() || !fits(t, sub, 6)) return false;
+  uint16_t format = load_u16(t.data() + sub);
+  int ci = parse::coverage_index(t, sub + load_u16(t.data() + sub + 2), glyphs[pos]);
+  if (ci < 0) return false;
+  if (format == 1) {
+    glyphs[pos] = uint16_t(glyphs[pos] + load_u16(t.data() + sub + 4));
+    return true;
+  }
+  if (format == 2) {
+    uint16_t count = load_u16(t.data() + sub + 4);
+    if (ci >= count || !fits(t, uint64_t(sub) + 6 + 2ull * ci, 2)) return false;
+    glyphs[pos] = load_u16(t.data() + sub + 6 + 2 * ci);
+    return true;
+  }
+  return false;
+}
+
+uint16_t class_of(Bytes t, uint32_t off, uint16_t glyph) {
+  if (!fits(t, off, 4)) return 0;
+  uint16_t format = load_u16(t.data() + off);
+  if (format == 1) {
+    if (!fits(t, off, 6)) return 0;
+    uint16_t start = load_u16(t.data() + off + 2), count = load_u16(t.data() + off + 4);
+    uint16_t end = uint16_t(start + count);  // exclusive, 16-bit as stored
+    if (glyph < start || glyph >= end) return 0;
+    return get_u16(t, uint64_t(off) + 6 + 2ull * (glyph - start));
+  }
+  if (format == 2) {
+    uint16_t count = load_u16(t.data() + off + 2);
+    int lo = 0, hi = int(count) - 1;
+    while (lo <= hi) {
+      int mid = (lo + hi) >> 1;
+      uint64_t r = uint64_t(off) + 4 + 6ull * mid;
+      if (!fits(t, r, 6)) return 0;
+      uint16_t s = load_u16(t.data() + r), e = load_u16(t.data() + r + 2);
+      if (glyph < s) hi = mid - 1;
+      else if (glyph > e) lo = mid + 1;
+      else return load_u16(t.data() + r + 4);
+    }
+  }
+  return 0;
+}
+
+int apply_seq_lookups(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, int start, int len, uint32_t recs,
+                      uint16_t count, int nesting, Removed_List* removed, Layout_Budget& budget) {
+  Bytes t = gsub.data;
+  Lookup_Info li;
+  for (uint16_t r = 0; r < count; r++) {
+    uint64_t at = uint64_t(recs) + 4ull * r;
+    if (!fits(t, at, 4)) break;
+    uint16_t seq = load_u16(t.data() + at), lookup = load_u16(t.data() + at + 2);
+    if (seq >= len) continue;
+    if (gsub_get_lookup(gsub, lookup, li) != parse::Parse_Error::None) continue;
+    size_t before = glyphs.size();
+    gsub_dispatch_lookup(gsub, li, glyphs, start + seq, nesting + 1, removed, budget);
+    if (glyphs.size() < before) {
+      len -= int(before - glyphs.size());
+      if (len < 1) len = 1;
+    }
+  }
+  return len;
+}
+
+namespace {
+
+struct Ctx {
+  const parse::Gsub& gsub;
+  Bytes t;
+  std::vector<uint16_t>& g;
+  int pos;
+  int nesting;
+  Removed_List* removed;
+  Layout_Budget& budget;
+};
+
+// Ligature substitution subtable; 1 when applied.
+int apply_ligature(Ctx& c, uint32_t sub) {
+  Bytes t = c.t;
+  if (!fits(t, sub, 6) || load_u16(t.data() + sub) != 1) return 0;
+  int ci = parse::coverage_index(t, sub + load_u16(t.data() + sub + 2), c.g[size_t(c.pos)]);
+  if (ci < 0) return 0;
+  uint16_t set_count = load_u16(t.data() + sub + 4);
+  if (ci >= set_count || !fits(t, uint64_t(sub) + 6 + 2ull * ci, 2)) return 0;
+  uint64_t set = uint64_t(sub) + load_u16(t.data() + sub + 6 + 2 * ci);
+  if (!fits(t, set, 2)) return 0;
+  uint16_t n = load_u16(t.data() + set);
+  int best_len = 0;
+  uint16_t best_glyph = 0;
+  size_t size = c.g.size();
+  for (uint16_t i = 0; i < n; i++) {
+    if (!c.budget.spend()) return 0;
+    if (!fits(t, set + 2 + 2ull * i, 2)) break;
+    uint64_t lig = set + load_u16(t.data() + set + 2 + 2 * i);
+    if (!fits(t, lig, 4)) continue;
+    uint16_t glyph = load_u16(t.data() + lig), comps = load_u16(t.data() + lig + 2);
+    if (comps < 1 || size_t(c.pos) + comps > size) continue;
+    if (!fits(t, lig + 4, 2ull * (comps - 1))) continue;
+    bool match = true;
+    for (uint16_t k = 1; k < comps && match; k++)
+      match = load_u16(t.data() + lig + 4 + 2 * (k - 1)) == c.g[size_t(c.pos) + k];
+    if (match && comps > best_len) {
+      best_len = comps;
+      best_glyph = glyph;
+    }
+  }
+  if (best_len == 0) return 0;
+  c.g[size_t(c.pos)] = best_glyph;
+  for (int k = 1; k < best_len; k++) {
+    c.g.erase(c.g.begin() + c.pos + 1);
+    if (c.removed) c.removed->push_back(c.pos + 1);
+  }
+  return 1;
+}
+
+// Input sequence of a rule, compared glyph by glyph or class by class.
+enum class Match_Kind { Glyph, Class, Coverage };
+
+bool match_item(Ctx& c, Match_Kind kind, uint16_t value, uint32_t base, uint32_t classdef, size_t at) {
+  uint16_t g = c.g[at];
+  switch (kind) {
+    case Match_Kind::Glyph: return g == value;
+    case Match_Kind::Class: return class_of(c.t, classdef, g) == value;
+    case Match_Kind::Coverage: return parse::coverage_index(c.t, base + value, g) >= 0;
+  }
+  return false;
+}
+
+// One rule body: input items (from the second), then the lookup records.
+// For chained rules the backtrack and lookahead are checked by the caller.
+int run_rule(Ctx& c, uint32_t rules_base, uint64_t at, Match_Kind kind, uint32_t input_classdef, bool chained,
+             uint32_t bt_classdef, uint32_t la_classdef) {
+  Bytes t = c.t;
+  size_t size = c.g.size();
+  size_t pos = size_t(c.pos);
+  uint16_t bt_count = 0;
+  uint64_t p = at;
+  if (chained) {
+    if (!fits(t, p, 2)) return 0;
+    bt_count = load_u16(t.data() + p);
+    if (!fits(t, p + 2, 2ull * bt_count)) return 0;
+    if (pos < bt_count) return 0;
+    for (uint16_t i = 0; i < bt_count; i++)
+      if (!match_item(c, kind, load_u16(t.data() + p + 2 + 2 * i), rules_base, bt_classdef, pos - 1 - i)) return 0;
+    p += 2 + 2ull * bt_count;
+  }
+  if (!fits(t, p, 2)) return 0;
+  uint16_t in_count = load_u16(t.data() + p);
+  if (in_count < 1) return 0;
+  uint64_t in_items = p + 2;
+  uint64_t seq_at;
+  uint16_t seq_count;
+  if (chained) {
+    if (!fits(t, in_items, 2ull * (in_count - 1))) return 0;
+    uint64_t la = in_items + 2ull * (in_count - 1);
+    if (!fits(t, la, 2)) return 0;
+    uint16_t la_count = load_u16(t.data() + la);
+    if (!fits(t, la + 2, 2ull * la_count + 2)) return 0;
+    if (pos + in_count + la_count > size) return 0;
+    for (uint16_t k = 1; k < in_count; k++)
+      if (!match_item(c, kind, load_u16(t.data() + in_items + 2 * (k - 1)), rules_base, input_classdef, pos + k))
+        return 0;
+    for (uint16_t k = 0; k < la_count; k++)
+      if (!match_item(c, kind, load_u16(t.data() + la + 2 + 2 * k), rules_base, la_classdef, pos + in_count + k))
+        return 0;
+    seq_at = la + 2 + 2ull * la_count;
+    seq_count = load_u16(t.data() + seq_at);
+    seq_at += 2;
+  } else {
+    if (!fits(t, p + 2, 2)) return 0;
+    seq_count = load_u16(t.data() + p + 2);
+    in_items = p + 4;
+    if (!fits(t, in_items, 2ull * (in_count - 1))) return 0;
+    if (pos + in_count > size) return 0;
+    for (uint16_t k = 1; k < in_count; k++)
+      if (!match_item(c, kind, load_u16(t.data() + in_items + 2 * (k - 1)), rules_base, input_classdef, pos + k))
+        return 0;
+    seq_at = in_items + 2ull * (in_count - 1);
+  }
+  return apply_seq_lookups(c.gsub, c.g, c.pos, in_count, uint32_t(seq_at), seq_count, c.nesting, c.removed,
+                           c.budget);
+}
+
+// Formats 1 and 2 of context and chained context: a rule set chosen by the
+// first glyph's coverage index (format 1) or class (format 2).
+int apply_rule_sets(Ctx& c, uint32_t sub, bool chained) {
+  Bytes t = c.t;
+  uint16_t format = load_u16(t.data() + sub);
+  uint16_t first = c.g[size_t(c.pos)];
+  int ci = parse::coverage_index(t, sub + load_u16(t.data() + sub + 2), first);
+  if (ci < 0) return 0;
+  Match_Kind kind = format == 1 ? Match_Kind::Glyph : Match_Kind::Class;
+  uint32_t bt_cd = 0, in_cd = 0, la_cd = 0;
+  uint64_t sets_at;
+  uint16_t set_count;
+  uint32_t index;
+  if (format == 1) {
+    set_count = get_u16(t, uint64_t(sub) + 4);
+    sets_at = uint64_t(sub) + 6;
+    index = uint32_t(ci);
+  } else {
+    if (chained) {
+      if (!fits(t, sub, 12)) return 0;
+      bt_cd = sub + load_u16(t.data() + sub + 4);
+      in_cd = sub + load_u16(t.data() + sub + 6);
+      la_cd = sub + load_u16(t.data() + sub + 8);
+      set_count = load_u16(t.data() + sub + 10);
+      sets_at = uint64_t(sub) + 12;
+    } else {
+      if (!fits(t, sub, 8)) return 0;
+      in_cd = sub + load_u16(t.data() + sub + 4);
+      set_count = load_u16(t.data() + sub + 6);
+      sets_at = uint64_t(sub) + 8;
+    }
+    index = class_of(t, in_cd, first);
+  }
+  if (index >= set_count || !fits(t, sets_at + 2ull * index, 2)) return 0;
+  uint16_t set_off = load_u16(t.data() + sets_at + 2 * index);
+  if (set_off == 0) return 0;
+  uint64_t set = uint64_t(sub) + set_off;
+  if (!fits(t, set, 2)) return 0;
+  uint16_t rules = load_u16(t.data() + set);
+  for (uint16_t r = 0; r < rules; r++) {
+    if (!c.budget.spend()) return 0;
+    if (!fits(t, set + 2 + 2ull * r, 2)) break;
+    uint64_t rule = set + load_u16(t.data() + set + 2 + 2 * r);
+    int n = run_rule(c, sub, rule, kind, in_cd, chained, bt_cd, la_cd);
+    if (n > 0) return n;
+  }
+  return 0;
+}
+
+// Format 3: one coverage table per item.
+int apply_coverage_rule(Ctx& c, uint32_t sub, bool chained) {
+  Bytes t = c.t;
+  if (!c.budget.spend()) return 0;
+  if (!chained) {
+    if (!fits(t, sub, 6)) return 0;
+    uint16_t n = load_u16(t.data() + sub + 2), seq_count = load_u16(t.data() + sub + 4);
+    if (n < 1 || !fits(t, uint64_t(sub) + 6, 2ull * n)) return 0;
+    if (size_t(c.pos) + n > c.g.size()) return 0;
+    for (uint16_t k = 0; k < n; k++)
+      if (parse::coverage_index(t, sub + load_u16(t.data() + sub + 6 + 2 * k), c.g[size_t(c.pos) + k]) < 0) return 0;
+    return apply_seq_lookups(c.gsub, c.g, c.pos, n, uint32_t(sub + 6 + 2 * n), seq_count, c.nesting, c.removed,
+                             c.budget);
+  }
+  uint64_t p = uint64_t(sub) + 2;
+  if (!fits(t, p, 2)) return 0;
+  uint16_t bt = load_u16(t.data() + p);
+  if (!fits(t, p + 2, 2ull * bt)) return 0;
+  size_t pos = size_t(c.pos);
+  if (pos < bt) return 0;
+  uint64_t bt_at = p + 2;
+  p += 2 + 2ull * bt;
+  if (!fits(t, p, 2)) return 0;
+  uint16_t in = load_u16(t.data() + p);
+  if (in < 1 || !fits(t, p + 2, 2ull * in)) return 0;
+  uint64_t in_at = p + 2;
+  p += 2 + 2ull * in;
+  if (!fits(t, p, 2)) return 0;
+  uint16_t la = load_u16(t.data() + p);
+  if (!fits(t, p + 2, 2ull * la + 2)) return 0;
+  uint64_t la_at = p + 2;
+  p += 2 + 2ull * la;
+  uint16_t seq_count = load_u16(t.data() + p);
+  if (pos + in + la > c.g.size()) return 0;
+  for (uint16_t k = 0; k < in; k++)
+    if (parse::coverage_index(t, sub + load_u16(t.data() + in_at + 2 * k), c.g[pos + k]) < 0) return 0;
+  for (uint16_t i = 0; i < bt; i++)
+    if (parse::coverage_index(t, sub + load_u16(t.data() + bt_at + 2 * i), c.g[pos - 1 - i]) < 0) return 0;
+  for (uint16_t k = 0; k < la; k++)
+    if (parse::coverage_index(t, sub + load_u16(t.data() + la_at + 2 * k), c.g[pos + in + k]) < 0) return 0;
+  return apply_seq_lookups(c.gsub, c.g, c.pos, in, uint32_t(p + 2), seq_count, c.nesting, c.removed, c.budget);
+}
+
+}  // namespace
+
+int gsub_dispatch_lookup(const parse::Gsub& gsub, const Lookup_Info& lookup, std::vector<uint16_t>& glyphs, int pos,
+                         int nesting, Removed_List* removed, Layout_Budget& budget) {
+  if (nesting > GSUB_MAX_NESTING || pos < 0 || size_t(pos) >= glyphs.size()) return 0;
+  if (!budget.spend()) return 0;
+  Ctx c{gsub, gsub.data, glyphs, pos, nesting, removed, budget};
+  Bytes t = gsub.data;
+  for (uint32_t sub : lookup.subtables) {
+    if (!fits(t, sub, 2)) continue;
+    uint16_t format = load_u16(t.data() + sub);
+    int n = 0;
+    switch (lookup.lookup_type) {
+      case 1: n = apply_single(t, sub, glyphs, size_t(pos)) ? 1 : 0; break;
+      case 4: n = apply_ligature(c, sub); break;
+      case 5:
+      case 6: {
+        bool chained = lookup.lookup_type == 6;
+        if (format == 1 || format == 2) {
+          if (!fits(t, sub, 6)) break;
+          n = apply_rule_sets(c, sub, chained);
+        } else if (format == 3) {
+          n = apply_coverage_rule(c, sub, chained);
+        }
+        break;
+      }
+      default: return 0;  // multiple, alternate, extension, reverse chained
+    }
+    if (n > 0) return n;
+    if (budget.left < 0) return 0;
+  }
+  return 0;
+}
+
+void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, Tag script, Tag feature,
+                        Removed_List* removed, Layout_Budget& budget) {
+  thread_local std::vector<uint16_t> lookups;
+  thread_local Lookup_Info li;
+  if (parse::resolve_feature_lookups(gsub.data, gsub.script_list_off, gsub.feature_list_off, script, feature,
+                                     lookups) != parse::Parse_Error::None)
+    return;
+  // Nested lookups read their headers into their own records, so these
+  // scratch lists stay untouched while a feature runs.
+  for (uint16_t index : lookups) {
+    if (gsub_get_lookup(gsub, index, li) != parse::Parse_Error::None) continue;
+    const Lookup_Info& here = li;
+    size_t pos = 0;
+    while (pos < glyphs.size()) {
+      if (budget.left < 0) return;
+      int n = gsub_dispatch_lookup(gsub, here, glyphs, int(pos), 0, removed, budget);
+      pos += n > 0 ? size_t(n) : 1;
+    }
+  }
+}
+
+}  // namespace vexa::shape
