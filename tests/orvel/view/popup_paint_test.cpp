@@ -349,3 +349,64 @@ TEST(WidgetPaint, RichTextLinksAreStamped) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+std::vector<Paint_Record> carets(Cpu_Window& w, Color caret) {
+  std::vector<Paint_Record> out;
+  for (auto& r : w.ops(Paint_Op::Rect))
+    if (r.color == caret && r.rect.w == 1.5f) out.push_back(r);
+  return out;
+}
+
+TEST(WidgetPaint, TextInputCaretRules) {
+  Cpu_Window w;
+  Color caret = {1, 0.5f, 0, 1};
+  // "abc def" wrapped after the space: the caret at 4 (end of line 0, start
+  // of line 1, no line feed) is drawn once, at the start of the second line.
+  std::string text = "abc def";
+  Visual_Line lines[2] = {{0, 4, true}, {4, 7, false}};
+  View_Text_Input ti;
+  ti.text = text;
+  ti.multiline = true;
+  ti.focused = true;
+  ti.font_size = 14;
+  ti.padding = {4, 4};
+  ti.visual_lines = lines;
+  ti.cursor_pos = ti.selection_anchor = 4;
+  ti.color_caret = caret;
+  w.paint(View(ti), {0, 0, 200, 80});
+  auto c = carets(w, caret);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_FLOAT_EQ(c[0].rect.x, 4);
+  EXPECT_GT(c[0].rect.y, 4) << "on the second line";
+
+  // Single line: a caret past the text sits at the text's start.
+  View_Text_Input one;
+  one.text = text;
+  one.focused = true;
+  one.font_size = 14;
+  one.padding = {4, 4};
+  one.cursor_pos = 99;
+  one.selection_anchor = 99;
+  one.color_caret = caret;
+  w.paint(View(one), {0, 0, 200, 30});
+  c = carets(w, caret);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_FLOAT_EQ(c[0].rect.x, 4);
+  // An unfocused empty field shows its placeholder, no caret.
+  View_Text_Input empty;
+  empty.placeholder = "Search";
+  empty.font_size = 14;
+  empty.padding = {4, 4};
+  empty.color_placeholder = {0.5f, 0.5f, 0.5f, 1};
+  empty.color_caret = caret;
+  w.paint(View(empty), {0, 0, 200, 30});
+  EXPECT_TRUE(carets(w, caret).empty());
+  ASSERT_EQ(w.ops(Paint_Op::Text).size(), 1u);
+  EXPECT_EQ(w.ops(Paint_Op::Text)[0].text, "Search");
+}
+
+}  // namespace
+}  // namespace orvel
