@@ -41,6 +41,7 @@ struct Checker {
   size_t errAt = 0;
   std::vector<std::pair<size_t, size_t>> stack;  // open element names (offset, length)
   std::vector<std::string_view> attrs;
+  std::vector<size_t> undecodable;
 
   bool fail(const char* what) {
     if (!err) {
@@ -113,14 +114,25 @@ struct Checker {
 
   // A reference after "&". Unknown entity names are accepted (kept as written).
   bool reference() {
+    size_t amp = i;
     i++;  // '&'
     if (i < n && p[i] == '#') {
       i++;
       bool hex = i < n && p[i] == 'x';
       if (hex) i++;
       size_t start = i;
-      while (i < n && (hex ? std::isxdigit(p[i]) : std::isdigit(p[i]))) i++;
+      uint32_t cp = 0;
+      bool big = false;
+      while (i < n && (hex ? std::isxdigit(p[i]) : std::isdigit(p[i]))) {
+        unsigned d = std::isdigit(p[i]) ? p[i] - '0' : (p[i] | 0x20) - 'a' + 10;
+        if (cp > 0x10FFFF) big = true;
+        else cp = cp * (hex ? 16 : 10) + d;
+        i++;
+      }
       if (i == start) return fail("malformed character reference");
+      bool valid = !big && (cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                            (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF));
+      if (!valid) undecodable.push_back(amp);
     } else {
       if (!name()) return fail("malformed entity reference");
     }
@@ -457,6 +469,7 @@ XmlCheckResult Xml_Check(std::string_view text, int maxDepth) {
   Checker c(reinterpret_cast<const unsigned char*>(text.data()), text.size(), maxDepth);
   XmlCheckResult r;
   r.ok = c.run();
+  r.undecodableRefs = std::move(c.undecodable);
   if (!r.ok) {
     r.offset = c.errAt;
     r.what = c.err ? c.err : "not well-formed";

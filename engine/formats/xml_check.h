@@ -12,6 +12,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ambervane {
 
@@ -21,6 +22,10 @@ struct XmlCheckResult {
   bool ok = false;
   size_t offset = 0;      // byte offset of the problem
   const char* what = "";  // short description
+  // Offsets of the "&" of character references to characters XML forbids
+  // (NUL, other controls, surrogates, beyond U+10FFFF); they are to be kept
+  // as written rather than decoded.
+  std::vector<size_t> undecodableRefs;
 };
 
 XmlCheckResult Xml_Check(std::string_view text, int maxDepth = kXmlMaxDepth);

@@ -17,6 +17,20 @@ ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool repo
   // Escapes decoded, line ends normalised, attribute white space kept as is;
   // comments, declarations and the document type are skipped.
   const unsigned options = pugi::parse_escapes | pugi::parse_eol;
+  std::string escaped;
+  if (!check.undecodableRefs.empty()) {
+    // References to characters XML forbids are kept as written: escape
+    // their "&" so that the parser gives back the reference's own text.
+    escaped.reserve(text.size() + 4 * check.undecodableRefs.size());
+    size_t from = 0;
+    for (size_t amp : check.undecodableRefs) {
+      escaped.append(text.substr(from, amp + 1 - from));
+      escaped += "amp;";
+      from = amp + 1;
+    }
+    escaped.append(text.substr(from));
+    text = escaped;
+  }
   pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!r) {
     if (reportErrors) std::fprintf(stderr, "XML error at byte %td: %s\n", r.offset, r.description());

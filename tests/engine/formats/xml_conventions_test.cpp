@@ -74,7 +74,9 @@ TEST(XmlConventions, IntegerRule) {
   for (const Row& r : rows) {
     int64_t v = 0;
     EXPECT_EQ(Text_ParseInt(r.text, v), r.ok) << r.text;
-    if (r.ok) EXPECT_EQ(v, r.value) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(v, r.value) << r.text;
+    }
   }
 }
 
@@ -89,7 +91,9 @@ TEST(XmlConventions, FloatText) {
   for (const Row& r : rows) {
     float v = 0;
     EXPECT_EQ(Text_ParseF32(r.text, v), r.ok) << r.text;
-    if (r.ok) EXPECT_EQ(v, r.value) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(v, r.value) << r.text;
+    }
   }
   // The writers' forms of the special values read back.
   float v;
@@ -189,4 +193,18 @@ TEST(XmlConventions, AttributeValuesKeepWhiteSpaceAndDecodeReferences) {
   EXPECT_EQ(Xml_CloneAttr(e, "ref"), "a\nb\tc");
   EXPECT_EQ(Xml_CloneAttr(e, "ent"), "<&>\"'");
   EXPECT_EQ(Xml_CloneAttr(e, "num"), "AB");
+}
+
+TEST(XmlConventions, UndecodableReferencesAreKeptAsWritten) {
+  struct Row {
+    const char* value;
+    const char* want;
+  } rows[] = {{"a&#0;b", "a&#0;b"},          {"a&#xD800;b", "a&#xD800;b"},   {"&#x110000;", "&#x110000;"},
+              {"&#1;&#65;", "&#1;A"},       {"&#99999999999;", "&#99999999999;"}, {"&undeclared;", "&undeclared;"},
+              {"&#xFFFE;x", "&#xFFFE;x"},   {"&#9;&#x1F600;", "\t\xF0\x9F\x98\x80"}};
+  for (const Row& r : rows) {
+    pugi::xml_document doc;
+    pugi::xml_node e = Element(doc, std::string("<a v=\"") + r.value + "\">&#0;</a>");
+    EXPECT_EQ(Xml_CloneAttr(e, "v"), r.want) << r.value;
+  }
 }
