@@ -175,7 +175,7 @@ int main() {
   Stats empty = run(r, t, st, frames, [] { return View{}; });
   Stats full = run(r, t, st, frames, [] { return tree(0); });
   Stats deep = run(r, t, st, frames, [] { return tree(kDeeper); });
-  std::printf("empty frame:      median %.3f ms  p95 %.3f ms\n", empty.median_ms, empty.p95_ms);
+  std::printf("empty frame:      median %.4f ms  p95 %.4f ms\n", empty.median_ms, empty.p95_ms);
   std::printf("editor tree:      median %.3f ms  p95 %.3f ms\n", full.median_ms, full.p95_ms);
   std::printf("twice as deep:    median %.3f ms  p95 %.3f ms\n", deep.median_ms, deep.p95_ms);
   std::printf("vertices last frame: %zu\n", t.batch.vertices.size());

@@ -147,6 +147,41 @@ TEST_F(Pixels, ColourGlyphPageSurvivesEviction) {
   EXPECT_EQ(text_color_key(3), "orvel://vexa-color-atlas/3");
 }
 
+TEST_F(Pixels, CoverFitCropsAboutTheCentre) {
+  // 200 x 100: left quarter red, middle half green, right quarter blue.
+  std::vector<uint8_t> px(200 * 100 * 4);
+  for (int y = 0; y < 100; y++)
+    for (int x = 0; x < 200; x++) {
+      uint8_t* q = &px[(size_t(y) * 200 + x) * 4];
+      q[0] = x < 50 ? 255 : 0;
+      q[1] = x >= 50 && x < 150 ? 255 : 0;
+      q[2] = x >= 150 ? 255 : 0;
+      q[3] = 255;
+    }
+  ASSERT_TRUE(image_load_pixels(&r, "test/wide", 200, 100, px, false));
+  View_Image im;
+  im.path = "test/wide";
+  im.size = {100, 100};
+  im.fit = Image_Fit::Cover;
+  im.tint = {1, 1, 1, 1};
+  offscreen_begin(&r, 100, 100);
+  render_view(&r, &static_cast<const View&>(View(im)), {0, 0, 100, 100});
+  const Vertex* img = nullptr;
+  for (const Vertex& v : r.cur->batch.vertices)
+    if (v.kind == VERTEX_KIND_IMAGE) {
+      img = &v;
+      break;
+    }
+  ASSERT_NE(img, nullptr);
+  EXPECT_NEAR(img->uv[0], 0.25f, 1e-5) << "u from 0.25";
+  Offscreen_Pixels p;
+  ASSERT_TRUE(offscreen_render(&r, &p));
+  Px left = at(p, 2, 50), mid = at(p, 50, 50), right = at(p, 97, 50);
+  EXPECT_GT(left.g, 200) << "the red quarter is cropped away";
+  EXPECT_GT(mid.g, 200);
+  EXPECT_GT(right.g, 200) << "the blue quarter is cropped away";
+}
+
 TEST(Fault, PolygonWithFewerThanThreePointsDrawsNothing) {
   Renderer r;
   Window_Target t;
