@@ -1,0 +1,103 @@
+// Helpers of the shaping tests: fonts from files and the embedded set,
+// outside programs run with an argument vector, and glyph strings in
+// hb-shape's form.
+#pragma once
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vexa/font.h"
+#include "vexa/parse/collection.h"
+#include "vexa/shape/shape.h"
+
+extern char** environ;
+
+namespace shape_test {
+
+struct Loaded_Font {
+  std::vector<uint8_t> bytes;
+  vexa::Font font;
+  bool ok = false;
+  ~Loaded_Font() {
+    if (ok) vexa::font_destroy(font);
+  }
+};
+
+inline std::unique_ptr<Loaded_Font> load_font_file(const std::string& path, uint32_t member = 0) {
+  auto f = std::make_unique<Loaded_Font>();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return f;
+  f->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (vexa::parse::is_font_collection(f->bytes)) {
+    std::vector<uint8_t> one;
+    if (!vexa::parse::collection_extract_font(f->bytes, member, one)) return f;
+    f->bytes.swap(one);
+  }
+  f->ok = vexa::font_load(f->bytes, f->font) == vexa::Parse_Error::None;
+  return f;
+}
+
+inline bool file_exists(const std::string& p) { return access(p.c_str(), R_OK) == 0; }
+
+// Runs argv[0] (looked up in PATH) and returns its standard output; false
+// when it cannot start or exits non-zero.
+inline bool run_capture(const std::vector<std::string>& args, std::string& out) {
+  out.clear();
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return false;
+  }
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline long round_half_away(float v) { return long(v < 0 ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f)); }
+
+// [gid=cluster@x,y+adv|...] as hb-shape --no-glyph-names prints it.
+inline std::string format_glyphs(const std::vector<vexa::shape::Shaped_Glyph>& glyphs, bool clusters = true,
+                                 bool positions = true) {
+  std::string out = "[";
+  for (size_t i = 0; i < glyphs.size(); i++) {
+    const auto& g = glyphs[i];
+    if (i) out += '|';
+    out += std::to_string(g.glyph_id);
+    if (clusters) out += "=" + std::to_string(g.cluster);
+    if (positions) {
+      long xo = round_half_away(g.x_offset), yo = round_half_away(g.y_offset);
+      if (xo || yo) out += "@" + std::to_string(xo) + "," + std::to_string(yo);
+      out += "+" + std::to_string(round_half_away(g.x_advance));
+      long ya = round_half_away(g.y_advance);
+      if (ya) out += "," + std::to_string(ya);
+    }
+  }
+  return out + "]";
+}
+
+}  // namespace shape_test
