@@ -2,6 +2,8 @@
 // with a string of Twemoji emoji packed into colour pages.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "font_test_util.h"
 #include "vexa/raster/atlas.h"
 #include "vexa/raster/raster_glyph.h"
@@ -85,6 +87,23 @@ TEST(Rasterize, SizesAndEmptyOutlines) {
   EXPECT_EQ(rasterize(square(0, 0, 1000, 1000), 1000, edges, 0, 5000, nullptr, bm, left, top), 1);
   EXPECT_EQ(rasterize(square(0, 0, 1000, 1000), 1000, edges, 0, 0, nullptr, bm, left, top), 2);
   EXPECT_EQ(rasterize(square(0, 0, 1000, 1000), 0, edges, 0, 10, nullptr, bm, left, top), 2);
+}
+
+TEST(Rasterize, PointsFarOutsideTheirBoxAreRefusedNotFlattenedForever) {
+  // A small header box around thousands of off-curve points at the i32
+  // extremes: without bounds every curve would split into 2^24 edges.
+  Outline o;
+  for (int i = 0; i < 4000; i++)
+    o.points.push_back({i % 2 ? INT32_MAX / 2 : -INT32_MAX / 2, i % 3 ? INT32_MAX / 2 : -INT32_MAX / 2, i % 4 == 0});
+  o.contour_ends = {3999};
+  o.x_max = o.y_max = 1000;
+  std::vector<Edge> edges;
+  Bitmap bm;
+  int left, top;
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(rasterize(o, 1000, edges, 0, 100, nullptr, bm, left, top), 1);
+  EXPECT_TRUE(bm.pixels.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
 TEST(Rasterize, FlatCurveBecomesOneEdge) {

@@ -44,25 +44,33 @@ float remap_y(const Hint_Zones* z, float y) {
   return y - z->from[7] + z->to[7];
 }
 
-void emit_quadratic(std::vector<Edge>& edges, float x0, float y0, float cx, float cy, float x2, float y2) {
-  for (int guard = 0;; guard++) {
+// Depth counts halvings from the original curve. It matters only for curves
+// reaching far outside any bitmap (or non-finite input), where float
+// precision keeps the flatness test from ever passing: 16 halvings bring a
+// control 8192 px off its chord well below a pixel, and cap one curve at
+// 65536 edges.
+static void emit_quadratic_at(std::vector<Edge>& edges, int depth, float x0, float y0, float cx, float cy, float x2,
+                              float y2) {
+  for (;; depth++) {
     float mx = (x0 + x2) * 0.5f, my = (y0 + y2) * 0.5f;
     float dx = cx - mx, dy = cy - my;
-    // The guard only matters for non-finite input, where the test never
-    // passes; 24 halvings are far below a pixel for any 4096 px bitmap.
-    if (dx * dx + dy * dy <= 0.25f || guard >= 24 || !std::isfinite(dx + dy)) {
+    if (dx * dx + dy * dy <= 0.25f || depth >= 16 || !std::isfinite(dx + dy)) {
       edges.push_back(Edge{x0, y0, x2, y2});
       return;
     }
     float ax = (x0 + cx) * 0.5f, ay = (y0 + cy) * 0.5f;
     float bx = (cx + x2) * 0.5f, by = (cy + y2) * 0.5f;
     float px = (ax + bx) * 0.5f, py = (ay + by) * 0.5f;
-    emit_quadratic(edges, x0, y0, ax, ay, px, py);
+    emit_quadratic_at(edges, depth + 1, x0, y0, ax, ay, px, py);
     x0 = px;
     y0 = py;
     cx = bx;
     cy = by;
   }
+}
+
+void emit_quadratic(std::vector<Edge>& edges, float x0, float y0, float cx, float cy, float x2, float y2) {
+  emit_quadratic_at(edges, 0, x0, y0, cx, cy, x2, y2);
 }
 
 namespace {
@@ -110,6 +118,7 @@ void flatten_contour(const parse::Outline& o, size_t first, size_t last, float s
     const auto& p = pts[(start + k) % n];
     if (p.on_curve) {
       Px q = to_px(p.x, p.y);
+      if (edges.size() > kMaxEdges) return;  // the caller refuses the outline
       if (has_ctrl)
         emit_quadratic(edges, cur.x, cur.y, ctrl.x, ctrl.y, q.x, q.y);
       else
@@ -117,6 +126,7 @@ void flatten_contour(const parse::Outline& o, size_t first, size_t last, float s
       cur = q;
       has_ctrl = false;
     } else {
+      if (edges.size() > kMaxEdges) return;
       if (has_ctrl) {
         Px mid = to_px((int64_t(ctrl_fu.x) + p.x) / 2, (int64_t(ctrl_fu.y) + p.y) / 2);
         emit_quadratic(edges, cur.x, cur.y, ctrl.x, ctrl.y, mid.x, mid.y);
@@ -165,6 +175,12 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     }
     if (end > start) flatten_contour(o, start, end, scale, zones, edges);
     start = size_t(end) + 1;
+    // Crafted outlines (points far outside their box) could otherwise make
+    // millions of edges; no real glyph comes near this.
+    if (edges.size() > kMaxEdges) {
+      edges.clear();
+      return 1;
+    }
   }
   float ox = shift - float(bl), oy = -float(bt);
   for (Edge& e : edges) {
@@ -201,6 +217,19 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   // (cover), so a span costs two partial pixels however wide it is.
   std::vector<float>& cover = tl_cover;
   sorted.clear();
+  // Scan work is the number of (edge, sub-scanline) crossings inside the
+  // bitmap; bound it before scanning.
+  double crossings = 0;
+  for (const Edge& e : edges) {
+    float y0 = std::clamp(std::min(e.y0, e.y1), 0.0f, float(height));
+    float y1 = std::clamp(std::max(e.y0, e.y1), 0.0f, float(height));
+    crossings += double(y1 - y0) * 4.0;
+  }
+  if (!(crossings <= kMaxCrossings)) {
+    out = Bitmap{};
+    left = top = 0;
+    return 1;
+  }
   for (const Edge& e : edges) {
     if (e.y0 == e.y1 || !std::isfinite(e.x0 + e.x1 + e.y0 + e.y1)) continue;
     Active a;

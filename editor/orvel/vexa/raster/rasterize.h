@@ -28,6 +28,10 @@ struct Bitmap {
 };
 
 constexpr int kMaxBitmapSide = 4096;
+// Bounds on one call's work, far above any real glyph: edges after
+// flattening, and edge crossings over all sub-scanlines.
+constexpr size_t kMaxEdges = size_t(1) << 18;
+constexpr double kMaxCrossings = double(1 << 26);
 
 Hint_Zones build_hint_zones(const Hint_Metrics& metrics, float size, uint16_t units_per_em);
 float remap_y(const Hint_Zones* zones, float y);
