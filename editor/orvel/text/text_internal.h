@@ -19,6 +19,9 @@ struct Wrap_Key {
   size_t text_len = 0;
   float max_width = 0, size = 0;
   Font font = 0;
+  // The offscreen drag icon paints at scale 1 inside a frame of another
+  // scale; lines measured at one scale are not reused at the other.
+  float scale = 1;
   bool operator==(const Wrap_Key&) const = default;
 };
 
@@ -28,6 +31,7 @@ struct Wrap_Key_Hash {
     h = h * 31 + k.text_len;
     h = h * 31 + std::hash<float>()(k.max_width);
     h = h * 31 + std::hash<float>()(k.size);
+    h = h * 31 + std::hash<float>()(k.scale);
     return h * 31 + size_t(k.font);
   }
 };

@@ -71,7 +71,7 @@ std::span<std::string_view> wrap_text(Renderer* r, std::string_view text, float 
   if (t && font == 0) font = t->default_font;
 
   bool framed = r && r->cur && r->cur->frame_valid && t;
-  Wrap_Key key{text.data(), text.size(), max_width, size, font};
+  Wrap_Key key{text.data(), text.size(), max_width, size, font, text_scale(r)};
   if (framed) {
     if (!t->wrap_cache) t->wrap_cache = new Wrap_Cache();
     Wrap_Cache& wc = *t->wrap_cache;
