@@ -1,0 +1,92 @@
+// Variable-font outlines against fontTools' instancer (Debian's python3 with
+// python3-fonttools): the glyphs of a text at a user-space location, points
+// equal within one unit.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <sstream>
+
+#include "font_test_util.h"
+
+extern char** environ;
+
+using namespace font_test;
+
+namespace {
+
+// Runs argv and returns its standard output; false when it cannot run or fails.
+bool run_capture(const std::vector<std::string>& args, std::string& out) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return false;
+  }
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FontToolsReference, VariableGlyphsMatchTheInstancer) {
+  const std::string python = "/usr/bin/python3";
+  const std::string font_path = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
+  if (access(python.c_str(), X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!std::filesystem::exists(font_path)) GTEST_SKIP() << "fonts-inter-variable is not installed";
+  std::string out;
+  // Simple glyphs and a composite (e acute), bold and half slanted.
+  if (!run_capture({python, fixture("instance_points.py"), font_path, "700", "-5", "agQ&\u00e9R"}, out))
+    GTEST_SKIP() << "fontTools is not available to /usr/bin/python3";
+  std::vector<uint8_t> bytes = read_file(font_path);
+  vexa::Font font;
+  ASSERT_EQ(vexa::font_load(bytes, font), vexa::Parse_Error::None);
+  ASSERT_EQ(font._fvar.axes.size(), 2u);
+  font._axis_values = {vexa::font_normalize_axis(font, 0, 700), vexa::font_normalize_axis(font, 1, -5)};
+  EXPECT_FLOAT_EQ(font._axis_values[0], 0.6f);
+  EXPECT_FLOAT_EQ(font._axis_values[1], -0.5f);
+  std::istringstream lines(out);
+  std::string line;
+  int glyphs = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    unsigned gid;
+    fields >> gid;
+    std::vector<std::pair<int, int>> ref;
+    std::string pair;
+    while (fields >> pair) {
+      size_t comma = pair.find(',');
+      int x = 0, y = 0;
+      std::from_chars(pair.data(), pair.data() + comma, x);
+      std::from_chars(pair.data() + comma + 1, pair.data() + pair.size(), y);
+      ref.emplace_back(x, y);
+    }
+    vexa::Outline o;
+    ASSERT_EQ(vexa::font_glyph_outline(font, uint16_t(gid), o), 0) << gid;
+    ASSERT_EQ(o.points.size(), ref.size()) << "glyph " << gid;
+    for (size_t i = 0; i < ref.size(); i++) {
+      EXPECT_NEAR(o.points[i].x, ref[i].first, 1) << "glyph " << gid << " point " << i;
+      EXPECT_NEAR(o.points[i].y, ref[i].second, 1) << "glyph " << gid << " point " << i;
+    }
+    glyphs++;
+  }
+  EXPECT_EQ(glyphs, 6);
+}
+
+}  // namespace
