@@ -58,7 +58,11 @@ uint16_t class_of(Bytes t, uint32_t off, uint16_t glyph) {
 int apply_seq_lookups(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, int start, int len, uint32_t recs,
                       uint16_t count, int nesting, Removed_List* removed, Layout_Budget& budget) {
   Bytes t = gsub.data;
-  Lookup_Info li;
+  // One header record per nesting level, kept between calls so nested
+  // lookups do not allocate.
+  thread_local Lookup_Info levels[GSUB_MAX_NESTING + 2];
+  if (nesting < 0 || nesting > GSUB_MAX_NESTING) return len;
+  Lookup_Info& li = levels[nesting];
   for (uint16_t r = 0; r < count; r++) {
     uint64_t at = uint64_t(recs) + 4ull * r;
     if (!fits(t, at, 4)) break;
