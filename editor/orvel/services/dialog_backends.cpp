@@ -460,7 +460,14 @@ class No_Backend final : public Dialog_Backend {
 }  // namespace
 
 bool portal_available() {
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !std::getenv("XDG_RUNTIME_DIR")) return false;
+  // Only a bus that is already there: without an address libdbus would try
+  // to autolaunch a bus through X11, starting processes behind our back.
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+    const char* rt = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (!rt || ::stat((std::string(rt) + "/bus").c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+      return false;
+  }
   DBusError err;
   dbus_error_init(&err);
   DBusConnection* conn = dbus_bus_get_private(DBUS_BUS_SESSION, &err);
