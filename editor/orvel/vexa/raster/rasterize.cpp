@@ -149,7 +149,9 @@ struct Crossing {
 
 uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
                   float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
-  out = Bitmap{};
+  // Emptied, but a reused bitmap keeps its storage.
+  out.width = out.height = 0;
+  out.pixels.clear();
   left = top = 0;
   edges.clear();
   if (!(size > 0) || units_per_em == 0) return 2;
@@ -226,7 +228,8 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     crossings += double(y1 - y0) * 4.0;
   }
   if (!(crossings <= kMaxCrossings)) {
-    out = Bitmap{};
+    out.width = out.height = 0;
+    out.pixels.clear();
     left = top = 0;
     return 1;
   }
@@ -243,8 +246,19 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   }
   std::sort(sorted.begin(), sorted.end(), [](const Active& a, const Active& b) { return a.ymin < b.ymin; });
   active.clear();
+  active.resize(sorted.size());
   acc.assign(size_t(width), 0.0f);
   cover.assign(size_t(width) + 1, 0.0f);
+  xs.resize(sorted.size() + 1);
+  // Raw pointers from here on: the vectors no longer change size, and the
+  // compiler need not reload them after every store.
+  float* accp = acc.data();
+  float* cov = cover.data();
+  Crossing* xp = xs.data();
+  Active* ap = active.data();
+  size_t nactive = 0;
+  const Active* sp = sorted.data();
+  const size_t nsorted = sorted.size();
   const float fw = float(width);
   size_t next = 0;
   for (int row = 0; row < height; row++) {
@@ -252,46 +266,44 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     int lo = width, hi = 0;  // columns this row touched
     for (int k = 0; k < 4; k++) {
       float y = float(row) + (float(k) + 0.5f) * 0.25f;
-      while (next < sorted.size() && sorted[next].ymin <= y) active.push_back(sorted[next++]);
-      xs.clear();
-      size_t keep = 0;
-      for (size_t i = 0; i < active.size(); i++) {
-        const Active& a = active[i];
+      while (next < nsorted && sp[next].ymin <= y) ap[nactive++] = sp[next++];
+      size_t nx = 0, keep = 0;
+      for (size_t i = 0; i < nactive; i++) {
+        const Active a = ap[i];
         if (a.ymax <= y) continue;
-        active[keep++] = a;
+        ap[keep++] = a;
         if (a.ymin <= y) {
           Crossing c{a.x0 + (y - a.y0) * a.dxdy, a.dir};
-          size_t j = xs.size();
-          xs.push_back(c);
-          while (j > 0 && xs[j - 1].x > c.x) {
-            xs[j] = xs[j - 1];
+          size_t j = nx++;
+          while (j > 0 && xp[j - 1].x > c.x) {
+            xp[j] = xp[j - 1];
             j--;
           }
-          xs[j] = c;
+          xp[j] = c;
         }
       }
-      active.resize(keep);
+      nactive = keep;
       int wind = 0;
-      for (size_t i = 0; i < xs.size(); i++) {
-        if (wind != 0 && i > 0 && xs[i].x > xs[i - 1].x) {
+      for (size_t i = 0; i < nx; i++) {
+        if (wind != 0 && i > 0 && xp[i].x > xp[i - 1].x) {
           // Only [0, width) of the span counts.
-          float x0 = std::max(xs[i - 1].x, 0.0f), x1 = std::min(xs[i].x, fw);
+          float x0 = std::max(xp[i - 1].x, 0.0f), x1 = std::min(xp[i].x, fw);
           if (x1 > x0) {
             int c0 = int(x0), c1 = int(x1);
             lo = std::min(lo, c0);
             hi = std::max(hi, std::min(c1, width - 1));
             if (c0 == c1) {
-              acc[size_t(c0)] += (x1 - x0) * 0.25f;
+              accp[c0] += (x1 - x0) * 0.25f;
             } else {
-              acc[size_t(c0)] += (float(c0 + 1) - x0) * 0.25f;
-              cover[size_t(c0) + 1] += 0.25f;
-              cover[size_t(c1)] -= 0.25f;
-              if (c1 < width) acc[size_t(c1)] += (x1 - float(c1)) * 0.25f;
+              accp[c0] += (float(c0 + 1) - x0) * 0.25f;
+              cov[c0 + 1] += 0.25f;
+              cov[c1] -= 0.25f;
+              if (c1 < width) accp[c1] += (x1 - float(c1)) * 0.25f;
             }
             any = true;
           }
         }
-        wind += xs[i].dir;
+        wind += xp[i].dir;
       }
     }
     if (!any) continue;
@@ -299,13 +311,13 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     // Columns outside [lo, hi] got nothing this row and stay 0.
     float run = 0;
     for (int c = lo; c <= hi; c++) {
-      run += cover[size_t(c)];
-      float v = std::min(std::max((acc[size_t(c)] + run) * 255.0f, 0.0f), 255.0f);
+      run += cov[c];
+      float v = std::min(std::max((accp[c] + run) * 255.0f, 0.0f), 255.0f);
       dst[c] = uint8_t(int(v + 0.5f));
-      acc[size_t(c)] = 0;
-      cover[size_t(c)] = 0;
+      accp[c] = 0;
+      cov[c] = 0;
     }
-    cover[size_t(hi) + 1] = 0;
+    cov[hi + 1] = 0;
   }
   return 0;
 }
