@@ -52,8 +52,12 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
+struct Timing {
+    double median, best;
+};
+
 template <class F>
-static double medianMs(int runs, F&& f) {
+static Timing timeMs(int runs, F&& f) {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
         auto a = Clock::now();
@@ -61,7 +65,7 @@ static double medianMs(int runs, F&& f) {
         t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
     }
     std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return {t[t.size() / 2], t[0]};
 }
 
 int main() {
@@ -70,31 +74,33 @@ int main() {
     SceneToXML_Append(scene, text);
     uint64_t sink = 0;
     for (int i = 0; i < 5; ++i) sink ^= Scene_Hash(scene);  // warm up
-    const double ours = medianMs(101, [&] { sink ^= Scene_Hash(scene); });
+    const Timing ours = timeMs(101, [&] { sink ^= Scene_Hash(scene); });
     std::string buf;
-    const double writeOnly = medianMs(101, [&] {
+    const Timing writeOnly = timeMs(101, [&] {
         buf.clear();
         SceneToXML_Append(scene, buf);
         sink ^= buf.size();
     });
-    const double hashOnly = medianMs(101, [&] { sink ^= Fnv1a64(text); });
+    const Timing hashOnly = timeMs(101, [&] { sink ^= Fnv1a64(text); });
 
     pugi::xml_document doc;
     buildDom(text, doc);
     StringWriter sw;
-    const double pugi = medianMs(101, [&] {
+    const Timing pugi = timeMs(101, [&] {
         sw.out.clear();
         doc.save(sw, "\t", pugi::format_indent, pugi::encoding_utf8);
         sink ^= sw.out.size();
     });
 
     std::printf("scene: %zu nodes, %zu bytes of text\n", scene.nodes.size(), text.size());
-    std::printf("SceneToXML + FNV-1a:          %.3f ms (target < 4 ms)\n", ours);
-    std::printf("  SceneToXML alone:           %.3f ms\n", writeOnly);
-    std::printf("  FNV-1a alone:               %.3f ms\n", hashOnly);
-    std::printf("pugixml save of same DOM:     %.3f ms (%zu bytes)\n", pugi, sw.out.size());
-    std::printf("ratio SceneToXML / pugixml:   %.2f\n", writeOnly / pugi);
-    std::printf("ratio with hash / pugixml:    %.2f\n", ours / pugi);
-    std::printf("(medians of 101 runs; checksum %llx)\n", static_cast<unsigned long long>(sink));
+    std::printf("                              median     best\n");
+    std::printf("SceneToXML + FNV-1a:          %.3f ms  %.3f ms (target < 4 ms)\n", ours.median, ours.best);
+    std::printf("  SceneToXML alone:           %.3f ms  %.3f ms\n", writeOnly.median, writeOnly.best);
+    std::printf("  FNV-1a alone:               %.3f ms  %.3f ms\n", hashOnly.median, hashOnly.best);
+    std::printf("pugixml save of same DOM:     %.3f ms  %.3f ms (%zu bytes)\n", pugi.median, pugi.best, sw.out.size());
+    std::printf("ratio SceneToXML / pugixml:   %.2f      %.2f\n", writeOnly.median / pugi.median,
+                writeOnly.best / pugi.best);
+    std::printf("ratio with hash / pugixml:    %.2f      %.2f\n", ours.median / pugi.median, ours.best / pugi.best);
+    std::printf("(101 runs each; checksum %llx)\n", static_cast<unsigned long long>(sink));
     return 0;
 }

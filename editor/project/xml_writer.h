@@ -25,6 +25,7 @@ struct XmlWriter {
         return buf.data() + len;
     }
     void put(const char* s, size_t n) {
+        if (n == 0) return;  // an empty view may carry a null pointer
         std::memcpy(reserve(n), s, n);
         len += n;
     }
