@@ -97,6 +97,13 @@ int loop_wait_timeout_ms(int64_t now, bool blink_active, int64_t blink_deadline,
   return int(std::max<int64_t>(0, timeout));
 }
 
+void window_clear_color(const Theme& theme, bool transparent, float out[4]) {
+  out[0] = theme.bg.r;
+  out[1] = theme.bg.g;
+  out[2] = theme.bg.b;
+  out[3] = transparent ? 0.0f : theme.bg.a;
+}
+
 namespace detail {
 
 struct Core_State {
@@ -157,7 +164,9 @@ Window_Id Loop_Core::open_window(const std::string& title, const int32_t size[2]
   if (on_created) on_created(w);
   // On failure the renderer has already handed the window back through
   // release_target_parts, which destroyed it.
-  Window_Target* t = renderer_open_target(&s.renderer, w, w->handle, true);
+  float clear[4];
+  window_clear_color(s.theme, w->transparent, clear);
+  Window_Target* t = renderer_open_target(&s.renderer, w, w->handle, true, clear);
   if (!t) return 0;
   t->widgets = new Widget_Store();
   widget_store_init(*t->widgets);
@@ -342,8 +351,8 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       in.mouse_pressed[0] = fi.left_pressed;
       in.mouse_released[0] = fi.left_released;
 
-      float clear[4] = {s.theme.bg.r, s.theme.bg.g, s.theme.bg.b,
-                        w->transparent ? 0.0f : s.theme.bg.a};
+      float clear[4];
+      window_clear_color(s.theme, w->transparent, clear);
       if (!frame_begin(&r, w, clear)) continue;
       Ctx_Base ctx;
       ctx.theme = &s.theme;

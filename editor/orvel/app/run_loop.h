@@ -115,4 +115,9 @@ void loop_set_probe(const Loop_Probe* probe);  // nullptr removes it
 int loop_wait_timeout_ms(int64_t now_ns, bool blink_active, int64_t blink_deadline_ns,
                          int64_t earliest_delay_ns, int64_t widget_deadline_ns);
 
+// The colour a window's frames are cleared to: the theme's background, fully
+// transparent for a transparent window. A new window's first frame uses it
+// too, so the window never shows another colour before its first view.
+void window_clear_color(const Theme& theme, bool transparent, float out[4]);
+
 }  // namespace orvel

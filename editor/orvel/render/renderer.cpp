@@ -383,7 +383,7 @@ Window_Target* renderer_find_target(Renderer* r, const Window* platform) {
 }
 
 Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* handle,
-                                    bool platform_owned) {
+                                    bool platform_owned, const float clear[4]) {
   if (!r->device || r->headless) return nullptr;
   Window_Target* primary = r->targets.empty() ? nullptr : r->targets[0];
   auto* t = new Window_Target();
@@ -409,7 +409,6 @@ Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* h
     return nullptr;
   }
   r->targets.push_back(t);
-  float clear[4] = {0, 0, 0, 1};
   if (frame_begin(r, platform, clear)) frame_end(r);
   r->cur = primary;
   return t;

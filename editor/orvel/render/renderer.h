@@ -254,10 +254,11 @@ bool renderer_init_headless(Renderer* r, const Renderer_Options& opts);
 void renderer_destroy(Renderer* r);
 
 // Secondary windows: builds a complete target (surface, swapchain, commands,
-// default set), appends it and shows one empty frame. Null on failure, with
-// the partly built target taken down.
+// default set), appends it and shows one empty frame cleared to `clear` (the
+// window's background, so it never flashes another colour before its first
+// drawn frame). Null on failure, with the partly built target taken down.
 Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* handle,
-                                    bool platform_owned);
+                                    bool platform_owned, const float clear[4]);
 void renderer_close_target(Renderer* r, Window_Target* t);
 // The window reported a resize: re-create the swapchain when the window has a
 // pixel size. Afterwards `cur` is the primary target again.

@@ -367,3 +367,52 @@ TEST_F(Loop_Test, ResizeAndSecondWindowUnderValidation) {
   EXPECT_EQ(g_fb_h, 260u);
   EXPECT_EQ(g_validation, 0u);
 }
+
+// A window opened by command shows the theme's background from its very first
+// frame, not black; a transparent window clears to the same colour at alpha 0.
+namespace {
+float g_first_clear[4] = {-1, -1, -1, -1};
+View first_clear_view(const State& s, Ctx<Msg>* ctx) {
+  const auto& ts = ctx->renderer->targets;
+  // The primary window draws first in a cycle, so the second window is seen
+  // here while it still holds only the frame it was opened with.
+  if (ctx->target == ts[0] && ts.size() > 1 && ts[1]->frame == 1)
+    for (int i = 0; i < 4; ++i) g_first_clear[i] = ts[1]->frame_clear[i];
+  return start_view(s, ctx);
+}
+}  // namespace
+
+TEST_F(Loop_Test, NewWindowFirstFrameShowsTheThemeBackground) {
+  auto update = [](State& s, const Msg& m) -> Command<Msg> {
+    switch (m.k) {
+      case K::Start:
+        return cmd_open_window<Msg>("second", 200, 120,
+                                    [](Window_Id id) { return Msg{K::Opened, 0, id}; });
+      case K::Opened:
+        s.second = m.id;
+        return cmd_delay(Msg{K::Quit}, 0.05f);
+      case K::Quit:
+        return cmd_quit<Msg>();
+      default:
+        return {};
+    }
+  };
+  App<State, Msg> app = make_app(update);
+  app.theme.bg = Color{0.25f, 0.5f, 0.75f, 1};
+  app.view = first_clear_view;
+  run(app);
+  EXPECT_EQ(g_first_clear[0], 0.25f);
+  EXPECT_EQ(g_first_clear[1], 0.5f);
+  EXPECT_EQ(g_first_clear[2], 0.75f);
+  EXPECT_EQ(g_first_clear[3], 1.0f);
+
+  Theme th;
+  th.bg = Color{0.1f, 0.2f, 0.3f, 0.9f};
+  float c[4];
+  window_clear_color(th, true, c);
+  EXPECT_EQ(c[0], 0.1f);
+  EXPECT_EQ(c[2], 0.3f);
+  EXPECT_EQ(c[3], 0.0f) << "a transparent window clears to alpha 0";
+  window_clear_color(th, false, c);
+  EXPECT_EQ(c[3], 0.9f);
+}

@@ -114,10 +114,13 @@ TEST_F(Windowed, FramesResizeAndSecondWindowStayClean) {
   Window second;
   second.handle = platform::create_window("second", 200, 150, platform::WINDOW_VULKAN);
   ASSERT_NE(second.handle, nullptr);
-  Window_Target* t2 = renderer_open_target(&r, &second, second.handle, true);
+  const float bg[4] = {0.2f, 0.4f, 0.6f, 1};
+  Window_Target* t2 = renderer_open_target(&r, &second, second.handle, true, bg);
   ASSERT_NE(t2, nullptr);
   EXPECT_EQ(r.targets.size(), 2u);
   EXPECT_EQ(t2->frame, 1u) << "a new window shows one empty frame at once";
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(t2->frame_clear[i], bg[i]) << "the first frame shows the window's background";
   EXPECT_EQ(r.cur, r.targets[0]);
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(frame(&win));
