@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "vexa/shape/plan.h"
+
 namespace vexa::shape {
 
 using parse::fits;
@@ -223,19 +225,18 @@ bool attach_to_mark(Bytes t, uint32_t sub, const uint16_t* g, Glyph_Position* ad
 void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count, Glyph_Position* adj,
                         size_t adj_count, Tag script, Tag feature, Layout_Budget& budget) {
   if (count != adj_count) return;
-  thread_local std::vector<uint16_t> lookups;
-  thread_local Lookup_Info li;
   Bytes t = gpos.data;
-  if (parse::resolve_feature_lookups(t, gpos.script_list_off, gpos.feature_list_off, script, feature, lookups) !=
-      parse::Parse_Error::None)
-    return;
-  for (uint16_t index : lookups) {
-    if (parse::read_lookup_info(t, gpos.lookup_list_off, index, li) != parse::Parse_Error::None) continue;
+  const std::vector<Planned_Lookup>& plan =
+      feature_plan(t, gpos.script_list_off, gpos.feature_list_off, gpos.lookup_list_off, Plan_Table::Gpos, script,
+                   feature);
+  for (const Planned_Lookup& p : plan) {
+    const Lookup_Info& li = p.info;
     uint16_t type = li.lookup_type;
     if (type != 2 && type != 4 && type != 5 && type != 6) continue;
     if (!budget.spend(int64_t(count) * int64_t(li.subtables.size() + 1))) return;
     if (type == 2) {
       for (size_t i = 0; i + 1 < count; i++) {
+        if (!p.digest.may_have(g[i])) continue;
         for (uint32_t sub : li.subtables) {
           Glyph_Position v1, v2;
           if (pair_values(t, sub, g[i], g[i + 1], v1, v2)) {
@@ -247,6 +248,7 @@ void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count
       }
     } else {
       for (size_t i = 1; i < count; i++) {
+        if (!p.digest.may_have(g[i])) continue;
         for (uint32_t sub : li.subtables) {
           bool done = type == 6 ? attach_to_mark(t, sub, g, adj, i) : attach_to_base(t, sub, type == 5, g, adj, i, budget);
           if (done) break;

@@ -1,6 +1,8 @@
 // GSUB application: single, ligature, context and chained context lookups.
 #include "vexa/shape/gsub.h"
 
+#include "vexa/shape/plan.h"
+
 namespace vexa::shape {
 
 using parse::fits;
@@ -326,20 +328,19 @@ int gsub_dispatch_lookup(const parse::Gsub& gsub, const Lookup_Info& lookup, std
 
 void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, Tag script, Tag feature,
                         Removed_List* removed, Layout_Budget& budget) {
-  thread_local std::vector<uint16_t> lookups;
-  thread_local Lookup_Info li;
-  if (parse::resolve_feature_lookups(gsub.data, gsub.script_list_off, gsub.feature_list_off, script, feature,
-                                     lookups) != parse::Parse_Error::None)
-    return;
-  // Nested lookups read their headers into their own records, so these
-  // scratch lists stay untouched while a feature runs.
-  for (uint16_t index : lookups) {
-    if (gsub_get_lookup(gsub, index, li) != parse::Parse_Error::None) continue;
-    const Lookup_Info& here = li;
+  const std::vector<Planned_Lookup>& plan =
+      feature_plan(gsub.data, gsub.script_list_off, gsub.feature_list_off, gsub.lookup_list_off, Plan_Table::Gsub,
+                   script, feature);
+  for (const Planned_Lookup& lookup : plan) {
     size_t pos = 0;
     while (pos < glyphs.size()) {
       if (budget.left < 0) return;
-      int n = gsub_dispatch_lookup(gsub, here, glyphs, int(pos), 0, removed, budget);
+      // Glyphs outside every first coverage cannot start a match.
+      if (!lookup.digest.may_have(glyphs[pos])) {
+        pos++;
+        continue;
+      }
+      int n = gsub_dispatch_lookup(gsub, lookup.info, glyphs, int(pos), 0, removed, budget);
       pos += n > 0 ? size_t(n) : 1;
     }
   }

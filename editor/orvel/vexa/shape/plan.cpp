@@ -1,0 +1,121 @@
+// Feature plans with first-glyph digests.
+#include "vexa/shape/plan.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+namespace vexa::shape {
+
+using parse::fits;
+using parse::load_u16;
+
+void Glyph_Digest::add_range(uint16_t a, uint16_t b) {
+  if (a > b) return;
+  static const int SHIFTS[3] = {0, 4, 9};
+  for (int k = 0; k < 3; k++) {
+    unsigned lo = a >> SHIFTS[k], hi = b >> SHIFTS[k];
+    if (hi - lo >= 63) {
+      m[k] = ~uint64_t(0);
+      continue;
+    }
+    for (unsigned v = lo; v <= hi; v++) m[k] |= uint64_t(1) << (v & 63);
+  }
+}
+
+namespace {
+
+// Adds a coverage table's glyphs; a damaged or unknown one adds nothing
+// (coverage_index would find nothing in it either).
+void add_coverage(parse::Bytes t, uint64_t off, Glyph_Digest& d) {
+  if (!fits(t, off, 4)) return;
+  uint16_t format = load_u16(t.data() + off), count = load_u16(t.data() + off + 2);
+  if (format == 1 && fits(t, off + 4, 2ull * count)) {
+    for (uint16_t i = 0; i < count; i++) d.add(load_u16(t.data() + off + 4 + 2 * i));
+  } else if (format == 2 && fits(t, off + 4, 6ull * count)) {
+    for (uint16_t i = 0; i < count; i++)
+      d.add_range(load_u16(t.data() + off + 4 + 6 * i), load_u16(t.data() + off + 6 + 6 * i));
+  }
+}
+
+void digest_subtable(parse::Bytes t, Plan_Table kind, uint16_t type, uint32_t sub, Glyph_Digest& d) {
+  if (!fits(t, sub, 4)) return;
+  uint16_t format = load_u16(t.data() + sub);
+  bool context = kind == Plan_Table::Gsub && (type == 5 || type == 6);
+  if (context && format == 3) {
+    if (type == 5) {
+      if (fits(t, sub + 6ull, 2)) add_coverage(t, sub + uint64_t(load_u16(t.data() + sub + 6)), d);
+      return;
+    }
+    uint16_t bt = parse::get_u16(t, sub + 2ull);
+    uint64_t in_count_at = sub + 4ull + 2ull * bt;
+    if (parse::get_u16(t, in_count_at) == 0 || !fits(t, in_count_at + 2, 2)) return;
+    add_coverage(t, sub + uint64_t(load_u16(t.data() + in_count_at + 2)), d);
+    return;
+  }
+  // Every other supported subtable keeps its first coverage at offset 2.
+  add_coverage(t, sub + uint64_t(load_u16(t.data() + sub + 2)), d);
+}
+
+struct Plan_Key {
+  const uint8_t* data;
+  size_t size;
+  uint64_t sample;
+  uint32_t script, feature;
+  uint8_t kind;
+  bool operator==(const Plan_Key&) const = default;
+};
+struct Plan_Key_Hash {
+  size_t operator()(const Plan_Key& k) const {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.data) * 0x9E3779B97F4A7C15ull;
+    h ^= k.size + (uint64_t(k.script) << 32) + k.feature + k.sample * 31 + k.kind;
+    return size_t(h * 0xff51afd7ed558ccdull >> 7);
+  }
+};
+
+// A few bytes from both ends and the middle: a table freed and another one
+// loaded at the same address with the same size still gets its own plans.
+uint64_t sample_of(parse::Bytes t) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&](size_t at) {
+    for (size_t i = at; i < at + 32 && i < t.size(); i++) h = (h ^ t[i]) * 0x100000001b3ull;
+  };
+  mix(0);
+  mix(t.size() / 2);
+  mix(t.size() > 32 ? t.size() - 32 : 0);
+  return h;
+}
+
+}  // namespace
+
+const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_list_off, uint16_t feature_list_off,
+                                                uint16_t lookup_list_off, Plan_Table kind, parse::Tag script,
+                                                parse::Tag feature) {
+  thread_local std::unordered_map<Plan_Key, std::vector<Planned_Lookup>, Plan_Key_Hash> plans;
+  thread_local const uint8_t* last_data = nullptr;
+  thread_local size_t last_size = 0;
+  thread_local uint64_t last_sample = 0;
+  if (t.data() != last_data || t.size() != last_size) {
+    last_data = t.data();
+    last_size = t.size();
+    last_sample = sample_of(t);
+  }
+  Plan_Key key{t.data(), t.size(), last_sample, script, feature, uint8_t(kind)};
+  auto it = plans.find(key);
+  if (it != plans.end()) return it->second;
+  if (plans.size() >= 4096) plans.clear();
+  std::vector<Planned_Lookup> plan;
+  std::vector<uint16_t> indices;
+  if (parse::resolve_feature_lookups(t, script_list_off, feature_list_off, script, feature, indices) ==
+      parse::Parse_Error::None) {
+    for (uint16_t index : indices) {
+      Planned_Lookup p;
+      if (parse::read_lookup_info(t, lookup_list_off, index, p.info) != parse::Parse_Error::None) continue;
+      for (uint32_t sub : p.info.subtables) digest_subtable(t, kind, p.info.lookup_type, sub, p.digest);
+      plan.push_back(std::move(p));
+    }
+  }
+  return plans.emplace(key, std::move(plan)).first->second;
+}
+
+}  // namespace vexa::shape
