@@ -139,6 +139,7 @@ void walk_paint(Paint_Walk& w, uint32_t paint_off, uint16_t glyph, int depth) {
         if (!fits(t, rec, 4)) break;
         uint64_t child = uint64_t(c.layer_list_off) + load_u32(t.data() + rec);
         if (child < t.size()) walk_paint(w, uint32_t(child), glyph, depth);
+        if (w.budget.left < 0) break;
       }
       return;
     }
@@ -228,6 +229,7 @@ void walk_brush(Brush_Walk& w, uint32_t paint_off, uint16_t glyph, int depth) {
           if (!fits(t, rec, 4)) break;
           uint64_t child = uint64_t(c.layer_list_off) + load_u32(t.data() + rec);
           if (child < t.size()) walk_brush(w, uint32_t(child), glyph, depth + 1);
+          if (w.budget.left < 0) break;
         }
         return;
       }

@@ -37,7 +37,7 @@ struct Colr_Layer {
 struct Paint_Walk {
   const Colr* colr = nullptr;
   std::vector<Colr_Layer>* layers = nullptr;
-  Work_Budget budget{1 << 16};  // paints visited per glyph, whatever the fan-out
+  Work_Budget budget{1 << 14};  // paints visited per glyph, whatever the fan-out
 };
 
 constexpr int kMaxPaintDepth = 64;
@@ -81,7 +81,7 @@ struct Brush_Walk {
   const Colr* colr = nullptr;
   std::vector<Brush_Layer> layers;
   uint8_t mode = 3;
-  Work_Budget budget{1 << 16};
+  Work_Budget budget{1 << 14};
 };
 
 void walk_brush(Brush_Walk& walk, uint32_t paint_off, uint16_t glyph, int depth);
