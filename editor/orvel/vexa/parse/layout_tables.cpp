@@ -28,6 +28,8 @@ Parse_Error new_gpos(Bytes table, Gpos& out) { return read_layout_header(table, 
 
 namespace vexa::parse {
 
+constexpr size_t MAX_FEATURE_LOOKUPS = 65536;
+
 uint16_t lookup_count(Bytes t, uint16_t lookup_list_off) { return get_u16(t, lookup_list_off); }
 
 Parse_Error read_lookup_info(Bytes t, uint16_t lookup_list_off, uint16_t index, Lookup_Info& out) {
@@ -149,6 +151,9 @@ Parse_Error resolve_feature_lookups(Bytes t, uint16_t script_list_off, uint16_t 
     uint16_t n = load_u16(t.data() + ft + 2);
     for (uint16_t i = 0; i < n; i++) {
       if (!fits(t, ft + 4 + 2ull * i, 2)) break;
+      // Real fonts list a few hundred lookups per feature; a table that
+      // lists one feature thousands of times gets no more than this.
+      if (out.size() >= MAX_FEATURE_LOOKUPS) return Parse_Error::None;
       out.push_back(load_u16(t.data() + ft + 4 + 2 * i));
     }
   }

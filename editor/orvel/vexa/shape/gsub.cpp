@@ -332,6 +332,9 @@ void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, 
       feature_plan(gsub.data, gsub.script_list_off, gsub.feature_list_off, gsub.lookup_list_off, Plan_Table::Gsub,
                    script, feature);
   for (const Planned_Lookup& lookup : plan) {
+    // The digest scan itself is work too: a crafted feature can list
+    // tens of thousands of lookups.
+    if (!budget.spend(int64_t(glyphs.size() / 32) + 1)) return;
     size_t pos = 0;
     while (pos < glyphs.size()) {
       if (budget.left < 0) return;

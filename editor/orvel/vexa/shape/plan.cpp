@@ -27,9 +27,10 @@ namespace {
 
 // Adds a coverage table's glyphs; a damaged or unknown one adds nothing
 // (coverage_index would find nothing in it either).
-void add_coverage(parse::Bytes t, uint64_t off, Glyph_Digest& d) {
+void add_coverage(parse::Bytes t, uint64_t off, Glyph_Digest& d, int64_t& work) {
   if (!fits(t, off, 4)) return;
   uint16_t format = load_u16(t.data() + off), count = load_u16(t.data() + off + 2);
+  work += 1 + count;
   if (format == 1 && fits(t, off + 4, 2ull * count)) {
     for (uint16_t i = 0; i < count; i++) d.add(load_u16(t.data() + off + 4 + 2 * i));
   } else if (format == 2 && fits(t, off + 4, 6ull * count)) {
@@ -38,23 +39,23 @@ void add_coverage(parse::Bytes t, uint64_t off, Glyph_Digest& d) {
   }
 }
 
-void digest_subtable(parse::Bytes t, Plan_Table kind, uint16_t type, uint32_t sub, Glyph_Digest& d) {
+void digest_subtable(parse::Bytes t, Plan_Table kind, uint16_t type, uint32_t sub, Glyph_Digest& d, int64_t& work) {
   if (!fits(t, sub, 4)) return;
   uint16_t format = load_u16(t.data() + sub);
   bool context = kind == Plan_Table::Gsub && (type == 5 || type == 6);
   if (context && format == 3) {
     if (type == 5) {
-      if (fits(t, sub + 6ull, 2)) add_coverage(t, sub + uint64_t(load_u16(t.data() + sub + 6)), d);
+      if (fits(t, sub + 6ull, 2)) add_coverage(t, sub + uint64_t(load_u16(t.data() + sub + 6)), d, work);
       return;
     }
     uint16_t bt = parse::get_u16(t, sub + 2ull);
     uint64_t in_count_at = sub + 4ull + 2ull * bt;
     if (parse::get_u16(t, in_count_at) == 0 || !fits(t, in_count_at + 2, 2)) return;
-    add_coverage(t, sub + uint64_t(load_u16(t.data() + in_count_at + 2)), d);
+    add_coverage(t, sub + uint64_t(load_u16(t.data() + in_count_at + 2)), d, work);
     return;
   }
   // Every other supported subtable keeps its first coverage at offset 2.
-  add_coverage(t, sub + uint64_t(load_u16(t.data() + sub + 2)), d);
+  add_coverage(t, sub + uint64_t(load_u16(t.data() + sub + 2)), d, work);
 }
 
 struct Plan_Key {
@@ -103,18 +104,38 @@ const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_
   Plan_Key key{t.data(), t.size(), last_sample, script, feature, uint8_t(kind)};
   auto it = plans.find(key);
   if (it != plans.end()) return it->second;
-  if (plans.size() >= 4096) plans.clear();
+  thread_local size_t kept_subtables = 0;
+  if (plans.size() >= 4096 || kept_subtables > (size_t(1) << 22)) {
+    plans.clear();
+    kept_subtables = 0;
+  }
   std::vector<Planned_Lookup> plan;
   std::vector<uint16_t> indices;
   if (parse::resolve_feature_lookups(t, script_list_off, feature_list_off, script, feature, indices) ==
       parse::Parse_Error::None) {
+    // A crafted table can name the same huge lookups and coverages over
+    // and over: past these bounds the digests give up (every glyph may
+    // match, which is only slower) and the plan stops growing.
+    const int64_t DIGEST_WORK = int64_t(1) << 22;
+    const size_t MAX_SUBTABLES = size_t(1) << 16;
+    int64_t work = 0;
+    size_t subtables = 0;
     for (uint16_t index : indices) {
       Planned_Lookup p;
       if (parse::read_lookup_info(t, lookup_list_off, index, p.info) != parse::Parse_Error::None) continue;
-      for (uint32_t sub : p.info.subtables) digest_subtable(t, kind, p.info.lookup_type, sub, p.digest);
+      subtables += p.info.subtables.size();
+      if (subtables > MAX_SUBTABLES) break;
+      for (uint32_t sub : p.info.subtables) {
+        if (work > DIGEST_WORK) {
+          p.digest.fill();
+          break;
+        }
+        digest_subtable(t, kind, p.info.lookup_type, sub, p.digest, work);
+      }
       plan.push_back(std::move(p));
     }
   }
+  for (const Planned_Lookup& p : plan) kept_subtables += p.info.subtables.size() + 1;
   return plans.emplace(key, std::move(plan)).first->second;
 }
 
