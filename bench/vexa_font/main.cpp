@@ -6,12 +6,15 @@
 #include FT_FREETYPE_H
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ambervane_fonts/fonts.h"
 #include "vexa/font.h"
+#include "vexa/parse/collection.h"
 #include "vexa/raster/rasterize.h"
 
 namespace {
@@ -22,8 +25,14 @@ double seconds_since(Clock::time_point t0) { return std::chrono::duration<double
 
 volatile uint64_t sink = 0;
 
+void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::string& label, const std::u32string& text);
+
 void bench_font(FT_Library lib, ambervane_fonts::Embedded_Font which, const std::u32string& text) {
-  auto bytes = ambervane_fonts::embedded_font(which);
+  bench_bytes(lib, ambervane_fonts::embedded_font(which), std::string(ambervane_fonts::embedded_font_file(which)),
+              text);
+}
+
+void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::string& label, const std::u32string& text) {
   vexa::Font font;
   if (vexa::font_load(bytes, font) != vexa::Parse_Error::None) {
     std::printf("cannot load font\n");
@@ -33,8 +42,7 @@ void bench_font(FT_Library lib, ambervane_fonts::Embedded_Font which, const std:
   if (FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), 0, &face)) return;
   std::vector<uint16_t> glyphs;
   for (char32_t c : text) glyphs.push_back(uint16_t(vexa::parse::cmap_lookup(font._cmap, uint32_t(c))));
-  std::printf("%s, %zu glyphs per pass\n", std::string(ambervane_fonts::embedded_font_file(which)).c_str(),
-              glyphs.size());
+  std::printf("%s, %zu glyphs per pass\n", label.c_str(), glyphs.size());
   std::printf("  %5s %12s %12s %8s\n", "size", "ours ns/gl", "ft ns/gl", "ft/ours");
   std::vector<vexa::raster::Edge> edges;
   vexa::Outline outline;
@@ -94,6 +102,13 @@ int main() {
   bench_font(lib, ambervane_fonts::Embedded_Font::Inter_Regular, latin);
   bench_font(lib, ambervane_fonts::Embedded_Font::Liberation_Mono, latin);
   bench_font(lib, ambervane_fonts::Embedded_Font::Open_Sans, latin);
+  // A CFF (CID-keyed) font, when installed.
+  std::ifstream in("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", std::ios::binary);
+  if (in) {
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), one;
+    if (vexa::parse::collection_extract_font(file, 0, one))
+      bench_bytes(lib, one, "NotoSansCJK-Regular (CFF)", U"The quick brown fox \u4e2d\u6587\u5b57\u9ad4\u6f22\u8a9e\u3042\u30a2");
+  }
   FT_Done_FreeType(lib);
   return 0;
 }
