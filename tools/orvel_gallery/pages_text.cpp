@@ -64,7 +64,8 @@ View text_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
                    framed(ctx, "Hard lines and a tab", View(lines), 320)},
                   th.spacing_md);
   View right_col =
-      col({framed(ctx, "Elided to 200", col({View(elided)}, 0, 0, 200, 0), 220),
+      col({framed(ctx, "Elided to 200", col({View(elided)}, 0, 0, 200, 0, Main_Align::Start,
+                                           Cross_Align::Stretch), 220),
            framed(ctx, "Clipped to 200", col({View(clipped)}, 0, 0, 200, 0, Main_Align::Start,
                                             Cross_Align::Stretch), 220),
            framed(ctx, "Alignment", col({View(centred), View(right)}, 4, 0, 200, 0,

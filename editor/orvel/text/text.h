@@ -65,7 +65,9 @@ Ui_Font_Files ui_font_files();
 // Fallback-path start-up without the GPU part: creates the rasteriser and adds
 // the four faces (and the emoji face when given). Prints the start-up lines
 // and returns false when a face fails.
-bool text_init_cpu(Text& t, const Ui_Font_Files& files);
+// `shaping` false keeps the fallback path even when the text engine could
+// load the faces (tests of the fallback rasteriser).
+bool text_init_cpu(Text& t, const Ui_Font_Files& files, bool shaping = true);
 // Frees the rasteriser (GPU objects are released by the renderer's teardown).
 void text_free_cpu(Text& t);
 
@@ -94,7 +96,7 @@ void text_destroy_gpu(Text& t, Renderer* r);
 bool text_system_init(Renderer* r, Text* t);
 // Without a GPU: the text system for measuring and for painting into a
 // batch (tests, benchmarks). Sets r->text.
-bool text_system_init_cpu(Renderer* r, Text* t);
+bool text_system_init_cpu(Renderer* r, Text* t, bool shaping = true);
 
 // ---- colour glyph pages (color_pages.cpp) ----
 

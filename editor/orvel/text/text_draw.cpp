@@ -12,6 +12,7 @@
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"
 #include "orvel/text/text_internal.h"
+#include "orvel/text/text_vexa.h"
 
 namespace orvel {
 
@@ -99,6 +100,10 @@ void draw_text(Renderer* r, std::string_view text, float x, float y, Color color
                Font font) {
   Text* t = text_of(r);
   if (!t || !r->cur || text.empty()) return;
+  if (t->vexa_state) {
+    vexa_draw_text(r, *t, text, x, y, color, size, font);
+    return;
+  }
   int f = resolve_font(*t, font);
   if (f < 0) return;
   float scale = text_scale(r);
@@ -122,6 +127,7 @@ void draw_text(Renderer* r, std::string_view text, float x, float y, Color color
 }
 
 Text_Size text_measure(Text& t, float scale, std::string_view text, float size, Font font) {
+  if (t.vexa_state) return vexa_measure(t, scale, text, size, font);
   int f = resolve_font(t, font);
   if (f < 0) return {};
   if (!(scale > 0)) scale = 1;
@@ -163,6 +169,7 @@ Text_Size measure_text(Renderer* r, std::string_view text, float size, Font font
 }
 
 float text_ascent_at(Text& t, float scale, float size, Font font) {
+  if (t.vexa_state) return vexa_ascent(t, size, font);
   int f = resolve_font(t, font);
   if (f < 0) return 0;
   if (!(scale > 0)) scale = 1;
@@ -179,8 +186,9 @@ void text_line_advances_into(Text& t, float scale, std::string_view text, float 
                              std::span<float> out) {
   // out has len(text) + 1 entries.
   std::fill(out.begin(), out.end(), 0.0f);
-  int f = resolve_font(t, font);
-  if (f < 0 || text.empty() || out.size() < text.size() + 1) return;
+  if (text.empty() || out.size() < text.size() + 1) return;
+  int f = t.vexa_state ? 0 : resolve_font(t, font);
+  if (f < 0) return;
   if (!(scale > 0)) scale = 1;
   if (std::memchr(text.data(), '\t', text.size())) {
     // Offsets of the expanded text mapped back: a tab stands for four bytes.
@@ -192,6 +200,10 @@ void text_line_advances_into(Text& t, float scale, std::string_view text, float 
       out[i] = tmp[std::min(j, ex.size())];
       if (i < text.size()) j += text[i] == '\t' ? 4 : 1;
     }
+    return;
+  }
+  if (t.vexa_state) {
+    vexa_line_advances(t, scale, text, size, font, out);
     return;
   }
   Stash_Iter it;

@@ -7,6 +7,7 @@
 #include "orvel/render/renderer.h"
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"
+#include "orvel/text/text_vexa.h"
 
 namespace orvel {
 
@@ -28,9 +29,11 @@ void destroy_image(Text& t, Renderer* r) {
   t.atlas_uploaded = false;
 }
 
+}  // namespace
+
 // Copies a rectangle of a single-channel pixel array into the image and
 // waits until the copy has finished.
-bool vk_upload_r8_region(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
+bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
                          uint32_t w, uint32_t h, std::span<const uint8_t> pixels,
                          uint32_t pitch) {
   if (w == 0 || h == 0) return true;
@@ -77,9 +80,11 @@ bool vk_upload_r8_region(Renderer* r, VkImage image, bool first_upload, uint32_t
   return true;
 }
 
+namespace {
+
 bool upload_all(Text& t, Renderer* r) {
   Glyph_Stash& s = *t.fs;
-  bool ok = vk_upload_r8_region(r, reinterpret_cast<VkImage>(t.atlas_image), !t.atlas_uploaded, 0,
+  bool ok = vk_upload_r8(r, reinterpret_cast<VkImage>(t.atlas_image), !t.atlas_uploaded, 0,
                                 0, uint32_t(s.width), uint32_t(s.height), s.pixels,
                                 uint32_t(s.width));
   if (ok) t.atlas_uploaded = true;
@@ -150,6 +155,13 @@ bool text_create_gpu_image(Text& t, Renderer* r) {
 bool text_upload_dirty(Text& t, Renderer* r) {
   if (!t.fs || !r || !r->device) return false;
   Glyph_Stash& s = *t.fs;
+  if (t.vexa_state) {
+    // The shaping path: the fallback atlas image holds alpha page 0. Its
+    // first upload defines every texel (the targets' sets bind it).
+    if (t.atlas_image && !t.atlas_uploaded) upload_all(t, r);
+    vexa_upload_dirty(t, r);
+    return false;
+  }
   if (t.needs_rebuild || !t.atlas_image) {
     t.atlas_w = uint32_t(s.width);
     t.atlas_h = uint32_t(s.height);
@@ -182,7 +194,7 @@ bool text_upload_dirty(Text& t, Renderer* r) {
       if (!t.atlas_uploaded)
         upload_all(t, r);
       else
-        vk_upload_r8_region(r, reinterpret_cast<VkImage>(t.atlas_image), false, uint32_t(x0),
+        vk_upload_r8(r, reinterpret_cast<VkImage>(t.atlas_image), false, uint32_t(x0),
                             uint32_t(y0), uint32_t(x1 - x0), uint32_t(y1 - y0), s.pixels,
                             uint32_t(s.width));
     }
@@ -193,6 +205,7 @@ bool text_upload_dirty(Text& t, Renderer* r) {
 
 void text_destroy_gpu(Text& t, Renderer* r) {
   if (!r || !r->device) return;
+  if (t.vexa_state) text_vexa_release_gpu(*t.vexa_state, r);
   VkImageView view = reinterpret_cast<VkImageView>(t.atlas_view);
   VkImage image = reinterpret_cast<VkImage>(t.atlas_image);
   VkDeviceMemory mem = reinterpret_cast<VkDeviceMemory>(t.atlas_mem);
@@ -225,9 +238,9 @@ void hook_release(Renderer* r, void*) {
 
 }  // namespace
 
-bool text_system_init_cpu(Renderer* r, Text* t) {
+bool text_system_init_cpu(Renderer* r, Text* t, bool shaping) {
   if (!t) return false;
-  if (!text_init_cpu(*t, ui_font_files())) return false;
+  if (!text_init_cpu(*t, ui_font_files(), shaping)) return false;
   if (r) r->text = t;
   return true;
 }

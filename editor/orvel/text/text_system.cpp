@@ -10,6 +10,7 @@
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"
 #include "orvel/text/text_internal.h"
+#include "orvel/text/text_vexa.h"
 
 namespace orvel {
 
@@ -42,7 +43,7 @@ void text_on_update(Text& t, const float rect[4]) {
     t.dirty_rect[i] = std::isnan(t.dirty_rect[i]) ? rect[i] : std::max(t.dirty_rect[i], rect[i]);
 }
 
-bool text_init_cpu(Text& t, const Ui_Font_Files& files) {
+bool text_init_cpu(Text& t, const Ui_Font_Files& files, bool shaping) {
   text_free_cpu(t);
   t.fs = new Glyph_Stash();
   stash_init(*t.fs, 1024, 1024);
@@ -76,11 +77,36 @@ bool text_init_cpu(Text& t, const Ui_Font_Files& files) {
   t.dirty_rect[0] = t.dirty_rect[1] = 0;
   t.dirty_rect[2] = float(t.atlas_w);
   t.dirty_rect[3] = float(t.atlas_h);
-  // No shaping state yet: the text engine's path plugs in here (vexa_state)
-  // and everything below keeps working with the same Font indices.
+  // The shaping path, when the text engine loads all four faces.
   t.vexa_state = nullptr;
+  if (shaping) {
+    Text_Vexa* v = text_vexa_make();
+    bool ok = true;
+    for (auto bytes : {files.regular, files.bold, files.italic, files.bold_italic})
+      if (!text_vexa_add_font(*v, bytes)) {
+        ok = false;
+        break;
+      }
+    if (ok) {
+      t.vexa_state = v;
+      t.default_font = 0;
+      t.bold_font = 1;
+      t.italic_font = 2;
+      t.bold_italic_font = 3;
+    } else {
+      std::fprintf(stderr, "orvel: vexa font load failed; falling back to fontstash\n");
+      text_vexa_free(v, nullptr);
+      std::fprintf(stderr, "orvel: vexa init failed; falling back to fontstash\n");
+    }
+  }
   if (!t.default_emoji_font_loaded) {
-    int idx = files.emoji.empty() ? -1 : stash_add_font(*t.fs, "twemoji", files.emoji);
+    int idx = -1;
+    if (t.vexa_state) {
+      if (!files.emoji.empty() && text_vexa_add_font(*t.vexa_state, files.emoji))
+        idx = int(t.vexa_state->fonts.size()) - 1;
+    } else if (!files.emoji.empty()) {
+      idx = stash_add_font(*t.fs, "twemoji", files.emoji);
+    }
     t.default_emoji_font = idx;
     t.default_emoji_font_loaded = true;
     if (idx >= 0) text_add_fallback(t, t.default_font, idx);
@@ -89,6 +115,8 @@ bool text_init_cpu(Text& t, const Ui_Font_Files& files) {
 }
 
 void text_free_cpu(Text& t) {
+  text_vexa_free(t.vexa_state, nullptr);
+  t.vexa_state = nullptr;
   delete t.fs;
   t.fs = nullptr;
   delete t.wrap_cache;
@@ -100,11 +128,19 @@ void text_free_cpu(Text& t) {
 }
 
 Font text_add_font(Text& t, std::string_view name, std::span<const uint8_t> bytes) {
+  if (t.vexa_state)
+    return text_vexa_add_font(*t.vexa_state, bytes) ? Font(t.vexa_state->fonts.size()) - 1 : -1;
   if (!t.fs) return -1;
   return stash_add_font(*t.fs, name, bytes);
 }
 
 void text_add_fallback(Text& t, Font font, Font fallback) {
+  if (t.vexa_state) {
+    // One chain shared by every font; the same font may appear twice.
+    if (fallback >= 0 && size_t(fallback) < t.vexa_state->fonts.size())
+      t.vexa_state->fallback_chain.push_back(fallback);
+    return;
+  }
   if (!t.fs) return;
   stash_add_fallback(*t.fs, font, fallback);
 }

@@ -109,11 +109,17 @@ TEST(Text, MeasureAndAdvances) {
   EXPECT_NEAR(adv[2], a4, 0.01f);
   EXPECT_NEAR(adv[3], measure_text(&w.r, "a    b", 14, 0).w, 0.01f);
 
-  // Bytes inside a character take its start offset.
+  // Bytes inside a character: the shaping path gives them the offset of the
+  // cluster's end, the fallback path the character's start.
   auto adv2 = text_line_advances(&w.r, "x\xC3\xA9y", 14, 0);
   ASSERT_EQ(adv2.size(), 5u);
-  EXPECT_FLOAT_EQ(adv2[2], adv2[1]);
-  EXPECT_GT(adv2[3], adv2[2]);
+  ASSERT_TRUE(w.text.vexa_state);
+  EXPECT_FLOAT_EQ(adv2[2], adv2[3]);
+  EXPECT_GT(adv2[2], adv2[1]);
+  Cpu_Window fb(800, 600, 1, false);
+  auto adv3 = text_line_advances(&fb.r, "x\xC3\xA9y", 14, 0);
+  EXPECT_FLOAT_EQ(adv3[2], adv3[1]);
+  EXPECT_GT(adv3[3], adv3[2]);
 
   // Invalid fonts measure as nothing.
   EXPECT_EQ(measure_text(&w.r, "abc", 14, 999).w, 0);
@@ -173,7 +179,7 @@ TEST(Text, ScaleTwoPutsGlyphsOnHalfPixels) {
 }
 
 TEST(Text, AtlasReportsChangesAndGrows) {
-  Cpu_Window w;
+  Cpu_Window w(800, 600, 1, false);
   w.text.has_dirty = false;
   draw_text(&w.r, "Q", 0, 20, {1, 1, 1, 1}, 40, 0);
   EXPECT_TRUE(w.text.has_dirty) << "a new glyph marks its atlas rectangle";
@@ -199,7 +205,7 @@ TEST(Text, AtlasReportsChangesAndGrows) {
 }
 
 TEST(Text, FallbackChainLimits) {
-  Cpu_Window w;
+  Cpu_Window w(800, 600, 1, false);
   Glyph_Stash& s = *w.text.fs;
   size_t before = s.fonts[FONT_BOLD].fallbacks.size();
   font_add_fallback(&w.r, FONT_BOLD, -1);
@@ -214,7 +220,9 @@ TEST(Text, FallbackChainLimits) {
 TEST(Text, WidthsMatchAnIndependentShaper) {
   const std::string font = std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/Inter-Regular.ttf";
   if (std::system("command -v hb-shape >/dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape missing";
-  Cpu_Window w;
+  for (bool shaping : {true, false}) {
+  Cpu_Window w(800, 600, 1, shaping);
+  ASSERT_EQ(w.text.vexa_state != nullptr, shaping);
   // hhea of the embedded regular face: ascent 1984, descent -494.
   const float units = 1984 + 494;
   for (const char* text : {"Hello world 123", "Scene Inspector", "Orvel gallery: stacks"}) {
@@ -230,8 +238,10 @@ TEST(Text, WidthsMatchAnIndependentShaper) {
     ASSERT_GT(sum, 0) << out;
     for (float size : {11.0f, 14.0f, 24.0f}) {
       float want = sum * size / units;
-      EXPECT_NEAR(measure_text(&w.r, text, size, 0).w, want, 1.0f) << text << " at " << size;
+      EXPECT_NEAR(measure_text(&w.r, text, size, 0).w, want, 1.0f)
+          << text << " at " << size << (shaping ? " (shaping)" : " (fallback)");
     }
+  }
   }
 }
 

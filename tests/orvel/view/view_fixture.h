@@ -20,7 +20,7 @@ struct Cpu_Window {
   Widget_Store store;
   Paint_Log log;
 
-  explicit Cpu_Window(uint32_t w = 800, uint32_t h = 600, float scale = 1) {
+  explicit Cpu_Window(uint32_t w = 800, uint32_t h = 600, float scale = 1, bool shaping = true) {
     t.fb_size[0] = w;
     t.fb_size[1] = h;
     t.fb_size_px[0] = uint32_t(w * scale);
@@ -30,7 +30,7 @@ struct Cpu_Window {
     widget_store_init(store);
     r.cur = &t;
     r.targets.push_back(&t);
-    text_system_init_cpu(&r, &text);
+    text_system_init_cpu(&r, &text, shaping);
     batch_reset(&t);
     paint_log_install(&log);
   }

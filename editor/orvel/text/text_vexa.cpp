@@ -1,0 +1,360 @@
+// The shaping path: text laid out and shaped by the text engine, glyphs
+// rasterised into its atlas pages and drawn from their GPU images. Alpha
+// page 0 lives in the fallback atlas image (so it draws with the targets'
+// default set); later alpha pages get images and sets of their own; colour
+// pages are pinned image-cache entries.
+#include "orvel/text/text_vexa.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "orvel/text/text_internal.h"
+#include "vexa/parse/colr.h"
+#include "vexa/raster/raster_glyph.h"
+
+namespace orvel {
+
+bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
+                  uint32_t w, uint32_t h, std::span<const uint8_t> pixels, uint32_t pitch);
+
+namespace {
+
+// The em size for a text size measured from ascent to descent.
+float em_size(const vexa::Font& f, float px) {
+  float span = f.ascent - f.descent;
+  if (f.units_per_em != 0 && span > 0) return px * float(f.units_per_em) / span;
+  return px;
+}
+
+bool is_color_glyph(const vexa::Font* f, uint16_t gid) {
+  if (!f || !f->_has_colr) return false;
+  uint16_t first = 0, n = 0;
+  return vexa::parse::find_base_glyph_record(f->_colr, gid, first, n);
+}
+
+float glyph_advance(const vexa::Layout_Glyph& g) {
+  return is_color_glyph(g.font, g.glyph_id) ? g.x_advance * 1.15f : g.x_advance;
+}
+
+int resolve(const Text& t, const Text_Vexa& s, Font font) {
+  if (font == 0) font = t.default_font;
+  if (font < 0 || size_t(font) >= s.fonts.size()) return -1;
+  return font;
+}
+
+// Lays the text out with the font's stack; false when nothing came out.
+bool layout(Text_Vexa& s, std::string_view text, Font font, float em) {
+  vexa::Layout_Options o;
+  o.fonts = text_vexa_stack(s, font);
+  o.size = em;
+  if (vexa::layout_paragraph(text, o, s.cache, s.lines) != vexa::Layout_Ok) return false;
+  return !s.lines.empty();
+}
+
+Vexa_Alpha_Page* ensure_alpha_page(Text_Vexa& s, Renderer* r, int page) {
+  if (page <= 0 || !r || !r->device) return nullptr;
+  if (s.alpha_pages.size() < size_t(page)) s.alpha_pages.resize(size_t(page));
+  Vexa_Alpha_Page& p = s.alpha_pages[size_t(page) - 1];
+  if (p.image) return &p;
+  if (size_t(page) >= s.atlas.pages_alpha.size()) return nullptr;
+  const auto& ap = s.atlas.pages_alpha[size_t(page)];
+  VkImageCreateInfo ici{};
+  ici.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+  ici.imageType = VK_IMAGE_TYPE_2D;
+  ici.format = VK_FORMAT_R8_UNORM;
+  ici.extent = {ap.width, ap.height, 1};
+  ici.mipLevels = 1;
+  ici.arrayLayers = 1;
+  ici.samples = VK_SAMPLE_COUNT_1_BIT;
+  ici.tiling = VK_IMAGE_TILING_OPTIMAL;
+  ici.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  VkResult res = vkCreateImage(r->device, &ici, nullptr, &p.image);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateImage (vexa alpha page): %s\n", vk_result_name(res));
+    p.image = VK_NULL_HANDLE;
+    return nullptr;
+  }
+  VkMemoryRequirements req;
+  vkGetImageMemoryRequirements(r->device, p.image, &req);
+  VkMemoryAllocateInfo mai{};
+  mai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+  mai.allocationSize = req.size;
+  uint32_t type = 0;
+  res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
+  if (vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
+    mai.memoryTypeIndex = type;
+    res = vkAllocateMemory(r->device, &mai, nullptr, &p.memory);
+  }
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: AllocateMemory (vexa alpha page): %s\n", vk_result_name(res));
+    vkDestroyImage(r->device, p.image, nullptr);
+    p = Vexa_Alpha_Page{};
+    return nullptr;
+  }
+  vkBindImageMemory(r->device, p.image, p.memory, 0);
+  VkImageViewCreateInfo vci{};
+  vci.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+  vci.image = p.image;
+  vci.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  vci.format = VK_FORMAT_R8_UNORM;
+  vci.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  res = vkCreateImageView(r->device, &vci, nullptr, &p.view);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateImageView (vexa alpha page): %s\n", vk_result_name(res));
+    vkDestroyImage(r->device, p.image, nullptr);
+    vkFreeMemory(r->device, p.memory, nullptr);
+    p = Vexa_Alpha_Page{};
+    return nullptr;
+  }
+  VkDescriptorSetAllocateInfo dai{};
+  dai.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
+  dai.descriptorPool = r->pipeline.dset_pool;
+  dai.descriptorSetCount = 1;
+  dai.pSetLayouts = &r->pipeline.dset_layout;
+  res = vkAllocateDescriptorSets(r->device, &dai, &p.dset);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: AllocateDescriptorSets (vexa alpha page): %s\n",
+                 vk_result_name(res));
+    vkDestroyImageView(r->device, p.view, nullptr);
+    vkDestroyImage(r->device, p.image, nullptr);
+    vkFreeMemory(r->device, p.memory, nullptr);
+    p = Vexa_Alpha_Page{};
+    return nullptr;
+  }
+  VkDescriptorImageInfo ii{r->pipeline.sampler, p.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  VkWriteDescriptorSet w{};
+  w.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+  w.dstSet = p.dset;
+  w.descriptorCount = 1;
+  w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+  w.pImageInfo = &ii;
+  vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
+  p.w = ap.width;
+  p.h = ap.height;
+  return &p;
+}
+
+void clear_dirty(vexa::raster::Atlas_Page& p) {
+  p.is_dirty = false;
+  p.dirty_min[0] = p.dirty_min[1] = p.dirty_max[0] = p.dirty_max[1] = 0;
+}
+
+}  // namespace
+
+Text_Vexa* text_vexa_make() {
+  Text_Vexa* s = new Text_Vexa();
+  vexa::cache_make(s->cache, 4096);
+  s->atlas.page_w = s->atlas.page_h = 1024;
+  s->fonts.reserve(8);
+  return s;
+}
+
+bool text_vexa_add_font(Text_Vexa& s, std::span<const uint8_t> bytes) {
+  auto f = std::make_unique<vexa::Font>();
+  if (vexa::font_load(bytes, *f) != vexa::parse::Parse_Error::None) {
+    vexa::font_destroy(*f);
+    return false;
+  }
+  s.fonts.push_back(std::move(f));
+  return true;
+}
+
+std::span<const vexa::Font* const> text_vexa_stack(Text_Vexa& s, Font font) {
+  s.stack_buf.resize(s.fallback_chain.size() + 1);
+  s.stack_buf[0] = s.fonts[size_t(font) < s.fonts.size() ? size_t(font) : 0].get();
+  for (size_t i = 0; i < s.fallback_chain.size(); i++)
+    s.stack_buf[i + 1] = s.fonts[size_t(s.fallback_chain[i])].get();
+  return s.stack_buf;
+}
+
+void text_vexa_release_gpu(Text_Vexa& s, Renderer* r) {
+  if (!r || !r->device) return;
+  for (Vexa_Alpha_Page& p : s.alpha_pages) {
+    if (p.dset && r->pipeline.dset_pool)
+      vkFreeDescriptorSets(r->device, r->pipeline.dset_pool, 1, &p.dset);
+    if (p.view) vkDestroyImageView(r->device, p.view, nullptr);
+    if (p.image) vkDestroyImage(r->device, p.image, nullptr);
+    if (p.memory) vkFreeMemory(r->device, p.memory, nullptr);
+    p = Vexa_Alpha_Page{};
+  }
+}
+
+void text_vexa_free(Text_Vexa* s, Renderer* r) {
+  if (!s) return;
+  text_vexa_release_gpu(*s, r);
+  vexa::cache_destroy(s->cache);
+  for (auto& f : s->fonts) vexa::font_destroy(*f);
+  delete s;
+}
+
+void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float y, Color color,
+                    float size, Font font) {
+  Text_Vexa& s = *t.vexa_state;
+  if (!r || !r->cur) return;
+  std::string_view ex = expand_tabs(text);
+  int f = resolve(t, s, font);
+  if (f < 0 || ex.empty()) return;
+  float scale = text_scale(r);
+  float em = em_size(*s.fonts[size_t(f)], size * scale);
+  if (!(em > 0) || !layout(s, ex, f, em)) return;
+  float pen_x = x * scale, pen_y = y * scale, inv = 1.0f / scale;
+  float q = std::min(em * 4.0f, 4e9f);
+  uint32_t size_q = uint32_t(q);
+  for (const vexa::Layout_Line& line : s.lines) {
+    for (const vexa::Layout_Glyph& g : line.glyphs) {
+      float adv = glyph_advance(g);
+      float gx = pen_x + g.x_offset;
+      int sub = int((gx - std::floor(gx)) * 4);
+      uint8_t subpx = uint8_t(sub >= 4 || sub < 0 ? 0 : sub);
+      Glyph_Key key{g.font, g.glyph_id, size_q, subpx};
+      auto it = s.glyph_cache.find(key);
+      const vexa::raster::Atlas_Slot* slot = nullptr;
+      if (it != s.glyph_cache.end()) {
+        slot = &it->second;
+      } else {
+        vexa::raster::Atlas_Slot fresh;
+        if (vexa::raster::raster_glyph(*g.font, g.glyph_id, subpx, s.atlas, fresh, em) == 0)
+          slot = &s.glyph_cache.emplace(key, fresh).first->second;
+      }
+      if (slot && slot->px_size[0] > 0 && slot->px_size[1] > 0) {
+        float left = std::floor(gx + slot->bearing[0]);
+        float top = std::floor(pen_y + g.y_offset + slot->bearing[1]);
+        Rect quad = {left * inv, top * inv, slot->px_size[0] * inv, slot->px_size[1] * inv};
+        const float* uv = slot->uv_rect;
+        if (slot->is_color) {
+          int page = slot->page_index;
+          if (size_t(page) < s.atlas.pages_color.size()) {
+            auto& cp = s.atlas.pages_color[size_t(page)];
+            bool was = size_t(page) < s.color_atlas_registered.size() && s.color_atlas_registered[size_t(page)];
+            Image_Entry* e = text_color_page_entry(r, s.color_atlas_registered, page, cp.width,
+                                                   cp.height, cp.pixels, false);
+            if (e && !was) clear_dirty(cp);
+            if (e) {
+              const float uv0[2] = {uv[0], uv[1]}, uv1[2] = {uv[2], uv[3]};
+              const float white[4] = {1, 1, 1, 1};
+              batch_push_image(r, e->dset, quad, uv0, uv1, white, 0);
+            }
+          }
+        } else if (slot->page_index == 0) {
+          batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2],
+                           uv[3], color);
+        } else if (Vexa_Alpha_Page* p = ensure_alpha_page(s, r, slot->page_index)) {
+          Batch& b = r->cur->batch;
+          Batch_Range cur;
+          if (!b.ranges.empty()) std::copy(b.ranges.back().clip, b.ranges.back().clip + 4, cur.clip);
+          uint32_t count = uint32_t(b.indices.size());
+          if (!b.ranges.empty() && b.ranges.back().index_start == count) {
+            b.ranges.back().bind_group = p->dset;
+          } else {
+            Batch_Range rg = cur;
+            rg.index_start = count;
+            rg.bind_group = p->dset;
+            b.ranges.push_back(rg);
+          }
+          batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2],
+                           uv[3], color);
+          Batch_Range back = cur;
+          back.index_start = uint32_t(b.indices.size());
+          back.bind_group = VK_NULL_HANDLE;
+          b.ranges.push_back(back);
+        }
+      }
+      pen_x += adv;
+      pen_y += g.y_advance;
+    }
+  }
+}
+
+Text_Size vexa_measure(Text& t, float scale, std::string_view text, float size, Font font) {
+  Text_Vexa& s = *t.vexa_state;
+  std::string_view ex = expand_tabs(text);
+  int f = resolve(t, s, font);
+  if (f < 0) return {};
+  if (!(scale > 0)) scale = 1;
+  const vexa::Font& vf = *s.fonts[size_t(f)];
+  float px = size * scale;
+  float span = vf.ascent - vf.descent;
+  float h = vf.units_per_em != 0 && span > 0 ? px * (span + vf.line_gap) / span / scale : size;
+  float w = 0;
+  if (!ex.empty()) {
+    float em = em_size(vf, px);
+    if (!(em > 0) || !layout(s, ex, f, em)) return {0, h};
+    for (const auto& line : s.lines) {
+      float lw = 0;
+      for (const auto& g : line.glyphs) lw += glyph_advance(g);
+      w = std::max(w, lw);
+    }
+  }
+  return {w / scale, h};
+}
+
+float vexa_ascent(Text& t, float size, Font font) {
+  Text_Vexa& s = *t.vexa_state;
+  int f = resolve(t, s, font);
+  if (f < 0) return 0;
+  const vexa::Font& vf = *s.fonts[size_t(f)];
+  float span = vf.ascent - vf.descent;
+  if (vf.units_per_em == 0 || !(span > 0)) return 0;
+  return size * vf.ascent / span;
+}
+
+void vexa_line_advances(Text& t, float scale, std::string_view text, float size, Font font,
+                        std::span<float> out) {
+  Text_Vexa& s = *t.vexa_state;
+  int f = resolve(t, s, font);
+  if (f < 0 || text.empty()) return;
+  if (!(scale > 0)) scale = 1;
+  float em = em_size(*s.fonts[size_t(f)], size * scale);
+  if (!(em > 0) || !layout(s, text, f, em)) return;
+  for (const auto& line : s.lines)
+    for (const auto& g : line.glyphs)
+      if (g.cluster < text.size()) out[g.cluster] += glyph_advance(g);
+  // Running sum: every byte inside a cluster gets the offset of its end.
+  float sum = 0;
+  for (size_t i = 0; i <= text.size(); i++) {
+    float v = out[i];
+    out[i] = sum / scale;
+    sum += v;
+  }
+}
+
+void vexa_upload_dirty(Text& t, Renderer* r) {
+  Text_Vexa& s = *t.vexa_state;
+  for (size_t n = 0; n < s.atlas.pages_alpha.size(); n++) {
+    auto& p = s.atlas.pages_alpha[n];
+    if (!p.is_dirty) continue;
+    uint32_t x0 = p.dirty_min[0], y0 = p.dirty_min[1], x1 = p.dirty_max[0], y1 = p.dirty_max[1];
+    if (x0 < x1 && y1 > y0) {
+      if (n == 0) {
+        if (t.atlas_image && p.width <= t.atlas_w && p.height <= t.atlas_h) {
+          VkImage img = reinterpret_cast<VkImage>(t.atlas_image);
+          if (!t.atlas_uploaded) {
+            // The whole page on the first upload, so no texel is undefined.
+            if (vk_upload_r8(r, img, true, 0, 0, p.width, p.height, p.pixels, p.width))
+              t.atlas_uploaded = true;
+          } else {
+            vk_upload_r8(r, img, false, x0, y0, x1 - x0, y1 - y0, p.pixels, p.width);
+          }
+        }
+      } else if (Vexa_Alpha_Page* gp = ensure_alpha_page(s, r, int(n))) {
+        if (!gp->uploaded) {
+          if (vk_upload_r8(r, gp->image, true, 0, 0, p.width, p.height, p.pixels, p.width))
+            gp->uploaded = true;
+        } else {
+          vk_upload_r8(r, gp->image, false, x0, y0, x1 - x0, y1 - y0, p.pixels, p.width);
+        }
+      }
+    }
+    clear_dirty(p);
+  }
+  for (size_t n = 0; n < s.atlas.pages_color.size(); n++) {
+    auto& p = s.atlas.pages_color[n];
+    if (!p.is_dirty) continue;
+    text_color_page_entry(r, s.color_atlas_registered, int(n), p.width, p.height, p.pixels, true);
+    clear_dirty(p);
+  }
+}
+
+}  // namespace orvel

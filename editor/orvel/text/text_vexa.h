@@ -1,0 +1,73 @@
+// The shaping path's state: text-engine fonts, the shaped-run cache, the
+// glyph atlas with its GPU pages and the cache of rasterised glyphs. Private
+// to the text system.
+#pragma once
+#include <memory>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "orvel/render/renderer.h"
+#include "orvel/text/text.h"
+#include "vexa/font.h"
+#include "vexa/layout/layout.h"
+#include "vexa/raster/atlas.h"
+#include "vexa/shape/cache.h"
+
+namespace orvel {
+
+struct Glyph_Key {
+  const vexa::Font* font = nullptr;
+  uint16_t gid = 0;
+  uint32_t size_q = 0;  // em size in pixels x 4, truncated
+  uint8_t subpx = 0;    // quarter-pixel horizontal phase
+  bool operator==(const Glyph_Key&) const = default;
+};
+
+struct Glyph_Key_Hash {
+  size_t operator()(const Glyph_Key& k) const {
+    size_t h = std::hash<const void*>()(k.font);
+    h = h * 1000003u ^ k.gid;
+    h = h * 1000003u ^ k.size_q;
+    return h * 31 + k.subpx;
+  }
+};
+
+struct Vexa_Alpha_Page {
+  VkImage image = VK_NULL_HANDLE;
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  VkImageView view = VK_NULL_HANDLE;
+  VkDescriptorSet dset = VK_NULL_HANDLE;
+  uint32_t w = 0, h = 0;
+  bool uploaded = false;
+};
+
+struct Text_Vexa {
+  vexa::Cache cache;
+  vexa::raster::Atlas atlas;
+  std::vector<std::unique_ptr<vexa::Font>> fonts;
+  std::vector<Font> fallback_chain;
+  std::unordered_map<Glyph_Key, vexa::raster::Atlas_Slot, Glyph_Key_Hash> glyph_cache;
+  std::vector<bool> color_atlas_registered;
+  std::vector<const vexa::Font*> stack_buf;
+  std::vector<Vexa_Alpha_Page> alpha_pages;  // element i: alpha page i + 1
+  std::vector<vexa::Layout_Line> lines;      // scratch of the last layout
+};
+
+Text_Vexa* text_vexa_make();
+bool text_vexa_add_font(Text_Vexa& s, std::span<const uint8_t> bytes);
+std::span<const vexa::Font* const> text_vexa_stack(Text_Vexa& s, Font font);
+void text_vexa_free(Text_Vexa* s, Renderer* r);
+// Releases the alpha pages' GPU objects (renderer teardown).
+void text_vexa_release_gpu(Text_Vexa& s, Renderer* r);
+
+void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float y, Color color,
+                    float size, Font font);
+Text_Size vexa_measure(Text& t, float scale, std::string_view text, float size, Font font);
+float vexa_ascent(Text& t, float size, Font font);
+void vexa_line_advances(Text& t, float scale, std::string_view text, float size, Font font,
+                        std::span<float> out);
+void vexa_upload_dirty(Text& t, Renderer* r);
+
+}  // namespace orvel
