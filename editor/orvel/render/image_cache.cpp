@@ -116,41 +116,14 @@ void image_cache_evict_lru(Renderer* r) {
   m.erase(victim);
 }
 
-struct Staging {
-  std::vector<VkBuffer> bufs;
-  std::vector<VkDeviceMemory> mems;
-  void release(Renderer* r) {
-    for (VkBuffer b : bufs)
-      if (b) vkDestroyBuffer(r->device, b, nullptr);
-    for (VkDeviceMemory m : mems)
-      if (m) vkFreeMemory(r->device, m, nullptr);
-    bufs.clear();
-    mems.clear();
-  }
-};
-
 bool image_upload_level(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t w,
-                        uint32_t h, const uint8_t* px, Staging* st) {
-  VkDeviceSize n = (VkDeviceSize)w * h * 4;
-  VkBuffer buf = VK_NULL_HANDLE;
-  VkDeviceMemory mem = vk_make_buffer(r, n, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &buf);
-  if (!mem) return false;
-  st->bufs.push_back(buf);
-  st->mems.push_back(mem);
-  void* dst = nullptr;
-  if (vkMapMemory(r->device, mem, 0, n, 0, &dst) != VK_SUCCESS || !dst) return false;
-  std::memcpy(dst, px, (size_t)n);
-  vkUnmapMemory(r->device, mem);
-  VkBufferImageCopy c{};
-  c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
-  c.imageExtent = {w, h, 1};
-  vkCmdCopyBufferToImage(cb, buf, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &c);
-  return true;
+                        uint32_t h, const uint8_t* px, Vk_Staging* st) {
+  return vk_stage_region(r, cb, image, level, 0, 0, w, h, 4, px, (size_t)w * 4, st);
 }
 
 // Level 0 from `px`, every further level from the one before it.
 bool upload_chain(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t w, uint32_t h,
-                  uint32_t mips, const uint8_t* px, Staging* st) {
+                  uint32_t mips, const uint8_t* px, Vk_Staging* st) {
   if (!image_upload_level(r, cb, image, 0, w, h, px, st)) return false;
   std::vector<uint8_t> prev(px, px + (size_t)w * h * 4), next;
   uint32_t pw = w, ph = h;
@@ -164,6 +137,18 @@ bool upload_chain(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t w, ui
     ph = nh;
   }
   return true;
+}
+
+// The whole mip chain in one one-shot submission; false when it could not
+// be recorded (the image is then still in a valid layout).
+bool image_upload_all(Renderer* r, VkImage image, uint32_t w, uint32_t h, uint32_t mips,
+                      const uint8_t* px, bool fresh) {
+  VkCommandBuffer cb = vk_begin_upload(r, image, mips, fresh);
+  if (!cb) return false;
+  Vk_Staging st;
+  bool ok = upload_chain(r, cb, image, w, h, mips, px, &st);
+  vk_end_upload(r, cb, image, mips, &st);
+  return ok;
 }
 
 Image_Entry* image_cache_insert(Renderer* r, std::string_view key, uint32_t w, uint32_t h,
@@ -181,56 +166,21 @@ Image_Entry* image_cache_insert(Renderer* r, std::string_view key, uint32_t w, u
     return nullptr;
   }
   const uint32_t mips = image_mip_count(w, h, mipmaps);
-  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-  ii.imageType = VK_IMAGE_TYPE_2D;
-  ii.format = VK_FORMAT_R8G8B8A8_SRGB;
-  ii.extent = {w, h, 1};
-  ii.mipLevels = mips;
-  ii.arrayLayers = 1;
-  ii.samples = VK_SAMPLE_COUNT_1_BIT;
-  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
-  ii.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-  ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  Vk_Image_Desc d;
+  d.width = w;
+  d.height = h;
+  d.mips = mips;
+  d.format = VK_FORMAT_R8G8B8A8_SRGB;
+  d.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
   VkImage image = VK_NULL_HANDLE;
-  VkResult res = vkCreateImage(r->device, &ii, nullptr, &image);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateImage (image): %s\n", vk_result_name(res));
-    return nullptr;
-  }
-  VkMemoryRequirements req;
-  vkGetImageMemoryRequirements(r->device, image, &req);
-  uint32_t type = 0;
   VkDeviceMemory mem = VK_NULL_HANDLE;
-  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
-    res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
-  } else {
-    VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    ai.allocationSize = req.size;
-    ai.memoryTypeIndex = type;
-    res = vkAllocateMemory(r->device, &ai, nullptr, &mem);
-  }
+  const char* failed = "";
+  VkResult res = vk_make_image(r, d, &image, &mem, &failed);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: AllocateMemory (image): %s\n", vk_result_name(res));
-    vkDestroyImage(r->device, image, nullptr);
+    std::fprintf(stderr, "orvel: %s (image): %s\n", failed, vk_result_name(res));
     return nullptr;
   }
-  vkBindImageMemory(r->device, image, mem, 0);
-  VkCommandBuffer cb = vk_begin_one_shot(r);
-  Staging st;
-  bool ok = cb != VK_NULL_HANDLE;
-  if (ok) {
-    VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, mips, 0, 1};
-    vk_image_barrier(cb, image, range, 0, VK_ACCESS_TRANSFER_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT);
-    ok = upload_chain(r, cb, image, w, h, mips, px.data(), &st);
-    vk_image_barrier(cb, image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
-                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-    vk_end_one_shot(r, cb);
-  }
-  st.release(r);
+  const bool ok = image_upload_all(r, image, w, h, mips, px.data(), true);
   VkImageView view = VK_NULL_HANDLE;
   VkDescriptorSet dset = VK_NULL_HANDLE;
   if (!ok || !image_make_view_dset(r, image, VK_FORMAT_R8G8B8A8_SRGB, mips, &view, &dset)) {
@@ -296,6 +246,8 @@ bool image_stream_upload(Renderer* r, Image_Entry* e, std::span<const uint8_t> p
     }
   }
   std::memcpy(s.ptr, px.data(), px.size());
+  // Submitted with the stream's own fence instead of waiting for the queue:
+  // the next update (or the entry's release) waits for it.
   VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
   ai.commandPool = r->device_cmd_pool;
   ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
@@ -305,17 +257,12 @@ bool image_stream_upload(Renderer* r, Image_Entry* e, std::span<const uint8_t> p
   VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
   bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
   vkBeginCommandBuffer(cb, &bi);
-  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vk_image_barrier(cb, e->image, range, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
-                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  vk_barrier_for_upload(cb, e->image, 1, false);
   VkBufferImageCopy c{};
   c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
   c.imageExtent = {e->width, e->height, 1};
   vkCmdCopyBufferToImage(cb, s.buf, e->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &c);
-  vk_image_barrier(cb, e->image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
-                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  vk_barrier_for_sampling(cb, e->image, 1);
   vkEndCommandBuffer(cb);
   vkResetFences(r->device, 1, &s.fence);
   VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
@@ -368,16 +315,9 @@ void downsample_mip(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, 
 }
 
 bool image_cache_init(Image_Cache* c, Renderer* r) {
-  VkDescriptorPoolSize ps{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 256};
-  VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
-  pi.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
-  pi.maxSets = 256;
-  pi.poolSizeCount = 1;
-  pi.pPoolSizes = &ps;
-  VkResult res = vkCreateDescriptorPool(r->device, &pi, nullptr, &c->dset_pool);
+  VkResult res = vk_make_image_set_pool(r, &c->dset_pool);
   if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: CreateDescriptorPool (images): %s\n", vk_result_name(res));
-    c->dset_pool = VK_NULL_HANDLE;
     return false;
   }
   return true;
@@ -478,21 +418,8 @@ bool image_update_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t
   if (e->external || e->width != w || e->height != h) return false;
   if (e->mip_count == 1) {
     if (!image_stream_upload(r, e, px)) return false;
-  } else {
-    VkCommandBuffer cb = vk_begin_one_shot(r);
-    if (!cb) return false;
-    VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, e->mip_count, 0, 1};
-    vk_image_barrier(cb, e->image, range, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
-                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-    Staging st;
-    bool ok = upload_chain(r, cb, e->image, w, h, e->mip_count, px.data(), &st);
-    vk_image_barrier(cb, e->image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
-                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-    vk_end_one_shot(r, cb);
-    st.release(r);
-    if (!ok) return false;
+  } else if (!image_upload_all(r, e->image, w, h, e->mip_count, px.data(), false)) {
+    return false;
   }
   ++c.use_counter;
   e->last_use = c.use_counter;
@@ -522,13 +449,8 @@ bool image_make_view_dset(Renderer* r, VkImage image, VkFormat format, uint32_t 
                           VkImageView* out_view, VkDescriptorSet* out_dset) {
   *out_view = VK_NULL_HANDLE;
   *out_dset = VK_NULL_HANDLE;
-  VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-  vi.image = image;
-  vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
-  vi.format = format;
-  vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mips, 0, 1};
   VkImageView view = VK_NULL_HANDLE;
-  VkResult res = vkCreateImageView(r->device, &vi, nullptr, &view);
+  VkResult res = vk_make_view(r, image, format, mips, &view);
   if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: CreateImageView (image): %s\n", vk_result_name(res));
     return false;
@@ -544,14 +466,7 @@ bool image_make_view_dset(Renderer* r, VkImage image, VkFormat format, uint32_t 
     vkDestroyImageView(r->device, view, nullptr);
     return false;
   }
-  VkDescriptorImageInfo ii{r->pipeline.sampler, view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-  VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
-  w.dstSet = set;
-  w.dstBinding = 0;
-  w.descriptorCount = 1;
-  w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-  w.pImageInfo = &ii;
-  vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
+  vk_write_image_set(r, set, r->pipeline.sampler, view);
   *out_view = view;
   *out_dset = set;
   return true;

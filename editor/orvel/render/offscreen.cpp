@@ -49,11 +49,7 @@ struct Off_Objects {
 };
 
 bool fill(Renderer* r, VkDeviceMemory mem, const void* src, size_t n) {
-  void* dst = nullptr;
-  if (vkMapMemory(r->device, mem, 0, n, 0, &dst) != VK_SUCCESS || !dst) return false;
-  std::memcpy(dst, src, n);
-  vkUnmapMemory(r->device, mem);
-  return true;
+  return vk_write_memory(r, mem, src, n) == VK_SUCCESS;
 }
 
 }  // namespace
@@ -89,41 +85,13 @@ static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out)
     o.release(r);
     return false;
   }
-  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-  ii.imageType = VK_IMAGE_TYPE_2D;
-  ii.format = format;
-  ii.extent = {w, h, 1};
-  ii.mipLevels = 1;
-  ii.arrayLayers = 1;
-  ii.samples = VK_SAMPLE_COUNT_1_BIT;
-  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
-  ii.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-  if (vkCreateImage(r->device, &ii, nullptr, &o.image) != VK_SUCCESS) {
-    o.image = VK_NULL_HANDLE;
-    o.release(r);
-    return false;
-  }
-  VkMemoryRequirements req;
-  vkGetImageMemoryRequirements(r->device, o.image, &req);
-  uint32_t type = 0;
-  VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-  ai.allocationSize = req.size;
-  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type) ||
-      (ai.memoryTypeIndex = type, vkAllocateMemory(r->device, &ai, nullptr, &o.image_mem)) !=
-          VK_SUCCESS) {
-    o.image_mem = VK_NULL_HANDLE;
-    o.release(r);
-    return false;
-  }
-  vkBindImageMemory(r->device, o.image, o.image_mem, 0);
-  VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-  vi.image = o.image;
-  vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
-  vi.format = format;
-  vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  if (vkCreateImageView(r->device, &vi, nullptr, &o.view) != VK_SUCCESS) {
-    o.view = VK_NULL_HANDLE;
+  Vk_Image_Desc d;
+  d.width = w;
+  d.height = h;
+  d.format = format;
+  d.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  if (vk_make_image(r, d, &o.image, &o.image_mem, nullptr) != VK_SUCCESS ||
+      vk_make_view(r, o.image, format, 1, &o.view) != VK_SUCCESS) {
     o.release(r);
     return false;
   }
@@ -142,19 +110,8 @@ static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out)
   vk_image_barrier(cb, o.image, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
                    VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                    VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
-  VkRenderingAttachmentInfo att{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-  att.imageView = o.view;
-  att.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-  att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-  VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
-  ri.renderArea = {{0, 0}, {w, h}};
-  ri.layerCount = 1;
-  ri.colorAttachmentCount = 1;
-  ri.pColorAttachments = &att;
-  vkCmdBeginRendering(cb, &ri);
-  VkViewport vp{0, (float)h, (float)w, -(float)h, 0, 1};
-  vkCmdSetViewport(cb, 0, 1, &vp);
+  const float transparent[4] = {0, 0, 0, 0};
+  vk_begin_ui_pass(cb, o.view, w, h, transparent);
   const float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
   const uint32_t ext[2] = {w, h};
   batch_draw(r, cb, b, t->dset, fb, o.vbuf, o.ibuf, ext);
@@ -188,61 +145,27 @@ VkImage image_create_target(Renderer* r, std::string_view key, uint32_t width, u
                  vk_result_name(VK_ERROR_FORMAT_NOT_SUPPORTED));
     return VK_NULL_HANDLE;
   }
-  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-  ii.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
-  ii.imageType = VK_IMAGE_TYPE_2D;
-  ii.format = VK_FORMAT_B8G8R8A8_UNORM;
-  ii.extent = {width, height, 1};
-  ii.mipLevels = 1;
-  ii.arrayLayers = 1;
-  ii.samples = VK_SAMPLE_COUNT_1_BIT;
-  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
-  ii.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-             VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-  ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  Vk_Image_Desc d;
+  d.width = width;
+  d.height = height;
+  d.format = VK_FORMAT_B8G8R8A8_UNORM;
+  // The other renderer draws into it as UNORM; here it is sampled as sRGB.
+  d.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
+  d.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+            VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
   VkImage image = VK_NULL_HANDLE;
-  VkResult res = vkCreateImage(r->device, &ii, nullptr, &image);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: image_create_target(%s): CreateImage %s\n", k.c_str(),
-                 vk_result_name(res));
-    return VK_NULL_HANDLE;
-  }
-  VkMemoryRequirements req;
-  vkGetImageMemoryRequirements(r->device, image, &req);
-  uint32_t type = 0;
   VkDeviceMemory mem = VK_NULL_HANDLE;
-  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
-    res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
-  } else {
-    VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    ai.allocationSize = req.size;
-    ai.memoryTypeIndex = type;
-    res = vkAllocateMemory(r->device, &ai, nullptr, &mem);
-  }
+  const char* failed = "";
+  VkResult res = vk_make_image(r, d, &image, &mem, &failed);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: image_create_target(%s): AllocateMemory %s\n", k.c_str(),
+    std::fprintf(stderr, "orvel: image_create_target(%s): %s %s\n", k.c_str(), failed,
                  vk_result_name(res));
-    vkDestroyImage(r->device, image, nullptr);
     return VK_NULL_HANDLE;
   }
-  vkBindImageMemory(r->device, image, mem, 0);
-  VkCommandBuffer cb = vk_begin_one_shot(r);
-  if (cb) {
-    VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    vk_image_barrier(cb, image, range, 0, VK_ACCESS_TRANSFER_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT);
-    VkClearColorValue zero{};
-    vkCmdClearColorImage(cb, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &range);
-    vk_image_barrier(cb, image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
-                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-    vk_end_one_shot(r, cb);
-  }
+  const bool cleared = vk_clear_image(r, image, VkClearColorValue{});
   VkImageView view = VK_NULL_HANDLE;
   VkDescriptorSet dset = VK_NULL_HANDLE;
-  if (!cb || !image_make_view_dset(r, image, VK_FORMAT_B8G8R8A8_SRGB, 1, &view, &dset)) {
+  if (!cleared || !image_make_view_dset(r, image, VK_FORMAT_B8G8R8A8_SRGB, 1, &view, &dset)) {
     vkDestroyImage(r->device, image, nullptr);
     vkFreeMemory(r->device, mem, nullptr);
     return VK_NULL_HANDLE;

@@ -3,6 +3,7 @@
 // the per-range draw loop.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "orvel/render/internal.h"
 #include "orvel_spirv/ui_frag.h"
@@ -46,16 +47,9 @@ bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
     p->dset_layout = VK_NULL_HANDLE;
     return false;
   }
-  VkDescriptorPoolSize ps{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 256};
-  VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
-  pi.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
-  pi.maxSets = 256;
-  pi.poolSizeCount = 1;
-  pi.pPoolSizes = &ps;
-  res = vkCreateDescriptorPool(r->device, &pi, nullptr, &p->dset_pool);
+  res = vk_make_image_set_pool(r, &p->dset_pool);
   if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: CreateDescriptorPool: %s\n", vk_result_name(res));
-    p->dset_pool = VK_NULL_HANDLE;
     return false;
   }
   VkPushConstantRange pcr{VK_SHADER_STAGE_VERTEX_BIT, 0, 16};
@@ -168,6 +162,24 @@ void pipeline_destroy(Pipeline* p, Renderer* r) {
   if (p->vert_module) vkDestroyShaderModule(d, p->vert_module, nullptr);
   if (p->frag_module) vkDestroyShaderModule(d, p->frag_module, nullptr);
   *p = Pipeline{};
+}
+
+void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h,
+                      const float clear[4]) {
+  VkRenderingAttachmentInfo att{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+  att.imageView = view;
+  att.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+  att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+  std::memcpy(att.clearValue.color.float32, clear, sizeof att.clearValue.color.float32);
+  VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
+  ri.renderArea = {{0, 0}, {w, h}};
+  ri.layerCount = 1;
+  ri.colorAttachmentCount = 1;
+  ri.pColorAttachments = &att;
+  vkCmdBeginRendering(cb, &ri);
+  VkViewport vp{0, (float)h, (float)w, -(float)h, 0, 1};
+  vkCmdSetViewport(cb, 0, 1, &vp);
 }
 
 void batch_reset(Window_Target* t) {

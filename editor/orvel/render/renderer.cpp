@@ -180,47 +180,15 @@ bool create_device(Renderer* r, bool want_swapchain) {
 // A 1x1 white image stands in for the text atlas until the text system
 // hands in its own, so every default set is valid to draw with.
 bool create_white_atlas(Renderer* r) {
-  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
-  ii.imageType = VK_IMAGE_TYPE_2D;
-  ii.format = VK_FORMAT_R8G8B8A8_UNORM;
-  ii.extent = {1, 1, 1};
-  ii.mipLevels = 1;
-  ii.arrayLayers = 1;
-  ii.samples = VK_SAMPLE_COUNT_1_BIT;
-  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
-  ii.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-  if (vkCreateImage(r->device, &ii, nullptr, &r->white_image) != VK_SUCCESS) return false;
-  VkMemoryRequirements req;
-  vkGetImageMemoryRequirements(r->device, r->white_image, &req);
-  uint32_t type = 0;
-  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type))
-    return false;
-  VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-  ai.allocationSize = req.size;
-  ai.memoryTypeIndex = type;
-  if (vkAllocateMemory(r->device, &ai, nullptr, &r->white_mem) != VK_SUCCESS) return false;
-  vkBindImageMemory(r->device, r->white_image, r->white_mem, 0);
-  VkCommandBuffer cb = vk_begin_one_shot(r);
-  if (!cb) return false;
-  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vk_image_barrier(cb, r->white_image, range, 0, VK_ACCESS_TRANSFER_WRITE_BIT,
-                   VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  Vk_Image_Desc d;
+  d.width = d.height = 1;
+  d.format = VK_FORMAT_R8G8B8A8_UNORM;
+  d.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  if (vk_make_image(r, d, &r->white_image, &r->white_mem, nullptr) != VK_SUCCESS) return false;
   VkClearColorValue white{};
   white.float32[0] = white.float32[1] = white.float32[2] = white.float32[3] = 1.0f;
-  vkCmdClearColorImage(cb, r->white_image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &white, 1, &range);
-  vk_image_barrier(cb, r->white_image, range, VK_ACCESS_TRANSFER_WRITE_BIT,
-                   VK_ACCESS_SHADER_READ_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-  vk_end_one_shot(r, cb);
-  VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-  vi.image = r->white_image;
-  vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
-  vi.format = ii.format;
-  vi.subresourceRange = range;
-  if (vkCreateImageView(r->device, &vi, nullptr, &r->white_view) != VK_SUCCESS) return false;
+  if (!vk_clear_image(r, r->white_image, white)) return false;
+  if (vk_make_view(r, r->white_image, d.format, 1, &r->white_view) != VK_SUCCESS) return false;
   r->atlas_view = r->white_view;
   return true;
 }
@@ -433,17 +401,8 @@ void renderer_resize_target(Renderer* r, Window_Target* t) {
 void renderer_set_atlas_view(Renderer* r, VkImageView view) {
   if (!view) view = r->white_view;
   r->atlas_view = view;
-  for (Window_Target* t : r->targets) {
-    if (!t->dset) continue;
-    VkDescriptorImageInfo ii{r->pipeline.sampler, view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-    VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
-    w.dstSet = t->dset;
-    w.dstBinding = 0;
-    w.descriptorCount = 1;
-    w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    w.pImageInfo = &ii;
-    vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
-  }
+  for (Window_Target* t : r->targets)
+    if (t->dset) vk_write_image_set(r, t->dset, r->pipeline.sampler, view);
 }
 
 // ---- swapchain -------------------------------------------------------------
@@ -566,15 +525,9 @@ bool vk_create_swapchain(Renderer* r, Window* window) {
   vkGetSwapchainImagesKHR(r->device, t->swapchain, &n, t->swap_images.data());
   t->swap_views.assign(n, VK_NULL_HANDLE);
   for (uint32_t i = 0; i < n; ++i) {
-    VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
-    vi.image = t->swap_images[i];
-    vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    vi.format = fmt.format;
-    vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    res = vkCreateImageView(r->device, &vi, nullptr, &t->swap_views[i]);
+    res = vk_make_view(r, t->swap_images[i], fmt.format, 1, &t->swap_views[i]);
     if (res != VK_SUCCESS) {
       std::fprintf(stderr, "orvel: CreateImageView (swap): %s\n", vk_result_name(res));
-      t->swap_views[i] = VK_NULL_HANDLE;
       return false;
     }
   }
@@ -679,14 +632,7 @@ bool target_vk_init(Renderer* r, Window_Target* t, Pipeline* p) {
     t->dset = VK_NULL_HANDLE;
     return false;
   }
-  VkDescriptorImageInfo ii{p->sampler, r->atlas_view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-  VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
-  w.dstSet = t->dset;
-  w.dstBinding = 0;
-  w.descriptorCount = 1;
-  w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-  w.pImageInfo = &ii;
-  vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
+  vk_write_image_set(r, t->dset, p->sampler, r->atlas_view);
   return true;
 }
 
@@ -767,14 +713,11 @@ static bool ensure_buffer(Renderer* r, VkBuffer* buf, VkDeviceMemory* mem, VkDev
 }
 
 static bool upload(Renderer* r, VkDeviceMemory mem, const void* src, VkDeviceSize n) {
-  void* dst = nullptr;
-  VkResult res = vkMapMemory(r->device, mem, 0, n, 0, &dst);
-  if (res != VK_SUCCESS || !dst) {
+  VkResult res = vk_write_memory(r, mem, src, n);
+  if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: MapMemory: %s\n", vk_result_name(res));
     return false;
   }
-  std::memcpy(dst, src, (size_t)n);
-  vkUnmapMemory(r->device, mem);
   return true;
 }
 
@@ -813,21 +756,8 @@ void frame_end(Renderer* r) {
                    VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
-  VkRenderingAttachmentInfo att{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-  att.imageView = t->swap_views[t->cur_image];
-  att.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-  att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-  std::memcpy(att.clearValue.color.float32, t->frame_clear, sizeof t->frame_clear);
-  VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
-  ri.renderArea = {{0, 0}, {t->swap_extent[0], t->swap_extent[1]}};
-  ri.layerCount = 1;
-  ri.colorAttachmentCount = 1;
-  ri.pColorAttachments = &att;
-  vkCmdBeginRendering(cb, &ri);
-  VkViewport vp{0, (float)t->swap_extent[1], (float)t->swap_extent[0], -(float)t->swap_extent[1],
-                0, 1};
-  vkCmdSetViewport(cb, 0, 1, &vp);
+  vk_begin_ui_pass(cb, t->swap_views[t->cur_image], t->swap_extent[0], t->swap_extent[1],
+                   t->frame_clear);
   if (can_draw) {
     float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
     batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot],

@@ -298,6 +298,58 @@ void vk_image_barrier(VkCommandBuffer cb, VkImage image, const VkImageSubresourc
                       VkPipelineStageFlags dst_stage);
 const char* vk_result_name(VkResult res);
 
+// Maps `mem`, copies `n` bytes from `src` into it and unmaps it.
+VkResult vk_write_memory(Renderer* r, VkDeviceMemory mem, const void* src, VkDeviceSize n);
+
+// A 2D image of one layer with optimal tiling, starting UNDEFINED, bound to
+// device-local memory of its own.
+struct Vk_Image_Desc {
+  uint32_t width = 0, height = 0;
+  uint32_t mips = 1;
+  VkFormat format = VK_FORMAT_UNDEFINED;
+  VkImageUsageFlags usage = 0;
+  VkImageCreateFlags flags = 0;
+};
+// VK_SUCCESS, or the failing result with nothing left behind; `failed_call`
+// (may be null) then names the call that failed ("CreateImage" or
+// "AllocateMemory") for the caller's own message.
+VkResult vk_make_image(Renderer* r, const Vk_Image_Desc& d, VkImage* out_image,
+                       VkDeviceMemory* out_mem, const char** failed_call);
+// A 2D colour view of the first `mips` levels; null on failure.
+VkResult vk_make_view(Renderer* r, VkImage image, VkFormat format, uint32_t mips,
+                      VkImageView* out);
+// Points binding 0 of `set` (the pipeline's layout) at `view` in
+// SHADER_READ_ONLY_OPTIMAL, sampled with `sampler`.
+void vk_write_image_set(Renderer* r, VkDescriptorSet set, VkSampler sampler, VkImageView view);
+// A pool of 256 combined-image-sampler sets that can be freed one by one.
+VkResult vk_make_image_set_pool(Renderer* r, VkDescriptorPool* out);
+
+// Writing pixels into a sampled image. vk_begin_upload starts a one-shot
+// command buffer and moves the first `mips` levels to TRANSFER_DST_OPTIMAL
+// (from UNDEFINED when `fresh`, else from SHADER_READ_ONLY_OPTIMAL); null when
+// no command buffer could be made. vk_stage_region records copies into it;
+// vk_end_upload moves the levels back to SHADER_READ_ONLY_OPTIMAL, submits,
+// waits for the queue and frees the staging buffers.
+struct Vk_Staging {
+  std::vector<VkBuffer> bufs;
+  std::vector<VkDeviceMemory> mems;
+  void release(Renderer* r);
+};
+VkCommandBuffer vk_begin_upload(Renderer* r, VkImage image, uint32_t mips, bool fresh);
+void vk_end_upload(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t mips,
+                   Vk_Staging* staging);
+// Copies the w x h rectangle at (x, y) of level `level` from `src` (rows
+// `src_pitch` bytes apart, `px_bytes` per pixel) through a new staging buffer
+// kept in `staging` until the command buffer has run.
+bool vk_stage_region(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t x,
+                     uint32_t y, uint32_t w, uint32_t h, uint32_t px_bytes, const uint8_t* src,
+                     size_t src_pitch, Vk_Staging* staging);
+// The two layout changes around a transfer into a sampled image.
+void vk_barrier_for_upload(VkCommandBuffer cb, VkImage image, uint32_t mips, bool fresh);
+void vk_barrier_for_sampling(VkCommandBuffer cb, VkImage image, uint32_t mips);
+// Fills a fresh single-level image with `color` and leaves it ready to sample.
+bool vk_clear_image(Renderer* r, VkImage image, const VkClearColorValue& color);
+
 // Queues a GPU object for release once no frame that may use it is in flight.
 void renderer_defer_release(Renderer* r, const Deferred_Release& d);
 // Releases what the frames in flight no longer use.
@@ -314,6 +366,11 @@ bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes,
 void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
                 const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf,
                 const uint32_t attachment_size[2]);
+// Begins dynamic rendering over the whole w x h colour attachment `view`
+// (in COLOR_ATTACHMENT_OPTIMAL), cleared to `clear` and stored, with the
+// viewport flipped so that y grows downwards as in the batch.
+void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h,
+                      const float clear[4]);
 // Empties the batch of `t` and opens one whole-window range.
 void batch_reset(Window_Target* t);
 // Textured quad with its own descriptor set (kind 2).

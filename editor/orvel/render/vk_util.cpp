@@ -1,6 +1,8 @@
-// Small Vulkan helpers shared by the renderer, the image cache and the
-// offscreen path: result names, memory types, host-visible buffers, one-shot
-// command buffers, image barriers and the deferred-release queue.
+// Small Vulkan helpers shared by the renderer, the image cache, the offscreen
+// path and the text atlas: result names, memory types, host-visible buffers,
+// device-local images and their views, image descriptor sets, one-shot
+// command buffers, image barriers, staged uploads and the deferred-release
+// queue.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -166,6 +168,176 @@ void vk_image_barrier(VkCommandBuffer cb, VkImage image, const VkImageSubresourc
   b.image = image;
   b.subresourceRange = range;
   vkCmdPipelineBarrier(cb, src_stage, dst_stage, 0, 0, nullptr, 0, nullptr, 1, &b);
+}
+
+VkResult vk_write_memory(Renderer* r, VkDeviceMemory mem, const void* src, VkDeviceSize n) {
+  void* dst = nullptr;
+  VkResult res = vkMapMemory(r->device, mem, 0, n, 0, &dst);
+  if (res != VK_SUCCESS) return res;
+  if (!dst) return VK_ERROR_MEMORY_MAP_FAILED;
+  std::memcpy(dst, src, (size_t)n);
+  vkUnmapMemory(r->device, mem);
+  return VK_SUCCESS;
+}
+
+VkResult vk_make_image(Renderer* r, const Vk_Image_Desc& d, VkImage* out_image,
+                       VkDeviceMemory* out_mem, const char** failed_call) {
+  *out_image = VK_NULL_HANDLE;
+  *out_mem = VK_NULL_HANDLE;
+  VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+  ii.flags = d.flags;
+  ii.imageType = VK_IMAGE_TYPE_2D;
+  ii.format = d.format;
+  ii.extent = {d.width, d.height, 1};
+  ii.mipLevels = d.mips;
+  ii.arrayLayers = 1;
+  ii.samples = VK_SAMPLE_COUNT_1_BIT;
+  ii.tiling = VK_IMAGE_TILING_OPTIMAL;
+  ii.usage = d.usage;
+  ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  VkImage image = VK_NULL_HANDLE;
+  VkResult res = vkCreateImage(r->device, &ii, nullptr, &image);
+  if (res != VK_SUCCESS) {
+    if (failed_call) *failed_call = "CreateImage";
+    return res;
+  }
+  VkMemoryRequirements req;
+  vkGetImageMemoryRequirements(r->device, image, &req);
+  uint32_t type = 0;
+  VkDeviceMemory mem = VK_NULL_HANDLE;
+  if (!vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
+    res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
+  } else {
+    VkMemoryAllocateInfo ai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    ai.allocationSize = req.size;
+    ai.memoryTypeIndex = type;
+    res = vkAllocateMemory(r->device, &ai, nullptr, &mem);
+  }
+  if (res != VK_SUCCESS) {
+    if (failed_call) *failed_call = "AllocateMemory";
+    vkDestroyImage(r->device, image, nullptr);
+    return res;
+  }
+  vkBindImageMemory(r->device, image, mem, 0);
+  *out_image = image;
+  *out_mem = mem;
+  return VK_SUCCESS;
+}
+
+VkResult vk_make_view(Renderer* r, VkImage image, VkFormat format, uint32_t mips,
+                      VkImageView* out) {
+  VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+  vi.image = image;
+  vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  vi.format = format;
+  vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mips, 0, 1};
+  VkResult res = vkCreateImageView(r->device, &vi, nullptr, out);
+  if (res != VK_SUCCESS) *out = VK_NULL_HANDLE;
+  return res;
+}
+
+void vk_write_image_set(Renderer* r, VkDescriptorSet set, VkSampler sampler, VkImageView view) {
+  VkDescriptorImageInfo ii{sampler, view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+  w.dstSet = set;
+  w.dstBinding = 0;
+  w.descriptorCount = 1;
+  w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+  w.pImageInfo = &ii;
+  vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
+}
+
+VkResult vk_make_image_set_pool(Renderer* r, VkDescriptorPool* out) {
+  VkDescriptorPoolSize ps{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 256};
+  VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+  pi.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+  pi.maxSets = 256;
+  pi.poolSizeCount = 1;
+  pi.pPoolSizes = &ps;
+  VkResult res = vkCreateDescriptorPool(r->device, &pi, nullptr, out);
+  if (res != VK_SUCCESS) *out = VK_NULL_HANDLE;
+  return res;
+}
+
+// ---- uploads into sampled images ------------------------------------------
+
+void Vk_Staging::release(Renderer* r) {
+  for (VkBuffer b : bufs)
+    if (b) vkDestroyBuffer(r->device, b, nullptr);
+  for (VkDeviceMemory m : mems)
+    if (m) vkFreeMemory(r->device, m, nullptr);
+  bufs.clear();
+  mems.clear();
+}
+
+void vk_barrier_for_upload(VkCommandBuffer cb, VkImage image, uint32_t mips, bool fresh) {
+  // A fresh image has no contents to keep and no reader to wait for.
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, mips, 0, 1};
+  vk_image_barrier(cb, image, range, fresh ? 0 : VK_ACCESS_SHADER_READ_BIT,
+                   VK_ACCESS_TRANSFER_WRITE_BIT,
+                   fresh ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   fresh ? VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT : VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                   VK_PIPELINE_STAGE_TRANSFER_BIT);
+}
+
+void vk_barrier_for_sampling(VkCommandBuffer cb, VkImage image, uint32_t mips) {
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, mips, 0, 1};
+  vk_image_barrier(cb, image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+}
+
+VkCommandBuffer vk_begin_upload(Renderer* r, VkImage image, uint32_t mips, bool fresh) {
+  VkCommandBuffer cb = vk_begin_one_shot(r);
+  if (cb) vk_barrier_for_upload(cb, image, mips, fresh);
+  return cb;
+}
+
+void vk_end_upload(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t mips,
+                   Vk_Staging* staging) {
+  if (cb) {
+    vk_barrier_for_sampling(cb, image, mips);
+    vk_end_one_shot(r, cb);
+  }
+  if (staging) staging->release(r);
+}
+
+bool vk_stage_region(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t x,
+                     uint32_t y, uint32_t w, uint32_t h, uint32_t px_bytes, const uint8_t* src,
+                     size_t src_pitch, Vk_Staging* staging) {
+  const size_t row = (size_t)w * px_bytes;
+  const VkDeviceSize n = (VkDeviceSize)row * h;
+  VkBuffer buf = VK_NULL_HANDLE;
+  VkDeviceMemory mem = vk_make_buffer(r, n, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &buf);
+  if (!mem) return false;
+  staging->bufs.push_back(buf);
+  staging->mems.push_back(mem);
+  void* dst = nullptr;
+  if (vkMapMemory(r->device, mem, 0, n, 0, &dst) != VK_SUCCESS || !dst) return false;
+  if (src_pitch == row) {
+    std::memcpy(dst, src, (size_t)n);
+  } else {
+    for (uint32_t i = 0; i < h; ++i)
+      std::memcpy(static_cast<uint8_t*>(dst) + row * i, src + src_pitch * i, row);
+  }
+  vkUnmapMemory(r->device, mem);
+  VkBufferImageCopy c{};
+  c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
+  c.imageOffset = {(int32_t)x, (int32_t)y, 0};
+  c.imageExtent = {w, h, 1};
+  vkCmdCopyBufferToImage(cb, buf, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &c);
+  return true;
+}
+
+bool vk_clear_image(Renderer* r, VkImage image, const VkClearColorValue& color) {
+  VkCommandBuffer cb = vk_begin_upload(r, image, 1, true);
+  if (!cb) return false;
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vkCmdClearColorImage(cb, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &color, 1, &range);
+  vk_end_upload(r, cb, image, 1, nullptr);
+  return true;
 }
 
 // ---- deferred release ----------------------------------------------------
