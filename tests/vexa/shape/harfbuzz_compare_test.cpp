@@ -89,6 +89,24 @@ std::string tag_string(uint32_t t) {
   return s;
 }
 
+// The clusters of "[1=0+500|2=1@5,0+400]" in order.
+std::vector<long> clusters_of(const std::string& s) {
+  std::vector<long> out;
+  for (size_t i = 0; i < s.size(); i++)
+    if (s[i] == '=') out.push_back(std::strtol(s.c_str() + i + 1, nullptr, 10));
+  return out;
+}
+
+// HarfBuzz merged clusters where this shaper kept them apart: every
+// differing cluster of HarfBuzz's is lower than ours and is one of ours.
+bool only_merged(const std::string& ours, const std::string& theirs) {
+  std::vector<long> a = clusters_of(ours), b = clusters_of(theirs);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (a[i] != b[i] && (b[i] > a[i] || std::find(a.begin(), a.end(), b[i]) == a.end())) return false;
+  return true;
+}
+
 // "[1=0+500|2=1+400]" without the clusters.
 std::string strip_clusters(const std::string& s) {
   std::string out;
@@ -149,7 +167,7 @@ TEST(HarfBuzzCompare, CorpusMatchesOrDiffersOnlyByNamedRule) {
       continue;
     }
     std::string rule;
-    if (strip_clusters(ours) == strip_clusters(theirs)) {
+    if (strip_clusters(ours) == strip_clusters(theirs) && only_merged(ours, theirs)) {
       // Same glyphs and positions: HarfBuzz merges the clusters of glyphs
       // it reorders or forms together; this shaper keeps each glyph's own.
       rule = "cluster-merge";
@@ -164,8 +182,36 @@ TEST(HarfBuzzCompare, CorpusMatchesOrDiffersOnlyByNamedRule) {
     excluded[rule]++;
   }
   std::printf("compared %d, identical %d\n", compared, exact);
-  for (const char* r : {"cluster-merge", "extension-lookup", "lookup-type-left-out", "lookup-flags", "feature-left-out",
-                        "gdef-classes", "legacy-kern"})
+  for (const char* r : {"cluster-merge", "legacy-kern", "extension-lookup", "lookup-type-left-out", "lookup-flags",
+                        "gdef-classes", "feature-left-out"})
     std::printf("excluded by %-22s %d\n", r, excluded[r]);
   EXPECT_GT(exact, 0);
+}
+
+// Fault: mark placements were left relative to the base's origin, so in
+// left-to-right text every mark landed one base advance too far right.
+// These fonts' marks have no advance and reach their bases through plain
+// mark-to-base lookups, so glyphs and positions must equal HarfBuzz's.
+TEST(HarfBuzzCompare, MarksSitOnTheirBasesInBothDirections) {
+  std::string probe;
+  if (!run_capture({"hb-shape", "--version"}, probe)) GTEST_SKIP() << "hb-shape is not installed";
+  const Case cases[] = {
+      {NOTO + "NotoSansThai-Regular.ttf", 0, "สวัสดีครับ"},
+      {NOTO + "NotoSansArabic-Regular.ttf", 0, "بِسْمِ"},
+  };
+  for (const Case& c : cases) {
+    if (!file_exists(c.font)) GTEST_SKIP() << c.font << " missing";
+    auto f = load_font_file(c.font);
+    ASSERT_TRUE(f->ok);
+    uint32_t script;
+    bool rtl;
+    run_properties(c.text, script, rtl);
+    std::vector<vexa::shape::Shaped_Glyph> glyphs;
+    vexa::shape::shape_text(f->font, c.text, vexa::shape::shaping_script_tag(script), 0,
+                            float(f->font.units_per_em), glyphs);
+    if (rtl) std::reverse(glyphs.begin(), glyphs.end());
+    std::string theirs;
+    ASSERT_TRUE(run_capture({"hb-shape", "--no-glyph-names", "--no-clusters", c.font, c.text}, theirs));
+    EXPECT_EQ(format_glyphs(glyphs, false), theirs) << c.text;
+  }
 }

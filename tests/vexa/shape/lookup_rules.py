@@ -49,8 +49,10 @@ def coverage_glyphs(st):
     return out
 
 
-rules = {"extension-lookup": 0, "lookup-type-left-out": 0, "lookup-flags": 0, "feature-left-out": 0,
-         "gdef-classes": 0, "legacy-kern": 0}
+# Printed in this order; the test charges a difference to the first that
+# holds, so the most specific come first.
+rules = {"legacy-kern": 0, "extension-lookup": 0, "lookup-type-left-out": 0, "lookup-flags": 0, "gdef-classes": 0,
+         "feature-left-out": 0}
 tag = script
 for table in ("GSUB", "GPOS"):
     if table not in font:

@@ -147,7 +147,7 @@ bool mark_anchor(Bytes t, uint64_t mark_array, int m, uint16_t class_count, uint
 
 // Mark-to-base (type 4) and mark-to-ligature (type 5) for the mark at i.
 bool attach_to_base(Bytes t, uint32_t sub, bool ligature, const uint16_t* g, Glyph_Position* adj, size_t i,
-                    Layout_Budget& budget) {
+                    Layout_Budget& budget, int32_t* attached_to) {
   if (!fits(t, sub, 12)) return false;
   const uint8_t* p = t.data() + sub;
   uint32_t mark_cov = sub + load_u16(p + 2), base_cov = sub + load_u16(p + 4);
@@ -193,10 +193,11 @@ bool attach_to_base(Bytes t, uint32_t sub, bool ligature, const uint16_t* g, Gly
   int16_t dy = clamp16(int64_t(by) - my);
   adj[i].x_placement = int16_t(uint16_t(adj[i].x_placement + dx));
   adj[i].y_placement = int16_t(uint16_t(adj[i].y_placement + dy));
+  if (attached_to) attached_to[i] = int32_t(j);
   return true;
 }
 
-bool attach_to_mark(Bytes t, uint32_t sub, const uint16_t* g, Glyph_Position* adj, size_t i) {
+bool attach_to_mark(Bytes t, uint32_t sub, const uint16_t* g, Glyph_Position* adj, size_t i, int32_t* attached_to) {
   if (!fits(t, sub, 12)) return false;
   const uint8_t* p = t.data() + sub;
   uint16_t class_count = load_u16(p + 6);
@@ -217,13 +218,14 @@ bool attach_to_mark(Bytes t, uint32_t sub, const uint16_t* g, Glyph_Position* ad
   int16_t dy = clamp16(int64_t(by) - my);
   adj[i].x_placement = int16_t(uint16_t(adj[i].x_placement + dx));
   adj[i].y_placement = int16_t(uint16_t(adj[i].y_placement + dy));
+  if (attached_to) attached_to[i] = int32_t(i - 1);
   return true;
 }
 
 }  // namespace
 
 void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count, Glyph_Position* adj,
-                        size_t adj_count, Tag script, Tag feature, Layout_Budget& budget) {
+                        size_t adj_count, Tag script, Tag feature, Layout_Budget& budget, int32_t* attached_to) {
   if (count != adj_count) return;
   Bytes t = gpos.data;
   const std::vector<Planned_Lookup>& plan =
@@ -250,7 +252,8 @@ void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count
       for (size_t i = 1; i < count; i++) {
         if (!p.digest.may_have(g[i])) continue;
         for (uint32_t sub : li.subtables) {
-          bool done = type == 6 ? attach_to_mark(t, sub, g, adj, i) : attach_to_base(t, sub, type == 5, g, adj, i, budget);
+          bool done = type == 6 ? attach_to_mark(t, sub, g, adj, i, attached_to)
+                               : attach_to_base(t, sub, type == 5, g, adj, i, budget, attached_to);
           if (done) break;
         }
       }

@@ -17,8 +17,14 @@ struct Glyph_Position {
   int16_t y_advance = 0;
 };
 
+// `attached_to`, when given (one entry per glyph), receives for every mark
+// that attaches the index of the glyph it attached to. The placements
+// computed here are relative to that glyph's origin less the adjustments
+// in between; the shaper turns them into offsets from the mark's own pen
+// position once the advances are known.
 void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* glyphs, size_t glyph_count, Glyph_Position* adj,
-                        size_t adj_count, Tag script, Tag feature, Layout_Budget& budget);
+                        size_t adj_count, Tag script, Tag feature, Layout_Budget& budget,
+                        int32_t* attached_to = nullptr);
 
 // The four values of a ValueRecord packed x placement, y placement, x
 // advance, y advance from the lowest 16 bits up; absent fields are 0.

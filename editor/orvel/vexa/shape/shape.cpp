@@ -177,6 +177,11 @@ Tag indic_new_tag(Tag s) {
   return s;
 }
 
+bool is_rtl_script(Tag s) {
+  return s == make_tag('a', 'r', 'a', 'b') || s == make_tag('h', 'e', 'b', 'r') || s == make_tag('s', 'y', 'r', 'c') ||
+         s == make_tag('t', 'h', 'a', 'a') || s == make_tag('n', 'k', 'o', ' ');
+}
+
 bool is_indic_script(Tag s) { return s == make_tag('k', 'h', 'm', 'r') || indic_new_tag(s) != s; }
 
 bool is_reph_script(Tag s) {
@@ -299,15 +304,45 @@ float shape_text(const Font& font, std::string_view text, Tag script, uint8_t fe
   }
   size_t n = r.glyphs.size();
   thread_local std::vector<Glyph_Position> pos;
+  thread_local std::vector<int32_t> attached;
   pos.assign(n, Glyph_Position{});
+  attached.assign(n, -1);
   if (font._has_gpos) {
     for (const char* f : {"kern", "mark", "mkmk"})
       gpos_apply_feature(font._gpos, r.glyphs.data(), n, pos.data(), n, script, make_tag(f[0], f[1], f[2], f[3]),
-                         budget);
+                         budget, attached.data());
   }
   bool vary = false;
   if (font._has_hvar)
     for (float c : font._axis_values) vary |= c != 0;
+  // Full advances in font units, then mark offsets made relative to the
+  // mark's own pen position: the attachment placed the mark against its
+  // base's origin, but the pen has moved on by the advances in between
+  // (forward for left-to-right runs; right-to-left runs are drawn
+  // reversed, so the pen reaches the mark before the glyphs after it).
+  thread_local std::vector<float> advance;
+  advance.resize(n);
+  for (size_t i = 0; i < n; i++) {
+    float adv = float(parse::hmtx_advance(font._hmtx, r.glyphs[i])) + float(pos[i].x_advance);
+    if (vary) adv += hvar_delta(font, r.glyphs[i]);
+    if (i < r.ignorable.size() && r.ignorable[i]) adv = 0;
+    advance[i] = adv;
+  }
+  thread_local std::vector<float> mark_dx;
+  mark_dx.assign(n, 0.f);
+  bool rtl = is_rtl_script(script);
+  for (size_t i = 0; i < n; i++) {
+    int32_t j = attached[i];
+    if (j < 0 || size_t(j) >= i) continue;
+    float d = 0;
+    if (!rtl) {
+      for (size_t k = size_t(j); k < i; k++) d -= advance[k] - float(pos[k].x_advance);
+    } else {
+      for (size_t k = size_t(j); k < i; k++) d += float(pos[k].x_advance);
+      for (size_t k = size_t(j) + 1; k <= i; k++) d += advance[k];
+    }
+    mark_dx[i] = d;
+  }
   float scale = font.units_per_em ? size / float(font.units_per_em) : 0.f;
   uint16_t space = uint16_t(parse::cmap_lookup(font._cmap, 0x20));
   float width = 0;
@@ -324,11 +359,9 @@ float shape_text(const Font& font, std::string_view text, Tag script, uint8_t fe
       continue;
     }
     g.glyph_id = r.glyphs[i];
-    float adv = float(parse::hmtx_advance(font._hmtx, g.glyph_id)) + float(pos[i].x_advance);
-    if (vary) adv += hvar_delta(font, g.glyph_id);
-    g.x_advance = adv * scale;
+    g.x_advance = advance[i] * scale;
     g.y_advance = float(pos[i].y_advance) * scale;
-    g.x_offset = float(pos[i].x_placement) * scale;
+    g.x_offset = (float(pos[i].x_placement) + mark_dx[i]) * scale;
     g.y_offset = float(pos[i].y_placement) * scale;
     width += g.x_advance;
     out.push_back(g);
