@@ -1,0 +1,142 @@
+// The shaping path: widths of Latin, Arabic and Devanagari text against an
+// independent shaper (fonts added as fallbacks the way the editor adds its
+// own), emoji advances widened by 15 %, and colour and alpha glyphs reaching
+// the screen.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "orvel/render/offscreen.h"
+#include "view_fixture.h"
+
+namespace orvel {
+namespace {
+
+const char* kArabicFont = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
+const char* kDevanagariFont = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
+
+// Font bytes must outlive the text system: kept for the whole test program.
+std::span<const uint8_t> file_bytes(const char* path) {
+  static std::vector<std::unique_ptr<std::vector<uint8_t>>> kept;
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return {};
+  kept.push_back(std::make_unique<std::vector<uint8_t>>(std::istreambuf_iterator<char>(f),
+                                                        std::istreambuf_iterator<char>()));
+  return *kept.back();
+}
+
+// Sum of the shaper's x advances at em size `em`, in pixels.
+double hb_width(const std::string& font, const std::string& text, double em) {
+  const int scale = 10000;
+  std::string cmd = "hb-shape --no-glyph-names --font-size=" + std::to_string(scale) + " '" + font +
+                    "' '" + text + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+  if (!p) return -1;
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p.get())) out += buf;
+  long sum = 0;
+  for (size_t i = out.find('+'); i != std::string::npos; i = out.find('+', i + 1))
+    sum += std::strtol(out.c_str() + i + 1, nullptr, 10);
+  return double(sum) * em / scale;
+}
+
+// The em size our size rule gives for the regular face (hhea 1984 / -494,
+// 2048 units per em).
+double em_for(float size) { return size * 2048.0 / (1984 + 494); }
+
+TEST(Shaping, ScriptsMeasureLikeAnIndependentShaper) {
+  if (std::system("command -v hb-shape >/dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape missing";
+  Cpu_Window w;
+  ASSERT_TRUE(w.text.vexa_state) << "the embedded faces load into the text engine";
+  auto ar = file_bytes(kArabicFont), dv = file_bytes(kDevanagariFont);
+  if (ar.empty() || dv.empty()) GTEST_SKIP() << "Noto fonts missing";
+  Font far = text_add_font(w.text, "arabic", ar), fdv = text_add_font(w.text, "devanagari", dv);
+  ASSERT_GE(far, 5);
+  font_add_fallback(&w.r, 0, far);
+  font_add_fallback(&w.r, 0, fdv);
+  struct {
+    std::string text, font;
+  } cases[] = {
+      {"Hello world", std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/Inter-Regular.ttf"},
+      {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", kArabicFont},             // marhaba
+      {"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87", kDevanagariFont},  // namaste
+  };
+  for (auto& c : cases)
+    for (float size : {14.0f, 24.0f}) {
+      double want = hb_width(c.font, c.text, em_for(size));
+      EXPECT_NEAR(measure_text(&w.r, c.text, size, 0).w, want, 1.0) << c.text << " at " << size;
+    }
+}
+
+TEST(Shaping, EmojiAdvanceIsWidened) {
+  if (std::system("command -v hb-shape >/dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape missing";
+  Cpu_Window w;
+  ASSERT_TRUE(w.text.vexa_state);
+  ASSERT_EQ(w.text.default_emoji_font, FONT_EMOJI);
+  std::string face = "\xF0\x9F\x98\x80";
+  std::string font = std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/TwemojiMozilla.ttf";
+  double want = hb_width(font, face, em_for(20)) * 1.15;
+  float got = measure_text(&w.r, face, 20, 0).w;
+  EXPECT_NEAR(got, want, 0.5);
+  auto adv = text_line_advances(&w.r, face, 20, 0);
+  EXPECT_NEAR(adv[face.size()], got, 0.01f);
+}
+
+class Shaping_Pixels : public ::testing::Test {
+ protected:
+  Renderer r;
+  Text text;
+  void SetUp() override {
+    Renderer_Options o;
+    if (!renderer_init_headless(&r, o)) GTEST_SKIP() << "no Vulkan device";
+    ASSERT_TRUE(text_system_init(&r, &text));
+    ASSERT_TRUE(text.vexa_state);
+  }
+  void TearDown() override {
+    if (r.device) renderer_destroy(&r);
+    text_free_cpu(text);
+    temp_reset();
+  }
+  Offscreen_Pixels paint(uint32_t w, uint32_t h, std::string_view s, float size) {
+    offscreen_begin(&r, w, h);
+    draw_text(&r, s, 4, text_ascent(&r, size, 0) + 4, {1, 1, 1, 1}, size, 0);
+    Offscreen_Pixels out;
+    offscreen_render(&r, &out);
+    return out;
+  }
+};
+
+TEST_F(Shaping_Pixels, EmojiPaintsInColour) {
+  Offscreen_Pixels p = paint(80, 60, "\xF0\x9F\x98\x80", 40);
+  ASSERT_GT(p.width, 0u);
+  int colourful = 0;
+  for (uint32_t y = 0; y < p.height; y++)
+    for (uint32_t x = 0; x < p.width; x++) {
+      const uint8_t* q = &p.px[(size_t(y) * p.width + x) * 4];
+      int b = q[0], g = q[1], rr = q[2], a = q[3];
+      if (a > 200 && rr > 180 && g > 120 && b < 100) colourful++;  // the yellow face
+    }
+  EXPECT_GT(colourful, 50) << "the colour glyph page was drawn untinted";
+}
+
+TEST_F(Shaping_Pixels, ScriptsLeaveInk) {
+  auto ar = file_bytes(kArabicFont), dv = file_bytes(kDevanagariFont);
+  if (ar.empty() || dv.empty()) GTEST_SKIP() << "Noto fonts missing";
+  font_add_fallback(&r, 0, text_add_font(text, "arabic", ar));
+  font_add_fallback(&r, 0, text_add_font(text, "devanagari", dv));
+  for (std::string s : {std::string("Latin"), std::string("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"),
+                        std::string("\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87")}) {
+    Offscreen_Pixels p = paint(160, 60, s, 30);
+    int ink = 0;
+    for (size_t i = 3; i < p.px.size(); i += 4) ink += p.px[i] > 128;
+    EXPECT_GT(ink, 80) << s;
+  }
+}
+
+}  // namespace
+}  // namespace orvel
