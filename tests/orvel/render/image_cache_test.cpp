@@ -205,6 +205,35 @@ TEST_F(Headless, StreamedUpdatesReuseTheStagingBufferAndShow) {
   EXPECT_TRUE(px_near(q, 1, 1, {0, 0, 255, 255}, 0));
 }
 
+// The shared region upload writes only the rectangle asked for, taking each
+// row from the source's own pitch (as the text atlas does for dirty areas).
+TEST_F(Headless, RegionUploadWritesOnlyItsRectangleFromAPitchedSource) {
+  auto red = solid(4, 4, 255, 0, 0, 255);
+  ASSERT_TRUE(image_load_pixels(&r, "region", 4, 4, red, false));
+  Image_Entry* e = image_cache_find(&r, "region");
+  // A 6-pixel-wide source: the 2 x 2 blue block sits at (3, 1) in it.
+  auto src = solid(6, 3, 0, 255, 0, 255);
+  for (uint32_t y = 1; y < 3; ++y)
+    for (uint32_t x = 3; x < 5; ++x) {
+      uint8_t* q = src.data() + ((size_t)y * 6 + x) * 4;
+      q[0] = 0, q[1] = 0, q[2] = 255;
+    }
+  VkCommandBuffer cb = vk_begin_upload(&r, e->image, 1, false);
+  ASSERT_NE(cb, VK_NULL_HANDLE);
+  Vk_Staging st;
+  EXPECT_TRUE(vk_stage_region(&r, cb, e->image, 0, 1, 2, 2, 2, 4, src.data() + (6 + 3) * 4,
+                              6 * 4, &st));
+  EXPECT_EQ(st.bufs.size(), 1u);
+  vk_end_upload(&r, cb, e->image, 1, &st);
+  EXPECT_TRUE(st.bufs.empty()) << "staging is freed once the copy ran";
+  auto p = render(4, 4, [&] { batch_push_image(&r, e->dset, {0, 0, 4, 4}, UV0, UV1, WHITE, 0); });
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 4; ++x) {
+      bool in = x >= 1 && x < 3 && y >= 2;
+      EXPECT_TRUE(px_near(p, x, y, in ? Px{0, 0, 255, 255} : Px{255, 0, 0, 255}, 0));
+    }
+}
+
 TEST_F(Headless, RenderTargetsArePinnedExternalAndReplaceable) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(image_create_target(&r, "scene", 0, 10), VK_NULL_HANDLE);
