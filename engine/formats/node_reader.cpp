@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/formats/animation_element.h"
 #include "engine/formats/xml_read.h"
@@ -209,7 +210,75 @@ std::vector<ScriptPropData> readProps(pugi::xml_node e) {
   return props;
 }
 
+// Back to the defaults of the field tables, keeping the storage of texts and
+// lists: a record reused from an earlier read then costs no allocation.
+template <class T>
+struct IsList : std::false_type {};
+template <class T>
+struct IsList<std::vector<T>> : std::true_type {};
+
+void resetRecord(AudioSettings& r);
+void resetRecord(LightSettings& r);
+void resetRecord(NavSettings& r);
+void resetRecord(CameraToolSettings& r);
+void resetRecord(LineSettings& r);
+void resetRecord(TouchControlSettings& r);
+void resetRecord(UISettings& r);
+void resetRecord(DialogueBoxSettings& r);
+void resetRecord(IKSettings& r);
+void resetRecord(TileMapSettings& r);
+void resetRecord(LDtkLevelSettings& r);
+void resetRecord(AnimatorSettings& r);
+void resetRecord(StateMachineSettings& r);
+void resetRecord(MeshData& r);
+void resetRecord(ParticleSettings& r);
+
+template <class T>
+inline void resetField(T& f, T def) {
+  if constexpr (std::is_same_v<T, std::string> || IsList<T>::value) {
+    (void)def;
+    f.clear();
+  } else if constexpr (std::is_class_v<T> && requires(T& r) { resetRecord(r); }) {
+    (void)def;
+    resetRecord(f);
+  } else {
+    f = def;
+  }
+}
+
+#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) resetField<Type>(r.field, def);
+#define AMBERVANE_RESET_RECORD_(Record, TABLE) \
+  void resetRecord(Record& r) { TABLE(AMBERVANE_RESET_FIELD_) }
+AMBERVANE_RESET_RECORD_(AudioSettings, AMBERVANE_AUDIO_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(LightSettings, AMBERVANE_LIGHT_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(NavSettings, AMBERVANE_NAV_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(CameraToolSettings, AMBERVANE_CAMERA_TOOL_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(LineSettings, AMBERVANE_LINE_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(TouchControlSettings, AMBERVANE_TOUCH_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(UISettings, AMBERVANE_UI_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(DialogueBoxSettings, AMBERVANE_DIALOGUE_BOX_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(IKSettings, AMBERVANE_IK_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(TileMapSettings, AMBERVANE_TILE_MAP_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(LDtkLevelSettings, AMBERVANE_LDTK_LEVEL_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(AnimatorSettings, AMBERVANE_ANIMATOR_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(StateMachineSettings, AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(MeshData, AMBERVANE_MESH_DATA_FIELDS)
+AMBERVANE_RESET_RECORD_(ParticleSettings, AMBERVANE_PARTICLE_SETTINGS_FIELDS)
+AMBERVANE_RESET_RECORD_(SceneNodeData, AMBERVANE_SCENE_NODE_FIELDS)
+
 }  // namespace
+
+SceneNodeData& NodeReader::newNode() {
+  if (count_ < scene_.nodes.size()) {
+    SceneNodeData& n = scene_.nodes[count_++];
+    resetRecord(n);
+    return n;
+  }
+  count_++;
+  return scene_.nodes.emplace_back();
+}
+
+void NodeReader::finish() { scene_.nodes.resize(count_); }
 
 void NodeReader::warn(const SceneNodeData& n, const std::string& what) {
   if (warnings_) warnings_->push_back("Node " + n.name + ": " + what);
@@ -224,9 +293,8 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
   while (!stack.empty()) {
     auto [e, p] = stack.back();
     stack.pop_back();
-    size_t index = scene_.nodes.size();
-    scene_.nodes.emplace_back();
-    scene_.nodes[index].parent = p;
+    size_t index = count_;
+    newNode().parent = p;
     readNode(e, scene_.nodes[index]);
     childNodes.clear();
     droppedItems_ = 0;

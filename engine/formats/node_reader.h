@@ -12,8 +12,14 @@ class NodeReader {
   // Reads the node element and its descendants (depth first, without
   // recursion), appending them to the scene's node list.
   void readTree(pugi::xml_node element, int64_t parent);
+  // Nodes read so far. The scene's list may hold records of an earlier read
+  // beyond them: they are reused (reset to the defaults) before new ones are
+  // made, and finish() drops those left over.
+  size_t count() const { return count_; }
+  void finish();
 
  private:
+  SceneNodeData& newNode();
   void readNode(pugi::xml_node e, SceneNodeData& n);
   void readChildElement(pugi::xml_node c, SceneNodeData& n);
   void readTiles(pugi::xml_node c, SceneNodeData& n);
@@ -24,6 +30,7 @@ class NodeReader {
   ReadWarnings* warnings_;
   int64_t tileCellsUsed_ = 0;
   size_t droppedItems_ = 0;
+  size_t count_ = 0;
 };
 
 }  // namespace ambervane

@@ -67,22 +67,28 @@ void SceneData_CheckParents(SceneData& scene, ReadWarnings* warnings) {
   }
 }
 
+// Reads into `out` directly: node records already in it from an earlier read
+// are reset and reused, so that reading scene after scene into one record
+// does not free and allocate every text and list again.
 static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
-  out = SceneData{};
   pugi::xml_document doc;
   if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
   pugi::xml_node root = Xml_Root(doc);
   if (std::strcmp(root.name(), component ? "component" : "scene") != 0) return ProjectError::Wrong_Root;
   if (ProjectError e = Xml_CheckVersion(root); e != ProjectError::None) return e;
 
-  SceneData scene;
+  SceneData& scene = out;
   bool legacy = false;
   if (!component) {
     int64_t version;
     pugi::xml_attribute va = root.attribute("formatVersion");
     legacy = !va || !Text_ParseInt(Xml_Value(va), version) || version <= 1;
   }
-  scene.name = Xml_CloneAttr(root, "name");
+  if (pugi::xml_attribute a = root.attribute("name"))
+    scene.name.assign(a.value());
+  else
+    scene.name.clear();
+  scene.settings = SceneSettings{};
   if (!component) readSceneSettings(root, scene.settings);
 
   // Node records are large: reserve once instead of moving them as the list
@@ -93,9 +99,10 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
   NodeReader reader(scene, warnings);
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element || std::strcmp(c.name(), "node") != 0) continue;
-    int64_t parent = component && !scene.nodes.empty() ? 0 : -1;
+    int64_t parent = component && reader.count() != 0 ? 0 : -1;
     reader.readTree(c, parent);
   }
+  reader.finish();
   SceneData_CheckParents(scene, warnings);
 
   if (legacy) {
@@ -111,7 +118,6 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
       if (n.kind == SceneNodeKind::Camera) n.rotation = -n.rotation;
     }
   }
-  out = std::move(scene);
   return ProjectError::None;
 }
 
@@ -119,7 +125,9 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
 // bounds is running out of memory, reported as an unreadable file.
 static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
   try {
-    return parseDocumentImpl(text, out, warnings, component);
+    ProjectError e = parseDocumentImpl(text, out, warnings, component);
+    if (e != ProjectError::None) out = SceneData{};
+    return e;
   } catch (...) {
     out = SceneData{};
     return ProjectError::Invalid_XML;
