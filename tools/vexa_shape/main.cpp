@@ -1,7 +1,7 @@
 // vexa-shape FONT TEXT [--features=-liga,-clig,-calt] [--direction=ltr|rtl]
 //                      [--script=TAG] [--units=font|px] [--size=PX]
-// Prints [gid=cluster@x,y+advance|...] like hb-shape --no-glyph-names, in
-// visual order. Units are font units unless --units=px (then at --size
+// Prints [gid=cluster@x,y+advance|...] like hb-shape --no-glyph-names
+// --utf8-clusters (clusters are UTF-8 byte offsets), in visual order. Units are font units unless --units=px (then at --size
 // pixels, rounded); stderr names the units, stdout holds only the glyphs.
 #include <algorithm>
 #include <charconv>
@@ -28,7 +28,9 @@ int usage() {
   std::fputs(
       "usage: vexa-shape FONT TEXT [--features=-liga,-clig,-calt] [--direction=ltr|rtl]\n"
       "                  [--script=TAG] [--units=font|px] [--size=PX]\n"
-      "FONT may be a .ttc (member 0, or FONT#N). Output as hb-shape --no-glyph-names.\n",
+      "FONT may be a .ttc (member 0, or FONT#N). Output as hb-shape --no-glyph-names\n"
+      "--utf8-clusters: clusters are byte offsets; stderr says whether the numbers are\n"
+      "font units (the default) or pixels.\n",
       stderr);
   return 2;
 }

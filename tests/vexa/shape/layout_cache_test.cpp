@@ -263,5 +263,26 @@ TEST(Layout, RightToLeftAndMixedLinesInVisualOrder) {
   float w;
   ASSERT_TRUE(hb_width(path, heb_text, o.size, float(heb->font.units_per_em), w));
   EXPECT_NEAR(lines[0].width, w, 0.5f);
+  // Wrapped: each line holds whole words, reads right to left, and is as
+  // wide as HarfBuzz's advances for the same text.
+  std::string words = heb_text + " " + heb_text;
+  o.max_width = w * 1.2f;
+  ASSERT_EQ(layout_paragraph(words, o, cache, lines), Layout_Ok);
+  ASSERT_EQ(lines.size(), 2u);
+  size_t start = 0;
+  for (const Layout_Line& line : lines) {
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (auto& g : line.glyphs) {
+      lo = std::min(lo, g.cluster);
+      hi = std::max(hi, g.cluster);
+    }
+    EXPECT_EQ(lo, start);
+    EXPECT_GT(line.glyphs.front().cluster, line.glyphs.back().cluster) << "visual order is right to left";
+    size_t end = &line == &lines.back() ? words.size() : size_t(hi) + 1;
+    float lw;
+    ASSERT_TRUE(hb_width(path, words.substr(start, end - start), o.size, float(heb->font.units_per_em), lw));
+    EXPECT_NEAR(line.width, lw, 0.5f);
+    start = end;
+  }
   cache_destroy(cache);
 }
