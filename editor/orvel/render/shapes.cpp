@@ -41,6 +41,17 @@ struct Tri_List {
     pts.push_back(p);
     cols.push_back({c[0], c[1], c[2], alpha});
   }
+  // Triangles (p0 p1 p2) and (p0 p2 p3), the edge p0 p1 at alpha `a01` and
+  // the edge p2 p3 at `a23`: a band of the shape, or its one-pixel fringe
+  // fading out to 0.
+  void quad(V2 p0, V2 p1, V2 p2, V2 p3, const float c[4], float a01, float a23) {
+    add(p0, c, a01);
+    add(p1, c, a01);
+    add(p2, c, a23);
+    add(p0, c, a01);
+    add(p2, c, a23);
+    add(p3, c, a23);
+  }
 };
 
 void push_quad(Batch& b, Rect rc, const float* const colors[4], float alpha_mul, V2 center,
@@ -107,25 +118,10 @@ void fill_ribbon_loop(Renderer* r, const std::vector<V2>& pts, bool fringe, floa
   const float* c = color;
   for (size_t k = 1; k <= n; ++k) {
     size_t i0 = k - 1, i1 = k % n;
-    t.add(A[i0], c, c[3]);
-    t.add(A[i1], c, c[3]);
-    t.add(B[i1], c, c[3]);
-    t.add(A[i0], c, c[3]);
-    t.add(B[i1], c, c[3]);
-    t.add(B[i0], c, c[3]);
+    t.quad(A[i0], A[i1], B[i1], B[i0], c, c[3], c[3]);
     if (!fringe) continue;
-    t.add(A[i0], c, c[3]);
-    t.add(A[i1], c, c[3]);
-    t.add(A[i1] + M[i1], c, 0);
-    t.add(A[i0], c, c[3]);
-    t.add(A[i1] + M[i1], c, 0);
-    t.add(A[i0] + M[i0], c, 0);
-    t.add(B[i0], c, c[3]);
-    t.add(B[i1], c, c[3]);
-    t.add(B[i1] - M[i1], c, 0);
-    t.add(B[i0], c, c[3]);
-    t.add(B[i1] - M[i1], c, 0);
-    t.add(B[i0] - M[i0], c, 0);
+    t.quad(A[i0], A[i1], A[i1] + M[i1], A[i0] + M[i0], c, c[3], 0);
+    t.quad(B[i0], B[i1], B[i1] - M[i1], B[i0] - M[i0], c, c[3], 0);
   }
   if (fringe) {
     emit_tri_list(r, t);
@@ -278,24 +274,9 @@ void draw_stroke(Renderer* r, std::span<const Stroke_Point> pts, bool fringe, fl
   const float* c = color;
   for (size_t i = 1; i < n; ++i) {
     size_t a = i - 1;
-    t.add(L[a], c, c[3]);
-    t.add(L[i], c, c[3]);
-    t.add(R[i], c, c[3]);
-    t.add(L[a], c, c[3]);
-    t.add(R[i], c, c[3]);
-    t.add(R[a], c, c[3]);
-    t.add(OL[a], c, 0);
-    t.add(OL[i], c, 0);
-    t.add(L[i], c, c[3]);
-    t.add(OL[a], c, 0);
-    t.add(L[i], c, c[3]);
-    t.add(L[a], c, c[3]);
-    t.add(R[a], c, c[3]);
-    t.add(R[i], c, c[3]);
-    t.add(OR[i], c, 0);
-    t.add(R[a], c, c[3]);
-    t.add(OR[i], c, 0);
-    t.add(OR[a], c, 0);
+    t.quad(L[a], L[i], R[i], R[a], c, c[3], c[3]);
+    t.quad(OL[a], OL[i], L[i], L[a], c, 0, c[3]);
+    t.quad(R[a], R[i], OR[i], OR[a], c, c[3], 0);
   }
   emit_tri_list(r, t);
 }
@@ -368,12 +349,7 @@ void draw_polygon(Renderer* r, std::span<const float[2]> pts, bool fringe, const
     V2 d = norm(b - a);
     V2 o{d.y, -d.x};
     if (area < 0) o = o * -1.0f;
-    t.add(a, color, color[3]);
-    t.add(b, color, color[3]);
-    t.add(b + o, color, 0);
-    t.add(a, color, color[3]);
-    t.add(b + o, color, 0);
-    t.add(a + o, color, 0);
+    t.quad(a, b, b + o, a + o, color, color[3], 0);
   }
   emit_tri_list(r, t);
 }
@@ -394,12 +370,7 @@ void draw_circle(Renderer* r, const float center[2], float radius, const float c
     t.add(c, color, color[3]);
     t.add(rim[i], color, color[3]);
     t.add(rim[j], color, color[3]);
-    t.add(rim[i], color, color[3]);
-    t.add(rim[j], color, color[3]);
-    t.add(outer[j], color, 0);
-    t.add(rim[i], color, color[3]);
-    t.add(outer[j], color, 0);
-    t.add(outer[i], color, 0);
+    t.quad(rim[i], rim[j], outer[j], outer[i], color, color[3], 0);
   }
   emit_tri_list(r, t);
 }
