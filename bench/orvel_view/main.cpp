@@ -164,6 +164,7 @@ int main() {
   r.cur = &t;
   r.targets.push_back(&t);
   if (!text_system_init_cpu(&r, &text)) return 1;
+  std::printf("text path: %s\n", text.vexa_state ? "shaping (text engine)" : "fallback");
 
   {
     View a = tree(0), b = tree(kDeeper);
@@ -180,5 +181,15 @@ int main() {
   std::printf("twice as deep:    median %.3f ms  p95 %.3f ms\n", deep.median_ms, deep.p95_ms);
   std::printf("vertices last frame: %zu\n", t.batch.vertices.size());
   text_free_cpu(text);
+
+  // The same frames on the fallback glyph-atlas path, for comparison.
+  Text fb;
+  if (!text_system_init_cpu(&r, &fb, false)) return 1;
+  Stats full_fb = run(r, t, st, frames, [] { return tree(0); });
+  Stats deep_fb = run(r, t, st, frames, [] { return tree(kDeeper); });
+  std::printf("fallback path:\n");
+  std::printf("editor tree:      median %.3f ms  p95 %.3f ms\n", full_fb.median_ms, full_fb.p95_ms);
+  std::printf("twice as deep:    median %.3f ms  p95 %.3f ms\n", deep_fb.median_ms, deep_fb.p95_ms);
+  text_free_cpu(fb);
   return 0;
 }

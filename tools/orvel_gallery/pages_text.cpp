@@ -60,8 +60,11 @@ View text_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
   for (float s : {th.font_xs, th.font_sm, th.font_base, th.font_lg, th.font_xl, th.font_huge})
     sizes.push_back(text_view(ctx, "Aa", s));
 
+  View emoji = text_view(ctx, "Colour emoji \xF0\x9F\x98\x80 \xF0\x9F\x8E\xAE \xE2\x9C\xA8 \xF0\x9F\x9A\x80 in a line",
+                         th.font_lg);
   View left = col({framed(ctx, "Wrapped at 300, with a selection", View(wrapped), 320),
-                   framed(ctx, "Hard lines and a tab", View(lines), 320)},
+                   framed(ctx, "Hard lines and a tab", View(lines), 320),
+                   framed(ctx, "Emoji from the colour font", emoji, 320)},
                   th.spacing_md);
   View right_col =
       col({framed(ctx, "Elided to 200", col({View(elided)}, 0, 0, 200, 0, Main_Align::Start,
