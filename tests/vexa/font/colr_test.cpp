@@ -237,6 +237,18 @@ TEST(ColrRender, FixtureGlyphsDrawTheirPaints) {
   EXPECT_NEAR(int(mixed >> 8 & 0xFF), 128, 1);
   EXPECT_NEAR(int(mixed >> 16 & 0xFF), 127, 1);
   EXPECT_EQ(mixed >> 24, 255u);
+  // Source-in: inside the ring the source replaces the square's red; outside
+  // the ring the canvas is left as it was.
+  ASSERT_EQ(vexa::raster::raster_glyph(f.font, f.glyph('G'), 0, atlas, s, size), 0);
+  EXPECT_EQ(pixel_at(atlas, s, size, 500, 400), 0xFFFF0000u);
+  EXPECT_EQ(pixel_at(atlas, s, size, 150, 50), 0xFF0000FFu);
+  // A linear gradient whose points coincide draws its first stop's colour.
+  ASSERT_EQ(vexa::raster::raster_glyph(f.font, f.glyph('H'), 0, atlas, s, size), 0);
+  EXPECT_EQ(pixel_at(atlas, s, size, 150, 50), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(atlas, s, size, 850, 750), 0xFF0000FFu);
+  // Palette index 0xFFFF is opaque black.
+  ASSERT_EQ(vexa::raster::raster_glyph(f.font, f.glyph('I'), 0, atlas, s, size), 0);
+  EXPECT_EQ(pixel_at(atlas, s, size, 500, 400), 0xFF000000u);
   EXPECT_EQ(atlas.pages_alpha.size(), 0u);
 }
 
