@@ -140,3 +140,26 @@ TEST_F(Shaping_Pixels, ScriptsLeaveInk) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST(Shaping, FallbackChainRules) {
+  Cpu_Window w;
+  ASSERT_TRUE(w.text.vexa_state);
+  auto& chain = w.text.vexa_state->fallback_chain;
+  size_t before = chain.size();
+  EXPECT_EQ(before, 1u) << "the emoji face follows the default face";
+  font_add_fallback(&w.r, 0, -1);
+  font_add_fallback(&w.r, 0, int(w.text.vexa_state->fonts.size()));
+  EXPECT_EQ(chain.size(), before) << "invalid fallbacks change nothing";
+  font_add_fallback(&w.r, 0, FONT_BOLD);
+  font_add_fallback(&w.r, 0, FONT_BOLD);
+  EXPECT_EQ(chain.size(), before + 2) << "the same fallback may be added twice";
+  // An invalid font draws and measures nothing.
+  EXPECT_EQ(measure_text(&w.r, "abc", 14, 99).w, 0);
+  EXPECT_FLOAT_EQ(measure_text(&w.r, "", 14, 0).h, 14);
+}
+
+}  // namespace
+}  // namespace orvel
