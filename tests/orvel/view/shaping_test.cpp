@@ -11,6 +11,7 @@
 #include <string>
 
 #include "orvel/render/offscreen.h"
+#include "orvel/text/text_vexa.h"
 #include "view_fixture.h"
 
 namespace orvel {
