@@ -105,7 +105,8 @@ void move_item(Run& r, size_t from, size_t to) {
 
 void indic_reorder(Run& r, bool reph_script) {
   size_t n = r.cps.size();
-  std::vector<Indic_Syllabic_Category> cat(n);
+  thread_local std::vector<Indic_Syllabic_Category> cat;
+  cat.resize(n);
   for (size_t i = 0; i < n; i++) cat[i] = isc_of(r.cps[i]);
   size_t start = 0;
   while (start < n) {
@@ -353,8 +354,7 @@ float shape_text(const Font& font, std::string_view text, Tag script, uint8_t fe
     if (i < r.ignorable.size() && r.ignorable[i]) {
       if (space == 0) continue;
       g.glyph_id = space;
-      g.y_advance = float(pos[i].y_advance) * scale;
-      g.y_offset = float(pos[i].y_placement) * scale;
+      g.y_advance = float(pos[i].y_advance) * scale;  // x advance and both offsets stay 0
       out.push_back(g);
       continue;
     }
