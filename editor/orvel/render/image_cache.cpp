@@ -188,17 +188,7 @@ Image_Entry* image_cache_insert(Renderer* r, std::string_view key, uint32_t w, u
     vkFreeMemory(r->device, mem, nullptr);
     return nullptr;
   }
-  auto* e = new Image_Entry();
-  e->image = image;
-  e->mem = mem;
-  e->view = view;
-  e->dset = dset;
-  e->width = w;
-  e->height = h;
-  e->mip_count = mips;
-  e->last_use = r->images.use_counter;
-  r->images.entries[std::string(key)] = e;
-  return e;
+  return image_cache_add(r, key, image, mem, view, dset, w, h, mips);
 }
 
 bool image_stream_upload(Renderer* r, Image_Entry* e, std::span<const uint8_t> px) {
@@ -248,15 +238,8 @@ bool image_stream_upload(Renderer* r, Image_Entry* e, std::span<const uint8_t> p
   std::memcpy(s.ptr, px.data(), px.size());
   // Submitted with the stream's own fence instead of waiting for the queue:
   // the next update (or the entry's release) waits for it.
-  VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-  ai.commandPool = r->device_cmd_pool;
-  ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-  ai.commandBufferCount = 1;
-  VkCommandBuffer cb = VK_NULL_HANDLE;
-  if (vkAllocateCommandBuffers(r->device, &ai, &cb) != VK_SUCCESS) return false;
-  VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-  bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-  vkBeginCommandBuffer(cb, &bi);
+  VkCommandBuffer cb = vk_begin_one_shot(r);
+  if (!cb) return false;
   vk_barrier_for_upload(cb, e->image, 1, false);
   VkBufferImageCopy c{};
   c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
@@ -443,6 +426,22 @@ bool image_cache_pin(Renderer* r, std::string_view key, bool pinned) {
   if (!e) return false;
   e->pinned = pinned;
   return true;
+}
+
+Image_Entry* image_cache_add(Renderer* r, std::string_view key, VkImage image, VkDeviceMemory mem,
+                             VkImageView view, VkDescriptorSet dset, uint32_t width,
+                             uint32_t height, uint32_t mip_count) {
+  auto* e = new Image_Entry();
+  e->image = image;
+  e->mem = mem;
+  e->view = view;
+  e->dset = dset;
+  e->width = width;
+  e->height = height;
+  e->mip_count = mip_count;
+  e->last_use = r->images.use_counter;
+  r->images.entries[std::string(key)] = e;
+  return e;
 }
 
 bool image_make_view_dset(Renderer* r, VkImage image, VkFormat format, uint32_t mips,

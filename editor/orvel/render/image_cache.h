@@ -28,6 +28,11 @@ bool image_cache_pin(Renderer* r, std::string_view key, bool pinned);
 // Looks the key up without decoding and without touching its use time.
 Image_Entry* image_cache_find(Renderer* r, std::string_view key);
 
+// Files a made image (and its view and set) under `key`, used as of now.
+// The key must have no entry.
+Image_Entry* image_cache_add(Renderer* r, std::string_view key, VkImage image, VkDeviceMemory mem,
+                             VkImageView view, VkDescriptorSet dset, uint32_t width,
+                             uint32_t height, uint32_t mip_count);
 bool image_make_view_dset(Renderer* r, VkImage image, VkFormat view_format, uint32_t mip_count,
                           VkImageView* out_view, VkDescriptorSet* out_dset);
 

@@ -175,20 +175,10 @@ VkImage image_create_target(Renderer* r, std::string_view key, uint32_t width, u
     vkDeviceWaitIdle(r->device);
     image_cache_drop(r, k);
   }
-  Image_Cache& c = r->images;
-  ++c.use_counter;
-  auto* e = new Image_Entry();
-  e->image = image;
-  e->mem = mem;
-  e->view = view;
-  e->dset = dset;
-  e->width = width;
-  e->height = height;
-  e->mip_count = 1;
+  ++r->images.use_counter;
+  Image_Entry* e = image_cache_add(r, k, image, mem, view, dset, width, height, 1);
   e->external = true;
   e->pinned = true;
-  e->last_use = c.use_counter;
-  c.entries[k] = e;
   return image;
 }
 

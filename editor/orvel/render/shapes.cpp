@@ -147,13 +147,7 @@ int circle_segments(float radius) {
 }  // namespace
 
 void draw_rect(Renderer* r, Rect rc, const float color[4], float radius) {
-  Batch* b = batch_of(r);
-  if (!b) return;
-  V2 half{rc.w / 2, rc.h / 2};
-  V2 center{rc.x + half.x, rc.y + half.y};
-  float rr = std::min({radius, half.x, half.y});
-  const float* cols[4] = {color, color, color, color};
-  push_quad(*b, rc, cols, r->cur->alpha_multiplier, center, half, rr, VERTEX_KIND_RECT, 0);
+  draw_gradient_rect(r, rc, color, color, color, color, radius);
 }
 
 void draw_gradient_rect(Renderer* r, Rect rc, const float c_tl[4], const float c_tr[4],
