@@ -51,6 +51,40 @@ static bool parseFloat(std::string_view s, F& out) {
     b++;
     if (b == e || *b == '-' || *b == '+') return false;
   }
+  // Most numbers in the files are short plain decimals ("120", "-3.25"):
+  // with at most 7 digits the digits make an integer that a float holds
+  // exactly, and dividing it by an exact power of ten rounds once, so the
+  // result is the correctly rounded value from_chars would give.
+  {
+    const char* q = b;
+    bool neg = false;
+    if (q != e && *q == '-') {
+      neg = true;
+      q++;
+    }
+    bool leadingDigit = q != e && static_cast<unsigned>(static_cast<unsigned char>(*q) - '0') < 10;
+    uint32_t m = 0;
+    int digits = 0, fraction = -1;
+    for (; q != e && digits <= 7; q++) {
+      unsigned d = static_cast<unsigned char>(*q) - '0';
+      if (d < 10) {
+        m = m * 10 + d;
+        digits++;
+        if (fraction >= 0) fraction++;
+      } else if (*q == '.' && fraction < 0) {
+        fraction = 0;
+      } else {
+        break;
+      }
+    }
+    if (q == e && leadingDigit && digits <= 7 && fraction != 0) {
+      static constexpr F kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+      F f = static_cast<F>(m);
+      if (fraction > 0) f /= kPow10[fraction];
+      out = neg ? -f : f;
+      return true;
+    }
+  }
   F v{};
   auto r = std::from_chars(b, e, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != e) return false;
