@@ -544,9 +544,11 @@ void vk_destroy_swapchain(Renderer* r) {
   t->swapchain = VK_NULL_HANDLE;
 }
 
-static bool make_semaphore(Renderer* r, VkSemaphore* out) {
+static VkResult make_semaphore(Renderer* r, VkSemaphore* out) {
   VkSemaphoreCreateInfo si{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
-  return vkCreateSemaphore(r->device, &si, nullptr, out) == VK_SUCCESS;
+  VkResult res = vkCreateSemaphore(r->device, &si, nullptr, out);
+  if (res != VK_SUCCESS) *out = VK_NULL_HANDLE;
+  return res;
 }
 
 static bool make_fence(Renderer* r, bool signalled, VkFence* out) {
@@ -602,12 +604,10 @@ bool vk_create_render_finished_semaphores(Renderer* r) {
   vk_destroy_render_finished_semaphores(r);
   t->render_finished.assign(t->swap_images.size(), VK_NULL_HANDLE);
   for (size_t i = 0; i < t->render_finished.size(); ++i) {
-    VkSemaphoreCreateInfo si{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
-    VkResult res = vkCreateSemaphore(r->device, &si, nullptr, &t->render_finished[i]);
+    VkResult res = make_semaphore(r, &t->render_finished[i]);
     if (res != VK_SUCCESS) {
       std::fprintf(stderr, "orvel: CreateSemaphore (render_finished %d): %s\n", (int)i,
                    vk_result_name(res));
-      t->render_finished[i] = VK_NULL_HANDLE;
       return false;
     }
   }
