@@ -148,6 +148,38 @@ TEST(Fvar, AxisRecords) {
   EXPECT_EQ(parse_fvar(v2, f), Parse_Error::Unsupported);
 }
 
+TEST(Avar, SegmentMapsAndVersions) {
+  Bytes_Out a;
+  a.u32(0x00010000).u16(0).u16(2);
+  a.u16(3).i16(-16384).i16(-16384).i16(0).i16(0).i16(16384).i16(16384);
+  a.u16(0);
+  Avar avar;
+  ASSERT_EQ(parse_avar(a.b, avar), Parse_Error::None);
+  ASSERT_EQ(avar.segment_maps.size(), 2u);
+  EXPECT_EQ(avar.segment_maps[0].size(), 3u);
+  EXPECT_FLOAT_EQ(avar.segment_maps[0][0].from, -1.0f);
+  EXPECT_TRUE(avar.segment_maps[1].empty());
+  std::vector<uint8_t> cut(a.b.begin(), a.b.end() - 4);
+  EXPECT_EQ(parse_avar(cut, avar), Parse_Error::Out_Of_Bounds);
+  EXPECT_TRUE(avar.segment_maps.empty()) << "a failing read keeps nothing";
+  std::vector<uint8_t> v2 = a.b;
+  v2[1] = 2;
+  EXPECT_EQ(parse_avar(v2, avar), Parse_Error::Unsupported);
+  // HVAR and MVAR headers: version checks and offsets.
+  Hvar hvar;
+  Mvar mvar;
+  std::vector<uint8_t> h = Bytes_Out().u32(0x00010000).u32(20).u32(0).b;
+  ASSERT_EQ(parse_hvar(h, hvar), Parse_Error::None);
+  EXPECT_EQ(hvar.ivs_off, 20u);
+  h[1] = 2;
+  EXPECT_EQ(parse_hvar(h, hvar), Parse_Error::Unsupported);
+  std::vector<uint8_t> m = Bytes_Out().u32(0x00010000).u16(0).u16(8).u16(3).u16(40).b;
+  ASSERT_EQ(parse_mvar(m, mvar), Parse_Error::None);
+  EXPECT_EQ(mvar.value_record_count, 3);
+  EXPECT_EQ(mvar.ivs_off, 40u);
+  EXPECT_EQ(parse_mvar(std::vector<uint8_t>(m.begin(), m.begin() + 8), mvar), Parse_Error::Out_Of_Bounds);
+}
+
 TEST(Gvar, OffsetsAndDeltasOfOneGlyph) {
   // One axis, one glyph of three points in one contour; a tuple with peak
   // 1.0 touching points 0 and 2 (x deltas 10 and 20).
