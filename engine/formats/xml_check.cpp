@@ -7,9 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ambervane {
 namespace {
@@ -35,68 +32,18 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// Wide scans over the runs that make up most of a file: attribute values,
-// text between tags and names. Each returns the index of the first byte that
-// needs a closer look (or n); the byte-class loops above decide from there.
-// Tab, line feed and carriage return are plain here; other controls and
-// non-ASCII bytes stop the scan so that they are checked one by one.
-#if defined(__SSE2__)
-inline __m128i plainControls(__m128i v) {
-  // Signed: bytes below 0x20 and from 0x80 on are "less than 0x20".
-  __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-  __m128i ok = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-  return _mm_andnot_si128(ok, low);
-}
-#endif
-
+// The runs that make up most of a file: attribute values and text between
+// tags. Tab, line feed and carriage return are plain here; other controls and
+// non-ASCII bytes stop the scan so that they are checked one by one. (Wide
+// compares were tried: attribute values and runs of text in these files are
+// too short for them to pay.)
 inline size_t scanAttrValue(const unsigned char* p, size_t i, size_t n) {
-#if defined(__SSE2__)
-  while (n - i >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
-                                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
-    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(stop, plainControls(v))));
-    if (m) return i + static_cast<size_t>(__builtin_ctz(m));
-    i += 16;
-  }
-#endif
   while (i < n && !(kClasses.c[p[i]] & kAttrStop)) i++;
   return i;
 }
 
 inline size_t scanText(const unsigned char* p, size_t i, size_t n) {
-#if defined(__SSE2__)
-  while (n - i >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
-                                _mm_cmpeq_epi8(v, _mm_set1_epi8(']')));
-    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(stop, plainControls(v))));
-    if (m) return i + static_cast<size_t>(__builtin_ctz(m));
-    i += 16;
-  }
-#endif
   while (i < n && !(kClasses.c[p[i]] & kTextStop)) i++;
-  return i;
-}
-
-// ASCII name characters only: a non-ASCII byte stops the scan (it is
-// validated as UTF-8 by the caller).
-inline size_t scanAsciiName(const unsigned char* p, size_t i, size_t n) {
-#if defined(__SSE2__)
-  while (n - i >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    __m128i alpha = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
-    __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-    __m128i punct = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8(':'))),
-                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
-    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(alpha, digit), punct)));
-    if (m != 0xFFFFu) return i + static_cast<size_t>(__builtin_ctz(~m));
-    i += 16;
-  }
-#endif
-  while (i < n && p[i] < 0x80 && (kClasses.c[p[i]] & kName)) i++;
   return i;
 }
 
@@ -171,11 +118,18 @@ struct Checker {
 
   bool name() {
     if (eof() || !isNameStart(p[i])) return fail("name expected");
-    while (true) {
-      i = scanAsciiName(p, i, n);
-      if (i >= n || p[i] < 0x80) return true;
-      if (!charStep()) return false;
+    // ASCII run in a local (the member would be stored on every byte).
+    size_t j = i;
+    while (j < n && p[j] < 0x80 && (kClasses.c[p[j]] & kName)) j++;
+    i = j;
+    while (i < n && (kClasses.c[p[i]] & kName)) {
+      if (p[i] >= 0x80) {
+        if (!charStep()) return false;
+      } else {
+        i++;
+      }
     }
+    return true;
   }
 
   // A reference after "&". Unknown entity names are accepted (kept as written).
