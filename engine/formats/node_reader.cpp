@@ -55,7 +55,7 @@ void readForm(T& field, std::string_view v, double lo, double hi) {
   } else if constexpr (F == AttrForm::LayerSet) {
     field = Text_ParseLayerSet(v);
   } else if constexpr (F == AttrForm::NameList) {
-    field = Text_ParseNameList(v);
+    Text_ParseNameListInto(v, field);
   } else if constexpr (F == AttrForm::PointList) {
     field.clear();
     Text_ParsePointList(v, field);
@@ -202,12 +202,18 @@ const Table& attributeTable() {
 
 bool isElement(pugi::xml_node c, const char* name) { return std::strcmp(c.name(), name) == 0; }
 
-std::vector<ScriptPropData> readProps(pugi::xml_node e) {
-  std::vector<ScriptPropData> props;
-  for (pugi::xml_node p = e.first_child(); p; p = p.next_sibling())
-    if (p.type() == pugi::node_element && isElement(p, "prop"))
-      props.push_back({Xml_CloneAttr(p, "name"), Xml_CloneAttr(p, "value")});
-  return props;
+// Into `props` (empty or reused): existing entries keep their texts' storage.
+void readProps(pugi::xml_node e, std::vector<ScriptPropData>& props) {
+  size_t used = 0;
+  for (pugi::xml_node p = e.first_child(); p; p = p.next_sibling()) {
+    if (p.type() != pugi::node_element || !isElement(p, "prop")) continue;
+    if (used == props.size()) props.emplace_back();
+    ScriptPropData& d = props[used++];
+    pugi::xml_attribute name = p.attribute("name"), value = p.attribute("value");
+    d.name.assign(name ? name.value() : "");
+    d.value.assign(value ? value.value() : "");
+  }
+  props.resize(used);
 }
 
 // Back to the defaults of the field tables, keeping the storage of texts and
@@ -234,19 +240,21 @@ void resetRecord(MeshData& r);
 void resetRecord(ParticleSettings& r);
 
 template <class T>
-inline void resetField(T& f, T def) {
-  if constexpr (std::is_same_v<T, std::string> || IsList<T>::value) {
-    (void)def;
-    f.clear();
-  } else if constexpr (std::is_class_v<T> && requires(T& r) { resetRecord(r); }) {
-    (void)def;
-    resetRecord(f);
-  } else {
-    f = def;
-  }
-}
+constexpr bool kClearable = std::is_same_v<T, std::string> || IsList<T>::value;
 
-#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) resetField<Type>(r.field, def);
+// The default is only evaluated for plain values: no temporary text or list
+// is made for fields that are just cleared.
+#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+  [&]<class T>(T& f) {                                                            \
+    if constexpr (kClearable<T>)                                                  \
+      f.clear();                                                                  \
+    else if constexpr (std::is_class_v<T> && requires(T& x) { resetRecord(x); })  \
+      resetRecord(f);                                                             \
+    else {                                                                        \
+      const T value = def;                                                        \
+      f = value;                                                                  \
+    }                                                                             \
+  }(r.field);
 #define AMBERVANE_RESET_RECORD_(Record, TABLE) \
   void resetRecord(Record& r) { TABLE(AMBERVANE_RESET_FIELD_) }
 AMBERVANE_RESET_RECORD_(AudioSettings, AMBERVANE_AUDIO_SETTINGS_FIELDS)
@@ -345,13 +353,15 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       if (isElement(c, "shaderParam")) {
         n.shaderParams.push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
       } else if (isElement(c, "script")) {
-        std::string scriptName = Xml_CloneAttr(c, "name");
-        std::vector<ScriptPropData> props = readProps(c);
+        pugi::xml_attribute scriptName = c.attribute("name");
         if (n.script.empty()) {
-          n.script = std::move(scriptName);
-          n.props = std::move(props);
+          n.script.assign(scriptName ? scriptName.value() : "");
+          readProps(c, n.props);
         } else {
-          n.moreScripts.push_back({std::move(scriptName), std::move(props)});
+          NodeScriptData more;
+          more.name.assign(scriptName ? scriptName.value() : "");
+          readProps(c, more.props);
+          n.moreScripts.push_back(std::move(more));
         }
       } else if (isElement(c, "state")) {
         StateMachineState s;

@@ -194,16 +194,28 @@ uint64_t Text_ParseLayerSet(std::string_view s) {
   return bits;
 }
 
-std::vector<std::string> Text_ParseNameList(std::string_view s) {
-  std::vector<std::string> out;
+void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out) {
+  size_t used = 0;
   size_t i = 0;
   while (true) {
     size_t c = s.find(',', i);
     std::string_view piece = Text_Trim(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
-    if (!piece.empty()) out.emplace_back(piece);
+    if (!piece.empty()) {
+      if (used < out.size())
+        out[used].assign(piece);
+      else
+        out.emplace_back(piece);
+      used++;
+    }
     if (c == std::string_view::npos) break;
     i = c + 1;
   }
+  out.resize(used);
+}
+
+std::vector<std::string> Text_ParseNameList(std::string_view s) {
+  std::vector<std::string> out;
+  Text_ParseNameListInto(s, out);
   return out;
 }
 

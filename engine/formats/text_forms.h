@@ -38,6 +38,8 @@ std::string FormatColor(Color c);
 uint64_t Text_ParseLayerSet(std::string_view s);
 // Names separated by commas, trimmed, empty names dropped.
 std::vector<std::string> Text_ParseNameList(std::string_view s);
+// The same into an existing list, reusing the storage of its names.
+void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out);
 // Pairs "x,y" separated by white space; pairs that do not read are skipped.
 // Returns whether every pair read.
 bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/formats/xml_check.h"
 
@@ -16,7 +17,11 @@ ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool repo
   }
   // Escapes decoded, line ends normalised, attribute white space kept as is;
   // comments, declarations and the document type are skipped.
-  const unsigned options = pugi::parse_escapes | pugi::parse_eol;
+  // Only what the text needs: without "&" there is nothing to decode, and
+  // without carriage returns no line end to normalise.
+  unsigned options = pugi::parse_minimal;
+  if (!text.empty() && std::memchr(text.data(), '&', text.size())) options |= pugi::parse_escapes;
+  if (!text.empty() && std::memchr(text.data(), '\r', text.size())) options |= pugi::parse_eol;
   std::string escaped;
   if (!check.undecodableRefs.empty()) {
     // References to characters XML forbids are kept as written: escape
