@@ -286,3 +286,38 @@ TEST(Layout, RightToLeftAndMixedLinesInVisualOrder) {
   }
   cache_destroy(cache);
 }
+
+TEST(Shape, VariableFontAdvancesFollowTheAxesAndTheCacheKey) {
+  std::string probe;
+  if (!run_capture({"hb-shape", "--version"}, probe)) GTEST_SKIP() << "hb-shape missing";
+  std::string path = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
+  auto f = load_font_file(path);
+  if (!f->ok) GTEST_SKIP() << "fonts-inter-variable missing";
+  Cache cache;
+  cache_make(cache);
+  float upem = float(f->font.units_per_em);
+  auto advance = [&](const char* text) {
+    float w = 0;
+    shape_text_cached(f->font, text, cache, LATN, 0, upem, &w);
+    return w;
+  };
+  auto hb_advance = [&](const char* text, const char* variations) {
+    std::vector<std::string> args = {"hb-shape", "--no-glyph-names", "--no-clusters"};
+    if (variations) args.push_back(std::string("--variations=") + variations);
+    args.push_back(path);
+    args.push_back(text);
+    std::string s;
+    EXPECT_TRUE(run_capture(args, s));
+    size_t plus = s.find('+');
+    return plus == std::string::npos ? -1.f : float(std::strtol(s.c_str() + plus + 1, nullptr, 10));
+  };
+  for (const char* text : {"H", "m"}) {
+    f->font._axis_values.assign(f->font._axis_values.size(), 0.f);
+    EXPECT_NEAR(advance(text), hb_advance(text, nullptr), 0.01f) << text;
+    f->font._axis_values[0] = font_normalize_axis(f->font, 0, 900);
+    uint64_t misses = cache.misses;
+    EXPECT_NEAR(advance(text), hb_advance(text, "wght=900"), 1.0f) << text << " at weight 900";
+    EXPECT_EQ(cache.misses, misses + 1) << "other coordinates are another key";
+  }
+  cache_destroy(cache);
+}
