@@ -1,6 +1,7 @@
 // Reading speed of the engine formats.
 //  1. A synthetic 2,000-node scene: our whole read (well-formedness pass,
-//     parse and records) against a bare pugixml parse of the same text and
+//     parse and records; into the records of the previous read, and into
+//     new ones) against a bare pugixml parse of the same text and
 //     against `xmllint --noout` (which includes starting the process).
 //     Target: whole read no slower than 2x the bare parse.
 //  2. JSON5 on a 10 MB document against /usr/bin/python3's json.loads
@@ -140,6 +141,12 @@ int main() {
   // heap is warm (fresh pages are very costly on virtual machines).
   SceneData result;
   double ours = BestOf(runs, [&] { ParseScene(scene, result); });
+  // The same into a new record each time (first scene of a game): every
+  // node record is made and, at the end, released.
+  double fresh = BestOf(runs, [&] {
+    SceneData first;
+    ParseScene(scene, first);
+  });
   double bare = BestOf(runs, [&] {
     pugi::xml_document doc;
     doc.load_buffer(scene.data(), scene.size(), pugi::parse_escapes | pugi::parse_eol, pugi::encoding_utf8);
@@ -150,8 +157,10 @@ int main() {
     for (int i = 0; i < 5; i++) lint = std::min(lint, RunTimed({"/usr/bin/xmllint", "--noout", scenePath}, nullptr));
   }
   std::printf("scene: %zu bytes, %zu nodes\n", scene.size(), check.nodes.size());
-  std::printf("  our whole read      %8.3f ms\n", ours * 1e3);
-  std::printf("  bare pugixml parse  %8.3f ms   ratio ours/bare %.2f (target <= 2)\n", bare * 1e3, ours / bare);
+  std::printf("  our whole read      %8.3f ms   (into the previous scene's records)\n", ours * 1e3);
+  std::printf("  ... into new ones   %8.3f ms   (records made and released)\n", fresh * 1e3);
+  std::printf("  bare pugixml parse  %8.3f ms   ratio ours/bare %.2f (target <= 2), new records/bare %.2f\n", bare * 1e3,
+              ours / bare, fresh / bare);
   if (lint > 0) std::printf("  xmllint --noout     %8.3f ms   ratio ours/xmllint %.2f (xmllint includes process start)\n", lint * 1e3, ours / lint);
 
   // --- JSON5 ---
