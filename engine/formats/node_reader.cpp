@@ -143,8 +143,14 @@ struct Table {
     for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
       const Slot& s = slots[h];
       if (s.name.empty()) return nullptr;
-      if (s.name == name) return &s;
+      if (s.name.size() == name.size() && sameBytes(s.name.data(), name.data(), name.size())) return &s;
     }
+  }
+  // Attribute names are a few bytes long: a plain loop beats a library call.
+  static bool sameBytes(const char* a, const char* b, size_t n) {
+    for (size_t k = 0; k < n; k++)
+      if (a[k] != b[k]) return false;
+    return true;
   }
 };
 
