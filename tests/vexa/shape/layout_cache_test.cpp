@@ -256,9 +256,12 @@ TEST(Layout, RightToLeftAndMixedLinesInVisualOrder) {
   std::string hb;
   ASSERT_TRUE(run_capture({"hb-shape", "--no-glyph-names", "--utf8-clusters", "--no-positions", path, heb_text}, hb));
   std::string ours = "[";
-  for (size_t i = 0; i < lines[0].glyphs.size(); i++)
-    ours += (i ? "|" : "") + std::to_string(lines[0].glyphs[i].glyph_id) + "=" +
-            std::to_string(lines[0].glyphs[i].cluster);
+  for (size_t i = 0; i < lines[0].glyphs.size(); i++) {
+    if (i) ours += '|';
+    ours += std::to_string(lines[0].glyphs[i].glyph_id);
+    ours += '=';
+    ours += std::to_string(lines[0].glyphs[i].cluster);
+  }
   EXPECT_EQ(ours + "]", hb);
   float w;
   ASSERT_TRUE(hb_width(path, heb_text, o.size, float(heb->font.units_per_em), w));
