@@ -132,12 +132,12 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < glyphs.size(); i++) {
     const shape::Shaped_Glyph& g = glyphs[i];
     if (i) out += '|';
-    out += std::to_string(g.glyph_id) + "=" + std::to_string(g.cluster);
+    out.append(std::to_string(g.glyph_id)).append("=").append(std::to_string(g.cluster));
     long xo = round_half_away(g.x_offset), yo = round_half_away(g.y_offset);
-    if (xo || yo) out += "@" + std::to_string(xo) + "," + std::to_string(yo);
-    out += "+" + std::to_string(round_half_away(g.x_advance));
+    if (xo || yo) out.append("@").append(std::to_string(xo)).append(",").append(std::to_string(yo));
+    out.append("+").append(std::to_string(round_half_away(g.x_advance)));
     long ya = round_half_away(g.y_advance);
-    if (ya) out += "," + std::to_string(ya);
+    if (ya) out.append(",").append(std::to_string(ya));
   }
   out += "]\n";
   std::fputs(out.c_str(), stdout);

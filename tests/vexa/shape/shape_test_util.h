@@ -88,13 +88,13 @@ inline std::string format_glyphs(const std::vector<vexa::shape::Shaped_Glyph>& g
     const auto& g = glyphs[i];
     if (i) out += '|';
     out += std::to_string(g.glyph_id);
-    if (clusters) out += "=" + std::to_string(g.cluster);
+    if (clusters) out.append("=").append(std::to_string(g.cluster));
     if (positions) {
       long xo = round_half_away(g.x_offset), yo = round_half_away(g.y_offset);
-      if (xo || yo) out += "@" + std::to_string(xo) + "," + std::to_string(yo);
-      out += "+" + std::to_string(round_half_away(g.x_advance));
+      if (xo || yo) out.append("@").append(std::to_string(xo)).append(",").append(std::to_string(yo));
+      out.append("+").append(std::to_string(round_half_away(g.x_advance)));
       long ya = round_half_away(g.y_advance);
-      if (ya) out += "," + std::to_string(ya);
+      if (ya) out.append(",").append(std::to_string(ya));
     }
   }
   return out + "]";
