@@ -249,12 +249,17 @@ template <class T>
 constexpr bool kClearable = std::is_same_v<T, std::string> || IsList<T>::value;
 
 // The default is only evaluated for plain values: no temporary text or list
-// is made for fields that are just cleared.
+// is made for fields that are just cleared. Plain settings records are
+// copied whole from a prototype (a few wide stores instead of one per field).
 #define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
   [&]<class T>(T& f) {                                                            \
     if constexpr (kClearable<T>)                                                  \
       f.clear();                                                                  \
-    else if constexpr (std::is_class_v<T> && requires(T& x) { resetRecord(x); })  \
+    else if constexpr (std::is_class_v<T> && std::is_trivially_copyable_v<T> &&  \
+                       sizeof(T) > 16) {                                          \
+      static const T prototype = def;                                             \
+      f = prototype;                                                              \
+    } else if constexpr (std::is_class_v<T> && requires(T& x) { resetRecord(x); })  \
       resetRecord(f);                                                             \
     else {                                                                        \
       const T value = def;                                                        \

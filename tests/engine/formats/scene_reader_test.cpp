@@ -442,3 +442,48 @@ TEST(TileLayer, EncodeDecodeRoundTrip) {
   EXPECT_EQ(TileLayer_Decode("", 3), (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_EQ(TileLayer_Encode({1, 2}), "AQAAAAIAAAA=");
 }
+
+// Reading into a record that holds an earlier read reuses its node records:
+// nothing of the earlier scene may show through, whatever it held.
+TEST(SceneDocument, ReadingIntoAnEarlierReadEqualsAFreshRead) {
+  const std::string full = ambervane::test::ReadFixture("project/scenes/all_kinds.scene.xml");
+  const std::string component = ambervane::test::ReadFixture("project/components/enemy.component.xml");
+  std::string plain = "<scene formatVersion=\"13\">";
+  for (int i = 0; i < 60; i++) plain += i % 3 == 0 ? "<node kind=\"Node2D\"><node/></node>" : "<node kind=\"Label\" name=\"L\"/>";
+  plain += "</scene>";
+  const std::string fewer = "<scene formatVersion=\"13\" name=\"Few\"><node kind=\"Sprite\" x=\"1\"/></scene>";
+  const std::string legacy = "<scene name=\"Old\"><node x=\"10\"><node x=\"15\"/></node></scene>";
+  struct Step {
+    const std::string* text;
+    bool component;
+  };
+  const std::vector<std::vector<Step>> orders = {
+      {{&full, false}, {&plain, false}},   {{&full, false}, {&fewer, false}}, {{&plain, false}, {&full, false}},
+      {{&full, false}, {&full, false}},    {{&full, false}, {&component, true}}, {{&component, true}, {&full, false}},
+      {{&full, false}, {&legacy, false}},
+  };
+  for (size_t k = 0; k < orders.size(); k++) {
+    SCOPED_TRACE(k);
+    SceneData reused;
+    for (const Step& step : orders[k]) {
+      SceneData fresh;
+      ReadWarnings wr, wf;
+      ProjectError er = step.component ? ParseComponent(*step.text, reused, &wr) : ParseScene(*step.text, reused, &wr);
+      ProjectError ef = step.component ? ParseComponent(*step.text, fresh, &wf) : ParseScene(*step.text, fresh, &wf);
+      ASSERT_EQ(er, ProjectError::None);
+      ASSERT_EQ(ef, ProjectError::None);
+      EXPECT_EQ(wr, wf);
+      ASSERT_EQ(reused.nodes.size(), fresh.nodes.size());
+      for (size_t i = 0; i < fresh.nodes.size(); i++) EXPECT_EQ(reused.nodes[i], fresh.nodes[i]) << "node " << i;
+      EXPECT_EQ(reused, fresh);
+    }
+  }
+  // A failed read leaves the record empty, even after a full one.
+  SceneData s;
+  ASSERT_EQ(ParseScene(full, s), ProjectError::None);
+  EXPECT_EQ(ParseScene("<scene><node a='1' a='2'/></scene>", s), ProjectError::Invalid_XML);
+  EXPECT_EQ(s, SceneData{});
+  ASSERT_EQ(ParseScene(full, s), ProjectError::None);
+  EXPECT_EQ(ParseScene("<component/>", s), ProjectError::Wrong_Root);
+  EXPECT_EQ(s, SceneData{});
+}
