@@ -7,7 +7,7 @@
 
 namespace ambervane {
 
-size_t Text_SpaceAt(std::string_view s, size_t i) {
+size_t Text_SpaceAtWide(std::string_view s, size_t i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
   if (c < 0x80) return 0;

@@ -13,8 +13,14 @@ namespace ambervane {
 // White space as the formats trim it: ASCII space, tab, line feed, vertical
 // tab, form feed, carriage return, and the Unicode space characters.
 std::string_view Text_Trim(std::string_view s);
-// Length in bytes of the white-space character at s[i], or 0.
-size_t Text_SpaceAt(std::string_view s, size_t i);
+// Length in bytes of the white-space character at s[i], or 0. ASCII is
+// decided here (most text is ASCII); other bytes by Text_SpaceAtWide.
+size_t Text_SpaceAtWide(std::string_view s, size_t i);
+inline size_t Text_SpaceAt(std::string_view s, size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+  return Text_SpaceAtWide(s, i);
+}
 
 // A decimal float, the whole text: optional sign, digits, fraction and
 // exponent; also "NaN" and "Inf" forms that the writers produce. Values out
