@@ -398,11 +398,33 @@ void renderer_resize_target(Renderer* r, Window_Target* t) {
   r->cur = r->targets.empty() ? nullptr : r->targets[0];
 }
 
+// A submitted frame may still be reading the default set it bound, and
+// rewriting a set in use by a pending submission is undefined. So each
+// target gets a fresh set for the new view, and the old one is freed only
+// once every frame that may have bound it has finished.
 void renderer_set_atlas_view(Renderer* r, VkImageView view) {
   if (!view) view = r->white_view;
   r->atlas_view = view;
-  for (Window_Target* t : r->targets)
-    if (t->dset) vk_write_image_set(r, t->dset, r->pipeline.sampler, view);
+  for (Window_Target* t : r->targets) {
+    if (!t->dset) continue;
+    VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+    ai.descriptorPool = r->pipeline.dset_pool;
+    ai.descriptorSetCount = 1;
+    ai.pSetLayouts = &r->pipeline.dset_layout;
+    VkDescriptorSet fresh = VK_NULL_HANDLE;
+    if (vkAllocateDescriptorSets(r->device, &ai, &fresh) != VK_SUCCESS) {
+      // No room for a second set: rewrite the old one once nothing uses it.
+      vkDeviceWaitIdle(r->device);
+      vk_write_image_set(r, t->dset, r->pipeline.sampler, view);
+      continue;
+    }
+    vk_write_image_set(r, fresh, r->pipeline.sampler, view);
+    Deferred_Release d;
+    d.dset = t->dset;
+    d.dset_pool = r->pipeline.dset_pool;
+    t->dset = fresh;
+    renderer_defer_release(r, d);
+  }
 }
 
 // ---- swapchain -------------------------------------------------------------

@@ -268,7 +268,9 @@ Window_Target* renderer_find_target(Renderer* r, const Window* platform);
 bool frame_begin(Renderer* r, Window* window, const float clear[4]);
 void frame_end(Renderer* r);
 
-// Points binding 0 of every target's default set at `view`.
+// Gives every target a default set whose binding 0 is `view` (null: the
+// white placeholder). The sets it replaces are released once the frames in
+// flight that may have bound them have finished.
 void renderer_set_atlas_view(Renderer* r, VkImageView view);
 
 // Targets (each acts on `cur`).

@@ -92,8 +92,8 @@ void text_destroy_gpu(Text& t, Renderer* r);
 // renderer hooks through which frame_end uploads changes and teardown frees
 // the GPU objects. t must outlive the renderer. False (after printing
 // "orvel: text init failed") when the fallback path cannot start; then the
-// run loop ends start-up.
-bool text_system_init(Renderer* r, Text* t);
+// run loop ends start-up. `shaping` false keeps the fallback path (tests).
+bool text_system_init(Renderer* r, Text* t, bool shaping = true);
 // Without a GPU: the text system for measuring and for painting into a
 // batch (tests, benchmarks). Sets r->text.
 bool text_system_init_cpu(Renderer* r, Text* t, bool shaping = true);

@@ -245,9 +245,9 @@ bool text_system_init_cpu(Renderer* r, Text* t, bool shaping) {
   return true;
 }
 
-bool text_system_init(Renderer* r, Text* t) {
+bool text_system_init(Renderer* r, Text* t, bool shaping) {
   if (!r || !t) return false;
-  if (!text_system_init_cpu(r, t)) return false;
+  if (!text_system_init_cpu(r, t, shaping)) return false;
   t->atlas_w = uint32_t(t->fs->width);
   t->atlas_h = uint32_t(t->fs->height);
   if (!text_create_gpu_image(*t, r)) {

@@ -1,0 +1,169 @@
+// The text atlas re-created (grown or cleared) while earlier frames still run
+// on the GPU: the descriptor sets those frames bound must not be rewritten
+// under them. Windowed, with the validation layer on: any message fails.
+// Afterwards the glyphs must still draw from the new atlas.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "orvel/app/window.h"
+#include "orvel/platform/platform.h"
+#include "orvel/render/offscreen.h"
+#include "orvel/render/renderer.h"
+#include "orvel/render/shapes.h"
+#include "orvel/text/text.h"
+
+using namespace orvel;
+
+namespace {
+
+const float CLEAR[4] = {0.1f, 0.1f, 0.1f, 1};
+
+void release_parts(Renderer*, Window_Target* t, void*) {
+  if (t->platform_owned && t->window) platform::destroy_window(t->window);
+}
+
+class AtlasRebuild : public ::testing::Test {
+ protected:
+  Renderer r;
+  Text text;
+  Window win;
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !platform::init_video())
+      GTEST_SKIP() << "no display for windowed tests";
+    win.handle = platform::create_window("atlas test", 960, 640, platform::WINDOW_VULKAN);
+    ASSERT_NE(win.handle, nullptr) << platform::last_error();
+    Renderer_Options o;
+    o.validation = true;
+    r.hooks.target_release = release_parts;
+    ASSERT_TRUE(renderer_init(&r, &win, win.handle, nullptr, o));
+    // The fallback path: its atlas is the image behind the default sets.
+    ASSERT_TRUE(text_system_init(&r, &text, false));
+  }
+  void TearDown() override {
+    if (!win.handle) return;
+    renderer_destroy(&r);
+    text_free_cpu(text);
+    platform::destroy_window(win.handle);
+    EXPECT_EQ(r.validation_messages, 0u) << "the validation layer reported problems";
+  }
+
+  // A frame heavy enough (blurred shadows over the whole window) that it is
+  // still running on a software GPU when the next one is recorded.
+  bool heavy_frame(bool rebuild_inside) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!frame_begin(&r, &win, CLEAR)) continue;
+      const float shade[4] = {0, 0, 0, 0.05f}, off[2] = {2, 2};
+      for (int i = 0; i < 40; ++i) draw_shadow(&r, {0, 0, 960, 640}, 12, 40, shade, off);
+      draw_text(&r, "Atlas rebuilt under load", 20, 40, {1, 1, 1, 1}, 24, 0);
+      if (rebuild_inside) text.needs_rebuild = true;  // re-created in frame_end
+      frame_end(&r);
+      return true;
+    }
+    return false;
+  }
+
+  Offscreen_Pixels glyphs() {
+    offscreen_begin(&r, 200, 60, 200);
+    draw_text(&r, "Hg", 10, 8, {1, 1, 1, 1}, 40, 0);
+    Offscreen_Pixels out;
+    EXPECT_TRUE(offscreen_render(&r, &out));
+    return out;
+  }
+};
+
+int lit_pixels(const Offscreen_Pixels& p) {
+  int n = 0;
+  for (size_t i = 3; i < p.px.size(); i += 4) n += p.px[i] > 200;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(AtlasRebuild, RebuildWhileTwoFramesAreInFlight) {
+  const Offscreen_Pixels before = glyphs();
+  ASSERT_GT(lit_pixels(before), 100) << "the glyphs draw at all";
+
+  for (int round = 0; round < 3; ++round) {
+    // Two frames submitted and not waited for, then the atlas re-created the
+    // way frame_end does it.
+    ASSERT_TRUE(heavy_frame(false));
+    ASSERT_TRUE(heavy_frame(false));
+    void* old_view = text.atlas_view;
+    text.needs_rebuild = true;
+    ASSERT_TRUE(text_upload_dirty(text, &r));
+    renderer_set_atlas_view(&r, r.atlas_view);
+    EXPECT_NE(static_cast<void*>(text.atlas_view), old_view) << "a new image";
+    // And from inside a frame, with the previous frame still running.
+    ASSERT_TRUE(heavy_frame(true));
+    EXPECT_FALSE(text.needs_rebuild);
+  }
+  ASSERT_TRUE(heavy_frame(false));
+
+  const Offscreen_Pixels after = glyphs();
+  ASSERT_EQ(after.px.size(), before.px.size());
+  EXPECT_TRUE(after.px == before.px) << "the same glyphs from the re-created atlas";
+  vkDeviceWaitIdle(r.device);
+  EXPECT_EQ(r.validation_messages, 0u);
+}
+
+// A software GPU finishes each frame before presenting it, so the frames
+// above never overlap the rebuild. Here a submission that bound the default
+// set is held on the GPU (it waits for an event the host sets only later)
+// while the atlas view changes: the set it bound must stay as it was, and it
+// is freed only once that submission has finished.
+TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
+  Window_Target* t = r.targets[0];
+  const VkDescriptorSet bound = t->dset;
+  VkEventCreateInfo ei{VK_STRUCTURE_TYPE_EVENT_CREATE_INFO};
+  VkEvent ev = VK_NULL_HANDLE;
+  ASSERT_EQ(vkCreateEvent(r.device, &ei, nullptr, &ev), VK_SUCCESS);
+  VkFenceCreateInfo fi{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+  VkFence fence = VK_NULL_HANDLE;
+  ASSERT_EQ(vkCreateFence(r.device, &fi, nullptr, &fence), VK_SUCCESS);
+  VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+  ai.commandPool = r.device_cmd_pool;
+  ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+  ai.commandBufferCount = 1;
+  VkCommandBuffer cb = VK_NULL_HANDLE;
+  ASSERT_EQ(vkAllocateCommandBuffers(r.device, &ai, &cb), VK_SUCCESS);
+  VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  vkBeginCommandBuffer(cb, &bi);
+  vkCmdWaitEvents(cb, 1, &ev, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0,
+                  nullptr, 0, nullptr, 0, nullptr);
+  vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, r.pipeline.pipe_layout, 0, 1,
+                          &bound, 0, nullptr);
+  vkEndCommandBuffer(cb);
+  VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+  si.commandBufferCount = 1;
+  si.pCommandBuffers = &cb;
+  ASSERT_EQ(vkQueueSubmit(r.queue, 1, &si, fence), VK_SUCCESS);
+  // Stands in for a frame of slot 0 that is still running.
+  const VkFence slot_fence = t->in_flight[0];
+  t->in_flight[0] = fence;
+  t->slot_serial[0] = ++r.submit_serial;
+
+  renderer_set_atlas_view(&r, r.white_view);
+  EXPECT_NE(t->dset, bound) << "the new view goes into a set of its own";
+  EXPECT_EQ(r.validation_messages, 0u) << "no update of a set in use";
+  EXPECT_FALSE(r.deferred.empty()) << "the old set waits for the submission";
+
+  vkSetEvent(r.device, ev);
+  ASSERT_EQ(vkWaitForFences(r.device, 1, &fence, VK_TRUE, 5'000'000'000ull), VK_SUCCESS);
+  renderer_collect_deferred(&r);
+  EXPECT_TRUE(r.deferred.empty()) << "released once the submission finished";
+  t->in_flight[0] = slot_fence;
+  renderer_set_atlas_view(&r, reinterpret_cast<VkImageView>(text.atlas_view));
+  ASSERT_TRUE(heavy_frame(false));
+  ASSERT_TRUE(heavy_frame(false));
+  vkDeviceWaitIdle(r.device);
+  const Offscreen_Pixels px = glyphs();
+  EXPECT_GT(lit_pixels(px), 100) << "glyphs draw through the replacement set";
+  vkFreeCommandBuffers(r.device, r.device_cmd_pool, 1, &cb);
+  vkDestroyFence(r.device, fence, nullptr);
+  vkDestroyEvent(r.device, ev, nullptr);
+}
