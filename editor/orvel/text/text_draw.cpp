@@ -33,17 +33,6 @@ float whole_px(float size, float scale) {
   return float(int(v) / 10);
 }
 
-// Hands the rasteriser's changed rectangle to the text system and resets it.
-void report_changes(Text& t) {
-  Glyph_Stash& s = *t.fs;
-  if (s.dirty[0] < s.dirty[2] && s.dirty[1] < s.dirty[3]) {
-    float rect[4] = {s.dirty[0], s.dirty[1], s.dirty[2], s.dirty[3]};
-    s.dirty[0] = float(s.width);
-    s.dirty[1] = float(s.height);
-    s.dirty[2] = s.dirty[3] = 0;
-    text_on_update(t, rect);
-  }
-}
 
 Text* text_of(Renderer* r) { return r ? r->text : nullptr; }
 
@@ -64,6 +53,18 @@ void rescale_glyph_uvs(Renderer* r, size_t upto, int w0, int h0, int w1, int h1)
 }
 
 }  // namespace
+
+// Hands the rasteriser's changed rectangle to the text system and resets it.
+void text_report_changes(Text& t) {
+  Glyph_Stash& s = *t.fs;
+  if (s.dirty[0] < s.dirty[2] && s.dirty[1] < s.dirty[3]) {
+    float rect[4] = {s.dirty[0], s.dirty[1], s.dirty[2], s.dirty[3]};
+    s.dirty[0] = float(s.width);
+    s.dirty[1] = float(s.height);
+    s.dirty[2] = s.dirty[3] = 0;
+    text_on_update(t, rect);
+  }
+}
 
 void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0,
                       float u1, float v1, Color c) {
@@ -123,7 +124,7 @@ void draw_text(Renderer* r, std::string_view text, float x, float y, Color color
     batch_push_glyph(r, q.x0 * inv, q.y0 * inv, q.x1 * inv, q.y1 * inv, q.s0, q.t0, q.s1, q.t1,
                      color);
   }
-  report_changes(*t);
+  text_report_changes(*t);
 }
 
 Text_Size text_measure(Text& t, float scale, std::string_view text, float size, Font font) {
@@ -134,7 +135,7 @@ Text_Size text_measure(Text& t, float scale, std::string_view text, float size, 
   std::string_view s = expand_tabs(text);
   float w = s.empty() ? 0 : stash_text_width(*t.fs, f, size * scale, s);
   float h = whole_px(size, scale) * t.fs->fonts[f].lineh;
-  report_changes(t);
+  text_report_changes(t);
   return {w / scale, h / scale};
 }
 
@@ -215,7 +216,7 @@ void text_line_advances_into(Text& t, float scale, std::string_view text, float 
   // Bytes inside a character take the character's start offset.
   for (size_t i = 1; i < out.size(); i++)
     if (out[i] == 0) out[i] = out[i - 1];
-  report_changes(t);
+  text_report_changes(t);
 }
 
 std::span<float> text_line_advances(Renderer* r, std::string_view text, float size, Font font) {

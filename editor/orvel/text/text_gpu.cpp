@@ -2,11 +2,11 @@
 // image behind every target's default descriptor set, and the upload of the
 // rectangle of it that changed since the last frame.
 #include <cstdio>
-#include <cstring>
 
 #include "orvel/render/renderer.h"
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"
+#include "orvel/text/text_internal.h"
 #include "orvel/text/text_vexa.h"
 
 namespace orvel {
@@ -34,50 +34,16 @@ void destroy_image(Text& t, Renderer* r) {
 // Copies a rectangle of a single-channel pixel array into the image and
 // waits until the copy has finished.
 bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
-                         uint32_t w, uint32_t h, std::span<const uint8_t> pixels,
-                         uint32_t pitch) {
+                  uint32_t w, uint32_t h, std::span<const uint8_t> pixels, uint32_t pitch) {
   if (w == 0 || h == 0) return true;
   if (size_t(x) + w > pitch || (size_t(y) + h - 1) * pitch + x + w > pixels.size()) return false;
-  VkBuffer buf = VK_NULL_HANDLE;
-  VkDeviceMemory mem = vk_make_buffer(r, VkDeviceSize(w) * h, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &buf);
-  if (!mem) return false;
-  void* p = nullptr;
-  if (vkMapMemory(r->device, mem, 0, VkDeviceSize(w) * h, 0, &p) != VK_SUCCESS) {
-    vkDestroyBuffer(r->device, buf, nullptr);
-    vkFreeMemory(r->device, mem, nullptr);
-    return false;
-  }
-  for (uint32_t i = 0; i < h; i++)
-    std::memcpy(static_cast<uint8_t*>(p) + size_t(i) * w,
-                pixels.data() + x + size_t(pitch) * (y + i), w);
-  vkUnmapMemory(r->device, mem);
-  VkCommandBuffer cb = vk_begin_one_shot(r);
-  if (!cb) {
-    vkDestroyBuffer(r->device, buf, nullptr);
-    vkFreeMemory(r->device, mem, nullptr);
-    return false;
-  }
-  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vk_image_barrier(cb, image, range, first_upload ? 0 : VK_ACCESS_SHADER_READ_BIT,
-                   VK_ACCESS_TRANSFER_WRITE_BIT,
-                   first_upload ? VK_IMAGE_LAYOUT_UNDEFINED
-                                : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                   first_upload ? VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT
-                                : VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
-                   VK_PIPELINE_STAGE_TRANSFER_BIT);
-  VkBufferImageCopy copy{};
-  copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-  copy.imageOffset = {int32_t(x), int32_t(y), 0};
-  copy.imageExtent = {w, h, 1};
-  vkCmdCopyBufferToImage(cb, buf, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
-  vk_image_barrier(cb, image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
-                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-  vk_end_one_shot(r, cb);
-  vkDestroyBuffer(r->device, buf, nullptr);
-  vkFreeMemory(r->device, mem, nullptr);
-  return true;
+  VkCommandBuffer cb = vk_begin_upload(r, image, 1, first_upload);
+  if (!cb) return false;
+  Vk_Staging st;
+  bool ok = vk_stage_region(r, cb, image, 0, x, y, w, h, 1,
+                            pixels.data() + size_t(y) * pitch + x, pitch, &st);
+  vk_end_upload(r, cb, image, 1, &st);
+  return ok;
 }
 
 namespace {
@@ -96,49 +62,21 @@ bool upload_all(Text& t, Renderer* r) {
 bool text_create_gpu_image(Text& t, Renderer* r) {
   if (!r || !r->device) return false;
   destroy_image(t, r);
-  VkImageCreateInfo ici{};
-  ici.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-  ici.imageType = VK_IMAGE_TYPE_2D;
-  ici.format = VK_FORMAT_R8_UNORM;
-  ici.extent = {t.atlas_w, t.atlas_h, 1};
-  ici.mipLevels = 1;
-  ici.arrayLayers = 1;
-  ici.samples = VK_SAMPLE_COUNT_1_BIT;
-  ici.tiling = VK_IMAGE_TILING_OPTIMAL;
-  ici.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-  ici.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  Vk_Image_Desc d;
+  d.width = t.atlas_w;
+  d.height = t.atlas_h;
+  d.format = VK_FORMAT_R8_UNORM;
+  d.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
   VkImage image = VK_NULL_HANDLE;
-  VkResult res = vkCreateImage(r->device, &ici, nullptr, &image);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateImage (atlas): %s\n", vk_result_name(res));
-    return false;
-  }
-  VkMemoryRequirements req;
-  vkGetImageMemoryRequirements(r->device, image, &req);
-  uint32_t type = 0;
-  VkMemoryAllocateInfo mai{};
-  mai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-  mai.allocationSize = req.size;
   VkDeviceMemory mem = VK_NULL_HANDLE;
-  res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
-  if (vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
-    mai.memoryTypeIndex = type;
-    res = vkAllocateMemory(r->device, &mai, nullptr, &mem);
-  }
+  const char* failed = "CreateImage";
+  VkResult res = vk_make_image(r, d, &image, &mem, &failed);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: AllocateMemory (atlas): %s\n", vk_result_name(res));
-    vkDestroyImage(r->device, image, nullptr);
+    std::fprintf(stderr, "orvel: %s (atlas): %s\n", failed, vk_result_name(res));
     return false;
   }
-  vkBindImageMemory(r->device, image, mem, 0);
-  VkImageViewCreateInfo vci{};
-  vci.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-  vci.image = image;
-  vci.viewType = VK_IMAGE_VIEW_TYPE_2D;
-  vci.format = VK_FORMAT_R8_UNORM;
-  vci.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
   VkImageView view = VK_NULL_HANDLE;
-  res = vkCreateImageView(r->device, &vci, nullptr, &view);
+  res = vk_make_view(r, image, VK_FORMAT_R8_UNORM, 1, &view);
   if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: CreateImageView (atlas): %s\n", vk_result_name(res));
     vkDestroyImage(r->device, image, nullptr);
@@ -176,13 +114,7 @@ bool text_upload_dirty(Text& t, Renderer* r) {
     s.dirty[2] = s.dirty[3] = 0;
     return true;
   }
-  if (s.dirty[0] < s.dirty[2] && s.dirty[1] < s.dirty[3]) {
-    float rect[4] = {s.dirty[0], s.dirty[1], s.dirty[2], s.dirty[3]};
-    s.dirty[0] = float(s.width);
-    s.dirty[1] = float(s.height);
-    s.dirty[2] = s.dirty[3] = 0;
-    text_on_update(t, rect);
-  }
+  text_report_changes(t);
   if (t.has_dirty) {
     int x0 = int(t.dirty_rect[0]), y0 = int(t.dirty_rect[1]);
     int x1 = int(t.dirty_rect[2]), y1 = int(t.dirty_rect[3]);

@@ -8,6 +8,9 @@
 
 namespace orvel {
 
+// Hands the rasteriser's changed rectangle to the text system and resets it.
+void text_report_changes(Text& t);
+
 // Pixels per logical unit of the current target (1 when unknown or not > 0).
 inline float text_scale(Renderer* r) {
   if (!r || !r->cur || !(r->cur->scale > 0)) return 1.0f;
