@@ -6,6 +6,7 @@
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
+#include "ambervane_fonts/fonts.h"
 
 namespace gallery {
 namespace {
@@ -29,6 +30,37 @@ View framed(Ctx<Gallery_Msg>* ctx, std::string_view caption, View body, float w)
               col({body}, 0, th.spacing_sm, w, 0, Main_Align::Start, Cross_Align::Stretch,
                   th.surface, th.radius_sm)},
              th.spacing_xs);
+}
+
+// The icon font, added through the text system the first time a frame
+// builds this page (-1 until then, or when it could not be added).
+Font g_icon_font = -1;
+bool g_icon_font_tried = false;
+
+View icon_row(Ctx<Gallery_Msg>* ctx) {
+  const Theme& th = *ctx->theme;
+  if (!g_icon_font_tried && ctx->renderer && ctx->renderer->text) {
+    g_icon_font_tried = true;
+    g_icon_font = text_add_font(
+        *ctx->renderer->text, "icons",
+        ambervane_fonts::embedded_font(ambervane_fonts::Embedded_Font::Font_Awesome_Solid));
+  }
+  // Solid-set code points, UTF-8 encoded.
+  static const struct {
+    const char* glyph;
+    const char* label;
+  } icons[] = {{"\xEF\x80\x95", "House"},  {"\xEF\x81\xBB", "Folder"},
+               {"\xEF\x83\x87", "Save"},   {"\xEF\x81\x8B", "Play"},
+               {"\xEF\x87\xB8", "Trash"}};
+  std::vector<View> cells;
+  for (const auto& ic : icons) {
+    View_Text glyph = *text_view(ctx, ic.glyph, th.font_xl, th.primary).as<View_Text>();
+    glyph.font = g_icon_font >= 0 ? g_icon_font : 0;
+    glyph.align = Cross_Align::Center;
+    cells.push_back(col({View(glyph), gallery_text(ctx, ic.label, th.font_sm, th.fg_muted)}, 4, 0,
+                        56, 0, Main_Align::Start, Cross_Align::Center));
+  }
+  return row(cells, th.spacing_sm);
 }
 
 View text_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
@@ -64,7 +96,10 @@ View text_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
                          th.font_lg);
   View left = col({framed(ctx, "Wrapped at 300, with a selection", View(wrapped), 320),
                    framed(ctx, "Hard lines and a tab", View(lines), 320),
-                   framed(ctx, "Emoji from the colour font", emoji, 320)},
+                   framed(ctx, "Emoji from the colour font", emoji, 320),
+                   framed(ctx, g_icon_font >= 0 || !g_icon_font_tried ? "Icons from the icon font"
+                                                                      : "Icon font failed to load",
+                          icon_row(ctx), 320)},
                   th.spacing_md);
   View right_col =
       col({framed(ctx, "Elided to 200", col({View(elided)}, 0, 0, 200, 0, Main_Align::Start,
