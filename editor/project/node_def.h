@@ -45,12 +45,61 @@ struct FieldType<T, 1> { using type = Omitted; };
 template <class T>
 struct FieldType<T, 2> { using type = std::string; };
 
-#define AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+#define AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def) \
     [[no_unique_address]] typename FieldType<Type, fieldRule(#field)>::type field = def;
 
+// The fields the scene text of every node reads (its modified mark is
+// recomputed about once a frame during a drag), plus the sprite's. They are
+// declared first so that writing a node reads a few neighbouring cache lines
+// of its record instead of lines spread over its ~2.8 KB. A field is listed
+// here by defining AMBERVANE_EDITOR_HOT_<field>; the order among them is the
+// table's.
+#define AMBERVANE_EDITOR_HOT_kind ~, 1
+#define AMBERVANE_EDITOR_HOT_name ~, 1
+#define AMBERVANE_EDITOR_HOT_parent ~, 1
+#define AMBERVANE_EDITOR_HOT_position ~, 1
+#define AMBERVANE_EDITOR_HOT_rotation ~, 1
+#define AMBERVANE_EDITOR_HOT_scale ~, 1
+#define AMBERVANE_EDITOR_HOT_layer ~, 1
+#define AMBERVANE_EDITOR_HOT_visible ~, 1
+#define AMBERVANE_EDITOR_HOT_processMode ~, 1
+#define AMBERVANE_EDITOR_HOT_blendMode ~, 1
+#define AMBERVANE_EDITOR_HOT_zIndex ~, 1
+#define AMBERVANE_EDITOR_HOT_ySort ~, 1
+#define AMBERVANE_EDITOR_HOT_groups ~, 1
+#define AMBERVANE_EDITOR_HOT_texture ~, 1
+#define AMBERVANE_EDITOR_HOT_items ~, 1
+#define AMBERVANE_EDITOR_HOT_script ~, 1
+#define AMBERVANE_EDITOR_HOT_props ~, 1
+#define AMBERVANE_EDITOR_HOT_moreScripts ~, 1
+#define AMBERVANE_EDITOR_HOT_customKind ~, 1
+#define AMBERVANE_EDITOR_HOT_customProps ~, 1
+#define AMBERVANE_EDITOR_HOT_listeners ~, 1
+#define AMBERVANE_EDITOR_HOT_shader ~, 1
+#define AMBERVANE_EDITOR_HOT_shaderParams ~, 1
+
+// AMBERVANE_EDITOR_IS_HOT_(field) is 1 for a listed field, else 0.
+#define AMBERVANE_EDITOR_SECOND_(...) AMBERVANE_EDITOR_SECOND_I_(__VA_ARGS__)
+#define AMBERVANE_EDITOR_SECOND_I_(a, b, ...) b
+#define AMBERVANE_EDITOR_IS_HOT_(field) AMBERVANE_EDITOR_SECOND_(AMBERVANE_EDITOR_HOT_##field, 0, ~)
+#define AMBERVANE_EDITOR_CAT_(a, b) AMBERVANE_EDITOR_CAT_I_(a, b)
+#define AMBERVANE_EDITOR_CAT_I_(a, b) a##b
+#define AMBERVANE_EDITOR_HOT_ONLY_1(...) __VA_ARGS__
+#define AMBERVANE_EDITOR_HOT_ONLY_0(...)
+#define AMBERVANE_EDITOR_COLD_ONLY_1(...)
+#define AMBERVANE_EDITOR_COLD_ONLY_0(...) __VA_ARGS__
+#define AMBERVANE_EDITOR_HOT_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+    AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_HOT_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))    \
+    (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+#define AMBERVANE_EDITOR_COLD_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+    AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_COLD_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))    \
+    (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+
 struct NodeDef {
-    // Field order follows the engine record; only `expanded` is the editor's own.
-    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_NODE_FIELD_)
+    // Every field of the engine record (in the table's order within the hot
+    // and the cold part); only `expanded` is the editor's own.
+    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_HOT_FIELD_)
+    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_COLD_FIELD_)
     // The node's row is open in the scene tree. Editor-only: never written to
     // files and not part of equality.
     bool expanded = true;

@@ -798,17 +798,15 @@ void writeContent(XmlWriter& w, const NodeDef& n,
 // --- document ---------------------------------------------------------------------------
 
 namespace {
+// Bytes from the start of a record to the end of its last hot field.
+size_t hotBytes(const NodeDef& n) {
+    return static_cast<size_t>(reinterpret_cast<const char*>(&n.shaderParams + 1) - reinterpret_cast<const char*>(&n));
+}
+constexpr int kAhead = 4;  // nodes ahead: enough to hide a miss to memory
 void prefetchNode(const NodeDef& n) {
-    __builtin_prefetch(&n.kind);
-    __builtin_prefetch(&n.position);
-    __builtin_prefetch(&n.groups);
-    __builtin_prefetch(&n.texture);
-    __builtin_prefetch(&n.items);
-    __builtin_prefetch(&n.moreScripts);
-    __builtin_prefetch(&n.customProps);
-    __builtin_prefetch(&n.listeners);
-    __builtin_prefetch(&n.shader);
-    __builtin_prefetch(&n.shaderParams);
+    // The fields every node reads lead the record (see node_def.h).
+    const char* p = reinterpret_cast<const char*>(&n);
+    for (size_t off = 0, e = hotBytes(n); off < e; off += 64) __builtin_prefetch(p + off);
 }
 }  // namespace
 
@@ -865,7 +863,7 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
         const NodeDef& n = scene.nodes[static_cast<size_t>(i)];
         // A node record is large and every node reads a few fields spread
         // over it: fetch those of a node a little ahead while this one is written.
-        if (i + 4 < count) prefetchNode(scene.nodes[static_cast<size_t>(i + 4)]);
+        if (i + kAhead < count) prefetchNode(scene.nodes[static_cast<size_t>(i + kAhead)]);
         while (!open.empty() && open.back() != n.parent) {
             open.pop_back();
             xml_close(w, "node");

@@ -72,43 +72,119 @@ void AppendF32(std::string& out, float v) {
     out.append(tmp, static_cast<size_t>(WriteF32(tmp, v) - tmp));
 }
 
+namespace {
+constexpr double kPow10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr uint32_t kPow5[8] = {1, 5, 25, 125, 625, 3125, 15625, 78125};
+
+// The eight decimal digits of m < 10^8 as values 0..9, one per byte, the
+// most significant in the lowest byte (so that storing the word writes them
+// in reading order). Pairs of four, two and one digits are split at once
+// with multiply-and-shift divisions that are exact in these ranges.
+inline uint64_t eightDigits(uint32_t m) {
+    const uint64_t merged = (m / 10000) | (static_cast<uint64_t>(m % 10000) << 32);
+    const uint64_t top = ((merged * 10486) >> 20) & ((uint64_t{0x7F} << 32) | 0x7F);
+    const uint64_t hundreds = ((merged - 100 * top) << 16) + top;
+    uint64_t tens = ((hundreds * 103) >> 10) & 0x000F000F000F000Full;
+    tens += (hundreds - 10 * tens) << 8;
+    return tens;
+}
+
+// Writes m / 10^k in plain notation (k <= 12, m < 10^8, no trailing zero in
+// the fraction): at least one digit before the point. Stores whole words, so
+// up to 24 bytes past `out` may be written; returns the end of the text.
+inline char* putDecimal(char* out, uint32_t m, int k) {
+    const uint64_t digits = eightDigits(m);
+    const uint64_t ascii = digits + 0x3030303030303030ull;
+    if (k > 7) {  // below 1e-1 with long fractions: "0.", zeros, eight digits
+        std::memcpy(out, "0.0000000", 8);
+        out += 2 + (k - 8);
+        std::memcpy(out, &ascii, 8);
+        return out + 8;
+    }
+    const int n = digits ? 8 - __builtin_ctzll(digits) / 8 : 0;  // digits of m
+    const int t = n > k ? n : k + 1;  // digits written: at least one before the point
+    const uint64_t whole = ascii >> (8 * (8 - t));
+    std::memcpy(out, &whole, 8);
+    out += t - k;
+    // The point and the fraction are stored even for k = 0 (then the end
+    // stays before them), which spares a branch that values mispredict.
+    *out = '.';
+    const uint64_t frac = ascii >> ((8 * (8 - k)) & 63);
+    std::memcpy(out + 1, &frac, 8);
+    return out + (k ? k + 1 : 0);
+}
+
+// Shortest text of the common values of scene files (1e-4 <= |v| < 1e6 with
+// at most seven significant digits: positions, sizes, angles, tenths,
+// thousandths) without the general digit search; nullptr when v is not such
+// a value.
+//
+// For k decimal places, m = round(|v| * 10^k) is the only k-place decimal
+// that can read back as v when 10^-k exceeds the float's spacing there
+// (checked: then at most one multiple of 10^-k lies in the interval of reals
+// that round to v), and it reads back as v exactly when |m - |v|*10^k| is
+// below half the spacing times 10^k. Every quantity is exact in double (|v|
+// has 24 significant bits, 10^k for k <= 12 at most 29, their product stays
+// below 10^7), so the test is exact. The first k = 0, 1, 2, ... that passes
+// gives the fewest decimal places, hence the shortest digits: the ones
+// to_chars finds. A value on the edge of its interval (ties to even) takes
+// the general path. A value with at most seven fraction bits is its own
+// shortest decimal when that has at most seven digits (any other decimal of
+// as many or fewer places is at least 10^-k away, more than half a spacing),
+// which the search would find too; it is written directly.
+char* shortF32(char* out, float v, uint32_t bits) {
+    const uint32_t biased = (bits >> 23) & 0xFF;
+    // 2^-14 <= |v| < 2^20 covers 1e-4 .. 1e6 (NaN, the infinities and
+    // subnormals fall outside).
+    if (biased < 113 || biased > 146) return nullptr;
+    const double a = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
+    if (a < 1e-4 || a >= 1e6) return nullptr;
+    *out = '-';
+    out += bits >> 31;
+
+    // |v| = mant * 2^(biased - 150); fraction bits after dropping trailing zeros.
+    const uint32_t mant = (bits & 0x7FFFFF) | 0x800000;
+    const int tz = __builtin_ctz(mant);
+    const int fracBits = 150 - static_cast<int>(biased) - tz;
+    if (fracBits <= 7) {
+        // An integer below 1e6, or a short binary fraction.
+        const int k = fracBits > 0 ? fracBits : 0;
+        const uint64_t m = fracBits > 0 ? static_cast<uint64_t>(mant >> tz) * kPow5[k] : static_cast<uint64_t>(a);
+        if (m < 10000000) return putDecimal(out, static_cast<uint32_t>(m), k);
+    }
+
+    double half;  // 2^(biased - 151), built directly (ldexp is a library call)
+    const uint64_t halfBits = static_cast<uint64_t>(biased - 151 + 1023) << 52;
+    std::memcpy(&half, &halfBits, 8);
+    const double halfBelow = (bits & 0x7FFFFF) == 0 ? half * 0.5 : half;
+    for (int k = 0; k <= 12; ++k) {
+        const double x = a * kPow10[k];
+        const double hi = half * kPow10[k];
+        if (x >= 1e7 || hi >= 0.5) break;
+        // Nearest integer (x + 0.5 is exact; truncation is floor for x >= 0).
+        const double m = static_cast<double>(static_cast<int64_t>(x + 0.5));
+        const double d = m - x;
+        const double lim = d >= 0 ? hi : halfBelow * kPow10[k];
+        const double ad = d < 0 ? -d : d;
+        if (ad == lim) break;
+        if (ad > lim) continue;
+        // Plain notation only for 1e-4 <= m / 10^k < 1e6.
+        if (m * 1e4 < kPow10[k] || m >= 1e6 * kPow10[k]) break;
+        return putDecimal(out, static_cast<uint32_t>(m), k);
+    }
+    return nullptr;
+}
+}  // namespace
+
 char* WriteF32(char* out, float v) {
     auto lit = [&](std::string_view t) {
         std::memcpy(out, t.data(), t.size());
         return out + t.size();
     };
-    // Fast path for the common values of scene files (positions, sizes,
-    // multiples of a thousandth). When v is exactly a decimal of at most seven
-    // significant digits, no shorter decimal reads back as v (it would differ
-    // by at least 1e-7 relative, more than half a float step), so that exact
-    // decimal is the shortest form. Integers below 1e6 (six digits) and
-    // thousandths below 1e4 (m = v * 1000 below 1e7) qualify; both print in
-    // plain notation. Everything else takes the general path.
-    {
-        const double av = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
-        // (NaN and the infinities fail both range tests.)
-        if (av < 1e6 && av == static_cast<double>(static_cast<int64_t>(av))) {
-            if (std::signbit(v)) *out++ = '-';  // "-0" for negative zero
-            return std::to_chars(out, out + 24, static_cast<int64_t>(av)).ptr;
-        }
-        const double d = static_cast<double>(v) * 1000.0;  // exact: 24-bit mantissa times 1000
-        const double ad = d < 0 ? -d : d;
-        if (ad < 1e7 && ad == static_cast<double>(static_cast<int64_t>(ad))) {
-            auto m = static_cast<int64_t>(ad);
-            if (d < 0) *out++ = '-';
-            int64_t ip = m / 1000, fp = m % 1000;
-            out = std::to_chars(out, out + 24, ip).ptr;
-            if (fp) {
-                *out++ = '.';
-                *out++ = static_cast<char>('0' + fp / 100);
-                if (fp % 100) {
-                    *out++ = static_cast<char>('0' + fp / 10 % 10);
-                    if (fp % 10) *out++ = static_cast<char>('0' + fp % 10);
-                }
-            }
-            return out;
-        }
-    }
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    if ((bits << 1) == 0) return lit(bits ? "-0" : "0");
+    if (char* e = shortF32(out, v, bits)) return e;
     if (std::isnan(v)) return lit("NaN");
     if (std::isinf(v)) return lit(v > 0 ? "+Inf" : "-Inf");
     // Shortest round-trip digits come from to_chars in scientific form

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace ambervane_editor;
 
@@ -124,7 +125,7 @@ static std::string referenceF32(float v) {
     } else {
         out += digits.substr(0, 1);
         if (digits.size() > 1) out += "." + digits.substr(1);
-        char buf[8];
+        char buf[16];
         std::snprintf(buf, sizeof buf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
         out += buf;
     }
@@ -142,4 +143,49 @@ TEST(XmlWriter, FloatFastPathMatchesShortestDigits) {
     for (float v : {-0.0f, 999999.0f, 1000000.0f, 9999.999f, 10000.001f, 0.001f, -0.001f, 0.0005f, 1e-3f, 123.456f})
         EXPECT_EQ(FormatF32(v), referenceF32(v)) << v;
     EXPECT_EQ(FormatF32(-0.0f), "-0");
+}
+
+TEST(XmlWriter, FloatShortDecimalsMatchShortestDigits) {
+    // Values that are not binary fractions: tenths and hundredths (angles,
+    // dragged positions), seven-digit decimals, the neighbours of powers of
+    // two (narrower spacing below them) and of powers of ten, and the range
+    // 2^-10 .. 1e-3 where a seven-digit step is finer than the float spacing.
+    std::vector<float> values;
+    for (int i = -40000; i <= 40000; i += 3) {
+        values.push_back(static_cast<float>(i) / 10.0f);
+        values.push_back(static_cast<float>(i) / 100.0f);
+        values.push_back(static_cast<float>(i) * 0.1f + 0.05f);
+    }
+    uint32_t seed = 99;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int digits = static_cast<int>(seed >> 8) % 10000000;
+        const int scale = static_cast<int>(seed % 13);
+        values.push_back(static_cast<float>(digits / std::pow(10.0, scale)));
+    }
+    for (int e = -16; e <= 21; ++e) {
+        const float p = std::ldexp(1.0f, e);
+        values.push_back(p);
+        float below = p, above = p;
+        for (int d = 0; d < 3; ++d) {
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, 1e30f);
+            values.push_back(below);
+            values.push_back(above);
+        }
+    }
+    for (float p : {1e-4f, 1e-3f, 1e-2f, 0.1f, 1.f, 10.f, 100.f, 1000.f, 1e4f, 1e5f, 1e6f}) {
+        float below = p, above = p;
+        for (int d = 0; d < 4; ++d) {
+            values.push_back(below);
+            values.push_back(above);
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, 1e30f);
+        }
+    }
+    for (float v = 0.0009765625f; v < 0.001f; v = std::nextafter(v, 1.0f)) values.push_back(v);
+    for (float v : values) {
+        ASSERT_EQ(FormatF32(v), referenceF32(v)) << v;
+        ASSERT_EQ(FormatF32(-v), referenceF32(-v)) << -v;
+    }
 }
