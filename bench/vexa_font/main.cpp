@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 volatile uint64_t sink = 0;
+// Optional first argument: only fonts whose label contains it are timed.
+const char* g_filter = nullptr;
 
 void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::string& label, const std::u32string& text);
 
@@ -33,6 +35,7 @@ void bench_font(FT_Library lib, ambervane_fonts::Embedded_Font which, const std:
 }
 
 void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::string& label, const std::u32string& text) {
+  if (g_filter && label.find(g_filter) == std::string::npos) return;
   vexa::Font font;
   if (vexa::font_load(bytes, font) != vexa::Parse_Error::None) {
     std::printf("cannot load font\n");
@@ -43,16 +46,24 @@ void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::stri
   std::vector<uint16_t> glyphs;
   for (char32_t c : text) glyphs.push_back(uint16_t(vexa::parse::cmap_lookup(font._cmap, uint32_t(c))));
   std::printf("%s, %zu glyphs per pass\n", label.c_str(), glyphs.size());
-  std::printf("  %5s %12s %12s %8s\n", "size", "ours ns/gl", "ft ns/gl", "ft/ours");
+  std::printf("  %5s %12s %12s %8s %12s\n", "size", "ours ns/gl", "ft ns/gl", "ft/ours", "outline ns");
   std::vector<vexa::raster::Edge> edges;
   vexa::Outline outline;
   vexa::raster::Bitmap bm;
   for (float size : {12.0f, 16.0f, 24.0f, 96.0f}) {
     int passes = size > 50 ? 200 : 1000;
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
-    double best_ours = 1e9, best_ft = 1e9;
+    double best_ours = 1e9, best_ft = 1e9, best_outline = 1e9;
     for (int round = 0; round < 3; round++) {
       auto t0 = Clock::now();
+      // Outline reading alone, to tell it from rasterising.
+      for (int p = 0; p < passes; p++)
+        for (size_t i = 0; i < glyphs.size(); i++) {
+          vexa::font_glyph_outline(font, glyphs[i], outline);
+          sink += outline.points.size();
+        }
+      best_outline = std::min(best_outline, seconds_since(t0));
+      t0 = Clock::now();
       for (int p = 0; p < passes; p++)
         for (size_t i = 0; i < glyphs.size(); i++) {
           vexa::font_glyph_outline(font, glyphs[i], outline);
@@ -71,8 +82,8 @@ void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::stri
       best_ft = std::min(best_ft, seconds_since(t0));
     }
     double n = double(passes) * double(glyphs.size());
-    std::printf("  %5.0f %12.0f %12.0f %8.2f\n", double(size), best_ours / n * 1e9, best_ft / n * 1e9,
-                best_ft / best_ours);
+    std::printf("  %5.0f %12.0f %12.0f %8.2f %12.0f\n", double(size), best_ours / n * 1e9, best_ft / n * 1e9,
+                best_ft / best_ours, best_outline / n * 1e9);
   }
   // cmap lookups over the BMP and the emoji planes.
   const int passes = 20;
@@ -95,7 +106,8 @@ void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::stri
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) g_filter = argv[1];
   FT_Library lib;
   if (FT_Init_FreeType(&lib)) return 1;
   std::u32string latin = U"The quick brown fox jumps over the lazy dog 0123456789 @&%?!";

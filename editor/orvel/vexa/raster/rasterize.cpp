@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vexa::raster {
 
@@ -145,6 +149,45 @@ struct Crossing {
   int8_t dir;
 };
 
+// Turns one row's accumulators into pixels over the touched columns
+// [lo, hi] and clears them for the next row. Columns outside got nothing and
+// stay 0. Cover entries are multiples of a quarter, so their running sum is
+// exact in any order, and four columns can be summed at once.
+void finish_row(float* acc, float* cov, uint8_t* dst, int lo, int hi) {
+  int c = lo;
+#if defined(__SSE2__)
+  __m128 carry = _mm_setzero_ps();
+  const __m128 k255 = _mm_set1_ps(255.0f), kzero = _mm_setzero_ps(), khalf = _mm_set1_ps(0.5f);
+  for (; c + 3 <= hi; c += 4) {
+    __m128 v = _mm_loadu_ps(cov + c);
+    v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
+    v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+    v = _mm_add_ps(v, carry);
+    carry = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+    __m128 a = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(acc + c), v), k255);
+    a = _mm_min_ps(_mm_max_ps(a, kzero), k255);
+    __m128i q = _mm_cvttps_epi32(_mm_add_ps(a, khalf));
+    q = _mm_packs_epi32(q, q);
+    q = _mm_packus_epi16(q, q);
+    int32_t four = _mm_cvtsi128_si32(q);
+    std::memcpy(dst + c, &four, 4);
+    _mm_storeu_ps(acc + c, kzero);
+    _mm_storeu_ps(cov + c, kzero);
+  }
+  float run = _mm_cvtss_f32(carry);
+#else
+  float run = 0;
+#endif
+  for (; c <= hi; c++) {
+    run += cov[c];
+    float v = std::min(std::max((acc[c] + run) * 255.0f, 0.0f), 255.0f);
+    dst[c] = uint8_t(int(v + 0.5f));
+    acc[c] = 0;
+    cov[c] = 0;
+  }
+  cov[hi + 1] = 0;
+}
+
 }  // namespace
 
 uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
@@ -203,29 +246,54 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   left = bl;
   top = bt;
 
-  // Edges ordered by their top; an active list follows the sub-scanline down.
+  // Sub-scanline s lies at y = (s + 0.5) / 4; an edge crosses those with
+  // min(y0, y1) <= y < max(y0, y1), a range [s0, s1) worked out once per
+  // edge. Edges that cross no sub-scanline (most pieces of finely flattened
+  // curves) are dropped here, and the rest are filed by the row they start
+  // in, so no sort is needed.
   struct Active {
-    float ymin, ymax, x0, y0, dxdy;
+    float x0, y0, dxdy;
+    float key;  // x at the edge's last crossing so far, for ordering
+    int s0, s1;
     int8_t dir;
   };
   thread_local std::vector<Active> tl_sorted, tl_active;
+  thread_local std::vector<int> tl_row_start;
   thread_local std::vector<Crossing> tl_xs;
   thread_local std::vector<float> tl_acc, tl_cover;
   std::vector<Active>& sorted = tl_sorted;
   std::vector<Active>& active = tl_active;
+  std::vector<int>& row_start = tl_row_start;
   std::vector<Crossing>& xs = tl_xs;
   std::vector<float>& acc = tl_acc;
   // Pixels wholly inside a span get their quarter through a running sum
   // (cover), so a span costs two partial pixels however wide it is.
   std::vector<float>& cover = tl_cover;
-  sorted.clear();
+  const int nsub = 4 * height;
+  // First sub-scanline at or below y: ceil(4y - 0.5), exact in double.
+  auto first_sub = [nsub](float y) {
+    double v = std::ceil(4.0 * double(y) - 0.5);
+    return v <= 0 ? 0 : v >= double(nsub) ? nsub : int(v);
+  };
+  active.clear();  // holds the edges unsorted first
+  row_start.assign(size_t(height) + 1, 0);
   // Scan work is the number of (edge, sub-scanline) crossings inside the
   // bitmap; bound it before scanning.
   double crossings = 0;
   for (const Edge& e : edges) {
-    float y0 = std::clamp(std::min(e.y0, e.y1), 0.0f, float(height));
-    float y1 = std::clamp(std::max(e.y0, e.y1), 0.0f, float(height));
-    crossings += double(y1 - y0) * 4.0;
+    if (e.y0 == e.y1 || !std::isfinite(e.x0 + e.x1 + e.y0 + e.y1)) continue;
+    Active a;
+    a.s0 = first_sub(std::min(e.y0, e.y1));
+    a.s1 = first_sub(std::max(e.y0, e.y1));
+    if (a.s0 >= a.s1) continue;
+    a.x0 = e.x0;
+    a.y0 = e.y0;
+    a.dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
+    a.dir = e.y1 < e.y0 ? -1 : 1;
+    a.key = 0;
+    crossings += double(a.s1 - a.s0);
+    row_start[size_t(a.s0 >> 2)]++;
+    active.push_back(a);
   }
   if (!(crossings <= kMaxCrossings)) {
     out.width = out.height = 0;
@@ -233,91 +301,125 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     left = top = 0;
     return 1;
   }
-  for (const Edge& e : edges) {
-    if (e.y0 == e.y1 || !std::isfinite(e.x0 + e.x1 + e.y0 + e.y1)) continue;
-    Active a;
-    a.ymin = std::min(e.y0, e.y1);
-    a.ymax = std::max(e.y0, e.y1);
-    a.x0 = e.x0;
-    a.y0 = e.y0;
-    a.dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
-    a.dir = e.y1 < e.y0 ? -1 : 1;
-    sorted.push_back(a);
+  // Counting sort by starting row.
+  {
+    int sum = 0;
+    for (int r = 0; r <= height; r++) {
+      int c = row_start[size_t(r)];
+      row_start[size_t(r)] = sum;
+      sum += c;
+    }
+    sorted.resize(active.size());
+    thread_local std::vector<int> tl_fill;
+    tl_fill.assign(row_start.begin(), row_start.end());
+    for (const Active& a : active) sorted[size_t(tl_fill[size_t(a.s0 >> 2)]++)] = a;
   }
-  std::sort(sorted.begin(), sorted.end(), [](const Active& a, const Active& b) { return a.ymin < b.ymin; });
-  active.clear();
-  active.resize(sorted.size());
-  acc.assign(size_t(width), 0.0f);
-  cover.assign(size_t(width) + 1, 0.0f);
-  xs.resize(sorted.size() + 1);
-  // Raw pointers from here on: the vectors no longer change size, and the
-  // compiler need not reload them after every store.
+  const size_t nsorted = sorted.size();
+  active.resize(nsorted);
+  // Widest sub-scanline: every edge at once. Padding lets the row
+  // finishing read and clear four columns at a time.
+  xs.resize(4 * (nsorted + 1));
+  acc.assign(size_t(width) + 8, 0.0f);
+  cover.assign(size_t(width) + 8, 0.0f);
   float* accp = acc.data();
   float* cov = cover.data();
-  Crossing* xp = xs.data();
+  Crossing* xbase = xs.data();
   Active* ap = active.data();
   size_t nactive = 0;
   const Active* sp = sorted.data();
-  const size_t nsorted = sorted.size();
   const float fw = float(width);
+  const size_t stride = nsorted + 1;
   size_t next = 0;
   for (int row = 0; row < height; row++) {
+    const int rs = 4 * row;
+    while (next < nsorted && sp[next].s0 < rs + 4) ap[nactive++] = sp[next++];
+    if (nactive == 0) continue;
+    size_t nx[4] = {0, 0, 0, 0};
+    size_t keep = 0;
+    const float fr = float(row);
+    // Crossing x at the four sub-scanlines of this row, for an edge that
+    // spans them all. The active list is kept in x order (outline edges do
+    // not cross), so crossings mostly arrive sorted and the insertion below
+    // rarely moves anything.
+    auto insert = [&](int k, Crossing c) {
+      Crossing* xp = xbase + size_t(k) * stride;
+      size_t j = nx[k]++;
+      while (j > 0 && xp[j - 1].x > c.x) {
+        xp[j] = xp[j - 1];
+        j--;
+      }
+      xp[j] = c;
+    };
+    const float y0 = fr + 0.125f, y1 = fr + 0.375f, y2 = fr + 0.625f, y3 = fr + 0.875f;
+    for (size_t i = 0; i < nactive; i++) {
+      Active a = ap[i];
+      float last;
+      if (a.s0 <= rs && a.s1 >= rs + 4) {
+        insert(0, Crossing{a.x0 + (y0 - a.y0) * a.dxdy, a.dir});
+        insert(1, Crossing{a.x0 + (y1 - a.y0) * a.dxdy, a.dir});
+        insert(2, Crossing{a.x0 + (y2 - a.y0) * a.dxdy, a.dir});
+        last = a.x0 + (y3 - a.y0) * a.dxdy;
+        insert(3, Crossing{last, a.dir});
+      } else {
+        int k0 = std::max(a.s0 - rs, 0), k1 = std::min(a.s1 - rs, 4);
+        last = 0;
+        for (int k = k0; k < k1; k++) {
+          float y = fr + (float(k) + 0.5f) * 0.25f;
+          last = a.x0 + (y - a.y0) * a.dxdy;
+          insert(k, Crossing{last, a.dir});
+        }
+      }
+      if (a.s1 > rs + 4) {
+        // Kept in x order for the next row: an insertion step over a list
+        // that is almost always already sorted.
+        a.key = last;
+        size_t j = keep++;
+        while (j > 0 && ap[j - 1].key > last) {
+          ap[j] = ap[j - 1];
+          j--;
+        }
+        ap[j] = a;
+      }
+    }
+    nactive = keep;
+    // Walking the crossings with the winding sum, filled spans start where
+    // the sum leaves 0 and end where it returns to 0 (spans between two
+    // crossings inside a filled run join exactly). A span edge at x adds
+    // its quarter to the pixels from x rightwards: the part of pixel
+    // floor(x) right of x directly, whole pixels through the running cover.
+    // Only [0, width) counts, so x is clamped to it first.
     bool any = false;
     int lo = width, hi = 0;  // columns this row touched
     for (int k = 0; k < 4; k++) {
-      float y = float(row) + (float(k) + 0.5f) * 0.25f;
-      while (next < nsorted && sp[next].ymin <= y) ap[nactive++] = sp[next++];
-      size_t nx = 0, keep = 0;
-      for (size_t i = 0; i < nactive; i++) {
-        const Active a = ap[i];
-        if (a.ymax <= y) continue;
-        ap[keep++] = a;
-        if (a.ymin <= y) {
-          Crossing c{a.x0 + (y - a.y0) * a.dxdy, a.dir};
-          size_t j = nx++;
-          while (j > 0 && xp[j - 1].x > c.x) {
-            xp[j] = xp[j - 1];
-            j--;
-          }
-          xp[j] = c;
-        }
-      }
-      nactive = keep;
+      const Crossing* xp = xbase + size_t(k) * stride;
+      const size_t n = nx[k];
       int wind = 0;
-      for (size_t i = 0; i < nx; i++) {
-        if (wind != 0 && i > 0 && xp[i].x > xp[i - 1].x) {
-          // Only [0, width) of the span counts.
-          float x0 = std::max(xp[i - 1].x, 0.0f), x1 = std::min(xp[i].x, fw);
-          if (x1 > x0) {
-            int c0 = int(x0), c1 = int(x1);
-            lo = std::min(lo, c0);
-            hi = std::max(hi, std::min(c1, width - 1));
-            if (c0 == c1) {
-              accp[c0] += (x1 - x0) * 0.25f;
-            } else {
-              accp[c0] += (float(c0 + 1) - x0) * 0.25f;
-              cov[c0 + 1] += 0.25f;
-              cov[c1] -= 0.25f;
-              if (c1 < width) accp[c1] += (x1 - float(c1)) * 0.25f;
-            }
-            any = true;
-          }
+      for (size_t i = 0; i < n; i++) {
+        int next_wind = wind + xp[i].dir;
+        if ((wind == 0) != (next_wind == 0)) {
+          float w = next_wind != 0 ? 0.25f : -0.25f;
+          // Written so that a NaN (an overflowing slope) lands on 0.
+          float x = xp[i].x > 0.0f ? xp[i].x : 0.0f;
+          x = x < fw ? x : fw;
+          int c = int(x);
+          accp[c] += w * (float(c + 1) - x);
+          cov[c + 1] += w;
+          lo = std::min(lo, c);
+          hi = std::max(hi, c);
+          any = true;
         }
-        wind += xp[i].dir;
+        wind = next_wind;
       }
     }
     if (!any) continue;
     uint8_t* dst = out.pixels.data() + size_t(row) * width;
-    // Columns outside [lo, hi] got nothing this row and stay 0.
-    float run = 0;
-    for (int c = lo; c <= hi; c++) {
-      run += cov[c];
-      float v = std::min(std::max((accp[c] + run) * 255.0f, 0.0f), 255.0f);
-      dst[c] = uint8_t(int(v + 0.5f));
-      accp[c] = 0;
-      cov[c] = 0;
-    }
-    cov[hi + 1] = 0;
+    // Span ends on the right edge touch only the padding past the row.
+    hi = std::min(hi, width - 1);
+    lo = std::min(lo, hi);
+    finish_row(accp, cov, dst, lo, hi);
+    accp[width] = 0;
+    cov[width] = 0;
+    cov[width + 1] = 0;
   }
   return 0;
 }
