@@ -454,18 +454,13 @@ bool image_make_view_dset(Renderer* r, VkImage image, VkFormat format, uint32_t 
     std::fprintf(stderr, "orvel: CreateImageView (image): %s\n", vk_result_name(res));
     return false;
   }
-  VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-  ai.descriptorPool = r->images.dset_pool;
-  ai.descriptorSetCount = 1;
-  ai.pSetLayouts = &r->pipeline.dset_layout;
   VkDescriptorSet set = VK_NULL_HANDLE;
-  res = vkAllocateDescriptorSets(r->device, &ai, &set);
+  res = vk_make_image_set(r, r->images.dset_pool, view, &set);
   if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: AllocateDescriptorSets (image): %s\n", vk_result_name(res));
     vkDestroyImageView(r->device, view, nullptr);
     return false;
   }
-  vk_write_image_set(r, set, r->pipeline.sampler, view);
   *out_view = view;
   *out_dset = set;
   return true;

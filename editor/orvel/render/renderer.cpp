@@ -407,18 +407,13 @@ void renderer_set_atlas_view(Renderer* r, VkImageView view) {
   r->atlas_view = view;
   for (Window_Target* t : r->targets) {
     if (!t->dset) continue;
-    VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-    ai.descriptorPool = r->pipeline.dset_pool;
-    ai.descriptorSetCount = 1;
-    ai.pSetLayouts = &r->pipeline.dset_layout;
     VkDescriptorSet fresh = VK_NULL_HANDLE;
-    if (vkAllocateDescriptorSets(r->device, &ai, &fresh) != VK_SUCCESS) {
+    if (vk_make_image_set(r, r->pipeline.dset_pool, view, &fresh) != VK_SUCCESS) {
       // No room for a second set: rewrite the old one once nothing uses it.
       vkDeviceWaitIdle(r->device);
       vk_write_image_set(r, t->dset, r->pipeline.sampler, view);
       continue;
     }
-    vk_write_image_set(r, fresh, r->pipeline.sampler, view);
     Deferred_Release d;
     d.dset = t->dset;
     d.dset_pool = r->pipeline.dset_pool;
@@ -644,17 +639,11 @@ void vk_destroy_render_finished_semaphores(Renderer* r) {
 }
 
 bool target_vk_init(Renderer* r, Window_Target* t, Pipeline* p) {
-  VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
-  ai.descriptorPool = p->dset_pool;
-  ai.descriptorSetCount = 1;
-  ai.pSetLayouts = &p->dset_layout;
-  VkResult res = vkAllocateDescriptorSets(r->device, &ai, &t->dset);
+  VkResult res = vk_make_image_set(r, p->dset_pool, r->atlas_view, &t->dset);
   if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: AllocateDescriptorSets (target): %s\n", vk_result_name(res));
-    t->dset = VK_NULL_HANDLE;
     return false;
   }
-  vk_write_image_set(r, t->dset, p->sampler, r->atlas_view);
   return true;
 }
 

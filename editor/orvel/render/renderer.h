@@ -323,6 +323,10 @@ VkResult vk_make_view(Renderer* r, VkImage image, VkFormat format, uint32_t mips
 // Points binding 0 of `set` (the pipeline's layout) at `view` in
 // SHADER_READ_ONLY_OPTIMAL, sampled with `sampler`.
 void vk_write_image_set(Renderer* r, VkDescriptorSet set, VkSampler sampler, VkImageView view);
+// A set of the pipeline's layout from `pool`, binding 0 already pointing at
+// `view` (see vk_write_image_set); null on failure.
+VkResult vk_make_image_set(Renderer* r, VkDescriptorPool pool, VkImageView view,
+                           VkDescriptorSet* out);
 // A pool of 256 combined-image-sampler sets that can be freed one by one.
 VkResult vk_make_image_set_pool(Renderer* r, VkDescriptorPool* out);
 

@@ -248,6 +248,21 @@ void vk_write_image_set(Renderer* r, VkDescriptorSet set, VkSampler sampler, VkI
   vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
 }
 
+VkResult vk_make_image_set(Renderer* r, VkDescriptorPool pool, VkImageView view,
+                           VkDescriptorSet* out) {
+  VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+  ai.descriptorPool = pool;
+  ai.descriptorSetCount = 1;
+  ai.pSetLayouts = &r->pipeline.dset_layout;
+  VkResult res = vkAllocateDescriptorSets(r->device, &ai, out);
+  if (res != VK_SUCCESS) {
+    *out = VK_NULL_HANDLE;
+    return res;
+  }
+  vk_write_image_set(r, *out, r->pipeline.sampler, view);
+  return VK_SUCCESS;
+}
+
 VkResult vk_make_image_set_pool(Renderer* r, VkDescriptorPool* out) {
   VkDescriptorPoolSize ps{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 256};
   VkDescriptorPoolCreateInfo pi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};

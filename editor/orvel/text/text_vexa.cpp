@@ -60,77 +60,32 @@ Vexa_Alpha_Page* ensure_alpha_page(Text_Vexa& s, Renderer* r, int page) {
   if (p.image) return &p;
   if (size_t(page) >= s.atlas.pages_alpha.size()) return nullptr;
   const auto& ap = s.atlas.pages_alpha[size_t(page)];
-  VkImageCreateInfo ici{};
-  ici.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-  ici.imageType = VK_IMAGE_TYPE_2D;
-  ici.format = VK_FORMAT_R8_UNORM;
-  ici.extent = {ap.width, ap.height, 1};
-  ici.mipLevels = 1;
-  ici.arrayLayers = 1;
-  ici.samples = VK_SAMPLE_COUNT_1_BIT;
-  ici.tiling = VK_IMAGE_TILING_OPTIMAL;
-  ici.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-  VkResult res = vkCreateImage(r->device, &ici, nullptr, &p.image);
+  Vk_Image_Desc d;
+  d.width = ap.width;
+  d.height = ap.height;
+  d.format = VK_FORMAT_R8_UNORM;
+  d.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  const char* failed = "CreateImage";
+  VkResult res = vk_make_image(r, d, &p.image, &p.memory, &failed);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateImage (vexa alpha page): %s\n", vk_result_name(res));
-    p.image = VK_NULL_HANDLE;
-    return nullptr;
-  }
-  VkMemoryRequirements req;
-  vkGetImageMemoryRequirements(r->device, p.image, &req);
-  VkMemoryAllocateInfo mai{};
-  mai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-  mai.allocationSize = req.size;
-  uint32_t type = 0;
-  res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
-  if (vk_find_mem_type(r, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &type)) {
-    mai.memoryTypeIndex = type;
-    res = vkAllocateMemory(r->device, &mai, nullptr, &p.memory);
-  }
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: AllocateMemory (vexa alpha page): %s\n", vk_result_name(res));
-    vkDestroyImage(r->device, p.image, nullptr);
+    std::fprintf(stderr, "orvel: %s (vexa alpha page): %s\n", failed, vk_result_name(res));
     p = Vexa_Alpha_Page{};
     return nullptr;
   }
-  vkBindImageMemory(r->device, p.image, p.memory, 0);
-  VkImageViewCreateInfo vci{};
-  vci.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-  vci.image = p.image;
-  vci.viewType = VK_IMAGE_VIEW_TYPE_2D;
-  vci.format = VK_FORMAT_R8_UNORM;
-  vci.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  res = vkCreateImageView(r->device, &vci, nullptr, &p.view);
+  failed = "CreateImageView";
+  res = vk_make_view(r, p.image, VK_FORMAT_R8_UNORM, 1, &p.view);
+  if (res == VK_SUCCESS) {
+    failed = "AllocateDescriptorSets";
+    res = vk_make_image_set(r, r->pipeline.dset_pool, p.view, &p.dset);
+  }
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateImageView (vexa alpha page): %s\n", vk_result_name(res));
+    std::fprintf(stderr, "orvel: %s (vexa alpha page): %s\n", failed, vk_result_name(res));
+    if (p.view) vkDestroyImageView(r->device, p.view, nullptr);
     vkDestroyImage(r->device, p.image, nullptr);
     vkFreeMemory(r->device, p.memory, nullptr);
     p = Vexa_Alpha_Page{};
     return nullptr;
   }
-  VkDescriptorSetAllocateInfo dai{};
-  dai.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
-  dai.descriptorPool = r->pipeline.dset_pool;
-  dai.descriptorSetCount = 1;
-  dai.pSetLayouts = &r->pipeline.dset_layout;
-  res = vkAllocateDescriptorSets(r->device, &dai, &p.dset);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: AllocateDescriptorSets (vexa alpha page): %s\n",
-                 vk_result_name(res));
-    vkDestroyImageView(r->device, p.view, nullptr);
-    vkDestroyImage(r->device, p.image, nullptr);
-    vkFreeMemory(r->device, p.memory, nullptr);
-    p = Vexa_Alpha_Page{};
-    return nullptr;
-  }
-  VkDescriptorImageInfo ii{r->pipeline.sampler, p.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-  VkWriteDescriptorSet w{};
-  w.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
-  w.dstSet = p.dset;
-  w.descriptorCount = 1;
-  w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-  w.pImageInfo = &ii;
-  vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
   p.w = ap.width;
   p.h = ap.height;
   return &p;

@@ -15,6 +15,7 @@
 #include "orvel/render/renderer.h"
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
+#include "orvel/text/text_vexa.h"
 
 using namespace orvel;
 
@@ -166,4 +167,38 @@ TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
   vkFreeCommandBuffers(r.device, r.device_cmd_pool, 1, &cb);
   vkDestroyFence(r.device, fence, nullptr);
   vkDestroyEvent(r.device, ev, nullptr);
+}
+
+// The shaping path keeps glyphs that overflow its first alpha page in pages
+// of their own (image, view and set made on first use): enough large glyphs
+// to need a second page still draw, with the validation layer quiet.
+TEST(ShapingAlphaPages, GlyphsBeyondTheFirstPageDraw) {
+  Renderer r;
+  Renderer_Options o;
+  o.validation = true;
+  if (!renderer_init_headless(&r, o)) GTEST_SKIP() << "no Vulkan device";
+  Text text;
+  ASSERT_TRUE(text_system_init(&r, &text, true));
+  if (!text.vexa_state) {
+    renderer_destroy(&r);
+    text_free_cpu(text);
+    GTEST_SKIP() << "shaping path unavailable";
+  }
+  std::string ascii;
+  for (int c = 0x21; c < 0x7f; c++) ascii += char(c);
+  int lit = 0;
+  for (int round = 0; round < 12 && text.vexa_state->alpha_pages.empty(); ++round) {
+    offscreen_begin(&r, 320, 320);
+    for (int s = 0; s < 4; ++s)
+      draw_text(&r, ascii, 0, 10 + 70 * s, {1, 1, 1, 1}, float(60 + 24 * round + 6 * s), 0);
+    draw_text(&r, "W", 10, 250, {1, 1, 1, 1}, 60, 0);
+    Offscreen_Pixels px;
+    ASSERT_TRUE(offscreen_render(&r, &px));
+    lit = lit_pixels(px);
+  }
+  EXPECT_FALSE(text.vexa_state->alpha_pages.empty()) << "a second alpha page was needed";
+  EXPECT_GT(lit, 100);
+  renderer_destroy(&r);
+  text_free_cpu(text);
+  EXPECT_EQ(r.validation_messages, 0u);
 }
