@@ -108,7 +108,7 @@ Menu_Size menu_measure(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Me
     if (!right.empty()) right_col = std::max(right_col, std::max(1.0f, text_w(ctx, right, mm.shortcut_size)));
   }
   Menu_Size s;
-  s.check_w = any_checked ? text_w(ctx, CHECK, mm.label_size) + 8 : 0;
+  s.check_w = any_checked ? text_w(ctx, CHECK, mm.label_size) + ctx->theme->spacing_sm : 0;
   float w = label_col + s.check_w + right_col + (right_col > 0 ? mm.shortcut_gap : 0) +
             2 * (mm.pad_x + mm.card_pad + mm.card_border);
   s.card_w = std::max(w, mm.min_w);
@@ -202,8 +202,12 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   int sub = st.selection_anchor - 1;
   int sub_hl = st.marquee_row - 1;
 
-  // 2. A submenu whose parent is gone or empty is dropped.
-  if (sub >= n || (sub >= 0 && items[size_t(sub)].submenu.empty())) sub = -1;
+  // 2. A submenu whose parent is gone or empty is dropped. The application
+  // may also have shortened the lists since the last frame (a recent-files
+  // submenu, say): stored highlights past their list's end are cleared.
+  if (sub < 0 || sub >= n || items[size_t(sub)].submenu.empty()) sub = -1;
+  if (hl < 0 || hl >= n) hl = -1;
+  if (sub < 0 || sub_hl < 0 || sub_hl >= int(items[size_t(sub)].submenu.size())) sub_hl = -1;
 
   // 3. Hover over the main card.
   Vec2 m = mouse_of(ctx);
@@ -267,7 +271,8 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
       else if (keys.has(Key::Left)) {
         sub_hl = -1;
         sub = -1;
-      } else if (keys.has(Key::Enter) && sub_hl >= 0 && subitems[size_t(sub_hl)].navigable()) {
+      } else if (keys.has(Key::Enter) && sub_hl >= 0 && sub_hl < int(subitems.size()) &&
+                 subitems[size_t(sub_hl)].navigable()) {
         activate(sub, sub_hl);
       }
     } else {
@@ -345,7 +350,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
   int open = st.cursor_pos - 1;
   int sub = st.selection_anchor - 1;
   int nm = int(menus.size());
-  if (open >= nm) open = -1;
+  if (open < 0 || open >= nm) open = -1;
 
   // 2. Titles.
   std::vector<Rect> titles(menus.size());
@@ -358,10 +363,8 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
 
   // 3. Closed by a modal dialog elsewhere or by Escape.
   if (open >= 0 && store.modal_rect_prev.w > 0 && !rect_inside(bar, store.modal_rect_prev)) open = -1;
-  if (open >= 0 && key_pressed(ctx, Key::Escape)) {
-    open = -1;
-    ctx->input->keys_pressed.remove(Key::Escape);
-  }
+  // The key is left in place: only the popup menu uses up its keys.
+  if (open >= 0 && key_pressed(ctx, Key::Escape)) open = -1;
 
   // 4. Titles under the pointer.
   Vec2 m = mouse_of(ctx);
@@ -411,7 +414,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
     if (sub >= int(items.size()) || (sub >= 0 && items[size_t(sub)].submenu.empty())) sub = -1;
     if (hover_row >= 0 && !items[size_t(hover_row)].separator) {
       const Menu_Row& r = items[size_t(hover_row)];
-      sub = (!r.submenu.empty() && !r.disabled) ? hover_row : -1;
+      sub = !r.dimmed() && r.has_submenu() ? hover_row : -1;
     }
     std::span<const Menu_Row> subitems;
     Menu_Size ss;
@@ -428,13 +431,14 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
       if (over_sub) sub_row = row_at(mm, subitems, sp, ss.card_w, m);
     }
     if (left_released(ctx)) {
+      // A row with a set but empty submenu counts as disabled.
       if (over_sub && sub_row >= 0 && !subitems[size_t(sub_row)].separator &&
-          !subitems[size_t(sub_row)].disabled) {
+          !subitems[size_t(sub_row)].dimmed()) {
         out.main = (open << 16) | sub;
         out.sub = sub_row;
       } else if (over_card && hover_row >= 0) {
         const Menu_Row& r = items[size_t(hover_row)];
-        if (!r.separator && !r.disabled && r.submenu.empty()) out.main = (open << 16) | hover_row;
+        if (!r.separator && !r.dimmed() && !r.has_submenu()) out.main = (open << 16) | hover_row;
       }
     }
     if (over_card || over_sub) {

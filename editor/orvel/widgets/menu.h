@@ -138,13 +138,17 @@ struct Bar_Menu {
 
 template <class Msg>
 View menu_bar(Ctx<Msg>* ctx, std::span<const Bar_Menu<Msg>> menus) {
-  // Shortcuts work while every menu is closed.
+  // Shortcuts work while every menu is closed. An item whose submenu is set
+  // but empty counts as disabled, as it does in the cards.
+  auto dimmed = [](const Menu_Item<Msg>& it) {
+    return it.separator || it.disabled || (it.submenu_set && it.submenu.empty());
+  };
   for (const Bar_Menu<Msg>& bm : menus) {
     for (const Menu_Item<Msg>& it : bm.items) {
-      if (it.separator || it.disabled) continue;
+      if (dimmed(it)) continue;
       shortcut(ctx, it.shortcut, it.msg);
       for (const Menu_Item<Msg>& s : it.submenu)
-        if (!s.separator && !s.disabled) shortcut(ctx, s.shortcut, s.msg);
+        if (!dimmed(s)) shortcut(ctx, s.shortcut, s.msg);
     }
   }
   Bar_Row_Menu* rm = temp_array<Bar_Row_Menu>(menus.size());

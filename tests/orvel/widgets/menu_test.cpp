@@ -155,6 +155,52 @@ TEST(Menu, ReleaseActivatesPressOutsideDismisses) {
   EXPECT_EQ(m[0].what, "dismiss");
 }
 
+TEST(Menu, CheckColumnSpacingFollowsTheTheme) {
+  // Without a renderer the mark measures 0 wide: the column is the spacing.
+  for (float sm : {8.0f, 16.0f}) {
+    rig::Rig r;
+    r.theme.spacing_sm = sm;
+    auto rows = menu_rows<Msg>(ITEMS);
+    Menu_Size s = menu_measure(&r.ctx, menu_metrics(r.theme), rows);
+    EXPECT_EQ(s.check_w, sm);
+    orvel::temp_reset();
+  }
+}
+
+// The application may shorten a submenu while the menu stays open (a list of
+// recent files, say): a stored highlight beyond the new end is dropped.
+TEST(Menu, StoredSubmenuHighlightBeyondShortenedSubmenuIsCleared) {
+  const Item long_sub[] = {{"A", {}, Msg{"a"}}, {"B", {}, Msg{"b"}}, {"C", {}, Msg{"c"}}};
+  const Item short_sub[] = {{"A", {}, Msg{"a"}}};
+  const Item before[] = {{"Recent", {}, Msg{"recent"}, false, false, false, long_sub}};
+  const Item after[] = {{"Recent", {}, Msg{"recent"}, false, false, false, short_sub}};
+  rig::Rig r;
+  auto frame = [&](std::span<const Item> items) {
+    r.begin();
+    popup_menu<Msg>(&r.ctx, items, AT, Msg{"dismiss"}, MENU);
+    auto m = r.take();
+    r.end();
+    return m;
+  };
+  frame(before);
+  r.key(Key::Down);
+  frame(before);
+  r.key(Key::Right);
+  frame(before);
+  r.key(Key::Up);  // wraps to the last row, C
+  frame(before);
+  ASSERT_EQ(r.store.states[MENU].marquee_row - 1, 2);
+
+  frame(after);
+  EXPECT_EQ(r.store.states[MENU].marquee_row, 0) << "highlight beyond the end dropped";
+  EXPECT_EQ(r.store.states[MENU].selection_anchor - 1, 0) << "the submenu stays open";
+  // Enter now acts on the main card: it opens the submenu at its first row.
+  r.key(Key::Enter);
+  auto m = frame(after);
+  EXPECT_TRUE(m.empty());
+  EXPECT_EQ(r.store.states[MENU].marquee_row - 1, 0);
+}
+
 TEST(Menu, NoItemsOnlyDismisses) {
   rig::Rig r;
   popup_menu<Msg>(&r.ctx, {}, AT, Msg{"dismiss"}, MENU);
@@ -185,6 +231,87 @@ TEST(MenuBar, ShortcutsOfEnabledItemsAndSubmenusWork) {
       EXPECT_TRUE(m.empty());
     }
   }
+}
+
+TEST(MenuBar, EmptySubmenuRowIsDisabled) {
+  // A row whose submenu is set but empty neither registers its shortcut nor
+  // activates on release, in the bar as in the popup menu.
+  const Item nested_empty[] = {{"Nothing", {Key::N, CTRL}, Msg{"nested"}, false, false, false, {}, true}};
+  const Item items[] = {
+      {"Recent", {Key::R, CTRL}, Msg{"recent"}, false, false, false, {}, true},
+      {"Group", {}, Msg{"group"}, false, false, false, nested_empty},
+  };
+  const Bar_Menu<Msg> bar[] = {{"File", items}};
+  for (Key k : {Key::R, Key::N}) {
+    rig::Rig r;
+    r.key(k, CTRL);
+    r.begin();
+    menu_bar<Msg>(&r.ctx, bar);
+    EXPECT_TRUE(r.take().empty()) << "shortcut of a dimmed row";
+    r.end();
+  }
+
+  rig::Rig r;
+  Widget_ID bar_id = 0;
+  auto frame = [&] {
+    r.begin();
+    View v = menu_bar<Msg>(&r.ctx, bar);
+    const View_Zone* z = v.as<View_Zone>();
+    if (!z) z = v.as<View_Stack>()->children[0].as<View_Zone>();
+    bar_id = z->id;
+    r.paint(bar_id, Rect{0, 0, 400, 34});
+    auto m = r.take();
+    r.end();
+    return m;
+  };
+  frame();
+  r.move(10, 10);
+  r.press();
+  frame();
+  r.release();
+  frame();
+  ASSERT_EQ(r.store.states[bar_id].cursor_pos, 1);
+  // File's card hangs at (0, 34); "Recent" is its first row at +5.
+  r.move(20, 34 + 5 + 10);
+  frame();
+  r.release();
+  EXPECT_TRUE(frame().empty());
+  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 1) << "the menu stays open";
+  // "Group" opens its submenu; its only row has an empty nested submenu.
+  r.move(20, 34 + 5 + 34 + 10);
+  frame();
+  ASSERT_EQ(r.store.states[bar_id].selection_anchor, 2);
+  r.move(160 + 20, 34 + 5 + 34 + 10);
+  frame();
+  r.release();
+  EXPECT_TRUE(frame().empty());
+}
+
+TEST(MenuBar, EscapeClosesWithoutConsumingTheKey) {
+  rig::Rig r;
+  Widget_ID bar_id = 0;
+  auto frame = [&] {
+    r.begin();
+    View v = menu_bar<Msg>(&r.ctx, BAR);
+    const View_Zone* z = v.as<View_Zone>();
+    if (!z) z = v.as<View_Stack>()->children[0].as<View_Zone>();
+    bar_id = z->id;
+    r.paint(bar_id, Rect{0, 0, 400, 34});
+    bool esc_left = r.input.keys_pressed.has(Key::Escape);
+    r.take();
+    r.end();
+    return esc_left;
+  };
+  frame();
+  r.move(10, 10);
+  r.press();
+  frame();
+  r.release();
+  frame();
+  ASSERT_EQ(r.store.states[bar_id].cursor_pos, 1);
+  r.key(Key::Escape);
+  EXPECT_TRUE(frame()) << "the bar closes on Escape but leaves the key to others";
+  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 0);
 }
 
 TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
