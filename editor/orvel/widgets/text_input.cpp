@@ -163,30 +163,34 @@ Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget
   Color c_border = border.a != 0 ? border : (invalid ? t.danger : t.primary);
   float h = or_num(height, 2 * pad.y + fs + 6);
 
+  // 2. Styles, clamped to the value as passed in and to code point boundaries.
+  auto clamp_styles = [&](std::span<const Text_Style> in, std::string_view txt) {
+    Text_Style* arr = temp_array<Text_Style>(in.size());
+    size_t n = 0;
+    int len = int(txt.size());
+    for (const Text_Style& s : in) {
+      Text_Style o = s;
+      o.start = std::clamp(o.start, 0, len);
+      o.end = std::clamp(o.end, 0, len);
+      while (o.start < len && o.start > 0 && ((unsigned char)txt[o.start] & 0xC0) == 0x80) o.start--;
+      while (o.end < len && o.end > 0 && ((unsigned char)txt[o.end] & 0xC0) == 0x80) o.end--;
+      if (o.start >= o.end) continue;
+      if (o.color.a == 0) o.color = c_fg;
+      arr[n++] = o;
+    }
+    return std::span<const Text_Style>{arr, n};
+  };
+  std::span<const Text_Style> norm_styles;
+  if (!styles.empty()) norm_styles = clamp_styles(styles, value);
+
   // 4 (first half). The value as a single line; the reference for "changed" is
   // the value as passed in, for undo the normalised one.
   std::string text = value.find_first_of("\r\n") != std::string_view::npos ? single_line(value)
                                                                            : std::string(value);
   const std::string base = text;
-
-  // 2. Styles, clamped to the text and to code point boundaries.
-  std::span<const Text_Style> norm_styles;
-  if (!styles.empty()) {
-    Text_Style* arr = temp_array<Text_Style>(styles.size());
-    size_t n = 0;
-    int len = int(text.size());
-    for (const Text_Style& s : styles) {
-      Text_Style o = s;
-      o.start = std::clamp(o.start, 0, len);
-      o.end = std::clamp(o.end, 0, len);
-      while (o.start < len && o.start > 0 && ((unsigned char)text[o.start] & 0xC0) == 0x80) o.start--;
-      while (o.end < len && o.end > 0 && ((unsigned char)text[o.end] & 0xC0) == 0x80) o.end--;
-      if (o.start >= o.end) continue;
-      if (o.color.a == 0) o.color = c_fg;
-      arr[n++] = o;
-    }
-    norm_styles = {arr, n};
-  }
+  // Removing line breaks shortens the text: the styles are clamped once more so
+  // that none reaches past its end (or into a code point).
+  if (!norm_styles.empty() && text.size() != value.size()) norm_styles = clamp_styles(norm_styles, text);
 
   // 3. Focus registration and state.
   widget_make_focusable(store, id, 0);

@@ -67,6 +67,48 @@ TEST(TextInput, LineBreaksInTheValueAreRemovedAndReported) {
   EXPECT_EQ(f.frame().new_value, "xyz");
 }
 
+// Styles are clamped to the value as passed in (bounds moved back off UTF-8
+// continuation bytes), then once more to the text without its line breaks, so
+// no style reaches past the text.
+TEST(TextInput, StylesClampToTheValueThenToTheSingleLineText) {
+  struct Case {
+    const char* value;
+    int start, end;
+    int want_start, want_end;  // -1: the style is dropped
+  } cases[] = {
+      {"abc", -5, 100, 0, 3},
+      {"abc", 2, 2, -1, -1},
+      {"x\n\xC3\xA9", 3, 4, 1, 3},  // inside the é of the value, then of "xé"
+      {"a\r\nb", 0, 100, 0, 2},
+      {"a\r\nb", 2, 4, -1, -1},  // lies past the end of "ab"
+      {"\xC3\xA9z", 1, 3, 0, 3},
+  };
+  for (const Case& c : cases) {
+    rig::Rig r;
+    r.begin();
+    Text_Style style{};
+    style.start = c.start;
+    style.end = c.end;
+    Text_Style styles[] = {style};
+    Text_Input_Result res = _text_input_impl(&r.ctx, c.value, FIELD, {}, 200, 0, 0, 0, {}, {}, {},
+                                             {}, false, false, false, false, false, false, false,
+                                             {}, 0, {}, styles);
+    const View_Text_Input* v = res.view.as<View_Text_Input>();
+    ASSERT_NE(v, nullptr);
+    SCOPED_TRACE(testing::Message() << c.value << " [" << c.start << "," << c.end << ")");
+    if (c.want_start < 0) {
+      EXPECT_TRUE(v->styles.empty());
+    } else {
+      ASSERT_EQ(v->styles.size(), 1u);
+      EXPECT_EQ(v->styles[0].start, c.want_start);
+      EXPECT_EQ(v->styles[0].end, c.want_end);
+      EXPECT_LE(size_t(v->styles[0].end), v->text.size());
+      EXPECT_EQ(v->styles[0].color, r.theme.fg) << "alpha 0 takes the foreground";
+    }
+    r.end();
+  }
+}
+
 TEST(TextInput, TypingReplacesTheSelectionAsOneStep) {
   Field f;
   f.value = "abc";
