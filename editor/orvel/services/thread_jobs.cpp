@@ -76,19 +76,20 @@ void thread_pool_finish(Thread_Pool* pool, Finished_Job result) {
   pool->results.push_back(result);
   pool->results_count.store(pool->results.size(), std::memory_order_release);
   pool_unlock(pool->mutex);
-  // Read before the decrement: once in_flight reaches 0 the pool may be
-  // destroyed, and this thread must not touch it any more.
-  uint32_t ev = pool->wake_event;
+  // Wake first, count down last. Shutdown waits only for in_flight to reach 0
+  // and then destroys the pool and quits SDL: a push after the decrement could
+  // still be inside SDL_PushEvent while SDL shuts down. The result is already
+  // queued, so waking early loses nothing.
+  wake(pool->wake_event);
   pool->in_flight.fetch_sub(1, std::memory_order_acq_rel);
-  wake(ev);
 }
 
 void thread_pool_fail(Thread_Pool* pool, const char* what) {
   std::fprintf(stderr, "orvel: a worker job failed (%s); it sends no message\n",
                what ? what : "out of memory");
-  uint32_t ev = pool->wake_event;
+  // Wake before the count drops, for the same reason as above.
+  wake(pool->wake_event);
   pool->in_flight.fetch_sub(1, std::memory_order_acq_rel);
-  wake(ev);
 }
 
 void thread_pool_drain(Thread_Pool* pool, void* queue) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "orvel/services/thread_jobs.h"
 
 using namespace orvel;
@@ -138,6 +140,39 @@ TEST(ThreadJobs, AThrowingJobIsCountedFinishedWithoutAMessage) {
   thread_pool_drain(&pool, &q);
   EXPECT_TRUE(q.empty());
   thread_pool_destroy(&pool);
+}
+
+// Shutdown waits for in_flight to reach 0 and then quits SDL, so a worker
+// must have finished pushing its wake event while it is still counted. The
+// filter runs inside SDL_PushEvent and sees the count at that moment.
+Thread_Pool* g_watched = nullptr;
+std::atomic<int> g_wakes{0}, g_wakes_uncounted{0};
+int SDLCALL watch_wake(void*, SDL_Event* e) {
+  if (g_watched && e->type == g_watched->wake_event) {
+    g_wakes++;
+    if (g_watched->in_flight.load() <= 0) g_wakes_uncounted++;
+  }
+  return 1;
+}
+
+TEST(ThreadJobs, WakeEventIsPushedWhileTheJobStillCounts) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  Thread_Pool pool;
+  thread_pool_init(&pool, true);
+  ASSERT_NE(pool.wake_event, 0u);
+  g_watched = &pool;
+  g_wakes = g_wakes_uncounted = 0;
+  SDL_SetEventFilter(watch_wake, nullptr);
+  testing::internal::CaptureStderr();
+  const int n = 40;
+  for (int i = 0; i < n; i++) start(pool, cmd_thread<Msg, int>(i, i % 4 == 0 ? throws : instant));
+  thread_pool_destroy(&pool);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_wakes.load(), n) << "every job, with or without a message, wakes the loop first";
+  EXPECT_EQ(g_wakes_uncounted.load(), 0);
+  SDL_SetEventFilter(nullptr, nullptr);
+  g_watched = nullptr;
+  SDL_Quit();
 }
 
 struct Big_Payload {
