@@ -31,6 +31,32 @@ void destroy_image(Text& t, Renderer* r) {
 
 }  // namespace
 
+bool text_make_r8_image(Renderer* r, uint32_t w, uint32_t h, const char* what, VkImage* image,
+                        VkDeviceMemory* mem, VkImageView* view) {
+  *view = VK_NULL_HANDLE;
+  Vk_Image_Desc d;
+  d.width = w;
+  d.height = h;
+  d.format = VK_FORMAT_R8_UNORM;
+  d.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+  const char* failed = "CreateImage";
+  VkResult res = vk_make_image(r, d, image, mem, &failed);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: %s (%s): %s\n", failed, what, vk_result_name(res));
+    return false;
+  }
+  res = vk_make_view(r, *image, VK_FORMAT_R8_UNORM, 1, view);
+  if (res != VK_SUCCESS) {
+    std::fprintf(stderr, "orvel: CreateImageView (%s): %s\n", what, vk_result_name(res));
+    vkDestroyImage(r->device, *image, nullptr);
+    vkFreeMemory(r->device, *mem, nullptr);
+    *image = VK_NULL_HANDLE;
+    *mem = VK_NULL_HANDLE;
+    return false;
+  }
+  return true;
+}
+
 // Copies a rectangle of a single-channel pixel array into the image and
 // waits until the copy has finished.
 bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
@@ -62,27 +88,10 @@ bool upload_all(Text& t, Renderer* r) {
 bool text_create_gpu_image(Text& t, Renderer* r) {
   if (!r || !r->device) return false;
   destroy_image(t, r);
-  Vk_Image_Desc d;
-  d.width = t.atlas_w;
-  d.height = t.atlas_h;
-  d.format = VK_FORMAT_R8_UNORM;
-  d.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
   VkImage image = VK_NULL_HANDLE;
   VkDeviceMemory mem = VK_NULL_HANDLE;
-  const char* failed = "CreateImage";
-  VkResult res = vk_make_image(r, d, &image, &mem, &failed);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: %s (atlas): %s\n", failed, vk_result_name(res));
-    return false;
-  }
   VkImageView view = VK_NULL_HANDLE;
-  res = vk_make_view(r, image, VK_FORMAT_R8_UNORM, 1, &view);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateImageView (atlas): %s\n", vk_result_name(res));
-    vkDestroyImage(r->device, image, nullptr);
-    vkFreeMemory(r->device, mem, nullptr);
-    return false;
-  }
+  if (!text_make_r8_image(r, t.atlas_w, t.atlas_h, "atlas", &image, &mem, &view)) return false;
   t.atlas_image = reinterpret_cast<VkImage_T*>(image);
   t.atlas_mem = reinterpret_cast<VkDeviceMemory_T*>(mem);
   t.atlas_view = reinterpret_cast<VkImageView_T*>(view);

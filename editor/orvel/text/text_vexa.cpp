@@ -16,9 +16,6 @@
 
 namespace orvel {
 
-bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
-                  uint32_t w, uint32_t h, std::span<const uint8_t> pixels, uint32_t pitch);
-
 namespace {
 
 // The em size for a text size measured from ascent to descent.
@@ -60,27 +57,16 @@ Vexa_Alpha_Page* ensure_alpha_page(Text_Vexa& s, Renderer* r, int page) {
   if (p.image) return &p;
   if (size_t(page) >= s.atlas.pages_alpha.size()) return nullptr;
   const auto& ap = s.atlas.pages_alpha[size_t(page)];
-  Vk_Image_Desc d;
-  d.width = ap.width;
-  d.height = ap.height;
-  d.format = VK_FORMAT_R8_UNORM;
-  d.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-  const char* failed = "CreateImage";
-  VkResult res = vk_make_image(r, d, &p.image, &p.memory, &failed);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: %s (vexa alpha page): %s\n", failed, vk_result_name(res));
+  if (!text_make_r8_image(r, ap.width, ap.height, "vexa alpha page", &p.image, &p.memory,
+                          &p.view)) {
     p = Vexa_Alpha_Page{};
     return nullptr;
   }
-  failed = "CreateImageView";
-  res = vk_make_view(r, p.image, VK_FORMAT_R8_UNORM, 1, &p.view);
-  if (res == VK_SUCCESS) {
-    failed = "AllocateDescriptorSets";
-    res = vk_make_image_set(r, r->pipeline.dset_pool, p.view, &p.dset);
-  }
+  VkResult res = vk_make_image_set(r, r->pipeline.dset_pool, p.view, &p.dset);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: %s (vexa alpha page): %s\n", failed, vk_result_name(res));
-    if (p.view) vkDestroyImageView(r->device, p.view, nullptr);
+    std::fprintf(stderr, "orvel: AllocateDescriptorSets (vexa alpha page): %s\n",
+                 vk_result_name(res));
+    vkDestroyImageView(r->device, p.view, nullptr);
     vkDestroyImage(r->device, p.image, nullptr);
     vkFreeMemory(r->device, p.memory, nullptr);
     p = Vexa_Alpha_Page{};

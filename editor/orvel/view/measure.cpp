@@ -54,6 +54,14 @@ Vec2 label_size(Renderer* r, std::string_view label, float size) {
   return {t.w, t.h};
 }
 
+// A checkbox or radio button: the box, and its label after a gap.
+template <class Box>
+Vec2 box_with_label_size(Renderer* r, const Box& c) {
+  if (c.label.empty()) return {c.box_size, c.box_size};
+  Vec2 t = label_size(r, c.label, c.font_size);
+  return {c.box_size + c.gap + t.x, std::max(t.y, c.box_size)};
+}
+
 Vec2 child_size(Renderer* r, const View* child) { return child ? view_size(r, child) : Vec2{}; }
 
 }  // namespace
@@ -119,18 +127,10 @@ Vec2 view_size(Renderer* r, const View* v) {
       const View_Text_Input& t = *v->as<View_Text_Input>();
       return {t.width, t.height};
     }
-    case View_Kind::Checkbox: {
-      const View_Checkbox& c = *v->as<View_Checkbox>();
-      if (c.label.empty()) return {c.box_size, c.box_size};
-      Vec2 t = label_size(r, c.label, c.font_size);
-      return {c.box_size + c.gap + t.x, std::max(t.y, c.box_size)};
-    }
-    case View_Kind::Radio: {
-      const View_Radio& c = *v->as<View_Radio>();
-      if (c.label.empty()) return {c.box_size, c.box_size};
-      Vec2 t = label_size(r, c.label, c.font_size);
-      return {c.box_size + c.gap + t.x, std::max(t.y, c.box_size)};
-    }
+    case View_Kind::Checkbox:
+      return box_with_label_size(r, *v->as<View_Checkbox>());
+    case View_Kind::Radio:
+      return box_with_label_size(r, *v->as<View_Radio>());
     case View_Kind::Toggle: {
       const View_Toggle& c = *v->as<View_Toggle>();
       if (c.label.empty()) return {c.track_w, c.track_h};
