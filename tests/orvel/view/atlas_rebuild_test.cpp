@@ -113,10 +113,12 @@ TEST_F(AtlasRebuild, RebuildWhileTwoFramesAreInFlight) {
 }
 
 // A software GPU finishes each frame before presenting it, so the frames
-// above never overlap the rebuild. Here a submission that bound the default
-// set is held on the GPU (it waits for an event the host sets only later)
-// while the atlas view changes: the set it bound must stay as it was, and it
-// is freed only once that submission has finished.
+// above never overlap the rebuild. Here a submission that draws text through
+// the default set is held on the GPU (it waits for an event the host sets
+// only later) while the atlas view changes: rewriting the set it uses is what
+// the validation layer reports (an update of a set in use by a command
+// buffer). The set must stay as it was and be freed only once that
+// submission has finished.
 TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
   Window_Target* t = r.targets[0];
   const VkDescriptorSet bound = t->dset;
@@ -132,12 +134,49 @@ TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
   ai.commandBufferCount = 1;
   VkCommandBuffer cb = VK_NULL_HANDLE;
   ASSERT_EQ(vkAllocateCommandBuffers(r.device, &ai, &cb), VK_SUCCESS);
+  // What it draws: a line of text through the default set, into an image
+  // of its own.
+  offscreen_begin(&r, 200, 60, 200);
+  draw_text(&r, "Hg", 10, 8, {1, 1, 1, 1}, 40, 0);
+  const Batch batch = t->batch;
+  t->offscreen_recording = false;  // recorded below instead of by offscreen_render
+  ASSERT_FALSE(batch.indices.empty());
+  VkBuffer vbuf = VK_NULL_HANDLE, ibuf = VK_NULL_HANDLE;
+  VkDeviceMemory vmem = vk_make_buffer(&r, sizeof(Vertex) * batch.vertices.size(),
+                                       VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, &vbuf);
+  VkDeviceMemory imem = vk_make_buffer(&r, sizeof(uint32_t) * batch.indices.size(),
+                                       VK_BUFFER_USAGE_INDEX_BUFFER_BIT, &ibuf);
+  ASSERT_TRUE(vmem && imem);
+  ASSERT_EQ(vk_write_memory(&r, vmem, batch.vertices.data(), sizeof(Vertex) * batch.vertices.size()),
+            VK_SUCCESS);
+  ASSERT_EQ(vk_write_memory(&r, imem, batch.indices.data(), sizeof(uint32_t) * batch.indices.size()),
+            VK_SUCCESS);
+  Vk_Image_Desc d;
+  d.width = 200;
+  d.height = 60;
+  d.format = t->swap_format.format;
+  d.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  VkImage target = VK_NULL_HANDLE;
+  VkDeviceMemory target_mem = VK_NULL_HANDLE;
+  VkImageView target_view = VK_NULL_HANDLE;
+  ASSERT_EQ(vk_make_image(&r, d, &target, &target_mem, nullptr), VK_SUCCESS);
+  ASSERT_EQ(vk_make_view(&r, target, d.format, 1, &target_view), VK_SUCCESS);
+
   VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
   vkBeginCommandBuffer(cb, &bi);
-  vkCmdWaitEvents(cb, 1, &ev, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0,
+  vkCmdWaitEvents(cb, 1, &ev, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
                   nullptr, 0, nullptr, 0, nullptr);
-  vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, r.pipeline.pipe_layout, 0, 1,
-                          &bound, 0, nullptr);
+  const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vk_image_barrier(cb, target, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                   VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+  const float clear[4] = {0, 0, 0, 0};
+  vk_begin_ui_pass(cb, target_view, 200, 60, clear);
+  const float fb[2] = {200, 60};
+  const uint32_t ext[2] = {200, 60};
+  batch_draw(&r, cb, batch, bound, fb, vbuf, ibuf, ext);
+  vkCmdEndRendering(cb);
   vkEndCommandBuffer(cb);
   VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
   si.commandBufferCount = 1;
@@ -165,6 +204,13 @@ TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
   const Offscreen_Pixels px = glyphs();
   EXPECT_GT(lit_pixels(px), 100) << "glyphs draw through the replacement set";
   vkFreeCommandBuffers(r.device, r.device_cmd_pool, 1, &cb);
+  vkDestroyImageView(r.device, target_view, nullptr);
+  vkDestroyImage(r.device, target, nullptr);
+  vkFreeMemory(r.device, target_mem, nullptr);
+  vkDestroyBuffer(r.device, vbuf, nullptr);
+  vkFreeMemory(r.device, vmem, nullptr);
+  vkDestroyBuffer(r.device, ibuf, nullptr);
+  vkFreeMemory(r.device, imem, nullptr);
   vkDestroyFence(r.device, fence, nullptr);
   vkDestroyEvent(r.device, ev, nullptr);
 }
