@@ -126,7 +126,12 @@ bool Text_ParseInt(std::string_view s, int64_t& out) {
   const uint64_t limit = neg ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   for (; i < n; i++) {
     char c = s[i];
-    if (c == '_') continue;
+    if (c == '_') {
+      // A separator between two digits only: "1_000" reads, "_1", "1_",
+      // "1__0" and "0x_1" do not.
+      if (!any || i + 1 >= n || digitValue(s[i + 1]) >= base) return false;
+      continue;
+    }
     int d = digitValue(c);
     if (d >= base) return false;
     if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;

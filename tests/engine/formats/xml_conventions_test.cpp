@@ -65,11 +65,16 @@ TEST(XmlConventions, IntegerRule) {
   } rows[] = {
       {"42", true, 42},        {"+5", true, 5},           {"-7", true, -7},        {"0x10", true, 16},
       {"-0x10", true, -16},    {"0b101", true, 5},        {"0o17", true, 15},      {"0d12", true, 12},
-      {"0z10", true, 12},      {"0zb", true, 11},         {"1_000", true, 1000},   {"0x_ff", true, 255},
+      {"0z10", true, 12},      {"0zb", true, 11},         {"1_000", true, 1000},   {"0x_ff", false, 0},
       {"0", true, 0},          {"", false, 0},            {"-", false, 0},         {"0x", false, 0},
       {"1.5", false, 0},       {"12px", false, 0},        {"0b102", false, 0},     {" 1", false, 0},
       {"9223372036854775807", true, INT64_MAX},            {"-9223372036854775808", true, INT64_MIN},
       {"9223372036854775808", false, 0},                   {"0xFF", true, 255},
+      // "_" only between two digits of the number's base.
+      {"0x1_F", true, 31},     {"0b1_0", true, 2},        {"-1_2", true, -12},     {"0_1", true, 1},
+      {"0z1_b", true, 23},     {"1_0_0", true, 100},      {"_5", false, 0},        {"5_", false, 0},
+      {"1__2", false, 0},      {"-_3", false, 0},         {"+_1", false, 0},       {"0x_1", false, 0},
+      {"_", false, 0},         {"0x1_", false, 0},        {"0b1_2", false, 0},     {"1_.5", false, 0},
   };
   for (const Row& r : rows) {
     int64_t v = 0;
