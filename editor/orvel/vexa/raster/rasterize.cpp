@@ -90,18 +90,20 @@ void flatten_contour(const parse::Outline& o, size_t first, size_t last, float s
   auto to_px = [&](int64_t x, int64_t y) {
     return Px{float(double(x) * scale), -remap_y(zones, float(double(y) * scale))};
   };
-  thread_local std::vector<parse::Outline_Point> pts;
-  pts.assign(o.points.begin() + ptrdiff_t(first), o.points.begin() + ptrdiff_t(last) + 1);
-  size_t n = pts.size();
+  // The contour's own points, unless it has no on-curve point and needs
+  // the midpoints added.
+  const parse::Outline_Point* pts = o.points.data() + first;
+  size_t n = last - first + 1;
   size_t start = n;
   for (size_t i = 0; i < n; i++)
     if (pts[i].on_curve) {
       start = i;
       break;
     }
+  thread_local std::vector<parse::Outline_Point> with_mid;
   if (start == n) {
     // No on-curve point: every midpoint between neighbours is on the curve.
-    std::vector<parse::Outline_Point> with_mid;
+    with_mid.clear();
     with_mid.reserve(2 * n);
     for (size_t i = 0; i < n; i++) {
       const auto& a = pts[i];
@@ -109,8 +111,8 @@ void flatten_contour(const parse::Outline& o, size_t first, size_t last, float s
       with_mid.push_back(a);
       with_mid.push_back(parse::Outline_Point{int32_t((int64_t(a.x) + b.x) / 2), int32_t((int64_t(a.y) + b.y) / 2), true});
     }
-    pts.swap(with_mid);
-    n = pts.size();
+    pts = with_mid.data();
+    n = with_mid.size();
     start = 1;
   }
   Px first_pt = to_px(pts[start].x, pts[start].y);
@@ -119,7 +121,8 @@ void flatten_contour(const parse::Outline& o, size_t first, size_t last, float s
   parse::Outline_Point ctrl_fu{};
   Px ctrl{};
   for (size_t k = 1; k <= n; k++) {
-    const auto& p = pts[(start + k) % n];
+    size_t idx = start + k;
+    const auto& p = pts[idx >= n ? idx - n : idx];
     if (p.on_curve) {
       Px q = to_px(p.x, p.y);
       if (edges.size() > kMaxEdges) return;  // the caller refuses the outline
@@ -149,6 +152,71 @@ struct Crossing {
   int8_t dir;
 };
 
+struct Active {
+  float x0, y0, dxdy;
+  float key;  // x at the edge's last crossing so far, for ordering
+  int s0, s1;
+  int8_t dir;
+};
+
+#if defined(__SSE2__)
+// The shared-walk row (see the caller). Returns false, having changed
+// nothing, when the row does not qualify. Otherwise adds the row's span marks
+// and sets [lo, hi] to the columns they touched (lo > hi when none).
+bool uniform_row(Active* ap, size_t n, int rs, float fr, float fw, int width, float* acc, float* cov, int& lo,
+                 int& hi) {
+  float prev0 = -INFINITY, prev3 = -INFINITY;
+  const float y0 = fr + 0.125f, y3 = fr + 0.875f;
+  for (size_t i = 0; i < n; i++) {
+    const Active& a = ap[i];
+    if (a.s0 > rs || a.s1 < rs + 4) return false;
+    float x0 = a.x0 + (y0 - a.y0) * a.dxdy, x3 = a.x0 + (y3 - a.y0) * a.dxdy;
+    // Written to fail on NaN as well.
+    if (!(x0 >= prev0) || !(x3 >= prev3)) return false;
+    prev0 = x0;
+    prev3 = x3;
+  }
+  const __m128 ys = _mm_add_ps(_mm_set1_ps(fr), _mm_set_ps(0.875f, 0.625f, 0.375f, 0.125f));
+  const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(fw);
+  const __m128i kone = _mm_set1_epi32(1);
+  __m128i vlo = _mm_set1_epi32(width), vhi = _mm_set1_epi32(-1);
+  int wind = 0;
+  for (size_t i = 0; i < n; i++) {
+    const Active& a = ap[i];
+    int next_wind = wind + a.dir;
+    if ((wind == 0) != (next_wind == 0)) {
+      float w = next_wind != 0 ? 0.25f : -0.25f;
+      __m128 x = _mm_add_ps(_mm_set1_ps(a.x0), _mm_mul_ps(_mm_sub_ps(ys, _mm_set1_ps(a.y0)), _mm_set1_ps(a.dxdy)));
+      // max first: a NaN lane becomes 0.
+      x = _mm_min_ps(_mm_max_ps(x, kzero), kfw);
+      __m128i c = _mm_cvttps_epi32(x);
+      __m128 part = _mm_mul_ps(_mm_set1_ps(w), _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(c, kone)), x));
+      alignas(16) int ci[4];
+      alignas(16) float pi[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
+      _mm_store_ps(pi, part);
+      for (int k = 0; k < 4; k++) {
+        acc[ci[k]] += pi[k];
+        cov[ci[k] + 1] += w;
+      }
+      // Signed 32-bit min / max without SSE4.1.
+      __m128i lt = _mm_cmplt_epi32(c, vlo);
+      vlo = _mm_or_si128(_mm_and_si128(lt, c), _mm_andnot_si128(lt, vlo));
+      __m128i gt = _mm_cmpgt_epi32(c, vhi);
+      vhi = _mm_or_si128(_mm_and_si128(gt, c), _mm_andnot_si128(gt, vhi));
+    }
+    wind = next_wind;
+  }
+  alignas(16) int l4[4], h4[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(l4), vlo);
+  _mm_store_si128(reinterpret_cast<__m128i*>(h4), vhi);
+  lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
+  hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
+  for (size_t i = 0; i < n; i++) ap[i].key = ap[i].x0 + (y3 - ap[i].y0) * ap[i].dxdy;
+  return true;
+}
+#endif
+
 // Turns one row's accumulators into pixels over the touched columns
 // [lo, hi] and clears them for the next row. Columns outside got nothing and
 // stay 0. Cover entries are multiples of a quarter, so their running sum is
@@ -158,13 +226,23 @@ void finish_row(float* acc, float* cov, uint8_t* dst, int lo, int hi) {
 #if defined(__SSE2__)
   __m128 carry = _mm_setzero_ps();
   const __m128 k255 = _mm_set1_ps(255.0f), kzero = _mm_setzero_ps(), khalf = _mm_set1_ps(0.5f);
+  // Bytes of a pixel that got no mark of its own: the running cover alone.
+  int32_t plain = 0;
   for (; c + 3 <= hi; c += 4) {
     __m128 v = _mm_loadu_ps(cov + c);
+    __m128 acc4 = _mm_loadu_ps(acc + c);
+    // Runs of untouched columns inside and between spans are common in
+    // large glyphs: they take the running cover's value as it stands (and
+    // their accumulators are already clear).
+    if (_mm_movemask_ps(_mm_or_ps(_mm_cmpneq_ps(v, kzero), _mm_cmpneq_ps(acc4, kzero))) == 0) {
+      if (plain) std::memcpy(dst + c, &plain, 4);
+      continue;
+    }
     v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
     v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
     v = _mm_add_ps(v, carry);
     carry = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-    __m128 a = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(acc + c), v), k255);
+    __m128 a = _mm_mul_ps(_mm_add_ps(acc4, v), k255);
     a = _mm_min_ps(_mm_max_ps(a, kzero), k255);
     __m128i q = _mm_cvttps_epi32(_mm_add_ps(a, khalf));
     q = _mm_packs_epi32(q, q);
@@ -173,6 +251,13 @@ void finish_row(float* acc, float* cov, uint8_t* dst, int lo, int hi) {
     std::memcpy(dst + c, &four, 4);
     _mm_storeu_ps(acc + c, kzero);
     _mm_storeu_ps(cov + c, kzero);
+    {
+      __m128 p = _mm_min_ps(_mm_max_ps(_mm_mul_ps(carry, k255), kzero), k255);
+      __m128i pq = _mm_cvttps_epi32(_mm_add_ps(p, khalf));
+      pq = _mm_packs_epi32(pq, pq);
+      pq = _mm_packus_epi16(pq, pq);
+      plain = _mm_cvtsi128_si32(pq);
+    }
   }
   float run = _mm_cvtss_f32(carry);
 #else
@@ -251,12 +336,6 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   // edge. Edges that cross no sub-scanline (most pieces of finely flattened
   // curves) are dropped here, and the rest are filed by the row they start
   // in, so no sort is needed.
-  struct Active {
-    float x0, y0, dxdy;
-    float key;  // x at the edge's last crossing so far, for ordering
-    int s0, s1;
-    int8_t dir;
-  };
   thread_local std::vector<Active> tl_sorted, tl_active;
   thread_local std::vector<int> tl_row_start;
   thread_local std::vector<Crossing> tl_xs;
@@ -271,9 +350,15 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   std::vector<float>& cover = tl_cover;
   const int nsub = 4 * height;
   // First sub-scanline at or below y: ceil(4y - 0.5), exact in double.
-  auto first_sub = [nsub](float y) {
-    double v = std::ceil(4.0 * double(y) - 0.5);
-    return v <= 0 ? 0 : v >= double(nsub) ? nsub : int(v);
+  // Clamped first, then 4y - 0.5 is exact in float and a truncation
+  // corrected upwards is its ceiling.
+  const float fh = float(height);
+  auto first_sub = [nsub, fh](float y) {
+    if (!(y > 0.0f)) return 0;
+    if (!(y < fh)) return nsub;
+    float t = 4.0f * y - 0.5f;
+    int i = int(t);
+    return float(i) < t ? i + 1 : i;
   };
   active.clear();  // holds the edges unsorted first
   row_start.assign(size_t(height) + 1, 0);
@@ -330,10 +415,32 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   const float fw = float(width);
   const size_t stride = nsorted + 1;
   size_t next = 0;
+  int row_lo = 0, row_hi = 0;
   for (int row = 0; row < height; row++) {
     const int rs = 4 * row;
     while (next < nsorted && sp[next].s0 < rs + 4) ap[nactive++] = sp[next++];
     if (nactive == 0) continue;
+#if defined(__SSE2__)
+    // A row where every active edge runs through all four sub-scanlines and
+    // the edges are in the same x order on the first and the last (so, as
+    // two segments cross at most once, on all four): the winding walk is the
+    // same on every sub-scanline, so it is done once, and each span mark
+    // is made for the four sub-scanlines together.
+    if (uniform_row(ap, nactive, rs, float(row), fw, width, accp, cov, row_lo, row_hi)) {
+      size_t keep = 0;
+      for (size_t i = 0; i < nactive; i++)
+        if (ap[i].s1 > rs + 4) ap[keep++] = ap[i];
+      nactive = keep;
+      if (row_lo > row_hi) continue;
+      uint8_t* dst = out.pixels.data() + size_t(row) * width;
+      int hi = std::min(row_hi, width - 1);
+      finish_row(accp, cov, dst, std::min(row_lo, hi), hi);
+      accp[width] = 0;
+      cov[width] = 0;
+      cov[width + 1] = 0;
+      continue;
+    }
+#endif
     size_t nx[4] = {0, 0, 0, 0};
     size_t keep = 0;
     const float fr = float(row);
