@@ -11,6 +11,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -84,13 +85,14 @@ void job_runner(Thread_Op* op) {
   auto* job = static_cast<Thread_Job<Msg, Payload>*>(op->job);
   Thread_Pool* pool = op->pool;
   Msg* out = nullptr;
-  const char* failure = nullptr;
+  // The exception (and the text what() points into) dies with its handler:
+  // the text is copied out, into a buffer that needs no allocation.
+  char failure[256] = "unknown exception";
   try {
     out = new Msg(job->work(std::move(job->payload)));
   } catch (const std::exception& e) {
-    failure = e.what();
+    std::snprintf(failure, sizeof failure, "%s", e.what());
   } catch (...) {
-    failure = "unknown exception";
   }
   // The job's own records go first: nothing of the job outlives its result.
   delete job;

@@ -128,6 +128,27 @@ TEST(ThreadJobs, ShutdownWaitsForRunningJobsAndDropsTheirMessages) {
 
 Msg throws(int) { throw std::runtime_error("disk on fire"); }
 
+// An exception whose text is wiped when it is destroyed: a report that read
+// what() after the handler ended would print the wiped text.
+struct Wiping_Error : std::exception {
+  char text[32] = "wiped on destruction";
+  const char* what() const noexcept override { return text; }
+  ~Wiping_Error() override {
+    for (char& c : text) static_cast<volatile char&>(c) = 'X';
+  }
+};
+Msg throws_wiping(int) { throw Wiping_Error{}; }
+
+TEST(ThreadJobs, FailureReportKeepsTheExceptionText) {
+  Thread_Pool pool;
+  thread_pool_init(&pool, false);
+  testing::internal::CaptureStderr();
+  start(pool, cmd_thread<Msg, int>(1, throws_wiping));
+  thread_pool_destroy(&pool);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("orvel: a worker job failed (wiped on destruction)"), std::string::npos) << err;
+}
+
 TEST(ThreadJobs, AThrowingJobIsCountedFinishedWithoutAMessage) {
   Thread_Pool pool;
   thread_pool_init(&pool, false);
