@@ -510,24 +510,17 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
   if (pugi::xml_attribute a = c.attribute("uvs"))
     if (!Text_ParsePointList(Xml_Value(a), m.uvs)) m.uvs.clear();
   if (pugi::xml_attribute a = c.attribute("triangles")) {
-    // Split at white space and commas; every piece (an empty one between
-    // two commas included) must be an integer.
-    std::string_view s = Xml_Value(a);
+    // Every piece (an empty one between two commas included) must be an
+    // integer; white space around a comma belongs to the separator.
     bool ok = true;
-    Text_ForEachField(s, [&](std::string_view group) {
-      size_t i = 0;
-      while (ok) {
-        size_t comma = group.find(',', i);
-        std::string_view piece = group.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
-        int64_t v;
-        if (!Text_ParseInt(piece, v) || v < INT32_MIN || v > INT32_MAX) {
-          ok = false;
-          break;
-        }
-        m.triangles.push_back(static_cast<int32_t>(v));
-        if (comma == std::string_view::npos) break;
-        i = comma + 1;
+    Text_ForEachListPiece(Xml_Value(a), [&](std::string_view piece) {
+      int64_t v;
+      if (!ok) return;
+      if (!Text_ParseInt(piece, v) || v < INT32_MIN || v > INT32_MAX) {
+        ok = false;
+        return;
       }
+      m.triangles.push_back(static_cast<int32_t>(v));
     });
     if (!ok || m.triangles.size() % 3 != 0) m.triangles.clear();
   }
@@ -543,6 +536,11 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
       }
     }
   }
+  // A bone index is checked against the bone list as written, before it is
+  // narrowed to 32 bits: 2^32 must not wrap round to bone 0. An index out of
+  // range leaves its slot unused.
+  const int64_t boneCount = static_cast<int64_t>(m.bones.size());
+  size_t badSlots = 0;
   if (pugi::xml_attribute a = c.attribute("weights")) {
     std::string_view s = Xml_Value(a);
     if (!Text_Trim(s).empty()) {
@@ -563,8 +561,12 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
             ok = false;
             return;
           }
-          w.bones[static_cast<size_t>(slot)] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(bone)));
-          w.weights[static_cast<size_t>(slot)] = weight;
+          if (bone < -1 || bone >= boneCount) {
+            badSlots++;
+          } else {
+            w.bones[static_cast<size_t>(slot)] = static_cast<int32_t>(bone);
+            w.weights[static_cast<size_t>(slot)] = weight;
+          }
           slot++;
         });
         if (!ok) break;
@@ -572,11 +574,15 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
         if (semi == std::string_view::npos) break;
         i = semi + 1;
       }
-      if (!ok) m.weights.clear();
+      if (!ok) {
+        m.weights.clear();
+        badSlots = 0;
+      }
     }
   }
   // Indices that point outside their lists would be followed blindly when
-  // the mesh is drawn: drop them here, where it can be reported.
+  // the mesh is drawn: drop them here, where it can be reported (bone
+  // indices were checked as they were read).
   const int64_t vertexCount = static_cast<int64_t>(m.vertices.size());
   size_t kept = 0, dropped = 0;
   for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
@@ -591,15 +597,6 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
   }
   m.triangles.resize(kept);
   if (dropped) warn(n, "the mesh has " + std::to_string(dropped) + " triangles with a vertex index out of range; they are dropped");
-  size_t badSlots = 0;
-  const int64_t boneCount = static_cast<int64_t>(m.bones.size());
-  for (VertexWeights& w : m.weights)
-    for (size_t k = 0; k < 4; k++)
-      if (w.bones[k] < -1 || w.bones[k] >= boneCount) {
-        w.bones[k] = -1;
-        w.weights[k] = 0;
-        badSlots++;
-      }
   if (badSlots) warn(n, "the mesh has " + std::to_string(badSlots) + " weights naming a bone out of range; they are dropped");
   n.mesh = std::move(m);
 }

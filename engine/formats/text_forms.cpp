@@ -174,25 +174,11 @@ std::string FormatColor(Color c) {
   return s;
 }
 
-// Splits at spaces and commas (the separators of layer sets).
-template <class Fn>
-static void forEachSpaceOrComma(std::string_view s, Fn&& fn) {
-  size_t i = 0, n = s.size();
-  while (i <= n) {
-    size_t start = i;
-    while (i < n && s[i] != ',' && Text_SpaceAt(s, i) == 0) i++;
-    fn(s.substr(start, i - start));
-    if (i >= n) break;
-    size_t w = s[i] == ',' ? 1 : Text_SpaceAt(s, i);
-    i += w;
-  }
-}
-
 uint64_t Text_ParseLayerSet(std::string_view s) {
   s = Text_Trim(s);
   if (s == "all") return ~uint64_t{0};
   uint64_t bits = 0;
-  forEachSpaceOrComma(s, [&](std::string_view piece) {
+  Text_ForEachListPiece(s, [&](std::string_view piece) {
     int64_t v;
     if (!piece.empty() && Text_ParseInt(piece, v) && v >= 1 && v <= 64) bits |= uint64_t{1} << (v - 1);
   });

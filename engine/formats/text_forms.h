@@ -66,6 +66,32 @@ void Text_ForEachField(std::string_view s, Fn&& fn) {
   }
 }
 
+// Calls fn(piece) for each piece of s split at white space and commas. A run
+// of white space holding at most one comma is one separator, so "0, 1 ,2"
+// gives three pieces; every further comma, and a comma at either end, leaves
+// an empty piece ("0,,1" and "0, ,1" give "0", "", "1"; "0," gives "0", "").
+template <class Fn>
+void Text_ForEachListPiece(std::string_view s, Fn&& fn) {
+  size_t i = 0, n = s.size();
+  auto skipSpace = [&] {
+    size_t w;
+    while (i < n && (w = Text_SpaceAt(s, i)) != 0) i += w;
+  };
+  skipSpace();
+  if (i >= n) return;
+  while (true) {
+    size_t start = i;
+    while (i < n && s[i] != ',' && Text_SpaceAt(s, i) == 0) i++;
+    fn(s.substr(start, i - start));
+    skipSpace();
+    if (i >= n) return;
+    if (s[i] == ',') {
+      i++;
+      skipSpace();
+    }
+  }
+}
+
 // Float to integer conversions from data clamp first.
 int64_t ClampToI64(double v);
 

@@ -135,6 +135,7 @@ TEST(NodeElement, CommonAttributesAndChildren) {
       {"groups trimmed, empty dropped", "groups=\"enemies, ,flying\"", "",
        [](const SceneNodeData& n) { EXPECT_EQ(n.groups, (std::vector<std::string>{"enemies", "flying"})); }},
       {"zIndex keeps the low 32 bits", "zIndex=\"0x1_0000_0005\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.zIndex, 5); }},
+      {"zIndex with a stray underscore", "zIndex=\"5_\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.zIndex, 0); }},
       {"two scripts", "",
        "<script name=\"A\"><prop name=\"a\" value=\"1\"/></script><script name=\"B\"><prop name=\"b\" value=\"2\"/><x/></script>",
        [](const SceneNodeData& n) {
@@ -299,6 +300,16 @@ TEST(NodeElement, LinesBonesMeshesDialogue) {
        [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
       {"triangles with an empty piece", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,,1,2\"/>",
        [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+      {"triangles with spaces after commas", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0, 1, 2 2 ,3 ,0\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0})); }},
+      {"triangles separated by white space only", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\" 0\t1\n2 \"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2})); }},
+      {"triangles with an empty piece between spaced commas", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0, ,1,2\"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+      {"triangles with a leading comma", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\",0,1,2\"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+      {"triangles with a trailing comma", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,1,2, \"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
       {"bones keep empty names", mesh, "<mesh bones=\"hip, ,knee\"/>",
        [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.bones, (std::vector<std::string>{"hip", "", "knee"})); }},
       {"bones blank", mesh, "<mesh bones=\"  \"/>", [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.bones.empty()); }},
@@ -376,6 +387,37 @@ TEST(NodeElementBounds, MeshIndicesOutOfRangeAreDropped) {
   EXPECT_EQ(n.mesh.weights[1], (VertexWeights{{-1, 0, -1, -1}, {0, 0.5f, 0, 0}}));
   ASSERT_EQ(w.size(), 2u);
   EXPECT_NE(w[0].find("Cape"), std::string::npos);
+}
+
+// A bone index is checked against the bone list as read, before it is kept in
+// 32 bits: 2^32 must not wrap to bone 0, nor 2^32 - 1 to the unused -1.
+TEST(NodeElementBounds, BoneIndicesBeyond32BitsAreDropped) {
+  struct Row {
+    const char* index;
+    bool kept;
+  } rows[] = {
+      {"1", true},           {"4294967296", false}, {"4294967297", false}, {"4294967295", false},
+      {"-4294967295", false}, {"0x1_0000_0000", false}, {"2", false},     {"-1", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.index);
+    ReadWarnings w;
+    SceneNodeData n = Node("kind=\"SkinnedMesh\"",
+                           std::string("<mesh vertices=\"0,0\" bones=\"a,b\" weights=\"0:0.25 ") + r.index + ":0.75\"/>", &w);
+    ASSERT_EQ(n.mesh.weights.size(), 1u);
+    const VertexWeights& vw = n.mesh.weights[0];
+    EXPECT_EQ(vw.bones[0], 0);
+    if (r.kept) {
+      EXPECT_EQ(vw.bones[1], std::string(r.index) == "1" ? 1 : -1);
+      EXPECT_EQ(vw.weights[1], 0.75f);
+      EXPECT_TRUE(w.empty());
+    } else {
+      EXPECT_EQ(vw.bones[1], -1);
+      EXPECT_EQ(vw.weights[1], 0);
+      ASSERT_EQ(w.size(), 1u);
+      EXPECT_NE(w[0].find("bone out of range"), std::string::npos);
+    }
+  }
 }
 
 TEST(NodeElementBounds, MenuItemsBeyondTheMaximumAreDropped) {
