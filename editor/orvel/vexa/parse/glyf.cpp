@@ -3,6 +3,7 @@
 #include "vexa/parse/glyf.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "vexa/parse/variations.h"
 
@@ -84,13 +85,16 @@ Parse_Error glyf_outline_impl(Bytes glyf, const Loca& loca, uint16_t glyph, Outl
 
 Parse_Error parse_simple_glyph(Reader& r, int16_t number_of_contours, Outline& outline, Work_Budget& budget) {
   size_t base = outline.points.size();
-  uint16_t last = 0;
-  for (int i = 0; i < number_of_contours; i++) {
-    uint16_t e;
-    TRY(read_u16(r, e));
-    last = uint16_t(e + base);
-    outline.contour_ends.push_back(last);
-  }
+  const int nc = number_of_contours > 0 ? number_of_contours : 0;
+  if (r.pos < 0 || !fits(r.data, uint64_t(r.pos), 2 * uint64_t(nc))) return Parse_Error::Out_Of_Bounds;
+  // Contour ends in one go: the count was checked against the bytes above.
+  size_t first_end = outline.contour_ends.size();
+  outline.contour_ends.resize(first_end + size_t(nc));
+  uint16_t* ends = outline.contour_ends.data() + first_end;
+  const uint8_t* ep = r.data.data() + r.pos;
+  for (int i = 0; i < nc; i++) ends[i] = uint16_t(load_u16(ep + 2 * i) + base);
+  r.pos += 2 * int64_t(nc);
+  uint16_t last = nc > 0 ? ends[nc - 1] : 0;
   int64_t n = int64_t(last) - int64_t(base);
   if (n < 0 || n > 65534) return Parse_Error::Out_Of_Bounds;
   size_t count = size_t(n) + 1;
@@ -104,16 +108,33 @@ Parse_Error parse_simple_glyph(Reader& r, int16_t number_of_contours, Outline& o
   if (!fits(r.data, uint64_t(r.pos), 1)) return Parse_Error::Out_Of_Bounds;
   thread_local std::vector<uint8_t> flags;
   flags.resize(count);
-  for (size_t i = 0; i < count;) {
-    uint8_t f;
-    TRY(read_u8(r, f));
-    flags[i++] = f;
-    if (f & 0x08) {
-      uint8_t rep;
-      TRY(read_u8(r, rep));
-      if (i + rep > count) return Parse_Error::Out_Of_Bounds;
-      for (int k = 0; k < rep; k++) flags[i++] = f;
+  {
+    const uint8_t* d = r.data.data();
+    const size_t size = r.data.size();
+    size_t pos = size_t(r.pos);
+    uint8_t* fl = flags.data();
+    for (size_t i = 0; i < count;) {
+      if (pos >= size) {
+        r.pos = int64_t(pos);
+        return Parse_Error::Out_Of_Bounds;
+      }
+      uint8_t f = d[pos++];
+      fl[i++] = f;
+      if (f & 0x08) {
+        if (pos >= size) {
+          r.pos = int64_t(pos);
+          return Parse_Error::Out_Of_Bounds;
+        }
+        uint8_t rep = d[pos++];
+        if (i + rep > count) {
+          r.pos = int64_t(pos);
+          return Parse_Error::Out_Of_Bounds;
+        }
+        std::memset(fl + i, f, rep);
+        i += rep;
+      }
     }
+    r.pos = int64_t(pos);
   }
   outline.points.resize(base + count);
   Outline_Point* pts = outline.points.data() + base;
