@@ -2,6 +2,13 @@
 // FT_Load_Glyph + FT_Render_Glyph (unhinted) on the same glyphs at 12, 16,
 // 24 and 96 px, and cmap lookups against FT_Get_Char_Index. Ratios above 1
 // mean we are faster.
+//
+// Inter marks every simple glyph as overlapping (glyf flag OVERLAP_SIMPLE);
+// FreeType renders such glyphs with 4 x 4 supersampling, several times
+// slower than its usual path, so Inter's ratios overstate our lead. The
+// other TrueType fonts take FreeType's ordinary path and are the fair
+// comparison. Both sides do the same work per glyph otherwise: no hinting,
+// no hint zones, a fresh outline and bitmap each time.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -60,7 +67,7 @@ void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::stri
       for (int p = 0; p < passes; p++)
         for (size_t i = 0; i < glyphs.size(); i++) {
           vexa::font_glyph_outline(font, glyphs[i], outline);
-          sink += outline.points.size();
+          sink = sink + uint64_t(outline.points.size());
         }
       best_outline = std::min(best_outline, seconds_since(t0));
       t0 = Clock::now();
@@ -69,7 +76,7 @@ void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::stri
           vexa::font_glyph_outline(font, glyphs[i], outline);
           int left, top;
           vexa::raster::rasterize(outline, font.units_per_em, edges, uint8_t(i & 3), size, nullptr, bm, left, top);
-          sink += bm.pixels.size();
+          sink = sink + uint64_t(bm.pixels.size());
         }
       best_ours = std::min(best_ours, seconds_since(t0));
       t0 = Clock::now();
@@ -77,7 +84,7 @@ void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::stri
         for (size_t i = 0; i < glyphs.size(); i++) {
           FT_Load_Glyph(face, glyphs[i], FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
           FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-          sink += face->glyph->bitmap.rows;
+          sink = sink + uint64_t(face->glyph->bitmap.rows);
         }
       best_ft = std::min(best_ft, seconds_since(t0));
     }
@@ -91,11 +98,11 @@ void bench_bytes(FT_Library lib, std::span<const uint8_t> bytes, const std::stri
   for (int round = 0; round < 3; round++) {
     auto t0 = Clock::now();
     for (int p = 0; p < passes; p++)
-      for (uint32_t cp = 0; cp < 0x20000; cp += 3) sink += vexa::parse::cmap_lookup(font._cmap, cp);
+      for (uint32_t cp = 0; cp < 0x20000; cp += 3) sink = sink + uint64_t(vexa::parse::cmap_lookup(font._cmap, cp));
     best_ours = std::min(best_ours, seconds_since(t0));
     t0 = Clock::now();
     for (int p = 0; p < passes; p++)
-      for (uint32_t cp = 0; cp < 0x20000; cp += 3) sink += FT_Get_Char_Index(face, cp);
+      for (uint32_t cp = 0; cp < 0x20000; cp += 3) sink = sink + uint64_t(FT_Get_Char_Index(face, cp));
     best_ft = std::min(best_ft, seconds_since(t0));
   }
   double n = passes * (0x20000 / 3.0);
@@ -112,6 +119,8 @@ int main(int argc, char** argv) {
   if (FT_Init_FreeType(&lib)) return 1;
   std::u32string latin = U"The quick brown fox jumps over the lazy dog 0123456789 @&%?!";
   bench_font(lib, ambervane_fonts::Embedded_Font::Inter_Regular, latin);
+  if (!g_filter || std::string("Inter").find(g_filter) != std::string::npos)
+    std::printf("  (FreeType supersamples Inter's overlapping glyphs: ratios overstated)\n");
   bench_font(lib, ambervane_fonts::Embedded_Font::Liberation_Mono, latin);
   bench_font(lib, ambervane_fonts::Embedded_Font::Open_Sans, latin);
   // A CFF (CID-keyed) font, when installed.
