@@ -52,55 +52,82 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
-struct Timing {
-    double median, best;
+// The four measurements alternate within each round, so that a change of
+// machine load or clock (the machine may be shared) affects all of them
+// alike; the ratios are taken per round and their median printed.
+struct Series {
+    std::vector<double> t;
+    double median() const {
+        std::vector<double> c = t;
+        std::sort(c.begin(), c.end());
+        return c[c.size() / 2];
+    }
+    double best() const { return *std::min_element(t.begin(), t.end()); }
 };
 
+// One untimed run first, so that each figure is taken with the workload's own
+// data in the caches (as in a loop of edits) rather than after the others'.
 template <class F>
-static Timing timeMs(int runs, F&& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return {t[t.size() / 2], t[0]};
+static double timeMs(F&& f) {
+    f();
+    auto a = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+}
+
+static double medianRatio(const Series& a, const Series& b) {
+    Series r;
+    for (size_t i = 0; i < a.t.size(); ++i) r.t.push_back(a.t[i] / b.t[i]);
+    return r.median();
 }
 
 int main() {
     const SceneDef scene = makeScene(10000);
     std::string text;
     SceneToXML_Append(scene, text);
-    uint64_t sink = 0;
-    for (int i = 0; i < 5; ++i) sink ^= Scene_Hash(scene);  // warm up
-    const Timing ours = timeMs(101, [&] { sink ^= Scene_Hash(scene); });
-    std::string buf;
-    const Timing writeOnly = timeMs(101, [&] {
-        buf.clear();
-        SceneToXML_Append(scene, buf);
-        sink ^= buf.size();
-    });
-    const Timing hashOnly = timeMs(101, [&] { sink ^= Fnv1a64(text); });
-
     pugi::xml_document doc;
     buildDom(text, doc);
     StringWriter sw;
-    const Timing pugi = timeMs(101, [&] {
+    std::string buf;
+    uint64_t sink = 0;
+
+    auto withHash = [&] { sink ^= Scene_Hash(scene); };
+    auto writeOnly = [&] {
+        buf.clear();
+        SceneToXML_Append(scene, buf);
+        sink ^= buf.size();
+    };
+    auto hashOnly = [&] { sink ^= Fnv1a64(text); };
+    auto pugiSave = [&] {
         sw.out.clear();
         doc.save(sw, "\t", pugi::format_indent, pugi::encoding_utf8);
         sink ^= sw.out.size();
-    });
+    };
+    for (int i = 0; i < 5; ++i) {  // warm up (storage sizes, caches, clock)
+        withHash();
+        writeOnly();
+        hashOnly();
+        pugiSave();
+    }
+    constexpr int kRounds = 101;
+    Series ours, write, hash, pugi;
+    for (int i = 0; i < kRounds; ++i) {
+        ours.t.push_back(timeMs(withHash));
+        write.t.push_back(timeMs(writeOnly));
+        hash.t.push_back(timeMs(hashOnly));
+        pugi.t.push_back(timeMs(pugiSave));
+    }
 
     std::printf("scene: %zu nodes, %zu bytes of text\n", scene.nodes.size(), text.size());
     std::printf("                              median     best\n");
-    std::printf("SceneToXML + FNV-1a:          %.3f ms  %.3f ms (target < 4 ms)\n", ours.median, ours.best);
-    std::printf("  SceneToXML alone:           %.3f ms  %.3f ms\n", writeOnly.median, writeOnly.best);
-    std::printf("  FNV-1a alone:               %.3f ms  %.3f ms\n", hashOnly.median, hashOnly.best);
-    std::printf("pugixml save of same DOM:     %.3f ms  %.3f ms (%zu bytes)\n", pugi.median, pugi.best, sw.out.size());
-    std::printf("ratio SceneToXML / pugixml:   %.2f      %.2f\n", writeOnly.median / pugi.median,
-                writeOnly.best / pugi.best);
-    std::printf("ratio with hash / pugixml:    %.2f      %.2f\n", ours.median / pugi.median, ours.best / pugi.best);
-    std::printf("(101 runs each; checksum %llx)\n", static_cast<unsigned long long>(sink));
+    std::printf("SceneToXML + FNV-1a:          %.3f ms  %.3f ms (target < 4 ms)\n", ours.median(), ours.best());
+    std::printf("  SceneToXML alone:           %.3f ms  %.3f ms\n", write.median(), write.best());
+    std::printf("  FNV-1a alone:               %.3f ms  %.3f ms\n", hash.median(), hash.best());
+    std::printf("pugixml save of same DOM:     %.3f ms  %.3f ms (%zu bytes)\n", pugi.median(), pugi.best(),
+                sw.out.size());
+    std::printf("ratio SceneToXML / pugixml:   %.2f (median of per-round ratios; target <= 1)\n",
+                medianRatio(write, pugi));
+    std::printf("ratio with hash / pugixml:    %.2f\n", medianRatio(ours, pugi));
+    std::printf("(%d rounds, the four alternating; checksum %llx)\n", kRounds, static_cast<unsigned long long>(sink));
     return 0;
 }

@@ -1,6 +1,8 @@
 // XML writing helpers: element frame, attribute text forms, escaping, hash.
 #include "editor/project/xml_writer.h"
 
+#include "editor/project/xml_out.h"
+
 #include <charconv>
 #include <cmath>
 #include <algorithm>
@@ -12,8 +14,15 @@ namespace ambervane_editor {
 XmlWriter xmlWriter() { return XmlWriter{}; }
 
 void XmlWriter::grow(size_t n) {
-    size_t want = std::max({buf.size() * 2, len + n, size_t{4096}});
-    buf.resize(want);
+    // Within the storage's capacity (a reused buffer) the text grows by a
+    // block at a time: the zero fill of resize then touches lines just before
+    // they are written, and never the whole capacity.
+    const size_t need = len + n;
+    if (need <= buf.capacity()) {
+        buf.resize(std::min(buf.capacity(), std::max(need, buf.size() + 65536)));
+        return;
+    }
+    buf.resize(std::max({buf.size() * 2, need, size_t{4096}}));
 }
 
 std::string xml_take(XmlWriter& w) {
@@ -101,7 +110,11 @@ inline char* putDecimal(char* out, uint32_t m, int k) {
         std::memcpy(out, &ascii, 8);
         return out + 8;
     }
-    const int n = digits ? 8 - __builtin_ctzll(digits) / 8 : 0;  // digits of m
+    // Digits of m by comparisons, not from `digits`: the end of the text
+    // (which the next piece of text waits for) then does not wait for the
+    // digit arithmetic.
+    const int n = 1 + (m >= 10) + (m >= 100) + (m >= 1000) + (m >= 10000) + (m >= 100000) + (m >= 1000000) +
+                  (m >= 10000000);
     const int t = n > k ? n : k + 1;  // digits written: at least one before the point
     const uint64_t whole = ascii >> (8 * (8 - t));
     std::memcpy(out, &whole, 8);
@@ -132,27 +145,40 @@ inline char* putDecimal(char* out, uint32_t m, int k) {
 // shortest decimal when that has at most seven digits (any other decimal of
 // as many or fewer places is at least 10^-k away, more than half a spacing),
 // which the search would find too; it is written directly.
-char* shortF32(char* out, float v, uint32_t bits) {
-    const uint32_t biased = (bits >> 23) & 0xFF;
-    // 2^-14 <= |v| < 2^20 covers 1e-4 .. 1e6 (NaN, the infinities and
-    // subnormals fall outside).
-    if (biased < 113 || biased > 146) return nullptr;
-    const double a = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
-    if (a < 1e-4 || a >= 1e6) return nullptr;
-    *out = '-';
-    out += bits >> 31;
+// 1e-4 <= |v| < 1e6 by the bits of |v|: the smallest float not below 1e-4
+// (the float nearest 1e-4 is below it) and 1e6 (exact).
+constexpr uint32_t kShortLo = 0x38D1B718u;
+constexpr uint32_t kShortHi = 0x49742400u;
 
-    // |v| = mant * 2^(biased - 150); fraction bits after dropping trailing zeros.
+[[gnu::noinline]] char* searchF32(char* out, float v, uint32_t bits);
+
+inline char* shortF32(char* out, float v, uint32_t bits) {
+    const uint32_t abs = bits & 0x7FFFFFFF;
+    // (NaN, the infinities, zero and subnormals fall outside.)
+    if (abs - kShortLo >= kShortHi - kShortLo) return nullptr;
+    // |v| = mant * 2^(biased - 150); an integer when the shift that drops its
+    // fraction bits removes only zeros, else a binary fraction of `k` bits
+    // (after dropping trailing zeros), which is mant' * 5^k / 10^k.
     const uint32_t mant = (bits & 0x7FFFFF) | 0x800000;
     const int tz = __builtin_ctz(mant);
-    const int fracBits = 150 - static_cast<int>(biased) - tz;
-    if (fracBits <= 7) {
-        // An integer below 1e6, or a short binary fraction.
-        const int k = fracBits > 0 ? fracBits : 0;
-        const uint64_t m = fracBits > 0 ? static_cast<uint64_t>(mant >> tz) * kPow5[k] : static_cast<uint64_t>(a);
-        if (m < 10000000) return putDecimal(out, static_cast<uint32_t>(m), k);
+    const int intShift = 150 - static_cast<int>(abs >> 23);  // >= 4 here
+    const int shift = tz < intShift ? tz : intShift;
+    const int k = intShift - shift;
+    if (k <= 7) {
+        const uint64_t m = static_cast<uint64_t>(mant >> shift) * kPow5[k];
+        if (m < 10000000) {
+            *out = '-';
+            return putDecimal(out + (bits >> 31), static_cast<uint32_t>(m), k);
+        }
     }
+    return searchF32(out, v, bits);
+}
 
+char* searchF32(char* out, float v, uint32_t bits) {
+    const uint32_t biased = (bits >> 23) & 0xFF;
+    const double a = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
+    *out = '-';
+    out += bits >> 31;
     double half;  // 2^(biased - 151), built directly (ldexp is a library call)
     const uint64_t halfBits = static_cast<uint64_t>(biased - 151 + 1023) << 52;
     std::memcpy(&half, &halfBits, 8);
@@ -176,7 +202,16 @@ char* shortF32(char* out, float v, uint32_t bits) {
 }
 }  // namespace
 
+[[gnu::noinline]] static char* generalF32(char* out, float v);
+
 char* WriteF32(char* out, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    if (char* e = shortF32(out, v, bits)) return e;
+    return generalF32(out, v);
+}
+
+static char* generalF32(char* out, float v) {
     auto lit = [&](std::string_view t) {
         std::memcpy(out, t.data(), t.size());
         return out + t.size();
@@ -184,7 +219,6 @@ char* WriteF32(char* out, float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
     if ((bits << 1) == 0) return lit(bits ? "-0" : "0");
-    if (char* e = shortF32(out, v, bits)) return e;
     if (std::isnan(v)) return lit("NaN");
     if (std::isinf(v)) return lit(v > 0 ? "+Inf" : "-Inf");
     // Shortest round-trip digits come from to_chars in scientific form
@@ -271,6 +305,21 @@ static int validSequence(const unsigned char* p, const unsigned char* end, bool*
 
 static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
+namespace {
+// Escaped text straight into storage with room for it.
+struct PtrSink {
+    char* p;
+};
+}  // namespace
+
+static inline void put(PtrSink& s, std::string_view t) {
+    std::memcpy(s.p, t.data(), t.size());
+    s.p += t.size();
+}
+static inline void put(PtrSink& s, const char* p, size_t n) {
+    std::memcpy(s.p, p, n);
+    s.p += n;
+}
 static inline void put(std::string& s, std::string_view t) { s.append(t); }
 static inline void put(std::string& s, const char* p, size_t n) { s.append(p, n); }
 static inline void put(XmlWriter& w, std::string_view t) { w.put(t); }
@@ -320,21 +369,33 @@ static void escapeInto(Out& out, std::string_view text) {
 
 void AppendEscapedXML(std::string& out, std::string_view text) { escapeInto(out, text); }
 
-void xml_putEscaped(XmlWriter& w, std::string_view text) {
-    // Most values need no escaping: copy them in one piece.
+bool xml_isPlain(std::string_view text) {
     static constexpr auto SPECIAL = [] {
         std::array<bool, 256> t{};
         for (int c = 0; c < 256; ++c)
             t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
         return t;
     }();
-    bool plain = true;
     for (unsigned char c : text)
-        if (SPECIAL[c]) {
-            plain = false;
-            break;
-        }
-    if (plain) w.put(text);
+        if (SPECIAL[c]) return false;
+    return true;
+}
+
+char* xml_escapeAt(char* p, std::string_view text) {
+    PtrSink sink{p};
+    escapeInto(sink, text);
+    return sink.p;
+}
+
+XmlSpan xml_growAt(XmlWriter& w, char* p, size_t n) {
+    w.len = static_cast<size_t>(p - w.buf.data());
+    w.grow(n);
+    return {w.buf.data() + w.len, w.buf.data() + w.buf.size()};
+}
+
+void xml_putEscaped(XmlWriter& w, std::string_view text) {
+    // Most values need no escaping: copy them in one piece.
+    if (xml_isPlain(text)) w.put(text);
     else escapeInto(w, text);
 }
 
@@ -365,6 +426,18 @@ void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a
         t[2 + 2 * i] = HEX[ch[i] & 15];
     }
     out.append(t, static_cast<size_t>(1 + 2 * n));
+}
+
+char* xml_colorAt(char* p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    *p++ = '#';
+    const uint8_t ch[4] = {r, g, b, a};
+    const int n = a == 255 ? 3 : 4;
+    for (int i = 0; i < n; ++i) {
+        *p++ = HEX[ch[i] >> 4];
+        *p++ = HEX[ch[i] & 15];
+    }
+    return p;
 }
 
 void xml_attrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
