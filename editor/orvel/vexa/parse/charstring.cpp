@@ -3,9 +3,6 @@
 #include "vexa/parse/charstring.h"
 
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vexa::parse {
 
@@ -82,76 +79,8 @@ void close_contour(Cs_State& st) {
   st.contour_open = false;
 }
 
-static void flatten_cubic_s(Cs_State& st, int depth, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                     float y3);
-#if defined(__SSE2__)
-static void flatten_cubic_v(Cs_State& st, int depth, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                     float y3);
-#endif
-
 void flatten_cubic(Cs_State& st, int depth, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
                    float y3) {
-#if defined(__SSE2__)
-  if (depth >= 0) flatten_cubic_v(st, depth, x0, y0, x1, y1, x2, y2, x3, y3);
-  else
-#endif
-    flatten_cubic_s(st, depth, x0, y0, x1, y1, x2, y2, x3, y3);
-}
-
-#if defined(__SSE2__)
-// Depth at least 0, so at most 17 right halves wait at once.
-static void flatten_cubic_v(Cs_State& st, int depth, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                     float y3) {
-  // The same halving, depth first and left half first, with (P0, P1) and
-  // (P2, P3) as two vectors: every lane does the scalar operation in the
-  // scalar order, so the points are the same to the bit. Right halves wait
-  // on a small stack instead of the call stack (depth stops at 17).
-  struct Piece {
-    __m128 p01, p23;
-    int depth;
-  };
-  Piece pending[20];
-  int npending = 0;
-  const __m128 half = _mm_set1_ps(0.5f), tol = _mm_set1_ps(0.25f);
-  __m128 p01 = _mm_setr_ps(x0, y0, x1, y1), p23 = _mm_setr_ps(x2, y2, x3, y3);
-  for (;;) {
-    if (st.error) return;
-    bool flat = depth > 16;
-    __m128 ctrl = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(1, 0, 3, 2));  // P1, P2
-    if (!flat) {
-      // (x0 + x3) * 0.5, (y0 + y3) * 0.5 in both halves.
-      __m128 m = _mm_mul_ps(_mm_add_ps(_mm_movelh_ps(p01, p01), _mm_movehl_ps(p23, p23)), half);
-      __m128 d = _mm_sub_ps(ctrl, m);
-      d = _mm_mul_ps(d, d);
-      d = _mm_add_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(2, 3, 0, 1)));  // d1 in lane 0, d2 in lane 2
-      flat = (_mm_movemask_ps(_mm_cmple_ps(d, tol)) & 5) == 5;
-    }
-    if (flat) {
-      alignas(16) float q[4];
-      _mm_store_ps(q, p23);
-      emit_point(st, q[2], q[3]);
-      if (npending == 0) return;
-      npending--;
-      p01 = pending[npending].p01;
-      p23 = pending[npending].p23;
-      depth = pending[npending].depth;
-      continue;
-    }
-    __m128 ab = _mm_mul_ps(_mm_add_ps(p01, ctrl), half);  // a, b
-    __m128 bc = _mm_mul_ps(_mm_add_ps(ctrl, p23), half);  // b, c
-    __m128 mid = _mm_mul_ps(_mm_add_ps(ab, bc), half);    // (a + b) / 2, (b + c) / 2
-    __m128 pt = _mm_mul_ps(_mm_add_ps(mid, _mm_movehl_ps(mid, mid)), half);  // the split point in lanes 0, 1
-    depth++;
-    pending[npending++] = Piece{_mm_shuffle_ps(pt, mid, _MM_SHUFFLE(3, 2, 1, 0)),
-                                _mm_shuffle_ps(bc, p23, _MM_SHUFFLE(3, 2, 3, 2)), depth};
-    p01 = _mm_movelh_ps(p01, ab);
-    p23 = _mm_movelh_ps(mid, pt);
-  }
-}
-#endif
-
-static void flatten_cubic_s(Cs_State& st, int depth, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                     float y3) {
   for (;;) {
     if (st.error) return;
     if (depth > 16) {
