@@ -1,1 +1,0 @@
-namespace orvel { int library_anchor = 0; }

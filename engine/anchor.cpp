@@ -1,1 +1,0 @@
-namespace ambervane { int library_anchor = 0; }
