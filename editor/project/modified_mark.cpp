@@ -5,7 +5,13 @@
 
 namespace ambervane_editor {
 
-uint64_t Scene_Hash(const SceneDef& scene) { return SceneText_Hash(scene); }
+uint64_t Scene_Hash(const SceneDef& scene) {
+    // Reused per thread: the test runs after every recorded edit, and a large
+    // scene's text is megabytes.
+    thread_local std::string text;
+    text.clear();
+    return SceneToXML_Hash(scene, text);
+}
 
 void Scene_MarkSaved(SceneDef& scene) {
     scene.savedHash = Scene_Hash(scene);

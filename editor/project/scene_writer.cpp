@@ -5,13 +5,11 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 
 #include "editor/project/anim_writer.h"
 #include "editor/project/node_fields.h"
-#include "editor/project/xml_out.h"
 #include "engine/records/tile_layer.h"
 
 namespace ambervane_editor {
@@ -67,46 +65,46 @@ void appendColor(std::string& s, Color c) { AppendColorHex(s, c.r, c.g, c.b, c.a
 
 // --- attribute helpers ----------------------------------------------------
 
-AMBERVANE_XML_INLINE void aText(XmlOut& w, std::string_view name, const std::string& v) { xml_attr(w, name, v); }
-AMBERVANE_XML_INLINE void aTextNE(XmlOut& w, std::string_view name, const std::string& v) {
+void aText(XmlWriter& w, std::string_view name, const std::string& v) { xml_attr(w, name, v); }
+void aTextNE(XmlWriter& w, std::string_view name, const std::string& v) {
     if (!v.empty()) xml_attr(w, name, v);
 }
-AMBERVANE_XML_INLINE void aF(XmlOut& w, std::string_view name, float v) { xml_attrF32(w, name, v); }
+void aF(XmlWriter& w, std::string_view name, float v) { xml_attrF32(w, name, v); }
 // Floats compare exactly, so a NaN is always written.
-AMBERVANE_XML_INLINE void aFNE(XmlOut& w, std::string_view name, float v, float def) {
+void aFNE(XmlWriter& w, std::string_view name, float v, float def) {
     if (!(v == def)) xml_attrF32(w, name, v);
 }
-AMBERVANE_XML_INLINE void aI(XmlOut& w, std::string_view name, int64_t v) { xml_attrInt(w, name, v); }
-AMBERVANE_XML_INLINE void aINE(XmlOut& w, std::string_view name, int64_t v, int64_t def) {
+void aI(XmlWriter& w, std::string_view name, int64_t v) { xml_attrInt(w, name, v); }
+void aINE(XmlWriter& w, std::string_view name, int64_t v, int64_t def) {
     if (v != def) xml_attrInt(w, name, v);
 }
 // Flags are written only when they hold the given value.
-AMBERVANE_XML_INLINE void aFlag(XmlOut& w, std::string_view name, bool v, bool when) {
+void aFlag(XmlWriter& w, std::string_view name, bool v, bool when) {
     if (v == when) xml_attrBool(w, name, v);
 }
 template <class E>
-AMBERVANE_XML_INLINE void aEnum(XmlOut& w, std::string_view name, E v) {
+void aEnum(XmlWriter& w, std::string_view name, E v) {
     xml_attrRaw(w, name, Enum_Name(v));
 }
 template <class E>
-AMBERVANE_XML_INLINE void aEnumNE(XmlOut& w, std::string_view name, E v, E def) {
+void aEnumNE(XmlWriter& w, std::string_view name, E v, E def) {
     if (v != def) xml_attrRaw(w, name, Enum_Name(v));
 }
-AMBERVANE_XML_INLINE void aColor(XmlOut& w, std::string_view name, Color c) { xml_attrColorRGBA(w, name, c.r, c.g, c.b, c.a); }
-AMBERVANE_XML_INLINE void aColorNE(XmlOut& w, std::string_view name, Color c, Color def) {
+void aColor(XmlWriter& w, std::string_view name, Color c) { xml_attrColorRGBA(w, name, c.r, c.g, c.b, c.a); }
+void aColorNE(XmlWriter& w, std::string_view name, Color c, Color def) {
     if (!(c == def)) aColor(w, name, c);
 }
-AMBERVANE_XML_INLINE void aLayers(XmlOut& w, std::string_view name, uint64_t v) {
+void aLayers(XmlWriter& w, std::string_view name, uint64_t v) {
     std::string s;
     appendLayers(s, v);
     xml_attrRaw(w, name, s);
 }
-AMBERVANE_XML_INLINE void aPoints(XmlOut& w, std::string_view name, const std::vector<Vec2>& pts) {
+void aPoints(XmlWriter& w, std::string_view name, const std::vector<Vec2>& pts) {
     std::string s;
     appendPoints(s, pts);
     xml_attrRaw(w, name, s);
 }
-AMBERVANE_XML_INLINE void aIntList(XmlOut& w, std::string_view name, const std::vector<int64_t>& v) {
+void aIntList(XmlWriter& w, std::string_view name, const std::vector<int64_t>& v) {
     if (v.empty()) return;
     std::string s;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -117,12 +115,12 @@ AMBERVANE_XML_INLINE void aIntList(XmlOut& w, std::string_view name, const std::
 }
 
 // Physics attributes shared by bodies, LDtk levels and tile maps.
-AMBERVANE_XML_INLINE void writeBodyLayers(XmlOut& w, const NodeDef& n) {
+void writeBodyLayers(XmlWriter& w, const NodeDef& n) {
     const NodeDef& D = defaults();
     if (n.collisionLayer != D.collisionLayer) aLayers(w, NA::collisionLayer.attr, n.collisionLayer);
     if (n.collisionMask != D.collisionMask) aLayers(w, NA::collisionMask.attr, n.collisionMask);
 }
-AMBERVANE_XML_INLINE void writeBodySurface(XmlOut& w, const NodeDef& n) {
+void writeBodySurface(XmlWriter& w, const NodeDef& n) {
     const NodeDef& D = defaults();
     aFNE(w, NA::friction.attr, n.friction, D.friction);
     aFNE(w, NA::restitution.attr, n.restitution, D.restitution);
@@ -251,7 +249,7 @@ std::vector<std::pair<std::string_view, std::string>> FormatParticleSettings(con
 
 // --- node attributes --------------------------------------------------------------
 
-AMBERVANE_XML_INLINE void shapeAttrs(XmlOut& w, const NodeDef& n) {
+void writeShape(XmlWriter& w, const NodeDef& n) {
     aEnum(w, NA::shape.attr, n.shape);
     switch (n.shape) {
         case ambervane::CollisionShapeKind::Rectangle:
@@ -268,7 +266,7 @@ AMBERVANE_XML_INLINE void shapeAttrs(XmlOut& w, const NodeDef& n) {
     }
 }
 
-AMBERVANE_XML_INLINE void nodeTag(XmlOut& w, const NodeDef& n) {
+void writeNode(XmlWriter& w, const NodeDef& n) {
     const NodeDef& D = defaults();
     xml_open(w, "node");
     if (!n.customKind.empty()) {
@@ -342,7 +340,7 @@ AMBERVANE_XML_INLINE void nodeTag(XmlOut& w, const NodeDef& n) {
             }
             break;
         case K::CollisionShape:
-            shapeAttrs(w, n);
+            writeShape(w, n);
             aFlag(w, NA::disabled.attr, n.disabled, true);
             aFlag(w, NA::oneWay.attr, n.oneWay, true);
             aTextNE(w, NA::slice.attr, n.slice);
@@ -448,7 +446,7 @@ AMBERVANE_XML_INLINE void nodeTag(XmlOut& w, const NodeDef& n) {
             aFlag(w, L::shadows.attr, l.shadows, false);
             break;
         }
-        case K::LightOccluder: shapeAttrs(w, n); break;
+        case K::LightOccluder: writeShape(w, n); break;
         case K::NavRegion:
             aF(w, NA::shapeSize.attr, n.shapeSize.x);
             aF(w, NA::shapeSize.attr2, n.shapeSize.y);
@@ -613,7 +611,7 @@ AMBERVANE_XML_INLINE void nodeTag(XmlOut& w, const NodeDef& n) {
 
 namespace {
 
-AMBERVANE_XML_INLINE void writeScript(XmlOut& w, const std::string& name, const Props& props) {
+void writeScript(XmlWriter& w, const std::string& name, const Props& props) {
     xml_open(w, "script");
     xml_attr(w, "name", name);
     if (props.empty()) {
@@ -649,14 +647,10 @@ bool hasContent(const NodeDef& n, bool particleDiff) {
     }
 }
 
-AMBERVANE_XML_INLINE void writeContent(XmlOut& w, const NodeDef& n,
+void writeContent(XmlWriter& w, const NodeDef& n,
                   const std::vector<std::pair<std::string_view, std::string>>& particles) {
     if (n.kind == K::AnimatedSprite)
-        if (!n.animations.empty()) {
-            w.sync();
-            for (const auto& a : n.animations) writeAnimation(w.w, a);
-            w.reload();
-        }
+        for (const auto& a : n.animations) writeAnimation(w, a);
     if (n.kind == K::MusicPlayer)
         for (const auto& l : n.musicLayers) {
             xml_open(w, "layer");
@@ -804,91 +798,33 @@ AMBERVANE_XML_INLINE void writeContent(XmlOut& w, const NodeDef& n,
 // --- document ---------------------------------------------------------------------------
 
 namespace {
-// Reading ahead. A node record is large (~2.8 KB) and a scene's records do
-// not stay in the caches between two writes, so the lines a node's text
-// reads are fetched a few nodes ahead: first the fields every node reads
-// (they lead the record, see node_def.h), then, once the kind is in the
-// cache, the fields of that kind (from the field table's kinds column) and
-// the heap texts most nodes write.
-
 // Bytes from the start of a record to the end of its last hot field.
 size_t hotBytes(const NodeDef& n) {
     return static_cast<size_t>(reinterpret_cast<const char*>(&n.shaderParams + 1) - reinterpret_cast<const char*>(&n));
 }
-
-void prefetchHot(const NodeDef& n) {
+constexpr int kAhead = 4;  // nodes ahead: enough to hide a miss to memory
+void prefetchNode(const NodeDef& n) {
+    // The fields every node reads lead the record (see node_def.h).
     const char* p = reinterpret_cast<const char*>(&n);
     for (size_t off = 0, e = hotBytes(n); off < e; off += 64) __builtin_prefetch(p + off);
-}
-
-// Offsets (from the record's start) whose lines hold the fields a kind uses
-// beyond the hot ones: one every 64 bytes over each run of such fields, and
-// the run's last byte.
-struct KindLines {
-    std::vector<uint16_t> offsets;
-};
-
-const std::array<KindLines, ambervane::kSceneNodeKindCount>& kindLines() {
-    static const auto table = [] {
-        using namespace ambervane;  // the table names kind masks unqualified
-        std::array<KindLines, ambervane::kSceneNodeKindCount> t;
-        const NodeDef& d = defaults();
-        const auto base = reinterpret_cast<const char*>(&d);
-        const size_t hot = hotBytes(d);
-        for (int k = 0; k < ambervane::kSceneNodeKindCount; ++k) {
-            std::vector<std::pair<size_t, size_t>> runs;  // [begin, end)
-            auto add = [&](ambervane::KindMask kinds, const void* field, size_t size) {
-                const auto begin = static_cast<size_t>(static_cast<const char*>(field) - base);
-                if (begin < hot || !ambervane::Kinds_Has(kinds, static_cast<SceneNodeKind>(k))) return;
-                runs.emplace_back(begin, begin + size);
-            };
-#define AMBERVANE_EDITOR_KIND_LINES_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-    add(kinds, &d.field, sizeof(d.field));
-            AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_KIND_LINES_)
-#undef AMBERVANE_EDITOR_KIND_LINES_
-            std::sort(runs.begin(), runs.end());
-            std::vector<std::pair<size_t, size_t>> merged;
-            for (const auto& r : runs) {
-                if (!merged.empty() && r.first <= merged.back().second + 64)
-                    merged.back().second = std::max(merged.back().second, r.second);
-                else
-                    merged.push_back(r);
-            }
-            auto& out = t[static_cast<size_t>(k)].offsets;
-            for (const auto& [b, e] : merged) {
-                for (size_t o = b; o < e; o += 64) out.push_back(static_cast<uint16_t>(o));
-                out.push_back(static_cast<uint16_t>(e - 1));
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
-void prefetchKind(const NodeDef& n, const std::array<KindLines, ambervane::kSceneNodeKindCount>& lines) {
-    const auto k = static_cast<size_t>(n.kind);
-    if (k >= lines.size()) return;
-    const char* p = reinterpret_cast<const char*>(&n);
-    for (uint16_t off : lines[k].offsets) __builtin_prefetch(p + off);
-    __builtin_prefetch(n.name.data());
-    __builtin_prefetch(n.texture.data());
-    __builtin_prefetch(n.props.data());
 }
 }  // namespace
 
 namespace {
-// FNV-1a over the bytes from `from` to `to`, carried in `h`.
-inline uint64_t fnv1a(uint64_t h, const char* from, const char* to) {
-    for (const char* p = from; p < to; ++p) {
-        h ^= static_cast<unsigned char>(*p);
+// FNV-1a over the bytes written since the last call, carried in `h`.
+inline void hashUpTo(const XmlWriter& w, size_t& done, uint64_t& h) {
+    const auto* p = reinterpret_cast<const unsigned char*>(w.buf.data());
+    for (size_t i = done; i < w.len; ++i) {
+        h ^= p[i];
         h *= 0x100000001b3ull;
     }
-    return h;
+    done = w.len;
 }
 }  // namespace
 
-static void writeScene(const SceneDef& scene, XmlWriter& w, uint64_t* hash) {
-    const size_t first = w.len;  // the hash covers the document only, not earlier text in `out`
+static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) {
+    XmlWriter w = xml_writerOver(std::move(out));
+    size_t hashed = w.len;  // the hash covers the document only, not earlier text in `out`
     uint64_t h = 0xcbf29ce484222325ull;
     w.put(XML_DECLARATION);
     const bool component = !scene.component.empty();
@@ -907,100 +843,66 @@ static void writeScene(const SceneDef& scene, XmlWriter& w, uint64_t* hash) {
                 }
             xml_attrRaw(w, "screenLayers", t);
         }
-        if (s.hasBackground) xml_attrColorRGBA(w, "background", s.background.r, s.background.g, s.background.b, s.background.a);
+        if (s.hasBackground) aColor(w, "background", s.background);
         if (s.lighting) {
             xml_attrBool(w, "lighting", true);
-            if (s.ambient.a != 0) xml_attrColorRGBA(w, "ambient", s.ambient.r, s.ambient.g, s.ambient.b, s.ambient.a);
+            if (s.ambient.a != 0) aColor(w, "ambient", s.ambient);
         }
         if (s.bodyShadows) xml_attrBool(w, "bodyShadows", true);
         if (s.hasGravity) {
-            xml_attrF32(w, "gravityX", s.gravity.x);
-            xml_attrF32(w, "gravityY", s.gravity.y);
+            aF(w, "gravityX", s.gravity.x);
+            aF(w, "gravityY", s.gravity.y);
         }
     }
     xml_endOpen(w);
 
-    const auto& lines = kindLines();
     std::vector<int64_t> open;  // indices of nodes whose element is still open
     std::vector<std::pair<std::string_view, std::string>> particles;
     const auto count = static_cast<int64_t>(scene.nodes.size());
-    size_t hashed = first;  // the text before this offset is in `h`
-    {
-        XmlOut o(w);
-        for (int64_t i = 0; i < count; ++i) {
-            const NodeDef& n = scene.nodes[static_cast<size_t>(i)];
-            // Reading ahead (see prefetchHot): the hot lines of a node eight
-            // ahead, the kind's lines of one four ahead.
-            if (i + 8 < count) prefetchHot(scene.nodes[static_cast<size_t>(i + 8)]);
-            if (i + 4 < count) prefetchKind(scene.nodes[static_cast<size_t>(i + 4)], lines);
-            while (!open.empty() && open.back() != n.parent) {
-                open.pop_back();
-                xml_close(o, "node");
-            }
-            nodeTag(o, n);
-            const bool children = i + 1 < count && scene.nodes[static_cast<size_t>(i + 1)].parent == i;
-            const bool content = n.kind == K::ParticleEmitter ? (particles = FormatParticleSettings(n.particles),
-                                                                  hasContent(n, !particles.empty()))
-                                                               : hasContent(n, false);
-            if (!children && !content) {
-                xml_closeEmpty(o);
-            } else {
-                xml_endOpen(o);
-                if (content) writeContent(o, n, particles);
-                if (children) open.push_back(i);
-                else xml_close(o, "node");
-            }
-            // Hashing each node's text right after writing it lets the
-            // processor overlap the hash's long multiply chain with the next
-            // node's writing.
-            if (hash) {
-                const char* base = w.buf.data();
-                h = fnv1a(h, base + hashed, o.p);
-                hashed = static_cast<size_t>(o.p - base);
-            }
-        }
-        while (!open.empty()) {
+    for (int64_t i = 0; i < count; ++i) {
+        const NodeDef& n = scene.nodes[static_cast<size_t>(i)];
+        // A node record is large and every node reads a few fields spread
+        // over it: fetch those of a node a little ahead while this one is written.
+        if (i + kAhead < count) prefetchNode(scene.nodes[static_cast<size_t>(i + kAhead)]);
+        while (!open.empty() && open.back() != n.parent) {
             open.pop_back();
-            xml_close(o, "node");
+            xml_close(w, "node");
         }
+        writeNode(w, n);
+        const bool children = i + 1 < count && scene.nodes[static_cast<size_t>(i + 1)].parent == i;
+        particles.clear();
+        if (n.kind == K::ParticleEmitter) particles = FormatParticleSettings(n.particles);
+        const bool content = hasContent(n, !particles.empty());
+        if (!children && !content) {
+            xml_closeEmpty(w);
+            continue;
+        }
+        xml_endOpen(w);
+        writeContent(w, n, particles);
+        if (children) open.push_back(i);
+        else xml_close(w, "node");
+        // Hashing each node's text right after writing it lets the processor
+        // overlap the hash's long multiply chain with the next node's writing.
+        if (hash) hashUpTo(w, hashed, h);
+    }
+    while (!open.empty()) {
+        open.pop_back();
+        xml_close(w, "node");
     }
     xml_close(w, root);
-    if (hash) *hash = fnv1a(h, w.buf.data() + hashed, w.buf.data() + w.len);
-}
-
-void SceneToXML_Append(const SceneDef& scene, std::string& out) {
-    XmlWriter w = xml_writerOver(std::move(out));
-    writeScene(scene, w, nullptr);
+    if (hash) {
+        hashUpTo(w, hashed, h);
+        *hash = h;
+    }
     out = xml_take(w);
 }
+
+void SceneToXML_Append(const SceneDef& scene, std::string& out) { writeScene(scene, out, nullptr); }
 
 uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out) {
-    XmlWriter w = xml_writerOver(std::move(out));
     uint64_t h = 0;
-    writeScene(scene, w, &h);
-    out = xml_take(w);
+    writeScene(scene, out, &h);
     return h;
-}
-
-uint64_t SceneText_Hash(const SceneDef& scene) {
-    // Storage reused per thread and kept at its size: the test runs after
-    // every recorded edit, and a large scene's text is megabytes.
-    thread_local XmlWriter w;
-    w.len = 0;
-    w.depth = 0;
-    uint64_t h = 0;
-    writeScene(scene, w, &h);
-    return h;
-}
-
-void writeNode(XmlWriter& w, const NodeDef& n) {
-    XmlOut o(w);
-    nodeTag(o, n);
-}
-
-void writeShape(XmlWriter& w, const NodeDef& n) {
-    XmlOut o(w);
-    shapeAttrs(o, n);
 }
 
 std::string SceneToXML(const SceneDef& scene) {

@@ -18,8 +18,6 @@ void SceneToXML_Append(const SceneDef& scene, std::string& out);
 // Appends the document like SceneToXML_Append and returns its FNV-1a 64
 // hash (of the document alone), computed while writing.
 uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out);
-// FNV-1a 64 of the document alone, written into storage kept per thread.
-uint64_t SceneText_Hash(const SceneDef& scene);
 
 // The start tag of one `node` element with all its attributes, left open.
 void writeNode(XmlWriter& w, const NodeDef& n);

@@ -1,8 +1,6 @@
 // XML writing helpers: element frame, attribute text forms, escaping, hash.
 #include "editor/project/xml_writer.h"
 
-#include "editor/project/xml_out.h"
-
 #include <charconv>
 #include <cmath>
 #include <algorithm>
@@ -14,15 +12,8 @@ namespace ambervane_editor {
 XmlWriter xmlWriter() { return XmlWriter{}; }
 
 void XmlWriter::grow(size_t n) {
-    // Within the storage's capacity (a reused buffer) the text grows by a
-    // block at a time: the zero fill of resize then touches lines just before
-    // they are written, and never the whole capacity.
-    const size_t need = len + n;
-    if (need <= buf.capacity()) {
-        buf.resize(std::min(buf.capacity(), std::max(need, buf.size() + 65536)));
-        return;
-    }
-    buf.resize(std::max({buf.size() * 2, need, size_t{4096}}));
+    size_t want = std::max({buf.size() * 2, len + n, size_t{4096}});
+    buf.resize(want);
 }
 
 std::string xml_take(XmlWriter& w) {
@@ -305,21 +296,6 @@ static int validSequence(const unsigned char* p, const unsigned char* end, bool*
 
 static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
-namespace {
-// Escaped text straight into storage with room for it.
-struct PtrSink {
-    char* p;
-};
-}  // namespace
-
-static inline void put(PtrSink& s, std::string_view t) {
-    std::memcpy(s.p, t.data(), t.size());
-    s.p += t.size();
-}
-static inline void put(PtrSink& s, const char* p, size_t n) {
-    std::memcpy(s.p, p, n);
-    s.p += n;
-}
 static inline void put(std::string& s, std::string_view t) { s.append(t); }
 static inline void put(std::string& s, const char* p, size_t n) { s.append(p, n); }
 static inline void put(XmlWriter& w, std::string_view t) { w.put(t); }
@@ -369,7 +345,8 @@ static void escapeInto(Out& out, std::string_view text) {
 
 void AppendEscapedXML(std::string& out, std::string_view text) { escapeInto(out, text); }
 
-bool xml_isPlain(std::string_view text) {
+// True when `text` holds no byte that needs escaping.
+static bool xml_isPlain(std::string_view text) {
     static constexpr auto SPECIAL = [] {
         std::array<bool, 256> t{};
         for (int c = 0; c < 256; ++c)
@@ -379,18 +356,6 @@ bool xml_isPlain(std::string_view text) {
     for (unsigned char c : text)
         if (SPECIAL[c]) return false;
     return true;
-}
-
-char* xml_escapeAt(char* p, std::string_view text) {
-    PtrSink sink{p};
-    escapeInto(sink, text);
-    return sink.p;
-}
-
-XmlSpan xml_growAt(XmlWriter& w, char* p, size_t n) {
-    w.len = static_cast<size_t>(p - w.buf.data());
-    w.grow(n);
-    return {w.buf.data() + w.len, w.buf.data() + w.buf.size()};
 }
 
 void xml_putEscaped(XmlWriter& w, std::string_view text) {
@@ -426,18 +391,6 @@ void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a
         t[2 + 2 * i] = HEX[ch[i] & 15];
     }
     out.append(t, static_cast<size_t>(1 + 2 * n));
-}
-
-char* xml_colorAt(char* p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    *p++ = '#';
-    const uint8_t ch[4] = {r, g, b, a};
-    const int n = a == 255 ? 3 : 4;
-    for (int i = 0; i < n; ++i) {
-        *p++ = HEX[ch[i] >> 4];
-        *p++ = HEX[ch[i] & 15];
-    }
-    return p;
 }
 
 void xml_attrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
