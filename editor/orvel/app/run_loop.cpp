@@ -14,7 +14,9 @@
 #include "orvel/app/events.h"
 #include "orvel/app/temp_arena.h"
 #include "orvel/platform/platform.h"
+#include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
+#include "orvel/services/dragout.h"
 #include "orvel/services/file_io.h"
 #include "orvel/services/thread_jobs.h"
 #include "orvel/text/text.h"
@@ -102,6 +104,27 @@ void window_clear_color(const Theme& theme, bool transparent, float out[4]) {
   out[1] = theme.bg.g;
   out[2] = theme.bg.b;
   out[3] = transparent ? 0.0f : theme.bg.a;
+}
+
+// The drag icon of a drag that may leave the window, made once per drag
+// from the visual supplied this frame, and the early set-up of the drag-out
+// connection. Only a Wayland window can hand a drag to the desktop, so only
+// there is the icon worth a GPU round trip; elsewhere the request is simply
+// dropped.
+static void dragout_upkeep_after_frame(Renderer& r, const Window& w, Widget_Store& st) {
+  Active_Drag& drag = st.drag;
+  if (drag.active && drag.need_icon) {
+    if (w.wl_display && drag.visual_valid && !drag.promoted) {
+      Offscreen_Pixels px;
+      if (render_view_to_pixels(&r, &drag.visual, &px)) {
+        drag.icon_px = std::move(px.px);
+        drag.icon_w = int(px.width);
+        drag.icon_h = int(px.height);
+      }
+    }
+    drag.need_icon = false;
+  }
+  if (st.wants_dragout && w.wl_display) dragout_ensure(w.wl_display);
 }
 
 namespace detail {
@@ -254,6 +277,8 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       while (platform::poll_event(&e)) {
         if (Window* w = route_event(s.windows, e)) window_apply_event(*w, e);
       }
+      // Returns at once unless a Wayland drag-out connection exists.
+      dragout_pump();
       for (Window* w : s.windows) {
         if (!w->close_requested) continue;
         if (w == &s.primary && driver.hook_close_request()) continue;
@@ -317,6 +342,9 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
                                          primary_store ? primary_store->next_frame_deadline_ns : 0);
       // File operations finish without waking the event wait: look often.
       if (s.io_ready && io_state_busy(&s.io)) timeout = std::min(timeout, 10);
+      // The compositor's drag events arrive on our private queue, which the
+      // SDL wait does not watch.
+      if (dragout_active()) timeout = 0;
       if (g_probe && g_probe->on_wait) g_probe->on_wait(timeout, g_probe->user);
       if (timeout >= 1) platform::wait_event_timeout(timeout);
       temp_reset();
@@ -347,6 +375,12 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       fi.left_down = in.mouse_buttons[0];
       st->mouse_pos = fi.mouse_pos;
       widget_store_begin_frame(*st, fi);
+      // Escape has already ended the drag above; a drag still active may
+      // continue outside the window. Only Wayland windows have a display
+      // here, so elsewhere this is one pointer test.
+      if (st->drag.active && w->wl_display && !st->drag.promoted && !st->drag.export_mime.empty())
+        dragout_start_native(st->drag, fi.mouse_pos, float(w->size_logical[0]),
+                             float(w->size_logical[1]), w->wl_display, w->wl_surface);
       if (!fi.escape_pressed) in.keys_pressed.remove(Key::Escape);
       in.mouse_pressed[0] = fi.left_pressed;
       in.mouse_released[0] = fi.left_released;
@@ -373,6 +407,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       }
       if (drag.active && !in.mouse_buttons[0]) drag_end(*st);
       frame_end(&r);
+      dragout_upkeep_after_frame(r, *w, *st);
 
       w->text_input_on = st->wants_text_input;
       any_text_input = any_text_input || st->wants_text_input;
@@ -424,6 +459,9 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
   if (s.io_ready) io_state_destroy(&s.io);
   s.io_ready = false;
   driver.release_lists();
+  // The drag-out objects live on SDL's Wayland display: let go of them
+  // while it is still connected.
+  dragout_shutdown();
   if (cfg.on_shutdown) {
     if (r.device) vkDeviceWaitIdle(r.device);
     cfg.on_shutdown();

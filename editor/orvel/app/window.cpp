@@ -77,6 +77,8 @@ bool window_open(const char* title, const int32_t size[2], const Window_Placemen
   if (pl.maximized) platform::maximize_window(h);
   out->handle = h;
   out->transparent = transparent;
+  out->wl_display = props.wl_display;
+  out->wl_surface = props.wl_surface;
   window_refresh_size(out);
   return true;
 }

@@ -43,6 +43,11 @@ struct Window {
   void* emb_user = nullptr;
   // SDL2 has one text-input switch; this remembers what this window asked for.
   bool text_input_on = false;
+  // The Wayland display and surface of a window on a Wayland desktop (null
+  // on every other window system), read once when the window opens so the
+  // drag-out checks of every frame cost nothing elsewhere.
+  void* wl_display = nullptr;
+  void* wl_surface = nullptr;
 };
 
 // Opens SDL video and one window. On failure prints the reason on standard

@@ -122,10 +122,13 @@ void set_window_title(SDL_Window* w, const char* title);
 // Refresh rate of the window's display in Hz; 0 when unknown.
 float window_refresh_rate(SDL_Window* w);
 
-// Native handles of a window (the X11 display pointer and window number).
+// Native handles of a window: the X11 display pointer and window number, or
+// the Wayland display and surface (the other pair stays null).
 struct Window_Properties {
   void* x11_display = nullptr;
   uint64_t x11_window = 0;
+  void* wl_display = nullptr;
+  void* wl_surface = nullptr;
 };
 bool window_properties(SDL_Window* w, Window_Properties* out);
 

@@ -183,6 +183,13 @@ bool window_properties(SDL_Window* w, Window_Properties* out) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!w || !SDL_GetWindowWMInfo(w, &info)) return false;
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    out->wl_display = info.info.wl.display;
+    out->wl_surface = info.info.wl.surface;
+    return out->wl_display != nullptr && out->wl_surface != nullptr;
+  }
+#endif
   if (info.subsystem != SDL_SYSWM_X11) return false;
   out->x11_display = info.info.x11.display;
   out->x11_window = uint64_t(info.info.x11.window);

@@ -38,6 +38,7 @@ struct Dragout_State {
   const Wl_Api* override_api = nullptr;
   void* display = nullptr;
   void* queue = nullptr;
+  void* registry = nullptr;
   bool ready = false;
   bool failed = false;
   void* seat = nullptr;
@@ -189,6 +190,8 @@ void load_library() {
     a.buffer_interface = dlsym(lib, "wl_buffer_interface");
     a.compositor_interface = dlsym(lib, "wl_compositor_interface");
     a.surface_interface = dlsym(lib, "wl_surface_interface");
+    sym(lib, "wl_proxy_destroy", a.proxy_destroy);
+    sym(lib, "wl_event_queue_destroy", a.event_queue_destroy);
   }
   const Wl_Api& a = S.api;
   S.lib_ok = a.proxy_marshal_array_flags && a.proxy_add_listener && a.display_create_queue &&
@@ -200,6 +203,7 @@ void load_library() {
 void forget_objects() {
   S.ready = false;
   S.seat = S.data_device_manager = S.pointer = S.data_device = S.shm = S.compositor = nullptr;
+  S.registry = nullptr;
   S.seat_caps = 0;
   S.ddm_version = 0;
   S.serial = 0;
@@ -264,11 +268,19 @@ void dragout_wait_writers() {
   while (g_writers.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+namespace {
+void release_connection();
+}
+
 bool dragout_ensure(void* display) {
   if (!S.tried) load_library();
   if (!S.lib_ok || S.failed || !display) return false;
   if (S.ready && S.display == display) return true;
   if (S.display != display) forget_objects();
+  // A set-up that stopped half-way on this display (no seat or manager yet)
+  // is let go before trying again, so repeated attempts do not pile up
+  // queues and registries.
+  else if (S.queue) release_connection();
   S.display = display;
   S.ready = false;
   S.queue = S.api.display_create_queue(display);
@@ -279,6 +291,7 @@ bool dragout_ensure(void* display) {
   void* registry = request(wrapper, 1, S.api.registry_interface, 0, {NewId()});
   S.api.proxy_wrapper_destroy(wrapper);
   if (!registry) return false;
+  S.registry = registry;
   S.api.proxy_add_listener(registry, REGISTRY_LISTENER, nullptr);
   S.api.display_roundtrip_queue(display, S.queue);
   if (!S.seat || !S.data_device_manager) return false;
@@ -374,6 +387,51 @@ void dragout_finish() {
   S.data.reset();  // writers still running keep their own reference
   S.active = false;
   if (S.api.display_flush && S.display) S.api.display_flush(S.display);
+}
+
+namespace {
+
+// Releases the objects made on S.display and the private queue (the display
+// must still be connected) and forgets them.
+void release_connection() {
+  if (S.lib_ok) {
+    auto destroy = [](void*& proxy) {
+      if (proxy && S.api.proxy_destroy) S.api.proxy_destroy(proxy);
+      proxy = nullptr;
+    };
+    // The data device has a release request from version 2 on; it tells the
+    // compositor as well. The seat is bound at version 1, so its pointer has
+    // none and is only destroyed on our side.
+    if (S.data_device && S.ddm_version >= 2) {
+      request(S.data_device, 2, nullptr, MARSHAL_DESTROY, {});
+      S.data_device = nullptr;
+    }
+    destroy(S.data_device);
+    destroy(S.pointer);
+    destroy(S.seat);
+    destroy(S.data_device_manager);
+    destroy(S.shm);
+    destroy(S.compositor);
+    destroy(S.registry);
+    if (S.display && S.api.display_flush) S.api.display_flush(S.display);
+    if (S.queue && S.api.event_queue_destroy) S.api.event_queue_destroy(S.queue);
+  }
+  S.queue = nullptr;
+  forget_objects();
+}
+
+}  // namespace
+
+void dragout_shutdown() {
+  dragout_finish();
+  release_connection();
+  // Keep what was learnt about the library; forget everything else.
+  Dragout_State next;
+  next.tried = S.tried;
+  next.lib_ok = S.lib_ok;
+  next.api = S.api;
+  next.override_api = S.override_api;
+  S = std::move(next);
 }
 
 void dragout_use_api(const Wl_Api* api) {

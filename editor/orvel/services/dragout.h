@@ -10,6 +10,7 @@
 //   idle wait:                               no sleep while dragout_active()
 //   a window with store.wants_dragout:       dragout_ensure(wl_display)
 //   drag upkeep (drag active, no Escape):    dragout_start_native(drag, ...)
+//   shutdown, before the windows go:         dragout_shutdown()
 #pragma once
 #include <cstdint>
 
@@ -53,6 +54,10 @@ struct Wl_Api {
   const void* buffer_interface = nullptr;
   const void* compositor_interface = nullptr;
   const void* surface_interface = nullptr;
+  // Only needed to let go of the connection objects at shutdown; without
+  // them the objects are simply forgotten.
+  void (*proxy_destroy)(void* proxy) = nullptr;
+  void (*event_queue_destroy)(void* queue) = nullptr;
 };
 
 // Sets up the seat, pointer, data device (and shm/compositor for icons) on
@@ -70,6 +75,11 @@ bool dragout_start_native(Active_Drag& drag, Vec2 pointer, float window_w, float
                           void* wl_display, void* wl_surface);
 // Ends the native drag and releases its objects (on the source's end event).
 void dragout_finish();
+// Ends a native drag still in progress and releases every object made on
+// the display and the private queue. Must run while the display is still
+// connected (before the windowing library shuts down). The loaded library
+// stays; the next ensure sets everything up again.
+void dragout_shutdown();
 
 // ---- for tests --------------------------------------------------------------
 // Replaces the client library with api (null: load the real one again) and
