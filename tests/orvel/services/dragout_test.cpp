@@ -348,3 +348,22 @@ TEST(DragoutReal, WithoutAWaylandDisplayNothingHappens) {
 }
 
 }  // namespace
+
+// Shutdown ends a native drag still in progress, releases the data device
+// and forgets the connection (the serial with it).
+TEST_F(Dragout, ShutdownEndsTheDragAndReleasesTheConnection) {
+  Active_Drag d = drag();
+  ASSERT_TRUE(start(d));
+  ASSERT_TRUE(dragout_active());
+  dragout_shutdown();
+  EXPECT_FALSE(dragout_active());
+  auto destroys = fake.of("wl_data_source", 1);
+  ASSERT_EQ(destroys.size(), 1u);
+  EXPECT_EQ(destroys[0].flags, 1u);
+  auto release = fake.of("wl_data_device", 2);
+  ASSERT_EQ(release.size(), 1u);
+  EXPECT_EQ(release[0].flags, 1u);
+  EXPECT_EQ(dragout_serial(), 0u);
+  dragout_shutdown();  // a second call finds nothing to do
+  EXPECT_EQ(fake.of("wl_data_device", 2).size(), 1u);
+}
