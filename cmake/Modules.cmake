@@ -60,3 +60,17 @@ function(ambervane_fuzz name source)
   endif()
   target_link_libraries(${exe} PRIVATE ${A_LIBS})
 endfunction()
+
+# ambervane_add_subfolders()
+# Adds every child folder of the calling folder that has a CMakeLists.txt, in
+# name order. Test, tool and benchmark trees use it so a new area only needs
+# its own folder.
+function(ambervane_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
