@@ -61,16 +61,17 @@ static Parse_Error read_header(Reader& r, Glyph_Header& h) {
   return Parse_Error::None;
 }
 
-Parse_Error glyf_outline_impl(Bytes glyf, const Loca& loca, uint16_t glyph, Outline& outline, int depth,
-                              Work_Budget& budget) {
+// Shared start of every glyph walk, plain or varied: depth and work limits,
+// the glyph's bytes and header, and the outer glyph's bounding box.
+static Parse_Error open_glyph(Bytes glyf, const Loca& loca, uint16_t glyph, Outline& outline, int depth,
+                              Work_Budget& budget, Reader& r, Glyph_Header& h, bool& empty) {
+  empty = true;
   if (depth > kMaxGlyfDepth) return Parse_Error::Out_Of_Bounds;
   if (!budget.spend(1)) return Parse_Error::Out_Of_Bounds;
   Bytes g;
-  bool empty;
   TRY(glyph_bytes(glyf, loca, glyph, g, empty));
   if (empty) return Parse_Error::None;
-  Reader r{g, 0};
-  Glyph_Header h;
+  r = Reader{g, 0};
   TRY(read_header(r, h));
   if (depth == 0) {
     outline.x_min = h.x_min;
@@ -78,6 +79,16 @@ Parse_Error glyf_outline_impl(Bytes glyf, const Loca& loca, uint16_t glyph, Outl
     outline.x_max = h.x_max;
     outline.y_max = h.y_max;
   }
+  return Parse_Error::None;
+}
+
+Parse_Error glyf_outline_impl(Bytes glyf, const Loca& loca, uint16_t glyph, Outline& outline, int depth,
+                              Work_Budget& budget) {
+  Reader r;
+  Glyph_Header h;
+  bool empty;
+  TRY(open_glyph(glyf, loca, glyph, outline, depth, budget, r, h, empty));
+  if (empty) return Parse_Error::None;
   if (h.contours > 0) return parse_simple_glyph(r, h.contours, outline, budget);
   if (h.contours == -1) return parse_composite_glyph(glyf, loca, r, outline, depth, budget);
   return Parse_Error::None;
@@ -255,21 +266,11 @@ static int32_t round_delta(float d) {
 
 Parse_Error glyf_outline_var_impl(Bytes glyf, const Loca& loca, const Gvar& gvar, std::span<const float> coords,
                                   uint16_t glyph, Outline& outline, int depth, Work_Budget& budget) {
-  if (depth > kMaxGlyfDepth) return Parse_Error::Out_Of_Bounds;
-  if (!budget.spend(1)) return Parse_Error::Out_Of_Bounds;
-  Bytes g;
-  bool empty;
-  TRY(glyph_bytes(glyf, loca, glyph, g, empty));
-  if (empty) return Parse_Error::None;
-  Reader r{g, 0};
+  Reader r;
   Glyph_Header h;
-  TRY(read_header(r, h));
-  if (depth == 0) {
-    outline.x_min = h.x_min;
-    outline.y_min = h.y_min;
-    outline.x_max = h.x_max;
-    outline.y_max = h.y_max;
-  }
+  bool empty;
+  TRY(open_glyph(glyf, loca, glyph, outline, depth, budget, r, h, empty));
+  if (empty) return Parse_Error::None;
   std::vector<float> dx, dy;
   if (h.contours > 0) {
     size_t base = outline.points.size();
