@@ -13,25 +13,9 @@
 #include "vexa/bidi/bidi_levels.h"
 
 using namespace vexa;
+using ucdtest::utf8;
 
 namespace {
-
-std::string utf8(const std::vector<int32_t>& cps) {
-  std::string s;
-  for (int32_t c : cps) {
-    if (c < 0x80) {
-      s += char(c);
-    } else if (c < 0x800) {
-      s += char(0xC0 | (c >> 6)); s += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      s += char(0xE0 | (c >> 12)); s += char(0x80 | ((c >> 6) & 0x3F)); s += char(0x80 | (c & 0x3F));
-    } else {
-      s += char(0xF0 | (c >> 18)); s += char(0x80 | ((c >> 12) & 0x3F));
-      s += char(0x80 | ((c >> 6) & 0x3F)); s += char(0x80 | (c & 0x3F));
-    }
-  }
-  return s;
-}
 
 std::vector<uint8_t> levelsOf(const std::vector<int32_t>& cps, uint8_t para) {
   std::vector<uint8_t> levels;
