@@ -387,26 +387,32 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
 
       float clear[4];
       window_clear_color(s.theme, w->transparent, clear);
-      if (!frame_begin(&r, w, clear)) continue;
-      Ctx_Base ctx;
-      ctx.theme = &s.theme;
-      ctx.labels = &s.labels;
-      ctx.input = &in;
-      ctx.widgets = st;
-      ctx.renderer = &r;
-      ctx.target = t;
-      ctx.width_class = width_class_for(float(w->size_logical[0]));
-      driver.view_and_paint(ctx, Rect{0, 0, float(w->size_logical[0]), float(w->size_logical[1])});
-      render_overlays(&r);
-      Active_Drag& drag = st->drag;
-      if (drag.active && drag.visual_valid && !drag.promoted) {
-        Vec2 sz = view_size(&r, &drag.visual);
-        float gx = std::clamp(drag.grab_offset.x, 0.0f, std::max(0.0f, sz.x));
-        float gy = std::clamp(drag.grab_offset.y, 0.0f, std::max(0.0f, sz.y));
-        render_view(&r, &drag.visual, Rect{in.mouse_pos[0] - gx, in.mouse_pos[1] - gy, sz.x, sz.y});
+      // A window whose frame cannot begin (its swapchain is being re-created)
+      // is not drawn, but the upkeep after it still runs: the text-input
+      // switch, the blink and the cursor follow the store every cycle.
+      if (frame_begin(&r, w, clear)) {
+        Ctx_Base ctx;
+        ctx.theme = &s.theme;
+        ctx.labels = &s.labels;
+        ctx.input = &in;
+        ctx.widgets = st;
+        ctx.renderer = &r;
+        ctx.target = t;
+        ctx.width_class = width_class_for(float(w->size_logical[0]));
+        driver.view_and_paint(ctx,
+                              Rect{0, 0, float(w->size_logical[0]), float(w->size_logical[1])});
+        render_overlays(&r);
+        Active_Drag& drag = st->drag;
+        if (drag.active && drag.visual_valid && !drag.promoted) {
+          Vec2 sz = view_size(&r, &drag.visual);
+          float gx = std::clamp(drag.grab_offset.x, 0.0f, std::max(0.0f, sz.x));
+          float gy = std::clamp(drag.grab_offset.y, 0.0f, std::max(0.0f, sz.y));
+          render_view(&r, &drag.visual,
+                      Rect{in.mouse_pos[0] - gx, in.mouse_pos[1] - gy, sz.x, sz.y});
+        }
+        if (drag.active && !in.mouse_buttons[0]) drag_end(*st);
+        frame_end(&r);
       }
-      if (drag.active && !in.mouse_buttons[0]) drag_end(*st);
-      frame_end(&r);
       dragout_upkeep_after_frame(r, *w, *st);
 
       w->text_input_on = st->wants_text_input;

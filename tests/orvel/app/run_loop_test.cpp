@@ -10,6 +10,7 @@
 #include "orvel/app/app.h"
 #include "orvel/platform/platform.h"
 #include "orvel/render/renderer.h"
+#include "orvel/widget/widget_store.h"
 
 using namespace orvel;
 
@@ -415,4 +416,74 @@ TEST_F(Loop_Test, NewWindowFirstFrameShowsTheThemeBackground) {
   EXPECT_EQ(c[3], 0.0f) << "a transparent window clears to alpha 0";
   window_clear_color(th, false, c);
   EXPECT_EQ(c[3], 0.9f);
+}
+
+// A window whose frame cannot begin (here: a swapchain whose re-creation
+// failed) is not drawn, yet the upkeep after the frame still runs in that
+// cycle: the text-input switch follows the store (which asked for nothing,
+// since no view ran) and a pending drag icon request is settled.
+namespace {
+struct Skip_Obs {
+  Window* window = nullptr;
+  Widget_Store* store = nullptr;
+  Window_Target* target = nullptr;
+  bool broken = false;
+  int cycles_after_break = 0;
+  bool text_input_before = false;
+  bool text_input_after = true;
+  bool need_icon_after = true;
+  bool sdl_text_input_after = true;
+} g_skip;
+
+View text_input_view(const State& s, Ctx<Msg>* ctx) {
+  g_skip.store = ctx->widgets;
+  g_skip.target = ctx->target;
+  ctx->widgets->wants_text_input = true;
+  ctx->widgets->wants_cursor = Cursor_Shape::Text;
+  return start_view(s, ctx);
+}
+
+void skip_cycle(uint64_t n, void*) {
+  g_obs.cycles = n;
+  if (!g_skip.broken) {
+    g_skip.text_input_before = g_skip.window->text_input_on;
+  } else if (g_skip.cycles_after_break++ == 0) {
+    g_skip.text_input_after = g_skip.window->text_input_on;
+    g_skip.need_icon_after = g_skip.store->drag.need_icon;
+    g_skip.sdl_text_input_after = platform::text_input_active();
+  }
+}
+}  // namespace
+
+TEST_F(Loop_Test, UndrawableWindowStillGetsItsUpkeep) {
+  g_skip = Skip_Obs{};
+  probe.on_frame_cycle = skip_cycle;
+  auto update = [](State&, const Msg& m) -> Command<Msg> {
+    switch (m.k) {
+      case K::Start:
+        return cmd_msg(Msg{K::Tick});
+      case K::Tick:
+        // From the next cycle on frame_begin fails for the primary window;
+        // a drag that began there still wants its icon settled.
+        g_skip.target->swapchain_broken = true;
+        g_skip.store->drag.active = true;
+        g_skip.store->drag.need_icon = true;
+        g_skip.broken = true;
+        return cmd_delay(Msg{K::Quit}, 0.05f);
+      case K::Quit:
+        return cmd_quit<Msg>();
+      default:
+        return {};
+    }
+  };
+  App<State, Msg> app = make_app(update);
+  app.view = text_input_view;
+  app.on_window_created = [](Window* w) { g_skip.window = w; };
+  run(app);
+  EXPECT_EQ(kinds(), (std::vector<K>{K::Start, K::Tick, K::Quit}));
+  EXPECT_TRUE(g_skip.text_input_before) << "the drawn frame asked for text input";
+  EXPECT_GE(g_skip.cycles_after_break, 1);
+  EXPECT_FALSE(g_skip.text_input_after) << "the undrawn cycle still updates the text-input switch";
+  EXPECT_FALSE(g_skip.need_icon_after) << "the undrawn cycle still settles the drag icon";
+  EXPECT_FALSE(g_skip.sdl_text_input_after);
 }
