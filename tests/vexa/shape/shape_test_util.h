@@ -2,8 +2,6 @@
 // outside programs run with an argument vector, and glyph strings in
 // hb-shape's form.
 #pragma once
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "../tool_run.h"
 #include "vexa/font.h"
 #include "vexa/parse/collection.h"
 #include "vexa/shape/shape.h"
-
-extern char** environ;
 
 namespace shape_test {
 
@@ -50,32 +47,9 @@ inline bool file_exists(const std::string& p) { return access(p.c_str(), R_OK) =
 // Runs argv[0] (looked up in PATH) and returns its standard output; false
 // when it cannot start or exits non-zero.
 inline bool run_capture(const std::vector<std::string>& args, std::string& out) {
-  out.clear();
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return false;
-  }
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  bool ok = vexa_test::run_tool(args, out) == 0;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ok;
 }
 
 inline long round_half_away(float v) { return long(v < 0 ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f)); }
