@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../services/fake_wayland.h"
 #include "orvel/app/app.h"
 #include "orvel/services/dragout.h"
 #include "orvel/widget/widget_store.h"
@@ -29,65 +30,17 @@ int XCloseDisplay(_XDisplay*);
 
 namespace {
 
-// ---- a fake client library that records every request ----
+// ---- the fake client library and the compositor it plays ----
 
-struct Iface {
-  const char* name;
-};
-const Iface REGISTRY{"wl_registry"}, SEAT{"wl_seat"}, POINTER{"wl_pointer"},
-    DDM{"wl_data_device_manager"}, DEVICE{"wl_data_device"}, SOURCE{"wl_data_source"},
-    SHM{"wl_shm"}, POOL{"wl_shm_pool"}, BUFFER{"wl_buffer"}, COMPOSITOR{"wl_compositor"},
-    SURFACE{"wl_surface"};
+using namespace fake_wl;
 
-struct Proxy {
-  std::string kind;
-  uint32_t version = 1;
-  void (**listener)(void) = nullptr;
-  bool destroyed = false;
-};
-
-struct Req {
-  Proxy* proxy;
-  uint32_t op;
-  uint32_t flags;
-  Wl_Argument args[8];
-  Proxy* created;
-};
-
-struct Fake {
-  std::vector<std::unique_ptr<Proxy>> proxies;
-  std::vector<Req> reqs;
-  Proxy display{"wl_display"};
-  Proxy window_surface{"wl_surface"};
-  int queue_token = 0;
-  int queues_created = 0;
-  bool queue_destroyed = false;
-  int roundtrips = 0;
-  int dispatches = 0;
-  int calls = 0;  // every entry point, for the X11 case
-  Proxy* registry = nullptr;
-  Proxy* seat = nullptr;
-  Proxy* pointer = nullptr;
-  Proxy* source = nullptr;
-  uint64_t queue_cycle = 0;  // frame cycles drawn when the queue was made
-  // Compositor script, played by the queue dispatch.
+// The loop test's compositor: it asks for the data, then ends the drag.
+struct Loop_Fake : Fake {
   bool emit_send = false;
   bool emit_finish = false;
   int receiver_fd = -1;
-
-  std::vector<Req> of(const std::string& kind, uint32_t op) const {
-    std::vector<Req> out;
-    for (const Req& r : reqs)
-      if (r.proxy && r.proxy->kind == kind && r.op == op) out.push_back(r);
-    return out;
-  }
-  bool destroyed(const std::string& kind) const {
-    for (const auto& p : proxies)
-      if (p->kind == kind) return p->destroyed;
-    return false;
-  }
 };
-Fake* F = nullptr;
+Loop_Fake* L = nullptr;
 uint64_t g_cycles = 0;
 
 void push_button(Uint32 type, int x, int y) {
@@ -109,72 +62,9 @@ void push_motion(int x, int y) {
   SDL_PushEvent(&e);
 }
 
-void* f_marshal(void* proxy, uint32_t opcode, const void* iface, uint32_t version, uint32_t flags,
-                Wl_Argument* args) {
-  F->calls++;
-  Req r{static_cast<Proxy*>(proxy), opcode, flags, {}, nullptr};
-  std::memcpy(r.args, args, sizeof r.args);
-  if (iface) {
-    F->proxies.push_back(
-        std::make_unique<Proxy>(Proxy{static_cast<const Iface*>(iface)->name, version}));
-    r.created = F->proxies.back().get();
-    const std::string& k = r.created->kind;
-    if (k == "wl_registry") F->registry = r.created;
-    if (k == "wl_seat") F->seat = r.created;
-    if (k == "wl_pointer") F->pointer = r.created;
-    if (k == "wl_data_source") F->source = r.created;
-  }
-  if (flags & 1) r.proxy->destroyed = true;
-  F->reqs.push_back(r);
-  return r.created;
-}
-int f_add_listener(void* proxy, void (**impl)(void), void*) {
-  F->calls++;
-  static_cast<Proxy*>(proxy)->listener = impl;
-  return 0;
-}
-uint32_t f_version(void* proxy) { return static_cast<Proxy*>(proxy)->version; }
-void* f_wrapper(void*) {
-  F->calls++;
-  F->proxies.push_back(std::make_unique<Proxy>(Proxy{"wrapper"}));
-  return F->proxies.back().get();
-}
-void f_wrapper_destroy(void*) {}
-void f_set_queue(void*, void*) {}
-void* f_create_queue(void*) {
-  F->calls++;
-  F->queues_created++;
-  F->queue_cycle = g_cycles;
-  return &F->queue_token;
-}
-void f_queue_destroy(void* q) {
-  if (q == &F->queue_token) F->queue_destroyed = true;
-}
-void f_proxy_destroy(void* p) { static_cast<Proxy*>(p)->destroyed = true; }
-int f_roundtrip(void*, void*) {
-  F->calls++;
-  F->roundtrips++;
-  if (F->roundtrips == 1 && F->registry) {
-    using Global = void (*)(void*, void*, uint32_t, const char*, uint32_t);
-    auto g = reinterpret_cast<Global>(F->registry->listener[0]);
-    g(nullptr, F->registry, 1, "wl_compositor", 6);
-    g(nullptr, F->registry, 2, "wl_seat", 7);
-    g(nullptr, F->registry, 3, "wl_data_device_manager", 3);
-    g(nullptr, F->registry, 4, "wl_shm", 1);
-  } else if (F->roundtrips == 2 && F->seat) {
-    using Caps = void (*)(void*, void*, uint32_t);
-    reinterpret_cast<Caps>(F->seat->listener[0])(nullptr, F->seat, 3);
-  } else if (F->roundtrips == 3 && F->pointer) {
-    using Enter = void (*)(void*, void*, uint32_t, void*, int32_t, int32_t);
-    reinterpret_cast<Enter>(F->pointer->listener[0])(nullptr, F->pointer, 42, nullptr, 0, 0);
-  }
-  return 0;
-}
-// The compositor's events reach the listeners only through this dispatch,
-// which only the run loop calls.
-int f_dispatch(void*, void*) {
-  F->calls++;
-  F->dispatches++;
+// Played by the queue dispatch, which only the run loop calls.
+void play_compositor() {
+  Loop_Fake* F = L;
   if (F->emit_send && F->source) {
     F->emit_send = false;
     int p[2];
@@ -190,36 +80,6 @@ int f_dispatch(void*, void*) {
     reinterpret_cast<Done>(F->source->listener[4])(nullptr, F->source);  // dnd_finished
     push_button(SDL_MOUSEBUTTONUP, -20, 60);  // the user let go over the other application
   }
-  return 0;
-}
-int f_flush(void*) { return 0; }
-
-Wl_Api fake_api() {
-  Wl_Api a;
-  a.proxy_marshal_array_flags = f_marshal;
-  a.proxy_add_listener = f_add_listener;
-  a.proxy_get_version = f_version;
-  a.proxy_create_wrapper = f_wrapper;
-  a.proxy_wrapper_destroy = f_wrapper_destroy;
-  a.proxy_set_queue = f_set_queue;
-  a.display_create_queue = f_create_queue;
-  a.display_roundtrip_queue = f_roundtrip;
-  a.display_dispatch_queue_pending = f_dispatch;
-  a.display_flush = f_flush;
-  a.registry_interface = &REGISTRY;
-  a.seat_interface = &SEAT;
-  a.pointer_interface = &POINTER;
-  a.data_device_manager_interface = &DDM;
-  a.data_device_interface = &DEVICE;
-  a.data_source_interface = &SOURCE;
-  a.shm_interface = &SHM;
-  a.shm_pool_interface = &POOL;
-  a.buffer_interface = &BUFFER;
-  a.compositor_interface = &COMPOSITOR;
-  a.surface_interface = &SURFACE;
-  a.proxy_destroy = f_proxy_destroy;
-  a.event_queue_destroy = f_queue_destroy;
-  return a;
 }
 
 // ---- the application: one view that drags an item out ----
@@ -290,7 +150,7 @@ View drag_view(const State&, Ctx<Msg>* ctx) {
       if (!g.quit_sent) send(ctx, Msg{K::Quit});
       g.quit_sent = true;
     } else if (F) {
-      F->emit_send = true;  // the drop target asks for the data
+      L->emit_send = true;  // the drop target asks for the data
     }
     g.phase = 3;
   }
@@ -338,11 +198,14 @@ App<State, Msg> drag_app() {
 }
 
 struct Dragout_Loop : ::testing::Test {
-  Fake fake;
+  Loop_Fake fake;
   Wl_Api api = fake_api();
   Loop_Probe probe;
   void SetUp() override {
     F = &fake;
+    L = &fake;
+    fake.cycle_counter = &g_cycles;
+    fake.on_dispatch = play_compositor;
     g = Script{};
     g_cycles = 0;
     dragout_use_api(&api);
@@ -356,6 +219,7 @@ struct Dragout_Loop : ::testing::Test {
     if (fake.receiver_fd >= 0) close(fake.receiver_fd);
     dragout_use_api(nullptr);
     F = nullptr;
+    L = nullptr;
   }
   const Seen* first_where(bool (*pred)(const Seen&)) const {
     for (const Seen& s : g.seen)

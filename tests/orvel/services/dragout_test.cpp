@@ -15,134 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "fake_wayland.h"
 #include "orvel/services/dragout.h"
 
 using namespace orvel;
 
 namespace {
 
-struct Iface {
-  const char* name;
-};
-const Iface REGISTRY{"wl_registry"}, SEAT{"wl_seat"}, POINTER{"wl_pointer"},
-    DDM{"wl_data_device_manager"}, DEVICE{"wl_data_device"}, SOURCE{"wl_data_source"},
-    SHM{"wl_shm"}, POOL{"wl_shm_pool"}, BUFFER{"wl_buffer"}, COMPOSITOR{"wl_compositor"},
-    SURFACE{"wl_surface"};
-
-struct Proxy {
-  std::string kind;
-  uint32_t version = 1;
-  void (**listener)(void) = nullptr;
-};
-
-struct Req {
-  Proxy* proxy;
-  uint32_t op;
-  std::string iface;
-  uint32_t version, flags;
-  Wl_Argument args[8];
-  std::string str;  // a string argument, copied
-  Proxy* created;
-};
-
-struct Fake {
-  std::vector<std::unique_ptr<Proxy>> proxies;
-  std::vector<Req> reqs;
-  uint32_t seat_caps = 3;  // pointer | keyboard
-  int roundtrips = 0;
-  Proxy* registry = nullptr;
-  Proxy* seat = nullptr;
-  Proxy* pointer = nullptr;
-  int queue_token = 0;
-  Proxy display{"wl_display"};
-
-  std::vector<Req> of(const std::string& kind, uint32_t op) {
-    std::vector<Req> out;
-    for (auto& r : reqs)
-      if (r.proxy && r.proxy->kind == kind && r.op == op) out.push_back(r);
-    return out;
-  }
-};
-Fake* F = nullptr;
-
-void* f_marshal(void* proxy, uint32_t opcode, const void* iface, uint32_t version, uint32_t flags,
-                Wl_Argument* args) {
-  Req r{static_cast<Proxy*>(proxy), opcode, iface ? static_cast<const Iface*>(iface)->name : "",
-        version, flags, {}, {}, nullptr};
-  std::memcpy(r.args, args, sizeof r.args);
-  for (int i = 0; i < 8; i++) {
-    // Keep the offered MIME type (the caller's copy is temporary).
-    if (r.proxy && r.proxy->kind == "wl_data_source" && opcode == 0 && i == 0) r.str = args[0].s;
-  }
-  if (iface) {
-    F->proxies.push_back(std::make_unique<Proxy>(Proxy{r.iface, version}));
-    r.created = F->proxies.back().get();
-    if (r.iface == "wl_registry") F->registry = r.created;
-    if (r.iface == "wl_seat") F->seat = r.created;
-    if (r.iface == "wl_pointer") F->pointer = r.created;
-  }
-  F->reqs.push_back(r);
-  return r.created;
-}
-int f_add_listener(void* proxy, void (**impl)(void), void*) {
-  static_cast<Proxy*>(proxy)->listener = impl;
-  return 0;
-}
-uint32_t f_version(void* proxy) { return static_cast<Proxy*>(proxy)->version; }
-void* f_wrapper(void*) {
-  F->proxies.push_back(std::make_unique<Proxy>(Proxy{"wrapper"}));
-  return F->proxies.back().get();
-}
-void f_wrapper_destroy(void*) {}
-void f_set_queue(void*, void*) {}
-void* f_create_queue(void*) { return &F->queue_token; }
-int f_roundtrip(void*, void*) {
-  F->roundtrips++;
-  if (F->roundtrips == 1 && F->registry) {
-    using Global = void (*)(void*, void*, uint32_t, const char*, uint32_t);
-    auto g = reinterpret_cast<Global>(F->registry->listener[0]);
-    g(nullptr, F->registry, 1, "wl_compositor", 6);
-    g(nullptr, F->registry, 2, "wl_seat", 7);
-    g(nullptr, F->registry, 3, "wl_data_device_manager", 3);
-    g(nullptr, F->registry, 4, "wl_shm", 1);
-    g(nullptr, F->registry, 5, "wl_output", 4);
-  } else if (F->roundtrips == 2 && F->seat) {
-    using Caps = void (*)(void*, void*, uint32_t);
-    reinterpret_cast<Caps>(F->seat->listener[0])(nullptr, F->seat, F->seat_caps);
-  } else if (F->roundtrips == 3 && F->pointer) {
-    using Enter = void (*)(void*, void*, uint32_t, void*, int32_t, int32_t);
-    reinterpret_cast<Enter>(F->pointer->listener[0])(nullptr, F->pointer, 42, nullptr, 0, 0);
-  }
-  return 0;
-}
-int f_dispatch(void*, void*) { return 0; }
-int f_flush(void*) { return 0; }
-
-Wl_Api fake_api() {
-  Wl_Api a;
-  a.proxy_marshal_array_flags = f_marshal;
-  a.proxy_add_listener = f_add_listener;
-  a.proxy_get_version = f_version;
-  a.proxy_create_wrapper = f_wrapper;
-  a.proxy_wrapper_destroy = f_wrapper_destroy;
-  a.proxy_set_queue = f_set_queue;
-  a.display_create_queue = f_create_queue;
-  a.display_roundtrip_queue = f_roundtrip;
-  a.display_dispatch_queue_pending = f_dispatch;
-  a.display_flush = f_flush;
-  a.registry_interface = &REGISTRY;
-  a.seat_interface = &SEAT;
-  a.pointer_interface = &POINTER;
-  a.data_device_manager_interface = &DDM;
-  a.data_device_interface = &DEVICE;
-  a.data_source_interface = &SOURCE;
-  a.shm_interface = &SHM;
-  a.shm_pool_interface = &POOL;
-  a.buffer_interface = &BUFFER;
-  a.compositor_interface = &COMPOSITOR;
-  a.surface_interface = &SURFACE;
-  return a;
-}
+using namespace fake_wl;
 
 class Dragout : public testing::Test {
  protected:
