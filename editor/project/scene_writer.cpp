@@ -74,6 +74,17 @@ void aF(XmlWriter& w, std::string_view name, float v) { xml_attrF32(w, name, v);
 void aFNE(XmlWriter& w, std::string_view name, float v, float def) {
     if (!(v == def)) xml_attrF32(w, name, v);
 }
+// A pair of floats (a size, a position) is written as two attributes.
+template <class Field, class V>
+void aPair(XmlWriter& w, const Field& f, const V& v) {
+    aF(w, f.attr, v.x);
+    aF(w, f.attr2, v.y);
+}
+template <class Field, class V>
+void aPairNE(XmlWriter& w, const Field& f, const V& v, const V& def) {
+    aFNE(w, f.attr, v.x, def.x);
+    aFNE(w, f.attr2, v.y, def.y);
+}
 void aI(XmlWriter& w, std::string_view name, int64_t v) { xml_attrInt(w, name, v); }
 void aINE(XmlWriter& w, std::string_view name, int64_t v, int64_t def) {
     if (v != def) xml_attrInt(w, name, v);
@@ -253,8 +264,7 @@ void writeShape(XmlWriter& w, const NodeDef& n) {
     aEnum(w, NA::shape.attr, n.shape);
     switch (n.shape) {
         case ambervane::CollisionShapeKind::Rectangle:
-            aF(w, NA::shapeSize.attr, n.shapeSize.x);
-            aF(w, NA::shapeSize.attr2, n.shapeSize.y);
+            aPair(w, NA::shapeSize, n.shapeSize);
             break;
         case ambervane::CollisionShapeKind::Circle: aF(w, NA::radius.attr, n.radius); break;
         case ambervane::CollisionShapeKind::Capsule:
@@ -276,11 +286,9 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
         aEnum(w, NA::kind.attr, n.kind);
     }
     aText(w, NA::name.attr, n.name);
-    aF(w, NA::position.attr, n.position.x);
-    aF(w, NA::position.attr2, n.position.y);
+    aPair(w, NA::position, n.position);
     aFNE(w, NA::rotation.attr, n.rotation, D.rotation);
-    aFNE(w, NA::scale.attr, n.scale.x, D.scale.x);
-    aFNE(w, NA::scale.attr2, n.scale.y, D.scale.y);
+    aPairNE(w, NA::scale, n.scale, D.scale);
     aINE(w, NA::layer.attr, n.layer, D.layer);
     aFlag(w, NA::visible.attr, n.visible, false);
     aEnumNE(w, NA::processMode.attr, n.processMode, D.processMode);
@@ -346,8 +354,7 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
             aTextNE(w, NA::slice.attr, n.slice);
             break;
         case K::RayCast:
-            aF(w, NA::target.attr, n.target.x);
-            aF(w, NA::target.attr2, n.target.y);
+            aPair(w, NA::target, n.target);
             if (n.collisionMask != D.collisionMask) aLayers(w, NA::collisionMask.attr, n.collisionMask);
             aFlag(w, NA::enabled.attr, n.enabled, false);
             aFlag(w, NA::excludeParent.attr, n.excludeParent, false);
@@ -357,8 +364,7 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
             aTextNE(w, NA::bodyA.attr, n.bodyA);
             aText(w, NA::bodyB.attr, n.bodyB);
             if (n.jointKind == ambervane::JointKind::Distance) {
-                aF(w, NA::jointOffset.attr, n.jointOffset.x);
-                aF(w, NA::jointOffset.attr2, n.jointOffset.y);
+                aPair(w, NA::jointOffset, n.jointOffset);
             }
             aFlag(w, NA::enableLimit.attr, n.enableLimit, true);
             aFNE(w, NA::lower.attr, n.lower, D.lower);
@@ -448,8 +454,7 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
         }
         case K::LightOccluder: writeShape(w, n); break;
         case K::NavRegion:
-            aF(w, NA::shapeSize.attr, n.shapeSize.x);
-            aF(w, NA::shapeSize.attr2, n.shapeSize.y);
+            aPair(w, NA::shapeSize, n.shapeSize);
             aFNE(w, rec::nav_attr::cellSize.attr, n.nav.cellSize, D.nav.cellSize);
             aFNE(w, rec::nav_attr::agentRadius.attr, n.nav.agentRadius, D.nav.agentRadius);
             aFlag(w, rec::nav_attr::diagonal.attr, n.nav.diagonal, false);
@@ -467,20 +472,17 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
         case K::ParallaxLayer: {
             namespace C = rec::camera_attr;
             aTextNE(w, NA::texture.attr, n.texture);
-            aFNE(w, C::factor.attr, n.cameraTools.factor.x, D.cameraTools.factor.x);
-            aFNE(w, C::factor.attr2, n.cameraTools.factor.y, D.cameraTools.factor.y);
+            aPairNE(w, C::factor, n.cameraTools.factor, D.cameraTools.factor);
             aFlag(w, C::repeatX.attr, n.cameraTools.repeatX, true);
             aFlag(w, C::repeatY.attr, n.cameraTools.repeatY, true);
             break;
         }
         case K::CameraZone:
-            aF(w, NA::shapeSize.attr, n.shapeSize.x);
-            aF(w, NA::shapeSize.attr2, n.shapeSize.y);
+            aPair(w, NA::shapeSize, n.shapeSize);
             aFNE(w, rec::camera_attr::transition.attr, n.cameraTools.transition, D.cameraTools.transition);
             break;
         case K::CameraView:
-            aF(w, NA::shapeSize.attr, n.shapeSize.x);
-            aF(w, NA::shapeSize.attr2, n.shapeSize.y);
+            aPair(w, NA::shapeSize, n.shapeSize);
             aTextNE(w, NA::viewCamera.attr, n.viewCamera);
             aFNE(w, rec::camera_attr::zoom.attr, n.cameraTools.zoom, D.cameraTools.zoom);
             aFNE(w, rec::camera_attr::border.attr, n.cameraTools.border, D.cameraTools.border);
@@ -496,8 +498,7 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
             const auto& d = D.ui;
             if (n.kind != K::Panel && n.kind != K::ScrollBox) aTextNE(w, NA::text.attr, n.text);
             if (n.kind != K::TextField && n.kind != K::RichText) aTextNE(w, NA::texture.attr, n.texture);
-            aFNE(w, U::size.attr, u.size.x, d.size.x);
-            aFNE(w, U::size.attr2, u.size.y, d.size.y);
+            aPairNE(w, U::size, u.size, d.size);
             aEnumNE(w, U::anchor.attr, u.anchor, d.anchor);
             aFNE(w, U::margin.attr, u.margin, d.margin);
             aEnumNE(w, U::layout.attr, u.layout, d.layout);
@@ -542,8 +543,7 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
             float radiusDefault = n.kind == K::TouchButton ? 40.0f : d.radius;
             aFNE(w, T::radius.attr, t.radius, radiusDefault);
             aFNE(w, T::deadzone.attr, t.deadzone, d.deadzone);
-            aFNE(w, T::zone.attr, t.zone.x, d.zone.x);
-            aFNE(w, T::zone.attr2, t.zone.y, d.zone.y);
+            aPairNE(w, T::zone, t.zone, d.zone);
             aFlag(w, T::floating.attr, t.floating, true);
             aEnumNE(w, T::visibility.attr, t.visibility, d.visibility);
             aFlag(w, T::mouse.attr, t.mouse, false);
@@ -589,8 +589,7 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
             const auto& d = D.dialogueBox;
             aTextNE(w, NA::dialogue.attr, n.dialogue);
             aTextNE(w, NA::dialogueStart.attr, n.dialogueStart);
-            aFNE(w, B::size.attr, b.size.x, d.size.x);
-            aFNE(w, B::size.attr2, b.size.y, d.size.y);
+            aPairNE(w, B::size, b.size, d.size);
             aFNE(w, B::typeSpeed.attr, b.typeSpeed, d.typeSpeed);
             aFNE(w, B::fontSize.attr, b.fontSize, d.fontSize);
             aTextNE(w, B::font.attr, b.font);
