@@ -59,27 +59,32 @@ Parse_Error new_colr(Bytes t, Colr& out) {
   return Parse_Error::None;
 }
 
-bool find_base_glyph_record(const Colr& c, uint16_t glyph, uint16_t& first_layer, uint16_t& num_layers) {
-  first_layer = num_layers = 0;
-  Bytes t = c.data;
-  if (c.num_base_glyph_records == 0 || !fits(t, c.base_glyph_records_off, 6ull * c.num_base_glyph_records))
-    return false;
-  const uint8_t* recs = t.data() + c.base_glyph_records_off;
-  size_t lo = 0, hi = c.num_base_glyph_records;
+// Both versions keep their glyph records sorted by glyph id, six bytes each
+// with the id first. The caller checked that all `count` records fit.
+static const uint8_t* find_glyph_record(const uint8_t* recs, uint64_t count, uint16_t glyph) {
+  uint64_t lo = 0, hi = count;
   while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
+    uint64_t mid = (lo + hi) / 2;
     uint16_t g = load_u16(recs + 6 * mid);
-    if (g == glyph) {
-      first_layer = load_u16(recs + 6 * mid + 2);
-      num_layers = load_u16(recs + 6 * mid + 4);
-      return true;
-    }
+    if (g == glyph) return recs + 6 * mid;
     if (g < glyph)
       lo = mid + 1;
     else
       hi = mid;
   }
-  return false;
+  return nullptr;
+}
+
+bool find_base_glyph_record(const Colr& c, uint16_t glyph, uint16_t& first_layer, uint16_t& num_layers) {
+  first_layer = num_layers = 0;
+  Bytes t = c.data;
+  if (c.num_base_glyph_records == 0 || !fits(t, c.base_glyph_records_off, 6ull * c.num_base_glyph_records))
+    return false;
+  const uint8_t* rec = find_glyph_record(t.data() + c.base_glyph_records_off, c.num_base_glyph_records, glyph);
+  if (!rec) return false;
+  first_layer = load_u16(rec + 2);
+  num_layers = load_u16(rec + 4);
+  return true;
 }
 
 bool find_base_paint(const Colr& c, uint16_t glyph, uint32_t& paint_off) {
@@ -90,23 +95,12 @@ bool find_base_paint(const Colr& c, uint16_t glyph, uint32_t& paint_off) {
   if (!fits(t, list, 4)) return false;
   uint64_t count = load_u32(t.data() + list);
   if (!fits(t, list + 4, count * 6)) return false;
-  const uint8_t* recs = t.data() + list + 4;
-  uint64_t lo = 0, hi = count;
-  while (lo < hi) {
-    uint64_t mid = (lo + hi) / 2;
-    uint16_t g = load_u16(recs + 6 * mid);
-    if (g == glyph) {
-      uint64_t off = list + load_u32(recs + 6 * mid + 2);
-      if (off > 0xFFFFFFFFu) return false;
-      paint_off = uint32_t(off);
-      return true;
-    }
-    if (g < glyph)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return false;
+  const uint8_t* rec = find_glyph_record(t.data() + list + 4, count, glyph);
+  if (!rec) return false;
+  uint64_t off = list + load_u32(rec + 2);
+  if (off > 0xFFFFFFFFu) return false;
+  paint_off = uint32_t(off);
+  return true;
 }
 
 void emit_layer(Paint_Walk& w, uint16_t glyph, uint16_t palette_index) {
