@@ -63,19 +63,19 @@ struct File_Op {
 
 constexpr size_t MAX_CHUNK = size_t(1) << 30;  // io_uring lengths are 32-bit
 
-Req close_req(File_Op& op) {
-  op.stage = Stage::Close;
+// A request on the open file that moves the operation to `stage`.
+Req fd_req(File_Op& op, Stage stage, Req_Type t) {
+  op.stage = stage;
   Req q;
-  q.t = Req_Type::Close;
+  q.t = t;
   q.fd = op.fd;
   return q;
 }
 
+Req close_req(File_Op& op) { return fd_req(op, Stage::Close, Req_Type::Close); }
+
 Req read_req(File_Op& op) {
-  op.stage = Stage::Read;
-  Req q;
-  q.t = Req_Type::Read;
-  q.fd = op.fd;
+  Req q = fd_req(op, Stage::Read, Req_Type::Read);
   q.buf = op.r->bytes.data() + op.pos;
   q.len = std::min(op.size - op.pos, MAX_CHUNK);
   q.off = op.pos;
@@ -83,23 +83,14 @@ Req read_req(File_Op& op) {
 }
 
 Req write_req(File_Op& op) {
-  op.stage = Stage::Write;
-  Req q;
-  q.t = Req_Type::Write;
-  q.fd = op.fd;
+  Req q = fd_req(op, Stage::Write, Req_Type::Write);
   q.buf = op.w->bytes.data() + op.pos;
   q.len = std::min(op.w->bytes.size() - op.pos, MAX_CHUNK);
   q.off = op.pos;
   return q;
 }
 
-Req fsync_req(File_Op& op) {
-  op.stage = Stage::Fsync;
-  Req q;
-  q.t = Req_Type::Fsync;
-  q.fd = op.fd;
-  return q;
-}
+Req fsync_req(File_Op& op) { return fd_req(op, Stage::Fsync, Req_Type::Fsync); }
 
 bool retryable(int res) { return res == -EINTR || res == -EAGAIN; }
 
@@ -113,11 +104,7 @@ Req advance_read(File_Op& op, int res) {
         return {};
       }
       op.fd = res;
-      op.stage = Stage::Stat;
-      Req q;
-      q.t = Req_Type::Stat;
-      q.fd = op.fd;
-      return q;
+      return fd_req(op, Stage::Stat, Req_Type::Stat);
     }
     case Stage::Stat: {
       if (res < 0) {
