@@ -195,9 +195,18 @@ bool uniform_row(Active* ap, size_t n, int rs, float fr, float fw, int width, fl
       alignas(16) float pi[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
       _mm_store_ps(pi, part);
-      for (int k = 0; k < 4; k++) {
-        acc[ci[k]] += pi[k];
-        cov[ci[k] + 1] += w;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(c, _mm_shuffle_epi32(c, 0))) == 0xffff) {
+        // All four in one column (the usual steep edge): the same additions
+        // in the same order, held in a register instead of going through
+        // memory four times. Cover quarters sum exactly.
+        int c0 = ci[0];
+        acc[c0] = acc[c0] + pi[0] + pi[1] + pi[2] + pi[3];
+        cov[c0 + 1] += 4.0f * w;
+      } else {
+        for (int k = 0; k < 4; k++) {
+          acc[ci[k]] += pi[k];
+          cov[ci[k] + 1] += w;
+        }
       }
       // Signed 32-bit min / max without SSE4.1.
       __m128i lt = _mm_cmplt_epi32(c, vlo);
@@ -404,8 +413,12 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   // Widest sub-scanline: every edge at once. Padding lets the row
   // finishing read and clear four columns at a time.
   xs.resize(4 * (nsorted + 1));
-  acc.assign(size_t(width) + 8, 0.0f);
-  cover.assign(size_t(width) + 8, 0.0f);
+  // Every row leaves the accumulators clear (see finish_row), so they are
+  // only grown, never cleared, between calls.
+  if (acc.size() < size_t(width) + 8) {
+    acc.assign(size_t(width) + 8, 0.0f);
+    cover.assign(size_t(width) + 8, 0.0f);
+  }
   float* accp = acc.data();
   float* cov = cover.data();
   Crossing* xbase = xs.data();
@@ -427,8 +440,11 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     // same on every sub-scanline, so it is done once, and each span mark
     // is made for the four sub-scanlines together.
     if (uniform_row(ap, nactive, rs, float(row), fw, width, accp, cov, row_lo, row_hi)) {
+      // Edges ending here leave the list; those before the first one stay
+      // where they are.
       size_t keep = 0;
-      for (size_t i = 0; i < nactive; i++)
+      while (keep < nactive && ap[keep].s1 > rs + 4) keep++;
+      for (size_t i = keep; i < nactive; i++)
         if (ap[i].s1 > rs + 4) ap[keep++] = ap[i];
       nactive = keep;
       if (row_lo > row_hi) continue;
