@@ -8,6 +8,28 @@ static Color mix(Color a, Color b, float t) {  // a*t + b*(1-t)
                a.a * t + b.a * (1 - t)};
 }
 
+// The pointer side of a pressable widget: a press over it focuses and holds
+// it, and a release still over it after such a press is a click. Returns
+// whether this frame clicked.
+static bool press_step(Ctx_Base* ctx, Widget_Store& store, Widget_ID id, Widget_State& st, bool& hovered,
+                       bool& focused) {
+  widget_make_focusable(store, id, 0);
+  focused = store.focused_id == id;
+  hovered = widget_hovered(store, id);
+  if (left_pressed(ctx) && hovered) {
+    store.focused_id = id;
+    focused = true;
+    st.pressed = true;
+  }
+  bool clicked = false;
+  if (left_released(ctx)) {
+    clicked = st.pressed && hovered;
+    st.pressed = false;
+  }
+  if (!left_held(ctx)) st.pressed = false;
+  return clicked;
+}
+
 Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, Color bg, Color fg,
                           float radius, Vec2 padding, float font_size, float width,
                           Cross_Align text_align, Text_Overflow overflow, bool disabled) {
@@ -31,19 +53,7 @@ Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, C
   if (disabled) {
     st.pressed = false;
   } else {
-    widget_make_focusable(store, id, 0);
-    focused = store.focused_id == id;
-    hovered = widget_hovered(store, id);
-    if (left_pressed(ctx) && hovered) {
-      store.focused_id = id;
-      focused = true;
-      st.pressed = true;
-    }
-    if (left_released(ctx)) {
-      if (st.pressed && hovered) out.clicks++;
-      st.pressed = false;
-    }
-    if (!left_held(ctx)) st.pressed = false;
+    if (press_step(ctx, store, id, st, hovered, focused)) out.clicks++;
     if (focused && (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Space))) out.clicks++;
   }
   bool pressed = st.pressed;
@@ -88,22 +98,10 @@ Checkbox_Result _checkbox_impl(Ctx_Base* ctx, bool checked, std::string_view lab
     color_fg = t.fg_muted;
     st.pressed = false;
   } else {
-    widget_make_focusable(store, id, 0);
-    focused = store.focused_id == id;
-    hovered = widget_hovered(store, id);
-    if (left_pressed(ctx) && hovered) {
-      store.focused_id = id;
-      focused = true;
-      st.pressed = true;
+    if (press_step(ctx, store, id, st, hovered, focused)) {
+      out.changed = true;
+      out.new_value = !checked;
     }
-    if (left_released(ctx)) {
-      if (hovered && st.pressed) {
-        out.changed = true;
-        out.new_value = !checked;
-      }
-      st.pressed = false;
-    }
-    if (!left_held(ctx)) st.pressed = false;
     // Space toggles; Enter is left to the form around the checkbox.
     if (focused && key_pressed(ctx, Key::Space)) {
       out.changed = true;
