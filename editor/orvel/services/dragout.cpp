@@ -71,36 +71,13 @@ void* request(void* proxy, uint32_t opcode, const void* iface, uint32_t flags,
                                          flags, a);
 }
 
-Wl_Argument U(uint32_t v) {
-  Wl_Argument a;
-  a.u = v;
-  return a;
-}
-Wl_Argument I(int32_t v) {
-  Wl_Argument a;
-  a.i = v;
-  return a;
-}
-Wl_Argument O(void* v) {
-  Wl_Argument a;
-  a.o = v;
-  return a;
-}
-Wl_Argument Str(const char* v) {
-  Wl_Argument a;
-  a.s = v;
-  return a;
-}
-Wl_Argument NewId() {
-  Wl_Argument a;
-  a.o = nullptr;
-  return a;
-}
-Wl_Argument Fd(int32_t v) {
-  Wl_Argument a;
-  a.h = v;
-  return a;
-}
+// One argument of each wire type, as the marshalling call takes them.
+Wl_Argument U(uint32_t v) { return {.u = v}; }
+Wl_Argument I(int32_t v) { return {.i = v}; }
+Wl_Argument O(void* v) { return {.o = v}; }
+Wl_Argument Str(const char* v) { return {.s = v}; }
+Wl_Argument NewId() { return {.o = nullptr}; }
+Wl_Argument Fd(int32_t v) { return {.h = v}; }
 
 const char* interface_name(const void* iface) { return *static_cast<const char* const*>(iface); }
 
