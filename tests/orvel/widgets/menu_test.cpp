@@ -211,6 +211,25 @@ TEST(Menu, NoItemsOnlyDismisses) {
 
 const Bar_Menu<Msg> BAR[] = {{"File", ITEMS}, {"Edit", SUB}};
 
+// A menu bar across the top of a 400-wide window, one frame at a time.
+struct Bar {
+  rig::Rig r;
+  Widget_ID id = 0;
+  bool esc_left = false;  // Escape was still unclaimed after the last frame
+  std::vector<Msg> frame(std::span<const Bar_Menu<Msg>> menus) {
+    r.begin();
+    View v = menu_bar<Msg>(&r.ctx, menus);
+    const View_Zone* z = v.as<View_Zone>();
+    if (!z) z = v.as<View_Stack>()->children[0].as<View_Zone>();
+    id = z->id;
+    r.paint(id, Rect{0, 0, 400, 34});
+    esc_left = r.input.keys_pressed.has(Key::Escape);
+    auto m = r.take();
+    r.end();
+    return m;
+  }
+};
+
 TEST(MenuBar, ShortcutsOfEnabledItemsAndSubmenusWork) {
   struct Case {
     Key key;
@@ -251,19 +270,10 @@ TEST(MenuBar, EmptySubmenuRowIsDisabled) {
     r.end();
   }
 
-  rig::Rig r;
-  Widget_ID bar_id = 0;
-  auto frame = [&] {
-    r.begin();
-    View v = menu_bar<Msg>(&r.ctx, bar);
-    const View_Zone* z = v.as<View_Zone>();
-    if (!z) z = v.as<View_Stack>()->children[0].as<View_Zone>();
-    bar_id = z->id;
-    r.paint(bar_id, Rect{0, 0, 400, 34});
-    auto m = r.take();
-    r.end();
-    return m;
-  };
+  Bar b;
+  rig::Rig& r = b.r;
+  Widget_ID& bar_id = b.id;
+  auto frame = [&] { return b.frame(bar); };
   frame();
   r.move(10, 10);
   r.press();
@@ -288,19 +298,12 @@ TEST(MenuBar, EmptySubmenuRowIsDisabled) {
 }
 
 TEST(MenuBar, EscapeClosesWithoutConsumingTheKey) {
-  rig::Rig r;
-  Widget_ID bar_id = 0;
+  Bar b;
+  rig::Rig& r = b.r;
+  Widget_ID& bar_id = b.id;
   auto frame = [&] {
-    r.begin();
-    View v = menu_bar<Msg>(&r.ctx, BAR);
-    const View_Zone* z = v.as<View_Zone>();
-    if (!z) z = v.as<View_Stack>()->children[0].as<View_Zone>();
-    bar_id = z->id;
-    r.paint(bar_id, Rect{0, 0, 400, 34});
-    bool esc_left = r.input.keys_pressed.has(Key::Escape);
-    r.take();
-    r.end();
-    return esc_left;
+    b.frame(BAR);
+    return b.esc_left;
   };
   frame();
   r.move(10, 10);
@@ -315,19 +318,10 @@ TEST(MenuBar, EscapeClosesWithoutConsumingTheKey) {
 }
 
 TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
-  rig::Rig r;
-  Widget_ID bar_id = 0;
-  auto frame = [&] {
-    r.begin();
-    View v = menu_bar<Msg>(&r.ctx, BAR);
-    const View_Zone* z = v.as<View_Zone>();
-    if (!z) z = v.as<View_Stack>()->children[0].as<View_Zone>();
-    bar_id = z->id;
-    r.paint(bar_id, Rect{0, 0, 400, 34});
-    auto m = r.take();
-    r.end();
-    return m;
-  };
+  Bar b;
+  rig::Rig& r = b.r;
+  Widget_ID& bar_id = b.id;
+  auto frame = [&] { return b.frame(BAR); };
   frame();
   // Without a renderer every title is 24 wide: File at 0, Edit at 28.
   r.move(10, 10);
