@@ -20,6 +20,7 @@
 #include "orvel/services/dialog_backends.h"
 #include "orvel/services/file_commands.h"
 #include "orvel/services/file_io.h"
+#include "io_harness.h"
 
 using namespace orvel;
 namespace fs = std::filesystem;
@@ -69,24 +70,7 @@ class Fake_Backend : public Dialog_Backend {
   }
 };
 
-struct Harness {
-  Io_State io;
-  std::vector<Msg> queue;
-  Harness() { io_state_init(&io, nullptr, Io_Mode::Threads); }
-  ~Harness() { io_state_destroy(&io); }
-  void run(const Command<Msg>& c) {
-    process_async(&io, c.async_op);
-    temp_reset();
-  }
-  std::vector<Msg> wait(size_t n) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (queue.size() < n && std::chrono::steady_clock::now() < until) {
-      drain_io(&io, &queue);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return std::move(queue);
-  }
-};
+using Harness = io_test::Io_Harness<Msg>;
 
 const File_Filter FILTERS[] = {{"Images", "png;jpg"}, {"All files", "*"}};
 

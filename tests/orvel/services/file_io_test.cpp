@@ -25,6 +25,7 @@
 #include "orvel/app/temp_arena.h"
 #include "orvel/services/file_commands.h"
 #include "orvel/services/file_io.h"
+#include "io_harness.h"
 
 using namespace orvel;
 namespace fs = std::filesystem;
@@ -84,37 +85,19 @@ std::map<std::string, Msg> by_path(std::vector<Msg>& msgs) {
 
 std::string text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
-struct Harness {
-  Io_State io;
-  std::vector<Msg> queue;
-  explicit Harness(Io_Mode mode) { EXPECT_TRUE(io_state_init(&io, nullptr, mode)); }
-  ~Harness() { io_state_destroy(&io); }
+struct Harness : io_test::Io_Harness<Msg> {
+  explicit Harness(Io_Mode mode) : Io_Harness(mode) {}
 
-  // Commands are built and run the way the run loop does it; the builder's
-  // copies live in the temporary arena until the pass ends.
   void read(const std::string& path) {
     Command<Msg> c = cmd_read_file<Msg>(path, on_read);
     ASSERT_EQ(c.kind, Command_Kind::Async);
-    process_async(&io, c.async_op);
-    temp_reset();
+    run(c);
   }
   void write(const std::string& path, const std::string& data) {
     std::string local = data;  // gone before the operation runs
     Command<Msg> c = cmd_write_file<Msg>(path, std::string_view(local), on_write);
     local.assign(local.size(), '#');
-    process_async(&io, c.async_op);
-    temp_reset();
-  }
-  // Drains until n messages arrived (or a generous timeout).
-  std::vector<Msg> wait(size_t n) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (queue.size() < n && std::chrono::steady_clock::now() < until) {
-      drain_io(&io, &queue);
-      if (queue.size() < n) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    std::vector<Msg> out = std::move(queue);
-    queue.clear();
-    return out;
+    run(c);
   }
 };
 
