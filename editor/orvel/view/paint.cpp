@@ -95,7 +95,7 @@ std::vector<Overlay_Entry>& overlay_queue(Renderer* r) {
   return ws ? ws->overlays : loose;
 }
 
-// ---- helpers of the Part's public interface ----
+// ---- helpers behind the public painting interface ----
 
 Color color_tint(Color c, float t) {
   float l = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
