@@ -19,14 +19,9 @@
 #include "orvel/app/app.h"
 #include "orvel/services/dragout.h"
 #include "orvel/widget/widget_store.h"
+#include "keep_display.h"
 
 using namespace orvel;
-
-extern "C" {
-struct _XDisplay;
-_XDisplay* XOpenDisplay(const char*);
-int XCloseDisplay(_XDisplay*);
-}
 
 namespace {
 
@@ -235,17 +230,6 @@ struct Dragout_Loop : ::testing::Test {
 
 }  // namespace
 
-class Keep_Display : public ::testing::Environment {
- public:
-  void SetUp() override { dpy_ = XOpenDisplay(nullptr); }
-  void TearDown() override {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-
- private:
-  _XDisplay* dpy_ = nullptr;
-};
-const auto* const g_keep_display = ::testing::AddGlobalTestEnvironment(new Keep_Display);
 
 // On X11 a drag with export data that leaves the window stays an in-window
 // drag: no icon is rendered, the drag-out code makes no call at all, the

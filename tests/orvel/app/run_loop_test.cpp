@@ -11,16 +11,9 @@
 #include "orvel/platform/platform.h"
 #include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
+#include "keep_display.h"
 
 using namespace orvel;
-
-// Xlib's header defines macros (None, Window) that collide with ours; these
-// two declarations are all the test needs of it.
-extern "C" {
-struct _XDisplay;
-_XDisplay* XOpenDisplay(const char*);
-int XCloseDisplay(_XDisplay*);
-}
 
 namespace {
 
@@ -102,20 +95,6 @@ struct Loop_Test : ::testing::Test {
 
 }  // namespace
 
-// A virtual X server resets when its last client disconnects, and a
-// connection attempted during the reset fails. Each run() below opens and
-// closes its own connection, so one connection is held for the whole program.
-class Keep_Display : public ::testing::Environment {
- public:
-  void SetUp() override { dpy_ = XOpenDisplay(nullptr); }
-  void TearDown() override {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-
- private:
-  _XDisplay* dpy_ = nullptr;
-};
-const auto* const g_keep_display = ::testing::AddGlobalTestEnvironment(new Keep_Display);
 
 TEST(Loop_Wait, TimeoutTable) {
   const int64_t now = 10'000'000'000;
