@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(p, ec))
         if (e.is_regular_file()) files.push_back(e.path());
       std::sort(files.begin(), files.end());
-      for (const auto& f : files) { replayFile(f); count++; }
+      for (const auto& f : files) {
+        replayFile(f);
+        count++;
+      }
     } else if (std::filesystem::exists(p, ec)) {
       replayFile(p);
       count++;

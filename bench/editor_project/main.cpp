@@ -17,117 +17,117 @@ using K = ambervane::SceneNodeKind;
 using Clock = std::chrono::steady_clock;
 
 static SceneDef makeScene(int count) {
-    SceneDef s;
-    s.name = "Bench";
-    const K kinds[] = {K::Node2D, K::Sprite, K::AnimatedSprite, K::StaticBody, K::CollisionShape, K::Label,
-                       K::Sprite, K::Sprite, K::Node2D, K::DynamicBody};
-    uint32_t seed = 7;
-    auto rnd = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    for (int i = 0; i < count; ++i) {
-        // Groups of a parent with a few children, as level scenes have.
-        int64_t parent = (i % 5 == 0) ? -1 : static_cast<int64_t>(i - i % 5);
-        K kind = kinds[rnd() % 10];
-        NodeDef n = NodeDef_Make("Node" + std::to_string(i), kind, parent);
-        n.position = {static_cast<float>(rnd() % 4096) * 0.25f, static_cast<float>(rnd() % 4096) * 0.5f};
-        if (rnd() % 3 == 0) n.rotation = static_cast<float>(rnd() % 3600) / 10.0f;
-        if (kind == K::Sprite) n.texture = "art/tiles/tile" + std::to_string(rnd() % 50) + ".png";
-        if (kind == K::Label) n.text = "Score: & more";
-        if (rnd() % 4 == 0) n.script = "enemy";
-        if (rnd() % 8 == 0) n.props = {{"speed", std::to_string(rnd() % 100)}};
-        s.nodes.push_back(std::move(n));
-    }
-    return s;
+  SceneDef s;
+  s.name = "Bench";
+  const K kinds[] = {K::Node2D, K::Sprite, K::AnimatedSprite, K::StaticBody, K::CollisionShape,
+                     K::Label,  K::Sprite, K::Sprite,         K::Node2D,     K::DynamicBody};
+  uint32_t seed = 7;
+  auto rnd = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int i = 0; i < count; ++i) {
+    // Groups of a parent with a few children, as level scenes have.
+    int64_t parent = (i % 5 == 0) ? -1 : static_cast<int64_t>(i - i % 5);
+    K kind = kinds[rnd() % 10];
+    NodeDef n = NodeDef_Make("Node" + std::to_string(i), kind, parent);
+    n.position = {static_cast<float>(rnd() % 4096) * 0.25f, static_cast<float>(rnd() % 4096) * 0.5f};
+    if (rnd() % 3 == 0) n.rotation = static_cast<float>(rnd() % 3600) / 10.0f;
+    if (kind == K::Sprite) n.texture = "art/tiles/tile" + std::to_string(rnd() % 50) + ".png";
+    if (kind == K::Label) n.text = "Score: & more";
+    if (rnd() % 4 == 0) n.script = "enemy";
+    if (rnd() % 8 == 0) n.props = {{"speed", std::to_string(rnd() % 100)}};
+    s.nodes.push_back(std::move(n));
+  }
+  return s;
 }
 
 // The same document as a pugixml DOM, built once from our text.
 static void buildDom(const std::string& text, pugi::xml_document& doc) {
-    doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration);
+  doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration);
 }
 
 struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
 // The four measurements alternate within each round, so that a change of
 // machine load or clock (the machine may be shared) affects all of them
 // alike; the ratios are taken per round and their median printed.
 struct Series {
-    std::vector<double> t;
-    double median() const {
-        std::vector<double> c = t;
-        std::sort(c.begin(), c.end());
-        return c[c.size() / 2];
-    }
-    double best() const { return *std::min_element(t.begin(), t.end()); }
+  std::vector<double> t;
+  double median() const {
+    std::vector<double> c = t;
+    std::sort(c.begin(), c.end());
+    return c[c.size() / 2];
+  }
+  double best() const { return *std::min_element(t.begin(), t.end()); }
 };
 
 // One untimed run first, so that each figure is taken with the workload's own
 // data in the caches (as in a loop of edits) rather than after the others'.
 template <class F>
 static double timeMs(F&& f) {
-    f();
-    auto a = Clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+  f();
+  auto a = Clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
 }
 
 static double medianRatio(const Series& a, const Series& b) {
-    Series r;
-    for (size_t i = 0; i < a.t.size(); ++i) r.t.push_back(a.t[i] / b.t[i]);
-    return r.median();
+  Series r;
+  for (size_t i = 0; i < a.t.size(); ++i) r.t.push_back(a.t[i] / b.t[i]);
+  return r.median();
 }
 
 int main() {
-    const SceneDef scene = makeScene(10000);
-    std::string text;
-    SceneToXML_Append(scene, text);
-    pugi::xml_document doc;
-    buildDom(text, doc);
-    StringWriter sw;
-    std::string buf;
-    uint64_t sink = 0;
+  const SceneDef scene = makeScene(10000);
+  std::string text;
+  SceneToXML_Append(scene, text);
+  pugi::xml_document doc;
+  buildDom(text, doc);
+  StringWriter sw;
+  std::string buf;
+  uint64_t sink = 0;
 
-    auto withHash = [&] { sink ^= Scene_Hash(scene); };
-    auto writeOnly = [&] {
-        buf.clear();
-        SceneToXML_Append(scene, buf);
-        sink ^= buf.size();
-    };
-    auto hashOnly = [&] { sink ^= Fnv1a64(text); };
-    auto pugiSave = [&] {
-        sw.out.clear();
-        doc.save(sw, "\t", pugi::format_indent, pugi::encoding_utf8);
-        sink ^= sw.out.size();
-    };
-    for (int i = 0; i < 5; ++i) {  // warm up (storage sizes, caches, clock)
-        withHash();
-        writeOnly();
-        hashOnly();
-        pugiSave();
-    }
-    constexpr int kRounds = 101;
-    Series ours, write, hash, pugi;
-    for (int i = 0; i < kRounds; ++i) {
-        ours.t.push_back(timeMs(withHash));
-        write.t.push_back(timeMs(writeOnly));
-        hash.t.push_back(timeMs(hashOnly));
-        pugi.t.push_back(timeMs(pugiSave));
-    }
+  auto withHash = [&] { sink ^= Scene_Hash(scene); };
+  auto writeOnly = [&] {
+    buf.clear();
+    SceneToXML_Append(scene, buf);
+    sink ^= buf.size();
+  };
+  auto hashOnly = [&] { sink ^= Fnv1a64(text); };
+  auto pugiSave = [&] {
+    sw.out.clear();
+    doc.save(sw, "\t", pugi::format_indent, pugi::encoding_utf8);
+    sink ^= sw.out.size();
+  };
+  for (int i = 0; i < 5; ++i) {  // warm up (storage sizes, caches, clock)
+    withHash();
+    writeOnly();
+    hashOnly();
+    pugiSave();
+  }
+  constexpr int kRounds = 101;
+  Series ours, write, hash, pugi;
+  for (int i = 0; i < kRounds; ++i) {
+    ours.t.push_back(timeMs(withHash));
+    write.t.push_back(timeMs(writeOnly));
+    hash.t.push_back(timeMs(hashOnly));
+    pugi.t.push_back(timeMs(pugiSave));
+  }
 
-    std::printf("scene: %zu nodes, %zu bytes of text\n", scene.nodes.size(), text.size());
-    std::printf("                              median     best\n");
-    std::printf("SceneToXML + FNV-1a:          %.3f ms  %.3f ms (target < 4 ms)\n", ours.median(), ours.best());
-    std::printf("  SceneToXML alone:           %.3f ms  %.3f ms\n", write.median(), write.best());
-    std::printf("  FNV-1a alone:               %.3f ms  %.3f ms\n", hash.median(), hash.best());
-    std::printf("pugixml save of same DOM:     %.3f ms  %.3f ms (%zu bytes)\n", pugi.median(), pugi.best(),
-                sw.out.size());
-    std::printf("ratio SceneToXML / pugixml:   %.2f (median of per-round ratios; target <= 1)\n",
-                medianRatio(write, pugi));
-    std::printf("ratio with hash / pugixml:    %.2f\n", medianRatio(ours, pugi));
-    std::printf("(%d rounds, the four alternating; checksum %llx)\n", kRounds, static_cast<unsigned long long>(sink));
-    return 0;
+  std::printf("scene: %zu nodes, %zu bytes of text\n", scene.nodes.size(), text.size());
+  std::printf("                              median     best\n");
+  std::printf("SceneToXML + FNV-1a:          %.3f ms  %.3f ms (target < 4 ms)\n", ours.median(), ours.best());
+  std::printf("  SceneToXML alone:           %.3f ms  %.3f ms\n", write.median(), write.best());
+  std::printf("  FNV-1a alone:               %.3f ms  %.3f ms\n", hash.median(), hash.best());
+  std::printf("pugixml save of same DOM:     %.3f ms  %.3f ms (%zu bytes)\n", pugi.median(), pugi.best(),
+              sw.out.size());
+  std::printf("ratio SceneToXML / pugixml:   %.2f (median of per-round ratios; target <= 1)\n",
+              medianRatio(write, pugi));
+  std::printf("ratio with hash / pugixml:    %.2f\n", medianRatio(ours, pugi));
+  std::printf("(%d rounds, the four alternating; checksum %llx)\n", kRounds, static_cast<unsigned long long>(sink));
+  return 0;
 }

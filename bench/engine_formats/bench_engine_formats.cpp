@@ -41,21 +41,27 @@ double BestOf(int runs, Fn&& fn) {
 }
 
 std::string SyntheticScene(int nodes) {
-  static const char* kinds[] = {"Sprite", "AnimatedSprite", "Label", "DynamicBody", "CollisionShape",
-                                "AudioPlayer2D", "Panel", "Button", "Light2D", "Line2D"};
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"Bench\" background=\"#203040\">\n";
+  static const char* kinds[] = {"Sprite",        "AnimatedSprite", "Label",  "DynamicBody", "CollisionShape",
+                                "AudioPlayer2D", "Panel",          "Button", "Light2D",     "Line2D"};
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"Bench\" "
+      "background=\"#203040\">\n";
   int open = 0;
   for (int i = 0; i < nodes; i++) {
     const char* kind = kinds[i % 10];
     s += std::string(static_cast<size_t>(open + 1), '\t');
-    s += "<node kind=\"" + std::string(kind) + "\" name=\"" + kind + std::to_string(i) + "\" x=\"" + std::to_string(i * 3 % 1280) +
-         ".5\" y=\"" + std::to_string(i * 7 % 720) + "\" rotation=\"" + std::to_string(i % 360) + "\" zIndex=\"" +
-         std::to_string(i % 5) + "\" groups=\"enemies,flying\" texture=\"images/tile" + std::to_string(i % 40) +
-         ".png\" color=\"#ff8040\" friction=\"0.4\" points=\"0,0 16,0 16,16\" lineWidth=\"2\" width=\"48\" height=\"24\"";
+    s += "<node kind=\"" + std::string(kind) + "\" name=\"" + kind + std::to_string(i) + "\" x=\"" +
+         std::to_string(i * 3 % 1280) + ".5\" y=\"" + std::to_string(i * 7 % 720) + "\" rotation=\"" +
+         std::to_string(i % 360) + "\" zIndex=\"" + std::to_string(i % 5) +
+         "\" groups=\"enemies,flying\" texture=\"images/tile" + std::to_string(i % 40) +
+         ".png\" color=\"#ff8040\" friction=\"0.4\" points=\"0,0 16,0 16,16\" lineWidth=\"2\" width=\"48\" "
+         "height=\"24\"";
     if (i % 4 == 0) {
-      s += ">\n" + std::string(static_cast<size_t>(open + 2), '\t') + "<script name=\"Mover\"><prop name=\"speed\" value=\"120\"/></script>\n";
+      s += ">\n" + std::string(static_cast<size_t>(open + 2), '\t') +
+           "<script name=\"Mover\"><prop name=\"speed\" value=\"120\"/></script>\n";
       if (i % 8 == 0) {
-        s += std::string(static_cast<size_t>(open + 2), '\t') + "<animation name=\"walk\" start=\"0\" end=\"7\" fps=\"12\" loop=\"true\"/>\n";
+        s += std::string(static_cast<size_t>(open + 2), '\t') +
+             "<animation name=\"walk\" start=\"0\" end=\"7\" fps=\"12\" loop=\"true\"/>\n";
       }
       // Nest a few levels, then close them.
       if (open < 4) {
@@ -159,9 +165,11 @@ int main() {
   std::printf("scene: %zu bytes, %zu nodes\n", scene.size(), check.nodes.size());
   std::printf("  our whole read      %8.3f ms   (into the previous scene's records)\n", ours * 1e3);
   std::printf("  ... into new ones   %8.3f ms   (records made and released)\n", fresh * 1e3);
-  std::printf("  bare pugixml parse  %8.3f ms   ratio ours/bare %.2f (target <= 2), new records/bare %.2f\n", bare * 1e3,
-              ours / bare, fresh / bare);
-  if (lint > 0) std::printf("  xmllint --noout     %8.3f ms   ratio ours/xmllint %.2f (xmllint includes process start)\n", lint * 1e3, ours / lint);
+  std::printf("  bare pugixml parse  %8.3f ms   ratio ours/bare %.2f (target <= 2), new records/bare %.2f\n",
+              bare * 1e3, ours / bare, fresh / bare);
+  if (lint > 0)
+    std::printf("  xmllint --noout     %8.3f ms   ratio ours/xmllint %.2f (xmllint includes process start)\n",
+                lint * 1e3, ours / lint);
 
   // --- JSON5 ---
   std::string json = SyntheticJson(10 * 1024 * 1024);

@@ -175,8 +175,7 @@ bool run_windowed(int frames) {
     if (load.build.empty() || empty.build.empty()) {
       ok = false;
     } else {
-      std::printf("window %ux%u (present mode %d), %d frames each:\n", W, H, (int)r.present_mode,
-                  frames);
+      std::printf("window %ux%u (present mode %d), %d frames each:\n", W, H, (int)r.present_mode, frames);
       print_line("batch build (CPU)", load.build, empty.build);
       print_line("frame (UI thread CPU)", load.frame_cpu, empty.frame_cpu);
       print_line("frame (wall)", load.frame_wall, empty.frame_wall);
@@ -223,11 +222,9 @@ int main(int argc, char** argv) {
   run(&r, thumbs, frames, false, &load);
   offscreen_begin(&r, W, H, 4096);
   paint_editor(&r, thumbs);
-  size_t verts = r.cur->batch.vertices.size(), idx = r.cur->batch.indices.size(),
-         ranges = r.cur->batch.ranges.size();
+  size_t verts = r.cur->batch.vertices.size(), idx = r.cur->batch.indices.size(), ranges = r.cur->batch.ranges.size();
 
-  std::printf("bench_orvel_render: %ux%u offscreen, %d frames each, %d images\n", W, H, frames,
-              IMAGES);
+  std::printf("bench_orvel_render: %ux%u offscreen, %d frames each, %d images\n", W, H, frames, IMAGES);
   std::printf("load: %zu vertices, %zu triangles, %zu ranges per frame\n", verts, idx / 3, ranges);
   std::printf("offscreen (a fresh image and a full read-back per frame):\n");
   print_line("batch build (CPU)", load.build, empty.build);

@@ -88,8 +88,8 @@ View row_v(int i, int extra_depth) {
     b.fg = fg;
     kids.push_back(b);
   }
-  View v = row(kids, 6, 2, 0, 0, Main_Align::Start, Cross_Align::Center,
-               i % 2 ? Color{0.15f, 0.15f, 0.17f, 1} : Color{});
+  View v =
+      row(kids, 6, 2, 0, 0, Main_Align::Start, Cross_Align::Center, i % 2 ? Color{0.15f, 0.15f, 0.17f, 1} : Color{});
   for (int d = 0; d < extra_depth; d++) v = col({v}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   return v;
 }
@@ -101,16 +101,14 @@ View tree(int extra_depth) {
     std::vector<View> rows;
     rows.push_back(text_v("Panel title", 15, {1, 1, 1, 1}));
     for (int i = 0; i < rows_per_panel; i++) rows.push_back(row_v(p * rows_per_panel + i, extra_depth));
-    panels.push_back(flex(col(rows, 2, 6, 0, 0, Main_Align::Start, Cross_Align::Stretch,
-                              {0.12f, 0.12f, 0.14f, 1}, 6),
-                          1));
+    panels.push_back(
+        flex(col(rows, 2, 6, 0, 0, Main_Align::Start, Cross_Align::Stretch, {0.12f, 0.12f, 0.14f, 1}, 6), 1));
   }
   // Five columns of two panels, like docks around a viewport.
   std::vector<View> cols;
   for (int c = 0; c < 5; c++)
-    cols.push_back(flex(col({panels[2 * c], panels[2 * c + 1]}, 4, 0, 0, 0, Main_Align::Start,
-                            Cross_Align::Stretch),
-                        1));
+    cols.push_back(
+        flex(col({panels[2 * c], panels[2 * c + 1]}, 4, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch), 1));
   return row(cols, 4, 4, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
@@ -143,10 +141,10 @@ Stats run(Renderer& r, Window_Target& t, Widget_Store& st, int frames, F&& build
 }  // namespace
 
 int main() {
-  const char* words[] = {"Position", "Rotation", "Scale", "Visible", "Modulate", "Z Index",
-                         "Texture", "Offset", "Flip H", "Flip V", "Region", "Material",
-                         "Script", "Process Mode", "Collision Layer", "Mask", "Gravity Scale",
-                         "Linear Damp", "Angular Damp", "Custom Integrator"};
+  const char* words[] = {"Position", "Rotation",      "Scale",       "Visible",      "Modulate",
+                         "Z Index",  "Texture",       "Offset",      "Flip H",       "Flip V",
+                         "Region",   "Material",      "Script",      "Process Mode", "Collision Layer",
+                         "Mask",     "Gravity Scale", "Linear Damp", "Angular Damp", "Custom Integrator"};
   for (const char* w : words) g_labels.push_back(w);
   for (int i = 0; i < 200; i++) g_labels.push_back("Property " + std::to_string(i));
 
@@ -168,8 +166,8 @@ int main() {
 
   {
     View a = tree(0), b = tree(kDeeper);
-    std::printf("tree: %d views, %d text runs, depth %d; deep tree: %d views, depth %d\n",
-                count_views(a), count_texts(a), depth_of(a), count_views(b), depth_of(b));
+    std::printf("tree: %d views, %d text runs, depth %d; deep tree: %d views, depth %d\n", count_views(a),
+                count_texts(a), depth_of(a), count_views(b), depth_of(b));
     temp_reset();
   }
   const int frames = 300;

@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
   if (in) {
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), one;
     if (vexa::parse::collection_extract_font(file, 0, one))
-      bench_bytes(lib, one, "NotoSansCJK-Regular (CFF)", U"The quick brown fox \u4e2d\u6587\u5b57\u9ad4\u6f22\u8a9e\u3042\u30a2");
+      bench_bytes(lib, one, "NotoSansCJK-Regular (CFF)",
+                  U"The quick brown fox \u4e2d\u6587\u5b57\u9ad4\u6f22\u8a9e\u3042\u30a2");
   }
   FT_Done_FreeType(lib);
   return 0;

@@ -180,13 +180,15 @@ int main() {
       {0, "The quick brown fox jumps over the lazy dog. AVA office"},
       {1, "Typography: AVATAR, official waffles"},
       {2, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D5\u05E2\u05D5\u05D3"},
-      {3, "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0643\u064A\u0641 \u062D\u0627\u0644\u0643"},
+      {3,
+       "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0643\u064A\u0641 "
+       "\u062D\u0627\u0644\u0643"},
       {4, "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E \u0915\u093F\u0930\u094D\u0915"},
   };
   hb_buffer_t* buf = hb_buffer_create();
   std::vector<vexa::shape::Shaped_Glyph> out;
-  std::printf("%-20s %-10s %12s %12s %12s %10s %10s\n", "font", "chars", "vexa miss", "hb_shape", "vexa hit",
-              "miss/hb", "hb/hit");
+  std::printf("%-20s %-10s %12s %12s %12s %10s %10s\n", "font", "chars", "vexa miss", "hb_shape", "vexa hit", "miss/hb",
+              "hb/hit");
   double worst_miss = 0, worst_hit = 1e30;
   for (const Row& r : rows) {
     Bench_Font& f = *fonts[r.font];
@@ -215,8 +217,8 @@ int main() {
     if (fonts[i]->ok) stack.push_back(fonts[i].get());
   std::string para;
   while (para.size() < 10240)
-    para += "Release notes: the editor " + rows[3].text + " now opens " + rows[4].text + " projects, " +
-            rows[5].text + " and more. ";
+    para += "Release notes: the editor " + rows[3].text + " now opens " + rows[4].text + " projects, " + rows[5].text +
+            " and more. ";
   std::vector<const vexa::Font*> vstack;
   for (Bench_Font* b : stack) vstack.push_back(&b->font);
   vexa::Layout_Options o;
@@ -236,9 +238,10 @@ int main() {
   vexa::layout_paragraph(para, o, warm_cache, lines);
   double warm = seconds_per_call([&] { vexa::layout_paragraph(para, o, warm_cache, lines); }, 1.0);
   double ref = seconds_per_call([&] { g_sink = reference_paragraph(para, stack, buf); }, 1.0);
-  std::printf("10 KB mixed paragraph (%zu bytes, %zu lines): layout_paragraph cold cache %.3f ms, warm cache %.3f ms;"
-              " HarfBuzz + ICU bidi + libunibreak %.3f ms\n",
-              para.size(), lines.size(), cold * 1e3, warm * 1e3, ref * 1e3);
+  std::printf(
+      "10 KB mixed paragraph (%zu bytes, %zu lines): layout_paragraph cold cache %.3f ms, warm cache %.3f ms;"
+      " HarfBuzz + ICU bidi + libunibreak %.3f ms\n",
+      para.size(), lines.size(), cold * 1e3, warm * 1e3, ref * 1e3);
   std::printf("paragraph ratios: cold/reference %.2f, warm/reference %.2f\n", cold / ref, warm / ref);
   hb_buffer_destroy(buf);
   for (auto& f : fonts)

@@ -33,8 +33,7 @@ using Window_Id = uint64_t;
 inline constexpr float RADIUS_FULL = 9999.0f;
 
 struct Theme {
-  Color bg, surface, elevated, border, fg, fg_muted, primary, on_primary, selection, success,
-      warning, danger;
+  Color bg, surface, elevated, border, fg, fg_muted, primary, on_primary, selection, success, warning, danger;
   float radius_sm = 4, radius_md = 8, radius_lg = 12, radius_xl = 16, radius_full = RADIUS_FULL;
   float spacing_xs = 4, spacing_sm = 8, spacing_md = 12, spacing_lg = 16, spacing_xl = 24;
   float font_xs = 11, font_sm = 13, font_base = 14, font_lg = 18, font_xl = 24, font_huge = 36;

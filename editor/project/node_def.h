@@ -24,29 +24,35 @@ using namespace ambervane;
 // sprite-sheet fps, loop and play mode survive only as the "default"
 // animation). It takes no space, accepts any initialiser and always compares equal.
 struct Omitted {
-    constexpr Omitted() = default;
-    template <class U>
-    constexpr Omitted(const U&) {}
-    constexpr bool operator==(const Omitted&) const { return true; }
+  constexpr Omitted() = default;
+  template <class U>
+  constexpr Omitted(const U&) {}
+  constexpr bool operator==(const Omitted&) const { return true; }
 };
 
 // 0: same type as the engine record; 1: not kept; 2: groups as one text
 // (names joined by ",").
 constexpr int fieldRule(std::string_view field) {
-    if (field == "fps" || field == "loop" || field == "playMode") return 1;
-    if (field == "groups") return 2;
-    return 0;
+  if (field == "fps" || field == "loop" || field == "playMode") return 1;
+  if (field == "groups") return 2;
+  return 0;
 }
 
 template <class T, int Rule>
-struct FieldType { using type = T; };
+struct FieldType {
+  using type = T;
+};
 template <class T>
-struct FieldType<T, 1> { using type = Omitted; };
+struct FieldType<T, 1> {
+  using type = Omitted;
+};
 template <class T>
-struct FieldType<T, 2> { using type = std::string; };
+struct FieldType<T, 2> {
+  using type = std::string;
+};
 
 #define AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def) \
-    [[no_unique_address]] typename FieldType<Type, fieldRule(#field)>::type field = def;
+  [[no_unique_address]] typename FieldType<Type, fieldRule(#field)>::type field = def;
 
 // The fields the scene text of every node reads (its modified mark is
 // recomputed about once a frame during a drag), plus the sprite's. They are
@@ -89,20 +95,20 @@ struct FieldType<T, 2> { using type = std::string; };
 #define AMBERVANE_EDITOR_COLD_ONLY_1(...)
 #define AMBERVANE_EDITOR_COLD_ONLY_0(...) __VA_ARGS__
 #define AMBERVANE_EDITOR_HOT_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-    AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_HOT_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))    \
-    (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_HOT_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))    \
+  (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
 #define AMBERVANE_EDITOR_COLD_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-    AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_COLD_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))    \
-    (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_COLD_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))    \
+  (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
 
 struct NodeDef {
-    // Every field of the engine record (in the table's order within the hot
-    // and the cold part); only `expanded` is the editor's own.
-    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_HOT_FIELD_)
-    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_COLD_FIELD_)
-    // The node's row is open in the scene tree. Editor-only: never written to
-    // files and not part of equality.
-    bool expanded = true;
+  // Every field of the engine record (in the table's order within the hot
+  // and the cold part); only `expanded` is the editor's own.
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_HOT_FIELD_)
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_COLD_FIELD_)
+  // The node's row is open in the scene tree. Editor-only: never written to
+  // files and not part of equality.
+  bool expanded = true;
 };
 
 // Found by argument lookup, so containers of nodes compare with it.

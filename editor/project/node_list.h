@@ -14,9 +14,9 @@ namespace ambervane_editor {
 
 // 2x3 affine map: p -> x*p.x + y*p.y + origin.
 struct Transform2D {
-    ambervane::Vec2 x{1, 0};
-    ambervane::Vec2 y{0, 1};
-    ambervane::Vec2 origin{0, 0};
+  ambervane::Vec2 x{1, 0};
+  ambervane::Vec2 y{0, 1};
+  ambervane::Vec2 origin{0, 0};
 };
 
 enum class DropPosition { Before, After, Inside };

@@ -4,63 +4,63 @@
 namespace ambervane_editor {
 
 static constexpr std::string_view ASSET_KIND_NAMES[kAssetKindCount] = {
-    "Image", "Audio", "Font", "Data", "Music", "Component", "LDtk", "Translation", "Animation", "Theme",
-    "PhysicsMaterial", "Shader", "Atlas", "Dialogue"};
+    "Image", "Audio",           "Font",   "Data",  "Music",   "Component", "LDtk", "Translation", "Animation",
+    "Theme", "PhysicsMaterial", "Shader", "Atlas", "Dialogue"};
 
 std::string_view AssetKind_Name(AssetKind k) {
-    auto i = static_cast<int64_t>(k);
-    return i >= 0 && i < kAssetKindCount ? ASSET_KIND_NAMES[i] : std::string_view{};
+  auto i = static_cast<int64_t>(k);
+  return i >= 0 && i < kAssetKindCount ? ASSET_KIND_NAMES[i] : std::string_view{};
 }
 
 AssetKind AssetKind_FromName(std::string_view name) {
-    for (int i = 0; i < kAssetKindCount; ++i)
-        if (ASSET_KIND_NAMES[i] == name) return static_cast<AssetKind>(i);
-    return AssetKind::Image;
+  for (int i = 0; i < kAssetKindCount; ++i)
+    if (ASSET_KIND_NAMES[i] == name) return static_cast<AssetKind>(i);
+  return AssetKind::Image;
 }
 
 std::vector<BusDef> Buses_FromData(const std::vector<ambervane::AudioBusData>& data) {
-    std::vector<BusDef> buses(1);
-    buses[0].name = "Master";
-    for (const auto& d : data) {
-        BusDef* b;
-        if (d.name == "Master") {
-            b = &buses[0];
-        } else {
-            buses.emplace_back();
-            b = &buses.back();
-            b->name = d.name;
-        }
-        b->volume = d.volume;
-        b->pan = d.pan;
-        b->mute = d.mute;
-        b->effects = {};
-        b->effectCount = static_cast<int64_t>(std::min<size_t>(d.effects.size(), 8));
-        for (int64_t i = 0; i < b->effectCount; ++i) b->effects[static_cast<size_t>(i)] = d.effects[static_cast<size_t>(i)];
+  std::vector<BusDef> buses(1);
+  buses[0].name = "Master";
+  for (const auto& d : data) {
+    BusDef* b;
+    if (d.name == "Master") {
+      b = &buses[0];
+    } else {
+      buses.emplace_back();
+      b = &buses.back();
+      b->name = d.name;
     }
-    return buses;
+    b->volume = d.volume;
+    b->pan = d.pan;
+    b->mute = d.mute;
+    b->effects = {};
+    b->effectCount = static_cast<int64_t>(std::min<size_t>(d.effects.size(), 8));
+    for (int64_t i = 0; i < b->effectCount; ++i) b->effects[static_cast<size_t>(i)] = d.effects[static_cast<size_t>(i)];
+  }
+  return buses;
 }
 
 void Project_Destroy(Project& p) {
-    p = Project{};
-    // A destroyed project reads as an empty one, not as a new default project.
-    p.gameSize = {};
-    p.background = {};
-    p.physics = {};
-    p.window = {};
-    p.audioOutput = {};
-    p.grid = {};
-    p.transition = {};
-    p.players = {};
+  p = Project{};
+  // A destroyed project reads as an empty one, not as a new default project.
+  p.gameSize = {};
+  p.background = {};
+  p.physics = {};
+  p.window = {};
+  p.audioOutput = {};
+  p.grid = {};
+  p.transition = {};
+  p.players = {};
 }
 
 bool Project_NeedsShaders(const Project& p) {
-    for (const auto& s : p.scenes)
-        for (const auto& n : s.nodes) {
-            if (!n.shader.empty()) return true;
-            if (n.kind == ambervane::SceneNodeKind::ParticleEmitter && n.particles.gpu) return true;
-            if (n.kind == ambervane::SceneNodeKind::ScreenEffect) return true;
-        }
-    return false;
+  for (const auto& s : p.scenes)
+    for (const auto& n : s.nodes) {
+      if (!n.shader.empty()) return true;
+      if (n.kind == ambervane::SceneNodeKind::ParticleEmitter && n.particles.gpu) return true;
+      if (n.kind == ambervane::SceneNodeKind::ScreenEffect) return true;
+    }
+  return false;
 }
 
 }  // namespace ambervane_editor

@@ -17,8 +17,20 @@ namespace ambervane_editor {
 
 // What an asset file is; the value name is the `kind` text of its `asset` element.
 enum class AssetKind : int64_t {
-    Image, Audio, Font, Data, Music, Component, LDtk, Translation, Animation, Theme, PhysicsMaterial, Shader,
-    Atlas, Dialogue
+  Image,
+  Audio,
+  Font,
+  Data,
+  Music,
+  Component,
+  LDtk,
+  Translation,
+  Animation,
+  Theme,
+  PhysicsMaterial,
+  Shader,
+  Atlas,
+  Dialogue
 };
 inline constexpr int kAssetKindCount = 14;
 std::string_view AssetKind_Name(AssetKind k);
@@ -26,79 +38,88 @@ std::string_view AssetKind_Name(AssetKind k);
 AssetKind AssetKind_FromName(std::string_view name);
 
 struct AssetDef {
-    std::string path;
-    AssetKind kind = AssetKind::Image;
-    ambervane::TextureFilter filter = ambervane::TextureFilter::Default;
-    bool msdf = false;
-    bool operator==(const AssetDef&) const = default;
+  std::string path;
+  AssetKind kind = AssetKind::Image;
+  ambervane::TextureFilter filter = ambervane::TextureFilter::Default;
+  bool msdf = false;
+  bool operator==(const AssetDef&) const = default;
 };
 
 // An input action of the project.
 struct ActionDef {
-    std::string name;
-    float deadzone = 0.5f;
-    std::vector<ambervane::InputBinding> bindings;
-    bool operator==(const ActionDef&) const = default;
+  std::string name;
+  float deadzone = 0.5f;
+  std::vector<ambervane::InputBinding> bindings;
+  bool operator==(const ActionDef&) const = default;
 };
 
 // An audio bus: up to eight effect slots, of which the first effectCount are used.
 struct BusDef {
-    std::string name;
-    float volume = 1;
-    float pan = 0;
-    bool mute = false;
-    std::array<ambervane::AudioEffect, 8> effects{};
-    int64_t effectCount = 0;
-    bool operator==(const BusDef&) const = default;
+  std::string name;
+  float volume = 1;
+  float pan = 0;
+  bool mute = false;
+  std::array<ambervane::AudioEffect, 8> effects{};
+  int64_t effectCount = 0;
+  bool operator==(const BusDef&) const = default;
 };
 // The bus list of a project: "Master" first, then the other buses in order.
 std::vector<BusDef> Buses_FromData(const std::vector<ambervane::AudioBusData>& data);
 
 // A data resource (`.data.json`).
 struct DataDef {
-    std::string path;
-    std::string type;
-    Props values;
-    bool operator==(const DataDef&) const = default;
+  std::string path;
+  std::string type;
+  Props values;
+  bool operator==(const DataDef&) const = default;
 };
 
 struct PhysicsMaterial {
-    float friction = 0.6f, restitution = 0, density = 1;
-    bool operator==(const PhysicsMaterial&) const = default;
+  float friction = 0.6f, restitution = 0, density = 1;
+  bool operator==(const PhysicsMaterial&) const = default;
 };
 struct MaterialDef {
-    std::string path;
-    PhysicsMaterial material;
-    bool operator==(const MaterialDef&) const = default;
+  std::string path;
+  PhysicsMaterial material;
+  bool operator==(const MaterialDef&) const = default;
 };
 
 // Resource records whose contents their own tools fill; the project model
 // keeps their place and path.
 struct ThemeDef {
-    std::string path;
-    std::string font;
-    bool operator==(const ThemeDef&) const = default;
+  std::string path;
+  std::string font;
+  bool operator==(const ThemeDef&) const = default;
 };
 struct DialogueDef {
-    std::string path;
-    bool operator==(const DialogueDef&) const = default;
+  std::string path;
+  bool operator==(const DialogueDef&) const = default;
 };
 struct AtlasDef {
-    std::string path;
-    bool operator==(const AtlasDef&) const = default;
+  std::string path;
+  bool operator==(const AtlasDef&) const = default;
 };
 
 enum class ExportTarget : int64_t {
-    Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, macOS_ARM64, Web, Steam, PlayStation_5,
-    Xbox_Series, Nintendo_Switch
+  Linux_x64,
+  Linux_ARM64,
+  Windows_x64,
+  Windows_ARM64,
+  macOS_x64,
+  macOS_ARM64,
+  Web,
+  Steam,
+  PlayStation_5,
+  Xbox_Series,
+  Nintendo_Switch
 };
 inline constexpr int kExportTargetCount = 11;
 struct ExportTargetSettings {
-    bool enabled = false;
-    std::string outputFolder, name;
-    bool optimize = true, bundleLibraries = true, singleFile = true, hideConsole = false, archive = false;
-    std::string identifier, steamDepot;
-    bool operator==(const ExportTargetSettings&) const = default;
+  bool enabled = false;
+  std::string outputFolder, name;
+  bool optimize = true, bundleLibraries = true, singleFile = true, hideConsole = false, archive = false;
+  std::string identifier, steamDepot;
+  bool operator==(const ExportTargetSettings&) const = default;
 };
 using ExportSettings = std::array<ExportTargetSettings, kExportTargetCount>;
 
@@ -107,39 +128,39 @@ using Achievements = std::vector<ambervane::SteamAchievementData>;
 // Fields start at the project file's defaults (what a reader assumes for an
 // absent attribute), so a new record writes the smallest file.
 struct Project {
-    std::string name;
-    std::string folder;
-    ambervane::Vec2 gameSize{1280, 720};
-    ambervane::ScaleMode scaleMode = ambervane::ScaleMode::Letterbox;
-    ambervane::RenderBackend renderer = ambervane::RenderBackend::Auto;
-    ambervane::TextureFilter textureFilter = ambervane::TextureFilter::Default;
-    ambervane::Color background{0, 0, 0, 255};
-    std::string startScene;
-    std::string locale;
-    std::string icon;
-    std::vector<SceneDef> scenes;
-    std::vector<AssetDef> assets;
-    ambervane::PhysicsSettings physics{100, {0, 980}, false, true};
-    ambervane::WindowSettings window{false, true, false};
-    ambervane::AudioOutputSettings audioOutput{48000, 2, {}};
-    ambervane::GridSettings grid{{32, 32}, 4, 60, 90};
-    std::vector<std::string> sceneFiles;
-    ExportSettings exports{};
-    std::vector<GlobalDef> globals;
-    std::vector<DataDef> data;
-    std::vector<AnimationSetDef> animationSets;
-    std::vector<ThemeDef> themes;
-    std::vector<DialogueDef> dialogues;
-    std::vector<MaterialDef> materials;
-    std::vector<AtlasDef> atlases;
-    std::string uiTheme;
-    ambervane::Transition transition{ambervane::TransitionKind::None, 0.5f, {0, 0, 0, 255}};
-    std::string loadingScene;
-    std::vector<ActionDef> actions;
-    std::vector<BusDef> buses;
-    ambervane::SteamSettings steam;
-    Achievements achievements;
-    ambervane::PlayerSettings players{4, true, {}};
+  std::string name;
+  std::string folder;
+  ambervane::Vec2 gameSize{1280, 720};
+  ambervane::ScaleMode scaleMode = ambervane::ScaleMode::Letterbox;
+  ambervane::RenderBackend renderer = ambervane::RenderBackend::Auto;
+  ambervane::TextureFilter textureFilter = ambervane::TextureFilter::Default;
+  ambervane::Color background{0, 0, 0, 255};
+  std::string startScene;
+  std::string locale;
+  std::string icon;
+  std::vector<SceneDef> scenes;
+  std::vector<AssetDef> assets;
+  ambervane::PhysicsSettings physics{100, {0, 980}, false, true};
+  ambervane::WindowSettings window{false, true, false};
+  ambervane::AudioOutputSettings audioOutput{48000, 2, {}};
+  ambervane::GridSettings grid{{32, 32}, 4, 60, 90};
+  std::vector<std::string> sceneFiles;
+  ExportSettings exports{};
+  std::vector<GlobalDef> globals;
+  std::vector<DataDef> data;
+  std::vector<AnimationSetDef> animationSets;
+  std::vector<ThemeDef> themes;
+  std::vector<DialogueDef> dialogues;
+  std::vector<MaterialDef> materials;
+  std::vector<AtlasDef> atlases;
+  std::string uiTheme;
+  ambervane::Transition transition{ambervane::TransitionKind::None, 0.5f, {0, 0, 0, 255}};
+  std::string loadingScene;
+  std::vector<ActionDef> actions;
+  std::vector<BusDef> buses;
+  ambervane::SteamSettings steam;
+  Achievements achievements;
+  ambervane::PlayerSettings players{4, true, {}};
 };
 
 // Releases everything the project owns and leaves an empty record (safe on

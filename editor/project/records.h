@@ -29,27 +29,27 @@ using Props = std::vector<ScriptPropDef>;
 AnimationDef AnimationDef_Default();
 
 struct GlobalDef {
-    std::string script;
-    Props props;
-    bool operator==(const GlobalDef&) const = default;
+  std::string script;
+  Props props;
+  bool operator==(const GlobalDef&) const = default;
 };
 
 struct Guide {
-    bool vertical = false;
-    float at = 0;  // world x of a vertical guide, world y of a horizontal one
-    bool operator==(const Guide&) const = default;
+  bool vertical = false;
+  float at = 0;  // world x of a vertical guide, world y of a horizontal one
+  bool operator==(const Guide&) const = default;
 };
 
 struct AnimationSetDef {
-    std::string path;  // the set's file in the project; not written into it
-    std::string texture;
-    int64_t columns = 1;
-    int64_t rows = 1;
-    float margin = 0;
-    float spacing = 0;
-    std::string autoplay;
-    std::vector<AnimationDef> animations;
-    bool operator==(const AnimationSetDef&) const = default;
+  std::string path;  // the set's file in the project; not written into it
+  std::string texture;
+  int64_t columns = 1;
+  int64_t rows = 1;
+  float margin = 0;
+  float spacing = 0;
+  std::string autoplay;
+  std::vector<AnimationDef> animations;
+  bool operator==(const AnimationSetDef&) const = default;
 };
 
 // Property value lists hold only values that differ from their defaults:
@@ -59,7 +59,7 @@ void Props_Set(Props& props, std::string_view name, std::string_view value, std:
 std::string_view Props_Value(const Props& props, std::string_view name, std::string_view fallback);
 inline bool propsEqual(const Props& a, const Props& b) { return a == b; }
 inline bool NodeScripts_Equal(const std::vector<NodeScriptDef>& a, const std::vector<NodeScriptDef>& b) {
-    return a == b;
+  return a == b;
 }
 
 }  // namespace ambervane_editor

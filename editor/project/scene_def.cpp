@@ -4,22 +4,22 @@
 namespace ambervane_editor {
 
 SceneDef SceneDef_Clone(const SceneDef& s) {
-    SceneDef c;
-    c.name = s.name;
-    c.component = s.component;
-    c.nodes = s.nodes;
-    c.guides = s.guides;
-    c.opened = s.opened;
-    c.settings = s.settings;
-    c.savedHash = s.savedHash;
-    return c;
+  SceneDef c;
+  c.name = s.name;
+  c.component = s.component;
+  c.nodes = s.nodes;
+  c.guides = s.guides;
+  c.opened = s.opened;
+  c.settings = s.settings;
+  c.savedHash = s.savedHash;
+  return c;
 }
 
 void SceneDef_Destroy(SceneDef& s) { s = SceneDef{}; }
 
 bool SceneDef_Equal(const SceneDef& a, const SceneDef& b) {
-    return a.name == b.name && a.component == b.component && a.nodes == b.nodes && a.guides == b.guides &&
-           a.settings == b.settings;
+  return a.name == b.name && a.component == b.component && a.nodes == b.nodes && a.guides == b.guides &&
+         a.settings == b.settings;
 }
 
 }  // namespace ambervane_editor

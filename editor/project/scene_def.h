@@ -13,17 +13,17 @@
 namespace ambervane_editor {
 
 struct SceneDef {
-    std::string name;
-    std::vector<NodeDef> nodes;
-    std::string component;  // empty for a scene of the project's list; else the component file's path
-    bool opened = false;
-    bool tabClosed = false;
-    std::vector<Guide> guides;
-    ambervane::SceneSettings settings;
-    uint64_t savedHash = 0;
-    int64_t dirtyVersion = 0;
-    bool dirtyKnown = false;
-    bool dirty = false;
+  std::string name;
+  std::vector<NodeDef> nodes;
+  std::string component;  // empty for a scene of the project's list; else the component file's path
+  bool opened = false;
+  bool tabClosed = false;
+  std::vector<Guide> guides;
+  ambervane::SceneSettings settings;
+  uint64_t savedHash = 0;
+  int64_t dirtyVersion = 0;
+  bool dirtyKnown = false;
+  bool dirty = false;
 };
 
 // Deep copy. The tab flag and the modified cache start cleared in the copy,
@@ -33,6 +33,5 @@ void SceneDef_Destroy(SceneDef& s);
 // Equality of the undoable content (name, nodes, component path, guides,
 // settings); the tab flags and the modified cache take no part.
 bool SceneDef_Equal(const SceneDef& a, const SceneDef& b);
-
 
 }  // namespace ambervane_editor

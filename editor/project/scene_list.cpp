@@ -10,158 +10,158 @@ static constexpr std::string_view FORBIDDEN = "/\\:*?\"<>|";
 
 static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 static bool equalFold(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
 }
 
 std::string SceneNameProblem(const Project& project, std::string_view name, int64_t exclude) {
-    bool blank = true;
-    for (char c : name) blank &= isSpace(c);
-    if (blank) return "give the scene a name";
-    if (isSpace(name.front()) || isSpace(name.back())) return "the name can't start or end with spaces";
-    if (name.find_first_of(FORBIDDEN) != std::string_view::npos)
-        return "the name can't contain / \\ : * ? \" < > |";
-    if (name == "." || name == "..") return "that name is reserved";
-    for (size_t i = 0; i < project.scenes.size(); ++i) {
-        const auto& s = project.scenes[i];
-        if (static_cast<int64_t>(i) == exclude || !s.component.empty()) continue;
-        if (equalFold(s.name, name)) return fmt::format("there's already a scene named {}", s.name);
-    }
-    return {};
+  bool blank = true;
+  for (char c : name) blank &= isSpace(c);
+  if (blank) return "give the scene a name";
+  if (isSpace(name.front()) || isSpace(name.back())) return "the name can't start or end with spaces";
+  if (name.find_first_of(FORBIDDEN) != std::string_view::npos) return "the name can't contain / \\ : * ? \" < > |";
+  if (name == "." || name == "..") return "that name is reserved";
+  for (size_t i = 0; i < project.scenes.size(); ++i) {
+    const auto& s = project.scenes[i];
+    if (static_cast<int64_t>(i) == exclude || !s.component.empty()) continue;
+    if (equalFold(s.name, name)) return fmt::format("there's already a scene named {}", s.name);
+  }
+  return {};
 }
 
 std::string SceneName_Sanitize(std::string_view name) {
-    size_t b = 0, e = name.size();
-    while (b < e && isSpace(name[b])) ++b;
-    while (e > b && isSpace(name[e - 1])) --e;
-    std::string out(name.substr(b, e - b));
-    for (char& c : out)
-        if (FORBIDDEN.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20) c = '_';
-    if (out.empty() || out == "." || out == "..") out = "Scene";
-    return out;
+  size_t b = 0, e = name.size();
+  while (b < e && isSpace(name[b])) ++b;
+  while (e > b && isSpace(name[e - 1])) --e;
+  std::string out(name.substr(b, e - b));
+  for (char& c : out)
+    if (FORBIDDEN.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20) c = '_';
+  if (out.empty() || out == "." || out == "..") out = "Scene";
+  return out;
 }
 
 std::string Project_UniqueSceneName(const Project& project, std::string_view wanted) {
-    if (SceneNameProblem(project, wanted, -1).empty()) return std::string(wanted);
-    // A name with a problem other than a duplicate would never become free by
-    // numbering (a forbidden character stays forbidden): clean it first, so
-    // the loop below only has the finitely many existing names to get past.
-    std::string clean = SceneName_Sanitize(wanted);
-    if (SceneNameProblem(project, clean, -1).empty()) return clean;
-    size_t end = clean.size();
-    while (end > 0 && clean[end - 1] >= '0' && clean[end - 1] <= '9') --end;
-    std::string base = end == 0 ? clean : clean.substr(0, end);
-    for (int64_t n = 2;; ++n) {
-        std::string candidate = fmt::format("{}{}", base, n);
-        if (SceneNameProblem(project, candidate, -1).empty()) return candidate;
-    }
+  if (SceneNameProblem(project, wanted, -1).empty()) return std::string(wanted);
+  // A name with a problem other than a duplicate would never become free by
+  // numbering (a forbidden character stays forbidden): clean it first, so
+  // the loop below only has the finitely many existing names to get past.
+  std::string clean = SceneName_Sanitize(wanted);
+  if (SceneNameProblem(project, clean, -1).empty()) return clean;
+  size_t end = clean.size();
+  while (end > 0 && clean[end - 1] >= '0' && clean[end - 1] <= '9') --end;
+  std::string base = end == 0 ? clean : clean.substr(0, end);
+  for (int64_t n = 2;; ++n) {
+    std::string candidate = fmt::format("{}{}", base, n);
+    if (SceneNameProblem(project, candidate, -1).empty()) return candidate;
+  }
 }
 
 int64_t Project_AddSceneCopy(Project& project, const SceneDef& scene, int64_t position) {
-    SceneDef copy = SceneDef_Clone(scene);
-    copy.name = Project_UniqueSceneName(project, scene.name);
-    int64_t n = static_cast<int64_t>(project.scenes.size());
-    if (position < 0 || position > n) position = n;
-    project.scenes.insert(project.scenes.begin() + position, std::move(copy));
-    return position;
+  SceneDef copy = SceneDef_Clone(scene);
+  copy.name = Project_UniqueSceneName(project, scene.name);
+  int64_t n = static_cast<int64_t>(project.scenes.size());
+  if (position < 0 || position > n) position = n;
+  project.scenes.insert(project.scenes.begin() + position, std::move(copy));
+  return position;
 }
 
 std::vector<std::string_view> Project_SceneNames(const Project& project) {
-    std::vector<std::string_view> names;
-    for (const auto& s : project.scenes)
-        if (s.component.empty()) names.push_back(s.name);
-    return names;
+  std::vector<std::string_view> names;
+  for (const auto& s : project.scenes)
+    if (s.component.empty()) names.push_back(s.name);
+  return names;
 }
 
 static bool renameAction(std::string& action, std::string_view oldName, std::string_view newName) {
-    for (std::string_view prefix : {std::string_view("scene:"), std::string_view("push:")}) {
-        if (action.size() == prefix.size() + oldName.size() && action.compare(0, prefix.size(), prefix) == 0 &&
-            action.compare(prefix.size(), std::string::npos, oldName) == 0) {
-            action = std::string(prefix) + std::string(newName);
-            return true;
-        }
+  for (std::string_view prefix : {std::string_view("scene:"), std::string_view("push:")}) {
+    if (action.size() == prefix.size() + oldName.size() && action.compare(0, prefix.size(), prefix) == 0 &&
+        action.compare(prefix.size(), std::string::npos, oldName) == 0) {
+      action = std::string(prefix) + std::string(newName);
+      return true;
     }
-    return false;
+  }
+  return false;
 }
 
 static int64_t renameProps(Props& props, std::string_view owner, bool nodeType, std::string_view oldName,
                            std::string_view newName, const SceneFieldLookup& catalog) {
-    if (!catalog.isSceneField) return 0;
-    int64_t count = 0;
-    for (auto& p : props) {
-        if (p.value != oldName) continue;
-        if (!catalog.isSceneField(catalog.user, owner, nodeType, p.name)) continue;
-        p.value = std::string(newName);
-        count++;
-    }
-    return count;
+  if (!catalog.isSceneField) return 0;
+  int64_t count = 0;
+  for (auto& p : props) {
+    if (p.value != oldName) continue;
+    if (!catalog.isSceneField(catalog.user, owner, nodeType, p.name)) continue;
+    p.value = std::string(newName);
+    count++;
+  }
+  return count;
 }
 
 RenameResult Project_RenameScene(Project& project, int64_t index, std::string_view newName, SceneFieldLookup catalog) {
-    RenameResult r;
-    if (index < 0 || index >= static_cast<int64_t>(project.scenes.size())) {
-        r.problem = "no such scene";
-        return r;
-    }
-    r.problem = SceneNameProblem(project, newName, index);
-    if (!r.problem.empty()) return r;
-    auto& scene = project.scenes[static_cast<size_t>(index)];
-    if (scene.name == newName) return r;
-    const std::string oldName = scene.name;
-    scene.name = std::string(newName);
-    if (project.startScene == oldName) {
-        project.startScene = std::string(newName);
-        r.count = 1;
-    }
-    if (project.loadingScene == oldName) {
-        project.loadingScene = std::string(newName);
-        r.count++;
-    }
-    for (auto& s : project.scenes) {
-        for (auto& n : s.nodes) {
-            for (auto& item : n.items) r.count += renameAction(item.action, oldName, newName);
-            r.count += renameAction(n.ui.action, oldName, newName);
-            r.count += renameProps(n.props, n.script, false, oldName, newName, catalog);
-            for (auto& ms : n.moreScripts) r.count += renameProps(ms.props, ms.name, false, oldName, newName, catalog);
-            if (!n.customKind.empty())
-                r.count += renameProps(n.customProps, n.customKind, true, oldName, newName, catalog);
-        }
-    }
+  RenameResult r;
+  if (index < 0 || index >= static_cast<int64_t>(project.scenes.size())) {
+    r.problem = "no such scene";
     return r;
+  }
+  r.problem = SceneNameProblem(project, newName, index);
+  if (!r.problem.empty()) return r;
+  auto& scene = project.scenes[static_cast<size_t>(index)];
+  if (scene.name == newName) return r;
+  const std::string oldName = scene.name;
+  scene.name = std::string(newName);
+  if (project.startScene == oldName) {
+    project.startScene = std::string(newName);
+    r.count = 1;
+  }
+  if (project.loadingScene == oldName) {
+    project.loadingScene = std::string(newName);
+    r.count++;
+  }
+  for (auto& s : project.scenes) {
+    for (auto& n : s.nodes) {
+      for (auto& item : n.items) r.count += renameAction(item.action, oldName, newName);
+      r.count += renameAction(n.ui.action, oldName, newName);
+      r.count += renameProps(n.props, n.script, false, oldName, newName, catalog);
+      for (auto& ms : n.moreScripts) r.count += renameProps(ms.props, ms.name, false, oldName, newName, catalog);
+      if (!n.customKind.empty()) r.count += renameProps(n.customProps, n.customKind, true, oldName, newName, catalog);
+    }
+  }
+  return r;
 }
 
 bool SceneSettings_Update(Project& project, const SceneSettingsMsg& msg) {
-    auto sceneOf = [&](int64_t i) -> SceneDef* {
-        if (i < 0 || i >= static_cast<int64_t>(project.scenes.size())) return nullptr;
-        auto& s = project.scenes[static_cast<size_t>(i)];
-        return s.component.empty() ? &s : nullptr;
-    };
-    std::visit(
-        [&](const auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            SceneDef* s = sceneOf(m.scene);
-            if (!s) return;
-            auto& st = s->settings;
-            if constexpr (std::is_same_v<T, Scene_Screen_Layer_Toggled>) {
-                auto bit = static_cast<uint8_t>(1u << (static_cast<unsigned>(m.layer) & 7u));
-                st.screenLayers = static_cast<uint8_t>(st.screenLayers ^ bit);
-            } else if constexpr (std::is_same_v<T, Scene_Background_Changed>) {
-                st.hasBackground = m.on;
-                st.background = m.color;
-                if (m.on && m.fromProject) st.background = project.background;
-            } else if constexpr (std::is_same_v<T, Scene_Gravity_Toggled>) {
-                st.hasGravity = m.on;
-                if (m.on && st.gravity.x == 0 && st.gravity.y == 0) st.gravity = project.physics.gravity;
-            } else {
-                if (!st.hasGravity) return;
-                if (m.axis <= 0) st.gravity.x = static_cast<float>(m.value);
-                else st.gravity.y = static_cast<float>(m.value);
-            }
-        },
-        msg);
-    return true;
+  auto sceneOf = [&](int64_t i) -> SceneDef* {
+    if (i < 0 || i >= static_cast<int64_t>(project.scenes.size())) return nullptr;
+    auto& s = project.scenes[static_cast<size_t>(i)];
+    return s.component.empty() ? &s : nullptr;
+  };
+  std::visit(
+      [&](const auto& m) {
+        using T = std::decay_t<decltype(m)>;
+        SceneDef* s = sceneOf(m.scene);
+        if (!s) return;
+        auto& st = s->settings;
+        if constexpr (std::is_same_v<T, Scene_Screen_Layer_Toggled>) {
+          auto bit = static_cast<uint8_t>(1u << (static_cast<unsigned>(m.layer) & 7u));
+          st.screenLayers = static_cast<uint8_t>(st.screenLayers ^ bit);
+        } else if constexpr (std::is_same_v<T, Scene_Background_Changed>) {
+          st.hasBackground = m.on;
+          st.background = m.color;
+          if (m.on && m.fromProject) st.background = project.background;
+        } else if constexpr (std::is_same_v<T, Scene_Gravity_Toggled>) {
+          st.hasGravity = m.on;
+          if (m.on && st.gravity.x == 0 && st.gravity.y == 0) st.gravity = project.physics.gravity;
+        } else {
+          if (!st.hasGravity) return;
+          if (m.axis <= 0)
+            st.gravity.x = static_cast<float>(m.value);
+          else
+            st.gravity.y = static_cast<float>(m.value);
+        }
+      },
+      msg);
+  return true;
 }
 
 }  // namespace ambervane_editor

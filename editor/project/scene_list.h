@@ -29,21 +29,36 @@ std::vector<std::string_view> Project_SceneNames(const Project& project);
 // has a field of the given name whose type is "scene". The script catalog
 // provides it; without one no property value is renamed.
 struct SceneFieldLookup {
-    bool (*isSceneField)(void* user, std::string_view owner, bool nodeType, std::string_view field) = nullptr;
-    void* user = nullptr;
+  bool (*isSceneField)(void* user, std::string_view owner, bool nodeType, std::string_view field) = nullptr;
+  void* user = nullptr;
 };
 
 struct RenameResult {
-    int64_t count = 0;
-    std::string problem;
+  int64_t count = 0;
+  std::string problem;
 };
 RenameResult Project_RenameScene(Project& project, int64_t index, std::string_view newName,
                                  SceneFieldLookup catalog = {});
 
-struct Scene_Screen_Layer_Toggled { int64_t scene; ambervane::RenderLayer layer; };
-struct Scene_Background_Changed { int64_t scene; bool on; ambervane::Color color; bool fromProject; };
-struct Scene_Gravity_Toggled { int64_t scene; bool on; };
-struct Scene_Gravity_Changed { int64_t scene; int64_t axis; double value; };
+struct Scene_Screen_Layer_Toggled {
+  int64_t scene;
+  ambervane::RenderLayer layer;
+};
+struct Scene_Background_Changed {
+  int64_t scene;
+  bool on;
+  ambervane::Color color;
+  bool fromProject;
+};
+struct Scene_Gravity_Toggled {
+  int64_t scene;
+  bool on;
+};
+struct Scene_Gravity_Changed {
+  int64_t scene;
+  int64_t axis;
+  double value;
+};
 using SceneSettingsMsg =
     std::variant<Scene_Screen_Layer_Toggled, Scene_Background_Changed, Scene_Gravity_Toggled, Scene_Gravity_Changed>;
 

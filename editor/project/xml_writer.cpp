@@ -12,64 +12,54 @@ namespace ambervane_editor {
 XmlWriter xmlWriter() { return XmlWriter{}; }
 
 void XmlWriter::grow(size_t n) {
-    size_t want = std::max({buf.size() * 2, len + n, size_t{4096}});
-    buf.resize(want);
+  size_t want = std::max({buf.size() * 2, len + n, size_t{4096}});
+  buf.resize(want);
 }
 
 std::string xml_take(XmlWriter& w) {
-    w.buf.resize(w.len);
-    std::string out = std::move(w.buf);
-    w.buf.clear();
-    w.len = 0;
-    return out;
+  w.buf.resize(w.len);
+  std::string out = std::move(w.buf);
+  w.buf.clear();
+  w.len = 0;
+  return out;
 }
 
 XmlWriter xml_writerOver(std::string&& text) {
-    XmlWriter w;
-    w.len = text.size();
-    w.buf = std::move(text);
-    return w;
+  XmlWriter w;
+  w.len = text.size();
+  w.buf = std::move(text);
+  return w;
 }
-
-
-
-
 
 void xml_close(XmlWriter& w, std::string_view name) {
-    w.depth--;
-    xml_tabs(w);
-    w.put("</", 2);
-    w.put(name);
-    w.put(">\n", 2);
+  w.depth--;
+  xml_tabs(w);
+  w.put("</", 2);
+  w.put(name);
+  w.put(">\n", 2);
 }
 
-
-
-
 void xml_attrInt(XmlWriter& w, std::string_view name, int64_t v) {
-    xml_attrStart(w, name);
-    char* p = w.reserve(24);
-    auto r = std::to_chars(p, p + 24, v);
-    *r.ptr = '"';
-    w.len += static_cast<size_t>(r.ptr - p) + 1;
+  xml_attrStart(w, name);
+  char* p = w.reserve(24);
+  auto r = std::to_chars(p, p + 24, v);
+  *r.ptr = '"';
+  w.len += static_cast<size_t>(r.ptr - p) + 1;
 }
 
 void xml_attrUint(XmlWriter& w, std::string_view name, uint64_t v) {
-    xml_attrStart(w, name);
-    char* p = w.reserve(24);
-    auto r = std::to_chars(p, p + 24, v);
-    *r.ptr = '"';
-    w.len += static_cast<size_t>(r.ptr - p) + 1;
+  xml_attrStart(w, name);
+  char* p = w.reserve(24);
+  auto r = std::to_chars(p, p + 24, v);
+  *r.ptr = '"';
+  w.len += static_cast<size_t>(r.ptr - p) + 1;
 }
 
-void xml_attrBool(XmlWriter& w, std::string_view name, bool v) {
-    xml_attrRaw(w, name, v ? "true" : "false");
-}
-
+void xml_attrBool(XmlWriter& w, std::string_view name, bool v) { xml_attrRaw(w, name, v ? "true" : "false"); }
 
 void AppendF32(std::string& out, float v) {
-    char tmp[40];
-    out.append(tmp, static_cast<size_t>(WriteF32(tmp, v) - tmp));
+  char tmp[40];
+  out.append(tmp, static_cast<size_t>(WriteF32(tmp, v) - tmp));
 }
 
 namespace {
@@ -81,41 +71,41 @@ constexpr uint32_t kPow5[8] = {1, 5, 25, 125, 625, 3125, 15625, 78125};
 // in reading order). Pairs of four, two and one digits are split at once
 // with multiply-and-shift divisions that are exact in these ranges.
 inline uint64_t eightDigits(uint32_t m) {
-    const uint64_t merged = (m / 10000) | (static_cast<uint64_t>(m % 10000) << 32);
-    const uint64_t top = ((merged * 10486) >> 20) & ((uint64_t{0x7F} << 32) | 0x7F);
-    const uint64_t hundreds = ((merged - 100 * top) << 16) + top;
-    uint64_t tens = ((hundreds * 103) >> 10) & 0x000F000F000F000Full;
-    tens += (hundreds - 10 * tens) << 8;
-    return tens;
+  const uint64_t merged = (m / 10000) | (static_cast<uint64_t>(m % 10000) << 32);
+  const uint64_t top = ((merged * 10486) >> 20) & ((uint64_t{0x7F} << 32) | 0x7F);
+  const uint64_t hundreds = ((merged - 100 * top) << 16) + top;
+  uint64_t tens = ((hundreds * 103) >> 10) & 0x000F000F000F000Full;
+  tens += (hundreds - 10 * tens) << 8;
+  return tens;
 }
 
 // Writes m / 10^k in plain notation (k <= 12, m < 10^8, no trailing zero in
 // the fraction): at least one digit before the point. Stores whole words, so
 // up to 24 bytes past `out` may be written; returns the end of the text.
 inline char* putDecimal(char* out, uint32_t m, int k) {
-    const uint64_t digits = eightDigits(m);
-    const uint64_t ascii = digits + 0x3030303030303030ull;
-    if (k > 7) {  // below 1e-1 with long fractions: "0.", zeros, eight digits
-        std::memcpy(out, "0.0000000", 8);
-        out += 2 + (k - 8);
-        std::memcpy(out, &ascii, 8);
-        return out + 8;
-    }
-    // Digits of m by comparisons, not from `digits`: the end of the text
-    // (which the next piece of text waits for) then does not wait for the
-    // digit arithmetic.
-    const int n = 1 + (m >= 10) + (m >= 100) + (m >= 1000) + (m >= 10000) + (m >= 100000) + (m >= 1000000) +
-                  (m >= 10000000);
-    const int t = n > k ? n : k + 1;  // digits written: at least one before the point
-    const uint64_t whole = ascii >> (8 * (8 - t));
-    std::memcpy(out, &whole, 8);
-    out += t - k;
-    // The point and the fraction are stored even for k = 0 (then the end
-    // stays before them), which spares a branch that values mispredict.
-    *out = '.';
-    const uint64_t frac = ascii >> ((8 * (8 - k)) & 63);
-    std::memcpy(out + 1, &frac, 8);
-    return out + (k ? k + 1 : 0);
+  const uint64_t digits = eightDigits(m);
+  const uint64_t ascii = digits + 0x3030303030303030ull;
+  if (k > 7) {  // below 1e-1 with long fractions: "0.", zeros, eight digits
+    std::memcpy(out, "0.0000000", 8);
+    out += 2 + (k - 8);
+    std::memcpy(out, &ascii, 8);
+    return out + 8;
+  }
+  // Digits of m by comparisons, not from `digits`: the end of the text
+  // (which the next piece of text waits for) then does not wait for the
+  // digit arithmetic.
+  const int n =
+      1 + (m >= 10) + (m >= 100) + (m >= 1000) + (m >= 10000) + (m >= 100000) + (m >= 1000000) + (m >= 10000000);
+  const int t = n > k ? n : k + 1;  // digits written: at least one before the point
+  const uint64_t whole = ascii >> (8 * (8 - t));
+  std::memcpy(out, &whole, 8);
+  out += t - k;
+  // The point and the fraction are stored even for k = 0 (then the end
+  // stays before them), which spares a branch that values mispredict.
+  *out = '.';
+  const uint64_t frac = ascii >> ((8 * (8 - k)) & 63);
+  std::memcpy(out + 1, &frac, 8);
+  return out + (k ? k + 1 : 0);
 }
 
 // Shortest text of the common values of scene files (1e-4 <= |v| < 1e6 with
@@ -144,154 +134,161 @@ constexpr uint32_t kShortHi = 0x49742400u;
 [[gnu::noinline]] char* searchF32(char* out, float v, uint32_t bits);
 
 inline char* shortF32(char* out, float v, uint32_t bits) {
-    const uint32_t abs = bits & 0x7FFFFFFF;
-    // (NaN, the infinities, zero and subnormals fall outside.)
-    if (abs - kShortLo >= kShortHi - kShortLo) return nullptr;
-    // |v| = mant * 2^(biased - 150); an integer when the shift that drops its
-    // fraction bits removes only zeros, else a binary fraction of `k` bits
-    // (after dropping trailing zeros), which is mant' * 5^k / 10^k.
-    const uint32_t mant = (bits & 0x7FFFFF) | 0x800000;
-    const int tz = __builtin_ctz(mant);
-    const int intShift = 150 - static_cast<int>(abs >> 23);  // >= 4 here
-    const int shift = tz < intShift ? tz : intShift;
-    const int k = intShift - shift;
-    if (k <= 7) {
-        const uint64_t m = static_cast<uint64_t>(mant >> shift) * kPow5[k];
-        if (m < 10000000) {
-            *out = '-';
-            return putDecimal(out + (bits >> 31), static_cast<uint32_t>(m), k);
-        }
+  const uint32_t abs = bits & 0x7FFFFFFF;
+  // (NaN, the infinities, zero and subnormals fall outside.)
+  if (abs - kShortLo >= kShortHi - kShortLo) return nullptr;
+  // |v| = mant * 2^(biased - 150); an integer when the shift that drops its
+  // fraction bits removes only zeros, else a binary fraction of `k` bits
+  // (after dropping trailing zeros), which is mant' * 5^k / 10^k.
+  const uint32_t mant = (bits & 0x7FFFFF) | 0x800000;
+  const int tz = __builtin_ctz(mant);
+  const int intShift = 150 - static_cast<int>(abs >> 23);  // >= 4 here
+  const int shift = tz < intShift ? tz : intShift;
+  const int k = intShift - shift;
+  if (k <= 7) {
+    const uint64_t m = static_cast<uint64_t>(mant >> shift) * kPow5[k];
+    if (m < 10000000) {
+      *out = '-';
+      return putDecimal(out + (bits >> 31), static_cast<uint32_t>(m), k);
     }
-    return searchF32(out, v, bits);
+  }
+  return searchF32(out, v, bits);
 }
 
 char* searchF32(char* out, float v, uint32_t bits) {
-    const uint32_t biased = (bits >> 23) & 0xFF;
-    const double a = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
-    *out = '-';
-    out += bits >> 31;
-    double half;  // 2^(biased - 151), built directly (ldexp is a library call)
-    const uint64_t halfBits = static_cast<uint64_t>(biased - 151 + 1023) << 52;
-    std::memcpy(&half, &halfBits, 8);
-    const double halfBelow = (bits & 0x7FFFFF) == 0 ? half * 0.5 : half;
-    for (int k = 0; k <= 12; ++k) {
-        const double x = a * kPow10[k];
-        const double hi = half * kPow10[k];
-        if (x >= 1e7 || hi >= 0.5) break;
-        // Nearest integer (x + 0.5 is exact; truncation is floor for x >= 0).
-        const double m = static_cast<double>(static_cast<int64_t>(x + 0.5));
-        const double d = m - x;
-        const double lim = d >= 0 ? hi : halfBelow * kPow10[k];
-        const double ad = d < 0 ? -d : d;
-        if (ad == lim) break;
-        if (ad > lim) continue;
-        // Plain notation only for 1e-4 <= m / 10^k < 1e6.
-        if (m * 1e4 < kPow10[k] || m >= 1e6 * kPow10[k]) break;
-        return putDecimal(out, static_cast<uint32_t>(m), k);
-    }
-    return nullptr;
+  const uint32_t biased = (bits >> 23) & 0xFF;
+  const double a = v < 0 ? -static_cast<double>(v) : static_cast<double>(v);
+  *out = '-';
+  out += bits >> 31;
+  double half;  // 2^(biased - 151), built directly (ldexp is a library call)
+  const uint64_t halfBits = static_cast<uint64_t>(biased - 151 + 1023) << 52;
+  std::memcpy(&half, &halfBits, 8);
+  const double halfBelow = (bits & 0x7FFFFF) == 0 ? half * 0.5 : half;
+  for (int k = 0; k <= 12; ++k) {
+    const double x = a * kPow10[k];
+    const double hi = half * kPow10[k];
+    if (x >= 1e7 || hi >= 0.5) break;
+    // Nearest integer (x + 0.5 is exact; truncation is floor for x >= 0).
+    const double m = static_cast<double>(static_cast<int64_t>(x + 0.5));
+    const double d = m - x;
+    const double lim = d >= 0 ? hi : halfBelow * kPow10[k];
+    const double ad = d < 0 ? -d : d;
+    if (ad == lim) break;
+    if (ad > lim) continue;
+    // Plain notation only for 1e-4 <= m / 10^k < 1e6.
+    if (m * 1e4 < kPow10[k] || m >= 1e6 * kPow10[k]) break;
+    return putDecimal(out, static_cast<uint32_t>(m), k);
+  }
+  return nullptr;
 }
 }  // namespace
 
 [[gnu::noinline]] static char* generalF32(char* out, float v);
 
 char* WriteF32(char* out, float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    if (char* e = shortF32(out, v, bits)) return e;
-    return generalF32(out, v);
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  if (char* e = shortF32(out, v, bits)) return e;
+  return generalF32(out, v);
 }
 
 static char* generalF32(char* out, float v) {
-    auto lit = [&](std::string_view t) {
-        std::memcpy(out, t.data(), t.size());
-        return out + t.size();
-    };
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    if ((bits << 1) == 0) return lit(bits ? "-0" : "0");
-    if (std::isnan(v)) return lit("NaN");
-    if (std::isinf(v)) return lit(v > 0 ? "+Inf" : "-Inf");
-    // Shortest round-trip digits come from to_chars in scientific form
-    // ("-d.ddde+XX"); the layout (plain or exponent) is ours, so it does not
-    // depend on the library's choice for the general form.
-    char sci[48];
-    auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
-    const char* p = sci;
-    const char* end = r.ptr;
-    char digits[24];
-    int nd = 0;
-    if (*p == '-') {
-        *out++ = '-';
-        ++p;
-    }
-    while (p < end && *p != 'e') {
-        if (*p != '.') digits[nd++] = *p;
-        ++p;
-    }
-    int exp = 0;
-    if (p < end) {
-        ++p;  // 'e'
-        std::from_chars(*p == '+' ? p + 1 : p, end, exp);
-    }
-    while (nd > 1 && digits[nd - 1] == '0') --nd;
-    if (exp >= -4 && exp <= 5) {
-        if (exp < 0) {
-            *out++ = '0';
-            *out++ = '.';
-            for (int i = 0; i < -exp - 1; ++i) *out++ = '0';
-            for (int i = 0; i < nd; ++i) *out++ = digits[i];
-        } else {
-            for (int i = 0; i <= exp; ++i) *out++ = i < nd ? digits[i] : '0';
-            if (nd > exp + 1) {
-                *out++ = '.';
-                for (int i = exp + 1; i < nd; ++i) *out++ = digits[i];
-            }
-        }
+  auto lit = [&](std::string_view t) {
+    std::memcpy(out, t.data(), t.size());
+    return out + t.size();
+  };
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  if ((bits << 1) == 0) return lit(bits ? "-0" : "0");
+  if (std::isnan(v)) return lit("NaN");
+  if (std::isinf(v)) return lit(v > 0 ? "+Inf" : "-Inf");
+  // Shortest round-trip digits come from to_chars in scientific form
+  // ("-d.ddde+XX"); the layout (plain or exponent) is ours, so it does not
+  // depend on the library's choice for the general form.
+  char sci[48];
+  auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+  const char* p = sci;
+  const char* end = r.ptr;
+  char digits[24];
+  int nd = 0;
+  if (*p == '-') {
+    *out++ = '-';
+    ++p;
+  }
+  while (p < end && *p != 'e') {
+    if (*p != '.') digits[nd++] = *p;
+    ++p;
+  }
+  int exp = 0;
+  if (p < end) {
+    ++p;  // 'e'
+    std::from_chars(*p == '+' ? p + 1 : p, end, exp);
+  }
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  if (exp >= -4 && exp <= 5) {
+    if (exp < 0) {
+      *out++ = '0';
+      *out++ = '.';
+      for (int i = 0; i < -exp - 1; ++i) *out++ = '0';
+      for (int i = 0; i < nd; ++i) *out++ = digits[i];
     } else {
-        *out++ = digits[0];
-        if (nd > 1) {
-            *out++ = '.';
-            for (int i = 1; i < nd; ++i) *out++ = digits[i];
-        }
-        *out++ = 'e';
-        *out++ = exp < 0 ? '-' : '+';
-        int a = exp < 0 ? -exp : exp;
-        if (a < 10) *out++ = '0';
-        out = std::to_chars(out, out + 8, a).ptr;
+      for (int i = 0; i <= exp; ++i) *out++ = i < nd ? digits[i] : '0';
+      if (nd > exp + 1) {
+        *out++ = '.';
+        for (int i = exp + 1; i < nd; ++i) *out++ = digits[i];
+      }
     }
-    return out;
+  } else {
+    *out++ = digits[0];
+    if (nd > 1) {
+      *out++ = '.';
+      for (int i = 1; i < nd; ++i) *out++ = digits[i];
+    }
+    *out++ = 'e';
+    *out++ = exp < 0 ? '-' : '+';
+    int a = exp < 0 ? -exp : exp;
+    if (a < 10) *out++ = '0';
+    out = std::to_chars(out, out + 8, a).ptr;
+  }
+  return out;
 }
 
 std::string FormatF32(float v) {
-    std::string s;
-    AppendF32(s, v);
-    return s;
+  std::string s;
+  AppendF32(s, v);
+  return s;
 }
 
 // Length of the valid UTF-8 sequence at p (1..4) that encodes an XML 1.0
 // character, or 0 when the bytes are malformed or encode a character XML
 // cannot hold (surrogates, U+FFFE, U+FFFF, overlong forms).
 static int validSequence(const unsigned char* p, const unsigned char* end, bool* notXmlChar) {
-    *notXmlChar = false;
-    unsigned c = p[0];
-    int len;
-    uint32_t cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-    else return 0;
-    if (end - p < len) return 0;
-    for (int i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (len == 3 && cp < 0x800) return 0;
-    if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-    if (cp == 0xFFFE || cp == 0xFFFF) *notXmlChar = true;
-    return len;
+  *notXmlChar = false;
+  unsigned c = p[0];
+  int len;
+  uint32_t cp;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+  } else
+    return 0;
+  if (end - p < len) return 0;
+  for (int i = 1; i < len; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  if (len == 3 && cp < 0x800) return 0;
+  if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
+  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+  if (cp == 0xFFFE || cp == 0xFFFF) *notXmlChar = true;
+  return len;
 }
 
 static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
@@ -303,100 +300,105 @@ static inline void put(XmlWriter& w, const char* p, size_t n) { w.put(p, n); }
 
 template <class Out>
 static void escapeInto(Out& out, std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    const auto* run = p;  // start of bytes that are copied unchanged
-    auto flush = [&](const unsigned char* upto) {
-        if (upto > run) put(out, reinterpret_cast<const char*>(run), static_cast<size_t>(upto - run));
-    };
-    while (p < end) {
-        unsigned c = *p;
-        if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') {
-            ++p;
-            continue;
-        }
-        if (c >= 0x80) {
-            bool notXml = false;
-            int len = validSequence(p, end, &notXml);
-            if (len > 0 && !notXml) { p += len; continue; }
-            flush(p);
-            put(out, REPLACEMENT);
-            p += len > 0 ? len : 1;
-            run = p;
-            continue;
-        }
-        flush(p);
-        switch (c) {
-            case '&': put(out, "&amp;"); break;
-            case '<': put(out, "&lt;"); break;
-            case '>': put(out, "&gt;"); break;
-            case '"': put(out, "&quot;"); break;
-            case '\'': put(out, "&apos;"); break;
-            case '\n': put(out, "&#10;"); break;
-            case '\t': put(out, "&#9;"); break;
-            case '\r': put(out, "&#13;"); break;
-            default: put(out, REPLACEMENT); break;
-        }
-        ++p;
-        run = p;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  const auto* run = p;  // start of bytes that are copied unchanged
+  auto flush = [&](const unsigned char* upto) {
+    if (upto > run) put(out, reinterpret_cast<const char*>(run), static_cast<size_t>(upto - run));
+  };
+  while (p < end) {
+    unsigned c = *p;
+    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') {
+      ++p;
+      continue;
+    }
+    if (c >= 0x80) {
+      bool notXml = false;
+      int len = validSequence(p, end, &notXml);
+      if (len > 0 && !notXml) {
+        p += len;
+        continue;
+      }
+      flush(p);
+      put(out, REPLACEMENT);
+      p += len > 0 ? len : 1;
+      run = p;
+      continue;
     }
     flush(p);
+    switch (c) {
+      case '&': put(out, "&amp;"); break;
+      case '<': put(out, "&lt;"); break;
+      case '>': put(out, "&gt;"); break;
+      case '"': put(out, "&quot;"); break;
+      case '\'': put(out, "&apos;"); break;
+      case '\n': put(out, "&#10;"); break;
+      case '\t': put(out, "&#9;"); break;
+      case '\r': put(out, "&#13;"); break;
+      default: put(out, REPLACEMENT); break;
+    }
+    ++p;
+    run = p;
+  }
+  flush(p);
 }
 
 void AppendEscapedXML(std::string& out, std::string_view text) { escapeInto(out, text); }
 
 // True when `text` holds no byte that needs escaping.
 static bool xml_isPlain(std::string_view text) {
-    static constexpr auto SPECIAL = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
-        return t;
-    }();
-    for (unsigned char c : text)
-        if (SPECIAL[c]) return false;
-    return true;
+  static constexpr auto SPECIAL = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+    return t;
+  }();
+  for (unsigned char c : text)
+    if (SPECIAL[c]) return false;
+  return true;
 }
 
 void xml_putEscaped(XmlWriter& w, std::string_view text) {
-    // Most values need no escaping: copy them in one piece.
-    if (xml_isPlain(text)) w.put(text);
-    else escapeInto(w, text);
+  // Most values need no escaping: copy them in one piece.
+  if (xml_isPlain(text))
+    w.put(text);
+  else
+    escapeInto(w, text);
 }
 
 std::string EscapeXML(std::string_view text) {
-    std::string s;
-    s.reserve(text.size());
-    AppendEscapedXML(s, text);
-    return s;
+  std::string s;
+  s.reserve(text.size());
+  AppendEscapedXML(s, text);
+  return s;
 }
 
 uint64_t Fnv1a64(std::string_view text) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
-    return h;
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h;
 }
 
 void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    char t[9];
-    t[0] = '#';
-    uint8_t ch[4] = {r, g, b, a};
-    int n = a == 255 ? 3 : 4;
-    for (int i = 0; i < n; ++i) {
-        t[1 + 2 * i] = HEX[ch[i] >> 4];
-        t[2 + 2 * i] = HEX[ch[i] & 15];
-    }
-    out.append(t, static_cast<size_t>(1 + 2 * n));
+  static constexpr char HEX[] = "0123456789abcdef";
+  char t[9];
+  t[0] = '#';
+  uint8_t ch[4] = {r, g, b, a};
+  int n = a == 255 ? 3 : 4;
+  for (int i = 0; i < n; ++i) {
+    t[1 + 2 * i] = HEX[ch[i] >> 4];
+    t[2 + 2 * i] = HEX[ch[i] & 15];
+  }
+  out.append(t, static_cast<size_t>(1 + 2 * n));
 }
 
 void xml_attrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    std::string t;
-    AppendColorHex(t, r, g, b, a);
-    xml_attrRaw(w, name, t);
+  std::string t;
+  AppendColorHex(t, r, g, b, a);
+  xml_attrRaw(w, name, t);
 }
 
 }  // namespace ambervane_editor

@@ -53,7 +53,8 @@ static ProjectError parseAnimationSet(std::string_view text, AnimationSetData& o
   set.spacing = Xml_AttrF32(root, "spacing", 0);
   set.autoplay = Xml_CloneAttr(root, "autoplay");
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && std::strcmp(c.name(), "animation") == 0) set.animations.push_back(Xml_ParseAnimation(c));
+    if (c.type() == pugi::node_element && std::strcmp(c.name(), "animation") == 0)
+      set.animations.push_back(Xml_ParseAnimation(c));
   out = std::move(set);
   return ProjectError::None;
 }

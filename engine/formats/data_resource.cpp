@@ -51,7 +51,8 @@ static ProjectError parseDataResource(std::string_view text, std::string& type, 
       }
       values.push_back(std::move(pv));
     }
-    std::sort(values.begin(), values.end(), [](const ScriptPropData& a, const ScriptPropData& b) { return a.name < b.name; });
+    std::sort(values.begin(), values.end(),
+              [](const ScriptPropData& a, const ScriptPropData& b) { return a.name < b.name; });
   }
   return ProjectError::None;
 }

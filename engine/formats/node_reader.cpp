@@ -89,7 +89,8 @@ void addTop(std::vector<Entry>& t, std::string_view attr, std::string_view attr2
 }
 
 template <auto Outer, auto Inner, AttrForm F>
-void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi, KindMask kinds) {
+void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi,
+               KindMask kinds) {
   if constexpr (generic(F)) {
     t.push_back({attr, &setNested<Outer, Inner, F, false>, lo, hi, kinds});
     if (!attr2.empty()) t.push_back({attr2, &setNested<Outer, Inner, F, true>, lo, hi, kinds});
@@ -132,7 +133,8 @@ struct Table {
   static size_t hash(std::string_view s) {
     if (s.empty()) return 0;
     return (s.size() * 131 + static_cast<unsigned char>(s[0]) * 31 + static_cast<unsigned char>(s.back()) * 7 +
-            static_cast<unsigned char>(s[s.size() / 2])) & (kSlots - 1);
+            static_cast<unsigned char>(s[s.size() / 2])) &
+           (kSlots - 1);
   }
   void insert(std::string_view name, uint32_t first, uint32_t last) {
     size_t h = hash(name);
@@ -156,8 +158,9 @@ struct Table {
 
 #define AMBERVANE_REG_TOP_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
   addTop<&SceneNodeData::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi));
-#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  addNested<&SceneNodeData::OUTER, &TYPE::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi), KindMask(kinds));
+#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds)               \
+  addNested<&SceneNodeData::OUTER, &TYPE::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi), \
+                                                                 KindMask(kinds));
 #define AMBERVANE_REG_AUDIO_(...) AMBERVANE_REG_IN_(audio, AudioSettings, __VA_ARGS__)
 #define AMBERVANE_REG_LIGHT_(...) AMBERVANE_REG_IN_(light, LightSettings, __VA_ARGS__)
 #define AMBERVANE_REG_NAV_(...) AMBERVANE_REG_IN_(nav, NavSettings, __VA_ARGS__)
@@ -251,20 +254,19 @@ constexpr bool kClearable = std::is_same_v<T, std::string> || IsList<T>::value;
 // The default is only evaluated for plain values: no temporary text or list
 // is made for fields that are just cleared. Plain settings records are
 // copied whole from a prototype (a few wide stores instead of one per field).
-#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  [&]<class T>(T& f) {                                                            \
-    if constexpr (kClearable<T>)                                                  \
-      f.clear();                                                                  \
-    else if constexpr (std::is_class_v<T> && std::is_trivially_copyable_v<T> &&  \
-                       sizeof(T) > 16) {                                          \
-      static const T prototype = def;                                             \
-      f = prototype;                                                              \
-    } else if constexpr (std::is_class_v<T> && requires(T& x) { resetRecord(x); })  \
-      resetRecord(f);                                                             \
-    else {                                                                        \
-      const T value = def;                                                        \
-      f = value;                                                                  \
-    }                                                                             \
+#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds)                \
+  [&]<class T>(T& f) {                                                                            \
+    if constexpr (kClearable<T>)                                                                  \
+      f.clear();                                                                                  \
+    else if constexpr (std::is_class_v<T> && std::is_trivially_copyable_v<T> && sizeof(T) > 16) { \
+      static const T prototype = def;                                                             \
+      f = prototype;                                                                              \
+    } else if constexpr (std::is_class_v<T> && requires(T & x) { resetRecord(x); })               \
+      resetRecord(f);                                                                             \
+    else {                                                                                        \
+      const T value = def;                                                                        \
+      f = value;                                                                                  \
+    }                                                                                             \
   }(r.field);
 #define AMBERVANE_RESET_RECORD_(Record, TABLE) \
   void resetRecord(Record& r) { TABLE(AMBERVANE_RESET_FIELD_) }
@@ -398,8 +400,8 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       return;
     case 'l':
       if (isElement(c, "listener")) {
-        n.listeners.push_back(
-            {Xml_CloneAttr(c, "event"), Xml_CloneAttr(c, "target"), Xml_CloneAttr(c, "handler"), Xml_CloneAttr(c, "global")});
+        n.listeners.push_back({Xml_CloneAttr(c, "event"), Xml_CloneAttr(c, "target"), Xml_CloneAttr(c, "handler"),
+                               Xml_CloneAttr(c, "global")});
       } else if (isElement(c, "layer")) {
         n.musicLayers.push_back(
             {Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "sound"), Limit_F32(Xml_AttrF32(c, "volume", 1), 0, kNoHi)});
@@ -472,8 +474,7 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
     case 'm':
       if (isElement(c, "mesh")) readMesh(c, n);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -530,7 +531,8 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
       size_t i = 0;
       while (true) {
         size_t comma = s.find(',', i);
-        m.bones.emplace_back(Text_Trim(s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i)));
+        m.bones.emplace_back(
+            Text_Trim(s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i)));
         if (comma == std::string_view::npos) break;
         i = comma + 1;
       }
@@ -596,8 +598,11 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
     m.triangles[kept++] = c3;
   }
   m.triangles.resize(kept);
-  if (dropped) warn(n, "the mesh has " + std::to_string(dropped) + " triangles with a vertex index out of range; they are dropped");
-  if (badSlots) warn(n, "the mesh has " + std::to_string(badSlots) + " weights naming a bone out of range; they are dropped");
+  if (dropped)
+    warn(n,
+         "the mesh has " + std::to_string(dropped) + " triangles with a vertex index out of range; they are dropped");
+  if (badSlots)
+    warn(n, "the mesh has " + std::to_string(badSlots) + " weights naming a bone out of range; they are dropped");
   n.mesh = std::move(m);
 }
 

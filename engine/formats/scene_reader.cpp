@@ -147,9 +147,7 @@ ProjectError LoadSceneFile(const std::string& path, SceneData& out, ReadWarnings
   std::string text;
   try {
     if (!ReadWholeFile(path, text)) return ProjectError::File_Not_Found;
-  } catch (...) {
-    return ProjectError::File_Not_Found;
-  }
+  } catch (...) { return ProjectError::File_Not_Found; }
   return ParseScene(text, out, warnings);
 }
 

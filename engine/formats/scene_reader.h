@@ -10,10 +10,10 @@
 namespace ambervane {
 
 // Bounds on sizes taken from files, checked before anything is allocated.
-inline constexpr int64_t kMaxTileLayerSide = 16384;        // columns or rows of one painted layer
-inline constexpr int64_t kMaxTileLayerCells = 1 << 22;     // cells of one painted layer (16 MiB)
-inline constexpr int64_t kMaxSceneTileCells = 1 << 25;     // cells of all painted layers of a file
-inline constexpr size_t kMaxMenuItems = 32;                // entries a menu can hold
+inline constexpr int64_t kMaxTileLayerSide = 16384;     // columns or rows of one painted layer
+inline constexpr int64_t kMaxTileLayerCells = 1 << 22;  // cells of one painted layer (16 MiB)
+inline constexpr int64_t kMaxSceneTileCells = 1 << 25;  // cells of all painted layers of a file
+inline constexpr size_t kMaxMenuItems = 32;             // entries a menu can hold
 
 // Problems the reader mended while reading (values dropped or bounded); the
 // file still loads. Each names the node.

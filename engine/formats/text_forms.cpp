@@ -113,11 +113,26 @@ bool Text_ParseInt(std::string_view s, int64_t& out) {
   int base = 10;
   if (i + 1 < n && s[i] == '0') {
     switch (s[i + 1]) {
-      case 'b': base = 2; i += 2; break;
-      case 'o': base = 8; i += 2; break;
-      case 'd': base = 10; i += 2; break;
-      case 'z': base = 12; i += 2; break;
-      case 'x': base = 16; i += 2; break;
+      case 'b':
+        base = 2;
+        i += 2;
+        break;
+      case 'o':
+        base = 8;
+        i += 2;
+        break;
+      case 'd':
+        base = 10;
+        i += 2;
+        break;
+      case 'z':
+        base = 12;
+        i += 2;
+        break;
+      case 'x':
+        base = 16;
+        i += 2;
+        break;
       default: break;
     }
   }
@@ -215,7 +230,8 @@ bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
   Text_ForEachField(s, [&](std::string_view pair) {
     size_t c = pair.find(',');
     Vec2 p;
-    if (c == std::string_view::npos || !Text_ParseF32(pair.substr(0, c), p.x) || !Text_ParseF32(pair.substr(c + 1), p.y)) {
+    if (c == std::string_view::npos || !Text_ParseF32(pair.substr(0, c), p.x) ||
+        !Text_ParseF32(pair.substr(c + 1), p.y)) {
       all = false;
       return;
     }

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace ambervane {
 namespace {
 
@@ -75,9 +74,7 @@ struct Checker {
   static bool isNameStart(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
   }
-  static bool isNameChar(unsigned char c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-  }
+  static bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
   void skipSpace() {
     while (i < n && isSpace(p[i])) i++;
   }
@@ -145,8 +142,10 @@ struct Checker {
       bool big = false;
       while (i < n && (hex ? std::isxdigit(p[i]) : std::isdigit(p[i]))) {
         unsigned d = std::isdigit(p[i]) ? p[i] - '0' : (p[i] | 0x20) - 'a' + 10;
-        if (cp > 0x10FFFF) big = true;
-        else cp = cp * (hex ? 16 : 10) + d;
+        if (cp > 0x10FFFF)
+          big = true;
+        else
+          cp = cp * (hex ? 16 : 10) + d;
         i++;
       }
       if (i == start) return fail("malformed character reference");
@@ -226,11 +225,11 @@ struct Checker {
       return true;
     });
     ok = ok && pseudoAttr("encoding", false, [](std::string_view v) {
-      if (v.empty() || !std::isalpha(static_cast<unsigned char>(v[0]))) return false;
-      for (char c : v)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') return false;
-      return true;
-    });
+           if (v.empty() || !std::isalpha(static_cast<unsigned char>(v[0]))) return false;
+           for (char c : v)
+             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') return false;
+           return true;
+         });
     ok = ok && pseudoAttr("standalone", false, [](std::string_view v) { return v == "yes" || v == "no"; });
     if (!ok) return false;
     skipSpace();
@@ -317,7 +316,8 @@ struct Checker {
   uint64_t seen = 0;
   bool checkDuplicate(std::string_view a) {
     unsigned h = (static_cast<unsigned>(a.size()) * 7u + static_cast<unsigned char>(a.front()) * 3u +
-                  static_cast<unsigned char>(a.back())) & 63u;
+                  static_cast<unsigned char>(a.back())) &
+                 63u;
     if (attrs.size() < 32 && (seen >> h & 1u)) {
       for (auto& b : attrs)
         if (a == b) return fail("repeated attribute");

@@ -33,7 +33,8 @@ struct Parser {
     if (c == 0xC2 && u(1) == 0xA0) return 2;
     if (c == 0xEF && u(1) == 0xBB && u(2) == 0xBF) return 3;
     if (c == 0xE1 && u(1) == 0x9A && u(2) == 0x80) return 3;
-    if (c == 0xE2 && u(1) == 0x80 && ((u(2) >= 0x80 && u(2) <= 0x8A) || u(2) == 0xA8 || u(2) == 0xA9 || u(2) == 0xAF)) return 3;
+    if (c == 0xE2 && u(1) == 0x80 && ((u(2) >= 0x80 && u(2) <= 0x8A) || u(2) == 0xA8 || u(2) == 0xA9 || u(2) == 0xAF))
+      return 3;
     if (c == 0xE2 && u(1) == 0x81 && u(2) == 0x9F) return 3;
     if (c == 0xE3 && u(1) == 0x80 && u(2) == 0x80) return 3;
     return 0;
@@ -183,7 +184,9 @@ struct Parser {
     return true;
   }
 
-  static bool identStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80; }
+  static bool identStart(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80;
+  }
   static bool identPart(unsigned char c) { return identStart(c) || (c >= '0' && c <= '9'); }
 
   bool identifier(uint32_t& off, uint32_t& len) {
@@ -282,7 +285,8 @@ struct Parser {
       std::string t(s, p);
       if (!t.empty() && t.front() == '.') t.insert(t.begin(), '0');
       size_t dot = t.find('.');
-      if (dot != std::string::npos && (dot + 1 == t.size() || !(t[dot + 1] >= '0' && t[dot + 1] <= '9'))) t.insert(dot + 1, "0");
+      if (dot != std::string::npos && (dot + 1 == t.size() || !(t[dot + 1] >= '0' && t[dot + 1] <= '9')))
+        t.insert(dot + 1, "0");
       auto r2 = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
       if (r2.ec != std::errc()) return fail("bad number");
     }
@@ -292,7 +296,9 @@ struct Parser {
 
   bool checkDuplicates(size_t from) {
     size_t n = keyScratch.size() - from;
-    auto view = [&](const std::pair<uint32_t, uint32_t>& k) { return std::string_view(doc.texts).substr(k.first, k.second); };
+    auto view = [&](const std::pair<uint32_t, uint32_t>& k) {
+      return std::string_view(doc.texts).substr(k.first, k.second);
+    };
     if (n <= 12) {
       for (size_t a = from; a < keyScratch.size(); a++)
         for (size_t b = a + 1; b < keyScratch.size(); b++)

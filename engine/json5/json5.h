@@ -20,8 +20,8 @@ enum class Json5Kind : uint8_t { Null, Bool, Number, String, Array, Object };
 struct Json5Node {
   Json5Kind kind = Json5Kind::Null;
   bool boolean = false;
-  uint32_t count = 0;   // members or elements
-  uint32_t end = 0;     // index of the first node after this subtree
+  uint32_t count = 0;  // members or elements
+  uint32_t end = 0;    // index of the first node after this subtree
   double number = 0;
   uint32_t text = 0, textLen = 0;  // string value
   uint32_t key = 0, keyLen = 0;    // member name, for members of an object

@@ -23,23 +23,23 @@ struct EnumTraits;  // specialised by the macros below
 #define AMBERVANE_ENUM_DECLV_(N, V) N = V,
 #define AMBERVANE_ENUM_ENTRYV_(N, V) {#N, E::N},
 
-#define AMBERVANE_ENUM(Name, Under, LIST)                                        \
-  enum class Name : Under { LIST(AMBERVANE_ENUM_DECL_) };                        \
-  template <>                                                                    \
-  struct EnumTraits<Name> {                                                      \
-    using E = Name;                                                              \
+#define AMBERVANE_ENUM(Name, Under, LIST)                                       \
+  enum class Name : Under { LIST(AMBERVANE_ENUM_DECL_) };                       \
+  template <>                                                                   \
+  struct EnumTraits<Name> {                                                     \
+    using E = Name;                                                             \
     static constexpr std::string_view typeName = #Name;                         \
-    static constexpr bool sequential = true;                                     \
+    static constexpr bool sequential = true;                                    \
     static constexpr EnumEntry<Name> entries[] = {LIST(AMBERVANE_ENUM_ENTRY_)}; \
   };
 
-#define AMBERVANE_ENUM_VALUES(Name, Under, LIST)                                  \
-  enum class Name : Under { LIST(AMBERVANE_ENUM_DECLV_) };                        \
-  template <>                                                                     \
-  struct EnumTraits<Name> {                                                       \
-    using E = Name;                                                               \
+#define AMBERVANE_ENUM_VALUES(Name, Under, LIST)                                 \
+  enum class Name : Under { LIST(AMBERVANE_ENUM_DECLV_) };                       \
+  template <>                                                                    \
+  struct EnumTraits<Name> {                                                      \
+    using E = Name;                                                              \
     static constexpr std::string_view typeName = #Name;                          \
-    static constexpr bool sequential = false;                                     \
+    static constexpr bool sequential = false;                                    \
     static constexpr EnumEntry<Name> entries[] = {LIST(AMBERVANE_ENUM_ENTRYV_)}; \
   };
 

@@ -25,22 +25,32 @@ int main(int argc, char** argv) {
   bool onlyChanged = false, usage = false;
   for (int i = 1; i < argc; i++) {
     std::string_view a = argv[i];
-    if (a == "--as" && i + 1 < argc) kind = argv[++i];
-    else if (a == "--changed") onlyChanged = true;
-    else if (path.empty() && !a.starts_with("--")) path = argv[i];
-    else usage = true;
+    if (a == "--as" && i + 1 < argc)
+      kind = argv[++i];
+    else if (a == "--changed")
+      onlyChanged = true;
+    else if (path.empty() && !a.starts_with("--"))
+      path = argv[i];
+    else
+      usage = true;
   }
   if (usage || path.empty()) {
     std::fprintf(stderr, "usage: ambervane-dump FILE [--as project|scene|component|anim|material|data] [--changed]\n");
     return 2;
   }
   if (kind.empty()) {
-    if (endsWith(path, "project.xml")) kind = "project";
-    else if (endsWith(path, ".component.xml")) kind = "component";
-    else if (endsWith(path, ".anim.xml")) kind = "anim";
-    else if (endsWith(path, ".material.xml")) kind = "material";
-    else if (endsWith(path, ".json")) kind = "data";
-    else kind = "scene";
+    if (endsWith(path, "project.xml"))
+      kind = "project";
+    else if (endsWith(path, ".component.xml"))
+      kind = "component";
+    else if (endsWith(path, ".anim.xml"))
+      kind = "anim";
+    else if (endsWith(path, ".material.xml"))
+      kind = "material";
+    else if (endsWith(path, ".json"))
+      kind = "data";
+    else
+      kind = "scene";
   }
   std::string text;
   if (!ReadWholeFile(path, text)) {

@@ -61,7 +61,9 @@ template <class T, size_t N>
 struct IsVector<std::array<T, N>> : std::true_type {};
 
 template <class T>
-concept HasEnumTraits = requires { EnumTraits<T>::typeName; };
+concept HasEnumTraits = requires {
+  EnumTraits<T>::typeName;
+};
 
 template <class T>
 void val(J& j, const T& v);
@@ -74,7 +76,7 @@ void numF(J& j, double v, bool isFloat) {
 }
 
 #define AMBERVANE_JSON_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  j.key(#field);                                                                   \
+  j.key(#field);                                                                  \
   val(j, v.field);
 
 #define AMBERVANE_JSON_TABLE_RECORD_(T, TABLE) \
@@ -84,8 +86,7 @@ void numF(J& j, double v, bool isFloat) {
     j.close('}');                              \
   }
 
-#define AMBERVANE_JSON_PLAIN_RECORD_(T, ...) \
-  void rec(J& j, const T& v);
+#define AMBERVANE_JSON_PLAIN_RECORD_(T, ...) void rec(J& j, const T& v);
 
 // Declarations first (records nest in each other).
 void rec(J& j, const SceneNodeData& v);
@@ -108,10 +109,10 @@ void rec(J& j, const MeshData& v);
 #define F(name) \
   j.key(#name); \
   val(j, v.name);
-#define PLAIN(T, BODY)       \
+#define PLAIN(T, BODY)         \
   void rec(J& j, const T& v) { \
-    j.open('{');             \
-    BODY j.close('}');       \
+    j.open('{');               \
+    BODY j.close('}');         \
   }
 PLAIN(Vec2, F(x) F(y))
 PLAIN(ScriptPropData, F(name) F(value))
@@ -130,7 +131,8 @@ PLAIN(StateMachineParam, F(name) F(kind) F(value))
 PLAIN(StateMachineState, F(name) F(animation) F(position))
 PLAIN(StateMachineTransition, F(from) F(to) F(condition) F(after) F(onFinished))
 PLAIN(VertexWeights, F(bones) F(weights))
-PLAIN(SceneSettings, F(screenLayers) F(hasBackground) F(background) F(hasGravity) F(gravity) F(lighting) F(ambient) F(bodyShadows))
+PLAIN(SceneSettings,
+      F(screenLayers) F(hasBackground) F(background) F(hasGravity) F(gravity) F(lighting) F(ambient) F(bodyShadows))
 PLAIN(SceneData, F(name) F(settings) F(nodes))
 PLAIN(ProjectSceneData, F(name) F(path))
 PLAIN(ProjectAssetData, F(path) F(kind) F(filter) F(msdf))
@@ -150,9 +152,10 @@ PLAIN(Transition, F(kind) F(duration) F(color))
 PLAIN(GridSettings, j.key("size"); j.out += "[" + std::to_string(v.size[0]) + ", " + std::to_string(v.size[1]) + "]";
       F(majorEvery) F(opacity) F(majorOpacity))
 PLAIN(AudioOutputSettings, F(frequency) F(channels) F(device))
-PLAIN(ProjectData, F(name) F(gameSize) F(scaleMode) F(background) F(startScene) F(scenes) F(assets) F(physics) F(globals)
-      F(actions) F(buses) F(steam) F(achievements) F(players) F(renderer) F(shaders) F(window) F(icon) F(textureFilter)
-      F(locale) F(uiTheme) F(transition) F(loadingScene) F(grid) F(audioOutput))
+PLAIN(ProjectData,
+      F(name) F(gameSize) F(scaleMode) F(background) F(startScene) F(scenes) F(assets) F(physics) F(globals) F(actions)
+          F(buses) F(steam) F(achievements) F(players) F(renderer) F(shaders) F(window) F(icon) F(textureFilter)
+              F(locale) F(uiTheme) F(transition) F(loadingScene) F(grid) F(audioOutput))
 PLAIN(AnimationSetData, F(texture) F(columns) F(rows) F(margin) F(spacing) F(autoplay) F(animations))
 PLAIN(PhysicsMaterial, F(friction) F(restitution) F(density))
 void rec(J& j, const ColorRamp& v) {
@@ -247,9 +250,9 @@ std::string ToJson(const SceneData& s, bool onlyChanged) {
     j.sep();
     j.open('{');
 #define AMBERVANE_JSON_CHANGED_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  if (!(v.field == plain.field) || std::string_view(#field) == "kind") {          \
-    j.key(#field);                                                                \
-    val(j, v.field);                                                              \
+  if (!(v.field == plain.field) || std::string_view(#field) == "kind") {            \
+    j.key(#field);                                                                  \
+    val(j, v.field);                                                                \
   }
     AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_JSON_CHANGED_)
 #undef AMBERVANE_JSON_CHANGED_

@@ -20,8 +20,8 @@ using namespace orvel;
 
 enum class Msg_Kind : uint8_t {
   None,
-  Select_Page,    // value: page index
-  Next_Page,      // value: +1 or -1
+  Select_Page,  // value: page index
+  Next_Page,    // value: +1 or -1
   Open_Second,
   Second_Opened,  // window
   Second_Closed,  // window
@@ -57,17 +57,15 @@ struct Page_Registration {
 
 #define GALLERY_PAGE_CAT2(a, b) a##b
 #define GALLERY_PAGE_CAT(a, b) GALLERY_PAGE_CAT2(a, b)
-#define GALLERY_PAGE(title, order, build)                                              \
-  static ::gallery::Page_Registration GALLERY_PAGE_CAT(gallery_page_, __LINE__)(title, \
-                                                                              order, build)
+#define GALLERY_PAGE(title, order, build) \
+  static ::gallery::Page_Registration GALLERY_PAGE_CAT(gallery_page_, __LINE__)(title, order, build)
 
 // A small push button made of a click zone: sends msg when clicked.
-View gallery_button(Ctx<Gallery_Msg>* ctx, std::string_view label, Widget_ID id,
-                    Gallery_Msg msg, bool selected = false);
+View gallery_button(Ctx<Gallery_Msg>* ctx, std::string_view label, Widget_ID id, Gallery_Msg msg,
+                    bool selected = false);
 
 // A caption in the theme's text colour.
-View gallery_text(Ctx<Gallery_Msg>* ctx, std::string_view text, float size = 0,
-                  Color color = {});
+View gallery_text(Ctx<Gallery_Msg>* ctx, std::string_view text, float size = 0, Color color = {});
 
 // Folder of the gallery's images.
 std::string gallery_asset(std::string_view name);

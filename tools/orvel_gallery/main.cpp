@@ -25,9 +25,7 @@ Page_Registration::Page_Registration(const char* title, int order, Page_Build bu
   pages.insert(at, p);
 }
 
-std::string gallery_asset(std::string_view name) {
-  return std::string(GALLERY_ASSET_DIR) + "/" + std::string(name);
-}
+std::string gallery_asset(std::string_view name) { return std::string(GALLERY_ASSET_DIR) + "/" + std::string(name); }
 
 View gallery_text(Ctx<Gallery_Msg>* ctx, std::string_view text, float size, Color color) {
   View_Text t;
@@ -37,8 +35,7 @@ View gallery_text(Ctx<Gallery_Msg>* ctx, std::string_view text, float size, Colo
   return t;
 }
 
-View gallery_button(Ctx<Gallery_Msg>* ctx, std::string_view label, Widget_ID id, Gallery_Msg msg,
-                    bool selected) {
+View gallery_button(Ctx<Gallery_Msg>* ctx, std::string_view label, Widget_ID id, Gallery_Msg msg, bool selected) {
   id |= uint64_t(1) << 63;
   Widget_State st = widget_get(ctx, id, Widget_Kind::Click_Zone);
   bool hover = widget_hovered(ctx, id);
@@ -53,8 +50,8 @@ View gallery_button(Ctx<Gallery_Msg>* ctx, std::string_view label, Widget_ID id,
   const Theme& th = *ctx->theme;
   Color bg = selected ? th.primary : th.surface;
   if (hover) bg = color_tint(bg, st.pressed ? 0.25f : 0.12f);
-  View body = row({gallery_text(ctx, label, th.font_sm, selected ? th.on_primary : th.fg)}, 0,
-                   th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center, bg, th.radius_sm);
+  View body = row({gallery_text(ctx, label, th.font_sm, selected ? th.on_primary : th.fg)}, 0, th.spacing_sm, 0, 0,
+                  Main_Align::Start, Cross_Align::Center, bg, th.radius_sm);
   View_Zone z;
   z.id = id;
   z.child = view_box(body);
@@ -70,8 +67,12 @@ Command<Gallery_Msg> open_second(Gallery_State& s) {
   std::snprintf(title, sizeof title, "orvel gallery: window %d", s.windows_opened + 2);
   return cmd_open_window<Gallery_Msg>(
       title, 480, 320,
-      [](Window_Id id) { return Gallery_Msg{Msg_Kind::Second_Opened, 0, id}; },
-      [](Window_Id id) { return Gallery_Msg{Msg_Kind::Second_Closed, 0, id}; });
+      [](Window_Id id) {
+        return Gallery_Msg{Msg_Kind::Second_Opened, 0, id};
+      },
+      [](Window_Id id) {
+        return Gallery_Msg{Msg_Kind::Second_Closed, 0, id};
+      });
 }
 
 Command<Gallery_Msg> update(Gallery_State& s, const Gallery_Msg& m) {
@@ -83,8 +84,7 @@ Command<Gallery_Msg> update(Gallery_State& s, const Gallery_Msg& m) {
     case Msg_Kind::Next_Page:
       if (n > 0) s.page = ((s.page + m.value) % n + n) % n;
       break;
-    case Msg_Kind::Open_Second:
-      return open_second(s);
+    case Msg_Kind::Open_Second: return open_second(s);
     case Msg_Kind::Second_Opened:
       s.second_windows.push_back(m.window);
       s.windows_opened += 1;
@@ -97,10 +97,8 @@ Command<Gallery_Msg> update(Gallery_State& s, const Gallery_Msg& m) {
     case Msg_Kind::Close_Second:
       if (!s.second_windows.empty()) return cmd_close_window<Gallery_Msg>(s.second_windows.back());
       break;
-    case Msg_Kind::Quit:
-      return cmd_quit<Gallery_Msg>();
-    default:
-      break;
+    case Msg_Kind::Quit: return cmd_quit<Gallery_Msg>();
+    default: break;
   }
   return {};
 }
@@ -111,30 +109,25 @@ View second_window_view(const Gallery_State& s, Ctx<Gallery_Msg>* ctx) {
   char line[96];
   std::snprintf(line, sizeof line, "%zu secondary window(s) open", s.second_windows.size());
   std::string_view text = temp_string(line);
-  return col({gallery_text(ctx, "A second window", th.font_lg),
-              gallery_text(ctx, text, th.font_sm, th.fg_muted),
+  return col({gallery_text(ctx, "A second window", th.font_lg), gallery_text(ctx, text, th.font_sm, th.fg_muted),
               gallery_button(ctx, "Close this window", 0x5ec0, {Msg_Kind::Close_Second})},
              th.spacing_md, th.spacing_lg);
 }
 
 View view(const Gallery_State& s, Ctx<Gallery_Msg>* ctx) {
   const Theme& th = *ctx->theme;
-  if (ctx->target && ctx->renderer && ctx->target != ctx->renderer->targets[0])
-    return second_window_view(s, ctx);
+  if (ctx->target && ctx->renderer && ctx->target != ctx->renderer->targets[0]) return second_window_view(s, ctx);
   const auto& pages = gallery_pages();
   std::vector<View> tabs;
   for (size_t i = 0; i < pages.size(); ++i)
-    tabs.push_back(gallery_button(ctx, pages[i].title, 0x7ab0 + i,
-                                  {Msg_Kind::Select_Page, int(i)}, int(i) == s.page));
+    tabs.push_back(gallery_button(ctx, pages[i].title, 0x7ab0 + i, {Msg_Kind::Select_Page, int(i)}, int(i) == s.page));
   tabs.push_back(View_Spacer{th.spacing_lg});
   tabs.push_back(gallery_button(ctx, "Open second window (Ctrl+N)", 0x5ec1, {Msg_Kind::Open_Second}));
-  View header = col({gallery_text(ctx, "orvel gallery", th.font_xl),
-                     wrap_row(tabs, th.spacing_sm, th.spacing_sm)},
+  View header = col({gallery_text(ctx, "orvel gallery", th.font_xl), wrap_row(tabs, th.spacing_sm, th.spacing_sm)},
                     th.spacing_sm);
   View body = View_Spacer{};
   if (!pages.empty()) body = pages[size_t(std::clamp(s.page, 0, int(pages.size()) - 1))].build(s, ctx);
-  return col({header, flex(body)}, th.spacing_md, th.spacing_lg, 0, 0, Main_Align::Start,
-             Cross_Align::Stretch);
+  return col({header, flex(body)}, th.spacing_md, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
 Gallery_Msg on_key(Key_Event e) {

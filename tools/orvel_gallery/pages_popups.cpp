@@ -47,18 +47,16 @@ View feedback_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
   float run = phase * 1.3f - 0.3f;
   return col({gallery_text(ctx, "Spinner and progress", th.font_lg),
               row(spinners, th.spacing_lg, 0, 0, 0, Main_Align::Start, Cross_Align::Center),
-              gallery_text(ctx, "Determinate: 0 %, 35 %, 100 %", th.font_sm, th.fg_muted),
-              progress(ctx, 0), progress(ctx, 0.35f), progress(ctx, 1),
-              gallery_text(ctx, "Running segment", th.font_sm, th.fg_muted),
+              gallery_text(ctx, "Determinate: 0 %, 35 %, 100 %", th.font_sm, th.fg_muted), progress(ctx, 0),
+              progress(ctx, 0.35f), progress(ctx, 1), gallery_text(ctx, "Running segment", th.font_sm, th.fg_muted),
               progress(ctx, 0, 0.3f, run)},
              th.spacing_md);
 }
 
 View card(Ctx<Gallery_Msg>* ctx, std::string_view title, std::string_view body) {
   const Theme& th = *ctx->theme;
-  return col({gallery_text(ctx, title, th.font_base), gallery_text(ctx, body, th.font_sm, th.fg_muted)},
-             th.spacing_xs, th.spacing_md, 0, 0, Main_Align::Start, Cross_Align::Start, th.elevated,
-             th.radius_md);
+  return col({gallery_text(ctx, title, th.font_base), gallery_text(ctx, body, th.font_sm, th.fg_muted)}, th.spacing_xs,
+             th.spacing_md, 0, 0, Main_Align::Start, Cross_Align::Start, th.elevated, th.radius_md);
 }
 
 View popups_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
@@ -86,26 +84,24 @@ View popups_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
   View_Zone zone;
   zone.id = 0x7003 | (1ull << 63);
   zone.child = view_box(card(ctx, "Menu anchor", "the overlay opens below"));
-  View menu = col({gallery_text(ctx, "Cut", th.font_sm), gallery_text(ctx, "Copy", th.font_sm),
-                   gallery_text(ctx, "Paste", th.font_sm)},
-                  th.spacing_xs, th.spacing_sm, 140, 0, Main_Align::Start, Cross_Align::Stretch,
-                  th.elevated, th.radius_sm);
+  View menu =
+      col({gallery_text(ctx, "Cut", th.font_sm), gallery_text(ctx, "Copy", th.font_sm),
+           gallery_text(ctx, "Paste", th.font_sm)},
+          th.spacing_xs, th.spacing_sm, 140, 0, Main_Align::Start, Cross_Align::Stretch, th.elevated, th.radius_sm);
   View menu_overlay = anchor.w > 0 ? overlay(anchor, menu, Vec2{0, 4}) : View{};
   View_Toast toast;
   toast.visible = true;
   toast.anchor = Toast_Anchor::Bottom_Right;
   toast.margin = 16;
-  toast.child = view_box(row({swatch(10, 10, th.success, 5), gallery_text(ctx, "Saved scene.tscn", th.font_sm)},
-                             th.spacing_sm, th.spacing_md, 0, 0, Main_Align::Start,
-                             Cross_Align::Center, th.elevated, th.radius_md));
+  toast.child =
+      view_box(row({swatch(10, 10, th.success, 5), gallery_text(ctx, "Saved scene.tscn", th.font_sm)}, th.spacing_sm,
+                   th.spacing_md, 0, 0, Main_Align::Start, Cross_Align::Center, th.elevated, th.radius_md));
   View_Toast top = toast;
   top.anchor = Toast_Anchor::Top_Center;
-  top.child = view_box(row({gallery_text(ctx, "Toast at the top centre", th.font_sm)}, 0,
-                           th.spacing_md, 0, 0, Main_Align::Start, Cross_Align::Center,
-                           th.primary, th.radius_md));
+  top.child = view_box(row({gallery_text(ctx, "Toast at the top centre", th.font_sm)}, 0, th.spacing_md, 0, 0,
+                           Main_Align::Start, Cross_Align::Center, th.primary, th.radius_md));
   return col({gallery_text(ctx, "Tooltips, overlays and toasts", th.font_lg),
-              row({hover_tip, View(shown), View(zone)}, th.spacing_lg),
-              menu_overlay, View(toast), View(top)},
+              row({hover_tip, View(shown), View(zone)}, th.spacing_lg), menu_overlay, View(toast), View(top)},
              th.spacing_xl);
 }
 
@@ -120,14 +116,14 @@ View dialog_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
   d.color_bg = th.elevated;
   d.color_scrim = Color{0, 0, 0, 0.55f};
   View_Text body;
-  body.str = "The dialog is modal: the page behind it is dimmed, and nothing under the scrim "
-             "reacts to the pointer. Tab stays inside the card.";
+  body.str =
+      "The dialog is modal: the page behind it is dimmed, and nothing under the scrim "
+      "reacts to the pointer. Tab stays inside the card.";
   body.size = th.font_sm;
   body.color = th.fg_muted;
   body.max_width = 328;
   d.child = view_box(col({gallery_text(ctx, "Discard changes?", th.font_lg), View(body),
-                          row({gallery_button(ctx, "Cancel", 0xd1a2, {}),
-                               gallery_button(ctx, "Discard", 0xd1a3, {})},
+                          row({gallery_button(ctx, "Cancel", 0xd1a2, {}), gallery_button(ctx, "Discard", 0xd1a3, {})},
                               th.spacing_sm, 0, 0, 0, Main_Align::End)},
                          th.spacing_md, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch));
   return col({gallery_text(ctx, "Modal dialog", th.font_lg),

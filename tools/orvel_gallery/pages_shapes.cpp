@@ -30,8 +30,7 @@ void draw_shapes(void*, const Canvas_Painter& p) {
   // Row 1: rectangles with radii, shadows and outlines.
   label(r, x0, y0 - 8, "rectangles: radius 0, 8, 20, capsule");
   float radii[4] = {0, 8, 20, 40};
-  for (int i = 0; i < 4; ++i)
-    draw_rect(r, Rect{x0 + i * 110.f, y0, 96, 64}, i % 2 ? green : blue, radii[i]);
+  for (int i = 0; i < 4; ++i) draw_rect(r, Rect{x0 + i * 110.f, y0, 96, 64}, i % 2 ? green : blue, radii[i]);
   label(r, x0 + 460, y0 - 8, "shadows");
   draw_shadow(r, Rect{x0 + 470, y0 + 4, 90, 56}, 10, 14, shadow, down);
   draw_rect(r, Rect{x0 + 470, y0 + 4, 90, 56}, WHITE, 10);
@@ -56,7 +55,7 @@ void draw_shapes(void*, const Canvas_Painter& p) {
                      {x0 + 360, y1 + 10}, {x0 + 400, y1 + 70}, {x0 + 440, y1 + 30}};
   draw_polyline(r, zig, 4, WHITE);
   label(r, x0 + 480, y1 - 8, "polygons: concave L, star");
-  float ell[6][2] = {{x0 + 480, y1}, {x0 + 520, y1}, {x0 + 520, y1 + 50},
+  float ell[6][2] = {{x0 + 480, y1},      {x0 + 520, y1},      {x0 + 520, y1 + 50},
                      {x0 + 580, y1 + 50}, {x0 + 580, y1 + 80}, {x0 + 480, y1 + 80}};
   draw_polygon(r, ell, true, green);
   float star[10][2];
@@ -78,8 +77,7 @@ void draw_shapes(void*, const Canvas_Painter& p) {
   // Row 3: gradients, triangles with per-vertex colours, nested clips.
   float y2 = y1 + 130;
   label(r, x0, y2 - 8, "gradients");
-  const float g_tl[4] = {1, 0, 0, 1}, g_tr[4] = {0, 1, 0, 1}, g_br[4] = {0, 0, 1, 1},
-              g_bl[4] = {1, 1, 0, 1};
+  const float g_tl[4] = {1, 0, 0, 1}, g_tr[4] = {0, 1, 0, 1}, g_br[4] = {0, 0, 1, 1}, g_bl[4] = {1, 1, 0, 1};
   draw_gradient_rect(r, Rect{x0, y2, 180, 90}, g_tl, g_tr, g_br, g_bl, 0);
   const float k0[4] = {0, 0, 0, 1};
   draw_gradient_rect(r, Rect{x0 + 200, y2, 180, 90}, k0, WHITE, WHITE, k0, 24);
@@ -108,8 +106,9 @@ View shapes_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
   c.id = 0;
   c.draw = draw_shapes;
   c.min = Vec2{1060, 380};
-  return col({gallery_text(ctx, "Rectangles, shadows, outlines, strokes, polylines, polygons, "
-                                "circles, rings, gradients and nested clips, drawn by a canvas."),
+  return col({gallery_text(ctx,
+                           "Rectangles, shadows, outlines, strokes, polylines, polygons, "
+                           "circles, rings, gradients and nested clips, drawn by a canvas."),
               c},
              ctx->theme->spacing_md);
 }

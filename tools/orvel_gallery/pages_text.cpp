@@ -27,8 +27,7 @@ View text_view(Ctx<Gallery_Msg>* ctx, std::string_view s, float size, Color c = 
 View framed(Ctx<Gallery_Msg>* ctx, std::string_view caption, View body, float w) {
   const Theme& th = *ctx->theme;
   return col({gallery_text(ctx, caption, th.font_sm, th.fg_muted),
-              col({body}, 0, th.spacing_sm, w, 0, Main_Align::Start, Cross_Align::Stretch,
-                  th.surface, th.radius_sm)},
+              col({body}, 0, th.spacing_sm, w, 0, Main_Align::Start, Cross_Align::Stretch, th.surface, th.radius_sm)},
              th.spacing_xs);
 }
 
@@ -41,24 +40,25 @@ View icon_row(Ctx<Gallery_Msg>* ctx) {
   const Theme& th = *ctx->theme;
   if (!g_icon_font_tried && ctx->renderer && ctx->renderer->text) {
     g_icon_font_tried = true;
-    g_icon_font = text_add_font(
-        *ctx->renderer->text, "icons",
-        ambervane_fonts::embedded_font(ambervane_fonts::Embedded_Font::Font_Awesome_Solid));
+    g_icon_font = text_add_font(*ctx->renderer->text, "icons",
+                                ambervane_fonts::embedded_font(ambervane_fonts::Embedded_Font::Font_Awesome_Solid));
   }
   // Solid-set code points, UTF-8 encoded.
   static const struct {
     const char* glyph;
     const char* label;
-  } icons[] = {{"\xEF\x80\x95", "House"},  {"\xEF\x81\xBB", "Folder"},
-               {"\xEF\x83\x87", "Save"},   {"\xEF\x81\x8B", "Play"},
+  } icons[] = {{"\xEF\x80\x95", "House"},
+               {"\xEF\x81\xBB", "Folder"},
+               {"\xEF\x83\x87", "Save"},
+               {"\xEF\x81\x8B", "Play"},
                {"\xEF\x87\xB8", "Trash"}};
   std::vector<View> cells;
   for (const auto& ic : icons) {
     View_Text glyph = *text_view(ctx, ic.glyph, th.font_xl, th.primary).as<View_Text>();
     glyph.font = g_icon_font >= 0 ? g_icon_font : 0;
     glyph.align = Cross_Align::Center;
-    cells.push_back(col({View(glyph), gallery_text(ctx, ic.label, th.font_sm, th.fg_muted)}, 4, 0,
-                        56, 0, Main_Align::Start, Cross_Align::Center));
+    cells.push_back(col({View(glyph), gallery_text(ctx, ic.label, th.font_sm, th.fg_muted)}, 4, 0, 56, 0,
+                        Main_Align::Start, Cross_Align::Center));
   }
   return row(cells, th.spacing_sm);
 }
@@ -94,25 +94,20 @@ View text_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
 
   View emoji = text_view(ctx, "Colour emoji \xF0\x9F\x98\x80 \xF0\x9F\x8E\xAE \xE2\x9C\xA8 \xF0\x9F\x9A\x80 in a line",
                          th.font_lg);
-  View left = col({framed(ctx, "Wrapped at 300, with a selection", View(wrapped), 320),
-                   framed(ctx, "Hard lines and a tab", View(lines), 320),
-                   framed(ctx, "Emoji from the colour font", emoji, 320),
-                   framed(ctx, g_icon_font >= 0 || !g_icon_font_tried ? "Icons from the icon font"
-                                                                      : "Icon font failed to load",
-                          icon_row(ctx), 320)},
-                  th.spacing_md);
-  View right_col =
-      col({framed(ctx, "Elided to 200", col({View(elided)}, 0, 0, 200, 0, Main_Align::Start,
-                                           Cross_Align::Stretch), 220),
-           framed(ctx, "Clipped to 200", col({View(clipped)}, 0, 0, 200, 0, Main_Align::Start,
-                                            Cross_Align::Stretch), 220),
-           framed(ctx, "Alignment", col({View(centred), View(right)}, 4, 0, 200, 0,
-                                        Main_Align::Start, Cross_Align::Stretch), 220),
-           framed(ctx, "Sizes 11 to 36", row(sizes, th.spacing_sm, 0, 0, 0, Main_Align::Start,
-                                             Cross_Align::End), 320)},
+  View left =
+      col({framed(ctx, "Wrapped at 300, with a selection", View(wrapped), 320),
+           framed(ctx, "Hard lines and a tab", View(lines), 320), framed(ctx, "Emoji from the colour font", emoji, 320),
+           framed(ctx, g_icon_font >= 0 || !g_icon_font_tried ? "Icons from the icon font" : "Icon font failed to load",
+                  icon_row(ctx), 320)},
           th.spacing_md);
-  return col({gallery_text(ctx, "Text", th.font_lg), row({left, right_col}, th.spacing_lg)},
-             th.spacing_md);
+  View right_col = col(
+      {framed(ctx, "Elided to 200", col({View(elided)}, 0, 0, 200, 0, Main_Align::Start, Cross_Align::Stretch), 220),
+       framed(ctx, "Clipped to 200", col({View(clipped)}, 0, 0, 200, 0, Main_Align::Start, Cross_Align::Stretch), 220),
+       framed(ctx, "Alignment",
+              col({View(centred), View(right)}, 4, 0, 200, 0, Main_Align::Start, Cross_Align::Stretch), 220),
+       framed(ctx, "Sizes 11 to 36", row(sizes, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::End), 320)},
+      th.spacing_md);
+  return col({gallery_text(ctx, "Text", th.font_lg), row({left, right_col}, th.spacing_lg)}, th.spacing_md);
 }
 
 // A small greedy layout of spans into lines, enough for the gallery; the
@@ -204,8 +199,7 @@ View rich_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
   char note[64];
   std::snprintf(note, sizeof note, "%zu link rectangle(s) recorded for hit-testing", links);
   return col({gallery_text(ctx, "Rich text", th.font_lg),
-              col({rt}, 0, th.spacing_md, 460, 0, Main_Align::Start, Cross_Align::Start,
-                  th.surface, th.radius_md),
+              col({rt}, 0, th.spacing_md, 460, 0, Main_Align::Start, Cross_Align::Start, th.surface, th.radius_md),
               gallery_text(ctx, temp_string(note), th.font_sm, th.fg_muted)},
              th.spacing_md);
 }

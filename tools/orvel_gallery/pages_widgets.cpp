@@ -31,8 +31,8 @@ struct Demo {
 } g;
 
 std::string_view fmt_status() {
-  std::string s = "clicks " + std::to_string(g.clicks) + " | snap " + (g.snap ? "on" : "off") +
-                  " | grid " + (g.grid ? "on" : "off") + " | last: " + g.last;
+  std::string s = "clicks " + std::to_string(g.clicks) + " | snap " + (g.snap ? "on" : "off") + " | grid " +
+                  (g.grid ? "on" : "off") + " | last: " + g.last;
   return temp_string(s);
 }
 
@@ -43,16 +43,16 @@ View widgets_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
     g.clicks += b.clicks;
     g.last = "button";
   }
-  Button_Result dis = button_impl(ctx, "Disabled", 0xb002, {}, {}, 0, {}, 0, 0, Cross_Align::Center,
-                                  Text_Overflow::Visible, true);
+  Button_Result dis =
+      button_impl(ctx, "Disabled", 0xb002, {}, {}, 0, {}, 0, 0, Cross_Align::Center, Text_Overflow::Visible, true);
   Button_Result danger = button_impl(ctx, "Open dialog", 0xb003, th.danger);
   if (danger.clicks) g.dialog_open = true;
   Checkbox_Result c1 = _checkbox_impl(ctx, g.snap, "Snap to grid", 0xc001);
   if (c1.changed) g.snap = c1.new_value, g.last = "snap";
   Checkbox_Result c2 = _checkbox_impl(ctx, g.grid, "Show grid", 0xc002);
   if (c2.changed) g.grid = c2.new_value, g.last = "grid";
-  Text_Input_Result ti = _text_input_impl(ctx, g.name, 0x1e01, "Name", 240, 0, 0, 0, {}, {}, {},
-                                          {}, false, false, false, false, true, true);
+  Text_Input_Result ti = _text_input_impl(ctx, g.name, 0x1e01, "Name", 240, 0, 0, 0, {}, {}, {}, {}, false, false,
+                                          false, false, true, true);
   if (ti.changed) g.name = std::string(ti.new_value), g.last = "name";
   static const std::string_view FILTERS[] = {"Nearest", "Linear", "Cubic", "Lanczos"};
   Select_Step sel = select_core(ctx, g.filter, FILTERS, 0x5e01, 180);
@@ -73,9 +73,8 @@ View widgets_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
     g.menu_open = true;
     g.menu_at = Vec2{ctx->input->mouse_pos[0], ctx->input->mouse_pos[1]};
   }
-  View zone_view = zone(0xc7c7, col({gallery_text(ctx, "Right-click here for a menu", th.font_sm)}, 0,
-                                    th.spacing_md, 220, 0, Main_Align::Start, Cross_Align::Start,
-                                    th.elevated, th.radius_md));
+  View zone_view = zone(0xc7c7, col({gallery_text(ctx, "Right-click here for a menu", th.font_sm)}, 0, th.spacing_md,
+                                    220, 0, Main_Align::Start, Cross_Align::Start, th.elevated, th.radius_md));
   View menu_view = View_Spacer{};
   if (g.menu_open) {
     auto item = [](std::string_view label, Shortcut sc = {}) {
@@ -99,25 +98,21 @@ View widgets_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
     menu_view = mr.view;
   }
 
-  Dialog_Step dlg = dialog_impl(
-      ctx, g.dialog_open,
-      col({gallery_text(ctx, "A modal dialog", th.font_lg),
-           gallery_text(ctx, "Escape closes it; the page behind does not react.", th.font_sm,
-                        th.fg_muted)},
-          th.spacing_md),
-      0xd1d1, 0, 360);
+  Dialog_Step dlg =
+      dialog_impl(ctx, g.dialog_open,
+                  col({gallery_text(ctx, "A modal dialog", th.font_lg),
+                       gallery_text(ctx, "Escape closes it; the page behind does not react.", th.font_sm, th.fg_muted)},
+                      th.spacing_md),
+                  0xd1d1, 0, 360);
   if (dlg.dismiss) g.dialog_open = false;
 
   View tip = tooltip(ctx, b.view, "Counts the clicks\n(Enter and Space too)", 0x7171);
-  return col({gallery_text(ctx, "Widgets", th.font_lg),
-              gallery_text(ctx, fmt_status(), th.font_sm, th.fg_muted),
-              row({tip, dis.view, danger.view}, th.spacing_sm),
-              row({c1.view, c2.view}, th.spacing_lg),
-              row({ti.view, sel.view, cp.view}, th.spacing_lg, 0, 0, 0, Main_Align::Start,
-                  Cross_Align::Start),
-              row({list, zone_view}, th.spacing_lg, 0, 0, 0, Main_Align::Start, Cross_Align::Start),
-              menu_view, dlg.view},
-             th.spacing_md);
+  return col(
+      {gallery_text(ctx, "Widgets", th.font_lg), gallery_text(ctx, fmt_status(), th.font_sm, th.fg_muted),
+       row({tip, dis.view, danger.view}, th.spacing_sm), row({c1.view, c2.view}, th.spacing_lg),
+       row({ti.view, sel.view, cp.view}, th.spacing_lg, 0, 0, 0, Main_Align::Start, Cross_Align::Start),
+       row({list, zone_view}, th.spacing_lg, 0, 0, 0, Main_Align::Start, Cross_Align::Start), menu_view, dlg.view},
+      th.spacing_md);
 }
 
 }  // namespace

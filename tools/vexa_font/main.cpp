@@ -128,14 +128,15 @@ int cmd_tables(const Font& f) {
   std::printf("sfnt_version 0x%08X\n", f._tables.sfnt_version);
   for (const auto& r : f._tables.records)
     std::printf("table %s offset %u length %u\n", tag_text(r.tag).c_str(), r.offset, r.length);
-  std::printf("units_per_em %u\nnum_glyphs %u\nascent %g\ndescent %g\nline_gap %g\nbox %d %d %d %d\n",
-              f.units_per_em, f.num_glyphs, double(f.ascent), double(f.descent), double(f.line_gap), f.x_min,
-              f.y_min, f.x_max, f.y_max);
+  std::printf("units_per_em %u\nnum_glyphs %u\nascent %g\ndescent %g\nline_gap %g\nbox %d %d %d %d\n", f.units_per_em,
+              f.num_glyphs, double(f.ascent), double(f.descent), double(f.line_gap), f.x_min, f.y_min, f.x_max,
+              f.y_max);
   std::printf("outlines %s\n", f._has_cff2 ? "CFF2" : f._has_cff ? "CFF" : "glyf");
-  std::printf("cmap format %d\n", f._cmap.format == parse::Cmap_Format::Format_4 ? 4
-                                  : f._cmap.format == parse::Cmap_Format::Format_12 ? 12 : 0);
-  std::printf("optional gsub %d gpos %d colr %d fvar %d avar %d gvar %d hvar %d mvar %d\n", f._has_gsub,
-              f._has_gpos, f._has_colr, f._has_fvar, f._has_avar, f._has_gvar, f._has_hvar, f._has_mvar);
+  std::printf("cmap format %d\n", f._cmap.format == parse::Cmap_Format::Format_4    ? 4
+                                  : f._cmap.format == parse::Cmap_Format::Format_12 ? 12
+                                                                                    : 0);
+  std::printf("optional gsub %d gpos %d colr %d fvar %d avar %d gvar %d hvar %d mvar %d\n", f._has_gsub, f._has_gpos,
+              f._has_colr, f._has_fvar, f._has_avar, f._has_gvar, f._has_hvar, f._has_mvar);
   for (const auto& a : f._fvar.axes)
     std::printf("axis %s min %g default %g max %g\n", tag_text(a.tag).c_str(), double(a.min_value),
                 double(a.default_value), double(a.max_value));
@@ -210,8 +211,8 @@ int cmd_render(const Font& f, uint16_t glyph, float size, uint8_t phase, const c
     if (st != 0) return std::fprintf(stderr, "vexa-font: outline failed (%u)\n", st), 1;
     raster::Hint_Zones zones;
     if (f._hint_metrics.valid) zones = raster::build_hint_zones(f._hint_metrics, size, f.units_per_em);
-    st = raster::rasterize(o, f.units_per_em, edges, phase, size, f._hint_metrics.valid ? &zones : nullptr, bm,
-                           left, top);
+    st = raster::rasterize(o, f.units_per_em, edges, phase, size, f._hint_metrics.valid ? &zones : nullptr, bm, left,
+                           top);
     if (st != 0) return std::fprintf(stderr, "vexa-font: rasterize failed (%u)\n", st), 1;
     w = bm.width, h = bm.height;
     gray = bm.pixels;
@@ -221,8 +222,7 @@ int cmd_render(const Font& f, uint16_t glyph, float size, uint8_t phase, const c
   std::fprintf(out, "P5\n%d %d\n255\n", w, h);
   std::fwrite(gray.data(), 1, gray.size(), out);
   std::fclose(out);
-  std::printf("glyph %u size %g phase %u bitmap %dx%d left %d top %d\n", glyph, double(size), phase, w, h, left,
-              top);
+  std::printf("glyph %u size %g phase %u bitmap %dx%d left %d top %d\n", glyph, double(size), phase, w, h, left, top);
   return 0;
 }
 
@@ -238,10 +238,11 @@ int main(int argc, char** argv) {
   if (cmd == "tables") return cmd_tables(f);
   if (cmd == "hints") {
     const auto& m = f._hint_metrics;
-    std::printf("valid %d\ndescender %g\nround_bottom %g\nbaseline %g\nx_height %g\nround_x_height %g\n"
-                "cap_height %g\nround_cap_height %g\nascender %g\n",
-                m.valid, double(m.descender), double(m.round_bottom), double(m.baseline), double(m.x_height),
-                double(m.round_x_height), double(m.cap_height), double(m.round_cap_height), double(m.ascender));
+    std::printf(
+        "valid %d\ndescender %g\nround_bottom %g\nbaseline %g\nx_height %g\nround_x_height %g\n"
+        "cap_height %g\nround_cap_height %g\nascender %g\n",
+        m.valid, double(m.descender), double(m.round_bottom), double(m.baseline), double(m.x_height),
+        double(m.round_x_height), double(m.cap_height), double(m.round_cap_height), double(m.ascender));
     return m.valid ? 0 : 1;
   }
   if (cmd == "cmap") {

@@ -53,9 +53,12 @@ int main(int argc, char** argv) {
       while (!list.empty()) {
         size_t comma = list.find(',');
         std::string_view f = list.substr(0, comma);
-        if (f == "-liga") features_off |= shape::feature_bit(shape::Feature::Ligatures);
-        else if (f == "-clig") features_off |= shape::feature_bit(shape::Feature::Contextual_Ligatures);
-        else if (f == "-calt") features_off |= shape::feature_bit(shape::Feature::Contextual_Alternates);
+        if (f == "-liga")
+          features_off |= shape::feature_bit(shape::Feature::Ligatures);
+        else if (f == "-clig")
+          features_off |= shape::feature_bit(shape::Feature::Contextual_Ligatures);
+        else if (f == "-calt")
+          features_off |= shape::feature_bit(shape::Feature::Contextual_Alternates);
         else {
           std::fprintf(stderr, "vexa-shape: feature %.*s cannot be changed\n", int(f.size()), f.data());
           return 2;

@@ -27,9 +27,9 @@ struct App {
   int32_t size[2] = {1280, 800};
   Theme theme;
   Labels labels;
-  State (*init)() = nullptr;                                  // required
-  Command<Msg> (*update)(State&, const Msg&) = nullptr;       // required
-  View (*view)(const State&, Ctx<Msg>*) = nullptr;            // required
+  State (*init)() = nullptr;                             // required
+  Command<Msg> (*update)(State&, const Msg&) = nullptr;  // required
+  View (*view)(const State&, Ctx<Msg>*) = nullptr;       // required
   Msg (*on_system_theme)(System_Theme) = nullptr;
   Window_Placement placement;
   Msg (*on_placement_change)(const Window_Placement*) = nullptr;
@@ -79,9 +79,7 @@ class App_Driver final : public Loop_Driver {
     return true;
   }
   bool has_hook_placement() const override { return app_.on_placement_change != nullptr; }
-  void hook_placement(const Window_Placement& p) override {
-    msgs_.push_back(app_.on_placement_change(&p));
-  }
+  void hook_placement(const Window_Placement& p) override { msgs_.push_back(app_.on_placement_change(&p)); }
 
   void drain_delays(int64_t now_ns) override { drain_due_delays(pending_, msgs_, now_ns); }
   int64_t earliest_delay_ns() const override {
@@ -97,8 +95,8 @@ class App_Driver final : public Loop_Driver {
       round_.swap(msgs_);
       for (const Msg& m : round_) {
         Command<Msg> cmd = app_.update(*state_, m);
-        process_command(cmd, msgs_, pending_, core.io(), windows_pending_, core.thread_pool(),
-                        core.theme(), core.quit_requested());
+        process_command(cmd, msgs_, pending_, core.io(), windows_pending_, core.thread_pool(), core.theme(),
+                        core.quit_requested());
         ++handled;
       }
       drain_window_ops(core);
@@ -107,9 +105,7 @@ class App_Driver final : public Loop_Driver {
     return handled;
   }
 
-  void dispatch_window_close(Window_Id id) override {
-    orvel::dispatch_window_close(close_reg_, msgs_, id);
-  }
+  void dispatch_window_close(Window_Id id) override { orvel::dispatch_window_close(close_reg_, msgs_, id); }
 
   void release_lists() override {
     close_reg_.clear();

@@ -20,10 +20,14 @@ bool parse_i64_prefixed(std::string_view s, int64_t* out) {
   int base = 10;
   if (s.size() > 2 && s[0] == '0') {
     switch (s[1]) {
-      case 'x': case 'X': base = 16; break;
-      case 'o': case 'O': base = 8; break;
-      case 'b': case 'B': base = 2; break;
-      case 'd': case 'D': base = 10; break;
+      case 'x':
+      case 'X': base = 16; break;
+      case 'o':
+      case 'O': base = 8; break;
+      case 'b':
+      case 'B': base = 2; break;
+      case 'd':
+      case 'D': base = 10; break;
       default: break;
     }
     if (base != 10 || s[1] == 'd' || s[1] == 'D') s.remove_prefix(2);
@@ -94,8 +98,8 @@ std::string bench_summary(const std::vector<double>& times, int64_t rss_start, i
                 "ORVEL_BENCH_STATS frames=%zu avg_ms=%.3f p50_ms=%.3f p95_ms=%.3f p99_ms=%.3f "
                 "min_ms=%.3f max_ms=%.3f fps=%.1f rss_start_kb=%lld rss_end_kb=%lld "
                 "rss_growth_kb=%lld\n",
-                n, avg, pick(0.5), pick(0.95), pick(0.99), sorted[0], sorted[n - 1], 1000.0 / avg,
-                (long long)rss_start, (long long)rss_end, (long long)(rss_end - rss_start));
+                n, avg, pick(0.5), pick(0.95), pick(0.99), sorted[0], sorted[n - 1], 1000.0 / avg, (long long)rss_start,
+                (long long)rss_end, (long long)(rss_end - rss_start));
   return buf;
 }
 

@@ -28,8 +28,7 @@ int64_t bench_rss_from_statm(std::string_view statm);
 int64_t bench_rss_kb();
 
 // The summary line (with its newline) for the recorded frame times.
-std::string bench_summary(const std::vector<double>& times_ms, int64_t rss_start_kb,
-                          int64_t rss_end_kb);
+std::string bench_summary(const std::vector<double>& times_ms, int64_t rss_start_kb, int64_t rss_end_kb);
 
 struct Bench {
   int64_t frames_wanted = 0;

@@ -61,13 +61,13 @@ template <class Msg>
 struct Command {
   Command_Kind kind = Command_Kind::None;
   Msg msg{};
-  float delay = 0;                                  // seconds, kind Delay
-  const Command* batch = nullptr;                   // kind Batch
+  float delay = 0;                 // seconds, kind Delay
+  const Command* batch = nullptr;  // kind Batch
   size_t batch_len = 0;
-  Async_Op* async_op = nullptr;                     // kind Async
-  const Window_Op<Msg>* window_op = nullptr;        // kinds Open_Window, Close_Window
-  void* thread_op = nullptr;                        // kind Thread
-  const Theme* theme = nullptr;                     // kind Set_Theme
+  Async_Op* async_op = nullptr;               // kind Async
+  const Window_Op<Msg>* window_op = nullptr;  // kinds Open_Window, Close_Window
+  void* thread_op = nullptr;                  // kind Thread
+  const Theme* theme = nullptr;               // kind Set_Theme
 };
 
 template <class Msg>
@@ -138,10 +138,8 @@ Command<Msg> cmd_quit() {
 }
 
 template <class Msg>
-Command<Msg> cmd_open_window(std::string title, int32_t w, int32_t h,
-                             Msg (*on_open)(Window_Id) = nullptr,
-                             Msg (*on_close)(Window_Id) = nullptr, uint64_t flags = 0,
-                             Window_Placement placement = {},
+Command<Msg> cmd_open_window(std::string title, int32_t w, int32_t h, Msg (*on_open)(Window_Id) = nullptr,
+                             Msg (*on_close)(Window_Id) = nullptr, uint64_t flags = 0, Window_Placement placement = {},
                              void (*on_created)(Window*) = nullptr) {
   Window_Op<Msg> op;
   op.kind = Window_Op_Kind::Open;
@@ -183,21 +181,17 @@ void thread_op_spawn(void* job, Thread_Pool* pool);
 int64_t delay_deadline_ns(int64_t now_ns, float seconds);
 
 template <class Msg>
-void process_command(const Command<Msg>& cmd, std::vector<Msg>& msgs,
-                     std::vector<Pending_Delay<Msg>>& pending, Io_State* io,
-                     std::vector<Window_Op<Msg>>& windows_pending, Thread_Pool* thread_pool,
-                     Theme& theme, bool& quit_requested) {
+void process_command(const Command<Msg>& cmd, std::vector<Msg>& msgs, std::vector<Pending_Delay<Msg>>& pending,
+                     Io_State* io, std::vector<Window_Op<Msg>>& windows_pending, Thread_Pool* thread_pool, Theme& theme,
+                     bool& quit_requested) {
   switch (cmd.kind) {
-    case Command_Kind::Msg:
-      msgs.push_back(cmd.msg);
-      break;
+    case Command_Kind::Msg: msgs.push_back(cmd.msg); break;
     case Command_Kind::Delay:
       pending.push_back(Pending_Delay<Msg>{delay_deadline_ns(clock_realtime_ns(), cmd.delay), cmd.msg});
       break;
     case Command_Kind::Batch:
       for (size_t i = 0; i < cmd.batch_len; ++i)
-        process_command(cmd.batch[i], msgs, pending, io, windows_pending, thread_pool, theme,
-                        quit_requested);
+        process_command(cmd.batch[i], msgs, pending, io, windows_pending, thread_pool, theme, quit_requested);
       break;
     case Command_Kind::Async:
       if (cmd.async_op) async_start(io, cmd.async_op);
@@ -212,19 +206,15 @@ void process_command(const Command<Msg>& cmd, std::vector<Msg>& msgs,
     case Command_Kind::Set_Theme:
       if (cmd.theme) theme = *cmd.theme;
       break;
-    case Command_Kind::Quit:
-      quit_requested = true;
-      break;
-    default:
-      break;
+    case Command_Kind::Quit: quit_requested = true; break;
+    default: break;
   }
 }
 
 // Moves every delayed message that is due at now_ns into msgs, in the order
 // the delays were issued; entries not yet due keep their order.
 template <class Msg>
-void drain_due_delays(std::vector<Pending_Delay<Msg>>& pending, std::vector<Msg>& msgs,
-                      int64_t now_ns) {
+void drain_due_delays(std::vector<Pending_Delay<Msg>>& pending, std::vector<Msg>& msgs, int64_t now_ns) {
   size_t keep = 0;
   for (size_t i = 0; i < pending.size(); ++i) {
     if (now_ns < pending[i].deadline_ns) {
@@ -240,8 +230,7 @@ void drain_due_delays(std::vector<Pending_Delay<Msg>>& pending, std::vector<Msg>
 // Delivers the first close registration of `id` (when its on_close is set)
 // and removes that entry; later registrations for the same id stay.
 template <class Msg>
-void dispatch_window_close(std::vector<Window_Close_Reg<Msg>>& close_reg, std::vector<Msg>& msgs,
-                           Window_Id id) {
+void dispatch_window_close(std::vector<Window_Close_Reg<Msg>>& close_reg, std::vector<Msg>& msgs, Window_Id id) {
   for (size_t i = 0; i < close_reg.size(); ++i) {
     if (close_reg[i].id != id) continue;
     if (close_reg[i].on_close) msgs.push_back(close_reg[i].on_close(id));

@@ -23,9 +23,7 @@ using Labels = std::array<std::string, 28>;
 void apply_label_defaults(Labels& labels);
 
 // 0 below 600 logical pixels, 1 below 1100, else 2.
-constexpr int width_class_for(float logical_width) {
-  return logical_width < 600 ? 0 : logical_width < 1100 ? 1 : 2;
-}
+constexpr int width_class_for(float logical_width) { return logical_width < 600 ? 0 : logical_width < 1100 ? 1 : 2; }
 
 // What does not depend on the message type; widgets that only read and keep
 // state can take a Ctx_Base.

@@ -15,7 +15,7 @@ struct Scancode_Table {
   uint8_t keys[155];
   constexpr Scancode_Table() : keys{} {
     for (auto& k : keys) k = NO_KEY;
-    for (int i = 0; i < 26; ++i) keys[i] = uint8_t(unsigned(Key::A) + i);         // 4..29
+    for (int i = 0; i < 26; ++i) keys[i] = uint8_t(unsigned(Key::A) + i);           // 4..29
     for (int i = 0; i < 9; ++i) keys[30 - 4 + i] = uint8_t(unsigned(Key::N1) + i);  // 30..38
     keys[39 - 4] = uint8_t(Key::N0);
     keys[40 - 4] = uint8_t(Key::Enter);
@@ -147,12 +147,8 @@ void window_apply_event(Window& w, const platform::Event& e) {
   w.had_events = true;
   switch (e.kind) {
     case K::Quit:
-    case K::Window_Close_Requested:
-      w.close_requested = true;
-      break;
-    case K::System_Theme_Changed:
-      w.system_theme_changed = true;
-      break;
+    case K::Window_Close_Requested: w.close_requested = true; break;
+    case K::System_Theme_Changed: w.system_theme_changed = true; break;
     case K::Window_Resized:
     case K::Window_Pixel_Size_Changed:
     case K::Window_Display_Changed:
@@ -160,9 +156,7 @@ void window_apply_event(Window& w, const platform::Event& e) {
       window_refresh_size(&w);
       w.resized = true;
       break;
-    case K::Window_Focus_Lost:
-      w.focus_lost = true;
-      break;
+    case K::Window_Focus_Lost: w.focus_lost = true; break;
     case K::Key_Down: {
       in.modifiers = modifiers_from_sdl(e.mod);
       Key k;
@@ -181,9 +175,7 @@ void window_apply_event(Window& w, const platform::Event& e) {
       }
       break;
     }
-    case K::Text_Input:
-      in.text = append_temp(in.text, e.text);
-      break;
+    case K::Text_Input: in.text = append_temp(in.text, e.text); break;
     case K::Mouse_Motion:
       in.mouse_delta[0] += e.x - in.mouse_pos[0];
       in.mouse_delta[1] += e.y - in.mouse_pos[1];
@@ -224,9 +216,7 @@ void window_apply_event(Window& w, const platform::Event& e) {
       in.drop_pos[1] = e.y;
       break;
     }
-    case K::Drop_Begin:
-      in.drag_active = true;
-      break;
+    case K::Drop_Begin: in.drag_active = true; break;
     case K::Drop_Position:
       in.drag_active = true;
       in.drag_pos[0] = e.x;
@@ -236,9 +226,7 @@ void window_apply_event(Window& w, const platform::Event& e) {
       in.drag_active = false;
       in.drag_pos[0] = in.drag_pos[1] = 0;
       break;
-    case K::Pen_Proximity_In:
-      in.pen_in_proximity = true;
-      break;
+    case K::Pen_Proximity_In: in.pen_in_proximity = true; break;
     case K::Pen_Proximity_Out:
       in.pen_in_proximity = in.pen_down = in.pen_eraser = false;
       for (bool& b : in.pen_buttons_down) b = false;
@@ -277,13 +265,15 @@ void window_apply_event(Window& w, const platform::Event& e) {
     case K::Pen_Axis:
       in.pen_pos[0] = e.x;
       in.pen_pos[1] = e.y;
-      if (e.axis == 0) in.pen_pressure = e.axis_value;
-      else if (e.axis == 1) in.pen_tilt[0] = e.axis_value;
-      else if (e.axis == 2) in.pen_tilt[1] = e.axis_value;
+      if (e.axis == 0)
+        in.pen_pressure = e.axis_value;
+      else if (e.axis == 1)
+        in.pen_tilt[0] = e.axis_value;
+      else if (e.axis == 2)
+        in.pen_tilt[1] = e.axis_value;
       pen_sample_push(&in);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

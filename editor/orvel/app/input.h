@@ -18,13 +18,79 @@ constexpr bool has_mod(Modifiers set, Modifier m) { return (set & mod_bit(m)) !=
 // Physical keys (from scancodes, not the layout): a shortcut on Z is the key
 // at the US-layout Z position.
 enum class Key : uint8_t {
-  Backspace, Delete, Left, Right, Up, Down, Home, End, Page_Up, Page_Down, Enter, Tab, Escape,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  Page_Up,
+  Page_Down,
+  Enter,
+  Tab,
+  Escape,
   Space,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  N0, N1, N2, N3, N4, N5, N6, N7, N8, N9,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Minus, Equals, Left_Bracket, Right_Bracket, Semicolon, Apostrophe, Comma, Period, Slash,
-  Backslash, Grave,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  N0,
+  N1,
+  N2,
+  N3,
+  N4,
+  N5,
+  N6,
+  N7,
+  N8,
+  N9,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Minus,
+  Equals,
+  Left_Bracket,
+  Right_Bracket,
+  Semicolon,
+  Apostrophe,
+  Comma,
+  Period,
+  Slash,
+  Backslash,
+  Grave,
 };
 inline constexpr int KEY_COUNT = 73;
 
@@ -58,18 +124,18 @@ struct Pen_Sample {
 // strings they hold live in the temporary arena until the end of the pass.
 struct Input {
   float mouse_pos[2] = {0, 0};
-  float mouse_delta[2] = {0, 0};        // pass
-  bool mouse_physical_moved = false;    // pass
+  float mouse_delta[2] = {0, 0};      // pass
+  bool mouse_physical_moved = false;  // pass
   bool mouse_buttons[3] = {};
-  bool mouse_pressed[3] = {};           // pass; the modal click filter may clear it
-  bool mouse_released[3] = {};          // pass; likewise
-  bool mouse_pressed_raw[3] = {};       // pass; never filtered
-  uint8_t mouse_click_count[3] = {};    // pass
-  float scroll[2] = {0, 0};             // pass
-  std::string_view text;                // pass
+  bool mouse_pressed[3] = {};         // pass; the modal click filter may clear it
+  bool mouse_released[3] = {};        // pass; likewise
+  bool mouse_pressed_raw[3] = {};     // pass; never filtered
+  uint8_t mouse_click_count[3] = {};  // pass
+  float scroll[2] = {0, 0};           // pass
+  std::string_view text;              // pass
   Key_Set keys_down;
-  Key_Set keys_pressed;                 // pass (auto-repeats included)
-  Key_Set keys_released;                // pass
+  Key_Set keys_pressed;   // pass (auto-repeats included)
+  Key_Set keys_released;  // pass
   Modifiers modifiers = 0;
   std::string_view* dropped_files = nullptr;  // pass
   size_t dropped_count = 0;                   // pass
@@ -78,8 +144,8 @@ struct Input {
   float drag_pos[2] = {0, 0};
   bool pen_in_proximity = false;
   bool pen_down = false;
-  bool pen_pressed = false;             // pass
-  bool pen_released = false;            // pass
+  bool pen_pressed = false;   // pass
+  bool pen_released = false;  // pass
   bool pen_eraser = false;
   float pen_pos[2] = {0, 0};
   float pen_pressure = 0;

@@ -79,8 +79,8 @@ bool embedded_surface_thunk(VkInstance instance, void* user, VkSurfaceKHR* out) 
 
 void loop_set_probe(const Loop_Probe* probe) { g_probe = probe; }
 
-int loop_wait_timeout_ms(int64_t now, bool blink_active, int64_t blink_deadline,
-                         int64_t earliest_delay, int64_t widget_deadline) {
+int loop_wait_timeout_ms(int64_t now, bool blink_active, int64_t blink_deadline, int64_t earliest_delay,
+                         int64_t widget_deadline) {
   int64_t timeout = 100;
   if (blink_active) {
     int64_t t = (blink_deadline - now) / MS;
@@ -174,9 +174,8 @@ bool& Loop_Core::quit_requested() { return s_->quit_requested; }
 Io_State* Loop_Core::io() { return s_->io_ready ? &s_->io : nullptr; }
 Thread_Pool* Loop_Core::thread_pool() { return s_->pool_ready ? &s_->pool : nullptr; }
 
-Window_Id Loop_Core::open_window(const std::string& title, const int32_t size[2],
-                                 const Window_Placement& placement, uint64_t flags,
-                                 void (*on_created)(Window*)) {
+Window_Id Loop_Core::open_window(const std::string& title, const int32_t size[2], const Window_Placement& placement,
+                                 uint64_t flags, void (*on_created)(Window*)) {
   Core_State& s = *s_;
   if (s.renderer.targets.empty()) return 0;
   auto* w = new Window();
@@ -212,8 +211,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
   Renderer& r = s.renderer;
 
   // ---- start-up ----
-  if (!window_open(cfg.title.c_str(), cfg.size, &cfg.placement, cfg.window_flags, &s.primary))
-    return;
+  if (!window_open(cfg.title.c_str(), cfg.size, &cfg.placement, cfg.window_flags, &s.primary)) return;
   if (cfg.on_window_created) cfg.on_window_created(&s.primary);
   s.last_placement = cfg.placement;
 
@@ -234,8 +232,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
     s.primary.handle = nullptr;
     platform::quit_video();
   };
-  if (!renderer_init(&r, &s.primary, s.primary.handle, s.primary.embedded ? &embed : nullptr,
-                     opts)) {
+  if (!renderer_init(&r, &s.primary, s.primary.handle, s.primary.embedded ? &embed : nullptr, opts)) {
     fail_startup();
     return;
   }
@@ -311,8 +308,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
         if (w->size_px[0] != 0 && w->size_px[1] != 0) renderer_resize_target(&r, t);
       }
       r.cur = r.targets.empty() ? nullptr : r.targets[0];
-      if (s.primary.system_theme_changed)
-        driver.hook_system_theme(map_system_theme(platform::system_theme()));
+      if (s.primary.system_theme_changed) driver.hook_system_theme(map_system_theme(platform::system_theme()));
       if (driver.has_hook_placement()) {
         Window_Placement p = window_read_placement(s.primary);
         if (!(p == s.last_placement)) {
@@ -326,19 +322,16 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       thread_pool_drain(&s.pool, driver.queue_erased());
 
       Widget_Store* primary_store = r.targets.empty() ? nullptr : r.targets[0]->widgets;
-      bool need = s.first_frame || s.primary.system_theme_changed || any_resized ||
-                  !driver.queue_empty() || s.updated || cfg.continuous_redraw ||
-                  s.bench.running();
+      bool need = s.first_frame || s.primary.system_theme_changed || any_resized || !driver.queue_empty() ||
+                  s.updated || cfg.continuous_redraw || s.bench.running();
       for (Window* w : s.windows) need = need || w->had_events;
       if (s.blink_active && now - s.last_frame_time >= BLINK_NS) need = true;
       for (Window_Target* t : r.targets)
-        if (t->widgets && t->widgets->next_frame_deadline_ns != 0 &&
-            t->widgets->next_frame_deadline_ns <= now)
+        if (t->widgets && t->widgets->next_frame_deadline_ns != 0 && t->widgets->next_frame_deadline_ns <= now)
           need = true;
       if (need) break;
 
-      int timeout = loop_wait_timeout_ms(now, s.blink_active, s.blink_deadline,
-                                         driver.earliest_delay_ns(),
+      int timeout = loop_wait_timeout_ms(now, s.blink_active, s.blink_deadline, driver.earliest_delay_ns(),
                                          primary_store ? primary_store->next_frame_deadline_ns : 0);
       // File operations finish without waking the event wait: look often.
       if (s.io_ready && io_state_busy(&s.io)) timeout = std::min(timeout, 10);
@@ -379,8 +372,8 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       // continue outside the window. Only Wayland windows have a display
       // here, so elsewhere this is one pointer test.
       if (st->drag.active && w->wl_display && !st->drag.promoted && !st->drag.export_mime.empty())
-        dragout_start_native(st->drag, fi.mouse_pos, float(w->size_logical[0]),
-                             float(w->size_logical[1]), w->wl_display, w->wl_surface);
+        dragout_start_native(st->drag, fi.mouse_pos, float(w->size_logical[0]), float(w->size_logical[1]),
+                             w->wl_display, w->wl_surface);
       if (!fi.escape_pressed) in.keys_pressed.remove(Key::Escape);
       in.mouse_pressed[0] = fi.left_pressed;
       in.mouse_released[0] = fi.left_released;
@@ -399,16 +392,14 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
         ctx.renderer = &r;
         ctx.target = t;
         ctx.width_class = width_class_for(float(w->size_logical[0]));
-        driver.view_and_paint(ctx,
-                              Rect{0, 0, float(w->size_logical[0]), float(w->size_logical[1])});
+        driver.view_and_paint(ctx, Rect{0, 0, float(w->size_logical[0]), float(w->size_logical[1])});
         render_overlays(&r);
         Active_Drag& drag = st->drag;
         if (drag.active && drag.visual_valid && !drag.promoted) {
           Vec2 sz = view_size(&r, &drag.visual);
           float gx = std::clamp(drag.grab_offset.x, 0.0f, std::max(0.0f, sz.x));
           float gy = std::clamp(drag.grab_offset.y, 0.0f, std::max(0.0f, sz.y));
-          render_view(&r, &drag.visual,
-                      Rect{in.mouse_pos[0] - gx, in.mouse_pos[1] - gy, sz.x, sz.y});
+          render_view(&r, &drag.visual, Rect{in.mouse_pos[0] - gx, in.mouse_pos[1] - gy, sz.x, sz.y});
         }
         if (drag.active && !in.mouse_buttons[0]) drag_end(*st);
         frame_end(&r);
@@ -434,8 +425,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
     s.cycles += 1;
     s.updated = false;
     s.quit_requested = false;
-    if (g_probe && g_probe->on_frame_cycle)
-      g_probe->on_frame_cycle(s.cycles, g_probe->user);
+    if (g_probe && g_probe->on_frame_cycle) g_probe->on_frame_cycle(s.cycles, g_probe->user);
 
     // D. Update phase.
     int handled = driver.update_phase(*this);

@@ -87,9 +87,8 @@ class Loop_Core {
   Io_State* io();
   Thread_Pool* thread_pool();
   // Opens a secondary window; 0 on failure.
-  Window_Id open_window(const std::string& title, const int32_t size[2],
-                        const Window_Placement& placement, uint64_t flags,
-                        void (*on_created)(Window*));
+  Window_Id open_window(const std::string& title, const int32_t size[2], const Window_Placement& placement,
+                        uint64_t flags, void (*on_created)(Window*));
   // Closes a secondary window (dispatching its close registration); the
   // primary window and unknown identities are ignored.
   void close_window(Window_Id id);
@@ -112,8 +111,8 @@ void loop_set_probe(const Loop_Probe* probe);  // nullptr removes it
 
 // The idle-wait timeout of the run loop, from the blink state, the delayed
 // deadlines and a widget deadline (0 = none), all on the realtime clock.
-int loop_wait_timeout_ms(int64_t now_ns, bool blink_active, int64_t blink_deadline_ns,
-                         int64_t earliest_delay_ns, int64_t widget_deadline_ns);
+int loop_wait_timeout_ms(int64_t now_ns, bool blink_active, int64_t blink_deadline_ns, int64_t earliest_delay_ns,
+                         int64_t widget_deadline_ns);
 
 // The colour a window's frames are cleared to: the theme's background, fully
 // transparent for a transparent window. A new window's first frame uses it

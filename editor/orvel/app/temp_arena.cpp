@@ -12,8 +12,7 @@ constexpr size_t FIRST_BLOCK = 256 * 1024;
 // Counts the bytes handed out so tests and the benchmark can see arena use.
 struct Arena {
   std::unique_ptr<std::byte[]> first{new std::byte[FIRST_BLOCK]};
-  std::pmr::monotonic_buffer_resource res{first.get(), FIRST_BLOCK,
-                                          std::pmr::new_delete_resource()};
+  std::pmr::monotonic_buffer_resource res{first.get(), FIRST_BLOCK, std::pmr::new_delete_resource()};
   size_t used = 0;
   struct Finalizer {
     void (*fn)(void*);

@@ -25,9 +25,7 @@ void choose_video_driver() {
 }
 
 uint64_t window_flags_for(uint64_t flags) {
-  if (flags == 0)
-    return platform::WINDOW_RESIZABLE | platform::WINDOW_HIGH_PIXEL_DENSITY |
-           platform::WINDOW_VULKAN;
+  if (flags == 0) return platform::WINDOW_RESIZABLE | platform::WINDOW_HIGH_PIXEL_DENSITY | platform::WINDOW_VULKAN;
   return flags | platform::WINDOW_HIGH_PIXEL_DENSITY | platform::WINDOW_VULKAN;
 }
 
@@ -36,8 +34,8 @@ void window_apply_sizes(Window* w, int lw, int lh, int pw, int ph) {
   w->size_logical[1] = uint32_t(std::max(lh, 1));
   w->size_px[0] = pw >= 1 ? uint32_t(pw) : w->size_logical[0];
   w->size_px[1] = ph >= 1 ? uint32_t(ph) : w->size_logical[1];
-  float s = 0.5f * (float(w->size_px[0]) / float(w->size_logical[0]) +
-                    float(w->size_px[1]) / float(w->size_logical[1]));
+  float s =
+      0.5f * (float(w->size_px[0]) / float(w->size_logical[0]) + float(w->size_px[1]) / float(w->size_logical[1]));
   w->scale = std::max(1.0f, s);
 }
 
@@ -49,8 +47,8 @@ void window_refresh_size(Window* w) {
   window_apply_sizes(w, lw, lh, pw, ph);
 }
 
-bool window_open(const char* title, const int32_t size[2], const Window_Placement* placement,
-                 uint64_t flags, Window* out) {
+bool window_open(const char* title, const int32_t size[2], const Window_Placement* placement, uint64_t flags,
+                 Window* out) {
   *out = Window{};
   choose_video_driver();
   platform::set_hint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");

@@ -20,7 +20,7 @@ struct Window_Placement {
 };
 
 struct Window {
-  SDL_Window* handle = nullptr;  // null once destroyed
+  SDL_Window* handle = nullptr;       // null once destroyed
   uint32_t size_px[2] = {0, 0};       // drawable size in physical pixels
   uint32_t size_logical[2] = {0, 0};  // size in logical pixels
   float scale = 1.0f;                 // physical per logical, at least 1
@@ -52,8 +52,8 @@ struct Window {
 
 // Opens SDL video and one window. On failure prints the reason on standard
 // error, leaves *out zeroed and returns false.
-bool window_open(const char* title, const int32_t size[2], const Window_Placement* placement,
-                 uint64_t flags, Window* out);
+bool window_open(const char* title, const int32_t size[2], const Window_Placement* placement, uint64_t flags,
+                 Window* out);
 
 // The SDL flags window_open passes for the given request (0 = the default set).
 uint64_t window_flags_for(uint64_t flags);

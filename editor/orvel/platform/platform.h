@@ -85,20 +85,20 @@ bool event_has_window(Event_Kind k);
 
 struct Event {
   Event_Kind kind = Event_Kind::None;
-  uint32_t window_id = 0;   // 0 = the primary window
-  float x = 0, y = 0;       // window-relative position
-  uint32_t scancode = 0;    // keys
-  uint16_t mod = 0;         // keys: SDL modifier state
-  bool repeat = false;      // keys
-  uint8_t button = 0;       // mouse 1..3 (left, middle, right); pen 1..5
-  uint8_t clicks = 0;       // mouse button down
-  uint32_t mouse_id = 0;    // mouse motion
+  uint32_t window_id = 0;  // 0 = the primary window
+  float x = 0, y = 0;      // window-relative position
+  uint32_t scancode = 0;   // keys
+  uint16_t mod = 0;        // keys: SDL modifier state
+  bool repeat = false;     // keys
+  uint8_t button = 0;      // mouse 1..3 (left, middle, right); pen 1..5
+  uint8_t clicks = 0;      // mouse button down
+  uint32_t mouse_id = 0;   // mouse motion
   float wheel_x = 0, wheel_y = 0;
-  bool flipped = false;     // wheel direction flag (not applied)
-  bool eraser = false;      // pen
-  int axis = 0;             // pen axis: 0 pressure, 1 x tilt, 2 y tilt
+  bool flipped = false;  // wheel direction flag (not applied)
+  bool eraser = false;   // pen
+  int axis = 0;          // pen axis: 0 pressure, 1 x tilt, 2 y tilt
   float axis_value = 0;
-  std::string text;         // text input, dropped path or text
+  std::string text;  // text input, dropped path or text
 };
 
 // Video subsystem. init_video() may be called once per window; quit_video()

@@ -107,10 +107,8 @@ bool event_has_window(Event_Kind k) {
     case Event_Kind::Pen_Button_Down:
     case Event_Kind::Pen_Button_Up:
     case Event_Kind::Pen_Motion:
-    case Event_Kind::Pen_Axis:
-      return true;
-    default:
-      return false;
+    case Event_Kind::Pen_Axis: return true;
+    default: return false;
   }
 }
 
@@ -138,8 +136,7 @@ const char* current_video_driver() {
 void set_hint(const char* name, const char* value) { SDL_SetHint(name, value); }
 
 SDL_Window* create_window(const char* title, int w, int h, uint64_t flags) {
-  return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                          sdl2_flags(flags));
+  return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, sdl2_flags(flags));
 }
 
 void destroy_window(SDL_Window* w) {
@@ -160,9 +157,7 @@ void window_size_in_pixels(SDL_Window* w, int* width, int* height) {
 
 void window_position(SDL_Window* w, int* x, int* y) { SDL_GetWindowPosition(w, x, y); }
 
-bool window_maximized(SDL_Window* w) {
-  return (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0;
-}
+bool window_maximized(SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0; }
 
 void set_window_position(SDL_Window* w, int x, int y) { SDL_SetWindowPosition(w, x, y); }
 
@@ -242,9 +237,7 @@ bool poll_event(Event* out) {
     return true;
   }
   switch (e.type) {
-    case SDL_QUIT:
-      o.kind = Event_Kind::Quit;
-      break;
+    case SDL_QUIT: o.kind = Event_Kind::Quit; break;
     case SDL_WINDOWEVENT:
       o.kind = window_event_kind(e.window.event);
       o.window_id = e.window.windowID;
@@ -272,8 +265,7 @@ bool poll_event(Event* out) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      o.kind = e.type == SDL_MOUSEBUTTONDOWN ? Event_Kind::Mouse_Button_Down
-                                             : Event_Kind::Mouse_Button_Up;
+      o.kind = e.type == SDL_MOUSEBUTTONDOWN ? Event_Kind::Mouse_Button_Down : Event_Kind::Mouse_Button_Up;
       o.window_id = e.button.windowID;
       o.x = float(e.button.x);
       o.y = float(e.button.y);
@@ -308,9 +300,7 @@ bool poll_event(Event* out) {
       o.kind = Event_Kind::Drop_Complete;
       o.window_id = e.drop.windowID;
       break;
-    default:
-      o.kind = Event_Kind::Other;
-      break;
+    default: o.kind = Event_Kind::Other; break;
   }
   return true;
 }
@@ -340,10 +330,9 @@ bool text_input_active() { return SDL_IsTextInputActive() == SDL_TRUE; }
 
 void* create_system_cursor(int shape) {
   static const SDL_SystemCursor map[10] = {
-      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_IBEAM,
-      SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_SIZENS,
-      SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW,
-      SDL_SYSTEM_CURSOR_NO};
+      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_CROSSHAIR,
+      SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENWSE,
+      SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_NO};
   if (shape < 0 || shape >= 10) return nullptr;
   return SDL_CreateSystemCursor(map[shape]);
 }
@@ -388,15 +377,12 @@ bool vulkan_create_surface(SDL_Window* w, void* instance, uint64_t* surface) {
 
 void vulkan_destroy_surface(void* instance, uint64_t surface) {
   if (!instance || !surface) return;
-  auto destroy = reinterpret_cast<PFN_vkDestroySurfaceKHR>(
-      reinterpret_cast<PFN_vkGetInstanceProcAddr>(SDL_Vulkan_GetVkGetInstanceProcAddr())(
-          static_cast<VkInstance>(instance), "vkDestroySurfaceKHR"));
+  auto destroy = reinterpret_cast<PFN_vkDestroySurfaceKHR>(reinterpret_cast<PFN_vkGetInstanceProcAddr>(
+      SDL_Vulkan_GetVkGetInstanceProcAddr())(static_cast<VkInstance>(instance), "vkDestroySurfaceKHR"));
   if (destroy) destroy(static_cast<VkInstance>(instance), reinterpret_cast<VkSurfaceKHR>(surface), nullptr);
 }
 
-void vulkan_drawable_size(SDL_Window* w, int* width, int* height) {
-  SDL_Vulkan_GetDrawableSize(w, width, height);
-}
+void vulkan_drawable_size(SDL_Window* w, int* width, int* height) { SDL_Vulkan_GetDrawableSize(w, width, height); }
 
 int64_t realtime_ns() {
   timespec ts{};

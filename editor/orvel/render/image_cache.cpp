@@ -116,14 +116,14 @@ void image_cache_evict_lru(Renderer* r) {
   m.erase(victim);
 }
 
-bool image_upload_level(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t w,
-                        uint32_t h, const uint8_t* px, Vk_Staging* st) {
+bool image_upload_level(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t w, uint32_t h,
+                        const uint8_t* px, Vk_Staging* st) {
   return vk_stage_region(r, cb, image, level, 0, 0, w, h, 4, px, (size_t)w * 4, st);
 }
 
 // Level 0 from `px`, every further level from the one before it.
-bool upload_chain(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t w, uint32_t h,
-                  uint32_t mips, const uint8_t* px, Vk_Staging* st) {
+bool upload_chain(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t w, uint32_t h, uint32_t mips,
+                  const uint8_t* px, Vk_Staging* st) {
   if (!image_upload_level(r, cb, image, 0, w, h, px, st)) return false;
   std::vector<uint8_t> prev(px, px + (size_t)w * h * 4), next;
   uint32_t pw = w, ph = h;
@@ -141,8 +141,8 @@ bool upload_chain(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t w, ui
 
 // The whole mip chain in one one-shot submission; false when it could not
 // be recorded (the image is then still in a valid layout).
-bool image_upload_all(Renderer* r, VkImage image, uint32_t w, uint32_t h, uint32_t mips,
-                      const uint8_t* px, bool fresh) {
+bool image_upload_all(Renderer* r, VkImage image, uint32_t w, uint32_t h, uint32_t mips, const uint8_t* px,
+                      bool fresh) {
   VkCommandBuffer cb = vk_begin_upload(r, image, mips, fresh);
   if (!cb) return false;
   Vk_Staging st;
@@ -151,11 +151,11 @@ bool image_upload_all(Renderer* r, VkImage image, uint32_t w, uint32_t h, uint32
   return ok;
 }
 
-Image_Entry* image_cache_insert(Renderer* r, std::string_view key, uint32_t w, uint32_t h,
-                                bool mipmaps, std::span<const uint8_t> px) {
+Image_Entry* image_cache_insert(Renderer* r, std::string_view key, uint32_t w, uint32_t h, bool mipmaps,
+                                std::span<const uint8_t> px) {
   if (px.size() != (size_t)w * h * 4) {
-    std::fprintf(stderr, "orvel: image_cache_insert size mismatch (w=%d h=%d, %d bytes given)\n",
-                 (int)w, (int)h, (int)px.size());
+    std::fprintf(stderr, "orvel: image_cache_insert size mismatch (w=%d h=%d, %d bytes given)\n", (int)w, (int)h,
+                 (int)px.size());
     return nullptr;
   }
   // Creating an image past the device's limit is not an error the driver
@@ -278,8 +278,7 @@ uint32_t image_mip_count(uint32_t w, uint32_t h, bool mipmaps) {
   return n;  // floor(log2(max)) + 1
 }
 
-void downsample_mip(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint32_t dw,
-                    uint32_t dh) {
+void downsample_mip(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint32_t dw, uint32_t dh) {
   const float* lin = srgb_to_linear_table();
   for (uint32_t y = 0; y < dh; ++y) {
     uint32_t y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
@@ -357,20 +356,19 @@ Image_Entry* image_cache_get(Renderer* r, std::string_view key) {
     std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), stbi_failure_reason());
     return nullptr;
   }
-  Image_Entry* e = image_cache_insert(
-      r, key, (uint32_t)w, (uint32_t)h, true,
-      std::span<const uint8_t>(px, (size_t)w * (size_t)h * 4));
+  Image_Entry* e = image_cache_insert(r, key, (uint32_t)w, (uint32_t)h, true,
+                                      std::span<const uint8_t>(px, (size_t)w * (size_t)h * 4));
   stbi_image_free(px);
   return e;
 }
 
-bool image_load_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h,
-                       std::span<const uint8_t> px, bool mipmaps) {
+bool image_load_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h, std::span<const uint8_t> px,
+                       bool mipmaps) {
   if (!r || !r->device || w == 0 || h == 0) return false;
   std::string k(key);
   if (px.size() != (size_t)w * h * 4) {
-    std::fprintf(stderr, "orvel: image_load_pixels(%s): size mismatch (w=%d h=%d, %d bytes given)\n",
-                 k.c_str(), (int)w, (int)h, (int)px.size());
+    std::fprintf(stderr, "orvel: image_load_pixels(%s): size mismatch (w=%d h=%d, %d bytes given)\n", k.c_str(), (int)w,
+                 (int)h, (int)px.size());
     return false;
   }
   Image_Cache& c = r->images;
@@ -384,14 +382,12 @@ bool image_load_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h
   return image_cache_insert(r, key, w, h, mipmaps, px) != nullptr;
 }
 
-bool image_update_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h,
-                         std::span<const uint8_t> px) {
+bool image_update_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h, std::span<const uint8_t> px) {
   if (!r || !r->device || w == 0 || h == 0) return false;
   std::string k(key);
   if (px.size() != (size_t)w * h * 4) {
-    std::fprintf(stderr,
-                 "orvel: image_update_pixels(%s): size mismatch (w=%d h=%d, %d bytes given)\n",
-                 k.c_str(), (int)w, (int)h, (int)px.size());
+    std::fprintf(stderr, "orvel: image_update_pixels(%s): size mismatch (w=%d h=%d, %d bytes given)\n", k.c_str(),
+                 (int)w, (int)h, (int)px.size());
     return false;
   }
   Image_Cache& c = r->images;
@@ -428,9 +424,8 @@ bool image_cache_pin(Renderer* r, std::string_view key, bool pinned) {
   return true;
 }
 
-Image_Entry* image_cache_add(Renderer* r, std::string_view key, VkImage image, VkDeviceMemory mem,
-                             VkImageView view, VkDescriptorSet dset, uint32_t width,
-                             uint32_t height, uint32_t mip_count) {
+Image_Entry* image_cache_add(Renderer* r, std::string_view key, VkImage image, VkDeviceMemory mem, VkImageView view,
+                             VkDescriptorSet dset, uint32_t width, uint32_t height, uint32_t mip_count) {
   auto* e = new Image_Entry();
   e->image = image;
   e->mem = mem;
@@ -444,8 +439,8 @@ Image_Entry* image_cache_add(Renderer* r, std::string_view key, VkImage image, V
   return e;
 }
 
-bool image_make_view_dset(Renderer* r, VkImage image, VkFormat format, uint32_t mips,
-                          VkImageView* out_view, VkDescriptorSet* out_dset) {
+bool image_make_view_dset(Renderer* r, VkImage image, VkFormat format, uint32_t mips, VkImageView* out_view,
+                          VkDescriptorSet* out_dset) {
   *out_view = VK_NULL_HANDLE;
   *out_dset = VK_NULL_HANDLE;
   VkImageView view = VK_NULL_HANDLE;

@@ -30,15 +30,13 @@ Image_Entry* image_cache_find(Renderer* r, std::string_view key);
 
 // Files a made image (and its view and set) under `key`, used as of now.
 // The key must have no entry.
-Image_Entry* image_cache_add(Renderer* r, std::string_view key, VkImage image, VkDeviceMemory mem,
-                             VkImageView view, VkDescriptorSet dset, uint32_t width,
-                             uint32_t height, uint32_t mip_count);
-bool image_make_view_dset(Renderer* r, VkImage image, VkFormat view_format, uint32_t mip_count,
-                          VkImageView* out_view, VkDescriptorSet* out_dset);
+Image_Entry* image_cache_add(Renderer* r, std::string_view key, VkImage image, VkDeviceMemory mem, VkImageView view,
+                             VkDescriptorSet dset, uint32_t width, uint32_t height, uint32_t mip_count);
+bool image_make_view_dset(Renderer* r, VkImage image, VkFormat view_format, uint32_t mip_count, VkImageView* out_view,
+                          VkDescriptorSet* out_dset);
 
 // 2x2 box filter in linear light (exposed for tests).
-void downsample_mip(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint32_t dw,
-                    uint32_t dh);
+void downsample_mip(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint32_t dw, uint32_t dh);
 uint32_t image_mip_count(uint32_t width, uint32_t height, bool mipmaps);
 
 }  // namespace orvel

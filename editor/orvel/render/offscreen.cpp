@@ -71,8 +71,7 @@ bool offscreen_render(Renderer* r, Offscreen_Pixels* out) {
 static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out) {
   const Batch& b = t->batch;
   if (b.indices.empty()) return false;
-  if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user))
-    renderer_set_atlas_view(r, r->atlas_view);
+  if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user)) renderer_set_atlas_view(r, r->atlas_view);
   const uint32_t w = t->fb_size_px[0], h = t->fb_size_px[1];
   const VkFormat format = t->swap_format.format;
   Off_Objects o;
@@ -80,8 +79,7 @@ static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out)
   const size_t ibytes = sizeof(uint32_t) * b.indices.size();
   o.vmem = vk_make_buffer(r, vbytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, &o.vbuf);
   o.imem = vk_make_buffer(r, ibytes, VK_BUFFER_USAGE_INDEX_BUFFER_BIT, &o.ibuf);
-  if (!o.vmem || !o.imem || !fill(r, o.vmem, b.vertices.data(), vbytes) ||
-      !fill(r, o.imem, b.indices.data(), ibytes)) {
+  if (!o.vmem || !o.imem || !fill(r, o.vmem, b.vertices.data(), vbytes) || !fill(r, o.imem, b.indices.data(), ibytes)) {
     o.release(r);
     return false;
   }
@@ -107,18 +105,17 @@ static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out)
     return false;
   }
   VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vk_image_barrier(cb, o.image, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-                   VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+  vk_image_barrier(cb, o.image, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                   VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
   const float transparent[4] = {0, 0, 0, 0};
   vk_begin_ui_pass(cb, o.view, w, h, transparent);
   const float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
   const uint32_t ext[2] = {w, h};
   batch_draw(r, cb, b, t->dset, fb, o.vbuf, o.ibuf, ext);
   vkCmdEndRendering(cb);
-  vk_image_barrier(cb, o.image, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-                   VK_ACCESS_TRANSFER_READ_BIT, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                   VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+  vk_image_barrier(cb, o.image, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
+                   VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
   VkBufferImageCopy c{};
   c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
@@ -151,15 +148,14 @@ VkImage image_create_target(Renderer* r, std::string_view key, uint32_t width, u
   d.format = VK_FORMAT_B8G8R8A8_UNORM;
   // The other renderer draws into it as UNORM; here it is sampled as sRGB.
   d.flags = VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
-  d.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-            VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  d.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+            VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
   VkImage image = VK_NULL_HANDLE;
   VkDeviceMemory mem = VK_NULL_HANDLE;
   const char* failed = "";
   VkResult res = vk_make_image(r, d, &image, &mem, &failed);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: image_create_target(%s): %s %s\n", k.c_str(), failed,
-                 vk_result_name(res));
+    std::fprintf(stderr, "orvel: image_create_target(%s): %s %s\n", k.c_str(), failed, vk_result_name(res));
     return VK_NULL_HANDLE;
   }
   const bool cleared = vk_clear_image(r, image, VkClearColorValue{});

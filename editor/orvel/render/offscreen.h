@@ -30,8 +30,7 @@ bool render_view_to_pixels(Renderer* r, const View* v, Offscreen_Pixels* out);
 // scale 1 (each side clamped to 1..max_side) and empties it; paint into it,
 // then call offscreen_render. The next frame_begin restores the window's
 // own sizes.
-void offscreen_begin(Renderer* r, uint32_t width, uint32_t height,
-                     uint32_t max_side = OFFSCREEN_MAX_SIDE);
+void offscreen_begin(Renderer* r, uint32_t width, uint32_t height, uint32_t max_side = OFFSCREEN_MAX_SIDE);
 // Draws the batch into a fresh image over transparent black and reads it
 // back. False (and no pixels) when the batch has no indices or a GPU object
 // cannot be made.

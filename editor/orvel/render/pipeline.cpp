@@ -11,8 +11,7 @@
 
 namespace orvel {
 
-bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes,
-                           VkShaderModule* out) {
+bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes, VkShaderModule* out) {
   VkShaderModuleCreateInfo ci{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
   ci.codeSize = size_bytes;
   ci.pCode = code;
@@ -75,23 +74,21 @@ bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
   stages[1].pName = "main";
   VkVertexInputBindingDescription vb{0, sizeof(Vertex), VK_VERTEX_INPUT_RATE_VERTEX};
   VkVertexInputAttributeDescription attrs[7] = {
-      {0, 0, VK_FORMAT_R32G32_SFLOAT, 0},        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 8},
-      {2, 0, VK_FORMAT_R32G32_SFLOAT, 24},       {3, 0, VK_FORMAT_R32G32_SFLOAT, 32},
-      {4, 0, VK_FORMAT_R32_SFLOAT, 40},          {5, 0, VK_FORMAT_R32_SFLOAT, 44},
+      {0, 0, VK_FORMAT_R32G32_SFLOAT, 0},  {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 8},
+      {2, 0, VK_FORMAT_R32G32_SFLOAT, 24}, {3, 0, VK_FORMAT_R32G32_SFLOAT, 32},
+      {4, 0, VK_FORMAT_R32_SFLOAT, 40},    {5, 0, VK_FORMAT_R32_SFLOAT, 44},
       {6, 0, VK_FORMAT_R32G32_SFLOAT, 48}};
   VkPipelineVertexInputStateCreateInfo vi{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
   vi.vertexBindingDescriptionCount = 1;
   vi.pVertexBindingDescriptions = &vb;
   vi.vertexAttributeDescriptionCount = 7;
   vi.pVertexAttributeDescriptions = attrs;
-  VkPipelineInputAssemblyStateCreateInfo ia{
-      VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+  VkPipelineInputAssemblyStateCreateInfo ia{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
   ia.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
   VkPipelineViewportStateCreateInfo vps{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
   vps.viewportCount = 1;
   vps.scissorCount = 1;
-  VkPipelineRasterizationStateCreateInfo rs{
-      VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+  VkPipelineRasterizationStateCreateInfo rs{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
   rs.polygonMode = VK_POLYGON_MODE_FILL;
   rs.cullMode = VK_CULL_MODE_NONE;
   rs.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
@@ -106,8 +103,8 @@ bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
   ba.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
   ba.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
   ba.alphaBlendOp = VK_BLEND_OP_ADD;
-  ba.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                      VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+  ba.colorWriteMask =
+      VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
   VkPipelineColorBlendStateCreateInfo cbs{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
   cbs.attachmentCount = 1;
   cbs.pAttachments = &ba;
@@ -164,8 +161,7 @@ void pipeline_destroy(Pipeline* p, Renderer* r) {
   *p = Pipeline{};
 }
 
-void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h,
-                      const float clear[4]) {
+void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h, const float clear[4]) {
   VkRenderingAttachmentInfo att{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
   att.imageView = view;
   att.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
@@ -194,8 +190,7 @@ void batch_reset(Window_Target* t) {
 }
 
 void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
-                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf,
-                const uint32_t attachment_size[2]) {
+                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2]) {
   if (batch.indices.empty()) return;
   const Pipeline& p = r->pipeline;
   vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipeline);
@@ -209,8 +204,7 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
   for (size_t i = 0; i < batch.ranges.size(); ++i) {
     const Batch_Range& rg = batch.ranges[i];
     uint32_t start = std::min(rg.index_start, count);
-    uint32_t end = i + 1 < batch.ranges.size() ? std::min(batch.ranges[i + 1].index_start, count)
-                                               : count;
+    uint32_t end = i + 1 < batch.ranges.size() ? std::min(batch.ranges[i + 1].index_start, count) : count;
     if (end <= start) continue;
     // The window may have changed size since the batch was recorded.
     uint32_t x = std::min(rg.clip[0], attachment_size[0]);
@@ -220,8 +214,7 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
     if (w == 0 || h == 0) continue;
     VkDescriptorSet set = rg.bind_group ? rg.bind_group : default_set;
     if (set != bound) {
-      vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipe_layout, 0, 1, &set, 0,
-                              nullptr);
+      vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipe_layout, 0, 1, &set, 0, nullptr);
       bound = set;
     }
     VkRect2D sc{{(int32_t)x, (int32_t)y}, {w, h}};
@@ -230,14 +223,13 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
   }
 }
 
-void batch_push_image(Renderer* r, VkDescriptorSet dset, Rect rc, const float uv0[2],
-                      const float uv1[2], const float color[4], float radius) {
+void batch_push_image(Renderer* r, VkDescriptorSet dset, Rect rc, const float uv0[2], const float uv1[2],
+                      const float color[4], float radius) {
   Window_Target* t = r ? r->cur : nullptr;
   if (!t) return;
   Batch& b = t->batch;
   uint32_t sc[4];
-  Rect clip = b.clip_stack.empty() ? Rect{0, 0, (float)t->fb_size[0], (float)t->fb_size[1]}
-                                   : b.clip_stack.back();
+  Rect clip = b.clip_stack.empty() ? Rect{0, 0, (float)t->fb_size[0], (float)t->fb_size[1]} : b.clip_stack.back();
   clip_to_scissor(t, clip, sc);
   const uint32_t count = (uint32_t)b.indices.size();
   if (!b.ranges.empty() && b.ranges.back().index_start == count) {
@@ -265,13 +257,8 @@ void batch_push_image(Renderer* r, VkDescriptorSet dset, Rect rc, const float uv
   const float us[4] = {uv0[0], uv1[0], uv1[0], uv0[0]};
   const float vs[4] = {uv0[1], uv0[1], uv1[1], uv1[1]};
   for (int k = 0; k < 4; ++k)
-    b.vertices.push_back(Vertex{{xs[k], ys[k]},
-                                {color[0], color[1], color[2], a},
-                                {cx, cy},
-                                {hx, hy},
-                                rr,
-                                VERTEX_KIND_IMAGE,
-                                {us[k], vs[k]}});
+    b.vertices.push_back(Vertex{
+        {xs[k], ys[k]}, {color[0], color[1], color[2], a}, {cx, cy}, {hx, hy}, rr, VERTEX_KIND_IMAGE, {us[k], vs[k]}});
   for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + k);
   Batch_Range after;
   std::copy(sc, sc + 4, after.clip);

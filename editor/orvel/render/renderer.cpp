@@ -15,8 +15,7 @@ namespace {
 
 VKAPI_ATTR VkBool32 VKAPI_CALL debug_callback(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
                                               VkDebugUtilsMessageTypeFlagsEXT,
-                                              const VkDebugUtilsMessengerCallbackDataEXT* data,
-                                              void* user) {
+                                              const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
   auto* r = static_cast<Renderer*>(user);
   if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) {
     ++r->validation_messages;
@@ -47,10 +46,8 @@ bool create_instance(Renderer* r, std::vector<const char*> exts, bool validation
   ci.enabledLayerCount = validation ? 1 : 0;
   ci.ppEnabledLayerNames = validation ? &layer : nullptr;
   VkDebugUtilsMessengerCreateInfoEXT mi{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-  mi.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
-                       VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-  mi.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
-                   VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+  mi.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+  mi.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
                    VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
   mi.pfnUserCallback = debug_callback;
   mi.pUserData = r;
@@ -62,8 +59,8 @@ bool create_instance(Renderer* r, std::vector<const char*> exts, bool validation
     return false;
   }
   if (validation) {
-    auto create = (PFN_vkCreateDebugUtilsMessengerEXT)vkGetInstanceProcAddr(
-        r->instance, "vkCreateDebugUtilsMessengerEXT");
+    auto create =
+        (PFN_vkCreateDebugUtilsMessengerEXT)vkGetInstanceProcAddr(r->instance, "vkCreateDebugUtilsMessengerEXT");
     if (create) create(r->instance, &mi, nullptr, &r->messenger);
   }
   return true;
@@ -105,8 +102,7 @@ bool pick_physical_device(Renderer* r, VkSurfaceKHR surface) {
     vkGetPhysicalDeviceProperties(devs[i], &props[i]);
     types[i] = props[i].deviceType;
     // Dynamic rendering is core in 1.3.
-    usable[i] = props[i].apiVersion >= VK_API_VERSION_1_3 &&
-                find_graphics_present_family(devs[i], surface, &fams[i]);
+    usable[i] = props[i].apiVersion >= VK_API_VERSION_1_3 && find_graphics_present_family(devs[i], surface, &fams[i]);
   }
   std::vector<uint32_t> announced;
   int choice = choose_physical_device(types.data(), usable.get(), n, &announced);
@@ -131,16 +127,13 @@ bool create_device(Renderer* r, bool want_swapchain) {
   qi.queueFamilyIndex = r->queue_family_idx;
   qi.queueCount = 1;
   qi.pQueuePriorities = &prio;
-  VkPhysicalDeviceDynamicRenderingFeatures dyn{
-      VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DYNAMIC_RENDERING_FEATURES};
+  VkPhysicalDeviceDynamicRenderingFeatures dyn{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DYNAMIC_RENDERING_FEATURES};
   dyn.dynamicRendering = VK_TRUE;
   std::vector<const char*> exts;
-  if (want_swapchain)
-    exts.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+  if (want_swapchain) exts.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
   // Sharing images with other processes needs all three; without them the
   // dma-buf path simply stays off.
-  if (vk_has_device_ext(r, "VK_KHR_external_memory_fd") &&
-      vk_has_device_ext(r, "VK_EXT_external_memory_dma_buf") &&
+  if (vk_has_device_ext(r, "VK_KHR_external_memory_fd") && vk_has_device_ext(r, "VK_EXT_external_memory_dma_buf") &&
       vk_has_device_ext(r, "VK_EXT_image_drm_format_modifier")) {
     exts.push_back("VK_KHR_external_memory_fd");
     exts.push_back("VK_EXT_external_memory_dma_buf");
@@ -334,8 +327,8 @@ void renderer_destroy(Renderer* r) {
   }
   if (r->instance) {
     if (r->messenger) {
-      auto destroy = (PFN_vkDestroyDebugUtilsMessengerEXT)vkGetInstanceProcAddr(
-          r->instance, "vkDestroyDebugUtilsMessengerEXT");
+      auto destroy =
+          (PFN_vkDestroyDebugUtilsMessengerEXT)vkGetInstanceProcAddr(r->instance, "vkDestroyDebugUtilsMessengerEXT");
       if (destroy) destroy(r->instance, r->messenger, nullptr);
       r->messenger = VK_NULL_HANDLE;
     }
@@ -350,8 +343,8 @@ Window_Target* renderer_find_target(Renderer* r, const Window* platform) {
   return nullptr;
 }
 
-Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* handle,
-                                    bool platform_owned, const float clear[4]) {
+Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* handle, bool platform_owned,
+                                    const float clear[4]) {
   if (!r->device || r->headless) return nullptr;
   Window_Target* primary = r->targets.empty() ? nullptr : r->targets[0];
   auto* t = new Window_Target();
@@ -368,8 +361,7 @@ Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* h
     return nullptr;
   }
   VkBool32 present_ok = VK_FALSE;
-  vkGetPhysicalDeviceSurfaceSupportKHR(r->phys_device, r->queue_family_idx, t->surface,
-                                       &present_ok);
+  vkGetPhysicalDeviceSurfaceSupportKHR(r->phys_device, r->queue_family_idx, t->surface, &present_ok);
   if (!present_ok || !vk_create_swapchain(r, platform) || !vk_create_commands_and_sync(r) ||
       !vk_create_render_finished_semaphores(r) || !target_vk_init(r, t, &r->pipeline)) {
     release_target(r, t);
@@ -426,8 +418,7 @@ void renderer_set_atlas_view(Renderer* r, VkImageView view) {
 
 VkSurfaceFormatKHR swapchain_choose_format(const VkSurfaceFormatKHR* formats, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i)
-    if (formats[i].format == VK_FORMAT_B8G8R8A8_SRGB &&
-        formats[i].colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR)
+    if (formats[i].format == VK_FORMAT_B8G8R8A8_SRGB && formats[i].colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR)
       return formats[i];
   return n ? formats[0] : VkSurfaceFormatKHR{};
 }
@@ -438,8 +429,8 @@ uint32_t swapchain_image_count(uint32_t min_count, uint32_t max_count) {
   return count;
 }
 
-VkPresentModeKHR swapchain_choose_present_mode(const VkPresentModeKHR* modes, uint32_t n,
-                                               bool lazy_present, bool uncap) {
+VkPresentModeKHR swapchain_choose_present_mode(const VkPresentModeKHR* modes, uint32_t n, bool lazy_present,
+                                               bool uncap) {
   auto has = [&](VkPresentModeKHR m) { return std::find(modes, modes + n, m) != modes + n; };
   if (uncap && has(VK_PRESENT_MODE_IMMEDIATE_KHR)) return VK_PRESENT_MODE_IMMEDIATE_KHR;
   if (lazy_present && has(VK_PRESENT_MODE_MAILBOX_KHR)) return VK_PRESENT_MODE_MAILBOX_KHR;
@@ -467,8 +458,7 @@ bool vk_create_swapchain(Renderer* r, Window* window) {
   (void)window;
   if (r->faults.fail_swapchain > 0) {
     --r->faults.fail_swapchain;
-    std::fprintf(stderr, "orvel: CreateSwapchainKHR: %s\n",
-                 vk_result_name(VK_ERROR_INITIALIZATION_FAILED));
+    std::fprintf(stderr, "orvel: CreateSwapchainKHR: %s\n", vk_result_name(VK_ERROR_INITIALIZATION_FAILED));
     return false;
   }
   VkSurfaceCapabilitiesKHR caps;
@@ -504,12 +494,11 @@ bool vk_create_swapchain(Renderer* r, Window* window) {
   std::vector<VkPresentModeKHR> modes(n);
   vkGetPhysicalDeviceSurfacePresentModesKHR(r->phys_device, t->surface, &n, modes.data());
   const char* uncap = std::getenv("ORVEL_BENCH_UNCAP");
-  VkPresentModeKHR mode = swapchain_choose_present_mode(modes.data(), (uint32_t)modes.size(),
-                                                        r->lazy_present, uncap && *uncap);
+  VkPresentModeKHR mode =
+      swapchain_choose_present_mode(modes.data(), (uint32_t)modes.size(), r->lazy_present, uncap && *uncap);
   VkCompositeAlphaFlagBitsKHR alpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
-  for (VkCompositeAlphaFlagBitsKHR a :
-       {VK_COMPOSITE_ALPHA_POST_MULTIPLIED_BIT_KHR, VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR,
-        VK_COMPOSITE_ALPHA_PRE_MULTIPLIED_BIT_KHR, VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR})
+  for (VkCompositeAlphaFlagBitsKHR a : {VK_COMPOSITE_ALPHA_POST_MULTIPLIED_BIT_KHR, VK_COMPOSITE_ALPHA_INHERIT_BIT_KHR,
+                                        VK_COMPOSITE_ALPHA_PRE_MULTIPLIED_BIT_KHR, VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR})
     if (caps.supportedCompositeAlpha & a) {
       alpha = a;
       break;
@@ -623,8 +612,7 @@ bool vk_create_render_finished_semaphores(Renderer* r) {
   for (size_t i = 0; i < t->render_finished.size(); ++i) {
     VkResult res = make_semaphore(r, &t->render_finished[i]);
     if (res != VK_SUCCESS) {
-      std::fprintf(stderr, "orvel: CreateSemaphore (render_finished %d): %s\n", (int)i,
-                   vk_result_name(res));
+      std::fprintf(stderr, "orvel: CreateSemaphore (render_finished %d): %s\n", (int)i, vk_result_name(res));
       return false;
     }
   }
@@ -676,8 +664,8 @@ bool frame_begin(Renderer* r, Window* window, const float clear[4]) {
   vkWaitForFences(r->device, 1, &t->in_flight[slot], VK_TRUE, UINT64_MAX);
   renderer_collect_deferred(r);
   uint32_t image = 0;
-  VkResult res = vkAcquireNextImageKHR(r->device, t->swapchain, UINT64_MAX,
-                                       t->image_available[slot], VK_NULL_HANDLE, &image);
+  VkResult res =
+      vkAcquireNextImageKHR(r->device, t->swapchain, UINT64_MAX, t->image_available[slot], VK_NULL_HANDLE, &image);
   if (res == VK_ERROR_OUT_OF_DATE_KHR) {
     if (platform_window_has_pixels(t->window)) recreate_swapchain(r, t);
     r->cur = t;
@@ -704,8 +692,8 @@ bool frame_begin(Renderer* r, Window* window, const float clear[4]) {
 // Grows a slot's buffer to the next power of two. The size is recorded only
 // once the buffer exists, so a failed allocation is retried next frame
 // instead of leaving a null buffer that later frames would map.
-static bool ensure_buffer(Renderer* r, VkBuffer* buf, VkDeviceMemory* mem, VkDeviceSize* bytes,
-                          VkDeviceSize need, VkBufferUsageFlags usage) {
+static bool ensure_buffer(Renderer* r, VkBuffer* buf, VkDeviceMemory* mem, VkDeviceSize* bytes, VkDeviceSize need,
+                          VkBufferUsageFlags usage) {
   if (need <= *bytes && *buf) return true;
   if (*buf) vkDestroyBuffer(r->device, *buf, nullptr);
   if (*mem) vkFreeMemory(r->device, *mem, nullptr);
@@ -743,16 +731,14 @@ static bool frame_upload_batch(Renderer* r, Window_Target* t, uint32_t slot) {
   if (!ensure_buffer(r, &t->index_buf[slot], &t->index_mem[slot], &t->index_buf_bytes[slot], ib,
                      VK_BUFFER_USAGE_INDEX_BUFFER_BIT))
     return false;
-  return upload(r, t->vertex_mem[slot], b.vertices.data(), vb) &&
-         upload(r, t->index_mem[slot], b.indices.data(), ib);
+  return upload(r, t->vertex_mem[slot], b.vertices.data(), vb) && upload(r, t->index_mem[slot], b.indices.data(), ib);
 }
 
 void frame_end(Renderer* r) {
   Window_Target* t = r->cur;
   if (!t || !t->frame_valid) return;
   uint32_t slot = t->cur_slot;
-  if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user))
-    renderer_set_atlas_view(r, r->atlas_view);
+  if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user)) renderer_set_atlas_view(r, r->atlas_view);
   // A frame whose buffers could not be made still clears and presents.
   bool can_draw = frame_upload_batch(r, t, slot);
 
@@ -763,21 +749,17 @@ void frame_end(Renderer* r) {
   vkBeginCommandBuffer(cb, &bi);
   VkImage img = t->swap_images[t->cur_image];
   VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vk_image_barrier(cb, img, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-                   VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+  vk_image_barrier(cb, img, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                   VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
-  vk_begin_ui_pass(cb, t->swap_views[t->cur_image], t->swap_extent[0], t->swap_extent[1],
-                   t->frame_clear);
+  vk_begin_ui_pass(cb, t->swap_views[t->cur_image], t->swap_extent[0], t->swap_extent[1], t->frame_clear);
   if (can_draw) {
     float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
-    batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot],
-               t->swap_extent);
+    batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent);
   }
   vkCmdEndRendering(cb);
-  vk_image_barrier(cb, img, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, 0,
-                   VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
-                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+  vk_image_barrier(cb, img, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, 0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                   VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                    VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
   vkEndCommandBuffer(cb);
 

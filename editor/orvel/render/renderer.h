@@ -16,9 +16,9 @@ struct SDL_Window;
 
 namespace orvel {
 
-struct Window;         // the platform window record (app/platform layer)
-struct Widget_Store;   // per-window widget state (widget store)
-struct Text;           // the text system's GPU state (text system)
+struct Window;        // the platform window record (app/platform layer)
+struct Widget_Store;  // per-window widget state (widget store)
+struct Text;          // the text system's GPU state (text system)
 struct Renderer;
 struct Window_Target;
 
@@ -257,8 +257,8 @@ void renderer_destroy(Renderer* r);
 // default set), appends it and shows one empty frame cleared to `clear` (the
 // window's background, so it never flashes another colour before its first
 // drawn frame). Null on failure, with the partly built target taken down.
-Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* handle,
-                                    bool platform_owned, const float clear[4]);
+Window_Target* renderer_open_target(Renderer* r, Window* platform, SDL_Window* handle, bool platform_owned,
+                                    const float clear[4]);
 void renderer_close_target(Renderer* r, Window_Target* t);
 // The window reported a resize: re-create the swapchain when the window has a
 // pixel size. Afterwards `cur` is the primary target again.
@@ -286,18 +286,15 @@ void target_vk_destroy(Renderer* r, Window_Target* t, Pipeline* p);
 // Helpers.
 bool vk_has_device_ext(Renderer* r, const char* name);
 // Finds a memory type; false (with a message) when none matches.
-bool vk_find_mem_type(Renderer* r, uint32_t type_bits, VkMemoryPropertyFlags props,
-                      uint32_t* out_index);
+bool vk_find_mem_type(Renderer* r, uint32_t type_bits, VkMemoryPropertyFlags props, uint32_t* out_index);
 // A host-visible, host-coherent buffer bound at offset 0; null memory (and a
 // null buffer) on failure.
-VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage,
-                              VkBuffer* out_buffer);
+VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* out_buffer);
 VkCommandBuffer vk_begin_one_shot(Renderer* r);
 void vk_end_one_shot(Renderer* r, VkCommandBuffer cb);
-void vk_image_barrier(VkCommandBuffer cb, VkImage image, const VkImageSubresourceRange& range,
-                      VkAccessFlags src_access, VkAccessFlags dst_access, VkImageLayout old_layout,
-                      VkImageLayout new_layout, VkPipelineStageFlags src_stage,
-                      VkPipelineStageFlags dst_stage);
+void vk_image_barrier(VkCommandBuffer cb, VkImage image, const VkImageSubresourceRange& range, VkAccessFlags src_access,
+                      VkAccessFlags dst_access, VkImageLayout old_layout, VkImageLayout new_layout,
+                      VkPipelineStageFlags src_stage, VkPipelineStageFlags dst_stage);
 const char* vk_result_name(VkResult res);
 
 // Maps `mem`, copies `n` bytes from `src` into it and unmaps it.
@@ -315,18 +312,16 @@ struct Vk_Image_Desc {
 // VK_SUCCESS, or the failing result with nothing left behind; `failed_call`
 // (may be null) then names the call that failed ("CreateImage" or
 // "AllocateMemory") for the caller's own message.
-VkResult vk_make_image(Renderer* r, const Vk_Image_Desc& d, VkImage* out_image,
-                       VkDeviceMemory* out_mem, const char** failed_call);
+VkResult vk_make_image(Renderer* r, const Vk_Image_Desc& d, VkImage* out_image, VkDeviceMemory* out_mem,
+                       const char** failed_call);
 // A 2D colour view of the first `mips` levels; null on failure.
-VkResult vk_make_view(Renderer* r, VkImage image, VkFormat format, uint32_t mips,
-                      VkImageView* out);
+VkResult vk_make_view(Renderer* r, VkImage image, VkFormat format, uint32_t mips, VkImageView* out);
 // Points binding 0 of `set` (the pipeline's layout) at `view` in
 // SHADER_READ_ONLY_OPTIMAL, sampled with `sampler`.
 void vk_write_image_set(Renderer* r, VkDescriptorSet set, VkSampler sampler, VkImageView view);
 // A set of the pipeline's layout from `pool`, binding 0 already pointing at
 // `view` (see vk_write_image_set); null on failure.
-VkResult vk_make_image_set(Renderer* r, VkDescriptorPool pool, VkImageView view,
-                           VkDescriptorSet* out);
+VkResult vk_make_image_set(Renderer* r, VkDescriptorPool pool, VkImageView view, VkDescriptorSet* out);
 // A pool of 256 combined-image-sampler sets that can be freed one by one.
 VkResult vk_make_image_set_pool(Renderer* r, VkDescriptorPool* out);
 
@@ -342,14 +337,12 @@ struct Vk_Staging {
   void release(Renderer* r);
 };
 VkCommandBuffer vk_begin_upload(Renderer* r, VkImage image, uint32_t mips, bool fresh);
-void vk_end_upload(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t mips,
-                   Vk_Staging* staging);
+void vk_end_upload(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t mips, Vk_Staging* staging);
 // Copies the w x h rectangle at (x, y) of level `level` from `src` (rows
 // `src_pitch` bytes apart, `px_bytes` per pixel) through a new staging buffer
 // kept in `staging` until the command buffer has run.
-bool vk_stage_region(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t x,
-                     uint32_t y, uint32_t w, uint32_t h, uint32_t px_bytes, const uint8_t* src,
-                     size_t src_pitch, Vk_Staging* staging);
+bool vk_stage_region(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t x, uint32_t y, uint32_t w,
+                     uint32_t h, uint32_t px_bytes, const uint8_t* src, size_t src_pitch, Vk_Staging* staging);
 // The two layout changes around a transfer into a sampled image.
 void vk_barrier_for_upload(VkCommandBuffer cb, VkImage image, uint32_t mips, bool fresh);
 void vk_barrier_for_sampling(VkCommandBuffer cb, VkImage image, uint32_t mips);
@@ -364,23 +357,20 @@ void renderer_collect_deferred(Renderer* r);
 // The pipeline (pipeline.cpp).
 bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format);
 void pipeline_destroy(Pipeline* p, Renderer* r);
-bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes,
-                           VkShaderModule* out);
+bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes, VkShaderModule* out);
 // Records the draws of `batch` into `cb` (inside a rendering pass, viewport
 // set). `fb_size` is the logical screen size pushed to the vertex shader;
 // scissors are kept inside `attachment_size` (pixels).
 void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
-                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf,
-                const uint32_t attachment_size[2]);
+                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2]);
 // Begins dynamic rendering over the whole w x h colour attachment `view`
 // (in COLOR_ATTACHMENT_OPTIMAL), cleared to `clear` and stored, with the
 // viewport flipped so that y grows downwards as in the batch.
-void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h,
-                      const float clear[4]);
+void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h, const float clear[4]);
 // Empties the batch of `t` and opens one whole-window range.
 void batch_reset(Window_Target* t);
 // Textured quad with its own descriptor set (kind 2).
-void batch_push_image(Renderer* r, VkDescriptorSet dset, Rect rect, const float uv0[2],
-                      const float uv1[2], const float color[4], float radius);
+void batch_push_image(Renderer* r, VkDescriptorSet dset, Rect rect, const float uv0[2], const float uv1[2],
+                      const float color[4], float radius);
 
 }  // namespace orvel

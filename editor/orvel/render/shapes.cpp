@@ -54,9 +54,8 @@ struct Tri_List {
   }
 };
 
-void push_quad(Batch& b, Rect rc, const float* const colors[4], float alpha_mul, V2 center,
-               V2 half, float radius, float kind, float uvx, float ox = 0, float oy = 0,
-               float grow = 0) {
+void push_quad(Batch& b, Rect rc, const float* const colors[4], float alpha_mul, V2 center, V2 half, float radius,
+               float kind, float uvx, float ox = 0, float oy = 0, float grow = 0) {
   const uint32_t base = (uint32_t)b.vertices.size();
   const float x0 = rc.x + ox - grow, y0 = rc.y + oy - grow;
   const float x1 = rc.x + ox + rc.w + grow, y1 = rc.y + oy + rc.h + grow;
@@ -75,16 +74,14 @@ void push_quad(Batch& b, Rect rc, const float* const colors[4], float alpha_mul,
   for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + k);
 }
 
-void emit_flat(Renderer* r, const V2* pts, const float (*cols)[4], const float* single, size_t n,
-               float alpha_mul) {
+void emit_flat(Renderer* r, const V2* pts, const float (*cols)[4], const float* single, size_t n, float alpha_mul) {
   Batch* b = batch_of(r);
   if (!b || n < 3) return;
   const uint32_t base = (uint32_t)b->vertices.size();
   for (size_t i = 0; i < n; ++i) {
     const float* c = cols ? cols[i] : single;
-    b->vertices.push_back(
-        Vertex{{pts[i].x, pts[i].y}, {c[0], c[1], c[2], c[3] * alpha_mul}, {0, 0}, {0, 0}, 0,
-               VERTEX_KIND_FLAT, {0, 0}});
+    b->vertices.push_back(Vertex{
+        {pts[i].x, pts[i].y}, {c[0], c[1], c[2], c[3] * alpha_mul}, {0, 0}, {0, 0}, 0, VERTEX_KIND_FLAT, {0, 0}});
   }
   for (size_t k = 0; k + 3 <= n; k += 3)
     for (uint32_t j = 0; j < 3; ++j) b->indices.push_back(base + (uint32_t)k + j);
@@ -93,12 +90,10 @@ void emit_flat(Renderer* r, const V2* pts, const float (*cols)[4], const float* 
 void emit_tri_list(Renderer* r, const Tri_List& t) {
   if (t.pts.size() < 3) return;
   float am = r->cur->alpha_multiplier;
-  emit_flat(r, t.pts.data(), reinterpret_cast<const float(*)[4]>(t.cols.data()), nullptr,
-            t.pts.size(), am);
+  emit_flat(r, t.pts.data(), reinterpret_cast<const float(*)[4]>(t.cols.data()), nullptr, t.pts.size(), am);
 }
 
-void fill_ribbon_loop(Renderer* r, const std::vector<V2>& pts, bool fringe, float hw,
-                      const float color[4]) {
+void fill_ribbon_loop(Renderer* r, const std::vector<V2>& pts, bool fringe, float hw, const float color[4]) {
   const size_t n = pts.size();
   if (n < 3 || hw <= 0 || !batch_of(r)) return;
   std::vector<V2> A(n), B(n), M(n);
@@ -140,8 +135,7 @@ int clamp_segments(float f, int hi) {
 }
 
 int circle_segments(float radius) {
-  return clamp_segments(std::ceil(std::max(radius, 0.5f) * 2.0f * std::numbers::pi_v<float> / 6.0f),
-                        512);
+  return clamp_segments(std::ceil(std::max(radius, 0.5f) * 2.0f * std::numbers::pi_v<float> / 6.0f), 512);
 }
 
 }  // namespace
@@ -150,8 +144,8 @@ void draw_rect(Renderer* r, Rect rc, const float color[4], float radius) {
   draw_gradient_rect(r, rc, color, color, color, color, radius);
 }
 
-void draw_gradient_rect(Renderer* r, Rect rc, const float c_tl[4], const float c_tr[4],
-                        const float c_br[4], const float c_bl[4], float radius) {
+void draw_gradient_rect(Renderer* r, Rect rc, const float c_tl[4], const float c_tr[4], const float c_br[4],
+                        const float c_bl[4], float radius) {
   Batch* b = batch_of(r);
   if (!b) return;
   V2 half{rc.w / 2, rc.h / 2};
@@ -161,8 +155,7 @@ void draw_gradient_rect(Renderer* r, Rect rc, const float c_tl[4], const float c
   push_quad(*b, rc, cols, r->cur->alpha_multiplier, center, half, rr, VERTEX_KIND_RECT, 0);
 }
 
-void draw_shadow(Renderer* r, Rect rc, float radius, float blur, const float color[4],
-                 const float offset[2]) {
+void draw_shadow(Renderer* r, Rect rc, float radius, float blur, const float color[4], const float offset[2]) {
   Batch* b = batch_of(r);
   if (!b || blur <= 0) return;
   V2 p{rc.x + offset[0], rc.y + offset[1]};
@@ -170,12 +163,11 @@ void draw_shadow(Renderer* r, Rect rc, float radius, float blur, const float col
   V2 center = p + half;
   float rr = std::min({radius, half.x, half.y});
   const float* cols[4] = {color, color, color, color};
-  push_quad(*b, rc, cols, r->cur->alpha_multiplier, center, half, rr, VERTEX_KIND_SHADOW, blur,
-            offset[0], offset[1], blur);
+  push_quad(*b, rc, cols, r->cur->alpha_multiplier, center, half, rr, VERTEX_KIND_SHADOW, blur, offset[0], offset[1],
+            blur);
 }
 
-void draw_rect_outline(Renderer* r, Rect rc, float thickness, const float color[4],
-                       float radius) {
+void draw_rect_outline(Renderer* r, Rect rc, float thickness, const float color[4], float radius) {
   if (!batch_of(r) || thickness <= 0) return;
   float rr = std::min(radius, std::min(rc.w, rc.h) / 2);
   std::vector<V2> path;
@@ -198,8 +190,7 @@ void draw_rect_outline(Renderer* r, Rect rc, float thickness, const float color[
   fill_ribbon_loop(r, path, false, thickness / 2, color);
 }
 
-void draw_stroke(Renderer* r, std::span<const Stroke_Point> pts, bool fringe, float width,
-                 const float color[4]) {
+void draw_stroke(Renderer* r, std::span<const Stroke_Point> pts, bool fringe, float width, const float color[4]) {
   const size_t n = pts.size();
   if (!batch_of(r) || n < 2 || width <= 0) return;
   std::vector<V2> L(n), R(n), OL(n), OR(n);
@@ -258,8 +249,8 @@ void draw_stroke(Renderer* r, std::span<const Stroke_Point> pts, bool fringe, fl
     Batch* b = batch_of(r);
     const uint32_t base = (uint32_t)b->vertices.size();
     for (const V2& v : strip)
-      b->vertices.push_back(Vertex{{v.x, v.y}, {color[0], color[1], color[2], color[3]}, {0, 0},
-                                   {0, 0}, 0, VERTEX_KIND_FLAT, {0, 0}});
+      b->vertices.push_back(
+          Vertex{{v.x, v.y}, {color[0], color[1], color[2], color[3]}, {0, 0}, {0, 0}, 0, VERTEX_KIND_FLAT, {0, 0}});
     for (uint32_t k = 0; k + 2 < strip.size(); ++k)
       for (uint32_t j = 0; j < 3; ++j) b->indices.push_back(base + k + j);
     return;
@@ -369,8 +360,7 @@ void draw_circle(Renderer* r, const float center[2], float radius, const float c
   emit_tri_list(r, t);
 }
 
-void draw_ring(Renderer* r, const float center[2], float radius, float thickness,
-               const float color[4]) {
+void draw_ring(Renderer* r, const float center[2], float radius, float thickness, const float color[4]) {
   if (!batch_of(r) || radius <= 0 || thickness <= 0) return;
   const int n = circle_segments(radius);
   std::vector<V2> rim(n);
@@ -389,8 +379,7 @@ void draw_triangles(Renderer* r, std::span<const float[2]> pts, const float colo
 void draw_tris_vc(Renderer* r, std::span<const float[2]> pts, std::span<const float[4]> colors) {
   size_t n = std::min(pts.size(), colors.size());
   if (n < 3 || !batch_of(r)) return;
-  emit_flat(r, reinterpret_cast<const V2*>(pts.data()), colors.data(), nullptr, n,
-            r->cur->alpha_multiplier);
+  emit_flat(r, reinterpret_cast<const V2*>(pts.data()), colors.data(), nullptr, n, r->cur->alpha_multiplier);
 }
 
 }  // namespace orvel

@@ -13,8 +13,7 @@ bool platform_vk_instance_extensions(SDL_Window* w, std::vector<const char*>* ou
   return platform::vulkan_instance_extensions(w, out);
 }
 
-bool platform_vk_create_surface(SDL_Window* w, VkInstance inst, VkSurfaceKHR* out,
-                                const char** error) {
+bool platform_vk_create_surface(SDL_Window* w, VkInstance inst, VkSurfaceKHR* out, const char** error) {
   uint64_t s = 0;
   if (platform::vulkan_create_surface(w, inst, &s)) {
     *out = reinterpret_cast<VkSurfaceKHR>(s);

@@ -14,8 +14,7 @@ namespace orvel {
 const char* vk_result_name(VkResult res) {
   switch (res) {
 #define ORVEL_VK_RESULT(x) \
-  case VK_##x:             \
-    return #x;
+  case VK_##x: return #x;
     ORVEL_VK_RESULT(SUCCESS)
     ORVEL_VK_RESULT(NOT_READY)
     ORVEL_VK_RESULT(TIMEOUT)
@@ -44,8 +43,7 @@ const char* vk_result_name(VkResult res) {
     ORVEL_VK_RESULT(ERROR_OUT_OF_DATE_KHR)
     ORVEL_VK_RESULT(ERROR_INCOMPATIBLE_DISPLAY_KHR)
 #undef ORVEL_VK_RESULT
-    default:
-      return "VK_RESULT_UNKNOWN";
+    default: return "VK_RESULT_UNKNOWN";
   }
 }
 
@@ -68,8 +66,7 @@ static void print_bits(uint32_t bits, char* out) {
   out[n] = 0;
 }
 
-bool vk_find_mem_type(Renderer* r, uint32_t type_bits, VkMemoryPropertyFlags props,
-                      uint32_t* out_index) {
+bool vk_find_mem_type(Renderer* r, uint32_t type_bits, VkMemoryPropertyFlags props, uint32_t* out_index) {
   for (uint32_t i = 0; i < r->mem_props.memoryTypeCount; ++i) {
     if ((type_bits & (1u << i)) && (r->mem_props.memoryTypes[i].propertyFlags & props) == props) {
       *out_index = i;
@@ -80,19 +77,16 @@ bool vk_find_mem_type(Renderer* r, uint32_t type_bits, VkMemoryPropertyFlags pro
   // device-local memory fails or crashes later); the caller must give up.
   char bits[40];
   print_bits(type_bits, bits);
-  std::fprintf(stderr, "orvel: no compatible memory type for bits=%s props=0x%x\n", bits,
-               (unsigned)props);
+  std::fprintf(stderr, "orvel: no compatible memory type for bits=%s props=0x%x\n", bits, (unsigned)props);
   *out_index = 0;
   return false;
 }
 
-VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage,
-                              VkBuffer* out_buffer) {
+VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* out_buffer) {
   *out_buffer = VK_NULL_HANDLE;
   if (r->faults.fail_buffer_alloc > 0) {
     --r->faults.fail_buffer_alloc;
-    std::fprintf(stderr, "orvel: AllocateMemory: %s\n",
-                 vk_result_name(VK_ERROR_OUT_OF_DEVICE_MEMORY));
+    std::fprintf(stderr, "orvel: AllocateMemory: %s\n", vk_result_name(VK_ERROR_OUT_OF_DEVICE_MEMORY));
     return VK_NULL_HANDLE;
   }
   VkBufferCreateInfo bi{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
@@ -109,8 +103,7 @@ VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags
   vkGetBufferMemoryRequirements(r->device, buf, &req);
   uint32_t type = 0;
   if (!vk_find_mem_type(r, req.memoryTypeBits,
-                        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
-                        &type)) {
+                        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, &type)) {
     vkDestroyBuffer(r->device, buf, nullptr);
     return VK_NULL_HANDLE;
   }
@@ -154,10 +147,9 @@ void vk_end_one_shot(Renderer* r, VkCommandBuffer cb) {
   vkFreeCommandBuffers(r->device, r->device_cmd_pool, 1, &cb);
 }
 
-void vk_image_barrier(VkCommandBuffer cb, VkImage image, const VkImageSubresourceRange& range,
-                      VkAccessFlags src_access, VkAccessFlags dst_access, VkImageLayout old_layout,
-                      VkImageLayout new_layout, VkPipelineStageFlags src_stage,
-                      VkPipelineStageFlags dst_stage) {
+void vk_image_barrier(VkCommandBuffer cb, VkImage image, const VkImageSubresourceRange& range, VkAccessFlags src_access,
+                      VkAccessFlags dst_access, VkImageLayout old_layout, VkImageLayout new_layout,
+                      VkPipelineStageFlags src_stage, VkPipelineStageFlags dst_stage) {
   VkImageMemoryBarrier b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
   b.srcAccessMask = src_access;
   b.dstAccessMask = dst_access;
@@ -180,8 +172,8 @@ VkResult vk_write_memory(Renderer* r, VkDeviceMemory mem, const void* src, VkDev
   return VK_SUCCESS;
 }
 
-VkResult vk_make_image(Renderer* r, const Vk_Image_Desc& d, VkImage* out_image,
-                       VkDeviceMemory* out_mem, const char** failed_call) {
+VkResult vk_make_image(Renderer* r, const Vk_Image_Desc& d, VkImage* out_image, VkDeviceMemory* out_mem,
+                       const char** failed_call) {
   *out_image = VK_NULL_HANDLE;
   *out_mem = VK_NULL_HANDLE;
   VkImageCreateInfo ii{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
@@ -225,8 +217,7 @@ VkResult vk_make_image(Renderer* r, const Vk_Image_Desc& d, VkImage* out_image,
   return VK_SUCCESS;
 }
 
-VkResult vk_make_view(Renderer* r, VkImage image, VkFormat format, uint32_t mips,
-                      VkImageView* out) {
+VkResult vk_make_view(Renderer* r, VkImage image, VkFormat format, uint32_t mips, VkImageView* out) {
   VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
   vi.image = image;
   vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
@@ -248,8 +239,7 @@ void vk_write_image_set(Renderer* r, VkDescriptorSet set, VkSampler sampler, VkI
   vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
 }
 
-VkResult vk_make_image_set(Renderer* r, VkDescriptorPool pool, VkImageView view,
-                           VkDescriptorSet* out) {
+VkResult vk_make_image_set(Renderer* r, VkDescriptorPool pool, VkImageView view, VkDescriptorSet* out) {
   VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
   ai.descriptorPool = pool;
   ai.descriptorSetCount = 1;
@@ -289,8 +279,7 @@ void Vk_Staging::release(Renderer* r) {
 void vk_barrier_for_upload(VkCommandBuffer cb, VkImage image, uint32_t mips, bool fresh) {
   // A fresh image has no contents to keep and no reader to wait for.
   VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, mips, 0, 1};
-  vk_image_barrier(cb, image, range, fresh ? 0 : VK_ACCESS_SHADER_READ_BIT,
-                   VK_ACCESS_TRANSFER_WRITE_BIT,
+  vk_image_barrier(cb, image, range, fresh ? 0 : VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
                    fresh ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                    fresh ? VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT : VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
@@ -310,8 +299,7 @@ VkCommandBuffer vk_begin_upload(Renderer* r, VkImage image, uint32_t mips, bool 
   return cb;
 }
 
-void vk_end_upload(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t mips,
-                   Vk_Staging* staging) {
+void vk_end_upload(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t mips, Vk_Staging* staging) {
   if (cb) {
     vk_barrier_for_sampling(cb, image, mips);
     vk_end_one_shot(r, cb);
@@ -319,9 +307,8 @@ void vk_end_upload(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t mips
   if (staging) staging->release(r);
 }
 
-bool vk_stage_region(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t x,
-                     uint32_t y, uint32_t w, uint32_t h, uint32_t px_bytes, const uint8_t* src,
-                     size_t src_pitch, Vk_Staging* staging) {
+bool vk_stage_region(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t level, uint32_t x, uint32_t y, uint32_t w,
+                     uint32_t h, uint32_t px_bytes, const uint8_t* src, size_t src_pitch, Vk_Staging* staging) {
   const size_t row = (size_t)w * px_bytes;
   const VkDeviceSize n = (VkDeviceSize)row * h;
   VkBuffer buf = VK_NULL_HANDLE;
@@ -334,8 +321,7 @@ bool vk_stage_region(Renderer* r, VkCommandBuffer cb, VkImage image, uint32_t le
   if (src_pitch == row) {
     std::memcpy(dst, src, (size_t)n);
   } else {
-    for (uint32_t i = 0; i < h; ++i)
-      std::memcpy(static_cast<uint8_t*>(dst) + row * i, src + src_pitch * i, row);
+    for (uint32_t i = 0; i < h; ++i) std::memcpy(static_cast<uint8_t*>(dst) + row * i, src + src_pitch * i, row);
   }
   vkUnmapMemory(r->device, mem);
   VkBufferImageCopy c{};
@@ -387,8 +373,7 @@ void renderer_collect_deferred(Renderer* r) {
   uint64_t oldest_pending = UINT64_MAX;
   for (Window_Target* t : r->targets)
     for (uint32_t s = 0; s < FRAMES_IN_FLIGHT; ++s)
-      if (t->slot_serial[s] && t->in_flight[s] &&
-          vkGetFenceStatus(r->device, t->in_flight[s]) != VK_SUCCESS &&
+      if (t->slot_serial[s] && t->in_flight[s] && vkGetFenceStatus(r->device, t->in_flight[s]) != VK_SUCCESS &&
           !(t->frame_valid && t->cur_slot == s))
         oldest_pending = std::min(oldest_pending, t->slot_serial[s]);
   size_t keep = 0;

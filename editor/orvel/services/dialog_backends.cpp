@@ -39,8 +39,7 @@ std::string find_on_path(std::string_view name) {
     std::string_view dir = rest.substr(0, colon);
     std::string cand = std::string(dir.empty() ? "." : dir) + "/" + std::string(name);
     struct stat st;
-    if (::stat(cand.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(cand.c_str(), X_OK) == 0)
-      return cand;
+    if (::stat(cand.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(cand.c_str(), X_OK) == 0) return cand;
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }
@@ -52,8 +51,7 @@ std::vector<std::string> filter_globs(std::string_view pattern) {
   while (!pattern.empty()) {
     size_t semi = pattern.find(';');
     std::string_view ext = pattern.substr(0, semi);
-    while (!ext.empty() && (ext.front() == ' ' || ext.front() == '*' || ext.front() == '.'))
-      ext.remove_prefix(1);
+    while (!ext.empty() && (ext.front() == ' ' || ext.front() == '*' || ext.front() == '.')) ext.remove_prefix(1);
     while (!ext.empty() && ext.back() == ' ') ext.remove_suffix(1);
     if (ext.empty()) {
       if (pattern.substr(0, semi).find('*') != std::string_view::npos) out.emplace_back("*");
@@ -74,9 +72,7 @@ static bool is_dir(const std::string& p) {
 std::vector<std::string> zenity_arguments(const Dialog_Request& req, const std::string& exe) {
   std::vector<std::string> a{exe, "--file-selection"};
   switch (req.kind) {
-    case File_Dialog_Kind::Open:
-      a.emplace_back("--title=Open File");
-      break;
+    case File_Dialog_Kind::Open: a.emplace_back("--title=Open File"); break;
     case File_Dialog_Kind::Save:
       a.emplace_back("--title=Save File");
       a.emplace_back("--save");
@@ -172,8 +168,7 @@ class Zenity_Backend final : public Dialog_Backend {
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n",
-                   std::strerror(errno));
+      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n", std::strerror(errno));
       return ans;
     }
     posix_spawn_file_actions_t fa;
@@ -187,8 +182,7 @@ class Zenity_Backend final : public Dialog_Backend {
     ::close(fds[1]);
     if (e != 0) {
       ::close(fds[0]);
-      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n",
-                   std::strerror(e));
+      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n", std::strerror(e));
       return ans;
     }
     std::string out;
@@ -212,8 +206,7 @@ class Zenity_Backend final : public Dialog_Backend {
     }
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!eof || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return ans;
     ans.paths = zenity_parse_output(out);
     ans.cancelled = ans.paths.empty();
@@ -306,8 +299,7 @@ std::vector<std::string> response_uris(DBusMessageIter* dict) {
     if (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
       dbus_message_iter_get_basic(&entry, &key);
       dbus_message_iter_next(&entry);
-      if (key && std::strcmp(key, "uris") == 0 &&
-          dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_VARIANT) {
+      if (key && std::strcmp(key, "uris") == 0 && dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_VARIANT) {
         dbus_message_iter_recurse(&entry, &var);
         if (dbus_message_iter_get_arg_type(&var) == DBUS_TYPE_ARRAY) {
           dbus_message_iter_recurse(&var, &arr);
@@ -351,14 +343,12 @@ class Portal_Backend final : public Dialog_Backend {
     std::string token = "orvel" + std::to_string(g_token.fetch_add(1) + 1);
     std::string handle = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
     std::string match =
-        "type='signal',interface='org.freedesktop.portal.Request',member='Response',path='" +
-        handle + "'";
+        "type='signal',interface='org.freedesktop.portal.Request',member='Response',path='" + handle + "'";
     dbus_bus_add_match(conn, match.c_str(), nullptr);
 
     const char* method = req.kind == File_Dialog_Kind::Save ? "SaveFile" : "OpenFile";
-    DBusMessage* msg = dbus_message_new_method_call(
-        "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-        "org.freedesktop.portal.FileChooser", method);
+    DBusMessage* msg = dbus_message_new_method_call("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                                    "org.freedesktop.portal.FileChooser", method);
     DBusMessageIter it, dict;
     dbus_message_iter_init_append(msg, &it);
     const char* parent = "";
@@ -399,13 +389,10 @@ class Portal_Backend final : public Dialog_Backend {
       return ans;
     }
     const char* got = nullptr;
-    if (dbus_message_get_args(reply, nullptr, DBUS_TYPE_OBJECT_PATH, &got, DBUS_TYPE_INVALID) && got &&
-        handle != got) {
+    if (dbus_message_get_args(reply, nullptr, DBUS_TYPE_OBJECT_PATH, &got, DBUS_TYPE_INVALID) && got && handle != got) {
       // Older portals pick the request path themselves.
       handle = got;
-      match =
-          "type='signal',interface='org.freedesktop.portal.Request',member='Response',path='" +
-          handle + "'";
+      match = "type='signal',interface='org.freedesktop.portal.Request',member='Response',path='" + handle + "'";
       dbus_bus_add_match(conn, match.c_str(), nullptr);
     }
     dbus_message_unref(reply);
@@ -413,9 +400,8 @@ class Portal_Backend final : public Dialog_Backend {
     bool answered = false;
     while (!answered && dbus_connection_get_is_connected(conn)) {
       if (cancelled.load(std::memory_order_acquire)) {
-        DBusMessage* close = dbus_message_new_method_call(
-            "org.freedesktop.portal.Desktop", handle.c_str(), "org.freedesktop.portal.Request",
-            "Close");
+        DBusMessage* close = dbus_message_new_method_call("org.freedesktop.portal.Desktop", handle.c_str(),
+                                                          "org.freedesktop.portal.Request", "Close");
         if (close) {
           dbus_connection_send(conn, close, nullptr);
           dbus_connection_flush(conn);
@@ -425,12 +411,11 @@ class Portal_Backend final : public Dialog_Backend {
       }
       dbus_connection_read_write(conn, 100);
       while (DBusMessage* m = dbus_connection_pop_message(conn)) {
-        if (dbus_message_is_signal(m, "org.freedesktop.portal.Request", "Response") &&
-            dbus_message_get_path(m) && handle == dbus_message_get_path(m)) {
+        if (dbus_message_is_signal(m, "org.freedesktop.portal.Request", "Response") && dbus_message_get_path(m) &&
+            handle == dbus_message_get_path(m)) {
           DBusMessageIter rit;
           dbus_uint32_t code = 2;
-          if (dbus_message_iter_init(m, &rit) &&
-              dbus_message_iter_get_arg_type(&rit) == DBUS_TYPE_UINT32) {
+          if (dbus_message_iter_init(m, &rit) && dbus_message_iter_get_arg_type(&rit) == DBUS_TYPE_UINT32) {
             dbus_message_iter_get_basic(&rit, &code);
             dbus_message_iter_next(&rit);
             if (code == 0) ans.paths = response_uris(&rit);
@@ -465,8 +450,7 @@ bool portal_available() {
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
     const char* rt = std::getenv("XDG_RUNTIME_DIR");
     struct stat st;
-    if (!rt || ::stat((std::string(rt) + "/bus").c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
-      return false;
+    if (!rt || ::stat((std::string(rt) + "/bus").c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
   }
   DBusError err;
   dbus_error_init(&err);

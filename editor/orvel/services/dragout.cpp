@@ -62,13 +62,12 @@ std::atomic<int> g_writers{0};
 
 uint32_t version_of(void* proxy) { return S.api.proxy_get_version ? S.api.proxy_get_version(proxy) : 1; }
 
-void* request(void* proxy, uint32_t opcode, const void* iface, uint32_t flags,
-              std::initializer_list<Wl_Argument> args, uint32_t version = 0) {
+void* request(void* proxy, uint32_t opcode, const void* iface, uint32_t flags, std::initializer_list<Wl_Argument> args,
+              uint32_t version = 0) {
   Wl_Argument a[8] = {};
   size_t i = 0;
   for (const Wl_Argument& x : args) a[i++] = x;
-  return S.api.proxy_marshal_array_flags(proxy, opcode, iface, version ? version : version_of(proxy),
-                                         flags, a);
+  return S.api.proxy_marshal_array_flags(proxy, opcode, iface, version ? version : version_of(proxy), flags, a);
 }
 
 // One argument of each wire type, as the marshalling call takes them.
@@ -84,8 +83,7 @@ const char* interface_name(const void* iface) { return *static_cast<const char* 
 // ---- listeners ----
 
 void* bind(void* registry, uint32_t name, const void* iface, uint32_t version) {
-  return request(registry, 0, iface, 0, {U(name), Str(interface_name(iface)), U(version), NewId()},
-                 version);
+  return request(registry, 0, iface, 0, {U(name), Str(interface_name(iface)), U(version), NewId()}, version);
 }
 
 void on_seat_capabilities(void*, void*, uint32_t caps) { S.seat_caps = caps; }
@@ -171,10 +169,9 @@ void load_library() {
     sym(lib, "wl_event_queue_destroy", a.event_queue_destroy);
   }
   const Wl_Api& a = S.api;
-  S.lib_ok = a.proxy_marshal_array_flags && a.proxy_add_listener && a.display_create_queue &&
-             a.registry_interface && a.seat_interface && a.data_device_manager_interface &&
-             a.proxy_create_wrapper && a.proxy_wrapper_destroy && a.proxy_set_queue &&
-             a.display_roundtrip_queue;
+  S.lib_ok = a.proxy_marshal_array_flags && a.proxy_add_listener && a.display_create_queue && a.registry_interface &&
+             a.seat_interface && a.data_device_manager_interface && a.proxy_create_wrapper && a.proxy_wrapper_destroy &&
+             a.proxy_set_queue && a.display_roundtrip_queue;
 }
 
 void forget_objects() {
@@ -215,8 +212,7 @@ void write_all(int fd, const std::vector<uint8_t>& data) {
   ::close(fd);
   // A SIGPIPE raised by our write is pending on this thread only: take it.
   timespec zero{0, 0};
-  while (sigtimedwait(&pipe_set, nullptr, &zero) > 0) {
-  }
+  while (sigtimedwait(&pipe_set, nullptr, &zero) > 0) {}
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -257,7 +253,8 @@ bool dragout_ensure(void* display) {
   // A set-up that stopped half-way on this display (no seat or manager yet)
   // is let go before trying again, so repeated attempts do not pile up
   // queues and registries.
-  else if (S.queue) release_connection();
+  else if (S.queue)
+    release_connection();
   S.display = display;
   S.ready = false;
   S.queue = S.api.display_create_queue(display);
@@ -279,8 +276,7 @@ bool dragout_ensure(void* display) {
   }
   S.pointer = request(S.seat, 0, S.api.pointer_interface, 0, {NewId()});
   if (S.pointer) S.api.proxy_add_listener(S.pointer, POINTER_LISTENER, nullptr);
-  S.data_device =
-      request(S.data_device_manager, 1, S.api.data_device_interface, 0, {NewId(), O(S.seat)});
+  S.data_device = request(S.data_device_manager, 1, S.api.data_device_interface, 0, {NewId(), O(S.seat)});
   S.api.display_roundtrip_queue(display, S.queue);
   S.ready = S.data_device != nullptr;
   return S.ready;
@@ -295,8 +291,7 @@ void dragout_pump() {
 bool dragout_active() { return S.active; }
 uint32_t dragout_serial() { return S.serial; }
 
-bool dragout_start_native(Active_Drag& drag, Vec2 p, float win_w, float win_h, void* display,
-                          void* surface) {
+bool dragout_start_native(Active_Drag& drag, Vec2 p, float win_w, float win_h, void* display, void* surface) {
   if (!drag.active || drag.export_mime.empty() || drag.promoted || S.active) return false;
   bool outside = p.x < 0 || p.y < 0 || p.x >= win_w || p.y >= win_h;
   if (!outside || !display || !surface) return false;
@@ -312,22 +307,19 @@ bool dragout_start_native(Active_Drag& drag, Vec2 p, float win_w, float win_h, v
   S.icon_surface = S.icon_buffer = nullptr;
 
   int iw = drag.icon_w, ih = drag.icon_h;
-  if (S.shm && S.compositor && iw > 0 && ih > 0 && S.api.shm_pool_interface &&
-      S.api.buffer_interface && S.api.surface_interface &&
-      drag.icon_px.size() >= size_t(iw) * 4 * size_t(ih)) {
+  if (S.shm && S.compositor && iw > 0 && ih > 0 && S.api.shm_pool_interface && S.api.buffer_interface &&
+      S.api.surface_interface && drag.icon_px.size() >= size_t(iw) * 4 * size_t(ih)) {
     size_t bytes = size_t(iw) * 4 * size_t(ih);
     int fd = memfd_create("orvel-dragicon", 0);
     if (fd >= 0) {
       void* map = MAP_FAILED;
-      if (ftruncate(fd, off_t(bytes)) == 0)
-        map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (ftruncate(fd, off_t(bytes)) == 0) map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
       if (map != MAP_FAILED) {
         std::memcpy(map, drag.icon_px.data(), bytes);
         munmap(map, bytes);
         void* pool = request(S.shm, 0, S.api.shm_pool_interface, 0, {NewId(), Fd(fd), I(int32_t(bytes))});
         if (pool) {
-          S.icon_buffer = request(pool, 0, S.api.buffer_interface, 0,
-                                  {NewId(), I(0), I(iw), I(ih), I(iw * 4), U(0)});
+          S.icon_buffer = request(pool, 0, S.api.buffer_interface, 0, {NewId(), I(0), I(iw), I(ih), I(iw * 4), U(0)});
           request(pool, 1, nullptr, MARSHAL_DESTROY, {});
           S.icon_surface = request(S.compositor, 0, S.api.surface_interface, 0, {NewId()});
           if (S.api.display_flush) S.api.display_flush(display);

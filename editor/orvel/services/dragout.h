@@ -32,8 +32,8 @@ union Wl_Argument {
 
 // The client library's entry points and interface records we use.
 struct Wl_Api {
-  void* (*proxy_marshal_array_flags)(void* proxy, uint32_t opcode, const void* interface,
-                                     uint32_t version, uint32_t flags, Wl_Argument* args) = nullptr;
+  void* (*proxy_marshal_array_flags)(void* proxy, uint32_t opcode, const void* interface, uint32_t version,
+                                     uint32_t flags, Wl_Argument* args) = nullptr;
   int (*proxy_add_listener)(void* proxy, void (**implementation)(void), void* data) = nullptr;
   uint32_t (*proxy_get_version)(void* proxy) = nullptr;
   void* (*proxy_create_wrapper)(void* proxy) = nullptr;
@@ -71,8 +71,8 @@ bool dragout_active();
 // Hands the drag to the compositor when it carries export data, is not yet
 // promoted, and the pointer (logical units) has left the window. True when
 // the native drag started (the drag is then marked promoted).
-bool dragout_start_native(Active_Drag& drag, Vec2 pointer, float window_w, float window_h,
-                          void* wl_display, void* wl_surface);
+bool dragout_start_native(Active_Drag& drag, Vec2 pointer, float window_w, float window_h, void* wl_display,
+                          void* wl_surface);
 // Ends the native drag and releases its objects (on the source's end event).
 void dragout_finish();
 // Ends a native drag still in progress and releases every object made on

@@ -64,17 +64,15 @@ Command<Msg> cmd_write_file(std::string_view path, std::span<const uint8_t> byte
 }
 
 template <class Msg>
-Command<Msg> cmd_write_file(std::string_view path, std::string_view text,
-                            Msg (*on_result)(File_Write_Result)) {
-  return cmd_write_file<Msg>(
-      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-      on_result);
+Command<Msg> cmd_write_file(std::string_view path, std::string_view text, Msg (*on_result)(File_Write_Result)) {
+  return cmd_write_file<Msg>(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                             on_result);
 }
 
 template <class Msg>
 Command<Msg> file_dialog_command(File_Dialog_Kind kind, std::span<const File_Filter> filters,
-                                 Msg (*on_result)(File_Dialog_Result),
-                                 std::string_view default_location, bool allow_many) {
+                                 Msg (*on_result)(File_Dialog_Result), std::string_view default_location,
+                                 bool allow_many) {
   Async_Op op;
   op.tag = Async_Tag::File_Dialog;
   op.kind = kind;
@@ -87,27 +85,20 @@ Command<Msg> file_dialog_command(File_Dialog_Kind kind, std::span<const File_Fil
 }
 
 template <class Msg>
-Command<Msg> cmd_open_file_dialog(std::span<const File_Filter> filters,
-                                  Msg (*on_result)(File_Dialog_Result),
-                                  std::string_view default_location = {},
-                                  bool allow_many = false) {
-  return file_dialog_command<Msg>(File_Dialog_Kind::Open, filters, on_result, default_location,
-                                  allow_many);
+Command<Msg> cmd_open_file_dialog(std::span<const File_Filter> filters, Msg (*on_result)(File_Dialog_Result),
+                                  std::string_view default_location = {}, bool allow_many = false) {
+  return file_dialog_command<Msg>(File_Dialog_Kind::Open, filters, on_result, default_location, allow_many);
 }
 
 template <class Msg>
-Command<Msg> cmd_save_file_dialog(std::span<const File_Filter> filters,
-                                  Msg (*on_result)(File_Dialog_Result),
+Command<Msg> cmd_save_file_dialog(std::span<const File_Filter> filters, Msg (*on_result)(File_Dialog_Result),
                                   std::string_view default_location = {}) {
-  return file_dialog_command<Msg>(File_Dialog_Kind::Save, filters, on_result, default_location,
-                                  false);
+  return file_dialog_command<Msg>(File_Dialog_Kind::Save, filters, on_result, default_location, false);
 }
 
 template <class Msg>
-Command<Msg> cmd_open_folder_dialog(Msg (*on_result)(File_Dialog_Result),
-                                    std::string_view default_location = {}) {
-  return file_dialog_command<Msg>(File_Dialog_Kind::Open_Folder, {}, on_result, default_location,
-                                  false);
+Command<Msg> cmd_open_folder_dialog(Msg (*on_result)(File_Dialog_Result), std::string_view default_location = {}) {
+  return file_dialog_command<Msg>(File_Dialog_Kind::Open_Folder, {}, on_result, default_location, false);
 }
 
 }  // namespace orvel

@@ -145,11 +145,8 @@ Req advance_read(File_Op& op, int res) {
       op.pos += (size_t)res;
       if (op.pos < op.size) return read_req(op);
       return close_req(op);
-    case Stage::Close:
-      op.fd = -1;
-      return {};
-    default:
-      return {};
+    case Stage::Close: op.fd = -1; return {};
+    default: return {};
   }
 }
 
@@ -184,8 +181,7 @@ Req advance_write(File_Op& op, int res) {
       if (op.err == 0 && ::rename(op.tmp.c_str(), op.target.c_str()) != 0) op.err = errno;
       if (op.err != 0 && op.tmp_created) (void)::unlink(op.tmp.c_str());
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -209,9 +205,7 @@ void finish(File_Op& op) {
 int run_sync(File_Op& op, const Req& q) {
   long r = 0;
   switch (q.t) {
-    case Req_Type::Open:
-      r = ::open(q.path, q.flags, 0666);
-      break;
+    case Req_Type::Open: r = ::open(q.path, q.flags, 0666); break;
     case Req_Type::Stat: {
       struct stat st;
       r = ::fstat(q.fd, &st);
@@ -221,20 +215,11 @@ int run_sync(File_Op& op, const Req& q) {
       }
       break;
     }
-    case Req_Type::Read:
-      r = ::pread(q.fd, q.buf, q.len, (off_t)q.off);
-      break;
-    case Req_Type::Write:
-      r = ::pwrite(q.fd, q.buf, q.len, (off_t)q.off);
-      break;
-    case Req_Type::Fsync:
-      r = ::fsync(q.fd);
-      break;
-    case Req_Type::Close:
-      r = ::close(q.fd);
-      break;
-    case Req_Type::None:
-      return 0;
+    case Req_Type::Read: r = ::pread(q.fd, q.buf, q.len, (off_t)q.off); break;
+    case Req_Type::Write: r = ::pwrite(q.fd, q.buf, q.len, (off_t)q.off); break;
+    case Req_Type::Fsync: r = ::fsync(q.fd); break;
+    case Req_Type::Close: r = ::close(q.fd); break;
+    case Req_Type::None: return 0;
   }
   return r < 0 ? -errno : (int)r;
 }
@@ -306,7 +291,7 @@ struct Dialog_Job {
 struct Io_Core {
   bool uring_ok = false;
   io_uring ring{};
-  size_t uring_live = 0;     // operations with a request in the ring
+  size_t uring_live = 0;  // operations with a request in the ring
   size_t uring_unsubmitted = 0;
 
   // Worker-thread path.
@@ -351,27 +336,15 @@ void uring_queue(Io_Core* c, File_Op* op, Req q) {
       continue;
     }
     switch (q.t) {
-      case Req_Type::Open:
-        io_uring_prep_openat(sqe, AT_FDCWD, q.path, q.flags, 0666);
-        break;
+      case Req_Type::Open: io_uring_prep_openat(sqe, AT_FDCWD, q.path, q.flags, 0666); break;
       case Req_Type::Stat:
-        io_uring_prep_statx(sqe, q.fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_SIZE,
-                            &op->stx);
+        io_uring_prep_statx(sqe, q.fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_SIZE, &op->stx);
         break;
-      case Req_Type::Read:
-        io_uring_prep_read(sqe, q.fd, q.buf, (unsigned)q.len, q.off);
-        break;
-      case Req_Type::Write:
-        io_uring_prep_write(sqe, q.fd, q.buf, (unsigned)q.len, q.off);
-        break;
-      case Req_Type::Fsync:
-        io_uring_prep_fsync(sqe, q.fd, 0);
-        break;
-      case Req_Type::Close:
-        io_uring_prep_close(sqe, q.fd);
-        break;
-      case Req_Type::None:
-        break;
+      case Req_Type::Read: io_uring_prep_read(sqe, q.fd, q.buf, (unsigned)q.len, q.off); break;
+      case Req_Type::Write: io_uring_prep_write(sqe, q.fd, q.buf, (unsigned)q.len, q.off); break;
+      case Req_Type::Fsync: io_uring_prep_fsync(sqe, q.fd, 0); break;
+      case Req_Type::Close: io_uring_prep_close(sqe, q.fd); break;
+      case Req_Type::None: break;
     }
     io_uring_sqe_set_data(sqe, op);
     c->uring_live++;
@@ -526,9 +499,7 @@ void io_core_start_dialog(Io_Core* c, Io_Dialog* d) {
     Dialog_Answer a;
     try {
       a = backend->run(req, c->cancel_dialogs);
-    } catch (...) {
-      a = Dialog_Answer{};
-    }
+    } catch (...) { a = Dialog_Answer{}; }
     if (a.cancelled || a.paths.empty()) {
       d->cancelled = true;
     } else if (d->allow_many) {
@@ -595,6 +566,5 @@ void dialog_slot_free_filters(Io_Dialog& d) {
   d.default_location.clear();
   d.default_location.shrink_to_fit();
 }
-
 
 }  // namespace orvel

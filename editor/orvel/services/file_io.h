@@ -71,8 +71,8 @@ enum class Async_Tag : uint8_t { Empty = 0, Read_File = 1, Write_File = 2, File_
 // builders; process_async copies everything it keeps.
 struct Async_Op {
   Async_Tag tag = Async_Tag::Empty;
-  std::string_view path;            // read, write
-  std::span<const uint8_t> bytes;   // write
+  std::string_view path;                           // read, write
+  std::span<const uint8_t> bytes;                  // write
   File_Dialog_Kind kind = File_Dialog_Kind::Open;  // dialog
   std::span<const File_Filter> filters;            // dialog
   std::string_view default_location;               // dialog

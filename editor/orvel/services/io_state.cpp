@@ -62,8 +62,7 @@ void process_async(Io_State* io, const Async_Op* op) {
       io_core_start_dialog(io->core, &s->io);
       break;
     }
-    case Async_Tag::Empty:
-      break;
+    case Async_Tag::Empty: break;
   }
 }
 

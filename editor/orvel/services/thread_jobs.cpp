@@ -85,8 +85,7 @@ void thread_pool_finish(Thread_Pool* pool, Finished_Job result) {
 }
 
 void thread_pool_fail(Thread_Pool* pool, const char* what) {
-  std::fprintf(stderr, "orvel: a worker job failed (%s); it sends no message\n",
-               what ? what : "out of memory");
+  std::fprintf(stderr, "orvel: a worker job failed (%s); it sends no message\n", what ? what : "out of memory");
   // Wake before the count drops, for the same reason as above.
   wake(pool->wake_event);
   pool->in_flight.fetch_sub(1, std::memory_order_acq_rel);
@@ -109,8 +108,7 @@ void thread_pool_drain(Thread_Pool* pool, void* queue) {
 
 void thread_pool_destroy(Thread_Pool* pool) {
   if (!pool) return;
-  while (pool->in_flight.load(std::memory_order_acquire) > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (pool->in_flight.load(std::memory_order_acquire) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   pool_lock(pool->mutex);
   for (const Finished_Job& j : pool->results) j.destroy(j.msg);
   pool->results.clear();

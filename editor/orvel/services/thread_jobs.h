@@ -28,11 +28,11 @@ struct Finished_Job {
 };
 
 struct Thread_Pool {
-  std::atomic<uint32_t> mutex{0};  // 0 free, 1 held, 2 held with waiters
-  std::vector<Finished_Job> results;  // completion order; guarded by mutex
+  std::atomic<uint32_t> mutex{0};        // 0 free, 1 held, 2 held with waiters
+  std::vector<Finished_Job> results;     // completion order; guarded by mutex
   std::atomic<size_t> results_count{0};  // lets drain skip the lock when empty
-  std::atomic<int64_t> in_flight{0};  // started and not yet finished
-  uint32_t wake_event = 0;  // registered user-event type, 0 = none
+  std::atomic<int64_t> in_flight{0};     // started and not yet finished
+  uint32_t wake_event = 0;               // registered user-event type, 0 = none
 };
 
 struct Thread_Op {
@@ -90,9 +90,7 @@ void job_runner(Thread_Op* op) {
   char failure[256] = "unknown exception";
   try {
     out = new Msg(job->work(std::move(job->payload)));
-  } catch (const std::exception& e) {
-    std::snprintf(failure, sizeof failure, "%s", e.what());
-  } catch (...) {
+  } catch (const std::exception& e) { std::snprintf(failure, sizeof failure, "%s", e.what()); } catch (...) {
   }
   // The job's own records go first: nothing of the job outlives its result.
   delete job;

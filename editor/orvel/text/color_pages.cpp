@@ -18,9 +18,8 @@ std::string text_color_key(int page) {
   return buf;
 }
 
-Image_Entry* text_color_page_entry(Renderer* r, std::vector<bool>& registered, int page,
-                                   uint32_t w, uint32_t h, std::span<const uint8_t> rgba,
-                                   bool dirty) {
+Image_Entry* text_color_page_entry(Renderer* r, std::vector<bool>& registered, int page, uint32_t w, uint32_t h,
+                                   std::span<const uint8_t> rgba, bool dirty) {
   if (!r || page < 0) return nullptr;
   std::string key = text_color_key(page);
   if (size_t(page) < registered.size() && registered[size_t(page)]) {

@@ -87,8 +87,7 @@ bool stash_grow(Glyph_Stash& s) {
 }
 
 uint64_t glyph_key(int font, int isize, uint32_t cp) {
-  return (uint64_t(uint32_t(font) & 0xFFFF) << 48) | (uint64_t(uint32_t(isize) & 0xFFFF) << 32) |
-         cp;
+  return (uint64_t(uint32_t(font) & 0xFFFF) << 48) | (uint64_t(uint32_t(isize) & 0xFFFF) << 32) | cp;
 }
 
 const Stash_Glyph* get_glyph(Glyph_Stash& s, int font, uint32_t cp, int isize) {
@@ -139,8 +138,8 @@ const Stash_Glyph* get_glyph(Glyph_Stash& s, int font, uint32_t cp, int isize) {
         break;
       }
     }
-    stbtt_MakeGlyphBitmap(&info, s.pixels.data() + size_t(oy + PAD) * s.width + ox + PAD, gw, gh,
-                          s.width, scale, scale, index);
+    stbtt_MakeGlyphBitmap(&info, s.pixels.data() + size_t(oy + PAD) * s.width + ox + PAD, gw, gh, s.width, scale, scale,
+                          index);
     g.x0 = ox;
     g.y0 = oy;
     g.x1 = ox + w;
@@ -167,16 +166,15 @@ uint32_t utf8_decode(std::string_view t, size_t& pos) {
     return cp;
   }
   if ((c & 0xF0) == 0xE0 && cont(pos + 1) && cont(pos + 2)) {
-    uint32_t cp = ((c & 0x0Fu) << 12) | ((uint8_t(t[pos + 1]) & 0x3Fu) << 6) |
-                  (uint8_t(t[pos + 2]) & 0x3Fu);
+    uint32_t cp = ((c & 0x0Fu) << 12) | ((uint8_t(t[pos + 1]) & 0x3Fu) << 6) | (uint8_t(t[pos + 2]) & 0x3Fu);
     if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
       pos += 3;
       return cp;
     }
   }
   if ((c & 0xF8) == 0xF0 && cont(pos + 1) && cont(pos + 2) && cont(pos + 3)) {
-    uint32_t cp = ((c & 0x07u) << 18) | ((uint8_t(t[pos + 1]) & 0x3Fu) << 12) |
-                  ((uint8_t(t[pos + 2]) & 0x3Fu) << 6) | (uint8_t(t[pos + 3]) & 0x3Fu);
+    uint32_t cp = ((c & 0x07u) << 18) | ((uint8_t(t[pos + 1]) & 0x3Fu) << 12) | ((uint8_t(t[pos + 2]) & 0x3Fu) << 6) |
+                  (uint8_t(t[pos + 3]) & 0x3Fu);
     if (cp >= 0x10000 && cp <= 0x10FFFF) {
       pos += 4;
       return cp;
@@ -218,17 +216,14 @@ int stash_add_font(Glyph_Stash& s, std::string_view name, std::span<const uint8_
 }
 
 bool stash_add_fallback(Glyph_Stash& s, int font, int fallback) {
-  if (font < 0 || font >= int(s.fonts.size()) || fallback < 0 ||
-      fallback >= int(s.fonts.size()))
-    return false;
+  if (font < 0 || font >= int(s.fonts.size()) || fallback < 0 || fallback >= int(s.fonts.size())) return false;
   auto& fb = s.fonts[font].fallbacks;
   if (int(fb.size()) >= STASH_MAX_FALLBACKS) return false;
   fb.push_back(fallback);
   return true;
 }
 
-void stash_iter_init(Stash_Iter& it, Glyph_Stash& s, int font, float size_px, float x, float y,
-                     std::string_view text) {
+void stash_iter_init(Stash_Iter& it, Glyph_Stash& s, int font, float size_px, float x, float y, std::string_view text) {
   it = Stash_Iter{};
   it.s = &s;
   it.font = font;
@@ -240,9 +235,7 @@ void stash_iter_init(Stash_Iter& it, Glyph_Stash& s, int font, float size_px, fl
 
 bool stash_iter_next(Stash_Iter& it) {
   Glyph_Stash& s = *it.s;
-  if (it.pos >= it.text.size() || it.font < 0 || it.font >= int(s.fonts.size()) ||
-      it.isize <= 0)
-    return false;
+  if (it.pos >= it.text.size() || it.font < 0 || it.font >= int(s.fonts.size()) || it.isize <= 0) return false;
   it.byte = it.pos;
   uint32_t cp = utf8_decode(it.text, it.pos);
   const Stash_Glyph* g = get_glyph(s, it.font, cp, it.isize);
@@ -253,8 +246,7 @@ bool stash_iter_next(Stash_Iter& it) {
     return true;
   }
   if (it.prev_glyph >= 0 && it.prev_font == g->font) {
-    uint64_t key = (uint64_t(uint32_t(g->font) & 0xFFFF) << 48) |
-                   (uint64_t(uint32_t(it.prev_glyph) & 0xFFFFFF) << 24) |
+    uint64_t key = (uint64_t(uint32_t(g->font) & 0xFFFF) << 48) | (uint64_t(uint32_t(it.prev_glyph) & 0xFFFFFF) << 24) |
                    (uint32_t(g->index) & 0xFFFFFF);
     auto kit = s.kerns.find(key);
     int units;
@@ -291,8 +283,7 @@ bool stash_iter_next(Stash_Iter& it) {
 float stash_text_width(Glyph_Stash& s, int font, float size_px, std::string_view text) {
   Stash_Iter it;
   stash_iter_init(it, s, font, size_px, 0, 0, text);
-  while (stash_iter_next(it)) {
-  }
+  while (stash_iter_next(it)) {}
   return it.x;
 }
 

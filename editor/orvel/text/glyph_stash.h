@@ -23,7 +23,7 @@ struct Stash_Font {
   std::string name;
   std::unique_ptr<Stash_Font_Data> data;
   float ascender = 0, descender = 0, lineh = 0;  // fractions of the size
-  float scale_per_px = 0;  // font units to pixels at a size of 1
+  float scale_per_px = 0;                        // font units to pixels at a size of 1
   std::vector<int> fallbacks;
   Stash_Font();
   ~Stash_Font();
@@ -32,8 +32,8 @@ struct Stash_Font {
 };
 
 struct Stash_Glyph {
-  int font = 0;        // the font that supplied the glyph (maybe a fallback)
-  int index = 0;       // glyph index in that font
+  int font = 0;                        // the font that supplied the glyph (maybe a fallback)
+  int index = 0;                       // glyph index in that font
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // atlas pixels (padding included)
   int xoff = 0, yoff = 0;              // bitmap offset from the pen, pixels
   float xadv = 0;                      // advance, pixels
@@ -90,14 +90,13 @@ struct Stash_Iter {
   int prev_glyph = -1;  // for kerning (same font only)
   int prev_font = -1;
   // Filled by stash_iter_next for the glyph just stepped over:
-  size_t byte = 0;       // byte offset of its character
-  float x_before = 0;    // pen before it (after kerning)
+  size_t byte = 0;        // byte offset of its character
+  float x_before = 0;     // pen before it (after kerning)
   bool has_quad = false;  // false for glyphs without ink
   Stash_Quad quad;
 };
 
-void stash_iter_init(Stash_Iter& it, Glyph_Stash& s, int font, float size_px, float x, float y,
-                     std::string_view text);
+void stash_iter_init(Stash_Iter& it, Glyph_Stash& s, int font, float size_px, float x, float y, std::string_view text);
 bool stash_iter_next(Stash_Iter& it);
 // Advance width of a text, pixels.
 float stash_text_width(Glyph_Stash& s, int font, float size_px, std::string_view text);

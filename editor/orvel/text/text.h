@@ -106,9 +106,8 @@ std::string text_color_key(int page);
 // The image-cache entry of a colour glyph page: registered (pinned, so it is
 // never evicted) on first use, updated in place when dirty, and registered
 // again when its entry has gone. Null when it cannot be uploaded.
-Image_Entry* text_color_page_entry(Renderer* r, std::vector<bool>& registered, int page,
-                                   uint32_t w, uint32_t h, std::span<const uint8_t> rgba,
-                                   bool dirty);
+Image_Entry* text_color_page_entry(Renderer* r, std::vector<bool>& registered, int page, uint32_t w, uint32_t h,
+                                   std::span<const uint8_t> rgba, bool dirty);
 
 // ---- drawing and measuring one line (text_draw.cpp) ----
 
@@ -116,29 +115,26 @@ struct Text_Size {
   float w = 0, h = 0;
 };
 
-void draw_text(Renderer* r, std::string_view text, float x, float y, Color color, float size,
-               Font font);
-void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0,
-                      float u1, float v1, Color color);
+void draw_text(Renderer* r, std::string_view text, float x, float y, Color color, float size, Font font);
+void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                      Color color);
 Text_Size measure_text(Renderer* r, std::string_view text, float size, Font font);
 float text_ascent(Renderer* r, float size, Font font);
 // x offset of every byte offset 0..len(text), in the arena.
 std::span<float> text_line_advances(Renderer* r, std::string_view text, float size, Font font);
-float styled_width(Renderer* r, std::string_view text, int start, int end,
-                   std::span<const Text_Style> styles, Font base_font, float base_size);
+float styled_width(Renderer* r, std::string_view text, int start, int end, std::span<const Text_Style> styles,
+                   Font base_font, float base_size);
 
 // The same questions asked of a text system directly, at a given pixel scale
 // (no renderer needed: layout can be tested without a GPU).
 Text_Size text_measure(Text& t, float scale, std::string_view text, float size, Font font);
 float text_ascent_at(Text& t, float scale, float size, Font font);
-void text_line_advances_into(Text& t, float scale, std::string_view text, float size, Font font,
-                             std::span<float> out);
+void text_line_advances_into(Text& t, float scale, std::string_view text, float size, Font font, std::span<float> out);
 
 // ---- plain text helpers (text_lines.cpp) ----
 
 std::span<std::string_view> split_lines(std::string_view text);
 std::string_view expand_tabs(std::string_view text);
-std::span<std::string_view> wrap_text(Renderer* r, std::string_view text, float max_width,
-                                      float size, Font font);
+std::span<std::string_view> wrap_text(Renderer* r, std::string_view text, float max_width, float size, Font font);
 
 }  // namespace orvel

@@ -33,7 +33,6 @@ float whole_px(float size, float scale) {
   return float(int(v) / 10);
 }
 
-
 Text* text_of(Renderer* r) { return r ? r->text : nullptr; }
 
 // The atlas grew from (w0, h0): glyph quads already in the batch carry
@@ -66,8 +65,8 @@ void text_report_changes(Text& t) {
   }
 }
 
-void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0,
-                      float u1, float v1, Color c) {
+void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                      Color c) {
   if (!r || !r->cur) return;
   Window_Target& t = *r->cur;
   auto& vs = t.batch.vertices;
@@ -97,8 +96,7 @@ void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float
   is.insert(is.end(), idx, idx + 6);
 }
 
-void draw_text(Renderer* r, std::string_view text, float x, float y, Color color, float size,
-               Font font) {
+void draw_text(Renderer* r, std::string_view text, float x, float y, Color color, float size, Font font) {
   Text* t = text_of(r);
   if (!t || !r->cur || text.empty()) return;
   if (t->vexa_state) {
@@ -121,8 +119,7 @@ void draw_text(Renderer* r, std::string_view text, float x, float y, Color color
     }
     if (!it.has_quad) continue;
     const Stash_Quad& q = it.quad;
-    batch_push_glyph(r, q.x0 * inv, q.y0 * inv, q.x1 * inv, q.y1 * inv, q.s0, q.t0, q.s1, q.t1,
-                     color);
+    batch_push_glyph(r, q.x0 * inv, q.y0 * inv, q.x1 * inv, q.y1 * inv, q.s0, q.t0, q.s1, q.t1, color);
   }
   text_report_changes(*t);
 }
@@ -183,8 +180,7 @@ float text_ascent(Renderer* r, float size, Font font) {
   return text_ascent_at(*t, text_scale(r), size, font);
 }
 
-void text_line_advances_into(Text& t, float scale, std::string_view text, float size, Font font,
-                             std::span<float> out) {
+void text_line_advances_into(Text& t, float scale, std::string_view text, float size, Font font, std::span<float> out) {
   // out has len(text) + 1 entries.
   std::fill(out.begin(), out.end(), 0.0f);
   if (text.empty() || out.size() < text.size() + 1) return;
@@ -234,8 +230,8 @@ std::span<float> text_line_advances(Renderer* r, std::string_view text, float si
   return res;
 }
 
-float styled_width(Renderer* r, std::string_view text, int start, int end,
-                   std::span<const Text_Style> styles, Font base_font, float base_size) {
+float styled_width(Renderer* r, std::string_view text, int start, int end, std::span<const Text_Style> styles,
+                   Font base_font, float base_size) {
   int n = int(text.size());
   start = std::clamp(start, 0, n);
   end = std::clamp(end, 0, n);

@@ -31,8 +31,8 @@ void destroy_image(Text& t, Renderer* r) {
 
 }  // namespace
 
-bool text_make_r8_image(Renderer* r, uint32_t w, uint32_t h, const char* what, VkImage* image,
-                        VkDeviceMemory* mem, VkImageView* view) {
+bool text_make_r8_image(Renderer* r, uint32_t w, uint32_t h, const char* what, VkImage* image, VkDeviceMemory* mem,
+                        VkImageView* view) {
   *view = VK_NULL_HANDLE;
   Vk_Image_Desc d;
   d.width = w;
@@ -59,15 +59,14 @@ bool text_make_r8_image(Renderer* r, uint32_t w, uint32_t h, const char* what, V
 
 // Copies a rectangle of a single-channel pixel array into the image and
 // waits until the copy has finished.
-bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
-                  uint32_t w, uint32_t h, std::span<const uint8_t> pixels, uint32_t pitch) {
+bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                  std::span<const uint8_t> pixels, uint32_t pitch) {
   if (w == 0 || h == 0) return true;
   if (size_t(x) + w > pitch || (size_t(y) + h - 1) * pitch + x + w > pixels.size()) return false;
   VkCommandBuffer cb = vk_begin_upload(r, image, 1, first_upload);
   if (!cb) return false;
   Vk_Staging st;
-  bool ok = vk_stage_region(r, cb, image, 0, x, y, w, h, 1,
-                            pixels.data() + size_t(y) * pitch + x, pitch, &st);
+  bool ok = vk_stage_region(r, cb, image, 0, x, y, w, h, 1, pixels.data() + size_t(y) * pitch + x, pitch, &st);
   vk_end_upload(r, cb, image, 1, &st);
   return ok;
 }
@@ -76,9 +75,8 @@ namespace {
 
 bool upload_all(Text& t, Renderer* r) {
   Glyph_Stash& s = *t.fs;
-  bool ok = vk_upload_r8(r, reinterpret_cast<VkImage>(t.atlas_image), !t.atlas_uploaded, 0,
-                                0, uint32_t(s.width), uint32_t(s.height), s.pixels,
-                                uint32_t(s.width));
+  bool ok = vk_upload_r8(r, reinterpret_cast<VkImage>(t.atlas_image), !t.atlas_uploaded, 0, 0, uint32_t(s.width),
+                         uint32_t(s.height), s.pixels, uint32_t(s.width));
   if (ok) t.atlas_uploaded = true;
   return ok;
 }
@@ -135,9 +133,8 @@ bool text_upload_dirty(Text& t, Renderer* r) {
       if (!t.atlas_uploaded)
         upload_all(t, r);
       else
-        vk_upload_r8(r, reinterpret_cast<VkImage>(t.atlas_image), false, uint32_t(x0),
-                            uint32_t(y0), uint32_t(x1 - x0), uint32_t(y1 - y0), s.pixels,
-                            uint32_t(s.width));
+        vk_upload_r8(r, reinterpret_cast<VkImage>(t.atlas_image), false, uint32_t(x0), uint32_t(y0), uint32_t(x1 - x0),
+                     uint32_t(y1 - y0), s.pixels, uint32_t(s.width));
     }
     t.has_dirty = false;
   }

@@ -13,13 +13,13 @@ void text_report_changes(Text& t);
 
 // A single-channel image to sample glyph coverage from, and its view; false
 // (after a message naming `what`) with nothing left behind on failure.
-bool text_make_r8_image(Renderer* r, uint32_t w, uint32_t h, const char* what, VkImage* image,
-                        VkDeviceMemory* mem, VkImageView* view);
+bool text_make_r8_image(Renderer* r, uint32_t w, uint32_t h, const char* what, VkImage* image, VkDeviceMemory* mem,
+                        VkImageView* view);
 // Copies the w x h rectangle at (x, y) of a single-channel pixel array (rows
 // `pitch` bytes apart) into `image` and waits until the copy has finished;
 // false when the rectangle lies outside the array or the upload failed.
-bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y,
-                  uint32_t w, uint32_t h, std::span<const uint8_t> pixels, uint32_t pitch);
+bool vk_upload_r8(Renderer* r, VkImage image, bool first_upload, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                  std::span<const uint8_t> pixels, uint32_t pitch);
 
 // Pixels per logical unit of the current target (1 when unknown or not > 0).
 inline float text_scale(Renderer* r) {

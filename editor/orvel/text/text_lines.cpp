@@ -63,8 +63,7 @@ std::string_view expand_tabs(std::string_view text) {
   return {out, n};
 }
 
-std::span<std::string_view> wrap_text(Renderer* r, std::string_view text, float max_width,
-                                      float size, Font font) {
+std::span<std::string_view> wrap_text(Renderer* r, std::string_view text, float max_width, float size, Font font) {
   if (!(max_width > 0)) return split_lines(text);
   if (text.empty()) return one_empty_line();
   Text* t = r ? r->text : nullptr;

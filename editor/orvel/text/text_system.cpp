@@ -14,7 +14,6 @@
 
 namespace orvel {
 
-
 // The one place that decides which font files the UI faces are read from:
 // the faces embedded in the program.
 Ui_Font_Files ui_font_files() {
@@ -60,8 +59,7 @@ bool text_init_cpu(Text& t, const Ui_Font_Files& files, bool shaping) {
       {"inter", files.regular, "orvel: failed to load embedded Inter font", &t.default_font},
       {"inter-bold", files.bold, "orvel: failed to load embedded Inter Bold", &t.bold_font},
       {"inter-italic", files.italic, "orvel: failed to load embedded Inter Italic", &t.italic_font},
-      {"inter-bold-italic", files.bold_italic, "orvel: failed to load embedded Inter Bold Italic",
-       &t.bold_italic_font},
+      {"inter-bold-italic", files.bold_italic, "orvel: failed to load embedded Inter Bold Italic", &t.bold_italic_font},
   };
   for (const Face& f : faces) {
     int idx = stash_add_font(*t.fs, f.name, f.bytes);
@@ -128,8 +126,7 @@ void text_free_cpu(Text& t) {
 }
 
 Font text_add_font(Text& t, std::string_view name, std::span<const uint8_t> bytes) {
-  if (t.vexa_state)
-    return text_vexa_add_font(*t.vexa_state, bytes) ? Font(t.vexa_state->fonts.size()) - 1 : -1;
+  if (t.vexa_state) return text_vexa_add_font(*t.vexa_state, bytes) ? Font(t.vexa_state->fonts.size()) - 1 : -1;
   if (!t.fs) return -1;
   return stash_add_font(*t.fs, name, bytes);
 }

@@ -57,15 +57,13 @@ Vexa_Alpha_Page* ensure_alpha_page(Text_Vexa& s, Renderer* r, int page) {
   if (p.image) return &p;
   if (size_t(page) >= s.atlas.pages_alpha.size()) return nullptr;
   const auto& ap = s.atlas.pages_alpha[size_t(page)];
-  if (!text_make_r8_image(r, ap.width, ap.height, "vexa alpha page", &p.image, &p.memory,
-                          &p.view)) {
+  if (!text_make_r8_image(r, ap.width, ap.height, "vexa alpha page", &p.image, &p.memory, &p.view)) {
     p = Vexa_Alpha_Page{};
     return nullptr;
   }
   VkResult res = vk_make_image_set(r, r->pipeline.dset_pool, p.view, &p.dset);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: AllocateDescriptorSets (vexa alpha page): %s\n",
-                 vk_result_name(res));
+    std::fprintf(stderr, "orvel: AllocateDescriptorSets (vexa alpha page): %s\n", vk_result_name(res));
     vkDestroyImageView(r->device, p.view, nullptr);
     vkDestroyImage(r->device, p.image, nullptr);
     vkFreeMemory(r->device, p.memory, nullptr);
@@ -105,16 +103,14 @@ bool text_vexa_add_font(Text_Vexa& s, std::span<const uint8_t> bytes) {
 std::span<const vexa::Font* const> text_vexa_stack(Text_Vexa& s, Font font) {
   s.stack_buf.resize(s.fallback_chain.size() + 1);
   s.stack_buf[0] = s.fonts[size_t(font) < s.fonts.size() ? size_t(font) : 0].get();
-  for (size_t i = 0; i < s.fallback_chain.size(); i++)
-    s.stack_buf[i + 1] = s.fonts[size_t(s.fallback_chain[i])].get();
+  for (size_t i = 0; i < s.fallback_chain.size(); i++) s.stack_buf[i + 1] = s.fonts[size_t(s.fallback_chain[i])].get();
   return s.stack_buf;
 }
 
 void text_vexa_release_gpu(Text_Vexa& s, Renderer* r) {
   if (!r || !r->device) return;
   for (Vexa_Alpha_Page& p : s.alpha_pages) {
-    if (p.dset && r->pipeline.dset_pool)
-      vkFreeDescriptorSets(r->device, r->pipeline.dset_pool, 1, &p.dset);
+    if (p.dset && r->pipeline.dset_pool) vkFreeDescriptorSets(r->device, r->pipeline.dset_pool, 1, &p.dset);
     if (p.view) vkDestroyImageView(r->device, p.view, nullptr);
     if (p.image) vkDestroyImage(r->device, p.image, nullptr);
     if (p.memory) vkFreeMemory(r->device, p.memory, nullptr);
@@ -130,8 +126,7 @@ void text_vexa_free(Text_Vexa* s, Renderer* r) {
   delete s;
 }
 
-void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float y, Color color,
-                    float size, Font font) {
+void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float y, Color color, float size, Font font) {
   Text_Vexa& s = *t.vexa_state;
   if (!r || !r->cur) return;
   std::string_view ex = expand_tabs(text);
@@ -169,8 +164,8 @@ void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float 
           if (size_t(page) < s.atlas.pages_color.size()) {
             auto& cp = s.atlas.pages_color[size_t(page)];
             bool was = size_t(page) < s.color_atlas_registered.size() && s.color_atlas_registered[size_t(page)];
-            Image_Entry* e = text_color_page_entry(r, s.color_atlas_registered, page, cp.width,
-                                                   cp.height, cp.pixels, false);
+            Image_Entry* e =
+                text_color_page_entry(r, s.color_atlas_registered, page, cp.width, cp.height, cp.pixels, false);
             if (e && !was) clear_dirty(cp);
             if (e) {
               const float uv0[2] = {uv[0], uv[1]}, uv1[2] = {uv[2], uv[3]};
@@ -179,8 +174,7 @@ void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float 
             }
           }
         } else if (slot->page_index == 0) {
-          batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2],
-                           uv[3], color);
+          batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2], uv[3], color);
         } else if (Vexa_Alpha_Page* p = ensure_alpha_page(s, r, slot->page_index)) {
           Batch& b = r->cur->batch;
           Batch_Range cur;
@@ -194,8 +188,7 @@ void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float 
             rg.bind_group = p->dset;
             b.ranges.push_back(rg);
           }
-          batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2],
-                           uv[3], color);
+          batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2], uv[3], color);
           Batch_Range back = cur;
           back.index_start = uint32_t(b.indices.size());
           back.bind_group = VK_NULL_HANDLE;
@@ -241,8 +234,7 @@ float vexa_ascent(Text& t, float size, Font font) {
   return size * vf.ascent / span;
 }
 
-void vexa_line_advances(Text& t, float scale, std::string_view text, float size, Font font,
-                        std::span<float> out) {
+void vexa_line_advances(Text& t, float scale, std::string_view text, float size, Font font, std::span<float> out) {
   Text_Vexa& s = *t.vexa_state;
   int f = resolve(t, s, font);
   if (f < 0 || text.empty()) return;
@@ -273,16 +265,14 @@ void vexa_upload_dirty(Text& t, Renderer* r) {
           VkImage img = reinterpret_cast<VkImage>(t.atlas_image);
           if (!t.atlas_uploaded) {
             // The whole page on the first upload, so no texel is undefined.
-            if (vk_upload_r8(r, img, true, 0, 0, p.width, p.height, p.pixels, p.width))
-              t.atlas_uploaded = true;
+            if (vk_upload_r8(r, img, true, 0, 0, p.width, p.height, p.pixels, p.width)) t.atlas_uploaded = true;
           } else {
             vk_upload_r8(r, img, false, x0, y0, x1 - x0, y1 - y0, p.pixels, p.width);
           }
         }
       } else if (Vexa_Alpha_Page* gp = ensure_alpha_page(s, r, int(n))) {
         if (!gp->uploaded) {
-          if (vk_upload_r8(r, gp->image, true, 0, 0, p.width, p.height, p.pixels, p.width))
-            gp->uploaded = true;
+          if (vk_upload_r8(r, gp->image, true, 0, 0, p.width, p.height, p.pixels, p.width)) gp->uploaded = true;
         } else {
           vk_upload_r8(r, gp->image, false, x0, y0, x1 - x0, y1 - y0, p.pixels, p.width);
         }

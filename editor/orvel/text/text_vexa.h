@@ -62,12 +62,10 @@ void text_vexa_free(Text_Vexa* s, Renderer* r);
 // Releases the alpha pages' GPU objects (renderer teardown).
 void text_vexa_release_gpu(Text_Vexa& s, Renderer* r);
 
-void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float y, Color color,
-                    float size, Font font);
+void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float y, Color color, float size, Font font);
 Text_Size vexa_measure(Text& t, float scale, std::string_view text, float size, Font font);
 float vexa_ascent(Text& t, float size, Font font);
-void vexa_line_advances(Text& t, float scale, std::string_view text, float size, Font font,
-                        std::span<float> out);
+void vexa_line_advances(Text& t, float scale, std::string_view text, float size, Font font, std::span<float> out);
 void vexa_upload_dirty(Text& t, Renderer* r);
 
 }  // namespace orvel

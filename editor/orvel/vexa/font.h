@@ -45,8 +45,8 @@ struct Font {
   parse::Hvar _hvar;
   parse::Mvar _mvar;
   std::vector<float> _axis_values;  // normalised, one per fvar axis, 0 = default
-  bool _has_gsub = false, _has_gpos = false, _has_colr = false, _has_fvar = false, _has_avar = false,
-       _has_gvar = false, _has_hvar = false, _has_mvar = false;
+  bool _has_gsub = false, _has_gpos = false, _has_colr = false, _has_fvar = false, _has_avar = false, _has_gvar = false,
+       _has_hvar = false, _has_mvar = false;
   float _base_ascent = 0, _base_descent = 0, _base_line_gap = 0;
   parse::Index_To_Loc_Format _index_to_loc_format = parse::Index_To_Loc_Format::Short;
   raster::Hint_Metrics _hint_metrics;

@@ -21,9 +21,8 @@ std::span<View> view_children(std::span<const View> children) {
 
 namespace {
 
-View stack(Stack_Direction dir, std::span<const View> children, float spacing, float padding,
-           float width, float height, Main_Align main_align, Cross_Align cross_align, Color bg,
-           float radius, Color shadow_color) {
+View stack(Stack_Direction dir, std::span<const View> children, float spacing, float padding, float width, float height,
+           Main_Align main_align, Cross_Align cross_align, Color bg, float radius, Color shadow_color) {
   View_Stack s;
   s.direction = dir;
   s.spacing = spacing;
@@ -41,22 +40,20 @@ View stack(Stack_Direction dir, std::span<const View> children, float spacing, f
 
 }  // namespace
 
-View col(std::span<const View> children, float spacing, float padding, float width, float height,
-         Main_Align main_align, Cross_Align cross_align, Color bg, float radius,
-         Color shadow_color) {
-  return stack(Stack_Direction::Column, children, spacing, padding, width, height, main_align,
-               cross_align, bg, radius, shadow_color);
+View col(std::span<const View> children, float spacing, float padding, float width, float height, Main_Align main_align,
+         Cross_Align cross_align, Color bg, float radius, Color shadow_color) {
+  return stack(Stack_Direction::Column, children, spacing, padding, width, height, main_align, cross_align, bg, radius,
+               shadow_color);
 }
 
-View row(std::span<const View> children, float spacing, float padding, float width, float height,
-         Main_Align main_align, Cross_Align cross_align, Color bg, float radius,
-         Color shadow_color) {
-  return stack(Stack_Direction::Row, children, spacing, padding, width, height, main_align,
-               cross_align, bg, radius, shadow_color);
+View row(std::span<const View> children, float spacing, float padding, float width, float height, Main_Align main_align,
+         Cross_Align cross_align, Color bg, float radius, Color shadow_color) {
+  return stack(Stack_Direction::Row, children, spacing, padding, width, height, main_align, cross_align, bg, radius,
+               shadow_color);
 }
 
-View wrap_row(std::span<const View> children, float spacing, float line_spacing, float padding,
-              float width, Color bg, float radius) {
+View wrap_row(std::span<const View> children, float spacing, float line_spacing, float padding, float width, Color bg,
+              float radius) {
   View_Wrap_Row w;
   w.spacing = spacing;
   w.line_spacing = line_spacing;
@@ -82,8 +79,7 @@ View clip(Vec2 size, const View& child) {
   return c;
 }
 
-View overlay(Rect anchor, const View& child, Vec2 offset, float opacity, bool no_shadow,
-             bool pin) {
+View overlay(Rect anchor, const View& child, Vec2 offset, float opacity, bool no_shadow, bool pin) {
   View_Overlay o;
   o.anchor = anchor;
   o.placement = Overlay_Placement::Below;
@@ -95,8 +91,6 @@ View overlay(Rect anchor, const View& child, Vec2 offset, float opacity, bool no
   return o;
 }
 
-Widget_ID tab_id(Widget_ID base, int i) {
-  return (base + uint64_t(int64_t(i)) * 0x3F58476D1CE4E5B9ull) | (1ull << 63);
-}
+Widget_ID tab_id(Widget_ID base, int i) { return (base + uint64_t(int64_t(i)) * 0x3F58476D1CE4E5B9ull) | (1ull << 63); }
 
 }  // namespace orvel

@@ -127,10 +127,8 @@ Vec2 view_size(Renderer* r, const View* v) {
       const View_Text_Input& t = *v->as<View_Text_Input>();
       return {t.width, t.height};
     }
-    case View_Kind::Checkbox:
-      return box_with_label_size(r, *v->as<View_Checkbox>());
-    case View_Kind::Radio:
-      return box_with_label_size(r, *v->as<View_Radio>());
+    case View_Kind::Checkbox: return box_with_label_size(r, *v->as<View_Checkbox>());
+    case View_Kind::Radio: return box_with_label_size(r, *v->as<View_Radio>());
     case View_Kind::Toggle: {
       const View_Toggle& c = *v->as<View_Toggle>();
       if (c.label.empty()) return {c.track_w, c.track_h};
@@ -193,8 +191,7 @@ float view_height_for_width(Renderer* r, const View* v, float w) {
       if (n == 0) return 2 * s.padding;
       float h = 2 * s.padding + s.spacing * float(n - 1);
       for (const View& c : s.children) {
-        float cw = s.cross_align == Cross_Align::Stretch ? std::max(0.0f, w - 2 * s.padding)
-                                                         : view_size(r, &c).x;
+        float cw = s.cross_align == Cross_Align::Stretch ? std::max(0.0f, w - 2 * s.padding) : view_size(r, &c).x;
         h += view_height_for_width(r, &c, cw);
       }
       return h;

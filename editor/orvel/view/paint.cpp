@@ -45,8 +45,7 @@ void p_gradient(Renderer* r, Rect rect, Color tl, Color tr, Color br, Color bl, 
   if (can_draw(r)) draw_gradient_rect(r, rect, &tl.r, &tr.r, &br.r, &bl.r, radius);
 }
 
-void p_text(Renderer* r, std::string_view s, float x, float baseline, Color c, float size,
-            Font font) {
+void p_text(Renderer* r, std::string_view s, float x, float baseline, Color c, float size, Font font) {
   if (t_log) log_op(Paint_Op::Text, {x, baseline, measure_text(r, s, size, font).w, size}, c, 0, s);
   if (can_draw(r)) draw_text(r, s, x, baseline, c, size, font);
 }
@@ -61,8 +60,8 @@ void p_pop_clip(Renderer* r) {
   if (can_draw(r)) pop_clip(r);
 }
 
-void p_image(Renderer* r, std::string_view key, VkDescriptorSet set, Rect rect, Vec2 uv0, Vec2 uv1,
-             Color tint, float radius) {
+void p_image(Renderer* r, std::string_view key, VkDescriptorSet set, Rect rect, Vec2 uv0, Vec2 uv1, Color tint,
+             float radius) {
   log_op(Paint_Op::Image, rect, tint, radius, key);
   float a[2] = {uv0.x, uv0.y}, b[2] = {uv1.x, uv1.y};
   if (can_draw(r) && set) batch_push_image(r, set, rect, a, b, &tint.r, radius);
@@ -108,8 +107,7 @@ void draw_focus_ring(Renderer* r, Rect rect, float radius, Color ring, Color fil
   p_rect(r, {rect.x + 2, rect.y + 2, rect.w - 4, rect.h - 4}, fill, std::max(0.0f, radius - 2));
 }
 
-std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, float max_w,
-                                float size) {
+std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, float max_w, float size) {
   if (!(max_w > 0) || text.empty()) return text;
   std::span<float> adv = text_line_advances(r, text, size, font);
   if (adv[text.size()] <= max_w) return text;
@@ -320,8 +318,7 @@ void paint_scroll(Renderer* r, const View_Scroll& sc, Rect rect) {
 
 void paint_split(Renderer* r, const View_Split& sp, Rect rect) {
   float x = rect.x, y = rect.y, w = rect.w, h = rect.h, t = sp.divider_thickness;
-  Color dc = sp.pressed ? sp.color_divider_pressed : sp.hover ? sp.color_divider_hover
-                                                              : sp.color_divider;
+  Color dc = sp.pressed ? sp.color_divider_pressed : sp.hover ? sp.color_divider_hover : sp.color_divider;
   record_rect(r, sp.id, rect);
   if (sp.direction == Stack_Direction::Column) {
     float f = std::max(0.0f, std::min(sp.first_size, h - t));
@@ -339,8 +336,7 @@ void paint_split(Renderer* r, const View_Split& sp, Rect rect) {
 }
 
 void paint_image(Renderer* r, const View_Image& im, Rect rect) {
-  Rect d = {rect.x, rect.y, im.size.x != 0 ? im.size.x : rect.w,
-            im.size.y != 0 ? im.size.y : rect.h};
+  Rect d = {rect.x, rect.y, im.size.x != 0 ? im.size.x : rect.w, im.size.y != 0 ? im.size.y : rect.h};
   Image_Entry* e = r && r->device ? image_cache_get(r, im.path) : nullptr;
   if (!e) {
     p_rect(r, d, {1, 0, 1, 1}, im.radius);
@@ -349,8 +345,7 @@ void paint_image(Renderer* r, const View_Image& im, Rect rect) {
   float radius = im.radius;
   if (im.border > 0 && im.border_color.a > 0) {
     p_rect(r, d, im.border_color, radius);
-    d = {d.x + im.border, d.y + im.border, std::max(0.0f, d.w - 2 * im.border),
-         std::max(0.0f, d.h - 2 * im.border)};
+    d = {d.x + im.border, d.y + im.border, std::max(0.0f, d.w - 2 * im.border), std::max(0.0f, d.h - 2 * im.border)};
     radius = std::max(0.0f, radius - im.border);
   }
   float iw = float(e->width), ih = float(e->height);
@@ -377,9 +372,7 @@ void paint_image(Renderer* r, const View_Image& im, Rect rect) {
         }
         break;
       }
-      case Image_Fit::None:
-        dr = {d.x + (d.w - iw) / 2, d.y + (d.h - ih) / 2, iw, ih};
-        break;
+      case Image_Fit::None: dr = {d.x + (d.w - iw) / 2, d.y + (d.h - ih) / 2, iw, ih}; break;
     }
   }
   p_push_clip(r, d);
@@ -408,8 +401,7 @@ void paint_progress(Renderer* r, const View_Progress& pg, Rect rect) {
     float lo = std::max(pg.chip_pos, 0.0f), hi = std::min(pg.chip_pos + pg.chip, 1.0f);
     if (hi > lo) p_rect(r, {rect.x + bw * lo, rect.y, bw * (hi - lo), pg.height}, pg.color_fill, pg.radius);
   } else {
-    p_rect(r, {rect.x, rect.y, bw * std::clamp(pg.value, 0.0f, 1.0f), pg.height}, pg.color_fill,
-           pg.radius);
+    p_rect(r, {rect.x, rect.y, bw * std::clamp(pg.value, 0.0f, 1.0f), pg.height}, pg.color_fill, pg.radius);
   }
 }
 
@@ -450,13 +442,13 @@ void paint_text(Renderer* r, const View_Text& t, Rect rect) {
     paint_lines(wrap_text(r, t.str, t.max_width, t.size, t.font), false);
     return;
   }
-  if (!t.str.empty() && (std::memchr(t.str.data(), '\n', t.str.size()) || std::memchr(t.str.data(), '\r', t.str.size()))) {
+  if (!t.str.empty() &&
+      (std::memchr(t.str.data(), '\n', t.str.size()) || std::memchr(t.str.data(), '\r', t.str.size()))) {
     paint_lines(split_lines(t.str), true);
     return;
   }
   std::string_view s = expand_tabs(t.str);
-  if (t.overflow == Text_Overflow::Ellipsis && rect.w > 0)
-    s = elide_to_width(r, s, t.font, rect.w, t.size);
+  if (t.overflow == Text_Overflow::Ellipsis && rect.w > 0) s = elide_to_width(r, s, t.font, rect.w, t.size);
   float ax = 0;
   if ((t.align == Cross_Align::Center || t.align == Cross_Align::End) && rect.w > 0) {
     float tw = width_of(s);
@@ -515,8 +507,7 @@ void paint_rich_text(Renderer* r, const View_Rich_Text& v, Rect rect) {
       if (be > bs) p_text(r, span.str.substr(bs, be - bs), sx, baseline, c, size, font);
       if (span.underline) p_rect(r, {sx, baseline + 2, seg.width, 1}, c, 0);
       if (span.strike) p_rect(r, {sx, baseline - 0.38f * line.ascent, seg.width, 1}, c, 0);
-      if (!span.link.empty())
-        links.push_back({{sx, top, seg.width, line.height}, std::string(span.link)});
+      if (!span.link.empty()) links.push_back({{sx, top, seg.width, line.height}, std::string(span.link)});
     }
     top += line.height;
   }
@@ -532,8 +523,8 @@ void render_view(Renderer* r, const View* v, Rect rect) {
     case View_Kind::Spacer: return;
     case View_Kind::Rect: {
       const View_Rect& x = *v->as<View_Rect>();
-      p_rect(r, {rect.x, rect.y, x.size.x != 0 ? x.size.x : rect.w, x.size.y != 0 ? x.size.y : rect.h},
-             x.color, x.radius);
+      p_rect(r, {rect.x, rect.y, x.size.x != 0 ? x.size.x : rect.w, x.size.y != 0 ? x.size.y : rect.h}, x.color,
+             x.radius);
       return;
     }
     case View_Kind::Gradient_Rect: {

@@ -10,17 +10,13 @@
 
 namespace orvel {
 
-inline Widget_Store* cur_widgets(Renderer* r) {
-  return r && r->cur ? r->cur->widgets : nullptr;
-}
+inline Widget_Store* cur_widgets(Renderer* r) { return r && r->cur ? r->cur->widgets : nullptr; }
 inline float cur_alpha(Renderer* r) { return r && r->cur ? r->cur->alpha_multiplier : 1.0f; }
 inline Vec2 cur_fb(Renderer* r) {
   if (!r || !r->cur) return {};
   return {float(r->cur->fb_size[0]), float(r->cur->fb_size[1])};
 }
-inline float cur_scale(Renderer* r) {
-  return r && r->cur && r->cur->scale > 0 ? r->cur->scale : 1.0f;
-}
+inline float cur_scale(Renderer* r) { return r && r->cur && r->cur->scale > 0 ? r->cur->scale : 1.0f; }
 // The innermost clip rectangle in force (zero when none).
 inline Rect cur_clip(Renderer* r) {
   if (!r || !r->cur || r->cur->batch.clip_stack.empty()) return {};
@@ -30,12 +26,11 @@ inline Rect cur_clip(Renderer* r) {
 void p_rect(Renderer* r, Rect rect, Color c, float radius);
 void p_shadow(Renderer* r, Rect rect, float radius, float blur, Color c, Vec2 offset);
 void p_gradient(Renderer* r, Rect rect, Color tl, Color tr, Color br, Color bl, float radius);
-void p_text(Renderer* r, std::string_view s, float x, float baseline, Color c, float size,
-            Font font);
+void p_text(Renderer* r, std::string_view s, float x, float baseline, Color c, float size, Font font);
 void p_push_clip(Renderer* r, Rect rect);
 void p_pop_clip(Renderer* r);
-void p_image(Renderer* r, std::string_view key, VkDescriptorSet set, Rect rect, Vec2 uv0, Vec2 uv1,
-             Color tint, float radius);
+void p_image(Renderer* r, std::string_view key, VkDescriptorSet set, Rect rect, Vec2 uv0, Vec2 uv1, Color tint,
+             float radius);
 void p_stroke(Renderer* r, std::span<const Stroke_Point> pts, float width, Color c);
 
 // Records the rectangle of a view with an identity for the next frame.

@@ -12,7 +12,7 @@ enum class Paint_Op : uint8_t { Rect, Shadow, Text, Image, Push_Clip, Pop_Clip, 
 
 struct Paint_Record {
   Paint_Op op = Paint_Op::Rect;
-  Rect rect;        // Text: x, y = baseline origin, w = measured width, h = size
+  Rect rect;  // Text: x, y = baseline origin, w = measured width, h = size
   Color color;
   float radius = 0;
   std::string text;  // Text: the drawn string; Image: the key

@@ -50,8 +50,7 @@ void paint_button(Renderer* r, const View_Button& b, Rect rect) {
   body(r, rect, c, b.radius, b.focused, b.color_focus);
   std::string_view label = b.label;
   float inner = rect.w - 2 * b.padding.x;
-  if (b.overflow == Text_Overflow::Ellipsis && inner > 0)
-    label = elide_to_width(r, label, 0, inner, b.font_size);
+  if (b.overflow == Text_Overflow::Ellipsis && inner > 0) label = elide_to_width(r, label, 0, inner, b.font_size);
   Text_Size ts = measure_text(r, label, b.font_size, 0);
   float lx;
   switch (b.text_align) {
@@ -75,8 +74,7 @@ void paint_checkbox(Renderer* r, const View_Checkbox& c, Rect rect) {
     static constexpr std::string_view check = "\xE2\x9C\x93";
     Text_Size ts = measure_text(r, check, c.font_size, 0);
     float top = box.y + (b - ts.h) / 2;
-    p_text(r, check, box.x + (b - ts.w) / 2, top + text_ascent(r, c.font_size, 0), c.color_check,
-           c.font_size, 0);
+    p_text(r, check, box.x + (b - ts.w) / 2, top + text_ascent(r, c.font_size, 0), c.color_check, c.font_size, 0);
   } else {
     border1(r, box, c.color_border);
   }
@@ -109,8 +107,7 @@ void circle(Renderer* r, float cx, float cy, float rad, Color c) {
 
 void paint_slider(Renderer* r, const View_Slider& s, Rect rect) {
   float rr = s.thumb_r;
-  Rect track = {rect.x + rr, rect.y + (rect.h - s.track_h) / 2, std::max(1.0f, rect.w - 2 * rr),
-                s.track_h};
+  Rect track = {rect.x + rr, rect.y + (rect.h - s.track_h) / 2, std::max(1.0f, rect.w - 2 * rr), s.track_h};
   p_rect(r, track, s.color_track, s.track_h / 2);
   float range = s.max_value - s.min_value;
   float t = range > 0 ? (s.value - s.min_value) / range : 0;
@@ -134,8 +131,7 @@ void paint_select(Renderer* r, const View_Select& s, Rect rect) {
   bool empty = s.value.empty();
   std::string_view text = empty ? s.placeholder : s.value;
   Color fg = empty ? s.color_placeholder : s.color_fg;
-  Rect inner = {rect.x + s.padding.x, rect.y + s.padding.y, rect.w - 2 * s.padding.x,
-                rect.h - 2 * s.padding.y};
+  Rect inner = {rect.x + s.padding.x, rect.y + s.padding.y, rect.w - 2 * s.padding.x, rect.h - 2 * s.padding.y};
   Text_Size ts = measure_text(r, text, s.font_size, 0);
   float top = inner.y + (inner.h - ts.h) / 2;
   p_push_clip(r, {inner.x, inner.y, std::max(0.0f, inner.w - 14), inner.h});
@@ -174,8 +170,8 @@ Font style_font(Renderer* r, const Text_Style* st, Font base) {
 
 }  // namespace
 
-float draw_input_text(Renderer* r, std::string_view text, int start, int end, Font font, float x,
-                      float baseline, Color color, float size, std::span<const Text_Style> styles) {
+float draw_input_text(Renderer* r, std::string_view text, int start, int end, Font font, float x, float baseline,
+                      Color color, float size, std::span<const Text_Style> styles) {
   int n = int(text.size());
   start = std::clamp(start, 0, n);
   end = std::clamp(end, start, n);
@@ -205,9 +201,8 @@ float draw_input_text(Renderer* r, std::string_view text, int start, int end, Fo
 
 namespace {
 
-void draw_input_marks(Renderer* r, std::span<const Text_Mark> marks, std::string_view text,
-                      int line_start, int line_end, float x, float top, float line_h, float ascent,
-                      float size, Font font) {
+void draw_input_marks(Renderer* r, std::span<const Text_Mark> marks, std::string_view text, int line_start,
+                      int line_end, float x, float top, float line_h, float ascent, float size, Font font) {
   int n = int(text.size());
   float baseline = top + ascent;
   for (const Text_Mark& m : marks) {
@@ -237,7 +232,7 @@ void draw_input_marks(Renderer* r, std::span<const Text_Mark> marks, std::string
 
 void paint_text_input(Renderer* r, const View_Text_Input& v, Rect rect) {
   p_rect(r, rect, v.color_bg, v.radius);
-  Color bc = (v.focused || v.invalid) ? v.color_border
+  Color bc = (v.focused || v.invalid)     ? v.color_border
              : v.color_border_idle.a == 0 ? v.color_border
                                           : v.color_border_idle;
   border1(r, rect, bc);
@@ -260,8 +255,7 @@ void paint_text_input(Renderer* r, const View_Text_Input& v, Rect rect) {
   if (v.multiline) {
     bool sel = v.focused && n > 0 && v.cursor_pos != v.selection_anchor;
     if (n == 0) {
-      if (v.color_placeholder.a != 0)
-        p_text(r, v.placeholder, o.x, o.y + asc, v.color_placeholder, fs, v.font);
+      if (v.color_placeholder.a != 0) p_text(r, v.placeholder, o.x, o.y + asc, v.color_placeholder, fs, v.font);
       if (v.focused) p_rect(r, {o.x, o.y, 1.5f, lh}, v.color_caret, 0);
     } else {
       bool tops = !v.line_tops.empty() && v.line_tops.size() > v.visual_lines.size() &&
@@ -329,8 +323,7 @@ void paint_text_input(Renderer* r, const View_Text_Input& v, Rect rect) {
     static constexpr std::string_view times = "\xC3\x97";
     Text_Size ts = measure_text(r, times, fs, v.font);
     float ty = o.y + (ih - ts.h) / 2;
-    p_text(r, times, sx + (strip - ts.w) / 2, ty + asc, v.clear_hovered ? v.color_fg : v.color_placeholder,
-           fs, v.font);
+    p_text(r, times, sx + (strip - ts.w) / 2, ty + asc, v.clear_hovered ? v.color_fg : v.color_placeholder, fs, v.font);
     sx += strip;
   }
   if (v.chevron) chevron(r, rect.x + rect.w - v.padding.x - 8, rect.y + (rect.h - 4) / 2, v.color_placeholder);

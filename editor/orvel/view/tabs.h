@@ -13,8 +13,8 @@ namespace orvel {
 
 // Tab i's identity is tab_id(base, i); msgs[i] is sent when tab i is clicked.
 template <class Msg>
-View _tabs(Ctx<Msg>* ctx, Widget_ID base, std::span<const std::string_view> labels,
-           std::span<const Msg> msgs, int selected) {
+View _tabs(Ctx<Msg>* ctx, Widget_ID base, std::span<const std::string_view> labels, std::span<const Msg> msgs,
+           int selected) {
   const Theme& th = *ctx->theme;
   size_t n = std::min(labels.size(), msgs.size());
   std::vector<View> strip;
@@ -25,9 +25,8 @@ View _tabs(Ctx<Msg>* ctx, Widget_ID base, std::span<const std::string_view> labe
     if (sel)
       bg = {0.94f * th.surface.r + 0.06f * th.primary.r, 0.94f * th.surface.g + 0.06f * th.primary.g,
             0.94f * th.surface.b + 0.06f * th.primary.b, 0.94f * th.surface.a + 0.06f * th.primary.a};
-    View b = button(ctx, labels[i], msgs[i], tab_id(base, int(i)), bg, sel ? th.fg : th.fg_muted,
-                    th.radius_sm, Vec2{th.spacing_md, th.spacing_sm}, th.font_base, 0,
-                    Cross_Align::Center, Text_Overflow::Visible);
+    View b = button(ctx, labels[i], msgs[i], tab_id(base, int(i)), bg, sel ? th.fg : th.fg_muted, th.radius_sm,
+                    Vec2{th.spacing_md, th.spacing_sm}, th.font_base, 0, Cross_Align::Center, Text_Overflow::Visible);
     View_Rect line;
     line.size = {0, sel ? 2.0f : 1.0f};
     line.color = sel ? th.primary : th.border;

@@ -27,13 +27,19 @@ enum class Cross_Align : uint8_t { Start, Center, End, Stretch };
 enum class Text_Overflow : uint8_t { Visible, Clip, Ellipsis };
 enum class Image_Fit : uint8_t { Fill, Contain, Cover, None };
 enum class Overlay_Placement : uint8_t { Below, Above };
-enum class Toast_Anchor : uint8_t {
-  Top_Left, Top_Center, Top_Right, Bottom_Left, Bottom_Center, Bottom_Right
-};
+enum class Toast_Anchor : uint8_t { Top_Left, Top_Center, Top_Right, Bottom_Left, Bottom_Center, Bottom_Right };
 enum class Text_Weight : uint8_t { Regular, Bold };
 enum class Mark_Style : uint8_t { Squiggle, Underline, Highlight };
 enum class Cursor_Shape : uint8_t {
-  Default, Pointer, Text, Crosshair, Move, NS_Resize, EW_Resize, NWSE_Resize, NESW_Resize,
+  Default,
+  Pointer,
+  Text,
+  Crosshair,
+  Move,
+  NS_Resize,
+  EW_Resize,
+  NWSE_Resize,
+  NESW_Resize,
   Not_Allowed
 };
 
@@ -159,7 +165,7 @@ struct View_Stack {
   Cross_Align cross_align = Cross_Align::Start;
   Color bg;
   float radius = 0;
-  float shadow = 0;  // > 0: blur of a drop shadow
+  float shadow = 0;    // > 0: blur of a drop shadow
   Color shadow_color;  // alpha 0: black at 0.28
   float shadow_y = 0;
   std::span<View> children;
@@ -204,8 +210,8 @@ struct View_Button {
 struct View_Text_Input {
   Widget_ID id = 0;
   std::string_view text, placeholder;
-  Color color_bg, color_fg, color_placeholder, color_border, color_border_idle, color_caret,
-      color_selection, color_track, color_thumb;
+  Color color_bg, color_fg, color_placeholder, color_border, color_border_idle, color_caret, color_selection,
+      color_track, color_thumb;
   float radius = 0;
   Vec2 padding;
   float font_size = 0;
@@ -219,8 +225,8 @@ struct View_Text_Input {
   std::span<const Text_Mark> marks;
   std::span<const Text_Style> styles;
   std::span<const float> line_tops, line_ascents;
-  bool invalid = false, sb_hover = false, sb_dragging = false, show_clear = false,
-       clear_hovered = false, chevron = false;
+  bool invalid = false, sb_hover = false, sb_dragging = false, show_clear = false, clear_hovered = false,
+       chevron = false;
 };
 
 struct View_Checkbox {
@@ -403,19 +409,45 @@ struct View_Opacity {
   View* child = nullptr;
 };
 
-using View_Variant =
-    std::variant<std::monostate, View_Rect, View_Gradient_Rect, View_Text, View_Stack,
-                 View_Wrap_Row, View_Clip, View_Spacer, View_Flex, View_Button, View_Text_Input,
-                 View_Checkbox, View_Radio, View_Toggle, View_Slider, View_Progress, View_Scroll,
-                 View_Overlay, View_Select, View_Tooltip, View_Zone, View_Dialog, View_Image,
-                 View_Split, View_Link, View_Toast, View_Deferred, View_Canvas, View_Spinner,
-                 View_Rich_Text, View_Opacity>;
+using View_Variant = std::variant<std::monostate, View_Rect, View_Gradient_Rect, View_Text, View_Stack, View_Wrap_Row,
+                                  View_Clip, View_Spacer, View_Flex, View_Button, View_Text_Input, View_Checkbox,
+                                  View_Radio, View_Toggle, View_Slider, View_Progress, View_Scroll, View_Overlay,
+                                  View_Select, View_Tooltip, View_Zone, View_Dialog, View_Image, View_Split, View_Link,
+                                  View_Toast, View_Deferred, View_Canvas, View_Spinner, View_Rich_Text, View_Opacity>;
 
 // The view kind tags: the variant index of each record.
 enum class View_Kind : uint8_t {
-  None, Rect, Gradient_Rect, Text, Stack, Wrap_Row, Clip, Spacer, Flex, Button, Text_Input,
-  Checkbox, Radio, Toggle, Slider, Progress, Scroll, Overlay, Select, Tooltip, Zone, Dialog,
-  Image, Split, Link, Toast, Deferred, Canvas, Spinner, Rich_Text, Opacity
+  None,
+  Rect,
+  Gradient_Rect,
+  Text,
+  Stack,
+  Wrap_Row,
+  Clip,
+  Spacer,
+  Flex,
+  Button,
+  Text_Input,
+  Checkbox,
+  Radio,
+  Toggle,
+  Slider,
+  Progress,
+  Scroll,
+  Overlay,
+  Select,
+  Tooltip,
+  Zone,
+  Dialog,
+  Image,
+  Split,
+  Link,
+  Toast,
+  Deferred,
+  Canvas,
+  Spinner,
+  Rich_Text,
+  Opacity
 };
 
 struct View : View_Variant {
@@ -424,9 +456,13 @@ struct View : View_Variant {
   View() = default;
   View_Kind kind() const { return static_cast<View_Kind>(index()); }
   template <class T>
-  T* as() { return std::get_if<T>(this); }
+  T* as() {
+    return std::get_if<T>(this);
+  }
   template <class T>
-  const T* as() const { return std::get_if<T>(this); }
+  const T* as() const {
+    return std::get_if<T>(this);
+  }
 };
 
 static_assert(std::is_trivially_destructible_v<View>);
@@ -447,40 +483,37 @@ View* view_box(const View& v);
 // A copy of the children in the arena (empty when the arena is exhausted).
 std::span<View> view_children(std::span<const View> children);
 
-View col(std::span<const View> children, float spacing = 0, float padding = 0, float width = 0,
-         float height = 0, Main_Align main_align = Main_Align::Start,
-         Cross_Align cross_align = Cross_Align::Start, Color bg = {}, float radius = 0,
-         Color shadow_color = {});
-View row(std::span<const View> children, float spacing = 0, float padding = 0, float width = 0,
-         float height = 0, Main_Align main_align = Main_Align::Start,
-         Cross_Align cross_align = Cross_Align::Start, Color bg = {}, float radius = 0,
-         Color shadow_color = {});
-inline View col(std::initializer_list<View> children, float spacing = 0, float padding = 0,
-                float width = 0, float height = 0, Main_Align main_align = Main_Align::Start,
+View col(std::span<const View> children, float spacing = 0, float padding = 0, float width = 0, float height = 0,
+         Main_Align main_align = Main_Align::Start, Cross_Align cross_align = Cross_Align::Start, Color bg = {},
+         float radius = 0, Color shadow_color = {});
+View row(std::span<const View> children, float spacing = 0, float padding = 0, float width = 0, float height = 0,
+         Main_Align main_align = Main_Align::Start, Cross_Align cross_align = Cross_Align::Start, Color bg = {},
+         float radius = 0, Color shadow_color = {});
+inline View col(std::initializer_list<View> children, float spacing = 0, float padding = 0, float width = 0,
+                float height = 0, Main_Align main_align = Main_Align::Start,
                 Cross_Align cross_align = Cross_Align::Start, Color bg = {}, float radius = 0,
                 Color shadow_color = {}) {
-  return col(std::span<const View>(children.begin(), children.size()), spacing, padding, width,
-             height, main_align, cross_align, bg, radius, shadow_color);
+  return col(std::span<const View>(children.begin(), children.size()), spacing, padding, width, height, main_align,
+             cross_align, bg, radius, shadow_color);
 }
-inline View row(std::initializer_list<View> children, float spacing = 0, float padding = 0,
-                float width = 0, float height = 0, Main_Align main_align = Main_Align::Start,
+inline View row(std::initializer_list<View> children, float spacing = 0, float padding = 0, float width = 0,
+                float height = 0, Main_Align main_align = Main_Align::Start,
                 Cross_Align cross_align = Cross_Align::Start, Color bg = {}, float radius = 0,
                 Color shadow_color = {}) {
-  return row(std::span<const View>(children.begin(), children.size()), spacing, padding, width,
-             height, main_align, cross_align, bg, radius, shadow_color);
+  return row(std::span<const View>(children.begin(), children.size()), spacing, padding, width, height, main_align,
+             cross_align, bg, radius, shadow_color);
 }
-View wrap_row(std::span<const View> children, float spacing = 0, float line_spacing = 0,
-              float padding = 0, float width = 0, Color bg = {}, float radius = 0);
-inline View wrap_row(std::initializer_list<View> children, float spacing = 0,
-                     float line_spacing = 0, float padding = 0, float width = 0, Color bg = {},
-                     float radius = 0) {
-  return wrap_row(std::span<const View>(children.begin(), children.size()), spacing,
-                  line_spacing, padding, width, bg, radius);
+View wrap_row(std::span<const View> children, float spacing = 0, float line_spacing = 0, float padding = 0,
+              float width = 0, Color bg = {}, float radius = 0);
+inline View wrap_row(std::initializer_list<View> children, float spacing = 0, float line_spacing = 0, float padding = 0,
+                     float width = 0, Color bg = {}, float radius = 0) {
+  return wrap_row(std::span<const View>(children.begin(), children.size()), spacing, line_spacing, padding, width, bg,
+                  radius);
 }
 View flex(const View& child, float weight = 1);
 View clip(Vec2 size, const View& child);
-View overlay(Rect anchor, const View& child, Vec2 offset = {}, float opacity = 0,
-             bool no_shadow = false, bool pin = false);
+View overlay(Rect anchor, const View& child, Vec2 offset = {}, float opacity = 0, bool no_shadow = false,
+             bool pin = false);
 
 // The identity of tab i of a tab strip whose identity is base.
 Widget_ID tab_id(Widget_ID base, int i);
@@ -502,10 +535,9 @@ void render_overlays(Renderer* r);
 void draw_image(Renderer* r, std::string_view key, bool keep_aspect, Rect rect);
 Color color_tint(Color c, float amount);
 void draw_focus_ring(Renderer* r, Rect rect, float radius, Color ring, Color fill);
-std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, float max_w,
-                                float size);
+std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, float max_w, float size);
 // Draws text[start:end] in runs of uniform style; returns the pen after it.
-float draw_input_text(Renderer* r, std::string_view text, int start, int end, Font font, float x,
-                      float baseline, Color color, float size, std::span<const Text_Style> styles);
+float draw_input_text(Renderer* r, std::string_view text, int start, int end, Font font, float x, float baseline,
+                      Color color, float size, std::span<const Text_Style> styles);
 
 }  // namespace orvel

@@ -13,9 +13,7 @@ namespace {
 bool rect_has_area(const Rect& r) { return r.w > 0 && r.h > 0; }
 
 // Left and top edges inclusive, right and bottom exclusive.
-bool point_in(const Rect& r, Vec2 p) {
-  return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
-}
+bool point_in(const Rect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 
 bool rect_within(const Rect& inner, const Rect& outer) {
   return inner.x >= outer.x && inner.x + inner.w <= outer.x + outer.w && inner.y >= outer.y &&
@@ -80,8 +78,7 @@ void widget_record_rect(Widget_Store& store, Widget_ID id, Rect rect, Rect clip)
 }
 
 bool widget_hovered(const Widget_Store& store, Widget_ID id, Vec2 p) {
-  if (store.pointer_capture_id != 0 && store.pointer_capture_id != id &&
-      store.pointer_capture_frame + 1 >= store.frame)
+  if (store.pointer_capture_id != 0 && store.pointer_capture_id != id && store.pointer_capture_frame + 1 >= store.frame)
     return false;
   auto it = store.states.find(id);
   if (it == store.states.end()) return false;
@@ -116,8 +113,7 @@ Widget_ID widget_id_from_text(std::string_view text) {
 
 void widget_request_frame_at(Widget_Store& store, int64_t at_ns) {
   if (at_ns <= 0) return;
-  if (store.next_frame_deadline_ns == 0 || at_ns < store.next_frame_deadline_ns)
-    store.next_frame_deadline_ns = at_ns;
+  if (store.next_frame_deadline_ns == 0 || at_ns < store.next_frame_deadline_ns) store.next_frame_deadline_ns = at_ns;
 }
 
 void link_rects_stamp(Widget_Store& store, Widget_ID id, std::span<const Link_Rect> links) {
@@ -178,8 +174,7 @@ void widget_store_evict_stale(Widget_Store& store) {
   if (store.frame % WIDGET_EVICT_EVERY != 0) return;
   std::vector<Widget_ID> stale;
   for (const auto& [id, s] : store.states)
-    if (s.last_frame + WIDGET_EVICT_AGE < store.frame && id != store.focused_id)
-      stale.push_back(id);
+    if (s.last_frame + WIDGET_EVICT_AGE < store.frame && id != store.focused_id) stale.push_back(id);
   for (Widget_ID id : stale) store.states.erase(id);
 }
 
@@ -218,8 +213,7 @@ void widget_store_begin_frame(Widget_Store& store, Frame_Input& in) {
       if (point_in(o, p)) keep = true;
     if (rect_has_area(store.modal_rect_prev) && !point_in(store.modal_rect_prev, p)) keep = true;
     auto it = store.states.find(store.focused_id);
-    if (it != store.states.end() && it->second.last_frame + 1 >= store.frame &&
-        point_in(it->second.last_rect, p))
+    if (it != store.states.end() && it->second.last_frame + 1 >= store.frame && point_in(it->second.last_rect, p))
       keep = true;
     if (!keep) store.focused_id = 0;
   }

@@ -17,9 +17,33 @@
 namespace orvel {
 
 enum class Widget_Kind : uint8_t {
-  None, Button, Text_Input, Checkbox, Radio, Toggle, Slider, Scroll, Select, Tooltip,
-  Click_Zone, Dialog, Split, Link, Toast, Number_Input, Date_Picker, Time_Picker, Menu_Bar,
-  Tree, Color_Picker, Emoji_Picker, Combobox, Canvas, Command_Palette, Rich_Text, Text
+  None,
+  Button,
+  Text_Input,
+  Checkbox,
+  Radio,
+  Toggle,
+  Slider,
+  Scroll,
+  Select,
+  Tooltip,
+  Click_Zone,
+  Dialog,
+  Split,
+  Link,
+  Toast,
+  Number_Input,
+  Date_Picker,
+  Time_Picker,
+  Menu_Bar,
+  Tree,
+  Color_Picker,
+  Emoji_Picker,
+  Combobox,
+  Canvas,
+  Command_Palette,
+  Rich_Text,
+  Text
 };
 
 // Owned by the text input and list widgets; the store only holds them and

@@ -4,8 +4,7 @@
 namespace orvel {
 
 static Color mix(Color a, Color b, float t) {  // a*t + b*(1-t)
-  return Color{a.r * t + b.r * (1 - t), a.g * t + b.g * (1 - t), a.b * t + b.b * (1 - t),
-               a.a * t + b.a * (1 - t)};
+  return Color{a.r * t + b.r * (1 - t), a.g * t + b.g * (1 - t), a.b * t + b.b * (1 - t), a.a * t + b.a * (1 - t)};
 }
 
 // The pointer side of a pressable widget: a press over it focuses and holds
@@ -30,9 +29,9 @@ static bool press_step(Ctx_Base* ctx, Widget_Store& store, Widget_ID id, Widget_
   return clicked;
 }
 
-Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, Color bg, Color fg,
-                          float radius, Vec2 padding, float font_size, float width,
-                          Cross_Align text_align, Text_Overflow overflow, bool disabled) {
+Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, Color bg, Color fg, float radius,
+                          Vec2 padding, float font_size, float width, Cross_Align text_align, Text_Overflow overflow,
+                          bool disabled) {
   const Theme& t = *ctx->theme;
   Widget_Store& store = *ctx->widgets;
   bg = or_color(bg, t.primary);
@@ -78,9 +77,8 @@ Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, C
   return out;
 }
 
-Checkbox_Result _checkbox_impl(Ctx_Base* ctx, bool checked, std::string_view label, Widget_ID id,
-                               float font_size, float box_size, Color color_box, Color color_fill,
-                               bool disabled) {
+Checkbox_Result _checkbox_impl(Ctx_Base* ctx, bool checked, std::string_view label, Widget_ID id, float font_size,
+                               float box_size, Color color_box, Color color_fill, bool disabled) {
   const Theme& t = *ctx->theme;
   Widget_Store& store = *ctx->widgets;
   font_size = or_num(font_size, t.font_base);

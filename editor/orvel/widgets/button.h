@@ -14,18 +14,18 @@ struct Button_Result {
   int clicks = 0;  // activations this frame (release over it, Enter, Space)
 };
 
-Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id = 0, Color bg = {},
-                          Color fg = {}, float radius = 0, Vec2 padding = {}, float font_size = 0,
-                          float width = 0, Cross_Align text_align = Cross_Align::Center,
-                          Text_Overflow overflow = Text_Overflow::Visible, bool disabled = false);
+Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id = 0, Color bg = {}, Color fg = {},
+                          float radius = 0, Vec2 padding = {}, float font_size = 0, float width = 0,
+                          Cross_Align text_align = Cross_Align::Center, Text_Overflow overflow = Text_Overflow::Visible,
+                          bool disabled = false);
 
 template <class Msg>
-View button(Ctx<Msg>* ctx, std::string_view label, Msg on_click, Widget_ID id = 0, Color bg = {},
-            Color fg = {}, float radius = 0, Vec2 padding = {}, float font_size = 0,
-            float width = 0, Cross_Align text_align = Cross_Align::Center,
-            Text_Overflow overflow = Text_Overflow::Visible, bool disabled = false) {
-  Button_Result r = button_impl(ctx, label, id, bg, fg, radius, padding, font_size, width,
-                                text_align, overflow, disabled);
+View button(Ctx<Msg>* ctx, std::string_view label, Msg on_click, Widget_ID id = 0, Color bg = {}, Color fg = {},
+            float radius = 0, Vec2 padding = {}, float font_size = 0, float width = 0,
+            Cross_Align text_align = Cross_Align::Center, Text_Overflow overflow = Text_Overflow::Visible,
+            bool disabled = false) {
+  Button_Result r =
+      button_impl(ctx, label, id, bg, fg, radius, padding, font_size, width, text_align, overflow, disabled);
   for (int i = 0; i < r.clicks; i++) send(ctx, on_click);
   return r.view;
 }
@@ -36,13 +36,12 @@ struct Checkbox_Result {
   bool changed = false;
 };
 
-Checkbox_Result _checkbox_impl(Ctx_Base* ctx, bool checked, std::string_view label, Widget_ID id,
-                               float font_size = 0, float box_size = 0, Color color_box = {},
-                               Color color_fill = {}, bool disabled = false);
+Checkbox_Result _checkbox_impl(Ctx_Base* ctx, bool checked, std::string_view label, Widget_ID id, float font_size = 0,
+                               float box_size = 0, Color color_box = {}, Color color_fill = {}, bool disabled = false);
 
 template <class Msg>
-View checkbox_simple(Ctx<Msg>* ctx, bool checked, std::string_view label,
-                     Msg (*on_change)(bool), Widget_ID id, bool disabled = false) {
+View checkbox_simple(Ctx<Msg>* ctx, bool checked, std::string_view label, Msg (*on_change)(bool), Widget_ID id,
+                     bool disabled = false) {
   Checkbox_Result r = _checkbox_impl(ctx, checked, label, id, 0, 0, {}, {}, disabled);
   if (r.changed && on_change) send(ctx, on_change(r.new_value));
   return r.view;
@@ -50,11 +49,9 @@ View checkbox_simple(Ctx<Msg>* ctx, bool checked, std::string_view label,
 
 template <class Msg, class Payload>
 View checkbox_payload(Ctx<Msg>* ctx, bool checked, std::string_view label, Payload payload,
-                      Msg (*on_change)(Payload, bool), Widget_ID id, float font_size = 0,
-                      float box_size = 0, Color color_box = {}, Color color_fill = {},
-                      bool disabled = false) {
-  Checkbox_Result r =
-      _checkbox_impl(ctx, checked, label, id, font_size, box_size, color_box, color_fill, disabled);
+                      Msg (*on_change)(Payload, bool), Widget_ID id, float font_size = 0, float box_size = 0,
+                      Color color_box = {}, Color color_fill = {}, bool disabled = false) {
+  Checkbox_Result r = _checkbox_impl(ctx, checked, label, id, font_size, box_size, color_box, color_fill, disabled);
   if (r.changed && on_change) send(ctx, on_change(payload, r.new_value));
   return r.view;
 }
@@ -67,8 +64,8 @@ View zone(Widget_ID id, const View& child);
 bool clickable_zone_step(Ctx_Base* ctx, Widget_ID id);
 
 template <class Msg>
-View clickable_left(Ctx<Msg>* ctx, const View& child, Msg on_click, Widget_ID id,
-                    bool disabled = false, bool focusable = false) {
+View clickable_left(Ctx<Msg>* ctx, const View& child, Msg on_click, Widget_ID id, bool disabled = false,
+                    bool focusable = false) {
   if (disabled) {
     // Kept alive but inert.
     Widget_State st = widget_get(ctx, id, Widget_Kind::Click_Zone);

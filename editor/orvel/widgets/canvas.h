@@ -34,9 +34,8 @@ View sized_tramp(void* ctx, void* data, void* build, Vec2 size) {
 Widget_ID canvas_touch(Ctx_Base* ctx, Widget_ID id);
 
 template <class T>
-View canvas(Ctx_Base* ctx, T* user, void (*draw)(T*, const Canvas_Painter&), Widget_ID id = 0,
-            float width = 0, float height = 0, float min_w = 0, float min_h = 0,
-            Cursor_Shape cursor = Cursor_Shape::Default) {
+View canvas(Ctx_Base* ctx, T* user, void (*draw)(T*, const Canvas_Painter&), Widget_ID id = 0, float width = 0,
+            float height = 0, float min_w = 0, float min_h = 0, Cursor_Shape cursor = Cursor_Shape::Default) {
   id = canvas_touch(ctx, id);
   auto* box = temp_new(detail::Canvas_Box<T>{user, draw});
   View_Canvas v;

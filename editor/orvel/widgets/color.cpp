@@ -37,12 +37,25 @@ Color hsv_to_rgb(HSV hsv) {
   float x = c * (1.0f - std::fabs(hp - 2.0f * std::trunc(hp / 2.0f) - 1.0f));
   float m = v - c;
   float r = 0, g = 0, b = 0;
-  if (h < 60) { r = c; g = x; }
-  else if (h < 120) { r = x; g = c; }
-  else if (h < 180) { g = c; b = x; }
-  else if (h < 240) { g = x; b = c; }
-  else if (h < 300) { r = x; b = c; }
-  else { r = c; b = x; }
+  if (h < 60) {
+    r = c;
+    g = x;
+  } else if (h < 120) {
+    r = x;
+    g = c;
+  } else if (h < 180) {
+    g = c;
+    b = x;
+  } else if (h < 240) {
+    g = x;
+    b = c;
+  } else if (h < 300) {
+    r = x;
+    b = c;
+  } else {
+    r = c;
+    b = x;
+  }
   return Color{srgb_decode(r + m), srgb_decode(g + m), srgb_decode(b + m), 1.0f};
 }
 

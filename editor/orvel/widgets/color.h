@@ -22,8 +22,8 @@ struct Hex_Parse {
 float srgb_encode(float linear);  // clamps to [0, 1] first
 float srgb_decode(float encoded);
 
-Color hsv_to_rgb(HSV hsv);    // alpha 1
-HSV rgb_to_hsv(Color c);      // alpha ignored
+Color hsv_to_rgb(HSV hsv);  // alpha 1
+HSV rgb_to_hsv(Color c);    // alpha ignored
 // Six upper-case hex digits, no '#', no alpha (short enough to never allocate).
 std::string color_to_hex(Color c);
 Hex_Parse hex_to_color(std::string_view text);

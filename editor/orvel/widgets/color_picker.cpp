@@ -39,8 +39,7 @@ static Color with_alpha(Color c, float a) {
   return c;
 }
 
-Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id, float width,
-                                       bool disabled) {
+Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id, float width, bool disabled) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
   Input* in = ctx->input;
@@ -199,12 +198,12 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   std::vector<View> arrow;
   for (float w : {8.0f, 6.0f, 4.0f, 2.0f}) arrow.push_back(View_Rect{Vec2{w, 1}, t.fg_muted, 0});
   View arrow_col = col(std::span<const View>(arrow), 0, 0, 0, 0, Main_Align::Center, Cross_Align::Center);
-  View line = row({View(sw), View(label), flex(View_Spacer{0}, 1), arrow_col}, t.spacing_sm, 0, 0, 0,
-                  Main_Align::Start, Cross_Align::Center);
-  View body = col({line}, 0, t.spacing_sm, 0, std::max(t.font_base, 20.0f) + 2 * t.spacing_sm,
-                  Main_Align::Center, Cross_Align::Stretch, t.surface, t.radius_sm);
-  View frame = col({body}, 0, 1, width, 0, Main_Align::Start, Cross_Align::Stretch,
-                   focused_any ? t.primary : t.border, t.radius_sm);
+  View line = row({View(sw), View(label), flex(View_Spacer{0}, 1), arrow_col}, t.spacing_sm, 0, 0, 0, Main_Align::Start,
+                  Cross_Align::Center);
+  View body = col({line}, 0, t.spacing_sm, 0, std::max(t.font_base, 20.0f) + 2 * t.spacing_sm, Main_Align::Center,
+                  Cross_Align::Stretch, t.surface, t.radius_sm);
+  View frame = col({body}, 0, 1, width, 0, Main_Align::Start, Cross_Align::Stretch, focused_any ? t.primary : t.border,
+                   t.radius_sm);
   View field_view = zone(id, frame);
   if (!open) {
     out.view = field_view;
@@ -244,27 +243,25 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   Visual_Line* vl = temp_array<Visual_Line>(1);
   vl[0] = Visual_Line{0, int(hex_text.size()), false};
   hex.visual_lines = {vl, 1};
-  View bottom = row({View(View_Rect{Vec2{24, 20}, cur, t.radius_sm}), View(hash), View(hex)},
-                    t.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-  View inner = col({View(base), hue_row, bottom}, t.spacing_sm, t.spacing_md, 258, 0,
-                   Main_Align::Start, Cross_Align::Start, t.elevated, t.radius_sm);
+  View bottom = row({View(View_Rect{Vec2{24, 20}, cur, t.radius_sm}), View(hash), View(hex)}, t.spacing_sm, 0, 0, 0,
+                    Main_Align::Start, Cross_Align::Center);
+  View inner = col({View(base), hue_row, bottom}, t.spacing_sm, t.spacing_md, 258, 0, Main_Align::Start,
+                   Cross_Align::Start, t.elevated, t.radius_sm);
   View card = col({inner}, 0, 1, 260, 0, Main_Align::Start, Cross_Align::Start, t.border, t.radius_sm);
 
   HSV hv = rgb_to_hsv(cur);
   auto at = [](float x, float y) { return Rect{x, y, 0, 0}; };
-  View_Gradient_Rect shade{Vec2{220, 160}, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, Color{0, 0, 0, 1},
-                           Color{0, 0, 0, 1}, 0};
-  View handle_dot = col({View(View_Rect{Vec2{8, 8}, cur, 4})}, 0, 2, 12, 12, Main_Align::Start,
-                        Cross_Align::Start, Color{1, 1, 1, 1}, 6);
+  View_Gradient_Rect shade{Vec2{220, 160},    Color{0, 0, 0, 0}, Color{0, 0, 0, 0},
+                           Color{0, 0, 0, 1}, Color{0, 0, 0, 1}, 0};
+  View handle_dot = col({View(View_Rect{Vec2{8, 8}, cur, 4})}, 0, 2, 12, 12, Main_Align::Start, Cross_Align::Start,
+                        Color{1, 1, 1, 1}, 6);
   View hue_handle = View_Rect{Vec2{2, 20}, Color{1, 1, 1, 1}, 1};
   std::vector<View> parts;
   parts.push_back(field_view);
   parts.push_back(overlay(field, card, Vec2{0, 4}, opacity));
   parts.push_back(overlay(at(L.square.x, L.square.y), View(shade), {}, opacity));
-  parts.push_back(overlay(at(L.square.x + hv.s * 220 - 6, L.square.y + (1 - hv.v) * 160 - 6),
-                          handle_dot, {}, opacity));
-  parts.push_back(overlay(at(L.hue_bar.x + hue / 360 * 220 - 1, L.hue_bar.y - 2), hue_handle, {},
-                          opacity));
+  parts.push_back(overlay(at(L.square.x + hv.s * 220 - 6, L.square.y + (1 - hv.v) * 160 - 6), handle_dot, {}, opacity));
+  parts.push_back(overlay(at(L.hue_bar.x + hue / 360 * 220 - 1, L.hue_bar.y - 2), hue_handle, {}, opacity));
   out.view = col(std::span<const View>(parts));
   return out;
 }

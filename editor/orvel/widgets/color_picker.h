@@ -18,8 +18,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
                                        bool disabled = false);
 
 template <class Msg>
-View color_picker(Ctx<Msg>* ctx, Color value, Msg (*on_change)(Color), Widget_ID id,
-                  float width = 200) {
+View color_picker(Ctx<Msg>* ctx, Color value, Msg (*on_change)(Color), Widget_ID id, float width = 200) {
   Color_Picker_Result r = _color_picker_impl(ctx, value, id, width);
   if (r.changed && on_change) send(ctx, on_change(r.new_value));
   return r.view;

@@ -12,7 +12,7 @@ namespace orvel {
 
 namespace {
 
-const char* CHECK = "\xE2\x9C\x93";   // ✓
+const char* CHECK = "\xE2\x9C\x93";     // ✓
 const char* SUBARROW = "\xE2\x96\xB8";  // ▸
 
 float text_w(Ctx_Base* ctx, std::string_view s, float size) {
@@ -49,8 +49,8 @@ int row_at(const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, fl
 }
 
 // Submenu placement beside parent row r of a card at (pos, w).
-Vec2 place_sub(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos,
-               float w, int r, Menu_Size sub) {
+Vec2 place_sub(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, float w, int r,
+               Menu_Size sub) {
   float W = 1e9f, H = 1e9f;
   window_logical_size(ctx, &W, &H);
   float x = pos.x + w - 1;
@@ -92,8 +92,9 @@ View pinned(Vec2 at, const View& child, float opacity) {
 }  // namespace
 
 Menu_Metrics menu_metrics(const Theme& t) {
-  return Menu_Metrics{t.font_base, t.font_sm, t.font_base + 2 * t.spacing_sm + 4, t.spacing_sm + 1,
-                      t.spacing_md, t.spacing_lg, 4, 1, 160};
+  return Menu_Metrics{
+      t.font_base, t.font_sm, t.font_base + 2 * t.spacing_sm + 4, t.spacing_sm + 1, t.spacing_md, t.spacing_lg, 4,
+      1,           160};
 }
 
 Menu_Size menu_measure(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items) {
@@ -116,8 +117,7 @@ Menu_Size menu_measure(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Me
   return s;
 }
 
-View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items,
-               Menu_Size size, int hover) {
+View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Menu_Size size, int hover) {
   const Theme& t = *ctx->theme;
   float w = size.card_w;
   float row_w = w - 2 * (mm.card_pad + mm.card_border);
@@ -160,13 +160,12 @@ View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> 
     }
     kids.push_back(View_Spacer{mm.pad_x});
     Color bgc = (!r.dimmed() && int(i) == hover) ? t.selection : Color{};
-    rows.push_back(row(std::span<const View>(kids), 0, 0, row_w, mm.row_h, Main_Align::Start,
-                       Cross_Align::Center, bgc, t.radius_sm));
+    rows.push_back(row(std::span<const View>(kids), 0, 0, row_w, mm.row_h, Main_Align::Start, Cross_Align::Center, bgc,
+                       t.radius_sm));
   }
-  View inner = col(std::span<const View>(rows), 0, mm.card_pad, w - 2 * mm.card_border, 0,
-                   Main_Align::Start, Cross_Align::Start, t.elevated, t.radius_sm);
-  return col({inner}, 0, mm.card_border, w, 0, Main_Align::Start, Cross_Align::Start, t.border,
-             t.radius_sm);
+  View inner = col(std::span<const View>(rows), 0, mm.card_pad, w - 2 * mm.card_border, 0, Main_Align::Start,
+                   Cross_Align::Start, t.elevated, t.radius_sm);
+  return col({inner}, 0, mm.card_border, w, 0, Main_Align::Start, Cross_Align::Start, t.border, t.radius_sm);
 }
 
 Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index, int sub) {
@@ -266,8 +265,10 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
         out.dismiss = true;
       }
     } else if (sub >= 0 && sub_hl >= 0) {
-      if (keys.has(Key::Down)) sub_hl = next_navigable(subitems, sub_hl, +1);
-      else if (keys.has(Key::Up)) sub_hl = next_navigable(subitems, sub_hl, -1);
+      if (keys.has(Key::Down))
+        sub_hl = next_navigable(subitems, sub_hl, +1);
+      else if (keys.has(Key::Up))
+        sub_hl = next_navigable(subitems, sub_hl, -1);
       else if (keys.has(Key::Left)) {
         sub_hl = -1;
         sub = -1;
@@ -280,8 +281,8 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
         hl = next_navigable(items, hl, +1);
       } else if (keys.has(Key::Up)) {
         hl = next_navigable(items, hl, -1);
-      } else if ((keys.has(Key::Right) || keys.has(Key::Enter)) && hl >= 0 && hl < n &&
-                 items[size_t(hl)].navigable() && !items[size_t(hl)].submenu.empty()) {
+      } else if ((keys.has(Key::Right) || keys.has(Key::Enter)) && hl >= 0 && hl < n && items[size_t(hl)].navigable() &&
+                 !items[size_t(hl)].submenu.empty()) {
         sub = hl;
         sub_hl = next_navigable(items[size_t(hl)].submenu, -1, +1);
       } else if (keys.has(Key::Enter) && hl >= 0 && hl < n && items[size_t(hl)].navigable() &&
@@ -298,8 +299,7 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
       activate(sub, release_target);
     } else if (over_main) {
       int r = row_at(mm, items, pos, size.card_w, m);
-      if (r >= 0 && !items[size_t(r)].separator && !items[size_t(r)].disabled &&
-          !items[size_t(r)].has_submenu())
+      if (r >= 0 && !items[size_t(r)].separator && !items[size_t(r)].disabled && !items[size_t(r)].has_submenu())
         activate(r, -1);
     }
   }
@@ -312,9 +312,7 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   }
 
   // 8. Activation or dismissal resets the menu.
-  if (out.main >= 0 || out.dismiss) {
-    hl = sub = sub_hl = -1;
-  }
+  if (out.main >= 0 || out.dismiss) { hl = sub = sub_hl = -1; }
 
   // 9. Overlay rectangles and the fade.
   widget_stamp_overlay_rect(store, main_rect);
@@ -432,8 +430,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
     }
     if (left_released(ctx)) {
       // A row with a set but empty submenu counts as disabled.
-      if (over_sub && sub_row >= 0 && !subitems[size_t(sub_row)].separator &&
-          !subitems[size_t(sub_row)].dimmed()) {
+      if (over_sub && sub_row >= 0 && !subitems[size_t(sub_row)].separator && !subitems[size_t(sub_row)].dimmed()) {
         out.main = (open << 16) | sub;
         out.sub = sub_row;
       } else if (over_card && hover_row >= 0) {
@@ -479,8 +476,8 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
     tt.color = is_open ? t.on_primary : t.fg;
     tt.size = t.font_base;
     Color bg = is_open ? t.primary : (i == over_title ? t.selection : Color{});
-    title_views.push_back(col({View(tt)}, 0, 0, titles[size_t(i)].w, mm.row_h, Main_Align::Center,
-                              Cross_Align::Center, bg, t.radius_sm));
+    title_views.push_back(
+        col({View(tt)}, 0, 0, titles[size_t(i)].w, mm.row_h, Main_Align::Center, Cross_Align::Center, bg, t.radius_sm));
   }
   View bar_view = zone(id, row(std::span<const View>(title_views), t.spacing_xs));
 

@@ -50,12 +50,10 @@ struct Menu_Size {
 };
 
 Menu_Size menu_measure(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items);
-View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items,
-               Menu_Size size, int hover);
+View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Menu_Size size, int hover);
 // Screen rectangle of row `index` of the popup opened at `at`; with sub >= 0
 // of row `index` of item sub's submenu. Empty beyond the list.
-Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index,
-                         int sub = -1);
+Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index, int sub = -1);
 
 struct Menu_Result {
   View view;
@@ -114,8 +112,7 @@ const Msg* menu_msg(std::span<const Menu_Item<Msg>> items, int main, int sub) {
 // sending `dismiss` (after an activated item's message, on Escape, or on a
 // press outside); with no items it only sends `dismiss`.
 template <class Msg>
-View popup_menu(Ctx<Msg>* ctx, std::span<const Menu_Item<Msg>> items, Vec2 at, Msg dismiss,
-                Widget_ID id) {
+View popup_menu(Ctx<Msg>* ctx, std::span<const Menu_Item<Msg>> items, Vec2 at, Msg dismiss, Widget_ID id) {
   if (items.empty()) {
     send(ctx, dismiss);
     return View_Spacer{};

@@ -12,8 +12,8 @@ namespace orvel {
 View scroll_fill_builder(Ctx_Base* ctx, Scroll_Params* p, Vec2 allotted) {
   if (!p || allotted.x <= 0 || allotted.y <= 0) return View_Spacer{};
   View content = p->content ? *p->content : View{};
-  return scroll(ctx, allotted, content, p->id, p->wheel_step, p->track_color, p->thumb_color,
-                p->focusable, p->reveal_focus);
+  return scroll(ctx, allotted, content, p->id, p->wheel_step, p->track_color, p->thumb_color, p->focusable,
+                p->reveal_focus);
 }
 
 Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float wheel_step) {
@@ -86,16 +86,16 @@ Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float 
   return out;
 }
 
-View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id, float wheel_step,
-            Color track_color, Color thumb_color, bool focusable, bool reveal_focus) {
+View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id, float wheel_step, Color track_color,
+            Color thumb_color, bool focusable, bool reveal_focus) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
   if (id == 0) id = widget_auto_id(store);
   id |= ID_BIT63;
 
   if (size.x <= 0 || size.y <= 0) {
-    auto* p = temp_new(Scroll_Params{view_box(content), id, wheel_step, track_color, thumb_color,
-                                     focusable, reveal_focus, size});
+    auto* p = temp_new(
+        Scroll_Params{view_box(content), id, wheel_step, track_color, thumb_color, focusable, reveal_focus, size});
     return sized<Ctx_Base, Scroll_Params>(ctx, p, &scroll_fill_builder, size.x, size.y);
   }
 
@@ -103,9 +103,8 @@ View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id, float w
     widget_make_focusable(store, id, 0);
     Widget_State st = widget_get(store, id, Widget_Kind::Scroll);
     float max = st.content_h - size.y;
-    bool any = key_pressed(ctx, Key::Up) || key_pressed(ctx, Key::Down) ||
-               key_pressed(ctx, Key::Home) || key_pressed(ctx, Key::End) ||
-               key_pressed(ctx, Key::Page_Up) || key_pressed(ctx, Key::Page_Down);
+    bool any = key_pressed(ctx, Key::Up) || key_pressed(ctx, Key::Down) || key_pressed(ctx, Key::Home) ||
+               key_pressed(ctx, Key::End) || key_pressed(ctx, Key::Page_Up) || key_pressed(ctx, Key::Page_Down);
     if (store.focused_id == id && max > 0 && any) {
       float y = st.scroll_y;
       if (key_pressed(ctx, Key::Page_Up)) y -= size.y;

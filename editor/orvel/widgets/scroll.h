@@ -17,9 +17,8 @@ struct Scroll_Params {
   Vec2 size;
 };
 
-View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id = 0,
-            float wheel_step = 40, Color track_color = {}, Color thumb_color = {},
-            bool focusable = false, bool reveal_focus = true);
+View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id = 0, float wheel_step = 40,
+            Color track_color = {}, Color thumb_color = {}, bool focusable = false, bool reveal_focus = true);
 
 struct Scroll_Step {
   bool hover_thumb = false;

@@ -9,13 +9,10 @@
 
 namespace orvel {
 
-Widget_ID select_list_id(Widget_ID id) {
-  return (id * 0x1E3779B97F4A7C15ull + 0x3F58476D1CE4E5B9ull) | ID_BIT63;
-}
+Widget_ID select_list_id(Widget_ID id) { return (id * 0x1E3779B97F4A7C15ull + 0x3F58476D1CE4E5B9ull) | ID_BIT63; }
 
-Select_Step select_core(Ctx_Base* ctx, std::string_view value,
-                        std::span<const std::string_view> options, Widget_ID id, float width,
-                        std::string_view placeholder, bool disabled) {
+Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const std::string_view> options, Widget_ID id,
+                        float width, std::string_view placeholder, bool disabled) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
   Select_Step out;
@@ -113,8 +110,7 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value,
 
   // 10. A release inside the popup picks and closes (unless the list's bar is dragged).
   bool list_dragging = false;
-  if (auto it = store.states.find(list_id); it != store.states.end())
-    list_dragging = it->second.pressed;
+  if (auto it = store.states.find(list_id); it != store.states.end()) list_dragging = it->second.pressed;
   bool release_in_pop = st.open && open && left_released(ctx) && rect_contains(pop, m);
 
   // 11. Fade-in.
@@ -130,8 +126,8 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value,
   sv.id = id;
   sv.value = value;
   sv.placeholder = !placeholder.empty() ? placeholder
-                   : ctx->labels     ? std::string_view((*ctx->labels)[1])
-                                     : std::string_view("Select\xE2\x80\xA6");
+                   : ctx->labels        ? std::string_view((*ctx->labels)[1])
+                                        : std::string_view("Select\xE2\x80\xA6");
   sv.color_bg = t.surface;
   sv.color_fg = disabled ? t.fg_muted : t.fg;
   sv.color_placeholder = t.fg_muted;
@@ -162,8 +158,8 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value,
   rows.reserve(options.size());
   for (size_t i = 0; i < options.size(); i++) {
     Color rb = options[i] == value ? t.selection : t.elevated;
-    Button_Result b = button_impl(ctx, options[i], 0, rb, t.fg, 0, Vec2{t.spacing_md, t.spacing_sm},
-                                  t.font_base, 0, Cross_Align::Start);
+    Button_Result b = button_impl(ctx, options[i], 0, rb, t.fg, 0, Vec2{t.spacing_md, t.spacing_sm}, t.font_base, 0,
+                                  Cross_Align::Start);
     if (auto* bv = b.view.as<View_Button>()) bv->radius = 0;  // rows are square
     if (b.clicks > 0) out.clicked.push_back(int(i));
     rows.push_back(b.view);
@@ -184,10 +180,8 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value,
   }
 
   View inner = scrolls ? scroll(ctx, Vec2{pop_w - 10, pop_h - 10}, list, list_id, 40) : list;
-  View card_in = col({inner}, 0, 4, pop_w - 2, 0, Main_Align::Start, Cross_Align::Stretch,
-                     t.elevated, t.radius_sm);
-  View card = col({card_in}, 0, 1, pop_w, 0, Main_Align::Start, Cross_Align::Stretch, t.border,
-                  t.radius_sm);
+  View card_in = col({inner}, 0, 4, pop_w - 2, 0, Main_Align::Start, Cross_Align::Stretch, t.elevated, t.radius_sm);
+  View card = col({card_in}, 0, 1, pop_w, 0, Main_Align::Start, Cross_Align::Stretch, t.border, t.radius_sm);
   View ov = overlay(field, card, Vec2{0, 4}, popup_fade_opacity(st.anim_t), false, false);
 
   st.open = open;

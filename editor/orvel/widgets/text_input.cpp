@@ -41,8 +41,7 @@ bool alloc_should_fail() {
 }
 
 bool is_word_byte(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         c >= 0x80;
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
 }
 
 }  // namespace
@@ -50,8 +49,7 @@ bool is_word_byte(unsigned char c) {
 void text_input_set_clipboard(Clipboard_Hooks hooks) { g_clip = hooks; }
 void text_input_fail_allocations(int n) { g_fail_allocs = n; }
 
-std::optional<std::string> string_insert_at(std::string_view text, size_t pos,
-                                            std::string_view ins) {
+std::optional<std::string> string_insert_at(std::string_view text, size_t pos, std::string_view ins) {
   if (pos > text.size()) pos = text.size();
   try {
     if (alloc_should_fail()) throw std::bad_alloc();
@@ -61,9 +59,7 @@ std::optional<std::string> string_insert_at(std::string_view text, size_t pos,
     out.append(ins);
     out.append(text.substr(pos));
     return out;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  } catch (const std::length_error&) {
+  } catch (const std::bad_alloc&) { return std::nullopt; } catch (const std::length_error&) {
     return std::nullopt;
   }
 }
@@ -78,9 +74,7 @@ std::optional<std::string> string_remove_range(std::string_view text, size_t fro
     out.append(text.substr(0, from));
     out.append(text.substr(to));
     return out;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+  } catch (const std::bad_alloc&) { return std::nullopt; }
 }
 
 std::string single_line(std::string_view text) {
@@ -119,8 +113,8 @@ int grapheme_next(std::string_view text, int pos) {
   return std::min(pos + 1, n);
 }
 
-int resolve_click_idx(Renderer* r, std::string_view text, float font_size, float x,
-                      std::span<const Text_Style> styles, float* width) {
+int resolve_click_idx(Renderer* r, std::string_view text, float font_size, float x, std::span<const Text_Style> styles,
+                      float* width) {
   if (width) *width = 0;
   if (x <= 0 || text.empty() || !r) return 0;
   float prev_w = 0;
@@ -141,15 +135,12 @@ int resolve_click_idx(Renderer* r, std::string_view text, float font_size, float
   return int(text.size());
 }
 
-Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget_ID id,
-                                   std::string_view placeholder, float width, float height,
-                                   float font_size, Font font, Vec2 padding, Color bg, Color fg,
-                                   Color border, bool disabled, bool multiline, bool wrap,
-                                   bool password, bool clear_button, bool escape_clears,
-                                   bool invalid, std::string_view error, int max_chars,
-                                   std::span<const Text_Mark> marks,
-                                   std::span<const Text_Style> styles, float line_spacing,
-                                   int min_lines, int max_lines) {
+Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget_ID id, std::string_view placeholder,
+                                   float width, float height, float font_size, Font font, Vec2 padding, Color bg,
+                                   Color fg, Color border, bool disabled, bool multiline, bool wrap, bool password,
+                                   bool clear_button, bool escape_clears, bool invalid, std::string_view error,
+                                   int max_chars, std::span<const Text_Mark> marks, std::span<const Text_Style> styles,
+                                   float line_spacing, int min_lines, int max_lines) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
   Renderer* r = ctx->renderer;
@@ -185,8 +176,7 @@ Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget
 
   // 4 (first half). The value as a single line; the reference for "changed" is
   // the value as passed in, for undo the normalised one.
-  std::string text = value.find_first_of("\r\n") != std::string_view::npos ? single_line(value)
-                                                                           : std::string(value);
+  std::string text = value.find_first_of("\r\n") != std::string_view::npos ? single_line(value) : std::string(value);
   const std::string base = text;
   // Removing line breaks shortens the text: the styles are clamped once more so
   // that none reaches past its end (or into a code point).
@@ -229,9 +219,7 @@ Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget
     if (inside && rect_positive(st.clip_rect)) inside = rect_contains(st.clip_rect, m);
     clear_hovered = inside;
     if (inside && left_pressed(ctx)) {
-      if (replace(0, int(text.size()), {}, Edit_Kind::Other)) {
-        caret = anchor = 0;
-      }
+      if (replace(0, int(text.size()), {}, Edit_Kind::Other)) { caret = anchor = 0; }
       press_consumed = true;
     }
   }
@@ -378,8 +366,7 @@ Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget
   // 10. Undo recording.
   if (st.undo && !undo_step) {
     if (text != base) {
-      undo_push(*st.undo, Undo_Entry{base, caret0, anchor0},
-                kind == Edit_Kind::None ? Edit_Kind::Other : kind);
+      undo_push(*st.undo, Undo_Entry{base, caret0, anchor0}, kind == Edit_Kind::None ? Edit_Kind::Other : kind);
     } else if (caret != caret0 || anchor != anchor0) {
       st.undo->last_kind = Edit_Kind::Other;
     }
@@ -412,9 +399,8 @@ Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget
     for (size_t i = 0; i < marks.size(); i++) {
       arr[i] = marks[i];
       if (arr[i].color.a == 0)
-        arr[i].color = arr[i].style == Mark_Style::Highlight
-                           ? Color{t.primary.r, t.primary.g, t.primary.b, 0.25f}
-                           : t.danger;
+        arr[i].color =
+            arr[i].style == Mark_Style::Highlight ? Color{t.primary.r, t.primary.g, t.primary.b, 0.25f} : t.danger;
     }
     out_marks = {arr, marks.size()};
   }

@@ -19,53 +19,45 @@ struct Text_Input_Result {
   bool changed = false;
 };
 
-Text_Input_Result _text_input_impl(
-    Ctx_Base* ctx, std::string_view value, Widget_ID id, std::string_view placeholder = {},
-    float width = 0, float height = 0, float font_size = 0, Font font = 0, Vec2 padding = {},
-    Color bg = {}, Color fg = {}, Color border = {}, bool disabled = false,
-    bool multiline = false, bool wrap = false, bool password = false, bool clear_button = false,
-    bool escape_clears = false, bool invalid = false, std::string_view error = {},
-    int max_chars = 0, std::span<const Text_Mark> marks = {},
-    std::span<const Text_Style> styles = {}, float line_spacing = 0, int min_lines = 0,
-    int max_lines = 0);
+Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget_ID id,
+                                   std::string_view placeholder = {}, float width = 0, float height = 0,
+                                   float font_size = 0, Font font = 0, Vec2 padding = {}, Color bg = {}, Color fg = {},
+                                   Color border = {}, bool disabled = false, bool multiline = false, bool wrap = false,
+                                   bool password = false, bool clear_button = false, bool escape_clears = false,
+                                   bool invalid = false, std::string_view error = {}, int max_chars = 0,
+                                   std::span<const Text_Mark> marks = {}, std::span<const Text_Style> styles = {},
+                                   float line_spacing = 0, int min_lines = 0, int max_lines = 0);
 
 template <class Msg>
-View text_input_simple(Ctx<Msg>* ctx, std::string_view value,
-                       Msg (*on_change)(std::string_view), Widget_ID id,
-                       std::string_view placeholder = {}, float width = 0, float height = 0,
-                       float font_size = 0, Font font = 0, Vec2 padding = {}, Color bg = {},
-                       Color fg = {}, Color border = {}, bool disabled = false,
-                       bool multiline = false, bool wrap = false, bool password = false,
-                       bool clear_button = false, bool escape_clears = false,
-                       bool invalid = false, std::string_view error = {}) {
+View text_input_simple(Ctx<Msg>* ctx, std::string_view value, Msg (*on_change)(std::string_view), Widget_ID id,
+                       std::string_view placeholder = {}, float width = 0, float height = 0, float font_size = 0,
+                       Font font = 0, Vec2 padding = {}, Color bg = {}, Color fg = {}, Color border = {},
+                       bool disabled = false, bool multiline = false, bool wrap = false, bool password = false,
+                       bool clear_button = false, bool escape_clears = false, bool invalid = false,
+                       std::string_view error = {}) {
   Text_Input_Result r =
-      _text_input_impl(ctx, value, id, placeholder, width, height, font_size, font, padding, bg,
-                       fg, border, disabled, multiline, wrap, password, clear_button,
-                       escape_clears, invalid, error);
+      _text_input_impl(ctx, value, id, placeholder, width, height, font_size, font, padding, bg, fg, border, disabled,
+                       multiline, wrap, password, clear_button, escape_clears, invalid, error);
   if (r.changed && on_change) send(ctx, on_change(r.new_value));
   return r.view;
 }
 
 template <class Msg, class Payload>
 View text_input_payload(Ctx<Msg>* ctx, std::string_view value, Payload payload,
-                        Msg (*on_change)(Payload, std::string_view), Widget_ID id,
-                        std::string_view placeholder = {}, float width = 0, float height = 0,
-                        float font_size = 0, Font font = 0, Vec2 padding = {}, Color bg = {},
-                        Color fg = {}, Color border = {}, bool disabled = false,
-                        bool multiline = false, bool wrap = false, bool password = false,
-                        bool clear_button = false, bool escape_clears = false,
+                        Msg (*on_change)(Payload, std::string_view), Widget_ID id, std::string_view placeholder = {},
+                        float width = 0, float height = 0, float font_size = 0, Font font = 0, Vec2 padding = {},
+                        Color bg = {}, Color fg = {}, Color border = {}, bool disabled = false, bool multiline = false,
+                        bool wrap = false, bool password = false, bool clear_button = false, bool escape_clears = false,
                         bool invalid = false, std::string_view error = {}) {
   Text_Input_Result r =
-      _text_input_impl(ctx, value, id, placeholder, width, height, font_size, font, padding, bg,
-                       fg, border, disabled, multiline, wrap, password, clear_button,
-                       escape_clears, invalid, error);
+      _text_input_impl(ctx, value, id, placeholder, width, height, font_size, font, padding, bg, fg, border, disabled,
+                       multiline, wrap, password, clear_button, escape_clears, invalid, error);
   if (r.changed && on_change) send(ctx, on_change(payload, r.new_value));
   return r.view;
 }
 
 // text[0:pos] + ins + text[pos:]; nothing when memory runs out.
-std::optional<std::string> string_insert_at(std::string_view text, size_t pos,
-                                            std::string_view ins);
+std::optional<std::string> string_insert_at(std::string_view text, size_t pos, std::string_view ins);
 std::optional<std::string> string_remove_range(std::string_view text, size_t from, size_t to);
 
 // Byte offset nearest to x (from the text's left edge); ties go to the later
@@ -83,7 +75,7 @@ std::string single_line(std::string_view text);
 
 // The clipboard the field uses; tests and headless runs replace it.
 struct Clipboard_Hooks {
-  std::string (*get)() = nullptr;       // empty: nothing to paste
+  std::string (*get)() = nullptr;  // empty: nothing to paste
   void (*set)(const std::string&) = nullptr;
 };
 void text_input_set_clipboard(Clipboard_Hooks hooks);  // zero hooks: SDL's clipboard

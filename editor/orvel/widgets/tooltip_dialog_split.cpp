@@ -5,8 +5,7 @@
 
 namespace orvel {
 
-View tooltip(Ctx_Base* ctx, const View& child, std::string_view text, Widget_ID id,
-             float shadow) {
+View tooltip(Ctx_Base* ctx, const View& child, std::string_view text, Widget_ID id, float shadow) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
   Widget_State st = widget_get(store, id, Widget_Kind::Tooltip);
@@ -47,9 +46,8 @@ View tooltip(Ctx_Base* ctx, const View& child, std::string_view text, Widget_ID 
   return v;
 }
 
-Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID id,
-                        Widget_ID initial_focus, float width, float max_width, float padding,
-                        Color bg, Color border, Color scrim) {
+Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID id, Widget_ID initial_focus,
+                        float width, float max_width, float padding, Color bg, Color border, Color scrim) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
   Widget_State st = widget_get(store, id, Widget_Kind::Dialog);
@@ -70,12 +68,13 @@ Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID
     // Popups behind the dialog close as it opens.
     for (auto& [sid, s] : store.states) {
       switch (s.kind) {
-        case Widget_Kind::Select: case Widget_Kind::Click_Zone: case Widget_Kind::Date_Picker:
-        case Widget_Kind::Time_Picker: case Widget_Kind::Color_Picker: case Widget_Kind::Combobox:
-          s.open = false;
-          break;
-        default:
-          break;
+        case Widget_Kind::Select:
+        case Widget_Kind::Click_Zone:
+        case Widget_Kind::Date_Picker:
+        case Widget_Kind::Time_Picker:
+        case Widget_Kind::Color_Picker:
+        case Widget_Kind::Combobox: s.open = false; break;
+        default: break;
       }
     }
     if (store.focus_return_id == 0) store.focus_return_id = store.focused_id;
@@ -99,10 +98,9 @@ Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID
   return out;
 }
 
-Split_Step split_impl(Ctx_Base* ctx, const View& first, const View& second, float first_size,
-                      bool wants_resize, Widget_ID id, Stack_Direction direction,
-                      float thickness, float min_first, float min_second, Color color_divider,
-                      Color color_divider_hover, Color color_divider_pressed) {
+Split_Step split_impl(Ctx_Base* ctx, const View& first, const View& second, float first_size, bool wants_resize,
+                      Widget_ID id, Stack_Direction direction, float thickness, float min_first, float min_second,
+                      Color color_divider, Color color_divider_hover, Color color_divider_pressed) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
   Widget_State st = widget_get(store, id, Widget_Kind::Split);

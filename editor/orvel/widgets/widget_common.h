@@ -17,9 +17,7 @@ inline Color or_color(Color c, Color dflt) { return color_given(c) ? c : dflt; }
 inline Color or_alpha(Color c, Color dflt) { return c.a != 0 ? c : dflt; }
 inline float or_num(float v, float dflt) { return v != 0 ? v : dflt; }
 
-inline bool rect_contains(Rect r, Vec2 p) {
-  return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
-}
+inline bool rect_contains(Rect r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 inline bool rect_inside(Rect inner, Rect outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
          inner.y + inner.h <= outer.y + outer.h;
@@ -29,8 +27,7 @@ inline bool rect_positive(Rect r) { return r.w > 0 && r.h > 0; }
 // The focus colour of a widget whose body is `body`: on_primary on the
 // strong theme colours (where primary would not show), else primary.
 inline Color focus_color_for(const Theme& t, Color body) {
-  if (body == t.primary || body == t.danger || body == t.success || body == t.warning)
-    return t.on_primary;
+  if (body == t.primary || body == t.danger || body == t.success || body == t.warning) return t.on_primary;
   return t.primary;
 }
 
@@ -41,9 +38,7 @@ inline bool left_pressed(const Ctx_Base* c) { return c->input && c->input->press
 inline bool left_released(const Ctx_Base* c) { return c->input && c->input->released(Mouse_Button::Left); }
 inline bool left_held(const Ctx_Base* c) { return c->input && c->input->held(Mouse_Button::Left); }
 inline bool key_pressed(const Ctx_Base* c, Key k) { return c->input && c->input->keys_pressed.has(k); }
-inline bool mod_held(const Ctx_Base* c, Modifier m) {
-  return c->input && has_mod(c->input->modifiers, m);
-}
+inline bool mod_held(const Ctx_Base* c, Modifier m) { return c->input && has_mod(c->input->modifiers, m); }
 
 // Realtime clock in nanoseconds (the store's deadlines use it).
 int64_t widget_now_ns();

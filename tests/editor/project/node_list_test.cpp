@@ -12,184 +12,188 @@ using ambervane::SceneNodeKind;
 
 // A scene from a compact description: "A:-1 B:0 C:1 D:0" (name:parent).
 static SceneDef makeScene(std::initializer_list<std::pair<const char*, int64_t>> nodes, bool component = false) {
-    SceneDef s;
-    s.name = "S";
-    if (component) s.component = "components/c.component.xml";
-    for (auto& [name, parent] : nodes) s.nodes.push_back(NodeDef_Make(name, SceneNodeKind::Node2D, parent));
-    return s;
+  SceneDef s;
+  s.name = "S";
+  if (component) s.component = "components/c.component.xml";
+  for (auto& [name, parent] : nodes) s.nodes.push_back(NodeDef_Make(name, SceneNodeKind::Node2D, parent));
+  return s;
 }
 
 static std::string shape(const SceneDef& s) {
-    std::string out;
-    for (const auto& n : s.nodes) {
-        if (!out.empty()) out += ' ';
-        out += n.name + ":" + std::to_string(n.parent);
-    }
-    return out;
+  std::string out;
+  for (const auto& n : s.nodes) {
+    if (!out.empty()) out += ' ';
+    out += n.name + ":" + std::to_string(n.parent);
+  }
+  return out;
 }
 
 TEST(NodeList, Insert) {
-    struct Row {
-        const char* what;
-        bool component;
-        int64_t parent;
-        int64_t index;
-        const char* after;
-    };
-    const Row rows[] = {
-        {"top level appends", false, -1, 4, "A:-1 B:0 C:1 D:0 N:-1"},
-        {"after the parent's whole subtree", false, 0, 4, "A:-1 B:0 C:1 D:0 N:0"},
-        {"under a middle node shifts later parents", false, 1, 3, "A:-1 B:0 C:1 N:1 D:0"},
-        {"under a leaf", false, 2, 3, "A:-1 B:0 C:1 N:2 D:0"},
-        {"component top level goes under the root", true, -1, 4, "A:-1 B:0 C:1 D:0 N:0"},
-    };
-    for (const auto& r : rows) {
-        SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", 1}, {"D", 0}}, r.component);
-        int64_t at = Scene_InsertNode(s, "N", SceneNodeKind::Node2D, r.parent);
-        EXPECT_EQ(at, r.index) << r.what;
-        EXPECT_EQ(shape(s), r.after) << r.what;
-        EXPECT_TRUE(Scene_ListIsWellFormed(s)) << r.what;
-        EXPECT_EQ(s.nodes[static_cast<size_t>(at)].name, "N") << r.what;
-    }
-    // Mid-list insert raises exactly the later parents at or past the index.
-    SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", -1}, {"D", 2}, {"E", 3}});
-    EXPECT_EQ(Scene_InsertNode(s, "N", SceneNodeKind::Node2D, 1), 2);
-    EXPECT_EQ(shape(s), "A:-1 B:0 N:1 C:-1 D:3 E:4");
-    // An empty component scene takes a top-level node at 0.
-    SceneDef c = makeScene({}, true);
-    EXPECT_EQ(Scene_InsertNode(c, "R", SceneNodeKind::Node2D, -1), 0);
-    EXPECT_EQ(c.nodes[0].parent, -1);
+  struct Row {
+    const char* what;
+    bool component;
+    int64_t parent;
+    int64_t index;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"top level appends", false, -1, 4, "A:-1 B:0 C:1 D:0 N:-1"},
+      {"after the parent's whole subtree", false, 0, 4, "A:-1 B:0 C:1 D:0 N:0"},
+      {"under a middle node shifts later parents", false, 1, 3, "A:-1 B:0 C:1 N:1 D:0"},
+      {"under a leaf", false, 2, 3, "A:-1 B:0 C:1 N:2 D:0"},
+      {"component top level goes under the root", true, -1, 4, "A:-1 B:0 C:1 D:0 N:0"},
+  };
+  for (const auto& r : rows) {
+    SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", 1}, {"D", 0}}, r.component);
+    int64_t at = Scene_InsertNode(s, "N", SceneNodeKind::Node2D, r.parent);
+    EXPECT_EQ(at, r.index) << r.what;
+    EXPECT_EQ(shape(s), r.after) << r.what;
+    EXPECT_TRUE(Scene_ListIsWellFormed(s)) << r.what;
+    EXPECT_EQ(s.nodes[static_cast<size_t>(at)].name, "N") << r.what;
+  }
+  // Mid-list insert raises exactly the later parents at or past the index.
+  SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", -1}, {"D", 2}, {"E", 3}});
+  EXPECT_EQ(Scene_InsertNode(s, "N", SceneNodeKind::Node2D, 1), 2);
+  EXPECT_EQ(shape(s), "A:-1 B:0 N:1 C:-1 D:3 E:4");
+  // An empty component scene takes a top-level node at 0.
+  SceneDef c = makeScene({}, true);
+  EXPECT_EQ(Scene_InsertNode(c, "R", SceneNodeKind::Node2D, -1), 0);
+  EXPECT_EQ(c.nodes[0].parent, -1);
 }
 
 TEST(NodeList, InsertTakesParentLayerAndExpandsIt) {
-    SceneDef s = makeScene({{"A", -1}});
-    s.nodes[0].layer = 3;
-    s.nodes[0].expanded = false;
-    int64_t i = Scene_InsertNode(s, "N", SceneNodeKind::Sprite, 0);
-    EXPECT_EQ(s.nodes[static_cast<size_t>(i)].layer, 3);
-    EXPECT_TRUE(s.nodes[0].expanded);
-    int64_t t = Scene_InsertNode(s, "T", SceneNodeKind::Sprite, -1);
-    EXPECT_EQ(s.nodes[static_cast<size_t>(t)].layer, 0);
+  SceneDef s = makeScene({{"A", -1}});
+  s.nodes[0].layer = 3;
+  s.nodes[0].expanded = false;
+  int64_t i = Scene_InsertNode(s, "N", SceneNodeKind::Sprite, 0);
+  EXPECT_EQ(s.nodes[static_cast<size_t>(i)].layer, 3);
+  EXPECT_TRUE(s.nodes[0].expanded);
+  int64_t t = Scene_InsertNode(s, "T", SceneNodeKind::Sprite, -1);
+  EXPECT_EQ(s.nodes[static_cast<size_t>(t)].layer, 0);
 }
 
 TEST(NodeList, RemoveAndCounts) {
-    struct Row {
-        const char* what;
-        int64_t index;
-        const char* after;
-    };
-    const Row rows[] = {
-        {"node with two descendants", 1, "A:-1 E:0 F:-1 G:2"},
-        {"leaf", 2, "A:-1 B:0 D:1 E:0 F:-1 G:4"},
-        {"top level with subtree", 0, "F:-1 G:0"},
-        {"last node", 6, "A:-1 B:0 C:1 D:1 E:0 F:-1"},
-    };
-    for (const auto& r : rows) {
-        SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", 1}, {"D", 1}, {"E", 0}, {"F", -1}, {"G", 5}});
-        Scene_RemoveNode(s, r.index);
-        EXPECT_EQ(shape(s), r.after) << r.what;
-        EXPECT_TRUE(Scene_ListIsWellFormed(s)) << r.what;
-    }
-    SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", 1}, {"D", 0}});
-    EXPECT_EQ(Scene_DescendantCount(s, 0), 3);
-    EXPECT_EQ(Scene_DescendantCount(s, 1), 1);
-    EXPECT_EQ(Scene_DescendantCount(s, 3), 0);
-    EXPECT_EQ(Scene_NodeDepth(s, 2), 2);
-    EXPECT_EQ(Scene_NodeDepth(s, 0), 0);
+  struct Row {
+    const char* what;
+    int64_t index;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"node with two descendants", 1, "A:-1 E:0 F:-1 G:2"},
+      {"leaf", 2, "A:-1 B:0 D:1 E:0 F:-1 G:4"},
+      {"top level with subtree", 0, "F:-1 G:0"},
+      {"last node", 6, "A:-1 B:0 C:1 D:1 E:0 F:-1"},
+  };
+  for (const auto& r : rows) {
+    SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", 1}, {"D", 1}, {"E", 0}, {"F", -1}, {"G", 5}});
+    Scene_RemoveNode(s, r.index);
+    EXPECT_EQ(shape(s), r.after) << r.what;
+    EXPECT_TRUE(Scene_ListIsWellFormed(s)) << r.what;
+  }
+  SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", 1}, {"D", 0}});
+  EXPECT_EQ(Scene_DescendantCount(s, 0), 3);
+  EXPECT_EQ(Scene_DescendantCount(s, 1), 1);
+  EXPECT_EQ(Scene_DescendantCount(s, 3), 0);
+  EXPECT_EQ(Scene_NodeDepth(s, 2), 2);
+  EXPECT_EQ(Scene_NodeDepth(s, 0), 0);
 }
 
 TEST(NodeList, Move) {
-    struct Row {
-        const char* what;
-        bool component;
-        int64_t node, target;
-        DropPosition pos;
-        bool moved;
-        int64_t newIndex;
-        const char* after;
-    };
-    using P = DropPosition;
-    const Row rows[] = {
-        {"inside another top-level node", false, 1, 4, P::Inside, true, 3, "A:-1 D:0 E:-1 B:2 C:3"},
-        {"to the top level", false, 1, -1, P::Inside, true, 3, "A:-1 D:0 E:-1 B:-1 C:3"},
-        {"before a sibling", false, 3, 1, P::Before, true, 1, "A:-1 D:0 B:0 C:2 E:-1"},
-        {"after a sibling's subtree", false, 1, 3, P::After, true, 2, "A:-1 D:0 B:0 C:2 E:-1"},
-        {"into its own subtree refused", false, 1, 2, P::Inside, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
-        {"onto itself refused", false, 1, 1, P::After, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
-        {"target out of range refused", false, 1, 9, P::Inside, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
-        {"node out of range refused", false, 7, 0, P::Inside, false, 7, "A:-1 B:0 C:1 D:0 E:-1"},
-        {"inside its own parent becomes last child", false, 1, 0, P::Inside, true, 2, "A:-1 D:0 B:0 C:2 E:-1"},
-        {"component: top level refused", true, 1, -1, P::Inside, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
-        {"component: beside the root refused", true, 1, 0, P::After, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
-    };
-    for (const auto& r : rows) {
-        SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", 1}, {"D", 0}, {"E", -1}}, r.component);
-        if (r.component) s.nodes[4].parent = 0;  // a component has a single root
-        std::string before = shape(s);
-        int64_t ni = -5;
-        EXPECT_EQ(Scene_MoveNode(s, r.node, r.target, r.pos, &ni), r.moved) << r.what;
-        EXPECT_EQ(ni, r.newIndex) << r.what;
-        if (r.component && !r.moved) EXPECT_EQ(shape(s), before) << r.what;
-        else EXPECT_EQ(shape(s), r.after) << r.what;
-        EXPECT_TRUE(Scene_ListIsWellFormed(s)) << r.what;
-    }
+  struct Row {
+    const char* what;
+    bool component;
+    int64_t node, target;
+    DropPosition pos;
+    bool moved;
+    int64_t newIndex;
+    const char* after;
+  };
+  using P = DropPosition;
+  const Row rows[] = {
+      {"inside another top-level node", false, 1, 4, P::Inside, true, 3, "A:-1 D:0 E:-1 B:2 C:3"},
+      {"to the top level", false, 1, -1, P::Inside, true, 3, "A:-1 D:0 E:-1 B:-1 C:3"},
+      {"before a sibling", false, 3, 1, P::Before, true, 1, "A:-1 D:0 B:0 C:2 E:-1"},
+      {"after a sibling's subtree", false, 1, 3, P::After, true, 2, "A:-1 D:0 B:0 C:2 E:-1"},
+      {"into its own subtree refused", false, 1, 2, P::Inside, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
+      {"onto itself refused", false, 1, 1, P::After, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
+      {"target out of range refused", false, 1, 9, P::Inside, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
+      {"node out of range refused", false, 7, 0, P::Inside, false, 7, "A:-1 B:0 C:1 D:0 E:-1"},
+      {"inside its own parent becomes last child", false, 1, 0, P::Inside, true, 2, "A:-1 D:0 B:0 C:2 E:-1"},
+      {"component: top level refused", true, 1, -1, P::Inside, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
+      {"component: beside the root refused", true, 1, 0, P::After, false, 1, "A:-1 B:0 C:1 D:0 E:-1"},
+  };
+  for (const auto& r : rows) {
+    SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", 1}, {"D", 0}, {"E", -1}}, r.component);
+    if (r.component) s.nodes[4].parent = 0;  // a component has a single root
+    std::string before = shape(s);
+    int64_t ni = -5;
+    EXPECT_EQ(Scene_MoveNode(s, r.node, r.target, r.pos, &ni), r.moved) << r.what;
+    EXPECT_EQ(ni, r.newIndex) << r.what;
+    if (r.component && !r.moved)
+      EXPECT_EQ(shape(s), before) << r.what;
+    else
+      EXPECT_EQ(shape(s), r.after) << r.what;
+    EXPECT_TRUE(Scene_ListIsWellFormed(s)) << r.what;
+  }
 }
 
 TEST(NodeList, MoveKeepsWorldTransform) {
-    SceneDef s = makeScene({{"P", -1}, {"N", -1}});
-    s.nodes[0].position = {100, 50};
-    s.nodes[0].rotation = 90;
-    s.nodes[0].scale = {2, 2};
-    s.nodes[1].position = {10, 20};
-    auto before = Scene_WorldTransforms(s)[1];
-    int64_t ni;
-    ASSERT_TRUE(Scene_MoveNode(s, 1, 0, DropPosition::Inside, &ni));
-    auto after = Scene_WorldTransforms(s)[static_cast<size_t>(ni)];
-    EXPECT_NEAR(after.origin.x, before.origin.x, 0.01);
-    EXPECT_NEAR(after.origin.y, before.origin.y, 0.01);
-    EXPECT_NEAR(after.x.x, before.x.x, 0.01);
-    EXPECT_NEAR(after.x.y, before.x.y, 0.01);
-    EXPECT_NEAR(s.nodes[1].rotation, -90, 1e-3);
-    EXPECT_NEAR(s.nodes[1].scale.x, 0.5, 1e-3);
+  SceneDef s = makeScene({{"P", -1}, {"N", -1}});
+  s.nodes[0].position = {100, 50};
+  s.nodes[0].rotation = 90;
+  s.nodes[0].scale = {2, 2};
+  s.nodes[1].position = {10, 20};
+  auto before = Scene_WorldTransforms(s)[1];
+  int64_t ni;
+  ASSERT_TRUE(Scene_MoveNode(s, 1, 0, DropPosition::Inside, &ni));
+  auto after = Scene_WorldTransforms(s)[static_cast<size_t>(ni)];
+  EXPECT_NEAR(after.origin.x, before.origin.x, 0.01);
+  EXPECT_NEAR(after.origin.y, before.origin.y, 0.01);
+  EXPECT_NEAR(after.x.x, before.x.x, 0.01);
+  EXPECT_NEAR(after.x.y, before.x.y, 0.01);
+  EXPECT_NEAR(s.nodes[1].rotation, -90, 1e-3);
+  EXPECT_NEAR(s.nodes[1].scale.x, 0.5, 1e-3);
 }
 
 TEST(NodeList, WorldTransforms) {
-    SceneDef s = makeScene({{"A", -1}, {"B", 0}});
-    s.nodes[0].position = {100, 0};
-    s.nodes[1].position = {10, 0};
-    s.nodes[1].rotation = 90;
-    s.nodes[1].scale = {2, 1};
-    auto w = Scene_WorldTransforms(s);
-    EXPECT_NEAR(w[1].x.x, 0, 1e-5);
-    EXPECT_NEAR(w[1].x.y, 2, 1e-5);
-    EXPECT_NEAR(w[1].y.x, -1, 1e-5);
-    EXPECT_NEAR(w[1].y.y, 0, 1e-5);
-    EXPECT_FLOAT_EQ(w[1].origin.x, 110);
-    EXPECT_FLOAT_EQ(w[1].origin.y, 0);
+  SceneDef s = makeScene({{"A", -1}, {"B", 0}});
+  s.nodes[0].position = {100, 0};
+  s.nodes[1].position = {10, 0};
+  s.nodes[1].rotation = 90;
+  s.nodes[1].scale = {2, 1};
+  auto w = Scene_WorldTransforms(s);
+  EXPECT_NEAR(w[1].x.x, 0, 1e-5);
+  EXPECT_NEAR(w[1].x.y, 2, 1e-5);
+  EXPECT_NEAR(w[1].y.x, -1, 1e-5);
+  EXPECT_NEAR(w[1].y.y, 0, 1e-5);
+  EXPECT_FLOAT_EQ(w[1].origin.x, 110);
+  EXPECT_FLOAT_EQ(w[1].origin.y, 0);
 }
 
 TEST(NodeList, RandomEditsStayWellFormed) {
-    // A long run of mixed edits on a seeded generator: the list must stay a
-    // valid depth-first order after every step.
-    SceneDef s = makeScene({{"R", -1}});
-    uint32_t seed = 12345;
-    auto rnd = [&](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
-    for (int step = 0; step < 2000; ++step) {
-        auto n = static_cast<uint32_t>(s.nodes.size());
-        switch (rnd(4)) {
-            case 0:
-            case 1: Scene_InsertNode(s, "n", SceneNodeKind::Node2D, n ? static_cast<int64_t>(rnd(n + 1)) - 1 : -1); break;
-            case 2: if (n > 3) Scene_RemoveNode(s, rnd(n)); break;
-            case 3:
-                if (n > 1) {
-                    int64_t ni;
-                    Scene_MoveNode(s, rnd(n), static_cast<int64_t>(rnd(n + 1)) - 1, static_cast<DropPosition>(rnd(3)), &ni);
-                }
-                break;
+  // A long run of mixed edits on a seeded generator: the list must stay a
+  // valid depth-first order after every step.
+  SceneDef s = makeScene({{"R", -1}});
+  uint32_t seed = 12345;
+  auto rnd = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    auto n = static_cast<uint32_t>(s.nodes.size());
+    switch (rnd(4)) {
+      case 0:
+      case 1: Scene_InsertNode(s, "n", SceneNodeKind::Node2D, n ? static_cast<int64_t>(rnd(n + 1)) - 1 : -1); break;
+      case 2:
+        if (n > 3) Scene_RemoveNode(s, rnd(n));
+        break;
+      case 3:
+        if (n > 1) {
+          int64_t ni;
+          Scene_MoveNode(s, rnd(n), static_cast<int64_t>(rnd(n + 1)) - 1, static_cast<DropPosition>(rnd(3)), &ni);
         }
-        ASSERT_TRUE(Scene_ListIsWellFormed(s)) << "step " << step << ": " << shape(s);
+        break;
     }
+    ASSERT_TRUE(Scene_ListIsWellFormed(s)) << "step " << step << ": " << shape(s);
+  }
 }

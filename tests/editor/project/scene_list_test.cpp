@@ -6,135 +6,135 @@
 using namespace ambervane_editor;
 
 static Project projectWith(std::initializer_list<const char*> names) {
-    Project p;
-    for (const char* n : names) {
-        SceneDef s;
-        s.name = n;
-        p.scenes.push_back(std::move(s));
-    }
-    return p;
+  Project p;
+  for (const char* n : names) {
+    SceneDef s;
+    s.name = n;
+    p.scenes.push_back(std::move(s));
+  }
+  return p;
 }
 
 TEST(SceneList, UniqueSceneName) {
-    struct Row {
-        std::initializer_list<const char*> scenes;
-        const char* wanted;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {{"Level"}, "Level", "Level2"},
-        {{"Level", "Level2"}, "Level2", "Level3"},
-        {{"2"}, "2", "22"},
-        {{"Level"}, "level", "level2"},  // the duplicate test ignores case
-        {{}, "Free", "Free"},
-        // Names that numbering could never cure are cleaned first (this used
-        // to loop forever): forbidden characters, spaces at the ends, blanks.
-        {{}, "a/b", "a_b"},
-        {{"a_b"}, "a/b", "a_b2"},
-        {{}, " Level", "Level"},
-        {{"Level"}, "Level ", "Level2"},
-        {{}, "   ", "Scene"},
-        {{"Scene"}, "", "Scene2"},
-        {{}, "..", "Scene"},
-    };
-    for (const auto& r : rows) {
-        Project p = projectWith(r.scenes);
-        EXPECT_EQ(Project_UniqueSceneName(p, r.wanted), r.expected) << r.wanted;
-    }
+  struct Row {
+    std::initializer_list<const char*> scenes;
+    const char* wanted;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {{"Level"}, "Level", "Level2"},
+      {{"Level", "Level2"}, "Level2", "Level3"},
+      {{"2"}, "2", "22"},
+      {{"Level"}, "level", "level2"},  // the duplicate test ignores case
+      {{}, "Free", "Free"},
+      // Names that numbering could never cure are cleaned first (this used
+      // to loop forever): forbidden characters, spaces at the ends, blanks.
+      {{}, "a/b", "a_b"},
+      {{"a_b"}, "a/b", "a_b2"},
+      {{}, " Level", "Level"},
+      {{"Level"}, "Level ", "Level2"},
+      {{}, "   ", "Scene"},
+      {{"Scene"}, "", "Scene2"},
+      {{}, "..", "Scene"},
+  };
+  for (const auto& r : rows) {
+    Project p = projectWith(r.scenes);
+    EXPECT_EQ(Project_UniqueSceneName(p, r.wanted), r.expected) << r.wanted;
+  }
 }
 
 TEST(SceneList, NameProblems) {
-    Project p = projectWith({"Level"});
-    EXPECT_EQ(SceneNameProblem(p, "", -1), "give the scene a name");
-    EXPECT_EQ(SceneNameProblem(p, " x", -1), "the name can't start or end with spaces");
-    EXPECT_EQ(SceneNameProblem(p, "a:b", -1), "the name can't contain / \\ : * ? \" < > |");
-    EXPECT_EQ(SceneNameProblem(p, ".", -1), "that name is reserved");
-    EXPECT_EQ(SceneNameProblem(p, "LEVEL", -1), "there's already a scene named Level");
-    EXPECT_EQ(SceneNameProblem(p, "LEVEL", 0), "");
+  Project p = projectWith({"Level"});
+  EXPECT_EQ(SceneNameProblem(p, "", -1), "give the scene a name");
+  EXPECT_EQ(SceneNameProblem(p, " x", -1), "the name can't start or end with spaces");
+  EXPECT_EQ(SceneNameProblem(p, "a:b", -1), "the name can't contain / \\ : * ? \" < > |");
+  EXPECT_EQ(SceneNameProblem(p, ".", -1), "that name is reserved");
+  EXPECT_EQ(SceneNameProblem(p, "LEVEL", -1), "there's already a scene named Level");
+  EXPECT_EQ(SceneNameProblem(p, "LEVEL", 0), "");
 }
 
 TEST(SceneList, ComponentNamesDoNotBlock) {
-    Project p = projectWith({"Main"});
-    SceneDef c;
-    c.name = "Enemy";
-    c.component = "components/Enemy.component.xml";
-    c.tabClosed = true;
-    c.dirtyKnown = true;
-    p.scenes.push_back(c);
-    int64_t at = Project_AddSceneCopy(p, p.scenes[1], -1);
-    EXPECT_EQ(at, 2);
-    EXPECT_EQ(p.scenes[2].name, "Enemy");
-    EXPECT_FALSE(p.scenes[2].tabClosed);
-    EXPECT_FALSE(p.scenes[2].dirtyKnown);
-    EXPECT_EQ(Project_AddSceneCopy(p, p.scenes[0], 99), 3);
-    EXPECT_EQ(p.scenes[3].name, "Main2");
-    auto names = Project_SceneNames(p);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[1], "Main2");
+  Project p = projectWith({"Main"});
+  SceneDef c;
+  c.name = "Enemy";
+  c.component = "components/Enemy.component.xml";
+  c.tabClosed = true;
+  c.dirtyKnown = true;
+  p.scenes.push_back(c);
+  int64_t at = Project_AddSceneCopy(p, p.scenes[1], -1);
+  EXPECT_EQ(at, 2);
+  EXPECT_EQ(p.scenes[2].name, "Enemy");
+  EXPECT_FALSE(p.scenes[2].tabClosed);
+  EXPECT_FALSE(p.scenes[2].dirtyKnown);
+  EXPECT_EQ(Project_AddSceneCopy(p, p.scenes[0], 99), 3);
+  EXPECT_EQ(p.scenes[3].name, "Main2");
+  auto names = Project_SceneNames(p);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1], "Main2");
 }
 
 static bool sceneFieldCatalog(void*, std::string_view owner, bool nodeType, std::string_view field) {
-    return (owner == "door" && !nodeType && field == "next") || (owner == "Portal" && nodeType && field == "to");
+  return (owner == "door" && !nodeType && field == "next") || (owner == "Portal" && nodeType && field == "to");
 }
 
 TEST(SceneList, RenameUpdatesReferences) {
-    Project p = projectWith({"Level", "Other"});
-    p.startScene = "Level";
-    p.loadingScene = "Level";
-    auto& nodes = p.scenes[1].nodes;
-    nodes.push_back(NodeDef_Make("Menu", ambervane::SceneNodeKind::Menu, -1));
-    nodes[0].items = {{"a", "scene:Level"}, {"b", "push:Level"}, {"c", "scene:Level2"}, {"d", "Level"},
-                      {"e", "replace:Level"}};
-    nodes.push_back(NodeDef_Make("Btn", ambervane::SceneNodeKind::Button, -1));
-    nodes[1].ui.action = "scene:Level";
-    nodes[1].script = "door";
-    nodes[1].props = {{"next", "Level"}, {"other", "Level"}};
-    nodes[1].customKind = "Portal";
-    nodes[1].customProps = {{"to", "Level"}};
-    nodes[1].moreScripts = {{"unknown", {{"next", "Level"}}}};
-    auto r = Project_RenameScene(p, 0, "Stage", {sceneFieldCatalog, nullptr});
-    EXPECT_EQ(r.problem, "");
-    EXPECT_EQ(r.count, 2 + 2 + 1 + 1 + 1);
-    EXPECT_EQ(p.startScene, "Stage");
-    EXPECT_EQ(nodes[0].items[0].action, "scene:Stage");
-    EXPECT_EQ(nodes[0].items[1].action, "push:Stage");
-    EXPECT_EQ(nodes[0].items[2].action, "scene:Level2");
-    EXPECT_EQ(nodes[0].items[3].action, "Level");
-    EXPECT_EQ(nodes[0].items[4].action, "replace:Level");
-    EXPECT_EQ(nodes[1].props[0].value, "Stage");
-    EXPECT_EQ(nodes[1].props[1].value, "Level");
-    EXPECT_EQ(nodes[1].moreScripts[0].props[0].value, "Level");
+  Project p = projectWith({"Level", "Other"});
+  p.startScene = "Level";
+  p.loadingScene = "Level";
+  auto& nodes = p.scenes[1].nodes;
+  nodes.push_back(NodeDef_Make("Menu", ambervane::SceneNodeKind::Menu, -1));
+  nodes[0].items = {
+      {"a", "scene:Level"}, {"b", "push:Level"}, {"c", "scene:Level2"}, {"d", "Level"}, {"e", "replace:Level"}};
+  nodes.push_back(NodeDef_Make("Btn", ambervane::SceneNodeKind::Button, -1));
+  nodes[1].ui.action = "scene:Level";
+  nodes[1].script = "door";
+  nodes[1].props = {{"next", "Level"}, {"other", "Level"}};
+  nodes[1].customKind = "Portal";
+  nodes[1].customProps = {{"to", "Level"}};
+  nodes[1].moreScripts = {{"unknown", {{"next", "Level"}}}};
+  auto r = Project_RenameScene(p, 0, "Stage", {sceneFieldCatalog, nullptr});
+  EXPECT_EQ(r.problem, "");
+  EXPECT_EQ(r.count, 2 + 2 + 1 + 1 + 1);
+  EXPECT_EQ(p.startScene, "Stage");
+  EXPECT_EQ(nodes[0].items[0].action, "scene:Stage");
+  EXPECT_EQ(nodes[0].items[1].action, "push:Stage");
+  EXPECT_EQ(nodes[0].items[2].action, "scene:Level2");
+  EXPECT_EQ(nodes[0].items[3].action, "Level");
+  EXPECT_EQ(nodes[0].items[4].action, "replace:Level");
+  EXPECT_EQ(nodes[1].props[0].value, "Stage");
+  EXPECT_EQ(nodes[1].props[1].value, "Level");
+  EXPECT_EQ(nodes[1].moreScripts[0].props[0].value, "Level");
 
-    EXPECT_EQ(Project_RenameScene(p, 0, "OTHER").problem, "there's already a scene named Other");
-    EXPECT_EQ(Project_RenameScene(p, 5, "X").problem, "no such scene");
-    EXPECT_EQ(Project_RenameScene(p, 0, "Stage").count, 0);
-    Project q = projectWith({"A"});
-    q.startScene = "A";
-    EXPECT_EQ(Project_RenameScene(q, 0, "B").count, 1);
+  EXPECT_EQ(Project_RenameScene(p, 0, "OTHER").problem, "there's already a scene named Other");
+  EXPECT_EQ(Project_RenameScene(p, 5, "X").problem, "no such scene");
+  EXPECT_EQ(Project_RenameScene(p, 0, "Stage").count, 0);
+  Project q = projectWith({"A"});
+  q.startScene = "A";
+  EXPECT_EQ(Project_RenameScene(q, 0, "B").count, 1);
 }
 
 TEST(SceneList, SceneSettings) {
-    Project p = projectWith({"A"});
-    p.physics.gravity = {0, 980};
-    auto& st = p.scenes[0].settings;
-    EXPECT_TRUE(SceneSettings_Update(p, Scene_Gravity_Changed{0, 1, 5.0}));
-    EXPECT_FALSE(st.hasGravity);
-    EXPECT_EQ(st.gravity.y, 0);
-    SceneSettings_Update(p, Scene_Gravity_Toggled{0, true});
-    EXPECT_EQ(st.gravity.y, 980);
-    SceneSettings_Update(p, Scene_Gravity_Changed{0, 0, 3.5});
-    EXPECT_EQ(st.gravity.x, 3.5f);
-    SceneSettings_Update(p, Scene_Gravity_Toggled{0, false});
-    SceneSettings_Update(p, Scene_Gravity_Toggled{0, true});
-    EXPECT_EQ(st.gravity.x, 3.5f);  // a non-zero gravity is kept
-    auto layers = st.screenLayers;
-    SceneSettings_Update(p, Scene_Screen_Layer_Toggled{0, ambervane::RenderLayer::Layer3});
-    EXPECT_NE(st.screenLayers, layers);
-    SceneSettings_Update(p, Scene_Screen_Layer_Toggled{0, ambervane::RenderLayer::Layer3});
-    EXPECT_EQ(st.screenLayers, layers);
-    p.background = {1, 2, 3, 255};
-    SceneSettings_Update(p, Scene_Background_Changed{0, true, {9, 9, 9, 255}, true});
-    EXPECT_TRUE(st.hasBackground);
-    EXPECT_EQ(st.background, (ambervane::Color{1, 2, 3, 255}));
-    EXPECT_TRUE(SceneSettings_Update(p, Scene_Gravity_Toggled{7, true}));  // out of range: handled, no change
+  Project p = projectWith({"A"});
+  p.physics.gravity = {0, 980};
+  auto& st = p.scenes[0].settings;
+  EXPECT_TRUE(SceneSettings_Update(p, Scene_Gravity_Changed{0, 1, 5.0}));
+  EXPECT_FALSE(st.hasGravity);
+  EXPECT_EQ(st.gravity.y, 0);
+  SceneSettings_Update(p, Scene_Gravity_Toggled{0, true});
+  EXPECT_EQ(st.gravity.y, 980);
+  SceneSettings_Update(p, Scene_Gravity_Changed{0, 0, 3.5});
+  EXPECT_EQ(st.gravity.x, 3.5f);
+  SceneSettings_Update(p, Scene_Gravity_Toggled{0, false});
+  SceneSettings_Update(p, Scene_Gravity_Toggled{0, true});
+  EXPECT_EQ(st.gravity.x, 3.5f);  // a non-zero gravity is kept
+  auto layers = st.screenLayers;
+  SceneSettings_Update(p, Scene_Screen_Layer_Toggled{0, ambervane::RenderLayer::Layer3});
+  EXPECT_NE(st.screenLayers, layers);
+  SceneSettings_Update(p, Scene_Screen_Layer_Toggled{0, ambervane::RenderLayer::Layer3});
+  EXPECT_EQ(st.screenLayers, layers);
+  p.background = {1, 2, 3, 255};
+  SceneSettings_Update(p, Scene_Background_Changed{0, true, {9, 9, 9, 255}, true});
+  EXPECT_TRUE(st.hasBackground);
+  EXPECT_EQ(st.background, (ambervane::Color{1, 2, 3, 255}));
+  EXPECT_TRUE(SceneSettings_Update(p, Scene_Gravity_Toggled{7, true}));  // out of range: handled, no change
 }

@@ -12,195 +12,244 @@ static const char* DECL = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 // The start tag writeNode gives a node (without the closing "/>").
 static std::string tag(const NodeDef& n) {
-    XmlWriter w;
-    writeNode(w, n);
-    return std::string(xml_text(w));
+  XmlWriter w;
+  writeNode(w, n);
+  return std::string(xml_text(w));
 }
 
 static SceneDef sceneOf(std::vector<NodeDef> nodes) {
-    SceneDef s;
-    s.name = "Main";
-    s.nodes = std::move(nodes);
-    return s;
+  SceneDef s;
+  s.name = "Main";
+  s.nodes = std::move(nodes);
+  return s;
 }
 
 TEST(SceneWriter, EmptySceneAndComponent) {
-    SceneDef s = sceneOf({});
-    EXPECT_EQ(SceneToXML(s), std::string(DECL) + "<scene formatVersion=\"13\" name=\"Main\">\n</scene>\n");
-    s.component = "components/c.component.xml";
-    s.settings.lighting = true;
-    s.settings.hasGravity = true;
-    EXPECT_EQ(SceneToXML(s), std::string(DECL) + "<component formatVersion=\"13\" name=\"Main\">\n</component>\n");
+  SceneDef s = sceneOf({});
+  EXPECT_EQ(SceneToXML(s), std::string(DECL) + "<scene formatVersion=\"13\" name=\"Main\">\n</scene>\n");
+  s.component = "components/c.component.xml";
+  s.settings.lighting = true;
+  s.settings.hasGravity = true;
+  EXPECT_EQ(SceneToXML(s), std::string(DECL) + "<component formatVersion=\"13\" name=\"Main\">\n</component>\n");
 }
 
 TEST(SceneWriter, SceneSettings) {
-    struct Row {
-        const char* what;
-        void (*edit)(ambervane::SceneSettings&);
-        const char* attrs;
-    };
-    const Row rows[] = {
-        {"screen layers 2 and 5", [](ambervane::SceneSettings& s) { s.screenLayers = 0b10010; }, " screenLayers=\"2 5\""},
-        {"background", [](ambervane::SceneSettings& s) { s.hasBackground = true; s.background = {255, 0, 0, 255}; },
-         " background=\"#ff0000\""},
-        {"lighting with transparent ambient", [](ambervane::SceneSettings& s) { s.lighting = true; s.ambient = {10, 10, 10, 0}; },
-         " lighting=\"true\""},
-        {"lighting with ambient", [](ambervane::SceneSettings& s) { s.lighting = true; s.ambient = {10, 20, 30, 40}; },
-         " lighting=\"true\" ambient=\"#0a141e28\""},
-        {"ambient without lighting", [](ambervane::SceneSettings& s) { s.ambient = {10, 20, 30, 40}; }, ""},
-        {"body shadows and gravity",
-         [](ambervane::SceneSettings& s) { s.bodyShadows = true; s.hasGravity = true; s.gravity = {0, 500}; },
-         " bodyShadows=\"true\" gravityX=\"0\" gravityY=\"500\""},
-    };
-    for (const auto& r : rows) {
-        SceneDef s = sceneOf({});
-        r.edit(s.settings);
-        EXPECT_EQ(SceneToXML(s),
-                  std::string(DECL) + "<scene formatVersion=\"13\" name=\"Main\"" + r.attrs + ">\n</scene>\n")
-            << r.what;
-    }
+  struct Row {
+    const char* what;
+    void (*edit)(ambervane::SceneSettings&);
+    const char* attrs;
+  };
+  const Row rows[] = {
+      {"screen layers 2 and 5", [](ambervane::SceneSettings& s) { s.screenLayers = 0b10010; }, " screenLayers=\"2 5\""},
+      {"background",
+       [](ambervane::SceneSettings& s) {
+         s.hasBackground = true;
+         s.background = {255, 0, 0, 255};
+       },
+       " background=\"#ff0000\""},
+      {"lighting with transparent ambient",
+       [](ambervane::SceneSettings& s) {
+         s.lighting = true;
+         s.ambient = {10, 10, 10, 0};
+       },
+       " lighting=\"true\""},
+      {"lighting with ambient",
+       [](ambervane::SceneSettings& s) {
+         s.lighting = true;
+         s.ambient = {10, 20, 30, 40};
+       },
+       " lighting=\"true\" ambient=\"#0a141e28\""},
+      {"ambient without lighting",
+       [](ambervane::SceneSettings& s) {
+         s.ambient = {10, 20, 30, 40};
+       },
+       ""},
+      {"body shadows and gravity",
+       [](ambervane::SceneSettings& s) {
+         s.bodyShadows = true;
+         s.hasGravity = true;
+         s.gravity = {0, 500};
+       },
+       " bodyShadows=\"true\" gravityX=\"0\" gravityY=\"500\""},
+  };
+  for (const auto& r : rows) {
+    SceneDef s = sceneOf({});
+    r.edit(s.settings);
+    EXPECT_EQ(SceneToXML(s),
+              std::string(DECL) + "<scene formatVersion=\"13\" name=\"Main\"" + r.attrs + ">\n</scene>\n")
+        << r.what;
+  }
 }
 
 TEST(SceneWriter, Nesting) {
-    SceneDef s = sceneOf({NodeDef_Make("A", K::Node2D, -1), NodeDef_Make("B", K::Node2D, 0),
-                          NodeDef_Make("C", K::Node2D, 1), NodeDef_Make("D", K::Node2D, 0),
-                          NodeDef_Make("E", K::Node2D, 7)});
-    EXPECT_EQ(SceneToXML(s), std::string(DECL) +
-                                 "<scene formatVersion=\"13\" name=\"Main\">\n"
-                                 "\t<node kind=\"Node2D\" name=\"A\" x=\"0\" y=\"0\">\n"
-                                 "\t\t<node kind=\"Node2D\" name=\"B\" x=\"0\" y=\"0\">\n"
-                                 "\t\t\t<node kind=\"Node2D\" name=\"C\" x=\"0\" y=\"0\"/>\n"
-                                 "\t\t</node>\n"
-                                 "\t\t<node kind=\"Node2D\" name=\"D\" x=\"0\" y=\"0\"/>\n"
-                                 "\t</node>\n"
-                                 "\t<node kind=\"Node2D\" name=\"E\" x=\"0\" y=\"0\"/>\n"
-                                 "</scene>\n");
-    EXPECT_EQ(SceneToXML(s), SceneToXML(s));
+  SceneDef s =
+      sceneOf({NodeDef_Make("A", K::Node2D, -1), NodeDef_Make("B", K::Node2D, 0), NodeDef_Make("C", K::Node2D, 1),
+               NodeDef_Make("D", K::Node2D, 0), NodeDef_Make("E", K::Node2D, 7)});
+  EXPECT_EQ(SceneToXML(s), std::string(DECL) +
+                               "<scene formatVersion=\"13\" name=\"Main\">\n"
+                               "\t<node kind=\"Node2D\" name=\"A\" x=\"0\" y=\"0\">\n"
+                               "\t\t<node kind=\"Node2D\" name=\"B\" x=\"0\" y=\"0\">\n"
+                               "\t\t\t<node kind=\"Node2D\" name=\"C\" x=\"0\" y=\"0\"/>\n"
+                               "\t\t</node>\n"
+                               "\t\t<node kind=\"Node2D\" name=\"D\" x=\"0\" y=\"0\"/>\n"
+                               "\t</node>\n"
+                               "\t<node kind=\"Node2D\" name=\"E\" x=\"0\" y=\"0\"/>\n"
+                               "</scene>\n");
+  EXPECT_EQ(SceneToXML(s), SceneToXML(s));
 }
 
 TEST(SceneWriter, NewNodesWriteFewAttributes) {
-    struct Row {
-        K kind;
-        const char* tag;
-    };
-    const Row rows[] = {
-        {K::Node2D, "<node kind=\"Node2D\" name=\"n\" x=\"0\" y=\"0\""},
-        {K::StaticBody, "<node kind=\"StaticBody\" name=\"n\" x=\"0\" y=\"0\""},
-        {K::Area, "<node kind=\"Area\" name=\"n\" x=\"0\" y=\"0\""},
-        {K::Label, "<node kind=\"Label\" name=\"n\" x=\"0\" y=\"0\" text=\"Label\" fontSize=\"24\" color=\"#ffffff\""},
-        {K::TouchButton, "<node kind=\"TouchButton\" name=\"n\" x=\"0\" y=\"0\""},
-        {K::VirtualJoystick, "<node kind=\"VirtualJoystick\" name=\"n\" x=\"0\" y=\"0\""},
-        {K::Joint, "<node kind=\"Joint\" name=\"n\" x=\"0\" y=\"0\" joint=\"Revolute\" bodyB=\"\""},
-        {K::NavRegion, "<node kind=\"NavRegion\" name=\"n\" x=\"0\" y=\"0\" width=\"640\" height=\"360\""},
-        {K::CameraView, "<node kind=\"CameraView\" name=\"n\" x=\"0\" y=\"0\" width=\"160\" height=\"90\""},
-        {K::StateMachine, "<node kind=\"StateMachine\" name=\"n\" x=\"0\" y=\"0\" start=\"idle\""},
-        {K::CollisionShape, "<node kind=\"CollisionShape\" name=\"n\" x=\"0\" y=\"0\" shape=\"Rectangle\" width=\"32\" height=\"32\""},
-        {K::AnimatedSprite, "<node kind=\"AnimatedSprite\" name=\"n\" x=\"0\" y=\"0\" texture=\"\" columns=\"1\" rows=\"1\""},
-    };
-    for (const auto& r : rows) EXPECT_EQ(tag(NodeDef_Make("n", r.kind, -1)), r.tag) << ambervane::Enum_Name(r.kind);
+  struct Row {
+    K kind;
+    const char* tag;
+  };
+  const Row rows[] = {
+      {K::Node2D, "<node kind=\"Node2D\" name=\"n\" x=\"0\" y=\"0\""},
+      {K::StaticBody, "<node kind=\"StaticBody\" name=\"n\" x=\"0\" y=\"0\""},
+      {K::Area, "<node kind=\"Area\" name=\"n\" x=\"0\" y=\"0\""},
+      {K::Label, "<node kind=\"Label\" name=\"n\" x=\"0\" y=\"0\" text=\"Label\" fontSize=\"24\" color=\"#ffffff\""},
+      {K::TouchButton, "<node kind=\"TouchButton\" name=\"n\" x=\"0\" y=\"0\""},
+      {K::VirtualJoystick, "<node kind=\"VirtualJoystick\" name=\"n\" x=\"0\" y=\"0\""},
+      {K::Joint, "<node kind=\"Joint\" name=\"n\" x=\"0\" y=\"0\" joint=\"Revolute\" bodyB=\"\""},
+      {K::NavRegion, "<node kind=\"NavRegion\" name=\"n\" x=\"0\" y=\"0\" width=\"640\" height=\"360\""},
+      {K::CameraView, "<node kind=\"CameraView\" name=\"n\" x=\"0\" y=\"0\" width=\"160\" height=\"90\""},
+      {K::StateMachine, "<node kind=\"StateMachine\" name=\"n\" x=\"0\" y=\"0\" start=\"idle\""},
+      {K::CollisionShape,
+       "<node kind=\"CollisionShape\" name=\"n\" x=\"0\" y=\"0\" shape=\"Rectangle\" width=\"32\" height=\"32\""},
+      {K::AnimatedSprite,
+       "<node kind=\"AnimatedSprite\" name=\"n\" x=\"0\" y=\"0\" texture=\"\" columns=\"1\" rows=\"1\""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(tag(NodeDef_Make("n", r.kind, -1)), r.tag) << ambervane::Enum_Name(r.kind);
 }
 
 TEST(SceneWriter, NodeAttributes) {
-    struct Row {
-        const char* what;
-        K kind;
-        void (*edit)(NodeDef&);
-        const char* tail;  // attributes after kind, name, x and y
-    };
-    const Row rows[] = {
-        {"custom kind", K::DynamicBody, [](NodeDef& n) { n.customKind = "Enemy"; }, ""},
-        {"hidden", K::Node2D, [](NodeDef& n) { n.visible = false; }, " visible=\"false\""},
-        {"ySort", K::Node2D, [](NodeDef& n) { n.ySort = true; }, " ySort=\"true\""},
-        {"layers 1 and 3", K::StaticBody, [](NodeDef& n) { n.collisionLayer = 0b101; }, " collisionLayer=\"1 3\""},
-        {"no layer", K::StaticBody, [](NodeDef& n) { n.collisionLayer = 0; }, " collisionLayer=\"\""},
-        {"mask", K::StaticBody, [](NodeDef& n) { n.collisionMask = 2; }, " collisionMask=\"2\""},
-        {"area never writes surface", K::Area,
-         [](NodeDef& n) { n.friction = 3; n.restitution = 1; n.material = "m"; }, ""},
-        {"revolute has no offset", K::Joint, [](NodeDef& n) { n.jointOffset = {1, 2}; },
-         " joint=\"Revolute\" bodyB=\"\""},
-        {"distance always has offset", K::Joint, [](NodeDef& n) { n.jointKind = ambervane::JointKind::Distance; },
-         " joint=\"Distance\" bodyB=\"\" offsetX=\"0\" offsetY=\"100\""},
-        {"label centred off", K::Label, [](NodeDef& n) { n.centered = false; },
-         " text=\"Label\" fontSize=\"24\" color=\"#ffffff\" centered=\"false\""},
-        {"nine size without slice", K::Sprite, [](NodeDef& n) { n.nineSize = {0, 20}; }, " texture=\"\""},
-        {"nine size with slice", K::Sprite, [](NodeDef& n) { n.nineSize = {0, 20}; n.nineSlice = "s"; },
-         " texture=\"\" nineSlice=\"s\" nineHeight=\"20\""},
-        {"tile map without collision", K::TileMap, [](NodeDef& n) { n.tilemap.collision = false; n.friction = 2; },
-         " tilemap=\"\" tileCollision=\"false\""},
-        {"empty polygon", K::CollisionShape, [](NodeDef& n) { n.shape = ambervane::CollisionShapeKind::Polygon; },
-         " shape=\"Polygon\" points=\"\""},
-        {"capsule", K::CollisionShape,
-         [](NodeDef& n) { n.shape = ambervane::CollisionShapeKind::Capsule; n.shapeSize = {3, 64}; },
-         " shape=\"Capsule\" radius=\"16\" height=\"64\""},
-        {"ik bend", K::IKChain, [](NodeDef& n) { n.ik.bendPositive = false; }, " ikBend=\"negative\""},
-        {"NaN rotation always written", K::Node2D,
-         [](NodeDef& n) { n.rotation = std::numeric_limits<float>::quiet_NaN(); }, " rotation=\"NaN\""},
-        {"touch radius compared per kind", K::TouchButton, [](NodeDef& n) { n.touch.radius = 64; },
-         " touchRadius=\"64\""},
-        {"patch margins", K::Panel, [](NodeDef& n) { n.ui.patchMargins = {0, 1, 0, 2.5f}; },
-         " patchMargins=\"0 1 0 2.5\""},
-        {"screen effect layers", K::ScreenEffect, [](NodeDef& n) { n.effectScreenLayers = false; },
-         " effectScreenLayers=\"false\""},
-        {"escaping", K::Node2D, [](NodeDef& n) { n.groups = "a&b,\"c\"\n"; }, " groups=\"a&amp;b,&quot;c&quot;&#10;\""},
-    };
-    for (const auto& r : rows) {
-        NodeDef n = NodeDef_Make("n", r.kind, -1);
-        r.edit(n);
-        std::string head = n.customKind.empty()
-                               ? std::string("<node kind=\"") + std::string(ambervane::Enum_Name(r.kind)) + "\""
-                               : "<node kind=\"Enemy\" baseKind=\"DynamicBody\"";
-        EXPECT_EQ(tag(n), head + " name=\"n\" x=\"0\" y=\"0\"" + r.tail) << r.what;
-    }
+  struct Row {
+    const char* what;
+    K kind;
+    void (*edit)(NodeDef&);
+    const char* tail;  // attributes after kind, name, x and y
+  };
+  const Row rows[] = {
+      {"custom kind", K::DynamicBody, [](NodeDef& n) { n.customKind = "Enemy"; }, ""},
+      {"hidden", K::Node2D, [](NodeDef& n) { n.visible = false; }, " visible=\"false\""},
+      {"ySort", K::Node2D, [](NodeDef& n) { n.ySort = true; }, " ySort=\"true\""},
+      {"layers 1 and 3", K::StaticBody, [](NodeDef& n) { n.collisionLayer = 0b101; }, " collisionLayer=\"1 3\""},
+      {"no layer", K::StaticBody, [](NodeDef& n) { n.collisionLayer = 0; }, " collisionLayer=\"\""},
+      {"mask", K::StaticBody, [](NodeDef& n) { n.collisionMask = 2; }, " collisionMask=\"2\""},
+      {"area never writes surface", K::Area,
+       [](NodeDef& n) {
+         n.friction = 3;
+         n.restitution = 1;
+         n.material = "m";
+       },
+       ""},
+      {"revolute has no offset", K::Joint,
+       [](NodeDef& n) {
+         n.jointOffset = {1, 2};
+       },
+       " joint=\"Revolute\" bodyB=\"\""},
+      {"distance always has offset", K::Joint, [](NodeDef& n) { n.jointKind = ambervane::JointKind::Distance; },
+       " joint=\"Distance\" bodyB=\"\" offsetX=\"0\" offsetY=\"100\""},
+      {"label centred off", K::Label, [](NodeDef& n) { n.centered = false; },
+       " text=\"Label\" fontSize=\"24\" color=\"#ffffff\" centered=\"false\""},
+      {"nine size without slice", K::Sprite,
+       [](NodeDef& n) {
+         n.nineSize = {0, 20};
+       },
+       " texture=\"\""},
+      {"nine size with slice", K::Sprite,
+       [](NodeDef& n) {
+         n.nineSize = {0, 20};
+         n.nineSlice = "s";
+       },
+       " texture=\"\" nineSlice=\"s\" nineHeight=\"20\""},
+      {"tile map without collision", K::TileMap,
+       [](NodeDef& n) {
+         n.tilemap.collision = false;
+         n.friction = 2;
+       },
+       " tilemap=\"\" tileCollision=\"false\""},
+      {"empty polygon", K::CollisionShape, [](NodeDef& n) { n.shape = ambervane::CollisionShapeKind::Polygon; },
+       " shape=\"Polygon\" points=\"\""},
+      {"capsule", K::CollisionShape,
+       [](NodeDef& n) {
+         n.shape = ambervane::CollisionShapeKind::Capsule;
+         n.shapeSize = {3, 64};
+       },
+       " shape=\"Capsule\" radius=\"16\" height=\"64\""},
+      {"ik bend", K::IKChain, [](NodeDef& n) { n.ik.bendPositive = false; }, " ikBend=\"negative\""},
+      {"NaN rotation always written", K::Node2D,
+       [](NodeDef& n) { n.rotation = std::numeric_limits<float>::quiet_NaN(); }, " rotation=\"NaN\""},
+      {"touch radius compared per kind", K::TouchButton, [](NodeDef& n) { n.touch.radius = 64; },
+       " touchRadius=\"64\""},
+      {"patch margins", K::Panel,
+       [](NodeDef& n) {
+         n.ui.patchMargins = {0, 1, 0, 2.5f};
+       },
+       " patchMargins=\"0 1 0 2.5\""},
+      {"screen effect layers", K::ScreenEffect, [](NodeDef& n) { n.effectScreenLayers = false; },
+       " effectScreenLayers=\"false\""},
+      {"escaping", K::Node2D, [](NodeDef& n) { n.groups = "a&b,\"c\"\n"; }, " groups=\"a&amp;b,&quot;c&quot;&#10;\""},
+  };
+  for (const auto& r : rows) {
+    NodeDef n = NodeDef_Make("n", r.kind, -1);
+    r.edit(n);
+    std::string head = n.customKind.empty()
+                           ? std::string("<node kind=\"") + std::string(ambervane::Enum_Name(r.kind)) + "\""
+                           : "<node kind=\"Enemy\" baseKind=\"DynamicBody\"";
+    EXPECT_EQ(tag(n), head + " name=\"n\" x=\"0\" y=\"0\"" + r.tail) << r.what;
+  }
 }
 
 TEST(SceneWriter, ChildElements) {
-    NodeDef a = NodeDef_Make("s", K::AnimatedSprite, -1);
-    NodeDef label = NodeDef_Make("l", K::Label, -1);
-    label.script = "hud";
-    label.props = {{"x", "1"}};
-    NodeDef plain = NodeDef_Make("p", K::Node2D, -1);
-    plain.props = {{"lost", "1"}};  // values without a main script are not written
-    NodeDef pe = NodeDef_Make("pe", K::ParticleEmitter, -1);
-    NodeDef tm = NodeDef_Make("tm", K::TileMap, -1);
-    tm.tilemap.painted.push_back({"ground", 0, 0, 0, 2, 1, {1, 256}});
-    NodeDef mesh = NodeDef_Make("m", K::SkinnedMesh, -1);
-    mesh.mesh.vertices = {{0, 0}, {1, 0}, {0, 1}};
-    mesh.mesh.triangles = {0, 1, 2, 3, 4, 5};
-    SceneDef s = sceneOf({a, label, plain, pe, tm, mesh});
-    const std::string text = SceneToXML(s);
-    EXPECT_NE(text.find("\t<node kind=\"AnimatedSprite\" name=\"s\" x=\"0\" y=\"0\" texture=\"\" columns=\"1\" rows=\"1\">\n"
-                        "\t\t<animation name=\"default\" start=\"0\" end=\"-1\" fps=\"8\" loop=\"true\"/>\n\t</node>\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("\t\t<script name=\"hud\">\n\t\t\t<prop name=\"x\" value=\"1\"/>\n\t\t</script>\n"),
-              std::string::npos);
-    EXPECT_NE(text.find("\t<node kind=\"Node2D\" name=\"p\" x=\"0\" y=\"0\"/>\n"), std::string::npos);
-    EXPECT_NE(text.find("\t<node kind=\"ParticleEmitter\" name=\"pe\" x=\"0\" y=\"0\"/>\n"), std::string::npos);
-    EXPECT_NE(text.find("<tiles layer=\"ground\" columns=\"2\" rows=\"1\" data=\"AQAAAAABAAA=\"/>"), std::string::npos);
-    EXPECT_NE(text.find("<mesh vertices=\"0,0 1,0 0,1\" triangles=\"0,1,2 3,4,5\"/>"), std::string::npos);
+  NodeDef a = NodeDef_Make("s", K::AnimatedSprite, -1);
+  NodeDef label = NodeDef_Make("l", K::Label, -1);
+  label.script = "hud";
+  label.props = {{"x", "1"}};
+  NodeDef plain = NodeDef_Make("p", K::Node2D, -1);
+  plain.props = {{"lost", "1"}};  // values without a main script are not written
+  NodeDef pe = NodeDef_Make("pe", K::ParticleEmitter, -1);
+  NodeDef tm = NodeDef_Make("tm", K::TileMap, -1);
+  tm.tilemap.painted.push_back({"ground", 0, 0, 0, 2, 1, {1, 256}});
+  NodeDef mesh = NodeDef_Make("m", K::SkinnedMesh, -1);
+  mesh.mesh.vertices = {{0, 0}, {1, 0}, {0, 1}};
+  mesh.mesh.triangles = {0, 1, 2, 3, 4, 5};
+  SceneDef s = sceneOf({a, label, plain, pe, tm, mesh});
+  const std::string text = SceneToXML(s);
+  EXPECT_NE(
+      text.find("\t<node kind=\"AnimatedSprite\" name=\"s\" x=\"0\" y=\"0\" texture=\"\" columns=\"1\" rows=\"1\">\n"
+                "\t\t<animation name=\"default\" start=\"0\" end=\"-1\" fps=\"8\" loop=\"true\"/>\n\t</node>\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\t\t<script name=\"hud\">\n\t\t\t<prop name=\"x\" value=\"1\"/>\n\t\t</script>\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\t<node kind=\"Node2D\" name=\"p\" x=\"0\" y=\"0\"/>\n"), std::string::npos);
+  EXPECT_NE(text.find("\t<node kind=\"ParticleEmitter\" name=\"pe\" x=\"0\" y=\"0\"/>\n"), std::string::npos);
+  EXPECT_NE(text.find("<tiles layer=\"ground\" columns=\"2\" rows=\"1\" data=\"AQAAAAABAAA=\"/>"), std::string::npos);
+  EXPECT_NE(text.find("<mesh vertices=\"0,0 1,0 0,1\" triangles=\"0,1,2 3,4,5\"/>"), std::string::npos);
 
-    NodeDef l2 = NodeDef_Make("l", K::Label, -1);
-    l2.script = "hud";
-    EXPECT_NE(SceneToXML(sceneOf({l2})).find("\t\t<script name=\"hud\"/>\n"), std::string::npos);
+  NodeDef l2 = NodeDef_Make("l", K::Label, -1);
+  l2.script = "hud";
+  EXPECT_NE(SceneToXML(sceneOf({l2})).find("\t\t<script name=\"hud\"/>\n"), std::string::npos);
 
-    pe.particles.amount = 10;
-    pe.particles.spread = {1, 2.5f};
-    EXPECT_NE(SceneToXML(sceneOf({pe})).find("\t\t<particles amount=\"10\" spread=\"1,2.5\"/>\n"), std::string::npos);
+  pe.particles.amount = 10;
+  pe.particles.spread = {1, 2.5f};
+  EXPECT_NE(SceneToXML(sceneOf({pe})).find("\t\t<particles amount=\"10\" spread=\"1,2.5\"/>\n"), std::string::npos);
 }
 
 TEST(SceneWriter, TextHelpers) {
-    EXPECT_EQ(FormatPhysicsLayers(~uint64_t{0}), "all");
-    EXPECT_EQ(FormatPhysicsLayers(0), "");
-    EXPECT_EQ(FormatPhysicsLayers((uint64_t{1} << 63) | 1), "1 64");
-    EXPECT_EQ(FormatPoints({{1, 2}, {-0.5f, 1e7f}}), "1,2 -0.5,1e+07");
-    EXPECT_EQ(FormatTriangles({0, 1, 2, 3}), "0,1,2 3");
-    ambervane::VertexWeights vw;
-    vw.bones = {0, -1, 2, 3};
-    vw.weights = {0.5f, 0.9f, 0.1234567f, 0};
-    EXPECT_EQ(FormatWeights({vw, ambervane::VertexWeights{}}), "0:0.5 2:0.123457;");
-    std::string t;
-    ASSERT_TRUE(ParticleSettings_Get(ambervane::ParticleSettings{}, "colorRamp", t));
-    EXPECT_EQ(t, "0:#ffe664 0.5:#e63228 1:#28282800");
-    EXPECT_FALSE(ParticleSettings_Get(ambervane::ParticleSettings{}, "nope", t));
-    EXPECT_TRUE(FormatParticleSettings(ambervane::ParticleSettings{}).empty());
+  EXPECT_EQ(FormatPhysicsLayers(~uint64_t{0}), "all");
+  EXPECT_EQ(FormatPhysicsLayers(0), "");
+  EXPECT_EQ(FormatPhysicsLayers((uint64_t{1} << 63) | 1), "1 64");
+  EXPECT_EQ(FormatPoints({{1, 2}, {-0.5f, 1e7f}}), "1,2 -0.5,1e+07");
+  EXPECT_EQ(FormatTriangles({0, 1, 2, 3}), "0,1,2 3");
+  ambervane::VertexWeights vw;
+  vw.bones = {0, -1, 2, 3};
+  vw.weights = {0.5f, 0.9f, 0.1234567f, 0};
+  EXPECT_EQ(FormatWeights({vw, ambervane::VertexWeights{}}), "0:0.5 2:0.123457;");
+  std::string t;
+  ASSERT_TRUE(ParticleSettings_Get(ambervane::ParticleSettings{}, "colorRamp", t));
+  EXPECT_EQ(t, "0:#ffe664 0.5:#e63228 1:#28282800");
+  EXPECT_FALSE(ParticleSettings_Get(ambervane::ParticleSettings{}, "nope", t));
+  EXPECT_TRUE(FormatParticleSettings(ambervane::ParticleSettings{}).empty());
 }

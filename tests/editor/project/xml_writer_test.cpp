@@ -14,178 +14,204 @@
 using namespace ambervane_editor;
 
 TEST(XmlWriter, FloatTextForms) {
-    struct Row { float v; const char* text; };
-    const Row rows[] = {
-        {1280.f, "1280"}, {0.5f, "0.5"}, {0.707f, "0.707"}, {-1.f, "-1"},
-        {0.0001f, "0.0001"}, {0.00001f, "1e-05"}, {123456.5f, "123456.5"},
-        {1000000.f, "1e+06"}, {1234567.f, "1.234567e+06"}, {0.f, "0"},
-        {980.f, "980"}, {0.1f, "0.1"}, {100.f, "100"}, {33.333f, "33.333"},
-        {1e-10f, "1e-10"}, {3.4028235e38f, "3.4028235e+38"}, {0.6f, "0.6"},
-        {999999.f, "999999"}, {0.00012345f, "0.00012345"}, {-0.25f, "-0.25"},
-        {std::numeric_limits<float>::quiet_NaN(), "NaN"},
-        {std::numeric_limits<float>::infinity(), "+Inf"},
-        {-std::numeric_limits<float>::infinity(), "-Inf"},
-        {1e-45f, "1e-45"},
-    };
-    for (const auto& r : rows) EXPECT_EQ(FormatF32(r.v), r.text) << r.text;
+  struct Row {
+    float v;
+    const char* text;
+  };
+  const Row rows[] = {
+      {1280.f, "1280"},
+      {0.5f, "0.5"},
+      {0.707f, "0.707"},
+      {-1.f, "-1"},
+      {0.0001f, "0.0001"},
+      {0.00001f, "1e-05"},
+      {123456.5f, "123456.5"},
+      {1000000.f, "1e+06"},
+      {1234567.f, "1.234567e+06"},
+      {0.f, "0"},
+      {980.f, "980"},
+      {0.1f, "0.1"},
+      {100.f, "100"},
+      {33.333f, "33.333"},
+      {1e-10f, "1e-10"},
+      {3.4028235e38f, "3.4028235e+38"},
+      {0.6f, "0.6"},
+      {999999.f, "999999"},
+      {0.00012345f, "0.00012345"},
+      {-0.25f, "-0.25"},
+      {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<float>::infinity(), "+Inf"},
+      {-std::numeric_limits<float>::infinity(), "-Inf"},
+      {1e-45f, "1e-45"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(FormatF32(r.v), r.text) << r.text;
 }
 
 TEST(XmlWriter, FloatTextRoundTrips) {
-    // Every written text must read back to the same 32-bit value.
-    uint32_t bits = 0x3f000001u;
-    for (int i = 0; i < 20000; ++i) {
-        bits = bits * 1664525u + 1013904223u;
-        float v;
-        std::memcpy(&v, &bits, 4);
-        if (!std::isfinite(v)) continue;
-        std::string s = FormatF32(v);
-        float back = std::strtof(s.c_str(), nullptr);
-        ASSERT_EQ(std::memcmp(&back, &v, 4), 0) << s;
-    }
+  // Every written text must read back to the same 32-bit value.
+  uint32_t bits = 0x3f000001u;
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float v;
+    std::memcpy(&v, &bits, 4);
+    if (!std::isfinite(v)) continue;
+    std::string s = FormatF32(v);
+    float back = std::strtof(s.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&back, &v, 4), 0) << s;
+  }
 }
 
 TEST(XmlWriter, Escaping) {
-    struct Row { std::string in; std::string out; };
-    const Row rows[] = {
-        {"a&b\"c'd<e>f", "a&amp;b&quot;c&apos;d&lt;e&gt;f"},
-        // Raw LF/TAB/CR would be normalised to spaces by any reader: character references.
-        {"x\ny\tz\rw", "x&#10;y&#9;z&#13;w"},
-        {std::string("\xC3\x28", 2), "\xEF\xBF\xBD("},
-        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
-        {std::string("a\x01" "b\x00" "c", 5), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c"},
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
-        {"\xEF\xBF\xBE", "\xEF\xBF\xBD"},                            // U+FFFE is not an XML char
-        {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},                    // truncated sequence
-        {"", ""},
-    };
-    for (const auto& r : rows) EXPECT_EQ(EscapeXML(r.in), r.out) << r.in;
+  struct Row {
+    std::string in;
+    std::string out;
+  };
+  const Row rows[] = {
+      {"a&b\"c'd<e>f", "a&amp;b&quot;c&apos;d&lt;e&gt;f"},
+      // Raw LF/TAB/CR would be normalised to spaces by any reader: character references.
+      {"x\ny\tz\rw", "x&#10;y&#9;z&#13;w"},
+      {std::string("\xC3\x28", 2), "\xEF\xBF\xBD("},
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+      {std::string("a\x01"
+                   "b\x00"
+                   "c",
+                   5),
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"
+       "c"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
+      {"\xEF\xBF\xBE", "\xEF\xBF\xBD"},                          // U+FFFE is not an XML char
+      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // truncated sequence
+      {"", ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(EscapeXML(r.in), r.out) << r.in;
 }
 
 TEST(XmlWriter, ElementFrame) {
-    XmlWriter w = xmlWriter();
-    xml_open(w, "root");
-    xml_attrInt(w, "n", -3);
-    xml_endOpen(w);
-    xml_open(w, "child");
-    xml_closeEmpty(w);
-    xml_open(w, "b");
-    xml_attrBool(w, "on", true);
-    xml_attrF32(w, "f", 0.5f);
-    xml_attr(w, "t", "a&b");
-    xml_endOpen(w);
-    xml_open(w, "c");
-    xml_closeEmpty(w);
-    xml_close(w, "b");
-    xml_close(w, "root");
-    EXPECT_EQ(xml_text(w),
-              "<root n=\"-3\">\n\t<child/>\n\t<b on=\"true\" f=\"0.5\" t=\"a&amp;b\">\n\t\t<c/>\n\t</b>\n</root>\n");
-    EXPECT_EQ(w.depth, 0);
+  XmlWriter w = xmlWriter();
+  xml_open(w, "root");
+  xml_attrInt(w, "n", -3);
+  xml_endOpen(w);
+  xml_open(w, "child");
+  xml_closeEmpty(w);
+  xml_open(w, "b");
+  xml_attrBool(w, "on", true);
+  xml_attrF32(w, "f", 0.5f);
+  xml_attr(w, "t", "a&b");
+  xml_endOpen(w);
+  xml_open(w, "c");
+  xml_closeEmpty(w);
+  xml_close(w, "b");
+  xml_close(w, "root");
+  EXPECT_EQ(xml_text(w),
+            "<root n=\"-3\">\n\t<child/>\n\t<b on=\"true\" f=\"0.5\" t=\"a&amp;b\">\n\t\t<c/>\n\t</b>\n</root>\n");
+  EXPECT_EQ(w.depth, 0);
 }
 
 TEST(XmlWriter, ColorText) {
-    std::string s;
-    AppendColorHex(s, 255, 0, 0, 255);
-    EXPECT_EQ(s, "#ff0000");
-    s.clear();
-    AppendColorHex(s, 0, 0, 0, 0);
-    EXPECT_EQ(s, "#00000000");
-    s.clear();
-    AppendColorHex(s, 255, 0, 0, 128);
-    EXPECT_EQ(s, "#ff000080");
+  std::string s;
+  AppendColorHex(s, 255, 0, 0, 255);
+  EXPECT_EQ(s, "#ff0000");
+  s.clear();
+  AppendColorHex(s, 0, 0, 0, 0);
+  EXPECT_EQ(s, "#00000000");
+  s.clear();
+  AppendColorHex(s, 255, 0, 0, 128);
+  EXPECT_EQ(s, "#ff000080");
 }
 
 TEST(XmlWriter, Fnv1a64) {
-    EXPECT_EQ(Fnv1a64(""), 0xcbf29ce484222325ull);
-    EXPECT_EQ(Fnv1a64("a"), 0xaf63dc4c8601ec8cull);
-    EXPECT_EQ(Fnv1a64("foobar"), 0x85944171f73967e8ull);
+  EXPECT_EQ(Fnv1a64(""), 0xcbf29ce484222325ull);
+  EXPECT_EQ(Fnv1a64("a"), 0xaf63dc4c8601ec8cull);
+  EXPECT_EQ(Fnv1a64("foobar"), 0x85944171f73967e8ull);
 }
 
 // The shortest digits of a float as to_chars finds them, laid out by the
 // plain/exponent rule: the reference the writer's fast path must match.
 static std::string referenceF32(float v) {
-    char sci[48];
-    auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
-    std::string s(sci, r.ptr);
-    bool neg = s[0] == '-';
-    if (neg) s.erase(0, 1);
-    size_t e = s.find('e');
-    std::string digits;
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.') digits += s[i];
-    int exp = std::stoi(s.substr(e + 1));
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    std::string out = neg ? "-" : "";
-    if (exp >= -4 && exp <= 5) {
-        if (exp < 0) {
-            out += "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
-        } else {
-            for (int i = 0; i <= exp; ++i) out += i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] : '0';
-            if (static_cast<int>(digits.size()) > exp + 1) out += "." + digits.substr(static_cast<size_t>(exp + 1));
-        }
+  char sci[48];
+  auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+  std::string s(sci, r.ptr);
+  bool neg = s[0] == '-';
+  if (neg) s.erase(0, 1);
+  size_t e = s.find('e');
+  std::string digits;
+  for (size_t i = 0; i < e; ++i)
+    if (s[i] != '.') digits += s[i];
+  int exp = std::stoi(s.substr(e + 1));
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = neg ? "-" : "";
+  if (exp >= -4 && exp <= 5) {
+    if (exp < 0) {
+      out += "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
     } else {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-        out += buf;
+      for (int i = 0; i <= exp; ++i) out += i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] : '0';
+      if (static_cast<int>(digits.size()) > exp + 1) out += "." + digits.substr(static_cast<size_t>(exp + 1));
     }
-    return out;
+  } else {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    out += buf;
+  }
+  return out;
 }
 
 TEST(XmlWriter, FloatFastPathMatchesShortestDigits) {
-    // Thousandths, halves and integers around every boundary of the fast path.
-    for (int i = -2000000; i <= 2000000; i += 7) {
-        for (float v : {static_cast<float>(i) / 1000.0f, static_cast<float>(i) * 0.25f, static_cast<float>(i),
-                        static_cast<float>(i) * 0.5f + 999000.0f, static_cast<float>(i) / 100.0f + 9999.0f}) {
-            ASSERT_EQ(FormatF32(v), referenceF32(v)) << v;
-        }
+  // Thousandths, halves and integers around every boundary of the fast path.
+  for (int i = -2000000; i <= 2000000; i += 7) {
+    for (float v : {static_cast<float>(i) / 1000.0f, static_cast<float>(i) * 0.25f, static_cast<float>(i),
+                    static_cast<float>(i) * 0.5f + 999000.0f, static_cast<float>(i) / 100.0f + 9999.0f}) {
+      ASSERT_EQ(FormatF32(v), referenceF32(v)) << v;
     }
-    for (float v : {-0.0f, 999999.0f, 1000000.0f, 9999.999f, 10000.001f, 0.001f, -0.001f, 0.0005f, 1e-3f, 123.456f})
-        EXPECT_EQ(FormatF32(v), referenceF32(v)) << v;
-    EXPECT_EQ(FormatF32(-0.0f), "-0");
+  }
+  for (float v : {-0.0f, 999999.0f, 1000000.0f, 9999.999f, 10000.001f, 0.001f, -0.001f, 0.0005f, 1e-3f, 123.456f})
+    EXPECT_EQ(FormatF32(v), referenceF32(v)) << v;
+  EXPECT_EQ(FormatF32(-0.0f), "-0");
 }
 
 TEST(XmlWriter, FloatShortDecimalsMatchShortestDigits) {
-    // Values that are not binary fractions: tenths and hundredths (angles,
-    // dragged positions), seven-digit decimals, the neighbours of powers of
-    // two (narrower spacing below them) and of powers of ten, and the range
-    // 2^-10 .. 1e-3 where a seven-digit step is finer than the float spacing.
-    std::vector<float> values;
-    for (int i = -40000; i <= 40000; i += 3) {
-        values.push_back(static_cast<float>(i) / 10.0f);
-        values.push_back(static_cast<float>(i) / 100.0f);
-        values.push_back(static_cast<float>(i) * 0.1f + 0.05f);
+  // Values that are not binary fractions: tenths and hundredths (angles,
+  // dragged positions), seven-digit decimals, the neighbours of powers of
+  // two (narrower spacing below them) and of powers of ten, and the range
+  // 2^-10 .. 1e-3 where a seven-digit step is finer than the float spacing.
+  std::vector<float> values;
+  for (int i = -40000; i <= 40000; i += 3) {
+    values.push_back(static_cast<float>(i) / 10.0f);
+    values.push_back(static_cast<float>(i) / 100.0f);
+    values.push_back(static_cast<float>(i) * 0.1f + 0.05f);
+  }
+  uint32_t seed = 99;
+  for (int i = 0; i < 200000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const int digits = static_cast<int>(seed >> 8) % 10000000;
+    const int scale = static_cast<int>(seed % 13);
+    values.push_back(static_cast<float>(digits / std::pow(10.0, scale)));
+  }
+  for (int e = -16; e <= 21; ++e) {
+    const float p = std::ldexp(1.0f, e);
+    values.push_back(p);
+    float below = p, above = p;
+    for (int d = 0; d < 3; ++d) {
+      below = std::nextafter(below, 0.0f);
+      above = std::nextafter(above, 1e30f);
+      values.push_back(below);
+      values.push_back(above);
     }
-    uint32_t seed = 99;
-    for (int i = 0; i < 200000; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const int digits = static_cast<int>(seed >> 8) % 10000000;
-        const int scale = static_cast<int>(seed % 13);
-        values.push_back(static_cast<float>(digits / std::pow(10.0, scale)));
+  }
+  for (float p : {1e-4f, 1e-3f, 1e-2f, 0.1f, 1.f, 10.f, 100.f, 1000.f, 1e4f, 1e5f, 1e6f}) {
+    float below = p, above = p;
+    for (int d = 0; d < 4; ++d) {
+      values.push_back(below);
+      values.push_back(above);
+      below = std::nextafter(below, 0.0f);
+      above = std::nextafter(above, 1e30f);
     }
-    for (int e = -16; e <= 21; ++e) {
-        const float p = std::ldexp(1.0f, e);
-        values.push_back(p);
-        float below = p, above = p;
-        for (int d = 0; d < 3; ++d) {
-            below = std::nextafter(below, 0.0f);
-            above = std::nextafter(above, 1e30f);
-            values.push_back(below);
-            values.push_back(above);
-        }
-    }
-    for (float p : {1e-4f, 1e-3f, 1e-2f, 0.1f, 1.f, 10.f, 100.f, 1000.f, 1e4f, 1e5f, 1e6f}) {
-        float below = p, above = p;
-        for (int d = 0; d < 4; ++d) {
-            values.push_back(below);
-            values.push_back(above);
-            below = std::nextafter(below, 0.0f);
-            above = std::nextafter(above, 1e30f);
-        }
-    }
-    for (float v = 0.0009765625f; v < 0.001f; v = std::nextafter(v, 1.0f)) values.push_back(v);
-    for (float v : values) {
-        ASSERT_EQ(FormatF32(v), referenceF32(v)) << v;
-        ASSERT_EQ(FormatF32(-v), referenceF32(-v)) << -v;
-    }
+  }
+  for (float v = 0.0009765625f; v < 0.001f; v = std::nextafter(v, 1.0f)) values.push_back(v);
+  for (float v : values) {
+    ASSERT_EQ(FormatF32(v), referenceF32(v)) << v;
+    ASSERT_EQ(FormatF32(-v), referenceF32(-v)) << -v;
+  }
 }

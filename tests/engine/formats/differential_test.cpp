@@ -134,8 +134,7 @@ bool HasUndeclaredEntity(const std::string& text) {
     bool ok = false;
     for (const char* k : known) ok = ok || text.compare(p, std::strlen(k), k) == 0;
     size_t semi = text.find(';', p);
-    bool isRef = semi != std::string::npos && semi > p + 1 &&
-                 text.find_first_of(" \t\n<>\"'&", p + 1) > semi;
+    bool isRef = semi != std::string::npos && semi > p + 1 && text.find_first_of(" \t\n<>\"'&", p + 1) > semi;
     if (!ok && isRef) return true;
   }
   return false;
@@ -192,11 +191,10 @@ TEST(Differential, XmlVerdictsAgreeWithXmllintAndValuesWithElementTree) {
       // (With an external document type the entity may be declared there,
       // and xmllint accepts it too.)
       if (text.find("<!DOCTYPE") == std::string::npos) EXPECT_FALSE(lintOk) << name << " uses an undeclared entity";
-      if (ourOk) {
-        EXPECT_NE(OurAttributes(doc).find("&unknown;"), std::string::npos) << name;
-      }
+      if (ourOk) { EXPECT_NE(OurAttributes(doc).find("&unknown;"), std::string::npos) << name; }
     } else {
-      EXPECT_EQ(ourOk, lintOk) << name << (ourOk ? ": we accept what xmllint refuses" : ": we refuse what xmllint accepts");
+      EXPECT_EQ(ourOk, lintOk) << name
+                               << (ourOk ? ": we accept what xmllint refuses" : ": we refuse what xmllint accepts");
       compared++;
     }
     if (ourOk && lintOk && text.find("<!DOCTYPE") == std::string::npos) {
@@ -206,8 +204,7 @@ TEST(Differential, XmlVerdictsAgreeWithXmllintAndValuesWithElementTree) {
   }
   EXPECT_GT(compared, 100);
 
-  std::vector<std::string> argv{"/usr/bin/python3",
-                                ambervane::test::FixturePath("differential/et_attributes.py")};
+  std::vector<std::string> argv{"/usr/bin/python3", ambervane::test::FixturePath("differential/et_attributes.py")};
   argv.insert(argv.end(), acceptedPaths.begin(), acceptedPaths.end());
   std::string outPath = (dir.path / "et.out").string();
   ASSERT_EQ(RunTool(argv, outPath), 0);
@@ -281,7 +278,8 @@ std::vector<std::string> Json5Corpus() {
       // (python3-json5 refuses signed hexadecimal such as -0xff, which JSON5
       // allows; our own tests cover it.)
       "// c\n{a: [1, -2.5e3, .5, 5., +7, 0x1F, Infinity, -Infinity, NaN, true, false, null,],\n 'b c': {\"d\": 'e'},}",
-      "[\"esc \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\v \\0 \\x41 \\u00e9 \\ud83d\\ude00 \\q\", 'single \\' \"', \"line\\\ncont\"]",
+      "[\"esc \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\v \\0 \\x41 \\u00e9 \\ud83d\\ude00 \\q\", 'single \\' \"', "
+      "\"line\\\ncont\"]",
       "{$id: 1, _x: 2, a1: 3, /* block */ z: {y: {x: [[], {}]}}}",
       "  42  ",
       "\"\xC3\xA9\xE2\x82\xAC\"",
@@ -303,8 +301,9 @@ std::vector<std::string> Json5Corpus() {
     out.push_back(t + " trailing");
     out.push_back("/* open " + t);
   }
-  for (const char* extra : {"", "01", "1.2.3", "[,]", "{a 1}", "'a\nb'", "\"\\1\"", "tru", "0x", "+-1", "[1,,2]",
-                            "{1: 2}", "{a: 1,}", "[-]", ".", "-.e1", "1e", "0.e1", "\"\\u12\"", "undefined"})
+  for (const char* extra :
+       {"",       "01",     "1.2.3",   "[,]", "{a 1}", "'a\nb'", "\"\\1\"", "tru",  "0x",        "+-1",
+        "[1,,2]", "{1: 2}", "{a: 1,}", "[-]", ".",     "-.e1",   "1e",      "0.e1", "\"\\u12\"", "undefined"})
     out.push_back(extra);
   return out;
 }

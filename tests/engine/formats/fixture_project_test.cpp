@@ -81,8 +81,10 @@ TEST(FixtureProject, ProjectFileReadsEveryElement) {
   EXPECT_EQ(p.buses[1].pan, -0.25f);
   EXPECT_TRUE(p.buses[1].mute);
   ASSERT_EQ(p.buses[1].effects.size(), 2u);
-  EXPECT_EQ(p.buses[1].effects[0], (AudioEffect{AudioEffectKind::Reverb, false, 1000, 0.707f, 0.3f, 0.4f, 0.9f, 0.1f, 0.5f}));
-  EXPECT_EQ(p.buses[1].effects[1], (AudioEffect{AudioEffectKind::LowPass, true, 800, 1.5f, 0.3f, 0.4f, 0.5f, 0.5f, 0.3f}));
+  EXPECT_EQ(p.buses[1].effects[0],
+            (AudioEffect{AudioEffectKind::Reverb, false, 1000, 0.707f, 0.3f, 0.4f, 0.9f, 0.1f, 0.5f}));
+  EXPECT_EQ(p.buses[1].effects[1],
+            (AudioEffect{AudioEffectKind::LowPass, true, 800, 1.5f, 0.3f, 0.4f, 0.5f, 0.5f, 0.3f}));
   EXPECT_EQ(p.players, (PlayerSettings{2, false, "join"}));
   ASSERT_EQ(p.achievements.size(), 1u);
   EXPECT_EQ(p.achievements[0], (SteamAchievementData{"first", "First Steps", "Walk", true}));
@@ -99,7 +101,8 @@ TEST(FixtureProject, ProjectFileReadsEveryElement) {
 TEST(FixtureProject, SceneHoldsOneNonDefaultNodeOfEveryKind) {
   SceneData s;
   ReadWarnings w;
-  ASSERT_EQ(LoadSceneFile(ambervane::test::FixturePath("project/scenes/all_kinds.scene.xml"), s, &w), ProjectError::None);
+  ASSERT_EQ(LoadSceneFile(ambervane::test::FixturePath("project/scenes/all_kinds.scene.xml"), s, &w),
+            ProjectError::None);
   EXPECT_TRUE(w.empty());
   CompareGolden(ToJson(s, /*onlyChanged=*/true), "all_kinds.scene.json");
 
@@ -174,8 +177,8 @@ TEST(FixtureProject, SceneHoldsOneNonDefaultNodeOfEveryKind) {
   EXPECT_EQ(ps.amount, 120);
   EXPECT_EQ(ps.spread, (Vec2{10, 20}));
   EXPECT_EQ(ps.shape, ParticleShape::Rectangle);
-  EXPECT_TRUE(ps.emitting);            // "yes" leaves it unchanged
-  EXPECT_EQ(ps.size, (Vec2{5, 5}));    // one number leaves it unchanged
+  EXPECT_TRUE(ps.emitting);          // "yes" leaves it unchanged
+  EXPECT_EQ(ps.size, (Vec2{5, 5}));  // one number leaves it unchanged
   EXPECT_EQ(ps.colorRamp.count, 2);
   EXPECT_EQ(ps.colorRamp.stops[0].color, (Color{0, 0, 255, 255}));
   const SceneNodeData& click = *Find(s, "Click");

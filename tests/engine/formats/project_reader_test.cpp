@@ -47,34 +47,51 @@ TEST(ProjectReader, ValuesAreForcedIntoTheirRanges) {
       {"<project audioChannels=\"12\"/>", [](const ProjectData& p) { EXPECT_EQ(p.audioOutput.channels, 8); }},
       {"<project audioFrequency=\"-5\"/>", [](const ProjectData& p) { EXPECT_EQ(p.audioOutput.frequency, 0); }},
       {"<project pixelsPerMeter=\"0\"/>", [](const ProjectData& p) { EXPECT_EQ(p.physics.pixelsPerMeter, 1); }},
-      {"<project><action deadzone=\"2\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.actions[0].deadzone, 0.99f); }},
+      {"<project><action deadzone=\"2\"/></project>",
+       [](const ProjectData& p) { EXPECT_EQ(p.actions[0].deadzone, 0.99f); }},
       {"<project><grid width=\"1\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.grid.size[0], 2); }},
       {"<project><players max=\"0\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.players.maxPlayers, 1); }},
-      {"<project><bus pan=\"-3\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.buses[0].pan, -1); EXPECT_EQ(p.buses[0].name, "Master"); }},
+      {"<project><bus pan=\"-3\"/></project>",
+       [](const ProjectData& p) {
+         EXPECT_EQ(p.buses[0].pan, -1);
+         EXPECT_EQ(p.buses[0].name, "Master");
+       }},
       {"<project transitionTime=\"-1\"/>", [](const ProjectData& p) { EXPECT_EQ(p.transition.duration, 0); }},
       {"<project physicsSmoothing=\"no\"/>", [](const ProjectData& p) { EXPECT_FALSE(p.physics.smoothing); }},
       {"<project steamAppId=\"-3\"/>", [](const ProjectData& p) { EXPECT_EQ(p.steam.appId, 0u); }},
       {"<project steamAppId=\"0x1_0000_0000\"/>", [](const ProjectData& p) { EXPECT_EQ(p.steam.appId, UINT32_MAX); }},
       {"<project><grid width=\"64\"/><grid height=\"8\"/></project>",
-       [](const ProjectData& p) { EXPECT_EQ(p.grid.size[0], 32); EXPECT_EQ(p.grid.size[1], 8); }},  // last one counts
-      {"<project><scene name=\"Title\"/><scene name=\"Level1\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.startScene, "Title"); }},
+       [](const ProjectData& p) {
+         EXPECT_EQ(p.grid.size[0], 32);
+         EXPECT_EQ(p.grid.size[1], 8);
+       }},  // last one counts
+      {"<project><scene name=\"Title\"/><scene name=\"Level1\"/></project>",
+       [](const ProjectData& p) { EXPECT_EQ(p.startScene, "Title"); }},
       {"<project/>", [](const ProjectData& p) { EXPECT_EQ(p.startScene, ""); }},
-      {"<project><bus name=\"Master\"/><bus name=\"Master\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.buses.size(), 2u); }},
-      {"<project><global/></project>", [](const ProjectData& p) { ASSERT_EQ(p.globals.size(), 1u); EXPECT_EQ(p.globals[0].name, ""); }},
+      {"<project><bus name=\"Master\"/><bus name=\"Master\"/></project>",
+       [](const ProjectData& p) { EXPECT_EQ(p.buses.size(), 2u); }},
+      {"<project><global/></project>",
+       [](const ProjectData& p) {
+         ASSERT_EQ(p.globals.size(), 1u);
+         EXPECT_EQ(p.globals[0].name, "");
+       }},
       {"<project><bus><effect kind=\"Chorus\"/></bus></project>",
        [](const ProjectData& p) { EXPECT_EQ(p.buses[0].effects[0].kind, AudioEffectKind::LowPass); }},
-      {"<project><action><axis axis=\"LeftX\" direction=\"-0.5\"/><axis axis=\"LeftX\" direction=\"0\"/><axis axis=\"LeftX\"/></action></project>",
+      {"<project><action><axis axis=\"LeftX\" direction=\"-0.5\"/><axis axis=\"LeftX\" direction=\"0\"/><axis "
+       "axis=\"LeftX\"/></action></project>",
        [](const ProjectData& p) {
          ASSERT_EQ(p.actions[0].bindings.size(), 3u);
          EXPECT_EQ(std::get<GamepadAxisBinding>(p.actions[0].bindings[0]).direction, -1);
          EXPECT_EQ(std::get<GamepadAxisBinding>(p.actions[0].bindings[1]).direction, 1);
          EXPECT_EQ(std::get<GamepadAxisBinding>(p.actions[0].bindings[2]).direction, 1);
        }},
-      {"<project><action><key key=\"Unknown\"/><mouse button=\"Thumb\"/><key key=\"A\"/><gamepad button=\"Touchpad\" device=\"x\"/></action></project>",
+      {"<project><action><key key=\"Unknown\"/><mouse button=\"Thumb\"/><key key=\"A\"/><gamepad button=\"Touchpad\" "
+       "device=\"x\"/></action></project>",
        [](const ProjectData& p) {
          ASSERT_EQ(p.actions[0].bindings.size(), 2u);
          EXPECT_EQ(std::get<KeyBinding>(p.actions[0].bindings[0]).key, Key::A);
-         EXPECT_EQ(std::get<GamepadButtonBinding>(p.actions[0].bindings[1]), (GamepadButtonBinding{GamepadButton::Touchpad, -1}));
+         EXPECT_EQ(std::get<GamepadButtonBinding>(p.actions[0].bindings[1]),
+                   (GamepadButtonBinding{GamepadButton::Touchpad, -1}));
        }},
   };
   for (const Row& r : rows) {

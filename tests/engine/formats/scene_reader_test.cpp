@@ -59,12 +59,16 @@ TEST(SceneDocument, RootsVersionsAndErrors) {
 
 TEST(SceneDocument, LegacyFilesAreConverted) {
   const std::string body =
-      "<node kind=\"Node2D\" name=\"P\" x=\"40\" y=\"10\"><node kind=\"Camera\" x=\"100\" y=\"50\" rotation=\"30\"/></node>";
+      "<node kind=\"Node2D\" name=\"P\" x=\"40\" y=\"10\"><node kind=\"Camera\" x=\"100\" y=\"50\" "
+      "rotation=\"30\"/></node>";
   struct Row {
     const char* version;
     bool converted;
-  } rows[] = {{"", true}, {" formatVersion=\"abc\"", true}, {" formatVersion=\"1\"", true},
-              {" formatVersion=\"2\"", false}, {" formatVersion=\"13\"", false}};
+  } rows[] = {{"", true},
+              {" formatVersion=\"abc\"", true},
+              {" formatVersion=\"1\"", true},
+              {" formatVersion=\"2\"", false},
+              {" formatVersion=\"13\"", false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.version);
     SceneData s = Scene(body, r.version);
@@ -85,11 +89,26 @@ TEST(SceneDocument, RootSettings) {
     std::function<void(const SceneSettings&)> check;
   } rows[] = {
       {" screenLayers=\"2, 4,9,x\"", [](const SceneSettings& s) { EXPECT_EQ(s.screenLayers, 0b1010); }},
-      {" gravityY=\"500\"", [](const SceneSettings& s) { EXPECT_TRUE(s.hasGravity); EXPECT_EQ(s.gravity, (Vec2{0, 500})); }},
-      {" gravityX=\"5\"", [](const SceneSettings& s) { EXPECT_EQ(s.gravity, (Vec2{5, 980})); }},
+      {" gravityY=\"500\"",
+       [](const SceneSettings& s) {
+         EXPECT_TRUE(s.hasGravity);
+         EXPECT_EQ(s.gravity, (Vec2{0, 500}));
+       }},
+      {" gravityX=\"5\"",
+       [](const SceneSettings& s) {
+         EXPECT_EQ(s.gravity, (Vec2{5, 980}));
+       }},
       {"", [](const SceneSettings& s) { EXPECT_EQ(s, SceneSettings{}); }},
-      {" background=\"red\"", [](const SceneSettings& s) { EXPECT_TRUE(s.hasBackground); EXPECT_EQ(s.background, kOpaqueBlack); }},
-      {" ambient=\"bad\" lighting=\"1\"", [](const SceneSettings& s) { EXPECT_EQ(s.ambient, Color{}); EXPECT_TRUE(s.lighting); }},
+      {" background=\"red\"",
+       [](const SceneSettings& s) {
+         EXPECT_TRUE(s.hasBackground);
+         EXPECT_EQ(s.background, kOpaqueBlack);
+       }},
+      {" ambient=\"bad\" lighting=\"1\"",
+       [](const SceneSettings& s) {
+         EXPECT_EQ(s.ambient, Color{});
+         EXPECT_TRUE(s.lighting);
+       }},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.attrs);
@@ -107,8 +126,10 @@ TEST(SceneDocument, NestingGivesDepthFirstParents) {
   EXPECT_EQ(s.nodes[2].name, "A1");
 
   SceneData c;
-  ASSERT_EQ(ParseComponent("<component><node name=\"A\"><node name=\"A1\"/></node><node name=\"B\"/><node name=\"C\"/></component>", c),
-            ProjectError::None);
+  ASSERT_EQ(
+      ParseComponent(
+          "<component><node name=\"A\"><node name=\"A1\"/></node><node name=\"B\"/><node name=\"C\"/></component>", c),
+      ProjectError::None);
   std::vector<std::pair<std::string, int64_t>> got;
   for (auto& n : c.nodes) got.emplace_back(n.name, n.parent);
   EXPECT_EQ(got, (std::vector<std::pair<std::string, int64_t>>{{"A", -1}, {"A1", 0}, {"B", 0}, {"C", 0}}));
@@ -123,21 +144,35 @@ TEST(NodeElement, CommonAttributesAndChildren) {
          EXPECT_EQ(n.name, "CharacterMover");
        }},
       {"custom kind without base", "kind=\"Enemy\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.kind, SceneNodeKind::Node2D); EXPECT_EQ(n.customKind, "Enemy"); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.kind, SceneNodeKind::Node2D);
+         EXPECT_EQ(n.customKind, "Enemy");
+       }},
       {"kind names are case-sensitive", "kind=\"sprite\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.kind, SceneNodeKind::Node2D); EXPECT_EQ(n.customKind, "sprite"); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.kind, SceneNodeKind::Node2D);
+         EXPECT_EQ(n.customKind, "sprite");
+       }},
       {"empty kind", "kind=\"\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.kind, SceneNodeKind::Node2D); EXPECT_EQ(n.customKind, ""); EXPECT_EQ(n.name, "Node2D"); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.kind, SceneNodeKind::Node2D);
+         EXPECT_EQ(n.customKind, "");
+         EXPECT_EQ(n.name, "Node2D");
+       }},
       {"layer above range", "layer=\"12\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.layer, 7); }},
       {"layer below range", "layer=\"-3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.layer, 0); }},
       {"visible yes is false", "visible=\"yes\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.visible); }},
       {"visible absent is true", "", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.visible); }},
       {"groups trimmed, empty dropped", "groups=\"enemies, ,flying\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.groups, (std::vector<std::string>{"enemies", "flying"})); }},
-      {"zIndex keeps the low 32 bits", "zIndex=\"0x1_0000_0005\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.zIndex, 5); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.groups, (std::vector<std::string>{"enemies", "flying"}));
+       }},
+      {"zIndex keeps the low 32 bits", "zIndex=\"0x1_0000_0005\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.zIndex, 5); }},
       {"zIndex with a stray underscore", "zIndex=\"5_\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.zIndex, 0); }},
       {"two scripts", "",
-       "<script name=\"A\"><prop name=\"a\" value=\"1\"/></script><script name=\"B\"><prop name=\"b\" value=\"2\"/><x/></script>",
+       "<script name=\"A\"><prop name=\"a\" value=\"1\"/></script><script name=\"B\"><prop name=\"b\" "
+       "value=\"2\"/><x/></script>",
        [](const SceneNodeData& n) {
          EXPECT_EQ(n.script, "A");
          EXPECT_EQ(n.props, (std::vector<ScriptPropData>{{"a", "1"}}));
@@ -153,46 +188,81 @@ TEST(NodeElement, CommonAttributesAndChildren) {
          EXPECT_TRUE(n.moreScripts.empty());
        }},
       {"unknown attributes and elements ignored", "bogus=\"1\" x=\"3\"", "<bogus/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.position, (Vec2{3, 0})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.position, (Vec2{3, 0}));
+       }},
   });
 }
 
 TEST(NodeElement, SpritesTextMenusAudio) {
   RunCases({
-      {"pitch 0", "kind=\"AudioPlayer\" pitch=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pitch, 0.01f); }},
-      {"pitch 500", "kind=\"AudioPlayer\" pitch=\"500\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pitch, 100); }},
+      {"pitch 0", "kind=\"AudioPlayer\" pitch=\"0\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pitch, 0.01f); }},
+      {"pitch 500", "kind=\"AudioPlayer\" pitch=\"500\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pitch, 100); }},
       {"pan -3", "kind=\"AudioPlayer\" pan=\"-3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pan, -1); }},
       {"volume NaN ends at the lower bound", "kind=\"AudioPlayer\" volume=\"NaN\"", "",
        [](const SceneNodeData& n) { EXPECT_EQ(n.audio.volume, 0); }},
-      {"sprite loop absent", "kind=\"Sprite\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.loop); EXPECT_FALSE(n.audio.loop); }},
-      {"sprite loop true", "kind=\"Sprite\" loop=\"true\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.audio.loop); }},
-      {"music loop true", "kind=\"MusicPlayer\" loop=\"true\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.loop); EXPECT_TRUE(n.audio.loop); }},
-      {"music loop absent", "kind=\"MusicPlayer\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.loop); EXPECT_FALSE(n.audio.loop); }},
+      {"sprite loop absent", "kind=\"Sprite\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_TRUE(n.loop);
+         EXPECT_FALSE(n.audio.loop);
+       }},
+      {"sprite loop true", "kind=\"Sprite\" loop=\"true\"", "",
+       [](const SceneNodeData& n) { EXPECT_FALSE(n.audio.loop); }},
+      {"music loop true", "kind=\"MusicPlayer\" loop=\"true\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_TRUE(n.loop);
+         EXPECT_TRUE(n.audio.loop);
+       }},
+      {"music loop absent", "kind=\"MusicPlayer\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_TRUE(n.loop);
+         EXPECT_FALSE(n.audio.loop);
+       }},
       {"columns 0", "columns=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns, 1); }},
       {"columns -2", "columns=\"-2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns, 1); }},
-      {"colour with alpha", "color=\"#ff000080\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.color, (Color{255, 0, 0, 128})); }},
+      {"colour with alpha", "color=\"#ff000080\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.color, (Color{255, 0, 0, 128}));
+       }},
       {"three-digit colour", "color=\"#f00\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.color, kWhite); }},
       {"music layer volume", "kind=\"MusicPlayer\"", "<layer name=\"a\" volume=\"-0.5\"/>",
-       [](const SceneNodeData& n) { ASSERT_EQ(n.musicLayers.size(), 1u); EXPECT_EQ(n.musicLayers[0].volume, 0); }},
+       [](const SceneNodeData& n) {
+         ASSERT_EQ(n.musicLayers.size(), 1u);
+         EXPECT_EQ(n.musicLayers[0].volume, 0);
+       }},
   });
 }
 
 TEST(NodeElement, Physics) {
   RunCases({
       {"layer 1,3", "collisionLayer=\"1,3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0b101u); }},
-      {"layer all", "collisionLayer=\"all\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, ~uint64_t{0}); }},
+      {"layer all", "collisionLayer=\"all\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, ~uint64_t{0}); }},
       {"layer 0", "collisionLayer=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0u); }},
       {"layer 65", "collisionLayer=\"65\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0u); }},
-      {"layer 64", "collisionLayer=\" 64 \"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, uint64_t{1} << 63); }},
+      {"layer 64", "collisionLayer=\" 64 \"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, uint64_t{1} << 63); }},
       {"mask absent", "", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionMask, ~uint64_t{0}); }},
       {"mask empty", "collisionMask=\"\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionMask, 0u); }},
       {"points with a bad pair", "points=\"0,0 10,0 x,5 10,10\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.points, (std::vector<Vec2>{{0, 0}, {10, 0}, {10, 10}})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.points, (std::vector<Vec2>{{0, 0}, {10, 0}, {10, 10}}));
+       }},
       {"joint on a Joint", "kind=\"Joint\" joint=\"Weld\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.jointKind, JointKind::Weld); EXPECT_EQ(n.line.joint, LineJoint::Sharp); }},
-      {"shape lower case", "shape=\"circle\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.shape, CollisionShapeKind::Rectangle); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.jointKind, JointKind::Weld);
+         EXPECT_EQ(n.line.joint, LineJoint::Sharp);
+       }},
+      {"shape lower case", "shape=\"circle\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.shape, CollisionShapeKind::Rectangle); }},
       {"ray defaults", "kind=\"RayCast\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.target, (Vec2{0, 50})); EXPECT_TRUE(n.enabled); EXPECT_TRUE(n.excludeParent); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.target, (Vec2{0, 50}));
+         EXPECT_TRUE(n.enabled);
+         EXPECT_TRUE(n.excludeParent);
+       }},
   });
 }
 
@@ -201,15 +271,27 @@ TEST(NodeElement, TileMapsLdtkParticles) {
       {"tiles without data", "kind=\"TileMap\"", "<tiles columns=\"3\" rows=\"2\"/>",
        [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, std::vector<uint32_t>(6, 0)); }},
       {"tiles with 8 bytes", "kind=\"TileMap\"", "<tiles columns=\"3\" rows=\"2\" data=\"AQAAAAIAAAA=\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{1, 2, 0, 0, 0, 0})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{1, 2, 0, 0, 0, 0}));
+       }},
       {"tiles with 40 bytes", "kind=\"TileMap\"",
        "<tiles columns=\"3\" rows=\"2\" data=\"AQAAAAIAAAADAAAABAAAAAUAAAAGAAAABwAAAAgAAAAJAAAACgAAAA==\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+       }},
       {"tiles with bad base64", "kind=\"TileMap\"", "<tiles columns=\"2\" rows=\"1\" data=\"A*AAAAIAAAA=\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{0, 0})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{0, 0}));
+       }},
       {"tiles columns -1", "kind=\"TileMap\"", "<tiles columns=\"-1\" rows=\"2\" data=\"AQAAAA==\"/>",
-       [](const SceneNodeData& n) { EXPECT_TRUE(n.tilemap.painted[0].tiles.empty()); EXPECT_EQ(n.tilemap.painted[0].columns, 0); }},
-      {"integer list", "collisionValues=\"1 2 x 4\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ldtk.collisionValues, (std::vector<int64_t>{1, 2, 4})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_TRUE(n.tilemap.painted[0].tiles.empty());
+         EXPECT_EQ(n.tilemap.painted[0].columns, 0);
+       }},
+      {"integer list", "collisionValues=\"1 2 x 4\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.ldtk.collisionValues, (std::vector<int64_t>{1, 2, 4}));
+       }},
       {"entity make lower case", "", "<entity make=\"code\"/>",
        [](const SceneNodeData& n) { EXPECT_EQ(n.ldtk.entityComponents[0].make, LDtkEntityMake::Auto); }},
       {"particles", "", "<particles amount=\" 120 \" emitting=\"yes\" size=\"8\" bogus=\"1\"/>",
@@ -225,7 +307,8 @@ TEST(NodeElement, TileMapsLdtkParticles) {
          EXPECT_EQ(n.particles.colorRamp.stops[1], (ColorStop{1, {255, 0, 0, 255}}));
        }},
       {"colour ramp of nine stops", "",
-       "<particles colorRamp=\"0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 1:#ffffff\"/>",
+       "<particles colorRamp=\"0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 "
+       "1:#ffffff\"/>",
        [](const SceneNodeData& n) { EXPECT_EQ(n.particles.colorRamp, ColorRamp_Default()); }},
   });
 }
@@ -233,13 +316,15 @@ TEST(NodeElement, TileMapsLdtkParticles) {
 TEST(NodeElement, AnimatorAndStateMachine) {
   RunCases({
       {"keys sorted stably", "kind=\"Animator\"",
-       "<clip><track><key time=\"2\" value=\"a\"/><key time=\"0.5\" value=\"b\"/><key time=\"1\" value=\"c\"/><key time=\"0.5\" value=\"d\"/></track></clip>",
+       "<clip><track><key time=\"2\" value=\"a\"/><key time=\"0.5\" value=\"b\"/><key time=\"1\" value=\"c\"/><key "
+       "time=\"0.5\" value=\"d\"/></track></clip>",
        [](const SceneNodeData& n) {
          std::string order;
          for (auto& k : n.animator.clips[0].tracks[0].keys) order += k.value;
          EXPECT_EQ(order, "bdca");
        }},
-      {"negative times and lengths", "kind=\"Animator\"", "<clip length=\"-2\"><track><key time=\"-1\"/></track></clip>",
+      {"negative times and lengths", "kind=\"Animator\"",
+       "<clip length=\"-2\"><track><key time=\"-1\"/></track></clip>",
        [](const SceneNodeData& n) {
          EXPECT_EQ(n.animator.clips[0].length, 0);
          EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].time, 0);
@@ -253,7 +338,10 @@ TEST(NodeElement, AnimatorAndStateMachine) {
          EXPECT_EQ(n.autoplay, "x");
        }},
       {"start on a Node2D", "start=\"idle\" animates=\"x\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.stateMachine.start, ""); EXPECT_EQ(n.stateMachine.target, ""); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.stateMachine.start, "");
+         EXPECT_EQ(n.stateMachine.target, "");
+       }},
       {"param types", "kind=\"StateMachine\"", "<param type=\"Trigger\"/><param/>",
        [](const SceneNodeData& n) {
          EXPECT_EQ(n.stateMachine.params[0].kind, StateMachineParamKind::Trigger);
@@ -264,54 +352,104 @@ TEST(NodeElement, AnimatorAndStateMachine) {
 
 TEST(NodeElement, UiTouchCameraLightsNav) {
   RunCases({
-      {"button columns absent", "kind=\"Button\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.columns, 2); EXPECT_EQ(n.columns, 1); }},
-      {"button columns 0", "kind=\"Button\" columns=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.columns, 1); EXPECT_EQ(n.columns, 1); }},
+      {"button columns absent", "kind=\"Button\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.ui.columns, 2);
+         EXPECT_EQ(n.columns, 1);
+       }},
+      {"button columns 0", "kind=\"Button\" columns=\"0\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.ui.columns, 1);
+         EXPECT_EQ(n.columns, 1);
+       }},
       {"sprite width", "kind=\"Sprite\" width=\"100\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.shapeSize, (Vec2{100, 32})); EXPECT_EQ(n.ui.size, (Vec2{0, 0})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.shapeSize, (Vec2{100, 32}));
+         EXPECT_EQ(n.ui.size, (Vec2{0, 0}));
+       }},
       {"panel width", "kind=\"Panel\" width=\"100\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.shapeSize.x, 100); EXPECT_EQ(n.ui.size.x, 100); }},
-      {"patch margins, three", "kind=\"Panel\" patchMargins=\"4 4 8\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.patchMargins, (Float4{4, 4, 8, 0})); }},
-      {"patch margins, five", "kind=\"Panel\" patchMargins=\"1 2 3 4 5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.patchMargins, (Float4{1, 2, 3, 4})); }},
-      {"patch margins, number prefixes", "kind=\"Panel\" patchMargins=\"2px x 3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.patchMargins, (Float4{2, 0, 3, 0})); }},
-      {"patch margins on a sprite", "kind=\"Sprite\" patchMargins=\"4 4 8\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ui.patchMargins, (Float4{0, 0, 0, 0})); }},
-      {"touch button radius", "kind=\"TouchButton\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 40); }},
-      {"joystick radius", "kind=\"VirtualJoystick\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 64); }},
-      {"touch radius 0.5", "kind=\"TouchButton\" touchRadius=\"0.5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 1); }},
-      {"touch radius unreadable", "kind=\"TouchButton\" touchRadius=\"big\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 40); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.shapeSize.x, 100);
+         EXPECT_EQ(n.ui.size.x, 100);
+       }},
+      {"patch margins, three", "kind=\"Panel\" patchMargins=\"4 4 8\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.ui.patchMargins, (Float4{4, 4, 8, 0}));
+       }},
+      {"patch margins, five", "kind=\"Panel\" patchMargins=\"1 2 3 4 5\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.ui.patchMargins, (Float4{1, 2, 3, 4}));
+       }},
+      {"patch margins, number prefixes", "kind=\"Panel\" patchMargins=\"2px x 3\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.ui.patchMargins, (Float4{2, 0, 3, 0}));
+       }},
+      {"patch margins on a sprite", "kind=\"Sprite\" patchMargins=\"4 4 8\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.ui.patchMargins, (Float4{0, 0, 0, 0}));
+       }},
+      {"touch button radius", "kind=\"TouchButton\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 40); }},
+      {"joystick radius", "kind=\"VirtualJoystick\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 64); }},
+      {"touch radius 0.5", "kind=\"TouchButton\" touchRadius=\"0.5\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 1); }},
+      {"touch radius unreadable", "kind=\"TouchButton\" touchRadius=\"big\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 40); }},
       {"deadzone 2", "deadzone=\"2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.deadzone, 0.95f); }},
       {"touch opacity -1", "touchOpacity=\"-1\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.opacity, 0); }},
       {"spot angle 0", "spotAngle=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.light.angle, 1); }},
       {"spot angle 400", "spotAngle=\"400\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.light.angle, 359); }},
       {"effect screen layers absent", "", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.effectScreenLayers); }},
-      {"effect screen layers 0", "effectScreenLayers=\"0\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.effectScreenLayers); }},
-      {"speed 50", "speed=\"50\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.nav.speed, 50); EXPECT_EQ(n.animator.speed, 50); }},
-      {"speed -5", "speed=\"-5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.nav.speed, 0); EXPECT_EQ(n.animator.speed, -5); }},
+      {"effect screen layers 0", "effectScreenLayers=\"0\"", "",
+       [](const SceneNodeData& n) { EXPECT_FALSE(n.effectScreenLayers); }},
+      {"speed 50", "speed=\"50\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.nav.speed, 50);
+         EXPECT_EQ(n.animator.speed, 50);
+       }},
+      {"speed -5", "speed=\"-5\"", "",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.nav.speed, 0);
+         EXPECT_EQ(n.animator.speed, -5);
+       }},
   });
 }
 
 TEST(NodeElement, LinesBonesMeshesDialogue) {
   const char* mesh = "kind=\"SkinnedMesh\"";
   RunCases({
-      {"vertices", mesh, "<mesh vertices=\"0,0 10,0 10,10\"/>", [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.vertices.size(), 3u); }},
-      {"vertices all or none", mesh, "<mesh vertices=\"0,0 10 10,10\"/>", [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.vertices.empty()); }},
+      {"vertices", mesh, "<mesh vertices=\"0,0 10,0 10,10\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.vertices.size(), 3u); }},
+      {"vertices all or none", mesh, "<mesh vertices=\"0,0 10 10,10\"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.vertices.empty()); }},
       {"triangles", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0,1,2 2,3,0\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+       }},
       {"triangles not a multiple of 3", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0,1,2 3\"/>",
        [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
       {"triangles with an empty piece", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,,1,2\"/>",
        [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
       {"triangles with spaces after commas", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0, 1, 2 2 ,3 ,0\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+       }},
       {"triangles separated by white space only", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\" 0\t1\n2 \"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2})); }},
-      {"triangles with an empty piece between spaced commas", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0, ,1,2\"/>",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2}));
+       }},
+      {"triangles with an empty piece between spaced commas", mesh,
+       "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0, ,1,2\"/>",
        [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
       {"triangles with a leading comma", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\",0,1,2\"/>",
        [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
       {"triangles with a trailing comma", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,1,2, \"/>",
        [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
       {"bones keep empty names", mesh, "<mesh bones=\"hip, ,knee\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.bones, (std::vector<std::string>{"hip", "", "knee"})); }},
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.mesh.bones, (std::vector<std::string>{"hip", "", "knee"}));
+       }},
       {"bones blank", mesh, "<mesh bones=\"  \"/>", [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.bones.empty()); }},
       {"weights", mesh, "<mesh bones=\"a,b\" weights=\"0:1;0:0.5 1:0.5;\"/>",
        [](const SceneNodeData& n) {
@@ -329,7 +467,8 @@ TEST(NodeElement, LinesBonesMeshesDialogue) {
       {"ikBend positive", "ikBend=\"positive\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.ik.bendPositive); }},
       {"ikLength 0", "ikLength=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ik.length, 1); }},
       {"box width 5", "boxWidth=\"5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox.size.x, 16); }},
-      {"dialogue text size 2", "kind=\"DialogueBox\" textSize=\"2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox.fontSize, 4); }},
+      {"dialogue text size 2", "kind=\"DialogueBox\" textSize=\"2\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox.fontSize, 4); }},
       {"lifetime 0", "lifetime=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.line.lifetime, 0.01f); }},
       {"min distance 0", "minDistance=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.line.minDistance, 0.1f); }},
   });
@@ -396,14 +535,16 @@ TEST(NodeElementBounds, BoneIndicesBeyond32BitsAreDropped) {
     const char* index;
     bool kept;
   } rows[] = {
-      {"1", true},           {"4294967296", false}, {"4294967297", false}, {"4294967295", false},
-      {"-4294967295", false}, {"0x1_0000_0000", false}, {"2", false},     {"-1", true},
+      {"1", true},           {"4294967296", false},  {"4294967297", false},
+      {"4294967295", false}, {"-4294967295", false}, {"0x1_0000_0000", false},
+      {"2", false},          {"-1", true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.index);
     ReadWarnings w;
-    SceneNodeData n = Node("kind=\"SkinnedMesh\"",
-                           std::string("<mesh vertices=\"0,0\" bones=\"a,b\" weights=\"0:0.25 ") + r.index + ":0.75\"/>", &w);
+    SceneNodeData n =
+        Node("kind=\"SkinnedMesh\"",
+             std::string("<mesh vertices=\"0,0\" bones=\"a,b\" weights=\"0:0.25 ") + r.index + ":0.75\"/>", &w);
     ASSERT_EQ(n.mesh.weights.size(), 1u);
     const VertexWeights& vw = n.mesh.weights[0];
     EXPECT_EQ(vw.bones[0], 0);
@@ -436,8 +577,8 @@ TEST(NodeElementBounds, ParentIndexOutOfRangeIsTopLevel) {
   s.nodes.resize(4);
   s.nodes[0].parent = -1;
   s.nodes[1].parent = 0;
-  s.nodes[2].parent = 7;   // beyond the list
-  s.nodes[3].parent = 3;   // itself
+  s.nodes[2].parent = 7;  // beyond the list
+  s.nodes[3].parent = 3;  // itself
   s.nodes.push_back({});
   s.nodes[4].parent = -9;
   ReadWarnings w;
@@ -471,7 +612,8 @@ TEST(SceneRecords, KindTablesAndRelease) {
   SceneData_Destroy(empty);
   EXPECT_EQ(empty, SceneData{});
   SceneData full;
-  ASSERT_EQ(LoadSceneFile(ambervane::test::FixturePath("project/scenes/all_kinds.scene.xml"), full), ProjectError::None);
+  ASSERT_EQ(LoadSceneFile(ambervane::test::FixturePath("project/scenes/all_kinds.scene.xml"), full),
+            ProjectError::None);
   SceneData_Destroy(full);
   EXPECT_EQ(full, SceneData{});
 }
@@ -491,7 +633,8 @@ TEST(SceneDocument, ReadingIntoAnEarlierReadEqualsAFreshRead) {
   const std::string full = ambervane::test::ReadFixture("project/scenes/all_kinds.scene.xml");
   const std::string component = ambervane::test::ReadFixture("project/components/enemy.component.xml");
   std::string plain = "<scene formatVersion=\"13\">";
-  for (int i = 0; i < 60; i++) plain += i % 3 == 0 ? "<node kind=\"Node2D\"><node/></node>" : "<node kind=\"Label\" name=\"L\"/>";
+  for (int i = 0; i < 60; i++)
+    plain += i % 3 == 0 ? "<node kind=\"Node2D\"><node/></node>" : "<node kind=\"Label\" name=\"L\"/>";
   plain += "</scene>";
   const std::string fewer = "<scene formatVersion=\"13\" name=\"Few\"><node kind=\"Sprite\" x=\"1\"/></scene>";
   const std::string legacy = "<scene name=\"Old\"><node x=\"10\"><node x=\"15\"/></node></scene>";
@@ -500,8 +643,8 @@ TEST(SceneDocument, ReadingIntoAnEarlierReadEqualsAFreshRead) {
     bool component;
   };
   const std::vector<std::vector<Step>> orders = {
-      {{&full, false}, {&plain, false}},   {{&full, false}, {&fewer, false}}, {{&plain, false}, {&full, false}},
-      {{&full, false}, {&full, false}},    {{&full, false}, {&component, true}}, {{&component, true}, {&full, false}},
+      {{&full, false}, {&plain, false}},  {{&full, false}, {&fewer, false}},    {{&plain, false}, {&full, false}},
+      {{&full, false}, {&full, false}},   {{&full, false}, {&component, true}}, {{&component, true}, {&full, false}},
       {{&full, false}, {&legacy, false}},
   };
   for (size_t k = 0; k < orders.size(); k++) {

@@ -19,7 +19,8 @@ TEST(AnimationSet, RootDefaultsAndErrors) {
     ASSERT_EQ(ParseAnimationSet(std::string("<animations columns=\"") + cols + "\"/>", a), ProjectError::None);
     EXPECT_EQ(a.columns, 1) << cols;
   }
-  ASSERT_EQ(ParseAnimationSet("<animations columns=\"0x10\">text<other/><animation/></animations>", a), ProjectError::None);
+  ASSERT_EQ(ParseAnimationSet("<animations columns=\"0x10\">text<other/><animation/></animations>", a),
+            ProjectError::None);
   EXPECT_EQ(a.columns, 16);
   EXPECT_EQ(a.animations.size(), 1u);
   struct Row {
@@ -40,24 +41,39 @@ TEST(AnimationSet, AnimationElement) {
     const char* attrs;
     std::function<void(const AnimationData&)> check;
   } rows[] = {
-      {"", [](const AnimationData& a) {
+      {"",
+       [](const AnimationData& a) {
          EXPECT_EQ(a, (AnimationData{"default", 0, -1, 8, false, AnimationPlayMode::Forward, {}, 0, {}}));
        }},
       {"start=\"-3\" end=\"-3\" repeat=\"-1\" fps=\"0\"",
-       [](const AnimationData& a) { EXPECT_EQ(a.start, 0); EXPECT_EQ(a.end, -3); EXPECT_EQ(a.repeat, 0); EXPECT_EQ(a.fps, 0); }},
+       [](const AnimationData& a) {
+         EXPECT_EQ(a.start, 0);
+         EXPECT_EQ(a.end, -3);
+         EXPECT_EQ(a.repeat, 0);
+         EXPECT_EQ(a.fps, 0);
+       }},
       {"durations=\"100 abc -5 250.5\"",
-       [](const AnimationData& a) { EXPECT_EQ(a.durations, (std::vector<float>{0.1f, 0.2505f})); }},
+       [](const AnimationData& a) {
+         EXPECT_EQ(a.durations, (std::vector<float>{0.1f, 0.2505f}));
+       }},
       {"durations=\"\"", [](const AnimationData& a) { EXPECT_TRUE(a.durations.empty()); }},
       {"durations=\"NaN 10\"", [](const AnimationData& a) { EXPECT_EQ(a.durations, (std::vector<float>{0.01f})); }},
-      {"events=\"a; ;b\"", [](const AnimationData& a) { EXPECT_EQ(a.events, (std::vector<std::string>{"a", "", "b"})); }},
+      {"events=\"a; ;b\"",
+       [](const AnimationData& a) {
+         EXPECT_EQ(a.events, (std::vector<std::string>{"a", "", "b"}));
+       }},
       {"events=\"\"", [](const AnimationData& a) { EXPECT_EQ(a.events, (std::vector<std::string>{""})); }},
       {"playMode=\"pingpong\" loop=\"True\"",
-       [](const AnimationData& a) { EXPECT_EQ(a.playMode, AnimationPlayMode::Forward); EXPECT_FALSE(a.loop); }},
+       [](const AnimationData& a) {
+         EXPECT_EQ(a.playMode, AnimationPlayMode::Forward);
+         EXPECT_FALSE(a.loop);
+       }},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.attrs);
     AnimationSetData a;
-    ASSERT_EQ(ParseAnimationSet(std::string("<animations><animation ") + r.attrs + "/></animations>", a), ProjectError::None);
+    ASSERT_EQ(ParseAnimationSet(std::string("<animations><animation ") + r.attrs + "/></animations>", a),
+              ProjectError::None);
     r.check(a.animations.at(0));
   }
 }
@@ -89,7 +105,8 @@ TEST(PhysicsMaterialFile, ReadingAndLimits) {
 TEST(PhysicsMaterialFile, WriterRoundTrip) {
   EXPECT_EQ(FormatPhysicsMaterial(kPhysicsMaterialDefaults),
             "<material formatVersion=\"13\" friction=\"0.6\" restitution=\"0\" density=\"1\"/>\n");
-  for (PhysicsMaterial m : {kPhysicsMaterialDefaults, PhysicsMaterial{2, 1, 100}, PhysicsMaterial{0.123456f, 0.5f, 0.001f}}) {
+  for (PhysicsMaterial m :
+       {kPhysicsMaterialDefaults, PhysicsMaterial{2, 1, 100}, PhysicsMaterial{0.123456f, 0.5f, 0.001f}}) {
     PhysicsMaterial back;
     ASSERT_EQ(ParsePhysicsMaterial(FormatPhysicsMaterial(m), back), ProjectError::None);
     EXPECT_EQ(back, m);
@@ -97,11 +114,14 @@ TEST(PhysicsMaterialFile, WriterRoundTrip) {
 }
 
 TEST(DataResource, WriterForms) {
-  EXPECT_EQ(FormatDataResource("Stats", {}), "{\n\t\"formatVersion\": 1,\n\t\"type\": \"Stats\",\n\t\"values\": {}\n}\n");
+  EXPECT_EQ(FormatDataResource("Stats", {}),
+            "{\n\t\"formatVersion\": 1,\n\t\"type\": \"Stats\",\n\t\"values\": {}\n}\n");
   EXPECT_EQ(FormatDataResource("Stats", {{"health", "10"}, {"speed", "2.5"}}),
-            "{\n\t\"formatVersion\": 1,\n\t\"type\": \"Stats\",\n\t\"values\": {\n\t\t\"health\": \"10\",\n\t\t\"speed\": \"2.5\"\n\t}\n}\n");
+            "{\n\t\"formatVersion\": 1,\n\t\"type\": \"Stats\",\n\t\"values\": {\n\t\t\"health\": "
+            "\"10\",\n\t\t\"speed\": \"2.5\"\n\t}\n}\n");
   EXPECT_EQ(Json_QuoteString("a\"\\\t\n\x01\x7f"), "\"a\\\"\\\\\\t\\n\\u0001\\u007f\"");
-  EXPECT_EQ(Json_QuoteString("\xC3\xA9\xC2\xAD\xE2\x82\xAC\xF0\x9F\x98\x80"), "\"\xC3\xA9\\u00ad\\u20ac\\ud83d\\ude00\"");
+  EXPECT_EQ(Json_QuoteString("\xC3\xA9\xC2\xAD\xE2\x82\xAC\xF0\x9F\x98\x80"),
+            "\"\xC3\xA9\\u00ad\\u20ac\\ud83d\\ude00\"");
 }
 
 TEST(DataResource, ReadingRules) {
@@ -111,8 +131,11 @@ TEST(DataResource, ReadingRules) {
     std::vector<ScriptPropData> values;
   } rows[] = {
       {"{type: 'T', values: {b: 'x', a: 3}}", ProjectError::None, {{"a", "3"}, {"b", "x"}}},
-      {"{type: 'T', values: {n: 3, s: '3', t: true, u: 'true'}}", ProjectError::None, {{"n", "3"}, {"s", "3"}, {"t", "true"}, {"u", "true"}}},
-      {"{type: 'T', values: {a: 123456, b: 1000000, c: 0.00001, d: 2.5}}", ProjectError::None,
+      {"{type: 'T', values: {n: 3, s: '3', t: true, u: 'true'}}",
+       ProjectError::None,
+       {{"n", "3"}, {"s", "3"}, {"t", "true"}, {"u", "true"}}},
+      {"{type: 'T', values: {a: 123456, b: 1000000, c: 0.00001, d: 2.5}}",
+       ProjectError::None,
        {{"a", "123456"}, {"b", "1e+06"}, {"c", "1e-05"}, {"d", "2.5"}}},
       {"{formatVersion: 1.9, type: ''}", ProjectError::None, {}},
       {"{formatVersion: 2, type: 'T'}", ProjectError::Unsupported_Version, {}},
@@ -136,9 +159,8 @@ TEST(DataResource, ReadingRules) {
 }
 
 TEST(DataResource, TextsRoundTrip) {
-  std::vector<ScriptPropData> values{{"a", "quote \" backslash \\ tab \t line\nbreak"},
-                                     {"b", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \x01"},
-                                     {"c", ""}};
+  std::vector<ScriptPropData> values{
+      {"a", "quote \" backslash \\ tab \t line\nbreak"}, {"b", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \x01"}, {"c", ""}};
   std::string type;
   std::vector<ScriptPropData> back;
   ASSERT_EQ(ParseDataResource(FormatDataResource("T\"ype", values), type, back), ProjectError::None);
@@ -151,13 +173,30 @@ TEST(Json5, Grammar) {
     const char* text;
     bool ok;
   } rows[] = {
-      {"{a: 1, 'b': 2, \"c\": 3, $d_1: 4,}", true}, {"[1, 2, 3,]", true},   {"+Infinity", true},
-      {"-NaN", true},        {"0x1F", true},       {".5", true},            {"5.", true},
-      {"'it\\'s'", true},    {"\"a\\\nb\"", true}, {"\"\\x41\\u0042\"", true}, {"null", true},
+      {"{a: 1, 'b': 2, \"c\": 3, $d_1: 4,}", true},
+      {"[1, 2, 3,]", true},
+      {"+Infinity", true},
+      {"-NaN", true},
+      {"0x1F", true},
+      {".5", true},
+      {"5.", true},
+      {"'it\\'s'", true},
+      {"\"a\\\nb\"", true},
+      {"\"\\x41\\u0042\"", true},
+      {"null", true},
       {"  /* c */ true // x", true},
-      {"", false},           {"{a: 1,,}", false},  {"[,]", false},          {"01", false},
-      {"{a 1}", false},      {"'a\nb'", false},    {"/* open", false},      {"\"\\1\"", false},
-      {"tru", false},        {"1 2", false},       {"{1: 2}", false},       {"0x", false},
+      {"", false},
+      {"{a: 1,,}", false},
+      {"[,]", false},
+      {"01", false},
+      {"{a 1}", false},
+      {"'a\nb'", false},
+      {"/* open", false},
+      {"\"\\1\"", false},
+      {"tru", false},
+      {"1 2", false},
+      {"{1: 2}", false},
+      {"0x", false},
   };
   for (const Row& r : rows) {
     Json5Doc d;
@@ -174,7 +213,9 @@ TEST(Json5, Grammar) {
 }
 
 TEST(Json5, DepthIsBoundedAndKeysAreUnique) {
-  auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+  auto nested = [](int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+  };
   Json5Doc d;
   Json5Error e;
   EXPECT_TRUE(Json5_Parse(nested(kJson5MaxDepth), d));

@@ -30,8 +30,10 @@ TEST(XmlConventions, VersionRule) {
     const char* attr;
     ProjectError want;
   } rows[] = {
-      {" formatVersion=\"13\"", ProjectError::None},   {" formatVersion=\"0\"", ProjectError::None},
-      {" formatVersion=\"-5\"", ProjectError::None},   {"", ProjectError::None},
+      {" formatVersion=\"13\"", ProjectError::None},
+      {" formatVersion=\"0\"", ProjectError::None},
+      {" formatVersion=\"-5\"", ProjectError::None},
+      {"", ProjectError::None},
       {" formatVersion=\"14\"", ProjectError::Unsupported_Version},
       {" formatVersion=\"0x20\"", ProjectError::Unsupported_Version},
       {" formatVersion=\"13.5\"", ProjectError::None},  // not an integer: counts as absent
@@ -42,7 +44,8 @@ TEST(XmlConventions, VersionRule) {
 
 TEST(XmlConventions, AttributeReadersFallBack) {
   pugi::xml_document doc;
-  pugi::xml_node e = Element(doc, R"(<a t="TRUE" y="yes" one="1" tr="true" f="1e3" empty="" px="12px" c="#FF0000" c3="#f00"/>)");
+  pugi::xml_node e =
+      Element(doc, R"(<a t="TRUE" y="yes" one="1" tr="true" f="1e3" empty="" px="12px" c="#FF0000" c3="#f00"/>)");
   EXPECT_FALSE(Xml_AttrBool(e, "t", true));
   EXPECT_FALSE(Xml_AttrBool(e, "y", true));
   EXPECT_TRUE(Xml_AttrBool(e, "one", false));
@@ -63,25 +66,52 @@ TEST(XmlConventions, IntegerRule) {
     bool ok;
     int64_t value;
   } rows[] = {
-      {"42", true, 42},        {"+5", true, 5},           {"-7", true, -7},        {"0x10", true, 16},
-      {"-0x10", true, -16},    {"0b101", true, 5},        {"0o17", true, 15},      {"0d12", true, 12},
-      {"0z10", true, 12},      {"0zb", true, 11},         {"1_000", true, 1000},   {"0x_ff", false, 0},
-      {"0", true, 0},          {"", false, 0},            {"-", false, 0},         {"0x", false, 0},
-      {"1.5", false, 0},       {"12px", false, 0},        {"0b102", false, 0},     {" 1", false, 0},
-      {"9223372036854775807", true, INT64_MAX},            {"-9223372036854775808", true, INT64_MIN},
-      {"9223372036854775808", false, 0},                   {"0xFF", true, 255},
+      {"42", true, 42},
+      {"+5", true, 5},
+      {"-7", true, -7},
+      {"0x10", true, 16},
+      {"-0x10", true, -16},
+      {"0b101", true, 5},
+      {"0o17", true, 15},
+      {"0d12", true, 12},
+      {"0z10", true, 12},
+      {"0zb", true, 11},
+      {"1_000", true, 1000},
+      {"0x_ff", false, 0},
+      {"0", true, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"0x", false, 0},
+      {"1.5", false, 0},
+      {"12px", false, 0},
+      {"0b102", false, 0},
+      {" 1", false, 0},
+      {"9223372036854775807", true, INT64_MAX},
+      {"-9223372036854775808", true, INT64_MIN},
+      {"9223372036854775808", false, 0},
+      {"0xFF", true, 255},
       // "_" only between two digits of the number's base.
-      {"0x1_F", true, 31},     {"0b1_0", true, 2},        {"-1_2", true, -12},     {"0_1", true, 1},
-      {"0z1_b", true, 23},     {"1_0_0", true, 100},      {"_5", false, 0},        {"5_", false, 0},
-      {"1__2", false, 0},      {"-_3", false, 0},         {"+_1", false, 0},       {"0x_1", false, 0},
-      {"_", false, 0},         {"0x1_", false, 0},        {"0b1_2", false, 0},     {"1_.5", false, 0},
+      {"0x1_F", true, 31},
+      {"0b1_0", true, 2},
+      {"-1_2", true, -12},
+      {"0_1", true, 1},
+      {"0z1_b", true, 23},
+      {"1_0_0", true, 100},
+      {"_5", false, 0},
+      {"5_", false, 0},
+      {"1__2", false, 0},
+      {"-_3", false, 0},
+      {"+_1", false, 0},
+      {"0x_1", false, 0},
+      {"_", false, 0},
+      {"0x1_", false, 0},
+      {"0b1_2", false, 0},
+      {"1_.5", false, 0},
   };
   for (const Row& r : rows) {
     int64_t v = 0;
     EXPECT_EQ(Text_ParseInt(r.text, v), r.ok) << r.text;
-    if (r.ok) {
-      EXPECT_EQ(v, r.value) << r.text;
-    }
+    if (r.ok) { EXPECT_EQ(v, r.value) << r.text; }
   }
 }
 
@@ -90,15 +120,13 @@ TEST(XmlConventions, FloatText) {
     const char* text;
     bool ok;
     float value;
-  } rows[] = {{"1e3", true, 1000},  {"+2.5", true, 2.5f}, {"-0.5", true, -0.5f}, {".5", true, 0.5f},
-              {"", false, 0},       {"12px", false, 0},   {"1,5", false, 0},    {"+-1", false, 0},
-              {"0x10", false, 0},   {" 1", false, 0},     {"1e", false, 0}};
+  } rows[] = {{"1e3", true, 1000}, {"+2.5", true, 2.5f}, {"-0.5", true, -0.5f}, {".5", true, 0.5f},
+              {"", false, 0},      {"12px", false, 0},   {"1,5", false, 0},     {"+-1", false, 0},
+              {"0x10", false, 0},  {" 1", false, 0},     {"1e", false, 0}};
   for (const Row& r : rows) {
     float v = 0;
     EXPECT_EQ(Text_ParseF32(r.text, v), r.ok) << r.text;
-    if (r.ok) {
-      EXPECT_EQ(v, r.value) << r.text;
-    }
+    if (r.ok) { EXPECT_EQ(v, r.value) << r.text; }
   }
   // The writers' forms of the special values read back.
   float v;
@@ -114,9 +142,18 @@ TEST(XmlConventions, FloatFormatting) {
   struct Row {
     float v;
     const char* text;
-  } rows[] = {{1280, "1280"},     {0.5f, "0.5"},           {0.707f, "0.707"},        {-1, "-1"},
-              {0.0001f, "0.0001"}, {0.00001f, "1e-05"},    {123456.5f, "123456.5"}, {1000000, "1e+06"},
-              {1234567, "1.234567e+06"}, {NAN, "NaN"},     {INFINITY, "+Inf"},      {-INFINITY, "-Inf"}};
+  } rows[] = {{1280, "1280"},
+              {0.5f, "0.5"},
+              {0.707f, "0.707"},
+              {-1, "-1"},
+              {0.0001f, "0.0001"},
+              {0.00001f, "1e-05"},
+              {123456.5f, "123456.5"},
+              {1000000, "1e+06"},
+              {1234567, "1.234567e+06"},
+              {NAN, "NaN"},
+              {INFINITY, "+Inf"},
+              {-INFINITY, "-Inf"}};
   for (const Row& r : rows) EXPECT_EQ(Text_FormatF32(r.v), r.text);
 }
 
@@ -125,9 +162,9 @@ TEST(XmlConventions, Colours) {
     const char* text;
     bool ok;
     Color c;
-  } rows[] = {{"#FF0000", true, {255, 0, 0, 255}},   {"#ff000080", true, {255, 0, 0, 128}},
-              {"#f00", false, {0, 0, 0, 0}},         {"ff0000", false, {0, 0, 0, 0}},
-              {"#ff00000", false, {0, 0, 0, 0}},     {"#gg0000", false, {0, 0, 0, 0}}};
+  } rows[] = {{"#FF0000", true, {255, 0, 0, 255}}, {"#ff000080", true, {255, 0, 0, 128}},
+              {"#f00", false, {0, 0, 0, 0}},       {"ff0000", false, {0, 0, 0, 0}},
+              {"#ff00000", false, {0, 0, 0, 0}},   {"#gg0000", false, {0, 0, 0, 0}}};
   for (const Row& r : rows) {
     Color c{1, 2, 3, 4};
     EXPECT_EQ(ParseColor(r.text, c), r.ok) << r.text;
@@ -191,7 +228,9 @@ TEST(XmlConventions, NestingIsBoundedAtAFixedDepth) {
 
 TEST(XmlConventions, AttributeValuesKeepWhiteSpaceAndDecodeReferences) {
   pugi::xml_document doc;
-  pugi::xml_node e = Element(doc, "<a lf=\"x\ny\" tab=\"x\ty\" crlf=\"x\r\ny\" ref=\"a&#10;b&#9;c\" ent=\"&lt;&amp;&gt;&quot;&apos;\" num=\"&#x41;&#66;\"/>");
+  pugi::xml_node e = Element(doc,
+                             "<a lf=\"x\ny\" tab=\"x\ty\" crlf=\"x\r\ny\" ref=\"a&#10;b&#9;c\" "
+                             "ent=\"&lt;&amp;&gt;&quot;&apos;\" num=\"&#x41;&#66;\"/>");
   EXPECT_EQ(Xml_CloneAttr(e, "lf"), "x\ny");
   EXPECT_EQ(Xml_CloneAttr(e, "tab"), "x\ty");
   EXPECT_EQ(Xml_CloneAttr(e, "crlf"), "x\ny");
@@ -204,9 +243,9 @@ TEST(XmlConventions, UndecodableReferencesAreKeptAsWritten) {
   struct Row {
     const char* value;
     const char* want;
-  } rows[] = {{"a&#0;b", "a&#0;b"},          {"a&#xD800;b", "a&#xD800;b"},   {"&#x110000;", "&#x110000;"},
-              {"&#1;&#65;", "&#1;A"},       {"&#99999999999;", "&#99999999999;"}, {"&undeclared;", "&undeclared;"},
-              {"&#xFFFE;x", "&#xFFFE;x"},   {"&#9;&#x1F600;", "\t\xF0\x9F\x98\x80"}};
+  } rows[] = {{"a&#0;b", "a&#0;b"},       {"a&#xD800;b", "a&#xD800;b"},           {"&#x110000;", "&#x110000;"},
+              {"&#1;&#65;", "&#1;A"},     {"&#99999999999;", "&#99999999999;"},   {"&undeclared;", "&undeclared;"},
+              {"&#xFFFE;x", "&#xFFFE;x"}, {"&#9;&#x1F600;", "\t\xF0\x9F\x98\x80"}};
   for (const Row& r : rows) {
     pugi::xml_document doc;
     pugi::xml_node e = Element(doc, std::string("<a v=\"") + r.value + "\">&#0;</a>");

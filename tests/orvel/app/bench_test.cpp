@@ -10,17 +10,27 @@ TEST(Bench, FramesFromEnvironment) {
     const char* value;
     int64_t frames;
   } cases[] = {
-      {nullptr, 0},  {"", 0},         {"0", 0},      {"-5", 0},    {"abc", 0},
-      {"300", 300},  {"+7", 7},       {"0x10", 16},  {"0b101", 5}, {"0o17", 15},
-      {"0d12", 12},  {"12abc", 0},    {" 5", 0},     {"1", 1},
+      {nullptr, 0},
+      {"", 0},
+      {"0", 0},
+      {"-5", 0},
+      {"abc", 0},
+      {"300", 300},
+      {"+7", 7},
+      {"0x10", 16},
+      {"0b101", 5},
+      {"0o17", 15},
+      {"0d12", 12},
+      {"12abc", 0},
+      {" 5", 0},
+      {"1", 1},
       // Huge counts are clamped before anything is sized from them; numbers
       // outside 64 bits are not numbers.
       {"9223372036854775807", BENCH_MAX_FRAMES},
       {"0x7fffffffffffffff", BENCH_MAX_FRAMES},
       {"99999999999999999999", 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(bench_frames_from_env(c.value), c.frames) << (c.value ? c.value : "(unset)");
+  for (const Case& c : cases) EXPECT_EQ(bench_frames_from_env(c.value), c.frames) << (c.value ? c.value : "(unset)");
 }
 
 TEST(Bench, HugeFrameCountDoesNotReserveIt) {
@@ -59,4 +69,3 @@ TEST(Bench, OneFrameRecordsNothing) {
   std::fclose(f);
   EXPECT_STREQ(buf, "ORVEL_BENCH_STATS frames=0\n");
 }
-

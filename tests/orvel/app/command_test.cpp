@@ -69,8 +69,7 @@ TEST(Commands, NestedBatchesAndQuitInsideBatchKeepRunning) {
   Lists l;
   Theme t;
   t.bg = Color{1, 0, 0, 1};
-  l.run(cmd_batch(cmd_msg(M{1}), cmd_batch(cmd_msg(M{2}), cmd_quit<M>()), cmd_set_theme<M>(t),
-                  cmd_msg(M{3})));
+  l.run(cmd_batch(cmd_msg(M{1}), cmd_batch(cmd_msg(M{2}), cmd_quit<M>()), cmd_set_theme<M>(t), cmd_msg(M{3})));
   ASSERT_EQ(l.msgs.size(), 3u);
   EXPECT_EQ(l.msgs[2].v, 3);
   EXPECT_TRUE(l.quit);

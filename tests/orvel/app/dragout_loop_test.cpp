@@ -73,7 +73,7 @@ void play_compositor() {
     F->emit_finish = false;
     using Done = void (*)(void*, void*);
     reinterpret_cast<Done>(F->source->listener[4])(nullptr, F->source);  // dnd_finished
-    push_button(SDL_MOUSEBUTTONUP, -20, 60);  // the user let go over the other application
+    push_button(SDL_MOUSEBUTTONUP, -20, 60);                             // the user let go over the other application
   }
 }
 
@@ -98,7 +98,7 @@ struct Seen {
 };
 
 struct Script {
-  bool wayland = false;     // the window reports the fake Wayland display
+  bool wayland = false;            // the window reports the fake Wayland display
   bool quit_while_native = false;  // quit while the desktop still has the drag
   std::string mime = "text/plain";
   int phase = 0;
@@ -136,8 +136,8 @@ View drag_view(const State&, Ctx<Msg>* ctx) {
     d.visual = View_Rect{Vec2{60.6f, 1000.0f}, RED};
     d.visual_valid = true;
   }
-  Seen s{g_cycles, d.active, d.promoted, d.need_icon, dragout_active(), d.icon_w, d.icon_h,
-         d.icon_px.size(), {}, ctx->input->mouse_pos[0]};
+  Seen s{g_cycles, d.active, d.promoted,       d.need_icon, dragout_active(),
+         d.icon_w, d.icon_h, d.icon_px.size(), {},          ctx->input->mouse_pos[0]};
   if (d.icon_px.size() >= 4) std::memcpy(s.px0, d.icon_px.data(), 4);
   g.seen.push_back(s);
   if (g.phase == 2 && d.promoted) {
@@ -229,7 +229,6 @@ struct Dragout_Loop : ::testing::Test {
 };
 
 }  // namespace
-
 
 // On X11 a drag with export data that leaves the window stays an in-window
 // drag: no icon is rendered, the drag-out code makes no call at all, the
@@ -329,8 +328,8 @@ TEST_F(Dragout_Loop, WaylandDragIsHandedOffPumpedAndReleased) {
 
   // Shutdown let go of the connection.
   EXPECT_EQ(fake.of("wl_data_device", 2).size(), 1u);  // release
-  for (const char* k : {"wl_data_device", "wl_pointer", "wl_seat", "wl_data_device_manager",
-                        "wl_shm", "wl_compositor", "wl_registry"})
+  for (const char* k :
+       {"wl_data_device", "wl_pointer", "wl_seat", "wl_data_device_manager", "wl_shm", "wl_compositor", "wl_registry"})
     EXPECT_TRUE(fake.destroyed(k)) << k;
   EXPECT_TRUE(fake.queue_destroyed);
 }

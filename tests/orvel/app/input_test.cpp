@@ -15,23 +15,51 @@ TEST(Scancodes, TableOfCases) {
     bool mapped;
     Key key;
   } cases[] = {
-      {4, true, Key::A},           {29, true, Key::Z},          {30, true, Key::N1},
-      {38, true, Key::N9},         {39, true, Key::N0},         {40, true, Key::Enter},
-      {88, true, Key::Enter},      {158, true, Key::Enter},     {41, true, Key::Escape},
-      {42, true, Key::Backspace},  {43, true, Key::Tab},        {44, true, Key::Space},
-      {45, true, Key::Minus},      {46, true, Key::Equals},     {47, true, Key::Left_Bracket},
-      {48, true, Key::Right_Bracket}, {49, true, Key::Backslash}, {51, true, Key::Semicolon},
-      {52, true, Key::Apostrophe}, {53, true, Key::Grave},      {54, true, Key::Comma},
-      {55, true, Key::Period},     {56, true, Key::Slash},      {58, true, Key::F1},
-      {69, true, Key::F12},        {74, true, Key::Home},       {75, true, Key::Page_Up},
-      {76, true, Key::Delete},     {77, true, Key::End},        {78, true, Key::Page_Down},
-      {79, true, Key::Right},      {80, true, Key::Left},       {81, true, Key::Down},
+      {4, true, Key::A},
+      {29, true, Key::Z},
+      {30, true, Key::N1},
+      {38, true, Key::N9},
+      {39, true, Key::N0},
+      {40, true, Key::Enter},
+      {88, true, Key::Enter},
+      {158, true, Key::Enter},
+      {41, true, Key::Escape},
+      {42, true, Key::Backspace},
+      {43, true, Key::Tab},
+      {44, true, Key::Space},
+      {45, true, Key::Minus},
+      {46, true, Key::Equals},
+      {47, true, Key::Left_Bracket},
+      {48, true, Key::Right_Bracket},
+      {49, true, Key::Backslash},
+      {51, true, Key::Semicolon},
+      {52, true, Key::Apostrophe},
+      {53, true, Key::Grave},
+      {54, true, Key::Comma},
+      {55, true, Key::Period},
+      {56, true, Key::Slash},
+      {58, true, Key::F1},
+      {69, true, Key::F12},
+      {74, true, Key::Home},
+      {75, true, Key::Page_Up},
+      {76, true, Key::Delete},
+      {77, true, Key::End},
+      {78, true, Key::Page_Down},
+      {79, true, Key::Right},
+      {80, true, Key::Left},
+      {81, true, Key::Down},
       {82, true, Key::Up},
       // Unmapped: below the table, non-US hash, caps lock, insert, keypad digits,
       // modifiers, past the table.
-      {0, false, Key(0)},          {3, false, Key(0)},          {50, false, Key(0)},
-      {57, false, Key(0)},         {73, false, Key(0)},         {89, false, Key(0)},
-      {98, false, Key(0)},         {224, false, Key(0)},        {159, false, Key(0)},
+      {0, false, Key(0)},
+      {3, false, Key(0)},
+      {50, false, Key(0)},
+      {57, false, Key(0)},
+      {73, false, Key(0)},
+      {89, false, Key(0)},
+      {98, false, Key(0)},
+      {224, false, Key(0)},
+      {159, false, Key(0)},
       {0xFFFFFFFF, false, Key(0)},
   };
   for (const Case& c : cases) {
@@ -86,8 +114,8 @@ TEST(WindowEvents, HeldKeyRepeatsPressButStaysOneDownBit) {
 
 TEST(WindowEvents, KeyEventsPressesAscendingThenReleases) {
   Window w;
-  window_apply_event(w, key(Event_Kind::Key_Down, 29));  // Z
-  window_apply_event(w, key(Event_Kind::Key_Down, 4));   // A
+  window_apply_event(w, key(Event_Kind::Key_Down, 29));               // Z
+  window_apply_event(w, key(Event_Kind::Key_Down, 4));                // A
   window_apply_event(w, key(Event_Kind::Key_Up, 41, false, 0x0040));  // Escape, ctrl
   std::vector<Key_Event> ev;
   key_events_for(w.input, ev);
@@ -188,7 +216,7 @@ TEST(WindowEvents, RoutingByWindowId) {
   Event e = key(Event_Kind::Key_Down, 4);
   e.window_id = 0;
   EXPECT_EQ(route_event(list, e), &a);  // id 0 means the primary
-  e.window_id = 77;                      // a closed window's id
+  e.window_id = 77;                     // a closed window's id
   EXPECT_EQ(route_event(list, e), nullptr);
   Event wake;
   wake.kind = Event_Kind::Wake;
@@ -204,8 +232,8 @@ TEST(WindowEvents, SizeRule) {
   } cases[] = {
       {800, 600, 800, 600, 800, 600, 800, 600, 1.0f},
       {800, 600, 1600, 1200, 800, 600, 1600, 1200, 2.0f},
-      {800, 600, 0, 0, 800, 600, 800, 600, 1.0f},   // no pixel size: logical
-      {0, 0, 0, 0, 1, 1, 1, 1, 1.0f},               // raised to 1
+      {800, 600, 0, 0, 800, 600, 800, 600, 1.0f},      // no pixel size: logical
+      {0, 0, 0, 0, 1, 1, 1, 1, 1.0f},                  // raised to 1
       {800, 600, 400, 300, 800, 600, 400, 300, 1.0f},  // never below 1
   };
   for (const Case& c : cases) {

@@ -95,7 +95,6 @@ struct Loop_Test : ::testing::Test {
 
 }  // namespace
 
-
 TEST(Loop_Wait, TimeoutTable) {
   const int64_t now = 10'000'000'000;
   const int64_t ms = 1'000'000;
@@ -104,13 +103,13 @@ TEST(Loop_Wait, TimeoutTable) {
     int64_t blink_deadline, delay, widget;
     int expect;
   } cases[] = {
-      {false, 0, INT64_MAX, 0, 100},                  // idle: 100 ms
-      {true, now + 40 * ms, INT64_MAX, 0, 40},        // caret blink sooner
-      {true, now + 300 * ms, INT64_MAX, 0, 100},      // blink beyond 99 ms keeps 100
-      {true, now, INT64_MAX, 0, 100},                 // blink already due: not 1..99
-      {false, 0, now + 30 * ms, 0, 30},               // delay due in 30 ms
-      {false, 0, now - 5 * ms, 0, 0},                 // delay already due: no wait
-      {false, 0, INT64_MAX, now + 12 * ms, 12},       // widget deadline
+      {false, 0, INT64_MAX, 0, 100},              // idle: 100 ms
+      {true, now + 40 * ms, INT64_MAX, 0, 40},    // caret blink sooner
+      {true, now + 300 * ms, INT64_MAX, 0, 100},  // blink beyond 99 ms keeps 100
+      {true, now, INT64_MAX, 0, 100},             // blink already due: not 1..99
+      {false, 0, now + 30 * ms, 0, 30},           // delay due in 30 ms
+      {false, 0, now - 5 * ms, 0, 0},             // delay already due: no wait
+      {false, 0, INT64_MAX, now + 12 * ms, 12},   // widget deadline
       {true, now + 40 * ms, now + 70 * ms, now + 20 * ms, 20},
   };
   for (const Case& c : cases)
@@ -143,15 +142,13 @@ TEST_F(Loop_Test, DelaysDueTogetherArriveInIssueOrderAndBatchesRunInOrder) {
   auto update = [](State&, const Msg& m) -> Command<Msg> {
     switch (m.k) {
       case K::Start:
-        return cmd_batch(cmd_delay(Msg{K::A}, 1.0f), cmd_delay(Msg{K::B}, 0.5f),
-                         cmd_msg(Msg{K::C}), cmd_msg(Msg{K::Advance}));
+        return cmd_batch(cmd_delay(Msg{K::A}, 1.0f), cmd_delay(Msg{K::B}, 0.5f), cmd_msg(Msg{K::C}),
+                         cmd_msg(Msg{K::Advance}));
       case K::Advance:
         g_clock += 2'000'000'000;  // both delays are now due
         return {};
-      case K::B:
-        return cmd_quit<Msg>();
-      default:
-        return {};
+      case K::B: return cmd_quit<Msg>();
+      default: return {};
     }
   };
   run(make_app(update));
@@ -181,19 +178,18 @@ TEST_F(Loop_Test, SecondWindowOpensAndClosesByCommand) {
     switch (m.k) {
       case K::Start:
         return cmd_open_window<Msg>(
-            "second", 240, 160, [](Window_Id id) { return Msg{K::Opened, 0, id}; },
-            [](Window_Id id) { return Msg{K::Closed, 0, id}; });
-      case K::Opened:
-        s.second = m.id;
-        return cmd_delay(Msg{K::Tick}, 0.05f);
-      case K::Tick:
-        return cmd_close_window<Msg>(s.second);
-      case K::Closed:
-        return cmd_batch(cmd_close_window<Msg>(0), cmd_delay(Msg{K::Quit}, 0.05f));
-      case K::Quit:
-        return cmd_quit<Msg>();
-      default:
-        return {};
+            "second", 240, 160,
+            [](Window_Id id) {
+              return Msg{K::Opened, 0, id};
+            },
+            [](Window_Id id) {
+              return Msg{K::Closed, 0, id};
+            });
+      case K::Opened: s.second = m.id; return cmd_delay(Msg{K::Tick}, 0.05f);
+      case K::Tick: return cmd_close_window<Msg>(s.second);
+      case K::Closed: return cmd_batch(cmd_close_window<Msg>(0), cmd_delay(Msg{K::Quit}, 0.05f));
+      case K::Quit: return cmd_quit<Msg>();
+      default: return {};
     }
   };
   run(make_app(update));
@@ -210,9 +206,14 @@ TEST_F(Loop_Test, CloseRequestsFromTheUser) {
     switch (m.k) {
       case K::Start: {
         Command<Msg> c = cmd_open_window<Msg>(
-            "second", 240, 160, [](Window_Id id) { return Msg{K::Opened, 0, id}; },
-            [](Window_Id id) { return Msg{K::Closed, 0, id}; }, 0, {},
-            [](Window* w) { g_obs.second_sdl_id = SDL_GetWindowID(w->handle); });
+            "second", 240, 160,
+            [](Window_Id id) {
+              return Msg{K::Opened, 0, id};
+            },
+            [](Window_Id id) {
+              return Msg{K::Closed, 0, id};
+            },
+            0, {}, [](Window* w) { g_obs.second_sdl_id = SDL_GetWindowID(w->handle); });
         return c;
       }
       case K::Opened: {
@@ -229,12 +230,9 @@ TEST_F(Loop_Test, CloseRequestsFromTheUser) {
         SDL_PushEvent(&q);
         return {};
       }
-      case K::Close_Asked:
-        return cmd_delay(Msg{K::Quit}, 0.05f);
-      case K::Quit:
-        return cmd_quit<Msg>();
-      default:
-        return {};
+      case K::Close_Asked: return cmd_delay(Msg{K::Quit}, 0.05f);
+      case K::Quit: return cmd_quit<Msg>();
+      default: return {};
     }
   };
   App<State, Msg> app = make_app(update);
@@ -323,17 +321,11 @@ TEST_F(Loop_Test, ResizeAndSecondWindowUnderValidation) {
     switch (m.k) {
       case K::Start:
         SDL_SetWindowSize(g_primary, 400, 260);
-        return cmd_open_window<Msg>("second", 200, 120,
-                                    [](Window_Id id) { return Msg{K::Opened, 0, id}; });
-      case K::Opened:
-        s.second = m.id;
-        return cmd_delay(Msg{K::Tick}, 0.2f);
-      case K::Tick:
-        return cmd_batch(cmd_close_window<Msg>(s.second), cmd_delay(Msg{K::Quit}, 0.1f));
-      case K::Quit:
-        return cmd_quit<Msg>();
-      default:
-        return {};
+        return cmd_open_window<Msg>("second", 200, 120, [](Window_Id id) { return Msg{K::Opened, 0, id}; });
+      case K::Opened: s.second = m.id; return cmd_delay(Msg{K::Tick}, 0.2f);
+      case K::Tick: return cmd_batch(cmd_close_window<Msg>(s.second), cmd_delay(Msg{K::Quit}, 0.1f));
+      case K::Quit: return cmd_quit<Msg>();
+      default: return {};
     }
   };
   App<State, Msg> app = make_app(update);
@@ -366,15 +358,10 @@ TEST_F(Loop_Test, NewWindowFirstFrameShowsTheThemeBackground) {
   auto update = [](State& s, const Msg& m) -> Command<Msg> {
     switch (m.k) {
       case K::Start:
-        return cmd_open_window<Msg>("second", 200, 120,
-                                    [](Window_Id id) { return Msg{K::Opened, 0, id}; });
-      case K::Opened:
-        s.second = m.id;
-        return cmd_delay(Msg{K::Quit}, 0.05f);
-      case K::Quit:
-        return cmd_quit<Msg>();
-      default:
-        return {};
+        return cmd_open_window<Msg>("second", 200, 120, [](Window_Id id) { return Msg{K::Opened, 0, id}; });
+      case K::Opened: s.second = m.id; return cmd_delay(Msg{K::Quit}, 0.05f);
+      case K::Quit: return cmd_quit<Msg>();
+      default: return {};
     }
   };
   App<State, Msg> app = make_app(update);
@@ -439,8 +426,7 @@ TEST_F(Loop_Test, UndrawableWindowStillGetsItsUpkeep) {
   probe.on_frame_cycle = skip_cycle;
   auto update = [](State&, const Msg& m) -> Command<Msg> {
     switch (m.k) {
-      case K::Start:
-        return cmd_msg(Msg{K::Tick});
+      case K::Start: return cmd_msg(Msg{K::Tick});
       case K::Tick:
         // From the next cycle on frame_begin fails for the primary window;
         // a drag that began there still wants its icon settled.
@@ -449,10 +435,8 @@ TEST_F(Loop_Test, UndrawableWindowStillGetsItsUpkeep) {
         g_skip.store->drag.need_icon = true;
         g_skip.broken = true;
         return cmd_delay(Msg{K::Quit}, 0.05f);
-      case K::Quit:
-        return cmd_quit<Msg>();
-      default:
-        return {};
+      case K::Quit: return cmd_quit<Msg>();
+      default: return {};
     }
   };
   App<State, Msg> app = make_app(update);

@@ -33,7 +33,7 @@ TEST(Window, VideoDriverChoiceFromEnvironment) {
   Env_Case cases[] = {
       {"wayland-0", nullptr, "wayland"},
       {"wayland-0", "x11", "x11"},  // an explicit choice wins
-      {"wayland-0", "", ""},  // set without overwriting, even an empty value
+      {"wayland-0", "", ""},        // set without overwriting, even an empty value
       {"", nullptr, nullptr},       // empty Wayland display: nothing changes
       {nullptr, nullptr, nullptr},
   };

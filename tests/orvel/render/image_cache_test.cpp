@@ -34,8 +34,7 @@ TEST(ImageMips, LevelCounts) {
     uint32_t want;
   } cases[] = {{1, 1, true, 1}, {2, 1, true, 2}, {256, 64, true, 9},
                {3, 1, true, 2}, {5, 3, true, 3}, {256, 64, false, 1}};
-  for (auto c : cases)
-    EXPECT_EQ(image_mip_count(c.w, c.h, c.mips), c.want) << c.w << "x" << c.h;
+  for (auto c : cases) EXPECT_EQ(image_mip_count(c.w, c.h, c.mips), c.want) << c.w << "x" << c.h;
 }
 
 TEST(ImageMips, CheckerboardAveragesInLinearLight) {
@@ -128,8 +127,7 @@ TEST_F(Headless, UndecodableFilePrintsEveryTimeAndLeavesNoEntry) {
 
 TEST_F(Headless, EvictsLeastRecentlyUsedButNeverPinned) {
   auto px = solid(1, 1, 10, 20, 30, 255);
-  for (int i = 0; i < 256; ++i)
-    ASSERT_TRUE(image_load_pixels(&r, "k" + std::to_string(i), 1, 1, px, false));
+  for (int i = 0; i < 256; ++i) ASSERT_TRUE(image_load_pixels(&r, "k" + std::to_string(i), 1, 1, px, false));
   ASSERT_EQ(r.images.entries.size(), 256u);
   ASSERT_NE(image_cache_get(&r, "k0"), nullptr);  // recently used
   ASSERT_TRUE(image_cache_pin(&r, "k1", true));
@@ -153,8 +151,7 @@ TEST_F(Headless, LoadAndUpdateRejectWrongSizes) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(image_load_pixels(&r, "a", 2, 3, px, false));
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("orvel: image_load_pixels(a): size mismatch (w=2 h=3, 16 bytes given)"),
-            std::string::npos);
+  EXPECT_NE(err.find("orvel: image_load_pixels(a): size mismatch (w=2 h=3, 16 bytes given)"), std::string::npos);
   EXPECT_EQ(image_cache_find(&r, "a"), nullptr);
   EXPECT_FALSE(image_load_pixels(&r, "a", 0, 2, px, false));
 
@@ -221,8 +218,7 @@ TEST_F(Headless, RegionUploadWritesOnlyItsRectangleFromAPitchedSource) {
   VkCommandBuffer cb = vk_begin_upload(&r, e->image, 1, false);
   ASSERT_NE(cb, VK_NULL_HANDLE);
   Vk_Staging st;
-  EXPECT_TRUE(vk_stage_region(&r, cb, e->image, 0, 1, 2, 2, 2, 4, src.data() + (6 + 3) * 4,
-                              6 * 4, &st));
+  EXPECT_TRUE(vk_stage_region(&r, cb, e->image, 0, 1, 2, 2, 2, 4, src.data() + (6 + 3) * 4, 6 * 4, &st));
   EXPECT_EQ(st.bufs.size(), 1u);
   vk_end_upload(&r, cb, e->image, 1, &st);
   EXPECT_TRUE(st.bufs.empty()) << "staging is freed once the copy ran";

@@ -23,9 +23,7 @@ TEST_F(Headless, LinearHalfGreyEncodesTo188) {
 TEST_F(Headless, BlendsStraightAlphaOverTransparentBlack) {
   // rgb = 1 * 0.5 + 0 (linear), alpha = 0.5 + 0 * 0.5.
   const float half_white[4] = {1, 1, 1, 0.5f};
-  auto p = render(8, 8, [&] {
-    draw_rect(&r, {0, 0, 4, 8}, half_white, 0);
-  });
+  auto p = render(8, 8, [&] { draw_rect(&r, {0, 0, 4, 8}, half_white, 0); });
   EXPECT_TRUE(px_near(p, 1, 4, {srgb8(0.5), srgb8(0.5), srgb8(0.5), 128}, 1));
   EXPECT_TRUE(px_near(p, 6, 4, {0, 0, 0, 0}, 0)) << "the background stays transparent black";
 }
@@ -132,9 +130,7 @@ TEST_F(Headless, ConcavePolygonLeavesItsNotchEmpty) {
   }
   using Pts = const float(*)[2];
   for (Pts pts : {(Pts)ccw, (Pts)cw}) {
-    auto p = render(100, 100, [&] {
-      draw_polygon(&r, std::span<const float[2]>(pts, 6), false, WHITE);
-    });
+    auto p = render(100, 100, [&] { draw_polygon(&r, std::span<const float[2]>(pts, 6), false, WHITE); });
     EXPECT_EQ(px_at(p, 25, 25).a, 255);
     EXPECT_EQ(px_at(p, 75, 75).a, 255);
     EXPECT_EQ(px_at(p, 25, 75).a, 255);

@@ -28,15 +28,15 @@ inline Px px_at(const orvel::Offscreen_Pixels& p, uint32_t x, uint32_t y) {
   return Px{q[2], q[1], q[0], q[3]};
 }
 
-inline ::testing::AssertionResult px_near(const orvel::Offscreen_Pixels& p, uint32_t x,
-                                          uint32_t y, Px want, int tol = 2) {
+inline ::testing::AssertionResult px_near(const orvel::Offscreen_Pixels& p, uint32_t x, uint32_t y, Px want,
+                                          int tol = 2) {
   Px got = px_at(p, x, y);
-  if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
-      std::abs(got.b - want.b) <= tol && std::abs(got.a - want.a) <= tol)
+  if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol &&
+      std::abs(got.a - want.a) <= tol)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << "," << got.b << ","
-         << got.a << " want " << want.r << "," << want.g << "," << want.b << "," << want.a;
+  return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << "," << got.b
+                                       << "," << got.a << " want " << want.r << "," << want.g << "," << want.b << ","
+                                       << want.a;
 }
 
 class Headless : public ::testing::Test {

@@ -24,8 +24,7 @@ TEST(SwapchainRules, ImageCount) {
 }
 
 TEST(SwapchainRules, PresentMode) {
-  const VkPresentModeKHR all[] = {VK_PRESENT_MODE_FIFO_KHR, VK_PRESENT_MODE_MAILBOX_KHR,
-                                  VK_PRESENT_MODE_IMMEDIATE_KHR};
+  const VkPresentModeKHR all[] = {VK_PRESENT_MODE_FIFO_KHR, VK_PRESENT_MODE_MAILBOX_KHR, VK_PRESENT_MODE_IMMEDIATE_KHR};
   const VkPresentModeKHR no_immediate[] = {VK_PRESENT_MODE_FIFO_KHR, VK_PRESENT_MODE_MAILBOX_KHR};
   struct Case {
     const VkPresentModeKHR* modes;
@@ -45,8 +44,7 @@ TEST(SwapchainRules, PresentMode) {
 }
 
 TEST(DevicePick, FirstIntegratedWinsAndALaterDiscreteReplacesIt) {
-  const VkPhysicalDeviceType types[] = {VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU,
-                                        VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU,
+  const VkPhysicalDeviceType types[] = {VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU,
                                         VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU};
   const bool usable[] = {true, true, true};
   std::vector<uint32_t> announced;

@@ -10,8 +10,7 @@ using namespace orvel_test;
 
 namespace {
 
-const std::string WIDE =
-    std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/orvel_render/wide_red_blue.png";
+const std::string WIDE = std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/orvel_render/wide_red_blue.png";
 const Px RED{255, 0, 0, 255}, BLUE{0, 0, 255, 255}, NONE{0, 0, 0, 0};
 
 Offscreen_Pixels paint(Renderer& r, const View& v, uint32_t w, uint32_t h) {
@@ -42,13 +41,15 @@ struct Fit_Case {
 TEST_F(Headless, ImageFitModes) {
   // A 20x10 image (left half red, right half blue) in a 40x40 box.
   const Fit_Case cases[] = {
-      {Image_Fit::Fill, "fill stretches to the box",
-       {{5, 2, RED}, {35, 37, BLUE}, {5, 37, RED}, {35, 2, BLUE}}},
-      {Image_Fit::Contain, "contain: 40x20 centred, bars above and below",
+      {Image_Fit::Fill, "fill stretches to the box", {{5, 2, RED}, {35, 37, BLUE}, {5, 37, RED}, {35, 2, BLUE}}},
+      {Image_Fit::Contain,
+       "contain: 40x20 centred, bars above and below",
        {{5, 5, NONE}, {5, 20, RED}, {35, 20, BLUE}, {35, 35, NONE}}},
-      {Image_Fit::Cover, "cover: u from 0.25 to 0.75, fills the box",
+      {Image_Fit::Cover,
+       "cover: u from 0.25 to 0.75, fills the box",
        {{2, 2, RED}, {37, 37, BLUE}, {10, 20, RED}, {30, 20, BLUE}}},
-      {Image_Fit::None, "none: 20x10 at its pixel size, centred",
+      {Image_Fit::None,
+       "none: 20x10 at its pixel size, centred",
        {{5, 20, NONE}, {12, 20, RED}, {28, 20, BLUE}, {20, 12, NONE}}},
   };
   for (const auto& c : cases) {

@@ -33,8 +33,7 @@ struct Watchdog {
   std::thread th;
   explicit Watchdog(int seconds) {
     th = std::thread([this, seconds] {
-      for (int i = 0; i < seconds * 10 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < seconds * 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       if (!done) {
         std::fprintf(stderr, "window_test: a frame hung\n");
         std::_Exit(3);
@@ -58,10 +57,8 @@ class Windowed : public ::testing::Test {
   Watchdog dog{60};
 
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !platform::init_video())
-      GTEST_SKIP() << "no display for windowed tests";
-    win.handle = platform::create_window("render test", 320, 200,
-                                         platform::WINDOW_VULKAN | platform::WINDOW_RESIZABLE);
+    if (!std::getenv("DISPLAY") || !platform::init_video()) GTEST_SKIP() << "no display for windowed tests";
+    win.handle = platform::create_window("render test", 320, 200, platform::WINDOW_VULKAN | platform::WINDOW_RESIZABLE);
     ASSERT_NE(win.handle, nullptr) << platform::last_error();
     Renderer_Options o;
     o.validation = true;
@@ -119,8 +116,7 @@ TEST_F(Windowed, FramesResizeAndSecondWindowStayClean) {
   ASSERT_NE(t2, nullptr);
   EXPECT_EQ(r.targets.size(), 2u);
   EXPECT_EQ(t2->frame, 1u) << "a new window shows one empty frame at once";
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(t2->frame_clear[i], bg[i]) << "the first frame shows the window's background";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(t2->frame_clear[i], bg[i]) << "the first frame shows the window's background";
   EXPECT_EQ(r.cur, r.targets[0]);
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(frame(&win));
@@ -233,8 +229,7 @@ TEST_F(Windowed, DroppedImageOutlivesTheFramesThatDrawIt) {
 
 TEST_F(Windowed, ImagesDrawnThisFrameAreNotEvicted) {
   std::vector<uint8_t> px(4, 255);
-  for (int i = 0; i < 256; ++i)
-    ASSERT_TRUE(image_load_pixels(&r, "i" + std::to_string(i), 1, 1, px, false));
+  for (int i = 0; i < 256; ++i) ASSERT_TRUE(image_load_pixels(&r, "i" + std::to_string(i), 1, 1, px, false));
   ASSERT_TRUE(frame_begin(&r, &win, CLEAR));
   // The frame draws the oldest entry; a miss then needs room.
   Image_Entry* oldest = image_cache_get(&r, "i0");
@@ -267,8 +262,7 @@ TEST(WindowedStartup, WindowWithoutVulkanFlagFailsWithAMessage) {
     platform::destroy_window(win.handle);
     GTEST_SKIP() << "Vulkan library already loaded";
   }
-  EXPECT_NE(err.find("orvel: Vulkan_GetVkGetInstanceProcAddr returned nil"), std::string::npos)
-      << err;
+  EXPECT_NE(err.find("orvel: Vulkan_GetVkGetInstanceProcAddr returned nil"), std::string::npos) << err;
   renderer_destroy(&r);  // a partly made renderer tears down cleanly
   platform::destroy_window(win.handle);
 }

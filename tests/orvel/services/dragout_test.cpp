@@ -100,8 +100,7 @@ TEST_F(Dragout, HandOffNeedsExportDataAndThePointerOutside) {
     }
   }
   Active_Drag d = drag();
-  EXPECT_FALSE(dragout_start_native(d, {-1, -1}, 800, 600, &fake.display, nullptr))
-      << "no Wayland surface (X11)";
+  EXPECT_FALSE(dragout_start_native(d, {-1, -1}, 800, 600, &fake.display, nullptr)) << "no Wayland surface (X11)";
 }
 
 TEST_F(Dragout, HandOffOffersTheTypeAndStartsTheDrag) {

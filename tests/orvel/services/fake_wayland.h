@@ -16,10 +16,9 @@ namespace fake_wl {
 struct Iface {
   const char* name;
 };
-inline const Iface REGISTRY{"wl_registry"}, SEAT{"wl_seat"}, POINTER{"wl_pointer"},
-    DDM{"wl_data_device_manager"}, DEVICE{"wl_data_device"}, SOURCE{"wl_data_source"},
-    SHM{"wl_shm"}, POOL{"wl_shm_pool"}, BUFFER{"wl_buffer"}, COMPOSITOR{"wl_compositor"},
-    SURFACE{"wl_surface"};
+inline const Iface REGISTRY{"wl_registry"}, SEAT{"wl_seat"}, POINTER{"wl_pointer"}, DDM{"wl_data_device_manager"},
+    DEVICE{"wl_data_device"}, SOURCE{"wl_data_source"}, SHM{"wl_shm"}, POOL{"wl_shm_pool"}, BUFFER{"wl_buffer"},
+    COMPOSITOR{"wl_compositor"}, SURFACE{"wl_surface"};
 
 struct Proxy {
   std::string kind;
@@ -77,8 +76,14 @@ inline Fake* F = nullptr;
 inline void* f_marshal(void* proxy, uint32_t opcode, const void* iface, uint32_t version, uint32_t flags,
                        orvel::Wl_Argument* args) {
   F->calls++;
-  Req r{static_cast<Proxy*>(proxy), opcode, iface ? static_cast<const Iface*>(iface)->name : "",
-        version, flags, {}, {}, nullptr};
+  Req r{static_cast<Proxy*>(proxy),
+        opcode,
+        iface ? static_cast<const Iface*>(iface)->name : "",
+        version,
+        flags,
+        {},
+        {},
+        nullptr};
   std::memcpy(r.args, args, sizeof r.args);
   // Keep the offered MIME type (the caller's copy is temporary).
   if (r.proxy && r.proxy->kind == "wl_data_source" && opcode == 0) r.str = args[0].s;

@@ -175,8 +175,7 @@ TEST(FileDialog, NothingAvailableIsReportedCancelledWithALine) {
 TEST(FileDialog, FilterPatternsBecomeGlobs) {
   EXPECT_EQ(filter_globs("png;jpg"), (std::vector<std::string>{"*.png", "*.jpg"}));
   EXPECT_EQ(filter_globs("*"), (std::vector<std::string>{"*"}));
-  EXPECT_EQ(filter_globs(" png ; .ogg;*.wav"),
-            (std::vector<std::string>{"*.png", "*.ogg", "*.wav"}));
+  EXPECT_EQ(filter_globs(" png ; .ogg;*.wav"), (std::vector<std::string>{"*.png", "*.ogg", "*.wav"}));
   EXPECT_TRUE(filter_globs("").empty());
 }
 
@@ -201,15 +200,19 @@ TEST(FileDialog, ZenityArguments) {
   std::string loc = "/tmp";
   Dialog_Request open{File_Dialog_Kind::Open, true, &names, &patterns, &loc};
   auto a = zenity_arguments(open, "/usr/bin/zenity");
-  std::vector<std::string> want{"/usr/bin/zenity", "--file-selection", "--title=Open File",
-                                "--multiple", "--separator=\n", "--filename=/tmp/",
+  std::vector<std::string> want{"/usr/bin/zenity",
+                                "--file-selection",
+                                "--title=Open File",
+                                "--multiple",
+                                "--separator=\n",
+                                "--filename=/tmp/",
                                 "--file-filter=Images / raster | *.png *.jpg",
                                 "--file-filter=All | *"};
   EXPECT_EQ(a, want);
   Dialog_Request folder{File_Dialog_Kind::Open_Folder, false, &names, &patterns, &loc};
   a = zenity_arguments(folder, "z");
-  EXPECT_EQ(a, (std::vector<std::string>{"z", "--file-selection", "--title=Select Folder",
-                                         "--directory", "--filename=/tmp/"}));
+  EXPECT_EQ(a, (std::vector<std::string>{"z", "--file-selection", "--title=Select Folder", "--directory",
+                                         "--filename=/tmp/"}));
   Dialog_Request save{File_Dialog_Kind::Save, false, &names, &patterns, &loc};
   a = zenity_arguments(save, "z");
   EXPECT_NE(std::find(a.begin(), a.end(), "--save"), a.end());
@@ -232,8 +235,7 @@ class Zenity_Child : public testing::Test {
     ::chmod(p.c_str(), 0755);
     return p.string();
   }
-  Dialog_Answer ask(const std::string& exe, File_Dialog_Kind kind, bool many,
-                    std::atomic<bool>* cancel = nullptr) {
+  Dialog_Answer ask(const std::string& exe, File_Dialog_Kind kind, bool many, std::atomic<bool>* cancel = nullptr) {
     std::atomic<bool> never{false};
     std::vector<std::string> none;
     std::string loc;
@@ -251,8 +253,7 @@ TEST_F(Zenity_Child, ChosenFilesAndCancel) {
   EXPECT_TRUE(ask(cancel, File_Dialog_Kind::Save, false).cancelled);
   std::string broken = script("echo /half; exit 5");
   EXPECT_TRUE(ask(broken, File_Dialog_Kind::Open, false).cancelled);
-  std::string args = script("for a in \"$@\"; do echo \"$a\" >> '" + (dir / "args").string() +
-                            "'; done; echo /r");
+  std::string args = script("for a in \"$@\"; do echo \"$a\" >> '" + (dir / "args").string() + "'; done; echo /r");
   ask(args, File_Dialog_Kind::Open_Folder, false);
   std::ifstream f(dir / "args");
   std::string all((std::istreambuf_iterator<char>(f)), {});

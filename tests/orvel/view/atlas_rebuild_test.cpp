@@ -34,8 +34,7 @@ class AtlasRebuild : public ::testing::Test {
   Window win;
 
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !platform::init_video())
-      GTEST_SKIP() << "no display for windowed tests";
+    if (!std::getenv("DISPLAY") || !platform::init_video()) GTEST_SKIP() << "no display for windowed tests";
     win.handle = platform::create_window("atlas test", 960, 640, platform::WINDOW_VULKAN);
     ASSERT_NE(win.handle, nullptr) << platform::last_error();
     Renderer_Options o;
@@ -142,15 +141,13 @@ TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
   t->offscreen_recording = false;  // recorded below instead of by offscreen_render
   ASSERT_FALSE(batch.indices.empty());
   VkBuffer vbuf = VK_NULL_HANDLE, ibuf = VK_NULL_HANDLE;
-  VkDeviceMemory vmem = vk_make_buffer(&r, sizeof(Vertex) * batch.vertices.size(),
-                                       VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, &vbuf);
-  VkDeviceMemory imem = vk_make_buffer(&r, sizeof(uint32_t) * batch.indices.size(),
-                                       VK_BUFFER_USAGE_INDEX_BUFFER_BIT, &ibuf);
+  VkDeviceMemory vmem =
+      vk_make_buffer(&r, sizeof(Vertex) * batch.vertices.size(), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, &vbuf);
+  VkDeviceMemory imem =
+      vk_make_buffer(&r, sizeof(uint32_t) * batch.indices.size(), VK_BUFFER_USAGE_INDEX_BUFFER_BIT, &ibuf);
   ASSERT_TRUE(vmem && imem);
-  ASSERT_EQ(vk_write_memory(&r, vmem, batch.vertices.data(), sizeof(Vertex) * batch.vertices.size()),
-            VK_SUCCESS);
-  ASSERT_EQ(vk_write_memory(&r, imem, batch.indices.data(), sizeof(uint32_t) * batch.indices.size()),
-            VK_SUCCESS);
+  ASSERT_EQ(vk_write_memory(&r, vmem, batch.vertices.data(), sizeof(Vertex) * batch.vertices.size()), VK_SUCCESS);
+  ASSERT_EQ(vk_write_memory(&r, imem, batch.indices.data(), sizeof(uint32_t) * batch.indices.size()), VK_SUCCESS);
   Vk_Image_Desc d;
   d.width = 200;
   d.height = 60;
@@ -164,12 +161,11 @@ TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
 
   VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
   vkBeginCommandBuffer(cb, &bi);
-  vkCmdWaitEvents(cb, 1, &ev, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
-                  nullptr, 0, nullptr, 0, nullptr);
+  vkCmdWaitEvents(cb, 1, &ev, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0, nullptr, 0, nullptr, 0,
+                  nullptr);
   const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vk_image_barrier(cb, target, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-                   VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+  vk_image_barrier(cb, target, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                   VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
   const float clear[4] = {0, 0, 0, 0};
   vk_begin_ui_pass(cb, target_view, 200, 60, clear);
@@ -235,8 +231,7 @@ TEST(ShapingAlphaPages, GlyphsBeyondTheFirstPageDraw) {
   int lit = 0;
   for (int round = 0; round < 12 && text.vexa_state->alpha_pages.empty(); ++round) {
     offscreen_begin(&r, 320, 320);
-    for (int s = 0; s < 4; ++s)
-      draw_text(&r, ascii, 0, 10 + 70 * s, {1, 1, 1, 1}, float(60 + 24 * round + 6 * s), 0);
+    for (int s = 0; s < 4; ++s) draw_text(&r, ascii, 0, 10 + 70 * s, {1, 1, 1, 1}, float(60 + 24 * round + 6 * s), 0);
     draw_text(&r, "W", 10, 250, {1, 1, 1, 1}, 60, 0);
     Offscreen_Pixels px;
     ASSERT_TRUE(offscreen_render(&r, &px));

@@ -25,34 +25,64 @@ struct Stack_Case {
 TEST(Layout, StackPlacementTable) {
   Cpu_Window w;
   const Stack_Case cases[] = {
-      {"flex shares by weight after the fixed child", Stack_Direction::Row, Main_Align::Start,
+      {"flex shares by weight after the fixed child",
+       Stack_Direction::Row,
+       Main_Align::Start,
        {0, 0, 300, 10},
-       [] { return std::vector<View>{box(100, 10), flexv(box(0, 10), 1), flexv(box(0, 10), 3)}; },
+       [] {
+         return std::vector<View>{box(100, 10), flexv(box(0, 10), 1), flexv(box(0, 10), 3)};
+       },
        {{0, 0, 100, 10}, {100, 0, 50, 10}, {150, 0, 150, 10}}},
-      {"a flex below min_main is frozen there and the rest shared again", Stack_Direction::Row,
-       Main_Align::Start, {0, 0, 200, 10},
-       [] { return std::vector<View>{flexv(box(0, 10), 1, 120), flexv(box(0, 10), 1)}; },
+      {"a flex below min_main is frozen there and the rest shared again",
+       Stack_Direction::Row,
+       Main_Align::Start,
+       {0, 0, 200, 10},
+       [] {
+         return std::vector<View>{flexv(box(0, 10), 1, 120), flexv(box(0, 10), 1)};
+       },
        {{0, 0, 120, 10}, {120, 0, 80, 10}}},
-      {"space-between with one child centres it", Stack_Direction::Row, Main_Align::Space_Between,
-       {0, 0, 300, 10}, [] { return std::vector<View>{box(100, 10)}; }, {{100, 0, 100, 10}}},
-      {"space-around: lead free/2n, gaps free/n", Stack_Direction::Row, Main_Align::Space_Around,
+      {"space-between with one child centres it",
+       Stack_Direction::Row,
+       Main_Align::Space_Between,
+       {0, 0, 300, 10},
+       [] { return std::vector<View>{box(100, 10)}; },
+       {{100, 0, 100, 10}}},
+      {"space-around: lead free/2n, gaps free/n",
+       Stack_Direction::Row,
+       Main_Align::Space_Around,
        {0, 0, 180, 10},
-       [] { return std::vector<View>{box(30, 10), box(30, 10), box(30, 10)}; },
+       [] {
+         return std::vector<View>{box(30, 10), box(30, 10), box(30, 10)};
+       },
        {{15, 0, 30, 10}, {75, 0, 30, 10}, {135, 0, 30, 10}}},
-      {"a flex child disables main alignment", Stack_Direction::Row, Main_Align::Center,
-       {0, 0, 300, 10}, [] { return std::vector<View>{box(100, 10), flexv(box(0, 10), 1)}; },
+      {"a flex child disables main alignment",
+       Stack_Direction::Row,
+       Main_Align::Center,
+       {0, 0, 300, 10},
+       [] {
+         return std::vector<View>{box(100, 10), flexv(box(0, 10), 1)};
+       },
        {{0, 0, 100, 10}, {100, 0, 200, 10}}},
-      {"column end alignment puts free space first", Stack_Direction::Column, Main_Align::End,
-       {10, 20, 50, 100}, [] { return std::vector<View>{box(50, 30), box(50, 20)}; },
+      {"column end alignment puts free space first",
+       Stack_Direction::Column,
+       Main_Align::End,
+       {10, 20, 50, 100},
+       [] {
+         return std::vector<View>{box(50, 30), box(50, 20)};
+       },
        {{10, 70, 50, 30}, {10, 100, 50, 20}}},
-      {"children overflowing the stack are not shrunk", Stack_Direction::Row, Main_Align::Center,
-       {0, 0, 100, 10}, [] { return std::vector<View>{box(80, 10), box(80, 10)}; },
+      {"children overflowing the stack are not shrunk",
+       Stack_Direction::Row,
+       Main_Align::Center,
+       {0, 0, 100, 10},
+       [] {
+         return std::vector<View>{box(80, 10), box(80, 10)};
+       },
        {{0, 0, 80, 10}, {80, 0, 80, 10}}},
   };
   for (const Stack_Case& c : cases) {
     auto kids = c.children();
-    View s = c.dir == Stack_Direction::Row ? row(kids, 0, 0, 0, 0, c.align)
-                                           : col(kids, 0, 0, 0, 0, c.align);
+    View s = c.dir == Stack_Direction::Row ? row(kids, 0, 0, 0, 0, c.align) : col(kids, 0, 0, 0, 0, c.align);
     w.paint(s, c.rect);
     auto rects = w.ops(Paint_Op::Rect);
     ASSERT_EQ(rects.size(), c.want.size()) << c.fault;
@@ -92,7 +122,10 @@ TEST(Layout, ViewSizeTable) {
   Cpu_Window w;
   const Size_Case cases[] = {
       {"explicit column width with measured height",
-       [] { return col({box(50, 20), box(50, 20)}, 4, 8, 200, 0); }, {200, 60}},
+       [] {
+         return col({box(50, 20), box(50, 20)}, 4, 8, 200, 0);
+       },
+       {200, 60}},
       {"a spacer adds along the main axis only, gaps still count",
        [] {
          View_Spacer sp;
@@ -122,8 +155,7 @@ TEST(Layout, ViewSizeTable) {
        },
        {300, 36}},
       {"an empty stack measures its padding", [] { return col({}, 4, 6); }, {12, 12}},
-      {"both fixed sizes skip the children", [] { return row({box(500, 500)}, 0, 0, 10, 20); },
-       {10, 20}},
+      {"both fixed sizes skip the children", [] { return row({box(500, 500)}, 0, 0, 10, 20); }, {10, 20}},
       {"popups and splits take no room",
        [] {
          View_Dialog d;
@@ -141,7 +173,10 @@ TEST(Layout, ViewSizeTable) {
        },
        {12, 30}},
       {"wrap row without width lays children on one line",
-       [] { return wrap_row({box(60, 10), box(30, 20), box(20, 5)}, 10, 0, 2); }, {134, 24}},
+       [] {
+         return wrap_row({box(60, 10), box(30, 20), box(20, 5)}, 10, 0, 2);
+       },
+       {134, 24}},
   };
   for (const Size_Case& c : cases) {
     View v = c.make();

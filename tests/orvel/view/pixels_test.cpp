@@ -68,9 +68,8 @@ View solid(float w, float h, Color c) {
 
 TEST_F(Pixels, StackColoursWhereLayoutPutsThem) {
   // Row of 120: red 40, then a flex (weight 1) green, blue 20 at the end.
-  View v = row({solid(40, 0, {1, 0, 0, 1}), flex(solid(0, 0, {0, 1, 0, 1}), 1),
-                solid(20, 0, {0, 0, 1, 1})},
-               0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  View v = row({solid(40, 0, {1, 0, 0, 1}), flex(solid(0, 0, {0, 1, 0, 1}), 1), solid(20, 0, {0, 0, 1, 1})}, 0, 0, 0, 0,
+               Main_Align::Start, Cross_Align::Stretch);
   Offscreen_Pixels p = paint(120, 20, v);
   ASSERT_EQ(p.width, 120u);
   Px red = at(p, 20, 10), green = at(p, 70, 10), blue = at(p, 110, 10);
@@ -117,9 +116,9 @@ TEST_F(Pixels, DialogScrimAndCard) {
   d.padding = 10;
   d.color_bg = {0, 0, 1, 1};
   d.color_scrim = {0, 0, 0, 0.5f};
-  Offscreen_Pixels p = paint(200, 100, col({flex(solid(0, 0, {1, 1, 1, 1}), 1), View(d)}, 0, 0, 0, 0,
-                                           Main_Align::Start, Cross_Align::Stretch),
-                             true);
+  Offscreen_Pixels p = paint(
+      200, 100, col({flex(solid(0, 0, {1, 1, 1, 1}), 1), View(d)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch),
+      true);
   Px dimmed = at(p, 5, 5);
   EXPECT_NEAR(dimmed.r, srgb8(0.5), 3) << "white behind a half-black scrim";
   Px card = at(p, 100, 50);

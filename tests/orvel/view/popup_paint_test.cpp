@@ -20,14 +20,30 @@ TEST(Popups, OverlayPlacementTable) {
     Vec2 want;
   } cases[] = {
       {"below does not fit: flips above the anchor",
-       [] { return ov({10, 500, 50, 20}, 200, {0, 4}); }, {10, 296}},
+       [] {
+         return ov({10, 500, 50, 20}, 200, {0, 4});
+       },
+       {10, 296}},
       {"fits neither way: stays below, then moved up into the window",
-       [] { return ov({10, 300, 50, 20}, 400, {0, 4}); }, {10, 200}},
-      {"taller than the window: top at 0", [] { return ov({10, 300, 50, 20}, 700, {0, 4}); },
+       [] {
+         return ov({10, 300, 50, 20}, 400, {0, 4});
+       },
+       {10, 200}},
+      {"taller than the window: top at 0",
+       [] {
+         return ov({10, 300, 50, 20}, 700, {0, 4});
+       },
        {10, 0}},
       {"above flips below when it does not fit above",
-       [] { return ov({10, 10, 50, 20}, 100, {0, 4}, Overlay_Placement::Above); }, {10, 34}},
-      {"kept inside the right edge", [] { return ov({790, 10, 5, 20}, 10, {0, 0}); }, {760, 30}},
+       [] {
+         return ov({10, 10, 50, 20}, 100, {0, 4}, Overlay_Placement::Above);
+       },
+       {10, 34}},
+      {"kept inside the right edge",
+       [] {
+         return ov({790, 10, 5, 20}, 10, {0, 0});
+       },
+       {760, 30}},
       {"a pinned overlay is never moved",
        [] {
          View v = overlay({790, 590, 5, 5}, box(40, 40), {3, 4}, 0, false, true);
@@ -216,8 +232,7 @@ TEST(WidgetPaint, TextInputMarksAndLineFeedSelection) {
   Cpu_Window w;
   std::string text = "ab\ncd";
   Visual_Line lines[2] = {{0, 2, false}, {3, 5, false}};
-  Text_Mark marks[2] = {{0, 1, Mark_Style::Squiggle, {1, 0, 0, 1}},
-                        {3, 5, Mark_Style::Underline, {0, 1, 0, 1}}};
+  Text_Mark marks[2] = {{0, 1, Mark_Style::Squiggle, {1, 0, 0, 1}}, {3, 5, Mark_Style::Underline, {0, 1, 0, 1}}};
   View_Text_Input ti;
   ti.text = text;
   ti.multiline = true;

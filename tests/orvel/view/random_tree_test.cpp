@@ -15,14 +15,19 @@ struct Gen {
   std::mt19937 rng;
   explicit Gen(uint32_t seed) : rng(seed) {}
   float num() {
-    static const float specials[] = {0, -1, -50, 1e9f, std::numeric_limits<float>::quiet_NaN(),
-                                     std::numeric_limits<float>::infinity(), 0.5f};
+    static const float specials[] = {
+        0, -1, -50, 1e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.5f};
     if (rng() % 6 == 0) return specials[rng() % 7];
     return float(rng() % 200);
   }
   View leaf() {
-    static const char* texts[] = {"", "abc", "two\nlines", "tab\there", "long words wrap here",
-                                  "\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80", "\xFF\xFE broken"};
+    static const char* texts[] = {"",
+                                  "abc",
+                                  "two\nlines",
+                                  "tab\there",
+                                  "long words wrap here",
+                                  "\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80",
+                                  "\xFF\xFE broken"};
     switch (rng() % 6) {
       case 0: {
         View_Rect r;
@@ -87,10 +92,8 @@ struct Gen {
       kids.push_back(c);
     }
     switch (rng() % 6) {
-      case 0: return row(kids, num(), num(), rng() % 2 ? num() : 0, 0, Main_Align(rng() % 5),
-                         Cross_Align(rng() % 4));
-      case 1: return col(kids, num(), num(), 0, rng() % 2 ? num() : 0, Main_Align(rng() % 5),
-                         Cross_Align(rng() % 4));
+      case 0: return row(kids, num(), num(), rng() % 2 ? num() : 0, 0, Main_Align(rng() % 5), Cross_Align(rng() % 4));
+      case 1: return col(kids, num(), num(), 0, rng() % 2 ? num() : 0, Main_Align(rng() % 5), Cross_Align(rng() % 4));
       case 2: return wrap_row(kids, num(), num(), num(), rng() % 2 ? num() : 0);
       case 3: {
         View_Scroll s;

@@ -25,16 +25,15 @@ std::span<const uint8_t> file_bytes(const char* path) {
   static std::vector<std::unique_ptr<std::vector<uint8_t>>> kept;
   std::ifstream f(path, std::ios::binary);
   if (!f) return {};
-  kept.push_back(std::make_unique<std::vector<uint8_t>>(std::istreambuf_iterator<char>(f),
-                                                        std::istreambuf_iterator<char>()));
+  kept.push_back(
+      std::make_unique<std::vector<uint8_t>>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
   return *kept.back();
 }
 
 // Sum of the shaper's x advances at em size `em`, in pixels.
 double hb_width(const std::string& font, const std::string& text, double em) {
   const int scale = 10000;
-  std::string cmd = "hb-shape --no-glyph-names --font-size=" + std::to_string(scale) + " '" + font +
-                    "' '" + text + "'";
+  std::string cmd = "hb-shape --no-glyph-names --font-size=" + std::to_string(scale) + " '" + font + "' '" + text + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
   if (!p) return -1;
   std::string out;
@@ -64,7 +63,7 @@ TEST(Shaping, ScriptsMeasureLikeAnIndependentShaper) {
     std::string text, font;
   } cases[] = {
       {"Hello world", std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/Inter-Regular.ttf"},
-      {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", kArabicFont},             // marhaba
+      {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", kArabicFont},                                      // marhaba
       {"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87", kDevanagariFont},  // namaste
   };
   for (auto& c : cases)

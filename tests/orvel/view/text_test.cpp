@@ -14,23 +14,15 @@
 namespace orvel {
 namespace {
 
-std::vector<std::string> strs(std::span<std::string_view> lines) {
-  return {lines.begin(), lines.end()};
-}
+std::vector<std::string> strs(std::span<std::string_view> lines) { return {lines.begin(), lines.end()}; }
 
 TEST(TextLines, SplitLinesTable) {
   struct {
     std::string_view in;
     std::vector<std::string> want;
   } cases[] = {
-      {"", {""}},
-      {"\n", {""}},
-      {"a", {"a"}},
-      {"a\n", {"a"}},
-      {"\n\n", {"", ""}},
-      {"a\r\nb", {"a", "b"}},
-      {"a\rb", {"a", "b"}},
-      {"a\n\nb", {"a", "", "b"}},
+      {"", {""}},         {"\n", {""}},           {"a", {"a"}},         {"a\n", {"a"}},
+      {"\n\n", {"", ""}}, {"a\r\nb", {"a", "b"}}, {"a\rb", {"a", "b"}}, {"a\n\nb", {"a", "", "b"}},
   };
   for (auto& c : cases) EXPECT_EQ(strs(split_lines(c.in)), c.want) << "input: " << c.in;
   temp_reset();
@@ -62,8 +54,7 @@ TEST(TextLines, WrapTable) {
       {"everything fits", "ab cd", 1000, {"ab cd"}},
       {"an empty hard line stays", "ab\n\ncd", 1000, {"ab", "", "cd"}},
   };
-  for (auto& c : cases)
-    EXPECT_EQ(strs(wrap_text(&w.r, c.text, c.max_w, size, 0)), c.want) << c.fault;
+  for (auto& c : cases) EXPECT_EQ(strs(wrap_text(&w.r, c.text, c.max_w, size, 0)), c.want) << c.fault;
 
   // A word wider than the line breaks between characters, never inside a
   // multi-byte character, at least one character per line.
@@ -189,8 +180,7 @@ TEST(Text, AtlasReportsChangesAndGrows) {
   // Enough large glyphs to overflow 1024x1024: the atlas grows, not fails.
   std::string many;
   for (int c = 0x21; c < 0x7f; c++) many += char(c);
-  for (int s = 60; s < 140 && !w.text.needs_rebuild; s += 7)
-    draw_text(&w.r, many, 0, 100, {1, 1, 1, 1}, float(s), 0);
+  for (int s = 60; s < 140 && !w.text.needs_rebuild; s += 7) draw_text(&w.r, many, 0, 100, {1, 1, 1, 1}, float(s), 0);
   EXPECT_TRUE(w.text.needs_rebuild);
   EXPECT_GT(w.text.fs->height * w.text.fs->width, 1024 * 1024);
   // The first "Q" drawn before the growth still points at its texels: its
@@ -221,27 +211,27 @@ TEST(Text, WidthsMatchAnIndependentShaper) {
   const std::string font = std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/Inter-Regular.ttf";
   if (std::system("command -v hb-shape >/dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape missing";
   for (bool shaping : {true, false}) {
-  Cpu_Window w(800, 600, 1, shaping);
-  ASSERT_EQ(w.text.vexa_state != nullptr, shaping);
-  // hhea of the embedded regular face: ascent 1984, descent -494.
-  const float units = 1984 + 494;
-  for (const char* text : {"Hello world 123", "Scene Inspector", "Orvel gallery: stacks"}) {
-    std::string cmd = "hb-shape --no-glyph-names '" + font + "' '" + text + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p.get())) out += buf;
-    long sum = 0;
-    for (size_t i = out.find('+'); i != std::string::npos; i = out.find('+', i + 1))
-      sum += std::strtol(out.c_str() + i + 1, nullptr, 10);
-    ASSERT_GT(sum, 0) << out;
-    for (float size : {11.0f, 14.0f, 24.0f}) {
-      float want = sum * size / units;
-      EXPECT_NEAR(measure_text(&w.r, text, size, 0).w, want, 1.0f)
-          << text << " at " << size << (shaping ? " (shaping)" : " (fallback)");
+    Cpu_Window w(800, 600, 1, shaping);
+    ASSERT_EQ(w.text.vexa_state != nullptr, shaping);
+    // hhea of the embedded regular face: ascent 1984, descent -494.
+    const float units = 1984 + 494;
+    for (const char* text : {"Hello world 123", "Scene Inspector", "Orvel gallery: stacks"}) {
+      std::string cmd = "hb-shape --no-glyph-names '" + font + "' '" + text + "'";
+      std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+      ASSERT_TRUE(p);
+      std::string out;
+      char buf[512];
+      while (fgets(buf, sizeof buf, p.get())) out += buf;
+      long sum = 0;
+      for (size_t i = out.find('+'); i != std::string::npos; i = out.find('+', i + 1))
+        sum += std::strtol(out.c_str() + i + 1, nullptr, 10);
+      ASSERT_GT(sum, 0) << out;
+      for (float size : {11.0f, 14.0f, 24.0f}) {
+        float want = sum * size / units;
+        EXPECT_NEAR(measure_text(&w.r, text, size, 0).w, want, 1.0f)
+            << text << " at " << size << (shaping ? " (shaping)" : " (fallback)");
+      }
     }
-  }
   }
 }
 

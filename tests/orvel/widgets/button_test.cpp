@@ -16,8 +16,8 @@ const Rect AT{10, 10, 100, 30};
 // One frame with a button at AT; returns its view.
 View_Button frame_button(rig::Rig& r, bool disabled = false, Color bg = {}) {
   r.begin();
-  View v = button(&r.ctx, "OK", Msg{"ok"}, BTN, bg, {}, 0, {}, 0, 0, Cross_Align::Center,
-                  Text_Overflow::Visible, disabled);
+  View v =
+      button(&r.ctx, "OK", Msg{"ok"}, BTN, bg, {}, 0, {}, 0, 0, Cross_Align::Center, Text_Overflow::Visible, disabled);
   r.paint(BTN, AT);
   View_Button b = *v.as<View_Button>();
   r.end();
@@ -209,8 +209,7 @@ TEST(Shortcut, ModifiersMustMatchExactlyAndTheKeyIsConsumed) {
 }
 
 TEST(Shortcut, Labels) {
-  const Modifiers CTRL = mod_bit(Modifier::Ctrl), SHIFT = mod_bit(Modifier::Shift),
-                  ALT = mod_bit(Modifier::Alt);
+  const Modifiers CTRL = mod_bit(Modifier::Ctrl), SHIFT = mod_bit(Modifier::Shift), ALT = mod_bit(Modifier::Alt);
   EXPECT_EQ(shortcut_format_for({Key::S, Modifiers(SHIFT | CTRL)}), "Ctrl+Shift+S");
   EXPECT_EQ(shortcut_format_for({Key::K, Modifiers(ALT | CTRL)}), "Ctrl+Alt+K");
   EXPECT_EQ(shortcut_format_for({Key::Backspace, CTRL}), "Ctrl+Backspace");

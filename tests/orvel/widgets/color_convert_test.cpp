@@ -96,13 +96,10 @@ for r in vals:
   ASSERT_EQ(rows.size(), 729u);
   for (auto& r : rows) {
     HSV h = rgb_to_hsv(Color{(float)r[0], (float)r[1], (float)r[2], 0.3f});
-    std::string where = "rgb=" + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," +
-                        std::to_string(r[2]);
+    std::string where = "rgb=" + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]);
     // The hue of a nearly grey colour is sensitive to rounding; weight it by
     // the chroma so a tie between two channels cannot flip the check.
-    if (r[4] > 1e-3) {
-      EXPECT_LT(hue_diff(h.h, r[3]) * r[4], 0.05) << where;
-    }
+    if (r[4] > 1e-3) { EXPECT_LT(hue_diff(h.h, r[3]) * r[4], 0.05) << where; }
     EXPECT_GE(h.h, 0.0f);
     EXPECT_LT(h.h, 360.0f);
     EXPECT_NEAR(h.s, r[4], 2e-5) << where;
@@ -154,8 +151,7 @@ TEST(ColorConvert, HexOutput) {
     Color c;
     const char* hex;
   } cases[] = {
-      {{1, 1, 1, 1}, "FFFFFF"},
-      {{0, 0, 0, 0}, "000000"},
+      {{1, 1, 1, 1}, "FFFFFF"},          {{0, 0, 0, 0}, "000000"},
       {{0.5f, 0.5f, 0.5f, 1}, "BCBCBC"},  // 0.5 encodes to ~0.7354 -> 188
       {{1, 0, 0, 0.2f}, "FF0000"},        // alpha is never written
       {{2, -1, 0.5f, 1}, "FF00BC"},       // clamped before encoding
@@ -169,10 +165,10 @@ TEST(ColorConvert, HexEntryAcceptsAndRejects) {
     const char* text;
     bool ok;
   } cases[] = {
-      {"FF8000", true},  {"ff8000", true},   {"#Ff8000", true},     {"  #ff8000\t", true},
-      {"\tFF8000 ", true}, {"FFF", false},   {"#FFF", false},       {"FF8000FF", false},
-      {"#FF8000FF", false}, {"FF80G0", false}, {"", false},         {"#", false},
-      {"FF 800", false},  {"##FF8000", false}, {"0xFF80", false},   {"FF8000\n", false},
+      {"FF8000", true},     {"ff8000", true},    {"#Ff8000", true}, {"  #ff8000\t", true},
+      {"\tFF8000 ", true},  {"FFF", false},      {"#FFF", false},   {"FF8000FF", false},
+      {"#FF8000FF", false}, {"FF80G0", false},   {"", false},       {"#", false},
+      {"FF 800", false},    {"##FF8000", false}, {"0xFF80", false}, {"FF8000\n", false},
   };
   for (auto& k : cases) {
     Hex_Parse p = hex_to_color(k.text);

@@ -179,7 +179,8 @@ TEST(Dialog, OpeningClosesPopupsAndFocusReturns) {
   auto frame = [&](bool open, Widget_ID initial = 0) {
     r.begin();
     widget_set(r.store, SEL, widget_get(r.store, SEL, Widget_Kind::Select));
-    View v = dialog(&r.ctx, open, View_Spacer{10}, +[] { return Msg{"dismiss"}; }, DLG, initial);
+    View v = dialog(
+        &r.ctx, open, View_Spacer{10}, +[] { return Msg{"dismiss"}; }, DLG, initial);
     r.end();
     return v;
   };
@@ -212,8 +213,8 @@ TEST(Split, DragClampsToBothMinimums) {
     std::vector<float> sent;
     auto frame = [&] {
       r.begin();
-      Split_Step s = split_impl(&r.ctx, View_Spacer{}, View_Spacer{}, first, true, SP,
-                                Stack_Direction::Row, 0, 100, 100);
+      Split_Step s =
+          split_impl(&r.ctx, View_Spacer{}, View_Spacer{}, first, true, SP, Stack_Direction::Row, 0, 100, 100);
       if (s.resized) sent.push_back(s.new_first);
       r.paint(SP, Rect{0, 0, 400, 300});
       r.end();

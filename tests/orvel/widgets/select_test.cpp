@@ -44,9 +44,8 @@ TEST(Select, UpAndDownStepWithoutWrapping) {
     Key key;
     const char* sends;  // nullptr: nothing
   } cases[] = {
-      {"Nearest", Key::Down, "Cubic"}, {"Cubic", Key::Down, nullptr},
-      {"Linear", Key::Up, nullptr},    {"Nearest", Key::Up, "Linear"},
-      {"Other", Key::Down, "Linear"},  {"Other", Key::Up, "Cubic"},
+      {"Nearest", Key::Down, "Cubic"}, {"Cubic", Key::Down, nullptr},  {"Linear", Key::Up, nullptr},
+      {"Nearest", Key::Up, "Linear"},  {"Other", Key::Down, "Linear"}, {"Other", Key::Up, "Cubic"},
   };
   for (auto& c : cases) {
     Sel s;

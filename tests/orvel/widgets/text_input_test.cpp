@@ -23,8 +23,8 @@ struct Field {
   // One frame: the field is built, "painted" and its change applied.
   Text_Input_Result frame() {
     r.begin();
-    last = _text_input_impl(&r.ctx, value, FIELD, "hint", 200, 0, 0, 0, {}, {}, {}, {}, false,
-                            false, false, false, clear_button, escape_clears);
+    last = _text_input_impl(&r.ctx, value, FIELD, "hint", 200, 0, 0, 0, {}, {}, {}, {}, false, false, false, false,
+                            clear_button, escape_clears);
     r.paint(FIELD, AT);
     if (last.changed) {
       value = std::string(last.new_value);
@@ -76,11 +76,9 @@ TEST(TextInput, StylesClampToTheValueThenToTheSingleLineText) {
     int start, end;
     int want_start, want_end;  // -1: the style is dropped
   } cases[] = {
-      {"abc", -5, 100, 0, 3},
-      {"abc", 2, 2, -1, -1},
-      {"x\n\xC3\xA9", 3, 4, 1, 3},  // inside the é of the value, then of "xé"
-      {"a\r\nb", 0, 100, 0, 2},
-      {"a\r\nb", 2, 4, -1, -1},  // lies past the end of "ab"
+      {"abc", -5, 100, 0, 3},      {"abc", 2, 2, -1, -1},
+      {"x\n\xC3\xA9", 3, 4, 1, 3},                            // inside the é of the value, then of "xé"
+      {"a\r\nb", 0, 100, 0, 2},    {"a\r\nb", 2, 4, -1, -1},  // lies past the end of "ab"
       {"\xC3\xA9z", 1, 3, 0, 3},
   };
   for (const Case& c : cases) {
@@ -90,9 +88,8 @@ TEST(TextInput, StylesClampToTheValueThenToTheSingleLineText) {
     style.start = c.start;
     style.end = c.end;
     Text_Style styles[] = {style};
-    Text_Input_Result res = _text_input_impl(&r.ctx, c.value, FIELD, {}, 200, 0, 0, 0, {}, {}, {},
-                                             {}, false, false, false, false, false, false, false,
-                                             {}, 0, {}, styles);
+    Text_Input_Result res = _text_input_impl(&r.ctx, c.value, FIELD, {}, 200, 0, 0, 0, {}, {}, {}, {}, false, false,
+                                             false, false, false, false, false, {}, 0, {}, styles);
     const View_Text_Input* v = res.view.as<View_Text_Input>();
     ASSERT_NE(v, nullptr);
     SCOPED_TRACE(testing::Message() << c.value << " [" << c.start << "," << c.end << ")");
@@ -180,9 +177,7 @@ TEST(TextInput, EditingGoesByGraphemeClusters) {
   } cases[] = {
       {"e + combining acute", "xe\xCC\x81", "x", "x"},
       {"flag (two regional indicators)", "x\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", "x", "x"},
-      {"family emoji sequence",
-       "x\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "x",
-       "x"},
+      {"family emoji sequence", "x\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "x", "x"},
       {"plain", "xab", "xa", "xb"},
       {"two-byte letter", "x\xC3\xA9", "x", "x"},
   };
@@ -312,13 +307,12 @@ TEST(TextInput, FocusTextInputRequestAndClickOutside) {
 
 TEST(TextInput, InvalidWithErrorIsAColumn) {
   rig::Rig r;
-  Text_Input_Result a = _text_input_impl(&r.ctx, "x", FIELD, "", 120, 0, 0, 0, {}, {}, {}, {},
-                                         false, false, false, false, false, false, true,
-                                         "Name taken");
+  Text_Input_Result a = _text_input_impl(&r.ctx, "x", FIELD, "", 120, 0, 0, 0, {}, {}, {}, {}, false, false, false,
+                                         false, false, false, true, "Name taken");
   ASSERT_EQ(a.view.kind(), View_Kind::Stack);
   EXPECT_EQ(a.view.as<View_Stack>()->children.size(), 2u);
-  Text_Input_Result b = _text_input_impl(&r.ctx, "x", FIELD, "", 120, 0, 0, 0, {}, {}, {}, {},
-                                         false, false, false, false, false, false, true, "");
+  Text_Input_Result b = _text_input_impl(&r.ctx, "x", FIELD, "", 120, 0, 0, 0, {}, {}, {}, {}, false, false, false,
+                                         false, false, false, true, "");
   ASSERT_EQ(b.view.kind(), View_Kind::Text_Input);
   EXPECT_EQ(b.view.as<View_Text_Input>()->color_border, r.theme.danger);
   EXPECT_EQ(b.view.as<View_Text_Input>()->height, 8 * 2 + 14 + 6);

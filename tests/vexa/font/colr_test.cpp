@@ -199,8 +199,7 @@ struct Fixture_Font {
 };
 
 // RGBA at a point of the glyph given in font units.
-uint32_t pixel_at(const vexa::raster::Atlas& atlas, const vexa::raster::Atlas_Slot& s, float size, float fx,
-                  float fy) {
+uint32_t pixel_at(const vexa::raster::Atlas& atlas, const vexa::raster::Atlas_Slot& s, float size, float fx, float fy) {
   float g = size / 1000.0f;
   int x = int(fx * g - s.bearing[0]), y = int(-fy * g - s.bearing[1]);
   const auto& page = atlas.pages_color[s.page_index];

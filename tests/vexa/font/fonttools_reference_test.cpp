@@ -13,9 +13,7 @@ using namespace font_test;
 namespace {
 
 // Runs argv and returns its standard output; false when it cannot run or fails.
-bool run_capture(const std::vector<std::string>& args, std::string& out) {
-  return vexa_test::run_tool(args, out) == 0;
-}
+bool run_capture(const std::vector<std::string>& args, std::string& out) { return vexa_test::run_tool(args, out) == 0; }
 
 TEST(FontToolsReference, VariableGlyphsMatchTheInstancer) {
   const std::string python = "/usr/bin/python3";

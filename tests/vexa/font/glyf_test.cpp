@@ -27,8 +27,7 @@ std::vector<uint8_t> simple_glyph(const std::vector<uint16_t>& ends, const std::
 std::vector<uint8_t> triangle() {
   // x: 0 (same), +100 (short, positive), -100 (short, negative)
   // y: 0 (same), 0 (same), +100 (short, positive)
-  return simple_glyph({2}, {0x01 | 0x10 | 0x20, 0x01 | 0x02 | 0x10 | 0x20, 0x01 | 0x02 | 0x04 | 0x24},
-                      {100, 100, 100});
+  return simple_glyph({2}, {0x01 | 0x10 | 0x20, 0x01 | 0x02 | 0x10 | 0x20, 0x01 | 0x02 | 0x04 | 0x24}, {100, 100, 100});
 }
 
 struct Component_Spec {
@@ -132,12 +131,13 @@ TEST(Glyf, CompositeTransformsAndOffsets) {
     std::vector<std::pair<int, int>> want;
   };
   std::vector<Case> cases = {
-      {"scale 0.5 then offset (100, 0)", {kWords | kXY | kScale, 0, {0, 100, 0, 0, 0x20, 0x00}},
+      {"scale 0.5 then offset (100, 0)",
+       {kWords | kXY | kScale, 0, {0, 100, 0, 0, 0x20, 0x00}},
        {{100, 0}, {150, 0}, {100, 50}}},
       {"byte offsets (-1, -1)", {kXY, 0, {0xFF, 0xFF}}, {{-1, -1}, {99, -1}, {-1, 99}}},
-      {"x and y scale (2, -1)", {kXY | kXYScale, 0, {0, 0, 0x7F, 0xFF, 0xC0, 0x00}},
-       {{0, 0}, {199, 0}, {0, -100}}},
-      {"2x2 rotating by 90 degrees", {kXY | kTwoByTwo, 0, {0, 0, 0, 0, 0x40, 0, 0xC0, 0, 0, 0}},
+      {"x and y scale (2, -1)", {kXY | kXYScale, 0, {0, 0, 0x7F, 0xFF, 0xC0, 0x00}}, {{0, 0}, {199, 0}, {0, -100}}},
+      {"2x2 rotating by 90 degrees",
+       {kXY | kTwoByTwo, 0, {0, 0, 0, 0, 0x40, 0, 0xC0, 0, 0, 0}},
        {{0, 0}, {0, 100}, {-100, 0}}},
   };
   for (const Case& c : cases) {

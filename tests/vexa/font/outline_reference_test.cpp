@@ -49,8 +49,8 @@ int compare_truetype(const std::vector<uint8_t>& bytes, const char* name, int st
       ok = std::abs(o.points[i].x - r.points[i].x) <= 1 && std::abs(o.points[i].y - r.points[i].y) <= 1 &&
            o.points[i].on_curve == bool(r.tags[i] & 1);
       if (!ok)
-        ADD_FAILURE() << name << " glyph " << g << " point " << i << ": (" << o.points[i].x << ", "
-                      << o.points[i].y << ") vs FreeType (" << r.points[i].x << ", " << r.points[i].y << ")";
+        ADD_FAILURE() << name << " glyph " << g << " point " << i << ": (" << o.points[i].x << ", " << o.points[i].y
+                      << ") vs FreeType (" << r.points[i].x << ", " << r.points[i].y << ")";
     }
     if (!ok) {
       failures++;
@@ -63,9 +63,9 @@ int compare_truetype(const std::vector<uint8_t>& bytes, const char* name, int st
 
 TEST(OutlineReference, EveryGlyphOfTrueTypeFontsMatchesFreeType) {
   using ambervane_fonts::Embedded_Font;
-  for (Embedded_Font f : {Embedded_Font::Inter_Regular, Embedded_Font::Inter_Bold_Italic,
-                          Embedded_Font::Liberation_Mono, Embedded_Font::Open_Sans,
-                          Embedded_Font::Font_Awesome_Solid}) {
+  for (Embedded_Font f :
+       {Embedded_Font::Inter_Regular, Embedded_Font::Inter_Bold_Italic, Embedded_Font::Liberation_Mono,
+        Embedded_Font::Open_Sans, Embedded_Font::Font_Awesome_Solid}) {
     std::vector<uint8_t> bytes = embedded(f);
     EXPECT_GT(compare_truetype(bytes, std::string(ambervane_fonts::embedded_font_file(f)).c_str()), 500);
   }
@@ -111,8 +111,8 @@ TEST(OutlineReference, GvarAtSetCoordinatesMatchesFreeType) {
         if (dx > 1 || dy > 1) {
           failures++;
           ADD_FAILURE() << "coords " << c[0] << "," << c[1] << " glyph " << g << " point " << i << ": ("
-                        << o.points[i].x << ", " << o.points[i].y << ") vs (" << r.points[i].x << ", "
-                        << r.points[i].y << ")";
+                        << o.points[i].x << ", " << o.points[i].y << ") vs (" << r.points[i].x << ", " << r.points[i].y
+                        << ")";
           break;
         }
         if (dx || dy) differing++;
@@ -171,9 +171,7 @@ TEST(OutlineReference, CidKeyedCffBoxesMatchFreeType) {
   compare_cff_boxes(font_bytes(path), 151, "NotoSansCJK");
 }
 
-TEST(OutlineReference, CffFixtureBoxesMatchFreeType) {
-  compare_cff_boxes(read_file(fixture("cff.otf")), 1, "cff.otf");
-}
+TEST(OutlineReference, CffFixtureBoxesMatchFreeType) { compare_cff_boxes(read_file(fixture("cff.otf")), 1, "cff.otf"); }
 
 TEST(OutlineReference, Cff2FixtureMatchesFreeTypeAtCoordinates) {
   std::vector<uint8_t> bytes = read_file(fixture("cff2_var.otf"));

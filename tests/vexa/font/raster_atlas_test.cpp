@@ -195,7 +195,8 @@ TEST(RasterGlyph, SizesSpacesAndPhases) {
   EXPECT_TRUE(atlas.pages_alpha.empty()) << "a space uses no atlas space";
   EXPECT_EQ(raster_glyph(inter.font, inter.glyph('a'), 0, atlas, s, 5000.0f), 2) << "larger than a page";
   Atlas_Slot phases[4];
-  for (uint8_t ph = 0; ph < 4; ph++) ASSERT_EQ(raster_glyph(inter.font, inter.glyph('H'), ph, atlas, phases[ph], 16), 0);
+  for (uint8_t ph = 0; ph < 4; ph++)
+    ASSERT_EQ(raster_glyph(inter.font, inter.glyph('H'), ph, atlas, phases[ph], 16), 0);
   EXPECT_FALSE(phases[0].is_color);
   EXPECT_GT(phases[0].px_size[1], 8);
   EXPECT_LT(phases[0].bearing[1], -8);

@@ -104,18 +104,18 @@ void compare_font(const std::vector<uint8_t>& bytes, const std::u32string& text,
         ASSERT_EQ(vexa::font_glyph_outline(font, g, o), 0);
         vexa::raster::Bitmap bm;
         Gray ours, ref;
-        ASSERT_EQ(vexa::raster::rasterize(o, font.units_per_em, edges, uint8_t(phase), size, nullptr, bm,
-                                          ours.left, ours.top),
+        ASSERT_EQ(vexa::raster::rasterize(o, font.units_per_em, edges, uint8_t(phase), size, nullptr, bm, ours.left,
+                                          ours.top),
                   0);
         ours.w = bm.width;
         ours.h = bm.height;
         ours.px = bm.pixels;
         ASSERT_TRUE(ft_render(ft.face, g, size, phase, ref));
         Stats s = compare(ours, ref);
-        EXPECT_LE(s.max_diff, kMaxPixelDiff) << name << " U+" << std::hex << uint32_t(c) << std::dec << " at "
-                                             << size << " px phase " << phase;
-        EXPECT_LE(s.mean, size > 24 ? kMaxMeanLarge : kMaxMeanSmall) << name << " U+" << std::hex << uint32_t(c) << std::dec << " at " << size
-                                        << " px phase " << phase;
+        EXPECT_LE(s.max_diff, kMaxPixelDiff)
+            << name << " U+" << std::hex << uint32_t(c) << std::dec << " at " << size << " px phase " << phase;
+        EXPECT_LE(s.mean, size > 24 ? kMaxMeanLarge : kMaxMeanSmall)
+            << name << " U+" << std::hex << uint32_t(c) << std::dec << " at " << size << " px phase " << phase;
         EXPECT_LE(s.box_off, 1) << name << " U+" << std::hex << uint32_t(c) << std::dec << " at " << size
                                 << " px phase " << phase;
         worst_mean = std::max(worst_mean, s.mean);

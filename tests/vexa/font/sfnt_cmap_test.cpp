@@ -33,12 +33,12 @@ TEST(Reader, ShortReadLeavesPositionAndZeroesOutput) {
 
 std::vector<uint8_t> minimal_font(std::vector<uint8_t> head = head_table(), uint16_t metrics = 1) {
   return build_sfnt({{"cmap", empty_cmap()},
-                       {"glyf", {}},
-                       {"head", head},
-                       {"hhea", hhea_table(metrics)},
-                       {"hmtx", hmtx_table(1)},
-                       {"loca", {0, 0, 0, 0}},
-                       {"maxp", maxp_table(1)}});
+                     {"glyf", {}},
+                     {"head", head},
+                     {"hhea", hhea_table(metrics)},
+                     {"hmtx", hmtx_table(1)},
+                     {"loca", {0, 0, 0, 0}},
+                     {"maxp", maxp_table(1)}});
 }
 
 TEST(FontLoad, DirectoryAndFontWideChecks) {
@@ -179,7 +179,8 @@ TEST(Cmap, SubtableChoiceAndRejections) {
       {"symbol and Macintosh only", cmap_with({{3, 0, f4}, {1, 0, f4}}), Parse_Error::Unsupported, 0, 0},
       {"no subtables", cmap_with({}), Parse_Error::Unsupported, 0, 0},
       {"version 1", Bytes_Out().u16(1).u16(0).b, Parse_Error::Out_Of_Bounds, 0, 0},
-      {"segCountX2 odd", cmap_with({{3, 1, format4({{0xFFFF, 0xFFFF, 1, 0}}, {}, 3)}}), Parse_Error::Out_Of_Bounds, 0, 0},
+      {"segCountX2 odd", cmap_with({{3, 1, format4({{0xFFFF, 0xFFFF, 1, 0}}, {}, 3)}}), Parse_Error::Out_Of_Bounds, 0,
+       0},
       {"segCountX2 zero", cmap_with({{3, 1, format4({{0xFFFF, 0xFFFF, 1, 0}}, {}, 0)}}), Parse_Error::Out_Of_Bounds, 0,
        0},
       {"last endCode not 0xFFFF", cmap_with({{3, 1, format4({{0x41, 0x5A, 1, 0}})}}), Parse_Error::Out_Of_Bounds, 0, 0},
@@ -236,8 +237,8 @@ TEST(Cmap, EmbeddedFontsMapLikeFreeType) {
     FT_UInt g;
     int n = 0;
     for (FT_ULong cp = FT_Get_First_Char(ft.face, &g); g != 0; cp = FT_Get_Next_Char(ft.face, cp, &g), n++)
-      ASSERT_EQ(cmap_lookup(font._cmap, uint32_t(cp)), g) << ambervane_fonts::embedded_font_file(Embedded_Font(i))
-                                                          << " U+" << std::hex << cp;
+      ASSERT_EQ(cmap_lookup(font._cmap, uint32_t(cp)), g)
+          << ambervane_fonts::embedded_font_file(Embedded_Font(i)) << " U+" << std::hex << cp;
     EXPECT_GT(n, 90);
     for (uint32_t cp = 0; cp < 0x20000; cp += 7)
       ASSERT_EQ(cmap_lookup(font._cmap, cp), FT_Get_Char_Index(ft.face, cp)) << std::hex << cp;

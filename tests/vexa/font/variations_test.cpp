@@ -184,11 +184,11 @@ TEST(Gvar, OffsetsAndDeltasOfOneGlyph) {
   // One axis, one glyph of three points in one contour; a tuple with peak
   // 1.0 touching points 0 and 2 (x deltas 10 and 20).
   Bytes_Out data;
-  data.u16(1).u16(10);         // one tuple, serialised data after the headers
-  data.u16(8).u16(0xA000);     // 8 bytes, embedded peak + private points
-  data.u16(0x4000);            // peak 1.0
-  data.u8(2).u8(0x01).u8(0).u8(2);              // points 0, 2
-  data.u8(0x01).u8(10).u8(20).u8(0x81);         // x deltas 10 20, y zeros
+  data.u16(1).u16(10);                   // one tuple, serialised data after the headers
+  data.u16(8).u16(0xA000);               // 8 bytes, embedded peak + private points
+  data.u16(0x4000);                      // peak 1.0
+  data.u8(2).u8(0x01).u8(0).u8(2);       // points 0, 2
+  data.u8(0x01).u8(10).u8(20).u8(0x81);  // x deltas 10 20, y zeros
   Bytes_Out g;
   g.u32(0x00010000).u16(1).u16(0).u32(0).u16(1).u16(0).u32(24);
   g.u16(0).u16(uint32_t(data.b.size() / 2));

@@ -44,11 +44,11 @@ void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 std::vector<uint8_t> mark_base_subtable(int16_t mx, int16_t bx) {
   std::vector<uint8_t> s;
   put16(s, 0, 1);
-  put16(s, 2, 12);  // mark coverage
-  put16(s, 4, 18);  // base coverage
-  put16(s, 6, 1);   // class count
-  put16(s, 8, 24);  // mark array
-  put16(s, 10, 36);  // base array
+  put16(s, 2, 12);                                     // mark coverage
+  put16(s, 4, 18);                                     // base coverage
+  put16(s, 6, 1);                                      // class count
+  put16(s, 8, 24);                                     // mark array
+  put16(s, 10, 36);                                    // base array
   put16(s, 12, 1), put16(s, 14, 1), put16(s, 16, 50);  // coverage {50}
   put16(s, 18, 1), put16(s, 20, 1), put16(s, 22, 10);  // coverage {10}
   // MarkArray: count 1, record {class 0, anchor at +6}, anchor.

@@ -132,7 +132,8 @@ std::vector<uint8_t> ligatures(uint16_t first, const std::vector<std::pair<uint1
 
 // Chained context format 3 with one coverage per item.
 std::vector<uint8_t> chained3(std::vector<std::vector<uint16_t>> back, std::vector<std::vector<uint16_t>> input,
-                              std::vector<std::vector<uint16_t>> ahead, std::vector<std::pair<uint16_t, uint16_t>> recs) {
+                              std::vector<std::vector<uint16_t>> ahead,
+                              std::vector<std::pair<uint16_t, uint16_t>> recs) {
   Bin s;
   size_t head = 2 + 2 + 2 * back.size() + 2 + 2 * input.size() + 2 + 2 * ahead.size() + 2 + 4 * recs.size();
   std::vector<uint8_t> covs;
@@ -198,7 +199,10 @@ TEST(Gsub, LigaturesAndSingles) {
   };
   std::vector<Row> rows = {
       {"longest ligature wins and each removal is recorded",
-       {{4, ligatures(f, {{fi, {i}}, {ffi, {f, i}}})}}, {f, f, i}, {ffi}, {1, 1}},
+       {{4, ligatures(f, {{fi, {i}}, {ffi, {f, i}}})}},
+       {f, f, i},
+       {ffi},
+       {1, 1}},
       {"first of two equally long ligatures wins", {{4, ligatures(f, {{fi, {i}}, {ffi, {i}}})}}, {f, i}, {fi}, {1}},
       {"no glyph skipping across a mark", {{4, ligatures(f, {{fi, {i}}})}}, {f, mark, i}, {f, mark, i}, {}},
       {"delta wraps modulo 65536", {{1, single_delta({0}, -1)}}, {0, 5}, {65535, 5}, {}},
@@ -248,8 +252,7 @@ TEST(Gsub, NestedLigatureShortensTheMatch) {
   s.put(coverage({10}));
   s.put(coverage({11}));
   s.put(coverage({12}));
-  auto bytes = layout_table({{"calt", {0}}},
-                            {{5, s.b}, {4, ligatures(10, {{20, {11}}})}, {1, single_delta({12}, 1)}});
+  auto bytes = layout_table({{"calt", {0}}}, {{5, s.b}, {4, ligatures(10, {{20, {11}}})}, {1, single_delta({12}, 1)}});
   parse::Gsub g = gsub_of(bytes);
   std::vector<uint16_t> glyphs = {10, 11, 12};
   Removed_List removed;

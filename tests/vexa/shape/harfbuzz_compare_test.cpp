@@ -112,8 +112,10 @@ std::string strip_clusters(const std::string& s) {
   std::string out;
   bool skip = false;
   for (char c : s) {
-    if (c == '=') skip = true;
-    else if (c == '@' || c == '+' || c == '|' || c == ']') skip = false;
+    if (c == '=')
+      skip = true;
+    else if (c == '@' || c == '+' || c == '|' || c == ']')
+      skip = false;
     if (!skip) out += c;
   }
   return out;
@@ -158,9 +160,9 @@ TEST(HarfBuzzCompare, CorpusMatchesOrDiffersOnlyByNamedRule) {
     if (rtl) std::reverse(glyphs.begin(), glyphs.end());
     std::string ours = format_glyphs(glyphs);
     std::string theirs;
-    ASSERT_TRUE(run_capture({"hb-shape", "--no-glyph-names", "--utf8-clusters",
-                             "--face-index=" + std::to_string(c.member), c.font, c.text},
-                            theirs));
+    ASSERT_TRUE(run_capture(
+        {"hb-shape", "--no-glyph-names", "--utf8-clusters", "--face-index=" + std::to_string(c.member), c.font, c.text},
+        theirs));
     compared++;
     if (ours == theirs) {
       exact++;
@@ -207,8 +209,8 @@ TEST(HarfBuzzCompare, MarksSitOnTheirBasesInBothDirections) {
     bool rtl;
     run_properties(c.text, script, rtl);
     std::vector<vexa::shape::Shaped_Glyph> glyphs;
-    vexa::shape::shape_text(f->font, c.text, vexa::shape::shaping_script_tag(script), 0,
-                            float(f->font.units_per_em), glyphs);
+    vexa::shape::shape_text(f->font, c.text, vexa::shape::shaping_script_tag(script), 0, float(f->font.units_per_em),
+                            glyphs);
     if (rtl) std::reverse(glyphs.begin(), glyphs.end());
     std::string theirs;
     ASSERT_TRUE(run_capture({"hb-shape", "--no-glyph-names", "--no-clusters", c.font, c.text}, theirs));

@@ -30,18 +30,22 @@ std::vector<uint8_t> levelsOf(const std::vector<int32_t>& cps, uint8_t para) {
 uint8_t autoLevel(const std::vector<uint8_t>& classes) {
   int depth = 0;
   for (uint8_t c : classes) {
-    if (c == BC_LRI || c == BC_RLI || c == BC_FSI) depth++;
-    else if (c == BC_PDI) { if (depth > 0) depth--; }
-    else if (depth == 0 && c == BC_L) return 0;
-    else if (depth == 0 && (c == BC_R || c == BC_AL)) return 1;
+    if (c == BC_LRI || c == BC_RLI || c == BC_FSI)
+      depth++;
+    else if (c == BC_PDI) {
+      if (depth > 0) depth--;
+    } else if (depth == 0 && c == BC_L)
+      return 0;
+    else if (depth == 0 && (c == BC_R || c == BC_AL))
+      return 1;
   }
   return 0;
 }
 
 // One code point per class, for BidiTest's class sequences.
-constexpr int32_t CLASS_SAMPLE[BC_COUNT] = {
-    0x41, 0x5D0, 0x627, 0x30, 0x2B, 0x24, 0x660, 0x2C, 0x300, 0xAD, 0x2029, 0x09,
-    0x20, 0x21, 0x202A, 0x202D, 0x202B, 0x202E, 0x202C, 0x2066, 0x2067, 0x2068, 0x2069};
+constexpr int32_t CLASS_SAMPLE[BC_COUNT] = {0x41,   0x5D0,  0x627,  0x30,   0x2B,   0x24,   0x660,  0x2C,
+                                            0x300,  0xAD,   0x2029, 0x09,   0x20,   0x21,   0x202A, 0x202D,
+                                            0x202B, 0x202E, 0x202C, 0x2066, 0x2067, 0x2068, 0x2069};
 
 int classByName(const std::string& s) {
   for (int i = 0; i < BC_COUNT; i++)
@@ -139,13 +143,19 @@ TEST(Bidi, LevelCases) {
       {"FSI without strong character acts as LRI", {0x5D0, 0x2068, '!', 0x2069, 0x5D0}, 1, {1, 1, 2, 1, 1}},
       {"PDI without open isolate keeps its class", {'a', 0x2069, 'b'}, 0, {0, 0, 0}},
       {"neutral next to an isolate sees both sides",
-       {'a', ' ', 0x2067, 0x5D0, 0x2069, ' ', 'b'}, 0, {0, 0, 0, 1, 0, 0, 0}},
+       {'a', ' ', 0x2067, 0x5D0, 0x2069, ' ', 'b'},
+       0,
+       {0, 0, 0, 1, 0, 0, 0}},
       {"RTL paragraph: brackets around Latin follow the Latin before them",
-       {'a', '(', 'b', ')', 0x301}, 1, {2, 2, 2, 2, 2}},
+       {'a', '(', 'b', ')', 0x301},
+       1,
+       {2, 2, 2, 2, 2}},
       {"trailing spaces get the paragraph level", {0x5D0, ' ', ' '}, 0, {1, 0, 0}},
       {"spaces before a tab get the paragraph level", {0x5D0, ' ', '\t', 0x5D0}, 0, {1, 0, 0, 1}},
       {"N0 compares with sos (R after the embedded run), not the embedding direction",
-       {0x202B, 0x5DC, 0x202C, 'a', '(', 0x5D1, ')'}, 0, {0, 1, 0, 0, 1, 1, 1}},
+       {0x202B, 0x5DC, 0x202C, 'a', '(', 0x5D1, ')'},
+       0,
+       {0, 1, 0, 0, 1, 1, 1}},
       {"a paragraph separator does not end the paragraph", {0x202B, 'a', 0x2029, 'b'}, 0, {0, 2, 0, 2}},
   };
   for (const Case& c : cases) EXPECT_EQ(levelsOf(c.cps, c.para), c.levels) << c.what;
@@ -171,7 +181,10 @@ TEST(Bidi, EmptyText) {
 TEST(Bidi, DeepNestingStopsAt125) {
   for (int32_t opener : {0x202B, 0x202A, 0x2067}) {
     std::vector<int32_t> cps;
-    for (int i = 0; i < 130; i++) { cps.push_back(opener == 0x2067 ? (i % 2 ? 0x2066 : 0x2067) : (i % 2 ? 0x202A : 0x202B)); cps.push_back('a'); }
+    for (int i = 0; i < 130; i++) {
+      cps.push_back(opener == 0x2067 ? (i % 2 ? 0x2066 : 0x2067) : (i % 2 ? 0x202A : 0x202B));
+      cps.push_back('a');
+    }
     cps.push_back('1');
     for (int i = 0; i < 130; i++) cps.push_back(opener == 0x2067 ? 0x2069 : 0x202C);
     cps.push_back(0x5D0);
@@ -250,7 +263,10 @@ TEST(Bidi, SixtyFourOpenBracketsDisableN0) {
 TEST(Bidi, FirstStrongIsolateMatchesPlainScan) {
   const int32_t pool[] = {0x2068, 0x2068, 0x2066, 0x2067, 0x2069, 0x2069, 'a', 0x5D0, 0x627, '!', ' ', '1'};
   uint32_t seed = 12345;
-  auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
   for (int round = 0; round < 3000; round++) {
     std::vector<int32_t> cps(1 + next() % 30);
     for (int32_t& c : cps) c = pool[next() % std::size(pool)];
@@ -261,10 +277,17 @@ TEST(Bidi, FirstStrongIsolateMatchesPlainScan) {
       int depth = 0;
       for (size_t j = i + 1; j < cps.size(); j++) {
         const Bidi_Class c = bidi_class_of(cps[j]);
-        if (c == BC_LRI || c == BC_RLI || c == BC_FSI) depth++;
-        else if (c == BC_PDI) { if (depth == 0) break; depth--; }
-        else if (depth == 0 && c == BC_L) break;
-        else if (depth == 0 && (c == BC_R || c == BC_AL)) { rtl = true; break; }
+        if (c == BC_LRI || c == BC_RLI || c == BC_FSI)
+          depth++;
+        else if (c == BC_PDI) {
+          if (depth == 0) break;
+          depth--;
+        } else if (depth == 0 && c == BC_L)
+          break;
+        else if (depth == 0 && (c == BC_R || c == BC_AL)) {
+          rtl = true;
+          break;
+        }
       }
       plain[i] = rtl ? 0x2067 : 0x2066;
     }
@@ -300,18 +323,27 @@ void runConformance(const char* name, Reader&& read) {
   read([&](const Bidi_Case& c) {
     total++;
     resolve_levels(utf8(c.cps), c.para, got, offsets);
-    if (matches(c, got)) { passed++; return; }
+    if (matches(c, got)) {
+      passed++;
+      return;
+    }
     // The code point path must agree with the UTF-8 path.
     resolve_levels_cp_published(c.cps.data(), c.cps.size(), c.para, alt, 0);
     EXPECT_EQ(alt, got) << c.raw;
     bool explained = false;
     for (int d = 0; d < DEPARTURE_COUNT && !explained; d++) {
       resolve_levels_cp_published(c.cps.data(), c.cps.size(), c.para, alt, DEPARTURES[d].flag);
-      if (matches(c, alt)) { excluded[d]++; explained = true; }
+      if (matches(c, alt)) {
+        excluded[d]++;
+        explained = true;
+      }
     }
     if (!explained) {
       resolve_levels_cp_published(c.cps.data(), c.cps.size(), c.para, alt, all);
-      if (matches(c, alt)) { combined++; explained = true; }
+      if (matches(c, alt)) {
+        combined++;
+        explained = true;
+      }
     }
     if (explained) return;
     failed++;

@@ -79,9 +79,9 @@ TEST(Grapheme, LenientDecoder) {
       {"\xC3\xA9", 0xE9, 2},
       {"\xE2\x82\xAC", 0x20AC, 3},
       {"\xF0\x9F\x98\x80", 0x1F600, 4},
-      {"\xC3", 0xFFFD, 1},           // cut short
+      {"\xC3", 0xFFFD, 1},              // cut short
       {"\xF8\x80\x80\x80", 0xFFFD, 1},  // no such lead byte
-      {"\xC3(", 0xE8, 2},            // continuation bytes are not checked
+      {"\xC3(", 0xE8, 2},               // continuation bytes are not checked
   };
   for (const Case& c : cases) {
     Utf8_Decoded d = grapheme_utf8_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
@@ -101,8 +101,9 @@ TEST(Grapheme, ConformanceFile) {
   ucdtest::Prop_Map gcb15, pict15;
   ucdtest::loadUcd(gcb15, ucdtest::ucd15("auxiliary/GraphemeBreakProperty.txt"), 1);
   ucdtest::loadUcd(pict15, ucdtest::ucd15("emoji/emoji-data.txt"), 1, 1, "Extended_Pictographic");
-  static const char* const GCB_NAMES[] = {"", "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
-                                          "Prepend", "SpacingMark", "L", "V", "T", "LV", "LVT", ""};
+  static const char* const GCB_NAMES[] = {
+      "",  "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator", "Prepend", "SpacingMark",
+      "L", "V",  "T",  "LV",      "LVT",    ""};
   auto changed = [&](int32_t cp) {
     const Grapheme_Break g = gcb_of(cp);
     const bool pict17 = g == GB_Extended_Pictographic;
@@ -129,7 +130,10 @@ TEST(Grapheme, ConformanceFile) {
     bool first = true;
     while (toks >> tok) {
       if (tok == "\xC3\xB7") {  // ÷
-        if (!first) { expected.push_back(count); count = 0; }
+        if (!first) {
+          expected.push_back(count);
+          count = 0;
+        }
       } else if (tok == "\xC3\x97") {  // ×
       } else {
         cps.push_back(static_cast<int32_t>(std::stoul(tok, nullptr, 16)));
@@ -145,26 +149,40 @@ TEST(Grapheme, ConformanceFile) {
       size_t a, b, ci = 0, bi = 0;
       while (grapheme_iter_next(it, a, b)) {
         size_t n = 0;
-        while (bi < b) { bi += utf8({cps[ci]}).size(); ci++; n++; }
+        while (bi < b) {
+          bi += utf8({cps[ci]}).size();
+          ci++;
+          n++;
+        }
         got.push_back(n);
       }
     }
-    if (got == expected) { passed++; continue; }
+    if (got == expected) {
+      passed++;
+      continue;
+    }
     bool any_changed = false, double_zwj = false;
     for (size_t i = 0; i < cps.size(); i++) {
       if (changed(cps[i])) any_changed = true;
       if (i + 1 < cps.size() && cps[i] == 0x200D && cps[i + 1] == 0x200D) double_zwj = true;
     }
-    if (any_changed) { excluded_changed++; continue; }
+    if (any_changed) {
+      excluded_changed++;
+      continue;
+    }
     // Stated on purpose: the pictographic context survives ZWJ runs (GB11).
-    if (double_zwj) { excluded_zwj++; continue; }
+    if (double_zwj) {
+      excluded_zwj++;
+      continue;
+    }
     failed++;
     ADD_FAILURE() << "GraphemeBreakTest mismatch: " << line;
   }
-  std::printf("GraphemeBreakTest: %d lines, %d pass, excluded %d (a code point's grapheme property "
-              "differs between 15.0 and 17.0), excluded %d (pictographic context kept across ZWJ runs), "
-              "%d failed\n",
-              lines, passed, excluded_changed, excluded_zwj, failed);
+  std::printf(
+      "GraphemeBreakTest: %d lines, %d pass, excluded %d (a code point's grapheme property "
+      "differs between 15.0 and 17.0), excluded %d (pictographic context kept across ZWJ runs), "
+      "%d failed\n",
+      lines, passed, excluded_changed, excluded_zwj, failed);
   EXPECT_GT(passed, lines * 9 / 10);
 }
 

@@ -22,8 +22,10 @@ std::string marks(const std::vector<int32_t>& cps) {
   find_line_breaks(cps.data(), cps.size(), allowed.data(), required.data());
   std::string out;
   for (size_t i = 0; i < cps.size(); i++) {
-    if (required[i]) out += '!';
-    else if (allowed[i]) out += '|';
+    if (required[i])
+      out += '!';
+    else if (allowed[i])
+      out += '|';
     out += 'x';
   }
   return out;
@@ -66,9 +68,7 @@ TEST(LineBreak, BreakCases) {
   for (const Case& c : cases) EXPECT_EQ(marks(c.cps), c.expected) << c.what;
 }
 
-TEST(LineBreak, EmptyTextMarksNothing) {
-  find_line_breaks(nullptr, 0, nullptr, nullptr);
-}
+TEST(LineBreak, EmptyTextMarksNothing) { find_line_breaks(nullptr, 0, nullptr, nullptr); }
 
 TEST(LineBreak, OutOfRangeCodePointsAreUnknown) {
   EXPECT_EQ(lb_class_of(-1), LB_XX);
@@ -132,8 +132,10 @@ std::vector<Lb_Line> readLineBreakTest(const std::string& text) {
     std::string tok;
     bool brk = false;
     while (toks >> tok) {
-      if (tok == "\xC3\xB7") brk = true;
-      else if (tok == "\xC3\x97") brk = false;
+      if (tok == "\xC3\xB7")
+        brk = true;
+      else if (tok == "\xC3\x97")
+        brk = false;
       else {
         l.cps.push_back(static_cast<int32_t>(std::stoul(tok, nullptr, 16)));
         l.expected.push_back(l.cps.size() > 1 && brk);
@@ -182,18 +184,27 @@ TEST(LineBreak, ConformanceFile) {
   int lines = 0, passed = 0, failed = 0;
   for (Lb_Line& l : readLineBreakTest(text)) {
     lines++;
-    if (l.got == l.expected) { passed++; continue; }
+    if (l.got == l.expected) {
+      passed++;
+      continue;
+    }
     const size_t n = l.cps.size();
     bool any_changed = false;
     for (int32_t c : l.cps) any_changed |= changed(c);
-    if (any_changed) { excluded[Property_Changed]++; continue; }
+    if (any_changed) {
+      excluded[Property_Changed]++;
+      continue;
+    }
     // The class before position i, passing over marks (which join their base).
     auto prevBase = [&](size_t i, size_t* at = nullptr) -> int {
       size_t k = i;
       while (k > 0) {
         k--;
         const Line_Break_Class c = cls(l.cps[k]);
-        if (c != LB_CM && c != LB_ZWJ) { if (at) *at = k; return c; }
+        if (c != LB_CM && c != LB_ZWJ) {
+          if (at) *at = k;
+          return c;
+        }
       }
       return -1;
     };
@@ -209,13 +220,12 @@ TEST(LineBreak, ConformanceFile) {
         rule = Thai;
       } else if (!l.got[i] && c == LB_NU && p == LB_IS) {
         rule = Is_Nu;
-      } else if (l.got[i] && (c == LB_AL || c == LB_HL) && (p == LB_HY || p == LB_BA) &&
-                 prevBase(at) == LB_HL) {
+      } else if (l.got[i] && (c == LB_AL || c == LB_HL) && (p == LB_HY || p == LB_BA) && prevBase(at) == LB_HL) {
         rule = No_Lb21a;
       } else if (!l.got[i] && (c == LB_AL || c == LB_HL) && (p == LB_HY || p == LB_HH)) {
         const int pp = prevBase(at);
-        if (pp < 0 || pp == LB_BK || pp == LB_CR || pp == LB_LF || pp == LB_NL || pp == LB_SP ||
-            pp == LB_ZW || pp == LB_CB || pp == LB_GL || pp == LB_OP || pp == LB_QU)
+        if (pp < 0 || pp == LB_BK || pp == LB_CR || pp == LB_LF || pp == LB_NL || pp == LB_SP || pp == LB_ZW ||
+            pp == LB_CB || pp == LB_GL || pp == LB_OP || pp == LB_QU)
           rule = Lb20a;
       }
       if (rule < 0) {
@@ -224,14 +234,22 @@ TEST(LineBreak, ConformanceFile) {
         while (k > 0) {
           k--;
           const Line_Break_Class ck = cls(l.cps[k]);
-          if (ck != LB_SP && ck != LB_CM && ck != LB_ZWJ) { q = ck; break; }
+          if (ck != LB_SP && ck != LB_CM && ck != LB_ZWJ) {
+            q = ck;
+            break;
+          }
         }
         if (c == LB_QU || q == LB_QU) rule = Lb15ab;
       }
-      if (rule < 0) explained = false;
-      else if (first_rule < 0) first_rule = rule;
+      if (rule < 0)
+        explained = false;
+      else if (first_rule < 0)
+        first_rule = rule;
     }
-    if (explained && first_rule >= 0) { excluded[first_rule]++; continue; }
+    if (explained && first_rule >= 0) {
+      excluded[first_rule]++;
+      continue;
+    }
     failed++;
     std::string got;
     for (size_t i = 0; i < n; i++)

@@ -34,8 +34,8 @@ TEST(UcdParse, DataLines) {
       "FFFF;WS";  // no newline at the end
   std::vector<std::string> lines;
   ucd_for_each_data_line(text, [&](std::string_view l) { lines.emplace_back(l); });
-  const std::vector<std::string> want = {"0041 ; L", "0061..007A;R", "no semicolon here",
-                                         "00C0..00C5 ; AL ; extra", "FFFF;WS"};
+  const std::vector<std::string> want = {"0041 ; L", "0061..007A;R", "no semicolon here", "00C0..00C5 ; AL ; extra",
+                                         "FFFF;WS"};
   EXPECT_EQ(lines, want);
   std::string_view cp, value;
   EXPECT_TRUE(ucd_split_first("0041 ; L", cp, value));
@@ -57,8 +57,8 @@ TEST(UcdParse, HexFields) {
       {"abcd", 0xABCD, 0xABCD},
       {"+1F600", 0x1F600, 0x1F600},
       {"1_F600", 0x1F600, 0x1F600},
-      {"12zz", 0x12, 0x12},           // stops at the first other character
-      {"zz", 0, 0},                   // no digit reads as 0
+      {"12zz", 0x12, 0x12},  // stops at the first other character
+      {"zz", 0, 0},          // no digit reads as 0
       {"..0010", 0, 0x10},
       {"123456789", 0x23456789, 0x23456789},  // truncated to 32 bits
   };
@@ -92,8 +92,7 @@ TEST(UcdTable, SearchIsInclusiveAndDefaultsOutside) {
   std::vector<Prop_Range> w = {{0x41, 0x5A, 1}, {0x100, 0x100, 2}, {0xFFF0, 0x1FFFF, 3}};
   // Tables live until the process ends, this one too.
   static const Prop_Table t = ucd_finish_table(std::vector<Prop_Range>(w), 7, true);
-  for (int32_t c = 0; c < 0x20010; c++)
-    ASSERT_EQ(prop_lookup(t, c), prop_search(w.data(), w.size(), c, 7)) << c;
+  for (int32_t c = 0; c < 0x20010; c++) ASSERT_EQ(prop_lookup(t, c), prop_search(w.data(), w.size(), c, 7)) << c;
 }
 
 TEST(UcdProps, DocumentedValues) {
@@ -175,7 +174,10 @@ std::map<std::string, Fixture_Prop> loadFixture(const std::string& path) {
     uint16_t id = 0;
     for (size_t i = 0; i < cur->names.size(); i++)
       if (cur->names[i] == v) id = static_cast<uint16_t>(i + 1);
-    if (!id) { cur->names.push_back(v); id = static_cast<uint16_t>(cur->names.size()); }
+    if (!id) {
+      cur->names.push_back(v);
+      id = static_cast<uint16_t>(cur->names.size());
+    }
     for (uint32_t c = std::stoul(lo, nullptr, 16), e = std::stoul(hi, nullptr, 16); c <= e && c < 0x110000; c++)
       cur->values[c] = id;
   }
@@ -185,21 +187,21 @@ std::map<std::string, Fixture_Prop> loadFixture(const std::string& path) {
 TEST(UcdProps, SweepAgainstPackageSets) {
   auto props = loadFixture(std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/unicode/ucd17_props.txt");
   for (const char* p : {"Bidi_Class", "Grapheme_Cluster_Break", "Extended_Pictographic", "Indic_Conjunct_Break",
-                        "Script", "Indic_Syllabic_Category", "Indic_Positional_Category", "Line_Break",
-                        "Joining_Type", "Mn_Me_Cf", "Mn_Mc", "Unassigned"})
+                        "Script", "Indic_Syllabic_Category", "Indic_Positional_Category", "Line_Break", "Joining_Type",
+                        "Mn_Me_Cf", "Mn_Mc", "Unassigned"})
     ASSERT_TRUE(props.count(p)) << "fixture lacks " << p;
   const auto& unassigned = props["Unassigned"];
   static const std::map<std::string, uint32_t> TAGS = {
       {"Latin", script_tag("Latn")},     {"Inherited", script_tag("Zinh")}, {"Common", script_tag("Comn")},
-      {"Greek", script_tag("Grek")},     {"Cyrillic", script_tag("Cyrl")}, {"Devanagari", script_tag("Deva")},
-      {"Hebrew", script_tag("Hebr")},    {"Arabic", script_tag("Arab")},   {"Bengali", script_tag("Beng")},
-      {"Tamil", script_tag("Taml")},     {"Telugu", script_tag("Telu")},   {"Kannada", script_tag("Knda")},
-      {"Malayalam", script_tag("Mlym")}, {"Gurmukhi", script_tag("Guru")}, {"Gujarati", script_tag("Gujr")},
-      {"Oriya", script_tag("Orya")},     {"Thai", script_tag("Thai")},     {"Lao", script_tag("Laoo")},
-      {"Myanmar", script_tag("Mymr")},   {"Khmer", script_tag("Khmr")},    {"Han", script_tag("Hani")},
-      {"Hiragana", script_tag("Hira")},  {"Katakana", script_tag("Kana")}, {"Hangul", script_tag("Hang")}};
-  static const char* const GCB[] = {"Other", "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
-                                    "Prepend", "SpacingMark", "L", "V", "T", "LV", "LVT"};
+      {"Greek", script_tag("Grek")},     {"Cyrillic", script_tag("Cyrl")},  {"Devanagari", script_tag("Deva")},
+      {"Hebrew", script_tag("Hebr")},    {"Arabic", script_tag("Arab")},    {"Bengali", script_tag("Beng")},
+      {"Tamil", script_tag("Taml")},     {"Telugu", script_tag("Telu")},    {"Kannada", script_tag("Knda")},
+      {"Malayalam", script_tag("Mlym")}, {"Gurmukhi", script_tag("Guru")},  {"Gujarati", script_tag("Gujr")},
+      {"Oriya", script_tag("Orya")},     {"Thai", script_tag("Thai")},      {"Lao", script_tag("Laoo")},
+      {"Myanmar", script_tag("Mymr")},   {"Khmer", script_tag("Khmr")},     {"Han", script_tag("Hani")},
+      {"Hiragana", script_tag("Hira")},  {"Katakana", script_tag("Kana")},  {"Hangul", script_tag("Hang")}};
+  static const char* const GCB[] = {"Other",   "CR",          "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
+                                    "Prepend", "SpacingMark", "L",  "V",       "T",      "LV",  "LVT"};
   static const char* const INCB[] = {"", "Linker", "Consonant", "Extend"};
   static const char* const JT[] = {"", "U", "R", "L", "D", "T", "C"};
 
@@ -217,8 +219,10 @@ TEST(UcdProps, SweepAgainstPackageSets) {
       const std::string want = props["Bidi_Class"].get(c);
       const std::string got = BIDI_CLASS_NAMES[bidi_class_of(c)];
       if (got != want) {
-        if ((cn || surrogate) && got == "ON" && want != "BN") unlisted_bidi++;
-        else fail("Bidi_Class", c, want, got);
+        if ((cn || surrogate) && got == "ON" && want != "BN")
+          unlisted_bidi++;
+        else
+          fail("Bidi_Class", c, want, got);
       }
     }
     {
@@ -267,8 +271,10 @@ TEST(UcdProps, SweepAgainstPackageSets) {
       if (is_transparent_category(c) != !props["Mn_Me_Cf"].get(c).empty()) fail("Mn_Me_Cf", c, "", "");
     }
   }
-  std::printf("sweep: %d code points read ON as unlisted (unassigned or surrogate) where the package "
-              "fills a block default\n", unlisted_bidi);
+  std::printf(
+      "sweep: %d code points read ON as unlisted (unassigned or surrogate) where the package "
+      "fills a block default\n",
+      unlisted_bidi);
   EXPECT_EQ(bad, 0);
 }
 

@@ -18,12 +18,17 @@ inline std::string utf8(const std::vector<int32_t>& cps) {
     if (c < 0x80) {
       s += char(c);
     } else if (c < 0x800) {
-      s += char(0xC0 | (c >> 6)); s += char(0x80 | (c & 0x3F));
+      s += char(0xC0 | (c >> 6));
+      s += char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      s += char(0xE0 | (c >> 12)); s += char(0x80 | ((c >> 6) & 0x3F)); s += char(0x80 | (c & 0x3F));
+      s += char(0xE0 | (c >> 12));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
     } else {
-      s += char(0xF0 | (c >> 18)); s += char(0x80 | ((c >> 12) & 0x3F));
-      s += char(0x80 | ((c >> 6) & 0x3F)); s += char(0x80 | (c & 0x3F));
+      s += char(0xF0 | (c >> 18));
+      s += char(0x80 | ((c >> 12) & 0x3F));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
     }
   }
   return s;
@@ -59,8 +64,8 @@ inline std::vector<std::string> split(std::string_view s, char sep) {
 // Per-code-point values of one property of a UCD file: `field` is the value
 // column, `key` (when not empty) must equal column `key_field`.
 struct Prop_Map {
-  std::vector<std::string> names;      // value names, index + 1 stored
-  std::vector<uint16_t> values;        // 0 = not listed
+  std::vector<std::string> names;  // value names, index + 1 stored
+  std::vector<uint16_t> values;    // 0 = not listed
   bool loaded = false;
 
   uint16_t id(const std::string& v) {

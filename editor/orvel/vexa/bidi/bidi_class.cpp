@@ -8,16 +8,16 @@
 
 namespace vexa {
 
-const char* const BIDI_CLASS_NAMES[BC_COUNT] = {
-    "L", "R", "AL", "EN", "ES", "ET", "AN", "CS", "NSM", "BN", "B", "S",
-    "WS", "ON", "LRE", "LRO", "RLE", "RLO", "PDF", "LRI", "RLI", "FSI", "PDI"};
+const char* const BIDI_CLASS_NAMES[BC_COUNT] = {"L",   "R",   "AL",  "EN",  "ES",  "ET",  "AN",  "CS",
+                                                "NSM", "BN",  "B",   "S",   "WS",  "ON",  "LRE", "LRO",
+                                                "RLE", "RLO", "PDF", "LRI", "RLI", "FSI", "PDI"};
 
 namespace {
 Lazy_Prop_Table g_ranges;
 
-constexpr std::string_view NAMES[BC_COUNT] = {
-    "L", "R", "AL", "EN", "ES", "ET", "AN", "CS", "NSM", "BN", "B", "S",
-    "WS", "ON", "LRE", "LRO", "RLE", "RLO", "PDF", "LRI", "RLI", "FSI", "PDI"};
+constexpr std::string_view NAMES[BC_COUNT] = {"L",   "R",   "AL",  "EN",  "ES",  "ET",  "AN",  "CS",
+                                              "NSM", "BN",  "B",   "S",   "WS",  "ON",  "LRE", "LRO",
+                                              "RLE", "RLO", "PDF", "LRI", "RLI", "FSI", "PDI"};
 
 Prop_Table build() {
   std::vector<Prop_Range> ranges;
@@ -41,9 +41,7 @@ Prop_Table build() {
 }
 }  // namespace
 
-Bidi_Class bidi_class_of(int32_t cp) {
-  return static_cast<Bidi_Class>(prop_lookup(g_ranges.get(build), cp));
-}
+Bidi_Class bidi_class_of(int32_t cp) { return static_cast<Bidi_Class>(prop_lookup(g_ranges.get(build), cp)); }
 
 namespace bidi {
 void init_table() { g_ranges.get(build); }

@@ -5,8 +5,29 @@
 namespace vexa {
 
 enum Bidi_Class : uint8_t {
-  BC_L, BC_R, BC_AL, BC_EN, BC_ES, BC_ET, BC_AN, BC_CS, BC_NSM, BC_BN, BC_B, BC_S,
-  BC_WS, BC_ON, BC_LRE, BC_LRO, BC_RLE, BC_RLO, BC_PDF, BC_LRI, BC_RLI, BC_FSI, BC_PDI,
+  BC_L,
+  BC_R,
+  BC_AL,
+  BC_EN,
+  BC_ES,
+  BC_ET,
+  BC_AN,
+  BC_CS,
+  BC_NSM,
+  BC_BN,
+  BC_B,
+  BC_S,
+  BC_WS,
+  BC_ON,
+  BC_LRE,
+  BC_LRO,
+  BC_RLE,
+  BC_RLO,
+  BC_PDF,
+  BC_LRI,
+  BC_RLI,
+  BC_FSI,
+  BC_PDI,
   BC_COUNT
 };
 

@@ -18,18 +18,16 @@ struct Bracket_Pair_Def {
   int32_t open, close;
 };
 constexpr Bracket_Pair_Def BRACKETS[] = {
-    {0x0028, 0x0029}, {0x005B, 0x005D}, {0x007B, 0x007D}, {0x0F3A, 0x0F3B}, {0x0F3C, 0x0F3D},
-    {0x169B, 0x169C}, {0x2045, 0x2046}, {0x207D, 0x207E}, {0x208D, 0x208E}, {0x2308, 0x2309},
-    {0x230A, 0x230B}, {0x2329, 0x232A}, {0x2768, 0x2769}, {0x276A, 0x276B}, {0x276C, 0x276D},
-    {0x276E, 0x276F}, {0x2770, 0x2771}, {0x2772, 0x2773}, {0x2774, 0x2775}, {0x27C5, 0x27C6},
-    {0x27E6, 0x27E7}, {0x27E8, 0x27E9}, {0x27EA, 0x27EB}, {0x27EC, 0x27ED}, {0x27EE, 0x27EF},
-    {0x2983, 0x2984}, {0x2985, 0x2986}, {0x2987, 0x2988}, {0x2989, 0x298A}, {0x298B, 0x298C},
-    {0x298D, 0x2990}, {0x298F, 0x298E}, {0x2991, 0x2992}, {0x2993, 0x2994}, {0x2995, 0x2996},
-    {0x2997, 0x2998}, {0x29D8, 0x29D9}, {0x29DA, 0x29DB}, {0x29FC, 0x29FD}, {0x2E22, 0x2E23},
-    {0x2E24, 0x2E25}, {0x2E26, 0x2E27}, {0x2E28, 0x2E29}, {0x2E55, 0x2E56}, {0x2E57, 0x2E58},
-    {0x2E59, 0x2E5A}, {0x2E5B, 0x2E5C}, {0x3008, 0x3009}, {0x300A, 0x300B}, {0x300C, 0x300D},
-    {0x300E, 0x300F}, {0x3010, 0x3011}, {0x3014, 0x3015}, {0x3016, 0x3017}, {0x3018, 0x3019},
-    {0x301A, 0x301B}, {0xFE59, 0xFE5A}, {0xFE5B, 0xFE5C}, {0xFE5D, 0xFE5E}, {0xFF08, 0xFF09},
+    {0x0028, 0x0029}, {0x005B, 0x005D}, {0x007B, 0x007D}, {0x0F3A, 0x0F3B}, {0x0F3C, 0x0F3D}, {0x169B, 0x169C},
+    {0x2045, 0x2046}, {0x207D, 0x207E}, {0x208D, 0x208E}, {0x2308, 0x2309}, {0x230A, 0x230B}, {0x2329, 0x232A},
+    {0x2768, 0x2769}, {0x276A, 0x276B}, {0x276C, 0x276D}, {0x276E, 0x276F}, {0x2770, 0x2771}, {0x2772, 0x2773},
+    {0x2774, 0x2775}, {0x27C5, 0x27C6}, {0x27E6, 0x27E7}, {0x27E8, 0x27E9}, {0x27EA, 0x27EB}, {0x27EC, 0x27ED},
+    {0x27EE, 0x27EF}, {0x2983, 0x2984}, {0x2985, 0x2986}, {0x2987, 0x2988}, {0x2989, 0x298A}, {0x298B, 0x298C},
+    {0x298D, 0x2990}, {0x298F, 0x298E}, {0x2991, 0x2992}, {0x2993, 0x2994}, {0x2995, 0x2996}, {0x2997, 0x2998},
+    {0x29D8, 0x29D9}, {0x29DA, 0x29DB}, {0x29FC, 0x29FD}, {0x2E22, 0x2E23}, {0x2E24, 0x2E25}, {0x2E26, 0x2E27},
+    {0x2E28, 0x2E29}, {0x2E55, 0x2E56}, {0x2E57, 0x2E58}, {0x2E59, 0x2E5A}, {0x2E5B, 0x2E5C}, {0x3008, 0x3009},
+    {0x300A, 0x300B}, {0x300C, 0x300D}, {0x300E, 0x300F}, {0x3010, 0x3011}, {0x3014, 0x3015}, {0x3016, 0x3017},
+    {0x3018, 0x3019}, {0x301A, 0x301B}, {0xFE59, 0xFE5A}, {0xFE5B, 0xFE5C}, {0xFE5D, 0xFE5E}, {0xFF08, 0xFF09},
     {0xFF3B, 0xFF3D}, {0xFF5B, 0xFF5D}, {0xFF5F, 0xFF60}, {0xFF62, 0xFF63},
 };
 
@@ -47,8 +45,8 @@ struct Level_Run {
 };
 
 struct Bracket_Entry {
-  int pos;        // index into the sequence's positions
-  int32_t pair;   // the closing bracket it waits for
+  int pos;       // index into the sequence's positions
+  int32_t pair;  // the closing bracket it waits for
 };
 
 struct Bracket_Pair {
@@ -73,8 +71,8 @@ thread_local Scratch t_scratch;
 
 inline bool isIsolateInit(uint8_t c) { return c == BC_LRI || c == BC_RLI || c == BC_FSI; }
 inline bool isRemoved(uint8_t initial) {
-  return initial == BC_BN || initial == BC_LRE || initial == BC_RLE || initial == BC_LRO ||
-         initial == BC_RLO || initial == BC_PDF;
+  return initial == BC_BN || initial == BC_LRE || initial == BC_RLE || initial == BC_LRO || initial == BC_RLO ||
+         initial == BC_PDF;
 }
 inline uint8_t leastOdd(uint8_t l) { return (l & 1) ? l + 2 : l + 1; }
 inline uint8_t leastEven(uint8_t l) { return (l & ~1) + 2; }
@@ -86,8 +84,8 @@ inline uint8_t strongN(uint8_t c) {
   return BC_ON;
 }
 inline bool isNeutral(uint8_t c) {
-  constexpr uint32_t mask = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_ON) |
-                            (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
+  constexpr uint32_t mask = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_ON) | (1u << BC_LRI) |
+                            (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
   return (mask >> c) & 1;
 }
 
@@ -118,13 +116,12 @@ void explicitLevels(Scratch& s, int n, uint8_t para, uint8_t* levels) {
     const uint8_t c = s.initial[i];
     Directional_Status& top = s.stack.back();
     switch (c) {
-      case BC_BN:
-        levels[i] = top.level;
-        break;
-      case BC_B:
-        levels[i] = para;
-        break;
-      case BC_RLE: case BC_LRE: case BC_RLO: case BC_LRO: {
+      case BC_BN: levels[i] = top.level; break;
+      case BC_B: levels[i] = para; break;
+      case BC_RLE:
+      case BC_LRE:
+      case BC_RLO:
+      case BC_LRO: {
         const bool rtl = c == BC_RLE || c == BC_RLO;
         const uint8_t prev_level = top.level;
         const uint8_t lvl = rtl ? leastOdd(top.level) : leastEven(top.level);
@@ -138,7 +135,9 @@ void explicitLevels(Scratch& s, int n, uint8_t para, uint8_t* levels) {
         s.cls[i] = BC_BN;
         break;
       }
-      case BC_RLI: case BC_LRI: case BC_FSI: {
+      case BC_RLI:
+      case BC_LRI:
+      case BC_FSI: {
         levels[i] = top.level;
         if (top.override_class == BC_L || top.override_class == BC_R) s.cls[i] = top.override_class;
         bool rtl = c == BC_RLI;
@@ -227,7 +226,10 @@ void buildSequences(Scratch& s, int n, const uint8_t* levels) {
     const Level_Run& run = s.runs[r];
     bool all_bn = true;
     for (int i = run.start; i < run.end; i++)
-      if (s.cls[i] != BC_BN) { all_bn = false; break; }
+      if (s.cls[i] != BC_BN) {
+        all_bn = false;
+        break;
+      }
     if (all_bn) {
       bridge_level = bridge ? std::min(bridge_level, run.level) : run.level;
       bridge = true;
@@ -282,8 +284,7 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       // candidates for N0.
       if (s.initial[i] == BC_ON) {
         const int32_t cp = s.cps[i];
-        if (cp < 0x80 ? (cp == '(' || cp == ')' || cp == '[' || cp == ']' || cp == '{' || cp == '}')
-                      : cp >= 0x0F3A)
+        if (cp < 0x80 ? (cp == '(' || cp == ')' || cp == '[' || cp == ']' || cp == '{' || cp == '}') : cp >= 0x0F3A)
           s.bracket_pos.push_back(m);
       }
       m++;
@@ -305,8 +306,7 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     while (a < n && isRemoved(s.initial[a])) a++;
     after = a < n ? s.copy[a] : para;
   }
-  if ((s.published & Bidi_Published_Eos_Isolate) && isIsolateInit(s.initial[pos[m - 1]]))
-    after = para;
+  if ((s.published & Bidi_Published_Eos_Isolate) && isIsolateInit(s.initial[pos[m - 1]])) after = para;
   const uint8_t sos = dirOf(std::max(first_run.level, before));
   const uint8_t eos = dirOf(std::max(last_run.level, after));
 
@@ -349,15 +349,20 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     uint8_t& c = cls[k];
     const uint8_t a = cls[k - 1], b = cls[k + 1];
     if (c == BC_CS) {
-      if (a == BC_EN && b == BC_EN) c = BC_EN;
-      else if (a == BC_AN && b == BC_AN) c = BC_AN;
+      if (a == BC_EN && b == BC_EN)
+        c = BC_EN;
+      else if (a == BC_AN && b == BC_AN)
+        c = BC_AN;
     } else if (c == BC_ES && a == BC_EN && b == BC_EN) {
       c = BC_EN;
     }
   }
   // W5: a run of ET next to EN on either side becomes EN.
   for (int k = 0, end = (has(BC_ET) && has(BC_EN)) ? m : 0; k < end;) {
-    if (cls[k] != BC_ET) { k++; continue; }
+    if (cls[k] != BC_ET) {
+      k++;
+      continue;
+    }
     int j = k;
     while (j < m && cls[j] == BC_ET) j++;
     if ((j < m && cls[j] == BC_EN) || (k > 0 && cls[k - 1] == BC_EN))
@@ -371,9 +376,12 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     uint8_t last_strong = sos;
     for (int k = 0; k < m; k++) {
       uint8_t& c = cls[k];
-      if (c == BC_ES || c == BC_ET || c == BC_CS) c = BC_ON;
-      else if (c == BC_L || c == BC_R) last_strong = c;
-      else if (c == BC_EN && last_strong == BC_L) c = BC_L;
+      if (c == BC_ES || c == BC_ET || c == BC_CS)
+        c = BC_ON;
+      else if (c == BC_L || c == BC_R)
+        last_strong = c;
+      else if (c == BC_EN && last_strong == BC_L)
+        c = BC_L;
     }
   }
   // N0: paired brackets, compared with the start-of-sequence direction.
@@ -387,7 +395,10 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       Bracket_Type t = bracket_info(cp, pair);
       if ((s.published & Bidi_Published_N0_On_Only) && cls[k] != BC_ON) t = Bracket_None;
       if (t == Bracket_Open) {
-        if (s.brackets.size() >= 63) { overflow = true; break; }
+        if (s.brackets.size() >= 63) {
+          overflow = true;
+          break;
+        }
         s.brackets.push_back({k, pair});
       } else if (t == Bracket_Close) {
         const int32_t want = cp == 0x3009 ? 0x232A : cp;
@@ -406,7 +417,10 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
     for (size_t a = 1; a < s.pairs.size(); a++) {
       Bracket_Pair p = s.pairs[a];
       size_t b = a;
-      while (b > 0 && s.pairs[b - 1].open > p.open) { s.pairs[b] = s.pairs[b - 1]; b--; }
+      while (b > 0 && s.pairs[b - 1].open > p.open) {
+        s.pairs[b] = s.pairs[b - 1];
+        b--;
+      }
       s.pairs[b] = p;
     }
     const uint8_t n0dir = (s.published & Bidi_Published_N0_Embedding) ? dirOf(e) : sos;
@@ -416,7 +430,10 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       for (int k = p.open + 1; k < p.close; k++) {
         const uint8_t d = strongN(cls[k]);
         if (d == BC_ON) continue;
-        if (d == n0dir) { found_sos = true; break; }
+        if (d == n0dir) {
+          found_sos = true;
+          break;
+        }
         found_other = true;
       }
       uint8_t dir;
@@ -426,7 +443,10 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
         dir = n0dir;
         for (int k = p.open - 1; k >= 0; k--) {
           const uint8_t d = strongN(cls[k]);
-          if (d != BC_ON) { dir = d; break; }
+          if (d != BC_ON) {
+            dir = d;
+            break;
+          }
         }
       } else {
         continue;
@@ -439,8 +459,8 @@ void resolveSequence(Scratch& s, int seq, int n, uint8_t para, uint8_t* levels) 
       for (int k = p.close + 1; any_nsm && k < m && s.nsm[k]; k++) cls[k] = dir;
     }
   }
-  constexpr uint32_t NEUTRALS = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_ON) |
-                                (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
+  constexpr uint32_t NEUTRALS = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_ON) | (1u << BC_LRI) |
+                                (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
   const bool any_neutral = (present & NEUTRALS) || had_separators;
   // I1, I2 as a table over the four classes that remain after N1 and N2.
   uint8_t lv[BC_COUNT];
@@ -500,13 +520,13 @@ void resolveDecoded(Scratch& s, int n, uint8_t para, uint8_t* levels, uint32_t s
   for (size_t q = 0; q < s.seq_first.size(); q++) resolveSequence(s, static_cast<int>(q), n, para, levels);
 
   // L1 by the initial classes.
-  constexpr uint32_t L1_CLASSES = (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_LRI) |
-                                  (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
+  constexpr uint32_t L1_CLASSES =
+      (1u << BC_B) | (1u << BC_S) | (1u << BC_WS) | (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
   if (!(seen & L1_CLASSES)) return;
   const bool skip_removed = s.published & Bidi_Published_L1_Skip_Removed;
   constexpr uint32_t TRAILING = (1u << BC_WS) | (1u << BC_LRI) | (1u << BC_RLI) | (1u << BC_FSI) | (1u << BC_PDI);
-  constexpr uint32_t REMOVED = (1u << BC_BN) | (1u << BC_LRE) | (1u << BC_RLE) | (1u << BC_LRO) |
-                               (1u << BC_RLO) | (1u << BC_PDF);
+  constexpr uint32_t REMOVED =
+      (1u << BC_BN) | (1u << BC_LRE) | (1u << BC_RLE) | (1u << BC_LRO) | (1u << BC_RLO) | (1u << BC_PDF);
   const uint32_t trailing_mask = TRAILING | (skip_removed ? REMOVED : 0);
   auto trailing = [&](uint8_t c) { return (trailing_mask >> c) & 1; };
   for (int i = 0; i < n;) {
@@ -553,8 +573,10 @@ Bracket_Type bracket_info(int32_t cp, int32_t& pair) {
   size_t lo = 0, hi = table.size();
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
-    if (table[mid].cp < cp) lo = mid + 1;
-    else hi = mid;
+    if (table[mid].cp < cp)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   if (lo < table.size() && table[lo].cp == cp) {
     pair = table[lo].pair;
@@ -565,7 +587,10 @@ Bracket_Type bracket_info(int32_t cp, int32_t& pair) {
 
 int32_t bidi_utf8_decode(const uint8_t* p, size_t avail, int& width) {
   width = 1;
-  if (avail == 0) { width = 0; return 0xFFFD; }
+  if (avail == 0) {
+    width = 0;
+    return 0xFFFD;
+  }
   const uint8_t b0 = p[0];
   if (b0 < 0x80) return b0;
   auto cont = [&](size_t k) { return k < avail && (p[k] & 0xC0) == 0x80; };
@@ -576,15 +601,15 @@ int32_t bidi_utf8_decode(const uint8_t* p, size_t avail, int& width) {
   }
   if (b0 >= 0xE0 && b0 <= 0xEF) {
     if (avail < 3 || !cont(1) || !cont(2)) return 0xFFFD;
-    if (b0 == 0xE0 && p[1] < 0xA0) return 0xFFFD;   // overlong
-    if (b0 == 0xED && p[1] > 0x9F) return 0xFFFD;   // surrogate
+    if (b0 == 0xE0 && p[1] < 0xA0) return 0xFFFD;  // overlong
+    if (b0 == 0xED && p[1] > 0x9F) return 0xFFFD;  // surrogate
     width = 3;
     return ((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
   }
   if (b0 >= 0xF0 && b0 <= 0xF4) {
     if (avail < 4 || !cont(1) || !cont(2) || !cont(3)) return 0xFFFD;
-    if (b0 == 0xF0 && p[1] < 0x90) return 0xFFFD;   // overlong
-    if (b0 == 0xF4 && p[1] > 0x8F) return 0xFFFD;   // above U+10FFFF
+    if (b0 == 0xF0 && p[1] < 0x90) return 0xFFFD;  // overlong
+    if (b0 == 0xF4 && p[1] > 0x8F) return 0xFFFD;  // above U+10FFFF
     width = 4;
     return ((b0 & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
   }
@@ -623,13 +648,12 @@ void resolve_levels(std::string_view text, uint8_t paragraph_level, std::vector<
   resolveDecoded(s, static_cast<int>(n), paragraph_level & 1, levels.data(), seen);
 }
 
-void resolve_levels_cp(const int32_t* cps, size_t n, uint8_t paragraph_level,
-                       std::vector<uint8_t>& levels) {
+void resolve_levels_cp(const int32_t* cps, size_t n, uint8_t paragraph_level, std::vector<uint8_t>& levels) {
   resolve_levels_cp_published(cps, n, paragraph_level, levels, 0);
 }
 
-void resolve_levels_cp_published(const int32_t* cps, size_t n, uint8_t paragraph_level,
-                                 std::vector<uint8_t>& levels, unsigned published_rules) {
+void resolve_levels_cp_published(const int32_t* cps, size_t n, uint8_t paragraph_level, std::vector<uint8_t>& levels,
+                                 unsigned published_rules) {
   levels.clear();
   if (n == 0 || n >= static_cast<size_t>(INT_MAX)) return;
   Scratch& s = t_scratch;

@@ -23,8 +23,7 @@ void resolve_levels(std::string_view text, uint8_t paragraph_level, std::vector<
                     std::vector<int>& offsets);
 
 // The same over code points already decoded (levels only).
-void resolve_levels_cp(const int32_t* cps, size_t n, uint8_t paragraph_level,
-                       std::vector<uint8_t>& levels);
+void resolve_levels_cp(const int32_t* cps, size_t n, uint8_t paragraph_level, std::vector<uint8_t>& levels);
 
 // Where this engine departs from UAX #9 on purpose. The conformance tests
 // switch a departure back to the published rule to show that it alone
@@ -36,8 +35,8 @@ enum Bidi_Published_Rule : unsigned {
   Bidi_Published_Sos_Skip_Removed = 8,  // sos/eos from neighbours not removed by X9
   Bidi_Published_L1_Skip_Removed = 16,  // L1 passes over characters removed by X9
 };
-void resolve_levels_cp_published(const int32_t* cps, size_t n, uint8_t paragraph_level,
-                                 std::vector<uint8_t>& levels, unsigned published_rules);
+void resolve_levels_cp_published(const int32_t* cps, size_t n, uint8_t paragraph_level, std::vector<uint8_t>& levels,
+                                 unsigned published_rules);
 
 // The strict decoder used above: width 1 and U+FFFD for every malformed byte.
 int32_t bidi_utf8_decode(const uint8_t* p, size_t avail, int& width);

@@ -16,8 +16,7 @@ Utf8_Decoded grapheme_utf8_decode(const uint8_t* p, size_t avail) {
   if (lead >= 0xE0 && lead <= 0xEF && avail >= 3)
     return {static_cast<int32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)), 3};
   if (lead >= 0xF0 && lead <= 0xF7 && avail >= 4)
-    return {static_cast<int32_t>(((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) |
-                                 (p[3] & 0x3F)),
+    return {static_cast<int32_t>(((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)),
             4};
   return {0xFFFD, 1};
 }
@@ -73,9 +72,13 @@ bool grapheme_iter_next(Grapheme_Iterator& it, size_t& start, size_t& end) {
       int step = 4;
       if (f == GB_L) {
         if (u == GB_L || u == GB_V || u == GB_LV || u == GB_LVT || u == GB_SpacingMark) {
-          decision = Join; pict = ri = false; step = 0;
+          decision = Join;
+          pict = ri = false;
+          step = 0;
         } else if (u == GB_Extend || u == GB_ZWJ) {
-          decision = Join; ri = false; step = 0;
+          decision = Join;
+          ri = false;
+          step = 0;
         } else {
           step = 6;
         }
@@ -83,22 +86,32 @@ bool grapheme_iter_next(Grapheme_Iterator& it, size_t& start, size_t& end) {
         step = (u == GB_V || u == GB_T) ? 7 : 4;
       } else if (f == GB_T || f == GB_LVT) {
         if (u == GB_Extend || u == GB_ZWJ) {
-          decision = Join; ri = false; step = 0;
+          decision = Join;
+          ri = false;
+          step = 0;
         } else if (u == GB_SpacingMark || u == GB_T) {
-          decision = Join; pict = ri = false; step = 0;
+          decision = Join;
+          pict = ri = false;
+          step = 0;
         } else {
           step = 6;
         }
       }
       if (step == 4) {
         if (u == GB_Extend || u == GB_ZWJ) {
-          decision = Join; ri = false; step = 0;
+          decision = Join;
+          ri = false;
+          step = 0;
         } else if (u == GB_SpacingMark) {
-          decision = Join; pict = ri = false; step = 0;
+          decision = Join;
+          pict = ri = false;
+          step = 0;
         } else if (f == GB_Prepend) {
           step = 7;
         } else if (u == GB_Extended_Pictographic && f == GB_ZWJ && pict) {
-          decision = Join; ri = false; step = 0;
+          decision = Join;
+          ri = false;
+          step = 0;
         } else {
           step = 6;
         }
@@ -107,9 +120,13 @@ bool grapheme_iter_next(Grapheme_Iterator& it, size_t& start, size_t& end) {
         if (consonant && linker && v == InCB_Consonant) {
           step = 7;
         } else if (f == GB_Regional_Indicator && u == GB_Regional_Indicator && ri) {
-          decision = Join; pict = false; ri = !ri; step = 0;
+          decision = Join;
+          pict = false;
+          ri = !ri;
+          step = 0;
         } else {
-          decision = Break; step = 0;
+          decision = Break;
+          step = 0;
         }
       }
       if (step == 7) {
@@ -129,8 +146,13 @@ bool grapheme_iter_next(Grapheme_Iterator& it, size_t& start, size_t& end) {
 
     switch (v) {
       case InCB_None: consonant = linker = false; break;
-      case InCB_Consonant: consonant = true; linker = false; break;
-      case InCB_Linker: if (consonant) linker = true; break;
+      case InCB_Consonant:
+        consonant = true;
+        linker = false;
+        break;
+      case InCB_Linker:
+        if (consonant) linker = true;
+        break;
       case InCB_Extend: break;
     }
     f = u;

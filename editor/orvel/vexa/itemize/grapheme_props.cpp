@@ -14,8 +14,8 @@ namespace {
 Lazy_Prop_Table g_gcb_ranges;
 Lazy_Prop_Table g_incb_ranges;
 
-const char* const GCB_NAMES[] = {"",  "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
-                                 "Prepend", "SpacingMark", "L", "V", "T", "LV", "LVT"};
+const char* const GCB_NAMES[] = {"",        "CR",          "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
+                                 "Prepend", "SpacingMark", "L",  "V",       "T",      "LV",  "LVT"};
 
 Prop_Table buildGcb() {
   std::vector<Prop_Range> ranges;
@@ -57,10 +57,14 @@ Prop_Table buildIncb() {
     if (ucd_trim(line.substr(a + 1, b - a - 1)) != "InCB") return;
     std::string_view value = ucd_trim(line.substr(b + 1));
     uint32_t v;
-    if (value == "Linker") v = InCB_Linker;
-    else if (value == "Consonant") v = InCB_Consonant;
-    else if (value == "Extend") v = InCB_Extend;
-    else return;
+    if (value == "Linker")
+      v = InCB_Linker;
+    else if (value == "Consonant")
+      v = InCB_Consonant;
+    else if (value == "Extend")
+      v = InCB_Extend;
+    else
+      return;
     Prop_Range r{};
     ucd_parse_cp_field(ucd_trim(line.substr(0, a)), r.lo, r.hi);
     r.value = v;
@@ -71,9 +75,7 @@ Prop_Table buildIncb() {
 }
 }  // namespace
 
-Grapheme_Break gcb_of(int32_t cp) {
-  return static_cast<Grapheme_Break>(prop_lookup(g_gcb_ranges.get(buildGcb), cp));
-}
+Grapheme_Break gcb_of(int32_t cp) { return static_cast<Grapheme_Break>(prop_lookup(g_gcb_ranges.get(buildGcb), cp)); }
 Indic_Conjunct_Break incb_of(int32_t cp) {
   return static_cast<Indic_Conjunct_Break>(prop_lookup(g_incb_ranges.get(buildIncb), cp));
 }

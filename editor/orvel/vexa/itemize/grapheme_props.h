@@ -7,8 +7,21 @@
 namespace vexa {
 
 enum Grapheme_Break : uint8_t {
-  GB_Other, GB_CR, GB_LF, GB_Control, GB_Extend, GB_ZWJ, GB_Regional_Indicator, GB_Prepend,
-  GB_SpacingMark, GB_L, GB_V, GB_T, GB_LV, GB_LVT, GB_Extended_Pictographic,
+  GB_Other,
+  GB_CR,
+  GB_LF,
+  GB_Control,
+  GB_Extend,
+  GB_ZWJ,
+  GB_Regional_Indicator,
+  GB_Prepend,
+  GB_SpacingMark,
+  GB_L,
+  GB_V,
+  GB_T,
+  GB_LV,
+  GB_LVT,
+  GB_Extended_Pictographic,
 };
 
 enum Indic_Conjunct_Break : uint8_t { InCB_None, InCB_Linker, InCB_Consonant, InCB_Extend };

@@ -17,18 +17,14 @@ struct Script_Name {
   uint32_t tag;
 };
 constexpr Script_Name SCRIPT_NAMES[] = {
-    {"Latin", script_tag("Latn")},     {"Inherited", script_tag("Zinh")},
-    {"Common", script_tag("Comn")},    {"Unknown", script_tag("Zzzz")},
-    {"Greek", script_tag("Grek")},     {"Cyrillic", script_tag("Cyrl")},
-    {"Devanagari", script_tag("Deva")}, {"Hebrew", script_tag("Hebr")},
-    {"Arabic", script_tag("Arab")},    {"Bengali", script_tag("Beng")},
-    {"Tamil", script_tag("Taml")},     {"Telugu", script_tag("Telu")},
-    {"Kannada", script_tag("Knda")},   {"Malayalam", script_tag("Mlym")},
-    {"Gurmukhi", script_tag("Guru")},  {"Gujarati", script_tag("Gujr")},
-    {"Oriya", script_tag("Orya")},     {"Thai", script_tag("Thai")},
-    {"Lao", script_tag("Laoo")},       {"Myanmar", script_tag("Mymr")},
-    {"Khmer", script_tag("Khmr")},     {"Han", script_tag("Hani")},
-    {"Hiragana", script_tag("Hira")},  {"Katakana", script_tag("Kana")},
+    {"Latin", script_tag("Latn")},      {"Inherited", script_tag("Zinh")}, {"Common", script_tag("Comn")},
+    {"Unknown", script_tag("Zzzz")},    {"Greek", script_tag("Grek")},     {"Cyrillic", script_tag("Cyrl")},
+    {"Devanagari", script_tag("Deva")}, {"Hebrew", script_tag("Hebr")},    {"Arabic", script_tag("Arab")},
+    {"Bengali", script_tag("Beng")},    {"Tamil", script_tag("Taml")},     {"Telugu", script_tag("Telu")},
+    {"Kannada", script_tag("Knda")},    {"Malayalam", script_tag("Mlym")}, {"Gurmukhi", script_tag("Guru")},
+    {"Gujarati", script_tag("Gujr")},   {"Oriya", script_tag("Orya")},     {"Thai", script_tag("Thai")},
+    {"Lao", script_tag("Laoo")},        {"Myanmar", script_tag("Mymr")},   {"Khmer", script_tag("Khmr")},
+    {"Han", script_tag("Hani")},        {"Hiragana", script_tag("Hira")},  {"Katakana", script_tag("Kana")},
     {"Hangul", script_tag("Hang")},
 };
 
@@ -42,7 +38,10 @@ Prop_Table build() {
     ucd_parse_cp_field(cp, r.lo, r.hi);
     r.value = SCRIPT_ZZZZ;
     for (const Script_Name& s : SCRIPT_NAMES)
-      if (value == s.name) { r.value = s.tag; break; }
+      if (value == s.name) {
+        r.value = s.tag;
+        break;
+      }
     ranges.push_back(r);
   });
   ucd_sort_ranges(ranges);

@@ -22,9 +22,9 @@ struct Text_Run {
 
 // Index of the first code point whose offset is not below `byte`.
 size_t cp_at(std::span<const int> offsets, uint32_t byte) {
-  return size_t(std::lower_bound(offsets.begin(), offsets.end(), int64_t(byte),
-                                 [](int a, int64_t b) { return int64_t(a) < b; }) -
-                offsets.begin());
+  return size_t(
+      std::lower_bound(offsets.begin(), offsets.end(), int64_t(byte), [](int a, int64_t b) { return int64_t(a) < b; }) -
+      offsets.begin());
 }
 
 void reorder_line(std::vector<Layout_Glyph>& g) {
@@ -64,9 +64,9 @@ void wrap_glyphs(std::span<const Layout_Glyph> glyphs, std::span<const int> offs
   suffix_min.resize(n + 1);
   suffix_min[n] = UINT32_MAX;
   for (size_t i = n; i-- > 0;) suffix_min[i] = std::min(suffix_min[i + 1], glyphs[i].cluster);
-  size_t s = 0;       // line start
-  long b = -1;        // last group end where a break may come
-  float w = 0;        // width since s
+  size_t s = 0;  // line start
+  long b = -1;   // last group end where a break may come
+  float w = 0;   // width since s
   uint32_t prefix_max = 0;
   size_t g = 0;
   while (g < n) {
@@ -134,9 +134,12 @@ uint8_t layout_paragraph(std::string_view text, const Layout_Options& opt, Cache
       int depth = 0;
       for (int32_t cp : cps) {
         Bidi_Class c = bidi_class_of(cp);
-        if (c == BC_LRI || c == BC_RLI || c == BC_FSI) depth++;
-        else if (c == BC_PDI) { if (depth > 0) depth--; }
-        else if (depth == 0 && c == BC_L) break;
+        if (c == BC_LRI || c == BC_RLI || c == BC_FSI)
+          depth++;
+        else if (c == BC_PDI) {
+          if (depth > 0) depth--;
+        } else if (depth == 0 && c == BC_L)
+          break;
         else if (depth == 0 && (c == BC_R || c == BC_AL)) {
           rtl = resolve = true;
           break;
@@ -181,9 +184,9 @@ uint8_t layout_paragraph(std::string_view text, const Layout_Options& opt, Cache
   all.clear();
   uint8_t base_level = rtl ? 1 : 0;
   for (const Text_Run& r : runs) {
-    std::span<const shape::Shaped_Glyph> sg = shape_text_cached(
-        *r.font, text.substr(r.start, r.end - r.start), cache, shape::shaping_script_tag(r.script), opt.features,
-        opt.size);
+    std::span<const shape::Shaped_Glyph> sg =
+        shape_text_cached(*r.font, text.substr(r.start, r.end - r.start), cache, shape::shaping_script_tag(r.script),
+                          opt.features, opt.size);
     for (const shape::Shaped_Glyph& s : sg) {
       Layout_Glyph g;
       g.font = r.font;

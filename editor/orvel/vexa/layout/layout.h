@@ -53,8 +53,7 @@ uint8_t layout_paragraph(std::string_view text, const Layout_Options& options, C
 struct Line_Range {
   size_t start, end;
 };
-void wrap_glyphs(std::span<const Layout_Glyph> glyphs, std::span<const int> offsets,
-                 std::span<const uint8_t> allowed, std::span<const uint8_t> required, float max_width,
-                 std::vector<Line_Range>& out);
+void wrap_glyphs(std::span<const Layout_Glyph> glyphs, std::span<const int> offsets, std::span<const uint8_t> allowed,
+                 std::span<const uint8_t> required, float max_width, std::vector<Line_Range>& out);
 
 }  // namespace vexa

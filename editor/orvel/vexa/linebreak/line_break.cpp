@@ -15,10 +15,9 @@
 namespace vexa {
 
 const char* const LINE_BREAK_CLASS_NAMES[LB_COUNT] = {
-    "BK", "CR", "LF", "NL", "SP", "ZW", "ZWJ", "GL", "WJ", "CM", "AI", "AK", "AL",
-    "AP", "AS", "B2", "BA", "BB", "CB", "CJ", "CL", "CP", "EB", "EM", "EX", "H2",
-    "H3", "HH", "HL", "HY", "ID", "IN", "IS", "JL", "JT", "JV", "NS", "NU", "OP",
-    "PO", "PR", "QU", "RI", "SA", "SG", "SY", "VF", "VI", "XX"};
+    "BK", "CR", "LF", "NL", "SP", "ZW", "ZWJ", "GL", "WJ", "CM", "AI", "AK", "AL", "AP", "AS", "B2", "BA",
+    "BB", "CB", "CJ", "CL", "CP", "EB", "EM",  "EX", "H2", "H3", "HH", "HL", "HY", "ID", "IN", "IS", "JL",
+    "JT", "JV", "NS", "NU", "OP", "PO", "PR",  "QU", "RI", "SA", "SG", "SY", "VF", "VI", "XX"};
 
 namespace {
 Lazy_Prop_Table g_ranges;
@@ -58,27 +57,43 @@ Prop_Table build() {
 
 constexpr uint64_t bit(Line_Break_Class c) { return uint64_t(1) << c; }
 template <class... T>
-constexpr uint64_t set(T... c) { return (bit(c) | ...); }
+constexpr uint64_t set(T... c) {
+  return (bit(c) | ...);
+}
 inline bool in(Line_Break_Class c, uint64_t s) { return (s >> c) & 1; }
 
 constexpr uint64_t HARD = set(LB_BK, LB_CR, LB_LF, LB_NL, LB_SP, LB_ZW);
 
 bool isInitialQuote(int32_t cp) {
   switch (cp) {
-    case 0x00AB: case 0x2018: case 0x201B: case 0x201C: case 0x201F: case 0x2039:
-    case 0x2E02: case 0x2E04: case 0x2E09: case 0x2E0C: case 0x2E1C: case 0x2E20:
-      return true;
-    default:
-      return false;
+    case 0x00AB:
+    case 0x2018:
+    case 0x201B:
+    case 0x201C:
+    case 0x201F:
+    case 0x2039:
+    case 0x2E02:
+    case 0x2E04:
+    case 0x2E09:
+    case 0x2E0C:
+    case 0x2E1C:
+    case 0x2E20: return true;
+    default: return false;
   }
 }
 bool isFinalQuote(int32_t cp) {
   switch (cp) {
-    case 0x00BB: case 0x2019: case 0x201D: case 0x203A: case 0x2E03: case 0x2E05:
-    case 0x2E0A: case 0x2E0D: case 0x2E1D: case 0x2E21:
-      return true;
-    default:
-      return false;
+    case 0x00BB:
+    case 0x2019:
+    case 0x201D:
+    case 0x203A:
+    case 0x2E03:
+    case 0x2E05:
+    case 0x2E0A:
+    case 0x2E0D:
+    case 0x2E1D:
+    case 0x2E21: return true;
+    default: return false;
   }
 }
 
@@ -133,19 +148,14 @@ Decision decidePair(const Scan_State& s, Line_Break_Class C, int32_t cp, int& ru
   rule = 14;
   if (in(C, set(LB_BA, LB_HH, LB_HY, LB_IN, LB_NS)) || P == LB_BB) return No_Break;
   rule = 15;
-  if ((in(P, set(LB_AL, LB_HL)) && C == LB_NU) || (P == LB_NU && in(C, set(LB_AL, LB_HL, LB_NU))))
-    return No_Break;
+  if ((in(P, set(LB_AL, LB_HL)) && C == LB_NU) || (P == LB_NU && in(C, set(LB_AL, LB_HL, LB_NU)))) return No_Break;
   rule = 16;
-  if ((in(P, set(LB_AL, LB_HL)) && in(C, set(LB_PO, LB_PR))) ||
-      (in(P, set(LB_ID, LB_EB, LB_EM)) && C == LB_PO) ||
-      (in(P, set(LB_PO, LB_PR)) && in(C, set(LB_AL, LB_HL))) ||
-      (P == LB_PR && in(C, set(LB_ID, LB_EB, LB_EM))))
+  if ((in(P, set(LB_AL, LB_HL)) && in(C, set(LB_PO, LB_PR))) || (in(P, set(LB_ID, LB_EB, LB_EM)) && C == LB_PO) ||
+      (in(P, set(LB_PO, LB_PR)) && in(C, set(LB_AL, LB_HL))) || (P == LB_PR && in(C, set(LB_ID, LB_EB, LB_EM))))
     return No_Break;
   rule = 17;
-  if ((C == LB_NU && in(P, set(LB_PO, LB_PR, LB_IS, LB_HY))) ||
-      (C == LB_NU && P == LB_SY && s.number) ||
-      (in(P, set(LB_CL, LB_CP)) && in(C, set(LB_PO, LB_PR)) && s.number) ||
-      (P == LB_NU && in(C, set(LB_PO, LB_PR))))
+  if ((C == LB_NU && in(P, set(LB_PO, LB_PR, LB_IS, LB_HY))) || (C == LB_NU && P == LB_SY && s.number) ||
+      (in(P, set(LB_CL, LB_CP)) && in(C, set(LB_PO, LB_PR)) && s.number) || (P == LB_NU && in(C, set(LB_PO, LB_PR))))
     return No_Break;
   rule = 18;
   if (P == LB_SY && C == LB_HL) return No_Break;
@@ -153,17 +163,15 @@ Decision decidePair(const Scan_State& s, Line_Break_Class C, int32_t cp, int& ru
   {
     constexpr uint64_t KOREAN = set(LB_JL, LB_JV, LB_JT, LB_H2, LB_H3);
     if ((P == LB_JL && in(C, set(LB_JL, LB_JV, LB_H2, LB_H3))) ||
-        (in(P, set(LB_JV, LB_H2)) && in(C, set(LB_JV, LB_JT))) ||
-        (in(P, set(LB_JT, LB_H3)) && C == LB_JT) || (in(P, KOREAN) && C == LB_PO) ||
-        (P == LB_PR && in(C, KOREAN)))
+        (in(P, set(LB_JV, LB_H2)) && in(C, set(LB_JV, LB_JT))) || (in(P, set(LB_JT, LB_H3)) && C == LB_JT) ||
+        (in(P, KOREAN) && C == LB_PO) || (P == LB_PR && in(C, KOREAN)))
       return No_Break;
   }
   rule = 20;
   {
     const bool aksara = in(C, set(LB_AK, LB_AS)) || cp == 0x25CC;
-    if ((in(P, set(LB_AK, LB_AS)) && in(C, set(LB_VF, LB_VI))) ||
-        (s.prev_cp == 0x25CC && in(C, set(LB_VF, LB_VI))) || (P == LB_AP && aksara) ||
-        (s.virama_after_syllable && aksara))
+    if ((in(P, set(LB_AK, LB_AS)) && in(C, set(LB_VF, LB_VI))) || (s.prev_cp == 0x25CC && in(C, set(LB_VF, LB_VI))) ||
+        (P == LB_AP && aksara) || (s.virama_after_syllable && aksara))
       return No_Break;
   }
   rule = 21;
@@ -192,7 +200,10 @@ size_t scanFrom(const int32_t* cps, const uint8_t* raw, const uint8_t* resolved,
   {
     const int32_t cp = cps[start];
     Line_Break_Class c = static_cast<Line_Break_Class>(resolved[start]);
-    if (c == LB_ZWJ) { c = LB_AL; s.zwj = true; }
+    if (c == LB_ZWJ) {
+      c = LB_AL;
+      s.zwj = true;
+    }
     if (c == LB_CM) c = LB_AL;
     s.P = s.B = c;
     s.prev_cp = cp;
@@ -225,8 +236,8 @@ size_t scanFrom(const int32_t* cps, const uint8_t* raw, const uint8_t* resolved,
           d = No_Break;
       }
     }
-    if (d == Allowed && (s.P == LB_PO || s.P == LB_PR) && (C == LB_OP || C == LB_HY) &&
-        p + 1 < n && raw[p + 1] == LB_NU)
+    if (d == Allowed && (s.P == LB_PO || s.P == LB_PR) && (C == LB_OP || C == LB_HY) && p + 1 < n &&
+        raw[p + 1] == LB_NU)
       d = No_Break;
     if (d != No_Break) {
       required = d == Required;
@@ -247,8 +258,8 @@ size_t scanFrom(const int32_t* cps, const uint8_t* raw, const uint8_t* resolved,
         break;
       case LB_QU:
         s.number = s.hyphen = false;
-        s.open_quote = isInitialQuote(cp) &&
-                       in(s.B, set(LB_BK, LB_CR, LB_LF, LB_NL, LB_SP, LB_ZW, LB_GL, LB_OP, LB_QU));
+        s.open_quote =
+            isInitialQuote(cp) && in(s.B, set(LB_BK, LB_CR, LB_LF, LB_NL, LB_SP, LB_ZW, LB_GL, LB_OP, LB_QU));
         s.ri = 0;
         s.virama_after_syllable = false;
         s.B = C;
@@ -294,13 +305,13 @@ size_t scanFrom(const int32_t* cps, const uint8_t* raw, const uint8_t* resolved,
 
 void init_lb_table() { g_ranges.get(build); }
 
-Line_Break_Class lb_class_of(int32_t cp) {
-  return static_cast<Line_Break_Class>(prop_lookup(g_ranges.get(build), cp));
-}
+Line_Break_Class lb_class_of(int32_t cp) { return static_cast<Line_Break_Class>(prop_lookup(g_ranges.get(build), cp)); }
 
 Line_Break_Class lb_resolve(Line_Break_Class c, int32_t cp) {
   switch (c) {
-    case LB_AI: case LB_SG: case LB_XX: return LB_AL;
+    case LB_AI:
+    case LB_SG:
+    case LB_XX: return LB_AL;
     case LB_CJ: return LB_NS;
     case LB_SA: return sa_resolves_to_cm(cp) ? LB_CM : LB_AL;
     default: return c;
@@ -308,11 +319,9 @@ Line_Break_Class lb_resolve(Line_Break_Class c, int32_t cp) {
 }
 
 bool is_reserved_pictographic(int32_t cp) {
-  return (cp >= 0x1F80C && cp <= 0x1F80F) || (cp >= 0x1F848 && cp <= 0x1F84F) ||
-         (cp >= 0x1F85A && cp <= 0x1F85F) || (cp >= 0x1F888 && cp <= 0x1F88F) ||
-         (cp >= 0x1F8AE && cp <= 0x1F8AF) || (cp >= 0x1F8BC && cp <= 0x1F8BF) ||
-         (cp >= 0x1F8C2 && cp <= 0x1F8CF) || (cp >= 0x1F8D9 && cp <= 0x1F8FF) ||
-         (cp >= 0x1FC00 && cp <= 0x1FFFD);
+  return (cp >= 0x1F80C && cp <= 0x1F80F) || (cp >= 0x1F848 && cp <= 0x1F84F) || (cp >= 0x1F85A && cp <= 0x1F85F) ||
+         (cp >= 0x1F888 && cp <= 0x1F88F) || (cp >= 0x1F8AE && cp <= 0x1F8AF) || (cp >= 0x1F8BC && cp <= 0x1F8BF) ||
+         (cp >= 0x1F8C2 && cp <= 0x1F8CF) || (cp >= 0x1F8D9 && cp <= 0x1F8FF) || (cp >= 0x1FC00 && cp <= 0x1FFFD);
 }
 
 void find_line_breaks(const int32_t* cps, size_t n, uint8_t* allowed, uint8_t* required) {
@@ -344,7 +353,10 @@ void find_line_breaks(const int32_t* cps, size_t n, uint8_t* allowed, uint8_t* r
   // point that is not a combining mark, inside a run of Thai.
   size_t i = 0;
   while (i < n) {
-    if (cps[i] < 0x0E00 || cps[i] > 0x0E7F) { i++; continue; }
+    if (cps[i] < 0x0E00 || cps[i] > 0x0E7F) {
+      i++;
+      continue;
+    }
     size_t j = i + 1;
     while (j < n && cps[j] >= 0x0E00 && cps[j] <= 0x0E7F) {
       if (!sa_resolves_to_cm(cps[j])) allowed[j] = 1;

@@ -353,8 +353,8 @@ int fd_select(Bytes t, uint32_t fdselect_off, size_t fd_count, uint32_t glyph) {
       const uint8_t* p = t.data() + ranges + i * rsize;
       return f4 ? load_u32(p) : load_u16(p);
     };
-    uint32_t sentinel = f4 ? load_u32(t.data() + ranges + nranges * rsize)
-                           : load_u16(t.data() + ranges + nranges * rsize);
+    uint32_t sentinel =
+        f4 ? load_u32(t.data() + ranges + nranges * rsize) : load_u16(t.data() + ranges + nranges * rsize);
     if (glyph < first_of(0) || glyph >= sentinel) return 0;
     uint64_t lo = 0, hi = nranges;  // last range with first <= glyph
     while (hi - lo > 1) {

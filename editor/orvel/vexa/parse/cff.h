@@ -54,7 +54,7 @@ struct Top_Dict {
   uint32_t private_size = 0;
   uint32_t private_off = 0;
   int charstring_type = 2;
-  uint32_t fdarray_off = 0;   // CID-keyed fonts
+  uint32_t fdarray_off = 0;  // CID-keyed fonts
   uint32_t fdselect_off = 0;
 };
 

@@ -165,7 +165,7 @@ bool run_cs(Cs_Context& ctx, Cs_State& st, Bytes cs, int depth) {
       case 23:  // vstemhm
         stems();
         break;
-      case 19:  // hintmask
+      case 19:    // hintmask
       case 20: {  // cntrmask
         stems();
         size_t bytes = size_t(st.stems + 7) / 8;
@@ -192,11 +192,10 @@ bool run_cs(Cs_Context& ctx, Cs_State& st, Bytes cs, int depth) {
         for (int k = 0; k + 2 <= n; k += 2) line(st, s[k], s[k + 1]);
         st.count = 0;
         break;
-      case 6:  // hlineto
+      case 6:    // hlineto
       case 7: {  // vlineto
         bool horizontal = b == 6;
-        for (int k = 0; k < n; k++, horizontal = !horizontal)
-          horizontal ? line(st, s[k], 0) : line(st, 0, s[k]);
+        for (int k = 0; k < n; k++, horizontal = !horizontal) horizontal ? line(st, s[k], 0) : line(st, 0, s[k]);
         st.count = 0;
         break;
       }
@@ -333,11 +332,8 @@ bool run_cs(Cs_Context& ctx, Cs_State& st, Bytes cs, int depth) {
       case 2:
       case 9:
       case 13:
-      case 17:
-        break;
-      default:
-        st.count = 0;
-        break;
+      case 17: break;
+      default: st.count = 0; break;
     }
   }
   return !st.error;

@@ -130,8 +130,7 @@ uint32_t cmap_lookup(const Cmap& c, uint32_t cp) {
     if (c.seg_sorted) {
       i = size_t(std::lower_bound(c.seg_end.begin(), c.seg_end.end(), uint16_t(cp)) - c.seg_end.begin());
     } else {
-      for (i = 0; i < n && c.seg_end[i] < cp; i++) {
-      }
+      for (i = 0; i < n && c.seg_end[i] < cp; i++) {}
     }
     if (i >= n || cp < c.seg_start[i]) return 0;
     uint16_t delta = uint16_t(c.seg_delta[i]);

@@ -11,8 +11,7 @@ static Parse_Error read_layout_header(Bytes t, T& out) {
   if (read_u32(r, version) != Parse_Error::None) return Parse_Error::Out_Of_Bounds;
   if (version != 0x00010000 && version != 0x00010001) return Parse_Error::Unsupported;
   uint16_t s, f, l;
-  if (read_u16(r, s) != Parse_Error::None || read_u16(r, f) != Parse_Error::None ||
-      read_u16(r, l) != Parse_Error::None)
+  if (read_u16(r, s) != Parse_Error::None || read_u16(r, f) != Parse_Error::None || read_u16(r, l) != Parse_Error::None)
     return Parse_Error::Out_Of_Bounds;
   out.data = t;
   out.script_list_off = s;
@@ -67,9 +66,12 @@ int coverage_index(Bytes t, uint32_t off, uint16_t glyph) {
     while (lo <= hi) {
       int mid = (lo + hi) >> 1;
       uint16_t g = load_u16(a + 2 * mid);
-      if (g < glyph) lo = mid + 1;
-      else if (g > glyph) hi = mid - 1;
-      else return mid;
+      if (g < glyph)
+        lo = mid + 1;
+      else if (g > glyph)
+        hi = mid - 1;
+      else
+        return mid;
     }
     return -1;
   }
@@ -81,9 +83,12 @@ int coverage_index(Bytes t, uint32_t off, uint16_t glyph) {
       int mid = (lo + hi) >> 1;
       const uint8_t* r = a + 6 * mid;
       uint16_t s = load_u16(r), e = load_u16(r + 2);
-      if (glyph < s) hi = mid - 1;
-      else if (glyph > e) lo = mid + 1;
-      else return int(load_u16(r + 4)) + (glyph - s);
+      if (glyph < s)
+        hi = mid - 1;
+      else if (glyph > e)
+        lo = mid + 1;
+      else
+        return int(load_u16(r + 4)) + (glyph - s);
     }
     return -1;
   }

@@ -45,8 +45,7 @@ int coverage_index(Bytes table, uint32_t coverage_off, uint16_t glyph);
 
 // Feature indices of the script's default language system (or its `dflt`
 // record). An unknown script gives an empty list and success.
-Parse_Error find_lang_feature_indices(Bytes table, uint16_t script_list_off, Tag script,
-                                      std::vector<uint16_t>& out);
+Parse_Error find_lang_feature_indices(Bytes table, uint16_t script_list_off, Tag script, std::vector<uint16_t>& out);
 Parse_Error read_langsys_features(Bytes table, uint32_t langsys_off, std::vector<uint16_t>& out);
 // Lookup indices of `feature` under `script`, falling back to the `DFLT`
 // script when the script lists no features at all. Feature problems are

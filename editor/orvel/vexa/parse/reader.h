@@ -50,13 +50,19 @@ inline uint32_t get_u24(Bytes d, uint64_t off) { return fits(d, off, 3) ? load_u
 inline uint32_t get_u32(Bytes d, uint64_t off) { return fits(d, off, 4) ? load_u32(d.data() + off) : 0; }
 
 inline Parse_Error read_u8(Reader& r, uint8_t& out) {
-  if (r.pos < 0 || !fits(r.data, uint64_t(r.pos), 1)) { out = 0; return Parse_Error::Out_Of_Bounds; }
+  if (r.pos < 0 || !fits(r.data, uint64_t(r.pos), 1)) {
+    out = 0;
+    return Parse_Error::Out_Of_Bounds;
+  }
   out = r.data[size_t(r.pos)];
   r.pos += 1;
   return Parse_Error::None;
 }
 inline Parse_Error read_u16(Reader& r, uint16_t& out) {
-  if (r.pos < 0 || !fits(r.data, uint64_t(r.pos), 2)) { out = 0; return Parse_Error::Out_Of_Bounds; }
+  if (r.pos < 0 || !fits(r.data, uint64_t(r.pos), 2)) {
+    out = 0;
+    return Parse_Error::Out_Of_Bounds;
+  }
   out = load_u16(r.data.data() + r.pos);
   r.pos += 2;
   return Parse_Error::None;
@@ -68,7 +74,10 @@ inline Parse_Error read_i16(Reader& r, int16_t& out) {
   return e;
 }
 inline Parse_Error read_u32(Reader& r, uint32_t& out) {
-  if (r.pos < 0 || !fits(r.data, uint64_t(r.pos), 4)) { out = 0; return Parse_Error::Out_Of_Bounds; }
+  if (r.pos < 0 || !fits(r.data, uint64_t(r.pos), 4)) {
+    out = 0;
+    return Parse_Error::Out_Of_Bounds;
+  }
   out = load_u32(r.data.data() + r.pos);
   r.pos += 4;
   return Parse_Error::None;

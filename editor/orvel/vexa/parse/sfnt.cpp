@@ -3,10 +3,10 @@
 
 namespace vexa::parse {
 
-#define TRY(expr)                                      \
-  do {                                                 \
-    Parse_Error e_ = (expr);                           \
-    if (e_ != Parse_Error::None) return e_;            \
+#define TRY(expr)                           \
+  do {                                      \
+    Parse_Error e_ = (expr);                \
+    if (e_ != Parse_Error::None) return e_; \
   } while (0)
 
 Parse_Error read_table_directory(Bytes font, Table_Index& out) {

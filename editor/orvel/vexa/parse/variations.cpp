@@ -22,8 +22,12 @@ Parse_Error parse_fvar(Bytes t, Fvar& out) {
     uint64_t off = axes_off + uint64_t(i) * axis_size;
     if (!fits(t, off, 20)) return Parse_Error::Out_Of_Bounds;
     const uint8_t* p = t.data() + off;
-    axes[i] = Variation_Axis{load_u32(p), fixed_to_f(load_u32(p + 4)), fixed_to_f(load_u32(p + 8)),
-                             fixed_to_f(load_u32(p + 12)), load_u16(p + 16), load_u16(p + 18)};
+    axes[i] = Variation_Axis{load_u32(p),
+                             fixed_to_f(load_u32(p + 4)),
+                             fixed_to_f(load_u32(p + 8)),
+                             fixed_to_f(load_u32(p + 12)),
+                             load_u16(p + 16),
+                             load_u16(p + 18)};
   }
   out.axes = std::move(axes);
   return Parse_Error::None;
@@ -208,8 +212,8 @@ static float iup_one(float p, float c1, float c2, float d1, float d2) {
   return de + (df - de) * (p - e) / (f - e);
 }
 
-void iup_contours(std::span<const Outline_Point> points, std::span<const uint16_t> contour_ends,
-                  std::span<float> dx, std::span<float> dy, std::span<const uint8_t> touched) {
+void iup_contours(std::span<const Outline_Point> points, std::span<const uint16_t> contour_ends, std::span<float> dx,
+                  std::span<float> dy, std::span<const uint8_t> touched) {
   size_t n = points.size();
   if (n == 0) return;
   size_t start = 0;
@@ -255,9 +259,8 @@ void iup_contours(std::span<const Outline_Point> points, std::span<const uint16_
 }
 
 Parse_Error gvar_point_deltas(const Gvar& gvar, uint16_t glyph, std::span<const float> coords,
-                              std::span<const Outline_Point> points, size_t n,
-                              std::span<const uint16_t> contour_ends, std::vector<float>& dx,
-                              std::vector<float>& dy, Work_Budget& budget) {
+                              std::span<const Outline_Point> points, size_t n, std::span<const uint16_t> contour_ends,
+                              std::vector<float>& dx, std::vector<float>& dy, Work_Budget& budget) {
   size_t total = n + 4;
   dx.assign(total, 0.0f);
   dy.assign(total, 0.0f);
@@ -350,8 +353,7 @@ Parse_Error gvar_point_deltas(const Gvar& gvar, uint16_t glyph, std::span<const 
       ty[p] = yd[i];
       touched[p] = 1;
     }
-    if (!points.empty())
-      iup_contours(points.first(std::min(points.size(), n)), contour_ends, tx, ty, touched);
+    if (!points.empty()) iup_contours(points.first(std::min(points.size(), n)), contour_ends, tx, ty, touched);
     for (size_t k = 0; k < total; k++) {
       dx[k] += tx[k] * w;
       dy[k] += ty[k] * w;

@@ -58,16 +58,15 @@ Parse_Error parse_mvar(Bytes table, Mvar& out);
 // x and y deltas for `n` points plus four phantom points. `points` may be
 // empty (composites: one "point" per component).
 Parse_Error gvar_point_deltas(const Gvar& gvar, uint16_t glyph, std::span<const float> coords,
-                              std::span<const Outline_Point> points, size_t n,
-                              std::span<const uint16_t> contour_ends, std::vector<float>& dx,
-                              std::vector<float>& dy, Work_Budget& budget);
+                              std::span<const Outline_Point> points, size_t n, std::span<const uint16_t> contour_ends,
+                              std::vector<float>& dx, std::vector<float>& dy, Work_Budget& budget);
 
 // Point numbers; an empty list with ok means "all points".
 bool decode_packed_points(Bytes data, std::vector<uint16_t>& points, size_t& used);
 bool decode_packed_deltas(Bytes data, size_t wanted, std::vector<int16_t>& deltas, size_t& used);
 float compute_tuple_weight(std::span<const float> peak, std::span<const float> start, std::span<const float> end,
                            std::span<const float> coords, bool intermediate);
-void iup_contours(std::span<const Outline_Point> points, std::span<const uint16_t> contour_ends,
-                  std::span<float> dx, std::span<float> dy, std::span<const uint8_t> touched);
+void iup_contours(std::span<const Outline_Point> points, std::span<const uint16_t> contour_ends, std::span<float> dx,
+                  std::span<float> dy, std::span<const uint8_t> touched);
 
 }  // namespace vexa::parse

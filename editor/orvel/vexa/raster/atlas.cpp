@@ -75,9 +75,7 @@ uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> p
       page.pixels.assign(size_t(atlas.page_w) * atlas.page_h * bytes_per_pixel(format), 0);
       page.shelves.reserve(8);
       pages.push_back(std::move(page));
-    } catch (const std::bad_alloc&) {
-      return 1;
-    }
+    } catch (const std::bad_alloc&) { return 1; }
     if (!page_try_pack(pages.back(), w, h, x, y)) return 1;
   }
   Atlas_Page& page = pages[index];
@@ -95,13 +93,13 @@ uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> p
   return 0;
 }
 
-uint8_t atlas_pack_alpha(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t w, uint16_t h,
-                         const float bearing[2], Atlas_Slot& slot) {
+uint8_t atlas_pack_alpha(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t w, uint16_t h, const float bearing[2],
+                         Atlas_Slot& slot) {
   return atlas_pack(atlas, Atlas_Format::Alpha8, pixels, w, h, bearing, slot);
 }
 
-uint8_t atlas_pack_rgba(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t w, uint16_t h,
-                        const float bearing[2], Atlas_Slot& slot) {
+uint8_t atlas_pack_rgba(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t w, uint16_t h, const float bearing[2],
+                        Atlas_Slot& slot) {
   return atlas_pack(atlas, Atlas_Format::RGBA8, pixels, w, h, bearing, slot);
 }
 

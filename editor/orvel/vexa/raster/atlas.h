@@ -41,8 +41,8 @@ struct Atlas_Slot {
 };
 
 // 0 success, 1 no page could be made, 2 the glyph is larger than a page.
-uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> pixels, uint16_t width,
-                   uint16_t height, const float bearing[2], Atlas_Slot& slot);
+uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> pixels, uint16_t width, uint16_t height,
+                   const float bearing[2], Atlas_Slot& slot);
 uint8_t atlas_pack_alpha(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t width, uint16_t height,
                          const float bearing[2], Atlas_Slot& slot);
 uint8_t atlas_pack_rgba(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t width, uint16_t height,

@@ -278,8 +278,8 @@ uint8_t rasterize_colr_layers(const Font& f, const std::vector<Colr_Layer>& laye
     float A = float(c >> 24);
     for (int y = 0; y < lb.bitmap.height; y++) {
       const uint8_t* src = lb.bitmap.pixels.data() + size_t(y) * lb.bitmap.width;
-      uint8_t* dst = canvas.pixels.data() +
-                     (size_t(lb.top - canvas.top + y) * canvas.width + size_t(lb.left - canvas.left)) * 4;
+      uint8_t* dst =
+          canvas.pixels.data() + (size_t(lb.top - canvas.top + y) * canvas.width + size_t(lb.left - canvas.left)) * 4;
       for (int x = 0; x < lb.bitmap.width; x++, dst += 4) {
         if (src[x] == 0) continue;
         composite(dst, sc, float(src[x]) * A / 65025.0f, 3);
@@ -299,8 +299,8 @@ uint8_t rasterize_colr_brush_layers(const Font& f, const std::vector<Brush_Layer
     const Brush_Layer& layer = layers[lb.layer];
     for (int y = 0; y < lb.bitmap.height; y++) {
       const uint8_t* src = lb.bitmap.pixels.data() + size_t(y) * lb.bitmap.width;
-      uint8_t* dst = canvas.pixels.data() +
-                     (size_t(lb.top - canvas.top + y) * canvas.width + size_t(lb.left - canvas.left)) * 4;
+      uint8_t* dst =
+          canvas.pixels.data() + (size_t(lb.top - canvas.top + y) * canvas.width + size_t(lb.left - canvas.left)) * 4;
       float py = float(lb.top + y) + 0.5f;
       for (int x = 0; x < lb.bitmap.width; x++, dst += 4) {
         if (src[x] == 0) continue;
@@ -309,8 +309,7 @@ uint8_t rasterize_colr_brush_layers(const Font& f, const std::vector<Brush_Layer
           continue;
         }
         uint32_t c = brush_color(layer.brush, f._cpal, g, float(lb.left + x) + 0.5f, py);
-        float sc[3] = {float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
-                       float((c >> 16) & 0xFF) / 255.0f};
+        float sc[3] = {float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f};
         composite(dst, sc, float(src[x]) * float(c >> 24) / 65025.0f, layer.mode);
       }
     }

@@ -14,7 +14,7 @@ namespace vexa::raster {
 
 struct Color_Canvas {
   int width = 0, height = 0;
-  int left = 0, top = 0;  // from the glyph origin, y down
+  int left = 0, top = 0;        // from the glyph origin, y down
   std::vector<uint8_t> pixels;  // RGBA8, straight alpha
 };
 

@@ -25,8 +25,9 @@ Hint_Zones build_hint_zones(const Hint_Metrics& m, float size, uint16_t units_pe
   float X = rxh - xh >= 0.5f ? round_half_away(xh) + round_half_away(rxh - xh) : round_half_away(xh);
   float C = rcap - cap >= 0.5f ? round_half_away(cap) + round_half_away(rcap - cap) : round_half_away(cap);
   float from[8] = {s(m.descender), rb, base, xh, rxh, cap, rcap, s(m.ascender)};
-  float to[8] = {round_half_away(s(m.descender)), B, round_half_away(base), round_half_away(xh), X,
-                 round_half_away(cap), C, round_half_away(s(m.ascender))};
+  float to[8] = {
+      round_half_away(s(m.descender)), B, round_half_away(base), round_half_away(xh), X, round_half_away(cap), C,
+      round_half_away(s(m.ascender))};
   for (int i = 0; i < 8; i++) {
     z.from[i] = from[i];
     z.to[i] = to[i];
@@ -109,7 +110,8 @@ void flatten_contour(const parse::Outline& o, size_t first, size_t last, float s
       const auto& a = pts[i];
       const auto& b = pts[(i + 1) % n];
       with_mid.push_back(a);
-      with_mid.push_back(parse::Outline_Point{int32_t((int64_t(a.x) + b.x) / 2), int32_t((int64_t(a.y) + b.y) / 2), true});
+      with_mid.push_back(
+          parse::Outline_Point{int32_t((int64_t(a.x) + b.x) / 2), int32_t((int64_t(a.y) + b.y) / 2), true});
     }
     pts = with_mid.data();
     n = with_mid.size();
@@ -284,8 +286,8 @@ void finish_row(float* acc, float* cov, uint8_t* dst, int lo, int hi) {
 
 }  // namespace
 
-uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
-                  float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
+uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase, float size,
+                  const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
   // Emptied, but a reused bitmap keeps its storage.
   out.width = out.height = 0;
   out.pixels.clear();

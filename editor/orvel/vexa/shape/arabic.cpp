@@ -22,8 +22,10 @@ void arabic_joining_forms(const int32_t* cps, size_t n, std::vector<uint8_t>& fo
     if (p_fwd && (cur == JT_Right_Joining || cur == JT_Dual_Joining || cur == JT_Join_Causing)) {
       forms[i] = Form_Final;
       uint8_t& pf = forms[size_t(p)];
-      if (pf == Form_Isolated) pf = Form_Initial;
-      else if (pf == Form_Final) pf = Form_Medial;
+      if (pf == Form_Isolated)
+        pf = Form_Initial;
+      else if (pf == Form_Final)
+        pf = Form_Medial;
       p = long(i);
     } else if (p_fwd && (cur == JT_None || cur == JT_Non_Joining)) {
       p = -1;

@@ -54,10 +54,14 @@ void cache_destroy(Cache& c) {
 
 void lru_unlink(Cache& c, uint32_t e) {
   Cache_Entry& x = c.entries[e];
-  if (x.prev) c.entries[x.prev].next = x.next;
-  else c.lru_head = x.next;
-  if (x.next) c.entries[x.next].prev = x.prev;
-  else c.lru_tail = x.prev;
+  if (x.prev)
+    c.entries[x.prev].next = x.next;
+  else
+    c.lru_head = x.next;
+  if (x.next)
+    c.entries[x.next].prev = x.prev;
+  else
+    c.lru_tail = x.prev;
 }
 
 static void push_head(Cache& c, uint32_t e) {

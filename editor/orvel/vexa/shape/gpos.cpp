@@ -95,8 +95,10 @@ bool pair_values(Bytes t, uint32_t sub, uint16_t first, uint16_t second, Glyph_P
       int mid = (lo + hi) >> 1;
       uint64_t rec = set + 2 + rec_size * uint64_t(mid);
       uint16_t g = load_u16(t.data() + rec);
-      if (g < second) lo = mid + 1;
-      else if (g > second) hi = mid - 1;
+      if (g < second)
+        lo = mid + 1;
+      else if (g > second)
+        hi = mid - 1;
       else {
         // The first record of equal glyphs, as an in-order scan would find.
         while (mid > 0 && load_u16(t.data() + set + 2 + rec_size * uint64_t(mid - 1)) == second) {
@@ -224,13 +226,12 @@ bool attach_to_mark(Bytes t, uint32_t sub, const uint16_t* g, Glyph_Position* ad
 
 }  // namespace
 
-void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count, Glyph_Position* adj,
-                        size_t adj_count, Tag script, Tag feature, Layout_Budget& budget, int32_t* attached_to) {
+void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count, Glyph_Position* adj, size_t adj_count,
+                        Tag script, Tag feature, Layout_Budget& budget, int32_t* attached_to) {
   if (count != adj_count) return;
   Bytes t = gpos.data;
-  const std::vector<Planned_Lookup>& plan =
-      feature_plan(t, gpos.script_list_off, gpos.feature_list_off, gpos.lookup_list_off, Plan_Table::Gpos, script,
-                   feature);
+  const std::vector<Planned_Lookup>& plan = feature_plan(t, gpos.script_list_off, gpos.feature_list_off,
+                                                         gpos.lookup_list_off, Plan_Table::Gpos, script, feature);
   for (const Planned_Lookup& p : plan) {
     const Lookup_Info& li = p.info;
     uint16_t type = li.lookup_type;
@@ -253,7 +254,7 @@ void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count
         if (!p.digest.may_have(g[i])) continue;
         for (uint32_t sub : li.subtables) {
           bool done = type == 6 ? attach_to_mark(t, sub, g, adj, i, attached_to)
-                               : attach_to_base(t, sub, type == 5, g, adj, i, budget, attached_to);
+                                : attach_to_base(t, sub, type == 5, g, adj, i, budget, attached_to);
           if (done) break;
         }
       }

@@ -49,9 +49,12 @@ uint16_t class_of(Bytes t, uint32_t off, uint16_t glyph) {
       uint64_t r = uint64_t(off) + 4 + 6ull * mid;
       if (!fits(t, r, 6)) return 0;
       uint16_t s = load_u16(t.data() + r), e = load_u16(t.data() + r + 2);
-      if (glyph < s) hi = mid - 1;
-      else if (glyph > e) lo = mid + 1;
-      else return load_u16(t.data() + r + 4);
+      if (glyph < s)
+        hi = mid - 1;
+      else if (glyph > e)
+        lo = mid + 1;
+      else
+        return load_u16(t.data() + r + 4);
     }
   }
   return 0;
@@ -196,8 +199,7 @@ int run_rule(Ctx& c, uint32_t rules_base, uint64_t at, Match_Kind kind, uint32_t
         return 0;
     seq_at = in_items + 2ull * (in_count - 1);
   }
-  return apply_seq_lookups(c.gsub, c.g, c.pos, in_count, uint32_t(seq_at), seq_count, c.nesting, c.removed,
-                           c.budget);
+  return apply_seq_lookups(c.gsub, c.g, c.pos, in_count, uint32_t(seq_at), seq_count, c.nesting, c.removed, c.budget);
 }
 
 // Formats 1 and 2 of context and chained context: a rule set chosen by the
@@ -328,9 +330,8 @@ int gsub_dispatch_lookup(const parse::Gsub& gsub, const Lookup_Info& lookup, std
 
 void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, Tag script, Tag feature,
                         Removed_List* removed, Layout_Budget& budget) {
-  const std::vector<Planned_Lookup>& plan =
-      feature_plan(gsub.data, gsub.script_list_off, gsub.feature_list_off, gsub.lookup_list_off, Plan_Table::Gsub,
-                   script, feature);
+  const std::vector<Planned_Lookup>& plan = feature_plan(gsub.data, gsub.script_list_off, gsub.feature_list_off,
+                                                         gsub.lookup_list_off, Plan_Table::Gsub, script, feature);
   for (const Planned_Lookup& lookup : plan) {
     // The digest scan itself is work too: a crafted feature can list
     // tens of thousands of lookups.

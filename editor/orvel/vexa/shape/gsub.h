@@ -50,9 +50,8 @@ parse::Parse_Error gsub_get_lookup(const parse::Gsub& gsub, uint16_t index, Look
 // Single substitution (formats 1 and 2) of the glyph at `pos`.
 bool apply_single(Bytes table, uint32_t subtable, std::vector<uint16_t>& glyphs, size_t pos);
 // Runs a matched rule's SequenceLookupRecords; the match length afterwards.
-int apply_seq_lookups(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, int start, int len,
-                      uint32_t records_off, uint16_t record_count, int nesting, Removed_List* removed,
-                      Layout_Budget& budget);
+int apply_seq_lookups(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, int start, int len, uint32_t records_off,
+                      uint16_t record_count, int nesting, Removed_List* removed, Layout_Budget& budget);
 // Class of a glyph in a ClassDef; 0 for unlisted glyphs and every failure.
 uint16_t class_of(Bytes table, uint32_t classdef_off, uint16_t glyph);
 

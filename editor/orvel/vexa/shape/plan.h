@@ -36,8 +36,8 @@ enum class Plan_Table : uint8_t { Gsub, Gpos };
 
 // The feature's lookups in order (unreadable ones left out). The reference
 // stays valid until the next call on this thread.
-const std::vector<Planned_Lookup>& feature_plan(parse::Bytes table, uint16_t script_list_off,
-                                                uint16_t feature_list_off, uint16_t lookup_list_off, Plan_Table kind,
-                                                parse::Tag script, parse::Tag feature);
+const std::vector<Planned_Lookup>& feature_plan(parse::Bytes table, uint16_t script_list_off, uint16_t feature_list_off,
+                                                uint16_t lookup_list_off, Plan_Table kind, parse::Tag script,
+                                                parse::Tag feature);
 
 }  // namespace vexa::shape

@@ -17,9 +17,9 @@ using parse::make_tag;
 bool is_default_ignorable(uint32_t c) {
   return c == 0xAD || c == 0x34F || c == 0x61C || (c >= 0x115F && c <= 0x1160) || (c >= 0x17B4 && c <= 0x17B5) ||
          (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
-         c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
-         (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+         (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+         (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
 Tag shaping_script_tag(uint32_t s) {
@@ -69,8 +69,8 @@ void apply_feature(const parse::Gsub& gsub, Run& r, Tag script, Tag feature, Lay
 
 bool consonant_like(Indic_Syllabic_Category c) {
   return c == ISC_Consonant_Placeholder || c == ISC_Consonant || c == ISC_Consonant_Dead ||
-         c == ISC_Consonant_With_Stacker || c == ISC_Consonant_Preceding_Repha ||
-         c == ISC_Consonant_Succeeding_Repha || c == ISC_Consonant_Head_Letter;
+         c == ISC_Consonant_With_Stacker || c == ISC_Consonant_Preceding_Repha || c == ISC_Consonant_Succeeding_Repha ||
+         c == ISC_Consonant_Head_Letter;
 }
 bool base_candidate(Indic_Syllabic_Category c) {
   return consonant_like(c) || c == ISC_Consonant_Subjoined || c == ISC_Consonant_Medial || c == ISC_Consonant_Final;
@@ -84,8 +84,16 @@ bool is_left_position(Indic_Positional_Category p) {
 }
 bool is_reph_ra(int32_t c) {
   switch (c) {
-    case 0x0930: case 0x09B0: case 0x09F0: case 0x0A30: case 0x0AB0:
-    case 0x0B30: case 0x0BB0: case 0x0C30: case 0x0CB0: case 0x0D30: return true;
+    case 0x0930:
+    case 0x09B0:
+    case 0x09F0:
+    case 0x0A30:
+    case 0x0AB0:
+    case 0x0B30:
+    case 0x0BB0:
+    case 0x0C30:
+    case 0x0CB0:
+    case 0x0D30: return true;
     default: return false;
   }
 }
@@ -94,8 +102,10 @@ bool is_reph_ra(int32_t c) {
 void move_item(Run& r, size_t from, size_t to) {
   auto mv = [&](auto& v) {
     if (from >= v.size() || to >= v.size()) return;
-    if (to < from) std::rotate(v.begin() + long(to), v.begin() + long(from), v.begin() + long(from) + 1);
-    else std::rotate(v.begin() + long(from), v.begin() + long(from) + 1, v.begin() + long(to) + 1);
+    if (to < from)
+      std::rotate(v.begin() + long(to), v.begin() + long(from), v.begin() + long(from) + 1);
+    else
+      std::rotate(v.begin() + long(from), v.begin() + long(from) + 1, v.begin() + long(to) + 1);
   };
   mv(r.glyphs);
   mv(r.clusters);
@@ -165,13 +175,20 @@ void indic_reorder(Run& r, bool reph_script) {
 }
 
 Tag indic_new_tag(Tag s) {
-  struct P { Tag a, b; };
+  struct P {
+    Tag a, b;
+  };
   static const P map[] = {
-      {make_tag('b', 'e', 'n', 'g'), make_tag('b', 'n', 'g', '2')}, {make_tag('d', 'e', 'v', 'a'), make_tag('d', 'e', 'v', '2')},
-      {make_tag('g', 'u', 'j', 'r'), make_tag('g', 'j', 'r', '2')}, {make_tag('g', 'u', 'r', 'u'), make_tag('g', 'u', 'r', '2')},
-      {make_tag('k', 'n', 'd', 'a'), make_tag('k', 'n', 'd', '2')}, {make_tag('m', 'l', 'y', 'm'), make_tag('m', 'l', 'm', '2')},
-      {make_tag('m', 'y', 'm', 'r'), make_tag('m', 'y', 'm', '2')}, {make_tag('o', 'r', 'y', 'a'), make_tag('o', 'r', 'y', '2')},
-      {make_tag('t', 'a', 'm', 'l'), make_tag('t', 'm', 'l', '2')}, {make_tag('t', 'e', 'l', 'u'), make_tag('t', 'e', 'l', '2')},
+      {make_tag('b', 'e', 'n', 'g'), make_tag('b', 'n', 'g', '2')},
+      {make_tag('d', 'e', 'v', 'a'), make_tag('d', 'e', 'v', '2')},
+      {make_tag('g', 'u', 'j', 'r'), make_tag('g', 'j', 'r', '2')},
+      {make_tag('g', 'u', 'r', 'u'), make_tag('g', 'u', 'r', '2')},
+      {make_tag('k', 'n', 'd', 'a'), make_tag('k', 'n', 'd', '2')},
+      {make_tag('m', 'l', 'y', 'm'), make_tag('m', 'l', 'm', '2')},
+      {make_tag('m', 'y', 'm', 'r'), make_tag('m', 'y', 'm', '2')},
+      {make_tag('o', 'r', 'y', 'a'), make_tag('o', 'r', 'y', '2')},
+      {make_tag('t', 'a', 'm', 'l'), make_tag('t', 'm', 'l', '2')},
+      {make_tag('t', 'e', 'l', 'u'), make_tag('t', 'e', 'l', '2')},
   };
   for (const P& p : map)
     if (p.a == s) return p.b;
@@ -254,9 +271,12 @@ float hvar_delta(const Font& font, uint16_t glyph) {
             en = parse::load_i16(rp + 4) / 16384.f;
       float c = coords[a];
       if (pk == 0 || c == pk) continue;
-      if (c <= st || c >= en) scalar = 0;
-      else if (c < pk) scalar *= (c - st) / (pk - st);
-      else scalar *= (en - c) / (en - pk);
+      if (c <= st || c >= en)
+        scalar = 0;
+      else if (c < pk)
+        scalar *= (c - st) / (pk - st);
+      else
+        scalar *= (en - c) / (en - pk);
     }
     int32_t d = k < word ? parse::load_i16(t.data() + row + 2 * k) : int8_t(t[row + 2ull * word + (k - word)]);
     total += int64_t(std::trunc(scalar * float(d)));

@@ -8,22 +8,62 @@
 
 namespace vexa {
 
-const char* const ISC_NAMES[ISC_COUNT] = {
-    "Other", "Bindu", "Visarga", "Avagraha", "Nukta", "Virama", "Pure_Killer",
-    "Invisible_Stacker", "Vowel_Independent", "Vowel_Dependent", "Vowel",
-    "Consonant_Placeholder", "Consonant", "Consonant_Dead", "Consonant_With_Stacker",
-    "Consonant_Prefixed", "Consonant_Preceding_Repha", "Consonant_Initial_Postfixed",
-    "Consonant_Succeeding_Repha", "Consonant_Subjoined", "Consonant_Medial", "Consonant_Final",
-    "Consonant_Head_Letter", "Modifying_Letter", "Tone_Letter", "Tone_Mark", "Gemination_Mark",
-    "Cantillation_Mark", "Register_Shifter", "Syllable_Modifier", "Consonant_Killer",
-    "Non_Joiner", "Joiner", "Number_Joiner", "Number", "Brahmi_Joining_Number", "Symbol",
-    "Consonant_Catalan_Conjoiner", "Consonant_Final_Letter"};
+const char* const ISC_NAMES[ISC_COUNT] = {"Other",
+                                          "Bindu",
+                                          "Visarga",
+                                          "Avagraha",
+                                          "Nukta",
+                                          "Virama",
+                                          "Pure_Killer",
+                                          "Invisible_Stacker",
+                                          "Vowel_Independent",
+                                          "Vowel_Dependent",
+                                          "Vowel",
+                                          "Consonant_Placeholder",
+                                          "Consonant",
+                                          "Consonant_Dead",
+                                          "Consonant_With_Stacker",
+                                          "Consonant_Prefixed",
+                                          "Consonant_Preceding_Repha",
+                                          "Consonant_Initial_Postfixed",
+                                          "Consonant_Succeeding_Repha",
+                                          "Consonant_Subjoined",
+                                          "Consonant_Medial",
+                                          "Consonant_Final",
+                                          "Consonant_Head_Letter",
+                                          "Modifying_Letter",
+                                          "Tone_Letter",
+                                          "Tone_Mark",
+                                          "Gemination_Mark",
+                                          "Cantillation_Mark",
+                                          "Register_Shifter",
+                                          "Syllable_Modifier",
+                                          "Consonant_Killer",
+                                          "Non_Joiner",
+                                          "Joiner",
+                                          "Number_Joiner",
+                                          "Number",
+                                          "Brahmi_Joining_Number",
+                                          "Symbol",
+                                          "Consonant_Catalan_Conjoiner",
+                                          "Consonant_Final_Letter"};
 
-const char* const IPC_NAMES[IPC_COUNT] = {
-    "NA", "Right", "Left", "Visual_Order_Left", "Left_And_Right", "Top", "Bottom",
-    "Top_And_Bottom", "Top_And_Right", "Top_And_Left", "Top_And_Left_And_Right",
-    "Bottom_And_Right", "Bottom_And_Left", "Top_And_Bottom_And_Right",
-    "Top_And_Bottom_And_Left", "Overstruck"};
+const char* const IPC_NAMES[IPC_COUNT] = {"NA",
+                                          "Right",
+                                          "Left",
+                                          "Visual_Order_Left",
+                                          "Left_And_Right",
+                                          "Top",
+                                          "Bottom",
+                                          "Top_And_Bottom",
+                                          "Top_And_Right",
+                                          "Top_And_Left",
+                                          "Top_And_Left_And_Right",
+                                          "Bottom_And_Right",
+                                          "Bottom_And_Left",
+                                          "Top_And_Bottom_And_Right",
+                                          "Top_And_Bottom_And_Left",
+                                          "Overstruck"};
 
 Cp_Range parse_cp_range(std::string_view s) {
   Cp_Range r{};
@@ -43,7 +83,10 @@ Prop_Table buildCategory(Ucd_File file, const char* const* names, int count, siz
     if (!ucd_split_first(line, cp, value)) return;
     int v = -1;
     for (int i = 0; i < count; i++)
-      if (value == names[i]) { v = i; break; }
+      if (value == names[i]) {
+        v = i;
+        break;
+      }
     if (v < 0) return;
     Cp_Range r = parse_cp_range(cp);
     // A field that reads as 0..0 is unreadable unless it really is U+0000.

@@ -61,9 +61,12 @@ bool is_transparent_category(int32_t cp) {
   size_t low = 0, high = std::size(TRANSPARENT_RANGES);
   while (low < high) {
     size_t mid = (low + high) / 2;
-    if (cp < TRANSPARENT_RANGES[mid].lo) high = mid;
-    else if (cp <= TRANSPARENT_RANGES[mid].hi) return true;
-    else low = mid + 1;
+    if (cp < TRANSPARENT_RANGES[mid].lo)
+      high = mid;
+    else if (cp <= TRANSPARENT_RANGES[mid].hi)
+      return true;
+    else
+      low = mid + 1;
   }
   return false;
 }

@@ -7,13 +7,13 @@
 namespace vexa {
 
 enum Joining_Type : uint8_t {
-  JT_None,            // not listed, not Mn/Me/Cf: joins to neither side, like U
-  JT_Non_Joining,     // U
-  JT_Right_Joining,   // R
-  JT_Left_Joining,    // L
-  JT_Dual_Joining,    // D
-  JT_Transparent,     // T
-  JT_Join_Causing,    // C
+  JT_None,           // not listed, not Mn/Me/Cf: joins to neither side, like U
+  JT_Non_Joining,    // U
+  JT_Right_Joining,  // R
+  JT_Left_Joining,   // L
+  JT_Dual_Joining,   // D
+  JT_Transparent,    // T
+  JT_Join_Causing,   // C
 };
 
 Joining_Type joining_type(int32_t cp);

@@ -25,9 +25,12 @@ uint32_t prop_search(const Prop_Range* ranges, size_t count, int32_t cp, uint32_
   while (low < high) {
     size_t mid = (low + high) / 2;
     const Prop_Range& e = ranges[mid];
-    if (cp < e.lo) high = mid;
-    else if (cp <= e.hi) return e.value;
-    else low = mid + 1;
+    if (cp < e.lo)
+      high = mid;
+    else if (cp <= e.hi)
+      return e.value;
+    else
+      low = mid + 1;
   }
   return dflt;
 }
@@ -71,8 +74,7 @@ void ucd_parse_cp_field(std::string_view s, int32_t& lo, int32_t& hi) {
 }
 
 void ucd_sort_ranges(std::vector<Prop_Range>& ranges) {
-  std::stable_sort(ranges.begin(), ranges.end(),
-                   [](const Prop_Range& a, const Prop_Range& b) { return a.lo < b.lo; });
+  std::stable_sort(ranges.begin(), ranges.end(), [](const Prop_Range& a, const Prop_Range& b) { return a.lo < b.lo; });
 }
 
 Prop_Table ucd_finish_table(std::vector<Prop_Range>&& ranges, uint32_t dflt, bool bmp_index) {

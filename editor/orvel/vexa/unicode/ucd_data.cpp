@@ -15,8 +15,7 @@ AMBERVANE_EMBED_DECLARE(vexa_ucd_Scripts_17_0_0_txt)
 
 namespace vexa {
 
-#define VEXA_UCD_VIEW(sym) \
-  std::string_view(reinterpret_cast<const char*>(sym), static_cast<size_t>(sym##_end - sym))
+#define VEXA_UCD_VIEW(sym) std::string_view(reinterpret_cast<const char*>(sym), static_cast<size_t>(sym##_end - sym))
 
 std::string_view ucd_text(Ucd_File file) {
   switch (file) {

@@ -41,15 +41,17 @@ struct State {
   Vec2 menu_at;
 };
 
-const Widget_ID CLICK = 0xB1, DIALOG_BTN = 0xB2, OK = 0xB3, CHECK = 0xC1, FIELD = 0x71,
-                SELECT = 0x51, SCROLL = 0x5C | (1ull << 63), ZONE = 0x7C, DIALOG = 0xD1,
-                MENU = 0x3E;
+const Widget_ID CLICK = 0xB1, DIALOG_BTN = 0xB2, OK = 0xB3, CHECK = 0xC1, FIELD = 0x71, SELECT = 0x51,
+                SCROLL = 0x5C | (1ull << 63), ZONE = 0x7C, DIALOG = 0xD1, MENU = 0x3E;
 
 void print_escaped(const std::string& s) {
   for (unsigned char c : s) {
-    if (c == '\n') std::fputs("\\n", stdout);
-    else if (c == '\\') std::fputs("\\\\", stdout);
-    else std::fputc(c, stdout);
+    if (c == '\n')
+      std::fputs("\\n", stdout);
+    else if (c == '\\')
+      std::fputs("\\\\", stdout);
+    else
+      std::fputc(c, stdout);
   }
 }
 
@@ -58,17 +60,25 @@ Command<Msg> update(State& s, const Msg& m) {
   print_escaped(m.text);
   std::printf("\n");
   std::fflush(stdout);
-  if (m.kind == "click") s.clicks++;
-  else if (m.kind == "check") s.checked = m.value != 0;
-  else if (m.kind == "text") s.text = m.text;
-  else if (m.kind == "select") s.choice = m.text;
-  else if (m.kind == "dialog_open") s.dialog = true;
-  else if (m.kind == "dialog_ok" || m.kind == "dialog_dismiss") s.dialog = false;
+  if (m.kind == "click")
+    s.clicks++;
+  else if (m.kind == "check")
+    s.checked = m.value != 0;
+  else if (m.kind == "text")
+    s.text = m.text;
+  else if (m.kind == "select")
+    s.choice = m.text;
+  else if (m.kind == "dialog_open")
+    s.dialog = true;
+  else if (m.kind == "dialog_ok" || m.kind == "dialog_dismiss")
+    s.dialog = false;
   else if (m.kind == "menu_open") {
     s.menu = true;
     s.menu_at = Vec2{m.x, m.y};
-  } else if (m.kind == "menu_dismiss") s.menu = false;
-  else if (m.kind == "quit") return cmd_quit<Msg>();
+  } else if (m.kind == "menu_dismiss")
+    s.menu = false;
+  else if (m.kind == "quit")
+    return cmd_quit<Msg>();
   return {};
 }
 
@@ -90,10 +100,13 @@ void report(Ctx<Msg>* ctx, const char* name, Widget_ID id) {
 }
 
 const char* name_of(Widget_ID id, Widget_ID bar) {
-  static const std::pair<Widget_ID, const char*> N[] = {
-      {CLICK | (1ull << 63), "click"}, {DIALOG_BTN | (1ull << 63), "dialog_btn"},
-      {OK | (1ull << 63), "ok"},       {CHECK, "check"}, {FIELD, "field"}, {SELECT, "select"},
-      {SCROLL, "scroll"}};
+  static const std::pair<Widget_ID, const char*> N[] = {{CLICK | (1ull << 63), "click"},
+                                                        {DIALOG_BTN | (1ull << 63), "dialog_btn"},
+                                                        {OK | (1ull << 63), "ok"},
+                                                        {CHECK, "check"},
+                                                        {FIELD, "field"},
+                                                        {SELECT, "select"},
+                                                        {SCROLL, "scroll"}};
   if (id == 0) return "none";
   if (id == bar) return "bar";
   for (auto& [k, v] : N)
@@ -102,8 +115,7 @@ const char* name_of(Widget_ID id, Widget_ID bar) {
 }
 
 using Item = Menu_Item<Msg>;
-const Item RECENT[] = {{"First.scene", {}, kind("recent", "first")},
-                       {"Second.scene", {}, kind("recent", "second")}};
+const Item RECENT[] = {{"First.scene", {}, kind("recent", "first")}, {"Second.scene", {}, kind("recent", "second")}};
 const Item FILE_MENU[] = {
     {"New", {Key::N, mod_bit(Modifier::Ctrl)}, kind("new")},
     {"Open", {Key::O, mod_bit(Modifier::Ctrl)}, kind("open")},
@@ -159,10 +171,9 @@ View view(const State& s, Ctx<Msg>* ctx) {
   zt.str = "Right-click for a menu";
   zt.color = t.fg;
   zt.size = t.font_base;
-  View zone_v = zone(ZONE, col({View(zt)}, 0, 12, 220, 60, Main_Align::Start, Cross_Align::Start,
-                               t.elevated, t.radius_md));
-  View menu = s.menu ? popup_menu<Msg>(ctx, CONTEXT, s.menu_at, kind("menu_dismiss"), MENU)
-                     : View(View_Spacer{});
+  View zone_v =
+      zone(ZONE, col({View(zt)}, 0, 12, 220, 60, Main_Align::Start, Cross_Align::Start, t.elevated, t.radius_md));
+  View menu = s.menu ? popup_menu<Msg>(ctx, CONTEXT, s.menu_at, kind("menu_dismiss"), MENU) : View(View_Spacer{});
   View ok = button(ctx, "OK", kind("dialog_ok"), OK);
   View_Text dt;
   dt.str = "A modal dialog";
@@ -203,8 +214,8 @@ View view(const State& s, Ctx<Msg>* ctx) {
       std::fflush(stdout);
     }
   }
-  return col({bar, row({click, open, check}, 12, 0, 0, 0, Main_Align::Start, Cross_Align::Center),
-              field, sel, row({list, zone_v}, 16), menu, dlg},
+  return col({bar, row({click, open, check}, 12, 0, 0, 0, Main_Align::Start, Cross_Align::Center), field, sel,
+              row({list, zone_v}, 16), menu, dlg},
              16, 16);
 }
 
