@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } else {
     for (size_t i = 1; i < size;) {
-      vexa::Utf8_Decoded d = vexa::grapheme_utf8_decode(data + i, size - i);
+      vexa::Utf8_Decoded d = vexa::utf8_decode(data + i, size - i);
       cps.push_back(d.cp);
       i += static_cast<size_t>(d.width);
     }

@@ -3,6 +3,8 @@
 // can clash with it.
 #include "orvel/text/glyph_stash.h"
 
+#include "vexa/unicode/utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -153,37 +155,6 @@ const Stash_Glyph* get_glyph(Glyph_Stash& s, int font, uint32_t cp, int isize) {
 
 }  // namespace
 
-uint32_t utf8_decode(std::string_view t, size_t& pos) {
-  unsigned char c = t[pos];
-  auto cont = [&](size_t i) { return i < t.size() && (uint8_t(t[i]) & 0xC0) == 0x80; };
-  if (c < 0x80) {
-    pos += 1;
-    return c;
-  }
-  if ((c & 0xE0) == 0xC0 && c >= 0xC2 && cont(pos + 1)) {
-    uint32_t cp = ((c & 0x1Fu) << 6) | (uint8_t(t[pos + 1]) & 0x3Fu);
-    pos += 2;
-    return cp;
-  }
-  if ((c & 0xF0) == 0xE0 && cont(pos + 1) && cont(pos + 2)) {
-    uint32_t cp = ((c & 0x0Fu) << 12) | ((uint8_t(t[pos + 1]) & 0x3Fu) << 6) | (uint8_t(t[pos + 2]) & 0x3Fu);
-    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-      pos += 3;
-      return cp;
-    }
-  }
-  if ((c & 0xF8) == 0xF0 && cont(pos + 1) && cont(pos + 2) && cont(pos + 3)) {
-    uint32_t cp = ((c & 0x07u) << 18) | ((uint8_t(t[pos + 1]) & 0x3Fu) << 12) | ((uint8_t(t[pos + 2]) & 0x3Fu) << 6) |
-                  (uint8_t(t[pos + 3]) & 0x3Fu);
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      pos += 4;
-      return cp;
-    }
-  }
-  pos += 1;
-  return 0xFFFD;
-}
-
 void stash_init(Glyph_Stash& s, int width, int height) {
   s.width = width;
   s.height = height;
@@ -237,7 +208,9 @@ bool stash_iter_next(Stash_Iter& it) {
   Glyph_Stash& s = *it.s;
   if (it.pos >= it.text.size() || it.font < 0 || it.font >= int(s.fonts.size()) || it.isize <= 0) return false;
   it.byte = it.pos;
-  uint32_t cp = utf8_decode(it.text, it.pos);
+  const vexa::Utf8_Decoded d = vexa::utf8_decode(it.text, it.pos);
+  it.pos += size_t(d.width);
+  const uint32_t cp = uint32_t(d.cp);
   const Stash_Glyph* g = get_glyph(s, it.font, cp, it.isize);
   it.has_quad = false;
   if (!g) {

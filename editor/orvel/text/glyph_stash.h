@@ -101,8 +101,4 @@ bool stash_iter_next(Stash_Iter& it);
 // Advance width of a text, pixels.
 float stash_text_width(Glyph_Stash& s, int font, float size_px, std::string_view text);
 
-// Decodes one UTF-8 character at text[pos]; an invalid byte decodes as
-// U+FFFD and consumes one byte.
-uint32_t utf8_decode(std::string_view text, size_t& pos);
-
 }  // namespace orvel

@@ -9,6 +9,7 @@
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"
 #include "orvel/text/text_internal.h"
+#include "vexa/unicode/utf8.h"
 
 namespace orvel {
 
@@ -131,7 +132,7 @@ std::span<std::string_view> wrap_text(Renderer* r, std::string_view text, float 
       size_t p = i;
       while (p < pos) {
         offs.push_back(p);
-        utf8_decode(q, p);
+        p = vexa::utf8_next(q, p);
         if (p > pos) p = pos;
       }
       offs.push_back(pos);

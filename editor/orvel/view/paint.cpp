@@ -12,6 +12,7 @@
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
 #include "orvel/view/paint_internal.h"
+#include "vexa/unicode/utf8.h"
 
 namespace orvel {
 
@@ -117,7 +118,7 @@ std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, f
   size_t k = 0;
   for (size_t i = 0; i <= text.size(); i++)
     if (adv[i] <= max_w - ew) k = i;
-  while (k > 0 && (uint8_t(text[k]) & 0xC0) == 0x80) k--;
+  k = vexa::utf8_floor(text, k);
   char* out = static_cast<char*>(temp_alloc(k + ell.size(), 1));
   std::memcpy(out, text.data(), k);
   std::memcpy(out + k, ell.data(), ell.size());

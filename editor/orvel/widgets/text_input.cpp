@@ -11,6 +11,7 @@
 #include "orvel/text/text.h"
 #include "orvel/widgets/undo.h"
 #include "vexa/itemize/grapheme.h"
+#include "vexa/unicode/utf8.h"
 
 namespace orvel {
 
@@ -121,9 +122,7 @@ int resolve_click_idx(Renderer* r, std::string_view text, float font_size, float
   int prev = 0;
   size_t i = 0;
   while (i < text.size()) {
-    unsigned char c = (unsigned char)text[i];
-    size_t step = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    size_t b = std::min(text.size(), i + step);
+    size_t b = vexa::utf8_next(text, i);
     float w = styles.empty() ? measure_text(r, text.substr(0, b), font_size, 0).w
                              : styled_width(r, text, 0, int(b), styles, 0, font_size);
     if (width) *width = w;
@@ -163,8 +162,8 @@ Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget
       Text_Style o = s;
       o.start = std::clamp(o.start, 0, len);
       o.end = std::clamp(o.end, 0, len);
-      while (o.start < len && o.start > 0 && ((unsigned char)txt[o.start] & 0xC0) == 0x80) o.start--;
-      while (o.end < len && o.end > 0 && ((unsigned char)txt[o.end] & 0xC0) == 0x80) o.end--;
+      o.start = int(vexa::utf8_floor(txt, size_t(o.start)));
+      o.end = int(vexa::utf8_floor(txt, size_t(o.end)));
       if (o.start >= o.end) continue;
       if (o.color.a == 0) o.color = c_fg;
       arr[n++] = o;

@@ -67,7 +67,7 @@ TEST(Grapheme, IteratorStopsAtAndPastEnd) {
   EXPECT_EQ(e, 2u);
 }
 
-TEST(Grapheme, LenientDecoder) {
+TEST(Grapheme, StrictDecoder) {
   struct Case {
     std::string bytes;
     int32_t cp;
@@ -81,10 +81,12 @@ TEST(Grapheme, LenientDecoder) {
       {"\xF0\x9F\x98\x80", 0x1F600, 4},
       {"\xC3", 0xFFFD, 1},              // cut short
       {"\xF8\x80\x80\x80", 0xFFFD, 1},  // no such lead byte
-      {"\xC3(", 0xE8, 2},               // continuation bytes are not checked
+      {"\xC3(", 0xFFFD, 1},             // a continuation byte is required
+      {"\xC0\x80", 0xFFFD, 1},          // overlong NUL
+      {"\xED\xA0\x80", 0xFFFD, 1},      // surrogate
   };
   for (const Case& c : cases) {
-    Utf8_Decoded d = grapheme_utf8_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+    Utf8_Decoded d = utf8_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
     EXPECT_EQ(d.cp, c.cp) << c.bytes;
     EXPECT_EQ(d.width, c.width) << c.bytes;
   }

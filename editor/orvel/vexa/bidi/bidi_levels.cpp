@@ -10,6 +10,7 @@
 
 #include "vexa/bidi/bidi_class.h"
 #include "vexa/unicode/prop_table.h"
+#include "vexa/unicode/utf8.h"
 
 namespace vexa {
 
@@ -585,37 +586,6 @@ Bracket_Type bracket_info(int32_t cp, int32_t& pair) {
   return Bracket_None;
 }
 
-int32_t bidi_utf8_decode(const uint8_t* p, size_t avail, int& width) {
-  width = 1;
-  if (avail == 0) {
-    width = 0;
-    return 0xFFFD;
-  }
-  const uint8_t b0 = p[0];
-  if (b0 < 0x80) return b0;
-  auto cont = [&](size_t k) { return k < avail && (p[k] & 0xC0) == 0x80; };
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    if (!cont(1)) return 0xFFFD;
-    width = 2;
-    return ((b0 & 0x1F) << 6) | (p[1] & 0x3F);
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (avail < 3 || !cont(1) || !cont(2)) return 0xFFFD;
-    if (b0 == 0xE0 && p[1] < 0xA0) return 0xFFFD;  // overlong
-    if (b0 == 0xED && p[1] > 0x9F) return 0xFFFD;  // surrogate
-    width = 3;
-    return ((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (avail < 4 || !cont(1) || !cont(2) || !cont(3)) return 0xFFFD;
-    if (b0 == 0xF0 && p[1] < 0x90) return 0xFFFD;  // overlong
-    if (b0 == 0xF4 && p[1] > 0x8F) return 0xFFFD;  // above U+10FFFF
-    width = 4;
-    return ((b0 & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-  }
-  return 0xFFFD;
-}
-
 void resolve_levels(std::string_view text, uint8_t paragraph_level, std::vector<uint8_t>& levels,
                     std::vector<int>& offsets) {
   levels.clear();
@@ -636,10 +606,10 @@ void resolve_levels(std::string_view text, uint8_t paragraph_level, std::vector<
       offs[n++] = static_cast<int>(i++);
       continue;
     }
-    int w;
-    cps[n] = bidi_utf8_decode(bytes + i, len - i, w);
+    const Utf8_Decoded d = utf8_decode(bytes + i, len - i);
+    cps[n] = d.cp;
     offs[n++] = static_cast<int>(i);
-    i += static_cast<size_t>(w);
+    i += static_cast<size_t>(d.width);
   }
   s.cps.resize(n);
   offsets.resize(n);

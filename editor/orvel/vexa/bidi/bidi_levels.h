@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vexa/unicode/utf8.h"
+
 namespace vexa {
 
 enum Bracket_Type : uint8_t { Bracket_None, Bracket_Open, Bracket_Close };
@@ -38,7 +40,11 @@ enum Bidi_Published_Rule : unsigned {
 void resolve_levels_cp_published(const int32_t* cps, size_t n, uint8_t paragraph_level, std::vector<uint8_t>& levels,
                                  unsigned published_rules);
 
-// The strict decoder used above: width 1 and U+FFFD for every malformed byte.
-int32_t bidi_utf8_decode(const uint8_t* p, size_t avail, int& width);
+// The text engine's decoder (unicode/utf8.h) in the shape older callers use.
+inline int32_t bidi_utf8_decode(const uint8_t* p, size_t avail, int& width) {
+  const Utf8_Decoded d = utf8_decode(p, avail);
+  width = d.width;
+  return d.cp;
+}
 
 }  // namespace vexa

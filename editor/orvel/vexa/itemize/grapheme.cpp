@@ -7,20 +7,6 @@
 
 namespace vexa {
 
-Utf8_Decoded grapheme_utf8_decode(const uint8_t* p, size_t avail) {
-  if (avail == 0) return {0xFFFD, 0};
-  const uint8_t lead = p[0];
-  if (lead < 0x80) return {lead, 1};
-  if (lead >= 0xC0 && lead <= 0xDF && avail >= 2)
-    return {static_cast<int32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F)), 2};
-  if (lead >= 0xE0 && lead <= 0xEF && avail >= 3)
-    return {static_cast<int32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)), 3};
-  if (lead >= 0xF0 && lead <= 0xF7 && avail >= 4)
-    return {static_cast<int32_t>(((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)),
-            4};
-  return {0xFFFD, 1};
-}
-
 namespace {
 inline bool isControlish(Grapheme_Break g) { return g == GB_CR || g == GB_LF || g == GB_Control; }
 }  // namespace
@@ -46,7 +32,7 @@ bool grapheme_iter_next(Grapheme_Iterator& it, size_t& start, size_t& end) {
   const Prop_Table& incb_table = conjunct_break_table();
   auto gcb = [&](int32_t cp) { return static_cast<Grapheme_Break>(prop_lookup(gcb_table, cp)); };
   auto incb = [&](int32_t cp) { return static_cast<Indic_Conjunct_Break>(prop_lookup(incb_table, cp)); };
-  Utf8_Decoded d = grapheme_utf8_decode(bytes + pos, n - pos);
+  Utf8_Decoded d = utf8_decode(bytes + pos, n - pos);
   pos += static_cast<size_t>(d.width);
 
   Grapheme_Break f = gcb(d.cp);
@@ -56,7 +42,7 @@ bool grapheme_iter_next(Grapheme_Iterator& it, size_t& start, size_t& end) {
   bool ri = f == GB_Regional_Indicator;
 
   while (pos < n) {
-    Utf8_Decoded next = grapheme_utf8_decode(bytes + pos, n - pos);
+    Utf8_Decoded next = utf8_decode(bytes + pos, n - pos);
     const Grapheme_Break u = gcb(next.cp);
     const Indic_Conjunct_Break v = incb(next.cp);
     enum { Break, Join, Join7 } decision = Break;

@@ -9,6 +9,7 @@
 #include "vexa/itemize/script.h"
 #include "vexa/linebreak/line_break.h"
 #include "vexa/shape/cache.h"
+#include "vexa/unicode/utf8.h"
 
 namespace vexa {
 
@@ -117,12 +118,10 @@ uint8_t layout_paragraph(std::string_view text, const Layout_Options& opt, Cache
   cps.clear();
   offsets.clear();
   for (size_t i = 0; i < text.size();) {
-    int w = 1;
-    int32_t cp = bidi_utf8_decode(bytes + i, text.size() - i, w);
-    if (w < 1) w = 1;
-    cps.push_back(cp);
+    const Utf8_Decoded d = utf8_decode(bytes + i, text.size() - i);
+    cps.push_back(d.cp);
     offsets.push_back(int(i));
-    i += size_t(w);
+    i += size_t(d.width);
   }
   size_t ncp = cps.size();
   // Paragraph direction.

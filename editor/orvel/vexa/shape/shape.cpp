@@ -9,6 +9,7 @@
 #include "vexa/shape/arabic.h"
 #include "vexa/shape/gpos.h"
 #include "vexa/unicode/indic_category.h"
+#include "vexa/unicode/utf8.h"
 
 namespace vexa::shape {
 
@@ -296,14 +297,13 @@ float shape_text(const Font& font, std::string_view text, Tag script, uint8_t fe
   r.cps.clear();
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
   for (size_t i = 0; i < text.size();) {
-    int w = 1;
-    int32_t cp = bidi_utf8_decode(p + i, text.size() - i, w);
-    if (w < 1) w = 1;
+    const Utf8_Decoded d = utf8_decode(p + i, text.size() - i);
+    const int32_t cp = d.cp;
     r.cps.push_back(cp);
     r.glyphs.push_back(uint16_t(parse::cmap_lookup(font._cmap, uint32_t(cp))));
     r.clusters.push_back(uint32_t(i));
     r.ignorable.push_back(is_default_ignorable(uint32_t(cp)) ? 1 : 0);
-    i += size_t(w);
+    i += size_t(d.width);
   }
   Layout_Budget budget = layout_budget_for(r.glyphs.size());
   if (font._has_gsub) {
