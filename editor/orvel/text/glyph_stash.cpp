@@ -3,7 +3,7 @@
 // can clash with it.
 #include "orvel/text/glyph_stash.h"
 
-#include "vexa/unicode/utf8.h"
+#include "vexa/vexa.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"
 #include "orvel/text/text_internal.h"
-#include "vexa/unicode/utf8.h"
+#include "vexa/vexa.h"
 
 namespace orvel {
 

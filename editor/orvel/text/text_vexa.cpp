@@ -11,8 +11,6 @@
 #include <cstring>
 
 #include "orvel/text/text_internal.h"
-#include "vexa/parse/colr.h"
-#include "vexa/raster/raster_glyph.h"
 
 namespace orvel {
 
@@ -25,11 +23,7 @@ float em_size(const vexa::Font& f, float px) {
   return px;
 }
 
-bool is_color_glyph(const vexa::Font* f, uint16_t gid) {
-  if (!f || !f->_has_colr) return false;
-  uint16_t first = 0, n = 0;
-  return vexa::parse::find_base_glyph_record(f->_colr, gid, first, n);
-}
+bool is_color_glyph(const vexa::Font* f, uint16_t gid) { return f && vexa::font_has_color_glyph(*f, gid); }
 
 float glyph_advance(const vexa::Layout_Glyph& g) {
   return is_color_glyph(g.font, g.glyph_id) ? g.x_advance * 1.15f : g.x_advance;
@@ -92,7 +86,7 @@ Text_Vexa* text_vexa_make() {
 
 bool text_vexa_add_font(Text_Vexa& s, std::span<const uint8_t> bytes) {
   auto f = std::make_unique<vexa::Font>();
-  if (vexa::font_load(bytes, *f) != vexa::parse::Parse_Error::None) {
+  if (vexa::font_load(bytes, *f) != vexa::Parse_Error::None) {
     vexa::font_destroy(*f);
     return false;
   }
@@ -151,7 +145,7 @@ void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float 
         slot = &it->second;
       } else {
         vexa::raster::Atlas_Slot fresh;
-        if (vexa::raster::raster_glyph(*g.font, g.glyph_id, subpx, s.atlas, fresh, em) == 0)
+        if (vexa::raster::raster_glyph(*g.font, g.glyph_id, subpx, s.atlas, fresh, em) == vexa::Glyph_Ok)
           slot = &s.glyph_cache.emplace(key, fresh).first->second;
       }
       if (slot && slot->px_size[0] > 0 && slot->px_size[1] > 0) {

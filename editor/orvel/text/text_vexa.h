@@ -10,10 +10,7 @@
 
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
-#include "vexa/font.h"
-#include "vexa/layout/layout.h"
-#include "vexa/raster/atlas.h"
-#include "vexa/shape/cache.h"
+#include "vexa/vexa.h"
 
 namespace orvel {
 

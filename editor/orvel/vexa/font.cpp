@@ -33,46 +33,45 @@ constexpr Tag kHvar = make_tag('H', 'V', 'A', 'R');
 constexpr Tag kMvar = make_tag('M', 'V', 'A', 'R');
 
 Parse_Error load_tables(Bytes bytes, Font& f) {
-  Parse_Error e;
-  if ((e = read_table_directory(bytes, f._tables)) != Parse_Error::None) return e;
+  VEXA_TRY(read_table_directory(bytes, f._tables));
   f._data = bytes;
   Bytes t;
   Head_Info head;
-  if ((e = find_table(f._tables, bytes, kHead, t)) != Parse_Error::None) return e;
-  if ((e = parse_head(t, head)) != Parse_Error::None) return e;
+  VEXA_TRY(find_table(f._tables, bytes, kHead, t));
+  VEXA_TRY(parse_head(t, head));
   f.units_per_em = head.units_per_em;
   f.x_min = head.x_min;
   f.y_min = head.y_min;
   f.x_max = head.x_max;
   f.y_max = head.y_max;
   f._index_to_loc_format = head.index_to_loc_format;
-  if ((e = find_table(f._tables, bytes, kMaxp, t)) != Parse_Error::None) return e;
-  if ((e = parse_maxp(t, f.num_glyphs)) != Parse_Error::None) return e;
+  VEXA_TRY(find_table(f._tables, bytes, kMaxp, t));
+  VEXA_TRY(parse_maxp(t, f.num_glyphs));
   Hhea_Info hhea;
-  if ((e = find_table(f._tables, bytes, kHhea, t)) != Parse_Error::None) return e;
-  if ((e = parse_hhea(t, hhea)) != Parse_Error::None) return e;
+  VEXA_TRY(find_table(f._tables, bytes, kHhea, t));
+  VEXA_TRY(parse_hhea(t, hhea));
   f.ascent = f._base_ascent = hhea.ascender;
   f.descent = f._base_descent = hhea.descender;
   f.line_gap = f._base_line_gap = hhea.line_gap;
-  if ((e = find_table(f._tables, bytes, kCmap, t)) != Parse_Error::None) return e;
-  if ((e = parse_cmap(t, f._cmap)) != Parse_Error::None) return e;
-  if ((e = find_table(f._tables, bytes, kHmtx, t)) != Parse_Error::None) return e;
-  if ((e = parse_hmtx(t, hhea.number_of_h_metrics, f.num_glyphs, f._hmtx)) != Parse_Error::None) return e;
+  VEXA_TRY(find_table(f._tables, bytes, kCmap, t));
+  VEXA_TRY(parse_cmap(t, f._cmap));
+  VEXA_TRY(find_table(f._tables, bytes, kHmtx, t));
+  VEXA_TRY(parse_hmtx(t, hhea.number_of_h_metrics, f.num_glyphs, f._hmtx));
 
   if (f._tables.sfnt_version == kSfntOtto) {
     if (has_table(f._tables, kCff2)) {
       find_table(f._tables, bytes, kCff2, t);
-      if ((e = new_cff2(t, f._cff2)) != Parse_Error::None) return e;
+      VEXA_TRY(new_cff2(t, f._cff2));
       f._has_cff2 = true;
     } else {
-      if ((e = find_table(f._tables, bytes, kCff, t)) != Parse_Error::None) return e;
-      if ((e = new_cff(t, f._cff)) != Parse_Error::None) return e;
+      VEXA_TRY(find_table(f._tables, bytes, kCff, t));
+      VEXA_TRY(new_cff(t, f._cff));
       f._has_cff = true;
     }
   } else {
-    if ((e = find_table(f._tables, bytes, kLoca, t)) != Parse_Error::None) return e;
-    if ((e = parse_loca(t, f._index_to_loc_format, f.num_glyphs, f._loca)) != Parse_Error::None) return e;
-    if ((e = find_table(f._tables, bytes, kGlyf, t)) != Parse_Error::None) return e;
+    VEXA_TRY(find_table(f._tables, bytes, kLoca, t));
+    VEXA_TRY(parse_loca(t, f._index_to_loc_format, f.num_glyphs, f._loca));
+    VEXA_TRY(find_table(f._tables, bytes, kGlyf, t));
     f._glyf.data = t;
   }
 
@@ -106,16 +105,16 @@ Parse_Error load_tables(Bytes bytes, Font& f) {
   return Parse_Error::None;
 }
 
-uint8_t map_status(Parse_Error e) {
+Glyph_Status map_status(Parse_Error e) {
   switch (e) {
-    case Parse_Error::None: return 0;
-    case Parse_Error::Out_Of_Memory: return 1;
-    case Parse_Error::Out_Of_Bounds: return 2;
-    case Parse_Error::Unsupported: return 3;
-    case Parse_Error::Table_Not_Found: return 6;
-    case Parse_Error::Bad_Glyph_Index: return 4;
+    case Parse_Error::None: return Glyph_Ok;
+    case Parse_Error::Out_Of_Memory: return Glyph_Out_Of_Memory;
+    case Parse_Error::Out_Of_Bounds: return Glyph_Malformed;
+    case Parse_Error::Unsupported: return Glyph_Unsupported;
+    case Parse_Error::Table_Not_Found: return Glyph_Not_Found;
+    case Parse_Error::Bad_Glyph_Index: return Glyph_Bad_Id;
   }
-  return 2;
+  return Glyph_Malformed;
 }
 
 bool variation_active(const Font& f) {
@@ -124,14 +123,14 @@ bool variation_active(const Font& f) {
   return false;
 }
 
-uint8_t charstring_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budget& budget) {
+Glyph_Status charstring_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budget& budget) {
   const bool cff2 = f._has_cff2;
   const Cff_Index& charstrings = cff2 ? f._cff2.charstrings_index : f._cff.charstrings_index;
   int num_glyphs = cff2 ? f._cff2.num_glyphs : f._cff.num_glyphs;
-  if (glyph >= num_glyphs) return 4;
+  if (glyph >= num_glyphs) return Glyph_Bad_Id;
   Bytes cs;
-  if (cff_index_get(charstrings, glyph, cs) != Parse_Error::None) return 2;
-  if (cs.empty()) return 0;
+  if (cff_index_get(charstrings, glyph, cs) != Parse_Error::None) return Glyph_Malformed;
+  if (cs.empty()) return Glyph_Ok;
   Cs_Context ctx;
   thread_local std::vector<float> scalars;
   scalars.clear();
@@ -165,7 +164,7 @@ uint8_t charstring_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budge
   Cs_State st;
   st.outline = &o;
   st.budget = &budget;
-  if (!run_cs(ctx, st, cs, 0)) return 2;
+  if (!run_cs(ctx, st, cs, 0)) return Glyph_Malformed;
   close_contour(st);
   if (st.box_valid) {
     o.x_min = st.box[0];
@@ -173,7 +172,7 @@ uint8_t charstring_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budge
     o.x_max = st.box[2];
     o.y_max = st.box[3];
   }
-  return 0;
+  return Glyph_Ok;
 }
 
 int16_t clamp16(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
@@ -193,23 +192,23 @@ Parse_Error font_load(std::span<const uint8_t> bytes, Font& out) {
 
 void font_destroy(Font& font) { font = Font{}; }
 
-uint8_t font_glyph_outline(const Font& f, uint16_t glyph, Outline& o) {
+Glyph_Status font_glyph_outline(const Font& f, uint16_t glyph, Outline& o) {
   Work_Budget budget;
   return font_glyph_outline(f, glyph, o, budget);
 }
 
-uint8_t font_glyph_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budget& budget) {
+Glyph_Status font_glyph_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budget& budget) {
   o.points.clear();
   o.contour_ends.clear();
   o.x_min = o.y_min = o.x_max = o.y_max = 0;
   if (f._has_cff2 || f._has_cff) return charstring_outline(f, glyph, o, budget);
-  if (f._loca.offsets.empty()) return 4;
+  if (f._loca.offsets.empty()) return Glyph_Bad_Id;
   if (f._has_gvar && variation_active(f)) {
     Parse_Error e = glyf_outline_var_impl(f._glyf.data, f._loca, f._gvar, f._axis_values, glyph, o, 0, budget);
     if (e != Parse_Error::None) return map_status(e);
     if (o.points.empty()) {
       o.x_min = o.y_min = o.x_max = o.y_max = 0;
-      return 0;
+      return Glyph_Ok;
     }
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
     for (const Outline_Point& p : o.points) {
@@ -222,9 +221,19 @@ uint8_t font_glyph_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budge
     o.y_min = clamp16(y0);
     o.x_max = clamp16(x1);
     o.y_max = clamp16(y1);
-    return 0;
+    return Glyph_Ok;
   }
   return map_status(glyf_outline_impl(f._glyf.data, f._loca, glyph, o, 0, budget));
+}
+
+uint16_t font_glyph_index(const Font& f, uint32_t cp) {
+  const uint32_t g = cmap_lookup(f._cmap, cp);
+  return g <= 0xFFFF ? uint16_t(g) : 0;
+}
+
+bool font_has_color_glyph(const Font& f, uint16_t glyph) {
+  uint16_t first, count;
+  return f._has_colr && find_base_glyph_record(f._colr, glyph, first, count);
 }
 
 static bool sample_glyph(const Font& f, uint32_t cp, bool top, float& out) {

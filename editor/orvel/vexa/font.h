@@ -13,6 +13,7 @@
 #include "vexa/parse/sfnt.h"
 #include "vexa/parse/variations.h"
 #include "vexa/raster/hint_metrics.h"
+#include "vexa/status.h"
 
 namespace vexa {
 
@@ -58,10 +59,15 @@ struct Font {
 Parse_Error font_load(std::span<const uint8_t> bytes, Font& out);
 void font_destroy(Font& font);
 
-// Outline status: 0 ok, 1 out of memory, 2 malformed, 3 unsupported
-// construct, 4 glyph id not in the font, 6 glyph reader's "not found".
-uint8_t font_glyph_outline(const Font& font, uint16_t glyph, Outline& outline);
-uint8_t font_glyph_outline(const Font& font, uint16_t glyph, Outline& outline, parse::Work_Budget& budget);
+// The glyph's outline in font units (cubic curves flattened to on-curve
+// points), with its status.
+Glyph_Status font_glyph_outline(const Font& font, uint16_t glyph, Outline& outline);
+Glyph_Status font_glyph_outline(const Font& font, uint16_t glyph, Outline& outline, parse::Work_Budget& budget);
+
+// The font's glyph for a code point (cmap), 0 when it has none.
+uint16_t font_glyph_index(const Font& font, uint32_t code_point);
+// True when the glyph is drawn from colour layers rather than its outline.
+bool font_has_color_glyph(const Font& font, uint16_t glyph);
 
 raster::Hint_Metrics sample_hint_metrics(const Font& font);
 bool sample_glyph_y_max(const Font& font, uint32_t code_point, float& out);

@@ -12,7 +12,7 @@
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
 #include "orvel/view/paint_internal.h"
-#include "vexa/unicode/utf8.h"
+#include "vexa/vexa.h"
 
 namespace orvel {
 

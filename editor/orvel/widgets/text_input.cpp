@@ -10,8 +10,7 @@
 #include "orvel/app/temp_arena.h"
 #include "orvel/text/text.h"
 #include "orvel/widgets/undo.h"
-#include "vexa/itemize/grapheme.h"
-#include "vexa/unicode/utf8.h"
+#include "vexa/vexa.h"
 
 namespace orvel {
 

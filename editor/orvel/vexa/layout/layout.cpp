@@ -107,8 +107,8 @@ void wrap_glyphs(std::span<const Layout_Glyph> glyphs, std::span<const int> offs
   out.push_back({s, n});
 }
 
-uint8_t layout_paragraph(std::string_view text, const Layout_Options& opt, Cache& cache,
-                         std::vector<Layout_Line>& lines) {
+Layout_Status layout_paragraph(std::string_view text, const Layout_Options& opt, Cache& cache,
+                               std::vector<Layout_Line>& lines) {
   lines.clear();
   if (opt.fonts.empty() || !(opt.size > 0) || !opt.fonts[0]) return Layout_Bad_Options;
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());

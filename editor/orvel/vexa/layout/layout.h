@@ -37,12 +37,12 @@ struct Layout_Line {
   float ascent = 0;
 };
 
-enum : uint8_t { Layout_Ok = 0, Layout_Bad_Options = 2 };
+enum Layout_Status : uint8_t { Layout_Ok = 0, Layout_Bad_Options = 2 };
 
 // Replaces `lines`. Status 2 (and no lines) when no font is given or the
 // size is not above 0.
-uint8_t layout_paragraph(std::string_view text, const Layout_Options& options, Cache& cache,
-                         std::vector<Layout_Line>& lines);
+Layout_Status layout_paragraph(std::string_view text, const Layout_Options& options, Cache& cache,
+                               std::vector<Layout_Line>& lines);
 
 // The wrapping step on its own, for glyphs in logical order whose clusters
 // are paragraph byte offsets. `offsets` are the code points' byte offsets,

@@ -171,11 +171,10 @@ Parse_Error new_cff(Bytes t, Cff& out) {
   c.data = t;
   Cff_Index names, top, strings;
   size_t pos = hdr, end;
-  Parse_Error e;
-  if ((e = read_cff_index(t, pos, false, names, end)) != Parse_Error::None) return e;
-  if ((e = read_cff_index(t, end, false, top, end)) != Parse_Error::None) return e;
-  if ((e = read_cff_index(t, end, false, strings, end)) != Parse_Error::None) return e;
-  if ((e = read_cff_index(t, end, false, c.global_subrs, end)) != Parse_Error::None) return e;
+  VEXA_TRY(read_cff_index(t, pos, false, names, end));
+  VEXA_TRY(read_cff_index(t, end, false, top, end));
+  VEXA_TRY(read_cff_index(t, end, false, strings, end));
+  VEXA_TRY(read_cff_index(t, end, false, c.global_subrs, end));
   c.global_subr_bias = cff_subr_bias(c.global_subrs.count);
   if (top.count == 0) return Parse_Error::Out_Of_Bounds;
   Bytes top_dict;
@@ -184,7 +183,7 @@ Parse_Error new_cff(Bytes t, Cff& out) {
   if (!parse_top_dict(top_dict, td) || td.charstrings_off == 0) return Parse_Error::Out_Of_Bounds;
   if (td.charstring_type != 2) return Parse_Error::Unsupported;
   c.charstring_type = 2;
-  if ((e = read_cff_index(t, td.charstrings_off, false, c.charstrings_index, end)) != Parse_Error::None) return e;
+  VEXA_TRY(read_cff_index(t, td.charstrings_off, false, c.charstrings_index, end));
   c.num_glyphs = c.charstrings_index.count;
   if (td.private_size != 0 && td.private_off != 0) {
     if (!fits(t, td.private_off, td.private_size)) return Parse_Error::Out_Of_Bounds;
@@ -260,17 +259,16 @@ Parse_Error new_cff2(Bytes t, Cff2& out) {
   Cff2 c;
   c.data = t;
   size_t end;
-  Parse_Error e;
-  if ((e = read_cff_index(t, size_t(hdr) + top_len, true, c.global_subrs, end)) != Parse_Error::None) return e;
+  VEXA_TRY(read_cff_index(t, size_t(hdr) + top_len, true, c.global_subrs, end));
   c.global_subr_bias = cff_subr_bias(c.global_subrs.count);
   if (charstrings_off == 0) return Parse_Error::Out_Of_Bounds;
-  if ((e = read_cff_index(t, charstrings_off, true, c.charstrings_index, end)) != Parse_Error::None) return e;
+  VEXA_TRY(read_cff_index(t, charstrings_off, true, c.charstrings_index, end));
   c.num_glyphs = c.charstrings_index.count;
   if (vstore_off != 0) parse_cff2_varstore(t, vstore_off, c);
   if (c.default_num_regions == 0) c.default_num_regions = 1;
   if (fdarray_off == 0) return Parse_Error::Out_Of_Bounds;
   Cff_Index fds;
-  if ((e = read_cff_index(t, fdarray_off, true, fds, end)) != Parse_Error::None) return e;
+  VEXA_TRY(read_cff_index(t, fdarray_off, true, fds, end));
   c.fdarray.resize(size_t(fds.count));
   for (int i = 0; i < fds.count; i++) {
     Bytes fd;

@@ -9,12 +9,6 @@
 
 namespace vexa::parse {
 
-#define TRY(expr)                           \
-  do {                                      \
-    Parse_Error e_ = (expr);                \
-    if (e_ != Parse_Error::None) return e_; \
-  } while (0)
-
 void outline_destroy(Outline& o) { o = Outline{}; }
 
 Parse_Error parse_loca(Bytes t, Index_To_Loc_Format format, uint16_t num_glyphs, Loca& out) {
@@ -53,11 +47,11 @@ struct Glyph_Header {
 };
 
 static Parse_Error read_header(Reader& r, Glyph_Header& h) {
-  TRY(read_i16(r, h.contours));
-  TRY(read_i16(r, h.x_min));
-  TRY(read_i16(r, h.y_min));
-  TRY(read_i16(r, h.x_max));
-  TRY(read_i16(r, h.y_max));
+  VEXA_TRY(read_i16(r, h.contours));
+  VEXA_TRY(read_i16(r, h.x_min));
+  VEXA_TRY(read_i16(r, h.y_min));
+  VEXA_TRY(read_i16(r, h.x_max));
+  VEXA_TRY(read_i16(r, h.y_max));
   return Parse_Error::None;
 }
 
@@ -69,10 +63,10 @@ static Parse_Error open_glyph(Bytes glyf, const Loca& loca, uint16_t glyph, Outl
   if (depth > kMaxGlyfDepth) return Parse_Error::Out_Of_Bounds;
   if (!budget.spend(1)) return Parse_Error::Out_Of_Bounds;
   Bytes g;
-  TRY(glyph_bytes(glyf, loca, glyph, g, empty));
+  VEXA_TRY(glyph_bytes(glyf, loca, glyph, g, empty));
   if (empty) return Parse_Error::None;
   r = Reader{g, 0};
-  TRY(read_header(r, h));
+  VEXA_TRY(read_header(r, h));
   if (depth == 0) {
     outline.x_min = h.x_min;
     outline.y_min = h.y_min;
@@ -87,7 +81,7 @@ Parse_Error glyf_outline_impl(Bytes glyf, const Loca& loca, uint16_t glyph, Outl
   Reader r;
   Glyph_Header h;
   bool empty;
-  TRY(open_glyph(glyf, loca, glyph, outline, depth, budget, r, h, empty));
+  VEXA_TRY(open_glyph(glyf, loca, glyph, outline, depth, budget, r, h, empty));
   if (empty) return Parse_Error::None;
   if (h.contours > 0) return parse_simple_glyph(r, h.contours, outline, budget);
   if (h.contours == -1) return parse_composite_glyph(glyf, loca, r, outline, depth, budget);
@@ -111,7 +105,7 @@ Parse_Error parse_simple_glyph(Reader& r, int16_t number_of_contours, Outline& o
   size_t count = size_t(n) + 1;
   if (!budget.spend(int64_t(count))) return Parse_Error::Out_Of_Bounds;
   uint16_t ins_len;
-  TRY(read_u16(r, ins_len));
+  VEXA_TRY(read_u16(r, ins_len));
   if (!fits(r.data, uint64_t(r.pos), ins_len)) return Parse_Error::Out_Of_Bounds;
   r.pos += ins_len;
   // Every point needs at least one flag byte: reject impossible counts before
@@ -190,33 +184,33 @@ static float f2dot14(uint16_t v) { return float(int16_t(v)) / 16384.0f; }
 Parse_Error read_component(Reader& r, Component& c, bool& more) {
   c = Component{};
   more = false;
-  TRY(read_u16(r, c.flags));
-  TRY(read_u16(r, c.glyph));
+  VEXA_TRY(read_u16(r, c.flags));
+  VEXA_TRY(read_u16(r, c.glyph));
   if (!(c.flags & 0x0002)) return Parse_Error::Unsupported;
   if (c.flags & 0x0001) {
     int16_t a, b;
-    TRY(read_i16(r, a));
-    TRY(read_i16(r, b));
+    VEXA_TRY(read_i16(r, a));
+    VEXA_TRY(read_i16(r, b));
     c.dx = a;
     c.dy = b;
   } else {
     uint8_t a, b;
-    TRY(read_u8(r, a));
-    TRY(read_u8(r, b));
+    VEXA_TRY(read_u8(r, a));
+    VEXA_TRY(read_u8(r, b));
     c.dx = int8_t(a);
     c.dy = int8_t(b);
   }
   uint16_t v[4];
   if (c.flags & 0x0008) {
-    TRY(read_u16(r, v[0]));
+    VEXA_TRY(read_u16(r, v[0]));
     c.a = c.d = f2dot14(v[0]);
   } else if (c.flags & 0x0040) {
-    TRY(read_u16(r, v[0]));
-    TRY(read_u16(r, v[1]));
+    VEXA_TRY(read_u16(r, v[0]));
+    VEXA_TRY(read_u16(r, v[1]));
     c.a = f2dot14(v[0]);
     c.d = f2dot14(v[1]);
   } else if (c.flags & 0x0080) {
-    for (auto& x : v) TRY(read_u16(r, x));
+    for (auto& x : v) VEXA_TRY(read_u16(r, x));
     c.a = f2dot14(v[0]);
     c.b = f2dot14(v[1]);
     c.c = f2dot14(v[2]);
@@ -249,9 +243,9 @@ Parse_Error parse_composite_glyph(Bytes glyf, const Loca& loca, Reader& r, Outli
   bool more = true;
   while (more) {
     Component c;
-    TRY(read_component(r, c, more));
+    VEXA_TRY(read_component(r, c, more));
     size_t first = outline.points.size();
-    TRY(glyf_outline_impl(glyf, loca, c.glyph, outline, depth + 1, budget));
+    VEXA_TRY(glyf_outline_impl(glyf, loca, c.glyph, outline, depth + 1, budget));
     transform_points(outline, first, c);
   }
   return Parse_Error::None;
@@ -269,18 +263,18 @@ Parse_Error glyf_outline_var_impl(Bytes glyf, const Loca& loca, const Gvar& gvar
   Reader r;
   Glyph_Header h;
   bool empty;
-  TRY(open_glyph(glyf, loca, glyph, outline, depth, budget, r, h, empty));
+  VEXA_TRY(open_glyph(glyf, loca, glyph, outline, depth, budget, r, h, empty));
   if (empty) return Parse_Error::None;
   std::vector<float> dx, dy;
   if (h.contours > 0) {
     size_t base = outline.points.size();
     size_t first_contour = outline.contour_ends.size();
-    TRY(parse_simple_glyph(r, h.contours, outline, budget));
+    VEXA_TRY(parse_simple_glyph(r, h.contours, outline, budget));
     size_t n = outline.points.size() - base;
     std::vector<uint16_t> ends(outline.contour_ends.begin() + first_contour, outline.contour_ends.end());
     for (auto& e : ends) e = uint16_t(e - base);
     std::span<const Outline_Point> pts(outline.points.data() + base, n);
-    TRY(gvar_point_deltas(gvar, glyph, coords, pts, n, ends, dx, dy, budget));
+    VEXA_TRY(gvar_point_deltas(gvar, glyph, coords, pts, n, ends, dx, dy, budget));
     for (size_t i = 0; i < n; i++) {
       outline.points[base + i].x += round_delta(dx[i]);
       outline.points[base + i].y += round_delta(dy[i]);
@@ -293,18 +287,18 @@ Parse_Error glyf_outline_var_impl(Bytes glyf, const Loca& loca, const Gvar& gvar
   bool more = true;
   while (more) {
     Component c;
-    TRY(read_component(r, c, more));
+    VEXA_TRY(read_component(r, c, more));
     comps.push_back(c);
     if (!budget.spend(1)) return Parse_Error::Out_Of_Bounds;
   }
-  TRY(gvar_point_deltas(gvar, glyph, coords, {}, comps.size(), {}, dx, dy, budget));
+  VEXA_TRY(gvar_point_deltas(gvar, glyph, coords, {}, comps.size(), {}, dx, dy, budget));
   for (size_t i = 0; i < comps.size(); i++) {
     comps[i].dx += round_delta(dx[i]);
     comps[i].dy += round_delta(dy[i]);
   }
   for (const Component& c : comps) {
     size_t first = outline.points.size();
-    TRY(glyf_outline_var_impl(glyf, loca, gvar, coords, c.glyph, outline, depth + 1, budget));
+    VEXA_TRY(glyf_outline_var_impl(glyf, loca, gvar, coords, c.glyph, outline, depth + 1, budget));
     transform_points(outline, first, c);
   }
   return Parse_Error::None;

@@ -26,6 +26,14 @@ enum class Parse_Error : uint8_t {
   Bad_Glyph_Index = 5,
 };
 
+// Returns the error of a step that failed; the one early-return helper of
+// every table reader.
+#define VEXA_TRY(expr)                                                           \
+  do {                                                                           \
+    ::vexa::parse::Parse_Error vexa_try_e_ = (expr);                             \
+    if (vexa_try_e_ != ::vexa::parse::Parse_Error::None) { return vexa_try_e_; } \
+  } while (0)
+
 // A cursor over bytes; pos never moves past a failed read.
 struct Reader {
   Bytes data;

@@ -3,22 +3,16 @@
 
 namespace vexa::parse {
 
-#define TRY(expr)                           \
-  do {                                      \
-    Parse_Error e_ = (expr);                \
-    if (e_ != Parse_Error::None) return e_; \
-  } while (0)
-
 Parse_Error read_table_directory(Bytes font, Table_Index& out) {
   out = Table_Index{};
   Reader r{font, 0};
   uint32_t version;
-  TRY(read_u32(r, version));
+  VEXA_TRY(read_u32(r, version));
   if (version != kSfntTrueType && version != kSfntOtto && version != kSfntTrue && version != kSfntTyp1)
     return Parse_Error::Unsupported;
   if (font.size() < 12) return Parse_Error::Out_Of_Bounds;
   uint16_t num_tables;
-  TRY(read_u16(r, num_tables));
+  VEXA_TRY(read_u16(r, num_tables));
   // The directory must fit before anything is allocated for it.
   if (!fits(font, 12, uint64_t(num_tables) * 16)) return Parse_Error::Out_Of_Bounds;
   std::vector<Table_Record> records(num_tables);
@@ -57,23 +51,23 @@ Parse_Error parse_head(Bytes t, Head_Info& out) {
   uint32_t magic;
   uint16_t flags, upem, u;
   int16_t s;
-  TRY(read_u32(r, magic));
+  VEXA_TRY(read_u32(r, magic));
   if (magic != 0x5F0F3CF5) return Parse_Error::Out_Of_Bounds;
-  TRY(read_u16(r, flags));
-  TRY(read_u16(r, upem));
+  VEXA_TRY(read_u16(r, flags));
+  VEXA_TRY(read_u16(r, upem));
   if (upem < 16 || upem > 16384) return Parse_Error::Out_Of_Bounds;
   r.pos += 16;
-  TRY(read_i16(r, out.x_min));
-  TRY(read_i16(r, out.y_min));
-  TRY(read_i16(r, out.x_max));
-  TRY(read_i16(r, out.y_max));
-  TRY(read_u16(r, u));  // macStyle
-  TRY(read_u16(r, u));  // lowestRecPPEM
-  TRY(read_i16(r, s));  // fontDirectionHint
+  VEXA_TRY(read_i16(r, out.x_min));
+  VEXA_TRY(read_i16(r, out.y_min));
+  VEXA_TRY(read_i16(r, out.x_max));
+  VEXA_TRY(read_i16(r, out.y_max));
+  VEXA_TRY(read_u16(r, u));  // macStyle
+  VEXA_TRY(read_u16(r, u));  // lowestRecPPEM
+  VEXA_TRY(read_i16(r, s));  // fontDirectionHint
   int16_t loc_format, glyph_format;
-  TRY(read_i16(r, loc_format));
+  VEXA_TRY(read_i16(r, loc_format));
   if (loc_format != 0 && loc_format != 1) return Parse_Error::Out_Of_Bounds;
-  TRY(read_i16(r, glyph_format));
+  VEXA_TRY(read_i16(r, glyph_format));
   if (glyph_format != 0) return Parse_Error::Out_Of_Bounds;
   out.units_per_em = upem;
   out.index_to_loc_format = Index_To_Loc_Format(loc_format);
@@ -84,7 +78,7 @@ Parse_Error parse_maxp(Bytes t, uint16_t& num_glyphs) {
   num_glyphs = 0;
   Reader r{t, 0};
   uint32_t version;
-  TRY(read_u32(r, version));
+  VEXA_TRY(read_u32(r, version));
   if (version != 0x00010000 && version != 0x00005000) return Parse_Error::Unsupported;
   return read_u16(r, num_glyphs);
 }
@@ -93,17 +87,17 @@ Parse_Error parse_hhea(Bytes t, Hhea_Info& out) {
   out = Hhea_Info{};
   if (t.size() < 12) return Parse_Error::Out_Of_Bounds;
   Reader r{t, 4};
-  TRY(read_i16(r, out.ascender));
-  TRY(read_i16(r, out.descender));
-  TRY(read_i16(r, out.line_gap));
+  VEXA_TRY(read_i16(r, out.ascender));
+  VEXA_TRY(read_i16(r, out.descender));
+  VEXA_TRY(read_i16(r, out.line_gap));
   r.pos = 12;
   for (int i = 0; i < 6; i++) {
     int16_t v;
-    TRY(read_i16(r, v));
+    VEXA_TRY(read_i16(r, v));
   }
   r.pos = 32;
   int16_t metric_format;
-  TRY(read_i16(r, metric_format));
+  VEXA_TRY(read_i16(r, metric_format));
   if (metric_format != 0) return Parse_Error::Out_Of_Bounds;
   return read_u16(r, out.number_of_h_metrics);
 }

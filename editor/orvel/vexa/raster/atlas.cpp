@@ -51,11 +51,11 @@ void page_copy_into(Atlas_Page& page, std::span<const uint8_t> src, uint16_t w, 
   page.is_dirty = true;
 }
 
-uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> pixels, uint16_t w, uint16_t h,
-                   const float bearing[2], Atlas_Slot& slot) {
+Pack_Status atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> pixels, uint16_t w, uint16_t h,
+                       const float bearing[2], Atlas_Slot& slot) {
   slot = Atlas_Slot{};
-  if (w > atlas.page_w || h > atlas.page_h) return 2;
-  if (pixels.size() < size_t(w) * h * bytes_per_pixel(format)) return 2;
+  if (w > atlas.page_w || h > atlas.page_h) return Pack_Too_Large;
+  if (pixels.size() < size_t(w) * h * bytes_per_pixel(format)) return Pack_Too_Large;
   std::vector<Atlas_Page>& pages = format == Atlas_Format::RGBA8 ? atlas.pages_color : atlas.pages_alpha;
   uint16_t x = 0, y = 0;
   size_t index = pages.size();
@@ -66,7 +66,7 @@ uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> p
     }
   }
   if (index == pages.size()) {
-    if (index > 0xFFFF) return 1;
+    if (index > 0xFFFF) return Pack_No_Page;
     try {
       Atlas_Page page;
       page.width = atlas.page_w;
@@ -75,8 +75,8 @@ uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> p
       page.pixels.assign(size_t(atlas.page_w) * atlas.page_h * bytes_per_pixel(format), 0);
       page.shelves.reserve(8);
       pages.push_back(std::move(page));
-    } catch (const std::bad_alloc&) { return 1; }
-    if (!page_try_pack(pages.back(), w, h, x, y)) return 1;
+    } catch (const std::bad_alloc&) { return Pack_No_Page; }
+    if (!page_try_pack(pages.back(), w, h, x, y)) return Pack_No_Page;
   }
   Atlas_Page& page = pages[index];
   page_copy_into(page, pixels, w, h, x, y);
@@ -90,16 +90,16 @@ uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> p
   slot.bearing[0] = bearing[0];
   slot.bearing[1] = bearing[1];
   slot.is_color = format == Atlas_Format::RGBA8;
-  return 0;
+  return Pack_Ok;
 }
 
-uint8_t atlas_pack_alpha(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t w, uint16_t h, const float bearing[2],
-                         Atlas_Slot& slot) {
+Pack_Status atlas_pack_alpha(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t w, uint16_t h,
+                             const float bearing[2], Atlas_Slot& slot) {
   return atlas_pack(atlas, Atlas_Format::Alpha8, pixels, w, h, bearing, slot);
 }
 
-uint8_t atlas_pack_rgba(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t w, uint16_t h, const float bearing[2],
-                        Atlas_Slot& slot) {
+Pack_Status atlas_pack_rgba(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t w, uint16_t h,
+                            const float bearing[2], Atlas_Slot& slot) {
   return atlas_pack(atlas, Atlas_Format::RGBA8, pixels, w, h, bearing, slot);
 }
 

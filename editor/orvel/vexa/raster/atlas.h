@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "vexa/status.h"
+
 namespace vexa::raster {
 
 enum class Atlas_Format : uint8_t { Alpha8 = 0, RGBA8 = 1 };
@@ -40,13 +42,12 @@ struct Atlas_Slot {
   bool is_color = false;
 };
 
-// 0 success, 1 no page could be made, 2 the glyph is larger than a page.
-uint8_t atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> pixels, uint16_t width, uint16_t height,
-                   const float bearing[2], Atlas_Slot& slot);
-uint8_t atlas_pack_alpha(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t width, uint16_t height,
-                         const float bearing[2], Atlas_Slot& slot);
-uint8_t atlas_pack_rgba(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t width, uint16_t height,
-                        const float bearing[2], Atlas_Slot& slot);
+Pack_Status atlas_pack(Atlas& atlas, Atlas_Format format, std::span<const uint8_t> pixels, uint16_t width,
+                       uint16_t height, const float bearing[2], Atlas_Slot& slot);
+Pack_Status atlas_pack_alpha(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t width, uint16_t height,
+                             const float bearing[2], Atlas_Slot& slot);
+Pack_Status atlas_pack_rgba(Atlas& atlas, std::span<const uint8_t> pixels, uint16_t width, uint16_t height,
+                            const float bearing[2], Atlas_Slot& slot);
 bool page_try_pack(Atlas_Page& page, uint16_t width, uint16_t height, uint16_t& x, uint16_t& y);
 void page_copy_into(Atlas_Page& page, std::span<const uint8_t> src, uint16_t width, uint16_t height, uint16_t x,
                     uint16_t y);

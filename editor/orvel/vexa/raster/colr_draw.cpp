@@ -34,8 +34,8 @@ bool layer_bitmap(const Font& f, uint16_t glyph, float size, std::vector<Edge>& 
 
 // Bitmaps of every drawable layer and the canvas covering their union.
 template <typename Layers>
-uint8_t layer_bitmaps(const Font& f, const Layers& layers, float size, std::vector<Edge>& edges,
-                      std::vector<Layer_Bitmap>& bitmaps, Color_Canvas& canvas) {
+Glyph_Status layer_bitmaps(const Font& f, const Layers& layers, float size, std::vector<Edge>& edges,
+                           std::vector<Layer_Bitmap>& bitmaps, Color_Canvas& canvas) {
   canvas = Color_Canvas{};
   int l = 0, t = 0, r = 0, b = 0;
   size_t count = std::min(layers.size(), kMaxColorLayers);
@@ -47,7 +47,7 @@ uint8_t layer_bitmaps(const Font& f, const Layers& layers, float size, std::vect
     lb.layer = i;
     if (!layer_bitmap(f, layers[i].glyph, size, edges, lb)) continue;
     area += uint64_t(lb.bitmap.width) * uint64_t(lb.bitmap.height);
-    if (area > kMaxColorLayerArea) return 2;
+    if (area > kMaxColorLayerArea) return Glyph_Malformed;
     int lr = lb.left + lb.bitmap.width, lbm = lb.top + lb.bitmap.height;
     if (bitmaps.empty()) {
       l = lb.left, t = lb.top, r = lr, b = lbm;
@@ -56,15 +56,15 @@ uint8_t layer_bitmaps(const Font& f, const Layers& layers, float size, std::vect
     }
     bitmaps.push_back(std::move(lb));
   }
-  if (bitmaps.empty()) return 0;
+  if (bitmaps.empty()) return Glyph_Ok;
   int64_t w = int64_t(r) - l, h = int64_t(b) - t;
-  if (w > kMaxBitmapSide || h > kMaxBitmapSide) return 2;
+  if (w > kMaxBitmapSide || h > kMaxBitmapSide) return Glyph_Malformed;
   canvas.width = int(w);
   canvas.height = int(h);
   canvas.left = l;
   canvas.top = t;
   canvas.pixels.assign(size_t(w) * size_t(h) * 4, 0);
-  return 0;
+  return Glyph_Ok;
 }
 
 uint32_t palette_color(const parse::Cpal& cpal, uint16_t index) {
@@ -266,12 +266,12 @@ bool colr_layers(const parse::Colr& colr, uint16_t first, uint16_t n, std::vecto
   return true;
 }
 
-uint8_t rasterize_colr_layers(const Font& f, const std::vector<Colr_Layer>& layers, float size,
-                              std::vector<Edge>& edges, Color_Canvas& canvas) {
-  if (f.units_per_em == 0) return 2;
+Glyph_Status rasterize_colr_layers(const Font& f, const std::vector<Colr_Layer>& layers, float size,
+                                   std::vector<Edge>& edges, Color_Canvas& canvas) {
+  if (f.units_per_em == 0) return Glyph_Malformed;
   std::vector<Layer_Bitmap> bitmaps;
-  uint8_t st = layer_bitmaps(f, layers, size, edges, bitmaps, canvas);
-  if (st != 0 || canvas.width == 0) return st;
+  Glyph_Status st = layer_bitmaps(f, layers, size, edges, bitmaps, canvas);
+  if (st != Glyph_Ok || canvas.width == 0) return st;
   for (const Layer_Bitmap& lb : bitmaps) {
     uint32_t c = palette_color(f._cpal, layers[lb.layer].palette_index);
     float sc[3] = {float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f};
@@ -286,14 +286,14 @@ uint8_t rasterize_colr_layers(const Font& f, const std::vector<Colr_Layer>& laye
       }
     }
   }
-  return 0;
+  return Glyph_Ok;
 }
 
-uint8_t rasterize_colr_brush_layers(const Font& f, const std::vector<Brush_Layer>& layers, float size,
-                                    std::vector<Edge>& edges, Color_Canvas& canvas) {
+Glyph_Status rasterize_colr_brush_layers(const Font& f, const std::vector<Brush_Layer>& layers, float size,
+                                         std::vector<Edge>& edges, Color_Canvas& canvas) {
   std::vector<Layer_Bitmap> bitmaps;
-  uint8_t st = layer_bitmaps(f, layers, size, edges, bitmaps, canvas);
-  if (st != 0 || canvas.width == 0) return st;
+  Glyph_Status st = layer_bitmaps(f, layers, size, edges, bitmaps, canvas);
+  if (st != Glyph_Ok || canvas.width == 0) return st;
   float g = size / float(f.units_per_em);
   for (const Layer_Bitmap& lb : bitmaps) {
     const Brush_Layer& layer = layers[lb.layer];
@@ -314,11 +314,11 @@ uint8_t rasterize_colr_brush_layers(const Font& f, const std::vector<Brush_Layer
       }
     }
   }
-  return 0;
+  return Glyph_Ok;
 }
 
-uint8_t draw_colr_glyph(const Font& f, uint16_t glyph, uint16_t first_layer, uint16_t num_layers, float size,
-                        std::vector<Edge>& edges, Color_Canvas& out) {
+Glyph_Status draw_colr_glyph(const Font& f, uint16_t glyph, uint16_t first_layer, uint16_t num_layers, float size,
+                             std::vector<Edge>& edges, Color_Canvas& out) {
   out = Color_Canvas{};
   const parse::Colr& colr = f._colr;
   uint32_t paint;
@@ -328,8 +328,8 @@ uint8_t draw_colr_glyph(const Font& f, uint16_t glyph, uint16_t first_layer, uin
     bw.colr = &colr;
     parse::walk_brush(bw, paint, parse::kNoGlyph, 0);
     if (!bw.layers.empty()) {
-      if (f.units_per_em == 0) return 2;
-      uint8_t st = rasterize_colr_brush_layers(f, bw.layers, size, edges, out);
+      if (f.units_per_em == 0) return Glyph_Malformed;
+      Glyph_Status st = rasterize_colr_brush_layers(f, bw.layers, size, edges, out);
       parse::colr_brush_layers_destroy(bw.layers);
       return st;
     }
@@ -341,8 +341,8 @@ uint8_t draw_colr_glyph(const Font& f, uint16_t glyph, uint16_t first_layer, uin
     if (!layers.empty()) return rasterize_colr_layers(f, layers, size, edges, out);
   }
   std::vector<Colr_Layer> layers;
-  if (!colr_layers(colr, first_layer, num_layers, layers)) return 2;
-  if (layers.empty()) return 0;
+  if (!colr_layers(colr, first_layer, num_layers, layers)) return Glyph_Malformed;
+  if (layers.empty()) return Glyph_Ok;
   return rasterize_colr_layers(f, layers, size, edges, out);
 }
 

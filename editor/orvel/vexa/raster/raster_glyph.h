@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "vexa/raster/atlas.h"
+#include "vexa/status.h"
 
 namespace vexa {
 struct Font;
@@ -10,8 +11,8 @@ struct Font;
 
 namespace vexa::raster {
 
-// 0 when the slot was written (the zero slot for an empty glyph); otherwise
-// an error code and the zero slot.
-uint8_t raster_glyph(const Font& font, uint16_t glyph, uint8_t phase, Atlas& atlas, Atlas_Slot& slot, float size);
+// Glyph_Ok when the slot was written (the zero slot for an empty glyph);
+// otherwise the failure and the zero slot.
+Glyph_Status raster_glyph(const Font& font, uint16_t glyph, uint8_t phase, Atlas& atlas, Atlas_Slot& slot, float size);
 
 }  // namespace vexa::raster

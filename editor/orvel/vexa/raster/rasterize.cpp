@@ -286,14 +286,14 @@ void finish_row(float* acc, float* cov, uint8_t* dst, int lo, int hi) {
 
 }  // namespace
 
-uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase, float size,
-                  const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
+Raster_Status rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
+                        float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
   // Emptied, but a reused bitmap keeps its storage.
   out.width = out.height = 0;
   out.pixels.clear();
   left = top = 0;
   edges.clear();
-  if (!(size > 0) || units_per_em == 0) return 2;
+  if (!(size > 0) || units_per_em == 0) return Raster_Bad_Scale;
   float scale = size / float(units_per_em);
   float shift = float(phase & 3) * 0.25f;
   double l = std::floor(double(o.x_min) * scale + shift);
@@ -301,9 +301,9 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
   double t = std::floor(-double(remap_y(zones, float(o.y_max * scale))));
   double b = std::ceil(-double(remap_y(zones, float(o.y_min * scale))));
   double w = r - l, h = b - t;
-  if (!std::isfinite(w) || !std::isfinite(h)) return 1;
-  if (w < 1 || h < 1) return 0;
-  if (w > kMaxBitmapSide || h > kMaxBitmapSide) return 1;
+  if (!std::isfinite(w) || !std::isfinite(h)) return Raster_Too_Large;
+  if (w < 1 || h < 1) return Raster_Ok;
+  if (w > kMaxBitmapSide || h > kMaxBitmapSide) return Raster_Too_Large;
   int width = int(w), height = int(h);
   int bl = int(l), bt = int(t);
 
@@ -320,7 +320,7 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     // millions of edges; no real glyph comes near this.
     if (edges.size() > kMaxEdges) {
       edges.clear();
-      return 1;
+      return Raster_Too_Large;
     }
   }
   float ox = shift - float(bl), oy = -float(bt);
@@ -335,7 +335,7 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     out.pixels.assign(size_t(width) * height, 0);
   } catch (...) {
     out = Bitmap{};
-    return 1;
+    return Raster_Too_Large;
   }
   out.width = width;
   out.height = height;
@@ -395,7 +395,7 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     out.width = out.height = 0;
     out.pixels.clear();
     left = top = 0;
-    return 1;
+    return Raster_Too_Large;
   }
   // Counting sort by starting row.
   {
@@ -546,7 +546,7 @@ uint8_t rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Ed
     cov[width] = 0;
     cov[width + 1] = 0;
   }
-  return 0;
+  return Raster_Ok;
 }
 
 }  // namespace vexa::raster

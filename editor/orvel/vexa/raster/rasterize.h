@@ -6,6 +6,7 @@
 
 #include "vexa/parse/outline.h"
 #include "vexa/raster/hint_metrics.h"
+#include "vexa/status.h"
 
 namespace vexa::raster {
 
@@ -35,9 +36,8 @@ constexpr double kMaxCrossings = double(1 << 26);
 
 Hint_Zones build_hint_zones(const Hint_Metrics& metrics, float size, uint16_t units_per_em);
 float remap_y(const Hint_Zones* zones, float y);
-// Result 0 success (possibly an empty bitmap), 1 too large, 2 invalid scale.
-uint8_t rasterize(const parse::Outline& outline, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
-                  float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top);
+Raster_Status rasterize(const parse::Outline& outline, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
+                        float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top);
 void emit_quadratic(std::vector<Edge>& edges, float x0, float y0, float cx, float cy, float x2, float y2);
 
 }  // namespace vexa::raster
