@@ -59,7 +59,7 @@ NodeDef NodeDef_Make(std::string_view name, SceneNodeKind kind, int64_t parent) 
     case SceneNodeKind::CameraZone: n.shapeSize = {640, 360}; break;
     case SceneNodeKind::CameraView: n.shapeSize = {160, 90}; break;
     case SceneNodeKind::StateMachine: n.stateMachine = StateMachine_Default(); break;
-    case SceneNodeKind::TouchButton: n.touch.radius = 40; break;
+    case SceneNodeKind::TouchButton: n.touch.radius = ambervane::kTouchButtonRadius; break;
     default: break;
   }
   return n;

@@ -94,11 +94,11 @@ struct FieldType<T, 2> {
 #define AMBERVANE_EDITOR_HOT_ONLY_0(...)
 #define AMBERVANE_EDITOR_COLD_ONLY_1(...)
 #define AMBERVANE_EDITOR_COLD_ONLY_0(...) __VA_ARGS__
-#define AMBERVANE_EDITOR_HOT_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_HOT_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))    \
+#define AMBERVANE_EDITOR_HOT_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
+  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_HOT_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))        \
   (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
-#define AMBERVANE_EDITOR_COLD_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_COLD_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))    \
+#define AMBERVANE_EDITOR_COLD_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
+  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_COLD_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))        \
   (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
 
 struct NodeDef {

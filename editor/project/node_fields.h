@@ -17,7 +17,7 @@ struct FieldMeta {
   KindMask kinds;
 };
 
-#define AMBERVANE_EDITOR_FIELD_META_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+#define AMBERVANE_EDITOR_FIELD_META_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   inline constexpr FieldMeta field{attr, attr2, kinds};
 
 namespace node_attr {

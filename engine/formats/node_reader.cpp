@@ -156,9 +156,9 @@ struct Table {
   }
 };
 
-#define AMBERVANE_REG_TOP_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+#define AMBERVANE_REG_TOP_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   addTop<&SceneNodeData::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi));
-#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds)               \
+#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds, wr)           \
   addNested<&SceneNodeData::OUTER, &TYPE::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi), \
                                                                  KindMask(kinds));
 #define AMBERVANE_REG_AUDIO_(...) AMBERVANE_REG_IN_(audio, AudioSettings, __VA_ARGS__)
@@ -232,12 +232,7 @@ struct IsList : std::false_type {};
 template <class T>
 struct IsList<std::vector<T>> : std::true_type {};
 
-void resetRecord(AudioSettings& r);
-void resetRecord(LightSettings& r);
-void resetRecord(NavSettings& r);
-void resetRecord(CameraToolSettings& r);
-void resetRecord(LineSettings& r);
-void resetRecord(TouchControlSettings& r);
+// Records holding texts or lists; plain ones are copied from a prototype.
 void resetRecord(UISettings& r);
 void resetRecord(DialogueBoxSettings& r);
 void resetRecord(IKSettings& r);
@@ -246,7 +241,6 @@ void resetRecord(LDtkLevelSettings& r);
 void resetRecord(AnimatorSettings& r);
 void resetRecord(StateMachineSettings& r);
 void resetRecord(MeshData& r);
-void resetRecord(ParticleSettings& r);
 
 template <class T>
 constexpr bool kClearable = std::is_same_v<T, std::string> || IsList<T>::value;
@@ -254,7 +248,7 @@ constexpr bool kClearable = std::is_same_v<T, std::string> || IsList<T>::value;
 // The default is only evaluated for plain values: no temporary text or list
 // is made for fields that are just cleared. Plain settings records are
 // copied whole from a prototype (a few wide stores instead of one per field).
-#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds)                \
+#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr)            \
   [&]<class T>(T& f) {                                                                            \
     if constexpr (kClearable<T>)                                                                  \
       f.clear();                                                                                  \
@@ -270,12 +264,6 @@ constexpr bool kClearable = std::is_same_v<T, std::string> || IsList<T>::value;
   }(r.field);
 #define AMBERVANE_RESET_RECORD_(Record, TABLE) \
   void resetRecord(Record& r) { TABLE(AMBERVANE_RESET_FIELD_) }
-AMBERVANE_RESET_RECORD_(AudioSettings, AMBERVANE_AUDIO_SETTINGS_FIELDS)
-AMBERVANE_RESET_RECORD_(LightSettings, AMBERVANE_LIGHT_SETTINGS_FIELDS)
-AMBERVANE_RESET_RECORD_(NavSettings, AMBERVANE_NAV_SETTINGS_FIELDS)
-AMBERVANE_RESET_RECORD_(CameraToolSettings, AMBERVANE_CAMERA_TOOL_SETTINGS_FIELDS)
-AMBERVANE_RESET_RECORD_(LineSettings, AMBERVANE_LINE_SETTINGS_FIELDS)
-AMBERVANE_RESET_RECORD_(TouchControlSettings, AMBERVANE_TOUCH_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(UISettings, AMBERVANE_UI_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(DialogueBoxSettings, AMBERVANE_DIALOGUE_BOX_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(IKSettings, AMBERVANE_IK_SETTINGS_FIELDS)
@@ -284,7 +272,6 @@ AMBERVANE_RESET_RECORD_(LDtkLevelSettings, AMBERVANE_LDTK_LEVEL_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(AnimatorSettings, AMBERVANE_ANIMATOR_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(StateMachineSettings, AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(MeshData, AMBERVANE_MESH_DATA_FIELDS)
-AMBERVANE_RESET_RECORD_(ParticleSettings, AMBERVANE_PARTICLE_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(SceneNodeData, AMBERVANE_SCENE_NODE_FIELDS)
 
 }  // namespace
@@ -345,7 +332,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
     n.name = a.value();
   else
     n.name.assign(Enum_Name(n.kind));
-  if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = 40;
+  if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = kTouchButtonRadius;
 
   const Table& table = attributeTable();
   for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {

@@ -64,7 +64,7 @@ bool ColorRamp_Parse(std::string_view text, ColorRamp& out) {
 
 bool ParticleSettings_Set(ParticleSettings& s, std::string_view name, std::string_view value) {
   value = Text_Trim(value);
-#define AMBERVANE_PARTICLE_SET_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
+#define AMBERVANE_PARTICLE_SET_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   if (name == attr) return readValue(s.field, value);
   AMBERVANE_PARTICLE_SETTINGS_FIELDS(AMBERVANE_PARTICLE_SET_)
 #undef AMBERVANE_PARTICLE_SET_

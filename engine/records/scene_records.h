@@ -16,7 +16,7 @@ namespace ambervane {
 
 using Float4 = std::array<float, 4>;
 
-#define AMBERVANE_DECLARE_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) Type field = def;
+#define AMBERVANE_DECLARE_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) Type field = def;
 
 // --- small records ----------------------------------------------------------
 

@@ -75,8 +75,8 @@ void numF(J& j, double v, bool isFloat) {
     j.out += isFloat ? Text_FormatF32(static_cast<float>(v)) : Text_FormatF64(v);
 }
 
-#define AMBERVANE_JSON_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  j.key(#field);                                                                  \
+#define AMBERVANE_JSON_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
+  j.key(#field);                                                                      \
   val(j, v.field);
 
 #define AMBERVANE_JSON_TABLE_RECORD_(T, TABLE) \
@@ -249,10 +249,10 @@ std::string ToJson(const SceneData& s, bool onlyChanged) {
     if (v.kind == SceneNodeKind::TouchButton) plain.touch.radius = 40;
     j.sep();
     j.open('{');
-#define AMBERVANE_JSON_CHANGED_(field, Type, def, attr, attr2, form, lo, hi, kinds) \
-  if (!(v.field == plain.field) || std::string_view(#field) == "kind") {            \
-    j.key(#field);                                                                  \
-    val(j, v.field);                                                                \
+#define AMBERVANE_JSON_CHANGED_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
+  if (!(v.field == plain.field) || std::string_view(#field) == "kind") {                \
+    j.key(#field);                                                                      \
+    val(j, v.field);                                                                    \
   }
     AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_JSON_CHANGED_)
 #undef AMBERVANE_JSON_CHANGED_
