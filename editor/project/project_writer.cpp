@@ -46,24 +46,26 @@ void writeEffect(XmlWriter& w, const ambervane::AudioEffect& e) {
   xml_open(w, "effect");
   attrEnum(w, "kind", e.kind);
   if (e.bypass) xml_attrBool(w, "bypass", true);
-  auto f = [&](std::string_view name, float v, float def) {
-    if (!(v == def)) xml_attrF32(w, name, v);
+  const ambervane::AudioEffect& d = ambervane::AUDIO_EFFECT_DEFAULTS;
+  auto f = [&](std::string_view name, float ambervane::AudioEffect::*setting) {
+    if (!(e.*setting == d.*setting)) xml_attrF32(w, name, e.*setting);
   };
+  using E = ambervane::AudioEffect;
   switch (e.kind) {
     case K::LowPass:
     case K::HighPass:
-      f("cutoff", e.cutoff, 1000);
-      f("resonance", e.resonance, 0.707f);
+      f("cutoff", &E::cutoff);
+      f("resonance", &E::resonance);
       break;
     case K::Echo:
-      f("delay", e.delay, 0.3f);
-      f("feedback", e.feedback, 0.4f);
-      f("mix", e.mix, 0.3f);
+      f("delay", &E::delay);
+      f("feedback", &E::feedback);
+      f("mix", &E::mix);
       break;
     case K::Reverb:
-      f("roomSize", e.roomSize, 0.5f);
-      f("damping", e.damping, 0.5f);
-      f("mix", e.mix, 0.3f);
+      f("roomSize", &E::roomSize);
+      f("damping", &E::damping);
+      f("mix", &E::mix);
       break;
   }
   xml_closeEmpty(w);

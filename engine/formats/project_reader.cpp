@@ -110,16 +110,17 @@ static ProjectError parseProject(std::string_view text, ProjectData& out) {
       bus.mute = Xml_AttrBool(c, "mute", false);
       for (pugi::xml_node ef = c.first_child(); ef; ef = ef.next_sibling()) {
         if (ef.type() != pugi::node_element || !is(ef, "effect")) continue;
+        const AudioEffect& d = AUDIO_EFFECT_DEFAULTS;
         AudioEffect e;
-        e.kind = Xml_AttrEnum(ef, "kind", AudioEffectKind::LowPass);
-        e.bypass = Xml_AttrBool(ef, "bypass", false);
-        e.cutoff = Xml_AttrF32(ef, "cutoff", 1000);
-        e.resonance = Xml_AttrF32(ef, "resonance", 0.707f);
-        e.delay = Xml_AttrF32(ef, "delay", 0.3f);
-        e.feedback = Xml_AttrF32(ef, "feedback", 0.4f);
-        e.roomSize = Xml_AttrF32(ef, "roomSize", 0.5f);
-        e.damping = Xml_AttrF32(ef, "damping", 0.5f);
-        e.mix = Xml_AttrF32(ef, "mix", 0.3f);
+        e.kind = Xml_AttrEnum(ef, "kind", d.kind);
+        e.bypass = Xml_AttrBool(ef, "bypass", d.bypass);
+        e.cutoff = Xml_AttrF32(ef, "cutoff", d.cutoff);
+        e.resonance = Xml_AttrF32(ef, "resonance", d.resonance);
+        e.delay = Xml_AttrF32(ef, "delay", d.delay);
+        e.feedback = Xml_AttrF32(ef, "feedback", d.feedback);
+        e.roomSize = Xml_AttrF32(ef, "roomSize", d.roomSize);
+        e.damping = Xml_AttrF32(ef, "damping", d.damping);
+        e.mix = Xml_AttrF32(ef, "mix", d.mix);
         bus.effects.push_back(e);
       }
       p.buses.push_back(std::move(bus));

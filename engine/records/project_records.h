@@ -68,6 +68,18 @@ struct AudioEffect {
   bool operator==(const AudioEffect&) const = default;
 };
 
+// The value of each effect setting when its attribute is absent: the reader
+// fills absent attributes with it and the writer leaves out values equal to it.
+inline constexpr AudioEffect AUDIO_EFFECT_DEFAULTS{.kind = AudioEffectKind::LowPass,
+                                                   .bypass = false,
+                                                   .cutoff = 1000,
+                                                   .resonance = 0.707f,
+                                                   .delay = 0.3f,
+                                                   .feedback = 0.4f,
+                                                   .roomSize = 0.5f,
+                                                   .damping = 0.5f,
+                                                   .mix = 0.3f};
+
 struct AudioBusData {
   std::string name;
   float volume = 0;
