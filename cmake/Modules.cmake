@@ -2,11 +2,29 @@
 
 set(AMBERVANE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 
-# ambervane_library(NAME DIR [DEPS ...])
-# A static library from every .cpp/.c under DIR (recursively), with DIR's
-# parent folder as the include root so headers read as <module/file.h>.
+# ambervane_include_root(TARGET SCOPE PREFIX FOLDER...)
+# Gives TARGET an include root of its own in the build tree that holds only
+# the named source folders, each as PREFIX/<name> (a link to the folder). A
+# header of a folder left out, and so of any module or layer above TARGET,
+# cannot be resolved: including one is a build error, not a review comment.
+# Headers keep reading "PREFIX/folder/file.h".
+function(ambervane_include_root target scope prefix)
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${target})
+  file(MAKE_DIRECTORY ${root}/${prefix})
+  foreach(folder ${ARGN})
+    get_filename_component(name ${folder} NAME)
+    file(CREATE_LINK ${folder} ${root}/${prefix}/${name} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# ambervane_library(NAME SOURCES_DIR DIR [INCLUDE_FOLDERS ...] [DEPS ...])
+# A static library from every .cpp/.c under DIR (recursively). Its include
+# root holds INCLUDE_FOLDERS (default: DIR itself) under DIR's parent name's
+# place, so headers read as <module/file.h> and nothing else of the tree is
+# reachable through it.
 function(ambervane_library name)
-  cmake_parse_arguments(A "" "INCLUDE_ROOT" "SOURCES_DIR;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "SOURCES_DIR;INCLUDE_FOLDERS;EXCLUDE;DEPS" ${ARGN})
   set(srcs)
   foreach(d ${A_SOURCES_DIR})
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
@@ -16,7 +34,15 @@ function(ambervane_library name)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${A_INCLUDE_ROOT})
+  if(NOT A_INCLUDE_FOLDERS)
+    set(A_INCLUDE_FOLDERS ${A_SOURCES_DIR})
+  endif()
+  if(A_PREFIX)
+    ambervane_include_root(${name} PUBLIC ${A_PREFIX} ${A_INCLUDE_FOLDERS})
+  else()
+    # The folders themselves sit at the root: <folder>/file.h.
+    ambervane_include_root(${name} PUBLIC . ${A_INCLUDE_FOLDERS})
+  endif()
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
 endfunction()
 

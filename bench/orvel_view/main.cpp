@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
-#include "orvel/view/view.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 
 using namespace orvel;

@@ -1,7 +1,7 @@
 // Gallery pages of feedback and popups: spinner and progress bars, a tooltip,
 // a popup menu overlay, toasts, and a modal dialog over its scrim.
 #include "gallery.h"
-#include "orvel/app/clock.h"
+#include "orvel/core/clock.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 

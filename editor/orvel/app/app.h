@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "orvel/app/command.h"
-#include "orvel/app/ctx.h"
-#include "orvel/app/input.h"
+#include "orvel/core/command.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/input.h"
 #include "orvel/app/run_loop.h"
 #include "orvel/app/window.h"
-#include "orvel/types.h"
-#include "orvel/view/view.h"
+#include "orvel/core/types.h"
+#include "orvel/paint/paint.h"
 
 namespace orvel {
 

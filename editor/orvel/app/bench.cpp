@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 
 namespace orvel {
 

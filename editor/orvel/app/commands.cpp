@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "orvel/app/command.h"
+#include "orvel/core/command.h"
 #include "orvel/services/file_io.h"
 #include "orvel/services/thread_jobs.h"
 

@@ -1,6 +1,6 @@
 // The OS mouse cursor: one cached system cursor per shape.
 #pragma once
-#include "orvel/view/view.h"  // Cursor_Shape
+#include "orvel/core/view.h"  // Cursor_Shape
 
 namespace orvel {
 

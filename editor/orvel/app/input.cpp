@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "orvel/app/events.h"
-#include "orvel/app/input.h"
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/input.h"
+#include "orvel/core/temp_arena.h"
 
 namespace orvel {
 namespace {

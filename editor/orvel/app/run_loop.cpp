@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "orvel/app/bench.h"
-#include "orvel/app/clock.h"
+#include "orvel/core/clock.h"
 #include "orvel/app/cursor.h"
 #include "orvel/app/events.h"
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/platform/platform.h"
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
@@ -20,7 +20,7 @@
 #include "orvel/services/file_io.h"
 #include "orvel/services/thread_jobs.h"
 #include "orvel/text/text.h"
-#include "orvel/view/view.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 
 namespace orvel {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "orvel/app/ctx.h"
-#include "orvel/app/input.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/input.h"
 #include "orvel/app/window.h"
-#include "orvel/types.h"
+#include "orvel/core/types.h"
 
 namespace orvel {
 

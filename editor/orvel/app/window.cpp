@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/platform/platform.h"
 
 namespace orvel {

@@ -4,20 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "orvel/app/input.h"
-#include "orvel/types.h"
+#include "orvel/core/input.h"
+#include "orvel/core/types.h"
 
 struct SDL_Window;
 
 namespace orvel {
-
-// A w or h below 1 means the application's size gives that dimension;
-// x = y = 0 leaves the position to the system.
-struct Window_Placement {
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  bool maximized = false;
-  bool operator==(const Window_Placement&) const = default;
-};
 
 struct Window {
   SDL_Window* handle = nullptr;       // null once destroyed

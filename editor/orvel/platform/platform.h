@@ -171,7 +171,6 @@ void vulkan_destroy_surface(void* instance, uint64_t surface);
 void vulkan_drawable_size(SDL_Window* w, int* width, int* height);
 
 // Clocks in nanoseconds.
-int64_t realtime_ns();
 int64_t monotonic_raw_ns();
 void sleep_ns(int64_t ns);  // resumes after interruptions
 void delay_ms(uint32_t ms);

@@ -384,12 +384,6 @@ void vulkan_destroy_surface(void* instance, uint64_t surface) {
 
 void vulkan_drawable_size(SDL_Window* w, int* width, int* height) { SDL_Vulkan_GetDrawableSize(w, width, height); }
 
-int64_t realtime_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 int64_t monotonic_raw_ns() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_RAW, &ts);

@@ -1,7 +1,7 @@
 // The clip stack of the current window target: every push intersects with
 // the top and opens a batch range carrying the matching pixel scissor.
 #pragma once
-#include "orvel/types.h"
+#include "orvel/core/types.h"
 
 namespace orvel {
 

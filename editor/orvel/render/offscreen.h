@@ -19,13 +19,6 @@ struct Offscreen_Pixels {
 
 inline constexpr uint32_t OFFSCREEN_MAX_SIDE = 320;
 
-struct View;
-
-// Measures the view, paints it at 0,0 into a canvas of its size (each side
-// rounded and clamped to 1..320) and reads it back: the drag icon. False
-// when the view draws nothing or a GPU object cannot be made.
-bool render_view_to_pixels(Renderer* r, const View* v, Offscreen_Pixels* out);
-
 // Turns `cur`'s batch into a canvas of width x height logical units at
 // scale 1 (each side clamped to 1..max_side) and empties it; paint into it,
 // then call offscreen_render. The next frame_begin restores the window's

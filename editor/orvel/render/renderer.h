@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "orvel/types.h"
+#include "orvel/core/types.h"
 
 struct SDL_Window;
 

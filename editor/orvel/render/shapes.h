@@ -5,7 +5,7 @@
 #pragma once
 #include <span>
 
-#include "orvel/types.h"
+#include "orvel/core/types.h"
 
 namespace orvel {
 
@@ -14,13 +14,6 @@ struct Renderer;
 // x, y and a width factor (clamped to 0..1) that scales the stroke width.
 struct Stroke_Point {
   float x = 0, y = 0, w = 1;
-};
-
-// What a canvas receives: the renderer to draw with and its own rectangle in
-// window coordinates.
-struct Canvas_Painter {
-  Renderer* r = nullptr;
-  Rect bounds;
 };
 
 using Point2 = float[2];

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orvel/app/command.h"
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/command.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/services/file_io.h"
 
 namespace orvel {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "orvel/app/command.h"
+#include "orvel/core/command.h"
 
 namespace orvel {
 

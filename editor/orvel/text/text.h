@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orvel/types.h"
-#include "orvel/view/view.h"
+#include "orvel/core/types.h"
+#include "orvel/core/view.h"
 
 struct VkImage_T;
 struct VkDeviceMemory_T;

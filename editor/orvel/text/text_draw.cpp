@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"

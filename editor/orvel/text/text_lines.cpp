@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
 #include "orvel/text/glyph_stash.h"
 #include "orvel/text/text.h"

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "orvel/view/view.h"
+#include "orvel/core/view.h"
 
 namespace orvel {
 

@@ -2,7 +2,7 @@
 // and procedure through views that know nothing of the application's types.
 // Each generic builder stores a small per-type thunk that restores the types.
 #pragma once
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/widgets/widget_common.h"
 
 namespace orvel {

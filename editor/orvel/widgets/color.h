@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "orvel/types.h"
+#include "orvel/core/types.h"
 
 namespace orvel {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/widgets/shortcut.h"
 #include "orvel/widgets/widget_common.h"
 

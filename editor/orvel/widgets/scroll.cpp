@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/widgets/canvas.h"
 
 namespace orvel {

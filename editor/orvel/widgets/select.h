@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/widgets/widget_common.h"
 
 namespace orvel {

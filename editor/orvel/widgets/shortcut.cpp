@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 
 namespace orvel {
 

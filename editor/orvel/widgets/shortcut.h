@@ -3,8 +3,8 @@
 #pragma once
 #include <string_view>
 
-#include "orvel/app/ctx.h"
-#include "orvel/app/input.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/input.h"
 
 namespace orvel {
 

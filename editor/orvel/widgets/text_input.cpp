@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <new>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/text/text.h"
 #include "orvel/widgets/undo.h"
 #include "vexa/vexa.h"

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "orvel/app/ctx.h"
-#include "orvel/app/input.h"
-#include "orvel/view/view.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/input.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 
 namespace orvel {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "orvel/app/command.h"
-#include "orvel/app/ctx.h"
+#include "orvel/core/command.h"
+#include "orvel/core/ctx.h"
 
 using namespace orvel;
 

@@ -2,7 +2,7 @@
 // missing image, gradients, and the drag-icon size rule.
 #include <string>
 
-#include "orvel/view/view.h"
+#include "orvel/paint/paint.h"
 #include "render_fixture.h"
 
 using namespace orvel;

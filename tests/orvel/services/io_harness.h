@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/services/file_commands.h"
 #include "orvel/services/file_io.h"
 

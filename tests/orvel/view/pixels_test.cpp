@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
-#include "orvel/view/view.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 
 namespace orvel {

@@ -1,6 +1,6 @@
 // The tab strip: identities, the selected tab's tint and underline, and a
 // click on a tab sending its message in the frame after it was painted.
-#include "orvel/view/tabs.h"
+#include "orvel/widgets/tabs.h"
 #include "view_fixture.h"
 
 namespace orvel {

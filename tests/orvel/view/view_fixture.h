@@ -4,11 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
-#include "orvel/view/paint_log.h"
-#include "orvel/view/view.h"
+#include "orvel/paint/paint_log.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 
 namespace orvel {

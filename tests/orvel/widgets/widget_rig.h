@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "orvel/app/ctx.h"
-#include "orvel/app/input.h"
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/input.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 
 namespace rig {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/render/clip.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
-#include "orvel/view/paint_internal.h"
+#include "orvel/paint/paint_internal.h"
 #include "vexa/vexa.h"
 
 namespace orvel {

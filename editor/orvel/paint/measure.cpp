@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "orvel/text/text.h"
-#include "orvel/view/view.h"
+#include "orvel/paint/paint.h"
 
 namespace orvel {
 

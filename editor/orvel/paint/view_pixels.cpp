@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "orvel/render/offscreen.h"
-#include "orvel/view/view.h"
+#include "orvel/paint/paint.h"
 
 namespace orvel {
 

@@ -3,9 +3,9 @@
 // an entry; the overlay pass paints the entries after the whole tree.
 #include <algorithm>
 
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 #include "orvel/text/text.h"
-#include "orvel/view/paint_internal.h"
+#include "orvel/paint/paint_internal.h"
 
 namespace orvel {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orvel/app/ctx.h"
-#include "orvel/view/view.h"
+#include "orvel/core/ctx.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widgets/button.h"
 
 namespace orvel {

@@ -1,4 +1,4 @@
-#include "orvel/app/ctx.h"
+#include "orvel/core/ctx.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 // The per-thread scratch arena: a monotonic buffer over a fixed first block,
 // growing from the heap when a pass needs more and shrinking back on reset.
-#include "orvel/app/temp_arena.h"
+#include "orvel/core/temp_arena.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "orvel/text/text.h"
-#include "orvel/view/paint_internal.h"
+#include "orvel/paint/paint_internal.h"
 
 namespace orvel {
 

@@ -1,7 +1,7 @@
 // Container builders: children are copied into the calling thread's arena so
 // callers can keep their own arrays on the stack.
-#include "orvel/app/temp_arena.h"
-#include "orvel/view/view.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/core/view.h"
 
 namespace orvel {
 

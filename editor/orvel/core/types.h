@@ -5,6 +5,8 @@
 
 namespace orvel {
 
+struct Renderer;
+
 // Logical units, y downwards.
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
@@ -30,6 +32,14 @@ inline constexpr Font FONT_EMOJI = 4;
 // Opaque identity of a window.
 using Window_Id = uint64_t;
 
+// A w or h below 1 means the application's size gives that dimension;
+// x = y = 0 leaves the position to the system.
+struct Window_Placement {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  bool maximized = false;
+  bool operator==(const Window_Placement&) const = default;
+};
+
 inline constexpr float RADIUS_FULL = 9999.0f;
 
 struct Theme {
@@ -38,6 +48,13 @@ struct Theme {
   float spacing_xs = 4, spacing_sm = 8, spacing_md = 12, spacing_lg = 16, spacing_xl = 24;
   float font_xs = 11, font_sm = 13, font_base = 14, font_lg = 18, font_xl = 24, font_huge = 36;
   bool operator==(const Theme&) const = default;
+};
+
+// What a canvas receives: the renderer to draw with and its own rectangle in
+// window coordinates.
+struct Canvas_Painter {
+  Renderer* r = nullptr;
+  Rect bounds;
 };
 
 }  // namespace orvel

@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "orvel/render/renderer.h"
-#include "orvel/view/paint_log.h"
-#include "orvel/view/view.h"
+#include "orvel/render/shapes.h"
+#include "orvel/paint/paint_log.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 
 namespace orvel {

@@ -1,0 +1,42 @@
+// The painter: measures a view tree and paints it onto the renderer's current
+// target, queueing popups for the overlay pass; also the drawing helpers the
+// widgets share (tints, focus rings, elided and styled text).
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "orvel/core/view.h"
+
+namespace orvel {
+
+struct Renderer;
+struct Offscreen_Pixels;
+
+// ---- measuring (pure: reads the view and measures text) ----
+
+Vec2 view_size(Renderer* r, const View* v);
+float view_height_for_width(Renderer* r, const View* v, float width);
+float wrap_row_measure_height(Renderer* r, const View_Wrap_Row* v, float width);
+
+// ---- painting ----
+
+// Lays out and paints v into rect on the renderer's current target, recording
+// the rectangles of views with identities for the next frame's widgets.
+void render_view(Renderer* r, const View* v, Rect rect);
+// The overlay pass: paints every popup queued while painting, in queue order,
+// then empties the queue. Called by the run loop after the root view.
+void render_overlays(Renderer* r);
+void draw_image(Renderer* r, std::string_view key, bool keep_aspect, Rect rect);
+Color color_tint(Color c, float amount);
+void draw_focus_ring(Renderer* r, Rect rect, float radius, Color ring, Color fill);
+std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, float max_w, float size);
+// Draws text[start:end] in runs of uniform style; returns the pen after it.
+float draw_input_text(Renderer* r, std::string_view text, int start, int end, Font font, float x, float baseline,
+                      Color color, float size, std::span<const Text_Style> styles);
+
+// Measures the view, paints it at 0,0 into a canvas of its size (each side
+// rounded and clamped to 1..320) and reads it back: the drag icon. False
+// when the view draws nothing or a GPU object cannot be made.
+bool render_view_to_pixels(Renderer* r, const View* v, Offscreen_Pixels* out);
+
+}  // namespace orvel
