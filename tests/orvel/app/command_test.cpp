@@ -12,7 +12,7 @@ using namespace orvel;
 namespace {
 struct M {
   int v = 0;
-  std::string owned;  // payloads own their strings
+  std::string owned = {};  // payloads own their strings
   bool operator==(const M&) const = default;
 };
 using C = Command<M>;
