@@ -22,7 +22,7 @@ struct Msg {
   K k = K::None;
   int v = 0;
   Window_Id id = 0;
-  Key_Event key;
+  Key_Event key = {};
 };
 struct State {
   std::vector<Msg> seen;
