@@ -7,6 +7,10 @@
 
 namespace ambervane {
 
-AnimationData Xml_ParseAnimation(pugi::xml_node e);
+struct ListBudget;
+
+// The event list counts against `budget`; when it goes over, the events are
+// left empty and budget.over is set.
+AnimationData Xml_ParseAnimation(pugi::xml_node e, ListBudget& budget);
 
 }  // namespace ambervane

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "engine/formats/animation_element.h"
+#include "engine/formats/scene_reader.h"
 #include "engine/formats/xml_read.h"
 
 namespace ambervane {
 
-AnimationData Xml_ParseAnimation(pugi::xml_node e) {
+AnimationData Xml_ParseAnimation(pugi::xml_node e, ListBudget& budget) {
   AnimationData a;
   a.name = Xml_CloneAttr(e, "name", "default");
   a.start = std::max<int64_t>(Xml_AttrInt(e, "start", 0), 0);
@@ -25,7 +26,7 @@ AnimationData Xml_ParseAnimation(pugi::xml_node e) {
       if (Text_ParseF32(piece, ms) && ms >= 0) a.durations.push_back(ms / 1000.0f);
     });
   }
-  if (pugi::xml_attribute ev = e.attribute("events")) {
+  if (pugi::xml_attribute ev = e.attribute("events"); ev && budget.take(Xml_Value(ev), ';')) {
     std::string_view s = Xml_Value(ev);
     size_t i = 0;
     while (true) {
@@ -52,21 +53,23 @@ static ProjectError parseAnimationSet(std::string_view text, AnimationSetData& o
   set.margin = Xml_AttrF32(root, "margin", 0);
   set.spacing = Xml_AttrF32(root, "spacing", 0);
   set.autoplay = Xml_CloneAttr(root, "autoplay");
+  ListBudget budget{kMaxListItems};
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
     if (c.type() == pugi::node_element && std::strcmp(c.name(), "animation") == 0)
-      set.animations.push_back(Xml_ParseAnimation(c));
+      set.animations.push_back(Xml_ParseAnimation(c, budget));
+  if (budget.over) return ProjectError::Too_Large;
   out = std::move(set);
   return ProjectError::None;
 }
 
 ProjectError ParseAnimationSet(std::string_view text, AnimationSetData& out) {
-  // Nothing may escape a reader; the only exception left after the size
-  // bounds is running out of memory, reported as an unreadable file.
+  // Nothing may escape a reader; the only exception left after the bounds
+  // on totals is running out of memory, reported as a file too large to read.
   try {
     return parseAnimationSet(text, out);
   } catch (...) {
     out = AnimationSetData{};
-    return ProjectError::Invalid_XML;
+    return ProjectError::Too_Large;
   }
 }
 

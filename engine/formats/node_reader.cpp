@@ -27,6 +27,7 @@ struct Entry {
   Setter fn;
   double lo = kNoLo, hi = kNoHi;
   KindMask kinds = KM_ALL;
+  bool nameList = false;  // counts against the file's list budget
 };
 
 // Reads one attribute text into one field by its form. `Second` selects the
@@ -83,8 +84,9 @@ constexpr bool generic(AttrForm f) { return f != AttrForm::None && f != AttrForm
 template <auto Member, AttrForm F>
 void addTop(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi) {
   if constexpr (generic(F)) {
-    t.push_back({attr, &setTop<Member, F, false>, lo, hi, KM_ALL});
-    if (!attr2.empty()) t.push_back({attr2, &setTop<Member, F, true>, lo, hi, KM_ALL});
+    constexpr bool list = F == AttrForm::NameList;
+    t.push_back({attr, &setTop<Member, F, false>, lo, hi, KM_ALL, list});
+    if (!attr2.empty()) t.push_back({attr2, &setTop<Member, F, true>, lo, hi, KM_ALL, list});
   }
 }
 
@@ -92,8 +94,9 @@ template <auto Outer, auto Inner, AttrForm F>
 void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi,
                KindMask kinds) {
   if constexpr (generic(F)) {
-    t.push_back({attr, &setNested<Outer, Inner, F, false>, lo, hi, kinds});
-    if (!attr2.empty()) t.push_back({attr2, &setNested<Outer, Inner, F, true>, lo, hi, kinds});
+    constexpr bool list = F == AttrForm::NameList;
+    t.push_back({attr, &setNested<Outer, Inner, F, false>, lo, hi, kinds, list});
+    if (!attr2.empty()) t.push_back({attr2, &setNested<Outer, Inner, F, true>, lo, hi, kinds, list});
   }
 }
 
@@ -292,13 +295,22 @@ void NodeReader::warn(const SceneNodeData& n, const std::string& what) {
   if (warnings_) warnings_->push_back("Node " + n.name + ": " + what);
 }
 
+void NodeReader::refuse(std::string what) {
+  if (refused_.empty()) refused_ = std::move(what);
+}
+
+static std::string listLimitText() {
+  return "the lists of the file (names, bones, events, weights) hold more than " + std::to_string(kMaxListItems) +
+         " entries";
+}
+
 void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
   // Explicit stack: a node's own child elements only touch its own record,
   // so reading them before descending keeps the depth-first pre-order.
   std::vector<std::pair<pugi::xml_node, int64_t>> stack;
   stack.emplace_back(element, parent);
   std::vector<pugi::xml_node> childNodes;
-  while (!stack.empty()) {
+  while (!stack.empty() && refused_.empty()) {
     auto [e, p] = stack.back();
     stack.pop_back();
     size_t index = count_;
@@ -317,6 +329,7 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
       warn(scene_.nodes[index], "a menu holds at most " + std::to_string(kMaxMenuItems) + " items; " +
                                     std::to_string(droppedItems_) + " more are dropped");
     for (size_t k = childNodes.size(); k-- > 0;) stack.emplace_back(childNodes[k], static_cast<int64_t>(index));
+    if (lists_.over) refuse(listLimitText());
   }
 }
 
@@ -339,6 +352,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
     const Table::Slot* slot = table.find(std::string_view(a.name()));
     if (!slot) continue;
     std::string_view v = Xml_Value(a);
+    if (table.entries[slot->first].nameList && !lists_.take(v, ',')) return;
     for (uint32_t k = slot->first; k < slot->last; k++) table.entries[k].fn(n, v, table.entries[k]);
   }
 }
@@ -347,7 +361,7 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
   const char* name = c.name();
   switch (name[0]) {
     case 'a':
-      if (isElement(c, "animation")) n.animations.push_back(Xml_ParseAnimation(c));
+      if (isElement(c, "animation")) n.animations.push_back(Xml_ParseAnimation(c, lists_));
       return;
     case 's':
       if (isElement(c, "shaderParam")) {
@@ -473,18 +487,15 @@ void NodeReader::readTiles(pugi::xml_node c, SceneNodeData& n) {
   layer.y = Xml_AttrInt(c, "y", 0);
   layer.columns = std::max<int64_t>(Xml_AttrInt(c, "columns", 0), 0);
   layer.rows = std::max<int64_t>(Xml_AttrInt(c, "rows", 0), 0);
-  // The cell count comes from the file: bound it before allocating.
+  // The cell count comes from the file: bound the total of the file before
+  // allocating. A long strip is as legitimate as a square; only the sum of
+  // all layers is limited, and a layer over it refuses the file rather than
+  // reading as empty (a re-save would write the empty layer back).
   int64_t cells = 0;
-  bool tooBig = layer.columns > kMaxTileLayerSide || layer.rows > kMaxTileLayerSide;
-  if (!tooBig) {
-    cells = layer.columns * layer.rows;  // both <= 2^14: no overflow
-    tooBig = cells > kMaxTileLayerCells || tileCellsUsed_ + cells > kMaxSceneTileCells;
-  }
-  if (tooBig) {
-    warn(n, "the tile layer " + layer.layer + " of " + std::to_string(layer.columns) + " x " +
-                std::to_string(layer.rows) + " cells is too large; it is read as an empty layer");
-    layer.columns = layer.rows = 0;
-    cells = 0;
+  if (__builtin_mul_overflow(layer.columns, layer.rows, &cells) || cells > kMaxSceneTileCells - tileCellsUsed_) {
+    refuse("the tile layer " + layer.layer + " of node " + n.name + " (" + std::to_string(layer.columns) + " x " +
+           std::to_string(layer.rows) + ") takes the file's painted cells over " + std::to_string(kMaxSceneTileCells));
+    return;
   }
   tileCellsUsed_ += cells;
   layer.tiles = TileLayer_Decode(c.attribute("data").value(), static_cast<size_t>(cells));
@@ -514,7 +525,7 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
   }
   if (pugi::xml_attribute a = c.attribute("bones")) {
     std::string_view s = Xml_Value(a);
-    if (!Text_Trim(s).empty()) {
+    if (!Text_Trim(s).empty() && lists_.take(s, ',')) {
       size_t i = 0;
       while (true) {
         size_t comma = s.find(',', i);
@@ -532,7 +543,7 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
   size_t badSlots = 0;
   if (pugi::xml_attribute a = c.attribute("weights")) {
     std::string_view s = Xml_Value(a);
-    if (!Text_Trim(s).empty()) {
+    if (!Text_Trim(s).empty() && lists_.take(s, ';')) {
       bool ok = true;
       size_t i = 0;
       while (ok) {

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/formats/scene_reader.h"
+#include "engine/formats/xml_read.h"
 
 namespace ambervane {
 
@@ -17,6 +18,9 @@ class NodeReader {
   // made, and finish() drops those left over.
   size_t count() const { return count_; }
   void finish();
+  // Set when the file went over a limit on totals: reading stops, and the
+  // text says which limit.
+  const std::string& refused() const { return refused_; }
 
  private:
   SceneNodeData& newNode();
@@ -25,10 +29,13 @@ class NodeReader {
   void readTiles(pugi::xml_node c, SceneNodeData& n);
   void readMesh(pugi::xml_node c, SceneNodeData& n);
   void warn(const SceneNodeData& n, const std::string& what);
+  void refuse(std::string what);
 
   SceneData& scene_;
   ReadWarnings* warnings_;
   int64_t tileCellsUsed_ = 0;
+  ListBudget lists_{kMaxListItems};
+  std::string refused_;
   size_t droppedItems_ = 0;
   size_t count_ = 0;
 };

@@ -10,18 +10,6 @@
 
 namespace ambervane {
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 static uint8_t readScreenLayers(std::string_view s) {
   uint8_t bits = 0;
   s = Text_Trim(s);
@@ -67,6 +55,29 @@ void SceneData_CheckParents(SceneData& scene, ReadWarnings* warnings) {
   }
 }
 
+// The node elements the reader will visit (node children of the root and of
+// node elements), counting no further than one past `limit`. Counted on the
+// parsed document, not the text: "<node" in a comment or a value is no node.
+static size_t countNodeElements(pugi::xml_node root, size_t limit) {
+  size_t count = 0;
+  std::vector<pugi::xml_node> stack{root};
+  while (!stack.empty() && count <= limit) {
+    pugi::xml_node e = stack.back();
+    stack.pop_back();
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element || std::strcmp(c.name(), "node") != 0) continue;
+      count++;
+      stack.push_back(c);
+    }
+  }
+  return count;
+}
+
+static ProjectError refuse(ReadWarnings* warnings, std::string what) {
+  if (warnings) warnings->push_back(std::move(what));
+  return ProjectError::Too_Large;
+}
+
 // Reads into `out` directly: node records already in it from an earlier read
 // are reset and reused, so that reading scene after scene into one record
 // does not free and allocate every text and list again.
@@ -92,16 +103,18 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
   if (!component) readSceneSettings(root, scene.settings);
 
   // Node records are large: reserve once instead of moving them as the list
-  // grows. The count of "<node" is an upper bound of the node elements.
-  size_t estimate = 0;
-  for (size_t p = text.find("<node"); p != std::string_view::npos; p = text.find("<node", p + 5)) estimate++;
-  scene.nodes.reserve(estimate);
+  // grows, for exactly the node elements of the document.
+  size_t nodeCount = countNodeElements(root, kMaxSceneNodes);
+  if (nodeCount > kMaxSceneNodes)
+    return refuse(warnings, "the file holds more than " + std::to_string(kMaxSceneNodes) + " nodes");
+  scene.nodes.reserve(nodeCount);
   NodeReader reader(scene, warnings);
-  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+  for (pugi::xml_node c = root.first_child(); c && reader.refused().empty(); c = c.next_sibling()) {
     if (c.type() != pugi::node_element || std::strcmp(c.name(), "node") != 0) continue;
     int64_t parent = component && reader.count() != 0 ? 0 : -1;
     reader.readTree(c, parent);
   }
+  if (!reader.refused().empty()) return refuse(warnings, reader.refused());
   reader.finish();
   SceneData_CheckParents(scene, warnings);
 
@@ -121,8 +134,8 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
   return ProjectError::None;
 }
 
-// Nothing may escape a reader; the only exception left after the size
-// bounds is running out of memory, reported as an unreadable file.
+// Nothing may escape a reader; the only exception left after the bounds on
+// totals is running out of memory, reported as a file too large to read.
 static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
   try {
     ProjectError e = parseDocumentImpl(text, out, warnings, component);
@@ -130,7 +143,7 @@ static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWar
     return e;
   } catch (...) {
     out = SceneData{};
-    return ProjectError::Invalid_XML;
+    return refuse(warnings, "out of memory while reading");
   }
 }
 
@@ -146,8 +159,8 @@ ProjectError LoadSceneFile(const std::string& path, SceneData& out, ReadWarnings
   out = SceneData{};
   std::string text;
   try {
-    if (!ReadWholeFile(path, text)) return ProjectError::File_Not_Found;
-  } catch (...) { return ProjectError::File_Not_Found; }
+    if (!File_ReadWhole(path, text, kMaxSceneFileBytes)) return ProjectError::File_Not_Found;
+  } catch (...) { return ProjectError::Too_Large; }
   return ParseScene(text, out, warnings);
 }
 

@@ -5,18 +5,23 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/formats/file_read.h"
 #include "engine/records/scene_records.h"
 
 namespace ambervane {
 
-// Bounds on sizes taken from files, checked before anything is allocated.
-inline constexpr int64_t kMaxTileLayerSide = 16384;     // columns or rows of one painted layer
-inline constexpr int64_t kMaxTileLayerCells = 1 << 22;  // cells of one painted layer (16 MiB)
-inline constexpr int64_t kMaxSceneTileCells = 1 << 25;  // cells of all painted layers of a file
-inline constexpr size_t kMaxMenuItems = 32;             // entries a menu can hold
+// Bounds on totals taken from files, checked before anything is allocated;
+// a file over one is refused (Too_Large), never read in part. Each sits far
+// above real projects: a node record is large, so the node bound keeps a
+// file of empty node elements from costing hundreds of times its size.
+inline constexpr size_t kMaxSceneNodes = 100000;          // node elements of one file
+inline constexpr int64_t kMaxSceneTileCells = 1 << 25;    // cells of all painted layers of a file
+inline constexpr size_t kMaxListItems = size_t{1} << 20;  // entries of all name, bone, event and weight lists
+inline constexpr size_t kMaxMenuItems = 32;               // entries a menu can hold
 
 // Problems the reader mended while reading (values dropped or bounded); the
-// file still loads. Each names the node.
+// file still loads. Each names the node. When a reader returns Too_Large, the
+// last entry says which limit the file went over.
 using ReadWarnings = std::vector<std::string>;
 
 // Reads a scene file from disk. On any error `out` is empty.
@@ -30,8 +35,5 @@ ProjectError ParseComponent(std::string_view text, SceneData& out, ReadWarnings*
 // Makes every parent index -1 or smaller than the node's own index; a parent
 // out of range is read as top level (with a warning).
 void SceneData_CheckParents(SceneData& scene, ReadWarnings* warnings = nullptr);
-
-// Whole file into memory; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& out);
 
 }  // namespace ambervane

@@ -61,6 +61,27 @@ E Xml_AttrEnum(pugi::xml_node e, const char* name, E def) {
   return a && Enum_FromName(Xml_Value(a), v) ? v : def;
 }
 
+// Entries of the lists of one file (names, bones, events, vertex weights),
+// counted before a list is built: an entry costs many times the one
+// separator it takes in the text. Once a list goes over, `over` stays set and
+// the reader refuses the file.
+struct ListBudget {
+  size_t left;
+  bool over = false;
+  // Takes the entries of `text` split at `sep`; false, taking nothing, when
+  // they do not fit.
+  bool take(std::string_view text, char sep) {
+    size_t n = 1;
+    for (char c : text) n += c == sep;
+    if (over || n > left) {
+      over = true;
+      return false;
+    }
+    left -= n;
+    return true;
+  }
+};
+
 // Limits of the formats: "at least lo" and "clamped to lo..hi"; a NaN ends
 // at the lower bound.
 float Limit_F32(float v, double lo, double hi);

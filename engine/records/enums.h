@@ -5,13 +5,17 @@
 
 namespace ambervane {
 
-// Result of every reader of the engine's file formats.
-#define AMBERVANE_PROJECT_ERROR_VALUES(X) X(None) X(File_Not_Found) X(Invalid_XML) X(Wrong_Root) X(Unsupported_Version)
+// Result of every reader of the engine's file formats. Too_Large: the file
+// goes over one of the readers' limits on totals (nodes, list entries, tile
+// cells); the reader's warnings say which.
+#define AMBERVANE_PROJECT_ERROR_VALUES(X) \
+  X(None) X(File_Not_Found) X(Invalid_XML) X(Wrong_Root) X(Unsupported_Version) X(Too_Large)
 AMBERVANE_ENUM(ProjectError, int32_t, AMBERVANE_PROJECT_ERROR_VALUES)
 
 #define AMBERVANE_SCENE_NODE_KIND_VALUES(X)                                                                         \
   X(Node2D)                                                                                                         \
-  X(Sprite) X(AnimatedSprite) X(Camera) X(Label) X(Menu) X(StaticBody) X(DynamicBody) X(CharacterMover) X(Area)     \
+  X(Sprite)                                                                                                         \
+  X(AnimatedSprite) X(Camera) X(Label) X(Menu) X(StaticBody) X(DynamicBody) X(CharacterMover) X(Area)               \
       X(CollisionShape) X(RayCast) X(Joint) X(ParticleEmitter) X(Component) X(AudioPlayer) X(AudioPlayer2D)         \
           X(MusicPlayer) X(LDtkLevel) X(TileMap) X(Animator) X(Light2D) X(LightOccluder) X(NavRegion) X(NavAgent)   \
               X(StateMachine) X(ParallaxLayer) X(CameraZone) X(CameraView) X(Panel) X(Button) X(ProgressBar)        \
@@ -43,17 +47,19 @@ AMBERVANE_ENUM(CollisionShapeKind, int64_t, AMBERVANE_COLLISION_SHAPE_KIND_VALUE
 AMBERVANE_ENUM(JointKind, int64_t, AMBERVANE_JOINT_KIND_VALUES)
 #define AMBERVANE_STATE_MACHINE_PARAM_KIND_VALUES(X) X(Float) X(Bool) X(Trigger)
 AMBERVANE_ENUM(StateMachineParamKind, int64_t, AMBERVANE_STATE_MACHINE_PARAM_KIND_VALUES)
-#define AMBERVANE_EASE_TYPE_VALUES(X)                                                                                \
-  X(Linear)                                                                                                          \
-  X(InQuad) X(OutQuad) X(InOutQuad) X(InCubic) X(OutCubic) X(InOutCubic) X(InSine) X(OutSine) X(InOutSine) X(InExpo) \
-      X(OutExpo) X(InOutExpo) X(InBack) X(OutBack) X(InOutBack) X(OutElastic) X(OutBounce)
+#define AMBERVANE_EASE_TYPE_VALUES(X)                                                                                 \
+  X(Linear)                                                                                                           \
+  X(InQuad)                                                                                                           \
+  X(OutQuad) X(InOutQuad) X(InCubic) X(OutCubic) X(InOutCubic) X(InSine) X(OutSine) X(InOutSine) X(InExpo) X(OutExpo) \
+      X(InOutExpo) X(InBack) X(OutBack) X(InOutBack) X(OutElastic) X(OutBounce)
 AMBERVANE_ENUM(EaseType, int64_t, AMBERVANE_EASE_TYPE_VALUES)
 #define AMBERVANE_LDTK_ENTITY_MAKE_VALUES(X) X(Auto) X(Component) X(Code) X(Rectangle) X(Skip)
 AMBERVANE_ENUM(LDtkEntityMake, int64_t, AMBERVANE_LDTK_ENTITY_MAKE_VALUES)
-#define AMBERVANE_UI_ANCHOR_VALUES(X)                                                                         \
-  X(Top_Left)                                                                                                 \
-  X(Top) X(Top_Right) X(Left) X(Center) X(Right) X(Bottom_Left) X(Bottom) X(Bottom_Right) X(Full) X(Top_Wide) \
-      X(Bottom_Wide) X(Left_Tall) X(Right_Tall)
+#define AMBERVANE_UI_ANCHOR_VALUES(X)                                                                                 \
+  X(Top_Left)                                                                                                         \
+  X(Top)                                                                                                              \
+  X(Top_Right) X(Left) X(Center) X(Right) X(Bottom_Left) X(Bottom) X(Bottom_Right) X(Full) X(Top_Wide) X(Bottom_Wide) \
+      X(Left_Tall) X(Right_Tall)
 AMBERVANE_ENUM(UIAnchor, int64_t, AMBERVANE_UI_ANCHOR_VALUES)
 #define AMBERVANE_UI_LAYOUT_VALUES(X) X(None) X(Row) X(Column) X(Grid)
 AMBERVANE_ENUM(UILayout, int64_t, AMBERVANE_UI_LAYOUT_VALUES)
@@ -85,38 +91,39 @@ AMBERVANE_ENUM(AudioEffectKind, int64_t, AMBERVANE_AUDIO_EFFECT_KIND_VALUES)
 #define AMBERVANE_MOUSE_BUTTON_VALUES(X) \
   X(Left) X(Middle) X(Right) X(Back) X(Forward) X(WheelUp) X(WheelDown) X(WheelLeft) X(WheelRight)
 AMBERVANE_ENUM(MouseButton, int64_t, AMBERVANE_MOUSE_BUTTON_VALUES)
-#define AMBERVANE_GAMEPAD_BUTTON_VALUES(X)                                                                   \
-  X(South, 0)                                                                                                \
-  X(East, 1) X(West, 2) X(North, 3) X(Back, 4) X(Guide, 5) X(Start, 6) X(LeftStick, 7) X(RightStick, 8)      \
-      X(LeftShoulder, 9) X(RightShoulder, 10) X(DpadUp, 11) X(DpadDown, 12) X(DpadLeft, 13) X(DpadRight, 14) \
-          X(Misc, 15) X(Touchpad, 20)
+#define AMBERVANE_GAMEPAD_BUTTON_VALUES(X)                                                                      \
+  X(South, 0)                                                                                                   \
+  X(East, 1)                                                                                                    \
+  X(West, 2) X(North, 3) X(Back, 4) X(Guide, 5) X(Start, 6) X(LeftStick, 7) X(RightStick, 8) X(LeftShoulder, 9) \
+      X(RightShoulder, 10) X(DpadUp, 11) X(DpadDown, 12) X(DpadLeft, 13) X(DpadRight, 14) X(Misc, 15) X(Touchpad, 20)
 AMBERVANE_ENUM_VALUES(GamepadButton, int64_t, AMBERVANE_GAMEPAD_BUTTON_VALUES)
 #define AMBERVANE_GAMEPAD_AXIS_VALUES(X) X(LeftX) X(LeftY) X(RightX) X(RightY) X(LeftTrigger) X(RightTrigger)
 AMBERVANE_ENUM(GamepadAxis, int64_t, AMBERVANE_GAMEPAD_AXIS_VALUES)
-#define AMBERVANE_KEY_VALUES(ITEM)                                                                                    \
-  ITEM(Unknown, 0)                                                                                                    \
-  ITEM(A, 4) ITEM(B, 5) ITEM(C, 6) ITEM(D, 7) ITEM(E, 8) ITEM(F, 9) ITEM(G, 10) ITEM(H, 11) ITEM(I, 12) ITEM(J, 13)   \
-      ITEM(K, 14) ITEM(L, 15) ITEM(M, 16) ITEM(N, 17) ITEM(O, 18) ITEM(P, 19) ITEM(Q, 20) ITEM(R, 21) ITEM(S, 22)     \
-          ITEM(T, 23) ITEM(U, 24) ITEM(V, 25) ITEM(W, 26) ITEM(X, 27) ITEM(Y, 28) ITEM(Z, 29) ITEM(Num1, 30) ITEM(    \
-              Num2, 31) ITEM(Num3, 32) ITEM(Num4, 33) ITEM(Num5, 34) ITEM(Num6, 35) ITEM(Num7, 36) ITEM(Num8, 37)     \
-              ITEM(Num9, 38) ITEM(Num0, 39) ITEM(Enter, 40) ITEM(Escape, 41) ITEM(Backspace, 42) ITEM(Tab, 43)        \
-                  ITEM(Space, 44) ITEM(Minus, 45) ITEM(Equals, 46) ITEM(LeftBracket, 47) ITEM(RightBracket, 48) ITEM( \
-                      Backslash, 49) ITEM(Semicolon, 51) ITEM(Apostrophe, 52) ITEM(Grave, 53) ITEM(Comma, 54)         \
-                      ITEM(Period, 55) ITEM(Slash, 56) ITEM(CapsLock, 57) ITEM(F1, 58) ITEM(F2, 59) ITEM(F3, 60)      \
-                          ITEM(F4, 61) ITEM(F5, 62) ITEM(F6, 63) ITEM(F7, 64) ITEM(F8, 65) ITEM(F9, 66) ITEM(F10, 67) \
-                              ITEM(F11, 68) ITEM(F12, 69) ITEM(PrintScreen, 70) ITEM(ScrollLock, 71) ITEM(Pause, 72)  \
-                                  ITEM(Insert, 73) ITEM(Home, 74) ITEM(PageUp, 75) ITEM(Delete, 76) ITEM(End, 77)     \
-                                      ITEM(PageDown, 78) ITEM(Right, 79) ITEM(Left, 80) ITEM(Down, 81) ITEM(Up, 82)   \
-                                          ITEM(NumLock, 83) ITEM(KeypadDivide, 84) ITEM(KeypadMultiply, 85)           \
-                                              ITEM(KeypadMinus, 86) ITEM(KeypadPlus, 87) ITEM(KeypadEnter, 88)        \
-                                                  ITEM(Keypad1, 89) ITEM(Keypad2, 90) ITEM(Keypad3, 91)               \
-                                                      ITEM(Keypad4, 92) ITEM(Keypad5, 93) ITEM(Keypad6, 94)           \
-                                                          ITEM(Keypad7, 95) ITEM(Keypad8, 96) ITEM(Keypad9, 97)       \
-                                                              ITEM(Keypad0, 98) ITEM(KeypadPeriod, 99)                \
-                                                                  ITEM(LeftCtrl, 224) ITEM(LeftShift, 225)            \
-                                                                      ITEM(LeftAlt, 226) ITEM(LeftSuper, 227)         \
-                                                                          ITEM(RightCtrl, 228) ITEM(RightShift, 229)  \
-                                                                              ITEM(RightAlt, 230)                     \
+#define AMBERVANE_KEY_VALUES(ITEM)                                                                                     \
+  ITEM(Unknown, 0)                                                                                                     \
+  ITEM(A, 4)                                                                                                           \
+  ITEM(B, 5) ITEM(C, 6) ITEM(D, 7) ITEM(E, 8) ITEM(F, 9) ITEM(G, 10) ITEM(H, 11) ITEM(I, 12) ITEM(J, 13) ITEM(K, 14)   \
+      ITEM(L, 15) ITEM(M, 16) ITEM(N, 17) ITEM(O, 18) ITEM(P, 19) ITEM(Q, 20) ITEM(R, 21) ITEM(S, 22) ITEM(T, 23)      \
+          ITEM(U, 24) ITEM(V, 25) ITEM(W, 26) ITEM(X, 27) ITEM(Y, 28) ITEM(Z, 29) ITEM(Num1, 30) ITEM(Num2, 31) ITEM(  \
+              Num3, 32) ITEM(Num4, 33) ITEM(Num5, 34) ITEM(Num6, 35) ITEM(Num7, 36) ITEM(Num8, 37) ITEM(Num9, 38)      \
+              ITEM(Num0, 39) ITEM(Enter, 40) ITEM(Escape, 41) ITEM(Backspace, 42) ITEM(Tab, 43) ITEM(Space, 44)        \
+                  ITEM(Minus, 45) ITEM(Equals, 46) ITEM(LeftBracket, 47) ITEM(RightBracket, 48) ITEM(Backslash, 49)    \
+                      ITEM(Semicolon, 51) ITEM(Apostrophe, 52) ITEM(Grave, 53) ITEM(Comma, 54) ITEM(Period, 55)        \
+                          ITEM(Slash, 56) ITEM(CapsLock, 57) ITEM(F1, 58) ITEM(F2, 59) ITEM(F3, 60) ITEM(F4, 61) ITEM( \
+                              F5, 62) ITEM(F6, 63) ITEM(F7, 64) ITEM(F8, 65) ITEM(F9, 66) ITEM(F10, 67) ITEM(F11, 68)  \
+                              ITEM(F12, 69) ITEM(PrintScreen, 70) ITEM(ScrollLock, 71) ITEM(Pause, 72)                 \
+                                  ITEM(Insert, 73) ITEM(Home, 74) ITEM(PageUp, 75) ITEM(Delete, 76) ITEM(End, 77)      \
+                                      ITEM(PageDown, 78) ITEM(Right, 79) ITEM(Left, 80) ITEM(Down, 81) ITEM(Up, 82)    \
+                                          ITEM(NumLock, 83) ITEM(KeypadDivide, 84) ITEM(KeypadMultiply, 85)            \
+                                              ITEM(KeypadMinus, 86) ITEM(KeypadPlus, 87) ITEM(KeypadEnter, 88)         \
+                                                  ITEM(Keypad1, 89) ITEM(Keypad2, 90) ITEM(Keypad3, 91)                \
+                                                      ITEM(Keypad4, 92) ITEM(Keypad5, 93) ITEM(Keypad6, 94)            \
+                                                          ITEM(Keypad7, 95) ITEM(Keypad8, 96) ITEM(Keypad9, 97)        \
+                                                              ITEM(Keypad0, 98) ITEM(KeypadPeriod, 99)                 \
+                                                                  ITEM(LeftCtrl, 224) ITEM(LeftShift, 225)             \
+                                                                      ITEM(LeftAlt, 226) ITEM(LeftSuper, 227)          \
+                                                                          ITEM(RightCtrl, 228) ITEM(RightShift, 229)   \
+                                                                              ITEM(RightAlt, 230)                      \
                                                                                   ITEM(RightSuper, 231)
 AMBERVANE_ENUM_VALUES(Key, int64_t, AMBERVANE_KEY_VALUES)
 

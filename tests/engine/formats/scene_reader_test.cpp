@@ -475,43 +475,52 @@ TEST(NodeElement, LinesBonesMeshesDialogue) {
 }
 
 // Sizes and indices taken from files are bounded before they are used.
-TEST(NodeElementBounds, OversizedTileLayersAreReadEmpty) {
+// Only the total of a file's painted cells is bounded, with a checked
+// multiply: a long strip reads whole, and a layer over the total refuses the
+// file (Too_Large, the limit named) instead of reading as an empty layer that
+// a re-save would write back.
+TEST(NodeElementBounds, TileLayersCountAgainstTheFileTotal) {
   struct Row {
+    const char* what;
     const char* size;
     bool kept;
   } rows[] = {
-      {"columns=\"16384\" rows=\"1\"", true},
-      {"columns=\"2048\" rows=\"2048\"", true},
-      {"columns=\"16385\" rows=\"1\"", false},
-      {"columns=\"16384\" rows=\"16384\"", false},
-      {"columns=\"9223372036854775807\" rows=\"9223372036854775807\"", false},
-      {"columns=\"0x100000000\" rows=\"0x100000000\"", false},  // product overflows 64 bits
+      {"a 20000 x 12 side-scroller strip", "columns=\"20000\" rows=\"12\"", true},
+      {"a tall strip past 16384 rows", "columns=\"1\" rows=\"100000\"", true},
+      {"a square layer", "columns=\"2048\" rows=\"2048\"", true},
+      {"exactly the file total", "columns=\"8192\" rows=\"4096\"", true},
+      {"one row past the file total", "columns=\"8192\" rows=\"4097\"", false},
+      {"product overflows 64 bits", "columns=\"9223372036854775807\" rows=\"9223372036854775807\"", false},
+      {"0x forms overflow as well", "columns=\"0x100000000\" rows=\"0x100000000\"", false},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.size);
+    SCOPED_TRACE(r.what);
     ReadWarnings w;
-    SceneNodeData n = Node("kind=\"TileMap\"", std::string("<tiles layer=\"L\" ") + r.size + "/>", &w);
-    const TileLayerData& t = n.tilemap.painted.at(0);
+    SceneData s;
+    ProjectError e = ParseScene(
+        std::string("<scene><node kind=\"TileMap\" name=\"tm\"><tiles layer=\"L\" ") + r.size + "/></node></scene>", s,
+        &w);
     if (r.kept) {
+      ASSERT_EQ(e, ProjectError::None);
+      const TileLayerData& t = s.nodes.at(0).tilemap.painted.at(0);
+      EXPECT_GT(t.columns, 0);
       EXPECT_EQ(t.tiles.size(), static_cast<size_t>(t.columns * t.rows));
       EXPECT_TRUE(w.empty());
     } else {
-      EXPECT_TRUE(t.tiles.empty());
-      EXPECT_EQ(t.columns, 0);
-      EXPECT_EQ(t.rows, 0);
-      ASSERT_EQ(w.size(), 1u);
-      EXPECT_NE(w[0].find("too large"), std::string::npos);
+      EXPECT_EQ(e, ProjectError::Too_Large);
+      EXPECT_EQ(s, SceneData{});
+      ASSERT_FALSE(w.empty());
+      EXPECT_NE(w.back().find(std::to_string(kMaxSceneTileCells)), std::string::npos) << w.back();
+      EXPECT_NE(w.back().find("tm"), std::string::npos) << w.back();
     }
   }
-  // Many layers each under the cap still share one budget per file.
+  // Many layers each under the total still share one budget per file.
   std::string many;
-  for (int i = 0; i < 12; i++) many += "<tiles columns=\"2048\" rows=\"2048\"/>";
-  ReadWarnings w;
-  SceneNodeData n = Node("kind=\"TileMap\"", many, &w);
-  size_t cells = 0;
-  for (auto& t : n.tilemap.painted) cells += t.tiles.size();
-  EXPECT_LE(static_cast<int64_t>(cells), kMaxSceneTileCells);
-  EXPECT_FALSE(w.empty());
+  for (int i = 0; i < 9; i++) many += "<tiles columns=\"2048\" rows=\"2048\"/>";
+  SceneData s;
+  EXPECT_EQ(ParseScene("<scene><node kind=\"TileMap\">" + many + "</node></scene>", s), ProjectError::Too_Large);
+  many.resize(many.size() / 9 * 8);
+  EXPECT_EQ(ParseScene("<scene><node kind=\"TileMap\">" + many + "</node></scene>", s), ProjectError::None);
 }
 
 TEST(NodeElementBounds, MeshIndicesOutOfRangeAreDropped) {
