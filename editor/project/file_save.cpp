@@ -18,7 +18,10 @@ std::string File_WriteAtomic(const std::string& path, std::string_view bytes) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  if (target.has_parent_path()) {
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return fmt::format("Couldn't write {}: can't make its folder: {}", path, ec.message());
+  }
   std::string tmpl = path + ".tmp-XXXXXX";
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return fmt::format("Couldn't write {}: {}", path, std::strerror(errno));

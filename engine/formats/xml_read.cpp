@@ -9,12 +9,15 @@
 
 namespace ambervane {
 
-ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors) {
+static ProjectError failed(bool reportErrors, XmlParseError* where, size_t offset, const char* what) {
+  if (reportErrors) std::fprintf(stderr, "XML error at byte %zu: %s\n", offset, what);
+  if (where) *where = {offset, what};
+  return ProjectError::Invalid_XML;
+}
+
+ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where) {
   XmlCheckResult check = Xml_Check(text);
-  if (!check.ok) {
-    if (reportErrors) std::fprintf(stderr, "XML error at byte %zu: %s\n", check.offset, check.what);
-    return ProjectError::Invalid_XML;
-  }
+  if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
   // Escapes decoded, line ends normalised, attribute white space kept as is;
   // comments, declarations and the document type are skipped.
   // Only what the text needs: without "&" there is nothing to decode, and
@@ -37,12 +40,16 @@ ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool repo
     text = escaped;
   }
   pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
-  if (!r) {
-    if (reportErrors) std::fprintf(stderr, "XML error at byte %td: %s\n", r.offset, r.description());
-    return ProjectError::Invalid_XML;
-  }
-  if (!doc.document_element()) return ProjectError::Invalid_XML;
+  if (!r) return failed(reportErrors, where, static_cast<size_t>(r.offset), r.description());
+  if (!doc.document_element()) return failed(false, where, text.size(), "no element");
   return ProjectError::None;
+}
+
+std::string Xml_ErrorText(std::string_view text) {
+  pugi::xml_document doc;
+  XmlParseError e;
+  if (Xml_Parse(text, doc, false, &e) == ProjectError::None) return {};
+  return "byte " + std::to_string(e.offset) + ": " + e.what;
 }
 
 ProjectError Xml_CheckVersion(pugi::xml_node root) {

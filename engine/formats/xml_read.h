@@ -21,7 +21,17 @@ inline constexpr int64_t kUnsupportedFormatVersion = 14;
 // Parses text into doc. Returns None or Invalid_XML (not well-formed, nested
 // too deeply, repeated attribute, no element). With reportErrors, a failure
 // prints one line with the byte offset and the problem on stderr.
-ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors = false);
+// `where`, when given, receives the byte offset and the problem.
+struct XmlParseError {
+  size_t offset = 0;
+  std::string what;
+};
+ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors = false,
+                       XmlParseError* where = nullptr);
+
+// "byte N: problem" for text the readers refuse as Invalid_XML; empty when
+// the text parses. For messages that name where a file went wrong.
+std::string Xml_ErrorText(std::string_view text);
 
 // The first element of a parsed document.
 inline pugi::xml_node Xml_Root(const pugi::xml_document& doc) { return doc.document_element(); }

@@ -13,15 +13,17 @@ extern char** environ;
 namespace vexa_test {
 
 // Runs argv (argv[0] is looked up in PATH unless it has a slash) with `out`
-// set to its standard output. Returns the exit status, or -1 when the program
-// cannot start or does not exit normally.
-inline int run_tool(const std::vector<std::string>& args, std::string& out) {
+// set to its standard output (and its standard error after it, with
+// `with_stderr`). Returns the exit status, or -1 when the program cannot
+// start or does not exit normally.
+inline int run_tool(const std::vector<std::string>& args, std::string& out, bool with_stderr = false) {
   out.clear();
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  if (with_stderr) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -3,8 +3,10 @@
 // readers and prints the records as JSON, followed by the reader's result.
 // KIND (project, scene, component, anim, material, data) defaults from the
 // file name. With --changed, scene nodes list only the fields that differ
-// from a node of their kind read without attributes. Exit status: 0 when the reader returned None, 1 otherwise, 2 on
-// usage errors.
+// from a node of their kind read without attributes. Exit status: 0 when the
+// reader returned None, 1 otherwise (the message says why: what kept the file
+// from being read, the byte offset of an XML error, the limit a file went
+// over), 2 on usage errors.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "engine/formats/data_resource.h"
 #include "engine/formats/project_reader.h"
 #include "engine/formats/scene_reader.h"
+#include "engine/formats/xml_read.h"
 #include "records_json.h"
 
 using namespace ambervane;
@@ -52,9 +55,13 @@ int main(int argc, char** argv) {
     else
       kind = "scene";
   }
+  const uint64_t limit = kind == "scene" || kind == "component" ? kMaxSceneFileBytes
+                         : kind == "project"                    ? kMaxProjectFileBytes
+                         : kind == "anim"                       ? kMaxAnimationFileBytes
+                                                                : kMaxDataFileBytes;
   std::string text;
-  if (!ReadWholeFile(path, text)) {
-    std::fprintf(stderr, "%s: File_Not_Found\n", path.c_str());
+  if (FileReadResult r = File_ReadWhole(path, text, limit); !r) {
+    std::fprintf(stderr, "%s: File_Not_Found (%s)\n", path.c_str(), FileRead_Describe(r).c_str());
     return 1;
   }
   ProjectError err = ProjectError::None;
@@ -67,7 +74,11 @@ int main(int argc, char** argv) {
   } else if (kind == "scene" || kind == "component") {
     SceneData s;
     err = kind == "scene" ? ParseScene(text, s, &warnings) : ParseComponent(text, s, &warnings);
-    json = ToJson(s, onlyChanged);
+    // Written as it is made: a large scene's text would double the memory.
+    if (!WriteJson(stdout, s, onlyChanged)) {
+      std::fprintf(stderr, "%s: the JSON could not be written\n", path.c_str());
+      return 1;
+    }
   } else if (kind == "anim") {
     AnimationSetData a;
     err = ParseAnimationSet(text, a);
@@ -86,9 +97,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::fwrite(json.data(), 1, json.size(), stdout);
+  // A refusal's reason is the last warning: it goes with the error instead.
+  std::string detail;
+  if (err == ProjectError::Too_Large && !warnings.empty()) {
+    detail = warnings.back();
+    warnings.pop_back();
+  } else if (err == ProjectError::Too_Large) {
+    detail = "a list holds more than " + std::to_string(kMaxListItems) + " entries";
+  } else if (err == ProjectError::Invalid_XML && kind != "data") {
+    detail = Xml_ErrorText(text);
+  }
   for (const std::string& w : warnings) std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), w.c_str());
   if (err != ProjectError::None) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), std::string(Enum_Name(err)).c_str());
+    std::string name(Enum_Name(err));
+    if (detail.empty())
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), name.c_str());
+    else
+      std::fprintf(stderr, "%s: %s (%s)\n", path.c_str(), name.c_str(), detail.c_str());
     return 1;
   }
   return 0;

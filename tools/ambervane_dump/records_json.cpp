@@ -3,6 +3,7 @@
 #include "records_json.h"
 
 #include <cmath>
+#include <cstdio>
 #include <type_traits>
 
 #include "engine/formats/data_resource.h"
@@ -18,6 +19,9 @@ struct J {
   std::string out;
   int depth = 0;
   bool first = true;
+  // With a sink, the text goes out a megabyte at a time instead of being
+  // held whole (a large scene's dump is hundreds of megabytes).
+  std::FILE* sink = nullptr;
 
   void nl() {
     if (depth >= kCompactDepth) {
@@ -28,6 +32,10 @@ struct J {
     out.append(static_cast<size_t>(depth) * 2, ' ');
   }
   void sep() {
+    if (sink && out.size() >= (size_t{1} << 20)) {
+      std::fwrite(out.data(), 1, out.size(), sink);
+      out.clear();
+    }
     if (!first) out += ',';
     nl();
     first = false;
@@ -229,11 +237,12 @@ std::string dump(const T& v) {
   return j.out;
 }
 
-}  // namespace
-
-std::string ToJson(const SceneData& s, bool onlyChanged) {
-  if (!onlyChanged) return dump(s);
-  J j;
+void sceneJson(J& j, const SceneData& s, bool onlyChanged) {
+  if (!onlyChanged) {
+    val(j, s);
+    j.out += '\n';
+    return;
+  }
   j.open('{');
   j.key("name");
   val(j, s.name);
@@ -261,7 +270,21 @@ std::string ToJson(const SceneData& s, bool onlyChanged) {
   j.close(']');
   j.close('}');
   j.out += '\n';
+}
+
+}  // namespace
+
+std::string ToJson(const SceneData& s, bool onlyChanged) {
+  J j;
+  sceneJson(j, s, onlyChanged);
   return j.out;
+}
+bool WriteJson(std::FILE* out, const SceneData& s, bool onlyChanged) {
+  J j;
+  j.sink = out;
+  sceneJson(j, s, onlyChanged);
+  std::fwrite(j.out.data(), 1, j.out.size(), out);
+  return std::fflush(out) == 0 && !std::ferror(out);
 }
 std::string ToJson(const ProjectData& p) { return dump(p); }
 std::string ToJson(const AnimationSetData& a) { return dump(a); }

@@ -4,10 +4,13 @@
 // animation sets through the engine's readers and the editor's conversion,
 // and writes them into OUT_FOLDER with the editor's writers. Comparing the
 // two folders shows whether a project survives a load and save unchanged.
-// Other assets are not copied. Exit status: 0 when everything was written,
-// 1 when a file could not be read or written, 2 on wrong usage.
+// Other assets are not copied. Two records that would be written to one file
+// are refused before anything is written. Exit status: 0 when everything was
+// written, 1 when a file could not be read or written or two records clash,
+// 2 on wrong usage.
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "editor/project/anim_writer.h"
@@ -25,19 +28,51 @@ using namespace ambervane_editor;
 namespace {
 
 // A path taken from the project file, joined to a base folder; empty when it
-// would leave the folder (absolute, "..", empty parts).
+// would leave the folder: lexically (absolute, "..", empty parts), or once
+// links are followed (a link inside the project pointing out of it).
 std::string insideFolder(const std::string& base, const std::string& rel) {
   if (rel.empty()) return {};
   fs::path r = fs::path(rel).lexically_normal();
   if (r.is_absolute() || r.empty()) return {};
   for (const auto& part : r)
     if (part == "..") return {};
-  return (fs::path(base) / r).string();
+  fs::path joined = fs::path(base) / r;
+  std::error_code ec;
+  fs::path realBase = fs::weakly_canonical(base, ec);
+  if (ec) return {};
+  fs::path real = fs::weakly_canonical(joined, ec);
+  if (ec) return {};
+  fs::path inside = real.lexically_relative(realBase);
+  if (inside.empty() || *inside.begin() == "..") return {};
+  return joined.string();
 }
 
-bool readFile(const std::string& path, std::string& out) { return ambervane::ReadWholeFile(path, out); }
-
 int failures = 0;
+
+// Reads a file of the project; on failure prints why and returns false.
+bool readFile(const std::string& path, const std::string& shown, uint64_t limit, std::string& out) {
+  if (ambervane::FileReadResult r = ambervane::File_ReadWhole(path, out, limit); !r) {
+    std::fprintf(stderr, "Couldn't load %s: File_Not_Found (%s)\n", shown.c_str(),
+                 ambervane::FileRead_Describe(r).c_str());
+    return false;
+  }
+  return true;
+}
+
+// "Too_Large (the file holds more than 100000 nodes)": the error's name and,
+// for a refusal, the limit from the reader's last warning.
+std::string errorText(ambervane::ProjectError e, ambervane::ReadWarnings* warnings) {
+  std::string text(ambervane::Enum_Name(e));
+  if (e == ambervane::ProjectError::Too_Large) {
+    if (warnings && !warnings->empty()) {
+      text += " (" + warnings->back() + ")";
+      warnings->pop_back();
+    } else {
+      text += " (a list holds more than " + std::to_string(ambervane::kMaxListItems) + " entries)";
+    }
+  }
+  return text;
+}
 
 void writeOut(const std::string& out, const std::string& rel, const std::string& text) {
   std::string path = insideFolder(out, rel);
@@ -63,6 +98,27 @@ std::string componentName(const std::string& path) {
   return fs::path(path).stem().string();
 }
 
+// One file to write: where, what, and which record it comes from.
+struct Output {
+  std::string rel, text, from;
+};
+
+// Two records written to one file would lose the first without a word:
+// every clash is named, and the caller writes nothing.
+bool refuseCollisions(const std::vector<Output>& outputs) {
+  std::map<std::string, const Output*> seen;
+  bool clash = false;
+  for (const Output& o : outputs) {
+    std::string key = fs::path(o.rel).lexically_normal().string();
+    auto [it, added] = seen.emplace(key, &o);
+    if (added) continue;
+    std::fprintf(stderr, "Refused: %s and %s would both be written to %s\n", it->second->from.c_str(), o.from.c_str(),
+                 key.c_str());
+    clash = true;
+  }
+  return clash;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,10 +134,7 @@ int main(int argc, char** argv) {
   }
   const std::string projectPath = (fs::path(in) / "project.xml").string();
   std::string text;
-  if (!readFile(projectPath, text)) {
-    std::fprintf(stderr, "Couldn't load %s: File_Not_Found\n", projectPath.c_str());
-    return 1;
-  }
+  if (!readFile(projectPath, projectPath, ambervane::kMaxProjectFileBytes, text)) return 1;
   ambervane::ProjectData data;
   if (auto e = ambervane::ParseProject(text, data); e != ambervane::ProjectError::None) {
     std::fprintf(stderr, "Couldn't load %s: %s\n", projectPath.c_str(), std::string(ambervane::Enum_Name(e)).c_str());
@@ -89,14 +142,20 @@ int main(int argc, char** argv) {
   }
   Project project = Project_FromData(data, in);
 
+  // A scene that cannot be read in full is not written at all: nothing is
+  // written, so no file of the project is replaced by an emptier one.
   for (const auto& entry : data.scenes) {
     std::string path = insideFolder(in, entry.path);
+    if (path.empty()) {
+      std::fprintf(stderr, "Couldn't load scene %s: the path leaves the project folder\n", entry.path.c_str());
+      return 1;
+    }
+    std::string bytes;
+    if (!readFile(path, "scene " + entry.path, ambervane::kMaxSceneFileBytes, bytes)) return 1;
     ambervane::SceneData scene;
     ambervane::ReadWarnings warnings;
-    auto e = path.empty() ? ambervane::ProjectError::File_Not_Found : ambervane::LoadSceneFile(path, scene, &warnings);
-    if (e != ambervane::ProjectError::None) {
-      std::fprintf(stderr, "Couldn't load scene %s: %s\n", entry.path.c_str(),
-                   std::string(ambervane::Enum_Name(e)).c_str());
+    if (auto e = ambervane::ParseScene(bytes, scene, &warnings); e != ambervane::ProjectError::None) {
+      std::fprintf(stderr, "Couldn't load scene %s: %s\n", entry.path.c_str(), errorText(e, &warnings).c_str());
       return 1;
     }
     for (const auto& w : warnings) std::fprintf(stderr, "%s: %s\n", entry.path.c_str(), w.c_str());
@@ -107,16 +166,22 @@ int main(int argc, char** argv) {
     if (asset.kind != AssetKind::Component && asset.kind != AssetKind::Animation) continue;
     std::string path = insideFolder(in, asset.path);
     std::string bytes;
-    if (path.empty() || !readFile(path, bytes)) {
-      std::fprintf(stderr, "Couldn't read %s\n", asset.path.c_str());
+    if (path.empty()) {
+      std::fprintf(stderr, "Couldn't read %s: the path leaves the project folder\n", asset.path.c_str());
       failures++;
       continue;
     }
-    if (asset.kind == AssetKind::Component) {
+    bool component = asset.kind == AssetKind::Component;
+    if (!readFile(path, asset.path, component ? ambervane::kMaxSceneFileBytes : ambervane::kMaxAnimationFileBytes,
+                  bytes)) {
+      failures++;
+      continue;
+    }
+    if (component) {
       ambervane::SceneData scene;
-      if (auto e = ambervane::ParseComponent(bytes, scene); e != ambervane::ProjectError::None) {
-        std::fprintf(stderr, "%s isn't a component (%s)\n", asset.path.c_str(),
-                     std::string(ambervane::Enum_Name(e)).c_str());
+      ambervane::ReadWarnings warnings;
+      if (auto e = ambervane::ParseComponent(bytes, scene, &warnings); e != ambervane::ProjectError::None) {
+        std::fprintf(stderr, "%s isn't a component (%s)\n", asset.path.c_str(), errorText(e, &warnings).c_str());
         failures++;
         continue;
       }
@@ -124,8 +189,7 @@ int main(int argc, char** argv) {
     } else {
       ambervane::AnimationSetData set;
       if (auto e = ambervane::ParseAnimationSet(bytes, set); e != ambervane::ProjectError::None) {
-        std::fprintf(stderr, "%s isn't an animation file (%s)\n", asset.path.c_str(),
-                     std::string(ambervane::Enum_Name(e)).c_str());
+        std::fprintf(stderr, "%s isn't an animation file (%s)\n", asset.path.c_str(), errorText(e, nullptr).c_str());
         failures++;
         continue;
       }
@@ -133,13 +197,20 @@ int main(int argc, char** argv) {
     }
   }
 
-  writeOut(out, "project.xml", ProjectToXML(project));
+  std::vector<Output> outputs;
+  outputs.push_back({"project.xml", ProjectToXML(project), "the project file"});
+  size_t sceneIndex = 0;
   for (const auto& s : project.scenes) {
-    if (s.component.empty())
-      writeOut(out, "scenes/" + s.name + ".scene.xml", SceneToXML(s));
-    else
-      writeOut(out, s.component, SceneToXML(s));
+    if (s.component.empty()) {
+      std::string from = "scene \"" + s.name + "\" (" + project.sceneFiles[sceneIndex++] + ")";
+      outputs.push_back({"scenes/" + s.name + ".scene.xml", SceneToXML(s), from});
+    } else {
+      outputs.push_back({s.component, SceneToXML(s), "component " + s.component});
+    }
   }
-  for (const auto& set : project.animationSets) writeOut(out, set.path, AnimationSetToXML(set));
+  for (const auto& set : project.animationSets)
+    outputs.push_back({set.path, AnimationSetToXML(set), "animation set " + set.path});
+  if (refuseCollisions(outputs)) return 1;
+  for (const Output& o : outputs) writeOut(out, o.rel, o.text);
   return failures ? 1 : 0;
 }

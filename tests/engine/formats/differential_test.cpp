@@ -190,7 +190,7 @@ TEST(Differential, XmlVerdictsAgreeWithXmllintAndValuesWithElementTree) {
       // Named leniency: the reference is kept as written.
       // (With an external document type the entity may be declared there,
       // and xmllint accepts it too.)
-      if (text.find("<!DOCTYPE") == std::string::npos) EXPECT_FALSE(lintOk) << name << " uses an undeclared entity";
+      if (text.find("<!DOCTYPE") == std::string::npos) { EXPECT_FALSE(lintOk) << name << " uses an undeclared entity"; }
       if (ourOk) { EXPECT_NE(OurAttributes(doc).find("&unknown;"), std::string::npos) << name; }
     } else {
       EXPECT_EQ(ourOk, lintOk) << name
