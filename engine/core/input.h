@@ -1,0 +1,45 @@
+// Input actions: the live action records of a game, the lookup of an action
+// by name with its one-time warning, and the display text of a binding.
+#pragma once
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/records/project_records.h"
+
+namespace ambervane {
+
+struct Game;
+
+// An action in the running game: the project's record, the bindings it
+// started with, and this frame's state.
+struct ActionState {
+  InputActionData data;
+  std::vector<InputBinding> defaults;
+  float strength = 0;
+  bool down = false, pressed = false, released = false;
+};
+
+struct InputState {
+  std::vector<ActionState> actions;
+  std::set<std::string, std::less<>> warned;  // unknown names already reported
+};
+
+// Fills the game's actions from a project's action list (bindings become the
+// defaults as well).
+void Input_SetActions(InputState& input, const std::vector<InputActionData>& actions);
+
+// The first action named exactly `name`, or nullptr; with `warn` an unknown
+// name logs one warning per input state.
+ActionState* findAction(Game* game, std::string_view name, bool warn);
+
+// The text that shows a binding to the user; "no binding" is the empty text.
+std::string InputBinding_Describe(const InputBinding* binding);
+inline std::string InputBinding_Describe(const InputBinding& binding) { return InputBinding_Describe(&binding); }
+
+// The "device" attribute a project file gives a gamepad binding: the device
+// number in decimal, or the empty text for "any gamepad" (and other kinds).
+std::string InputBinding_DeviceAttribute(const InputBinding& binding);
+
+}  // namespace ambervane

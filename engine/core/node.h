@@ -1,0 +1,142 @@
+// The common head of every node kind, its arena and the procedures that make,
+// parent and free nodes. A kind is a record whose first member is a `Node`.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <string>
+#include <vector>
+
+#include "engine/core/events.h"
+#include "engine/core/type_info.h"
+#include "engine/core/uuid.h"
+#include "engine/records/basic_types.h"
+#include "engine/records/enums.h"
+#include "engine/records/scene_records.h"
+
+union SDL_Event;
+
+namespace ambervane {
+
+struct Node;
+struct Scene;
+struct ScriptInfo;
+struct ShaderMaterial;  // node shaders (engine/render)
+struct Renderer;        // the engine's 2D renderer (engine/render)
+
+// The frame's input events, handed unchanged to every node and script update.
+struct FrameEvents {
+  const SDL_Event* data = nullptr;
+  size_t count = 0;
+};
+
+struct FRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const FRect&) const = default;
+};
+struct NodeBounds {
+  FRect rect;
+  bool ok = false;
+};
+
+enum class TransformMode : int32_t { Full, Position_Only };
+
+using NodeUpdateProc = void (*)(Node* node, FrameEvents events, double deltaTime);
+using NodeDrawProc = void (*)(Node* node, Renderer* renderer);
+using NodeDestroyProc = void (*)(Node* node);
+using NodeBoundsProc = NodeBounds (*)(Node* node);
+
+// One script on a node: its description and its data in the node arena.
+struct NodeScript {
+  ScriptInfo* info = nullptr;
+  void* data = nullptr;
+  bool ready = false;
+  std::pmr::vector<std::pmr::string> nodePaths;  // path texts of node fields, one per field
+};
+
+// A node's own arena. The node record is its first allocation; the node's
+// lists, listener arrays and script data come from it too, so freeing the
+// arena frees them all at once.
+using NodeArena = std::pmr::monotonic_buffer_resource;
+inline constexpr size_t kNodeArenaFirstBlock = 4096;
+
+struct Node {
+  Uuid id;
+  const TypeInfo* type = nullptr;
+  std::string name;
+  std::string component;
+  RenderLayer layer = RenderLayer::Layer1;
+  Scene* scene = nullptr;
+  NodeUpdateProc update = nullptr;
+  NodeDrawProc draw = nullptr;
+  NodeDestroyProc destroy = nullptr;
+  NodeBoundsProc getBounds = nullptr;
+  Vec2 position;
+  float rotation = 0;  // degrees
+  Vec2 scale{1, 1};
+  TransformMode transformMode = TransformMode::Full;
+  ProcessMode processMode = ProcessMode::Inherit;
+  BlendMode blendMode = BlendMode::Blend;
+  ShaderMaterial* shader = nullptr;
+  int32_t zIndex = 0;
+  bool ySort = false;
+  std::pmr::vector<std::pmr::string> groups;
+  bool visible = true;
+  Color tint = kWhite;
+  Node* parent = nullptr;
+  std::pmr::vector<Node*> children;
+  bool inScene = false;
+  bool queued = false;
+  NodeScript script;
+  std::pmr::vector<NodeScript> moreScripts;
+  NodeScript custom;
+  std::vector<NodeListenerData> listeners;
+  bool listenersBound = false;
+  EventSubject onEnter;
+  EventSubject onExit;
+  NodeArena* arena = nullptr;
+
+  static const TypeInfo Type;
+};
+
+// The record of a kind, or nullptr when the node is not of (or built on) it.
+template <class T>
+T* Node_As(Node* node) {
+  return node && typeEmbeds(node->type, &T::Type) ? reinterpret_cast<T*>(node) : nullptr;
+}
+template <class T>
+const T* Node_As(const Node* node) {
+  return node && typeEmbeds(node->type, &T::Type) ? reinterpret_cast<const T*>(node) : nullptr;
+}
+
+// Fills the common defaults of a freshly allocated node; `arena` is its own.
+void Node_Init(Node* node, std::pmr::memory_resource* arena);
+
+// The pending type of the next node made, set by script-defined node kinds;
+// node creation consumes it.
+extern ScriptInfo* nodeTypeOverride;
+
+// Makes a node of `type` in `scene` (arena, id, defaults, index entry) and
+// queues it for joining. `construct` builds the kind's record in place in
+// zeroed memory of type->size bytes.
+Node* allocateNode(Scene* scene, const TypeInfo* type, void (*construct)(void*), bool addToScene);
+
+template <class T>
+T* CreateNode(Scene* scene, bool addToScene = true) {
+  return reinterpret_cast<T*>(allocateNode(
+      scene, &T::Type, [](void* p) { new (p) T{}; }, addToScene));
+}
+Node* CreateNode2D(Scene* scene);
+
+// Sets `child`'s parent (none when `parent` is none); refuses other scenes
+// and never makes a cycle. Scene membership is not touched.
+void Node_AddChild(Node* parent, Node* child);
+void Node_SetParent(Node* child, Node* parent);
+// Frees one node (not its children): script and kind destroy procedures, then
+// the arena with the record in it.
+void Node_Destroy(Node* node);
+
+// Releases the render states a node shader cached (engine/render).
+void ShaderMaterial_ReleaseStates(ShaderMaterial* material);
+
+}  // namespace ambervane

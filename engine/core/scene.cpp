@@ -1,0 +1,191 @@
+// Scene records: the arena, the node queues with their enter and exit
+// notifications, and the teardown of a whole scene.
+#include "engine/core/scene.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/camera_nodes.h"
+#include "engine/core/log.h"
+#include "engine/core/tween.h"
+#include "engine/physics/physics.h"
+
+namespace ambervane {
+
+void Scene_Init(Scene* scene) {
+  Log_Debug("Initializing Scene");
+  // Reserved, not committed: the system backs pages as the arena touches them.
+  void* block =
+      mmap(nullptr, kSceneArenaFirstBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) Log_Fatal("Failed to initialize the scene's arena");
+  scene->arena.block = block;
+  scene->arena.blockSize = kSceneArenaFirstBlock;
+  scene->arena.resource = new std::pmr::monotonic_buffer_resource(block, kSceneArenaFirstBlock);
+  scene->addNode = Scene_AddNode;
+  scene->removeNode = Scene_RemoveNode;
+  scene->getNode = Scene_GetNode;
+  scene->update = Scene_Update;
+  scene->draw = Scene_Draw;
+  scene->processQueues = Scene_ProcessQueues;
+  scene->index.clear();
+  EventSubject_Init(&scene->onEnter, scene->arena.resource);
+  EventSubject_Init(&scene->onExit, scene->arena.resource);
+}
+
+void Scene_AddNode(Scene* scene, Node* node) {
+  if (!scene || !node) return;
+  if (node->scene != scene) {
+    Log_Error("Scene_AddNode: the node belongs to another scene");
+    return;
+  }
+  if (node->inScene || node->queued) return;
+  DropFromList(scene->detached, node);
+  node->queued = true;
+  scene->addQueue.push_back(node);
+}
+
+void Scene_RemoveNode(Scene* scene, const Uuid& nodeId) {
+  if (scene) scene->removeQueue.push_back(nodeId);
+}
+
+Node* Scene_GetNode(Scene* scene, const Uuid& nodeId) {
+  if (!scene) return nullptr;
+  auto it = scene->index.find(nodeId);
+  return it == scene->index.end() ? nullptr : it->second;
+}
+
+namespace {
+
+using NodeSet = std::unordered_set<Node*>;
+
+void exitNode(Node* node, NodeSet& removed) {
+  removed.insert(node);
+  if (node->inScene) Event_Notify(&node->onExit, node, EventData{});
+  node->inScene = false;
+  std::vector<Node*> children(node->children.begin(), node->children.end());  // handlers may change it
+  for (Node* c : children)
+    if (!removed.count(c)) exitNode(c, removed);
+}
+
+void keep(std::vector<Node*>& list, const NodeSet& removed) {
+  list.erase(std::remove_if(list.begin(), list.end(), [&](Node* n) { return removed.count(n) != 0; }), list.end());
+}
+
+void destroyTree(Node* node) {
+  // Children first; copy the list since it lives in the node's arena.
+  std::vector<Node*> children(node->children.begin(), node->children.end());
+  for (Node* c : children) destroyTree(c);
+  Node_Destroy(node);
+}
+
+void processRemovals(Scene* scene) {
+  NodeSet removed;
+  removed.reserve(scene->removeQueue.size() * 2);
+  std::vector<Node*> roots;
+  roots.reserve(scene->removeQueue.size());
+  for (size_t i = 0; i < scene->removeQueue.size(); ++i) {
+    Node* node = Scene_GetNode(scene, scene->removeQueue[i]);
+    if (!node || removed.count(node)) continue;
+    if (node->parent && !removed.count(node->parent)) Node_SetParent(node, nullptr);
+    roots.push_back(node);
+    exitNode(node, removed);
+  }
+  scene->removeQueue.clear();
+  keep(scene->nodes, removed);
+  keep(scene->addQueue, removed);
+  keep(scene->detached, removed);
+  for (Tween* t : scene->tweens)
+    if (t->owner && removed.count(t->owner)) {
+      t->done = true;
+      t->owner = nullptr;
+    }
+  for (Node* n : removed) {
+    scene->index.erase(n->id);
+    if (reinterpret_cast<Node*>(scene->camera) == n) scene->camera = nullptr;
+  }
+  for (Node* r : roots) destroyTree(r);
+}
+
+}  // namespace
+
+void Scene_ProcessQueues(Scene* scene) {
+  if (!scene) return;
+  if (!scene->removeQueue.empty()) processRemovals(scene);
+  for (size_t i = 0; i < scene->addQueue.size(); ++i) {
+    Node* node = scene->addQueue[i];
+    node->inScene = true;
+    node->queued = false;
+    scene->nodes.push_back(node);
+    Event_Notify(&node->onEnter, node, EventData{});
+  }
+  scene->addQueue.clear();
+}
+
+namespace {
+
+void notifyExit(Node* node) {
+  if (node->inScene) Event_Notify(&node->onExit, node, EventData{});
+  node->inScene = false;
+  std::vector<Node*> children(node->children.begin(), node->children.end());
+  for (Node* c : children) notifyExit(c);
+}
+
+void destroySceneTree(Node* node, NodeSet& destroyed) {
+  if (destroyed.count(node)) return;
+  destroyed.insert(node);
+  std::vector<Node*> children(node->children.begin(), node->children.end());
+  for (Node* c : children) destroySceneTree(c, destroyed);
+  Node_Destroy(node);
+}
+
+void destroyTarget(RenderTarget*& target) {
+  if (target) RenderTarget_Destroy(target);
+  target = nullptr;
+}
+
+}  // namespace
+
+void Scene_Destroy(Scene* scene) {
+  if (!scene) return;
+  std::vector<Node*> joined = scene->nodes;
+  for (Node* n : joined)
+    if (!n->parent) notifyExit(n);
+  NodeSet destroyed;
+  // Collect first: freeing a tree changes no list here, but roots must be
+  // found before any of their children is freed.
+  std::vector<Node*> tops;
+  for (auto* list : {&scene->nodes, &scene->addQueue, &scene->detached})
+    for (Node* n : *list) {
+      Node* top = n;
+      while (top->parent) top = top->parent;
+      tops.push_back(top);
+    }
+  for (Node* t : tops) destroySceneTree(t, destroyed);
+  if (scene->physics) Physics_Destroy(scene);
+  scene->camera = nullptr;
+  scene->addQueue = {};
+  scene->removeQueue = {};
+  scene->detached = {};
+  scene->nodes = {};
+  scene->index = {};
+  destroyTweens(scene);
+  scene->debugShapes = {};
+  destroyTarget(scene->lighting.target);
+  destroyTarget(scene->lighting.scratch);
+  destroyTarget(scene->effects.targets[0]);
+  destroyTarget(scene->effects.targets[1]);
+  scene->screenEffects = {};
+  scene->ikChains = {};
+  // The scene's own listener arrays live in the arena: let go of them first.
+  EventSubject_Init(&scene->onEnter, nullptr);
+  EventSubject_Init(&scene->onExit, nullptr);
+  if (scene->arena.resource) {
+    delete scene->arena.resource;
+    munmap(scene->arena.block, scene->arena.blockSize);
+    scene->arena = {};
+  }
+}
+
+}  // namespace ambervane

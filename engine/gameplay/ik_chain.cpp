@@ -1,0 +1,24 @@
+// IK chain records and their place in the scene's chain list.
+#include "engine/gameplay/ik_chain.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace ambervane {
+
+namespace {
+void ikChainDestroy(Node* node) {
+  if (node->scene) DropFromList(node->scene->ikChains, node);
+}
+}  // namespace
+
+IKChain* CreateIKChain(Scene* scene) {
+  IKChain* c = CreateNode<IKChain>(scene);
+  c->node.destroy = ikChainDestroy;
+  scene->ikChains.push_back(c);
+  return c;
+}
+
+void Scene_SolveIK(Scene* scene) { Log_NotBuilt("IK chain solving"); }
+
+}  // namespace ambervane

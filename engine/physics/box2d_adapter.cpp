@@ -1,0 +1,544 @@
+// The Box2D 2.4 adapter: slot tables with generations for every object, a
+// contact listener that buffers begin/end and sensor events, a contact filter
+// on 64-bit layers with the one-way platform rule, and ray casts.
+#include "engine/physics/box2d_adapter.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ambervane {
+namespace {
+
+struct ShapeSlot {
+  b2Fixture* fixture = nullptr;
+  uint16_t generation = 1;
+  int32_t body1 = 0;  // owning body slot, 1-based
+  PhysFilter filter;
+  bool oneWay = false;
+  bool sensor = false;
+  void* userData = nullptr;
+};
+struct BodySlot {
+  b2Body* body = nullptr;
+  uint16_t generation = 1;
+  void* userData = nullptr;
+};
+struct JointSlot {
+  b2Joint* joint = nullptr;
+  uint16_t generation = 1;
+};
+
+template <class Slot>
+struct SlotTable {
+  std::vector<Slot> slots;
+  std::vector<int32_t> free;  // 0-based
+  uint16_t seed = 1;          // first generation of new slots: the world slot's generation
+  int32_t take() {
+    if (!free.empty()) {
+      int32_t i = free.back();
+      free.pop_back();
+      return i;
+    }
+    slots.emplace_back();
+    slots.back().generation = seed;
+    return static_cast<int32_t>(slots.size() - 1);
+  }
+  void release(int32_t i) {
+    uint16_t g = static_cast<uint16_t>(slots[i].generation + 1);
+    slots[i] = Slot{};
+    slots[i].generation = g ? g : 1;
+    free.push_back(i);
+  }
+};
+
+struct WorldState;
+
+class Listener final : public b2ContactListener, public b2ContactFilter {
+ public:
+  WorldState* w = nullptr;
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+struct WorldState {
+  std::unique_ptr<b2World> world;
+  Listener listener;
+  uint16_t index0 = 0;
+  SlotTable<BodySlot> bodies;
+  SlotTable<ShapeSlot> shapes;
+  SlotTable<JointSlot> joints;
+  std::vector<PhysContactBeginEvent> begin;
+  std::vector<PhysContactEndEvent> end;
+  std::vector<PhysSensorBeginEvent> sensorBegin;
+  std::vector<PhysSensorEndEvent> sensorEnd;
+
+  ShapeSlot& shapeOf(b2Fixture* f) { return shapes.slots[static_cast<size_t>(f->GetUserData().pointer)]; }
+  PhysShapeId shapeId(b2Fixture* f) {
+    auto i = static_cast<int32_t>(f->GetUserData().pointer);
+    return PhysShapeId{i + 1, index0, shapes.slots[i].generation};
+  }
+};
+
+struct WorldSlot {
+  std::unique_ptr<WorldState> state;
+  uint16_t generation = 1;
+};
+
+std::mutex g_worldLock;  // the world-table lock
+std::vector<WorldSlot> g_worlds;
+
+b2Vec2 v(PhysVec2 p) { return b2Vec2(p.x, p.y); }
+PhysVec2 v(const b2Vec2& p) { return PhysVec2{p.x, p.y}; }
+
+WorldState* worldOf(PhysWorldId id) {
+  if (id.index1 == 0 || id.index1 > g_worlds.size()) return nullptr;
+  WorldSlot& s = g_worlds[id.index1 - 1];
+  return s.state && s.generation == id.generation ? s.state.get() : nullptr;
+}
+WorldState* worldAt(uint16_t world0) { return world0 < g_worlds.size() ? g_worlds[world0].state.get() : nullptr; }
+
+template <class Id>
+BodySlot* bodyOf(Id id, WorldState** wOut = nullptr) {
+  WorldState* w = worldAt(id.world0);
+  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > w->bodies.slots.size()) return nullptr;
+  BodySlot& s = w->bodies.slots[id.index1 - 1];
+  if (!s.body || s.generation != id.generation) return nullptr;
+  if (wOut) *wOut = w;
+  return &s;
+}
+ShapeSlot* shapeOfId(PhysShapeId id, WorldState** wOut = nullptr) {
+  WorldState* w = worldAt(id.world0);
+  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > w->shapes.slots.size()) return nullptr;
+  ShapeSlot& s = w->shapes.slots[id.index1 - 1];
+  if (!s.fixture || s.generation != id.generation) return nullptr;
+  if (wOut) *wOut = w;
+  return &s;
+}
+
+void Listener::BeginContact(b2Contact* c) {
+  b2Fixture* a = c->GetFixtureA();
+  b2Fixture* b = c->GetFixtureB();
+  if (a->IsSensor() || b->IsSensor()) {
+    if (a->IsSensor() && b->IsSensor()) return;
+    b2Fixture* sensor = a->IsSensor() ? a : b;
+    b2Fixture* visitor = a->IsSensor() ? b : a;
+    w->sensorBegin.push_back({w->shapeId(sensor), w->shapeId(visitor)});
+    return;
+  }
+  PhysContactBeginEvent e{w->shapeId(a), w->shapeId(b), {}};
+  int n = c->GetManifold()->pointCount;
+  if (n > 0) {
+    b2WorldManifold wm;
+    c->GetWorldManifold(&wm);
+    e.manifold.pointCount = n;
+    e.manifold.normal = v(wm.normal);
+    for (int i = 0; i < n && i < 2; ++i) e.manifold.points[i] = v(wm.points[i]);
+  }
+  w->begin.push_back(e);
+}
+
+void Listener::EndContact(b2Contact* c) {
+  b2Fixture* a = c->GetFixtureA();
+  b2Fixture* b = c->GetFixtureB();
+  if (a->IsSensor() || b->IsSensor()) {
+    if (a->IsSensor() && b->IsSensor()) return;
+    b2Fixture* sensor = a->IsSensor() ? a : b;
+    b2Fixture* visitor = a->IsSensor() ? b : a;
+    w->sensorEnd.push_back({w->shapeId(sensor), w->shapeId(visitor)});
+    return;
+  }
+  w->end.push_back({w->shapeId(a), w->shapeId(b)});
+}
+
+void Listener::PreSolve(b2Contact* c, const b2Manifold*) {
+  b2Fixture* a = c->GetFixtureA();
+  b2Fixture* b = c->GetFixtureB();
+  bool oneA = w->shapeOf(a).oneWay, oneB = w->shapeOf(b).oneWay;
+  if (!oneA && !oneB) return;
+  // The platform lets through what does not come from its up side: the
+  // normal from the platform towards the other shape must point up.
+  b2WorldManifold wm;
+  c->GetWorldManifold(&wm);
+  b2Fixture* platform = oneA ? a : b;
+  b2Vec2 n = oneA ? wm.normal : -wm.normal;
+  b2Vec2 up = b2Mul(platform->GetBody()->GetTransform().q, b2Vec2(0, -1));
+  if (b2Dot(n, up) < 0.7f) c->SetEnabled(false);
+}
+
+bool Listener::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  const ShapeSlot& sa = w->shapeOf(a);
+  const ShapeSlot& sb = w->shapeOf(b);
+  if (sa.sensor && sb.sensor) return false;
+  return (sa.filter.categoryBits & sb.filter.maskBits) != 0 && (sb.filter.categoryBits & sa.filter.maskBits) != 0;
+}
+
+PhysShapeId addFixture(PhysBodyId body, const PhysShapeDef& def, const b2Shape& shape) {
+  WorldState* w = nullptr;
+  BodySlot* bs = bodyOf(body, &w);
+  if (!bs) return {};
+  int32_t i = w->shapes.take();
+  ShapeSlot& s = w->shapes.slots[i];
+  s.body1 = body.index1;
+  s.filter = def.filter;
+  s.oneWay = def.oneWay;
+  s.sensor = def.isSensor;
+  s.userData = def.userData;
+  b2FixtureDef fd;
+  fd.shape = &shape;
+  fd.density = def.density;
+  fd.friction = def.friction;
+  fd.restitution = def.restitution;
+  fd.isSensor = def.isSensor;
+  fd.userData.pointer = static_cast<uintptr_t>(i);
+  s.fixture = bs->body->CreateFixture(&fd);
+  return PhysShapeId{i + 1, body.world0, s.generation};
+}
+
+}  // namespace
+
+PhysWorldId PhysWorld_Create(PhysVec2 gravity) {
+  std::lock_guard<std::mutex> g(g_worldLock);
+  size_t i = 0;
+  while (i < g_worlds.size() && g_worlds[i].state) ++i;
+  if (i == g_worlds.size()) {
+    if (g_worlds.size() >= 0xFFFE) return {};
+    g_worlds.emplace_back();
+  }
+  WorldSlot& slot = g_worlds[i];
+  slot.state = std::make_unique<WorldState>();
+  WorldState* w = slot.state.get();
+  w->index0 = static_cast<uint16_t>(i);
+  // Ids of a world that used this slot before must not match this one's.
+  w->bodies.seed = w->shapes.seed = w->joints.seed = slot.generation;
+  w->world = std::make_unique<b2World>(v(gravity));
+  w->listener.w = w;
+  w->world->SetContactListener(&w->listener);
+  w->world->SetContactFilter(&w->listener);
+  return PhysWorldId{static_cast<uint16_t>(i + 1), slot.generation};
+}
+
+void PhysWorld_Destroy(PhysWorldId id) {
+  std::lock_guard<std::mutex> g(g_worldLock);
+  if (!worldOf(id)) return;
+  WorldSlot& slot = g_worlds[id.index1 - 1];
+  // Box2D calls the listener while it tears the world down; it must not see
+  // a half-freed state, so detach it first.
+  slot.state->world->SetContactListener(nullptr);
+  slot.state.reset();
+  slot.generation = static_cast<uint16_t>(slot.generation + 1) ? static_cast<uint16_t>(slot.generation + 1) : 1;
+}
+
+bool PhysWorld_IsValid(PhysWorldId id) { return worldOf(id) != nullptr; }
+
+void PhysWorld_SetGravity(PhysWorldId id, PhysVec2 gravity) {
+  if (WorldState* w = worldOf(id)) w->world->SetGravity(v(gravity));
+}
+
+void PhysWorld_Step(PhysWorldId id, float dt, int subSteps) {
+  WorldState* w = worldOf(id);
+  if (!w) return;
+  w->begin.clear();
+  w->end.clear();
+  w->sensorBegin.clear();
+  w->sensorEnd.clear();
+  int n = subSteps < 1 ? 1 : subSteps;
+  w->world->Step(dt, 2 * n, std::max(3, n - 1));
+}
+
+PhysContactEvents PhysWorld_GetContactEvents(PhysWorldId id) {
+  WorldState* w = worldOf(id);
+  if (!w) return {};
+  return {w->begin, w->end};
+}
+
+PhysSensorEvents PhysWorld_GetSensorEvents(PhysWorldId id) {
+  WorldState* w = worldOf(id);
+  if (!w) return {};
+  return {w->sensorBegin, w->sensorEnd};
+}
+
+namespace {
+struct RayContext final : b2RayCastCallback {
+  WorldState* w;
+  PhysFilter filter;
+  PhysRayCallback callback;
+  void* context;
+  float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    const ShapeSlot& s = w->shapeOf(f);
+    if (s.sensor) return -1;
+    if ((s.filter.categoryBits & filter.maskBits) == 0 || (s.filter.maskBits & filter.categoryBits) == 0) return -1;
+    return callback(w->shapeId(f), v(point), v(normal), fraction, context);
+  }
+};
+}  // namespace
+
+void PhysWorld_CastRay(PhysWorldId id, PhysVec2 origin, PhysVec2 translation, PhysFilter filter,
+                       PhysRayCallback callback, void* context) {
+  WorldState* w = worldOf(id);
+  if (!w || !callback) return;
+  if (translation.x * translation.x + translation.y * translation.y <= 0) return;  // Box2D asserts on zero rays
+  RayContext rc;
+  rc.w = w;
+  rc.filter = filter;
+  rc.callback = callback;
+  rc.context = context;
+  w->world->RayCast(&rc, v(origin), b2Vec2(origin.x + translation.x, origin.y + translation.y));
+}
+
+PhysBodyId PhysBody_Create(PhysWorldId id, const PhysBodyDef& def) {
+  WorldState* w = worldOf(id);
+  if (!w) return {};
+  b2BodyDef bd;
+  bd.type = def.type == PhysBodyType::Static      ? b2_staticBody
+            : def.type == PhysBodyType::Kinematic ? b2_kinematicBody
+                                                  : b2_dynamicBody;
+  bd.position = v(def.position);
+  bd.angle = def.angle;
+  bd.gravityScale = def.gravityScale;
+  bd.linearDamping = def.linearDamping;
+  bd.angularDamping = def.angularDamping;
+  bd.fixedRotation = def.fixedRotation;
+  bd.bullet = def.bullet;
+  int32_t i = w->bodies.take();
+  bd.userData.pointer = static_cast<uintptr_t>(i);
+  BodySlot& s = w->bodies.slots[i];
+  s.body = w->world->CreateBody(&bd);
+  s.userData = def.userData;
+  return PhysBodyId{i + 1, w->index0, s.generation};
+}
+
+void PhysBody_Destroy(PhysBodyId id) {
+  WorldState* w = nullptr;
+  BodySlot* s = bodyOf(id, &w);
+  if (!s) return;
+  b2Body* body = s->body;
+  // Free the shape slots of its fixtures and the joint slots of its joints;
+  // Box2D frees the objects themselves with the body.
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    w->shapes.release(static_cast<int32_t>(f->GetUserData().pointer));
+  for (b2JointEdge* je = body->GetJointList(); je; je = je->next)
+    for (size_t j = 0; j < w->joints.slots.size(); ++j)
+      if (w->joints.slots[j].joint == je->joint) w->joints.release(static_cast<int32_t>(j));
+  // Ending contacts would report shapes whose slots are already free; the
+  // owner of the body drops its own bookkeeping instead.
+  w->world->SetContactListener(nullptr);
+  w->world->DestroyBody(body);
+  w->world->SetContactListener(&w->listener);
+  w->bodies.release(id.index1 - 1);
+}
+
+bool PhysBody_IsValid(PhysBodyId id) { return bodyOf(id) != nullptr; }
+void* PhysBody_GetUserData(PhysBodyId id) {
+  BodySlot* s = bodyOf(id);
+  return s ? s->userData : nullptr;
+}
+void PhysBody_SetTransform(PhysBodyId id, PhysVec2 p, float angle) {
+  if (BodySlot* s = bodyOf(id)) s->body->SetTransform(v(p), angle);
+}
+PhysVec2 PhysBody_GetPosition(PhysBodyId id) {
+  BodySlot* s = bodyOf(id);
+  return s ? v(s->body->GetPosition()) : PhysVec2{};
+}
+float PhysBody_GetAngle(PhysBodyId id) {
+  BodySlot* s = bodyOf(id);
+  return s ? s->body->GetAngle() : 0.0f;
+}
+void PhysBody_SetLinearVelocity(PhysBodyId id, PhysVec2 vel) {
+  if (BodySlot* s = bodyOf(id)) s->body->SetLinearVelocity(v(vel));
+}
+PhysVec2 PhysBody_GetLinearVelocity(PhysBodyId id) {
+  BodySlot* s = bodyOf(id);
+  return s ? v(s->body->GetLinearVelocity()) : PhysVec2{};
+}
+void PhysBody_SetAngularVelocity(PhysBodyId id, float av) {
+  if (BodySlot* s = bodyOf(id)) s->body->SetAngularVelocity(av);
+}
+void PhysBody_SetAwake(PhysBodyId id, bool awake) {
+  if (BodySlot* s = bodyOf(id)) s->body->SetAwake(awake);
+}
+bool PhysBody_IsAwake(PhysBodyId id) {
+  BodySlot* s = bodyOf(id);
+  return s && s->body->IsAwake();
+}
+
+int PhysBody_GetContactData(PhysBodyId id, std::span<PhysContactData> out) {
+  WorldState* w = nullptr;
+  BodySlot* s = bodyOf(id, &w);
+  if (!s) return 0;
+  int n = 0;
+  for (b2ContactEdge* ce = s->body->GetContactList(); ce && static_cast<size_t>(n) < out.size(); ce = ce->next) {
+    if (!ce->contact->IsTouching()) continue;
+    out[n++] = {w->shapeId(ce->contact->GetFixtureA()), w->shapeId(ce->contact->GetFixtureB())};
+  }
+  return n;
+}
+
+PhysShapeId PhysShape_CreatePolygon(PhysBodyId body, const PhysShapeDef& def, std::span<const PhysVec2> points) {
+  if (points.size() < 3) return {};
+  b2Vec2 pts[b2_maxPolygonVertices];
+  int n = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
+  for (int i = 0; i < n; ++i) pts[i] = v(points[i]);
+  // Box2D takes the hull and quietly makes a unit box of a degenerate point
+  // set: refuse sets that span no area first.
+  bool area = false;
+  for (int i = 0; i < n && !area; ++i)
+    for (int j = i + 1; j < n && !area; ++j)
+      for (int k = j + 1; k < n && !area; ++k)
+        area = std::fabs(b2Cross(pts[j] - pts[i], pts[k] - pts[i])) > 4 * b2_linearSlop * b2_linearSlop;
+  if (!area) return {};
+  b2PolygonShape shape;
+  shape.Set(pts, n);
+  return addFixture(body, def, shape);
+}
+
+PhysShapeId PhysShape_CreateBox(PhysBodyId body, const PhysShapeDef& def, PhysVec2 half, PhysVec2 center) {
+  if (!(half.x > 0) || !(half.y > 0)) return {};
+  b2PolygonShape shape;
+  shape.SetAsBox(half.x, half.y, v(center), 0);
+  return addFixture(body, def, shape);
+}
+
+PhysShapeId PhysShape_CreateCircle(PhysBodyId body, const PhysShapeDef& def, PhysVec2 center, float radius) {
+  if (!(radius > 0)) return {};
+  b2CircleShape shape;
+  shape.m_p = v(center);
+  shape.m_radius = radius;
+  return addFixture(body, def, shape);
+}
+
+PhysShapeId PhysShape_CreateSegment(PhysBodyId body, const PhysShapeDef& def, PhysVec2 a, PhysVec2 b) {
+  b2EdgeShape shape;
+  shape.SetTwoSided(v(a), v(b));
+  return addFixture(body, def, shape);
+}
+
+int PhysShape_CreateCapsule(PhysBodyId body, const PhysShapeDef& def, PhysVec2 c1, PhysVec2 c2, float radius,
+                            PhysShapeId out[3]) {
+  int n = 0;
+  float dx = c2.x - c1.x, dy = c2.y - c1.y;
+  float len = std::sqrt(dx * dx + dy * dy);
+  if (len > 1e-6f && radius > 0) {
+    b2PolygonShape box;
+    box.SetAsBox(len / 2, radius, b2Vec2((c1.x + c2.x) / 2, (c1.y + c2.y) / 2), std::atan2(dy, dx));
+    PhysShapeId id = addFixture(body, def, box);
+    if (id.index1) out[n++] = id;
+  }
+  PhysShapeId a = PhysShape_CreateCircle(body, def, c1, radius);
+  if (a.index1) out[n++] = a;
+  if (len > 1e-6f) {
+    PhysShapeId b = PhysShape_CreateCircle(body, def, c2, radius);
+    if (b.index1) out[n++] = b;
+  }
+  return n;
+}
+
+void PhysShape_Destroy(PhysShapeId id) {
+  WorldState* w = nullptr;
+  ShapeSlot* s = shapeOfId(id, &w);
+  if (!s) return;
+  b2Fixture* f = s->fixture;
+  w->world->SetContactListener(nullptr);
+  f->GetBody()->DestroyFixture(f);
+  w->world->SetContactListener(&w->listener);
+  w->shapes.release(id.index1 - 1);
+}
+
+bool PhysShape_IsValid(PhysShapeId id) { return shapeOfId(id) != nullptr; }
+
+PhysBodyId PhysShape_GetBody(PhysShapeId id) {
+  WorldState* w = nullptr;
+  ShapeSlot* s = shapeOfId(id, &w);
+  if (!s) return {};
+  return PhysBodyId{s->body1, id.world0, w->bodies.slots[s->body1 - 1].generation};
+}
+
+void* PhysShape_GetUserData(PhysShapeId id) {
+  ShapeSlot* s = shapeOfId(id);
+  return s ? s->userData : nullptr;
+}
+
+PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
+  WorldState* w = worldOf(id);
+  BodySlot* a = bodyOf(def.bodyA);
+  BodySlot* b = bodyOf(def.bodyB);
+  if (!w || !a || !b || a == b) return {};
+  b2Joint* j = nullptr;
+  switch (def.type) {
+    case PhysJointType::Revolute: {
+      b2RevoluteJointDef d;
+      d.Initialize(a->body, b->body, v(def.anchor));
+      d.enableLimit = def.enableLimit;
+      d.lowerAngle = def.lower;
+      d.upperAngle = def.upper;
+      d.enableMotor = def.enableMotor;
+      d.motorSpeed = def.motorSpeed;
+      d.maxMotorTorque = def.maxMotor;
+      j = w->world->CreateJoint(&d);
+      break;
+    }
+    case PhysJointType::Distance: {
+      b2DistanceJointDef d;
+      d.Initialize(a->body, b->body, v(def.anchor), v(def.anchorB));
+      if (def.enableSpring) b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
+      j = w->world->CreateJoint(&d);
+      break;
+    }
+    case PhysJointType::Prismatic: {
+      b2PrismaticJointDef d;
+      d.Initialize(a->body, b->body, v(def.anchor), v(def.axis));
+      d.enableLimit = def.enableLimit;
+      d.lowerTranslation = def.lower;
+      d.upperTranslation = def.upper;
+      d.enableMotor = def.enableMotor;
+      d.motorSpeed = def.motorSpeed;
+      d.maxMotorForce = def.maxMotor;
+      j = w->world->CreateJoint(&d);
+      break;
+    }
+    case PhysJointType::Weld: {
+      b2WeldJointDef d;
+      d.Initialize(a->body, b->body, v(def.anchor));
+      j = w->world->CreateJoint(&d);
+      break;
+    }
+    case PhysJointType::Wheel: {
+      b2WheelJointDef d;
+      d.Initialize(a->body, b->body, v(def.anchor), v(def.axis));
+      d.enableMotor = def.enableMotor;
+      d.motorSpeed = def.motorSpeed;
+      d.maxMotorTorque = def.maxMotor;
+      if (def.enableSpring) b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
+      j = w->world->CreateJoint(&d);
+      break;
+    }
+  }
+  if (!j) return {};
+  int32_t i = w->joints.take();
+  w->joints.slots[i].joint = j;
+  return PhysJointId{i + 1, w->index0, w->joints.slots[i].generation};
+}
+
+void PhysJoint_Destroy(PhysJointId id) {
+  WorldState* w = worldAt(id.world0);
+  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > w->joints.slots.size()) return;
+  JointSlot& s = w->joints.slots[id.index1 - 1];
+  if (!s.joint || s.generation != id.generation) return;
+  w->world->DestroyJoint(s.joint);
+  w->joints.release(id.index1 - 1);
+}
+
+bool PhysJoint_IsValid(PhysJointId id) {
+  WorldState* w = worldAt(id.world0);
+  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > w->joints.slots.size()) return false;
+  const JointSlot& s = w->joints.slots[id.index1 - 1];
+  return s.joint && s.generation == id.generation;
+}
+
+}  // namespace ambervane
