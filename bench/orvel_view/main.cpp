@@ -158,7 +158,7 @@ int main() {
   t.fb_size_px[0] = 1600;
   t.fb_size_px[1] = 1000;
   t.scale = 1;
-  t.widgets = &st;
+  paint_bind_store(&t, &st);
   r.cur = &t;
   r.targets.push_back(&t);
   if (!text_system_init_cpu(&r, &text)) return 1;

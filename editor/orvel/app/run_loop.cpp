@@ -12,6 +12,7 @@
 #include "orvel/core/clock.h"
 #include "orvel/app/cursor.h"
 #include "orvel/app/events.h"
+#include "orvel/app/window_table.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/platform/platform.h"
 #include "orvel/render/offscreen.h"
@@ -32,29 +33,8 @@ constexpr int64_t BLINK_NS = 500 * MS;
 
 const Loop_Probe* g_probe = nullptr;
 
-Window_Id target_id(const Window_Target* t) { return Window_Id(reinterpret_cast<uintptr_t>(t)); }
-
 System_Theme map_system_theme(int t) {
   return t == 1 ? System_Theme::Light : t == 2 ? System_Theme::Dark : System_Theme::Unknown;
-}
-
-// Renderer hooks: the framework owns the widget stores, the secondary window
-// records and the text system; the renderer tells us when to let go of them.
-void release_target_parts(Renderer*, Window_Target* t, void*) {
-  if (t->widgets) {
-    widget_store_destroy(*t->widgets);
-    delete t->widgets;
-    t->widgets = nullptr;
-  }
-  if (t->platform_owned && t->platform) {
-    Window* w = t->platform;
-    if (w->text_input_on) platform::stop_text_input(w->handle);
-    platform::destroy_window(w->handle);
-    w->handle = nullptr;
-    delete w;
-    t->platform = nullptr;
-    t->window = nullptr;
-  }
 }
 
 bool upload_text(Renderer* r, void*) { return r->text ? text_upload_dirty(*r->text, r) : false; }
@@ -153,18 +133,47 @@ struct Core_State {
   bool io_ready = false;
   std::vector<Key_Event> key_scratch;
   std::vector<Window*> windows;  // snapshot of the current pass
+  Window_Table table;            // every open window by id, with its widget store
 
   void snapshot_windows() {
     windows.clear();
     for (Window_Target* t : renderer.targets)
       if (t->platform) windows.push_back(t->platform);
   }
-  Window_Target* target_of(Window_Id id) {
-    for (Window_Target* t : renderer.targets)
-      if (target_id(t) == id) return t;
-    return nullptr;
+  Window_Id id_of(const Window_Target* t) const { return window_table_id_of(table, t); }
+  Widget_Store* store_of(const Window_Target* t) {
+    Window_Record* rec = window_table_get(table, id_of(t));
+    return rec ? rec->store.get() : nullptr;
+  }
+  // Gives the window opened into target its id and widget store.
+  Window_Id add_window(Window* w, Window_Target* t) {
+    Window_Id id = window_table_add(table, w, t);
+    paint_bind_store(t, window_table_get(table, id)->store.get());
+    return id;
   }
 };
+
+namespace {
+
+// Renderer hook: the renderer tells us when a target goes; its window's
+// record (and widget store) goes with it, and a secondary window's record
+// and SDL window too.
+void release_target_parts(Renderer*, Window_Target* t, void* user) {
+  Core_State& s = *static_cast<Core_State*>(user);
+  paint_bind_store(t, nullptr);
+  window_table_remove(s.table, s.id_of(t));
+  if (t->platform_owned && t->platform) {
+    Window* w = t->platform;
+    if (w->text_input_on) platform::stop_text_input(w->handle);
+    platform::destroy_window(w->handle);
+    w->handle = nullptr;
+    delete w;
+    t->platform = nullptr;
+    t->window = nullptr;
+  }
+}
+
+}  // namespace
 
 Loop_Core::Loop_Core() : s_(new Core_State) {}
 Loop_Core::~Loop_Core() { delete s_; }
@@ -190,18 +199,16 @@ Window_Id Loop_Core::open_window(const std::string& title, const int32_t size[2]
   window_clear_color(s.theme, w->transparent, clear);
   Window_Target* t = renderer_open_target(&s.renderer, w, w->handle, true, clear);
   if (!t) return 0;
-  t->widgets = new Widget_Store();
-  widget_store_init(*t->widgets);
-  return target_id(t);
+  return s.add_window(w, t);
 }
 
 void Loop_Core::close_window(Window_Id id) {
   Core_State& s = *s_;
   if (s.renderer.targets.empty()) return;
-  Window_Target* t = s.target_of(id);
-  if (!t || t == s.renderer.targets[0]) return;
+  Window_Record* rec = window_table_get(s.table, id);
+  if (!rec || rec->target == s.renderer.targets[0]) return;
   s.driver->dispatch_window_close(id);
-  renderer_close_target(&s.renderer, t);
+  renderer_close_target(&s.renderer, rec->target);
 }
 
 void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
@@ -215,7 +222,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
   if (cfg.on_window_created) cfg.on_window_created(&s.primary);
   s.last_placement = cfg.placement;
 
-  r.hooks.user = this;
+  r.hooks.user = &s;
   r.hooks.target_release = release_target_parts;
   Renderer_Options opts;
   opts.lazy_present = !cfg.continuous_redraw;
@@ -236,8 +243,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
     fail_startup();
     return;
   }
-  r.targets[0]->widgets = new Widget_Store();
-  widget_store_init(*r.targets[0]->widgets);
+  s.add_window(&s.primary, r.targets[0]);
 
   r.text = new Text();
   r.hooks.text_upload = upload_text;
@@ -282,7 +288,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
         w->should_close = true;
       }
       for (Window_Target* t : r.targets)
-        if (t->platform && t->platform->focus_lost) driver.hook_focus_lost(target_id(t));
+        if (t->platform && t->platform->focus_lost) driver.hook_focus_lost(s.id_of(t));
       if (driver.has_hook_key()) {
         for (Window* w : s.windows) {
           s.key_scratch.clear();
@@ -294,7 +300,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       for (size_t i = 1; i < r.targets.size();) {
         Window_Target* t = r.targets[i];
         if (t->platform && t->platform->should_close) {
-          close_window(target_id(t));
+          close_window(s.id_of(t));
           continue;  // the list shrank
         }
         ++i;
@@ -321,14 +327,15 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       if (s.io_ready) drain_io(&s.io, driver.queue_erased());
       thread_pool_drain(&s.pool, driver.queue_erased());
 
-      Widget_Store* primary_store = r.targets.empty() ? nullptr : r.targets[0]->widgets;
+      Widget_Store* primary_store = r.targets.empty() ? nullptr : s.store_of(r.targets[0]);
       bool need = s.first_frame || s.primary.system_theme_changed || any_resized || !driver.queue_empty() ||
                   s.updated || cfg.continuous_redraw || s.bench.running();
       for (Window* w : s.windows) need = need || w->had_events;
       if (s.blink_active && now - s.last_frame_time >= BLINK_NS) need = true;
-      for (Window_Target* t : r.targets)
-        if (t->widgets && t->widgets->next_frame_deadline_ns != 0 && t->widgets->next_frame_deadline_ns <= now)
-          need = true;
+      for (Window_Target* t : r.targets) {
+        Widget_Store* st = s.store_of(t);
+        if (st && st->next_frame_deadline_ns != 0 && st->next_frame_deadline_ns <= now) need = true;
+      }
       if (need) break;
 
       int timeout = loop_wait_timeout_ms(now, s.blink_active, s.blink_deadline, driver.earliest_delay_ns(),
@@ -355,7 +362,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
     std::vector<Window_Target*> targets = r.targets;
     for (Window_Target* t : targets) {
       Window* w = t->platform;
-      Widget_Store* st = t->widgets;
+      Widget_Store* st = s.store_of(t);
       if (!w || !st) continue;
       Input& in = w->input;
       Frame_Input fi;

@@ -82,6 +82,33 @@ void p_stroke(Renderer* r, std::span<const Stroke_Point> pts, float width, Color
   if (can_draw(r)) draw_stroke(r, pts, false, width, &c.r);
 }
 
+namespace {
+struct Store_Binding {
+  const Window_Target* target;
+  Widget_Store* store;
+};
+// A handful of windows at most: a short list beats a map.
+thread_local std::vector<Store_Binding> g_bindings;
+}  // namespace
+
+void paint_bind_store(const Window_Target* target, Widget_Store* store) {
+  for (size_t i = 0; i < g_bindings.size(); i++) {
+    if (g_bindings[i].target != target) continue;
+    if (store)
+      g_bindings[i].store = store;
+    else
+      g_bindings.erase(g_bindings.begin() + ptrdiff_t(i));
+    return;
+  }
+  if (store && target) g_bindings.push_back({target, store});
+}
+
+Widget_Store* paint_store_of(const Window_Target* target) {
+  for (const Store_Binding& b : g_bindings)
+    if (b.target == target) return b.store;
+  return nullptr;
+}
+
 void record_rect(Renderer* r, Widget_ID id, Rect rect) {
   Widget_Store* ws = cur_widgets(r);
   if (!ws || id == 0) return;

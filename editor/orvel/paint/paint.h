@@ -11,6 +11,18 @@ namespace orvel {
 
 struct Renderer;
 struct Offscreen_Pixels;
+struct Window_Target;
+
+// ---- the widget store a window paints into ----
+
+// The window's owner (the run loop, or a test) binds its widget store to its
+// render target while the window is open: painting that target records the
+// rectangles of views with identities for the next frame's widgets and
+// queues popups there. A target with no store paints without recording.
+// Bindings belong to the calling thread; a null store removes the binding.
+void paint_bind_store(const Window_Target* target, Widget_Store* store);
+// The store bound to the target (null when none).
+Widget_Store* paint_store_of(const Window_Target* target);
 
 // ---- measuring (pure: reads the view and measures text) ----
 

@@ -11,7 +11,7 @@
 
 namespace orvel {
 
-inline Widget_Store* cur_widgets(Renderer* r) { return r && r->cur ? r->cur->widgets : nullptr; }
+inline Widget_Store* cur_widgets(Renderer* r) { return r && r->cur ? paint_store_of(r->cur) : nullptr; }
 inline float cur_alpha(Renderer* r) { return r && r->cur ? r->cur->alpha_multiplier : 1.0f; }
 inline Vec2 cur_fb(Renderer* r) {
   if (!r || !r->cur) return {};

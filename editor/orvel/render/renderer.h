@@ -16,9 +16,8 @@ struct SDL_Window;
 
 namespace orvel {
 
-struct Window;        // the platform window record (app/platform layer)
-struct Widget_Store;  // per-window widget state (widget store)
-struct Text;          // the text system's GPU state (text system)
+struct Window;  // the platform window record (app/platform layer)
+struct Text;    // the text system's GPU state (text system)
 struct Renderer;
 struct Window_Target;
 
@@ -146,8 +145,6 @@ struct Window_Target {
   uint32_t fb_size_px[2] = {0, 0};  // pixels
   float scale = 1;
   bool frame_valid = false;
-  Widget_Store* widgets = nullptr;
-  void* overlays = nullptr;  // the view painter's per-frame overlay list
   float alpha_multiplier = 1;
 
   // No swapchain could be made the last time it was (re)created: nothing is
@@ -189,8 +186,9 @@ struct Renderer_Hooks {
   bool (*text_upload)(Renderer*, void* user) = nullptr;
   // renderer_destroy step 4: release the text system's GPU state.
   void (*text_release)(Renderer*, void* user) = nullptr;
-  // Called when a target is taken down: release its widget store and, when
-  // the target owns it, its window record and SDL window.
+  // Called when a target is taken down: its owner lets go of what it keeps
+  // per window (the widget store) and, when the target owns it, of the
+  // window record and SDL window.
   void (*target_release)(Renderer*, Window_Target*, void* user) = nullptr;
 };
 

@@ -17,7 +17,7 @@ using namespace orvel;
 
 namespace {
 
-enum class K { None, Start, A, B, C, Tick, Quit, Advance, Opened, Closed, Close_Asked, Key };
+enum class K { None, Start, A, B, C, Tick, Quit, Advance, Opened, Closed, Close_Asked, Key, Opened_2, Closed_2 };
 struct Msg {
   K k = K::None;
   int v = 0;
@@ -27,6 +27,7 @@ struct Msg {
 struct State {
   std::vector<Msg> seen;
   Window_Id second = 0;
+  Window_Id third = 0;
 };
 
 // What the tests observe from outside the application.
@@ -196,6 +197,46 @@ TEST_F(Loop_Test, SecondWindowOpensAndClosesByCommand) {
   ASSERT_EQ(kinds(), (std::vector<K>{K::Start, K::Opened, K::Tick, K::Closed, K::Quit}));
   EXPECT_NE(g_obs.seen[1].id, 0u);
   EXPECT_EQ(g_obs.seen[1].id, g_obs.seen[3].id);
+}
+
+// A window's id outlives the window: closing by the id of a window already
+// closed must not close the window opened after it, though that one takes the
+// same place (and maybe the same memory) in the loop's records.
+TEST_F(Loop_Test, StaleWindowIdClosesNothing) {
+  auto update = [](State& s, const Msg& m) -> Command<Msg> {
+    switch (m.k) {
+      case K::Start:
+        return cmd_open_window<Msg>(
+            "second", 240, 160,
+            [](Window_Id id) {
+              return Msg{K::Opened, 0, id};
+            },
+            [](Window_Id id) {
+              return Msg{K::Closed, 0, id};
+            });
+      case K::Opened: s.second = m.id; return cmd_close_window<Msg>(s.second);
+      case K::Closed:
+        return cmd_open_window<Msg>(
+            "third", 240, 160,
+            [](Window_Id id) {
+              return Msg{K::Opened_2, 0, id};
+            },
+            [](Window_Id id) {
+              return Msg{K::Closed_2, 0, id};
+            });
+      case K::Opened_2:
+        s.third = m.id;
+        return cmd_batch(cmd_close_window<Msg>(s.second), cmd_delay(Msg{K::Tick}, 0.05f));
+      case K::Tick: return cmd_close_window<Msg>(s.third);
+      case K::Closed_2: return cmd_quit<Msg>();
+      default: return {};
+    }
+  };
+  run(make_app(update));
+  ASSERT_EQ(kinds(), (std::vector<K>{K::Start, K::Opened, K::Closed, K::Opened_2, K::Tick, K::Closed_2}))
+      << "the stale close reached the third window";
+  EXPECT_NE(g_obs.seen[1].id, g_obs.seen[3].id);
+  EXPECT_EQ(g_obs.seen[3].id, g_obs.seen[5].id);
 }
 
 // The user closing a secondary window closes it (no hook asked) and

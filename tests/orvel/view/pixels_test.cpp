@@ -45,12 +45,12 @@ class Pixels : public ::testing::Test {
   }
   Offscreen_Pixels paint(uint32_t w, uint32_t h, const View& v, bool overlays = false) {
     offscreen_begin(&r, w, h);
-    r.cur->widgets = &store;
+    paint_bind_store(r.cur, &store);
     render_view(&r, &v, {0, 0, float(w), float(h)});
     if (overlays) render_overlays(&r);
     Offscreen_Pixels out;
     offscreen_render(&r, &out);
-    r.cur->widgets = nullptr;
+    paint_bind_store(r.cur, nullptr);
     return out;
   }
   static Px at(const Offscreen_Pixels& p, uint32_t x, uint32_t y) {

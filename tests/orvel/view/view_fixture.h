@@ -26,7 +26,7 @@ struct Cpu_Window {
     t.fb_size_px[0] = uint32_t(w * scale);
     t.fb_size_px[1] = uint32_t(h * scale);
     t.scale = scale;
-    t.widgets = &store;
+    paint_bind_store(&t, &store);
     widget_store_init(store);
     r.cur = &t;
     r.targets.push_back(&t);
@@ -35,6 +35,7 @@ struct Cpu_Window {
     paint_log_install(&log);
   }
   ~Cpu_Window() {
+    paint_bind_store(&t, nullptr);
     paint_log_install(nullptr);
     text_free_cpu(text);
     temp_reset();
