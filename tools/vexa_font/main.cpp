@@ -2,16 +2,16 @@
 // cmap lookups, outline points at variation coordinates, hint metrics, COLR
 // layers and CPAL colours) and renders one glyph to a PGM file.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vexa/font.h"
-#include "vexa/parse/collection.h"
+#include "vexa/font_file.h"
 #include "vexa/raster/colr_draw.h"
 #include "vexa/raster/rasterize.h"
 
@@ -29,8 +29,9 @@ int usage() {
       "  hints   FONT                         sampled hint metrics\n"
       "  colr    FONT GLYPH                   COLR layers with their CPAL colours\n"
       "  render  FONT GLYPH SIZE PHASE OUT.pgm  coverage (or RGBA alpha) at SIZE px, phase 0-3\n"
-      "GLYPH is a glyph id or a code point written U+XXXX. FONT may be a .ttc (member 0,\n"
-      "or FONT#N for member N).\n",
+      "GLYPH is a glyph id or a code point written U+XXXX; SIZE from 0 to 4096 (exclusive\n"
+      "of 0). FONT may be a .ttc (member 0, or FONT#N for member N when no file is named\n"
+      "FONT#N).\n",
       stderr);
   return 2;
 }
@@ -45,10 +46,13 @@ bool parse_code_point(std::string_view s, uint32_t& cp) {
   return parse_uint(s, cp);
 }
 
+// A finite number, as every numeric argument must be.
 bool parse_float(std::string_view s, float& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
+
+constexpr float kMaxRenderSize = 4096;  // pixels per em
 
 std::string tag_text(parse::Tag t) {
   std::string s(4, ' ');
@@ -61,29 +65,16 @@ struct Loaded {
   Font font;
 };
 
-bool load(std::string path, Loaded& out) {
-  uint32_t member = 0;
-  if (auto hash = path.rfind('#'); hash != std::string::npos) {
-    if (!parse_uint(std::string_view(path).substr(hash + 1), member)) return false;
-    path.resize(hash);
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vexa-font: cannot read %s\n", path.c_str());
+bool load(const std::string& spec, Loaded& out) {
+  Font_File file;
+  if (Font_File_Error e = font_file_read(spec, file); e != Font_File_Error::None) {
+    std::fprintf(stderr, "vexa-font: %s: %s\n", file.path.c_str(), font_file_error_text(e, file).c_str());
     return false;
   }
-  out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (parse::is_font_collection(out.bytes)) {
-    std::vector<uint8_t> one;
-    if (!parse::collection_extract_font(out.bytes, member, one)) {
-      std::fprintf(stderr, "vexa-font: %s: no collection member %u\n", path.c_str(), member);
-      return false;
-    }
-    out.bytes.swap(one);
-  }
+  out.bytes = std::move(file.bytes);
   Parse_Error e = font_load(out.bytes, out.font);
   if (e != Parse_Error::None) {
-    std::fprintf(stderr, "vexa-font: %s: not loaded (parse error %d)\n", path.c_str(), int(e));
+    std::fprintf(stderr, "vexa-font: %s: not loaded (parse error %d)\n", file.path.c_str(), int(e));
     return false;
   }
   return true;
@@ -228,7 +219,7 @@ int cmd_render(const Font& f, uint16_t glyph, float size, uint8_t phase, const c
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   if (argc < 3) return usage();
   std::string_view cmd = argv[1];
   Loaded l;
@@ -262,8 +253,21 @@ int main(int argc, char** argv) {
   if (cmd == "render") {
     float size;
     uint32_t phase;
-    if (argc != 7 || !parse_float(argv[4], size) || !parse_uint(argv[5], phase) || phase > 3) return usage();
+    if (argc != 7 || !parse_float(argv[4], size) || !(size > 0 && size <= kMaxRenderSize) ||
+        !parse_uint(argv[5], phase) || phase > 3)
+      return usage();
     return cmd_render(f, glyph, size, uint8_t(phase), argv[6]);
   }
   return usage();
+}
+
+// Nothing escapes the tool: an exception (out of memory) is a message and
+// exit status 1, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vexa-font: %s\n", e.what());
+    return 1;
+  }
 }

@@ -7,8 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +15,8 @@
 #include "vexa/bidi/bidi_class.h"
 #include "vexa/bidi/bidi_levels.h"
 #include "vexa/font.h"
+#include "vexa/font_file.h"
 #include "vexa/itemize/script.h"
-#include "vexa/parse/collection.h"
 #include "vexa/shape/shape.h"
 
 using namespace vexa;
@@ -28,18 +27,27 @@ int usage() {
   std::fputs(
       "usage: vexa-shape FONT TEXT [--features=-liga,-clig,-calt] [--direction=ltr|rtl]\n"
       "                  [--script=TAG] [--units=font|px] [--size=PX]\n"
-      "FONT may be a .ttc (member 0, or FONT#N). Output as hb-shape --no-glyph-names\n"
+      "FONT may be a .ttc (member 0, or FONT#N when no file is named FONT#N). PX is a\n"
+      "number above 0, at most 65536. Output as hb-shape --no-glyph-names\n"
       "--utf8-clusters: clusters are byte offsets; stderr says whether the numbers are\n"
       "font units (the default) or pixels.\n",
       stderr);
   return 2;
 }
 
-long round_half_away(float v) { return long(v < 0 ? -std::floor(-v + 0.5f) : std::floor(v + 0.5f)); }
+constexpr float kMaxPixelSize = 65536;
+
+// Clamped before the conversion: a float out of the range of long has no
+// defined conversion.
+long round_half_away(float v) {
+  double r = v < 0 ? -std::floor(-double(v) + 0.5) : std::floor(double(v) + 0.5);
+  if (!(r == r)) return 0;
+  return long(std::clamp(r, -9.0e18, 9.0e18));
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   if (argc < 3) return usage();
   std::string path = argv[1];
   std::string text = argv[2];
@@ -73,33 +81,23 @@ int main(int argc, char** argv) {
       units = std::string(a.substr(8));
     } else if (a.starts_with("--size=")) {
       auto r = std::from_chars(a.data() + 7, a.data() + a.size(), px);
-      if (r.ec != std::errc() || !(px > 0)) return usage();
+      if (r.ec != std::errc() || r.ptr != a.data() + a.size() || !(px > 0 && px <= kMaxPixelSize)) {
+        std::fprintf(stderr, "vexa-shape: --size must be a number above 0, at most %g\n", double(kMaxPixelSize));
+        return 2;
+      }
     } else {
       return usage();
     }
   }
-  uint32_t member = 0;
-  if (size_t hash = path.rfind('#'); hash != std::string::npos) {
-    std::from_chars(path.data() + hash + 1, path.data() + path.size(), member);
-    path.resize(hash);
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vexa-shape: cannot read %s\n", path.c_str());
+  Font_File file;
+  if (Font_File_Error e = font_file_read(path, file); e != Font_File_Error::None) {
+    std::fprintf(stderr, "vexa-shape: %s: %s\n", file.path.c_str(), font_file_error_text(e, file).c_str());
     return 1;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (parse::is_font_collection(bytes)) {
-    std::vector<uint8_t> one;
-    if (!parse::collection_extract_font(bytes, member, one)) {
-      std::fprintf(stderr, "vexa-shape: %s: no font %u in the collection\n", path.c_str(), member);
-      return 1;
-    }
-    bytes.swap(one);
-  }
   Font font;
-  if (font_load(bytes, font) != Parse_Error::None) {
-    std::fprintf(stderr, "vexa-shape: %s: not a font the text engine reads\n", path.c_str());
+  if (Parse_Error e = font_load(file.bytes, font); e != Parse_Error::None) {
+    std::fprintf(stderr, "vexa-shape: %s: not a font the text engine reads (parse error %d)\n", file.path.c_str(),
+                 int(e));
     return 1;
   }
   // Script: the first code point with a script of its own.
@@ -146,4 +144,15 @@ int main(int argc, char** argv) {
   std::fputs(out.c_str(), stdout);
   font_destroy(font);
   return 0;
+}
+
+// Nothing escapes the tool: an exception (out of memory) is a message and
+// exit status 1, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vexa-shape: %s\n", e.what());
+    return 1;
+  }
 }
