@@ -123,7 +123,8 @@ bool variation_active(const Font& f) {
   return false;
 }
 
-Glyph_Status charstring_outline(const Font& f, uint16_t glyph, Outline& o, Work_Budget& budget) {
+// One charstring walk for both forms: exactly one of `o` and `path` is set.
+Glyph_Status charstring_walk(const Font& f, uint16_t glyph, Outline* o, Glyph_Path* path, Work_Budget& budget) {
   const bool cff2 = f._has_cff2;
   const Cff_Index& charstrings = cff2 ? f._cff2.charstrings_index : f._cff.charstrings_index;
   int num_glyphs = cff2 ? f._cff2.num_glyphs : f._cff.num_glyphs;
@@ -162,15 +163,17 @@ Glyph_Status charstring_outline(const Font& f, uint16_t glyph, Outline& o, Work_
     }
   }
   Cs_State st;
-  st.outline = &o;
+  st.outline = o;
+  st.path = path;
   st.budget = &budget;
   if (!run_cs(ctx, st, cs, 0)) return Glyph_Malformed;
   close_contour(st);
-  if (st.box_valid) {
-    o.x_min = st.box[0];
-    o.y_min = st.box[1];
-    o.x_max = st.box[2];
-    o.y_max = st.box[3];
+  if (st.error) return Glyph_Malformed;
+  if (o && st.box_valid) {
+    o->x_min = st.box[0];
+    o->y_min = st.box[1];
+    o->x_max = st.box[2];
+    o->y_max = st.box[3];
   }
   return Glyph_Ok;
 }
@@ -201,7 +204,7 @@ Glyph_Status font_glyph_outline(const Font& f, uint16_t glyph, Outline& o, Work_
   o.points.clear();
   o.contour_ends.clear();
   o.x_min = o.y_min = o.x_max = o.y_max = 0;
-  if (f._has_cff2 || f._has_cff) return charstring_outline(f, glyph, o, budget);
+  if (f._has_cff2 || f._has_cff) return charstring_walk(f, glyph, &o, nullptr, budget);
   if (f._loca.offsets.empty()) return Glyph_Bad_Id;
   if (f._has_gvar && variation_active(f)) {
     Parse_Error e = glyf_outline_var_impl(f._glyf.data, f._loca, f._gvar, f._axis_values, glyph, o, 0, budget);
@@ -224,6 +227,20 @@ Glyph_Status font_glyph_outline(const Font& f, uint16_t glyph, Outline& o, Work_
     return Glyph_Ok;
   }
   return map_status(glyf_outline_impl(f._glyf.data, f._loca, glyph, o, 0, budget));
+}
+
+Glyph_Status font_glyph_path(const Font& f, uint16_t glyph, Glyph_Path& path) {
+  path.verbs.clear();
+  path.points.clear();
+  path.x_min = path.y_min = path.x_max = path.y_max = 0;
+  Work_Budget budget;
+  if (f._has_cff2 || f._has_cff) return charstring_walk(f, glyph, nullptr, &path, budget);
+  // TrueType outlines are quadratic already: the point form is read and
+  // walked into segments.
+  thread_local Outline o;
+  const Glyph_Status s = font_glyph_outline(f, glyph, o, budget);
+  if (s == Glyph_Ok) outline_to_path(o, path);
+  return s;
 }
 
 uint16_t font_glyph_index(const Font& f, uint32_t cp) {

@@ -17,6 +17,7 @@
 
 namespace vexa {
 
+using parse::Glyph_Path;
 using parse::Outline;
 using parse::Outline_Point;
 using parse::Parse_Error;
@@ -63,6 +64,10 @@ void font_destroy(Font& font);
 // points), with its status.
 Glyph_Status font_glyph_outline(const Font& font, uint16_t glyph, Outline& outline);
 Glyph_Status font_glyph_outline(const Font& font, uint16_t glyph, Outline& outline, parse::Work_Budget& budget);
+
+// The glyph as lines, quadratic and cubic segments in font units, from the
+// same walk as the outline above: what the rasteriser draws.
+Glyph_Status font_glyph_path(const Font& font, uint16_t glyph, parse::Glyph_Path& path);
 
 // The font's glyph for a code point (cmap), 0 when it has none.
 uint16_t font_glyph_index(const Font& font, uint32_t code_point);

@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "font_test_util.h"
-#include "vexa/raster/rasterize.h"
+#include "vexa/raster/raster_glyph.h"
 
 using namespace font_test;
 
@@ -87,13 +88,35 @@ Stats compare(const Gray& a, const Gray& b) {
   return s;
 }
 
-void compare_font(const std::vector<uint8_t>& bytes, const std::u32string& text, const char* name) {
+// A font is compared at its default instance, or with one axis set to a
+// user value on both sides.
+struct Instance {
+  vexa::parse::Tag axis = 0;
+  float user_value = 0;
+};
+
+void compare_font(const std::vector<uint8_t>& bytes, const std::u32string& text, const char* name,
+                  Instance instance = {}) {
   vexa::Font font;
   ASSERT_EQ(vexa::font_load(bytes, font), vexa::Parse_Error::None) << name;
   Ft_Face ft(bytes);
   ASSERT_NE(ft.face, nullptr);
+  if (instance.axis != 0) {
+    FT_MM_Var* mm = nullptr;
+    ASSERT_EQ(FT_Get_MM_Var(ft.face, &mm), 0) << name;
+    std::vector<FT_Fixed> coords(mm->num_axis);
+    bool found = false;
+    for (FT_UInt a = 0; a < mm->num_axis; a++) {
+      coords[a] = mm->axis[a].def;
+      if (mm->axis[a].tag != instance.axis) continue;
+      coords[a] = FT_Fixed(instance.user_value * 65536.0f);
+      found = vexa::font_set_axis(font, instance.axis, vexa::font_normalize_axis(font, a, instance.user_value));
+    }
+    FT_Set_Var_Design_Coordinates(ft.face, mm->num_axis, coords.data());
+    FT_Done_MM_Var(ft_library(), mm);
+    ASSERT_TRUE(found) << name << " has no such axis";
+  }
   std::vector<vexa::raster::Edge> edges;
-  vexa::Outline o;
   double worst_mean = 0;
   int worst_pixel = 0;
   for (float size : {12.0f, 16.0f, 24.0f, 96.0f}) {
@@ -101,12 +124,12 @@ void compare_font(const std::vector<uint8_t>& bytes, const std::u32string& text,
       for (char32_t c : text) {
         uint16_t g = uint16_t(vexa::parse::cmap_lookup(font._cmap, uint32_t(c)));
         ASSERT_NE(g, 0) << name << " has no glyph for U+" << std::hex << uint32_t(c);
-        ASSERT_EQ(vexa::font_glyph_outline(font, g, o), 0);
         vexa::raster::Bitmap bm;
         Gray ours, ref;
-        ASSERT_EQ(vexa::raster::rasterize(o, font.units_per_em, edges, uint8_t(phase), size, nullptr, bm, ours.left,
-                                          ours.top),
-                  0);
+        // What the text system draws: charstring curves are flattened in
+        // pixels, TrueType's in the rasteriser as ever.
+        ASSERT_EQ(vexa::raster::render_glyph(font, g, uint8_t(phase), size, nullptr, edges, bm, ours.left, ours.top),
+                  vexa::Glyph_Ok);
         ours.w = bm.width;
         ours.h = bm.height;
         ours.px = bm.pixels;
@@ -146,6 +169,19 @@ TEST(RasterReference, CffFontMatchesFreeTypeUnhinted) {
   std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
   compare_font(font_bytes(path), U"Ag\u4e2d\u6587\u5b57\u3042", "NotoSansCJK");
+}
+
+TEST(RasterReference, VariableFontAtANonDefaultInstanceMatchesFreeType) {
+  const char* path = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
+  if (!std::filesystem::exists(path)) {
+    if (std::getenv("CI")) FAIL() << "fonts-inter-variable is not installed";
+    GTEST_SKIP() << "fonts-inter-variable is not installed";
+  }
+  // Variable fonts keep overlapping contours (k, R, x cross themselves) and
+  // FreeType adds up the area of each where they overlap, so only glyphs
+  // drawn as single non-overlapping contours are compared here.
+  compare_font(font_bytes(path), U"acegnosuBCDOS0", "Inter-roman.var wght 700",
+               {vexa::parse::make_tag('w', 'g', 'h', 't'), 700});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Type 2 and CFF2 charstring interpreter. Curves are flattened at once into
-// on-curve points, hints are only counted (to skip masks), widths dropped.
+// on-curve points or kept as cubic segments (charstring.h), hints are only
+// counted (to skip masks), widths dropped.
 #include "vexa/parse/charstring.h"
 
 #include <cmath>
@@ -24,7 +25,10 @@ void curve(Cs_State& st, float dx1, float dy1, float dx2, float dy2, float dx3, 
   float x1 = st.x + dx1, y1 = st.y + dy1;
   float x2 = x1 + dx2, y2 = y1 + dy2;
   float x3 = x2 + dx3, y3 = y2 + dy3;
-  flatten_cubic(st, 0, st.x, st.y, x1, y1, x2, y2, x3, y3);
+  if (st.path)
+    emit_segment(st, Path_Verb::Cubic, {{x1, y1}, {x2, y2}, {x3, y3}});
+  else
+    flatten_cubic(st, 0, st.x, st.y, x1, y1, x2, y2, x3, y3);
   st.x = x3;
   st.y = y3;
 }
@@ -32,19 +36,41 @@ void curve(Cs_State& st, float dx1, float dy1, float dx2, float dy2, float dx3, 
 void line(Cs_State& st, float dx, float dy) {
   st.x += dx;
   st.y += dy;
-  emit_point(st, st.x, st.y);
+  if (st.path)
+    emit_segment(st, Path_Verb::Line, {{st.x, st.y}});
+  else
+    emit_point(st, st.x, st.y);
 }
 
+int point_count(const Cs_State& st) { return int(st.path ? st.path->points.size() : st.outline->points.size()); }
+
 bool moveto(Cs_State& st, float dx, float dy) {
-  if (st.contour_open && int(st.outline->points.size()) > st.contour_start) close_contour(st);
+  if (st.contour_open && point_count(st) > st.contour_start) close_contour(st);
   st.contour_open = false;
   st.x += dx;
   st.y += dy;
   st.contour_open = true;
-  st.contour_start = int(st.outline->points.size());
-  emit_point(st, st.x, st.y);
+  st.contour_start = point_count(st);
+  st.start_x = st.x;
+  st.start_y = st.y;
+  if (st.path)
+    emit_segment(st, Path_Verb::Move, {{st.x, st.y}});
+  else
+    emit_point(st, st.x, st.y);
   st.count = 0;
   return true;
+}
+
+void path_box(Glyph_Path& p, Path_Point q, bool first) {
+  if (first) {
+    p.x_min = p.x_max = q.x;
+    p.y_min = p.y_max = q.y;
+    return;
+  }
+  p.x_min = q.x < p.x_min ? q.x : p.x_min;
+  p.y_min = q.y < p.y_min ? q.y : p.y_min;
+  p.x_max = q.x > p.x_max ? q.x : p.x_max;
+  p.y_max = q.y > p.y_max ? q.y : p.y_max;
 }
 
 }  // namespace
@@ -73,7 +99,30 @@ void emit_point(Cs_State& st, float x, float y) {
   }
 }
 
+void emit_segment(Cs_State& st, Path_Verb verb, std::initializer_list<Path_Point> pts) {
+  if (st.error) return;
+  Glyph_Path& p = *st.path;
+  // The same bound as the point form's, counted in points of either form.
+  if (p.points.size() + pts.size() > kMaxPathPoints || (st.budget && !st.budget->spend(1))) {
+    st.error = true;
+    return;
+  }
+  for (Path_Point q : pts) {
+    path_box(p, q, p.points.empty());
+    p.points.push_back(q);
+  }
+  p.verbs.push_back(verb);
+}
+
 void close_contour(Cs_State& st) {
+  if (st.path) {
+    // Charstring contours close implicitly; the path writes the closing line.
+    if (st.contour_open && int(st.path->points.size()) > st.contour_start + 1 &&
+        (st.x != st.start_x || st.y != st.start_y))
+      emit_segment(st, Path_Verb::Line, {{st.start_x, st.start_y}});
+    st.contour_open = false;
+    return;
+  }
   if (st.contour_open && int(st.outline->points.size()) > st.contour_start)
     st.outline->contour_ends.push_back(uint16_t(st.outline->points.size() - 1));
   st.contour_open = false;

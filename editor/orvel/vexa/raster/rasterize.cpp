@@ -54,19 +54,19 @@ float remap_y(const Hint_Zones* z, float y) {
 // precision keeps the flatness test from ever passing: 16 halvings bring a
 // control 8192 px off its chord well below a pixel, and cap one curve at
 // 65536 edges.
-static void emit_quadratic_at(std::vector<Edge>& edges, int depth, float x0, float y0, float cx, float cy, float x2,
-                              float y2) {
+template <class Sink>
+static void emit_quadratic_at(Sink& add, int depth, float x0, float y0, float cx, float cy, float x2, float y2) {
   for (;; depth++) {
     float mx = (x0 + x2) * 0.5f, my = (y0 + y2) * 0.5f;
     float dx = cx - mx, dy = cy - my;
     if (dx * dx + dy * dy <= 0.25f || depth >= 16 || !std::isfinite(dx + dy)) {
-      edges.push_back(Edge{x0, y0, x2, y2});
+      add(x0, y0, x2, y2);
       return;
     }
     float ax = (x0 + cx) * 0.5f, ay = (y0 + cy) * 0.5f;
     float bx = (cx + x2) * 0.5f, by = (cy + y2) * 0.5f;
     float px = (ax + bx) * 0.5f, py = (ay + by) * 0.5f;
-    emit_quadratic_at(edges, depth + 1, x0, y0, ax, ay, px, py);
+    emit_quadratic_at(add, depth + 1, x0, y0, ax, ay, px, py);
     x0 = px;
     y0 = py;
     cx = bx;
@@ -75,7 +75,44 @@ static void emit_quadratic_at(std::vector<Edge>& edges, int depth, float x0, flo
 }
 
 void emit_quadratic(std::vector<Edge>& edges, float x0, float y0, float cx, float cy, float x2, float y2) {
-  emit_quadratic_at(edges, 0, x0, y0, cx, cy, x2, y2);
+  auto add = [&](float a, float b, float c, float d) { edges.push_back(Edge{a, b, c, d}); };
+  emit_quadratic_at(add, 0, x0, y0, cx, cy, x2, y2);
+}
+
+// A cubic in pixels as n chords at equal parameter steps. The chord polygon
+// of n steps stays within 3/4 * D / n^2 of the curve, D the larger second
+// difference of the control polygon, so n = ceil(sqrt(3 D)) keeps it within
+// a quarter pixel, as the quadratic test above does. At most 65536 chords,
+// as for quadratics; non-finite input makes one chord, which the scan drops.
+template <class Sink>
+static void emit_cubic_to(Sink& add, float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3) {
+  const float ax = x0 - 2 * x1 + x2, ay = y0 - 2 * y1 + y2;
+  const float bx = x1 - 2 * x2 + x3, by = y1 - 2 * y2 + y3;
+  const float d = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
+  int n = 1;
+  if (std::isfinite(d)) {
+    const float steps = std::ceil(std::sqrt(3.0f * d));
+    n = steps < 1.0f ? 1 : steps > 65536.0f ? 65536 : int(steps);
+  }
+  if (n == 1) {
+    add(x0, y0, x3, y3);
+    return;
+  }
+  // Power basis: p(t) = p0 + t (c1 + t (c2 + t c3)).
+  const float c1x = 3 * (x1 - x0), c1y = 3 * (y1 - y0);
+  const float c2x = 3 * (x0 - 2 * x1 + x2), c2y = 3 * (y0 - 2 * y1 + y2);
+  const float c3x = x3 - x0 + 3 * (x1 - x2), c3y = y3 - y0 + 3 * (y1 - y2);
+  const float dt = 1.0f / float(n);
+  float px = x0, py = y0;
+  for (int i = 1; i < n; i++) {
+    const float t = float(i) * dt;
+    const float qx = x0 + t * (c1x + t * (c2x + t * c3x));
+    const float qy = y0 + t * (c1y + t * (c2y + t * c3y));
+    add(px, py, qx, qy);
+    px = qx;
+    py = qy;
+  }
+  add(px, py, x3, y3);
 }
 
 namespace {
@@ -84,69 +121,56 @@ struct Px {
   float x, y;
 };
 
-// Flattens one contour [first, last] of the outline into edges (pixels, y down,
-// before the bitmap offset).
-void flatten_contour(const parse::Outline& o, size_t first, size_t last, float scale, const Hint_Zones* zones,
-                     std::vector<Edge>& edges) {
-  auto to_px = [&](int64_t x, int64_t y) {
-    return Px{float(double(x) * scale), -remap_y(zones, float(double(y) * scale))};
+// Flattens the path into edges in pixels (y down, before the bitmap offset),
+// handing each to `add` in path order. False when the path made more than
+// kMaxEdges edges; the caller then refuses it.
+template <class Sink>
+bool flatten_path(const parse::Glyph_Path& path, float scale, const Hint_Zones* zones, Sink& add, size_t& emitted) {
+  auto to_px = [&](const parse::Path_Point& p) {
+    return Px{float(double(p.x) * scale), -remap_y(zones, float(double(p.y) * scale))};
   };
-  // The contour's own points, unless it has no on-curve point and needs
-  // the midpoints added.
-  const parse::Outline_Point* pts = o.points.data() + first;
-  size_t n = last - first + 1;
-  size_t start = n;
-  for (size_t i = 0; i < n; i++)
-    if (pts[i].on_curve) {
-      start = i;
-      break;
-    }
-  thread_local std::vector<parse::Outline_Point> with_mid;
-  if (start == n) {
-    // No on-curve point: every midpoint between neighbours is on the curve.
-    with_mid.clear();
-    with_mid.reserve(2 * n);
-    for (size_t i = 0; i < n; i++) {
-      const auto& a = pts[i];
-      const auto& b = pts[(i + 1) % n];
-      with_mid.push_back(a);
-      with_mid.push_back(
-          parse::Outline_Point{int32_t((int64_t(a.x) + b.x) / 2), int32_t((int64_t(a.y) + b.y) / 2), true});
-    }
-    pts = with_mid.data();
-    n = with_mid.size();
-    start = 1;
-  }
-  Px first_pt = to_px(pts[start].x, pts[start].y);
-  Px cur = first_pt;
-  bool has_ctrl = false;
-  parse::Outline_Point ctrl_fu{};
-  Px ctrl{};
-  for (size_t k = 1; k <= n; k++) {
-    size_t idx = start + k;
-    const auto& p = pts[idx >= n ? idx - n : idx];
-    if (p.on_curve) {
-      Px q = to_px(p.x, p.y);
-      if (edges.size() > kMaxEdges) return;  // the caller refuses the outline
-      if (has_ctrl)
-        emit_quadratic(edges, cur.x, cur.y, ctrl.x, ctrl.y, q.x, q.y);
-      else
-        edges.push_back(Edge{cur.x, cur.y, q.x, q.y});
-      cur = q;
-      has_ctrl = false;
-    } else {
-      if (edges.size() > kMaxEdges) return;
-      if (has_ctrl) {
-        Px mid = to_px((int64_t(ctrl_fu.x) + p.x) / 2, (int64_t(ctrl_fu.y) + p.y) / 2);
-        emit_quadratic(edges, cur.x, cur.y, ctrl.x, ctrl.y, mid.x, mid.y);
-        cur = mid;
+  auto counted = [&](float x0, float y0, float x1, float y1) {
+    emitted++;
+    add(x0, y0, x1, y1);
+  };
+  const parse::Path_Point* pt = path.points.data();
+  const parse::Path_Point* const end = pt + path.points.size();
+  Px cur{0, 0};
+  for (parse::Path_Verb v : path.verbs) {
+    if (emitted > kMaxEdges) return false;
+    switch (v) {
+      case parse::Path_Verb::Move:
+        if (end - pt < 1) return true;
+        cur = to_px(pt[0]);
+        pt += 1;
+        break;
+      case parse::Path_Verb::Line: {
+        if (end - pt < 1) return true;
+        Px q = to_px(pt[0]);
+        counted(cur.x, cur.y, q.x, q.y);
+        cur = q;
+        pt += 1;
+        break;
       }
-      ctrl_fu = p;
-      ctrl = to_px(p.x, p.y);
-      has_ctrl = true;
+      case parse::Path_Verb::Quad: {
+        if (end - pt < 2) return true;
+        Px c = to_px(pt[0]), q = to_px(pt[1]);
+        emit_quadratic_at(counted, 0, cur.x, cur.y, c.x, c.y, q.x, q.y);
+        cur = q;
+        pt += 2;
+        break;
+      }
+      case parse::Path_Verb::Cubic: {
+        if (end - pt < 3) return true;
+        Px c1 = to_px(pt[0]), c2 = to_px(pt[1]), q = to_px(pt[2]);
+        emit_cubic_to(counted, cur.x, cur.y, c1.x, c1.y, c2.x, c2.y, q.x, q.y);
+        cur = q;
+        pt += 3;
+        break;
+      }
     }
   }
-  (void)first_pt;
+  return emitted <= kMaxEdges;
 }
 
 struct Crossing {
@@ -286,8 +310,17 @@ void finish_row(float* acc, float* cov, uint8_t* dst, int lo, int hi) {
 
 }  // namespace
 
-Raster_Status rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
-                        float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
+namespace {
+
+// The rasteriser over any source of edges: `flatten(scale, add, emitted)`
+// hands every edge of the glyph in pixels to `add` and returns false when it
+// made too many. The box is in font units.
+template <class Flatten>
+Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase, float size,
+                         const Hint_Zones* zones, Bitmap& out, int& left, int& top, Flatten&& flatten) {
+  struct {
+    float x_min, y_min, x_max, y_max;
+  } o{box[0], box[1], box[2], box[3]};
   // Emptied, but a reused bitmap keeps its storage.
   out.width = out.height = 0;
   out.pixels.clear();
@@ -307,46 +340,12 @@ Raster_Status rasterize(const parse::Outline& o, uint16_t units_per_em, std::vec
   int width = int(w), height = int(h);
   int bl = int(l), bt = int(t);
 
-  size_t start = 0;
-  size_t npts = o.points.size();
-  for (uint16_t end : o.contour_ends) {
-    if (end < start || end >= npts) {
-      start = size_t(end) + 1;
-      continue;
-    }
-    if (end > start) flatten_contour(o, start, end, scale, zones, edges);
-    start = size_t(end) + 1;
-    // Crafted outlines (points far outside their box) could otherwise make
-    // millions of edges; no real glyph comes near this.
-    if (edges.size() > kMaxEdges) {
-      edges.clear();
-      return Raster_Too_Large;
-    }
-  }
-  float ox = shift - float(bl), oy = -float(bt);
-  for (Edge& e : edges) {
-    e.x0 += ox;
-    e.x1 += ox;
-    e.y0 += oy;
-    e.y1 += oy;
-  }
-
-  try {
-    out.pixels.assign(size_t(width) * height, 0);
-  } catch (...) {
-    out = Bitmap{};
-    return Raster_Too_Large;
-  }
-  out.width = width;
-  out.height = height;
-  left = bl;
-  top = bt;
-
   // Sub-scanline s lies at y = (s + 0.5) / 4; an edge crosses those with
   // min(y0, y1) <= y < max(y0, y1), a range [s0, s1) worked out once per
-  // edge. Edges that cross no sub-scanline (most pieces of finely flattened
-  // curves) are dropped here, and the rest are filed by the row they start
-  // in, so no sort is needed.
+  // edge. Edges go from the flattening straight into the scan's records:
+  // those that cross no sub-scanline (most pieces of finely flattened
+  // curves) are dropped at once, and the rest are filed by the row they
+  // start in, so no sort is needed.
   thread_local std::vector<Active> tl_sorted, tl_active;
   thread_local std::vector<int> tl_row_start;
   thread_local std::vector<Crossing> tl_xs;
@@ -376,27 +375,40 @@ Raster_Status rasterize(const parse::Outline& o, uint16_t units_per_em, std::vec
   // Scan work is the number of (edge, sub-scanline) crossings inside the
   // bitmap; bound it before scanning.
   double crossings = 0;
-  for (const Edge& e : edges) {
-    if (e.y0 == e.y1 || !std::isfinite(e.x0 + e.x1 + e.y0 + e.y1)) continue;
+  const float ox = shift - float(bl), oy = -float(bt);
+  auto add = [&](float ex0, float ey0, float ex1, float ey1) {
+    const float x0 = ex0 + ox, x1 = ex1 + ox, y0 = ey0 + oy, y1 = ey1 + oy;
+    if (y0 == y1 || !std::isfinite(x0 + x1 + y0 + y1)) return;
     Active a;
-    a.s0 = first_sub(std::min(e.y0, e.y1));
-    a.s1 = first_sub(std::max(e.y0, e.y1));
-    if (a.s0 >= a.s1) continue;
-    a.x0 = e.x0;
-    a.y0 = e.y0;
-    a.dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
-    a.dir = e.y1 < e.y0 ? -1 : 1;
+    a.s0 = first_sub(std::min(y0, y1));
+    a.s1 = first_sub(std::max(y0, y1));
+    if (a.s0 >= a.s1) return;
+    a.x0 = x0;
+    a.y0 = y0;
+    a.dxdy = (x1 - x0) / (y1 - y0);
+    a.dir = y1 < y0 ? -1 : 1;
     a.key = 0;
     crossings += double(a.s1 - a.s0);
     row_start[size_t(a.s0 >> 2)]++;
     active.push_back(a);
-  }
-  if (!(crossings <= kMaxCrossings)) {
-    out.width = out.height = 0;
-    out.pixels.clear();
-    left = top = 0;
+  };
+  // Crafted outlines (points far outside their box) could otherwise make
+  // millions of edges; no real glyph comes near the bound.
+  size_t emitted = 0;
+  if (!flatten(scale, add, emitted)) return Raster_Too_Large;
+  if (!(crossings <= kMaxCrossings)) return Raster_Too_Large;
+
+  try {
+    out.pixels.assign(size_t(width) * height, 0);
+  } catch (...) {
+    out = Bitmap{};
     return Raster_Too_Large;
   }
+  out.width = width;
+  out.height = height;
+  left = bl;
+  top = bt;
+
   // Counting sort by starting row.
   {
     int sum = 0;
@@ -547,6 +559,62 @@ Raster_Status rasterize(const parse::Outline& o, uint16_t units_per_em, std::vec
     cov[width + 1] = 0;
   }
   return Raster_Ok;
+}
+
+// Edges of a point outline, walked without writing the path out.
+template <class Sink>
+struct Outline_Flattener {
+  float scale;
+  const Hint_Zones* zones;
+  Sink& add;
+  size_t& emitted;
+  Px cur{0, 0};
+  Px to_px(const parse::Outline_Point& p) const {
+    return Px{float(double(p.x) * scale), -remap_y(zones, float(double(p.y) * scale))};
+  }
+  void counted(float x0, float y0, float x1, float y1) {
+    emitted++;
+    add(x0, y0, x1, y1);
+  }
+  bool move(const parse::Outline_Point& p) {
+    cur = to_px(p);
+    return true;
+  }
+  bool line(const parse::Outline_Point& p) {
+    if (emitted > kMaxEdges) return false;
+    Px q = to_px(p);
+    counted(cur.x, cur.y, q.x, q.y);
+    cur = q;
+    return true;
+  }
+  bool quad(const parse::Outline_Point& c, const parse::Outline_Point& p) {
+    if (emitted > kMaxEdges) return false;
+    Px cp = to_px(c), q = to_px(p);
+    auto sink = [this](float x0, float y0, float x1, float y1) { counted(x0, y0, x1, y1); };
+    emit_quadratic_at(sink, 0, cur.x, cur.y, cp.x, cp.y, q.x, q.y);
+    cur = q;
+    return true;
+  }
+};
+
+}  // namespace
+
+Raster_Status rasterize_path(const parse::Glyph_Path& path, uint16_t units_per_em, std::vector<Edge>& edges,
+                             uint8_t phase, float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
+  const float box[4] = {path.x_min, path.y_min, path.x_max, path.y_max};
+  return scan_glyph(
+      box, units_per_em, edges, phase, size, zones, out, left, top,
+      [&](float scale, auto& add, size_t& emitted) { return flatten_path(path, scale, zones, add, emitted); });
+}
+
+Raster_Status rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
+                        float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
+  const float box[4] = {float(o.x_min), float(o.y_min), float(o.x_max), float(o.y_max)};
+  return scan_glyph(box, units_per_em, edges, phase, size, zones, out, left, top,
+                    [&](float scale, auto& add, size_t& emitted) {
+                      Outline_Flattener<std::remove_reference_t<decltype(add)>> f{scale, zones, add, emitted};
+                      return parse::walk_outline(o, f) && emitted <= kMaxEdges;
+                    });
 }
 
 }  // namespace vexa::raster

@@ -1,5 +1,6 @@
-// Scanline rasteriser: outline (font units) to 8-bit coverage, four
-// sub-scanlines per row with exact horizontal coverage, non-zero winding.
+// Scanline rasteriser: a glyph path (font units) to 8-bit coverage, its
+// curves flattened in pixel space, four sub-scanlines per row with exact
+// horizontal coverage, non-zero winding.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,12 @@ constexpr double kMaxCrossings = double(1 << 26);
 
 Hint_Zones build_hint_zones(const Hint_Metrics& metrics, float size, uint16_t units_per_em);
 float remap_y(const Hint_Zones* zones, float y);
+// The bitmap covers the path's box scaled to `size` pixels per em and
+// shifted right by `phase` quarter pixels; `left`/`top` place its top-left
+// corner from the pen (y down). `edges` is scratch the caller may reuse.
+Raster_Status rasterize_path(const parse::Glyph_Path& path, uint16_t units_per_em, std::vector<Edge>& edges,
+                             uint8_t phase, float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top);
+// The same for a point outline, walked into a path first.
 Raster_Status rasterize(const parse::Outline& outline, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
                         float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top);
 void emit_quadratic(std::vector<Edge>& edges, float x0, float y0, float cx, float cy, float x2, float y2);
