@@ -6,14 +6,14 @@
 namespace ambervane_editor {
 
 void writeAnimation(XmlWriter& w, const AnimationDef& a) {
-  xml_open(w, "animation");
-  xml_attr(w, "name", a.name);
-  xml_attrInt(w, "start", a.start);
-  xml_attrInt(w, "end", a.end);
-  xml_attrF32(w, "fps", a.fps);
-  if (a.loop) xml_attrBool(w, "loop", true);
-  if (a.playMode != AnimationPlayMode::Forward) xml_attrRaw(w, "playMode", ambervane::Enum_Name(a.playMode));
-  if (a.repeat > 0) xml_attrInt(w, "repeat", a.repeat);
+  Xml_Open(w, "animation");
+  Xml_Attr(w, "name", a.name);
+  Xml_AttrInt(w, "start", a.start);
+  Xml_AttrInt(w, "end", a.end);
+  Xml_AttrF32(w, "fps", a.fps);
+  if (a.loop) Xml_AttrBool(w, "loop", true);
+  if (a.playMode != AnimationPlayMode::Forward) Xml_AttrRaw(w, "playMode", ambervane::Enum_Name(a.playMode));
+  if (a.repeat > 0) Xml_AttrInt(w, "repeat", a.repeat);
   if (!a.durations.empty()) {
     // Milliseconds rounded to the nearest thousandth. The truncation stays
     // in floats so huge or NaN durations cannot overflow an integer.
@@ -23,7 +23,7 @@ void writeAnimation(XmlWriter& w, const AnimationDef& a) {
       float us = a.durations[i] * 1000.f * 1000.f + 0.5f;
       AppendF32(s, std::trunc(us) / 1000.f);
     }
-    xml_attrRaw(w, "durations", s);
+    Xml_AttrRaw(w, "durations", s);
   }
   bool anyEvent = false;
   for (const auto& e : a.events) anyEvent |= !e.empty();
@@ -33,30 +33,30 @@ void writeAnimation(XmlWriter& w, const AnimationDef& a) {
       if (i) s.push_back(';');
       s += a.events[i];
     }
-    xml_attr(w, "events", s);
+    Xml_Attr(w, "events", s);
   }
-  xml_closeEmpty(w);
+  Xml_CloseEmpty(w);
 }
 
 std::string AnimationSetToXML(const AnimationSetDef& set) {
   XmlWriter w = xmlWriter();
   w.put(XML_DECLARATION);
-  xml_open(w, "animations");
-  xml_attrInt(w, "formatVersion", 13);
-  if (!set.texture.empty()) xml_attr(w, "texture", set.texture);
-  xml_attrInt(w, "columns", set.columns);
-  xml_attrInt(w, "rows", set.rows);
-  if (!(set.margin == 0)) xml_attrF32(w, "margin", set.margin);
-  if (!(set.spacing == 0)) xml_attrF32(w, "spacing", set.spacing);
-  if (!set.autoplay.empty()) xml_attr(w, "autoplay", set.autoplay);
+  Xml_Open(w, "animations");
+  Xml_AttrInt(w, "formatVersion", 13);
+  if (!set.texture.empty()) Xml_Attr(w, "texture", set.texture);
+  Xml_AttrInt(w, "columns", set.columns);
+  Xml_AttrInt(w, "rows", set.rows);
+  if (!(set.margin == 0)) Xml_AttrF32(w, "margin", set.margin);
+  if (!(set.spacing == 0)) Xml_AttrF32(w, "spacing", set.spacing);
+  if (!set.autoplay.empty()) Xml_Attr(w, "autoplay", set.autoplay);
   if (set.animations.empty()) {
-    xml_closeEmpty(w);
-    return xml_take(w);
+    Xml_CloseEmpty(w);
+    return Xml_Take(w);
   }
-  xml_endOpen(w);
+  Xml_EndOpen(w);
   for (const auto& a : set.animations) writeAnimation(w, a);
-  xml_close(w, "animations");
-  return xml_take(w);
+  Xml_Close(w, "animations");
+  return Xml_Take(w);
 }
 
 }  // namespace ambervane_editor

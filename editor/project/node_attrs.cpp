@@ -76,20 +76,20 @@ AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS(AMBERVANE_EDITOR_FIELD_SM_)
 
 // --- values: one text form per type of the node record -----------------------
 
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, const std::string& v) { xml_attr(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, float v) { xml_attrF32(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, int64_t v) { xml_attrInt(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, int32_t v) { xml_attrInt(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, bool v) { xml_attrBool(w, name, v); }
+void writeValue(XmlWriter& w, std::string_view name, std::string_view, const std::string& v) { Xml_Attr(w, name, v); }
+void writeValue(XmlWriter& w, std::string_view name, std::string_view, float v) { Xml_AttrF32(w, name, v); }
+void writeValue(XmlWriter& w, std::string_view name, std::string_view, int64_t v) { Xml_AttrInt(w, name, v); }
+void writeValue(XmlWriter& w, std::string_view name, std::string_view, int32_t v) { Xml_AttrInt(w, name, v); }
+void writeValue(XmlWriter& w, std::string_view name, std::string_view, bool v) { Xml_AttrBool(w, name, v); }
 void writeValue(XmlWriter& w, std::string_view name, std::string_view, Color c) {
-  xml_attrColorRGBA(w, name, c.r, c.g, c.b, c.a);
+  Xml_AttrColorRGBA(w, name, c.r, c.g, c.b, c.a);
 }
 // The only 64-bit set of the record: physics layers.
 void writeValue(XmlWriter& w, std::string_view name, std::string_view, uint64_t layers) {
-  xml_attrRaw(w, name, FormatPhysicsLayers(layers));
+  Xml_AttrRaw(w, name, FormatPhysicsLayers(layers));
 }
 void writeValue(XmlWriter& w, std::string_view name, std::string_view, const std::vector<Vec2>& points) {
-  xml_attrRaw(w, name, FormatPoints(points));
+  Xml_AttrRaw(w, name, FormatPoints(points));
 }
 void writeValue(XmlWriter& w, std::string_view name, std::string_view, const std::vector<int64_t>& v) {
   std::string s;
@@ -97,15 +97,15 @@ void writeValue(XmlWriter& w, std::string_view name, std::string_view, const std
     if (i) s.push_back(' ');
     s += std::to_string(v[i]);
   }
-  xml_attrRaw(w, name, s);
+  Xml_AttrRaw(w, name, s);
 }
 template <class E>
 requires std::is_enum_v<E>
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, E v) { xml_attrRaw(w, name, Enum_Name(v)); }
+void writeValue(XmlWriter& w, std::string_view name, std::string_view, E v) { Xml_AttrRaw(w, name, Enum_Name(v)); }
 // A pair of floats (a size, a position) is two attributes.
 void writeValue(XmlWriter& w, std::string_view name, std::string_view name2, Vec2 v) {
-  xml_attrF32(w, name, v.x);
-  xml_attrF32(w, name2, v.y);
+  Xml_AttrF32(w, name, v.x);
+  Xml_AttrF32(w, name2, v.y);
 }
 
 // Floats compare exactly, so a NaN is always written.
@@ -115,8 +115,8 @@ void writeChanged(XmlWriter& w, std::string_view name, std::string_view name2, c
 }
 // Each half of a pair on its own.
 void writeChanged(XmlWriter& w, std::string_view name, std::string_view name2, Vec2 v, Vec2 def) {
-  if (!(v.x == def.x)) xml_attrF32(w, name, v.x);
-  if (!(v.y == def.y)) xml_attrF32(w, name2, v.y);
+  if (!(v.x == def.x)) Xml_AttrF32(w, name, v.x);
+  if (!(v.y == def.y)) Xml_AttrF32(w, name2, v.y);
 }
 
 // --- the named exceptions -------------------------------------------------------
@@ -128,10 +128,10 @@ void writeSpecial(XmlWriter& w, const NodeDef& n, const NodeDef& D) = delete;
 template <>
 void writeSpecial<NodeAttr::kind>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
   if (!n.customKind.empty()) {
-    xml_attr(w, Field<NodeAttr::kind>::name, n.customKind);
-    xml_attrRaw(w, "baseKind", Enum_Name(n.kind));
+    Xml_Attr(w, Field<NodeAttr::kind>::name, n.customKind);
+    Xml_AttrRaw(w, "baseKind", Enum_Name(n.kind));
   } else {
-    xml_attrRaw(w, Field<NodeAttr::kind>::name, Enum_Name(n.kind));
+    Xml_AttrRaw(w, Field<NodeAttr::kind>::name, Enum_Name(n.kind));
   }
 }
 
@@ -145,8 +145,8 @@ template <>
 void writeSpecial<NodeAttr::nineSize>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
   using F = Field<NodeAttr::nineSize>;
   if (n.nineSlice.empty()) return;
-  if (n.nineSize.x > 0) xml_attrF32(w, F::name, n.nineSize.x);
-  if (n.nineSize.y > 0) xml_attrF32(w, F::name2, n.nineSize.y);
+  if (n.nineSize.x > 0) Xml_AttrF32(w, F::name, n.nineSize.x);
+  if (n.nineSize.y > 0) Xml_AttrF32(w, F::name2, n.nineSize.y);
 }
 
 // The radius of a new node depends on its kind (a button is smaller).
@@ -166,13 +166,13 @@ void writeSpecial<NodeAttr::ui_patchMargins>(XmlWriter& w, const NodeDef& n, con
     if (i) s.push_back(' ');
     AppendF32(s, m[i]);
   }
-  xml_attrRaw(w, Field<NodeAttr::ui_patchMargins>::name, s);
+  Xml_AttrRaw(w, Field<NodeAttr::ui_patchMargins>::name, s);
 }
 
 // The bend is a word, and only the non-default one is written.
 template <>
 void writeSpecial<NodeAttr::ik_bendPositive>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
-  if (!n.ik.bendPositive) xml_attrRaw(w, Field<NodeAttr::ik_bendPositive>::name, "negative");
+  if (!n.ik.bendPositive) Xml_AttrRaw(w, Field<NodeAttr::ik_bendPositive>::name, "negative");
 }
 
 bool guardHolds(WriteGuard g, const NodeDef& n) {
@@ -217,13 +217,13 @@ inline void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
 void writeShape(XmlWriter& w, const NodeDef& n) {
   using Shape = ambervane::CollisionShapeKind;
   using Size = Field<NodeAttr::shapeSize>;
-  xml_attrRaw(w, Field<NodeAttr::shape>::name, Enum_Name(n.shape));
+  Xml_AttrRaw(w, Field<NodeAttr::shape>::name, Enum_Name(n.shape));
   switch (n.shape) {
     case Shape::Rectangle: writeValue(w, Size::name, Size::name2, n.shapeSize); break;
-    case Shape::Circle: xml_attrF32(w, Field<NodeAttr::radius>::name, n.radius); break;
+    case Shape::Circle: Xml_AttrF32(w, Field<NodeAttr::radius>::name, n.radius); break;
     case Shape::Capsule:
-      xml_attrF32(w, Field<NodeAttr::radius>::name, n.radius);
-      xml_attrF32(w, Size::name2, n.shapeSize.y);
+      Xml_AttrF32(w, Field<NodeAttr::radius>::name, n.radius);
+      Xml_AttrF32(w, Size::name2, n.shapeSize.y);
       break;
     case Shape::Polygon:
     case Shape::Segment: writeValue(w, Field<NodeAttr::points>::name, {}, n.points); break;
@@ -233,7 +233,7 @@ void writeShape(XmlWriter& w, const NodeDef& n) {
 void writeNode(XmlWriter& w, const NodeDef& n) {
   namespace order = ambervane::node_attr_order;
   const NodeDef& D = defaults();
-  xml_open(w, "node");
+  Xml_Open(w, "node");
   writeOrder<order::COMMON>(w, n, D);
   switch (n.kind) {
 #define AMBERVANE_EDITOR_KIND_ORDER_(KIND) \

@@ -59,32 +59,32 @@ void appendColor(std::string& s, Color c) { AppendColorHex(s, c.r, c.g, c.b, c.a
 // --- attribute helpers of the child elements ----------------------------------
 
 void attrTextIfSet(XmlWriter& w, std::string_view name, const std::string& v) {
-  if (!v.empty()) xml_attr(w, name, v);
+  if (!v.empty()) Xml_Attr(w, name, v);
 }
 // Floats compare exactly, so a NaN is always written.
 void attrF32IfNot(XmlWriter& w, std::string_view name, float v, float def) {
-  if (!(v == def)) xml_attrF32(w, name, v);
+  if (!(v == def)) Xml_AttrF32(w, name, v);
 }
 void attrIntIfNot(XmlWriter& w, std::string_view name, int64_t v, int64_t def) {
-  if (v != def) xml_attrInt(w, name, v);
+  if (v != def) Xml_AttrInt(w, name, v);
 }
 // Flags are written only when they hold the given value.
 void attrFlagIf(XmlWriter& w, std::string_view name, bool v, bool when) {
-  if (v == when) xml_attrBool(w, name, v);
+  if (v == when) Xml_AttrBool(w, name, v);
 }
 template <class E>
 void attrEnum(XmlWriter& w, std::string_view name, E v) {
-  xml_attrRaw(w, name, Enum_Name(v));
+  Xml_AttrRaw(w, name, Enum_Name(v));
 }
 template <class E>
 void attrEnumIfNot(XmlWriter& w, std::string_view name, E v, E def) {
-  if (v != def) xml_attrRaw(w, name, Enum_Name(v));
+  if (v != def) Xml_AttrRaw(w, name, Enum_Name(v));
 }
-void attrColor(XmlWriter& w, std::string_view name, Color c) { xml_attrColorRGBA(w, name, c.r, c.g, c.b, c.a); }
+void attrColor(XmlWriter& w, std::string_view name, Color c) { Xml_AttrColorRGBA(w, name, c.r, c.g, c.b, c.a); }
 void attrPoints(XmlWriter& w, std::string_view name, const std::vector<Vec2>& pts) {
   std::string s;
   appendPoints(s, pts);
-  xml_attrRaw(w, name, s);
+  Xml_AttrRaw(w, name, s);
 }
 
 }  // namespace
@@ -213,20 +213,20 @@ std::vector<std::pair<std::string_view, std::string>> FormatParticleSettings(con
 namespace {
 
 void writeScript(XmlWriter& w, const std::string& name, const Props& props) {
-  xml_open(w, "script");
-  xml_attr(w, "name", name);
+  Xml_Open(w, "script");
+  Xml_Attr(w, "name", name);
   if (props.empty()) {
-    xml_closeEmpty(w);
+    Xml_CloseEmpty(w);
     return;
   }
-  xml_endOpen(w);
+  Xml_EndOpen(w);
   for (const auto& p : props) {
-    xml_open(w, "prop");
-    xml_attr(w, "name", p.name);
-    xml_attr(w, "value", p.value);
-    xml_closeEmpty(w);
+    Xml_Open(w, "prop");
+    Xml_Attr(w, "name", p.name);
+    Xml_Attr(w, "value", p.value);
+    Xml_CloseEmpty(w);
   }
-  xml_close(w, "script");
+  Xml_Close(w, "script");
 }
 
 bool hasContent(const NodeDef& n, bool particleDiff) {
@@ -253,141 +253,141 @@ void writeContent(XmlWriter& w, const NodeDef& n,
     for (const auto& a : n.animations) writeAnimation(w, a);
   if (n.kind == K::MusicPlayer)
     for (const auto& l : n.musicLayers) {
-      xml_open(w, "layer");
-      xml_attr(w, "name", l.name);
+      Xml_Open(w, "layer");
+      Xml_Attr(w, "name", l.name);
       attrTextIfSet(w, "sound", l.sound);
       attrF32IfNot(w, "volume", l.volume, 1.0f);
-      xml_closeEmpty(w);
+      Xml_CloseEmpty(w);
     }
   if (n.kind == K::ParticleEmitter && !particles.empty()) {
-    xml_open(w, "particles");
-    for (const auto& [name, text] : particles) xml_attr(w, name, text);
-    xml_closeEmpty(w);
+    Xml_Open(w, "particles");
+    for (const auto& [name, text] : particles) Xml_Attr(w, name, text);
+    Xml_CloseEmpty(w);
   }
   if (n.kind == K::TileMap)
     for (const auto& t : n.tilemap.painted) {
-      xml_open(w, "tiles");
-      xml_attr(w, "layer", t.layer);
+      Xml_Open(w, "tiles");
+      Xml_Attr(w, "layer", t.layer);
       attrIntIfNot(w, "tileset", t.tileset, 0);
       attrIntIfNot(w, "x", t.x, 0);
       attrIntIfNot(w, "y", t.y, 0);
-      xml_attrInt(w, "columns", t.columns);
-      xml_attrInt(w, "rows", t.rows);
-      xml_attrRaw(w, "data", ambervane::TileLayer_Encode(t.tiles));
-      xml_closeEmpty(w);
+      Xml_AttrInt(w, "columns", t.columns);
+      Xml_AttrInt(w, "rows", t.rows);
+      Xml_AttrRaw(w, "data", ambervane::TileLayer_Encode(t.tiles));
+      Xml_CloseEmpty(w);
     }
   if (n.kind == K::StateMachine) {
     const auto& sm = n.stateMachine;
     for (const auto& p : sm.params) {
-      xml_open(w, "param");
-      xml_attr(w, "name", p.name);
+      Xml_Open(w, "param");
+      Xml_Attr(w, "name", p.name);
       attrEnum(w, "type", p.kind);
       attrTextIfSet(w, "value", p.value);
-      xml_closeEmpty(w);
+      Xml_CloseEmpty(w);
     }
     for (const auto& s : sm.states) {
-      xml_open(w, "state");
-      xml_attr(w, "name", s.name);
+      Xml_Open(w, "state");
+      Xml_Attr(w, "name", s.name);
       attrTextIfSet(w, "animation", s.animation);
-      xml_attrF32(w, "x", s.position.x);
-      xml_attrF32(w, "y", s.position.y);
-      xml_closeEmpty(w);
+      Xml_AttrF32(w, "x", s.position.x);
+      Xml_AttrF32(w, "y", s.position.y);
+      Xml_CloseEmpty(w);
     }
     for (const auto& t : sm.transitions) {
-      xml_open(w, "transition");
-      xml_attr(w, "from", t.from);
-      xml_attr(w, "to", t.to);
+      Xml_Open(w, "transition");
+      Xml_Attr(w, "from", t.from);
+      Xml_Attr(w, "to", t.to);
       attrTextIfSet(w, "when", t.condition);
       attrF32IfNot(w, "after", t.after, 0.0f);
       attrFlagIf(w, "onFinished", t.onFinished, true);
-      xml_closeEmpty(w);
+      Xml_CloseEmpty(w);
     }
   }
   if (n.kind == K::Animator)
     for (const auto& c : n.animator.clips) {
-      xml_open(w, "clip");
-      xml_attr(w, "name", c.name);
-      xml_attrF32(w, "length", c.length);
+      Xml_Open(w, "clip");
+      Xml_Attr(w, "name", c.name);
+      Xml_AttrF32(w, "length", c.length);
       attrFlagIf(w, "loop", c.loop, true);
       if (c.tracks.empty()) {
-        xml_closeEmpty(w);
+        Xml_CloseEmpty(w);
         continue;
       }
-      xml_endOpen(w);
+      Xml_EndOpen(w);
       for (const auto& t : c.tracks) {
-        xml_open(w, "track");
+        Xml_Open(w, "track");
         attrTextIfSet(w, "node", t.node);
-        xml_attr(w, "property", t.property);
+        Xml_Attr(w, "property", t.property);
         attrFlagIf(w, "step", t.step, true);
         if (t.keys.empty()) {
-          xml_closeEmpty(w);
+          Xml_CloseEmpty(w);
           continue;
         }
-        xml_endOpen(w);
+        Xml_EndOpen(w);
         for (const auto& k : t.keys) {
-          xml_open(w, "key");
-          xml_attrF32(w, "time", k.time);
-          xml_attr(w, "value", k.value);
+          Xml_Open(w, "key");
+          Xml_AttrF32(w, "time", k.time);
+          Xml_Attr(w, "value", k.value);
           attrEnumIfNot(w, "ease", k.ease, ambervane::EaseType::Linear);
-          xml_closeEmpty(w);
+          Xml_CloseEmpty(w);
         }
-        xml_close(w, "track");
+        Xml_Close(w, "track");
       }
-      xml_close(w, "clip");
+      Xml_Close(w, "clip");
     }
   if (n.kind == K::LDtkLevel)
     for (const auto& e : n.ldtk.entityComponents) {
-      xml_open(w, "entity");
-      xml_attr(w, "name", e.entity);
+      Xml_Open(w, "entity");
+      Xml_Attr(w, "name", e.entity);
       attrTextIfSet(w, "component", e.component);
       attrEnumIfNot(w, "make", e.make, ambervane::LDtkEntityMake::Auto);
       attrTextIfSet(w, "script", e.script);
       attrFlagIf(w, "noScript", e.noScript, true);
-      xml_closeEmpty(w);
+      Xml_CloseEmpty(w);
     }
   for (const auto& l : n.listeners) {
-    xml_open(w, "listener");
+    Xml_Open(w, "listener");
     attrTextIfSet(w, "global", l.global);
-    xml_attr(w, "event", l.event);
-    xml_attr(w, "target", l.target);
-    xml_attr(w, "handler", l.handler);
-    xml_closeEmpty(w);
+    Xml_Attr(w, "event", l.event);
+    Xml_Attr(w, "target", l.target);
+    Xml_Attr(w, "handler", l.handler);
+    Xml_CloseEmpty(w);
   }
   for (const auto& p : n.shaderParams) {
-    xml_open(w, "shaderParam");
-    xml_attr(w, "name", p.name);
-    xml_attr(w, "value", p.value);
-    xml_closeEmpty(w);
+    Xml_Open(w, "shaderParam");
+    Xml_Attr(w, "name", p.name);
+    Xml_Attr(w, "value", p.value);
+    Xml_CloseEmpty(w);
   }
   for (const auto& it : n.items) {
-    xml_open(w, "item");
-    xml_attr(w, "label", it.label);
-    xml_attr(w, "action", it.action);
-    xml_closeEmpty(w);
+    Xml_Open(w, "item");
+    Xml_Attr(w, "label", it.label);
+    Xml_Attr(w, "action", it.action);
+    Xml_CloseEmpty(w);
   }
   if (n.kind == K::SkinnedMesh && !n.mesh.vertices.empty()) {
     namespace M = rec::mesh_attr;
     const auto& m = n.mesh;
-    xml_open(w, "mesh");
+    Xml_Open(w, "mesh");
     attrPoints(w, M::vertices.attr, m.vertices);
     if (!m.uvs.empty()) attrPoints(w, M::uvs.attr, m.uvs);
-    if (!m.triangles.empty()) xml_attrRaw(w, M::triangles.attr, FormatTriangles(m.triangles));
+    if (!m.triangles.empty()) Xml_AttrRaw(w, M::triangles.attr, FormatTriangles(m.triangles));
     if (!m.bones.empty()) {
       std::string s;
       for (size_t i = 0; i < m.bones.size(); ++i) {
         if (i) s.push_back(',');
         s += m.bones[i];
       }
-      xml_attr(w, M::bones.attr, s);
+      Xml_Attr(w, M::bones.attr, s);
     }
-    if (!m.weights.empty()) xml_attrRaw(w, M::weights.attr, FormatWeights(m.weights));
-    xml_closeEmpty(w);
+    if (!m.weights.empty()) Xml_AttrRaw(w, M::weights.attr, FormatWeights(m.weights));
+    Xml_CloseEmpty(w);
   }
   for (const auto& p : n.customProps) {
-    xml_open(w, "prop");
-    xml_attr(w, "name", p.name);
-    xml_attr(w, "value", p.value);
-    xml_closeEmpty(w);
+    Xml_Open(w, "prop");
+    Xml_Attr(w, "name", p.name);
+    Xml_Attr(w, "value", p.value);
+    Xml_CloseEmpty(w);
   }
   if (!n.script.empty()) writeScript(w, n.script, n.props);
   for (const auto& s : n.moreScripts) writeScript(w, s.name, s.props);
@@ -423,15 +423,15 @@ inline void hashUpTo(const XmlWriter& w, size_t& done, uint64_t& h) {
 }  // namespace
 
 static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) {
-  XmlWriter w = xml_writerOver(std::move(out));
+  XmlWriter w = Xml_WriterOver(std::move(out));
   size_t hashed = w.len;  // the hash covers the document only, not earlier text in `out`
   uint64_t h = 0xcbf29ce484222325ull;
   w.put(XML_DECLARATION);
   const bool component = !scene.component.empty();
   const char* root = component ? "component" : "scene";
-  xml_open(w, root);
-  xml_attrInt(w, "formatVersion", 13);
-  xml_attr(w, "name", scene.name);
+  Xml_Open(w, root);
+  Xml_AttrInt(w, "formatVersion", 13);
+  Xml_Attr(w, "name", scene.name);
   if (!component) {
     const auto& s = scene.settings;
     if (s.screenLayers) {
@@ -441,20 +441,20 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
           if (!t.empty()) t.push_back(' ');
           appendInt(t, i + 1);
         }
-      xml_attrRaw(w, "screenLayers", t);
+      Xml_AttrRaw(w, "screenLayers", t);
     }
     if (s.hasBackground) attrColor(w, "background", s.background);
     if (s.lighting) {
-      xml_attrBool(w, "lighting", true);
+      Xml_AttrBool(w, "lighting", true);
       if (s.ambient.a != 0) attrColor(w, "ambient", s.ambient);
     }
-    if (s.bodyShadows) xml_attrBool(w, "bodyShadows", true);
+    if (s.bodyShadows) Xml_AttrBool(w, "bodyShadows", true);
     if (s.hasGravity) {
-      xml_attrF32(w, "gravityX", s.gravity.x);
-      xml_attrF32(w, "gravityY", s.gravity.y);
+      Xml_AttrF32(w, "gravityX", s.gravity.x);
+      Xml_AttrF32(w, "gravityY", s.gravity.y);
     }
   }
-  xml_endOpen(w);
+  Xml_EndOpen(w);
 
   std::vector<int64_t> open;  // indices of nodes whose element is still open
   std::vector<std::pair<std::string_view, std::string>> particles;
@@ -466,7 +466,7 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
     if (i + kAhead < count) prefetchNode(scene.nodes[static_cast<size_t>(i + kAhead)]);
     while (!open.empty() && open.back() != n.parent) {
       open.pop_back();
-      xml_close(w, "node");
+      Xml_Close(w, "node");
     }
     writeNode(w, n);
     const bool children = i + 1 < count && scene.nodes[static_cast<size_t>(i + 1)].parent == i;
@@ -474,29 +474,29 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
     if (n.kind == K::ParticleEmitter) particles = FormatParticleSettings(n.particles);
     const bool content = hasContent(n, !particles.empty());
     if (!children && !content) {
-      xml_closeEmpty(w);
+      Xml_CloseEmpty(w);
       continue;
     }
-    xml_endOpen(w);
+    Xml_EndOpen(w);
     writeContent(w, n, particles);
     if (children)
       open.push_back(i);
     else
-      xml_close(w, "node");
+      Xml_Close(w, "node");
     // Hashing each node's text right after writing it lets the processor
     // overlap the hash's long multiply chain with the next node's writing.
     if (hash) hashUpTo(w, hashed, h);
   }
   while (!open.empty()) {
     open.pop_back();
-    xml_close(w, "node");
+    Xml_Close(w, "node");
   }
-  xml_close(w, root);
+  Xml_Close(w, root);
   if (hash) {
     hashUpTo(w, hashed, h);
     *hash = h;
   }
-  out = xml_take(w);
+  out = Xml_Take(w);
 }
 
 void SceneToXML_Append(const SceneDef& scene, std::string& out) { writeScene(scene, out, nullptr); }

@@ -16,7 +16,7 @@ void XmlWriter::grow(size_t n) {
   buf.resize(want);
 }
 
-std::string xml_take(XmlWriter& w) {
+std::string Xml_Take(XmlWriter& w) {
   w.buf.resize(w.len);
   std::string out = std::move(w.buf);
   w.buf.clear();
@@ -24,38 +24,38 @@ std::string xml_take(XmlWriter& w) {
   return out;
 }
 
-XmlWriter xml_writerOver(std::string&& text) {
+XmlWriter Xml_WriterOver(std::string&& text) {
   XmlWriter w;
   w.len = text.size();
   w.buf = std::move(text);
   return w;
 }
 
-void xml_close(XmlWriter& w, std::string_view name) {
+void Xml_Close(XmlWriter& w, std::string_view name) {
   w.depth--;
-  xml_tabs(w);
+  Xml_Tabs(w);
   w.put("</", 2);
   w.put(name);
   w.put(">\n", 2);
 }
 
-void xml_attrInt(XmlWriter& w, std::string_view name, int64_t v) {
-  xml_attrStart(w, name);
+void Xml_AttrInt(XmlWriter& w, std::string_view name, int64_t v) {
+  Xml_AttrStart(w, name);
   char* p = w.reserve(24);
   auto r = std::to_chars(p, p + 24, v);
   *r.ptr = '"';
   w.len += static_cast<size_t>(r.ptr - p) + 1;
 }
 
-void xml_attrUint(XmlWriter& w, std::string_view name, uint64_t v) {
-  xml_attrStart(w, name);
+void Xml_AttrUint(XmlWriter& w, std::string_view name, uint64_t v) {
+  Xml_AttrStart(w, name);
   char* p = w.reserve(24);
   auto r = std::to_chars(p, p + 24, v);
   *r.ptr = '"';
   w.len += static_cast<size_t>(r.ptr - p) + 1;
 }
 
-void xml_attrBool(XmlWriter& w, std::string_view name, bool v) { xml_attrRaw(w, name, v ? "true" : "false"); }
+void Xml_AttrBool(XmlWriter& w, std::string_view name, bool v) { Xml_AttrRaw(w, name, v ? "true" : "false"); }
 
 void AppendF32(std::string& out, float v) {
   char tmp[40];
@@ -346,7 +346,7 @@ static void escapeInto(Out& out, std::string_view text) {
 void AppendEscapedXML(std::string& out, std::string_view text) { escapeInto(out, text); }
 
 // True when `text` holds no byte that needs escaping.
-static bool xml_isPlain(std::string_view text) {
+static bool isPlainText(std::string_view text) {
   static constexpr auto SPECIAL = [] {
     std::array<bool, 256> t{};
     for (int c = 0; c < 256; ++c)
@@ -358,9 +358,9 @@ static bool xml_isPlain(std::string_view text) {
   return true;
 }
 
-void xml_putEscaped(XmlWriter& w, std::string_view text) {
+void Xml_PutEscaped(XmlWriter& w, std::string_view text) {
   // Most values need no escaping: copy them in one piece.
-  if (xml_isPlain(text))
+  if (isPlainText(text))
     w.put(text);
   else
     escapeInto(w, text);
@@ -395,10 +395,10 @@ void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a
   out.append(t, static_cast<size_t>(1 + 2 * n));
 }
 
-void xml_attrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void Xml_AttrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   std::string t;
   AppendColorHex(t, r, g, b, a);
-  xml_attrRaw(w, name, t);
+  Xml_AttrRaw(w, name, t);
 }
 
 }  // namespace ambervane_editor

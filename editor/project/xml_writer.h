@@ -13,7 +13,7 @@ namespace ambervane_editor {
 
 // Text is appended through a cursor into storage that grows by doubling, so
 // the many small pieces of a document cost a bounds check and a copy each.
-// Take the finished text with xml_take (or look at it with xml_text).
+// Take the finished text with Xml_Take (or look at it with Xml_Text).
 struct XmlWriter {
   std::string buf;  // storage: the first `len` bytes are the text
   size_t len = 0;
@@ -37,39 +37,39 @@ struct XmlWriter {
   void grow(size_t n);
 };
 
-inline std::string_view xml_text(const XmlWriter& w) { return std::string_view(w.buf.data(), w.len); }
+inline std::string_view Xml_Text(const XmlWriter& w) { return std::string_view(w.buf.data(), w.len); }
 // The finished text; the writer is left empty.
-std::string xml_take(XmlWriter& w);
+std::string Xml_Take(XmlWriter& w);
 // Continues writing after the text already in `text` (reusing its storage).
-XmlWriter xml_writerOver(std::string&& text);
+XmlWriter Xml_WriterOver(std::string&& text);
 
 // The declaration line every engine XML file starts with (with its line feed).
 inline constexpr std::string_view XML_DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 XmlWriter xmlWriter();
 
-inline void xml_tabs(XmlWriter& w) {
+inline void Xml_Tabs(XmlWriter& w) {
   if (w.depth > 0) {
     auto n = static_cast<size_t>(w.depth);
     std::memset(w.reserve(n), '\t', n);
     w.len += n;
   }
 }
-inline void xml_open(XmlWriter& w, std::string_view name) {
-  xml_tabs(w);
+inline void Xml_Open(XmlWriter& w, std::string_view name) {
+  Xml_Tabs(w);
   w.put('<');
   w.put(name);
 }
-inline void xml_endOpen(XmlWriter& w) {
+inline void Xml_EndOpen(XmlWriter& w) {
   w.put(">\n", 2);
   w.depth++;
 }
-inline void xml_closeEmpty(XmlWriter& w) { w.put("/>\n", 3); }
-void xml_close(XmlWriter& w, std::string_view name);
+inline void Xml_CloseEmpty(XmlWriter& w) { w.put("/>\n", 3); }
+void Xml_Close(XmlWriter& w, std::string_view name);
 
 // attr for each value kind. Text is escaped; enumerations are passed by name.
 // ` name="`
-inline void xml_attrStart(XmlWriter& w, std::string_view name) {
+inline void Xml_AttrStart(XmlWriter& w, std::string_view name) {
   char* p = w.reserve(name.size() + 3);
   *p++ = ' ';
   std::memcpy(p, name.data(), name.size());
@@ -78,24 +78,24 @@ inline void xml_attrStart(XmlWriter& w, std::string_view name) {
   *p = '"';
   w.len += name.size() + 3;
 }
-void xml_putEscaped(XmlWriter& w, std::string_view text);
-inline void xml_attr(XmlWriter& w, std::string_view name, std::string_view text) {
-  xml_attrStart(w, name);
-  xml_putEscaped(w, text);
+void Xml_PutEscaped(XmlWriter& w, std::string_view text);
+inline void Xml_Attr(XmlWriter& w, std::string_view name, std::string_view text) {
+  Xml_AttrStart(w, name);
+  Xml_PutEscaped(w, text);
   w.put('"');
 }
-inline void xml_attr(XmlWriter& w, std::string_view name, const char* text) {
-  xml_attr(w, name, std::string_view(text));
+inline void Xml_Attr(XmlWriter& w, std::string_view name, const char* text) {
+  Xml_Attr(w, name, std::string_view(text));
 }
-inline void xml_attr(XmlWriter& w, std::string_view name, const std::string& text) {
-  xml_attr(w, name, std::string_view(text));
+inline void Xml_Attr(XmlWriter& w, std::string_view name, const std::string& text) {
+  Xml_Attr(w, name, std::string_view(text));
 }
-void xml_attrInt(XmlWriter& w, std::string_view name, int64_t v);
-void xml_attrUint(XmlWriter& w, std::string_view name, uint64_t v);
-void xml_attrBool(XmlWriter& w, std::string_view name, bool v);
+void Xml_AttrInt(XmlWriter& w, std::string_view name, int64_t v);
+void Xml_AttrUint(XmlWriter& w, std::string_view name, uint64_t v);
+void Xml_AttrBool(XmlWriter& w, std::string_view name, bool v);
 char* WriteF32(char* p, float v);
-inline void xml_attrF32(XmlWriter& w, std::string_view name, float v) {
-  xml_attrStart(w, name);
+inline void Xml_AttrF32(XmlWriter& w, std::string_view name, float v) {
+  Xml_AttrStart(w, name);
   char* p = w.reserve(40);
   char* e = WriteF32(p, v);
   *e++ = '"';
@@ -103,8 +103,8 @@ inline void xml_attrF32(XmlWriter& w, std::string_view name, float v) {
 }
 // Attribute whose value is already in its final, escape-free form (numbers,
 // colours, layer lists built by the caller).
-inline void xml_attrRaw(XmlWriter& w, std::string_view name, std::string_view text) {
-  xml_attrStart(w, name);
+inline void Xml_AttrRaw(XmlWriter& w, std::string_view name, std::string_view text) {
+  Xml_AttrStart(w, name);
   w.put(text);
   w.put('"');
 }
@@ -132,5 +132,5 @@ uint64_t Fnv1a64(std::string_view text);
 namespace ambervane_editor {
 // Colour text "#rrggbb", or "#rrggbbaa" when alpha is not 255 (lowercase).
 void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-void xml_attrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+void Xml_AttrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 }  // namespace ambervane_editor

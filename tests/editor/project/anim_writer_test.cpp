@@ -79,7 +79,7 @@ TEST(AnimWriter, AnimationAttributes) {
     r.edit(a);
     XmlWriter w;
     writeAnimation(w, a);
-    EXPECT_EQ(xml_text(w), r.expected) << r.what;
+    EXPECT_EQ(Xml_Text(w), r.expected) << r.what;
   }
 }
 

@@ -198,9 +198,7 @@ TEST(Golden, FilesMatchByteForByte) {
   const bool update = std::getenv("AMBERVANE_UPDATE_GOLDENS") != nullptr;
   for (const auto& g : goldens()) {
     const std::string path = FIXTURES + g.file;
-    if (update) {
-      ASSERT_EQ(File_WriteAtomic(path, g.text), "");
-    }
+    if (update) { ASSERT_EQ(File_WriteAtomic(path, g.text), ""); }
     EXPECT_EQ(readFile(path), g.text) << g.file;
   }
   // Writing twice gives identical bytes.
@@ -289,9 +287,7 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
     expected.push_back('\0');
   }
   EXPECT_EQ(out, expected);
-  if (haveProgram("/usr/bin/xmllint")) {
-    EXPECT_EQ(run({"/usr/bin/xmllint", "--noout", path}), 0);
-  }
+  if (haveProgram("/usr/bin/xmllint")) { EXPECT_EQ(run({"/usr/bin/xmllint", "--noout", path}), 0); }
   fs::remove_all(dir);
 }
 

@@ -14,7 +14,7 @@ static const char* DECL = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 static std::string tag(const NodeDef& n) {
   XmlWriter w;
   writeNode(w, n);
-  return std::string(xml_text(w));
+  return std::string(Xml_Text(w));
 }
 
 static SceneDef sceneOf(std::vector<NodeDef> nodes) {

@@ -89,21 +89,21 @@ TEST(XmlWriter, Escaping) {
 
 TEST(XmlWriter, ElementFrame) {
   XmlWriter w = xmlWriter();
-  xml_open(w, "root");
-  xml_attrInt(w, "n", -3);
-  xml_endOpen(w);
-  xml_open(w, "child");
-  xml_closeEmpty(w);
-  xml_open(w, "b");
-  xml_attrBool(w, "on", true);
-  xml_attrF32(w, "f", 0.5f);
-  xml_attr(w, "t", "a&b");
-  xml_endOpen(w);
-  xml_open(w, "c");
-  xml_closeEmpty(w);
-  xml_close(w, "b");
-  xml_close(w, "root");
-  EXPECT_EQ(xml_text(w),
+  Xml_Open(w, "root");
+  Xml_AttrInt(w, "n", -3);
+  Xml_EndOpen(w);
+  Xml_Open(w, "child");
+  Xml_CloseEmpty(w);
+  Xml_Open(w, "b");
+  Xml_AttrBool(w, "on", true);
+  Xml_AttrF32(w, "f", 0.5f);
+  Xml_Attr(w, "t", "a&b");
+  Xml_EndOpen(w);
+  Xml_Open(w, "c");
+  Xml_CloseEmpty(w);
+  Xml_Close(w, "b");
+  Xml_Close(w, "root");
+  EXPECT_EQ(Xml_Text(w),
             "<root n=\"-3\">\n\t<child/>\n\t<b on=\"true\" f=\"0.5\" t=\"a&amp;b\">\n\t\t<c/>\n\t</b>\n</root>\n");
   EXPECT_EQ(w.depth, 0);
 }
