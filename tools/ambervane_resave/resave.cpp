@@ -81,7 +81,7 @@ void writeOut(const std::string& out, const std::string& rel, const std::string&
     failures++;
     return;
   }
-  std::string err = File_WriteAtomic(path, text);
+  std::string err = File_Save(path, text);
   if (!err.empty()) {
     std::fprintf(stderr, "%s\n", err.c_str());
     failures++;

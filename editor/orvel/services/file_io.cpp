@@ -8,8 +8,10 @@
 //
 // Writes never touch the target until the new content is safely on disk:
 // they go to a temporary file in the same folder, are flushed and then
-// renamed over the target; any failure removes the temporary file and leaves
-// the old file as it was.
+// renamed over the target, and the folder is flushed; any failure removes
+// the temporary file and leaves the old file as it was. The protocol's
+// decisions are the shared atomic-file steps (base/atomic_file.h); only the
+// open, write, fsync and close in between run through the ring.
 #include "orvel/services/file_io.h"
 
 #include <fcntl.h>
@@ -27,6 +29,8 @@
 #include <mutex>
 #include <new>
 #include <thread>
+
+#include "base/atomic_file.h"
 
 namespace orvel {
 
@@ -55,9 +59,7 @@ struct File_Op {
   size_t pos = 0;
   size_t size = 0;
   bool tmp_created = false;
-  bool keep_mode = false;
-  mode_t mode = 0;
-  std::string tmp, target;
+  ambervane::AtomicFile atomic;
   struct statx stx {};
 };
 
@@ -160,7 +162,7 @@ Req advance_write(File_Op& op, int res) {
       op.fd = res;
       op.tmp_created = true;
       // The replacement keeps the permissions of the file it replaces.
-      if (op.keep_mode) (void)fchmod(op.fd, op.mode);
+      ambervane::AtomicFile_KeepMode(op.atomic, op.fd);
       if (op.w->bytes.empty()) return fsync_req(op);
       return write_req(op);
     case Stage::Write:
@@ -178,8 +180,7 @@ Req advance_write(File_Op& op, int res) {
     case Stage::Close:
       op.fd = -1;
       if (op.err == 0 && res < 0) op.err = -res;
-      if (op.err == 0 && ::rename(op.tmp.c_str(), op.target.c_str()) != 0) op.err = errno;
-      if (op.err != 0 && op.tmp_created) (void)::unlink(op.tmp.c_str());
+      if (op.tmp_created) op.err = ambervane::AtomicFile_Commit(op.atomic, op.err);
       return {};
     default: return {};
   }
@@ -224,8 +225,6 @@ int run_sync(File_Op& op, const Req& q) {
   return r < 0 ? -errno : (int)r;
 }
 
-std::atomic<uint64_t> g_tmp_counter{0};
-
 // Decides the first request of an operation, or finishes it at once.
 Req begin_read(File_Op& op) {
   struct stat st;
@@ -239,42 +238,13 @@ Req begin_read(File_Op& op) {
 }
 
 Req begin_write(File_Op& op) {
-  const std::string& path = op.w->path;
-  if (path.empty()) {
-    op.err = ENOENT;
-    return {};
-  }
-  op.target = path;
-  // Writing through a symbolic link replaces the file it points to, not the link.
-  struct stat lst;
-  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      op.target = real;
-      std::free(real);
-    }
-  }
-  struct stat st;
-  if (::stat(op.target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      op.err = EISDIR;
-      return {};
-    }
-    if (S_ISREG(st.st_mode)) {
-      op.keep_mode = true;
-      op.mode = st.st_mode & 07777;
-    }
-  }
-  size_t slash = op.target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : op.target.substr(0, slash + 1);
-  char name[64];
-  std::snprintf(name, sizeof name, ".orvel-%d-%llu.tmp", (int)::getpid(),
-                (unsigned long long)g_tmp_counter.fetch_add(1));
-  op.tmp = dir + name;
+  op.err = ambervane::AtomicFile_Prepare(op.w->path, op.atomic);
+  if (op.err != 0) return {};
   op.stage = Stage::Open;
   Req q;
   q.t = Req_Type::Open;
-  q.path = op.tmp.c_str();
-  q.flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+  q.path = op.atomic.temp.c_str();
+  q.flags = ambervane::ATOMIC_FILE_OPEN_FLAGS;
   return q;
 }
 

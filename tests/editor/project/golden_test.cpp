@@ -198,7 +198,7 @@ TEST(Golden, FilesMatchByteForByte) {
   const bool update = std::getenv("AMBERVANE_UPDATE_GOLDENS") != nullptr;
   for (const auto& g : goldens()) {
     const std::string path = FIXTURES + g.file;
-    if (update) { ASSERT_EQ(File_WriteAtomic(path, g.text), ""); }
+    if (update) { ASSERT_EQ(File_Save(path, g.text), ""); }
     EXPECT_EQ(readFile(path), g.text) << g.file;
   }
   // Writing twice gives identical bytes.
@@ -263,7 +263,7 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
   s.nodes.push_back(n);
   const fs::path dir = fs::temp_directory_path() / ("ambervane_golden_" + std::to_string(getpid()));
   const std::string path = (dir / "escapes.scene.xml").string();
-  ASSERT_EQ(File_WriteAtomic(path, SceneToXML(s)), "");
+  ASSERT_EQ(File_Save(path, SceneToXML(s)), "");
   const char* script =
       "import sys, xml.etree.ElementTree as ET\n"
       "r = ET.parse(sys.argv[1]).getroot()\n"
@@ -294,15 +294,15 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
 TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
   const fs::path dir = fs::temp_directory_path() / ("ambervane_save_" + std::to_string(getpid()));
   const std::string path = (dir / "a" / "b.txt").string();
-  EXPECT_EQ(File_WriteAtomic(path, "one"), "");
-  EXPECT_EQ(File_WriteAtomic(path, "two"), "");
+  EXPECT_EQ(File_Save(path, "one"), "");
+  EXPECT_EQ(File_Save(path, "two"), "");
   EXPECT_TRUE(File_HasBytes(path, "two"));
   size_t files = 0;
   for (auto& e : fs::directory_iterator(dir / "a")) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);
   // A folder in the way of the target: the write fails, nothing is left behind.
   fs::create_directories(dir / "c");
-  EXPECT_NE(File_WriteAtomic((dir / "c").string(), "x"), "");
+  EXPECT_NE(File_Save((dir / "c").string(), "x"), "");
   files = 0;
   for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
   EXPECT_EQ(files, 0u);

@@ -1,0 +1,115 @@
+// Atomic whole-file replacement: temporary file in the same folder, fsync,
+// rename, fsync of the folder.
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ambervane {
+
+const int ATOMIC_FILE_OPEN_FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+
+namespace {
+
+std::atomic<uint64_t> tempCounter{0};
+std::atomic<AtomicFile_FaultHook> faultHook{nullptr};
+std::atomic<void*> faultUser{nullptr};
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The rename is durable only once the folder's entry is on disk.
+int syncFolder(const std::string& file) {
+  std::string dir = folderOf(file);
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  // Some file systems cannot flush a folder; the data itself is flushed.
+  if (err == EINVAL || err == EROFS) err = 0;
+  ::close(fd);
+  return err;
+}
+
+}  // namespace
+
+int AtomicFile_Prepare(const std::string& path, AtomicFile& f) {
+  f = AtomicFile{};
+  if (path.empty()) return ENOENT;
+  f.target = path;
+  // Writing through a symbolic link replaces the file it points to, not the link.
+  struct stat lst {};
+  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      f.target = real;
+      std::free(real);
+    }
+  }
+  struct stat st {};
+  if (::stat(f.target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (S_ISREG(st.st_mode)) {
+      f.keepMode = true;
+      f.mode = st.st_mode & 07777;
+    }
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, ".ambervane-%d-%llu.tmp", static_cast<int>(::getpid()),
+                static_cast<unsigned long long>(tempCounter.fetch_add(1)));
+  f.temp = folderOf(f.target) + name;
+  return 0;
+}
+
+void AtomicFile_KeepMode(const AtomicFile& f, int fd) {
+  if (f.keepMode) (void)::fchmod(fd, f.mode);
+}
+
+int AtomicFile_Commit(const AtomicFile& f, int err) {
+  if (err == 0)
+    if (AtomicFile_FaultHook hook = faultHook.load()) err = hook(f.target, faultUser.load());
+  if (err == 0 && ::rename(f.temp.c_str(), f.target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    (void)::unlink(f.temp.c_str());
+    return err;
+  }
+  return syncFolder(f.target);
+}
+
+int File_WriteAtomic(const std::string& path, std::string_view bytes) {
+  AtomicFile f;
+  if (int err = AtomicFile_Prepare(path, f)) return err;
+  int fd = ::open(f.temp.c_str(), ATOMIC_FILE_OPEN_FLAGS, ATOMIC_FILE_MODE);
+  if (fd < 0) return errno;
+  AtomicFile_KeepMode(f, fd);
+  int err = 0;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return AtomicFile_Commit(f, err);
+}
+
+void AtomicFile_SetFaultHook(AtomicFile_FaultHook hook, void* user) {
+  faultUser.store(user);
+  faultHook.store(hook);
+}
+
+}  // namespace ambervane

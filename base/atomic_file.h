@@ -1,0 +1,53 @@
+// Replacing a whole file so that a failure never loses what was there: the
+// bytes go to a temporary file in the target's folder, are flushed to disk,
+// and the temporary file is then renamed over the target and the folder
+// itself flushed, so the rename survives a crash too. Any failure removes
+// the temporary file and leaves the old file as it was.
+//
+// File_WriteAtomic does it all with blocking calls. A caller that writes
+// asynchronously (the UI framework's io_uring file service) uses the three
+// steps around its own open, write, fsync and close:
+//   AtomicFile_Prepare   resolve the target, pick the temporary name
+//   (open f.temp with ATOMIC_FILE_OPEN_FLAGS, AtomicFile_KeepMode, write, fsync, close)
+//   AtomicFile_Commit    rename over the target, flush the folder (or clean up)
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace ambervane {
+
+struct AtomicFile {
+  std::string target;  // the file replaced: a symbolic link's destination, not the link
+  std::string temp;    // temporary file in the target's folder
+  bool keepMode = false;
+  mode_t mode = 0;  // permissions of the file replaced, given to the new one
+};
+
+// Flags (and mode, before the umask) to create the temporary file with.
+inline constexpr int ATOMIC_FILE_MODE = 0666;
+extern const int ATOMIC_FILE_OPEN_FLAGS;
+
+// Fills `f` for a write of `path`. Returns 0, or an errno value: ENOENT for
+// an empty path, EISDIR when the target is a folder.
+int AtomicFile_Prepare(const std::string& path, AtomicFile& f);
+// Gives the open temporary file the permissions of the file it replaces.
+void AtomicFile_KeepMode(const AtomicFile& f, int fd);
+// After the temporary file is written, flushed and closed without error:
+// renames it over the target and flushes the folder. `err` is the error of
+// the earlier steps (0 if none); when it or the rename fails, the temporary
+// file is removed. Returns the first error, 0 on success.
+int AtomicFile_Commit(const AtomicFile& f, int err);
+
+// The whole replacement with blocking calls. Returns 0 or an errno value.
+int File_WriteAtomic(const std::string& path, std::string_view bytes);
+
+// A test seam: when set, every atomic write asks the hook before it renames;
+// a non-zero result fails the write with that errno value (ENOSPC to stand
+// for a full disk) as if the flush had failed. Not for production use.
+using AtomicFile_FaultHook = int (*)(const std::string& target, void* user);
+void AtomicFile_SetFaultHook(AtomicFile_FaultHook hook, void* user);
+
+}  // namespace ambervane

@@ -1,0 +1,120 @@
+// Atomic replacement: what is left on disk after each way a write can go.
+#include "base/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace ambervane;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("ambervane_atomic_" + std::to_string(::getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+size_t entries(const fs::path& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(AtomicFile, ReplacesAndLeavesNothingElse) {
+  TempDir d;
+  const std::string path = (d.path / "a.txt").string();
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"new file", "one"},
+      {"replace", "two, longer"},
+      {"empty content", ""},
+      {"binary", std::string("\0\xff\n", 3)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(File_WriteAtomic(path, c.bytes), 0) << c.what;
+    EXPECT_EQ(readAll(path), c.bytes) << c.what;
+    EXPECT_EQ(entries(d.path), 1u) << c.what << ": a temporary file was left";
+  }
+}
+
+TEST(AtomicFile, KeepsPermissionsAndReplacesThroughALink) {
+  TempDir d;
+  const fs::path real = d.path / "real.txt", link = d.path / "link.txt";
+  ASSERT_EQ(File_WriteAtomic(real.string(), "old"), 0);
+  ::chmod(real.c_str(), 0600);
+  fs::create_symlink(real, link);
+  ASSERT_EQ(File_WriteAtomic(link.string(), "new"), 0);
+  EXPECT_TRUE(fs::is_symlink(link)) << "the link itself must stay a link";
+  EXPECT_EQ(readAll(real), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AtomicFile, FailuresLeaveTheOldFile) {
+  TempDir d;
+  fs::create_directories(d.path / "folder");
+  const std::string path = (d.path / "keep.txt").string();
+  ASSERT_EQ(File_WriteAtomic(path, "old"), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    int err;
+  };
+  const Case cases[] = {
+      {"empty path", "", ENOENT},
+      {"a folder in the way", (d.path / "folder").string(), EISDIR},
+      {"missing folder", (d.path / "none" / "x.txt").string(), ENOENT},
+  };
+  for (const Case& c : cases) EXPECT_EQ(File_WriteAtomic(c.path, "x"), c.err) << c.what;
+  EXPECT_EQ(readAll(path), "old");
+  EXPECT_EQ(entries(d.path), 2u) << "only keep.txt and folder";
+}
+
+TEST(AtomicFile, InjectedFullDiskKeepsTheOldFile) {
+  TempDir d;
+  const std::string path = (d.path / "f.txt").string();
+  ASSERT_EQ(File_WriteAtomic(path, "old"), 0);
+  AtomicFile_SetFaultHook([](const std::string&, void*) { return ENOSPC; }, nullptr);
+  EXPECT_EQ(File_WriteAtomic(path, "new"), ENOSPC);
+  AtomicFile_SetFaultHook(nullptr, nullptr);
+  EXPECT_EQ(readAll(path), "old");
+  EXPECT_EQ(entries(d.path), 1u);
+}
+
+// The asynchronous path's steps: a failed earlier step removes the
+// temporary file and never renames.
+TEST(AtomicFile, CommitWithAnEarlierErrorCleansUp) {
+  TempDir d;
+  const std::string path = (d.path / "g.txt").string();
+  ASSERT_EQ(File_WriteAtomic(path, "old"), 0);
+  AtomicFile f;
+  ASSERT_EQ(AtomicFile_Prepare(path, f), 0);
+  EXPECT_EQ(f.temp.rfind(d.path.string(), 0), 0u) << "temporary file in the target's folder";
+  { std::ofstream(f.temp) << "partial"; }
+  EXPECT_EQ(AtomicFile_Commit(f, EIO), EIO);
+  EXPECT_FALSE(fs::exists(f.temp));
+  EXPECT_EQ(readAll(path), "old");
+}
