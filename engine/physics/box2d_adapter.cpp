@@ -33,11 +33,19 @@ struct JointSlot {
   uint16_t generation = 1;
 };
 
+// Generations come from one counter for every slot of every world, so an id
+// of an ended world or a freed object matches nothing until the counter wraps.
+uint16_t g_generation = 0;
+uint16_t nextGeneration() {
+  g_generation = static_cast<uint16_t>(g_generation + 1);
+  if (g_generation == 0) g_generation = 1;
+  return g_generation;
+}
+
 template <class Slot>
 struct SlotTable {
   std::vector<Slot> slots;
   std::vector<int32_t> free;  // 0-based
-  uint16_t seed = 1;          // first generation of new slots: the world slot's generation
   int32_t take() {
     if (!free.empty()) {
       int32_t i = free.back();
@@ -45,13 +53,12 @@ struct SlotTable {
       return i;
     }
     slots.emplace_back();
-    slots.back().generation = seed;
+    slots.back().generation = nextGeneration();
     return static_cast<int32_t>(slots.size() - 1);
   }
   void release(int32_t i) {
-    uint16_t g = static_cast<uint16_t>(slots[i].generation + 1);
     slots[i] = Slot{};
-    slots[i].generation = g ? g : 1;
+    slots[i].generation = nextGeneration();
     free.push_back(i);
   }
 };
@@ -215,8 +222,6 @@ PhysWorldId PhysWorld_Create(PhysVec2 gravity) {
   slot.state = std::make_unique<WorldState>();
   WorldState* w = slot.state.get();
   w->index0 = static_cast<uint16_t>(i);
-  // Ids of a world that used this slot before must not match this one's.
-  w->bodies.seed = w->shapes.seed = w->joints.seed = slot.generation;
   w->world = std::make_unique<b2World>(v(gravity));
   w->listener.w = w;
   w->world->SetContactListener(&w->listener);
@@ -232,7 +237,7 @@ void PhysWorld_Destroy(PhysWorldId id) {
   // a half-freed state, so detach it first.
   slot.state->world->SetContactListener(nullptr);
   slot.state.reset();
-  slot.generation = static_cast<uint16_t>(slot.generation + 1) ? static_cast<uint16_t>(slot.generation + 1) : 1;
+  slot.generation = nextGeneration();
 }
 
 bool PhysWorld_IsValid(PhysWorldId id) { return worldOf(id) != nullptr; }

@@ -218,9 +218,13 @@ void makeBody(PhysicsWorld* w, PhysicsBody* body) {
   Vec2 p = Node_GetWorldPosition(&body->node);
   float r = Node_GetWorldRotation(&body->node);
   PhysBodyDef def;
-  def.type = body->kind == PhysicsBodyKind::Dynamic  ? PhysBodyType::Dynamic
-             : body->kind == PhysicsBodyKind::Static ? PhysBodyType::Static
-                                                     : PhysBodyType::Kinematic;
+  // Box2D 2.4 makes no contacts between two kinematic bodies, so an area is a
+  // dynamic body without gravity: its shapes are sensors and it is moved by
+  // velocities set each step, as a kinematic body would be.
+  def.type = body->kind == PhysicsBodyKind::Static      ? PhysBodyType::Static
+             : body->kind == PhysicsBodyKind::Character ? PhysBodyType::Kinematic
+                                                        : PhysBodyType::Dynamic;
+  if (body->kind == PhysicsBodyKind::Area) def.gravityScale = 0;
   def.position = {p.x / ppm, p.y / ppm};
   def.angle = r * kDegToRad;
   if (auto* d = Node_As<DynamicBody>(&body->node)) {

@@ -55,11 +55,11 @@ TEST(Tweens, ParallelGroupThenNextWithLeftover) {
   TestScene s;
   Node* n = MakeNode(s.get(), "n");
   Tween* t = Tween_Create(s.get(), n);
-  Tween_To(t, &n->rotation, {10}, 0.5f);       // A
+  Tween_To(t, &n->rotation, {10}, 0.5f);  // A
   Tween_Parallel(t);
-  Tween_To(t, &n->position, {100, 0}, 1.0f);   // B, with A
-  Tween_To(t, &n->scale, {3, 3}, 1.0f);        // C
-  Frame(s.get(), 0.0);                         // joins; from values read
+  Tween_To(t, &n->position, {100, 0}, 1.0f);  // B, with A
+  Tween_To(t, &n->scale, {3, 3}, 1.0f);       // C
+  Frame(s.get(), 0.0);                        // joins; from values read
   Frame(s.get(), 1.25);
   EXPECT_FLOAT_EQ(n->rotation, 10);
   EXPECT_FLOAT_EQ(n->position.x, 100);
@@ -84,7 +84,8 @@ TEST(Tweens, ColourHalfwayRoundsAndLoopsRepeat) {
   calls = 0;
   Tween* l = Tween_Create(s.get(), nullptr);
   l->loops = 2;
-  Tween_Callback(l, [](void*) { ++calls; }, nullptr);
+  Tween_Callback(
+      l, [](void*) { ++calls; }, nullptr);
   Tween_Wait(l, 1.0f);
   for (int i = 0; i < 10; ++i) Frame(s.get(), 1.0);
   EXPECT_EQ(calls, 3);
@@ -96,7 +97,8 @@ TEST(Tweens, ZeroLengthLoopForeverDoesNotHang) {
   calls = 0;
   Tween* t = Tween_Create(s.get(), nullptr);
   t->loops = -1;
-  Tween_Callback(t, [](void*) { ++calls; }, nullptr);
+  Tween_Callback(
+      t, [](void*) { ++calls; }, nullptr);
   Frame(s.get());
   EXPECT_GT(calls, 0);
   EXPECT_LE(calls, kTweenPassesPerFrame);
@@ -243,7 +245,8 @@ TEST(Camera, ZeroDurationPanEndsAtOnceWithOneEvent) {
   CameraWorld w;
   static int finished = 0;
   finished = 0;
-  Event_Subscribe(&w.cam->onPanFinished, [](EventSubject*, void*, const EventData&, void*) { ++finished; }, nullptr);
+  Event_Subscribe(
+      &w.cam->onPanFinished, [](EventSubject*, void*, const EventData&, void*) { ++finished; }, nullptr);
   Camera2D_MoveTo(w.cam, {300, 40}, 0, EaseType::Linear);
   Frame(w.s.get());
   Frame(w.s.get());

@@ -79,9 +79,15 @@ TEST(ScriptFields, Grammar) {
       {"bool true", &b, "true", true, [](const Data& d) { return d.b; }},
       {"bool capitals fail", &b, "TRUE", false, nullptr},
       {"bool empty is false", &b, "", true, [](const Data& d) { return !d.b; }},
-      {"vector with spaces", &v, "3, 4", true, [](const Data& d) { return d.v == Vec2{3, 4}; }},
+      {"vector with spaces", &v, "3, 4", true,
+       [](const Data& d) {
+         return d.v == Vec2{3, 4};
+       }},
       {"vector single number fails", &v, "3", false, nullptr},
-      {"colour with alpha", &c, "#ff000080", true, [](const Data& d) { return d.c == Color{255, 0, 0, 128}; }},
+      {"colour with alpha", &c, "#ff000080", true,
+       [](const Data& d) {
+         return d.c == Color{255, 0, 0, 128};
+       }},
       {"colour short form fails", &c, "#f00", false, nullptr},
       {"colour empty is white", &c, "", true, [](const Data& d) { return d.c == kWhite; }},
       {"enum by name picks its value", &e, "Jump", true, [](const Data& d) { return d.e8 == 9; }},
@@ -91,9 +97,7 @@ TEST(ScriptFields, Grammar) {
     Data d{};
     d.c = {1, 2, 3, 4};
     EXPECT_EQ(Script_SetField(&d, *r.field, r.text, nullptr), r.ok) << r.what;
-    if (r.ok && r.check) {
-      EXPECT_TRUE(r.check(d)) << r.what;
-    }
+    if (r.ok && r.check) { EXPECT_TRUE(r.check(d)) << r.what; }
   }
 }
 
@@ -191,7 +195,8 @@ TEST(SceneFlow, PushPopAndChangePopsOverlaysStoppingAudio) {
   FlowGame g;
   static int exits = 0;
   exits = 0;
-  Event_Subscribe(&g.c->onExit, [](EventSubject*, void*, const EventData&, void*) { ++exits; }, nullptr);
+  Event_Subscribe(
+      &g.c->onExit, [](EventSubject*, void*, const EventData&, void*) { ++exits; }, nullptr);
   AudioPlayer* p = CreateAudioPlayer(g.c.get());
   p->playing = p->started = true;
   Game_PushScene(&g.game, "c");

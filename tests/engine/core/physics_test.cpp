@@ -1,0 +1,328 @@
+// Physics on the Box2D adapter: the same world driven through Box2D 2.4's own
+// API gives the same contact events in the same order and the same poses;
+// sensors, ray casts, one-way platforms, and removing physics nodes mid-frame.
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core_test_util.h"
+#include "engine/audio/audio_player.h"
+#include "engine/core/camera_nodes.h"
+#include "engine/gameplay/ik_chain.h"
+#include "engine/physics/physics.h"
+
+using namespace ambervane;
+using namespace ambervane_test;
+
+namespace {
+
+struct Events {
+  std::vector<std::string> lines;
+};
+void record(EventSubject*, void*, const EventData& d, void* u, const char* tag) {
+  auto* c = static_cast<Collision*>(std::get<void*>(d));
+  static_cast<Events*>(u)->lines.push_back(std::string(tag) + " " + c->body->node.name + ">" + c->other->node.name);
+}
+void enter(EventSubject* s, void* src, const EventData& d, void* u) { record(s, src, d, u, "enter"); }
+void exitEv(EventSubject* s, void* src, const EventData& d, void* u) { record(s, src, d, u, "exit"); }
+void areaIn(EventSubject* s, void* src, const EventData& d, void* u) { record(s, src, d, u, "area-in"); }
+void areaOut(EventSubject* s, void* src, const EventData& d, void* u) { record(s, src, d, u, "area-out"); }
+
+void watch(PhysicsBody* b, Events& e) {
+  Event_Subscribe(&b->onCollisionEnter, enter, &e);
+  Event_Subscribe(&b->onCollisionExit, exitEv, &e);
+  Event_Subscribe(&b->onAreaEnter, areaIn, &e);
+  Event_Subscribe(&b->onAreaExit, areaOut, &e);
+}
+
+CollisionShape* Box(Scene* s, Node* body, Vec2 size) {
+  CollisionShape* c = CreateCollisionShape(s);
+  c->shape = CollisionShapeKind::Rectangle;
+  c->size = size;
+  Node_AddChild(body, &c->node);
+  return c;
+}
+CollisionShape* Circle(Scene* s, Node* body, float r) {
+  CollisionShape* c = CreateCollisionShape(s);
+  c->shape = CollisionShapeKind::Circle;
+  c->radius = r;
+  Node_AddChild(body, &c->node);
+  return c;
+}
+
+struct PhysicsGame {
+  Game game;
+  TestScene s;
+  PhysicsGame() {
+    game.physics.pixelsPerMeter = 100;
+    game.physics.gravity = {0, 980};
+    s->game = &game;
+  }
+};
+
+// The oracle: Box2D's own world with a listener, no adapter.
+struct RawListener : b2ContactListener {
+  std::vector<std::string> lines;
+  void BeginContact(b2Contact* c) override {
+    auto* a = reinterpret_cast<const char*>(c->GetFixtureA()->GetBody()->GetUserData().pointer);
+    auto* b = reinterpret_cast<const char*>(c->GetFixtureB()->GetBody()->GetUserData().pointer);
+    lines.push_back(std::string("enter ") + a + ">" + b);
+    lines.push_back(std::string("enter ") + b + ">" + a);
+  }
+  void EndContact(b2Contact* c) override {
+    auto* a = reinterpret_cast<const char*>(c->GetFixtureA()->GetBody()->GetUserData().pointer);
+    auto* b = reinterpret_cast<const char*>(c->GetFixtureB()->GetBody()->GetUserData().pointer);
+    lines.push_back(std::string("exit ") + a + ">" + b);
+    lines.push_back(std::string("exit ") + b + ">" + a);
+  }
+};
+
+b2Body* rawBody(b2World& w, b2BodyType t, b2Vec2 p, const char* name) {
+  b2BodyDef d;
+  d.type = t;
+  d.position = p;
+  d.userData.pointer = reinterpret_cast<uintptr_t>(name);
+  return w.CreateBody(&d);
+}
+void rawBox(b2Body* b, float hx, float hy, float restitution = 0) {
+  b2Vec2 pts[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+  b2PolygonShape s;
+  s.Set(pts, 4);
+  b2FixtureDef f;
+  f.shape = &s;
+  f.density = 1;
+  f.friction = 0.6f;
+  f.restitution = restitution;
+  b->CreateFixture(&f);
+}
+void rawCircle(b2Body* b, float r) {
+  b2CircleShape s;
+  s.m_radius = r;
+  b2FixtureDef f;
+  f.shape = &s;
+  f.density = 1;
+  f.friction = 0.6f;
+  b->CreateFixture(&f);
+}
+
+}  // namespace
+
+TEST(Physics, SameEventsAndPosesAsBox2DItself) {
+  PhysicsGame g;
+  Events ev;
+  StaticBody* ground = CreateStaticBody(g.s.get());
+  ground->body.node.name = "ground";
+  ground->body.node.position = {0, 1000};
+  Box(g.s.get(), &ground->body.node, {2000, 100});
+  DynamicBody* box = CreateDynamicBody(g.s.get());
+  box->body.node.name = "box";
+  box->body.node.position = {0, 0};
+  Box(g.s.get(), &box->body.node, {100, 100});
+  DynamicBody* ball = CreateDynamicBody(g.s.get());
+  ball->body.node.name = "ball";
+  ball->body.node.position = {30, -300};
+  Circle(g.s.get(), &ball->body.node, 50);
+  for (PhysicsBody* b : {&ground->body, &box->body, &ball->body}) watch(b, ev);
+
+  b2World raw(b2Vec2(0, 9.8f));
+  RawListener rl;
+  raw.SetContactListener(&rl);
+  b2Body* rg = rawBody(raw, b2_staticBody, {0, 10}, "ground");
+  rawBox(rg, 10, 0.5f);
+  b2Body* rb = rawBody(raw, b2_dynamicBody, {0, 0}, "box");
+  rawBox(rb, 0.5f, 0.5f);
+  b2Body* rc = rawBody(raw, b2_dynamicBody, {0.3f, -3}, "ball");
+  rawCircle(rc, 0.5f);
+
+  for (int frame = 0; frame < 240; ++frame) {
+    Frame(g.s.get(), 1.0 / 60.0);
+    raw.Step(static_cast<float>(1.0 / 60.0), 8, 3);
+    ASSERT_EQ(ev.lines, rl.lines) << "frame " << frame;
+    EXPECT_NEAR(box->body.node.position.x, rb->GetPosition().x * 100, 1e-3) << "frame " << frame;
+    EXPECT_NEAR(box->body.node.position.y, rb->GetPosition().y * 100, 1e-3) << "frame " << frame;
+    EXPECT_NEAR(box->body.node.rotation, rb->GetAngle() * 57.29578f, 1e-3) << "frame " << frame;
+    EXPECT_NEAR(ball->body.node.position.y, rc->GetPosition().y * 100, 1e-3) << "frame " << frame;
+  }
+  EXPECT_FALSE(ev.lines.empty()) << "the bodies touched";
+}
+
+TEST(Physics, AreaEntersOnceForTwoShapesAndExitsWithTheLast) {
+  PhysicsGame g;
+  g.game.physics.gravity = {0, 0};
+  Events ev;
+  Area* area = CreateArea(g.s.get());
+  area->body.node.name = "area";
+  Box(g.s.get(), &area->body.node, {200, 200});
+  CharacterMover* who = CreateCharacterMover(g.s.get());
+  who->body.node.name = "who";
+  who->body.node.position = {-400, 0};
+  Box(g.s.get(), &who->body.node, {20, 20})->node.position = {-15, 0};
+  Box(g.s.get(), &who->body.node, {20, 20})->node.position = {15, 0};
+  watch(&area->body, ev);
+  watch(&who->body, ev);
+  Frame(g.s.get());
+  for (int i = 0; i < 40; ++i) {
+    who->body.node.position.x += 20;  // moved by code: the body sweeps there
+    Frame(g.s.get());
+  }
+  EXPECT_EQ(ev.lines,
+            (std::vector<std::string>{"enter area>who", "area-in who>area", "exit area>who", "area-out who>area"}));
+  EXPECT_TRUE(area->body.contacts.empty());
+  EXPECT_TRUE(who->body.areas.empty());
+}
+
+TEST(Physics, RaySwitchesBodiesExitBeforeEnter) {
+  PhysicsGame g;
+  g.game.physics.gravity = {0, 0};
+  StaticBody* a = CreateStaticBody(g.s.get());
+  a->body.node.name = "a";
+  a->body.node.position = {0, 100};
+  Box(g.s.get(), &a->body.node, {50, 20});
+  StaticBody* b = CreateStaticBody(g.s.get());
+  b->body.node.name = "b";
+  b->body.node.position = {0, 200};
+  Box(g.s.get(), &b->body.node, {50, 20});
+  RayCast* ray = CreateRayCast(g.s.get());
+  ray->target = {0, 300};
+  static std::vector<std::string> hits;
+  hits.clear();
+  Event_Subscribe(
+      &ray->onHitEnter,
+      [](EventSubject*, void*, const EventData& d, void*) {
+        hits.push_back("enter " + static_cast<PhysicsBody*>(std::get<void*>(d))->node.name);
+      },
+      nullptr);
+  Event_Subscribe(
+      &ray->onHitExit,
+      [](EventSubject*, void*, const EventData& d, void*) {
+        hits.push_back("exit " + static_cast<PhysicsBody*>(std::get<void*>(d))->node.name);
+      },
+      nullptr);
+  Frame(g.s.get());
+  Frame(g.s.get());
+  EXPECT_TRUE(ray->colliding);
+  EXPECT_EQ(ray->collider, &a->body);
+  EXPECT_NEAR(ray->point.y, 90, 1e-2);
+  a->body.node.position.x = 500;  // moved by code: its body follows
+  Frame(g.s.get());
+  Frame(g.s.get());
+  EXPECT_EQ(ray->collider, &b->body);
+  EXPECT_EQ(hits, (std::vector<std::string>{"enter a", "exit a", "enter b"}));
+  // A narrower mask sees nothing.
+  ray->collisionMask = 0;
+  Frame(g.s.get());
+  EXPECT_FALSE(ray->colliding);
+}
+
+TEST(Physics, FrameCapAndStaticMoves) {
+  PhysicsGame g;
+  StaticBody* floor = CreateStaticBody(g.s.get());
+  Box(g.s.get(), &floor->body.node, {100, 10});
+  Frame(g.s.get(), 0.0);
+  PhysicsWorld* w = g.s->physics;
+  ASSERT_NE(w, nullptr);
+  Frame(g.s.get(), 0.5);  // capped to 1/12 s: five steps
+  EXPECT_NEAR(w->accumulator, 0, 1e-9);
+  g.s->physicsPaused = true;
+  Frame(g.s.get(), 0.5);
+  EXPECT_NEAR(w->accumulator, 0, 1e-9) << "paused physics does not run";
+}
+
+TEST(Physics, OneWayPlatformLetsThroughFromBelow) {
+  PhysicsGame g;
+  StaticBody* plat = CreateStaticBody(g.s.get());
+  plat->body.node.position = {0, 0};
+  Box(g.s.get(), &plat->body.node, {400, 20})->oneWay = true;
+  DynamicBody* up = CreateDynamicBody(g.s.get());
+  up->body.node.position = {0, 200};
+  up->gravityScale = -1;  // falls upwards into the platform's underside
+  Box(g.s.get(), &up->body.node, {20, 20});
+  DynamicBody* down = CreateDynamicBody(g.s.get());
+  down->body.node.position = {100, -200};
+  Box(g.s.get(), &down->body.node, {20, 20});
+  for (int i = 0; i < 120; ++i) Frame(g.s.get());
+  EXPECT_LT(up->body.node.position.y, -20) << "passed through from below";
+  EXPECT_NEAR(down->body.node.position.y, -20, 2) << "rests on top";
+}
+
+TEST(Physics, IdsAreGenerationChecked) {
+  PhysWorldId w = PhysWorld_Create({0, 0});
+  PhysBodyId b = PhysBody_Create(w, {});
+  EXPECT_TRUE(PhysBody_IsValid(b));
+  PhysBody_Destroy(b);
+  PhysBodyId b2 = PhysBody_Create(w, {});
+  EXPECT_EQ(b2.index1, b.index1) << "slot reused";
+  EXPECT_FALSE(PhysBody_IsValid(b)) << "the stale id never matches";
+  PhysWorld_Destroy(w);
+  EXPECT_FALSE(PhysBody_IsValid(b2));
+  PhysWorldId w2 = PhysWorld_Create({0, 0});
+  PhysBodyId b3 = PhysBody_Create(w2, {});
+  EXPECT_FALSE(PhysBody_IsValid(b2)) << "an id of an ended world";
+  EXPECT_TRUE(PhysBody_IsValid(b3));
+  PhysShapeId caps[3];
+  EXPECT_EQ(PhysShape_CreateCapsule(b3, {}, {0, -1}, {0, 1}, 0.5f, caps), 3);
+  PhysVec2 line[3] = {{0, 0}, {1, 1}, {2, 2}};
+  EXPECT_EQ(PhysShape_CreatePolygon(b3, {}, line).index1, 0) << "no area: no shape";
+  PhysWorld_Destroy(w2);
+}
+
+// Removing nodes of every kind that some list points at, in the middle of a
+// running game, leaves no list pointing at freed memory (run under ASan).
+TEST(Physics, RemovingEveryListedKindMidFrame) {
+  PhysicsGame g;
+  g.game.size = {320, 240};
+  auto build = [&](int i) {
+    DynamicBody* d = CreateDynamicBody(g.s.get());
+    d->body.node.name = "d" + std::to_string(i);
+    d->body.node.position = {float(i * 30), 0};
+    Box(g.s.get(), &d->body.node, {20, 20});
+    Area* a = CreateArea(g.s.get());
+    a->body.node.position = {float(i * 30), 100};
+    Box(g.s.get(), &a->body.node, {60, 60});
+    RayCast* r = CreateRayCast(g.s.get());
+    r->node.position = {float(i * 30), -50};
+    r->target = {0, 400};
+    Joint* j = CreateJoint(g.s.get());
+    j->node.name = "j";
+    j->bodyA = "/d" + std::to_string(i);
+    j->bodyB = "/floor";
+    CreateIKChain(g.s.get());
+    CreateAudioPlayer(g.s.get());
+    CreateScreenEffect(g.s.get());
+    CreateCamera2D(g.s.get());
+  };
+  StaticBody* floor = CreateStaticBody(g.s.get());
+  floor->body.node.name = "floor";
+  floor->body.node.position = {0, 300};
+  Box(g.s.get(), &floor->body.node, {2000, 20});
+  for (int i = 0; i < 6; ++i) build(i);
+  for (int f = 0; f < 30; ++f) Frame(g.s.get());
+  // Remove half of everything (bodies, shapes, rays, joints, chains,
+  // players, effects, cameras) while events are buffered, then keep going.
+  std::vector<Uuid> ids;
+  for (size_t i = 0; i < g.s->nodes.size(); i += 2) ids.push_back(g.s->nodes[i]->id);
+  for (const Uuid& id : ids) Scene_RemoveNode(g.s.get(), id);
+  for (int f = 0; f < 60; ++f) Frame(g.s.get());
+  PhysicsWorld* w = g.s->physics;
+  for (PhysicsBody* b : w->bodies) {
+    EXPECT_NE(Scene_GetNode(g.s.get(), b->node.id), nullptr);
+    for (auto& c : b->contacts) EXPECT_NE(Scene_GetNode(g.s.get(), c.body->node.id), nullptr);
+  }
+  for (auto& [id, o] : w->shapes) EXPECT_NE(Scene_GetNode(g.s.get(), o.body->node.id), nullptr);
+  for (IKChain* c : g.s->ikChains) EXPECT_NE(Scene_GetNode(g.s.get(), c->node.id), nullptr);
+  for (AudioPlayer* p : g.game.audioPlayers) EXPECT_NE(Scene_GetNode(g.s.get(), p->node.id), nullptr);
+  for (ScreenEffect* e : g.s->screenEffects) EXPECT_NE(Scene_GetNode(g.s.get(), e->node.id), nullptr);
+  // Then everything else, and the scene itself.
+  for (Node* n : std::vector<Node*>(g.s->nodes)) Scene_RemoveNode(g.s.get(), n->id);
+  Frame(g.s.get());
+  EXPECT_TRUE(w->bodies.empty());
+  EXPECT_TRUE(w->shapes.empty());
+  EXPECT_TRUE(w->rayCasts.empty());
+  EXPECT_TRUE(w->joints.empty());
+  EXPECT_TRUE(g.s->ikChains.empty());
+  EXPECT_TRUE(g.game.audioPlayers.empty());
+  EXPECT_TRUE(g.s->screenEffects.empty());
+  EXPECT_EQ(g.s->camera, nullptr);
+}
