@@ -6,7 +6,6 @@
 namespace ambervane {
 
 void Scene_Draw(Scene*, Renderer*) { Log_NotBuilt("Scene drawing"); }
-void RenderTarget_Destroy(RenderTarget*) { Log_NotBuilt("Render targets"); }
 void ShaderMaterial_ReleaseStates(ShaderMaterial*) { Log_NotBuilt("Shader render states"); }
 
 }  // namespace ambervane

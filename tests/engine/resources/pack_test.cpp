@@ -1,0 +1,182 @@
+// The game pack: a pack appended to a copy of an executable is found by its
+// trailer and serves files; truncated and hostile packs are refused.
+#include "engine/resources/pack.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ambervane;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PackTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pack_test_" + std::to_string(getpid()));
+    fs::create_directories(dir / "root/assets");
+    write(dir / "root/assets/a.png", "PNGDATA");
+    write(dir / "root/b.txt", "bee");
+    fs::copy_file("/proc/self/exe", dir / "game", fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    Pack_ResetForTest("");
+    fs::remove_all(dir);
+  }
+  static void write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+  static std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static std::string bytes_of(const std::vector<uint8_t>* v) {
+    return v ? std::string(v->begin(), v->end()) : "<none>";
+  }
+  // Raw little-endian builders for hand-made packs.
+  static void u32(std::string* s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s->push_back((char)(v >> 8 * i));
+  }
+  static void u64(std::string* s, uint64_t v) {
+    for (int i = 0; i < 8; ++i) s->push_back((char)(v >> 8 * i));
+  }
+  static std::string trailer(uint64_t index_at, uint64_t index_size) {
+    std::string t;
+    u64(&t, index_at);
+    u64(&t, index_size);
+    u64(&t, 0);
+    return t + "ZENTPAK1";
+  }
+};
+
+TEST_F(PackTest, AppendedPackServesItsFilesByEveryKeyForm) {
+  ASSERT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {"assets/a.png", "b.txt", "project.xml"},
+                        {{"project.xml", "<project/>"}}),
+            "");
+  Pack_ResetForTest((dir / "game").string());
+  ASSERT_TRUE(Pack_Open());
+  EXPECT_EQ(bytes_of(Pack_Bytes("assets/a.png")), "PNGDATA");
+  EXPECT_EQ(bytes_of(Pack_Bytes("./assets/a.png")), "PNGDATA");
+  EXPECT_EQ(bytes_of(Pack_Bytes("<pack>/assets/a.png")), "PNGDATA");
+  EXPECT_EQ(bytes_of(Pack_Bytes("project.xml")), "<project/>");
+  EXPECT_EQ(Pack_Bytes("/home/x/assets/a.png"), nullptr);
+  const std::vector<uint8_t>* first = Pack_Bytes("b.txt");
+  EXPECT_EQ(first, Pack_Bytes("b.txt")) << "the second request is served from the cache";
+}
+
+TEST_F(PackTest, AppendingTwiceKeepsOldBytesAndPointsAtTheNewIndex) {
+  ASSERT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {"b.txt"}, {}), "");
+  write(dir / "root/b.txt", "second");
+  ASSERT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {"b.txt"}, {}), "");
+  Pack_ResetForTest((dir / "game").string());
+  EXPECT_EQ(bytes_of(Pack_Bytes("b.txt")), "second");
+  EXPECT_NE(read(dir / "game").find("bee"), std::string::npos);
+}
+
+TEST_F(PackTest, AppendReportsAMissingFile) {
+  EXPECT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {"nope.txt"}, {}), "can't read nope.txt");
+  EXPECT_EQ(Pack_Append((dir / "absent").string(), (dir / "root").string(), {}, {}),
+            "can't open the executable to write to it");
+}
+
+struct HostileCase {
+  const char* what;
+  bool opens;
+  const char* key;       // looked up afterwards
+  const char* expected;  // "<none>" when refused
+};
+
+TEST_F(PackTest, DamagedAndHostilePacksAreRefused) {
+  std::string exe = read(dir / "game");
+  uint64_t E = exe.size();
+  struct Built {
+    HostileCase c;
+    std::string tail;
+  };
+  std::vector<Built> cases;
+  {
+    std::string t = "data";
+    std::string idx;
+    u32(&idx, 1);
+    idx += "a";
+    u64(&idx, E);
+    u64(&idx, 4);
+    cases.push_back({{"a sound pack", true, "a", "data"}, t + idx + trailer(E + 4, idx.size())});
+  }
+  {
+    std::string idx;
+    u32(&idx, 1);
+    idx += "a";
+    u64(&idx, E);
+    u64(&idx, uint64_t(1) << 62);  // an entry claiming 4 EiB
+    cases.push_back({{"entry size past the file", true, "a", "<none>"}, idx + trailer(E, idx.size())});
+  }
+  {
+    std::string idx;
+    u32(&idx, 1);
+    idx += "a";
+    u64(&idx, ~uint64_t(0) - 2);  // offset + size wraps around
+    u64(&idx, 8);
+    cases.push_back({{"entry offset that overflows", true, "a", "<none>"}, idx + trailer(E, idx.size())});
+  }
+  cases.push_back({{"index offset past the file", false, "a", "<none>"}, trailer(E * 4, 10)});
+  cases.push_back({{"index size past the file", false, "a", "<none>"}, trailer(E, ~uint64_t(0))});
+  cases.push_back({{"index shorter than a name length", true, "a", "<none>"}, std::string("ab") + trailer(E, 2)});
+  {
+    std::string idx;
+    u32(&idx, 1);
+    idx += "k";
+    u64(&idx, 0);
+    u64(&idx, 3);
+    u32(&idx, 0xFFFFFFF0u);  // a name longer than what remains
+    idx += "zz";
+    cases.push_back({{"damaged last record keeps the earlier ones", true, "k", exe.substr(0, 3).c_str()},
+                     idx + trailer(E, idx.size())});
+  }
+  std::string first3 = exe.substr(0, 3);
+  cases.back().c.expected = first3.c_str();
+  cases.push_back({{"no magic", false, "a", "<none>"}, std::string(32, 'x')});
+  for (const Built& b : cases) {
+    write(dir / "hostile", exe + b.tail);
+    Pack_ResetForTest((dir / "hostile").string());
+    EXPECT_EQ(Pack_Open(), b.c.opens) << b.c.what;
+    EXPECT_EQ(bytes_of(Pack_Bytes(b.c.key)), b.c.expected) << b.c.what;
+  }
+  // A file shorter than the trailer is no pack.
+  write(dir / "tiny", "ZENTPAK1");
+  Pack_ResetForTest((dir / "tiny").string());
+  EXPECT_FALSE(Pack_Open());
+}
+
+TEST(PackKey, Forms) {
+  struct {
+    const char* what;
+    const char* path;
+    bool ok;
+    const char* key;
+  } rows[] = {
+      {"empty", "", true, ""},
+      {"pack prefix and slashes", "<pack>//a/b", true, "a/b"},
+      {"pack prefix alone", "<pack>/", true, ""},
+      {"absolute", "/etc/passwd", false, ""},
+      {"repeated dot-slash", "././a", true, "a"},
+      {"dot then double slash", ".//a", true, "/a"},
+      {"dot-dot stays", "../a", true, "../a"},
+  };
+  for (const auto& r : rows) {
+    std::string key;
+    EXPECT_EQ(packKey(r.path, &key), r.ok) << r.what;
+    if (r.ok) { EXPECT_EQ(key, r.key) << r.what; }
+  }
+}
+
+TEST(JoinPathTest, Rows) {
+  EXPECT_EQ(JoinPath("assets/", "/img/a.png"), "assets/img/a.png");
+  EXPECT_EQ(JoinPath("", "/abs.png"), "/abs.png");
+  EXPECT_EQ(JoinPath("a", ""), "a");
+  EXPECT_EQ(JoinPath("a", "b"), "a/b");
+}
+
+}  // namespace
