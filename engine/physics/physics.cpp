@@ -31,8 +31,20 @@ PhysVec2 gravityOf(const Scene* scene, const PhysicsWorld* w) {
 
 void forgetBody(PhysicsWorld* w, PhysicsBody* body) {
   DropFromList(w->bodies, body);
-  for (auto it = w->shapes.begin(); it != w->shapes.end();)
-    it = it->second.body == body ? w->shapes.erase(it) : std::next(it);
+  // Shapes of this body that still live lose their Box2D shapes with it. Its
+  // children may be freed already (trees are freed children first), so they
+  // are reached through the owner map, which only holds live shapes.
+  for (auto it = w->shapes.begin(); it != w->shapes.end();) {
+    if (it->second.body != body) {
+      ++it;
+      continue;
+    }
+    if (CollisionShape* s = it->second.shape) {
+      s->shapeIds.clear();
+      s->owner = nullptr;
+    }
+    it = w->shapes.erase(it);
+  }
   // Partners forget it whatever their count: it will never end its contacts.
   for (PhysicsBody* other : w->bodies) {
     auto drop = [&](std::vector<BodyContact>& l) {
@@ -58,12 +70,6 @@ void forgetBody(PhysicsWorld* w, PhysicsBody* body) {
 void bodyDestroy(Node* node) {
   auto* body = reinterpret_cast<PhysicsBody*>(node);
   if (PhysicsWorld* w = node->scene ? node->scene->physics : nullptr) forgetBody(w, body);
-  // Shapes of children still alive lose their fixtures with the body.
-  for (Node* c : node->children)
-    if (auto* s = Node_As<CollisionShape>(c)) {
-      s->shapeIds.clear();
-      s->owner = nullptr;
-    }
   PhysBody_Destroy(body->bodyId);
   body->bodyId = {};
 }
