@@ -28,7 +28,7 @@ bench: build
 	@scripts/run-benchmarks $(BUILD)
 
 # libFuzzer programs with clang and sanitizers, in their own build folder.
-# Run one by hand: build-fuzz/bin/fuzz_NAME fuzz/corpus/NAME -max_total_time=300
+# Run one by hand with the options it needs: scripts/run-fuzz NAME [SECONDS]
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DAMBERVANE_FUZZ=ON -DAMBERVANE_SANITIZE=ON -DAMBERVANE_BENCH=OFF >/dev/null

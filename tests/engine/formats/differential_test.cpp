@@ -283,6 +283,8 @@ std::vector<std::string> Json5Corpus() {
       "{$id: 1, _x: 2, a1: 3, /* block */ z: {y: {x: [[], {}]}}}",
       "  42  ",
       "\"\xC3\xA9\xE2\x82\xAC\"",
+      // \x escapes above 0x7F are code points, written back as UTF-8.
+      "[\"\\xe9\", 'caf\\xE9 \\xff \\x80 \\x7f', {'\\xe9': 1}]",
       "[1e400, -1e400, 1e-400, 123456789012345678901234567890, 0.1, 1.7976931348623157e308]",
   };
   std::vector<std::string> out;

@@ -212,6 +212,31 @@ TEST(Json5, Grammar) {
   EXPECT_FALSE(d.nodes[6].boolean);
 }
 
+// Escapes decode to the code point's UTF-8: "\xe9" is U+00E9 (two bytes),
+// not the raw byte E9, which would be invalid UTF-8.
+TEST(Json5, EscapesDecodeToUtf8) {
+  struct Row {
+    const char* what;
+    const char* text;
+    const char* decoded;
+  } rows[] = {
+      {"\\x below 0x80", "'\\x41'", "A"},
+      {"\\x at the top of ASCII", "'\\x7f'", "\x7F"},
+      {"\\x at 0x80 takes two bytes", "'\\x80'", "\xC2\x80"},
+      {"\\xe9 is U+00E9", "'\\xe9'", "\xC3\xA9"},
+      {"upper-case hex digits", "'\\xE9'", "\xC3\xA9"},
+      {"\\xff is U+00FF", "'\\xff'", "\xC3\xBF"},
+      {"\\u00e9 agrees with \\xe9", "'\\u00e9'", "\xC3\xA9"},
+      {"a surrogate pair", "'\\ud83d\\ude00'", "\xF0\x9F\x98\x80"},
+      {"\\xe9 between text", "'caf\\xe9!'", "caf\xC3\xA9!"},
+  };
+  for (const Row& r : rows) {
+    Json5Doc d;
+    ASSERT_TRUE(Json5_Parse(r.text, d)) << r.what;
+    EXPECT_EQ(d.str(d.nodes[0]), r.decoded) << r.what;
+  }
+}
+
 TEST(Json5, DepthIsBoundedAndKeysAreUnique) {
   auto nested = [](int depth) {
     return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');

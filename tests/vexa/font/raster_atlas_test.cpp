@@ -68,6 +68,59 @@ TEST(Rasterize, WindingRule) {
   EXPECT_EQ(bm.pixels[1 * 10 + 1], 255);
 }
 
+// The same rule on the general walk: diamonds have no axis-aligned edges,
+// so no row takes the uniform-row path the squares above take. Even-odd
+// filling would empty the overlap of two diamonds drawn the same way and the
+// middle of a diamond nested in one drawn the same way.
+Outline diamond(int cx, int cy, int r, bool clockwise = true) {
+  Outline o;
+  if (clockwise)
+    o.points = {{cx, cy + r, true}, {cx + r, cy, true}, {cx, cy - r, true}, {cx - r, cy, true}};
+  else
+    o.points = {{cx, cy + r, true}, {cx - r, cy, true}, {cx, cy - r, true}, {cx + r, cy, true}};
+  o.contour_ends = {3};
+  o.x_min = int16_t(cx - r), o.y_min = int16_t(cy - r), o.x_max = int16_t(cx + r), o.y_max = int16_t(cy + r);
+  return o;
+}
+
+Outline two(const Outline& a, const Outline& b) {
+  Outline o = a;
+  append(o, b);
+  return o;
+}
+
+TEST(Rasterize, NonZeroWindingOnTheGeneralWalk) {
+  struct Row {
+    const char* what;
+    Outline outline;
+    int x, y;  // a font-unit point whose pixel lies wholly inside one region
+    uint8_t want;
+  } rows[] = {
+      {"overlap of two diamonds drawn the same way is filled once", two(diamond(400, 500, 300), diamond(600, 500, 300)),
+       505, 495, 255},
+      {"each diamond's own part stays filled", two(diamond(400, 500, 300), diamond(600, 500, 300)), 205, 495, 255},
+      {"a reversed diamond inside cuts a hole", two(diamond(500, 500, 450), diamond(500, 500, 150, false)), 505, 495,
+       0},
+      {"the ring around the hole stays filled", two(diamond(500, 500, 450), diamond(500, 500, 150, false)), 505, 795,
+       255},
+      {"a diamond inside one drawn the same way stays filled", two(diamond(500, 500, 450), diamond(500, 500, 150)), 505,
+       495, 255},
+      {"counter-clockwise overlap is filled once too",
+       two(diamond(400, 500, 300, false), diamond(600, 500, 300, false)), 505, 495, 255},
+      {"outside every diamond stays empty", two(diamond(400, 500, 300), diamond(600, 500, 300)), 105, 705, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<Edge> edges;
+    Bitmap bm;
+    int left, top;
+    ASSERT_EQ(rasterize(r.outline, 1000, edges, 0, 100, nullptr, bm, left, top), 0);
+    int col = r.x / 10 - left, row = -top - 1 - r.y / 10;
+    ASSERT_TRUE(col >= 0 && col < bm.width && row >= 0 && row < bm.height) << col << "," << row;
+    EXPECT_EQ(bm.pixels[size_t(row) * size_t(bm.width) + size_t(col)], r.want);
+  }
+}
+
 TEST(Rasterize, SizesAndEmptyOutlines) {
   std::vector<Edge> edges;
   Bitmap bm;

@@ -2,6 +2,10 @@
 // fonts. A difference passes only when a named rule, computed from the
 // font's own tables with fontTools, shows that it comes from something the
 // shaper leaves out on purpose; each rule reports how many cases it took.
+// Every row records its outcome ("identical", or the one rule that excuses
+// it): a row that starts to differ fails even when some rule would excuse
+// the new difference, and a row that becomes identical asks for its record
+// to be updated.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,13 +27,14 @@ struct Case {
   std::string font;
   uint32_t member;
   std::string text;
+  std::string expect = "identical";  // or the rule that excuses the difference
 };
 
 const Case CORPUS[] = {
     // Latin: kerning and ligatures.
-    {FONTS + "Inter-Regular.ttf", 0, "office AV To"},
-    {FONTS + "Inter-Regular.ttf", 0, "Wave fi fl"},
-    {FONTS + "OpenSans-Regular.ttf", 0, "AVATAR Typography"},
+    {FONTS + "Inter-Regular.ttf", 0, "office AV To", "extension-lookup"},
+    {FONTS + "Inter-Regular.ttf", 0, "Wave fi fl", "extension-lookup"},
+    {FONTS + "OpenSans-Regular.ttf", 0, "AVATAR Typography", "legacy-kern"},
     {FONTS + "OpenSans-Regular.ttf", 0, "official"},
     {FONTS + "LiberationMono-Regular.ttf", 0, "hello, world"},
     {NOTO + "NotoSans-Regular.ttf", 0, "Official WAVE fjord"},
@@ -37,21 +42,22 @@ const Case CORPUS[] = {
     {NOTO + "NotoSerif-Regular.ttf", 0, "affine fluffy"},
     // Hebrew, with and without points.
     {NOTO + "NotoSansHebrew-Regular.ttf", 0, "שלום עולם"},
-    {NOTO + "NotoSansHebrew-Regular.ttf", 0, "שָׁלוֹם"},
+    {NOTO + "NotoSansHebrew-Regular.ttf", 0, "שָׁלוֹם", "lookup-flags"},
     // Arabic: joining and marks.
-    {NOTO + "NotoSansArabic-Regular.ttf", 0, "مرحبا بالعالم"},
-    {NOTO + "NotoSansArabic-Regular.ttf", 0, "بِسْمِ"},
+    {NOTO + "NotoSansArabic-Regular.ttf", 0, "مرحبا بالعالم", "lookup-type-left-out"},
+    {NOTO + "NotoSansArabic-Regular.ttf", 0, "بِسْمِ", "cluster-merge"},
     {NOTO + "NotoNaskhArabic-Regular.ttf", 0, "كتب الطالب"},
-    {"/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf", 0, "بسم الله الرحمن الرحيم"},
-    {"/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf", 0, "كتب"},
+    {"/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf", 0, "بسم الله الرحمن الرحيم",
+     "lookup-type-left-out"},
+    {"/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf", 0, "كتب", "lookup-type-left-out"},
     // Devanagari: reordering, reph, conjuncts.
-    {NOTO + "NotoSansDevanagari-Regular.ttf", 0, "नमस्ते"},
-    {NOTO + "NotoSansDevanagari-Regular.ttf", 0, "किर्क"},
-    {NOTO + "NotoSansDevanagari-Regular.ttf", 0, "हिन्दी"},
+    {NOTO + "NotoSansDevanagari-Regular.ttf", 0, "नमस्ते", "cluster-merge"},
+    {NOTO + "NotoSansDevanagari-Regular.ttf", 0, "किर्क", "gdef-classes"},
+    {NOTO + "NotoSansDevanagari-Regular.ttf", 0, "हिन्दी", "gdef-classes"},
     {NOTO + "NotoSansDevanagari-Regular.ttf", 0, "कमल"},
     // Thai.
-    {NOTO + "NotoSansThai-Regular.ttf", 0, "สวัสดีครับ"},
-    {NOTO + "NotoSansThai-Regular.ttf", 0, "น้ำ"},
+    {NOTO + "NotoSansThai-Regular.ttf", 0, "สวัสดีครับ", "cluster-merge"},
+    {NOTO + "NotoSansThai-Regular.ttf", 0, "น้ำ", "lookup-type-left-out"},
     {NOTO + "NotoSansThai-Regular.ttf", 0, "กขค"},
     // CJK.
     {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0, "日本語のテキスト"},
@@ -166,6 +172,7 @@ TEST(HarfBuzzCompare, CorpusMatchesOrDiffersOnlyByNamedRule) {
     compared++;
     if (ours == theirs) {
       exact++;
+      EXPECT_EQ("identical", c.expect) << c.font << " \"" << c.text << "\" is now identical: update its record";
       continue;
     }
     std::string rule;
@@ -177,8 +184,10 @@ TEST(HarfBuzzCompare, CorpusMatchesOrDiffersOnlyByNamedRule) {
       std::vector<std::string> rules = font_rules(c, tag_string(tag));
       if (!rules.empty()) rule = rules.front();
     }
-    if (rule.empty()) {
-      ADD_FAILURE() << c.font << " \"" << c.text << "\"\n  vexa:     " << ours << "\n  hb-shape: " << theirs;
+    if (rule != c.expect) {
+      ADD_FAILURE() << c.font << " \"" << c.text << "\": expected " << c.expect << ", got "
+                    << (rule.empty() ? "a difference no rule excuses" : "a difference excused by " + rule)
+                    << "\n  vexa:     " << ours << "\n  hb-shape: " << theirs;
       continue;
     }
     excluded[rule]++;

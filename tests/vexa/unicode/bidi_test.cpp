@@ -157,6 +157,10 @@ TEST(Bidi, LevelCases) {
        0,
        {0, 1, 0, 0, 1, 1, 1}},
       {"a paragraph separator does not end the paragraph", {0x202B, 'a', 0x2029, 'b'}, 0, {0, 2, 0, 2}},
+      // W5: a terminator after (or before) European digits becomes one of
+      // them; left neutral it would take the paragraph's level 1 instead.
+      {"EN ET: a sign after digits joins them (W5)", {0x5D0, ' ', '1', '2', '$'}, 1, {1, 1, 2, 2, 2}},
+      {"ET EN: a sign before digits joins them (W5)", {0x5D0, ' ', '$', '1'}, 1, {1, 1, 2, 2}},
   };
   for (const Case& c : cases) EXPECT_EQ(levelsOf(c.cps, c.para), c.levels) << c.what;
 }
