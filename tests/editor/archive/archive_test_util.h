@@ -68,9 +68,9 @@ inline void put32(std::string& s, uint32_t v) {
 }
 
 struct ZipOptions {
-  std::string comment;
+  std::string comment{};
   bool zip64Locator = false;
-  std::optional<uint32_t> count, cdOffset, cdSize;
+  std::optional<uint32_t> count{}, cdOffset{}, cdSize{};
   size_t truncateDirectory = 0;  // bytes cut from the end of the directory
 };
 
