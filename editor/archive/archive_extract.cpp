@@ -234,6 +234,15 @@ ExtractResult ProjectArchive_Extract(const std::string& archivePath, const std::
   return r;
 }
 
+std::string Archive_WriteEntryUnder(const std::string& root, const std::string& rel, const ZipArchive& archive,
+                                    const ZipItem& item) {
+  Writer w;
+  w.root = root;
+  w.rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (w.rootFd < 0) return fmt::format("can't write {}: {}", root, Zip_ErrorText(errno));
+  return writeEntry(w, archive, item, rel);
+}
+
 std::vector<ArchiveLine> ProjectArchive_ExtractedLines(std::string_view archive, const ExtractResult& r) {
   std::vector<ArchiveLine> lines;
   if (!r.problem.empty()) {

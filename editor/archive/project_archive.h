@@ -85,6 +85,14 @@ struct ExtractResult {
 ExtractResult ProjectArchive_Extract(const std::string& archive, const std::string& into,
                                      const ExtractLimits& limits = {});
 
+// Writes one entry at `rel` under the existing folder `root`: folders are
+// opened part by part without following links, and the file goes to a
+// temporary name renamed into place when complete. Returns a problem.
+struct ZipArchive;
+struct ZipItem;
+std::string Archive_WriteEntryUnder(const std::string& root, const std::string& rel, const ZipArchive& archive,
+                                    const ZipItem& item);
+
 // Console lines for a finished unpack.
 std::vector<ArchiveLine> ProjectArchive_ExtractedLines(std::string_view archive, const ExtractResult& result);
 
