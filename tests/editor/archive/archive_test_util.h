@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/vexa/tool_run.h"
+#include "../../vexa/tool_run.h"
 
 namespace archive_test {
 

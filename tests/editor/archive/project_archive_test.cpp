@@ -6,7 +6,7 @@
 #include "editor/archive/zip_reader.h"
 #include "editor/archive/zip_writer.h"
 #include "engine/formats/project_reader.h"
-#include "tests/editor/archive/archive_test_util.h"
+#include "archive_test_util.h"
 
 using namespace ambervane_editor;
 using namespace archive_test;

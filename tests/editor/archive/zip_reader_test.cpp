@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/archive/zip_reader.h"
-#include "tests/editor/archive/archive_test_util.h"
+#include "archive_test_util.h"
 
 using namespace ambervane_editor;
 using namespace archive_test;

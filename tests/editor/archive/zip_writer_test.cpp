@@ -5,7 +5,7 @@
 #include "editor/archive/zip_format.h"
 #include "editor/archive/zip_reader.h"
 #include "editor/archive/zip_writer.h"
-#include "tests/editor/archive/archive_test_util.h"
+#include "archive_test_util.h"
 
 using namespace ambervane_editor;
 using namespace archive_test;
