@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <zlib.h>
 
+#include "base/atomic_file.h"
 #include "editor/archive/zip_format.h"
 
 namespace ambervane_editor {
@@ -252,11 +253,12 @@ std::string Zip_Write(const std::string& target, const std::vector<ZipEntry>& en
     ::unlink(out.tmpPath.c_str());
     return fmt::format("can't write {}", out.tmpPath);
   }
-  if (::rename(out.tmpPath.c_str(), target.c_str()) != 0) {
-    int e = errno;
-    ::unlink(out.tmpPath.c_str());
-    return fmt::format("can't write {}: {}", target, Zip_ErrorText(e));
-  }
+  // The shared last step renames over the target and flushes the folder.
+  ambervane::AtomicFile f;
+  f.target = target;
+  f.temp = out.tmpPath;
+  if (int err = ambervane::AtomicFile_Commit(f, 0); err != 0)
+    return fmt::format("can't write {}: {}", target, Zip_ErrorText(err));
   return {};
 }
 

@@ -2,6 +2,7 @@
 // streaming of large files, and outside unpackers as oracles.
 #include <gtest/gtest.h>
 
+#include "base/atomic_file.h"
 #include "editor/archive/zip_format.h"
 #include "editor/archive/zip_reader.h"
 #include "editor/archive/zip_writer.h"
@@ -149,6 +150,21 @@ TEST(ZipWriter, FailureLeavesTheOldFile) {
   // A folder that cannot be written to.
   problem = Zip_Write(t / "no/such/folder/a.zip", {}, kStamp);
   EXPECT_EQ(problem.rfind("can't write " + (t / "no/such/folder/a.zip.partial") + ": ", 0), 0u) << problem;
+}
+
+// A full disk at the last moment: the old archive stays, nothing is left.
+TEST(ZipWriter, FullDiskKeepsTheOldFile) {
+  TempDir t;
+  writeFile(t / "a.zip", "old archive");
+  ambervane::AtomicFile_SetFaultHook([](const std::string&, void*) { return ENOSPC; }, nullptr);
+  std::vector<ZipEntry> entries(1);
+  entries[0].name = "x";
+  entries[0].data = "x";
+  std::string problem = Zip_Write(t / "a.zip", entries, kStamp);
+  ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+  EXPECT_EQ(problem, "can't write " + (t / "a.zip") + ": " + Zip_ErrorText(ENOSPC));
+  EXPECT_EQ(readFile(t / "a.zip"), "old archive");
+  EXPECT_FALSE(exists(t / "a.zip.partial"));
 }
 
 // A link planted at the temporary name is refused, never written through.
