@@ -152,16 +152,6 @@ void Pack_ResetForTest(const std::string& path) {
   s.override_path = path;
 }
 
-std::string JoinPath(std::string_view a, std::string_view b) {
-  if (a.empty()) return std::string(b);
-  if (b.empty()) return std::string(a);
-  while (!b.empty() && b.front() == '/') b.remove_prefix(1);
-  std::string out(a);
-  if (out.back() != '/') out += '/';
-  out += b;
-  return out;
-}
-
 std::string Pack_Append(const std::string& executable, const std::string& root, const std::vector<std::string>& names,
                         const std::map<std::string, std::string>& replacements) {
   int fd = open(executable.c_str(), O_WRONLY | O_CLOEXEC);

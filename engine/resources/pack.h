@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/join_path.h"  // JoinPath, used with the pack's names
+
 namespace ambervane {
 
 struct PackEntry {
@@ -32,8 +34,5 @@ std::string Pack_Append(const std::string& executable, const std::string& root, 
 void Pack_ResetForTest(const std::string& path);
 // The entries of the open pack (tests and tools).
 const std::map<std::string, PackEntry>& Pack_Entries();
-
-// Joins two path parts with one "/", dropping leading "/" of the second.
-std::string JoinPath(std::string_view a, std::string_view b);
 
 }  // namespace ambervane
