@@ -37,7 +37,7 @@ View gallery_text(Ctx<Gallery_Msg>* ctx, std::string_view text, float size, Colo
 
 View gallery_button(Ctx<Gallery_Msg>* ctx, std::string_view label, Widget_ID id, Gallery_Msg msg, bool selected) {
   id |= uint64_t(1) << 63;
-  Widget_State st = widget_get(ctx, id, Widget_Kind::Click_Zone);
+  Widget_State& st = widget_use(ctx, id, Widget_Kind::Click_Zone);
   bool hover = widget_hovered(ctx, id);
   const Input& in = *ctx->input;
   if (hover && in.pressed(Mouse_Button::Left)) st.pressed = true;
@@ -46,7 +46,6 @@ View gallery_button(Ctx<Gallery_Msg>* ctx, std::string_view label, Widget_ID id,
     st.pressed = false;
   }
   if (hover) ctx->widgets->wants_cursor = Cursor_Shape::Pointer;
-  widget_set(ctx, id, st);
   const Theme& th = *ctx->theme;
   Color bg = selected ? th.primary : th.surface;
   if (hover) bg = color_tint(bg, st.pressed ? 0.25f : 0.12f);

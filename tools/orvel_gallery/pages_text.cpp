@@ -194,7 +194,10 @@ View rich_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
   size_t links = 0;
   if (ctx->widgets) {
     auto it = ctx->widgets->states.find(0x41c4 | (1ull << 63));
-    if (it != ctx->widgets->states.end() && it->second.link_rects) links = it->second.link_rects->size();
+    if (it != ctx->widgets->states.end()) {
+      const Rich_Text_Memory& rt = widget_memory<Rich_Text_Memory>(it->second);
+      if (rt.link_rects) links = rt.link_rects->size();
+    }
   }
   char note[64];
   std::snprintf(note, sizeof note, "%zu link rectangle(s) recorded for hit-testing", links);

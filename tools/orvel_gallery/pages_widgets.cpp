@@ -38,21 +38,20 @@ std::string_view fmt_status() {
 
 View widgets_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
   const Theme& th = *ctx->theme;
-  Button_Result b = button_impl(ctx, "Press me", 0xb001);
+  Button_Result b = button_impl(ctx, "Press me", {.id = 0xb001});
   if (b.clicks) {
     g.clicks += b.clicks;
     g.last = "button";
   }
-  Button_Result dis =
-      button_impl(ctx, "Disabled", 0xb002, {}, {}, 0, {}, 0, 0, Cross_Align::Center, Text_Overflow::Visible, true);
-  Button_Result danger = button_impl(ctx, "Open dialog", 0xb003, th.danger);
+  Button_Result dis = button_impl(ctx, "Disabled", {.id = 0xb002, .disabled = true});
+  Button_Result danger = button_impl(ctx, "Open dialog", {.id = 0xb003, .bg = th.danger});
   if (danger.clicks) g.dialog_open = true;
   Checkbox_Result c1 = _checkbox_impl(ctx, g.snap, "Snap to grid", 0xc001);
   if (c1.changed) g.snap = c1.new_value, g.last = "snap";
   Checkbox_Result c2 = _checkbox_impl(ctx, g.grid, "Show grid", 0xc002);
   if (c2.changed) g.grid = c2.new_value, g.last = "grid";
-  Text_Input_Result ti = _text_input_impl(ctx, g.name, 0x1e01, "Name", 240, 0, 0, 0, {}, {}, {}, {}, false, false,
-                                          false, false, true, true);
+  Text_Input_Result ti = _text_input_impl(
+      ctx, g.name, 0x1e01, {.placeholder = "Name", .width = 240, .clear_button = true, .escape_clears = true});
   if (ti.changed) g.name = std::string(ti.new_value), g.last = "name";
   static const std::string_view FILTERS[] = {"Nearest", "Linear", "Cubic", "Lanczos"};
   Select_Step sel = select_core(ctx, g.filter, FILTERS, 0x5e01, 180);
@@ -68,8 +67,8 @@ View widgets_page(const Gallery_State&, Ctx<Gallery_Msg>* ctx) {
 
   // A context menu on right click over the zone.
   clickable_zone_step(ctx, 0xc7c7);
-  Widget_State zs = widget_get(ctx, 0xc7c7, Widget_Kind::Click_Zone);
-  if (zs.click_fired & 4) {
+  const Widget_State& zs = widget_use(ctx, 0xc7c7, Widget_Kind::Click_Zone);
+  if (widget_memory<Click_Memory>(zs).click_fired & 4) {
     g.menu_open = true;
     g.menu_at = Vec2{ctx->input->mouse_pos[0], ctx->input->mouse_pos[1]};
   }

@@ -322,9 +322,9 @@ void paint_scroll(Renderer* r, const View_Scroll& sc, Rect rect) {
   float cw = std::max(vs.x, cs.x);
   if (max_scroll > 0 && cw > 10) cw -= 10;
   if (Widget_Store* ws = cur_widgets(r); ws && sc.id != 0) {
-    Widget_State& st = ws->states[sc.id];
-    st.scroll_y = offset;
-    st.content_h = cs.y;
+    Scroll_Memory& sm = widget_memory<Scroll_Memory>(ws->states[sc.id]);
+    sm.scroll_y = offset;
+    sm.content_h = cs.y;
   }
   p_push_clip(r, {rect.x, rect.y, vs.x, vs.y});
   if (sc.content) render_view(r, sc.content, {rect.x, rect.y - offset, cw, cs.y});

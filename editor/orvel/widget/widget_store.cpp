@@ -38,22 +38,41 @@ void widget_store_destroy(Widget_Store& store) {
   store.overlays.clear();
 }
 
-Widget_State widget_get(Widget_Store& store, Widget_ID id, Widget_Kind kind) {
+namespace {
+// The stored state of id, reset when made for another kind or not kept last
+// frame; null only when absent and not worth storing (see widget_get).
+Widget_State* state_for(Widget_Store& store, Widget_ID id, Widget_Kind kind, bool store_new) {
   auto it = store.states.find(id);
   if (it != store.states.end()) {
-    const Widget_State& s = it->second;
-    if (s.kind == kind && s.last_frame + 1 >= store.frame) return s;
+    Widget_State& s = it->second;
+    if (s.kind == kind && s.last_frame + 1 >= store.frame) return &s;
     // A kind change or a missed frame starts the widget afresh; assigning a
     // fresh state releases the owned parts of the old one.
-    it->second = Widget_State{};
-    it->second.kind = kind;
-    return it->second;
+    s = Widget_State{};
+    s.kind = kind;
+    return &s;
   }
-  Widget_State fresh;
-  fresh.kind = kind;
+  if (!store_new) return nullptr;
+  Widget_State& s = store.states[id];
+  s.kind = kind;
+  return &s;
+}
+}  // namespace
+
+Widget_State& widget_use(Widget_Store& store, Widget_ID id, Widget_Kind kind, bool* fresh) {
+  Widget_State& s = *state_for(store, id, kind, true);
+  if (fresh) *fresh = s.last_frame == 0;
+  s.last_frame = store.frame;
+  return s;
+}
+
+Widget_State widget_get(Widget_Store& store, Widget_ID id, Widget_Kind kind) {
   // A missing entry reads as a zero state whose last_frame (0) is always
   // stale from frame 2 on, so it is reset and stored at once.
-  if (store.frame > 1 || kind != Widget_Kind::None) store.states.emplace(id, fresh);
+  Widget_State* s = state_for(store, id, kind, store.frame > 1 || kind != Widget_Kind::None);
+  if (s) return *s;
+  Widget_State fresh;
+  fresh.kind = kind;
   return fresh;
 }
 
@@ -118,10 +137,11 @@ void widget_request_frame_at(Widget_Store& store, int64_t at_ns) {
 
 void link_rects_stamp(Widget_Store& store, Widget_ID id, std::span<const Link_Rect> links) {
   Widget_State& s = store.states[id];
-  if (!s.link_rects) s.link_rects = std::make_shared<std::vector<Link_Rect>>();
-  s.link_rects->assign(links.begin(), links.end());
   s.kind = Widget_Kind::Rich_Text;
   s.last_frame = store.frame;
+  Rich_Text_Memory& m = widget_memory<Rich_Text_Memory>(s);
+  if (!m.link_rects) m.link_rects = std::make_shared<std::vector<Link_Rect>>();
+  m.link_rects->assign(links.begin(), links.end());
 }
 
 void drag_end(Widget_Store& store) {

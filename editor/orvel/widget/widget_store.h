@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "orvel/core/view.h"
@@ -69,14 +70,41 @@ struct Focusable_Entry {
 
 inline constexpr int MOUSE_BUTTON_COUNT = 5;
 
-struct Widget_State {
-  Widget_Kind kind = Widget_Kind::None;
-  Rect last_rect;
-  Rect clip_rect;  // zero: none
-  uint64_t last_frame = 0;
-  bool pressed = false;
+// What each kind of widget remembers besides the common record. Field names
+// are the widget record's own; a kind keeps only the ones it uses.
+
+// Buttons, checkboxes, radios, toggles and click zones (a zone that opens
+// a popup of the application's marks it open).
+struct Click_Memory {
+  bool open = false;
+  uint8_t click_held = 0;   // set of Mouse_Button bits
+  uint8_t click_fired = 0;  // set of Mouse_Button bits
+  uint8_t click_count[MOUSE_BUTTON_COUNT] = {};
+  Vec2 press_pos;
+};
+
+// Text inputs (and the text parts of number inputs and comboboxes): caret,
+// selection, scrolling, undo history and the text geometry of last frame.
+struct Text_Input_Memory {
   int cursor_pos = 0, selection_anchor = 0;
   bool mouse_selecting = false;
+  float scroll_y = 0;
+  float content_h = 0;
+  bool was_focused = false;
+  std::shared_ptr<Undo_Stack> undo;
+  std::shared_ptr<Visual_Line_Cache> vline_cache;
+  std::string text_buffer;
+  std::string tg_text;
+  float tg_fs = 0;
+  Font tg_font = 0;
+  Vec2 tg_pad;
+  float tg_line_h = 0, tg_stride = 0;
+  bool tg_multiline = false;
+};
+
+// Scroll areas and the lists inside them: offset, thumb drag, marquee
+// selection, reveal requests and virtual row heights.
+struct Scroll_Memory {
   float scroll_y = 0;
   float content_h = 0;
   float drag_anchor = 0;
@@ -86,33 +114,88 @@ struct Widget_State {
   int marquee_row = 0;
   int reveal_marker = 0;
   Widget_ID reveal_focus_id = 0;
+  std::shared_ptr<std::vector<float>> virtual_heights;
+};
+
+// Popups that open, fade in and time their hover: selects, tooltips,
+// dialogs, toasts and menus (a menu's highlighted entry and open path too).
+struct Popup_Memory {
   bool open = false;
   Vec2 anchor_pos;
   float anim_t = 0;
   int64_t anim_prev_ns = 0;
-  bool was_focused = false;
   int64_t hover_start_ns = 0;
   int64_t visible_start_ns = 0;
-  std::shared_ptr<Undo_Stack> undo;
-  std::shared_ptr<std::vector<float>> virtual_heights;
-  std::string text_buffer;
+  int cursor_pos = 0, selection_anchor = 0;
+  int marquee_row = 0;
+};
+
+// Pickers: a popup with a dragged handle (colour), a month shown (date).
+struct Picker_Memory {
+  bool open = false;
+  float anim_t = 0;
+  int64_t anim_prev_ns = 0;
+  float drag_anchor = 0;
+  int cursor_pos = 0, selection_anchor = 0;
   int nav_year = 0, nav_month = 0;
+};
+
+// Split panes: where the divider drag started.
+struct Split_Memory {
+  float drag_anchor = 0;
+};
+
+// Rich text and links: the painted link rectangles and a pending activation.
+struct Rich_Text_Memory {
   std::shared_ptr<std::vector<Link_Rect>> link_rects;
   Vec2 press_pos;
   int press_link_idx = 0;
   int64_t link_fire_at_ns = 0;
-  uint8_t click_held = 0;   // set of Mouse_Button bits
-  uint8_t click_fired = 0;  // set of Mouse_Button bits
-  uint8_t click_count[MOUSE_BUTTON_COUNT] = {};
-  std::shared_ptr<Visual_Line_Cache> vline_cache;
-  std::string tg_text;
-  float tg_fs = 0;
-  Font tg_font = 0;
-  Vec2 tg_pad;
-  float tg_line_h = 0, tg_stride = 0;
-  bool tg_multiline = false;
-  uint64_t last_overlay_frame = 0;
 };
+
+// Whether the memory has an open popup flag: the one a dialog opening clears.
+template <class T>
+concept Has_Open_Flag = requires(T& m) {
+  m.open = false;
+};
+
+using Widget_Memory = std::variant<std::monostate, Click_Memory, Text_Input_Memory, Scroll_Memory, Popup_Memory,
+                                   Picker_Memory, Split_Memory, Rich_Text_Memory>;
+
+// The record every widget has: its kind, where it was painted, the frame it
+// was last kept alive, whether it is pressed, and its kind's own memory.
+struct Widget_State {
+  Widget_Kind kind = Widget_Kind::None;
+  Rect last_rect;
+  Rect clip_rect;  // zero: none
+  uint64_t last_frame = 0;
+  uint64_t last_overlay_frame = 0;
+  bool pressed = false;
+  Widget_Memory memory;
+};
+
+// The kind's memory of a state, made empty when the state holds none (or
+// another kind's).
+template <class T>
+T& widget_memory(Widget_State& st) {
+  if (T* m = std::get_if<T>(&st.memory)) return *m;
+  return st.memory.emplace<T>();
+}
+// Closes the popup the state's memory keeps open, if its kind keeps one.
+inline void widget_close_popup(Widget_State& st) {
+  std::visit(
+      [](auto& m) {
+        if constexpr (Has_Open_Flag<std::remove_cvref_t<decltype(m)>>) m.open = false;
+      },
+      st.memory);
+}
+// Read-only: an empty memory when the state holds none of this type.
+template <class T>
+const T& widget_memory(const Widget_State& st) {
+  static const T empty{};
+  const T* m = std::get_if<T>(&st.memory);
+  return m ? *m : empty;
+}
 
 struct Active_Drag {
   bool active = false;
@@ -164,8 +247,14 @@ struct Widget_Store {
 void widget_store_init(Widget_Store& store);
 void widget_store_destroy(Widget_Store& store);
 
-// The state of id, reset (and stored at once) when it was made for another
-// kind or was not stored in the previous frame.
+// The state of id in place, reset when it was made for another kind or was
+// not kept in the previous frame, and kept alive for the next frame. This is
+// how widgets reach their memory: no copy in or out. The reference stays
+// valid for the frame (until the store's bookkeeping evicts states). *fresh,
+// when given, tells whether the state starts afresh (new or just reset).
+Widget_State& widget_use(Widget_Store& store, Widget_ID id, Widget_Kind kind, bool* fresh = nullptr);
+// A copy of the state of id, reset (and stored at once) like widget_use;
+// unlike it, the state is kept alive only once widget_set stores it back.
 Widget_State widget_get(Widget_Store& store, Widget_ID id, Widget_Kind kind);
 // Stores the state and keeps it alive for the next frame.
 void widget_set(Widget_Store& store, Widget_ID id, Widget_State state);
@@ -217,6 +306,10 @@ inline constexpr uint64_t WIDGET_EVICT_EVERY = 600;
 inline constexpr uint64_t WIDGET_EVICT_AGE = 7200;
 
 // Ctx-shaped helpers: any context with `widgets` (Widget_Store*) works.
+template <class C>
+Widget_State& widget_use(C* ctx, Widget_ID id, Widget_Kind kind) {
+  return widget_use(*ctx->widgets, id, kind);
+}
 template <class C>
 Widget_State widget_get(C* ctx, Widget_ID id, Widget_Kind kind) {
   return widget_get(*ctx->widgets, id, kind);

@@ -29,10 +29,13 @@ static bool press_step(Ctx_Base* ctx, Widget_Store& store, Widget_ID id, Widget_
   return clicked;
 }
 
-Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, Color bg, Color fg, float radius,
-                          Vec2 padding, float font_size, float width, Cross_Align text_align, Text_Overflow overflow,
-                          bool disabled) {
+Button_Result button_impl(Ctx_Base* ctx, std::string_view label, const Button_Options& o) {
   const Theme& t = *ctx->theme;
+  Widget_ID id = o.id;
+  Color bg = o.bg, fg = o.fg;
+  float radius = o.radius, font_size = o.font_size;
+  Vec2 padding = o.padding;
+  bool disabled = o.disabled;
   Widget_Store& store = *ctx->widgets;
   bg = or_color(bg, t.primary);
   fg = or_color(fg, t.on_primary);
@@ -48,7 +51,7 @@ Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, C
 
   Button_Result out;
   bool hovered = false, focused = false;
-  Widget_State st = widget_get(store, id, Widget_Kind::Button);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Button);
   if (disabled) {
     st.pressed = false;
   } else {
@@ -56,7 +59,6 @@ Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, C
     if (focused && (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Space))) out.clicks++;
   }
   bool pressed = st.pressed;
-  widget_set(store, id, std::move(st));
 
   View_Button b;
   b.id = id;
@@ -67,9 +69,9 @@ Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id, C
   b.radius = radius;
   b.padding = padding;
   b.font_size = font_size;
-  b.width = width;
-  b.text_align = text_align;
-  b.overflow = overflow;
+  b.width = o.width;
+  b.text_align = o.text_align;
+  b.overflow = o.overflow;
   b.hover = hovered;
   b.pressed = pressed;
   b.focused = focused;
@@ -90,7 +92,7 @@ Checkbox_Result _checkbox_impl(Ctx_Base* ctx, bool checked, std::string_view lab
 
   Checkbox_Result out;
   bool hovered = false, focused = false;
-  Widget_State st = widget_get(store, id, Widget_Kind::Checkbox);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Checkbox);
   if (disabled) {
     color_fill = t.fg_muted;
     color_fg = t.fg_muted;
@@ -107,7 +109,6 @@ Checkbox_Result _checkbox_impl(Ctx_Base* ctx, bool checked, std::string_view lab
     }
   }
   bool pressed = st.pressed;
-  widget_set(store, id, std::move(st));
 
   View_Checkbox v;
   v.id = id;
@@ -138,7 +139,8 @@ View zone(Widget_ID id, const View& child) {
 
 bool clickable_zone_step(Ctx_Base* ctx, Widget_ID id) {
   Widget_Store& store = *ctx->widgets;
-  Widget_State st = widget_get(store, id, Widget_Kind::Click_Zone);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Click_Zone);
+  Click_Memory& m = widget_memory<Click_Memory>(st);
   bool hovered = widget_hovered(store, id);
   uint8_t fired = 0;
   for (int b = 0; b < 3; b++) {
@@ -146,17 +148,16 @@ bool clickable_zone_step(Ctx_Base* ctx, Widget_ID id) {
     const Input* in = ctx->input;
     if (!in) break;
     if (in->mouse_pressed[b] && hovered) {
-      st.click_held |= bit;
-      st.click_count[b] = in->mouse_click_count[b];
+      m.click_held |= bit;
+      m.click_count[b] = in->mouse_click_count[b];
     }
     if (in->mouse_released[b]) {
-      if (hovered && (st.click_held & bit)) fired |= bit;
-      st.click_held &= uint8_t(~bit);
+      if (hovered && (m.click_held & bit)) fired |= bit;
+      m.click_held &= uint8_t(~bit);
     }
-    if (!in->mouse_buttons[b]) st.click_held &= uint8_t(~bit);
+    if (!in->mouse_buttons[b]) m.click_held &= uint8_t(~bit);
   }
-  st.click_fired = fired;
-  widget_set(store, id, std::move(st));
+  m.click_fired = fired;
   return (fired & 1) != 0;
 }
 

@@ -14,18 +14,26 @@ struct Button_Result {
   int clicks = 0;  // activations this frame (release over it, Enter, Space)
 };
 
-Button_Result button_impl(Ctx_Base* ctx, std::string_view label, Widget_ID id = 0, Color bg = {}, Color fg = {},
-                          float radius = 0, Vec2 padding = {}, float font_size = 0, float width = 0,
-                          Cross_Align text_align = Cross_Align::Center, Text_Overflow overflow = Text_Overflow::Visible,
-                          bool disabled = false);
+// How a button looks and behaves; zero values take the theme's defaults.
+struct Button_Options {
+  Widget_ID id = 0;  // 0: an automatic identity
+  Color bg = {}, fg = {};
+  float radius = 0;
+  Vec2 padding = {};
+  float font_size = 0;
+  float width = 0;
+  Cross_Align text_align = Cross_Align::Center;
+  Text_Overflow overflow = Text_Overflow::Visible;
+  bool disabled = false;
+};
 
+Button_Result button_impl(Ctx_Base* ctx, std::string_view label, const Button_Options& o = {});
+
+// A button sending on_click once per activation:
+//   button(ctx, "Save", Msg{Save}, {.id = SAVE_ID, .bg = theme.success})
 template <class Msg>
-View button(Ctx<Msg>* ctx, std::string_view label, Msg on_click, Widget_ID id = 0, Color bg = {}, Color fg = {},
-            float radius = 0, Vec2 padding = {}, float font_size = 0, float width = 0,
-            Cross_Align text_align = Cross_Align::Center, Text_Overflow overflow = Text_Overflow::Visible,
-            bool disabled = false) {
-  Button_Result r =
-      button_impl(ctx, label, id, bg, fg, radius, padding, font_size, width, text_align, overflow, disabled);
+View button(Ctx<Msg>* ctx, std::string_view label, Msg on_click, const Button_Options& o = {}) {
+  Button_Result r = button_impl(ctx, label, o);
   for (int i = 0; i < r.clicks; i++) send(ctx, on_click);
   return r.view;
 }
@@ -68,9 +76,8 @@ View clickable_left(Ctx<Msg>* ctx, const View& child, Msg on_click, Widget_ID id
                     bool focusable = false) {
   if (disabled) {
     // Kept alive but inert.
-    Widget_State st = widget_get(ctx, id, Widget_Kind::Click_Zone);
-    st.click_held = st.click_fired = 0;
-    widget_set(ctx, id, st);
+    Click_Memory& m = widget_memory<Click_Memory>(widget_use(ctx, id, Widget_Kind::Click_Zone));
+    m.click_held = m.click_fired = 0;
     return zone(id, child);
   }
   if (focusable) widget_make_focusable(ctx, id, 0);

@@ -6,7 +6,7 @@ Widget_ID canvas_touch(Ctx_Base* ctx, Widget_ID id) {
   Widget_Store& store = *ctx->widgets;
   if (id == 0) id = widget_auto_id(store);
   id |= ID_BIT63;
-  widget_set(store, id, widget_get(store, id, Widget_Kind::Canvas));
+  widget_use(store, id, Widget_Kind::Canvas);
   return id;
 }
 

@@ -48,12 +48,14 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
 
   // 1. State and the modal rule.
   if (!disabled) widget_make_focusable(store, id, 0);
-  Widget_State st = widget_get(store, id, Widget_Kind::Color_Picker);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Color_Picker);
+  Picker_Memory& pk = widget_memory<Picker_Memory>(st);
   Rect field = st.last_rect;
   bool blocked = rect_positive(store.modal_rect_prev) && !rect_inside(field, store.modal_rect_prev);
-  bool open = st.open && !blocked && !disabled;
+  bool open = pk.open && !blocked && !disabled;
   Widget_ID hex_id = color_picker_hex_id(id);
-  Widget_State hx = widget_get(store, hex_id, Widget_Kind::Text_Input);
+  Widget_State& hx = widget_use(store, hex_id, Widget_Kind::Text_Input);
+  std::string& hex_buffer = widget_memory<Text_Input_Memory>(hx).text_buffer;
 
   // 2-3. Geometry.
   Color_Picker_Layout L = color_picker_layout(ctx, field);
@@ -63,8 +65,8 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
 
   // 4. Opening and closing.
   auto capture_hue = [&] {
-    st.drag_anchor = rgb_to_hsv(value).h;
-    st.selection_anchor = 1;
+    pk.drag_anchor = rgb_to_hsv(value).h;
+    pk.selection_anchor = 1;
   };
   if (!disabled) {
     bool on_field = widget_hovered(store, id);
@@ -86,29 +88,29 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   if (blocked) open = false;
 
   Color cur = value;
-  float hue = st.selection_anchor ? st.drag_anchor : rgb_to_hsv(value).h;
+  float hue = pk.selection_anchor ? pk.drag_anchor : rgb_to_hsv(value).h;
   if (open) {
     widget_stamp_overlay_rect(store, L.popup);
     // 6. Square and hue bar drags.
     if (left_pressed(ctx)) {
       if (rect_contains(L.square, m)) {
         st.pressed = true;
-        st.cursor_pos = 1;
+        pk.cursor_pos = 1;
       } else if (rect_contains(L.hue_bar, m)) {
         st.pressed = true;
-        st.cursor_pos = 2;
+        pk.cursor_pos = 2;
       }
     }
     if (st.pressed && left_held(ctx)) {
-      if (st.cursor_pos == 1) {
+      if (pk.cursor_pos == 1) {
         float s = std::clamp((m.x - L.square.x) / 220.0f, 0.0f, 1.0f);
         float v = 1.0f - std::clamp((m.y - L.square.y) / 160.0f, 0.0f, 1.0f);
         cur = with_alpha(hsv_to_rgb({hue, s, v}), value.a);
         out.changed = !(cur == value);
-      } else if (st.cursor_pos == 2) {
+      } else if (pk.cursor_pos == 2) {
         hue = std::clamp((m.x - L.hue_bar.x) / 220.0f, 0.0f, 1.0f) * 360.0f;
-        st.drag_anchor = hue;
-        st.selection_anchor = 1;
+        pk.drag_anchor = hue;
+        pk.selection_anchor = 1;
         HSV sv = rgb_to_hsv(value);
         cur = with_alpha(hsv_to_rgb({hue, sv.s, sv.v}), value.a);
         out.changed = !(cur == value);
@@ -116,7 +118,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
     }
     if (!left_held(ctx)) {
       st.pressed = false;
-      st.cursor_pos = 0;
+      pk.cursor_pos = 0;
     }
 
     // 7. Hex field focus.
@@ -140,13 +142,13 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
       bool edited = false;
       for (char c : in->text) {
         bool hexd = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (hexd && hx.text_buffer.size() < 6) {
-          hx.text_buffer += char(c >= 'a' ? c - 32 : c);
+        if (hexd && hex_buffer.size() < 6) {
+          hex_buffer += char(c >= 'a' ? c - 32 : c);
           edited = true;
         }
       }
-      if (key_pressed(ctx, Key::Backspace) && !hx.text_buffer.empty()) {
-        hx.text_buffer.pop_back();
+      if (key_pressed(ctx, Key::Backspace) && !hex_buffer.empty()) {
+        hex_buffer.pop_back();
         edited = true;
       }
       if (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Escape)) {
@@ -154,7 +156,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
         hex_focused = false;
       }
       if (edited) {
-        Hex_Parse p = hex_to_color(hx.text_buffer);
+        Hex_Parse p = hex_to_color(hex_buffer);
         if (p.ok) {
           cur = with_alpha(p.color, value.a);
           out.changed = out.changed || !(cur == value);
@@ -165,27 +167,25 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   // 9-10. The hex text follows the value unless it is being edited; it goes
   // away with the popup.
   if (!open) {
-    hx.text_buffer.clear();
-    hx.text_buffer.shrink_to_fit();
+    hex_buffer.clear();
+    hex_buffer.shrink_to_fit();
     if (store.focused_id == hex_id) store.focused_id = 0;
     hex_focused = false;
   } else if (!hex_focused) {
     std::string h = color_to_hex(cur);
-    if (hx.text_buffer != h) hx.text_buffer = h;
+    if (hex_buffer != h) hex_buffer = h;
   }
 
   // 11. Fade.
   if (open) {
-    popup_fade_step(store, st, widget_now_ns());
+    popup_fade_step(store, pk, widget_now_ns());
   } else {
-    st.anim_t = 0;
-    st.anim_prev_ns = 0;
+    pk.anim_t = 0;
+    pk.anim_prev_ns = 0;
   }
-  st.open = open;
-  float opacity = popup_fade_opacity(st.anim_t);
-  std::string_view hex_text = temp_string(hx.text_buffer);
-  widget_set(store, id, st);
-  widget_set(store, hex_id, hx);
+  pk.open = open;
+  float opacity = popup_fade_opacity(pk.anim_t);
+  std::string_view hex_text = temp_string(hex_buffer);
   out.new_value = cur;
 
   // The field.

@@ -186,20 +186,22 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   Menu_Result out;
 
   // 1. State, reset for a new menu or a new opening point.
-  Widget_State st = widget_get(store, id, Widget_Kind::Menu_Bar);
-  if (st.last_frame == 0 || !(st.anchor_pos == at)) {
-    st.cursor_pos = st.selection_anchor = st.marquee_row = 0;
-    st.anim_t = 0;
-    st.anim_prev_ns = 0;
-    st.anchor_pos = at;
+  bool fresh = false;
+  Widget_State& st = widget_use(store, id, Widget_Kind::Menu_Bar, &fresh);
+  Popup_Memory& pm = widget_memory<Popup_Memory>(st);
+  if (fresh || !(pm.anchor_pos == at)) {
+    pm.cursor_pos = pm.selection_anchor = pm.marquee_row = 0;
+    pm.anim_t = 0;
+    pm.anim_prev_ns = 0;
+    pm.anchor_pos = at;
   }
   Menu_Size size = menu_measure(ctx, mm, items);
   Vec2 pos = place_card(ctx, at, size.card_w, size.card_h);
   Rect main_rect{pos.x, pos.y, size.card_w, size.card_h};
   int n = int(items.size());
-  int hl = st.cursor_pos - 1;
-  int sub = st.selection_anchor - 1;
-  int sub_hl = st.marquee_row - 1;
+  int hl = pm.cursor_pos - 1;
+  int sub = pm.selection_anchor - 1;
+  int sub_hl = pm.marquee_row - 1;
 
   // 2. A submenu whose parent is gone or empty is dropped. The application
   // may also have shortened the lists since the last frame (a recent-files
@@ -317,13 +319,12 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   // 9. Overlay rectangles and the fade.
   widget_stamp_overlay_rect(store, main_rect);
   if (sub >= 0) widget_stamp_overlay_rect(store, sub_rect);
-  popup_fade_step(store, st, widget_now_ns());
-  float opacity = popup_fade_opacity(st.anim_t);
+  popup_fade_step(store, pm, widget_now_ns());
+  float opacity = popup_fade_opacity(pm.anim_t);
 
-  st.cursor_pos = hl + 1;
-  st.selection_anchor = sub + 1;
-  st.marquee_row = sub_hl + 1;
-  widget_set(store, id, st);
+  pm.cursor_pos = hl + 1;
+  pm.selection_anchor = sub + 1;
+  pm.marquee_row = sub_hl + 1;
 
   // 10. Views.
   int main_hover = (!over_main && sub >= 0) ? sub : hl;
@@ -343,10 +344,11 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
   Menu_Metrics mm = menu_metrics(t);
   Menu_Result out;
   Widget_ID id = widget_auto_id(store);
-  Widget_State st = widget_get(store, id, Widget_Kind::Menu_Bar);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Menu_Bar);
+  Popup_Memory& pm = widget_memory<Popup_Memory>(st);
   Rect bar = st.last_rect;
-  int open = st.cursor_pos - 1;
-  int sub = st.selection_anchor - 1;
+  int open = pm.cursor_pos - 1;
+  int sub = pm.selection_anchor - 1;
   int nm = int(menus.size());
   if (open < 0 || open >= nm) open = -1;
 
@@ -381,8 +383,8 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
       if (open < 0) {
         open = over_title;
         sub = -1;
-        st.anim_t = 0;
-        st.anim_prev_ns = 0;
+        pm.anim_t = 0;
+        pm.anim_prev_ns = 0;
       } else {
         open = -1;
       }
@@ -446,8 +448,8 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
     if (open >= 0) {
       widget_stamp_overlay_rect(store, card_rect);
       if (sub >= 0) widget_stamp_overlay_rect(store, sub_rect);
-      popup_fade_step(store, st, widget_now_ns());
-      float op = popup_fade_opacity(st.anim_t);
+      popup_fade_step(store, pm, widget_now_ns());
+      float op = popup_fade_opacity(pm.anim_t);
       int hl = hover_row >= 0 ? hover_row : sub;
       card_view = overlay(tr, menu_card(ctx, mm, items, size, hl), Vec2{}, op, false, false);
       has_card = true;
@@ -463,8 +465,8 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
   }
   if (open < 0) {
     sub = -1;
-    st.anim_t = 0;
-    st.anim_prev_ns = 0;
+    pm.anim_t = 0;
+    pm.anim_prev_ns = 0;
   }
 
   // 6. Titles.
@@ -481,9 +483,8 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
   }
   View bar_view = zone(id, row(std::span<const View>(title_views), t.spacing_xs));
 
-  st.cursor_pos = open + 1;
-  st.selection_anchor = sub + 1;
-  widget_set(store, id, st);
+  pm.cursor_pos = open + 1;
+  pm.selection_anchor = sub + 1;
 
   if (!has_card) {
     out.view = bar_view;

@@ -21,9 +21,10 @@ Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float 
   Input* in = ctx->input;
   Vec2 m = mouse_of(ctx);
   Scroll_Step out;
+  Scroll_Memory& sm = widget_memory<Scroll_Memory>(st);
   Rect rect = st.last_rect;
   float view_h = rect.h;
-  bool overflow = view_h < st.content_h;
+  bool overflow = view_h < sm.content_h;
   bool hovered = widget_hovered(store, id);
   bool was_dragging = st.pressed;
 
@@ -37,7 +38,7 @@ Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float 
       if (!best || r.rect.w * r.rect.h < best->rect.w * best->rect.h) best = &r;
     }
     if (!best || best->id == id) {
-      st.scroll_y -= in->scroll[1] * wheel_step;
+      sm.scroll_y -= in->scroll[1] * wheel_step;
       in->scroll[1] = 0;
     }
   }
@@ -45,12 +46,12 @@ Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float 
   bool bar_hot = false;
   if (overflow && rect.w > 0 && view_h > 0) {
     float right = rect.x + rect.w, top = rect.y;
-    float max = st.content_h - view_h;
+    float max = sm.content_h - view_h;
     float track = view_h - 4;
     Rect track_r{right - 8, top + 2, 6, track};
-    float thumb_len = std::min(track, std::max(16.0f, track * view_h / st.content_h));
+    float thumb_len = std::min(track, std::max(16.0f, track * view_h / sm.content_h));
     float travel = track - thumb_len;
-    float sy = std::clamp(st.scroll_y, 0.0f, max);
+    float sy = std::clamp(sm.scroll_y, 0.0f, max);
     float thumb_top = top + 2 + (max > 0 ? travel * sy / max : 0);
     Rect band{right - 20, thumb_top, 20, thumb_len};
     bool on_band = rect_contains(band, m), on_track = rect_contains(track_r, m);
@@ -58,15 +59,15 @@ Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float 
     if (left_pressed(ctx) && hovered) {
       if (on_band) {
         st.pressed = true;
-        st.drag_anchor = m.y - thumb_top;
+        sm.drag_anchor = m.y - thumb_top;
       } else if (on_track) {
-        st.scroll_y += m.y < thumb_top ? -view_h : view_h;
+        sm.scroll_y += m.y < thumb_top ? -view_h : view_h;
       }
     }
     if (!left_held(ctx)) st.pressed = false;
     if (st.pressed && travel > 0) {
-      float t = std::clamp((m.y - st.drag_anchor - (top + 2)) / travel, 0.0f, 1.0f);
-      st.scroll_y = max * t;
+      float t = std::clamp((m.y - sm.drag_anchor - (top + 2)) / travel, 0.0f, 1.0f);
+      sm.scroll_y = max * t;
     }
     out.hover_thumb = hovered && on_band;
   } else {
@@ -80,9 +81,8 @@ Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float 
     store.pointer_capture_id = 0;
   }
 
-  st.scroll_y = std::clamp(st.scroll_y, 0.0f, std::max(0.0f, st.content_h - view_h));
+  sm.scroll_y = std::clamp(sm.scroll_y, 0.0f, std::max(0.0f, sm.content_h - view_h));
   out.dragging = st.pressed;
-  widget_set(store, id, st);
   return out;
 }
 
@@ -101,12 +101,12 @@ View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id, float w
 
   if (focusable) {
     widget_make_focusable(store, id, 0);
-    Widget_State st = widget_get(store, id, Widget_Kind::Scroll);
-    float max = st.content_h - size.y;
+    Scroll_Memory& sm = widget_memory<Scroll_Memory>(widget_use(store, id, Widget_Kind::Scroll));
+    float max = sm.content_h - size.y;
     bool any = key_pressed(ctx, Key::Up) || key_pressed(ctx, Key::Down) || key_pressed(ctx, Key::Home) ||
                key_pressed(ctx, Key::End) || key_pressed(ctx, Key::Page_Up) || key_pressed(ctx, Key::Page_Down);
     if (store.focused_id == id && max > 0 && any) {
-      float y = st.scroll_y;
+      float y = sm.scroll_y;
       if (key_pressed(ctx, Key::Page_Up)) y -= size.y;
       if (key_pressed(ctx, Key::Page_Down)) y += size.y;
       if (key_pressed(ctx, Key::Home)) y = 0;
@@ -114,42 +114,39 @@ View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id, float w
       if (key_pressed(ctx, Key::Up)) y -= wheel_step;
       if (key_pressed(ctx, Key::Down)) y += wheel_step;
       y = std::clamp(y, 0.0f, max);
-      if (y != st.scroll_y) {
-        st.scroll_y = y;
-        widget_set(store, id, st);
-      }
+      sm.scroll_y = y;
     }
   }
 
-  Widget_State st = widget_get(store, id, Widget_Kind::Scroll);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Scroll);
   Scroll_Step step = scroll_advance(ctx, id, st, wheel_step);
+  Scroll_Memory& sm = widget_memory<Scroll_Memory>(st);
 
   Rect rect = st.last_rect;
   float view_h = rect.h;
-  if (reveal_focus && rect.w > 0 && view_h > 0 && store.focused_id != st.reveal_focus_id) {
-    float max = st.content_h - view_h;
+  if (reveal_focus && rect.w > 0 && view_h > 0 && store.focused_id != sm.reveal_focus_id) {
+    float max = sm.content_h - view_h;
     if (max > 0 && store.focused_id != 0 && store.focused_id != id) {
       auto it = store.states.find(store.focused_id);
       if (it != store.states.end()) {
         const Widget_State& f = it->second;
         if (rect_positive(f.clip_rect) && rect_inside(f.clip_rect, rect)) {
-          float ctop = f.last_rect.y - rect.y + st.scroll_y;
+          float ctop = f.last_rect.y - rect.y + sm.scroll_y;
           float cbottom = ctop + f.last_rect.h + 8;
-          float y = cbottom > st.scroll_y + view_h ? cbottom - view_h : st.scroll_y;
+          float y = cbottom > sm.scroll_y + view_h ? cbottom - view_h : sm.scroll_y;
           y = std::min(y, ctop - 8);
-          st.scroll_y = std::clamp(y, 0.0f, max);
+          sm.scroll_y = std::clamp(y, 0.0f, max);
         }
       }
     }
-    st.reveal_focus_id = store.focused_id;
-    widget_set(store, id, st);
+    sm.reveal_focus_id = store.focused_id;
   }
 
   View_Scroll v;
   v.id = id;
   v.size = size;
   v.content = view_box(content);
-  v.offset_y = st.scroll_y;
+  v.offset_y = sm.scroll_y;
   v.wheel_step = wheel_step;
   v.track_color = or_alpha(track_color, t.surface);
   v.thumb_color = or_alpha(thumb_color, t.fg_muted);

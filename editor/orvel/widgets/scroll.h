@@ -26,7 +26,7 @@ struct Scroll_Step {
 };
 
 // The pointer handling of one frame (registration in scroll_rects, wheel,
-// bar, capture, clamping); changes st and stores it.
+// bar, capture, clamping); changes st, the stored state, in place.
 Scroll_Step scroll_advance(Ctx_Base* ctx, Widget_ID id, Widget_State& st, float wheel_step);
 
 // The builder of the filling form: an empty spacer for a zero allotment.

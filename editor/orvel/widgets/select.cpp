@@ -19,9 +19,10 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
 
   // 1-3. State, modal rule, hover.
   if (!disabled) widget_make_focusable(store, id, 0);
-  Widget_State st = widget_get(store, id, Widget_Kind::Select);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Select);
+  Popup_Memory& pm = widget_memory<Popup_Memory>(st);
   bool focused = !disabled && store.focused_id == id;
-  bool open = !disabled && st.open;
+  bool open = !disabled && pm.open;
   Rect field = st.last_rect;
   // Behind a modal dialog the select stays closed whatever the input says.
   bool blocked = store.modal_rect_prev.w > 0 && !rect_inside(field, store.modal_rect_prev);
@@ -99,27 +100,26 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
 
   // 9. Centre the current option when a scrolling list opens.
   Widget_ID list_id = select_list_id(id);
-  if (open && !st.open && scrolls) {
-    Widget_State ls = widget_get(store, list_id, Widget_Kind::Scroll);
+  if (open && !pm.open && scrolls) {
+    Scroll_Memory& ls = widget_memory<Scroll_Memory>(widget_use(store, list_id, Widget_Kind::Scroll));
     float vis = pop_h - 10;
     float idx = float(std::max(current, 0));
     ls.scroll_y = std::clamp(idx * row_h - (vis - row_h) / 2, 0.0f, std::max(list_h - vis, 0.0f));
-    widget_set(store, list_id, ls);
   }
   (void)was_open;
 
   // 10. A release inside the popup picks and closes (unless the list's bar is dragged).
   bool list_dragging = false;
   if (auto it = store.states.find(list_id); it != store.states.end()) list_dragging = it->second.pressed;
-  bool release_in_pop = st.open && open && left_released(ctx) && rect_contains(pop, m);
+  bool release_in_pop = pm.open && open && left_released(ctx) && rect_contains(pop, m);
 
   // 11. Fade-in.
   int64_t now = widget_now_ns();
   if (open) {
-    popup_fade_step(store, st, now);
+    popup_fade_step(store, pm, now);
   } else {
-    st.anim_t = 0;
-    st.anim_prev_ns = 0;
+    pm.anim_t = 0;
+    pm.anim_prev_ns = 0;
   }
 
   View_Select sv;
@@ -143,8 +143,7 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   sv.focused = focused;
 
   if (!open) {
-    st.open = false;
-    widget_set(store, id, std::move(st));
+    pm.open = false;
     out.view = sv;
     return out;
   }
@@ -158,8 +157,12 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   rows.reserve(options.size());
   for (size_t i = 0; i < options.size(); i++) {
     Color rb = options[i] == value ? t.selection : t.elevated;
-    Button_Result b = button_impl(ctx, options[i], 0, rb, t.fg, 0, Vec2{t.spacing_md, t.spacing_sm}, t.font_base, 0,
-                                  Cross_Align::Start);
+    Button_Result b = button_impl(ctx, options[i],
+                                  {.bg = rb,
+                                   .fg = t.fg,
+                                   .padding = Vec2{t.spacing_md, t.spacing_sm},
+                                   .font_size = t.font_base,
+                                   .text_align = Cross_Align::Start});
     if (auto* bv = b.view.as<View_Button>()) bv->radius = 0;  // rows are square
     if (b.clicks > 0) out.clicked.push_back(int(i));
     rows.push_back(b.view);
@@ -182,10 +185,9 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   View inner = scrolls ? scroll(ctx, Vec2{pop_w - 10, pop_h - 10}, list, list_id, 40) : list;
   View card_in = col({inner}, 0, 4, pop_w - 2, 0, Main_Align::Start, Cross_Align::Stretch, t.elevated, t.radius_sm);
   View card = col({card_in}, 0, 1, pop_w, 0, Main_Align::Start, Cross_Align::Stretch, t.border, t.radius_sm);
-  View ov = overlay(field, card, Vec2{0, 4}, popup_fade_opacity(st.anim_t), false, false);
+  View ov = overlay(field, card, Vec2{0, 4}, popup_fade_opacity(pm.anim_t), false, false);
 
-  st.open = open;
-  widget_set(store, id, std::move(st));
+  pm.open = open;
   sv.open = open;
   out.view = open ? col({View(sv), ov}, 0) : View(sv);
   return out;

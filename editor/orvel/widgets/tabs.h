@@ -25,8 +25,13 @@ View _tabs(Ctx<Msg>* ctx, Widget_ID base, std::span<const std::string_view> labe
     if (sel)
       bg = {0.94f * th.surface.r + 0.06f * th.primary.r, 0.94f * th.surface.g + 0.06f * th.primary.g,
             0.94f * th.surface.b + 0.06f * th.primary.b, 0.94f * th.surface.a + 0.06f * th.primary.a};
-    View b = button(ctx, labels[i], msgs[i], tab_id(base, int(i)), bg, sel ? th.fg : th.fg_muted, th.radius_sm,
-                    Vec2{th.spacing_md, th.spacing_sm}, th.font_base, 0, Cross_Align::Center, Text_Overflow::Visible);
+    View b = button(ctx, labels[i], msgs[i],
+                    {.id = tab_id(base, int(i)),
+                     .bg = bg,
+                     .fg = sel ? th.fg : th.fg_muted,
+                     .radius = th.radius_sm,
+                     .padding = Vec2{th.spacing_md, th.spacing_sm},
+                     .font_size = th.font_base});
     View_Rect line;
     line.size = {0, sel ? 2.0f : 1.0f};
     line.color = sel ? th.primary : th.border;

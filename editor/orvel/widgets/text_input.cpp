@@ -133,331 +133,388 @@ int resolve_click_idx(Renderer* r, std::string_view text, float font_size, float
   return int(text.size());
 }
 
-Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget_ID id, std::string_view placeholder,
-                                   float width, float height, float font_size, Font font, Vec2 padding, Color bg,
-                                   Color fg, Color border, bool disabled, bool multiline, bool wrap, bool password,
-                                   bool clear_button, bool escape_clears, bool invalid, std::string_view error,
-                                   int max_chars, std::span<const Text_Mark> marks, std::span<const Text_Style> styles,
-                                   float line_spacing, int min_lines, int max_lines) {
-  Widget_Store& store = *ctx->widgets;
-  const Theme& t = *ctx->theme;
-  Renderer* r = ctx->renderer;
-  Input* in = ctx->input;
+namespace {
 
-  // 1. Defaults.
-  float fs = or_num(font_size, t.font_base);
-  Vec2 pad{or_num(padding.x, t.spacing_md), or_num(padding.y, t.spacing_sm)};
-  Color c_bg = or_alpha(bg, t.surface);
-  Color c_fg = or_alpha(fg, t.fg);
-  Color c_border = border.a != 0 ? border : (invalid ? t.danger : t.primary);
-  float h = or_num(height, 2 * pad.y + fs + 6);
-
-  // 2. Styles, clamped to the value as passed in and to code point boundaries.
-  auto clamp_styles = [&](std::span<const Text_Style> in, std::string_view txt) {
-    Text_Style* arr = temp_array<Text_Style>(in.size());
-    size_t n = 0;
-    int len = int(txt.size());
-    for (const Text_Style& s : in) {
-      Text_Style o = s;
-      o.start = std::clamp(o.start, 0, len);
-      o.end = std::clamp(o.end, 0, len);
-      o.start = int(vexa::utf8_floor(txt, size_t(o.start)));
-      o.end = int(vexa::utf8_floor(txt, size_t(o.end)));
-      if (o.start >= o.end) continue;
-      if (o.color.a == 0) o.color = c_fg;
-      arr[n++] = o;
-    }
-    return std::span<const Text_Style>{arr, n};
-  };
-  std::span<const Text_Style> norm_styles;
-  if (!styles.empty()) norm_styles = clamp_styles(styles, value);
-
-  // 4 (first half). The value as a single line; the reference for "changed" is
-  // the value as passed in, for undo the normalised one.
-  std::string text = value.find_first_of("\r\n") != std::string_view::npos ? single_line(value) : std::string(value);
-  const std::string base = text;
-  // Removing line breaks shortens the text: the styles are clamped once more so
-  // that none reaches past its end (or into a code point).
-  if (!norm_styles.empty() && text.size() != value.size()) norm_styles = clamp_styles(norm_styles, text);
-
-  // 3. Focus registration and state.
-  widget_make_focusable(store, id, 0);
-  Widget_State st = widget_get(store, id, Widget_Kind::Text_Input);
-  bool focused = store.focused_id == id;
-
-  int len = int(text.size());
-  int caret = std::clamp(st.cursor_pos, 0, len);
-  int anchor = std::clamp(st.selection_anchor, 0, len);
-  const int caret0 = caret, anchor0 = anchor;
+// One frame of a field: the call's options with the theme's defaults
+// applied, the working text, caret and selection, and what the steps found.
+// The steps below run in order over it; only write_back touches the store.
+struct Text_Input_Frame {
+  Ctx_Base* ctx = nullptr;
+  Widget_Store* store = nullptr;
+  const Theme* t = nullptr;
+  Renderer* r = nullptr;
+  Input* in = nullptr;
+  const Text_Input_Options* o = nullptr;
+  std::string_view value;
+  Widget_ID id = 0;
+  Widget_State* st = nullptr;
+  Text_Input_Memory* mem = nullptr;
+  // Defaults.
+  float fs = 0, h = 0, lh = 0;
+  Vec2 pad;
+  Color c_bg, c_fg, c_border;
+  std::span<const Text_Style> styles;
+  // The working text; base is the value as a single line (undo's reference).
+  std::string text, base;
+  int caret = 0, anchor = 0, caret0 = 0, anchor0 = 0;
   Edit_Kind kind = Edit_Kind::None;
-
-  // Applies an edit: text[lo:hi] replaced by ins. A failed allocation keeps
-  // the text as it was and reports nothing.
-  auto replace = [&](int lo, int hi, std::string_view ins, Edit_Kind k) -> bool {
-    std::optional<std::string> cut = string_remove_range(text, size_t(lo), size_t(hi));
-    if (!cut) return false;
-    std::optional<std::string> next = string_insert_at(*cut, size_t(lo), ins);
-    if (!next) return false;
-    text = std::move(*next);
-    caret = anchor = lo + int(ins.size());
-    kind = k;
-    return true;
-  };
-
-  // 5. Clear button.
-  bool show_clear = clear_button && !text.empty();
+  bool focused = false;
+  Vec2 m;
   bool clear_hovered = false;
   bool press_consumed = false;
-  Vec2 m = mouse_of(ctx);
-  if (show_clear && rect_positive(st.last_rect)) {
-    Rect lr = st.last_rect;
-    float zone_w = t.spacing_sm + fs;
-    Rect zone{lr.x + lr.w - zone_w - 0.5f * pad.x, lr.y, zone_w + 0.5f * pad.x, lr.h};
-    bool inside = rect_contains(zone, m);
-    if (inside && rect_positive(st.clip_rect)) inside = rect_contains(st.clip_rect, m);
-    clear_hovered = inside;
-    if (inside && left_pressed(ctx)) {
-      if (replace(0, int(text.size()), {}, Edit_Kind::Other)) { caret = anchor = 0; }
-      press_consumed = true;
-    }
-  }
-
-  // 6. Line height.
-  float lh = r ? measure_text(r, "Ag", fs, 0).h : fs;
-  if (lh <= 0) lh = fs;
-
-  // 7. Pointer.
   bool skip_keys = false;
-  float click_x = m.x - (st.last_rect.x + pad.x);
-  if (left_pressed(ctx) && !press_consumed && !disabled) {
-    if (widget_hovered(store, id)) {
-      store.focused_id = id;
-      focused = true;
-      int i = resolve_click_idx(r, text, fs, click_x, norm_styles);
-      int clicks = in ? in->mouse_click_count[0] : 1;
-      if (clicks > 2) {
-        anchor = 0;
-        caret = int(text.size());
-        st.mouse_selecting = false;
-      } else if (clicks == 2) {
-        // 8. The word (or the run of non-word bytes) under the click.
-        int n = int(text.size());
-        if (n > 0) {
-          bool cls = is_word_byte((unsigned char)text[std::min(i, n - 1)]);
-          int a = std::min(i, n);
-          while (a > 0 && is_word_byte((unsigned char)text[a - 1]) == cls) a--;
-          int b = a;
-          while (b < n && is_word_byte((unsigned char)text[b]) == cls) b++;
-          anchor = a;
-          caret = b;
-        }
-        st.mouse_selecting = false;
-      } else {
-        caret = i;
-        if (!mod_held(ctx, Modifier::Shift)) anchor = i;
-        st.mouse_selecting = true;
-      }
-    } else if (focused) {
-      store.focused_id = 0;
-      focused = false;
-      skip_keys = true;
-    }
-  }
-  if (st.mouse_selecting && left_held(ctx) && !left_pressed(ctx)) {
-    caret = resolve_click_idx(r, text, fs, click_x, norm_styles);
-  }
-  if (left_released(ctx)) st.mouse_selecting = false;
-
-  // 9. Keyboard.
   bool undo_step = false;
-  if (focused && !skip_keys && !disabled && in) {
-    store.wants_text_input = true;
-    if (!st.undo) st.undo = undo_stack_new();
-    bool ctrl = mod_held(ctx, Modifier::Ctrl);
-    bool shift = mod_held(ctx, Modifier::Shift);
-    bool handled = false;
-    if (ctrl && key_pressed(ctx, Key::Z)) {
-      Undo_Entry cur{text, caret, anchor};
-      if (undo_undo(*st.undo, cur)) {
-        text = std::move(cur.text);
-        caret = cur.cursor;
-        anchor = cur.anchor;
-        handled = undo_step = true;
+};
+
+void apply_defaults(Text_Input_Frame& f) {
+  const Theme& t = *f.t;
+  const Text_Input_Options& o = *f.o;
+  f.fs = or_num(o.font_size, t.font_base);
+  f.pad = Vec2{or_num(o.padding.x, t.spacing_md), or_num(o.padding.y, t.spacing_sm)};
+  f.c_bg = or_alpha(o.bg, t.surface);
+  f.c_fg = or_alpha(o.fg, t.fg);
+  f.c_border = o.border.a != 0 ? o.border : (o.invalid ? t.danger : t.primary);
+  f.h = or_num(o.height, 2 * f.pad.y + f.fs + 6);
+}
+
+// Styles clamped to txt and to its code point boundaries; unset colours take
+// the text colour.
+std::span<const Text_Style> clamp_styles(const Text_Input_Frame& f, std::span<const Text_Style> in,
+                                         std::string_view txt) {
+  Text_Style* arr = temp_array<Text_Style>(in.size());
+  size_t n = 0;
+  int len = int(txt.size());
+  for (const Text_Style& s : in) {
+    Text_Style o = s;
+    o.start = std::clamp(o.start, 0, len);
+    o.end = std::clamp(o.end, 0, len);
+    o.start = int(vexa::utf8_floor(txt, size_t(o.start)));
+    o.end = int(vexa::utf8_floor(txt, size_t(o.end)));
+    if (o.start >= o.end) continue;
+    if (o.color.a == 0) o.color = f.c_fg;
+    arr[n++] = o;
+  }
+  return std::span<const Text_Style>{arr, n};
+}
+
+// The styles, clamped to the value as passed in, and the value as a single
+// line; the reference for "changed" is the value as passed in, for undo the
+// normalised one.
+void normalise_value(Text_Input_Frame& f) {
+  if (!f.o->styles.empty()) f.styles = clamp_styles(f, f.o->styles, f.value);
+  f.text = f.value.find_first_of("\r\n") != std::string_view::npos ? single_line(f.value) : std::string(f.value);
+  f.base = f.text;
+  // Removing line breaks shortens the text: the styles are clamped once more so
+  // that none reaches past its end (or into a code point).
+  if (!f.styles.empty() && f.text.size() != f.value.size()) f.styles = clamp_styles(f, f.styles, f.text);
+}
+
+// Focus registration and the remembered caret and selection.
+void load_state(Text_Input_Frame& f) {
+  widget_make_focusable(*f.store, f.id, 0);
+  f.st = &widget_use(*f.store, f.id, Widget_Kind::Text_Input);
+  f.mem = &widget_memory<Text_Input_Memory>(*f.st);
+  f.focused = f.store->focused_id == f.id;
+  int len = int(f.text.size());
+  f.caret = f.caret0 = std::clamp(f.mem->cursor_pos, 0, len);
+  f.anchor = f.anchor0 = std::clamp(f.mem->selection_anchor, 0, len);
+  f.m = mouse_of(f.ctx);
+}
+
+// An edit: text[lo:hi] replaced by ins. A failed allocation keeps the text as
+// it was and reports nothing.
+bool replace_range(Text_Input_Frame& f, int lo, int hi, std::string_view ins, Edit_Kind k) {
+  std::optional<std::string> cut = string_remove_range(f.text, size_t(lo), size_t(hi));
+  if (!cut) return false;
+  std::optional<std::string> next = string_insert_at(*cut, size_t(lo), ins);
+  if (!next) return false;
+  f.text = std::move(*next);
+  f.caret = f.anchor = lo + int(ins.size());
+  f.kind = k;
+  return true;
+}
+
+// The clear button at the right end: a press over it empties the field and
+// is not a press in the text.
+void clear_button_step(Text_Input_Frame& f) {
+  const Widget_State& st = *f.st;
+  if (!(f.o->clear_button && !f.text.empty()) || !rect_positive(st.last_rect)) return;
+  Rect lr = st.last_rect;
+  float zone_w = f.t->spacing_sm + f.fs;
+  Rect zone{lr.x + lr.w - zone_w - 0.5f * f.pad.x, lr.y, zone_w + 0.5f * f.pad.x, lr.h};
+  bool inside = rect_contains(zone, f.m);
+  if (inside && rect_positive(st.clip_rect)) inside = rect_contains(st.clip_rect, f.m);
+  f.clear_hovered = inside;
+  if (inside && left_pressed(f.ctx)) {
+    if (replace_range(f, 0, int(f.text.size()), {}, Edit_Kind::Other)) f.caret = f.anchor = 0;
+    f.press_consumed = true;
+  }
+}
+
+void measure_line(Text_Input_Frame& f) {
+  f.lh = f.r ? measure_text(f.r, "Ag", f.fs, 0).h : f.fs;
+  if (f.lh <= 0) f.lh = f.fs;
+}
+
+// The word (or the run of non-word bytes) under byte i becomes the selection.
+void select_word_at(Text_Input_Frame& f, int i) {
+  int n = int(f.text.size());
+  if (n <= 0) return;
+  bool cls = is_word_byte((unsigned char)f.text[std::min(i, n - 1)]);
+  int a = std::min(i, n);
+  while (a > 0 && is_word_byte((unsigned char)f.text[a - 1]) == cls) a--;
+  int b = a;
+  while (b < n && is_word_byte((unsigned char)f.text[b]) == cls) b++;
+  f.anchor = a;
+  f.caret = b;
+}
+
+// Presses place the caret (one click), select a word (two) or everything
+// (three); a held press drags the selection; a press elsewhere unfocuses.
+void pointer_step(Text_Input_Frame& f) {
+  Text_Input_Memory& mem = *f.mem;
+  float click_x = f.m.x - (f.st->last_rect.x + f.pad.x);
+  if (left_pressed(f.ctx) && !f.press_consumed && !f.o->disabled) {
+    if (widget_hovered(*f.store, f.id)) {
+      f.store->focused_id = f.id;
+      f.focused = true;
+      int i = resolve_click_idx(f.r, f.text, f.fs, click_x, f.styles);
+      int clicks = f.in ? f.in->mouse_click_count[0] : 1;
+      if (clicks > 2) {
+        f.anchor = 0;
+        f.caret = int(f.text.size());
+        mem.mouse_selecting = false;
+      } else if (clicks == 2) {
+        select_word_at(f, i);
+        mem.mouse_selecting = false;
+      } else {
+        f.caret = i;
+        if (!mod_held(f.ctx, Modifier::Shift)) f.anchor = i;
+        mem.mouse_selecting = true;
       }
-    } else if (ctrl && key_pressed(ctx, Key::Y)) {
-      Undo_Entry cur{text, caret, anchor};
-      if (undo_redo(*st.undo, cur)) {
-        text = std::move(cur.text);
-        caret = cur.cursor;
-        anchor = cur.anchor;
-        handled = undo_step = true;
-      }
-    }
-    if (!handled) {
-      auto lo = [&] { return std::min(caret, anchor); };
-      auto hi = [&] { return std::max(caret, anchor); };
-      if (ctrl && key_pressed(ctx, Key::A)) {
-        anchor = 0;
-        caret = int(text.size());
-      }
-      if (ctrl) {
-        if ((key_pressed(ctx, Key::C) || key_pressed(ctx, Key::X)) && lo() != hi()) {
-          clip_set(text.substr(size_t(lo()), size_t(hi() - lo())));
-          if (key_pressed(ctx, Key::X)) replace(lo(), hi(), {}, Edit_Kind::Other);
-        }
-        if (key_pressed(ctx, Key::V)) {
-          // A single-line field never takes a line break, pasted or typed.
-          std::string paste = single_line(clip_get());
-          if (!paste.empty()) replace(lo(), hi(), paste, Edit_Kind::Other);
-        }
-      } else if (!in->text.empty()) {
-        std::string typed = single_line(in->text);
-        bool had_sel = lo() != hi();
-        if (!typed.empty())
-          replace(lo(), hi(), typed, had_sel ? Edit_Kind::Other : Edit_Kind::Type);
-        else if (had_sel)
-          replace(lo(), hi(), {}, Edit_Kind::Other);
-      }
-      if (key_pressed(ctx, Key::Backspace)) {
-        if (lo() != hi())
-          replace(lo(), hi(), {}, Edit_Kind::Other);
-        else if (caret > 0)
-          replace(grapheme_prev(text, caret), caret, {}, Edit_Kind::Back);
-      }
-      if (key_pressed(ctx, Key::Delete)) {
-        if (lo() != hi())
-          replace(lo(), hi(), {}, Edit_Kind::Other);
-        else if (caret < int(text.size()))
-          replace(caret, grapheme_next(text, caret), {}, Edit_Kind::Del);
-      }
-      if (key_pressed(ctx, Key::Left)) {
-        if (!shift && lo() != hi())
-          caret = lo();
-        else if (caret > 0)
-          caret = grapheme_prev(text, caret);
-        if (!shift) anchor = caret;
-      }
-      if (key_pressed(ctx, Key::Right)) {
-        if (shift || lo() == hi()) {
-          if (caret < int(text.size())) caret = grapheme_next(text, caret);
-        } else {
-          caret = hi();
-        }
-        if (!shift) anchor = caret;
-      }
-      if (key_pressed(ctx, Key::Home) || key_pressed(ctx, Key::End)) {
-        caret = key_pressed(ctx, Key::End) ? int(text.size()) : 0;
-        if (!shift) anchor = caret;
-      }
-      if (key_pressed(ctx, Key::Escape)) {
-        if (escape_clears && !text.empty()) {
-          if (replace(0, int(text.size()), {}, Edit_Kind::Other)) caret = anchor = 0;
-        } else {
-          store.focused_id = 0;
-          focused = false;
-          anchor = caret;
-        }
-      }
+    } else if (f.focused) {
+      f.store->focused_id = 0;
+      f.focused = false;
+      f.skip_keys = true;
     }
   }
+  if (mem.mouse_selecting && left_held(f.ctx) && !left_pressed(f.ctx))
+    f.caret = resolve_click_idx(f.r, f.text, f.fs, click_x, f.styles);
+  if (left_released(f.ctx)) mem.mouse_selecting = false;
+}
 
-  // 10. Undo recording.
-  if (st.undo && !undo_step) {
-    if (text != base) {
-      undo_push(*st.undo, Undo_Entry{base, caret0, anchor0}, kind == Edit_Kind::None ? Edit_Kind::Other : kind);
-    } else if (caret != caret0 || anchor != anchor0) {
-      st.undo->last_kind = Edit_Kind::Other;
+// Undo and redo: true when the history had a step to take.
+bool history_step(Text_Input_Frame& f) {
+  bool ctrl = mod_held(f.ctx, Modifier::Ctrl);
+  bool undo = ctrl && key_pressed(f.ctx, Key::Z);
+  if (!undo && !(ctrl && key_pressed(f.ctx, Key::Y))) return false;
+  Undo_Entry cur{f.text, f.caret, f.anchor};
+  if (!(undo ? undo_undo(*f.mem->undo, cur) : undo_redo(*f.mem->undo, cur))) return false;
+  f.text = std::move(cur.text);
+  f.caret = cur.cursor;
+  f.anchor = cur.anchor;
+  return f.undo_step = true;
+}
+
+// Typing, the clipboard, deletion, caret keys and Escape, for a focused field.
+void keyboard_step(Text_Input_Frame& f) {
+  Ctx_Base* ctx = f.ctx;
+  if (!f.focused || f.skip_keys || f.o->disabled || !f.in) return;
+  f.store->wants_text_input = true;
+  if (!f.mem->undo) f.mem->undo = undo_stack_new();
+  if (history_step(f)) return;
+  bool ctrl = mod_held(ctx, Modifier::Ctrl);
+  bool shift = mod_held(ctx, Modifier::Shift);
+  int& caret = f.caret;
+  int& anchor = f.anchor;
+  std::string& text = f.text;
+  auto lo = [&] { return std::min(caret, anchor); };
+  auto hi = [&] { return std::max(caret, anchor); };
+  if (ctrl && key_pressed(ctx, Key::A)) {
+    anchor = 0;
+    caret = int(text.size());
+  }
+  if (ctrl) {
+    if ((key_pressed(ctx, Key::C) || key_pressed(ctx, Key::X)) && lo() != hi()) {
+      clip_set(text.substr(size_t(lo()), size_t(hi() - lo())));
+      if (key_pressed(ctx, Key::X)) replace_range(f, lo(), hi(), {}, Edit_Kind::Other);
+    }
+    if (key_pressed(ctx, Key::V)) {
+      // A single-line field never takes a line break, pasted or typed.
+      std::string paste = single_line(clip_get());
+      if (!paste.empty()) replace_range(f, lo(), hi(), paste, Edit_Kind::Other);
+    }
+  } else if (!f.in->text.empty()) {
+    std::string typed = single_line(f.in->text);
+    bool had_sel = lo() != hi();
+    if (!typed.empty())
+      replace_range(f, lo(), hi(), typed, had_sel ? Edit_Kind::Other : Edit_Kind::Type);
+    else if (had_sel)
+      replace_range(f, lo(), hi(), {}, Edit_Kind::Other);
+  }
+  if (key_pressed(ctx, Key::Backspace)) {
+    if (lo() != hi())
+      replace_range(f, lo(), hi(), {}, Edit_Kind::Other);
+    else if (caret > 0)
+      replace_range(f, grapheme_prev(text, caret), caret, {}, Edit_Kind::Back);
+  }
+  if (key_pressed(ctx, Key::Delete)) {
+    if (lo() != hi())
+      replace_range(f, lo(), hi(), {}, Edit_Kind::Other);
+    else if (caret < int(text.size()))
+      replace_range(f, caret, grapheme_next(text, caret), {}, Edit_Kind::Del);
+  }
+  if (key_pressed(ctx, Key::Left)) {
+    if (!shift && lo() != hi())
+      caret = lo();
+    else if (caret > 0)
+      caret = grapheme_prev(text, caret);
+    if (!shift) anchor = caret;
+  }
+  if (key_pressed(ctx, Key::Right)) {
+    if (shift || lo() == hi()) {
+      if (caret < int(text.size())) caret = grapheme_next(text, caret);
+    } else {
+      caret = hi();
+    }
+    if (!shift) anchor = caret;
+  }
+  if (key_pressed(ctx, Key::Home) || key_pressed(ctx, Key::End)) {
+    caret = key_pressed(ctx, Key::End) ? int(text.size()) : 0;
+    if (!shift) anchor = caret;
+  }
+  if (key_pressed(ctx, Key::Escape)) {
+    if (f.o->escape_clears && !text.empty()) {
+      if (replace_range(f, 0, int(text.size()), {}, Edit_Kind::Other)) caret = anchor = 0;
+    } else {
+      f.store->focused_id = 0;
+      f.focused = false;
+      anchor = caret;
     }
   }
+}
 
-  len = int(text.size());
-  caret = std::clamp(caret, 0, len);
-  anchor = std::clamp(anchor, 0, len);
-  std::string_view out_text = temp_string(text);
+// A changed text pushes the state before it; a moved caret alone ends the
+// current typing run.
+void record_undo(Text_Input_Frame& f) {
+  if (!f.mem->undo || f.undo_step) return;
+  if (f.text != f.base) {
+    undo_push(*f.mem->undo, Undo_Entry{f.base, f.caret0, f.anchor0},
+              f.kind == Edit_Kind::None ? Edit_Kind::Other : f.kind);
+  } else if (f.caret != f.caret0 || f.anchor != f.anchor0) {
+    f.mem->undo->last_kind = Edit_Kind::Other;
+  }
+}
 
-  // 12. Write back.
-  st.cursor_pos = caret;
-  st.selection_anchor = anchor;
-  st.scroll_y = 0;
-  st.content_h = 0;
-  st.tg_text = text;
-  st.tg_fs = fs;
-  st.tg_font = 0;
-  st.tg_pad = pad;
-  st.tg_line_h = lh;
-  st.tg_stride = lh + line_spacing;
-  st.tg_multiline = false;
-  bool sb_dragging = st.pressed;
-  widget_set(store, id, std::move(st));
+void write_back(Text_Input_Frame& f) {
+  int len = int(f.text.size());
+  f.caret = std::clamp(f.caret, 0, len);
+  f.anchor = std::clamp(f.anchor, 0, len);
+  Text_Input_Memory& mem = *f.mem;
+  mem.cursor_pos = f.caret;
+  mem.selection_anchor = f.anchor;
+  mem.scroll_y = 0;
+  mem.content_h = 0;
+  mem.tg_text = f.text;
+  mem.tg_fs = f.fs;
+  mem.tg_font = 0;
+  mem.tg_pad = f.pad;
+  mem.tg_line_h = f.lh;
+  mem.tg_stride = f.lh + f.o->line_spacing;
+  mem.tg_multiline = false;
+}
 
-  // 13. The view.
+Text_Input_Result build_view(const Text_Input_Frame& f) {
+  const Theme& t = *f.t;
+  const Text_Input_Options& o = *f.o;
+  std::string_view out_text = temp_string(f.text);
   std::span<const Text_Mark> out_marks;
-  if (!marks.empty()) {
-    Text_Mark* arr = temp_array<Text_Mark>(marks.size());
-    for (size_t i = 0; i < marks.size(); i++) {
-      arr[i] = marks[i];
+  if (!o.marks.empty()) {
+    Text_Mark* arr = temp_array<Text_Mark>(o.marks.size());
+    for (size_t i = 0; i < o.marks.size(); i++) {
+      arr[i] = o.marks[i];
       if (arr[i].color.a == 0)
         arr[i].color =
             arr[i].style == Mark_Style::Highlight ? Color{t.primary.r, t.primary.g, t.primary.b, 0.25f} : t.danger;
     }
-    out_marks = {arr, marks.size()};
+    out_marks = {arr, o.marks.size()};
   }
+  int len = int(f.text.size());
   Visual_Line* vl = temp_array<Visual_Line>(1);
   vl[0] = Visual_Line{0, len, false};
 
   View_Text_Input v;
-  v.id = id;
+  v.id = f.id;
   v.text = out_text;
-  v.placeholder = placeholder;
-  v.color_bg = c_bg;
-  v.color_fg = c_fg;
+  v.placeholder = o.placeholder;
+  v.color_bg = f.c_bg;
+  v.color_fg = f.c_fg;
   v.color_placeholder = t.fg_muted;
-  v.color_border = c_border;
+  v.color_border = f.c_border;
   v.color_border_idle = t.border;
-  v.color_caret = c_fg;
+  v.color_caret = f.c_fg;
   v.color_selection = t.selection;
   v.color_track = t.surface;
   v.color_thumb = t.fg_muted;
   v.radius = t.radius_sm;
-  v.padding = pad;
-  v.font_size = fs;
+  v.padding = f.pad;
+  v.font_size = f.fs;
   v.font = 0;
-  v.width = width;
-  v.height = h;
-  v.focused = focused;
-  v.cursor_pos = caret;
-  v.selection_anchor = anchor;
+  v.width = o.width;
+  v.height = f.h;
+  v.focused = f.focused;
+  v.cursor_pos = f.caret;
+  v.selection_anchor = f.anchor;
   v.multiline = false;
-  v.content_h = lh;
+  v.content_h = f.lh;
   v.visual_lines = {vl, 1};
   v.marks = out_marks;
-  v.styles = norm_styles;
-  v.invalid = invalid;
-  v.sb_dragging = sb_dragging;
-  v.show_clear = clear_button && !text.empty();
-  v.clear_hovered = clear_hovered;
+  v.styles = f.styles;
+  v.invalid = o.invalid;
+  v.sb_dragging = f.st->pressed;
+  v.show_clear = o.clear_button && !f.text.empty();
+  v.clear_hovered = f.clear_hovered;
 
   Text_Input_Result res;
   res.new_value = out_text;
-  res.changed = out_text != value;
-  if (invalid && !error.empty()) {
+  res.changed = out_text != f.value;
+  if (o.invalid && !o.error.empty()) {
     View_Text e;
-    e.str = error;
+    e.str = o.error;
     e.color = t.danger;
     e.size = t.font_sm;
-    e.max_width = width - 4;
+    e.max_width = o.width - 4;
     res.view = col({View(v), View(e)}, 4);
   } else {
     res.view = v;
   }
-  (void)font;
-  (void)multiline;
-  (void)wrap;
-  (void)password;
-  (void)max_chars;
-  (void)min_lines;
-  (void)max_lines;
   return res;
+}
+
+}  // namespace
+
+// Font, multiline, wrap, password, max_chars, min_lines and max_lines are
+// accepted for the multi-line field; this single-line field does not use them.
+Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget_ID id, const Text_Input_Options& o) {
+  Text_Input_Frame f;
+  f.ctx = ctx;
+  f.store = ctx->widgets;
+  f.t = ctx->theme;
+  f.r = ctx->renderer;
+  f.in = ctx->input;
+  f.o = &o;
+  f.value = value;
+  f.id = id;
+  apply_defaults(f);
+  normalise_value(f);
+  load_state(f);
+  clear_button_step(f);
+  measure_line(f);
+  pointer_step(f);
+  keyboard_step(f);
+  record_undo(f);
+  write_back(f);
+  return build_view(f);
 }
 
 }  // namespace orvel

@@ -19,39 +19,46 @@ struct Text_Input_Result {
   bool changed = false;
 };
 
+// How a field looks and behaves; zero values take the theme's defaults.
+// Written with designated initialisers:
+//   text_input_simple(ctx, s.name, on_name, NAME_ID, {.placeholder = "Name", .width = 240})
+struct Text_Input_Options {
+  std::string_view placeholder = {};
+  float width = 0, height = 0;
+  float font_size = 0;
+  Font font = 0;
+  Vec2 padding = {};
+  Color bg = {}, fg = {}, border = {};
+  bool disabled = false;
+  bool multiline = false;
+  bool wrap = false;
+  bool password = false;
+  bool clear_button = false;
+  bool escape_clears = false;
+  bool invalid = false;
+  std::string_view error = {};  // shown under an invalid field
+  int max_chars = 0;
+  std::span<const Text_Mark> marks = {};
+  std::span<const Text_Style> styles = {};
+  float line_spacing = 0;
+  int min_lines = 0, max_lines = 0;
+};
+
 Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget_ID id,
-                                   std::string_view placeholder = {}, float width = 0, float height = 0,
-                                   float font_size = 0, Font font = 0, Vec2 padding = {}, Color bg = {}, Color fg = {},
-                                   Color border = {}, bool disabled = false, bool multiline = false, bool wrap = false,
-                                   bool password = false, bool clear_button = false, bool escape_clears = false,
-                                   bool invalid = false, std::string_view error = {}, int max_chars = 0,
-                                   std::span<const Text_Mark> marks = {}, std::span<const Text_Style> styles = {},
-                                   float line_spacing = 0, int min_lines = 0, int max_lines = 0);
+                                   const Text_Input_Options& o = {});
 
 template <class Msg>
 View text_input_simple(Ctx<Msg>* ctx, std::string_view value, Msg (*on_change)(std::string_view), Widget_ID id,
-                       std::string_view placeholder = {}, float width = 0, float height = 0, float font_size = 0,
-                       Font font = 0, Vec2 padding = {}, Color bg = {}, Color fg = {}, Color border = {},
-                       bool disabled = false, bool multiline = false, bool wrap = false, bool password = false,
-                       bool clear_button = false, bool escape_clears = false, bool invalid = false,
-                       std::string_view error = {}) {
-  Text_Input_Result r =
-      _text_input_impl(ctx, value, id, placeholder, width, height, font_size, font, padding, bg, fg, border, disabled,
-                       multiline, wrap, password, clear_button, escape_clears, invalid, error);
+                       const Text_Input_Options& o = {}) {
+  Text_Input_Result r = _text_input_impl(ctx, value, id, o);
   if (r.changed && on_change) send(ctx, on_change(r.new_value));
   return r.view;
 }
 
 template <class Msg, class Payload>
 View text_input_payload(Ctx<Msg>* ctx, std::string_view value, Payload payload,
-                        Msg (*on_change)(Payload, std::string_view), Widget_ID id, std::string_view placeholder = {},
-                        float width = 0, float height = 0, float font_size = 0, Font font = 0, Vec2 padding = {},
-                        Color bg = {}, Color fg = {}, Color border = {}, bool disabled = false, bool multiline = false,
-                        bool wrap = false, bool password = false, bool clear_button = false, bool escape_clears = false,
-                        bool invalid = false, std::string_view error = {}) {
-  Text_Input_Result r =
-      _text_input_impl(ctx, value, id, placeholder, width, height, font_size, font, padding, bg, fg, border, disabled,
-                       multiline, wrap, password, clear_button, escape_clears, invalid, error);
+                        Msg (*on_change)(Payload, std::string_view), Widget_ID id, const Text_Input_Options& o = {}) {
+  Text_Input_Result r = _text_input_impl(ctx, value, id, o);
   if (r.changed && on_change) send(ctx, on_change(payload, r.new_value));
   return r.view;
 }

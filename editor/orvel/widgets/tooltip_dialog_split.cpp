@@ -8,7 +8,8 @@ namespace orvel {
 View tooltip(Ctx_Base* ctx, const View& child, std::string_view text, Widget_ID id, float shadow) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
-  Widget_State st = widget_get(store, id, Widget_Kind::Tooltip);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Tooltip);
+  Popup_Memory& pm = widget_memory<Popup_Memory>(st);
   Vec2 m = mouse_of(ctx);
   Rect r = st.last_rect;
   bool hovered = rect_contains(r, m);
@@ -23,12 +24,11 @@ View tooltip(Ctx_Base* ctx, const View& child, std::string_view text, Widget_ID 
   }
   int64_t now = widget_now_ns();
   if (hovered) {
-    if (st.hover_start_ns == 0) st.hover_start_ns = now;
+    if (pm.hover_start_ns == 0) pm.hover_start_ns = now;
   } else {
-    st.hover_start_ns = 0;
+    pm.hover_start_ns = 0;
   }
-  int64_t start = st.hover_start_ns;
-  widget_set(store, id, std::move(st));
+  int64_t start = pm.hover_start_ns;
   bool show = hovered && now - start >= 500000000;
   if (hovered && !show) widget_request_frame_at(store, start + 500000000);
 
@@ -50,21 +50,21 @@ Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID
                         float width, float max_width, float padding, Color bg, Color border, Color scrim) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
-  Widget_State st = widget_get(store, id, Widget_Kind::Dialog);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Dialog);
+  Popup_Memory& pm = widget_memory<Popup_Memory>(st);
   Dialog_Step out;
   if (!open) {
-    if (st.open && store.focus_return_id != 0) {
+    if (pm.open && store.focus_return_id != 0) {
       store.focused_id = store.focus_return_id;
       store.focus_return_id = 0;
     }
     st.last_rect = Rect{};
-    st.open = false;
-    widget_set(store, id, std::move(st));
+    pm.open = false;
     out.view = View_Spacer{};
     return out;
   }
   if (key_pressed(ctx, Key::Escape)) out.dismiss = true;
-  if (!st.open) {
+  if (!pm.open) {
     // Popups behind the dialog close as it opens.
     for (auto& [sid, s] : store.states) {
       switch (s.kind) {
@@ -73,15 +73,14 @@ Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID
         case Widget_Kind::Date_Picker:
         case Widget_Kind::Time_Picker:
         case Widget_Kind::Color_Picker:
-        case Widget_Kind::Combobox: s.open = false; break;
+        case Widget_Kind::Combobox: widget_close_popup(s); break;
         default: break;
       }
     }
     if (store.focus_return_id == 0) store.focus_return_id = store.focused_id;
     if (initial_focus != 0) store.focused_id = initial_focus;
   }
-  st.open = true;
-  widget_set(store, id, std::move(st));
+  pm.open = true;
 
   View_Dialog v;
   v.id = id;
@@ -103,7 +102,8 @@ Split_Step split_impl(Ctx_Base* ctx, const View& first, const View& second, floa
                       Color color_divider, Color color_divider_hover, Color color_divider_pressed) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
-  Widget_State st = widget_get(store, id, Widget_Kind::Split);
+  Widget_State& st = widget_use(store, id, Widget_Kind::Split);
+  Split_Memory& sm = widget_memory<Split_Memory>(st);
   Rect rect = st.last_rect;
   thickness = or_num(thickness, 6);
   bool row_dir = direction == Stack_Direction::Row;
@@ -117,13 +117,13 @@ Split_Step split_impl(Ctx_Base* ctx, const View& first, const View& second, floa
   Split_Step out;
   if (!st.pressed && left_pressed(ctx) && hover) {
     st.pressed = true;
-    st.drag_anchor = pos - first_size;
+    sm.drag_anchor = pos - first_size;
   }
   if (st.pressed) {
     if (left_held(ctx)) {
       if (wants_resize && total > 0) {
         float upper = std::max(min_first, total - min_second - thickness);
-        float nf = std::min(upper, std::max(min_first, pos - st.drag_anchor));
+        float nf = std::min(upper, std::max(min_first, pos - sm.drag_anchor));
         if (nf != first_size) {
           out.resized = true;
           out.new_first = nf;
@@ -134,7 +134,6 @@ Split_Step split_impl(Ctx_Base* ctx, const View& first, const View& second, floa
     }
   }
   bool pressed = st.pressed;
-  widget_set(store, id, std::move(st));
 
   View_Split v;
   v.id = id;

@@ -10,13 +10,13 @@ int64_t widget_now_ns() {
   return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-void popup_fade_step(Widget_Store& store, Widget_State& st, int64_t now_ns) {
-  int64_t elapsed = st.anim_prev_ns ? now_ns - st.anim_prev_ns : 0;
+void popup_fade_step(Widget_Store& store, float& anim_t, int64_t& anim_prev_ns, int64_t now_ns) {
+  int64_t elapsed = anim_prev_ns ? now_ns - anim_prev_ns : 0;
   if (elapsed <= 0 || elapsed >= 200000000) elapsed = 0;
-  st.anim_t += float(double(elapsed) / 1e9 / 0.12);
-  if (st.anim_t > 1) st.anim_t = 1;
-  st.anim_prev_ns = now_ns;
-  if (st.anim_t < 1) widget_request_frame_at(store, now_ns + 16000000);
+  anim_t += float(double(elapsed) / 1e9 / 0.12);
+  if (anim_t > 1) anim_t = 1;
+  anim_prev_ns = now_ns;
+  if (anim_t < 1) widget_request_frame_at(store, now_ns + 16000000);
 }
 
 }  // namespace orvel

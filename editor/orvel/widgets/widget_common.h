@@ -45,7 +45,12 @@ int64_t widget_now_ns();
 
 // Fade-in of popups: anim_t moves towards 1 over 120 ms of frames closer
 // than 200 ms apart, and a frame is requested 16 ms ahead while it runs.
-void popup_fade_step(Widget_Store& store, Widget_State& st, int64_t now_ns);
+void popup_fade_step(Widget_Store& store, float& anim_t, int64_t& anim_prev_ns, int64_t now_ns);
+// The same over a popup's or picker's memory (anything with anim_t and anim_prev_ns).
+template <class Memory>
+void popup_fade_step(Widget_Store& store, Memory& m, int64_t now_ns) {
+  popup_fade_step(store, m.anim_t, m.anim_prev_ns, now_ns);
+}
 inline float popup_fade_opacity(float t) {
   float u = 1.0f - t;
   return 1.0f - u * u * u;

@@ -356,9 +356,9 @@ TEST(WidgetPaint, RichTextLinksAreStamped) {
   rt.lines = {&line, 1};
   rt.id = 88;
   w.paint(View(rt), {10, 20, 200, 18});
-  ASSERT_TRUE(w.store.states[88].link_rects);
-  ASSERT_EQ(w.store.states[88].link_rects->size(), 1u);
-  expect_rect((*w.store.states[88].link_rects)[0].rect, {40, 20, 60, 18}, "link rect");
+  ASSERT_TRUE(widget_memory<Rich_Text_Memory>(w.store.states[88]).link_rects);
+  ASSERT_EQ(widget_memory<Rich_Text_Memory>(w.store.states[88]).link_rects->size(), 1u);
+  expect_rect((*widget_memory<Rich_Text_Memory>(w.store.states[88]).link_rects)[0].rect, {40, 20, 60, 18}, "link rect");
   EXPECT_EQ(w.store.states[88].kind, Widget_Kind::Rich_Text);
 }
 

@@ -43,9 +43,9 @@ TEST(WidgetStore, MissedFrameOrKindChangeResets) {
   s.begin();
   Widget_State st = widget_get(s.store, 9, Widget_Kind::Button);
   st.pressed = true;
-  st.cursor_pos = 4;
-  st.virtual_heights = std::make_shared<std::vector<float>>(3, 1.0f);
-  std::weak_ptr<std::vector<float>> heights = st.virtual_heights;
+  widget_memory<Scroll_Memory>(st).marquee_row = 4;
+  widget_memory<Scroll_Memory>(st).virtual_heights = std::make_shared<std::vector<float>>(3, 1.0f);
+  std::weak_ptr<std::vector<float>> heights = widget_memory<Scroll_Memory>(st).virtual_heights;
   widget_set(s.store, 9, st);
   st = {};
   // Frame 2: built again, state kept.
@@ -59,7 +59,7 @@ TEST(WidgetStore, MissedFrameOrKindChangeResets) {
   s.begin();
   st = widget_get(s.store, 9, Widget_Kind::Button);
   EXPECT_FALSE(st.pressed);
-  EXPECT_EQ(st.cursor_pos, 0);
+  EXPECT_EQ(widget_memory<Scroll_Memory>(st).marquee_row, 0);
   EXPECT_EQ(st.kind, Widget_Kind::Button);
   EXPECT_TRUE(heights.expired()) << "reset frees the row heights";
   st.pressed = true;

@@ -16,8 +16,7 @@ const Rect AT{10, 10, 100, 30};
 // One frame with a button at AT; returns its view.
 View_Button frame_button(rig::Rig& r, bool disabled = false, Color bg = {}) {
   r.begin();
-  View v =
-      button(&r.ctx, "OK", Msg{"ok"}, BTN, bg, {}, 0, {}, 0, 0, Cross_Align::Center, Text_Overflow::Visible, disabled);
+  View v = button(&r.ctx, "OK", Msg{"ok"}, {.id = BTN, .bg = bg, .disabled = disabled});
   r.paint(BTN, AT);
   View_Button b = *v.as<View_Button>();
   r.end();
@@ -164,7 +163,7 @@ TEST(ClickZone, ClickAndDoubleClickCount) {
   frame();
   r.press(2);
   frame();
-  EXPECT_EQ(r.store.states[Z].click_count[0], 2);
+  EXPECT_EQ(widget_memory<Click_Memory>(r.store.states[Z]).click_count[0], 2);
   r.release();
   frame();
   EXPECT_EQ(r.take().size(), 2u);
@@ -175,7 +174,7 @@ TEST(ClickZone, ClickAndDoubleClickCount) {
   r.input.mouse_buttons[2] = false;
   r.begin();
   clickable_left(&r.ctx, View_Spacer{10}, Msg{"zone"}, Z);
-  EXPECT_EQ(r.store.states[Z].click_fired, 4);
+  EXPECT_EQ(widget_memory<Click_Memory>(r.store.states[Z]).click_fired, 4);
   r.end();
   EXPECT_TRUE(r.take().empty());
 }

@@ -22,7 +22,8 @@ struct Picker {
     r.begin();
     last = _color_picker_impl(&r.ctx, value, PICK, 200);
     r.paint(PICK, FIELD);
-    if (r.store.states[PICK].open) r.paint_in_overlay(color_picker_hex_id(PICK), hex_rect());
+    if (widget_memory<Picker_Memory>(r.store.states[PICK]).open)
+      r.paint_in_overlay(color_picker_hex_id(PICK), hex_rect());
     if (last.changed) value = last.new_value;
     r.end();
   }
@@ -45,14 +46,14 @@ struct Picker {
 TEST(ColorPicker, OpensOnPressAndEscapeCloses) {
   Picker p;
   p.open();
-  EXPECT_TRUE(p.r.store.states[PICK].open);
+  EXPECT_TRUE(widget_memory<Picker_Memory>(p.r.store.states[PICK]).open);
   EXPECT_EQ(p.L().popup.h, 246);
   p.r.key(Key::Escape);
   p.frame();
-  EXPECT_FALSE(p.r.store.states[PICK].open);
+  EXPECT_FALSE(widget_memory<Picker_Memory>(p.r.store.states[PICK]).open);
   p.r.key(Key::Enter);
   p.frame();
-  EXPECT_TRUE(p.r.store.states[PICK].open);
+  EXPECT_TRUE(widget_memory<Picker_Memory>(p.r.store.states[PICK]).open);
 }
 
 TEST(ColorPicker, SquareToBlackAndBackKeepsTheHue) {
@@ -109,7 +110,7 @@ TEST(ColorPicker, HexEntryTakesSixDigitsAndIgnoresTheRest) {
   Color before = p.value;
   p.r.type("0g7");  // the 6th digit completes it; "g" and a 7th digit are ignored
   p.frame();
-  EXPECT_EQ(p.r.store.states[color_picker_hex_id(PICK)].text_buffer, "00FF80");
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(p.r.store.states[color_picker_hex_id(PICK)]).text_buffer, "00FF80");
   EXPECT_NE(p.value, before);
   EXPECT_EQ(color_to_hex(p.value), "00FF80");
   EXPECT_EQ(p.value.a, 0.4f);
@@ -121,7 +122,7 @@ TEST(ColorPicker, HexEntryTakesSixDigitsAndIgnoresTheRest) {
   p.r.key(Key::Enter);
   p.frame();
   EXPECT_EQ(p.r.store.focused_id, PICK) << "Enter hands the focus back; the popup stays";
-  EXPECT_TRUE(p.r.store.states[PICK].open);
+  EXPECT_TRUE(widget_memory<Picker_Memory>(p.r.store.states[PICK]).open);
 }
 
 }  // namespace

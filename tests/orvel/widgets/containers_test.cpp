@@ -21,7 +21,7 @@ const Widget_ID OUTER = 0x100 | ID_BIT63, INNER = 0x200 | ID_BIT63;
 // the painter writes back into the state).
 void paint_scroll(rig::Rig& r, Widget_ID id, Rect at, float content_h) {
   r.paint(id, at);
-  r.store.states[id].content_h = content_h;
+  widget_memory<Scroll_Memory>(r.store.states[id]).content_h = content_h;
 }
 
 TEST(Scroll, WheelStepAndClamp) {
@@ -158,14 +158,14 @@ TEST(Tooltip, ShowsAfterHalfASecondOfRest) {
   r.move(10, 10);
   EXPECT_FALSE(frame());
   EXPECT_GT(r.store.next_frame_deadline_ns, 0) << "a frame is asked for at the 500 ms mark";
-  r.store.states[TIP].hover_start_ns -= 600000000;  // as if resting for 0.6 s
+  widget_memory<Popup_Memory>(r.store.states[TIP]).hover_start_ns -= 600000000;  // as if resting for 0.6 s
   EXPECT_TRUE(frame());
   r.move(100, 100);
   EXPECT_FALSE(frame());
   r.move(10, 10);
   EXPECT_FALSE(frame()) << "moving off and back restarts the delay";
   // Under an open popup's rectangle it is not hovered.
-  r.store.states[TIP].hover_start_ns -= 600000000;
+  widget_memory<Popup_Memory>(r.store.states[TIP]).hover_start_ns -= 600000000;
   r.store.overlay_rects.push_back(Rect{0, 0, 30, 30});
   EXPECT_FALSE(frame());
 }
@@ -175,7 +175,7 @@ TEST(Dialog, OpeningClosesPopupsAndFocusReturns) {
   const Widget_ID DLG = 0xD, SEL = 0x5E, BTN = 0xB0;
   r.store.focused_id = BTN;
   r.store.states[SEL].kind = Widget_Kind::Select;
-  r.store.states[SEL].open = true;
+  widget_memory<Popup_Memory>(r.store.states[SEL]).open = true;
   auto frame = [&](bool open, Widget_ID initial = 0) {
     r.begin();
     widget_set(r.store, SEL, widget_get(r.store, SEL, Widget_Kind::Select));
@@ -186,7 +186,7 @@ TEST(Dialog, OpeningClosesPopupsAndFocusReturns) {
   };
   View v = frame(true, 0x99);
   EXPECT_EQ(v.kind(), View_Kind::Dialog);
-  EXPECT_FALSE(r.store.states[SEL].open) << "an open select closes";
+  EXPECT_FALSE(widget_memory<Popup_Memory>(r.store.states[SEL]).open) << "an open select closes";
   EXPECT_EQ(r.store.focused_id, 0x99u);
   r.key(Key::Escape);
   frame(true, 0x99);

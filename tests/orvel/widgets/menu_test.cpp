@@ -65,17 +65,17 @@ TEST(Menu, DownWrapsOverNavigableRowsOnly) {
   for (int i = 0; i < 5; i++) {
     p.r.key(Key::Down);
     p.frame();
-    seen.push_back(p.st().cursor_pos - 1);
+    seen.push_back(widget_memory<Popup_Memory>(p.st()).cursor_pos - 1);
   }
   // Cut(0), Checked(3), More(5), then wrap to Cut: the separator, the disabled
   // item and the empty submenu are skipped.
   EXPECT_EQ(seen, (std::vector<int>{0, 3, 5, 0, 3}));
   p.r.key(Key::Up);
   p.frame();
-  EXPECT_EQ(p.st().cursor_pos - 1, 0);
+  EXPECT_EQ(widget_memory<Popup_Memory>(p.st()).cursor_pos - 1, 0);
   p.r.key(Key::Up);
   p.frame();
-  EXPECT_EQ(p.st().cursor_pos - 1, 5) << "Up from the first wraps to the last";
+  EXPECT_EQ(widget_memory<Popup_Memory>(p.st()).cursor_pos - 1, 5) << "Up from the first wraps to the last";
 }
 
 TEST(Menu, RightOpensSubmenuLeftClosesEscapeDismisses) {
@@ -85,12 +85,12 @@ TEST(Menu, RightOpensSubmenuLeftClosesEscapeDismisses) {
   p.frame();
   p.r.key(Key::Right);
   p.frame();
-  EXPECT_EQ(p.st().selection_anchor - 1, 5);
-  EXPECT_EQ(p.st().marquee_row - 1, 0) << "first navigable row of the submenu";
+  EXPECT_EQ(widget_memory<Popup_Memory>(p.st()).selection_anchor - 1, 5);
+  EXPECT_EQ(widget_memory<Popup_Memory>(p.st()).marquee_row - 1, 0) << "first navigable row of the submenu";
   ASSERT_EQ(p.last.as<View_Stack>()->children.size(), 2u);
   p.r.key(Key::Down);
   p.frame();
-  EXPECT_EQ(p.st().marquee_row - 1, 2) << "skips the submenu's separator";
+  EXPECT_EQ(widget_memory<Popup_Memory>(p.st()).marquee_row - 1, 2) << "skips the submenu's separator";
   p.r.key(Key::Enter);
   auto m = p.frame();
   ASSERT_EQ(m.size(), 2u);
@@ -105,7 +105,7 @@ TEST(Menu, RightOpensSubmenuLeftClosesEscapeDismisses) {
   q.frame();
   q.r.key(Key::Left);
   q.frame();
-  EXPECT_EQ(q.st().selection_anchor, 0);
+  EXPECT_EQ(widget_memory<Popup_Memory>(q.st()).selection_anchor, 0);
   q.r.key(Key::Escape);
   m = q.frame();
   ASSERT_EQ(m.size(), 1u);
@@ -121,7 +121,7 @@ TEST(Menu, ReleaseActivatesPressOutsideDismisses) {
   EXPECT_EQ(cut.y, AT.y + 5);
   p.r.move(cut.x + 10, cut.y + 10);
   p.frame();
-  EXPECT_EQ(p.st().cursor_pos - 1, 0) << "hover highlights";
+  EXPECT_EQ(widget_memory<Popup_Memory>(p.st()).cursor_pos - 1, 0) << "hover highlights";
   p.r.release();
   auto m = p.frame();
   ASSERT_EQ(m.size(), 2u);
@@ -135,7 +135,7 @@ TEST(Menu, ReleaseActivatesPressOutsideDismisses) {
   Rect more = popup_menu_row_rect(&q.r.ctx, rows, AT, 5);
   q.r.move(more.x + 5, more.y + 5);
   q.frame();
-  EXPECT_EQ(q.st().selection_anchor - 1, 5);
+  EXPECT_EQ(widget_memory<Popup_Memory>(q.st()).selection_anchor - 1, 5);
   rows = menu_rows<Msg>(ITEMS);
   Rect s1 = popup_menu_row_rect(&q.r.ctx, rows, AT, 0, 5);
   EXPECT_EQ(s1.y, more.y) << "the submenu's first row lines up with its parent";
@@ -189,16 +189,16 @@ TEST(Menu, StoredSubmenuHighlightBeyondShortenedSubmenuIsCleared) {
   frame(before);
   r.key(Key::Up);  // wraps to the last row, C
   frame(before);
-  ASSERT_EQ(r.store.states[MENU].marquee_row - 1, 2);
+  ASSERT_EQ(widget_memory<Popup_Memory>(r.store.states[MENU]).marquee_row - 1, 2);
 
   frame(after);
-  EXPECT_EQ(r.store.states[MENU].marquee_row, 0) << "highlight beyond the end dropped";
-  EXPECT_EQ(r.store.states[MENU].selection_anchor - 1, 0) << "the submenu stays open";
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[MENU]).marquee_row, 0) << "highlight beyond the end dropped";
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[MENU]).selection_anchor - 1, 0) << "the submenu stays open";
   // Enter now acts on the main card: it opens the submenu at its first row.
   r.key(Key::Enter);
   auto m = frame(after);
   EXPECT_TRUE(m.empty());
-  EXPECT_EQ(r.store.states[MENU].marquee_row - 1, 0);
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[MENU]).marquee_row - 1, 0);
 }
 
 TEST(Menu, NoItemsOnlyDismisses) {
@@ -280,17 +280,17 @@ TEST(MenuBar, EmptySubmenuRowIsDisabled) {
   frame();
   r.release();
   frame();
-  ASSERT_EQ(r.store.states[bar_id].cursor_pos, 1);
+  ASSERT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 1);
   // File's card hangs at (0, 34); "Recent" is its first row at +5.
   r.move(20, 34 + 5 + 10);
   frame();
   r.release();
   EXPECT_TRUE(frame().empty());
-  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 1) << "the menu stays open";
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 1) << "the menu stays open";
   // "Group" opens its submenu; its only row has an empty nested submenu.
   r.move(20, 34 + 5 + 34 + 10);
   frame();
-  ASSERT_EQ(r.store.states[bar_id].selection_anchor, 2);
+  ASSERT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).selection_anchor, 2);
   r.move(160 + 20, 34 + 5 + 34 + 10);
   frame();
   r.release();
@@ -311,10 +311,10 @@ TEST(MenuBar, EscapeClosesWithoutConsumingTheKey) {
   frame();
   r.release();
   frame();
-  ASSERT_EQ(r.store.states[bar_id].cursor_pos, 1);
+  ASSERT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 1);
   r.key(Key::Escape);
   EXPECT_TRUE(frame()) << "the bar closes on Escape but leaves the key to others";
-  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 0);
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 0);
 }
 
 TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
@@ -327,12 +327,12 @@ TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
   r.move(10, 10);
   r.press();
   frame();
-  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 1);
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 1);
   r.release();
   frame();
   r.move(35, 10);
   frame();
-  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 2) << "hovering another title switches";
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 2) << "hovering another title switches";
   // Edit's card hangs below its title at (28, 34); its first row at +5.
   r.move(40, 34 + 5 + 10);
   frame();
@@ -340,7 +340,7 @@ TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
   auto m = frame();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].what, "sub1");
-  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 0);
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 0);
   // Escape closes an open menu.
   r.move(10, 10);
   r.press();
@@ -348,7 +348,7 @@ TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
   r.release();
   r.key(Key::Escape);
   frame();
-  EXPECT_EQ(r.store.states[bar_id].cursor_pos, 0);
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 0);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(Select, EnterTogglesEscapeClosesAndTheFadeRuns) {
   s.r.key(Key::Escape);
   s.frame();
   EXPECT_FALSE(s.open());
-  EXPECT_EQ(s.r.store.states[SEL].anim_t, 0);
+  EXPECT_EQ(widget_memory<Popup_Memory>(s.r.store.states[SEL]).anim_t, 0);
 }
 
 TEST(Select, BehindAModalDialogItNeverOpens) {

@@ -23,8 +23,9 @@ struct Field {
   // One frame: the field is built, "painted" and its change applied.
   Text_Input_Result frame() {
     r.begin();
-    last = _text_input_impl(&r.ctx, value, FIELD, "hint", 200, 0, 0, 0, {}, {}, {}, {}, false, false, false, false,
-                            clear_button, escape_clears);
+    last = _text_input_impl(
+        &r.ctx, value, FIELD,
+        {.placeholder = "hint", .width = 200, .clear_button = clear_button, .escape_clears = escape_clears});
     r.paint(FIELD, AT);
     if (last.changed) {
       value = std::string(last.new_value);
@@ -88,8 +89,7 @@ TEST(TextInput, StylesClampToTheValueThenToTheSingleLineText) {
     style.start = c.start;
     style.end = c.end;
     Text_Style styles[] = {style};
-    Text_Input_Result res = _text_input_impl(&r.ctx, c.value, FIELD, {}, 200, 0, 0, 0, {}, {}, {}, {}, false, false,
-                                             false, false, false, false, false, {}, 0, {}, styles);
+    Text_Input_Result res = _text_input_impl(&r.ctx, c.value, FIELD, {.width = 200, .styles = styles});
     const View_Text_Input* v = res.view.as<View_Text_Input>();
     ASSERT_NE(v, nullptr);
     SCOPED_TRACE(testing::Message() << c.value << " [" << c.start << "," << c.end << ")");
@@ -117,9 +117,9 @@ TEST(TextInput, TypingReplacesTheSelectionAsOneStep) {
   EXPECT_EQ(f.value, "ax");
   EXPECT_EQ(f.view().cursor_pos, 2);
   auto st = f.state();
-  ASSERT_TRUE(st.undo);
-  EXPECT_EQ(st.undo->undo.size(), 1u);
-  EXPECT_EQ(st.undo->last_kind, Edit_Kind::Other);
+  ASSERT_TRUE(widget_memory<Text_Input_Memory>(st).undo);
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(st).undo->undo.size(), 1u);
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(st).undo->last_kind, Edit_Kind::Other);
 }
 
 TEST(TextInput, TypingRunsMergeAndCaretMovesSplitThem) {
@@ -127,7 +127,7 @@ TEST(TextInput, TypingRunsMergeAndCaretMovesSplitThem) {
   f.focus();
   for (const char* c : {"h", "e", "l", "l", "o"}) f.type(c);
   EXPECT_EQ(f.value, "hello");
-  EXPECT_EQ(f.state().undo->undo.size(), 1u);
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(f.state()).undo->undo.size(), 1u);
   f.key(Key::Z, CTRL);
   EXPECT_EQ(f.value, "");
   f.key(Key::Y, CTRL);
@@ -140,7 +140,7 @@ TEST(TextInput, TypingRunsMergeAndCaretMovesSplitThem) {
   g.key(Key::Left);
   g.key(Key::Right);
   g.type("b");
-  EXPECT_EQ(g.state().undo->undo.size(), 2u);
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(g.state()).undo->undo.size(), 2u);
   g.key(Key::Z, CTRL);
   EXPECT_EQ(g.value, "a");
 }
@@ -153,17 +153,18 @@ TEST(TextInput, BackspaceAndDeleteStepsByKind) {
   f.key(Key::Backspace);
   f.key(Key::Backspace);
   EXPECT_EQ(f.value, "abcd");
-  EXPECT_EQ(f.state().undo->undo.size(), 1u) << "two Backspaces are one step";
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(f.state()).undo->undo.size(), 1u) << "two Backspaces are one step";
   f.key(Key::Home);
   f.key(Key::Delete);
   EXPECT_EQ(f.value, "bcd");
-  EXPECT_EQ(f.state().undo->undo.size(), 2u) << "Delete after Backspace is a new step";
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(f.state()).undo->undo.size(), 2u)
+      << "Delete after Backspace is a new step";
   // A new edit after undo empties the redo list.
   f.key(Key::Z, CTRL);
   EXPECT_EQ(f.value, "abcd");
-  EXPECT_EQ(f.state().undo->redo.size(), 1u);
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(f.state()).undo->redo.size(), 1u);
   f.type("z");
-  EXPECT_TRUE(f.state().undo->redo.empty());
+  EXPECT_TRUE(widget_memory<Text_Input_Memory>(f.state()).undo->redo.empty());
   f.key(Key::Y, CTRL);
   EXPECT_EQ(f.value, "zabcd") << "nothing to redo";
 }
@@ -307,12 +308,10 @@ TEST(TextInput, FocusTextInputRequestAndClickOutside) {
 
 TEST(TextInput, InvalidWithErrorIsAColumn) {
   rig::Rig r;
-  Text_Input_Result a = _text_input_impl(&r.ctx, "x", FIELD, "", 120, 0, 0, 0, {}, {}, {}, {}, false, false, false,
-                                         false, false, false, true, "Name taken");
+  Text_Input_Result a = _text_input_impl(&r.ctx, "x", FIELD, {.width = 120, .invalid = true, .error = "Name taken"});
   ASSERT_EQ(a.view.kind(), View_Kind::Stack);
   EXPECT_EQ(a.view.as<View_Stack>()->children.size(), 2u);
-  Text_Input_Result b = _text_input_impl(&r.ctx, "x", FIELD, "", 120, 0, 0, 0, {}, {}, {}, {}, false, false, false,
-                                         false, false, false, true, "");
+  Text_Input_Result b = _text_input_impl(&r.ctx, "x", FIELD, {.width = 120, .invalid = true, .error = ""});
   ASSERT_EQ(b.view.kind(), View_Kind::Text_Input);
   EXPECT_EQ(b.view.as<View_Text_Input>()->color_border, r.theme.danger);
   EXPECT_EQ(b.view.as<View_Text_Input>()->height, 8 * 2 + 14 + 6);

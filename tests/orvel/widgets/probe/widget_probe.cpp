@@ -144,10 +144,10 @@ View view(const State& s, Ctx<Msg>* ctx) {
   if (!bz) bz = bar.as<View_Stack>()->children[0].as<View_Zone>();
   Widget_ID bar_id = bz->id;
 
-  View click = button(ctx, "Click", kind("click"), CLICK);
-  View open = button(ctx, "Dialog", kind("dialog_open"), DIALOG_BTN);
+  View click = button(ctx, "Click", kind("click"), {.id = CLICK});
+  View open = button(ctx, "Dialog", kind("dialog_open"), {.id = DIALOG_BTN});
   View check = checkbox_simple(ctx, s.checked, "Check", on_check, CHECK);
-  View field = text_input_simple(ctx, s.text, on_text, FIELD, "Type here", 320);
+  View field = text_input_simple(ctx, s.text, on_text, FIELD, {.placeholder = "Type here", .width = 320});
   View sel = select_simple(ctx, s.choice, OPTIONS, on_select, SELECT, 160);
   std::vector<View> rows;
   for (int i = 0; i < 30; i++) {
@@ -160,7 +160,7 @@ View view(const State& s, Ctx<Msg>* ctx) {
   View list = scroll(ctx, Vec2{220, 120}, col(rows, 4, 8), SCROLL, 40, {}, {}, true);
   if (clickable_zone_step(ctx, ZONE) || true) {
     Widget_State z = ctx->widgets->states[ZONE];
-    if (z.click_fired & 4) {
+    if (widget_memory<Click_Memory>(z).click_fired & 4) {
       Msg m = kind("menu_open");
       m.x = ctx->input->mouse_pos[0];
       m.y = ctx->input->mouse_pos[1];
@@ -174,7 +174,7 @@ View view(const State& s, Ctx<Msg>* ctx) {
   View zone_v =
       zone(ZONE, col({View(zt)}, 0, 12, 220, 60, Main_Align::Start, Cross_Align::Start, t.elevated, t.radius_md));
   View menu = s.menu ? popup_menu<Msg>(ctx, CONTEXT, s.menu_at, kind("menu_dismiss"), MENU) : View(View_Spacer{});
-  View ok = button(ctx, "OK", kind("dialog_ok"), OK);
+  View ok = button(ctx, "OK", kind("dialog_ok"), {.id = OK});
   View_Text dt;
   dt.str = "A modal dialog";
   dt.color = t.fg;
@@ -208,8 +208,8 @@ View view(const State& s, Ctx<Msg>* ctx) {
   }
   static float last_scroll = -1;
   if (auto it = ctx->widgets->states.find(SCROLL); it != ctx->widgets->states.end()) {
-    if (it->second.scroll_y != last_scroll) {
-      last_scroll = it->second.scroll_y;
+    if (widget_memory<Scroll_Memory>(it->second).scroll_y != last_scroll) {
+      last_scroll = widget_memory<Scroll_Memory>(it->second).scroll_y;
       std::printf("SCROLL %g\n", last_scroll);
       std::fflush(stdout);
     }
