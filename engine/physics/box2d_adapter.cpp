@@ -111,23 +111,22 @@ WorldState* worldOf(PhysWorldId id) {
 }
 WorldState* worldAt(uint16_t world0) { return world0 < g_worlds.size() ? g_worlds[world0].state.get() : nullptr; }
 
-template <class Id>
-BodySlot* bodyOf(Id id, WorldState** wOut = nullptr) {
+bool live(const BodySlot& s) { return s.body; }
+bool live(const ShapeSlot& s) { return s.fixture; }
+bool live(const JointSlot& s) { return s.joint; }
+
+// The live slot an id names in its world's table, or nullptr for a stale id.
+template <class Id, class Slot>
+Slot* slotOf(Id id, SlotTable<Slot> WorldState::*table, WorldState** wOut = nullptr) {
   WorldState* w = worldAt(id.world0);
-  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > w->bodies.slots.size()) return nullptr;
-  BodySlot& s = w->bodies.slots[id.index1 - 1];
-  if (!s.body || s.generation != id.generation) return nullptr;
+  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > (w->*table).slots.size()) return nullptr;
+  Slot& s = (w->*table).slots[id.index1 - 1];
+  if (!live(s) || s.generation != id.generation) return nullptr;
   if (wOut) *wOut = w;
   return &s;
 }
-ShapeSlot* shapeOfId(PhysShapeId id, WorldState** wOut = nullptr) {
-  WorldState* w = worldAt(id.world0);
-  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > w->shapes.slots.size()) return nullptr;
-  ShapeSlot& s = w->shapes.slots[id.index1 - 1];
-  if (!s.fixture || s.generation != id.generation) return nullptr;
-  if (wOut) *wOut = w;
-  return &s;
-}
+BodySlot* bodyOf(PhysBodyId id, WorldState** wOut = nullptr) { return slotOf(id, &WorldState::bodies, wOut); }
+ShapeSlot* shapeOfId(PhysShapeId id, WorldState** wOut = nullptr) { return slotOf(id, &WorldState::shapes, wOut); }
 
 void Listener::BeginContact(b2Contact* c) {
   b2Fixture* a = c->GetFixtureA();
@@ -531,19 +530,13 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
 }
 
 void PhysJoint_Destroy(PhysJointId id) {
-  WorldState* w = worldAt(id.world0);
-  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > w->joints.slots.size()) return;
-  JointSlot& s = w->joints.slots[id.index1 - 1];
-  if (!s.joint || s.generation != id.generation) return;
-  w->world->DestroyJoint(s.joint);
+  WorldState* w = nullptr;
+  JointSlot* s = slotOf(id, &WorldState::joints, &w);
+  if (!s) return;
+  w->world->DestroyJoint(s->joint);
   w->joints.release(id.index1 - 1);
 }
 
-bool PhysJoint_IsValid(PhysJointId id) {
-  WorldState* w = worldAt(id.world0);
-  if (!w || id.index1 <= 0 || static_cast<size_t>(id.index1) > w->joints.slots.size()) return false;
-  const JointSlot& s = w->joints.slots[id.index1 - 1];
-  return s.joint && s.generation == id.generation;
-}
+bool PhysJoint_IsValid(PhysJointId id) { return slotOf(id, &WorldState::joints) != nullptr; }
 
 }  // namespace ambervane

@@ -343,29 +343,23 @@ bool removeContact(std::vector<BodyContact>& list, PhysicsBody* body) {
   return false;
 }
 
-namespace {
-using CollisionProc = void (*)(void*, Collision*);
-void callScripts(Node* node, CollisionProc ScriptInfo::*proc, Collision* c) {
-  for (NodeScript* s : Node_Scripts(node))
-    if (s->info && s->info->*proc) (s->info->*proc)(s->data, c);
+void Physics_NotifyCollision(PhysicsBody* body, EventSubject PhysicsBody::*subject, CollisionProc ScriptInfo::*proc,
+                             Collision record) {
+  if (!body->node.inScene) return;
+  Event_Notify(&(body->*subject), body, EventData{static_cast<void*>(&record)});
+  for (NodeScript* s : Node_Scripts(&body->node))
+    if (s->info && s->info->*proc) (s->info->*proc)(s->data, &record);
 }
-}  // namespace
 
 void beginTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape* sb, Vec2 point, Vec2 normal) {
   if (!a || !b || a == b) return;
   bool fresh = addContact(a->contacts, b);
   addContact(b->contacts, a);
   if (!fresh) return;
-  if (a->node.inScene) {
-    Collision c{a, b, sa, sb, point, normal};
-    Event_Notify(&a->onCollisionEnter, a, EventData{static_cast<void*>(&c)});
-    callScripts(&a->node, &ScriptInfo::collisionEnter, &c);
-  }
-  if (b->node.inScene) {
-    Collision c{b, a, sb, sa, point, {-normal.x, -normal.y}};
-    Event_Notify(&b->onCollisionEnter, b, EventData{static_cast<void*>(&c)});
-    callScripts(&b->node, &ScriptInfo::collisionEnter, &c);
-  }
+  Physics_NotifyCollision(a, &PhysicsBody::onCollisionEnter, &ScriptInfo::collisionEnter,
+                          {a, b, sa, sb, point, normal});
+  Physics_NotifyCollision(b, &PhysicsBody::onCollisionEnter, &ScriptInfo::collisionEnter,
+                          {b, a, sb, sa, point, {-normal.x, -normal.y}});
 }
 
 void endTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape* sb) {
@@ -373,16 +367,8 @@ void endTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape
   bool gone = removeContact(a->contacts, b);
   removeContact(b->contacts, a);
   if (!gone) return;
-  if (a->node.inScene) {
-    Collision c{a, b, sa, sb, {}, {}};
-    Event_Notify(&a->onCollisionExit, a, EventData{static_cast<void*>(&c)});
-    callScripts(&a->node, &ScriptInfo::collisionExit, &c);
-  }
-  if (b->node.inScene) {
-    Collision c{b, a, sb, sa, {}, {}};
-    Event_Notify(&b->onCollisionExit, b, EventData{static_cast<void*>(&c)});
-    callScripts(&b->node, &ScriptInfo::collisionExit, &c);
-  }
+  Physics_NotifyCollision(a, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit, {a, b, sa, sb, {}, {}});
+  Physics_NotifyCollision(b, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit, {b, a, sb, sa, {}, {}});
 }
 
 }  // namespace ambervane

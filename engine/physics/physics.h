@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/core/script.h"
 #include "engine/physics/box2d_adapter.h"
 #include "engine/records/project_records.h"
 
@@ -167,6 +168,12 @@ bool addContact(std::vector<BodyContact>& list, PhysicsBody* body);
 bool removeContact(std::vector<BodyContact>& list, PhysicsBody* body);
 void beginTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape* sb, Vec2 point, Vec2 normal);
 void endTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape* sb);
+
+using CollisionProc = void (*)(void* self, Collision* collision);
+// When the body is in the scene: notifies its `subject` with the record
+// (passed as a pointer), then calls `proc` of each of its scripts that has it.
+void Physics_NotifyCollision(PhysicsBody* body, EventSubject PhysicsBody::*subject, CollisionProc ScriptInfo::*proc,
+                             Collision record);
 
 // Pixels per metre of a world, never below a small positive value.
 float Physics_PixelsPerMeter(const PhysicsWorld* world);

@@ -75,12 +75,6 @@ const ShapeOwner* ownerOf(PhysicsWorld* w, PhysShapeId id) {
   return it == w->shapes.end() ? nullptr : &it->second;
 }
 
-using CollisionProc = void (*)(void*, Collision*);
-void callScripts(Node* node, CollisionProc ScriptInfo::*proc, Collision* c) {
-  for (NodeScript* s : Node_Scripts(node))
-    if (s->info && s->info->*proc) (s->info->*proc)(s->data, c);
-}
-
 void sendEvents(PhysicsWorld* w, float ppm) {
   PhysContactEvents ce = PhysWorld_GetContactEvents(w->id);
   // Handlers may add shapes (and so rehash the owner map): copy each owner.
@@ -108,16 +102,10 @@ void sendEvents(PhysicsWorld* w, float ppm) {
     bool fresh = addContact(A.body->contacts, V.body);
     addContact(V.body->areas, A.body);
     if (!fresh) continue;
-    if (A.body->node.inScene) {
-      Collision c{A.body, V.body, A.shape, V.shape, {}, {}};
-      Event_Notify(&A.body->onCollisionEnter, A.body, EventData{static_cast<void*>(&c)});
-      callScripts(&A.body->node, &ScriptInfo::collisionEnter, &c);
-    }
-    if (V.body->node.inScene) {
-      Collision c{V.body, A.body, V.shape, A.shape, {}, {}};
-      Event_Notify(&V.body->onAreaEnter, V.body, EventData{static_cast<void*>(&c)});
-      callScripts(&V.body->node, &ScriptInfo::areaEnter, &c);
-    }
+    Physics_NotifyCollision(A.body, &PhysicsBody::onCollisionEnter, &ScriptInfo::collisionEnter,
+                            {A.body, V.body, A.shape, V.shape, {}, {}});
+    Physics_NotifyCollision(V.body, &PhysicsBody::onAreaEnter, &ScriptInfo::areaEnter,
+                            {V.body, A.body, V.shape, A.shape, {}, {}});
   }
   for (const PhysSensorEndEvent& e : se.end) {
     const ShapeOwner* a = ownerOf(w, e.sensorShape);
@@ -127,16 +115,10 @@ void sendEvents(PhysicsWorld* w, float ppm) {
     bool gone = removeContact(A.body->contacts, V.body);
     removeContact(V.body->areas, A.body);
     if (!gone) continue;
-    if (A.body->node.inScene) {
-      Collision c{A.body, V.body, A.shape, V.shape, {}, {}};
-      Event_Notify(&A.body->onCollisionExit, A.body, EventData{static_cast<void*>(&c)});
-      callScripts(&A.body->node, &ScriptInfo::collisionExit, &c);
-    }
-    if (V.body->node.inScene) {
-      Collision c{V.body, A.body, V.shape, A.shape, {}, {}};
-      Event_Notify(&V.body->onAreaExit, V.body, EventData{static_cast<void*>(&c)});
-      callScripts(&V.body->node, &ScriptInfo::areaExit, &c);
-    }
+    Physics_NotifyCollision(A.body, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit,
+                            {A.body, V.body, A.shape, V.shape, {}, {}});
+    Physics_NotifyCollision(V.body, &PhysicsBody::onAreaExit, &ScriptInfo::areaExit,
+                            {V.body, A.body, V.shape, A.shape, {}, {}});
   }
 }
 
