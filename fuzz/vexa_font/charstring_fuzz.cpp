@@ -1,6 +1,7 @@
 // Charstrings: the input is split at 0xFE 0xFE 0xFE markers into the glyph's
 // charstring, local subroutines and global subroutines, and run both as a
-// CFF and as a CFF2 charstring (with a region count from the first byte).
+// CFF and as a CFF2 charstring (with a region count from the first byte),
+// each written as flattened points and as a path of cubics.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -54,8 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t end;
   read_cff_index(lb, 0, false, li, end);
   read_cff_index(gb, 0, false, gi, end);
-  for (bool cff2 : {false, true}) {
+  for (int run = 0; run < 4; run++) {
+    // CFF and CFF2, each written as points and as a path.
+    const bool cff2 = run & 1, as_path = run & 2;
     Outline o;
+    Glyph_Path path;
     Work_Budget budget;
     Cff2 store;  // no variation store: vsindex and scalars see an empty one
     store.region_counts = {uint16_t(regions), 2};
@@ -73,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.coords = coords;
     ctx.scalars = &scalars;
     Cs_State st;
-    st.outline = &o;
+    if (as_path)
+      st.path = &path;
+    else
+      st.outline = &o;
     st.budget = &budget;
     run_cs(ctx, st, parts[0], 0);
     close_contour(st);

@@ -182,7 +182,7 @@ TEST(Charstring, SubroutineNestingLimit) {
     Cs_Run r(subrs);
     int entry = 11 - calls;
     EXPECT_EQ(r.run(Cs().n(0).n(0).op(21).n(entry - 107).op(10).op(14).b), calls == 10) << calls << " nested calls";
-    if (calls == 10) EXPECT_EQ(r.outline.points.size(), 2u);
+    if (calls == 10) { EXPECT_EQ(r.outline.points.size(), 2u); }
   }
 }
 
@@ -220,6 +220,55 @@ TEST(Charstring, StraightCubicBecomesShortPieces) {
   for (size_t i = 1; i < r.outline.points.size(); i++)
     EXPECT_LE(std::abs(r.outline.points[i].x - r.outline.points[i - 1].x), 4) << i;
   EXPECT_EQ(r.outline.points.back().x, 300);
+}
+
+// The same walk writes the path form: cubics kept whole, every contour
+// opened by a move and closed by a written-out line when it does not end
+// where it started, the box over all points.
+TEST(Charstring, PathFormKeepsCubicsAndClosesContours) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> cs;
+    std::vector<Path_Verb> verbs;
+    std::vector<Path_Point> last_points;  // the final segment's points
+  } cases[] = {
+      {"a cubic then back to the start",
+       Cs().n(0).n(0).op(21).n(100).n(50).n(100).n(-50).n(100).n(0).op(8).op(14).b,
+       {Path_Verb::Move, Path_Verb::Cubic, Path_Verb::Line},
+       {{0, 0}}},
+      {"a closed triangle needs no closing line",
+       Cs().n(0).n(0).op(21).n(100).n(0).n(-50).n(80).n(-50).n(-80).op(5).op(14).b,
+       {Path_Verb::Move, Path_Verb::Line, Path_Verb::Line, Path_Verb::Line},
+       {{0, 0}}},
+      {"two contours",
+       Cs().n(0).n(0).op(21).n(10).op(6).n(0).n(20).op(21).n(10).op(7).op(14).b,
+       {Path_Verb::Move, Path_Verb::Line, Path_Verb::Line, Path_Verb::Move, Path_Verb::Line, Path_Verb::Line},
+       {{10, 20}}},
+  };
+  for (const Case& c : cases) {
+    Cs_Run r;
+    Glyph_Path path;
+    r.st.outline = nullptr;
+    r.st.path = &path;
+    ASSERT_TRUE(r.run(c.cs)) << c.what;
+    EXPECT_EQ(path.verbs, c.verbs) << c.what;
+    ASSERT_GE(path.points.size(), c.last_points.size()) << c.what;
+    for (size_t i = 0; i < c.last_points.size(); i++) {
+      const Path_Point& p = path.points[path.points.size() - c.last_points.size() + i];
+      EXPECT_EQ(p.x, c.last_points[i].x) << c.what;
+      EXPECT_EQ(p.y, c.last_points[i].y) << c.what;
+    }
+  }
+  // The cubic's controls count in the box; the point form's box holds only
+  // the flattened curve.
+  Cs_Run r;
+  Glyph_Path path;
+  r.st.outline = nullptr;
+  r.st.path = &path;
+  ASSERT_TRUE(r.run(Cs().n(0).n(0).op(21).n(100).n(50).n(100).n(-50).n(100).n(0).op(8).op(14).b));
+  EXPECT_EQ(path.y_max, 50);
+  EXPECT_EQ(path.y_min, 0);
+  EXPECT_EQ(path.x_max, 300);
 }
 
 TEST(Charstring, EndcharAccentOperandsDrawOnlyTheBase) {

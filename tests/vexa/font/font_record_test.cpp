@@ -20,8 +20,9 @@ TEST(FontRecord, EveryEmbeddedFontLoads) {
     EXPECT_GT(font.num_glyphs, 900);
     EXPECT_GT(font.ascent, 0);
     EXPECT_LT(font.descent, 0);
-    if (f != Embedded_Font::Twemoji && f != Embedded_Font::Font_Awesome_Solid)
+    if (f != Embedded_Font::Twemoji && f != Embedded_Font::Font_Awesome_Solid) {
       EXPECT_TRUE(font._hint_metrics.valid) << ambervane_fonts::embedded_font_file(f);
+    }
   }
 }
 

@@ -168,6 +168,104 @@ TEST(Rasterize, FlatCurveBecomesOneEdge) {
   EXPECT_GT(edges.size(), 4u);
 }
 
+// Paths: what the rasteriser draws for charstring glyphs.
+vexa::Glyph_Path path_of(
+    std::initializer_list<std::pair<vexa::parse::Path_Verb, std::vector<vexa::parse::Path_Point>>> segs, float x_min,
+    float y_min, float x_max, float y_max) {
+  vexa::Glyph_Path p;
+  for (auto& [v, pts] : segs) {
+    p.verbs.push_back(v);
+    p.points.insert(p.points.end(), pts.begin(), pts.end());
+  }
+  p.x_min = x_min, p.y_min = y_min, p.x_max = x_max, p.y_max = y_max;
+  return p;
+}
+
+TEST(Rasterize, PathsDrawAsTheirOutlines) {
+  using V = vexa::parse::Path_Verb;
+  std::vector<Edge> edges;
+  Bitmap a, b;
+  int la, ta, lb, tb;
+  struct Case {
+    const char* what;
+    Outline outline;
+  } cases[] = {
+      {"square", square(0, 0, 1000, 1000)},
+      {"square with a hole",
+       [] {
+         Outline o = square(0, 0, 1000, 1000);
+         append(o, square(300, 300, 700, 700, false));
+         return o;
+       }()},
+      {"quadratic bowl",
+       [] {
+         Outline o;
+         o.points = {{0, 0, true}, {500, 1400, false}, {1000, 0, true}};
+         o.contour_ends = {2};
+         o.x_max = 1000, o.y_max = 700;
+         return o;
+       }()},
+  };
+  for (const Case& c : cases) {
+    vexa::Glyph_Path p;
+    vexa::parse::outline_to_path(c.outline, p);
+    for (uint8_t phase = 0; phase < 4; phase++) {
+      ASSERT_EQ(rasterize(c.outline, 1000, edges, phase, 13, nullptr, a, la, ta), vexa::Raster_Ok) << c.what;
+      ASSERT_EQ(rasterize_path(p, 1000, edges, phase, 13, nullptr, b, lb, tb), vexa::Raster_Ok) << c.what;
+      EXPECT_EQ(a.pixels, b.pixels) << c.what << ": the written-out path draws the same pixels";
+      EXPECT_EQ(la, lb) << c.what;
+      EXPECT_EQ(ta, tb) << c.what;
+    }
+  }
+  // A circle of four cubics (radius 500 units) at 20 px: full in the
+  // middle, empty in the box's corners, and in total the coverage of a disc
+  // whose radius is at most a quarter pixel short (chords lie inside).
+  const float k = 0.5523f * 500;
+  vexa::Glyph_Path circle = path_of({{V::Move, {{1000, 500}}},
+                                     {V::Cubic, {{1000, 500 + k}, {500 + k, 1000}, {500, 1000}}},
+                                     {V::Cubic, {{500 - k, 1000}, {0, 500 + k}, {0, 500}}},
+                                     {V::Cubic, {{0, 500 - k}, {500 - k, 0}, {500, 0}}},
+                                     {V::Cubic, {{500 + k, 0}, {1000, 500 - k}, {1000, 500}}}},
+                                    0, 0, 1000, 1000);
+  ASSERT_EQ(rasterize_path(circle, 1000, edges, 0, 20, nullptr, b, lb, tb), vexa::Raster_Ok);
+  ASSERT_EQ(b.width, 20);
+  ASSERT_EQ(b.height, 20);
+  EXPECT_EQ(b.pixels[10 * 20 + 10], 255);
+  EXPECT_EQ(b.pixels[0], 0);
+  EXPECT_EQ(b.pixels[19 * 20 + 19], 0);
+  double sum = 0;
+  for (uint8_t v : b.pixels) sum += v;
+  EXPECT_GE(sum / 255.0, 3.14159 * 9.75 * 9.75) << "chords at most a quarter pixel inside";
+  EXPECT_LE(sum / 255.0, 3.14159 * 10 * 10 + 1) << "never outside the curve";
+}
+
+TEST(Rasterize, CubicsFarOutsideTheirBoxAreRefusedNotFlattenedForever) {
+  using V = vexa::parse::Path_Verb;
+  vexa::Glyph_Path p;
+  p.verbs.push_back(V::Move);
+  p.points.push_back({0, 0});
+  for (int i = 0; i < 4000; i++) {
+    p.verbs.push_back(V::Cubic);
+    p.points.push_back({i % 2 ? 1e6f : -1e6f, 1e6f});
+    p.points.push_back({i % 2 ? -1e6f : 1e6f, -1e6f});
+    p.points.push_back({float(i % 7), float(i % 5)});
+  }
+  p.x_max = p.y_max = 1000;
+  std::vector<Edge> edges;
+  Bitmap bm;
+  int left, top;
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(rasterize_path(p, 1000, edges, 0, 100, nullptr, bm, left, top), vexa::Raster_Too_Large);
+  EXPECT_TRUE(bm.pixels.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  // Truncated point lists end the walk instead of reading past them.
+  vexa::Glyph_Path cut =
+      path_of({{V::Move, {{0, 0}}}, {V::Line, {{1000, 0}}}, {V::Line, {{1000, 1000}}}}, 0, 0, 1000, 1000);
+  cut.verbs.push_back(V::Cubic);
+  cut.points.push_back({0, 1000});
+  EXPECT_EQ(rasterize_path(cut, 1000, edges, 0, 10, nullptr, bm, left, top), vexa::Raster_Ok);
+}
+
 TEST(HintZones, SnapFlatHeightsAndKeepOvershoots) {
   Hint_Metrics m{-210, -10, 0, 520, 530, 700, 712, 740, true};
   Hint_Zones z = build_hint_zones(m, 16, 1000);

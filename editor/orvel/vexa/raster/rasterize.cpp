@@ -185,6 +185,13 @@ struct Active {
   int8_t dir;
 };
 
+struct Scan_Scratch {
+  std::vector<Active> sorted, active;
+  std::vector<int> row_start;
+  std::vector<Crossing> xs;
+  std::vector<float> acc, cover;
+};
+
 #if defined(__SSE2__)
 // The shared-walk row (see the caller). Returns false, having changed
 // nothing, when the row does not qualify. Otherwise adds the row's span marks
@@ -346,37 +353,41 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
   // those that cross no sub-scanline (most pieces of finely flattened
   // curves) are dropped at once, and the rest are filed by the row they
   // start in, so no sort is needed.
-  thread_local std::vector<Active> tl_sorted, tl_active;
-  thread_local std::vector<int> tl_row_start;
-  thread_local std::vector<Crossing> tl_xs;
-  thread_local std::vector<float> tl_acc, tl_cover;
-  std::vector<Active>& sorted = tl_sorted;
-  std::vector<Active>& active = tl_active;
-  std::vector<int>& row_start = tl_row_start;
-  std::vector<Crossing>& xs = tl_xs;
-  std::vector<float>& acc = tl_acc;
+  // One thread-local record: its storage is kept between glyphs.
+  thread_local Scan_Scratch scratch;
+  std::vector<Active>& sorted = scratch.sorted;
+  std::vector<Active>& active = scratch.active;
+  std::vector<int>& row_start = scratch.row_start;
+  std::vector<Crossing>& xs = scratch.xs;
+  std::vector<float>& acc = scratch.acc;
   // Pixels wholly inside a span get their quarter through a running sum
   // (cover), so a span costs two partial pixels however wide it is.
-  std::vector<float>& cover = tl_cover;
-  const int nsub = 4 * height;
+  std::vector<float>& cover = scratch.cover;
   // First sub-scanline at or below y: ceil(4y - 0.5), exact in double.
   // Clamped first, then 4y - 0.5 is exact in float and a truncation
   // corrected upwards is its ceiling.
   const float fh = float(height);
-  auto first_sub = [nsub, fh](float y) {
-    if (!(y > 0.0f)) return 0;
-    if (!(y < fh)) return nsub;
+  // Only finite y reach it: clamping to [0, height] first gives 0 below the
+  // bitmap and 4 * height below it, as the formula does at the two ends,
+  // without a branch.
+  auto first_sub = [fh](float y) __attribute__((always_inline)) {
+    y = std::min(std::max(y, 0.0f), fh);
     float t = 4.0f * y - 0.5f;
     int i = int(t);
     return float(i) < t ? i + 1 : i;
   };
-  active.clear();  // holds the edges unsorted first
+  // `active` holds the edges unsorted first, written through a pointer
+  // (grown by doubling) rather than push_back in the flattening's inner loop.
+  if (active.size() < 256) active.resize(256);
+  Active* abuf = active.data();
+  size_t acount = 0, acap = active.size();
   row_start.assign(size_t(height) + 1, 0);
+  int* rsp = row_start.data();
   // Scan work is the number of (edge, sub-scanline) crossings inside the
   // bitmap; bound it before scanning.
-  double crossings = 0;
+  int64_t crossings = 0;
   const float ox = shift - float(bl), oy = -float(bt);
-  auto add = [&](float ex0, float ey0, float ex1, float ey1) {
+  auto add = [&](float ex0, float ey0, float ex1, float ey1) __attribute__((always_inline)) {
     const float x0 = ex0 + ox, x1 = ex1 + ox, y0 = ey0 + oy, y1 = ey1 + oy;
     if (y0 == y1 || !std::isfinite(x0 + x1 + y0 + y1)) return;
     Active a;
@@ -388,15 +399,20 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     a.dxdy = (x1 - x0) / (y1 - y0);
     a.dir = y1 < y0 ? -1 : 1;
     a.key = 0;
-    crossings += double(a.s1 - a.s0);
-    row_start[size_t(a.s0 >> 2)]++;
-    active.push_back(a);
+    crossings += a.s1 - a.s0;
+    rsp[size_t(a.s0 >> 2)]++;
+    if (acount == acap) {
+      active.resize(2 * acap);
+      abuf = active.data();
+      acap = active.size();
+    }
+    abuf[acount++] = a;
   };
   // Crafted outlines (points far outside their box) could otherwise make
   // millions of edges; no real glyph comes near the bound.
   size_t emitted = 0;
   if (!flatten(scale, add, emitted)) return Raster_Too_Large;
-  if (!(crossings <= kMaxCrossings)) return Raster_Too_Large;
+  if (double(crossings) > kMaxCrossings) return Raster_Too_Large;
 
   try {
     out.pixels.assign(size_t(width) * height, 0);
@@ -417,13 +433,12 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
       row_start[size_t(r)] = sum;
       sum += c;
     }
-    sorted.resize(active.size());
-    thread_local std::vector<int> tl_fill;
-    tl_fill.assign(row_start.begin(), row_start.end());
-    for (const Active& a : active) sorted[size_t(tl_fill[size_t(a.s0 >> 2)]++)] = a;
+    if (sorted.size() < acount) sorted.resize(std::max(acount, 2 * sorted.size()));
+    int* fill = rsp;  // each row's next free place; row_start is not needed after this
+    Active* sbuf = sorted.data();
+    for (size_t i = 0; i < acount; i++) sbuf[size_t(fill[size_t(abuf[i].s0 >> 2)]++)] = abuf[i];
   }
-  const size_t nsorted = sorted.size();
-  active.resize(nsorted);
+  const size_t nsorted = acount;
   // Widest sub-scanline: every edge at once. Padding lets the row
   // finishing read and clear four columns at a time.
   xs.resize(4 * (nsorted + 1));
