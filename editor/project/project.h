@@ -71,6 +71,11 @@ struct DataDef {
   std::string path;
   std::string type;
   Props values;
+  // Why the record must not be written back, empty when it may be: its file
+  // failed to load (writing the defaults would replace what the user had),
+  // or it lies outside the project folder (read-only). A tool that edits or
+  // replaces the record clears it.
+  std::string notSaved;
   bool operator==(const DataDef&) const = default;
 };
 
@@ -81,6 +86,11 @@ struct PhysicsMaterial {
 struct MaterialDef {
   std::string path;
   PhysicsMaterial material;
+  // Why the record must not be written back, empty when it may be: its file
+  // failed to load (writing the defaults would replace what the user had),
+  // or it lies outside the project folder (read-only). A tool that edits or
+  // replaces the record clears it.
+  std::string notSaved;
   bool operator==(const MaterialDef&) const = default;
 };
 

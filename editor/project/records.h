@@ -49,6 +49,11 @@ struct AnimationSetDef {
   float spacing = 0;
   std::string autoplay;
   std::vector<AnimationDef> animations;
+  // Why the record must not be written back, empty when it may be: its file
+  // failed to load (writing the defaults would replace what the user had),
+  // or it lies outside the project folder (read-only). A tool that edits or
+  // replaces the record clears it.
+  std::string notSaved;
   bool operator==(const AnimationSetDef&) const = default;
 };
 

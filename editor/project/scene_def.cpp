@@ -11,6 +11,7 @@ SceneDef SceneDef_Clone(const SceneDef& s) {
   c.guides = s.guides;
   c.opened = s.opened;
   c.settings = s.settings;
+  c.notSaved = s.notSaved;
   c.savedHash = s.savedHash;
   return c;
 }

@@ -20,6 +20,9 @@ struct SceneDef {
   bool tabClosed = false;
   std::vector<Guide> guides;
   ambervane::SceneSettings settings;
+  // A component scene whose file failed to load or lies outside the project
+  // folder: why it is not written back (see DataDef::notSaved).
+  std::string notSaved;
   uint64_t savedHash = 0;
   int64_t dirtyVersion = 0;
   bool dirtyKnown = false;

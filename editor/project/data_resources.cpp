@@ -1,0 +1,165 @@
+// Data resources in the editor: path rule, name check, load, create, save.
+#include "editor/project/data_resources.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "base/atomic_file.h"
+#include "base/join_path.h"
+#include "editor/project/project_load.h"
+#include "engine/formats/data_resource.h"
+#include "engine/formats/file_read.h"
+
+namespace ambervane_editor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Every character that is not an ASCII letter, digit or "-" becomes one "_"
+// (a character of several bytes too).
+std::string sanitize(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t len = 1;
+    if (c >= 0xf0)
+      len = 4;
+    else if (c >= 0xe0)
+      len = 3;
+    else if (c >= 0xc0)
+      len = 2;
+    if (isAsciiAlnum(c) || c == '-')
+      out.push_back(static_cast<char>(c));
+    else
+      out.push_back('_');
+    i += std::min(len, s.size() - i);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DataPathFor(std::string_view name) {
+  std::string s(trim(sanitize(trim(name))));
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return fmt::format("{}/{}{}", "data", s, ".data.json");
+}
+
+std::string_view DataName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  constexpr std::string_view ext = ".data.json";
+  if (last.size() > 9 && last.ends_with(ext)) return last.substr(0, last.size() - ext.size());
+  size_t dot = last.rfind('.');
+  return dot == std::string_view::npos ? last : last.substr(0, dot);
+}
+
+std::string DataNameProblem(const Project& project, std::string_view name) {
+  std::string_view t = trim(name);
+  if (t.empty()) return "Give it a name";
+  for (unsigned char c : t)
+    if (!isAsciiAlnum(c) && c != ' ' && c != '-' && c != '_') return "Letters, digits, spaces, - and _ only";
+  if (Project_FindData(project, DataPathFor(name)) >= 0) return "There's already one with that name";
+  return {};
+}
+
+int64_t Project_FindData(const Project& project, std::string_view path) {
+  for (size_t i = 0; i < project.data.size(); ++i)
+    if (project.data[i].path == path) return static_cast<int64_t>(i);
+  return -1;
+}
+
+std::string Project_LoadData(const std::string& folder, const std::string& path, DataDef& out) {
+  out = DataDef{};
+  out.path = path;
+  bool outside = false;
+  std::string file = Project_ReadPath(folder, path, outside);
+  std::string text;
+  if (!ambervane::File_ReadWhole(file, text, ambervane::kMaxDataFileBytes)) {
+    out.notSaved = "it could not be read";
+    return fmt::format("Couldn't read {}", path);
+  }
+  std::string type;
+  std::vector<ambervane::ScriptPropData> values;
+  if (auto e = ambervane::ParseDataResource(text, type, values); e != ambervane::ProjectError::None) {
+    out.notSaved = fmt::format("it isn't a data resource ({})", ambervane::Enum_Name(e));
+    return fmt::format("{} isn't a data resource ({})", path, ambervane::Enum_Name(e));
+  }
+  out.type = std::move(type);
+  out.values = std::move(values);
+  if (outside) out.notSaved = "it is outside the project folder";
+  return {};
+}
+
+int File_WriteIfChanged(const std::string& path, std::string_view text, bool* wrote) {
+  if (wrote) *wrote = false;
+  std::string have;
+  if (ambervane::File_ReadWhole(path, have, ambervane::kMaxSceneFileBytes) && have == text) return 0;
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows in the write
+  if (int err = ambervane::File_WriteAtomic(path, text)) return err;
+  if (wrote) *wrote = true;
+  return 0;
+}
+
+int64_t Project_CreateData(Project& project, std::string_view name, std::string_view type, std::string& problem) {
+  problem = DataNameProblem(project, name);
+  if (!problem.empty()) return -1;
+  if (type.empty()) {
+    problem = "Choose its data type";
+    return -1;
+  }
+  std::string path = DataPathFor(name);
+  std::string file = ambervane::JoinPath_Inside(project.folder, path);
+  std::error_code ec;
+  if (file.empty() || fs::exists(fs::symlink_status(file, ec))) {
+    problem = fmt::format("{} already exists", path);
+    return -1;
+  }
+  fs::create_directories(fs::path(file).parent_path(), ec);
+  if (int err = ambervane::File_WriteAtomic(file, ambervane::FormatDataResource(type, {}))) {
+    problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
+    return -1;
+  }
+  project.assets.push_back({path, AssetKind::Data, ambervane::TextureFilter::Default, false});
+  project.data.push_back({path, std::string(type), {}, {}});
+  return static_cast<int64_t>(project.data.size()) - 1;
+}
+
+std::string Project_SaveData(const Project& project, std::vector<std::string>* notes) {
+  for (const DataDef& d : project.data) {
+    if (!d.notSaved.empty()) {
+      if (notes) notes->push_back(fmt::format("{} was not saved: {}", d.path, d.notSaved));
+      continue;
+    }
+    std::string file = ambervane::JoinPath_Inside(project.folder, d.path);
+    if (file.empty()) {
+      if (notes) notes->push_back(fmt::format("{} was not saved: it is outside the project folder", d.path));
+      continue;
+    }
+    Props sorted = d.values;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    if (int err = File_WriteIfChanged(file, ambervane::FormatDataResource(d.type, sorted)))
+      return fmt::format("Couldn't write {}: {}", d.path, std::strerror(err));
+  }
+  return {};
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,208 @@
+// Loading a project folder: project.xml, scenes, resource files, components.
+#include "editor/project/project_load.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "base/join_path.h"
+#include "editor/project/data_resources.h"
+#include "editor/project/modified_mark.h"
+#include "editor/project/project_from_data.h"
+#include "editor/project/scene_list.h"
+#include "engine/formats/animation_set_reader.h"
+#include "engine/formats/file_read.h"
+#include "engine/formats/physics_material.h"
+#include "engine/formats/project_reader.h"
+#include "engine/formats/scene_reader.h"
+
+namespace ambervane_editor {
+
+namespace fs = std::filesystem;
+using ambervane::Enum_Name;
+using ambervane::ProjectError;
+
+namespace {
+
+constexpr std::string_view kOutside = "it is outside the project folder";
+
+std::string fileName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string componentName(std::string_view path) {
+  std::string file = fileName(path);
+  constexpr std::string_view ext = ".component.xml";
+  if (file.size() > ext.size() && file.ends_with(ext)) return file.substr(0, file.size() - ext.size());
+  size_t dot = file.rfind('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+// Scene names come from project.xml and become file names when saved: a name
+// that could leave the scenes folder or names another scene (ignoring case)
+// is replaced before the scene joins the project.
+void checkSceneName(Project& p, SceneDef& scene, std::vector<std::string>& warnings) {
+  std::string problem = SceneNameProblem(p, scene.name, -1);
+  if (problem.empty()) return;
+  std::string name = Project_UniqueSceneName(p, scene.name);
+  warnings.push_back(fmt::format("Scene \"{}\" was renamed to \"{}\": {}", scene.name, name, problem));
+  if (p.startScene == scene.name) p.startScene = name;
+  if (p.loadingScene == scene.name) p.loadingScene = name;
+  scene.name = std::move(name);
+}
+
+}  // namespace
+
+std::string Project_ReadPath(const std::string& folder, const std::string& rel, bool& outside) {
+  std::string inside = ambervane::JoinPath_Inside(folder, rel);
+  outside = inside.empty();
+  return outside ? ambervane::JoinPath(folder, rel) : inside;
+}
+
+std::string Project_LoadAnimationSet(const std::string& folder, const std::string& path, AnimationSetDef& out) {
+  out = AnimationSetDef{};
+  out.path = path;
+  bool outside = false;
+  std::string text;
+  if (!ambervane::File_ReadWhole(Project_ReadPath(folder, path, outside), text, ambervane::kMaxAnimationFileBytes)) {
+    out.notSaved = "it could not be read";
+    return fmt::format("Couldn't read {}", path);
+  }
+  ambervane::AnimationSetData set;
+  if (auto e = ambervane::ParseAnimationSet(text, set); e != ProjectError::None) {
+    out.notSaved = fmt::format("it isn't an animation file ({})", Enum_Name(e));
+    return fmt::format("{} isn't an animation file ({})", path, Enum_Name(e));
+  }
+  out = AnimationSetDef_FromData(set, path);
+  if (outside) out.notSaved = kOutside;
+  return {};
+}
+
+std::string Project_LoadMaterial(const std::string& folder, const std::string& path, MaterialDef& out) {
+  out = MaterialDef{};
+  out.path = path;
+  bool outside = false;
+  std::string text;
+  if (!ambervane::File_ReadWhole(Project_ReadPath(folder, path, outside), text, ambervane::kMaxDataFileBytes)) {
+    out.notSaved = "it could not be read";
+    return fmt::format("Couldn't read {}", path);
+  }
+  ambervane::PhysicsMaterial m;
+  if (auto e = ambervane::ParsePhysicsMaterial(text, m); e != ProjectError::None) {
+    out.notSaved = fmt::format("it isn't a physics material ({})", Enum_Name(e));
+    return fmt::format("{} isn't a physics material ({})", path, Enum_Name(e));
+  }
+  out.material = {m.friction, m.restitution, m.density};
+  if (outside) out.notSaved = kOutside;
+  return {};
+}
+
+std::string Project_LoadComponent(const std::string& folder, const std::string& path, SceneDef& out) {
+  out = SceneDef{};
+  out.name = componentName(path);
+  out.component = path;
+  bool outside = false;
+  std::string text;
+  if (!ambervane::File_ReadWhole(Project_ReadPath(folder, path, outside), text, ambervane::kMaxSceneFileBytes)) {
+    out.notSaved = "it could not be read";
+    return fmt::format("Couldn't read component {}", path);
+  }
+  ambervane::SceneData data;
+  if (auto e = ambervane::ParseComponent(text, data); e != ProjectError::None) {
+    out.notSaved = fmt::format("it isn't a component ({})", Enum_Name(e));
+    return fmt::format("{} isn't a component ({})", path, Enum_Name(e));
+  }
+  out = SceneDef_FromData(data, componentName(path), path);
+  if (outside) out.notSaved = kOutside;
+  return {};
+}
+
+ProjectLoadResult Project_Load(const std::string& folder) {
+  ProjectLoadResult r;
+  // 1-2. The project file.
+  const std::string projectPath = ambervane::JoinPath(folder, "project.xml");
+  std::string text;
+  ambervane::ProjectData data;
+  ProjectError err = ProjectError::File_Not_Found;
+  if (ambervane::File_ReadWhole(projectPath, text, ambervane::kMaxProjectFileBytes))
+    err = ambervane::ParseProject(text, data);
+  if (err != ProjectError::None) {
+    r.error = fmt::format("Couldn't load {}: {}", projectPath, Enum_Name(err));
+    return r;
+  }
+  // 3. Settings, and 6: buses, actions, globals (the conversion does both).
+  Project p = Project_FromData(data, folder);
+  std::vector<std::string>& warnings = r.warnings;
+
+  // 5. Resource files of the assets, in file order.
+  for (const AssetDef& a : p.assets) {
+    std::string problem;
+    switch (a.kind) {
+      case AssetKind::Data: {
+        DataDef d;
+        problem = Project_LoadData(folder, a.path, d);
+        p.data.push_back(std::move(d));
+        break;
+      }
+      case AssetKind::Animation: {
+        AnimationSetDef s;
+        problem = Project_LoadAnimationSet(folder, a.path, s);
+        p.animationSets.push_back(std::move(s));
+        break;
+      }
+      case AssetKind::PhysicsMaterial: {
+        MaterialDef m;
+        problem = Project_LoadMaterial(folder, a.path, m);
+        p.materials.push_back(std::move(m));
+        break;
+      }
+      // Their editors are not built yet: the records keep the path only and
+      // are never written.
+      case AssetKind::Atlas: p.atlases.push_back({a.path}); break;
+      case AssetKind::Dialogue: p.dialogues.push_back({a.path}); break;
+      case AssetKind::Theme: p.themes.push_back({a.path, {}}); break;
+      default: break;
+    }
+    if (!problem.empty()) warnings.push_back(std::move(problem));
+  }
+
+  // 7. Scenes, in file order.
+  for (const auto& entry : data.scenes) {
+    bool outside = false;
+    std::string path = Project_ReadPath(folder, entry.path, outside);
+    ambervane::SceneData scene;
+    if (auto e = ambervane::LoadSceneFile(path, scene); e != ProjectError::None) {
+      r.project = Project{};
+      r.warnings.clear();
+      r.error = fmt::format("Couldn't load scene {}: {}", path, Enum_Name(e));
+      return r;
+    }
+    if (outside)
+      warnings.push_back(fmt::format("Scene {} is outside the project folder; it is saved into scenes", entry.path));
+    SceneDef s = SceneDef_FromData(scene, entry.name, "");
+    checkSceneName(p, s, warnings);
+    p.scenes.push_back(std::move(s));
+    p.sceneFiles.push_back(entry.path);
+  }
+  // 9. Component scenes, kept (empty) even when their file failed.
+  for (const AssetDef& a : p.assets) {
+    if (a.kind != AssetKind::Component) continue;
+    SceneDef s;
+    std::string problem = Project_LoadComponent(folder, a.path, s);
+    if (!problem.empty()) warnings.push_back(std::move(problem));
+    p.scenes.push_back(std::move(s));
+  }
+  // 8. A freshly loaded scene is unmodified: its saved hash is its text's,
+  // and that is known for edit version 0.
+  for (SceneDef& s : p.scenes) {
+    s.savedHash = Scene_Hash(s);
+    s.dirtyKnown = true;
+    s.dirty = false;
+    s.dirtyVersion = 0;
+  }
+  r.project = std::move(p);
+  return r;
+}
+
+}  // namespace ambervane_editor

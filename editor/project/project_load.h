@@ -1,0 +1,35 @@
+// Opening a project folder into a new Project: the project file, every scene,
+// the resource files the assets name, the component scenes. Only an
+// unreadable or invalid project.xml and a scene file that cannot be read stop
+// it; every other problem is a warning and the record stays, with its path
+// and default contents, marked as not to be written back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+struct ProjectLoadResult {
+  Project project;                    // all empty on failure
+  std::string error;                  // empty on success, else a whole sentence
+  std::vector<std::string> warnings;  // in the order met; empty on failure
+};
+
+// Reads the folder (as given, relative or absolute). Changes nothing on disk.
+ProjectLoadResult Project_Load(const std::string& folder);
+
+// Loaders of single resource files, by the asset's path relative to the
+// folder: each returns the record (with its path and default contents on
+// failure, and `notSaved` set) and a problem text, empty on success.
+std::string Project_LoadAnimationSet(const std::string& folder, const std::string& path, AnimationSetDef& out);
+std::string Project_LoadMaterial(const std::string& folder, const std::string& path, MaterialDef& out);
+std::string Project_LoadComponent(const std::string& folder, const std::string& path, SceneDef& out);
+
+// The file of a project path for reading: inside the folder, or (a path
+// leading out of it) the path as it stands, with `outside` set.
+std::string Project_ReadPath(const std::string& folder, const std::string& rel, bool& outside);
+
+}  // namespace ambervane_editor

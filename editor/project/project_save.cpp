@@ -1,0 +1,136 @@
+// Saving the project: scenes, resources, project.xml, stale scene files.
+#include "editor/project/project_save.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "base/join_path.h"
+#include "editor/project/anim_writer.h"
+#include "editor/project/assets_file.h"
+#include "editor/project/data_resources.h"
+#include "editor/project/modified_mark.h"
+#include "editor/project/scene_writer.h"
+#include "engine/formats/physics_material.h"
+
+namespace ambervane_editor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A stale entry of sceneFiles may be deleted only when it is a scene file
+// directly in the project's scenes folder: "scenes/NAME.scene.xml".
+bool isSceneFilePath(const std::string& rel) {
+  constexpr std::string_view dir = "scenes/", ext = ".scene.xml";
+  if (!rel.starts_with(dir) || !rel.ends_with(ext) || rel.size() <= dir.size() + ext.size()) return false;
+  std::string_view name(rel);
+  name = name.substr(dir.size(), name.size() - dir.size() - ext.size());
+  return name.find('/') == std::string_view::npos && name != "." && name != "..";
+}
+
+std::string writeFailed(const std::string& shown, int err) {
+  return fmt::format("Couldn't write {}: {}", shown, std::strerror(err));
+}
+
+std::string saveScenes(Project& p, const SaveOptions& o) {
+  std::string text;
+  for (size_t i = 0; i < p.scenes.size(); ++i) {
+    SceneDef& s = p.scenes[i];
+    std::string rel = Scene_FilePath(s);
+    if (!s.notSaved.empty()) {
+      if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, s.notSaved));
+      continue;
+    }
+    std::string file = ambervane::JoinPath_Inside(p.folder, rel);
+    if (file.empty()) {
+      if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
+      continue;
+    }
+    if (o.editVersion >= 0 && !Scene_IsDirty(p, static_cast<int64_t>(i), o.editVersion) && fileExists(file)) continue;
+    text.clear();
+    uint64_t hash = SceneToXML_Hash(s, text);
+    if (int err = File_WriteIfChanged(file, text)) return writeFailed(file, err);
+    s.savedHash = hash;
+    s.dirtyKnown = o.editVersion >= 0;
+    s.dirty = false;
+    s.dirtyVersion = o.editVersion;
+  }
+  return {};
+}
+
+std::string saveResources(const Project& p, const SaveOptions& o) {
+  if (std::string problem = Project_SaveData(p, o.notes); !problem.empty()) return problem;
+  auto save = [&](const std::string& rel, const std::string& notSaved, const std::string& text) -> std::string {
+    if (!notSaved.empty()) {
+      if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, notSaved));
+      return {};
+    }
+    std::string file = ambervane::JoinPath_Inside(p.folder, rel);
+    if (file.empty()) {
+      if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
+      return {};
+    }
+    if (int err = File_WriteIfChanged(file, text)) return writeFailed(rel, err);
+    return {};
+  };
+  for (const AnimationSetDef& a : p.animationSets)
+    if (std::string e = save(a.path, a.notSaved, AnimationSetToXML(a)); !e.empty()) return e;
+  for (const MaterialDef& m : p.materials) {
+    ambervane::PhysicsMaterial pm{m.material.friction, m.material.restitution, m.material.density};
+    if (std::string e = save(m.path, m.notSaved, ambervane::FormatPhysicsMaterial(pm)); !e.empty()) return e;
+  }
+  return {};
+}
+
+// Only files the project listed and no longer has, and only scene files in
+// the scenes folder; a failed deletion is ignored.
+void deleteStaleScenes(Project& p) {
+  std::vector<std::string> kept;
+  for (const SceneDef& s : p.scenes)
+    if (s.component.empty()) kept.push_back(Scene_FilePath(s));
+  for (const std::string& rel : p.sceneFiles) {
+    if (std::find(kept.begin(), kept.end(), rel) != kept.end() || !isSceneFilePath(rel)) continue;
+    std::string file = ambervane::JoinPath_Inside(p.folder, rel);
+    struct stat st {};
+    if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    (void)::unlink(file.c_str());
+  }
+  p.sceneFiles = std::move(kept);
+}
+
+}  // namespace
+
+std::string Scene_FilePath(const SceneDef& scene) {
+  return scene.component.empty() ? fmt::format("scenes/{}.scene.xml", scene.name) : scene.component;
+}
+
+std::string Project_Save(Project& p, const SaveOptions& o) {
+  // 1. The scenes folder.
+  const std::string scenesDir = ambervane::JoinPath(p.folder, "scenes");
+  std::error_code ec;
+  fs::create_directories(scenesDir, ec);
+  if (ec && !fs::is_directory(scenesDir)) return fmt::format("Couldn't create {}: {}", scenesDir, ec.message());
+  // 2. Scenes and components, 3. resource files, 4. project.xml last of
+  // what it names.
+  if (std::string e = saveScenes(p, o); !e.empty()) return e;
+  if (std::string e = saveResources(p, o); !e.empty()) return e;
+  const std::string projectFile = ambervane::JoinPath(p.folder, "project.xml");
+  if (int err = File_WriteIfChanged(projectFile, ProjectToXML(p))) return writeFailed(projectFile, err);
+  // 5. Stale scene files, now that project.xml no longer names them.
+  deleteStaleScenes(p);
+  // 6. The generated assets file (by its own rules).
+  if (std::string e = Scripts_WriteAssetsFile(p); !e.empty()) return e;
+  return {};
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,36 @@
+// Saving the project back into its folder. Every write is atomic (temporary
+// file in the same folder, fsync, rename, fsync of the folder) and happens
+// only when the bytes differ from the file on disk, so an unchanged project
+// writes nothing and unchanged files keep their modification times.
+//
+// Order, so that a failure part-way leaves a project that opens (every file
+// project.xml names exists): scenes and components, then the resource files,
+// then project.xml, then stale scene files are deleted, then the generated
+// assets file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+struct SaveOptions {
+  // The editor's edit version: a scene whose modified mark is known to be
+  // clean at this version, and whose file exists, is not even written to
+  // text. -1: every scene's text is made and compared with its file.
+  int64_t editVersion = -1;
+  // Lines for the console: records not written back, and why.
+  std::vector<std::string>* notes = nullptr;
+};
+
+// Returns a problem text, empty when everything was written or needed no
+// writing; stops at the first failure.
+std::string Project_Save(Project& project, const SaveOptions& options = {});
+
+// The file a scene is saved to, relative to the project folder.
+std::string Scene_FilePath(const SceneDef& scene);
+
+}  // namespace ambervane_editor

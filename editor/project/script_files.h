@@ -1,0 +1,30 @@
+// The game's script files: the file of a script, the New Script name check,
+// the three templates, creating a script file and listing the scripts folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+enum class ScriptKind { Node, Global, Data };
+
+// The dialog's message for a (trimmed) name, empty when acceptable.
+std::string ScriptNameProblem(std::string_view name);
+// "scripts/<snake_case>.odin": capitals become "_" and their small letter.
+std::string ScriptFileFor(std::string_view name);
+
+std::string ScriptTemplate(std::string_view name);
+std::string GlobalScriptTemplate(std::string_view name);
+std::string DataTypeTemplate(std::string_view name);
+
+// Writes the new file; returns its relative path, or sets `problem`.
+std::string Project_CreateScript(const Project& project, std::string_view name, ScriptKind kind, std::string& problem);
+// "scripts/NAME.odin" of every regular .odin file directly in the scripts
+// folder, sorted; empty when the folder cannot be read.
+std::vector<std::string> Project_ScriptFiles(const Project& project);
+
+}  // namespace ambervane_editor

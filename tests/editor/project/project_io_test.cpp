@@ -1,0 +1,270 @@
+// Opening and saving project folders: the load's errors and warnings, the
+// byte-stable round trip, and the faults a save must never commit (writing
+// back what failed to load, writing outside the folder, deleting what is not
+// a stale scene file, leaving a project that no longer opens).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "base/atomic_file.h"
+#include "editor/project/data_resources.h"
+#include "editor/project/modified_mark.h"
+#include "editor/project/project_load.h"
+#include "editor/project/project_save.h"
+#include "editor/project/scene_writer.h"
+
+namespace fs = std::filesystem;
+using namespace ambervane_editor;
+
+namespace {
+
+const fs::path FIXTURE = fs::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/project";
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const char* tag) {
+    path = fs::temp_directory_path() / (std::string("ambervane_pio_") + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+void writeAll(const fs::path& p, std::string_view text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Every regular file under a folder: relative path -> bytes.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> m;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) m[fs::relative(e.path(), dir).string()] = readAll(e.path());
+  return m;
+}
+
+// A minimal project folder: project.xml with the given body, scene files made.
+void makeProject(const fs::path& dir, std::string_view body) {
+  writeAll(dir / "project.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project formatVersion=\"13\" "
+                                            "name=\"T\">\n") +
+                                    std::string(body) + "</project>\n");
+}
+void makeScene(const fs::path& file) {
+  writeAll(file,
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"S\">\n\t<node "
+           "kind=\"Node2D\" name=\"World\" x=\"0\" y=\"0\"/>\n</scene>\n");
+}
+
+}  // namespace
+
+TEST(ProjectLoad, ErrorsAndWarningsAsWorded) {
+  TempDir d("load");
+  {
+    ProjectLoadResult r = Project_Load((d.path / "nothing").string());
+    EXPECT_EQ(r.error, "Couldn't load " + (d.path / "nothing" / "project.xml").string() + ": File_Not_Found");
+    EXPECT_TRUE(r.warnings.empty());
+  }
+  const fs::path p = d.path / "p";
+  makeProject(p,
+              "\t<scene name=\"Intro\" path=\"levels/first.scene.xml\"/>\n"
+              "\t<asset path=\"anim/broken.anim.xml\" kind=\"Animation\"/>\n"
+              "\t<asset path=\"components/Gone.component.xml\" kind=\"Component\"/>\n");
+  makeScene(p / "levels/first.scene.xml");
+  writeAll(p / "anim/broken.anim.xml", "not xml <<");
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.warnings.size(), 2u);
+  EXPECT_EQ(r.warnings[0], "anim/broken.anim.xml isn't an animation file (Invalid_XML)");
+  EXPECT_EQ(r.warnings[1], "Couldn't read component components/Gone.component.xml");
+  ASSERT_EQ(r.project.animationSets.size(), 1u);
+  EXPECT_EQ(r.project.animationSets[0].path, "anim/broken.anim.xml");
+  ASSERT_EQ(r.project.scenes.size(), 2u);
+  EXPECT_EQ(r.project.scenes[0].name, "Intro");
+  EXPECT_EQ(r.project.sceneFiles, std::vector<std::string>{"levels/first.scene.xml"});
+  EXPECT_EQ(r.project.scenes[1].name, "Gone");
+  EXPECT_TRUE(r.project.scenes[1].nodes.empty());
+  for (int64_t i = 0; i < 2; ++i) EXPECT_FALSE(Scene_IsDirty(r.project, i, 0)) << "fresh scene " << i;
+
+  // A second scene that cannot be read fails the whole load.
+  makeProject(
+      p,
+      "\t<scene name=\"A\" path=\"levels/first.scene.xml\"/>\n\t<scene name=\"B\" path=\"levels/none.scene.xml\"/>\n");
+  r = Project_Load(p.string());
+  EXPECT_EQ(r.error, "Couldn't load scene " + (p / "levels/none.scene.xml").string() + ": File_Not_Found");
+  EXPECT_TRUE(r.project.scenes.empty());
+  EXPECT_TRUE(r.warnings.empty());
+}
+
+// Open and save change nothing: every byte and every modification time.
+TEST(ProjectSave, OpenThenSaveLeavesTheFolderUntouched) {
+  TempDir d("rt");
+  fs::copy(FIXTURE, d.path / "p", fs::copy_options::recursive);
+  const fs::path p = d.path / "p";
+  auto before = snapshot(p);
+  std::map<std::string, fs::file_time_type> times;
+  for (auto& [rel, bytes] : before) times[rel] = fs::last_write_time(p / rel);
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.warnings.empty());
+  for (int64_t version : {int64_t{-1}, int64_t{0}}) {
+    EXPECT_EQ(Project_Save(r.project, {.editVersion = version}), "") << version;
+    EXPECT_EQ(snapshot(p), before) << version;
+    for (auto& [rel, t] : times) EXPECT_EQ(fs::last_write_time(p / rel), t) << rel << " was rewritten";
+  }
+}
+
+// A record whose file failed to load is never written back: the user's bytes
+// stay, and the save says so.
+TEST(ProjectSave, WhatFailedToLoadIsNeverWrittenBack) {
+  TempDir d("nl");
+  const fs::path p = d.path / "p";
+  makeProject(p,
+              "\t<asset path=\"data/stats.data.json\" kind=\"Data\"/>\n"
+              "\t<asset path=\"anim/a.anim.xml\" kind=\"Animation\"/>\n"
+              "\t<asset path=\"c/X.component.xml\" kind=\"Component\"/>\n");
+  const std::string conflicted = "<<<<<<< HEAD\n{\"type\": \"Stats\"}\n=======\n>>>>>>> theirs\n";
+  writeAll(p / "data/stats.data.json", conflicted);
+  writeAll(p / "anim/a.anim.xml", "<?xml version=\"1.0\"?>\n<animations formatVersion=\"99\"/>\n");
+  writeAll(p / "c/X.component.xml", "<component formatVersion=\"14\"/>");
+  auto before = snapshot(p);
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.warnings.size(), 3u);
+  std::vector<std::string> notes;
+  EXPECT_EQ(Project_Save(r.project, {.notes = &notes}), "");
+  auto after = snapshot(p);
+  for (const char* f : {"data/stats.data.json", "anim/a.anim.xml", "c/X.component.xml"})
+    EXPECT_EQ(after[f], before[f]) << f << " was overwritten";
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0].rfind("c/X.component.xml was not saved: ", 0), 0u) << notes[0];
+  EXPECT_EQ(notes[1].rfind("data/stats.data.json was not saved: ", 0), 0u) << notes[1];
+}
+
+TEST(ProjectLoad, SceneNamesFromTheFileAreChecked) {
+  TempDir d("names");
+  const fs::path p = d.path / "p";
+  makeProject(p,
+              "\t<scene name=\"Level\" path=\"scenes/a.scene.xml\"/>\n"
+              "\t<scene name=\"level\" path=\"scenes/b.scene.xml\"/>\n"
+              "\t<scene name=\"../../escape\" path=\"scenes/c.scene.xml\"/>\n");
+  for (const char* f : {"a", "b", "c"}) makeScene(p / "scenes" / (std::string(f) + ".scene.xml"));
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.project.scenes.size(), 3u);
+  EXPECT_EQ(r.project.scenes[0].name, "Level");
+  EXPECT_NE(r.project.scenes[1].name, "level") << "a duplicate ignoring case is renamed";
+  EXPECT_EQ(r.project.scenes[2].name.find('/'), std::string::npos);
+  EXPECT_EQ(r.warnings.size(), 2u);
+  ASSERT_EQ(Project_Save(r.project), "");
+  for (auto& e : fs::recursive_directory_iterator(d.path))
+    EXPECT_EQ(fs::relative(e.path(), p).string().rfind("..", 0), std::string::npos) << "written outside: " << e.path();
+  // The renamed scenes' old files were in scenes/ and listed: replaced.
+  EXPECT_FALSE(fs::exists(p / "scenes/b.scene.xml"));
+  ProjectLoadResult again = Project_Load(p.string());
+  EXPECT_EQ(again.error, "");
+  EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
+}
+
+// Stale-file deletion removes only listed scenes/*.scene.xml files.
+TEST(ProjectSave, StaleDeletionTouchesOnlySceneFiles) {
+  TempDir d("stale");
+  const fs::path p = d.path / "p";
+  makeProject(p, "\t<scene name=\"Keep\" path=\"scenes/Keep.scene.xml\"/>\n");
+  makeScene(p / "scenes/Keep.scene.xml");
+  writeAll(p / "notes.txt", "mine");
+  writeAll(d.path / "outside.scene.xml", "mine");
+  writeAll(p / "scenes/sub/deep.scene.xml", "mine");
+  writeAll(p / "scenes/Old.scene.xml", "old");
+  writeAll(p / "scenes/Unlisted.scene.xml", "mine");
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  r.project.sceneFiles = {"scenes/Keep.scene.xml", "notes.txt",   "../outside.scene.xml", "scenes/sub/deep.scene.xml",
+                          "scenes/Old.scene.xml",  "project.xml", "/etc/passwd"};
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_FALSE(fs::exists(p / "scenes/Old.scene.xml"));
+  for (fs::path kept : {p / "notes.txt", d.path / "outside.scene.xml", p / "scenes/sub/deep.scene.xml",
+                        p / "scenes/Unlisted.scene.xml", p / "project.xml", p / "scenes/Keep.scene.xml"})
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+  EXPECT_EQ(r.project.sceneFiles, std::vector<std::string>{"scenes/Keep.scene.xml"});
+}
+
+// Paths from project data that leave the folder are read, never written.
+TEST(ProjectSave, OutsidePathsAreReadOnly) {
+  TempDir d("out");
+  const fs::path p = d.path / "p";
+  writeAll(d.path / "shared.data.json", "{\"type\": \"Stats\", \"values\": {\"hp\": \"3\"}}");
+  fs::create_directories(p);
+  fs::create_symlink(d.path, p / "link");
+  makeProject(p,
+              "\t<asset path=\"../shared.data.json\" kind=\"Data\"/>\n"
+              "\t<asset path=\"link/shared.data.json\" kind=\"Data\"/>\n");
+  const std::string before = readAll(d.path / "shared.data.json");
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.project.data.size(), 2u);
+  EXPECT_EQ(r.project.data[0].type, "Stats");
+  for (DataDef& dd : r.project.data) dd.values.push_back({"extra", "1"});
+  std::vector<std::string> notes;
+  ASSERT_EQ(Project_Save(r.project, {.notes = &notes}), "");
+  EXPECT_EQ(readAll(d.path / "shared.data.json"), before);
+  EXPECT_EQ(notes.size(), 2u);
+}
+
+// A failure part-way through a save leaves a project that opens: scenes go
+// first, project.xml only after everything it names exists.
+TEST(ProjectSave, FullDiskPartWayLeavesAProjectThatOpens) {
+  TempDir d("full");
+  fs::copy(FIXTURE, d.path / "p", fs::copy_options::recursive);
+  const fs::path p = d.path / "p";
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  const std::string oldProject = readAll(p / "project.xml");
+  // Rename a scene, then fail the writes after the first `allowed`.
+  r.project.scenes[0].name = "Renamed";
+  static int writes;
+  struct Case {
+    const char* what;
+    int allowed;
+  };
+  for (Case c : {Case{"nothing written", 0}, Case{"the renamed scene written, project.xml not", 1}}) {
+    writes = c.allowed;
+    ambervane::AtomicFile_SetFaultHook([](const std::string&, void*) { return writes-- > 0 ? 0 : ENOSPC; }, nullptr);
+    std::string problem = Project_Save(r.project);
+    ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+    EXPECT_NE(problem.find("No space left on device"), std::string::npos) << c.what << ": " << problem;
+    EXPECT_EQ(readAll(p / "project.xml"), oldProject) << c.what;
+    ProjectLoadResult again = Project_Load(p.string());
+    EXPECT_EQ(again.error, "") << c.what;
+    for (auto& e : fs::directory_iterator(p / "scenes"))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << c.what << ": temp left";
+  }
+  ASSERT_EQ(Project_Save(r.project), "");
+  ProjectLoadResult done = Project_Load(p.string());
+  ASSERT_EQ(done.error, "");
+  EXPECT_EQ(done.project.scenes[0].name, "Renamed");
+}
+
+TEST(ProjectSave, UnchangedProjectIsNotWrittenWithAKnownEditVersion) {
+  TempDir d("clean");
+  fs::copy(FIXTURE, d.path / "p", fs::copy_options::recursive);
+  ProjectLoadResult r = Project_Load((d.path / "p").string());
+  ASSERT_EQ(r.error, "");
+  static int writes = 0;
+  writes = 0;
+  ambervane::AtomicFile_SetFaultHook([](const std::string&, void*) { return ++writes, 0; }, nullptr);
+  EXPECT_EQ(Project_Save(r.project, {.editVersion = 0}), "");
+  r.project.scenes[1].nodes[0].rotation = 45;
+  EXPECT_EQ(Project_Save(r.project, {.editVersion = 1}), "");
+  ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+  EXPECT_EQ(writes, 1) << "only the edited scene";
+}

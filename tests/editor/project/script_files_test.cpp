@@ -1,0 +1,166 @@
+// Data resources, script files and the generated assets file: names, paths,
+// templates, the constants' uniqueness and the rules that protect user files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "editor/project/assets_file.h"
+#include "editor/project/data_resources.h"
+#include "editor/project/script_files.h"
+
+namespace fs = std::filesystem;
+using namespace ambervane_editor;
+
+namespace {
+
+struct TempProject {
+  Project p;
+  explicit TempProject(const char* tag) {
+    p.folder =
+        (fs::temp_directory_path() / (std::string("ambervane_sf_") + tag + "_" + std::to_string(::getpid()))).string();
+    fs::remove_all(p.folder);
+    fs::create_directories(p.folder);
+  }
+  ~TempProject() { fs::remove_all(p.folder); }
+  fs::path operator/(const char* rel) const { return fs::path(p.folder) / rel; }
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(DataResources, NamesPathsAndChecks) {
+  Project p;
+  p.data.push_back({"data/stats_2.data.json", "Stats", {}, {}});
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"spaces only", "   ", "Give it a name"},
+      {"a dot", "a.b", "Letters, digits, spaces, - and _ only"},
+      {"accented", "caf\xc3\xa9", "Letters, digits, spaces, - and _ only"},
+      {"same path as an existing one", "Stats 2", "There's already one with that name"},
+      {"acceptable", "Enemy Stats", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DataNameProblem(p, c.name), c.problem) << c.what;
+  EXPECT_EQ(DataPathFor("Enemy Stats"), "data/enemy_stats.data.json");
+  EXPECT_EQ(DataName("data/enemy_stats.data.json"), "enemy_stats");
+  EXPECT_EQ(DataName("x/plain.json"), "plain");
+  EXPECT_EQ(Project_FindData(p, "data/Stats_2.data.json"), -1);
+}
+
+TEST(DataResources, CreateThenSaveSortedAndOnlyWhenChanged) {
+  TempProject t("data");
+  std::string problem;
+  EXPECT_EQ(Project_CreateData(t.p, "Stats", "", problem), -1);
+  EXPECT_EQ(problem, "Choose its data type");
+  int64_t i = Project_CreateData(t.p, "Stats", "Stats", problem);
+  ASSERT_EQ(i, 0) << problem;
+  EXPECT_EQ(t.p.assets.size(), 1u);
+  t.p.data[0].values = {{"speed", "5"}, {"health", "3"}};
+  ASSERT_EQ(Project_SaveData(t.p, nullptr), "");
+  const std::string text = readAll(t / "data/stats.data.json");
+  EXPECT_LT(text.find("health"), text.find("speed"));
+  auto time = fs::last_write_time(t / "data/stats.data.json");
+  ASSERT_EQ(Project_SaveData(t.p, nullptr), "");
+  EXPECT_EQ(fs::last_write_time(t / "data/stats.data.json"), time);
+  // A file on disk without a record: creation refuses it.
+  Project other;
+  other.folder = t.p.folder;
+  EXPECT_EQ(Project_CreateData(other, "Stats", "Stats", problem), -1);
+  EXPECT_EQ(problem, "data/stats.data.json already exists");
+}
+
+TEST(ScriptFiles, NamesFilesAndTemplates) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string problem;
+  };
+  const std::string invalid = " isn't a valid Odin name (letters, digits and _, not starting with a digit)";
+  const Case cases[] = {
+      {"accepted", "Player", ""},
+      {"small first letter", "player", "start it with a capital letter, like PlayerController"},
+      {"digit first", "2Player", "'2Player'" + invalid},
+      {"space", "My Player", "'My Player'" + invalid},
+      {"empty", "", "give the script a name"},
+      {"accented capital", "\xc3\x89t\xc3\xa9", ""},
+      {"accented small", "\xc3\xa9t\xc3\xa9", "start it with a capital letter, like PlayerController"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScriptNameProblem(c.name), c.problem) << c.what;
+  EXPECT_EQ(ScriptFileFor("PlayerController"), "scripts/player_controller.odin");
+  EXPECT_EQ(ScriptFileFor("HUDText"), "scripts/h_u_d_text.odin");
+  EXPECT_EQ(ScriptTemplate("Ship").size(), 792u + 6 * 4);
+  EXPECT_EQ(GlobalScriptTemplate("Ship").size(), 1284u + 9 * 4);
+  EXPECT_EQ(DataTypeTemplate("Ship").size(), 658u + 5 * 4);
+}
+
+TEST(ScriptFiles, CreateAndList) {
+  TempProject t("scripts");
+  std::string problem;
+  EXPECT_EQ(Project_CreateScript(t.p, "Ship", ScriptKind::Node, problem), "scripts/ship.odin");
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(readAll(t / "scripts/ship.odin"), ScriptTemplate("Ship"));
+  EXPECT_EQ(Project_CreateScript(t.p, "Ship", ScriptKind::Global, problem), "");
+  EXPECT_EQ(problem, "scripts/ship.odin already exists");
+  EXPECT_EQ(readAll(t / "scripts/ship.odin"), ScriptTemplate("Ship"));
+  fs::create_directories(t / "scripts/sub.odin");
+  std::ofstream(t / "scripts/notes.txt") << "x";
+  std::ofstream(t / "scripts/assets.odin") << "x";
+  EXPECT_EQ(Project_ScriptFiles(t.p), (std::vector<std::string>{"scripts/assets.odin", "scripts/ship.odin"}));
+}
+
+TEST(AssetsFile, ConstantsAreUniqueAndLinesAsLaidOut) {
+  Project p;
+  using K = AssetKind;
+  p.assets = {{"assets/b/a.png", K::Image}, {"assets/a.png", K::Image},      {"assets/a_2.png", K::Image},
+              {"hero.aseprite", K::Image},  {"hero.anim.xml", K::Animation}, {"data/stats.data.json", K::Data},
+              {"ui/x.theme.xml", K::Theme}, {"fx/glow.glsl", K::Shader}};
+  p.data.push_back({"data/stats.data.json", "Stats", {}, {}});
+  p.actions = {{"jump", 0.5f, {}}, {"", 0.5f, {}}};
+  p.achievements = {{"WIN", "", "", false}, {"", "", "", false}};
+  const std::string expected =
+      "// Generated by the editor from the project's assets. Don't edit it: it's\n"
+      "// rewritten when assets are imported, removed or added. Use these instead of paths:\n"
+      "// the compiler checks them, and exports ship every asset named here.\n"
+      "package scripts\n\nimport e \"engine:.\"\n\n"
+      "TEXTURE_A :: e.TextureAsset{\"assets/a.png\"}\n"
+      "TEXTURE_A_2 :: e.TextureAsset{\"assets/a_2.png\"}\n"
+      "TEXTURE_A_3 :: e.TextureAsset{\"assets/b/a.png\"}\n"
+      "TEXTURE_HERO :: e.TextureAsset{\"hero.aseprite\"}\n"
+      "ANIMATION_HERO :: e.AnimationAsset{\"hero.aseprite\"}\n"
+      "DATA_STATS :: e.DataAsset{\"data/stats.data.json\"}  // Stats\n"
+      "ANIMATION_HERO_2 :: e.AnimationAsset{\"hero.anim.xml\"}\n"
+      "SHADER_GLOW :: \"fx/glow.glsl\"\n"
+      "\nACTION_JUMP :: \"jump\"\nACTION_UNNAMED :: \"\"\n"
+      "\nACHIEVEMENT_WIN :: \"WIN\"\n";
+  EXPECT_EQ(Scripts_AssetsSource(p), expected);
+  EXPECT_EQ(ConstantName("player-ship 2"), "PLAYER_SHIP_2");
+  EXPECT_EQ(ConstantName("caf\xc3\xa9"), "CAF");
+  EXPECT_EQ(ConstantName("--"), "UNNAMED");
+  EXPECT_EQ(Odin_Quote("a\"\\\n\x01\xc3\xa9\xe2\x82\xac"), "\"a\\\"\\\\\\n\\x01\xc3\xa9\\u20ac\"");
+}
+
+TEST(AssetsFile, WrittenOnlyWithScriptsAndNeverOverTheUsersFile) {
+  TempProject t("assets");
+  t.p.assets = {{"a.png", AssetKind::Image}};
+  EXPECT_EQ(Scripts_WriteAssetsFile(t.p), "");
+  EXPECT_FALSE(fs::exists(t / "scripts/assets.odin")) << "no scripts, no file";
+  fs::create_directories(t / "scripts");
+  std::ofstream(t / "scripts/main.odin") << "package scripts\n";
+  EXPECT_EQ(Scripts_WriteAssetsFile(t.p), "");
+  EXPECT_EQ(readAll(t / "scripts/assets.odin"), Scripts_AssetsSource(t.p));
+  for (const char* mine : {"", "// my own constants\npackage scripts\n"}) {
+    std::ofstream(t / "scripts/assets.odin", std::ios::trunc) << mine;
+    EXPECT_EQ(Scripts_WriteAssetsFile(t.p), "");
+    EXPECT_EQ(readAll(t / "scripts/assets.odin"), mine);
+  }
+}
