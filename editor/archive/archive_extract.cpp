@@ -234,6 +234,13 @@ ExtractResult ProjectArchive_Extract(const std::string& archivePath, const std::
   return r;
 }
 
+ArchiveExtracted ProjectArchive_ExtractJob(ExtractJob job) {
+  ArchiveExtracted done;
+  done.result = ProjectArchive_Extract(job.archive, job.into);
+  done.archive = std::move(job.archive);
+  return done;
+}
+
 std::string Archive_WriteEntryUnder(const std::string& root, const std::string& rel, const ZipArchive& archive,
                                     const ZipItem& item) {
   Writer w;

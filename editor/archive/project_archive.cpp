@@ -14,6 +14,8 @@
 
 #include "editor/archive/zip_format.h"
 #include "editor/archive/zip_writer.h"
+#include "editor/export/export_dir.h"
+#include "editor/project/project.h"
 #include "editor/project/xml_writer.h"
 #include "engine/core/join_path.h"
 #include "engine/formats/scene_reader.h"
@@ -277,6 +279,25 @@ ArchiveResult ProjectArchive_Create(const ProjectArchive_Job& job) {
   r.bytes = bytes;
   r.skipped = int64_t(r.warnings.size());
   return r;
+}
+
+ProjectArchive_Job ProjectArchive_Input(const Project& project, std::string_view archive, bool withHistory) {
+  ProjectArchive_Job job;
+  job.root = project.folder;
+  job.name = archiveFolderName(project.folder, project.name);
+  job.archive = std::string(archive);
+  for (const AssetDef& a : project.assets) job.assets.push_back(a.path);
+  for (int t = 0; t < kExportTargetCount; t++)
+    job.exclude.push_back(absolutePath(Export_OutputDir(project.folder, ExportTarget(t), project.exports[size_t(t)])));
+  job.withHistory = withHistory;
+  return job;
+}
+
+ArchiveWritten ProjectArchive_CreateJob(ProjectArchive_Job job) {
+  ArchiveWritten w;
+  w.result = ProjectArchive_Create(job);
+  w.archive = std::move(job.archive);
+  return w;
 }
 
 std::string ProjectArchive_SizeText(int64_t bytes) {

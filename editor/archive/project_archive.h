@@ -62,6 +62,19 @@ std::string rewritePaths(std::string_view text, const std::vector<PathRewrite>& 
 // Writes the archive; the payload is the job's own.
 ArchiveResult ProjectArchive_Create(const ProjectArchive_Job& job);
 
+// The payload for a project: its folder, top folder name, asset paths and the
+// output folder of every export target (enabled or not), made absolute.
+struct Project;
+ProjectArchive_Job ProjectArchive_Input(const Project& project, std::string_view archive, bool withHistory);
+
+// The export job's body in the thread-job shape: the payload comes in by
+// value, one result goes out with the archive's path.
+struct ArchiveWritten {
+  std::string archive;
+  ArchiveResult result;
+};
+ArchiveWritten ProjectArchive_CreateJob(ProjectArchive_Job job);
+
 // Console lines for a finished export: {isError, text} in order.
 struct ArchiveLine {
   enum Level { Info, Warning, Error } level = Info;
@@ -84,6 +97,17 @@ struct ExtractResult {
 };
 ExtractResult ProjectArchive_Extract(const std::string& archive, const std::string& into,
                                      const ExtractLimits& limits = {});
+
+// The unpack job: payload and body, in the thread-job shape.
+struct ExtractJob {
+  std::string archive;
+  std::string into;
+};
+struct ArchiveExtracted {
+  std::string archive;
+  ExtractResult result;
+};
+ArchiveExtracted ProjectArchive_ExtractJob(ExtractJob job);
 
 // Writes one entry at `rel` under the existing folder `root`: folders are
 // opened part by part without following links, and the file goes to a

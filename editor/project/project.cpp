@@ -1,4 +1,4 @@
-// Project record: asset kinds, buses, release.
+// Project record: asset kinds, export target names, buses, release.
 #include "editor/project/project.h"
 
 namespace ambervane_editor {
@@ -10,6 +10,15 @@ static constexpr std::string_view ASSET_KIND_NAMES[kAssetKindCount] = {
 std::string_view AssetKind_Name(AssetKind k) {
   auto i = static_cast<int64_t>(k);
   return i >= 0 && i < kAssetKindCount ? ASSET_KIND_NAMES[i] : std::string_view{};
+}
+
+static constexpr std::string_view EXPORT_TARGET_NAMES[kExportTargetCount] = {
+    "Linux_x64", "Linux_ARM64", "Windows_x64",   "Windows_ARM64", "macOS_x64",      "macOS_ARM64",
+    "Web",       "Steam",       "PlayStation_5", "Xbox_Series",   "Nintendo_Switch"};
+
+std::string_view ExportTarget_Name(ExportTarget t) {
+  auto i = static_cast<int64_t>(t);
+  return i >= 0 && i < kExportTargetCount ? EXPORT_TARGET_NAMES[i] : std::string_view{};
 }
 
 AssetKind AssetKind_FromName(std::string_view name) {

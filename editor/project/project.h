@@ -124,6 +124,8 @@ enum class ExportTarget : int64_t {
   Nintendo_Switch
 };
 inline constexpr int kExportTargetCount = 11;
+// The exact value name ("Linux_x64", ...), as export.ini's sections write it.
+std::string_view ExportTarget_Name(ExportTarget t);
 struct ExportTargetSettings {
   bool enabled = false;
   std::string outputFolder, name;
