@@ -1,0 +1,139 @@
+// Audio buses: volume, pan, mute, a level meter and a chain of up to eight
+// effects (low-pass, high-pass, echo, reverb) run on each bus's mixed signal
+// by the mixing thread. The UI thread changes chains and gains; the mixing
+// thread never waits for it (see AudioEffectChain).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+
+namespace ambervane {
+
+enum class AudioEffectKind : uint8_t { LowPass, HighPass, Echo, Reverb };
+
+// Every stored value is clamped to the range its limits give (the editor's
+// sliders read the same limits).
+struct AudioEffect {
+  AudioEffectKind kind = AudioEffectKind::LowPass;
+  bool bypass = false;
+  float cutoff = 1000.0f;
+  float resonance = 0.707f;
+  float delay = 0.3f;
+  float feedback = 0.4f;
+  float roomSize = 0.5f;
+  float damping = 0.5f;
+  float mix = 0.3f;
+  bool operator==(const AudioEffect&) const = default;
+};
+
+struct AudioEffectLimit {
+  const char* field;
+  float lo, hi;
+};
+inline constexpr AudioEffectLimit AUDIO_EFFECT_LIMITS[] = {
+    {"cutoff", 20.0f, 20000.0f}, {"resonance", 0.3f, 10.0f}, {"delay", 0.01f, 2.0f}, {"feedback", 0.0f, 0.95f},
+    {"roomSize", 0.0f, 1.0f},    {"damping", 0.0f, 1.0f},    {"mix", 0.0f, 1.0f},
+};
+
+// The effect with every parameter inside its limits (a NaN roomSize, damping
+// or mix becomes 0; other NaNs take the lower limit).
+AudioEffect AudioEffect_Clamped(const AudioEffect& e);
+
+inline constexpr int kMaxBusEffects = 8;
+inline constexpr int kEchoLineSamples = 192000;
+inline constexpr int kCombLength = 4923;
+inline constexpr int kAllpassLength = 1738;
+
+struct Biquad {
+  float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  float x1[2] = {0, 0}, x2[2] = {0, 0}, y1[2] = {0, 0}, y2[2] = {0, 0};
+};
+
+struct ReverbTanks {
+  float comb[2][8][kCombLength];
+  int combAt[2][8];
+  float combStore[2][8];
+  float allpass[2][4][kAllpassLength];
+  int allpassAt[2][4];
+};
+
+struct EffectState {
+  Biquad filter;
+  struct {
+    float cutoff = -1, resonance = -1, rate = -1;
+    AudioEffectKind kind = AudioEffectKind::LowPass;
+  } coefficientsFor;
+  std::vector<float> echo[2];
+  int cursor = 0;
+  std::unique_ptr<ReverbTanks> reverb;
+};
+
+// The chain's lock is a flag both threads share: the UI thread spins on it
+// only to copy effects and swap state pointers (it allocates and frees
+// outside); the mixing thread only tries it and passes a block through
+// unprocessed when it is taken.
+struct AudioEffectChain {
+  std::atomic_flag lock = ATOMIC_FLAG_INIT;
+  AudioEffect effects[kMaxBusEffects];
+  int count = 0;
+  EffectState* states[kMaxBusEffects] = {};
+  float rate = 0.0f;
+  ~AudioEffectChain();
+};
+
+struct AudioMeter {
+  std::atomic<uint32_t> peakLeft{0}, peakRight{0};  // f32 bits
+  std::atomic<uint32_t> gainLeft{0}, gainRight{0};  // f32 bits, applied by the final mix
+  bool applyGains = false;
+  AudioEffectChain* effects = nullptr;
+};
+
+struct AudioBus {
+  std::string name;
+  float volume = 1.0f;
+  float pan = 0.0f;
+  bool mute = false;
+  MIX_Group* group = nullptr;
+  std::unique_ptr<AudioMeter> meter;
+  std::unique_ptr<AudioEffectChain> effects;
+};
+
+// A game's buses and the mixer they play on (the game keeps one).
+struct AudioBuses {
+  std::vector<AudioBus> list;
+  MIX_Mixer* mixer = nullptr;
+};
+
+// The bus of that name, Master for an empty name, null when none has it. The
+// first call on an empty list sets up Master (and its groups and callbacks
+// when there is a mixer).
+AudioBus* Audio_GetBus(std::string_view name, AudioBuses* buses);
+void Audio_SetBuses(AudioBuses* buses);
+// Adds a bus (meter, chain and, with a mixer, its group and callback).
+AudioBus* Audio_AddBus(AudioBuses* buses, std::string_view name, float volume, float pan, bool mute);
+// Stores Master's gains in its meter from its volume, pan and mute.
+void Audio_UpdateMasterGains(AudioBus* master);
+// Releases the groups and callbacks of every bus (before the mixer goes).
+void Audio_ReleaseBuses(AudioBuses* buses);
+
+void AudioEffects_Set(AudioEffectChain* chain, const AudioEffect* effects, int count);
+void AudioEffects_SetOne(AudioEffectChain* chain, int index, const AudioEffect& effect);
+
+void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* spec, float* samples, int count, bool final);
+void groupMixed(void* userdata, MIX_Group* group, const MIX_AudioSpec* spec, float* pcm, int samples);
+void mixerMixed(void* userdata, MIX_Mixer* mixer, const MIX_AudioSpec* spec, float* pcm, int samples);
+
+// Takes a peak with an exchange against 0: the largest level since last read.
+float AudioMeter_TakePeak(std::atomic<uint32_t>& peak);
+float AudioMeter_Load(const std::atomic<uint32_t>& word);
+
+// The tag that ties one music player's tracks together.
+std::string musicTag(std::string_view playerId);
+
+}  // namespace ambervane

@@ -1,0 +1,629 @@
+// The engine's mixer: tracks, groups and post-mix callbacks over one SDL2
+// audio device, with sounds decoded through SDL2_mixer. Mixing runs in blocks
+// of at most kBlockFrames frames into buffers made when the mixer or group
+// was created, so the mixing thread never allocates.
+#include "engine/audio/mixer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ambervane {
+namespace {
+
+constexpr int kBlockFrames = 1024;
+constexpr int kMaxChannels = 2;
+// A sound file larger than this is refused before it is read.
+constexpr int64_t kMaxSoundFileBytes = int64_t{1} << 30;
+
+thread_local std::string tError;
+
+bool fail(std::string text) {
+  tError = std::move(text);
+  return false;
+}
+
+std::atomic<int> gLiveTracks{0};
+std::atomic<int> gLiveAudio{0};
+
+struct AudioData {
+  std::vector<float> samples;
+  int channels = 2;
+  int freq = 48000;
+  int64_t frames = 0;
+};
+
+enum class TrackState : uint8_t { Stopped, Playing, Paused };
+
+}  // namespace
+
+struct MIX_Audio {
+  std::shared_ptr<const AudioData> data;
+};
+
+struct MIX_Group {
+  MIX_Mixer* mixer = nullptr;
+  MIX_GroupMixCallback cb = nullptr;
+  void* userdata = nullptr;
+  std::vector<float> buf;
+};
+
+struct MIX_Track {
+  MIX_Mixer* mixer = nullptr;
+  std::shared_ptr<const AudioData> audio;
+  float gain = 1.0f;
+  MIX_StereoGains stereo;
+  float ratio = 1.0f;
+  TrackState state = TrackState::Stopped;
+  double pos = 0;
+  int loopsLeft = 0;
+  int64_t fadeInTotal = 0, fadeInDone = 0;
+  int64_t fadeOutTotal = 0, fadeOutLeft = 0;
+  MIX_Group* group = nullptr;
+  std::vector<std::string> tags;
+};
+
+struct MIX_Mixer {
+  std::mutex lock;
+  MIX_AudioSpec spec;
+  bool onDevice = false;
+  std::vector<MIX_Track*> tracks;
+  std::vector<MIX_Group*> groups;
+  MIX_PostMixCallback cb = nullptr;
+  void* userdata = nullptr;
+  std::vector<float> mix;
+};
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The one SDL2 audio device (opened through SDL2_mixer so its decoders work).
+
+struct Device {
+  std::mutex m;
+  bool open = false;
+  std::string name;
+  MIX_AudioSpec spec;
+  std::vector<MIX_Mixer*> mixers;
+};
+
+Device& device() {
+  static Device d;
+  return d;
+}
+
+void mixBlock(MIX_Mixer* m, float* out, int frames, bool add);
+
+void deviceHook(void*, Uint8* stream, int len) {
+  Device& d = device();
+  const int channels = d.spec.channels;
+  float* out = reinterpret_cast<float*>(stream);
+  const int frames = len / static_cast<int>(sizeof(float) * channels);
+  std::memset(stream, 0, static_cast<size_t>(len));
+  std::lock_guard<std::mutex> guard(d.m);
+  for (MIX_Mixer* m : d.mixers) {
+    std::lock_guard<std::mutex> mg(m->lock);
+    for (int done = 0; done < frames; done += kBlockFrames) {
+      const int n = std::min(kBlockFrames, frames - done);
+      mixBlock(m, out + static_cast<size_t>(done) * channels, n, true);
+    }
+  }
+}
+
+// Opens the device when it is closed or named otherwise (the latter only when
+// no mixer plays on it). Call with the device lock held.
+bool openDeviceLocked(Device& d, const std::string& name) {
+  if (d.open && (name.empty() || name == d.name || !d.mixers.empty())) return true;
+  if (d.open) {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    d.open = false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("couldn't start audio: ") + SDL_GetError());
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+  if (Mix_OpenAudioDevice(48000, AUDIO_F32SYS, 2, kBlockFrames, name.empty() ? nullptr : name.c_str(), 0) != 0)
+    return fail(std::string("couldn't open the audio device: ") + Mix_GetError());
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  d.spec = MIX_AudioSpec{freq, channels};
+  d.name = name;
+  d.open = true;
+  Mix_AllocateChannels(0);
+  Mix_HookMusic(deviceHook, nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Mixing
+
+void renderTrack(MIX_Track* t, const MIX_AudioSpec& spec, float* out, int frames) {
+  const AudioData& a = *t->audio;
+  if (a.frames <= 0 || a.channels <= 0) {
+    t->state = TrackState::Stopped;
+    return;
+  }
+  const double step = static_cast<double>(t->ratio) * a.freq / spec.freq;
+  const float* s = a.samples.data();
+  const int ac = a.channels;
+  const float gl = t->gain * t->stereo.left, gr = t->gain * t->stereo.right;
+  for (int i = 0; i < frames; ++i) {
+    float env = 1.0f;
+    if (t->fadeInTotal > 0 && t->fadeInDone < t->fadeInTotal) {
+      env *= static_cast<float>(static_cast<double>(t->fadeInDone) / t->fadeInTotal);
+      ++t->fadeInDone;
+    }
+    bool lastOfFade = false;
+    if (t->fadeOutTotal > 0) {
+      env *= static_cast<float>(static_cast<double>(t->fadeOutLeft) / t->fadeOutTotal);
+      lastOfFade = --t->fadeOutLeft <= 0;
+    }
+    const int64_t i0 = static_cast<int64_t>(t->pos);
+    const float frac = static_cast<float>(t->pos - static_cast<double>(i0));
+    int64_t i1 = i0 + 1;
+    if (i1 >= a.frames) i1 = t->loopsLeft != 0 ? 0 : -1;
+    float v[kMaxChannels];
+    for (int c = 0; c < kMaxChannels; ++c) {
+      const int sc = std::min(c, ac - 1);
+      const float s0 = s[i0 * ac + sc];
+      const float s1 = i1 >= 0 ? s[i1 * ac + sc] : 0.0f;
+      v[c] = s0 + (s1 - s0) * frac;
+    }
+    if (spec.channels >= 2) {
+      out[i * spec.channels] += v[0] * gl * env;
+      out[i * spec.channels + 1] += v[1] * gr * env;
+    } else {
+      out[i] += 0.5f * (v[0] * gl + v[1] * gr) * env;
+    }
+    if (lastOfFade) {
+      t->state = TrackState::Stopped;
+      t->fadeOutTotal = 0;
+      return;
+    }
+    t->pos += step;
+    while (t->pos >= static_cast<double>(a.frames)) {
+      if (t->loopsLeft == 0) {
+        t->state = TrackState::Stopped;
+        return;
+      }
+      t->pos -= static_cast<double>(a.frames);
+      if (t->loopsLeft > 0) --t->loopsLeft;
+    }
+  }
+}
+
+void mixBlock(MIX_Mixer* m, float* out, int frames, bool add) {
+  const int ch = m->spec.channels;
+  const size_t n = static_cast<size_t>(frames) * ch;
+  std::fill_n(m->mix.begin(), n, 0.0f);
+  for (MIX_Group* g : m->groups) std::fill_n(g->buf.begin(), n, 0.0f);
+  for (MIX_Track* t : m->tracks) {
+    if (t->state != TrackState::Playing || !t->audio) continue;
+    renderTrack(t, m->spec, t->group ? t->group->buf.data() : m->mix.data(), frames);
+  }
+  for (MIX_Group* g : m->groups) {
+    if (g->cb) g->cb(g->userdata, g, &m->spec, g->buf.data(), static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) m->mix[i] += g->buf[i];
+  }
+  if (m->cb) m->cb(m->userdata, m, &m->spec, m->mix.data(), static_cast<int>(n));
+  if (add) {
+    for (size_t i = 0; i < n; ++i) out[i] += m->mix[i];
+  } else {
+    std::copy_n(m->mix.begin(), n, out);
+  }
+}
+
+MIX_Mixer* newMixer(const MIX_AudioSpec& spec, bool onDevice) {
+  auto* m = new MIX_Mixer;
+  m->spec = spec;
+  m->onDevice = onDevice;
+  m->mix.assign(static_cast<size_t>(kBlockFrames) * spec.channels, 0.0f);
+  return m;
+}
+
+// Reads a whole regular file; devices, FIFOs and folders are refused without
+// blocking on them.
+bool readSoundFile(const char* path, std::vector<unsigned char>& bytes) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(std::string("couldn't open ") + path + ": " + std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(std::string(path) + " is not a regular file");
+  }
+  if (st.st_size > kMaxSoundFileBytes) {
+    ::close(fd);
+    return fail(std::string(path) + " is larger than 1 GiB");
+  }
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return true;
+}
+
+MIX_Audio* decode(const void* data, size_t size) {
+  Device& d = device();
+  MIX_AudioSpec spec;
+  {
+    std::lock_guard<std::mutex> guard(d.m);
+    if (!openDeviceLocked(d, d.open ? d.name : std::string())) return nullptr;
+    spec = d.spec;
+  }
+  if (size > static_cast<size_t>(INT32_MAX)) {
+    fail("the sound is larger than 2 GiB");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (!rw) {
+    fail(SDL_GetError());
+    return nullptr;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  if (!chunk) {
+    fail(Mix_GetError());
+    return nullptr;
+  }
+  auto a = std::make_shared<AudioData>();
+  a->channels = spec.channels;
+  a->freq = spec.freq;
+  const size_t count = chunk->alen / sizeof(float);
+  a->samples.resize(count);
+  std::memcpy(a->samples.data(), chunk->abuf, count * sizeof(float));
+  a->frames = static_cast<int64_t>(count / static_cast<size_t>(spec.channels));
+  Mix_FreeChunk(chunk);
+  auto* h = new MIX_Audio;
+  h->data = std::move(a);
+  ++gLiveAudio;
+  return h;
+}
+
+void startTrack(MIX_Track* t, const MIX_PlayOptions& o) {
+  const int64_t frames = t->audio->frames;
+  t->pos = static_cast<double>(std::clamp<int64_t>(o.startFrame, 0, std::max<int64_t>(frames - 1, 0)));
+  t->loopsLeft = o.loops < 0 ? -1 : o.loops;
+  const double fadeFrames =
+      std::clamp(static_cast<double>(o.fadeInMilliseconds), 0.0, 3.6e6) * t->mixer->spec.freq / 1000.0;
+  t->fadeInTotal = static_cast<int64_t>(fadeFrames);
+  t->fadeInDone = 0;
+  t->fadeOutTotal = t->fadeOutLeft = 0;
+  t->state = TrackState::Playing;
+}
+
+bool hasTag(const MIX_Track* t, const char* tag) {
+  return std::find(t->tags.begin(), t->tags.end(), tag) != t->tags.end();
+}
+
+}  // namespace
+
+const char* MIX_GetError() { return tError.c_str(); }
+
+MIX_Mixer* MIX_CreateMixerDevice(const std::string& name) {
+  Device& d = device();
+  std::lock_guard<std::mutex> guard(d.m);
+  if (!openDeviceLocked(d, name)) return nullptr;
+  MIX_Mixer* m = newMixer(d.spec, true);
+  d.mixers.push_back(m);
+  return m;
+}
+
+MIX_Mixer* MIX_CreateMixer(const MIX_AudioSpec& spec) {
+  if (spec.freq <= 0 || spec.freq > 768000 || spec.channels < 1 || spec.channels > kMaxChannels) {
+    fail("unsupported mixer format");
+    return nullptr;
+  }
+  return newMixer(spec, false);
+}
+
+void MIX_DestroyMixer(MIX_Mixer* m) {
+  if (!m) return;
+  if (m->onDevice) {
+    Device& d = device();
+    std::lock_guard<std::mutex> guard(d.m);
+    d.mixers.erase(std::remove(d.mixers.begin(), d.mixers.end(), m), d.mixers.end());
+  }
+  for (MIX_Track* t : m->tracks) {
+    delete t;
+    --gLiveTracks;
+  }
+  for (MIX_Group* g : m->groups) delete g;
+  delete m;
+}
+
+bool MIX_GetMixerFormat(MIX_Mixer* m, MIX_AudioSpec* spec) {
+  if (!m || !spec) return fail("no mixer");
+  *spec = m->spec;
+  return true;
+}
+
+bool MIX_Generate(MIX_Mixer* m, float* out, int frames) {
+  if (!m || !out || frames < 0) return fail("bad arguments");
+  if (m->onDevice) return fail("the mixer plays on a device");
+  std::lock_guard<std::mutex> guard(m->lock);
+  for (int done = 0; done < frames; done += kBlockFrames) {
+    const int n = std::min(kBlockFrames, frames - done);
+    mixBlock(m, out + static_cast<size_t>(done) * m->spec.channels, n, false);
+  }
+  return true;
+}
+
+MIX_Audio* MIX_LoadAudio(MIX_Mixer*, const char* path, bool) {
+  if (!path) {
+    fail("no path");
+    return nullptr;
+  }
+  std::vector<unsigned char> bytes;
+  if (!readSoundFile(path, bytes)) return nullptr;
+  return decode(bytes.data(), bytes.size());
+}
+
+MIX_Audio* MIX_LoadAudio_IO(MIX_Mixer*, const void* data, size_t size, bool) {
+  if (!data && size) {
+    fail("no data");
+    return nullptr;
+  }
+  return decode(data, size);
+}
+
+MIX_Audio* MIX_CreateAudioFromFrames(const float* frames, int64_t count, int channels, int freq) {
+  if (channels < 1 || channels > kMaxChannels || freq <= 0 || count < 0 || (count && !frames)) {
+    fail("bad audio format");
+    return nullptr;
+  }
+  auto a = std::make_shared<AudioData>();
+  a->channels = channels;
+  a->freq = freq;
+  a->frames = count;
+  a->samples.assign(frames, frames + count * channels);
+  auto* h = new MIX_Audio;
+  h->data = std::move(a);
+  ++gLiveAudio;
+  return h;
+}
+
+void MIX_DestroyAudio(MIX_Audio* a) {
+  if (!a) return;
+  delete a;
+  --gLiveAudio;
+}
+
+int64_t MIX_GetAudioDuration(MIX_Audio* a) { return a ? a->data->frames : -1; }
+
+bool MIX_GetAudioFormat(MIX_Audio* a, MIX_AudioSpec* spec) {
+  if (!a || !spec) return fail("no audio");
+  *spec = MIX_AudioSpec{a->data->freq, a->data->channels};
+  return true;
+}
+
+const float* MIX_GetAudioSamples(MIX_Audio* a, int64_t* frameCount) {
+  if (!a) return nullptr;
+  if (frameCount) *frameCount = a->data->frames;
+  return a->data->samples.data();
+}
+
+MIX_Track* MIX_CreateTrack(MIX_Mixer* m) {
+  if (!m) {
+    fail("no mixer");
+    return nullptr;
+  }
+  auto* t = new MIX_Track;
+  t->mixer = m;
+  std::lock_guard<std::mutex> guard(m->lock);
+  m->tracks.push_back(t);
+  ++gLiveTracks;
+  return t;
+}
+
+void MIX_DestroyTrack(MIX_Track* t) {
+  if (!t) return;
+  MIX_Mixer* m = t->mixer;
+  std::shared_ptr<const AudioData> keep;
+  {
+    std::lock_guard<std::mutex> guard(m->lock);
+    m->tracks.erase(std::remove(m->tracks.begin(), m->tracks.end(), t), m->tracks.end());
+    keep = std::move(t->audio);
+  }
+  delete t;
+  --gLiveTracks;
+}
+
+bool MIX_SetTrackAudio(MIX_Track* t, MIX_Audio* a) {
+  if (!t) return fail("no track");
+  std::shared_ptr<const AudioData> old;
+  {
+    std::lock_guard<std::mutex> guard(t->mixer->lock);
+    old = std::move(t->audio);
+    t->audio = a ? a->data : nullptr;
+    t->state = TrackState::Stopped;
+  }
+  return true;
+}
+
+namespace {
+// Values that reach the mixing loop are finite and bounded.
+float finiteOr(float v, float fallback, float lo, float hi) {
+  if (!std::isfinite(v)) return fallback;
+  return std::clamp(v, lo, hi);
+}
+}  // namespace
+
+bool MIX_SetTrackGain(MIX_Track* t, float gain) {
+  if (!t) return fail("no track");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  t->gain = finiteOr(gain, 0.0f, 0.0f, 1000.0f);
+  return true;
+}
+
+float MIX_GetTrackGain(MIX_Track* t) {
+  if (!t) return 0.0f;
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  return t->gain;
+}
+
+bool MIX_SetTrackStereo(MIX_Track* t, const MIX_StereoGains* g) {
+  if (!t) return fail("no track");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  t->stereo = g ? MIX_StereoGains{finiteOr(g->left, 1.0f, 0.0f, 1000.0f), finiteOr(g->right, 1.0f, 0.0f, 1000.0f)}
+                : MIX_StereoGains{};
+  return true;
+}
+
+bool MIX_SetTrackFrequencyRatio(MIX_Track* t, float ratio) {
+  if (!t) return fail("no track");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  t->ratio = finiteOr(ratio, 1.0f, 0.01f, 100.0f);
+  return true;
+}
+
+float MIX_GetTrackFrequencyRatio(MIX_Track* t) {
+  if (!t) return 0.0f;
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  return t->ratio;
+}
+
+bool MIX_TagTrack(MIX_Track* t, const char* tag) {
+  if (!t || !tag) return fail("no track or tag");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  if (!hasTag(t, tag)) t->tags.emplace_back(tag);
+  return true;
+}
+
+void MIX_UntagTrack(MIX_Track* t, const char* tag) {
+  if (!t || !tag) return;
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  t->tags.erase(std::remove(t->tags.begin(), t->tags.end(), tag), t->tags.end());
+}
+
+bool MIX_SetTrackGroup(MIX_Track* t, MIX_Group* g) {
+  if (!t) return fail("no track");
+  if (g && g->mixer != t->mixer) return fail("the group belongs to another mixer");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  t->group = g;
+  return true;
+}
+
+bool MIX_PlayTrack(MIX_Track* t, const MIX_PlayOptions& o) {
+  if (!t) return fail("no track");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  if (!t->audio) return fail("the track has no audio");
+  startTrack(t, o);
+  return true;
+}
+
+bool MIX_PlayTag(MIX_Mixer* m, const char* tag, const MIX_PlayOptions& o) {
+  if (!m || !tag) return fail("no mixer or tag");
+  std::lock_guard<std::mutex> guard(m->lock);
+  bool any = false;
+  for (MIX_Track* t : m->tracks) {
+    if (!hasTag(t, tag) || !t->audio) continue;
+    startTrack(t, o);
+    any = true;
+  }
+  return any ? true : fail(std::string("no track with the tag ") + tag + " has audio");
+}
+
+bool MIX_StopTrack(MIX_Track* t, int64_t fadeOutFrames) {
+  if (!t) return fail("no track");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  if (fadeOutFrames <= 0 || t->state != TrackState::Playing) {
+    t->state = TrackState::Stopped;
+    t->fadeOutTotal = t->fadeOutLeft = 0;
+  } else {
+    t->fadeOutTotal = t->fadeOutLeft = fadeOutFrames;
+  }
+  return true;
+}
+
+bool MIX_PauseTrack(MIX_Track* t) {
+  if (!t) return fail("no track");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  if (t->state == TrackState::Playing) t->state = TrackState::Paused;
+  return true;
+}
+
+bool MIX_ResumeTrack(MIX_Track* t) {
+  if (!t) return fail("no track");
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  if (t->state == TrackState::Paused) t->state = TrackState::Playing;
+  return true;
+}
+
+bool MIX_TrackPlaying(MIX_Track* t) {
+  if (!t) return false;
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  return t->state == TrackState::Playing;
+}
+
+bool MIX_TrackPaused(MIX_Track* t) {
+  if (!t) return false;
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  return t->state == TrackState::Paused;
+}
+
+int64_t MIX_GetTrackPlaybackPosition(MIX_Track* t) {
+  if (!t) return -1;
+  std::lock_guard<std::mutex> guard(t->mixer->lock);
+  return static_cast<int64_t>(t->pos);
+}
+
+MIX_Group* MIX_CreateGroup(MIX_Mixer* m) {
+  if (!m) {
+    fail("no mixer");
+    return nullptr;
+  }
+  auto* g = new MIX_Group;
+  g->mixer = m;
+  g->buf.assign(static_cast<size_t>(kBlockFrames) * m->spec.channels, 0.0f);
+  std::lock_guard<std::mutex> guard(m->lock);
+  m->groups.push_back(g);
+  return g;
+}
+
+void MIX_DestroyGroup(MIX_Group* g) {
+  if (!g) return;
+  MIX_Mixer* m = g->mixer;
+  {
+    std::lock_guard<std::mutex> guard(m->lock);
+    for (MIX_Track* t : m->tracks)
+      if (t->group == g) t->group = nullptr;
+    m->groups.erase(std::remove(m->groups.begin(), m->groups.end(), g), m->groups.end());
+  }
+  delete g;
+}
+
+bool MIX_SetGroupPostMixCallback(MIX_Group* g, MIX_GroupMixCallback cb, void* userdata) {
+  if (!g) return fail("no group");
+  std::lock_guard<std::mutex> guard(g->mixer->lock);
+  g->cb = cb;
+  g->userdata = userdata;
+  return true;
+}
+
+bool MIX_SetPostMixCallback(MIX_Mixer* m, MIX_PostMixCallback cb, void* userdata) {
+  if (!m) return fail("no mixer");
+  std::lock_guard<std::mutex> guard(m->lock);
+  m->cb = cb;
+  m->userdata = userdata;
+  return true;
+}
+
+int MIX_LiveTrackCount() { return gLiveTracks.load(); }
+int MIX_LiveAudioCount() { return gLiveAudio.load(); }
+
+}  // namespace ambervane
