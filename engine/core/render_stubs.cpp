@@ -6,6 +6,5 @@
 namespace ambervane {
 
 void Scene_Draw(Scene*, Renderer*) { Log_NotBuilt("Scene drawing"); }
-void ShaderMaterial_ReleaseStates(ShaderMaterial*) { Log_NotBuilt("Shader render states"); }
 
 }  // namespace ambervane

@@ -37,8 +37,8 @@ class RenderBackend {
   virtual SDL_Surface* read_pixels(const SDL_Rect& r) = 0;
   virtual bool flush() = 0;
   virtual uint32_t shader_formats() const = 0;
-  virtual void* create_state(const GPURenderStateDesc& d) = 0;
-  virtual void destroy_state(void* s) = 0;
+  virtual void* create_shader(const GPUShaderDesc& d) = 0;
+  virtual void destroy_shader(void* s) = 0;
   virtual uint32_t validation_messages() const { return 0; }
   std::string error;
 };
@@ -53,10 +53,16 @@ struct Texture {
   TextureScaleMode scale = TextureScaleMode::Linear;
 };
 
-struct GPURenderState {
+struct GPUShader {
   Renderer* renderer = nullptr;
   void* impl = nullptr;
   int uniform_buffers = 0;
+  int refs = 1;  // the owner's, plus one per render state
+};
+
+struct GPURenderState {
+  Renderer* renderer = nullptr;
+  GPUShader* shader = nullptr;
   std::vector<uint8_t> uniforms;  // slot 0
 };
 

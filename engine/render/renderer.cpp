@@ -447,27 +447,49 @@ bool RenderFlush(Renderer* r) { return r->be->flush(); }
 
 uint32_t GetRendererShaderFormats(const Renderer* r) { return r->be->shader_formats(); }
 
-GPURenderState* CreateGPURenderState(Renderer* r, const GPURenderStateDesc& d) {
-  if (!(r->be->shader_formats() & GPU_SHADERFORMAT_SPIRV)) {
-    r->be->error = "this renderer has no GPU device";
+GPUShader* CreateGPUShader(Renderer* r, const GPUShaderDesc& d) {
+  if (!(r->be->shader_formats() & d.format)) {
+    r->be->error = "this renderer's GPU device takes no shaders of that format";
     return nullptr;
   }
-  if (!d.spirv || d.spirv_size < 20 || d.spirv_size % 4 || d.samplers > 1 || d.uniform_buffers > 1 || d.samplers < 0 ||
+  if (!d.code || d.size < 20 || d.size % 4 || d.samplers > 1 || d.uniform_buffers > 1 || d.samplers < 0 ||
       d.uniform_buffers < 0) {
-    r->be->error = "unsupported shader: SPIR-V missing, or more than one sampler or uniform buffer";
+    r->be->error = "unsupported shader: code missing, or more than one sampler or uniform buffer";
     return nullptr;
   }
-  void* impl = r->be->create_state(d);
+  void* impl = r->be->create_shader(d);
   if (!impl) return nullptr;
-  auto* s = new GPURenderState();
+  auto* s = new GPUShader();
   s->renderer = r;
   s->impl = impl;
   s->uniform_buffers = d.uniform_buffers;
   return s;
 }
 
+static void unref(GPUShader* s) {
+  if (--s->refs > 0) return;
+  s->renderer->be->destroy_shader(s->impl);
+  delete s;
+}
+
+void ReleaseGPUShader(GPUShader* s) {
+  if (s) unref(s);
+}
+
+GPURenderState* CreateGPURenderState(Renderer* r, GPUShader* sh) {
+  if (!sh || sh->renderer != r) {
+    r->be->error = "the shader belongs to no shader or another renderer";
+    return nullptr;
+  }
+  auto* s = new GPURenderState();
+  s->renderer = r;
+  s->shader = sh;
+  ++sh->refs;
+  return s;
+}
+
 bool SetGPURenderStateFragmentUniforms(GPURenderState* s, uint32_t slot, const void* data, uint32_t size) {
-  if (!s || slot != 0 || (int)slot >= s->uniform_buffers || size > 65536) return false;
+  if (!s || slot != 0 || (int)slot >= s->shader->uniform_buffers || size > 65536) return false;
   const auto* p = static_cast<const uint8_t*>(data);
   s->uniforms.assign(p, p + size);
   return true;
@@ -482,7 +504,9 @@ bool SetGPURenderState(Renderer* r, GPURenderState* s) {
 void DestroyGPURenderState(GPURenderState* s) {
   if (!s) return;
   if (s->renderer->state == s) s->renderer->state = nullptr;
-  s->renderer->be->destroy_state(s->impl);
+  // Draws recorded with the state run before its shader can go.
+  s->renderer->be->flush();
+  unref(s->shader);
   delete s;
 }
 

@@ -132,18 +132,24 @@ SDL_Surface* RenderReadPixels(Renderer* r, const SDL_Rect* rect);
 // Runs everything recorded so far (the Vulkan back-end batches).
 bool RenderFlush(Renderer* r);
 
-// GPU render states: a fragment shader with `samplers` texture samplers
-// (set 2) and `uniform_buffers` uniform blocks (set 3). The shader reads the
-// vertex colour at location 0 and the texture coordinate at location 1.
-struct GPURenderStateDesc {
-  const uint8_t* spirv = nullptr;
-  size_t spirv_size = 0;
+// GPU shaders and render states. A fragment shader has `samplers` texture
+// samplers (set 2) and `uniform_buffers` uniform blocks (set 3); it reads the
+// vertex colour at location 0 and the texture coordinate at location 1. A
+// render state runs draws through one shader with its own uniform data.
+struct GPUShader;
+struct GPUShaderDesc {
+  const uint8_t* code = nullptr;
+  size_t size = 0;
   const char* entry = "main";
+  uint32_t format = GPU_SHADERFORMAT_SPIRV;
   int samplers = 1;
   int uniform_buffers = 0;
 };
 uint32_t GetRendererShaderFormats(const Renderer* r);  // 0: no GPU device
-GPURenderState* CreateGPURenderState(Renderer* r, const GPURenderStateDesc& d);
+GPUShader* CreateGPUShader(Renderer* r, const GPUShaderDesc& d);
+// The shader goes once the last render state made with it is destroyed.
+void ReleaseGPUShader(GPUShader* s);
+GPURenderState* CreateGPURenderState(Renderer* r, GPUShader* s);
 bool SetGPURenderStateFragmentUniforms(GPURenderState* s, uint32_t slot, const void* data, uint32_t size);
 // Null clears it. Draws after this run through the state's shader.
 bool SetGPURenderState(Renderer* r, GPURenderState* s);

@@ -72,7 +72,8 @@ class SoftBackend final : public RenderBackend {
     if (d.texture) {
       tex = static_cast<SDL_Texture*>(d.texture->impl);
       if (SDL_SetTextureBlendMode(tex, d.blend) != 0) return fail();
-      SDL_SetTextureScaleMode(tex, d.texture->scale == TextureScaleMode::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      SDL_SetTextureScaleMode(
+          tex, d.texture->scale == TextureScaleMode::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
       SDL_SetTextureColorMod(tex, 255, 255, 255);
       SDL_SetTextureAlphaMod(tex, 255);
     } else if (SDL_SetRenderDrawBlendMode(ren_, d.blend) != 0) {
@@ -89,7 +90,8 @@ class SoftBackend final : public RenderBackend {
     SDL_RenderSetClipRect(ren_, &clip);
     auto* tex = static_cast<SDL_Texture*>(d.texture->impl);
     if (SDL_SetTextureBlendMode(tex, d.blend) != 0) return fail();
-    SDL_SetTextureScaleMode(tex, d.texture->scale == TextureScaleMode::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(tex,
+                            d.texture->scale == TextureScaleMode::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(tex, mod[0], mod[1], mod[2]);
     SDL_SetTextureAlphaMod(tex, mod[3]);
     SDL_Rect s{(int)src.x, (int)src.y, (int)(src.w + 0.5f), (int)(src.h + 0.5f)};
@@ -112,8 +114,8 @@ class SoftBackend final : public RenderBackend {
 
   bool flush() override { return SDL_RenderFlush(ren_) == 0 || fail(); }
   uint32_t shader_formats() const override { return 0; }
-  void* create_state(const GPURenderStateDesc&) override { return nullptr; }
-  void destroy_state(void*) override {}
+  void* create_shader(const GPUShaderDesc&) override { return nullptr; }
+  void destroy_shader(void*) override {}
 
  private:
   static uint8_t to8(float f) { return (uint8_t)(f <= 0 ? 0 : f >= 1 ? 255 : (int)(f * 255.0f + 0.5f)); }

@@ -210,7 +210,7 @@ class VkBackend final : public RenderBackend {
   bool draw(const BackendDraw& d, const Vertex* v, int nv, const int* idx, int ni) override {
     VkShaderModule frag = frag_;
     const GPURenderState* st = d.state;
-    if (st) frag = static_cast<VState*>(st->impl)->module;
+    if (st) frag = static_cast<VState*>(st->shader->impl)->module;
     VkPipeline pipe = pipeline(frag, d.blend);
     if (!pipe) return false;
     VTex* tex = d.texture ? static_cast<VTex*>(d.texture->impl) : white_;
@@ -224,7 +224,7 @@ class VkBackend final : public RenderBackend {
     std::copy(d.scissor, d.scissor + 4, op.scissor);
     op.first_index = (uint32_t)indices_.size();
     op.index_count = (uint32_t)ni;
-    if (st && st->uniform_buffers > 0) {
+    if (st && st->shader->uniform_buffers > 0) {
       size_t at = (ubo_data_.size() + ubo_align_ - 1) / ubo_align_ * ubo_align_;
       ubo_data_.resize(at + kUboSlot, 0);
       std::memcpy(ubo_data_.data() + at, st->uniforms.data(), std::min<size_t>(st->uniforms.size(), kUboSlot));
@@ -286,15 +286,15 @@ class VkBackend final : public RenderBackend {
 
   uint32_t shader_formats() const override { return GPU_SHADERFORMAT_SPIRV; }
 
-  void* create_state(const GPURenderStateDesc& d) override {
-    VkShaderModule m = make_module((const uint32_t*)d.spirv, d.spirv_size);
+  void* create_shader(const GPUShaderDesc& d) override {
+    VkShaderModule m = make_module((const uint32_t*)d.code, d.size);
     if (!m) return nullptr;
     auto* s = new VState();
     s->module = m;
     return s;
   }
 
-  void destroy_state(void* p) override {
+  void destroy_shader(void* p) override {
     flush();
     auto* s = static_cast<VState*>(p);
     for (auto it = pipelines_.begin(); it != pipelines_.end();) {

@@ -1,0 +1,417 @@
+// Shader bundles: reading and writing, the built-in effects, programs per
+// game, node materials and their GPU render states, and the hit-flash
+// substitute for renderers without shaders.
+#include "engine/shader/shader_bundle.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
+
+#include "ambervane_data/embed.h"
+#include "engine/core/game.h"
+#include "engine/core/log.h"
+#include "engine/draw/draw_state.h"
+#include "engine/draw/texture_draw.h"
+#include "engine/records/base64.h"
+#include "engine/render/renderer.h"
+#include "engine/resources/pack.h"
+#include "engine_spirv/bloom_frag.h"
+#include "engine_spirv/color_grade_frag.h"
+#include "engine_spirv/crt_frag.h"
+#include "engine_spirv/dissolve_frag.h"
+#include "engine_spirv/hit_flash_frag.h"
+#include "engine_spirv/outline_frag.h"
+#include "engine_spirv/palette_swap_frag.h"
+
+AMBERVANE_EMBED_DECLARE(ambervane_shader_src_hit_flash)
+AMBERVANE_EMBED_DECLARE(ambervane_shader_src_outline)
+AMBERVANE_EMBED_DECLARE(ambervane_shader_src_dissolve)
+AMBERVANE_EMBED_DECLARE(ambervane_shader_src_palette_swap)
+AMBERVANE_EMBED_DECLARE(ambervane_shader_src_crt)
+AMBERVANE_EMBED_DECLARE(ambervane_shader_src_bloom)
+AMBERVANE_EMBED_DECLARE(ambervane_shader_src_color_grade)
+
+namespace ambervane {
+
+const BuiltinShaderInfo BUILTIN_SHADER_INFO[kBuiltinShaderCount] = {
+    {"hit_flash", "Flashes the picture toward a color: hits, pickups", false},
+    {"outline", "Draws a line around the picture's opaque pixels: selection, highlights", false},
+    {"dissolve", "Eats the picture away in a noisy pattern with a glowing edge: deaths, teleports", false},
+    {"palette_swap", "Replaces up to four colors with others: team colors, skins", false},
+    {"crt", "An old TV: scanlines, curved glass, a dark border", true},
+    {"bloom", "Bright parts glow into their surroundings", true},
+    {"color_grade", "Brightness, contrast, saturation, tint and a vignette over the scene", true},
+};
+
+namespace {
+
+template <size_t N>
+std::span<const uint8_t> bytes_of(const uint32_t (&a)[N]) {
+  return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(a), sizeof a);
+}
+
+}  // namespace
+
+std::span<const uint8_t> BuiltinShader_SPIRV(BuiltinShader b) {
+  switch (b) {
+    case BuiltinShader::hit_flash: return bytes_of(hit_flash_frag_spv);
+    case BuiltinShader::outline: return bytes_of(outline_frag_spv);
+    case BuiltinShader::dissolve: return bytes_of(dissolve_frag_spv);
+    case BuiltinShader::palette_swap: return bytes_of(palette_swap_frag_spv);
+    case BuiltinShader::crt: return bytes_of(crt_frag_spv);
+    case BuiltinShader::bloom: return bytes_of(bloom_frag_spv);
+    case BuiltinShader::color_grade: return bytes_of(color_grade_frag_spv);
+  }
+  return {};
+}
+
+std::string_view BuiltinShader_Source(BuiltinShader b) {
+  std::span<const uint8_t> s;
+  switch (b) {
+    case BuiltinShader::hit_flash: s = AMBERVANE_EMBED_SPAN(ambervane_shader_src_hit_flash); break;
+    case BuiltinShader::outline: s = AMBERVANE_EMBED_SPAN(ambervane_shader_src_outline); break;
+    case BuiltinShader::dissolve: s = AMBERVANE_EMBED_SPAN(ambervane_shader_src_dissolve); break;
+    case BuiltinShader::palette_swap: s = AMBERVANE_EMBED_SPAN(ambervane_shader_src_palette_swap); break;
+    case BuiltinShader::crt: s = AMBERVANE_EMBED_SPAN(ambervane_shader_src_crt); break;
+    case BuiltinShader::bloom: s = AMBERVANE_EMBED_SPAN(ambervane_shader_src_bloom); break;
+    case BuiltinShader::color_grade: s = AMBERVANE_EMBED_SPAN(ambervane_shader_src_color_grade); break;
+  }
+  return std::string_view(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+const std::string& BuiltinShader_BundleText(BuiltinShader b) {
+  static std::string texts[kBuiltinShaderCount];
+  std::string& t = texts[(int)b];
+  if (t.empty()) {
+    ShaderBundle bundle;
+    bundle.version = 1;
+    ParsedParams p = Shader_ParseParams(BuiltinShader_Source(b));
+    bundle.params = std::move(p.params);
+    bundle.uniformSize = p.uniformSize;
+    bundle.samplers = 1;
+    bundle.uniformBuffers = 1;
+    std::span<const uint8_t> code = BuiltinShader_SPIRV(b);
+    bundle.spirv.assign(code.begin(), code.end());
+    t = Shader_WriteBundle(bundle);
+  }
+  return t;
+}
+
+bool Shader_BuiltinOf(std::string_view path, BuiltinShader* out) {
+  if (path.substr(0, 8) != "builtin:") return false;
+  std::string_view rest = path.substr(8);
+  for (int i = 0; i < kBuiltinShaderCount; ++i)
+    if (rest == BUILTIN_SHADER_INFO[i].name) return *out = (BuiltinShader)i, true;
+  return false;
+}
+
+bool Shader_ParseBundle(std::string_view text, ShaderBundle* out) {
+  *out = ShaderBundle{};
+  ShaderBundle b;
+  try {
+    nlohmann::json j = nlohmann::json::parse(text);
+    if (!j.is_object()) return false;
+    auto get_int = [&](const char* key, int* dst) {
+      if (!j.contains(key)) return true;
+      const auto& v = j[key];
+      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) return false;
+      *dst = (int)v.get<int64_t>();
+      return true;
+    };
+    if (!get_int("version", &b.version) || b.version != 1) return false;
+    if (!get_int("storageBuffers", &b.storageBuffers) || !get_int("uniformSize", &b.uniformSize) ||
+        !get_int("samplers", &b.samplers) || !get_int("uniformBuffers", &b.uniformBuffers))
+      return false;
+    if (j.contains("stage")) {
+      std::string st = j["stage"].get<std::string>();
+      if (st == "Vertex")
+        b.stage = ShaderStage::Vertex;
+      else if (st == "Fragment")
+        b.stage = ShaderStage::Fragment;
+      else
+        return false;
+    }
+    if (j.contains("params")) {
+      for (const auto& pj : j["params"]) {
+        ShaderParam p;
+        p.name = pj.value("name", std::string());
+        if (pj.contains("type") && !ShaderParamType_Parse(pj["type"].get<std::string>(), &p.type)) return false;
+        p.offset = pj.value("offset", 0);
+        if (pj.contains("value")) {
+          const auto& v = pj["value"];
+          if (!v.is_array() || v.size() != 4) return false;
+          for (int k = 0; k < 4; ++k) p.value[k] = v[k].get<float>();
+        }
+        p.min = pj.value("min", 0.0f);
+        p.max = pj.value("max", 0.0f);
+        p.label = pj.value("label", std::string());
+        p.builtin = pj.value("builtin", false);
+        b.params.push_back(std::move(p));
+      }
+    }
+    if (!Base64_Decode(j.value("spirv", std::string()), b.spirv) ||
+        !Base64_Decode(j.value("msl", std::string()), b.msl))
+      return false;
+  } catch (const std::exception&) {
+    return false;  // text that doesn't decode into the record
+  }
+  *out = std::move(b);
+  return true;
+}
+
+std::string Shader_WriteBundle(const ShaderBundle& b) {
+  nlohmann::json j;
+  j["version"] = b.version;
+  j["uniformSize"] = b.uniformSize;
+  j["samplers"] = b.samplers;
+  j["uniformBuffers"] = b.uniformBuffers;
+  nlohmann::json params = nlohmann::json::array();
+  for (const ShaderParam& p : b.params)
+    params.push_back({{"name", p.name},
+                      {"type", ShaderParamType_Name(p.type)},
+                      {"offset", p.offset},
+                      {"value", {p.value[0], p.value[1], p.value[2], p.value[3]}},
+                      {"min", p.min},
+                      {"max", p.max},
+                      {"label", p.label},
+                      {"builtin", p.builtin}});
+  j["params"] = params;
+  j["spirv"] = Base64_Encode(b.spirv.data(), b.spirv.size());
+  j["msl"] = Base64_Encode(b.msl.data(), b.msl.size());
+  return j.dump();
+}
+
+namespace {
+
+// Every program made for a game. Programs taken out of a game's map stay
+// alive (materials may still point at them and build GPU shaders on them
+// again), as the game arena would keep them, and are released with the
+// game's current ones.
+struct ProgramOf {
+  Game* game;
+  std::unique_ptr<ShaderProgram> program;
+};
+std::vector<ProgramOf>& all_programs() {
+  static std::vector<ProgramOf> list;
+  return list;
+}
+
+bool read_file(const std::string& path, std::string* out) {
+  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
+    out->assign(b->begin(), b->end());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+void drop_states(ShaderMaterial* m) {
+  for (ShaderState& s : m->states) DestroyGPURenderState(s.state);
+  m->states.clear();
+}
+
+}  // namespace
+
+ShaderProgram* Game_LoadShader(Game* game, std::string_view path) {
+  if (!game) return nullptr;
+  std::string key(path);
+  auto it = game->shaders.find(key);
+  if (it != game->shaders.end()) return it->second;
+  std::string text;
+  BuiltinShader b;
+  if (Shader_BuiltinOf(path, &b)) {
+    text = BuiltinShader_BundleText(b);
+  } else {
+    std::string file = (game->projectDir.empty() ? key : JoinPath(game->projectDir, key)) + ".shader";
+    if (!read_file(file, &text)) {
+      Log_Warn("Shader {} isn't compiled (no {}.shader): the editor compiles it on save", key, key);
+      return nullptr;
+    }
+  }
+  auto prog = std::make_unique<ShaderProgram>();
+  if (!Shader_ParseBundle(text, &prog->bundle)) {
+    Log_Warn("Shader {} can't be read (compile it again)", key);
+    return nullptr;
+  }
+  prog->path = key;
+  ShaderProgram* p = prog.get();
+  all_programs().push_back({game, std::move(prog)});
+  game->shaders[key] = p;
+  return p;
+}
+
+void ShaderMaterial_ReleaseStates(ShaderMaterial* m) {
+  if (!m) return;
+  drop_states(m);
+  if (m->program) {
+    auto& list = m->program->materials;
+    list.erase(std::remove(list.begin(), list.end(), m), list.end());
+  }
+}
+
+void Node_SetShader(Node* node, std::string_view path, const std::vector<std::pair<std::string, std::string>>& values) {
+  if (!node) return;
+  if (node->shader) {
+    ShaderMaterial_ReleaseStates(node->shader);
+    node->shader = nullptr;
+  }
+  Game* game = node->scene ? node->scene->game : nullptr;
+  ShaderProgram* prog = game ? Game_LoadShader(game, path) : nullptr;
+  if (!prog) return;
+  std::pmr::memory_resource* arena = node->arena ? node->arena : std::pmr::get_default_resource();
+  void* mem = arena->allocate(sizeof(ShaderMaterial), alignof(ShaderMaterial));
+  auto* m = new (mem) ShaderMaterial(arena);
+  m->program = prog;
+  for (const ShaderParam& p : prog->bundle.params) m->values.push_back(p.value);
+  prog->materials.push_back(m);
+  node->shader = m;
+  for (const auto& [name, text] : values) {
+    for (size_t i = 0; i < prog->bundle.params.size(); ++i) {
+      if (prog->bundle.params[i].name != name) continue;
+      ParamValue v;
+      if (ShaderParam_Parse(text, &v))
+        m->values[i] = v;
+      else
+        Log_Warn("{}: shader parameter {}: can't read \"{}\"", node->name, name, text);
+    }
+  }
+}
+
+namespace {
+
+GPUShader* shader_on(ShaderProgram* p, Renderer* r) {
+  for (const ShaderOnDevice& g : p->gpu)
+    if (g.device == r) return g.shader;
+  uint32_t formats = GetRendererShaderFormats(r);
+  GPUShaderDesc d;
+  d.samplers = p->bundle.samplers;
+  d.uniform_buffers = p->bundle.uniformBuffers;
+  if ((formats & GPU_SHADERFORMAT_SPIRV) && !p->bundle.spirv.empty()) {
+    d.code = p->bundle.spirv.data();
+    d.size = p->bundle.spirv.size();
+    d.entry = "main";
+    d.format = GPU_SHADERFORMAT_SPIRV;
+  } else if ((formats & GPU_SHADERFORMAT_MSL) && !p->bundle.msl.empty()) {
+    d.code = p->bundle.msl.data();
+    d.size = p->bundle.msl.size();
+    d.entry = "main0";
+    d.format = GPU_SHADERFORMAT_MSL;
+  } else {
+    Log_Warn("Shader {}: this GPU takes neither SPIR-V nor MSL", p->path);
+    p->failed = true;
+    return nullptr;
+  }
+  GPUShader* s = CreateGPUShader(r, d);
+  if (!s) {
+    Log_Error("Shader {}: {}", p->path, GetRenderError(r));
+    p->failed = true;
+    return nullptr;
+  }
+  p->gpu.push_back({r, s});
+  return s;
+}
+
+}  // namespace
+
+GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width, float height, float time) {
+  if (!m || !r) return nullptr;
+  GPURenderState* state = nullptr;
+  for (const ShaderState& s : m->states)
+    if (s.renderer == r) state = s.state;
+  ShaderProgram* p = m->program;
+  if (!state) {
+    if (!p || p->failed) return nullptr;
+    if (GetRendererShaderFormats(r) == 0) {
+      thread_local bool warned = false;
+      if (!warned) {
+        warned = true;
+        Log_Warn("Shaders draw only with the GPU renderer (Project Settings > Renderer): {} draws without its shader",
+                 p->path);
+      }
+      return nullptr;
+    }
+    GPUShader* sh = shader_on(p, r);
+    if (!sh) return nullptr;
+    state = CreateGPURenderState(r, sh);
+    if (!state) {
+      Log_Error("Shader {}: {}", p->path, GetRenderError(r));
+      p->failed = true;
+      return nullptr;
+    }
+    m->states.push_back({r, state});
+  }
+  const ShaderBundle& b = p->bundle;
+  if (b.uniformSize >= 1 && b.uniformBuffers >= 1 && b.uniformSize <= 65536) {
+    std::vector<uint8_t> buf((size_t)b.uniformSize, 0);
+    float w = std::isnan(width) ? 1 : width, h = std::isnan(height) ? 1 : height;
+    for (size_t i = 0; i < b.params.size() && i < m->values.size(); ++i) {
+      const ShaderParam& sp = b.params[i];
+      ParamValue v = m->values[i];
+      if (sp.builtin) {
+        if (sp.name == "time")
+          v = {time, 0, 0, 0};
+        else if (sp.name == "textureSize")
+          v = {w, h, 0, 0};
+        else if (sp.name == "texelSize")
+          v = {1 / std::max(w, 1.0f), 1 / std::max(h, 1.0f), 0, 0};
+      }
+      int lanes = ShaderParamType_Lanes(sp.type);
+      if (sp.offset < 0 || sp.offset + lanes * 4 > b.uniformSize) continue;
+      std::memcpy(buf.data() + sp.offset, v.data(), (size_t)lanes * 4);
+    }
+    SetGPURenderStateFragmentUniforms(state, 0, buf.data(), (uint32_t)buf.size());
+  }
+  return state;
+}
+
+bool shaderFallbackFlash(Renderer* r, SDL_Color* out) {
+  DrawState& s = DrawState_Get();
+  if (!s.set) return false;  // DrawState_Get has set it up now
+  ShaderMaterial* m = s.material;
+  if (!m || !m->program || m->program->path != "builtin:hit_flash") return false;
+  if (r && (GetRendererShaderFormats(r) & (GPU_SHADERFORMAT_SPIRV | GPU_SHADERFORMAT_MSL))) return false;
+  ParamValue color{0, 0, 0, 0};
+  float amount = 0;
+  const auto& params = m->program->bundle.params;
+  for (size_t i = 0; i < params.size() && i < m->values.size(); ++i) {
+    if (params[i].name == "flashColor") color = m->values[i];
+    if (params[i].name == "amount") amount = m->values[i][0];
+  }
+  float f = std::clamp(amount * color[3], 0.0f, 1.0f);
+  if (std::isnan(f) || f <= 0) return false;
+  *out = SDL_Color{(uint8_t)(255 * color[0] * f), (uint8_t)(255 * color[1] * f), (uint8_t)(255 * color[2] * f), 255};
+  return true;
+}
+
+void Game_ReleaseShaders(Game* game) {
+  if (!game) return;
+  if (game->gpuParticles.device) Log_NotBuilt("GPU particle resources");
+  for (ProgramOf& entry : all_programs()) {
+    if (entry.game != game) continue;
+    ShaderProgram* prog = entry.program.get();
+    // Every render state built on the program's shaders goes first, so no
+    // material draws with a released shader.
+    for (ShaderMaterial* m : prog->materials) drop_states(m);
+    for (ShaderOnDevice& g : prog->gpu) ReleaseGPUShader(g.shader);
+    prog->gpu.clear();
+  }
+  game->shaders.clear();
+}
+
+// The texture drawing code's hooks.
+GPURenderState* DrawState_MaterialState(Renderer* r, float w, float h) {
+  DrawState& s = DrawState_Get();
+  return shaderMaterialState(s.material, r, w, h, s.time);
+}
+
+bool DrawState_FallbackFlash(Renderer* r, SDL_Color* out) { return shaderFallbackFlash(r, out); }
+
+}  // namespace ambervane
