@@ -1,6 +1,7 @@
 // Script data on nodes, the field grammar, and the ready step.
 #include "engine/core/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -119,10 +120,13 @@ bool Script_SetField(void* data, const ScriptField& field, std::string_view text
       double v = 0;
       if (!text.empty() && !parseDouble(text, v)) return false;
       v = clampField(v, field);
-      if (field.odinType == ScriptValueType::F64)
+      if (field.odinType == ScriptValueType::F64) {
         put(at, v);
-      else
-        put(at, static_cast<float>(v));
+      } else {
+        // A double beyond the f32 range has no f32 value: clamp it first.
+        constexpr double top = std::numeric_limits<float>::max();
+        put(at, static_cast<float>(std::isnan(v) ? v : std::clamp(v, -top, top)));
+      }
       return true;
     }
     case ScriptFieldType::Int: {

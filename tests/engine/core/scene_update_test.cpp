@@ -91,6 +91,14 @@ TEST(Tweens, ColourHalfwayRoundsAndLoopsRepeat) {
   EXPECT_EQ(calls, 3);
 }
 
+TEST(Tweens, ColourChannelsClampBeforeConversion) {
+  TestScene s;
+  Node* n = MakeNode(s.get(), "n");
+  Tween_To(Tween_Create(s.get(), n), &n->tint, {NAN, 1e30f, -5, 255}, 0);
+  Frame(s.get());
+  EXPECT_EQ(n->tint, (Color{0, 255, 0, 255}));
+}
+
 TEST(Tweens, ZeroLengthLoopForeverDoesNotHang) {
   TestScene s;
   static int calls = 0;

@@ -43,6 +43,7 @@ TEST(ScriptFields, Grammar) {
   ScriptField unit = Field("f", ScriptFieldType::Float, offsetof(Data, f));
   unit.min = 0;
   unit.max = 1;
+  ScriptField plain = Field("f", ScriptFieldType::Float, offsetof(Data, f));
   ScriptField dbl = Field("d", ScriptFieldType::Float, offsetof(Data, d));
   dbl.odinType = ScriptValueType::F64;
   ScriptField i32 = Field("i", ScriptFieldType::Int, offsetof(Data, i32));
@@ -69,6 +70,8 @@ TEST(ScriptFields, Grammar) {
       {"float empty is zero", &unit, "  ", true, [](const Data& d) { return d.f == 0.0f; }},
       {"float word fails", &unit, "big", false, nullptr},
       {"float nan becomes the limit", &unit, "nan", true, [](const Data& d) { return d.f == 0.0f; }},
+      {"float beyond the f32 range clamps", &plain, "-1e300", true,
+       [](const Data& d) { return d.f == -std::numeric_limits<float>::max(); }},
       {"f64 field", &dbl, "0.1", true, [](const Data& d) { return d.d == 0.1; }},
       {"int hex", &i32, "0x1F", true, [](const Data& d) { return d.i32 == 31; }},
       {"int 32 of a huge value clamps", &i32, "99999999999", true,
