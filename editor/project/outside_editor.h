@@ -1,0 +1,68 @@
+// The user's own code editor: finding programs by name or path, Zed's
+// command-line tool in place of its app, the command line from the argument
+// template, starting the program (an argument vector through posix_spawn,
+// never a shell) and watching it for a while so that a program that fails
+// at once is reported. Every started child is reaped, also one that outlives
+// the watch.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ambervane_editor {
+
+struct ProgramLookup {
+  std::string path;  // the program found, else the text that was looked for
+  bool found = false;
+};
+ProgramLookup Script_FindEditorProgram(std::string_view configured);
+
+struct ZedLookup {
+  std::string cli;  // Zed's command-line tool, empty when none was found
+  bool isZedApp = false;
+};
+ZedLookup Script_ZedCLIFor(const std::string& program);
+
+// program, then each part of the template with {file}, {line} (at least 1)
+// and {folder} replaced; the file last when the template has no {file}.
+std::vector<std::string> Script_EditorCommand(const std::string& program, std::string_view argsTemplate,
+                                              const std::string& file, int64_t line, const std::string& folder);
+
+// The settings the launcher reads (code_editor_path, code_editor_args).
+struct OutsideEditorSettings {
+  std::string path = "zed";
+  std::string args = "{folder} {file}:{line}";
+};
+
+enum class LogLevel { Info, Warning, Error };
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+// Opens the file at the line in the outside editor, working in `folder`
+// (the project's scripts folder, else the project folder). Appends the
+// console lines to `log`; returns true when a program was started and is
+// now watched (the caller schedules Editor_CheckProcesses in 0.5 s).
+bool Script_OpenInEditor(const OutsideEditorSettings& settings, const std::string& projectFolder,
+                         const std::string& file, int64_t line, std::vector<LogLine>& log);
+
+// Starts argv[0] with the arguments in `folder`, no standard input, the
+// editor's environment and output. Returns the child's id, or -1 with errno
+// in `err`.
+pid_t Process_Spawn(const std::vector<std::string>& argv, const std::string& folder, int& err);
+
+// Adds a started program to the watch (the name is the program's last path element).
+void Editor_WatchProcess(pid_t pid, const std::string& program);
+// Polls every watched program without blocking, reports a failed exit, and
+// drops finished records and those 10 s old (reaped in the background from
+// then on). Returns true while records are left (check again in 0.5 s).
+bool Editor_CheckProcesses(std::vector<LogLine>& log);
+// How many programs are watched.
+size_t Editor_WatchedCount();
+
+}  // namespace ambervane_editor
