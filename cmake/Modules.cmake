@@ -58,7 +58,7 @@ function(ambervane_tests)
     string(REPLACE "/" "_" prefix ${rel})
     set(exe test_${prefix}_${base})
     add_executable(${exe} ${t})
-    target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${A_LIBS} ambervane_test_support GTest::gtest GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE
       AMBERVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       AMBERVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../../vexa/tool_run.h"
+#include "support/run.h"
 
 namespace archive_test {
 
@@ -198,6 +198,6 @@ inline bool haveOracle(const std::string& path) {
   return false;
 }
 
-inline int run(const std::vector<std::string>& args, std::string& out) { return vexa_test::run_tool(args, out); }
+inline int run(const std::vector<std::string>& args, std::string& out) { return test_support::run_tool(args, out); }
 
 }  // namespace archive_test

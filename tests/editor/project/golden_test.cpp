@@ -4,61 +4,25 @@
 // passes xmllint, and Python's ElementTree reads the attribute values our
 // records hold. Set AMBERVANE_UPDATE_GOLDENS=1 to rewrite the files.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "editor/project/anim_writer.h"
 #include "editor/project/file_save.h"
 #include "editor/project/project.h"
 #include "editor/project/scene_writer.h"
 #include "sample_nodes.h"
-
-extern char** environ;
+#include "support/files.h"
+#include "support/run.h"
 
 using namespace ambervane_editor;
+using test_support::is_executable;
+using test_support::read_file;
+using test_support::run_program;
 namespace fs = std::filesystem;
 
-static const std::string FIXTURES = std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/editor/";
-
-static std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-// Runs a program with an argument vector; returns its exit status and output.
-static int run(const std::vector<std::string>& args, std::string* out = nullptr) {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(pipefd[1]);
-  std::string text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  close(pipefd[0]);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (out) *out = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-static bool haveProgram(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+static const std::string FIXTURES = test_support::fixture_path("editor/");
 
 static SceneDef allKindsScene() {
   SceneDef s;
@@ -199,7 +163,7 @@ TEST(Golden, FilesMatchByteForByte) {
   for (const auto& g : goldens()) {
     const std::string path = FIXTURES + g.file;
     if (update) { ASSERT_EQ(File_Save(path, g.text), ""); }
-    EXPECT_EQ(readFile(path), g.text) << g.file;
+    EXPECT_EQ(read_file(path), g.text) << g.file;
   }
   // Writing twice gives identical bytes.
   EXPECT_EQ(ProjectToXML(smallProject()), ProjectToXML(smallProject()));
@@ -239,17 +203,17 @@ TEST(Golden, ProjectFileDetails) {
 }
 
 TEST(Golden, XmllintAcceptsEveryFile) {
-  if (!haveProgram("/usr/bin/xmllint")) GTEST_SKIP() << "xmllint missing";
+  if (!is_executable("/usr/bin/xmllint")) GTEST_SKIP() << "xmllint missing";
   for (const auto& g : goldens()) {
     std::string out;
-    EXPECT_EQ(run({"/usr/bin/xmllint", "--noout", FIXTURES + g.file}, &out), 0) << g.file << out;
+    EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", FIXTURES + g.file}, &out), 0) << g.file << out;
   }
 }
 
 // ElementTree's view of every `node` element's name and groups, and of every
 // `prop` value, one per line, against what the records hold.
 TEST(Golden, ElementTreeReadsTheSameValues) {
-  if (!haveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  if (!is_executable("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
   SceneDef s;
   s.name = "Escapes";
   NodeDef n = NodeDef_Make("tab\there\nnew line\r& <b> \"q\" 'a'", ambervane::SceneNodeKind::Label, -1);
@@ -272,7 +236,7 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
       "        if k in e.attrib: sys.stdout.buffer.write((e.tag + '.' + k + '=' + e.attrib[k]).encode('utf-8') + "
       "b'\\x00')\n";
   std::string out;
-  ASSERT_EQ(run({"/usr/bin/python3", "-c", script, path}, &out), 0);
+  ASSERT_EQ(run_program({"/usr/bin/python3", "-c", script, path}, &out), 0);
   std::string expected = "scene.name=Escapes";
   expected.push_back('\0');
   for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{{"node.name", n.name},
@@ -287,7 +251,7 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
     expected.push_back('\0');
   }
   EXPECT_EQ(out, expected);
-  if (haveProgram("/usr/bin/xmllint")) { EXPECT_EQ(run({"/usr/bin/xmllint", "--noout", path}), 0); }
+  if (is_executable("/usr/bin/xmllint")) { EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", path}), 0); }
   fs::remove_all(dir);
 }
 
@@ -312,15 +276,15 @@ TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
 // The re-save tool reads the golden folder through the engine readers and
 // writes it back with the editor writers: every file comes out unchanged.
 TEST(Resave, GoldenProjectSurvivesARoundTrip) {
-  const std::string tool = std::string(AMBERVANE_BINARY_DIR) + "/bin/ambervane-resave";
-  if (!haveProgram(tool)) GTEST_SKIP() << "ambervane-resave not built";
+  const std::string tool = test_support::built_program("ambervane-resave");
+  if (!is_executable(tool)) GTEST_SKIP() << "ambervane-resave not built";
   const fs::path out = fs::temp_directory_path() / ("ambervane_resave_" + std::to_string(getpid()));
   std::string log;
-  ASSERT_EQ(run({tool, FIXTURES + "project", out.string()}, &log), 0) << log;
+  ASSERT_EQ(run_program({tool, FIXTURES + "project", out.string()}, &log), 0) << log;
   for (const auto& g : goldens()) {
     std::string rel = std::string(g.file).substr(std::string("project/").size());
-    EXPECT_EQ(readFile((out / rel).string()), readFile(FIXTURES + g.file)) << rel;
+    EXPECT_EQ(read_file((out / rel).string()), read_file(FIXTURES + g.file)) << rel;
   }
-  EXPECT_NE(run({tool, FIXTURES + "no_such_folder", out.string()}), 0);
+  EXPECT_NE(run_program({tool, FIXTURES + "no_such_folder", out.string()}), 0);
   fs::remove_all(out);
 }

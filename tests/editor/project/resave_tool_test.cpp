@@ -11,7 +11,7 @@
 #include <functional>
 #include <iterator>
 
-#include "../../vexa/tool_run.h"
+#include "support/run.h"
 #include "engine/records/tile_layer.h"
 
 namespace fs = std::filesystem;
@@ -177,7 +177,7 @@ TEST(ResaveTool, RecordsNeverLoseData) {
     fs::create_directories(in);
     r.make(in, out);
     std::string said;
-    EXPECT_EQ(vexa_test::run_tool({tool(), in.string(), out.string()}, said, true), r.exit_code) << said;
+    EXPECT_EQ(test_support::run_tool({tool(), in.string(), out.string()}, said, true), r.exit_code) << said;
     for (const std::string& s : r.says) EXPECT_NE(said.find(s), std::string::npos) << s << " not in: " << said;
     EXPECT_EQ(fs::exists(out / "project.xml"), r.writes) << said;
     if (r.check) r.check(out);

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <set>
 
-#include "../../vexa/tool_run.h"
+#include "support/run.h"
 #include "core_test_util.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/core/script.h"
@@ -49,16 +49,16 @@ TEST(NodeRecord, IdsAreDistinctVersion4) {
   std::string path = std::string(AMBERVANE_BINARY_DIR) + "/node_ids.txt";
   std::ofstream(path) << text;
   std::string out;
-  int rc =
-      vexa_test::run_tool({"python3", "-c",
-                           "import sys, uuid\n"
-                           "bad = 0\n"
-                           "for line in open(sys.argv[1]):\n"
-                           "    u = uuid.UUID(line.strip())\n"
-                           "    if u.version != 4 or u.variant != uuid.RFC_4122 or str(u) != line.strip(): bad += 1\n"
-                           "print(bad)\n",
-                           path},
-                          out);
+  int rc = test_support::run_tool(
+      {"python3", "-c",
+       "import sys, uuid\n"
+       "bad = 0\n"
+       "for line in open(sys.argv[1]):\n"
+       "    u = uuid.UUID(line.strip())\n"
+       "    if u.version != 4 or u.variant != uuid.RFC_4122 or str(u) != line.strip(): bad += 1\n"
+       "print(bad)\n",
+       path},
+      out);
   if (rc < 0 && !std::getenv("CI")) GTEST_SKIP() << "python3 not found";
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(out, "0\n");

@@ -6,10 +6,6 @@
 // tabs in attribute values are kept (ElementTree turns them into spaces), and
 // nesting deeper than our fixed limit is refused.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <fcntl.h>
 
 #include <cstring>
 #include <filesystem>
@@ -19,9 +15,9 @@
 
 #include "engine/formats/xml_read.h"
 #include "engine/json5/json5.h"
+#include "support/files.h"
+#include "support/run.h"
 #include "test_util.h"
-
-extern char** environ;
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -30,40 +26,10 @@ namespace {
 
 // Runs argv with stdout to outPath and stderr discarded; returns the exit status.
 int RunTool(const std::vector<std::string>& argv, const std::string& outPath) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test_support::run_program(argv, nullptr, {.stdout_path = outPath});
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/ambervane_diff_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using test_support::read_file;
 
 // Deterministic mutations of a well-formed document.
 std::vector<std::pair<std::string, std::string>> XmlCorpus() {
@@ -174,7 +140,7 @@ std::string OurAttributes(const pugi::xml_document& doc) {
 TEST(Differential, XmlVerdictsAgreeWithXmllintAndValuesWithElementTree) {
   if (!ambervane::test::HaveTool("/usr/bin/xmllint") || !ambervane::test::HaveTool("/usr/bin/python3"))
     GTEST_SKIP() << "xmllint or /usr/bin/python3 missing";
-  TempDir dir;
+  test_support::Temp_Dir dir("ambervane_diff");
   auto corpus = XmlCorpus();
   std::vector<std::string> acceptedPaths;
   std::map<std::string, std::string> ours;
@@ -208,7 +174,7 @@ TEST(Differential, XmlVerdictsAgreeWithXmllintAndValuesWithElementTree) {
   argv.insert(argv.end(), acceptedPaths.begin(), acceptedPaths.end());
   std::string outPath = (dir.path / "et.out").string();
   ASSERT_EQ(RunTool(argv, outPath), 0);
-  std::istringstream lines(Slurp(outPath));
+  std::istringstream lines(read_file(outPath));
   std::string line;
   size_t n = 0;
   while (std::getline(lines, line, '\x1b')) {
@@ -314,7 +280,7 @@ std::vector<std::string> Json5Corpus() {
 
 TEST(Differential, Json5AgreesWithPythonJson5) {
   if (!ambervane::test::HaveTool("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 missing";
-  TempDir dir;
+  test_support::Temp_Dir dir("ambervane_diff");
   std::string probe = (dir.path / "probe.out").string();
   if (RunTool({"/usr/bin/python3", "-c", "import json5"}, probe) != 0) GTEST_SKIP() << "python3-json5 missing";
   auto corpus = Json5Corpus();
@@ -329,7 +295,7 @@ TEST(Differential, Json5AgreesWithPythonJson5) {
   }
   std::string outPath = (dir.path / "py.out").string();
   ASSERT_EQ(RunTool(argv, outPath), 0);
-  std::istringstream lines(Slurp(outPath));
+  std::istringstream lines(read_file(outPath));
   std::string line;
   size_t i = 0;
   while (std::getline(lines, line) && i < corpus.size()) {

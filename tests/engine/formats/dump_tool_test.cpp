@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../vexa/tool_run.h"
+#include "support/run.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +49,7 @@ TEST(DumpTool, ErrorsSayWhatHappened) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     std::string said;
-    EXPECT_EQ(vexa_test::run_tool({tool, r.path}, said, true), r.exit_code) << said.substr(0, 300);
+    EXPECT_EQ(test_support::run_tool({tool, r.path}, said, true), r.exit_code) << said.substr(0, 300);
     EXPECT_NE(said.find(r.says), std::string::npos) << said.substr(0, 300);
   }
   fs::remove_all(dir);

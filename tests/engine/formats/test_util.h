@@ -6,12 +6,11 @@
 #include <string>
 
 #include "engine/formats/scene_reader.h"
+#include "support/files.h"
 
 namespace ambervane::test {
 
-inline std::string FixturePath(const std::string& rel) {
-  return std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/engine/" + rel;
-}
+inline std::string FixturePath(const std::string& rel) { return test_support::fixture_path("engine/" + rel); }
 
 inline std::string ReadFixture(const std::string& rel) {
   std::string text;

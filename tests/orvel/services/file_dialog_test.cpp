@@ -110,8 +110,9 @@ TEST(FileDialog, SaveAndFolderNeverAllowSeveral) {
   ASSERT_EQ(fake->requests.size(), 2u);
   for (size_t i = 0; i < 2; i++) {
     EXPECT_FALSE(fake->requests[i].allow_many);
-    if (fake->requests[i].kind == File_Dialog_Kind::Open_Folder)
+    if (fake->requests[i].kind == File_Dialog_Kind::Open_Folder) {
       EXPECT_TRUE(fake->names[i].empty()) << "a folder dialog has no filters";
+    }
   }
 }
 

@@ -26,6 +26,8 @@
 #include "orvel/services/file_commands.h"
 #include "orvel/services/file_io.h"
 #include "io_harness.h"
+#include "support/files.h"
+#include "support/run.h"
 
 using namespace orvel;
 namespace fs = std::filesystem;
@@ -53,15 +55,8 @@ Msg on_write(File_Write_Result r) {
   return m;
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void spit(const fs::path& p, const std::string& s) {
-  std::ofstream f(p, std::ios::binary);
-  f << s;
-}
+std::string slurp(const fs::path& p) { return test_support::read_file(p.string()); }
+void spit(const fs::path& p, const std::string& s) { test_support::write_file(p.string(), s); }
 
 // Files in a folder other than the ones expected: leftovers of a temp file.
 std::vector<std::string> entries(const fs::path& dir) {
@@ -243,11 +238,9 @@ TEST_P(FileIo, PermissionDeniedLeavesTheOldFile) {
   ::chmod((dir / "ro").c_str(), 0555);
   ::chmod(dir.c_str(), 0755);
   Io_Mode mode = GetParam();
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  int status = test_support::run_in_child([&] {
     if (geteuid() == 0) {
-      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(90);
+      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) return 90;
     }
     int fails = 0;
     {
@@ -255,7 +248,7 @@ TEST_P(FileIo, PermissionDeniedLeavesTheOldFile) {
       h.read((dir / "secret.txt").string());
       h.write((dir / "ro" / "old.txt").string(), "new");
       auto msgs = h.wait(2);
-      if (msgs.size() != 2) _exit(91);
+      if (msgs.size() != 2) return 91;
       for (auto& m : msgs) {
         int err = m.kind == 1 ? (int)m.rd.err : (int)m.wr.err;
         if (err != EACCES) {
@@ -264,12 +257,9 @@ TEST_P(FileIo, PermissionDeniedLeavesTheOldFile) {
         }
       }
     }
-    _exit(fails);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return fails;
+  });
+  EXPECT_EQ(status, 0) << "-1: the child did not exit normally";
   EXPECT_EQ(slurp(dir / "ro" / "old.txt"), "old");
   EXPECT_EQ(entries(dir / "ro"), (std::vector<std::string>{"old.txt"}));
   ::chmod((dir / "ro").c_str(), 0755);
@@ -325,9 +315,7 @@ TEST(FileIoFallback, RefusedIoUringFallsBackToThreadsWithALine) {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   fs::path dir = tmpl;
   spit(dir / "in.txt", "still readable");
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  int status = test_support::run_in_child([&] {
     struct sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
@@ -335,10 +323,10 @@ TEST(FileIoFallback, RefusedIoUringFallsBackToThreadsWithALine) {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     struct sock_fprog prog = {(unsigned short)(sizeof filter / sizeof filter[0]), filter};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(80);
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0) _exit(81);
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return 80;
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0) return 81;
     std::string log = (dir / "stderr.txt").string();
-    if (!freopen(log.c_str(), "w", stderr)) _exit(82);
+    if (!freopen(log.c_str(), "w", stderr)) return 82;
     int fails = 0;
     {
       Harness h(Io_Mode::Auto);
@@ -356,13 +344,11 @@ TEST(FileIoFallback, RefusedIoUringFallsBackToThreadsWithALine) {
     std::string err = slurp(log);
     if (err.find("orvel: io_uring unavailable") != 0) fails |= 16;
     if (std::count(err.begin(), err.end(), '\n') != 1) fails |= 32;
-    _exit(fails);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 uring used, 2 missing messages, 4 read, 8 write, "
-                                       "16 no line, 32 more than one line";
+    return fails;
+  });
+  EXPECT_EQ(status, 0)
+      << "-1: the child did not exit normally; bits: 1 uring used, 2 missing messages, 4 read, 8 write, "
+         "16 no line, 32 more than one line";
   EXPECT_EQ(slurp(dir / "out.txt"), "written");
   fs::remove_all(dir);
 }

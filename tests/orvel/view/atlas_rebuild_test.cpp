@@ -121,13 +121,16 @@ TEST_F(AtlasRebuild, RebuildWhileTwoFramesAreInFlight) {
 TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
   Window_Target* t = r.targets[0];
   const VkDescriptorSet bound = t->dset;
-  VkEventCreateInfo ei{VK_STRUCTURE_TYPE_EVENT_CREATE_INFO};
+  VkEventCreateInfo ei{};
+  ei.sType = VK_STRUCTURE_TYPE_EVENT_CREATE_INFO;
   VkEvent ev = VK_NULL_HANDLE;
   ASSERT_EQ(vkCreateEvent(r.device, &ei, nullptr, &ev), VK_SUCCESS);
-  VkFenceCreateInfo fi{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+  VkFenceCreateInfo fi{};
+  fi.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
   VkFence fence = VK_NULL_HANDLE;
   ASSERT_EQ(vkCreateFence(r.device, &fi, nullptr, &fence), VK_SUCCESS);
-  VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+  VkCommandBufferAllocateInfo ai{};
+  ai.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
   ai.commandPool = r.device_cmd_pool;
   ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
   ai.commandBufferCount = 1;
@@ -159,7 +162,9 @@ TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
   ASSERT_EQ(vk_make_image(&r, d, &target, &target_mem, nullptr), VK_SUCCESS);
   ASSERT_EQ(vk_make_view(&r, target, d.format, 1, &target_view), VK_SUCCESS);
 
-  VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  VkCommandBufferBeginInfo bi{};
+
+  bi.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
   vkBeginCommandBuffer(cb, &bi);
   vkCmdWaitEvents(cb, 1, &ev, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0, nullptr, 0, nullptr, 0,
                   nullptr);
@@ -174,7 +179,8 @@ TEST_F(AtlasRebuild, SetBoundByAPendingSubmissionIsNotRewritten) {
   batch_draw(&r, cb, batch, bound, fb, vbuf, ibuf, ext);
   vkCmdEndRendering(cb);
   vkEndCommandBuffer(cb);
-  VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+  VkSubmitInfo si{};
+  si.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
   si.commandBufferCount = 1;
   si.pCommandBuffers = &cb;
   ASSERT_EQ(vkQueueSubmit(r.queue, 1, &si, fence), VK_SUCCESS);

@@ -248,7 +248,7 @@ TEST(Layout, ScrollClampsSnapsAndShowsItsBar) {
       const Rect& track = rects[1].rect;
       const Rect& thumb = rects[2].rect;
       EXPECT_FLOAT_EQ(track.x, 200 - 8 - 2);
-      if (c.want_offset == 700) EXPECT_NEAR(thumb.y + thumb.h, track.y + track.h, 0.01f);
+      if (c.want_offset == 700) { EXPECT_NEAR(thumb.y + thumb.h, track.y + track.h, 0.01f); }
     }
     EXPECT_NEAR(widget_memory<Scroll_Memory>(w.store.states[77]).scroll_y, c.want_offset, 0.001f) << c.fault;
     EXPECT_FLOAT_EQ(widget_memory<Scroll_Memory>(w.store.states[77]).content_h, c.content_h) << c.fault;

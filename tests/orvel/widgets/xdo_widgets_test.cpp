@@ -4,195 +4,56 @@
 // checked, together with a clipboard round trip through xclip.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/child_lines.h"
+#include "support/files.h"
+#include "support/run.h"
+#include "support/steps.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using test_support::on_path;
 
-bool on_path(const char* name) {
-  const char* p = std::getenv("PATH");
-  if (!p) return false;
-  std::stringstream ss(p);
-  std::string dir;
-  while (std::getline(ss, dir, ':'))
-    if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-// Runs a program with an argument vector; returns its standard output.
-std::string run(std::vector<std::string> args, const std::string& input = {}, bool wait = true) {
-  int out[2], in[2];
-  if (pipe(out) != 0 || pipe(in) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  posix_spawn_file_actions_addclose(&fa, in[1]);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int e = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  close(in[0]);
-  if (e != 0) {
-    close(out[0]);
-    close(in[1]);
-    return {};
-  }
-  if (!input.empty()) (void)!write(in[1], input.data(), input.size());
-  close(in[1]);
-  std::string text;
-  if (!wait) {
-    // Reap the starter (xclip forks its server and exits) without reading.
-    close(out[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return text;
-  }
-  {
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-    int st = 0;
-    waitpid(pid, &st, 0);
-  }
-  close(out[0]);
-  return text;
+// Runs a program; returns its standard output. With wait false the program
+// is only reaped (xclip forks its server and exits).
+std::string run(const std::vector<std::string>& args, const std::string& input = {}, bool wait = true) {
+  std::string out;
+  test_support::run_program(args, &out, {.input = input, .wait_for_output = wait});
+  return out;
 }
 
 struct Rectf {
   float x = 0, y = 0, w = 0, h = 0;
 };
 
-class Probe {
+// The probe application, its output read line by line: "RECT name x y w h"
+// for where things were laid out, "OVERLAY ..." for popups, "MSG ..." for
+// the messages its update received.
+class Probe : public test_support::Child_Lines {
  public:
-  bool start() {
-    std::string exe = std::string(AMBERVANE_BINARY_DIR) + "/bin/orvel_widget_probe";
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    char* argv[] = {exe.data(), nullptr};
-    int e = posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    if (e != 0) {
-      close(fds[0]);
-      return false;
-    }
-    reader_ = std::thread([this, fd = fds[0]] {
-      std::string partial;
-      char buf[4096];
-      ssize_t n;
-      while ((n = read(fd, buf, sizeof buf)) > 0) {
-        partial.append(buf, size_t(n));
-        size_t nl;
-        while ((nl = partial.find('\n')) != std::string::npos) {
-          std::lock_guard<std::mutex> lock(mu_);
-          lines_.push_back(partial.substr(0, nl));
-          partial.erase(0, nl + 1);
-        }
-      }
-      close(fd);
-    });
-    return true;
-  }
-  ~Probe() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int st;
-      auto until = Clock::now() + std::chrono::seconds(5);
-      while (waitpid(pid_, &st, WNOHANG) == 0) {
-        if (Clock::now() > until) {
-          kill(pid_, SIGKILL);
-          waitpid(pid_, &st, 0);
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    }
-    if (reader_.joinable()) reader_.join();
-  }
-  // The first line at or after the cursor that starts with prefix; the
-  // cursor moves past it. Empty after the timeout.
-  std::string expect(const std::string& prefix, double seconds = 5) {
-    auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < until) {
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        for (size_t i = cursor_; i < lines_.size(); i++) {
-          if (lines_[i].rfind(prefix, 0) == 0) {
-            cursor_ = i + 1;
-            return lines_[i];
-          }
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return {};
-  }
+  bool start() { return Child_Lines::start({test_support::built_program("orvel_widget_probe")}); }
   // Messages ("MSG ...") that arrived after the cursor, waiting a little first.
-  std::vector<std::string> msgs_for(double seconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
-    std::lock_guard<std::mutex> lock(mu_);
-    std::vector<std::string> out;
-    for (size_t i = cursor_; i < lines_.size(); i++)
-      if (lines_[i].rfind("MSG ", 0) == 0) out.push_back(lines_[i]);
-    cursor_ = lines_.size();
-    return out;
-  }
+  std::vector<std::string> msgs_for(double seconds) { return take_after("MSG ", seconds); }
   Rectf rect(const std::string& name) {
-    std::lock_guard<std::mutex> lock(mu_);
     Rectf r;
-    for (auto& l : lines_) {
+    for (const std::string& l : lines()) {
       if (l.rfind("RECT " + name + " ", 0) != 0) continue;
       std::sscanf(l.c_str() + 6 + name.size(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
     }
     return r;
   }
   Rectf last_overlay() {
-    std::lock_guard<std::mutex> lock(mu_);
     Rectf r;
-    for (auto& l : lines_)
+    for (const std::string& l : lines())
       if (l.rfind("OVERLAY ", 0) == 0) std::sscanf(l.c_str() + 8, "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
     return r;
   }
-  std::string dump() {
-    std::lock_guard<std::mutex> lock(mu_);
-    std::string s;
-    for (auto& l : lines_) s += l + "\n";
-    return s;
-  }
-  bool alive() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
- private:
-  pid_t pid_ = -1;
-  std::thread reader_;
-  std::mutex mu_;
-  std::vector<std::string> lines_;
-  size_t cursor_ = 0;
 };
 
 struct Xdo {
@@ -221,9 +82,7 @@ TEST(XdoWidgets, DrivenThroughTheXServer) {
   if (!on_path("xdotool")) GTEST_SKIP() << "xdotool missing";
   Probe p;
   ASSERT_TRUE(p.start());
-  auto step = [](const char* what) {
-    if (std::getenv("ORVEL_XDO_TRACE")) std::fprintf(stderr, "step: %s\n", what);
-  };
+  test_support::Steps step;
   if (p.expect("RECT zone", 40).empty()) {
     if (!p.alive()) GTEST_SKIP() << "the probe could not start (no Vulkan?):\n" << p.dump();
     FAIL() << "no layout from the probe:\n" << p.dump();
@@ -236,7 +95,7 @@ TEST(XdoWidgets, DrivenThroughTheXServer) {
   x.sh({"windowfocus", "--sync", x.wid});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-  step("Buttons and checkboxes.");
+  step("Buttons and checkboxes");
   // Buttons and checkboxes.
   x.click(p.rect("click"));
   EXPECT_FALSE(p.expect("MSG click").empty()) << "button click";
@@ -307,7 +166,7 @@ TEST(XdoWidgets, DrivenThroughTheXServer) {
     EXPECT_EQ(got, "from xclipline two");
   }
 
-  step("Select: Escape");
+  step("Select");
   // Select: Escape, keyboard stepping, then opening and picking a row.
   x.click(p.rect("select"));
   EXPECT_FALSE(p.expect("FOCUS select").empty());
@@ -342,7 +201,7 @@ TEST(XdoWidgets, DrivenThroughTheXServer) {
   x.key("Next");
   EXPECT_FALSE(p.expect("SCROLL 120").empty()) << "Page Down key";
 
-  step("Context menu:");
+  step("Context menu");
   // Context menu: key navigation skips the separator and the disabled item.
   x.click(p.rect("zone"), 3);
   EXPECT_FALSE(p.expect("MSG menu_open").empty());
@@ -361,7 +220,7 @@ TEST(XdoWidgets, DrivenThroughTheXServer) {
   EXPECT_FALSE(p.expect("MSG recent 0 second").empty()) << "submenu by keys";
   EXPECT_FALSE(p.expect("MSG menu_dismiss").empty());
 
-  step("Menu bar:");
+  step("Menu bar");
   // Menu bar: a click on a title, a click on an item; shortcuts while closed.
   Rectf bar = p.rect("bar");
   x.click_at(bar.x + 10, bar.y + bar.h / 2);
@@ -375,7 +234,7 @@ TEST(XdoWidgets, DrivenThroughTheXServer) {
   x.key("ctrl+alt+z");
   EXPECT_TRUE(p.msgs_for(0.3).empty()) << "a disabled item's shortcut does nothing";
 
-  step("Modal dialog:");
+  step("Modal dialog");
   // Modal dialog: focus moves in, clicks behind reach nothing, Enter and Escape.
   x.click(p.rect("dialog_btn"));
   EXPECT_FALSE(p.expect("MSG dialog_open").empty());

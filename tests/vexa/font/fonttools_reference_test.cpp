@@ -5,7 +5,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "../tool_run.h"
+#include "support/run.h"
 #include "font_test_util.h"
 
 using namespace font_test;
@@ -13,7 +13,9 @@ using namespace font_test;
 namespace {
 
 // Runs argv and returns its standard output; false when it cannot run or fails.
-bool run_capture(const std::vector<std::string>& args, std::string& out) { return vexa_test::run_tool(args, out) == 0; }
+bool run_capture(const std::vector<std::string>& args, std::string& out) {
+  return test_support::run_tool(args, out) == 0;
+}
 
 TEST(FontToolsReference, VariableGlyphsMatchTheInstancer) {
   const std::string python = "/usr/bin/python3";

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "../tool_run.h"
+#include "support/run.h"
 #include "font_test_util.h"
 
 namespace {
 
-using vexa_test::run_tool;
+using test_support::run_tool;
 
 std::string tool() { return std::string(AMBERVANE_BINARY_DIR) + "/bin/vexa-font"; }
 std::string font(const char* name) { return std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/" + name; }

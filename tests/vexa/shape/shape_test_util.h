@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../tool_run.h"
+#include "support/run.h"
 #include "vexa/font.h"
 #include "vexa/parse/collection.h"
 #include "vexa/shape/shape.h"
@@ -47,7 +47,7 @@ inline bool file_exists(const std::string& p) { return access(p.c_str(), R_OK) =
 // Runs argv[0] (looked up in PATH) and returns its standard output; false
 // when it cannot start or exits non-zero.
 inline bool run_capture(const std::vector<std::string>& args, std::string& out) {
-  bool ok = vexa_test::run_tool(args, out) == 0;
+  bool ok = test_support::run_tool(args, out) == 0;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return ok;
 }

@@ -1,0 +1,41 @@
+#include "support/files.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace test_support {
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(f);
+}
+
+std::string source_path(std::string_view rel) { return std::string(AMBERVANE_SOURCE_DIR) + "/" + std::string(rel); }
+std::string fixture_path(std::string_view rel) { return source_path("tests/fixtures/" + std::string(rel)); }
+std::string built_program(std::string_view name) {
+  return std::string(AMBERVANE_BINARY_DIR) + "/bin/" + std::string(name);
+}
+
+Temp_Dir::Temp_Dir(std::string_view prefix) {
+  std::string tmpl = "/tmp/" + std::string(prefix) + "_XXXXXX";
+  if (mkdtemp(tmpl.data())) path = tmpl;
+}
+
+Temp_Dir::~Temp_Dir() {
+  if (path.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+}  // namespace test_support

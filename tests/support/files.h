@@ -1,0 +1,31 @@
+// Whole files and the paths of fixtures and built programs, for tests.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace test_support {
+
+// The file's bytes; empty when it cannot be read.
+std::string read_file(const std::string& path);
+// Replaces the file's bytes (creating it); false when it cannot be written.
+bool write_file(const std::string& path, std::string_view bytes);
+
+// <source>/tests/fixtures/<rel>
+std::string fixture_path(std::string_view rel);
+// <source>/<rel>
+std::string source_path(std::string_view rel);
+// A program of this build: <build>/bin/<name>
+std::string built_program(std::string_view name);
+
+// A fresh folder /tmp/<prefix>_XXXXXX, removed with everything in it when
+// the object goes. path is empty when the folder could not be made.
+struct Temp_Dir {
+  std::filesystem::path path;
+  explicit Temp_Dir(std::string_view prefix = "ambervane_test");
+  ~Temp_Dir();
+  Temp_Dir(const Temp_Dir&) = delete;
+  Temp_Dir& operator=(const Temp_Dir&) = delete;
+};
+
+}  // namespace test_support
