@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fmt/format.h>
 #include <random>
 
@@ -239,6 +240,31 @@ ArchiveExtracted ProjectArchive_ExtractJob(ExtractJob job) {
   done.result = ProjectArchive_Extract(job.archive, job.into);
   done.archive = std::move(job.archive);
   return done;
+}
+
+CommandLineArchive ProjectArchive_FromCommandLine(const std::string& projectPath) {
+  CommandLineArchive out{projectPath, {}};
+  const size_t slash = projectPath.rfind('/');
+  const size_t dot = projectPath.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return out;
+  std::string ext = projectPath.substr(dot);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  if (ext != ".zip" && ext != ".zentari") return out;
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(projectPath, ec).string();
+  if (ec || absolute.empty()) absolute = projectPath;
+  const size_t cut = absolute.rfind('/');
+  std::string into = cut == std::string::npos ? "" : cut == 0 ? "/" : absolute.substr(0, cut);
+  if (into.empty()) into = ".";
+  ExtractResult r = ProjectArchive_Extract(projectPath, into);
+  if (!r.problem.empty()) {
+    out.lines.push_back({ArchiveLine::Error, fmt::format("Couldn't open the archive {}: {}", projectPath, r.problem)});
+    return out;
+  }
+  out.lines.push_back({ArchiveLine::Info, fmt::format("Unpacked {} into {}", projectPath, r.root)});
+  out.projectPath = r.root;
+  return out;
 }
 
 std::string Archive_WriteEntryUnder(const std::string& root, const std::string& rel, const ZipArchive& archive,

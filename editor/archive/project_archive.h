@@ -109,6 +109,16 @@ struct ArchiveExtracted {
 };
 ArchiveExtracted ProjectArchive_ExtractJob(ExtractJob job);
 
+// Start-up with an archive named on the command line: a path whose extension
+// (any letter case) is ".zip" or ".zentari" is unpacked into the folder that
+// holds it, and the unpacked folder becomes the project path. On failure the
+// path stays as it was. `lines` are the console lines to log.
+struct CommandLineArchive {
+  std::string projectPath;
+  std::vector<ArchiveLine> lines;
+};
+CommandLineArchive ProjectArchive_FromCommandLine(const std::string& projectPath);
+
 // Writes one entry at `rel` under the existing folder `root`: folders are
 // opened part by part without following links, and the file goes to a
 // temporary name renamed into place when complete. Returns a problem.

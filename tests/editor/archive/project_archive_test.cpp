@@ -523,3 +523,30 @@ TEST(ProjectArchiveRoundTrip, SampleProjectWithAnOutsideAsset) {
   writeFile(t / "Rocket/assets/external/hero.png", readFile(t / "shared/hero.png"));
   EXPECT_EQ(tree(t.path / "Rocket"), tree(r.root));
 }
+
+// An archive named on the command line is unpacked beside itself.
+TEST(ProjectArchiveCommandLine, Cases) {
+  TempDir t;
+  writeFile(t / "Rocket/project.xml", "<project/>");
+  ProjectArchive_Job job = jobFor(t);
+  job.archive = t / "dl/Rocket.ZIP";
+  ASSERT_EQ(ProjectArchive_Create(job).problem, "");
+  CommandLineArchive c = ProjectArchive_FromCommandLine(t / "dl/Rocket.ZIP");
+  EXPECT_EQ(c.projectPath, t / "dl/Rocket");
+  ASSERT_EQ(c.lines.size(), 1u);
+  EXPECT_EQ(c.lines[0].text, "Unpacked " + (t / "dl/Rocket.ZIP") + " into " + (t / "dl/Rocket"));
+  EXPECT_EQ(readFile(t / "dl/Rocket/project.xml"), "<project/>");
+
+  writeFile(t / "bad.zentari", "garbage");
+  c = ProjectArchive_FromCommandLine(t / "bad.zentari");
+  EXPECT_EQ(c.projectPath, t / "bad.zentari");
+  ASSERT_EQ(c.lines.size(), 1u);
+  EXPECT_EQ(c.lines[0].level, ArchiveLine::Error);
+  EXPECT_EQ(c.lines[0].text, "Couldn't open the archive " + (t / "bad.zentari") + ": bad.zentari: not a zip file");
+
+  for (const std::string& plain : {t / "Rocket", t / "v1.2/Rocket", std::string("project.xml")}) {
+    c = ProjectArchive_FromCommandLine(plain);
+    EXPECT_EQ(c.projectPath, plain);
+    EXPECT_TRUE(c.lines.empty()) << plain;
+  }
+}
