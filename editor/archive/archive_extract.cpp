@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <random>
 
+#include "editor/archive/archive_paths.h"
 #include "editor/archive/project_archive.h"
 #include "editor/archive/zip_format.h"
 #include "editor/archive/zip_reader.h"
@@ -21,13 +22,6 @@
 namespace ambervane_editor {
 
 namespace {
-
-std::string lastElement(std::string_view p) {
-  while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
-  if (p.empty()) return ".";
-  size_t slash = p.rfind('/');
-  return std::string(slash == std::string_view::npos || p.size() == 1 ? p : p.substr(slash + 1));
-}
 
 // Where the project lies in the archive: `prefix` empty for the top, else
 // "<top>/". False when the archive holds no project.
@@ -174,7 +168,7 @@ std::string checkEntries(const ZipArchive& a, const std::vector<const ZipItem*>&
 ExtractResult ProjectArchive_Extract(const std::string& archivePath, const std::string& into,
                                      const ExtractLimits& limits) {
   ExtractResult r;
-  const std::string file = lastElement(archivePath);
+  const std::string file = Archive_LastElement(archivePath);
   ZipArchive a;
   if (std::string p = Zip_OpenFile(archivePath, a); !p.empty()) return r.problem = p, r;
   if (std::string p = Zip_List(a); !p.empty()) return r.problem = fmt::format("{}: {}", file, p), r;
@@ -244,12 +238,7 @@ ArchiveExtracted ProjectArchive_ExtractJob(ExtractJob job) {
 
 CommandLineArchive ProjectArchive_FromCommandLine(const std::string& projectPath) {
   CommandLineArchive out{projectPath, {}};
-  const size_t slash = projectPath.rfind('/');
-  const size_t dot = projectPath.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return out;
-  std::string ext = projectPath.substr(dot);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  const std::string ext = Archive_Lower(Archive_Extension(projectPath));
   if (ext != ".zip" && ext != ".zentari") return out;
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(projectPath, ec).string();
@@ -282,8 +271,8 @@ std::vector<ArchiveLine> ProjectArchive_ExtractedLines(std::string_view archive,
     lines.push_back({ArchiveLine::Error, fmt::format("Open Project Archive failed: {}", r.problem)});
     return lines;
   }
-  lines.push_back(
-      {ArchiveLine::Info, fmt::format("Unpacked {} into {} ({} files)", lastElement(archive), r.root, r.files)});
+  lines.push_back({ArchiveLine::Info,
+                   fmt::format("Unpacked {} into {} ({} files)", Archive_LastElement(archive), r.root, r.files)});
   if (r.ignored > 0)
     lines.push_back({ArchiveLine::Info, fmt::format("{} entr{} outside the project's folder {} not unpacked", r.ignored,
                                                     r.ignored == 1 ? "y" : "ies", r.ignored == 1 ? "was" : "were")});

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <set>
 
+#include "editor/archive/archive_paths.h"
 #include "editor/archive/zip_format.h"
 #include "editor/archive/zip_writer.h"
 #include "editor/export/export_dir.h"
@@ -34,32 +35,11 @@ std::string absolutePath(std::string_view p) {
   return ambervane::Path_Clean(ec ? std::string(p) : a.string());
 }
 
-std::string lastElement(std::string_view p) {
-  while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
-  size_t slash = p.rfind('/');
-  return std::string(slash == std::string_view::npos || p.size() == 1 ? p : p.substr(slash + 1));
-}
-
 std::string dirPart(std::string_view p) {
   size_t slash = p.rfind('/');
   if (slash == std::string_view::npos) return ".";
   if (slash == 0) return "/";
   return std::string(p.substr(0, slash));
-}
-
-// From the last "." of the last element on, dot included; empty without one.
-std::string_view extensionOf(std::string_view p) {
-  size_t slash = p.rfind('/');
-  size_t dot = p.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  return p.substr(dot);
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
 }
 
 bool isClutter(std::string_view name) { return name == ".DS_Store" || name == "Thumbs.db" || name == "desktop.ini"; }
@@ -112,13 +92,13 @@ void collectFiles(const std::string& root, const std::string& rel, const std::ve
 }
 
 std::string archiveFolderName(std::string_view folder, std::string_view projectName) {
-  std::string element = lastElement(absolutePath(folder));
+  std::string element = Archive_LastElement(absolutePath(folder));
   if (element.empty() || element == "." || element == "/") return std::string(projectName);
   return element;
 }
 
 std::string ProjectArchive_TargetPath(std::string_view chosen) {
-  if (lower(extensionOf(chosen)) == ".zentari") return std::string(chosen);
+  if (Archive_Lower(Archive_Extension(chosen)) == ".zentari") return std::string(chosen);
   return fmt::format("{}.{}", chosen, "zentari");
 }
 
@@ -192,10 +172,10 @@ std::vector<Outside> takeOutsideAssets(const ProjectArchive_Job& job, const std:
       continue;
     }
     seen.insert(s);
-    const std::string element = lastElement(source);
+    const std::string element = Archive_LastElement(source);
     std::string candidate = "assets/external/" + element;
     if (used.count(candidate)) {
-      std::string_view ext = extensionOf(element);
+      std::string_view ext = Archive_Extension(element);
       std::string stem = element.substr(0, element.size() - ext.size());
       for (int k = 1; used.count(candidate); k++) candidate = fmt::format("assets/external/{}_{}{}", stem, k, ext);
     }
@@ -242,7 +222,7 @@ ArchiveResult ProjectArchive_Create(const ProjectArchive_Job& job) {
     ZipEntry e;
     e.name = fmt::format("{}/{}", job.name, f);
     e.path = ambervane::JoinPath(root, f);
-    const std::string ext = lower(extensionOf(f));
+    const std::string ext = Archive_Lower(Archive_Extension(f));
     if (!outside.empty() && (ext == ".xml" || ext == ".json" || ext == ".odin" || ext == ".ini")) {
       std::string text;
       if (!ambervane::ReadWholeFile(e.path, text)) {
