@@ -14,12 +14,11 @@ using namespace ambervane;
 int main() {
   const int rate = 48000, block = 1024, blocks = 2000;
   MIX_Mixer* mixer = MIX_CreateMixer(MIX_AudioSpec{rate, 2});
-  AudioBuses buses;
-  buses.mixer = mixer;
-  Audio_GetBus("", &buses);
-  for (int b = 1; b < 8; ++b) Audio_AddBus(&buses, "Bus" + std::to_string(b), 0.8f, 0.0f, false);
-  for (AudioBus& b : buses.list) {
-    AudioEffect chain[4];
+  std::vector<AudioBus> buses;
+  Audio_FindBus(buses, mixer, "");
+  for (int b = 1; b < 8; ++b) Audio_AddBus(buses, mixer, "Bus" + std::to_string(b), 0.8f, 0.0f, false);
+  for (AudioBus& b : buses) {
+    AudioEffect chain[4] = {AUDIO_EFFECT_DEFAULTS, AUDIO_EFFECT_DEFAULTS, AUDIO_EFFECT_DEFAULTS, AUDIO_EFFECT_DEFAULTS};
     chain[0].kind = AudioEffectKind::LowPass;
     chain[0].cutoff = 4000;
     chain[1].kind = AudioEffectKind::HighPass;
@@ -35,7 +34,7 @@ int main() {
     MIX_Track* track = MIX_CreateTrack(mixer);
     MIX_SetTrackAudio(track, audio);
     MIX_SetTrackFrequencyRatio(track, 0.9f + 0.01f * t);
-    MIX_SetTrackGroup(track, buses.list[t % 8].group);
+    MIX_SetTrackGroup(track, buses[t % 8].group);
     MIX_PlayTrack(track, MIX_PlayOptions{-1, 0, 0});
   }
   std::vector<float> out(static_cast<size_t>(block) * 2);
@@ -53,7 +52,7 @@ int main() {
   std::printf("  median %.1f us, p95 %.1f us per block; block real time %.1f us\n", median, p95, realUs);
   std::printf("  ratio: median %.2f %%, p95 %.2f %% of real time (goal < 5 %%)\n", 100 * median / realUs,
               100 * p95 / realUs);
-  Audio_ReleaseBuses(&buses);
+  Audio_ReleaseBuses(buses, mixer);
   MIX_DestroyAudio(audio);
   MIX_DestroyMixer(mixer);
   return 0;

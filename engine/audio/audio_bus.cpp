@@ -45,9 +45,9 @@ void resetState(EffectState* s) {
   if (s->reverb) std::memset(s->reverb.get(), 0, sizeof(ReverbTanks));
 }
 
-void setupGroup(AudioBuses* buses, AudioBus& bus) {
-  if (!buses->mixer || bus.group) return;
-  bus.group = MIX_CreateGroup(buses->mixer);
+void setupGroup(MIX_Mixer* mixer, AudioBus& bus) {
+  if (!mixer || bus.group) return;
+  bus.group = MIX_CreateGroup(mixer);
   if (bus.group) MIX_SetGroupPostMixCallback(bus.group, groupMixed, bus.meter.get());
 }
 
@@ -311,8 +311,8 @@ void Audio_UpdateMasterGains(AudioBus* master) {
   storeF32(master->meter->gainRight, std::isfinite(gr) ? std::max(gr, 0.0f) : 0.0f);
 }
 
-AudioBus* Audio_AddBus(AudioBuses* buses, std::string_view name, float volume, float pan, bool mute) {
-  if (!buses) return nullptr;
+AudioBus* Audio_AddBus(std::vector<AudioBus>& buses, MIX_Mixer* mixer, std::string_view name, float volume, float pan,
+                       bool mute) {
   AudioBus bus;
   bus.name = std::string(name);
   bus.volume = std::isfinite(volume) ? volume : 1.0f;
@@ -321,41 +321,38 @@ AudioBus* Audio_AddBus(AudioBuses* buses, std::string_view name, float volume, f
   bus.meter = std::make_unique<AudioMeter>();
   bus.effects = std::make_unique<AudioEffectChain>();
   bus.meter->effects = bus.effects.get();
-  buses->list.push_back(std::move(bus));
-  AudioBus& b = buses->list.back();
-  setupGroup(buses, b);
+  buses.push_back(std::move(bus));
+  AudioBus& b = buses.back();
+  setupGroup(mixer, b);
   return &b;
 }
 
-void Audio_SetBuses(AudioBuses* buses) {
-  if (!buses) return;
-  buses->list.reserve(8);
-  AudioBus* master = Audio_AddBus(buses, "Master", 1.0f, 0.0f, false);
+void Audio_SetBuses(std::vector<AudioBus>& buses, MIX_Mixer* mixer) {
+  buses.reserve(8);
+  AudioBus* master = Audio_AddBus(buses, mixer, "Master", 1.0f, 0.0f, false);
   master->meter->applyGains = true;
   // Master's group only sums its tracks into the final mix; its chain and
   // meter run once, in the final callback, over everything.
   if (master->group) MIX_SetGroupPostMixCallback(master->group, nullptr, nullptr);
-  if (buses->mixer) MIX_SetPostMixCallback(buses->mixer, mixerMixed, master->meter.get());
+  if (mixer) MIX_SetPostMixCallback(mixer, mixerMixed, master->meter.get());
   Audio_UpdateMasterGains(master);
 }
 
-AudioBus* Audio_GetBus(std::string_view name, AudioBuses* buses) {
-  if (!buses) return nullptr;
-  if (buses->list.empty()) Audio_SetBuses(buses);
+AudioBus* Audio_FindBus(std::vector<AudioBus>& buses, MIX_Mixer* mixer, std::string_view name) {
+  if (buses.empty()) Audio_SetBuses(buses, mixer);
   if (name.empty()) name = "Master";
-  for (AudioBus& b : buses->list)
+  for (AudioBus& b : buses)
     if (b.name == name) return &b;
   return nullptr;
 }
 
-void Audio_ReleaseBuses(AudioBuses* buses) {
-  if (!buses) return;
-  if (buses->mixer) MIX_SetPostMixCallback(buses->mixer, nullptr, nullptr);
-  for (AudioBus& b : buses->list) {
+void Audio_ReleaseBuses(std::vector<AudioBus>& buses, MIX_Mixer* mixer) {
+  if (mixer) MIX_SetPostMixCallback(mixer, nullptr, nullptr);
+  for (AudioBus& b : buses) {
     MIX_DestroyGroup(b.group);
     b.group = nullptr;
   }
-  buses->list.clear();
+  buses.clear();
 }
 
 std::string musicTag(std::string_view playerId) {

@@ -12,26 +12,12 @@
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "engine/records/project_records.h"
 
 namespace ambervane {
 
-enum class AudioEffectKind : uint8_t { LowPass, HighPass, Echo, Reverb };
-
-// Every stored value is clamped to the range its limits give (the editor's
-// sliders read the same limits).
-struct AudioEffect {
-  AudioEffectKind kind = AudioEffectKind::LowPass;
-  bool bypass = false;
-  float cutoff = 1000.0f;
-  float resonance = 0.707f;
-  float delay = 0.3f;
-  float feedback = 0.4f;
-  float roomSize = 0.5f;
-  float damping = 0.5f;
-  float mix = 0.3f;
-  bool operator==(const AudioEffect&) const = default;
-};
-
+// AudioEffect and AudioEffectKind are the project's records: what a bus's
+// chain runs is what the project file holds.
 struct AudioEffectLimit {
   const char* field;
   float lo, hi;
@@ -104,23 +90,21 @@ struct AudioBus {
   std::unique_ptr<AudioEffectChain> effects;
 };
 
-// A game's buses and the mixer they play on (the game keeps one).
-struct AudioBuses {
-  std::vector<AudioBus> list;
-  MIX_Mixer* mixer = nullptr;
-};
-
+// A list of buses and the mixer they play on: a game's (Audio_GetBus with the
+// game) or the editor preview's.
+//
 // The bus of that name, Master for an empty name, null when none has it. The
 // first call on an empty list sets up Master (and its groups and callbacks
 // when there is a mixer).
-AudioBus* Audio_GetBus(std::string_view name, AudioBuses* buses);
-void Audio_SetBuses(AudioBuses* buses);
+AudioBus* Audio_FindBus(std::vector<AudioBus>& buses, MIX_Mixer* mixer, std::string_view name);
+void Audio_SetBuses(std::vector<AudioBus>& buses, MIX_Mixer* mixer);
 // Adds a bus (meter, chain and, with a mixer, its group and callback).
-AudioBus* Audio_AddBus(AudioBuses* buses, std::string_view name, float volume, float pan, bool mute);
+AudioBus* Audio_AddBus(std::vector<AudioBus>& buses, MIX_Mixer* mixer, std::string_view name, float volume, float pan,
+                       bool mute);
 // Stores Master's gains in its meter from its volume, pan and mute.
 void Audio_UpdateMasterGains(AudioBus* master);
 // Releases the groups and callbacks of every bus (before the mixer goes).
-void Audio_ReleaseBuses(AudioBuses* buses);
+void Audio_ReleaseBuses(std::vector<AudioBus>& buses, MIX_Mixer* mixer);
 
 void AudioEffects_Set(AudioEffectChain* chain, const AudioEffect* effects, int count);
 void AudioEffects_SetOne(AudioEffectChain* chain, int index, const AudioEffect& effect);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio_bus.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/records/project_records.h"
@@ -25,10 +26,8 @@ struct PhysicsMaterial;
 struct ShaderProgram;
 struct AudioPlayer;
 // Records owned by modules built elsewhere; the game holds them by pointer.
-struct AudioMixer;
 struct Localization;
 struct ResourceManager;
-struct AudioBus;
 struct DialogueVariables;
 struct LiveLink;
 
@@ -94,7 +93,7 @@ struct SceneFlow {
 using GameProc = void (*)(Game*);
 
 struct Game {
-  AudioMixer* mixer = nullptr;
+  MIX_Mixer* mixer = nullptr;
   SDL_Window* window = nullptr;
   Renderer* renderer = nullptr;
   bool shouldQuit = false;
@@ -117,7 +116,7 @@ struct Game {
   bool arenaReady = false;
   PhysicsSettings physics;
   InputState input;
-  std::vector<AudioBus*> buses;
+  std::vector<AudioBus> buses;
   SteamState steam;
   std::vector<AudioPlayer*> audioPlayers;
   std::unordered_map<std::string, SceneData*> components;

@@ -61,7 +61,11 @@ const FieldInfo RAY_CAST_FIELDS[] = {
 };
 const FieldInfo JOINT_FIELDS[] = {EMBED(Joint, node, Node)};
 const FieldInfo IK_CHAIN_FIELDS[] = {EMBED(IKChain, node, Node)};
-const FieldInfo AUDIO_PLAYER_FIELDS[] = {EMBED(AudioPlayer, node, Node)};
+const FieldInfo AUDIO_PLAYER_FIELDS[] = {
+    EMBED(AudioPlayer, node, Node),
+    EVENT(AudioPlayer, onFinished, "What it played ended on its own (not when stopped; a looping sound never ends)",
+          ""),
+};
 
 }  // namespace
 

@@ -19,17 +19,24 @@ using test::readFloats;
 using test::runProgram;
 using test::writeFloatWav;
 
+// A list of buses and the mixer they play on, as a game holds them.
+struct Buses {
+  std::vector<AudioBus> list;
+  MIX_Mixer* mixer = nullptr;
+};
+AudioBus* getBus(std::string_view name, Buses* b) { return Audio_FindBus(b->list, b->mixer, name); }
+
 MIX_AudioSpec stereo(int rate) { return MIX_AudioSpec{rate, 2}; }
 
 AudioEffect effect(AudioEffectKind k) {
-  AudioEffect e;
+  AudioEffect e = AUDIO_EFFECT_DEFAULTS;
   e.kind = k;
   return e;
 }
 
 TEST(AudioBus, LookupAndFirstSetup) {
-  AudioBuses buses;  // no mixer
-  AudioBus* master = Audio_GetBus("", &buses);
+  Buses buses;  // no mixer
+  AudioBus* master = getBus("", &buses);
   ASSERT_NE(master, nullptr) << "an empty name is Master";
   EXPECT_EQ(master->name, "Master");
   EXPECT_EQ(master->volume, 1.0f);
@@ -39,21 +46,20 @@ TEST(AudioBus, LookupAndFirstSetup) {
   EXPECT_EQ(master->meter->effects, master->effects.get());
   EXPECT_TRUE(master->meter->applyGains);
   EXPECT_EQ(master->group, nullptr) << "no mixer, no group";
-  EXPECT_EQ(Audio_GetBus("Music", &buses), nullptr);
-  Audio_AddBus(&buses, "Music", 0.5f, 0.0f, false);
-  ASSERT_NE(Audio_GetBus("Music", &buses), nullptr);
-  EXPECT_EQ(Audio_GetBus("music", &buses), nullptr) << "names compare case-sensitively";
-  EXPECT_EQ(Audio_GetBus("x", nullptr), nullptr);
+  EXPECT_EQ(getBus("Music", &buses), nullptr);
+  Audio_AddBus(buses.list, buses.mixer, "Music", 0.5f, 0.0f, false);
+  ASSERT_NE(getBus("Music", &buses), nullptr);
+  EXPECT_EQ(getBus("music", &buses), nullptr) << "names compare case-sensitively";
 }
 
 TEST(AudioBus, WithAMixerEveryBusGetsAGroupAndMasterTheFinalCallback) {
-  AudioBuses buses;
+  Buses buses;
   buses.mixer = MIX_CreateMixer(stereo(48000));
-  AudioBus* master = Audio_GetBus("", &buses);
+  AudioBus* master = getBus("", &buses);
   EXPECT_NE(master->group, nullptr);
-  AudioBus* sfx = Audio_AddBus(&buses, "Sfx", 1.0f, 0.0f, false);
+  AudioBus* sfx = Audio_AddBus(buses.list, buses.mixer, "Sfx", 1.0f, 0.0f, false);
   EXPECT_NE(sfx->group, nullptr);
-  Audio_ReleaseBuses(&buses);
+  Audio_ReleaseBuses(buses.list, buses.mixer);
   MIX_DestroyMixer(buses.mixer);
 }
 
@@ -72,8 +78,8 @@ TEST(AudioBus, MasterGainsTable) {
       {"pan beyond 1 is clamped", 1.0f, 3.0f, false, 0.0f, 1.0f},
   };
   for (const Row& r : rows) {
-    AudioBuses buses;
-    AudioBus* m = Audio_GetBus("", &buses);
+    Buses buses;
+    AudioBus* m = getBus("", &buses);
     m->volume = r.volume;
     m->pan = r.pan;
     m->mute = r.mute;
@@ -286,8 +292,8 @@ TEST(AudioEffects, ABusyChainLetsTheBlockPassButStillMeters) {
 }
 
 TEST(AudioMeter, FinalMixAppliesMasterGainsBeforeMeasuring) {
-  AudioBuses buses;
-  AudioBus* m = Audio_GetBus("", &buses);
+  Buses buses;
+  AudioBus* m = getBus("", &buses);
   m->volume = 0.5f;
   m->pan = 1.0f;
   Audio_UpdateMasterGains(m);
