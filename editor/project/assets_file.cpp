@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "base/join_path.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/script_files.h"
 #include "engine/formats/file_read.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
-#include "base/join_path.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/project_load.h"
 #include "engine/formats/data_resource.h"
 #include "engine/formats/file_read.h"
@@ -127,7 +127,7 @@ int64_t Project_CreateData(Project& project, std::string_view name, std::string_
     return -1;
   }
   std::string path = DataPathFor(name);
-  std::string file = ambervane::JoinPath_Inside(project.folder, path);
+  std::string file = JoinPath_Inside(project.folder, path);
   std::error_code ec;
   if (file.empty() || fs::exists(fs::symlink_status(file, ec))) {
     problem = fmt::format("{} already exists", path);
@@ -149,7 +149,7 @@ std::string Project_SaveData(const Project& project, std::vector<std::string>* n
       if (notes) notes->push_back(fmt::format("{} was not saved: {}", d.path, d.notSaved));
       continue;
     }
-    std::string file = ambervane::JoinPath_Inside(project.folder, d.path);
+    std::string file = JoinPath_Inside(project.folder, d.path);
     if (file.empty()) {
       if (notes) notes->push_back(fmt::format("{} was not saved: it is outside the project folder", d.path));
       continue;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/join_path.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/data_resources.h"
 #include "engine/formats/data_resource.h"
 #include "engine/formats/file_read.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "base/join_path.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/project_from_data.h"
@@ -55,7 +55,7 @@ void checkSceneName(Project& p, SceneDef& scene, std::vector<std::string>& warni
 }  // namespace
 
 std::string Project_ReadPath(const std::string& folder, const std::string& rel, bool& outside) {
-  std::string inside = ambervane::JoinPath_Inside(folder, rel);
+  std::string inside = JoinPath_Inside(folder, rel);
   outside = inside.empty();
   return outside ? ambervane::JoinPath(folder, rel) : inside;
 }

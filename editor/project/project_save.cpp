@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/join_path.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/anim_writer.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/data_resources.h"
@@ -51,7 +51,7 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, s.notSaved));
       continue;
     }
-    std::string file = ambervane::JoinPath_Inside(p.folder, rel);
+    std::string file = JoinPath_Inside(p.folder, rel);
     if (file.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       continue;
@@ -75,7 +75,7 @@ std::string saveResources(const Project& p, const SaveOptions& o) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, notSaved));
       return {};
     }
-    std::string file = ambervane::JoinPath_Inside(p.folder, rel);
+    std::string file = JoinPath_Inside(p.folder, rel);
     if (file.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       return {};
@@ -100,7 +100,7 @@ void deleteStaleScenes(Project& p) {
     if (s.component.empty()) kept.push_back(Scene_FilePath(s));
   for (const std::string& rel : p.sceneFiles) {
     if (std::find(kept.begin(), kept.end(), rel) != kept.end() || !isSceneFilePath(rel)) continue;
-    std::string file = ambervane::JoinPath_Inside(p.folder, rel);
+    std::string file = JoinPath_Inside(p.folder, rel);
     struct stat st {};
     if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     (void)::unlink(file.c_str());

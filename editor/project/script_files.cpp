@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
-#include "base/join_path.h"
+#include "editor/project/project_paths.h"
 
 namespace ambervane_editor {
 
@@ -169,7 +169,7 @@ std::string Project_CreateScript(const Project& project, std::string_view name, 
   problem = ScriptNameProblem(name);
   if (!problem.empty()) return {};
   std::string rel = ScriptFileFor(name);
-  std::string file = ambervane::JoinPath_Inside(project.folder, rel);
+  std::string file = JoinPath_Inside(project.folder, rel);
   struct stat st {};
   if (file.empty() || ::lstat(file.c_str(), &st) == 0) {
     problem = fmt::format("{} already exists", rel);

@@ -1,0 +1,28 @@
+// Containment of project paths in the project folder.
+#include "editor/project/project_paths.h"
+
+#include <filesystem>
+
+namespace ambervane_editor {
+
+namespace fs = std::filesystem;
+
+std::string JoinPath_Inside(std::string_view base, std::string_view rel) {
+  if (rel.empty() || rel.front() == '/') return {};
+  for (unsigned char c : rel)
+    if (c < 0x20 || c == 0x7f) return {};
+  const std::string cleanBase = ambervane::Path_Clean(base);
+  const std::string joined = ambervane::JoinPath(cleanBase, rel);
+  if (joined == cleanBase || !ambervane::Path_IsInside(cleanBase, joined)) return {};
+  // Links: the deepest existing part decides where the path really leads.
+  std::error_code ec;
+  fs::path realBase = fs::weakly_canonical(fs::path(cleanBase), ec);
+  if (ec) return {};
+  fs::path real = fs::weakly_canonical(fs::path(joined), ec);
+  if (ec) return {};
+  fs::path inside = real.lexically_relative(realBase);
+  if (inside.empty() || inside == "." || *inside.begin() == "..") return {};
+  return joined;
+}
+
+}  // namespace ambervane_editor

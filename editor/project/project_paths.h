@@ -1,0 +1,19 @@
+// Paths taken from project data: joined with the engine's JoinPath (which
+// never drops its base) and contained in the project folder before anything
+// is written, renamed or deleted there.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/join_path.h"
+
+namespace ambervane_editor {
+
+// The path of `rel` inside the folder `base`, or an empty text when it would
+// leave it: absolute, with a ".." that climbs out, empty, holding control
+// characters, or, once symbolic links are followed (of the parts that
+// exist), outside the folder's canonical path.
+std::string JoinPath_Inside(std::string_view base, std::string_view rel);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,98 @@
+// New and demo projects: their records, and that they are written, reopen and
+// survive a save and reopen unchanged. The demo's pictures are real PNGs of
+// the frame layout its sprites expect.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "editor/project/new_project.h"
+#include "editor/project/project_load.h"
+#include "editor/project/project_save.h"
+
+namespace fs = std::filesystem;
+using namespace ambervane_editor;
+using K = ambervane::SceneNodeKind;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const char* tag) {
+    path = fs::temp_directory_path() / (std::string("ambervane_np_") + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> m;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) {
+      std::ifstream f(e.path(), std::ios::binary);
+      m[fs::relative(e.path(), dir).string()] =
+          std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+  return m;
+}
+
+// Width and height from a PNG's header.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be = [&](size_t at) {
+    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+  };
+  return {be(16), be(20)};
+}
+
+}  // namespace
+
+TEST(NewProject, EmptyProjectHasOneSceneAndWritesOnlyItsFiles) {
+  TempDir d("empty");
+  Project p = Project_CreateEmpty(d.path.string(), "Game");
+  ASSERT_EQ(p.scenes.size(), 1u);
+  EXPECT_EQ(p.scenes[0].name, p.startScene);
+  ASSERT_EQ(p.scenes[0].nodes.size(), 1u);
+  EXPECT_EQ(p.scenes[0].nodes[0].name, "World");
+  EXPECT_EQ(p.transition.duration, 0.0f);
+  EXPECT_EQ(p.actions.size(), 6u);
+  EXPECT_EQ(p.actions[4].name, "ui_accept");
+  ASSERT_EQ(Project_Save(p), "");
+  auto files = snapshot(d.path);
+  EXPECT_EQ(files.size(), 2u);
+  EXPECT_TRUE(files.count("project.xml"));
+  EXPECT_TRUE(files.count("scenes/Main.scene.xml"));
+}
+
+TEST(NewProject, DemoIsDepthFirstAndSurvivesSaveAndReopen) {
+  TempDir d("demo");
+  Project p = Project_CreateDemo(d.path.string());
+  ASSERT_EQ(p.scenes.size(), 3u);
+  const SceneDef& play = p.scenes[1];
+  std::vector<std::string> names;
+  for (const NodeDef& n : play.nodes) names.push_back(n.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"World", "Camera", "Spaceship", "ShipLight", "Props", "Balloon",
+                                             "BalloonPingPong", "WarningLight", "WarningLight2", "HUD", "BackMenu"}));
+  EXPECT_EQ(play.nodes[3].parent, 2) << "ShipLight under Spaceship";
+  EXPECT_EQ(play.nodes[6].animations[0].playMode, ambervane::AnimationPlayMode::PingPong);
+  ASSERT_EQ(p.scenes[0].nodes[1].items.size(), 3u) << "only the listed menu items";
+  EXPECT_EQ(p.scenes[0].nodes[1].items[2].action, "quit");
+
+  ASSERT_EQ(Project_Save(p), "");
+  ASSERT_EQ(Demo_WritePictures(d.path.string()), "");
+  auto first = snapshot(d.path);
+  EXPECT_EQ(pngSize(first["assets/ship.png"]), (std::pair<uint32_t, uint32_t>{64, 64}));
+  EXPECT_EQ(pngSize(first["assets/balloons.png"]), (std::pair<uint32_t, uint32_t>{4 * 48, 64})) << "4 frames";
+  EXPECT_EQ(pngSize(first["assets/light.png"]), (std::pair<uint32_t, uint32_t>{2 * 32, 32})) << "2 frames";
+  ProjectLoadResult r = Project_Load(d.path.string());
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.warnings.empty());
+  EXPECT_EQ(r.project.scenes.size(), 3u);
+  EXPECT_EQ(r.project.startScene, "MenuScene");
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_EQ(snapshot(d.path), first);
+}
