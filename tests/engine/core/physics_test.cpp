@@ -11,6 +11,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/gameplay/ik_chain.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics.h"
 
 using namespace ambervane;
@@ -325,4 +326,60 @@ TEST(Physics, RemovingEveryListedKindMidFrame) {
   EXPECT_TRUE(g.game.audioPlayers.empty());
   EXPECT_TRUE(g.s->screenEffects.empty());
   EXPECT_EQ(g.s->camera, nullptr);
+}
+
+TEST(Physics, MovingAStaticNodeTeleportsItsBodyAndWakesWhatRestsOnIt) {
+  PhysicsGame g;
+  StaticBody* shelf = CreateStaticBody(g.s.get());
+  shelf->body.node.position = {0, 100};
+  Box(g.s.get(), &shelf->body.node, {200, 20});
+  DynamicBody* box = CreateDynamicBody(g.s.get());
+  box->body.node.position = {0, 70};
+  Box(g.s.get(), &box->body.node, {20, 20});
+  for (int i = 0; i < 180; ++i) Frame(g.s.get());
+  ASSERT_FALSE(PhysBody_IsAwake(box->body.bodyId)) << "it came to rest and sleeps";
+  PhysVec2 before = PhysBody_GetPosition(shelf->body.bodyId);
+  Frame(g.s.get());
+  EXPECT_EQ(PhysBody_GetPosition(shelf->body.bodyId).y, before.y) << "an unmoved node leaves its body alone";
+  EXPECT_FALSE(PhysBody_IsAwake(box->body.bodyId));
+  shelf->body.node.position.y = 130;
+  Frame(g.s.get());
+  EXPECT_NEAR(PhysBody_GetPosition(shelf->body.bodyId).y, 1.3f, 1e-6);
+  EXPECT_TRUE(PhysBody_IsAwake(box->body.bodyId)) << "woken to fall after its shelf";
+}
+
+TEST(Physics, AreaFollowsItsNodeAndStopsAfterTheStep) {
+  PhysicsGame g;
+  Area* area = CreateArea(g.s.get());
+  Box(g.s.get(), &area->body.node, {20, 20});
+  Frame(g.s.get());
+  area->body.node.position = {60, -30};
+  Frame(g.s.get());
+  PhysVec2 p = PhysBody_GetPosition(area->body.bodyId);
+  EXPECT_NEAR(p.x, 0.6f, 1e-4);
+  EXPECT_NEAR(p.y, -0.3f, 1e-4);
+  PhysVec2 v = PhysBody_GetLinearVelocity(area->body.bodyId);
+  EXPECT_EQ(v.x, 0);
+  EXPECT_EQ(v.y, 0);
+  Frame(g.s.get());
+  EXPECT_NEAR(PhysBody_GetPosition(area->body.bodyId).x, 0.6f, 1e-4) << "no gravity, no drift";
+}
+
+TEST(Physics, DrawingInterpolatesOnlyWithSmoothingAndRunningPhysics) {
+  PhysicsGame g;
+  g.game.physics.smoothing = true;
+  DynamicBody* b = CreateDynamicBody(g.s.get());
+  Box(g.s.get(), &b->body.node, {20, 20});
+  Frame(g.s.get(), 1.0 / 60);
+  Frame(g.s.get(), 1.0 / 60 + 1.0 / 120);  // leaves half a step in the accumulator
+  PhysicsWorld* w = g.s->physics;
+  ASSERT_NEAR(w->alpha, 0.5f, 1e-3);
+  float prev = b->body.previousPosition.y, now = b->body.node.position.y;
+  ASSERT_NE(prev, now);
+  EXPECT_NEAR(Node_GetRenderLocalTransform(&b->body.node).origin.y, (prev + now) / 2, 1e-4);
+  g.s->physicsPaused = true;
+  EXPECT_EQ(Node_GetRenderLocalTransform(&b->body.node).origin.y, now);
+  g.s->physicsPaused = false;
+  w->settings.smoothing = false;
+  EXPECT_EQ(Node_GetRenderLocalTransform(&b->body.node).origin.y, now);
 }
