@@ -287,3 +287,48 @@ TEST(Input, FindActionFromProjectWarnsOnce) {
   EXPECT_EQ(log.count("Jump"), 0);
   EXPECT_EQ(findAction(nullptr, "jump", true), nullptr);
 }
+
+TEST(SceneFlow, ChangeThroughLoadingSceneListsResourcesOfTheTarget) {
+  LogCapture log;
+  FlowGame g;
+  std::string path = std::string(AMBERVANE_BINARY_DIR) + "/flow_loading.scene.xml";
+  {
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(
+        "<scene name=\"b\">\n"
+        "  <node kind=\"Sprite\" name=\"Hero\" texture=\"images/hero.png\"/>\n"
+        "  <node kind=\"AudioPlayer\" name=\"Click\" sound=\"sounds/click.wav\"/>\n"
+        "  <node kind=\"Node2D\" name=\"Empty\"/>\n"
+        "</scene>\n",
+        f);
+    std::fclose(f);
+  }
+  g.game.sceneFiles["b"] = path;
+  g.game.flow.loadingScene = "c";
+  g.b->played = true;  // entered before: goes through the loading scene
+  Game_ChangeScene(&g.game, "b");
+  EXPECT_EQ(g.game.flow.phase, FlowPhase::Loading);
+  EXPECT_EQ(g.game.nextScenePtr, g.c.get()) << "the loading scene shows first";
+  EXPECT_EQ(g.game.flow.target, "b");
+  EXPECT_EQ(g.game.flow.toLoad, (std::vector<std::string>{"t:images/hero.png", "s:sounds/click.wav"}));
+  EXPECT_EQ(g.game.flow.loadTotal, 2);
+  // A scene never played and built goes straight there.
+  g.game.flow.toLoad.clear();
+  g.a->played = false;
+  Game_ChangeScene(&g.game, "a");
+  EXPECT_EQ(g.game.flow.phase, FlowPhase::Idle);
+  EXPECT_EQ(g.game.nextScenePtr, g.a.get());
+  EXPECT_EQ(log.count("Switching to scene: a on next frame"), 1);
+}
+
+TEST(SceneFlow, RebuildFailureKeepsTheSceneAndSaysWhy) {
+  LogCapture log;
+  FlowGame g;
+  g.game.sceneFiles["a"] = std::string(AMBERVANE_BINARY_DIR) + "/no_such_dir/missing.scene.xml";
+  g.a->unbuilt = true;
+  Node* keep = MakeNode(g.a.get(), "keep");
+  Game_ChangeScene(&g.game, "a");
+  EXPECT_FALSE(g.a->unbuilt);
+  EXPECT_EQ(Scene_GetNode(g.a.get(), keep->id), keep) << "nothing of the scene was freed";
+  EXPECT_EQ(log.count("Couldn't rebuild scene 'a' from "), 1);
+}
