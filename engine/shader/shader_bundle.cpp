@@ -21,11 +21,14 @@
 #include "engine/records/base64.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/pack.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/text/glyph_font.h"
 #include "engine_spirv/bloom_frag.h"
 #include "engine_spirv/color_grade_frag.h"
 #include "engine_spirv/crt_frag.h"
 #include "engine_spirv/dissolve_frag.h"
 #include "engine_spirv/hit_flash_frag.h"
+#include "engine_spirv/msdf_frag.h"
 #include "engine_spirv/outline_frag.h"
 #include "engine_spirv/palette_swap_frag.h"
 
@@ -36,6 +39,7 @@ AMBERVANE_EMBED_DECLARE(ambervane_shader_src_palette_swap)
 AMBERVANE_EMBED_DECLARE(ambervane_shader_src_crt)
 AMBERVANE_EMBED_DECLARE(ambervane_shader_src_bloom)
 AMBERVANE_EMBED_DECLARE(ambervane_shader_src_color_grade)
+AMBERVANE_EMBED_DECLARE(ambervane_shader_src_msdf)
 
 namespace ambervane {
 
@@ -85,22 +89,37 @@ std::string_view BuiltinShader_Source(BuiltinShader b) {
   return std::string_view(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
+namespace {
+
+// A built-in bundle: parameters read from the embedded source, the SPIR-V
+// compiled at build time, one sampler and one uniform buffer.
+std::string builtin_bundle(std::string_view source, std::span<const uint8_t> code) {
+  ShaderBundle bundle;
+  bundle.version = 1;
+  ParsedParams p = Shader_ParseParams(source);
+  bundle.params = std::move(p.params);
+  bundle.uniformSize = p.uniformSize;
+  bundle.samplers = 1;
+  bundle.uniformBuffers = 1;
+  bundle.spirv.assign(code.begin(), code.end());
+  return Shader_WriteBundle(bundle);
+}
+
+}  // namespace
+
 const std::string& BuiltinShader_BundleText(BuiltinShader b) {
   static std::string texts[kBuiltinShaderCount];
   std::string& t = texts[(int)b];
-  if (t.empty()) {
-    ShaderBundle bundle;
-    bundle.version = 1;
-    ParsedParams p = Shader_ParseParams(BuiltinShader_Source(b));
-    bundle.params = std::move(p.params);
-    bundle.uniformSize = p.uniformSize;
-    bundle.samplers = 1;
-    bundle.uniformBuffers = 1;
-    std::span<const uint8_t> code = BuiltinShader_SPIRV(b);
-    bundle.spirv.assign(code.begin(), code.end());
-    t = Shader_WriteBundle(bundle);
-  }
+  if (t.empty()) t = builtin_bundle(BuiltinShader_Source(b), BuiltinShader_SPIRV(b));
   return t;
+}
+
+const std::string& MsdfShader_BundleText() {
+  static const std::string text =
+      builtin_bundle(std::string_view(reinterpret_cast<const char*>(ambervane_shader_src_msdf),
+                                      (size_t)(ambervane_shader_src_msdf_end - ambervane_shader_src_msdf)),
+                     bytes_of(msdf_frag_spv));
+  return text;
 }
 
 bool Shader_BuiltinOf(std::string_view path, BuiltinShader* out) {
@@ -394,6 +413,15 @@ bool shaderFallbackFlash(Renderer* r, SDL_Color* out) {
 void Game_ReleaseShaders(Game* game) {
   if (!game) return;
   if (game->gpuParticles.device) Log_NotBuilt("GPU particle resources");
+  if (ResourceManager* rm = game->resourceManager) {
+    for (auto& [path, font] : rm->glyphFonts)
+      if (font && font->material) drop_states(font->material);
+    if (rm->msdfProgram) {
+      for (ShaderOnDevice& g : rm->msdfProgram->gpu) ReleaseGPUShader(g.shader);
+      rm->msdfProgram->gpu.clear();
+      rm->msdfProgram->failed = false;
+    }
+  }
   for (ProgramOf& entry : all_programs()) {
     if (entry.game != game) continue;
     ShaderProgram* prog = entry.program.get();

@@ -59,6 +59,8 @@ extern const BuiltinShaderInfo BUILTIN_SHADER_INFO[kBuiltinShaderCount];
 const std::string& BuiltinShader_BundleText(BuiltinShader b);
 std::string_view BuiltinShader_Source(BuiltinShader b);
 std::span<const uint8_t> BuiltinShader_SPIRV(BuiltinShader b);
+// The MSDF text shader's bundle text (one Float parameter, pxRange).
+const std::string& MsdfShader_BundleText();
 
 // False (and a zero bundle) for JSON that doesn't decode into the record, a
 // version other than 1, or code that is not Base64.

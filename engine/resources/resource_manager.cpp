@@ -1,0 +1,305 @@
+// The resource manager: textures, sounds and fonts by path, texture filters
+// and import settings, reloading of pictures changed on disk, teardown.
+#include "engine/resources/resource_manager.h"
+
+#include <SDL2/SDL_image.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "ambervane_fonts/fonts.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/join_path.h"
+#include "engine/core/log.h"
+#include "engine/resources/pack.h"
+#include "engine/shader/shader_bundle.h"
+#include "engine/text/glyph_font.h"
+#include "engine/text/ttf_text.h"
+
+namespace ambervane {
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = (char)std::tolower((unsigned char)c);
+  return out;
+}
+
+bool ends_with(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+bool is_aseprite(std::string_view path) {
+  std::string l = lower(path);
+  return ends_with(l, ".aseprite") || ends_with(l, ".ase");
+}
+
+// A picture from the pack's bytes, else from disk.
+SDL_Surface* load_picture(const std::string& key_or_path) {
+  if (const std::vector<uint8_t>* b = Pack_Bytes(key_or_path))
+    return IMG_Load_RW(SDL_RWFromConstMem(b->data(), (int)std::min<size_t>(b->size(), INT32_MAX)), 1);
+  return IMG_Load(key_or_path.c_str());
+}
+
+}  // namespace
+
+TextureKey TextureKey_Split(std::string_view key) {
+  TextureKey k;
+  size_t layers = key.find("?layers=");
+  if (layers != std::string_view::npos) {
+    k.layers = std::string(key.substr(layers + 8));
+    key = key.substr(0, layers);
+  }
+  if (ends_with(key, "#sheet")) {
+    k.select = TextureKey::Select::Sheet;
+    k.file = std::string(key.substr(0, key.size() - 6));
+    return k;
+  }
+  size_t at = key.rfind("#tileset");
+  if (at != std::string_view::npos) {
+    std::string_view digits = key.substr(at + 8);
+    bool all =
+        !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    int n = 0;
+    // Clamped before conversion: a huge index from data selects nothing real.
+    if (all && std::from_chars(digits.data(), digits.data() + digits.size(), n).ec == std::errc()) {
+      k.select = TextureKey::Select::Tileset;
+      k.tileset = n;
+      k.file = std::string(key.substr(0, at));
+      return k;
+    } else if (all) {
+      k.select = TextureKey::Select::Tileset;
+      k.tileset = INT32_MAX;
+      k.file = std::string(key.substr(0, at));
+      return k;
+    }
+  }
+  k.file = std::string(key);
+  return k;
+}
+
+std::string FontKey(std::string_view path, float size) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, size);
+  return std::string(path) + "@" + std::string(buf, r.ptr);
+}
+
+int64_t File_ModifiedTime(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+TextureScaleMode textureScaleMode(const ResourceManager* m, std::string_view path) {
+  TextureFilter f = TextureFilter::Default;
+  auto it = m->textureFilters.find(std::string(path));
+  if (it != m->textureFilters.end() && it->second != TextureFilter::Default)
+    f = it->second;
+  else if (m->defaultFilter != TextureFilter::Default)
+    f = m->defaultFilter;
+  else
+    f = is_aseprite(path) ? TextureFilter::Pixel : TextureFilter::Smooth;
+  return f == TextureFilter::Pixel ? TextureScaleMode::Nearest : TextureScaleMode::Linear;
+}
+
+void textureFiltersApply(ResourceManager* m) {
+  for (auto& [key, tex] : m->textures) SetTextureScaleMode(tex, textureScaleMode(m, TextureKey_Split(key).file));
+}
+
+Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key_view) {
+  std::string key(key_view);
+  auto it = m->textures.find(key);
+  if (it != m->textures.end()) return it->second;
+  TextureKey k = TextureKey_Split(key);
+  Texture* tex = nullptr;
+  if (is_aseprite(k.file)) {
+    // The Aseprite reader belongs to the importers, which are not built yet.
+    Log_NotBuilt("Aseprite pictures");
+    Log_Error("Error loading texture: {}, {}", key, "Aseprite files can't be read yet");
+    return nullptr;
+  }
+  std::string from = Pack_Bytes(key) ? key : k.file;
+  SDL_Surface* s = load_picture(from);
+  if (s) {
+    tex = CreateTextureFromSurface(m->renderer, s);
+    SDL_FreeSurface(s);
+  }
+  if (!tex) {
+    Log_Error("Error loading texture: {}, {}", key, s ? GetRenderError(m->renderer) : IMG_GetError());
+    return nullptr;
+  }
+  SetTextureScaleMode(tex, textureScaleMode(m, k.file));
+  m->textures[key] = tex;
+  m->textureTimes[key] = File_ModifiedTime(k.file);
+  return tex;
+}
+
+MIX_Audio* Audio_Load(MIX_Mixer* mixer, std::string_view path_view, bool predecode) {
+  std::string path(path_view);
+  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) return MIX_LoadAudio_IO(mixer, b->data(), b->size(), predecode);
+  return MIX_LoadAudio(mixer, path.c_str(), predecode);
+}
+
+MIX_Audio* ResourceManager_loadAudio(ResourceManager* m, std::string_view path, bool predecode) {
+  std::string key(path);
+  auto it = m->audio.find(key);
+  if (it != m->audio.end()) return it->second;
+  MIX_Audio* a = Audio_Load(m->mixer, key, predecode);
+  if (!a) {
+    Log_Error("Error loading audio: {}, {}", key, MIX_GetError());
+    return nullptr;
+  }
+  m->audio[key] = a;
+  return a;
+}
+
+TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path_view, float size) {
+  std::string key = FontKey(path_view, size);
+  auto it = m->fonts.find(key);
+  if (it != m->fonts.end()) return it->second;
+  std::string path(path_view);
+  // Sizes from data are clamped before the conversion to points.
+  int pt = std::isnan(size) ? 16 : (int)std::clamp(size, 1.0f, 4096.0f);
+  if (!TTF_WasInit()) TTF_Init();
+  TTF_Font* f = nullptr;
+  if (path == "engine:default_font") {
+    auto bytes = ambervane_fonts::embedded_font(ambervane_fonts::Embedded_Font::Open_Sans);
+    f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1, pt);
+  } else if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
+    f = TTF_OpenFontRW(SDL_RWFromConstMem(b->data(), (int)std::min<size_t>(b->size(), INT32_MAX)), 1, pt);
+  } else {
+    f = TTF_OpenFont(path.c_str(), pt);
+  }
+  if (!f) {
+    Log_Error("Error loading font: {}, {}", path, TTF_GetError());
+    return nullptr;
+  }
+  m->fonts[key] = f;
+  return f;
+}
+
+void ResourceManager_unloadTexture(ResourceManager* m, std::string_view key_view) {
+  std::string key(key_view);
+  auto it = m->textures.find(key);
+  if (it == m->textures.end()) return;
+  DestroyTexture(it->second);
+  m->textures.erase(it);
+  m->textureTimes.erase(key);
+}
+
+void ResourceManager_unloadAudio(ResourceManager* m, std::string_view path) {
+  auto it = m->audio.find(std::string(path));
+  if (it == m->audio.end()) return;
+  MIX_DestroyAudio(it->second);
+  m->audio.erase(it);
+}
+
+void ResourceManager_unloadFont(ResourceManager* m, std::string_view path, float size) {
+  auto it = m->fonts.find(FontKey(path, size));
+  if (it == m->fonts.end()) return;
+  if (it->second == m->defaultFont) m->defaultFont = nullptr;
+  TTF_CloseFont(it->second);
+  m->fonts.erase(it);
+}
+
+TTF_Font* ResourceManager_Init(ResourceManager* m, Renderer* renderer) {
+  *m = ResourceManager{};
+  m->renderer = renderer;
+  m->loadTexture = ResourceManager_loadTexture;
+  m->loadAudio = ResourceManager_loadAudio;
+  m->loadFont = ResourceManager_loadFont;
+  m->unloadTexture = ResourceManager_unloadTexture;
+  m->unloadAudio = ResourceManager_unloadAudio;
+  m->unloadFont = ResourceManager_unloadFont;
+  m->destroy = ResourceManager_destroy;
+  m->textEngine = TTF_CreateRendererTextEngine(renderer);
+  if (!m->textEngine) Log_Error("Error creating text engine: {}", TTF_GetError());
+  m->defaultFont = m->loadFont(m, "engine:default_font", 16);
+  return m->defaultFont;
+}
+
+void ResourceManager_destroy(ResourceManager* m) {
+  TTF_DestroyRendererTextEngine(m->textEngine);
+  m->textEngine = nullptr;
+  for (auto& [k, t] : m->textures) DestroyTexture(t);
+  m->textures.clear();
+  m->textureTimes.clear();
+  m->textureFilters.clear();
+  for (auto& [k, g] : m->glyphFonts) glyphFontDestroy(g);
+  m->glyphFonts.clear();
+  m->msdfFonts.clear();
+  MsdfProgram_Free(m);
+  for (auto& [k, a] : m->audio) MIX_DestroyAudio(a);
+  m->audio.clear();
+  for (auto& [k, f] : m->fonts) TTF_CloseFont(f);
+  m->fonts.clear();
+  m->defaultFont = nullptr;
+}
+
+int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
+  int count = 0;
+  for (auto& [key, tex] : m->textures) {
+    TextureKey k = TextureKey_Split(key);
+    int64_t t = File_ModifiedTime(k.file);
+    if (t == 0) continue;
+    auto old = m->textureTimes.find(key);
+    if (old != m->textureTimes.end() && old->second == t) continue;
+    m->textureTimes[key] = t;  // first, so a failed reload waits for the next change
+    if (is_aseprite(k.file)) {
+      Log_Warn("Reloading {}: {}", key, "Aseprite files can't be read yet");
+      continue;
+    }
+    SDL_Surface* s = load_picture(Pack_Bytes(key) ? key : k.file);
+    if (!s) {
+      Log_Warn("Reloading {}: {}", key, IMG_GetError());
+      continue;
+    }
+    float w = 0, h = 0;
+    GetTextureSize(tex, &w, &h);
+    if (s->w == (int)w && s->h == (int)h) {
+      SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      if (c && UpdateTexture(tex, nullptr, c->pixels, c->pitch)) {
+        ++count;
+        Log_Info("Reloaded {}", key);
+      }
+      SDL_FreeSurface(c);
+    } else {
+      Log_Warn("{} is {} x {} now (it was {} x {}): it shows at its new size once its scene is built again", key, s->w,
+               s->h, (int)w, (int)h);
+    }
+    SDL_FreeSurface(s);
+  }
+  return count;
+}
+
+void ResourceManager_SetTextureFilter(ResourceManager* m, std::string_view path, TextureFilter filter) {
+  std::string key(path);
+  if (filter == TextureFilter::Default)
+    m->textureFilters.erase(key);
+  else
+    m->textureFilters[key] = filter;
+  textureFiltersApply(m);
+}
+
+void ResourceManager_SetImportSettings(ResourceManager* m, std::string_view folder,
+                                       const std::vector<ProjectAssetData>& assets, TextureFilter project_filter) {
+  m->textureFilters.clear();
+  m->defaultFilter = project_filter;
+  std::vector<std::string> off;
+  for (const std::string& path : m->msdfFonts) {
+    bool flagged = false;
+    for (const ProjectAssetData& a : assets) flagged = flagged || (a.msdf && JoinPath(folder, a.path) == path);
+    if (!flagged) off.push_back(path);
+  }
+  for (const std::string& path : off) ResourceManager_SetFontMSDF(m, path, false);
+  for (const ProjectAssetData& a : assets) {
+    std::string full = JoinPath(folder, a.path);
+    if (a.filter != TextureFilter::Default) m->textureFilters[full] = a.filter;
+    ResourceManager_SetFontMSDF(m, full, a.msdf);
+  }
+  textureFiltersApply(m);
+}
+
+}  // namespace ambervane

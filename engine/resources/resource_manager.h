@@ -1,0 +1,78 @@
+// The game's cache of textures, sounds and fonts by path (pack first, then
+// disk), with per-file texture filters, glyph fonts, MSDF flags and the
+// renderer text engine that TrueType text draws through.
+#pragma once
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/records/enums.h"
+#include "engine/records/project_records.h"
+#include "engine/render/renderer.h"
+
+namespace ambervane {
+
+struct MIX_Mixer;
+struct MIX_Audio;
+struct GlyphFont;
+struct ShaderProgram;
+struct TTF_TextEngine;
+
+struct ResourceManager {
+  Renderer* renderer = nullptr;
+  MIX_Mixer* mixer = nullptr;
+  std::unordered_map<std::string, Texture*> textures;
+  std::unordered_map<std::string, int64_t> textureTimes;
+  std::unordered_map<std::string, MIX_Audio*> audio;
+  std::unordered_map<std::string, TTF_Font*> fonts;
+  std::unordered_map<std::string, TextureFilter> textureFilters;
+  TextureFilter defaultFilter = TextureFilter::Default;
+  std::unordered_map<std::string, GlyphFont*> glyphFonts;
+  std::unordered_set<std::string> msdfFonts;
+  ShaderProgram* msdfProgram = nullptr;
+  TTF_Font* defaultFont = nullptr;
+  TTF_TextEngine* textEngine = nullptr;
+  Texture* (*loadTexture)(ResourceManager*, std::string_view) = nullptr;
+  MIX_Audio* (*loadAudio)(ResourceManager*, std::string_view, bool) = nullptr;
+  TTF_Font* (*loadFont)(ResourceManager*, std::string_view, float) = nullptr;
+  void (*unloadTexture)(ResourceManager*, std::string_view) = nullptr;
+  void (*unloadAudio)(ResourceManager*, std::string_view) = nullptr;
+  void (*unloadFont)(ResourceManager*, std::string_view, float) = nullptr;
+  void (*destroy)(ResourceManager*) = nullptr;
+};
+
+TTF_Font* ResourceManager_Init(ResourceManager* m, Renderer* renderer);
+Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key);
+MIX_Audio* ResourceManager_loadAudio(ResourceManager* m, std::string_view path, bool predecode);
+TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path, float size);
+void ResourceManager_unloadTexture(ResourceManager* m, std::string_view key);
+void ResourceManager_unloadAudio(ResourceManager* m, std::string_view path);
+void ResourceManager_unloadFont(ResourceManager* m, std::string_view path, float size);
+void ResourceManager_destroy(ResourceManager* m);
+int ResourceManager_ReloadChangedTextures(ResourceManager* m);
+void ResourceManager_SetImportSettings(ResourceManager* m, std::string_view project_folder,
+                                       const std::vector<ProjectAssetData>& assets, TextureFilter project_filter);
+void ResourceManager_SetTextureFilter(ResourceManager* m, std::string_view path, TextureFilter filter);
+TextureScaleMode textureScaleMode(const ResourceManager* m, std::string_view path);
+void textureFiltersApply(ResourceManager* m);
+MIX_Audio* Audio_Load(MIX_Mixer* mixer, std::string_view path, bool predecode);
+
+// A texture key split into its file path, selector and layer list.
+struct TextureKey {
+  std::string file;
+  enum class Select : uint8_t { FirstFrame, Sheet, Tileset } select = Select::FirstFrame;
+  int tileset = 0;
+  std::string layers;
+};
+TextureKey TextureKey_Split(std::string_view key);
+// "%s@%v": the path, "@", the size in its shortest form.
+std::string FontKey(std::string_view path, float size);
+// Modification time of a file in nanoseconds; 0 when it can't be examined.
+int64_t File_ModifiedTime(const std::string& path);
+
+}  // namespace ambervane

@@ -1,0 +1,407 @@
+// Glyph fonts: the BMFont reader (text and XML forms), BMFont and MSDF
+// loading through the resource manager, and glyph layout with kerning and
+// word wrapping.
+#include "engine/text/glyph_font.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/join_path.h"
+#include "engine/core/node.h"
+#include "engine/core/log.h"
+#include "engine/formats/text_forms.h"
+#include "engine/formats/xml_read.h"
+#include "engine/resources/pack.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/shader/shader_bundle.h"
+
+namespace ambervane {
+
+namespace {
+
+// Float attribute value; missing or unreadable is 0.
+float num(std::string_view v) {
+  float f = 0;
+  if (!Text_ParseF32(Text_Trim(v), f) || std::isnan(f)) return 0;
+  return f;
+}
+
+// The integer part of a float, clamped first so huge values stay defined.
+int64_t whole(float f) { return (int64_t)std::clamp(f, -2147483648.0f, 2147483520.0f); }
+
+struct Attr {
+  std::string_view name, value;
+};
+
+void handle(std::string_view element, const std::vector<Attr>& attrs, BMFontData* d) {
+  auto get = [&](std::string_view name) -> std::string_view {
+    for (const Attr& a : attrs)
+      if (a.name == name) return a.value;  // the first occurrence counts
+    return {};
+  };
+  if (element == "info") {
+    d->size = std::fabs(num(get("size")));
+  } else if (element == "common") {
+    d->lineHeight = num(get("lineHeight"));
+    d->base = num(get("base"));
+  } else if (element == "page") {
+    int64_t id = whole(num(get("id")));
+    if (id < 0) return;
+    if (id >= kBMFontMaxPages) {
+      Log_Warn("BMFont page id {} is over the limit of {} pages: the page is left out", id, kBMFontMaxPages);
+      return;
+    }
+    if ((size_t)id >= d->pages.size()) d->pages.resize((size_t)id + 1);
+    d->pages[(size_t)id] = std::string(get("file"));
+  } else if (element == "char") {
+    BMFontChar c;
+    c.id = (uint32_t)std::clamp<int64_t>(whole(num(get("id"))), 0, 0x10FFFF);
+    c.src = SDL_FRect{num(get("x")), num(get("y")), num(get("width")), num(get("height"))};
+    c.offset = Vec2{num(get("xoffset")), num(get("yoffset"))};
+    c.advance = num(get("xadvance"));
+    c.page = (int)std::clamp<int64_t>(whole(num(get("page"))), -1, kBMFontMaxPages);
+    d->glyphs.push_back(c);
+  } else if (element == "kerning") {
+    BMFontKerning k;
+    k.first = (uint32_t)std::clamp<int64_t>(whole(num(get("first"))), 0, 0x10FFFF);
+    k.second = (uint32_t)std::clamp<int64_t>(whole(num(get("second"))), 0, 0x10FFFF);
+    k.amount = num(get("amount"));
+    d->kernings.push_back(k);
+  }
+}
+
+void text_line(std::string_view line, BMFontData* d) {
+  size_t sp = line.find(' ');
+  std::string_view name = line.substr(0, sp);
+  std::string_view rest = sp == std::string_view::npos ? std::string_view{} : line.substr(sp);
+  std::vector<Attr> attrs;
+  while (true) {
+    size_t i = 0;
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+    rest = rest.substr(i);
+    size_t eq = rest.find('=');
+    if (eq == std::string_view::npos) break;
+    Attr a;
+    a.name = Text_Trim(rest.substr(0, eq));
+    rest = rest.substr(eq + 1);
+    if (!rest.empty() && rest[0] == '"') {
+      size_t close = rest.find('"', 1);
+      a.value = rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+      rest = close == std::string_view::npos ? std::string_view{} : rest.substr(close + 1);
+    } else {
+      size_t end = rest.find(' ');
+      a.value = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    }
+    attrs.push_back(a);
+  }
+  handle(name, attrs, d);
+}
+
+void xml_walk(pugi::xml_node n, BMFontData* d) {
+  for (pugi::xml_node c = n; c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    std::vector<Attr> attrs;
+    for (pugi::xml_attribute a : c.attributes()) attrs.push_back({a.name(), a.value()});
+    handle(c.name(), attrs, d);
+    xml_walk(c.first_child(), d);
+  }
+}
+
+bool read_bytes(const std::string& path, std::string* out) {
+  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
+    out->assign(b->begin(), b->end());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string folder_of(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+GlyphFont* load_bmfont(ResourceManager* m, const std::string& path) {
+  std::string bytes;
+  if (!read_bytes(path, &bytes)) {
+    Log_Error("Couldn't read the font {}", path);
+    return nullptr;
+  }
+  BMFontData d;
+  if (!ParseBMFont(bytes, &d)) {
+    Log_Error("{} isn't a BMFont file (text or XML)", path);
+    return nullptr;
+  }
+  auto* f = new GlyphFont();
+  f->size = d.size;
+  f->lineHeight = d.lineHeight;
+  f->ascent = d.base;
+  std::string folder = folder_of(path);
+  std::string base = folder.empty() ? "." : folder;
+  for (const std::string& name : d.pages) {
+    Texture* t = nullptr;
+    std::string page = folder.empty() ? Path_Clean(name) : JoinPath(folder, name);
+    // Page names come from the font file: they must stay in its folder.
+    if (name.empty()) {
+    } else if (!Path_IsInside(base, page) || (!name.empty() && name[0] == '/')) {
+      Log_Warn("{}: page {} lies outside the font's folder and is left out", path, name);
+    } else {
+      t = m->loadTexture(m, page);
+    }
+    f->pages.push_back(t);
+  }
+  for (const BMFontChar& c : d.glyphs) {
+    FontGlyph g;
+    g.page = c.page;
+    g.src = c.src;
+    g.offset = c.offset;
+    g.size = Vec2{c.src.w, c.src.h};
+    g.advance = c.advance;
+    f->glyphs[c.id] = g;
+  }
+  for (const BMFontKerning& k : d.kernings) f->kerning[{k.first, k.second}] = k.amount;
+  return f;
+}
+
+ShaderProgram* msdf_program(ResourceManager* m) {
+  if (m->msdfProgram) return m->msdfProgram;
+  auto* p = new ShaderProgram();
+  p->path = "builtin:msdf";
+  if (!Shader_ParseBundle(MsdfShader_BundleText(), &p->bundle)) {
+    delete p;
+    return nullptr;
+  }
+  m->msdfProgram = p;
+  return p;
+}
+
+GlyphFont* load_msdf(ResourceManager* m, const std::string& path) {
+  std::string text;
+  nlohmann::json j;
+  bool ok = read_bytes(path + ".msdf.json", &text);
+  if (ok) {
+    j = nlohmann::json::parse(text, nullptr, false);
+    ok = j.is_object() && j.contains("atlas") && j["atlas"].is_object();
+  }
+  auto number = [](const nlohmann::json& o, const char* k) -> float {
+    return o.is_object() && o.contains(k) && o[k].is_number() ? o[k].get<float>() : 0.0f;
+  };
+  float s = ok ? number(j["atlas"], "size") : 0;
+  if (!ok || !(s > 0)) {
+    Log_Warn("{} has no MSDF atlas (the editor makes it): drawn as TrueType", path);
+    return nullptr;
+  }
+  Texture* page = m->loadTexture(m, path + ".msdf.bmp");
+  if (!page) return nullptr;
+  SetTextureScaleMode(page, TextureScaleMode::Linear);
+  const nlohmann::json& atlas = j["atlas"];
+  const nlohmann::json metrics = j.value("metrics", nlohmann::json::object());
+  bool top = atlas.value("yOrigin", std::string()) == "top";
+  float atlas_h = number(atlas, "height"), ascender = number(metrics, "ascender");
+  auto* f = new GlyphFont();
+  f->msdf = true;
+  f->size = s;
+  f->lineHeight = s * number(metrics, "lineHeight");
+  f->ascent = s * ascender;
+  f->pxRange = number(atlas, "distanceRange");
+  f->pages.push_back(page);
+  for (const auto& g : j.value("glyphs", nlohmann::json::array())) {
+    if (!g.is_object()) continue;
+    FontGlyph fg;
+    fg.advance = s * number(g, "advance");
+    if (g.contains("planeBounds") && g["planeBounds"].is_object()) {
+      const auto& pb = g["planeBounds"];
+      nlohmann::json ab = g.value("atlasBounds", nlohmann::json::object());
+      float at = number(ab, "top"), abm = number(ab, "bottom");
+      fg.src.x = number(ab, "left");
+      fg.src.y = top ? std::min(at, abm) : atlas_h - at;
+      fg.src.w = number(ab, "right") - number(ab, "left");
+      fg.src.h = std::fabs(at - abm);
+      fg.offset = Vec2{s * number(pb, "left"), s * (ascender - number(pb, "top"))};
+      fg.size = Vec2{s * (number(pb, "right") - number(pb, "left")), s * (number(pb, "top") - number(pb, "bottom"))};
+    }
+    int64_t cp = (int64_t)std::clamp(number(g, "unicode"), 0.0f, 1114111.0f);
+    f->glyphs[(uint32_t)cp] = fg;
+  }
+  for (const auto& k : j.value("kerning", nlohmann::json::array())) {
+    if (!k.is_object()) continue;
+    uint32_t a = (uint32_t)std::clamp(number(k, "unicode1"), 0.0f, 1114111.0f);
+    uint32_t b = (uint32_t)std::clamp(number(k, "unicode2"), 0.0f, 1114111.0f);
+    f->kerning[{a, b}] = s * number(k, "advance");
+  }
+  if (ShaderProgram* prog = msdf_program(m)) {
+    auto* mat = new ShaderMaterial(std::pmr::get_default_resource());
+    mat->program = prog;
+    mat->values.push_back(ParamValue{f->pxRange, 0, 0, 0});
+    f->material = mat;
+  }
+  return f;
+}
+
+uint32_t next_code_point(std::string_view s, size_t* i) {
+  unsigned char c = (unsigned char)s[*i];
+  int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || *i + n > s.size()) {
+    ++*i;
+    return 0xFFFD;
+  }
+  uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < n; ++k) {
+    unsigned char cc = (unsigned char)s[*i + k];
+    if ((cc >> 6) != 2) {
+      ++*i;
+      return 0xFFFD;
+    }
+    cp = cp << 6 | (cc & 0x3F);
+  }
+  *i += n;
+  return cp;
+}
+
+}  // namespace
+
+bool ParseBMFont(std::string_view bytes, BMFontData* out) {
+  *out = BMFontData{};
+  std::string_view t = Text_Trim(bytes);
+  if (!t.empty() && t[0] == '<') {
+    pugi::xml_document doc;
+    if (Xml_Parse(t, doc) != ProjectError::None) return false;
+    pugi::xml_node root = doc.document_element();
+    if (std::string_view(root.name()) != "font") return false;
+    xml_walk(root, out);
+  } else if (t.substr(0, 4) == "info") {
+    while (!t.empty()) {
+      size_t nl = t.find('\n');
+      std::string_view line = t.substr(0, nl);
+      t = nl == std::string_view::npos ? std::string_view{} : t.substr(nl + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      text_line(Text_Trim(line), out);
+    }
+  } else {
+    return false;
+  }
+  if (out->size <= 0) out->size = out->lineHeight;
+  return !out->glyphs.empty() && out->lineHeight > 0;
+}
+
+GlyphFont* glyphFontFor(ResourceManager* m, std::string_view path_view) {
+  if (!m) return nullptr;
+  std::string path(path_view);
+  std::string low = path;
+  for (char& c : low) c = (char)std::tolower((unsigned char)c);
+  bool bmfont = low.size() >= 4 && low.substr(low.size() - 4) == ".fnt";
+  if (!bmfont) {
+    if (!m->msdfFonts.count(path)) return nullptr;
+    if (!(GetRendererShaderFormats(m->renderer) & (GPU_SHADERFORMAT_SPIRV | GPU_SHADERFORMAT_MSL))) return nullptr;
+  }
+  auto it = m->glyphFonts.find(path);
+  if (it != m->glyphFonts.end()) return it->second;
+  GlyphFont* f = bmfont ? load_bmfont(m, path) : load_msdf(m, path);
+  m->glyphFonts[path] = f;
+  return f;
+}
+
+FontLayoutResult fontLayout(const GlyphFont* font, std::string_view text, float size, float max_width) {
+  FontLayoutResult r;
+  if (!font) return r;
+  float scale = size / std::max(font->size, 1.0f);
+  float line_advance = font->lineHeight * scale;
+  float line_y = 0;
+  while (true) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    float pen = 0;
+    uint32_t prev = 0;
+    bool has_prev = false;
+    size_t line_start = r.quads.size(), brk = SIZE_MAX;
+    for (size_t i = 0; i < line.size();) {
+      uint32_t cp = next_code_point(line, &i);
+      auto g = font->glyphs.find(cp);
+      if (g == font->glyphs.end()) {
+        if (cp != ' ') continue;
+        pen += font->size * 0.25f * scale;
+        brk = r.quads.size();
+        continue;
+      }
+      if (has_prev) {
+        auto k = font->kerning.find({prev, cp});
+        if (k != font->kerning.end()) pen += k->second * scale;
+      }
+      float adv = g->second.advance * scale;
+      if (max_width > 0 && cp != ' ' && pen + adv > max_width && brk != SIZE_MAX && brk > line_start) {
+        float w = brk < r.quads.size() ? r.quads[brk].pos.x : pen;
+        for (size_t q = brk; q < r.quads.size(); ++q) {
+          r.quads[q].pos.x -= w;
+          r.quads[q].pos.y += line_advance;
+        }
+        r.width = std::max(r.width, w);
+        line_y += line_advance;
+        pen -= w;
+        line_start = brk;
+        brk = SIZE_MAX;
+      }
+      const FontGlyph& fg = g->second;
+      GlyphQuad q;
+      q.page = fg.page;
+      q.src = fg.src;
+      q.offset = Vec2{fg.offset.x * scale, fg.offset.y * scale};
+      q.size = Vec2{fg.size.x * scale, fg.size.y * scale};
+      q.advance = adv;
+      q.pos = Vec2{pen, line_y};
+      r.quads.push_back(q);
+      pen += adv;
+      if (cp == ' ') brk = r.quads.size();
+      prev = cp;
+      has_prev = true;
+    }
+    r.width = std::max(r.width, pen);
+    line_y += line_advance;
+    if (nl == std::string_view::npos) break;
+    text = text.substr(nl + 1);
+  }
+  r.height = line_y;
+  return r;
+}
+
+void glyphFontDestroy(GlyphFont* f) {
+  if (!f) return;
+  if (f->material) {
+    ShaderMaterial_ReleaseStates(f->material);
+    delete f->material;
+  }
+  delete f;
+}
+
+void ResourceManager_ForgetGlyphFont(ResourceManager* m, std::string_view path) {
+  auto it = m->glyphFonts.find(std::string(path));
+  if (it == m->glyphFonts.end()) return;
+  glyphFontDestroy(it->second);
+  m->glyphFonts.erase(it);
+}
+
+void ResourceManager_SetFontMSDF(ResourceManager* m, std::string_view path, bool on) {
+  std::string key(path);
+  if ((m->msdfFonts.count(key) != 0) == on) return;
+  if (on)
+    m->msdfFonts.insert(key);
+  else
+    m->msdfFonts.erase(key);
+  ResourceManager_ForgetGlyphFont(m, path);
+}
+
+void MsdfProgram_Free(ResourceManager* m) {
+  if (!m->msdfProgram) return;
+  for (ShaderOnDevice& g : m->msdfProgram->gpu) ReleaseGPUShader(g.shader);
+  delete m->msdfProgram;
+  m->msdfProgram = nullptr;
+}
+
+}  // namespace ambervane

@@ -1,0 +1,83 @@
+// Glyph fonts: BMFont bitmap fonts (text or XML ".fnt" with page pictures)
+// and MSDF atlases made for TrueType fonts, their layout into glyph quads,
+// and the per-path MSDF switch of the resource manager.
+#pragma once
+#include <SDL2/SDL_rect.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/records/basic_types.h"
+
+namespace ambervane {
+
+struct ResourceManager;
+struct ShaderMaterial;
+struct Texture;
+
+struct FontGlyph {
+  int page = 0;
+  SDL_FRect src{0, 0, 0, 0};
+  Vec2 offset, size;
+  float advance = 0;
+};
+
+struct GlyphFont {
+  bool msdf = false;
+  float size = 0, lineHeight = 0, ascent = 0;
+  std::unordered_map<uint32_t, FontGlyph> glyphs;
+  std::map<std::pair<uint32_t, uint32_t>, float> kerning;
+  std::vector<Texture*> pages;  // by page id; null for a page that failed
+  float pxRange = 0;
+  ShaderMaterial* material = nullptr;
+};
+
+struct GlyphQuad {
+  int page = 0;
+  SDL_FRect src{0, 0, 0, 0};
+  Vec2 offset, size;
+  float advance = 0;
+  Vec2 pos;
+};
+
+struct BMFontChar {
+  uint32_t id = 0;
+  SDL_FRect src{0, 0, 0, 0};
+  Vec2 offset;
+  float advance = 0;
+  int page = 0;
+};
+struct BMFontKerning {
+  uint32_t first = 0, second = 0;
+  float amount = 0;
+};
+struct BMFontData {
+  float size = 0, lineHeight = 0, base = 0;
+  std::vector<BMFontChar> glyphs;
+  std::vector<std::string> pages;
+  std::vector<BMFontKerning> kernings;
+};
+
+// Page ids above this are ignored: a hostile id never sizes the page list.
+inline constexpr int kBMFontMaxPages = 4096;
+
+bool ParseBMFont(std::string_view bytes, BMFontData* out);
+GlyphFont* glyphFontFor(ResourceManager* m, std::string_view path);
+struct FontLayoutResult {
+  std::vector<GlyphQuad> quads;
+  float width = 0, height = 0;
+};
+FontLayoutResult fontLayout(const GlyphFont* font, std::string_view text, float size, float max_width);
+void glyphFontDestroy(GlyphFont* font);
+void ResourceManager_SetFontMSDF(ResourceManager* m, std::string_view path, bool on);
+void ResourceManager_ForgetGlyphFont(ResourceManager* m, std::string_view path);
+// Frees the manager's MSDF program record (its GPU shaders are released by
+// Game_ReleaseShaders or with the renderer).
+void MsdfProgram_Free(ResourceManager* m);
+
+}  // namespace ambervane

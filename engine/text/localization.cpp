@@ -1,0 +1,127 @@
+// Localisation: the CSV reader, the translation table and the "@key" lookup.
+#include "engine/text/localization.h"
+
+#include "engine/core/game.h"
+#include "engine/core/log.h"
+#include "engine/formats/text_forms.h"
+
+namespace ambervane {
+
+bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error) {
+  rows->clear();
+  std::vector<std::string> row;
+  std::string cell;
+  size_t i = 0, n = text.size(), line = 1;
+  bool cell_started = false;  // something of the current record was read
+  auto end_cell = [&] {
+    row.push_back(std::move(cell));
+    cell.clear();
+  };
+  auto end_row = [&] {
+    end_cell();
+    rows->push_back(std::move(row));
+    row.clear();
+    cell_started = false;
+  };
+  while (i < n) {
+    char c = text[i];
+    if (c == '"' && cell.empty()) {
+      // A quoted field: "" is one quote; it ends at a lone quote.
+      size_t start_line = line;
+      ++i;
+      for (;;) {
+        if (i >= n) {
+          *error = "line " + std::to_string(start_line) + ": a quoted field is never closed";
+          rows->clear();
+          return false;
+        }
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            cell.push_back('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        if (text[i] == '\n') ++line;
+        cell.push_back(text[i++]);
+      }
+      cell_started = true;
+      if (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+        *error = "line " + std::to_string(line) + ": text after a closing quote";
+        rows->clear();
+        return false;
+      }
+      continue;
+    }
+    if (c == ',') {
+      end_cell();
+      cell_started = true;
+      ++i;
+    } else if (c == '\r' || c == '\n') {
+      if (!cell_started && row.empty())
+        rows->emplace_back();  // a blank line is a record of no cells
+      else
+        end_row();
+      if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+      ++i;
+      ++line;
+    } else {
+      cell.push_back(c);
+      cell_started = true;
+      ++i;
+    }
+  }
+  if (cell_started || !cell.empty() || !row.empty()) end_row();
+  return true;
+}
+
+bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localization* out) {
+  *out = Localization{};
+  std::vector<std::vector<std::string>> rows;
+  std::string error;
+  if (!Csv_Parse(bytes, &rows, &error)) {
+    Log_Error("{}: not a CSV table ({})", file_name, error);
+    return false;
+  }
+  if (rows.empty() || rows[0].size() < 2) {
+    Log_Error("{}: the first row must name the languages (key,en,fr...)", file_name);
+    return false;
+  }
+  std::vector<size_t> column_locale;  // for cells 2..: index into locales
+  for (size_t c = 1; c < rows[0].size(); ++c) {
+    std::string name(Text_Trim(rows[0][c]));
+    size_t at = 0;
+    while (at < out->locales.size() && out->locales[at] != name) ++at;
+    if (at == out->locales.size()) out->locales.push_back(name);
+    column_locale.push_back(at);
+  }
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const std::vector<std::string>& row = rows[r];
+    if (row.empty()) continue;
+    std::string key(Text_Trim(row[0]));
+    if (key.empty() || key[0] == '#') continue;
+    std::vector<std::string>& texts = out->texts[key];
+    if (texts.size() < out->locales.size()) texts.resize(out->locales.size());
+    for (size_t c = 1; c < row.size() && c - 1 < column_locale.size(); ++c) texts[column_locale[c - 1]] = row[c];
+  }
+  return true;
+}
+
+std::string Tr_Text(std::string_view text, const Game* game) {
+  if (text.size() < 2 || text[0] != '@') return std::string(text);
+  std::string_view key = text.substr(1);
+  if (key[0] == '@' || !game) return std::string(key);
+  const Localization* loc = game->localization;
+  if (!loc) return std::string(key);
+  auto it = loc->texts.find(std::string(key));
+  if (it == loc->texts.end()) return std::string(key);
+  const std::vector<std::string>& row = it->second;
+  if (loc->current >= 0 && (size_t)loc->current < row.size() && !row[(size_t)loc->current].empty())
+    return row[(size_t)loc->current];
+  if (!row.empty() && !row[0].empty()) return row[0];
+  return std::string(key);
+}
+
+}  // namespace ambervane

@@ -1,0 +1,119 @@
+// Text drawing: glyph-font quads batched per atlas page (snapped to whole
+// pixels for bitmap fonts under scale-only transforms), TrueType text through
+// the renderer text engine at the transform's scale.
+#include "engine/text/text_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/draw/primitives.h"
+#include "engine/draw/texture_draw.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/shader/shader_bundle.h"
+#include "engine/text/glyph_font.h"
+#include "engine/text/ttf_text.h"
+
+namespace ambervane {
+
+namespace {
+
+// Nearest, halves away from zero.
+float round_px(float v) { return std::round(v); }
+
+void draw_glyph_font(ResourceManager* m, GlyphFont* font, std::string_view text, SDL_Color color, Vec2 position,
+                     float size, float wrap_width, FrameArena& ctx) {
+  FontLayoutResult lay = fontLayout(font, text, size, wrap_width);
+  if (lay.quads.empty()) return;
+  DrawState& s = DrawState_Get();
+  SDL_Color c = TintColor(color, s.tint);
+  FColor fc{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+  const Transform2D& t = s.transform;
+  bool snap = !font->msdf && t.x.y == 0 && t.y.x == 0;
+  Renderer* r = m->renderer;
+  for (size_t page = 0; page < font->pages.size(); ++page) {
+    Texture* tex = font->pages[page];
+    if (!tex) continue;
+    float tw = 0, th = 0;
+    GetTextureSize(tex, &tw, &th);
+    size_t n = 0;
+    for (const GlyphQuad& q : lay.quads)
+      if (q.page == (int)page && q.size.x > 0 && q.size.y > 0) ++n;
+    if (n == 0) continue;
+    Vertex* v = ctx.alloc<Vertex>(n * 4);
+    int* idx = ctx.alloc<int>(n * 6);
+    size_t k = 0;
+    for (const GlyphQuad& q : lay.quads) {
+      if (q.page != (int)page || !(q.size.x > 0 && q.size.y > 0)) continue;
+      float x = position.x + q.pos.x + q.offset.x, y = position.y + q.pos.y + q.offset.y;
+      SDL_FPoint corners[4] = {{x, y}, {x + q.size.x, y}, {x + q.size.x, y + q.size.y}, {x, y + q.size.y}};
+      float u0 = q.src.x / tw, v0 = q.src.y / th, u1 = (q.src.x + q.src.w) / tw, v1 = (q.src.y + q.src.h) / th;
+      SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+      for (int i = 0; i < 4; ++i) {
+        SDL_FPoint p = MapPoint(t, corners[i]);
+        if (snap) p = SDL_FPoint{round_px(p.x), round_px(p.y)};
+        v[k * 4 + i] = Vertex{p, fc, uv[i]};
+      }
+      int b = (int)k * 4;
+      int* o = idx + k * 6;
+      o[0] = b, o[1] = b + 1, o[2] = b + 2, o[3] = b, o[4] = b + 2, o[5] = b + 3;
+      ++k;
+    }
+    SetTextureBlendMode(tex, BlendModeToSDL(s.blend));
+    GPURenderState* st = nullptr;
+    if (font->material)
+      st = shaderMaterialState(font->material, r, tw, th, 0);
+    else if (s.material && r)
+      st = shaderMaterialState(s.material, r, tw, th, s.time);
+    bool set = st && SetGPURenderState(r, st);
+    RenderGeometry(r, tex, v, (int)n * 4, idx, (int)n * 6);
+    if (set) SetGPURenderState(r, nullptr);
+  }
+}
+
+}  // namespace
+
+void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view font_path, SDL_Color color,
+                     Vec2 position, float size, float wrap_width, FrameArena& ctx) {
+  if (!m || text.empty()) return;
+  if (GlyphFont* g = glyphFontFor(m, font_path)) {
+    draw_glyph_font(m, g, text, color, position, size, wrap_width, ctx);
+    return;
+  }
+  if (!m->textEngine) return;
+  DrawState& s = DrawState_Get();
+  if (!IsIdentity(s.transform)) {
+    float k = TransformScale(s.transform);
+    size = std::max(std::round(size * k), 1.0f);
+    SDL_FPoint p = MapPoint(s.transform, {position.x, position.y});
+    position = Vec2{p.x, p.y};
+    wrap_width *= k;
+  }
+  SDL_Color c = TintColor(color, s.tint);
+  TTF_Font* font = m->loadFont(m, font_path, size);
+  if (!font) return;
+  TTF_Text* t = TTF_CreateText(m->textEngine, font, text.data(), text.size());
+  if (!t) return;
+  TTF_SetTextColor(t, c.r, c.g, c.b, c.a);
+  if (wrap_width > 0) TTF_SetTextWrapWidth(t, (int)std::min(wrap_width, 1e6f));
+  GPURenderState* st = s.material && m->renderer ? shaderMaterialState(s.material, m->renderer, 0, 0, s.time) : nullptr;
+  bool set = st && SetGPURenderState(m->renderer, st);
+  TTF_DrawRendererText(t, position.x, position.y);
+  if (set) SetGPURenderState(m->renderer, nullptr);
+  TTF_DestroyText(t);
+}
+
+Vec2 MeasureText(ResourceManager* m, std::string_view text, std::string_view font_path, float size, FrameArena&) {
+  if (!m || text.empty()) return {};
+  if (GlyphFont* g = glyphFontFor(m, font_path)) {
+    FontLayoutResult lay = fontLayout(g, text, size, 0);
+    return Vec2{lay.width, lay.height};
+  }
+  TTF_Font* font = m->loadFont(m, font_path, size);
+  if (!font) return {};
+  int w = 0, h = 0;
+  if (!TTF_GetStringSizeWrapped(font, text.data(), text.size(), 0, &w, &h)) return {};
+  return Vec2{(float)w, (float)h};
+}
+
+}  // namespace ambervane

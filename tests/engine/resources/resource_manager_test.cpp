@@ -1,0 +1,148 @@
+// The resource manager: caching by key, filters, fonts per size, reloading
+// pictures changed on disk, and TrueType text drawn at the transform's scale.
+#include "engine/resources/resource_manager.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "../core/core_test_util.h"
+#include "engine/draw/draw_state.h"
+#include "engine/text/text_draw.h"
+#include "engine/text/ttf_text.h"
+
+using namespace ambervane;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RM : public ::testing::Test {
+ protected:
+  fs::path dir;
+  Renderer* r = nullptr;
+  ResourceManager m;
+  void SetUp() override {
+    char t[] = "/tmp/resource_manager_XXXXXX";
+    dir = mkdtemp(t);
+    png("a.png", 4, 4, 0xFFFF0000u);
+    RendererOptions o;
+    r = CreateSoftwareRenderer(o);
+    ASSERT_NE(ResourceManager_Init(&m, r), nullptr) << "the built-in font opens";
+    DrawState_Get() = DrawState{};
+  }
+  void TearDown() override {
+    DrawState_Get() = DrawState{};
+    ResourceManager_destroy(&m);
+    DestroyRenderer(r);
+    fs::remove_all(dir);
+  }
+  std::string png(const char* name, int w, int h, uint32_t argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    std::string p = (dir / name).string();
+    IMG_SavePNG(s, p.c_str());
+    SDL_FreeSurface(s);
+    return p;
+  }
+};
+
+TEST_F(RM, TexturesAreCachedUntilUnloaded) {
+  std::string a = (dir / "a.png").string();
+  Texture* t = m.loadTexture(&m, a);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(m.loadTexture(&m, a), t);
+  EXPECT_EQ(m.textures.size(), 1u);
+  m.unloadTexture(&m, a);
+  EXPECT_EQ(m.textures.size(), 0u);
+  EXPECT_NE(m.loadTexture(&m, a), nullptr);
+  ambervane_test::LogCapture log;
+  EXPECT_EQ(m.loadTexture(&m, (dir / "missing.png").string()), nullptr);
+  EXPECT_EQ(log.count("Error loading texture: "), 1);
+  EXPECT_EQ(m.textures.size(), 1u) << "a failed load caches nothing";
+}
+
+TEST_F(RM, FiltersDecideSampling) {
+  std::string big = (dir / "big.png").string();
+  EXPECT_EQ(textureScaleMode(&m, "x.aseprite"), TextureScaleMode::Nearest);
+  EXPECT_EQ(textureScaleMode(&m, "x.png"), TextureScaleMode::Linear);
+  ProjectAssetData asset;
+  asset.path = "big.png";
+  asset.filter = TextureFilter::Pixel;
+  ResourceManager_SetImportSettings(&m, dir.string(), {asset}, TextureFilter::Smooth);
+  EXPECT_EQ(textureScaleMode(&m, big), TextureScaleMode::Nearest);
+  EXPECT_EQ(textureScaleMode(&m, "x.aseprite"), TextureScaleMode::Linear) << "the project filter wins over the kind";
+  ResourceManager_SetTextureFilter(&m, big, TextureFilter::Default);
+  EXPECT_EQ(textureScaleMode(&m, big), TextureScaleMode::Linear);
+}
+
+TEST_F(RM, TextureKeys) {
+  struct {
+    const char* key;
+    const char* file;
+    TextureKey::Select sel;
+    int tileset;
+    const char* layers;
+  } rows[] = {
+      {"hero.aseprite#sheet", "hero.aseprite", TextureKey::Select::Sheet, 0, ""},
+      {"tiles.aseprite#tileset12", "tiles.aseprite", TextureKey::Select::Tileset, 12, ""},
+      {"tiles.aseprite#tileset1x", "tiles.aseprite#tileset1x", TextureKey::Select::FirstFrame, 0, ""},
+      {"a.aseprite?layers=body,arm", "a.aseprite", TextureKey::Select::FirstFrame, 0, "body,arm"},
+      {"t.aseprite#tileset99999999999999", "t.aseprite", TextureKey::Select::Tileset, INT32_MAX, ""},
+  };
+  for (const auto& row : rows) {
+    TextureKey k = TextureKey_Split(row.key);
+    EXPECT_EQ(k.file, row.file) << row.key;
+    EXPECT_EQ(k.select, row.sel) << row.key;
+    EXPECT_EQ(k.tileset, row.tileset) << row.key;
+    EXPECT_EQ(k.layers, row.layers) << row.key;
+  }
+  EXPECT_EQ(FontKey("f.ttf", 16), "f.ttf@16");
+  EXPECT_EQ(FontKey("f.ttf", 16.5f), "f.ttf@16.5");
+}
+
+TEST_F(RM, FontsPerSize) {
+  TTF_Font* a = m.loadFont(&m, "engine:default_font", 24);
+  TTF_Font* b = m.loadFont(&m, "engine:default_font", 32);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);
+  m.unloadFont(&m, "engine:default_font", 24);
+  EXPECT_EQ(m.fonts.count("engine:default_font@24"), 0u);
+  EXPECT_EQ(m.fonts.count("engine:default_font@32"), 1u);
+}
+
+TEST_F(RM, ChangedPicturesReloadInPlaceOnlyAtTheSameSize) {
+  std::string a = (dir / "a.png").string();
+  Texture* t = m.loadTexture(&m, a);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  png("a.png", 4, 4, 0xFF00FF00u);
+  ambervane_test::LogCapture log;
+  EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 1);
+  EXPECT_EQ(log.count("Reloaded " + a), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  png("a.png", 8, 2, 0xFF0000FFu);
+  EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0);
+  EXPECT_EQ(log.count(a + " is 8 x 2 now (it was 4 x 4): it shows at its new size once its scene is built again"), 1);
+  EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0);
+  EXPECT_EQ(log.count("is 8 x 2 now"), 1) << "not repeated until the file changes again";
+}
+
+TEST_F(RM, TrueTypeTextOpensTheFontAtTheScaledSize) {
+  FrameArena arena;
+  DrawState_Get().transform = Transform2D{{1.5f, 0}, {0, 1.5f}, {0, 0}};
+  DrawTextWrapped(&m, "Hello", "engine:default_font", {255, 255, 255, 255}, {0, 0}, 16, 100, arena);
+  EXPECT_EQ(m.fonts.count("engine:default_font@24"), 1u);
+  EXPECT_EQ(TTF_TextEngineCacheSize(m.textEngine), 1u);
+  DrawTextWrapped(&m, "Hello", "engine:default_font", {255, 255, 255, 255}, {0, 0}, 16, 100, arena);
+  EXPECT_EQ(TTF_TextEngineCacheSize(m.textEngine), 1u) << "the same text reuses its texture";
+  Vec2 size = MeasureText(&m, "Hello\nworld", "engine:default_font", 16, arena);
+  EXPECT_GT(size.x, 20);
+  EXPECT_EQ(size.y, 2 * TTF_FontLineSkip(m.loadFont(&m, "engine:default_font", 16)));
+  EXPECT_EQ(MeasureText(&m, "", "engine:default_font", 16, arena).x, 0);
+}
+
+}  // namespace

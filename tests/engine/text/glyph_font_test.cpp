@@ -1,0 +1,176 @@
+// Glyph fonts: the BMFont reader (both forms), its hostile-input limits,
+// loading through the resource manager, layout, and the MSDF switch.
+#include "engine/text/glyph_font.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../core/core_test_util.h"
+#include "engine/resources/resource_manager.h"
+
+using namespace ambervane;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kText =
+    "info face=\"Test\" size=-32\n"
+    "common lineHeight=20 base=16\n"
+    "page id=0 file=\"page one.png\"\n"
+    "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=2 xadvance=11 page=0 xadvance=99\n"
+    "char id=66 x=10 y=0 width=8 height=12 xoffset=0 yoffset=2 xadvance=9 page=0\n"
+    "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0\n"
+    "kerning first=65 second=66 amount=-2\n";
+
+TEST(BMFont, TextForm) {
+  BMFontData d;
+  ASSERT_TRUE(ParseBMFont(kText, &d));
+  EXPECT_EQ(d.size, 32) << "absolute value";
+  EXPECT_EQ(d.lineHeight, 20);
+  ASSERT_EQ(d.pages.size(), 1u);
+  EXPECT_EQ(d.pages[0], "page one.png") << "quoted value keeps its spaces";
+  ASSERT_EQ(d.glyphs.size(), 3u);
+  EXPECT_EQ(d.glyphs[0].id, 65u);
+  EXPECT_EQ(d.glyphs[0].src.w, 10);
+  EXPECT_EQ(d.glyphs[0].offset.y, 2);
+  EXPECT_EQ(d.glyphs[0].advance, 11) << "the first of a repeated attribute counts";
+  ASSERT_EQ(d.kernings.size(), 1u);
+  EXPECT_EQ(d.kernings[0].amount, -2);
+}
+
+TEST(BMFont, FormsAndRefusals) {
+  BMFontData d;
+  EXPECT_TRUE(
+      ParseBMFont("<?xml version=\"1.0\"?><font><info size=\"12\"/><common lineHeight=\"14\" base=\"10\"/>"
+                  "<pages><page id=\"0\" file=\"a.png\"/></pages><chars><char id=\"97\" width=\"3\"/></chars>"
+                  "</font>",
+                  &d));
+  EXPECT_EQ(d.size, 12);
+  EXPECT_EQ(d.glyphs.size(), 1u);
+  EXPECT_TRUE(ParseBMFont("info x=1\ncommon lineHeight=18\nchar id=1\n", &d));
+  EXPECT_EQ(d.size, 18) << "no info size: the line height";
+  struct {
+    const char* what;
+    const char* text;
+  } bad[] = {{"no chars", "info size=1\ncommon lineHeight=10\n"},
+             {"no line height", "info size=1\nchar id=1\n"},
+             {"neither form", "hello"},
+             {"XML not rooted at font", "<x><char id=\"1\"/></x>"},
+             {"broken XML", "<font><info"}};
+  for (const auto& b : bad) EXPECT_FALSE(ParseBMFont(b.text, &d)) << b.what;
+}
+
+TEST(BMFont, HugePageIdNeverGrowsThePageList) {
+  ambervane_test::LogCapture log;
+  BMFontData d;
+  ASSERT_TRUE(ParseBMFont(
+      "info size=1\ncommon lineHeight=10\npage id=2000000000 file=x.png\npage id=-3 file=y.png\npage id=1e30 "
+      "file=z.png\npage id=2 file=ok.png\nchar id=1\n",
+      &d));
+  EXPECT_EQ(d.pages.size(), 3u);
+  EXPECT_EQ(d.pages[2], "ok.png");
+  EXPECT_EQ(log.count("is over the limit"), 2);
+}
+
+class FontFiles : public ::testing::Test {
+ protected:
+  fs::path dir;
+  Renderer* r = nullptr;
+  ResourceManager m;
+  void SetUp() override {
+    char t[] = "/tmp/glyph_font_XXXXXX";
+    dir = mkdtemp(t);
+    fs::create_directories(dir / "fonts");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFFFFFFFFu);
+    IMG_SavePNG(s, (dir / "fonts/page one.png").c_str());
+    IMG_SavePNG(s, (dir / "secret.png").c_str());
+    SDL_FreeSurface(s);
+    std::ofstream(dir / "fonts/f.fnt") << kText;
+    RendererOptions o;
+    r = CreateSoftwareRenderer(o);
+    ResourceManager_Init(&m, r);
+  }
+  void TearDown() override {
+    ResourceManager_destroy(&m);
+    DestroyRenderer(r);
+    fs::remove_all(dir);
+  }
+};
+
+TEST_F(FontFiles, BMFontLoadsItsPagesFromItsFolder) {
+  GlyphFont* f = glyphFontFor(&m, (dir / "fonts/f.fnt").string());
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->pages.size(), 1u);
+  EXPECT_NE(f->pages[0], nullptr);
+  EXPECT_EQ(f->glyphs.at(65).size.x, 10);
+  EXPECT_EQ(glyphFontFor(&m, (dir / "fonts/f.fnt").string()), f) << "cached";
+  std::ofstream(dir / "fonts/G.FNT") << kText;
+  EXPECT_NE(glyphFontFor(&m, (dir / "fonts/G.FNT").string()), nullptr) << "capitals are a BMFont path";
+}
+
+TEST_F(FontFiles, PageNamesStayInsideTheFontsFolder) {
+  ambervane_test::LogCapture log;
+  std::string evil = std::string(kText);
+  evil.replace(evil.find("page one.png"), 12, "../secret.png");
+  evil += "page id=1 file=\"/etc/passwd\"\n";
+  std::ofstream(dir / "fonts/evil.fnt") << evil;
+  GlyphFont* f = glyphFontFor(&m, (dir / "fonts/evil.fnt").string());
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->pages.size(), 2u);
+  EXPECT_EQ(f->pages[0], nullptr) << "../ leaves the folder";
+  EXPECT_EQ(f->pages[1], nullptr) << "absolute names are refused";
+  EXPECT_EQ(log.count("lies outside the font's folder"), 2);
+  EXPECT_EQ(m.textures.size(), 0u) << "nothing outside was loaded";
+}
+
+TEST_F(FontFiles, MsdfPathsNeedTheFlagAndAGpuDevice) {
+  std::ofstream(dir / "fonts/t.ttf.msdf.json") << R"({"atlas": {"size": 32, "distanceRange": 4}})";
+  std::string ttf = (dir / "fonts/t.ttf").string();
+  EXPECT_EQ(glyphFontFor(&m, ttf), nullptr) << "not flagged";
+  ResourceManager_SetFontMSDF(&m, ttf, true);
+  EXPECT_EQ(glyphFontFor(&m, ttf), nullptr) << "the software renderer has no GPU device";
+  EXPECT_EQ(m.glyphFonts.count(ttf), 0u) << "nothing cached";
+}
+
+GlyphFont layout_font() {
+  GlyphFont f;
+  f.size = 10;
+  f.lineHeight = 12;
+  for (uint32_t c : {'a', 'b', 'c', 'd', ' '}) {
+    FontGlyph g;
+    g.advance = 10;
+    g.size = Vec2{c == ' ' ? 0.0f : 8.0f, 10};
+    f.glyphs[c] = g;
+  }
+  f.kerning[{'a', 'c'}] = -3;
+  return f;
+}
+
+TEST(FontLayout, WrapsAtSpacesAndCountsLines) {
+  GlyphFont f = layout_font();
+  FontLayoutResult full = fontLayout(&f, "ab cd", 10, 0);
+  EXPECT_EQ(full.width, 50);
+  FontLayoutResult w = fontLayout(&f, "ab cd", 10, 49);
+  ASSERT_EQ(w.quads.size(), 5u);
+  EXPECT_EQ(w.quads[3].pos.x, 0) << "c starts the second line";
+  EXPECT_EQ(w.quads[3].pos.y, 12);
+  EXPECT_EQ(w.width, 30) << "the pen after ab and its space";
+  EXPECT_EQ(w.height, 24);
+  FontLayoutResult lone = fontLayout(&f, "abcd", 10, 15);
+  EXPECT_EQ(lone.height, 12) << "a word alone on its line is not broken";
+  FontLayoutResult gap = fontLayout(&f,
+                                    "a\xE2\x98\x83"
+                                    "c",
+                                    10, 0);
+  ASSERT_EQ(gap.quads.size(), 2u);
+  EXPECT_EQ(gap.quads[1].pos.x, 7) << "a missing glyph adds nothing; kerning pairs its neighbours";
+  EXPECT_EQ(fontLayout(&f, "a\n\nb", 10, 0).height, 36) << "an empty line still counts";
+  EXPECT_EQ(fontLayout(&f, "a", 20, 0).quads[0].size.x, 16) << "scaled to the text size";
+}
+
+}  // namespace
