@@ -174,8 +174,11 @@ void Game_PopScene(Game* game) {
   Event_Notify(&scene->onExit, scene, EventData{});
   // Copy: stopping a player never changes the list, but a handler might.
   std::vector<AudioPlayer*> players = game->audioPlayers;
-  for (AudioPlayer* p : players)
-    if (p->node.scene == scene) AudioPlayer_StopNow(p);
+  for (AudioPlayer* p : players) {
+    if (p->node.scene != scene) continue;
+    AudioPlayer_StopNow(p);
+    p->started = false;  // a scene pushed again starts its players afresh
+  }
 }
 
 void Game_RunDeferredFlow(Game* game) {
