@@ -46,6 +46,31 @@ function(ambervane_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
 endfunction()
 
+# ambervane_spirv(TARGET DIR SOURCE...)
+# Compiles GLSL shaders (NAME.vert / NAME.frag) to SPIR-V at build time for
+# TARGET's own sources, which include them as "DIR/NAME_vert.h" (array
+# NAME_vert_spv). Needs GLSLANG_VALIDATOR.
+function(ambervane_spirv target dir)
+  set(root ${CMAKE_CURRENT_BINARY_DIR}/spirv_include)
+  set(headers)
+  foreach(src ${ARGN})
+    get_filename_component(name ${src} NAME_WE)
+    get_filename_component(ext ${src} EXT)
+    string(SUBSTRING ${ext} 1 -1 stage)
+    set(out ${root}/${dir}/${name}_${stage}.h)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${root}/${dir}
+      COMMAND ${GLSLANG_VALIDATOR} -V --target-env vulkan1.3 --vn ${name}_${stage}_spv -o ${out} ${src}
+      DEPENDS ${src} VERBATIM)
+    list(APPEND headers ${out})
+  endforeach()
+  if(headers)
+    add_custom_target(${dir} DEPENDS ${headers})
+    add_dependencies(${target} ${dir})
+  endif()
+  target_include_directories(${target} PRIVATE ${root})
+endfunction()
+
 # ambervane_tests(LIBS ...)
 # One GoogleTest program per *_test.cpp in the calling folder. Tests find
 # their fixtures through AMBERVANE_SOURCE_DIR.
