@@ -467,7 +467,7 @@ struct View : View_Variant {
 static_assert(std::is_trivially_destructible_v<View>);
 static_assert(std::variant_size_v<View_Variant> == 31);
 
-// A popup queued while painting and painted after the root (see overlay.h).
+// A popup queued while painting and painted after the root (paint/overlay.cpp).
 struct Overlay_Entry {
   Vec2 origin, size;
   View child;
