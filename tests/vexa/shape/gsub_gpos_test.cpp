@@ -318,6 +318,106 @@ TEST(LayoutTables, CoverageAndClasses) {
   EXPECT_EQ(li.lookup_type, 1);
 }
 
+// The readings of a ClassDef record by record, each read bounds-checked on
+// its own: what the views checked at load must answer.
+uint16_t reference_class_or_zero(const std::vector<uint8_t>& t, uint16_t glyph) {
+  auto fits = [&](uint64_t off, uint64_t n) { return off <= t.size() && n <= t.size() - off; };
+  auto u16 = [&](uint64_t off) { return uint16_t((t[off] << 8) | t[off + 1]); };
+  if (!fits(0, 4)) return 0;
+  if (u16(0) == 1) {
+    if (!fits(0, 6)) return 0;
+    uint16_t start = u16(2), end = uint16_t(start + u16(4));
+    if (glyph < start || glyph >= end) return 0;
+    uint64_t at = 6 + 2ull * (glyph - start);
+    return fits(at, 2) ? u16(at) : 0;
+  }
+  if (u16(0) == 2) {
+    int lo = 0, hi = int(u16(2)) - 1;
+    while (lo <= hi) {
+      int mid = (lo + hi) >> 1;
+      uint64_t r = 4 + 6ull * mid;
+      if (!fits(r, 6)) return 0;
+      if (glyph < u16(r))
+        hi = mid - 1;
+      else if (glyph > u16(r + 2))
+        lo = mid + 1;
+      else
+        return u16(r + 4);
+    }
+  }
+  return 0;
+}
+
+int reference_class_or_fail(const std::vector<uint8_t>& t, uint16_t glyph) {
+  auto fits = [&](uint64_t off, uint64_t n) { return off <= t.size() && n <= t.size() - off; };
+  auto u16 = [&](uint64_t off) { return uint16_t((t[off] << 8) | t[off + 1]); };
+  if (!fits(0, 4)) return -1;
+  if (u16(0) == 1) {
+    if (!fits(0, 6)) return -1;
+    if (glyph < u16(2) || uint32_t(glyph) >= uint32_t(u16(2)) + u16(4)) return 0;
+    uint64_t at = 6 + 2ull * (glyph - u16(2));
+    return fits(at, 2) ? u16(at) : -1;
+  }
+  if (u16(0) == 2) {
+    uint16_t n = u16(2);
+    if (!fits(4, 6ull * n)) return -1;
+    for (uint16_t i = 0; i < n; i++)
+      if (glyph >= u16(4 + 6 * i) && glyph <= u16(6 + 6 * i)) return u16(8 + 6 * i);
+    return 0;
+  }
+  return -1;
+}
+
+TEST(LayoutTables, ClassDefViewsAnswerAsRecordByRecordReads) {
+  auto words = [](std::vector<uint32_t> w) {
+    Bin b;
+    for (uint32_t v : w) b.u16(v);
+    return b.b;
+  };
+  auto cut = [](std::vector<uint8_t> b, size_t n) {
+    b.resize(b.size() - n);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> table;
+  } cases[] = {
+      {"format 1", words({1, 10, 4, 1, 2, 3, 4})},
+      {"format 1 cut inside its classes", cut(words({1, 10, 4, 1, 2, 3, 4}), 3)},
+      {"format 1 past glyph 65535", words({1, 65533, 5, 1, 2, 3, 4, 5})},
+      {"format 1 header cut", words({1, 10})},
+      {"format 2 sorted", words({2, 3, 5, 9, 1, 12, 12, 2, 20, 40, 3})},
+      {"format 2 overlapping", words({2, 3, 10, 30, 1, 15, 20, 2, 5, 12, 3})},
+      {"format 2 touching ranges", words({2, 2, 10, 20, 1, 20, 30, 2})},
+      {"format 2 cut in the last range", cut(words({2, 3, 5, 9, 1, 12, 12, 2, 20, 40, 3}), 2)},
+      {"format 2 count past the end", words({2, 200, 5, 9, 1})},
+      {"unknown format", words({3, 1, 2, 3})},
+      {"too short for a header", words({1})},
+  };
+  for (const Case& c : cases) {
+    parse::Class_Def_View v = parse::Class_Def_View::make(c.table, 0);
+    for (uint32_t g = 0; g <= 65535; g = g < 64 ? g + 1 : g < 65500 ? 65500 : g + 1) {
+      EXPECT_EQ(v.class_or_zero(uint16_t(g)), reference_class_or_zero(c.table, uint16_t(g)))
+          << c.what << ", glyph " << g;
+      EXPECT_EQ(v.class_or_fail(uint16_t(g)), reference_class_or_fail(c.table, uint16_t(g)))
+          << c.what << ", glyph " << g;
+    }
+  }
+}
+
+TEST(LayoutTables, LookupListIsReadOnceAtLoad) {
+  auto table = layout_table({{"liga", {0}}}, {{1, single_delta({1}, 1)}, {4, coverage({3})}});
+  parse::Gsub g = gsub_of(table);
+  ASSERT_EQ(g.lookups.lookups.size(), 2u);
+  ASSERT_NE(g.lookups.get(0), nullptr);
+  EXPECT_EQ(g.lookups.get(0)->lookup_type, 1);
+  EXPECT_EQ(g.lookups.get(2), nullptr) << "an index past the list";
+  const parse::Subtable_View& v = g.lookups.subtable_views(0)[0];
+  EXPECT_EQ(v.format, 1);
+  EXPECT_EQ(v.coverage.index(1), 0) << "the single substitution's coverage, viewed at load";
+  EXPECT_EQ(v.coverage.index(2), -1);
+}
+
 TEST(Gpos, ValueRecordsAndAnchors) {
   std::vector<uint8_t> v = {0x00, 0x0A, 0x00, 0x14};
   Glyph_Position p = unpack_value_record(read_value_record(v, 0, 0x0005));

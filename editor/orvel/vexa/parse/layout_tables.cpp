@@ -1,10 +1,79 @@
-// GSUB and GPOS table headers.
+// GSUB and GPOS table headers, the lookup list and subtable views built
+// when a table loads, coverage and class definition lookups.
 #include "vexa/parse/layout_tables.h"
+
+#include <algorithm>
 
 namespace vexa::parse {
 
+namespace {
+
+Coverage_View coverage_at(Bytes t, uint32_t sub, uint64_t field) {
+  return fits(t, field, 2) ? Coverage_View::make(t, uint64_t(sub) + load_u16(t.data() + field)) : Coverage_View{};
+}
+Class_Def_View class_def_at(Bytes t, uint32_t sub, uint64_t field) {
+  return fits(t, field, 2) ? Class_Def_View::make(t, uint64_t(sub) + load_u16(t.data() + field)) : Class_Def_View{};
+}
+
+// The tables each lookup type starts from, at the offsets its application
+// reads them (vexa/shape/gsub.cpp, gpos.cpp).
+Subtable_View view_subtable(Bytes t, bool positioning, uint16_t type, uint32_t off) {
+  Subtable_View v;
+  v.offset = off;
+  if (!fits(t, off, 2)) return v;
+  v.format = load_u16(t.data() + off);
+  if (!positioning) {
+    if (type == 1 || type == 4) {
+      v.coverage = coverage_at(t, off, uint64_t(off) + 2);
+    } else if ((type == 5 || type == 6) && (v.format == 1 || v.format == 2)) {
+      v.coverage = coverage_at(t, off, uint64_t(off) + 2);
+      if (v.format == 2 && type == 5 && fits(t, off, 8)) v.class_defs[1] = class_def_at(t, off, uint64_t(off) + 4);
+      if (v.format == 2 && type == 6 && fits(t, off, 12))
+        for (int k = 0; k < 3; k++) v.class_defs[k] = class_def_at(t, off, uint64_t(off) + 4 + 2 * k);
+    } else if (type == 5 && v.format == 3) {
+      v.coverage = coverage_at(t, off, uint64_t(off) + 6);
+    } else if (type == 6 && v.format == 3) {
+      uint64_t in_count_at = uint64_t(off) + 4 + 2ull * get_u16(t, uint64_t(off) + 2);
+      if (get_u16(t, in_count_at) != 0) v.coverage = coverage_at(t, off, in_count_at + 2);
+    }
+    return v;
+  }
+  if (type == 2) {
+    v.coverage = coverage_at(t, off, uint64_t(off) + 2);
+    if (v.format == 2 && fits(t, off, 16)) {
+      v.class_defs[0] = class_def_at(t, off, uint64_t(off) + 8);
+      v.class_defs[1] = class_def_at(t, off, uint64_t(off) + 10);
+    }
+  } else if ((type == 4 || type == 5 || type == 6) && fits(t, off, 12)) {
+    v.coverage = coverage_at(t, off, uint64_t(off) + 2);
+    v.coverage2 = coverage_at(t, off, uint64_t(off) + 4);
+  }
+  return v;
+}
+
+void view_lookups(Bytes t, uint16_t lookup_list_off, bool positioning, Layout_Lookups& out) {
+  out = Layout_Lookups{};
+  const uint16_t n = lookup_count(t, lookup_list_off);
+  out.lookups.resize(n);
+  out.readable.assign(n, 0);
+  out.first_view.assign(n, 0);
+  for (uint16_t i = 0; i < n; i++) {
+    Lookup_Info& li = out.lookups[i];
+    out.first_view[i] = uint32_t(out.views.size());
+    if (read_lookup_info(t, lookup_list_off, i, li) != Parse_Error::None) continue;
+    if (out.views.size() + li.subtables.size() > kMaxSubtableViews) {
+      li = Lookup_Info{};
+      continue;
+    }
+    for (uint32_t sub : li.subtables) out.views.push_back(view_subtable(t, positioning, li.lookup_type, sub));
+    out.readable[i] = 1;
+  }
+}
+
+}  // namespace
+
 template <typename T>
-static Parse_Error read_layout_header(Bytes t, T& out) {
+static Parse_Error read_layout_header(Bytes t, T& out, bool positioning) {
   out = T{};
   Reader r{t, 0};
   uint32_t version;
@@ -17,11 +86,12 @@ static Parse_Error read_layout_header(Bytes t, T& out) {
   out.script_list_off = s;
   out.feature_list_off = f;
   out.lookup_list_off = l;
+  view_lookups(t, l, positioning, out.lookups);
   return Parse_Error::None;
 }
 
-Parse_Error new_gsub(Bytes table, Gsub& out) { return read_layout_header(table, out); }
-Parse_Error new_gpos(Bytes table, Gpos& out) { return read_layout_header(table, out); }
+Parse_Error new_gsub(Bytes table, Gsub& out) { return read_layout_header(table, out, false); }
+Parse_Error new_gpos(Bytes table, Gpos& out) { return read_layout_header(table, out, true); }
 
 }  // namespace vexa::parse
 
@@ -55,17 +125,25 @@ Parse_Error read_lookup_info(Bytes t, uint16_t lookup_list_off, uint16_t index, 
   return Parse_Error::None;
 }
 
-int coverage_index(Bytes t, uint32_t off, uint16_t glyph) {
-  if (!fits(t, off, 4)) return -1;
+Coverage_View Coverage_View::make(Bytes t, uint64_t off) {
+  Coverage_View v;
+  if (!fits(t, off, 4)) return v;
   const uint8_t* p = t.data() + off;
-  uint16_t format = load_u16(p), count = load_u16(p + 2);
+  const uint16_t format = load_u16(p), count = load_u16(p + 2);
+  if ((format == 1 && fits(t, off + 4, 2ull * count)) || (format == 2 && fits(t, off + 4, 6ull * count))) {
+    v.array = p + 4;
+    v.count = count;
+    v.format = uint8_t(format);
+  }
+  return v;
+}
+
+int Coverage_View::index(uint16_t glyph) const {
+  int lo = 0, hi = int(count) - 1;
   if (format == 1) {
-    if (!fits(t, uint64_t(off) + 4, 2ull * count)) return -1;
-    const uint8_t* a = p + 4;
-    int lo = 0, hi = int(count) - 1;
     while (lo <= hi) {
       int mid = (lo + hi) >> 1;
-      uint16_t g = load_u16(a + 2 * mid);
+      uint16_t g = load_u16(array + 2 * mid);
       if (g < glyph)
         lo = mid + 1;
       else if (g > glyph)
@@ -76,12 +154,9 @@ int coverage_index(Bytes t, uint32_t off, uint16_t glyph) {
     return -1;
   }
   if (format == 2) {
-    if (!fits(t, uint64_t(off) + 4, 6ull * count)) return -1;
-    const uint8_t* a = p + 4;
-    int lo = 0, hi = int(count) - 1;
     while (lo <= hi) {
       int mid = (lo + hi) >> 1;
-      const uint8_t* r = a + 6 * mid;
+      const uint8_t* r = array + 6 * mid;
       uint16_t s = load_u16(r), e = load_u16(r + 2);
       if (glyph < s)
         hi = mid - 1;
@@ -90,10 +165,102 @@ int coverage_index(Bytes t, uint32_t off, uint16_t glyph) {
       else
         return int(load_u16(r + 4)) + (glyph - s);
     }
-    return -1;
   }
   return -1;
 }
+
+int coverage_index(Bytes t, uint32_t off, uint16_t glyph) { return Coverage_View::make(t, off).index(glyph); }
+
+Class_Def_View Class_Def_View::make(Bytes t, uint64_t off) {
+  Class_Def_View v;
+  if (!fits(t, off, 4)) return v;
+  const uint8_t* p = t.data() + off;
+  const uint16_t format = load_u16(p);
+  const uint64_t room = t.size() - off;
+  if (format == 1) {
+    if (room < 6) return v;
+    v.format = 1;
+    v.start = load_u16(p + 2);
+    v.count = load_u16(p + 4);
+    v.array = p + 6;
+    v.inside = uint16_t(std::min<uint64_t>(v.count, (room - 6) / 2));
+  } else if (format == 2) {
+    v.format = 2;
+    v.count = load_u16(p + 2);
+    v.array = p + 4;
+    v.inside = uint16_t(std::min<uint64_t>(v.count, (room - 4) / 6));
+    // Ascending, non-overlapping ranges let the positioning reading bisect
+    // and still find what an in-order scan finds.
+    v.sorted = v.inside == v.count;
+    for (uint16_t i = 1; i < v.inside && v.sorted; i++)
+      v.sorted = load_u16(v.array + 6 * i) > load_u16(v.array + 6 * (i - 1) + 2);
+    for (uint16_t i = 0; i < v.inside && v.sorted; i++)
+      v.sorted = load_u16(v.array + 6 * i) <= load_u16(v.array + 6 * i + 2);
+  } else {
+    v.format = 3;
+  }
+  return v;
+}
+
+uint16_t Class_Def_View::class_or_zero(uint16_t glyph) const {
+  if (format == 1) {
+    const uint16_t end = uint16_t(start + count);  // exclusive, 16-bit as stored
+    if (glyph < start || glyph >= end) return 0;
+    const unsigned i = unsigned(glyph - start);
+    return i < inside ? load_u16(array + 2 * i) : 0;
+  }
+  if (format == 2) {
+    int lo = 0, hi = int(count) - 1;
+    while (lo <= hi) {
+      int mid = (lo + hi) >> 1;
+      if (mid >= inside) return 0;
+      const uint8_t* r = array + 6 * mid;
+      uint16_t s = load_u16(r), e = load_u16(r + 2);
+      if (glyph < s)
+        hi = mid - 1;
+      else if (glyph > e)
+        lo = mid + 1;
+      else
+        return load_u16(r + 4);
+    }
+  }
+  return 0;
+}
+
+int Class_Def_View::class_or_fail(uint16_t glyph) const {
+  if (format == 1) {
+    if (glyph < start || uint32_t(glyph) >= uint32_t(start) + count) return 0;
+    const unsigned i = unsigned(glyph - start);
+    return i < inside ? int(load_u16(array + 2 * i)) : -1;
+  }
+  if (format == 2) {
+    if (inside < count) return -1;
+    if (sorted) {
+      int lo = 0, hi = int(count) - 1;
+      while (lo <= hi) {
+        int mid = (lo + hi) >> 1;
+        const uint8_t* r = array + 6 * mid;
+        if (glyph < load_u16(r))
+          hi = mid - 1;
+        else if (glyph > load_u16(r + 2))
+          lo = mid + 1;
+        else
+          return load_u16(r + 4);
+      }
+      return 0;
+    }
+    const uint8_t* r = array;
+    for (uint16_t i = 0; i < count; i++, r += 6)
+      if (glyph >= load_u16(r) && glyph <= load_u16(r + 2)) return load_u16(r + 4);
+    return 0;
+  }
+  return -1;
+}
+
+uint16_t class_or_zero(Bytes t, uint32_t off, uint16_t glyph) {
+  return Class_Def_View::make(t, off).class_or_zero(glyph);
+}
+int class_or_fail(Bytes t, uint32_t off, uint16_t glyph) { return Class_Def_View::make(t, off).class_or_fail(glyph); }
 
 Parse_Error read_langsys_features(Bytes t, uint32_t off, std::vector<uint16_t>& out) {
   if (!fits(t, off, 6)) return Parse_Error::Out_Of_Bounds;

@@ -1,29 +1,15 @@
 // GSUB and GPOS headers, and the machinery both share: script and feature
 // lists resolved to lookup indices, lookup headers and coverage tables. The
-// lookups themselves are applied by the shaper (vexa/shape/).
+// lookup list, each subtable's header and the coverage and class tables the
+// shaper starts from are checked once when the table loads and kept as
+// typed views, so applying a lookup reads them without re-deriving offsets.
+// The lookups themselves are applied by the shaper (vexa/shape/).
 #pragma once
 #include <vector>
 
 #include "vexa/parse/reader.h"
 
 namespace vexa::parse {
-
-struct Gsub {
-  Bytes data;
-  uint16_t script_list_off = 0;
-  uint16_t feature_list_off = 0;
-  uint16_t lookup_list_off = 0;
-};
-
-struct Gpos {
-  Bytes data;
-  uint16_t script_list_off = 0;
-  uint16_t feature_list_off = 0;
-  uint16_t lookup_list_off = 0;
-};
-
-Parse_Error new_gsub(Bytes table, Gsub& out);
-Parse_Error new_gpos(Bytes table, Gpos& out);
 
 // One lookup's header. Extension lookups keep type 7 (GSUB) or 9 (GPOS):
 // nothing here unwraps them.
@@ -34,6 +20,83 @@ struct Lookup_Info {
   std::vector<uint32_t> subtables;  // absolute offsets from the table start
 };
 
+// A Coverage table checked once: a damaged or unknown one (format 0 here)
+// covers nothing.
+struct Coverage_View {
+  const uint8_t* array = nullptr;  // format 1 glyph ids, format 2 range records
+  uint16_t count = 0;
+  uint8_t format = 0;
+  static Coverage_View make(Bytes table, uint64_t offset);
+  // Coverage index of `glyph`, or -1.
+  int index(uint16_t glyph) const;
+};
+
+// A ClassDef table checked once. Records past the table's end are kept
+// apart from those inside it, so both readings below answer exactly as a
+// record-by-record bounds check would.
+struct Class_Def_View {
+  const uint8_t* array = nullptr;  // format 1 class values, format 2 range records
+  uint16_t start = 0;              // format 1 first glyph
+  uint16_t count = 0;              // as stored
+  uint16_t inside = 0;             // records wholly inside the table
+  uint8_t format = 0;              // 0: header past the end; 3: unknown format
+  bool sorted = false;             // format 2 ranges ascending and apart
+  static Class_Def_View make(Bytes table, uint64_t offset);
+  // Substitution rules: 0 for unlisted glyphs and every failure.
+  uint16_t class_or_zero(uint16_t glyph) const;
+  // Pair positioning: 0 for unlisted glyphs, -1 for a damaged or unknown
+  // table.
+  int class_or_fail(uint16_t glyph) const;
+};
+
+// One subtable of a lookup, with the tables its lookup type reads first.
+struct Subtable_View {
+  uint32_t offset = 0;      // from the table start
+  uint16_t format = 0;      // 0 when the format field does not fit
+  Coverage_View coverage;   // the first glyph's (context format 3: the first input's)
+  Coverage_View coverage2;  // mark attachment: the base (or mark2) coverage
+  // GSUB context format 2: input; chained context format 2: backtrack,
+  // input, lookahead; GPOS pair format 2: first and second glyph.
+  Class_Def_View class_defs[3];
+};
+
+// The lookup list read once: lookup i's header, whether it could be read,
+// and its subtables' views from views[first_view[i]] on.
+struct Layout_Lookups {
+  std::vector<Lookup_Info> lookups;
+  std::vector<uint8_t> readable;
+  std::vector<uint32_t> first_view;
+  std::vector<Subtable_View> views;
+  // The lookup's header when it is in the list and readable, else null.
+  const Lookup_Info* get(uint16_t index) const {
+    return index < lookups.size() && readable[index] ? &lookups[index] : nullptr;
+  }
+  const Subtable_View* subtable_views(uint16_t index) const { return views.data() + first_view[index]; }
+};
+
+// Subtable views kept for one table, over all its lookups; far above real
+// fonts (a few thousand). Lookups past the bound read as unreadable.
+constexpr size_t kMaxSubtableViews = size_t(1) << 18;
+
+struct Gsub {
+  Bytes data;
+  uint16_t script_list_off = 0;
+  uint16_t feature_list_off = 0;
+  uint16_t lookup_list_off = 0;
+  Layout_Lookups lookups;
+};
+
+struct Gpos {
+  Bytes data;
+  uint16_t script_list_off = 0;
+  uint16_t feature_list_off = 0;
+  uint16_t lookup_list_off = 0;
+  Layout_Lookups lookups;
+};
+
+Parse_Error new_gsub(Bytes table, Gsub& out);
+Parse_Error new_gpos(Bytes table, Gpos& out);
+
 // Lookup `index` of the LookupList at `lookup_list_off`. Out_Of_Bounds when
 // the list, the index or the lookup does not fit (fields read so far stay).
 Parse_Error read_lookup_info(Bytes table, uint16_t lookup_list_off, uint16_t index, Lookup_Info& out);
@@ -42,6 +105,9 @@ uint16_t lookup_count(Bytes table, uint16_t lookup_list_off);
 
 // Coverage index of `glyph`, or -1 (not covered, malformed, unknown format).
 int coverage_index(Bytes table, uint32_t coverage_off, uint16_t glyph);
+// The ClassDef readings of Class_Def_View for a table not viewed yet.
+uint16_t class_or_zero(Bytes table, uint32_t classdef_off, uint16_t glyph);
+int class_or_fail(Bytes table, uint32_t classdef_off, uint16_t glyph);
 
 // Feature indices of the script's default language system (or its `dflt`
 // record). An unknown script gives an empty list and success.

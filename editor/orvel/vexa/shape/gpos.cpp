@@ -38,27 +38,7 @@ bool read_anchor(Bytes t, uint64_t off, int16_t& x, int16_t& y) {
   return true;
 }
 
-int class_def_lookup(Bytes t, uint32_t off, uint16_t glyph) {
-  if (!fits(t, off, 4)) return -1;
-  uint16_t format = load_u16(t.data() + off);
-  if (format == 1) {
-    if (!fits(t, off, 6)) return -1;
-    uint16_t start = load_u16(t.data() + off + 2), count = load_u16(t.data() + off + 4);
-    if (glyph < start || uint32_t(glyph) >= uint32_t(start) + count) return 0;
-    uint64_t at = uint64_t(off) + 6 + 2ull * (glyph - start);
-    if (!fits(t, at, 2)) return -1;
-    return load_u16(t.data() + at);
-  }
-  if (format == 2) {
-    uint16_t count = load_u16(t.data() + off + 2);
-    if (!fits(t, uint64_t(off) + 4, 6ull * count)) return -1;
-    const uint8_t* r = t.data() + off + 4;
-    for (uint16_t i = 0; i < count; i++, r += 6)
-      if (glyph >= load_u16(r) && glyph <= load_u16(r + 2)) return load_u16(r + 4);
-    return 0;
-  }
-  return -1;
-}
+int class_def_lookup(Bytes t, uint32_t off, uint16_t glyph) { return parse::class_or_fail(t, off, glyph); }
 
 namespace {
 
@@ -73,11 +53,13 @@ int16_t clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767
 
 // The values of one pair subtable for (first, second); false when the
 // subtable gives none.
-bool pair_values(Bytes t, uint32_t sub, uint16_t first, uint16_t second, Glyph_Position& v1, Glyph_Position& v2) {
+bool pair_values(Bytes t, const parse::Subtable_View& v, uint16_t first, uint16_t second, Glyph_Position& v1,
+                 Glyph_Position& v2) {
+  const uint32_t sub = v.offset;
   if (!fits(t, sub, 8)) return false;
   const uint8_t* p = t.data() + sub;
-  uint16_t format = load_u16(p), f1 = load_u16(p + 4), f2 = load_u16(p + 6);
-  int ci = parse::coverage_index(t, sub + load_u16(p + 2), first);
+  uint16_t format = v.format, f1 = load_u16(p + 4), f2 = load_u16(p + 6);
+  int ci = v.coverage.index(first);
   if (ci < 0) return false;
   unsigned s1 = value_record_size(f1), s2 = value_record_size(f2);
   if (format == 1) {
@@ -123,8 +105,8 @@ bool pair_values(Bytes t, uint32_t sub, uint16_t first, uint16_t second, Glyph_P
   }
   if (format == 2) {
     if (!fits(t, sub, 16)) return false;
-    int c1 = class_def_lookup(t, sub + load_u16(p + 8), first);
-    int c2 = class_def_lookup(t, sub + load_u16(p + 10), second);
+    int c1 = v.class_defs[0].class_or_fail(first);
+    int c2 = v.class_defs[1].class_or_fail(second);
     uint16_t n1 = load_u16(p + 12), n2 = load_u16(p + 14);
     if (c1 < 0 || c2 < 0 || c1 >= n1 || c2 >= n2) return false;
     uint64_t rec = uint64_t(sub) + 16 + (uint64_t(c1) * n2 + uint64_t(c2)) * (s1 + s2);
@@ -148,23 +130,25 @@ bool mark_anchor(Bytes t, uint64_t mark_array, int m, uint16_t class_count, uint
 }
 
 // Mark-to-base (type 4) and mark-to-ligature (type 5) for the mark at i.
-bool attach_to_base(Bytes t, uint32_t sub, bool ligature, const uint16_t* g, Glyph_Position* adj, size_t i,
-                    Layout_Budget& budget, int32_t* attached_to) {
+bool attach_to_base(Bytes t, const parse::Subtable_View& v, bool ligature, const uint16_t* g, Glyph_Position* adj,
+                    size_t i, Layout_Budget& budget, int32_t* attached_to) {
+  const uint32_t sub = v.offset;
   if (!fits(t, sub, 12)) return false;
   const uint8_t* p = t.data() + sub;
-  uint32_t mark_cov = sub + load_u16(p + 2), base_cov = sub + load_u16(p + 4);
+  const parse::Coverage_View& mark_cov = v.coverage;
+  const parse::Coverage_View& base_cov = v.coverage2;
   uint16_t class_count = load_u16(p + 6);
   uint64_t mark_array = uint64_t(sub) + load_u16(p + 8), base_array = uint64_t(sub) + load_u16(p + 10);
-  int m = parse::coverage_index(t, mark_cov, g[i]);
+  int m = mark_cov.index(g[i]);
   if (m < 0) return false;
   int b = -1;
   size_t j = i;
   while (j > 0) {
     if (!budget.spend()) return false;  // long runs of marks
     j--;
-    b = parse::coverage_index(t, base_cov, g[j]);
+    b = base_cov.index(g[j]);
     if (b >= 0) break;
-    if (parse::coverage_index(t, mark_cov, g[j]) < 0) return false;
+    if (mark_cov.index(g[j]) < 0) return false;
   }
   if (b < 0) return false;
   uint16_t cls;
@@ -199,13 +183,15 @@ bool attach_to_base(Bytes t, uint32_t sub, bool ligature, const uint16_t* g, Gly
   return true;
 }
 
-bool attach_to_mark(Bytes t, uint32_t sub, const uint16_t* g, Glyph_Position* adj, size_t i, int32_t* attached_to) {
+bool attach_to_mark(Bytes t, const parse::Subtable_View& v, const uint16_t* g, Glyph_Position* adj, size_t i,
+                    int32_t* attached_to) {
+  const uint32_t sub = v.offset;
   if (!fits(t, sub, 12)) return false;
   const uint8_t* p = t.data() + sub;
   uint16_t class_count = load_u16(p + 6);
-  int m = parse::coverage_index(t, sub + load_u16(p + 2), g[i]);
+  int m = v.coverage.index(g[i]);
   if (m < 0) return false;
-  int b = parse::coverage_index(t, sub + load_u16(p + 4), g[i - 1]);
+  int b = v.coverage2.index(g[i - 1]);
   if (b < 0) return false;
   uint64_t mark_array = uint64_t(sub) + load_u16(p + 8), mark2_array = uint64_t(sub) + load_u16(p + 10);
   uint16_t cls;
@@ -230,19 +216,20 @@ void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count
                         Tag script, Tag feature, Layout_Budget& budget, int32_t* attached_to) {
   if (count != adj_count) return;
   Bytes t = gpos.data;
-  const std::vector<Planned_Lookup>& plan = feature_plan(t, gpos.script_list_off, gpos.feature_list_off,
-                                                         gpos.lookup_list_off, Plan_Table::Gpos, script, feature);
+  const std::vector<Planned_Lookup>& plan =
+      feature_plan(t, gpos.script_list_off, gpos.feature_list_off, gpos.lookups, Plan_Table::Gpos, script, feature);
   for (const Planned_Lookup& p : plan) {
     const Lookup_Info& li = p.info;
     uint16_t type = li.lookup_type;
     if (type != 2 && type != 4 && type != 5 && type != 6) continue;
     if (!budget.spend(int64_t(count) * int64_t(li.subtables.size() + 1))) return;
+    const parse::Subtable_View* views = gpos.lookups.subtable_views(p.index);
     if (type == 2) {
       for (size_t i = 0; i + 1 < count; i++) {
         if (!p.digest.may_have(g[i])) continue;
-        for (uint32_t sub : li.subtables) {
+        for (size_t s = 0; s < li.subtables.size(); s++) {
           Glyph_Position v1, v2;
-          if (pair_values(t, sub, g[i], g[i + 1], v1, v2)) {
+          if (pair_values(t, views[s], g[i], g[i + 1], v1, v2)) {
             add(adj[i], v1);
             add(adj[i + 1], v2);
             break;
@@ -252,9 +239,9 @@ void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count
     } else {
       for (size_t i = 1; i < count; i++) {
         if (!p.digest.may_have(g[i])) continue;
-        for (uint32_t sub : li.subtables) {
-          bool done = type == 6 ? attach_to_mark(t, sub, g, adj, i, attached_to)
-                                : attach_to_base(t, sub, type == 5, g, adj, i, budget, attached_to);
+        for (size_t s = 0; s < li.subtables.size(); s++) {
+          bool done = type == 6 ? attach_to_mark(t, views[s], g, adj, i, attached_to)
+                                : attach_to_base(t, views[s], type == 5, g, adj, i, budget, attached_to);
           if (done) break;
         }
       }

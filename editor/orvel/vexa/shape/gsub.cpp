@@ -10,13 +10,22 @@ using parse::get_u16;
 using parse::load_u16;
 
 parse::Parse_Error gsub_get_lookup(const parse::Gsub& gsub, uint16_t index, Lookup_Info& out) {
-  return parse::read_lookup_info(gsub.data, gsub.lookup_list_off, index, out);
+  const Lookup_Info* li = gsub.lookups.get(index);
+  if (!li) {
+    out = Lookup_Info{};
+    return parse::Parse_Error::Out_Of_Bounds;
+  }
+  out = *li;
+  return parse::Parse_Error::None;
 }
 
-bool apply_single(Bytes t, uint32_t sub, std::vector<uint16_t>& glyphs, size_t pos) {
+namespace {
+
+bool apply_single_view(Bytes t, const parse::Subtable_View& v, std::vector<uint16_t>& glyphs, size_t pos) {
+  const uint32_t sub = v.offset;
   if (pos >= glyphs.size() || !fits(t, sub, 6)) return false;
-  uint16_t format = load_u16(t.data() + sub);
-  int ci = parse::coverage_index(t, sub + load_u16(t.data() + sub + 2), glyphs[pos]);
+  uint16_t format = v.format;
+  int ci = v.coverage.index(glyphs[pos]);
   if (ci < 0) return false;
   if (format == 1) {
     glyphs[pos] = uint16_t(glyphs[pos] + load_u16(t.data() + sub + 4));
@@ -31,51 +40,32 @@ bool apply_single(Bytes t, uint32_t sub, std::vector<uint16_t>& glyphs, size_t p
   return false;
 }
 
-uint16_t class_of(Bytes t, uint32_t off, uint16_t glyph) {
-  if (!fits(t, off, 4)) return 0;
-  uint16_t format = load_u16(t.data() + off);
-  if (format == 1) {
-    if (!fits(t, off, 6)) return 0;
-    uint16_t start = load_u16(t.data() + off + 2), count = load_u16(t.data() + off + 4);
-    uint16_t end = uint16_t(start + count);  // exclusive, 16-bit as stored
-    if (glyph < start || glyph >= end) return 0;
-    return get_u16(t, uint64_t(off) + 6 + 2ull * (glyph - start));
-  }
-  if (format == 2) {
-    uint16_t count = load_u16(t.data() + off + 2);
-    int lo = 0, hi = int(count) - 1;
-    while (lo <= hi) {
-      int mid = (lo + hi) >> 1;
-      uint64_t r = uint64_t(off) + 4 + 6ull * mid;
-      if (!fits(t, r, 6)) return 0;
-      uint16_t s = load_u16(t.data() + r), e = load_u16(t.data() + r + 2);
-      if (glyph < s)
-        hi = mid - 1;
-      else if (glyph > e)
-        lo = mid + 1;
-      else
-        return load_u16(t.data() + r + 4);
-    }
-  }
-  return 0;
+}  // namespace
+
+bool apply_single(Bytes t, uint32_t sub, std::vector<uint16_t>& glyphs, size_t pos) {
+  parse::Subtable_View v;
+  v.offset = sub;
+  if (!fits(t, sub, 6)) return false;
+  v.format = load_u16(t.data() + sub);
+  v.coverage = parse::Coverage_View::make(t, uint64_t(sub) + load_u16(t.data() + sub + 2));
+  return apply_single_view(t, v, glyphs, pos);
 }
+
+uint16_t class_of(Bytes t, uint32_t off, uint16_t glyph) { return parse::class_or_zero(t, off, glyph); }
 
 int apply_seq_lookups(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, int start, int len, uint32_t recs,
                       uint16_t count, int nesting, Removed_List* removed, Layout_Budget& budget) {
   Bytes t = gsub.data;
-  // One header record per nesting level, kept between calls so nested
-  // lookups do not allocate.
-  thread_local Lookup_Info levels[GSUB_MAX_NESTING + 2];
   if (nesting < 0 || nesting > GSUB_MAX_NESTING) return len;
-  Lookup_Info& li = levels[nesting];
   for (uint16_t r = 0; r < count; r++) {
     uint64_t at = uint64_t(recs) + 4ull * r;
     if (!fits(t, at, 4)) break;
     uint16_t seq = load_u16(t.data() + at), lookup = load_u16(t.data() + at + 2);
     if (seq >= len) continue;
-    if (gsub_get_lookup(gsub, lookup, li) != parse::Parse_Error::None) continue;
+    // The lookup list was read when the table loaded.
+    if (!gsub.lookups.get(lookup)) continue;
     size_t before = glyphs.size();
-    gsub_dispatch_lookup(gsub, li, glyphs, start + seq, nesting + 1, removed, budget);
+    gsub_dispatch_lookup(gsub, lookup, glyphs, start + seq, nesting + 1, removed, budget);
     if (glyphs.size() < before) {
       len -= int(before - glyphs.size());
       if (len < 1) len = 1;
@@ -97,10 +87,11 @@ struct Ctx {
 };
 
 // Ligature substitution subtable; 1 when applied.
-int apply_ligature(Ctx& c, uint32_t sub) {
+int apply_ligature(Ctx& c, const parse::Subtable_View& v) {
   Bytes t = c.t;
-  if (!fits(t, sub, 6) || load_u16(t.data() + sub) != 1) return 0;
-  int ci = parse::coverage_index(t, sub + load_u16(t.data() + sub + 2), c.g[size_t(c.pos)]);
+  const uint32_t sub = v.offset;
+  if (!fits(t, sub, 6) || v.format != 1) return 0;
+  int ci = v.coverage.index(c.g[size_t(c.pos)]);
   if (ci < 0) return 0;
   uint16_t set_count = load_u16(t.data() + sub + 4);
   if (ci >= set_count || !fits(t, uint64_t(sub) + 6 + 2ull * ci, 2)) return 0;
@@ -138,11 +129,12 @@ int apply_ligature(Ctx& c, uint32_t sub) {
 // Input sequence of a rule, compared glyph by glyph or class by class.
 enum class Match_Kind { Glyph, Class, Coverage };
 
-bool match_item(Ctx& c, Match_Kind kind, uint16_t value, uint32_t base, uint32_t classdef, size_t at) {
+bool match_item(Ctx& c, Match_Kind kind, uint16_t value, uint32_t base, const parse::Class_Def_View& classdef,
+                size_t at) {
   uint16_t g = c.g[at];
   switch (kind) {
     case Match_Kind::Glyph: return g == value;
-    case Match_Kind::Class: return class_of(c.t, classdef, g) == value;
+    case Match_Kind::Class: return classdef.class_or_zero(g) == value;
     case Match_Kind::Coverage: return parse::coverage_index(c.t, base + value, g) >= 0;
   }
   return false;
@@ -150,8 +142,8 @@ bool match_item(Ctx& c, Match_Kind kind, uint16_t value, uint32_t base, uint32_t
 
 // One rule body: input items (from the second), then the lookup records.
 // For chained rules the backtrack and lookahead are checked by the caller.
-int run_rule(Ctx& c, uint32_t rules_base, uint64_t at, Match_Kind kind, uint32_t input_classdef, bool chained,
-             uint32_t bt_classdef, uint32_t la_classdef) {
+int run_rule(Ctx& c, uint32_t rules_base, uint64_t at, Match_Kind kind, const parse::Class_Def_View& input_classdef,
+             bool chained, const parse::Class_Def_View& bt_classdef, const parse::Class_Def_View& la_classdef) {
   Bytes t = c.t;
   size_t size = c.g.size();
   size_t pos = size_t(c.pos);
@@ -204,14 +196,19 @@ int run_rule(Ctx& c, uint32_t rules_base, uint64_t at, Match_Kind kind, uint32_t
 
 // Formats 1 and 2 of context and chained context: a rule set chosen by the
 // first glyph's coverage index (format 1) or class (format 2).
-int apply_rule_sets(Ctx& c, uint32_t sub, bool chained) {
+int apply_rule_sets(Ctx& c, const parse::Subtable_View& v, bool chained) {
   Bytes t = c.t;
-  uint16_t format = load_u16(t.data() + sub);
+  const uint32_t sub = v.offset;
+  uint16_t format = v.format;
   uint16_t first = c.g[size_t(c.pos)];
-  int ci = parse::coverage_index(t, sub + load_u16(t.data() + sub + 2), first);
+  int ci = v.coverage.index(first);
   if (ci < 0) return 0;
   Match_Kind kind = format == 1 ? Match_Kind::Glyph : Match_Kind::Class;
-  uint32_t bt_cd = 0, in_cd = 0, la_cd = 0;
+  // The class definitions were viewed when the table loaded (chained:
+  // backtrack, input, lookahead; plain context: input only).
+  const parse::Class_Def_View& bt_cd = v.class_defs[0];
+  const parse::Class_Def_View& in_cd = v.class_defs[1];
+  const parse::Class_Def_View& la_cd = v.class_defs[2];
   uint64_t sets_at;
   uint16_t set_count;
   uint32_t index;
@@ -222,18 +219,14 @@ int apply_rule_sets(Ctx& c, uint32_t sub, bool chained) {
   } else {
     if (chained) {
       if (!fits(t, sub, 12)) return 0;
-      bt_cd = sub + load_u16(t.data() + sub + 4);
-      in_cd = sub + load_u16(t.data() + sub + 6);
-      la_cd = sub + load_u16(t.data() + sub + 8);
       set_count = load_u16(t.data() + sub + 10);
       sets_at = uint64_t(sub) + 12;
     } else {
       if (!fits(t, sub, 8)) return 0;
-      in_cd = sub + load_u16(t.data() + sub + 4);
       set_count = load_u16(t.data() + sub + 6);
       sets_at = uint64_t(sub) + 8;
     }
-    index = class_of(t, in_cd, first);
+    index = in_cd.class_or_zero(first);
   }
   if (index >= set_count || !fits(t, sets_at + 2ull * index, 2)) return 0;
   uint16_t set_off = load_u16(t.data() + sets_at + 2 * index);
@@ -296,25 +289,30 @@ int apply_coverage_rule(Ctx& c, uint32_t sub, bool chained) {
 
 }  // namespace
 
-int gsub_dispatch_lookup(const parse::Gsub& gsub, const Lookup_Info& lookup, std::vector<uint16_t>& glyphs, int pos,
+int gsub_dispatch_lookup(const parse::Gsub& gsub, uint16_t lookup_index, std::vector<uint16_t>& glyphs, int pos,
                          int nesting, Removed_List* removed, Layout_Budget& budget) {
   if (nesting > GSUB_MAX_NESTING || pos < 0 || size_t(pos) >= glyphs.size()) return 0;
+  const Lookup_Info* lookup = gsub.lookups.get(lookup_index);
+  if (!lookup) return 0;
   if (!budget.spend()) return 0;
   Ctx c{gsub, gsub.data, glyphs, pos, nesting, removed, budget};
   Bytes t = gsub.data;
-  for (uint32_t sub : lookup.subtables) {
+  const parse::Subtable_View* views = gsub.lookups.subtable_views(lookup_index);
+  for (size_t s = 0; s < lookup->subtables.size(); s++) {
+    const parse::Subtable_View& v = views[s];
+    const uint32_t sub = v.offset;
     if (!fits(t, sub, 2)) continue;
-    uint16_t format = load_u16(t.data() + sub);
+    uint16_t format = v.format;
     int n = 0;
-    switch (lookup.lookup_type) {
-      case 1: n = apply_single(t, sub, glyphs, size_t(pos)) ? 1 : 0; break;
-      case 4: n = apply_ligature(c, sub); break;
+    switch (lookup->lookup_type) {
+      case 1: n = apply_single_view(t, v, glyphs, size_t(pos)) ? 1 : 0; break;
+      case 4: n = apply_ligature(c, v); break;
       case 5:
       case 6: {
-        bool chained = lookup.lookup_type == 6;
+        bool chained = lookup->lookup_type == 6;
         if (format == 1 || format == 2) {
           if (!fits(t, sub, 6)) break;
-          n = apply_rule_sets(c, sub, chained);
+          n = apply_rule_sets(c, v, chained);
         } else if (format == 3) {
           n = apply_coverage_rule(c, sub, chained);
         }
@@ -331,7 +329,7 @@ int gsub_dispatch_lookup(const parse::Gsub& gsub, const Lookup_Info& lookup, std
 void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, Tag script, Tag feature,
                         Removed_List* removed, Layout_Budget& budget) {
   const std::vector<Planned_Lookup>& plan = feature_plan(gsub.data, gsub.script_list_off, gsub.feature_list_off,
-                                                         gsub.lookup_list_off, Plan_Table::Gsub, script, feature);
+                                                         gsub.lookups, Plan_Table::Gsub, script, feature);
   for (const Planned_Lookup& lookup : plan) {
     // The digest scan itself is work too: a crafted feature can list
     // tens of thousands of lookups.
@@ -344,7 +342,7 @@ void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, 
         pos++;
         continue;
       }
-      int n = gsub_dispatch_lookup(gsub, lookup.info, glyphs, int(pos), 0, removed, budget);
+      int n = gsub_dispatch_lookup(gsub, lookup.index, glyphs, int(pos), 0, removed, budget);
       pos += n > 0 ? size_t(n) : 1;
     }
   }

@@ -43,7 +43,7 @@ void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, 
                         Removed_List* removed, Layout_Budget& budget);
 // Applies `lookup` once at `pos`; the number of positions consumed, 0 when
 // nothing applied.
-int gsub_dispatch_lookup(const parse::Gsub& gsub, const Lookup_Info& lookup, std::vector<uint16_t>& glyphs, int pos,
+int gsub_dispatch_lookup(const parse::Gsub& gsub, uint16_t lookup_index, std::vector<uint16_t>& glyphs, int pos,
                          int nesting, Removed_List* removed, Layout_Budget& budget);
 parse::Parse_Error gsub_get_lookup(const parse::Gsub& gsub, uint16_t index, Lookup_Info& out);
 

@@ -26,36 +26,14 @@ void Glyph_Digest::add_range(uint16_t a, uint16_t b) {
 namespace {
 
 // Adds a coverage table's glyphs; a damaged or unknown one adds nothing
-// (coverage_index would find nothing in it either).
-void add_coverage(parse::Bytes t, uint64_t off, Glyph_Digest& d, int64_t& work) {
-  if (!fits(t, off, 4)) return;
-  uint16_t format = load_u16(t.data() + off), count = load_u16(t.data() + off + 2);
-  work += 1 + count;
-  if (format == 1 && fits(t, off + 4, 2ull * count)) {
-    for (uint16_t i = 0; i < count; i++) d.add(load_u16(t.data() + off + 4 + 2 * i));
-  } else if (format == 2 && fits(t, off + 4, 6ull * count)) {
-    for (uint16_t i = 0; i < count; i++)
-      d.add_range(load_u16(t.data() + off + 4 + 6 * i), load_u16(t.data() + off + 6 + 6 * i));
+// (it can match nothing either).
+void add_coverage(const parse::Coverage_View& c, Glyph_Digest& d, int64_t& work) {
+  work += 1 + c.count;
+  if (c.format == 1) {
+    for (uint16_t i = 0; i < c.count; i++) d.add(load_u16(c.array + 2 * i));
+  } else if (c.format == 2) {
+    for (uint16_t i = 0; i < c.count; i++) d.add_range(load_u16(c.array + 6 * i), load_u16(c.array + 6 * i + 2));
   }
-}
-
-void digest_subtable(parse::Bytes t, Plan_Table kind, uint16_t type, uint32_t sub, Glyph_Digest& d, int64_t& work) {
-  if (!fits(t, sub, 4)) return;
-  uint16_t format = load_u16(t.data() + sub);
-  bool context = kind == Plan_Table::Gsub && (type == 5 || type == 6);
-  if (context && format == 3) {
-    if (type == 5) {
-      if (fits(t, sub + 6ull, 2)) add_coverage(t, sub + uint64_t(load_u16(t.data() + sub + 6)), d, work);
-      return;
-    }
-    uint16_t bt = parse::get_u16(t, sub + 2ull);
-    uint64_t in_count_at = sub + 4ull + 2ull * bt;
-    if (parse::get_u16(t, in_count_at) == 0 || !fits(t, in_count_at + 2, 2)) return;
-    add_coverage(t, sub + uint64_t(load_u16(t.data() + in_count_at + 2)), d, work);
-    return;
-  }
-  // Every other supported subtable keeps its first coverage at offset 2.
-  add_coverage(t, sub + uint64_t(load_u16(t.data() + sub + 2)), d, work);
 }
 
 struct Plan_Key {
@@ -90,8 +68,8 @@ uint64_t sample_of(parse::Bytes t) {
 }  // namespace
 
 const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_list_off, uint16_t feature_list_off,
-                                                uint16_t lookup_list_off, Plan_Table kind, parse::Tag script,
-                                                parse::Tag feature) {
+                                                const parse::Layout_Lookups& lookups, Plan_Table kind,
+                                                parse::Tag script, parse::Tag feature) {
   thread_local std::unordered_map<Plan_Key, std::vector<Planned_Lookup>, Plan_Key_Hash> plans;
   thread_local const uint8_t* last_data = nullptr;
   thread_local size_t last_size = 0;
@@ -121,16 +99,22 @@ const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_
     int64_t work = 0;
     size_t subtables = 0;
     for (uint16_t index : indices) {
+      const parse::Lookup_Info* li = lookups.get(index);
+      if (!li) continue;
       Planned_Lookup p;
-      if (parse::read_lookup_info(t, lookup_list_off, index, p.info) != parse::Parse_Error::None) continue;
+      p.index = index;
+      p.info = *li;
       subtables += p.info.subtables.size();
       if (subtables > MAX_SUBTABLES) break;
-      for (uint32_t sub : p.info.subtables) {
+      // Every supported subtable starts from the coverage viewed at load
+      // (context format 3: its first input's).
+      const parse::Subtable_View* views = lookups.subtable_views(index);
+      for (size_t k = 0; k < p.info.subtables.size(); k++) {
         if (work > DIGEST_WORK) {
           p.digest.fill();
           break;
         }
-        digest_subtable(t, kind, p.info.lookup_type, sub, p.digest, work);
+        add_coverage(views[k].coverage, p.digest, work);
       }
       plan.push_back(std::move(p));
     }

@@ -28,6 +28,7 @@ struct Glyph_Digest {
 };
 
 struct Planned_Lookup {
+  uint16_t index = 0;  // in the table's lookup list
   parse::Lookup_Info info;
   Glyph_Digest digest;  // glyphs that can be the first of a match
 };
@@ -36,8 +37,9 @@ enum class Plan_Table : uint8_t { Gsub, Gpos };
 
 // The feature's lookups in order (unreadable ones left out). The reference
 // stays valid until the next call on this thread.
+// `lookups` is the table's lookup list as read when it loaded.
 const std::vector<Planned_Lookup>& feature_plan(parse::Bytes table, uint16_t script_list_off, uint16_t feature_list_off,
-                                                uint16_t lookup_list_off, Plan_Table kind, parse::Tag script,
-                                                parse::Tag feature);
+                                                const parse::Layout_Lookups& lookups, Plan_Table kind,
+                                                parse::Tag script, parse::Tag feature);
 
 }  // namespace vexa::shape
