@@ -125,6 +125,29 @@ Parse_Error read_lookup_info(Bytes t, uint16_t lookup_list_off, uint16_t index, 
   return Parse_Error::None;
 }
 
+namespace {
+
+// Bisects 6-byte range records (first glyph, last glyph, value) for `glyph`:
+// the record's index, -1 when no range holds it, -2 when the search reaches
+// a record at or past `inside` (records there lie past the table's end).
+int bisect_ranges(const uint8_t* array, uint16_t count, uint16_t inside, uint16_t glyph) {
+  int lo = 0, hi = int(count) - 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) >> 1;
+    if (mid >= inside) return -2;
+    const uint8_t* r = array + 6 * mid;
+    if (glyph < load_u16(r))
+      hi = mid - 1;
+    else if (glyph > load_u16(r + 2))
+      lo = mid + 1;
+    else
+      return mid;
+  }
+  return -1;
+}
+
+}  // namespace
+
 Coverage_View Coverage_View::make(Bytes t, uint64_t off) {
   Coverage_View v;
   if (!fits(t, off, 4)) return v;
@@ -139,8 +162,8 @@ Coverage_View Coverage_View::make(Bytes t, uint64_t off) {
 }
 
 int Coverage_View::index(uint16_t glyph) const {
-  int lo = 0, hi = int(count) - 1;
   if (format == 1) {
+    int lo = 0, hi = int(count) - 1;
     while (lo <= hi) {
       int mid = (lo + hi) >> 1;
       uint16_t g = load_u16(array + 2 * mid);
@@ -154,17 +177,8 @@ int Coverage_View::index(uint16_t glyph) const {
     return -1;
   }
   if (format == 2) {
-    while (lo <= hi) {
-      int mid = (lo + hi) >> 1;
-      const uint8_t* r = array + 6 * mid;
-      uint16_t s = load_u16(r), e = load_u16(r + 2);
-      if (glyph < s)
-        hi = mid - 1;
-      else if (glyph > e)
-        lo = mid + 1;
-      else
-        return int(load_u16(r + 4)) + (glyph - s);
-    }
+    const int k = bisect_ranges(array, count, count, glyph);
+    if (k >= 0) return int(load_u16(array + 6 * k + 4)) + (glyph - load_u16(array + 6 * k));
   }
   return -1;
 }
@@ -210,19 +224,8 @@ uint16_t Class_Def_View::class_or_zero(uint16_t glyph) const {
     return i < inside ? load_u16(array + 2 * i) : 0;
   }
   if (format == 2) {
-    int lo = 0, hi = int(count) - 1;
-    while (lo <= hi) {
-      int mid = (lo + hi) >> 1;
-      if (mid >= inside) return 0;
-      const uint8_t* r = array + 6 * mid;
-      uint16_t s = load_u16(r), e = load_u16(r + 2);
-      if (glyph < s)
-        hi = mid - 1;
-      else if (glyph > e)
-        lo = mid + 1;
-      else
-        return load_u16(r + 4);
-    }
+    const int k = bisect_ranges(array, count, inside, glyph);
+    return k >= 0 ? load_u16(array + 6 * k + 4) : 0;
   }
   return 0;
 }
@@ -236,18 +239,8 @@ int Class_Def_View::class_or_fail(uint16_t glyph) const {
   if (format == 2) {
     if (inside < count) return -1;
     if (sorted) {
-      int lo = 0, hi = int(count) - 1;
-      while (lo <= hi) {
-        int mid = (lo + hi) >> 1;
-        const uint8_t* r = array + 6 * mid;
-        if (glyph < load_u16(r))
-          hi = mid - 1;
-        else if (glyph > load_u16(r + 2))
-          lo = mid + 1;
-        else
-          return load_u16(r + 4);
-      }
-      return 0;
+      const int k = bisect_ranges(array, count, count, glyph);
+      return k >= 0 ? load_u16(array + 6 * k + 4) : 0;
     }
     const uint8_t* r = array;
     for (uint16_t i = 0; i < count; i++, r += 6)
