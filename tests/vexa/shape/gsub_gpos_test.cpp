@@ -416,6 +416,30 @@ TEST(LayoutTables, LookupListIsReadOnceAtLoad) {
   EXPECT_EQ(v.format, 1);
   EXPECT_EQ(v.coverage.index(1), 0) << "the single substitution's coverage, viewed at load";
   EXPECT_EQ(v.coverage.index(2), -1);
+
+  // A list naming one lookup of 60000 subtables a thousand times: views
+  // stop at their bound and the rest of the list is not read again and
+  // again.
+  Bin big;
+  big.u32(0x00010000);
+  big.u16(0);
+  big.u16(0);
+  big.u16(10);
+  const uint32_t n = 1000;
+  big.u16(n);
+  for (uint32_t i = 0; i < n; i++) big.u16(2 + 2 * n);
+  big.u16(1);
+  big.u16(0);
+  big.u16(60000);
+  for (int i = 0; i < 60000; i++) big.u16(0);
+  auto t0 = std::chrono::steady_clock::now();
+  parse::Gsub huge = gsub_of(big.b);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  ASSERT_EQ(huge.lookups.lookups.size(), n);
+  EXPECT_NE(huge.lookups.get(0), nullptr);
+  EXPECT_NE(huge.lookups.get(1), nullptr);
+  EXPECT_EQ(huge.lookups.get(2), nullptr) << "past the bound on subtable views";
+  EXPECT_LE(huge.lookups.views.size(), parse::kMaxSubtableViews);
 }
 
 TEST(Gpos, ValueRecordsAndAnchors) {

@@ -57,12 +57,18 @@ void view_lookups(Bytes t, uint16_t lookup_list_off, bool positioning, Layout_Lo
   out.lookups.resize(n);
   out.readable.assign(n, 0);
   out.first_view.assign(n, 0);
+  bool full = false;
   for (uint16_t i = 0; i < n; i++) {
     Lookup_Info& li = out.lookups[i];
     out.first_view[i] = uint32_t(out.views.size());
+    // Once the bound is reached nothing more is read: a crafted list naming
+    // one huge lookup thousands of times would otherwise cost its size
+    // every time.
+    if (full) continue;
     if (read_lookup_info(t, lookup_list_off, i, li) != Parse_Error::None) continue;
     if (out.views.size() + li.subtables.size() > kMaxSubtableViews) {
       li = Lookup_Info{};
+      full = true;
       continue;
     }
     for (uint32_t sub : li.subtables) out.views.push_back(view_subtable(t, positioning, li.lookup_type, sub));

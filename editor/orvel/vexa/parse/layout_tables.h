@@ -76,7 +76,7 @@ struct Layout_Lookups {
 
 // Subtable views kept for one table, over all its lookups; far above real
 // fonts (a few thousand). Lookups past the bound read as unreadable.
-constexpr size_t kMaxSubtableViews = size_t(1) << 18;
+constexpr size_t kMaxSubtableViews = size_t(1) << 17;
 
 struct Gsub {
   Bytes data;
