@@ -5,10 +5,9 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "base/atomic_file.h"
+#include "engine/formats/file_read.h"
 
 namespace ambervane_editor {
 
@@ -26,10 +25,10 @@ std::string File_Save(const std::string& path, std::string_view bytes) {
 }
 
 bool File_HasBytes(const std::string& path, std::string_view bytes) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::string have((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return have == bytes;
+  // A longer file cannot hold exactly these bytes: the limit is their size,
+  // and a FIFO or device at the path is refused instead of read.
+  std::string have;
+  return ambervane::File_ReadWhole(path, have, bytes.size()) && have == bytes;
 }
 
 }  // namespace ambervane_editor

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "editor/project/project_paths.h"
 #include "editor/project/anim_writer.h"
 #include "editor/project/file_save.h"
 #include "editor/project/project.h"
@@ -28,24 +29,8 @@ using namespace ambervane_editor;
 namespace {
 
 // A path taken from the project file, joined to a base folder; empty when it
-// would leave the folder: lexically (absolute, "..", empty parts), or once
-// links are followed (a link inside the project pointing out of it).
-std::string insideFolder(const std::string& base, const std::string& rel) {
-  if (rel.empty()) return {};
-  fs::path r = fs::path(rel).lexically_normal();
-  if (r.is_absolute() || r.empty()) return {};
-  for (const auto& part : r)
-    if (part == "..") return {};
-  fs::path joined = fs::path(base) / r;
-  std::error_code ec;
-  fs::path realBase = fs::weakly_canonical(base, ec);
-  if (ec) return {};
-  fs::path real = fs::weakly_canonical(joined, ec);
-  if (ec) return {};
-  fs::path inside = real.lexically_relative(realBase);
-  if (inside.empty() || *inside.begin() == "..") return {};
-  return joined.string();
-}
+// would leave the folder, lexically or once links are followed.
+std::string insideFolder(const std::string& base, const std::string& rel) { return JoinPath_Inside(base, rel); }
 
 int failures = 0;
 
