@@ -11,7 +11,7 @@
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/resources/pack.h"
+#include "engine/resources/resource_manager.h"
 
 namespace ambervane {
 namespace {
@@ -150,12 +150,6 @@ MIX_PlayOptions loopOptions(const AudioPlayer* p) {
 
 }  // namespace
 
-MIX_Audio* Audio_Load(MIX_Mixer* mixer, std::string_view path, bool predecode) {
-  if (const std::vector<uint8_t>* bytes = Pack_Bytes(path))
-    return MIX_LoadAudio_IO(mixer, bytes->data(), bytes->size(), predecode);
-  return MIX_LoadAudio(mixer, std::string(path).c_str(), predecode);
-}
-
 AudioBus* Audio_GetBus(std::string_view name, Game* game) {
   if (!game) return nullptr;
   return Audio_FindBus(game->buses, game->mixer, name);
@@ -219,8 +213,13 @@ void AudioPlayer_SetSound(AudioPlayer* p, std::string_view path) {
     if (!p->audio) Log_Warn("{}: couldn't open music {}: {}", p->node.name, p->sound, MIX_GetError());
     return;
   }
-  // Shared sounds come from the game's resource manager when it has one; a
-  // game without one gets the player's own copy.
+  // Shared sounds come from the game's resource manager (which logs its own
+  // failures); a game without one gets the player's own copy.
+  ResourceManager* rm = p->node.scene->game->resourceManager;
+  if (rm && rm->loadAudio) {
+    p->audio = rm->loadAudio(rm, full, true);
+    return;
+  }
   p->audio = Audio_Load(mixer, full, true);
   p->ownsAudio = p->audio != nullptr;
   if (!p->audio) Log_Error("Error loading audio: {}, {}", full, MIX_GetError());

@@ -64,9 +64,6 @@ void AudioPlayer_StopNow(AudioPlayer* player);
 // fading track while the player can start again.
 void AudioPlayer_Stop(AudioPlayer* player);
 
-// The uncached sound loader: from the game pack when it holds the path, else
-// from disk.
-MIX_Audio* Audio_Load(MIX_Mixer* mixer, std::string_view path, bool predecode);
 // The game's bus of that name (Master for an empty name), set up on first use.
 AudioBus* Audio_GetBus(std::string_view name, Game* game);
 

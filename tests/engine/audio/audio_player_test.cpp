@@ -10,6 +10,7 @@
 
 #include "../core/core_test_util.h"
 #include "engine/core/camera_nodes.h"
+#include "engine/resources/resource_manager.h"
 #include "wav_util.h"
 
 namespace ambervane {
@@ -233,6 +234,27 @@ TEST(AudioPlayer, DestroyReleasesEveryTrackAndSoundEvenMidFade) {
   EXPECT_EQ(MIX_LiveTrackCount(), w.tracks0);
   EXPECT_EQ(MIX_LiveAudioCount(), w.audio0);
   w.render(256);  // the mixer has nothing left that points at them
+}
+
+TEST(AudioPlayer, SoundsComeSharedFromTheResourceManagerAndMusicIsOwned) {
+  World w;
+  ResourceManager rm;
+  rm.mixer = w.game.mixer;
+  rm.loadAudio = ResourceManager_loadAudio;
+  w.game.resourceManager = &rm;
+  AudioPlayer* a = w.player(AudioPlayerKind::Sound, "dc.wav");
+  AudioPlayer* b = w.player(AudioPlayerKind::Positional, "dc.wav");
+  AudioPlayer* m = w.player(AudioPlayerKind::Music, "dc.wav");
+  EXPECT_EQ(a->audio, b->audio) << "one sound for both";
+  EXPECT_FALSE(a->ownsAudio);
+  EXPECT_TRUE(m->ownsAudio);
+  EXPECT_NE(m->audio, a->audio);
+  EXPECT_EQ(rm.audio.size(), 1u);
+  Scene_RemoveNode(w.s.get(), a->node.id);
+  Frame(w.s.get());
+  EXPECT_EQ(rm.audio.size(), 1u) << "a destroyed player leaves the shared sound alone";
+  for (auto& [k, audio] : rm.audio) MIX_DestroyAudio(audio);
+  rm.audio.clear();
 }
 
 TEST(AudioPlayer, NonFiniteSettingsNeverReachTheOutput) {
