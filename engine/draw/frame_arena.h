@@ -52,4 +52,8 @@ class FrameArena {
   size_t block_ = 0, used_ = 0;
 };
 
+// This thread's arena for drawing code called through node procedures; scene
+// drawing resets it once a frame.
+FrameArena& ThreadFrameArena();
+
 }  // namespace ambervane

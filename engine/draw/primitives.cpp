@@ -17,6 +17,11 @@ DrawState& DrawState_Get() {
   return s;
 }
 
+FrameArena& ThreadFrameArena() {
+  thread_local FrameArena arena;
+  return arena;
+}
+
 SDL_FPoint MapPoint(const Transform2D& t, SDL_FPoint p) {
   return SDL_FPoint{t.x.x * p.x + t.y.x * p.y + t.origin.x, t.x.y * p.x + t.y.y * p.y + t.origin.y};
 }
