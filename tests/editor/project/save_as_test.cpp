@@ -1,0 +1,141 @@
+// New project folders and Save As copies: the checks, the copied tree
+// (compared with diff -r where it is installed), and the two faults a copy
+// must never commit: copying into itself and dropping unsaved script text.
+#include "editor/project/save_as.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "editor/project/project_load.h"
+
+namespace fs = std::filesystem;
+using namespace ambervane_editor;
+
+namespace {
+
+const fs::path FIXTURE = fs::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/project";
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const char* tag) {
+    path = fs::temp_directory_path() / (std::string("ambervane_sa_") + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+void writeAll(const fs::path& p, std::string_view text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+std::set<std::string> tree(const fs::path& dir) {
+  std::set<std::string> s;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) s.insert(fs::relative(e.path(), dir).string());
+  return s;
+}
+
+}  // namespace
+
+TEST(NewProjectFolder, ChecksAndCreation) {
+  TempDir d("new");
+  writeAll(d.path / "afile", "x");
+  fs::create_directories(d.path / "taken");
+  struct Case {
+    const char* what;
+    std::string name, location, problem;
+  };
+  const std::string loc = d.path.string();
+  const Case cases[] = {
+      {"spaces only", "   ", loc, "give the project a name"},
+      {"backslash", "a\\b", loc, "the name can't contain / or \\"},
+      {"location is a file", "G", loc + "/afile", "the location '" + loc + "/afile' isn't a folder"},
+      {"location missing", "G", loc + "/none", "the location '" + loc + "/none' isn't a folder"},
+      {"target exists, even empty", "taken", loc, loc + "/taken already exists"},
+      {"colon accepted", "a:b", loc, ""},
+  };
+  for (const Case& c : cases) {
+    std::string target;
+    EXPECT_EQ(NewProject_Problem(c.name, c.location, target), c.problem) << c.what;
+  }
+  std::vector<LogLine> log;
+  std::string folder = Project_CreateNew("  Game  ", loc, log);
+  ASSERT_EQ(folder, loc + "/Game");
+  EXPECT_EQ(tree(folder), (std::set<std::string>{"project.xml", "scenes/Main.scene.xml"}));
+  EXPECT_EQ(log.back().text, "Created 'Game' in " + folder);
+}
+
+TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
+  TempDir d("copy");
+  const fs::path src = d.path / "src";
+  fs::copy(FIXTURE, src, fs::copy_options::recursive);
+  writeAll(src / "scripts/ship.odin", "saved text\n");
+  writeAll(src / ".git/HEAD", "ref");
+  writeAll(src / "build/out.bin", "x");
+  writeAll(src / "export/game.zip", "x");
+  writeAll(src / "art/build/keep.png", "deeper build folders are the project's");
+  ProjectLoadResult r = Project_Load(src.string());
+  ASSERT_EQ(r.error, "");
+  Project& p = r.project;
+  p.scenes[1].nodes[0].rotation = 30;  // unsaved scene change
+  const auto before = tree(src);
+  const std::string titleBefore = readAll(src / "scenes/Title.scene.xml");
+  std::vector<LogLine> log;
+  std::vector<OpenTabText> tabs = {{(src / "scripts/ship.odin").string(), "unsaved text\n", true}};
+  fs::create_directories(d.path / "dest");
+  std::string copy = Project_SaveAs(p, "Copy", (d.path / "dest").string(), tabs, log);
+  ASSERT_EQ(copy, (d.path / "dest/Copy").string()) << (log.empty() ? "" : log.back().text);
+  EXPECT_EQ(p.folder, copy);
+  EXPECT_EQ(tree(src), before) << "the source folder is not touched";
+  EXPECT_EQ(readAll(src / "scenes/Title.scene.xml"), titleBefore);
+  std::set<std::string> expected = before;
+  for (const char* gone : {".git/HEAD", "build/out.bin", "export/game.zip"}) expected.erase(gone);
+  expected.insert("scripts/assets.odin");  // the project has scripts now: the save generates it
+  EXPECT_EQ(tree(copy), expected);
+  EXPECT_EQ(readAll(fs::path(copy) / "scripts/ship.odin"), "unsaved text\n");
+  EXPECT_NE(readAll(fs::path(copy) / "scenes/Title.scene.xml"), titleBefore) << "the unsaved change is in the copy";
+  EXPECT_NE(readAll(fs::path(copy) / "project.xml").find("name=\"Copy\""), std::string::npos);
+  // An oracle for the untouched rest of the tree.
+  if (std::system("command -v diff >/dev/null 2>&1") == 0) {
+    std::string cmd = "diff -r -q -x .git -x build -x export -x scripts -x Title.scene.xml -x project.xml '" +
+                      src.string() + "' '" + copy + "' >/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+}
+
+TEST(SaveAs, RefusesItsOwnFolderAndStopsWhenUnsavedTextCannotBeWritten) {
+  TempDir d("faults");
+  const fs::path src = d.path / "src";
+  fs::copy(FIXTURE, src, fs::copy_options::recursive);
+  ProjectLoadResult r = Project_Load(src.string());
+  ASSERT_EQ(r.error, "");
+  std::vector<LogLine> log;
+  EXPECT_EQ(Project_SaveAs(r.project, "Inner", src.string(), {}, log), "");
+  EXPECT_FALSE(fs::exists(src / "Inner")) << "a copy inside the source folder is refused";
+  EXPECT_EQ(r.project.folder, src.string());
+
+  // The tab's file lies in a folder the copy does not have (an empty folder
+  // holds no file to copy): its unsaved text cannot be written, so the copy
+  // stops and nothing is reported as saved.
+  fs::create_directories(src / "scripts/ship.odin.d");
+  std::vector<OpenTabText> tabs = {{(src / "scripts/ship.odin.d").string(), "lost?", true}};
+  log.clear();
+  EXPECT_EQ(Project_SaveAs(r.project, "Copy", d.path.string(), tabs, log), "");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().level, LogLevel::Error);
+  EXPECT_EQ(log.back().text.rfind("Save As: couldn't write scripts/ship.odin.d: ", 0), 0u) << log.back().text;
+  EXPECT_EQ(r.project.folder, src.string());
+  for (const LogLine& l : log) EXPECT_EQ(l.text.find("Saved a copy"), std::string::npos);
+}
