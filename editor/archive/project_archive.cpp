@@ -171,6 +171,10 @@ std::vector<Outside> takeOutsideAssets(const ProjectArchive_Job& job, const std:
       r.warnings.push_back(fmt::format("Left out of the archive: the outside asset {} is a folder", s));
       continue;
     }
+    if (!S_ISREG(st.st_mode)) {
+      r.warnings.push_back(fmt::format("Left out of the archive: the outside asset {} isn't a regular file", s));
+      continue;
+    }
     seen.insert(s);
     const std::string element = Archive_LastElement(source);
     std::string candidate = "assets/external/" + element;

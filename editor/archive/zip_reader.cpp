@@ -38,13 +38,14 @@ bool ZipArchive::readAt(uint64_t offset, void* out, size_t n) const {
 }
 
 std::string Zip_OpenFile(const std::string& path, ZipArchive& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a pipe must not hang; only regular files are read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fmt::format("can't read {}: {}", path, Zip_ErrorText(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const bool dir = S_ISDIR(st.st_mode);
     ::close(fd);
-    return fmt::format("can't read {}: {}", path, Zip_ErrorText(e ? e : EINVAL));
+    return fmt::format("can't read {}: {}", path, dir ? Zip_ErrorText(EISDIR) : "not a regular file");
   }
   out.fd = fd;
   out.length = uint64_t(st.st_size);

@@ -146,15 +146,16 @@ const char* kTooBig = "the archive would be over 4 GB, more than a zip holds";
 
 // Streams the file at `path` into the archive; fills crc and size.
 std::string streamFile(Out& out, const std::string& path, uint64_t entryStart, uint32_t& crc, uint64_t& size) {
-  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a pipe at the path must not hang the job; only regular files are read.
+  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return fmt::format("can't read {}: {}", path, Zip_ErrorText(errno));
   struct stat st {};
-  if (::fstat(in, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool dir = S_ISDIR(st.st_mode);
     ::close(in);
-    return fmt::format("can't read {}: {}", path, Zip_ErrorText(EISDIR));
+    return fmt::format("can't read {}: {}", path, dir ? Zip_ErrorText(EISDIR) : "not a regular file");
   }
-  if (::fstat(in, &st) == 0 &&
-      (uint64_t(st.st_size) > kZipMaxSize || entryStart + uint64_t(st.st_size) > kZipMaxSize)) {
+  if (uint64_t(st.st_size) > kZipMaxSize || entryStart + uint64_t(st.st_size) > kZipMaxSize) {
     ::close(in);
     return kTooBig;
   }

@@ -111,8 +111,10 @@ TEST(ProjectArchiveCreate, OutsideAssets) {
   writeFile(t / "shared/hero.png", "shared hero");
   writeFile(t / "art/hero.png", "art hero");
   ProjectArchive_Job job = jobFor(t);
+  ASSERT_EQ(::mkfifo((t / "fifo.png").c_str(), 0600), 0);
   job.assets = {
-      "../shared/hero.png", t / "art/hero.png", "../shared/hero.png", "../gone.png", "../shared", "inside.png", ""};
+      "../shared/hero.png", t / "art/hero.png", "../shared/hero.png", "../gone.png", "../shared", "inside.png", "",
+      "../fifo.png"};
   ArchiveResult r = ProjectArchive_Create(job);
   ASSERT_EQ(r.problem, "");
   std::vector<std::string> want = {"Rocket/assets/external/hero.png", "Rocket/project.xml",
@@ -122,7 +124,7 @@ TEST(ProjectArchiveCreate, OutsideAssets) {
   EXPECT_EQ(entryText(job.archive, "Rocket/assets/external/hero_2.png"), "art hero");
   EXPECT_EQ(r.files, 4);
   EXPECT_EQ(r.external, 2);
-  EXPECT_EQ(r.skipped, 2);  // the missing one and the folder
+  EXPECT_EQ(r.skipped, 3);  // the missing one, the folder and the pipe
   ASSERT_EQ(r.outside.size(), 2u);
   EXPECT_EQ(r.outside[0], "The outside asset ../shared/hero.png (" + (t / "shared/hero.png") +
                               ") went into the archive as assets/external/hero_1.png");

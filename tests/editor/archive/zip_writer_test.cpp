@@ -147,6 +147,14 @@ TEST(ZipWriter, FailureLeavesTheOldFile) {
   EXPECT_EQ(readFile(t / "a.zip"), "old archive");
   EXPECT_FALSE(exists(t / "a.zip.partial"));
 
+  // A pipe is refused at once, not waited on.
+  ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0600), 0);
+  entries[1].path = t / "pipe";
+  EXPECT_EQ(Zip_Write(t / "a.zip", entries, kStamp), "can't read " + (t / "pipe") + ": not a regular file");
+  EXPECT_EQ(readFile(t / "a.zip"), "old archive");
+  ZipArchive pipe;
+  EXPECT_EQ(Zip_OpenFile(t / "pipe", pipe), "can't read " + (t / "pipe") + ": not a regular file");
+
   // A folder that cannot be written to.
   problem = Zip_Write(t / "no/such/folder/a.zip", {}, kStamp);
   EXPECT_EQ(problem.rfind("can't write " + (t / "no/such/folder/a.zip.partial") + ": ", 0), 0u) << problem;
