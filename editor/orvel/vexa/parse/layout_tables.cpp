@@ -51,6 +51,38 @@ Subtable_View view_subtable(Bytes t, bool positioning, uint16_t type, uint32_t o
   return v;
 }
 
+// Context format 3 item coverages, under the same checks the application
+// makes before it reads them.
+void view_coverage_list(Bytes t, uint16_t type, Subtable_View& v, std::vector<Coverage_View>& lists) {
+  const uint32_t sub = v.offset;
+  uint64_t at[3] = {0, 0, 0};
+  uint16_t n[3] = {0, 0, 0};
+  if (type == 5) {
+    if (!fits(t, sub, 6)) return;
+    n[1] = load_u16(t.data() + sub + 2);
+    at[1] = uint64_t(sub) + 6;
+    if (n[1] < 1 || !fits(t, at[1], 2ull * n[1])) return;
+  } else {
+    uint64_t p = uint64_t(sub) + 2;
+    for (int k = 0; k < 3; k++) {
+      if (!fits(t, p, 2)) return;
+      n[k] = load_u16(t.data() + p);
+      at[k] = p + 2;
+      if (!fits(t, at[k], 2ull * n[k] + (k == 2 ? 2 : 0))) return;
+      p = at[k] + 2ull * n[k];
+    }
+    if (n[1] < 1) return;
+  }
+  if (lists.size() + n[0] + n[1] + n[2] > kMaxCoverageListViews) return;
+  v.coverage_list = uint32_t(lists.size());
+  for (int k = 0; k < 3; k++) {
+    v.list_counts[k] = n[k];
+    for (uint16_t i = 0; i < n[k]; i++)
+      lists.push_back(Coverage_View::make(t, uint64_t(sub) + load_u16(t.data() + at[k] + 2 * i)));
+  }
+  v.has_list = true;
+}
+
 void view_lookups(Bytes t, uint16_t lookup_list_off, bool positioning, Layout_Lookups& out) {
   out = Layout_Lookups{};
   const uint16_t n = lookup_count(t, lookup_list_off);
@@ -71,7 +103,12 @@ void view_lookups(Bytes t, uint16_t lookup_list_off, bool positioning, Layout_Lo
       full = true;
       continue;
     }
-    for (uint32_t sub : li.subtables) out.views.push_back(view_subtable(t, positioning, li.lookup_type, sub));
+    for (uint32_t sub : li.subtables) {
+      Subtable_View v = view_subtable(t, positioning, li.lookup_type, sub);
+      if (!positioning && (li.lookup_type == 5 || li.lookup_type == 6) && v.format == 3)
+        view_coverage_list(t, li.lookup_type, v, out.coverage_lists);
+      out.views.push_back(v);
+    }
     out.readable[i] = 1;
   }
 }

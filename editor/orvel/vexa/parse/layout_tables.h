@@ -58,6 +58,12 @@ struct Subtable_View {
   // GSUB context format 2: input; chained context format 2: backtrack,
   // input, lookahead; GPOS pair format 2: first and second glyph.
   Class_Def_View class_defs[3];
+  // GSUB context format 3: the coverage of every item, backtrack, input
+  // then lookahead, from Layout_Lookups::coverage_lists[coverage_list] on;
+  // only when has_list (the offset arrays fit and the bound allowed).
+  uint32_t coverage_list = 0;
+  uint16_t list_counts[3] = {0, 0, 0};
+  bool has_list = false;
 };
 
 // The lookup list read once: lookup i's header, whether it could be read,
@@ -67,6 +73,7 @@ struct Layout_Lookups {
   std::vector<uint8_t> readable;
   std::vector<uint32_t> first_view;
   std::vector<Subtable_View> views;
+  std::vector<Coverage_View> coverage_lists;
   // The lookup's header when it is in the list and readable, else null.
   const Lookup_Info* get(uint16_t index) const {
     return index < lookups.size() && readable[index] ? &lookups[index] : nullptr;
@@ -77,6 +84,9 @@ struct Layout_Lookups {
 // Subtable views kept for one table, over all its lookups; far above real
 // fonts (a few thousand). Lookups past the bound read as unreadable.
 constexpr size_t kMaxSubtableViews = size_t(1) << 17;
+// Coverage views of context format 3 items kept for one table. Past it a
+// subtable keeps no list and its coverages are read as they are met.
+constexpr size_t kMaxCoverageListViews = size_t(1) << 18;
 
 struct Gsub {
   Bytes data;

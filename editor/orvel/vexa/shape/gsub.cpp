@@ -245,16 +245,27 @@ int apply_rule_sets(Ctx& c, const parse::Subtable_View& v, bool chained) {
 }
 
 // Format 3: one coverage table per item.
-int apply_coverage_rule(Ctx& c, uint32_t sub, bool chained) {
+int apply_coverage_rule(Ctx& c, const parse::Subtable_View& v, bool chained) {
   Bytes t = c.t;
+  const uint32_t sub = v.offset;
   if (!c.budget.spend()) return 0;
+  // Item k of list `which` (0 backtrack, 1 input, 2 lookahead): the view
+  // made at load, or the table read now when the subtable has none.
+  const parse::Coverage_View* list = v.has_list ? c.gsub.lookups.coverage_lists.data() + v.coverage_list : nullptr;
+  auto covered = [&](int which, uint64_t offsets_at, uint16_t k, uint16_t glyph) {
+    if (list) {
+      const uint32_t skip = which == 0 ? 0 : which == 1 ? v.list_counts[0] : v.list_counts[0] + v.list_counts[1];
+      return list[skip + k].index(glyph) >= 0;
+    }
+    return parse::coverage_index(t, sub + load_u16(t.data() + offsets_at + 2 * k), glyph) >= 0;
+  };
   if (!chained) {
     if (!fits(t, sub, 6)) return 0;
     uint16_t n = load_u16(t.data() + sub + 2), seq_count = load_u16(t.data() + sub + 4);
     if (n < 1 || !fits(t, uint64_t(sub) + 6, 2ull * n)) return 0;
     if (size_t(c.pos) + n > c.g.size()) return 0;
     for (uint16_t k = 0; k < n; k++)
-      if (parse::coverage_index(t, sub + load_u16(t.data() + sub + 6 + 2 * k), c.g[size_t(c.pos) + k]) < 0) return 0;
+      if (!covered(1, uint64_t(sub) + 6, k, c.g[size_t(c.pos) + k])) return 0;
     return apply_seq_lookups(c.gsub, c.g, c.pos, n, uint32_t(sub + 6 + 2 * n), seq_count, c.nesting, c.removed,
                              c.budget);
   }
@@ -279,11 +290,11 @@ int apply_coverage_rule(Ctx& c, uint32_t sub, bool chained) {
   uint16_t seq_count = load_u16(t.data() + p);
   if (pos + in + la > c.g.size()) return 0;
   for (uint16_t k = 0; k < in; k++)
-    if (parse::coverage_index(t, sub + load_u16(t.data() + in_at + 2 * k), c.g[pos + k]) < 0) return 0;
+    if (!covered(1, in_at, k, c.g[pos + k])) return 0;
   for (uint16_t i = 0; i < bt; i++)
-    if (parse::coverage_index(t, sub + load_u16(t.data() + bt_at + 2 * i), c.g[pos - 1 - i]) < 0) return 0;
+    if (!covered(0, bt_at, i, c.g[pos - 1 - i])) return 0;
   for (uint16_t k = 0; k < la; k++)
-    if (parse::coverage_index(t, sub + load_u16(t.data() + la_at + 2 * k), c.g[pos + in + k]) < 0) return 0;
+    if (!covered(2, la_at, k, c.g[pos + in + k])) return 0;
   return apply_seq_lookups(c.gsub, c.g, c.pos, in, uint32_t(p + 2), seq_count, c.nesting, c.removed, c.budget);
 }
 
@@ -314,7 +325,7 @@ int gsub_dispatch_lookup(const parse::Gsub& gsub, uint16_t lookup_index, std::ve
           if (!fits(t, sub, 6)) break;
           n = apply_rule_sets(c, v, chained);
         } else if (format == 3) {
-          n = apply_coverage_rule(c, sub, chained);
+          n = apply_coverage_rule(c, v, chained);
         }
         break;
       }
