@@ -136,7 +136,9 @@ void Node_Destroy(Node* node) {
   // the kind's destructor; everything else goes with the arena.
   const TypeInfo* type = node->type;
   while (type && !type->destruct && !type->fields.empty() && type->fields[0].embedded) type = type->fields[0].type;
-  if (type && type->destruct) type->destruct(node);
+  // A script-defined type that lists no embedded kind still holds a Node.
+  if (!type || !type->destruct) type = &Node::Type;
+  type->destruct(node);
   if (arena) destroyNodeArena(arena);
 }
 

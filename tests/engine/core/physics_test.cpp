@@ -383,3 +383,39 @@ TEST(Physics, DrawingInterpolatesOnlyWithSmoothingAndRunningPhysics) {
   w->settings.smoothing = false;
   EXPECT_EQ(Node_GetRenderLocalTransform(&b->body.node).origin.y, now);
 }
+
+// Whole scenes built, run with live contacts, and torn down, again and again
+// (run under ASan and UBSan with AMBERVANE_SANITIZE).
+TEST(Physics, BuildUpdateDestroyCycles) {
+  for (int cycle = 0; cycle < 8; ++cycle) {
+    PhysicsGame g;
+    g.game.size = {320, 240};
+    StaticBody* floor = CreateStaticBody(g.s.get());
+    floor->body.node.name = "floor";
+    floor->body.node.position = {0, 200};
+    Box(g.s.get(), &floor->body.node, {1000, 20});
+    for (int i = 0; i < 10; ++i) {
+      DynamicBody* d = CreateDynamicBody(g.s.get());
+      d->body.node.name = "d" + std::to_string(i);
+      d->body.node.position = {float(i * 25 - 120), float(150 - i * 5)};
+      CollisionShape* c = Circle(g.s.get(), &d->body.node, 10);
+      if (i % 3 == 0) c->shape = CollisionShapeKind::Capsule, c->height = 30;
+      Area* a = CreateArea(g.s.get());
+      a->body.node.position = {float(i * 25 - 120), 180};
+      Box(g.s.get(), &a->body.node, {30, 30});
+      RayCast* r = CreateRayCast(g.s.get());
+      Node_AddChild(&d->body.node, &r->node);
+      Joint* j = CreateJoint(g.s.get());
+      j->jointKind = static_cast<JointKind>(i % 5);
+      j->bodyA = "/d" + std::to_string(i);
+      j->bodyB = i ? "/d" + std::to_string(i - 1) : "/floor";
+      CreateIKChain(g.s.get());
+      CreateAudioPlayer(g.s.get());
+      CreateScreenEffect(g.s.get());
+      CreateCameraZone(g.s.get());
+    }
+    for (int f = 0; f < 20 + cycle * 5; ++f) Frame(g.s.get());
+    if (cycle % 2) Scene_RemoveNode(g.s.get(), floor->body.node.id);  // some cycles end without their floor
+    Frame(g.s.get());
+  }
+}

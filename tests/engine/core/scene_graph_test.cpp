@@ -147,6 +147,22 @@ TEST(NodeRecord, DestroyRunsScriptsThenKind) {
   EXPECT_EQ(g_order, (std::vector<std::string>{"custom", "main", "extra1", "extra2", "kind"}));
 }
 
+TEST(NodeRecord, PendingTypeOverrideIsConsumedOnce) {
+  TestScene s;
+  static const TypeInfo ScriptKind{"ScriptKind", 512, 16, TypeShape::Struct, {}, nullptr};
+  ScriptInfo info;
+  info.name = "ScriptKind";
+  info.type = &ScriptKind;
+  info.size = 512;
+  info.align = 16;
+  nodeTypeOverride = &info;
+  Node* a = CreateNode2D(s.get());
+  EXPECT_EQ(a->type, &ScriptKind);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+  EXPECT_EQ(nodeTypeOverride, nullptr) << "consumed";
+  EXPECT_EQ(CreateNode2D(s.get())->type, &Node::Type);
+}
+
 // --- queues -------------------------------------------------------------------
 
 namespace {
