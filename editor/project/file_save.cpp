@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
-#include "engine/formats/file_read.h"
+#include "base/whole_file.h"
 
 namespace ambervane_editor {
 

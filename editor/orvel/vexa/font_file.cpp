@@ -1,68 +1,31 @@
-// Reading font files: the regular-file check before and after opening, the
-// size limit, the "#N" member suffix and collection members.
+// Reading font files: the size limit, the "#N" member suffix and collection
+// members (the reading itself, regular files only, is base's).
 #include "vexa/font_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <new>
 
+#include "base/whole_file.h"
 #include "vexa/parse/collection.h"
 
 namespace vexa {
 namespace {
 
-Font_File_Error kind_of(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return Font_File_Error::Is_Folder;
-  if (!S_ISREG(st.st_mode)) return Font_File_Error::Not_Regular;
-  return Font_File_Error::None;
-}
-
-Font_File_Error open_failure(int e) {
-  if (e == ENOENT || e == ENOTDIR) return Font_File_Error::Not_Found;
-  if (e == EACCES || e == EPERM) return Font_File_Error::No_Access;
-  return Font_File_Error::Read_Failed;
-}
-
-// Whole regular file into `out`; devices and FIFOs are never opened for
-// reading (the fstat after opening is the check that counts).
-Font_File_Error read_regular(const std::string& path, std::vector<uint8_t>& out) {
-  out.clear();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return open_failure(errno);
-  if (Font_File_Error k = kind_of(st); k != Font_File_Error::None) return k;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return open_failure(errno);
-  Font_File_Error r = ::fstat(fd, &st) != 0 ? Font_File_Error::Read_Failed : kind_of(st);
-  if (r == Font_File_Error::None && uint64_t(st.st_size) > kMaxFontFileBytes) r = Font_File_Error::Too_Large;
-  if (r == Font_File_Error::None) {
-    // One byte more than the size shows the end; a file still growing stops
-    // at the limit.
-    out.resize(size_t(st.st_size) + 1);
-    size_t have = 0;
-    while (r == Font_File_Error::None) {
-      if (have == out.size()) {
-        if (have > kMaxFontFileBytes) {
-          r = Font_File_Error::Too_Large;
-          break;
-        }
-        out.resize(out.size() + 65536);
-      }
-      ssize_t n = ::read(fd, out.data() + have, out.size() - have);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) r = Font_File_Error::Read_Failed;
-      if (n <= 0) break;
-      have += size_t(n);
-    }
-    out.resize(have);
-    if (have > kMaxFontFileBytes) r = Font_File_Error::Too_Large;
+// The reasons of the shared whole-file read, as this module names them.
+Font_File_Error from_read(ambervane::FileReadError e) {
+  using R = ambervane::FileReadError;
+  switch (e) {
+    case R::None: return Font_File_Error::None;
+    case R::Not_Found: return Font_File_Error::Not_Found;
+    case R::Is_Folder: return Font_File_Error::Is_Folder;
+    case R::Not_Regular: return Font_File_Error::Not_Regular;
+    case R::No_Access: return Font_File_Error::No_Access;
+    case R::Too_Large: return Font_File_Error::Too_Large;
+    case R::Read_Failed: break;
   }
-  ::close(fd);
-  if (r != Font_File_Error::None) out.clear();
-  return r;
+  return Font_File_Error::Read_Failed;
 }
 
 bool exists(const std::string& path) {
@@ -101,7 +64,7 @@ Font_File_Error font_file_read(const std::string& spec, Font_File& out) {
   }
   Font_File_Error e = Font_File_Error::None;
   try {
-    e = read_regular(out.path, out.bytes);
+    e = from_read(ambervane::File_ReadWhole(out.path, out.bytes, kMaxFontFileBytes).error);
     if (e == Font_File_Error::None && parse::is_font_collection(out.bytes)) {
       std::vector<uint8_t> one;
       if (parse::collection_extract_font(out.bytes, out.member, one))

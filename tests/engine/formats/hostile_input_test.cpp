@@ -212,7 +212,7 @@ TEST(HostileInput, OnlyRegularFilesWithinTheirLimitAreRead) {
     auto start = std::chrono::steady_clock::now();
     FileReadResult got = File_ReadWhole(r.path, text, r.limit);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the read blocked";
-    EXPECT_EQ(got.error, r.want) << Enum_Name(got.error);
+    EXPECT_EQ(got.error, r.want) << FileRead_Name(got.error);
     EXPECT_NE(FileRead_Describe(got).find(r.says), std::string::npos) << FileRead_Describe(got);
     if (!got) { EXPECT_TRUE(text.empty()); }
   }
