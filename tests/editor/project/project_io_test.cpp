@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
+#include "support/run.h"
 
 namespace fs = std::filesystem;
 using namespace ambervane_editor;
@@ -245,6 +247,11 @@ TEST(ProjectSave, FullDiskPartWayLeavesAProjectThatOpens) {
     EXPECT_EQ(readAll(p / "project.xml"), oldProject) << c.what;
     ProjectLoadResult again = Project_Load(p.string());
     EXPECT_EQ(again.error, "") << c.what;
+    if (test_support::on_path("xmllint")) {
+      std::vector<std::string> argv = {"xmllint", "--noout", (p / "project.xml").string()};
+      for (auto& e : fs::directory_iterator(p / "scenes")) argv.push_back(e.path().string());
+      EXPECT_EQ(test_support::run_program(argv), 0) << c.what;
+    }
     for (auto& e : fs::directory_iterator(p / "scenes"))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << c.what << ": temp left";
   }
@@ -267,4 +274,29 @@ TEST(ProjectSave, UnchangedProjectIsNotWrittenWithAKnownEditVersion) {
   EXPECT_EQ(Project_Save(r.project, {.editVersion = 1}), "");
   ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
   EXPECT_EQ(writes, 1) << "only the edited scene";
+}
+
+// Inside a git repository, opening and saving leaves nothing for git to report.
+TEST(ProjectSave, GitSeesNoChangeAfterOpenAndSave) {
+  if (!test_support::on_path("git")) {
+    if (std::getenv("CI")) ADD_FAILURE() << "git is missing";
+    GTEST_SKIP() << "git missing";
+  }
+  TempDir d("git");
+  const fs::path p = d.path / "p";
+  fs::copy(FIXTURE, p, fs::copy_options::recursive);
+  auto git = [&](std::vector<std::string> args, std::string* out = nullptr) {
+    std::vector<std::string> argv = {"git", "-C", p.string(), "-c", "user.name=t", "-c", "user.email=t@t"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test_support::run_program(argv, out);
+  };
+  ASSERT_EQ(git({"init", "-q"}), 0);
+  ASSERT_EQ(git({"add", "-A"}), 0);
+  ASSERT_EQ(git({"commit", "-q", "-m", "start"}), 0);
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(Project_Save(r.project), "");
+  std::string status;
+  EXPECT_EQ(git({"status", "--porcelain"}, &status), 0);
+  EXPECT_EQ(status, "");
 }

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "editor/project/project_load.h"
+#include "support/run.h"
 
 namespace fs = std::filesystem;
 using namespace ambervane_editor;
@@ -108,10 +109,12 @@ TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
   EXPECT_NE(readAll(fs::path(copy) / "scenes/Title.scene.xml"), titleBefore) << "the unsaved change is in the copy";
   EXPECT_NE(readAll(fs::path(copy) / "project.xml").find("name=\"Copy\""), std::string::npos);
   // An oracle for the untouched rest of the tree.
-  if (std::system("command -v diff >/dev/null 2>&1") == 0) {
-    std::string cmd = "diff -r -q -x .git -x build -x export -x scripts -x Title.scene.xml -x project.xml '" +
-                      src.string() + "' '" + copy + "' >/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  if (test_support::on_path("diff")) {
+    EXPECT_EQ(test_support::run_program({"diff", "-r", "-q", "-x", ".git", "-x", "build", "-x", "export", "-x",
+                                         "scripts", "-x", "Title.scene.xml", "-x", "project.xml", src.string(), copy}),
+              0);
+  } else if (std::getenv("CI")) {
+    ADD_FAILURE() << "diff is missing";
   }
 }
 
