@@ -139,8 +139,10 @@ std::string writeEntry(Writer& w, const ZipArchive& a, const ZipItem& item, cons
 }
 
 // Checks made before anything is written: sizes, methods, totals and
-// overlapping data.
-std::string checkEntries(const ZipArchive& a, const std::vector<const ZipItem*>& todo, const ExtractLimits& limits) {
+// overlapping data. An entry's own problem names the entry, as reading it
+// would; the archive's problems name the archive file.
+std::string checkEntries(const ZipArchive& a, const std::vector<const ZipItem*>& todo, const ExtractLimits& limits,
+                         const std::string& file) {
   uint64_t total = 0;
   std::vector<std::pair<uint64_t, uint64_t>> ranges;
   ranges.reserve(todo.size());
@@ -152,14 +154,15 @@ std::string checkEntries(const ZipArchive& a, const std::vector<const ZipItem*>&
     if (!problem.empty()) return problem;
     total += it->size;  // at most 65,535 sizes below 2^32: no overflow
     if (total > limits.maxTotalBytes)
-      return fmt::format("refused, it would unpack to more than {} bytes", limits.maxTotalBytes);
+      return fmt::format("{}: refused, it would unpack to more than {} bytes", file, limits.maxTotalBytes);
     ranges.emplace_back(it->offset, start + it->compressedSize);
   }
   // Entries sharing their data (the same file counted many times over) are
   // how small archives claim huge contents.
   std::sort(ranges.begin(), ranges.end());
   for (size_t i = 1; i < ranges.size(); i++)
-    if (ranges[i].first < ranges[i - 1].second) return "the zip is damaged (its entries overlap)";
+    if (ranges[i].first < ranges[i - 1].second)
+      return fmt::format("{}: the zip is damaged (its entries overlap)", file);
   return {};
 }
 
@@ -196,7 +199,7 @@ ExtractResult ProjectArchive_Extract(const std::string& archivePath, const std::
     if (it.name.back() == '/') continue;
     todo.push_back(&it);
   }
-  if (std::string p = checkEntries(a, todo, limits); !p.empty()) return r.problem = fmt::format("{}: {}", file, p), r;
+  if (std::string p = checkEntries(a, todo, limits, file); !p.empty()) return r.problem = p, r;
 
   struct stat st {};
   if (::stat(into.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))

@@ -347,7 +347,7 @@ TEST(ProjectArchiveExtract, RefusedBeforeAnythingIsWritten) {
        "n.zip has no project in it (no project.xml)"},
       {"no entries", writeZip(t, "e.zip", {}), "e.zip has no project in it (no project.xml)"},
       {"bomb", writeZip(t, "bomb.zip", {file("Game/project.xml", ""), bomb}),
-       "bomb.zip: Game/bomb: refused, it claims 4026531840 bytes from 3 compressed, more than DEFLATE can give"},
+       "Game/bomb: refused, it claims 4026531840 bytes from 3 compressed, more than DEFLATE can give"},
       {"unsupported method late in the list",
        writeZip(t, "m.zip",
                 {file("Game/project.xml", ""), file("Game/x", "x", 0),
@@ -356,7 +356,7 @@ TEST(ProjectArchiveExtract, RefusedBeforeAnythingIsWritten) {
                    e.method = 12;
                    return e;
                  }()}),
-       "m.zip: Game/y: compression method 12 isn't supported (only stored and deflated)"},
+       "Game/y: compression method 12 isn't supported (only stored and deflated)"},
       {"truncated directory",
        writeZip(t, "t.zip", {file("Game/project.xml", ""), file("Game/x", "x")}, {.truncateDirectory = 10}),
        "t.zip: the zip is damaged (its directory is cut short)"},
@@ -402,6 +402,20 @@ TEST(ProjectArchiveExtract, DamagedEntryHalfway) {
   EXPECT_EQ(tree(t.path / "into/Game"), (std::map<std::string, std::string>{{"project.xml", "<p/>"}, {"a.txt", "a"}}));
   EXPECT_EQ(ProjectArchive_ExtractedLines(z, r)[0].text,
             "Open Project Archive failed: Game/b.txt: the zip is damaged (its checksum doesn't match)");
+}
+
+// A damaged later entry of the same name leaves the earlier file whole: each
+// file is written under a temporary name and renamed when complete.
+TEST(ProjectArchiveExtract, DamagedDuplicateKeepsTheEarlierFile) {
+  TempDir t;
+  fs::create_directories(t / "into");
+  Entry bad = file("Game/a.txt", std::string(3000000, 'x'));
+  bad.crc = 7;
+  std::string z = writeZip(t, "d.zip", {file("Game/project.xml", "<p/>"), file("Game/a.txt", "first"), bad});
+  ExtractResult r = ProjectArchive_Extract(z, t / "into");
+  EXPECT_EQ(r.problem, "Game/a.txt: the zip is damaged (its checksum doesn't match)");
+  EXPECT_EQ(tree(t.path / "into/Game"),
+            (std::map<std::string, std::string>{{"project.xml", "<p/>"}, {"a.txt", "first"}}));
 }
 
 // A link already in the target is never followed: a folder link fails the
