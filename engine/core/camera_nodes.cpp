@@ -9,6 +9,8 @@
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/draw/scene_draw.h"
+#include "engine/render/renderer.h"
 
 namespace ambervane {
 
@@ -39,10 +41,22 @@ CameraZone* CreateCameraZone(Scene* scene) {
   return z;
 }
 
-ParallaxLayer* CreateParallaxLayer(Scene* scene) { return CreateNode<ParallaxLayer>(scene); }
+ParallaxLayer* CreateParallaxLayer(Scene* scene) {
+  ParallaxLayer* p = CreateNode<ParallaxLayer>(scene);
+  p->node.draw = parallaxDraw;
+  p->node.getBounds = [](Node* n) {
+    float w = 0, h = 0;
+    Texture* t = reinterpret_cast<ParallaxLayer*>(n)->texture;
+    bool ok = t && GetTextureSize(t, &w, &h);
+    return NodeBounds{FRect{0, 0, w, h}, ok};
+  };
+  return p;
+}
 
 CameraView* CreateCameraView(Scene* scene) {
   CameraView* v = CreateNode<CameraView>(scene);
+  v->node.draw = cameraViewDraw;
+  v->node.destroy = cameraViewDestroy;
   v->node.getBounds = [](Node* n) { return sizeBounds(reinterpret_cast<CameraView*>(n)->size); };
   return v;
 }
