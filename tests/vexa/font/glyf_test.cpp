@@ -96,9 +96,7 @@ TEST(Glyf, MalformedAndOddGlyphs) {
     Loaded f(font_of({triangle(), c.glyph}));
     vexa::Outline o;
     EXPECT_EQ(vexa::font_glyph_outline(f.font, 1, o), c.want) << c.what;
-    if (c.want == 0) {
-      EXPECT_EQ(o.points.size(), c.points) << c.what;
-    }
+    if (c.want == 0) { EXPECT_EQ(o.points.size(), c.points) << c.what; }
   }
 }
 

@@ -69,9 +69,7 @@ TEST(FontLoad, DirectoryAndFontWideChecks) {
   for (const Case& c : cases) {
     vexa::Font f;
     EXPECT_EQ(vexa::font_load(c.bytes, f), c.want) << c.what;
-    if (c.want != Parse_Error::None) {
-      EXPECT_EQ(f.num_glyphs, 0) << c.what << ": a rejected font is left empty";
-    }
+    if (c.want != Parse_Error::None) { EXPECT_EQ(f.num_glyphs, 0) << c.what << ": a rejected font is left empty"; }
   }
 }
 

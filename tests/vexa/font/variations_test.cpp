@@ -69,9 +69,7 @@ TEST(PackedDeltas, Decoding) {
     std::vector<int16_t> d;
     size_t used;
     EXPECT_EQ(decode_packed_deltas(c.data, c.wanted, d, used), c.ok) << c.what;
-    if (c.ok) {
-      EXPECT_EQ(d, c.deltas) << c.what;
-    }
+    if (c.ok) { EXPECT_EQ(d, c.deltas) << c.what; }
   }
 }
 
