@@ -31,7 +31,9 @@ ActionState* findAction(Game* game, std::string_view name, bool warn) {
 
 namespace {
 std::string padText(int64_t device) {
-  return device < 0 ? std::string("Gamepad") : fmt::format("Gamepad {}", device + 1);
+  // The number comes from a project file: count in unsigned so the largest
+  // value shows as itself plus one instead of overflowing.
+  return device < 0 ? std::string("Gamepad") : fmt::format("Gamepad {}", static_cast<uint64_t>(device) + 1);
 }
 }  // namespace
 

@@ -264,6 +264,8 @@ TEST(Input, Describe) {
       {"pad device 1", GamepadButtonBinding{GamepadButton::South, 1}, "Gamepad 2 South"},
       {"pad button unknown", GamepadButtonBinding{static_cast<GamepadButton>(17), -1}, "Gamepad "},
       {"touchpad", GamepadButtonBinding{GamepadButton::Touchpad, 0}, "Gamepad 1 Touchpad"},
+      {"largest device number from a file", GamepadButtonBinding{GamepadButton::North, INT64_MAX},
+       "Gamepad 9223372036854775808 North"},
       {"axis minus", GamepadAxisBinding{GamepadAxis::LeftY, -1, -1}, "Gamepad LeftY \u2212"},
       {"axis plus", GamepadAxisBinding{GamepadAxis::LeftY, 0.5f, -1}, "Gamepad LeftY +"},
   };
