@@ -102,6 +102,9 @@ std::mutex g_worldLock;  // the world-table lock
 std::vector<WorldSlot> g_worlds;
 
 b2Vec2 v(PhysVec2 p) { return b2Vec2(p.x, p.y); }
+// Box2D's broad-phase tree cannot hold a NaN or infinite box: such values
+// (from a node scaled by zero or a broken script) are refused at the door.
+bool finite(PhysVec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 PhysVec2 v(const b2Vec2& p) { return PhysVec2{p.x, p.y}; }
 
 WorldState* worldOf(PhysWorldId id) {
@@ -300,11 +303,13 @@ PhysBodyId PhysBody_Create(PhysWorldId id, const PhysBodyDef& def) {
   WorldState* w = worldOf(id);
   if (!w) return {};
   b2BodyDef bd;
+  PhysVec2 position = finite(def.position) ? def.position : PhysVec2{};
+  float angle = std::isfinite(def.angle) ? def.angle : 0.0f;
   bd.type = def.type == PhysBodyType::Static      ? b2_staticBody
             : def.type == PhysBodyType::Kinematic ? b2_kinematicBody
                                                   : b2_dynamicBody;
-  bd.position = v(def.position);
-  bd.angle = def.angle;
+  bd.position = v(position);
+  bd.angle = angle;
   bd.gravityScale = def.gravityScale;
   bd.linearDamping = def.linearDamping;
   bd.angularDamping = def.angularDamping;
@@ -344,6 +349,7 @@ void* PhysBody_GetUserData(PhysBodyId id) {
   return s ? s->userData : nullptr;
 }
 void PhysBody_SetTransform(PhysBodyId id, PhysVec2 p, float angle) {
+  if (!finite(p) || !std::isfinite(angle)) return;
   if (BodySlot* s = bodyOf(id)) s->body->SetTransform(v(p), angle);
 }
 PhysVec2 PhysBody_GetPosition(PhysBodyId id) {
@@ -355,6 +361,7 @@ float PhysBody_GetAngle(PhysBodyId id) {
   return s ? s->body->GetAngle() : 0.0f;
 }
 void PhysBody_SetLinearVelocity(PhysBodyId id, PhysVec2 vel) {
+  if (!finite(vel)) return;
   if (BodySlot* s = bodyOf(id)) s->body->SetLinearVelocity(v(vel));
 }
 PhysVec2 PhysBody_GetLinearVelocity(PhysBodyId id) {
@@ -362,6 +369,7 @@ PhysVec2 PhysBody_GetLinearVelocity(PhysBodyId id) {
   return s ? v(s->body->GetLinearVelocity()) : PhysVec2{};
 }
 void PhysBody_SetAngularVelocity(PhysBodyId id, float av) {
+  if (!std::isfinite(av)) return;
   if (BodySlot* s = bodyOf(id)) s->body->SetAngularVelocity(av);
 }
 void PhysBody_SetAwake(PhysBodyId id, bool awake) {
@@ -388,7 +396,10 @@ PhysShapeId PhysShape_CreatePolygon(PhysBodyId body, const PhysShapeDef& def, st
   if (points.size() < 3) return {};
   b2Vec2 pts[b2_maxPolygonVertices];
   int n = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
-  for (int i = 0; i < n; ++i) pts[i] = v(points[i]);
+  for (int i = 0; i < n; ++i) {
+    if (!finite(points[i])) return {};
+    pts[i] = v(points[i]);
+  }
   // Box2D takes the hull and quietly makes a unit box of a degenerate point
   // set: refuse sets that span no area first.
   bool area = false;
@@ -403,14 +414,14 @@ PhysShapeId PhysShape_CreatePolygon(PhysBodyId body, const PhysShapeDef& def, st
 }
 
 PhysShapeId PhysShape_CreateBox(PhysBodyId body, const PhysShapeDef& def, PhysVec2 half, PhysVec2 center) {
-  if (!(half.x > 0) || !(half.y > 0)) return {};
+  if (!(half.x > 0) || !(half.y > 0) || !finite(half) || !finite(center)) return {};
   b2PolygonShape shape;
   shape.SetAsBox(half.x, half.y, v(center), 0);
   return addFixture(body, def, shape);
 }
 
 PhysShapeId PhysShape_CreateCircle(PhysBodyId body, const PhysShapeDef& def, PhysVec2 center, float radius) {
-  if (!(radius > 0)) return {};
+  if (!(radius > 0) || !std::isfinite(radius) || !finite(center)) return {};
   b2CircleShape shape;
   shape.m_p = v(center);
   shape.m_radius = radius;
@@ -418,6 +429,7 @@ PhysShapeId PhysShape_CreateCircle(PhysBodyId body, const PhysShapeDef& def, Phy
 }
 
 PhysShapeId PhysShape_CreateSegment(PhysBodyId body, const PhysShapeDef& def, PhysVec2 a, PhysVec2 b) {
+  if (!finite(a) || !finite(b)) return {};
   b2EdgeShape shape;
   shape.SetTwoSided(v(a), v(b));
   return addFixture(body, def, shape);

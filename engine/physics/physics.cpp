@@ -216,7 +216,10 @@ void makeShapes(PhysicsWorld* w, PhysicsBody* body, CollisionShape* s) {
       s->shapeIds.push_back(ids[i]);
       w->shapes[ids[i]] = ShapeOwner{body, s, 0};
     }
-  if (s->shapeIds.empty()) Log_Warn("{}: its collision shape makes no physics shape", s->node.name);
+  if (s->shapeIds.empty()) {
+    s->unusable = true;
+    Log_Warn("{}: its collision shape makes no physics shape", s->node.name);
+  }
 }
 
 void makeBody(PhysicsWorld* w, PhysicsBody* body) {
@@ -299,10 +302,11 @@ void Physics_Sync(Scene* scene) {
       if (!PhysBody_IsValid(body->bodyId)) {
         makeBody(w, body);
         for (Node* c : n->children)
-          if (auto* s = Node_As<CollisionShape>(c); s && !s->disabled && s->shapeIds.empty()) makeShapes(w, body, s);
+          if (auto* s = Node_As<CollisionShape>(c); s && !s->disabled && !s->unusable && s->shapeIds.empty())
+            makeShapes(w, body, s);
       }
     } else if (auto* s = Node_As<CollisionShape>(n)) {
-      if (s->shapeIds.empty() && !s->disabled && n->parent) {
+      if (s->shapeIds.empty() && !s->disabled && !s->unusable && n->parent) {
         auto* body = bodyNode(n->parent);
         if (body && PhysBody_IsValid(body->bodyId) && w) makeShapes(w, body, s);
       }

@@ -86,6 +86,7 @@ struct CollisionShape {
   bool disabled = false;
   bool oneWay = false;
   std::vector<PhysShapeId> shapeIds;  // a capsule has three
+  bool unusable = false;              // made no physics shape; not tried again (and not logged again)
   PhysicsBody* owner = nullptr;
   static const TypeInfo Type;
 };

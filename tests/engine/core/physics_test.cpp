@@ -419,3 +419,24 @@ TEST(Physics, BuildUpdateDestroyCycles) {
     Frame(g.s.get());
   }
 }
+
+TEST(Physics, NonFiniteValuesNeverReachBox2D) {
+  LogCapture log;
+  PhysicsGame g;
+  DynamicBody* d = CreateDynamicBody(g.s.get());
+  d->body.node.position = {10, 10};
+  Box(g.s.get(), &d->body.node, {20, 20});
+  CollisionShape* bad = Circle(g.s.get(), &d->body.node, NAN);
+  StaticBody* s = CreateStaticBody(g.s.get());
+  Box(g.s.get(), &s->body.node, {20, 20});
+  Frame(g.s.get());
+  EXPECT_TRUE(bad->shapeIds.empty()) << "a NaN radius makes no shape";
+  Frame(g.s.get());
+  EXPECT_EQ(log.count("its collision shape makes no physics shape"), 1) << "said once";
+  s->body.node.position = {NAN, INFINITY};  // moved by broken code
+  s->body.node.scale = {0, 0};
+  for (int i = 0; i < 5; ++i) Frame(g.s.get());
+  PhysVec2 p = PhysBody_GetPosition(s->body.bodyId);
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  EXPECT_TRUE(std::isfinite(d->body.node.position.y));
+}
