@@ -12,32 +12,14 @@
 #include "editor/project/new_project.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
+#include "project_files.h"
 
 namespace fs = std::filesystem;
+using namespace project_files;
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const char* tag) {
-    path = fs::temp_directory_path() / (std::string("ambervane_np_") + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> m;
-  for (auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) {
-      std::ifstream f(e.path(), std::ios::binary);
-      m[fs::relative(e.path(), dir).string()] =
-          std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    }
-  return m;
-}
 
 // Width and height from a PNG's header.
 std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
@@ -52,7 +34,7 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
 }  // namespace
 
 TEST(NewProject, EmptyProjectHasOneSceneAndWritesOnlyItsFiles) {
-  TempDir d("empty");
+  test_support::Temp_Dir d("ambervane_empty");
   Project p = Project_CreateEmpty(d.path.string(), "Game");
   ASSERT_EQ(p.scenes.size(), 1u);
   EXPECT_EQ(p.scenes[0].name, p.startScene);
@@ -69,7 +51,7 @@ TEST(NewProject, EmptyProjectHasOneSceneAndWritesOnlyItsFiles) {
 }
 
 TEST(NewProject, DemoIsDepthFirstAndSurvivesSaveAndReopen) {
-  TempDir d("demo");
+  test_support::Temp_Dir d("ambervane_demo");
   Project p = Project_CreateDemo(d.path.string());
   ASSERT_EQ(p.scenes.size(), 3u);
   const SceneDef& play = p.scenes[1];

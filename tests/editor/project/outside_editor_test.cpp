@@ -16,26 +16,13 @@
 
 #include "editor/project/ols_config.h"
 #include "editor/project/outside_editor.h"
+#include "project_files.h"
 
 namespace fs = std::filesystem;
+using namespace project_files;
 using namespace ambervane_editor;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const char* tag) {
-    path = fs::temp_directory_path() / (std::string("ambervane_oe_") + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 void writeProgram(const fs::path& p, const std::string& body) {
   fs::create_directories(p.parent_path());
@@ -64,7 +51,7 @@ struct EnvVar {
 }  // namespace
 
 TEST(OutsideEditor, FindsProgramsByNamePathAndHome) {
-  TempDir d("find");
+  test_support::Temp_Dir d("ambervane_find");
   writeProgram(d.path / "b/zed", "exit 0\n");
   writeProgram(d.path / "c/zed", "exit 0\n");
   fs::create_directories(d.path / "a/zed");  // a folder is never the program
@@ -90,7 +77,7 @@ TEST(OutsideEditor, FindsProgramsByNamePathAndHome) {
 }
 
 TEST(OutsideEditor, ZedAppIsReplacedByItsTool) {
-  TempDir d("zed");
+  test_support::Temp_Dir d("ambervane_zed");
   writeProgram(d.path / "zed.app/libexec/zed-editor", "exit 0\n");
   writeProgram(d.path / "zed.app/bin/zed", "exit 0\n");
   fs::create_symlink(d.path / "zed.app/libexec/zed-editor", d.path / "zedlink");
@@ -121,7 +108,7 @@ TEST(OutsideEditor, CommandLineFromTheTemplate) {
 // The recording program writes its arguments (one per line) and working
 // folder, then exits with the code it is told.
 TEST(OutsideEditor, StartsThroughPathWatchesAndReaps) {
-  TempDir d("run");
+  test_support::Temp_Dir d("ambervane_run");
   const fs::path project = d.path / "proj";
   fs::create_directories(project / "scripts");
   const fs::path record = d.path / "record.txt";
@@ -158,7 +145,7 @@ TEST(OutsideEditor, StartsThroughPathWatchesAndReaps) {
 }
 
 TEST(OlsConfig, WrittenIntoScriptsOnlyAndNeverOverTheUsersFile) {
-  TempDir d("ols");
+  test_support::Temp_Dir d("ambervane_ols");
   const OlsPaths paths{.engineDir = "/opt/engine", .odinCommand = ""};
   EXPECT_EQ(Scripts_WriteOLSConfig(d.path.string(), paths), "");
   EXPECT_FALSE(fs::exists(d.path / "scripts/ols.json")) << "no scripts folder, no file";

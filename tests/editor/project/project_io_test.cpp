@@ -19,41 +19,16 @@
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
+#include "project_files.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
+using namespace project_files;
 using namespace ambervane_editor;
 
 namespace {
 
 const fs::path FIXTURE = fs::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/project";
-
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const char* tag) {
-    path = fs::temp_directory_path() / (std::string("ambervane_pio_") + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-void writeAll(const fs::path& p, std::string_view text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-// Every regular file under a folder: relative path -> bytes.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> m;
-  for (auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) m[fs::relative(e.path(), dir).string()] = readAll(e.path());
-  return m;
-}
 
 // A minimal project folder: project.xml with the given body, scene files made.
 void makeProject(const fs::path& dir, std::string_view body) {
@@ -70,7 +45,7 @@ void makeScene(const fs::path& file) {
 }  // namespace
 
 TEST(ProjectLoad, ErrorsAndWarningsAsWorded) {
-  TempDir d("load");
+  test_support::Temp_Dir d("ambervane_load");
   {
     ProjectLoadResult r = Project_Load((d.path / "nothing").string());
     EXPECT_EQ(r.error, "Couldn't load " + (d.path / "nothing" / "project.xml").string() + ": File_Not_Found");
@@ -109,7 +84,7 @@ TEST(ProjectLoad, ErrorsAndWarningsAsWorded) {
 
 // Open and save change nothing: every byte and every modification time.
 TEST(ProjectSave, OpenThenSaveLeavesTheFolderUntouched) {
-  TempDir d("rt");
+  test_support::Temp_Dir d("ambervane_rt");
   fs::copy(FIXTURE, d.path / "p", fs::copy_options::recursive);
   const fs::path p = d.path / "p";
   auto before = snapshot(p);
@@ -128,7 +103,7 @@ TEST(ProjectSave, OpenThenSaveLeavesTheFolderUntouched) {
 // A record whose file failed to load is never written back: the user's bytes
 // stay, and the save says so.
 TEST(ProjectSave, WhatFailedToLoadIsNeverWrittenBack) {
-  TempDir d("nl");
+  test_support::Temp_Dir d("ambervane_nl");
   const fs::path p = d.path / "p";
   makeProject(p,
               "\t<asset path=\"data/stats.data.json\" kind=\"Data\"/>\n"
@@ -153,7 +128,7 @@ TEST(ProjectSave, WhatFailedToLoadIsNeverWrittenBack) {
 }
 
 TEST(ProjectLoad, SceneNamesFromTheFileAreChecked) {
-  TempDir d("names");
+  test_support::Temp_Dir d("ambervane_names");
   const fs::path p = d.path / "p";
   makeProject(p,
               "\t<scene name=\"Level\" path=\"scenes/a.scene.xml\"/>\n"
@@ -179,7 +154,7 @@ TEST(ProjectLoad, SceneNamesFromTheFileAreChecked) {
 
 // Stale-file deletion removes only listed scenes/*.scene.xml files.
 TEST(ProjectSave, StaleDeletionTouchesOnlySceneFiles) {
-  TempDir d("stale");
+  test_support::Temp_Dir d("ambervane_stale");
   const fs::path p = d.path / "p";
   makeProject(p, "\t<scene name=\"Keep\" path=\"scenes/Keep.scene.xml\"/>\n");
   makeScene(p / "scenes/Keep.scene.xml");
@@ -202,7 +177,7 @@ TEST(ProjectSave, StaleDeletionTouchesOnlySceneFiles) {
 
 // Paths from project data that leave the folder are read, never written.
 TEST(ProjectSave, OutsidePathsAreReadOnly) {
-  TempDir d("out");
+  test_support::Temp_Dir d("ambervane_out");
   const fs::path p = d.path / "p";
   writeAll(d.path / "shared.data.json", "{\"type\": \"Stats\", \"values\": {\"hp\": \"3\"}}");
   fs::create_directories(p);
@@ -225,7 +200,7 @@ TEST(ProjectSave, OutsidePathsAreReadOnly) {
 // A failure part-way through a save leaves a project that opens: scenes go
 // first, project.xml only after everything it names exists.
 TEST(ProjectSave, FullDiskPartWayLeavesAProjectThatOpens) {
-  TempDir d("full");
+  test_support::Temp_Dir d("ambervane_full");
   fs::copy(FIXTURE, d.path / "p", fs::copy_options::recursive);
   const fs::path p = d.path / "p";
   ProjectLoadResult r = Project_Load(p.string());
@@ -262,7 +237,7 @@ TEST(ProjectSave, FullDiskPartWayLeavesAProjectThatOpens) {
 }
 
 TEST(ProjectSave, UnchangedProjectIsNotWrittenWithAKnownEditVersion) {
-  TempDir d("clean");
+  test_support::Temp_Dir d("ambervane_clean");
   fs::copy(FIXTURE, d.path / "p", fs::copy_options::recursive);
   ProjectLoadResult r = Project_Load((d.path / "p").string());
   ASSERT_EQ(r.error, "");
@@ -282,7 +257,7 @@ TEST(ProjectSave, GitSeesNoChangeAfterOpenAndSave) {
     if (std::getenv("CI")) ADD_FAILURE() << "git is missing";
     GTEST_SKIP() << "git missing";
   }
-  TempDir d("git");
+  test_support::Temp_Dir d("ambervane_git");
   const fs::path p = d.path / "p";
   fs::copy(FIXTURE, p, fs::copy_options::recursive);
   auto git = [&](std::vector<std::string> args, std::string* out = nullptr) {

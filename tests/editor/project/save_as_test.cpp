@@ -2,6 +2,7 @@
 // (compared with diff -r where it is installed), and the two faults a copy
 // must never commit: copying into itself and dropping unsaved script text.
 #include "editor/project/save_as.h"
+#include "project_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,30 +18,13 @@
 #include "support/run.h"
 
 namespace fs = std::filesystem;
+using namespace project_files;
 using namespace ambervane_editor;
 
 namespace {
 
 const fs::path FIXTURE = fs::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/project";
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const char* tag) {
-    path = fs::temp_directory_path() / (std::string("ambervane_sa_") + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-void writeAll(const fs::path& p, std::string_view text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
 std::set<std::string> tree(const fs::path& dir) {
   std::set<std::string> s;
   for (auto& e : fs::recursive_directory_iterator(dir))
@@ -51,7 +35,7 @@ std::set<std::string> tree(const fs::path& dir) {
 }  // namespace
 
 TEST(NewProjectFolder, ChecksAndCreation) {
-  TempDir d("new");
+  test_support::Temp_Dir d("ambervane_new");
   writeAll(d.path / "afile", "x");
   fs::create_directories(d.path / "taken");
   struct Case {
@@ -79,7 +63,7 @@ TEST(NewProjectFolder, ChecksAndCreation) {
 }
 
 TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
-  TempDir d("copy");
+  test_support::Temp_Dir d("ambervane_copy");
   const fs::path src = d.path / "src";
   fs::copy(FIXTURE, src, fs::copy_options::recursive);
   writeAll(src / "scripts/ship.odin", "saved text\n");
@@ -119,7 +103,7 @@ TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
 }
 
 TEST(SaveAs, RefusesItsOwnFolderAndStopsWhenUnsavedTextCannotBeWritten) {
-  TempDir d("faults");
+  test_support::Temp_Dir d("ambervane_faults");
   const fs::path src = d.path / "src";
   fs::copy(FIXTURE, src, fs::copy_options::recursive);
   ProjectLoadResult r = Project_Load(src.string());

@@ -10,28 +10,21 @@
 #include "editor/project/assets_file.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/script_files.h"
+#include "project_files.h"
 
 namespace fs = std::filesystem;
+using namespace project_files;
 using namespace ambervane_editor;
 
 namespace {
 
+// A project record whose folder is a fresh temporary folder.
 struct TempProject {
+  test_support::Temp_Dir dir{"ambervane_sf"};
   Project p;
-  explicit TempProject(const char* tag) {
-    p.folder =
-        (fs::temp_directory_path() / (std::string("ambervane_sf_") + tag + "_" + std::to_string(::getpid()))).string();
-    fs::remove_all(p.folder);
-    fs::create_directories(p.folder);
-  }
-  ~TempProject() { fs::remove_all(p.folder); }
-  fs::path operator/(const char* rel) const { return fs::path(p.folder) / rel; }
+  TempProject() { p.folder = dir.path.string(); }
+  fs::path operator/(const char* rel) const { return dir.path / rel; }
 };
-
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -58,7 +51,7 @@ TEST(DataResources, NamesPathsAndChecks) {
 }
 
 TEST(DataResources, CreateThenSaveSortedAndOnlyWhenChanged) {
-  TempProject t("data");
+  TempProject t;
   std::string problem;
   EXPECT_EQ(Project_CreateData(t.p, "Stats", "", problem), -1);
   EXPECT_EQ(problem, "Choose its data type");
@@ -104,7 +97,7 @@ TEST(ScriptFiles, NamesFilesAndTemplates) {
 }
 
 TEST(ScriptFiles, CreateAndList) {
-  TempProject t("scripts");
+  TempProject t;
   std::string problem;
   EXPECT_EQ(Project_CreateScript(t.p, "Ship", ScriptKind::Node, problem), "scripts/ship.odin");
   EXPECT_EQ(problem, "");
@@ -150,7 +143,7 @@ TEST(AssetsFile, ConstantsAreUniqueAndLinesAsLaidOut) {
 }
 
 TEST(AssetsFile, WrittenOnlyWithScriptsAndNeverOverTheUsersFile) {
-  TempProject t("assets");
+  TempProject t;
   t.p.assets = {{"a.png", AssetKind::Image}};
   EXPECT_EQ(Scripts_WriteAssetsFile(t.p), "");
   EXPECT_FALSE(fs::exists(t / "scripts/assets.odin")) << "no scripts, no file";
