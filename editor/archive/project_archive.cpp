@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <deque>
 #include <cerrno>
 #include <filesystem>
 #include <fmt/format.h>
 #include <set>
 
+#include "base/whole_file.h"
 #include "editor/archive/archive_paths.h"
 #include "editor/archive/zip_format.h"
 #include "editor/archive/zip_writer.h"
@@ -19,11 +21,13 @@
 #include "editor/project/project.h"
 #include "editor/project/xml_writer.h"
 #include "engine/core/join_path.h"
-#include "engine/formats/scene_reader.h"
 
 namespace ambervane_editor {
 
 namespace fs = std::filesystem;
+
+// Text files larger than this are carried without rewriting their references.
+constexpr uint64_t kMaxRewrittenBytes = 256ull << 20;
 
 namespace {
 
@@ -217,8 +221,7 @@ ArchiveResult ProjectArchive_Create(const ProjectArchive_Job& job) {
   std::vector<PathRewrite> rewrites;
   for (const Outside& o : outside) rewrites.push_back({o.asset, o.candidate});
   // Rewritten texts are kept until the archive is written; the entries point at them.
-  std::vector<std::string> texts;
-  texts.reserve(own.size());
+  std::deque<std::string> texts;  // stable: entries keep views of them
   std::vector<ZipEntry> entries;
   entries.reserve(own.size() + outside.size());
   int64_t bytes = 0;
@@ -229,11 +232,17 @@ ArchiveResult ProjectArchive_Create(const ProjectArchive_Job& job) {
     const std::string ext = Archive_Lower(Archive_Extension(f));
     if (!outside.empty() && (ext == ".xml" || ext == ".json" || ext == ".odin" || ext == ".ini")) {
       std::string text;
-      if (!ambervane::ReadWholeFile(e.path, text)) {
-        r.problem = fmt::format("can't read {}: {}", f, Zip_ErrorText(errno ? errno : EIO));
+      ambervane::FileReadResult read = ambervane::File_ReadWhole(e.path, text, kMaxRewrittenBytes);
+      if (read.error == ambervane::FileReadError::Too_Large) {
+        // Carried as it is rather than held in memory; the user is told.
+        r.warnings.push_back(
+            fmt::format("{} is too large to have its references to outside assets rewritten; it went in unchanged", f));
+        text.clear();
+      } else if (!read) {
+        r.problem = fmt::format("can't read {}: {}", f, ambervane::FileRead_Describe(read));
         return r;
       }
-      std::string rewritten = rewritePaths(text, rewrites);
+      std::string rewritten = text.empty() ? std::string() : rewritePaths(text, rewrites);
       // Unchanged files stream from disk like any other.
       if (rewritten != text) {
         texts.push_back(std::move(rewritten));
