@@ -91,7 +91,7 @@ TEST(LineBreak, FixedPredicates) {
   for (int32_t c = 0; c < 0x110000; c++) wide += is_eaw_wide_op(c);
   EXPECT_EQ(wide, 29);
   for (int32_t c = 0; c < 0x110000; c++)
-    if (is_eaw_wide_op(c)) EXPECT_EQ(lb_class_of(c), LB_OP) << std::hex << c;
+    if (is_eaw_wide_op(c)) { EXPECT_EQ(lb_class_of(c), LB_OP) << std::hex << c; }
 }
 
 TEST(LineBreak, ResolveAndReservedPictographs) {
