@@ -12,6 +12,7 @@
 #include "editor/project/project_load.h"
 #include "engine/formats/data_resource.h"
 #include "engine/formats/file_read.h"
+#include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
 
@@ -19,15 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool isAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // Every character that is not an ASCII letter, digit or "-" becomes one "_"
@@ -55,7 +49,7 @@ std::string sanitize(std::string_view s) {
 }  // namespace
 
 std::string DataPathFor(std::string_view name) {
-  std::string s(trim(sanitize(trim(name))));
+  std::string s(ambervane::Text_Trim(sanitize(ambervane::Text_Trim(name))));
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return fmt::format("{}/{}{}", "data", s, ".data.json");
@@ -71,7 +65,7 @@ std::string_view DataName(std::string_view path) {
 }
 
 std::string DataNameProblem(const Project& project, std::string_view name) {
-  std::string_view t = trim(name);
+  std::string_view t = ambervane::Text_Trim(name);
   if (t.empty()) return "Give it a name";
   for (unsigned char c : t)
     if (!isAsciiAlnum(c) && c != ' ' && c != '-' && c != '_') return "Letters, digits, spaces, - and _ only";

@@ -19,18 +19,13 @@
 #include "editor/project/ols_config.h"
 
 extern char** environ;
+#include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
 
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool existsNotFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -78,7 +73,7 @@ void reapLater(pid_t pid) {
 }  // namespace
 
 ProgramLookup Script_FindEditorProgram(std::string_view configured) {
-  std::string text(trim(configured));
+  std::string text(ambervane::Text_Trim(configured));
   if (text.empty()) text = "zed";
   if (text.starts_with("~/")) {
     const char* home = std::getenv("HOME");
@@ -218,7 +213,7 @@ bool Script_OpenInEditor(const OutsideEditorSettings& settings, const std::strin
   std::string scripts = projectFolder + "/scripts";
   struct stat st {};
   std::string folder = absolute(::stat(scripts.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? scripts : projectFolder);
-  std::string_view tmpl = trim(settings.args);
+  std::string_view tmpl = ambervane::Text_Trim(settings.args);
   if (tmpl.empty()) tmpl = "{folder} {file}:{line}";
   std::vector<std::string> argv = Script_EditorCommand(program, tmpl, file, line, folder);
   int err = 0;

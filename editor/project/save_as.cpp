@@ -12,18 +12,13 @@
 #include "editor/project/new_project.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
+#include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::string absolute(const std::string& path) {
   std::error_code ec;
@@ -45,7 +40,7 @@ bool insideFolder(const std::string& folder, const std::string& path) {
 }  // namespace
 
 std::string NewProject_Problem(std::string_view name, std::string_view location, std::string& target) {
-  std::string_view n = trim(name);
+  std::string_view n = ambervane::Text_Trim(name);
   target = ambervane::JoinPath(location, n);
   if (n.empty()) return "give the project a name";
   if (n.find('/') != std::string_view::npos || n.find('\\') != std::string_view::npos)
@@ -63,12 +58,12 @@ std::string Project_CreateNew(std::string_view name, std::string_view location, 
     log.push_back({LogLevel::Error, fmt::format("New project: {}", problem)});
     return {};
   }
-  Project p = Project_CreateEmpty(target, trim(name));
+  Project p = Project_CreateEmpty(target, ambervane::Text_Trim(name));
   if (std::string problem = Project_Save(p); !problem.empty()) {
     log.push_back({LogLevel::Error, fmt::format("New project: couldn't create it: {}", problem)});
     return {};
   }
-  log.push_back({LogLevel::Info, fmt::format("Created '{}' in {}", trim(name), target)});
+  log.push_back({LogLevel::Info, fmt::format("Created '{}' in {}", ambervane::Text_Trim(name), target)});
   return target;
 }
 
@@ -124,7 +119,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
   // 4. The in-memory project over the copy.
   const std::string oldFolder = project.folder, oldName = project.name;
   project.folder = target;
-  project.name = std::string(trim(name));
+  project.name = std::string(ambervane::Text_Trim(name));
   if (std::string problem = Project_Save(project); !problem.empty()) {
     project.folder = oldFolder;
     project.name = oldName;
