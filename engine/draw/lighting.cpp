@@ -150,7 +150,14 @@ void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* lig
   bool screen = (scene->screenLayers >> (int)light->node.layer) & 1;
   Transform2D xf = screen ? Transform2D{} : view;
   float radius = st.radius;
-  std::vector<Segment> segs;
+  // Scratch lists kept from light to light and frame to frame.
+  thread_local std::vector<Segment> segs;
+  thread_local std::vector<Ray> rays;
+  thread_local std::vector<float> sx, sy, fxs, fys, cs;
+  thread_local std::vector<uint32_t> bin_start, bin_items, fill;
+  thread_local std::vector<std::pair<int, int>> covers;
+  segs.clear();
+  rays.clear();
   if (st.shadows) {
     for (const Outline& o : outlines) {
       if (o.x1 < L.x - radius || o.x0 > L.x + radius || o.y1 < L.y - radius || o.y0 > L.y + radius) continue;
@@ -168,7 +175,6 @@ void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* lig
     dir = std::atan2(wt.x.y, wt.x.x);
     half = std::clamp(st.angle, 1.0f, 359.0f) * 0.5f * kDegToRad;
   }
-  std::vector<Ray> rays;
   auto in_cone = [&](float a) { return std::fabs(wrap_2pi(a - dir + 3 * kPi) - kPi) <= half; };
   if (!spot) {
     for (int j = 0; j < 48; ++j) rays.push_back({0, (float)j * kTwoPi / 48});
@@ -202,18 +208,62 @@ void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* lig
     v[i] = Vertex{{q.x, q.y}, {cr * k, cg * k, cb * k, 1}, {0, 0}};
   };
   put(0, L, 1);
+  // Per segment, what does not depend on the ray: e = b - a, f = a - L and
+  // the cross product f x e (the hit distance's numerator). Each test then
+  // compares without dividing; the division runs only for a closer hit.
+  size_t ns = segs.size();
+  sx.resize(ns), sy.resize(ns), fxs.resize(ns), fys.resize(ns), cs.resize(ns);
+  for (size_t i = 0; i < ns; ++i) {
+    sx[i] = segs[i].b.x - segs[i].a.x, sy[i] = segs[i].b.y - segs[i].a.y;
+    fxs[i] = segs[i].a.x - L.x, fys[i] = segs[i].a.y - L.y;
+    cs[i] = fxs[i] * sy[i] - fys[i] * sx[i];
+  }
+  // Segments by the angles they cover as seen from the light, so each ray
+  // tests only those of its bin. A segment close to the light for its length
+  // (the hit tolerance then spans a wide angle) goes into every bin.
+  constexpr int kBins = 128;
+  const float bin_w = kTwoPi / kBins;
+  bin_start.assign(kBins + 1, 0);
+  covers.resize(ns);  // first bin, bin count
+  for (size_t i = 0; i < ns; ++i) {
+    float ax = fxs[i], ay = fys[i], bx = ax + sx[i], by = ay + sy[i];
+    float len2 = sx[i] * sx[i] + sy[i] * sy[i];
+    float dist = std::fabs(cs[i]) / std::sqrt(std::max(len2, 1e-12f));  // distance from L to the segment's line
+    float da = std::sqrt(ax * ax + ay * ay), db = std::sqrt(bx * bx + by * by);
+    if (dist < 0.01f * std::sqrt(len2) + 1e-3f || da < 1e-3f || db < 1e-3f) {
+      covers[i] = {0, kBins};
+    } else {
+      float a0 = std::atan2(ay, ax), a1 = std::atan2(by, bx);
+      float span = wrap_2pi(a1 - a0);
+      if (span > kPi) span = kTwoPi - span, a0 = a1;  // the smaller arc, from its start
+      float margin = 0.01f;
+      int first = (int)std::floor(wrap_2pi(a0 - margin) / bin_w);
+      int count = std::min(kBins, (int)std::ceil((span + 2 * margin) / bin_w) + 1);
+      covers[i] = {first, count};
+    }
+    for (int b = 0; b < covers[i].second; ++b) ++bin_start[(covers[i].first + b) % kBins + 1];
+  }
+  for (int b = 0; b < kBins; ++b) bin_start[b + 1] += bin_start[b];
+  bin_items.resize(bin_start[kBins]);
+  fill.assign(bin_start.begin(), bin_start.end() - 1);
+  for (size_t i = 0; i < ns; ++i)
+    for (int b = 0; b < covers[i].second; ++b) bin_items[fill[(covers[i].first + b) % kBins]++] = (uint32_t)i;
   for (size_t k = 0; k < nh; ++k) {
     float dx = std::cos(rays[k].angle), dy = std::sin(rays[k].angle), t = radius;
-    for (const Segment& s : segs) {
-      float ex = s.b.x - s.a.x, ey = s.b.y - s.a.y;
-      float den = ey * dx - dy * ex;
-      if (std::fabs(den) < 1e-9f) continue;
-      float fx = s.a.x - L.x, fy = s.a.y - L.y;
-      float u = (fx * dy - fy * dx) / den, sd = (fx * ey - fy * ex) / den;
-      if (u >= -0.0001f && u <= 1.0001f && sd >= -0.0001f) t = std::min(t, sd);
+    int bin = std::min(kBins - 1, (int)(wrap_2pi(rays[k].angle) / bin_w));
+    for (uint32_t j = bin_start[bin]; j < bin_start[bin + 1]; ++j) {
+      uint32_t i = bin_items[j];
+      float den = sy[i] * dx - dy * sx[i];
+      float un = fxs[i] * dy - fys[i] * dx, c = cs[i];
+      // u = un / den in [-0.0001, 1.0001] and s = c / den >= -0.0001, s < t,
+      // with the comparisons turned round for a negative denominator.
+      float ad = std::fabs(den), sg = den < 0 ? -1.0f : 1.0f;
+      float uu = un * sg, ss = c * sg;
+      if (ad < 1e-9f || uu < -0.0001f * ad || uu > 1.0001f * ad || ss < -0.0001f * ad || ss >= t * ad) continue;
+      t = std::min(t, c / den);
     }
     Vec2 p{L.x + dx * t, L.y + dy * t};
-    float kf = std::clamp(1 - std::hypot(p.x - L.x, p.y - L.y) / radius, 0.0f, 1.0f);
+    float kf = std::clamp(1 - std::sqrt((p.x - L.x) * (p.x - L.x) + (p.y - L.y) * (p.y - L.y)) / radius, 0.0f, 1.0f);
     put(k + 1, p, kf);
   }
   size_t tris = spot ? nh - 1 : nh;
