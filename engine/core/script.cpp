@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/formats/text_forms.h"
 
 namespace ambervane {
 
@@ -23,13 +24,6 @@ EventSubject* Script_FindEvent(void* data, const ScriptInfo* info, std::string_v
 }
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool parseDouble(std::string_view s, double& out) {
   if (s.empty()) return false;
@@ -113,7 +107,7 @@ void put(void* at, T v) {
 }  // namespace
 
 bool Script_SetField(void* data, const ScriptField& field, std::string_view text, std::pmr::memory_resource* arena) {
-  text = trim(text);
+  text = Text_Trim(text);
   void* at = static_cast<char*>(data) + field.offset;
   switch (field.type) {
     case ScriptFieldType::Float: {
@@ -160,7 +154,7 @@ bool Script_SetField(void* data, const ScriptField& field, std::string_view text
       if (!text.empty()) {
         size_t comma = text.find(',');
         if (comma == std::string_view::npos) return false;
-        if (!parseFloat(trim(text.substr(0, comma)), v.x) || !parseFloat(trim(text.substr(comma + 1)), v.y))
+        if (!parseFloat(Text_Trim(text.substr(0, comma)), v.x) || !parseFloat(Text_Trim(text.substr(comma + 1)), v.y))
           return false;
       }
       put(at, v);
@@ -235,7 +229,7 @@ std::pmr::vector<std::pmr::string> scriptInitFields(void* data, const ScriptInfo
       if (p.name == f.name) text = p.value;  // the last one wins
     if (f.type == ScriptFieldType::Node) {
       if (nodePaths.empty()) nodePaths.resize(info->fields.size());
-      nodePaths[k] = std::pmr::string(trim(text), arena);
+      nodePaths[k] = std::pmr::string(Text_Trim(text), arena);
       continue;
     }
     if (!Script_SetField(data, f, text, arena)) {

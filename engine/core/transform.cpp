@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/camera_nodes.h"
+#include "engine/formats/text_forms.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"
 
@@ -123,16 +124,16 @@ Transform2D Camera2D_ViewTransform(const Camera2D* camera) {
 }
 
 namespace {
-std::string_view trim(std::string_view s) {
-  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return s;
+// The first child (in order) whose name is `name` byte for byte.
+Node* childNamed(Node* node, std::string_view name) {
+  for (Node* c : node->children)
+    if (c->name == name) return c;
+  return nullptr;
 }
 }  // namespace
 
 Node* Node_FindPath(Node* from, std::string_view path) {
-  path = trim(path);
+  path = Text_Trim(path);
   if (!from || path.empty()) return nullptr;
   Scene* scene = from->scene;
   Node* current = from;
@@ -149,14 +150,8 @@ Node* Node_FindPath(Node* from, std::string_view path) {
       if (!current) return nullptr;
       current = current->parent;
     } else if (current) {
-      Node* found = nullptr;
-      for (Node* c : current->children)
-        if (c->name == seg) {
-          found = c;
-          break;
-        }
-      if (!found) return nullptr;
-      current = found;
+      current = childNamed(current, seg);
+      if (!current) return nullptr;
     } else {
       Node* found = nullptr;
       if (scene) {
@@ -183,15 +178,8 @@ Node* Node_FindChild(Node* node, std::string_view path) {
   Node* current = node;
   while (!path.empty()) {
     size_t slash = path.find('/');
-    std::string_view seg = path.substr(0, slash);
-    Node* found = nullptr;
-    for (Node* c : current->children)
-      if (c->name == seg) {
-        found = c;
-        break;
-      }
-    if (!found) return nullptr;
-    current = found;
+    current = childNamed(current, path.substr(0, slash));
+    if (!current) return nullptr;
     if (slash == std::string_view::npos) break;
     path.remove_prefix(slash + 1);
   }
