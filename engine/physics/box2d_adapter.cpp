@@ -480,6 +480,20 @@ void* PhysShape_GetUserData(PhysShapeId id) {
   return s ? s->userData : nullptr;
 }
 
+namespace {
+// Revolute and prismatic joints name their limits and motor strength apart
+// (angles and torque, translations and force) but set them alike.
+template <class D>
+void limitAndMotor(D& d, const PhysJointDef& def, float D::*lower, float D::*upper, float D::*maxMotor) {
+  d.enableLimit = def.enableLimit;
+  d.*lower = def.lower;
+  d.*upper = def.upper;
+  d.enableMotor = def.enableMotor;
+  d.motorSpeed = def.motorSpeed;
+  d.*maxMotor = def.maxMotor;
+}
+}  // namespace
+
 PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
   WorldState* w = worldOf(id);
   BodySlot* a = bodyOf(def.bodyA);
@@ -490,12 +504,8 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
     case PhysJointType::Revolute: {
       b2RevoluteJointDef d;
       d.Initialize(a->body, b->body, v(def.anchor));
-      d.enableLimit = def.enableLimit;
-      d.lowerAngle = def.lower;
-      d.upperAngle = def.upper;
-      d.enableMotor = def.enableMotor;
-      d.motorSpeed = def.motorSpeed;
-      d.maxMotorTorque = def.maxMotor;
+      limitAndMotor(d, def, &b2RevoluteJointDef::lowerAngle, &b2RevoluteJointDef::upperAngle,
+                    &b2RevoluteJointDef::maxMotorTorque);
       j = w->world->CreateJoint(&d);
       break;
     }
@@ -509,12 +519,8 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
     case PhysJointType::Prismatic: {
       b2PrismaticJointDef d;
       d.Initialize(a->body, b->body, v(def.anchor), v(def.axis));
-      d.enableLimit = def.enableLimit;
-      d.lowerTranslation = def.lower;
-      d.upperTranslation = def.upper;
-      d.enableMotor = def.enableMotor;
-      d.motorSpeed = def.motorSpeed;
-      d.maxMotorForce = def.maxMotor;
+      limitAndMotor(d, def, &b2PrismaticJointDef::lowerTranslation, &b2PrismaticJointDef::upperTranslation,
+                    &b2PrismaticJointDef::maxMotorForce);
       j = w->world->CreateJoint(&d);
       break;
     }
