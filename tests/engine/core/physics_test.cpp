@@ -440,3 +440,43 @@ TEST(Physics, NonFiniteValuesNeverReachBox2D) {
   EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
   EXPECT_TRUE(std::isfinite(d->body.node.position.y));
 }
+
+TEST(Physics, JointsConnectBodiesByPathAndLetGoWhenOneLeaves) {
+  LogCapture log;
+  PhysicsGame g;
+  StaticBody* anchor = CreateStaticBody(g.s.get());
+  anchor->body.node.name = "Anchor";
+  Box(g.s.get(), &anchor->body.node, {20, 20});
+  DynamicBody* bob = CreateDynamicBody(g.s.get());
+  bob->body.node.name = "Bob";
+  bob->body.node.position = {100, 0};
+  Circle(g.s.get(), &bob->body.node, 10);
+  std::vector<Joint*> joints;
+  for (int k = 0; k < 5; ++k) {
+    Joint* j = CreateJoint(g.s.get());
+    j->jointKind = static_cast<JointKind>(k);
+    j->bodyA = "/Anchor";
+    j->bodyB = "/Bob";
+    joints.push_back(j);
+  }
+  Joint* lost = CreateJoint(g.s.get());
+  lost->node.name = "Lost";
+  lost->bodyA = "/Anchor";
+  lost->bodyB = "/Nobody";
+  Frame(g.s.get());
+  Frame(g.s.get());
+  for (Joint* j : joints) {
+    EXPECT_TRUE(PhysJoint_IsValid(j->jointId)) << Enum_Name(j->jointKind);
+    EXPECT_EQ(j->connectedB, &bob->body);
+  }
+  EXPECT_EQ(log.count("Lost: joint bodies '/Anchor' and '/Nobody' not found"), 1) << "said once";
+  for (int i = 0; i < 60; ++i) Frame(g.s.get());
+  Vec2 p = bob->body.node.position;
+  EXPECT_NEAR(std::hypot(p.x, p.y), 100, 2) << "the distance joint holds the bob";
+  Scene_RemoveNode(g.s.get(), bob->body.node.id);
+  Frame(g.s.get());
+  for (Joint* j : joints) {
+    EXPECT_FALSE(PhysJoint_IsValid(j->jointId));
+    EXPECT_EQ(j->connectedB, nullptr);
+  }
+}
