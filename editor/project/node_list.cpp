@@ -178,8 +178,7 @@ bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition 
   }
   std::vector<int64_t> newOf(static_cast<size_t>(n));
   for (int64_t k = 0; k < n; ++k) newOf[static_cast<size_t>(order[static_cast<size_t>(k)])] = k;
-  std::vector<NodeDef> old = std::move(scene.nodes);
-  scene.nodes.clear();
+  std::vector<NodeDef> old = scene.nodes.take();
   scene.nodes.reserve(static_cast<size_t>(n));
   for (int64_t k = 0; k < n; ++k) {
     int64_t o = order[static_cast<size_t>(k)];

@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "editor/project/node_def.h"
+#include "editor/project/node_storage.h"
 #include "editor/project/records.h"
 #include "engine/records/scene_records.h"
 
 namespace ambervane_editor {
 
 struct SceneDef {
+  // Stable identity of the scene while the editor runs, so that undo entries
+  // find their scene after others were added, removed or reordered. 0 until
+  // the editor hands one out (SceneDef_AssignIds); copies keep it. Not saved.
+  uint64_t id = 0;
   std::string name;
-  std::vector<NodeDef> nodes;
+  NodeList nodes;
   std::string component;  // empty for a scene of the project's list; else the component file's path
   bool opened = false;
   bool tabClosed = false;
@@ -29,12 +34,17 @@ struct SceneDef {
   bool dirty = false;
 };
 
-// Deep copy. The tab flag and the modified cache start cleared in the copy,
+// Deep copy (the node records are shared until either side changes them);
+// the identity is kept. The tab flag and the modified cache start cleared in the copy,
 // so its tab counts as open and its modified test is worked out afresh.
 SceneDef SceneDef_Clone(const SceneDef& s);
 void SceneDef_Destroy(SceneDef& s);
 // Equality of the undoable content (name, nodes, component path, guides,
 // settings); the tab flags and the modified cache take no part.
 bool SceneDef_Equal(const SceneDef& a, const SceneDef& b);
+
+// Gives every scene without an identity, or with one an earlier scene of the
+// list already has (a copy), a new process-wide unique one.
+void SceneDef_AssignIds(std::vector<SceneDef>& scenes);
 
 }  // namespace ambervane_editor

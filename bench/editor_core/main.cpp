@@ -1,0 +1,152 @@
+// The update cycle's cost per message kind, in one run so the ratios hold:
+//   a node-kind message against one NodeDef copy + compare (goal <= 3x),
+//   a project-kind message on 50 scenes x 500 nodes (goal <= 1 ms),
+//   a message that changes nothing (goal <= 5 us),
+// and, when a display is there, the editor program's time from start to its
+// first frame on the fixture project (goal < 0.3 s).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "editor/core/console_log.h"
+#include "editor/core/history.h"
+#include "editor/core/msg.h"
+#include "editor/core/update.h"
+#include "editor/project/node_list.h"
+
+extern char** environ;
+
+using namespace ambervane_editor;
+using K = ambervane::SceneNodeKind;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+NodeDef benchNode(int i, int64_t parent) {
+  NodeDef n = NodeDef_Make("Node" + std::to_string(i), i % 3 ? K::Sprite : K::Node2D, parent);
+  n.position = {float(i % 97), float(i % 89)};
+  n.texture = "art/tile" + std::to_string(i % 50) + ".png";
+  if (i % 4 == 0) n.script = "enemy";
+  if (i % 8 == 0) n.props = {{"speed", std::to_string(i % 100)}};
+  return n;
+}
+
+State benchState(int scenes, int nodes) {
+  State s;
+  s.project.name = "Bench";
+  for (int k = 0; k < scenes; ++k) {
+    SceneDef sc;
+    sc.name = "Scene" + std::to_string(k);
+    std::vector<NodeDef> list;
+    for (int i = 0; i < nodes; ++i) list.push_back(benchNode(i, i % 5 == 0 ? -1 : i - i % 5));
+    sc.nodes = std::move(list);
+    s.project.scenes.push_back(std::move(sc));
+  }
+  SceneDef_AssignIds(s.project.scenes);
+  return s;
+}
+
+// Median nanoseconds per call of f over `rounds` rounds of `n` calls.
+template <class F>
+double nsPer(int n, F&& f, int rounds = 7) {
+  std::vector<double> r;
+  for (int k = 0; k < rounds; ++k) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) f(i);
+    r.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / n);
+  }
+  std::sort(r.begin(), r.end());
+  return r[r.size() / 2];
+}
+
+int64_t g_now = 0;
+int64_t benchClock() { return g_now += 1'000'000'000; }  // one second per reading: nothing merges
+
+void firstFrame() {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    std::printf("first frame: skipped (no display)\n");
+    return;
+  }
+  std::string exe = "bin/ambervane-editor";
+  if (access(exe.c_str(), X_OK) != 0) {
+    std::printf("first frame: skipped (%s not built)\n", exe.c_str());
+    return;
+  }
+  std::string project = std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/editor/project";
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+  setenv("ORVEL_BENCH_FRAMES", "3", 1);
+  char* argv[] = {exe.data(), project.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(pipefd[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while (rc == 0 && (n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  close(pipefd[0]);
+  if (rc == 0) waitpid(pid, nullptr, 0);
+  size_t at = out.find("ambervane-editor: first frame");
+  std::printf("first frame: %s\n",
+              at == std::string::npos ? "no figure printed" : out.substr(at, out.find('\n', at) - at).c_str());
+}
+
+}  // namespace
+
+int main() {
+  History_SetClock(benchClock);
+  FILE* quiet = std::fopen("/dev/null", "w");
+  ProcessLog_SetSink(quiet);
+
+  // Baseline: one node record copied and compared.
+  State small = benchState(1, 500);
+  const NodeDef& sample = small.project.scenes[0].nodes[7];
+  volatile bool sink = false;
+  double copyCompare = nsPer(20000, [&](int) {
+    NodeDef c = NodeDef_Clone(sample);
+    sink = NodeDef_Equal(c, sample);
+  });
+
+  // A node-kind message that changes the node: snapshot, apply, compare, record.
+  small.primaryNode = 7;
+  Msg renames[2] = {Msg_Make(Node_Renamed{"Alpha"}), Msg_Make(Node_Renamed{"Beta"})};
+  double nodeMsg = nsPer(20000, [&](int i) { update(small, renames[i & 1]); });
+
+  // A project-kind message on 50 scenes of 500 nodes.
+  State big = benchState(50, 500);
+  Msg starts[2] = {Msg_Make(Scene_Action{SceneOp::Set_Start, 3}), Msg_Make(Scene_Action{SceneOp::Set_Start, 4})};
+  double projectMsg = nsPer(2000, [&](int i) {
+    update(big, starts[i & 1]);
+    big.log.clear();
+  });
+
+  // Messages that change nothing: a wake-up, and a node edit to the same value.
+  Msg wake;
+  wake.tag = 139;
+  double nothing = nsPer(200000, [&](int) { update(big, wake); });
+  big.primaryNode = 7;
+  Msg same = Msg_Make(Node_Renamed{"Node7"});
+  double sameValue = nsPer(200000, [&](int) { update(big, same); });
+
+  std::printf("NodeDef copy + compare:                 %8.0f ns\n", copyCompare);
+  std::printf("node-kind message (rename):             %8.0f ns  = %.2fx copy+compare (goal <= 3x)\n", nodeMsg,
+              nodeMsg / copyCompare);
+  std::printf("project-kind message, 50 x 500 nodes:   %8.1f us  (goal <= 1000 us)\n", projectMsg / 1000);
+  std::printf("message that changes nothing (wake-up): %8.2f us  (goal <= 5 us)\n", nothing / 1000);
+  std::printf("node edit to the same value:            %8.2f us\n", sameValue / 1000);
+  std::printf("undo steps recorded: %zu node, %zu project\n", small.undoStack.size(), big.undoStack.size());
+  firstFrame();
+  return sink ? 0 : 0;
+}

@@ -1,0 +1,217 @@
+// The menu and keymap actions. Actions of tools that are not built yet say
+// so on the console.
+#include <algorithm>
+#include <cmath>
+
+#include "editor/core/console_log.h"
+#include "editor/core/history.h"
+#include "editor/core/own_cases.h"
+#include "editor/core/project_io.h"
+#include "editor/core/selection.h"
+#include "editor/core/tool_handlers.h"
+#include "editor/project/modified_mark.h"
+#include "editor/project/node_list.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+std::string describeNodes(const SceneDef& scene, const std::vector<int64_t>& nodes) {
+  if (nodes.size() == 1) return scene.nodes[size_t(nodes[0])].name;
+  return std::to_string(nodes.size()) + " nodes";
+}
+
+void notBuilt(State& s, Action a) {
+  logLine(s, LogLevel::Warning, std::string(ambervane::Enum_Name(a)) + " is not built yet");
+}
+
+// Quit, New and Open ask first when something is unsaved. The prompt itself
+// comes with the main view; until then a second request goes ahead.
+Command sessionRequest(State& s, SessionOp op) {
+  if (op != SessionOp::Quit) {
+    logLine(s, LogLevel::Warning, "Opening and creating projects is not built yet");
+    return {};
+  }
+  if (!State_Modified(s) || (s.confirmOpen && s.sessionPending == SessionOp::Quit)) return orvel::cmd_quit<Msg>();
+  s.confirmOpen = true;
+  s.sessionPending = SessionOp::Quit;
+  logLine(s, LogLevel::Warning,
+          "The project has unsaved changes: save them first, or quit again to leave without saving");
+  return {};
+}
+
+void nudge(State& s, float dx, float dy) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
+  std::vector<Transform2D> world = Scene_WorldTransforms(*scene);
+  for (int64_t r : Selection_Roots(s)) {
+    NodeDef& n = scene->nodes[size_t(r)];
+    float mx = dx, my = dy;
+    if (n.parent >= 0 && n.parent < int64_t(world.size())) {
+      const Transform2D& P = world[size_t(n.parent)];
+      float a = P.x.x, b = P.x.y, c = P.y.x, d = P.y.y;
+      float det = a * d - c * b;
+      if (std::fabs(det) >= 1e-12f) {
+        mx = (d * dx - c * dy) / det;
+        my = (a * dy - b * dx) / det;
+      }
+    }
+    n.position.x += mx;
+    n.position.y += my;
+  }
+  s.selectionTouched = true;
+}
+
+float clampZoom(float z) { return std::isnan(z) ? 0.05f : std::clamp(z, 0.05f, 32.0f); }
+
+void viewFit(State& s) {
+  ambervane::Vec2 game = s.project.gameSize;
+  s.viewport.pan = {game.x / 2, game.y / 2};
+  float w = s.viewport.size.x, h = s.viewport.size.y;
+  if (w > 0 && h > 0)
+    s.viewport.zoom = clampZoom(0.9f * std::min(w / game.x, h / game.y));
+  else
+    s.viewport.zoom = 1;
+}
+
+void deleteRoots(State& s, bool cut) {
+  SceneDef* scene = State_CurrentScene(s);
+  std::vector<int64_t> roots = Selection_Roots(s);
+  if (!scene || roots.empty()) return;
+  std::string what = describeNodes(*scene, roots);
+  if (cut) {
+    logLine(s, LogLevel::Warning, "Cutting nodes is not built yet");
+    return;
+  }
+  logLine(s, LogLevel::Info, "Deleted " + what);
+  // Later indices first, so the earlier ones stay valid.
+  std::sort(roots.begin(), roots.end(), std::greater<>());
+  for (int64_t r : roots) Scene_RemoveNode(*scene, r);
+  s.primaryNode = -1;
+  s.viewport.drag = ViewportDrag{};
+}
+
+}  // namespace
+
+bool Session_Save(State& s) {
+  std::string problem = Editor_SaveProject(s.project);
+  if (!problem.empty()) {
+    logLine(s, LogLevel::Error, "Save failed: " + problem);
+    return false;
+  }
+  for (SceneDef& sc : s.project.scenes) Scene_MarkSaved(sc);
+  s.savedVersion = s.editVersion;
+  s.changedOutsideHistory = false;
+  logLine(s, LogLevel::Info, "Saved to " + s.project.folder);
+  return true;
+}
+
+Command handleAction(State& s, Action a) {
+  using A = Action;
+  SceneDef* scene = State_CurrentScene(s);
+  // Node actions go to the selected scene row while the browser has focus.
+  if (s.browserFocused && s.browserSelected.kind == 2 && s.browserSelected.index >= 0 &&
+      s.browserSelected.index < int64_t(s.project.scenes.size())) {
+    switch (a) {
+      case A::Delete_Node: return Scene_DoAction(s, SceneOp::Delete, s.browserSelected.index);
+      case A::Duplicate_Node: return Scene_DoAction(s, SceneOp::Duplicate, s.browserSelected.index);
+      case A::Copy_Node: return Scene_DoAction(s, SceneOp::Copy, s.browserSelected.index);
+      case A::Cut_Node: return Scene_DoAction(s, SceneOp::Cut, s.browserSelected.index);
+      case A::Rename_Node: return Scene_DoAction(s, SceneOp::Rename, s.browserSelected.index);
+      default: break;
+    }
+  }
+  switch (a) {
+    case A::Quit: return sessionRequest(s, SessionOp::Quit);
+    case A::New_Project: return sessionRequest(s, SessionOp::New_Project);
+    case A::Open_Project: return sessionRequest(s, SessionOp::Open_Project);
+    case A::Open_Project_Archive: return sessionRequest(s, SessionOp::Open_Project_Archive);
+    case A::Save_Project: Session_Save(s); return {};
+    case A::About: s.aboutOpen = true; return {};
+    case A::Undo:
+    case A::Redo: {
+      bool undo = a == A::Undo;
+      StepResult r = History_Step(s, undo);
+      if (!r.applied)
+        logLine(s, LogLevel::Info, undo ? "Nothing to undo" : "Nothing to redo");
+      else if (r.partly)
+        logLine(s, LogLevel::Warning,
+                std::string(undo ? "Partly undone: " : "Partly redone: ") + r.label +
+                    " (resources added or removed since then stay as they are)");
+      else
+        logLine(s, LogLevel::Info, std::string(undo ? "Undo: " : "Redo: ") + r.label);
+      return {};
+    }
+    case A::Delete_Node: deleteRoots(s, false); return {};
+    case A::Select_All:
+      if (scene && !scene->nodes.empty()) {
+        std::vector<int64_t> all(scene->nodes.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = int64_t(i);
+        Selection_Set(s, all, s.primaryNode >= 1 ? s.primaryNode : 0);
+      }
+      return {};
+    case A::Deselect: s.primaryNode = -1; return {};
+    case A::Nudge_Left: nudge(s, -1, 0); return {};
+    case A::Nudge_Right: nudge(s, 1, 0); return {};
+    case A::Nudge_Up: nudge(s, 0, -1); return {};
+    case A::Nudge_Down: nudge(s, 0, 1); return {};
+    case A::Nudge_Left_Large: nudge(s, -10, 0); return {};
+    case A::Nudge_Right_Large: nudge(s, 10, 0); return {};
+    case A::Nudge_Up_Large: nudge(s, 0, -10); return {};
+    case A::Nudge_Down_Large: nudge(s, 0, 10); return {};
+    case A::Toggle_Physics_Debug:
+      s.project.physics.debugDraw = !s.project.physics.debugDraw;
+      logLine(s, LogLevel::Info,
+              s.project.physics.debugDraw
+                  ? "The game shows its collision shapes (not in exports; F9 toggles them while playing)"
+                  : "The game hides its collision shapes (F9 shows them while playing)");
+      return {};
+    case A::Toggle_Grid: s.viewport.showGrid = !s.viewport.showGrid; return {};
+    case A::Toggle_Snap: s.viewport.snap = !s.viewport.snap; return {};
+    case A::Toggle_Collision_Shapes: s.viewport.showCollisionShapes = !s.viewport.showCollisionShapes; return {};
+    case A::Toggle_Lighting: s.viewport.unlit = !s.viewport.unlit; return {};
+    case A::Toggle_Local_Axes: s.viewport.localAxes = !s.viewport.localAxes; return {};
+    case A::Toggle_Guides: s.viewport.guidesHidden = !s.viewport.guidesHidden; return {};
+    case A::Toggle_Animation: s.viewport.animate = !s.viewport.animate; return {};
+    case A::Toggle_Bottom_Panel: s.bottomPanelOpen = !s.bottomPanelOpen; return {};
+    case A::Toggle_Preview_Panel: s.previewPanelOpen = !s.previewPanelOpen; return {};
+    case A::Tool_Select: s.viewport.tool = Tool::Select; return {};
+    case A::Tool_Move: s.viewport.tool = Tool::Move; return {};
+    case A::Tool_Rotate: s.viewport.tool = Tool::Rotate; return {};
+    case A::Tool_Scale: s.viewport.tool = Tool::Scale; return {};
+    case A::Tool_Pan: s.viewport.tool = Tool::Pan; return {};
+    case A::Tool_Transform: s.viewport.tool = Tool::Transform; return {};
+    case A::Tool_Zoom: s.viewport.tool = Tool::Zoom; return {};
+    case A::Frame_Selected:
+      if (scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
+        s.viewport.pan = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
+      return {};
+    case A::View_Fit: viewFit(s); return {};
+    case A::Zoom_In: s.viewport.zoom = clampZoom(std::max(s.viewport.zoom, 0.05f) * 1.25f); return {};
+    case A::Zoom_Out: s.viewport.zoom = clampZoom(std::max(s.viewport.zoom, 0.05f) * 0.8f); return {};
+    case A::Zoom_100: s.viewport.zoom = 1; return {};
+    case A::Clear_Console:
+      if (s.bottomTab == BottomTab::Output)
+        s.output.clear();
+      else
+        s.log.clear();
+      return {};
+    case A::Close_Code_Tab:
+      if (s.activeCodeTab >= 1) return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{s.activeCodeTab - 1}));
+      return {};
+    case A::Remove_Asset:
+      if (s.browserSelected.kind == 3) s.assetRemove = AssetRemoveQuestion{true, s.browserSelected.index};
+      return {};
+    case A::Open_Script:
+      if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size()) ||
+          scene->nodes[size_t(s.primaryNode)].script.empty()) {
+        logLine(s, LogLevel::Info, "The selected node has no script");
+        return {};
+      }
+      notBuilt(s, a);
+      return {};
+    default: notBuilt(s, a); return {};
+  }
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,449 @@
+// applyMsg's own switch: workspace layout and tabs, scene-tree selection,
+// node field edits, guides and the scene list. Cases whose tools are not
+// built yet write one console line saying so.
+#include "editor/core/own_cases.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "editor/core/console_log.h"
+#include "editor/core/selection.h"
+#include "editor/core/tool_handlers.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using ambervane::SceneNodeKind;
+
+// max(v, m) where the bound also replaces NaN.
+float atLeast(float v, float m) { return std::isnan(v) || v < m ? m : v; }
+
+NodeDef* selectedNode(State& s) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return nullptr;
+  return &scene->nodes[size_t(s.primaryNode)];
+}
+
+float round2(float v) { return std::round(v * 100.0f) / 100.0f; }
+
+// Doubles from messages become integers only after clamping (no undefined
+// conversion of NaN or huge values).
+int64_t truncClamp(double v, double lo, double hi) {
+  if (std::isnan(v)) return int64_t(lo);
+  return int64_t(std::clamp(v, lo, hi));
+}
+
+// Moves the linked component along with the edited one.
+void linkedSet(float& edited, float& other, float v, bool linked) {
+  float old = edited;
+  edited = v;
+  if (!linked) return;
+  if (std::fabs(old) < 1e-6f || std::fabs(other) < 1e-6f)
+    other += v - old;
+  else
+    other *= v / old;
+}
+
+void setNodeField(State& s, NodeDef& n, NodeField field, double value) {
+  float v = float(value);
+  using F = NodeField;
+  switch (field) {
+    case F::Position_X: linkedSet(n.position.x, n.position.y, v, s.linked[0]); break;
+    case F::Position_Y: linkedSet(n.position.y, n.position.x, v, s.linked[0]); break;
+    case F::Rotation: n.rotation = v; break;
+    case F::Scale_X: linkedSet(n.scale.x, n.scale.y, v, s.linked[1]); break;
+    case F::Scale_Y: linkedSet(n.scale.y, n.scale.x, v, s.linked[1]); break;
+    case F::Layer: n.layer = decltype(n.layer)(truncClamp(value, 0, 7)); break;
+    case F::Z_Index: n.zIndex = int32_t(truncClamp(value, -1000000, 1000000)); break;
+    case F::Font_Size: n.fontSize = atLeast(v, 1); break;
+    case F::Zoom: n.zoom = atLeast(v, 0.05f); break;
+    case F::Columns: n.columns = truncClamp(value, 1, 1e15); break;
+    case F::Rows: n.rows = truncClamp(value, 1, 1e15); break;
+    case F::Margin: n.margin = atLeast(v, 0); break;
+    case F::Spacing: n.spacing = atLeast(v, 0); break;
+    case F::Friction: n.friction = atLeast(v, 0); break;
+    case F::Density: n.density = atLeast(v, 0); break;
+    case F::Linear_Damping: n.linearDamping = atLeast(v, 0); break;
+    case F::Angular_Damping: n.angularDamping = atLeast(v, 0); break;
+    case F::Restitution: n.restitution = std::isnan(v) ? 0 : std::clamp(v, 0.0f, 1.0f); break;
+    case F::Gravity_Scale: n.gravityScale = v; break;
+    case F::Floor_Max_Angle: n.floorMaxAngle = std::isnan(v) ? 0 : std::clamp(v, 0.0f, 89.0f); break;
+    case F::Shape_Width: n.shapeSize.x = atLeast(v, 1); break;
+    case F::Shape_Height: n.shapeSize.y = atLeast(v, 1); break;
+    case F::Radius: n.radius = atLeast(v, 0.5f); break;
+    case F::Target_X: n.target.x = v; break;
+    case F::Target_Y: n.target.y = v; break;
+    case F::Offset_X: n.jointOffset.x = v; break;
+    case F::Offset_Y: n.jointOffset.y = v; break;
+    case F::Lower: n.lower = v; break;
+    case F::Upper: n.upper = v; break;
+    case F::Motor_Speed: n.motorSpeed = v; break;
+    case F::Max_Motor: n.maxMotor = atLeast(v, 0); break;
+    case F::Hertz: n.hertz = atLeast(v, 0); break;
+    case F::Damping: n.dampingRatio = atLeast(v, 0); break;
+    case F::Nine_Width: n.nineSize.x = atLeast(v, 0); break;
+    case F::Nine_Height: n.nineSize.y = atLeast(v, 0); break;
+  }
+}
+
+void setNodeFlag(NodeDef& n, NodeFlag flag, bool v) {
+  using F = NodeFlag;
+  switch (flag) {
+    case F::Centered: n.centered = v; break;
+    case F::Fixed_Rotation: n.fixedRotation = v; break;
+    case F::Bullet: n.bullet = v; break;
+    case F::Disabled: n.disabled = v; break;
+    case F::Enabled: n.enabled = v; break;
+    case F::Exclude_Parent: n.excludeParent = v; break;
+    case F::Limit: n.enableLimit = v; break;
+    case F::Motor: n.enableMotor = v; break;
+    case F::Spring: n.enableSpring = v; break;
+    case F::Collide_Connected: n.collideConnected = v; break;
+    case F::Y_Sort: n.ySort = v; break;
+    case F::One_Way: n.oneWay = v; break;
+    case F::Effect_Screen_Layers: n.effectScreenLayers = v; break;
+  }
+}
+
+bool isBody(SceneNodeKind k) {
+  return k == SceneNodeKind::StaticBody || k == SceneNodeKind::DynamicBody || k == SceneNodeKind::CharacterMover ||
+         k == SceneNodeKind::Area;
+}
+
+void renameNode(State& s, const std::string& text) {
+  SceneDef* scene = State_CurrentScene(s);
+  NodeDef* n = selectedNode(s);
+  if (!scene || !n) return;
+  if (isBody(n->kind)) {
+    // Joints name their bodies: keep them pointing at this one.
+    std::string old = n->name;
+    for (NodeDef& j : scene->nodes.mut()) {
+      if (j.kind != SceneNodeKind::Joint) continue;
+      if (j.bodyA == old) j.bodyA = text;
+      if (j.bodyB == old) j.bodyB = text;
+    }
+    n = selectedNode(s);
+  }
+  n->name = text;
+}
+
+// The trimmed text as a number, clamped to [lo, hi] (NaN to lo); false when
+// it does not parse.
+bool parseNumber(std::string_view text, double lo, double hi, double* out) {
+  const char* ws = " \t\r\n";
+  size_t a = text.find_first_not_of(ws);
+  if (a == std::string_view::npos) return false;
+  size_t b = text.find_last_not_of(ws);
+  text = text.substr(a, b - a + 1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if (std::isnan(v) || v < lo) v = lo;
+  if (v > hi) v = hi;
+  *out = v;
+  return true;
+}
+
+Command numberTextChanged(State& s, const Msg& m, const Number_Text_Changed& x) {
+  s.numberEdit.id = x.id;
+  s.numberEdit.text = x.text;
+  const auto* field = std::get_if<NodeField>(&x.target);
+  if (!field) {
+    Tool_NotBuilt(s, m, "Number fields of this kind");
+    return {};
+  }
+  double v = 0;
+  if (!parseNumber(x.text, x.lo, x.hi, &v)) return {};
+  if (NodeDef* n = selectedNode(s)) setNodeField(s, *n, *field, v);
+  return {};
+}
+
+Command workspace(State& s, const Msg& m) {
+  if (const auto* x = Msg_Get<Action_Msg>(m)) return handleAction(s, x->value);
+  if (Msg_Get<Quit_Without_Asking>(m)) return orvel::cmd_quit<Msg>();
+  if (const auto* x = Msg_Get<Scene_Action>(m)) return Scene_DoAction(s, x->op, x->scene);
+  if (const auto* x = Msg_Get<Left_Resized>(m)) {
+    s.leftWidth = atLeast(x->value, 180);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Center_Resized>(m)) {
+    float W = s.workspaceSize.x, L = s.leftWidth, R = s.rightWidth;
+    if (W > 0 && W - 12 - 200 < L + R) L = atLeast(L * (std::max(W - 212, 0.0f) / (L + R)), 180);
+    s.rightWidth = atLeast(W - L - 6 - x->value - 6, 180);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Viewport_Resized>(m)) {
+    s.bottomHeight = atLeast(s.workspaceSize.y - x->value - 6, 90);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Scene_Tree_Resized>(m)) {
+    s.sceneTreeHeight = atLeast(x->value, 120);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Browser_Tree_Resized>(m)) {
+    s.browserTreeHeight = atLeast(s.browserBodyHeight - x->value - 6, 120);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Browser_Body_Measured>(m)) {
+    s.browserBodyHeight = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Workspace_Measured>(m)) {
+    s.workspaceSize = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Bottom_Tab_Changed>(m)) {
+    s.bottomTab = BottomTab(std::clamp<int64_t>(x->value, 0, int64_t(BottomTab::Plugins)));
+    s.bottomPanelOpen = true;
+    if (s.bottomTab == BottomTab::Git) Tool_NotBuilt(s, m, "The Git tab");
+    return {};
+  }
+  if (const auto* x = Msg_Get<Scene_Tab_Changed>(m)) {
+    s.activeCodeTab = 0;
+    std::vector<int64_t> tabs;
+    for (size_t i = 0; i < s.project.scenes.size(); ++i) {
+      const SceneDef& sc = s.project.scenes[i];
+      if (sc.component.empty() ? !sc.tabClosed : sc.opened) tabs.push_back(int64_t(i));
+    }
+    if (x->value >= 0 && x->value < int64_t(tabs.size())) openScene(s, tabs[size_t(x->value)]);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Tool_Selected>(m)) {
+    s.viewport.tool = x->value;
+    return {};
+  }
+  if (Msg_Get<About_Closed>(m)) {
+    s.aboutOpen = false;
+    return {};
+  }
+  if (Msg_Get<Play_Tick>(m) || Msg_Get<Export_Tick>(m)) return {};  // nothing runs yet
+  Tool_NotBuilt(s, m, "This part of the workspace");
+  return {};
+}
+
+Command tree(State& s, const Msg& m) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (const auto* x = Msg_Get<Node_Pick_Toggled>(m)) {
+    if (x->value >= 0) Selection_Toggle(s, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Pick_Added>(m)) {
+    if (x->value >= 0 && std::find(s.selection.begin(), s.selection.end(), x->value) == s.selection.end())
+      Selection_Toggle(s, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Primary_Picked>(m)) {
+    s.primaryNode = x->value;
+    s.selectionTouched = true;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Selected>(m)) {
+    if (!scene) return {};
+    std::vector<int64_t> rows = SceneTreeRows(*scene);
+    if (x->value >= 0 && x->value < int64_t(rows.size())) {
+      s.selection.clear();
+      s.primaryNode = rows[size_t(x->value)];
+    }
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Picked>(m)) {
+    s.selection.clear();
+    s.primaryNode = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Toggled>(m)) {
+    if (!scene) return {};
+    std::vector<int64_t> rows = SceneTreeRows(*scene);
+    if (x->value >= 0 && x->value < int64_t(rows.size())) {
+      NodeDef& n = scene->nodes[size_t(rows[size_t(x->value)])];
+      n.expanded = !n.expanded;
+    }
+    return {};
+  }
+  Tool_NotBuilt(s, m, "This part of the scene tree");
+  return {};
+}
+
+Command inspector(State& s, const Msg& m) {
+  if (const auto* x = Msg_Get<Inspector_Link_Toggled>(m)) {
+    size_t i = x->value == LinkedPair::Scale ? 1 : 0;
+    s.linked[i] = !s.linked[i];
+    return {};
+  }
+  if (const auto* x = Msg_Get<Number_Text_Changed>(m)) return numberTextChanged(s, m, *x);
+  if (const auto* x = Msg_Get<Number_Edit_Ended>(m)) {
+    if (x->value == s.numberEdit.id) s.numberEdit = NumberEdit{};
+    return {};
+  }
+  if (Msg_Get<Refocus_Done>(m)) {
+    s.refocus = 0;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Renamed>(m)) {
+    renameNode(s, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Visibility_Changed>(m)) {
+    if (NodeDef* n = selectedNode(s)) n->visible = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Field_Changed>(m)) {
+    if (NodeDef* n = selectedNode(s)) setNodeField(s, *n, x->field, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Flag_Changed>(m)) {
+    if (NodeDef* n = selectedNode(s)) setNodeFlag(*n, x->flag, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Layer_Toggled>(m)) {
+    NodeDef* n = selectedNode(s);
+    if (n && x->layer >= 1 && x->layer <= 64) {
+      uint64_t bit = uint64_t(1) << (x->layer - 1);
+      (x->mask ? n->collisionMask : n->collisionLayer) ^= bit;
+    }
+    return {};
+  }
+  Tool_NotBuilt(s, m, "This part of the inspector");
+  return {};
+}
+
+Command browser(State& s, const Msg& m) {
+  if (const auto* x = Msg_Get<Browser_Focus_Changed>(m)) {
+    s.browserFocused = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Browser_Search_Changed>(m)) {
+    s.browserSearch = x->value;
+    return {};
+  }
+  Tool_NotBuilt(s, m, "The asset browser");
+  return {};
+}
+
+}  // namespace
+
+std::vector<int64_t> SceneTreeRows(const SceneDef& scene) {
+  std::vector<int64_t> rows;
+  int64_t n = int64_t(scene.nodes.size());
+  // Depth-first order: a node is hidden when its parent is hidden or closed.
+  std::vector<char> shown(size_t(n), 0);
+  for (int64_t i = 0; i < n; ++i) {
+    int64_t p = scene.nodes[size_t(i)].parent;
+    bool visible = p < 0 || p >= i || (shown[size_t(p)] && scene.nodes[size_t(p)].expanded);
+    shown[size_t(i)] = visible;
+    if (visible) rows.push_back(i);
+  }
+  return rows;
+}
+
+void openScene(State& s, int64_t index) {
+  if (index < 0 || index >= int64_t(s.project.scenes.size())) return;
+  s.currentScene = index;
+  SceneDef& sc = s.project.scenes[size_t(index)];
+  if (sc.component.empty())
+    sc.tabClosed = false;
+  else
+    sc.opened = true;
+  s.primaryNode = -1;
+  s.selection.clear();
+  s.viewport.drag = ViewportDrag{};
+  s.viewport.componentScene = !sc.component.empty();
+}
+
+Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
+  auto& scenes = s.project.scenes;
+  bool valid = scene >= 0 && scene < int64_t(scenes.size());
+  switch (op) {
+    case SceneOp::Open:
+      if (valid) openScene(s, scene);
+      return {};
+    case SceneOp::Set_Start:
+      if (valid && scenes[size_t(scene)].component.empty()) { s.project.startScene = scenes[size_t(scene)].name; }
+      return {};
+    case SceneOp::Delete: {
+      if (!valid || !scenes[size_t(scene)].component.empty()) return {};
+      int64_t regular = 0;
+      for (const SceneDef& sc : scenes) regular += sc.component.empty() ? 1 : 0;
+      if (regular <= 1) {
+        logLine(s, LogLevel::Warning, "A project needs at least one scene: " + scenes[size_t(scene)].name + " stays");
+        return {};
+      }
+      std::string name = scenes[size_t(scene)].name;
+      // Node steps of the deleted scene stay in the history: they name the
+      // scene by identity and apply again once an undo brings it back.
+      scenes.erase(scenes.begin() + scene);
+      if (s.project.startScene == name) {
+        for (const SceneDef& sc : scenes)
+          if (sc.component.empty()) {
+            s.project.startScene = sc.name;
+            break;
+          }
+      }
+      int64_t next =
+          std::min<int64_t>(s.currentScene > scene ? s.currentScene - 1 : s.currentScene, int64_t(scenes.size()) - 1);
+      if (s.currentScene == scene || !scenes[size_t(next)].component.empty()) {
+        next = 0;
+        while (next < int64_t(scenes.size()) - 1 && !scenes[size_t(next)].component.empty()) ++next;
+      }
+      openScene(s, next);
+      logLine(s, LogLevel::Info, "Deleted scene " + name);
+      return {};
+    }
+    default: {
+      Msg m = Msg_Make(Scene_Action{op, scene});
+      Tool_NotBuilt(s, m, ("The scene operation " + std::string(ambervane::Enum_Name(op))).c_str());
+      return {};
+    }
+  }
+}
+
+Command applyOwn(State& s, const Msg& m) {
+  switch (Msg_TagFamily(m.tag)) {
+    case MsgFamily::Workspace: return workspace(s, m);
+    case MsgFamily::Tree: return tree(s, m);
+    case MsgFamily::Inspector: return inspector(s, m);
+    case MsgFamily::Browser: return browser(s, m);
+    case MsgFamily::Viewport:
+      // Ticks come from the viewport itself; stay quiet about them.
+      if (Msg_Get<Viewport_Tick>(m) || Msg_Get<Viewport_Tick_Requested>(m)) return {};
+      Tool_NotBuilt(s, m, "The viewport");
+      return {};
+    case MsgFamily::Events: Tool_NotBuilt(s, m, "Node events and listeners"); return {};
+    case MsgFamily::Scripts: Tool_NotBuilt(s, m, "Scripts and data resources"); return {};
+    case MsgFamily::Components: Tool_NotBuilt(s, m, "Components"); return {};
+    case MsgFamily::AddNode: Tool_NotBuilt(s, m, "The Add Node dialog"); return {};
+    default: return {};
+  }
+}
+
+bool ViewportTools_Update(State& s, const Msg& m, Command&) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (Msg_Get<Align_Nodes>(m)) return Tool_NotBuilt(s, m, "Aligning nodes");
+  if (!scene) return true;
+  auto& guides = scene->guides;
+  if (const auto* x = Msg_Get<Guide_Added>(m)) {
+    guides.push_back(Guide{x->vertical, round2(x->at)});
+    s.viewport.guidesHidden = false;
+  } else if (const auto* x = Msg_Get<Guide_Moved>(m)) {
+    if (x->index < 0 || x->index >= int64_t(guides.size())) return true;
+    guides[size_t(x->index)].at = round2(x->at);
+  } else if (const auto* x = Msg_Get<Guide_Removed>(m)) {
+    if (x->value < 0 || x->value >= int64_t(guides.size())) return true;
+    guides.erase(guides.begin() + x->value);
+  } else if (Msg_Get<Guides_Cleared>(m)) {
+    if (guides.empty()) return true;
+    guides.clear();
+  } else {
+    return false;
+  }
+  // Guides are saved with the project but kept out of the undo history: the
+  // change must still count as unsaved.
+  s.changedOutsideHistory = true;
+  return true;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,245 @@
+// State: the whole editor state, one value owned by the UI framework's run
+// loop. update (update.h) is the only place that changes it; views read it.
+// The project comes first; each tool's part sits in its own record, with the
+// defaults its tool relies on. Parts of tools that are not built yet hold
+// only what the application core reads or resets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "editor/core/history_records.h"
+#include "editor/core/msg_types.h"
+#include "editor/project/project.h"
+#include "editor/settings/settings.h"
+
+namespace ambervane_editor {
+
+enum class LogLevel : int64_t { Info = 0, Warning = 1, Error = 2 };
+
+struct LogLine {
+  LogLevel level = LogLevel::Info;
+  std::string text;
+};
+
+struct RecentProjects {
+  std::vector<std::string> paths;  // newest first, at most 10, no two equal
+  std::string filePath;            // "recent_projects.txt" beside the settings; empty: never read or written
+};
+
+// The project browser's folders.
+inline constexpr int kBrowserFolderCount = 16;
+
+struct BrowserSelection {
+  int64_t kind = 0;  // 0 nothing, 1 folder, 2 scene, 3 asset
+  int64_t sub = 0;   // the folder of an asset
+  int64_t index = 0;
+  bool operator==(const BrowserSelection&) const = default;
+};
+
+struct AddNodeDialog {
+  bool open = false;
+  std::string search;
+  int64_t highlight = 0;
+  bool newComponent = false;
+  Vec2 point;
+  int32_t placement = 0;
+};
+
+struct AssetRemoveQuestion {
+  bool open = false;
+  int64_t index = 0;
+};
+
+// The viewport's gesture in progress.
+struct ViewportDrag {
+  DragMode mode = DragMode::None;
+  int64_t node = -1;
+  Vec2 start;
+  Vec2 current;
+  bool additive = false;
+  bool duplicate = false;
+};
+
+struct ViewportState {
+  Tool tool = Tool::Select;
+  Vec2 pan;
+  float zoom = 0;  // 0 until the view was measured
+  Vec2 size;
+  bool animate = true;
+  ViewportDrag drag;
+  bool showGrid = true;
+  bool showCollisionShapes = true;
+  bool unlit = false;
+  bool localAxes = false;
+  bool guidesHidden = false;
+  bool snap = false;
+  int64_t ticks = 0;
+  bool tickScheduled = false;
+  int64_t tickDeadline = 0;
+  bool componentScene = false;
+};
+
+// The scene tree's drag.
+struct TreeDrag {
+  bool pressed = false;
+  bool active = false;
+  int64_t node = -1;
+  Vec2 start;
+};
+
+struct RenameState {
+  bool active = false;
+  int64_t kind = 0;  // 0 a node, 1 a scene, 2 a component
+  int64_t index = 0;
+  std::string text;
+  bool focused = false;
+};
+
+struct NumberEdit {
+  Widget_ID id = 0;
+  std::string text;
+};
+
+// Copied nodes: roots with their subtrees, parents relative to the list.
+struct Subtree {
+  std::vector<NodeDef> nodes;
+};
+
+// A script open in the centre area (the code editor fills in the rest).
+struct CodeTab {
+  std::string path;
+  bool dirty = false;
+};
+
+// What the unsaved-changes prompt waits to do.
+enum class SessionOp : int64_t { None, Quit, New_Project, Open_Project, Open_Project_Archive };
+
+struct State {
+  Project project;
+
+  // Code tabs: index + 1 of the tab shown in the centre, 0 for the scene view.
+  std::vector<CodeTab> codeTabs;
+  int64_t activeCodeTab = 0;
+  bool odinInstalling = false;
+  bool emscriptenInstalling = false;
+  bool exportAfterEmscripten = false;
+
+  int64_t currentScene = 0;
+  int64_t primaryNode = -1;
+  std::array<bool, kBrowserFolderCount> browserExpanded = [] {
+    std::array<bool, kBrowserFolderCount> a{};
+    a.fill(true);
+    a[1] = false;  // Audio
+    a[2] = false;  // Music
+    a[3] = false;  // Fonts
+    return a;
+  }();
+  BrowserSelection browserSelected;
+  std::string browserSearch;
+  AssetRemoveQuestion assetRemove;
+  AddNodeDialog addNode;
+  bool aboutOpen = false;
+
+  // Animation tool.
+  int64_t animSelected = 0;
+  std::string animNameText;
+
+  // Timeline.
+  int64_t timelineScene = 0;
+  int64_t timelineNode = -1;
+  int64_t timelineClip = 0;
+  float timelineTime = 0;
+  bool timelinePlaying = false;
+  bool timelinePreview = false;
+  int64_t timelineTrack = -1;
+  int64_t timelineKey = -1;
+
+  // State-machine editor.
+  int64_t smScene = 0;
+  int64_t smNode = -1;
+  int64_t smState = -1;
+  int64_t smTransition = -1;
+
+  // Inspector editing.
+  std::array<bool, 2> linked{};
+  uint64_t particleLinks = 0;
+  int64_t rampStop = 0;
+  bool rampDragging = false;
+  NumberEdit numberEdit;
+
+  std::vector<int64_t> selection;
+  bool selectionTouched = false;
+
+  Settings settings;
+  std::string settingsPath;
+  RecentProjects recentProjects;
+
+  // Oldest first; a deque, because trimming to the undo limit drops the
+  // oldest entry on every new step once the list is full.
+  std::deque<UndoCommand> undoStack;
+  std::deque<UndoCommand> redoStack;
+  int64_t dragSerial = 0;
+  int64_t editVersion = 0;
+
+  int64_t dataSelection = -1;
+  int64_t themeSelection = -1;
+  int64_t materialSelection = -1;
+  int64_t atlasSelection = -1;
+
+  // Dialogue editor: the dialogue shown and its position.
+  std::string dialoguePath;
+  int64_t dialogueNode = 0;
+  int64_t dialogueStep = -1;
+
+  // Collision tracing.
+  int64_t traceSprite = -1;
+  int64_t traceResolution = 128;
+  float traceTolerance = 1.5f;
+  int64_t busSelection = -1;
+
+  int64_t savedVersion = 0;
+  bool changedOutsideHistory = false;
+
+  // Project session: the operation waiting behind the unsaved-changes prompt.
+  SessionOp sessionPending = SessionOp::None;
+  bool confirmOpen = false;
+
+  Subtree clipboard;
+  RenameState rename;
+  int64_t refocus = 0;
+  bool browserFocused = false;
+  bool sceneCopied = false;
+
+  TreeDrag treeDrag;
+  ViewportState viewport;
+  PlayState playState = PlayState::Stopped;
+  BottomTab bottomTab = BottomTab::Console;
+
+  // Workspace layout.
+  float leftWidth = 240;
+  float rightWidth = 300;
+  float bottomHeight = 200;
+  float sceneTreeHeight = 280;
+  bool previewPanelOpen = true;
+  float browserTreeHeight = 220;
+  float browserBodyHeight = 0;
+  bool bottomPanelOpen = true;
+  Vec2 workspaceSize;
+
+  std::vector<LogLine> log;
+  std::vector<LogLine> output;
+};
+
+// The project counts as modified (Quit, New and Open ask first).
+inline bool State_Modified(const State& s) {
+  if (s.editVersion != s.savedVersion || s.changedOutsideHistory) return true;
+  for (const CodeTab& t : s.codeTabs)
+    if (t.dirty) return true;
+  return false;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,57 @@
+// The editor settings: the record the rest of the editor reads, its
+// built-in defaults and loading. Reading and writing the settings file
+// itself and the settings dialog belong to the settings tool, which is not
+// built yet: a settings file that exists is reported as not read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvel {
+struct Theme;
+}
+
+namespace ambervane_editor {
+
+// A text of at most 256 bytes kept inline (device names, folders).
+struct FixedText {
+  char data[256] = {};
+  int64_t len = 0;
+  std::string_view view() const { return {data, size_t(len)}; }
+  void set(std::string_view s) {
+    len = int64_t(s.size() < sizeof data ? s.size() : sizeof data);
+    for (int64_t i = 0; i < len; ++i) data[i] = s[size_t(i)];
+  }
+  bool operator==(const FixedText& o) const { return view() == o.view(); }
+};
+
+struct Settings {
+  // Undo history.
+  int64_t undo_merge_ms = 500;
+  int64_t undo_group_max_ms = 3000;  // 0 or less: no group limit
+  int64_t undo_limit = 200;          // below 1 counts as 1
+  // Viewport drags.
+  float rotate_snap = 15;
+  float scale_snap = 0.1f;
+  // The audio preview's output device (empty: the system default) and the
+  // folder the import dialog starts in.
+  FixedText audioDevice;
+  FixedText importFolder;
+  std::string theme = "Dark";
+};
+
+struct SettingsLoad {
+  Settings settings;
+  std::vector<std::string> problems;
+};
+
+// The built-in defaults, then the file at path when the path is not empty
+// and the file exists.
+SettingsLoad Settings_Load(std::string_view path);
+
+// The UI framework's theme for these settings.
+orvel::Theme Settings_Theme(const Settings& s);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,78 @@
+// The editor on the UI framework's real loop (under the test runner's X
+// server): it opens on the fixture project, draws, stays idle without
+// drawing, and the window's close button goes through the Quit action.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../../orvel/app/keep_display.h"
+#include "editor/core/init.h"
+#include "editor/core/startup.h"
+#include "editor/core/update.h"
+#include "editor/main_view/workspace_view.h"
+#include "editor/settings/settings.h"
+#include "orvel/app/app.h"
+
+using namespace ambervane_editor;
+
+namespace {
+
+struct Observed {
+  uint64_t cycles = 0;
+  uint64_t cyclesAtSecondWait = 0;  // after the window settled
+  uint64_t cyclesBeforeClose = 0;
+  int waits = 0;
+  int quitsSeen = 0;
+  bool shutdown = false;
+} g;
+
+LaunchEnv g_env;
+
+void onCycle(uint64_t n, void*) { g.cycles = n; }
+void onWait(int, void*) {
+  if (++g.waits == 2) g.cyclesAtSecondWait = g.cycles;
+  if (g.waits == 6) {
+    g.cyclesBeforeClose = g.cycles;
+    SDL_Event q{};
+    q.type = SDL_QUIT;  // the window's close button
+    SDL_PushEvent(&q);
+  }
+  if (g.waits > 200) std::abort();  // the loop did not end: fail loudly instead of hanging
+}
+
+Command countingUpdate(State& s, const Msg& m) {
+  if (const auto* a = Msg_Get<Action_Msg>(m); a && a->value == Action::Quit) g.quitsSeen++;
+  return update(s, m);
+}
+
+}  // namespace
+
+TEST(EditorLoop, OpensDrawsIdlesAndQuitsThroughTheQuitAction) {
+  g_env.args = {"ambervane-editor",
+                (std::filesystem::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/project").string()};
+  unsetenv("ORVEL_BENCH_FRAMES");
+  orvel::Loop_Probe probe;
+  probe.on_frame_cycle = onCycle;
+  probe.on_wait = onWait;
+  orvel::loop_set_probe(&probe);
+
+  orvel::App<State, Msg> app;
+  app.title = "Ambervane Editor";
+  app.size[0] = 1440;
+  app.size[1] = 900;
+  app.theme = Settings_Theme(Settings{});
+  app.init = [] { return initFor(g_env); };
+  app.update = countingUpdate;
+  app.view = view;
+  app.on_shutdown = [] { g.shutdown = true; };
+  app.on_close_request = onCloseRequest;
+  orvel::run(app);
+  orvel::loop_set_probe(nullptr);
+
+  EXPECT_GE(g.cycles, 1u) << "the workspace was drawn";
+  EXPECT_GE(g.waits, 6);
+  EXPECT_EQ(g.cyclesBeforeClose, g.cyclesAtSecondWait) << "an idle editor draws no frame";
+  EXPECT_EQ(g.quitsSeen, 1) << "the close button arrives as the Quit action";
+  EXPECT_TRUE(g.shutdown);
+}

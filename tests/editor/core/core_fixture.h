@@ -1,0 +1,91 @@
+// Small states for the application core's tests: a project of named scenes
+// with a few nodes each, a temporary folder, and messages by value.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/core/history.h"
+#include "editor/core/msg.h"
+#include "editor/core/update.h"
+#include "editor/project/node_list.h"
+
+namespace core_test {
+
+using namespace ambervane_editor;
+using K = ambervane::SceneNodeKind;
+
+inline SceneDef makeScene(const std::string& name, std::vector<std::string> nodes) {
+  SceneDef s;
+  s.name = name;
+  for (const auto& n : nodes) Scene_InsertNode(s, n, K::Node2D, -1);
+  return s;
+}
+
+// A state with scenes A, B, C (nodes a0 a1, b0 b1, c0 c1), scene 0 current.
+inline State makeState(int scenes = 3) {
+  State s;
+  s.project.name = "Test";
+  s.project.folder = "/nonexistent";
+  const char* names[] = {"A", "B", "C", "D", "E"};
+  for (int i = 0; i < scenes; ++i) {
+    std::string lower(1, char('a' + i));
+    s.project.scenes.push_back(makeScene(names[i], {lower + "0", lower + "1"}));
+  }
+  SceneDef_AssignIds(s.project.scenes);
+  return s;
+}
+
+template <class T>
+Command send(State& s, T payload) {
+  return update(s, Msg_Make(std::move(payload)));
+}
+inline Command act(State& s, Action a) { return send(s, Action_Msg{a}); }
+
+inline std::string lastLog(const State& s) { return s.log.empty() ? std::string() : s.log.back().text; }
+
+// A fresh folder under the test's temporary folder, removed at the end.
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ambervane-core-XXXXXX").string();
+    char* p = mkdtemp(tmpl.data());
+    path = p ? p : tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string str() const { return path.string(); }
+};
+
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+inline void writeFile(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary);
+  f << text;
+}
+
+// A clock the test moves by hand (milliseconds).
+inline int64_t g_fakeNs = 1'000'000'000;
+inline int64_t fakeClock() { return g_fakeNs; }
+inline void advanceMs(int64_t ms) { g_fakeNs += ms * 1'000'000; }
+struct FakeClock {
+  FakeClock() { History_SetClock(fakeClock); }
+  ~FakeClock() { History_SetClock(nullptr); }
+};
+
+}  // namespace core_test

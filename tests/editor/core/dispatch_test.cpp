@@ -1,0 +1,149 @@
+// The message table and dispatch: every tag has exactly one owner, the
+// handler chain's documented tags agree with the table's families, and
+// messages own their payloads.
+#include <set>
+
+#include "core_fixture.h"
+#include "editor/core/dispatch.h"
+#include "editor/core/startup.h"
+
+using namespace core_test;
+
+TEST(MsgTable, TagsAndNamesRoundTrip) {
+  std::set<std::string_view> names;
+  for (uint16_t tag = 1; tag <= kMsgTagCount; ++tag) {
+    std::string_view name = Msg_TagName(tag);
+    ASSERT_FALSE(name.empty()) << "tag " << tag;
+    EXPECT_TRUE(names.insert(name).second) << "name used twice: " << name;
+    EXPECT_EQ(Msg_TagFromName(name), tag) << name;
+    EXPECT_NE(Msg_TagFamily(tag), MsgFamily::None) << name;
+  }
+  struct Case {
+    const char* what;
+    uint16_t tag;
+    const char* name;
+  } cases[] = {
+      {"first tag", 1, "Scene_Screen_Layer_Toggled"},
+      {"the action message keeps its name", 20, "Action"},
+      {"wake-up", 22, "Script_Tick"},
+      {"number text", 86, "Number_Text_Changed"},
+      {"wake-up", 139, "Frame_Requested"},
+      {"wake-up", 269, "Preview_Tick"},
+      {"last context-menu tag", 365, "Text_Copied"},
+      {"timeline key here", 366, "Timeline_Key_Here"},
+      {"last tag", 371, "Guides_Cleared"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
+  EXPECT_EQ(Msg_TagName(0), "");
+  EXPECT_EQ(Msg_TagName(372), "");
+  EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
+}
+
+// Each tag: the handlers whose documented ranges hold it, plus the own
+// switch when its list holds it. Exactly one owner, and the same one the
+// dispatch table (built from the message families) picks.
+TEST(Dispatch, EveryTagHasExactlyOneOwner) {
+  const auto& chain = Dispatch_Chain();
+  ASSERT_EQ(chain.size(), 38u);
+  EXPECT_EQ(chain[0].name, "ContextMenu_Update");
+  EXPECT_EQ(chain[1].name, "ViewportTools_Update");
+  EXPECT_EQ(chain[37].name, "MusicLayers_Update");
+  auto [own, ownCount] = Dispatch_OwnTags();
+  for (uint16_t tag = 1; tag <= kMsgTagCount; ++tag) {
+    std::vector<int> owners;
+    for (size_t h = 0; h < chain.size(); ++h)
+      for (size_t r = 0; r < chain[h].tagCount; ++r)
+        if (tag >= chain[h].tags[r].lo && tag <= chain[h].tags[r].hi) owners.push_back(int(h));
+    for (size_t r = 0; r < ownCount; ++r)
+      if (tag >= own[r].lo && tag <= own[r].hi) owners.push_back(kOwnerApplyMsg);
+    std::string_view name = Msg_TagName(tag);
+    if (tag == 22 || tag == 139 || tag == 269) {
+      EXPECT_TRUE(owners.empty()) << name;
+      EXPECT_EQ(Dispatch_Owner(tag), kOwnerNobody) << name;
+      continue;
+    }
+    ASSERT_EQ(owners.size(), 1u) << name << " (tag " << tag << ")";
+    EXPECT_EQ(Dispatch_Owner(tag), owners[0]) << name << " (tag " << tag << ")";
+  }
+}
+
+TEST(Dispatch, WakeUpMessagesChangeNothing) {
+  for (uint16_t tag : {22, 139, 269}) {
+    State s = makeState();
+    s.primaryNode = 1;
+    Msg m;
+    m.tag = tag;
+    Command c = update(s, m);
+    EXPECT_EQ(c.kind, orvel::Command_Kind::None) << tag;
+    EXPECT_TRUE(s.log.empty()) << tag;
+    EXPECT_EQ(s.editVersion, 0) << tag;
+    EXPECT_EQ(s.primaryNode, 1) << tag;
+  }
+}
+
+TEST(Dispatch, HandlersWithoutCommandsYieldTheEmptyCommand) {
+  // Guides are taken by the second handler, which never returns a command.
+  State s = makeState();
+  Command c = send(s, Guide_Added{true, 3.0f});
+  EXPECT_EQ(c.kind, orvel::Command_Kind::None);
+  ASSERT_EQ(s.project.scenes[0].guides.size(), 1u);
+}
+
+TEST(Dispatch, ToolsNotBuiltSaySoOnce) {
+  struct Case {
+    const char* what;
+    Msg msg;
+    const char* start;
+  } cases[] = {
+      {"settings dialog", Msg_Make(Settings_Tab_Changed{2}), "The settings dialog is not built yet"},
+      {"mixer", Msg_Make(Bus_Added{}), "The audio mixer is not built yet"},
+      {"viewport", Msg_Make(Viewport_Panned{{1, 2}}), "The viewport is not built yet"},
+      {"play action", Msg_Make(Action_Msg{Action::Play}), "Play is not built yet"},
+  };
+  for (const auto& c : cases) {
+    State s = makeState();
+    update(s, c.msg);
+    ASSERT_EQ(s.log.size(), 1u) << c.what;
+    EXPECT_EQ(s.log[0].text.rfind(c.start, 0), 0u) << c.what << ": " << s.log[0].text;
+    EXPECT_EQ(s.log[0].level, LogLevel::Warning) << c.what;
+  }
+  // Ticks nobody clicked stay quiet.
+  State s = makeState();
+  update(s, Msg_Make(Timeline_Tick{}));
+  update(s, Msg_Make(Viewport_Tick{}));
+  EXPECT_TRUE(s.log.empty());
+}
+
+TEST(Msg, PayloadsOwnTheirTexts) {
+  Msg copy;
+  {
+    std::string text(100, 'x');
+    Msg m = Msg_Make(Node_Renamed{text});
+    copy = m;
+    text.assign(100, 'y');
+  }
+  const Node_Renamed* r = Msg_Get<Node_Renamed>(copy);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->value, std::string(100, 'x'));
+  EXPECT_EQ(Msg_Get<Node_Visibility_Changed>(copy), nullptr);
+  Msg moved = std::move(copy);
+  EXPECT_EQ(Msg_Get<Node_Renamed>(moved)->value, std::string(100, 'x'));
+}
+
+TEST(Msg, CloseButtonAsksToQuit) {
+  State s = makeState();
+  Msg m = onCloseRequest();
+  const Action_Msg* a = Msg_Get<Action_Msg>(m);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->value, Action::Quit);
+  // Nothing unsaved: the framework is told to quit.
+  EXPECT_EQ(update(s, m).kind, orvel::Command_Kind::Quit);
+  // Unsaved changes: the first close warns, the second quits.
+  State t = makeState();
+  t.primaryNode = 0;
+  send(t, Node_Renamed{"renamed"});
+  ASSERT_EQ(t.editVersion, 1);
+  EXPECT_EQ(update(t, m).kind, orvel::Command_Kind::None);
+  EXPECT_NE(lastLog(t).find("unsaved changes"), std::string::npos);
+  EXPECT_EQ(update(t, m).kind, orvel::Command_Kind::Quit);
+}

@@ -1,0 +1,313 @@
+// The update cycle and undo history: labels, merge rules with a clock the
+// test moves, undo and redo, the undo limit, and the faults the history must
+// not have (steps landing in the wrong scene, undo reverting what it does
+// not own, unsaved changes that nobody is asked about).
+#include <cmath>
+
+#include "core_fixture.h"
+#include "editor/core/snapshot.h"
+#include "editor/project/scene_writer.h"
+
+using namespace core_test;
+
+namespace {
+
+void select(State& s, int64_t node) { send(s, Node_Primary_Picked{node}); }
+
+std::vector<std::string> labels(const std::deque<UndoCommand>& list) {
+  std::vector<std::string> out;
+  for (const auto& e : list) out.push_back(e.label);
+  return out;
+}
+
+}  // namespace
+
+TEST(History, LabelsOfNodeEdits) {
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    Msg msg;
+    const char* label;
+  } cases[] = {
+      {"rename", Msg_Make(Node_Renamed{"Hero"}), "Rename a1"},
+      {"field", Msg_Make(Node_Field_Changed{NodeField::Restitution, 0.5}), "Change bounce of a1"},
+      {"field label", Msg_Make(Node_Field_Changed{NodeField::Hertz, 2}), "Change spring stiffness of a1"},
+      {"visibility", Msg_Make(Node_Visibility_Changed{false}), "Hide a1"},
+      {"flag", Msg_Make(Node_Flag_Changed{NodeFlag::Y_Sort, true}), "Change Y_Sort of a1"},
+      {"layer", Msg_Make(Node_Layer_Toggled{true, 3}), "Change collision mask of a1"},
+      {"nudge", Msg_Make(Action_Msg{Action::Nudge_Right}), "Nudge a1"},
+      {"delete", Msg_Make(Action_Msg{Action::Delete_Node}), "Delete a1"},
+  };
+  for (const auto& c : cases) {
+    State s = makeState();
+    select(s, 1);
+    update(s, c.msg);
+    ASSERT_EQ(s.undoStack.size(), 1u) << c.what;
+    EXPECT_EQ(s.undoStack[0].label, c.label) << c.what;
+    EXPECT_EQ(s.editVersion, 1) << c.what;
+  }
+}
+
+TEST(History, ClassifyKindsAndKeys) {
+  State s = makeState();
+  s.primaryNode = 1;
+  ChangeClass rename = History_Classify(s, Msg_Make(Node_Renamed{"x"}));
+  EXPECT_EQ(rename.kind, ChangeKind::Node);
+  EXPECT_EQ(rename.key, History_Key("rename", int64_t(0), int64_t(1)));
+  EXPECT_EQ(History_Classify(s, Msg_Make(Light_Setting_Changed{LightField::Color, 0, "", false})).key, 0u);
+  EXPECT_NE(History_Classify(s, Msg_Make(Light_Setting_Changed{LightField::Energy, 1, "", false})).key, 0u);
+  EXPECT_EQ(History_Classify(s, Msg_Make(Scene_Action{SceneOp::Open, 0})).kind, ChangeKind::None);
+  EXPECT_EQ(History_Classify(s, Msg_Make(Scene_Action{SceneOp::Play, 0})).kind, ChangeKind::None);
+  ChangeClass del = History_Classify(s, Msg_Make(Scene_Action{SceneOp::Delete, 1}));
+  EXPECT_EQ(del.kind, ChangeKind::Project);
+  EXPECT_EQ(del.label, "Delete scene B");
+  // The Delete action with the browser focused on a scene row deletes the scene.
+  s.browserFocused = true;
+  s.browserSelected = {2, 0, 2};
+  ChangeClass routed = History_Classify(s, Msg_Make(Action_Msg{Action::Delete_Node}));
+  EXPECT_EQ(routed.kind, ChangeKind::Project);
+  EXPECT_EQ(routed.label, "Delete scene C");
+  s.browserFocused = false;
+  s.selection = {0, 1};
+  ChangeClass many = History_Classify(s, Msg_Make(Action_Msg{Action::Delete_Node}));
+  EXPECT_EQ(many.kind, ChangeKind::Scene);
+  EXPECT_EQ(many.label, "Delete 2 nodes");
+  // The key text: parts printed and joined by one space, FNV-1a 64.
+  EXPECT_EQ(History_KeyOfText(""), 0xcbf29ce484222325ull);
+  EXPECT_EQ(History_Key("field", NodeField::Rotation, int64_t(0), int64_t(3)), History_KeyOfText("field Rotation 0 3"));
+  EXPECT_EQ(History_Key("x", true), History_KeyOfText("x true"));
+  // Without a valid current scene every message is None.
+  s.currentScene = 7;
+  EXPECT_EQ(History_Classify(s, Msg_Make(Node_Renamed{"x"})).kind, ChangeKind::None);
+}
+
+TEST(History, TypingMergesWithinTheWindow) {
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    std::vector<int> gapsMs;  // before each keystroke after the first
+    int64_t groupMax;
+    size_t steps;
+  } cases[] = {
+      {"200 ms apart merge", {200, 200, 200}, 3000, 1},
+      {"a 600 ms pause starts a step", {200, 600, 200}, 3000, 2},
+      {"3 s of typing starts a step", std::vector<int>(20, 200), 3000, 2},
+      {"no group limit", std::vector<int>(20, 200), 0, 1},
+      {"just under the window", {499}, 3000, 1},
+      {"at the window", {500}, 3000, 2},
+  };
+  for (const auto& c : cases) {
+    State s = makeState();
+    s.settings.undo_group_max_ms = c.groupMax;
+    select(s, 0);
+    std::string name = "n";
+    send(s, Node_Renamed{name});
+    for (int gap : c.gapsMs) {
+      advanceMs(gap);
+      name += "x";
+      send(s, Node_Renamed{name});
+    }
+    EXPECT_EQ(s.undoStack.size(), c.steps) << c.what;
+    EXPECT_EQ(s.editVersion, int64_t(1 + c.gapsMs.size())) << c.what << ": every merged change counts";
+  }
+}
+
+TEST(History, DifferentKeysDoNotMerge) {
+  FakeClock clock;
+  State s = makeState();
+  select(s, 0);
+  send(s, Node_Field_Changed{NodeField::Position_X, 5});
+  advanceMs(100);
+  send(s, Node_Field_Changed{NodeField::Rotation, 5});
+  EXPECT_EQ(s.undoStack.size(), 2u);
+  // A typed number and a slider on the same field share the key and merge.
+  advanceMs(100);
+  send(s, Number_Text_Changed{NodeField::Rotation, 1, "7", -1e9, 1e9});
+  EXPECT_EQ(s.undoStack.size(), 2u);
+  EXPECT_EQ(s.project.scenes[0].nodes[0].rotation, 7.0f);
+}
+
+TEST(History, UndoRedoRestoreAndNeverMergeAgain) {
+  FakeClock clock;
+  State s = makeState();
+  select(s, 1);
+  send(s, Node_Renamed{"first"});
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "a1");
+  EXPECT_EQ(lastLog(s), "Undo: Rename a1");
+  EXPECT_EQ(s.primaryNode, 1);
+  EXPECT_TRUE(s.selection.empty() || s.selection == std::vector<int64_t>{1});
+  act(s, Action::Redo);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "first");
+  EXPECT_EQ(lastLog(s), "Redo: Rename a1");
+  // The redone step's key is 0: an edit right after makes a new step.
+  advanceMs(10);
+  send(s, Node_Renamed{"second"});
+  EXPECT_EQ(s.undoStack.size(), 2u);
+  // Undo, then edit: pushed, and the redo list is emptied.
+  act(s, Action::Undo);
+  ASSERT_EQ(s.redoStack.size(), 1u);
+  advanceMs(10);
+  send(s, Node_Renamed{"third"});
+  EXPECT_TRUE(s.redoStack.empty());
+  EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename a1", "Rename first"}));
+  act(s, Action::Undo);
+  act(s, Action::Undo);
+  act(s, Action::Undo);
+  EXPECT_EQ(lastLog(s), "Nothing to undo");
+  act(s, Action::Redo);
+  act(s, Action::Redo);
+  act(s, Action::Redo);
+  EXPECT_EQ(lastLog(s), "Nothing to redo");
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "third");
+}
+
+TEST(History, UndoListKeepsItsConfiguredLength) {
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    int64_t limit;
+    size_t kept;
+  } cases[] = {{"zero counts as one", 0, 1}, {"one", 1, 1}, {"three", 3, 3}, {"default", 200, 5}};
+  for (const auto& c : cases) {
+    State s = makeState();
+    s.settings.undo_limit = c.limit;
+    select(s, 0);
+    for (int i = 0; i < 5; ++i) {
+      advanceMs(1000);
+      send(s, Node_Renamed{"n" + std::to_string(i)});
+    }
+    EXPECT_EQ(s.undoStack.size(), c.kept) << c.what;
+    // The newest steps are kept.
+    EXPECT_EQ(s.undoStack.back().label, "Rename n3") << c.what;
+  }
+}
+
+TEST(History, NothingChangedRecordsNothing) {
+  State s = makeState();
+  select(s, 0);
+  send(s, Node_Renamed{"a0"});
+  send(s, Node_Field_Changed{NodeField::Rotation, 0});
+  send(s, Node_Toggled{0});  // only the tree's open flag: not undoable
+  EXPECT_TRUE(s.undoStack.empty());
+  EXPECT_EQ(s.editVersion, 0);
+}
+
+TEST(History, NodeUndoKeepsTheTreeOpenFlagAndReturnsToItsScene) {
+  FakeClock clock;
+  State s = makeState();
+  s.viewport.size = {800, 600};
+  s.project.gameSize = {1600, 1200};
+  select(s, 1);
+  send(s, Node_Field_Changed{NodeField::Position_X, 42});
+  s.project.scenes[0].nodes[1].expanded = false;
+  send(s, Scene_Tab_Changed{2});
+  ASSERT_EQ(s.currentScene, 2);
+  act(s, Action::Undo);
+  EXPECT_EQ(s.currentScene, 0);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].position.x, 0.0f);
+  EXPECT_FALSE(s.project.scenes[0].nodes[1].expanded);
+  EXPECT_EQ(s.primaryNode, 1);
+  EXPECT_FLOAT_EQ(s.viewport.zoom, 0.45f);
+  EXPECT_FLOAT_EQ(s.viewport.pan.x, 800);
+}
+
+// Scenes named by index would send the redone edit of C into the component:
+// deleting B moves C down one place, and undoing the deletion moves the
+// component after the scenes again.
+TEST(History, StepsFindTheirSceneAfterScenesMove) {
+  FakeClock clock;
+  State s = makeState();
+  SceneDef comp = makeScene("Comp", {"k0"});
+  comp.component = "components/comp.component.xml";
+  s.project.scenes.insert(s.project.scenes.begin() + 2, comp);  // A B Comp C
+  s.project.scenes.push_back(makeScene("D", {"d0"}));
+  SceneDef_AssignIds(s.project.scenes);
+  auto xmlOf = [](const State& st) {
+    std::map<std::string, std::string> out;
+    for (const auto& sc : st.project.scenes) out[sc.name] = SceneToXML(sc);
+    return out;
+  };
+  auto original = xmlOf(s);
+
+  send(s, Scene_Action{SceneOp::Delete, 1});  // delete B: A Comp C D
+  ASSERT_EQ(s.project.scenes.size(), 4u);
+  send(s, Scene_Tab_Changed{2});  // tabs: A C D (the component's tab is closed)
+  ASSERT_EQ(s.project.scenes[size_t(s.currentScene)].name, "D");
+  select(s, 0);
+  send(s, Node_Renamed{"edited"});
+  auto edited = xmlOf(s);
+
+  act(s, Action::Undo);
+  act(s, Action::Undo);
+  EXPECT_EQ(xmlOf(s), original);
+  act(s, Action::Redo);
+  act(s, Action::Redo);
+  EXPECT_EQ(xmlOf(s), edited);
+  act(s, Action::Undo);
+  act(s, Action::Undo);
+  EXPECT_EQ(xmlOf(s), original);
+}
+
+TEST(History, ProjectUndoRestoresContentNotTheWholeScene) {
+  FakeClock clock;
+  State s = makeState();
+  send(s, Scene_Action{SceneOp::Set_Start, 1});
+  ASSERT_EQ(s.undoStack.size(), 1u);
+  // Guides and tab flags change after the step and are not undoable.
+  send(s, Scene_Tab_Changed{1});
+  send(s, Guide_Added{true, -2.346f});
+  s.project.scenes[2].tabClosed = true;
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.startScene, "");
+  ASSERT_EQ(s.project.scenes[1].guides.size(), 1u);
+  EXPECT_FLOAT_EQ(s.project.scenes[1].guides[0].at, -2.35f);
+  EXPECT_TRUE(s.project.scenes[2].tabClosed);
+}
+
+TEST(History, UnsavedChangesOutsideTheHistoryCount) {
+  State s = makeState();
+  EXPECT_FALSE(State_Modified(s));
+  send(s, Guide_Added{false, 0.004f});
+  EXPECT_FLOAT_EQ(s.project.scenes[0].guides[0].at, 0.0f);
+  EXPECT_TRUE(s.undoStack.empty());
+  EXPECT_TRUE(State_Modified(s));
+  EXPECT_EQ(act(s, Action::Quit).kind, orvel::Command_Kind::None);  // asks first
+}
+
+TEST(History, ResourcesAddedSinceAreReportedAsPartlyUndone) {
+  FakeClock clock;
+  State s = makeState();
+  s.project.data.push_back(DataDef{"data/a.data.json", "Item", {}});
+  send(s, Scene_Action{SceneOp::Set_Start, 2});
+  s.project.data.push_back(DataDef{"data/b.data.json", "Item", {}});  // an import: outside the history
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.startScene, "");
+  EXPECT_EQ(s.project.data.size(), 2u);
+  EXPECT_EQ(lastLog(s).rfind("Partly undone: Make C the start scene", 0), 0u) << lastLog(s);
+  act(s, Action::Redo);
+  EXPECT_EQ(lastLog(s).rfind("Partly redone: ", 0), 0u) << lastLog(s);
+}
+
+TEST(Snapshot, Comparisons) {
+  State s = makeState();
+  SceneDef comp = makeScene("Comp", {"k0"});
+  comp.component = "c.component.xml";
+  s.project.scenes.push_back(comp);
+  ProjectSnapshot a = takeProjectSnapshot(s);
+  EXPECT_EQ(a.scenes.size(), 3u) << "component scenes are not in the snapshot";
+  s.project.scenes[3].nodes[0].name = "changed";
+  EXPECT_TRUE(projectSnapshotsEqual(a, takeProjectSnapshot(s)));
+  // Node lists of an unchanged project are shared, not copied.
+  EXPECT_TRUE(a.scenes[0].nodes.sharesWith(s.project.scenes[0].nodes));
+
+  NodeDef n = s.project.scenes[0].nodes[0];
+  NodeDef m = n;
+  m.expanded = !n.expanded;
+  EXPECT_TRUE(NodeDef_Equal(n, m)) << "the tree's open flag is not compared";
+  n.rotation = m.rotation = std::nanf("");
+  EXPECT_FALSE(NodeDef_Equal(n, m)) << "NaN never equals NaN";
+  NodeList one{n}, two{n, n};
+  EXPECT_FALSE(nodesEqual(one, two));
+  EXPECT_TRUE(nodesEqual(NodeList{}, NodeList{}));
+}
