@@ -6,11 +6,10 @@
 #include "editor/core/console_log.h"
 #include "editor/core/history.h"
 #include "editor/core/own_cases.h"
-#include "editor/core/project_io.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
-#include "editor/project/modified_mark.h"
 #include "editor/project/node_list.h"
+#include "editor/project/project_save.h"
 
 namespace ambervane_editor {
 
@@ -94,12 +93,16 @@ void deleteRoots(State& s, bool cut) {
 }  // namespace
 
 bool Session_Save(State& s) {
-  std::string problem = Editor_SaveProject(s.project);
+  std::vector<std::string> notes;
+  SaveOptions options;
+  options.editVersion = s.editVersion;
+  options.notes = &notes;
+  std::string problem = Project_Save(s.project, options);
+  for (const std::string& n : notes) logLine(s, LogLevel::Warning, n);
   if (!problem.empty()) {
     logLine(s, LogLevel::Error, "Save failed: " + problem);
     return false;
   }
-  for (SceneDef& sc : s.project.scenes) Scene_MarkSaved(sc);
   s.savedVersion = s.editVersion;
   s.changedOutsideHistory = false;
   logLine(s, LogLevel::Info, "Saved to " + s.project.folder);

@@ -11,10 +11,11 @@
 #include <filesystem>
 
 #include "editor/core/console_log.h"
-#include "editor/core/demo_project.h"
-#include "editor/core/project_io.h"
 #include "editor/core/recent_projects.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/new_project.h"
+#include "editor/project/project_load.h"
+#include "editor/project/project_save.h"
 
 namespace fs = std::filesystem;
 
@@ -137,7 +138,7 @@ State initFor(const LaunchEnv& env) {
   if (ext == ".zip" || ext == ".zentari")
     logLine(s, LogLevel::Error, "Couldn't open the archive " + path + ": unpacking project archives is not built yet");
 
-  ProjectLoad load = Editor_LoadProject(path);
+  ProjectLoadResult load = Project_Load(path);
   bool loadedOk = load.error.empty();
   if (loadedOk) {
     adopt(s, std::move(load.project));
@@ -152,7 +153,7 @@ State initFor(const LaunchEnv& env) {
       std::string err = Folder_Copy(src, path);
       if (!err.empty()) {
         logLine(s, LogLevel::Error, "Couldn't copy the demo project: " + err);
-      } else if (ProjectLoad copy = Editor_LoadProject(path); copy.error.empty()) {
+      } else if (ProjectLoadResult copy = Project_Load(path); copy.error.empty()) {
         adopt(s, std::move(copy.project));
         logLine(s, LogLevel::Info, "Copied the demo project to " + path);
         for (const std::string& w : copy.warnings) logLine(s, LogLevel::Warning, w);
@@ -166,7 +167,8 @@ State initFor(const LaunchEnv& env) {
       logLine(s, LogLevel::Error, load.error + ". Showing the demo project instead; " + path + " is left as it is");
     } else if (!done) {
       adopt(s, Project_CreateDemo(path));
-      std::string err = Editor_SaveProject(s.project);
+      std::string err = Project_Save(s.project);
+      if (err.empty()) err = Demo_WritePictures(path);
       if (!err.empty()) {
         logLine(s, LogLevel::Error, "Couldn't create the demo project: " + err);
       } else {

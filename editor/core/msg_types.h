@@ -33,19 +33,19 @@
   X(New_Project)                                                                                                      \
   X(Open_Project)                                                                                                     \
   X(Save_Project)                                                                                                     \
-  X(Save_Project_As) X(Export) X(Export_Project_Archive) X(Export_Project_Archive_With_History)                       \
-      X(Open_Project_Archive) X(Quit) X(Undo) X(Redo) X(Add_Node) X(Delete_Node) X(Duplicate_Node) X(Copy_Node)       \
-          X(Cut_Node) X(Paste_Node) X(Rename_Node) X(Save_As_Component) X(Add_Script) X(Play_Scene)                   \
-              X(Open_Project_Settings) X(Select_All) X(Toggle_Grid) X(Toggle_Snap) X(Toggle_Collision_Shapes)         \
-                  X(Toggle_Lighting) X(Toggle_Physics_Debug) X(Play) X(Pause) X(Stop) X(Toggle_Bottom_Panel)          \
-                      X(Clear_Console) X(About) X(User_Manual) X(Tool_Select) X(Tool_Move) X(Tool_Rotate)             \
-                          X(Tool_Scale) X(Tool_Pan) X(Tool_Transform) X(Tool_Zoom) X(Toggle_Local_Axes)               \
-                              X(Toggle_Guides) X(Frame_Selected) X(View_Fit) X(Zoom_In) X(Zoom_Out) X(Zoom_100)       \
-                                  X(Toggle_Animation) X(Deselect) X(Nudge_Left) X(Nudge_Right) X(Nudge_Up)            \
-                                      X(Nudge_Down) X(Nudge_Left_Large) X(Nudge_Right_Large) X(Nudge_Up_Large)        \
-                                          X(Nudge_Down_Large) X(Import_Asset) X(Remove_Asset) X(Toggle_Preview_Panel) \
-                                              X(Play_Audio_Preview) X(Stop_Audio_Preview) X(Open_Settings)            \
-                                                  X(Build_Scripts) X(Open_Script) X(Close_Code_Tab)
+  X(Save_Project_As)                                                                                                  \
+  X(Export) X(Export_Project_Archive) X(Export_Project_Archive_With_History) X(Open_Project_Archive) X(Quit) X(Undo)  \
+      X(Redo) X(Add_Node) X(Delete_Node) X(Duplicate_Node) X(Copy_Node) X(Cut_Node) X(Paste_Node) X(Rename_Node)      \
+          X(Save_As_Component) X(Add_Script) X(Play_Scene) X(Open_Project_Settings) X(Select_All) X(Toggle_Grid)      \
+              X(Toggle_Snap) X(Toggle_Collision_Shapes) X(Toggle_Lighting) X(Toggle_Physics_Debug) X(Play) X(Pause)   \
+                  X(Stop) X(Toggle_Bottom_Panel) X(Clear_Console) X(About) X(User_Manual) X(Tool_Select) X(Tool_Move) \
+                      X(Tool_Rotate) X(Tool_Scale) X(Tool_Pan) X(Tool_Transform) X(Tool_Zoom) X(Toggle_Local_Axes)    \
+                          X(Toggle_Guides) X(Frame_Selected) X(View_Fit) X(Zoom_In) X(Zoom_Out) X(Zoom_100)           \
+                              X(Toggle_Animation) X(Deselect) X(Nudge_Left) X(Nudge_Right) X(Nudge_Up) X(Nudge_Down)  \
+                                  X(Nudge_Left_Large) X(Nudge_Right_Large) X(Nudge_Up_Large) X(Nudge_Down_Large)      \
+                                      X(Import_Asset) X(Remove_Asset) X(Toggle_Preview_Panel) X(Play_Audio_Preview)   \
+                                          X(Stop_Audio_Preview) X(Open_Settings) X(Build_Scripts) X(Open_Script)      \
+                                              X(Close_Code_Tab)
 AMBERVANE_EDITOR_ENUM(Action, int64_t, AMBERVANE_ACTION_VALUES)
 
 #define AMBERVANE_TOOL_VALUES(X) X(Select) X(Move) X(Rotate) X(Scale) X(Transform) X(Zoom) X(Pan)
@@ -68,31 +68,35 @@ AMBERVANE_EDITOR_ENUM(DragMode, int64_t, AMBERVANE_DRAG_MODE_VALUES)
   X(Position_X)                                                                                                      \
   X(Position_Y)                                                                                                      \
   X(Rotation)                                                                                                        \
-  X(Scale_X) X(Scale_Y) X(Layer) X(Z_Index) X(Font_Size) X(Zoom) X(Columns) X(Rows) X(Margin) X(Spacing) X(Friction) \
+  X(Scale_X)                                                                                                         \
+  X(Scale_Y) X(Layer) X(Z_Index) X(Font_Size) X(Zoom) X(Columns) X(Rows) X(Margin) X(Spacing) X(Friction)            \
       X(Restitution) X(Density) X(Gravity_Scale) X(Linear_Damping) X(Angular_Damping) X(Floor_Max_Angle)             \
           X(Shape_Width) X(Shape_Height) X(Radius) X(Target_X) X(Target_Y) X(Offset_X) X(Offset_Y) X(Lower) X(Upper) \
               X(Motor_Speed) X(Max_Motor) X(Hertz) X(Damping) X(Nine_Width) X(Nine_Height)
 AMBERVANE_EDITOR_ENUM(NodeField, int64_t, AMBERVANE_NODE_FIELD_VALUES)
-#define AMBERVANE_NODE_TEXT_FIELD_VALUES(X)                                                                          \
-  X(Text)                                                                                                            \
-  X(Texture)                                                                                                         \
-  X(Color)                                                                                                           \
-  X(Autoplay) X(Animation_Set) X(Pivot_Slice) X(Nine_Slice) X(Slice) X(Region) X(Component) X(Sound) X(Bus) X(Shape) \
-      X(Joint_Kind) X(Body_A) X(Body_B) X(Process_Mode) X(Blend_Mode) X(Groups) X(Material)
+#define AMBERVANE_NODE_TEXT_FIELD_VALUES(X)                                                                            \
+  X(Text)                                                                                                              \
+  X(Texture)                                                                                                           \
+  X(Color)                                                                                                             \
+  X(Autoplay)                                                                                                          \
+  X(Animation_Set) X(Pivot_Slice) X(Nine_Slice) X(Slice) X(Region) X(Component) X(Sound) X(Bus) X(Shape) X(Joint_Kind) \
+      X(Body_A) X(Body_B) X(Process_Mode) X(Blend_Mode) X(Groups) X(Material)
 AMBERVANE_EDITOR_ENUM(NodeTextField, int64_t, AMBERVANE_NODE_TEXT_FIELD_VALUES)
-#define AMBERVANE_NODE_FLAG_VALUES(X)                                                                            \
-  X(Centered)                                                                                                    \
-  X(Fixed_Rotation)                                                                                              \
-  X(Bullet)                                                                                                      \
-  X(Disabled) X(Enabled) X(Exclude_Parent) X(Limit) X(Motor) X(Spring) X(Collide_Connected) X(Y_Sort) X(One_Way) \
+#define AMBERVANE_NODE_FLAG_VALUES(X)                                                                \
+  X(Centered)                                                                                        \
+  X(Fixed_Rotation)                                                                                  \
+  X(Bullet)                                                                                          \
+  X(Disabled)                                                                                        \
+  X(Enabled) X(Exclude_Parent) X(Limit) X(Motor) X(Spring) X(Collide_Connected) X(Y_Sort) X(One_Way) \
       X(Effect_Screen_Layers)
 AMBERVANE_EDITOR_ENUM(NodeFlag, int64_t, AMBERVANE_NODE_FLAG_VALUES)
-#define AMBERVANE_TIMELINE_OP_VALUES(X)                                                                   \
-  X(Clip_Added)                                                                                           \
-  X(Clip_Removed)                                                                                         \
-  X(Clip_Renamed)                                                                                         \
-  X(Clip_Length) X(Clip_Loop) X(Clip_Autoplay) X(Autoplay_Named) X(Speed) X(Track_Added) X(Track_Removed) \
-      X(Track_Step) X(Key_Added) X(Keys_Recorded) X(Key_Removed) X(Key_Time) X(Key_Moved) X(Key_Value) X(Key_Ease)
+#define AMBERVANE_TIMELINE_OP_VALUES(X)                                                                               \
+  X(Clip_Added)                                                                                                       \
+  X(Clip_Removed)                                                                                                     \
+  X(Clip_Renamed)                                                                                                     \
+  X(Clip_Length)                                                                                                      \
+  X(Clip_Loop) X(Clip_Autoplay) X(Autoplay_Named) X(Speed) X(Track_Added) X(Track_Removed) X(Track_Step) X(Key_Added) \
+      X(Keys_Recorded) X(Key_Removed) X(Key_Time) X(Key_Moved) X(Key_Value) X(Key_Ease)
 AMBERVANE_EDITOR_ENUM(TimelineOp, int64_t, AMBERVANE_TIMELINE_OP_VALUES)
 #define AMBERVANE_TIMELINE_VIEW_OP_VALUES(X) X(Name_Typed)
 AMBERVANE_EDITOR_ENUM(TimelineViewOp, int64_t, AMBERVANE_TIMELINE_VIEW_OP_VALUES)
@@ -103,12 +107,13 @@ AMBERVANE_EDITOR_ENUM(SMOp, int64_t, AMBERVANE_SM_OP_VALUES)
 AMBERVANE_EDITOR_ENUM(DialogueOp, int64_t, AMBERVANE_DIALOGUE_OP_VALUES)
 #define AMBERVANE_TILE_BRUSH_PHASE_VALUES(X) X(Hover) X(Begin)
 AMBERVANE_EDITOR_ENUM(TileBrushPhase, int64_t, AMBERVANE_TILE_BRUSH_PHASE_VALUES)
-#define AMBERVANE_UI_FIELD_VALUES(X)                                                                              \
-  X(Width)                                                                                                        \
-  X(Height)                                                                                                       \
-  X(Margin)                                                                                                       \
-  X(Columns) X(Padding) X(Spacing) X(Value) X(Min) X(Max) X(Max_Length) X(Patch_Left) X(Patch_Top) X(Patch_Right) \
-      X(Patch_Bottom) X(Text_Size) X(Placeholder)
+#define AMBERVANE_UI_FIELD_VALUES(X)                                                                                   \
+  X(Width)                                                                                                             \
+  X(Height)                                                                                                            \
+  X(Margin)                                                                                                            \
+  X(Columns)                                                                                                           \
+  X(Padding) X(Spacing) X(Value) X(Min) X(Max) X(Max_Length) X(Patch_Left) X(Patch_Top) X(Patch_Right) X(Patch_Bottom) \
+      X(Text_Size) X(Placeholder)
 AMBERVANE_EDITOR_ENUM(UIField, int64_t, AMBERVANE_UI_FIELD_VALUES)
 #define AMBERVANE_LIGHT_FIELD_VALUES(X) X(Energy) X(Radius) X(Angle) X(Color)
 AMBERVANE_EDITOR_ENUM(LightField, int64_t, AMBERVANE_LIGHT_FIELD_VALUES)

@@ -223,14 +223,4 @@ std::string Demo_WritePictures(const std::string& folder) {
   return drawLight().save(ambervane::JoinPath(folder, "assets/light.png"));
 }
 
-std::string Editor_DemoProject() {
-  char exe[4096];
-  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return {};
-  std::string dir = std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path().string();
-  std::string demo = ambervane::JoinPath(dir, "demo");
-  std::error_code ec;
-  return std::filesystem::exists(ambervane::JoinPath(demo, "project.xml"), ec) ? demo : std::string();
-}
-
 }  // namespace ambervane_editor

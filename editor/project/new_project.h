@@ -22,8 +22,4 @@ Project Project_CreateDemo(std::string_view folder);
 // (2 frames) into the folder. Returns a problem text, empty on success.
 std::string Demo_WritePictures(const std::string& folder);
 
-// The demo project folder shipped beside the running program ("demo" next
-// to the executable), empty when there is none.
-std::string Editor_DemoProject();
-
 }  // namespace ambervane_editor

@@ -278,9 +278,15 @@ TEST(History, UnsavedChangesOutsideTheHistoryCount) {
 TEST(History, ResourcesAddedSinceAreReportedAsPartlyUndone) {
   FakeClock clock;
   State s = makeState();
-  s.project.data.push_back(DataDef{"data/a.data.json", "Item", {}});
+  auto data = [](const char* path) {
+    DataDef d;
+    d.path = path;
+    d.type = "Item";
+    return d;
+  };
+  s.project.data.push_back(data("data/a.data.json"));
   send(s, Scene_Action{SceneOp::Set_Start, 2});
-  s.project.data.push_back(DataDef{"data/b.data.json", "Item", {}});  // an import: outside the history
+  s.project.data.push_back(data("data/b.data.json"));  // an import: outside the history
   act(s, Action::Undo);
   EXPECT_EQ(s.project.startScene, "");
   EXPECT_EQ(s.project.data.size(), 2u);

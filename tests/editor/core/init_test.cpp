@@ -4,6 +4,7 @@
 #include "core_fixture.h"
 #include "editor/core/init.h"
 #include "editor/core/selection.h"
+#include "editor/project/new_project.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -54,8 +55,12 @@ TEST(Init, OpensAProjectAndRecordsItAsRecent) {
 
 TEST(Init, MissingProjectShowsTheDemoInMemory) {
   TempDir dir;
+  // The demo's folder is relative: look in a clean working folder.
+  fs::path before = fs::current_path();
+  fs::create_directories(dir.path / "cwd");
+  fs::current_path(dir.path / "cwd");
   State s = initFor(envFor(dir, {(dir.path / "nothing-here").string()}));
-  EXPECT_EQ(s.project.name, "Demo");
+  EXPECT_EQ(s.project.name, Project_CreateDemo("x").name);
   EXPECT_EQ(s.project.folder, "examples/demo_project");
   ASSERT_FALSE(s.log.empty());
   EXPECT_EQ(s.log.back().level, LogLevel::Error);
@@ -63,6 +68,7 @@ TEST(Init, MissingProjectShowsTheDemoInMemory) {
   EXPECT_TRUE(s.recentProjects.paths.empty());
   EXPECT_FALSE(fs::exists(dir.path / "bin/recent_projects.txt"));
   EXPECT_FALSE(fs::exists("examples/demo_project/project.xml")) << "the shown demo is not saved";
+  fs::current_path(before);
 }
 
 TEST(Init, ArchivesAreRecognisedWhateverTheCase) {
@@ -86,7 +92,7 @@ TEST(Init, CreatesTheDemoWhereItBelongs) {
   EXPECT_TRUE(s.recentProjects.paths.empty()) << "a demo is not recorded";
   // The next start opens what was created.
   State again = initFor(e);
-  EXPECT_TRUE(hasLine(again, LogLevel::Info, "Opened 'Demo' from ")) << lastLog(again);
+  EXPECT_TRUE(hasLine(again, LogLevel::Info, "Opened '" + Project_CreateDemo("x").name + "' from ")) << lastLog(again);
   EXPECT_EQ(again.project.scenes.size(), s.project.scenes.size());
   ASSERT_FALSE(again.recentProjects.paths.empty());
 }
@@ -99,7 +105,8 @@ TEST(Init, NeverOverwritesADemoFolderThatFailsToLoad) {
     std::string projectXml;
   } cases[] = {
       {"bad XML", "<project name='x'"},
-      {"newer version", "<project version=\"999\" name=\"Mine\"/>"},
+      {"a scene file it names is missing",
+       "<project formatVersion=\"13\" name=\"Mine\"><scene name=\"Gone\" path=\"scenes/Gone.scene.xml\"/></project>"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -112,7 +119,7 @@ TEST(Init, NeverOverwritesADemoFolderThatFailsToLoad) {
     auto before = snapshotFolder(demo);
     State s = initFor(e);
     EXPECT_EQ(snapshotFolder(demo), before) << c.what;
-    EXPECT_EQ(s.project.name, "Demo") << c.what;
+    EXPECT_EQ(s.project.name, Project_CreateDemo("x").name) << c.what;
     EXPECT_EQ(s.log.back().level, LogLevel::Error) << c.what;
     EXPECT_NE(s.log.back().text.find("Showing the demo project instead"), std::string::npos) << c.what;
   }
