@@ -8,6 +8,7 @@
 // from being read, the byte offset of an XML error, the limit a file went
 // over), 2 on usage errors.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,7 @@ static bool endsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   std::string path, kind;
   bool onlyChanged = false, usage = false;
   for (int i = 1; i < argc; i++) {
@@ -117,4 +118,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+// Nothing escapes the tool: an exception (out of memory, a file system
+// error) is a message and exit status 1, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", "ambervane-dump", e.what());
+    return 1;
+  }
 }

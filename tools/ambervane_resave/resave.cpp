@@ -9,6 +9,7 @@
 // written, 1 when a file could not be read or written or two records clash,
 // 2 on wrong usage.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -106,7 +107,7 @@ bool refuseCollisions(const std::vector<Output>& outputs) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: ambervane-resave IN_FOLDER OUT_FOLDER\n");
     return 2;
@@ -198,4 +199,15 @@ int main(int argc, char** argv) {
   if (refuseCollisions(outputs)) return 1;
   for (const Output& o : outputs) writeOut(out, o.rel, o.text);
   return failures ? 1 : 0;
+}
+
+// Nothing escapes the tool: an exception (out of memory, a file system
+// error) is a message and exit status 1, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", "ambervane-resave", e.what());
+    return 1;
+  }
 }
