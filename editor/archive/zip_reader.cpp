@@ -21,6 +21,7 @@ ZipArchive::~ZipArchive() {
 
 bool ZipArchive::readAt(uint64_t offset, void* out, size_t n) const {
   if (offset > length || n > length - offset) return false;
+  if (n == 0) return true;  // an empty archive in memory has no buffer to copy from
   if (fd < 0) {
     std::memcpy(out, memory.data() + offset, n);
     return true;
