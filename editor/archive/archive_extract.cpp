@@ -107,11 +107,14 @@ struct FdSink {
 };
 
 // Writes one entry at `rel` under the new folder. Returns a problem.
-std::string writeEntry(Writer& w, const ZipArchive& a, const ZipItem& item, const std::string& rel) {
-  const std::string path = ambervane::JoinPath(w.root, rel);
+std::string writeEntry(Writer& w, const ZipArchive& a, const ZipItem& item, const std::string& name) {
+  const std::string path = ambervane::JoinPath(w.root, name);
+  const std::string root = ambervane::Path_Clean(w.root);
   // The names were judged safe; the lexical check guards the join itself.
-  if (!ambervane::Path_IsInside(w.root, path) || path == ambervane::Path_Clean(w.root))
+  if (!ambervane::Path_IsInside(root, path) || path == root)
     return fmt::format("{} would go outside {}", item.name, w.root);
+  // The folders are walked by the cleaned path: no "." or ".." part is ever opened.
+  const std::string rel = root == "." ? path : path.substr(root == "/" ? 1 : root.size() + 1);
   const size_t slash = rel.rfind('/');
   const std::string folderRel = slash == std::string::npos ? "" : rel.substr(0, slash);
   const std::string file = slash == std::string::npos ? rel : rel.substr(slash + 1);

@@ -440,6 +440,11 @@ TEST(ProjectArchiveExtract, LinksInTheTargetAreNotFollowed) {
   EXPECT_EQ(readFile(t / "root/filelink"), "payload");
   EXPECT_FALSE(fs::is_symlink(t.path / "root/filelink"));
   EXPECT_EQ(tree(t.path / "outside"), (std::map<std::string, std::string>{{"file", "keep"}}));
+  // Parts are walked cleaned: "dirlink/../plain" is plain of the root, and
+  // the link is never opened on the way.
+  p = Archive_WriteEntryUnder(t / "root", "dirlink/../plain", a, a.items[0]);
+  EXPECT_EQ(p, "");
+  EXPECT_EQ(readFile(t / "root/plain"), "payload");
   // The join never drops its base, even for names the rules would refuse.
   p = Archive_WriteEntryUnder(t / "root", "../escape", a, a.items[0]);
   EXPECT_NE(p, "");
