@@ -480,3 +480,22 @@ TEST(Physics, JointsConnectBodiesByPathAndLetGoWhenOneLeaves) {
     EXPECT_EQ(j->connectedB, nullptr);
   }
 }
+
+TEST(Physics, LayersUseAllSixtyFourBits) {
+  PhysicsGame g;
+  StaticBody* floor = CreateStaticBody(g.s.get());
+  floor->body.node.position = {0, 100};
+  floor->body.collisionMask = ~(uint64_t{1} << 40);  // lets layer 41 through
+  Box(g.s.get(), &floor->body.node, {1000, 20});
+  DynamicBody* high = CreateDynamicBody(g.s.get());
+  high->body.collisionLayer = uint64_t{1} << 40;
+  high->body.node.position = {-100, 0};
+  Box(g.s.get(), &high->body.node, {20, 20});
+  DynamicBody* low = CreateDynamicBody(g.s.get());
+  low->body.collisionLayer = uint64_t{1} << 8;  // beyond Box2D 2.4's own 16 bits too
+  low->body.node.position = {100, 0};
+  Box(g.s.get(), &low->body.node, {20, 20});
+  for (int i = 0; i < 90; ++i) Frame(g.s.get());
+  EXPECT_GT(high->body.node.position.y, 200) << "fell through the floor";
+  EXPECT_NEAR(low->body.node.position.y, 80, 1.5) << "rests on the floor";
+}
