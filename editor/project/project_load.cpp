@@ -7,6 +7,7 @@
 
 #include "editor/project/project_paths.h"
 #include "editor/project/data_resources.h"
+#include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/project_from_data.h"
 #include "editor/project/scene_list.h"
@@ -201,6 +202,8 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     s.dirty = false;
     s.dirtyVersion = 0;
   }
+  // 10. Viewport guides, now that the component scenes are in the list.
+  Guides_Load(p);
   r.project = std::move(p);
   return r;
 }

@@ -13,6 +13,7 @@
 #include "editor/project/anim_writer.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/data_resources.h"
+#include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/physics_material.h"
@@ -89,7 +90,7 @@ std::string saveResources(const Project& p, const SaveOptions& o) {
     ambervane::PhysicsMaterial pm{m.material.friction, m.material.restitution, m.material.density};
     if (std::string e = save(m.path, m.notSaved, ambervane::FormatPhysicsMaterial(pm)); !e.empty()) return e;
   }
-  return {};
+  return Guides_Save(p);
 }
 
 // Only files the project listed and no longer has, and only scene files in

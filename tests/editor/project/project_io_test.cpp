@@ -275,3 +275,28 @@ TEST(ProjectSave, GitSeesNoChangeAfterOpenAndSave) {
   EXPECT_EQ(git({"status", "--porcelain"}, &status), 0);
   EXPECT_EQ(status, "");
 }
+
+// Viewport guides: a section names a scene or a component's path; unusable
+// entries are skipped; an unchanged file is not rewritten.
+TEST(ProjectSave, GuidesRoundTrip) {
+  test_support::Temp_Dir d("ambervane_guides");
+  const fs::path p = d.path / "p";
+  fs::copy(FIXTURE, p, fs::copy_options::recursive);
+  const std::string ini =
+      "; guides\n[Title]\nx = 12.5\ny = -3\nz = 1\nx = oops\n[components/Enemy.component.xml]\ny = 7\n[Nowhere]\nx = "
+      "1\n";
+  writeAll(p / ".editor/guides.ini", ini);
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.warnings.empty());
+  const SceneDef& title = r.project.scenes[1];
+  ASSERT_EQ(title.name, "Title");
+  EXPECT_EQ(title.guides, (std::vector<Guide>{{true, 12.5f}, {false, -3}}));
+  EXPECT_EQ(r.project.scenes[2].guides, (std::vector<Guide>{{false, 7}}));
+  ASSERT_EQ(Project_Save(r.project), "");
+  const std::string written = readAll(p / ".editor/guides.ini");
+  EXPECT_EQ(written, "[Title]\nx = 12.5\ny = -3\n[components/Enemy.component.xml]\ny = 7\n");
+  auto time = fs::last_write_time(p / ".editor/guides.ini");
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_EQ(fs::last_write_time(p / ".editor/guides.ini"), time);
+}

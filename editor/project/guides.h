@@ -1,0 +1,22 @@
+// The viewport guides of every scene, kept in .editor/guides.ini: one section
+// per scene with guides (the scene's name, or a component's path), one line
+// per guide, "x = <world x>" for a vertical one and "y = <world y>" for a
+// horizontal one.
+#pragma once
+
+#include <string>
+
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+// Appends each guide of the file to its scene's guides; a missing file or an
+// unusable entry is skipped without a word.
+void Guides_Load(Project& project);
+// The file's text.
+std::string Guides_Text(const Project& project);
+// Writes the file when some scene has guides or it exists, and its bytes
+// differ. Returns "Couldn't write %s: %v" on failure, else empty.
+std::string Guides_Save(const Project& project);
+
+}  // namespace ambervane_editor
