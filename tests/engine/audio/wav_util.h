@@ -15,6 +15,10 @@
 
 namespace ambervane::test {
 
+// Decoding opens the process's audio device: without a driver named, tests
+// use SDL's dummy driver (a test that wants another one sets it itself).
+[[maybe_unused]] static const bool kDummyAudioDriver = (setenv("SDL_AUDIODRIVER", "dummy", 0), true);
+
 inline void putU32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
 }
