@@ -23,6 +23,8 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   virtual bool init(const RendererOptions& o) = 0;
   virtual void* create_texture(int w, int h, bool target) = 0;
+  // A target over an outside Vulkan image (null where the back-end has none).
+  virtual void* wrap_texture(void* vk_image, int w, int h) { return nullptr; }
   // ARGB8888 rows `pitch` bytes apart into the rectangle (x, y, w, h).
   virtual bool update_texture(void* t, int x, int y, int w, int h, const void* px, int pitch) = 0;
   virtual void destroy_texture(void* t) = 0;

@@ -197,6 +197,25 @@ Texture* CreateTexture(Renderer* r, TextureAccess access, int w, int h) {
   return t;
 }
 
+Texture* CreateTextureFromVulkanImage(Renderer* r, void* vk_image, int w, int h) {
+  if (!vk_image || w < 1 || h < 1 || w > 16384 || h > 16384) {
+    r->be->error = "no image, or its size is out of range";
+    return nullptr;
+  }
+  void* impl = r->be->wrap_texture(vk_image, w, h);
+  if (!impl) {
+    if (r->be->error.empty()) r->be->error = "this renderer can't draw into Vulkan images";
+    return nullptr;
+  }
+  auto* t = new Texture();
+  t->renderer = r;
+  t->impl = impl;
+  t->w = w;
+  t->h = h;
+  t->access = TextureAccess::Target;
+  return t;
+}
+
 Texture* CreateTextureFromSurface(Renderer* r, SDL_Surface* s) {
   if (!s) return nullptr;
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);

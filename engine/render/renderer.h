@@ -73,6 +73,11 @@ const char* GetRenderError(const Renderer* r);
 
 // Textures are 32-bit ARGB8888 (B, G, R, A bytes in memory).
 Texture* CreateTexture(Renderer* r, TextureAccess access, int w, int h);
+// A render target over a Vulkan image another part of the program owns (a
+// B8G8R8A8 image made with the mutable-format flag, resting in the
+// shader-read layout): the renderer draws into it and leaves it in that
+// layout; destroying the texture leaves the image alone. Vulkan only.
+Texture* CreateTextureFromVulkanImage(Renderer* r, void* vk_image, int w, int h);
 // Any surface format; converted to ARGB8888.
 Texture* CreateTextureFromSurface(Renderer* r, SDL_Surface* s);
 // `pixels` are ARGB8888 rows `pitch` bytes apart; rect null = whole texture.

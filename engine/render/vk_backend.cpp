@@ -34,6 +34,7 @@ struct VTex {
   VkDescriptorSet sets[kSamplerKinds] = {};
   int w = 0, h = 0;
   bool target = false;
+  bool external = false;  // the image and its memory belong to someone else
 };
 
 struct VState {
@@ -163,6 +164,20 @@ class VkBackend final : public RenderBackend {
   }
 
   void* create_texture(int w, int h, bool target) override { return make_tex(w, h, target); }
+
+  void* wrap_texture(void* vk_image, int w, int h) override {
+    auto* t = new VTex();
+    t->image = (VkImage)vk_image;
+    t->w = w, t->h = h, t->target = true, t->external = true;
+    VkImageViewCreateInfo vi{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+    vi.image = t->image;
+    vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    vi.format = kFormat;
+    vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    VkResult res = vkCreateImageView(dev_, &vi, nullptr, &t->view);
+    if (res != VK_SUCCESS) return fail("vkCreateImageView", res), free_tex(t), nullptr;
+    return t;
+  }
 
   bool update_texture(void* t, int x, int y, int w, int h, const void* px, int pitch) override {
     if (!flush()) return false;
@@ -675,8 +690,8 @@ class VkBackend final : public RenderBackend {
     for (VkDescriptorSet& s : t->sets)
       if (s) vkFreeDescriptorSets(dev_, dpool_, 1, &s);
     if (t->view) vkDestroyImageView(dev_, t->view, nullptr);
-    if (t->image) vkDestroyImage(dev_, t->image, nullptr);
-    if (t->mem) vkFreeMemory(dev_, t->mem, nullptr);
+    if (t->image && !t->external) vkDestroyImage(dev_, t->image, nullptr);
+    if (t->mem && !t->external) vkFreeMemory(dev_, t->mem, nullptr);
     delete t;
   }
 
