@@ -508,7 +508,10 @@ GPURenderState* CreateGPURenderState(Renderer* r, GPUShader* sh) {
 }
 
 bool SetGPURenderStateFragmentUniforms(GPURenderState* s, uint32_t slot, const void* data, uint32_t size) {
-  if (!s || slot != 0 || (int)slot >= s->shader->uniform_buffers || size > 65536) return false;
+  if (!s || slot != 0 || (int)slot >= s->shader->uniform_buffers || size > kMaxUniformBlock) {
+    if (s) s->renderer->be->error = "uniform block missing or over 4096 bytes";
+    return false;
+  }
   const auto* p = static_cast<const uint8_t*>(data);
   s->uniforms.assign(p, p + size);
   return true;

@@ -142,6 +142,8 @@ bool RenderFlush(Renderer* r);
 // vertex colour at location 0 and the texture coordinate at location 1. A
 // render state runs draws through one shader with its own uniform data.
 struct GPUShader;
+// The largest uniform block a render state carries, in bytes.
+inline constexpr size_t kMaxUniformBlock = 4096;
 struct GPUShaderDesc {
   const uint8_t* code = nullptr;
   size_t size = 0;

@@ -241,8 +241,11 @@ class VkBackend final : public RenderBackend {
     op.index_count = (uint32_t)ni;
     if (st && st->shader->uniform_buffers > 0) {
       size_t at = (ubo_data_.size() + ubo_align_ - 1) / ubo_align_ * ubo_align_;
-      ubo_data_.resize(at + kUboSlot, 0);
-      std::memcpy(ubo_data_.data() + at, st->uniforms.data(), std::min<size_t>(st->uniforms.size(), kUboSlot));
+      // Each draw's block takes only its own size; the descriptor's range
+      // (kUboRange) is covered by slack added at the end of the batch.
+      size_t n = std::min<size_t>(st->uniforms.size(), kUboRange);
+      ubo_data_.resize(at + std::max<size_t>(n, 16), 0);
+      std::memcpy(ubo_data_.data() + at, st->uniforms.data(), n);
       op.ubo_offset = (int32_t)at;
     }
     uint32_t base = (uint32_t)verts_.size();
@@ -327,7 +330,9 @@ class VkBackend final : public RenderBackend {
   uint32_t validation_messages() const override { return validation_count_; }
 
  private:
-  static constexpr size_t kUboSlot = 256;  // bytes of one draw's uniform block at most
+  // Bytes a shader may read of one draw's uniform block (the front end
+  // refuses larger blocks).
+  static constexpr size_t kUboRange = kMaxUniformBlock;
 
   bool fail(const char* what, VkResult res = VK_SUCCESS) {
     error = what;
@@ -724,7 +729,7 @@ class VkBackend final : public RenderBackend {
       ai.pSetLayouts = &ubo_layout_;
       if (vkAllocateDescriptorSets(dev_, &ai, &ubo_set_) != VK_SUCCESS) return fail("vkAllocateDescriptorSets");
     }
-    VkDescriptorBufferInfo bi{ubo_.buf, 0, kUboSlot};
+    VkDescriptorBufferInfo bi{ubo_.buf, 0, kUboRange};
     VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
     w.dstSet = ubo_set_;
     w.descriptorCount = 1;
@@ -740,6 +745,7 @@ class VkBackend final : public RenderBackend {
         (!fill_buffer(&vbuf_, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, verts_.data(), verts_.size() * sizeof(Vertex)) ||
          !fill_buffer(&ibuf_, VK_BUFFER_USAGE_INDEX_BUFFER_BIT, indices_.data(), indices_.size() * 4)))
       return false;
+    if (!ubo_data_.empty()) ubo_data_.resize(ubo_data_.size() + kUboRange, 0);
     if (!ubo_data_.empty() &&
         (!fill_buffer(&ubo_, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, ubo_data_.data(), ubo_data_.size()) || !uniform_set()))
       return false;

@@ -348,6 +348,12 @@ GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width,
   ShaderProgram* p = m->program;
   if (!state) {
     if (!p || p->failed) return nullptr;
+    if (p->bundle.uniformSize > (int)kMaxUniformBlock) {
+      Log_Error("Shader {}: its Params block takes {} bytes, more than the {} a draw can carry", p->path,
+                p->bundle.uniformSize, kMaxUniformBlock);
+      p->failed = true;
+      return nullptr;
+    }
     if (GetRendererShaderFormats(r) == 0) {
       thread_local bool warned = false;
       if (!warned) {
@@ -368,7 +374,7 @@ GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width,
     m->states.push_back({r, state});
   }
   const ShaderBundle& b = p->bundle;
-  if (b.uniformSize >= 1 && b.uniformBuffers >= 1 && b.uniformSize <= 65536) {
+  if (b.uniformSize >= 1 && b.uniformBuffers >= 1 && b.uniformSize <= (int)kMaxUniformBlock) {
     std::vector<uint8_t> buf((size_t)b.uniformSize, 0);
     float w = std::isnan(width) ? 1 : width, h = std::isnan(height) ? 1 : height;
     for (size_t i = 0; i < b.params.size() && i < m->values.size(); ++i) {

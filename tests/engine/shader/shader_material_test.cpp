@@ -170,6 +170,24 @@ TEST_F(ShaderMaterialTest, BuiltinHitFlashOnVulkanAndItsSoftwareSubstitute) {
   DrawState_Get().material = nullptr;
 }
 
+TEST_F(ShaderMaterialTest, AnOversizedParamsBlockFailsInsteadOfDrawingWithItsTailMissing) {
+  if (!build_tint()) GTEST_SKIP() << "no glslangValidator";
+  ShaderBundle b;
+  std::ifstream in(dir / "shaders/tint.frag.shader");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(Shader_ParseBundle(text, &b));
+  b.uniformSize = 8192;
+  std::ofstream(dir / "shaders/tint.frag.shader") << Shader_WriteBundle(b);
+  ambervane_test::LogCapture log;
+  Node* n = ambervane_test::MakeNode(scene_ptr, "hero");
+  Node_SetShader(n, "shaders/tint.frag", {});
+  ASSERT_NE(n->shader, nullptr);
+  EXPECT_EQ(shaderMaterialState(n->shader, vk, 4, 4, 0), nullptr);
+  EXPECT_TRUE(n->shader->program->failed);
+  EXPECT_EQ(log.count("more than the 4096 a draw can carry"), 1);
+  EXPECT_EQ(draw_with(vk, n).r, 255) << "drawn without its shader";
+}
+
 TEST(ShaderBundle, ReadingRules) {
   std::string good = BuiltinShader_BundleText(BuiltinShader::crt);
   ShaderBundle b;
