@@ -183,12 +183,17 @@ void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* lig
     if (steps < 5) steps = 4;
     for (int i = 0; i <= steps; ++i) rays.push_back({0, dir - half + (float)i * 2 * half / (float)steps});
   }
+  // Outlines share their corners between two edges: each endpoint angle is
+  // cast once (a repeated ray would only add an empty triangle to the fan).
+  thread_local std::vector<float> ends;
+  ends.clear();
   for (const Segment& s : segs)
-    for (Vec2 e : {s.a, s.b}) {
-      float a = std::atan2(e.y - L.y, e.x - L.x);
-      for (float d : {-0.0005f, 0.0f, 0.0005f})
-        if (!spot || in_cone(a + d)) rays.push_back({0, a + d});
-    }
+    for (Vec2 e : {s.a, s.b}) ends.push_back(std::atan2(e.y - L.y, e.x - L.x));
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  for (float a : ends)
+    for (float d : {-0.0005f, 0.0f, 0.0005f})
+      if (!spot || in_cone(a + d)) rays.push_back({0, a + d});
   float start = spot ? dir - half : 0;
   for (Ray& ray : rays) {
     ray.key = wrap_2pi(ray.angle - start + 8 * kPi);
