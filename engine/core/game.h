@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/audio_bus.h"
@@ -140,6 +141,9 @@ struct Game {
   double hitStop = 0;
   double time = 0;
   std::unordered_map<std::string, ShaderProgram*> shaders;
+  // Texture keys the scene builder failed to load, so each failure is
+  // reported once per game.
+  std::unordered_set<std::string> failedTextures;
   GPUParticleResources gpuParticles;
   std::string pendingSnapshot;
   float timeScale = 1;

@@ -11,6 +11,7 @@
 namespace ambervane {
 
 struct Game;
+struct Node;
 
 // An action in the running game: the project's record, the bindings it
 // started with, and this frame's state.
@@ -24,6 +25,9 @@ struct ActionState {
 struct InputState {
   std::vector<ActionState> actions;
   std::set<std::string, std::less<>> warned;  // unknown names already reported
+  // On-screen touch controls of the game's scenes, in build order; each
+  // leaves the list when it is freed.
+  std::vector<Node*> touchControls;
 };
 
 // Fills the game's actions from a project's action list (bindings become the

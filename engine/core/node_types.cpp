@@ -4,7 +4,11 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/core/camera_nodes.h"
+#include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
+#include "engine/gameplay/sprite_nodes.h"
+#include "engine/importers/tile_nodes.h"
+#include "engine/ui/ui_nodes.h"
 #include "engine/physics/physics.h"
 
 // Kinds embed their base as the first member; offsets of later members are
@@ -67,26 +71,115 @@ const FieldInfo AUDIO_PLAYER_FIELDS[] = {
           ""),
 };
 
+const FieldInfo SPRITE_FIELDS[] = {EMBED(Sprite, node, Node)};
+const FieldInfo ANIMATED_SPRITE_FIELDS[] = {EMBED(AnimatedSprite, node, Node)};
+const FieldInfo LABEL_FIELDS[] = {EMBED(Label, node, Node)};
+const FieldInfo MENU_FIELDS[] = {
+    EMBED(Menu, node, Node),
+    EVENT(Menu, onButtonPressed, "An item was chosen (data: its index)", ""),
+    EVENT(Menu, onValueChanged, "An item's value changed (data: its index)", ""),
+    EVENT(Menu, onFocusChanged, "Another item got the focus (data: its index)", ""),
+    EVENT(Menu, onBackPressed, "Back was pressed", ""),
+};
+const FieldInfo UI_CONTROL_FIELDS[] = {
+    EMBED(UIControl, node, Node),
+    EVENT(UIControl, onPressed, "It was pressed", ""),
+    EVENT(UIControl, onChanged, "Its value or text changed", ""),
+};
+const FieldInfo PANEL_FIELDS[] = {EMBED(Panel, control, UIControl)};
+const FieldInfo BUTTON_FIELDS[] = {EMBED(Button, control, UIControl)};
+const FieldInfo PROGRESS_BAR_FIELDS[] = {EMBED(ProgressBar, control, UIControl)};
+const FieldInfo TEXT_FIELD_FIELDS[] = {EMBED(TextField, control, UIControl)};
+const FieldInfo SCROLL_BOX_FIELDS[] = {EMBED(ScrollBox, control, UIControl)};
+const FieldInfo RICH_TEXT_FIELDS[] = {EMBED(RichText, control, UIControl)};
+const FieldInfo TOUCH_CONTROL_FIELDS[] = {EMBED(TouchControl, node, Node)};
+const FieldInfo VIRTUAL_JOYSTICK_FIELDS[] = {EMBED(VirtualJoystick, control, TouchControl)};
+const FieldInfo TOUCH_BUTTON_FIELDS[] = {
+    EMBED(TouchButton, control, TouchControl),
+    EVENT(TouchButton, onPressed, "The button was touched", ""),
+    EVENT(TouchButton, onReleased, "The finger left the button", ""),
+};
+const FieldInfo DIALOGUE_BOX_FIELDS[] = {
+    EMBED(DialogueBox, node, Node),
+    EVENT(DialogueBox, onLine, "A line is shown", ""),
+    EVENT(DialogueBox, onCommand, "A command step was reached", ""),
+    EVENT(DialogueBox, onFinished, "The conversation ended", ""),
+};
+const FieldInfo PARTICLE_EMITTER_FIELDS[] = {
+    EMBED(ParticleEmitter, node, Node),
+    EVENT(ParticleEmitter, onFinished, "A one-shot emission ended and its last particle died", ""),
+};
+const FieldInfo ANIMATOR_FIELDS[] = {
+    EMBED(Animator, node, Node),
+    EVENT(Animator, onFinished, "A clip that doesn't loop ended (data: the clip's name)", ""),
+    EVENT(Animator, onEvent, "An event key was passed (data: its value)", ""),
+};
+const FieldInfo STATE_MACHINE_FIELDS[] = {
+    EMBED(StateMachine, node, Node),
+    EVENT(StateMachine, onStateEntered, "A state was entered (data: its name)", ""),
+    EVENT(StateMachine, onStateExited, "A state was left (data: its name)", ""),
+};
+const FieldInfo NAV_REGION_FIELDS[] = {EMBED(NavRegion, node, Node)};
+const FieldInfo NAV_AGENT_FIELDS[] = {
+    EMBED(NavAgent, node, Node),
+    EVENT(NavAgent, onArrived, "It reached its target", ""),
+    EVENT(NavAgent, onPathFailed, "No path leads to its target", ""),
+};
+const FieldInfo SKELETON_FIELDS[] = {EMBED(Skeleton2D, node, Node)};
+const FieldInfo BONE_FIELDS[] = {EMBED(Bone2D, node, Node)};
+const FieldInfo SKINNED_MESH_FIELDS[] = {EMBED(SkinnedMesh, node, Node)};
+const FieldInfo LDTK_LEVEL_FIELDS[] = {
+    EMBED(LDtkLevelNode, node, Node),
+    EVENT(LDtkLevelNode, onEntitySpawned, "An entity of the level became a node (data: the node)", ""),
+    EVENT(LDtkLevelNode, onReloaded, "The LDtk file changed on disk and the level was built again", ""),
+};
+const FieldInfo TILE_MAP_FIELDS[] = {EMBED(TileMapNode, node, Node)};
+
 }  // namespace
 
 // The table: kind, its field list.
-#define AMBERVANE_NODE_KIND_TABLE(X)        \
-  X(Node, NODE_FIELDS)                      \
-  X(Camera2D, CAMERA2D_FIELDS)              \
-  X(CameraZone, CAMERA_ZONE_FIELDS)         \
-  X(ParallaxLayer, PARALLAX_FIELDS)         \
-  X(CameraView, CAMERA_VIEW_FIELDS)         \
-  X(ScreenEffect, SCREEN_EFFECT_FIELDS)     \
-  X(PhysicsBody, PHYSICS_BODY_FIELDS)       \
-  X(StaticBody, STATIC_BODY_FIELDS)         \
-  X(DynamicBody, DYNAMIC_BODY_FIELDS)       \
-  X(Area, AREA_FIELDS)                      \
-  X(CharacterMover, CHARACTER_FIELDS)       \
-  X(CollisionShape, COLLISION_SHAPE_FIELDS) \
-  X(RayCast, RAY_CAST_FIELDS)               \
-  X(Joint, JOINT_FIELDS)                    \
-  X(IKChain, IK_CHAIN_FIELDS)               \
-  X(AudioPlayer, AUDIO_PLAYER_FIELDS)
+#define AMBERVANE_NODE_KIND_TABLE(X)          \
+  X(Node, NODE_FIELDS)                        \
+  X(Camera2D, CAMERA2D_FIELDS)                \
+  X(CameraZone, CAMERA_ZONE_FIELDS)           \
+  X(ParallaxLayer, PARALLAX_FIELDS)           \
+  X(CameraView, CAMERA_VIEW_FIELDS)           \
+  X(ScreenEffect, SCREEN_EFFECT_FIELDS)       \
+  X(PhysicsBody, PHYSICS_BODY_FIELDS)         \
+  X(StaticBody, STATIC_BODY_FIELDS)           \
+  X(DynamicBody, DYNAMIC_BODY_FIELDS)         \
+  X(Area, AREA_FIELDS)                        \
+  X(CharacterMover, CHARACTER_FIELDS)         \
+  X(CollisionShape, COLLISION_SHAPE_FIELDS)   \
+  X(RayCast, RAY_CAST_FIELDS)                 \
+  X(Joint, JOINT_FIELDS)                      \
+  X(IKChain, IK_CHAIN_FIELDS)                 \
+  X(AudioPlayer, AUDIO_PLAYER_FIELDS)         \
+  X(Sprite, SPRITE_FIELDS)                    \
+  X(AnimatedSprite, ANIMATED_SPRITE_FIELDS)   \
+  X(Label, LABEL_FIELDS)                      \
+  X(Menu, MENU_FIELDS)                        \
+  X(UIControl, UI_CONTROL_FIELDS)             \
+  X(Panel, PANEL_FIELDS)                      \
+  X(Button, BUTTON_FIELDS)                    \
+  X(ProgressBar, PROGRESS_BAR_FIELDS)         \
+  X(TextField, TEXT_FIELD_FIELDS)             \
+  X(ScrollBox, SCROLL_BOX_FIELDS)             \
+  X(RichText, RICH_TEXT_FIELDS)               \
+  X(TouchControl, TOUCH_CONTROL_FIELDS)       \
+  X(VirtualJoystick, VIRTUAL_JOYSTICK_FIELDS) \
+  X(TouchButton, TOUCH_BUTTON_FIELDS)         \
+  X(DialogueBox, DIALOGUE_BOX_FIELDS)         \
+  X(ParticleEmitter, PARTICLE_EMITTER_FIELDS) \
+  X(Animator, ANIMATOR_FIELDS)                \
+  X(StateMachine, STATE_MACHINE_FIELDS)       \
+  X(NavRegion, NAV_REGION_FIELDS)             \
+  X(NavAgent, NAV_AGENT_FIELDS)               \
+  X(Skeleton2D, SKELETON_FIELDS)              \
+  X(Bone2D, BONE_FIELDS)                      \
+  X(SkinnedMesh, SKINNED_MESH_FIELDS)         \
+  X(LDtkLevelNode, LDTK_LEVEL_FIELDS)         \
+  X(TileMapNode, TILE_MAP_FIELDS)
 
 #define AMBERVANE_DEFINE_KIND_(T, FIELDS) \
   const TypeInfo T::Type{#T, sizeof(T), alignof(T), TypeShape::Struct, FIELDS, TypeInfo_Destruct<T>};

@@ -151,7 +151,7 @@ void prepareScene(Game* game, Scene* scene) {
   scene->processQueues = processQueues;
   scene->update = update;
   scene->draw = draw;
-  Scene_Build(scene, data, game->projectDir);
+  Scene_Build(scene, data, game->projectDir, true);
   SceneData_Destroy(data);
 }
 

@@ -317,7 +317,6 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
     newNode().parent = p;
     readNode(e, scene_.nodes[index]);
     childNodes.clear();
-    droppedItems_ = 0;
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
       if (isElement(c, "node"))
@@ -325,9 +324,6 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
       else
         readChildElement(c, scene_.nodes[index]);
     }
-    if (droppedItems_)
-      warn(scene_.nodes[index], "a menu holds at most " + std::to_string(kMaxMenuItems) + " items; " +
-                                    std::to_string(droppedItems_) + " more are dropped");
     for (size_t k = childNodes.size(); k-- > 0;) stack.emplace_back(childNodes[k], static_cast<int64_t>(index));
     if (lists_.over) refuse(listLimitText());
   }
@@ -410,12 +406,10 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       return;
     case 'i':
       if (isElement(c, "item")) {
-        // A menu shows a fixed number of entries; more would be lost later
-        // anyway, so they are dropped here where it can be reported.
-        if (n.items.size() >= kMaxMenuItems) {
-          droppedItems_++;
-          return;
-        }
+        // Every item is kept, so the editor loads and saves them all; the
+        // scene builder decides how many a live menu shows. They count
+        // against the list budget like other repeated entries.
+        if (!lists_.take({}, ',')) return;
         n.items.push_back({Xml_CloneAttr(c, "label"), Xml_CloneAttr(c, "action")});
       }
       return;

@@ -36,7 +36,6 @@ class NodeReader {
   int64_t tileCellsUsed_ = 0;
   ListBudget lists_{kMaxListItems};
   std::string refused_;
-  size_t droppedItems_ = 0;
   size_t count_ = 0;
 };
 

@@ -1,26 +1,290 @@
-// Scene settings from scene data; the node builder is not built yet.
+// The scene builder's frame: scene settings, the walk over the node records,
+// component instances, the steps every node shares, and the game caches of
+// components, animation sets, physics materials and failed textures.
 #include "engine/formats/scene_builder.h"
 
+#include <algorithm>
+
+#include "engine/core/game.h"
+#include "engine/core/join_path.h"
 #include "engine/core/log.h"
+#include "engine/core/script.h"
+#include "engine/formats/animation_set_reader.h"
+#include "engine/formats/file_read.h"
+#include "engine/formats/node_kind_steps.h"
+#include "engine/formats/physics_material.h"
+#include "engine/formats/scene_reader.h"
 #include "engine/physics/physics.h"
+#include "engine/resources/pack.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/shader/shader_bundle.h"
 
 namespace ambervane {
 
-void Scene_Build(Scene* scene, const SceneData& data, const std::string& projectDir) {
+namespace {
+
+// What one outermost build shares with the builds it starts: the component
+// files being expanded (to refuse an instance of a component inside itself)
+// and the nodes made so far (to stop runaway expansion).
+struct BuildRun {
+  std::vector<std::string> chain;
+  size_t nodes = 0;
+};
+thread_local BuildRun* currentRun = nullptr;
+
+std::string projectPath(const Game* game, std::string_view rel) {
+  return game->projectDir.empty() ? std::string(rel) : JoinPath(game->projectDir, rel);
+}
+
+const PhysicsMaterial* physicsMaterial(Game* game, const std::string& name) {
+  auto it = game->physicsMaterials.find(name);
+  if (it != game->physicsMaterials.end()) return it->second;
+  PhysicsMaterial* result = nullptr;
+  std::string path = projectPath(game, name), text;
+  if (!builderReadFile(path, &text)) {
+    Log_Error("Couldn't read physics material {}", path);
+  } else {
+    PhysicsMaterial m;
+    ProjectError e = ParsePhysicsMaterial(text, m);
+    if (e != ProjectError::None)
+      Log_Error("Couldn't load physics material {}: {}", path, Enum_Name(e));
+    else
+      result = new PhysicsMaterial(m);
+  }
+  game->physicsMaterials.emplace(name, result);
+  return result;
+}
+
+const SceneData* component(Game* game, const std::string& name) {
+  auto it = game->components.find(name);
+  if (it != game->components.end()) return it->second;
+  SceneData* result = nullptr;
+  std::string path = projectPath(game, name), text;
+  if (!builderReadFile(path, &text)) {
+    Log_Error("Couldn't read component {}", path);
+  } else {
+    auto data = std::make_unique<SceneData>();
+    ProjectError e = ParseComponent(text, *data);
+    if (e != ProjectError::None)
+      Log_Error("Couldn't load component {}: {}", path, Enum_Name(e));
+    else if (data->nodes.empty())
+      Log_Error("Component {} has no nodes", path);
+    else
+      result = data.release();
+  }
+  game->components.emplace(name, result);
+  return result;
+}
+
+// The component kind step: the instance becomes the component's root.
+Node* buildComponent(const BuildFrame& f, const SceneNodeData& d, BuildRun& run) {
+  Scene* scene = f.scene;
+  if (f.depth >= kMaxComponentDepth) {
+    Log_Error("{}: components nested more than {} deep (does {} hold itself?)", d.name, kMaxComponentDepth,
+              d.component);
+    return CreateNode<Node>(scene);
+  }
+  if (d.component.empty() || !scene->game) return CreateNode<Node>(scene);
+  if (std::find(run.chain.begin(), run.chain.end(), d.component) != run.chain.end()) {
+    Log_Warn("{}: component {} holds an instance of itself: built as a plain Node", d.name, d.component);
+    return CreateNode<Node>(scene);
+  }
+  const SceneData* c = component(scene->game, d.component);
+  if (!c) return CreateNode<Node>(scene);
+  if (run.nodes + c->nodes.size() > kMaxBuildNodes) {
+    Log_Error("{}: the scene would hold more than {} nodes: component {} built as a plain Node", d.name, kMaxBuildNodes,
+              d.component);
+    return CreateNode<Node>(scene);
+  }
+  run.chain.push_back(d.component);
+  std::vector<Node*> nodes = buildNodes(scene, c->nodes, f.baseDir, f.forGame, f.depth + 1);
+  run.chain.pop_back();
+  return nodes.empty() ? CreateNode<Node>(scene) : nodes[0];
+}
+
+// Common step 1: body fields, then the physics material.
+void applyBody(Scene* scene, Node* node, const SceneNodeData& d) {
+  PhysicsBody* body = Node_As<PhysicsBody>(node);
+  if (!body) return;
+  body->collisionLayer = d.collisionLayer;
+  body->collisionMask = d.collisionMask;
+  body->friction = d.friction;
+  body->restitution = d.restitution;
+  // Density belongs to the bodies that have mass.
+  DynamicBody* dyn = Node_As<DynamicBody>(node);
+  if (dyn) dyn->density = d.density;
+  if (d.material.empty() || !scene->game) return;
+  const PhysicsMaterial* m = physicsMaterial(scene->game, d.material);
+  if (!m) return;
+  body->friction = m->friction;
+  body->restitution = m->restitution;
+  if (dyn) dyn->density = m->density;
+  if (!Physics_BodyIsValid(body->bodyId) || !scene->physics) return;
+  for (auto& [id, owner] : scene->physics->shapes)
+    if (owner.body == body) PhysShape_SetMaterial(id, m->friction, m->restitution, m->density);
+}
+
+void addGroup(Node* node, const std::string& g) {
+  for (const auto& have : node->groups)
+    if (std::string_view(have) == g) return;
+  node->groups.emplace_back(g);
+}
+
+// Common steps 1 to 7 (the parent and the scripts follow in buildNodes).
+void applyCommon(const BuildFrame& f, Node* node, const SceneNodeData& d) {
+  applyBody(f.scene, node, d);
+  node->name = d.name;
+  node->position = d.position;
+  node->rotation = d.rotation;
+  node->scale = d.scale;
+  node->layer = static_cast<RenderLayer>(std::clamp<int64_t>(d.layer, 0, 7));
+  node->visible = d.visible;
+  const bool instance = d.kind == SceneNodeKind::Component;
+  if (instance) node->component = d.component;
+  if (!d.listeners.empty()) {
+    node->listeners.insert(node->listeners.end(), d.listeners.begin(), d.listeners.end());
+    node->listenersBound = false;
+  }
+  if (!instance || d.processMode != ProcessMode::Inherit) node->processMode = d.processMode;
+  if (!instance || d.blendMode != BlendMode::Blend) node->blendMode = d.blendMode;
+  if (!instance || d.zIndex != 0) node->zIndex = d.zIndex;
+  if (!instance || d.ySort) node->ySort = d.ySort;
+  for (const std::string& g : d.groups) addGroup(node, g);
+  if (!d.shader.empty()) {
+    std::vector<std::pair<std::string, std::string>> values;
+    values.reserve(d.shaderParams.size());
+    for (const ScriptPropData& p : d.shaderParams) values.emplace_back(p.name, p.value);
+    Node_SetShader(node, d.shader, values);
+  }
+}
+
+std::vector<Node*> buildRecords(const BuildFrame& f, const std::vector<SceneNodeData>& records, BuildRun& run) {
+  std::vector<Node*> out(records.size(), nullptr);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const SceneNodeData& d = records[i];
+    if (!d.customKind.empty()) {
+      if (f.forGame)
+        Log_Warn(
+            "{}: no node type named '{}' (is the project's scripts package built into this player?): built as a {}",
+            d.name, d.customKind, Enum_Name(d.kind));
+    }
+    Node* node = d.kind == SceneNodeKind::Component ? buildComponent(f, d, run) : buildKindNode(f, d);
+    nodeTypeOverride = nullptr;
+    run.nodes++;
+    applyCommon(f, node, d);
+    if (d.parent >= 0) {
+      if (d.parent < static_cast<int64_t>(i) && out[static_cast<size_t>(d.parent)])
+        Node_AddChild(out[static_cast<size_t>(d.parent)], node);
+      else
+        Log_Warn("{}: parent index {} isn't an earlier node of the list: built at the top level", d.name, d.parent);
+    }
+    if (f.forGame && !d.script.empty()) {
+      attach(node, d.name, d.script, d.props);
+      for (const NodeScriptData& s : d.moreScripts) attach(node, d.name, s.name, s.props);
+    }
+    out[i] = node;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool builderReadFile(const std::string& path, std::string* out) {
+  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
+    out->assign(b->begin(), b->end());
+    return true;
+  }
+  return ReadWholeFile(path, *out);
+}
+
+Texture* builderTexture(const BuildFrame& f, std::string_view key) {
+  if (key.empty()) return nullptr;
+  Game* game = f.scene->game;
+  ResourceManager* rm = game ? game->resourceManager : nullptr;
+  if (!rm || !rm->loadTexture) return nullptr;
+  std::string full = JoinPath(f.baseDir, key);
+  if (game->failedTextures.count(full)) return nullptr;
+  Texture* t = rm->loadTexture(rm, full);
+  if (!t) game->failedTextures.insert(full);
+  return t;
+}
+
+const AnimationSetData* builderAnimationSet(Game* game, const std::string& name) {
+  auto it = game->animationSets.find(name);
+  if (it != game->animationSets.end()) return it->second;
+  AnimationSetData* result = nullptr;
+  std::string path = projectPath(game, name), text;
+  if (Path_IsAseprite(name)) {
+    // Aseprite tags as animations come with the Aseprite importer.
+    Log_NotBuilt("Animation sets from Aseprite files");
+    Log_Error("Couldn't read the animations of {}: {}", path, "Aseprite files can't be read yet");
+  } else if (!builderReadFile(path, &text)) {
+    Log_Error("Couldn't read animations {}", path);
+  } else {
+    auto set = std::make_unique<AnimationSetData>();
+    ProjectError e = ParseAnimationSet(text, *set);
+    if (e != ProjectError::None)
+      Log_Error("Couldn't load animations {}: {}", path, Enum_Name(e));
+    else
+      result = set.release();
+  }
+  game->animationSets.emplace(name, result);
+  return result;
+}
+
+std::vector<Node*> buildNodes(Scene* scene, const std::vector<SceneNodeData>& records, std::string_view baseDir,
+                              bool forGame, int depth) {
+  if (records.empty()) return {};
+  BuildFrame f{scene, baseDir, forGame, depth};
+  if (currentRun) return buildRecords(f, records, *currentRun);
+  BuildRun run;
+  currentRun = &run;
+  std::vector<Node*> out = buildRecords(f, records, run);
+  currentRun = nullptr;
+  return out;
+}
+
+std::vector<Node*> Scene_Build(Scene* scene, const SceneData& data, std::string_view baseDir, bool forGame) {
   const SceneSettings& s = data.settings;
   scene->screenLayers = s.screenLayers;
-  if (s.hasBackground) scene->background = s.background;
+  if (s.hasBackground)
+    scene->background = s.background;
+  else
+    scene->background.reset();
   scene->lighting.enabled = s.lighting;
-  scene->lighting.ambient = s.ambient;
+  scene->lighting.ambient = s.ambient.a != 0 ? s.ambient : Color{40, 42, 60, 255};
   scene->lighting.bodyShadows = s.bodyShadows;
   if (s.hasGravity) {
     scene->gravity = s.gravity;
     if (PhysicsWorld* w = scene->physics) {
+      w->settings.gravity = s.gravity;
       float ppm = Physics_PixelsPerMeter(w);
       PhysWorld_SetGravity(w->id, {s.gravity.x / ppm, s.gravity.y / ppm});
     }
+  } else {
+    scene->gravity.reset();
   }
-  if (!data.nodes.empty()) Log_NotBuilt("Building scene nodes from scene data");
+  return buildNodes(scene, data.nodes, baseDir, forGame, 0);
+}
+
+void attach(Node* node, std::string_view nodeName, std::string_view script, const std::vector<ScriptPropData>& props) {
+  ScriptInfo* info = Script_Find(script);
+  if (!info) {
+    Log_Warn("{}: no script named '{}' (is the project's scripts package built into this player?)", nodeName, script);
+    return;
+  }
+  if (!Node_AttachScript(node, info, props)) Log_Warn("{}: has the script '{}' already", nodeName, script);
+}
+
+void Game_ReleaseBuildCaches(Game* game) {
+  if (!game) return;
+  for (auto& [k, v] : game->components) delete v;
+  for (auto& [k, v] : game->animationSets) delete v;
+  for (auto& [k, v] : game->physicsMaterials) delete v;
+  game->components.clear();
+  game->animationSets.clear();
+  game->physicsMaterials.clear();
+  game->failedTextures.clear();
 }
 
 }  // namespace ambervane

@@ -14,10 +14,10 @@ namespace ambervane {
 // a file over one is refused (Too_Large), never read in part. Each sits far
 // above real projects: a node record is large, so the node bound keeps a
 // file of empty node elements from costing hundreds of times its size.
-inline constexpr size_t kMaxSceneNodes = 100000;          // node elements of one file
-inline constexpr int64_t kMaxSceneTileCells = 1 << 25;    // cells of all painted layers of a file
-inline constexpr size_t kMaxListItems = size_t{1} << 20;  // entries of all name, bone, event and weight lists
-inline constexpr size_t kMaxMenuItems = 32;               // entries a menu can hold
+inline constexpr size_t kMaxSceneNodes = 100000;        // node elements of one file
+inline constexpr int64_t kMaxSceneTileCells = 1 << 25;  // cells of all painted layers of a file
+inline constexpr size_t kMaxListItems = size_t{1}
+                                        << 20;  // entries of all name, bone, event, weight and menu-item lists
 
 // Problems the reader mended while reading (values dropped or bounded); the
 // file still loads. Each names the node. When a reader returns Too_Large, the

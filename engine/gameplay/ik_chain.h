@@ -10,6 +10,8 @@ namespace ambervane {
 struct IKChain {
   Node node;
   IKSettings settings;
+  std::string tip;     // the chain's tip bone
+  std::string target;  // the node it reaches for
   static const TypeInfo Type;
 };
 

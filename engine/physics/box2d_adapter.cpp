@@ -494,6 +494,25 @@ void limitAndMotor(D& d, const PhysJointDef& def, float D::*lower, float D::*upp
 }
 }  // namespace
 
+void PhysShape_SetMaterial(PhysShapeId id, float friction, float restitution, float density) {
+  ShapeSlot* s = shapeOfId(id);
+  if (!s || !s->fixture) return;
+  s->fixture->SetFriction(friction);
+  s->fixture->SetRestitution(restitution);
+  s->fixture->SetDensity(density);
+  s->fixture->GetBody()->ResetMassData();
+}
+
+void* PhysShape_Box2DFixture(PhysShapeId id) {
+  ShapeSlot* s = shapeOfId(id);
+  return s ? s->fixture : nullptr;
+}
+
+void* PhysBody_Box2DBody(PhysBodyId id) {
+  BodySlot* s = bodyOf(id);
+  return s ? s->body : nullptr;
+}
+
 PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
   WorldState* w = worldOf(id);
   BodySlot* a = bodyOf(def.bodyA);
@@ -506,6 +525,7 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
       d.Initialize(a->body, b->body, v(def.anchor));
       limitAndMotor(d, def, &b2RevoluteJointDef::lowerAngle, &b2RevoluteJointDef::upperAngle,
                     &b2RevoluteJointDef::maxMotorTorque);
+      d.collideConnected = def.collideConnected;
       j = w->world->CreateJoint(&d);
       break;
     }
@@ -513,6 +533,7 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
       b2DistanceJointDef d;
       d.Initialize(a->body, b->body, v(def.anchor), v(def.anchorB));
       if (def.enableSpring) b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
+      d.collideConnected = def.collideConnected;
       j = w->world->CreateJoint(&d);
       break;
     }
@@ -521,12 +542,14 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
       d.Initialize(a->body, b->body, v(def.anchor), v(def.axis));
       limitAndMotor(d, def, &b2PrismaticJointDef::lowerTranslation, &b2PrismaticJointDef::upperTranslation,
                     &b2PrismaticJointDef::maxMotorForce);
+      d.collideConnected = def.collideConnected;
       j = w->world->CreateJoint(&d);
       break;
     }
     case PhysJointType::Weld: {
       b2WeldJointDef d;
       d.Initialize(a->body, b->body, v(def.anchor));
+      d.collideConnected = def.collideConnected;
       j = w->world->CreateJoint(&d);
       break;
     }
@@ -537,6 +560,7 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
       d.motorSpeed = def.motorSpeed;
       d.maxMotorTorque = def.maxMotor;
       if (def.enableSpring) b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
+      d.collideConnected = def.collideConnected;
       j = w->world->CreateJoint(&d);
       break;
     }

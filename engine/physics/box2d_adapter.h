@@ -146,6 +146,12 @@ void PhysShape_Destroy(PhysShapeId shape);
 bool PhysShape_IsValid(PhysShapeId shape);
 PhysBodyId PhysShape_GetBody(PhysShapeId shape);
 void* PhysShape_GetUserData(PhysShapeId shape);
+// Friction, restitution and density of a shape; the body's mass follows.
+void PhysShape_SetMaterial(PhysShapeId shape, float friction, float restitution, float density);
+// The Box2D objects behind ids (b2Fixture*, b2Body*), for checks that read
+// them back through Box2D itself; null for stale ids.
+void* PhysShape_Box2DFixture(PhysShapeId shape);
+void* PhysBody_Box2DBody(PhysBodyId body);
 
 enum class PhysJointType { Revolute, Distance, Prismatic, Weld, Wheel };
 struct PhysJointDef {
@@ -160,6 +166,7 @@ struct PhysJointDef {
   float motorSpeed = 0, maxMotor = 0;
   bool enableSpring = false;
   float hertz = 0, dampingRatio = 0.5f;
+  bool collideConnected = false;
 };
 PhysJointId PhysJoint_Create(PhysWorldId world, const PhysJointDef& def);
 void PhysJoint_Destroy(PhysJointId joint);

@@ -284,6 +284,7 @@ void makeJoint(PhysicsWorld* w, Joint* j) {
   d.enableSpring = j->enableSpring;
   d.hertz = j->hertz;
   d.dampingRatio = j->dampingRatio;
+  d.collideConnected = j->collideConnected;
   j->jointId = PhysJoint_Create(w->id, d);
   j->connectedA = a;
   j->connectedB = b;

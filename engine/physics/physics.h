@@ -85,6 +85,7 @@ struct CollisionShape {
   std::vector<Vec2> points;
   bool disabled = false;
   bool oneWay = false;
+  std::string slice;                  // an Aseprite slice of the parent sprite that sizes it (importers)
   std::vector<PhysShapeId> shapeIds;  // a capsule has three
   bool unusable = false;              // made no physics shape; not tried again (and not logged again)
   PhysicsBody* owner = nullptr;
@@ -116,6 +117,7 @@ struct Joint {
   float motorSpeed = 0, maxMotor = 0;
   bool enableSpring = false;
   float hertz = 0, dampingRatio = 0.5f;
+  bool collideConnected = false;
   PhysJointId jointId;
   PhysicsBody* connectedA = nullptr;
   PhysicsBody* connectedB = nullptr;

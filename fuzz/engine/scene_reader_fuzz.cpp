@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (t.tiles.size() != static_cast<size_t>(t.columns * t.rows)) std::abort();
       for (int32_t v : n.mesh.triangles)
         if (v < 0 || static_cast<size_t>(v) >= n.mesh.vertices.size()) std::abort();
-      if (n.items.size() > kMaxMenuItems) std::abort();
+      if (n.items.size() > kMaxListItems) std::abort();
     }
   }
   SceneData component;

@@ -166,3 +166,20 @@ TEST(RoundTrip, RandomValues) {
     EXPECT_TRUE(NodeDef_Equal(back.nodes[0], n)) << firstDifference(back.nodes[0], n) << "\n" << text;
   }
 }
+
+// A live menu shows 32 items, but the file keeps every item: the reader must
+// not drop the extra ones, or the editor would lose them on load and save.
+TEST(RoundTrip, MenuWithFortyItemsSurvivesByteForByte) {
+  SceneDef first;
+  first.name = "Menus";
+  NodeDef menu = NodeDef_Make("Main", K::Menu, -1);
+  menu.items.clear();  // a new menu starts with an item of its own
+  for (int i = 0; i < 40; ++i) menu.items.push_back({"Item " + std::to_string(i), "scene:S" + std::to_string(i)});
+  first.nodes.push_back(menu);
+  const std::string text = SceneToXML(first);
+  SceneDef back = readBack(text);
+  ASSERT_EQ(back.nodes.size(), 1u);
+  ASSERT_EQ(back.nodes[0].items.size(), 40u);
+  EXPECT_EQ(back.nodes[0].items[39].label, "Item 39");
+  EXPECT_EQ(SceneToXML(back), text);
+}

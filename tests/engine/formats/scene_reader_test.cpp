@@ -570,15 +570,16 @@ TEST(NodeElementBounds, BoneIndicesBeyond32BitsAreDropped) {
   }
 }
 
-TEST(NodeElementBounds, MenuItemsBeyondTheMaximumAreDropped) {
+// The reader keeps every item: how many a live menu shows is the scene
+// builder's business, and the editor must not lose items on load and save.
+TEST(NodeElementBounds, MenuItemsPastWhatAMenuShowsAreKept) {
   std::string items;
   for (int i = 0; i < 40; i++) items += "<item label=\"L" + std::to_string(i) + "\" action=\"quit\"/>";
   ReadWarnings w;
   SceneNodeData n = Node("kind=\"Menu\" name=\"M\"", items, &w);
-  ASSERT_EQ(n.items.size(), kMaxMenuItems);
-  EXPECT_EQ(n.items.back().label, "L31");
-  ASSERT_EQ(w.size(), 1u);
-  EXPECT_NE(w[0].find("8 more"), std::string::npos);
+  ASSERT_EQ(n.items.size(), 40u);
+  EXPECT_EQ(n.items.back().label, "L39");
+  EXPECT_TRUE(w.empty());
 }
 
 TEST(NodeElementBounds, ParentIndexOutOfRangeIsTopLevel) {

@@ -1,0 +1,173 @@
+// Gameplay node kinds whose systems come later: particle emitters, animators,
+// state machines, navigation regions and agents, skeletons, bones and skinned
+// meshes. Their records and constructors are here, with the run-time forms
+// the scene builder fills; their per-frame work says once that it is not
+// built yet.
+#pragma once
+#include <cstdint>
+#include <memory_resource>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/core/transform.h"
+
+namespace ambervane {
+
+struct Texture;  // engine/render
+
+struct Particle {
+  Vec2 position, velocity;
+  float life = 0, age = 0, size = 0, rotation = 0, torque = 0;
+  Color color;
+  bool alive = false;
+};
+
+inline constexpr size_t kParticlePoolSize = 1000;
+
+struct ParticleEmitter {
+  Node node;
+  ParticleSettings settings;
+  Texture* texture = nullptr;
+  std::pmr::vector<Particle> particles;
+  bool emitting = false, customDraw = false;
+  float cycleTime = 0, emitTimer = 0;
+  int64_t emittedInCycle = 0;
+  bool cycleStarted = false;
+  int64_t head = 0;
+  bool finishPending = false;
+  void* gpu = nullptr;
+  EventSubject onFinished;
+  static const TypeInfo Type;
+};
+ParticleEmitter* CreateParticleEmitter(Scene* scene, const ParticleSettings& settings);
+
+enum class AnimatorValueKind : int32_t { Float, Vector, Color, Bool, Text };
+using AnimatorValue = std::variant<float, Vec2, Color, bool, std::string>;
+
+struct AnimatorKey {
+  float time = 0;
+  AnimatorValue value;
+  EaseType ease = EaseType::Linear;
+};
+struct AnimatorTrack {
+  std::string path, property;
+  AnimatorValueKind kind = AnimatorValueKind::Float;
+  bool step = false, stepSet = false, event = false;
+  std::vector<AnimatorKey> keys;
+  Node* target = nullptr;
+  Uuid targetId;
+  int32_t applied = -2;
+};
+struct AnimatorClip {
+  std::string name;
+  float length = 0;
+  bool loop = false;
+  std::vector<AnimatorTrack> tracks;
+};
+struct Animator {
+  Node node;
+  std::vector<AnimatorClip> clips;
+  int32_t current = -1;
+  float time = 0;
+  bool playing = false;
+  float speed = 1;
+  std::string autoplay;
+  bool started = false;
+  EventSubject onFinished;
+  EventSubject onEvent;
+  static const TypeInfo Type;
+};
+Animator* CreateAnimator(Scene* scene);
+// Reads a value text as `kind`; false when it doesn't read.
+bool Animator_ParseValue(AnimatorValueKind kind, std::string_view text, AnimatorValue* out);
+void Animator_SetClips(Animator* animator, const AnimatorSettings& settings);
+
+struct Clause {
+  int32_t param = -1;
+  std::string op;
+  float value = 0;
+};
+struct RuntimeTransition {
+  int32_t from = -1, to = -1;
+  std::vector<Clause> clauses;
+  float after = 0;
+  bool onFinished = false;
+};
+struct StateMachine {
+  Node node;
+  std::vector<StateMachineState> states;
+  std::vector<std::string> paramNames;
+  std::vector<StateMachineParamKind> paramKinds;
+  std::vector<float> values;
+  std::vector<RuntimeTransition> transitions;
+  int32_t current = -1;
+  float timeInState = 0;
+  bool animationFinished = false;
+  int32_t startIndex = 0;
+  std::string targetPath;
+  Node* target = nullptr;
+  Uuid targetId;
+  EventSubject onStateEntered;
+  EventSubject onStateExited;
+  static const TypeInfo Type;
+};
+StateMachine* CreateStateMachine(Scene* scene, const StateMachineSettings& settings);
+// One clause text: parameter name, operator and value text.
+std::string_view splitClause(std::string_view clause, std::string_view* param, std::string_view* op);
+std::vector<std::string_view> conditionClauses(std::string_view condition, std::vector<std::string>* storage);
+float parseParamValue(std::string_view text);
+
+struct NavGrid {
+  Vec2 origin;
+  float cellSize = 0;
+  int32_t columns = 0, rows = 0;
+  std::vector<uint8_t> blocked;
+  bool diagonal = true;
+};
+struct NavRegion {
+  Node node;
+  Vec2 size;
+  NavSettings settings;
+  NavGrid grid;
+  bool built = false;
+  static const TypeInfo Type;
+};
+struct NavAgent {
+  Node node;
+  NavSettings settings;
+  std::vector<Vec2> path;
+  int32_t next = 0;
+  Vec2 target;
+  bool moving = false;
+  Vec2 velocity;
+  EventSubject onArrived;
+  EventSubject onPathFailed;
+  static const TypeInfo Type;
+};
+NavRegion* CreateNavRegion(Scene* scene, Vec2 size);
+NavAgent* CreateNavAgent(Scene* scene);
+
+struct Skeleton2D {
+  Node node;
+  static const TypeInfo Type;
+};
+struct Bone2D {
+  Node node;
+  float length = 0;
+  static const TypeInfo Type;
+};
+struct SkinnedMesh {
+  Node node;
+  Texture* texture = nullptr;
+  FRect region;
+  MeshData mesh;
+  std::vector<Uuid> boneIds;
+  std::vector<Transform2D> bind;
+  bool bound = false;
+  static const TypeInfo Type;
+};
+SkinnedMesh* CreateSkinnedMesh(Scene* scene, Texture* texture, FRect region, const MeshData& mesh);
+
+}  // namespace ambervane

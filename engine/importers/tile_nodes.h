@@ -1,0 +1,59 @@
+// LDtk level and tile map nodes. Reading LDtk projects and Aseprite files,
+// and building level views, tile layers and tile collision from them, belong
+// to the importers, which are not built yet: the nodes carry their settings
+// and stay empty.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/node.h"
+
+namespace ambervane {
+
+struct LDtkCollisionBody {
+  std::string layer;
+  uint64_t mask = ~uint64_t{0};
+  float friction = 0.6f, restitution = 0;
+  uint64_t collisionLayer = 1;
+};
+
+struct LDtkLevelNode {
+  Node node;
+  void* project = nullptr;  // the loaded LDtk project (importers)
+  std::vector<Node*> views;
+  std::vector<Node*> spawned;
+  bool parallax = false;
+  LDtkLevelSettings settings;
+  LDtkCollisionBody collision;
+  EventSubject onEntitySpawned;
+  EventSubject onReloaded;
+  static const TypeInfo Type;
+};
+
+struct TileMapPhysics {
+  uint64_t layer = 1, mask = ~uint64_t{0};
+  float friction = 0.6f, restitution = 0;
+};
+
+struct TileMapNode {
+  Node node;
+  TileMapSettings settings;
+  void* ase = nullptr;  // the loaded Aseprite file (importers)
+  std::string projectDir;
+  TileMapPhysics physics;
+  int64_t modified = 0;
+  std::vector<Node*> built, tileLayers, bodies;
+  std::vector<void*> retired;
+  static const TypeInfo Type;
+};
+
+LDtkLevelNode* CreateLDtkLevelNode(Scene* scene);
+TileMapNode* CreateTileMapNode(Scene* scene);
+
+// Loaders of the importers; until they exist each gives nothing and an error.
+void* LDtk_Load(std::string_view path, std::string* error);
+void* Aseprite_Load(std::string_view path, std::string* error);
+
+}  // namespace ambervane

@@ -1,0 +1,192 @@
+// In-game UI node kinds: constructors and the little behaviour that needs no
+// UI module (action lists, touch defaults, fixed bounds). Input handling,
+// layout and dialogue playback are not built yet; their update procedures
+// say so once.
+#include "engine/ui/ui_nodes.h"
+
+#include "engine/core/game.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace ambervane {
+
+namespace {
+
+void menuUpdate(Node*, FrameEvents, double) { Log_NotBuilt("In-game menu input"); }
+void controlUpdate(Node*, FrameEvents, double) { Log_NotBuilt("In-game UI controls"); }
+void touchControlUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Touch controls"); }
+void dialogueBoxUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Dialogue playback"); }
+
+void touchControlDestroy(Node* node) {
+  Scene* scene = node->scene;
+  if (scene && scene->game) DropFromList(scene->game->input.touchControls, node);
+}
+
+NodeBounds touchControlBounds(Node* node) {
+  auto* c = reinterpret_cast<TouchControl*>(node);
+  float r = c->settings.radius;
+  if (!(r > 0)) return {};
+  return {{-r, -r, 2 * r, 2 * r}, true};
+}
+
+NodeBounds dialogueBoxBounds(Node* node) {
+  auto* b = reinterpret_cast<DialogueBox*>(node);
+  return {{0, 0, b->settings.size.x, b->settings.size.y}, true};
+}
+
+NodeBounds controlBounds(Node* node) {
+  auto* c = reinterpret_cast<UIControl*>(node);
+  return {{0, 0, c->settings.size.x, c->settings.size.y}, c->settings.size.x > 0 && c->settings.size.y > 0};
+}
+
+void dialogueBoxDestroy(Node* node) {
+  auto* b = reinterpret_cast<DialogueBox*>(node);
+  b->runner.variables.clear();
+}
+
+template <class T>
+UIControl* createControl(Scene* scene, ControlKind kind) {
+  T* t = CreateNode<T>(scene);
+  UIControl* c = &t->control;
+  c->kind = kind;
+  c->node.update = controlUpdate;
+  c->node.getBounds = controlBounds;
+  EventSubject_Init(&c->onPressed, c->node.arena);
+  EventSubject_Init(&c->onChanged, c->node.arena);
+  return c;
+}
+
+std::string_view trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\n' || s[a] == '\r')) a++;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\n' || s[b - 1] == '\r')) b--;
+  return s.substr(a, b - a);
+}
+
+}  // namespace
+
+Label* CreateLabel(Scene* scene, std::string_view text, float size, Color color) {
+  Label* l = CreateNode<Label>(scene);
+  l->text = text;
+  l->size = size;
+  l->color = color;
+  l->node.transformMode = TransformMode::Position_Only;
+  return l;
+}
+
+Menu* CreateMenu(Scene* scene) {
+  Menu* m = CreateNode<Menu>(scene);
+  m->node.update = menuUpdate;
+  m->node.transformMode = TransformMode::Position_Only;
+  for (EventSubject* e : {&m->onButtonPressed, &m->onValueChanged, &m->onFocusChanged, &m->onBackPressed})
+    EventSubject_Init(e, m->node.arena);
+  return m;
+}
+
+bool Menu_AddItem(Menu* menu, std::string_view label, MenuCallback onChange, void* userData) {
+  if (!menu || menu->itemCount >= kMenuMaxItems) return false;
+  MenuItem& it = menu->items[static_cast<size_t>(menu->itemCount)];
+  it = MenuItem{};
+  it.label = label;
+  it.onChange = onChange;
+  it.userData = userData;
+  if (menu->focused < 0 && it.enabled && it.kind != MenuItemKind::Label) menu->focused = menu->itemCount;
+  menu->itemCount++;
+  return true;
+}
+
+Node* uiBuildNode(Scene* scene, const SceneNodeData& d, Texture* texture) {
+  UIControl* c = nullptr;
+  switch (d.kind) {
+    case SceneNodeKind::Panel: c = createControl<Panel>(scene, ControlKind::Panel); break;
+    case SceneNodeKind::Button: c = createControl<Button>(scene, ControlKind::Button); break;
+    case SceneNodeKind::ProgressBar: c = createControl<ProgressBar>(scene, ControlKind::ProgressBar); break;
+    case SceneNodeKind::TextField: c = createControl<TextField>(scene, ControlKind::TextField); break;
+    case SceneNodeKind::ScrollBox: c = createControl<ScrollBox>(scene, ControlKind::ScrollBox); break;
+    case SceneNodeKind::RichText: c = createControl<RichText>(scene, ControlKind::RichText); break;
+    default: return CreateNode<Node>(scene);
+  }
+  c->settings = d.ui;
+  if (c->kind != ControlKind::Panel && c->kind != ControlKind::ScrollBox) c->text = d.text;
+  c->offset = d.position;
+  c->texture = texture;
+  return &c->node;
+}
+
+std::array<std::string_view, 4> TouchControl_ParseActions(std::string_view text) {
+  std::array<std::string_view, 4> out{};
+  if (text.empty()) return out;
+  for (size_t i = 0; i < 4; ++i) {
+    size_t comma = text.find(',');
+    out[i] = trim(text.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+void touchControlInit(TouchControl* c, TouchControlKind kind, const TouchControlSettings& settings) {
+  c->kind = kind;
+  c->settings = settings;
+  c->node.transformMode = TransformMode::Position_Only;
+  c->node.update = touchControlUpdate;
+  c->node.destroy = touchControlDestroy;
+  c->node.getBounds = touchControlBounds;
+  // Drawing is the renderer's (not set here).
+  if (c->node.scene && c->node.scene->game) c->node.scene->game->input.touchControls.push_back(&c->node);
+}
+
+VirtualJoystick* CreateVirtualJoystick(Scene* scene, const TouchControlSettings& settings,
+                                       const std::array<std::string_view, 4>& actions) {
+  VirtualJoystick* j = CreateNode<VirtualJoystick>(scene);
+  touchControlInit(&j->control, TouchControlKind::Joystick, settings);
+  for (size_t i = 0; i < 4; ++i) j->control.actions[i] = actions[i];
+  return j;
+}
+
+TouchControlSettings TouchButton_DefaultSettings() {
+  TouchControlSettings s;
+  s.radius = 40;
+  s.deadzone = 0.2f;
+  s.zone = {0, 0};
+  s.floating = false;
+  s.visibility = TouchVisibility::Touch_Screens;
+  s.mouse = true;
+  s.color = Color{255, 255, 255, 255};
+  s.opacity = 0.5f;
+  return s;
+}
+
+TouchButton* CreateTouchButton(Scene* scene, const TouchControlSettings& settings, std::string_view text,
+                               std::string_view action) {
+  TouchControlSettings zero{};
+  zero.radius = 0;
+  zero.deadzone = 0;
+  zero.mouse = false;
+  zero.color = Color{0, 0, 0, 0};
+  zero.opacity = 0;
+  TouchButton* b = CreateNode<TouchButton>(scene);
+  touchControlInit(&b->control, TouchControlKind::Button, settings == zero ? TouchButton_DefaultSettings() : settings);
+  b->control.actions[0] = action;
+  b->text = text;
+  EventSubject_Init(&b->onPressed, b->control.node.arena);
+  EventSubject_Init(&b->onReleased, b->control.node.arena);
+  return b;
+}
+
+DialogueBox* CreateDialogueBox(Scene* scene, const DialogueBoxSettings& settings, std::string_view dialogue,
+                               std::string_view startNode) {
+  DialogueBox* b = CreateNode<DialogueBox>(scene);
+  b->settings = settings;
+  b->dialogue = dialogue;
+  b->startNode = startNode;
+  b->runner.allocator = std::pmr::get_default_resource();
+  b->node.transformMode = TransformMode::Position_Only;
+  b->node.update = dialogueBoxUpdate;
+  b->node.destroy = dialogueBoxDestroy;
+  b->node.getBounds = dialogueBoxBounds;
+  for (EventSubject* e : {&b->onLine, &b->onCommand, &b->onFinished}) EventSubject_Init(e, b->node.arena);
+  return b;
+}
+
+}  // namespace ambervane

@@ -1,0 +1,205 @@
+// In-game UI node kinds: labels, menus, the six UI controls, touch controls
+// and the dialogue box. Their records and constructors live here; input
+// handling, layout and dialogue playback come with the in-game UI module,
+// and drawing with the renderer.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/node.h"
+
+namespace ambervane {
+
+struct Texture;  // engine/render
+struct Menu;
+struct MenuItem;
+
+inline constexpr const char* kDefaultFontName = "engine:default_font";
+
+struct Label {
+  Node node;
+  std::string text;
+  float size = 24;
+  Color color = kWhite;
+  bool centered = true;
+  std::string font = kDefaultFontName;
+  static const TypeInfo Type;
+};
+
+enum class MenuItemKind : int32_t { Label, Button, Checkbox, Radio, Slider, Select };
+
+// Called when an item is chosen or changed.
+using MenuCallback = void (*)(Menu* menu, MenuItem* item);
+
+// The default is the look of a menu built from a scene.
+struct MenuStyle {
+  std::string font = kDefaultFontName;
+  float textSize = 26;
+  Vec2 itemSize{360, 56};
+  float spacing = 14, padding = 18, cornerRadius = 10, borderWidth = 1;
+  float controlWidth = 0.45f;  // a fraction of the item width
+  Color textColor{180, 190, 215, 255};
+  Color textFocusedColor{20, 24, 40, 255};
+  Color textDisabledColor{90, 98, 120, 255};
+  Color labelColor{235, 240, 255, 255};
+  Color backgroundColor{35, 42, 65, 255};
+  Color backgroundFocusedColor{120, 200, 255, 255};
+  Color borderColor{70, 80, 115, 255};
+  Color borderFocusedColor{200, 235, 255, 255};
+  Color controlColor{20, 24, 40, 255};
+  Color controlFocusedColor{235, 245, 255, 255};
+  Color accentColor{255, 190, 70, 255};
+  Color popupColor{28, 34, 54, 255};
+  Color popupHighlightColor{120, 200, 255, 255};
+};
+
+struct MenuItem {
+  MenuItemKind kind = MenuItemKind::Button;
+  std::string label;
+  bool enabled = true;
+  MenuCallback onChange = nullptr;
+  void* userData = nullptr;
+  MenuStyle* style = nullptr;  // none: the menu's
+  bool checked = false;
+  int32_t group = 0;
+  float value = 0, minValue = 0, maxValue = 0, step = 0;
+  std::vector<std::string> options;
+  int32_t selectedOption = 0;
+  std::string action;  // the game action of a scene menu's item; userData points here
+};
+
+inline constexpr int kMenuMaxItems = 32;
+
+struct Menu {
+  Node node;
+  MenuStyle style;
+  std::array<MenuItem, kMenuMaxItems> items;
+  int32_t itemCount = 0;
+  int32_t focused = -1;
+  bool onBack = false;
+  int32_t dragging = -1;
+  bool popupOpen = false;
+  int32_t popupHover = -1;
+  int32_t held = 0;
+  float repeatTimer = 0;
+  int32_t reportedFocus = -1;
+  bool focusReported = false;
+  EventSubject onButtonPressed;
+  EventSubject onValueChanged;
+  EventSubject onFocusChanged;
+  EventSubject onBackPressed;
+  static const TypeInfo Type;
+};
+
+Label* CreateLabel(Scene* scene, std::string_view text, float size, Color color);
+Menu* CreateMenu(Scene* scene);
+// Appends an item; false (nothing added) when the menu is full.
+bool Menu_AddItem(Menu* menu, std::string_view label, MenuCallback onChange, void* userData);
+
+enum class ControlKind : int32_t { Panel, Button, ProgressBar, TextField, ScrollBox, RichText };
+
+// One record for the six controls, told apart by `kind`; each kind has its own
+// type (below) so scripts and tests can ask for it.
+struct UIControl {
+  Node node;
+  ControlKind kind = ControlKind::Panel;
+  UISettings settings;
+  std::string text;
+  Vec2 offset;
+  Texture* texture = nullptr;
+  EventSubject onPressed;
+  EventSubject onChanged;
+  static const TypeInfo Type;
+};
+struct Panel {
+  UIControl control;
+  static const TypeInfo Type;
+};
+struct Button {
+  UIControl control;
+  static const TypeInfo Type;
+};
+struct ProgressBar {
+  UIControl control;
+  static const TypeInfo Type;
+};
+struct TextField {
+  UIControl control;
+  static const TypeInfo Type;
+};
+struct ScrollBox {
+  UIControl control;
+  static const TypeInfo Type;
+};
+struct RichText {
+  UIControl control;
+  static const TypeInfo Type;
+};
+
+// Makes the control of a UI kind from its record (a plain Node for any other
+// kind); the texture comes from `loadTexture` when the record names one.
+Node* uiBuildNode(Scene* scene, const SceneNodeData& data, Texture* texture);
+
+enum class TouchControlKind : int32_t { Joystick, Button };
+
+struct TouchControl {
+  Node node;
+  TouchControlKind kind = TouchControlKind::Joystick;
+  TouchControlSettings settings;
+  std::array<std::string, 4> actions;
+  bool held = false, byMouse = false;
+  int64_t finger = 0;
+  Vec2 base, value;
+  uint64_t updatedFrame = 0;
+  static const TypeInfo Type;
+};
+struct VirtualJoystick {
+  TouchControl control;
+  static const TypeInfo Type;
+};
+struct TouchButton {
+  TouchControl control;
+  std::string text;
+  EventSubject onPressed;
+  EventSubject onReleased;
+  static const TypeInfo Type;
+};
+
+// The action list text split at commas: four trimmed names, missing ones
+// empty, anything after the fourth ignored. The views point into `text`.
+std::array<std::string_view, 4> TouchControl_ParseActions(std::string_view text);
+void touchControlInit(TouchControl* control, TouchControlKind kind, const TouchControlSettings& settings);
+VirtualJoystick* CreateVirtualJoystick(Scene* scene, const TouchControlSettings& settings,
+                                       const std::array<std::string_view, 4>& actions);
+// Settings whose every field is zero are replaced by the button defaults.
+TouchButton* CreateTouchButton(Scene* scene, const TouchControlSettings& settings, std::string_view text,
+                               std::string_view action);
+TouchControlSettings TouchButton_DefaultSettings();
+
+struct DialogueRunner {
+  std::pmr::memory_resource* allocator = nullptr;
+  std::vector<std::string> variables;
+};
+
+struct DialogueBox {
+  Node node;
+  DialogueBoxSettings settings;
+  std::string dialogue, startNode;
+  DialogueRunner runner;
+  float typed = 0;
+  int32_t pick = 0;
+  double waiting = 0;
+  bool held = false, started = false;
+  EventSubject onLine;
+  EventSubject onCommand;
+  EventSubject onFinished;
+  static const TypeInfo Type;
+};
+
+DialogueBox* CreateDialogueBox(Scene* scene, const DialogueBoxSettings& settings, std::string_view dialogue,
+                               std::string_view startNode);
+
+}  // namespace ambervane
