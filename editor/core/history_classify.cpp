@@ -7,17 +7,11 @@
 #include "editor/core/history.h"
 #include "editor/core/msg.h"
 #include "editor/core/selection.h"
+#include "editor/project/xml_writer.h"
 
 namespace ambervane_editor {
 
-uint64_t History_KeyOfText(std::string_view text) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+uint64_t History_KeyOfText(std::string_view text) { return Fnv1a64(text); }
 
 namespace {
 

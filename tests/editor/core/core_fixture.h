@@ -3,12 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +12,8 @@
 #include "editor/core/msg.h"
 #include "editor/core/update.h"
 #include "editor/project/node_list.h"
+#include "support/files.h"
+#include "support/run.h"
 
 namespace core_test {
 
@@ -51,32 +49,25 @@ inline Command act(State& s, Action a) { return send(s, Action_Msg{a}); }
 
 inline std::string lastLog(const State& s) { return s.log.empty() ? std::string() : s.log.back().text; }
 
-// A fresh folder under the test's temporary folder, removed at the end.
+// A fresh folder, removed at the end (made writable first, so a test that
+// takes rights away cannot leave it behind).
 struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ambervane-core-XXXXXX").string();
-    char* p = mkdtemp(tmpl.data());
-    path = p ? p : tmpl;
-  }
+  test_support::Temp_Dir dir{"ambervane_core"};
+  std::filesystem::path path = dir.path;
   ~TempDir() {
     std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path, ec);
+    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_directory(ec) && !it->is_symlink(ec))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, ec);
   }
   std::string str() const { return path.string(); }
 };
 
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+inline std::string readFile(const std::filesystem::path& p) { return test_support::read_file(p.string()); }
 inline void writeFile(const std::filesystem::path& p, const std::string& text) {
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary);
-  f << text;
+  ASSERT_TRUE(test_support::write_file(p.string(), text)) << p;
 }
 
 // A clock the test moves by hand (milliseconds).

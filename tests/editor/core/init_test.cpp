@@ -194,15 +194,16 @@ TEST(EndToEnd, EditUndoSaveLeavesTheFolderAsItWas) {
   act(s, Action::Save_Project);
   EXPECT_TRUE(hasLine(s, LogLevel::Info, "Saved to " + work.string())) << lastLog(s);
   EXPECT_FALSE(State_Modified(s));
-  std::string cmd = "git diff --no-index --exit-code --stat '" + kFixture.string() + "' '" + work.string() + "'";
-  int rc = std::system(cmd.c_str());
-  if (rc != 0 && rc != 256) {
+  if (!test_support::on_path("git")) {
     if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") FAIL() << "git is missing";
     GTEST_SKIP() << "git is missing";
   }
-  EXPECT_EQ(rc, 0) << "the saved folder differs from the original";
+  const std::vector<std::string> diff = {"git",        "diff", "--no-index", "--exit-code", "--stat", kFixture.string(),
+                                         work.string()};
+  std::string out;
+  EXPECT_EQ(test_support::run_tool(diff, out), 0) << "the saved folder differs from the original:\n" << out;
   // And the edits really were there: redo one and the save differs.
   act(s, Action::Redo);
   act(s, Action::Save_Project);
-  EXPECT_NE(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(test_support::run_tool(diff, out), 1);
 }

@@ -1,7 +1,5 @@
 // The recent-projects list and its file; canonical paths are compared with
 // coreutils' realpath.
-#include <cstdio>
-
 #include "core_fixture.h"
 #include "editor/core/recent_projects.h"
 
@@ -12,13 +10,8 @@ namespace {
 
 // realpath(1) of a path, or "" when the tool is missing.
 std::string realpathOf(const std::string& path) {
-  std::string cmd = "realpath -- '" + path + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  char buf[4096];
   std::string out;
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
+  if (!test_support::on_path("realpath") || test_support::run_tool({"realpath", "--", path}, out) != 0) return {};
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
