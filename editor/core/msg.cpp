@@ -9,7 +9,9 @@ namespace ambervane_editor {
 
 Msg::Msg() = default;
 Msg::Msg(const Msg&) = default;
-Msg::Msg(Msg&&) noexcept = default;
+// A move copies: payloads are small, and the variants' move would double the
+// compile time of this file (their visitor tables are the cost).
+Msg::Msg(Msg&& o) : Msg(static_cast<const Msg&>(o)) {}
 // Assignment rebuilds the message in place: variant assignment would
 // instantiate a visitor per family pair, which costs a lot to compile.
 Msg& Msg::operator=(const Msg& o) {
@@ -20,13 +22,7 @@ Msg& Msg::operator=(const Msg& o) {
   }
   return *this;
 }
-Msg& Msg::operator=(Msg&& o) noexcept {
-  if (this != &o) {
-    this->~Msg();
-    new (this) Msg(std::move(o));
-  }
-  return *this;
-}
+Msg& Msg::operator=(Msg&& o) { return *this = static_cast<const Msg&>(o); }
 Msg::~Msg() = default;
 
 namespace {

@@ -81,9 +81,9 @@ struct Msg {
 
   Msg();
   Msg(const Msg&);
-  Msg(Msg&&) noexcept;
+  Msg(Msg&&);
   Msg& operator=(const Msg&);
-  Msg& operator=(Msg&&) noexcept;
+  Msg& operator=(Msg&&);
   ~Msg();
 
   bool empty() const { return tag == 0; }
