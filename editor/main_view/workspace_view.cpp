@@ -21,7 +21,17 @@ orvel::View view(const State& s, orvel::Ctx<Msg>* ctx) {
   scene.color = th.fg_muted;
   View header = row({title, View_Spacer{th.spacing_md}, scene}, 0, th.spacing_md, 0, 0, Main_Align::Start,
                     Cross_Align::Center, th.surface);
-  return col({header, flex(View_Spacer{})}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+  // The newest console line, until the bottom panel shows the console.
+  View_Text last;
+  if (!s.log.empty()) {
+    const LogLine& l = s.log.back();
+    last.str = l.text;
+    last.color = l.level == LogLevel::Error ? th.danger : l.level == LogLevel::Warning ? th.warning : th.fg_muted;
+  }
+  last.size = th.font_sm;
+  last.overflow = Text_Overflow::Ellipsis;
+  View footer = row({flex(last)}, 0, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center, th.surface);
+  return col({header, flex(View_Spacer{}), footer}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
 }  // namespace ambervane_editor
