@@ -106,9 +106,12 @@ std::string ProjectArchive_TargetPath(std::string_view chosen) {
   return fmt::format("{}.{}", chosen, "zentari");
 }
 
+std::string ProjectArchive_FolderHolding(std::string_view folder) {
+  return folder.empty() ? "." : dirPart(absolutePath(folder));
+}
+
 std::string ProjectArchive_DefaultPath(std::string_view folder, std::string_view top) {
-  std::string holder = folder.empty() ? "." : dirPart(absolutePath(folder));
-  return ambervane::JoinPath(holder, fmt::format("{}.{}", top, "zentari"));
+  return ambervane::JoinPath(ProjectArchive_FolderHolding(folder), fmt::format("{}.{}", top, "zentari"));
 }
 
 namespace {

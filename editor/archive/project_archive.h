@@ -49,6 +49,8 @@ std::string archiveFolderName(std::string_view folder, std::string_view projectN
 // The path written for the path chosen in the save dialog: kept when it ends
 // in ".zentari" (any letter case), else ".zentari" is added.
 std::string ProjectArchive_TargetPath(std::string_view chosen);
+// The folder that holds the project folder, made absolute; "." for none.
+std::string ProjectArchive_FolderHolding(std::string_view folder);
 // The save dialog's suggestion: "<folder holding the project>/<top>.zentari".
 std::string ProjectArchive_DefaultPath(std::string_view folder, std::string_view top);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/archive/archive_update.h"
 #include "editor/core/console_log.h"
 #include "editor/core/history.h"
 #include "editor/core/own_cases.h"
@@ -130,6 +131,8 @@ Command handleAction(State& s, Action a) {
     case A::Open_Project: return sessionRequest(s, SessionOp::Open_Project);
     case A::Open_Project_Archive: return sessionRequest(s, SessionOp::Open_Project_Archive);
     case A::Save_Project: Session_Save(s); return {};
+    case A::Export_Project_Archive: return ProjectArchive_Export(s, false);
+    case A::Export_Project_Archive_With_History: return ProjectArchive_Export(s, true);
     case A::About: s.aboutOpen = true; return {};
     case A::Undo:
     case A::Redo: {

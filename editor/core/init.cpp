@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "editor/archive/project_archive.h"
 #include "editor/core/console_log.h"
 #include "editor/core/recent_projects.h"
 #include "editor/project/modified_mark.h"
@@ -32,16 +33,6 @@ std::string folderOf(const std::string& path) {
 bool exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
-}
-
-// Lower-cased extension after the last '.' of the last path element.
-std::string extensionOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
 }
 
 // A folder that holds anything at all: never written over by a demo.
@@ -134,9 +125,11 @@ State initFor(const LaunchEnv& env) {
   for (const std::string& p : loaded.problems) logLine(s, LogLevel::Warning, "Settings: " + p);
 
   std::string path = args.projectPath;
-  std::string ext = extensionOf(path);
-  if (ext == ".zip" || ext == ".zentari")
-    logLine(s, LogLevel::Error, "Couldn't open the archive " + path + ": unpacking project archives is not built yet");
+  // An archive is unpacked beside itself and its project opened instead.
+  CommandLineArchive unpacked = ProjectArchive_FromCommandLine(path);
+  for (const ArchiveLine& l : unpacked.lines)
+    logLine(s, l.level == ArchiveLine::Error ? LogLevel::Error : LogLevel::Info, l.text);
+  path = unpacked.projectPath;
 
   ProjectLoadResult load = Project_Load(path);
   bool loadedOk = load.error.empty();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "editor/archive/project_archive.h"
 #include "engine/records/basic_types.h"
 #include "engine/records/enum_names.h"
 
@@ -233,9 +234,5 @@ using NumberTarget = std::variant<std::monostate, NodeField, ScriptPropTarget, T
 
 // Results of worker jobs of tools not built yet; their tools fill them in.
 struct GitSnapshot {};
-struct ArchiveResult {
-  bool ok = false;
-  std::string problem;
-};
 
 }  // namespace ambervane_editor

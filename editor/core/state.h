@@ -128,6 +128,11 @@ struct State {
   bool emscriptenInstalling = false;
   bool exportAfterEmscripten = false;
 
+  // Project archives: one job (export or unpack) at a time.
+  bool archiveBusy = false;
+  bool archiveWithHistory = false;  // the history flag of the last export request
+  std::string pendingArchive;       // chosen in the open dialog, waiting for the folder dialog
+
   int64_t currentScene = 0;
   int64_t primaryNode = -1;
   std::array<bool, kBrowserFolderCount> browserExpanded = [] {

@@ -16,8 +16,6 @@ bool quiet(uint16_t tag) {
   switch (tag) {
     case 54:   // Code_Tick_Requested
     case 59:   // Code_Tick
-    case 73:   // Project_Archive_Written
-    case 74:   // Project_Archive_Extracted
     case 174:  // Git_Snapshot_Read
     case 176:  // Git_Op_Finished
     case 220:  // Timeline_Tick
@@ -44,7 +42,6 @@ bool Tool_NotBuilt(State& s, const Msg& m, const char* what) {
 AMBERVANE_PLACEHOLDER_(ContextMenu_Update, "Context menus")
 AMBERVANE_PLACEHOLDER_(SettingsDialog_Update, "The settings dialog")
 AMBERVANE_PLACEHOLDER_(Session_Update, "Opening, creating and switching projects")
-AMBERVANE_PLACEHOLDER_(ProjectArchive_Update, "Project archives")
 AMBERVANE_PLACEHOLDER_(Git_Update, "The Git tab")
 AMBERVANE_PLACEHOLDER_(LDtkEdit_Update, "LDtk levels")
 AMBERVANE_PLACEHOLDER_(AsepriteEdit_Update, "Aseprite files")

@@ -20,4 +20,7 @@ Command applyMsg(State& s, const Msg& m);
 // The menu and keymap actions.
 Command handleAction(State& s, Action a);
 
+// Saves the project; false (with the reason on the console) when it failed.
+bool Session_Save(State& s);
+
 }  // namespace ambervane_editor

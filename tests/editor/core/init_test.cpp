@@ -2,6 +2,7 @@
 // problems, and an end-to-end run that edits, undoes and saves a real
 // project folder back to its original bytes.
 #include "core_fixture.h"
+#include "editor/archive/project_archive.h"
 #include "editor/core/init.h"
 #include "editor/core/selection.h"
 #include "editor/project/new_project.h"
@@ -75,8 +76,27 @@ TEST(Init, ArchivesAreRecognisedWhateverTheCase) {
   TempDir dir;
   writeFile(dir.path / "game.ZIP", "PK");
   State s = initFor(envFor(dir, {(dir.path / "game.ZIP").string()}));
-  EXPECT_TRUE(hasLine(s, LogLevel::Error, "Couldn't open the archive ")) << "no unpacking is claimed";
+  EXPECT_TRUE(hasLine(s, LogLevel::Error,
+                      "Couldn't open the archive " + (dir.path / "game.ZIP").string() + ": game.ZIP: not a zip file"));
   EXPECT_TRUE(s.log.back().text.ends_with(". Showing the demo project instead"));
+}
+
+// An archive named on the command line is unpacked beside itself and its
+// project opened instead.
+TEST(Init, UnpacksAnArchiveBesideItself) {
+  TempDir dir;
+  fs::copy(kFixture, dir.path / "Rocket", fs::copy_options::recursive);
+  ProjectArchive_Job job;
+  job.root = (dir.path / "Rocket").string();
+  job.name = "Rocket";
+  job.archive = (dir.path / "dl/Rocket.Zentari").string();
+  ASSERT_EQ(ProjectArchive_Create(job).problem, "");
+  State s = initFor(envFor(dir, {job.archive}));
+  const std::string root = (dir.path / "dl/Rocket").string();
+  EXPECT_TRUE(hasLine(s, LogLevel::Info, "Unpacked " + job.archive + " into " + root)) << lastLog(s);
+  EXPECT_TRUE(hasLine(s, LogLevel::Info, "Opened '" + s.project.name + "' from " + root)) << lastLog(s);
+  EXPECT_EQ(s.project.folder, root);
+  EXPECT_FALSE(s.project.scenes.empty());
 }
 
 TEST(Init, CreatesTheDemoWhereItBelongs) {

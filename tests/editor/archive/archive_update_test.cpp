@@ -1,0 +1,110 @@
+// The archive messages in the editor: export requests, the busy flag, the
+// save before writing, the job's result on the console, and unpacking.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../core/core_fixture.h"
+#include "archive_test_util.h"
+#include "editor/archive/archive_update.h"
+#include "orvel/services/thread_jobs.h"
+
+using namespace ambervane_editor;
+using archive_test::readFile;
+using archive_test::TempDir;
+using archive_test::writeFile;
+
+namespace {
+
+// Runs a thread-job command and hands its message to update.
+Command finishJob(State& s, Command c) {
+  EXPECT_EQ(c.kind, orvel::Command_Kind::Thread);
+  if (c.kind != orvel::Command_Kind::Thread) return {};
+  orvel::Thread_Pool pool;
+  orvel::thread_pool_init(&pool, false);
+  orvel::thread_job_start(c.thread_op, &pool);
+  std::vector<Msg> got;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (got.empty() && std::chrono::steady_clock::now() < until) {
+    orvel::thread_pool_drain(&pool, &got);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  orvel::thread_pool_destroy(&pool);
+  EXPECT_EQ(got.size(), 1u);
+  return got.empty() ? Command{} : update(s, got[0]);
+}
+
+bool logged(const State& s, LogLevel level, const std::string& text) {
+  for (const LogLine& l : s.log)
+    if (l.level == level && l.text == text) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(ArchiveUpdate, ExportWritesTheSavedProject) {
+  TempDir t;
+  State s = core_test::makeState(1);
+  s.project.folder = t / "Rocket";
+  writeFile(t / "shared/hero.png", "png");
+  s.project.assets.push_back(AssetDef{"../shared/hero.png"});
+  Command c = core_test::act(s, Action::Export_Project_Archive_With_History);
+  EXPECT_TRUE(s.archiveWithHistory);
+  EXPECT_NE(c.kind, orvel::Command_Kind::None) << "the save dialog";
+
+  // Cancelled or empty: nothing.
+  c = core_test::send(s, Project_Archive_Path_Chosen{"", false, {}});
+  EXPECT_EQ(c.kind, orvel::Command_Kind::None);
+  c = core_test::send(s, Project_Archive_Path_Chosen{t / "x", true, {}});
+  EXPECT_EQ(c.kind, orvel::Command_Kind::None);
+  EXPECT_FALSE(s.archiveBusy);
+
+  c = core_test::send(s, Project_Archive_Path_Chosen{t / "out/Rocket.zip", false, {}});
+  EXPECT_TRUE(s.archiveBusy);
+  EXPECT_TRUE(logged(s, LogLevel::Info, "Writing the project archive " + (t / "out/Rocket.zip.zentari") + "..."));
+  EXPECT_TRUE(std::filesystem::exists(t / "Rocket/project.xml")) << "saved before writing";
+  // A second request while the job runs is refused.
+  Command second = core_test::send(s, Project_Archive_Path_Chosen{t / "other", false, {}});
+  EXPECT_EQ(second.kind, orvel::Command_Kind::None);
+  EXPECT_EQ(core_test::lastLog(s), "An archive is being written or unpacked already");
+
+  finishJob(s, c);
+  EXPECT_FALSE(s.archiveBusy);
+  EXPECT_TRUE(std::filesystem::exists(t / "out/Rocket.zip.zentari"));
+  bool wrote = false;
+  for (const LogLine& l : s.log)
+    wrote |= l.text.starts_with("Wrote the project archive " + (t / "out/Rocket.zip.zentari"));
+  EXPECT_TRUE(wrote) << core_test::lastLog(s);
+  EXPECT_TRUE(
+      logged(s, LogLevel::Info, "1 asset from outside the project folder went into the archive's assets/external/"));
+}
+
+TEST(ArchiveUpdate, UnpackingReportsItsResult) {
+  TempDir t;
+  writeFile(t / "Game/project.xml", "<project/>");
+  ProjectArchive_Job job;
+  job.root = t / "Game";
+  job.name = "Game";
+  job.archive = t / "Game.zentari";
+  ASSERT_EQ(ProjectArchive_Create(job).problem, "");
+  std::filesystem::create_directories(t / "into");
+  State s = core_test::makeState(1);
+  Command c = core_test::send(s, Project_Archive_Open_Chosen{job.archive, false, {}});
+  EXPECT_EQ(s.pendingArchive, job.archive);
+  EXPECT_NE(c.kind, orvel::Command_Kind::None) << "the folder dialog";
+  c = core_test::send(s, Project_Archive_Destination_Chosen{t / "into", false, {}});
+  EXPECT_TRUE(s.archiveBusy);
+  finishJob(s, c);
+  EXPECT_FALSE(s.archiveBusy);
+  EXPECT_TRUE(logged(s, LogLevel::Info, "Unpacked Game.zentari into " + (t / "into/Game") + " (1 files)"));
+  EXPECT_EQ(readFile(t / "into/Game/project.xml"), "<project/>");
+
+  // A failed unpack is an error line and leaves the project as it was.
+  s.pendingArchive = t / "missing.zip";
+  c = core_test::send(s, Project_Archive_Destination_Chosen{t / "into", false, {}});
+  finishJob(s, c);
+  EXPECT_FALSE(s.archiveBusy);
+  EXPECT_EQ(core_test::lastLog(s).rfind("Open Project Archive failed: can't read " + (t / "missing.zip"), 0), 0u);
+  EXPECT_EQ(s.project.name, "Test");
+}
