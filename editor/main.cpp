@@ -14,6 +14,7 @@
 #include "editor/core/startup.h"
 #include "editor/core/update.h"
 #include "editor/main_view/workspace_view.h"
+#include "editor/script_driver/script_driver.h"
 #include "editor/settings/settings.h"
 #include "engine/formats/scene_reader.h"
 #include "orvel/app/app.h"
@@ -38,6 +39,13 @@ void onFrameCycle(uint64_t cycles, void*) {
   std::fflush(stdout);
 }
 
+// With a test script, the driver takes its step before each frame's view
+// is built, so its messages join this frame and its input the next.
+orvel::View scriptedView(const State& s, orvel::Ctx<Msg>* ctx) {
+  ScriptDriver_Frame(s, ctx);
+  return view(s, ctx);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,14 +60,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!args.scriptPath.empty()) {
-    std::string text;
-    if (!ambervane::ReadWholeFile(args.scriptPath, text)) {
-      std::fprintf(stderr, "[script] can't read %s: %s\n", args.scriptPath.c_str(), std::strerror(errno));
+    std::string error;
+    if (!ScriptDriver_Load(args.scriptPath, &error)) {
+      std::fprintf(stderr, "[script] can't read %s: %s\n", args.scriptPath.c_str(), error.c_str());
       return 1;
     }
-    // A script that cannot run cannot pass.
-    std::fprintf(stderr, "[script] %s: the UI test driver is not built yet\n", args.scriptPath.c_str());
-    return 1;
   }
   SettingsLoad settings = Settings_Load(args.settingsPath);
 
@@ -70,7 +75,7 @@ int main(int argc, char** argv) {
   app.theme = Settings_Theme(settings.settings);
   app.init = init;
   app.update = update;
-  app.view = view;
+  app.view = args.scriptPath.empty() ? view : scriptedView;
   app.on_shutdown = onShutdown;
   app.on_close_request = onCloseRequest;
   app.window_flags = 0;
@@ -82,5 +87,7 @@ int main(int argc, char** argv) {
     orvel::loop_set_probe(&probe);
   }
   orvel::run(app);
+  // A script that did not reach its end (the window was closed first) fails.
+  if (!args.scriptPath.empty()) return ScriptDriver_ExitCode();
   return 0;
 }

@@ -1,0 +1,315 @@
+// The checks of `expect` and `wait_until`: a check name and an expected
+// text; the value is read from the frame's state and widget store and
+// compared (exactly, unless the check says otherwise). Checks only read.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+#include "editor/core/msg.h"
+#include "editor/core/selection.h"
+#include "editor/core/state.h"
+#include "editor/script_driver/script_driver.h"
+#include "editor/script_driver/script_input.h"
+#include "engine/records/enum_names.h"
+#include "orvel/widget/widget_store.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string> words(std::string_view t) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < t.size();) {
+    while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) i++;
+    size_t j = i;
+    while (j < t.size() && !std::isspace(static_cast<unsigned char>(t[j]))) j++;
+    if (j > i) out.emplace_back(t.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+// The shortest text that reads back as the same f32.
+std::string fv(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+std::string fixed2(float v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", double(v));
+  return buf;
+}
+// Rounded half away from zero, as an integer text; huge or NaN values clamp.
+std::string rounded(float v) {
+  double r = std::round(double(v));
+  if (!(r == r)) r = 0;
+  r = std::clamp(r, -9.2e18, 9.2e18);
+  return std::to_string(int64_t(r));
+}
+const char* onOff(bool b) { return b ? "on" : "off"; }
+const char* tf(bool b) { return b ? "true" : "false"; }
+const char* openClosed(bool b) { return b ? "open" : "closed"; }
+
+std::string rectText(orvel::Rect r) { return "{" + fv(r.x) + ", " + fv(r.y) + ", " + fv(r.w) + ", " + fv(r.h) + "}"; }
+
+struct CheckCtx {
+  const State& s;
+  orvel::Ctx<Msg>* ctx;
+  std::string_view expected;
+  const SceneDef* scene;
+  const NodeDef* node;
+};
+
+// A check's outcome: its value, and whether it passed. Plain checks compare
+// the value with the expected text; the others decide themselves.
+struct Outcome {
+  std::string value;
+  bool matched;
+};
+Outcome exact(const CheckCtx& c, std::string v) {
+  bool m = v == c.expected;
+  return {std::move(v), m};
+}
+
+Outcome nodeField(const CheckCtx& c) {
+  if (!c.node) return {"nothing selected", false};
+  std::vector<std::string> w = words(c.expected);
+  std::string field = w.empty() ? std::string() : w[0];
+  std::string_view rest = trim(c.expected.substr(std::min(c.expected.size(), field.size())));
+  const NodeDef& n = *c.node;
+  std::string v;
+  if (field == "x")
+    v = rounded(n.position.x);
+  else if (field == "y")
+    v = rounded(n.position.y);
+  else if (field == "rotation")
+    v = rounded(n.rotation);
+  else if (field == "scale_x")
+    v = fixed2(n.scale.x);
+  else if (field == "scale_y")
+    v = fixed2(n.scale.y);
+  else if (field == "visible")
+    v = tf(n.visible);
+  else if (field == "name")
+    v = n.name;
+  else if (field == "z")
+    v = std::to_string(n.zIndex);
+  else
+    return {"unknown field '" + field + "'", false};
+  bool m = v == rest;
+  return {v, m};
+}
+
+Outcome widgetVisible(const CheckCtx& c) {
+  std::vector<std::string> w = words(c.expected);
+  std::string key = w.empty() ? std::string() : w[0];
+  std::string_view rest = trim(c.expected.substr(std::min(c.expected.size(), key.size())));
+  orvel::Rect r;
+  bool vis = false;
+  orvel::Rect last, clip;
+  if (c.ctx && c.ctx->widgets) {
+    auto it = c.ctx->widgets->states.find(Script_WidgetId(key));
+    if (it != c.ctx->widgets->states.end()) {
+      last = it->second.last_rect;
+      clip = it->second.clip_rect;
+      vis = widgetRect(*c.ctx, key, &r) && it->second.last_frame + 1 >= c.ctx->widgets->frame;
+    }
+  }
+  return {std::string(tf(vis)) + "; rect " + rectText(last) + ", clip " + rectText(clip), rest == tf(vis)};
+}
+
+Outcome widgetInside(const CheckCtx& c) {
+  std::vector<std::string> w = words(c.expected);
+  orvel::Rect a, b;
+  if (w.size() < 2 || !c.ctx || !widgetRect(*c.ctx, w[0], &a) || !widgetRect(*c.ctx, w[1], &b))
+    return {"not both drawn", false};
+  bool in = a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && b.x + b.w + 0.5f >= a.x + a.w && b.y + b.h + 0.5f >= a.y + a.h;
+  return {rectText(a) + " in " + rectText(b), in};
+}
+
+Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
+  for (const LogLine& l : lines)
+    if (l.text.find(text) != std::string::npos) return {"found", true};
+  return {std::to_string(lines.size()) + " lines, none match", false};
+}
+
+template <class E>
+std::string name(E e) {
+  return std::string(ambervane::Enum_Name(e));
+}
+
+using CheckFn = Outcome (*)(const CheckCtx&);
+struct CheckRow {
+  std::string_view name;
+  CheckFn fn;
+};
+
+// Checks that read a part of the editor not built yet: they fail, naming it.
+struct NotBuiltRow {
+  std::string_view name;
+  std::string_view part;
+};
+constexpr NotBuiltRow kNotBuilt[] = {
+    {"scene_dirty", "the scene's modified mark in the view"},
+    {"scene_tabs", "the viewport's scene tabs"},
+    {"row", "the scene tree"},
+    {"scene_lit", "scene lighting"},
+    {"render_path", "the viewport"},
+    {"viewport_has_color", "the viewport"},
+    {"preview", "the asset preview"},
+    {"preview_visible", "the asset preview"},
+    {"texture", "the inspector"},
+    {"node_material", "the inspector"},
+    {"animation_set", "the inspector"},
+    {"script", "node scripts"},
+    {"more_scripts", "node scripts"},
+    {"prop", "node scripts"},
+    {"script_prop", "node scripts"},
+    {"node_type", "node scripts"},
+    {"region", "the inspector"},
+    {"autoplay", "the animation tools"},
+    {"ldtk_level", "LDtk editing"},
+    {"aseprite", "the inspector"},
+    {"tilemap", "tile map editing"},
+    {"ui", "the inspector"},
+    {"nav", "the inspector"},
+    {"camtool", "the inspector"},
+    {"light", "the inspector"},
+    {"particle", "the particle inspector"},
+    {"particle_linked", "the particle inspector"},
+    {"particle_near", "the particle inspector"},
+    {"ramp_stops", "the particle inspector"},
+    {"music_layer", "the audio inspector"},
+    {"sound", "the audio inspector"},
+    {"touch", "the inspector"},
+    {"shader", "the inspector"},
+    {"context_menu", "the context menu"},
+    {"context_item", "the context menu"},
+    {"browser_rows", "the asset browser"},
+    {"code_focused", "the code editor"},
+};
+
+const CheckRow kChecks[] = {
+    {"scene", [](const CheckCtx& c) { return exact(c, c.scene ? c.scene->name : std::string()); }},
+    {"scenes",
+     [](const CheckCtx& c) {
+       std::string v;
+       for (const SceneDef& sc : c.s.project.scenes) v += (v.empty() ? "" : ",") + sc.name;
+       return exact(c, v);
+     }},
+    {"start_scene", [](const CheckCtx& c) { return exact(c, c.s.project.startScene); }},
+    {"components",
+     [](const CheckCtx& c) {
+       return exact(c, std::to_string(std::count_if(c.s.project.scenes.begin(), c.s.project.scenes.end(),
+                                                    [](const SceneDef& sc) { return !sc.component.empty(); })));
+     }},
+    {"nodes", [](const CheckCtx& c) { return exact(c, std::to_string(c.scene ? c.scene->nodes.size() : 0)); }},
+    {"selected", [](const CheckCtx& c) { return exact(c, c.node ? c.node->name : "none"); }},
+    {"parent",
+     [](const CheckCtx& c) {
+       if (!c.node) return Outcome{"nothing selected", false};
+       int64_t p = c.node->parent;
+       bool in = p >= 0 && size_t(p) < c.scene->nodes.size();
+       return exact(c, in ? c.scene->nodes[size_t(p)].name : "none");
+     }},
+    {"selection", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.selection.size())); }},
+    {"clipboard", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
+    {"scene_clipboard", [](const CheckCtx& c) { return exact(c, tf(!c.s.clipboard.nodes.empty())); }},
+    {"renaming", [](const CheckCtx& c) { return exact(c, tf(c.s.rename.active)); }},
+    {"play", [](const CheckCtx& c) { return exact(c, name(c.s.playState)); }},
+    {"tool", [](const CheckCtx& c) { return exact(c, name(c.s.viewport.tool)); }},
+    {"zoom", [](const CheckCtx& c) { return exact(c, rounded(c.s.viewport.zoom * 100)); }},
+    {"viewport_center",
+     [](const CheckCtx& c) { return exact(c, rounded(c.s.viewport.pan.x) + " " + rounded(c.s.viewport.pan.y)); }},
+    {"viewport_center_not",
+     [](const CheckCtx& c) {
+       std::string v = rounded(c.s.viewport.pan.x) + " " + rounded(c.s.viewport.pan.y);
+       if (v == c.expected) return Outcome{"still " + v, false};
+       return Outcome{v, true};
+     }},
+    {"viewport_unlit", [](const CheckCtx& c) { return exact(c, tf(c.s.viewport.unlit)); }},
+    {"local_axes", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.localAxes)); }},
+    {"grid", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.showGrid)); }},
+    {"snap", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.snap)); }},
+    {"shapes", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.showCollisionShapes)); }},
+    {"physics_debug", [](const CheckCtx& c) { return exact(c, onOff(c.s.project.physics.debugDraw)); }},
+    {"bottom", [](const CheckCtx& c) { return exact(c, openClosed(c.s.bottomPanelOpen)); }},
+    {"tab", [](const CheckCtx& c) { return exact(c, name(c.s.bottomTab)); }},
+    {"kind", [](const CheckCtx& c) { return exact(c, c.node ? name(c.node->kind) : "none"); }},
+    {"field", nodeField},
+    // Project, widgets, dialogs and the console.
+    {"project", [](const CheckCtx& c) { return exact(c, c.s.project.name); }},
+    {"modified", [](const CheckCtx& c) { return exact(c, tf(State_Modified(c.s))); }},
+    {"undo", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.undoStack.size())); }},
+    {"redo", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.redoStack.size())); }},
+    {"assets", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.project.assets.size())); }},
+    {"about_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.aboutOpen)); }},
+    {"confirm_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.confirmOpen)); }},
+    {"add_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.addNode.open)); }},
+    {"typing",
+     [](const CheckCtx& c) {
+       bool typing = false;
+       if (c.ctx && c.ctx->widgets && c.ctx->widgets->focused_id != 0) {
+         auto it = c.ctx->widgets->states.find(c.ctx->widgets->focused_id);
+         typing = it != c.ctx->widgets->states.end() && (it->second.kind == orvel::Widget_Kind::Text_Input ||
+                                                         it->second.kind == orvel::Widget_Kind::Number_Input);
+       }
+       return exact(c, tf(typing));
+     }},
+    {"widget_visible", widgetVisible},
+    {"widget_inside", widgetInside},
+    {"scrolled",
+     [](const CheckCtx& c) {
+       std::vector<std::string> w = words(c.expected);
+       std::string key = w.empty() ? std::string() : w[0];
+       bool sc = false;
+       if (c.ctx && c.ctx->widgets) {
+         auto it = c.ctx->widgets->states.find(Script_WidgetId(key));
+         if (it != c.ctx->widgets->states.end())
+           sc = orvel::widget_memory<orvel::Scroll_Memory>(it->second).scroll_y > 0.5f;
+       }
+       return Outcome{tf(sc), trim(c.expected.substr(std::min(c.expected.size(), key.size()))) == tf(sc)};
+     }},
+    {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
+    {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
+    {"console_lacks",
+     [](const CheckCtx& c) {
+       for (const LogLine& l : c.s.log)
+         if (l.text.find(c.expected) != std::string::npos) return Outcome{l.text, false};
+       return Outcome{"none", true};
+     }},
+};
+
+}  // namespace
+
+std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view check, bool* matched) {
+  *matched = false;
+  size_t sp = check.find(' ');
+  std::string_view nm = check.substr(0, sp);
+  std::string_view expected = sp == std::string_view::npos ? std::string_view() : trim(check.substr(sp + 1));
+  const SceneDef* scene = State_CurrentScene(s);
+  const NodeDef* node = nullptr;
+  if (scene && s.primaryNode >= 0 && size_t(s.primaryNode) < scene->nodes.size())
+    node = &scene->nodes[size_t(s.primaryNode)];
+  for (const CheckRow& row : kChecks) {
+    if (row.name != nm) continue;
+    // Every check but the project-wide ones reads the current scene.
+    if (!scene && row.name != "project" && row.name != "scenes") return "no current scene for " + std::string(nm);
+    Outcome o = row.fn(CheckCtx{s, ctx, expected, scene, node});
+    *matched = o.matched;
+    return o.value;
+  }
+  for (const NotBuiltRow& row : kNotBuilt)
+    if (row.name == nm) return std::string(nm) + ": " + std::string(row.part) + " is not built yet";
+  return "unknown check '" + std::string(nm) + "'";
+}
+
+}  // namespace ambervane_editor

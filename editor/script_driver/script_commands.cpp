@@ -1,0 +1,592 @@
+// The UI test driver's commands: pointer gestures at widgets, rows, tabs and
+// popups drawn last frame; typing and key chords; queued messages and
+// actions; node selection, imports and projects; files written into the
+// project; renders saved as PNG. Every failure message starts with the line.
+#include "editor/script_driver/script_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "base/atomic_file.h"
+#include "base/whole_file.h"
+#include "editor/core/msg.h"
+#include "editor/core/recent_projects.h"
+#include "editor/core/selection.h"
+#include "editor/core/startup.h"
+#include "editor/core/state.h"
+#include "editor/project/project_paths.h"
+#include "editor/script_driver/script_driver.h"
+#include "editor/script_driver/script_input.h"
+#include "editor/script_driver/script_render.h"
+#include "editor/viewport/last_render.h"
+#include "orvel/widget/widget_store.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using orvel::Rect;
+using orvel::Vec2;
+
+Vec2 centre(Rect r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+
+float fraction(const std::vector<std::string>& a, size_t i) {
+  return i < a.size() ? std::strtof(a[i].c_str(), nullptr) : 0.0f;
+}
+
+// ---- gestures: the first events now, the rest one batch a frame ----
+
+void pushKey(uint16_t mods, SDL_Scancode* held) {
+  SDL_Scancode sc = (mods & kModCtrl)  ? SDL_SCANCODE_LCTRL
+                    : (mods & kModGui) ? SDL_SCANCODE_LGUI
+                    : (mods & kModAlt) ? SDL_SCANCODE_LALT
+                                       : SDL_SCANCODE_LSHIFT;
+  pushNow(Script_Key(true, sc, mods));
+  *held = sc;
+}
+
+void leftClick(Vec2 p, uint16_t mods = 0) {
+  pushNow(Script_Motion(p));
+  SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+  if (mods) pushKey(mods, &held);
+  queueBatch({Script_Button(true, 1, p)});
+  queueBatch({Script_Button(false, 1, p)});
+  if (mods) queueBatch({Script_Key(false, held, 0)});
+  driver.waitFrames = 3;
+}
+
+void rightClick(Vec2 p) {
+  pushNow(Script_Motion(p));
+  queueBatch({Script_Button(true, 3, p)});
+  queueBatch({Script_Button(false, 3, p)});
+  driver.waitFrames = 3;
+}
+
+void doubleClick(Vec2 p) {
+  pushNow(Script_Motion(p));
+  queueBatch({Script_Button(true, 1, p, 1)});
+  queueBatch({Script_Button(false, 1, p, 1)});
+  queueBatch({Script_Button(true, 1, p, 2)});
+  queueBatch({Script_Button(false, 1, p, 1)});
+  driver.waitFrames = 3;
+}
+
+void drag(Vec2 a, Vec2 b, int steps, uint8_t button, uint16_t mods) {
+  pushNow(Script_Motion(a));
+  SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+  if (mods) pushKey(mods, &held);
+  queueBatch({Script_Button(true, button, a)});
+  for (int k = 1; k <= steps; k++) {
+    float t = float(k) / float(steps);
+    queueBatch({Script_Motion({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})});
+  }
+  queueBatch({Script_Button(false, button, b)});
+  if (mods) queueBatch({Script_Key(false, held, 0)});
+  driver.waitFrames = 3;
+}
+
+void wheel(Vec2 p, float x, float y) {
+  pushNow(Script_Motion(p));
+  queueBatch({Script_Wheel(p, x, y)});
+  driver.waitFrames = 3;
+}
+
+// ---- results ----
+
+bool ok(const ScriptLine& l) {
+  report(true, l.line);
+  return false;
+}
+bool failed(const std::string& message) {
+  fail(message);
+  return true;
+}
+bool notBuilt(const ScriptLine& l, std::string_view what) {
+  return failed(l.line + ": " + std::string(what) + " is not built yet");
+}
+bool queued(orvel::Ctx<Msg>* ctx, const ScriptLine& l, Msg m) {
+  if (ctx) orvel::send(ctx, std::move(m));
+  driver.waitFrames = 3;
+  return ok(l);
+}
+
+// Splits text at its first space: (before, after); after is empty without one.
+std::pair<std::string_view, std::string_view> splitFirst(std::string_view t) {
+  size_t sp = t.find(' ');
+  if (sp == std::string_view::npos) return {t, {}};
+  return {t.substr(0, sp), t.substr(sp + 1)};
+}
+
+const orvel::Widget_State* stateOf(orvel::Ctx<Msg>* ctx, std::string_view key) {
+  if (!ctx || !ctx->widgets) return nullptr;
+  auto it = ctx->widgets->states.find(Script_WidgetId(key));
+  return it == ctx->widgets->states.end() ? nullptr : &it->second;
+}
+orvel::Widget_State* mutableStateOf(orvel::Ctx<Msg>* ctx, std::string_view key) {
+  if (!ctx || !ctx->widgets) return nullptr;
+  auto it = ctx->widgets->states.find(Script_WidgetId(key));
+  return it == ctx->widgets->states.end() ? nullptr : &it->second;
+}
+
+Vec2 rowPoint(orvel::Ctx<Msg>* ctx, std::string_view key, Rect visible, int64_t row, float f) {
+  Rect last = widgetLastRect(*ctx, key);
+  return {centre(visible).x, last.y + (float(row) + f) * kScriptRowHeight};
+}
+
+// ---- pointer commands ----
+
+bool widgetGesture(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  Rect r;
+  if (l.name == "right_click_widget") {
+    std::string key = l.args.empty() ? std::string() : l.args[0];
+    if (!ctx || !widgetRect(*ctx, key, &r)) return failed(l.line + ": not on screen");
+    rightClick(centre(r));
+    return ok(l);
+  }
+  std::string key(l.argText);
+  if (!ctx || !widgetRect(*ctx, key, &r))
+    return failed(l.line + ": no widget with key '" + key + "' was drawn last frame");
+  if (l.name == "click_widget")
+    leftClick(centre(r));
+  else
+    doubleClick(centre(r));
+  return ok(l);
+}
+
+bool clickAtOrDrag(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  bool isDrag = l.name == "drag_widget";
+  size_t need = isDrag ? 5 : 3;
+  if (l.args.size() < need)
+    return failed(l.line + ": expected a widget key and " + std::to_string(need - 1) + " fractions");
+  Rect r;
+  if (!ctx || !widgetRect(*ctx, l.args[0], &r))
+    return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
+  auto at = [&](size_t i) { return Vec2{r.x + r.w * fraction(l.args, i), r.y + r.h * fraction(l.args, i + 1)}; };
+  if (!isDrag) {
+    leftClick(at(1));
+    return ok(l);
+  }
+  uint16_t mods = 0;
+  uint8_t button = 1;
+  for (size_t i = 5; i < l.args.size(); i++) {
+    if (l.args[i] == "shift")
+      mods = kModShift;
+    else if (l.args[i] == "middle")
+      button = 2;
+    else if (l.args[i] == "right")
+      button = 3;
+  }
+  drag(at(1), at(3), 4, button, mods);
+  return ok(l);
+}
+
+bool clickOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  if (l.args.size() < 3) return failed(l.line + ": expected a widget key and dx dy");
+  const orvel::Widget_State* st = stateOf(ctx, l.args[0]);
+  if (!st || !(st->last_rect.w > 0))
+    return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
+  Vec2 p{st->last_rect.x + float(atoi(l.args, 1, 0)), st->last_rect.y + float(atoi(l.args, 2, 0))};
+  leftClick(p, l.args.size() > 3 && l.args[3] == "shift" ? kModShift : 0);
+  return ok(l);
+}
+
+bool wheelWidget(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  Rect r;
+  if (l.args.size() < 2 || !ctx || !widgetRect(*ctx, l.args[0], &r))
+    return failed(l.line + ": expected a drawn widget and wheel steps");
+  wheel(centre(r), 0, float(atoi(l.args, 1, 1)));
+  return ok(l);
+}
+
+float& scrollOf(orvel::Widget_State& st) { return orvel::widget_memory<orvel::Scroll_Memory>(st).scroll_y; }
+
+bool scrollBy(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  orvel::Widget_State* st = l.args.size() >= 2 ? mutableStateOf(ctx, l.args[0]) : nullptr;
+  if (!st) return failed(l.line + ": expected a scroll that was drawn and a distance");
+  int64_t d = atoi(l.args, 1, 0);
+  float& y = scrollOf(*st);
+  y = d > 0 ? y + float(d) : 0.0f;
+  driver.waitFrames = 3;
+  return ok(l);
+}
+
+bool scrollIntoView(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  if (l.args.size() < 2) return failed(l.line + ": expected a scroll key and a widget key");
+  const std::string &skey = l.args[0], &wkey = l.args[1];
+  orvel::Widget_State* S = mutableStateOf(ctx, skey);
+  Rect wr;
+  bool drawn = ctx && widgetRect(*ctx, wkey, &wr);
+  if (!S) {
+    if (drawn) {
+      report(true, l.line);
+      return true;
+    }
+    return failed(l.line + ": no scroll '" + skey + "' was drawn last frame");
+  }
+  float y0 = scrollOf(*S);
+  float prev = driver.lastScroll;
+  driver.lastScroll = y0;
+  int64_t t = driver.retries;
+  const orvel::Widget_State* T = stateOf(ctx, wkey);
+  if (drawn && ((t >= 2 && y0 == prev) || (T && clearOfEdges(y0 <= 0, T->last_rect, S->last_rect)))) {
+    driver.retries = 0;
+    report(true, l.line);
+    return true;
+  }
+  float y1 = 0;
+  if (t > 0) {
+    if (!T || T->last_frame + 2 < ctx->widgets->frame || !(T->last_rect.h > 0))
+      y1 = y0 + std::max(S->last_rect.h * 0.6f, 40.0f);
+    else
+      y1 = std::max(T->last_rect.y + T->last_rect.h * 0.5f + y0 - (S->last_rect.y + S->last_rect.h * 0.5f), 0.0f);
+  }
+  scrollOf(*S) = y1;
+  driver.retries++;
+  if (driver.retries < 31) {
+    driver.line--;
+    driver.waitFrames = 3;
+    return false;
+  }
+  driver.retries = 0;
+  return failed(l.line + ": no widget '" + wkey + "' after scrolling");
+}
+
+bool rowCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  Rect r;
+  const std::string key = l.args.empty() ? std::string() : l.args[0];
+  if (l.name == "double_click_row") {
+    if (l.args.size() < 2 || !ctx || !widgetRect(*ctx, key, &r))
+      return failed(l.line + ": expected a drawn tree and a row");
+    doubleClick(rowPoint(ctx, key, r, atoi(l.args, 1, 0), 0.5f));
+    return ok(l);
+  }
+  if (l.name == "click_row") {
+    if (l.args.size() < 2) return failed(l.line + ": expected a tree key and a row");
+  } else if (l.name == "drag_row_to") {
+    if (l.args.size() < 3) return failed(l.line + ": expected a tree key, a row and a widget key");
+  } else if (l.args.size() < (l.name == "drag_row" ? 4u : 2u)) {
+    return failed(l.line + ": expected a tree key and rows");
+  }
+  Rect target;
+  if (l.name == "drag_row_to") {
+    if (!ctx || !widgetRect(*ctx, key, &r) || !widgetRect(*ctx, l.args[2], &target))
+      return failed(l.line + ": no widget '" + key + "' or '" + l.args[2] + "' was drawn last frame");
+  } else if (!ctx || !widgetRect(*ctx, key, &r)) {
+    return failed(l.line + ": no tree with key '" + key + "' was drawn last frame");
+  }
+  int64_t row = atoi(l.args, 1, 0);
+  Vec2 src = rowPoint(ctx, key, r, row, 0.5f);
+  if (!rowVisible(*ctx, key, src.y)) {
+    if (l.name == "click_row") return failed(l.line + ": row " + std::to_string(row) + " is scrolled out of view");
+    return failed(l.line + ": row " + l.args[1] + " is scrolled out of view");
+  }
+  if (l.name == "click_row") {
+    uint16_t mods = 0;
+    if (!clickModifiers(l.args, 2, &mods)) return failed(l.line + ": expected ctrl or shift");
+    leftClick(src, mods);
+  } else if (l.name == "right_click_row") {
+    rightClick(src);
+  } else if (l.name == "drag_row_to") {
+    drag(src, centre(target), 6, 1, 0);
+  } else {
+    const std::string& w = l.args[3];
+    float f = w == "before" ? 0.1f : w == "inside" ? 0.5f : w == "after" ? 0.9f : -1.0f;
+    if (f < 0) return failed(l.line + ": expected before, inside or after");
+    Vec2 dst = rowPoint(ctx, key, r, atoi(l.args, 2, 0), f);
+    if (!rowVisible(*ctx, key, dst.y)) return failed(l.line + ": row " + l.args[2] + " is scrolled out of view");
+    drag(src, dst, 4, 1, 0);
+  }
+  return ok(l);
+}
+
+bool clickTab(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  if (l.args.size() < 2) return failed(l.line + ": expected a tabs key and a tab index");
+  uint64_t h = Script_WidgetId(l.args[0]);
+  uint64_t i = uint64_t(atoi(l.args, 1, 0));
+  uint64_t id = (h * 0x9e3779b97f4a7c15ull + (i + 1) * 0x3f58476d1ce4e5b9ull) | (1ull << 63);
+  const orvel::Widget_State* st = nullptr;
+  if (ctx && ctx->widgets) {
+    auto it = ctx->widgets->states.find(id);
+    if (it != ctx->widgets->states.end()) st = &it->second;
+  }
+  Rect part = st ? st->last_rect : Rect{};
+  if (st && st->clip_rect.w > 0) part = intersect(part, st->clip_rect);
+  if (!st || !(part.w > 0) || !(part.h > 0)) return failed(l.line + ": that tab isn't in view");
+  leftClick(centre(part));
+  return ok(l);
+}
+
+bool clickOverlayItem(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  std::vector<Rect> cands;
+  if (ctx && ctx->widgets) {
+    const orvel::Widget_Store& ws = *ctx->widgets;
+    uint64_t F = 0;
+    for (const auto& [id, st] : ws.states)
+      if (st.kind == orvel::Widget_Kind::Button) F = std::max(F, st.last_overlay_frame);
+    Rect O = ws.overlay_rects_prev.empty() ? Rect{} : ws.overlay_rects_prev.back();
+    auto inside = [&](Rect r) {
+      if (!(O.w > 0)) return true;
+      return r.x >= O.x - 1 && r.y >= O.y - 1 && r.x + r.w <= O.x + O.w + 1 && r.y + r.h <= O.y + O.h + 1;
+    };
+    for (const auto& [id, st] : ws.states)
+      if (F != 0 && st.kind == orvel::Widget_Kind::Button && st.last_overlay_frame == F && st.last_rect.w > 0 &&
+          inside(st.last_rect))
+        cands.push_back(st.last_rect);
+  }
+  std::sort(cands.begin(), cands.end(), [](const Rect& a, const Rect& b) { return a.y < b.y; });
+  int64_t n = atoi(l.args, 0, 0);
+  if (n < 0 || n >= int64_t(cands.size()))
+    return failed(l.line + ": the popup has " + std::to_string(cands.size()) + " buttons");
+  leftClick(centre(cands[size_t(n)]));
+  return ok(l);
+}
+
+// ---- keyboard ----
+
+bool typeText(const ScriptLine& l) {
+  for (const SDL_Event& e : Script_TextEvents(l.argText)) pushNow(e);
+  driver.waitFrames = 3;
+  return ok(l);
+}
+
+bool pressKey(const ScriptLine& l) {
+  KeyChord k;
+  if (!Script_ParseChord(l.argText, &k)) return failed(l.line + ": unknown key");
+  pushNow(Script_Key(true, k.scancode, k.mods));
+  queueBatch({Script_Key(false, k.scancode, 0)});
+  driver.waitFrames = 3;
+  return ok(l);
+}
+
+// ---- messages ----
+
+template <class E>
+bool enumValue(std::string_view name, int64_t* out) {
+  E e{};
+  if (!ambervane::Enum_FromName(name, e)) return false;
+  *out = int64_t(e);
+  return true;
+}
+
+bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  auto [name, value] = splitFirst(l.argText);
+  const std::string bad = l.line + ": unknown message or value";
+  int64_t n = 0;
+  std::string v(value);
+  auto integer = [&] { return Script_ParseInt(value, &n); };
+  if (name == "Recent_Project_Chosen") {
+    if (!integer()) return failed(bad);
+    std::vector<size_t> shown = Recent_Shown(s);
+    if (n < 0 || n >= int64_t(shown.size()))
+      return failed(l.line + ": the File menu lists " + std::to_string(shown.size()) + " recent projects");
+    return queued(ctx, l, Msg_Make(Recent_Project_Chosen{int64_t(shown[size_t(n)])}));
+  }
+  if (name == "Global_Added") return queued(ctx, l, Msg_Make(Global_Added{v}));
+  if (name == "New_Script_Opened") return queued(ctx, l, Msg_Make(New_Script_Opened{}));
+  if (name == "Open_Grid_Settings") return queued(ctx, l, Msg_Make(Open_Grid_Settings{}));
+  if (name == "New_Data_Opened") return queued(ctx, l, Msg_Make(New_Data_Opened{}));
+  if (name == "New_Data_Type_Changed") return queued(ctx, l, Msg_Make(New_Data_Type_Changed{v}));
+  if (name == "Scene_Tab_Changed") {
+    if (!integer()) return failed(bad);
+    return queued(ctx, l, Msg_Make(Scene_Tab_Changed{n}));
+  }
+  if (name == "Code_Open_Requested")
+    return queued(ctx, l, Msg_Make(Code_Open_Requested{Editor_ArgumentPath(value), 0, 0}));
+  if (name == "Node_Script_Added") return queued(ctx, l, Msg_Make(Node_Script_Added{v}));
+  if (name == "Atlas_Created") return queued(ctx, l, Msg_Make(Atlas_Created{}));
+  if (name == "Settings_Theme_Preset_Chosen") return queued(ctx, l, Msg_Make(Settings_Theme_Preset_Chosen{v}));
+  if (name == "Bottom_Tab") {
+    if (!enumValue<BottomTab>(value, &n)) return failed(bad);
+    return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
+  }
+  if (name == "Dialogue_Created") return queued(ctx, l, Msg_Make(Dialogue_Created{}));
+  if (name == "Node_Texture" || name == "Node_Region") {
+    NodeTextField f{};
+    if (!ambervane::Enum_FromName(name == "Node_Texture" ? "Texture" : "Region", f))
+      return notBuilt(l, "the node's region field");
+    return queued(ctx, l, Msg_Make(Node_Text_Changed{f, v}));
+  }
+  if (name == "Live_Property_Edited") {
+    auto [prop, text] = splitFirst(value);
+    return queued(ctx, l, Msg_Make(Live_Property_Edited{std::string(prop), std::string(text)}));
+  }
+  // Messages whose value enumerations belong to tools not built yet.
+  if (name == "New_Script_Kind_Changed") return notBuilt(l, "the new-script dialog's script kinds");
+  if (name == "Project_Settings_Tab_Changed") return notBuilt(l, "the project settings dialog's tabs");
+  if (name == "Git_Switch_Branch") return notBuilt(l, "git");
+  if (name == "Dialogue_Select_Node") return notBuilt(l, "the dialogue editor's view");
+  return failed(bad);
+}
+
+bool actionCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  Action a{};
+  if (!ambervane::Enum_FromName(l.argText, a)) return failed(l.line + ": unknown action");
+  return queued(ctx, l, Msg_Make(Action_Msg{a}));
+}
+
+bool selectNode(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  const SceneDef* sc = State_CurrentScene(s);
+  int64_t found = -1;
+  if (sc)
+    for (size_t i = 0; i < sc->nodes.size(); i++)
+      if (sc->nodes[i].name == l.argText) found = int64_t(i);
+  if (found < 0) return failed(l.line + ": no node '" + std::string(l.argText) + "' in the scene");
+  return queued(ctx, l, Msg_Make(Node_Picked{found}));
+}
+
+bool pathMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  std::string p = Editor_ArgumentPath(l.argText);
+  if (l.name == "import") return queued(ctx, l, Msg_Make(Asset_Import_Result{p, false, {}}));
+  if (l.name == "open_project") return queued(ctx, l, Msg_Make(Open_Project_Chosen{p, false, {}}));
+  return queued(ctx, l, Msg_Make(Project_Archive_Path_Chosen{p, false, {}}));
+}
+
+bool importMany(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  std::vector<std::string> paths;
+  for (const std::string& a : l.args) paths.push_back(Editor_ArgumentPath(a));
+  if (paths.empty()) return ok(l);
+  std::string first = paths.front();
+  return queued(ctx, l, Msg_Make(Asset_Import_Result{first, false, std::move(paths)}));
+}
+
+bool openArchive(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  size_t bar = l.argText.find(" | ");
+  std::string_view archive = bar == std::string_view::npos ? std::string_view() : l.argText.substr(0, bar);
+  std::string_view folder = bar == std::string_view::npos ? std::string_view() : l.argText.substr(bar + 3);
+  if (archive.empty() || folder.empty()) {
+    fail(l.line + " (expected open_archive <archive> | <folder>)");
+    return false;
+  }
+  if (ctx) orvel::send(ctx, Msg_Make(Project_Archive_Open_Chosen{Editor_ArgumentPath(archive), false, {}}));
+  return queued(ctx, l, Msg_Make(Project_Archive_Destination_Chosen{Editor_ArgumentPath(folder), false, {}}));
+}
+
+// ---- files in the project ----
+
+// The file's access and modification times one second ahead, so a watcher
+// comparing times sees the change even within the same second.
+void stampAhead(const std::string& path) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec += 1;
+  timespec times[2] = {now, now};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// The target inside the project folder; empty when the path would leave it.
+std::string projectTarget(const State& s, std::string_view rel) {
+  if (s.project.folder.empty()) return {};
+  return JoinPath_Inside(s.project.folder, rel);
+}
+
+bool writeProjectFile(const State& s, const ScriptLine& l) {
+  auto [rel, raw] = splitFirst(l.argText);
+  std::string text;
+  for (size_t i = 0; i < raw.size(); i++) {
+    if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+      text += '\n';
+      i++;
+    } else {
+      text += raw[i];
+    }
+  }
+  for (size_t at = text.find("\\t"); at != std::string::npos; at = text.find("\\t", at + 1)) text.replace(at, 2, "\t");
+  std::string target = projectTarget(s, rel);
+  std::error_code ec;
+  if (!target.empty()) std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+  if (target.empty() || ambervane::File_WriteAtomic(target, text) != 0)
+    return failed(l.line + ": can't write " + (target.empty() ? std::string(rel) : target));
+  stampAhead(target);
+  return ok(l);
+}
+
+bool touchProjectFile(const State& s, const ScriptLine& l) {
+  auto [rel, text] = splitFirst(l.argText);
+  std::string target = projectTarget(s, rel);
+  std::string old;
+  if (!target.empty()) ambervane::File_ReadWhole(target, old, uint64_t{256} << 20);
+  if (target.empty() || ambervane::File_WriteAtomic(target, old + std::string(text) + "\n") != 0)
+    return failed(l.line + ": can't write " + (target.empty() ? std::string(rel) : target));
+  stampAhead(target);
+  return ok(l);
+}
+
+bool copyIntoProject(const State& s, const ScriptLine& l) {
+  auto [src, dstRaw] = splitFirst(l.argText);
+  std::string_view dst = dstRaw;
+  while (!dst.empty() && std::isspace(static_cast<unsigned char>(dst.front()))) dst.remove_prefix(1);
+  while (!dst.empty() && std::isspace(static_cast<unsigned char>(dst.back()))) dst.remove_suffix(1);
+  std::string target = projectTarget(s, dst);
+  std::string bytes;
+  bool good = !target.empty();
+  if (good) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+    good = bool(ambervane::File_ReadWhole(Editor_ArgumentPath(src), bytes, uint64_t{1} << 30)) &&
+           ambervane::File_WriteAtomic(target, bytes) == 0;
+  }
+  if (!good)
+    return failed(l.line + ": can't copy " + std::string(src) + " to " + (target.empty() ? std::string(dst) : target));
+  return ok(l);
+}
+
+// A missing render or a PNG that cannot be written is a failed line.
+bool saveViewportRender(const ScriptLine& l) {
+  const ViewportRender& r = Viewport_LastRender();
+  std::string error = Script_SavePng(r.pixels, r.w, r.h, std::string(l.argText));
+  if (!error.empty()) return failed(l.line + ": " + error);
+  return ok(l);
+}
+
+}  // namespace
+
+bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  const std::string_view n = l.name;
+  if (n == "click_widget" || n == "double_click_widget" || n == "right_click_widget") return widgetGesture(ctx, l);
+  if (n == "click_at" || n == "drag_widget") return clickAtOrDrag(ctx, l);
+  if (n == "click_offset") return clickOffset(ctx, l);
+  if (n == "wheel_widget") return wheelWidget(ctx, l);
+  if (n == "scroll_by") return scrollBy(ctx, l);
+  if (n == "scroll_into_view") return scrollIntoView(ctx, l);
+  if (n == "click") {
+    leftClick({float(atoi(l.args, 0, 0)), float(atoi(l.args, 1, 0))});
+    return ok(l);
+  }
+  if (n == "move") {
+    pushNow(Script_Motion({float(atoi(l.args, 0, 0)), float(atoi(l.args, 1, 0))}));
+    driver.waitFrames = 3;
+    return false;
+  }
+  if (n == "click_row" || n == "double_click_row" || n == "right_click_row" || n == "drag_row" || n == "drag_row_to")
+    return rowCommand(ctx, l);
+  if (n == "click_tab") return clickTab(ctx, l);
+  if (n == "close_current_tab") return notBuilt(l, "the viewport's scene tabs");
+  if (n == "click_context_item") return notBuilt(l, "the context menu");
+  if (n == "click_overlay_item") return clickOverlayItem(ctx, l);
+  if (n == "type") return typeText(l);
+  if (n == "key") return pressKey(l);
+  if (n == "send") return sendMessage(s, ctx, l);
+  if (n == "action") return actionCommand(ctx, l);
+  if (n == "select_node") return selectNode(s, ctx, l);
+  if (n == "live_select") return notBuilt(l, "the running game's node list");
+  if (n == "select_asset" || n == "right_click_asset" || n == "double_click_asset" || n == "drag_asset_to")
+    return notBuilt(l, "the asset browser");
+  if (n == "import" || n == "open_project" || n == "archive_project") return pathMessage(ctx, l);
+  if (n == "import_many") return importMany(ctx, l);
+  if (n == "open_archive") return openArchive(ctx, l);
+  if (n == "write_project_file") return writeProjectFile(s, l);
+  if (n == "touch_project_file") return touchProjectFile(s, l);
+  if (n == "copy_into_project") return copyIntoProject(s, l);
+  if (n == "code_import_path" || n == "code_dialog_pick" || n == "save_code_render")
+    return notBuilt(l, "the code editor");
+  if (n == "save_viewport_render") return saveViewportRender(l);
+  return failed("unknown command: " + l.line);
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,35 @@
+// The UI test driver's commands besides the flow commands: pointer gestures
+// on widgets, rows, tabs and menus; keys, typing, messages, actions, node
+// selection, imports, project files and renders.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvel/core/ctx.h"
+
+namespace ambervane_editor {
+
+struct State;
+struct Msg;
+
+// One script line after "{selected}" was put in: the command name, the
+// argument text (trimmed) and the arguments split at white space. The views
+// point into `line`.
+struct ScriptLine {
+  std::string line;
+  std::string_view name;
+  std::string_view argText;
+  std::vector<std::string> args;
+};
+
+// Runs a command other than wait, wait_until, expect and quit; the result
+// says whether the next line may run in the same frame.
+bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
+
+// The editor's row height in pixels (tree and browser rows): the default of
+// the editor setting, which the settings record does not carry yet.
+inline constexpr float kScriptRowHeight = 26;
+
+}  // namespace ambervane_editor

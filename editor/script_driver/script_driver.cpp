@@ -1,0 +1,289 @@
+// The UI test driver's record, loading, frame step, report lines, finish and
+// the flow commands of the script (wait, wait_until, expect, quit).
+#include "editor/script_driver/script_driver.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "base/whole_file.h"
+#include "editor/core/console_log.h"
+#include "editor/core/msg.h"
+#include "editor/core/state.h"
+#include "editor/script_driver/script_commands.h"
+#include "editor/script_driver/script_input.h"
+
+namespace ambervane_editor {
+
+ScriptDriver driver;
+SavedClipboard savedClipboard;
+
+namespace {
+
+FILE* g_out = nullptr;
+
+int64_t rawClock() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+int64_t (*g_clock)() = rawClock;
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+void saveClipboard() {
+  if (savedClipboard.saved) return;
+  savedClipboard.saved = true;
+  if (SDL_HasClipboardText()) {
+    char* t = SDL_GetClipboardText();
+    if (t) savedClipboard.text = t;
+    SDL_free(t);
+  }
+}
+
+void restoreClipboard() {
+  if (!savedClipboard.saved) return;
+  SDL_SetClipboardText(savedClipboard.text.c_str());
+  savedClipboard = {};
+}
+
+void queueMsg(orvel::Ctx<Msg>* ctx, Msg m) {
+  if (ctx) orvel::send(ctx, std::move(m));
+}
+
+// The pending wait_until, polled once per frame; true when the frame step
+// goes on to the lines in this frame.
+bool pollWaitUntil(const State& s, orvel::Ctx<Msg>* ctx) {
+  bool matched = false;
+  std::string actual = runCheck(s, ctx, driver.waitUntil, &matched);
+  int64_t now = Script_Now();
+  if (matched) {
+    report(true, "wait_until " + driver.waitUntil);
+    driver.waitUntil.clear();
+    driver.waitFrames = 3;
+    return false;
+  }
+  if (now - driver.deadline > 0) {
+    fail("wait_until " + driver.waitUntil + ": timed out after " + Script_DurationText(driver.timeout) + " (" + actual +
+         ")");
+    driver.waitUntil.clear();
+    return true;
+  }
+  if (driver.waitUntil.starts_with("code_completion_has") && now - driver.lastNudge > 3'000'000'000) {
+    // Asking the code editor for completion again belongs to the code editor,
+    // which is not built yet; the wait simply runs to its time-out.
+    driver.lastNudge = now;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> Script_SplitLines(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t nl = text.find('\n', start);
+    std::string_view piece = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    out.emplace_back(piece);
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+bool ScriptDriver_Load(const std::string& path, std::string* error) {
+  std::string text;
+  // A script is a short text; the limit only keeps a wrong path (a disk
+  // image) out of memory.
+  ambervane::FileReadResult r = ambervane::File_ReadWhole(path, text, uint64_t{64} << 20);
+  if (!r) {
+    *error = r.sysError ? std::strerror(r.sysError) : ambervane::FileRead_Describe(r);
+    return false;
+  }
+  ScriptDriver_Start(path, Script_SplitLines(text));
+  return true;
+}
+
+void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines) {
+  driver = ScriptDriver{};
+  driver.active = true;
+  driver.path = path;
+  driver.lines = std::move(lines);
+  driver.started = Script_Now();
+}
+
+void ScriptDriver_Reset() {
+  driver = ScriptDriver{};
+  savedClipboard = {};
+}
+
+void ScriptDriver_SetOutput(FILE* out) { g_out = out; }
+void ScriptDriver_SetClock(int64_t (*now)()) { g_clock = now ? now : rawClock; }
+int64_t Script_Now() { return g_clock(); }
+
+int ScriptDriver_ExitCode() { return driver.failures > 0 || !driver.finished ? 1 : 0; }
+
+void report(bool ok, std::string_view detail) {
+  FILE* out = g_out ? g_out : stdout;
+  std::fprintf(out, "[script] %s:%lld %s %.*s\n", driver.path.c_str(), static_cast<long long>(driver.line),
+               ok ? "ok  " : "FAIL", int(detail.size()), detail.data());
+  std::fflush(out);
+}
+
+void fail(std::string_view message) {
+  driver.failures++;
+  report(false, message);
+  ProcessLog_Write(LogLevel::Error, "[script] " + std::string(message));
+}
+
+void finish(orvel::Ctx<Msg>* ctx) {
+  if (driver.finished) return;
+  driver.finished = true;
+  driver.active = false;
+  restoreClipboard();
+  FILE* out = g_out ? g_out : stdout;
+  std::fprintf(out, "[script] %s: %s (%lld failed)\n", driver.path.c_str(), driver.failures == 0 ? "PASSED" : "FAILED",
+               static_cast<long long>(driver.failures));
+  std::fflush(out);
+  queueMsg(ctx, Msg_Make(Quit_Without_Asking{}));
+}
+
+void queueBatch(std::vector<SDL_Event> events) { driver.batches.push_back(std::move(events)); }
+
+void pushNow(const SDL_Event& e) {
+  SDL_Event copy = e;
+  SDL_PushEvent(&copy);
+}
+
+std::string Script_DurationText(int64_t ns) {
+  auto fixed = [](int64_t whole, int64_t frac, int64_t fracDigits) {
+    std::string f = std::to_string(frac);
+    while (int64_t(f.size()) < fracDigits) f.insert(f.begin(), '0');
+    while (!f.empty() && f.back() == '0') f.pop_back();
+    return std::to_string(whole) + (f.empty() ? "" : "." + f);
+  };
+  std::string sign = ns < 0 ? "-" : "";
+  uint64_t u = ns < 0 ? uint64_t(0) - uint64_t(ns) : uint64_t(ns);
+  if (u == 0) return "0s";
+  if (u < 1'000) return sign + std::to_string(u) + "ns";
+  if (u < 1'000'000) return sign + fixed(int64_t(u / 1'000), int64_t(u % 1'000), 3) + "\xC2\xB5s";
+  if (u < 1'000'000'000) return sign + fixed(int64_t(u / 1'000'000), int64_t(u % 1'000'000), 6) + "ms";
+  std::string out = sign;
+  uint64_t secs = u / 1'000'000'000, frac = u % 1'000'000'000;
+  if (secs >= 3600) out += std::to_string(secs / 3600) + "h";
+  if (secs >= 60) out += std::to_string(secs / 60 % 60) + "m";
+  out += fixed(int64_t(secs % 60), int64_t(frac), 9) + "s";
+  return out;
+}
+
+void ScriptDriver_Frame(const State& s, orvel::Ctx<Msg>* ctx) {
+  if (!driver.active) return;
+  saveClipboard();
+  queueMsg(ctx, Msg_Make(Script_Tick{}));
+  int64_t now = Script_Now();
+  if (now - driver.started > kScriptLimitNs) {
+    driver.failures++;
+    report(false, "script timed out");
+    ProcessLog_Write(LogLevel::Error, "[script] script timed out");
+    finish(ctx);
+    return;
+  }
+  if (!driver.batches.empty()) {
+    for (const SDL_Event& e : driver.batches.front()) pushNow(e);
+    driver.batches.pop_front();
+    return;
+  }
+  if (driver.waitFrames > 0) {
+    driver.waitFrames--;
+    return;
+  }
+  if (!driver.ready) {
+    orvel::Vec2 size = ctx ? Script_WindowSize(*ctx) : orvel::Vec2{0, 0};
+    if (size.x != driver.lastSize.x || size.y != driver.lastSize.y || driver.sizeSince == 0) {
+      driver.lastSize = size;
+      driver.sizeSince = now;
+      return;
+    }
+    if (now - driver.sizeSince < kSettleNs) return;
+    driver.ready = true;
+  }
+  if (!driver.waitUntil.empty() && !pollWaitUntil(s, ctx)) return;
+  for (;;) {
+    if (driver.line >= int64_t(driver.lines.size())) {
+      finish(ctx);
+      return;
+    }
+    std::string_view l = trim(driver.lines[size_t(driver.line)]);
+    driver.line++;
+    if (l.empty() || l[0] == '#') continue;
+    if (!runCommand(s, ctx, l)) return;
+  }
+}
+
+bool runCommand(const State& s, orvel::Ctx<Msg>* ctx, std::string_view taken) {
+  // "{selected}" is the primary selected node's index, as it is when the line runs.
+  std::string line(taken);
+  const std::string sel = std::to_string(s.primaryNode);
+  for (size_t at = line.find("{selected}"); at != std::string::npos; at = line.find("{selected}", at + sel.size()))
+    line.replace(at, 10, sel);
+  ScriptLine l;
+  l.line = line;
+  size_t sp = line.find(' ');
+  l.name = std::string_view(l.line).substr(0, sp);
+  l.argText = sp == std::string::npos ? std::string_view() : trim(std::string_view(l.line).substr(sp + 1));
+  for (size_t i = 0; i < l.argText.size();) {
+    while (i < l.argText.size() && std::isspace(static_cast<unsigned char>(l.argText[i]))) i++;
+    size_t j = i;
+    while (j < l.argText.size() && !std::isspace(static_cast<unsigned char>(l.argText[j]))) j++;
+    if (j > i) l.args.emplace_back(l.argText.substr(i, j - i));
+    i = j;
+  }
+
+  if (l.name == "wait") {
+    int64_t n = atoi(l.args, 0, 1);
+    driver.waitFrames = n >= 2 ? n : 1;
+    return false;
+  }
+  if (l.name == "wait_until") {
+    driver.timeout = kWaitUntilDefaultNs;
+    std::string_view check = l.argText;
+    size_t t = l.argText.find("timeout=");
+    if (t != std::string_view::npos) {
+      std::string secs(l.argText.substr(t + 8));
+      char* end = nullptr;
+      errno = 0;
+      double v = std::strtod(secs.c_str(), &end);
+      if (!secs.empty() && end == secs.c_str() + secs.size() && errno == 0 && v >= 0 && v < 9.2e9)
+        driver.timeout = int64_t(v * 1e9);
+      check = trim(l.argText.substr(0, t));
+    }
+    driver.waitUntil = std::string(check);
+    driver.deadline = Script_Now() + driver.timeout;
+    driver.lastNudge = Script_Now();
+    return false;
+  }
+  if (l.name == "expect") {
+    bool matched = false;
+    std::string actual = runCheck(s, ctx, l.argText, &matched);
+    if (matched)
+      report(true, l.line);
+    else
+      fail(l.line + " (" + actual + ")");
+    return true;
+  }
+  if (l.name == "quit") {
+    driver.line = int64_t(driver.lines.size());
+    return true;
+  }
+  return Script_RunCommand(s, ctx, l);
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,103 @@
+// The UI test driver: `ambervane-editor --script FILE PROJECT` plays a file
+// of UI commands and checks inside the live editor, one step per frame, and
+// reports each line on standard output ("[script] path:N ok  ..." or
+// "... FAIL ...") and a summary; the process exit code says whether every
+// line passed.
+//
+// It runs only on the UI thread: the view calls ScriptDriver_Frame first
+// thing on every frame; input goes through SDL's event queue, messages into
+// the frame's message list.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvel/core/ctx.h"
+#include "orvel/core/types.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+struct State;
+struct Msg;
+
+struct ScriptDriver {
+  bool active = false;
+  std::string path;
+  std::vector<std::string> lines;
+  int64_t line = 0;
+  int64_t waitFrames = 0;
+  std::deque<std::vector<SDL_Event>> batches;
+  std::string waitUntil;
+  int64_t deadline = 0;
+  int64_t timeout = 0;  // ns
+  int64_t lastNudge = 0;
+  int64_t started = 0;
+  int64_t failures = 0;
+  bool finished = false;
+  orvel::Vec2 lastSize;
+  int64_t retries = 0;
+  float lastScroll = 0;
+  int64_t sizeSince = 0;
+  bool ready = false;
+};
+
+struct SavedClipboard {
+  bool saved = false;
+  std::string text;
+};
+
+extern ScriptDriver driver;
+extern SavedClipboard savedClipboard;
+
+// The whole-script limit and the settle time of the window.
+inline constexpr int64_t kScriptLimitNs = 300'000'000'000;
+inline constexpr int64_t kSettleNs = 1'500'000'000;
+inline constexpr int64_t kWaitUntilDefaultNs = 10'000'000'000;
+
+// Splits a script's text into lines (at "\n", one trailing "\r" dropped;
+// the empty piece after a final newline is kept and skipped when run).
+std::vector<std::string> Script_SplitLines(std::string_view text);
+
+// Reads the script; false with the system's error text when it cannot be
+// read (start-up then ends the process with status 1).
+bool ScriptDriver_Load(const std::string& path, std::string* error);
+// Makes the driver active with the given lines (used by Load and by tests).
+void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines);
+// Back to the inactive driver (tests).
+void ScriptDriver_Reset();
+
+// One step of the driver, at the very start of each frame's view.
+void ScriptDriver_Frame(const State& s, orvel::Ctx<Msg>* ctx);
+
+// The exit code once the loop has returned: 1 when a line failed or the
+// script did not reach its end.
+int ScriptDriver_ExitCode();
+
+// Where report lines go (standard output by default; tests capture them).
+void ScriptDriver_SetOutput(FILE* out);
+// The raw monotonic clock; tests replace it.
+void ScriptDriver_SetClock(int64_t (*now)());
+
+// ---- used by the commands and checks ----
+void report(bool ok, std::string_view detail);
+void fail(std::string_view message);
+void finish(orvel::Ctx<Msg>* ctx);
+int64_t Script_Now();
+// Appends a batch of events, delivered in a later frame of its own.
+void queueBatch(std::vector<SDL_Event> events);
+// Pushes an event into SDL's queue now.
+void pushNow(const SDL_Event& e);
+// A duration as text in the largest fitting units: 10s, 2.5s, 500ms, 1m30s.
+std::string Script_DurationText(int64_t ns);
+
+bool runCommand(const State& s, orvel::Ctx<Msg>* ctx, std::string_view line);
+std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view check, bool* matched);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,32 @@
+// PNG writing for the driver's render commands: encoded in memory, then
+// written whole through the atomic file replacement.
+#include "editor/script_driver/script_render.h"
+
+#include "base/atomic_file.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace ambervane_editor {
+
+namespace {
+void append(void* ctx, void* data, int size) {
+  auto* out = static_cast<std::string*>(ctx);
+  out->append(static_cast<const char*>(data), size_t(size));
+}
+}  // namespace
+
+std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, const std::string& path) {
+  if (w <= 0 || h <= 0 || rgba.size() / 4 / size_t(w) < size_t(h)) return "no render yet";
+  std::string png;
+  if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) || ambervane::File_WriteAtomic(path, png) != 0)
+    return "can't write " + path;
+  return {};
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,16 @@
+// Renders saved by test scripts: RGBA pixels written as a PNG through a
+// temporary file in the same folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ambervane_editor {
+
+// Writes w x h RGBA pixels to path as a PNG. Returns "" on success, else why
+// not: "no render yet" when there is no picture (w or h 0, or too few
+// bytes), "can't write PATH" when the file cannot be written.
+std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, const std::string& path);
+
+}  // namespace ambervane_editor
