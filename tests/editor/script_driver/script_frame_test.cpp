@@ -1,0 +1,182 @@
+// The driver's frame step without a window: the settle gate, lines run in
+// one frame until one needs a frame of its own, waits, the report and
+// summary lines, the limits and the exit code. The clock is the test's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/core/msg.h"
+#include "editor/core/state.h"
+#include "editor/project/node_def.h"
+#include "editor/script_driver/script_driver.h"
+
+namespace ambervane_editor {
+namespace {
+
+int64_t g_now = 0;
+int64_t fakeNow() { return g_now; }
+
+// A state with one scene of two nodes and a context that collects messages.
+class ScriptFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptDriver_Reset();
+    ScriptDriver_SetClock(fakeNow);
+    g_now = 1'000'000'000;
+    out_ = std::tmpfile();
+    ScriptDriver_SetOutput(out_);
+    SceneDef sc;
+    sc.name = "Main";
+    sc.nodes = std::vector<NodeDef>{NodeDef_Make("Root", ambervane::SceneNodeKind::Node2D, -1),
+                                    NodeDef_Make("Ship", ambervane::SceneNodeKind::Node2D, 0)};
+    s_.project.name = "Probe";
+    s_.project.scenes.push_back(std::move(sc));
+    ctx_.msgs = &msgs_;
+  }
+  void TearDown() override {
+    ScriptDriver_SetOutput(nullptr);
+    ScriptDriver_SetClock(nullptr);
+    std::fclose(out_);
+    ScriptDriver_Reset();
+  }
+  // Starts the script and lets the window "settle" (no renderer: 0 by 0).
+  void start(std::vector<std::string> lines) {
+    ScriptDriver_Start("t.script", std::move(lines));
+    frame();
+    g_now += kSettleNs;
+  }
+  void frame() { ScriptDriver_Frame(s_, &ctx_); }
+  std::string output() {
+    std::fflush(out_);
+    std::rewind(out_);
+    std::string text;
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, out_)) text.append(buf, n);
+    return text;
+  }
+  bool quitQueued() const {
+    for (const Msg& m : msgs_)
+      if (Msg_Get<Quit_Without_Asking>(m)) return true;
+    return false;
+  }
+
+  FILE* out_ = nullptr;
+  State s_;
+  std::vector<Msg> msgs_;
+  orvel::Ctx<Msg> ctx_;
+};
+
+TEST_F(ScriptFrame, OnlyCommentsPassWithTheSummaryAlone) {
+  start({"# a comment", "", "   ", ""});
+  frame();
+  EXPECT_EQ(output(), "[script] t.script: PASSED (0 failed)\n");
+  EXPECT_TRUE(quitQueued());
+  EXPECT_EQ(ScriptDriver_ExitCode(), 0);
+  EXPECT_FALSE(driver.active);
+}
+
+TEST_F(ScriptFrame, NothingRunsBeforeTheWindowSettles) {
+  ScriptDriver_Start("t.script", {"expect tool Select"});
+  frame();
+  g_now += kSettleNs - 1;
+  frame();
+  EXPECT_EQ(output(), "") << "1.5 s have not passed";
+  g_now += 1;
+  frame();
+  EXPECT_EQ(output(), "[script] t.script:1 ok   expect tool Select\n[script] t.script: PASSED (0 failed)\n");
+}
+
+TEST_F(ScriptFrame, ChecksRunInOneFrameAndFailuresAreCounted) {
+  start({"expect tool Select", "expect  tool   Move  ", "expect Tool Select", "expect nodes {selected}", "frobnicate 1",
+         "expect scene Main"});
+  frame();
+  EXPECT_EQ(output(),
+            "[script] t.script:1 ok   expect tool Select\n"
+            "[script] t.script:2 FAIL expect  tool   Move (Select)\n"
+            "[script] t.script:3 FAIL expect Tool Select (unknown check 'Tool')\n"
+            "[script] t.script:4 FAIL expect nodes -1 (2)\n"
+            "[script] t.script:5 FAIL unknown command: frobnicate 1\n"
+            "[script] t.script:6 ok   expect scene Main\n"
+            "[script] t.script: FAILED (4 failed)\n");
+  EXPECT_EQ(ScriptDriver_ExitCode(), 1);
+}
+
+TEST_F(ScriptFrame, WaitLetsFramesPass) {
+  start({"wait 3", "expect tool Select", "wait", "quit", "expect tool Move"});
+  frame();  // runs "wait 3"
+  for (int i = 0; i < 3; i++) frame();
+  EXPECT_EQ(output(), "") << "three frames skipped";
+  frame();  // the check, then "wait"
+  frame();  // the one frame of "wait"
+  EXPECT_EQ(output(), "[script] t.script:2 ok   expect tool Select\n");
+  frame();  // quit: the line after it never runs
+  EXPECT_EQ(output(), "[script] t.script:2 ok   expect tool Select\n[script] t.script: PASSED (0 failed)\n");
+}
+
+TEST_F(ScriptFrame, WaitUntilTimesOutAndReportsTheActualValue) {
+  start({"wait_until tool Move timeout=0", "wait_until tool Select timeout=zz", "expect nodes 2"});
+  frame();  // stores the wait
+  g_now += 1;
+  frame();  // times out, then the next wait is stored
+  EXPECT_EQ(output(), "[script] t.script:1 FAIL wait_until tool Move: timed out after 0s (Select)\n");
+  EXPECT_EQ(driver.timeout, kWaitUntilDefaultNs) << "a time-out that is no number keeps 10 s";
+  frame();  // matched
+  EXPECT_NE(output().find("[script] t.script:2 ok   wait_until tool Select\n"), std::string::npos);
+  for (int i = 0; i < 4; i++) frame();
+  EXPECT_NE(output().find("[script] t.script: FAILED (1 failed)\n"), std::string::npos);
+}
+
+TEST_F(ScriptFrame, TheWholeScriptLimitEndsIt) {
+  start({"wait 1000000000", "expect tool Select"});
+  frame();
+  g_now = driver.started + kScriptLimitNs;
+  frame();
+  EXPECT_EQ(output(), "") << "exactly 300 s is still within the limit";
+  g_now += 1;
+  frame();
+  EXPECT_EQ(output(), "[script] t.script:1 FAIL script timed out\n[script] t.script: FAILED (1 failed)\n");
+  EXPECT_EQ(ScriptDriver_ExitCode(), 1);
+}
+
+TEST_F(ScriptFrame, AScriptThatDidNotFinishFails) {
+  start({"expect tool Select", "wait 100"});
+  frame();
+  EXPECT_EQ(ScriptDriver_ExitCode(), 1) << "the loop ended before the script did";
+}
+
+// A render that is missing counts as a failed line (it once printed FAIL
+// without counting it, so the script passed).
+TEST_F(ScriptFrame, SavingAMissingViewportRenderFailsTheLine) {
+  start({"save_viewport_render /tmp/never_written.png"});
+  frame();
+  frame();
+  EXPECT_EQ(output(),
+            "[script] t.script:1 FAIL save_viewport_render /tmp/never_written.png: no render yet\n"
+            "[script] t.script: FAILED (1 failed)\n");
+  EXPECT_EQ(ScriptDriver_ExitCode(), 1);
+}
+
+TEST_F(ScriptFrame, MessagesAreQueuedIntoTheFrame) {
+  start({"action Tool_Move", "select_node Ship", "action tool_move", "select_node Nobody"});
+  frame();
+  bool action = false, picked = false;
+  for (const Msg& m : msgs_) {
+    if (const auto* a = Msg_Get<Action_Msg>(m)) action = a->value == Action::Tool_Move;
+    if (const auto* p = Msg_Get<Node_Picked>(m)) picked = p->value == 1;
+  }
+  EXPECT_TRUE(action);
+  EXPECT_FALSE(picked) << "the action waits three frames first";
+  for (int i = 0; i < 4; i++) frame();
+  for (const Msg& m : msgs_)
+    if (const auto* p = Msg_Get<Node_Picked>(m)) picked = p->value == 1;
+  EXPECT_TRUE(picked);
+  for (int i = 0; i < 4; i++) frame();
+  std::string out = output();
+  EXPECT_NE(out.find("t.script:3 FAIL action tool_move: unknown action"), std::string::npos) << out;
+  EXPECT_NE(out.find("t.script:4 FAIL select_node Nobody: no node 'Nobody' in the scene"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace ambervane_editor
