@@ -18,6 +18,8 @@ namespace ambervane {
 
 namespace {
 
+thread_local GlyphTextProbe* probe = nullptr;
+
 // Nearest, halves away from zero.
 float round_px(float v) { return std::round(v); }
 
@@ -66,12 +68,18 @@ void draw_glyph_font(ResourceManager* m, GlyphFont* font, std::string_view text,
     else if (s.material && r)
       st = shaderMaterialState(s.material, r, tw, th, s.time);
     bool set = st && SetGPURenderState(r, st);
+    if (probe) {
+      probe->pages.push_back((int)page);
+      for (size_t i = 0; i < n * 4; ++i) probe->corners.push_back(v[i].position);
+    }
     RenderGeometry(r, tex, v, (int)n * 4, idx, (int)n * 6);
     if (set) SetGPURenderState(r, nullptr);
   }
 }
 
 }  // namespace
+
+void GlyphText_SetProbe(GlyphTextProbe* p) { probe = p; }
 
 void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view font_path, SDL_Color color,
                      Vec2 position, float size, float wrap_width, FrameArena& ctx) {

@@ -10,7 +10,10 @@
 #include <fstream>
 
 #include "../core/core_test_util.h"
+#include "engine/core/transform.h"
+#include "engine/draw/draw_state.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/text/text_draw.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -171,6 +174,40 @@ TEST(FontLayout, WrapsAtSpacesAndCountsLines) {
   EXPECT_EQ(gap.quads[1].pos.x, 7) << "a missing glyph adds nothing; kerning pairs its neighbours";
   EXPECT_EQ(fontLayout(&f, "a\n\nb", 10, 0).height, 36) << "an empty line still counts";
   EXPECT_EQ(fontLayout(&f, "a", 20, 0).quads[0].size.x, 16) << "scaled to the text size";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FontFiles, BitmapTextSnapsUnderScaleAndBatchesPerPage) {
+  // Glyph B sits on page 1 only.
+  std::string two = kText;
+  two += "page id=1 file=\"page one.png\"\n";
+  const std::string on0 = "xadvance=9 page=0", on1 = "xadvance=9 page=1";
+  two.replace(two.find(on0), on0.size(), on1);
+  std::ofstream(dir / "fonts/two.fnt") << two;
+  std::string path = (dir / "fonts/two.fnt").string();
+  FrameArena arena;
+  GlyphTextProbe probe;
+  GlyphText_SetProbe(&probe);
+  DrawState_Get() = DrawState{};
+  DrawState_Get().transform = Transform2D{{1.5f, 0}, {0, 1.5f}, {0.3f, 0.2f}};
+  DrawTextWrapped(&m, "BB", path, {255, 255, 255, 255}, {0.4f, 0.7f}, 20, 0, arena);
+  EXPECT_EQ(probe.pages, std::vector<int>{1}) << "one call, for page 1 only";
+  for (SDL_FPoint p : probe.corners) {
+    EXPECT_EQ(p.x, std::round(p.x)) << "snapped to whole pixels";
+    EXPECT_EQ(p.y, std::round(p.y));
+  }
+  probe = GlyphTextProbe{};
+  DrawState_Get().transform = Transform2D_Make({0.3f, 0.2f}, 10, {1, 1});
+  DrawTextWrapped(&m, "AB", path, {255, 255, 255, 255}, {0.4f, 0.7f}, 20, 0, arena);
+  EXPECT_EQ(probe.pages, (std::vector<int>{0, 1}));
+  bool fractional = false;
+  for (SDL_FPoint p : probe.corners) fractional = fractional || p.x != std::round(p.x);
+  EXPECT_TRUE(fractional) << "a turned text is not snapped";
+  GlyphText_SetProbe(nullptr);
+  DrawState_Get() = DrawState{};
 }
 
 }  // namespace
