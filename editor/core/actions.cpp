@@ -10,6 +10,7 @@
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
 #include "editor/project/node_list.h"
+#include "editor/project/node_ops.h"
 #include "editor/project/project_save.h"
 
 namespace ambervane_editor {
@@ -64,7 +65,9 @@ void nudge(State& s, float dx, float dy) {
 
 float clampZoom(float z) { return std::isnan(z) ? 0.05f : std::clamp(z, 0.05f, 32.0f); }
 
-void viewFit(State& s) {
+}  // namespace
+
+void Viewport_Fit(State& s) {
   ambervane::Vec2 game = s.project.gameSize;
   s.viewport.pan = {game.x / 2, game.y / 2};
   float w = s.viewport.size.x, h = s.viewport.size.y;
@@ -74,21 +77,80 @@ void viewFit(State& s) {
     s.viewport.zoom = 1;
 }
 
+namespace {
+
+// The roots of the selection, without the root of a component scene (it
+// stays: a component has exactly one top node).
+std::vector<int64_t> removableRoots(State& s, const SceneDef& scene) {
+  std::vector<int64_t> roots = Selection_Roots(s);
+  if (!scene.component.empty() && !roots.empty() && roots.front() == 0) {
+    logLine(s, LogLevel::Warning, "The root of component " + scene.name + " stays");
+    roots.erase(roots.begin());
+  }
+  return roots;
+}
+
 void deleteRoots(State& s, bool cut) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return;
+  std::vector<int64_t> roots = removableRoots(s, *scene);
+  if (roots.empty()) return;
+  std::string what = describeNodes(*scene, roots);
+  if (cut) s.clipboard.nodes = Scene_CopyNodes(*scene, roots);
+  logLine(s, LogLevel::Info, (cut ? "Cut " : "Deleted ") + what);
+  Scene_RemoveNodes(*scene, roots);
+  s.primaryNode = -1;
+  s.selection.clear();
+  s.viewport.drag = ViewportDrag{};
+  s.treeDrag = TreeDrag{};
+  s.rename = RenameState{};
+}
+
+void copyRoots(State& s) {
   SceneDef* scene = State_CurrentScene(s);
   std::vector<int64_t> roots = Selection_Roots(s);
   if (!scene || roots.empty()) return;
-  std::string what = describeNodes(*scene, roots);
-  if (cut) {
-    logLine(s, LogLevel::Warning, "Cutting nodes is not built yet");
+  s.clipboard.nodes = Scene_CopyNodes(*scene, roots);
+  logLine(s, LogLevel::Info, "Copied " + describeNodes(*scene, roots));
+}
+
+// Pasted and duplicated nodes become the selection, the first one primary.
+void selectInserted(State& s, const std::vector<int64_t>& roots) {
+  if (roots.empty()) return;
+  Selection_Set(s, roots, roots.front());
+  s.selectionTouched = true;
+}
+
+}  // namespace
+
+std::vector<int64_t> Scene_PasteChecked(State& s, SceneDef& scene, int64_t target) {
+  const std::vector<NodeDef>& records = s.clipboard.nodes;
+  if (records.empty()) {
+    logLine(s, LogLevel::Info, "Nothing to paste");
+    return {};
+  }
+  std::string problem = Scene_InsertionProblem(s.project, scene, records);
+  if (!problem.empty()) {
+    logLine(s, LogLevel::Warning, problem);
+    return {};
+  }
+  std::vector<int64_t> roots = Scene_PasteNodes(scene, records, target);
+  selectInserted(s, roots);
+  return roots;
+}
+
+namespace {
+
+void duplicateRoots(State& s) {
+  SceneDef* scene = State_CurrentScene(s);
+  std::vector<int64_t> roots = Selection_Roots(s);
+  if (!scene || roots.empty()) return;
+  std::string problem = Scene_InsertionProblem(s.project, *scene, Scene_CopyNodes(*scene, roots));
+  if (!problem.empty()) {
+    logLine(s, LogLevel::Warning, problem);
     return;
   }
-  logLine(s, LogLevel::Info, "Deleted " + what);
-  // Later indices first, so the earlier ones stay valid.
-  std::sort(roots.begin(), roots.end(), std::greater<>());
-  for (int64_t r : roots) Scene_RemoveNode(*scene, r);
-  s.primaryNode = -1;
-  s.viewport.drag = ViewportDrag{};
+  selectInserted(s, Scene_DuplicateNodes(*scene, roots));
 }
 
 }  // namespace
@@ -149,6 +211,12 @@ Command handleAction(State& s, Action a) {
       return {};
     }
     case A::Delete_Node: deleteRoots(s, false); return {};
+    case A::Cut_Node: deleteRoots(s, true); return {};
+    case A::Copy_Node: copyRoots(s); return {};
+    case A::Duplicate_Node: duplicateRoots(s); return {};
+    case A::Paste_Node:
+      if (scene) Scene_PasteChecked(s, *scene, s.primaryNode);
+      return {};
     case A::Select_All:
       if (scene && !scene->nodes.empty()) {
         std::vector<int64_t> all(scene->nodes.size());
@@ -192,7 +260,7 @@ Command handleAction(State& s, Action a) {
       if (scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
         s.viewport.pan = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
       return {};
-    case A::View_Fit: viewFit(s); return {};
+    case A::View_Fit: Viewport_Fit(s); return {};
     case A::Zoom_In: s.viewport.zoom = clampZoom(std::max(s.viewport.zoom, 0.05f) * 1.25f); return {};
     case A::Zoom_Out: s.viewport.zoom = clampZoom(std::max(s.viewport.zoom, 0.05f) * 0.8f); return {};
     case A::Zoom_100: s.viewport.zoom = 1; return {};

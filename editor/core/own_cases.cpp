@@ -11,6 +11,8 @@
 #include "editor/core/console_log.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
+#include "editor/project/node_ops.h"
+#include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
 
@@ -113,21 +115,75 @@ bool isBody(SceneNodeKind k) {
          k == SceneNodeKind::Area;
 }
 
+// Joints name their bodies, so a body may not take another body's name:
+// its joints would then hold both.
+bool bodyNameTaken(const SceneDef& scene, int64_t node, std::string_view name) {
+  for (size_t i = 0; i < scene.nodes.size(); ++i)
+    if (int64_t(i) != node && isBody(scene.nodes[i].kind) && scene.nodes[i].name == name) return true;
+  return false;
+}
+
 void renameNode(State& s, const std::string& text) {
   SceneDef* scene = State_CurrentScene(s);
   NodeDef* n = selectedNode(s);
   if (!scene || !n) return;
   if (isBody(n->kind)) {
-    // Joints name their bodies: keep them pointing at this one.
-    std::string old = n->name;
-    for (NodeDef& j : scene->nodes.mut()) {
-      if (j.kind != SceneNodeKind::Joint) continue;
-      if (j.bodyA == old) j.bodyA = text;
-      if (j.bodyB == old) j.bodyB = text;
+    if (bodyNameTaken(*scene, s.primaryNode, text)) {
+      logLine(s, LogLevel::Warning,
+              "Another body is named " + text + ": joints name their bodies, so names stay apart");
+      return;
     }
+    // Joints name their bodies: keep them pointing at this one.
+    Scene_RenameJointReferences(*scene, n->name, text);
     n = selectedNode(s);
   }
   n->name = text;
+}
+
+void commitNodeRename(State& s, SceneDef& scene, int64_t index, std::string_view text) {
+  std::string name(ambervane::Text_Trim(text));
+  if (index < 0 || index >= int64_t(scene.nodes.size()) || name.empty()) return;
+  std::string old = scene.nodes[size_t(index)].name;
+  if (name == old) return;
+  if (isBody(scene.nodes[size_t(index)].kind)) {
+    if (bodyNameTaken(scene, index, name)) {
+      logLine(s, LogLevel::Warning, "Can't rename " + old + " to " + name + ": another body has that name");
+      return;
+    }
+    Scene_RenameJointReferences(scene, old, name);
+  }
+  logLine(s, LogLevel::Info, "Renamed " + old + " to " + name);
+  scene.nodes[size_t(index)].name = name;
+}
+
+void treeSelectionClicked(State& s, const SceneDef& scene, int64_t row, bool range) {
+  std::vector<int64_t> rows = SceneTreeRows(scene);
+  if (row < 0 || row >= int64_t(rows.size())) return;
+  int64_t t = rows[size_t(row)];
+  if (!range || s.primaryNode < 0) {
+    Selection_Toggle(s, t);
+    return;
+  }
+  int64_t anchor = row;
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (rows[r] == s.primaryNode) anchor = int64_t(r);
+  std::vector<int64_t> list = s.selection;
+  for (int64_t r = std::min(anchor, row); r <= std::max(anchor, row); ++r) list.push_back(rows[size_t(r)]);
+  Selection_Set(s, list, t);
+}
+
+void treeDropped(State& s, SceneDef& scene, int64_t node, int64_t target, DropPosition position) {
+  if (node < 0 || node >= int64_t(scene.nodes.size())) return;
+  std::string name = scene.nodes[size_t(node)].name;
+  int64_t at = node;
+  if (!Scene_MoveNode(scene, node, target, position, &at)) return;
+  s.primaryNode = at;
+  s.viewport.drag = ViewportDrag{};
+  int64_t parent = scene.nodes[size_t(at)].parent;
+  if (parent < 0)
+    logLine(s, LogLevel::Info, "Moved " + name + " to the top level");
+  else
+    logLine(s, LogLevel::Info, "Moved " + name + " into " + scene.nodes[size_t(parent)].name);
 }
 
 // The trimmed text as a number, clamped to [lo, hi] (NaN to lo); false when
@@ -264,6 +320,68 @@ Command tree(State& s, const Msg& m) {
     }
     return {};
   }
+  if (const auto* x = Msg_Get<Node_Right_Clicked>(m)) {
+    if (!scene) return {};
+    std::vector<int64_t> rows = SceneTreeRows(*scene);
+    int64_t n = x->value >= 0 && x->value < int64_t(rows.size()) ? rows[size_t(x->value)] : -1;
+    if (n >= 0 && std::find(s.selection.begin(), s.selection.end(), n) != s.selection.end()) {
+      s.primaryNode = n;
+      s.selectionTouched = true;
+    } else {
+      s.selection.clear();
+      s.primaryNode = n;
+    }
+    return {};
+  }
+  if (const auto* x = Msg_Get<Tree_Selection_Clicked>(m)) {
+    if (scene) treeSelectionClicked(s, *scene, x->row, x->range);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Tree_Drag_Pressed>(m)) {
+    s.treeDrag = TreeDrag{true, false, x->node, x->start};
+    return {};
+  }
+  if (Msg_Get<Tree_Drag_Started>(m)) {
+    s.treeDrag.active = true;
+    return {};
+  }
+  if (Msg_Get<Tree_Drag_Cancelled>(m)) {
+    s.treeDrag = TreeDrag{};
+    return {};
+  }
+  if (const auto* x = Msg_Get<Tree_Drag_Dropped>(m)) {
+    int64_t node = s.treeDrag.node;
+    s.treeDrag = TreeDrag{};
+    if (scene) treeDropped(s, *scene, node, x->target, x->position);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Rename_Started>(m)) {
+    if (scene && x->value >= 0 && x->value < int64_t(scene->nodes.size()))
+      s.rename = RenameState{true, 0, x->value, scene->nodes[size_t(x->value)].name, false};
+    return {};
+  }
+  if (const auto* x = Msg_Get<Rename_Text_Changed>(m)) {
+    s.rename.text = x->value;
+    return {};
+  }
+  if (Msg_Get<Rename_Focused>(m)) {
+    s.rename.focused = true;
+    return {};
+  }
+  if (Msg_Get<Rename_Cancelled>(m)) {
+    s.refocus = s.rename.kind == 0 ? 2 : 1;
+    s.rename = RenameState{};
+    return {};
+  }
+  if (const auto* x = Msg_Get<Rename_Committed>(m)) {
+    if (x->byKey) s.refocus = s.rename.kind == 0 ? 2 : 1;
+    if (s.rename.active && s.rename.kind != 0)
+      Tool_NotBuilt(s, m, s.rename.kind == 1 ? "Renaming scenes" : "Renaming components");
+    else if (s.rename.active && scene)
+      commitNodeRename(s, *scene, s.rename.index, s.rename.text);
+    s.rename = RenameState{};
+    return {};
+  }
   Tool_NotBuilt(s, m, "This part of the scene tree");
   return {};
 }
@@ -357,6 +475,14 @@ void openScene(State& s, int64_t index) {
 Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
   auto& scenes = s.project.scenes;
   bool valid = scene >= 0 && scene < int64_t(scenes.size());
+  bool copies = op == SceneOp::Duplicate || op == SceneOp::Copy || op == SceneOp::Cut || op == SceneOp::Rename;
+  if (copies && valid && !scenes[size_t(scene)].component.empty()) {
+    // A component's scene is its file: a second record of it would save to
+    // the same path.
+    logLine(s, LogLevel::Warning,
+            "Component " + scenes[size_t(scene)].name + " is a file of its own: use the browser to copy or rename it");
+    return {};
+  }
   switch (op) {
     case SceneOp::Open:
       if (valid) openScene(s, scene);
@@ -390,6 +516,10 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
         while (next < int64_t(scenes.size()) - 1 && !scenes[size_t(next)].component.empty()) ++next;
       }
       openScene(s, next);
+      // Whatever pointed into the deleted scene goes, whichever index it had.
+      s.treeDrag = TreeDrag{};
+      s.rename = RenameState{};
+      Viewport_Fit(s);
       logLine(s, LogLevel::Info, "Deleted scene " + name);
       return {};
     }

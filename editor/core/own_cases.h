@@ -20,6 +20,14 @@ std::vector<int64_t> SceneTreeRows(const SceneDef& scene);
 // ends).
 void openScene(State& s, int64_t index);
 
+// Pastes the node clipboard under the target (-1: the scene's end, or the
+// component's root) after the component containment check; selects the
+// pasted roots. A refused paste writes a warning and inserts nothing.
+std::vector<int64_t> Scene_PasteChecked(State& s, SceneDef& scene, int64_t target);
+
+// Centres the game area in the viewport at a zoom that shows it whole.
+void Viewport_Fit(State& s);
+
 // Scene-list operations of the scene tree and the browser.
 Command Scene_DoAction(State& s, SceneOp op, int64_t scene);
 

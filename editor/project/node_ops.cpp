@@ -1,0 +1,233 @@
+// Whole-subtree node operations, node paths, built kinds and component
+// containment.
+#include "editor/project/node_ops.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace ambervane_editor {
+
+using ambervane::SceneNodeKind;
+
+namespace {
+
+bool hasName(const SceneDef& scene, std::string_view name) {
+  for (const NodeDef& n : scene.nodes)
+    if (n.name == name) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string Scene_UniqueNodeName(const SceneDef& scene, std::string_view name) {
+  if (!hasName(scene, name)) return std::string(name);
+  // One set of the names instead of a scan of the scene per candidate.
+  std::unordered_set<std::string_view> taken;
+  taken.reserve(scene.nodes.size());
+  for (const NodeDef& n : scene.nodes) taken.insert(n.name);
+  size_t end = name.find_last_not_of("0123456789");
+  std::string_view base = end == std::string_view::npos ? name : name.substr(0, end + 1);
+  for (int64_t k = 2;; ++k) {
+    std::string candidate = std::string(base) + std::to_string(k);
+    if (!taken.count(candidate)) return candidate;
+  }
+}
+
+std::vector<int64_t> Scene_InsertSubtree(SceneDef& scene, const std::vector<NodeDef>& records, int64_t parent,
+                                         int64_t at) {
+  std::vector<int64_t> roots;
+  int64_t count = int64_t(records.size());
+  if (count == 0) return roots;
+  int64_t n = int64_t(scene.nodes.size());
+  at = std::clamp<int64_t>(at, 0, n);
+  if (parent >= at) parent = -1;
+  std::vector<NodeDef>& list = scene.nodes.mut();
+  for (int64_t i = at; i < n; ++i) {
+    int64_t& p = list[size_t(i)].parent;
+    if (p >= at) p += count;
+  }
+  std::vector<NodeDef> clones;
+  clones.reserve(records.size());
+  for (const NodeDef& r : records) {
+    NodeDef c = NodeDef_Clone(r);
+    c.parent = c.parent < 0 ? parent : c.parent + at;
+    clones.push_back(std::move(c));
+  }
+  list.insert(list.begin() + at, std::make_move_iterator(clones.begin()), std::make_move_iterator(clones.end()));
+  for (int64_t k = 0; k < count; ++k) {
+    if (records[size_t(k)].parent >= 0) continue;
+    NodeDef& root = list[size_t(at + k)];
+    std::string old = std::move(root.name);
+    root.name.clear();
+    root.name = Scene_UniqueNodeName(scene, old);
+    roots.push_back(at + k);
+  }
+  return roots;
+}
+
+std::vector<NodeDef> Scene_CopySubtree(const SceneDef& scene, int64_t node) {
+  std::vector<NodeDef> out;
+  if (node < 0 || node >= int64_t(scene.nodes.size())) return out;
+  int64_t end = node + Scene_DescendantCount(scene, node) + 1;
+  out.reserve(size_t(end - node));
+  for (int64_t i = node; i < end; ++i) {
+    NodeDef c = NodeDef_Clone(scene.nodes[size_t(i)]);
+    c.parent = i == node ? -1 : c.parent - node;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<NodeDef> Scene_CopyNodes(const SceneDef& scene, const std::vector<int64_t>& roots) {
+  std::vector<NodeDef> out;
+  for (int64_t r : roots) {
+    std::vector<NodeDef> part = Scene_CopySubtree(scene, r);
+    int64_t base = int64_t(out.size());
+    for (NodeDef& n : part) {
+      if (n.parent >= 0) n.parent += base;
+      out.push_back(std::move(n));
+    }
+  }
+  return out;
+}
+
+std::vector<int64_t> Scene_PasteNodes(SceneDef& scene, const std::vector<NodeDef>& records, int64_t target) {
+  if (records.empty()) return {};
+  int64_t n = int64_t(scene.nodes.size());
+  if (target >= n) target = -1;
+  if (target < 0 && !scene.component.empty() && n > 0) target = 0;
+  if (target < 0) return Scene_InsertSubtree(scene, records, -1, n);
+  scene.nodes[size_t(target)].expanded = true;
+  return Scene_InsertSubtree(scene, records, target, target + Scene_DescendantCount(scene, target) + 1);
+}
+
+std::vector<int64_t> Scene_DuplicateNodes(SceneDef& scene, const std::vector<int64_t>& roots) {
+  std::vector<int64_t> out;
+  int64_t shift = 0;
+  for (int64_t root : roots) {
+    int64_t r = root + shift;
+    if (r < 0 || r >= int64_t(scene.nodes.size())) continue;
+    std::vector<NodeDef> copy = Scene_CopySubtree(scene, r);
+    int64_t len = int64_t(copy.size());
+    std::vector<int64_t> got;
+    if (r == 0 && !scene.component.empty())
+      got = Scene_InsertSubtree(scene, copy, 0, int64_t(scene.nodes.size()));
+    else
+      got = Scene_InsertSubtree(scene, copy, scene.nodes[size_t(r)].parent, r + len);
+    if (!got.empty()) out.push_back(got.front());
+    shift += len;
+  }
+  return out;
+}
+
+void Scene_RemoveNodes(SceneDef& scene, std::vector<int64_t> nodes) {
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    if (*it >= 0 && *it < int64_t(scene.nodes.size())) Scene_RemoveNode(scene, *it);
+}
+
+void Scene_RenameJointReferences(SceneDef& scene, std::string_view oldName, std::string_view newName) {
+  if (oldName.empty() || oldName == newName || !Scene_JointsReferTo(scene, oldName)) return;
+  for (NodeDef& j : scene.nodes.mut()) {
+    if (j.kind != SceneNodeKind::Joint) continue;
+    if (j.bodyA == oldName) j.bodyA = std::string(newName);
+    if (j.bodyB == oldName) j.bodyB = std::string(newName);
+  }
+}
+
+bool Scene_JointsReferTo(const SceneDef& scene, std::string_view name) {
+  if (name.empty()) return false;
+  for (const NodeDef& j : scene.nodes)
+    if (j.kind == SceneNodeKind::Joint && (j.bodyA == name || j.bodyB == name)) return true;
+  return false;
+}
+
+std::string Scene_NodePath(const SceneDef& scene, int64_t from, int64_t to) {
+  int64_t n = int64_t(scene.nodes.size());
+  std::vector<int64_t> chain;
+  for (int64_t p = to; p >= 0 && p < n && int64_t(chain.size()) <= n; p = scene.nodes[size_t(p)].parent)
+    chain.push_back(p);
+  std::reverse(chain.begin(), chain.end());
+  std::string out;
+  if (from < 0) {
+    for (int64_t c : chain) out += "/" + scene.nodes[size_t(c)].name;
+    return out;
+  }
+  if (from == to) return ".";
+  int64_t up = 0;
+  size_t below = 0;  // chain entries below the common ancestor start here
+  int64_t f = from;
+  for (;;) {
+    auto it = std::find(chain.begin(), chain.end(), f);
+    if (it != chain.end()) {
+      below = size_t(it - chain.begin()) + 1;
+      break;
+    }
+    ++up;
+    if (f < 0 || f >= n || up > n) break;
+    f = scene.nodes[size_t(f)].parent;
+    if (f < 0) break;
+  }
+  for (int64_t k = 0; k < up; ++k) out += out.empty() ? ".." : "/..";
+  for (size_t k = below; k < chain.size(); ++k) {
+    if (!out.empty()) out += "/";
+    out += scene.nodes[size_t(chain[k])].name;
+  }
+  return out;
+}
+
+const SceneDef* Project_FindComponent(const Project& project, std::string_view path) {
+  if (path.empty()) return nullptr;
+  for (const SceneDef& s : project.scenes)
+    if (s.component == path) return &s;
+  return nullptr;
+}
+
+SceneNodeKind NodeDef_BuiltKind(const Project& project, const NodeDef& node) {
+  const NodeDef* n = &node;
+  for (int depth = 0; n->kind == SceneNodeKind::Component; ++depth) {
+    const SceneDef* c = Project_FindComponent(project, n->component);
+    if (depth >= kComponentNestingLimit || !c || c->nodes.empty()) return SceneNodeKind::Node2D;
+    n = &c->nodes[0];
+  }
+  return n->kind;
+}
+
+namespace {
+
+// Each component is walked once (a visited set, so shared components cost
+// nothing twice); a chain deeper than the limit counts as containment.
+bool contains(const Project& project, std::string_view path, std::string_view target, int depth,
+              std::unordered_set<std::string_view>& seen) {
+  if (path == target) return true;
+  if (depth >= kComponentNestingLimit) return true;
+  if (!seen.insert(path).second) return false;
+  const SceneDef* c = Project_FindComponent(project, path);
+  if (!c) return false;
+  for (const NodeDef& n : c->nodes)
+    if (n.kind == SceneNodeKind::Component && !n.component.empty() &&
+        contains(project, n.component, target, depth + 1, seen))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool Project_ComponentContains(const Project& project, std::string_view path, std::string_view target) {
+  std::unordered_set<std::string_view> seen;
+  return contains(project, path, target, 0, seen);
+}
+
+std::string Scene_InsertionProblem(const Project& project, const SceneDef& scene, const std::vector<NodeDef>& records) {
+  if (scene.component.empty()) return {};
+  for (const NodeDef& n : records) {
+    if (n.kind != SceneNodeKind::Component || n.component.empty()) continue;
+    if (Project_ComponentContains(project, n.component, scene.component))
+      return "An instance of " + n.component + " can't go into " + scene.component +
+             ": the component would contain itself";
+  }
+  return {};
+}
+
+}  // namespace ambervane_editor

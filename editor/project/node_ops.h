@@ -1,0 +1,64 @@
+// Whole-subtree operations on a scene's flat node list: unique names, copying
+// and inserting subtrees, paste, duplicate, removing several nodes, joint
+// references by body name, node paths, the kind a component instance builds
+// into and the containment check that keeps component scenes free of cycles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/project/node_list.h"
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+// How deep component instances may nest; deeper counts as containment, and
+// walks along component chains stop there.
+inline constexpr int kComponentNestingLimit = 16;
+
+// The name itself when no node of the scene has it; else its base (trailing
+// digits stripped, unless nothing would be left) followed by 2, 3, ... until
+// a name no node has.
+std::string Scene_UniqueNodeName(const SceneDef& scene, std::string_view name);
+
+// Inserts subtree records (roots have parent -1, others index the list) at
+// `at` with `parent` for the roots (before `at`, or -1). Roots get unique
+// names. Returns the inserted roots' indices.
+std::vector<int64_t> Scene_InsertSubtree(SceneDef& scene, const std::vector<NodeDef>& records, int64_t parent,
+                                         int64_t at);
+std::vector<NodeDef> Scene_CopySubtree(const SceneDef& scene, int64_t node);
+std::vector<NodeDef> Scene_CopyNodes(const SceneDef& scene, const std::vector<int64_t>& roots);
+// Pastes under the target (as its last children) or, with -1, at the end
+// (under the root of a component scene).
+std::vector<int64_t> Scene_PasteNodes(SceneDef& scene, const std::vector<NodeDef>& records, int64_t target);
+// Roots ascending; each copy lands right behind its source's subtree (the
+// component root's copy becomes the root's last child).
+std::vector<int64_t> Scene_DuplicateNodes(SceneDef& scene, const std::vector<int64_t>& roots);
+void Scene_RemoveNodes(SceneDef& scene, std::vector<int64_t> nodes);
+
+void Scene_RenameJointReferences(SceneDef& scene, std::string_view oldName, std::string_view newName);
+bool Scene_JointsReferTo(const SceneDef& scene, std::string_view name);
+
+// "/A/B" from -1, "." to itself, else a relative path ("../B/C").
+std::string Scene_NodePath(const SceneDef& scene, int64_t from, int64_t to);
+
+// The component scene with this path, or null (an empty path names none).
+const SceneDef* Project_FindComponent(const Project& project, std::string_view path);
+
+// The kind a node builds into: a component instance answers its component
+// root's kind; no scene, no root or a chain deeper than the nesting limit
+// (a hand-edited cycle) answers Node2D.
+ambervane::SceneNodeKind NodeDef_BuiltKind(const Project& project, const NodeDef& node);
+
+// True when the component at `path` is `target` or holds an instance of it,
+// directly or through other components; nesting past the limit counts as
+// containment.
+bool Project_ComponentContains(const Project& project, std::string_view path, std::string_view target);
+
+// Empty when records may go into the scene; else the warning naming the
+// component instance that would make a component contain itself.
+std::string Scene_InsertionProblem(const Project& project, const SceneDef& scene, const std::vector<NodeDef>& records);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,376 @@
+// Scene editing through messages: unique names, paste and duplicate, node
+// paths, the component containment check and chain walks, tree selection,
+// drag and drop and renaming, scene actions on component scenes, and a
+// randomised run of node operations that undo takes back byte for byte.
+#include <cmath>
+#include <random>
+
+#include "core_fixture.h"
+#include "editor/core/own_cases.h"
+#include "editor/project/node_ops.h"
+#include "editor/project/scene_writer.h"
+
+using namespace core_test;
+
+namespace {
+
+SceneDef tree(std::vector<std::pair<std::string, int64_t>> nodes, std::string component = {}) {
+  SceneDef s;
+  s.name = "S";
+  s.component = component;
+  for (auto& [name, parent] : nodes) Scene_InsertNode(s, name, K::Node2D, parent);
+  return s;
+}
+
+std::vector<std::string> names(const SceneDef& s) {
+  std::vector<std::string> out;
+  for (const NodeDef& n : s.nodes) out.push_back(n.name);
+  return out;
+}
+
+bool hasLog(const State& s, const std::string& part) {
+  for (const LogLine& l : s.log)
+    if (l.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(SceneEdit, UniqueNodeNames) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> present;
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {"free name stays", {"A"}, "Enemy", "Enemy"},
+      {"second Enemy", {"Enemy"}, "Enemy", "Enemy2"},
+      {"Enemy and Enemy2 taken", {"Enemy", "Enemy2"}, "Enemy", "Enemy3"},
+      {"copy of Enemy2", {"Enemy", "Enemy2"}, "Enemy2", "Enemy3"},
+      {"trailing digits stripped", {"Level10"}, "Level10", "Level2"},
+      {"all digits keep the whole name", {"7"}, "7", "72"},
+      {"case-sensitive", {"enemy"}, "Enemy", "Enemy"},
+      {"empty name", {""}, "", "2"},
+  };
+  for (const auto& c : cases) {
+    SceneDef s;
+    for (const auto& n : c.present) Scene_InsertNode(s, n, K::Node2D, -1);
+    EXPECT_EQ(Scene_UniqueNodeName(s, c.name), c.want) << c.what;
+  }
+}
+
+TEST(SceneEdit, NodePaths) {
+  // Level > Player > Sprite, Level > Enemies > Bat, and a second top node B > C.
+  SceneDef s = tree({{"Level", -1}, {"Player", 0}, {"Sprite", 1}, {"Enemies", 0}, {"Bat", 3}, {"B", -1}, {"C", 5}});
+  struct Case {
+    const char* what;
+    int64_t from, to;
+    const char* want;
+  } cases[] = {
+      {"absolute", -1, 4, "/Level/Enemies/Bat"},
+      {"absolute top", -1, 0, "/Level"},
+      {"itself", 1, 1, "."},
+      {"cousin", 1, 4, "../Enemies/Bat"},
+      {"child", 1, 2, "Sprite"},
+      {"ancestor", 2, 0, "../.."},
+      {"descendant", 0, 4, "Enemies/Bat"},
+      {"other top node", 0, 6, "../B/C"},
+      {"negative to, absolute", -1, -1, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Scene_NodePath(s, c.from, c.to), c.want) << c.what;
+}
+
+TEST(SceneEdit, PasteAndDuplicatePlaces) {
+  {  // Two pastes under one target: fresh root names, children keep theirs.
+    SceneDef s = tree({{"Root", -1}, {"Enemy", 0}, {"Eye", 1}});
+    std::vector<NodeDef> clip = Scene_CopyNodes(s, {1});
+    auto a = Scene_PasteNodes(s, clip, 0);
+    auto b = Scene_PasteNodes(s, clip, 0);
+    EXPECT_EQ(names(s), (std::vector<std::string>{"Root", "Enemy", "Eye", "Enemy2", "Eye", "Enemy3", "Eye"}));
+    EXPECT_EQ(a, std::vector<int64_t>{3});
+    EXPECT_EQ(b, std::vector<int64_t>{5});
+    EXPECT_TRUE(Scene_ListIsWellFormed(s));
+  }
+  {  // No target: under the root of a component scene, at the top level otherwise.
+    SceneDef c = tree({{"Root", -1}, {"X", 0}}, "components/c.component.xml");
+    std::vector<NodeDef> clip = Scene_CopyNodes(c, {1});
+    Scene_PasteNodes(c, clip, -1);
+    EXPECT_EQ(c.nodes[2].parent, 0);
+    SceneDef o = tree({{"Root", -1}, {"X", 0}});
+    Scene_PasteNodes(o, clip, -1);
+    EXPECT_EQ(o.nodes[2].parent, -1);
+    SceneDef empty = tree({}, "components/e.component.xml");
+    Scene_PasteNodes(empty, clip, -1);
+    EXPECT_EQ(empty.nodes[0].parent, -1);
+  }
+  {  // Duplicating the component root puts the copy under the root.
+    SceneDef c = tree({{"Root", -1}, {"X", 0}}, "components/c.component.xml");
+    auto got = Scene_DuplicateNodes(c, {0});
+    EXPECT_EQ(got, std::vector<int64_t>{2});
+    EXPECT_EQ(names(c), (std::vector<std::string>{"Root", "X", "Root2", "X"}));
+    EXPECT_EQ(c.nodes[2].parent, 0);
+    EXPECT_TRUE(Scene_ListIsWellFormed(c));
+  }
+  {  // Two roots duplicated at once: each copy right behind its source.
+    SceneDef s = tree({{"A", -1}, {"a", 0}, {"B", -1}});
+    auto got = Scene_DuplicateNodes(s, {0, 2});
+    EXPECT_EQ(names(s), (std::vector<std::string>{"A", "a", "A2", "a", "B", "B2"}));
+    EXPECT_EQ(got, (std::vector<int64_t>{2, 5}));
+  }
+  {  // A node and its descendant removed in one call.
+    SceneDef s = tree({{"A", -1}, {"a", 0}, {"b", 1}, {"B", -1}});
+    Scene_RemoveNodes(s, {2, 0});
+    EXPECT_EQ(names(s), std::vector<std::string>{"B"});
+  }
+}
+
+namespace {
+
+// A project whose scene 0 is a level and scenes 1..3 are components; comp
+// a holds an instance of b.
+State componentState() {
+  State s = makeState(1);
+  auto comp = [&](const std::string& name, const std::string& inner) {
+    SceneDef c = tree({{name, -1}}, "components/" + name + ".component.xml");
+    c.name = name;
+    if (!inner.empty()) {
+      int64_t i = Scene_InsertNode(c, "inst", K::Component, 0);
+      c.nodes[size_t(i)].component = "components/" + inner + ".component.xml";
+    }
+    s.project.scenes.push_back(std::move(c));
+  };
+  comp("a", "b");
+  comp("b", "");
+  comp("c", "");
+  s.project.scenes[2].nodes[0].kind = K::Sprite;
+  SceneDef_AssignIds(s.project.scenes);
+  return s;
+}
+
+}  // namespace
+
+TEST(SceneEdit, ComponentCyclesRefused) {
+  struct Case {
+    const char* what;
+    int64_t into;      // the component scene pasted into
+    const char* inst;  // the instance's component
+    bool refused;
+  } cases[] = {
+      {"instance of itself", 1, "components/a.component.xml", true},
+      {"instance of a component that holds it", 2, "components/a.component.xml", true},
+      {"unrelated component", 2, "components/c.component.xml", false},
+      {"nesting allowed downwards", 1, "components/c.component.xml", false},
+  };
+  for (const auto& c : cases) {
+    for (int path = 0; path < 2; ++path) {  // 0 paste, 1 duplicate
+      State s = componentState();
+      openScene(s, c.into);
+      SceneDef& sc = s.project.scenes[size_t(c.into)];
+      int64_t i = Scene_InsertNode(sc, "I", K::Component, 0);
+      sc.nodes[size_t(i)].component = c.inst;
+      size_t before = sc.nodes.size();
+      if (path == 0) {
+        s.clipboard.nodes = Scene_CopyNodes(sc, {i});
+        send(s, Node_Primary_Picked{0});
+        act(s, Action::Paste_Node);
+      } else {
+        send(s, Node_Primary_Picked{i});
+        act(s, Action::Duplicate_Node);
+      }
+      // The instance put in by hand is a cycle itself, so duplicating it is refused too.
+      bool refused = s.project.scenes[size_t(c.into)].nodes.size() == before;
+      EXPECT_EQ(refused, c.refused) << c.what << (path ? " (duplicate)" : " (paste)");
+      EXPECT_EQ(hasLog(s, "would contain itself"), c.refused) << c.what;
+    }
+  }
+}
+
+TEST(SceneEdit, ComponentChainsStopOnCycles) {
+  State s = componentState();
+  NodeDef n = NodeDef_Make("x", K::Component, -1);
+  n.component = "components/b.component.xml";
+  EXPECT_EQ(NodeDef_BuiltKind(s.project, n), K::Sprite);
+  n.component = "components/a.component.xml";  // a's root is a Node2D
+  EXPECT_EQ(NodeDef_BuiltKind(s.project, n), K::Node2D);
+  n.component = "components/missing.component.xml";
+  EXPECT_EQ(NodeDef_BuiltKind(s.project, n), K::Node2D);
+  // A hand-edited cycle: a's root is an instance of b, b's root an instance of a.
+  s.project.scenes[1].nodes[0].kind = K::Component;
+  s.project.scenes[1].nodes[0].component = "components/b.component.xml";
+  s.project.scenes[2].nodes[0].kind = K::Component;
+  s.project.scenes[2].nodes[0].component = "components/a.component.xml";
+  EXPECT_EQ(NodeDef_BuiltKind(s.project, n = s.project.scenes[1].nodes[0]), K::Node2D);
+  EXPECT_TRUE(Project_ComponentContains(s.project, "components/a.component.xml", "components/c.component.xml") ==
+              false);
+}
+
+TEST(SceneEdit, ComponentScenesKeepOneRecordPerFile) {
+  for (SceneOp op : {SceneOp::Duplicate, SceneOp::Copy, SceneOp::Cut, SceneOp::Rename, SceneOp::Set_Start}) {
+    State s = componentState();
+    size_t scenes = s.project.scenes.size();
+    std::string start = s.project.startScene;
+    send(s, Scene_Action{op, 1});
+    EXPECT_EQ(s.project.scenes.size(), scenes) << ambervane::Enum_Name(op);
+    EXPECT_EQ(s.project.startScene, start) << ambervane::Enum_Name(op);
+  }
+  // The root of a component is not deleted.
+  State s = componentState();
+  openScene(s, 1);
+  send(s, Node_Primary_Picked{0});
+  act(s, Action::Delete_Node);
+  EXPECT_EQ(s.project.scenes[1].nodes.size(), 2u);
+}
+
+TEST(SceneEdit, DeletingTheCurrentSceneResetsWhatPointedIntoIt) {
+  for (int64_t which : {0, 1}) {
+    State s = makeState();
+    s.viewport.size = {800, 600};
+    s.project.gameSize = {400, 300};
+    openScene(s, which);
+    send(s, Node_Primary_Picked{1});
+    send(s, Tree_Drag_Pressed{1, {3, 4}});
+    send(s, Rename_Started{0});
+    s.viewport.pan = {999, 999};
+    send(s, Scene_Action{SceneOp::Delete, which});
+    EXPECT_EQ(s.primaryNode, -1) << which;
+    EXPECT_TRUE(s.selection.empty()) << which;
+    EXPECT_EQ(s.treeDrag.node, -1) << which;
+    EXPECT_FALSE(s.treeDrag.pressed) << which;
+    EXPECT_FALSE(s.rename.active) << which;
+    EXPECT_EQ(s.viewport.pan.x, 200) << which;
+    EXPECT_EQ(s.viewport.pan.y, 150) << which;
+  }
+}
+
+TEST(SceneEdit, TreeSelectionAndDrop) {
+  State s = makeState();
+  // a0 a1 b: range click from a0's row to row 2.
+  Scene_InsertNode(s.project.scenes[0], "a2", K::Node2D, -1);
+  send(s, Node_Picked{0});
+  send(s, Tree_Selection_Clicked{2, true});
+  EXPECT_EQ(s.primaryNode, 2);
+  EXPECT_EQ(s.selection.size(), 3u);
+  // Right-click on a selected node keeps the selection.
+  send(s, Node_Right_Clicked{1});
+  EXPECT_EQ(s.primaryNode, 1);
+  EXPECT_EQ(s.selection.size(), 3u);
+  // Drag a2 into a0.
+  send(s, Tree_Drag_Pressed{2, {0, 0}});
+  send(s, Tree_Drag_Started{});
+  send(s, Tree_Drag_Dropped{0, DropPosition::Inside});
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "a2");
+  EXPECT_EQ(s.project.scenes[0].nodes[1].parent, 0);
+  EXPECT_EQ(lastLog(s), "Moved a2 into a0");
+  EXPECT_EQ(s.undoStack.back().label, "Move a2");
+  // Dropping a node into itself changes nothing and writes nothing.
+  size_t lines = s.log.size(), steps = s.undoStack.size();
+  send(s, Tree_Drag_Pressed{0, {0, 0}});
+  send(s, Tree_Drag_Dropped{1, DropPosition::Inside});
+  EXPECT_EQ(s.log.size(), lines);
+  EXPECT_EQ(s.undoStack.size(), steps);
+}
+
+TEST(SceneEdit, RenamingBodiesKeepsJointsApart) {
+  State s = makeState(1);
+  SceneDef& sc = s.project.scenes[0];
+  int64_t crate = Scene_InsertNode(sc, "Crate", K::DynamicBody, -1);
+  int64_t box = Scene_InsertNode(sc, "Box", K::StaticBody, -1);
+  int64_t j = Scene_InsertNode(sc, "J", K::Joint, -1);
+  sc.nodes[size_t(j)].bodyA = "Crate";
+  sc.nodes[size_t(j)].bodyB = "Crates";
+  // Commit renames the joint's reference once, from the name at the start.
+  send(s, Rename_Started{crate});
+  send(s, Rename_Text_Changed{"  Lid "});
+  send(s, Rename_Committed{true});
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyB, "Crates");
+  EXPECT_EQ(s.refocus, 2);
+  // Another body's name is refused, on commit and per keystroke.
+  send(s, Rename_Started{crate});
+  send(s, Rename_Text_Changed{"Box"});
+  send(s, Rename_Committed{false});
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA, "Lid");
+  send(s, Node_Primary_Picked{crate});
+  send(s, Node_Renamed{"Box"});
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(box)].name, "Box");
+  // Empty and unchanged names change nothing but end the rename.
+  for (const char* text : {"   ", "Lid"}) {
+    size_t lines = s.log.size();
+    send(s, Rename_Started{crate});
+    send(s, Rename_Text_Changed{text});
+    send(s, Rename_Committed{false});
+    EXPECT_FALSE(s.rename.active) << text;
+    EXPECT_EQ(s.log.size(), lines) << text;
+  }
+}
+
+// Random duplicates, pastes, deletes, cuts and drops through the update
+// loop: the list stays depth-first, a dropped node stays where it was in the
+// world (to the three decimals a move rounds to), and undoing every step
+// gives back the scene's text byte for byte.
+TEST(SceneEdit, RandomOperationsUndoToTheSameBytes) {
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    std::mt19937 rng(seed);
+    State s = makeState(1);
+    SceneDef& first = s.project.scenes[0];
+    for (int i = 0; i < 12; ++i) {
+      int64_t parent = i == 0 ? -1 : int64_t(rng() % first.nodes.size());
+      int64_t k = Scene_InsertNode(first, "n" + std::to_string(i), K::Node2D, parent);
+      NodeDef& n = first.nodes[size_t(k)];
+      n.position = {float(rng() % 200) - 100, float(rng() % 200) - 100};
+      n.rotation = float(rng() % 360);
+      // Uniform scales (mirrored or not): a rotated parent with unequal
+      // scales shears its children, which no position, rotation and scale
+      // of their own can hold after a move.
+      float u = 0.5f + float(rng() % 4) * 0.5f;
+      n.scale = {u, (rng() % 2 ? -1.0f : 1.0f) * u};
+    }
+    const std::string original = SceneToXML(s.project.scenes[0]);
+    auto pick = [&] {
+      const SceneDef& sc = s.project.scenes[0];
+      return sc.nodes.empty() ? int64_t(-1) : int64_t(rng() % sc.nodes.size());
+    };
+    for (int step = 0; step < 40; ++step) {
+      advanceMs(0);
+      const SceneDef& sc = s.project.scenes[0];
+      int64_t a = pick(), b = pick();
+      if (a >= 0) send(s, Node_Picked{a});
+      switch (rng() % 6) {
+        case 0: act(s, Action::Duplicate_Node); break;
+        case 1: act(s, Action::Copy_Node); break;
+        case 2: act(s, Action::Paste_Node); break;
+        case 3:
+          if (sc.nodes.size() > 4) act(s, rng() % 2 ? Action::Delete_Node : Action::Cut_Node);
+          break;
+        default: {
+          if (a < 0) break;
+          std::vector<Transform2D> before = Scene_WorldTransforms(sc);
+          std::string name = sc.nodes[size_t(a)].name;
+          Transform2D w = before[size_t(a)];
+          send(s, Tree_Drag_Pressed{a, {0, 0}});
+          send(s, Tree_Drag_Dropped{rng() % 5 == 0 ? -1 : b, DropPosition(rng() % 3)});
+          const SceneDef& now = s.project.scenes[0];
+          int64_t at = s.primaryNode;
+          ASSERT_GE(at, 0);
+          ASSERT_EQ(now.nodes[size_t(at)].name, name);
+          Transform2D v = Scene_WorldTransforms(now)[size_t(at)];
+          // Three decimals on position, rotation and scale, carried through the parent.
+          float tol = 0.05f + 0.01f * (std::fabs(w.origin.x) + std::fabs(w.origin.y)) / 100;
+          EXPECT_NEAR(v.origin.x, w.origin.x, tol) << "seed " << seed << " step " << step;
+          EXPECT_NEAR(v.origin.y, w.origin.y, tol) << "seed " << seed << " step " << step;
+          EXPECT_NEAR(v.x.x, w.x.x, 0.02f) << "seed " << seed << " step " << step;
+          EXPECT_NEAR(v.y.y, w.y.y, 0.02f) << "seed " << seed << " step " << step;
+        }
+      }
+      ASSERT_TRUE(Scene_ListIsWellFormed(s.project.scenes[0])) << "seed " << seed << " step " << step;
+      for (size_t i = 0; i < s.project.scenes[0].nodes.size(); ++i)
+        ASSERT_LT(s.project.scenes[0].nodes[i].parent, int64_t(i));
+    }
+    while (History_Step(s, true).applied) {}
+    EXPECT_EQ(SceneToXML(s.project.scenes[0]), original) << "seed " << seed;
+  }
+}
