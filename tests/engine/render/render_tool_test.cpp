@@ -1,0 +1,109 @@
+// ambervane-render: the fixture project's scene (one node of every kind)
+// read, built and drawn through its camera on both back-ends, compared with
+// the committed pictures and with each other; and the failures it reports.
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "render_fixture.h"
+#include "support/files.h"
+#include "support/run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Tool() { return std::string(AMBERVANE_BINARY_DIR) + "/bin/ambervane-render"; }
+std::string Project() { return std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/engine/project"; }
+
+SDL_Surface* LoadArgb(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return nullptr;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return c;
+}
+
+// The largest difference of the mean colour of 16 x 16 blocks: the fixture
+// scene ends in a CRT screen effect, which only the Vulkan back-end runs (the
+// software renderer has no shaders), so scanlines and the vignette's edge
+// keep single pixels apart while every area keeps its colour.
+int LargestBlockDifference(const SDL_Surface* a, const SDL_Surface* b, int margin) {
+  int largest = 0;
+  for (int by = margin; by + 16 <= a->h - margin; by += 16)
+    for (int bx = margin; bx + 16 <= a->w - margin; bx += 16) {
+      int sa[4] = {}, sb[4] = {};
+      for (int y = by; y < by + 16; ++y)
+        for (int x = bx; x < bx + 16; ++x) {
+          ambervane_test::Px p = ambervane_test::px_at(a, x, y), q = ambervane_test::px_at(b, x, y);
+          sa[0] += p.r, sa[1] += p.g, sa[2] += p.b;
+          sb[0] += q.r, sb[1] += q.g, sb[2] += q.b;
+        }
+      for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(sa[c] - sb[c]) / 256);
+    }
+  return largest;
+}
+
+}  // namespace
+
+TEST(RenderTool, FixtureSceneOnBothBackends) {
+  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  test_support::Temp_Dir dir("render_tool");
+  const std::string vk = (dir.path / "vulkan.png").string(), sw = (dir.path / "software.png").string();
+  std::string out;
+  ASSERT_EQ(test_support::run_tool({Tool(), Project(), "Level1", sw, "--software"}, out, true), 0) << out;
+  int vkStatus = test_support::run_tool({Tool(), Project(), "Level1", vk}, out, true);
+  if (vkStatus != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "no Vulkan device under CI: " << out;
+    GTEST_SKIP() << "no Vulkan device: " << out;
+  }
+  SDL_Surface* a = LoadArgb(sw);
+  SDL_Surface* b = LoadArgb(vk);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->w, 640);  // the project's game size
+  EXPECT_EQ(a->h, 360);
+  EXPECT_TRUE(ambervane_test::matches_reference(a, "fixture_scene_software.png", 2, 0));
+  EXPECT_TRUE(ambervane_test::matches_reference(b, "fixture_scene_vulkan.png", 4, 200));
+  // Tolerance: the mean colour of every 16 x 16 block away from the outer 32
+  // pixels (where the effect's vignette darkens the picture) is within 24
+  // levels per channel.
+  const int blocks = LargestBlockDifference(a, b, 32);
+  EXPECT_LE(blocks, 24);
+  std::printf("largest block difference %d\n", blocks);
+  SDL_FreeSurface(a);
+  SDL_FreeSurface(b);
+}
+
+TEST(RenderTool, FailuresExitNonZeroAndSayWhat) {
+  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  test_support::Temp_Dir dir("render_tool_errors");
+  const std::string png = (dir.path / "out.png").string();
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } rows[] = {
+      {"too few arguments", {Project(), "Level1"}, 2, "usage: ambervane-render"},
+      {"unknown option", {Project(), "Level1", png, "--fast"}, 2, "unknown option --fast"},
+      {"bad size", {Project(), "Level1", png, "--size", "0x10"}, 1, "--size takes WIDTHxHEIGHT"},
+      {"no project", {(dir.path / "none").string(), "Level1", png, "--software"}, 1, "can't read"},
+      {"no such scene", {Project(), "Nope", png, "--software"}, 1, "has no scene named 'Nope'"},
+      {"scene file missing", {Project(), "Title", png, "--software"}, 1, "File_Not_Found"},
+      {"unwritable output",
+       {Project(), "Level1", (dir.path / "no/dir/out.png").string(), "--software", "--size", "32x16"},
+       1,
+       "can't write"},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> argv{Tool()};
+    argv.insert(argv.end(), r.args.begin(), r.args.end());
+    std::string out;
+    EXPECT_EQ(test_support::run_tool(argv, out, true), r.status) << r.what << "\n" << out;
+    EXPECT_NE(out.find(r.says), std::string::npos) << r.what << "\n" << out;
+  }
+  EXPECT_FALSE(fs::exists(png));
+}
