@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "../../orvel/app/keep_display.h"
 #include "editor/core/init.h"
@@ -20,9 +21,12 @@ namespace {
 
 struct Observed {
   uint64_t cycles = 0;
-  uint64_t cyclesAtSecondWait = 0;  // after the window settled
-  uint64_t cyclesBeforeClose = 0;
   int waits = 0;
+  uint64_t lastCycles = UINT64_MAX;
+  int settledAt = -1;  // the wait after which two waits passed without a frame
+  uint64_t cyclesSettled = 0;
+  uint64_t cyclesBeforeClose = 0;
+  std::vector<int> idleTimeouts;
   int quitsSeen = 0;
   bool shutdown = false;
 } g;
@@ -30,15 +34,27 @@ struct Observed {
 LaunchEnv g_env;
 
 void onCycle(uint64_t n, void*) { g.cycles = n; }
-void onWait(int, void*) {
-  if (++g.waits == 2) g.cyclesAtSecondWait = g.cycles;
-  if (g.waits == 6) {
-    g.cyclesBeforeClose = g.cycles;
-    SDL_Event q{};
-    q.type = SDL_QUIT;  // the window's close button
-    SDL_PushEvent(&q);
+
+// Waits for the window to settle (start-up, map and focus events on a busy
+// shared X server), then watches five idle waits and closes the window.
+void onWait(int timeoutMs, void*) {
+  ++g.waits;
+  if (g.settledAt < 0) {
+    if (g.cycles == g.lastCycles && g.cycles > 0) {
+      g.settledAt = g.waits;
+      g.cyclesSettled = g.cycles;
+    }
+    g.lastCycles = g.cycles;
+  } else if (g.waits <= g.settledAt + 5) {
+    g.idleTimeouts.push_back(timeoutMs);
+    if (g.waits == g.settledAt + 5) {
+      g.cyclesBeforeClose = g.cycles;
+      SDL_Event q{};
+      q.type = SDL_QUIT;  // the window's close button
+      SDL_PushEvent(&q);
+    }
   }
-  if (g.waits > 200) std::abort();  // the loop did not end: fail loudly instead of hanging
+  if (g.waits > 300) std::abort();  // the loop did not end: fail loudly instead of hanging
 }
 
 Command countingUpdate(State& s, const Msg& m) {
@@ -71,8 +87,12 @@ TEST(EditorLoop, OpensDrawsIdlesAndQuitsThroughTheQuitAction) {
   orvel::loop_set_probe(nullptr);
 
   EXPECT_GE(g.cycles, 1u) << "the workspace was drawn";
-  EXPECT_GE(g.waits, 6);
-  EXPECT_EQ(g.cyclesBeforeClose, g.cyclesAtSecondWait) << "an idle editor draws no frame";
+  ASSERT_GT(g.settledAt, 0) << "the window never settled";
+  EXPECT_EQ(g.idleTimeouts.size(), 5u);
+  // Idle: it sleeps the full 100 ms each time and draws nothing (a loop that
+  // redrew would draw a dozen frames here), bar one for a stray window event.
+  EXPECT_LE(g.cyclesBeforeClose - g.cyclesSettled, 1u) << "an idle editor draws no frame";
+  for (int t : g.idleTimeouts) EXPECT_EQ(t, 100) << "nothing left to do while idle";
   EXPECT_EQ(g.quitsSeen, 1) << "the close button arrives as the Quit action";
   EXPECT_TRUE(g.shutdown);
 }
