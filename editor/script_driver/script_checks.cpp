@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+
+#include "base/whole_file.h"
 
 #include "editor/core/msg.h"
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
+#include "editor/project/project_paths.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
 #include "engine/records/enum_names.h"
@@ -146,6 +150,28 @@ std::string name(E e) {
   return std::string(ambervane::Enum_Name(e));
 }
 
+// A project-relative path inside the project folder; empty when it leaves it.
+std::string projectPath(const CheckCtx& c, std::string_view rel) {
+  if (c.s.project.folder.empty()) return {};
+  return JoinPath_Inside(c.s.project.folder, rel);
+}
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+Outcome projectFileText(const CheckCtx& c, bool wantFound) {
+  std::vector<std::string> w = words(c.expected);
+  std::string rel = w.empty() ? std::string() : w[0];
+  std::string_view text = trim(c.expected.substr(std::min(c.expected.size(), rel.size())));
+  std::string bytes;
+  std::string path = projectPath(c, rel);
+  if (path.empty() || !ambervane::File_ReadWhole(path, bytes, uint64_t{256} << 20)) return {"can't read " + rel, false};
+  bool found = bytes.find(text) != std::string::npos;
+  return {found ? "found" : "not found", found == wantFound};
+}
+
 using CheckFn = Outcome (*)(const CheckCtx&);
 struct CheckRow {
   std::string_view name;
@@ -278,6 +304,24 @@ const CheckRow kChecks[] = {
        }
        return Outcome{tf(sc), trim(c.expected.substr(std::min(c.expected.size(), key.size()))) == tf(sc)};
      }},
+    {"file_exists",
+     [](const CheckCtx& c) {
+       bool there = exists(projectPath(c, c.expected));
+       return Outcome{there ? "there" : "missing", there};
+     }},
+    {"project_file",
+     [](const CheckCtx& c) {
+       bool there = exists(projectPath(c, c.expected));
+       return Outcome{there ? "exists" : std::string(c.expected) + " doesn't exist", there};
+     }},
+    {"project_file_missing",
+     [](const CheckCtx& c) {
+       std::string p = projectPath(c, c.expected);
+       bool there = exists(p);
+       return Outcome{p + " " + (there ? "exists" : "missing"), !there};
+     }},
+    {"project_file_contains", [](const CheckCtx& c) { return projectFileText(c, true); }},
+    {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},
     {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
     {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
     {"console_lacks",
