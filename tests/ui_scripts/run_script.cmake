@@ -1,5 +1,6 @@
 # Runs one UI test script in the editor and checks its exit code and summary
-# against the script's expect header. Variables: EDITOR, DEMO, SCRIPT, WORK.
+# against the script's expect header. Variables: EDITOR, PROBE, DEMO, SCRIPT,
+# WORK.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${DEMO} ${WORK}/project RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -17,7 +18,11 @@ if(text MATCHES "# expect-unfinished")
   set(unfinished TRUE)
 endif()
 
-execute_process(COMMAND ${EDITOR} --script ${SCRIPT} ${WORK}/project
+set(program ${EDITOR})
+if(text MATCHES "# program: probe")
+  set(program ${PROBE})
+endif()
+execute_process(COMMAND ${program} --script ${SCRIPT} ${WORK}/project
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 330)
 message("${out}")
 

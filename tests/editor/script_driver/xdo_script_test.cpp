@@ -1,0 +1,134 @@
+// Synthetic and real input agree: the same gestures (a button click, a key
+// chord, a click into a text field, typing and Backspace) reach the same
+// checked editor state once played by a script and once through the X
+// server with xdotool, while a script of waits checks the state.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_lines.h"
+#include "support/files.h"
+#include "support/run.h"
+#include "support/steps.h"
+
+namespace {
+
+using test_support::on_path;
+
+struct Rectf {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+void run(std::vector<std::string> args) { test_support::run_program(args); }
+
+std::string writeScript(const std::string& dir, const std::string& name, const std::string& text) {
+  std::string path = dir + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+class Probe : public test_support::Child_Lines {
+ public:
+  bool start(const std::string& script, const std::string& project) {
+    return Child_Lines::start({test_support::built_program("ambervane_script_probe"), "--script", script, project});
+  }
+  Rectf rect(const std::string& key) {
+    Rectf r;
+    for (const std::string& l : lines())
+      if (l.rfind("RECT " + key + " ", 0) == 0)
+        std::sscanf(l.c_str() + 6 + key.size(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
+    return r;
+  }
+};
+
+// The gestures as a script plays them, each followed by its check.
+const char* const kSynthetic =
+    "select_node Title\n"
+    "click_widget probe-move\n"
+    "expect tool Move\n"
+    "key ctrl+r\n"
+    "expect tool Rotate\n"
+    "click_widget probe-name\n"
+    "expect typing true\n"
+    "key end\n"
+    "type Screen\n"
+    "expect selected TitleScreen\n"
+    "key backspace\n"
+    "expect selected TitleScree\n";
+
+// The same checks, waiting for the gestures that xdotool makes.
+const char* const kWaiting =
+    "select_node Title\n"
+    "wait_until tool Move timeout=60\n"
+    "wait_until tool Rotate timeout=60\n"
+    "wait_until typing true timeout=60\n"
+    "wait_until selected TitleScreen timeout=60\n"
+    "wait_until selected TitleScree timeout=60\n";
+
+TEST(XdoScript, SyntheticAndRealInputReachTheSameState) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!on_path("xdotool")) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "xdotool missing under CI";
+    GTEST_SKIP() << "xdotool missing";
+  }
+  test_support::Temp_Dir tmp("xdo_script");
+  const std::string dir = tmp.path.string();
+  test_support::Steps step;
+
+  step("Synthetic input from a script");
+  std::string synthetic = writeScript(dir, "synthetic.script", kSynthetic);
+  ASSERT_EQ(test_support::run_program({test_support::built_program("ambervane-demo"), dir + "/p1"}), 0);
+  {
+    Probe p;
+    ASSERT_TRUE(p.start(synthetic, dir + "/p1"));
+    std::string summary = p.expect("[script] " + synthetic + ": ", 120);
+    if (summary.empty() && !p.alive()) GTEST_SKIP() << "the probe could not start (no Vulkan?):\n" << p.dump();
+    EXPECT_EQ(summary, "[script] " + synthetic + ": PASSED (0 failed)") << p.dump();
+  }
+
+  step("The same gestures through the X server");
+  std::string waiting = writeScript(dir, "waiting.script", kWaiting);
+  ASSERT_EQ(test_support::run_program({test_support::built_program("ambervane-demo"), dir + "/p2"}), 0);
+  Probe p;
+  ASSERT_TRUE(p.start(waiting, dir + "/p2"));
+  ASSERT_FALSE(p.expect("[script] " + waiting + ":1 ok   select_node Title", 60).empty()) << p.dump();
+  std::string wid;
+  test_support::run_program({"xdotool", "search", "--sync", "--name", "ambervane script probe"}, &wid);
+  if (size_t nl = wid.find('\n'); nl != std::string::npos) wid.resize(nl);
+  ASSERT_FALSE(wid.empty());
+  run({"xdotool", "windowfocus", "--sync", wid});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto clickCentre = [&](const Rectf& r) {
+    run({"xdotool", "mousemove", "--window", wid, std::to_string(int(r.x + r.w / 2)),
+         std::to_string(int(r.y + r.h / 2))});
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    run({"xdotool", "click", "1"});
+  };
+  auto key = [&](const std::string& k) { run({"xdotool", "key", "--delay", "40", k}); };
+  auto ok = [&](const std::string& detail) {
+    std::string l = p.expect("[script] " + waiting + ":", 70);
+    EXPECT_NE(l.find(" ok   " + detail), std::string::npos) << l << "\n" << p.dump();
+  };
+
+  clickCentre(p.rect("probe-move"));
+  ok("wait_until tool Move");
+  key("ctrl+r");
+  ok("wait_until tool Rotate");
+  clickCentre(p.rect("probe-name"));
+  ok("wait_until typing true");
+  key("End");
+  run({"xdotool", "type", "--delay", "60", "Screen"});
+  ok("wait_until selected TitleScreen");
+  key("BackSpace");
+  ok("wait_until selected TitleScree");
+  EXPECT_EQ(p.expect("[script] " + waiting + ": ", 30), "[script] " + waiting + ": PASSED (0 failed)") << p.dump();
+}
+
+}  // namespace
