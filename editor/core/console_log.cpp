@@ -44,7 +44,7 @@ void ProcessLog_SetSink(FILE* sink) {
   g_sink = sink;
 }
 
-void ProcessLog_Write(LogLevel level, std::string_view text, std::source_location where) {
+void ProcessLog_Write(LogLevel level, std::string_view text, SourceWhere where) {
   if (!known(level)) return;
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -64,7 +64,7 @@ void ProcessLog_Write(LogLevel level, std::string_view text, std::source_locatio
   std::fflush(out);
 }
 
-void logLine(State& s, LogLevel level, std::string text, bool mirror, std::source_location where) {
+void logLine(State& s, LogLevel level, std::string text, bool mirror, SourceWhere where) {
   if (mirror) ProcessLog_Write(level, text, where);
   s.log.push_back(LogLine{level, std::move(text)});
 }

@@ -16,15 +16,33 @@
 
 namespace ambervane_editor {
 
+#if defined(__cpp_lib_source_location)
+using SourceWhere = std::source_location;
+#else
+// Clang before 15 cannot build libstdc++'s std::source_location (the fuzz
+// build); the compiler's builtins give the same three facts.
+struct SourceWhere {
+  const char* file = "";
+  unsigned lineNumber = 0;
+  const char* function = "";
+  static constexpr SourceWhere current(const char* f = __builtin_FILE(), unsigned l = __builtin_LINE(),
+                                       const char* fn = __builtin_FUNCTION()) {
+    return SourceWhere{f, l, fn};
+  }
+  constexpr const char* file_name() const { return file; }
+  constexpr unsigned line() const { return lineNumber; }
+  constexpr const char* function_name() const { return function; }
+};
+#endif
+
 // Appends {level, text} to the console and, when mirror is set and the level
 // is one of the three, writes it to the process log at that level.
 void logLine(State& s, LogLevel level, std::string text, bool mirror = true,
-             std::source_location where = std::source_location::current());
+             SourceWhere where = SourceWhere::current());
 
 // Writes one line to the process log. Levels outside Info, Warning and Error
 // are not written.
-void ProcessLog_Write(LogLevel level, std::string_view text,
-                      std::source_location where = std::source_location::current());
+void ProcessLog_Write(LogLevel level, std::string_view text, SourceWhere where = SourceWhere::current());
 
 // Sends every process log line to one stream (tests); nullptr restores the
 // standard streams.
