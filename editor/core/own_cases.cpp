@@ -11,6 +11,7 @@
 #include "editor/core/console_log.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
+#include "editor/inspector/inspector_edit.h"
 #include "editor/project/node_ops.h"
 #include "engine/formats/text_forms.h"
 
@@ -23,121 +24,11 @@ using ambervane::SceneNodeKind;
 // max(v, m) where the bound also replaces NaN.
 float atLeast(float v, float m) { return std::isnan(v) || v < m ? m : v; }
 
-NodeDef* selectedNode(State& s) {
-  SceneDef* scene = State_CurrentScene(s);
-  if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return nullptr;
-  return &scene->nodes[size_t(s.primaryNode)];
-}
-
 float round2(float v) { return std::round(v * 100.0f) / 100.0f; }
-
-// Doubles from messages become integers only after clamping (no undefined
-// conversion of NaN or huge values).
-int64_t truncClamp(double v, double lo, double hi) {
-  if (std::isnan(v)) return int64_t(lo);
-  return int64_t(std::clamp(v, lo, hi));
-}
-
-// Moves the linked component along with the edited one.
-void linkedSet(float& edited, float& other, float v, bool linked) {
-  float old = edited;
-  edited = v;
-  if (!linked) return;
-  if (std::fabs(old) < 1e-6f || std::fabs(other) < 1e-6f)
-    other += v - old;
-  else
-    other *= v / old;
-}
-
-void setNodeField(State& s, NodeDef& n, NodeField field, double value) {
-  float v = float(value);
-  using F = NodeField;
-  switch (field) {
-    case F::Position_X: linkedSet(n.position.x, n.position.y, v, s.linked[0]); break;
-    case F::Position_Y: linkedSet(n.position.y, n.position.x, v, s.linked[0]); break;
-    case F::Rotation: n.rotation = v; break;
-    case F::Scale_X: linkedSet(n.scale.x, n.scale.y, v, s.linked[1]); break;
-    case F::Scale_Y: linkedSet(n.scale.y, n.scale.x, v, s.linked[1]); break;
-    case F::Layer: n.layer = decltype(n.layer)(truncClamp(value, 0, 7)); break;
-    case F::Z_Index: n.zIndex = int32_t(truncClamp(value, -1000000, 1000000)); break;
-    case F::Font_Size: n.fontSize = atLeast(v, 1); break;
-    case F::Zoom: n.zoom = atLeast(v, 0.05f); break;
-    case F::Columns: n.columns = truncClamp(value, 1, 1e15); break;
-    case F::Rows: n.rows = truncClamp(value, 1, 1e15); break;
-    case F::Margin: n.margin = atLeast(v, 0); break;
-    case F::Spacing: n.spacing = atLeast(v, 0); break;
-    case F::Friction: n.friction = atLeast(v, 0); break;
-    case F::Density: n.density = atLeast(v, 0); break;
-    case F::Linear_Damping: n.linearDamping = atLeast(v, 0); break;
-    case F::Angular_Damping: n.angularDamping = atLeast(v, 0); break;
-    case F::Restitution: n.restitution = std::isnan(v) ? 0 : std::clamp(v, 0.0f, 1.0f); break;
-    case F::Gravity_Scale: n.gravityScale = v; break;
-    case F::Floor_Max_Angle: n.floorMaxAngle = std::isnan(v) ? 0 : std::clamp(v, 0.0f, 89.0f); break;
-    case F::Shape_Width: n.shapeSize.x = atLeast(v, 1); break;
-    case F::Shape_Height: n.shapeSize.y = atLeast(v, 1); break;
-    case F::Radius: n.radius = atLeast(v, 0.5f); break;
-    case F::Target_X: n.target.x = v; break;
-    case F::Target_Y: n.target.y = v; break;
-    case F::Offset_X: n.jointOffset.x = v; break;
-    case F::Offset_Y: n.jointOffset.y = v; break;
-    case F::Lower: n.lower = v; break;
-    case F::Upper: n.upper = v; break;
-    case F::Motor_Speed: n.motorSpeed = v; break;
-    case F::Max_Motor: n.maxMotor = atLeast(v, 0); break;
-    case F::Hertz: n.hertz = atLeast(v, 0); break;
-    case F::Damping: n.dampingRatio = atLeast(v, 0); break;
-    case F::Nine_Width: n.nineSize.x = atLeast(v, 0); break;
-    case F::Nine_Height: n.nineSize.y = atLeast(v, 0); break;
-  }
-}
-
-void setNodeFlag(NodeDef& n, NodeFlag flag, bool v) {
-  using F = NodeFlag;
-  switch (flag) {
-    case F::Centered: n.centered = v; break;
-    case F::Fixed_Rotation: n.fixedRotation = v; break;
-    case F::Bullet: n.bullet = v; break;
-    case F::Disabled: n.disabled = v; break;
-    case F::Enabled: n.enabled = v; break;
-    case F::Exclude_Parent: n.excludeParent = v; break;
-    case F::Limit: n.enableLimit = v; break;
-    case F::Motor: n.enableMotor = v; break;
-    case F::Spring: n.enableSpring = v; break;
-    case F::Collide_Connected: n.collideConnected = v; break;
-    case F::Y_Sort: n.ySort = v; break;
-    case F::One_Way: n.oneWay = v; break;
-    case F::Effect_Screen_Layers: n.effectScreenLayers = v; break;
-  }
-}
 
 bool isBody(SceneNodeKind k) {
   return k == SceneNodeKind::StaticBody || k == SceneNodeKind::DynamicBody || k == SceneNodeKind::CharacterMover ||
          k == SceneNodeKind::Area;
-}
-
-// Joints name their bodies, so a body may not take another body's name:
-// its joints would then hold both.
-bool bodyNameTaken(const SceneDef& scene, int64_t node, std::string_view name) {
-  for (size_t i = 0; i < scene.nodes.size(); ++i)
-    if (int64_t(i) != node && isBody(scene.nodes[i].kind) && scene.nodes[i].name == name) return true;
-  return false;
-}
-
-void renameNode(State& s, const std::string& text) {
-  SceneDef* scene = State_CurrentScene(s);
-  NodeDef* n = selectedNode(s);
-  if (!scene || !n) return;
-  if (isBody(n->kind)) {
-    if (bodyNameTaken(*scene, s.primaryNode, text)) {
-      logLine(s, LogLevel::Warning,
-              "Another body is named " + text + ": joints name their bodies, so names stay apart");
-      return;
-    }
-    // Joints name their bodies: keep them pointing at this one.
-    Scene_RenameJointReferences(*scene, n->name, text);
-    n = selectedNode(s);
-  }
-  n->name = text;
 }
 
 void commitNodeRename(State& s, SceneDef& scene, int64_t index, std::string_view text) {
@@ -146,7 +37,7 @@ void commitNodeRename(State& s, SceneDef& scene, int64_t index, std::string_view
   std::string old = scene.nodes[size_t(index)].name;
   if (name == old) return;
   if (isBody(scene.nodes[size_t(index)].kind)) {
-    if (bodyNameTaken(scene, index, name)) {
+    if (Scene_BodyNameTaken(scene, index, name)) {
       logLine(s, LogLevel::Warning, "Can't rename " + old + " to " + name + ": another body has that name");
       return;
     }
@@ -184,38 +75,6 @@ void treeDropped(State& s, SceneDef& scene, int64_t node, int64_t target, DropPo
     logLine(s, LogLevel::Info, "Moved " + name + " to the top level");
   else
     logLine(s, LogLevel::Info, "Moved " + name + " into " + scene.nodes[size_t(parent)].name);
-}
-
-// The trimmed text as a number, clamped to [lo, hi] (NaN to lo); false when
-// it does not parse.
-bool parseNumber(std::string_view text, double lo, double hi, double* out) {
-  const char* ws = " \t\r\n";
-  size_t a = text.find_first_not_of(ws);
-  if (a == std::string_view::npos) return false;
-  size_t b = text.find_last_not_of(ws);
-  text = text.substr(a, b - a + 1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return false;
-  if (std::isnan(v) || v < lo) v = lo;
-  if (v > hi) v = hi;
-  *out = v;
-  return true;
-}
-
-Command numberTextChanged(State& s, const Msg& m, const Number_Text_Changed& x) {
-  s.numberEdit.id = x.id;
-  s.numberEdit.text = x.text;
-  const auto* field = std::get_if<NodeField>(&x.target);
-  if (!field) {
-    Tool_NotBuilt(s, m, "Number fields of this kind");
-    return {};
-  }
-  double v = 0;
-  if (!parseNumber(x.text, x.lo, x.hi, &v)) return {};
-  if (NodeDef* n = selectedNode(s)) setNodeField(s, *n, *field, v);
-  return {};
 }
 
 Command workspace(State& s, const Msg& m) {
@@ -386,49 +245,6 @@ Command tree(State& s, const Msg& m) {
   return {};
 }
 
-Command inspector(State& s, const Msg& m) {
-  if (const auto* x = Msg_Get<Inspector_Link_Toggled>(m)) {
-    size_t i = x->value == LinkedPair::Scale ? 1 : 0;
-    s.linked[i] = !s.linked[i];
-    return {};
-  }
-  if (const auto* x = Msg_Get<Number_Text_Changed>(m)) return numberTextChanged(s, m, *x);
-  if (const auto* x = Msg_Get<Number_Edit_Ended>(m)) {
-    if (x->value == s.numberEdit.id) s.numberEdit = NumberEdit{};
-    return {};
-  }
-  if (Msg_Get<Refocus_Done>(m)) {
-    s.refocus = 0;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Renamed>(m)) {
-    renameNode(s, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Visibility_Changed>(m)) {
-    if (NodeDef* n = selectedNode(s)) n->visible = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Field_Changed>(m)) {
-    if (NodeDef* n = selectedNode(s)) setNodeField(s, *n, x->field, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Flag_Changed>(m)) {
-    if (NodeDef* n = selectedNode(s)) setNodeFlag(*n, x->flag, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Layer_Toggled>(m)) {
-    NodeDef* n = selectedNode(s);
-    if (n && x->layer >= 1 && x->layer <= 64) {
-      uint64_t bit = uint64_t(1) << (x->layer - 1);
-      (x->mask ? n->collisionMask : n->collisionLayer) ^= bit;
-    }
-    return {};
-  }
-  Tool_NotBuilt(s, m, "This part of the inspector");
-  return {};
-}
-
 Command browser(State& s, const Msg& m) {
   if (const auto* x = Msg_Get<Browser_Focus_Changed>(m)) {
     s.browserFocused = x->value;
@@ -443,6 +259,12 @@ Command browser(State& s, const Msg& m) {
 }
 
 }  // namespace
+
+bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view name) {
+  for (size_t i = 0; i < scene.nodes.size(); ++i)
+    if (int64_t(i) != node && isBody(scene.nodes[i].kind) && scene.nodes[i].name == name) return true;
+  return false;
+}
 
 std::vector<int64_t> SceneTreeRows(const SceneDef& scene) {
   std::vector<int64_t> rows;
@@ -535,7 +357,7 @@ Command applyOwn(State& s, const Msg& m) {
   switch (Msg_TagFamily(m.tag)) {
     case MsgFamily::Workspace: return workspace(s, m);
     case MsgFamily::Tree: return tree(s, m);
-    case MsgFamily::Inspector: return inspector(s, m);
+    case MsgFamily::Inspector: return Inspector_Apply(s, m);
     case MsgFamily::Browser: return browser(s, m);
     case MsgFamily::Viewport:
       // Ticks come from the viewport itself; stay quiet about them.

@@ -4,6 +4,7 @@
 // built yet say so on the console.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "editor/core/update.h"
@@ -15,6 +16,11 @@ Command applyOwn(State& s, const Msg& m);
 // The scene tree's visible rows: node indices in display order, the
 // subtrees of collapsed nodes left out.
 std::vector<int64_t> SceneTreeRows(const SceneDef& scene);
+
+// Joints name their bodies, so a body may not take another body's name:
+// its joints would then hold both. True when a body other than `node` is
+// named `name`.
+bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view name);
 
 // Makes the scene current (its tab shows, nothing selected, the view's drag
 // ends).

@@ -1,0 +1,296 @@
+// The inspector's messages applied to the primary selected node: typed
+// numbers, numeric fields (with the linked position and scale pairs), texts
+// and choices, flags, collision layers and polygon points.
+#include "editor/inspector/inspector_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "editor/core/console_log.h"
+#include "editor/core/own_cases.h"
+#include "editor/core/selection.h"
+#include "editor/core/tool_handlers.h"
+#include "editor/inspector/inspector_values.h"
+#include "editor/project/node_ops.h"
+#include "editor/project/records.h"
+#include "engine/formats/text_forms.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using ambervane::SceneNodeKind;
+
+NodeDef* selectedNode(State& s) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return nullptr;
+  return &scene->nodes[size_t(s.primaryNode)];
+}
+
+// max(v, m), where the bound also replaces NaN; infinity leaves the field.
+void setAtLeast(float& field, float v, float m) {
+  if (std::isinf(v)) return;
+  field = std::isnan(v) || v < m ? m : v;
+}
+void setClamped(float& field, float v, float lo, float hi) {
+  if (std::isinf(v)) return;
+  field = std::isnan(v) ? lo : std::clamp(v, lo, hi);
+}
+// Fields without bounds take only finite values: the viewport loops over
+// positions and sizes and must stay bounded.
+void setFinite(float& field, float v) {
+  if (std::isfinite(v)) field = v;
+}
+
+// Moves the linked component along with the edited one.
+void linkedSet(float& edited, float& other, float v, bool linked) {
+  if (!std::isfinite(v)) return;
+  float old = edited;
+  edited = v;
+  if (!linked) return;
+  float moved = std::fabs(old) < 1e-6f || std::fabs(other) < 1e-6f ? other + (v - old) : other * (v / old);
+  if (std::isfinite(moved)) other = moved;
+}
+
+void setNodeField(State& s, NodeDef& n, NodeField field, double value) {
+  float v = float(value);
+  using F = NodeField;
+  switch (field) {
+    case F::Position_X: linkedSet(n.position.x, n.position.y, v, s.linked[0]); break;
+    case F::Position_Y: linkedSet(n.position.y, n.position.x, v, s.linked[0]); break;
+    case F::Rotation: setFinite(n.rotation, v); break;
+    case F::Scale_X: linkedSet(n.scale.x, n.scale.y, v, s.linked[1]); break;
+    case F::Scale_Y: linkedSet(n.scale.y, n.scale.x, v, s.linked[1]); break;
+    case F::Layer: n.layer = Int_FromDouble(value, 0, 7); break;
+    case F::Z_Index: n.zIndex = int32_t(Int_FromDouble(value, -1000000, 1000000)); break;
+    case F::Font_Size: setAtLeast(n.fontSize, v, 1); break;
+    case F::Zoom: setAtLeast(n.zoom, v, 0.05f); break;
+    case F::Columns: n.columns = Int_FromDouble(value, 1, std::numeric_limits<double>::infinity()); break;
+    case F::Rows: n.rows = Int_FromDouble(value, 1, std::numeric_limits<double>::infinity()); break;
+    case F::Margin: setAtLeast(n.margin, v, 0); break;
+    case F::Spacing: setAtLeast(n.spacing, v, 0); break;
+    case F::Friction: setAtLeast(n.friction, v, 0); break;
+    case F::Density: setAtLeast(n.density, v, 0); break;
+    case F::Linear_Damping: setAtLeast(n.linearDamping, v, 0); break;
+    case F::Angular_Damping: setAtLeast(n.angularDamping, v, 0); break;
+    case F::Restitution: setClamped(n.restitution, v, 0, 1); break;
+    case F::Gravity_Scale: setFinite(n.gravityScale, v); break;
+    case F::Floor_Max_Angle: setClamped(n.floorMaxAngle, v, 0, 89); break;
+    case F::Shape_Width: setAtLeast(n.shapeSize.x, v, 1); break;
+    case F::Shape_Height: setAtLeast(n.shapeSize.y, v, 1); break;
+    case F::Radius: setAtLeast(n.radius, v, 0.5f); break;
+    case F::Target_X: setFinite(n.target.x, v); break;
+    case F::Target_Y: setFinite(n.target.y, v); break;
+    case F::Offset_X: setFinite(n.jointOffset.x, v); break;
+    case F::Offset_Y: setFinite(n.jointOffset.y, v); break;
+    case F::Lower: setFinite(n.lower, v); break;
+    case F::Upper: setFinite(n.upper, v); break;
+    case F::Motor_Speed: setFinite(n.motorSpeed, v); break;
+    case F::Max_Motor: setAtLeast(n.maxMotor, v, 0); break;
+    case F::Hertz: setAtLeast(n.hertz, v, 0); break;
+    case F::Damping: setAtLeast(n.dampingRatio, v, 0); break;
+    case F::Nine_Width: setAtLeast(n.nineSize.x, v, 0); break;
+    case F::Nine_Height: setAtLeast(n.nineSize.y, v, 0); break;
+  }
+}
+
+void setNodeFlag(NodeDef& n, NodeFlag flag, bool v) {
+  using F = NodeFlag;
+  switch (flag) {
+    case F::Centered: n.centered = v; break;
+    case F::Fixed_Rotation: n.fixedRotation = v; break;
+    case F::Bullet: n.bullet = v; break;
+    case F::Disabled: n.disabled = v; break;
+    case F::Enabled: n.enabled = v; break;
+    case F::Exclude_Parent: n.excludeParent = v; break;
+    case F::Limit: n.enableLimit = v; break;
+    case F::Motor: n.enableMotor = v; break;
+    case F::Spring: n.enableSpring = v; break;
+    case F::Collide_Connected: n.collideConnected = v; break;
+    case F::Y_Sort: n.ySort = v; break;
+    case F::One_Way: n.oneWay = v; break;
+    case F::Effect_Screen_Layers: n.effectScreenLayers = v; break;
+  }
+}
+
+bool isBody(SceneNodeKind k) {
+  return k == SceneNodeKind::StaticBody || k == SceneNodeKind::DynamicBody || k == SceneNodeKind::CharacterMover ||
+         k == SceneNodeKind::Area;
+}
+
+void renameNode(State& s, const std::string& text) {
+  SceneDef* scene = State_CurrentScene(s);
+  NodeDef* n = selectedNode(s);
+  if (!scene || !n) return;
+  if (isBody(n->kind)) {
+    if (Scene_BodyNameTaken(*scene, s.primaryNode, text)) {
+      logLine(s, LogLevel::Warning,
+              "Another body is named " + text + ": joints name their bodies, so names stay apart");
+      return;
+    }
+    // Joints name their bodies: keep them pointing at this one.
+    Scene_RenameJointReferences(*scene, n->name, text);
+    n = selectedNode(s);
+  }
+  n->name = text;
+}
+
+// The file name without its last two extensions ("a/b.scene.xml" -> "b").
+std::string componentName(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  for (int i = 0; i < 2; ++i) {
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+  }
+  return name;
+}
+
+// The stored text of a choice: the placeholder option means empty.
+std::string choice(const std::string& value, const char* placeholder) {
+  return value == placeholder ? std::string() : value;
+}
+
+template <class E>
+void setEnum(E& field, const std::string& name) {
+  E v{};
+  if (ambervane::Enum_FromName(name, v)) field = v;
+}
+
+void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& value) {
+  using F = NodeTextField;
+  switch (field) {
+    case F::Text: n.text = value; break;
+    case F::Texture:
+      n.texture = choice(value, "(None)");
+      // The atlas regions of a texture come with the atlas editor; until
+      // then a texture has none and the region empties.
+      if (n.kind == SceneNodeKind::Sprite) n.region.clear();
+      break;
+    case F::Color: {
+      ambervane::Color c;
+      if (ambervane::ParseColor(value, c)) n.color = c;
+      break;
+    }
+    case F::Autoplay: n.autoplay = choice(value, "(first)"); break;
+    case F::Animation_Set:
+      n.animationSet = choice(value, "(its own)");
+      if (n.animationSet.empty() && n.animations.empty()) n.animations.push_back(AnimationDef_Default());
+      s.animNameText.clear();
+      break;
+    case F::Pivot_Slice: n.pivotSlice = choice(value, "(none)"); break;
+    case F::Nine_Slice: n.nineSlice = choice(value, "(none)"); break;
+    case F::Slice:
+      n.slice = choice(value, "(none)");
+      if (!n.slice.empty()) n.shape = ambervane::CollisionShapeKind::Rectangle;
+      break;
+    case F::Region: n.region = choice(value, "(choose a region)"); break;
+    case F::Component: {
+      std::string path = choice(value, "(None)");
+      const SceneDef* scene = State_CurrentScene(s);
+      if (!path.empty() && scene && !scene->component.empty() &&
+          Project_ComponentContains(s.project, path, scene->component)) {
+        logLine(s, LogLevel::Warning,
+                componentName(path) + " holds " + scene->name + ": an instance of it can't go inside it");
+        return;
+      }
+      n.component = path;
+      break;
+    }
+    case F::Sound: n.sound = choice(value, "(None)"); break;
+    case F::Bus: n.bus = choice(value, "Master"); break;
+    case F::Shape: setEnum(n.shape, value); break;
+    case F::Joint_Kind: setEnum(n.jointKind, value); break;
+    case F::Body_A: n.bodyA = choice(value, "(body above, or the world)"); break;
+    case F::Body_B: n.bodyB = choice(value, "(none)"); break;
+    case F::Process_Mode: setEnum(n.processMode, value); break;
+    case F::Blend_Mode: setEnum(n.blendMode, value); break;
+    case F::Groups: n.groups = value; break;
+    case F::Material: n.material = choice(value, "(the body's own)"); break;
+  }
+}
+
+Command numberTextChanged(State& s, const Msg& m, const Number_Text_Changed& x) {
+  s.numberEdit.id = x.id;
+  s.numberEdit.text = x.text;
+  const auto* field = std::get_if<NodeField>(&x.target);
+  if (!field) {
+    if (!std::holds_alternative<std::monostate>(x.target)) Tool_NotBuilt(s, m, "Number fields of this kind");
+    return {};
+  }
+  std::optional<double> v = Number_ParseTyped(x.text, x.lo, x.hi, !NodeField_IsInteger(*field));
+  if (!v) return {};
+  if (NodeDef* n = selectedNode(s)) setNodeField(s, *n, *field, *v);
+  return {};
+}
+
+}  // namespace
+
+Command Inspector_Apply(State& s, const Msg& m) {
+  if (const auto* x = Msg_Get<Inspector_Link_Toggled>(m)) {
+    size_t i = x->value == LinkedPair::Scale ? 1 : 0;
+    s.linked[i] = !s.linked[i];
+    return {};
+  }
+  if (const auto* x = Msg_Get<Number_Text_Changed>(m)) return numberTextChanged(s, m, *x);
+  if (const auto* x = Msg_Get<Number_Edit_Ended>(m)) {
+    if (x->value == s.numberEdit.id) s.numberEdit = NumberEdit{};
+    return {};
+  }
+  if (Msg_Get<Refocus_Done>(m)) {
+    s.refocus = 0;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Particle_Link_Toggled>(m)) {
+    if (x->value >= 0 && x->value < 64) s.particleLinks ^= uint64_t(1) << x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Ramp_Stop_Selected>(m)) {
+    s.rampStop = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Ramp_Drag_Changed>(m)) {
+    s.rampDragging = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Renamed>(m)) {
+    renameNode(s, x->value);
+    return {};
+  }
+  NodeDef* n = selectedNode(s);
+  if (const auto* x = Msg_Get<Node_Visibility_Changed>(m)) {
+    if (n) n->visible = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Field_Changed>(m)) {
+    if (n) setNodeField(s, *n, x->field, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Text_Changed>(m)) {
+    if (n) setNodeText(s, *n, x->field, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Flag_Changed>(m)) {
+    if (n) setNodeFlag(*n, x->flag, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Layer_Toggled>(m)) {
+    if (n && x->layer >= 1 && x->layer <= 64) {
+      uint64_t bit = uint64_t(1) << (x->layer - 1);
+      (x->mask ? n->collisionMask : n->collisionLayer) ^= bit;
+    }
+    return {};
+  }
+  if (const auto* x = Msg_Get<Node_Points_Changed>(m)) {
+    s.numberEdit = NumberEdit{x->id, x->text};
+    std::vector<Vec2> points;
+    if (n && ambervane::Text_ParsePointList(x->text, points)) n->points = std::move(points);
+    return {};
+  }
+  // Audio settings, particle settings and the colour ramp come with their
+  // node kinds' rows.
+  Tool_NotBuilt(s, m, "This part of the inspector");
+  return {};
+}
+
+}  // namespace ambervane_editor
