@@ -655,3 +655,28 @@ TEST(SceneBuilder, TouchButtonDefaultsOnlyForAllZeroSettings) {
   EXPECT_TRUE(b.game.input.touchControls.empty());
   Scene_Init(&b.scene);
 }
+
+// Build and destroy the fixture scene again and again in one game, for the
+// game and for a preview: under the sanitizer build nothing may leak or be
+// touched after it is freed, and the caches keep serving later builds.
+TEST(SceneBuilder, BuildDestroyCycles) {
+  LogCapture log;
+  SceneData data = LoadFixtureScene();
+  Game game;
+  game.projectDir = test::FixturePath("project");
+  for (int i = 0; i < 4; ++i) {
+    Scene scene;
+    Scene_Init(&scene);
+    scene.game = &game;
+    std::vector<Node*> nodes = Scene_Build(&scene, data, game.projectDir, i % 2 == 1);
+    ASSERT_EQ(nodes.size(), data.nodes.size());
+    Scene_ProcessQueues(&scene);
+    Scene_Update(&scene, {}, 1.0 / 60);
+    Scene_Destroy(&scene);
+    EXPECT_TRUE(game.input.touchControls.empty());
+    EXPECT_TRUE(game.audioPlayers.empty());
+  }
+  EXPECT_EQ(log.count("Couldn't"), 0);  // the fixture's component, animations and material all load
+  Game_ReleaseBuildCaches(&game);
+  Game_ReleaseShaders(&game);
+}
