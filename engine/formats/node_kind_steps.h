@@ -30,8 +30,6 @@ Texture* builderTexture(const BuildFrame& f, std::string_view key);
 // The game's cached animation set of that path (loaded on first use); null
 // after a failure, which is reported once per game.
 const AnimationSetData* builderAnimationSet(Game* game, const std::string& path);
-// Bytes of a project file: game pack first, then disk.
-bool builderReadFile(const std::string& path, std::string* out);
 
 bool Path_IsAseprite(std::string_view path);
 bool Path_IsAtlas(std::string_view path);

@@ -36,44 +36,49 @@ std::string projectPath(const Game* game, std::string_view rel) {
   return game->projectDir.empty() ? std::string(rel) : JoinPath(game->projectDir, rel);
 }
 
+// The game's record of a file by its name as written, loaded on first use.
+// A failed load is cached as none, so its message comes once per game.
+template <class T, class Load>
+T* cached(std::unordered_map<std::string, T*>& cache, const std::string& name, Load load) {
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  return cache.emplace(name, load()).first->second;
+}
+
 const PhysicsMaterial* physicsMaterial(Game* game, const std::string& name) {
-  auto it = game->physicsMaterials.find(name);
-  if (it != game->physicsMaterials.end()) return it->second;
-  PhysicsMaterial* result = nullptr;
-  std::string path = projectPath(game, name), text;
-  if (!builderReadFile(path, &text)) {
-    Log_Error("Couldn't read physics material {}", path);
-  } else {
+  return cached(game->physicsMaterials, name, [&]() -> PhysicsMaterial* {
+    std::string path = projectPath(game, name), text;
+    if (!Pack_ReadFile(path, &text)) {
+      Log_Error("Couldn't read physics material {}", path);
+      return nullptr;
+    }
     PhysicsMaterial m;
-    ProjectError e = ParsePhysicsMaterial(text, m);
-    if (e != ProjectError::None)
+    if (ProjectError e = ParsePhysicsMaterial(text, m); e != ProjectError::None) {
       Log_Error("Couldn't load physics material {}: {}", path, Enum_Name(e));
-    else
-      result = new PhysicsMaterial(m);
-  }
-  game->physicsMaterials.emplace(name, result);
-  return result;
+      return nullptr;
+    }
+    return new PhysicsMaterial(m);
+  });
 }
 
 const SceneData* component(Game* game, const std::string& name) {
-  auto it = game->components.find(name);
-  if (it != game->components.end()) return it->second;
-  SceneData* result = nullptr;
-  std::string path = projectPath(game, name), text;
-  if (!builderReadFile(path, &text)) {
-    Log_Error("Couldn't read component {}", path);
-  } else {
+  return cached(game->components, name, [&]() -> SceneData* {
+    std::string path = projectPath(game, name), text;
+    if (!Pack_ReadFile(path, &text)) {
+      Log_Error("Couldn't read component {}", path);
+      return nullptr;
+    }
     auto data = std::make_unique<SceneData>();
-    ProjectError e = ParseComponent(text, *data);
-    if (e != ProjectError::None)
+    if (ProjectError e = ParseComponent(text, *data); e != ProjectError::None) {
       Log_Error("Couldn't load component {}: {}", path, Enum_Name(e));
-    else if (data->nodes.empty())
+      return nullptr;
+    }
+    if (data->nodes.empty()) {
       Log_Error("Component {} has no nodes", path);
-    else
-      result = data.release();
-  }
-  game->components.emplace(name, result);
-  return result;
+      return nullptr;
+    }
+    return data.release();
+  });
 }
 
 // The component kind step: the instance becomes the component's root.
@@ -189,14 +194,6 @@ std::vector<Node*> buildRecords(const BuildFrame& f, const std::vector<SceneNode
 
 }  // namespace
 
-bool builderReadFile(const std::string& path, std::string* out) {
-  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
-    out->assign(b->begin(), b->end());
-    return true;
-  }
-  return ReadWholeFile(path, *out);
-}
-
 Texture* builderTexture(const BuildFrame& f, std::string_view key) {
   if (key.empty()) return nullptr;
   Game* game = f.scene->game;
@@ -210,26 +207,25 @@ Texture* builderTexture(const BuildFrame& f, std::string_view key) {
 }
 
 const AnimationSetData* builderAnimationSet(Game* game, const std::string& name) {
-  auto it = game->animationSets.find(name);
-  if (it != game->animationSets.end()) return it->second;
-  AnimationSetData* result = nullptr;
-  std::string path = projectPath(game, name), text;
-  if (Path_IsAseprite(name)) {
-    // Aseprite tags as animations come with the Aseprite importer.
-    Log_NotBuilt("Animation sets from Aseprite files");
-    Log_Error("Couldn't read the animations of {}: {}", path, "Aseprite files can't be read yet");
-  } else if (!builderReadFile(path, &text)) {
-    Log_Error("Couldn't read animations {}", path);
-  } else {
+  return cached(game->animationSets, name, [&]() -> AnimationSetData* {
+    std::string path = projectPath(game, name), text;
+    if (Path_IsAseprite(name)) {
+      // Aseprite tags as animations come with the Aseprite importer.
+      Log_NotBuilt("Animation sets from Aseprite files");
+      Log_Error("Couldn't read the animations of {}: {}", path, "Aseprite files can't be read yet");
+      return nullptr;
+    }
+    if (!Pack_ReadFile(path, &text)) {
+      Log_Error("Couldn't read animations {}", path);
+      return nullptr;
+    }
     auto set = std::make_unique<AnimationSetData>();
-    ProjectError e = ParseAnimationSet(text, *set);
-    if (e != ProjectError::None)
+    if (ProjectError e = ParseAnimationSet(text, *set); e != ProjectError::None) {
       Log_Error("Couldn't load animations {}: {}", path, Enum_Name(e));
-    else
-      result = set.release();
-  }
-  game->animationSets.emplace(name, result);
-  return result;
+      return nullptr;
+    }
+    return set.release();
+  });
 }
 
 std::vector<Node*> buildNodes(Scene* scene, const std::vector<SceneNodeData>& records, std::string_view baseDir,

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/formats/file_read.h"
+
 namespace ambervane {
 
 namespace {
@@ -121,6 +123,14 @@ bool packKey(std::string_view path, std::string* key) {
   while (path.size() >= 2 && path.substr(0, 2) == "./") path.remove_prefix(2);
   key->assign(path);
   return true;
+}
+
+bool Pack_ReadFile(const std::string& path, std::string* out) {
+  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
+    out->assign(b->begin(), b->end());
+    return true;
+  }
+  return ReadWholeFile(path, *out);
 }
 
 const std::vector<uint8_t>* Pack_Bytes(std::string_view path) {

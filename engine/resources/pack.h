@@ -22,6 +22,10 @@ bool Pack_Open();
 // The whole entry for a path, read once and cached; null when absent. The
 // bytes belong to the pack.
 const std::vector<uint8_t>* Pack_Bytes(std::string_view path);
+// The bytes of a data file: the pack's entry when the pack holds it, else
+// the file on disk (a regular file within the engine's largest file limit).
+// False when neither gives it.
+bool Pack_ReadFile(const std::string& path, std::string* out);
 // The entry key for a path; false for paths that are never in the pack.
 bool packKey(std::string_view path, std::string* key);
 // Appends a pack of root/name for each name (or its replacement) to the

@@ -221,17 +221,6 @@ std::vector<ProgramOf>& all_programs() {
   return list;
 }
 
-bool read_file(const std::string& path, std::string* out) {
-  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
-    out->assign(b->begin(), b->end());
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 void drop_states(ShaderMaterial* m) {
   for (ShaderState& s : m->states) DestroyGPURenderState(s.state);
   m->states.clear();
@@ -250,7 +239,7 @@ ShaderProgram* Game_LoadShader(Game* game, std::string_view path) {
     text = BuiltinShader_BundleText(b);
   } else {
     std::string file = (game->projectDir.empty() ? key : JoinPath(game->projectDir, key)) + ".shader";
-    if (!read_file(file, &text)) {
+    if (!Pack_ReadFile(file, &text)) {
       Log_Warn("Shader {} isn't compiled (no {}.shader): the editor compiles it on save", key, key);
       return nullptr;
     }
