@@ -381,7 +381,7 @@ bool ViewportTools_Update(State& s, const Msg& m, Command&) {
     guides.push_back(Guide{x->vertical, round2(x->at)});
     s.viewport.guidesHidden = false;
   } else if (const auto* x = Msg_Get<Guide_Moved>(m)) {
-    if (x->index < 0 || x->index >= int64_t(guides.size())) return true;
+    if (x->index < 0 || x->index >= int64_t(guides.size()) || guides[size_t(x->index)].at == round2(x->at)) return true;
     guides[size_t(x->index)].at = round2(x->at);
   } else if (const auto* x = Msg_Get<Guide_Removed>(m)) {
     if (x->value < 0 || x->value >= int64_t(guides.size())) return true;

@@ -273,6 +273,15 @@ TEST(History, UnsavedChangesOutsideTheHistoryCount) {
   EXPECT_TRUE(s.undoStack.empty());
   EXPECT_TRUE(State_Modified(s));
   EXPECT_EQ(act(s, Action::Quit).kind, orvel::Command_Kind::None);  // asks first
+  // Saving clears it; moving a guide to where it is changes nothing.
+  State t = makeState();
+  send(t, Guide_Added{true, 5});
+  t.changedOutsideHistory = false;
+  send(t, Guide_Moved{0, 5.001f});
+  EXPECT_FALSE(State_Modified(t));
+  send(t, Guide_Moved{0, 7});
+  EXPECT_TRUE(State_Modified(t));
+  EXPECT_FLOAT_EQ(t.project.scenes[0].guides[0].at, 7);
 }
 
 TEST(History, ResourcesAddedSinceAreReportedAsPartlyUndone) {
