@@ -86,7 +86,8 @@ struct Frame {
   int64_t S = 0;
   int64_t P = -1;  // -1: no valid primary node
   std::string N;   // P's name
-  std::string M;   // many(N)
+  // many(N), made only for the labels that use it.
+  std::string M() const { return many(s, N); }
 
   ChangeClass node(int64_t index, std::string label, uint64_t key = 0, bool continuing = false) const {
     return ChangeClass{ChangeKind::Node, index, std::move(label), key, continuing};
@@ -157,9 +158,9 @@ ChangeClass classifyAction(const Frame& f, Action a) {
     return f.project(sceneOpLabel(s, op, index));
   }
   switch (a) {
-    case Action::Delete_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(fmt("Delete %s", c(f.M)));
-    case Action::Duplicate_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(fmt("Duplicate %s", c(f.M)));
-    case Action::Cut_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(fmt("Cut %s", c(f.M)));
+    case Action::Delete_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(fmt("Delete %s", c(f.M())));
+    case Action::Duplicate_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(fmt("Duplicate %s", c(f.M())));
+    case Action::Cut_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(fmt("Cut %s", c(f.M())));
     case Action::Paste_Node: return f.sceneKind("Paste");
     case Action::Save_As_Component: return f.P < 0 ? ChangeClass{} : f.sceneKind(fmt("Save %s as a component", c(f.N)));
     case Action::Nudge_Left:
@@ -238,7 +239,8 @@ ChangeClass classifyDrag(const Frame& f) {
 ChangeClass classifyNodeCommand(const Frame& f, NodeCommand op) {
   if (f.P < 0) return {};
   const char* N = c(f.N);
-  const char* M = c(f.M);
+  std::string counted = f.M();
+  const char* M = c(counted);
   switch (op) {
     case NodeCommand::Toggle_Visible: return f.sceneKind(fmt("Show or hide %s", M));
     case NodeCommand::Move_Up: return f.sceneKind(fmt("Move %s up", N));
@@ -400,7 +402,7 @@ ChangeClass classifyRest(const Frame& f, const Msg& m) {
   if (const auto* x = Msg_Get<Node_Command>(m)) return classifyNodeCommand(f, x->op);
   if (const auto* x = Msg_Get<Align_Nodes>(m)) {
     if (f.P < 0) return {};
-    return f.sceneKind(fmt("%s %s", std::string(alignText(x->op)).c_str(), c(f.M)));
+    return f.sceneKind(fmt("%s %s", std::string(alignText(x->op)).c_str(), c(f.M())));
   }
   if (Msg_Get<Tree_Drag_Dropped>(m)) {
     if (!f.validNode(s.treeDrag.node)) return {};
@@ -643,11 +645,10 @@ std::string timelineOpLabel(TimelineOp op) {
 ChangeClass History_Classify(const State& s, const Msg& m) {
   const SceneDef* scene = State_CurrentScene(s);
   if (!scene || m.empty()) return {};
-  Frame f{s, scene, s.currentScene, -1, {}, {}};
+  Frame f{s, scene, s.currentScene, -1, {}};
   if (s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size())) {
     f.P = s.primaryNode;
     f.N = scene->nodes[size_t(f.P)].name;
-    f.M = many(s, f.N);
   }
   return classifyRest(f, m);
 }
