@@ -10,6 +10,7 @@
 #include "base/whole_file.h"
 
 #include "editor/core/msg.h"
+#include "engine/formats/text_forms.h"
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
 #include "editor/project/project_paths.h"
@@ -21,12 +22,6 @@
 namespace ambervane_editor {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string> words(std::string_view t) {
   std::vector<std::string> out;
@@ -87,7 +82,7 @@ Outcome nodeField(const CheckCtx& c) {
   if (!c.node) return {"nothing selected", false};
   std::vector<std::string> w = words(c.expected);
   std::string field = w.empty() ? std::string() : w[0];
-  std::string_view rest = trim(c.expected.substr(std::min(c.expected.size(), field.size())));
+  std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), field.size())));
   const NodeDef& n = *c.node;
   std::string v;
   if (field == "x")
@@ -115,17 +110,14 @@ Outcome nodeField(const CheckCtx& c) {
 Outcome widgetVisible(const CheckCtx& c) {
   std::vector<std::string> w = words(c.expected);
   std::string key = w.empty() ? std::string() : w[0];
-  std::string_view rest = trim(c.expected.substr(std::min(c.expected.size(), key.size())));
+  std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), key.size())));
   orvel::Rect r;
   bool vis = false;
   orvel::Rect last, clip;
-  if (c.ctx && c.ctx->widgets) {
-    auto it = c.ctx->widgets->states.find(Script_WidgetId(key));
-    if (it != c.ctx->widgets->states.end()) {
-      last = it->second.last_rect;
-      clip = it->second.clip_rect;
-      vis = widgetRect(*c.ctx, key, &r) && it->second.last_frame + 1 >= c.ctx->widgets->frame;
-    }
+  if (const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, key) : nullptr) {
+    last = st->last_rect;
+    clip = st->clip_rect;
+    vis = widgetRect(*c.ctx, key, &r) && st->last_frame + 1 >= c.ctx->widgets->frame;
   }
   return {std::string(tf(vis)) + "; rect " + rectText(last) + ", clip " + rectText(clip), rest == tf(vis)};
 }
@@ -164,7 +156,7 @@ bool exists(const std::string& path) {
 Outcome projectFileText(const CheckCtx& c, bool wantFound) {
   std::vector<std::string> w = words(c.expected);
   std::string rel = w.empty() ? std::string() : w[0];
-  std::string_view text = trim(c.expected.substr(std::min(c.expected.size(), rel.size())));
+  std::string_view text = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), rel.size())));
   std::string bytes;
   std::string path = projectPath(c, rel);
   if (path.empty() || !ambervane::File_ReadWhole(path, bytes, uint64_t{256} << 20)) return {"can't read " + rel, false};
@@ -297,12 +289,10 @@ const CheckRow kChecks[] = {
        std::vector<std::string> w = words(c.expected);
        std::string key = w.empty() ? std::string() : w[0];
        bool sc = false;
-       if (c.ctx && c.ctx->widgets) {
-         auto it = c.ctx->widgets->states.find(Script_WidgetId(key));
-         if (it != c.ctx->widgets->states.end())
-           sc = orvel::widget_memory<orvel::Scroll_Memory>(it->second).scroll_y > 0.5f;
-       }
-       return Outcome{tf(sc), trim(c.expected.substr(std::min(c.expected.size(), key.size()))) == tf(sc)};
+       if (const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, key) : nullptr)
+         sc = orvel::widget_memory<orvel::Scroll_Memory>(*st).scroll_y > 0.5f;
+       return Outcome{tf(sc),
+                      ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), key.size()))) == tf(sc)};
      }},
     {"file_exists",
      [](const CheckCtx& c) {
@@ -338,7 +328,8 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   *matched = false;
   size_t sp = check.find(' ');
   std::string_view nm = check.substr(0, sp);
-  std::string_view expected = sp == std::string_view::npos ? std::string_view() : trim(check.substr(sp + 1));
+  std::string_view expected =
+      sp == std::string_view::npos ? std::string_view() : ambervane::Text_Trim(check.substr(sp + 1));
   const SceneDef* scene = State_CurrentScene(s);
   const NodeDef* node = nullptr;
   if (scene && s.primaryNode >= 0 && size_t(s.primaryNode) < scene->nodes.size())

@@ -16,6 +16,7 @@
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
 #include "editor/core/msg.h"
+#include "engine/formats/text_forms.h"
 #include "editor/core/recent_projects.h"
 #include "editor/core/selection.h"
 #include "editor/core/startup.h"
@@ -123,15 +124,8 @@ std::pair<std::string_view, std::string_view> splitFirst(std::string_view t) {
   return {t.substr(0, sp), t.substr(sp + 1)};
 }
 
-const orvel::Widget_State* stateOf(orvel::Ctx<Msg>* ctx, std::string_view key) {
-  if (!ctx || !ctx->widgets) return nullptr;
-  auto it = ctx->widgets->states.find(Script_WidgetId(key));
-  return it == ctx->widgets->states.end() ? nullptr : &it->second;
-}
-orvel::Widget_State* mutableStateOf(orvel::Ctx<Msg>* ctx, std::string_view key) {
-  if (!ctx || !ctx->widgets) return nullptr;
-  auto it = ctx->widgets->states.find(Script_WidgetId(key));
-  return it == ctx->widgets->states.end() ? nullptr : &it->second;
+orvel::Widget_State* stateOf(orvel::Ctx<Msg>* ctx, std::string_view key) {
+  return ctx ? Script_WidgetState(*ctx, key) : nullptr;
 }
 
 Vec2 rowPoint(orvel::Ctx<Msg>* ctx, std::string_view key, Rect visible, int64_t row, float f) {
@@ -207,7 +201,7 @@ bool wheelWidget(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 float& scrollOf(orvel::Widget_State& st) { return orvel::widget_memory<orvel::Scroll_Memory>(st).scroll_y; }
 
 bool scrollBy(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  orvel::Widget_State* st = l.args.size() >= 2 ? mutableStateOf(ctx, l.args[0]) : nullptr;
+  orvel::Widget_State* st = l.args.size() >= 2 ? stateOf(ctx, l.args[0]) : nullptr;
   if (!st) return failed(l.line + ": expected a scroll that was drawn and a distance");
   int64_t d = atoi(l.args, 1, 0);
   float& y = scrollOf(*st);
@@ -219,7 +213,7 @@ bool scrollBy(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 bool scrollIntoView(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (l.args.size() < 2) return failed(l.line + ": expected a scroll key and a widget key");
   const std::string &skey = l.args[0], &wkey = l.args[1];
-  orvel::Widget_State* S = mutableStateOf(ctx, skey);
+  orvel::Widget_State* S = stateOf(ctx, skey);
   Rect wr;
   bool drawn = ctx && widgetRect(*ctx, wkey, &wr);
   if (!S) {
@@ -233,7 +227,7 @@ bool scrollIntoView(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   float prev = driver.lastScroll;
   driver.lastScroll = y0;
   int64_t t = driver.retries;
-  const orvel::Widget_State* T = stateOf(ctx, wkey);
+  orvel::Widget_State* T = stateOf(ctx, wkey);
   if (drawn && ((t >= 2 && y0 == prev) || (T && clearOfEdges(y0 <= 0, T->last_rect, S->last_rect)))) {
     driver.retries = 0;
     report(true, l.line);
@@ -519,9 +513,7 @@ bool touchProjectFile(const State& s, const ScriptLine& l) {
 
 bool copyIntoProject(const State& s, const ScriptLine& l) {
   auto [src, dstRaw] = splitFirst(l.argText);
-  std::string_view dst = dstRaw;
-  while (!dst.empty() && std::isspace(static_cast<unsigned char>(dst.front()))) dst.remove_prefix(1);
-  while (!dst.empty() && std::isspace(static_cast<unsigned char>(dst.back()))) dst.remove_suffix(1);
+  std::string_view dst = ambervane::Text_Trim(dstRaw);
   std::string target = projectTarget(s, dst);
   std::string bytes;
   bool good = !target.empty();

@@ -11,6 +11,7 @@
 #include "base/whole_file.h"
 #include "editor/core/console_log.h"
 #include "editor/core/msg.h"
+#include "engine/formats/text_forms.h"
 #include "editor/core/state.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_input.h"
@@ -30,12 +31,6 @@ int64_t rawClock() {
   return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 int64_t (*g_clock)() = rawClock;
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 void saveClipboard() {
   if (savedClipboard.saved) return;
@@ -221,7 +216,7 @@ void ScriptDriver_Frame(const State& s, orvel::Ctx<Msg>* ctx) {
       finish(ctx);
       return;
     }
-    std::string_view l = trim(driver.lines[size_t(driver.line)]);
+    std::string_view l = ambervane::Text_Trim(driver.lines[size_t(driver.line)]);
     driver.line++;
     if (l.empty() || l[0] == '#') continue;
     if (!runCommand(s, ctx, l)) return;
@@ -238,7 +233,8 @@ bool runCommand(const State& s, orvel::Ctx<Msg>* ctx, std::string_view taken) {
   l.line = line;
   size_t sp = line.find(' ');
   l.name = std::string_view(l.line).substr(0, sp);
-  l.argText = sp == std::string::npos ? std::string_view() : trim(std::string_view(l.line).substr(sp + 1));
+  l.argText =
+      sp == std::string::npos ? std::string_view() : ambervane::Text_Trim(std::string_view(l.line).substr(sp + 1));
   for (size_t i = 0; i < l.argText.size();) {
     while (i < l.argText.size() && std::isspace(static_cast<unsigned char>(l.argText[i]))) i++;
     size_t j = i;
@@ -263,7 +259,7 @@ bool runCommand(const State& s, orvel::Ctx<Msg>* ctx, std::string_view taken) {
       double v = std::strtod(secs.c_str(), &end);
       if (!secs.empty() && end == secs.c_str() + secs.size() && errno == 0 && v >= 0 && v < 9.2e9)
         driver.timeout = int64_t(v * 1e9);
-      check = trim(l.argText.substr(0, t));
+      check = ambervane::Text_Trim(l.argText.substr(0, t));
     }
     driver.waitUntil = std::string(check);
     driver.deadline = Script_Now() + driver.timeout;

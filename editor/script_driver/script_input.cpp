@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/formats/text_forms.h"
 #include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
 
@@ -76,12 +77,6 @@ constexpr ScanName kScanNames[] = {
 #undef X
 #undef D
 
-const orvel::Widget_State* stateOf(const orvel::Ctx_Base& ctx, std::string_view key) {
-  if (!ctx.widgets) return nullptr;
-  auto it = ctx.widgets->states.find(Script_WidgetId(key));
-  return it == ctx.widgets->states.end() ? nullptr : &it->second;
-}
-
 std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -101,6 +96,12 @@ uint64_t Script_Fnv1a64(std::string_view text) {
 
 uint64_t Script_WidgetId(std::string_view key) { return Script_Fnv1a64(key) | (1ull << 63); }
 
+orvel::Widget_State* Script_WidgetState(const orvel::Ctx_Base& ctx, std::string_view key) {
+  if (!ctx.widgets) return nullptr;
+  auto it = ctx.widgets->states.find(Script_WidgetId(key));
+  return it == ctx.widgets->states.end() ? nullptr : &it->second;
+}
+
 orvel::Vec2 Script_WindowSize(const orvel::Ctx_Base& ctx) {
   const orvel::Window_Target* t = ctx.target;
   if (!t && ctx.renderer) t = ctx.renderer->cur;
@@ -118,7 +119,7 @@ orvel::Rect intersect(orvel::Rect a, orvel::Rect b) {
 }
 
 bool widgetRect(const orvel::Ctx_Base& ctx, std::string_view key, orvel::Rect* out) {
-  const orvel::Widget_State* st = stateOf(ctx, key);
+  const orvel::Widget_State* st = Script_WidgetState(ctx, key);
   if (!st) return false;
   orvel::Rect r = st->last_rect;
   if (st->clip_rect.w > 0) r = intersect(r, st->clip_rect);
@@ -132,7 +133,7 @@ bool widgetRect(const orvel::Ctx_Base& ctx, std::string_view key, orvel::Rect* o
 }
 
 orvel::Rect widgetLastRect(const orvel::Ctx_Base& ctx, std::string_view key, bool* found) {
-  const orvel::Widget_State* st = stateOf(ctx, key);
+  const orvel::Widget_State* st = Script_WidgetState(ctx, key);
   if (found) *found = st != nullptr;
   return st ? st->last_rect : orvel::Rect{};
 }
@@ -145,53 +146,17 @@ bool clearOfEdges(bool atTop, orvel::Rect row, orvel::Rect view) {
 }
 
 bool rowVisible(const orvel::Ctx_Base& ctx, std::string_view key, float y) {
-  const orvel::Widget_State* st = stateOf(ctx, key);
+  const orvel::Widget_State* st = Script_WidgetState(ctx, key);
   if (!st) return false;
   const orvel::Rect& span = st->clip_rect.w > 0 ? st->clip_rect : st->last_rect;
   return span.y <= y && y < span.y + span.h;
 }
 
 bool Script_ParseInt(std::string_view s, int64_t* out) {
-  bool neg = false;
-  if (s.size() >= 2 && (s[0] == '+' || s[0] == '-')) {
-    neg = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  int base = 10;
-  if (s.size() >= 3 && s[0] == '0') {
-    switch (s[1]) {
-      case 'b': base = 2; break;
-      case 'o': base = 8; break;
-      case 'd': base = 10; break;
-      case 'z': base = 12; break;
-      case 'x': base = 16; break;
-      default: base = 0; break;
-    }
-    if (base != 0)
-      s.remove_prefix(2);
-    else
-      base = 10;
-  }
-  uint64_t v = 0;
-  bool any = false;
-  for (char c : s) {
-    if (c == '_') continue;
-    int d = -1;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'z')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'Z')
-      d = c - 'A' + 10;
-    if (d < 0 || d >= base) return false;
-    // Past the range of a 64-bit integer the text is no integer of ours.
-    if (v > (UINT64_MAX - uint64_t(d)) / uint64_t(base)) return false;
-    v = v * uint64_t(base) + uint64_t(d);
-    any = true;
-  }
-  if (!any) return false;
-  if (v > uint64_t(INT64_MAX) + (neg ? 1 : 0)) return false;
-  *out = neg ? int64_t(0 - v) : int64_t(v);
+  // The integer rule of the project's files: sign, base prefix, '_' skipped.
+  int64_t v = 0;
+  if (!ambervane::Text_ParseInt(s, v)) return false;
+  *out = v;
   return true;
 }
 

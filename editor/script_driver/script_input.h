@@ -17,6 +17,10 @@
 #include "orvel/core/types.h"
 #include "orvel/core/view.h"
 
+namespace orvel {
+struct Widget_State;
+}
+
 namespace ambervane_editor {
 
 // Left-hand modifier bits the driver sets (SDL key-modifier values).
@@ -31,6 +35,9 @@ uint64_t Script_WidgetId(std::string_view key);
 
 // The window's drawable size in the widgets' units (0 by 0 without a target).
 orvel::Vec2 Script_WindowSize(const orvel::Ctx_Base& ctx);
+
+// The widget store's state under key; null when there is none.
+orvel::Widget_State* Script_WidgetState(const orvel::Ctx_Base& ctx, std::string_view key);
 
 // Where the widget under key was last drawn, clipped to its clip rectangle
 // and the window; false when there is no state or nothing of it is visible.
