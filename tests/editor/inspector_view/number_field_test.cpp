@@ -1,0 +1,155 @@
+// The number field driven frame by frame against the editor's own update:
+// typed text reaches the node through the core's parse and clamp, the
+// buttons and arrow keys send the target's message, and the edit ends when
+// the focus leaves.
+#include "editor/inspector_view/number_field.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "../../orvel/widgets/widget_rig.h"
+#include "../core/core_fixture.h"
+#include "orvel/widget/widget_store.h"
+
+namespace {
+
+using namespace ambervane_editor;
+using orvel::Rect;
+
+const char* kKey = "inspector-Position_X-0";
+const Rect kField{0, 0, 60, 24}, kDec{62, 0, 20, 24}, kInc{84, 0, 20, 24};
+
+struct Harness {
+  orvel::Theme theme = rig::test_theme();
+  orvel::Labels labels;
+  orvel::Input input;
+  orvel::Widget_Store store;
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  State s = core_test::makeState(1);
+  NumberField_Options opts{.step = 1, .width = 120, .decimals = 0};
+  NodeField field = NodeField::Position_X;
+
+  Harness() {
+    orvel::widget_store_init(store);
+    orvel::apply_label_defaults(labels);
+    ctx.theme = &theme;
+    ctx.labels = &labels;
+    ctx.input = &input;
+    ctx.widgets = &store;
+    ctx.msgs = &msgs;
+    s.primaryNode = 0;
+  }
+  ~Harness() { orvel::widget_store_destroy(store); }
+  double x() const { return s.project.scenes[0].nodes[0].position.x; }
+  double value() const {
+    const NodeDef& n = s.project.scenes[0].nodes[0];
+    return field == NodeField::Layer ? double(n.layer) : n.position.x;
+  }
+
+  // One frame: build, "paint", then apply what the field sent.
+  void frame() {
+    orvel::Frame_Input fi;
+    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
+    fi.shift_held = orvel::has_mod(input.modifiers, orvel::Modifier::Shift);
+    fi.left_pressed = input.mouse_pressed[0];
+    fi.left_released = input.mouse_released[0];
+    fi.left_down = input.mouse_buttons[0];
+    orvel::widget_store_begin_frame(store, fi);
+    numberField(&ctx, s, kKey, NumberTarget{field}, value(), opts);
+    orvel::widget_record_rect(store, orvel::widget_id_from_text(kKey), kField, {});
+    orvel::widget_record_rect(store, orvel::widget_id_from_text(std::string(kKey) + "-dec"), kDec, {});
+    orvel::widget_record_rect(store, orvel::widget_id_from_text(std::string(kKey) + "-inc"), kInc, {});
+    orvel::input_reset_pass(input);
+    orvel::temp_reset();
+    std::vector<Msg> out;
+    out.swap(msgs);
+    for (const Msg& m : out) update(s, m);
+  }
+  void click(Rect r) {
+    input.mouse_pos[0] = r.x + 5;
+    input.mouse_pos[1] = r.y + 5;
+    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
+    input.mouse_buttons[0] = true;
+    input.mouse_click_count[0] = 1;
+    frame();
+    input.mouse_released[0] = true;
+    input.mouse_buttons[0] = false;
+    frame();
+  }
+  void selectAllAndType(const char* text) {
+    input.keys_pressed.add(orvel::Key::A);
+    input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
+    frame();
+    input.modifiers = 0;
+    input.text = orvel::temp_string(text);
+    frame();
+  }
+};
+
+TEST(NumberField, TypedTextAndBoundsToStoredValue) {
+  struct Case {
+    const char* what;
+    NodeField field;
+    const char* text;
+    double lo, hi;
+    double want;
+  };
+  const double big = std::numeric_limits<double>::max();
+  const Case cases[] = {
+      {"plain", NodeField::Position_X, "12.5", -big, big, 12.5},
+      {"letters keep the value", NodeField::Position_X, "abc", -big, big, 3},
+      {"inf refused", NodeField::Position_X, "inf", -big, big, 3},
+      {"1e39 refused", NodeField::Position_X, "1e39", -big, big, 3},
+      {"layer 9 stores 7", NodeField::Layer, "9", 0, 7, 7},
+      {"layer -3 stores 0", NodeField::Layer, "-3", 0, 7, 0},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.field = c.field;
+    h.opts.lo = c.lo;
+    h.opts.hi = c.hi;
+    h.s.project.scenes[0].nodes.mut()[0].position.x = 3;
+    h.s.project.scenes[0].nodes.mut()[0].layer = 3;
+    h.frame();
+    h.click(kField);
+    h.selectAllAndType(c.text);
+    EXPECT_EQ(h.s.numberEdit.id, orvel::widget_id_from_text(kKey)) << c.what;
+    EXPECT_EQ(h.s.numberEdit.text, c.text) << c.what << ": the field keeps what was typed";
+    EXPECT_DOUBLE_EQ(h.value(), c.want) << c.what;
+  }
+}
+
+TEST(NumberField, ButtonsStepAndClamp) {
+  Harness h;
+  h.opts.hi = 10;
+  h.s.project.scenes[0].nodes.mut()[0].position.x = 9;
+  h.frame();
+  h.click(kInc);
+  EXPECT_EQ(h.x(), 10);
+  h.click(kInc);
+  EXPECT_EQ(h.x(), 10) << "at hi the message carries hi again";
+  h.click(kDec);
+  EXPECT_EQ(h.x(), 9);
+}
+
+TEST(NumberField, ArrowKeysAndEditEnd) {
+  Harness h;
+  h.opts.step = 0.5;
+  h.frame();
+  h.click(kField);
+  h.input.keys_pressed.add(orvel::Key::Up);
+  h.input.modifiers = orvel::mod_bit(orvel::Modifier::Shift);
+  h.frame();
+  h.input.modifiers = 0;
+  EXPECT_EQ(h.x(), 5) << "Shift+Up adds ten steps";
+  h.selectAllAndType("7");
+  EXPECT_EQ(h.x(), 7);
+  EXPECT_NE(h.s.numberEdit.id, 0u);
+  h.click(Rect{300, 300, 10, 10});  // focus leaves
+  h.frame();
+  EXPECT_EQ(h.s.numberEdit.id, 0u) << "the edit ended when the focus left";
+}
+
+}  // namespace
