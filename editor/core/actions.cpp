@@ -210,6 +210,10 @@ Command handleAction(State& s, Action a) {
         logLine(s, LogLevel::Info, std::string(undo ? "Undo: " : "Redo: ") + r.label);
       return {};
     }
+    case A::Add_Node:
+      s.addNode = AddNodeDialog{};
+      s.addNode.open = true;
+      return {};
     case A::Delete_Node: deleteRoots(s, false); return {};
     case A::Cut_Node: deleteRoots(s, true); return {};
     case A::Copy_Node: copyRoots(s); return {};

@@ -12,6 +12,7 @@
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
 #include "editor/inspector/inspector_edit.h"
+#include "editor/project/add_node_entries.h"
 #include "editor/project/node_ops.h"
 #include "engine/formats/text_forms.h"
 
@@ -245,6 +246,64 @@ Command tree(State& s, const Msg& m) {
   return {};
 }
 
+// A world point in the space of a parent (identity for the top level or a
+// parent that collapses the plane), each coordinate rounded to `scale`.
+Vec2 pointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale) {
+  Vec2 out = p;
+  if (parent >= 0 && parent < int64_t(scene.nodes.size())) {
+    Transform2D P = Scene_WorldTransforms(scene)[size_t(parent)];
+    double a = P.x.x, b = P.x.y, c = P.y.x, d = P.y.y;
+    double det = a * d - c * b;
+    if (std::fabs(det) >= 1e-12) {
+      double dx = p.x - P.origin.x, dy = p.y - P.origin.y;
+      out = {float((d * dx - c * dy) / det), float((a * dy - b * dx) / det)};
+    }
+  }
+  return {std::round(out.x * scale) / scale, std::round(out.y * scale) / scale};
+}
+
+void addNodeChosen(State& s, const Msg& m, ambervane::SceneNodeKind kind, const std::string& typeName) {
+  if (s.addNode.newComponent) {
+    Tool_NotBuilt(s, m, "Making a component from the Add Node dialog");
+    return;
+  }
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return;
+  int64_t parent = s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()) ? s.primaryNode : -1;
+  std::string name = typeName.empty() ? std::string(ambervane::Enum_Name(kind)) : typeName;
+  int64_t at = Scene_InsertNode(*scene, Scene_UniqueNodeName(*scene, name), kind, parent);
+  NodeDef& n = scene->nodes[size_t(at)];
+  if (!typeName.empty()) n.customKind = typeName;
+  s.primaryNode = at;
+  s.addNode.open = false;
+  if (s.addNode.placement == 1)
+    scene->nodes[size_t(at)].position = pointInParent(*scene, scene->nodes[size_t(at)].parent, s.addNode.point, 100.0f);
+  logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + " to " + scene->name);
+}
+
+Command addNodeDialog(State& s, const Msg& m) {
+  AddNodeDialog& d = s.addNode;
+  if (const auto* x = Msg_Get<Add_Node_Search_Changed>(m)) {
+    d.search = x->value;
+    d.highlight = 0;
+  } else if (const auto* x = Msg_Get<Add_Node_Highlight_Moved>(m)) {
+    int64_t n = int64_t(AddNode_Entries(d.search, s.scriptCatalog).size());
+    if (n > 0) d.highlight = std::clamp<int64_t>(d.highlight + std::clamp<int64_t>(x->value, -n, n), 0, n - 1);
+  } else if (Msg_Get<Add_Node_Confirmed>(m)) {
+    std::vector<AddNodeEntry> entries = AddNode_Entries(d.search, s.scriptCatalog);
+    if (d.highlight >= 0 && d.highlight < int64_t(entries.size()))
+      addNodeChosen(s, m, entries[size_t(d.highlight)].kind, entries[size_t(d.highlight)].typeName);
+  } else if (const auto* x = Msg_Get<Add_Node_Kind_Chosen>(m)) {
+    addNodeChosen(s, m, x->value, {});
+  } else if (const auto* x = Msg_Get<Add_Node_Type_Chosen>(m)) {
+    if (const ScriptDesc* t = ScriptCatalog_FindNodeType(s.scriptCatalog, x->value))
+      addNodeChosen(s, m, t->base, t->name);
+  } else if (Msg_Get<Add_Node_Cancelled>(m)) {
+    d.open = false;
+  }
+  return {};
+}
+
 Command browser(State& s, const Msg& m) {
   if (const auto* x = Msg_Get<Browser_Focus_Changed>(m)) {
     s.browserFocused = x->value;
@@ -367,7 +426,7 @@ Command applyOwn(State& s, const Msg& m) {
     case MsgFamily::Events: Tool_NotBuilt(s, m, "Node events and listeners"); return {};
     case MsgFamily::Scripts: Tool_NotBuilt(s, m, "Scripts and data resources"); return {};
     case MsgFamily::Components: Tool_NotBuilt(s, m, "Components"); return {};
-    case MsgFamily::AddNode: Tool_NotBuilt(s, m, "The Add Node dialog"); return {};
+    case MsgFamily::AddNode: return addNodeDialog(s, m);
     default: return {};
   }
 }

@@ -14,6 +14,7 @@
 #include "editor/core/history_records.h"
 #include "editor/core/msg_types.h"
 #include "editor/project/project.h"
+#include "editor/project/script_catalog.h"
 #include "editor/settings/settings.h"
 
 namespace ambervane_editor {
@@ -120,6 +121,9 @@ enum class SessionOp : int64_t { None, Quit, New_Project, Open_Project, Open_Pro
 
 struct State {
   Project project;
+  // The node types, scripts and data records the project's scripts declare
+  // (empty until the scripts are described).
+  ScriptCatalog scriptCatalog;
 
   // Code tabs: index + 1 of the tab shown in the centre, 0 for the scene view.
   std::vector<CodeTab> codeTabs;
