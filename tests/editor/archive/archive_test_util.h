@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/run.h"
+#include "support/oracle.h"
 
 namespace archive_test {
 
@@ -193,8 +194,7 @@ inline std::map<std::string, std::string> tree(const fs::path& root) {
 // except under CI=true, where a missing oracle is a failure.
 inline bool haveOracle(const std::string& path) {
   if (::access(path.c_str(), X_OK) == 0) return true;
-  const char* ci = std::getenv("CI");
-  if (ci && std::string(ci) == "true") ADD_FAILURE() << path << " is missing (needed under CI=true)";
+  if (test_support::under_ci()) ADD_FAILURE() << path << " is missing (needed under CI=true)";
   return false;
 }
 

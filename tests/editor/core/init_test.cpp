@@ -6,6 +6,7 @@
 #include "editor/core/init.h"
 #include "editor/core/selection.h"
 #include "editor/project/new_project.h"
+#include "support/oracle.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -214,10 +215,7 @@ TEST(EndToEnd, EditUndoSaveLeavesTheFolderAsItWas) {
   act(s, Action::Save_Project);
   EXPECT_TRUE(hasLine(s, LogLevel::Info, "Saved to " + work.string())) << lastLog(s);
   EXPECT_FALSE(State_Modified(s));
-  if (!test_support::on_path("git")) {
-    if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") FAIL() << "git is missing";
-    GTEST_SKIP() << "git is missing";
-  }
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
   const std::vector<std::string> diff = {"git",        "diff", "--no-index", "--exit-code", "--stat", kFixture.string(),
                                          work.string()};
   std::string out;

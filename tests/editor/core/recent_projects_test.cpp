@@ -2,6 +2,7 @@
 // coreutils' realpath.
 #include "core_fixture.h"
 #include "editor/core/recent_projects.h"
+#include "support/oracle.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -83,10 +84,7 @@ TEST(Recent, PathsAreCanonical) {
   fs::create_directory_symlink(dir.path / "real", dir.path / "link");
   std::string viaLink = (dir.path / "link/./game").string();
   std::string oracle = realpathOf(viaLink);
-  if (oracle.empty()) {
-    if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") FAIL() << "realpath is missing";
-    GTEST_SKIP() << "realpath is missing";
-  }
+  AMBERVANE_NEED_ORACLE(!oracle.empty(), "realpath");
   RecentProjects r;
   Recent_Add(r, viaLink);
   ASSERT_EQ(r.paths.size(), 1u);

@@ -15,6 +15,7 @@
 #include "sample_nodes.h"
 #include "support/files.h"
 #include "support/run.h"
+#include "support/oracle.h"
 
 using namespace ambervane_editor;
 using test_support::is_executable;
@@ -203,7 +204,7 @@ TEST(Golden, ProjectFileDetails) {
 }
 
 TEST(Golden, XmllintAcceptsEveryFile) {
-  if (!is_executable("/usr/bin/xmllint")) GTEST_SKIP() << "xmllint missing";
+  AMBERVANE_NEED_ORACLE(is_executable("/usr/bin/xmllint"), "/usr/bin/xmllint");
   for (const auto& g : goldens()) {
     std::string out;
     EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", FIXTURES + g.file}, &out), 0) << g.file << out;
@@ -213,7 +214,7 @@ TEST(Golden, XmllintAcceptsEveryFile) {
 // ElementTree's view of every `node` element's name and groups, and of every
 // `prop` value, one per line, against what the records hold.
 TEST(Golden, ElementTreeReadsTheSameValues) {
-  if (!is_executable("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  AMBERVANE_NEED_ORACLE(is_executable("/usr/bin/python3"), "/usr/bin/python3");
   SceneDef s;
   s.name = "Escapes";
   NodeDef n = NodeDef_Make("tab\there\nnew line\r& <b> \"q\" 'a'", ambervane::SceneNodeKind::Label, -1);

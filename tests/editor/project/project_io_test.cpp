@@ -21,6 +21,7 @@
 #include "editor/project/scene_writer.h"
 #include "project_files.h"
 #include "support/run.h"
+#include "support/oracle.h"
 
 namespace fs = std::filesystem;
 using namespace project_files;
@@ -253,10 +254,7 @@ TEST(ProjectSave, UnchangedProjectIsNotWrittenWithAKnownEditVersion) {
 
 // Inside a git repository, opening and saving leaves nothing for git to report.
 TEST(ProjectSave, GitSeesNoChangeAfterOpenAndSave) {
-  if (!test_support::on_path("git")) {
-    if (std::getenv("CI")) ADD_FAILURE() << "git is missing";
-    GTEST_SKIP() << "git missing";
-  }
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
   test_support::Temp_Dir d("ambervane_git");
   const fs::path p = d.path / "p";
   fs::copy(FIXTURE, p, fs::copy_options::recursive);

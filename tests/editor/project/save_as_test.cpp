@@ -16,6 +16,7 @@
 
 #include "editor/project/project_load.h"
 #include "support/run.h"
+#include "support/oracle.h"
 
 namespace fs = std::filesystem;
 using namespace project_files;
@@ -97,7 +98,7 @@ TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
     EXPECT_EQ(test_support::run_program({"diff", "-r", "-q", "-x", ".git", "-x", "build", "-x", "export", "-x",
                                          "scripts", "-x", "Title.scene.xml", "-x", "project.xml", src.string(), copy}),
               0);
-  } else if (std::getenv("CI")) {
+  } else if (test_support::under_ci()) {
     ADD_FAILURE() << "diff is missing";
   }
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "support/oracle.h"
 
 namespace ambervane::test {
 
@@ -105,14 +106,7 @@ inline bool haveProgram(const std::string& name) {
 }
 
 // Oracles may be missing on a developer's machine; under CI they must exist.
-#define AMBERVANE_REQUIRE_PROGRAM(name)                                           \
-  do {                                                                            \
-    if (!::ambervane::test::haveProgram(name)) {                                  \
-      const char* ci = std::getenv("CI");                                         \
-      if (ci && std::string(ci) == "true") FAIL() << name << " is not installed"; \
-      GTEST_SKIP() << name << " is not installed";                                \
-    }                                                                             \
-  } while (0)
+#define AMBERVANE_REQUIRE_PROGRAM(name) AMBERVANE_NEED_ORACLE(::ambervane::test::haveProgram(name), name)
 
 inline std::string tempDir() {
   char tmpl[] = "/tmp/ambervane-audio-XXXXXX";

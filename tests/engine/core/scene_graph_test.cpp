@@ -11,6 +11,7 @@
 #include "engine/core/script.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"
+#include "support/oracle.h"
 
 using namespace ambervane;
 using namespace ambervane_test;
@@ -59,7 +60,7 @@ TEST(NodeRecord, IdsAreDistinctVersion4) {
        "print(bad)\n",
        path},
       out);
-  if (rc < 0 && !std::getenv("CI")) GTEST_SKIP() << "python3 not found";
+  AMBERVANE_NEED_ORACLE(rc >= 0, "python3");
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(out, "0\n");
 }

@@ -18,6 +18,7 @@
 #include "support/files.h"
 #include "support/run.h"
 #include "test_util.h"
+#include "support/oracle.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -138,8 +139,8 @@ std::string OurAttributes(const pugi::xml_document& doc) {
 }  // namespace
 
 TEST(Differential, XmlVerdictsAgreeWithXmllintAndValuesWithElementTree) {
-  if (!ambervane::test::HaveTool("/usr/bin/xmllint") || !ambervane::test::HaveTool("/usr/bin/python3"))
-    GTEST_SKIP() << "xmllint or /usr/bin/python3 missing";
+  AMBERVANE_NEED_ORACLE(ambervane::test::HaveTool("/usr/bin/xmllint"), "/usr/bin/xmllint");
+  AMBERVANE_NEED_ORACLE(ambervane::test::HaveTool("/usr/bin/python3"), "/usr/bin/python3");
   test_support::Temp_Dir dir("ambervane_diff");
   auto corpus = XmlCorpus();
   std::vector<std::string> acceptedPaths;
@@ -279,10 +280,10 @@ std::vector<std::string> Json5Corpus() {
 }  // namespace
 
 TEST(Differential, Json5AgreesWithPythonJson5) {
-  if (!ambervane::test::HaveTool("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 missing";
+  AMBERVANE_NEED_ORACLE(ambervane::test::HaveTool("/usr/bin/python3"), "/usr/bin/python3");
   test_support::Temp_Dir dir("ambervane_diff");
   std::string probe = (dir.path / "probe.out").string();
-  if (RunTool({"/usr/bin/python3", "-c", "import json5"}, probe) != 0) GTEST_SKIP() << "python3-json5 missing";
+  AMBERVANE_NEED_ORACLE(RunTool({"/usr/bin/python3", "-c", "import json5"}, probe) == 0, "python3-json5");
   auto corpus = Json5Corpus();
   std::vector<std::string> argv{"/usr/bin/python3", ambervane::test::FixturePath("differential/json5_canonical.py")};
   std::vector<std::string> expected;

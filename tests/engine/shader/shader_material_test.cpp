@@ -14,6 +14,7 @@
 #include "engine/records/base64.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_tools.h"
+#include "support/oracle.h"
 
 using namespace ambervane;
 using ambervane_test::px_near;
@@ -112,7 +113,7 @@ class ShaderMaterialTest : public ambervane_test::TwoBackends {
 };
 
 TEST_F(ShaderMaterialTest, TintShaderChangesPixelsOnVulkanOnly) {
-  if (!build_tint()) GTEST_SKIP() << "no glslangValidator";
+  AMBERVANE_NEED_ORACLE(build_tint(), "glslangValidator");
   ambervane_test::LogCapture log;
   Node* n = ambervane_test::MakeNode(scene_ptr, "hero");
   Node_SetShader(n, "shaders/tint.frag", {{"tint", "#00ff00"}, {"absent", "1"}});
@@ -132,7 +133,7 @@ TEST_F(ShaderMaterialTest, TintShaderChangesPixelsOnVulkanOnly) {
 }
 
 TEST_F(ShaderMaterialTest, ReleasingShadersDropsEveryMaterialsRenderState) {
-  if (!build_tint()) GTEST_SKIP() << "no glslangValidator";
+  AMBERVANE_NEED_ORACLE(build_tint(), "glslangValidator");
   Node* n = ambervane_test::MakeNode(scene_ptr, "hero");
   Node_SetShader(n, "shaders/tint.frag", {{"tint", "#0000ff"}});
   ASSERT_NE(n->shader, nullptr);

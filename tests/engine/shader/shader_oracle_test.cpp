@@ -11,6 +11,7 @@
 
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_tools.h"
+#include "support/oracle.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -76,7 +77,7 @@ const char* kHead =
     "layout(location = 0) out vec4 o;\nlayout(set = 2, binding = 0) uniform sampler2D u_texture;\n";
 
 TEST(ShaderOracle, ParamsOffsetsEqualSpirvCrossReflection) {
-  if (!have("glslangValidator") || !have("spirv-cross")) GTEST_SKIP() << "shader tools missing";
+  AMBERVANE_NEED_ORACLE(have("glslangValidator") && have("spirv-cross"), "glslangValidator or spirv-cross");
   Tmp t;
   for (int i = 0; i < kBuiltinShaderCount; ++i)
     check_against_reflection(BUILTIN_SHADER_INFO[i].name, std::string(BuiltinShader_Source((BuiltinShader)i)), t.dir);
@@ -100,7 +101,7 @@ TEST(ShaderOracle, ParamsOffsetsEqualSpirvCrossReflection) {
 }
 
 TEST(ShaderOracle, BuiltinSpirvPassesSpirvVal) {
-  if (!have("spirv-val")) GTEST_SKIP() << "spirv-val missing";
+  AMBERVANE_NEED_ORACLE(have("spirv-val"), "spirv-val");
   Tmp t;
   for (int i = 0; i < kBuiltinShaderCount; ++i) {
     fs::path p = t.dir / (std::string(BUILTIN_SHADER_INFO[i].name) + ".spv");

@@ -13,6 +13,7 @@
 #include "../core/core_test_util.h"
 #include "engine/core/game.h"
 #include "engine/shader/shader_tools.h"
+#include "support/oracle.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -103,11 +104,7 @@ std::vector<std::string> corpus() {
 }
 
 TEST(Csv, AgreesWithPythonCsvModule) {
-  if (!fs::exists("/usr/bin/python3")) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "python3 is missing under CI";
-    GTEST_SKIP() << "no python3";
-  }
+  AMBERVANE_NEED_ORACLE(fs::exists("/usr/bin/python3"), "/usr/bin/python3");
   char tmpl[] = "/tmp/csv_oracle_XXXXXX";
   fs::path dir = mkdtemp(tmpl);
   std::vector<std::string> tables = corpus();

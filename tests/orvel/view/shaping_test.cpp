@@ -13,6 +13,8 @@
 #include "orvel/render/offscreen.h"
 #include "orvel/text/text_vexa.h"
 #include "view_fixture.h"
+#include "support/oracle.h"
+#include "support/run.h"
 
 namespace orvel {
 namespace {
@@ -50,11 +52,11 @@ double hb_width(const std::string& font, const std::string& text, double em) {
 double em_for(float size) { return size * 2048.0 / (1984 + 494); }
 
 TEST(Shaping, ScriptsMeasureLikeAnIndependentShaper) {
-  if (std::system("command -v hb-shape >/dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape missing";
+  AMBERVANE_NEED_ORACLE(test_support::on_path("hb-shape"), "hb-shape");
   Cpu_Window w;
   ASSERT_TRUE(w.text.vexa_state) << "the embedded faces load into the text engine";
   auto ar = file_bytes(kArabicFont), dv = file_bytes(kDevanagariFont);
-  if (ar.empty() || dv.empty()) GTEST_SKIP() << "Noto fonts missing";
+  AMBERVANE_NEED_ORACLE(!ar.empty() && !dv.empty(), "fonts-noto-core");
   Font far = text_add_font(w.text, "arabic", ar), fdv = text_add_font(w.text, "devanagari", dv);
   ASSERT_GE(far, 5);
   font_add_fallback(&w.r, 0, far);
@@ -74,7 +76,7 @@ TEST(Shaping, ScriptsMeasureLikeAnIndependentShaper) {
 }
 
 TEST(Shaping, EmojiAdvanceIsWidened) {
-  if (std::system("command -v hb-shape >/dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape missing";
+  AMBERVANE_NEED_ORACLE(test_support::on_path("hb-shape"), "hb-shape");
   Cpu_Window w;
   ASSERT_TRUE(w.text.vexa_state);
   ASSERT_EQ(w.text.default_emoji_font, FONT_EMOJI);
@@ -126,7 +128,7 @@ TEST_F(Shaping_Pixels, EmojiPaintsInColour) {
 
 TEST_F(Shaping_Pixels, ScriptsLeaveInk) {
   auto ar = file_bytes(kArabicFont), dv = file_bytes(kDevanagariFont);
-  if (ar.empty() || dv.empty()) GTEST_SKIP() << "Noto fonts missing";
+  AMBERVANE_NEED_ORACLE(!ar.empty() && !dv.empty(), "fonts-noto-core");
   font_add_fallback(&r, 0, text_add_font(text, "arabic", ar));
   font_add_fallback(&r, 0, text_add_font(text, "devanagari", dv));
   for (std::string s : {std::string("Latin"), std::string("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"),

@@ -10,6 +10,8 @@
 
 #include "orvel/text/glyph_stash.h"
 #include "view_fixture.h"
+#include "support/oracle.h"
+#include "support/run.h"
 
 namespace orvel {
 namespace {
@@ -209,7 +211,7 @@ TEST(Text, FallbackChainLimits) {
 // (size = ascent-to-descent height).
 TEST(Text, WidthsMatchAnIndependentShaper) {
   const std::string font = std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/Inter-Regular.ttf";
-  if (std::system("command -v hb-shape >/dev/null 2>&1") != 0) GTEST_SKIP() << "hb-shape missing";
+  AMBERVANE_NEED_ORACLE(test_support::on_path("hb-shape"), "hb-shape");
   for (bool shaping : {true, false}) {
     Cpu_Window w(800, 600, 1, shaping);
     ASSERT_EQ(w.text.vexa_state != nullptr, shaping);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "orvel/widgets/color.h"
+#include "support/oracle.h"
 
 using namespace orvel;
 
@@ -62,7 +63,7 @@ double hue_diff(double a, double b) {
 }  // namespace
 
 TEST(ColorConvert, HsvToRgbMatchesColorsysOverGrid) {
-  if (!have_python()) GTEST_SKIP() << "no /usr/bin/python3";
+  AMBERVANE_NEED_ORACLE(have_python(), "/usr/bin/python3");
   std::string script = std::string(SRGB_PY) + R"(
 hues = [h*7.5 for h in range(48)] + [359.9, 0.01, 59.99, 60.0, 300.0]
 for h in hues:
@@ -83,7 +84,7 @@ for h in hues:
 }
 
 TEST(ColorConvert, RgbToHsvMatchesColorsysOverGrid) {
-  if (!have_python()) GTEST_SKIP() << "no /usr/bin/python3";
+  AMBERVANE_NEED_ORACLE(have_python(), "/usr/bin/python3");
   std::string script = std::string(SRGB_PY) + R"(
 vals = [0, 0.002, 0.04, 0.1, 0.25, 0.5, 0.7354, 0.9, 1]
 for r in vals:
@@ -108,7 +109,7 @@ for r in vals:
 }
 
 TEST(ColorConvert, SrgbTransferMatchesFormulas) {
-  if (!have_python()) GTEST_SKIP() << "no /usr/bin/python3";
+  AMBERVANE_NEED_ORACLE(have_python(), "/usr/bin/python3");
   std::string script = std::string(SRGB_PY) + R"(
 for i in range(-10, 1011):
     x = i/1000.0

@@ -7,6 +7,7 @@
 
 #include "support/run.h"
 #include "font_test_util.h"
+#include "support/oracle.h"
 
 using namespace font_test;
 
@@ -20,12 +21,13 @@ bool run_capture(const std::vector<std::string>& args, std::string& out) {
 TEST(FontToolsReference, VariableGlyphsMatchTheInstancer) {
   const std::string python = "/usr/bin/python3";
   const std::string font_path = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
-  if (access(python.c_str(), X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
-  if (!std::filesystem::exists(font_path)) GTEST_SKIP() << "fonts-inter-variable is not installed";
+  AMBERVANE_NEED_ORACLE(access(python.c_str(), X_OK) == 0, "/usr/bin/python3");
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(font_path), "fonts-inter-variable");
   std::string out;
   // Simple glyphs and a composite (e acute), bold and half slanted.
-  if (!run_capture({python, fixture("instance_points.py"), font_path, "700", "-5", "agQ&\u00e9R"}, out))
-    GTEST_SKIP() << "fontTools is not available to /usr/bin/python3";
+  AMBERVANE_NEED_ORACLE(
+      run_capture({python, fixture("instance_points.py"), font_path, "700", "-5", "agQ&\u00e9R"}, out),
+      "fontTools (python3-fonttools)");
   std::vector<uint8_t> bytes = read_file(font_path);
   vexa::Font font;
   ASSERT_EQ(vexa::font_load(bytes, font), vexa::Parse_Error::None);

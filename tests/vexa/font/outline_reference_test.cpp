@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "font_test_util.h"
+#include "support/oracle.h"
 
 using namespace font_test;
 using vexa::Font;
@@ -80,13 +81,13 @@ TEST(OutlineReference, CompositeFixtureMatchesFreeType) {
 
 TEST(OutlineReference, NotoSansCompositesMatchFreeType) {
   std::string path = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(path), "fonts-noto-core");
   EXPECT_GT(compare_truetype(read_file(path), "NotoSans-Regular", 3), 1000);
 }
 
 TEST(OutlineReference, GvarAtSetCoordinatesMatchesFreeType) {
   std::string path = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fonts-inter-variable is not installed";
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(path), "fonts-inter-variable");
   std::vector<uint8_t> bytes = read_file(path);
   Font font;
   ASSERT_EQ(vexa::font_load(bytes, font), vexa::Parse_Error::None);
@@ -166,7 +167,7 @@ void compare_cff_boxes(const std::vector<uint8_t>& bytes, int step, const char* 
 
 TEST(OutlineReference, CidKeyedCffBoxesMatchFreeType) {
   std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(path), "fonts-noto-cjk");
   // Latin glyphs call subroutines of their own Font DICT; CJK ones others.
   compare_cff_boxes(font_bytes(path), 151, "NotoSansCJK");
 }

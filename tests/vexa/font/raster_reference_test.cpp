@@ -14,6 +14,7 @@
 
 #include "font_test_util.h"
 #include "vexa/raster/raster_glyph.h"
+#include "support/oracle.h"
 
 using namespace font_test;
 
@@ -167,16 +168,13 @@ TEST(RasterReference, CffFixtureMatchesFreeTypeUnhinted) {
 
 TEST(RasterReference, CffFontMatchesFreeTypeUnhinted) {
   std::string path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(path), "fonts-noto-cjk");
   compare_font(font_bytes(path), U"Ag\u4e2d\u6587\u5b57\u3042", "NotoSansCJK");
 }
 
 TEST(RasterReference, VariableFontAtANonDefaultInstanceMatchesFreeType) {
   const char* path = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
-  if (!std::filesystem::exists(path)) {
-    if (std::getenv("CI")) FAIL() << "fonts-inter-variable is not installed";
-    GTEST_SKIP() << "fonts-inter-variable is not installed";
-  }
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(path), "fonts-inter-variable");
   // Variable fonts keep overlapping contours (k, R, x cross themselves) and
   // FreeType adds up the area of each where they overlap, so only glyphs
   // drawn as single non-overlapping contours are compared here.

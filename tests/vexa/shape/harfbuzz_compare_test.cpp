@@ -15,6 +15,7 @@
 #include "vexa/bidi/bidi_class.h"
 #include "vexa/bidi/bidi_levels.h"
 #include "vexa/itemize/script.h"
+#include "support/oracle.h"
 
 using namespace shape_test;
 
@@ -146,8 +147,8 @@ std::vector<std::string> font_rules(const Case& c, const std::string& tag) {
 
 TEST(HarfBuzzCompare, CorpusMatchesOrDiffersOnlyByNamedRule) {
   std::string probe;
-  if (!run_capture({"hb-shape", "--version"}, probe)) GTEST_SKIP() << "hb-shape is not installed";
-  if (!file_exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  AMBERVANE_NEED_ORACLE(run_capture({"hb-shape", "--version"}, probe), "hb-shape");
+  AMBERVANE_NEED_ORACLE(file_exists("/usr/bin/python3"), "/usr/bin/python3");
   std::map<std::string, int> excluded;
   int exact = 0, compared = 0;
   for (const Case& c : CORPUS) {
@@ -205,13 +206,13 @@ TEST(HarfBuzzCompare, CorpusMatchesOrDiffersOnlyByNamedRule) {
 // mark-to-base lookups, so glyphs and positions must equal HarfBuzz's.
 TEST(HarfBuzzCompare, MarksSitOnTheirBasesInBothDirections) {
   std::string probe;
-  if (!run_capture({"hb-shape", "--version"}, probe)) GTEST_SKIP() << "hb-shape is not installed";
+  AMBERVANE_NEED_ORACLE(run_capture({"hb-shape", "--version"}, probe), "hb-shape");
   const Case cases[] = {
       {NOTO + "NotoSansThai-Regular.ttf", 0, "สวัสดีครับ"},
       {NOTO + "NotoSansArabic-Regular.ttf", 0, "بِسْمِ"},
   };
   for (const Case& c : cases) {
-    if (!file_exists(c.font)) GTEST_SKIP() << c.font << " missing";
+    AMBERVANE_NEED_ORACLE(file_exists(c.font), c.font);
     auto f = load_font_file(c.font);
     ASSERT_TRUE(f->ok);
     uint32_t script;

@@ -9,6 +9,7 @@
 #include "shape_test_util.h"
 #include "vexa/layout/layout.h"
 #include "vexa/shape/cache.h"
+#include "support/oracle.h"
 
 using namespace vexa;
 using namespace shape_test;
@@ -87,7 +88,7 @@ TEST(Cache, HitsMissesEvictionAndKeys) {
 
 TEST(Shape, DefaultIgnorablesAndLigatureSwitch) {
   auto noto = load_font_file(NOTO + "NotoSans-Regular.ttf");
-  if (!noto->ok) GTEST_SKIP() << "fonts-noto-core missing";
+  AMBERVANE_NEED_ORACLE(noto->ok, "fonts-noto-core");
   std::vector<shape::Shaped_Glyph> g;
   shape::shape_text(noto->font, "fi", LATN, 0, 1000, g);
   ASSERT_EQ(g.size(), 1u) << "fi ligature";
@@ -117,7 +118,7 @@ TEST(Shape, ClustersAndIgnorablesFollowRemovedGlyphs) {
 
 TEST(Shape, IndicConjunctBeforeJoinerKeepsTheJoinerHidden) {
   auto deva = load_font_file(NOTO + "NotoSansDevanagari-Regular.ttf");
-  if (!deva->ok) GTEST_SKIP() << "fonts-noto-core missing";
+  AMBERVANE_NEED_ORACLE(deva->ok, "fonts-noto-core");
   uint16_t space = uint16_t(parse::cmap_lookup(deva->font._cmap, 0x20));
   // KA VIRAMA SSA forms one glyph (three become one), then ZWJ, then KA.
   // Cutting the per-glyph arrays at the end would hand the ZWJ's hidden
@@ -200,7 +201,7 @@ TEST(Layout, OptionsAndEmptyText) {
 
 TEST(Layout, WrapsAtWidthsMatchingHarfBuzzAdvances) {
   std::string probe;
-  if (!run_capture({"hb-shape", "--version"}, probe)) GTEST_SKIP() << "hb-shape missing";
+  AMBERVANE_NEED_ORACLE(run_capture({"hb-shape", "--version"}, probe), "hb-shape");
   std::string font = std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/LiberationMono-Regular.ttf";
   Cache cache;
   cache_make(cache);
@@ -228,10 +229,10 @@ TEST(Layout, WrapsAtWidthsMatchingHarfBuzzAdvances) {
 
 TEST(Layout, RightToLeftAndMixedLinesInVisualOrder) {
   std::string probe;
-  if (!run_capture({"hb-shape", "--version"}, probe)) GTEST_SKIP() << "hb-shape missing";
+  AMBERVANE_NEED_ORACLE(run_capture({"hb-shape", "--version"}, probe), "hb-shape");
   std::string path = NOTO + "NotoSansHebrew-Regular.ttf";
   auto heb = load_font_file(path);
-  if (!heb->ok) GTEST_SKIP() << "fonts-noto-core missing";
+  AMBERVANE_NEED_ORACLE(heb->ok, "fonts-noto-core");
   Cache cache;
   cache_make(cache);
   const Font* stack[] = {&mono(), &heb->font};
@@ -292,10 +293,10 @@ TEST(Layout, RightToLeftAndMixedLinesInVisualOrder) {
 
 TEST(Shape, VariableFontAdvancesFollowTheAxesAndTheCacheKey) {
   std::string probe;
-  if (!run_capture({"hb-shape", "--version"}, probe)) GTEST_SKIP() << "hb-shape missing";
+  AMBERVANE_NEED_ORACLE(run_capture({"hb-shape", "--version"}, probe), "hb-shape");
   std::string path = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
   auto f = load_font_file(path);
-  if (!f->ok) GTEST_SKIP() << "fonts-inter-variable missing";
+  AMBERVANE_NEED_ORACLE(f->ok, "fonts-inter-variable");
   Cache cache;
   cache_make(cache);
   float upem = float(f->font.units_per_em);

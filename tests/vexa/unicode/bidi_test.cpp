@@ -11,6 +11,7 @@
 #include "ucd_test_util.h"
 #include "vexa/bidi/bidi_class.h"
 #include "vexa/bidi/bidi_levels.h"
+#include "support/oracle.h"
 
 using namespace vexa;
 using ucdtest::utf8;
@@ -368,7 +369,7 @@ void runConformance(const char* name, Reader&& read) {
 TEST(Bidi, ConformanceFiles) {
   const std::string a = ucdtest::readFile(ucdtest::ucd15("BidiTest.txt"));
   const std::string b = ucdtest::readFile(ucdtest::ucd15("BidiCharacterTest.txt"));
-  if (a.empty() || b.empty()) GTEST_SKIP() << "unicode-data not installed";
+  AMBERVANE_NEED_ORACLE(!a.empty() && !b.empty(), "unicode-data");
   runConformance("BidiTest", [&](auto&& fn) { readBidiTest(a, fn); });
   runConformance("BidiCharacterTest", [&](auto&& fn) { readBidiCharacterTest(b, fn); });
 }

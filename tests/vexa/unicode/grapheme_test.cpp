@@ -9,6 +9,7 @@
 #include "ucd_test_util.h"
 #include "vexa/itemize/grapheme.h"
 #include "vexa/itemize/grapheme_props.h"
+#include "support/oracle.h"
 
 using namespace vexa;
 using ucdtest::utf8;
@@ -97,7 +98,7 @@ TEST(Grapheme, StrictDecoder) {
 TEST(Grapheme, ConformanceFile) {
   const std::string path = ucdtest::ucd15("auxiliary/GraphemeBreakTest.txt");
   std::string text = ucdtest::readFile(path);
-  if (text.empty()) GTEST_SKIP() << "unicode-data not installed: " << path;
+  AMBERVANE_NEED_ORACLE(!text.empty(), "unicode-data (" << path << ")");
 
   // 15.0 properties of the code points, to find those that changed by 17.0.
   ucdtest::Prop_Map gcb15, pict15;

@@ -11,6 +11,7 @@
 #include "ucd_test_util.h"
 #include "vexa/linebreak/lb_helpers.h"
 #include "vexa/linebreak/line_break.h"
+#include "support/oracle.h"
 
 using namespace vexa;
 
@@ -157,7 +158,7 @@ std::vector<Lb_Line> readLineBreakTest(const std::string& text) {
 TEST(LineBreak, ConformanceFile) {
   const std::string path = ucdtest::ucd15("auxiliary/LineBreakTest.txt");
   std::string text = ucdtest::readFile(path);
-  if (text.empty()) GTEST_SKIP() << "unicode-data not installed: " << path;
+  AMBERVANE_NEED_ORACLE(!text.empty(), "unicode-data (" << path << ")");
   ucdtest::Prop_Map lb15, pict15, names15;
   ucdtest::loadUcd(lb15, ucdtest::ucd15("LineBreak.txt"), 1);
   ucdtest::loadUcd(pict15, ucdtest::ucd15("emoji/emoji-data.txt"), 1, 1, "Extended_Pictographic");
