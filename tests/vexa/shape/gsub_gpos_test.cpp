@@ -408,7 +408,7 @@ TEST(LayoutTables, ClassDefViewsAnswerAsRecordByRecordReads) {
 TEST(LayoutTables, LookupListIsReadOnceAtLoad) {
   auto table = layout_table({{"liga", {0}}}, {{1, single_delta({1}, 1)}, {4, coverage({3})}});
   parse::Gsub g = gsub_of(table);
-  ASSERT_EQ(g.lookups.lookups.size(), 2u);
+  ASSERT_EQ(g.lookups.size(), 2u);
   ASSERT_NE(g.lookups.get(0), nullptr);
   EXPECT_EQ(g.lookups.get(0)->lookup_type, 1);
   EXPECT_EQ(g.lookups.get(2), nullptr) << "an index past the list";
@@ -416,30 +416,78 @@ TEST(LayoutTables, LookupListIsReadOnceAtLoad) {
   EXPECT_EQ(v.format, 1);
   EXPECT_EQ(v.coverage.index(1), 0) << "the single substitution's coverage, viewed at load";
   EXPECT_EQ(v.coverage.index(2), -1);
+}
 
-  // A list naming one lookup of 60000 subtables a thousand times: views
-  // stop at their bound and the rest of the list is not read again and
-  // again.
-  Bin big;
-  big.u32(0x00010000);
-  big.u16(0);
-  big.u16(0);
-  big.u16(10);
+// Crafted lists that name far more subtables than the table holds: viewing
+// them must cost what the table holds, not the square of it, and a real
+// font's lookups (apart from each other) must all stay readable.
+TEST(LayoutTables, LookupListCostsWhatTheTableHolds) {
+  // A list naming one lookup of 60000 subtables a thousand times: the
+  // indices share one header and one set of views.
+  Bin same;
+  same.u32(0x00010000);
+  same.u16(0);
+  same.u16(0);
+  same.u16(10);
   const uint32_t n = 1000;
-  big.u16(n);
-  for (uint32_t i = 0; i < n; i++) big.u16(2 + 2 * n);
-  big.u16(1);
-  big.u16(0);
-  big.u16(60000);
-  for (int i = 0; i < 60000; i++) big.u16(0);
+  same.u16(n);
+  for (uint32_t i = 0; i < n; i++) same.u16(2 + 2 * n);
+  same.u16(1);
+  same.u16(0);
+  same.u16(60000);
+  for (int i = 0; i < 60000; i++) same.u16(0);
   auto t0 = std::chrono::steady_clock::now();
-  parse::Gsub huge = gsub_of(big.b);
+  parse::Gsub shared = gsub_of(same.b);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
-  ASSERT_EQ(huge.lookups.lookups.size(), n);
-  EXPECT_NE(huge.lookups.get(0), nullptr);
-  EXPECT_NE(huge.lookups.get(1), nullptr);
-  EXPECT_EQ(huge.lookups.get(2), nullptr) << "past the bound on subtable views";
-  EXPECT_LE(huge.lookups.views.size(), parse::kMaxSubtableViews);
+  ASSERT_EQ(shared.lookups.size(), n);
+  for (uint16_t i : {0, 1, 500, 999}) {
+    ASSERT_NE(shared.lookups.get(i), nullptr) << "index " << i << " names the one lookup";
+    EXPECT_EQ(shared.lookups.get(i)->subtables.size(), 60000u);
+  }
+  EXPECT_EQ(shared.lookups.lookups.size(), 1u) << "one header for the thousand indices";
+  EXPECT_EQ(shared.lookups.views.size(), 60000u) << "one set of views, not a thousand";
+
+  // A thousand different lookups two bytes apart in a run of 0x0100 words:
+  // each reads as 256 subtables, all overlapping. Only as many as the
+  // table's size allows are read; the rest of the list reads as unreadable.
+  Bin over;
+  over.u32(0x00010000);
+  over.u16(0);
+  over.u16(0);
+  over.u16(10);
+  over.u16(n);
+  for (uint32_t i = 0; i < n; i++) over.u16(2 + 2 * n + 2 * i);
+  for (int i = 0; i < 2000; i++) over.u16(0x0100);
+  parse::Gsub overlapping = gsub_of(over.b);
+  ASSERT_EQ(overlapping.lookups.size(), n);
+  ASSERT_NE(overlapping.lookups.get(0), nullptr);
+  EXPECT_EQ(overlapping.lookups.get(0)->subtables.size(), 256u);
+  EXPECT_EQ(overlapping.lookups.get(999), nullptr) << "past the table's extent";
+  EXPECT_LE(overlapping.lookups.views.size(), over.b.size() / 2);
+  size_t readable = 0;
+  for (uint32_t i = 0; i < n; i++) readable += overlapping.lookups.get(uint16_t(i)) != nullptr;
+  EXPECT_EQ(readable, overlapping.lookups.lookups.size());
+  EXPECT_EQ(readable, over.b.size() / (6 + 2 * 256)) << "headers and offset arrays up to the table's size";
+
+  // Lookups apart from each other that fill the table to its last byte
+  // are all read.
+  Bin apart;
+  apart.u32(0x00010000);
+  apart.u16(0);
+  apart.u16(0);
+  apart.u16(10);
+  const uint32_t m = 40;
+  apart.u16(m);
+  for (uint32_t i = 0; i < m; i++) apart.u16(2 + 2 * m + 12 * i);
+  for (uint32_t i = 0; i < m; i++) {
+    apart.u16(1);
+    apart.u16(0);
+    apart.u16(3);
+    for (int k = 0; k < 3; k++) apart.u16(0);
+  }
+  parse::Gsub all = gsub_of(apart.b);
+  for (uint32_t i = 0; i < m; i++) EXPECT_NE(all.lookups.get(uint16_t(i)), nullptr) << "lookup " << i;
+  EXPECT_EQ(all.lookups.views.size(), 3u * m);
 }
 
 TEST(Gpos, ValueRecordsAndAnchors) {

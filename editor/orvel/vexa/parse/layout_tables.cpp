@@ -17,10 +17,9 @@ Class_Def_View class_def_at(Bytes t, uint32_t sub, uint64_t field) {
 
 // The tables each lookup type starts from, at the offsets its application
 // reads them (vexa/shape/gsub.cpp, gpos.cpp).
-Subtable_View view_subtable(Bytes t, bool positioning, uint16_t type, uint32_t off) {
-  Subtable_View v;
+void view_subtable(Bytes t, bool positioning, uint16_t type, uint32_t off, Subtable_View& v) {
   v.offset = off;
-  if (!fits(t, off, 2)) return v;
+  if (!fits(t, off, 2)) return;
   v.format = load_u16(t.data() + off);
   if (!positioning) {
     if (type == 1 || type == 4) {
@@ -36,7 +35,7 @@ Subtable_View view_subtable(Bytes t, bool positioning, uint16_t type, uint32_t o
       uint64_t in_count_at = uint64_t(off) + 4 + 2ull * get_u16(t, uint64_t(off) + 2);
       if (get_u16(t, in_count_at) != 0) v.coverage = coverage_at(t, off, in_count_at + 2);
     }
-    return v;
+    return;
   }
   if (type == 2) {
     v.coverage = coverage_at(t, off, uint64_t(off) + 2);
@@ -48,12 +47,11 @@ Subtable_View view_subtable(Bytes t, bool positioning, uint16_t type, uint32_t o
     v.coverage = coverage_at(t, off, uint64_t(off) + 2);
     v.coverage2 = coverage_at(t, off, uint64_t(off) + 4);
   }
-  return v;
 }
 
 // Context format 3 item coverages, under the same checks the application
 // makes before it reads them.
-void view_coverage_list(Bytes t, uint16_t type, Subtable_View& v, std::vector<Coverage_View>& lists) {
+void view_coverage_list(Bytes t, uint16_t type, Subtable_View& v, std::vector<Coverage_View>& lists, size_t max_lists) {
   const uint32_t sub = v.offset;
   uint64_t at[3] = {0, 0, 0};
   uint16_t n[3] = {0, 0, 0};
@@ -73,7 +71,7 @@ void view_coverage_list(Bytes t, uint16_t type, Subtable_View& v, std::vector<Co
     }
     if (n[1] < 1) return;
   }
-  if (lists.size() + n[0] + n[1] + n[2] > kMaxCoverageListViews) return;
+  if (lists.size() + n[0] + n[1] + n[2] > max_lists) return;
   v.coverage_list = uint32_t(lists.size());
   for (int k = 0; k < 3; k++) {
     v.list_counts[k] = n[k];
@@ -83,33 +81,68 @@ void view_coverage_list(Bytes t, uint16_t type, Subtable_View& v, std::vector<Co
   v.has_list = true;
 }
 
+// Lookup i's header and subtable offsets read once per lookup table, in list
+// order, while they fit the table's extent and the fixed bound; then every
+// subtable's views, into vectors sized once.
 void view_lookups(Bytes t, uint16_t lookup_list_off, bool positioning, Layout_Lookups& out) {
   out = Layout_Lookups{};
   const uint16_t n = lookup_count(t, lookup_list_off);
-  out.lookups.resize(n);
-  out.readable.assign(n, 0);
-  out.first_view.assign(n, 0);
+  out.slot.assign(n, Layout_Lookups::kNoLookup);
+  // The records that fit; the later ones cannot be read.
+  const uint64_t recs = uint64_t(lookup_list_off) + 2;
+  const uint32_t listed = recs > t.size() ? 0 : uint32_t(std::min<uint64_t>(n, (t.size() - recs) / 2));
+  // Each index's first index naming the same lookup table: sorting (offset,
+  // index) pairs puts the lowest index of each table first.
+  std::vector<uint32_t> order(listed);
+  for (uint32_t i = 0; i < listed; i++) order[i] = uint32_t(load_u16(t.data() + recs + 2 * i)) << 16 | i;
+  std::sort(order.begin(), order.end());
+  std::vector<uint16_t> first(listed);
+  for (uint32_t k = 0; k < listed; k++) {
+    const uint16_t i = uint16_t(order[k]);
+    first[i] = k > 0 && (order[k] >> 16) == (order[k - 1] >> 16) ? first[uint16_t(order[k - 1])] : i;
+  }
+  uint64_t bytes = 0;
+  size_t subtables = 0;
   bool full = false;
-  for (uint16_t i = 0; i < n; i++) {
-    Lookup_Info& li = out.lookups[i];
-    out.first_view[i] = uint32_t(out.views.size());
-    // Once the bound is reached nothing more is read: a crafted list naming
-    // one huge lookup thousands of times would otherwise cost its size
-    // every time.
+  for (uint32_t i = 0; i < listed; i++) {
+    if (first[i] != i) {
+      out.slot[i] = out.slot[first[i]];
+      continue;
+    }
+    // Once a bound is reached nothing more is read: a crafted list of
+    // overlapping lookups would otherwise cost the square of its size.
     if (full) continue;
-    if (read_lookup_info(t, lookup_list_off, i, li) != Parse_Error::None) continue;
-    if (out.views.size() + li.subtables.size() > kMaxSubtableViews) {
-      li = Lookup_Info{};
+    Lookup_Info li;
+    if (read_lookup_info(t, lookup_list_off, uint16_t(i), li) != Parse_Error::None) continue;
+    const uint64_t extent = 6 + 2ull * li.subtables.size() + (li.lookup_flag & 0x10 ? 2 : 0);
+    if (bytes + extent > t.size() || subtables + li.subtables.size() > kMaxSubtableViews) {
       full = true;
       continue;
     }
-    for (uint32_t sub : li.subtables) {
-      Subtable_View v = view_subtable(t, positioning, li.lookup_type, sub);
-      if (!positioning && (li.lookup_type == 5 || li.lookup_type == 6) && v.format == 3)
-        view_coverage_list(t, li.lookup_type, v, out.coverage_lists);
-      out.views.push_back(v);
+    bytes += extent;
+    subtables += li.subtables.size();
+    out.slot[i] = uint16_t(out.lookups.size());
+    out.lookups.push_back(std::move(li));
+  }
+  size_t viewed = 0;
+  for (const Lookup_Info& li : out.lookups)
+    if (lookup_type_applied(positioning, li.lookup_type)) viewed += li.subtables.size();
+  out.first_view.resize(out.lookups.size());
+  out.views.reserve(viewed);
+  const size_t max_lists = std::min<size_t>(kMaxCoverageListViews, t.size() / 2);
+  for (size_t s = 0; s < out.lookups.size(); s++) {
+    const Lookup_Info& li = out.lookups[s];
+    if (!lookup_type_applied(positioning, li.lookup_type)) {
+      out.first_view[s] = Layout_Lookups::kNoViews;
+      continue;
     }
-    out.readable[i] = 1;
+    out.first_view[s] = uint32_t(out.views.size());
+    for (uint32_t sub : li.subtables) {
+      Subtable_View& v = out.views.emplace_back();
+      view_subtable(t, positioning, li.lookup_type, sub, v);
+      if (!positioning && (li.lookup_type == 5 || li.lookup_type == 6) && v.format == 3)
+        view_coverage_list(t, li.lookup_type, v, out.coverage_lists, max_lists);
+    }
   }
 }
 
@@ -135,6 +168,11 @@ static Parse_Error read_layout_header(Bytes t, T& out, bool positioning) {
 
 Parse_Error new_gsub(Bytes table, Gsub& out) { return read_layout_header(table, out, false); }
 Parse_Error new_gpos(Bytes table, Gpos& out) { return read_layout_header(table, out, true); }
+
+bool lookup_type_applied(bool positioning, uint16_t type) {
+  return positioning ? type == 2 || type == 4 || type == 5 || type == 6
+                     : type == 1 || type == 4 || type == 5 || type == 6;
+}
 
 }  // namespace vexa::parse
 

@@ -66,26 +66,45 @@ struct Subtable_View {
   bool has_list = false;
 };
 
-// The lookup list read once: lookup i's header, whether it could be read,
-// and its subtables' views from views[first_view[i]] on.
+// The lookup list read once. A list may name one lookup table under several
+// indices: they share one header and one set of views. Lookup i's header is
+// lookups[slot[i]] (kNoLookup: it could not be read). Lookups of the types
+// the shaper applies (GSUB 1, 4, 5, 6; GPOS 2, 4, 5, 6) have one view per
+// subtable, from views[first_view[slot[i]]] on; the others have none.
 struct Layout_Lookups {
+  static constexpr uint16_t kNoLookup = 0xFFFF;
+  static constexpr uint32_t kNoViews = ~uint32_t(0);
+  std::vector<uint16_t> slot;  // a list holds at most 65535 lookups
   std::vector<Lookup_Info> lookups;
-  std::vector<uint8_t> readable;
   std::vector<uint32_t> first_view;
   std::vector<Subtable_View> views;
   std::vector<Coverage_View> coverage_lists;
+  // Lookups in the list, readable or not.
+  size_t size() const { return slot.size(); }
   // The lookup's header when it is in the list and readable, else null.
   const Lookup_Info* get(uint16_t index) const {
-    return index < lookups.size() && readable[index] ? &lookups[index] : nullptr;
+    return index < slot.size() && slot[index] != kNoLookup ? &lookups[slot[index]] : nullptr;
   }
-  const Subtable_View* subtable_views(uint16_t index) const { return views.data() + first_view[index]; }
+  // The views of a lookup get() returns; null for a type the shaper does
+  // not apply.
+  const Subtable_View* subtable_views(uint16_t index) const {
+    const uint32_t first = first_view[slot[index]];
+    return first == kNoViews ? nullptr : views.data() + first;
+  }
 };
 
-// Subtable views kept for one table, over all its lookups; far above real
-// fonts (a few thousand). Lookups past the bound read as unreadable.
+// Whether the shaper applies lookups of this type (and so they have views).
+bool lookup_type_applied(bool positioning, uint16_t type);
+
+// What one table's lookup list may cost to view. Lookup tables of a real
+// font lie apart, so their headers and subtable offsets together take no
+// more bytes than the table holds; lookups that would add up past it overlap
+// others, and from the first of them on the list reads as unreadable. Far
+// above real fonts (a few thousand subtables) there is also a fixed bound.
 constexpr size_t kMaxSubtableViews = size_t(1) << 17;
-// Coverage views of context format 3 items kept for one table. Past it a
-// subtable keeps no list and its coverages are read as they are met.
+// Coverage views of context format 3 items kept for one table: at most one
+// per two bytes of the table and this many. Past it a subtable keeps no list
+// and its coverages are read as they are met (the same answers, slower).
 constexpr size_t kMaxCoverageListViews = size_t(1) << 18;
 
 struct Gsub {

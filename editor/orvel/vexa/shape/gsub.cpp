@@ -309,6 +309,7 @@ int gsub_dispatch_lookup(const parse::Gsub& gsub, uint16_t lookup_index, std::ve
   Ctx c{gsub, gsub.data, glyphs, pos, nesting, removed, budget};
   Bytes t = gsub.data;
   const parse::Subtable_View* views = gsub.lookups.subtable_views(lookup_index);
+  if (!views) return 0;  // multiple, alternate, extension, reverse chained
   for (size_t s = 0; s < lookup->subtables.size(); s++) {
     const parse::Subtable_View& v = views[s];
     const uint32_t sub = v.offset;

@@ -107,9 +107,10 @@ const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_
       subtables += p.info.subtables.size();
       if (subtables > MAX_SUBTABLES) break;
       // Every supported subtable starts from the coverage viewed at load
-      // (context format 3: its first input's).
+      // (context format 3: its first input's); lookups of a type never
+      // applied have no views and match nothing.
       const parse::Subtable_View* views = lookups.subtable_views(index);
-      for (size_t k = 0; k < p.info.subtables.size(); k++) {
+      for (size_t k = 0; views && k < p.info.subtables.size(); k++) {
         if (work > DIGEST_WORK) {
           p.digest.fill();
           break;
