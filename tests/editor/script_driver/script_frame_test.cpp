@@ -3,7 +3,10 @@
 // summary lines, the limits and the exit code. The clock is the test's.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -176,6 +179,37 @@ TEST_F(ScriptFrame, MessagesAreQueuedIntoTheFrame) {
   std::string out = output();
   EXPECT_NE(out.find("t.script:3 FAIL action tool_move: unknown action"), std::string::npos) << out;
   EXPECT_NE(out.find("t.script:4 FAIL select_node Nobody: no node 'Nobody' in the scene"), std::string::npos) << out;
+}
+
+// The clipboard the user had before the script is back after the summary,
+// although the editor changed it meanwhile; one without text is left empty.
+TEST_F(ScriptFrame, TheClipboardIsRestoredAtTheEnd) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("clipboard", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(w, nullptr);
+  SDL_SetClipboardText("from before the script");
+  start({"expect tool Select", "wait 2"});
+  frame();
+  SDL_SetClipboardText("copied by the editor");
+  for (int i = 0; i < 4; i++) frame();
+  ASSERT_TRUE(driver.finished);
+  char* text = SDL_GetClipboardText();
+  EXPECT_STREQ(text, "from before the script");
+  SDL_free(text);
+
+  ScriptDriver_Reset();
+  SDL_SetClipboardText("");
+  start({"wait 2"});
+  frame();
+  SDL_SetClipboardText("copied by the editor");
+  for (int i = 0; i < 4; i++) frame();
+  ASSERT_TRUE(driver.finished);
+  text = SDL_GetClipboardText();
+  EXPECT_STREQ(text, "") << "a clipboard without text stays empty";
+  SDL_free(text);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
 }
 
 }  // namespace
