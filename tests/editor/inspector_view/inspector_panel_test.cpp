@@ -1,0 +1,135 @@
+// The inspector panel laid out and painted in a window without a GPU: every
+// row's widget sits under its key, and typing into a field found by its key
+// reaches the node through the editor's update.
+#include "editor/inspector_view/inspector_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "../../orvel/view/view_fixture.h"
+#include "../../orvel/widgets/widget_rig.h"
+#include "../core/core_fixture.h"
+#include "orvel/core/input.h"
+
+namespace {
+
+using namespace ambervane_editor;
+
+struct Panel {
+  orvel::Cpu_Window win{400, 900};
+  orvel::Theme theme = rig::test_theme();
+  orvel::Labels labels;
+  orvel::Input input;
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  State s = core_test::makeState(1);
+
+  Panel() {
+    orvel::apply_label_defaults(labels);
+    ctx.theme = &theme;
+    ctx.labels = &labels;
+    ctx.input = &input;
+    ctx.widgets = &win.store;
+    ctx.msgs = &msgs;
+    s.project.scenes[0].nodes.mut()[0].kind = ambervane::SceneNodeKind::Sprite;
+    s.primaryNode = 0;
+  }
+  void frame() {
+    orvel::Frame_Input fi;
+    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
+    fi.left_pressed = input.mouse_pressed[0];
+    fi.left_released = input.mouse_released[0];
+    fi.left_down = input.mouse_buttons[0];
+    orvel::widget_store_begin_frame(win.store, fi);
+    orvel::View v = inspectorView(&ctx, s, 340);
+    win.paint_root(v);
+    orvel::input_reset_pass(input);
+    std::vector<Msg> out;
+    out.swap(msgs);
+    for (const Msg& m : out) update(s, m);
+    orvel::temp_reset();
+  }
+  orvel::Rect rectOf(const std::string& key) {
+    auto it = win.store.states.find(orvel::widget_id_from_text(key));
+    return it == win.store.states.end() ? orvel::Rect{} : it->second.last_rect;
+  }
+  void click(orvel::Rect r) {
+    input.mouse_pos[0] = r.x + r.w - 3;
+    input.mouse_pos[1] = r.y + r.h / 2;
+    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
+    input.mouse_buttons[0] = true;
+    input.mouse_click_count[0] = 1;
+    frame();
+    input.mouse_released[0] = true;
+    input.mouse_buttons[0] = false;
+    frame();
+  }
+  void typeInto(const std::string& key, const char* text) {
+    click(rectOf(key));
+    input.keys_pressed.add(orvel::Key::A);
+    input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
+    frame();
+    input.modifiers = 0;
+    input.text = orvel::temp_string(text);
+    frame();
+  }
+};
+
+TEST(InspectorPanel, EveryRowUnderItsKey) {
+  Panel p;
+  p.frame();
+  p.frame();
+  for (const char* key :
+       {"inspector-name-0", "inspector-Position_X-0", "inspector-Position_X-0-dec", "inspector-Position_X-0-inc",
+        "inspector-Position_Y-0", "inspector-Rotation-0", "inspector-Scale_X-0", "inspector-Scale_Y-0",
+        "inspector-Layer-0", "inspector-visible-0", "inspector-Z_Index-0", "inspector-Y_Sort-0",
+        "inspector-Blend_Mode-0", "inspector-Process_Mode-0", "inspector-Groups-0", "inspector-link-Position",
+        "inspector-link-Scale"}) {
+    orvel::Rect r = p.rectOf(key);
+    EXPECT_GT(r.w, 0) << key << " is laid out";
+    EXPECT_LE(r.x + r.w, 340.5f) << key << " fits the sidebar";
+  }
+  // X and Y fields of a pair line up.
+  EXPECT_EQ(p.rectOf("inspector-Position_X-0").x, p.rectOf("inspector-Position_Y-0").x);
+  EXPECT_EQ(p.rectOf("inspector-Position_X-0").w, p.rectOf("inspector-Position_Y-0").w);
+}
+
+TEST(InspectorPanel, TypingByKeyStoresClampedValues) {
+  struct Case {
+    const char* what;
+    const char* key;
+    const char* text;
+    double want;
+  };
+  const Case cases[] = {
+      {"position", "inspector-Position_X-0", "42", 42},
+      {"position inf refused", "inspector-Position_X-0", "inf", 0},
+      {"layer clamps", "inspector-Layer-0", "9", 7},
+      {"layer truncates", "inspector-Layer-0", "2.9", 2},
+      {"z index clamps", "inspector-Z_Index-0", "5000000", 1000000},
+  };
+  for (const Case& c : cases) {
+    Panel p;
+    p.frame();
+    p.frame();
+    p.typeInto(c.key, c.text);
+    const NodeDef& n = p.s.project.scenes[0].nodes[0];
+    double got = std::string(c.key).find("Layer") != std::string::npos     ? double(n.layer)
+                 : std::string(c.key).find("Z_Index") != std::string::npos ? double(n.zIndex)
+                                                                           : double(n.position.x);
+    EXPECT_DOUBLE_EQ(got, c.want) << c.what;
+  }
+}
+
+TEST(InspectorPanel, LinkedScaleAndButtons) {
+  Panel p;
+  p.frame();
+  p.frame();
+  p.click(p.rectOf("inspector-link-Scale"));
+  EXPECT_TRUE(p.s.linked[1]);
+  p.typeInto("inspector-Scale_X-0", "2");
+  EXPECT_FLOAT_EQ(p.s.project.scenes[0].nodes[0].scale.y, 2) << "linked scale follows";
+  p.click(p.rectOf("inspector-Layer-0-inc"));
+  EXPECT_EQ(p.s.project.scenes[0].nodes[0].layer, 1);
+}
+
+}  // namespace
