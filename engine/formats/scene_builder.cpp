@@ -137,7 +137,9 @@ void addGroup(Node* node, const std::string& g) {
 
 // Common steps 1 to 7 (the parent and the scripts follow in buildNodes).
 void applyCommon(const BuildFrame& f, Node* node, const SceneNodeData& d) {
-  applyBody(f.scene, node, d);
+  // An instance's record carries no body fields: a component root that is a
+  // body keeps its own.
+  if (d.kind != SceneNodeKind::Component) applyBody(f.scene, node, d);
   node->name = d.name;
   node->position = d.position;
   node->rotation = d.rotation;

@@ -561,8 +561,8 @@ TEST(SceneBuilder, InstanceOverridesOnlyWhatItSets) {
   std::filesystem::create_directories(dir.path / "components");
   ASSERT_TRUE(test_support::write_file(
       (dir.path / "components/r.component.xml").string(),
-      "<component><node kind=\"Node2D\" name=\"R\" zIndex=\"3\" ySort=\"true\" blendMode=\"Add\" "
-      "groups=\"enemy\"/></component>"));
+      "<component><node kind=\"Area\" name=\"R\" zIndex=\"3\" ySort=\"true\" blendMode=\"Add\" "
+      "groups=\"enemy\" collisionLayer=\"4\" friction=\"0.1\"/></component>"));
   Built b(dir.path.string());
   SceneData data;
   SceneNodeData keep = Rec(SceneNodeKind::Component, "Keep");
@@ -580,6 +580,9 @@ TEST(SceneBuilder, InstanceOverridesOnlyWhatItSets) {
   EXPECT_EQ(b.nodes[0]->groups.size(), 2u);
   EXPECT_EQ(b.nodes[1]->zIndex, 5);
   EXPECT_EQ(b.nodes[1]->blendMode, BlendMode::Multiply);
+  // The root's body settings are the component's: an instance has none.
+  EXPECT_EQ(Node_As<PhysicsBody>(b.nodes[0])->collisionLayer, 0b1000u);
+  EXPECT_FLOAT_EQ(Node_As<PhysicsBody>(b.nodes[0])->friction, 0.1f);
   EXPECT_EQ(b.game.components.size(), 1u);  // parsed once
 }
 
