@@ -20,11 +20,16 @@ int64_t Scene_NodeDepth(const SceneDef& scene, int64_t index) {
 }
 
 int64_t Scene_DescendantCount(const SceneDef& scene, int64_t index) {
-  int64_t d = Scene_NodeDepth(scene, index);
+  // A subtree is contiguous: the records behind the node belong to it while
+  // their parent lies inside it (one pass over the subtree, no depth walks).
   int64_t n = count(scene);
-  int64_t c = 0;
-  for (int64_t i = index + 1; i < n && Scene_NodeDepth(scene, i) > d; ++i) c++;
-  return c;
+  int64_t i = index + 1;
+  while (i < n) {
+    int64_t p = scene.nodes[static_cast<size_t>(i)].parent;
+    if (p < index || p >= i) break;
+    ++i;
+  }
+  return i - index - 1;
 }
 
 int64_t Scene_InsertNode(SceneDef& scene, std::string_view name, ambervane::SceneNodeKind kind, int64_t parent) {

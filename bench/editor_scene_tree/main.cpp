@@ -1,0 +1,106 @@
+// Scene editing on a scene of 10,000 nodes:
+//   the tree's rows for one frame (a window of 60 rows, goal <= 1 ms),
+//   one node operation through the update loop with its undo snapshot
+//   (duplicate, tree drop, delete, goal <= 2 ms each).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/core/history.h"
+#include "editor/core/msg.h"
+#include "editor/core/update.h"
+#include "editor/project/node_list.h"
+#include "editor/project/tree_rows.h"
+
+using namespace ambervane_editor;
+using K = ambervane::SceneNodeKind;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Groups of ten: a Node2D with nine children, every tenth group nested in
+// the group before it.
+State benchState(int nodes) {
+  State s;
+  s.project.name = "Bench";
+  SceneDef sc;
+  sc.name = "Level";
+  std::vector<NodeDef> list;
+  int64_t lastGroup = -1;
+  for (int i = 0; i < nodes; ++i) {
+    int64_t parent;
+    if (i % 10 == 0) {
+      parent = (i / 10) % 10 == 0 ? -1 : lastGroup;
+      lastGroup = i;
+    } else {
+      parent = i - i % 10;
+    }
+    NodeDef n = NodeDef_Make("Node" + std::to_string(i), i % 10 ? K::Sprite : K::Node2D, parent);
+    n.position = {float(i % 97), float(i % 89)};
+    n.texture = "art/tile" + std::to_string(i % 50) + ".png";
+    list.push_back(std::move(n));
+  }
+  sc.nodes = std::move(list);
+  s.project.scenes.push_back(std::move(sc));
+  SceneDef_AssignIds(s.project.scenes);
+  return s;
+}
+
+template <class F>
+double msPer(int n, F&& f, int rounds = 7) {
+  std::vector<double> r;
+  for (int k = 0; k < rounds; ++k) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) f(i);
+    r.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n);
+  }
+  std::sort(r.begin(), r.end());
+  return r[r.size() / 2];
+}
+
+int64_t g_now = 0;
+int64_t benchClock() { return g_now += 1'000'000'000; }  // a second per reading: nothing merges
+
+}  // namespace
+
+int main() {
+  History_SetClock(benchClock);
+  const int kNodes = 10000;
+  State s = benchState(kNodes);
+  if (!Scene_ListIsWellFormed(s.project.scenes[0])) {
+    std::printf("bench scene is not well formed\n");
+    return 1;
+  }
+  TreeRowWindow w;
+  double rows = msPer(200, [&](int i) { TreeRows_Window(s.project.scenes[0], (i * 37) % 9000, 60, w); });
+  std::printf("tree rows, 60 of %lld visible rows out of %d nodes: %.4f ms per frame (goal <= 1 ms)\n",
+              (long long)w.total, kNodes, rows);
+  double all = msPer(50, [&](int) { TreeRows_Window(s.project.scenes[0], 0, kNodes, w); });
+  std::printf("tree rows, all %lld rows built: %.4f ms\n", (long long)w.total, all);
+
+  auto op = [&](const char* what, auto&& send) {
+    double ms = msPer(
+        20,
+        [&](int i) {
+          send(i);
+          History_Step(s, true);  // back to the same scene, so every round measures the same work
+        },
+        5);
+    std::printf("%s with its undo snapshot (and the undo): %.3f ms (goal <= 2 ms)\n", what, ms);
+  };
+  op("duplicate a group", [&](int i) {
+    update(s, Msg_Make(Node_Picked{int64_t((i * 10) % 5000)}));
+    update(s, Msg_Make(Action_Msg{Action::Duplicate_Node}));
+  });
+  op("drop a group into another", [&](int i) {
+    update(s, Msg_Make(Tree_Drag_Pressed{int64_t(5000 + (i * 10) % 4000), {0, 0}}));
+    update(s, Msg_Make(Tree_Drag_Dropped{int64_t((i * 10) % 4000 + 1), DropPosition::Inside}));
+  });
+  op("delete a group", [&](int i) {
+    update(s, Msg_Make(Node_Picked{int64_t((i * 10) % 9000)}));
+    update(s, Msg_Make(Action_Msg{Action::Delete_Node}));
+  });
+  return 0;
+}
