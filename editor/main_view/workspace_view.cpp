@@ -1,37 +1,124 @@
-// The empty workspace.
+// The main view frame and the workspace's three columns.
 #include "editor/main_view/workspace_view.h"
+
+#include <time.h>
+
+#include <string>
 
 #include "editor/core/msg.h"
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
+#include "editor/main_view/bottom_panel.h"
+#include "editor/main_view/menu_bar.h"
+#include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/status_bar.h"
+#include "editor/main_view/workspace_layout.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/canvas.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
 
-orvel::View view(const State& s, orvel::Ctx<Msg>* ctx) {
+namespace {
+
+using orvel::View;
+
+Msg leftResized(float v) { return Msg_Make(Left_Resized{v}); }
+Msg centerResized(float v) { return Msg_Make(Center_Resized{v}); }
+Msg viewportResized(float v) { return Msg_Make(Viewport_Resized{v}); }
+Msg treeResized(float v) { return Msg_Make(Scene_Tree_Resized{v}); }
+
+orvel::Widget_ID splitId(std::string_view key) { return orvel::widget_id_from_text(key); }
+
+View line(const orvel::Theme& th) {
+  orvel::View_Rect r;
+  r.size = {0, 1};
+  r.color = th.border;
+  return r;
+}
+
+View leftColumnView(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  View_Text title;
-  title.str = s.project.name;
-  title.size = th.font_lg;
-  title.color = th.fg;
-  View_Text scene;
-  const SceneDef* sc = State_CurrentScene(s);
-  scene.str = sc ? std::string_view(sc->name) : std::string_view();
-  scene.size = th.font_sm;
-  scene.color = th.fg_muted;
-  View header = row({title, View_Spacer{th.spacing_md}, scene}, 0, th.spacing_md, 0, 0, Main_Align::Start,
-                    Cross_Align::Center, th.surface);
-  // The newest console line, until the bottom panel shows the console.
-  View_Text last;
-  if (!s.log.empty()) {
-    const LogLine& l = s.log.back();
-    last.str = l.text;
-    last.color = l.level == LogLevel::Error ? th.danger : l.level == LogLevel::Warning ? th.warning : th.fg_muted;
+  View header = panelHeader(
+      ctx, "\uf07b", temp_string("Project: " + s.project.name),
+      {panelButton(ctx, "import-asset", "\uf067", "Import asset", Msg_Make(Action_Msg{Action::Import_Asset}), false),
+       panelButton(ctx, "remove-asset", "\uf1f8", "Remove asset", Msg_Make(Action_Msg{Action::Remove_Asset}),
+                   s.browserSelected.kind != 3)});
+  return col({header, line(th), flex(browserView(s, ctx))}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+}
+
+View centreView(orvel::Ctx<Msg>* ctx, const State& s, float h) {
+  using namespace orvel;
+  View viewport = viewportView(s, ctx);
+  if (!s.bottomPanelOpen)
+    return col({flex(viewport), bottomPanelView(s, ctx)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  float bottom = Workspace_BottomHeight(h, s.bottomHeight);
+  float first = std::max(h - bottom - kDivider, kViewportMin);
+  return split(ctx, viewport, bottomPanelView(s, ctx), first, viewportResized, splitId("split-viewport-bottom"),
+               Stack_Direction::Column, kDivider, kViewportMin, kBottomMin);
+}
+
+View rightColumnView(orvel::Ctx<Msg>* ctx, const State& s) {
+  using namespace orvel;
+  return split(ctx, sceneTreeView(s, ctx), inspectorView(s, ctx), s.sceneTreeHeight, treeResized,
+               splitId("split-tree-inspector"), Stack_Direction::Column, kDivider, kTreeMin, kInspectorMin);
+}
+
+// The deferred workspace's data: the state it reads, by reference.
+struct WorkspaceData {
+  const State* s;
+};
+
+View workspaceDeferred(orvel::Ctx<Msg>* ctx, WorkspaceData* d, orvel::Vec2 size) {
+  return workspaceView(ctx, *d->s, size.x, size.y);
+}
+
+int64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+FrameStats& frameStats() {
+  static FrameStats f;
+  return f;
+}
+
+void FrameStats_Count(FrameStats& f, int64_t now) {
+  if (f.windowStart == 0) f.windowStart = now;
+  f.framesInWindow++;
+  if (now - f.windowStart >= 1000000000) {
+    f.fps = f.framesInWindow;
+    f.framesInWindow = 0;
+    f.windowStart = now;
   }
-  last.size = th.font_sm;
-  last.overflow = Text_Overflow::Ellipsis;
-  View footer = row({flex(last)}, 0, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center, th.surface);
-  return col({header, flex(View_Spacer{}), footer}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+}
+
+View workspaceView(orvel::Ctx<Msg>* ctx, const State& s, float w, float h) {
+  using namespace orvel;
+  const Vec2& stored = s.workspaceSize;
+  if (!(w == stored.x) || !(h == stored.y)) send(ctx, Msg_Make(Workspace_Measured{Vec2{w, h}}));
+  WorkspaceColumns c = Workspace_Columns(w, s.leftWidth, s.rightWidth);
+  View centreRight = split(ctx, centreView(ctx, s, h), rightColumnView(ctx, s), c.centre, centerResized,
+                           splitId("split-centre-right"), Stack_Direction::Row, kDivider, kCentreMin, kSideMin);
+  return split(ctx, leftColumnView(ctx, s), centreRight, c.left, leftResized, splitId("split-left"),
+               Stack_Direction::Row, kDivider, kSideMin, kCentreRightMin);
+}
+
+View view(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  FrameStats_Count(frameStats(), monotonicNs());
+  Session_UpdateTitle(s);
+  bool modal = s.aboutOpen;
+  View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
+  return col({View_Spacer{}, menuBarView(s, ctx, modal), toolbarView(s, ctx), line(th), flex(ws), line(th),
+              statusBarView(s, ctx), aboutDialogView(s, ctx)},
+             0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
 }  // namespace ambervane_editor

@@ -1,6 +1,7 @@
-// The editor's view: what the window shows for a state. Until the main
-// view's panels exist it draws the empty workspace: the project's name and
-// the current scene on the workspace background.
+// The editor's view: the window as the user sees it for a state. From the
+// top: the menu bar, the toolbar, the workspace (three columns with draggable
+// dividers, the bottom panel under the viewport), the status bar, and the
+// dialogs above everything.
 #pragma once
 
 #include "orvel/core/ctx.h"
@@ -12,5 +13,19 @@ struct State;
 struct Msg;
 
 orvel::View view(const State& s, orvel::Ctx<Msg>* ctx);
+
+// The workspace in the size the layout allots to it.
+orvel::View workspaceView(orvel::Ctx<Msg>* ctx, const State& s, float w, float h);
+
+// Frames drawn in the last full second and the last scene-preview render.
+struct FrameStats {
+  int64_t windowStart = 0;
+  int framesInWindow = 0;
+  int fps = 0;
+  double viewportMs = 0;
+};
+FrameStats& frameStats();
+// Counts one frame drawn at nowNs.
+void FrameStats_Count(FrameStats& f, int64_t nowNs);
 
 }  // namespace ambervane_editor

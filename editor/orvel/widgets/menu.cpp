@@ -338,12 +338,12 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   return out;
 }
 
-Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus) {
+Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
   Menu_Metrics mm = menu_metrics(t);
   Menu_Result out;
-  Widget_ID id = widget_auto_id(store);
+  if (id == 0) id = widget_auto_id(store);
   Widget_State& st = widget_use(store, id, Widget_Kind::Menu_Bar);
   Popup_Memory& pm = widget_memory<Popup_Memory>(st);
   Rect bar = st.last_rect;

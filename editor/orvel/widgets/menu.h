@@ -67,7 +67,9 @@ struct Bar_Row_Menu {
   std::string_view title;
   std::span<const Menu_Row> items;
 };
-Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus);
+// id 0: an automatic identity; an application that looks the bar up by key
+// passes a fixed one.
+Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id = 0);
 
 template <class Msg>
 std::span<const Menu_Row> menu_rows(std::span<const Menu_Item<Msg>> items) {
@@ -134,7 +136,7 @@ struct Bar_Menu {
 };
 
 template <class Msg>
-View menu_bar(Ctx<Msg>* ctx, std::span<const Bar_Menu<Msg>> menus) {
+View menu_bar(Ctx<Msg>* ctx, std::span<const Bar_Menu<Msg>> menus, Widget_ID id = 0) {
   // Shortcuts work while every menu is closed. An item whose submenu is set
   // but empty counts as disabled, as it does in the cards.
   auto dimmed = [](const Menu_Item<Msg>& it) {
@@ -150,7 +152,7 @@ View menu_bar(Ctx<Msg>* ctx, std::span<const Bar_Menu<Msg>> menus) {
   }
   Bar_Row_Menu* rm = temp_array<Bar_Row_Menu>(menus.size());
   for (size_t i = 0; i < menus.size(); i++) rm[i] = {menus[i].title, menu_rows(menus[i].items)};
-  Menu_Result r = menu_bar_core(ctx, {rm, menus.size()});
+  Menu_Result r = menu_bar_core(ctx, {rm, menus.size()}, id);
   // main encodes the menu and the item: menu * 65536 + item.
   if (r.main >= 0) {
     int menu = r.main >> 16, item = r.main & 0xFFFF;

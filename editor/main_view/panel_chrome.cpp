@@ -1,0 +1,60 @@
+// Panel headers and panel buttons.
+#include "editor/main_view/panel_chrome.h"
+
+#include <cmath>
+#include <string>
+
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/button.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
+
+namespace ambervane_editor {
+
+orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
+                        std::initializer_list<orvel::View> buttons) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  std::vector<View> kids;
+  View_Text t;
+  t.str = temp_string(std::string(icon) + "  " + std::string(title));
+  t.size = th.font_sm;
+  t.color = th.fg;
+  kids.push_back(t);
+  kids.push_back(flex(View_Spacer{}));
+  kids.insert(kids.end(), buttons.begin(), buttons.end());
+  return row(std::span<const View>(kids), th.spacing_xs, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center,
+             th.surface);
+}
+
+orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,
+                        const Msg& msg, bool disabled) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  std::string key = "panel-" + std::string(name);
+  Button_Options o;
+  o.id = widget_id_from_text(key);
+  o.bg = th.surface;
+  o.fg = th.fg_muted;
+  o.padding = orvel::Vec2{0, 3};
+  o.font_size = th.font_sm;
+  o.width = std::round(1.9f * th.font_base);
+  o.disabled = disabled;
+  View b = button(ctx, icon, msg, o);
+  return tooltip(ctx, b, temp_string(tip), widget_id_from_text("panel-tip-" + std::string(name)));
+}
+
+orvel::View panelPlaceholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
+                             std::string_view body) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  View_Text t;
+  t.str = body;
+  t.size = th.font_sm;
+  t.color = th.fg_muted;
+  t.overflow = Text_Overflow::Ellipsis;
+  return col({panelHeader(ctx, icon, title, {}), row({flex(t)}, 0, th.spacing_sm), flex(View_Spacer{})}, 0, 0, 0, 0,
+             Main_Align::Start, Cross_Align::Stretch, th.bg);
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,33 @@
+// What every panel of the workspace shares: its header row, its small icon
+// buttons (widget keys "panel-" and the name) and the slots the panels'
+// bodies plug into.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "editor/core/msg.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+struct State;
+
+// Icon, two blanks and the title at the left; the buttons at the right.
+orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
+                        std::initializer_list<orvel::View> buttons);
+orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,
+                        const Msg& msg, bool disabled);
+// A panel whose body is not built yet: its header and one muted line.
+orvel::View panelPlaceholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
+                             std::string_view body);
+
+// The panels' bodies, one slot each. Each panel's own file defines its slot;
+// the ones still missing are placeholders in panel_slots.cpp.
+orvel::View browserView(const State& s, orvel::Ctx<Msg>* ctx);    // left column, under the search field
+orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx);   // centre, over the bottom panel
+orvel::View sceneTreeView(const State& s, orvel::Ctx<Msg>* ctx);  // right column, top
+orvel::View inspectorView(const State& s, orvel::Ctx<Msg>* ctx);  // right column, bottom
+
+}  // namespace ambervane_editor

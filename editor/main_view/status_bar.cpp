@@ -1,0 +1,170 @@
+// The toolbar, the status bar and the About dialog.
+#include "editor/main_view/status_bar.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "editor/core/selection.h"
+#include "editor/core/state.h"
+#include "editor/main_view/workspace_view.h"
+#include "engine/records/enum_names.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/button.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using orvel::View;
+
+View toolButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,
+                const Msg& msg, bool active, bool disabled) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  std::string key = "toolbar-" + std::string(name);
+  Button_Options o;
+  o.id = widget_id_from_text(key);
+  o.bg = active ? th.primary : th.surface;
+  o.fg = active ? th.on_primary : th.fg;
+  o.padding = orvel::Vec2{0, 6};
+  o.font_size = th.font_base;
+  o.width = std::round(2.3f * th.font_base);
+  o.disabled = disabled;
+  View b = button(ctx, icon, msg, o);
+  return tooltip(ctx, b, temp_string(tip), widget_id_from_text("toolbar-tip-" + std::string(name)));
+}
+
+View gap(const orvel::Theme& th) {
+  orvel::View_Rect r;
+  r.size = {1, th.font_base * 1.5f};
+  r.color = th.border;
+  return r;
+}
+
+View mutedText(const orvel::Theme& th, std::string_view text, orvel::Color color) {
+  orvel::View_Text t;
+  t.str = orvel::temp_string(text);
+  t.size = th.font_sm;
+  t.color = color;
+  return t;
+}
+
+Msg act(Action a) { return Msg_Make(Action_Msg{a}); }
+Msg aboutClosed() { return Msg_Make(About_Closed{}); }
+
+}  // namespace
+
+std::string Session_Title(const State& s) {
+  return s.project.name + (State_Modified(s) ? "*" : "") + " - Ambervane Editor";
+}
+
+std::string StatusBar_Selection(const State& s) {
+  const SceneDef* sc = State_CurrentScene(s);
+  if (!sc || s.primaryNode < 0 || size_t(s.primaryNode) >= sc->nodes.size()) return "nothing selected";
+  const NodeDef& n = sc->nodes[size_t(s.primaryNode)];
+  return n.name + " (" + std::string(ambervane::Enum_Name(n.kind)) + ")";
+}
+
+void Session_UpdateTitle(const State& s) {
+  static std::string lastTitle;  // the title the window system last accepted
+  std::string title = Session_Title(s);
+  if (title == lastTitle) return;
+  // SDL2 lists no windows; the editor's is the first one opened.
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id <= 8 && !w; ++id) w = SDL_GetWindowFromID(id);
+  if (!w) return;  // no window yet: tried again next frame
+  SDL_SetWindowTitle(w, title.c_str());
+  lastTitle = std::move(title);
+}
+
+View toolbarView(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  Tool tool = s.viewport.tool;
+  PlayState ps = s.playState;
+  bool running = ps == PlayState::Building || ps == PlayState::Playing;
+  const SceneDef* sc = State_CurrentScene(s);
+  std::string playTip = ps == PlayState::Paused     ? "Resume"
+                        : ps == PlayState::Building ? "Building the player..."
+                                                    : "Play";
+  std::string sceneTip = "Play " + (sc ? sc->name : std::string()) + " (this scene)";
+  std::vector<View> k = {
+      toolButton(ctx, "new", "\uf15b", "New project", act(Action::New_Project), false, false),
+      toolButton(ctx, "open", "\uf07c", "Open project", act(Action::Open_Project), false, false),
+      toolButton(ctx, "save", "\uf0c7", "Save", act(Action::Save_Project), false, false),
+      gap(th),
+      toolButton(ctx, "undo", "\uf2ea", "Undo", act(Action::Undo), false, false),
+      toolButton(ctx, "redo", "\uf2f9", "Redo", act(Action::Redo), false, false),
+      gap(th),
+      toolButton(ctx, "select", "\uf245", "Select", act(Action::Tool_Select), tool == Tool::Select, false),
+      toolButton(ctx, "move", "\uf047", "Move", act(Action::Tool_Move), tool == Tool::Move, false),
+      toolButton(ctx, "rotate", "\uf2f1", "Rotate", act(Action::Tool_Rotate), tool == Tool::Rotate, false),
+      toolButton(ctx, "scale", "\uf424", "Scale", act(Action::Tool_Scale), tool == Tool::Scale, false),
+      toolButton(ctx, "transform", "\uf5cb", "Transform: move, rotate and scale handles at once",
+                 act(Action::Tool_Transform), tool == Tool::Transform, false),
+      toolButton(ctx, "zoom", "\uf002", "Zoom: click to zoom in (Alt: out), drag a box to zoom to it",
+                 act(Action::Tool_Zoom), tool == Tool::Zoom, false),
+      toolButton(ctx, "pan", "\uf256", "Pan the view", act(Action::Tool_Pan), tool == Tool::Pan, false),
+      gap(th),
+      toolButton(ctx, "play", "\uf04b", playTip, act(Action::Play), running, false),
+      toolButton(ctx, "play-scene", "\uf144", sceneTip, act(Action::Play_Scene), false, running),
+      toolButton(ctx, "pause", "\uf04c", "Pause", act(Action::Pause), ps == PlayState::Paused,
+                 ps != PlayState::Playing),
+      toolButton(ctx, "stop", "\uf04d", "Stop", act(Action::Stop), false, ps == PlayState::Stopped),
+      gap(th),
+      toolButton(ctx, "export", "\uf56e", "Export", act(Action::Export), false, false),
+  };
+  return row(std::span<const View>(k), th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center,
+             th.surface);
+}
+
+View statusBarView(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  const SceneDef* sc = State_CurrentScene(s);
+  bool modified = State_Modified(s);
+  const FrameStats& f = frameStats();
+  char fps[64];
+  std::snprintf(fps, sizeof fps, "%d fps \u00b7 viewport %.1f ms", f.fps, f.viewportMs);
+  char game[64];
+  std::snprintf(game, sizeof game, "%.0fx%.0f", double(s.project.gameSize.x), double(s.project.gameSize.y));
+  std::vector<View> k = {
+      mutedText(th, "\uf0e8  " + s.project.name, th.fg_muted),
+      mutedText(th, modified ? "Modified" : "Saved", modified ? th.warning : th.fg_muted),
+      mutedText(th, "Scene: " + (sc ? sc->name : std::string()), th.fg_muted),
+      mutedText(th, std::to_string(sc ? sc->nodes.size() : 0) + " nodes", th.fg_muted),
+      mutedText(th, "Selection: " + StatusBar_Selection(s), th.fg_muted),
+      flex(View_Spacer{}),
+      mutedText(th, fps, th.fg_muted),
+      mutedText(th, "Tool: " + std::string(ambervane::Enum_Name(s.viewport.tool)), th.fg_muted),
+      mutedText(th, ambervane::Enum_Name(s.playState), th.fg_muted),
+      mutedText(th, game, th.fg_muted),
+  };
+  return row(std::span<const View>(k), th.spacing_lg, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center,
+             th.surface);
+}
+
+View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  static const Widget_ID id = widget_id_from_text("about-dialog");
+  View content = View_Spacer{};
+  if (s.aboutOpen) {
+    View_Text name;
+    name.str = "Ambervane Editor";
+    name.size = th.font_lg;
+    name.color = th.fg;
+    Button_Options o;
+    o.id = widget_id_from_text("about-close");
+    content = col({name, mutedText(th, "v0.1.0-dev.50", th.fg_muted), button(ctx, "Close", aboutClosed(), o)},
+                  th.spacing_md, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  }
+  return dialog(ctx, s.aboutOpen, content, aboutClosed, id);
+}
+
+}  // namespace ambervane_editor

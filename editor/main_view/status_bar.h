@@ -1,0 +1,27 @@
+// The toolbar under the menu bar, the status bar at the foot of the window
+// and the About dialog.
+#pragma once
+
+#include <string>
+
+#include "editor/core/msg.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+struct State;
+
+orvel::View toolbarView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View statusBarView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
+
+// "Player (Sprite)" for the primary selected node of the current scene, or
+// "nothing selected".
+std::string StatusBar_Selection(const State& s);
+// The window title: the project's name, "*" while modified, " - Ambervane Editor".
+std::string Session_Title(const State& s);
+// Hands the title to the window when it changed since the last accepted one.
+void Session_UpdateTitle(const State& s);
+
+}  // namespace ambervane_editor
