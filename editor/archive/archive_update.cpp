@@ -7,6 +7,7 @@
 #include "editor/archive/archive_paths.h"
 #include "editor/archive/project_archive.h"
 #include "editor/core/console_log.h"
+#include "editor/core/session.h"
 #include "editor/core/tool_handlers.h"
 #include "engine/core/join_path.h"
 #include "orvel/services/file_commands.h"
@@ -74,16 +75,16 @@ Command onDestinationChosen(State& s, const Project_Archive_Destination_Chosen& 
   return orvel::cmd_thread<Msg, ExtractJob>(ExtractJob{s.pendingArchive, m.path}, extractJob);
 }
 
-void onExtracted(State& s, const Project_Archive_Extracted& m) {
+Command onExtracted(State& s, const Project_Archive_Extracted& m) {
   s.archiveBusy = false;
   ExtractResult r;
   r.root = m.root;
   r.files = m.files;
   r.problem = m.problem;
   logLines(s, ProjectArchive_ExtractedLines(m.archive, r));
-  if (!m.problem.empty()) return;
-  // Switching to the unpacked project belongs to the project sessions.
-  logLine(s, LogLevel::Warning, "Opening the unpacked project is not built yet; it is in " + m.root);
+  if (!m.problem.empty()) return {};
+  // Asks first when the project changed, edits made while unpacking included.
+  return Session_OpenUnpacked(s, m.root);
 }
 
 }  // namespace
@@ -115,7 +116,7 @@ bool ProjectArchive_Update(State& s, const Msg& m, Command& cmd) {
     s.archiveBusy = false;
     logLines(s, ProjectArchive_WrittenLines(x->archive, x->result));
   } else if (const auto* x = Msg_Get<Project_Archive_Extracted>(m)) {
-    onExtracted(s, *x);
+    cmd = onExtracted(s, *x);
   } else {
     return false;
   }

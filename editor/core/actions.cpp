@@ -8,6 +8,7 @@
 #include "editor/core/history.h"
 #include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
+#include "editor/core/session.h"
 #include "editor/core/tool_handlers.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
@@ -24,21 +25,6 @@ std::string describeNodes(const SceneDef& scene, const std::vector<int64_t>& nod
 
 void notBuilt(State& s, Action a) {
   logLine(s, LogLevel::Warning, std::string(ambervane::Enum_Name(a)) + " is not built yet");
-}
-
-// Quit, New and Open ask first when something is unsaved. The prompt itself
-// comes with the main view; until then a second request goes ahead.
-Command sessionRequest(State& s, SessionOp op) {
-  if (op != SessionOp::Quit) {
-    logLine(s, LogLevel::Warning, "Opening and creating projects is not built yet");
-    return {};
-  }
-  if (!State_Modified(s) || (s.confirmOpen && s.sessionPending == SessionOp::Quit)) return orvel::cmd_quit<Msg>();
-  s.confirmOpen = true;
-  s.sessionPending = SessionOp::Quit;
-  logLine(s, LogLevel::Warning,
-          "The project has unsaved changes: save them first, or quit again to leave without saving");
-  return {};
 }
 
 void nudge(State& s, float dx, float dy) {
@@ -188,10 +174,10 @@ Command handleAction(State& s, Action a) {
     }
   }
   switch (a) {
-    case A::Quit: return sessionRequest(s, SessionOp::Quit);
-    case A::New_Project: return sessionRequest(s, SessionOp::New_Project);
-    case A::Open_Project: return sessionRequest(s, SessionOp::Open_Project);
-    case A::Open_Project_Archive: return sessionRequest(s, SessionOp::Open_Project_Archive);
+    case A::Quit: return Session_Request(s, SessionAction::Quit);
+    case A::New_Project: return Session_Request(s, SessionAction::New_Project);
+    case A::Open_Project: return Session_Request(s, SessionAction::Open_Project);
+    case A::Open_Project_Archive: return Session_Request(s, SessionAction::Open_Archive);
     case A::Save_Project: Session_Save(s); return {};
     case A::Export_Project_Archive: return ProjectArchive_Export(s, false);
     case A::Export_Project_Archive_With_History: return ProjectArchive_Export(s, true);

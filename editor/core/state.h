@@ -116,8 +116,9 @@ struct CodeTab {
   bool dirty = false;
 };
 
-// What the unsaved-changes prompt waits to do.
-enum class SessionOp : int64_t { None, Quit, New_Project, Open_Project, Open_Project_Archive };
+// What the unsaved-changes prompt waits to do. Open_Unpacked opens the
+// folder an archive was just unpacked into.
+enum class SessionAction : int64_t { None, Quit, New_Project, Open_Project, Open_Archive, Open_Recent, Open_Unpacked };
 
 struct State {
   Project project;
@@ -213,9 +214,12 @@ struct State {
   int64_t savedVersion = 0;
   bool changedOutsideHistory = false;
 
-  // Project session: the operation waiting behind the unsaved-changes prompt.
-  SessionOp sessionPending = SessionOp::None;
+  // Project session: the unsaved-changes prompt and the request waiting
+  // behind it; the recent project and the unpacked folder waiting to open.
+  SessionAction sessionPending = SessionAction::None;
   bool confirmOpen = false;
+  std::string recentPending;
+  std::string unpackedPending;
 
   Subtree clipboard;
   RenameState rename;

@@ -8,6 +8,8 @@
 #include "../core/core_fixture.h"
 #include "archive_test_util.h"
 #include "editor/archive/archive_update.h"
+#include "editor/project/new_project.h"
+#include "editor/project/project_save.h"
 #include "orvel/services/thread_jobs.h"
 
 using namespace ambervane_editor;
@@ -100,11 +102,68 @@ TEST(ArchiveUpdate, UnpackingReportsItsResult) {
   EXPECT_TRUE(logged(s, LogLevel::Info, "Unpacked Game.zentari into " + (t / "into/Game") + " (1 files)"));
   EXPECT_EQ(readFile(t / "into/Game/project.xml"), "<project/>");
 
+  // Nothing unsaved: the unpacked project is open.
+  EXPECT_EQ(s.project.folder, t / "into/Game");
+
   // A failed unpack is an error line and leaves the project as it was.
+  s.project.name = "Test";
   s.pendingArchive = t / "missing.zip";
   c = core_test::send(s, Project_Archive_Destination_Chosen{t / "into", false, {}});
   finishJob(s, c);
   EXPECT_FALSE(s.archiveBusy);
   EXPECT_EQ(core_test::lastLog(s).rfind("Open Project Archive failed: can't read " + (t / "missing.zip"), 0), 0u);
   EXPECT_EQ(s.project.name, "Test");
+}
+
+// Unpacking while the open project has unsaved changes, some made while the
+// job ran: the unpacked project opens only after the prompt, and only once.
+TEST(ArchiveUpdate, UnpackedProjectOpensBehindTheUnsavedChangesPrompt) {
+  TempDir t;
+  Project p = Project_CreateEmpty((t / "Game").c_str(), "Unpacked Game");
+  ASSERT_EQ(Project_Save(p), "");
+  Project_Destroy(p);
+  ProjectArchive_Job job;
+  job.root = t / "Game";
+  job.name = "Game";
+  job.archive = t / "Game.zentari";
+  ASSERT_EQ(ProjectArchive_Create(job).problem, "");
+  std::filesystem::create_directories(t / "into");
+
+  struct Case {
+    const char* what;
+    bool editWhileRunning;
+    ConfirmChoice answer;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"nothing unsaved: opens at once", false, ConfirmChoice::Cancel, true},
+      {"edited while unpacking, Cancel: the edits stay", true, ConfirmChoice::Cancel, false},
+      {"edited while unpacking, Don't Save: opens", true, ConfirmChoice::Discard, true},
+  };
+  for (const Case& k : cases) {
+    std::filesystem::remove_all(t / "into/Game");
+    State s = core_test::makeState(1);
+    s.pendingArchive = job.archive;
+    Command c = core_test::send(s, Project_Archive_Destination_Chosen{t / "into", false, {}});
+    if (k.editWhileRunning) s.editVersion = 5;
+    finishJob(s, c);
+    EXPECT_FALSE(s.archiveBusy) << k.what;
+    if (k.editWhileRunning) {
+      EXPECT_TRUE(s.confirmOpen) << k.what;
+      EXPECT_EQ(s.sessionPending, SessionAction::Open_Unpacked) << k.what;
+      EXPECT_EQ(s.project.name, "Test") << k.what;
+      core_test::send(s, Confirm_Chosen{k.answer});
+      EXPECT_FALSE(s.confirmOpen) << k.what;
+    }
+    EXPECT_EQ(s.project.name, k.opens ? "Unpacked Game" : "Test") << k.what;
+    if (!k.opens) {
+      EXPECT_EQ(s.editVersion, 5) << k.what;
+      EXPECT_TRUE(State_Modified(s)) << k.what;
+    }
+    // The open ran (or was dropped) once: a later answer or request opens nothing.
+    s.project.name = "Later";
+    core_test::send(s, Confirm_Chosen{ConfirmChoice::Discard});
+    EXPECT_EQ(s.project.name, "Later") << k.what;
+    EXPECT_TRUE(s.unpackedPending.empty()) << k.what;
+  }
 }

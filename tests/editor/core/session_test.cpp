@@ -1,0 +1,224 @@
+// Project sessions through messages: the unsaved-changes prompt for Quit,
+// New and Open (modified or not, each answer), opening and switching
+// projects, the recent list's messages.
+#include "editor/core/session.h"
+
+#include "core_fixture.h"
+#include "editor/core/recent_projects.h"
+#include "editor/project/new_project.h"
+#include "editor/project/project_save.h"
+
+using namespace core_test;
+
+namespace {
+
+// Writes a new project named `name` into the folder.
+void makeProject(const std::filesystem::path& folder, const std::string& name) {
+  Project p = Project_CreateEmpty(folder.string(), name);
+  ASSERT_EQ(Project_Save(p), "") << folder;
+  Project_Destroy(p);
+}
+
+bool logged(const State& s, LogLevel level, const std::string& text) {
+  for (const LogLine& l : s.log)
+    if (l.level == level && l.text == text) return true;
+  return false;
+}
+
+Action actionOf(SessionAction a) {
+  switch (a) {
+    case SessionAction::Quit: return Action::Quit;
+    case SessionAction::New_Project: return Action::New_Project;
+    default: return Action::Open_Project;
+  }
+}
+
+// What the request does once it runs: quit, the folder dialog, or the
+// New Project dialog's line.
+void expectRan(const State& s, SessionAction a, const Command& c, const std::string& what) {
+  switch (a) {
+    case SessionAction::Quit: EXPECT_EQ(c.kind, orvel::Command_Kind::Quit) << what; break;
+    case SessionAction::Open_Project: EXPECT_NE(c.kind, orvel::Command_Kind::None) << what; break;
+    default:
+      EXPECT_EQ(c.kind, orvel::Command_Kind::None) << what;
+      EXPECT_EQ(lastLog(s), "The New Project dialog is not built yet") << what;
+  }
+}
+
+}  // namespace
+
+TEST(Session, UnsavedChangesPromptTable) {
+  enum class Answer { None, Save, Discard, Cancel, SaveFails };
+  struct Case {
+    const char* what;
+    SessionAction action;
+    bool modified;
+    bool dirtyTab;
+    Answer answer;
+    bool runs;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"quit, nothing unsaved: at once", SessionAction::Quit, false, false, Answer::None, true, false},
+      {"quit, changed, Save", SessionAction::Quit, true, false, Answer::Save, true, true},
+      {"quit, changed, Don't Save", SessionAction::Quit, true, false, Answer::Discard, true, false},
+      {"quit, changed, Cancel", SessionAction::Quit, true, false, Answer::Cancel, false, false},
+      {"quit, changed, Save fails", SessionAction::Quit, true, false, Answer::SaveFails, false, false},
+      {"quit, only a script tab unsaved, Cancel", SessionAction::Quit, false, true, Answer::Cancel, false, false},
+      {"new, nothing unsaved: at once", SessionAction::New_Project, false, false, Answer::None, true, false},
+      {"new, changed, Save", SessionAction::New_Project, true, false, Answer::Save, true, true},
+      {"new, changed, Don't Save", SessionAction::New_Project, true, false, Answer::Discard, true, false},
+      {"new, changed, Cancel", SessionAction::New_Project, true, false, Answer::Cancel, false, false},
+      {"open, nothing unsaved: at once", SessionAction::Open_Project, false, false, Answer::None, true, false},
+      {"open, changed, Save", SessionAction::Open_Project, true, false, Answer::Save, true, true},
+      {"open, changed, Don't Save", SessionAction::Open_Project, true, false, Answer::Discard, true, false},
+      {"open, changed, Cancel", SessionAction::Open_Project, true, false, Answer::Cancel, false, false},
+      {"open, changed, Save fails", SessionAction::Open_Project, true, false, Answer::SaveFails, false, false},
+  };
+  for (const Case& k : cases) {
+    TempDir t;
+    State s = makeState();
+    s.project.folder = (t.path / "Game").string();
+    if (k.answer == Answer::SaveFails) {
+      writeFile(t.path / "file", "x");
+      s.project.folder = (t.path / "file" / "Game").string();
+    }
+    if (k.modified) s.editVersion = 3;
+    if (k.dirtyTab) s.codeTabs.push_back({"scripts/a.odin", true});
+
+    Command c = act(s, actionOf(k.action));
+    if (k.answer == Answer::None) {
+      EXPECT_FALSE(s.confirmOpen) << k.what;
+      expectRan(s, k.action, c, k.what);
+      continue;
+    }
+    EXPECT_TRUE(s.confirmOpen) << k.what;
+    EXPECT_EQ(s.sessionPending, k.action) << k.what;
+    EXPECT_EQ(c.kind, orvel::Command_Kind::None) << k.what;
+
+    ConfirmChoice choice = k.answer == Answer::Discard  ? ConfirmChoice::Discard
+                           : k.answer == Answer::Cancel ? ConfirmChoice::Cancel
+                                                        : ConfirmChoice::Save;
+    c = send(s, Confirm_Chosen{choice});
+    EXPECT_FALSE(s.confirmOpen) << k.what;
+    EXPECT_EQ(s.sessionPending, SessionAction::None) << k.what;
+    if (k.runs) {
+      expectRan(s, k.action, c, k.what);
+    } else {
+      EXPECT_EQ(c.kind, orvel::Command_Kind::None) << k.what;
+    }
+    EXPECT_EQ(std::filesystem::exists(t.path / "Game/project.xml"), k.saved) << k.what;
+    EXPECT_EQ(State_Modified(s), !k.saved) << k.what;
+    if (k.answer == Answer::SaveFails) { EXPECT_EQ(s.log.back().level, LogLevel::Error) << k.what; }
+
+    // The request ran (or was dropped) once: a second answer does nothing.
+    size_t lines = s.log.size();
+    c = send(s, Confirm_Chosen{ConfirmChoice::Discard});
+    EXPECT_EQ(c.kind, orvel::Command_Kind::None) << k.what;
+    EXPECT_EQ(s.log.size(), lines) << k.what;
+  }
+}
+
+TEST(Session, ASecondRequestReplacesThePendingOne) {
+  State s = makeState();
+  s.editVersion = 1;
+  act(s, Action::Quit);
+  act(s, Action::Open_Project);
+  EXPECT_TRUE(s.confirmOpen);
+  EXPECT_EQ(s.sessionPending, SessionAction::Open_Project);
+}
+
+TEST(Session, OpeningAProjectSwitchesToIt) {
+  TempDir t;
+  makeProject(t.path / "Other", "Other Game");
+  State s = makeState();
+  s.recentProjects.filePath = (t.path / "recent_projects.txt").string();
+  s.editVersion = 4;
+  s.savedVersion = 4;
+  s.undoStack.emplace_back();
+  s.primaryNode = 1;
+  s.selection = {1};
+  s.viewport.zoom = 2;
+  s.codeTabs.push_back({"scripts/a.odin", false});
+  s.activeCodeTab = 1;
+
+  // A cancelled dialog or an empty path changes nothing.
+  send(s, Open_Project_Chosen{(t.path / "Other").string(), true, {}});
+  send(s, Open_Project_Chosen{"", false, {}});
+  EXPECT_EQ(s.project.name, "Test");
+
+  const std::string folder = (t.path / "Other").string();
+  send(s, Open_Project_Chosen{folder, false, {}});
+  EXPECT_EQ(s.project.name, "Other Game");
+  EXPECT_TRUE(logged(s, LogLevel::Info, "Opened 'Other Game' from " + folder));
+  EXPECT_TRUE(s.undoStack.empty());
+  EXPECT_EQ(s.editVersion, 0);
+  EXPECT_EQ(s.savedVersion, 0);
+  EXPECT_EQ(s.primaryNode, -1);
+  EXPECT_TRUE(s.selection.empty());
+  EXPECT_EQ(s.viewport.zoom, 0);
+  EXPECT_TRUE(s.codeTabs.empty());
+  EXPECT_EQ(s.activeCodeTab, 0);
+  ASSERT_FALSE(s.project.scenes.empty());
+  EXPECT_EQ(s.project.scenes[size_t(s.currentScene)].name, s.project.startScene);
+  ASSERT_FALSE(s.recentProjects.paths.empty());
+  EXPECT_EQ(s.recentProjects.paths[0], Recent_Canonical(folder));
+  EXPECT_NE(readFile(t.path / "recent_projects.txt").find(Recent_Canonical(folder)), std::string::npos);
+
+  // Opening the same folder again reads it again and drops the history.
+  s.project.name = "Changed in memory";
+  s.undoStack.emplace_back();
+  send(s, Open_Project_Chosen{folder, false, {}});
+  EXPECT_EQ(s.project.name, "Other Game");
+  EXPECT_TRUE(s.undoStack.empty());
+}
+
+TEST(Session, AFolderThatDoesNotLoadLeavesTheProjectOpen) {
+  TempDir t;
+  std::filesystem::create_directories(t.path / "Empty");
+  State s = makeState();
+  s.editVersion = 2;
+  send(s, Open_Project_Chosen{(t.path / "Empty").string(), false, {}});
+  EXPECT_EQ(s.project.name, "Test");
+  EXPECT_EQ(s.editVersion, 2);
+  EXPECT_EQ(s.project.scenes.size(), 3u);
+  ASSERT_FALSE(s.log.empty());
+  EXPECT_EQ(s.log.back().level, LogLevel::Error);
+  EXPECT_EQ(lastLog(s).rfind("Open project: ", 0), 0u);
+}
+
+TEST(Session, RecentProjects) {
+  TempDir t;
+  makeProject(t.path / "Kept", "Kept");
+  State s = makeState();
+  s.recentProjects.filePath = (t.path / "recent_projects.txt").string();
+  const std::string gone = (t.path / "Gone").string();
+  const std::string kept = (t.path / "Kept").string();
+  s.recentProjects.paths = {gone, kept};
+
+  // An index outside the list is ignored.
+  send(s, Recent_Project_Chosen{7});
+  send(s, Recent_Project_Chosen{-1});
+  EXPECT_EQ(s.recentProjects.paths.size(), 2u);
+  EXPECT_EQ(s.project.name, "Test");
+
+  // A folder without its project.xml leaves the list, which is saved.
+  send(s, Recent_Project_Chosen{0});
+  EXPECT_EQ(s.log.back().level, LogLevel::Error);
+  EXPECT_EQ(lastLog(s), "Open recent: " + gone + " has no project any more; it's off the list");
+  EXPECT_EQ(s.recentProjects.paths, std::vector<std::string>{kept});
+  EXPECT_EQ(readFile(t.path / "recent_projects.txt").find(gone), std::string::npos);
+
+  // With unsaved changes the prompt asks first; Don't Save opens it.
+  s.editVersion = 1;
+  send(s, Recent_Project_Chosen{0});
+  EXPECT_TRUE(s.confirmOpen);
+  EXPECT_EQ(s.sessionPending, SessionAction::Open_Recent);
+  EXPECT_EQ(s.project.name, "Test");
+  send(s, Confirm_Chosen{ConfirmChoice::Discard});
+  EXPECT_EQ(s.project.name, "Kept");
+
+  send(s, Recent_Projects_Cleared{});
+  EXPECT_TRUE(s.recentProjects.paths.empty());
+  EXPECT_EQ(readFile(t.path / "recent_projects.txt").find(kept), std::string::npos);
+}
