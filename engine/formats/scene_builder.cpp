@@ -22,6 +22,12 @@
 namespace ambervane {
 
 namespace {
+size_t buildNodeLimit = kMaxBuildNodes;
+}  // namespace
+
+void SceneBuild_SetNodeLimitForTest(size_t limit) { buildNodeLimit = limit ? limit : kMaxBuildNodes; }
+
+namespace {
 
 // What one outermost build shares with the builds it starts: the component
 // files being expanded (to refuse an instance of a component inside itself)
@@ -96,8 +102,8 @@ Node* buildComponent(const BuildFrame& f, const SceneNodeData& d, BuildRun& run)
   }
   const SceneData* c = component(scene->game, d.component);
   if (!c) return CreateNode<Node>(scene);
-  if (run.nodes + c->nodes.size() > kMaxBuildNodes) {
-    Log_Error("{}: the scene would hold more than {} nodes: component {} built as a plain Node", d.name, kMaxBuildNodes,
+  if (run.nodes + c->nodes.size() > buildNodeLimit) {
+    Log_Error("{}: the scene would hold more than {} nodes: component {} built as a plain Node", d.name, buildNodeLimit,
               d.component);
     return CreateNode<Node>(scene);
   }

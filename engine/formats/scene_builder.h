@@ -17,6 +17,8 @@ inline constexpr int kMaxComponentDepth = 16;
 // Nodes one build may make, component expansions included: twice the nodes
 // a single scene file may hold, so only runaway expansion reaches it.
 inline constexpr size_t kMaxBuildNodes = 200000;
+// Tests lower the limit to reach it with small scenes; 0 restores it.
+void SceneBuild_SetNodeLimitForTest(size_t limit);
 
 // Applies the scene settings, then builds the node list at depth 0. The
 // result has one entry per record, at the record's index.

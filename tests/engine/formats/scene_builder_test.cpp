@@ -554,6 +554,36 @@ TEST(SceneBuilder, ComponentDepthAndCycles) {
   }
 }
 
+// Runaway expansion stops at the build's node limit: instances past it are
+// plain nodes, each with an error, and the build goes on.
+TEST(SceneBuilder, NodesOfOneBuildAreCapped) {
+  test_support::Temp_Dir dir("builder_cap");
+  std::filesystem::create_directories(dir.path / "components");
+  std::string text = "<component name=\"Ten\"><node kind=\"Node2D\" name=\"Root\">";
+  for (int i = 0; i < 9; ++i) text += "<node kind=\"Node2D\" name=\"N" + std::to_string(i) + "\"/>";
+  ASSERT_TRUE(
+      test_support::write_file((dir.path / "components/ten.component.xml").string(), text + "</node></component>"));
+  SceneBuild_SetNodeLimitForTest(50);
+  {
+    LogCapture log;
+    Built b(dir.path.string());
+    SceneData data;
+    for (int i = 0; i < 7; ++i) {
+      SceneNodeData inst = Rec(SceneNodeKind::Component, "I" + std::to_string(i));
+      inst.component = "components/ten.component.xml";
+      data.nodes.push_back(inst);
+    }
+    b.build(data);
+    ASSERT_EQ(b.nodes.size(), 7u) << "one entry per record, refused ones included";
+    // Each instance counts its record and its component's ten nodes: four fit
+    // under 50, the last three are plain nodes.
+    EXPECT_EQ(b.scene.nodes.size(), 4u * 10 + 3);
+    EXPECT_EQ(log.count("the scene would hold more than 50 nodes"), 3);
+    EXPECT_EQ(b.nodes[6]->children.size(), 0u);
+  }
+  SceneBuild_SetNodeLimitForTest(0);
+}
+
 // An instance overrides the root's drawing settings only where it sets them,
 // and adds its groups once.
 TEST(SceneBuilder, InstanceOverridesOnlyWhatItSets) {
