@@ -11,6 +11,7 @@
 
 #include "editor/core/msg.h"
 #include "engine/formats/text_forms.h"
+#include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
 #include "editor/project/project_paths.h"
@@ -178,7 +179,6 @@ struct NotBuiltRow {
 constexpr NotBuiltRow kNotBuilt[] = {
     {"scene_dirty", "the scene's modified mark in the view"},
     {"scene_tabs", "the viewport's scene tabs"},
-    {"row", "the scene tree"},
     {"scene_lit", "scene lighting"},
     {"render_path", "the viewport"},
     {"viewport_has_color", "the viewport"},
@@ -237,6 +237,19 @@ const CheckRow kChecks[] = {
        int64_t p = c.node->parent;
        bool in = p >= 0 && size_t(p) < c.scene->nodes.size();
        return exact(c, in ? c.scene->nodes[size_t(p)].name : "none");
+     }},
+    {"row",
+     [](const CheckCtx& c) {
+       std::vector<std::string> w = words(c.expected);
+       std::string first = w.empty() ? std::string() : w[0];
+       std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), first.size())));
+       std::vector<int64_t> rows = SceneTreeRows(*c.scene);
+       int64_t r = -1;
+       std::string v = "none";
+       if (Script_ParseInt(first, &r) && r >= 0 && size_t(r) < rows.size())
+         v = c.scene->nodes[size_t(rows[size_t(r)])].name;
+       bool m = v == rest;
+       return Outcome{v, m};
      }},
     {"selection", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.selection.size())); }},
     {"clipboard", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
