@@ -1,0 +1,77 @@
+// Building the inspector for a selected node in a project of 5,000 nodes and
+// 10,000 assets: time per frame, and the read calls made after the first
+// frame (from /proc/self/io, less the calls that reading it costs).
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "editor/inspector_view/inspector_panel.h"
+#include "editor/project/node_list.h"
+#include "orvel/core/input.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+
+using namespace ambervane_editor;
+
+namespace {
+
+long readCalls() {
+  std::ifstream f("/proc/self/io");
+  std::string key;
+  long v = 0;
+  while (f >> key >> v)
+    if (key == "syscr:") return v;
+  return -1;
+}
+
+}  // namespace
+
+int main() {
+  State s;
+  s.project.name = "Bench";
+  SceneDef scene;
+  scene.name = "Main";
+  for (int i = 0; i < 5000; ++i)
+    Scene_InsertNode(scene, "node" + std::to_string(i), ambervane::SceneNodeKind::Sprite, i == 0 ? -1 : (i - 1) / 4);
+  s.project.scenes.push_back(std::move(scene));
+  for (int i = 0; i < 10000; ++i) s.project.assets.push_back(AssetDef{"images/a" + std::to_string(i) + ".png"});
+  s.primaryNode = 4321;
+  s.selection = {17, 4321};
+
+  orvel::Theme theme;
+  orvel::Labels labels;
+  orvel::apply_label_defaults(labels);
+  orvel::Input input;
+  orvel::Widget_Store store;
+  orvel::widget_store_init(store);
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  ctx.theme = &theme;
+  ctx.labels = &labels;
+  ctx.input = &input;
+  ctx.widgets = &store;
+  ctx.msgs = &msgs;
+
+  auto frame = [&] {
+    orvel::Frame_Input fi;
+    orvel::widget_store_begin_frame(store, fi);
+    orvel::View v = inspectorView(&ctx, s, 300);
+    (void)v;
+    orvel::temp_reset();
+  };
+  frame();  // the first frame may load what it caches
+  long base0 = readCalls();
+  long base1 = readCalls();
+  long probe = base1 - base0;
+  const int frames = 2000;
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) frame();
+  auto t1 = std::chrono::steady_clock::now();
+  long after = readCalls();
+  double ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+  std::printf("inspector build, 5000 nodes, 10000 assets: %.4f ms per frame (goal <= 2 ms), %d frames\n", ms, frames);
+  std::printf("read calls after the first frame: %ld\n", after - base1 - probe);
+  orvel::widget_store_destroy(store);
+  return 0;
+}
