@@ -1,0 +1,104 @@
+// The inspector of a Sprite and of a Label rendered offscreen on the real
+// pipeline: the panel paints ink in its label column and its controls. With
+// AMBERVANE_SHOT_DIR set, the renders are written there as PPM files to be
+// looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "../../orvel/widgets/widget_rig.h"
+#include "../core/core_fixture.h"
+#include "editor/inspector_view/inspector_panel.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/paint/paint.h"
+#include "orvel/render/offscreen.h"
+#include "orvel/render/renderer.h"
+#include "orvel/text/text.h"
+#include "orvel/widget/widget_store.h"
+
+namespace {
+
+using namespace ambervane_editor;
+
+class InspectorShot : public ::testing::Test {
+ protected:
+  orvel::Renderer r;
+  orvel::Text text;
+  orvel::Widget_Store store;
+  orvel::Theme theme = rig::test_theme();
+  orvel::Labels labels;
+  void SetUp() override {
+    orvel::Renderer_Options o;
+    if (!orvel::renderer_init_headless(&r, o)) {
+      if (std::getenv("CI")) FAIL() << "no Vulkan device under CI";
+      GTEST_SKIP() << "no Vulkan device";
+    }
+    ASSERT_TRUE(orvel::text_system_init(&r, &text));
+    orvel::widget_store_init(store);
+    orvel::apply_label_defaults(labels);
+  }
+  void TearDown() override {
+    if (r.device) orvel::renderer_destroy(&r);
+    orvel::text_free_cpu(text);
+    orvel::temp_reset();
+  }
+  orvel::Offscreen_Pixels shot(ambervane::SceneNodeKind kind, const char* name) {
+    State s = core_test::makeState(1);
+    NodeDef& n = s.project.scenes[0].nodes.mut()[0];
+    n.kind = kind;
+    n.name = name;
+    n.position = {120, -48.5f};
+    n.scale = {1.5f, 1.5f};
+    n.layer = 2;
+    s.primaryNode = 0;
+    orvel::Ctx<Msg> ctx;
+    ctx.theme = &theme;
+    ctx.labels = &labels;
+    ctx.widgets = &store;
+    ctx.renderer = &r;
+    const uint32_t w = 340, h = 560;
+    orvel::Offscreen_Pixels out;
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass has last frame's rectangles
+      orvel::Frame_Input fi;
+      orvel::widget_store_begin_frame(store, fi);
+      orvel::View v = orvel::col({inspectorView(&ctx, s, float(w)), orvel::flex(orvel::View_Spacer{})}, 0, 0, 0, 0,
+                                 orvel::Main_Align::Start, orvel::Cross_Align::Stretch, theme.bg);
+      orvel::offscreen_begin(&r, w, h, 1024);
+      orvel::paint_bind_store(r.cur, &store);
+      orvel::render_view(&r, &v, {0, 0, float(w), float(h)});
+      out = {};
+      orvel::offscreen_render(&r, &out);
+      orvel::paint_bind_store(r.cur, nullptr);
+      orvel::temp_reset();
+    }
+    if (const char* dir = std::getenv("AMBERVANE_SHOT_DIR")) {
+      std::ofstream f(std::string(dir) + "/inspector-" + name + ".ppm", std::ios::binary);
+      f << "P6\n" << out.width << " " << out.height << "\n255\n";
+      for (size_t i = 0; i + 3 < out.px.size(); i += 4) f << out.px[i + 2] << out.px[i + 1] << out.px[i];
+    }
+    return out;
+  }
+  // Pixels in a column band that differ from the background.
+  static int ink(const orvel::Offscreen_Pixels& p, uint32_t x0, uint32_t x1) {
+    int n = 0;
+    for (uint32_t y = 0; y < p.height; ++y)
+      for (uint32_t x = x0; x < x1 && x < p.width; ++x) {
+        const uint8_t* q = p.px.data() + (size_t(y) * p.width + x) * 4;
+        if (q[0] > 120 || q[1] > 120 || q[2] > 120) ++n;
+      }
+    return n;
+  }
+};
+
+TEST_F(InspectorShot, SpriteAndLabelPaintLabelsAndControls) {
+  for (auto [kind, name] :
+       {std::pair{ambervane::SceneNodeKind::Sprite, "Sprite"}, std::pair{ambervane::SceneNodeKind::Label, "Label"}}) {
+    orvel::Offscreen_Pixels p = shot(kind, name);
+    ASSERT_GT(p.width, 0u) << name;
+    EXPECT_GT(ink(p, 12, 94), 200) << name << ": the label column shows its texts";
+    EXPECT_GT(ink(p, 110, 330), 200) << name << ": the controls show their values";
+  }
+}
+
+}  // namespace
