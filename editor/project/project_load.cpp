@@ -1,6 +1,9 @@
 // Loading a project folder: project.xml, scenes, resource files, components.
 #include "editor/project/project_load.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include <filesystem>
@@ -94,7 +97,14 @@ std::string Project_LoadMaterial(const std::string& folder, const std::string& p
     out.notSaved = fmt::format("it isn't a physics material ({})", Enum_Name(e));
     return fmt::format("{} isn't a physics material ({})", path, Enum_Name(e));
   }
-  out.material = {m.friction, m.restitution, m.density};
+  // The record holds only finite values inside the declared ranges: an
+  // infinite value keeps the default (and a NaN, which the reader turns into
+  // 0, could never compare equal to itself and would make every undo
+  // snapshot differ).
+  auto bounded = [](float v, float def, float hi) { return std::isfinite(v) ? std::clamp(v, 0.0f, hi) : def; };
+  const ambervane::PhysicsMaterial d = ambervane::kPhysicsMaterialDefaults;
+  out.material = {bounded(m.friction, d.friction, 2), bounded(m.restitution, d.restitution, 1),
+                  bounded(m.density, d.density, 100)};
   if (outside) out.notSaved = kOutside;
   return {};
 }
