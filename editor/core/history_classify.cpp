@@ -4,6 +4,7 @@
 // only; whether a step is recorded is decided afterwards by comparing.
 #include <cstdio>
 
+#include "editor/project/node_ops.h"
 #include "editor/core/history.h"
 #include "editor/core/msg.h"
 #include "editor/core/selection.h"
@@ -43,12 +44,6 @@ std::string lastElement(std::string_view path) {
 bool isBody(SceneNodeKind k) {
   return k == SceneNodeKind::StaticBody || k == SceneNodeKind::DynamicBody || k == SceneNodeKind::CharacterMover ||
          k == SceneNodeKind::Area;
-}
-
-bool jointsReferTo(const SceneDef& scene, std::string_view name) {
-  for (const NodeDef& n : scene.nodes)
-    if (n.kind == SceneNodeKind::Joint && (n.bodyA == name || n.bodyB == name)) return true;
-  return false;
 }
 
 // The node index when it names a node of the current scene of that kind, else -1.
@@ -305,7 +300,7 @@ ChangeClass classifyRest(const Frame& f, const Msg& m) {
   if (Msg_Get<Node_Renamed>(m)) {
     if (f.P < 0) return {};
     ChangeClass cc = f.nodeP(fmt("Rename %s", N), History_Key("rename", f.S, f.P));
-    if (isBody(f.scene->nodes[size_t(f.P)].kind) && jointsReferTo(*f.scene, f.N)) cc.kind = ChangeKind::Scene;
+    if (isBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N)) cc.kind = ChangeKind::Scene;
     return cc;
   }
   if (const auto* x = Msg_Get<Audio_Field_Changed>(m))
@@ -432,7 +427,7 @@ ChangeClass classifyRest(const Frame& f, const Msg& m) {
     if (r.kind == 0 && f.validNode(r.index)) {
       const NodeDef& n = f.scene->nodes[size_t(r.index)];
       std::string label = fmt("Rename %s", c(n.name));
-      if (isBody(n.kind) && jointsReferTo(*f.scene, n.name)) return f.sceneKind(std::move(label));
+      if (isBody(n.kind) && Scene_JointsReferTo(*f.scene, n.name)) return f.sceneKind(std::move(label));
       return f.node(r.index, std::move(label));
     }
     return {};
