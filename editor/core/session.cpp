@@ -21,14 +21,6 @@ Msg openProjectChosen(orvel::File_Dialog_Result r) {
   return Msg_Make(Open_Project_Chosen{std::move(r.path), r.cancelled, std::move(r.paths)});
 }
 
-// The folder that holds the project folder; "." when there is none.
-std::string folderHolding(const std::string& folder) {
-  if (folder.empty()) return ".";
-  std::string parent = std::filesystem::path(folder).lexically_normal().parent_path().string();
-  if (!parent.empty() && parent.size() > 1 && parent.back() == '/') parent.pop_back();
-  return parent.empty() ? "." : parent;
-}
-
 void switchProject(State& s, Project&& loaded) {
   Recent_Add(s.recentProjects, loaded.folder);
   // A running game and the audio preview are not part of the editor core
@@ -77,7 +69,7 @@ Command runPending(State& s, SessionAction a) {
       logLine(s, LogLevel::Warning, "The New Project dialog is not built yet");
       return {};
     case SessionAction::Open_Project:
-      return orvel::cmd_open_folder_dialog<Msg>(openProjectChosen, folderHolding(s.project.folder));
+      return orvel::cmd_open_folder_dialog<Msg>(openProjectChosen, ProjectArchive_FolderHolding(s.project.folder));
     case SessionAction::Open_Archive: return ProjectArchive_Open(s);
     case SessionAction::Open_Recent: openRecent(s); return {};
     case SessionAction::Open_Unpacked: {

@@ -43,6 +43,17 @@ bool logged(const State& s, LogLevel level, const std::string& text) {
   return false;
 }
 
+// Packs the folder "Game" into "Game.zentari" and makes the folder "into".
+ProjectArchive_Job packGame(const TempDir& t) {
+  ProjectArchive_Job job;
+  job.root = t / "Game";
+  job.name = "Game";
+  job.archive = t / "Game.zentari";
+  EXPECT_EQ(ProjectArchive_Create(job).problem, "");
+  std::filesystem::create_directories(t / "into");
+  return job;
+}
+
 }  // namespace
 
 TEST(ArchiveUpdate, ExportWritesTheSavedProject) {
@@ -85,12 +96,7 @@ TEST(ArchiveUpdate, ExportWritesTheSavedProject) {
 TEST(ArchiveUpdate, UnpackingReportsItsResult) {
   TempDir t;
   writeFile(t / "Game/project.xml", "<project/>");
-  ProjectArchive_Job job;
-  job.root = t / "Game";
-  job.name = "Game";
-  job.archive = t / "Game.zentari";
-  ASSERT_EQ(ProjectArchive_Create(job).problem, "");
-  std::filesystem::create_directories(t / "into");
+  ProjectArchive_Job job = packGame(t);
   State s = core_test::makeState(1);
   Command c = core_test::send(s, Project_Archive_Open_Chosen{job.archive, false, {}});
   EXPECT_EQ(s.pendingArchive, job.archive);
@@ -122,12 +128,7 @@ TEST(ArchiveUpdate, UnpackedProjectOpensBehindTheUnsavedChangesPrompt) {
   Project p = Project_CreateEmpty((t / "Game").c_str(), "Unpacked Game");
   ASSERT_EQ(Project_Save(p), "");
   Project_Destroy(p);
-  ProjectArchive_Job job;
-  job.root = t / "Game";
-  job.name = "Game";
-  job.archive = t / "Game.zentari";
-  ASSERT_EQ(ProjectArchive_Create(job).problem, "");
-  std::filesystem::create_directories(t / "into");
+  ProjectArchive_Job job = packGame(t);
 
   struct Case {
     const char* what;
