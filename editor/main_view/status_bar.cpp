@@ -56,6 +56,8 @@ View mutedText(const orvel::Theme& th, std::string_view text, orvel::Color color
 
 Msg act(Action a) { return Msg_Make(Action_Msg{a}); }
 Msg aboutClosed() { return Msg_Make(About_Closed{}); }
+Msg chosen(ConfirmChoice c) { return Msg_Make(Confirm_Chosen{c}); }
+Msg cancelled() { return chosen(ConfirmChoice::Cancel); }
 
 }  // namespace
 
@@ -165,6 +167,42 @@ View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
                   th.spacing_md, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   }
   return dialog(ctx, s.aboutOpen, content, aboutClosed, id);
+}
+
+View savePromptView(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  static const Widget_ID id = widget_id_from_text("save-prompt");
+  View content = View_Spacer{};
+  if (s.confirmOpen) {
+    const char* what = s.sessionPending == SessionAction::Quit           ? "quitting"
+                       : s.sessionPending == SessionAction::New_Project  ? "creating a new project"
+                       : s.sessionPending == SessionAction::Open_Project ? "opening another project"
+                                                                         : "continuing";
+    View_Text title;
+    title.str = temp_string("Save changes to " + s.project.name + "?");
+    title.size = th.font_lg;
+    title.color = th.fg;
+    auto opts = [&](const char* key, orvel::Color bg, orvel::Color fg) {
+      Button_Options o;
+      o.id = widget_id_from_text(key);
+      o.bg = bg;
+      o.fg = fg;
+      return o;
+    };
+    View buttons =
+        row({button(ctx, "Cancel", cancelled(), opts("save-prompt-cancel", th.surface, th.fg)), flex(View_Spacer{}),
+             button(ctx, "Don't Save", chosen(ConfirmChoice::Discard),
+                    opts("save-prompt-discard", th.danger, th.on_primary)),
+             button(ctx, "Save", chosen(ConfirmChoice::Save), opts("save-prompt-save", th.primary, th.on_primary))},
+            th.spacing_sm);
+    content =
+        col({title,
+             mutedText(th, std::string("The project has unsaved changes. Save them before ") + what + "?", th.fg_muted),
+             View_Spacer{th.spacing_sm}, buttons},
+            th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  }
+  return dialog(ctx, s.confirmOpen, content, cancelled, id);
 }
 
 }  // namespace ambervane_editor

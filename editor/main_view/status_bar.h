@@ -15,6 +15,8 @@ struct State;
 orvel::View toolbarView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View statusBarView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
+// "Save changes to <project>?" before quitting with unsaved changes.
+orvel::View savePromptView(const State& s, orvel::Ctx<Msg>* ctx);
 
 // "Player (Sprite)" for the primary selected node of the current scene, or
 // "nothing selected".

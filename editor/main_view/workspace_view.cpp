@@ -114,10 +114,10 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   FrameStats_Count(frameStats(), monotonicNs());
   Session_UpdateTitle(s);
-  bool modal = s.aboutOpen;
+  bool modal = s.aboutOpen || s.confirmOpen;
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
   return col({View_Spacer{}, menuBarView(s, ctx, modal), toolbarView(s, ctx), line(th), flex(ws), line(th),
-              statusBarView(s, ctx), aboutDialogView(s, ctx)},
+              statusBarView(s, ctx), savePromptView(s, ctx), aboutDialogView(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

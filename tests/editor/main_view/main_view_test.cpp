@@ -226,3 +226,44 @@ TEST(FrameStats, CountsFramesOfTheLastFullSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SavePrompt, QuitWithChangesAsksAndEachAnswerDoesItsPart) {
+  struct Case {
+    const char* what;
+    bool modified;
+    ConfirmChoice answer;
+    bool saveFails;
+    bool promptShown, quits;
+  } cases[] = {
+      {"nothing unsaved quits at once", false, ConfirmChoice::Cancel, false, false, true},
+      {"Cancel closes the prompt and stays", true, ConfirmChoice::Cancel, false, true, false},
+      {"Don't Save quits", true, ConfirmChoice::Discard, false, true, true},
+      {"Save quits once saved", true, ConfirmChoice::Save, false, true, true},
+      {"Save that fails stays", true, ConfirmChoice::Save, true, true, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    State s = makeState();
+    // A folder whose parent is a file cannot be written.
+    test_support::write_file((dir.path / "file").string(), "x");
+    s.project.folder = (c.saveFails ? dir.path / "file" / "project" : dir.path / "project").string();
+    if (c.modified) s.changedOutsideHistory = true;
+    Command first = act(s, Action::Quit);
+    EXPECT_EQ(s.confirmOpen, c.promptShown) << c.what;
+    if (!c.promptShown) {
+      EXPECT_EQ(first.kind == orvel::Command_Kind::Quit, c.quits) << c.what;
+      continue;
+    }
+    EXPECT_EQ(first.kind, orvel::Command_Kind::None) << c.what;
+    Command answer = send(s, Confirm_Chosen{c.answer});
+    EXPECT_FALSE(s.confirmOpen) << c.what;
+    EXPECT_EQ(s.sessionPending, SessionAction::None) << c.what;
+    EXPECT_EQ(answer.kind == orvel::Command_Kind::Quit, c.quits) << c.what;
+    // The pending action runs once: a second answer does nothing.
+    EXPECT_EQ(send(s, Confirm_Chosen{ConfirmChoice::Discard}).kind, orvel::Command_Kind::None) << c.what;
+  }
+}
+
+}  // namespace
