@@ -27,21 +27,27 @@ orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string
              th.surface);
 }
 
+orvel::View iconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std::string_view name, std::string_view icon,
+                       std::string_view tip, const Msg& msg, orvel::Button_Options o) {
+  using namespace orvel;
+  std::string key = std::string(prefix) + "-" + std::string(name);
+  o.id = widget_id_from_text(key);
+  View b = button(ctx, icon, msg, o);
+  return tooltip(ctx, b, temp_string(tip), widget_id_from_text(std::string(prefix) + "-tip-" + std::string(name)));
+}
+
 orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,
                         const Msg& msg, bool disabled) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  std::string key = "panel-" + std::string(name);
   Button_Options o;
-  o.id = widget_id_from_text(key);
   o.bg = th.surface;
   o.fg = th.fg_muted;
   o.padding = orvel::Vec2{0, 3};
   o.font_size = th.font_sm;
   o.width = std::round(1.9f * th.font_base);
   o.disabled = disabled;
-  View b = button(ctx, icon, msg, o);
-  return tooltip(ctx, b, temp_string(tip), widget_id_from_text("panel-tip-" + std::string(name)));
+  return iconButton(ctx, "panel", name, icon, tip, msg, o);
 }
 
 orvel::View panelPlaceholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,

@@ -9,6 +9,7 @@
 #include "editor/core/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
+#include "orvel/widgets/button.h"
 
 namespace ambervane_editor {
 
@@ -17,6 +18,10 @@ struct State;
 // Icon, two blanks and the title at the left; the buttons at the right.
 orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
                         std::initializer_list<orvel::View> buttons);
+// An icon button under the key "<prefix>-<name>" in a tooltip keyed
+// "<prefix>-tip-<name>".
+orvel::View iconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std::string_view name, std::string_view icon,
+                       std::string_view tip, const Msg& msg, orvel::Button_Options o);
 orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,
                         const Msg& msg, bool disabled);
 // A panel whose body is not built yet: its header and one muted line.

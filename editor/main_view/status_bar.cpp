@@ -9,6 +9,7 @@
 
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
+#include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_view.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -26,17 +27,14 @@ View toolButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view ic
                 const Msg& msg, bool active, bool disabled) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  std::string key = "toolbar-" + std::string(name);
   Button_Options o;
-  o.id = widget_id_from_text(key);
   o.bg = active ? th.primary : th.surface;
   o.fg = active ? th.on_primary : th.fg;
   o.padding = orvel::Vec2{0, 6};
   o.font_size = th.font_base;
   o.width = std::round(2.3f * th.font_base);
   o.disabled = disabled;
-  View b = button(ctx, icon, msg, o);
-  return tooltip(ctx, b, temp_string(tip), widget_id_from_text("toolbar-tip-" + std::string(name)));
+  return iconButton(ctx, "toolbar", name, icon, tip, msg, o);
 }
 
 View gap(const orvel::Theme& th) {
