@@ -14,13 +14,7 @@ namespace ambervane_editor {
 
 namespace {
 
-std::string_view trim(std::string_view t) {
-  const char* ws = " \t\r\n\f\v";
-  size_t a = t.find_first_not_of(ws);
-  if (a == std::string_view::npos) return {};
-  size_t b = t.find_last_not_of(ws);
-  return t.substr(a, b - a + 1);
-}
+std::string_view trim(std::string_view t) { return ambervane::Text_Trim(t); }
 
 // Wholly a decimal number (optional leading '+'); from_chars also reads
 // "inf" and "nan", which the callers refuse.

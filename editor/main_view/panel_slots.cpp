@@ -16,8 +16,4 @@ orvel::View sceneTreeView(const State&, orvel::Ctx<Msg>* ctx) {
   return panelPlaceholder(ctx, "\uf0e8", "Scene", "The scene tree is not built yet.");
 }
 
-orvel::View inspectorView(const State&, orvel::Ctx<Msg>* ctx) {
-  return panelPlaceholder(ctx, "\uf1de", "Inspector", "The inspector is not built yet.");
-}
-
 }  // namespace ambervane_editor
