@@ -13,7 +13,10 @@
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/main_view/workspace_layout.h"
+#include "ambervane_fonts/fonts.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/renderer.h"
+#include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/canvas.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
@@ -109,9 +112,24 @@ View workspaceView(orvel::Ctx<Msg>* ctx, const State& s, float w, float h) {
                Stack_Direction::Row, kDivider, kSideMin, kCentreRightMin);
 }
 
+// The icon font joins the text system on the first frame that has one, as a
+// fallback of the four UI faces, so the icon code points in buttons, headers
+// and placeholders draw as icons.
+void ensureIconFont(orvel::Ctx<Msg>* ctx) {
+  static const void* added = nullptr;
+  if (!ctx->renderer || !ctx->renderer->text || added == ctx->renderer->text) return;
+  added = ctx->renderer->text;
+  orvel::Text& text = *ctx->renderer->text;
+  orvel::Font icons = orvel::text_add_font(
+      text, "icons", ambervane_fonts::embedded_font(ambervane_fonts::Embedded_Font::Font_Awesome_Solid));
+  if (icons < 0) return;
+  for (orvel::Font face = 0; face < 4; ++face) orvel::text_add_fallback(text, face, icons);
+}
+
 View view(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
+  ensureIconFont(ctx);
   FrameStats_Count(frameStats(), monotonicNs());
   Session_UpdateTitle(s);
   bool modal = s.aboutOpen || s.confirmOpen;
