@@ -236,13 +236,13 @@ void AudioEffects_SetOne(AudioEffectChain* chain, int index, const AudioEffect& 
   AudioEffects_Set(chain, copy, count);
 }
 
-void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* spec, float* samples, int count, bool final) {
-  if (!meter || !samples || count <= 0 || !spec) return;
-  const int channels = std::max(spec->channels, 1);
+void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* audioFormat, float* samples, int count, bool final) {
+  if (!meter || !samples || count <= 0 || !audioFormat) return;
+  const int channels = std::max(audioFormat->channels, 1);
   const int frames = count / channels;
   AudioEffectChain* chain = meter->effects;
-  if (chain && spec->freq > 0 && !chain->lock.test_and_set(std::memory_order_acquire)) {
-    const float rate = static_cast<float>(spec->freq);
+  if (chain && audioFormat->freq > 0 && !chain->lock.test_and_set(std::memory_order_acquire)) {
+    const float rate = static_cast<float>(audioFormat->freq);
     if (chain->rate != rate && chain->rate != 0.0f) {
       for (int i = 0; i < chain->count; ++i)
         if (chain->states[i]) resetState(chain->states[i]);
@@ -291,12 +291,12 @@ void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* spec, float* samp
   raise(meter->peakRight, peakR);
 }
 
-void groupMixed(void* userdata, MIX_Group*, const MIX_AudioSpec* spec, float* pcm, int samples) {
-  audioMeterMeasure(static_cast<AudioMeter*>(userdata), spec, pcm, samples, false);
+void groupMixed(void* userdata, MIX_Group*, const MIX_AudioSpec* audioFormat, float* pcm, int samples) {
+  audioMeterMeasure(static_cast<AudioMeter*>(userdata), audioFormat, pcm, samples, false);
 }
 
-void mixerMixed(void* userdata, MIX_Mixer*, const MIX_AudioSpec* spec, float* pcm, int samples) {
-  audioMeterMeasure(static_cast<AudioMeter*>(userdata), spec, pcm, samples, true);
+void mixerMixed(void* userdata, MIX_Mixer*, const MIX_AudioSpec* audioFormat, float* pcm, int samples) {
+  audioMeterMeasure(static_cast<AudioMeter*>(userdata), audioFormat, pcm, samples, true);
 }
 
 float AudioMeter_TakePeak(std::atomic<uint32_t>& peak) { return std::bit_cast<float>(peak.exchange(0)); }

@@ -109,9 +109,9 @@ void Audio_ReleaseBuses(std::vector<AudioBus>& buses, MIX_Mixer* mixer);
 void AudioEffects_Set(AudioEffectChain* chain, const AudioEffect* effects, int count);
 void AudioEffects_SetOne(AudioEffectChain* chain, int index, const AudioEffect& effect);
 
-void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* spec, float* samples, int count, bool final);
-void groupMixed(void* userdata, MIX_Group* group, const MIX_AudioSpec* spec, float* pcm, int samples);
-void mixerMixed(void* userdata, MIX_Mixer* mixer, const MIX_AudioSpec* spec, float* pcm, int samples);
+void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* audioFormat, float* samples, int count, bool final);
+void groupMixed(void* userdata, MIX_Group* group, const MIX_AudioSpec* audioFormat, float* pcm, int samples);
+void mixerMixed(void* userdata, MIX_Mixer* mixer, const MIX_AudioSpec* audioFormat, float* pcm, int samples);
 
 // Takes a peak with an exchange against 0: the largest level since last read.
 float AudioMeter_TakePeak(std::atomic<uint32_t>& peak);

@@ -184,9 +184,9 @@ void AudioPlayer_Stop(AudioPlayer* p) {
     AudioPlayer_StopNow(p);
     return;
   }
-  MIX_AudioSpec spec;
-  MIX_GetMixerFormat(mixer, &spec);
-  const double frames = std::min(static_cast<double>(fade), 3600.0) * spec.freq;
+  MIX_AudioSpec audioFormat;
+  MIX_GetMixerFormat(mixer, &audioFormat);
+  const double frames = std::min(static_cast<double>(fade), 3600.0) * audioFormat.freq;
   // The sounding track finishes its fade on its own (it keeps the sound's
   // samples alive); the player gets a fresh track for its next start.
   MIX_StopTrack(p->track, static_cast<int64_t>(frames));

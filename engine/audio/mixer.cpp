@@ -75,7 +75,7 @@ struct MIX_Track {
 
 struct MIX_Mixer {
   std::mutex lock;
-  MIX_AudioSpec spec;
+  MIX_AudioSpec audioFormat;
   bool onDevice = false;
   std::vector<MIX_Track*> tracks;
   std::vector<MIX_Group*> groups;
@@ -93,7 +93,7 @@ struct Device {
   std::mutex m;
   bool open = false;
   std::string name;
-  MIX_AudioSpec spec;
+  MIX_AudioSpec audioFormat;
   std::vector<MIX_Mixer*> mixers;
 };
 
@@ -106,7 +106,7 @@ void mixBlock(MIX_Mixer* m, float* out, int frames, bool add);
 
 void deviceHook(void*, Uint8* stream, int len) {
   Device& d = device();
-  const int channels = d.spec.channels;
+  const int channels = d.audioFormat.channels;
   float* out = reinterpret_cast<float*>(stream);
   const int frames = len / static_cast<int>(sizeof(float) * channels);
   std::memset(stream, 0, static_cast<size_t>(len));
@@ -136,7 +136,7 @@ bool openDeviceLocked(Device& d, const std::string& name) {
   int freq = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
-  d.spec = MIX_AudioSpec{freq, channels};
+  d.audioFormat = MIX_AudioSpec{freq, channels};
   d.name = name;
   d.open = true;
   Mix_AllocateChannels(0);
@@ -147,13 +147,13 @@ bool openDeviceLocked(Device& d, const std::string& name) {
 // ---------------------------------------------------------------------------
 // Mixing
 
-void renderTrack(MIX_Track* t, const MIX_AudioSpec& spec, float* out, int frames) {
+void renderTrack(MIX_Track* t, const MIX_AudioSpec& audioFormat, float* out, int frames) {
   const AudioData& a = *t->audio;
   if (a.frames <= 0 || a.channels <= 0) {
     t->state = TrackState::Stopped;
     return;
   }
-  const double step = static_cast<double>(t->ratio) * a.freq / spec.freq;
+  const double step = static_cast<double>(t->ratio) * a.freq / audioFormat.freq;
   const float* s = a.samples.data();
   const int ac = a.channels;
   const float gl = t->gain * t->stereo.left, gr = t->gain * t->stereo.right;
@@ -179,9 +179,9 @@ void renderTrack(MIX_Track* t, const MIX_AudioSpec& spec, float* out, int frames
       const float s1 = i1 >= 0 ? s[i1 * ac + sc] : 0.0f;
       v[c] = s0 + (s1 - s0) * frac;
     }
-    if (spec.channels >= 2) {
-      out[i * spec.channels] += v[0] * gl * env;
-      out[i * spec.channels + 1] += v[1] * gr * env;
+    if (audioFormat.channels >= 2) {
+      out[i * audioFormat.channels] += v[0] * gl * env;
+      out[i * audioFormat.channels + 1] += v[1] * gr * env;
     } else {
       out[i] += 0.5f * (v[0] * gl + v[1] * gr) * env;
     }
@@ -203,19 +203,19 @@ void renderTrack(MIX_Track* t, const MIX_AudioSpec& spec, float* out, int frames
 }
 
 void mixBlock(MIX_Mixer* m, float* out, int frames, bool add) {
-  const int ch = m->spec.channels;
+  const int ch = m->audioFormat.channels;
   const size_t n = static_cast<size_t>(frames) * ch;
   std::fill_n(m->mix.begin(), n, 0.0f);
   for (MIX_Group* g : m->groups) std::fill_n(g->buf.begin(), n, 0.0f);
   for (MIX_Track* t : m->tracks) {
     if (t->state != TrackState::Playing || !t->audio) continue;
-    renderTrack(t, m->spec, t->group ? t->group->buf.data() : m->mix.data(), frames);
+    renderTrack(t, m->audioFormat, t->group ? t->group->buf.data() : m->mix.data(), frames);
   }
   for (MIX_Group* g : m->groups) {
-    if (g->cb) g->cb(g->userdata, g, &m->spec, g->buf.data(), static_cast<int>(n));
+    if (g->cb) g->cb(g->userdata, g, &m->audioFormat, g->buf.data(), static_cast<int>(n));
     for (size_t i = 0; i < n; ++i) m->mix[i] += g->buf[i];
   }
-  if (m->cb) m->cb(m->userdata, m, &m->spec, m->mix.data(), static_cast<int>(n));
+  if (m->cb) m->cb(m->userdata, m, &m->audioFormat, m->mix.data(), static_cast<int>(n));
   if (add) {
     for (size_t i = 0; i < n; ++i) out[i] += m->mix[i];
   } else {
@@ -223,11 +223,11 @@ void mixBlock(MIX_Mixer* m, float* out, int frames, bool add) {
   }
 }
 
-MIX_Mixer* newMixer(const MIX_AudioSpec& spec, bool onDevice) {
+MIX_Mixer* newMixer(const MIX_AudioSpec& audioFormat, bool onDevice) {
   auto* m = new MIX_Mixer;
-  m->spec = spec;
+  m->audioFormat = audioFormat;
   m->onDevice = onDevice;
-  m->mix.assign(static_cast<size_t>(kBlockFrames) * spec.channels, 0.0f);
+  m->mix.assign(static_cast<size_t>(kBlockFrames) * audioFormat.channels, 0.0f);
   return m;
 }
 
@@ -260,11 +260,11 @@ bool readSoundFile(const char* path, std::vector<unsigned char>& bytes) {
 
 MIX_Audio* decode(const void* data, size_t size) {
   Device& d = device();
-  MIX_AudioSpec spec;
+  MIX_AudioSpec audioFormat;
   {
     std::lock_guard<std::mutex> guard(d.m);
     if (!openDeviceLocked(d, d.open ? d.name : std::string())) return nullptr;
-    spec = d.spec;
+    audioFormat = d.audioFormat;
   }
   if (size > static_cast<size_t>(INT32_MAX)) {
     fail("the sound is larger than 2 GiB");
@@ -281,12 +281,12 @@ MIX_Audio* decode(const void* data, size_t size) {
     return nullptr;
   }
   auto a = std::make_shared<AudioData>();
-  a->channels = spec.channels;
-  a->freq = spec.freq;
+  a->channels = audioFormat.channels;
+  a->freq = audioFormat.freq;
   const size_t count = chunk->alen / sizeof(float);
   a->samples.resize(count);
   std::memcpy(a->samples.data(), chunk->abuf, count * sizeof(float));
-  a->frames = static_cast<int64_t>(count / static_cast<size_t>(spec.channels));
+  a->frames = static_cast<int64_t>(count / static_cast<size_t>(audioFormat.channels));
   Mix_FreeChunk(chunk);
   auto* h = new MIX_Audio;
   h->data = std::move(a);
@@ -299,7 +299,7 @@ void startTrack(MIX_Track* t, const MIX_PlayOptions& o) {
   t->pos = static_cast<double>(std::clamp<int64_t>(o.startFrame, 0, std::max<int64_t>(frames - 1, 0)));
   t->loopsLeft = o.loops < 0 ? -1 : o.loops;
   const double fadeFrames =
-      std::clamp(static_cast<double>(o.fadeInMilliseconds), 0.0, 3.6e6) * t->mixer->spec.freq / 1000.0;
+      std::clamp(static_cast<double>(o.fadeInMilliseconds), 0.0, 3.6e6) * t->mixer->audioFormat.freq / 1000.0;
   t->fadeInTotal = static_cast<int64_t>(fadeFrames);
   t->fadeInDone = 0;
   t->fadeOutTotal = t->fadeOutLeft = 0;
@@ -318,17 +318,18 @@ MIX_Mixer* MIX_CreateMixerDevice(const std::string& name) {
   Device& d = device();
   std::lock_guard<std::mutex> guard(d.m);
   if (!openDeviceLocked(d, name)) return nullptr;
-  MIX_Mixer* m = newMixer(d.spec, true);
+  MIX_Mixer* m = newMixer(d.audioFormat, true);
   d.mixers.push_back(m);
   return m;
 }
 
-MIX_Mixer* MIX_CreateMixer(const MIX_AudioSpec& spec) {
-  if (spec.freq <= 0 || spec.freq > 768000 || spec.channels < 1 || spec.channels > kMaxChannels) {
+MIX_Mixer* MIX_CreateMixer(const MIX_AudioSpec& audioFormat) {
+  if (audioFormat.freq <= 0 || audioFormat.freq > 768000 || audioFormat.channels < 1 ||
+      audioFormat.channels > kMaxChannels) {
     fail("unsupported mixer format");
     return nullptr;
   }
-  return newMixer(spec, false);
+  return newMixer(audioFormat, false);
 }
 
 void MIX_DestroyMixer(MIX_Mixer* m) {
@@ -346,9 +347,9 @@ void MIX_DestroyMixer(MIX_Mixer* m) {
   delete m;
 }
 
-bool MIX_GetMixerFormat(MIX_Mixer* m, MIX_AudioSpec* spec) {
-  if (!m || !spec) return fail("no mixer");
-  *spec = m->spec;
+bool MIX_GetMixerFormat(MIX_Mixer* m, MIX_AudioSpec* audioFormat) {
+  if (!m || !audioFormat) return fail("no mixer");
+  *audioFormat = m->audioFormat;
   return true;
 }
 
@@ -358,7 +359,7 @@ bool MIX_Generate(MIX_Mixer* m, float* out, int frames) {
   std::lock_guard<std::mutex> guard(m->lock);
   for (int done = 0; done < frames; done += kBlockFrames) {
     const int n = std::min(kBlockFrames, frames - done);
-    mixBlock(m, out + static_cast<size_t>(done) * m->spec.channels, n, false);
+    mixBlock(m, out + static_cast<size_t>(done) * m->audioFormat.channels, n, false);
   }
   return true;
 }
@@ -405,9 +406,9 @@ void MIX_DestroyAudio(MIX_Audio* a) {
 
 int64_t MIX_GetAudioDuration(MIX_Audio* a) { return a ? a->data->frames : -1; }
 
-bool MIX_GetAudioFormat(MIX_Audio* a, MIX_AudioSpec* spec) {
-  if (!a || !spec) return fail("no audio");
-  *spec = MIX_AudioSpec{a->data->freq, a->data->channels};
+bool MIX_GetAudioFormat(MIX_Audio* a, MIX_AudioSpec* audioFormat) {
+  if (!a || !audioFormat) return fail("no audio");
+  *audioFormat = MIX_AudioSpec{a->data->freq, a->data->channels};
   return true;
 }
 
@@ -589,7 +590,7 @@ MIX_Group* MIX_CreateGroup(MIX_Mixer* m) {
   }
   auto* g = new MIX_Group;
   g->mixer = m;
-  g->buf.assign(static_cast<size_t>(kBlockFrames) * m->spec.channels, 0.0f);
+  g->buf.assign(static_cast<size_t>(kBlockFrames) * m->audioFormat.channels, 0.0f);
   std::lock_guard<std::mutex> guard(m->lock);
   m->groups.push_back(g);
   return g;

@@ -40,9 +40,9 @@ struct MIX_PlayOptions {
   int64_t startFrame = 0;
 };
 
-using MIX_PostMixCallback = void (*)(void* userdata, MIX_Mixer* mixer, const MIX_AudioSpec* spec, float* pcm,
+using MIX_PostMixCallback = void (*)(void* userdata, MIX_Mixer* mixer, const MIX_AudioSpec* audioFormat, float* pcm,
                                      int samples);
-using MIX_GroupMixCallback = void (*)(void* userdata, MIX_Group* group, const MIX_AudioSpec* spec, float* pcm,
+using MIX_GroupMixCallback = void (*)(void* userdata, MIX_Group* group, const MIX_AudioSpec* audioFormat, float* pcm,
                                       int samples);
 
 // The text of the last failure on this thread (like SDL_GetError).
@@ -54,10 +54,10 @@ const char* MIX_GetError();
 // mixer uses it. Returns null with MIX_GetError() on failure.
 MIX_Mixer* MIX_CreateMixerDevice(const std::string& device);
 // A mixer that plays to memory: nothing is heard; MIX_Generate renders it.
-MIX_Mixer* MIX_CreateMixer(const MIX_AudioSpec& spec);
+MIX_Mixer* MIX_CreateMixer(const MIX_AudioSpec& audioFormat);
 void MIX_DestroyMixer(MIX_Mixer* mixer);
-bool MIX_GetMixerFormat(MIX_Mixer* mixer, MIX_AudioSpec* spec);
-// Renders `frames` frames of a memory mixer into `out` (spec.channels floats
+bool MIX_GetMixerFormat(MIX_Mixer* mixer, MIX_AudioSpec* audioFormat);
+// Renders `frames` frames of a memory mixer into `out` (audioFormat.channels floats
 // per frame). False for a device mixer or bad arguments.
 bool MIX_Generate(MIX_Mixer* mixer, float* out, int frames);
 
@@ -71,7 +71,7 @@ MIX_Audio* MIX_LoadAudio_IO(MIX_Mixer* mixer, const void* data, size_t size, boo
 MIX_Audio* MIX_CreateAudioFromFrames(const float* frames, int64_t frameCount, int channels, int freq);
 void MIX_DestroyAudio(MIX_Audio* audio);
 int64_t MIX_GetAudioDuration(MIX_Audio* audio);  // in frames
-bool MIX_GetAudioFormat(MIX_Audio* audio, MIX_AudioSpec* spec);
+bool MIX_GetAudioFormat(MIX_Audio* audio, MIX_AudioSpec* audioFormat);
 // The decoded samples (interleaved floats, channels per frame).
 const float* MIX_GetAudioSamples(MIX_Audio* audio, int64_t* frameCount);
 

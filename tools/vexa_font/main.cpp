@@ -65,9 +65,9 @@ struct Loaded {
   Font font;
 };
 
-bool load(const std::string& spec, Loaded& out) {
+bool load(const std::string& file_name, Loaded& out) {
   Font_File file;
-  if (Font_File_Error e = font_file_read(spec, file); e != Font_File_Error::None) {
+  if (Font_File_Error e = font_file_read(file_name, file); e != Font_File_Error::None) {
     std::fprintf(stderr, "vexa-font: %s: %s\n", file.path.c_str(), font_file_error_text(e, file).c_str());
     return false;
   }

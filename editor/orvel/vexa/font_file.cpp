@@ -34,14 +34,14 @@ bool exists(const std::string& path) {
 }
 
 // "PATH#N" with N a decimal member number that fits 32 bits.
-bool split_member(const std::string& spec, std::string& path, uint32_t& member, bool& out_of_range) {
-  size_t hash = spec.rfind('#');
-  if (hash == std::string::npos || hash + 1 == spec.size()) return false;
-  const char* first = spec.data() + hash + 1;
-  const char* last = spec.data() + spec.size();
+bool split_member(const std::string& file_name, std::string& path, uint32_t& member, bool& out_of_range) {
+  size_t hash = file_name.rfind('#');
+  if (hash == std::string::npos || hash + 1 == file_name.size()) return false;
+  const char* first = file_name.data() + hash + 1;
+  const char* last = file_name.data() + file_name.size();
   for (const char* p = first; p != last; p++)
     if (*p < '0' || *p > '9') return false;
-  path = spec.substr(0, hash);
+  path = file_name.substr(0, hash);
   auto r = std::from_chars(first, last, member);
   out_of_range = r.ec != std::errc();
   return true;
@@ -49,14 +49,14 @@ bool split_member(const std::string& spec, std::string& path, uint32_t& member, 
 
 }  // namespace
 
-Font_File_Error font_file_read(const std::string& spec, Font_File& out) {
+Font_File_Error font_file_read(const std::string& file_name, Font_File& out) {
   out = Font_File{};
-  out.path = spec;
+  out.path = file_name;
   bool out_of_range = false;
-  if (!exists(spec)) {
+  if (!exists(file_name)) {
     std::string path;
     uint32_t member = 0;
-    if (split_member(spec, path, member, out_of_range) && exists(path)) {
+    if (split_member(file_name, path, member, out_of_range) && exists(path)) {
       out.path = path;
       out.member = member;
       if (out_of_range) return Font_File_Error::Bad_Member_Number;

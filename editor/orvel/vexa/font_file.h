@@ -30,10 +30,10 @@ struct Font_File {
   std::vector<uint8_t> bytes;  // a standalone font (a collection's member copied out)
 };
 
-// Reads `spec`. A name is taken whole when a file of that name exists ("my#font.ttf");
+// Reads `file_name`. A name is taken whole when a file of that name exists ("my#font.ttf");
 // otherwise a trailing "#N" (decimal) selects member N of the collection the
 // rest names. A plain font file accepts only member 0. Never throws.
-Font_File_Error font_file_read(const std::string& spec, Font_File& out);
+Font_File_Error font_file_read(const std::string& file_name, Font_File& out);
 
 // "a folder, not a font file", ... for messages; `f` gives the member number.
 std::string font_file_error_text(Font_File_Error e, const Font_File& f);

@@ -155,8 +155,8 @@ TEST(AudioEffects, SetOneKeepsStateForTheSameKindAndRebuildsOtherwise) {
 void runChain(AudioEffectChain& chain, std::vector<float>& block, int rate, bool final = false) {
   AudioMeter meter;
   meter.effects = &chain;
-  MIX_AudioSpec spec = stereo(rate);
-  audioMeterMeasure(&meter, &spec, block.data(), static_cast<int>(block.size()), final);
+  MIX_AudioSpec audioFormat = stereo(rate);
+  audioMeterMeasure(&meter, &audioFormat, block.data(), static_cast<int>(block.size()), final);
 }
 
 std::vector<float> impulse(int frames) {
@@ -282,8 +282,8 @@ TEST(AudioEffects, ABusyChainLetsTheBlockPassButStillMeters) {
   chain.lock.test_and_set();  // the UI thread holds it
   std::vector<float> block = {0.5f, -0.75f, 0.25f, 0.1f};
   const auto before = block;
-  MIX_AudioSpec spec = stereo(48000);
-  audioMeterMeasure(&meter, &spec, block.data(), 4, false);
+  MIX_AudioSpec audioFormat = stereo(48000);
+  audioMeterMeasure(&meter, &audioFormat, block.data(), 4, false);
   EXPECT_EQ(block, before) << "no effects this block";
   EXPECT_FLOAT_EQ(AudioMeter_TakePeak(meter.peakLeft), 0.5f);
   EXPECT_FLOAT_EQ(AudioMeter_TakePeak(meter.peakRight), 0.75f);
@@ -298,8 +298,8 @@ TEST(AudioMeter, FinalMixAppliesMasterGainsBeforeMeasuring) {
   m->pan = 1.0f;
   Audio_UpdateMasterGains(m);
   std::vector<float> block = {1.0f, 1.0f, -0.5f, -0.8f};
-  MIX_AudioSpec spec = stereo(48000);
-  mixerMixed(m->meter.get(), nullptr, &spec, block.data(), 4);
+  MIX_AudioSpec audioFormat = stereo(48000);
+  mixerMixed(m->meter.get(), nullptr, &audioFormat, block.data(), 4);
   EXPECT_EQ(block[0], 0.0f);
   EXPECT_FLOAT_EQ(block[1], 0.5f);
   EXPECT_FLOAT_EQ(block[3], -0.4f);
@@ -312,7 +312,7 @@ TEST(AudioMeter, FinalMixAppliesMasterGainsBeforeMeasuring) {
   EXPECT_FLOAT_EQ(one[0], 0.25f) << "mono takes the average of the two gains";
   EXPECT_FLOAT_EQ(AudioMeter_TakePeak(m->meter->peakLeft), 0.25f);
   EXPECT_FLOAT_EQ(AudioMeter_TakePeak(m->meter->peakRight), 0.25f);
-  groupMixed(nullptr, nullptr, &spec, block.data(), 4);  // no meter: nothing happens
+  groupMixed(nullptr, nullptr, &audioFormat, block.data(), 4);  // no meter: nothing happens
 }
 
 TEST(AudioEffects, FiltersEqualSoxBiquads) {

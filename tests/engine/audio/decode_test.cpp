@@ -89,10 +89,10 @@ TEST(SoundDecoding, AgreesWithFfmpeg) {
     int64_t frames = 0;
     const float* s = MIX_GetAudioSamples(a, &frames);
     std::vector<float> ours(s, s + frames * 2);
-    MIX_AudioSpec spec;
-    MIX_GetAudioFormat(a, &spec);
-    EXPECT_EQ(spec.freq, 48000) << r.what;
-    EXPECT_EQ(spec.channels, 2) << r.what;
+    MIX_AudioSpec audioFormat;
+    MIX_GetAudioFormat(a, &audioFormat);
+    EXPECT_EQ(audioFormat.freq, 48000) << r.what;
+    EXPECT_EQ(audioFormat.channels, 2) << r.what;
     Compared c = compare(ours, ref, r.maxShift);
     std::printf("%-10s offset %d rms %.2e peak %.2e over %zu frames\n", r.what, c.offset, c.rms, c.peak, c.frames);
     EXPECT_LT(c.rms, r.maxRms) << r.what << " (offset " << c.offset << ")";

@@ -99,7 +99,7 @@ TEST(FontFile, ReadsRegularFilesAndNamedMembers) {
   using E = vexa::Font_File_Error;
   struct Row {
     const char* what;
-    std::string spec;
+    std::string file_name;
     E want;
     std::string path;  // the file read
     const char* says;
@@ -127,7 +127,7 @@ TEST(FontFile, ReadsRegularFilesAndNamedMembers) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     vexa::Font_File f;
-    E got = vexa::font_file_read(r.spec, f);
+    E got = vexa::font_file_read(r.file_name, f);
     EXPECT_EQ(int(got), int(r.want));
     EXPECT_EQ(f.path, r.path);
     EXPECT_NE(vexa::font_file_error_text(got, f).find(r.says), std::string::npos) << vexa::font_file_error_text(got, f);
