@@ -131,16 +131,22 @@ Slot* slotOf(Id id, SlotTable<Slot> WorldState::*table, WorldState** wOut = null
 BodySlot* bodyOf(PhysBodyId id, WorldState** wOut = nullptr) { return slotOf(id, &WorldState::bodies, wOut); }
 ShapeSlot* shapeOfId(PhysShapeId id, WorldState** wOut = nullptr) { return slotOf(id, &WorldState::shapes, wOut); }
 
+// A contact that involves a sensor goes to the sensor list as (sensor,
+// visitor); two sensors never meet. False for a contact of two solid shapes.
+template <class Event>
+bool sensorContact(WorldState* w, b2Fixture* a, b2Fixture* b, std::vector<Event>& list) {
+  if (!a->IsSensor() && !b->IsSensor()) return false;
+  if (a->IsSensor() && b->IsSensor()) return true;
+  b2Fixture* sensor = a->IsSensor() ? a : b;
+  b2Fixture* visitor = a->IsSensor() ? b : a;
+  list.push_back({w->shapeId(sensor), w->shapeId(visitor)});
+  return true;
+}
+
 void Listener::BeginContact(b2Contact* c) {
   b2Fixture* a = c->GetFixtureA();
   b2Fixture* b = c->GetFixtureB();
-  if (a->IsSensor() || b->IsSensor()) {
-    if (a->IsSensor() && b->IsSensor()) return;
-    b2Fixture* sensor = a->IsSensor() ? a : b;
-    b2Fixture* visitor = a->IsSensor() ? b : a;
-    w->sensorBegin.push_back({w->shapeId(sensor), w->shapeId(visitor)});
-    return;
-  }
+  if (sensorContact(w, a, b, w->sensorBegin)) return;
   PhysContactBeginEvent e{w->shapeId(a), w->shapeId(b), {}};
   int n = c->GetManifold()->pointCount;
   if (n > 0) {
@@ -156,13 +162,7 @@ void Listener::BeginContact(b2Contact* c) {
 void Listener::EndContact(b2Contact* c) {
   b2Fixture* a = c->GetFixtureA();
   b2Fixture* b = c->GetFixtureB();
-  if (a->IsSensor() || b->IsSensor()) {
-    if (a->IsSensor() && b->IsSensor()) return;
-    b2Fixture* sensor = a->IsSensor() ? a : b;
-    b2Fixture* visitor = a->IsSensor() ? b : a;
-    w->sensorEnd.push_back({w->shapeId(sensor), w->shapeId(visitor)});
-    return;
-  }
+  if (sensorContact(w, a, b, w->sensorEnd)) return;
   w->end.push_back({w->shapeId(a), w->shapeId(b)});
 }
 
