@@ -1,17 +1,21 @@
-// The bottom panel and its log views.
+// The bottom panel: its tab strip, its two buttons and its bodies.
 #include "editor/main_view/bottom_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "editor/core/state.h"
+#include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/workspace_layout.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
-#include "orvel/widgets/canvas.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
 
@@ -19,81 +23,189 @@ namespace {
 
 using orvel::View;
 
-struct LogData {
-  const std::vector<LogLine>* lines;
-};
+constexpr size_t kTabs = 11;
 
-float rowHeight(const orvel::Theme& th) { return std::round(th.font_sm * 1.5f); }
+constexpr const char* kStripTip =
+    "Console: the game's log while it plays. Output: builds and exports. Animation: the selected sprite's "
+    "animations. Mixer: the mix buses. Git: version control. Tiles: paint the selected TileMap. Timeline: the "
+    "selected Animator's keyframe clips. Live: the game running from Play: pause, step, frame times, its nodes' "
+    "values. States: the selected StateMachine's graph. Dialogue: a conversation's nodes and lines. Plugins: the "
+    "project's editor plugins and their commands.";
 
-View logLines(orvel::Ctx<Msg>* ctx, LogData* d, orvel::Vec2 size) {
-  using namespace orvel;
-  const Theme& th = *ctx->theme;
-  float rh = rowHeight(th);
-  LogWindow win = Log_Window(d->lines->size(), size.y - 2 * th.spacing_xs, rh);
-  std::vector<View> rows;
-  rows.reserve(win.shown);
-  for (size_t i = win.first; i < win.first + win.shown; ++i) {
-    const LogLine& l = (*d->lines)[i];
-    View_Text t;
-    t.str = l.text;
-    t.size = th.font_sm;
-    t.color = l.level == LogLevel::Error ? th.danger : l.level == LogLevel::Warning ? th.warning : th.fg;
-    t.overflow = Text_Overflow::Ellipsis;
-    rows.push_back(row({flex(t)}, 0, 0, 0, rh, Main_Align::Start, Cross_Align::Center));
-  }
-  return col(std::span<const View>(rows), 0, th.spacing_xs, 0, 0, Main_Align::End, Cross_Align::Stretch, th.bg);
+Msg tabMsg(int64_t t) { return Msg_Make(Bottom_Tab_Changed{t}); }
+
+orvel::Color mix(orvel::Color a, orvel::Color b, float t) {
+  return {a.r * (1 - t) + b.r * t, a.g * (1 - t) + b.g * t, a.b * (1 - t) + b.b * t, a.a * (1 - t) + b.a * t};
 }
 
-Msg tabMsg(BottomTab t) { return Msg_Make(Bottom_Tab_Changed{int64_t(t)}); }
+View mutedText(const orvel::Theme& th, std::string_view text, orvel::Color c) {
+  orvel::View_Text t;
+  t.str = orvel::temp_string(text);
+  t.size = th.font_sm;
+  t.color = c;
+  return t;
+}
+
+// One tab: its button over an underline, 2 pixels in the primary colour
+// under the selected tab, 1 in the border colour under the others.
+View tabView(orvel::Ctx<Msg>* ctx, const State& s, int64_t value, std::string_view label) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  bool selected = int64_t(s.bottomTab) == value;
+  Button_Options o;
+  o.id = widget_id_from_text("bottom-tab-" + std::string(label));
+  o.bg = selected ? mix(th.surface, th.primary, 0.06f) : th.surface;
+  o.fg = selected ? th.fg : th.fg_muted;
+  o.radius = th.radius_sm;
+  o.font_size = th.font_base;
+  View_Rect under;
+  under.size = {0, selected ? 2.0f : 1.0f};
+  under.color = selected ? th.primary : th.border;
+  return col({button(ctx, label, tabMsg(value), o), under}, 2, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+}
+
+// The strip: the tabs from the first one shown, clipped to the strip's
+// width, over a thin bar that shows which part of the strip is in view.
+View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  View tabs[kTabs];
+  float widths[kTabs] = {};
+  float height = 30;
+  size_t i = 0;
+  for (const auto& e : ambervane::EnumTraits<BottomTab>::entries) {
+    if (i == kTabs) break;
+    tabs[i] = tabView(ctx, s, int64_t(e.value), e.name);
+    ++i;
+  }
+  float stripWidth = 200;
+  if (ctx->renderer) {
+    for (size_t k = 0; k < kTabs; ++k) {
+      orvel::Vec2 sz = view_size(ctx->renderer, &tabs[k]);
+      widths[k] = sz.x;
+      height = std::max(height, sz.y);
+    }
+    WorkspaceColumns c = Workspace_Columns(s.workspaceSize.x, s.leftWidth, s.rightWidth);
+    float centre = s.workspaceSize.x - c.left - c.right - 2 * kDivider;
+    stripWidth = std::max(centre - buttonsWidth - 3 * th.spacing_xs, 60.0f);
+  } else {
+    std::fill(std::begin(widths), std::end(widths), 60.0f);
+  }
+
+  // The strip's scroll: the first tab shown, kept in the store under the
+  // strip's key; the selected tab is scrolled into view when it changes.
+  Widget_Store& store = *ctx->widgets;
+  Widget_ID id = widget_id_from_text("bottom-tabs-scroll");
+  Widget_State& st = widget_use(store, id, Widget_Kind::Scroll);
+  Scroll_Memory& sm = widget_memory<Scroll_Memory>(st);
+  int steps = 0;
+  orvel::Vec2 m = store.mouse_pos;
+  Rect r = st.last_rect;
+  if (ctx->input && r.w > 0 && m.x >= r.x && m.x < r.x + r.w && m.y >= r.y && m.y < r.y + r.h) {
+    float wheel = ctx->input->scroll[0] != 0 ? ctx->input->scroll[0] : -ctx->input->scroll[1];
+    if (wheel != 0) {
+      steps = wheel > 0 ? 1 : -1;
+      ctx->input->scroll[0] = ctx->input->scroll[1] = 0;
+    }
+  }
+  int selected = int(s.bottomTab);
+  int reveal = sm.reveal_marker != selected + 1 ? selected : -1;
+  sm.reveal_marker = selected + 1;
+  size_t first = TabStrip_First(widths, th.spacing_xs, stripWidth, size_t(std::max(sm.scroll_y, 0.0f)), steps, reveal);
+  sm.scroll_y = float(first);
+
+  View shown[kTabs];
+  float total = 0, before = 0;
+  for (size_t k = 0; k < kTabs; ++k) {
+    total += widths[k] + (k ? th.spacing_xs : 0);
+    if (k < first) before += widths[k] + th.spacing_xs;
+  }
+  for (size_t k = first; k < kTabs; ++k) shown[k - first] = tabs[k];
+  View strip = row(std::span<const View>(shown, kTabs - first), th.spacing_xs, 0, 0, 0, Main_Align::Start,
+                   Cross_Align::End);
+  strip = tooltip(ctx, strip, kStripTip, widget_id_from_text("bottom-tabs-tip"));
+  View bar = View_Spacer{2};
+  if (total > stripWidth && total > 0) {
+    View_Rect thumb;
+    thumb.size = {std::max(8.0f, stripWidth * stripWidth / total), 2};
+    thumb.color = th.fg_muted;
+    bar = row({View_Spacer{std::round(stripWidth * before / total)}, thumb}, 0, 0, stripWidth, 2);
+  }
+  View body = col({clip(orvel::Vec2{stripWidth, height}, strip), bar}, 0, 0, stripWidth, 0);
+  return zone(id, body);
+}
+
+View gitBody(const State& s, orvel::Ctx<Msg>* ctx) {
+  (void)s;
+  const orvel::Theme& th = *ctx->theme;
+  // The repository snapshot is not read yet: the Git tab stays in its first
+  // state until the Git integration is built.
+  return orvel::col({mutedText(th, "Reading the project's version control...", th.fg_muted)}, 0, th.spacing_md,
+                    0, 0, orvel::Main_Align::Start, orvel::Cross_Align::Start);
+}
+
+View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
+  const orvel::Theme& th = *ctx->theme;
+  switch (s.bottomTab) {
+    case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false);
+    case BottomTab::Output:
+      return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
+    case BottomTab::Git: return gitBody(s, ctx);
+    default: break;
+  }
+  std::string text = "The " + std::string(ambervane::Enum_Name(s.bottomTab)) + " tab is not built yet.";
+  return orvel::col({mutedText(th, text, th.fg_muted)}, 0, th.spacing_md);
+}
 
 }  // namespace
 
-LogWindow Log_Window(size_t count, float height, float rh) {
-  LogWindow w;
-  if (!(height > 0) || !(rh > 0)) return w;
-  size_t fits = size_t(std::floor(height / rh));
-  w.shown = std::min(fits, count);
-  w.first = count - w.shown;
-  return w;
+size_t TabStrip_First(std::span<const float> widths, float spacing, float stripWidth, size_t first, int steps,
+                      int reveal) {
+  size_t n = widths.size();
+  if (n == 0) return 0;
+  // The smallest first tab from which the rest fits.
+  size_t last = n - 1;
+  float fit = widths[last];
+  while (last > 0 && fit + spacing + widths[last - 1] <= stripWidth) fit += spacing + widths[--last];
+  size_t maxFirst = last;
+  long f = long(std::min(first, maxFirst)) + steps;
+  f = std::clamp(f, 0L, long(maxFirst));
+  if (reveal >= 0 && size_t(reveal) < n) {
+    size_t t = size_t(reveal);
+    if (t < size_t(f)) f = long(t);
+    // Move right until the tab's right edge is inside the strip.
+    for (;;) {
+      float right = 0;
+      for (size_t k = size_t(f); k <= t; ++k) right += widths[k] + (k > size_t(f) ? spacing : 0);
+      if (right <= stripWidth || size_t(f) >= t) break;
+      ++f;
+    }
+  }
+  return size_t(std::min(size_t(f), maxFirst));
+}
+
+bool BottomPanel_CanClear(const State& s) {
+  return (s.bottomTab == BottomTab::Console && !s.log.empty()) ||
+         (s.bottomTab == BottomTab::Output && !s.output.empty());
 }
 
 View bottomPanelView(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  std::vector<View> tabs;
-  for (const auto& e : ambervane::EnumTraits<BottomTab>::entries) {
-    bool active = s.bottomPanelOpen && s.bottomTab == e.value;
-    std::string key = "bottom-tab-" + std::string(e.name);
-    Button_Options o;
-    o.id = widget_id_from_text(key);
-    o.bg = active ? th.primary : th.surface;
-    o.fg = active ? th.on_primary : th.fg_muted;
-    o.padding = orvel::Vec2{th.spacing_sm, 3};
-    o.font_size = th.font_sm;
-    tabs.push_back(button(ctx, e.name, tabMsg(e.value), o));
-  }
-  tabs.push_back(flex(View_Spacer{}));
-  if (s.bottomTab == BottomTab::Console)
-    tabs.push_back(panelButton(ctx, "clear-console", "\uf1f8", "Clear console",
-                               Msg_Make(Action_Msg{Action::Clear_Console}), false));
-  tabs.push_back(panelButton(ctx, "toggle-bottom", s.bottomPanelOpen ? "\uf078" : "\uf077",
-                             s.bottomPanelOpen ? "Hide the bottom panel" : "Show the bottom panel",
-                             Msg_Make(Action_Msg{Action::Toggle_Bottom_Panel}), false));
-  View header = row(std::span<const View>(tabs), th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start,
-                    Cross_Align::Center, th.surface);
+  View buttons = row({panelButton(ctx, "clear-log", "\uf1f8", "Clear", Msg_Make(Action_Msg{Action::Clear_Console}),
+                                  !BottomPanel_CanClear(s)),
+                      panelButton(ctx, "toggle-bottom", s.bottomPanelOpen ? "\uf078" : "\uf077",
+                                  s.bottomPanelOpen ? "Collapse panel" : "Expand panel",
+                                  Msg_Make(Action_Msg{Action::Toggle_Bottom_Panel}), false)},
+                     th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  float buttonsWidth = ctx->renderer ? view_size(ctx->renderer, &buttons).x : 0;
+  View header = row({tabStrip(ctx, s, buttonsWidth), flex(View_Spacer{}), buttons}, th.spacing_xs, th.spacing_xs, 0,
+                    0, Main_Align::Start, Cross_Align::Center, th.surface);
   if (!s.bottomPanelOpen) return header;
-  View body = View_Spacer{};
-  if (s.bottomTab == BottomTab::Console || s.bottomTab == BottomTab::Output) {
-    const std::vector<LogLine>* lines = s.bottomTab == BottomTab::Console ? &s.log : &s.output;
-    body = sized(ctx, temp_new(LogData{lines}), logLines);
-  } else {
-    View_Text t;
-    t.str = temp_string("The " + std::string(ambervane::Enum_Name(s.bottomTab)) + " tab is not built yet.");
-    t.size = th.font_sm;
-    t.color = th.fg_muted;
-    body = row({t}, 0, th.spacing_sm);
-  }
-  return col({header, flex(body)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+  View_Rect rule;
+  rule.size = {0, 1};
+  rule.color = th.border;
+  return col({header, rule, flex(tabBody(s, ctx))}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
 }  // namespace ambervane_editor

@@ -1,9 +1,11 @@
-// The bottom panel under the viewport: a header with its eleven tabs and,
-// while open, the selected tab's body. The Console and Output tabs show
-// their logs, building only the lines that fit.
+// The bottom panel under the viewport: a header with its eleven tabs and
+// two buttons and, while open, the selected tab's body under a rule. The
+// Console and Output tabs show their logs (log_view.h); the tabs whose
+// tools are not built yet say so.
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "editor/core/msg.h"
 #include "orvel/core/ctx.h"
@@ -15,11 +17,16 @@ struct State;
 
 orvel::View bottomPanelView(const State& s, orvel::Ctx<Msg>* ctx);
 
-// Which lines of a log of `count` lines a body `height` high shows, newest at
-// the foot: [first, first + shown).
-struct LogWindow {
-  size_t first = 0, shown = 0;
-};
-LogWindow Log_Window(size_t count, float height, float rowHeight);
+// The tab strip scrolls sideways a whole tab at a time when the panel is
+// too narrow for it. From the tabs' widths, the spacing between them, the
+// strip's width and the first tab shown so far: the first tab shown after
+// `steps` wheel steps (positive: towards the last tab) and, when `reveal`
+// is a tab index, after scrolling that tab into view. The last tab never
+// moves further left than the strip's right edge needs.
+size_t TabStrip_First(std::span<const float> widths, float spacing, float stripWidth, size_t first, int steps,
+                      int reveal);
+
+// Whether Clear has anything to clear on the selected tab.
+bool BottomPanel_CanClear(const State& s);
 
 }  // namespace ambervane_editor

@@ -326,6 +326,7 @@ const CheckRow kChecks[] = {
     {"project_file_contains", [](const CheckCtx& c) { return projectFileText(c, true); }},
     {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},
     {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
+    {"console_lines", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.log.size())); }},
     {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
     {"console_lacks",
      [](const CheckCtx& c) {

@@ -3,6 +3,7 @@
 #include "orvel/widgets/scroll.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/canvas.h"
@@ -152,6 +153,50 @@ View scroll(Ctx_Base* ctx, Vec2 size, const View& content, Widget_ID id, float w
   v.thumb_color = or_alpha(thumb_color, t.fg_muted);
   v.hover_thumb = step.hover_thumb;
   v.dragging = step.dragging;
+  return v;
+}
+
+Row_Span scroll_rows_visible(size_t count, float pitch, float padding, float offset, float view_h) {
+  Row_Span r;
+  if (count == 0 || !(pitch > 0) || !(view_h > 0)) return r;
+  float top = std::max(0.0f, offset - padding), bottom = std::max(0.0f, offset + view_h - padding);
+  // Doubles keep row indices exact far beyond what a float can count.
+  double first = std::floor(double(top) / pitch), last = std::ceil(double(bottom) / pitch);
+  r.first = size_t(std::min(first, double(count)));
+  r.last = size_t(std::clamp(last, double(r.first), double(count)));
+  return r;
+}
+
+int64_t scroll_rows_at(size_t count, float pitch, float padding, float y) {
+  if (!(pitch > 0) || !(y >= padding)) return -1;
+  double i = std::floor(double(y - padding) / pitch);
+  return i < double(count) ? int64_t(i) : -1;
+}
+
+View scroll_rows(Ctx_Base* ctx, Vec2 size, const Scroll_Rows& rows, Widget_ID id, float wheel_step, Color track_color,
+                 Color thumb_color) {
+  Widget_Store& store = *ctx->widgets;
+  if (id == 0) id = widget_auto_id(store);
+  id |= ID_BIT63;
+  // The content's height is known without measuring it: the bar and the
+  // clamping of this frame's input already use the whole list.
+  Scroll_Memory& sm = widget_memory<Scroll_Memory>(widget_use(store, id, Widget_Kind::Scroll));
+  sm.content_h = float(double(rows.count) * rows.pitch + 2.0 * rows.padding);
+  View v = scroll(ctx, size, View_Spacer{}, id, wheel_step, track_color, thumb_color, false, false);
+  View_Scroll* sv = v.as<View_Scroll>();
+  if (!sv) return v;
+  Row_Span span = scroll_rows_visible(rows.count, rows.pitch, rows.padding, sv->offset_y, size.y);
+  size_t n = span.last - span.first;
+  View* kids = temp_array<View>(n + 2);
+  if (!kids) return v;
+  kids[0] = View_Spacer{float(double(span.first) * rows.pitch)};
+  for (size_t i = 0; i < n; ++i) {
+    View child = rows.row ? rows.row(rows.user, span.first + i) : View{View_Spacer{}};
+    kids[i + 1] = row({child}, 0, 0, 0, rows.pitch, Main_Align::Start, Cross_Align::Center);
+  }
+  kids[n + 1] = View_Spacer{float(double(rows.count - span.last) * rows.pitch)};
+  sv->content = view_box(col(std::span<const View>(kids, n + 2), 0, rows.padding, 0, 0, Main_Align::Start,
+                             Cross_Align::Stretch));
   return v;
 }
 

@@ -8,11 +8,13 @@
 
 #include "../core/core_fixture.h"
 #include "editor/main_view/bottom_panel.h"
+#include "editor/main_view/log_view.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/main_view/workspace_view.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/widgets/scroll.h"
 
 namespace {
 
@@ -175,24 +177,101 @@ TEST(MenuBar, RecentLabelShortensHomeOnlyAtAFolderBoundary) {
   for (const Case& c : cases) EXPECT_EQ(Recent_Label(c.path, c.home), c.want) << c.what;
 }
 
-TEST(BottomPanel, LogWindowBuildsOnlyTheLinesThatFit) {
+TEST(BottomPanel, LogBuildsOnlyTheRowsInView) {
+  // Rows of pitch 20 under a padding of 8.
   struct Case {
     const char* what;
     size_t count;
-    float height, row;
-    size_t first, shown;
+    float offset, height;
+    size_t first, last;
   } cases[] = {
-      {"fewer lines than fit", 3, 200, 20, 0, 3},
-      {"a long log shows its newest lines", 100000, 200, 20, 99990, 10},
-      {"a partial row is not built", 100, 215, 20, 90, 10},
-      {"no height", 100, 0, 20, 100, 0},
-      {"an empty log", 0, 200, 20, 0, 0},
+      {"fewer lines than fit", 3, 0, 200, 0, 3},
+      {"the top of a long log: the rows that show, a partial one included", 100000, 0, 200, 0, 10},
+      {"scrolled to the foot of 100,000 lines", 100000, 100000 * 20 + 16 - 200, 200, 99990, 100000},
+      {"scrolled half a row: the row cut at the top is built", 100, 18, 200, 0, 11},
+      {"no height", 100, 0, 0, 0, 0},
+      {"an empty log", 0, 0, 200, 0, 0},
   };
   for (const Case& c : cases) {
-    LogWindow w = Log_Window(c.count, c.height, c.row);
-    EXPECT_EQ(w.shown, c.shown) << c.what;
-    if (c.shown) { EXPECT_EQ(w.first, c.first) << c.what; }
+    orvel::Row_Span r = orvel::scroll_rows_visible(c.count, 20, 8, c.offset, c.height);
+    EXPECT_EQ(r.first, c.first) << c.what;
+    EXPECT_EQ(r.last, c.last) << c.what;
   }
+}
+
+TEST(BottomPanel, RightClickFindsTheLineByRowArithmetic) {
+  struct Case {
+    const char* what;
+    size_t count;
+    float y;  // from the top of the content
+    int64_t want;
+  } cases[] = {
+      {"in the padding above the first line", 10, 4, -1},
+      {"the first line", 10, 8, 0},
+      {"the third line", 10, 8 + 2 * 20 + 5, 2},
+      {"below the last line", 10, 8 + 10 * 20 + 1, -1},
+      {"a line deep in a long log", 100000, 8 + 99999 * 20 + 19, 99999},
+      {"no lines", 0, 8, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(orvel::scroll_rows_at(c.count, 20, 8, c.y), c.want) << c.what;
+}
+
+TEST(BottomPanel, LinesShowTheirLevelsTagAndColour) {
+  orvel::Theme th;
+  struct Case {
+    const char* what;
+    LogLevel level;
+    const char* text;
+    orvel::Color color;
+  } cases[] = {
+      {"info", LogLevel::Info, "INFO   Opened", th.fg},
+      {"a warning: its tag's own blank and two more", LogLevel::Warning, "WARN   Opened", th.warning},
+      {"an error: five letters and two blanks", LogLevel::Error, "ERROR  Opened", th.danger},
+      {"a level outside the three shows as info", LogLevel(7), "INFO   Opened", th.fg},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LogLine_Text(LogLine{c.level, "Opened"}), c.text) << c.what;
+    EXPECT_EQ(LogLine_Color(th, c.level), c.color) << c.what;
+  }
+}
+
+TEST(BottomPanel, ClearFollowsTheSelectedTabsList) {
+  State s = makeState();
+  s.log.clear();
+  s.output.clear();
+  s.bottomTab = BottomTab::Console;
+  EXPECT_FALSE(BottomPanel_CanClear(s)) << "an empty console";
+  s.output.push_back({LogLevel::Info, "built"});
+  EXPECT_FALSE(BottomPanel_CanClear(s)) << "the console follows the console lines only";
+  s.bottomTab = BottomTab::Output;
+  EXPECT_TRUE(BottomPanel_CanClear(s));
+  s.log.push_back({LogLevel::Info, "x"});
+  s.bottomTab = BottomTab::Mixer;
+  EXPECT_FALSE(BottomPanel_CanClear(s)) << "other tabs have nothing to clear";
+  act(s, Action::Clear_Console);
+  EXPECT_TRUE(s.log.empty()) << "the action on another tab empties the console";
+  EXPECT_EQ(s.output.size(), 1u);
+}
+
+TEST(BottomPanel, TabStripScrollsAWholeTabAtATime) {
+  const float w[] = {60, 60, 80, 50, 40, 50, 70, 40, 50, 70, 60};  // 630 with spacing 0
+  struct Case {
+    const char* what;
+    float strip;
+    size_t first;
+    int steps, reveal;
+    size_t want;
+  } cases[] = {
+      {"room for all: never scrolls", 1000, 0, 3, -1, 0},
+      {"a wheel step moves one tab", 200, 0, 1, -1, 1},
+      {"never before the first tab", 200, 0, -1, -1, 0},
+      {"never past the tab from which the rest fits", 200, 9, 5, -1, 8},
+      {"revealing a tab to the left scrolls back to it", 200, 6, 0, 2, 2},
+      {"revealing the last tab brings it in at the right", 200, 0, 0, 10, 8},
+      {"a tab already in view stays where it is", 200, 3, 0, 4, 3},
+      {"a strip narrower than one tab still shows the revealed tab first", 30, 0, 0, 6, 6},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TabStrip_First(w, 0, c.strip, c.first, c.steps, c.reveal), c.want) << c.what;
 }
 
 TEST(StatusBar, SelectionTextNamesThePrimaryNodeOfTheCurrentScene) {

@@ -1,0 +1,36 @@
+// The Console and Output logs of the bottom panel: one-line texts coloured
+// by level in a scroll area that builds only the lines in view, a
+// placeholder while a list is empty, and the right click that opens the
+// log's context menu on the line under the pointer.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "editor/core/msg.h"
+#include "editor/core/state.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+// The level's five-character tag ("INFO ", "WARN ", "ERROR") and the
+// line's text as the view shows it: tag, two blanks, text.
+std::string_view LogLine_Tag(LogLevel level);
+std::string LogLine_Text(const LogLine& l);
+orvel::Color LogLine_Color(const orvel::Theme& th, LogLevel level);
+
+// The rows of a log: the padding around them and the pitch from one row to
+// the next, which the view and the hit-testing share.
+struct LogRows {
+  float padding = 8;
+  float pitch = 20;
+};
+LogRows Log_Rows(const orvel::Ctx<Msg>* ctx);
+
+// The log view of one list under its key ("console-scroll", "output-scroll";
+// line i's zone is "<key>-line-<i>").
+orvel::View logView(orvel::Ctx<Msg>* ctx, std::span<const LogLine> lines, std::string_view placeholder,
+                    std::string_view key, bool output);
+
+}  // namespace ambervane_editor
