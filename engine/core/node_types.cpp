@@ -134,6 +134,7 @@ const FieldInfo LDTK_LEVEL_FIELDS[] = {
     EVENT(LDtkLevelNode, onReloaded, "The LDtk file changed on disk and the level was built again", ""),
 };
 const FieldInfo TILE_MAP_FIELDS[] = {EMBED(TileMapNode, node, Node)};
+const FieldInfo TILE_MAP_LAYER_FIELDS[] = {EMBED(TileMapLayer, node, Node)};
 
 }  // namespace
 
@@ -179,7 +180,8 @@ const FieldInfo TILE_MAP_FIELDS[] = {EMBED(TileMapNode, node, Node)};
   X(Bone2D, BONE_FIELDS)                      \
   X(SkinnedMesh, SKINNED_MESH_FIELDS)         \
   X(LDtkLevelNode, LDTK_LEVEL_FIELDS)         \
-  X(TileMapNode, TILE_MAP_FIELDS)
+  X(TileMapNode, TILE_MAP_FIELDS)             \
+  X(TileMapLayer, TILE_MAP_LAYER_FIELDS)
 
 #define AMBERVANE_DEFINE_KIND_(T, FIELDS) \
   const TypeInfo T::Type{#T, sizeof(T), alignof(T), TypeShape::Struct, FIELDS, TypeInfo_Destruct<T>};

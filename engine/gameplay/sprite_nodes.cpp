@@ -1,17 +1,23 @@
-// Sprite and animated sprite nodes: constructors and the animated sprite's
-// update.
+// Sprite and animated sprite nodes: constructors (with their drawing slots)
+// and the animated sprite's update.
 #include "engine/gameplay/sprite_nodes.h"
+
+#include "engine/gameplay/sprite_draw.h"
 
 namespace ambervane {
 
 Sprite* CreateSprite(Scene* scene) {
-  // Sprite_draw and Sprite_getBounds come with the renderer's sprite drawing.
-  return CreateNode<Sprite>(scene);
+  Sprite* s = CreateNode<Sprite>(scene);
+  s->node.draw = Sprite_draw;
+  s->node.getBounds = Sprite_getBounds;
+  return s;
 }
 
 AnimatedSprite* CreateAnimatedSprite(Scene* scene) {
   AnimatedSprite* s = CreateNode<AnimatedSprite>(scene);
   s->node.update = AnimatedSprite_update;
+  s->node.draw = AnimatedSprite_draw;
+  s->node.getBounds = AnimatedSprite_getBounds;
   AnimationPlayer_Init(&s->animation, s->node.arena);
   return s;
 }

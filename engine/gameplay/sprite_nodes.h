@@ -1,6 +1,6 @@
 // Sprite and animated sprite nodes: the texture (a plain image, an atlas
 // region or an Aseprite key), slices, and the animation player an animated
-// sprite steps every frame. Their drawing is the renderer's.
+// sprite steps every frame. Their drawing is in sprite_draw.h.
 #pragma once
 #include <string>
 

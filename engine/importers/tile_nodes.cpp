@@ -3,6 +3,7 @@
 #include "engine/importers/tile_nodes.h"
 
 #include "engine/core/log.h"
+#include "engine/importers/tile_draw.h"
 
 namespace ambervane {
 
@@ -20,7 +21,16 @@ LDtkLevelNode* CreateLDtkLevelNode(Scene* scene) {
 TileMapNode* CreateTileMapNode(Scene* scene) {
   TileMapNode* n = CreateNode<TileMapNode>(scene);
   n->node.update = tileMapUpdate;
+  n->node.getBounds = tileMapBounds;
   return n;
+}
+
+TileMapLayer* CreateTileMapLayer(Scene* scene) {
+  TileMapLayer* l = CreateNode<TileMapLayer>(scene);
+  l->node.draw = tileMapLayerDraw;
+  l->node.destroy = tileMapLayerDestroy;
+  l->node.getBounds = tileMapLayerBounds;
+  return l;
 }
 
 void* LDtk_Load(std::string_view, std::string* error) {

@@ -71,6 +71,8 @@ Label* CreateLabel(Scene* scene, std::string_view text, float size, Color color)
   l->size = size;
   l->color = color;
   l->node.transformMode = TransformMode::Position_Only;
+  l->node.draw = Label_draw;
+  l->node.getBounds = Label_getBounds;
   return l;
 }
 

@@ -95,6 +95,10 @@ struct Menu {
 };
 
 Label* CreateLabel(Scene* scene, std::string_view text, float size, Color color);
+// The label's translated text, unwrapped, at the node (centred on it when
+// `centered`); its bounds need the scene's game for the fonts.
+void Label_draw(Node* node, Renderer* renderer);
+NodeBounds Label_getBounds(Node* node);
 Menu* CreateMenu(Scene* scene);
 // Appends an item; false (nothing added) when the menu is full.
 bool Menu_AddItem(Menu* menu, std::string_view label, MenuCallback onChange, void* userData);

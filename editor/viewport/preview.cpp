@@ -1,0 +1,399 @@
+// Scene preview rendering: the render path and its fallbacks, the preview
+// game, rebuilding the live scene on a signature change, the per-frame copy
+// of the cheap properties, real-time animation, drawing through the
+// viewport camera and the read-back into the pixel buffer.
+#include "editor/viewport/preview.h"
+
+#include <SDL2/SDL_surface.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/viewport/preview_data.h"
+#include "editor/viewport/scene_signature.h"
+#include "engine/core/game.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/draw/lighting.h"
+#include "engine/draw/lines.h"
+#include "engine/draw/scene_draw.h"
+#include "engine/formats/scene_builder.h"
+#include "engine/gameplay/gameplay_nodes.h"
+#include "engine/gameplay/ik_chain.h"
+#include "engine/gameplay/sprite_nodes.h"
+#include "engine/render/renderer.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/shader/shader_bundle.h"
+#include "engine/ui/ui_nodes.h"
+
+namespace ambervane_editor {
+
+using ambervane::Log_Error;
+using ambervane::Log_Info;
+using ambervane::Log_Warn;
+using ambervane::SceneNodeKind;
+namespace av = ambervane;
+
+Preview preview;
+
+namespace {
+
+PreviewSharedGPU sharedHooks;
+int64_t (*clockHook)() = nullptr;
+bool failReadBack = false;
+
+constexpr av::Color kClearColor{16, 18, 24, 255};
+constexpr av::Color kDefaultAmbient{40, 42, 60, 255};
+
+bool softwareForced() {
+  const char* soft = std::getenv("EDITOR_PREVIEW_SOFTWARE");
+  return soft != nullptr;
+}
+
+int roundUp256(int v) { return (std::min(v, 16384) + 255) / 256 * 256; }
+
+void makeGame() {
+  preview.game = new av::Game();
+  preview.game->renderer = preview.renderer;
+  auto* rm = new av::ResourceManager();
+  av::ResourceManager_Init(rm, preview.renderer);
+  preview.game->resourceManager = rm;
+  preview.filterKey = 0;
+}
+
+void destroyGame() {
+  av::Game* g = preview.game;
+  if (!g) return;
+  Preview_ReleaseProvided(g);
+  av::Game_ReleaseBuildCaches(g);
+  av::Game_ReleaseShaders(g);
+  if (g->resourceManager) {
+    av::ResourceManager_destroy(g->resourceManager);
+    delete g->resourceManager;
+  }
+  delete g;
+  preview.game = nullptr;
+}
+
+void destroyScene() {
+  if (preview.scene) {
+    av::Scene_Destroy(preview.scene);
+    delete preview.scene;
+  }
+  preview.scene = nullptr;
+  preview.nodes.clear();
+}
+
+// Path 1: the shared renderer, once per run of the preview.
+bool tryShared() {
+  if (preview.sharedTried || softwareForced() || !sharedHooks.renderer) return false;
+  preview.sharedTried = true;
+  av::Renderer* r = sharedHooks.renderer();
+  if (!r) return false;
+  preview.renderer = r;
+  preview.shared = true;
+  preview.path = PreviewPath::Shared;
+  Log_Info("Viewport preview: drawing with the engine's Vulkan renderer on the editor's device");
+  makeGame();
+  return true;
+}
+
+// Path 2: the Vulkan renderer on a device of its own, drawing offscreen.
+bool tryVulkan(int W, int H) {
+  if (preview.vulkanTried || softwareForced()) return false;
+  preview.vulkanTried = true;
+  av::RendererOptions o;
+  o.width = W;
+  o.height = H;
+  av::Renderer* r = av::CreateVulkanRenderer(o);
+  if (!r) {
+    Log_Warn("Viewport preview: no GPU renderer (the engine's Vulkan renderer couldn't start); drawing in software");
+    return false;
+  }
+  preview.renderer = r;
+  preview.path = PreviewPath::Vulkan;
+  Log_Info("Viewport preview: drawing with the engine's Vulkan renderer on its own device");
+  makeGame();
+  return true;
+}
+
+// Path 3: the software renderer, its output at least W x H.
+bool trySoftware(int W, int H) {
+  av::RendererOptions o;
+  o.width = W;
+  o.height = H;
+  av::Renderer* r = av::CreateSoftwareRenderer(o);
+  if (!r) {
+    Log_Error("Viewport preview: couldn't create a software renderer: {}", "the software back-end couldn't start");
+    preview.failed = true;
+    return false;
+  }
+  preview.renderer = r;
+  preview.path = PreviewPath::Software;
+  preview.textureSize[0] = W;
+  preview.textureSize[1] = H;
+  Log_Info("Viewport preview: drawing in software");
+  makeGame();
+  return true;
+}
+
+// Steps 6 to 10 of a render: a renderer and a place to draw that holds
+// width x height. False when nothing can draw.
+bool ensureTarget(int width, int height) {
+  int W = roundUp256(width), H = roundUp256(height);
+  if (!preview.renderer && !tryShared() && !tryVulkan(W, H)) {
+    if (!trySoftware(W, H)) return false;
+  }
+  if (preview.shared) {
+    if (av::Texture* t = sharedHooks.ensureTarget ? sharedHooks.ensureTarget(width, height) : nullptr) {
+      preview.texture = t;
+      return true;
+    }
+    Log_Warn("Viewport preview: no shared render target; reading the render back instead");
+    Preview_DestroyAll();
+    return ensureTarget(width, height);
+  }
+  if (preview.path == PreviewPath::Vulkan) {
+    if (preview.texture && preview.textureSize[0] >= width && preview.textureSize[1] >= height) return true;
+    if (preview.texture) av::DestroyTexture(preview.texture);
+    preview.texture = av::CreateTexture(preview.renderer, av::TextureAccess::Target, W, H);
+    if (preview.texture) {
+      preview.textureSize[0] = W;
+      preview.textureSize[1] = H;
+      return true;
+    }
+    Log_Warn("Viewport preview: no {}x{} render target ({}); drawing in software", W, H,
+             av::GetRenderError(preview.renderer));
+    Preview_DestroyAll();
+    return ensureTarget(width, height);
+  }
+  // Software: the output only grows.
+  if (preview.textureSize[0] >= width && preview.textureSize[1] >= height) return true;
+  Preview_DestroyAll();
+  preview.path = PreviewPath::None;
+  return trySoftware(W, H);
+}
+
+void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
+  destroyScene();
+  av::Game* game = preview.game;
+  game->size = state.project.gameSize;
+  game->backgroundColor = state.project.background;
+  if (game->projectDir != state.project.folder) game->projectDir = state.project.folder;
+  preview.scene = new av::Scene();
+  av::Scene_Init(preview.scene);
+  preview.scene->physicsPaused = true;  // the physics world does not step in the preview
+  preview.scene->game = game;
+  preview.scene->name = scene.name;
+  av::SceneData data = toSceneData(scene);
+  provideComponents(state.project, game);
+  std::vector<av::Node*> built = av::Scene_Build(preview.scene, data, state.project.folder, false);
+  // The maps held this build's records only.
+  Preview_ReleaseProvided(game);
+  av::Scene_ProcessQueues(preview.scene);
+  for (av::Node* n : built)
+    if (av::Animator* a = av::Node_As<av::Animator>(n)) a->started = true;  // no autoplay in the preview
+  av::Scene_Update(preview.scene, {}, 0);
+  preview.nodes = std::move(built);
+  preview.animating = Preview_SceneUsesShaders(scene);
+  for (const NodeDef& n : scene.nodes)
+    if (n.kind == SceneNodeKind::AnimatedSprite || n.kind == SceneNodeKind::ParticleEmitter ||
+        n.kind == SceneNodeKind::Component)
+      preview.animating = true;
+  preview.lastSignature = signature;
+  ++preview.rebuilds;
+}
+
+bool isUIControl(SceneNodeKind k) {
+  return k == SceneNodeKind::Panel || k == SceneNodeKind::Button || k == SceneNodeKind::ProgressBar ||
+         k == SceneNodeKind::TextField || k == SceneNodeKind::ScrollBox || k == SceneNodeKind::RichText;
+}
+
+void copyEmission(const NodeDef& d, av::ParticleEmitter* e) {
+  e->settings = d.particles;
+  if (d.particles.emitting && !e->emitting && e->particles.empty()) {
+    e->emitting = true;
+    e->finishPending = false;
+    e->cycleTime = 0;
+    e->emitTimer = 0;
+    e->emittedInCycle = 0;
+    e->cycleStarted = false;
+  } else if (!d.particles.emitting && e->emitting) {
+    e->finishPending = true;
+    e->emitting = false;
+    e->cycleStarted = false;
+  }
+}
+
+// Step 14: what the editor changes often reaches the live nodes without a rebuild.
+void copyCheapProperties(const SceneDef& scene) {
+  size_t n = std::min(scene.nodes.size(), preview.nodes.size());
+  for (size_t i = 0; i < n; ++i) {
+    av::Node* live = preview.nodes[i];
+    if (!live) continue;
+    const NodeDef& d = scene.nodes[i];
+    if (auto* nav = av::Node_As<av::NavRegion>(live)) {
+      nav->settings = d.nav;
+      nav->size = d.shapeSize;
+    }
+    if (auto* line = av::Node_As<av::Line2D>(live)) {
+      line->settings = d.line;
+      line->points.assign(d.points.begin(), d.points.end());
+    }
+    if (auto* trail = av::Node_As<av::Trail2D>(live)) trail->settings = d.line;
+    if (auto* touch = av::Node_As<av::TouchControl>(live)) touch->settings = d.touch;
+    if (auto* light = av::Node_As<av::Light2D>(live)) light->settings = d.light;
+    if (isUIControl(d.kind)) {
+      if (auto* c = av::Node_As<av::UIControl>(live)) c->offset = d.position;
+    } else if (!(d.kind == SceneNodeKind::CollisionShape && !d.slice.empty())) {
+      live->position = d.position;
+      live->rotation = d.rotation;
+      live->scale = d.scale;
+    }
+    live->visible = d.visible;
+    live->layer = (av::RenderLayer)std::clamp<int64_t>((int64_t)d.layer, 0, 7);
+    live->zIndex = d.zIndex;
+    live->blendMode = d.blendMode;
+    live->ySort = d.ySort;
+    if (auto* e = av::Node_As<av::ParticleEmitter>(live)) copyEmission(d, e);
+  }
+}
+
+void applyLighting(const State& state, const SceneDef& scene) {
+  av::SceneLighting& l = preview.scene->lighting;
+  l.enabled = scene.settings.lighting && !state.viewport.unlit;
+  l.ambient = scene.settings.ambient.a != 0 ? scene.settings.ambient : kDefaultAmbient;
+  l.bodyShadows = scene.settings.bodyShadows;
+}
+
+void draw(const State& state, const SceneDef& scene, int width, int height, float displayScale) {
+  av::Renderer* r = preview.renderer;
+  av::SetRenderTarget(r, preview.texture);
+  SDL_Rect full{0, 0, width, height};
+  av::SetRenderViewport(r, &full);
+  av::SetRenderClipRect(r, &full);
+  av::SetRenderDrawColor(r, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+  av::SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  av::RenderFillRect(r, nullptr);
+  const ViewportState& v = state.viewport;
+  float s = v.zoom * displayScale;
+  av::Vec2 offset{displayScale * v.size.x / 2 - s * v.pan.x, displayScale * v.size.y / 2 - s * v.pan.y};
+  av::Color bg = scene.settings.hasBackground ? scene.settings.background : state.project.background;
+  av::SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+  SDL_FRect area{offset.x, offset.y, s * state.project.gameSize.x, s * state.project.gameSize.y};
+  av::RenderFillRect(r, &area);
+  av::SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  av::Transform2D view;
+  view.x = {s, 0};
+  view.y = {0, s};
+  view.origin = offset;
+  av::Scene_DrawWithView(preview.scene, r, view, true, s);
+  av::SetRenderClipRect(r, nullptr);
+  av::SetRenderViewport(r, nullptr);
+  preview.lastSize[0] = width;
+  preview.lastSize[1] = height;
+}
+
+// Step 22 on the paths that read back: false (the buffer untouched) when
+// the read-back fails, so the caller keeps its old image and retries.
+bool readBack(int width, int height) {
+  av::Renderer* r = preview.renderer;
+  av::RenderFlush(r);
+  SDL_Rect rect{0, 0, width, height};
+  SDL_Surface* s = failReadBack ? nullptr : av::RenderReadPixels(r, &rect);
+  failReadBack = false;
+  SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;  // R, G, B, A bytes
+  if (s) SDL_FreeSurface(s);
+  av::SetRenderTarget(r, nullptr);
+  if (!rgba || rgba->w != width || rgba->h != height) {
+    Log_Error("Viewport preview: couldn't read the render back: {}",
+              rgba ? "the render came back at another size" : av::GetRenderError(r));
+    if (rgba) SDL_FreeSurface(rgba);
+    return false;
+  }
+  preview.pixels.resize((size_t)width * (size_t)height * 4);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(preview.pixels.data() + (size_t)y * (size_t)width * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + (size_t)y * (size_t)rgba->pitch, (size_t)width * 4);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+}  // namespace
+
+void Preview_SetSharedGPU(const PreviewSharedGPU& hooks) { sharedHooks = hooks; }
+
+int64_t Preview_Now() {
+  if (clockHook) return clockHook();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
+void Preview_SetClockForTest(int64_t (*now)()) { clockHook = now; }
+void Preview_FailNextReadBackForTest() { failReadBack = true; }
+
+bool Preview_SceneUsesShaders(const SceneDef& scene) {
+  for (const NodeDef& n : scene.nodes)
+    if (!n.shader.empty() || (n.kind == SceneNodeKind::ParticleEmitter && n.particles.gpu) ||
+        n.kind == SceneNodeKind::ScreenEffect)
+      return true;
+  return false;
+}
+
+PreviewResult Preview_Render(const State& state, int width, int height, float displayScale) {
+  if (preview.failed || width < 1 || height < 1) return {};
+  if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return {};
+  const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
+  if (!ensureTarget(width, height)) return {};
+  uint64_t signature = sceneSignature(state, scene);
+  if (!preview.scene || signature != preview.lastSignature) rebuild(state, scene, signature);
+  copyCheapProperties(scene);
+  applyLighting(state, scene);
+  int64_t now = Preview_Now();
+  if (preview.lastTick == 0) {
+    preview.lastTick = now;
+  } else {
+    double step = (double)(now - preview.lastTick) / 1e9;
+    preview.lastTick = now;
+    if (state.viewport.animate) {
+      step = std::min(step, 0.1);
+      if (step > 0) av::Scene_Update(preview.scene, {}, step);
+    }
+  }
+  if (!preview.scene->ikChains.empty()) av::Scene_SolveIK(preview.scene);
+  draw(state, scene, width, height, displayScale);
+  ++preview.renders;
+  if (preview.shared) {
+    av::RenderFlush(preview.renderer);
+    av::SetRenderTarget(preview.renderer, nullptr);
+    return PreviewResult{true, {}};
+  }
+  if (!readBack(width, height)) return {};
+  return PreviewResult{true, std::span<const uint8_t>(preview.pixels)};
+}
+
+void Preview_DestroyAll() {
+  destroyScene();
+  destroyGame();
+  if (preview.texture && !preview.shared) av::DestroyTexture(preview.texture);
+  preview.texture = nullptr;
+  if (preview.shared) {
+    if (sharedHooks.destroyTarget) sharedHooks.destroyTarget();
+  } else if (preview.renderer) {
+    av::DestroyRenderer(preview.renderer);
+  }
+  preview.renderer = nullptr;
+  preview.shared = false;
+  preview.path = PreviewPath::None;
+  preview.textureSize[0] = preview.textureSize[1] = 0;
+  preview.lastSignature = 0;
+}
+
+void Preview_Destroy() {
+  Preview_DestroyAll();
+  preview = Preview{};
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,98 @@
+// The scene preview: one engine game, one live scene built from the current
+// editor scene and one renderer, kept until the editor quits. The live scene
+// is rebuilt only when the scene signature changes; between rebuilds the
+// cheap properties are copied onto the live nodes every frame, animations
+// advance with real time, and the scene is drawn through the first render
+// path that works:
+//   1. the engine's Vulkan renderer on the UI framework's device, drawing
+//      into the shared target "viewport-render" whose image the panel shows;
+//   2. the engine's Vulkan renderer on a device of its own, read back;
+//   3. the engine's software renderer, read back.
+// EDITOR_PREVIEW_SOFTWARE (set to anything) rules out 1 and 2.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "editor/core/state.h"
+
+namespace ambervane {
+struct Game;
+struct Scene;
+struct Node;
+struct Renderer;
+struct Texture;
+}  // namespace ambervane
+
+namespace ambervane_editor {
+
+// The shared GPU renderer, reached through the layer that owns it (the
+// editor core does not link the UI framework's renderer): its renderer, and
+// the "viewport-render" target made at least w x h, bound as the renderer's
+// target texture. Unset hooks: no shared path.
+struct PreviewSharedGPU {
+  ambervane::Renderer* (*renderer)() = nullptr;
+  ambervane::Texture* (*ensureTarget)(int w, int h) = nullptr;
+  void (*destroyTarget)() = nullptr;
+};
+void Preview_SetSharedGPU(const PreviewSharedGPU& hooks);
+
+enum class PreviewPath : int32_t { None, Shared, Vulkan, Software };
+
+struct Preview {
+  bool failed = false;             // off until the editor quits
+  PreviewPath path = PreviewPath::None;
+  bool sharedTried = false;        // the shared path was asked for
+  bool vulkanTried = false;        // the Vulkan path was asked for
+  bool shared = false;             // drawing into the shared target
+  ambervane::Renderer* renderer = nullptr;
+  ambervane::Texture* texture = nullptr;  // target of the Vulkan path
+  int textureSize[2] = {0, 0};            // of `texture`, or the software output; multiples of 256
+  int lastSize[2] = {0, 0};
+  ambervane::Game* game = nullptr;
+  ambervane::Scene* scene = nullptr;
+  std::vector<ambervane::Node*> nodes;  // one per editor node, null where none was built
+  uint64_t lastSignature = 0;           // 0 forces a rebuild
+  bool animating = false;
+  int64_t lastTick = 0;
+  std::vector<uint8_t> pixels;  // the last read-back image, RGBA
+  int textureGeneration = 0;
+  int64_t lastTextureCheck = 0;
+  int shaderGeneration = 0;
+  uint64_t filterKey = 0;
+  // Counters for tests and the benchmark.
+  int64_t renders = 0;
+  int64_t rebuilds = 0;
+};
+extern Preview preview;
+
+struct PreviewResult {
+  bool ok = false;
+  // RGBA rows of `width` pixels, top first; empty on the shared path (the
+  // panel shows the shared target's image instead). Valid until the next call.
+  std::span<const uint8_t> image;
+};
+
+// Renders the current scene at width x height target pixels; `displayScale`
+// is target pixels per canvas unit. False with an empty image when the
+// preview is off, a side is below 1, the current scene index is outside the
+// project, nothing can draw, or the read-back fails (the previous image then
+// stays in the buffer).
+PreviewResult Preview_Render(const State& state, int width, int height, float displayScale);
+// Drops the live scene, game and renderer (the shared renderer stays);
+// the next render starts afresh. Keeps the pixel buffer and path choices.
+void Preview_DestroyAll();
+// The shutdown step: everything goes and the record is zeroed.
+void Preview_Destroy();
+
+// The raw monotonic clock in nanoseconds; tests may replace it.
+int64_t Preview_Now();
+void Preview_SetClockForTest(int64_t (*now)());
+// Makes the next read-back fail, as a lost device would.
+void Preview_FailNextReadBackForTest();
+
+// The scene uses shaders (a shader node, GPU particles, a screen effect).
+bool Preview_SceneUsesShaders(const SceneDef& scene);
+
+}  // namespace ambervane_editor

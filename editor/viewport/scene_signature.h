@@ -1,0 +1,22 @@
+// The scene signature: everything about a scene that building its live
+// preview depends on, written into one text and hashed (FNV-1a 64). The
+// preview rebuilds its scene only when the hash changes; what the signature
+// leaves out (transforms, visibility, draw order, lights, lines...) is copied
+// onto the live nodes every frame instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/core/state.h"
+
+namespace ambervane_editor {
+
+uint64_t sceneSignature(const State& state, const SceneDef& scene);
+// The text the hash is taken of (tests and the benchmark look at it).
+void sceneSignature_Text(const State& state, const SceneDef& scene, std::string& out);
+
+// printf's %.8g, with +Inf, -Inf and NaN.
+void appendSignatureFloat(std::string& out, float v);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,154 @@
+// Scene preview rendering in software: the picture through the viewport
+// camera, the path named in the log, rebuilding only on a signature change
+// while moves are copied onto the live nodes, growing outputs, a failed
+// read-back that keeps the previous image, and the lighting toggle.
+#include <gtest/gtest.h>
+
+#include "preview_fixture.h"
+
+using namespace preview_test;
+using ambervane::SceneNodeKind;
+
+namespace {
+
+TEST_F(PreviewTest, SpriteDrawnThroughTheCamera) {
+  writePicture(dir / "red.png", 8, 8, 0xFFE02020u, 0xFF2020E0u);
+  add(sprite("s", "red.png", {10, 10}));
+  PreviewResult r = render();
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.image.size(), 64u * 48 * 4);
+  EXPECT_EQ(pixelAt(r.image, 64, 10, 10), (Rgba{0xE0, 0x20, 0x20, 255})) << "inside the sprite";
+  EXPECT_EQ(pixelAt(r.image, 64, 6, 6), (Rgba{0x20, 0x20, 0xE0, 255})) << "its frame at position - size/2";
+  EXPECT_EQ(pixelAt(r.image, 64, 30, 30), (Rgba{20, 20, 20, 255})) << "the game area in the project's background";
+  EXPECT_TRUE(logged("Viewport preview: drawing in software"));
+  EXPECT_FALSE(logged("Vulkan")) << "EDITOR_PREVIEW_SOFTWARE: no GPU attempt";
+
+  // Zoom 2 about the same pan: the sprite's centre moves away from the
+  // view's centre twice as far, and outside the game area the clear colour shows.
+  state.viewport.zoom = 2;
+  state.viewport.pan = {10, 10};
+  r = render();
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(pixelAt(r.image, 64, 32, 24), (Rgba{0xE0, 0x20, 0x20, 255})) << "the pan point at the view's centre";
+  EXPECT_EQ(pixelAt(r.image, 64, 32 - 8, 24), (Rgba{0x20, 0x20, 0xE0, 255})) << "frame 4 world px left, zoomed";
+  EXPECT_EQ(pixelAt(r.image, 64, 1, 1), (Rgba{16, 18, 24, 255})) << "outside the game area";
+}
+
+TEST_F(PreviewTest, SizeBelowOneGivesNothing) {
+  EXPECT_FALSE(render(0, 10).ok);
+  EXPECT_FALSE(render(10, 0).ok);
+  EXPECT_EQ(preview.renderer, nullptr) << "nothing is created";
+  state.currentScene = 5;
+  EXPECT_FALSE(render().ok) << "no current scene";
+}
+
+TEST_F(PreviewTest, RebuildsOnlyWhenTheSignatureChanges) {
+  writePicture(dir / "a.png", 8, 8, 0xFFE02020u, 0xFFE02020u);
+  writePicture(dir / "b.png", 8, 8, 0xFF20E020u, 0xFF20E020u);
+  add(sprite("s", "a.png", {10, 10}));
+  struct Step {
+    const char* what;
+    void (*edit)(SceneDef&);
+    int64_t rebuilds;  // after the step
+  };
+  const Step steps[] = {
+      {"first render builds", [](SceneDef&) {}, 1},
+      {"same state again", [](SceneDef&) {}, 1},
+      {"move", [](SceneDef& s) { s.nodes[0].position = {40, 30}; }, 1},
+      {"rotate, scale, hide, rename", [](SceneDef& s) {
+         s.nodes[0].rotation = 30;
+         s.nodes[0].scale = {2, 2};
+         s.nodes[0].visible = false;
+         s.nodes[0].name = "renamed";
+       }, 1},
+      {"texture change", [](SceneDef& s) { s.nodes[0].texture = "b.png"; }, 2},
+  };
+  for (const Step& st : steps) {
+    st.edit(scene());
+    ASSERT_TRUE(render().ok) << st.what;
+    EXPECT_EQ(preview.rebuilds, st.rebuilds) << st.what;
+  }
+  scene().nodes[0] = sprite("s", "b.png", {40, 30});
+  PreviewResult r = render();
+  EXPECT_EQ(preview.rebuilds, 2) << "the move reached the live node without a rebuild";
+  EXPECT_EQ(pixelAt(r.image, 64, 40, 30), (Rgba{0x20, 0xE0, 0x20, 255}));
+  EXPECT_EQ(pixelAt(r.image, 64, 10, 10), (Rgba{20, 20, 20, 255}));
+}
+
+TEST_F(PreviewTest, FailedReadBackKeepsThePreviousImage) {
+  writePicture(dir / "a.png", 8, 8, 0xFFE02020u, 0xFFE02020u);
+  add(sprite("s", "a.png", {10, 10}));
+  PreviewResult r = render();
+  ASSERT_TRUE(r.ok);
+  std::vector<uint8_t> before(r.image.begin(), r.image.end());
+  scene().nodes[0].position = {40, 30};
+  Preview_FailNextReadBackForTest();
+  r = render();
+  EXPECT_FALSE(r.ok) << "a failed read-back is no success";
+  EXPECT_TRUE(r.image.empty());
+  EXPECT_EQ(preview.pixels, before) << "the previous image stays";
+  EXPECT_TRUE(logged("Viewport preview: couldn't read the render back"));
+  r = render();
+  ASSERT_TRUE(r.ok) << "the next frame tries again";
+  EXPECT_EQ(pixelAt(r.image, 64, 40, 30), (Rgba{0xE0, 0x20, 0x20, 255}));
+}
+
+TEST_F(PreviewTest, SoftwareOutputGrowsInStepsOf256) {
+  struct Row {
+    const char* what;
+    int w;
+    int allocated;
+  };
+  const Row rows[] = {{"500 wide", 500, 512}, {"still inside", 512, 512}, {"past 512", 700, 768},
+                      {"shrinking keeps it", 300, 768}};
+  for (const Row& row : rows) {
+    ASSERT_TRUE(render(row.w, 40).ok) << row.what;
+    EXPECT_EQ(preview.textureSize[0], row.allocated) << row.what;
+    EXPECT_EQ(preview.lastSize[0], row.w) << row.what;
+  }
+}
+
+TEST_F(PreviewTest, AnimationsAdvanceWithRealTime) {
+  static int64_t now = 0;
+  Preview_SetClockForTest([] { return now; });
+  // A 2 x 1 sheet: frame 0 red, frame 1 green, at 10 fps.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ((uint32_t*)s->pixels)[y * (s->pitch / 4) + x] = x < 8 ? 0xFFE02020u : 0xFF20E020u;
+  IMG_SavePNG(s, (dir / "sheet.png").c_str());
+  SDL_FreeSurface(s);
+  NodeDef n = NodeDef_Make("run", SceneNodeKind::AnimatedSprite, -1);
+  n.texture = "sheet.png";
+  n.columns = 2;
+  n.animations[0].fps = 10;
+  n.position = {10, 10};
+  add(n);
+  state.viewport.animate = true;
+  now = 1'000'000'000;
+  PreviewResult r = render();
+  EXPECT_EQ(pixelAt(r.image, 64, 10, 10), (Rgba{0xE0, 0x20, 0x20, 255}));
+  EXPECT_TRUE(preview.animating);
+  now += 150'000'000;  // 0.15 s: one frame on
+  r = render();
+  EXPECT_EQ(pixelAt(r.image, 64, 10, 10), (Rgba{0x20, 0xE0, 0x20, 255}));
+  state.viewport.animate = false;
+  now += 100'000'000;
+  r = render();
+  EXPECT_EQ(pixelAt(r.image, 64, 10, 10), (Rgba{0x20, 0xE0, 0x20, 255})) << "animations off: no step";
+}
+
+TEST_F(PreviewTest, LightingFollowsTheSceneAndTheUnlitToggle) {
+  writePicture(dir / "w.png", 8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  add(sprite("s", "w.png", {10, 10}));
+  scene().settings.lighting = true;
+  scene().settings.ambient = {100, 100, 100, 255};
+  PreviewResult r = render();
+  Rgba lit = pixelAt(r.image, 64, 10, 10);
+  EXPECT_LT(lit.r, 200) << "ambient light darkens the sprite";
+  state.viewport.unlit = true;
+  r = render();
+  EXPECT_EQ(pixelAt(r.image, 64, 10, 10), (Rgba{255, 255, 255, 255})) << "unlit: drawn as it is";
+  EXPECT_EQ(preview.rebuilds, 1) << "toggling lighting does not rebuild";
+}
+
+}  // namespace
