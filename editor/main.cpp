@@ -13,9 +13,11 @@
 #include "editor/core/init.h"
 #include "editor/core/startup.h"
 #include "editor/core/update.h"
+#include "editor/gpu/preview_link.h"
 #include "editor/main_view/workspace_view.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/settings/settings.h"
+#include "editor/viewport/last_render.h"
 #include "engine/formats/scene_reader.h"
 #include "orvel/app/app.h"
 
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
     }
   }
   SettingsLoad settings = Settings_Load(args.settingsPath);
+  SharedGPU_LinkPreview();
+  // Test scripts check the viewport's pixels.
+  Viewport_KeepLastRender(!args.scriptPath.empty());
 
   orvel::App<State, Msg> app;
   app.title = "Ambervane Editor";

@@ -14,6 +14,7 @@
 
 #include "editor/build_run/toolchain.h"
 #include "editor/core/msg.h"
+#include "editor/viewport/preview.h"
 
 namespace fs = std::filesystem;
 
@@ -203,9 +204,11 @@ void Editor_SetupBundle() {
 Msg onCloseRequest() { return Msg_Make(Action_Msg{Action::Quit}); }
 
 void onShutdown() {
-  // Plugins, preview renderers and caches, code editors and the shared GPU
-  // renderer release themselves here once their tools exist; the editor
-  // holds none of them yet.
+  // The preview goes before the shared GPU renderer it may draw with.
+  // Plugins, thumbnails and code editors release themselves here once their
+  // tools exist.
+  Preview_Destroy();
+  if (Preview_GPU().shutdown) Preview_GPU().shutdown();
 }
 
 }  // namespace ambervane_editor

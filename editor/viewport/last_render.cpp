@@ -1,11 +1,25 @@
-// The viewport's last render: empty until the viewport exists.
+// The viewport's last render, copied only while a test script runs.
 #include "editor/viewport/last_render.h"
 
 namespace ambervane_editor {
 
-const ViewportRender& Viewport_LastRender() {
-  static const ViewportRender none;
-  return none;
+namespace {
+ViewportRender last;
+bool keep = false;
+}  // namespace
+
+const ViewportRender& Viewport_LastRender() { return last; }
+
+void Viewport_KeepLastRender(bool on) {
+  keep = on;
+  if (!on) last = ViewportRender{};
+}
+
+void Viewport_StoreLastRender(std::span<const uint8_t> pixels, int32_t w, int32_t h) {
+  if (!keep) return;
+  last.pixels.assign(pixels.begin(), pixels.end());
+  last.w = w;
+  last.h = h;
 }
 
 }  // namespace ambervane_editor

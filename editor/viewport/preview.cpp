@@ -40,7 +40,7 @@ Preview preview;
 
 namespace {
 
-PreviewSharedGPU sharedHooks;
+PreviewGPU sharedHooks;
 int64_t (*clockHook)() = nullptr;
 bool failReadBack = false;
 
@@ -323,7 +323,8 @@ bool readBack(int width, int height) {
 
 }  // namespace
 
-void Preview_SetSharedGPU(const PreviewSharedGPU& hooks) { sharedHooks = hooks; }
+void Preview_SetGPU(const PreviewGPU& hooks) { sharedHooks = hooks; }
+const PreviewGPU& Preview_GPU() { return sharedHooks; }
 
 int64_t Preview_Now() {
   if (clockHook) return clockHook();

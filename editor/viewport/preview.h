@@ -27,16 +27,29 @@ struct Texture;
 
 namespace ambervane_editor {
 
-// The shared GPU renderer, reached through the layer that owns it (the
-// editor core does not link the UI framework's renderer): its renderer, and
-// the "viewport-render" target made at least w x h, bound as the renderer's
-// target texture. Unset hooks: no shared path.
-struct PreviewSharedGPU {
+// The UI framework's side of the preview, reached through the layer that
+// owns the shared GPU renderer (the editor core links neither the
+// framework's renderer nor the engine renderer made on its device): the
+// shared renderer, the "viewport-render" target made at least w x h, and the
+// upload of read-back pixels as the UI image of that name. Unset hooks: no
+// shared path, no upload.
+struct PreviewGPU {
+  // The framework's renderer of this frame (opaque here).
+  void (*setFrameworkRenderer)(void* renderer) = nullptr;
   ambervane::Renderer* (*renderer)() = nullptr;
   ambervane::Texture* (*ensureTarget)(int w, int h) = nullptr;
   void (*destroyTarget)() = nullptr;
+  // The target's allocated size (at least the render's; the rest unused).
+  void (*targetSize)(int* w, int* h) = nullptr;
+  // RGBA pixels into the image "viewport-render": in place when its size is
+  // unchanged (update), or as a new image (load).
+  bool (*updateImage)(int w, int h, std::span<const uint8_t> pixels) = nullptr;
+  bool (*loadImage)(int w, int h, std::span<const uint8_t> pixels) = nullptr;
+  // The shutdown step of the shared renderer, after the preview's.
+  void (*shutdown)() = nullptr;
 };
-void Preview_SetSharedGPU(const PreviewSharedGPU& hooks);
+void Preview_SetGPU(const PreviewGPU& hooks);
+const PreviewGPU& Preview_GPU();
 
 enum class PreviewPath : int32_t { None, Shared, Vulkan, Software };
 

@@ -1,0 +1,213 @@
+// Viewport preview refresh: the render key, the render-or-keep decision,
+// the upload under "viewport-render", texture reloads every half second,
+// import settings, content bounds and the tick request.
+#include "editor/viewport/preview_refresh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "editor/project/xml_writer.h"
+#include "editor/viewport/last_render.h"
+#include "editor/viewport/preview.h"
+#include "editor/viewport/scene_signature.h"
+#include "engine/core/game.h"
+#include "engine/core/join_path.h"
+#include "engine/core/transform.h"
+#include "engine/draw/lighting.h"
+#include "engine/records/enum_names.h"
+#include "engine/resources/resource_manager.h"
+
+namespace ambervane_editor {
+
+namespace av = ambervane;
+
+namespace {
+
+constexpr int64_t kTextureCheckNs = 500'000'000;
+
+ViewportUploaded uploaded;
+
+// FNV-1a 64, fed piece by piece.
+struct Fnv {
+  uint64_t h = 0xcbf29ce484222325ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 0x100000001b3ull;
+    }
+  }
+  template <class T>
+  void pod(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void text(std::string_view s) {
+    uint64_t n = s.size();
+    pod(n);
+    bytes(s.data(), s.size());
+  }
+};
+
+bool timelinePreviewOn(const State& s) {
+  return s.bottomPanelOpen && s.bottomTab == BottomTab::Timeline && s.timelinePreview;
+}
+
+void checkTextures() {
+  if (!preview.game || !preview.game->resourceManager) return;
+  int64_t now = Preview_Now();
+  if (preview.lastTextureCheck != 0 && now - preview.lastTextureCheck <= kTextureCheckNs) return;
+  preview.lastTextureCheck = now;
+  if (av::ResourceManager_ReloadChangedTextures(preview.game->resourceManager) > 0) ++preview.textureGeneration;
+  // Aseprite files join the check once the engine reads them.
+}
+
+void applyImportSettings(const State& state) {
+  uint64_t key = previewImportSettings(state);
+  if (!preview.game || !preview.game->resourceManager || key == preview.filterKey) return;
+  preview.filterKey = key;
+  std::vector<av::ProjectAssetData> assets;
+  assets.reserve(state.project.assets.size());
+  for (const AssetDef& a : state.project.assets)
+    assets.push_back(av::ProjectAssetData{a.path, std::string(AssetKind_Name(a.kind)), a.filter, a.msdf});
+  av::ResourceManager_SetImportSettings(preview.game->resourceManager, state.project.folder, assets,
+                                        state.project.textureFilter);
+}
+
+// Step 7: the pixels become the UI image; the key is kept only when they arrived.
+bool upload(const PreviewResult& r, int w, int h, uint64_t key) {
+  const PreviewGPU& gpu = Preview_GPU();
+  bool ok = false;
+  if (uploaded.size[0] == w && uploaded.size[1] == h && gpu.updateImage && gpu.updateImage(w, h, r.image)) {
+    ok = true;
+  } else {
+    ok = gpu.loadImage && gpu.loadImage(w, h, r.image);
+    uploaded.size[0] = w;
+    uploaded.size[1] = h;
+  }
+  uploaded.key = ok ? key : 0;
+  return ok;
+}
+
+}  // namespace
+
+const ViewportUploaded& Viewport_Uploaded() { return uploaded; }
+void Viewport_ResetUploaded() { uploaded = ViewportUploaded{}; }
+
+uint64_t previewImportSettings(const State& state) {
+  Fnv f;
+  f.text(av::Enum_Name(state.project.textureFilter));
+  for (const AssetDef& a : state.project.assets) {
+    if (a.filter == av::TextureFilter::Default && !a.msdf) continue;
+    f.text(a.path);
+    f.text(av::Enum_Name(a.filter));
+    f.text(a.msdf ? "true" : "false");
+  }
+  return f.h;
+}
+
+uint64_t Viewport_PreviewKey(const State& state, int width, int height, float displayScale) {
+  const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
+  const ViewportState& v = state.viewport;
+  av::Color bg = scene.settings.hasBackground ? scene.settings.background : state.project.background;
+  bool timeline = timelinePreviewOn(state);
+  // The fixed record, hashed field by field (no padding bytes).
+  Fnv f;
+  f.pod(sceneSignature(state, scene));
+  f.pod(width), f.pod(height), f.pod(displayScale);
+  f.pod(v.pan.x), f.pod(v.pan.y), f.pod(v.zoom);
+  f.pod(v.animate ? v.ticks : int64_t(-1));
+  f.pod(bg.r), f.pod(bg.g), f.pod(bg.b), f.pod(bg.a);
+  f.pod(preview.textureGeneration);
+  f.pod(timeline);
+  f.pod(timeline ? state.timelineClip : int64_t(0)), f.pod(timeline ? state.timelineTime : 0.0f);
+  // Lighting is applied at every render without a rebuild, so its inputs
+  // belong to the key: else toggling it with animations off would show
+  // nothing until something else changed.
+  f.pod(v.unlit), f.pod(scene.settings.lighting), f.pod(scene.settings.bodyShadows);
+  f.pod(scene.settings.ambient.r), f.pod(scene.settings.ambient.g), f.pod(scene.settings.ambient.b),
+      f.pod(scene.settings.ambient.a);
+  f.h ^= previewImportSettings(state);
+  for (const NodeDef& n : scene.nodes) {
+    f.pod(n.position.x), f.pod(n.position.y), f.pod(n.rotation), f.pod(n.scale.x), f.pod(n.scale.y);
+    f.pod(n.visible), f.pod(n.layer), f.pod(n.zIndex), f.pod(n.blendMode), f.pod(n.ySort);
+    for (const ScriptPropDef& p : n.shaderParams) f.text(p.name), f.text(p.value);
+  }
+  return f.h;
+}
+
+bool Viewport_PreviewContentBounds(const State& state, float out[4]) {
+  if (!preview.scene || state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size())
+    return false;
+  const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
+  if (preview.lastSignature != sceneSignature(state, scene)) return false;
+  float lo[2] = {0, 0}, hi[2] = {0, 0};
+  bool any = false;
+  auto take = [&](av::Vec2 p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (!any) lo[0] = hi[0] = p.x, lo[1] = hi[1] = p.y;
+    lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y);
+    hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y);
+    any = true;
+  };
+  for (av::Node* n : preview.nodes) {
+    if (!n || !av::Node_VisibleInTree(n)) continue;
+    av::Transform2D w = av::Node_GetWorldTransform(n);
+    av::NodeBounds b = n->getBounds ? n->getBounds(n) : av::NodeBounds{};
+    if (!b.ok) {
+      take(w.origin);
+      continue;
+    }
+    const av::FRect& r = b.rect;
+    for (av::Vec2 c : {av::Vec2{r.x, r.y}, av::Vec2{r.x + r.w, r.y}, av::Vec2{r.x, r.y + r.h},
+                       av::Vec2{r.x + r.w, r.y + r.h}})
+      take(av::Transform2D_Apply(w, c));
+  }
+  out[0] = any ? lo[0] : 0, out[1] = any ? lo[1] : 0;
+  out[2] = any ? hi[0] - lo[0] : 0, out[3] = any ? hi[1] - lo[1] : 0;
+  return true;
+}
+
+ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& state,
+                                             const ViewportPreviewArea& area) {
+  ViewportPreviewFrame out;
+  const PreviewGPU& gpu = Preview_GPU();
+  if (gpu.setFrameworkRenderer && ctx) gpu.setFrameworkRenderer(ctx->renderer);
+  if (!ctx || !ctx->renderer || !(area.size.x > 0) || !(area.size.y > 0) || !(state.viewport.zoom > 0)) return out;
+  if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return out;
+  // Step 1: the render's size in target pixels.
+  float scale = std::max(area.displayScale, 1.0f);
+  int w = (int)std::min(std::ceil(area.size.x * scale), 16384.0f);
+  int h = (int)std::min(std::ceil(area.size.y * scale), 16384.0f);
+  checkTextures();
+  applyImportSettings(state);
+  uint64_t key = Viewport_PreviewKey(state, w, h, scale);
+  if (key == uploaded.key && uploaded.size[0] == w && uploaded.size[1] == h) {
+    out.hasRender = true;
+    out.sharedGPU = preview.shared;
+  } else {
+    int64_t t0 = Preview_Now();
+    PreviewResult r = Preview_Render(state, w, h, scale);
+    if (r.ok && preview.shared) {
+      uploaded.key = key;
+      uploaded.size[0] = w, uploaded.size[1] = h;
+      out.hasRender = true;
+      out.sharedGPU = true;
+    } else if (r.ok) {
+      Viewport_StoreLastRender(r.image, w, h);
+      out.hasRender = upload(r, w, h, key);
+    }
+    out.renderMs = (double)(Preview_Now() - t0) / 1e6;
+  }
+  out.renderSize[0] = uploaded.size[0];
+  out.renderSize[1] = uploaded.size[1];
+  out.imageSize[0] = uploaded.size[0], out.imageSize[1] = uploaded.size[1];
+  if (out.sharedGPU && gpu.targetSize) gpu.targetSize(&out.imageSize[0], &out.imageSize[1]);
+  // Step 8: keep animations moving while they can be seen.
+  const ViewportState& v = state.viewport;
+  if (v.animate && preview.animating && !v.tickScheduled && area.windowFocused)
+    orvel::send(ctx, Msg_Make(Viewport_Tick_Requested{}));
+  return out;
+}
+
+}  // namespace ambervane_editor
