@@ -12,8 +12,4 @@ orvel::View viewportView(const State&, orvel::Ctx<Msg>* ctx) {
   return panelPlaceholder(ctx, "\uf03e", "Viewport", "The scene viewport is not built yet.");
 }
 
-orvel::View sceneTreeView(const State&, orvel::Ctx<Msg>* ctx) {
-  return panelPlaceholder(ctx, "\uf0e8", "Scene", "The scene tree is not built yet.");
-}
-
 }  // namespace ambervane_editor

@@ -8,6 +8,7 @@
 #include "editor/core/msg.h"
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
+#include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/panel_chrome.h"
@@ -132,10 +133,10 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   ensureIconFont(ctx);
   FrameStats_Count(frameStats(), monotonicNs());
   Session_UpdateTitle(s);
-  bool modal = s.aboutOpen || s.confirmOpen;
+  bool modal = s.aboutOpen || s.confirmOpen || s.addNode.open;
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
   return col({View_Spacer{}, menuBarView(s, ctx, modal), toolbarView(s, ctx), line(th), flex(ws), line(th),
-              statusBarView(s, ctx), savePromptView(s, ctx), aboutDialogView(s, ctx)},
+              statusBarView(s, ctx), addNodeDialogView(s, ctx), savePromptView(s, ctx), aboutDialogView(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

@@ -15,6 +15,7 @@
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
 #include "engine/records/enum_names.h"
@@ -252,6 +253,15 @@ const CheckRow kChecks[] = {
        return Outcome{v, m};
      }},
     {"selection", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.selection.size())); }},
+    // "kept" when the scene writes out byte for byte as keep_scene_xml saw it.
+    {"scene_xml",
+     [](const CheckCtx& c) {
+       std::string now = SceneToXML(*c.scene);
+       if (now == driver.keptSceneXml) return exact(c, "kept");
+       size_t at = 0;
+       while (at < now.size() && at < driver.keptSceneXml.size() && now[at] == driver.keptSceneXml[at]) ++at;
+       return Outcome{"changed at byte " + std::to_string(at), c.expected == "changed"};
+     }},
     {"clipboard", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
     {"scene_clipboard", [](const CheckCtx& c) { return exact(c, tf(!c.s.clipboard.nodes.empty())); }},
     {"renaming", [](const CheckCtx& c) { return exact(c, tf(c.s.rename.active)); }},

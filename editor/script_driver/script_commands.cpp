@@ -22,6 +22,7 @@
 #include "editor/core/startup.h"
 #include "editor/core/state.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_render.h"
@@ -128,9 +129,11 @@ orvel::Widget_State* stateOf(orvel::Ctx<Msg>* ctx, std::string_view key) {
   return ctx ? Script_WidgetState(*ctx, key) : nullptr;
 }
 
-Vec2 rowPoint(orvel::Ctx<Msg>* ctx, std::string_view key, Rect visible, int64_t row, float f) {
+// Row r of a tree at fraction f of its height: rows are the editor's row
+// height tall, counted from the top of the whole (unclipped) list.
+Vec2 rowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::string_view key, Rect visible, int64_t row, float f) {
   Rect last = widgetLastRect(*ctx, key);
-  return {centre(visible).x, last.y + (float(row) + f) * kScriptRowHeight};
+  return {centre(visible).x, last.y + (float(row) + f) * s.settings.row_height};
 }
 
 // ---- pointer commands ----
@@ -251,13 +254,13 @@ bool scrollIntoView(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return failed(l.line + ": no widget '" + wkey + "' after scrolling");
 }
 
-bool rowCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+bool rowCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   Rect r;
   const std::string key = l.args.empty() ? std::string() : l.args[0];
   if (l.name == "double_click_row") {
     if (l.args.size() < 2 || !ctx || !widgetRect(*ctx, key, &r))
       return failed(l.line + ": expected a drawn tree and a row");
-    doubleClick(rowPoint(ctx, key, r, atoi(l.args, 1, 0), 0.5f));
+    doubleClick(rowPoint(s, ctx, key, r, atoi(l.args, 1, 0), 0.5f));
     return ok(l);
   }
   if (l.name == "click_row") {
@@ -275,7 +278,7 @@ bool rowCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return failed(l.line + ": no tree with key '" + key + "' was drawn last frame");
   }
   int64_t row = atoi(l.args, 1, 0);
-  Vec2 src = rowPoint(ctx, key, r, row, 0.5f);
+  Vec2 src = rowPoint(s, ctx, key, r, row, 0.5f);
   if (!rowVisible(*ctx, key, src.y)) {
     if (l.name == "click_row") return failed(l.line + ": row " + std::to_string(row) + " is scrolled out of view");
     return failed(l.line + ": row " + l.args[1] + " is scrolled out of view");
@@ -292,7 +295,7 @@ bool rowCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     const std::string& w = l.args[3];
     float f = w == "before" ? 0.1f : w == "inside" ? 0.5f : w == "after" ? 0.9f : -1.0f;
     if (f < 0) return failed(l.line + ": expected before, inside or after");
-    Vec2 dst = rowPoint(ctx, key, r, atoi(l.args, 2, 0), f);
+    Vec2 dst = rowPoint(s, ctx, key, r, atoi(l.args, 2, 0), f);
     if (!rowVisible(*ctx, key, dst.y)) return failed(l.line + ": row " + l.args[2] + " is scrolled out of view");
     drag(src, dst, 4, 1, 0);
   }
@@ -536,6 +539,14 @@ bool saveViewportRender(const ScriptLine& l) {
   return ok(l);
 }
 
+// The current scene as the editor writes it, kept for the `scene_xml` check.
+bool keepSceneXml(const State& s, const ScriptLine& l) {
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return failed(l.line + ": no current scene");
+  driver.keptSceneXml = SceneToXML(*scene);
+  return ok(l);
+}
+
 }  // namespace
 
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -556,7 +567,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     return false;
   }
   if (n == "click_row" || n == "double_click_row" || n == "right_click_row" || n == "drag_row" || n == "drag_row_to")
-    return rowCommand(ctx, l);
+    return rowCommand(s, ctx, l);
   if (n == "click_tab") return clickTab(ctx, l);
   if (n == "close_current_tab") return notBuilt(l, "the viewport's scene tabs");
   if (n == "click_context_item") return notBuilt(l, "the context menu");
@@ -578,6 +589,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "code_import_path" || n == "code_dialog_pick" || n == "save_code_render")
     return notBuilt(l, "the code editor");
   if (n == "save_viewport_render") return saveViewportRender(l);
+  if (n == "keep_scene_xml") return keepSceneXml(s, l);
   return failed("unknown command: " + l.line);
 }
 

@@ -28,8 +28,4 @@ struct ScriptLine {
 // says whether the next line may run in the same frame.
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 
-// The editor's row height in pixels (tree and browser rows): the default of
-// the editor setting, which the settings record does not carry yet.
-inline constexpr float kScriptRowHeight = 26;
-
 }  // namespace ambervane_editor

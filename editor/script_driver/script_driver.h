@@ -46,6 +46,7 @@ struct ScriptDriver {
   float lastScroll = 0;
   int64_t sizeSince = 0;
   bool ready = false;
+  std::string keptSceneXml;  // keep_scene_xml: the scene's text to compare with
 };
 
 struct SavedClipboard {

@@ -40,6 +40,8 @@ struct Settings {
   FixedText audioDevice;
   FixedText importFolder;
   std::string theme = "Dark";
+  // Height of a row in the project browser and the scene tree, in pixels.
+  float row_height = 26;
 };
 
 struct SettingsLoad {
