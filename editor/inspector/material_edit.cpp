@@ -1,13 +1,71 @@
-// Physics materials: the change of one field of the inspected material.
-// Making a new material file is not built yet and says so.
+// Physics materials: the change of one field of the inspected material and
+// the making of a new material file.
 #include "editor/inspector/material_edit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "base/atomic_file.h"
+#include "editor/core/console_log.h"
+#include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
+#include "editor/project/project_paths.h"
 
 namespace ambervane_editor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool pathTaken(const Project& p, const std::string& path) {
+  for (const AssetDef& a : p.assets)
+    if (equalNoCase(a.path, path)) return true;
+  std::string file = JoinPath_Inside(p.folder, path);
+  std::error_code ec;
+  return file.empty() || fs::exists(fs::symlink_status(file, ec));
+}
+
+bool isBody(ambervane::SceneNodeKind k) {
+  using K = ambervane::SceneNodeKind;
+  return k == K::StaticBody || k == K::DynamicBody || k == K::CharacterMover;
+}
+
+void created(State& s, bool forSelected) {
+  std::string problem;
+  int64_t index = Project_CreateMaterial(s.project, problem);
+  if (index < 0) {
+    logLine(s, LogLevel::Error, problem);
+    return;
+  }
+  const std::string& path = s.project.materials[size_t(index)].path;
+  s.changedOutsideHistory = true;
+  logLine(s, LogLevel::Info, "Made " + path);
+  SceneDef* scene = State_CurrentScene(s);
+  if (forSelected && scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size())) {
+    NodeDef& n = scene->nodes.mut()[size_t(s.primaryNode)];
+    if (isBody(n.kind)) {
+      n.material = path;
+      return;
+    }
+  }
+  // The browser selects the new asset and the inspector shows the material.
+  s.browserSelected = BrowserSelection{3, int64_t(AssetKind::PhysicsMaterial), int64_t(s.project.assets.size()) - 1};
+  s.materialSelection = index;
+  s.primaryNode = -1;
+}
+
+}  // namespace
 
 ambervane::PhysicsMaterialFieldRange Material_FieldRange(MaterialField field) {
   size_t i = std::min<size_t>(size_t(field), 2);
@@ -20,6 +78,37 @@ float Material_FieldValue(MaterialField field, float value) {
   // Round in double: a huge value times 1000 stays finite there.
   double v = std::round(double(value) * 1000.0) / 1000.0;
   return float(std::clamp(v, double(r.min), double(r.max)));
+}
+
+std::string Material_CandidatePath(int64_t n) {
+  if (n < 2) return "materials/material.material.xml";
+  return "materials/material_" + std::to_string(n) + ".material.xml";
+}
+
+int64_t Project_CreateMaterial(Project& p, std::string& problem) {
+  std::string path;
+  // The counter ends well before it could wrap: each step needs a taken path.
+  for (int64_t n = 1; n < 1000000; ++n) {
+    path = Material_CandidatePath(n);
+    if (!pathTaken(p, path)) break;
+    path.clear();
+  }
+  std::string file = path.empty() ? std::string() : JoinPath_Inside(p.folder, path);
+  if (file.empty()) {
+    problem = "Couldn't write a new material: no free name in materials";
+    return -1;
+  }
+  std::error_code ec;
+  fs::create_directories(fs::path(file).parent_path(), ec);  // a failure shows in the write
+  if (int err = ambervane::File_WriteAtomic(file, ambervane::FormatPhysicsMaterial(ambervane::kPhysicsMaterialDefaults))) {
+    problem = "Couldn't write " + path + ": " + std::strerror(err);
+    return -1;
+  }
+  p.assets.push_back({path, AssetKind::PhysicsMaterial, ambervane::TextureFilter::Default, false});
+  MaterialDef m;
+  m.path = path;
+  p.materials.push_back(std::move(m));
+  return int64_t(p.materials.size()) - 1;
 }
 
 bool MaterialEdit_Update(State& s, const Msg& m, Command&) {
@@ -37,7 +126,10 @@ bool MaterialEdit_Update(State& s, const Msg& m, Command&) {
     // lies outside the project) keeps saying so: saving reports it.
     return true;
   }
-  if (Msg_Get<Material_Created>(m)) return Tool_NotBuilt(s, m, "Making a physics material");
+  if (const auto* x = Msg_Get<Material_Created>(m)) {
+    created(s, x->forSelected);
+    return true;
+  }
   return false;
 }
 

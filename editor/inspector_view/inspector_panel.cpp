@@ -1,14 +1,19 @@
-// The inspector panel: the common rows of the primary selected node.
+// The inspector panel: the choice of inspector, the node inspector's
+// sections, the common rows of the primary selected node and the reveal of
+// a clicked control.
 #include "editor/inspector_view/inspector_panel.h"
 
 #include <algorithm>
 #include <string>
 
 #include "editor/core/selection.h"
+#include "editor/inspector_view/kind_rows.h"
+#include "editor/inspector_view/material_inspector.h"
 #include "editor/inspector_view/number_field.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
+#include "orvel/widgets/scroll.h"
 #include "orvel/widgets/select.h"
 #include "orvel/widgets/text_input.h"
 
@@ -19,98 +24,72 @@ namespace {
 using namespace orvel;
 using ambervane::SceneNodeKind;
 
-std::string idText(std::string_view name, int64_t index) {
-  return "inspector-" + std::string(name) + "-" + std::to_string(index);
-}
+std::string idText(std::string_view name, int64_t index) { return Inspector_Id(name, index); }
 
 View numberRow(Ctx<Msg>* ctx, const State& s, NodeField f, int64_t index, double value, double step, float width,
                double lo, double hi, int decimals) {
-  std::string key = idText(ambervane::Enum_Name(f), index);
-  return numberField(ctx, s, key, NumberTarget{f}, value,
-                     {.step = step, .width = width, .lo = lo, .hi = hi, .decimals = decimals});
+  return inspectorNumber(ctx, s, index, f, value, step, width, lo, hi, decimals);
 }
 
 Msg onRenamed(std::string_view t) { return Msg_Make(Node_Renamed{std::string(t)}); }
 Msg onVisible(bool v) { return Msg_Make(Node_Visibility_Changed{v}); }
 Msg onFlag(NodeFlag f, bool v) { return Msg_Make(Node_Flag_Changed{f, v}); }
-Msg onText(NodeTextField f, std::string_view t) { return Msg_Make(Node_Text_Changed{f, std::string(t)}); }
-
-template <class E>
-View enumSelect(Ctx<Msg>* ctx, E value, NodeTextField field, int64_t index, float width) {
-  std::vector<std::string_view> names;
-  for (const auto& e : ambervane::EnumTraits<E>::entries) names.push_back(e.name);
-  return select_payload(ctx, ambervane::Enum_Name(value), std::span<const std::string_view>(names), field, onText,
-                        widget_id_from_text(idText(ambervane::Enum_Name(field), index)), width);
-}
-
-View linkButton(Ctx<Msg>* ctx, const State& s, LinkedPair pair) {
-  const Theme& th = *ctx->theme;
-  bool on = s.linked[pair == LinkedPair::Scale ? 1 : 0];
-  Button_Options o{.bg = on ? th.primary : th.surface,
-                   .fg = on ? th.on_primary : th.fg_muted,
-                   .radius = th.radius_sm,
-                   .padding = orvel::Vec2{0, 1},
-                   .font_size = th.font_xs,
-                   .width = 20};
-  o.id = widget_id_from_text("inspector-link-" + std::string(ambervane::Enum_Name(pair)));
-  return button(ctx, on ? "\uF0C1" : "\uF127", Msg_Make(Inspector_Link_Toggled{pair}), o);
-}
-
-View withLink(Ctx<Msg>* ctx, const State& s, LinkedPair pair, const View& field) {
-  return row({field, linkButton(ctx, s, pair)}, ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Start,
-             Cross_Align::Center);
-}
 View withSpacer(Ctx<Msg>* ctx, const View& field) {
   return row({field, View_Spacer{20}}, ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
 }
 
-View mutedText(const Theme& th, std::string_view text, float size) {
-  View_Text t;
-  t.str = temp_string(text);
-  t.size = size;
-  t.color = th.fg_muted;
-  return t;
-}
+View mutedText(const Theme& th, std::string_view text, float size) { return inspectorText(text, th.fg_muted, size); }
 
 }  // namespace
-
-InspectorWidths Inspector_Widths(const Theme& th, float width) {
-  InspectorWidths w;
-  w.control = std::max(width - 2 * th.spacing_md - 82 - th.spacing_sm - 14, 80.0f);
-  w.text = std::min(w.control, 200.0f);
-  w.number = std::min(w.control - 20 - th.spacing_xs, 120.0f);
-  return w;
-}
-
-View inspectorRow(Ctx<Msg>* ctx, std::string_view label, const View& control) {
-  const Theme& th = *ctx->theme;
-  View labelCol = col({mutedText(th, label, th.font_sm)}, 0, 0, 82);
-  return row({labelCol, control}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-}
 
 const char* Kind_Glyph(SceneNodeKind k) {
   using K = SceneNodeKind;
   switch (k) {
-    case K::Component: return "\uF1B3";
     case K::Sprite: return "\uF03E";
     case K::AnimatedSprite: return "\uF008";
     case K::Camera: return "\uF030";
     case K::Label: return "\uF031";
+    case K::Menu: return "\uF03A";
     case K::StaticBody: return "\uF0C8";
     case K::DynamicBody: return "\uF466";
     case K::CharacterMover: return "\uF70C";
     case K::Area: return "\uF140";
     case K::CollisionShape: return "\uF5EE";
+    case K::RayCast: return "\uF178";
     case K::Joint: return "\uF0C1";
     case K::ParticleEmitter: return "\uF06D";
+    case K::Component: return "\uF1B3";
     case K::AudioPlayer: return "\uF028";
     case K::AudioPlayer2D: return "\uF3C5";
     case K::MusicPlayer: return "\uF001";
+    case K::LDtkLevel: return "\uF279";
     case K::TileMap: return "\uF00A";
+    case K::Animator: return "\uF2F2";
     case K::Light2D: return "\uF0EB";
-    case K::Button: return "\uF25A";
+    case K::LightOccluder: return "\uF5C7";
+    case K::NavRegion: return "\uF4D7";
+    case K::NavAgent: return "\uF554";
+    case K::StateMachine: return "\uF0E8";
+    case K::ParallaxLayer: return "\uF6FC";
+    case K::CameraZone: return "\uF5CB";
+    case K::CameraView: return "\uF26C";
     case K::Panel: return "\uF45C";
-    default: return "\uF1B2";
+    case K::Button: return "\uF25A";
+    case K::ProgressBar: return "\uF828";
+    case K::TextField: return "\uF246";
+    case K::ScrollBox: return "\uF70E";
+    case K::RichText: return "\uF1DD";
+    case K::VirtualJoystick: return "\uF11B";
+    case K::TouchButton: return "\uF192";
+    case K::ScreenEffect: return "\uF0D0";
+    case K::Line2D: return "\uF304";
+    case K::Trail2D: return "\uF72E";
+    case K::Skeleton2D: return "\uF183";
+    case K::Bone2D: return "\uF5D7";
+    case K::SkinnedMesh: return "\uF5EE";
+    case K::IKChain: return "\uF05B";
+    case K::DialogueBox: return "\uF086";
+    default: return "\uF1B2";  // Node2D, and any kind outside the enumeration
   }
 }
 
@@ -125,7 +104,7 @@ View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_
   rows.push_back(inspectorRow(ctx, "Type", mutedText(th, type, th.font_sm)));
   rows.push_back(
       inspectorRow(ctx, "Position X",
-                   withLink(ctx, s, LinkedPair::Position,
+                   linked(ctx, s, LinkedPair::Position,
                             numberRow(ctx, s, NodeField::Position_X, index, n.position.x, 1, w.number, kLo, kHi, 0))));
   rows.push_back(inspectorRow(
       ctx, "Position Y",
@@ -134,7 +113,7 @@ View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_
                               numberRow(ctx, s, NodeField::Rotation, index, n.rotation, 5, w.number, kLo, kHi, 1)));
   rows.push_back(
       inspectorRow(ctx, "Scale X",
-                   withLink(ctx, s, LinkedPair::Scale,
+                   linked(ctx, s, LinkedPair::Scale,
                             numberRow(ctx, s, NodeField::Scale_X, index, n.scale.x, 0.1, w.number, kLo, kHi, 2))));
   rows.push_back(inspectorRow(
       ctx, "Scale Y",
@@ -152,7 +131,7 @@ View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_
   rows.push_back(
       inspectorRow(ctx, "Process", enumSelect(ctx, n.processMode, NodeTextField::Process_Mode, index, w.text)));
   rows.push_back(inspectorRow(ctx, "Groups",
-                              text_input_payload(ctx, n.groups, NodeTextField::Groups, onText,
+                              text_input_payload(ctx, n.groups, NodeTextField::Groups, Inspector_OnText,
                                                  widget_id_from_text(idText("Groups", index)), nameOpts)));
   View_Rect rule;
   rule.size = {0, 1};
@@ -161,18 +140,107 @@ View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_
   return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
+InspectorChoice Inspector_Choose(const State& s) {
+  const Project& p = s.project;
+  auto names = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
+  if (names(s.themeSelection, p.themes.size())) return InspectorChoice::Theme;
+  if (names(s.busSelection, p.buses.size())) return InspectorChoice::Bus;
+  if (names(s.atlasSelection, p.atlases.size())) return InspectorChoice::Atlas;
+  if (names(s.materialSelection, p.materials.size())) return InspectorChoice::Material;
+  if (names(s.dataSelection, p.data.size())) return InspectorChoice::Data;
+  const SceneDef* scene = State_CurrentScene(s);
+  if (scene && names(s.primaryNode, scene->nodes.size())) return InspectorChoice::Node;
+  return InspectorChoice::None;
+}
+
+namespace {
+
+// The node inspector: the note for several selected nodes, then the
+// sections in their order.
+View nodeInspector(Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) {
+  const Theme& th = *ctx->theme;
+  const SceneDef& scene = *State_CurrentScene(s);
+  const NodeDef& n = scene.nodes[size_t(s.primaryNode)];
+  std::vector<View> rows;
+  if (s.selection.size() > 1)
+    rows.push_back(inspectorText(std::to_string(s.selection.size()) + " nodes selected. Editing " + n.name +
+                                     "; moving, nudging, copying and deleting act on all.",
+                                 th.fg_muted, th.font_xs, 260));
+  else
+    rows.push_back(View_Spacer{0});
+  rows.push_back(inspectorCommonRows(ctx, s, n, s.primaryNode, w));
+  // The node type and script rows, the events section and the plugin rows
+  // come with the node scripts, events and plugin tools.
+  inspectorKindRows(ctx, s, n, s.primaryNode, w, rows);
+  return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+}
+
+// A resource inspector whose tool is not built yet: one muted line saying so.
+View notBuiltInspector(const Theme& th, std::string_view what) {
+  return inspectorText(std::string(what) + " is not built yet.", th.fg_muted, th.font_sm, 260);
+}
+
+constexpr std::string_view kScrollKey = "inspector-scroll";
+
+// After a click inside the scroll area, scrolls the smallest widget under
+// the pointer fully into view with a 6-pixel margin.
+void revealClicked(Ctx<Msg>* ctx) {
+  if (!ctx->input || !ctx->widgets || !ctx->input->released(Mouse_Button::Left)) return;
+  Widget_Store& store = *ctx->widgets;
+  Widget_ID scrollId = widget_id_from_text(kScrollKey);
+  auto it = store.states.find(scrollId);
+  if (it == store.states.end()) return;
+  const Rect area = it->second.last_rect;
+  Vec2 p{ctx->input->mouse_pos[0], ctx->input->mouse_pos[1]};
+  auto inside = [](const Rect& r, Vec2 q) { return q.x >= r.x && q.x < r.x + r.w && q.y >= r.y && q.y < r.y + r.h; };
+  if (!(area.h > 0) || !inside(area, p)) return;
+  for (const Rect& o : store.overlay_rects_prev)
+    if (inside(o, p)) return;
+  Rect grown{area.x - 0.5f, area.y - 0.5f, area.w + 1, area.h + 1};
+  const Widget_State* best = nullptr;
+  for (const auto& [id, st] : store.states) {
+    if (id == scrollId || st.last_frame + 1 < store.frame) continue;
+    const Rect& c = st.clip_rect;
+    if (!(c.w > 0) || c.x < grown.x || c.y < grown.y || c.x + c.w > grown.x + grown.w || c.y + c.h > grown.y + grown.h)
+      continue;
+    if (!inside(st.last_rect, p) || !(st.last_rect.h < area.h)) continue;
+    if (!best || st.last_rect.w * st.last_rect.h < best->last_rect.w * best->last_rect.h) best = &st;
+  }
+  if (!best) return;
+  float& offset = widget_memory<Scroll_Memory>(it->second).scroll_y;
+  float top = best->last_rect.y, bottom = top + best->last_rect.h;
+  if (bottom + 6 > area.y + area.h)
+    offset += bottom + 6 - (area.y + area.h);
+  else if (top - 6 < area.y)
+    offset = std::max(offset - (area.y - top + 6), 0.0f);
+  else
+    return;
+  send(ctx, Msg_Make(Frame_Requested{}));
+}
+
+}  // namespace
+
 View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
   const Theme& th = *ctx->theme;
-  const SceneDef* scene = State_CurrentScene(s);
-  if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size()))
-    return col({mutedText(th, "Select a node to see its settings.", th.font_sm)}, 0, th.spacing_md);
+  RowTip_Reset();
+  InspectorChoice choice = Inspector_Choose(s);
+  if (choice == InspectorChoice::None)
+    return col({inspectorText("Select a node in the scene tree or the viewport.", th.fg_muted, th.font_sm)}, 0,
+               th.spacing_md);
+  revealClicked(ctx);
   InspectorWidths w = Inspector_Widths(th, width);
-  View lead = View_Spacer{0};
-  if (s.selection.size() > 1)
-    lead = mutedText(th, std::to_string(s.selection.size()) + " nodes selected: editing the primary one", th.font_xs);
-  const NodeDef& n = scene->nodes[size_t(s.primaryNode)];
-  return col({lead, inspectorCommonRows(ctx, s, n, s.primaryNode, w)}, th.spacing_sm, th.spacing_md, width, 0,
-             Main_Align::Start, Cross_Align::Stretch);
+  View body;
+  switch (choice) {
+    case InspectorChoice::Theme: body = notBuiltInspector(th, "The UI theme inspector"); break;
+    case InspectorChoice::Bus: body = notBuiltInspector(th, "The bus effects inspector"); break;
+    case InspectorChoice::Atlas: body = notBuiltInspector(th, "The atlas inspector"); break;
+    case InspectorChoice::Material: body = materialInspector(ctx, s, s.materialSelection, w); break;
+    case InspectorChoice::Data: body = notBuiltInspector(th, "The data resource inspector"); break;
+    case InspectorChoice::Node: body = nodeInspector(ctx, s, w); break;
+    case InspectorChoice::None: break;
+  }
+  View column = col({body}, 0, th.spacing_md, width, 0, Main_Align::Start, Cross_Align::Stretch);
+  return scroll(ctx, orvel::Vec2{0, 0}, column, widget_id_from_text(kScrollKey), 40);
 }
 
 }  // namespace ambervane_editor

@@ -103,10 +103,50 @@ Outcome nodeField(const CheckCtx& c) {
     v = n.name;
   else if (field == "z")
     v = std::to_string(n.zIndex);
+  else if (field == "layer")
+    v = std::to_string(n.layer);
+  else if (field == "zoom")
+    v = fixed2(n.zoom);
+  else if (field == "font_size")
+    v = rounded(n.fontSize);
+  else if (field == "columns")
+    v = std::to_string(n.columns);
+  else if (field == "rows")
+    v = std::to_string(n.rows);
+  else if (field == "text")
+    v = n.text;
+  else if (field == "component")
+    v = n.component.empty() ? "none" : n.component;
+  else if (field == "blend")
+    v = std::string(ambervane::Enum_Name(n.blendMode));
   else
     return {"unknown field '" + field + "'", false};
   bool m = v == rest;
   return {v, m};
+}
+
+// "material FIELD VALUE": a value of the inspected physics material, with
+// two decimals.
+Outcome materialField(const CheckCtx& c) {
+  const auto& mats = c.s.project.materials;
+  if (c.s.materialSelection < 0 || c.s.materialSelection >= int64_t(mats.size()))
+    return {"no material inspected", false};
+  std::vector<std::string> w = words(c.expected);
+  std::string field = w.empty() ? std::string() : w[0];
+  std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), field.size())));
+  const MaterialDef& m = mats[size_t(c.s.materialSelection)];
+  std::string v;
+  if (field == "friction")
+    v = fixed2(m.material.friction);
+  else if (field == "restitution")
+    v = fixed2(m.material.restitution);
+  else if (field == "density")
+    v = fixed2(m.material.density);
+  else if (field == "path")
+    v = m.path;
+  else
+    return {"unknown material field '" + field + "'", false};
+  return {v, v == rest};
 }
 
 Outcome widgetVisible(const CheckCtx& c) {
@@ -286,6 +326,7 @@ const CheckRow kChecks[] = {
     {"tab", [](const CheckCtx& c) { return exact(c, name(c.s.bottomTab)); }},
     {"kind", [](const CheckCtx& c) { return exact(c, c.node ? name(c.node->kind) : "none"); }},
     {"field", nodeField},
+    {"material", materialField},
     // Project, widgets, dialogs and the console.
     {"project", [](const CheckCtx& c) { return exact(c, c.s.project.name); }},
     {"modified", [](const CheckCtx& c) { return exact(c, tf(State_Modified(c.s))); }},

@@ -1,7 +1,7 @@
 // The inspector of a Sprite and of a Label rendered offscreen on the real
-// pipeline: the panel paints ink in its label column and its controls. With
-// AMBERVANE_SHOT_DIR set, the renders are written there as PPM files to be
-// looked at.
+// pipeline: the panel paints ink in its label column and its controls. The
+// renders are written as PPM files into the test's working folder (or into
+// AMBERVANE_SHOT_DIR) to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,7 +62,8 @@ class InspectorShot : public ::testing::Test {
     for (int pass = 0; pass < 2; ++pass) {  // the second pass has last frame's rectangles
       orvel::Frame_Input fi;
       orvel::widget_store_begin_frame(store, fi);
-      orvel::View v = orvel::col({inspectorView(&ctx, s, float(w)), orvel::flex(orvel::View_Spacer{})}, 0, 0, 0, 0,
+      // The panel's scroll area fills what the column gives it.
+      orvel::View v = orvel::col({orvel::flex(inspectorView(&ctx, s, float(w)))}, 0, 0, 0, 0,
                                  orvel::Main_Align::Start, orvel::Cross_Align::Stretch, theme.bg);
       orvel::offscreen_begin(&r, w, h, 1024);
       orvel::paint_bind_store(r.cur, &store);
@@ -72,8 +73,11 @@ class InspectorShot : public ::testing::Test {
       orvel::paint_bind_store(r.cur, nullptr);
       orvel::temp_reset();
     }
-    if (const char* dir = std::getenv("AMBERVANE_SHOT_DIR")) {
-      std::ofstream f(std::string(dir) + "/inspector-" + name + ".ppm", std::ios::binary);
+    // Kept beside the test's other output (or where AMBERVANE_SHOT_DIR says)
+    // to be looked at.
+    {
+      const char* dir = std::getenv("AMBERVANE_SHOT_DIR");
+      std::ofstream f(std::string(dir ? dir : ".") + "/inspector-" + name + ".ppm", std::ios::binary);
       f << "P6\n" << out.width << " " << out.height << "\n255\n";
       for (size_t i = 0; i + 3 < out.px.size(); i += 4) f << out.px[i + 2] << out.px[i + 1] << out.px[i];
     }

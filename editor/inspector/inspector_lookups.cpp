@@ -1,0 +1,94 @@
+// Project lookups for the inspector's rows.
+#include "editor/inspector/inspector_lookups.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ambervane_editor {
+
+namespace {
+
+bool endsWithNoCase(std::string_view s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  std::string_view tail = s.substr(s.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(suffix[i])))
+      return false;
+  return true;
+}
+
+std::string_view baseName(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string Asset_DisplayName(std::string_view path) {
+  if (path.empty()) return ".";
+  std::string_view name = baseName(path);
+  static constexpr std::string_view kSuffixes[] = {".component.xml", ".data.json",  ".anim.xml",    ".theme.xml",
+                                                   ".material.xml",  ".atlas.xml", ".dialogue.xml"};
+  for (std::string_view suffix : kSuffixes)
+    if (endsWithNoCase(name, suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
+  return std::string(name);
+}
+
+std::vector<std::string> Asset_DisplayNames(const std::vector<std::string>& paths) {
+  std::vector<std::string> out;
+  out.reserve(paths.size());
+  for (const std::string& p : paths) out.push_back(p == "(None)" ? p : Asset_DisplayName(p));
+  return out;
+}
+
+std::vector<std::string> Project_AssetsOf(const Project& p, AssetKind kind) {
+  std::vector<std::string> out;
+  for (const AssetDef& a : p.assets)
+    if (a.kind == kind) out.push_back(a.path);
+  return out;
+}
+
+bool Asset_IsAtlas(const Project& p, std::string_view path) {
+  if (path.empty()) return false;
+  for (const AtlasDef& a : p.atlases)
+    if (a.path == path) return true;
+  return false;
+}
+
+std::vector<std::string> Atlas_RegionNames(const Project&, std::string_view) { return {}; }
+
+int64_t Project_FindAnimationSet(const Project& p, std::string_view path) {
+  for (size_t i = 0; i < p.animationSets.size(); ++i)
+    if (p.animationSets[i].path == path) return int64_t(i);
+  return -1;
+}
+
+int64_t Project_FindComponentIndex(const Project& p, std::string_view path) {
+  if (path.empty()) return -1;
+  for (size_t i = 0; i < p.scenes.size(); ++i)
+    if (p.scenes[i].component == path) return int64_t(i);
+  return -1;
+}
+
+int64_t Material_Users(const Project& p, std::string_view path) {
+  int64_t n = 0;
+  for (const SceneDef& s : p.scenes)
+    for (const NodeDef& node : s.nodes)
+      if (node.material == path) ++n;
+  return n;
+}
+
+std::string Material_Name(std::string_view path) {
+  std::string name(baseName(path));
+  for (int i = 0; i < 2; ++i) {
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.erase(dot);
+  }
+  return name;
+}
+
+bool Path_IsAseprite(std::string_view path) {
+  return endsWithNoCase(path, ".aseprite") || endsWithNoCase(path, ".ase");
+}
+
+}  // namespace ambervane_editor

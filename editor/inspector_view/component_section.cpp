@@ -1,0 +1,69 @@
+// The component instance section: which component the node instances, the
+// buttons that open it and that give the instance its own copy, and what
+// the instance owns.
+#include <string>
+
+#include "editor/inspector/inspector_lookups.h"
+#include "editor/inspector_view/kind_rows.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widgets/button.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using namespace orvel;
+
+Msg onComponent(const NodeTextField& field, std::string_view value) { return Inspector_OnText(field, value); }
+
+Button_Options buttonLook(const Theme& th, std::string_view id) {
+  return Button_Options{.id = widget_id_from_text(id),
+                        .bg = th.surface,
+                        .fg = th.fg,
+                        .radius = th.radius_sm,
+                        .padding = orvel::Vec2{th.spacing_sm, 2},
+                        .font_size = th.font_xs,
+                        .text_align = Cross_Align::Center};
+}
+
+}  // namespace
+
+void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                           const InspectorWidths& w, std::vector<View>& rows) {
+  const Theme& th = *ctx->theme;
+  std::string idx = std::to_string(index);
+  // 1. The component chosen.
+  std::vector<std::string> values{"(None)"};
+  for (const AssetDef& a : s.project.assets)
+    if (a.kind == AssetKind::Component) values.push_back(a.path);
+  std::vector<std::string> labels = Asset_DisplayNames(values);
+  std::string_view value = n.component.empty() ? std::string_view("(None)") : std::string_view(n.component);
+  rows.push_back(inspectorRow(ctx, "Component",
+                              labeledSelect(ctx, value, labels, values, NodeTextField::Component, onComponent,
+                                            widget_id_from_text("inspector-component-" + idx), w.text,
+                                            "Choose a component")));
+  if (n.component.empty()) return;
+  // 2. Its scene.
+  int64_t scene = Project_FindComponentIndex(s.project, n.component);
+  if (scene < 0) {
+    rows.push_back(inspectorText(n.component + " isn't in the project.", th.warning, th.font_xs, 260));
+    return;
+  }
+  // 3. Edit, Make Unique and the note.
+  const SceneDef& c = s.project.scenes[size_t(scene)];
+  View edit = button(ctx, temp_string("\uF1B3  Edit " + c.name), Msg_Make(Component_Opened{scene}),
+                     buttonLook(th, "inspector-open-component-" + idx));
+  rows.push_back(inspectorRow(ctx, "", edit));
+  View unique = button(ctx, "\uF0C5  Make Unique", Msg_Make(Component_Made_Unique{}),
+                       buttonLook(th, "inspector-make-unique-" + idx));
+  unique = tooltip(ctx, unique, "Give this instance its own copy of the component, to change it without changing the others",
+                   widget_id_from_text("inspector-make-unique-tip-" + idx));
+  rows.push_back(inspectorRow(ctx, "", unique));
+  rows.push_back(inspectorText(
+      "Its name, position, rotation, scale, layer and visibility are this instance's; the rest is the component's: "
+      "open it to change every instance.",
+      th.fg_muted, th.font_xs, 260));
+}
+
+}  // namespace ambervane_editor

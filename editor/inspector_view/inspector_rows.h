@@ -1,0 +1,116 @@
+// The inspector's rows: a fixed label column with the control beside it,
+// the label's help tooltip from the tip table, the link buttons of the X/Y
+// pairs, the widths every inspector control takes, and the small control
+// builders the node rows share (number fields, texture and enum selects,
+// colour pickers, labelled selects).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/core/msg.h"
+#include "editor/core/state.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/core/view.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/select.h"
+
+namespace ambervane_editor {
+
+// The widths the inspector gives its controls.
+struct InspectorWidths {
+  float control = 80, text = 80, number = 60;
+};
+// From the inspector's own width w.
+InspectorWidths Inspector_Widths(const orvel::Theme& th, float width);
+// From the workspace: the right sidebar's width, first scaled down (to at
+// least 180) when both sidebars together leave the centre less than 212.
+InspectorWidths Inspector_Widths(const orvel::Theme& th, const State& s);
+float Inspector_Width(const State& s);
+
+// Sets the frame's tooltip counter of field labels back to 0. The tooltips
+// are numbered "row-tip-1", "row-tip-2", ... in the order rows are built.
+void RowTip_Reset();
+int RowTip_Count();
+
+// The label view, wrapped in a tooltip when the tip table or `tip` has a
+// help text for it.
+orvel::View tipLabel(orvel::Ctx_Base* ctx, std::string_view label, const orvel::View& labelView, std::string_view tip);
+
+// A labelled row: the 82-unit label column (with its tooltip) and the
+// control beside it.
+orvel::View inspectorRow(orvel::Ctx<Msg>* ctx, std::string_view label, const orvel::View& control,
+                         std::string_view tip = {});
+
+// The control with the pair's link button (and its tooltip) beside it.
+orvel::View linked(orvel::Ctx<Msg>* ctx, const State& s, LinkedPair pair, const orvel::View& control);
+
+// Small muted or coloured text.
+orvel::View inspectorText(std::string_view text, orvel::Color color, float size, float wrap = 0);
+
+// The id text "inspector-<name>-<index>".
+std::string Inspector_Id(std::string_view name, int64_t index);
+
+// A number field of a numeric field of the selected node.
+orvel::View inspectorNumber(orvel::Ctx<Msg>* ctx, const State& s, int64_t index, NodeField field, double value,
+                            double step, float width, double lo, double hi, int decimals);
+Msg Inspector_OnText(NodeTextField field, std::string_view text);
+// The text input of a Label's text, the Centered checkbox, the texture select
+// and the colour picker of the selected node.
+orvel::View inspectorTextField(orvel::Ctx<Msg>* ctx, int64_t index, std::string_view text, float width);
+orvel::View inspectorFlag(orvel::Ctx<Msg>* ctx, int64_t index, bool checked);
+orvel::View textureSelect(orvel::Ctx<Msg>* ctx, const State& s, int64_t index, std::string_view value, float width,
+                          bool withAtlases);
+orvel::View inspectorColorPicker(orvel::Ctx<Msg>* ctx, int64_t index, ambervane::Color color, float width);
+
+// The sRGB bytes of a colour as the picker's linear colour (alpha 1).
+orvel::Color Color_ToLinear(ambervane::Color c);
+
+// A select of every value of an enumeration, sending the value's name.
+template <class E>
+orvel::View enumSelect(orvel::Ctx<Msg>* ctx, E value, NodeTextField field, int64_t index, float width) {
+  std::vector<std::string_view> names;
+  for (const auto& e : ambervane::EnumTraits<E>::entries) names.push_back(e.name);
+  return orvel::select_payload(ctx, ambervane::Enum_Name(value), std::span<const std::string_view>(names), field,
+                               Inspector_OnText,
+                               orvel::widget_id_from_text(Inspector_Id(ambervane::Enum_Name(field), index)), width);
+}
+
+// A select whose option messages are made only for the options picked in
+// this frame: long asset lists cost no message per option and frame.
+template <class MakeMsg>
+orvel::View lazySelect(orvel::Ctx<Msg>* ctx, std::string_view shown, std::span<const std::string_view> options,
+                       orvel::Widget_ID id, float width, std::string_view placeholder, MakeMsg make) {
+  orvel::Select_Step st = orvel::select_core(ctx, shown, options, id, width, placeholder);
+  if (st.key_pick >= 0 && size_t(st.key_pick) < options.size()) orvel::send(ctx, make(size_t(st.key_pick)));
+  for (int i : st.clicked)
+    if (i >= 0 && size_t(i) < options.size()) orvel::send(ctx, make(size_t(i)));
+  return st.view;
+}
+
+// A select that shows labels for stored values: the shown text is the label
+// of the first value equal to `value` (or `value` itself), and option j
+// sends on_change(payload, values[j]).
+template <class Payload>
+orvel::View labeledSelect(orvel::Ctx<Msg>* ctx, std::string_view value, const std::vector<std::string>& labels,
+                          const std::vector<std::string>& values, const Payload& payload,
+                          Msg (*on_change)(const Payload&, std::string_view), orvel::Widget_ID id, float width,
+                          std::string_view placeholder) {
+  std::string_view shown = value;
+  for (size_t i = 0; i < values.size() && i < labels.size(); ++i)
+    if (values[i] == value) {
+      shown = labels[i];
+      break;
+    }
+  // The views keep the option texts until the frame is painted.
+  size_t n = std::min(labels.size(), values.size());
+  std::span<std::string_view> options(orvel::temp_array<std::string_view>(n), n);
+  for (size_t i = 0; i < n; ++i) options[i] = orvel::temp_string(labels[i]);
+  return lazySelect(ctx, orvel::temp_string(shown), options, id, width, placeholder,
+                    [&](size_t j) { return on_change(payload, values[j]); });
+}
+
+}  // namespace ambervane_editor

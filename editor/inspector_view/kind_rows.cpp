@@ -1,0 +1,184 @@
+// The kind block of the node inspector: the opening rule and caption, the
+// dispatch by kind, and the inline rows of sprites, animated sprites,
+// cameras, labels and menus.
+#include "editor/inspector_view/kind_rows.h"
+
+#include <string>
+
+#include "editor/inspector/inspector_lookups.h"
+#include "orvel/widgets/button.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using namespace orvel;
+using ambervane::SceneNodeKind;
+using K = SceneNodeKind;
+
+Button_Options buttonLook(const Theme& th, Widget_ID id) {
+  return Button_Options{.id = id,
+                        .bg = th.surface,
+                        .fg = th.fg,
+                        .radius = th.radius_sm,
+                        .padding = orvel::Vec2{th.spacing_sm, 2},
+                        .font_size = th.font_xs,
+                        .text_align = Cross_Align::Center};
+}
+
+// A select over option texts, each option sending Node_Text_Changed with its
+// own text for the field.
+View textChoice(Ctx<Msg>* ctx, std::string_view shown, std::vector<std::string_view> options, NodeTextField field,
+                std::string_view id, float width) {
+  std::span<const std::string_view> opts(options);
+  return lazySelect(ctx, shown, opts, widget_id_from_text(id), width, {},
+                    [&](size_t i) { return Inspector_OnText(field, options[i]); });
+}
+
+void spriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
+                std::vector<View>& rows) {
+  rows.push_back(inspectorRow(ctx, "Texture", textureSelect(ctx, s, index, n.texture, w.text, true)));
+  if (Asset_IsAtlas(s.project, n.texture)) {
+    std::vector<std::string> names = Atlas_RegionNames(s.project, n.texture);
+    std::vector<std::string_view> options{"(choose a region)"};
+    for (const std::string& r : names) options.push_back(temp_string(r));
+    std::string_view shown = n.region.empty() ? std::string_view("(choose a region)") : std::string_view(n.region);
+    rows.push_back(inspectorRow(ctx, "Region",
+                                textChoice(ctx, shown, std::move(options), NodeTextField::Region,
+                                           "inspector-region-" + std::to_string(index), w.text)));
+  }
+  // Rows of a picture that comes from an Aseprite file come with the
+  // Aseprite tools.
+}
+
+// The animations an animated sprite plays, and a note when its set can't be
+// found.
+struct AnimationList {
+  const std::vector<AnimationDef>* list = nullptr;
+  std::string note;
+};
+AnimationList animationList(const State& s, const NodeDef& n) {
+  if (n.animationSet.empty()) return {&n.animations, {}};
+  int64_t set = Project_FindAnimationSet(s.project, n.animationSet);
+  if (set >= 0) return {&s.project.animationSets[size_t(set)].animations, {}};
+  if (Path_IsAseprite(n.animationSet))
+    return {nullptr, "Reading the animations of an Aseprite file is not built yet (" + n.animationSet + ")."};
+  return {nullptr, n.animationSet + " can't be read."};
+}
+
+void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
+                        std::vector<View>& rows) {
+  const Theme& th = *ctx->theme;
+  std::string idx = std::to_string(index);
+  // 1. Which animations: its own, an animation asset's or an Aseprite file's.
+  std::vector<std::string_view> sets{"(its own)"};
+  for (const AssetDef& a : s.project.assets)
+    if (a.kind == AssetKind::Animation || (a.kind == AssetKind::Image && Path_IsAseprite(a.path)))
+      sets.push_back(a.path);
+  std::string_view shownSet = n.animationSet.empty() ? std::string_view("(its own)") : std::string_view(n.animationSet);
+  rows.push_back(inspectorRow(ctx, "Animations",
+                              textChoice(ctx, shownSet, std::move(sets), NodeTextField::Animation_Set,
+                                         "inspector-animation-set-" + idx, w.text)));
+  // 2. The list.
+  AnimationList list = animationList(s, n);
+  if (!list.note.empty()) rows.push_back(inspectorText(list.note, th.warning, th.font_xs, 82 + w.text));
+  bool own = n.animationSet.empty();
+  // 3. The sheet of its own animations.
+  if (own) {
+    rows.push_back(inspectorRow(ctx, "Sheet", textureSelect(ctx, s, index, n.texture, w.text, false)));
+    rows.push_back(inspectorRow(
+        ctx, "Columns", inspectorNumber(ctx, s, index, NodeField::Columns, double(n.columns), 1, w.number, 1, 64, 0)));
+    rows.push_back(inspectorRow(
+        ctx, "Rows", inspectorNumber(ctx, s, index, NodeField::Rows, double(n.rows), 1, w.number, 1, 64, 0)));
+    rows.push_back(inspectorRow(
+        ctx, "Margin", inspectorNumber(ctx, s, index, NodeField::Margin, n.margin, 1, w.number, 0, 1000, 0)));
+    rows.push_back(inspectorRow(
+        ctx, "Spacing", inspectorNumber(ctx, s, index, NodeField::Spacing, n.spacing, 1, w.number, 0, 1000, 0)));
+  }
+  // 4. The animation it starts with.
+  std::vector<std::string_view> names{"(first)"};
+  size_t count = list.list ? list.list->size() : 0;
+  for (size_t i = 0; i < count; ++i) names.push_back((*list.list)[i].name);
+  std::string_view shownAuto = n.autoplay.empty() ? std::string_view("(first)") : std::string_view(n.autoplay);
+  rows.push_back(inspectorRow(ctx, "Starts with",
+                              textChoice(ctx, shownAuto, std::move(names), NodeTextField::Autoplay,
+                                         "inspector-autoplay-" + idx, w.text)));
+  // 5. The count and the Animation tab.
+  std::string countLabel = std::to_string(count) + (count == 1 ? " animation" : " animations");
+  View edit = button(ctx, "\uF008  Edit Animations", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Animation)}),
+                     buttonLook(th, widget_id_from_text("inspector-edit-animations-" + idx)));
+  rows.push_back(inspectorRow(ctx, countLabel, edit));
+  // 7. Its own animations can become an animation asset.
+  if (own)
+    rows.push_back(button(ctx, "\uF008  Save as Animation Asset", Msg_Make(Anim_Set_From_Node{}),
+                          buttonLook(th, widget_id_from_text("inspector-save-animations-" + idx))));
+}
+
+void labelRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
+               std::vector<View>& rows) {
+  rows.push_back(inspectorRow(ctx, "Text", inspectorTextField(ctx, index, n.text, w.text)));
+  rows.push_back(inspectorRow(
+      ctx, "Font size", inspectorNumber(ctx, s, index, NodeField::Font_Size, n.fontSize, 2, w.number, 1, 400, 0)));
+  rows.push_back(inspectorRow(ctx, "Color", inspectorColorPicker(ctx, index, n.color, w.text)));
+  rows.push_back(inspectorRow(ctx, "Centered", inspectorFlag(ctx, index, n.centered)));
+}
+
+void menuRows(Ctx<Msg>* ctx, const NodeDef& n, std::vector<View>& rows) {
+  const Theme& th = *ctx->theme;
+  if (n.items.empty()) {
+    rows.push_back(inspectorText("No buttons", th.fg_muted, th.font_sm));
+    return;
+  }
+  for (const MenuItemDef& item : n.items)
+    rows.push_back(inspectorRow(ctx, item.label, inspectorText(item.action, th.fg_muted, th.font_sm)));
+}
+
+}  // namespace
+
+bool Inspector_KindRowsBuilt(K kind) {
+  switch (kind) {
+    case K::Node2D: case K::Sprite: case K::AnimatedSprite: case K::Camera: case K::Label: case K::Menu:
+    case K::Component:
+      return true;
+    default: return false;
+  }
+}
+
+void inspectorKindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
+                       std::vector<View>& rows) {
+  const Theme& th = *ctx->theme;
+  if (n.kind != K::Node2D) {
+    View_Rect rule;
+    rule.size = {0, 1};
+    rule.color = th.border;
+    rows.push_back(rule);
+    rows.push_back(inspectorText(ambervane::Enum_Name(n.kind), th.fg, th.font_sm));
+  }
+  switch (n.kind) {
+    case K::Node2D: break;
+    case K::Sprite: spriteRows(ctx, s, n, index, w, rows); break;
+    case K::AnimatedSprite: animatedSpriteRows(ctx, s, n, index, w, rows); break;
+    case K::Camera:
+      rows.push_back(inspectorRow(
+          ctx, "Zoom", inspectorNumber(ctx, s, index, NodeField::Zoom, n.zoom, 0.1, w.number, 0.05, 20, 2)));
+      break;
+    case K::Label: labelRows(ctx, s, n, index, w, rows); break;
+    case K::Menu: menuRows(ctx, n, rows); break;
+    case K::Component: componentInstanceRows(ctx, s, n, index, w, rows); break;
+    case K::Line2D:
+    case K::Trail2D:
+      // The line rows come with the line tool; the texture is the node's own.
+      rows.push_back(inspectorRow(ctx, "Texture", textureSelect(ctx, s, index, n.texture, w.text, false)));
+      break;
+    default:
+      // Physics, particles, audio, tile maps, lights, navigation, state
+      // machines, camera tools, UI controls, touch controls, screen effects,
+      // skeletons and dialogue boxes get their rows from their own tools,
+      // which are not built yet: the block shows only its caption.
+      break;
+  }
+  // The node shader rows that close the block of most kinds come with the
+  // shader editor.
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,27 @@
+// The block of the node's kind: a rule and the kind's name, then the rows
+// the kind gets (the inspector's own inline rows for sprites, animated
+// sprites, cameras, labels and menus; the component instance section; the
+// row builders of the tools that own the other kinds).
+#pragma once
+
+#include "editor/core/msg.h"
+#include "editor/core/state.h"
+#include "editor/inspector_view/inspector_rows.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+// The kind's rows of the selected node, appended to `rows` in order.
+void inspectorKindRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                       const InspectorWidths& w, std::vector<orvel::View>& rows);
+
+// The component instance section of a Component node.
+void componentInstanceRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                           const InspectorWidths& w, std::vector<orvel::View>& rows);
+
+// How the row builders of the other tools stand: which kinds have rows from
+// a tool that is not built yet (their block shows only the caption).
+bool Inspector_KindRowsBuilt(ambervane::SceneNodeKind kind);
+
+}  // namespace ambervane_editor

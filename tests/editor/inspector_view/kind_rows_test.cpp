@@ -1,0 +1,324 @@
+// The kind block and the other inspectors of the panel, laid out and painted
+// in a window without a GPU: which rows each kind gets (by the texts drawn
+// and the widgets laid out under their keys), the component instance
+// section, the material inspector, the choice of inspector, the label
+// tooltips' numbering and the widths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../../orvel/view/view_fixture.h"
+#include "../../orvel/widgets/widget_rig.h"
+#include "../core/core_fixture.h"
+#include "editor/inspector_view/inspector_panel.h"
+#include "editor/inspector_view/kind_rows.h"
+#include "orvel/core/input.h"
+
+namespace {
+
+using namespace ambervane_editor;
+using K = ambervane::SceneNodeKind;
+
+struct Panel {
+  orvel::Cpu_Window win{400, 2000};
+  orvel::Theme theme = rig::test_theme();
+  orvel::Labels labels;
+  orvel::Input input;
+  std::vector<Msg> msgs;
+  std::vector<Msg> sent;
+  orvel::Ctx<Msg> ctx;
+  State s = core_test::makeState(2);
+
+  explicit Panel(K kind) {
+    orvel::apply_label_defaults(labels);
+    ctx.theme = &theme;
+    ctx.labels = &labels;
+    ctx.input = &input;
+    ctx.widgets = &win.store;
+    ctx.msgs = &msgs;
+    node().kind = kind;
+    s.primaryNode = 0;
+  }
+  NodeDef& node() { return s.project.scenes[0].nodes.mut()[0]; }
+  void frame(bool apply = true) {
+    orvel::Frame_Input fi;
+    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
+    fi.left_pressed = input.mouse_pressed[0];
+    fi.left_released = input.mouse_released[0];
+    fi.left_down = input.mouse_buttons[0];
+    orvel::widget_store_begin_frame(win.store, fi);
+    orvel::View v = inspectorView(&ctx, s, 340);
+    win.paint_root(v);
+    orvel::input_reset_pass(input);
+    std::vector<Msg> out;
+    out.swap(msgs);
+    for (const Msg& m : out) {
+      sent.push_back(m);
+      if (apply) update(s, m);
+    }
+    orvel::temp_reset();
+  }
+  void twoFrames() {
+    frame();
+    frame();
+  }
+  bool drew(std::string_view text) const {
+    for (const orvel::Paint_Record& r : win.ops(orvel::Paint_Op::Text))
+      if (r.text == text) return true;
+    return false;
+  }
+  // A text drawn with this part (wrapped lines, or a glyph the test font
+  // lacks, split or drop parts of a text).
+  bool drewPart(std::string_view part) const {
+    for (const orvel::Paint_Record& r : win.ops(orvel::Paint_Op::Text))
+      if (r.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  bool laidOut(const std::string& key) const {
+    auto it = win.store.states.find(orvel::widget_id_from_text(key));
+    return it != win.store.states.end() && it->second.last_rect.w > 0 && it->second.last_frame + 1 >= win.store.frame;
+  }
+  orvel::Rect rectOf(const std::string& key) {
+    auto it = win.store.states.find(orvel::widget_id_from_text(key));
+    return it == win.store.states.end() ? orvel::Rect{} : it->second.last_rect;
+  }
+  void click(orvel::Rect r) {
+    input.mouse_pos[0] = r.x + r.w / 2;
+    input.mouse_pos[1] = r.y + r.h / 2;
+    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
+    input.mouse_buttons[0] = true;
+    input.mouse_click_count[0] = 1;
+    frame();
+    input.mouse_released[0] = true;
+    input.mouse_buttons[0] = false;
+    frame();
+  }
+};
+
+TEST(KindRows, EachKindGetsItsRows) {
+  struct Case {
+    const char* what;
+    K kind;
+    std::vector<const char*> texts;    // drawn
+    std::vector<const char*> absent;   // not drawn
+    std::vector<std::string> widgets;  // laid out
+  };
+  const Case cases[] = {
+      {"Node2D: no caption, no kind rows", K::Node2D, {"Groups"}, {"Node2D", "Zoom", "Texture"}, {}},
+      {"Camera: caption and Zoom", K::Camera, {"Camera", "Zoom"}, {"Texture"}, {"inspector-Zoom-0"}},
+      {"Sprite: its texture, no region without an atlas",
+       K::Sprite,
+       {"Sprite", "Texture", "(None)"},
+       {"Region"},
+       {"inspector-texture-0"}},
+      {"Label: text, font size, colour, centered",
+       K::Label,
+       {"Label", "Text", "Font size", "Color", "Centered"},
+       {},
+       {"inspector-Text-0", "inspector-Font_Size-0", "inspector-color-0", "inspector-Centered-0"}},
+      {"Menu without items", K::Menu, {"Menu", "No buttons"}, {}, {}},
+      {"AnimatedSprite with its own animations",
+       K::AnimatedSprite,
+       {"Animations", "(its own)", "Sheet", "Columns", "Rows", "Margin", "Spacing", "Starts with", "(first)"},
+       {},
+       {"inspector-animation-set-0", "inspector-Columns-0", "inspector-Rows-0", "inspector-Margin-0",
+        "inspector-Spacing-0", "inspector-autoplay-0", "inspector-edit-animations-0", "inspector-save-animations-0"}},
+      {"Line2D: a texture row, the line rows are the line tool's", K::Line2D, {"Line2D", "Texture"}, {}, {}},
+      {"DynamicBody: only the caption until the physics rows are built", K::DynamicBody, {"DynamicBody"},
+       {"Texture", "Zoom"}, {}},
+  };
+  for (const Case& c : cases) {
+    Panel p(c.kind);
+    p.twoFrames();
+    for (const char* t : c.texts) EXPECT_TRUE(p.drew(t)) << c.what << ": draws " << t;
+    for (const char* t : c.absent) EXPECT_FALSE(p.drew(t)) << c.what << ": does not draw " << t;
+    for (const std::string& k : c.widgets) EXPECT_TRUE(p.laidOut(k)) << c.what << ": lays out " << k;
+  }
+}
+
+TEST(KindRows, AnimationCountAndSetsFromFiles) {
+  Panel p(K::AnimatedSprite);
+  p.node().animations = {AnimationDef_Default()};
+  p.twoFrames();
+  EXPECT_TRUE(p.drew("1 animation")) << "one animation: no plural s";
+  p.node().animations.push_back(AnimationDef_Default());
+  p.frame();
+  EXPECT_TRUE(p.drew("2 animations"));
+
+  // An Aseprite file as the set: no sheet rows, no Save as Animation Asset.
+  Panel a(K::AnimatedSprite);
+  a.s.project.assets.push_back({"art/hero.ASE", AssetKind::Image});
+  a.s.project.assets.push_back({"art/hero.png", AssetKind::Image});
+  a.node().animationSet = "art/hero.ASE";
+  a.twoFrames();
+  EXPECT_FALSE(a.drew("Sheet"));
+  EXPECT_FALSE(a.drew("Columns"));
+  EXPECT_FALSE(a.laidOut("inspector-save-animations-0"));
+  EXPECT_TRUE(a.drew("0 animations"));
+
+  // A set that is no animation set of the project and no Aseprite file.
+  Panel m(K::AnimatedSprite);
+  m.node().animationSet = "anims/gone.anim.xml";
+  m.twoFrames();
+  EXPECT_TRUE(m.drew("anims/gone.anim.xml can't be read."));
+}
+
+TEST(KindRows, ColumnsClampToTheRowsRange) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int64_t want;
+  };
+  const Case cases[] = {{"zero", "0", 1}, {"above", "70", 64}, {"inside", "12", 12}};
+  for (const Case& c : cases) {
+    Panel p(K::AnimatedSprite);
+    p.twoFrames();
+    p.click(p.rectOf("inspector-Columns-0"));
+    p.input.keys_pressed.add(orvel::Key::A);
+    p.input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
+    p.frame();
+    p.input.modifiers = 0;
+    p.input.text = orvel::temp_string(c.text);
+    p.frame();
+    EXPECT_EQ(p.node().columns, c.want) << c.what;
+  }
+}
+
+TEST(ComponentSection, RowsByWhatTheComponentIs) {
+  const std::string path = "components/Ship.component.xml";
+  // Empty: only the Component row, showing "(None)".
+  Panel e(K::Component);
+  e.s.project.assets.push_back({path, AssetKind::Component});
+  e.twoFrames();
+  EXPECT_TRUE(e.drew("(None)"));
+  EXPECT_TRUE(e.laidOut("inspector-component-0"));
+  EXPECT_FALSE(e.laidOut("inspector-open-component-0"));
+  EXPECT_FALSE(e.laidOut("inspector-make-unique-0"));
+
+  // Missing: the warning note, no buttons.
+  Panel m(K::Component);
+  m.node().component = "components/Gone.component.xml";
+  m.twoFrames();
+  EXPECT_TRUE(m.drew("components/Gone.component.xml isn't in the project."));
+  EXPECT_TRUE(m.drew("components/Gone.component.xml")) << "a path that is no asset shows as it is";
+  EXPECT_FALSE(m.laidOut("inspector-open-component-0"));
+
+  // Found: Edit with the scene's name, Make Unique, the note.
+  Panel f(K::Component);
+  f.s.project.assets.push_back({path, AssetKind::Component});
+  f.s.project.scenes[1].component = path;
+  f.s.project.scenes[1].name = "Ship";
+  f.node().component = path;
+  f.twoFrames();
+  EXPECT_TRUE(f.drew("Ship")) << "the select shows the display name";
+  EXPECT_TRUE(f.drewPart("  Edit Ship")) << "the glyph, two blanks, Edit and the scene's name";
+  EXPECT_TRUE(f.drewPart("  Make Unique"));
+  f.sent.clear();
+  f.click(f.rectOf("inspector-open-component-0"));
+  bool opened = false;
+  for (const Msg& msg : f.sent)
+    if (const auto* x = Msg_Get<Component_Opened>(msg)) opened = x->value == 1;
+  EXPECT_TRUE(opened) << "Edit sends the component scene's index";
+}
+
+TEST(MaterialInspector, RowsUsersAndSliders) {
+  Panel p(K::Sprite);
+  MaterialDef mat;
+  mat.path = "materials/ice.material.xml";
+  mat.material.friction = 1.8f;  // beyond the old slider's end: kept
+  p.s.project.materials.push_back(mat);
+  p.s.materialSelection = 0;
+  p.twoFrames();
+  EXPECT_TRUE(p.drewPart("  ice"));
+  EXPECT_TRUE(p.drew("Physics material  \u00B7  materials/ice.material.xml"));
+  EXPECT_TRUE(p.drew("No body uses it yet: choose it in a body's Material."));
+  EXPECT_TRUE(p.drew("1.8")) << "the value box shows the loaded value";
+  for (const char* key : {"material-friction", "material-friction-value", "material-friction-reset",
+                          "material-restitution", "material-density", "material-density-reset"})
+    EXPECT_TRUE(p.laidOut(key)) << key;
+  p.node().material = "materials/ice.material.xml";
+  p.frame();
+  EXPECT_TRUE(p.drew("Used by 1 body."));
+  p.s.project.scenes[1].nodes.mut()[0].material = "materials/ice.material.xml";
+  p.frame();
+  EXPECT_TRUE(p.drew("Used by 2 bodies."));
+}
+
+TEST(InspectorPanel, ChoiceOfInspector) {
+  struct Case {
+    const char* what;
+    int64_t theme, bus, atlas, material, data, node;
+    InspectorChoice want;
+  };
+  const Case cases[] = {
+      {"atlas before data", -1, -1, 0, -1, 0, 0, InspectorChoice::Atlas},
+      {"a theme before everything", 0, 0, 0, 0, 0, 0, InspectorChoice::Theme},
+      {"a bus past the end falls through", -1, 5, -1, 0, -1, 0, InspectorChoice::Material},
+      {"the node", -1, -1, -1, -1, -1, 0, InspectorChoice::Node},
+      {"nothing", -1, -1, -1, -1, -1, -1, InspectorChoice::None},
+      {"a node past the end", -1, -1, -1, -1, -1, 9, InspectorChoice::None},
+  };
+  for (const Case& c : cases) {
+    State s = core_test::makeState(1);
+    s.project.themes.push_back({});
+    s.project.buses.push_back({});
+    s.project.atlases.push_back({});
+    s.project.materials.push_back({});
+    s.project.data.push_back({});
+    s.themeSelection = c.theme;
+    s.busSelection = c.bus;
+    s.atlasSelection = c.atlas;
+    s.materialSelection = c.material;
+    s.dataSelection = c.data;
+    s.primaryNode = c.node;
+    EXPECT_EQ(Inspector_Choose(s), c.want) << c.what;
+  }
+}
+
+TEST(InspectorPanel, NotesAndTooltipNumbering) {
+  Panel none(K::Sprite);
+  none.s.primaryNode = -1;
+  none.twoFrames();
+  EXPECT_TRUE(none.drew("Select a node in the scene tree or the viewport."));
+  EXPECT_FALSE(none.laidOut("inspector-scroll")) << "the note is not scrolled";
+
+  Panel three(K::Sprite);
+  three.node().name = "Hero";
+  three.s.selection = {0, 1, 0};
+  three.twoFrames();
+  EXPECT_TRUE(three.drewPart("3 nodes selected. Editing Hero;"));
+  EXPECT_TRUE(three.laidOut("inspector-scroll"));
+  // Every common row's label has a tip: the rows number their tooltips
+  // "row-tip-1", "row-tip-2", ... in the order they are built.
+  EXPECT_GE(RowTip_Count(), 14);
+  EXPECT_TRUE(three.laidOut("row-tip-1"));
+  EXPECT_TRUE(three.laidOut("row-tip-14"));
+}
+
+TEST(InspectorRows, WidthsFromTheSidebar) {
+  orvel::Theme th = rig::test_theme();
+  th.spacing_xs = 4;
+  th.spacing_sm = 8;
+  th.spacing_md = 12;
+  InspectorWidths a = Inspector_Widths(th, 400);
+  EXPECT_FLOAT_EQ(a.control, 272);
+  EXPECT_FLOAT_EQ(a.text, 200);
+  EXPECT_FLOAT_EQ(a.number, 120);
+  InspectorWidths b = Inspector_Widths(th, 240);
+  EXPECT_FLOAT_EQ(b.control, 112);
+  EXPECT_FLOAT_EQ(b.text, 112);
+  EXPECT_FLOAT_EQ(b.number, 88);
+  State s;
+  s.rightWidth = 300;
+  s.leftWidth = 240;
+  s.workspaceSize = {0, 0};
+  EXPECT_FLOAT_EQ(Inspector_Width(s), 300) << "not measured yet";
+  s.workspaceSize = {1200, 800};
+  EXPECT_FLOAT_EQ(Inspector_Width(s), 300) << "room enough";
+  s.workspaceSize = {752, 800};  // 540 for both sidebars: exactly enough
+  EXPECT_FLOAT_EQ(Inspector_Width(s), 300);
+  s.workspaceSize = {482, 800};  // 270 for both: halved, raised to 180
+  EXPECT_FLOAT_EQ(Inspector_Width(s), 180);
+}
+
+}  // namespace
