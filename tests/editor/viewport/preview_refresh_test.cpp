@@ -1,0 +1,189 @@
+// The viewport preview refresh with a stand-in for the framework's image
+// cache: the render size from the display scale, rendering only when the
+// key changes (ticks count only while animating, the lighting toggle
+// counts), a failed render or upload that keeps (or drops) the key so the
+// next frame retries, and the tick request.
+#include "editor/viewport/preview_refresh.h"
+
+#include "editor/viewport/last_render.h"
+
+#include <gtest/gtest.h>
+
+#include "preview_fixture.h"
+
+using namespace preview_test;
+using ambervane::SceneNodeKind;
+
+namespace {
+
+struct FakeCache {
+  int loads = 0, updates = 0;
+  bool failLoad = false;
+  int w = 0, h = 0;
+};
+FakeCache* cache = nullptr;
+
+class RefreshTest : public PreviewTest {
+ protected:
+  FakeCache fake;
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  int dummyRenderer = 0;
+  void SetUp() override {
+    PreviewTest::SetUp();
+    cache = &fake;
+    PreviewGPU hooks;
+    hooks.updateImage = [](int w, int h, std::span<const uint8_t> px) {
+      if (cache->w != w || cache->h != h || px.size() != (size_t)w * h * 4) return false;
+      ++cache->updates;
+      return true;
+    };
+    hooks.loadImage = [](int w, int h, std::span<const uint8_t> px) {
+      if (cache->failLoad || px.size() != (size_t)w * h * 4) return false;
+      ++cache->loads;
+      cache->w = w, cache->h = h;
+      return true;
+    };
+    Preview_SetGPU(hooks);
+    Viewport_ResetUploaded();
+    ctx.renderer = reinterpret_cast<orvel::Renderer*>(&dummyRenderer);
+    ctx.msgs = &msgs;
+    writePicture(dir / "w.png", 8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    add(sprite("s", "w.png", {10, 10}));
+  }
+  void TearDown() override {
+    Preview_SetGPU({});
+    Viewport_ResetUploaded();
+    cache = nullptr;
+    PreviewTest::TearDown();
+  }
+  ViewportPreviewFrame frame(ambervane::Vec2 size = {64, 48}, float scale = 1) {
+    return Viewport_RefreshPreview(&ctx, state, ViewportPreviewArea{size, scale, true});
+  }
+};
+
+TEST_F(RefreshTest, SizeFromTheDisplayScale) {
+  ViewportPreviewFrame f = frame({801, 600}, 1.5f);
+  EXPECT_TRUE(f.hasRender);
+  EXPECT_EQ(f.renderSize[0], 1202);
+  EXPECT_EQ(f.renderSize[1], 900);
+  f = frame({10, 10}, 0.5f);
+  EXPECT_EQ(f.renderSize[0], 10) << "the scale is at least 1";
+}
+
+TEST_F(RefreshTest, RendersOnlyWhenTheKeyChanges) {
+  struct Step {
+    const char* what;
+    void (*edit)(State&);
+    int64_t renders;  // total after the step
+  };
+  const Step steps[] = {
+      {"first frame", [](State&) {}, 1},
+      {"idle", [](State&) {}, 1},
+      {"a tick with animations off", [](State& s) { ++s.viewport.ticks; }, 1},
+      {"lighting toggled with animations off", [](State& s) { s.viewport.unlit = true; }, 2},
+      {"scene lighting", [](State& s) { s.project.scenes[0].settings.lighting = true; }, 3},
+      {"pan", [](State& s) { s.viewport.pan.x += 1; }, 4},
+      {"zoom", [](State& s) { s.viewport.zoom = 2; }, 5},
+      {"a move", [](State& s) { s.project.scenes[0].nodes[0].position.x += 1; }, 6},
+      {"z order", [](State& s) { s.project.scenes[0].nodes[0].zIndex = 3; }, 7},
+      {"a shader parameter", [](State& s) { s.project.scenes[0].nodes[0].shaderParams = {{"a", "1"}}; }, 8},
+      {"the project background", [](State& s) { s.project.background.r = 99; }, 9},
+      {"an asset's filter", [](State& s) {
+         s.project.assets.push_back(AssetDef{"w.png", AssetKind::Image, ambervane::TextureFilter::Smooth, false});
+       }, 10},
+      {"animations on", [](State& s) { s.viewport.animate = true; }, 11},
+      {"a tick while animating", [](State& s) { ++s.viewport.ticks; }, 12},
+      {"idle again", [](State&) {}, 12},
+  };
+  for (const Step& st : steps) {
+    st.edit(state);
+    EXPECT_TRUE(frame().hasRender) << st.what;
+    EXPECT_EQ(preview.renders, st.renders) << st.what;
+  }
+  EXPECT_EQ(preview.rebuilds, 1) << "none of these rebuilds the scene";
+  EXPECT_EQ(fake.loads, 1) << "same size: the pixels are updated in place";
+  EXPECT_EQ(fake.updates, 11);
+}
+
+TEST_F(RefreshTest, ResizeLoadsANewImage) {
+  frame({64, 48});
+  frame({80, 48});
+  EXPECT_EQ(fake.loads, 2);
+  EXPECT_EQ(Viewport_Uploaded().size[0], 80);
+}
+
+TEST_F(RefreshTest, FailedRenderKeepsTheKeyAndRetries) {
+  frame();
+  uint64_t key = Viewport_Uploaded().key;
+  ASSERT_NE(key, 0u);
+  state.project.scenes[0].nodes[0].position.x += 5;
+  Preview_FailNextReadBackForTest();
+  ViewportPreviewFrame f = frame();
+  EXPECT_FALSE(f.hasRender);
+  EXPECT_EQ(Viewport_Uploaded().key, key) << "the old key stays with the old image";
+  f = frame();
+  EXPECT_TRUE(f.hasRender) << "the next frame renders again";
+  EXPECT_NE(Viewport_Uploaded().key, key);
+}
+
+TEST_F(RefreshTest, FailedUploadForcesARender) {
+  fake.failLoad = true;
+  EXPECT_FALSE(frame().hasRender);
+  EXPECT_EQ(Viewport_Uploaded().key, 0u);
+  fake.failLoad = false;
+  EXPECT_TRUE(frame().hasRender);
+  EXPECT_EQ(preview.renders, 2);
+}
+
+TEST_F(RefreshTest, TickRequestedWhileSomethingMoves) {
+  auto ticks = [&] {
+    int n = 0;
+    for (const Msg& m : msgs)
+      if (Msg_Get<Viewport_Tick_Requested>(m)) ++n;
+    msgs.clear();
+    return n;
+  };
+  state.viewport.animate = true;
+  frame();
+  EXPECT_EQ(ticks(), 0) << "a still sprite needs no tick";
+  NodeDef run = NodeDef_Make("run", SceneNodeKind::AnimatedSprite, -1);
+  run.texture = "w.png";
+  add(run);
+  frame();
+  EXPECT_EQ(ticks(), 1);
+  state.viewport.tickScheduled = true;
+  frame();
+  EXPECT_EQ(ticks(), 0) << "one is pending";
+  state.viewport.tickScheduled = false;
+  state.viewport.animate = false;
+  frame();
+  EXPECT_EQ(ticks(), 0) << "animations off";
+  state.viewport.animate = true;
+  Viewport_RefreshPreview(&ctx, state, ViewportPreviewArea{{64, 48}, 1, false});
+  EXPECT_EQ(ticks(), 0) << "the window has no focus";
+}
+
+TEST_F(RefreshTest, ContentBoundsOfTheBuiltScene) {
+  float b[4];
+  EXPECT_FALSE(Viewport_PreviewContentBounds(state, b)) << "nothing built yet";
+  frame();
+  ASSERT_TRUE(Viewport_PreviewContentBounds(state, b));
+  EXPECT_EQ(b[0], 6);
+  EXPECT_EQ(b[1], 6);
+  EXPECT_EQ(b[2], 8);
+  EXPECT_EQ(b[3], 8);
+  state.project.scenes[0].nodes[0].texture = "other.png";
+  EXPECT_FALSE(Viewport_PreviewContentBounds(state, b)) << "the built scene is not the current one";
+}
+
+TEST_F(RefreshTest, LastRenderKeptForTestScripts) {
+  Viewport_KeepLastRender(true);
+  frame();
+  EXPECT_EQ(Viewport_LastRender().w, 64);
+  EXPECT_EQ(Viewport_LastRender().pixels.size(), 64u * 48 * 4);
+  Viewport_KeepLastRender(false);
+  EXPECT_EQ(Viewport_LastRender().w, 0);
+}
+
+}  // namespace
