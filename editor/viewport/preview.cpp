@@ -344,11 +344,17 @@ bool Preview_SceneUsesShaders(const SceneDef& scene) {
 }
 
 PreviewResult Preview_Render(const State& state, int width, int height, float displayScale) {
+  if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return {};
+  return Preview_RenderWithSignature(state, width, height, displayScale,
+                                     sceneSignature(state, state.project.scenes[(size_t)state.currentScene]));
+}
+
+PreviewResult Preview_RenderWithSignature(const State& state, int width, int height, float displayScale,
+                                          uint64_t signature) {
   if (preview.failed || width < 1 || height < 1) return {};
   if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return {};
   const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
   if (!ensureTarget(width, height)) return {};
-  uint64_t signature = sceneSignature(state, scene);
   if (!preview.scene || signature != preview.lastSignature) rebuild(state, scene, signature);
   copyCheapProperties(scene);
   applyLighting(state, scene);

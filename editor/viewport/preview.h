@@ -93,6 +93,9 @@ struct PreviewResult {
 // project, nothing can draw, or the read-back fails (the previous image then
 // stays in the buffer).
 PreviewResult Preview_Render(const State& state, int width, int height, float displayScale);
+// The same with the current scene's signature already computed this frame.
+PreviewResult Preview_RenderWithSignature(const State& state, int width, int height, float displayScale,
+                                          uint64_t signature);
 // Drops the live scene, game and renderer (the shared renderer stays);
 // the next render starts afresh. Keeps the pixel buffer and path choices.
 void Preview_DestroyAll();

@@ -49,6 +49,20 @@ struct Fnv {
   }
 };
 
+// A word mixer for the per-node part of the key.
+struct Mix {
+  uint64_t h = 0x84222325cbf29ce4ull;
+  void i(uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 31;
+  }
+  void f(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    i(b);
+  }
+};
+
 bool timelinePreviewOn(const State& s) {
   return s.bottomPanelOpen && s.bottomTab == BottomTab::Timeline && s.timelinePreview;
 }
@@ -108,12 +122,17 @@ uint64_t previewImportSettings(const State& state) {
 
 uint64_t Viewport_PreviewKey(const State& state, int width, int height, float displayScale) {
   const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
+  return Viewport_PreviewKeyOf(state, sceneSignature(state, scene), width, height, displayScale);
+}
+
+uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width, int height, float displayScale) {
+  const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
   const ViewportState& v = state.viewport;
   av::Color bg = scene.settings.hasBackground ? scene.settings.background : state.project.background;
   bool timeline = timelinePreviewOn(state);
   // The fixed record, hashed field by field (no padding bytes).
   Fnv f;
-  f.pod(sceneSignature(state, scene));
+  f.pod(signature);
   f.pod(width), f.pod(height), f.pod(displayScale);
   f.pod(v.pan.x), f.pod(v.pan.y), f.pod(v.zoom);
   f.pod(v.animate ? v.ticks : int64_t(-1));
@@ -128,9 +147,14 @@ uint64_t Viewport_PreviewKey(const State& state, int width, int height, float di
   f.pod(scene.settings.ambient.r), f.pod(scene.settings.ambient.g), f.pod(scene.settings.ambient.b),
       f.pod(scene.settings.ambient.a);
   f.h ^= previewImportSettings(state);
+  // Per node, its drawing fields mixed into one word first: eight bytes a
+  // node through the byte-wise hash instead of forty.
   for (const NodeDef& n : scene.nodes) {
-    f.pod(n.position.x), f.pod(n.position.y), f.pod(n.rotation), f.pod(n.scale.x), f.pod(n.scale.y);
-    f.pod(n.visible), f.pod(n.layer), f.pod(n.zIndex), f.pod(n.blendMode), f.pod(n.ySort);
+    Mix m;
+    m.f(n.position.x), m.f(n.position.y), m.f(n.rotation), m.f(n.scale.x), m.f(n.scale.y);
+    m.i((uint64_t)n.visible | (uint64_t)n.ySort << 1 | (uint64_t)(uint32_t)n.blendMode << 2);
+    m.i((uint64_t)n.layer), m.i((uint64_t)(int64_t)n.zIndex);
+    f.pod(m.h);
     for (const ScriptPropDef& p : n.shaderParams) f.text(p.name), f.text(p.value);
   }
   return f.h;
@@ -181,13 +205,14 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   int h = (int)std::min(std::ceil(area.size.y * scale), 16384.0f);
   checkTextures();
   applyImportSettings(state);
-  uint64_t key = Viewport_PreviewKey(state, w, h, scale);
+  uint64_t signature = sceneSignature(state, state.project.scenes[(size_t)state.currentScene]);
+  uint64_t key = Viewport_PreviewKeyOf(state, signature, w, h, scale);
   if (key == uploaded.key && uploaded.size[0] == w && uploaded.size[1] == h) {
     out.hasRender = true;
     out.sharedGPU = preview.shared;
   } else {
     int64_t t0 = Preview_Now();
-    PreviewResult r = Preview_Render(state, w, h, scale);
+    PreviewResult r = Preview_RenderWithSignature(state, w, h, scale, signature);
     if (r.ok && preview.shared) {
       uploaded.key = key;
       uploaded.size[0] = w, uploaded.size[1] = h;

@@ -44,6 +44,8 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
 
 // The render key of the current scene at that size and scale.
 uint64_t Viewport_PreviewKey(const State& state, int width, int height, float displayScale);
+// The same with the scene signature given (the refresh computes it once a frame).
+uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width, int height, float displayScale);
 // FNV-1a 64 of the project's default texture filter and every asset with
 // its own filter or MSDF fonts.
 uint64_t previewImportSettings(const State& state);

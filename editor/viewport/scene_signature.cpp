@@ -143,6 +143,23 @@ void ldtkPart(Sig& s, const NodeDef& n) {
   if (!l.file.empty()) bars(s, modifiedTime(s.state, l.file));
 }
 
+// A digest of the tile words, four lanes at a time so it runs at memory
+// speed; any change of a word changes it (up to 64-bit collisions).
+uint64_t tileDigest(const std::vector<uint32_t>& tiles) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+  size_t n = tiles.size(), i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ tiles[i + (size_t)k]) * kMul;
+  for (; i < n; ++i) lane[0] = (lane[0] ^ tiles[i]) * kMul;
+  uint64_t h = n;
+  for (uint64_t l : lane) {
+    h = (h ^ l ^ (l >> 29)) * kMul;
+    h ^= h >> 32;
+  }
+  return h;
+}
+
 void tileMapPart(Sig& s, const NodeDef& n) {
   const ambervane::TileMapSettings& t = n.tilemap;
   s.out += '|';
@@ -153,15 +170,9 @@ void tileMapPart(Sig& s, const NodeDef& n) {
     s.out += '|';
     put(s, p.layer), s.out += ' ', put(s, p.tileset), s.out += ' ', put(s, p.x), s.out += ' ', put(s, p.y),
         s.out += ' ', put(s, p.columns), s.out += ' ', put(s, p.rows), s.out += ' ';
-    // Four bytes a tile, least significant first.
-    size_t at = s.out.size();
-    s.out.resize(at + p.tiles.size() * 4);
-    char* o = s.out.data() + at;
-    for (uint32_t w : p.tiles) {
-      o[0] = (char)(w & 0xff), o[1] = (char)((w >> 8) & 0xff), o[2] = (char)((w >> 16) & 0xff),
-      o[3] = (char)(w >> 24);
-      o += 4;
-    }
+    // The tile words enter as a 64-bit digest rather than their bytes: four
+    // 256 x 256 layers would otherwise be a megabyte of text every frame.
+    put(s, tileDigest(p.tiles));
   }
 }
 
@@ -259,6 +270,13 @@ void appendSignatureFloat(std::string& out, float v) {
     return;
   }
   char buf[32];
+  // Whole numbers below 10^7 (most of a scene's sizes, counts and
+  // defaults) print as integers under %.8g too; the general form is slower.
+  if (v == (float)(int32_t)v && v > -1e7f && v < 1e7f && !(v == 0 && std::signbit(v))) {
+    auto r = std::to_chars(buf, buf + sizeof buf, (int32_t)v);
+    out.append(buf, r.ptr);
+    return;
+  }
   // Shortest %.8g form, independent of the locale.
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 8);
   out.append(buf, r.ptr);

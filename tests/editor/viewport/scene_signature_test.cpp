@@ -201,7 +201,8 @@ TEST(SceneSignature, FloatText) {
   const Row rows[] = {{100, "100"},          {0.5f, "0.5"},     {1.5e8f, "1.5e+08"},
                       {0x1p-16f, "1.5258789e-05"}, {-3.25f, "-3.25"}, {0x1p-11f, "0.00048828125"},
                       {INFINITY, "+Inf"},    {-INFINITY, "-Inf"}, {NAN, "NaN"},
-                      {1.0f / 3, "0.33333334"}};
+                      {1.0f / 3, "0.33333334"}, {-0.0f, "-0"}, {12345678.0f, "12345678"},
+                      {1e8f, "1e+08"}, {-9999999.0f, "-9999999"}, {24.0f, "24"}};
   for (const Row& row : rows) {
     std::string out;
     appendSignatureFloat(out, row.v);

@@ -1,0 +1,174 @@
+// The viewport's scene preview on a scene of 5,000 nodes (200 component
+// instances, four 256 x 256 painted tile layers, sprites over 20 textures):
+//   the scene signature and the render key, computed every frame
+//     (goal: together <= 10 % of a 16.7 ms frame, 1.67 ms);
+//   a full rebuild of the live scene (goal < 100 ms), and a render without one;
+//   the refresh over idle frames and over a move (renders and rebuilds counted).
+// Software path (EDITOR_PREVIEW_SOFTWARE), 800 x 600.
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/core/state.h"
+#include "editor/viewport/preview.h"
+#include "editor/viewport/preview_refresh.h"
+#include "editor/viewport/scene_signature.h"
+#include "engine/core/log.h"
+
+using namespace ambervane_editor;
+using K = ambervane::SceneNodeKind;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNodes = 5000, kInstances = 200, kTileLayers = 4, kTileSide = 256, kTextures = 20;
+
+void writePicture(const fs::path& path, uint32_t argb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, argb);
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+
+State benchState(const fs::path& dir) {
+  State s;
+  s.project.folder = dir.string();
+  s.project.gameSize = {1280, 720};
+  for (int t = 0; t < kTextures; ++t)
+    writePicture(dir / ("t" + std::to_string(t) + ".png"), 0xFF000000u | (uint32_t)(t * 12345678));
+  SceneDef level;
+  level.name = "Level";
+  std::vector<NodeDef> nodes;
+  for (int m = 0; m < kTileLayers; ++m) {
+    NodeDef map = NodeDef_Make("Map" + std::to_string(m), K::TileMap, -1);
+    ambervane::TileLayerData layer{"layer", 0, 0, 0, kTileSide, kTileSide, {}};
+    layer.tiles.resize((size_t)kTileSide * kTileSide);
+    for (size_t i = 0; i < layer.tiles.size(); ++i) layer.tiles[i] = (uint32_t)(i % 7 + 1);
+    map.tilemap.painted.push_back(std::move(layer));
+    nodes.push_back(std::move(map));
+  }
+  int64_t group = -1;
+  for (int i = (int)nodes.size(); i < kNodes; ++i) {
+    NodeDef n;
+    if (i % 25 == 0 && i / 25 <= kInstances) {
+      n = NodeDef_Make("Enemy" + std::to_string(i), K::Component, -1);
+      n.component = "components/enemy" + std::to_string(i % 4) + ".component.xml";
+    } else if (i % 10 == 1) {
+      n = NodeDef_Make("Group" + std::to_string(i), K::Node2D, -1);
+      group = (int64_t)nodes.size();
+    } else {
+      n = NodeDef_Make("Sprite" + std::to_string(i), K::Sprite, group);
+      n.texture = "t" + std::to_string(i % kTextures) + ".png";
+    }
+    n.position = {float(i % 97) * 13, float(i % 89) * 8};
+    nodes.push_back(std::move(n));
+  }
+  level.nodes = std::move(nodes);
+  s.project.scenes.push_back(std::move(level));
+  for (int c = 0; c < 4; ++c) {
+    SceneDef comp;
+    comp.name = "enemy" + std::to_string(c);
+    comp.component = "components/enemy" + std::to_string(c) + ".component.xml";
+    std::vector<NodeDef> cn;
+    cn.push_back(NodeDef_Make("Root", K::Node2D, -1));
+    for (int k = 0; k < 8; ++k) {
+      NodeDef n = NodeDef_Make("Part" + std::to_string(k), K::Sprite, 0);
+      n.texture = "t" + std::to_string((c + k) % kTextures) + ".png";
+      n.position = {float(k * 4), 0};
+      cn.push_back(std::move(n));
+    }
+    comp.nodes = std::move(cn);
+    s.project.scenes.push_back(std::move(comp));
+  }
+  s.currentScene = 0;
+  s.viewport.zoom = 0.5f;
+  s.viewport.size = {800, 600};
+  s.viewport.pan = {640, 360};
+  s.viewport.animate = false;
+  return s;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <class F>
+double msEach(int rounds, F&& f) {
+  std::vector<double> r;
+  for (int k = 0; k < rounds; ++k) {
+    auto t0 = Clock::now();
+    f();
+    r.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  return median(r);
+}
+
+int uploads = 0;
+
+}  // namespace
+
+int main() {
+  setenv("EDITOR_PREVIEW_SOFTWARE", "1", 1);
+  ambervane::Log_SetSink([](ambervane::LogLevel, std::string_view, void*) {}, nullptr);
+  fs::path dir = fs::temp_directory_path() / ("ambervane_bench_viewport_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  State s = benchState(dir);
+  std::string text;
+  sceneSignature_Text(s, s.project.scenes[0], text);
+  std::printf("scene: %zu nodes (%d component instances, %d tile layers of %dx%d), signature text %.1f MB\n",
+              s.project.scenes[0].nodes.size(), kInstances, kTileLayers, kTileSide, kTileSide, text.size() / 1e6);
+
+  double sig = msEach(21, [&] { (void)sceneSignature(s, s.project.scenes[0]); });
+  double key = msEach(21, [&] { (void)Viewport_PreviewKey(s, 800, 600, 1); });
+  std::printf("scene signature:                  %7.3f ms\n", sig);
+  std::printf("render key (signature included):  %7.3f ms  (goal <= 1.67 ms, 10 %% of a 16.7 ms frame)\n", key);
+
+  double first = msEach(1, [&] { Preview_Render(s, 800, 600, 1); });
+  double rebuild = msEach(7, [&] {
+    preview.lastSignature = 0;
+    Preview_Render(s, 800, 600, 1);
+  });
+  double render = msEach(7, [&] {
+    s.project.scenes[0].nodes[10].position.x += 1;
+    Preview_Render(s, 800, 600, 1);
+  });
+  std::printf("first render (textures loaded):   %7.2f ms\n", first);
+  std::printf("full rebuild and render:          %7.2f ms  (goal < 100 ms)\n", rebuild);
+  std::printf("render without a rebuild (move):  %7.2f ms\n", render);
+  std::printf("  so the rebuild alone:           %7.2f ms\n", rebuild - render);
+
+  // The refresh over frames, with an image cache that takes every upload.
+  PreviewGPU hooks;
+  hooks.updateImage = [](int, int, std::span<const uint8_t>) { return ++uploads, true; };
+  hooks.loadImage = [](int, int, std::span<const uint8_t>) { return ++uploads, true; };
+  Preview_SetGPU(hooks);
+  int fakeRenderer = 0;
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  ctx.renderer = reinterpret_cast<orvel::Renderer*>(&fakeRenderer);
+  ctx.msgs = &msgs;
+  ViewportPreviewArea area{{800, 600}, 1, true};
+  Viewport_RefreshPreview(&ctx, s, area);
+  int64_t renders0 = preview.renders, rebuilds0 = preview.rebuilds;
+  double idle = msEach(60, [&] { Viewport_RefreshPreview(&ctx, s, area); });
+  std::printf("idle frame (refresh, 60 frames):  %7.3f ms, renders %lld, rebuilds %lld\n", idle,
+              (long long)(preview.renders - renders0), (long long)(preview.rebuilds - rebuilds0));
+  renders0 = preview.renders, rebuilds0 = preview.rebuilds;
+  double drag = msEach(30, [&] {
+    s.project.scenes[0].nodes[20].position.x += 2;
+    Viewport_RefreshPreview(&ctx, s, area);
+  });
+  std::printf("move drag frame (30 frames):      %7.2f ms, renders %lld, rebuilds %lld\n", drag,
+              (long long)(preview.renders - renders0), (long long)(preview.rebuilds - rebuilds0));
+  Preview_Destroy();
+  fs::remove_all(dir);
+  return 0;
+}
