@@ -16,6 +16,7 @@
 #include "editor/gpu/preview_link.h"
 #include "editor/main_view/workspace_view.h"
 #include "editor/script_driver/script_driver.h"
+#include "editor/script_driver/script_render.h"
 #include "editor/settings/settings.h"
 #include "editor/viewport/last_render.h"
 #include "engine/formats/scene_reader.h"
@@ -87,10 +88,10 @@ int main(int argc, char** argv) {
 
   orvel::Loop_Probe probe;
   const char* bench = std::getenv("ORVEL_BENCH_FRAMES");
-  if (bench && *bench) {
-    probe.on_frame_cycle = onFrameCycle;
-    orvel::loop_set_probe(&probe);
-  }
+  if (bench && *bench) probe.on_frame_cycle = onFrameCycle;
+  // A script may ask for the window's frame as a picture.
+  if (!args.scriptPath.empty()) probe.on_frame_painted = [](orvel::Renderer* r, void*) { Script_FramePainted(r); };
+  if (probe.on_frame_cycle || probe.on_frame_painted) orvel::loop_set_probe(&probe);
   orvel::run(app);
   // A script that did not reach its end (the window was closed first) fails.
   if (!args.scriptPath.empty()) return ScriptDriver_ExitCode();

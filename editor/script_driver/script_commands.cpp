@@ -79,7 +79,8 @@ void doubleClick(Vec2 p) {
   driver.waitFrames = 3;
 }
 
-void drag(Vec2 a, Vec2 b, int steps, uint8_t button, uint16_t mods) {
+// With `release` false the button stays down at b (release_row lets go).
+void drag(Vec2 a, Vec2 b, int steps, uint8_t button, uint16_t mods, bool release = true) {
   pushNow(Script_Motion(a));
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
   if (mods) pushKey(mods, &held);
@@ -88,7 +89,7 @@ void drag(Vec2 a, Vec2 b, int steps, uint8_t button, uint16_t mods) {
     float t = float(k) / float(steps);
     queueBatch({Script_Motion({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})});
   }
-  queueBatch({Script_Button(false, button, b)});
+  if (release) queueBatch({Script_Button(false, button, b)});
   if (mods) queueBatch({Script_Key(false, held, 0)});
   driver.waitFrames = 3;
 }
@@ -267,7 +268,7 @@ bool rowCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (l.args.size() < 2) return failed(l.line + ": expected a tree key and a row");
   } else if (l.name == "drag_row_to") {
     if (l.args.size() < 3) return failed(l.line + ": expected a tree key, a row and a widget key");
-  } else if (l.args.size() < (l.name == "drag_row" ? 4u : 2u)) {
+  } else if (l.args.size() < (l.name == "drag_row" ? 4u : l.name == "release_row" ? 3u : 2u)) {
     return failed(l.line + ": expected a tree key and rows");
   }
   Rect target;
@@ -278,6 +279,16 @@ bool rowCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return failed(l.line + ": no tree with key '" + key + "' was drawn last frame");
   }
   int64_t row = atoi(l.args, 1, 0);
+  if (l.name == "release_row") {
+    // Lets go of a drag_row ... hold over row r at the given place.
+    const std::string& w = l.args[2];
+    float f = w == "before" ? 0.1f : w == "inside" ? 0.5f : w == "after" ? 0.9f : -1.0f;
+    if (f < 0) return failed(l.line + ": expected before, inside or after");
+    Vec2 at = rowPoint(s, ctx, key, r, row, f);
+    queueBatch({Script_Button(false, 1, at)});
+    driver.waitFrames = 3;
+    return ok(l);
+  }
   Vec2 src = rowPoint(s, ctx, key, r, row, 0.5f);
   if (!rowVisible(*ctx, key, src.y)) {
     if (l.name == "click_row") return failed(l.line + ": row " + std::to_string(row) + " is scrolled out of view");
@@ -297,7 +308,8 @@ bool rowCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (f < 0) return failed(l.line + ": expected before, inside or after");
     Vec2 dst = rowPoint(s, ctx, key, r, atoi(l.args, 2, 0), f);
     if (!rowVisible(*ctx, key, dst.y)) return failed(l.line + ": row " + l.args[2] + " is scrolled out of view");
-    drag(src, dst, 4, 1, 0);
+    // A fifth word "hold" keeps the button down over the target.
+    drag(src, dst, 4, 1, 0, !(l.args.size() > 4 && l.args[4] == "hold"));
   }
   return ok(l);
 }
@@ -567,7 +579,8 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     driver.waitFrames = 3;
     return false;
   }
-  if (n == "click_row" || n == "double_click_row" || n == "right_click_row" || n == "drag_row" || n == "drag_row_to")
+  if (n == "click_row" || n == "double_click_row" || n == "right_click_row" || n == "drag_row" || n == "drag_row_to" ||
+      n == "release_row")
     return rowCommand(s, ctx, l);
   if (n == "click_tab") return clickTab(ctx, l);
   if (n == "close_current_tab") return notBuilt(l, "the viewport's scene tabs");
@@ -591,6 +604,13 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     return notBuilt(l, "the code editor");
   if (n == "save_viewport_render") return saveViewportRender(l);
   if (n == "keep_scene_xml") return keepSceneXml(s, l);
+  if (n == "save_window_render") {
+    // Captured once this frame is painted; that capture reports the line.
+    driver.windowShot = std::string(l.argText);
+    driver.windowShotLine = l.line;
+    driver.waitFrames = 1;
+    return false;
+  }
   return failed("unknown command: " + l.line);
 }
 

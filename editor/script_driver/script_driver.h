@@ -47,6 +47,8 @@ struct ScriptDriver {
   int64_t sizeSince = 0;
   bool ready = false;
   std::string keptSceneXml;  // keep_scene_xml: the scene's text to compare with
+  std::string windowShot;    // save_window_render: where this frame goes, once painted
+  std::string windowShotLine;
 };
 
 struct SavedClipboard {

@@ -3,6 +3,8 @@
 #include "editor/script_driver/script_render.h"
 
 #include "base/atomic_file.h"
+#include "editor/script_driver/script_driver.h"
+#include "orvel/render/offscreen.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -27,6 +29,27 @@ std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t 
   if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) || ambervane::File_WriteAtomic(path, png) != 0)
     return "can't write " + path;
   return {};
+}
+
+void Script_FramePainted(orvel::Renderer* r) {
+  if (driver.windowShot.empty()) return;
+  std::string line = std::move(driver.windowShotLine), path = std::move(driver.windowShot);
+  driver.windowShot.clear();
+  orvel::Offscreen_Pixels px;
+  if (!orvel::offscreen_capture(r, &px)) {
+    fail(line + ": no frame to capture");
+    return;
+  }
+  // The frame's pixels are B, G, R, A; the picture is shown opaque.
+  for (size_t i = 0; i + 3 < px.px.size(); i += 4) {
+    std::swap(px.px[i], px.px[i + 2]);
+    px.px[i + 3] = 255;
+  }
+  std::string error = Script_SavePng(px.px, int32_t(px.width), int32_t(px.height), path);
+  if (!error.empty())
+    fail(line + ": " + error);
+  else
+    report(true, line);
 }
 
 }  // namespace ambervane_editor

@@ -6,11 +6,19 @@
 #include <string>
 #include <vector>
 
+namespace orvel {
+struct Renderer;
+}
+
 namespace ambervane_editor {
 
 // Writes w x h RGBA pixels to path as a PNG. Returns "" on success, else why
 // not: "no render yet" when there is no picture (w or h 0, or too few
 // bytes), "can't write PATH" when the file cannot be written.
 std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, const std::string& path);
+
+// Called once a frame is painted: writes the window's frame as a PNG when
+// save_window_render asked for it, and reports that line.
+void Script_FramePainted(orvel::Renderer* r);
 
 }  // namespace ambervane_editor

@@ -409,6 +409,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
           render_view(&r, &drag.visual, Rect{in.mouse_pos[0] - gx, in.mouse_pos[1] - gy, sz.x, sz.y});
         }
         if (drag.active && !in.mouse_buttons[0]) drag_end(*st);
+        if (g_probe && g_probe->on_frame_painted) g_probe->on_frame_painted(&r, g_probe->user);
         frame_end(&r);
       }
       dragout_upkeep_after_frame(r, *w, *st);

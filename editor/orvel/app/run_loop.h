@@ -105,6 +105,8 @@ struct Loop_Probe {
   void (*on_frame_cycle)(uint64_t cycles, void* user) = nullptr;
   // Called before every idle wait with the timeout chosen, in milliseconds.
   void (*on_wait)(int timeout_ms, void* user) = nullptr;
+  // Called once a window's frame is painted, just before it is shown.
+  void (*on_frame_painted)(Renderer* r, void* user) = nullptr;
   void* user = nullptr;
 };
 void loop_set_probe(const Loop_Probe* probe);  // nullptr removes it

@@ -68,6 +68,13 @@ bool offscreen_render(Renderer* r, Offscreen_Pixels* out) {
   return ok;
 }
 
+bool offscreen_capture(Renderer* r, Offscreen_Pixels* out) {
+  *out = Offscreen_Pixels{};
+  Window_Target* t = r ? r->cur : nullptr;
+  if (!t || !r->device) return false;
+  return offscreen_draw(r, t, out);
+}
+
 static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out) {
   const Batch& b = t->batch;
   if (b.indices.empty()) return false;

@@ -29,6 +29,12 @@ void offscreen_begin(Renderer* r, uint32_t width, uint32_t height, uint32_t max_
 // cannot be made.
 bool offscreen_render(Renderer* r, Offscreen_Pixels* out);
 
+// Draws the current target's batch as painted so far, at the target's own
+// pixel size, into a fresh image and reads it back, leaving the batch for
+// the frame: a screenshot of the frame about to be shown. False (and no
+// pixels) when nothing was painted or a GPU object cannot be made.
+bool offscreen_capture(Renderer* r, Offscreen_Pixels* out);
+
 // A B8G8R8A8 image (viewed as sRGB) registered in the image cache under
 // `key`, pinned and external, cleared to transparent black and left in
 // SHADER_READ_ONLY_OPTIMAL. Null on failure.
