@@ -1,0 +1,154 @@
+// The Add Node dialog's view without a GPU: its row metrics, the list's
+// height limits, the scroll that keeps the highlight in view, and the
+// messages its keys and rows send.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../orvel/widgets/widget_rig.h"
+#include "../core/core_fixture.h"
+#include "editor/main_view/add_node_dialog.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+
+namespace {
+
+using namespace core_test;
+
+TEST(AddNodeDialog, Metrics) {
+  orvel::Theme th = rig::test_theme();  // base 14, extra small 11, small 13
+  AddNodeMetrics m = AddNode_Metrics(th);
+  EXPECT_EQ(m.row, 52) << "ceil(14 * 1.35 + 11 * 1.35 + 2 + 16) = ceil(51.75)";
+  EXPECT_EQ(m.heading, 34) << "ceil(16 + 13 * 1.35) = ceil(33.55)";
+}
+
+TEST(AddNodeDialog, ListHeight) {
+  struct Case {
+    const char* what;
+    float content, window, want;
+  } cases[] = {
+      {"window unknown: the content", 800, 0, 800},
+      {"short content in a big window", 300, 1000, 300},
+      {"never taller than 520", 2000, 1400, 520},
+      {"a small window keeps three rows", 2000, 300, 150},
+      {"the window less 230", 2000, 700, 470},
+      {"an empty list keeps one row", -2, 900, 50},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AddNode_ListHeight(c.content, 50, c.window), c.want) << c.what;
+}
+
+TEST(AddNodeDialog, RevealOffset) {
+  struct Case {
+    const char* what;
+    float y, offset;
+    bool first;
+    bool moves;
+    float want;
+  } cases[] = {
+      {"in view: no scroll", 100, 0, false, false, 0},
+      {"below: its bottom 4 above the list's bottom", 400, 0, false, true, 400 + 50 + 4 - 300},
+      {"above: its top 4 below the list's top", 100, 200, false, true, 96},
+      {"the first entry scrolls back to the very top", 35, 200, true, true, 0},
+      {"nothing highlighted", -1, 200, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    float got = 0;
+    EXPECT_EQ(AddNode_RevealOffset(c.y, 50, 300, c.offset, c.first, &got), c.moves) << c.what;
+    if (c.moves) {
+      EXPECT_EQ(got, c.want) << c.what;
+    }
+  }
+}
+
+struct DialogFrame {
+  orvel::Theme theme = rig::test_theme();
+  orvel::Labels labels;
+  orvel::Input input;
+  orvel::Widget_Store store;
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  DialogFrame() {
+    orvel::widget_store_init(store);
+    orvel::apply_label_defaults(labels);
+    ctx.theme = &theme;
+    ctx.labels = &labels;
+    ctx.input = &input;
+    ctx.widgets = &store;
+    ctx.msgs = &msgs;
+  }
+  ~DialogFrame() { orvel::widget_store_destroy(store); }
+  std::vector<std::string> frame(const State& s) {
+    orvel::Frame_Input fi;
+    fi.mouse_pos = {input.mouse_pos[0], input.mouse_pos[1]};
+    fi.left_pressed = input.mouse_pressed[0];
+    fi.left_released = input.mouse_released[0];
+    fi.left_down = input.mouse_buttons[0];
+    store.mouse_pos = fi.mouse_pos;
+    orvel::widget_store_begin_frame(store, fi);
+    addNodeDialogView(s, &ctx);
+    orvel::input_reset_pass(input);
+    orvel::temp_reset();
+    std::vector<std::string> out;
+    for (const Msg& m : msgs) out.emplace_back(Msg_TagName(m.tag));
+    msgs.clear();
+    return out;
+  }
+};
+
+TEST(AddNodeDialog, KeysSendMovesAndConfirm) {
+  State s = makeState(1);
+  s.addNode.open = true;
+  struct Case {
+    const char* what;
+    orvel::Key key;
+    const char* want;
+  } cases[] = {
+      {"Up moves the highlight", orvel::Key::Up, "Add_Node_Highlight_Moved"},
+      {"Down moves the highlight", orvel::Key::Down, "Add_Node_Highlight_Moved"},
+      {"Enter confirms", orvel::Key::Enter, "Add_Node_Confirmed"},
+      {"Escape cancels", orvel::Key::Escape, "Add_Node_Cancelled"},
+  };
+  for (const Case& c : cases) {
+    DialogFrame f;
+    f.frame(s);
+    f.input.keys_pressed.add(c.key);
+    std::vector<std::string> got = f.frame(s);
+    EXPECT_NE(std::find(got.begin(), got.end(), c.want), got.end()) << c.what;
+  }
+  DialogFrame closed;
+  s.addNode.open = false;
+  closed.input.keys_pressed.add(orvel::Key::Enter);
+  EXPECT_TRUE(closed.frame(s).empty()) << "a closed dialog registers no keys";
+}
+
+TEST(AddNodeDialog, ClickingARowChoosesItsKind) {
+  State s = makeState(1);
+  s.addNode.open = true;
+  s.addNode.search = "spr";
+  DialogFrame f;
+  f.frame(s);
+  orvel::Widget_ID row = orvel::widget_id_from_text("add-node-Sprite");
+  orvel::widget_record_rect(f.store, row, {10, 10, 300, 50}, {});
+  f.input.mouse_pos[0] = 50;
+  f.input.mouse_pos[1] = 30;
+  f.input.mouse_pressed[0] = f.input.mouse_buttons[0] = true;
+  f.frame(s);
+  orvel::widget_record_rect(f.store, row, {10, 10, 300, 50}, {});
+  f.input.mouse_buttons[0] = false;
+  f.input.mouse_released[0] = true;
+  f.store.mouse_pos = {50, 30};
+  orvel::Frame_Input fi;
+  fi.mouse_pos = {50, 30};
+  fi.left_released = true;
+  orvel::widget_store_begin_frame(f.store, fi);
+  addNodeDialogView(s, &f.ctx);
+  const Add_Node_Kind_Chosen* chosen = nullptr;
+  for (const Msg& m : f.msgs)
+    if (const auto* x = Msg_Get<Add_Node_Kind_Chosen>(m)) chosen = x;
+  ASSERT_TRUE(chosen) << "the row under the click (key add-node-Sprite) chose its kind";
+  EXPECT_EQ(chosen->value, K::Sprite);
+  orvel::temp_reset();
+}
+
+}  // namespace
