@@ -1,0 +1,129 @@
+// The whole scene tree panel, built as a frame builds it, on a scene of
+// 10,000 nodes: the row pass, the display rows, the visible window of the
+// coloured tree, the header and the drag's indicator, scrolled to the middle
+// with a node selected (goal for the tree's rows: <= 1 ms per frame).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/core/msg.h"
+#include "editor/core/state.h"
+#include "editor/main_view/panel_chrome.h"
+#include "editor/project/node_list.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+
+using namespace ambervane_editor;
+using K = ambervane::SceneNodeKind;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Groups of ten: a Node2D with nine children, every tenth group nested in
+// the group before it; every seventh node hidden, every fifth with a script.
+State benchState(int nodes) {
+  State s;
+  s.project.name = "Bench";
+  SceneDef sc;
+  sc.name = "Level";
+  std::vector<NodeDef> list;
+  int64_t lastGroup = -1;
+  for (int i = 0; i < nodes; ++i) {
+    int64_t parent;
+    if (i % 10 == 0) {
+      parent = (i / 10) % 10 == 0 ? -1 : lastGroup;
+      lastGroup = i;
+    } else {
+      parent = i - i % 10;
+    }
+    NodeDef n = NodeDef_Make("Node" + std::to_string(i), i % 10 ? K::Sprite : K::Node2D, parent);
+    n.visible = i % 7 != 0;
+    if (i % 5 == 0) n.script = "scripts/n.odin";
+    list.push_back(std::move(n));
+  }
+  sc.nodes = std::move(list);
+  s.project.scenes.push_back(std::move(sc));
+  SceneDef_AssignIds(s.project.scenes);
+  return s;
+}
+
+struct Window {
+  orvel::Theme theme;
+  orvel::Labels labels;
+  orvel::Input input;
+  orvel::Widget_Store store;
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  Window() {
+    orvel::widget_store_init(store);
+    orvel::apply_label_defaults(labels);
+    ctx.theme = &theme;
+    ctx.labels = &labels;
+    ctx.input = &input;
+    ctx.widgets = &store;
+    ctx.msgs = &msgs;
+  }
+  ~Window() { orvel::widget_store_destroy(store); }
+  // One frame: the store's bookkeeping, the panel, the rectangles a painter
+  // would record for the rows and the viewport (600 high, scrolled to y).
+  void frame(const State& s, int64_t rows, float scrollY) {
+    orvel::Frame_Input fi;
+    fi.mouse_pos = {input.mouse_pos[0], input.mouse_pos[1]};
+    fi.left_down = input.mouse_buttons[0];
+    orvel::widget_store_begin_frame(store, fi);
+    sceneTreeView(s, &ctx);
+    orvel::Rect view{1140, 80, 300, 600};
+    orvel::widget_record_rect(store, orvel::widget_id_from_text("scene-tree"),
+                              {1140, 80 - scrollY, 300, 26.0f * float(rows)}, view);
+    orvel::Widget_State& sc = store.states[orvel::widget_id_from_text("scene-tree-scroll")];
+    sc.last_rect = view;
+    orvel::widget_memory<orvel::Scroll_Memory>(sc).scroll_y = scrollY;
+    msgs.clear();
+    orvel::temp_reset();
+  }
+};
+
+template <class F>
+double msPer(int n, F&& f, int rounds = 7) {
+  std::vector<double> r;
+  for (int k = 0; k < rounds; ++k) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) f(i);
+    r.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n);
+  }
+  std::sort(r.begin(), r.end());
+  return r[r.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  const int kNodes = 10000;
+  State s = benchState(kNodes);
+  s.selection = {5004};
+  s.primaryNode = 5004;
+  Window w;
+  const float middle = 26.0f * 5000;
+  w.frame(s, kNodes, middle);
+  double idle = msPer(200, [&](int) { w.frame(s, kNodes, middle); });
+  std::printf("scene tree panel, %d nodes all expanded, scrolled to the middle: %.4f ms per frame\n", kNodes, idle);
+
+  // A drag in progress over the middle of the viewport: drop place,
+  // legality and the indicator as well.
+  s.treeDrag = TreeDrag{true, true, 9990, {1200, 300}};
+  w.input.mouse_buttons[0] = true;
+  w.input.mouse_pos[0] = 1200;
+  w.input.mouse_pos[1] = 380;
+  double dragging = msPer(200, [&](int) { w.frame(s, kNodes, middle); });
+  std::printf("scene tree panel with a drag and its drop indicator: %.4f ms per frame\n", dragging);
+  s.treeDrag = TreeDrag{};
+  w.input.mouse_buttons[0] = false;
+
+  // Every group collapsed: the row pass skips their subtrees.
+  for (NodeDef& n : s.project.scenes[0].nodes.mut()) n.expanded = false;
+  double collapsed = msPer(200, [&](int) { w.frame(s, 10, 0); });
+  std::printf("scene tree panel, %d nodes with every group collapsed: %.4f ms per frame\n", kNodes, collapsed);
+  return 0;
+}
