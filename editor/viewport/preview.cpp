@@ -26,6 +26,7 @@
 #include "engine/render/renderer.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
+#include "engine/shader/shader_params.h"
 #include "engine/ui/ui_nodes.h"
 
 namespace ambervane_editor {
@@ -227,6 +228,19 @@ void copyEmission(const NodeDef& d, av::ParticleEmitter* e) {
   }
 }
 
+// Shader parameters: every value back to its program's default, then the
+// node's own texts that parse.
+void copyShaderParams(const NodeDef& d, av::Node* live) {
+  av::ShaderMaterial* m = live->shader;
+  if (!m || !m->program) return;
+  const std::vector<av::ShaderParam>& params = m->program->bundle.params;
+  for (size_t i = 0; i < params.size() && i < m->values.size(); ++i) m->values[i] = params[i].value;
+  for (const ScriptPropDef& p : d.shaderParams) {
+    av::ParamValue v;
+    if (av::ShaderParam_Parse(p.value, &v)) av::shaderParamSet(live, p.name, v);
+  }
+}
+
 // Step 14: what the editor changes often reaches the live nodes without a rebuild.
 void copyCheapProperties(const SceneDef& scene) {
   size_t n = std::min(scene.nodes.size(), preview.nodes.size());
@@ -258,6 +272,7 @@ void copyCheapProperties(const SceneDef& scene) {
     live->blendMode = d.blendMode;
     live->ySort = d.ySort;
     if (auto* e = av::Node_As<av::ParticleEmitter>(live)) copyEmission(d, e);
+    copyShaderParams(d, live);
   }
 }
 

@@ -4,6 +4,9 @@
 // read-back that keeps the previous image, and the lighting toggle.
 #include <gtest/gtest.h>
 
+#include "engine/core/node.h"
+#include "engine/shader/shader_bundle.h"
+#include "engine/shader/shader_params.h"
 #include "preview_fixture.h"
 
 using namespace preview_test;
@@ -149,6 +152,38 @@ TEST_F(PreviewTest, LightingFollowsTheSceneAndTheUnlitToggle) {
   r = render();
   EXPECT_EQ(pixelAt(r.image, 64, 10, 10), (Rgba{255, 255, 255, 255})) << "unlit: drawn as it is";
   EXPECT_EQ(preview.rebuilds, 1) << "toggling lighting does not rebuild";
+}
+
+}  // namespace
+
+namespace {
+
+float paramValue(ambervane::Node* n, std::string_view name) {
+  const auto& params = n->shader->program->bundle.params;
+  for (size_t i = 0; i < params.size(); ++i)
+    if (params[i].name == name) return n->shader->values[i][0];
+  return -1;
+}
+
+TEST_F(PreviewTest, ShaderParametersCopiedEveryFrame) {
+  writePicture(dir / "a.png", 8, 8, 0xFFE02020u, 0xFFE02020u);
+  NodeDef n = sprite("s", "a.png", {10, 10});
+  n.shader = "builtin:color_grade";
+  n.shaderParams = {{"saturation", "0.25"}};
+  add(n);
+  ASSERT_TRUE(render().ok);
+  ambervane::Node* live = preview.nodes[0];
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(live->shader, nullptr);
+  ASSERT_NE(live->shader->program, nullptr);
+  EXPECT_FLOAT_EQ(paramValue(live, "saturation"), 0.25f);
+  scene().nodes[0].shaderParams = {{"saturation", "2"}};
+  ASSERT_TRUE(render().ok);
+  EXPECT_FLOAT_EQ(paramValue(preview.nodes[0], "saturation"), 2);
+  scene().nodes[0].shaderParams = {{"saturation", "not a number"}};
+  ASSERT_TRUE(render().ok);
+  EXPECT_FLOAT_EQ(paramValue(preview.nodes[0], "saturation"), 1) << "a text that doesn't parse: the default";
+  EXPECT_EQ(preview.rebuilds, 1) << "parameters never rebuild";
 }
 
 }  // namespace
