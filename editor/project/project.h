@@ -158,6 +158,10 @@ struct Project {
   ambervane::GridSettings grid{{32, 32}, 4, 60, 90};
   std::vector<std::string> sceneFiles;
   ExportSettings exports{};
+  // An export.ini that had entries the editor could not use is left as it
+  // is while `exports` still equal what was read from it.
+  std::string exportsNotSaved;
+  ExportSettings exportsAsLoaded{};
   std::vector<GlobalDef> globals;
   std::vector<DataDef> data;
   std::vector<AnimationSetDef> animationSets;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "editor/export/export_settings.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
@@ -145,6 +146,17 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   // 3. Settings, and 6: buses, actions, globals (the conversion does both).
   Project p = Project_FromData(data, folder);
   std::vector<std::string>& warnings = r.warnings;
+
+  // 4. Export settings, from the folder on disk; a missing file is no problem.
+  if (std::string ini; ambervane::File_ReadWhole(ambervane::JoinPath(folder, "export.ini"), ini,
+                                                 ambervane::kMaxDataFileBytes)) {
+    std::vector<std::string> problems = ExportSettings_Parse(ini, p.exports);
+    for (const std::string& e : problems) warnings.push_back(fmt::format("export.ini: {}", e));
+    if (!problems.empty()) {
+      p.exportsNotSaved = "it has entries the editor can't use";
+      p.exportsAsLoaded = p.exports;
+    }
+  }
 
   // 5. Resource files of the assets, in file order.
   for (const AssetDef& a : p.assets) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "editor/export/export_settings.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/anim_writer.h"
 #include "editor/project/assets_file.h"
@@ -109,6 +110,21 @@ void deleteStaleScenes(Project& p) {
   p.sceneFiles = std::move(kept);
 }
 
+// export.ini when there is something to say or the file exists already
+// (settings returned to their defaults leave an empty file, not stale ones).
+std::string saveExportSettings(const Project& p, const SaveOptions& o) {
+  const std::string file = ambervane::JoinPath(p.folder, "export.ini");
+  if (!p.exportsNotSaved.empty() && p.exports == p.exportsAsLoaded) {
+    if (o.notes) o.notes->push_back(fmt::format("export.ini was not saved: {}", p.exportsNotSaved));
+    return {};
+  }
+  std::string text = ExportSettings_ToINI(p.exports);
+  struct stat st {};
+  if (text.empty() && ::lstat(file.c_str(), &st) != 0) return {};
+  if (int err = File_WriteIfChanged(file, text)) return writeFailed(file, err);
+  return {};
+}
+
 }  // namespace
 
 std::string Scene_FilePath(const SceneDef& scene) {
@@ -131,7 +147,8 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
   deleteStaleScenes(p);
   // 6. The generated assets file (by its own rules).
   if (std::string e = Scripts_WriteAssetsFile(p); !e.empty()) return e;
-  return {};
+  // 7. Export settings.
+  return saveExportSettings(p, o);
 }
 
 }  // namespace ambervane_editor

@@ -6,7 +6,7 @@
 // Order, so that a failure part-way leaves a project that opens (every file
 // project.xml names exists): scenes and components, then the resource files,
 // then project.xml, then stale scene files are deleted, then the generated
-// assets file.
+// assets file, then export.ini.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,138 @@
+// export.ini: the text the settings write, the reader's problems entry by
+// entry, and the file's life in the project folder (created only when there
+// is something to say, never rewritten from entries the reader refused).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/export/export_settings.h"
+#include "editor/project/new_project.h"
+#include "editor/project/project_load.h"
+#include "editor/project/project_save.h"
+#include "project_files.h"
+
+namespace fs = std::filesystem;
+using namespace project_files;
+using namespace ambervane_editor;
+
+namespace {
+
+ExportTargetSettings& at(ExportSettings& s, ExportTarget t) { return s[size_t(t)]; }
+
+}  // namespace
+
+TEST(ExportIni, WritesOnlyTargetsThatDifferWithTheirOwnFields) {
+  ExportSettings s{};
+  EXPECT_EQ(ExportSettings_ToINI(s), "") << "all defaults: no text";
+  at(s, ExportTarget::Linux_x64).enabled = true;
+  EXPECT_EQ(ExportSettings_ToINI(s),
+            "; Export settings (Project Settings > Export in the editor)\n"
+            "\n[Linux_x64]\nenabled = true\noutput_folder = \nexecutable_name = \noptimize = true\n"
+            "bundle_libraries = true\nsingle_file = true\narchive = false\n");
+  // Web writes its title under page_title and never executable_name; a
+  // field the target does not offer is never written, even when set.
+  at(s, ExportTarget::Web).name = "My Game!";
+  at(s, ExportTarget::Web).hideConsole = true;
+  at(s, ExportTarget::PlayStation_5).outputFolder = "ps5";
+  std::string text = ExportSettings_ToINI(s);
+  EXPECT_NE(text.find("\n[Web]\nenabled = false\noutput_folder = \npage_title = My Game!\noptimize = true\n"
+                      "archive = false\n\n[PlayStation_5]\nenabled = false\noutput_folder = ps5\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("hide_console"), std::string::npos);
+  // Read back, the text gives the same settings.
+  ExportSettings back{};
+  EXPECT_TRUE(ExportSettings_Parse(text, back).empty());
+  at(s, ExportTarget::Web).hideConsole = false;  // not offered by Web, so not kept
+  EXPECT_TRUE(back == s);
+}
+
+TEST(ExportIni, ReaderProblemsAndValues) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::string> problems;
+    bool (*check)(const ExportSettings&);
+  };
+  const std::string longFolder(300, 'a');
+  const Case cases[] = {
+      {"TRUE in capitals is accepted", "[Windows_x64]\nenabled = TRUE\n", {},
+       [](const ExportSettings& s) { return s[2].enabled; }},
+      {"maybe is no bool and keeps the value", "[Windows_x64]\noptimize = maybe\n",
+       {"[Windows_x64] optimize = maybe: expected true or false"}, [](const ExportSettings& s) { return s[2].optimize; }},
+      {"yes for enabled warns, keeps false", "[Linux_x64]\nenabled = yes\n",
+       {"[Linux_x64] enabled = yes: expected true or false"}, [](const ExportSettings& s) { return !s[0].enabled; }},
+      {"section in small letters is no target", "[linux_x64]\nenabled = true\n", {"[linux_x64]: unknown export target"},
+       [](const ExportSettings& s) { return !s[0].enabled; }},
+      {"Web has no executable_name", "[Web]\nexecutable_name = x\n", {"[Web] executable_name: unknown setting"},
+       [](const ExportSettings& s) { return s[6].name.empty(); }},
+      {"later lines win", "[Steam]\nsteam_app_id = 1\nsteam_app_id = 2\n", {},
+       [](const ExportSettings& s) { return s[7].identifier == "2"; }},
+      {"comments and blank lines", "; note\n\n[Xbox_Series]\n; output_folder = no\noutput_folder = xb\n", {},
+       [](const ExportSettings& s) { return s[9].outputFolder == "xb"; }},
+      {"a merge conflict's lines", "[Linux_x64]\n<<<<<<< HEAD\nenabled = true\n=======\n>>>>>>> b\n",
+       {"[Linux_x64] : unknown setting"}, [](const ExportSettings& s) { return s[0].enabled; }},
+      {"hide_console only on Windows", "[macOS_x64]\nhide_console = true\n", {"[macOS_x64] hide_console: unknown setting"},
+       [](const ExportSettings& s) { return !s[4].hideConsole; }},
+  };
+  for (const Case& c : cases) {
+    ExportSettings s{};
+    EXPECT_EQ(ExportSettings_Parse(c.text, s), c.problems) << c.what;
+    EXPECT_TRUE(c.check(s)) << c.what;
+  }
+  ExportSettings s{};
+  EXPECT_TRUE(ExportSettings_Parse("[Linux_x64]\noutput_folder = " + longFolder + "\n", s).empty());
+  EXPECT_EQ(s[0].outputFolder.size(), kExportTextBytes) << "a 300-byte folder keeps its first 256 bytes";
+}
+
+TEST(ExportIni, TheFileInTheProjectFolder) {
+  test_support::Temp_Dir d("ambervane_export_ini");
+  const fs::path dir = d.path / "Game";
+  {
+    Project p = Project_CreateEmpty(dir.string(), "Game");
+    ASSERT_EQ(Project_Save(p), "");
+  }
+  EXPECT_FALSE(fs::exists(dir / "export.ini")) << "defaults and no file: none is made";
+
+  // Settings read on load, written back byte-identical, untouched when equal.
+  const std::string text = "; Export settings (Project Settings > Export in the editor)\n"
+                           "\n[Linux_x64]\nenabled = true\noutput_folder = out\nexecutable_name = \noptimize = true\n"
+                           "bundle_libraries = true\nsingle_file = true\narchive = false\n";
+  writeAll(dir / "export.ini", text);
+  ProjectLoadResult r = Project_Load(dir.string());
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.warnings.empty());
+  EXPECT_TRUE(r.project.exports[0].enabled);
+  EXPECT_EQ(r.project.exports[0].outputFolder, "out");
+  auto stamp = fs::last_write_time(dir / "export.ini");
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_EQ(readAll(dir / "export.ini"), text);
+  EXPECT_EQ(fs::last_write_time(dir / "export.ini"), stamp) << "an unchanged file is not written";
+
+  // Back to the defaults: the existing file is emptied, not left stale.
+  r.project.exports = ExportSettings{};
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_TRUE(fs::exists(dir / "export.ini"));
+  EXPECT_EQ(readAll(dir / "export.ini"), "");
+}
+
+TEST(ExportIni, AFileWithUnusableEntriesIsNotRewrittenUntilTheSettingsChange) {
+  test_support::Temp_Dir d("ambervane_export_ini");
+  const fs::path dir = d.path / "Game";
+  {
+    Project p = Project_CreateEmpty(dir.string(), "Game");
+    ASSERT_EQ(Project_Save(p), "");
+  }
+  const std::string text = "[Linux_x64]\nenabled = true\n[Future_Console]\noutput_folder = x\n";
+  writeAll(dir / "export.ini", text);
+  ProjectLoadResult r = Project_Load(dir.string());
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.warnings, std::vector<std::string>{"export.ini: [Future_Console]: unknown export target"});
+  std::vector<std::string> notes;
+  ASSERT_EQ(Project_Save(r.project, {.notes = &notes}), "");
+  EXPECT_EQ(readAll(dir / "export.ini"), text) << "the entries the editor refused are kept";
+  EXPECT_EQ(notes, std::vector<std::string>{"export.ini was not saved: it has entries the editor can't use"});
+  r.project.exports[0].archive = true;  // the user changed the settings: they are written
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_NE(readAll(dir / "export.ini").find("archive = true"), std::string::npos);
+}
