@@ -179,6 +179,7 @@ Command handleAction(State& s, Action a) {
     case A::Open_Project: return Session_Request(s, SessionAction::Open_Project);
     case A::Open_Project_Archive: return Session_Request(s, SessionAction::Open_Archive);
     case A::Save_Project: Session_Save(s); return {};
+    case A::Save_Project_As: Session_OpenSaveAs(s); return {};
     case A::Export_Project_Archive: return ProjectArchive_Export(s, false);
     case A::Export_Project_Archive_With_History: return ProjectArchive_Export(s, true);
     case A::About: s.aboutOpen = true; return {};

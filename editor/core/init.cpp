@@ -13,6 +13,7 @@
 #include "editor/archive/project_archive.h"
 #include "editor/core/console_log.h"
 #include "editor/core/recent_projects.h"
+#include "editor/core/session.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_load.h"
@@ -133,6 +134,7 @@ State initFor(const LaunchEnv& env) {
 
   ProjectLoadResult load = Project_Load(path);
   bool loadedOk = load.error.empty();
+  bool onDisk = loadedOk;  // the open project is the folder's (not a demo shown from memory)
   if (loadedOk) {
     adopt(s, std::move(load.project));
     logLine(s, LogLevel::Info, "Opened '" + s.project.name + "' from " + path);
@@ -151,6 +153,7 @@ State initFor(const LaunchEnv& env) {
         logLine(s, LogLevel::Info, "Copied the demo project to " + path);
         for (const std::string& w : copy.warnings) logLine(s, LogLevel::Warning, w);
         done = true;
+        onDisk = true;
       }
     }
     if (!done && holdsFiles(path)) {
@@ -167,11 +170,13 @@ State initFor(const LaunchEnv& env) {
       } else {
         for (SceneDef& sc : s.project.scenes) Scene_MarkSaved(sc);
         logLine(s, LogLevel::Info, "Created the demo project in " + path);
+        onDisk = true;
       }
     }
   }
-  // The generated script files are refreshed by the project model's script
-  // support once it exists.
+  // A folder left as it was (shown from memory instead) gets no generated
+  // files either.
+  if (onDisk) Scripts_Refresh(s);
   if (loadedOk) Recent_Add(s.recentProjects, s.project.folder);
   return s;
 }

@@ -146,6 +146,13 @@ AMBERVANE_EDITOR_ENUM(PlayState, int64_t, AMBERVANE_PLAY_STATE_VALUES)
 #define AMBERVANE_CONTEXT_TARGET_VALUES(X) \
   X(None) X(Node) X(Viewport) X(Tree) X(Browser) X(Scene_Tab) X(Code_Tab) X(Log) X(Graph) X(Align) X(Guide)
 AMBERVANE_EDITOR_ENUM(ContextTarget, int64_t, AMBERVANE_CONTEXT_TARGET_VALUES)
+// The export settings' fields (export.ini keys, Project Settings rows).
+#define AMBERVANE_EXPORT_FIELD_VALUES(X)                                                                     \
+  X(Output_Folder) X(Executable_Name) X(Page_Title) X(Optimize) X(Bundle_Libraries) X(Single_File) X(Hide_Console) \
+      X(Bundle_Identifier) X(Archive) X(Steam_App_ID) X(Steam_Depot_ID)
+AMBERVANE_EDITOR_ENUM(ExportField, int64_t, AMBERVANE_EXPORT_FIELD_VALUES)
+#define AMBERVANE_SCRIPT_KIND_VALUES(X) X(Node) X(Global) X(Data)
+AMBERVANE_EDITOR_ENUM(ScriptKind, int64_t, AMBERVANE_SCRIPT_KIND_VALUES)
 
 namespace ambervane_editor {
 
@@ -179,9 +186,7 @@ enum class WindowField : int64_t {};
 enum class GridTarget : int64_t {};
 enum class SteamField : int64_t {};
 enum class PlayersField : int64_t {};
-enum class ExportField : int64_t {};
 enum class ProjectSettingsTab : int64_t {};
-enum class ScriptKind : int64_t {};
 enum class EventDataKind : int64_t {};
 enum class CodeDialog : int64_t {};
 enum class TilePaintTool : int64_t {};

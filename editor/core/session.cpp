@@ -10,7 +10,11 @@
 #include "editor/core/history.h"
 #include "editor/core/recent_projects.h"
 #include "editor/core/tool_handlers.h"
+#include "editor/project/assets_file.h"
+#include "editor/project/ols_config.h"
 #include "editor/project/project_load.h"
+#include "editor/project/save_as.h"
+#include "editor/project/script_files.h"
 #include "orvel/services/file_commands.h"
 
 namespace ambervane_editor {
@@ -19,6 +23,25 @@ namespace {
 
 Msg openProjectChosen(orvel::File_Dialog_Result r) {
   return Msg_Make(Open_Project_Chosen{std::move(r.path), r.cancelled, std::move(r.paths)});
+}
+
+Msg locationChosen(orvel::File_Dialog_Result r) {
+  return Msg_Make(New_Project_Location_Chosen{std::move(r.path), r.cancelled, std::move(r.paths)});
+}
+
+// The folder that holds `folder`, as written ("." when there is none).
+std::string holdingFolder(const std::string& folder) {
+  std::filesystem::path p = std::filesystem::path(folder).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  std::string up = p.parent_path().string();
+  return up.empty() ? "." : up;
+}
+
+void openNewProjectDialog(State& s) {
+  s.newProject = NewProjectDialog{};
+  s.newProject.open = true;
+  s.newProject.name = "NewGame";
+  s.newProject.location = holdingFolder(s.project.folder);
 }
 
 void switchProject(State& s, Project&& loaded) {
@@ -44,6 +67,8 @@ void switchProject(State& s, Project&& loaded) {
   s.rename = RenameState{};
   s.recentPending.clear();
   s.unpackedPending.clear();
+  s.scriptCatalog = ScriptCatalog{};
+  Scripts_Refresh(s);
 }
 
 void openRecent(State& s) {
@@ -65,9 +90,7 @@ Command runPending(State& s, SessionAction a) {
   switch (a) {
     case SessionAction::None: return {};
     case SessionAction::Quit: return orvel::cmd_quit<Msg>();
-    case SessionAction::New_Project:
-      logLine(s, LogLevel::Warning, "The New Project dialog is not built yet");
-      return {};
+    case SessionAction::New_Project: openNewProjectDialog(s); return {};
     case SessionAction::Open_Project:
       return orvel::cmd_open_folder_dialog<Msg>(openProjectChosen, ProjectArchive_FolderHolding(s.project.folder));
     case SessionAction::Open_Archive: return ProjectArchive_Open(s);
@@ -99,7 +122,65 @@ Command onConfirm(State& s, ConfirmChoice choice) {
   return {};
 }
 
+void flush(State& s, std::vector<LogLine>& lines) {
+  for (LogLine& l : lines) logLine(s, l.level, std::move(l.text));
+  lines.clear();
+}
+
+// The dialog's confirm button: New Project makes, saves and opens the new
+// folder; Save As copies the project there with what is open now and opens
+// the copy. A problem keeps the dialog open with its texts.
+void onCreated(State& s) {
+  NewProjectDialog& d = s.newProject;
+  if (!d.open) return;
+  std::vector<LogLine> lines;
+  if (!d.saveAs) {
+    std::string target = Project_CreateNew(d.name, d.location, lines);
+    if (target.empty()) return flush(s, lines);
+    ProjectLoadResult r = Project_Load(target);
+    if (!r.error.empty()) {
+      lines.push_back({LogLevel::Error, "New project: couldn't open it: " + r.error});
+      return flush(s, lines);
+    }
+    d.open = false;
+    switchProject(s, std::move(r.project));
+    flush(s, lines);
+    for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, w);
+    return;
+  }
+  // The code editor keeps no text of its own yet, so an open tab has no
+  // unsaved text to carry into the copy.
+  std::string target = Project_SaveAs(s.project, d.name, d.location, {}, lines);
+  flush(s, lines);
+  if (target.empty()) return;
+  d.open = false;
+  Session_OpenProject(s, target);
+}
+
 }  // namespace
+
+void Session_OpenSaveAs(State& s) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(s.project.folder, ec);
+  if (ec) abs = s.project.folder;
+  abs = abs.lexically_normal();
+  if (!abs.has_filename()) abs = abs.parent_path();
+  s.newProject = NewProjectDialog{};
+  s.newProject.open = true;
+  s.newProject.saveAs = true;
+  s.newProject.name = abs.filename().string() + " Copy";
+  std::string up = abs.parent_path().string();
+  s.newProject.location = up.empty() ? "." : up;
+}
+
+void Scripts_Refresh(State& s) {
+  if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty()) logLine(s, LogLevel::Warning, "assets.odin: " + p);
+  s.scriptFiles = Project_ScriptFiles(s.project);
+  // The toolchain lookup is not built yet, so the configuration names no
+  // engine folder or compiler.
+  if (std::string p = Scripts_WriteOLSConfig(s.project.folder, {}); !p.empty())
+    logLine(s, LogLevel::Warning, "ols.json: " + p);
+}
 
 Command Session_Request(State& s, SessionAction a) {
   // Until the main view draws the prompt, closing the window a second time
@@ -146,8 +227,20 @@ bool Session_Update(State& s, const Msg& m, Command& cmd) {
   } else if (Msg_Get<Recent_Projects_Cleared>(m)) {
     s.recentProjects.paths.clear();
     Recent_Save(s.recentProjects);
+  } else if (const auto* x = Msg_Get<New_Project_Name_Changed>(m)) {
+    s.newProject.name = x->value;
+  } else if (const auto* x = Msg_Get<New_Project_Location_Changed>(m)) {
+    s.newProject.location = x->value;
+  } else if (Msg_Get<New_Project_Browse>(m)) {
+    cmd = orvel::cmd_open_folder_dialog<Msg>(locationChosen, s.newProject.location);
+  } else if (const auto* x = Msg_Get<New_Project_Location_Chosen>(m)) {
+    if (!x->cancelled && !x->path.empty()) s.newProject.location = x->path;
+  } else if (Msg_Get<New_Project_Created>(m)) {
+    onCreated(s);
+  } else if (Msg_Get<New_Project_Cancelled>(m)) {
+    s.newProject.open = false;
   } else {
-    return Tool_NotBuilt(s, m, "The New Project dialog");
+    return false;
   }
   return true;
 }

@@ -13,18 +13,13 @@
 
 #include "editor/core/history_records.h"
 #include "editor/core/msg_types.h"
+#include "editor/project/log_line.h"
 #include "editor/project/project.h"
 #include "editor/project/script_catalog.h"
 #include "editor/settings/settings.h"
 
 namespace ambervane_editor {
 
-enum class LogLevel : int64_t { Info = 0, Warning = 1, Error = 2 };
-
-struct LogLine {
-  LogLevel level = LogLevel::Info;
-  std::string text;
-};
 
 struct RecentProjects {
   std::vector<std::string> paths;  // newest first, at most 10, no two equal
@@ -48,6 +43,15 @@ struct AddNodeDialog {
   bool newComponent = false;
   Vec2 point;
   int32_t placement = 0;
+};
+
+// The New Project dialog, which also serves Save As: the project folder is
+// the location joined with the name.
+struct NewProjectDialog {
+  bool open = false;
+  bool saveAs = false;
+  std::string name;
+  std::string location;
 };
 
 struct AssetRemoveQuestion {
@@ -220,6 +224,9 @@ struct State {
   bool confirmOpen = false;
   std::string recentPending;
   std::string unpackedPending;
+  NewProjectDialog newProject;
+  // "scripts/NAME.odin" of the project's script files (Scripts_Refresh).
+  std::vector<std::string> scriptFiles;
 
   Subtree clipboard;
   RenameState rename;

@@ -11,6 +11,7 @@
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
 #include "editor/main_view/menu_bar.h"
+#include "editor/main_view/new_project_dialog.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/main_view/workspace_layout.h"
@@ -133,10 +134,11 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   ensureIconFont(ctx);
   FrameStats_Count(frameStats(), monotonicNs());
   Session_UpdateTitle(s);
-  bool modal = s.aboutOpen || s.confirmOpen || s.addNode.open;
+  bool modal = s.aboutOpen || s.confirmOpen || s.addNode.open || s.newProject.open;
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
   return col({View_Spacer{}, menuBarView(s, ctx, modal), toolbarView(s, ctx), line(th), flex(ws), line(th),
-              statusBarView(s, ctx), addNodeDialogView(s, ctx), savePromptView(s, ctx), aboutDialogView(s, ctx)},
+              statusBarView(s, ctx), addNodeDialogView(s, ctx), newProjectDialogView(s, ctx), savePromptView(s, ctx),
+              aboutDialogView(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

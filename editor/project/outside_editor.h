@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/log_line.h"
+
 namespace ambervane_editor {
 
 struct ProgramLookup {
@@ -38,11 +40,6 @@ struct OutsideEditorSettings {
   std::string args = "{folder} {file}:{line}";
 };
 
-enum class LogLevel { Info, Warning, Error };
-struct LogLine {
-  LogLevel level;
-  std::string text;
-};
 
 // Opens the file at the line in the outside editor, working in `folder`
 // (the project's scripts folder, else the project folder). Appends the

@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/core/msg_types.h"
 #include "editor/project/project.h"
 
 namespace ambervane_editor {
 
-enum class ScriptKind { Node, Global, Data };
+// ScriptKind (Node, Global, Data) is declared with the message types.
 
 // The dialog's message for a (trimmed) name, empty when acceptable.
 std::string ScriptNameProblem(std::string_view name);

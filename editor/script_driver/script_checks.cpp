@@ -336,6 +336,7 @@ const CheckRow kChecks[] = {
     {"about_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.aboutOpen)); }},
     {"confirm_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.confirmOpen)); }},
     {"add_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.addNode.open)); }},
+    {"new_project_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.newProject.open)); }},
     {"typing",
      [](const CheckCtx& c) {
        bool typing = false;

@@ -34,14 +34,16 @@ Action actionOf(SessionAction a) {
 }
 
 // What the request does once it runs: quit, the folder dialog, or the
-// New Project dialog's line.
+// New Project dialog.
 void expectRan(const State& s, SessionAction a, const Command& c, const std::string& what) {
   switch (a) {
     case SessionAction::Quit: EXPECT_EQ(c.kind, orvel::Command_Kind::Quit) << what; break;
     case SessionAction::Open_Project: EXPECT_NE(c.kind, orvel::Command_Kind::None) << what; break;
     default:
       EXPECT_EQ(c.kind, orvel::Command_Kind::None) << what;
-      EXPECT_EQ(lastLog(s), "The New Project dialog is not built yet") << what;
+      EXPECT_TRUE(s.newProject.open) << what;
+      EXPECT_FALSE(s.newProject.saveAs) << what;
+      EXPECT_EQ(s.newProject.name, "NewGame") << what;
   }
 }
 
@@ -106,6 +108,7 @@ TEST(Session, UnsavedChangesPromptTable) {
       expectRan(s, k.action, c, k.what);
     } else {
       EXPECT_EQ(c.kind, orvel::Command_Kind::None) << k.what;
+      EXPECT_FALSE(s.newProject.open) << k.what;
     }
     EXPECT_EQ(std::filesystem::exists(t.path / "Game/project.xml"), k.saved) << k.what;
     EXPECT_EQ(State_Modified(s), !k.saved) << k.what;
