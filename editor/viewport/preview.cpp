@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,10 @@ bool failReadBack = false;
 
 constexpr av::Color kClearColor{16, 18, 24, 255};
 constexpr av::Color kDefaultAmbient{40, 42, 60, 255};
+constexpr float kMinZoom = 0.05f, kMaxZoom = 32;
+// Offsets of the view beyond this put the whole game area far outside any
+// target; the renderers' integer paths are not fed such coordinates.
+constexpr float kMaxOffset = 1e7f;
 
 bool softwareForced() {
   const char* soft = std::getenv("EDITOR_PREVIEW_SOFTWARE");
@@ -293,8 +298,21 @@ void draw(const State& state, const SceneDef& scene, int width, int height, floa
   av::SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   av::RenderFillRect(r, nullptr);
   const ViewportState& v = state.viewport;
-  float s = v.zoom * displayScale;
+  // The camera as the editor keeps it: zoom within [0.05, 32]. A camera
+  // that is not finite (a pan to a node at 1e30, a broken zoom) shows
+  // nothing rather than handing the renderer coordinates it can't take.
+  float zoom = std::clamp(v.zoom, kMinZoom, kMaxZoom);
+  float s = zoom * displayScale;
   av::Vec2 offset{displayScale * v.size.x / 2 - s * v.pan.x, displayScale * v.size.y / 2 - s * v.pan.y};
+  bool finite = std::isfinite(v.zoom) && std::isfinite(s) && std::isfinite(offset.x) && std::isfinite(offset.y) &&
+                std::fabs(offset.x) < kMaxOffset && std::fabs(offset.y) < kMaxOffset;
+  preview.lastSize[0] = width;
+  preview.lastSize[1] = height;
+  if (!finite) {
+    av::SetRenderClipRect(r, nullptr);
+    av::SetRenderViewport(r, nullptr);
+    return;
+  }
   av::Color bg = scene.settings.hasBackground ? scene.settings.background : state.project.background;
   av::SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
   SDL_FRect area{offset.x, offset.y, s * state.project.gameSize.x, s * state.project.gameSize.y};
@@ -307,8 +325,6 @@ void draw(const State& state, const SceneDef& scene, int width, int height, floa
   av::Scene_DrawWithView(preview.scene, r, view, true, s);
   av::SetRenderClipRect(r, nullptr);
   av::SetRenderViewport(r, nullptr);
-  preview.lastSize[0] = width;
-  preview.lastSize[1] = height;
 }
 
 // Step 22 on the paths that read back: false (the buffer untouched) when

@@ -398,6 +398,68 @@ bool RenderLine(Renderer* r, float x1, float y1, float x2, float y2) {
   return RenderLines(r, p, 2);
 }
 
+namespace {
+
+// Turned pictures larger than this (in target pixels) go to the software
+// back-end as triangles cut to the scissor: SDL's own turned copy makes a
+// surface of the picture's whole size.
+constexpr double kMaxSoftwareTurnedPixels = 4096.0 * 4096.0;
+
+Vertex lerpVertex(const Vertex& a, const Vertex& b, float k) {
+  auto mix = [k](float x, float y) { return x + (y - x) * k; };
+  return Vertex{{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                a.color,
+                {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+}
+
+// Keeps the part of a convex polygon where sign * (coordinate - edge) >= 0.
+void clipPolygon(std::vector<Vertex>& poly, bool x, float edge, float sign) {
+  std::vector<Vertex> out;
+  out.reserve(poly.size() + 2);
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vertex& a = poly[i];
+    const Vertex& b = poly[(i + 1) % poly.size()];
+    float da = sign * ((x ? a.position.x : a.position.y) - edge), db = sign * ((x ? b.position.x : b.position.y) - edge);
+    if (da >= 0) out.push_back(a);
+    if ((da >= 0) != (db >= 0)) out.push_back(lerpVertex(a, b, da / (da - db)));
+  }
+  poly.swap(out);
+}
+
+// The generic turned copy (a textured quad), cut to the scissor first so
+// the triangles stay near the target whatever the picture's size.
+bool copyClipped(RenderBackend* be, const BackendDraw& d, const SDL_FRect& s, const SDL_FRect& dst, double angle,
+                 SDL_FPoint center, uint8_t flip, const uint8_t mod[4]) {
+  const Texture* t = d.texture;
+  float u0 = s.x / (float)t->w, v0 = s.y / (float)t->h;
+  float u1 = (s.x + s.w) / (float)t->w, v1 = (s.y + s.h) / (float)t->h;
+  if (flip & FLIP_HORIZONTAL) std::swap(u0, u1);
+  if (flip & FLIP_VERTICAL) std::swap(v0, v1);
+  FColor c{mod[0] / 255.0f, mod[1] / 255.0f, mod[2] / 255.0f, mod[3] / 255.0f};
+  SDL_FPoint pv{dst.x + center.x, dst.y + center.y};
+  double rad = angle * M_PI / 180.0;
+  float cs = (float)std::cos(rad), sn = (float)std::sin(rad);
+  auto rot = [&](float x, float y) {
+    float lx = x - pv.x, ly = y - pv.y;
+    return SDL_FPoint{pv.x + lx * cs - ly * sn, pv.y + lx * sn + ly * cs};
+  };
+  std::vector<Vertex> poly = {{rot(dst.x, dst.y), c, {u0, v0}},
+                              {rot(dst.x + dst.w, dst.y), c, {u1, v0}},
+                              {rot(dst.x + dst.w, dst.y + dst.h), c, {u1, v1}},
+                              {rot(dst.x, dst.y + dst.h), c, {u0, v1}}};
+  const int* sc = d.scissor;
+  clipPolygon(poly, true, (float)sc[0] - 1, 1);
+  clipPolygon(poly, true, (float)(sc[0] + sc[2]) + 1, -1);
+  clipPolygon(poly, false, (float)sc[1] - 1, 1);
+  clipPolygon(poly, false, (float)(sc[1] + sc[3]) + 1, -1);
+  if (poly.size() < 3) return true;
+  std::vector<int> idx;
+  for (int i = 1; i + 1 < (int)poly.size(); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  return be->draw(d, poly.data(), (int)poly.size(), idx.data(), (int)idx.size());
+}
+
+}  // namespace
+
 bool RenderTextureRotated(Renderer* r, Texture* t, const SDL_FRect* src, const SDL_FRect* dst, double angle,
                           const SDL_FPoint* center, uint8_t flip) {
   if (!t) return false;
@@ -410,7 +472,23 @@ bool RenderTextureRotated(Renderer* r, Texture* t, const SDL_FRect* src, const S
   BackendDraw bd = draw_of(r, m, t, t->blend);
   bd.address_u = bd.address_v = TextureAddressMode::Clamp;
   SDL_FRect pd{d.x * m.sx + m.ox, d.y * m.sy + m.oy, d.w * m.sx, d.h * m.sy};
-  return r->be->copy(bd, s, pd, angle, SDL_FPoint{pv.x * m.sx, pv.y * m.sy}, flip, t->mod);
+  SDL_FPoint pc{pv.x * m.sx, pv.y * m.sy};
+  // Every point of the turned picture lies within the distance of its
+  // farthest corner from the pivot: a picture whose circle misses the
+  // scissor, or whose numbers are not finite, draws nothing. SDL's software
+  // copy would otherwise turn a picture far off the target (or huge) into a
+  // surface of that size.
+  float px = pd.x + pc.x, py = pd.y + pc.y;
+  float rx = std::max(std::fabs(pc.x), std::fabs(pd.w - pc.x)), ry = std::max(std::fabs(pc.y), std::fabs(pd.h - pc.y));
+  float radius = std::sqrt(rx * rx + ry * ry);
+  if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(radius) || !std::isfinite(angle)) return true;
+  const int* sc = bd.scissor;
+  if (px + radius < (float)sc[0] || py + radius < (float)sc[1] || px - radius > (float)(sc[0] + sc[2]) ||
+      py - radius > (float)(sc[1] + sc[3]))
+    return true;
+  if (angle != 0 && r->kind == RendererBackend::Software && (double)pd.w * pd.h > kMaxSoftwareTurnedPixels)
+    return copyClipped(r->be.get(), bd, s, pd, angle, pc, flip, t->mod);
+  return r->be->copy(bd, s, pd, angle, pc, flip, t->mod);
 }
 
 bool RenderBackend::copy(const BackendDraw& d, const SDL_FRect& s, const SDL_FRect& dst, double angle,

@@ -3,6 +3,7 @@
 // while moves are copied onto the live nodes, growing outputs, a failed
 // read-back that keeps the previous image, and the lighting toggle.
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "engine/core/node.h"
 #include "engine/shader/shader_bundle.h"
@@ -184,6 +185,42 @@ TEST_F(PreviewTest, ShaderParametersCopiedEveryFrame) {
   ASSERT_TRUE(render().ok);
   EXPECT_FLOAT_EQ(paramValue(preview.nodes[0], "saturation"), 1) << "a text that doesn't parse: the default";
   EXPECT_EQ(preview.rebuilds, 1) << "parameters never rebuild";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreviewTest, HugeOrNonFiniteCameraDrawsWithoutHanging) {
+  writePicture(dir / "a.png", 8, 8, 0xFFE02020u, 0xFFE02020u);
+  add(sprite("s", "a.png", {10, 10}));
+  NodeDef far = sprite("far", "a.png", {1e30f, -1e30f});
+  add(far);
+  far.rotation = 30;
+  add(far);
+  NodeDef label = NodeDef_Make("l", SceneNodeKind::Label, -1);
+  label.text = "x";
+  add(label);
+  label.position = {-1e30f, 1e30f};
+  add(label);
+  struct Row {
+    const char* what;
+    float zoom;
+    ambervane::Vec2 pan;
+  };
+  const Row rows[] = {
+      {"huge zoom", 1e30f, {0, 0}},
+      {"huge pan", 1, {1e30f, -1e30f}},
+      {"NaN pan", 1, {NAN, 0}},
+      {"infinite zoom", INFINITY, {0, 0}},
+      {"tiny zoom", 1e-30f, {0, 0}},
+      {"an ordinary camera over nodes at 1e30", 1, {32, 24}},
+  };
+  for (const Row& row : rows) {
+    state.viewport.zoom = row.zoom;
+    state.viewport.pan = row.pan;
+    EXPECT_TRUE(render().ok) << row.what;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // with the source picture they were made from.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../core/core_test_util.h"
 #include "../render/render_fixture.h"
 #include "engine/core/game.h"
@@ -125,6 +127,31 @@ TEST(SpriteDraw, ViewScaleAndMirror) {
   // Mirrored along x and doubled: source column 3 lands in screen 4..5.
   EXPECT_TRUE(from(out, 4, 4, 3, 0));
   EXPECT_TRUE(from(out, 11, 11, 0, 3));
+}
+
+// Turned pictures far off the target or far larger than it: SDL's software
+// turned copy would make a surface of the whole picture (and crash on it).
+TEST(SpriteDraw, TurnedPicturesFarAwayOrHuge) {
+  struct Row {
+    const char* what;
+    Vec2 position, scale;
+    bool covers;  // the target's centre shows the picture
+  };
+  const Row rows[] = {
+      {"far away", {1e30f, -1e30f}, {1, 1}, false},
+      {"huge over the target", {32, 32}, {5000, 5000}, true},
+      {"not finite", {NAN, 0}, {1, 1}, false},
+  };
+  for (const Row& row : rows) {
+    SoftScene t;
+    Sprite* s = CreateSprite(&t.scene);
+    s->texture = t.picture(4, 4, 4);  // one colour: coded(0, 0)
+    s->node.position = row.position;
+    s->node.scale = row.scale;
+    s->node.rotation = 30;
+    SDL_Surface* out = t.draw();
+    EXPECT_EQ(from(out, 32, 32, 0, 0), row.covers) << row.what;
+  }
 }
 
 TEST(AnimatedSpriteDraw, SheetCellsWithMarginAndSpacing) {
