@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/core/kind_style.h"
 #include "editor/core/selection.h"
 #include "editor/inspector_view/kind_rows.h"
 #include "editor/inspector_view/material_inspector.h"
@@ -42,56 +43,9 @@ View mutedText(const Theme& th, std::string_view text, float size) { return insp
 
 }  // namespace
 
-const char* Kind_Glyph(SceneNodeKind k) {
-  using K = SceneNodeKind;
-  switch (k) {
-    case K::Sprite: return "\uF03E";
-    case K::AnimatedSprite: return "\uF008";
-    case K::Camera: return "\uF030";
-    case K::Label: return "\uF031";
-    case K::Menu: return "\uF03A";
-    case K::StaticBody: return "\uF0C8";
-    case K::DynamicBody: return "\uF466";
-    case K::CharacterMover: return "\uF70C";
-    case K::Area: return "\uF140";
-    case K::CollisionShape: return "\uF5EE";
-    case K::RayCast: return "\uF178";
-    case K::Joint: return "\uF0C1";
-    case K::ParticleEmitter: return "\uF06D";
-    case K::Component: return "\uF1B3";
-    case K::AudioPlayer: return "\uF028";
-    case K::AudioPlayer2D: return "\uF3C5";
-    case K::MusicPlayer: return "\uF001";
-    case K::LDtkLevel: return "\uF279";
-    case K::TileMap: return "\uF00A";
-    case K::Animator: return "\uF2F2";
-    case K::Light2D: return "\uF0EB";
-    case K::LightOccluder: return "\uF5C7";
-    case K::NavRegion: return "\uF4D7";
-    case K::NavAgent: return "\uF554";
-    case K::StateMachine: return "\uF0E8";
-    case K::ParallaxLayer: return "\uF6FC";
-    case K::CameraZone: return "\uF5CB";
-    case K::CameraView: return "\uF26C";
-    case K::Panel: return "\uF45C";
-    case K::Button: return "\uF25A";
-    case K::ProgressBar: return "\uF828";
-    case K::TextField: return "\uF246";
-    case K::ScrollBox: return "\uF70E";
-    case K::RichText: return "\uF1DD";
-    case K::VirtualJoystick: return "\uF11B";
-    case K::TouchButton: return "\uF192";
-    case K::ScreenEffect: return "\uF0D0";
-    case K::Line2D: return "\uF304";
-    case K::Trail2D: return "\uF72E";
-    case K::Skeleton2D: return "\uF183";
-    case K::Bone2D: return "\uF5D7";
-    case K::SkinnedMesh: return "\uF5EE";
-    case K::IKChain: return "\uF05B";
-    case K::DialogueBox: return "\uF086";
-    default: return "\uF1B2";  // Node2D, and any kind outside the enumeration
-  }
-}
+// The glyph comes from the kind table the scene tree and Add Node share;
+// its text is a literal, so it ends with a zero byte.
+const char* Kind_Glyph(SceneNodeKind k) { return Kind_Style(k).glyph.data(); }
 
 View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w) {
   const Theme& th = *ctx->theme;
