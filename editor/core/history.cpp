@@ -33,7 +33,7 @@ struct BeforeSnapshot {
   int64_t primary = -1;
   // The copied part by kind: a node, a scene's node list or the project.
   // Only that part is built (a node record alone is some 2.8 KB).
-  std::variant<std::monostate, NodeDef, NodeList, ProjectSnapshot> part;
+  std::variant<std::monostate, NodeDef, NodeListSnapshot, ProjectSnapshot> part;
 };
 
 bool currentSceneIdUnique(const State& s) {
@@ -59,7 +59,7 @@ void History_Snapshot(BeforeSnapshot& b, ChangeClass cls, State& s) {
       else
         b.part.emplace<NodeDef>();
       break;
-    case ChangeKind::Scene: b.part.emplace<NodeList>(scene ? cloneNodes(scene->nodes) : NodeList{}); break;
+    case ChangeKind::Scene: b.part.emplace<NodeListSnapshot>(scene ? NodeListSnapshot(scene->nodes) : NodeListSnapshot{}); break;
     case ChangeKind::Project: b.part.emplace<ProjectSnapshot>(takeProjectSnapshot(s)); break;
     case ChangeKind::None: break;
   }
@@ -106,7 +106,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
       if (i < 0 || i >= int64_t(sceneAfter->nodes.size())) return;
       nodeAfter = &sceneAfter->nodes[size_t(i)];
       if (NodeDef_Equal(std::get<NodeDef>(b.part), *nodeAfter)) return;
-    } else if (nodesEqual(std::get<NodeList>(b.part), sceneAfter->nodes)) {
+    } else if (std::get<NodeListSnapshot>(b.part) == sceneAfter->nodes) {
       return;
     }
   } else {
@@ -120,7 +120,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
     if (auto* nc = std::get_if<NodeChange>(&t->change))
       nc->after = *nodeAfter;
     else if (auto* sc = std::get_if<SceneChange>(&t->change))
-      sc->after = cloneNodes(sceneAfter->nodes);
+      sc->after = NodeListSnapshot(sceneAfter->nodes);
     else
       std::get<ProjectChange>(t->change).after = std::move(*projectAfter);
     t->lastTime = now;
@@ -135,7 +135,8 @@ void History_Commit(BeforeSnapshot& b, State& s) {
       n.change.emplace<NodeChange>(b.cls.node, std::move(std::get<NodeDef>(b.part)), *nodeAfter);
       break;
     case ChangeKind::Scene:
-      n.change.emplace<SceneChange>(SceneChange{std::move(std::get<NodeList>(b.part)), cloneNodes(sceneAfter->nodes)});
+      n.change.emplace<SceneChange>(
+          SceneChange{std::move(std::get<NodeListSnapshot>(b.part)), NodeListSnapshot(sceneAfter->nodes)});
       break;
     default:
       n.change.emplace<ProjectChange>(std::move(std::get<ProjectSnapshot>(b.part)), std::move(*projectAfter));
@@ -415,7 +416,10 @@ StepResult History_Step(State& s, bool undo) {
     if (at != s.currentScene) switchToScene(s, at);
     SceneDef& scene = s.project.scenes[size_t(at)];
     if (auto* sc = std::get_if<SceneChange>(&e.change)) {
-      scene.nodes = cloneNodes(undo ? sc->before : sc->after);
+      // Let go of the current records first: those the snapshot shares then
+      // take its parents in place instead of being copied.
+      scene.nodes.clear();
+      scene.nodes = (undo ? sc->before : sc->after).list();
     } else {
       auto& nc = std::get<NodeChange>(e.change);
       if (nc.index >= 0 && nc.index < int64_t(scene.nodes.size())) {

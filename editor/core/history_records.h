@@ -58,7 +58,7 @@ struct NodeChange {
   NodeChange(int64_t i, NodeDef&& b, const NodeDef& a) : index(i), before(std::move(b)), after(a) {}
 };
 struct SceneChange {
-  NodeList before, after;
+  NodeListSnapshot before, after;
 };
 struct ProjectChange {
   ProjectSnapshot before, after;

@@ -49,7 +49,7 @@ bool nodesEqual(const NodeList& a, const NodeList& b) {
   if (a.sharesWith(b)) return true;
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (!NodeDef_Equal(a[i], b[i])) return false;
+    if (!a.sharesNode(b, i) && !NodeDef_Equal(a[i], b[i])) return false;
   return true;
 }
 

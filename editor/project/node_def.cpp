@@ -33,6 +33,14 @@ bool NodeDef_Equal(const NodeDef& a, const NodeDef& b) {
   return true;
 }
 
+bool NodeDef_EqualExceptParent(const NodeDef& a, const NodeDef& b) {
+#define AMBERVANE_EDITOR_EQ_(field, ...) \
+  if (std::string_view(#field) != "parent" && !(a.field == b.field)) return false;
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_EQ_)
+#undef AMBERVANE_EDITOR_EQ_
+  return true;
+}
+
 ambervane::StateMachineSettings StateMachine_Default() {
   ambervane::StateMachineSettings sm;
   sm.start = "idle";

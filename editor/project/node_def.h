@@ -122,6 +122,8 @@ using ambervane_editor_node_record::NodeDef;
 
 // Field-by-field equality in declared order; `expanded` takes no part.
 bool NodeDef_Equal(const NodeDef& a, const NodeDef& b);
+// The same without `parent`.
+bool NodeDef_EqualExceptParent(const NodeDef& a, const NodeDef& b);
 
 // A new node of a kind with that kind's defaults.
 NodeDef NodeDef_Make(std::string_view name, ambervane::SceneNodeKind kind, int64_t parent);

@@ -3,10 +3,22 @@
 #include "editor/project/node_list.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ambervane_editor {
 
 static int64_t count(const SceneDef& s) { return static_cast<int64_t>(s.nodes.size()); }
+
+// Adds `by` to every parent index at or past `from` of the records from
+// `first` on. Only the records whose parent changes are written: an undo
+// snapshot that shares the others keeps sharing them.
+static void shiftParents(SceneDef& s, int64_t first, int64_t from, int64_t by) {
+  const NodeList& read = s.nodes;
+  for (int64_t i = first; i < count(s); ++i) {
+    int64_t q = read[static_cast<size_t>(i)].parent;
+    if (q >= from) s.nodes.setParent(static_cast<size_t>(i), q + by);
+  }
+}
 
 int64_t Scene_NodeDepth(const SceneDef& scene, int64_t index) {
   int64_t depth = 0;
@@ -44,15 +56,12 @@ int64_t Scene_InsertNode(SceneDef& scene, std::string_view name, ambervane::Scen
   }
   NodeDef node = NodeDef_Make(name, kind, parent);
   if (parent >= 0) {
-    auto& p = scene.nodes[static_cast<size_t>(parent)];
+    const NodeDef& p = std::as_const(scene.nodes)[static_cast<size_t>(parent)];
     node.layer = p.layer;
-    p.expanded = true;
+    if (!p.expanded) scene.nodes[static_cast<size_t>(parent)].expanded = true;
   }
   scene.nodes.insert(scene.nodes.begin() + at, std::move(node));
-  for (int64_t i = at + 1; i < count(scene); ++i) {
-    auto& q = scene.nodes[static_cast<size_t>(i)].parent;
-    if (q >= at) q++;
-  }
+  shiftParents(scene, at + 1, at, 1);
   return at;
 }
 
@@ -60,10 +69,7 @@ void Scene_RemoveNode(SceneDef& scene, int64_t index) {
   int64_t n = Scene_DescendantCount(scene, index);
   int64_t end = index + n + 1;
   scene.nodes.erase(scene.nodes.begin() + index, scene.nodes.begin() + end);
-  for (int64_t i = index; i < count(scene); ++i) {
-    auto& q = scene.nodes[static_cast<size_t>(i)].parent;
-    if (q >= end) q -= n + 1;
-  }
+  shiftParents(scene, index, end, -(n + 1));
 }
 
 static Transform2D localTransform(const NodeDef& n) {
@@ -134,14 +140,15 @@ bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition 
   }
   if (target >= node && target <= node + Scene_DescendantCount(scene, node)) return false;
 
+  const NodeList& read = scene.nodes;
   const auto world = Scene_WorldTransforms(scene);
   std::vector<std::vector<int64_t>> children(static_cast<size_t>(n + 1));
   for (int64_t i = 0; i < n; ++i) {
-    int64_t p = scene.nodes[static_cast<size_t>(i)].parent;
+    int64_t p = read[static_cast<size_t>(i)].parent;
     children[static_cast<size_t>(p >= 0 && p < n ? p : n)].push_back(i);
   }
   {
-    int64_t p = scene.nodes[static_cast<size_t>(node)].parent;
+    int64_t p = read[static_cast<size_t>(node)].parent;
     auto& list = children[static_cast<size_t>(p >= 0 && p < n ? p : n)];
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i] == node) {
@@ -155,10 +162,10 @@ bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition 
     newParent = -1;
   } else if (position == DropPosition::Inside) {
     children[static_cast<size_t>(target)].push_back(node);
-    scene.nodes[static_cast<size_t>(target)].expanded = true;
+    if (!read[static_cast<size_t>(target)].expanded) scene.nodes[static_cast<size_t>(target)].expanded = true;
     newParent = target;
   } else {
-    int64_t tp = scene.nodes[static_cast<size_t>(target)].parent;
+    int64_t tp = read[static_cast<size_t>(target)].parent;
     newParent = tp >= 0 && tp < n ? tp : -1;
     auto& list = children[static_cast<size_t>(newParent >= 0 ? newParent : n)];
     size_t at = list.size();
@@ -183,14 +190,17 @@ bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition 
   }
   std::vector<int64_t> newOf(static_cast<size_t>(n));
   for (int64_t k = 0; k < n; ++k) newOf[static_cast<size_t>(order[static_cast<size_t>(k)])] = k;
-  std::vector<NodeDef> old = scene.nodes.take();
-  scene.nodes.reserve(static_cast<size_t>(n));
+  std::vector<int64_t> oldParent(static_cast<size_t>(n));
   for (int64_t k = 0; k < n; ++k) {
     int64_t o = order[static_cast<size_t>(k)];
-    NodeDef rec = std::move(old[static_cast<size_t>(o)]);
-    int64_t p = o == node ? newParent : rec.parent;
-    rec.parent = p >= 0 && p < n ? newOf[static_cast<size_t>(p)] : -1;
-    scene.nodes.push_back(std::move(rec));
+    oldParent[static_cast<size_t>(k)] = o == node ? newParent : read[static_cast<size_t>(o)].parent;
+  }
+  // The records change places without a copy; only those whose parent index
+  // changes are written.
+  scene.nodes.reorder(order);
+  for (int64_t k = 0; k < n; ++k) {
+    int64_t p = oldParent[static_cast<size_t>(k)];
+    scene.nodes.setParent(static_cast<size_t>(k), p >= 0 && p < n ? newOf[static_cast<size_t>(p)] : -1);
   }
 
   // Keep the node's world transform under its new parent.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace ambervane_editor {
 
@@ -21,16 +22,32 @@ bool hasName(const SceneDef& scene, std::string_view name) {
 
 std::string Scene_UniqueNodeName(const SceneDef& scene, std::string_view name) {
   if (!hasName(scene, name)) return std::string(name);
-  // One set of the names instead of a scan of the scene per candidate.
-  std::unordered_set<std::string_view> taken;
-  taken.reserve(scene.nodes.size());
-  for (const NodeDef& n : scene.nodes) taken.insert(n.name);
   size_t end = name.find_last_not_of("0123456789");
   std::string_view base = end == std::string_view::npos ? name : name.substr(0, end + 1);
-  for (int64_t k = 2;; ++k) {
-    std::string candidate = std::string(base) + std::to_string(k);
-    if (!taken.count(candidate)) return candidate;
+  // One pass marks the numbers base2, base3, ... already taken (written as
+  // "%s%d" writes them: no leading zero); the answer is the first unmarked.
+  // With n nodes it is at most n + 2, so larger numbers need no mark.
+  const size_t n = scene.nodes.size();
+  std::vector<bool> taken(n + 3, false);
+  for (const NodeDef& node : scene.nodes) {
+    std::string_view v = node.name;
+    if (v.size() <= base.size() || v.compare(0, base.size(), base) != 0) continue;
+    std::string_view digits = v.substr(base.size());
+    if (digits.size() > 19 || digits[0] == '0') continue;
+    uint64_t k = 0;
+    bool ok = true;
+    for (char c : digits) {
+      if (c < '0' || c > '9') {
+        ok = false;
+        break;
+      }
+      k = k * 10 + uint64_t(c - '0');
+    }
+    if (ok && k < taken.size()) taken[size_t(k)] = true;
   }
+  size_t k = 2;
+  while (taken[k]) ++k;
+  return std::string(base) + std::to_string(k);
 }
 
 std::vector<int64_t> Scene_InsertSubtree(SceneDef& scene, const std::vector<NodeDef>& records, int64_t parent,
@@ -41,10 +58,12 @@ std::vector<int64_t> Scene_InsertSubtree(SceneDef& scene, const std::vector<Node
   int64_t n = int64_t(scene.nodes.size());
   at = std::clamp<int64_t>(at, 0, n);
   if (parent >= at) parent = -1;
-  std::vector<NodeDef>& list = scene.nodes.mut();
+  NodeList& list = scene.nodes;
+  // Only the records whose parent moves are written (and so copied while an
+  // undo snapshot shares them).
   for (int64_t i = at; i < n; ++i) {
-    int64_t& p = list[size_t(i)].parent;
-    if (p >= at) p += count;
+    int64_t p = std::as_const(list)[size_t(i)].parent;
+    if (p >= at) list.setParent(size_t(i), p + count);
   }
   std::vector<NodeDef> clones;
   clones.reserve(records.size());
@@ -97,7 +116,7 @@ std::vector<int64_t> Scene_PasteNodes(SceneDef& scene, const std::vector<NodeDef
   if (target >= n) target = -1;
   if (target < 0 && !scene.component.empty() && n > 0) target = 0;
   if (target < 0) return Scene_InsertSubtree(scene, records, -1, n);
-  scene.nodes[size_t(target)].expanded = true;
+  if (!std::as_const(scene.nodes)[size_t(target)].expanded) scene.nodes[size_t(target)].expanded = true;
   return Scene_InsertSubtree(scene, records, target, target + Scene_DescendantCount(scene, target) + 1);
 }
 
@@ -129,10 +148,12 @@ void Scene_RemoveNodes(SceneDef& scene, std::vector<int64_t> nodes) {
 
 void Scene_RenameJointReferences(SceneDef& scene, std::string_view oldName, std::string_view newName) {
   if (oldName.empty() || oldName == newName || !Scene_JointsReferTo(scene, oldName)) return;
-  for (NodeDef& j : scene.nodes.mut()) {
-    if (j.kind != SceneNodeKind::Joint) continue;
-    if (j.bodyA == oldName) j.bodyA = std::string(newName);
-    if (j.bodyB == oldName) j.bodyB = std::string(newName);
+  for (size_t i = 0; i < scene.nodes.size(); ++i) {
+    const NodeDef& j = std::as_const(scene.nodes)[i];
+    if (j.kind != SceneNodeKind::Joint || (j.bodyA != oldName && j.bodyB != oldName)) continue;
+    NodeDef& w = scene.nodes[i];
+    if (w.bodyA == oldName) w.bodyA = std::string(newName);
+    if (w.bodyB == oldName) w.bodyB = std::string(newName);
   }
 }
 

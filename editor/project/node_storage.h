@@ -1,18 +1,28 @@
-// NodeList: a scene's node records in shared, copy-on-write storage. Copying
-// a list (a scene copy, an undo snapshot) shares the records; the first
-// change through a list whose storage is shared copies them. So the undo
-// history can keep every scene of a project for the price of a pointer per
-// scene, and two lists that still share their storage are equal without a
-// look at a single node.
+// NodeList: a scene's node records in shared, copy-on-write storage, shared
+// at two levels. Copying a list (a scene copy) shares the whole list: a
+// pointer per scene, and two lists that still share it are equal without a
+// look at a single node. Each record is shared as well: the first change
+// through a list whose storage is shared copies the list of record pointers,
+// and a change of one record copies that record alone.
+//
+// Undo snapshots (NodeListSnapshot) share the records too, but keep every
+// record's parent index in an array of their own. Adding or removing nodes
+// renumbers the parent of every record behind them; a record that no other
+// list holds (only snapshots) gets its new parent in place, so an edit of a
+// large scene with its undo snapshot costs the records it really changes,
+// not every record behind the edit.
 //
 // It offers the std::vector interface the editor uses. Reading through a
-// const list never copies; every non-const access (operator[], begin, ...)
-// makes the storage the list's own first, so take a const reference for
-// reading while a snapshot may share it.
+// const list never copies; every non-const access (operator[], iteration,
+// ...) makes the list and the record reached the list's own first, so take a
+// const reference for reading while a snapshot may share them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,12 +31,127 @@
 
 namespace ambervane_editor {
 
+// One shared record and the number of lists (not snapshots) that hold it.
+struct NodeBox {
+  NodeDef node;
+  std::atomic<int32_t> lists{0};
+  explicit NodeBox(const NodeDef& n) : node(n) {}
+  explicit NodeBox(NodeDef&& n) : node(std::move(n)) {}
+};
+
+// A list's hold on a record: counted in the record's `lists`.
+class NodeRef {
+ public:
+  NodeRef() = default;
+  explicit NodeRef(std::shared_ptr<NodeBox> b) : b_(std::move(b)) { hold(); }
+  NodeRef(const NodeRef& o) : b_(o.b_) { hold(); }
+  NodeRef(NodeRef&& o) noexcept : b_(std::move(o.b_)) {}
+  NodeRef& operator=(const NodeRef& o) {
+    if (this != &o) {
+      NodeRef t(o);
+      swap(t);
+    }
+    return *this;
+  }
+  NodeRef& operator=(NodeRef&& o) noexcept {
+    if (this != &o) {
+      release();
+      b_ = std::move(o.b_);
+    }
+    return *this;
+  }
+  ~NodeRef() { release(); }
+  void swap(NodeRef& o) noexcept { b_.swap(o.b_); }
+  NodeDef& operator*() const { return b_->node; }
+  NodeDef* get() const { return b_ ? &b_->node : nullptr; }
+  const std::shared_ptr<NodeBox>& box() const { return b_; }
+  bool operator==(const NodeRef& o) const { return b_ == o.b_; }
+  // Held by this list alone (snapshots aside) / by nobody else at all.
+  bool soleList() const { return b_->lists.load(std::memory_order_acquire) == 1; }
+  bool unique() const { return b_.use_count() == 1; }
+
+ private:
+  void hold() {
+    if (b_) b_->lists.fetch_add(1, std::memory_order_relaxed);
+  }
+  void release() {
+    if (b_) b_->lists.fetch_sub(1, std::memory_order_acq_rel);
+    b_.reset();
+  }
+  std::shared_ptr<NodeBox> b_;
+};
+
+class NodeListSnapshot;
+
 class NodeList {
+  using Slot = NodeRef;
+  using Slots = std::vector<Slot>;
+  friend class NodeListSnapshot;
+
  public:
   using value_type = NodeDef;
-  using iterator = std::vector<NodeDef>::iterator;
-  using const_iterator = std::vector<NodeDef>::const_iterator;
   using size_type = size_t;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = NodeDef;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const NodeDef*;
+    using reference = const NodeDef&;
+    const_iterator() = default;
+    explicit const_iterator(const Slot* s) : s_(s) {}
+    reference operator*() const { return **s_; }
+    pointer operator->() const { return s_->get(); }
+    reference operator[](difference_type k) const { return *s_[k]; }
+    const_iterator& operator++() { ++s_; return *this; }
+    const_iterator operator++(int) { auto t = *this; ++s_; return t; }
+    const_iterator& operator--() { --s_; return *this; }
+    const_iterator operator--(int) { auto t = *this; --s_; return t; }
+    const_iterator& operator+=(difference_type k) { s_ += k; return *this; }
+    const_iterator& operator-=(difference_type k) { s_ -= k; return *this; }
+    friend const_iterator operator+(const_iterator a, difference_type k) { return a += k; }
+    friend const_iterator operator+(difference_type k, const_iterator a) { return a += k; }
+    friend const_iterator operator-(const_iterator a, difference_type k) { return a -= k; }
+    friend difference_type operator-(const_iterator a, const_iterator b) { return a.s_ - b.s_; }
+    friend bool operator==(const_iterator a, const_iterator b) { return a.s_ == b.s_; }
+    friend auto operator<=>(const_iterator a, const_iterator b) { return a.s_ <=> b.s_; }
+    const Slot* slot() const { return s_; }
+
+   private:
+    const Slot* s_ = nullptr;
+  };
+
+  // Dereferencing makes the record the list's own (the list already is).
+  class iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = NodeDef;
+    using difference_type = std::ptrdiff_t;
+    using pointer = NodeDef*;
+    using reference = NodeDef&;
+    iterator() = default;
+    explicit iterator(Slot* s) : s_(s) {}
+    reference operator*() const { return own(*s_); }
+    pointer operator->() const { return &own(*s_); }
+    reference operator[](difference_type k) const { return own(s_[k]); }
+    iterator& operator++() { ++s_; return *this; }
+    iterator operator++(int) { auto t = *this; ++s_; return t; }
+    iterator& operator--() { --s_; return *this; }
+    iterator operator--(int) { auto t = *this; --s_; return t; }
+    iterator& operator+=(difference_type k) { s_ += k; return *this; }
+    iterator& operator-=(difference_type k) { s_ -= k; return *this; }
+    friend iterator operator+(iterator a, difference_type k) { return a += k; }
+    friend iterator operator+(difference_type k, iterator a) { return a += k; }
+    friend iterator operator-(iterator a, difference_type k) { return a -= k; }
+    friend difference_type operator-(iterator a, iterator b) { return a.s_ - b.s_; }
+    friend bool operator==(iterator a, iterator b) { return a.s_ == b.s_; }
+    friend auto operator<=>(iterator a, iterator b) { return a.s_ <=> b.s_; }
+    operator const_iterator() const { return const_iterator(s_); }
+
+   private:
+    Slot* s_ = nullptr;
+  };
 
   NodeList() = default;
   NodeList(std::vector<NodeDef> nodes) { assign(std::move(nodes)); }
@@ -37,81 +162,198 @@ class NodeList {
   }
 
   // ---- reading (never copies) ----
-  const std::vector<NodeDef>& vec() const { return p_ ? *p_ : empty_(); }
   size_t size() const { return p_ ? p_->size() : 0; }
   bool empty() const { return size() == 0; }
-  const NodeDef& operator[](size_t i) const { return (*p_)[i]; }
-  const NodeDef& at(size_t i) const { return vec().at(i); }
-  const NodeDef& front() const { return p_->front(); }
-  const NodeDef& back() const { return p_->back(); }
-  const_iterator begin() const { return vec().begin(); }
-  const_iterator end() const { return vec().end(); }
-  const_iterator cbegin() const { return vec().begin(); }
-  const_iterator cend() const { return vec().end(); }
+  const NodeDef& operator[](size_t i) const { return *(*p_)[i]; }
+  const NodeDef& at(size_t i) const { return *slots().at(i); }
+  const NodeDef& front() const { return *p_->front(); }
+  const NodeDef& back() const { return *p_->back(); }
+  const_iterator begin() const { return const_iterator(slots().data()); }
+  const_iterator end() const { return const_iterator(slots().data() + size()); }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
 
   // True when both lists use the same storage (and so are equal).
   bool sharesWith(const NodeList& o) const { return p_ == o.p_; }
+  // True when record i of both lists is one shared record (and so equal).
+  bool sharesNode(const NodeList& o, size_t i) const { return (*p_)[i] == (*o.p_)[i]; }
   // How many lists use this storage (0 for an empty list without storage).
   long useCount() const { return p_.use_count(); }
 
-  // ---- changing (copies first when the storage is shared) ----
-  std::vector<NodeDef>& mut() {
-    if (!p_)
-      p_ = std::make_shared<std::vector<NodeDef>>();
-    else if (p_.use_count() > 1)
-      p_ = std::make_shared<std::vector<NodeDef>>(*p_);
-    return *p_;
+  // ---- changing (copies first what is shared) ----
+  // The list made its own, for several changes in a row.
+  NodeList& mut() {
+    ownList();
+    return *this;
   }
-  NodeDef& operator[](size_t i) { return mut()[i]; }
-  NodeDef& at(size_t i) { return mut().at(i); }
-  NodeDef& front() { return mut().front(); }
-  NodeDef& back() { return mut().back(); }
-  iterator begin() { return mut().begin(); }
-  iterator end() { return mut().end(); }
-  void push_back(const NodeDef& n) { mut().push_back(n); }
-  void push_back(NodeDef&& n) { mut().push_back(std::move(n)); }
+  NodeDef& operator[](size_t i) { return own(ownList()[i]); }
+  NodeDef& at(size_t i) { return own(ownList().at(i)); }
+  NodeDef& front() { return own(ownList().front()); }
+  NodeDef& back() { return own(ownList().back()); }
+  iterator begin() { return iterator(ownList().data()); }
+  iterator end() {
+    Slots& s = ownList();
+    return iterator(s.data() + s.size());
+  }
+  // Sets a record's parent, copying the record only when the value changes.
+  // A record held by no other list takes it in place: snapshots that share
+  // the record keep its parent in their own array.
+  void setParent(size_t i, int64_t parent) {
+    if ((*(*p_)[i]).parent == parent) return;
+    Slot& s = ownList()[i];
+    if (s.soleList())
+      (*s).parent = parent;
+    else
+      own(s).parent = parent;
+  }
+  void push_back(const NodeDef& n) { ownList().push_back(make(n)); }
+  void push_back(NodeDef&& n) { ownList().push_back(make(std::move(n))); }
   template <class... A>
   NodeDef& emplace_back(A&&... a) {
-    return mut().emplace_back(std::forward<A>(a)...);
+    return *ownList().emplace_back(make(NodeDef(std::forward<A>(a)...)));
   }
-  iterator insert(const_iterator pos, const NodeDef& n) { return mut().insert(pos, n); }
-  iterator insert(const_iterator pos, NodeDef&& n) { return mut().insert(pos, std::move(n)); }
+  iterator insert(const_iterator pos, const NodeDef& n) { return insert(pos, NodeDef(n)); }
+  iterator insert(const_iterator pos, NodeDef&& n) {
+    size_t at = indexOf(pos);
+    Slots& s = ownList();
+    s.insert(s.begin() + std::ptrdiff_t(at), make(std::move(n)));
+    return iterator(s.data() + at);
+  }
   template <class It>
   iterator insert(const_iterator pos, It first, It last) {
-    return mut().insert(pos, first, last);
+    size_t at = indexOf(pos);
+    Slots made;
+    for (; first != last; ++first) made.push_back(make(NodeDef(*first)));
+    Slots& s = ownList();
+    s.insert(s.begin() + std::ptrdiff_t(at), std::make_move_iterator(made.begin()),
+             std::make_move_iterator(made.end()));
+    return iterator(s.data() + at);
   }
-  iterator erase(const_iterator pos) { return mut().erase(pos); }
-  iterator erase(const_iterator first, const_iterator last) { return mut().erase(first, last); }
-  void pop_back() { mut().pop_back(); }
-  void resize(size_t n) { mut().resize(n); }
-  void reserve(size_t n) { mut().reserve(n); }
+  iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+  iterator erase(const_iterator first, const_iterator last) {
+    size_t a = indexOf(first), b = indexOf(last);
+    Slots& s = ownList();
+    s.erase(s.begin() + std::ptrdiff_t(a), s.begin() + std::ptrdiff_t(b));
+    return iterator(s.data() + a);
+  }
+  void pop_back() { ownList().pop_back(); }
+  void resize(size_t n) {
+    Slots& s = ownList();
+    size_t was = s.size();
+    s.resize(n);
+    for (size_t i = was; i < n; ++i) s[i] = make(NodeDef{});
+  }
+  void reserve(size_t n) { ownList().reserve(n); }
   void clear() { p_.reset(); }
-  // Moves the records out (copying them when shared) and leaves the list empty.
+  // Puts the records in a new order: record k becomes the one at order[k]
+  // (a permutation of the indices). No record is copied.
+  void reorder(const std::vector<int64_t>& order) {
+    Slots& s = ownList();
+    Slots out;
+    out.reserve(s.size());
+    for (int64_t o : order) out.push_back(std::move(s[size_t(o)]));
+    s = std::move(out);
+  }
+  // Copies the records out and leaves the list empty.
   std::vector<NodeDef> take() {
-    std::vector<NodeDef> out = p_ && p_.use_count() == 1 ? std::move(*p_) : vec();
+    std::vector<NodeDef> out;
+    out.reserve(size());
+    for (const NodeDef& n : std::as_const(*this)) out.push_back(n);
     p_.reset();
     return out;
   }
 
-  // Equal lists: shared storage, or the same count and every pair equal
-  // (NodeDef equality: every field but the tree's open flag).
+  // Equal lists: shared storage, or the same count and every pair one shared
+  // record or equal (NodeDef equality: every field but the tree's open flag).
   friend bool operator==(const NodeList& a, const NodeList& b) {
     if (a.p_ == b.p_) return true;
-    return a.vec() == b.vec();
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!a.sharesNode(b, i) && !(a[i] == b[i])) return false;
+    return true;
   }
 
  private:
-  void assign(std::vector<NodeDef>&& nodes) {
-    if (nodes.empty())
-      p_.reset();
-    else
-      p_ = std::make_shared<std::vector<NodeDef>>(std::move(nodes));
+  static Slot make(const NodeDef& n) { return Slot(std::make_shared<NodeBox>(n)); }
+  static Slot make(NodeDef&& n) { return Slot(std::make_shared<NodeBox>(std::move(n))); }
+  static NodeDef& own(Slot& s) {
+    if (!s.unique()) s = make(*s);
+    return *s;
   }
-  static const std::vector<NodeDef>& empty_() {
-    static const std::vector<NodeDef> none;
+  Slots& ownList() {
+    if (!p_)
+      p_ = std::make_shared<Slots>();
+    else if (p_.use_count() > 1)
+      p_ = std::make_shared<Slots>(*p_);
+    return *p_;
+  }
+  const Slots& slots() const { return p_ ? *p_ : empty_(); }
+  size_t indexOf(const_iterator pos) const { return p_ ? size_t(pos.slot() - p_->data()) : 0; }
+  void assign(std::vector<NodeDef>&& nodes) {
+    if (nodes.empty()) {
+      p_.reset();
+      return;
+    }
+    auto s = std::make_shared<Slots>();
+    s->reserve(nodes.size());
+    for (NodeDef& n : nodes) s->push_back(make(std::move(n)));
+    p_ = std::move(s);
+  }
+  static const Slots& empty_() {
+    static const Slots none;
     return none;
   }
-  std::shared_ptr<std::vector<NodeDef>> p_;
+  std::shared_ptr<Slots> p_;
+};
+
+// An undo snapshot of a node list: the records, shared with the list, and
+// their parent indices, kept here because a list may renumber a shared
+// record's parent in place. Made from a list and turned back into one;
+// nothing reads a record's own `parent` through it.
+class NodeListSnapshot {
+ public:
+  NodeListSnapshot() = default;
+  explicit NodeListSnapshot(const NodeList& list) {
+    boxes_.reserve(list.size());
+    parents_.reserve(list.size());
+    for (const NodeRef& r : list.slots()) {
+      boxes_.push_back(r.box());
+      parents_.push_back((*r).parent);
+    }
+  }
+  size_t size() const { return boxes_.size(); }
+  // The list again: each record whose parent differs from the snapshot's is
+  // set in place when no other list holds it, else copied.
+  NodeList list() const {
+    NodeList out;
+    if (boxes_.empty()) return out;
+    NodeList::Slots& s = out.ownList();
+    s.reserve(boxes_.size());
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+      s.emplace_back(boxes_[i]);
+      if ((*s[i]).parent == parents_[i]) continue;
+      if (s[i].soleList())
+        (*s[i]).parent = parents_[i];
+      else
+        NodeList::own(s[i]).parent = parents_[i];
+    }
+    return out;
+  }
+  // Equal to a list: the same parents and every record shared or equal.
+  bool equals(const NodeList& b) const {
+    if (size() != b.size()) return false;
+    for (size_t i = 0; i < size(); ++i) {
+      const NodeRef& r = b.slots()[i];
+      if (parents_[i] != (*r).parent) return false;
+      if (boxes_[i] != r.box() && !NodeDef_EqualExceptParent(boxes_[i]->node, *r)) return false;
+    }
+    return true;
+  }
+  friend bool operator==(const NodeListSnapshot& a, const NodeList& b) { return a.equals(b); }
+
+ private:
+  std::vector<std::shared_ptr<NodeBox>> boxes_;
+  std::vector<int64_t> parents_;
 };
 
 }  // namespace ambervane_editor

@@ -6,7 +6,7 @@ namespace ambervane_editor {
 void TreeRows_Window(const SceneDef& scene, int64_t first, int64_t count, TreeRowWindow& out) {
   out.rows.clear();
   out.total = 0;
-  const std::vector<NodeDef>& nodes = scene.nodes.vec();
+  const NodeList& nodes = scene.nodes;
   int64_t n = int64_t(nodes.size());
   // Ancestors of the current node; the depth of a node is the stack's height
   // once everything that is not its parent has been popped.

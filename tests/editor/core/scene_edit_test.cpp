@@ -3,6 +3,7 @@
 // drag and drop and renaming, scene actions on component scenes, and a
 // randomised run of node operations that undo takes back byte for byte.
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "core_fixture.h"
@@ -330,6 +331,8 @@ TEST(SceneEdit, RandomOperationsUndoToTheSameBytes) {
       n.scale = {u, (rng() % 2 ? -1.0f : 1.0f) * u};
     }
     const std::string original = SceneToXML(s.project.scenes[0]);
+    // The scene's text after each recorded step, by the undo list's length.
+    std::map<size_t, std::string> texts{{0, original}};
     auto pick = [&] {
       const SceneDef& sc = s.project.scenes[0];
       return sc.nodes.empty() ? int64_t(-1) : int64_t(rng() % sc.nodes.size());
@@ -369,8 +372,18 @@ TEST(SceneEdit, RandomOperationsUndoToTheSameBytes) {
       ASSERT_TRUE(Scene_ListIsWellFormed(s.project.scenes[0])) << "seed " << seed << " step " << step;
       for (size_t i = 0; i < s.project.scenes[0].nodes.size(); ++i)
         ASSERT_LT(s.project.scenes[0].nodes[i].parent, int64_t(i));
+      texts[s.undoStack.size()] = SceneToXML(s.project.scenes[0]);
     }
-    while (History_Step(s, true).applied) {}
+    // Every undo gives back the text of the step before, every redo the text
+    // after it (undo snapshots share records with the scene).
+    const std::string last = SceneToXML(s.project.scenes[0]);
+    while (History_Step(s, true).applied)
+      ASSERT_EQ(SceneToXML(s.project.scenes[0]), texts[s.undoStack.size()])
+          << "seed " << seed << " undo to " << s.undoStack.size();
     EXPECT_EQ(SceneToXML(s.project.scenes[0]), original) << "seed " << seed;
+    while (History_Step(s, false).applied)
+      ASSERT_EQ(SceneToXML(s.project.scenes[0]), texts[s.undoStack.size()])
+          << "seed " << seed << " redo to " << s.undoStack.size();
+    EXPECT_EQ(SceneToXML(s.project.scenes[0]), last) << "seed " << seed;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 using namespace ambervane_editor;
 using ambervane::SceneNodeKind;
@@ -196,4 +197,43 @@ TEST(NodeList, RandomEditsStayWellFormed) {
     }
     ASSERT_TRUE(Scene_ListIsWellFormed(s)) << "step " << step << ": " << shape(s);
   }
+}
+
+// Shared records: an undo snapshot keeps its own parents while the list
+// renumbers shared records in place, a change of one record copies only that
+// record, and a second list holding the same records never sees a change
+// made through the first.
+TEST(NodeList, SnapshotsAndCopiesKeepWhatTheyHeld) {
+  SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", -1}, {"D", 2}, {"E", 3}});
+  const std::string was = shape(s);
+  NodeListSnapshot snap(s.nodes);
+  const NodeDef* e = &std::as_const(s.nodes)[4];
+  Scene_InsertNode(s, "X", SceneNodeKind::Node2D, 0);  // C, D, E move up one place
+  EXPECT_EQ(shape(s), "A:-1 B:0 X:0 C:-1 D:3 E:4");
+  EXPECT_EQ(&std::as_const(s.nodes)[5], e) << "a renumbered record held by no other list is not copied";
+  EXPECT_FALSE(snap == s.nodes);
+  SceneDef back = s;
+  back.nodes = snap.list();
+  EXPECT_EQ(shape(back), was) << "the snapshot gives back its own parents";
+  EXPECT_TRUE(snap == back.nodes);
+  EXPECT_EQ(shape(s), "A:-1 B:0 X:0 C:-1 D:3 E:4") << "the list keeps its parents next to the restored one";
+
+  // Two lists share records: a change through one is copied, the other keeps its record.
+  SceneDef copy = s;
+  EXPECT_TRUE(copy.nodes.sharesWith(s.nodes));
+  Scene_RemoveNode(s, 2);  // X goes; D and E get new parents
+  EXPECT_EQ(shape(s), "A:-1 B:0 C:-1 D:2 E:3");
+  EXPECT_EQ(shape(copy), "A:-1 B:0 X:0 C:-1 D:3 E:4");
+  s.nodes[0].name = "A2";
+  EXPECT_EQ(copy.nodes[0].name, "A");
+  EXPECT_TRUE(s.nodes.sharesNode(copy.nodes, 1)) << "B was not changed: still one record";
+
+  // A snapshot whose records another live list holds restores by copying.
+  NodeListSnapshot two(copy.nodes);
+  SceneDef third = copy;
+  third.nodes.mut();  // its own list of the same records
+  Scene_RemoveNode(copy, 0);
+  copy.nodes = two.list();
+  EXPECT_EQ(shape(copy), "A:-1 B:0 X:0 C:-1 D:3 E:4");
+  EXPECT_EQ(shape(third), "A:-1 B:0 X:0 C:-1 D:3 E:4");
 }
