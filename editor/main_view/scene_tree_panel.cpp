@@ -181,7 +181,7 @@ void SceneTree_DisplayRows(const State& s, const SceneDef& scene, std::span<cons
   selected.assign(scene.nodes.size(), 0);
   for (int64_t i : s.selection)
     if (i >= 0 && i < int64_t(selected.size())) selected[size_t(i)] = 1;
-  const std::vector<NodeDef>& nodes = scene.nodes.vec();
+  const NodeList& nodes = scene.nodes;
   for (const TreeRow& r : rows) {
     const NodeDef& n = nodes[size_t(r.node)];
     const KindStyle& k = Kind_Style(n.kind);
