@@ -43,10 +43,6 @@ View mutedText(const Theme& th, std::string_view text, float size) { return insp
 
 }  // namespace
 
-// The glyph comes from the kind table the scene tree and Add Node share;
-// its text is a literal, so it ends with a zero byte.
-const char* Kind_Glyph(SceneNodeKind k) { return Kind_Style(k).glyph.data(); }
-
 View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w) {
   const Theme& th = *ctx->theme;
   constexpr double kLo = -1.7976931348623157e308, kHi = 1.7976931348623157e308;
@@ -54,7 +50,7 @@ View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_
   Text_Input_Options nameOpts{.width = w.text, .padding = orvel::Vec2{th.spacing_sm, 2}};
   rows.push_back(inspectorRow(
       ctx, "Name", text_input_simple(ctx, n.name, onRenamed, widget_id_from_text(idText("name", index)), nameOpts)));
-  std::string type = std::string(Kind_Glyph(n.kind)) + "  " + std::string(ambervane::Enum_Name(n.kind));
+  std::string type = std::string(Kind_Style(n.kind).glyph) + "  " + std::string(ambervane::Enum_Name(n.kind));
   rows.push_back(inspectorRow(ctx, "Type", mutedText(th, type, th.font_sm)));
   rows.push_back(
       inspectorRow(ctx, "Position X",

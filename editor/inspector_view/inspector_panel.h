@@ -28,7 +28,4 @@ InspectorChoice Inspector_Choose(const State& s);
 // column puts the panel's header above it.
 orvel::View inspectorView(orvel::Ctx<Msg>* ctx, const State& s, float width);
 
-// The glyph of the icon font shown before a kind's name.
-const char* Kind_Glyph(ambervane::SceneNodeKind kind);
-
 }  // namespace ambervane_editor

@@ -595,6 +595,8 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "select_asset" || n == "right_click_asset" || n == "double_click_asset" || n == "drag_asset_to")
     return notBuilt(l, "the asset browser");
   if (n == "import" || n == "open_project" || n == "archive_project") return pathMessage(ctx, l);
+  // Opens the project's own folder again, to read files the script wrote.
+  if (n == "reopen_project") return queued(ctx, l, Msg_Make(Open_Project_Chosen{s.project.folder, false, {}}));
   if (n == "import_many") return importMany(ctx, l);
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
