@@ -132,6 +132,8 @@ AMBERVANE_EDITOR_ENUM(DialogueBoxField, int64_t, AMBERVANE_DIALOGUE_BOX_FIELD_VA
 AMBERVANE_EDITOR_ENUM(LDtkSettingField, int64_t, AMBERVANE_LDTK_SETTING_FIELD_VALUES)
 #define AMBERVANE_TILE_MAP_SETTING_FIELD_VALUES(X) X(Frame)
 AMBERVANE_EDITOR_ENUM(TileMapSettingField, int64_t, AMBERVANE_TILE_MAP_SETTING_FIELD_VALUES)
+#define AMBERVANE_TRANSITION_FIELD_VALUES(X) X(Kind) X(Duration) X(Color)
+AMBERVANE_EDITOR_ENUM(TransitionField, int64_t, AMBERVANE_TRANSITION_FIELD_VALUES)
 #define AMBERVANE_MATERIAL_FIELD_VALUES(X) X(Friction) X(Restitution) X(Density)
 AMBERVANE_EDITOR_ENUM(MaterialField, int64_t, AMBERVANE_MATERIAL_FIELD_VALUES)
 #define AMBERVANE_BOTTOM_TAB_VALUES(X) \
@@ -180,7 +182,6 @@ enum class NavField : int64_t {};
 enum class MusicLayerField : int64_t {};
 enum class TraceField : int64_t {};
 enum class BusEffectField : int64_t {};
-enum class TransitionField : int64_t {};
 enum class PhysicsTarget : int64_t {};
 enum class WindowField : int64_t {};
 enum class GridTarget : int64_t {};
@@ -220,9 +221,21 @@ struct NodeCustomTarget {
 using PropTarget = std::variant<SelectedNodeTarget, DraftGlobalTarget, DataTarget, NodeScriptTarget, NodeCustomTarget>;
 
 // What a number field edits. The inspector tools add their own targets.
+// A script field's number: `component` 0 and 1 are the x and y of a
+// two-component field (`other` holding the other one), anything else a
+// plain number.
 struct ScriptPropTarget {
   std::string name;
   PropTarget target;
+  std::string defaultValue;
+  bool integer = false;
+  int64_t component = -1;
+  double other = 0;
+  bool operator==(const ScriptPropTarget&) const = default;
+};
+// The duration of the project's scene transition.
+struct TransitionTimeTarget {
+  bool operator==(const TransitionTimeTarget&) const = default;
 };
 struct UINumberTarget {
   UIField field{};
@@ -235,7 +248,7 @@ struct CameraToolNumber {
   CameraToolField field{};
 };
 using NumberTarget = std::variant<std::monostate, NodeField, ScriptPropTarget, TimelineNumber, UINumberTarget,
-                                  NavNumberTarget, SMAfterTarget, CameraToolNumber, AnimField>;
+                                  NavNumberTarget, SMAfterTarget, CameraToolNumber, AnimField, TransitionTimeTarget>;
 
 // Results of worker jobs of tools not built yet; their tools fill them in.
 struct GitSnapshot {};

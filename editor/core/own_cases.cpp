@@ -424,7 +424,12 @@ Command applyOwn(State& s, const Msg& m) {
       Tool_NotBuilt(s, m, "The viewport");
       return {};
     case MsgFamily::Events: Tool_NotBuilt(s, m, "Node events and listeners"); return {};
-    case MsgFamily::Scripts: Tool_NotBuilt(s, m, "Scripts and data resources"); return {};
+    case MsgFamily::Scripts:
+      if (const auto* x = Msg_Get<Script_Prop_Changed>(m))
+        ScriptProp_Apply(s, *x);
+      else
+        Tool_NotBuilt(s, m, "Scripts and data resources");
+      return {};
     case MsgFamily::Components: Tool_NotBuilt(s, m, "Components"); return {};
     case MsgFamily::AddNode: return addNodeDialog(s, m);
     default: return {};

@@ -104,6 +104,14 @@ struct RenameState {
   bool focused = false;
 };
 
+// The Project Settings dialog's working copy: what the dialog edits before
+// it is applied to the project. The dialog is not built yet; the scene
+// transition and the loading scene are written here already.
+struct ProjectSettingsWork {
+  ambervane::Transition transition{ambervane::TransitionKind::None, 0.5f, {0, 0, 0, 255}};
+  std::string loadingScene;  // empty: every scene is built at the start
+};
+
 struct NumberEdit {
   Widget_ID id = 0;
   std::string text;
@@ -184,6 +192,8 @@ struct State {
   int64_t rampStop = 0;
   bool rampDragging = false;
   NumberEdit numberEdit;
+
+  ProjectSettingsWork projectSettingsWork;
 
   std::vector<int64_t> selection;
   bool selectionTouched = false;

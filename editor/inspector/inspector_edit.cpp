@@ -210,21 +210,63 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
   }
 }
 
+// Whether a target stores a 32-bit float (so values beyond its range are
+// refused like infinities) rather than an integer.
+bool storesFloat(const NumberTarget& t) {
+  if (const auto* f = std::get_if<NodeField>(&t)) return !NodeField_IsInteger(*f);
+  if (const auto* p = std::get_if<ScriptPropTarget>(&t)) return !p->integer;
+  return true;
+}
+
 Command numberTextChanged(State& s, const Msg& m, const Number_Text_Changed& x) {
   s.numberEdit.id = x.id;
   s.numberEdit.text = x.text;
-  const auto* field = std::get_if<NodeField>(&x.target);
-  if (!field) {
-    if (!std::holds_alternative<std::monostate>(x.target)) Tool_NotBuilt(s, m, "Number fields of this kind");
+  if (std::holds_alternative<std::monostate>(x.target)) return {};
+  std::optional<double> v = Number_ParseTyped(x.text, x.lo, x.hi, storesFloat(x.target));
+  std::optional<Msg> apply = v ? NumberTarget_Msg(x.target, *v) : std::nullopt;
+  if (!apply) {
+    if (!NumberTarget_Msg(x.target, 0)) Tool_NotBuilt(s, m, "Number fields of this kind");
     return {};
   }
-  std::optional<double> v = Number_ParseTyped(x.text, x.lo, x.hi, !NodeField_IsInteger(*field));
-  if (!v) return {};
-  if (NodeDef* n = selectedNode(s)) setNodeField(s, *n, *field, *v);
-  return {};
+  return applyMsg(s, *apply);
+}
+
+Props* propList(State& s, const PropTarget& t) {
+  if (const auto* d = std::get_if<DataTarget>(&t)) {
+    auto& data = s.project.data;
+    return d->index >= 0 && d->index < int64_t(data.size()) ? &data[size_t(d->index)].values : nullptr;
+  }
+  NodeDef* n = selectedNode(s);
+  if (!n) return nullptr;
+  if (std::holds_alternative<SelectedNodeTarget>(t)) return &n->props;
+  if (std::holds_alternative<NodeCustomTarget>(t)) return &n->customProps;
+  if (const auto* x = std::get_if<NodeScriptTarget>(&t))
+    return x->index >= 0 && x->index < int64_t(n->moreScripts.size()) ? &n->moreScripts[size_t(x->index)].props
+                                                                      : nullptr;
+  return nullptr;
 }
 
 }  // namespace
+
+std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value) {
+  if (const auto* f = std::get_if<NodeField>(&target)) return Msg_Make(Node_Field_Changed{*f, value});
+  if (const auto* p = std::get_if<ScriptPropTarget>(&target))
+    return Msg_Make(Script_Prop_Changed{p->name, ScriptProp_ValueText(p->integer, p->component, p->other, value),
+                                        p->defaultValue, p->target});
+  if (std::holds_alternative<TransitionTimeTarget>(target))
+    return Msg_Make(Project_Settings_Transition_Changed{TransitionField::Duration, "", value});
+  return std::nullopt;
+}
+
+void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
+  if (std::holds_alternative<DraftGlobalTarget>(m.target)) {
+    // The globals of the Project Settings dialog's working copy come with
+    // the dialog.
+    logLine(s, LogLevel::Warning, "The project settings dialog is not built yet (Script_Prop_Changed)");
+    return;
+  }
+  if (Props* props = propList(s, m.target)) Props_Set(*props, m.name, m.value, m.defaultValue);
+}
 
 Command Inspector_Apply(State& s, const Msg& m) {
   if (const auto* x = Msg_Get<Inspector_Link_Toggled>(m)) {

@@ -3,9 +3,20 @@
 // here, whatever the widget sent.
 #pragma once
 
+#include <optional>
+
 #include "editor/core/update.h"
 
 namespace ambervane_editor {
+
+// The message that sets a number target to a value; none for the empty
+// target and for targets whose tools are not built yet.
+std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value);
+
+// A script field's value set in the list its target names: the default
+// removes the entry. Nothing changes without a primary node (for the node's
+// lists) or with an index outside its list.
+void ScriptProp_Apply(State& s, const Script_Prop_Changed& m);
 
 // Applies a message of the Inspector family (applyMsg's own case).
 Command Inspector_Apply(State& s, const Msg& m);

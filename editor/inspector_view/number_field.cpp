@@ -12,11 +12,6 @@
 
 namespace ambervane_editor {
 
-std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value) {
-  if (const auto* f = std::get_if<NodeField>(&target)) return Msg_Make(Node_Field_Changed{*f, value});
-  return std::nullopt;
-}
-
 namespace {
 
 void sendTarget(orvel::Ctx<Msg>* ctx, const NumberTarget& target, double value) {

@@ -9,14 +9,12 @@
 
 #include "editor/core/msg.h"
 #include "editor/core/state.h"
+#include "editor/inspector/inspector_edit.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 
 namespace ambervane_editor {
 
-// The message that sets a number target to a value; none for the empty
-// target and for targets whose tools are not built yet.
-std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value);
 
 struct NumberField_Options {
   double step = 1;
