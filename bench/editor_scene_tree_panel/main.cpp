@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tests/editor/main_view/view_frame.h"
 #include "editor/core/msg.h"
 #include "editor/core/state.h"
 #include "editor/main_view/panel_chrome.h"
@@ -49,30 +50,11 @@ State benchState(int nodes) {
   return s;
 }
 
-struct Window {
-  orvel::Theme theme;
-  orvel::Labels labels;
-  orvel::Input input;
-  orvel::Widget_Store store;
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
-  Window() {
-    orvel::widget_store_init(store);
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &store;
-    ctx.msgs = &msgs;
-  }
-  ~Window() { orvel::widget_store_destroy(store); }
-  // One frame: the store's bookkeeping, the panel, the rectangles a painter
-  // would record for the rows and the viewport (600 high, scrolled to y).
+// One frame: the store's bookkeeping, the panel, the rectangles a painter
+// would record for the rows and the viewport (600 high, scrolled to y).
+struct Window : view_test::ViewFrame {
   void frame(const State& s, int64_t rows, float scrollY) {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = {input.mouse_pos[0], input.mouse_pos[1]};
-    fi.left_down = input.mouse_buttons[0];
-    orvel::widget_store_begin_frame(store, fi);
+    begin();
     sceneTreeView(s, &ctx);
     orvel::Rect view{1140, 80, 300, 600};
     orvel::widget_record_rect(store, orvel::widget_id_from_text("scene-tree"),

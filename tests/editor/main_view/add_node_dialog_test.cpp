@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../orvel/widgets/widget_rig.h"
+#include "view_frame.h"
 #include "../core/core_fixture.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "orvel/core/temp_arena.h"
@@ -61,38 +61,12 @@ TEST(AddNodeDialog, RevealOffset) {
   }
 }
 
-struct DialogFrame {
-  orvel::Theme theme = rig::test_theme();
-  orvel::Labels labels;
-  orvel::Input input;
-  orvel::Widget_Store store;
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
-  DialogFrame() {
-    orvel::widget_store_init(store);
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &store;
-    ctx.msgs = &msgs;
-  }
-  ~DialogFrame() { orvel::widget_store_destroy(store); }
+struct DialogFrame : view_test::ViewFrame {
   std::vector<std::string> frame(const State& s) {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = {input.mouse_pos[0], input.mouse_pos[1]};
-    fi.left_pressed = input.mouse_pressed[0];
-    fi.left_released = input.mouse_released[0];
-    fi.left_down = input.mouse_buttons[0];
-    store.mouse_pos = fi.mouse_pos;
-    orvel::widget_store_begin_frame(store, fi);
+    begin();
     addNodeDialogView(s, &ctx);
-    orvel::input_reset_pass(input);
-    orvel::temp_reset();
-    std::vector<std::string> out;
-    for (const Msg& m : msgs) out.emplace_back(Msg_TagName(m.tag));
-    msgs.clear();
-    return out;
+    end();
+    return take();
   }
 };
 

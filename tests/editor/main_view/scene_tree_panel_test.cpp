@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../orvel/widgets/widget_rig.h"
+#include "view_frame.h"
 #include "../core/core_fixture.h"
 #include "editor/core/kind_style.h"
 #include "editor/main_view/colored_tree.h"
@@ -183,37 +183,9 @@ TEST(ColoredTree, VisibleWindowAroundTheScrollOffset) {
 
 // ---- frames through the widget store, as the run loop drives them ----
 
-struct Frame {
-  orvel::Theme theme = rig::test_theme();
-  orvel::Labels labels;
-  orvel::Input input;
-  orvel::Widget_Store store;
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
-  Frame() {
-    orvel::widget_store_init(store);
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &store;
-    ctx.msgs = &msgs;
-  }
-  ~Frame() { orvel::widget_store_destroy(store); }
-  void begin() {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = {input.mouse_pos[0], input.mouse_pos[1]};
-    fi.left_pressed = input.mouse_pressed[0];
-    fi.left_released = input.mouse_released[0];
-    fi.left_down = input.mouse_buttons[0];
-    orvel::widget_store_begin_frame(store, fi);
-    input.mouse_pressed[0] = fi.left_pressed;
-  }
-  void end() {
-    orvel::input_reset_pass(input);
-    orvel::temp_reset();
-  }
-  // Where the painter put the rows (y = 100, 26 high each) and the viewport.
+// Frames through the widget store; `paint` records where the painter put
+// the rows (y = 100, 26 high each) and the viewport.
+struct Frame : view_test::ViewFrame {
   void paint(int64_t rows) {
     orvel::Rect view{1000, 100, 300, 400};
     orvel::widget_record_rect(store, orvel::widget_id_from_text("scene-tree"), {1000, 100, 300, 26.0f * float(rows)},
@@ -224,20 +196,7 @@ struct Frame {
     begin();
     sceneTreeView(s, &ctx);
     end();
-    std::vector<std::string> out;
-    for (const Msg& m : msgs) out.emplace_back(Msg_TagName(m.tag));
-    msgs.clear();
-    return out;
-  }
-  void at(float x, float y) {
-    input.mouse_pos[0] = x;
-    input.mouse_pos[1] = y;
-  }
-  void press(int clicks = 1, orvel::Modifiers mods = 0) {
-    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
-    input.mouse_buttons[0] = true;
-    input.mouse_click_count[0] = uint8_t(clicks);
-    input.modifiers = mods;
+    return take();
   }
 };
 
