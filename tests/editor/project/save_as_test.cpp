@@ -127,3 +127,38 @@ TEST(SaveAs, RefusesItsOwnFolderAndStopsWhenUnsavedTextCannotBeWritten) {
   EXPECT_EQ(r.project.folder, src.string());
   for (const LogLine& l : log) EXPECT_EQ(l.text.find("Saved a copy"), std::string::npos);
 }
+
+// The whole copied tree against a committed golden folder: what is left out
+// (top-level .git, build, export and an export target's output folder), what
+// is carried (deeper folders of those names, export.ini, files the project
+// does not name), and what the save writes over the copy from memory.
+TEST(SaveAs, CopyMatchesTheGoldenTree) {
+  const fs::path golden = fs::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/save_as_golden";
+  test_support::Temp_Dir d("ambervane_golden");
+  const fs::path src = d.path / "src";
+  fs::copy(FIXTURE, src, fs::copy_options::recursive);
+  writeAll(src / ".git/HEAD", "ref: refs/heads/main\n");
+  writeAll(src / "build/player", "binary");
+  writeAll(src / "export/linux_x64/game", "binary");
+  writeAll(src / "dist/web/index.html", "<html></html>\n");
+  writeAll(src / "export.ini", "[Web]\noutput_folder = dist/web\n");
+  writeAll(src / "art/build/keep.txt", "deeper build folders are the project's\n");
+  writeAll(src / "notes/todo.txt", "copied though the project never names it\n");
+  ProjectLoadResult r = Project_Load(src.string());
+  ASSERT_EQ(r.error, "");
+  r.project.scenes[1].nodes[0].rotation = 30;  // unsaved
+  std::vector<LogLine> log;
+  fs::create_directories(d.path / "dest");
+  std::string copy = Project_SaveAs(r.project, "Golden Copy", (d.path / "dest").string(), {}, log);
+  ASSERT_FALSE(copy.empty()) << (log.empty() ? "" : log.back().text);
+  if (std::getenv("AMBERVANE_UPDATE_GOLDENS")) {
+    fs::remove_all(golden);
+    fs::copy(copy, golden, fs::copy_options::recursive);
+  }
+  if (!test_support::on_path("diff")) {
+    if (test_support::under_ci()) ADD_FAILURE() << "diff is missing";
+    GTEST_SKIP() << "diff is not installed";
+  }
+  std::string out;
+  EXPECT_EQ(test_support::run_program({"diff", "-r", golden.string(), copy}, &out), 0) << out;
+}
