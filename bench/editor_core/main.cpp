@@ -4,10 +4,6 @@
 //   a message that changes nothing (goal <= 5 us),
 // and, when a display is there, the editor program's time from start to its
 // first frame on the fixture project (goal < 0.3 s).
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "../editor_first_frame.h"
 #include "editor/core/console_log.h"
 #include "editor/core/history.h"
 #include "editor/core/msg.h"
 #include "editor/core/update.h"
 #include "editor/project/node_list.h"
-
-extern char** environ;
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
@@ -70,37 +65,8 @@ int64_t g_now = 0;
 int64_t benchClock() { return g_now += 1'000'000'000; }  // one second per reading: nothing merges
 
 void firstFrame() {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    std::printf("first frame: skipped (no display)\n");
-    return;
-  }
-  std::string exe = "bin/ambervane-editor";
-  if (access(exe.c_str(), X_OK) != 0) {
-    std::printf("first frame: skipped (%s not built)\n", exe.c_str());
-    return;
-  }
   std::string project = std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/editor/project";
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-  setenv("ORVEL_BENCH_FRAMES", "3", 1);
-  char* argv[] = {exe.data(), project.data(), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(pipefd[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while (rc == 0 && (n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-  close(pipefd[0]);
-  if (rc == 0) waitpid(pid, nullptr, 0);
-  size_t at = out.find("ambervane-editor: first frame");
-  std::printf("first frame: %s\n",
-              at == std::string::npos ? "no figure printed" : out.substr(at, out.find('\n', at) - at).c_str());
+  std::printf("first frame: %s\n", bench_support::EditorFirstFrame(project).c_str());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Opening and saving a large project folder: 1,000 scenes of 200 nodes.
 // Prints the time Project_Load takes (read, parse, convert, hash every
-// scene) beside a bare pugixml parse of the same files, and the time an
-// unchanged project takes to save (known clean, and compared byte for byte).
+// scene) beside a bare pugixml parse of the same files, the time an
+// unchanged project takes to save (known clean, and compared byte for byte),
+// and, when a display is there, the editor program's time from its start to
+// the first drawn frame with that project open.
 #include <pugixml.hpp>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../editor_first_frame.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
@@ -101,6 +104,20 @@ int main() {
   std::printf("save unchanged (known clean):   %9.1f ms %9.1f ms (target < 50 ms)\n", median(saveClean),
               best(saveClean));
   std::printf("save unchanged (text compared): %9.1f ms %9.1f ms\n", median(saveCompare), best(saveCompare));
+  // Nothing may be written by an unchanged save: every file keeps its time.
+  auto newest = [&] {
+    fs::file_time_type t{};
+    for (auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file()) t = std::max(t, e.last_write_time());
+    return t;
+  };
+  fs::file_time_type before = newest();
+  ProjectLoadResult again = Project_Load(dir.string());
+  Project_Save(again.project, {.editVersion = 0});
+  Project_Save(again.project);
+  std::printf("files written by unchanged saves: %s\n", newest() == before ? "none" : "SOME (fault)");
+  std::printf("editor start to first frame:    %s (target < 1000 ms)\n",
+              bench_support::EditorFirstFrame(dir.string()).c_str());
   fs::remove_all(dir);
   return 0;
 }

@@ -2,7 +2,9 @@
 #include "editor/project/project_load.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -55,6 +57,48 @@ void checkSceneName(Project& p, SceneDef& scene, std::vector<std::string>& warni
   if (p.startScene == scene.name) p.startScene = name;
   if (p.loadingScene == scene.name) p.loadingScene = name;
   scene.name = std::move(name);
+}
+
+// Runs fn(0) ... fn(n - 1) on a few threads; each index exactly once. Small
+// projects stay on the calling thread.
+template <class Fn>
+void parallelFor(size_t n, Fn fn) {
+  size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  threads = std::min(threads, n / 16);
+  if (threads <= 1) {
+    for (size_t i = 0; i < n; ++i) fn(i);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) fn(i);
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(threads - 1);
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
+struct SceneRead {
+  ProjectError error = ProjectError::None;
+  std::string path;  // the file read
+  bool outside = false;
+  SceneDef scene;
+};
+
+// Reads and converts every scene file of the list. Touches nothing but its
+// own slot, so the slots fill in parallel.
+std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<ambervane::ProjectSceneData>& entries) {
+  std::vector<SceneRead> out(entries.size());
+  parallelFor(entries.size(), [&](size_t i) {
+    SceneRead& sr = out[i];
+    sr.path = Project_ReadPath(folder, entries[i].path, sr.outside);
+    ambervane::SceneData scene;
+    sr.error = ambervane::LoadSceneFile(sr.path, scene);
+    if (sr.error == ProjectError::None) sr.scene = SceneDef_FromData(scene, entries[i].name, "");
+  });
+  return out;
 }
 
 }  // namespace
@@ -190,23 +234,24 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     if (!problem.empty()) warnings.push_back(std::move(problem));
   }
 
-  // 7. Scenes, in file order.
-  for (const auto& entry : data.scenes) {
-    bool outside = false;
-    std::string path = Project_ReadPath(folder, entry.path, outside);
-    ambervane::SceneData scene;
-    if (auto e = ambervane::LoadSceneFile(path, scene); e != ProjectError::None) {
+  // 7. Scenes, in file order: read and converted on worker threads, then
+  // checked and added one by one, so names and warnings come out as from a
+  // single pass.
+  std::vector<SceneRead> read = readScenes(folder, data.scenes);
+  for (size_t i = 0; i < read.size(); ++i) {
+    SceneRead& sr = read[i];
+    if (sr.error != ProjectError::None) {
       r.project = Project{};
       r.warnings.clear();
-      r.error = fmt::format("Couldn't load scene {}: {}", path, Enum_Name(e));
+      r.error = fmt::format("Couldn't load scene {}: {}", sr.path, Enum_Name(sr.error));
       return r;
     }
-    if (outside)
-      warnings.push_back(fmt::format("Scene {} is outside the project folder; it is saved into scenes", entry.path));
-    SceneDef s = SceneDef_FromData(scene, entry.name, "");
-    checkSceneName(p, s, warnings);
-    p.scenes.push_back(std::move(s));
-    p.sceneFiles.push_back(entry.path);
+    if (sr.outside)
+      warnings.push_back(
+          fmt::format("Scene {} is outside the project folder; it is saved into scenes", data.scenes[i].path));
+    checkSceneName(p, sr.scene, warnings);
+    p.scenes.push_back(std::move(sr.scene));
+    p.sceneFiles.push_back(data.scenes[i].path);
   }
   // 9. Component scenes, kept (empty) even when their file failed.
   for (const AssetDef& a : p.assets) {
@@ -218,12 +263,13 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   }
   // 8. A freshly loaded scene is unmodified: its saved hash is its text's,
   // and that is known for edit version 0.
-  for (SceneDef& s : p.scenes) {
+  parallelFor(p.scenes.size(), [&](size_t i) {
+    SceneDef& s = p.scenes[i];
     s.savedHash = Scene_Hash(s);
     s.dirtyKnown = true;
     s.dirty = false;
     s.dirtyVersion = 0;
-  }
+  });
   // 10. Viewport guides, now that the component scenes are in the list.
   Guides_Load(p);
   r.project = std::move(p);

@@ -153,6 +153,41 @@ TEST(ProjectLoad, SceneNamesFromTheFileAreChecked) {
   EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
 }
 
+// Scenes are read on several threads once a project has many: the result is
+// what one pass in file order gives (order, renames, warnings, and the first
+// unreadable scene in file order as the error).
+TEST(ProjectLoad, ManyScenesLoadInFileOrder) {
+  test_support::Temp_Dir d("ambervane_many");
+  const fs::path p = d.path / "p";
+  std::string body;
+  for (int i = 0; i < 64; ++i) {
+    // Scenes 10 and 50 take the name of scene 3 in other letters.
+    std::string name = (i == 10 || i == 50) ? "s3" : "S" + std::to_string(i);
+    body += "\t<scene name=\"" + name + "\" path=\"scenes/f" + std::to_string(i) + ".scene.xml\"/>\n";
+    makeScene(p / "scenes" / ("f" + std::to_string(i) + ".scene.xml"));
+  }
+  makeProject(p, body);
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.project.scenes.size(), 64u);
+  for (int i = 0; i < 64; ++i)
+    EXPECT_EQ(r.project.sceneFiles[size_t(i)], "scenes/f" + std::to_string(i) + ".scene.xml") << i;
+  // The first free name when the scene's turn comes: scenes later in the
+  // file are not in the list yet.
+  EXPECT_EQ(r.project.scenes[10].name, "s10");
+  EXPECT_EQ(r.project.scenes[50].name, "s50");
+  EXPECT_EQ(r.project.scenes[11].name, "S11");
+  ASSERT_EQ(r.warnings.size(), 2u);
+  EXPECT_NE(r.warnings[0].find("\"s3\" was renamed to \"s10\""), std::string::npos) << r.warnings[0];
+  EXPECT_NE(r.warnings[1].find("\"s3\" was renamed to \"s50\""), std::string::npos) << r.warnings[1];
+  for (const SceneDef& s : r.project.scenes) EXPECT_FALSE(Scene_IsDirty(r.project, &s - r.project.scenes.data(), 0));
+  fs::remove(p / "scenes/f40.scene.xml");
+  fs::remove(p / "scenes/f20.scene.xml");
+  r = Project_Load(p.string());
+  EXPECT_EQ(r.error, "Couldn't load scene " + (p / "scenes/f20.scene.xml").string() + ": File_Not_Found");
+  EXPECT_TRUE(r.project.scenes.empty());
+}
+
 // Stale-file deletion removes only listed scenes/*.scene.xml files.
 TEST(ProjectSave, StaleDeletionTouchesOnlySceneFiles) {
   test_support::Temp_Dir d("ambervane_stale");
