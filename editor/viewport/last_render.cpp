@@ -15,6 +15,8 @@ void Viewport_KeepLastRender(bool on) {
   if (!on) last = ViewportRender{};
 }
 
+bool Viewport_KeepingLastRender() { return keep; }
+
 void Viewport_StoreLastRender(std::span<const uint8_t> pixels, int32_t w, int32_t h) {
   if (!keep) return;
   last.pixels.assign(pixels.begin(), pixels.end());

@@ -17,6 +17,7 @@ struct ViewportRender {
 const ViewportRender& Viewport_LastRender();
 // Keeping is on while a test script runs; off, nothing is copied.
 void Viewport_KeepLastRender(bool keep);
+bool Viewport_KeepingLastRender();
 void Viewport_StoreLastRender(std::span<const uint8_t> pixels, int32_t w, int32_t h);
 
 }  // namespace ambervane_editor

@@ -5,6 +5,7 @@
 #include "editor/viewport/preview.h"
 
 #include <SDL2/SDL_surface.h>
+#include <SDL2/SDL_ttf.h>
 #include <time.h>
 
 #include <algorithm>
@@ -204,6 +205,8 @@ void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
   av::Scene_Update(preview.scene, {}, 0);
   preview.nodes = std::move(built);
   preview.animating = Preview_SceneUsesShaders(scene);
+  if (preview.animating && preview.path == PreviewPath::Software)
+    Log_Warn("Viewport preview: the software renderer draws {} without its shaders", scene.name);
   for (const NodeDef& n : scene.nodes)
     if (n.kind == SceneNodeKind::AnimatedSprite || n.kind == SceneNodeKind::ParticleEmitter ||
         n.kind == SceneNodeKind::Component)
@@ -327,9 +330,9 @@ void draw(const State& state, const SceneDef& scene, int width, int height, floa
   av::SetRenderViewport(r, nullptr);
 }
 
-// Step 22 on the paths that read back: false (the buffer untouched) when
-// the read-back fails, so the caller keeps its old image and retries.
-bool readBack(int width, int height) {
+// The current target's top-left width x height as R, G, B, A rows into
+// `out`; false (out untouched) when the renderer can't give them.
+bool readTarget(int width, int height, std::vector<uint8_t>& out) {
   av::Renderer* r = preview.renderer;
   av::RenderFlush(r);
   SDL_Rect rect{0, 0, width, height};
@@ -337,24 +340,39 @@ bool readBack(int width, int height) {
   failReadBack = false;
   SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;  // R, G, B, A bytes
   if (s) SDL_FreeSurface(s);
-  av::SetRenderTarget(r, nullptr);
   if (!rgba || rgba->w != width || rgba->h != height) {
     Log_Error("Viewport preview: couldn't read the render back: {}",
               rgba ? "the render came back at another size" : av::GetRenderError(r));
     if (rgba) SDL_FreeSurface(rgba);
     return false;
   }
-  preview.pixels.resize((size_t)width * (size_t)height * 4);
+  out.resize((size_t)width * (size_t)height * 4);
   for (int y = 0; y < height; ++y)
-    std::memcpy(preview.pixels.data() + (size_t)y * (size_t)width * 4,
+    std::memcpy(out.data() + (size_t)y * (size_t)width * 4,
                 static_cast<const uint8_t*>(rgba->pixels) + (size_t)y * (size_t)rgba->pitch, (size_t)width * 4);
   SDL_FreeSurface(rgba);
   return true;
 }
 
+// Step 22 on the paths that read back: false (the buffer untouched) when
+// the read-back fails, so the caller keeps its old image and retries.
+bool readBack(int width, int height) {
+  bool ok = readTarget(width, height, preview.pixels);
+  av::SetRenderTarget(preview.renderer, nullptr);
+  return ok;
+}
+
 }  // namespace
 
 void Preview_SetGPU(const PreviewGPU& hooks) { sharedHooks = hooks; }
+
+bool Preview_ReadShared(int width, int height, std::vector<uint8_t>& out) {
+  if (!preview.shared || !preview.renderer || !preview.texture || width < 1 || height < 1) return false;
+  av::SetRenderTarget(preview.renderer, preview.texture);
+  bool ok = readTarget(width, height, out);
+  av::SetRenderTarget(preview.renderer, nullptr);
+  return ok;
+}
 const PreviewGPU& Preview_GPU() { return sharedHooks; }
 
 int64_t Preview_Now() {
@@ -385,6 +403,12 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
   if (preview.failed || width < 1 || height < 1) return {};
   if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return {};
   const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
+  // Step 5: the engine's text drawing needs SDL_ttf.
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log_Error("Viewport preview: SDL_ttf init failed: {}", TTF_GetError());
+    preview.failed = true;
+    return {};
+  }
   if (!ensureTarget(width, height)) return {};
   if (!preview.scene || signature != preview.lastSignature) rebuild(state, scene, signature);
   copyCheapProperties(scene);

@@ -96,6 +96,9 @@ PreviewResult Preview_Render(const State& state, int width, int height, float di
 // The same with the current scene's signature already computed this frame.
 PreviewResult Preview_RenderWithSignature(const State& state, int width, int height, float displayScale,
                                           uint64_t signature);
+// On the shared path: the last render read back from the shared target as
+// RGBA rows (test scripts check the viewport's pixels); false elsewhere.
+bool Preview_ReadShared(int width, int height, std::vector<uint8_t>& out);
 // Drops the live scene, game and renderer (the shared renderer stays);
 // the next render starts afresh. Keeps the pixel buffer and path choices.
 void Preview_DestroyAll();

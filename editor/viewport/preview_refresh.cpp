@@ -214,6 +214,11 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
     int64_t t0 = Preview_Now();
     PreviewResult r = Preview_RenderWithSignature(state, w, h, scale, signature);
     if (r.ok && preview.shared) {
+      // Test scripts look at the pixels even where nothing else reads them back.
+      if (Viewport_KeepingLastRender()) {
+        std::vector<uint8_t> pixels;
+        if (Preview_ReadShared(w, h, pixels)) Viewport_StoreLastRender(pixels, w, h);
+      }
       uploaded.key = key;
       uploaded.size[0] = w, uploaded.size[1] = h;
       out.hasRender = true;

@@ -11,6 +11,7 @@
 #include "../viewport/preview_fixture.h"
 #include "editor/gpu/preview_link.h"
 #include "editor/gpu/shared_gpu.h"
+#include "editor/viewport/last_render.h"
 #include "editor/viewport/preview_refresh.h"
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"
@@ -96,6 +97,23 @@ TEST_F(PreviewPaths, SharedTargetOnTheFrameworksDevice) {
   EXPECT_TRUE(logged("Viewport preview: drawing with the engine's Vulkan renderer on the editor's device"));
   EXPECT_NE(orvel::image_cache_find(&ui, "viewport-render"), nullptr) << "the UI draws it from its cache";
   EXPECT_LE(largestDifference(readTarget(64, 48), reference), 2) << "the same picture as in software";
+}
+
+TEST_F(PreviewPaths, TestScriptsSeeTheSharedTargetsPixels) {
+  std::vector<uint8_t> reference = softwareReference();
+  Viewport_ResetUploaded();
+  Viewport_KeepLastRender(true);
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  ctx.renderer = &ui;
+  ctx.msgs = &msgs;
+  ViewportPreviewFrame f = Viewport_RefreshPreview(&ctx, state, ViewportPreviewArea{{64, 48}, 1, true});
+  EXPECT_TRUE(f.sharedGPU);
+  EXPECT_EQ(f.imageSize[0], 256) << "the target's allocated size";
+  ASSERT_EQ(Viewport_LastRender().w, 64);
+  EXPECT_LE(largestDifference(Viewport_LastRender().pixels, reference), 2);
+  Viewport_KeepLastRender(false);
+  Viewport_ResetUploaded();
 }
 
 TEST_F(PreviewPaths, SharingOffDrawsOnItsOwnDevice) {
