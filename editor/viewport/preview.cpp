@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <unordered_set>
 
 #include "editor/viewport/preview_data.h"
 #include "editor/viewport/scene_signature.h"
@@ -189,6 +191,7 @@ void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
   game->size = state.project.gameSize;
   game->backgroundColor = state.project.background;
   if (game->projectDir != state.project.folder) game->projectDir = state.project.folder;
+  game->uiTheme = state.project.uiTheme;
   preview.scene = new av::Scene();
   av::Scene_Init(preview.scene);
   preview.scene->physicsPaused = true;  // the physics world does not step in the preview
@@ -365,6 +368,23 @@ bool readBack(int width, int height) {
 }  // namespace
 
 void Preview_SetGPU(const PreviewGPU& hooks) { sharedHooks = hooks; }
+
+bool Preview_RetryMissingTextures() {
+  if (!preview.game) return false;
+  std::unordered_set<std::string>& failed = preview.game->failedTextures;
+  bool any = false;
+  for (auto it = failed.begin(); it != failed.end();) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*it, ec)) {
+      it = failed.erase(it);
+      any = true;
+    } else {
+      ++it;
+    }
+  }
+  if (any) preview.lastSignature = 0;
+  return any;
+}
 
 bool Preview_ReadShared(int width, int height, std::vector<uint8_t>& out) {
   if (!preview.shared || !preview.renderer || !preview.texture || width < 1 || height < 1) return false;

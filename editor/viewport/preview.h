@@ -96,6 +96,10 @@ PreviewResult Preview_Render(const State& state, int width, int height, float di
 // The same with the current scene's signature already computed this frame.
 PreviewResult Preview_RenderWithSignature(const State& state, int width, int height, float displayScale,
                                           uint64_t signature);
+// A texture the preview game failed to load is not tried again while its
+// file is missing; once the file is there this forgets the failure and
+// forces a rebuild. True when it did.
+bool Preview_RetryMissingTextures();
 // On the shared path: the last render read back from the shared target as
 // RGBA rows (test scripts check the viewport's pixels); false elsewhere.
 bool Preview_ReadShared(int width, int height, std::vector<uint8_t>& out);

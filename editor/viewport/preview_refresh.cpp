@@ -73,6 +73,8 @@ void checkTextures() {
   if (preview.lastTextureCheck != 0 && now - preview.lastTextureCheck <= kTextureCheckNs) return;
   preview.lastTextureCheck = now;
   if (av::ResourceManager_ReloadChangedTextures(preview.game->resourceManager) > 0) ++preview.textureGeneration;
+  // A texture whose file was missing at the last build and is there now.
+  if (Preview_RetryMissingTextures()) ++preview.textureGeneration;
   // Aseprite files join the check once the engine reads them.
 }
 

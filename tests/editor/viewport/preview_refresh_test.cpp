@@ -7,7 +7,9 @@
 
 #include "editor/viewport/last_render.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "preview_fixture.h"
 
@@ -184,6 +186,39 @@ TEST_F(RefreshTest, LastRenderKeptForTestScripts) {
   EXPECT_EQ(Viewport_LastRender().pixels.size(), 64u * 48 * 4);
   Viewport_KeepLastRender(false);
   EXPECT_EQ(Viewport_LastRender().w, 0);
+}
+
+}  // namespace
+
+namespace {
+
+int64_t fakeNow = 0;
+
+TEST_F(RefreshTest, TexturesChangedOrAddedOnDiskWithinHalfASecond) {
+  Preview_SetClockForTest([] { return fakeNow; });
+  fakeNow = 1'000'000'000;
+  state.project.scenes[0].nodes.clear();
+  add(sprite("late", "late.png", {30, 30}));
+  frame();
+  EXPECT_EQ(pixelAt(preview.pixels, 64, 30, 30), (Rgba{20, 20, 20, 255})) << "no file yet: nothing drawn";
+  fakeNow += 100'000'000;
+  frame();  // the first check, with the file still missing
+  writePicture(dir / "late.png", 8, 8, 0xFF20E020u, 0xFF20E020u);
+  fakeNow += 300'000'000;
+  frame();
+  EXPECT_EQ(preview.rebuilds, 1) << "files are looked at every half second only";
+  fakeNow += 300'000'000;
+  frame();
+  EXPECT_EQ(preview.rebuilds, 2) << "the file appeared: its failure is forgotten and the scene rebuilt";
+  EXPECT_EQ(pixelAt(preview.pixels, 64, 30, 30), (Rgba{0x20, 0xE0, 0x20, 255}));
+  // Rewritten in place: reloaded, and the key changes without a rebuild.
+  writePicture(dir / "late.png", 8, 8, 0xFFE02020u, 0xFFE02020u);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {fakeNow / 1'000'000'000 + 100, 0}};
+  utimensat(AT_FDCWD, (dir / "late.png").c_str(), times, 0);
+  fakeNow += 600'000'000;
+  frame();
+  EXPECT_EQ(pixelAt(preview.pixels, 64, 30, 30), (Rgba{0xE0, 0x20, 0x20, 255}));
+  EXPECT_EQ(preview.rebuilds, 2);
 }
 
 }  // namespace
