@@ -13,6 +13,8 @@
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_save.h"
+#include "editor/settings/keymap.h"
+#include "orvel/services/file_commands.h"
 
 namespace ambervane_editor {
 
@@ -23,8 +25,11 @@ std::string describeNodes(const SceneDef& scene, const std::vector<int64_t>& nod
   return std::to_string(nodes.size()) + " nodes";
 }
 
-void notBuilt(State& s, Action a) {
-  logLine(s, LogLevel::Warning, std::string(ambervane::Enum_Name(a)) + " is not built yet");
+// An Action whose work belongs to a part of the editor that is not built
+// yet: one Warning naming the Action and what is missing, never success.
+void notBuilt(State& s, Action a, std::string_view missing) {
+  logLine(s, LogLevel::Warning,
+          std::string(Action_Label(a)) + ": " + std::string(missing) + " is not built yet");
 }
 
 void nudge(State& s, float dx, float dy) {
@@ -136,8 +141,84 @@ void duplicateRoots(State& s) {
     logLine(s, LogLevel::Warning, problem);
     return;
   }
-  selectInserted(s, Scene_DuplicateNodes(*scene, roots));
+  std::vector<int64_t> copies = Scene_DuplicateNodes(*scene, roots);
+  if (copies.empty()) return;
+  // The copy of the primary node stays primary; else the last copy is.
+  int64_t primary = -1;
+  for (size_t i = 0; i < roots.size() && i < copies.size(); ++i)
+    if (roots[i] == s.primaryNode) primary = copies[i];
+  Selection_Set(s, copies, primary);
+  logLine(s, LogLevel::Info, "Duplicated " + describeNodes(*scene, copies));
 }
+
+void pasteNodes(State& s) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (s.clipboard.nodes.empty()) {
+    logLine(s, LogLevel::Info, "Nothing to paste: copy a node first");
+    return;
+  }
+  if (!scene) return;
+  std::vector<int64_t> roots = Scene_PasteChecked(s, *scene, s.primaryNode);
+  if (!roots.empty()) logLine(s, LogLevel::Info, "Pasted " + describeNodes(*scene, roots));
+}
+
+bool primaryValid(const State& s, const SceneDef* scene) {
+  return scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size());
+}
+
+Command openScript(State& s, const SceneDef* scene) {
+  if (!primaryValid(s, scene) || scene->nodes[size_t(s.primaryNode)].script.empty()) {
+    logLine(s, LogLevel::Info, "The selected node has no script");
+    return {};
+  }
+  notBuilt(s, Action::Open_Script, "opening scripts in the code editor");
+  return {};
+}
+
+// The export targets whose enabled flag is set in the project's export settings.
+ExportTargetSet enabledTargets(const Project& p) {
+  ExportTargetSet set = 0;
+  for (size_t i = 0; i < p.exports.size(); ++i)
+    if (p.exports[i].enabled) set |= ExportTargetSet(1) << i;
+  return set;
+}
+
+Msg importChosen(orvel::File_Dialog_Result r) {
+  return Msg_Make(Asset_Import_Result{std::move(r.path), r.cancelled, std::move(r.paths)});
+}
+
+}  // namespace
+
+// The import dialog's filters: everything importable first, then by kind.
+const std::array<orvel::File_Filter, 6> kImportFilters{{
+    {"Images, audio, fonts, LDtk levels and translations",
+     "png;jpg;jpeg;bmp;gif;tga;webp;qoi;aseprite;ase;wav;ogg;mp3;flac;m4a;aac;opus;wma;webm;mp4;m4b;amr;ac3;ttf;otf;"
+     "fnt;ldtk;csv"},
+    {"Images", "png;jpg;jpeg;bmp;gif;tga;webp;qoi;aseprite;ase"},
+    {"Audio", "wav;ogg;mp3;flac;m4a;aac;opus;wma;webm;mp4;m4b;amr;ac3"},
+    {"Fonts", "ttf;otf;fnt"},
+    {"LDtk projects", "ldtk"},
+    {"Translations (CSV)", "csv"},
+}};
+
+Command importDialog(const State& s) {
+  return orvel::cmd_open_file_dialog<Msg>(kImportFilters, importChosen, s.settings.importFolder.view(), true);
+}
+
+void startRename(State& s, int64_t index) {
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene || index < 0 || index >= int64_t(scene->nodes.size())) return;
+  s.rename = RenameState{true, 0, index, scene->nodes[size_t(index)].name, false};
+  s.primaryNode = index;
+}
+
+Command Export_Start(State& s, ExportTargetSet targets) {
+  (void)targets;
+  notBuilt(s, Action::Export, "exporting the game");
+  return {};
+}
+
+namespace {
 
 }  // namespace
 
@@ -178,8 +259,12 @@ Command handleAction(State& s, Action a) {
     case A::New_Project: return Session_Request(s, SessionAction::New_Project);
     case A::Open_Project: return Session_Request(s, SessionAction::Open_Project);
     case A::Open_Project_Archive: return Session_Request(s, SessionAction::Open_Archive);
-    case A::Save_Project: Session_Save(s); return {};
+    case A::Save_Project: Session_Save(s); return {};  // no code tab holds text yet: no quiet build follows
     case A::Save_Project_As: Session_OpenSaveAs(s); return {};
+    case A::Export: return Export_Start(s, enabledTargets(s.project));
+    case A::Open_Project_Settings: notBuilt(s, a, "the project settings dialog"); return {};
+    case A::Open_Settings: notBuilt(s, a, "the settings dialog"); return {};
+    case A::User_Manual: return orvel::cmd_msg(Msg_Make(Manual_Opened{std::string()}));
     case A::Export_Project_Archive: return ProjectArchive_Export(s, false);
     case A::Export_Project_Archive_With_History: return ProjectArchive_Export(s, true);
     case A::About: s.aboutOpen = true; return {};
@@ -205,9 +290,33 @@ Command handleAction(State& s, Action a) {
     case A::Cut_Node: deleteRoots(s, true); return {};
     case A::Copy_Node: copyRoots(s); return {};
     case A::Duplicate_Node: duplicateRoots(s); return {};
-    case A::Paste_Node:
-      if (scene) Scene_PasteChecked(s, *scene, s.primaryNode);
+    case A::Paste_Node: pasteNodes(s); return {};
+    case A::Rename_Node: startRename(s, s.primaryNode); return {};
+    case A::Save_As_Component:
+      if (primaryValid(s, scene)) notBuilt(s, a, "saving a branch as a component");
       return {};
+    case A::Add_Script:
+      if (!primaryValid(s, scene)) return {};
+      if (!scene->nodes[size_t(s.primaryNode)].script.empty()) return openScript(s, scene);
+      return orvel::cmd_msg(Msg_Make(New_Script_Opened{}));
+    case A::Open_Script: return openScript(s, scene);
+    case A::Play: notBuilt(s, a, "running the game"); return {};
+    case A::Play_Scene:
+      if (scene && !scene->component.empty()) {
+        logLine(s, LogLevel::Warning, "A component can't play on its own: play a scene that has an instance of it");
+        return {};
+      }
+      notBuilt(s, a, "running the game");
+      return {};
+    // Nothing can run yet, so there is nothing to pause or stop.
+    case A::Pause:
+    case A::Stop:
+      if (s.playState != PlayState::Stopped) notBuilt(s, a, "running the game");
+      return {};
+    case A::Build_Scripts: notBuilt(s, a, "building the game's scripts"); return {};
+    case A::Import_Asset: return importDialog(s);
+    case A::Play_Audio_Preview: notBuilt(s, a, "the audio preview"); return {};
+    case A::Stop_Audio_Preview: return {};  // no preview ever plays yet
     case A::Select_All:
       if (scene && !scene->nodes.empty()) {
         std::vector<int64_t> all(scene->nodes.size());
@@ -248,7 +357,7 @@ Command handleAction(State& s, Action a) {
     case A::Tool_Transform: s.viewport.tool = Tool::Transform; return {};
     case A::Tool_Zoom: s.viewport.tool = Tool::Zoom; return {};
     case A::Frame_Selected:
-      if (scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
+      if (primaryValid(s, scene))
         s.viewport.pan = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
       return {};
     case A::View_Fit: Viewport_Fit(s); return {};
@@ -267,16 +376,8 @@ Command handleAction(State& s, Action a) {
     case A::Remove_Asset:
       if (s.browserSelected.kind == 3) s.assetRemove = AssetRemoveQuestion{true, s.browserSelected.index};
       return {};
-    case A::Open_Script:
-      if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size()) ||
-          scene->nodes[size_t(s.primaryNode)].script.empty()) {
-        logLine(s, LogLevel::Info, "The selected node has no script");
-        return {};
-      }
-      notBuilt(s, a);
-      return {};
-    default: notBuilt(s, a); return {};
   }
+  return {};
 }
 
 }  // namespace ambervane_editor

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/build_run/toolchain.h"
 #include "editor/core/console_log.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
 #include "editor/inspector/inspector_edit.h"
 #include "editor/project/add_node_entries.h"
+#include "editor/project/modified_mark.h"
 #include "editor/project/node_ops.h"
 #include "engine/formats/text_forms.h"
 
@@ -120,13 +122,58 @@ Command workspace(State& s, const Msg& m) {
   }
   if (const auto* x = Msg_Get<Scene_Tab_Changed>(m)) {
     s.activeCodeTab = 0;
-    std::vector<int64_t> tabs;
-    for (size_t i = 0; i < s.project.scenes.size(); ++i) {
-      const SceneDef& sc = s.project.scenes[i];
-      if (sc.component.empty() ? !sc.tabClosed : sc.opened) tabs.push_back(int64_t(i));
-    }
+    std::vector<int64_t> tabs = ViewportTabScenes(s);
     if (x->value >= 0 && x->value < int64_t(tabs.size())) openScene(s, tabs[size_t(x->value)]);
     return {};
+  }
+  if (const auto* x = Msg_Get<Scene_Tab_Closed>(m)) {
+    std::vector<int64_t> tabs = ViewportTabScenes(s);
+    if (x->value < 0 || x->value >= int64_t(tabs.size()) || tabs.size() < 2) return {};
+    int64_t sc = tabs[size_t(x->value)];
+    // A modified component asks first: its tab is its only way to be saved.
+    if (!s.project.scenes[size_t(sc)].component.empty() && Scene_IsDirty(s.project, sc, s.editVersion)) {
+      s.componentClose = ComponentCloseQuestion{true, sc};
+      return {};
+    }
+    closeSceneTab(s, sc);
+    return {};
+  }
+  if (Msg_Get<Open_Keyboard_Settings>(m)) {
+    logLine(s, LogLevel::Warning, "Keyboard shortcuts: the settings dialog is not built yet");
+    return {};
+  }
+  if (Msg_Get<Open_Grid_Settings>(m)) {
+    logLine(s, LogLevel::Warning, "Grid settings: the project settings dialog is not built yet");
+    return {};
+  }
+  if (const auto* x = Msg_Get<Export_Requested>(m)) return Export_Start(s, x->value);
+  if (Msg_Get<Toolchain_Install_Requested>(m)) {
+    // Nothing is started, so the installing flag stays clear.
+    if (!s.odinInstalling) logLine(s, LogLevel::Warning, "Installing Odin is not built yet");
+    return {};
+  }
+  if (Msg_Get<Toolchain_Emscripten_Requested>(m)) {
+    if (!s.emscriptenInstalling) logLine(s, LogLevel::Warning, "Installing Emscripten is not built yet");
+    return {};
+  }
+  if (const auto* x = Msg_Get<Toolchain_Install_Finished>(m)) {
+    s.odinInstalling = false;
+    if (!x->problem.empty())
+      logLine(s, LogLevel::Error, "Installing Odin failed: " + x->problem);
+    else
+      logLine(s, LogLevel::Info, std::string("Installed Odin ") + kOdinVersion + ": " + x->path);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Toolchain_Emscripten_Finished>(m)) {
+    s.emscriptenInstalling = false;
+    bool waiting = s.exportAfterEmscripten;
+    s.exportAfterEmscripten = false;
+    if (!x->problem.empty()) {
+      logLine(s, LogLevel::Error, "Installing Emscripten failed: " + x->problem);
+      return {};
+    }
+    logLine(s, LogLevel::Info, std::string("Installed Emscripten ") + kEmscriptenVersion);
+    return waiting ? Export_Start(s, ExportTargetSet(1) << size_t(ExportTarget::Web)) : Command{};
   }
   if (const auto* x = Msg_Get<Tool_Selected>(m)) {
     s.viewport.tool = x->value;
@@ -216,8 +263,7 @@ Command tree(State& s, const Msg& m) {
     return {};
   }
   if (const auto* x = Msg_Get<Rename_Started>(m)) {
-    if (scene && x->value >= 0 && x->value < int64_t(scene->nodes.size()))
-      s.rename = RenameState{true, 0, x->value, scene->nodes[size_t(x->value)].name, false};
+    startRename(s, x->value);
     return {};
   }
   if (const auto* x = Msg_Get<Rename_Text_Changed>(m)) {
@@ -337,6 +383,31 @@ std::vector<int64_t> SceneTreeRows(const SceneDef& scene) {
     if (visible) rows.push_back(i);
   }
   return rows;
+}
+
+std::vector<int64_t> ViewportTabScenes(const State& s) {
+  std::vector<int64_t> tabs;
+  for (size_t i = 0; i < s.project.scenes.size(); ++i) {
+    const SceneDef& sc = s.project.scenes[i];
+    if (sc.component.empty() ? !sc.tabClosed : sc.opened) tabs.push_back(int64_t(i));
+  }
+  return tabs;
+}
+
+void closeSceneTab(State& s, int64_t index) {
+  std::vector<int64_t> tabs = ViewportTabScenes(s);
+  auto at = std::find(tabs.begin(), tabs.end(), index);
+  if (tabs.size() < 2 || at == tabs.end()) return;
+  SceneDef& sc = s.project.scenes[size_t(index)];
+  if (sc.component.empty())
+    sc.tabClosed = true;
+  else
+    sc.opened = false;
+  if (s.currentScene != index) return;
+  s.activeCodeTab = 0;
+  // The next tab takes over, or the previous one when the last closed.
+  int64_t neighbour = at + 1 != tabs.end() ? *(at + 1) : *(at - 1);
+  if (neighbour != index) openScene(s, neighbour);
 }
 
 void openScene(State& s, int64_t index) {

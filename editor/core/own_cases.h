@@ -25,6 +25,12 @@ bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view n
 // Makes the scene current (its tab shows, nothing selected, the view's drag
 // ends).
 void openScene(State& s, int64_t index);
+// The scenes that have a tab above the viewport, in tab order: the
+// project's scenes whose tab was not closed and the opened components.
+std::vector<int64_t> ViewportTabScenes(const State& s);
+// Closes the scene's tab unless it is the only one; closing the current
+// scene's tab makes its neighbour current.
+void closeSceneTab(State& s, int64_t index);
 
 // Pastes the node clipboard under the target (-1: the scene's end, or the
 // component's root) after the component containment check; selects the

@@ -59,6 +59,12 @@ struct AssetRemoveQuestion {
   int64_t index = 0;
 };
 
+// Closing the tab of a modified component waits for Save, Don't Save or Cancel.
+struct ComponentCloseQuestion {
+  bool open = false;
+  int64_t scene = -1;
+};
+
 // The viewport's gesture in progress.
 struct ViewportDrag {
   DragMode mode = DragMode::None;
@@ -163,6 +169,7 @@ struct State {
   BrowserSelection browserSelected;
   std::string browserSearch;
   AssetRemoveQuestion assetRemove;
+  ComponentCloseQuestion componentClose;
   AddNodeDialog addNode;
   bool aboutOpen = false;
 

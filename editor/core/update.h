@@ -19,6 +19,13 @@ Command applyMsg(State& s, const Msg& m);
 
 // The menu and keymap actions.
 Command handleAction(State& s, Action a);
+// Starts renaming the node in the scene tree (it becomes primary).
+void startRename(State& s, int64_t index);
+// Exports the project to the targets (one bit per export target).
+Command Export_Start(State& s, ExportTargetSet targets);
+// The open-file dialog of Import Asset: many files, starting in the
+// settings' import folder, delivering Asset_Import_Result.
+Command importDialog(const State& s);
 
 // Saves the project; false (with the reason on the console) when it failed.
 bool Session_Save(State& s);

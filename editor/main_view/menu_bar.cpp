@@ -6,6 +6,7 @@
 
 #include "editor/core/recent_projects.h"
 #include "editor/core/state.h"
+#include "editor/main_view/keymap_shortcuts.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 
@@ -15,11 +16,20 @@ namespace {
 
 using Item = orvel::Menu_Item<Msg>;
 
+// The chords the items of this frame show and register.
+struct ItemChords {
+  const Keymap* keymap = nullptr;
+  bool block = false, typing = false;
+};
+thread_local ItemChords chords;
+
 Item actionItem(std::string_view label, Action a) {
   Item it;
   it.label = label;
-  // The keymap's chords come with the editor settings' keymap; until then
-  // items show none and register none.
+  if (chords.keymap) {
+    Chord c = Menu_ItemChord(*chords.keymap, a, chords.block, chords.typing);
+    it.shortcut = orvel::Shortcut{c.key, c.mods};
+  }
   it.msg = Msg_Make(Action_Msg{a});
   return it;
 }
@@ -101,8 +111,9 @@ std::string Recent_Label(std::string_view path, std::string_view home) {
   return std::string(name) + "   " + shown;
 }
 
-std::span<const orvel::Bar_Menu<Msg>> menuBarMenus(const State& s, bool /*blockShortcuts*/) {
+std::span<const orvel::Bar_Menu<Msg>> menuBarMenus(const State& s, bool blockShortcuts, bool typing) {
   using A = Action;
+  chords = ItemChords{&s.settings.keymap, blockShortcuts, typing};
   std::vector<Item> file = {
       actionItem("New Project", A::New_Project),
       actionItem("Open Project", A::Open_Project),
@@ -185,7 +196,7 @@ std::span<const orvel::Bar_Menu<Msg>> menuBarMenus(const State& s, bool /*blockS
 
 orvel::View menuBarView(const State& s, orvel::Ctx<Msg>* ctx, bool blockShortcuts) {
   static const orvel::Widget_ID id = orvel::widget_id_from_text(kMenuBarKey);
-  return orvel::menu_bar(ctx, menuBarMenus(s, blockShortcuts), id);
+  return orvel::menu_bar(ctx, menuBarMenus(s, blockShortcuts, IsTyping(ctx)), id);
 }
 
 }  // namespace ambervane_editor

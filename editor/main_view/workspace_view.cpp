@@ -10,6 +10,7 @@
 #include "editor/core/state.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
+#include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/new_project_dialog.h"
 #include "editor/main_view/panel_chrome.h"
@@ -135,8 +136,12 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   FrameStats_Count(frameStats(), monotonicNs());
   Session_UpdateTitle(s);
   bool modal = s.aboutOpen || s.confirmOpen || s.addNode.open || s.newProject.open;
+  // The keymap goes first, before any widget of the frame can take a key;
+  // while a dialog is open its own Enter and Escape handling has the keys.
+  if (!modal) registerKeymapShortcuts(s, ctx);
+  bool blockShortcuts = modal || CodeEditorFocused(ctx);
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
-  return col({View_Spacer{}, menuBarView(s, ctx, modal), toolbarView(s, ctx), line(th), flex(ws), line(th),
+  return col({View_Spacer{}, menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws), line(th),
               statusBarView(s, ctx), addNodeDialogView(s, ctx), newProjectDialogView(s, ctx), savePromptView(s, ctx),
               aboutDialogView(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);

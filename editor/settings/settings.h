@@ -1,13 +1,16 @@
 // The editor settings: the record the rest of the editor reads, its
-// built-in defaults and loading. Reading and writing the settings file
-// itself and the settings dialog belong to the settings tool, which is not
-// built yet: a settings file that exists is reported as not read.
+// built-in defaults and loading. Of the settings file only the [keymap]
+// section is read so far; the other sections and the settings dialog belong
+// to the settings tool, which is not built yet, and a file that sets them
+// is reported as not applied.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "editor/settings/keymap.h"
 
 namespace orvel {
 struct Theme;
@@ -42,6 +45,8 @@ struct Settings {
   std::string theme = "Dark";
   // Height of a row in the project browser and the scene tree, in pixels.
   float row_height = 26;
+  // Two chords per Action.
+  Keymap keymap = Keymap_Default();
 };
 
 struct SettingsLoad {
@@ -52,6 +57,10 @@ struct SettingsLoad {
 // The built-in defaults, then the file at path when the path is not empty
 // and the file exists.
 SettingsLoad Settings_Load(std::string_view path);
+// Applies the text of a settings file over the record; returns one problem
+// per bad line ("[section] key = value: message") and one line naming the
+// file when it sets anything besides the keymap, which is not read yet.
+std::vector<std::string> Settings_Parse(Settings& s, std::string_view text, std::string_view path);
 
 // The UI framework's theme for these settings.
 orvel::Theme Settings_Theme(const Settings& s);

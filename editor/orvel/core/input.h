@@ -3,6 +3,7 @@
 // (presses, releases, wheel, typed text, dropped files, pen samples).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -176,5 +177,11 @@ void key_events_for(const Input& in, std::vector<Key_Event>& out);
 
 // Modifier set from an SDL key modifier state (left and right bits of each pair).
 Modifiers modifiers_from_sdl(uint16_t sdl_mod);
+
+// The written name of a key, as menus show it ("Del", "PageUp", "A", "F5", "\\").
+std::string_view key_name(Key k);
+// A chord as menus show it: the modifiers in the order Ctrl, Shift, Alt,
+// Super, each followed by "+", then the key's name ("Ctrl+Shift+S").
+std::string chord_text(Key k, Modifiers mods);
 
 }  // namespace orvel

@@ -25,7 +25,5 @@ void shortcut(Ctx<Msg>* ctx, Shortcut chord, Msg msg) {
 
 // "Ctrl+Shift+S"; in the temporary arena; empty for the zero chord.
 std::string_view shortcut_format_for(Shortcut chord);
-// The display name of a key ("Del", "PageUp", "A", "F5", "\\").
-std::string_view key_name(Key k);
 
 }  // namespace orvel

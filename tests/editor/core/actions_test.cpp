@@ -1,0 +1,308 @@
+// The menu and keymap actions: what each does to the state and the console,
+// the edge cases of nodes, view and console, and the actions whose work is
+// not built yet, which warn once and never report success.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core_fixture.h"
+#include "editor/core/own_cases.h"
+#include "editor/core/selection.h"
+#include "engine/records/enum_names.h"
+
+namespace {
+
+using namespace core_test;
+
+TEST(Actions, NodeActionsLogWhatTheyDid) {
+  struct Case {
+    const char* what;
+    std::vector<int64_t> selection;
+    int64_t primary;
+    bool copyFirst;
+    Action action;
+    const char* wantLog;
+    size_t wantNodes;  // in scene A afterwards (a0 and a1 at the start)
+  } cases[] = {
+      {"delete one node names it", {1}, 1, false, Action::Delete_Node, "Deleted a1", 1},
+      {"delete two nodes counts them", {0, 1}, 1, false, Action::Delete_Node, "Deleted 2 nodes", 0},
+      {"duplicate names the copy", {1}, 1, false, Action::Duplicate_Node, "Duplicated a2", 3},
+      {"copy names the roots and changes nothing", {0}, 0, false, Action::Copy_Node, "Copied a0", 2},
+      {"cut names the roots and removes them", {1}, 1, false, Action::Cut_Node, "Cut a1", 1},
+      {"paste with nothing copied says how to copy", {0}, 0, false, Action::Paste_Node,
+       "Nothing to paste: copy a node first", 2},
+      {"paste names the pasted node", {1}, 1, true, Action::Paste_Node, "Pasted a2", 3},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    Selection_Set(s, c.selection, c.primary);
+    if (c.copyFirst) {
+      act(s, Action::Copy_Node);
+      s.primaryNode = -1;  // paste at the top level
+      s.selection.clear();
+    }
+    act(s, c.action);
+    EXPECT_EQ(lastLog(s).rfind(c.wantLog, 0), 0u) << c.what << ": " << lastLog(s);
+    EXPECT_EQ(s.project.scenes[0].nodes.size(), c.wantNodes) << c.what;
+  }
+}
+
+TEST(Actions, DuplicateKeepsThePrimaryCopyAndPasteSelectsTheFirst) {
+  State s = makeState();
+  Selection_Set(s, std::vector<int64_t>{0, 1}, 0);
+  act(s, Action::Duplicate_Node);
+  const SceneDef& a = s.project.scenes[0];
+  ASSERT_GE(s.primaryNode, 0);
+  EXPECT_EQ(a.nodes[size_t(s.primaryNode)].name, "a2") << "the copy of the primary a0 (made first) is primary";
+  EXPECT_EQ(s.selection.size(), 2u);
+}
+
+TEST(Actions, DeleteOfAParentAndItsChildRemovesTheBranchOnce) {
+  State s = makeState();
+  SceneDef& a = s.project.scenes[0];
+  int64_t child = Scene_InsertNode(a, "kid", K::Node2D, 0);
+  Selection_Set(s, std::vector<int64_t>{0, child}, child);
+  act(s, Action::Delete_Node);
+  EXPECT_EQ(lastLog(s), "Deleted a0");
+  EXPECT_EQ(s.primaryNode, -1);
+  ASSERT_EQ(a.nodes.size(), 1u);
+  EXPECT_EQ(a.nodes[0].name, "a1");
+}
+
+TEST(Actions, SelectAllDeselectAndRename) {
+  State s = makeState();
+  act(s, Action::Select_All);
+  EXPECT_EQ(s.primaryNode, 0) << "no primary: node 0 becomes primary";
+  EXPECT_EQ(s.selection, (std::vector<int64_t>{0, 1}));
+  act(s, Action::Deselect);
+  EXPECT_EQ(s.primaryNode, -1);
+  Selection_Set(s, std::vector<int64_t>{1}, 1);
+  act(s, Action::Rename_Node);
+  EXPECT_TRUE(s.rename.active);
+  EXPECT_EQ(s.rename.index, 1);
+  EXPECT_EQ(s.rename.text, "a1");
+  EXPECT_FALSE(s.rename.focused);
+}
+
+TEST(Actions, NudgeMovesInTheParentsSpace) {
+  struct Case {
+    const char* what;
+    float parentScale;
+    Action action;
+    float wantX, wantY;
+  } cases[] = {
+      {"a parent scaled by 2 halves the move", 2, Action::Nudge_Right, 0.5f, 0},
+      {"a parent scaled to zero passes the move unchanged", 0, Action::Nudge_Right, 1, 0},
+      {"unscaled, large nudges move 10 (y grows down)", 1, Action::Nudge_Up_Large, 0, -10},
+      {"unscaled, left moves -1", 1, Action::Nudge_Left, -1, 0},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    SceneDef& a = s.project.scenes[0];
+    a.nodes[0].scale = {c.parentScale, c.parentScale};
+    int64_t child = Scene_InsertNode(a, "kid", K::Node2D, 0);
+    Selection_Set(s, std::vector<int64_t>{child}, child);
+    act(s, c.action);
+    EXPECT_FLOAT_EQ(a.nodes[size_t(child)].position.x, c.wantX) << c.what;
+    EXPECT_FLOAT_EQ(a.nodes[size_t(child)].position.y, c.wantY) << c.what;
+  }
+}
+
+TEST(Actions, ViewZoomAndFit) {
+  struct Case {
+    const char* what;
+    float zoom;
+    ambervane::Vec2 size;
+    Action action;
+    int repeat;
+    float want;
+  } cases[] = {
+      {"zoom in from 0 starts at the lower limit", 0, {0, 0}, Action::Zoom_In, 1, 0.0625f},
+      {"repeated zoom in stops at 32", 1, {0, 0}, Action::Zoom_In, 40, 32},
+      {"zoom out stops at 0.05", 1, {0, 0}, Action::Zoom_Out, 40, 0.05f},
+      {"zoom to 100%", 3, {0, 0}, Action::Zoom_100, 1, 1},
+      {"fit before the viewport was measured gives 1", 3, {0, 0}, Action::View_Fit, 1, 1},
+      {"fit shows the game area at 90%", 3, {1280, 720}, Action::View_Fit, 1, 0.9f},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    s.project.gameSize = {1280, 720};
+    s.viewport.zoom = c.zoom;
+    s.viewport.size = c.size;
+    for (int i = 0; i < c.repeat; ++i) act(s, c.action);
+    EXPECT_FLOAT_EQ(s.viewport.zoom, c.want) << c.what;
+  }
+}
+
+TEST(Actions, TogglesAndToolsFlipTheirFlag) {
+  State s = makeState();
+  act(s, Action::Toggle_Grid);
+  act(s, Action::Toggle_Snap);
+  act(s, Action::Toggle_Guides);
+  act(s, Action::Toggle_Bottom_Panel);
+  act(s, Action::Tool_Pan);
+  EXPECT_FALSE(s.viewport.showGrid);
+  EXPECT_TRUE(s.viewport.snap);
+  EXPECT_TRUE(s.viewport.guidesHidden);
+  EXPECT_FALSE(s.bottomPanelOpen);
+  EXPECT_EQ(s.viewport.tool, Tool::Pan);
+  act(s, Action::Toggle_Physics_Debug);
+  EXPECT_TRUE(s.project.physics.debugDraw);
+  EXPECT_EQ(lastLog(s).rfind("The game shows its collision shapes", 0), 0u);
+  act(s, Action::About);
+  EXPECT_TRUE(s.aboutOpen);
+}
+
+TEST(Actions, ClearConsoleClearsTheShownLog) {
+  State s = makeState();
+  s.log.push_back({LogLevel::Info, "console"});
+  s.output.push_back({LogLevel::Info, "output"});
+  s.bottomTab = BottomTab::Output;
+  act(s, Action::Clear_Console);
+  EXPECT_TRUE(s.output.empty());
+  EXPECT_EQ(s.log.size(), 1u) << "the console stays while Output is shown";
+  s.bottomTab = BottomTab::Console;
+  act(s, Action::Clear_Console);
+  EXPECT_TRUE(s.log.empty());
+}
+
+TEST(Actions, UndoAndScriptsWithNothingToDo) {
+  State s = makeState();
+  act(s, Action::Undo);
+  EXPECT_EQ(lastLog(s), "Nothing to undo");
+  act(s, Action::Redo);
+  EXPECT_EQ(lastLog(s), "Nothing to redo");
+  act(s, Action::Open_Script);
+  EXPECT_EQ(lastLog(s), "The selected node has no script");
+  size_t lines = s.log.size();
+  act(s, Action::Add_Script);  // no primary node: nothing
+  EXPECT_EQ(s.log.size(), lines);
+}
+
+TEST(Actions, BrowserSceneRowTakesTheNodeActions) {
+  State s = makeState();
+  s.browserFocused = true;
+  s.browserSelected.kind = 2;
+  s.browserSelected.index = 1;
+  Selection_Set(s, std::vector<int64_t>{0}, 0);
+  act(s, Action::Delete_Node);
+  ASSERT_EQ(s.project.scenes.size(), 2u) << "scene B is deleted, not nodes";
+  EXPECT_EQ(s.project.scenes[1].name, "C");
+  EXPECT_EQ(s.project.scenes[0].nodes.size(), 2u);
+}
+
+TEST(Actions, PlaySceneOfAComponentWarns) {
+  State s = makeState();
+  s.project.scenes[0].component = "components/a.scene.xml";
+  act(s, Action::Play_Scene);
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].text, "A component can't play on its own: play a scene that has an instance of it");
+  EXPECT_EQ(s.log[0].level, LogLevel::Warning);
+}
+
+// Actions whose work belongs to parts of the editor not built yet: exactly
+// one Warning naming the missing part, no Info line that could read as done.
+TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
+  struct Case {
+    Action action;
+    bool needsPrimary;
+    const char* want;
+  } cases[] = {
+      {Action::Export, false, "Export: exporting the game is not built yet"},
+      {Action::Open_Project_Settings, false, "Project settings: the project settings dialog is not built yet"},
+      {Action::Open_Settings, false, "Settings: the settings dialog is not built yet"},
+      {Action::Play, false, "Play: running the game is not built yet"},
+      {Action::Play_Scene, false, "Play the open scene: running the game is not built yet"},
+      {Action::Build_Scripts, false, "Build scripts: building the game's scripts is not built yet"},
+      {Action::Play_Audio_Preview, false, "Play sound preview: the audio preview is not built yet"},
+      {Action::Save_As_Component, true, "Save as component: saving a branch as a component is not built yet"},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    if (c.needsPrimary) Selection_Set(s, std::vector<int64_t>{0}, 0);
+    act(s, c.action);
+    std::string name(ambervane::Enum_Name(c.action));
+    ASSERT_EQ(s.log.size(), 1u) << name;
+    EXPECT_EQ(s.log[0].text, c.want) << name;
+    EXPECT_EQ(s.log[0].level, LogLevel::Warning) << name;
+    EXPECT_EQ(s.savedVersion, s.editVersion) << name;
+  }
+}
+
+TEST(Actions, CommandsOfDialogsAndMessages) {
+  State s = makeState();
+  s.settings.importFolder.set("/tmp/imports");
+  Command imp = act(s, Action::Import_Asset);
+  EXPECT_EQ(imp.kind, orvel::Command_Kind::Async) << "an open-file dialog";
+  Command manual = act(s, Action::User_Manual);
+  EXPECT_EQ(manual.kind, orvel::Command_Kind::Msg) << "asks for the manual's README page";
+  Selection_Set(s, std::vector<int64_t>{0}, 0);
+  Command script = act(s, Action::Add_Script);
+  EXPECT_EQ(script.kind, orvel::Command_Kind::Msg) << "a node without script opens the New Script dialog";
+  s.activeCodeTab = 0;
+  EXPECT_EQ(act(s, Action::Close_Code_Tab).kind, orvel::Command_Kind::None) << "no code tab shown";
+  s.bottomTab = BottomTab::Console;
+  size_t lines = s.log.size();
+  act(s, Action::Pause);
+  act(s, Action::Stop);
+  act(s, Action::Stop_Audio_Preview);
+  EXPECT_EQ(s.log.size(), lines) << "nothing runs, so nothing to pause or stop";
+}
+
+TEST(Workspace, SceneTabsCloseToTheirNeighbour) {
+  struct Case {
+    const char* what;
+    int64_t current, close;
+    size_t wantTabs;
+    int64_t wantCurrent;
+  } cases[] = {
+      {"closing the current middle tab moves to the next", 1, 1, 2, 2},
+      {"closing the current last tab moves to the previous", 2, 2, 2, 1},
+      {"closing another tab keeps the current one", 0, 2, 2, 0},
+      {"a tab outside the list does nothing", 0, 5, 3, 0},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    s.currentScene = c.current;
+    send(s, Scene_Tab_Closed{c.close});
+    EXPECT_EQ(ViewportTabScenes(s).size(), c.wantTabs) << c.what;
+    EXPECT_EQ(s.currentScene, c.wantCurrent) << c.what;
+  }
+  State one = makeState(1);
+  send(one, Scene_Tab_Closed{0});
+  EXPECT_EQ(ViewportTabScenes(one).size(), 1u) << "the last tab never closes";
+}
+
+TEST(Workspace, DialogsAndInstallsNotBuiltSaySo) {
+  struct Case {
+    const char* what;
+    Msg msg;
+    const char* want;
+  } cases[] = {
+      {"keyboard settings", Msg_Make(Open_Keyboard_Settings{}), "Keyboard shortcuts: the settings dialog is not built yet"},
+      {"grid settings", Msg_Make(Open_Grid_Settings{}), "Grid settings: the project settings dialog is not built yet"},
+      {"odin", Msg_Make(Toolchain_Install_Requested{}), "Installing Odin is not built yet"},
+      {"emscripten", Msg_Make(Toolchain_Emscripten_Requested{}), "Installing Emscripten is not built yet"},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    update(s, c.msg);
+    ASSERT_EQ(s.log.size(), 1u) << c.what;
+    EXPECT_EQ(s.log[0].text, c.want) << c.what;
+    EXPECT_FALSE(s.odinInstalling || s.emscriptenInstalling) << c.what << ": nothing was started";
+  }
+  State s = makeState();
+  s.odinInstalling = true;
+  update(s, Msg_Make(Toolchain_Install_Requested{}));
+  EXPECT_TRUE(s.log.empty()) << "a second request while one runs writes nothing";
+  update(s, Msg_Make(Toolchain_Install_Finished{"no network", ""}));
+  EXPECT_FALSE(s.odinInstalling);
+  EXPECT_EQ(lastLog(s), "Installing Odin failed: no network");
+  s.exportAfterEmscripten = true;
+  s.emscriptenInstalling = true;
+  update(s, Msg_Make(Toolchain_Emscripten_Finished{"disk full"}));
+  EXPECT_FALSE(s.exportAfterEmscripten) << "a failed install forgets the waiting export";
+  EXPECT_EQ(lastLog(s), "Installing Emscripten failed: disk full");
+}
+
+}  // namespace
