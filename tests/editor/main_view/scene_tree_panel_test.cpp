@@ -429,3 +429,58 @@ TEST(ColoredTree, AClickFocusesAndKeysActOnTheClickedRowInTheSameFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- revealing the selected row ----
+
+// A tree of 20 rows 26 high in a viewport at y 100, 130 high (five rows),
+// scrolled by `scroll`; row `sel` selected (-1: none). Returns the new
+// offset and whether the reveal moved it.
+struct Reveal {
+  float offset;
+  bool moved;
+};
+Reveal reveal(view_test::ViewFrame& f, const std::string& key, int sel, float scroll) {
+  std::vector<ColoredTreeRow> rows(20);
+  if (sel >= 0) rows[size_t(sel)].selected = true;
+  orvel::Widget_ID tree = orvel::widget_id_from_text(key), box = orvel::widget_id_from_text(key + "-scroll");
+  orvel::widget_record_rect(f.store, tree, {0, 100 - scroll, 200, 20 * 26}, {0, 100, 200, 130});
+  orvel::widget_record_rect(f.store, box, {0, 100, 200, 130}, {});
+  float& y = orvel::widget_memory<orvel::Scroll_Memory>(f.store.states[box]).scroll_y;
+  y = scroll;
+  bool moved = Tree_RevealSelected(&f.ctx, rows, key, 26, key + "-scroll");
+  return {y, moved};
+}
+
+TEST(ColoredTree, RevealSelected) {
+  struct Case {
+    const char* what;
+    int sel;
+    float scroll;
+    Reveal want;
+  } cases[] = {
+      {"a row below the view: its bottom plus 4 meets the view's bottom", 8, 0, {8 * 26 + 26 + 4 - 130, true}},
+      {"a row above the view: its top 4 below the view's top", 2, 200, {2 * 26 - 4, true}},
+      {"the first row: never above offset 0", 0, 100, {0, true}},
+      {"a row fully in view: no scroll", 2, 0, {0, false}},
+      {"nothing selected: no scroll", -1, 300, {300, false}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    view_test::ViewFrame f;
+    Reveal got = reveal(f, "reveal-" + std::to_string(k++), c.sel, c.scroll);
+    EXPECT_EQ(got.moved, c.want.moved) << c.what;
+    EXPECT_FLOAT_EQ(got.offset, c.want.offset) << c.what;
+  }
+}
+
+TEST(ColoredTree, RevealOncePerSelectionChange) {
+  view_test::ViewFrame f;
+  EXPECT_TRUE(reveal(f, "reveal-once", 10, 0).moved) << "a new selection scrolls to it";
+  EXPECT_FALSE(reveal(f, "reveal-once", 10, 0).moved) << "the same row later does not, though scrolled away";
+  EXPECT_FALSE(reveal(f, "reveal-once", -1, 0).moved) << "clearing the selection";
+  EXPECT_TRUE(reveal(f, "reveal-once", 10, 0).moved) << "then selecting it again scrolls again";
+}
+
+}  // namespace
