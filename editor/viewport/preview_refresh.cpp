@@ -209,7 +209,11 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   applyImportSettings(state);
   uint64_t signature = sceneSignature(state, state.project.scenes[(size_t)state.currentScene]);
   uint64_t key = Viewport_PreviewKeyOf(state, signature, w, h, scale);
-  if (key == uploaded.key && uploaded.size[0] == w && uploaded.size[1] == h) {
+  // Other tools ask for a rebuild by zeroing the preview's signature (a
+  // shader compile, atlas packing, a generated font); that must render even
+  // when nothing the key covers has changed.
+  bool rebuildAsked = preview.scene && preview.lastSignature != signature;
+  if (!rebuildAsked && key == uploaded.key && uploaded.size[0] == w && uploaded.size[1] == h) {
     out.hasRender = true;
     out.sharedGPU = preview.shared;
   } else {

@@ -108,6 +108,18 @@ TEST_F(RefreshTest, RendersOnlyWhenTheKeyChanges) {
   EXPECT_EQ(fake.updates, 11);
 }
 
+TEST_F(RefreshTest, ARebuildAskedForByAnotherToolRenders) {
+  frame();
+  frame();
+  ASSERT_EQ(preview.renders, 1);
+  preview.lastSignature = 0;  // as atlas packing does
+  frame();
+  EXPECT_EQ(preview.renders, 2) << "the key is unchanged, but the scene must be built again";
+  EXPECT_EQ(preview.rebuilds, 2);
+  frame();
+  EXPECT_EQ(preview.renders, 2);
+}
+
 TEST_F(RefreshTest, ResizeLoadsANewImage) {
   frame({64, 48});
   frame({80, 48});
