@@ -19,6 +19,12 @@ namespace {
 
 ExportTargetSettings& at(ExportSettings& s, ExportTarget t) { return s[size_t(t)]; }
 
+// A new project saved into the folder; the save's problem, empty on success.
+std::string newProject(const fs::path& dir) {
+  Project p = Project_CreateEmpty(dir.string(), "Game");
+  return Project_Save(p);
+}
+
 }  // namespace
 
 TEST(ExportIni, WritesOnlyTargetsThatDifferWithTheirOwnFields) {
@@ -88,10 +94,7 @@ TEST(ExportIni, ReaderProblemsAndValues) {
 TEST(ExportIni, TheFileInTheProjectFolder) {
   test_support::Temp_Dir d("ambervane_export_ini");
   const fs::path dir = d.path / "Game";
-  {
-    Project p = Project_CreateEmpty(dir.string(), "Game");
-    ASSERT_EQ(Project_Save(p), "");
-  }
+  ASSERT_EQ(newProject(dir), "");
   EXPECT_FALSE(fs::exists(dir / "export.ini")) << "defaults and no file: none is made";
 
   // Settings read on load, written back byte-identical, untouched when equal.
@@ -119,10 +122,7 @@ TEST(ExportIni, TheFileInTheProjectFolder) {
 TEST(ExportIni, AFileWithUnusableEntriesIsNotRewrittenUntilTheSettingsChange) {
   test_support::Temp_Dir d("ambervane_export_ini");
   const fs::path dir = d.path / "Game";
-  {
-    Project p = Project_CreateEmpty(dir.string(), "Game");
-    ASSERT_EQ(Project_Save(p), "");
-  }
+  ASSERT_EQ(newProject(dir), "");
   const std::string text = "[Linux_x64]\nenabled = true\n[Future_Console]\noutput_folder = x\n";
   writeAll(dir / "export.ini", text);
   ProjectLoadResult r = Project_Load(dir.string());

@@ -33,6 +33,15 @@ std::set<std::string> tree(const fs::path& dir) {
   return s;
 }
 
+// The fixture project copied to dir/src, with extra files (path, text) beside
+// what it names.
+fs::path sourceProject(const fs::path& dir, std::initializer_list<std::pair<const char*, const char*>> extra) {
+  const fs::path src = dir / "src";
+  fs::copy(FIXTURE, src, fs::copy_options::recursive);
+  for (const auto& [path, text] : extra) writeAll(src / path, text);
+  return src;
+}
+
 }  // namespace
 
 TEST(NewProjectFolder, ChecksAndCreation) {
@@ -65,13 +74,11 @@ TEST(NewProjectFolder, ChecksAndCreation) {
 
 TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
   test_support::Temp_Dir d("ambervane_copy");
-  const fs::path src = d.path / "src";
-  fs::copy(FIXTURE, src, fs::copy_options::recursive);
-  writeAll(src / "scripts/ship.odin", "saved text\n");
-  writeAll(src / ".git/HEAD", "ref");
-  writeAll(src / "build/out.bin", "x");
-  writeAll(src / "export/game.zip", "x");
-  writeAll(src / "art/build/keep.png", "deeper build folders are the project's");
+  const fs::path src = sourceProject(d.path, {{"scripts/ship.odin", "saved text\n"},
+                                              {".git/HEAD", "ref"},
+                                              {"build/out.bin", "x"},
+                                              {"export/game.zip", "x"},
+                                              {"art/build/keep.png", "deeper build folders are the project's"}});
   ProjectLoadResult r = Project_Load(src.string());
   ASSERT_EQ(r.error, "");
   Project& p = r.project;
@@ -135,15 +142,13 @@ TEST(SaveAs, RefusesItsOwnFolderAndStopsWhenUnsavedTextCannotBeWritten) {
 TEST(SaveAs, CopyMatchesTheGoldenTree) {
   const fs::path golden = fs::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/save_as_golden";
   test_support::Temp_Dir d("ambervane_golden");
-  const fs::path src = d.path / "src";
-  fs::copy(FIXTURE, src, fs::copy_options::recursive);
-  writeAll(src / ".git/HEAD", "ref: refs/heads/main\n");
-  writeAll(src / "build/player", "binary");
-  writeAll(src / "export/linux_x64/game", "binary");
-  writeAll(src / "dist/web/index.html", "<html></html>\n");
-  writeAll(src / "export.ini", "[Web]\noutput_folder = dist/web\n");
-  writeAll(src / "art/build/keep.txt", "deeper build folders are the project's\n");
-  writeAll(src / "notes/todo.txt", "copied though the project never names it\n");
+  const fs::path src = sourceProject(d.path, {{".git/HEAD", "ref: refs/heads/main\n"},
+                                              {"build/player", "binary"},
+                                              {"export/linux_x64/game", "binary"},
+                                              {"dist/web/index.html", "<html></html>\n"},
+                                              {"export.ini", "[Web]\noutput_folder = dist/web\n"},
+                                              {"art/build/keep.txt", "deeper build folders are the project's\n"},
+                                              {"notes/todo.txt", "copied though the project never names it\n"}});
   ProjectLoadResult r = Project_Load(src.string());
   ASSERT_EQ(r.error, "");
   r.project.scenes[1].nodes[0].rotation = 30;  // unsaved
