@@ -16,6 +16,7 @@
 #include "editor/project/add_node_entries.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/node_ops.h"
+#include "editor/project/tree_rows.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
@@ -371,17 +372,14 @@ bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view n
   return false;
 }
 
+// The same pass the scene tree panel draws its rows from, so a row number in
+// a message always names the node the user saw in that row.
 std::vector<int64_t> SceneTreeRows(const SceneDef& scene) {
+  TreeRowWindow window;
+  TreeRows_Window(scene, 0, int64_t(scene.nodes.size()) + 1, window);
   std::vector<int64_t> rows;
-  int64_t n = int64_t(scene.nodes.size());
-  // Depth-first order: a node is hidden when its parent is hidden or closed.
-  std::vector<char> shown(size_t(n), 0);
-  for (int64_t i = 0; i < n; ++i) {
-    int64_t p = scene.nodes[size_t(i)].parent;
-    bool visible = p < 0 || p >= i || (shown[size_t(p)] && scene.nodes[size_t(p)].expanded);
-    shown[size_t(i)] = visible;
-    if (visible) rows.push_back(i);
-  }
+  rows.reserve(window.rows.size());
+  for (const TreeRow& r : window.rows) rows.push_back(r.node);
   return rows;
 }
 
