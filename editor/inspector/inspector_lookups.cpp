@@ -2,18 +2,19 @@
 #include "editor/inspector/inspector_lookups.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ambervane_editor {
 
 namespace {
 
+// ASCII only, without the locale: file suffixes are compared this way.
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 bool endsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
   std::string_view tail = s.substr(s.size() - suffix.size());
   for (size_t i = 0; i < suffix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(suffix[i])))
-      return false;
+    if (lowerAscii(tail[i]) != lowerAscii(suffix[i])) return false;
   return true;
 }
 

@@ -34,15 +34,13 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
   const Theme& th = *ctx->theme;
   std::string idx = std::to_string(index);
   // 1. The component chosen.
-  std::vector<std::string> values{"(None)"};
-  for (const AssetDef& a : s.project.assets)
-    if (a.kind == AssetKind::Component) values.push_back(a.path);
-  std::vector<std::string> labels = Asset_DisplayNames(values);
+  AssetChoices options =
+      Inspector_AssetChoices(ctx, s.project, [](const AssetDef& a) { return a.kind == AssetKind::Component; });
   std::string_view value = n.component.empty() ? std::string_view("(None)") : std::string_view(n.component);
-  rows.push_back(inspectorRow(ctx, "Component",
-                              labeledSelect(ctx, value, labels, values, NodeTextField::Component, onComponent,
-                                            widget_id_from_text("inspector-component-" + idx), w.text,
-                                            "Choose a component")));
+  rows.push_back(inspectorRow(
+      ctx, "Component",
+      labeledSelectViews(ctx, value, options.labels, options.values, widget_id_from_text("inspector-component-" + idx), w.text,
+                         "Choose a component", [&](size_t j) { return onComponent(NodeTextField::Component, options.values[j]); })));
   if (n.component.empty()) return;
   // 2. Its scene.
   int64_t scene = Project_FindComponentIndex(s.project, n.component);

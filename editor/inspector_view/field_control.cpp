@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "editor/core/selection.h"
 #include "editor/inspector/inspector_lookups.h"
@@ -45,23 +46,25 @@ Msg onText(FieldChoice c, std::string_view v) { return propChanged(c, v); }
 
 // "(None)" and the options under their display names; the current text is
 // shown by its display name, "(None)" when empty, as it is when unknown.
-View choices(Ctx<Msg>* ctx, std::string_view value, const std::vector<std::string>& options, const FieldChoice& c,
-             std::string_view id, float width) {
-  std::vector<std::string> values;
-  values.reserve(options.size() + 1);
-  values.push_back("(None)");
-  values.insert(values.end(), options.begin(), options.end());
-  std::vector<std::string> labels = Asset_DisplayNames(values);
+// Each option stores its own value, even when two read the same.
+View choices(Ctx<Msg>* ctx, std::string_view value, const AssetChoices& c, const FieldChoice& fc, std::string_view id,
+             float width) {
   std::string_view shown = value.empty() ? std::string_view("(None)") : value;
-  return labeledSelect(ctx, shown, labels, values, c, onChoice, widget_id_from_text(id), width, {});
+  return labeledSelectViews(ctx, shown, c.labels, c.values, widget_id_from_text(id), width, {},
+                            [&](size_t j) { return onChoice(fc, c.values[j]); });
 }
 
-std::vector<std::string> animationsOf(const Project& p) {
-  std::vector<std::string> out;
-  for (const AssetDef& a : p.assets)
-    if (a.kind == AssetKind::Animation || (a.kind == AssetKind::Image && Path_IsAseprite(a.path)))
-      out.push_back(a.path);
-  return out;
+// Choices of texts that are not assets: their display names are made here.
+View choices(Ctx<Msg>* ctx, std::string_view value, const std::vector<std::string>& options, const FieldChoice& c,
+             std::string_view id, float width) {
+  size_t n = options.size() + 1;
+  AssetChoices a{{temp_array<std::string_view>(n), n}, {temp_array<std::string_view>(n), n}};
+  a.values[0] = a.labels[0] = "(None)";
+  for (size_t i = 0; i < options.size(); ++i) {
+    a.values[i + 1] = temp_string(options[i]);
+    a.labels[i + 1] = temp_string(Asset_DisplayName(options[i]));
+  }
+  return choices(ctx, value, a, c, id, width);
 }
 
 std::vector<std::string> dataOf(const Project& p, std::string_view type) {
@@ -94,6 +97,51 @@ View numberBox(Ctx<Msg>* ctx, const State& s, const std::string& id, const Scrip
   ScriptPropTarget target{f.name, t, f.defaultValue, integer, component, other};
   return numberField(ctx, s, id, NumberTarget{std::move(target)}, value,
                      {.step = 1, .width = width, .lo = lowest(f), .hi = highest(f), .decimals = decimals});
+}
+
+// The node choices of a Node field, kept between frames: Scene_NodePath for
+// every node of a large scene is too slow to redo each frame. Made again
+// when the scene's names, parents or kinds, the node or the hint change.
+struct NodeChoiceCache {
+  std::vector<std::string> paths, labels;
+  uint64_t fingerprint = 0;
+  bool made = false;
+};
+
+AssetChoices nodeChoices(const Project& p, const SceneDef& scene, int64_t from, std::string_view hint) {
+  // One cache per hint: within a frame the state does not change, so an
+  // entry is made at most once per frame and the views into it stay valid.
+  thread_local std::unordered_map<std::string, NodeChoiceCache> caches;
+  NodeChoiceCache& cache = caches[std::string(hint)];
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  };
+  mix(uint64_t(from));
+  for (unsigned char c : hint) mix(c);
+  mix(uint64_t(reinterpret_cast<uintptr_t>(&p)));
+  for (const NodeDef& n : scene.nodes) {
+    for (unsigned char c : n.name) h = (h ^ c) * 1099511628211ull;
+    mix(uint64_t(n.parent));
+    mix(uint64_t(n.kind));
+    if (n.kind == ambervane::SceneNodeKind::Component)
+      for (unsigned char c : n.component) h = (h ^ c) * 1099511628211ull;
+  }
+  if (!cache.made || h != cache.fingerprint) {
+    cache.paths = FieldControl_NodeChoices(p, scene, from, hint);
+    cache.labels.clear();
+    for (const std::string& path : cache.paths) cache.labels.push_back(Asset_DisplayName(path));
+    cache.fingerprint = h;
+    cache.made = true;
+  }
+  size_t n = cache.paths.size() + 1;
+  AssetChoices a{{temp_array<std::string_view>(n), n}, {temp_array<std::string_view>(n), n}};
+  a.values[0] = a.labels[0] = "(None)";
+  for (size_t i = 0; i + 1 < n; ++i) {
+    a.values[i + 1] = cache.paths[i];
+    a.labels[i + 1] = cache.labels[i];
+  }
+  return a;
 }
 
 }  // namespace
@@ -170,19 +218,25 @@ View FieldControl(Ctx<Msg>* ctx, const State& s, const Props& props, const Scrip
     case T::Sound:
     case T::Font:
     case T::Component:
-    case T::Music:
-      return choices(ctx, text, Project_AssetsOf(s.project, assetKindOf(field.type)), choice, id, w.width);
+    case T::Music: {
+      AssetKind kind = assetKindOf(field.type);
+      return choices(ctx, text, Inspector_AssetChoices(ctx, s.project, [&](const AssetDef& a) { return a.kind == kind; }),
+                     choice, id, w.width);
+    }
     case T::Data: return choices(ctx, text, dataOf(s.project, field.hint), choice, id, w.width);
     case T::Node: {
       const SceneDef* scene = State_CurrentScene(s);
       if (onNode(target) && scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
-        return choices(ctx, text, FieldControl_NodeChoices(s.project, *scene, s.primaryNode, field.hint), choice, id,
-                       w.width);
+        return choices(ctx, text, nodeChoices(s.project, *scene, s.primaryNode, field.hint), choice, id, w.width);
       std::string note = std::string(text.empty() ? std::string_view("none") : text) +
                          " (node fields work on node scripts)";
       return inspectorText(note, th.fg_muted, th.font_sm, w.width);
     }
-    case T::Animation: return choices(ctx, text, animationsOf(s.project), choice, id, w.width);
+    case T::Animation:
+      return choices(ctx, text, Inspector_AssetChoices(ctx, s.project, [](const AssetDef& a) {
+                       return a.kind == AssetKind::Animation || (a.kind == AssetKind::Image && Path_IsAseprite(a.path));
+                     }),
+                     choice, id, w.width);
   }
   return inspectorText(text, th.fg_muted, th.font_sm);
 }

@@ -51,6 +51,36 @@ float Inspector_Width(const State& s) {
 
 InspectorWidths Inspector_Widths(const Theme& th, const State& s) { return Inspector_Widths(th, Inspector_Width(s)); }
 
+std::span<const std::string> Inspector_AssetDisplayNames(Ctx_Base*, const Project& p) {
+  // One cache for the UI thread: the names, the fingerprint of the paths
+  // they were made from, and whether this frame has checked it already (the
+  // state does not change while a frame's views are built).
+  struct Cache {
+    std::vector<std::string> names;
+    uint64_t fingerprint = 0;
+    const Project* project = nullptr;
+    bool made = false, checkedThisFrame = false;
+  };
+  thread_local Cache cache;
+  if (cache.checkedThisFrame && cache.project == &p) return cache.names;
+  uint64_t h = 1469598103934665603ull;  // FNV-1a 64 over the paths and their ends
+  for (const AssetDef& a : p.assets) {
+    for (unsigned char c : a.path) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0xFFu) * 1099511628211ull;
+  }
+  if (!cache.made || h != cache.fingerprint || cache.names.size() != p.assets.size()) {
+    cache.names.clear();
+    cache.names.reserve(p.assets.size());
+    for (const AssetDef& a : p.assets) cache.names.push_back(Asset_DisplayName(a.path));
+    cache.fingerprint = h;
+    cache.made = true;
+  }
+  cache.project = &p;
+  cache.checkedThisFrame = true;
+  temp_on_reset([](void* c) { static_cast<Cache*>(c)->checkedThisFrame = false; }, &cache);
+  return cache.names;
+}
+
 void RowTip_Reset() { rowTipCount = 0; }
 int RowTip_Count() { return rowTipCount; }
 

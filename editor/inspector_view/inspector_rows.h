@@ -91,6 +91,51 @@ orvel::View lazySelect(orvel::Ctx<Msg>* ctx, std::string_view shown, std::span<c
   return st.view;
 }
 
+// A select of stored values under labels, both given as views that live
+// through the frame: the shown text is the label of the first value equal
+// to `value` (or `value` itself); option j sends make(j).
+template <class MakeMsg>
+orvel::View labeledSelectViews(orvel::Ctx<Msg>* ctx, std::string_view value, std::span<const std::string_view> labels,
+                               std::span<const std::string_view> values, orvel::Widget_ID id, float width,
+                               std::string_view placeholder, MakeMsg make) {
+  std::string_view shown = value;
+  size_t n = std::min(labels.size(), values.size());
+  for (size_t i = 0; i < n; ++i)
+    if (values[i] == value) {
+      shown = labels[i];
+      break;
+    }
+  return lazySelect(ctx, orvel::temp_string(shown), labels.first(n), id, width, placeholder, make);
+}
+
+// The display names of the project's assets, one per asset in list order,
+// kept between frames and made again only when the asset paths change (a
+// fingerprint of them is taken once per frame). The views stay valid until
+// the next frame.
+std::span<const std::string> Inspector_AssetDisplayNames(orvel::Ctx_Base* ctx, const Project& p);
+
+// "(None)" and the paths of the assets that `keep` accepts, with their
+// display names, as views valid through the frame.
+struct AssetChoices {
+  std::span<std::string_view> values, labels;
+};
+template <class Keep>
+AssetChoices Inspector_AssetChoices(orvel::Ctx_Base* ctx, const Project& p, Keep keep) {
+  std::span<const std::string> names = Inspector_AssetDisplayNames(ctx, p);
+  size_t n = 1;
+  for (const AssetDef& a : p.assets) n += keep(a) ? 1 : 0;
+  AssetChoices c{{orvel::temp_array<std::string_view>(n), n}, {orvel::temp_array<std::string_view>(n), n}};
+  c.values[0] = c.labels[0] = "(None)";
+  size_t k = 1;
+  for (size_t i = 0; i < p.assets.size(); ++i)
+    if (keep(p.assets[i])) {
+      c.values[k] = p.assets[i].path;
+      c.labels[k] = names[i];
+      ++k;
+    }
+  return c;
+}
+
 // A select that shows labels for stored values: the shown text is the label
 // of the first value equal to `value` (or `value` itself), and option j
 // sends on_change(payload, values[j]).

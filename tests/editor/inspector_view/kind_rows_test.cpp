@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "../../orvel/view/view_fixture.h"
 #include "../../orvel/widgets/widget_rig.h"
@@ -219,6 +220,40 @@ TEST(ComponentSection, RowsByWhatTheComponentIs) {
   for (const Msg& msg : f.sent)
     if (const auto* x = Msg_Get<Component_Opened>(msg)) opened = x->value == 1;
   EXPECT_TRUE(opened) << "Edit sends the component scene's index";
+}
+
+TEST(ScriptFields, ControlsFromTheCatalogOrTheStoredValues) {
+  // Described: one control per exported field, under the node's index.
+  Panel d(K::Sprite);
+  d.node().script = "Player";
+  ScriptDesc player;
+  player.name = "Player";
+  for (auto [name, type, def] : {std::tuple{"speed", ScriptFieldType::Float, "1"},
+                                 std::tuple{"alive", ScriptFieldType::Bool, "true"}}) {
+    ScriptFieldDesc f;
+    f.name = name;
+    f.type = type;
+    f.defaultValue = def;
+    player.fields.push_back(f);
+  }
+  d.s.scriptCatalog.scripts.push_back(player);
+  d.s.scriptCatalog.status = ScriptCatalogStatus::Ready;
+  d.twoFrames();
+  EXPECT_TRUE(d.drew("speed"));
+  EXPECT_TRUE(d.laidOut("inspector-prop-speed-0"));
+  EXPECT_TRUE(d.laidOut("inspector-prop-alive-0"));
+  d.click(d.rectOf("inspector-prop-alive-0"));
+  EXPECT_EQ(Props_Value(d.node().props, "alive", "(default)"), "false") << "the toggle reaches the node's values";
+
+  // Not described: the notice and the stored values, read only.
+  Panel n(K::Sprite);
+  n.node().script = "Enemy";
+  n.node().props = {{"hp", "3"}};
+  n.twoFrames();
+  EXPECT_TRUE(n.drewPart("Build the scripts to edit Enemy"));
+  EXPECT_TRUE(n.drew("hp"));
+  EXPECT_TRUE(n.drew("3"));
+  EXPECT_FALSE(n.laidOut("inspector-prop-hp-0"));
 }
 
 TEST(MaterialInspector, RowsUsersAndSliders) {

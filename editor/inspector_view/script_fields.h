@@ -1,0 +1,26 @@
+// The rows of a script's exported fields in the node inspector.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "editor/core/msg.h"
+#include "editor/core/state.h"
+#include "editor/inspector_view/inspector_rows.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+// One row per field the description exports, each with its script-field
+// control; without a description, a notice and the stored values read only.
+// `key` ends the controls' identities ("inspector-prop-<field>-<key>").
+void inspectorFieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view codeName, const Props& values,
+                        float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,
+                        std::vector<orvel::View>& rows);
+
+// The fields of the node's primary script (none without a script).
+void inspectorScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                           const InspectorWidths& w, std::vector<orvel::View>& rows);
+
+}  // namespace ambervane_editor
