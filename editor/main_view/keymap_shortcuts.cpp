@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::array<ActionKeyRule, kActionCount> makeRules() {
   std::array<ActionKeyRule, kActionCount> r{};
-  for (Action a : {Action::Nudge_Left, Action::Nudge_Right, Action::Nudge_Up, Action::Nudge_Down,
-                   Action::Nudge_Left_Large, Action::Nudge_Right_Large, Action::Nudge_Up_Large,
-                   Action::Nudge_Down_Large})
+  for (Action a :
+       {Action::Nudge_Left, Action::Nudge_Right, Action::Nudge_Up, Action::Nudge_Down, Action::Nudge_Left_Large,
+        Action::Nudge_Right_Large, Action::Nudge_Up_Large, Action::Nudge_Down_Large})
     r[size_t(a)].viewportOnly = true;
   for (Action a : {Action::Undo, Action::Redo, Action::Duplicate_Node, Action::Copy_Node, Action::Cut_Node,
                    Action::Paste_Node, Action::Select_All})
@@ -60,10 +60,8 @@ bool Action_InCodeEditorSet(Action a) {
     case Action::Toggle_Bottom_Panel:
     case Action::Open_Settings:
     case Action::Build_Scripts:
-    case Action::Close_Code_Tab:
-      return true;
-    default:
-      return false;
+    case Action::Close_Code_Tab: return true;
+    default: return false;
   }
 }
 
@@ -106,9 +104,7 @@ void registerKeymapShortcuts(const State& s, orvel::Ctx<Msg>* ctx) {
         orvel::shortcut(ctx, orvel::Shortcut{c.key, c.mods}, Msg_Make(Action_Msg{Action(i)}));
 }
 
-std::string actionTip(const State& s, std::string_view label, Action a) {
-  return std::string(label) + keyParen(s, a);
-}
+std::string actionTip(const State& s, std::string_view label, Action a) { return std::string(label) + keyParen(s, a); }
 
 std::string keyParen(const State& s, Action a) {
   Chord c = Keymap_Chord(s.settings.keymap, a);

@@ -9,6 +9,7 @@
 
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
+#include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_view.h"
 #include "engine/records/enum_names.h"
@@ -94,30 +95,42 @@ View toolbarView(const State& s, orvel::Ctx<Msg>* ctx) {
                                                     : "Play";
   std::string sceneTip = "Play " + (sc ? sc->name : std::string()) + " (this scene)";
   std::vector<View> k = {
-      toolButton(ctx, "new", "\uf15b", "New project", act(Action::New_Project), false, false),
-      toolButton(ctx, "open", "\uf07c", "Open project", act(Action::Open_Project), false, false),
-      toolButton(ctx, "save", "\uf0c7", "Save", act(Action::Save_Project), false, false),
+      toolButton(ctx, "new", "\uf15b", actionTip(s, "New project", Action::New_Project), act(Action::New_Project),
+                 false, false),
+      toolButton(ctx, "open", "\uf07c", actionTip(s, "Open project", Action::Open_Project), act(Action::Open_Project),
+                 false, false),
+      toolButton(ctx, "save", "\uf0c7", actionTip(s, "Save", Action::Save_Project), act(Action::Save_Project), false,
+                 false),
       gap(th),
-      toolButton(ctx, "undo", "\uf2ea", "Undo", act(Action::Undo), false, false),
-      toolButton(ctx, "redo", "\uf2f9", "Redo", act(Action::Redo), false, false),
+      toolButton(ctx, "undo", "\uf2ea", actionTip(s, "Undo", Action::Undo), act(Action::Undo), false, false),
+      toolButton(ctx, "redo", "\uf2f9", actionTip(s, "Redo", Action::Redo), act(Action::Redo), false, false),
       gap(th),
-      toolButton(ctx, "select", "\uf245", "Select", act(Action::Tool_Select), tool == Tool::Select, false),
-      toolButton(ctx, "move", "\uf047", "Move", act(Action::Tool_Move), tool == Tool::Move, false),
-      toolButton(ctx, "rotate", "\uf2f1", "Rotate", act(Action::Tool_Rotate), tool == Tool::Rotate, false),
-      toolButton(ctx, "scale", "\uf424", "Scale", act(Action::Tool_Scale), tool == Tool::Scale, false),
-      toolButton(ctx, "transform", "\uf5cb", "Transform: move, rotate and scale handles at once",
+      toolButton(ctx, "select", "\uf245", actionTip(s, "Select", Action::Tool_Select), act(Action::Tool_Select),
+                 tool == Tool::Select, false),
+      toolButton(ctx, "move", "\uf047", actionTip(s, "Move", Action::Tool_Move), act(Action::Tool_Move),
+                 tool == Tool::Move, false),
+      toolButton(ctx, "rotate", "\uf2f1", actionTip(s, "Rotate", Action::Tool_Rotate), act(Action::Tool_Rotate),
+                 tool == Tool::Rotate, false),
+      toolButton(ctx, "scale", "\uf424", actionTip(s, "Scale", Action::Tool_Scale), act(Action::Tool_Scale),
+                 tool == Tool::Scale, false),
+      toolButton(ctx, "transform", "\uf5cb",
+                 actionTip(s, "Transform: move, rotate and scale handles at once", Action::Tool_Transform),
                  act(Action::Tool_Transform), tool == Tool::Transform, false),
-      toolButton(ctx, "zoom", "\uf002", "Zoom: click to zoom in (Alt: out), drag a box to zoom to it",
+      toolButton(ctx, "zoom", "\uf002",
+                 actionTip(s, "Zoom: click to zoom in (Alt: out), drag a box to zoom to it", Action::Tool_Zoom),
                  act(Action::Tool_Zoom), tool == Tool::Zoom, false),
-      toolButton(ctx, "pan", "\uf256", "Pan the view", act(Action::Tool_Pan), tool == Tool::Pan, false),
+      toolButton(ctx, "pan", "\uf256", actionTip(s, "Pan the view", Action::Tool_Pan), act(Action::Tool_Pan),
+                 tool == Tool::Pan, false),
       gap(th),
-      toolButton(ctx, "play", "\uf04b", playTip, act(Action::Play), running, false),
-      toolButton(ctx, "play-scene", "\uf144", sceneTip, act(Action::Play_Scene), false, running),
-      toolButton(ctx, "pause", "\uf04c", "Pause", act(Action::Pause), ps == PlayState::Paused,
-                 ps != PlayState::Playing),
-      toolButton(ctx, "stop", "\uf04d", "Stop", act(Action::Stop), false, ps == PlayState::Stopped),
+      toolButton(ctx, "play", "\uf04b", actionTip(s, playTip, Action::Play), act(Action::Play), running, false),
+      toolButton(ctx, "play-scene", "\uf144", actionTip(s, sceneTip, Action::Play_Scene), act(Action::Play_Scene),
+                 false, running),
+      toolButton(ctx, "pause", "\uf04c", actionTip(s, "Pause", Action::Pause), act(Action::Pause),
+                 ps == PlayState::Paused, ps != PlayState::Playing),
+      toolButton(ctx, "stop", "\uf04d", actionTip(s, "Stop", Action::Stop), act(Action::Stop), false,
+                 ps == PlayState::Stopped),
       gap(th),
-      toolButton(ctx, "export", "\uf56e", "Export", act(Action::Export), false, false),
+      toolButton(ctx, "export", "\uf56e", actionTip(s, "Export", Action::Export), act(Action::Export), false, false),
   };
   return row(std::span<const View>(k), th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center,
              th.surface);

@@ -14,6 +14,7 @@
 #include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
+#include "editor/main_view/keymap_shortcuts.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_driver.h"
@@ -337,16 +338,7 @@ const CheckRow kChecks[] = {
     {"confirm_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.confirmOpen)); }},
     {"add_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.addNode.open)); }},
     {"new_project_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.newProject.open)); }},
-    {"typing",
-     [](const CheckCtx& c) {
-       bool typing = false;
-       if (c.ctx && c.ctx->widgets && c.ctx->widgets->focused_id != 0) {
-         auto it = c.ctx->widgets->states.find(c.ctx->widgets->focused_id);
-         typing = it != c.ctx->widgets->states.end() && (it->second.kind == orvel::Widget_Kind::Text_Input ||
-                                                         it->second.kind == orvel::Widget_Kind::Number_Input);
-       }
-       return exact(c, tf(typing));
-     }},
+    {"typing", [](const CheckCtx& c) { return exact(c, tf(IsTyping(c.ctx))); }},
     {"widget_visible", widgetVisible},
     {"widget_inside", widgetInside},
     {"scrolled",

@@ -21,6 +21,7 @@
 #include "editor/core/selection.h"
 #include "editor/core/startup.h"
 #include "editor/core/state.h"
+#include "editor/main_view/menu_bar.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_driver.h"
@@ -356,6 +357,64 @@ bool clickOverlayItem(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
+// The menu bar's menus as the label lookup reads them.
+std::vector<ScriptMenuItem> menuItems(std::span<const orvel::Menu_Item<Msg>> items) {
+  std::vector<ScriptMenuItem> out;
+  for (const auto& it : items) {
+    ScriptMenuItem m{std::string(it.label), it.separator, {}};
+    for (const auto& sub : it.submenu) m.sub.push_back({std::string(sub.label), sub.separator, {}});
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+// click_menu_item Title/Item or Title/Submenu/Item: opens the menu bar's
+// menu by its title (a press on it, or hovering it while another menu is
+// open), moves over the submenu's row when there is one, then presses and
+// releases on the item, one step a frame, as a user's pointer would.
+bool clickMenuItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  std::string path;
+  for (const std::string& a : l.args) path += (path.empty() ? "" : " ") + a;
+  size_t slash = path.find('/');
+  if (!ctx || slash == std::string::npos) return failed(l.line + ": expected a menu title, '/' and an item label");
+  auto menus = menuBarMenus(s, false, false);
+  std::vector<ScriptMenuItem> titles;
+  for (const auto& m : menus) titles.push_back({std::string(m.title), false, {}});
+  int menu = find(titles, std::string_view(path).substr(0, slash));
+  if (menu < 0) return failed(l.line + ": the menu bar has no such menu (" + contextItemLabels(titles) + ")");
+  std::vector<ScriptMenuItem> items = menuItems(menus[size_t(menu)].items);
+  std::string_view rest = std::string_view(path).substr(slash + 1);
+  // A label may hold a '/' of its own ("Play/Pause Animations").
+  int parent = -1, item = -1;
+  for (size_t i = 0; i < items.size() && item < 0; ++i)
+    if (!items[i].separator && items[i].label == rest) item = int(i);
+  if (item < 0 && !contextItemFind(items, rest, &parent, &item))
+    return failed(l.line + ": the menu has no such item (" + contextItemLabels(items) + ")");
+  const orvel::Menu_Item<Msg>& chosen = parent < 0 ? menus[size_t(menu)].items[size_t(item)]
+                                                   : menus[size_t(menu)].items[size_t(parent)].submenu[size_t(item)];
+  if (chosen.disabled || (parent < 0 && chosen.submenu_set && chosen.submenu.empty()))
+    return failed(l.line + ": that item is disabled");
+
+  static const orvel::Widget_ID bar = orvel::widget_id_from_text(kMenuBarKey);
+  auto rows = orvel::bar_rows(menus);
+  Rect title = orvel::menu_bar_item_rect(ctx, rows, bar, menu);
+  Rect target = parent < 0 ? orvel::menu_bar_item_rect(ctx, rows, bar, menu, item)
+                           : orvel::menu_bar_item_rect(ctx, rows, bar, menu, item, parent);
+  if (!(title.w > 0) || !(target.w > 0)) return failed(l.line + ": the menu bar was not drawn last frame");
+  int open = orvel::menu_bar_open_menu(ctx, bar, menus.size());
+  pushNow(Script_Motion(centre(title)));  // hovering switches an open bar to this menu
+  if (open < 0) {
+    queueBatch({Script_Button(true, 1, centre(title))});
+    queueBatch({Script_Button(false, 1, centre(title))});
+  }
+  if (parent >= 0) queueBatch({Script_Motion(centre(orvel::menu_bar_item_rect(ctx, rows, bar, menu, parent)))});
+  queueBatch({Script_Motion(centre(target))});
+  queueBatch({Script_Button(true, 1, centre(target))});
+  queueBatch({Script_Button(false, 1, centre(target))});
+  driver.waitFrames = 3;
+  return ok(l);
+}
+
 // ---- keyboard ----
 
 bool typeText(const ScriptLine& l) {
@@ -586,6 +645,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "close_current_tab") return notBuilt(l, "the viewport's scene tabs");
   if (n == "click_context_item") return notBuilt(l, "the context menu");
   if (n == "click_overlay_item") return clickOverlayItem(ctx, l);
+  if (n == "click_menu_item") return clickMenuItem(s, ctx, l);
   if (n == "type") return typeText(l);
   if (n == "key") return pressKey(l);
   if (n == "send") return sendMessage(s, ctx, l);

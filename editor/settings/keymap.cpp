@@ -99,16 +99,14 @@ constexpr bool rowsInActionOrder() {
 static_assert(rowsInActionOrder(), "one row per Action, in Action order");
 
 // The enum names of the keys, which chords may use besides the written ones.
+// clang-format off
 constexpr std::string_view kKeyEnumNames[orvel::KEY_COUNT] = {
-    "Backspace", "Delete", "Left", "Right", "Up",     "Down",         "Home",          "End",       "Page_Up",
-    "Page_Down", "Enter",  "Tab",  "Escape", "Space", "A",            "B",             "C",         "D",
-    "E",         "F",      "G",    "H",      "I",     "J",            "K",             "L",         "M",
-    "N",         "O",      "P",    "Q",      "R",     "S",            "T",             "U",         "V",
-    "W",         "X",      "Y",    "Z",      "N0",    "N1",           "N2",            "N3",        "N4",
-    "N5",        "N6",     "N7",   "N8",     "N9",    "F1",           "F2",            "F3",        "F4",
-    "F5",        "F6",     "F7",   "F8",     "F9",    "F10",          "F11",           "F12",       "Minus",
-    "Equals",    "Left_Bracket",   "Right_Bracket",   "Semicolon",    "Apostrophe",    "Comma",     "Period",
-    "Slash",     "Backslash",      "Grave"};
+    "Backspace", "Delete", "Left", "Right", "Up", "Down", "Home", "End", "Page_Up", "Page_Down", "Enter", "Tab",
+    "Escape", "Space", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+    "S", "T", "U", "V", "W", "X", "Y", "Z", "N0", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9", "F1", "F2",
+    "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Minus", "Equals", "Left_Bracket",
+    "Right_Bracket", "Semicolon", "Apostrophe", "Comma", "Period", "Slash", "Backslash", "Grave"};
+// clang-format on
 
 bool equalNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -119,8 +117,8 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 bool modifierNamed(std::string_view name, Modifier* out) {
   static constexpr std::pair<std::string_view, Modifier> kNames[] = {
-      {"ctrl", Modifier::Ctrl}, {"control", Modifier::Ctrl}, {"shift", Modifier::Shift}, {"alt", Modifier::Alt},
-      {"option", Modifier::Alt}, {"super", Modifier::Super}, {"cmd", Modifier::Super},   {"win", Modifier::Super}};
+      {"ctrl", Modifier::Ctrl},  {"control", Modifier::Ctrl}, {"shift", Modifier::Shift}, {"alt", Modifier::Alt},
+      {"option", Modifier::Alt}, {"super", Modifier::Super},  {"cmd", Modifier::Super},   {"win", Modifier::Super}};
   for (const auto& [n, m] : kNames)
     if (equalNoCase(name, n)) {
       *out = m;

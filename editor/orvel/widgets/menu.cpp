@@ -338,6 +338,67 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   return out;
 }
 
+namespace {
+
+// The title cells of the bar laid out from its last rectangle.
+std::vector<Rect> bar_titles(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Bar_Row_Menu> menus, Rect bar) {
+  const Theme& t = *ctx->theme;
+  std::vector<Rect> titles(menus.size());
+  float x = bar.x;
+  for (size_t i = 0; i < menus.size(); i++) {
+    float w = text_w(ctx, menus[i].title, t.font_base) + 2 * t.spacing_md;
+    titles[i] = Rect{x, bar.y, w, mm.row_h};
+    x += w + t.spacing_xs;
+  }
+  return titles;
+}
+
+// Where the card of the title cell tr goes: below the cell, where the
+// painter puts a below-placed overlay.
+Vec2 bar_card_pos(Ctx_Base* ctx, Rect tr, Menu_Size size) {
+  Vec2 pos{tr.x, tr.y + tr.h};
+  float W, H;
+  if (window_logical_size(ctx, &W, &H)) {
+    if (pos.y + size.card_h > H && tr.y - size.card_h >= 0) pos.y = tr.y - size.card_h;
+    if (pos.x + size.card_w > W) pos.x = W - size.card_w;
+    if (pos.y + size.card_h > H) pos.y = H - size.card_h;
+    pos.x = std::max(0.0f, pos.x);
+    pos.y = std::max(0.0f, pos.y);
+  }
+  return pos;
+}
+
+Popup_Memory* bar_memory(Ctx_Base* ctx, Widget_ID id) {
+  auto it = ctx->widgets->states.find(id);
+  return it == ctx->widgets->states.end() ? nullptr : &widget_memory<Popup_Memory>(it->second);
+}
+
+}  // namespace
+
+int menu_bar_open_menu(Ctx_Base* ctx, Widget_ID id, size_t count) {
+  Popup_Memory* pm = bar_memory(ctx, id);
+  int open = pm ? pm->cursor_pos - 1 : -1;
+  return open >= 0 && size_t(open) < count ? open : -1;
+}
+
+Rect menu_bar_item_rect(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id, int menu, int row, int sub) {
+  if (menu < 0 || size_t(menu) >= menus.size()) return {};
+  auto it = ctx->widgets->states.find(id);
+  if (it == ctx->widgets->states.end()) return {};
+  Menu_Metrics mm = menu_metrics(*ctx->theme);
+  Rect tr = bar_titles(ctx, mm, menus, it->second.last_rect)[size_t(menu)];
+  if (row < 0) return tr;
+  std::span<const Menu_Row> items = menus[size_t(menu)].items;
+  Menu_Size size = menu_measure(ctx, mm, items);
+  Vec2 pos = bar_card_pos(ctx, tr, size);
+  if (sub < 0) return row_rect(mm, items, pos, size.card_w, row);
+  if (size_t(sub) >= items.size()) return {};
+  std::span<const Menu_Row> subitems = items[size_t(sub)].submenu;
+  Menu_Size ss = menu_measure(ctx, mm, subitems);
+  Vec2 sp = place_sub(ctx, mm, items, pos, size.card_w, sub, ss);
+  return row_rect(mm, subitems, sp, ss.card_w, row);
+}
+
 Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id) {
   Widget_Store& store = *ctx->widgets;
   const Theme& t = *ctx->theme;
@@ -353,13 +414,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
   if (open < 0 || open >= nm) open = -1;
 
   // 2. Titles.
-  std::vector<Rect> titles(menus.size());
-  float x = bar.x;
-  for (size_t i = 0; i < menus.size(); i++) {
-    float w = text_w(ctx, menus[i].title, t.font_base) + 2 * t.spacing_md;
-    titles[i] = Rect{x, bar.y, w, mm.row_h};
-    x += w + t.spacing_xs;
-  }
+  std::vector<Rect> titles = bar_titles(ctx, mm, menus, bar);
 
   // 3. Closed by a modal dialog elsewhere or by Escape.
   if (open >= 0 && store.modal_rect_prev.w > 0 && !rect_inside(bar, store.modal_rect_prev)) open = -1;
@@ -398,16 +453,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
     std::span<const Menu_Row> items = menus[size_t(open)].items;
     Menu_Size size = menu_measure(ctx, mm, items);
     Rect tr = titles[size_t(open)];
-    Vec2 pos{tr.x, tr.y + tr.h};
-    float W, H;
-    if (window_logical_size(ctx, &W, &H)) {
-      // Where the painter puts a below-placed overlay.
-      if (pos.y + size.card_h > H && tr.y - size.card_h >= 0) pos.y = tr.y - size.card_h;
-      if (pos.x + size.card_w > W) pos.x = W - size.card_w;
-      if (pos.y + size.card_h > H) pos.y = H - size.card_h;
-      pos.x = std::max(0.0f, pos.x);
-      pos.y = std::max(0.0f, pos.y);
-    }
+    Vec2 pos = bar_card_pos(ctx, tr, size);
     Rect card_rect{pos.x, pos.y, size.card_w, size.card_h};
     bool over_card = rect_contains(card_rect, m);
     int hover_row = over_card ? row_at(mm, items, pos, size.card_w, m) : -1;

@@ -70,6 +70,14 @@ struct Bar_Row_Menu {
 // id 0: an automatic identity; an application that looks the bar up by key
 // passes a fixed one.
 Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id = 0);
+// Where the bar under id (a fixed identity) drew, from its last rectangle:
+// the title cell of `menu`; with row >= 0 that row of the menu's card; with
+// sub >= 0 row `row` of the submenu of item `sub`. Empty when out of range
+// or the bar was never drawn. For test drivers that point at items.
+Rect menu_bar_item_rect(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id, int menu, int row = -1,
+                        int sub = -1);
+// The index of the bar's open menu, -1 when none is open.
+int menu_bar_open_menu(Ctx_Base* ctx, Widget_ID id, size_t count);
 
 template <class Msg>
 std::span<const Menu_Row> menu_rows(std::span<const Menu_Item<Msg>> items) {
@@ -135,6 +143,14 @@ struct Bar_Menu {
   std::span<const Menu_Item<Msg>> items;
 };
 
+// The menus as the bar's behaviour reads them, in the temporary arena.
+template <class Msg>
+std::span<const Bar_Row_Menu> bar_rows(std::span<const Bar_Menu<Msg>> menus) {
+  Bar_Row_Menu* rm = temp_array<Bar_Row_Menu>(menus.size());
+  for (size_t i = 0; i < menus.size(); i++) rm[i] = {menus[i].title, menu_rows(menus[i].items)};
+  return {rm, menus.size()};
+}
+
 template <class Msg>
 View menu_bar(Ctx<Msg>* ctx, std::span<const Bar_Menu<Msg>> menus, Widget_ID id = 0) {
   // Shortcuts work while every menu is closed. An item whose submenu is set
@@ -150,9 +166,7 @@ View menu_bar(Ctx<Msg>* ctx, std::span<const Bar_Menu<Msg>> menus, Widget_ID id 
         if (!dimmed(s)) shortcut(ctx, s.shortcut, s.msg);
     }
   }
-  Bar_Row_Menu* rm = temp_array<Bar_Row_Menu>(menus.size());
-  for (size_t i = 0; i < menus.size(); i++) rm[i] = {menus[i].title, menu_rows(menus[i].items)};
-  Menu_Result r = menu_bar_core(ctx, {rm, menus.size()}, id);
+  Menu_Result r = menu_bar_core(ctx, bar_rows(menus), id);
   // main encodes the menu and the item: menu * 65536 + item.
   if (r.main >= 0) {
     int menu = r.main >> 16, item = r.main & 0xFFFF;

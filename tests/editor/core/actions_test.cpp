@@ -29,8 +29,13 @@ TEST(Actions, NodeActionsLogWhatTheyDid) {
       {"duplicate names the copy", {1}, 1, false, Action::Duplicate_Node, "Duplicated a2", 3},
       {"copy names the roots and changes nothing", {0}, 0, false, Action::Copy_Node, "Copied a0", 2},
       {"cut names the roots and removes them", {1}, 1, false, Action::Cut_Node, "Cut a1", 1},
-      {"paste with nothing copied says how to copy", {0}, 0, false, Action::Paste_Node,
-       "Nothing to paste: copy a node first", 2},
+      {"paste with nothing copied says how to copy",
+       {0},
+       0,
+       false,
+       Action::Paste_Node,
+       "Nothing to paste: copy a node first",
+       2},
       {"paste names the pasted node", {1}, 1, true, Action::Paste_Node, "Pasted a2", 3},
   };
   for (const Case& c : cases) {
@@ -279,7 +284,8 @@ TEST(Workspace, DialogsAndInstallsNotBuiltSaySo) {
     Msg msg;
     const char* want;
   } cases[] = {
-      {"keyboard settings", Msg_Make(Open_Keyboard_Settings{}), "Keyboard shortcuts: the settings dialog is not built yet"},
+      {"keyboard settings", Msg_Make(Open_Keyboard_Settings{}),
+       "Keyboard shortcuts: the settings dialog is not built yet"},
       {"grid settings", Msg_Make(Open_Grid_Settings{}), "Grid settings: the project settings dialog is not built yet"},
       {"odin", Msg_Make(Toolchain_Install_Requested{}), "Installing Odin is not built yet"},
       {"emscripten", Msg_Make(Toolchain_Emscripten_Requested{}), "Installing Emscripten is not built yet"},

@@ -46,9 +46,7 @@ TEST(KeymapRules, RegistrationWhileTypingInTheCodeEditorAndOverTheViewport) {
   };
   for (const Case& c : cases) {
     Chord ch;
-    if (std::string_view(c.chord) != "Backspace") {
-      ASSERT_TRUE(Chord_Parse(c.chord, &ch)) << c.what;
-    }
+    if (std::string_view(c.chord) != "Backspace") { ASSERT_TRUE(Chord_Parse(c.chord, &ch)) << c.what; }
     EXPECT_EQ(Keymap_Registers(c.action, ch, c.focus), c.want) << c.what;
   }
 }
@@ -86,7 +84,8 @@ TEST(KeymapRules, MenuItemChords) {
       {"an empty first chord shows the second", Action::About, false, false, "Ctrl+Shift+F1"},
       {"unbound", Action::Clear_Console, false, false, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Chord_Format(Menu_ItemChord(km, c.action, c.block, c.typing)), c.want) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(Chord_Format(Menu_ItemChord(km, c.action, c.block, c.typing)), c.want) << c.what;
 }
 
 TEST(KeymapRules, ActionTipsAndKeyHints) {
@@ -167,8 +166,10 @@ TEST(KeymapFrame, ChordsFireTheirActionOnce) {
   } cases[] = {
       {"Ctrl+Z undoes", Key::Z, orvel::mod_bit(orvel::Modifier::Ctrl), false, {Action::Undo}},
       {"Z alone is the zoom tool", Key::Z, 0, false, {Action::Tool_Zoom}},
-      {"Ctrl+Shift+Z redoes (modifiers match exactly)", Key::Z,
-       orvel::Modifiers(orvel::mod_bit(orvel::Modifier::Ctrl) | orvel::mod_bit(orvel::Modifier::Shift)), false,
+      {"Ctrl+Shift+Z redoes (modifiers match exactly)",
+       Key::Z,
+       orvel::Modifiers(orvel::mod_bit(orvel::Modifier::Ctrl) | orvel::mod_bit(orvel::Modifier::Shift)),
+       false,
        {Action::Redo}},
       {"Ctrl+Y, the second chord, redoes", Key::Y, orvel::mod_bit(orvel::Modifier::Ctrl), false, {Action::Redo}},
       {"arrows nudge only over the viewport", Key::Left, 0, false, {}},
