@@ -427,14 +427,12 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
   if (rect_positive(bar))
     for (int i = 0; i < nm; i++)
       if (rect_contains(titles[size_t(i)], m)) over_title = i;
-  bool pressed_title = false;
   if (over_title >= 0) {
     if (open >= 0 && over_title != open) {
       open = over_title;
       sub = -1;
     }
     if (left_pressed(ctx)) {
-      pressed_title = true;
       if (open < 0) {
         open = over_title;
         sub = -1;
@@ -488,7 +486,8 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
     }
     if (over_card || over_sub) {
       consume_pointer(ctx);
-    } else if (any_press(ctx) && !pressed_title && !rect_contains(bar, m)) {
+    } else if (any_press(ctx) && over_title < 0) {
+      // Away from the titles and the cards, the bar's empty end included.
       open = -1;
     }
     if (open >= 0) {

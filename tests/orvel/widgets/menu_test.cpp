@@ -351,4 +351,70 @@ TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
   EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 0);
 }
 
+// Where a test driver points: the title cells and rows menu_bar_item_rect
+// gives are the ones the bar reacts to, for a card's row and a submenu's row.
+TEST(MenuBar, ItemRectanglesAreWhereTheBarReacts) {
+  struct Case {
+    const char* what;
+    int menu, row, sub;
+    const char* sends;
+  } cases[] = {
+      {"a row of the second menu", 1, 0, -1, "sub1"},
+      {"a row of the first menu", 0, 0, -1, "cut"},
+      {"a row of a submenu", 0, 2, 5, "sub2"},
+  };
+  for (const Case& c : cases) {
+    Bar b;
+    rig::Rig& r = b.r;
+    b.frame(BAR);
+    // The rows live in the pass's temporary memory: built again after each frame.
+    auto rect = [&](int menu, int row = -1, int sub = -1) {
+      return menu_bar_item_rect(&r.ctx, bar_rows<Msg>(BAR), b.id, menu, row, sub);
+    };
+    Rect title = rect(c.menu);
+    ASSERT_GT(title.w, 0) << c.what;
+    EXPECT_EQ(menu_bar_open_menu(&r.ctx, b.id, 2), -1) << c.what;
+    r.move(title.x + title.w / 2, title.y + title.h / 2);
+    r.press();
+    b.frame(BAR);
+    r.release();
+    b.frame(BAR);
+    EXPECT_EQ(menu_bar_open_menu(&r.ctx, b.id, 2), c.menu) << c.what;
+    if (c.sub >= 0) {
+      Rect parent = rect(c.menu, c.sub);
+      r.move(parent.x + parent.w / 2, parent.y + parent.h / 2);
+      b.frame(BAR);
+    }
+    Rect row = rect(c.menu, c.row, c.sub);
+    ASSERT_GT(row.w, 0) << c.what;
+    r.move(row.x + row.w / 2, row.y + row.h / 2);
+    r.press();
+    b.frame(BAR);
+    r.release();
+    auto m = b.frame(BAR);
+    ASSERT_EQ(m.size(), 1u) << c.what;
+    EXPECT_EQ(m[0].what, c.sends) << c.what;
+    orvel::temp_reset();
+  }
+}
+
+// A press on the bar beside the titles closes an open menu like any press
+// away from the titles and cards.
+TEST(MenuBar, PressBesideTheTitlesCloses) {
+  Bar b;
+  rig::Rig& r = b.r;
+  b.frame(BAR);
+  r.move(10, 10);
+  r.press();
+  b.frame(BAR);
+  r.release();
+  b.frame(BAR);
+  ASSERT_EQ(menu_bar_open_menu(&r.ctx, b.id, 2), 0);
+  r.move(300, 10);
+  r.press();
+  b.frame(BAR);
+  EXPECT_EQ(menu_bar_open_menu(&r.ctx, b.id, 2), -1);
+  orvel::temp_reset();
+}
+
 }  // namespace
