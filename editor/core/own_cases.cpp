@@ -12,6 +12,7 @@
 #include "editor/core/console_log.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
+#include "editor/core/web_links.h"
 #include "editor/inspector/inspector_edit.h"
 #include "editor/project/add_node_entries.h"
 #include "editor/project/modified_mark.h"
@@ -182,6 +183,14 @@ Command workspace(State& s, const Msg& m) {
   }
   if (Msg_Get<About_Closed>(m)) {
     s.aboutOpen = false;
+    return {};
+  }
+  if (const auto* x = Msg_Get<About_Link_Opened>(m)) {
+    About_OpenLink(s, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Manual_Opened>(m)) {
+    Manual_Open(s, x->value);
     return {};
   }
   if (Msg_Get<Play_Tick>(m) || Msg_Get<Export_Tick>(m)) return {};  // nothing runs yet

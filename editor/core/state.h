@@ -172,6 +172,9 @@ struct State {
   ComponentCloseQuestion componentClose;
   AddNodeDialog addNode;
   bool aboutOpen = false;
+  // The file whose uncommitted changes the Git tab asks to throw away; the
+  // discard prompt shows while it is not empty.
+  std::string gitDiscardPath;
 
   // Animation tool.
   int64_t animSelected = 0;

@@ -1,4 +1,4 @@
-// The toolbar, the status bar and the About dialog.
+// The toolbar, the status bar and the window title.
 #include "editor/main_view/status_bar.h"
 
 #include <SDL2/SDL.h>
@@ -54,9 +54,6 @@ View mutedText(const orvel::Theme& th, std::string_view text, orvel::Color color
 }
 
 Msg act(Action a) { return Msg_Make(Action_Msg{a}); }
-Msg aboutClosed() { return Msg_Make(About_Closed{}); }
-Msg chosen(ConfirmChoice c) { return Msg_Make(Confirm_Chosen{c}); }
-Msg cancelled() { return chosen(ConfirmChoice::Cancel); }
 
 }  // namespace
 
@@ -71,13 +68,18 @@ std::string StatusBar_Selection(const State& s) {
   return n.name + " (" + std::string(ambervane::Enum_Name(n.kind)) + ")";
 }
 
+SDL_Window* editorWindow() {
+  // SDL2 lists no windows; the editor's is the first one opened.
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id <= 8 && !w; ++id) w = SDL_GetWindowFromID(id);
+  return w;
+}
+
 void Session_UpdateTitle(const State& s) {
   static std::string lastTitle;  // the title the window system last accepted
   std::string title = Session_Title(s);
   if (title == lastTitle) return;
-  // SDL2 lists no windows; the editor's is the first one opened.
-  SDL_Window* w = nullptr;
-  for (Uint32 id = 1; id <= 8 && !w; ++id) w = SDL_GetWindowFromID(id);
+  SDL_Window* w = editorWindow();
   if (!w) return;  // no window yet: tried again next frame
   SDL_SetWindowTitle(w, title.c_str());
   lastTitle = std::move(title);
@@ -160,60 +162,6 @@ View statusBarView(const State& s, orvel::Ctx<Msg>* ctx) {
   };
   return row(std::span<const View>(k), th.spacing_lg, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center,
              th.surface);
-}
-
-View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
-  using namespace orvel;
-  const Theme& th = *ctx->theme;
-  static const Widget_ID id = widget_id_from_text("about-dialog");
-  View content = View_Spacer{};
-  if (s.aboutOpen) {
-    View_Text name;
-    name.str = "Ambervane Editor";
-    name.size = th.font_lg;
-    name.color = th.fg;
-    Button_Options o;
-    o.id = widget_id_from_text("about-close");
-    content = col({name, mutedText(th, "v0.1.0-dev.50", th.fg_muted), button(ctx, "Close", aboutClosed(), o)},
-                  th.spacing_md, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-  }
-  return dialog(ctx, s.aboutOpen, content, aboutClosed, id);
-}
-
-View savePromptView(const State& s, orvel::Ctx<Msg>* ctx) {
-  using namespace orvel;
-  const Theme& th = *ctx->theme;
-  static const Widget_ID id = widget_id_from_text("save-prompt");
-  View content = View_Spacer{};
-  if (s.confirmOpen) {
-    const char* what = s.sessionPending == SessionAction::Quit           ? "quitting"
-                       : s.sessionPending == SessionAction::New_Project  ? "creating a new project"
-                       : s.sessionPending == SessionAction::Open_Project ? "opening another project"
-                                                                         : "continuing";
-    View_Text title;
-    title.str = temp_string("Save changes to " + s.project.name + "?");
-    title.size = th.font_lg;
-    title.color = th.fg;
-    auto opts = [&](const char* key, orvel::Color bg, orvel::Color fg) {
-      Button_Options o;
-      o.id = widget_id_from_text(key);
-      o.bg = bg;
-      o.fg = fg;
-      return o;
-    };
-    View buttons =
-        row({button(ctx, "Cancel", cancelled(), opts("save-prompt-cancel", th.surface, th.fg)), flex(View_Spacer{}),
-             button(ctx, "Don't Save", chosen(ConfirmChoice::Discard),
-                    opts("save-prompt-discard", th.danger, th.on_primary)),
-             button(ctx, "Save", chosen(ConfirmChoice::Save), opts("save-prompt-save", th.primary, th.on_primary))},
-            th.spacing_sm);
-    content =
-        col({title,
-             mutedText(th, std::string("The project has unsaved changes. Save them before ") + what + "?", th.fg_muted),
-             View_Spacer{th.spacing_sm}, buttons},
-            th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  }
-  return dialog(ctx, s.confirmOpen, content, cancelled, id);
 }
 
 }  // namespace ambervane_editor

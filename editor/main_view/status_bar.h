@@ -1,5 +1,5 @@
 // The toolbar under the menu bar, the status bar at the foot of the window
-// and the About dialog.
+// and the window's title.
 #pragma once
 
 #include <string>
@@ -8,21 +8,22 @@
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 
+struct SDL_Window;
+
 namespace ambervane_editor {
 
 struct State;
 
 orvel::View toolbarView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View statusBarView(const State& s, orvel::Ctx<Msg>* ctx);
-orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
-// "Save changes to <project>?" before quitting with unsaved changes.
-orvel::View savePromptView(const State& s, orvel::Ctx<Msg>* ctx);
 
 // "Player (Sprite)" for the primary selected node of the current scene, or
 // "nothing selected".
 std::string StatusBar_Selection(const State& s);
 // The window title: the project's name, "*" while modified, " - Ambervane Editor".
 std::string Session_Title(const State& s);
+// The editor's window (the first one opened), or null before it exists.
+SDL_Window* editorWindow();
 // Hands the title to the window when it changed since the last accepted one.
 void Session_UpdateTitle(const State& s);
 

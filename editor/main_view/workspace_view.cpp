@@ -10,6 +10,7 @@
 #include "editor/core/state.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
+#include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/new_project_dialog.h"
@@ -82,6 +83,13 @@ View workspaceDeferred(orvel::Ctx<Msg>* ctx, WorkspaceData* d, orvel::Vec2 size)
   return workspaceView(ctx, *d->s, size.x, size.y);
 }
 
+// A dialog built under the layer's rule: beneath another open dialog it
+// hears no Escape, Enter or Space.
+View layered(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer d, View (*build)(const State&, orvel::Ctx<Msg>*)) {
+  DialogKeys keys(ctx, s, d);
+  return build(s, ctx);
+}
+
 int64_t monotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -136,15 +144,17 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   ensureIconFont(ctx);
   FrameStats_Count(frameStats(), monotonicNs());
   Session_UpdateTitle(s);
-  bool modal = s.aboutOpen || s.confirmOpen || s.addNode.open || s.newProject.open;
+  Window_SetIconOnce();
+  bool modal = Modal_Open(s);
   // The keymap goes first, before any widget of the frame can take a key;
   // while a dialog is open its own Enter and Escape handling has the keys.
   if (!modal) registerKeymapShortcuts(s, ctx);
   bool blockShortcuts = modal || CodeEditorFocused(ctx);
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
   return col({View_Spacer{}, menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws), line(th),
-              statusBarView(s, ctx), addNodeDialogView(s, ctx), newProjectDialogView(s, ctx), savePromptView(s, ctx),
-              aboutDialogView(s, ctx)},
+              statusBarView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
+              layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), savePromptView(s, ctx),
+              aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

@@ -18,6 +18,20 @@ if(text MATCHES "# expect-unfinished")
   set(unfinished TRUE)
 endif()
 
+# "# opener: recording" puts an xdg-open first on PATH that appends each
+# address it gets to opened-urls.txt in the project; "# opener: none" leaves
+# none on PATH.
+if(text MATCHES "# opener: (recording|none)")
+  file(MAKE_DIRECTORY ${WORK}/bin)
+  if(CMAKE_MATCH_1 STREQUAL "recording")
+    file(WRITE ${WORK}/bin/xdg-open "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '${WORK}/project/opened-urls.txt'\n")
+    file(CHMOD ${WORK}/bin/xdg-open PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+    set(ENV{PATH} "${WORK}/bin:$ENV{PATH}")
+  else()
+    set(ENV{PATH} "${WORK}/bin")
+  endif()
+endif()
+
 set(program ${EDITOR})
 if(text MATCHES "# program: probe")
   set(program ${PROBE})

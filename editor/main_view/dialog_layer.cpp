@@ -1,0 +1,234 @@
+// The dialog layer, the unsaved-changes prompt, the About dialog and the
+// discard-changes prompt.
+#include "editor/main_view/dialog_layer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ambervane_images/images.h"
+#include "editor/core/state.h"
+#include "editor/core/web_links.h"
+#include "editor/main_view/status_bar.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/render/image_cache.h"
+#include "orvel/render/renderer.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/button.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using orvel::View;
+
+constexpr GitOp kGitDiscard = GitOp(11);
+constexpr orvel::Key kTopOnlyKeys[3] = {orvel::Key::Escape, orvel::Key::Enter, orvel::Key::Space};
+
+View text(const orvel::Theme& th, std::string_view str, orvel::Color c, float size, float wrap = 0) {
+  orvel::View_Text t;
+  t.str = orvel::temp_string(str);
+  t.color = c;
+  t.size = size;
+  t.max_width = wrap;
+  return t;
+}
+
+orvel::Button_Options buttonStyle(std::string_view key, orvel::Color bg = {}, orvel::Color fg = {}, float size = 0) {
+  orvel::Button_Options o;
+  o.id = orvel::widget_id_from_text(key);
+  o.bg = bg;
+  o.fg = fg;
+  o.font_size = size;
+  return o;
+}
+
+Msg confirmChosen(ConfirmChoice c) { return Msg_Make(Confirm_Chosen{c}); }
+Msg confirmCancelled() { return confirmChosen(ConfirmChoice::Cancel); }
+Msg aboutClosed() { return Msg_Make(About_Closed{}); }
+Msg discardCancelled() { return Msg_Make(Git_Discard_Asked{std::string()}); }
+
+// The framework's dialog with the layer's rule: only the dialog on top
+// dismisses on Escape.
+View layered(orvel::Ctx<Msg>* ctx, const DialogKeys& keys, bool open, const View& content, Msg (*dismiss)(),
+             std::string_view key, std::string_view focusKey, float width) {
+  orvel::Widget_ID focus = focusKey.empty() ? 0 : orvel::widget_id_from_text(focusKey);
+  if (!open) return orvel::dialog<Msg>(ctx, false, orvel::View_Spacer{}, nullptr, orvel::widget_id_from_text(key), 0, 0, 480);
+  return orvel::dialog(ctx, true, content, keys.top() ? dismiss : nullptr, orvel::widget_id_from_text(key), focus,
+                       width, 480);
+}
+
+// The application's picture decoded to RGBA rows (the surface is the
+// caller's to free), or null.
+SDL_Surface* appIcon() {
+  std::span<const uint8_t> png = ambervane_images::app_icon_png();
+  SDL_RWops* io = SDL_RWFromConstMem(png.data(), int(png.size()));
+  if (!io) return nullptr;
+  SDL_Surface* decoded = IMG_Load_RW(io, 1);
+  if (!decoded) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  return rgba;
+}
+
+// The About logo goes to the framework's image cache once; a failed decode
+// is not tried again, a frame without a renderer waits for one that has it.
+bool aboutLogo(orvel::Ctx<Msg>* ctx) {
+  static bool uploaded = false, ok = false;
+  if (uploaded || !ctx->renderer || !ctx->renderer->device) return ok;
+  uploaded = true;
+  SDL_Surface* px = appIcon();
+  if (!px) return ok;
+  // Rows tightly packed for the cache.
+  std::vector<uint8_t> rows(size_t(px->w) * size_t(px->h) * 4);
+  for (int y = 0; y < px->h; ++y)
+    std::memcpy(rows.data() + size_t(y) * size_t(px->w) * 4, static_cast<const uint8_t*>(px->pixels) + y * px->pitch,
+                size_t(px->w) * 4);
+  ok = orvel::image_load_pixels(ctx->renderer, "about-logo", uint32_t(px->w), uint32_t(px->h), rows, false);
+  if (ok) orvel::image_cache_pin(ctx->renderer, "about-logo", true);
+  SDL_FreeSurface(px);
+  return ok;
+}
+
+}  // namespace
+
+bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
+  switch (d) {
+    case DialogLayer::Remove_Asset: return s.assetRemove.open;
+    case DialogLayer::Add_Node: return s.addNode.open;
+    case DialogLayer::New_Project: return s.newProject.open;
+    case DialogLayer::Save_Prompt: return s.confirmOpen;
+    case DialogLayer::About: return s.aboutOpen;
+    case DialogLayer::Git_Discard: return !s.gitDiscardPath.empty();
+    // Dialogs whose records the editor does not hold yet.
+    default: return false;
+  }
+}
+
+DialogLayer DialogLayer_Topmost(const State& s) {
+  for (int d = int(DialogLayer::None) - 1; d >= 0; --d)
+    if (DialogLayer_IsOpen(s, DialogLayer(d))) return DialogLayer(d);
+  return DialogLayer::None;
+}
+
+bool Modal_Open(const State& s) { return DialogLayer_Topmost(s) != DialogLayer::None; }
+
+DialogKeys::DialogKeys(orvel::Ctx<Msg>* ctx, const State& s, DialogLayer d)
+    : ctx_(ctx), top_(DialogLayer_Topmost(s) == d) {
+  if (top_ || !ctx_->input || !DialogLayer_IsOpen(s, d)) return;
+  for (int i = 0; i < 3; ++i) {
+    hidden_[i] = ctx_->input->keys_pressed.has(kTopOnlyKeys[i]);
+    ctx_->input->keys_pressed.remove(kTopOnlyKeys[i]);
+  }
+}
+
+DialogKeys::~DialogKeys() {
+  for (int i = 0; i < 3; ++i)
+    if (hidden_[i]) ctx_->input->keys_pressed.add(kTopOnlyKeys[i]);
+}
+
+const char* SavePrompt_Doing(const State& s) {
+  switch (s.sessionPending) {
+    case SessionAction::Quit: return "quitting";
+    case SessionAction::New_Project: return "creating a new project";
+    case SessionAction::Open_Project: return "opening another project";
+    default: return "continuing";
+  }
+}
+
+View savePromptView(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  DialogKeys keys(ctx, s, DialogLayer::Save_Prompt);
+  View content = View_Spacer{};
+  if (s.confirmOpen) {
+    View buttons =
+        row({button(ctx, "Cancel", confirmCancelled(), buttonStyle("save-prompt-cancel", th.surface, th.fg, th.font_sm)),
+             flex(View_Spacer{}),
+             button(ctx, "Don't Save", confirmChosen(ConfirmChoice::Discard),
+                    buttonStyle("save-prompt-discard", th.danger, th.on_primary)),
+             button(ctx, "Save", confirmChosen(ConfirmChoice::Save), buttonStyle("save-prompt-save"))},
+            th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+    std::string question =
+        std::string("The project has unsaved changes. Save them before ") + SavePrompt_Doing(s) + "?";
+    content = col({text(th, "Save changes to " + s.project.name + "?", th.fg, th.font_lg),
+                   text(th, question, th.fg_muted, th.font_sm), View_Spacer{th.spacing_sm}, buttons},
+                  th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  }
+  return layered(ctx, keys, s.confirmOpen, content, confirmCancelled, "save-prompt", "save-prompt-save", 0);
+}
+
+View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  DialogKeys keys(ctx, s, DialogLayer::About);
+  View content = View_Spacer{};
+  if (s.aboutOpen) {
+    View logo = View_Spacer{128};
+    if (aboutLogo(ctx)) {
+      View_Image img;
+      img.path = "about-logo";
+      img.size = {128, 128};
+      img.fit = Image_Fit::Contain;
+      img.tint = {1, 1, 1, 1};
+      logo = img;
+    }
+    auto link = [&](std::string_view label, std::string_view key, std::string_view address) {
+      Button_Options o = buttonStyle(key, th.surface, th.primary, th.font_sm);
+      o.radius = th.radius_sm;
+      o.padding = orvel::Vec2{th.spacing_sm, 2};
+      return button(ctx, label, Msg_Make(About_Link_Opened{std::string(address)}), o);
+    };
+    View links = row({link("Editor on GitHub", "about-link-editor", kEditorRepository),
+                      link("Engine on GitHub", "about-link-engine", kEngineRepository),
+                      link("Engine docs", "about-link-docs", kEngineDocs)},
+                     th.spacing_xs);
+    View close = row({flex(View_Spacer{}), button(ctx, "Close", aboutClosed(), buttonStyle("about-close"))});
+    content = col({row({flex(View_Spacer{}), logo, flex(View_Spacer{})}), text(th, "Ambervane Editor", th.fg, th.font_lg),
+                   text(th, "Version v0.1.0-dev.50", th.fg_muted, th.font_sm),
+                   text(th, "Games are built with Odin dev-2026-10 and the Ambervane Engine.", th.fg_muted, th.font_sm),
+                   links, close},
+                  th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Center);
+  }
+  return layered(ctx, keys, s.aboutOpen, content, aboutClosed, "about-dialog", "", 420);
+}
+
+View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  DialogKeys keys(ctx, s, DialogLayer::Git_Discard);
+  bool open = !s.gitDiscardPath.empty();
+  View content = View_Spacer{};
+  if (open) {
+    // Whether the file is new comes from the repository's status, which is
+    // not read yet: the prompt speaks of a tracked file.
+    View buttons = row({flex(View_Spacer{}),
+                        button(ctx, "Cancel", discardCancelled(), buttonStyle("git-discard-cancel", th.surface, th.fg)),
+                        button(ctx, "Discard", Msg_Make(Git_Op_Requested{kGitDiscard, s.gitDiscardPath}),
+                               buttonStyle("git-discard-confirm", th.danger))},
+                       th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+    content = col({text(th, "Discard the changes to " + s.gitDiscardPath + "?", th.fg, th.font_lg, 400),
+                   text(th, "It goes back to how it was at the last commit.", th.fg_muted, th.font_sm, 400),
+                   text(th, "This can't be undone.", th.fg_muted, th.font_sm), buttons},
+                  th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  }
+  return layered(ctx, keys, open, content, discardCancelled, "git-discard-dialog", "", 440);
+}
+
+void Window_SetIconOnce() {
+  static bool set = false;  // set before decoding: a failed decode is not retried
+  if (set) return;
+  SDL_Window* w = editorWindow();
+  if (!w) return;
+  set = true;
+  if (SDL_Surface* icon = appIcon()) {
+    SDL_SetWindowIcon(w, icon);
+    SDL_FreeSurface(icon);
+  }
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,69 @@
+// The modal dialog layer: the editor's dialogs in their drawing order (a
+// later open dialog lies over an earlier one), the test that a dialog is
+// open (the keymap's shortcuts are off meanwhile), and the unsaved-changes,
+// About and discard-changes dialogs. Only the dialog on top hears Escape,
+// Enter and Space: a dialog under another is built with those keys hidden,
+// so neither its dismissal nor its focused button can fire.
+#pragma once
+
+#include "editor/core/msg.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+struct State;
+
+// The dialogs, in the order the main view builds them.
+enum class DialogLayer : int {
+  Remove_Asset,
+  Add_Node,
+  Settings,
+  New_Project,
+  New_Script,
+  Listener,
+  New_Event,
+  New_Data,
+  Project_Settings,
+  Save_Prompt,
+  Code_Prompt,
+  Component_Prompt,
+  About,
+  Git_Discard,
+  None
+};
+
+bool DialogLayer_IsOpen(const State& s, DialogLayer d);
+// The open dialog drawn last, or None.
+DialogLayer DialogLayer_Topmost(const State& s);
+// Any dialog open: the keymap's shortcuts and the menu bar's are off.
+bool Modal_Open(const State& s);
+
+// While alive, hides Escape, Enter and Space from the frame's input when the
+// dialog is open but not on top; puts them back when it ends.
+class DialogKeys {
+ public:
+  DialogKeys(orvel::Ctx<Msg>* ctx, const State& s, DialogLayer d);
+  ~DialogKeys();
+  DialogKeys(const DialogKeys&) = delete;
+  DialogKeys& operator=(const DialogKeys&) = delete;
+  bool top() const { return top_; }
+
+ private:
+  orvel::Ctx<Msg>* ctx_;
+  bool top_ = false;
+  bool hidden_[3] = {};
+};
+
+// "Save changes to <project>?" before quitting, creating or opening a
+// project with unsaved changes.
+orvel::View savePromptView(const State& s, orvel::Ctx<Msg>* ctx);
+// What the prompt's question names for the pending request.
+const char* SavePrompt_Doing(const State& s);
+orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
+
+// The window icon, once, from the application's embedded picture.
+void Window_SetIconOnce();
+
+}  // namespace ambervane_editor

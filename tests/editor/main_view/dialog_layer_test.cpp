@@ -1,0 +1,125 @@
+// The modal dialog layer in the whole window: which dialog is on top, that
+// only the top one hears Escape and Enter, that a prompt's answer runs its
+// pending request once, and the About and discard-changes dialogs.
+#include <gtest/gtest.h>
+
+#include "editor/main_view/dialog_layer.h"
+#include "main_view_fixture.h"
+
+namespace {
+
+using namespace main_view_test;
+
+TEST(DialogLayer, TheLastOpenDialogIsOnTop) {
+  struct Case {
+    const char* what;
+    bool addNode, prompt, about;
+    std::string discard;
+    DialogLayer top;
+  } cases[] = {
+      {"nothing open", false, false, false, "", DialogLayer::None},
+      {"the prompt alone", false, true, false, "", DialogLayer::Save_Prompt},
+      {"About over the prompt", false, true, true, "", DialogLayer::About},
+      {"the discard prompt over About", false, false, true, "scenes/a.xml", DialogLayer::Git_Discard},
+      {"Add Node under the prompt", true, true, false, "", DialogLayer::Save_Prompt},
+  };
+  for (const Case& c : cases) {
+    State s = core_test::makeState(1);
+    s.addNode.open = c.addNode;
+    s.confirmOpen = c.prompt;
+    s.aboutOpen = c.about;
+    s.gitDiscardPath = c.discard;
+    EXPECT_EQ(DialogLayer_Topmost(s), c.top) << c.what;
+    EXPECT_EQ(Modal_Open(s), c.top != DialogLayer::None) << c.what;
+  }
+}
+
+TEST(DialogLayer, EscapeAndEnterReachOnlyTheDialogOnTop) {
+  struct Case {
+    const char* what;
+    orvel::Key key;
+    bool aboutOnTop;
+    int aboutClosed, answers;
+    bool promptOpenAfter;
+  } cases[] = {
+      {"Escape with About over the prompt closes About only", orvel::Key::Escape, true, 1, 0, true},
+      {"Enter with About over the prompt does not press the prompt's Save", orvel::Key::Enter, true, 0, 0, true},
+      {"Space likewise", orvel::Key::Space, true, 0, 0, true},
+      {"Escape on the prompt alone answers Cancel once", orvel::Key::Escape, false, 0, 1, false},
+      {"Enter on the prompt alone presses Save (its first focus) once", orvel::Key::Enter, false, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    core_test::TempDir dir;
+    Window w;
+    w.s.project.folder = (dir.path / "project").string();
+    w.s.changedOutsideHistory = true;
+    core_test::act(w.s, Action::Quit);
+    ASSERT_TRUE(w.s.confirmOpen) << c.what;
+    w.frame();
+    w.frame();
+    if (c.aboutOnTop) {
+      w.s.aboutOpen = true;
+      w.frame();
+    }
+    w.sent.clear();
+    w.key(c.key);
+    w.frame();
+    EXPECT_EQ(w.count<About_Closed>(), c.aboutClosed) << c.what;
+    EXPECT_EQ(w.count<Confirm_Chosen>(), c.answers) << c.what;
+    EXPECT_EQ(w.s.confirmOpen, c.promptOpenAfter) << c.what;
+  }
+}
+
+TEST(DialogLayer, APromptsRequestRunsOnceWhenAnsweredTwice) {
+  // Enter and a click on Save in the same frame: two answers arrive, the
+  // request (quitting) runs for the first only.
+  core_test::TempDir dir;
+  State s = core_test::makeState(1);
+  s.project.folder = (dir.path / "project").string();
+  s.changedOutsideHistory = true;
+  core_test::act(s, Action::Quit);
+  Command first = core_test::send(s, Confirm_Chosen{ConfirmChoice::Save});
+  Command second = core_test::send(s, Confirm_Chosen{ConfirmChoice::Save});
+  EXPECT_EQ(first.kind, orvel::Command_Kind::Quit);
+  EXPECT_EQ(second.kind, orvel::Command_Kind::None);
+}
+
+TEST(DialogLayer, AboutClosesOnItsButtonAndEscape) {
+  Window w;
+  w.s.aboutOpen = true;
+  w.frame();
+  w.frame();
+  ASSERT_GT(w.rectOf("about-close").w, 0) << "the Close button is drawn";
+  ASSERT_GT(w.rectOf("about-link-editor").w, 0);
+  w.click(w.rectOf("about-close"));
+  EXPECT_FALSE(w.s.aboutOpen);
+  w.s.aboutOpen = true;
+  w.frame();
+  w.key(orvel::Key::Escape);
+  EXPECT_FALSE(w.s.aboutOpen);
+  EXPECT_EQ(w.count<About_Closed>(), 2);
+}
+
+TEST(DialogLayer, DiscardPromptCancelsOnEscapeAndSendsTheDiscardForItsPath) {
+  Window w;
+  core_test::send(w.s, Git_Discard_Asked{"scenes/main.xml"});
+  EXPECT_TRUE(Modal_Open(w.s));
+  w.frame();
+  w.frame();
+  w.key(orvel::Key::Escape);
+  EXPECT_TRUE(w.s.gitDiscardPath.empty()) << "Escape asks with an empty path";
+  ASSERT_EQ(w.count<Git_Op_Requested>(), 0) << "nothing is discarded";
+
+  core_test::send(w.s, Git_Discard_Asked{"scenes/main.xml"});
+  w.frame();
+  w.frame();
+  w.click(w.rectOf("git-discard-confirm"));
+  ASSERT_EQ(w.count<Git_Op_Requested>(), 1);
+  for (const Msg& m : w.sent) {
+    if (const auto* x = Msg_Get<Git_Op_Requested>(m)) { EXPECT_EQ(x->arg, "scenes/main.xml"); }
+  }
+  EXPECT_TRUE(w.s.gitDiscardPath.empty()) << "the request closes the prompt";
+  EXPECT_NE(core_test::lastLog(w.s).find("not built yet"), std::string::npos) << "and says the discard is not built";
+}
+
+}  // namespace
