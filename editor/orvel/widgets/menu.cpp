@@ -168,16 +168,27 @@ View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> 
   return col({inner}, 0, mm.card_border, w, 0, Main_Align::Start, Cross_Align::Start, t.border, t.radius_sm);
 }
 
+namespace {
+
+// Row `index` of a card at (pos, w), or with sub >= 0 of the submenu of its
+// row `sub`, placed beside the card as the menus place it.
+Rect card_row_rect(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, float w,
+                   int index, int sub) {
+  if (sub < 0) return row_rect(mm, items, pos, w, index);
+  if (size_t(sub) >= items.size()) return {};
+  std::span<const Menu_Row> subitems = items[size_t(sub)].submenu;
+  Menu_Size ss = menu_measure(ctx, mm, subitems);
+  Vec2 sp = place_sub(ctx, mm, items, pos, w, sub, ss);
+  return row_rect(mm, subitems, sp, ss.card_w, index);
+}
+
+}  // namespace
+
 Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index, int sub) {
   Menu_Metrics mm = menu_metrics(*ctx->theme);
   Menu_Size size = menu_measure(ctx, mm, items);
   Vec2 pos = place_card(ctx, at, size.card_w, size.card_h);
-  if (sub < 0) return row_rect(mm, items, pos, size.card_w, index);
-  if (size_t(sub) >= items.size()) return {};
-  std::span<const Menu_Row> subitems = items[size_t(sub)].submenu;
-  Menu_Size ss = menu_measure(ctx, mm, subitems);
-  Vec2 sp = place_sub(ctx, mm, items, pos, size.card_w, sub, ss);
-  return row_rect(mm, subitems, sp, ss.card_w, index);
+  return card_row_rect(ctx, mm, items, pos, size.card_w, index, sub);
 }
 
 Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, Widget_ID id) {
@@ -391,12 +402,7 @@ Rect menu_bar_item_rect(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widg
   std::span<const Menu_Row> items = menus[size_t(menu)].items;
   Menu_Size size = menu_measure(ctx, mm, items);
   Vec2 pos = bar_card_pos(ctx, tr, size);
-  if (sub < 0) return row_rect(mm, items, pos, size.card_w, row);
-  if (size_t(sub) >= items.size()) return {};
-  std::span<const Menu_Row> subitems = items[size_t(sub)].submenu;
-  Menu_Size ss = menu_measure(ctx, mm, subitems);
-  Vec2 sp = place_sub(ctx, mm, items, pos, size.card_w, sub, ss);
-  return row_rect(mm, subitems, sp, ss.card_w, row);
+  return card_row_rect(ctx, mm, items, pos, size.card_w, row, sub);
 }
 
 Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id) {
