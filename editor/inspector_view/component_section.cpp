@@ -11,23 +11,7 @@
 
 namespace ambervane_editor {
 
-namespace {
-
 using namespace orvel;
-
-Msg onComponent(const NodeTextField& field, std::string_view value) { return Inspector_OnText(field, value); }
-
-Button_Options buttonLook(const Theme& th, std::string_view id) {
-  return Button_Options{.id = widget_id_from_text(id),
-                        .bg = th.surface,
-                        .fg = th.fg,
-                        .radius = th.radius_sm,
-                        .padding = orvel::Vec2{th.spacing_sm, 2},
-                        .font_size = th.font_xs,
-                        .text_align = Cross_Align::Center};
-}
-
-}  // namespace
 
 void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                            const InspectorWidths& w, std::vector<View>& rows) {
@@ -40,7 +24,7 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
   rows.push_back(inspectorRow(
       ctx, "Component",
       labeledSelectViews(ctx, value, options.labels, options.values, widget_id_from_text("inspector-component-" + idx), w.text,
-                         "Choose a component", [&](size_t j) { return onComponent(NodeTextField::Component, options.values[j]); })));
+                         "Choose a component", [&](size_t j) { return Inspector_OnText(NodeTextField::Component, options.values[j]); })));
   if (n.component.empty()) return;
   // 2. Its scene.
   int64_t scene = Project_FindComponentIndex(s.project, n.component);
@@ -51,10 +35,10 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
   // 3. Edit, Make Unique and the note.
   const SceneDef& c = s.project.scenes[size_t(scene)];
   View edit = button(ctx, temp_string("\uF1B3  Edit " + c.name), Msg_Make(Component_Opened{scene}),
-                     buttonLook(th, "inspector-open-component-" + idx));
+                     Inspector_ButtonLook(th, "inspector-open-component-" + idx));
   rows.push_back(inspectorRow(ctx, "", edit));
   View unique = button(ctx, "\uF0C5  Make Unique", Msg_Make(Component_Made_Unique{}),
-                       buttonLook(th, "inspector-make-unique-" + idx));
+                       Inspector_ButtonLook(th, "inspector-make-unique-" + idx));
   unique = tooltip(ctx, unique, "Give this instance its own copy of the component, to change it without changing the others",
                    widget_id_from_text("inspector-make-unique-tip-" + idx));
   rows.push_back(inspectorRow(ctx, "", unique));

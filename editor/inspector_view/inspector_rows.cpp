@@ -92,6 +92,16 @@ View tipLabel(Ctx_Base* ctx, std::string_view label, const View& labelView, std:
   return tooltip(ctx, labelView, temp_string(text), id, 0);
 }
 
+Button_Options Inspector_ButtonLook(const Theme& th, std::string_view id) {
+  return Button_Options{.id = widget_id_from_text(id),
+                        .bg = th.surface,
+                        .fg = th.fg,
+                        .radius = th.radius_sm,
+                        .padding = orvel::Vec2{th.spacing_sm, 2},
+                        .font_size = th.font_xs,
+                        .text_align = Cross_Align::Center};
+}
+
 View inspectorText(std::string_view text, orvel::Color color, float size, float wrap) {
   View_Text t;
   t.str = temp_string(text);

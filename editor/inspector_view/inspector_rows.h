@@ -16,6 +16,7 @@
 #include "orvel/core/temp_arena.h"
 #include "orvel/core/view.h"
 #include "orvel/widget/widget_store.h"
+#include "orvel/widgets/button.h"
 #include "orvel/widgets/select.h"
 
 namespace ambervane_editor {
@@ -47,6 +48,11 @@ orvel::View inspectorRow(orvel::Ctx<Msg>* ctx, std::string_view label, const orv
 
 // The control with the pair's link button (and its tooltip) beside it.
 orvel::View linked(orvel::Ctx<Msg>* ctx, const State& s, LinkedPair pair, const orvel::View& control);
+
+// The look of the inspector's text buttons (Edit, Make Unique, Edit
+// Animations): panel colour, main text, small corners and font, as wide as
+// their text.
+orvel::Button_Options Inspector_ButtonLook(const orvel::Theme& th, std::string_view id);
 
 // Small muted or coloured text.
 orvel::View inspectorText(std::string_view text, orvel::Color color, float size, float wrap = 0);

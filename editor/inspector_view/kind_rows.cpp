@@ -16,16 +16,6 @@ using namespace orvel;
 using ambervane::SceneNodeKind;
 using K = SceneNodeKind;
 
-Button_Options buttonLook(const Theme& th, Widget_ID id) {
-  return Button_Options{.id = id,
-                        .bg = th.surface,
-                        .fg = th.fg,
-                        .radius = th.radius_sm,
-                        .padding = orvel::Vec2{th.spacing_sm, 2},
-                        .font_size = th.font_xs,
-                        .text_align = Cross_Align::Center};
-}
-
 // A select over option texts, each option sending Node_Text_Changed with its
 // own text for the field.
 View textChoice(Ctx<Msg>* ctx, std::string_view shown, std::vector<std::string_view> options, NodeTextField field,
@@ -106,12 +96,12 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   // 5. The count and the Animation tab.
   std::string countLabel = std::to_string(count) + (count == 1 ? " animation" : " animations");
   View edit = button(ctx, "\uF008  Edit Animations", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Animation)}),
-                     buttonLook(th, widget_id_from_text("inspector-edit-animations-" + idx)));
+                     Inspector_ButtonLook(th, "inspector-edit-animations-" + idx));
   rows.push_back(inspectorRow(ctx, countLabel, edit));
   // 7. Its own animations can become an animation asset.
   if (own)
     rows.push_back(button(ctx, "\uF008  Save as Animation Asset", Msg_Make(Anim_Set_From_Node{}),
-                          buttonLook(th, widget_id_from_text("inspector-save-animations-" + idx))));
+                          Inspector_ButtonLook(th, "inspector-save-animations-" + idx)));
 }
 
 void labelRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,

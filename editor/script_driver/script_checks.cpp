@@ -81,11 +81,17 @@ Outcome exact(const CheckCtx& c, std::string v) {
   return {std::move(v), m};
 }
 
+// "FIELD VALUE": the first word, and the rest trimmed.
+std::pair<std::string, std::string_view> fieldAndValue(std::string_view expected) {
+  std::vector<std::string> w = words(expected);
+  std::string field = w.empty() ? std::string() : w[0];
+  std::string_view rest = ambervane::Text_Trim(expected.substr(std::min(expected.size(), field.size())));
+  return {field, rest};
+}
+
 Outcome nodeField(const CheckCtx& c) {
   if (!c.node) return {"nothing selected", false};
-  std::vector<std::string> w = words(c.expected);
-  std::string field = w.empty() ? std::string() : w[0];
-  std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), field.size())));
+  auto [field, rest] = fieldAndValue(c.expected);
   const NodeDef& n = *c.node;
   std::string v;
   if (field == "x")
@@ -132,9 +138,7 @@ Outcome materialField(const CheckCtx& c) {
   const auto& mats = c.s.project.materials;
   if (c.s.materialSelection < 0 || c.s.materialSelection >= int64_t(mats.size()))
     return {"no material inspected", false};
-  std::vector<std::string> w = words(c.expected);
-  std::string field = w.empty() ? std::string() : w[0];
-  std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), field.size())));
+  auto [field, rest] = fieldAndValue(c.expected);
   const MaterialDef& m = mats[size_t(c.s.materialSelection)];
   std::string v;
   if (field == "friction")

@@ -5,35 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include "../../orvel/view/view_fixture.h"
-#include "../../orvel/widgets/widget_rig.h"
 #include "../core/core_fixture.h"
-#include "orvel/core/input.h"
+#include "view_window.h"
 
 namespace {
 
 using namespace ambervane_editor;
 using T = ScriptFieldType;
 
-struct Harness {
-  orvel::Cpu_Window win{600, 400};
-  orvel::Theme theme = rig::test_theme();
-  orvel::Labels labels;
-  orvel::Input input;
-  std::vector<Msg> msgs, sent;
-  orvel::Ctx<Msg> ctx;
+struct Harness : inspector_test::ViewWindow {
+  std::vector<Msg> sent;
   State s = core_test::makeState(1);
   Props props;
   ScriptFieldDesc field;
   PropTarget target = DataTarget{0};
 
-  Harness(T type, std::string def = {}) {
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &win.store;
-    ctx.msgs = &msgs;
+  Harness(T type, std::string def = {}) : ViewWindow(600, 400) {
     field.name = "speed";
     field.type = type;
     field.defaultValue = std::move(def);
@@ -42,56 +29,13 @@ struct Harness {
                         {"sfx/boom.wav", AssetKind::Audio},
                         {"art/hero.ASE", AssetKind::Image},
                         {"anims/walk.anim.xml", AssetKind::Animation}};
+    build = [this] {
+      return orvel::col({FieldControl(&ctx, s, props, field, {.width = 260, .numberWidth = 120}, "data0", target)},
+                        0, 8);
+    };
+    onMsg = [this](const Msg& m) { sent.push_back(m); };
   }
-  void frame() {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
-    fi.left_pressed = input.mouse_pressed[0];
-    fi.left_released = input.mouse_released[0];
-    fi.left_down = input.mouse_buttons[0];
-    orvel::widget_store_begin_frame(win.store, fi);
-    orvel::View v = orvel::col({FieldControl(&ctx, s, props, field, {.width = 260, .numberWidth = 120}, "data0",
-                                             target)},
-                               0, 8);
-    win.paint_root(v);
-    orvel::input_reset_pass(input);
-    for (Msg& m : msgs) sent.push_back(m);
-    msgs.clear();
-    orvel::temp_reset();
-  }
-  bool laidOut(const std::string& key) const {
-    auto it = win.store.states.find(orvel::widget_id_from_text(key));
-    return it != win.store.states.end() && it->second.last_rect.w > 0 && it->second.last_frame + 1 >= win.store.frame;
-  }
-  orvel::Rect rectOf(const std::string& key) {
-    auto it = win.store.states.find(orvel::widget_id_from_text(key));
-    return it == win.store.states.end() ? orvel::Rect{} : it->second.last_rect;
-  }
-  bool drew(std::string_view text) const {
-    for (const orvel::Paint_Record& r : win.ops(orvel::Paint_Op::Text))
-      if (r.text == text) return true;
-    return false;
-  }
-  void click(orvel::Rect r) {
-    input.mouse_pos[0] = r.x + r.w / 2;
-    input.mouse_pos[1] = r.y + r.h / 2;
-    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
-    input.mouse_buttons[0] = true;
-    input.mouse_click_count[0] = 1;
-    frame();
-    input.mouse_released[0] = true;
-    input.mouse_buttons[0] = false;
-    frame();
-  }
-  void type(const std::string& key, const char* text) {
-    click(rectOf(key));
-    input.keys_pressed.add(orvel::Key::A);
-    input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
-    frame();
-    input.modifiers = 0;
-    input.text = orvel::temp_string(text);
-    frame();
-  }
+  void type(const std::string& key, const char* text) { typeInto(key, text); }
   // The value of the last Script_Prop_Changed, after applying what was sent.
   std::string lastValue() {
     for (auto it = sent.rbegin(); it != sent.rend(); ++it)

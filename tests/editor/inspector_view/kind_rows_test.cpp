@@ -8,92 +8,30 @@
 #include <algorithm>
 #include <tuple>
 
-#include "../../orvel/view/view_fixture.h"
-#include "../../orvel/widgets/widget_rig.h"
 #include "../core/core_fixture.h"
+#include "view_window.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/inspector_view/kind_rows.h"
-#include "orvel/core/input.h"
 
 namespace {
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
 
-struct Panel {
-  orvel::Cpu_Window win{400, 2000};
-  orvel::Theme theme = rig::test_theme();
-  orvel::Labels labels;
-  orvel::Input input;
-  std::vector<Msg> msgs;
+struct Panel : inspector_test::ViewWindow {
   std::vector<Msg> sent;
-  orvel::Ctx<Msg> ctx;
   State s = core_test::makeState(2);
 
-  explicit Panel(K kind) {
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &win.store;
-    ctx.msgs = &msgs;
+  explicit Panel(K kind) : ViewWindow(400, 2000) {
     node().kind = kind;
     s.primaryNode = 0;
+    build = [this] { return inspectorView(&ctx, s, 340); };
+    onMsg = [this](const Msg& m) {
+      sent.push_back(m);
+      update(s, m);
+    };
   }
   NodeDef& node() { return s.project.scenes[0].nodes.mut()[0]; }
-  void frame(bool apply = true) {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
-    fi.left_pressed = input.mouse_pressed[0];
-    fi.left_released = input.mouse_released[0];
-    fi.left_down = input.mouse_buttons[0];
-    orvel::widget_store_begin_frame(win.store, fi);
-    orvel::View v = inspectorView(&ctx, s, 340);
-    win.paint_root(v);
-    orvel::input_reset_pass(input);
-    std::vector<Msg> out;
-    out.swap(msgs);
-    for (const Msg& m : out) {
-      sent.push_back(m);
-      if (apply) update(s, m);
-    }
-    orvel::temp_reset();
-  }
-  void twoFrames() {
-    frame();
-    frame();
-  }
-  bool drew(std::string_view text) const {
-    for (const orvel::Paint_Record& r : win.ops(orvel::Paint_Op::Text))
-      if (r.text == text) return true;
-    return false;
-  }
-  // A text drawn with this part (wrapped lines, or a glyph the test font
-  // lacks, split or drop parts of a text).
-  bool drewPart(std::string_view part) const {
-    for (const orvel::Paint_Record& r : win.ops(orvel::Paint_Op::Text))
-      if (r.text.find(part) != std::string::npos) return true;
-    return false;
-  }
-  bool laidOut(const std::string& key) const {
-    auto it = win.store.states.find(orvel::widget_id_from_text(key));
-    return it != win.store.states.end() && it->second.last_rect.w > 0 && it->second.last_frame + 1 >= win.store.frame;
-  }
-  orvel::Rect rectOf(const std::string& key) {
-    auto it = win.store.states.find(orvel::widget_id_from_text(key));
-    return it == win.store.states.end() ? orvel::Rect{} : it->second.last_rect;
-  }
-  void click(orvel::Rect r) {
-    input.mouse_pos[0] = r.x + r.w / 2;
-    input.mouse_pos[1] = r.y + r.h / 2;
-    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
-    input.mouse_buttons[0] = true;
-    input.mouse_click_count[0] = 1;
-    frame();
-    input.mouse_released[0] = true;
-    input.mouse_buttons[0] = false;
-    frame();
-  }
 };
 
 TEST(KindRows, EachKindGetsItsRows) {
@@ -174,13 +112,7 @@ TEST(KindRows, ColumnsClampToTheRowsRange) {
   for (const Case& c : cases) {
     Panel p(K::AnimatedSprite);
     p.twoFrames();
-    p.click(p.rectOf("inspector-Columns-0"));
-    p.input.keys_pressed.add(orvel::Key::A);
-    p.input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
-    p.frame();
-    p.input.modifiers = 0;
-    p.input.text = orvel::temp_string(c.text);
-    p.frame();
+    p.typeInto("inspector-Columns-0", c.text);
     EXPECT_EQ(p.node().columns, c.want) << c.what;
   }
 }
