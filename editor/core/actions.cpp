@@ -14,6 +14,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/project/project_save.h"
 #include "editor/settings/keymap.h"
+#include "editor/viewport/viewport_math.h"
 #include "orvel/services/file_commands.h"
 
 namespace ambervane_editor {
@@ -54,19 +55,11 @@ void nudge(State& s, float dx, float dy) {
   s.selectionTouched = true;
 }
 
-float clampZoom(float z) { return std::isnan(z) ? 0.05f : std::clamp(z, 0.05f, 32.0f); }
+float clampZoom(float z) { return Viewport_ClampZoom(z); }
 
 }  // namespace
 
-void Viewport_Fit(State& s) {
-  ambervane::Vec2 game = s.project.gameSize;
-  s.viewport.pan = {game.x / 2, game.y / 2};
-  float w = s.viewport.size.x, h = s.viewport.size.y;
-  if (w > 0 && h > 0)
-    s.viewport.zoom = clampZoom(0.9f * std::min(w / game.x, h / game.y));
-  else
-    s.viewport.zoom = 1;
-}
+void Viewport_Fit(State& s) { Viewport_FitGame(s.viewport, s.project.gameSize, 1); }
 
 namespace {
 

@@ -227,7 +227,7 @@ ChangeClass classifyDrag(const Frame& f) {
   for (int64_t i : s.selection) inSelection = inSelection || i == d.node;
   if (s.selection.size() >= 2 && inSelection)
     return f.sceneKind(fmt("%s %d nodes", c(enumText(d.mode)), int(s.selection.size())), key, true);
-  if (d.duplicate) return f.sceneKind(fmt("Duplicate and move %s", c(many(s, name))), key, true);
+  if (d.duplicated) return f.sceneKind(fmt("Duplicate and move %s", c(many(s, name))), key, true);
   return f.node(d.node, fmt("%s %s", c(enumText(d.mode)), c(name)), key, true);
 }
 

@@ -18,6 +18,9 @@
 #include "editor/project/modified_mark.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/tree_rows.h"
+#include "editor/viewport/viewport_math.h"
+#include "editor/viewport/viewport_tools.h"
+#include "editor/viewport/viewport_update.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
@@ -29,7 +32,7 @@ using ambervane::SceneNodeKind;
 // max(v, m) where the bound also replaces NaN.
 float atLeast(float v, float m) { return std::isnan(v) || v < m ? m : v; }
 
-float round2(float v) { return std::round(v * 100.0f) / 100.0f; }
+float round2(float v) { return Viewport_Round2(v); }
 
 bool isBody(SceneNodeKind k) {
   return k == SceneNodeKind::StaticBody || k == SceneNodeKind::DynamicBody || k == SceneNodeKind::CharacterMover ||
@@ -419,6 +422,7 @@ void closeSceneTab(State& s, int64_t index) {
 
 void openScene(State& s, int64_t index) {
   if (index < 0 || index >= int64_t(s.project.scenes.size())) return;
+  bool other = index != s.currentScene;
   s.currentScene = index;
   SceneDef& sc = s.project.scenes[size_t(index)];
   if (sc.component.empty())
@@ -428,6 +432,7 @@ void openScene(State& s, int64_t index) {
   s.primaryNode = -1;
   s.selection.clear();
   s.viewport.drag = ViewportDrag{};
+  if (other) Viewport_FitGame(s.viewport, s.project.gameSize, 0);
   s.viewport.componentScene = !sc.component.empty();
 }
 
@@ -496,11 +501,7 @@ Command applyOwn(State& s, const Msg& m) {
     case MsgFamily::Tree: return tree(s, m);
     case MsgFamily::Inspector: return Inspector_Apply(s, m);
     case MsgFamily::Browser: return browser(s, m);
-    case MsgFamily::Viewport:
-      // Ticks come from the viewport itself; stay quiet about them.
-      if (Msg_Get<Viewport_Tick>(m) || Msg_Get<Viewport_Tick_Requested>(m)) return {};
-      Tool_NotBuilt(s, m, "The viewport");
-      return {};
+    case MsgFamily::Viewport: return Viewport_Apply(s, m);
     case MsgFamily::Events: Tool_NotBuilt(s, m, "Node events and listeners"); return {};
     case MsgFamily::Scripts:
       if (const auto* x = Msg_Get<Script_Prop_Changed>(m))
@@ -516,8 +517,11 @@ Command applyOwn(State& s, const Msg& m) {
 
 bool ViewportTools_Update(State& s, const Msg& m, Command&) {
   SceneDef* scene = State_CurrentScene(s);
-  if (Msg_Get<Align_Nodes>(m)) return Tool_NotBuilt(s, m, "Aligning nodes");
   if (!scene) return true;
+  if (const auto* x = Msg_Get<Align_Nodes>(m)) {
+    Viewport_AlignNodes(s, x->op);
+    return true;
+  }
   auto& guides = scene->guides;
   if (const auto* x = Msg_Get<Guide_Added>(m)) {
     guides.push_back(Guide{x->vertical, round2(x->at)});

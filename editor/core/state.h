@@ -14,6 +14,7 @@
 #include "editor/core/history_records.h"
 #include "editor/core/msg_types.h"
 #include "editor/project/log_line.h"
+#include "editor/project/node_list.h"
 #include "editor/project/project.h"
 #include "editor/project/script_catalog.h"
 #include "editor/settings/settings.h"
@@ -65,14 +66,25 @@ struct ComponentCloseQuestion {
   int64_t scene = -1;
 };
 
-// The viewport's gesture in progress.
+// The viewport's gesture in progress. The node's values are captured at the
+// press: every step of the dragged node is computed from them. stamp and
+// sceneId name the node list the drag was begun on; any other change of that
+// list cancels the drag, so the captured values never land on another node.
 struct ViewportDrag {
   DragMode mode = DragMode::None;
   int64_t node = -1;
-  Vec2 start;
-  Vec2 current;
+  Vec2 startMouse;
+  Vec2 startPosition;
+  float startRotation = 0;
+  Vec2 startScale;
+  Transform2D startWorld;
+  Transform2D parentWorld;
+  Vec2 mouse;
   bool additive = false;
-  bool duplicate = false;
+  bool localAxes = false;
+  bool duplicated = false;
+  uint64_t sceneId = 0;
+  uint64_t stamp = 0;
 };
 
 struct ViewportState {

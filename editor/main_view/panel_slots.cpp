@@ -8,8 +8,4 @@ orvel::View browserView(const State&, orvel::Ctx<Msg>* ctx) {
   return panelPlaceholder(ctx, "\uf07c", "Assets", "The asset browser is not built yet.");
 }
 
-orvel::View viewportView(const State&, orvel::Ctx<Msg>* ctx) {
-  return panelPlaceholder(ctx, "\uf03e", "Viewport", "The scene viewport is not built yet.");
-}
-
 }  // namespace ambervane_editor

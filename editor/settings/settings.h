@@ -38,6 +38,8 @@ struct Settings {
   // Viewport drags.
   float rotate_snap = 15;
   float scale_snap = 0.1f;
+  // The mouse wheel pans the viewport (Ctrl + wheel zooms) instead of zooming.
+  bool viewport_wheel_pans = false;
   // The audio preview's output device (empty: the system default) and the
   // folder the import dialog starts in.
   FixedText audioDevice;

@@ -97,7 +97,6 @@ TEST(Dispatch, ToolsNotBuiltSaySoOnce) {
   } cases[] = {
       {"settings dialog", Msg_Make(Settings_Tab_Changed{2}), "The settings dialog is not built yet"},
       {"mixer", Msg_Make(Bus_Added{}), "The audio mixer is not built yet"},
-      {"viewport", Msg_Make(Viewport_Panned{{1, 2}}), "The viewport is not built yet"},
       {"play action", Msg_Make(Action_Msg{Action::Play}), "Play: running the game is not built yet"},
   };
   for (const auto& c : cases) {

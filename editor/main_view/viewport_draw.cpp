@@ -1,0 +1,182 @@
+// The scene canvas's painter: background, grid, guides, game frame, node
+// overlays, selection, box, rulers, zoom badge and the cursor's position.
+// It reads ViewportData only and queues nothing.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "editor/core/selection.h"
+#include "editor/main_view/viewport_view.h"
+#include "editor/viewport/viewport_grid.h"
+#include "editor/viewport/viewport_math.h"
+#include "orvel/render/clip.h"
+#include "orvel/render/shapes.h"
+#include "orvel/text/text.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using orvel::Rect;
+using orvel::Renderer;
+
+void fill(Renderer* r, Rect rect, orvel::Color c, float radius = 0) {
+  const float col[4] = {c.r, c.g, c.b, c.a};
+  orvel::draw_rect(r, rect, col, radius);
+}
+void outline(Renderer* r, Rect rect, float thickness, orvel::Color c, float radius = 0) {
+  const float col[4] = {c.r, c.g, c.b, c.a};
+  orvel::draw_rect_outline(r, rect, thickness, col, radius);
+}
+orvel::Color alpha(orvel::Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+// Text with its top-left corner at (x, y).
+void textAt(Renderer* r, const orvel::Theme& th, std::string_view t, float x, float y, orvel::Color c) {
+  float size = th.font_xs;
+  orvel::draw_text(r, t, x, y + orvel::text_ascent(r, size, 0), c, size, 0);
+}
+
+float srgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+Rect boxBetween(Vec2 a, Vec2 b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+void drawGrid(const ViewportData& d, Renderer* r, Rect clip) {
+  const State& s = *d.state;
+  const ViewportState& v = s.viewport;
+  const ambervane::GridSettings& g = s.project.grid;
+  float sx = 0, sy = 0;
+  if (!v.showGrid || !Viewport_GridStep(v.zoom, float(g.size[0]), float(g.size[1]), &sx, &sy)) return;
+  float axisA = std::min(1.0f, float(std::max(g.opacity, g.majorOpacity)) / 100 + 0.15f);
+  const orvel::Color colours[3] = {{0.42f, 0.42f, 0.44f, axisA},
+                            {0.31f, 0.31f, 0.32f, float(g.majorOpacity) / 100},
+                            {0.22f, 0.22f, 0.23f, float(g.opacity) / 100}};
+  static thread_local std::vector<GridLine> lines;
+  Viewport_GridLines(v.pan.x, v.size.x, clip.w, v.zoom, sx, g.majorEvery, lines);
+  for (const GridLine& l : lines) fill(r, {clip.x + l.at, clip.y, 1, clip.h}, colours[l.kind]);
+  Viewport_GridLines(v.pan.y, v.size.y, clip.h, v.zoom, sy, g.majorEvery, lines);
+  for (const GridLine& l : lines) fill(r, {clip.x, clip.y + l.at, clip.w, 1}, colours[l.kind]);
+}
+
+void guideLine(Renderer* r, Rect clip, const ViewportState& v, const Guide& g, orvel::Color c) {
+  float at = Viewport_GuideLocal(v, g);
+  if (!std::isfinite(at)) return;
+  if (g.vertical)
+    fill(r, {clip.x + at, clip.y, 1, clip.h}, c);
+  else
+    fill(r, {clip.x, clip.y + at, clip.w, 1}, c);
+}
+
+void drawGuides(const ViewportData& d, Renderer* r, Rect clip) {
+  const State& s = *d.state;
+  const SceneDef* scene = State_CurrentScene(s);
+  const GuideDrag& gd = Viewport_GuideDrag();
+  if (!s.viewport.guidesHidden && scene)
+    for (size_t i = 0; i < scene->guides.size(); ++i)
+      if (!(gd.active && gd.index == int64_t(i)))
+        guideLine(r, clip, s.viewport, scene->guides[i], {0.25f, 0.8f, 0.95f, 0.85f});
+  if (gd.active) guideLine(r, clip, s.viewport, Guide{gd.vertical, gd.at}, {0.25f, 0.8f, 0.95f, 1.0f});
+}
+
+void drawGameFrame(const ViewportData& d, Renderer* r, Rect clip) {
+  const State& s = *d.state;
+  Vec2 a = Viewport_WorldToLocal(s.viewport, {0, 0});
+  Vec2 b = Viewport_WorldToLocal(s.viewport, s.project.gameSize);
+  orvel::Color c{0.93f, 0.36f, 0.36f, 0.6f};
+  outline(r, {clip.x + a.x, clip.y + a.y, b.x - a.x, b.y - a.y}, 1, c);
+  char t[96];
+  std::snprintf(t, sizeof t, "%.0f x %.0f", double(s.project.gameSize.x), double(s.project.gameSize.y));
+  textAt(r, d.theme, t, clip.x + a.x, clip.y + a.y - 16, c);
+}
+
+void drawBox(const ViewportData& d, Renderer* r, Rect clip) {
+  const ViewportState& v = d.state->viewport;
+  if (v.drag.mode != DragMode::Box) return;
+  Vec2 a = Viewport_WorldToLocal(v, v.drag.startMouse), b = Viewport_WorldToLocal(v, v.drag.mouse);
+  Rect box = boxBetween({clip.x + a.x, clip.y + a.y}, {clip.x + b.x, clip.y + b.y});
+  fill(r, box, alpha(d.theme.primary, 0.15f));
+  outline(r, box, 1, d.theme.primary);
+}
+
+bool mouseInClip(const ViewportData& d, Rect clip) {
+  return d.mouse.x >= clip.x && d.mouse.y >= clip.y && d.mouse.x < clip.x + clip.w && d.mouse.y < clip.y + clip.h;
+}
+
+void drawRulers(const ViewportData& d, Renderer* r, Rect R, Rect clip) {
+  const orvel::Theme& th = d.theme;
+  const ViewportState& v = d.state->viewport;
+  fill(r, {R.x, R.y, R.w, kRulerSize}, th.surface);
+  fill(r, {R.x, R.y, kRulerSize, R.h}, th.surface);
+  fill(r, {R.x, R.y + kRulerSize - 1, R.w, 1}, th.border);
+  fill(r, {R.x + kRulerSize - 1, R.y, 1, R.h}, th.border);
+  if (!(v.zoom > 0)) return;
+  static thread_local std::vector<RulerTick> ticks;
+  char label[64];
+  bool inside = mouseInClip(d, clip);
+  orvel::push_clip(r, {R.x + kRulerSize, R.y, clip.w, kRulerSize});
+  Viewport_RulerTicks(v.pan.x, v.size.x, clip.w, v.zoom, ticks);
+  for (const RulerTick& t : ticks) {
+    float len = t.major ? 13.2f : 5.5f;
+    fill(r, {clip.x + t.at, R.y + kRulerSize - len, 1, len}, th.fg_muted);
+    if (!t.major) continue;
+    std::snprintf(label, sizeof label, "%.0f", t.value);
+    textAt(r, th, label, clip.x + t.at + 3, R.y + 1, th.fg_muted);
+  }
+  if (inside) fill(r, {d.mouse.x, R.y, 1, kRulerSize}, th.primary);
+  orvel::pop_clip(r);
+  orvel::push_clip(r, {R.x, R.y + kRulerSize, kRulerSize, clip.h});
+  Viewport_RulerTicks(v.pan.y, v.size.y, clip.h, v.zoom, ticks);
+  for (const RulerTick& t : ticks) {
+    float len = t.major ? 13.2f : 5.5f;
+    fill(r, {R.x + kRulerSize - len, clip.y + t.at, len, 1}, th.fg_muted);
+    if (!t.major) continue;
+    std::snprintf(label, sizeof label, "%.0f", t.value);
+    textAt(r, th, label, R.x + 2, clip.y + t.at + 2, th.fg_muted);
+  }
+  if (inside) fill(r, {R.x, d.mouse.y, kRulerSize, 1}, th.primary);
+  orvel::pop_clip(r);
+}
+
+}  // namespace
+
+orvel::Color Viewport_Srgb(uint32_t rgb, float a) {
+  return {srgbToLinear(float((rgb >> 16) & 0xff) / 255), srgbToLinear(float((rgb >> 8) & 0xff) / 255),
+          srgbToLinear(float(rgb & 0xff) / 255), a};
+}
+
+void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter) {
+  if (!data || !data->state || !State_CurrentScene(*data->state)) return;
+  const ViewportData& d = *data;
+  Renderer* r = painter.r;
+  const Rect R = painter.bounds;
+  const Rect clip{R.x + kRulerSize, R.y + kRulerSize, R.w - kRulerSize, R.h - kRulerSize};
+  const ViewportState& v = d.state->viewport;
+  const bool zoomed = v.zoom > 0;
+  if (clip.w > 0 && clip.h > 0) {
+    orvel::push_clip(r, clip);
+    fill(r, clip, Viewport_Srgb(0x101218));
+    drawGrid(d, r, clip);
+    if (zoomed) {
+      drawGuides(d, r, clip);
+      drawGameFrame(d, r, clip);
+      drawNodeOverlays(d, r, R);
+      drawSelection(d, r, R);
+      drawBox(d, r, clip);
+    }
+    orvel::pop_clip(r);
+  }
+  drawRulers(d, r, R, clip);
+  const orvel::Theme& th = d.theme;
+  char t[64];
+  fill(r, {R.x + R.w - 70, R.y + R.h - 26, 62, 20}, {0, 0, 0, 0.55f}, 4);
+  std::snprintf(t, sizeof t, "%.0f%%", double(v.zoom) * 100);
+  textAt(r, th, t, R.x + R.w - 62, R.y + R.h - 23, th.fg);
+  if (zoomed && mouseInClip(d, clip)) {
+    Vec2 w = Viewport_LocalToWorld(v, {d.mouse.x - clip.x, d.mouse.y - clip.y});
+    std::snprintf(t, sizeof t, "%.0f, %.0f", double(w.x), double(w.y));
+    textAt(r, th, t, clip.x + 8, R.y + R.h - 23, th.fg_muted);
+  }
+}
+
+}  // namespace ambervane_editor

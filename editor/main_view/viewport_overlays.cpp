@@ -1,0 +1,422 @@
+// What the canvas draws over the preview for nodes: overlays of the kinds
+// that draw nothing themselves (markers, collision shapes, camera frames,
+// joints, ranges, bones) and the selection with its gizmos.
+#include <cmath>
+#include <vector>
+
+#include "editor/core/selection.h"
+#include "editor/main_view/viewport_view.h"
+#include "editor/viewport/viewport_math.h"
+#include "orvel/render/shapes.h"
+#include "orvel/text/text.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using ambervane::SceneNodeKind;
+using orvel::Rect;
+using orvel::Renderer;
+
+constexpr float kPi = 3.14159265358979323846f;
+
+// World to window for the canvas at R.
+struct Mapper {
+  const ViewportState& v;
+  Rect R;
+  Vec2 operator()(Vec2 w) const {
+    Vec2 l = Viewport_WorldToLocal(v, w);
+    return {R.x + kRulerSize + l.x, R.y + kRulerSize + l.y};
+  }
+};
+
+void arr(orvel::Color c, float out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
+orvel::Color alpha(orvel::Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+void circle(Renderer* r, Vec2 p, float radius, orvel::Color c) {
+  float col[4], ctr[2] = {p.x, p.y};
+  arr(c, col);
+  orvel::draw_circle(r, ctr, radius, col);
+}
+void ring(Renderer* r, Vec2 p, float radius, float thickness, orvel::Color c) {
+  float col[4], ctr[2] = {p.x, p.y};
+  arr(c, col);
+  orvel::draw_ring(r, ctr, radius, thickness, col);
+}
+// Vec2 is two packed floats: a list of them is the renderer's point list.
+std::span<const float[2]> points(const std::vector<Vec2>& pts) {
+  static_assert(sizeof(Vec2) == 2 * sizeof(float));
+  return {reinterpret_cast<const float(*)[2]>(pts.data()), pts.size()};
+}
+void polyline(Renderer* r, const std::vector<Vec2>& pts, float width, orvel::Color c) {
+  if (pts.size() < 2) return;
+  float col[4];
+  arr(c, col);
+  orvel::draw_polyline(r, points(pts), width, col);
+}
+void line(Renderer* r, Vec2 a, Vec2 b, float width, orvel::Color c) { polyline(r, {a, b}, width, c); }
+void polygon(Renderer* r, const std::vector<Vec2>& pts, orvel::Color c) {
+  float col[4];
+  arr(c, col);
+  orvel::draw_polygon(r, points(pts), true, col);
+}
+void square(Renderer* r, Vec2 c, float side, orvel::Color fillC, const orvel::Color* border) {
+  Rect q{c.x - side / 2, c.y - side / 2, side, side};
+  float col[4];
+  arr(fillC, col);
+  orvel::draw_rect(r, q, col, 0);
+  if (border) {
+    arr(*border, col);
+    orvel::draw_rect_outline(r, q, 1, col, 0);
+  }
+}
+
+Vec2 apply(const Transform2D& t, Vec2 p) {
+  return {t.origin.x + p.x * t.x.x + p.y * t.y.x, t.origin.y + p.x * t.x.y + p.y * t.y.y};
+}
+
+bool isBody(SceneNodeKind k) {
+  return k == SceneNodeKind::StaticBody || k == SceneNodeKind::DynamicBody || k == SceneNodeKind::CharacterMover ||
+         k == SceneNodeKind::Area;
+}
+
+void label(Renderer* r, const orvel::Theme& th, Vec2 O, const NodeDef& n) {
+  std::string t = "\u25c6 " + n.name;
+  float size = th.font_xs;
+  orvel::draw_text(r, t, O.x + 8, O.y - 8 + orvel::text_ascent(r, size, 0), th.fg_muted, size, 0);
+}
+
+void drawCollisionShape(Renderer* r, const Mapper& map, const NodeDef& n, const Transform2D& w, orvel::Color c) {
+  std::vector<Vec2> local;
+  bool closed = true;
+  Vec2 h{n.shapeSize.x / 2, n.shapeSize.y / 2};
+  float R = n.radius;
+  switch (n.shape) {
+    case ambervane::CollisionShapeKind::Rectangle: local = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}; break;
+    case ambervane::CollisionShapeKind::Circle:
+      for (int i = 0; i <= 16; ++i) local.push_back({R * std::cos(i * 2 * kPi / 16), R * std::sin(i * 2 * kPi / 16)});
+      local.push_back({0, 0});
+      break;
+    case ambervane::CollisionShapeKind::Capsule: {
+      float q = std::max(n.shapeSize.y / 2 - R, 0.0f);
+      for (int i = 0; i <= 16; ++i) {
+        float t = kPi + i * kPi / 16;
+        local.push_back({R * std::cos(t), R * std::sin(t) - q});
+      }
+      for (int i = 0; i <= 16; ++i) {
+        float t = i * kPi / 16;
+        local.push_back({R * std::cos(t), R * std::sin(t) + q});
+      }
+      break;
+    }
+    case ambervane::CollisionShapeKind::Polygon: local = n.points; break;
+    case ambervane::CollisionShapeKind::Segment:
+      local = n.points;
+      closed = false;
+      break;
+    default: return;
+  }
+  if (local.size() < 2) return;
+  std::vector<Vec2> pts;
+  for (Vec2 p : local) pts.push_back(map(apply(w, p)));
+  if (closed) {
+    pts.push_back(pts.front());
+    if (pts.size() >= 4) polygon(r, std::vector<Vec2>(pts.begin(), pts.end() - 1), alpha(c, 0.08f));
+  }
+  polyline(r, pts, 1.5f, c);
+}
+
+int64_t bodyNamed(const SceneDef& scene, const std::string& name) {
+  if (name.empty()) return -1;
+  for (size_t i = 0; i < scene.nodes.size(); ++i)
+    if (isBody(scene.nodes[i].kind) && scene.nodes[i].name == name) return int64_t(i);
+  return -1;
+}
+
+int64_t bodyAncestor(const SceneDef& scene, int64_t i) {
+  int64_t p = scene.nodes[size_t(i)].parent;
+  for (int64_t steps = 0; p >= 0 && p < int64_t(scene.nodes.size()) && steps < int64_t(scene.nodes.size()); ++steps) {
+    if (isBody(scene.nodes[size_t(p)].kind)) return p;
+    p = scene.nodes[size_t(p)].parent;
+  }
+  return -1;
+}
+
+void drawJoint(Renderer* r, const Mapper& map, const SceneDef& scene, std::span<const NodeShape> shapes, int64_t i) {
+  const NodeDef& n = scene.nodes[size_t(i)];
+  const Transform2D& w = shapes[size_t(i)].world;
+  const orvel::Color c = Viewport_Srgb(0xffdc78), half = Viewport_Srgb(0xffdc78, 0.5f);
+  Vec2 O = map(w.origin);
+  int64_t a = n.bodyA.empty() ? bodyAncestor(scene, i) : bodyNamed(scene, n.bodyA);
+  int64_t b = bodyNamed(scene, n.bodyB);
+  if (a >= 0) line(r, map(shapes[size_t(a)].world.origin), O, 1, half);
+  Vec2 B = b >= 0 ? map(shapes[size_t(b)].world.origin) : Vec2{};
+  switch (n.jointKind) {
+    case ambervane::JointKind::Distance: {
+      Vec2 P = map(apply(w, n.jointOffset));
+      line(r, O, P, 1.5f, c);
+      circle(r, P, 3, c);
+      if (b >= 0) line(r, P, B, 1, half);
+      break;
+    }
+    case ambervane::JointKind::Prismatic:
+    case ambervane::JointKind::Wheel: {
+      float len = std::hypot(w.x.x, w.x.y);
+      Vec2 u = len > 0 ? Vec2{w.x.x / len, w.x.y / len} : Vec2{};
+      line(r, map({w.origin.x - 60 * u.x, w.origin.y - 60 * u.y}), map({w.origin.x + 60 * u.x, w.origin.y + 60 * u.y}),
+           1, c);
+      if (b >= 0) line(r, O, B, 1, half);
+      break;
+    }
+    case ambervane::JointKind::Revolute:
+    case ambervane::JointKind::Weld:
+      if (b >= 0) line(r, O, B, 1, half);
+      break;
+    default: break;
+  }
+  circle(r, O, 7, b >= 0 ? c : Viewport_Srgb(0xff5050));
+  circle(r, O, 4, Viewport_Srgb(0x101218));
+}
+
+void drawBone(Renderer* r, const Mapper& map, const NodeDef& n, const Transform2D& w, bool primary) {
+  float L = std::max(n.boneLength, 4.0f), a = primary ? 1.0f : 0.7f;
+  const orvel::Color c = Viewport_Srgb(0xe8c39e, a);
+  Vec2 W = map(w.origin), Sp = map(apply(w, {0.2f * L, 0.12f * L})), tip = map(apply(w, {L, 0})),
+       Sm = map(apply(w, {0.2f * L, -0.12f * L}));
+  float col[4];
+  arr(Viewport_Srgb(0xe8c39e, primary ? 0.45f : 0.25f), col);
+  const float tri[6][2] = {{W.x, W.y}, {Sp.x, Sp.y}, {tip.x, tip.y}, {W.x, W.y}, {tip.x, tip.y}, {Sm.x, Sm.y}};
+  orvel::draw_triangles(r, tri, col);
+  polyline(r, {W, Sp, tip, Sm, W}, primary ? 2 : 1, c);
+  circle(r, W, 3, c);
+}
+
+void drawOutline(Renderer* r, const Mapper& map, const NodeShape& sh, orvel::Color c) {
+  if (sh.hasBounds) {
+    std::vector<Vec2> pts;
+    for (const Vec2& k : sh.corners) pts.push_back(map(k));
+    pts.push_back(pts.front());
+    polyline(r, pts, 1.5f, c);
+  } else {
+    ring(r, map(sh.world.origin), 10, 1.5f, c);
+  }
+}
+
+}  // namespace
+
+orvel::Color kindColor(SceneNodeKind k) {
+  using K = SceneNodeKind;
+  switch (k) {
+    case K::Node2D: return Viewport_Srgb(0x8b93a8);
+    case K::Sprite: return Viewport_Srgb(0x6cc3ff);
+    case K::AnimatedSprite: return Viewport_Srgb(0xb48cff);
+    case K::Camera:
+    case K::ParallaxLayer:
+    case K::CameraZone:
+    case K::CameraView: return Viewport_Srgb(0xffbe46);
+    case K::Label: return Viewport_Srgb(0x7ee0a1);
+    case K::Menu: return Viewport_Srgb(0xff8a7a);
+    case K::StaticBody: return Viewport_Srgb(0x78c878);
+    case K::DynamicBody: return Viewport_Srgb(0x6eaaff);
+    case K::CharacterMover: return Viewport_Srgb(0xffaa46);
+    case K::Area: return Viewport_Srgb(0xc878ff);
+    case K::CollisionShape: return Viewport_Srgb(0x4fd1c5);
+    case K::RayCast: return Viewport_Srgb(0xff6b6b);
+    case K::Joint: return Viewport_Srgb(0xffdc78);
+    case K::ParticleEmitter:
+    case K::Line2D:
+    case K::Trail2D: return Viewport_Srgb(0xff9d5c);
+    case K::Component: return {0.55f, 0.5f, 1.0f, 1.0f};
+    case K::AudioPlayer:
+    case K::AudioPlayer2D:
+    case K::MusicPlayer: return Viewport_Srgb(0xf08fd8);
+    case K::LDtkLevel: return Viewport_Srgb(0xff8a5b);
+    case K::TileMap: return Viewport_Srgb(0x6cd9a8);
+    case K::Animator: return Viewport_Srgb(0xd2a8ff);
+    case K::Light2D: return Viewport_Srgb(0xffd36b);
+    case K::LightOccluder: return Viewport_Srgb(0x9aa0b4);
+    case K::NavRegion:
+    case K::NavAgent: return Viewport_Srgb(0x8be07a);
+    case K::StateMachine: return Viewport_Srgb(0xa8b4ff);
+    case K::Panel:
+    case K::Button:
+    case K::ProgressBar:
+    case K::TextField:
+    case K::ScrollBox:
+    case K::RichText: return Viewport_Srgb(0x7ed6d0);
+    case K::VirtualJoystick:
+    case K::TouchButton: return Viewport_Srgb(0x7ad3ff);
+    case K::ScreenEffect: return Viewport_Srgb(0xe08bff);
+    case K::Skeleton2D:
+    case K::Bone2D:
+    case K::SkinnedMesh:
+    case K::IKChain: return Viewport_Srgb(0xe8c39e);
+    case K::DialogueBox: return Viewport_Srgb(0xf2a6c8);
+    default: return {1, 1, 1, 1};
+  }
+}
+
+void drawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
+  using K = SceneNodeKind;
+  const State& s = *d.state;
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return;
+  const Mapper map{s.viewport, canvas};
+  const size_t n = std::min(scene->nodes.size(), d.shapes.size());
+  for (size_t i = 0; i < n; ++i) {
+    const NodeDef& node = scene->nodes[i];
+    const NodeShape& sh = d.shapes[i];
+    if (!sh.visible) continue;
+    if (!s.viewport.showCollisionShapes && (node.kind == K::CollisionShape || node.kind == K::RayCast || node.kind == K::Joint))
+      continue;
+    const bool primary = int64_t(i) == s.primaryNode;
+    const Transform2D& w = sh.world;
+    Vec2 O = map(w.origin);
+    bool withLabel = true;
+    switch (node.kind) {
+      case K::Camera: {
+        Vec2 half{s.project.gameSize.x * 0.5f / std::max(node.zoom, 0.01f),
+                  s.project.gameSize.y * 0.5f / std::max(node.zoom, 0.01f)};
+        float a = std::atan2(w.x.y, w.x.x);
+        float c = std::cos(a), sn = std::sin(a);
+        std::vector<Vec2> pts;
+        const float sx[5] = {-1, 1, 1, -1, -1}, sy[5] = {-1, -1, 1, 1, -1};
+        for (int k = 0; k < 5; ++k) {
+          Vec2 p{sx[k] * half.x, sy[k] * half.y};
+          pts.push_back(map({w.origin.x + c * p.x - sn * p.y, w.origin.y + sn * p.x + c * p.y}));
+        }
+        polyline(r, pts, 1, Viewport_Srgb(0xffbe46, 0.7f));
+        circle(r, O, 5, Viewport_Srgb(0xffbe46));
+        break;
+      }
+      case K::CollisionShape: {
+        int64_t body = bodyAncestor(*scene, int64_t(i));
+        orvel::Color c = body >= 0 && !node.disabled ? kindColor(scene->nodes[size_t(body)].kind) : d.theme.fg_muted;
+        drawCollisionShape(r, map, node, w, c);
+        withLabel = false;
+        break;
+      }
+      case K::RayCast: {
+        orvel::Color c = node.enabled ? Viewport_Srgb(0xff6b6b) : d.theme.fg_muted;
+        Vec2 tip = map(apply(w, node.target));
+        line(r, O, tip, 1.5f, c);
+        circle(r, tip, 3, c);
+        circle(r, O, 5, c);
+        break;
+      }
+      case K::Joint: drawJoint(r, map, *scene, d.shapes, int64_t(i)); break;
+      case K::AudioPlayer2D:
+        if (primary && node.audio.maxDistance > 0) {
+          ring(r, O, s.viewport.zoom * node.audio.maxDistance, 1, Viewport_Srgb(0xf08fd8, 0.5f));
+          circle(r, O, 5, Viewport_Srgb(0xf08fd8));
+        } else if (!sh.hasBounds) {
+          circle(r, O, 5, kindColor(node.kind));
+        }
+        break;
+      case K::Light2D:
+        if (primary) ring(r, O, s.viewport.zoom * node.light.radius, 1, Viewport_Srgb(0xffd36b, 0.5f));
+        circle(r, O, 5, Viewport_Srgb(0xffd36b));
+        break;
+      case K::LightOccluder: drawCollisionShape(r, map, node, w, Viewport_Srgb(0x9aa0b4)); break;
+      case K::NavRegion:
+      case K::CameraZone:
+      case K::CameraView: {
+        Vec2 sz = node.shapeSize;
+        std::vector<Vec2> pts{map(apply(w, {0, 0})), map(apply(w, {sz.x, 0})), map(apply(w, sz)),
+                              map(apply(w, {0, sz.y}))};
+        pts.push_back(pts.front());
+        bool nav = node.kind == K::NavRegion;
+        polyline(r, pts, nav ? 1.0f : (primary ? 2.0f : 1.0f), nav ? Viewport_Srgb(0x8be07a) : Viewport_Srgb(0xffbe46));
+        break;
+      }
+      case K::Skeleton2D: circle(r, O, 5, Viewport_Srgb(0xe8c39e, primary ? 1.0f : 0.7f)); break;
+      case K::Bone2D:
+        drawBone(r, map, node, w, primary);
+        withLabel = primary;
+        break;
+      case K::SkinnedMesh: withLabel = false; break;
+      case K::IKChain: withLabel = primary; break;
+      case K::Animator: withLabel = false; break;
+      default:
+        withLabel = !sh.hasBounds;
+        if (!sh.hasBounds) circle(r, O, 5, kindColor(node.kind));
+        break;
+    }
+    if (withLabel) label(r, d.theme, O, node);
+  }
+}
+
+void drawSelection(const ViewportData& d, Renderer* r, Rect canvas) {
+  const State& s = *d.state;
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return;
+  const Mapper map{s.viewport, canvas};
+  const orvel::Color primaryC = d.theme.primary, fg = d.theme.fg;
+  const auto shapes = d.shapes;
+  for (int64_t i : s.selection)
+    if (i != s.primaryNode && i >= 0 && i < int64_t(shapes.size()) && shapes[size_t(i)].visible)
+      drawOutline(r, map, shapes[size_t(i)], primaryC);
+  int64_t p = s.primaryNode;
+  if (p < 0 || p >= int64_t(shapes.size()) || p >= int64_t(scene->nodes.size()) || !shapes[size_t(p)].visible ||
+      scene->nodes[size_t(p)].kind == SceneNodeKind::Animator)
+    return;
+  const NodeShape& sh = shapes[size_t(p)];
+  drawOutline(r, map, sh, primaryC);
+  Vec2 O = map(sh.world.origin);
+  circle(r, O, 3, primaryC);
+  const DragMode mode = s.viewport.drag.mode;
+  Vec2 X{1, 0}, Y{0, 1};
+  if (s.viewport.localAxes) {
+    float a = Transform_AngleDegrees(sh.world) * kPi / 180;
+    X = {std::cos(a), std::sin(a)};
+    Y = {-std::sin(a), std::cos(a)};
+  }
+  auto arrow = [&](Vec2 ax, orvel::Color c) {
+    Vec2 end{O.x + 70 * ax.x, O.y + 70 * ax.y}, tip{O.x + 78 * ax.x, O.y + 78 * ax.y};
+    Vec2 n{-ax.y, ax.x};
+    line(r, O, end, 2, c);
+    float col[4];
+    arr(c, col);
+    const float tri[3][2] = {{tip.x, tip.y}, {end.x + 5 * n.x, end.y + 5 * n.y}, {end.x - 5 * n.x, end.y - 5 * n.y}};
+    orvel::draw_triangles(r, tri, col);
+  };
+  auto arrows = [&] {
+    arrow(X, mode == DragMode::Move_X ? fg : orvel::Color{0.95f, 0.35f, 0.35f, 1});
+    arrow(Y, mode == DragMode::Move_Y ? fg : orvel::Color{0.4f, 0.85f, 0.45f, 1});
+    square(r, O, 8, fg, nullptr);
+  };
+  auto rotation = [&] {
+    ring(r, O, 70, mode == DragMode::Rotate ? 3 : 2, primaryC);
+    float a = Transform_AngleDegrees(sh.world) * kPi / 180;
+    Vec2 h{O.x + 70 * std::cos(a), O.y + 70 * std::sin(a)};
+    line(r, O, h, 1, primaryC);
+    circle(r, h, 5, fg);
+  };
+  auto handles = [&] {
+    if (!sh.hasBounds) return;
+    Vec2 c[4];
+    for (int i = 0; i < 4; ++i) c[i] = map(sh.corners[i]);
+    for (int i = 0; i < 4; ++i) square(r, c[i], 9, mode == DragMode::Scale_Axes ? primaryC : fg, &primaryC);
+    for (int i = 0; i < 4; ++i) {
+      Vec2 m{(c[i].x + c[(i + 1) % 4].x) / 2, (c[i].y + c[(i + 1) % 4].y) / 2};
+      DragMode own = i % 2 == 0 ? DragMode::Scale_Y : DragMode::Scale_X;
+      square(r, m, 7, mode == own ? primaryC : fg, &primaryC);
+    }
+  };
+  switch (s.viewport.tool) {
+    case Tool::Move: arrows(); break;
+    case Tool::Rotate: rotation(); break;
+    case Tool::Scale:
+      handles();
+      square(r, O, 8, primaryC, nullptr);
+      break;
+    case Tool::Transform:
+      rotation();
+      handles();
+      arrows();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace ambervane_editor

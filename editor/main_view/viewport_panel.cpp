@@ -1,0 +1,249 @@
+// The centre area's scene view: measures the canvas, turns pointer input on it
+// into viewport messages (pans, zooms, picks, drags, guides, context menus)
+// and hands the painter what it draws.
+#include <cmath>
+#include <vector>
+
+#include "editor/core/selection.h"
+#include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/viewport_view.h"
+#include "editor/viewport/viewport_math.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/canvas.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using orvel::Mouse_Button;
+using orvel::Rect;
+
+GuideDrag g_guideDrag;
+struct RightPress {
+  bool pressed = false;
+  Vec2 at;
+} g_rightPress;
+// The shapes of the frame being built; the painter reads them when the frame
+// is painted, before the next one is built.
+std::vector<NodeShape> g_shapes;
+
+const orvel::Widget_ID kCanvasId = orvel::widget_id_from_text("viewport-canvas");
+
+void post(orvel::Ctx<Msg>* ctx, Msg m) { orvel::send(ctx, std::move(m)); }
+
+// Per-frame pointer geometry of the canvas.
+struct Pointer {
+  Rect R;
+  Vec2 O, inner, mouse, local, world;
+  bool inside = false, over = false, moved = false;
+};
+
+bool typing(orvel::Ctx<Msg>* ctx) { return ctx->widgets && ctx->widgets->wants_text_input; }
+
+void beginPan(orvel::Ctx<Msg>* ctx, Vec2 world) {
+  post(ctx, Msg_Make(Viewport_Drag_Begin{DragMode::Pan, -1, world, false, false}));
+}
+
+void wheel(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
+  const orvel::Input& in = *ctx->input;
+  float sx = in.scroll[0], sy = in.scroll[1];
+  if (sx == 0 && sy == 0) return;
+  bool ctrl = orvel::has_mod(in.modifiers, orvel::Modifier::Ctrl);
+  bool shift = orvel::has_mod(in.modifiers, orvel::Modifier::Shift);
+  bool wheelPans = s.settings.viewport_wheel_pans;
+  Vec2 pan{0, 0};
+  if ((wheelPans && ctrl) || (!wheelPans && !ctrl && !shift)) {
+    if (sy != 0) post(ctx, Msg_Make(Viewport_Zoomed{std::pow(1.15f, sy), p.world}));
+    pan = {40 * sx, 0};
+  } else if (!wheelPans && shift) {
+    pan = {40 * sx + 40 * sy, 0};
+  } else {
+    pan = {40 * sx, 40 * sy};
+  }
+  if (pan.x != 0 || pan.y != 0) post(ctx, Msg_Make(Viewport_Panned{pan}));
+}
+
+void leftPick(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
+  const orvel::Input& in = *ctx->input;
+  bool ctrl = orvel::has_mod(in.modifiers, orvel::Modifier::Ctrl);
+  bool shift = orvel::has_mod(in.modifiers, orvel::Modifier::Shift);
+  bool alt = orvel::has_mod(in.modifiers, orvel::Modifier::Alt);
+  DragMode g = gizmoHit(s, g_shapes, p.local, p.world);
+  if (g != DragMode::None) {
+    bool dup = alt && (g == DragMode::Move || g == DragMode::Move_X || g == DragMode::Move_Y);
+    post(ctx, Msg_Make(Viewport_Drag_Begin{g, s.primaryNode, p.world, false, dup}));
+    return;
+  }
+  int64_t guide = guideAt(s, p.local);
+  if (guide >= 0) {
+    const Guide& gd = State_CurrentScene(s)->guides[size_t(guide)];
+    g_guideDrag = {true, gd.vertical, guide, gd.at};
+    return;
+  }
+  int64_t node = pickNode(s, g_shapes, p.local, p.world);
+  if (node >= 0) {
+    if (ctrl) {
+      post(ctx, Msg_Make(Node_Pick_Toggled{node}));
+      return;
+    }
+    if (shift) {
+      post(ctx, Msg_Make(Node_Pick_Added{node}));
+      return;
+    }
+    bool inSel = false;
+    for (int64_t i : s.selection) inSel = inSel || i == node;
+    if (s.selection.size() >= 2 && inSel)
+      post(ctx, Msg_Make(Node_Primary_Picked{node}));
+    else
+      post(ctx, Msg_Make(Node_Picked{node}));
+    DragMode mode = s.viewport.tool == Tool::Rotate ? DragMode::Rotate
+                    : s.viewport.tool == Tool::Scale ? DragMode::Scale
+                                                     : DragMode::Move;
+    bool dup = mode == DragMode::Move && alt;
+    post(ctx, Msg_Make(Viewport_Drag_Begin{mode, node, p.world, false, dup}));
+    return;
+  }
+  if (!ctrl && !shift) post(ctx, Msg_Make(Node_Picked{-1}));
+  post(ctx, Msg_Make(Viewport_Drag_Begin{DragMode::Box, -1, p.world, ctrl || shift, false}));
+}
+
+void openContextMenu(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
+  int64_t node = pickNode(s, g_shapes, p.local, p.world);
+  // The message carries the kind of target only: the node menu works on the
+  // selection, so the node under the cursor is picked first.
+  ContextTarget target = node >= 0 ? ContextTarget::Node : ContextTarget::Viewport;
+  const SceneDef* scene = State_CurrentScene(s);
+  if (scene && !s.viewport.guidesHidden) {
+    for (size_t i = 0; i < scene->guides.size(); ++i) {
+      const Guide& g = scene->guides[i];
+      if (std::fabs(Viewport_GuideLocal(s.viewport, g) - (g.vertical ? p.local.x : p.local.y)) < 4) {
+        target = ContextTarget::Guide;
+        break;
+      }
+    }
+  }
+  bool selected = node == s.primaryNode;
+  for (int64_t i : s.selection) selected = selected || i == node;
+  if (target == ContextTarget::Node && !selected) post(ctx, Msg_Make(Node_Picked{node}));
+  post(ctx, Msg_Make(Context_Menu_Opened{p.mouse, target}));
+}
+
+void input(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
+  const orvel::Input& in = *ctx->input;
+  const ViewportDrag& drag = s.viewport.drag;
+  // A guide being dragged takes every frame until the left release.
+  if (g_guideDrag.active) {
+    g_guideDrag.at = g_guideDrag.vertical ? p.world.x : p.world.y;
+    if (in.released(Mouse_Button::Left)) {
+      g_guideDrag.active = false;
+      if (p.inside && g_guideDrag.index < 0)
+        post(ctx, Msg_Make(Guide_Added{g_guideDrag.vertical, g_guideDrag.at}));
+      else if (p.inside)
+        post(ctx, Msg_Make(Guide_Moved{g_guideDrag.index, g_guideDrag.at}));
+      else if (g_guideDrag.index >= 0)
+        post(ctx, Msg_Make(Guide_Removed{g_guideDrag.index}));
+    }
+    return;
+  }
+  bool hovered = orvel::widget_hovered(ctx, kCanvasId);
+  if (in.pressed(Mouse_Button::Left) && hovered && drag.mode == DragMode::None) {
+    const Vec2 m = p.mouse;
+    bool top = m.y >= p.O.y - kRulerSize && m.y < p.O.y && m.x >= p.O.x && m.x < p.O.x + p.inner.x;
+    bool left = m.x >= p.O.x - kRulerSize && m.x < p.O.x && m.y >= p.O.y && m.y < p.O.y + p.inner.y;
+    if (top || left) {
+      g_guideDrag = {true, left, -1, left ? p.world.x : p.world.y};
+      return;
+    }
+  }
+  if (drag.mode == DragMode::None) {
+    if (!p.over) return;
+    wheel(ctx, s, p);
+    bool spaceHeld = in.keys_down.has(orvel::Key::Space) && !typing(ctx);
+    if (in.pressed(Mouse_Button::Right)) {
+      g_rightPress = {true, p.mouse};
+      beginPan(ctx, p.world);
+    } else if (in.pressed(Mouse_Button::Middle)) {
+      beginPan(ctx, p.world);
+    } else if (in.pressed(Mouse_Button::Left)) {
+      if (spaceHeld || s.viewport.tool == Tool::Pan)
+        beginPan(ctx, p.world);
+      else if (s.viewport.tool == Tool::Zoom)
+        post(ctx, Msg_Make(Viewport_Drag_Begin{DragMode::Zoom_Box, -1, p.world,
+                                               orvel::has_mod(in.modifiers, orvel::Modifier::Alt), false}));
+      else
+        leftPick(ctx, s, p);
+    }
+    return;
+  }
+  bool ended = in.released(Mouse_Button::Left) || in.released(Mouse_Button::Middle) || in.released(Mouse_Button::Right);
+  if (in.released(Mouse_Button::Right) && g_rightPress.pressed) {
+    g_rightPress.pressed = false;
+    float dx = p.mouse.x - g_rightPress.at.x, dy = p.mouse.y - g_rightPress.at.y;
+    if (dx * dx + dy * dy < 16) {
+      post(ctx, Msg_Make(Viewport_Drag_End{}));
+      openContextMenu(ctx, s, p);
+      return;
+    }
+  }
+  if (p.moved) {
+    if (drag.mode == DragMode::Pan)
+      post(ctx, Msg_Make(Viewport_Panned{{in.mouse_delta[0], in.mouse_delta[1]}}));
+    else
+      post(ctx, Msg_Make(Viewport_Drag_Move{p.world, orvel::has_mod(in.modifiers, orvel::Modifier::Shift)}));
+  }
+  if (ended) post(ctx, Msg_Make(Viewport_Drag_End{}));
+}
+
+}  // namespace
+
+const GuideDrag& Viewport_GuideDrag() { return g_guideDrag; }
+
+orvel::Rect lastRect(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id) {
+  if (!ctx || !ctx->widgets) return {};
+  auto it = ctx->widgets->states.find(id);
+  if (it == ctx->widgets->states.end() || it->second.last_frame + 1 < ctx->widgets->frame) return {};
+  return it->second.last_rect;
+}
+
+orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  const SceneDef* scene = State_CurrentScene(s);
+  // 1. Measure, from the canvas as it was laid out last frame.
+  Pointer p;
+  p.R = lastRect(ctx, kCanvasId);
+  p.O = {p.R.x + kRulerSize, p.R.y + kRulerSize};
+  p.inner = {p.R.w - kRulerSize, p.R.h - kRulerSize};
+  if (p.inner.x > 0 && p.inner.y > 0 && (p.inner.x != s.viewport.size.x || p.inner.y != s.viewport.size.y))
+    post(ctx, Msg_Make(Viewport_Measured{p.inner}));
+  // 2. Shapes of the current scene.
+  if (scene)
+    Viewport_NodeShapesInto(s.project, *scene, g_shapes);
+  else
+    g_shapes.clear();
+  // 3. Input.
+  if (ctx->input && p.inner.x > 0) {
+    const Input& in = *ctx->input;
+    p.mouse = {in.mouse_pos[0], in.mouse_pos[1]};
+    p.local = {p.mouse.x - p.O.x, p.mouse.y - p.O.y};
+    p.world = Viewport_LocalToWorld(s.viewport, p.local);
+    p.inside = p.local.x >= 0 && p.local.y >= 0 && p.local.x < p.inner.x && p.local.y < p.inner.y;
+    p.over = p.inside && widget_hovered(ctx, kCanvasId);
+    p.moved = in.mouse_delta[0] != 0 || in.mouse_delta[1] != 0;
+    if (scene) input(ctx, s, p);
+  }
+  // 5. Toolbar in the header.
+  View header = centerHeader(s, ctx, viewportToolbar(ctx, s));
+  // 6. Canvas.
+  auto* data = temp_new(ViewportData{});
+  data->state = &s;
+  data->shapes = g_shapes;
+  data->mouse = ctx->input ? Vec2{ctx->input->mouse_pos[0], ctx->input->mouse_pos[1]} : Vec2{};
+  data->theme = th;
+  if (widget_hovered(ctx, kCanvasId) && ctx->widgets) ctx->widgets->wants_cursor = Cursor_Shape::Crosshair;
+  View c = canvas(ctx, data, &drawViewport, kCanvasId, 0, 0, 0, 0, Cursor_Shape::Crosshair);
+  return col({header, flex(c)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,61 @@
+// The centre area's scene view: the panel that turns pointer input on the
+// canvas into viewport messages, the painter of the canvas, the toolbar and
+// the header with the scene tabs. Shared between their files.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "editor/core/msg.h"
+#include "editor/core/state.h"
+#include "editor/viewport/viewport_tools.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+// A guide being dragged out of a ruler (index -1) or moved.
+struct GuideDrag {
+  bool active = false;
+  bool vertical = false;
+  int64_t index = -1;
+  float at = 0;
+};
+// Written by the panel while it builds a frame, read by the painter.
+const GuideDrag& Viewport_GuideDrag();
+
+// What the painter reads; built by the panel for the frame being painted.
+// The state is the one the frame was built from: it does not change before
+// the frame is painted.
+struct ViewportData {
+  const State* state = nullptr;
+  std::span<const NodeShape> shapes;
+  bool hasRender = false;
+  bool sharedGPU = false;
+  int32_t renderSize[2] = {0, 0};
+  Vec2 mouse;
+  orvel::Theme theme;
+};
+
+// The canvas painter: preview, grid, guides, game frame, overlays, selection,
+// box, rulers, zoom badge and the cursor's world position.
+void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter);
+// Step 6 of the painter: the overlays of nodes that draw nothing themselves.
+void drawNodeOverlays(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
+// Step 7: outlines of the selection and the primary node's gizmo.
+void drawSelection(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
+// Colour of a node kind's overlay (linear RGBA).
+orvel::Color kindColor(ambervane::SceneNodeKind kind);
+// #rrggbb (sRGB) as linear RGBA.
+orvel::Color Viewport_Srgb(uint32_t rgb, float alpha = 1);
+
+// The toolbar at the right end of the scene header.
+orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s);
+// The header: scene and script tabs, then the trailing view.
+orvel::View centerHeader(const State& s, orvel::Ctx<Msg>* ctx, const orvel::View& trailing);
+// The scenes that have a tab, in tab order.
+std::vector<int64_t> ViewportTabScenes(const State& s);
+// Where a widget was drawn last frame; zero when it was not.
+orvel::Rect lastRect(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,161 @@
+// Editor-side node bounds: sizes from picture headers, text and settings.
+#include "editor/viewport/node_bounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <unordered_map>
+
+#include "editor/project/node_list.h"
+#include "engine/core/join_path.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using ambervane::SceneNodeKind;
+
+struct CachedSize {
+  int32_t w = 0, h = 0;
+  bool ok = false;
+};
+
+// Code points of a UTF-8 text (continuation bytes are not counted).
+size_t codePoints(std::string_view t) {
+  size_t n = 0;
+  for (unsigned char c : t) n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+bool pictureSize(const Project& p, const std::string& texture, float* w, float* h) {
+  if (texture.empty()) return false;
+  int32_t iw = 0, ih = 0;
+  if (!NodeBounds_ImageSize(ambervane::JoinPath(p.folder, texture), &iw, &ih)) return false;
+  *w = float(iw);
+  *h = float(ih);
+  return iw > 0 && ih > 0;
+}
+
+const SceneDef* componentScene(const Project& p, const std::string& path) {
+  if (path.empty()) return nullptr;
+  for (const SceneDef& s : p.scenes)
+    if (s.component == path) return &s;
+  return nullptr;
+}
+
+// Union of the component scene's node bounds, in the instance's space.
+bool componentBounds(const Project& p, const NodeDef& n, LocalRect* out, int depth) {
+  const SceneDef* sc = depth > 0 ? componentScene(p, n.component) : nullptr;
+  if (!sc || sc->nodes.empty()) return false;
+  std::vector<Transform2D> world = Scene_WorldTransforms(*sc);
+  float lox = 3.4028235e38f, loy = 3.4028235e38f, hix = -3.4028235e38f, hiy = -3.4028235e38f;
+  for (size_t i = 0; i < sc->nodes.size(); ++i) {
+    LocalRect r;
+    if (!NodeBounds_Local(p, *sc, int64_t(i), &r, depth - 1)) continue;
+    const Transform2D& t = world[i];
+    const float xs[4] = {r.x, r.x + r.w, r.x + r.w, r.x}, ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
+    for (int k = 0; k < 4; ++k) {
+      float px = t.x.x * xs[k] + t.y.x * ys[k] + t.origin.x, py = t.x.y * xs[k] + t.y.y * ys[k] + t.origin.y;
+      lox = std::isnan(lox) || px < lox ? px : lox;
+      loy = std::isnan(loy) || py < loy ? py : loy;
+      hix = std::isnan(hix) || px > hix ? px : hix;
+      hiy = std::isnan(hiy) || py > hiy ? py : hiy;
+    }
+  }
+  if (!(lox <= hix && loy <= hiy)) return false;
+  *out = {lox, loy, hix - lox, hiy - loy};
+  return true;
+}
+
+}  // namespace
+
+bool NodeBounds_ImageSize(const std::string& path, int32_t* w, int32_t* h) {
+  // Pictures are measured once per run: the header is read on the first
+  // frame that needs it, never again per frame.
+  static std::mutex lock;
+  static std::unordered_map<std::string, CachedSize> cache;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = cache.find(path);
+  if (it == cache.end()) {
+    CachedSize c;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      unsigned char b[24];
+      static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+      if (std::fread(b, 1, 24, f) == 24 && std::equal(sig, sig + 8, b) && b[12] == 'I' && b[13] == 'H' &&
+          b[14] == 'D' && b[15] == 'R') {
+        uint32_t pw = uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19];
+        uint32_t ph = uint32_t(b[20]) << 24 | uint32_t(b[21]) << 16 | uint32_t(b[22]) << 8 | b[23];
+        // PNG limits both sides to 2^31 - 1.
+        if (pw > 0 && ph > 0 && pw <= 0x7fffffffu && ph <= 0x7fffffffu) c = {int32_t(pw), int32_t(ph), true};
+      }
+      std::fclose(f);
+    }
+    it = cache.emplace(path, c).first;
+  }
+  *w = it->second.w;
+  *h = it->second.h;
+  return it->second.ok;
+}
+
+bool NodeBounds_Local(const Project& p, const SceneDef& scene, int64_t index, LocalRect* out, int depth) {
+  if (index < 0 || index >= int64_t(scene.nodes.size())) return false;
+  const NodeDef& n = scene.nodes[size_t(index)];
+  float w = 0, h = 0;
+  switch (n.kind) {
+    case SceneNodeKind::Sprite:
+      if (!n.nineSlice.empty() && n.nineSize.x > 0 && n.nineSize.y > 0) {
+        *out = {-n.nineSize.x / 2, -n.nineSize.y / 2, n.nineSize.x, n.nineSize.y};
+        return true;
+      }
+      if (!pictureSize(p, n.texture, &w, &h)) return false;
+      *out = {-w / 2, -h / 2, w, h};
+      return true;
+    case SceneNodeKind::AnimatedSprite: {
+      if (!pictureSize(p, n.texture, &w, &h)) return false;
+      float cols = float(std::max<int64_t>(n.columns, 1)), rows = float(std::max<int64_t>(n.rows, 1));
+      float fw = (w - 2 * n.margin - (cols - 1) * n.spacing) / cols;
+      float fh = (h - 2 * n.margin - (rows - 1) * n.spacing) / rows;
+      if (!(fw > 0 && fh > 0)) return false;
+      *out = {-fw / 2, -fh / 2, fw, fh};
+      return true;
+    }
+    case SceneNodeKind::Label: {
+      // The text's advance is not known without the font: a typical face
+      // advances about 0.55 em a character and a line is 1.2 em high.
+      size_t chars = codePoints(n.text);
+      if (chars == 0) return false;
+      w = 0.55f * n.fontSize * float(chars);
+      h = 1.2f * n.fontSize;
+      *out = n.centered ? LocalRect{-w / 2, -h / 2, w, h} : LocalRect{0, 0, w, h};
+      return w > 0 && h > 0;
+    }
+    case SceneNodeKind::Menu: {
+      size_t longest = 0;
+      for (const auto& item : n.items) longest = std::max(longest, codePoints(item.label));
+      if (n.items.empty() || longest == 0) return false;
+      w = 0.55f * 24 * float(longest);
+      h = 36.0f * float(n.items.size());
+      *out = {-w / 2, -h / 2, w, h};
+      return true;
+    }
+    case SceneNodeKind::CameraZone:
+    case SceneNodeKind::CameraView:
+      if (!(n.shapeSize.x > 0 && n.shapeSize.y > 0)) return false;
+      *out = {0, 0, n.shapeSize.x, n.shapeSize.y};
+      return true;
+    case SceneNodeKind::Panel:
+    case SceneNodeKind::Button:
+    case SceneNodeKind::ProgressBar:
+    case SceneNodeKind::TextField:
+    case SceneNodeKind::ScrollBox:
+    case SceneNodeKind::RichText:
+      if (!(n.ui.size.x > 0 && n.ui.size.y > 0)) return false;
+      *out = {0, 0, n.ui.size.x, n.ui.size.y};
+      return true;
+    case SceneNodeKind::Component: return componentBounds(p, n, out, depth);
+    default: return false;
+  }
+}
+
+}  // namespace ambervane_editor

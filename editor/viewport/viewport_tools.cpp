@@ -1,0 +1,337 @@
+// Node shapes, hit tests, picking, box selection, guide snapping and
+// alignment.
+#include "editor/viewport/viewport_tools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "editor/core/selection.h"
+#include "editor/viewport/node_bounds.h"
+#include "editor/viewport/viewport_math.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using ambervane::SceneNodeKind;
+
+constexpr float kDeg = 3.14159265358979323846f / 180.0f;
+
+Vec2 sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+float dist(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Inside the quad when the cross products of every edge with the vector to
+// the point agree in sign (zero agrees with both).
+bool insideQuad(const Vec2 (&c)[4], Vec2 p) {
+  bool pos = false, neg = false;
+  for (int i = 0; i < 4; ++i) {
+    float k = cross(sub(c[(i + 1) % 4], c[i]), sub(p, c[i]));
+    pos = pos || k > 0;
+    neg = neg || k < 0;
+  }
+  return !(pos && neg);
+}
+
+float segmentDistance(Vec2 p, Vec2 o, Vec2 d) {
+  float len2 = std::max(d.x * d.x + d.y * d.y, 0.000001f);
+  float t = std::clamp(((p.x - o.x) * d.x + (p.y - o.y) * d.y) / len2, 0.0f, 1.0f);
+  return dist(p, {o.x + t * d.x, o.y + t * d.y});
+}
+
+bool hitBody(const ViewportState& v, const NodeShape& sh, Vec2 local, Vec2 world) {
+  if (sh.hasBounds) return insideQuad(sh.corners, world);
+  return dist(local, Viewport_WorldToLocal(v, sh.world.origin)) < 10;
+}
+
+// The gizmo axes: the node's own with local axes on, else the screen's.
+void gizmoAxes(const State& s, const NodeShape& sh, Vec2* X, Vec2* Y) {
+  if (s.viewport.localAxes) {
+    float a = Transform_AngleDegrees(sh.world) * kDeg;
+    *X = {std::cos(a), std::sin(a)};
+    *Y = {-std::sin(a), std::cos(a)};
+  } else {
+    *X = {1, 0};
+    *Y = {0, 1};
+  }
+}
+
+DragMode hitArrows(Vec2 p, Vec2 O, Vec2 X, Vec2 Y) {
+  if (segmentDistance(p, O, {70 * X.x, 70 * X.y}) < 6) return DragMode::Move_X;
+  if (segmentDistance(p, O, {70 * Y.x, 70 * Y.y}) < 6) return DragMode::Move_Y;
+  if (dist(p, O) < 10) return DragMode::Move;
+  return DragMode::None;
+}
+
+DragMode hitHandles(const ViewportState& v, const NodeShape& sh, Vec2 p) {
+  if (!sh.hasBounds) return DragMode::None;
+  Vec2 c[4];
+  for (int i = 0; i < 4; ++i) c[i] = Viewport_WorldToLocal(v, sh.corners[i]);
+  for (int i = 0; i < 4; ++i)
+    if (dist(p, c[i]) < 10) return DragMode::Scale_Axes;
+  for (int i = 0; i < 4; ++i) {
+    Vec2 m{(c[i].x + c[(i + 1) % 4].x) / 2, (c[i].y + c[(i + 1) % 4].y) / 2};
+    if (dist(p, m) < 8) return i % 2 == 0 ? DragMode::Scale_Y : DragMode::Scale_X;
+  }
+  return DragMode::None;
+}
+
+bool pickable(const State& s, const SceneDef* scene, std::span<const NodeShape> shapes, int64_t i) {
+  return scene && i >= 0 && i < int64_t(shapes.size()) && i < int64_t(scene->nodes.size()) &&
+         shapes[size_t(i)].visible && scene->nodes[size_t(i)].kind != SceneNodeKind::Animator && (void(s), true);
+}
+
+AlignBox boxOf(const NodeShape& sh) {
+  if (!sh.hasBounds) return {sh.world.origin, sh.world.origin};
+  AlignBox b{sh.corners[0], sh.corners[0]};
+  for (const Vec2& c : sh.corners) {
+    b.min = {std::min(b.min.x, c.x), std::min(b.min.y, c.y)};
+    b.max = {std::max(b.max.x, c.x), std::max(b.max.y, c.y)};
+  }
+  return b;
+}
+
+}  // namespace
+
+void Viewport_NodeShapesInto(const Project& project, const SceneDef& scene, std::vector<NodeShape>& out) {
+  const size_t n = scene.nodes.size();
+  std::vector<Transform2D> world = Scene_WorldTransforms(scene);
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const NodeDef& node = scene.nodes[i];
+    NodeShape& sh = out[i];
+    sh.world = world[i];
+    sh.hasBounds = false;
+    int64_t p = node.parent;
+    sh.visible = node.visible && (p < 0 || p >= int64_t(i) || out[size_t(p)].visible);
+    LocalRect r;
+    if (node.kind == SceneNodeKind::Camera || !NodeBounds_Local(project, scene, int64_t(i), &r)) continue;
+    Transform2D t = sh.world;
+    if (node.kind == SceneNodeKind::Label || node.kind == SceneNodeKind::Menu) t.x = {1, 0}, t.y = {0, 1};
+    const float xs[4] = {r.x, r.x + r.w, r.x + r.w, r.x}, ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
+    for (int k = 0; k < 4; ++k)
+      sh.corners[k] = {t.x.x * xs[k] + t.y.x * ys[k] + t.origin.x, t.x.y * xs[k] + t.y.y * ys[k] + t.origin.y};
+    sh.hasBounds = true;
+  }
+}
+
+std::vector<NodeShape> Viewport_NodeShapes(const Project& project, const SceneDef& scene) {
+  std::vector<NodeShape> out;
+  Viewport_NodeShapesInto(project, scene, out);
+  return out;
+}
+
+DragMode gizmoHit(const State& s, std::span<const NodeShape> shapes, Vec2 local, Vec2 world) {
+  const SceneDef* scene = State_CurrentScene(s);
+  int64_t p = s.primaryNode;
+  if (!pickable(s, scene, shapes, p)) return DragMode::None;
+  const NodeShape& sh = shapes[size_t(p)];
+  const ViewportState& v = s.viewport;
+  Vec2 O = Viewport_WorldToLocal(v, sh.world.origin);
+  Vec2 X, Y;
+  gizmoAxes(s, sh, &X, &Y);
+  DragMode m = DragMode::None;
+  float ring = std::fabs(dist(local, O) - 70);
+  switch (v.tool) {
+    case Tool::Move: m = hitArrows(local, O, X, Y); break;
+    case Tool::Rotate: m = ring < 10 ? DragMode::Rotate : DragMode::None; break;
+    case Tool::Scale:
+      m = hitHandles(v, sh, local);
+      if (m == DragMode::None && dist(local, O) < 10) m = DragMode::Scale;
+      break;
+    case Tool::Transform:
+      m = hitArrows(local, O, X, Y);
+      if (m == DragMode::None) m = hitHandles(v, sh, local);
+      if (m == DragMode::None && ring < 6) m = DragMode::Rotate;
+      break;
+    default: break;
+  }
+  if (m != DragMode::None) return m;
+  if (!hitBody(v, sh, local, world)) return DragMode::None;
+  switch (v.tool) {
+    case Tool::Rotate: return DragMode::Rotate;
+    case Tool::Scale: return DragMode::Scale;
+    case Tool::Zoom: return DragMode::Zoom_Box;
+    case Tool::Pan: return DragMode::Pan;
+    default: return DragMode::Move;
+  }
+}
+
+int64_t pickNode(const State& s, std::span<const NodeShape> shapes, Vec2 local, Vec2 world) {
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return -1;
+  int64_t best = -1, bestLayer = -1;
+  const size_t n = std::min(shapes.size(), scene->nodes.size());
+  for (size_t i = 0; i < n; ++i) {
+    const NodeDef& node = scene->nodes[i];
+    const NodeShape& sh = shapes[i];
+    if (!sh.visible || node.kind == SceneNodeKind::Animator || node.layer < bestLayer) continue;
+    if (!hitBody(s.viewport, sh, local, world)) continue;
+    best = int64_t(i);
+    bestLayer = node.layer;
+  }
+  return best;
+}
+
+float Viewport_GuideLocal(const ViewportState& v, const Guide& g) {
+  return g.vertical ? (g.at - v.pan.x) * v.zoom + v.size.x / 2 : (g.at - v.pan.y) * v.zoom + v.size.y / 2;
+}
+
+int64_t guideAt(const State& s, Vec2 local) {
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene || s.viewport.guidesHidden) return -1;
+  for (size_t i = 0; i < scene->guides.size(); ++i) {
+    const Guide& g = scene->guides[i];
+    if (std::fabs(Viewport_GuideLocal(s.viewport, g) - (g.vertical ? local.x : local.y)) < 4) return int64_t(i);
+  }
+  return -1;
+}
+
+void Guides_SnapNode(SceneDef& scene, int64_t node, DragMode mode, float threshold) {
+  const SceneDef& cs = scene;
+  if (node < 0 || node >= int64_t(cs.nodes.size())) return;
+  std::vector<Transform2D> world = Scene_WorldTransforms(cs);
+  Vec2 o = world[size_t(node)].origin;
+  float best[2] = {threshold, threshold};
+  float target[2] = {o.x, o.y};
+  for (const Guide& g : cs.guides) {
+    int axis = g.vertical ? 0 : 1;
+    float d = std::fabs((axis == 0 ? o.x : o.y) - g.at);
+    if (d <= best[axis]) {
+      best[axis] = d;
+      target[axis] = g.at;
+    }
+  }
+  if (mode == DragMode::Move_X) target[1] = o.y;
+  if (mode == DragMode::Move_Y) target[0] = o.x;
+  if (target[0] == o.x && target[1] == o.y) return;
+  int64_t parent = cs.nodes[size_t(node)].parent;
+  Vec2 t{target[0], target[1]};
+  scene.nodes[size_t(node)].position =
+      parent >= 0 && parent < int64_t(world.size()) ? Transform_InversePoint(world[size_t(parent)], t) : t;
+}
+
+float Viewport_Round2(float v) {
+  double x = double(v) * 100.0;
+  return float(std::trunc(v >= 0 ? x + 0.5 : x - 0.5) / 100.0);
+}
+
+std::vector<Vec2> Align_Moves(std::span<const AlignBox> boxes, AlignOp op) {
+  const size_t n = boxes.size();
+  std::vector<Vec2> moves(n);
+  if (n < 2) return moves;
+  AlignBox u = boxes[0];
+  for (const AlignBox& b : boxes) {
+    u.min = {std::min(u.min.x, b.min.x), std::min(u.min.y, b.min.y)};
+    u.max = {std::max(u.max.x, b.max.x), std::max(u.max.y, b.max.y)};
+  }
+  Vec2 c{(u.min.x + u.max.x) / 2, (u.min.y + u.max.y) / 2};
+  if (op == AlignOp::Distribute_Horizontally || op == AlignOp::Distribute_Vertically) {
+    if (n < 3) return moves;
+    const bool x = op == AlignOp::Distribute_Horizontally;
+    auto lo = [&](size_t i) { return x ? boxes[i].min.x : boxes[i].min.y; };
+    auto hi = [&](size_t i) { return x ? boxes[i].max.x : boxes[i].max.y; };
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lo(a) < lo(b); });
+    float sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += hi(i) - lo(i);
+    float gap = (hi(order.back()) - lo(order.front()) - sum) / float(n - 1);
+    float p = lo(order.front());
+    for (size_t i : order) {
+      float off = p - lo(i);
+      moves[i] = x ? Vec2{off, 0} : Vec2{0, off};
+      p += hi(i) - lo(i) + gap;
+    }
+    return moves;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const AlignBox& b = boxes[i];
+    switch (op) {
+      case AlignOp::Left: moves[i] = {u.min.x - b.min.x, 0}; break;
+      case AlignOp::Center: moves[i] = {c.x - (b.min.x + b.max.x) / 2, 0}; break;
+      case AlignOp::Right: moves[i] = {u.max.x - b.max.x, 0}; break;
+      case AlignOp::Top: moves[i] = {0, u.min.y - b.min.y}; break;
+      case AlignOp::Middle: moves[i] = {0, c.y - (b.min.y + b.max.y) / 2}; break;
+      case AlignOp::Bottom: moves[i] = {0, u.max.y - b.max.y}; break;
+      default: break;
+    }
+  }
+  return moves;
+}
+
+void Viewport_AlignNodes(State& s, AlignOp op) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return;
+  std::vector<int64_t> roots = Selection_Roots(s);
+  if (roots.size() < 2) return;
+  std::vector<NodeShape> shapes = Viewport_NodeShapes(s.project, *scene);
+  std::vector<AlignBox> boxes;
+  for (int64_t r : roots) boxes.push_back(boxOf(shapes[size_t(r)]));
+  std::vector<Vec2> moves = Align_Moves(boxes, op);
+  const SceneDef& cs = *scene;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    if (moves[i].x == 0 && moves[i].y == 0) continue;
+    int64_t parent = cs.nodes[size_t(roots[i])].parent;
+    Vec2 local = parent >= 0 ? Transform_InverseLinear(shapes[size_t(parent)].world, moves[i]) : moves[i];
+    NodeDef& n = scene->nodes[size_t(roots[i])];
+    n.position = {Viewport_Round2(n.position.x + local.x), Viewport_Round2(n.position.y + local.y)};
+  }
+}
+
+std::vector<int64_t> Viewport_BoxPick(std::span<const NodeShape> shapes, const SceneDef& scene, Vec2 a, Vec2 b) {
+  Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+  std::vector<int64_t> out;
+  const size_t n = std::min(shapes.size(), scene.nodes.size());
+  for (size_t i = 0; i < n; ++i) {
+    // Every node with a shape: hidden ones are skipped like the drawing does.
+    const NodeShape& sh = shapes[i];
+    if (!sh.visible || scene.nodes[i].kind == SceneNodeKind::Animator) continue;
+    AlignBox bx = boxOf(sh);
+    if (bx.max.x >= lo.x && bx.min.x <= hi.x && bx.max.y >= lo.y && bx.min.y <= hi.y) out.push_back(int64_t(i));
+  }
+  return out;
+}
+
+void boxSelect(State& s, const ViewportDrag& d) {
+  const SceneDef* scene = State_CurrentScene(std::as_const(s));
+  if (!scene) return;
+  if (std::fabs(d.mouse.x - d.startMouse.x) < 0.001f && std::fabs(d.mouse.y - d.startMouse.y) < 0.001f) return;
+  std::vector<NodeShape> shapes = Viewport_NodeShapes(s.project, *scene);
+  std::vector<int64_t> picked = Viewport_BoxPick(shapes, *scene, d.startMouse, d.mouse);
+  std::vector<int64_t> list = d.additive ? s.selection : std::vector<int64_t>{};
+  if (d.additive && s.primaryNode >= 0 &&
+      std::find(list.begin(), list.end(), s.primaryNode) == list.end())
+    list.push_back(s.primaryNode);
+  list.insert(list.end(), picked.begin(), picked.end());
+  if (list.empty()) {
+    s.primaryNode = -1;
+    s.selection.clear();
+    return;
+  }
+  s.selection = list;
+  s.primaryNode = picked.empty() ? list.back() : picked.back();
+  s.selectionTouched = true;
+  Selection_Normalize(s);
+}
+
+uint64_t Viewport_ListStamp(const SceneDef& scene) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&](const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  uint64_t count = scene.nodes.size();
+  mix(&count, sizeof count);
+  for (const NodeDef& n : scene.nodes) {
+    int64_t k = int64_t(n.kind);
+    mix(&k, sizeof k);
+    mix(&n.parent, sizeof n.parent);
+    mix(n.name.data(), n.name.size());
+    mix("", 1);
+  }
+  return h;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,197 @@
+// Viewport messages: the camera, the drag of a node, a box or the view, and
+// the viewport's tick.
+#include "editor/viewport/viewport_update.h"
+
+#include <SDL2/SDL.h>
+#include <time.h>
+
+#include <algorithm>
+
+#include "editor/core/console_log.h"
+#include "editor/core/selection.h"
+#include "editor/project/node_ops.h"
+#include "editor/viewport/viewport_math.h"
+#include "editor/viewport/viewport_tools.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+constexpr int64_t kTickNs = 33333333;
+
+Viewport_AnimatesProbe g_animates = nullptr;
+
+bool isSelected(const State& s, int64_t node) {
+  return node == s.primaryNode || std::find(s.selection.begin(), s.selection.end(), node) != s.selection.end();
+}
+
+// Duplicates the selection roots for an Alt-drag; the index of the pressed
+// node's copy, or -1 when the press cannot duplicate.
+int64_t duplicateForDrag(State& s, SceneDef& scene, int64_t node) {
+  if (!isSelected(s, node)) {
+    s.selection.clear();
+    s.primaryNode = node;
+    Selection_Normalize(s);
+  }
+  std::vector<int64_t> roots = Selection_Roots(s);
+  std::sort(roots.begin(), roots.end());
+  auto at = std::find(roots.begin(), roots.end(), node);
+  if (at == roots.end()) return -1;
+  std::string problem = Scene_InsertionProblem(s.project, scene, Scene_CopyNodes(scene, roots));
+  if (!problem.empty()) {
+    logLine(s, LogLevel::Warning, problem);
+    return -1;
+  }
+  std::vector<int64_t> copies = Scene_DuplicateNodes(scene, roots);
+  if (copies.size() != roots.size()) return -1;
+  int64_t copy = copies[size_t(at - roots.begin())];
+  Selection_Set(s, copies, copy);
+  return copy;
+}
+
+void dragBegin(State& s, const Viewport_Drag_Begin& x) {
+  ViewportState& v = s.viewport;
+  s.dragSerial += 1;
+  SceneDef* scene = State_CurrentScene(s);
+  ViewportDrag d;
+  d.mode = x.mode;
+  d.node = x.node;
+  d.startMouse = d.mouse = x.mouse;
+  d.additive = x.additive;
+  d.localAxes = v.localAxes;
+  if (scene) d.sceneId = scene->id;
+  if (x.mode == DragMode::Pan || x.mode == DragMode::Box || x.mode == DragMode::Zoom_Box) {
+    if (scene) d.stamp = Viewport_ListStamp(*scene);
+    v.drag = d;
+    return;
+  }
+  v.drag = ViewportDrag{};
+  if (!scene || x.node < 0 || x.node >= int64_t(scene->nodes.size()) || x.mode == DragMode::None) return;
+  int64_t node = x.node;
+  if (x.duplicate) {
+    node = duplicateForDrag(s, *scene, node);
+    if (node < 0) return;
+    d.duplicated = true;
+  }
+  s.primaryNode = node;
+  if (std::find(s.selection.begin(), s.selection.end(), node) != s.selection.end()) s.selectionTouched = true;
+  const SceneDef& cs = *scene;
+  const NodeDef& n = cs.nodes[size_t(node)];
+  std::vector<Transform2D> world = Scene_WorldTransforms(cs);
+  d.node = node;
+  d.startPosition = n.position;
+  d.startRotation = n.rotation;
+  d.startScale = n.scale;
+  d.startWorld = world[size_t(node)];
+  d.parentWorld = n.parent >= 0 && n.parent < int64_t(world.size()) ? world[size_t(n.parent)] : Transform2D{};
+  d.stamp = Viewport_ListStamp(cs);
+  v.drag = d;
+}
+
+// A drag survives only on the node list it began on: an undo, redo, paste,
+// drop or added node in between ends it, so the values captured at the press
+// never land on whatever node took the index.
+bool dragStillValid(State& s) {
+  ViewportDrag& d = s.viewport.drag;
+  if (d.mode == DragMode::None) return false;
+  const SceneDef* scene = State_CurrentScene(std::as_const(s));
+  if (scene && scene->id == d.sceneId && Viewport_ListStamp(*scene) == d.stamp) return true;
+  d = ViewportDrag{};
+  return false;
+}
+
+void dragMove(State& s, const Viewport_Drag_Move& x) {
+  ViewportState& v = s.viewport;
+  ViewportDrag& d = v.drag;
+  if (!dragStillValid(s)) return;
+  if (d.mode == DragMode::Box || d.mode == DragMode::Zoom_Box) {
+    d.mouse = x.mouse;
+    return;
+  }
+  if (d.mode == DragMode::Pan) return;
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene || d.node < 0 || d.node >= int64_t(scene->nodes.size())) return;
+  NodeDef before = std::as_const(*scene).nodes[size_t(d.node)];
+  Vec2 grid{0, 0};
+  if (v.snap) grid = {float(s.project.grid.size[0]), float(s.project.grid.size[1])};
+  Viewport_ApplyDrag(scene->nodes[size_t(d.node)], d, x.constrain, x.mouse, grid, s.settings.rotate_snap,
+                     s.settings.scale_snap);
+  bool moving = d.mode == DragMode::Move || d.mode == DragMode::Move_X || d.mode == DragMode::Move_Y;
+  if (v.snap && moving && !scene->guides.empty() && !v.guidesHidden)
+    Guides_SnapNode(*scene, d.node, d.mode, 8.0f / Viewport_DivZoom(v.zoom));
+  if (s.selection.size() >= 2 && std::find(s.selection.begin(), s.selection.end(), d.node) != s.selection.end()) {
+    std::vector<int64_t> roots = Selection_Roots(s);
+    Viewport_FollowDrag(*scene, d.node, before, roots);
+    s.selectionTouched = true;
+  }
+}
+
+void dragEnd(State& s) {
+  ViewportDrag d = s.viewport.drag;
+  bool valid = dragStillValid(s);
+  s.viewport.drag = ViewportDrag{};
+  if (!valid) return;
+  if (d.mode == DragMode::Box) boxSelect(s, d);
+  if (d.mode == DragMode::Zoom_Box) ViewportTools_ZoomBox(s.viewport, d);
+}
+
+}  // namespace
+
+int64_t Viewport_NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void Viewport_SetAnimatesProbe(Viewport_AnimatesProbe probe) { g_animates = probe; }
+
+Command nextViewportTick(ViewportState& v, int64_t now) {
+  int64_t candidate = v.tickDeadline + kTickNs;
+  int64_t delay = kTickNs;
+  if (candidate > now) {
+    delay = candidate - now;
+  } else {
+    candidate = now + kTickNs;
+  }
+  v.tickDeadline = candidate;
+  float seconds = float(delay / 1000000000) + float(delay % 1000000000) / 1e9f;
+  return orvel::cmd_delay(Msg_Make(Viewport_Tick{}), seconds);
+}
+
+Command Viewport_Apply(State& s, const Msg& m) {
+  ViewportState& v = s.viewport;
+  if (const auto* x = Msg_Get<Viewport_Measured>(m)) {
+    v.size = x->value;
+    if (v.zoom == 0) Viewport_FitGame(v, s.project.gameSize, 1);
+  } else if (const auto* x = Msg_Get<Viewport_Panned>(m)) {
+    float z = Viewport_DivZoom(v.zoom);
+    v.pan = {v.pan.x - x->value.x / z, v.pan.y - x->value.y / z};
+  } else if (const auto* x = Msg_Get<Viewport_Zoomed>(m)) {
+    Viewport_ZoomAbout(v, x->factor, x->anchor);
+  } else if (const auto* x = Msg_Get<Viewport_Content_Measured>(m)) {
+    if (v.componentScene && v.size.x > 0) {
+      v.componentScene = false;
+      Viewport_FitRect(v, {x->value[0], x->value[1]}, {x->value[2], x->value[3]});
+    }
+  } else if (const auto* x = Msg_Get<Viewport_Drag_Begin>(m)) {
+    dragBegin(s, *x);
+  } else if (const auto* x = Msg_Get<Viewport_Drag_Move>(m)) {
+    dragMove(s, *x);
+  } else if (Msg_Get<Viewport_Drag_End>(m)) {
+    dragEnd(s);
+  } else if (Msg_Get<Viewport_Tick_Requested>(m)) {
+    if (v.tickScheduled) return {};
+    v.tickScheduled = true;
+    int64_t now = Viewport_NowNs();
+    v.tickDeadline = now;
+    return nextViewportTick(v, now);
+  } else if (Msg_Get<Viewport_Tick>(m)) {
+    v.ticks += 1;
+    if (v.animate && g_animates && g_animates(s) && SDL_GetKeyboardFocus() != nullptr)
+      return nextViewportTick(v, Viewport_NowNs());
+    v.tickScheduled = false;
+  }
+  return {};
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,24 @@
+// The viewport's messages as the update loop applies them: camera, drags and
+// the 30 Hz tick.
+#pragma once
+
+#include "editor/core/update.h"
+
+namespace ambervane_editor {
+
+// Handles a message of the Viewport family.
+Command Viewport_Apply(State& s, const Msg& m);
+
+// The command that delivers the next Viewport_Tick on a fixed 33,333,333 ns
+// grid of the raw monotonic clock (re-anchored after a late tick).
+Command nextViewportTick(ViewportState& v, int64_t nowNs);
+
+// Whether the current scene's preview has moving content. The preview sets
+// the probe; without one nothing animates.
+using Viewport_AnimatesProbe = bool (*)(const State& s);
+void Viewport_SetAnimatesProbe(Viewport_AnimatesProbe probe);
+
+// Raw monotonic clock in nanoseconds.
+int64_t Viewport_NowNs();
+
+}  // namespace ambervane_editor
