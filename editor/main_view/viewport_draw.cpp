@@ -1,6 +1,7 @@
 // The scene canvas's painter: background, grid, guides, game frame, node
 // overlays, selection, box, rulers, zoom badge and the cursor's position.
 // It reads ViewportData only and queues nothing.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "editor/viewport/viewport_grid.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/render/clip.h"
+#include "orvel/render/image_cache.h"
+#include "orvel/render/renderer.h"
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
 
@@ -40,6 +43,22 @@ float srgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 
 
 Rect boxBetween(Vec2 a, Vec2 b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+// The preview image, or the plain background before there is one. The
+// image's top-left renderSize part holds the picture (the shared target may
+// be larger than the render).
+void drawBackground(const ViewportData& d, Renderer* r, Rect clip) {
+  if (!d.hasRender) {
+    fill(r, clip, Viewport_Srgb(0x101218));
+    return;
+  }
+  orvel::Image_Entry* e = orvel::image_cache_get(r, "viewport-render");
+  if (!e) return;
+  float u = e->width > 0 ? std::clamp(float(d.renderSize[0]) / float(e->width), 0.0f, 1.0f) : 1.0f;
+  float v = e->height > 0 ? std::clamp(float(d.renderSize[1]) / float(e->height), 0.0f, 1.0f) : 1.0f;
+  const float uv0[2] = {0, 0}, uv1[2] = {u, v}, white[4] = {1, 1, 1, 1};
+  orvel::batch_push_image(r, e->dset, clip, uv0, uv1, white, 0);
 }
 
 void drawGrid(const ViewportData& d, Renderer* r, Rect clip) {
@@ -155,7 +174,7 @@ void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter) {
   const bool zoomed = v.zoom > 0;
   if (clip.w > 0 && clip.h > 0) {
     orvel::push_clip(r, clip);
-    fill(r, clip, Viewport_Srgb(0x101218));
+    drawBackground(d, r, clip);
     drawGrid(d, r, clip);
     if (zoomed) {
       drawGuides(d, r, clip);

@@ -7,7 +7,9 @@
 #include "editor/core/selection.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
+#include "editor/viewport/preview_refresh.h"
 #include "editor/viewport/viewport_math.h"
+#include "orvel/render/renderer.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/canvas.h"
@@ -233,12 +235,24 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
     p.moved = in.mouse_delta[0] != 0 || in.mouse_delta[1] != 0;
     if (scene) input(ctx, s, p);
   }
+  // 4. Preview refresh, and a component scene's fit to its measured content.
+  ViewportPreviewArea area;
+  area.size = p.inner;
+  area.displayScale = ctx->target ? ctx->target->scale : 1.0f;
+  ViewportPreviewFrame frame = Viewport_RefreshPreview(ctx, s, area);
+  float content[4];
+  if (s.viewport.componentScene && s.viewport.size.x > 0 && Viewport_PreviewContentBounds(s, content))
+    post(ctx, Msg_Make(Viewport_Content_Measured{{content[0], content[1], content[2], content[3]}}));
   // 5. Toolbar in the header.
   View header = centerHeader(s, ctx, viewportToolbar(ctx, s));
   // 6. Canvas.
   auto* data = temp_new(ViewportData{});
   data->state = &s;
   data->shapes = g_shapes;
+  data->hasRender = frame.hasRender;
+  data->sharedGPU = frame.sharedGPU;
+  data->renderSize[0] = frame.renderSize[0];
+  data->renderSize[1] = frame.renderSize[1];
   data->mouse = ctx->input ? Vec2{ctx->input->mouse_pos[0], ctx->input->mouse_pos[1]} : Vec2{};
   data->theme = th;
   if (widget_hovered(ctx, kCanvasId) && ctx->widgets) ctx->widgets->wants_cursor = Cursor_Shape::Crosshair;

@@ -8,6 +8,8 @@
 
 #include "editor/core/selection.h"
 #include "editor/viewport/node_bounds.h"
+#include "editor/viewport/preview.h"
+#include "engine/core/node.h"
 #include "editor/viewport/viewport_math.h"
 
 namespace ambervane_editor {
@@ -82,6 +84,63 @@ bool pickable(const State& s, const SceneDef* scene, std::span<const NodeShape> 
          shapes[size_t(i)].visible && scene->nodes[size_t(i)].kind != SceneNodeKind::Animator && (void(s), true);
 }
 
+// The live preview node of index i, when the preview holds the current
+// scene's nodes (the same count).
+ambervane::Node* liveNode(size_t count, size_t i) {
+  if (!preview.scene || preview.nodes.size() != count || i >= count) return nullptr;
+  return preview.nodes[i];
+}
+
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx, y' = b x + d y + ty
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Affine then(const Affine& l) const {  // this * l
+    return {a * l.a + c * l.b, b * l.a + d * l.b, a * l.c + c * l.d, b * l.c + d * l.d, a * l.tx + c * l.ty + tx,
+            b * l.tx + d * l.ty + ty};
+  }
+};
+
+Affine localOf(const ambervane::Node* n) {
+  float rc = 1, rs = 0;
+  if (n->rotation != 0) rc = std::cos(n->rotation * kDeg), rs = std::sin(n->rotation * kDeg);
+  return {rc * n->scale.x, rs * n->scale.x, -rs * n->scale.y, rc * n->scale.y, n->position.x, n->position.y};
+}
+
+// Union of the bounds of a live node and its live descendants, in its space.
+void subtreeBounds(ambervane::Node* n, const Affine& t, Vec2& lo, Vec2& hi, int depth) {
+  if (!n || depth > 64) return;
+  if (n->getBounds) {
+    ambervane::NodeBounds b = n->getBounds(n);
+    if (b.ok) {
+      const ambervane::FRect& r = b.rect;
+      for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x + r.w, r.y + r.h}, Vec2{r.x, r.y + r.h}}) {
+        Vec2 p = t.apply(c);
+        lo.x = std::isnan(lo.x) || p.x < lo.x ? p.x : lo.x;
+        lo.y = std::isnan(lo.y) || p.y < lo.y ? p.y : lo.y;
+        hi.x = std::isnan(hi.x) || p.x > hi.x ? p.x : hi.x;
+        hi.y = std::isnan(hi.y) || p.y > hi.y ? p.y : hi.y;
+      }
+    }
+  }
+  for (ambervane::Node* child : n->children) subtreeBounds(child, t.then(localOf(child)), lo, hi, depth + 1);
+}
+
+// Bounds from the live preview node: the engine's own measure of what it draws.
+bool liveBounds(ambervane::Node* n, SceneNodeKind kind, LocalRect* out) {
+  if (kind == SceneNodeKind::Component) {
+    Vec2 lo{3.4028235e38f, 3.4028235e38f}, hi{-3.4028235e38f, -3.4028235e38f};
+    subtreeBounds(n, Affine{}, lo, hi, 0);
+    if (!(lo.x <= hi.x && lo.y <= hi.y)) return false;
+    *out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return true;
+  }
+  if (!n->getBounds) return false;
+  ambervane::NodeBounds b = n->getBounds(n);
+  if (!b.ok) return false;
+  *out = {b.rect.x, b.rect.y, b.rect.w, b.rect.h};
+  return true;
+}
+
 AlignBox boxOf(const NodeShape& sh) {
   if (!sh.hasBounds) return {sh.world.origin, sh.world.origin};
   AlignBox b{sh.corners[0], sh.corners[0]};
@@ -106,7 +165,11 @@ void Viewport_NodeShapesInto(const Project& project, const SceneDef& scene, std:
     int64_t p = node.parent;
     sh.visible = node.visible && (p < 0 || p >= int64_t(i) || out[size_t(p)].visible);
     LocalRect r;
-    if (node.kind == SceneNodeKind::Camera || !NodeBounds_Local(project, scene, int64_t(i), &r)) continue;
+    if (node.kind == SceneNodeKind::Camera) continue;
+    // The live node when the preview has one; the editor's own measure of
+    // the records before the first build.
+    ambervane::Node* live = liveNode(n, i);
+    if (live ? !liveBounds(live, node.kind, &r) : !NodeBounds_Local(project, scene, int64_t(i), &r)) continue;
     Transform2D t = sh.world;
     if (node.kind == SceneNodeKind::Label || node.kind == SceneNodeKind::Menu) t.x = {1, 0}, t.y = {0, 1};
     const float xs[4] = {r.x, r.x + r.w, r.x + r.w, r.x}, ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};

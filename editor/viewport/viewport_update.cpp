@@ -10,6 +10,7 @@
 #include "editor/core/console_log.h"
 #include "editor/core/selection.h"
 #include "editor/project/node_ops.h"
+#include "editor/viewport/preview.h"
 #include "editor/viewport/viewport_math.h"
 #include "editor/viewport/viewport_tools.h"
 
@@ -18,8 +19,6 @@ namespace ambervane_editor {
 namespace {
 
 constexpr int64_t kTickNs = 33333333;
-
-Viewport_AnimatesProbe g_animates = nullptr;
 
 bool isSelected(const State& s, int64_t node) {
   return node == s.primaryNode || std::find(s.selection.begin(), s.selection.end(), node) != s.selection.end();
@@ -143,8 +142,6 @@ int64_t Viewport_NowNs() {
   return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-void Viewport_SetAnimatesProbe(Viewport_AnimatesProbe probe) { g_animates = probe; }
-
 Command nextViewportTick(ViewportState& v, int64_t now) {
   int64_t candidate = v.tickDeadline + kTickNs;
   int64_t delay = kTickNs;
@@ -187,7 +184,7 @@ Command Viewport_Apply(State& s, const Msg& m) {
     return nextViewportTick(v, now);
   } else if (Msg_Get<Viewport_Tick>(m)) {
     v.ticks += 1;
-    if (v.animate && g_animates && g_animates(s) && SDL_GetKeyboardFocus() != nullptr)
+    if (v.animate && preview.animating && SDL_GetKeyboardFocus() != nullptr)
       return nextViewportTick(v, Viewport_NowNs());
     v.tickScheduled = false;
   }

@@ -13,11 +13,6 @@ Command Viewport_Apply(State& s, const Msg& m);
 // grid of the raw monotonic clock (re-anchored after a late tick).
 Command nextViewportTick(ViewportState& v, int64_t nowNs);
 
-// Whether the current scene's preview has moving content. The preview sets
-// the probe; without one nothing animates.
-using Viewport_AnimatesProbe = bool (*)(const State& s);
-void Viewport_SetAnimatesProbe(Viewport_AnimatesProbe probe);
-
 // Raw monotonic clock in nanoseconds.
 int64_t Viewport_NowNs();
 
