@@ -396,11 +396,15 @@ std::vector<int64_t> SceneTreeRows(const SceneDef& scene) {
 }
 
 std::vector<int64_t> ViewportTabScenes(const State& s) {
+  // Ordinary scenes first, then opened components; the current scene always
+  // has its tab.
   std::vector<int64_t> tabs;
-  for (size_t i = 0; i < s.project.scenes.size(); ++i) {
-    const SceneDef& sc = s.project.scenes[i];
-    if (sc.component.empty() ? !sc.tabClosed : sc.opened) tabs.push_back(int64_t(i));
-  }
+  const auto& scenes = s.project.scenes;
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i].component.empty() && (!scenes[i].tabClosed || int64_t(i) == s.currentScene))
+      tabs.push_back(int64_t(i));
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (!scenes[i].component.empty() && (scenes[i].opened || int64_t(i) == s.currentScene)) tabs.push_back(int64_t(i));
   return tabs;
 }
 

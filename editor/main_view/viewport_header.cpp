@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
@@ -86,16 +87,6 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx) {
 }
 
 }  // namespace
-
-std::vector<int64_t> ViewportTabScenes(const State& s) {
-  std::vector<int64_t> out;
-  const auto& scenes = s.project.scenes;
-  for (size_t i = 0; i < scenes.size(); ++i)
-    if (scenes[i].component.empty() && (!scenes[i].tabClosed || int64_t(i) == s.currentScene)) out.push_back(int64_t(i));
-  for (size_t i = 0; i < scenes.size(); ++i)
-    if (!scenes[i].component.empty() && (scenes[i].opened || int64_t(i) == s.currentScene)) out.push_back(int64_t(i));
-  return out;
-}
 
 orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;

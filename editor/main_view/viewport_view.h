@@ -53,8 +53,6 @@ orvel::Color Viewport_Srgb(uint32_t rgb, float alpha = 1);
 orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s);
 // The header: scene and script tabs, then the trailing view.
 orvel::View centerHeader(const State& s, orvel::Ctx<Msg>* ctx, const orvel::View& trailing);
-// The scenes that have a tab, in tab order.
-std::vector<int64_t> ViewportTabScenes(const State& s);
 // Where a widget was drawn last frame; zero when it was not.
 orvel::Rect lastRect(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id);
 
