@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/archive/archive_update.h"
+#include "editor/core/component_cases.h"
 #include "editor/core/console_log.h"
 #include "editor/core/history.h"
 #include "editor/core/own_cases.h"
@@ -285,9 +286,7 @@ Command handleAction(State& s, Action a) {
     case A::Duplicate_Node: duplicateRoots(s); return {};
     case A::Paste_Node: pasteNodes(s); return {};
     case A::Rename_Node: startRename(s, s.primaryNode); return {};
-    case A::Save_As_Component:
-      if (primaryValid(s, scene)) notBuilt(s, a, "saving a branch as a component");
-      return {};
+    case A::Save_As_Component: Component_SaveBranch(s); return {};
     case A::Add_Script:
       if (!primaryValid(s, scene)) return {};
       if (!scene->nodes[size_t(s.primaryNode)].script.empty()) return openScript(s, scene);

@@ -9,7 +9,9 @@
 #include <limits>
 
 #include "editor/build_run/toolchain.h"
+#include "editor/core/component_cases.h"
 #include "editor/core/console_log.h"
+#include "editor/core/scene_actions.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
 #include "editor/core/web_links.h"
@@ -294,8 +296,10 @@ Command tree(State& s, const Msg& m) {
   }
   if (const auto* x = Msg_Get<Rename_Committed>(m)) {
     if (x->byKey) s.refocus = s.rename.kind == 0 ? 2 : 1;
-    if (s.rename.active && s.rename.kind != 0)
-      Tool_NotBuilt(s, m, s.rename.kind == 1 ? "Renaming scenes" : "Renaming components");
+    if (s.rename.active && s.rename.kind == 1)
+      Scene_CommitRename(s);
+    else if (s.rename.active && s.rename.kind == 2)
+      Component_CommitRename(s);
     else if (s.rename.active && scene)
       commitNodeRename(s, *scene, s.rename.index, s.rename.text);
     s.rename = RenameState{};
@@ -305,9 +309,9 @@ Command tree(State& s, const Msg& m) {
   return {};
 }
 
-// A world point in the space of a parent (identity for the top level or a
-// parent that collapses the plane), each coordinate rounded to `scale`.
-Vec2 pointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale) {
+}  // namespace
+
+Vec2 Scene_PointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale) {
   Vec2 out = p;
   if (parent >= 0 && parent < int64_t(scene.nodes.size())) {
     Transform2D P = Scene_WorldTransforms(scene)[size_t(parent)];
@@ -321,9 +325,12 @@ Vec2 pointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale) {
   return {std::round(out.x * scale) / scale, std::round(out.y * scale) / scale};
 }
 
-void addNodeChosen(State& s, const Msg& m, ambervane::SceneNodeKind kind, const std::string& typeName) {
+namespace {
+
+void addNodeChosen(State& s, ambervane::SceneNodeKind kind, const std::string& typeName) {
   if (s.addNode.newComponent) {
-    Tool_NotBuilt(s, m, "Making a component from the Add Node dialog");
+    s.addNode.open = false;
+    Component_NewFromKind(s, kind, typeName);
     return;
   }
   SceneDef* scene = State_CurrentScene(s);
@@ -336,7 +343,7 @@ void addNodeChosen(State& s, const Msg& m, ambervane::SceneNodeKind kind, const 
   s.primaryNode = at;
   s.addNode.open = false;
   if (s.addNode.placement == 1)
-    scene->nodes[size_t(at)].position = pointInParent(*scene, scene->nodes[size_t(at)].parent, s.addNode.point, 100.0f);
+    scene->nodes[size_t(at)].position = Scene_PointInParent(*scene, scene->nodes[size_t(at)].parent, s.addNode.point, 100.0f);
   logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + " to " + scene->name);
 }
 
@@ -351,12 +358,12 @@ Command addNodeDialog(State& s, const Msg& m) {
   } else if (Msg_Get<Add_Node_Confirmed>(m)) {
     std::vector<AddNodeEntry> entries = AddNode_Entries(d.search, s.scriptCatalog);
     if (d.highlight >= 0 && d.highlight < int64_t(entries.size()))
-      addNodeChosen(s, m, entries[size_t(d.highlight)].kind, entries[size_t(d.highlight)].typeName);
+      addNodeChosen(s, entries[size_t(d.highlight)].kind, entries[size_t(d.highlight)].typeName);
   } else if (const auto* x = Msg_Get<Add_Node_Kind_Chosen>(m)) {
-    addNodeChosen(s, m, x->value, {});
+    addNodeChosen(s, x->value, {});
   } else if (const auto* x = Msg_Get<Add_Node_Type_Chosen>(m)) {
     if (const ScriptDesc* t = ScriptCatalog_FindNodeType(s.scriptCatalog, x->value))
-      addNodeChosen(s, m, t->base, t->name);
+      addNodeChosen(s, t->base, t->name);
   } else if (Msg_Get<Add_Node_Cancelled>(m)) {
     d.open = false;
   }
@@ -440,65 +447,6 @@ void openScene(State& s, int64_t index) {
   s.viewport.componentScene = !sc.component.empty();
 }
 
-Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
-  auto& scenes = s.project.scenes;
-  bool valid = scene >= 0 && scene < int64_t(scenes.size());
-  bool copies = op == SceneOp::Duplicate || op == SceneOp::Copy || op == SceneOp::Cut || op == SceneOp::Rename;
-  if (copies && valid && !scenes[size_t(scene)].component.empty()) {
-    // A component's scene is its file: a second record of it would save to
-    // the same path.
-    logLine(s, LogLevel::Warning,
-            "Component " + scenes[size_t(scene)].name + " is a file of its own: use the browser to copy or rename it");
-    return {};
-  }
-  switch (op) {
-    case SceneOp::Open:
-      if (valid) openScene(s, scene);
-      return {};
-    case SceneOp::Set_Start:
-      if (valid && scenes[size_t(scene)].component.empty()) { s.project.startScene = scenes[size_t(scene)].name; }
-      return {};
-    case SceneOp::Delete: {
-      if (!valid || !scenes[size_t(scene)].component.empty()) return {};
-      int64_t regular = 0;
-      for (const SceneDef& sc : scenes) regular += sc.component.empty() ? 1 : 0;
-      if (regular <= 1) {
-        logLine(s, LogLevel::Warning, "A project needs at least one scene: " + scenes[size_t(scene)].name + " stays");
-        return {};
-      }
-      std::string name = scenes[size_t(scene)].name;
-      // Node steps of the deleted scene stay in the history: they name the
-      // scene by identity and apply again once an undo brings it back.
-      scenes.erase(scenes.begin() + scene);
-      if (s.project.startScene == name) {
-        for (const SceneDef& sc : scenes)
-          if (sc.component.empty()) {
-            s.project.startScene = sc.name;
-            break;
-          }
-      }
-      int64_t next =
-          std::min<int64_t>(s.currentScene > scene ? s.currentScene - 1 : s.currentScene, int64_t(scenes.size()) - 1);
-      if (s.currentScene == scene || !scenes[size_t(next)].component.empty()) {
-        next = 0;
-        while (next < int64_t(scenes.size()) - 1 && !scenes[size_t(next)].component.empty()) ++next;
-      }
-      openScene(s, next);
-      // Whatever pointed into the deleted scene goes, whichever index it had.
-      s.treeDrag = TreeDrag{};
-      s.rename = RenameState{};
-      Viewport_Fit(s);
-      logLine(s, LogLevel::Info, "Deleted scene " + name);
-      return {};
-    }
-    default: {
-      Msg m = Msg_Make(Scene_Action{op, scene});
-      Tool_NotBuilt(s, m, ("The scene operation " + std::string(ambervane::Enum_Name(op))).c_str());
-      return {};
-    }
-  }
-}
-
 Command applyOwn(State& s, const Msg& m) {
   switch (Msg_TagFamily(m.tag)) {
     case MsgFamily::Workspace: return workspace(s, m);
@@ -513,7 +461,7 @@ Command applyOwn(State& s, const Msg& m) {
       else
         Tool_NotBuilt(s, m, "Scripts and data resources");
       return {};
-    case MsgFamily::Components: Tool_NotBuilt(s, m, "Components"); return {};
+    case MsgFamily::Components: return Components_Apply(s, m);
     case MsgFamily::AddNode: return addNodeDialog(s, m);
     default: return {};
   }

@@ -37,6 +37,10 @@ void closeSceneTab(State& s, int64_t index);
 // pasted roots. A refused paste writes a warning and inserts nothing.
 std::vector<int64_t> Scene_PasteChecked(State& s, SceneDef& scene, int64_t target);
 
+// A world point in the space of a parent (identity for the top level or a
+// parent that collapses the plane), each coordinate rounded to 1/scale.
+Vec2 Scene_PointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale);
+
 // Centres the game area in the viewport at a zoom that shows it whole.
 void Viewport_Fit(State& s);
 

@@ -265,6 +265,7 @@ struct State {
   int64_t refocus = 0;
   bool browserFocused = false;
   bool sceneCopied = false;
+  SceneDef sceneClipboard;  // the copied scene while sceneCopied
 
   TreeDrag treeDrag;
   ViewportState viewport;

@@ -64,13 +64,6 @@ int64_t Project_FindAnimationSet(const Project& p, std::string_view path) {
   return -1;
 }
 
-int64_t Project_FindComponentIndex(const Project& p, std::string_view path) {
-  if (path.empty()) return -1;
-  for (size_t i = 0; i < p.scenes.size(); ++i)
-    if (p.scenes[i].component == path) return int64_t(i);
-  return -1;
-}
-
 int64_t Material_Users(const Project& p, std::string_view path) {
   int64_t n = 0;
   for (const SceneDef& s : p.scenes)

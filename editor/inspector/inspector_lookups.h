@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/component_edit.h"
 #include "editor/project/project.h"
 
 namespace ambervane_editor {
@@ -31,8 +32,6 @@ std::vector<std::string> Atlas_RegionNames(const Project& p, std::string_view pa
 
 // Index of the project's animation set with that path, or -1.
 int64_t Project_FindAnimationSet(const Project& p, std::string_view path);
-// Index of the first scene whose component path equals the path, or -1.
-int64_t Project_FindComponentIndex(const Project& p, std::string_view path);
 
 // How many nodes, in every scene, name the material path exactly.
 int64_t Material_Users(const Project& p, std::string_view path);

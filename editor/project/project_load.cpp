@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "editor/export/export_settings.h"
+#include "editor/project/component_edit.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
@@ -32,19 +33,6 @@ using ambervane::ProjectError;
 namespace {
 
 constexpr std::string_view kOutside = "it is outside the project folder";
-
-std::string fileName(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::string componentName(std::string_view path) {
-  std::string file = fileName(path);
-  constexpr std::string_view ext = ".component.xml";
-  if (file.size() > ext.size() && file.ends_with(ext)) return file.substr(0, file.size() - ext.size());
-  size_t dot = file.rfind('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
-}
 
 // Scene names come from project.xml and become file names when saved: a name
 // that could leave the scenes folder or names another scene (ignoring case)
@@ -156,7 +144,7 @@ std::string Project_LoadMaterial(const std::string& folder, const std::string& p
 
 std::string Project_LoadComponent(const std::string& folder, const std::string& path, SceneDef& out) {
   out = SceneDef{};
-  out.name = componentName(path);
+  out.name = ComponentName(path);
   out.component = path;
   bool outside = false;
   std::string text;
@@ -169,7 +157,7 @@ std::string Project_LoadComponent(const std::string& folder, const std::string& 
     out.notSaved = fmt::format("it isn't a component ({})", Enum_Name(e));
     return fmt::format("{} isn't a component ({})", path, Enum_Name(e));
   }
-  out = SceneDef_FromData(data, componentName(path), path);
+  out = SceneDef_FromData(data, ComponentName(path), path);
   if (outside) out.notSaved = kOutside;
   return {};
 }

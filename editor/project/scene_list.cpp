@@ -60,6 +60,10 @@ std::string Project_UniqueSceneName(const Project& project, std::string_view wan
 
 int64_t Project_AddSceneCopy(Project& project, const SceneDef& scene, int64_t position) {
   SceneDef copy = SceneDef_Clone(scene);
+  // A new scene: it gets an identity of its own. Keeping the source's would
+  // let a copy placed before its source take that identity over, and the
+  // source's undo steps would then land in the copy.
+  copy.id = 0;
   copy.name = Project_UniqueSceneName(project, scene.name);
   int64_t n = static_cast<int64_t>(project.scenes.size());
   if (position < 0 || position > n) position = n;

@@ -220,7 +220,6 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
       {Action::Play_Scene, false, "Play the open scene: running the game is not built yet"},
       {Action::Build_Scripts, false, "Build scripts: building the game's scripts is not built yet"},
       {Action::Play_Audio_Preview, false, "Play sound preview: the audio preview is not built yet"},
-      {Action::Save_As_Component, true, "Save as component: saving a branch as a component is not built yet"},
   };
   for (const Case& c : cases) {
     State s = makeState();

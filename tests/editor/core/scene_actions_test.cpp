@@ -1,0 +1,268 @@
+// Scene actions through the update loop: new, duplicate, copy and paste,
+// rename with its references, delete with its refusals and what it moves,
+// and the component cases (save a branch, instances, renames, undo).
+#include <algorithm>
+
+#include "core_fixture.h"
+#include "editor/core/own_cases.h"
+#include "editor/core/scene_actions.h"
+#include "editor/project/component_edit.h"
+#include "editor/project/scene_writer.h"
+
+using namespace core_test;
+
+namespace {
+
+std::vector<std::string> sceneNames(const State& s) {
+  std::vector<std::string> out;
+  for (const SceneDef& sc : s.project.scenes) out.push_back(sc.name);
+  return out;
+}
+
+bool hasLine(const State& s, LogLevel level, const std::string& text) {
+  return std::any_of(s.log.begin(), s.log.end(), [&](const LogLine& l) { return l.level == level && l.text == text; });
+}
+
+MenuItemDef item(const std::string& action) {
+  MenuItemDef m;
+  m.action = action;
+  return m;
+}
+
+}  // namespace
+
+TEST(SceneActions, NewDuplicateCopyPaste) {
+  State s = makeState(2);  // A, B
+  s.project.scenes[0].name = "Scene";
+  s.project.scenes[1].name = "Scene2";
+  openScene(s, 1);
+  send(s, Scene_Action{SceneOp::New, 0});
+  EXPECT_EQ(sceneNames(s), (std::vector<std::string>{"Scene", "Scene3", "Scene2"}));
+  EXPECT_EQ(s.currentScene, 1) << "the new scene is opened";
+  EXPECT_TRUE(s.rename.active);
+  EXPECT_EQ(s.rename.kind, 1);
+  EXPECT_EQ(s.rename.text, "Scene3");
+  EXPECT_EQ(s.browserSelected.kind, 2);
+  EXPECT_EQ(s.browserSelected.index, 1);
+  ASSERT_EQ(s.project.scenes[1].nodes.size(), 1u);
+  EXPECT_EQ(s.project.scenes[1].nodes[0].name, "World");
+  EXPECT_EQ(lastLog(s), "Added scene Scene3");
+
+  // Duplicate: right after its source, not opened; the current scene follows.
+  State d = makeState(2);
+  d.project.scenes[0].name = "Level1";
+  openScene(d, 1);
+  send(d, Scene_Action{SceneOp::Duplicate, 0});
+  EXPECT_EQ(sceneNames(d), (std::vector<std::string>{"Level1", "Level2", "B"}));
+  EXPECT_EQ(d.currentScene, 2);
+  EXPECT_EQ(lastLog(d), "Duplicated Level1 as Level2");
+
+  // Pasting twice gives two names; pasting after the source is gone works.
+  State p = makeState(2);
+  send(p, Scene_Action{SceneOp::Copy, 1});
+  EXPECT_EQ(lastLog(p), "Copied scene B");
+  send(p, Scene_Action{SceneOp::Paste, 1});
+  send(p, Scene_Action{SceneOp::Paste, 1});
+  EXPECT_EQ(sceneNames(p), (std::vector<std::string>{"A", "B", "B3", "B2"}));
+  send(p, Scene_Action{SceneOp::Delete, 1});
+  send(p, Scene_Action{SceneOp::Paste, -1});
+  EXPECT_EQ(sceneNames(p).back(), "B");
+  EXPECT_EQ(lastLog(p), "Pasted scene B");
+}
+
+TEST(SceneActions, APasteBeforeItsSourceLeavesTheSourceItsUndoSteps) {
+  State s = makeState(2);
+  send(s, Scene_Action{SceneOp::Copy, 1});
+  send(s, Scene_Action{SceneOp::Paste, 0});  // the copy lands before B
+  ASSERT_EQ(sceneNames(s), (std::vector<std::string>{"A", "B2", "B"}));
+  openScene(s, 2);
+  const std::string before = SceneToXML(s.project.scenes[2]);
+  send(s, Node_Primary_Picked{0});
+  act(s, Action::Delete_Node);
+  ASSERT_NE(SceneToXML(s.project.scenes[2]), before);
+  act(s, Action::Undo);
+  EXPECT_EQ(SceneToXML(s.project.scenes[2]), before) << "the undo went to the copy";
+  EXPECT_EQ(s.project.scenes[1].nodes.size(), 2u);
+  EXPECT_NE(s.project.scenes[1].id, s.project.scenes[2].id);
+}
+
+TEST(SceneActions, RenameRewritesReferences) {
+  State s = makeState(2);
+  s.project.scenes[0].name = "Menu";
+  s.project.startScene = "Menu";
+  NodeDef& n = s.project.scenes[1].nodes[0];
+  n.items = {item("scene:Menu"), item("push:Menu"), item("scene:Menus")};
+  send(s, Scene_Action{SceneOp::Rename, 0});
+  send(s, Rename_Text_Changed{" Title "});
+  send(s, Rename_Committed{true});
+  EXPECT_EQ(s.project.scenes[0].name, "Title");
+  EXPECT_EQ(s.project.startScene, "Title");
+  const NodeDef& m = s.project.scenes[1].nodes[0];
+  EXPECT_EQ(m.items[0].action, "scene:Title");
+  EXPECT_EQ(m.items[1].action, "push:Title");
+  EXPECT_EQ(m.items[2].action, "scene:Menus");
+  EXPECT_EQ(lastLog(s), "Renamed Menu to Title (3 references updated)");
+  EXPECT_FALSE(s.rename.active);
+
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* line;  // nullptr: nothing logged
+  } cases[] = {
+      {"its own name with spaces", "  Title ", nullptr},
+      {"another scene's name in other case", "b", "Can't rename Title: there's already a scene named B"},
+      {"a slash", "a/b", "Can't rename Title: the name can't contain / \\ : * ? \" < > |"},
+  };
+  for (const auto& c : cases) {
+    size_t lines = s.log.size();
+    send(s, Scene_Action{SceneOp::Rename, 0});
+    send(s, Rename_Text_Changed{c.text});
+    send(s, Rename_Committed{false});
+    EXPECT_EQ(s.project.scenes[0].name, "Title") << c.what;
+    if (c.line)
+      EXPECT_TRUE(hasLine(s, LogLevel::Error, c.line)) << c.what << ": " << lastLog(s);
+    else
+      EXPECT_EQ(s.log.size(), lines) << c.what;
+  }
+}
+
+TEST(SceneActions, DeleteRefusesAndMovesReferences) {
+  // The only ordinary scene stays, even beside a component scene.
+  State one = makeState(1);
+  SceneDef comp = makeScene("Enemy", {"Root"});
+  comp.component = "components/Enemy.component.xml";
+  one.project.scenes.push_back(comp);
+  send(one, Scene_Action{SceneOp::Delete, 0});
+  EXPECT_EQ(one.project.scenes.size(), 2u);
+  EXPECT_TRUE(hasLine(one, LogLevel::Error, "Can't delete A: a project needs at least one scene"));
+  send(one, Scene_Action{SceneOp::Delete, 1});
+  EXPECT_EQ(one.project.scenes.size(), 2u);
+  EXPECT_TRUE(hasLine(one, LogLevel::Error,
+                      "Can't delete Enemy: that's a component: remove it in the browser's Components folder"));
+
+  // Start and loading scenes, and the menu buttons still switching to it.
+  State s = makeState(3);
+  s.project.startScene = "B";
+  s.project.loadingScene = "B";
+  s.project.scenes[0].nodes[0].items = {item("scene:B"), item("push:B")};
+  s.project.scenes[2].nodes[1].items = {item("scene:B")};
+  send(s, Scene_Action{SceneOp::Delete, 1});
+  EXPECT_EQ(sceneNames(s), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(s.project.startScene, "A");
+  EXPECT_EQ(s.project.loadingScene, "");
+  EXPECT_TRUE(hasLine(s, LogLevel::Warning, "Deleted scene B; 2 menu buttons still switch to it"));
+  s.project.scenes[1].nodes[0].items = {item("scene:A")};
+  send(s, Scene_Action{SceneOp::Delete, 0});
+  EXPECT_TRUE(hasLine(s, LogLevel::Warning, "Deleted scene A; 1 menu button still switches to it"));
+
+  // Deleting the current scene opens the one before it (the first when it was the first).
+  State c = makeState(3);
+  openScene(c, 2);
+  send(c, Scene_Action{SceneOp::Delete, 2});
+  EXPECT_EQ(c.currentScene, 1);
+  openScene(c, 0);
+  send(c, Scene_Action{SceneOp::Delete, 0});
+  EXPECT_EQ(c.currentScene, 0);
+  EXPECT_EQ(c.project.scenes[0].name, "B");
+  // A scene before the current one moves it down by one.
+  State b = makeState(3);
+  openScene(b, 2);
+  send(b, Scene_Action{SceneOp::Delete, 0});
+  EXPECT_EQ(b.currentScene, 1);
+  EXPECT_EQ(b.project.scenes[1].name, "C");
+}
+
+TEST(SceneActions, ComponentScenesAreRefusedWithAReason) {
+  for (SceneOp op : {SceneOp::Duplicate, SceneOp::Copy, SceneOp::Rename, SceneOp::Set_Start}) {
+    State s = makeState(1);
+    SceneDef comp = makeScene("Enemy", {"Root"});
+    comp.component = "components/Enemy.component.xml";
+    s.project.scenes.push_back(comp);
+    send(s, Scene_Action{op, 1});
+    EXPECT_EQ(s.project.scenes.size(), 2u) << ambervane::Enum_Name(op);
+    EXPECT_FALSE(s.sceneCopied) << ambervane::Enum_Name(op);
+    EXPECT_FALSE(s.rename.active) << ambervane::Enum_Name(op);
+    EXPECT_EQ(s.project.startScene, "") << ambervane::Enum_Name(op);
+    ASSERT_FALSE(s.log.empty()) << ambervane::Enum_Name(op);
+    EXPECT_EQ(s.log.back().level, LogLevel::Error) << ambervane::Enum_Name(op);
+    EXPECT_NE(s.log.back().text.find("that's a component"), std::string::npos) << ambervane::Enum_Name(op);
+  }
+}
+
+TEST(SceneActions, SaveBranchAsComponentThenUndo) {
+  TempDir dir;
+  State s = makeState(1);
+  s.project.folder = dir.str();
+  SceneDef& a = s.project.scenes[0];
+  Scene_InsertNode(a, "Gun", K::Sprite, 1);
+  const std::string before = SceneToXML(a);
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Save_As_Component);
+  EXPECT_EQ(lastLog(s), "Saved a1 as component components/a1.component.xml; it's an instance of it now");
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "components/a1.component.xml"));
+  const SceneDef& now = s.project.scenes[0];
+  ASSERT_EQ(now.nodes.size(), 2u);
+  EXPECT_EQ(now.nodes[1].kind, K::Component);
+  EXPECT_EQ(now.nodes[1].component, "components/a1.component.xml");
+  EXPECT_TRUE(s.changedOutsideHistory);
+  EXPECT_EQ(s.undoStack.back().label, "Save a1 as a component");
+  act(s, Action::Undo);
+  EXPECT_EQ(SceneToXML(s.project.scenes[0]), before) << "undo gives back the branch byte for byte";
+  act(s, Action::Redo);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].kind, K::Component);
+  // An instance is not saved again.
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Save_As_Component);
+  EXPECT_EQ(lastLog(s), "Can't save as a component: a1 is a component instance already");
+}
+
+TEST(SceneActions, ComponentMessages) {
+  TempDir dir;
+  State s = makeState(1);
+  s.project.folder = dir.str();
+  send(s, Component_New{});
+  EXPECT_TRUE(s.addNode.open);
+  EXPECT_TRUE(s.addNode.newComponent);
+  send(s, Add_Node_Kind_Chosen{K::Sprite});
+  EXPECT_FALSE(s.addNode.open);
+  ASSERT_EQ(s.project.scenes.size(), 2u);
+  EXPECT_EQ(s.project.scenes[1].component, "components/sprite.component.xml");
+  EXPECT_EQ(s.currentScene, 1);
+  EXPECT_EQ(s.primaryNode, 0);
+  EXPECT_EQ(lastLog(s), "Made component sprite (components/sprite.component.xml)");
+  send(s, Component_New{});
+  send(s, Add_Node_Kind_Chosen{K::Node2D});
+  ASSERT_EQ(s.project.scenes.size(), 3u);  // asset 1: node2d
+  // node2d holds an instance of sprite.
+  openScene(s, 2);
+  send(s, Component_Instance_Added{0});
+  EXPECT_EQ(lastLog(s), "Added sprite");
+  EXPECT_EQ(s.project.scenes[2].nodes[1].component, "components/sprite.component.xml");
+  EXPECT_EQ(s.project.scenes[2].nodes[1].parent, 0) << "under the component's root";
+  // sprite may not take an instance of node2d: node2d holds sprite.
+  openScene(s, 1);
+  send(s, Component_Instance_Added{1});
+  EXPECT_EQ(lastLog(s), "Can't add it here: node2d holds sprite: it can't go inside it");
+  EXPECT_EQ(s.project.scenes[1].nodes.size(), 1u);
+
+  // Rename through the browser's rename field.
+  send(s, Component_Rename_Started{0});
+  EXPECT_TRUE(s.rename.active);
+  EXPECT_EQ(s.rename.kind, 2);
+  EXPECT_EQ(s.rename.text, "sprite");
+  send(s, Rename_Text_Changed{"Hero"});
+  send(s, Rename_Committed{false});
+  EXPECT_EQ(lastLog(s), "Renamed component sprite to Hero (1 instance updated)");
+  EXPECT_EQ(s.project.scenes[2].nodes[1].component, "components/Hero.component.xml");
+  send(s, Component_Rename_Started{0});
+  send(s, Rename_Text_Changed{"no good"});
+  send(s, Rename_Committed{false});
+  EXPECT_TRUE(hasLine(s, LogLevel::Error, "Can't rename Hero: Letters, digits and _ only"));
+
+  // Make the instance in node2d unique.
+  openScene(s, 2);
+  send(s, Node_Primary_Picked{1});
+  send(s, Component_Made_Unique{});
+  EXPECT_EQ(lastLog(s), "This instance has its own copy of Hero now: components/hero_2.component.xml");
+  EXPECT_EQ(s.project.scenes[2].nodes[1].component, "components/hero_2.component.xml");
+}

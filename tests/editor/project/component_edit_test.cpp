@@ -1,0 +1,270 @@
+// Components: names from paths, free paths for new components, the name
+// check, saving a branch as a component, unique copies of an instance and
+// renames, with the faults a rename must not have (replacing a file, a
+// failed write reported as done, references left pointing at no file).
+#include "editor/project/component_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/project/node_list.h"
+#include "editor/project/node_ops.h"
+#include "editor/project/project_load.h"
+#include "editor/project/scene_writer.h"
+#include "project_files.h"
+
+using namespace ambervane_editor;
+using namespace project_files;
+using K = ambervane::SceneNodeKind;
+
+namespace {
+
+struct Fixture {
+  test_support::Temp_Dir dir{"ambervane_components"};
+  Project p;
+  Fixture() {
+    p.folder = dir.path.string();
+    SceneDef main;
+    main.name = "Main";
+    int64_t ship = Scene_InsertNode(main, "Player Ship", K::Sprite, -1);
+    NodeDef& s = main.nodes[size_t(ship)];
+    s.position = {10, 20};
+    s.rotation = 30;
+    s.scale = {2, 2};
+    s.layer = 3;
+    s.visible = false;
+    Scene_InsertNode(main, "Gun", K::Sprite, ship);
+    Scene_InsertNode(main, "Barrel", K::Node2D, 1);
+    Scene_InsertNode(main, "After", K::Node2D, -1);
+    p.scenes.push_back(std::move(main));
+  }
+  SceneDef& main() { return p.scenes[0]; }
+  std::string file(std::string_view rel) const { return (dir.path / std::string(rel)).string(); }
+};
+
+std::string shape(const SceneDef& s) {
+  std::string out;
+  for (const NodeDef& n : s.nodes) out += (out.empty() ? "" : " ") + n.name + ":" + std::to_string(n.parent);
+  return out;
+}
+
+}  // namespace
+
+TEST(Components, NamesFromPaths) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"usual path", "components/Enemy.component.xml", "Enemy"},
+      {"other extension", "components/Enemy.xml", "Enemy"},
+      {"no extension", "Enemy", "Enemy"},
+      {"only the suffix", "components/.component.xml", ""},
+      {"suffix in other case is an extension", "components/Enemy.Component.xml", "Enemy.Component"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComponentName(c.path), c.name) << c.what;
+}
+
+TEST(Components, PathsForNewComponents) {
+  Fixture f;
+  f.p.assets.push_back({"components/player_ship.component.xml", AssetKind::Component});
+  writeAll(f.file("components/enemy.component.xml"), "<component/>");  // a leftover no asset lists
+  struct Case {
+    const char* what;
+    const char* wanted;
+    const char* path;
+  } cases[] = {
+      {"spaces and case", "Boss Ship", "components/boss_ship.component.xml"},
+      {"taken by an asset (ignoring case)", "Player Ship", "components/player_ship_2.component.xml"},
+      {"taken by a file on disk", "Enemy", "components/enemy_2.component.xml"},
+      {"empty", "", "components/component.component.xml"},
+      {"only spaces", "   ", "components/component.component.xml"},
+      {"a non-ASCII letter is one _", "Caf\xc3\xa9", "components/caf_.component.xml"},
+      {"path characters", "../x/y", "components/___x_y.component.xml"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComponentPathFor(f.p, c.wanted), c.path) << c.what;
+}
+
+TEST(Components, NameCheck) {
+  Project p;
+  p.assets = {{"components/Enemy.component.xml", AssetKind::Component},
+              {"components/Boss.component.xml", AssetKind::Component}};
+  struct Case {
+    const char* what;
+    int64_t own;
+    const char* name;
+    const char* problem;
+  } cases[] = {
+      {"empty", -1, "  ", "Give it a name"},
+      {"space inside", -1, "Big Boss", "Letters, digits and _ only"},
+      {"hyphen", -1, "big-boss", "Letters, digits and _ only"},
+      {"accented letter", -1, "Caf\xc3\xa9", "Letters, digits and _ only"},
+      {"quote (would reach code)", -1, "a\"b", "Letters, digits and _ only"},
+      {"another's name in other case", 0, "boss", "There's already a component with that name"},
+      {"its own name in other case", 0, "ENEMY", ""},
+      {"trimmed", -1, " Hero_2 ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComponentNameProblem(p, c.own, c.name), c.problem) << c.what;
+}
+
+TEST(Components, SaveBranchAsComponent) {
+  Fixture f;
+  const std::string before = SceneToXML(f.main());
+  ComponentResult r = Scene_SaveBranchAsComponent(f.p, 0, 0);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.path, "components/player_ship.component.xml");
+  ASSERT_EQ(r.index, 1);
+  const SceneDef& comp = f.p.scenes[1];
+  EXPECT_EQ(comp.name, "player_ship");
+  EXPECT_EQ(comp.component, r.path);
+  EXPECT_EQ(shape(comp), "Player Ship:-1 Gun:0 Barrel:1");
+  EXPECT_EQ(comp.nodes[0].position.x, 0);
+  EXPECT_EQ(comp.nodes[0].rotation, 0);
+  EXPECT_EQ(comp.nodes[0].scale.x, 1);
+  EXPECT_EQ(comp.nodes[0].layer, 3) << "every other setting of the root is kept";
+  ASSERT_EQ(f.p.assets.size(), 1u);
+  EXPECT_EQ(f.p.assets[0].path, r.path);
+  EXPECT_EQ(f.p.assets[0].kind, AssetKind::Component);
+  EXPECT_EQ(readAll(f.file(r.path)), SceneToXML(comp)) << "the file is written at once";
+  // The scene keeps the node's place, name and transform as an instance.
+  const SceneDef& m = f.main();
+  EXPECT_EQ(shape(m), "Player Ship:-1 After:-1");
+  const NodeDef& inst = m.nodes[0];
+  EXPECT_EQ(inst.kind, K::Component);
+  EXPECT_EQ(inst.component, r.path);
+  EXPECT_EQ(inst.position.x, 10);
+  EXPECT_EQ(inst.rotation, 30);
+  EXPECT_EQ(inst.scale.y, 2);
+  EXPECT_EQ(inst.layer, 3);
+  EXPECT_FALSE(inst.visible);
+  EXPECT_NE(SceneToXML(m), before);
+  // A component loaded back from its file is the same scene.
+  SceneDef loaded;
+  EXPECT_EQ(Project_LoadComponent(f.p.folder, r.path, loaded), "");
+  EXPECT_EQ(SceneToXML(loaded), SceneToXML(comp));
+
+  // Refusals change nothing.
+  struct Case {
+    const char* what;
+    int64_t scene, node;
+    const char* error;
+  } refusals[] = {
+      {"no scene", 5, 0, "no such scene"},
+      {"no node", 0, 7, "select a node first"},
+      {"an instance", 0, 0, "Player Ship is a component instance already"},
+  };
+  for (const auto& c : refusals) {
+    ComponentResult x = Scene_SaveBranchAsComponent(f.p, c.scene, c.node);
+    EXPECT_EQ(x.error, c.error) << c.what;
+    EXPECT_EQ(f.p.scenes.size(), 2u) << c.what;
+  }
+}
+
+TEST(Components, AFailedWriteChangesNothing) {
+  Fixture f;
+  writeAll(f.file("components"), "not a folder");  // the folder cannot be made
+  const std::string before = SceneToXML(f.main());
+  ComponentResult r = Scene_SaveBranchAsComponent(f.p, 0, 0);
+  EXPECT_NE(r.error, "");
+  EXPECT_EQ(r.index, -1);
+  EXPECT_EQ(f.p.scenes.size(), 1u);
+  EXPECT_TRUE(f.p.assets.empty());
+  EXPECT_EQ(SceneToXML(f.main()), before);
+}
+
+TEST(Components, MakeInstanceUnique) {
+  Fixture f;
+  ASSERT_EQ(Scene_SaveBranchAsComponent(f.p, 0, 0).error, "");
+  // A second instance of the same component.
+  int64_t second = Scene_InsertNode(f.main(), "Wingman", K::Component, -1);
+  f.main().nodes[size_t(second)].component = "components/player_ship.component.xml";
+  SceneDef_AssignIds(f.p.scenes);
+  ComponentResult r = Scene_MakeInstanceUnique(f.p, 0, second);
+  ASSERT_EQ(r.error, "");
+  SceneDef_AssignIds(f.p.scenes);
+  EXPECT_EQ(r.path, "components/player_ship_2.component.xml");
+  EXPECT_EQ(f.main().nodes[size_t(second)].component, r.path);
+  EXPECT_EQ(f.main().nodes[0].component, "components/player_ship.component.xml") << "the other keeps the old one";
+  const SceneDef& copy = f.p.scenes[size_t(r.index)];
+  EXPECT_EQ(copy.name, "player_ship_2");
+  EXPECT_NE(copy.id, f.p.scenes[1].id);
+  EXPECT_TRUE(copy.nodes == f.p.scenes[1].nodes) << "an exact copy";
+  EXPECT_TRUE(std::filesystem::exists(f.file(r.path)));
+  EXPECT_EQ(Scene_MakeInstanceUnique(f.p, 0, 1).error, "select a component instance");
+  f.main().nodes[size_t(second)].component = "components/gone.component.xml";
+  EXPECT_EQ(Scene_MakeInstanceUnique(f.p, 0, second).error, "components/gone.component.xml isn't in the project");
+}
+
+TEST(Components, Rename) {
+  Fixture f;
+  ASSERT_EQ(Scene_SaveBranchAsComponent(f.p, 0, 0).error, "");  // asset 0, scene 1
+  SceneDef other;
+  other.name = "Holder";
+  other.component = "components/holder.component.xml";
+  Scene_InsertNode(other, "Root", K::Node2D, -1);
+  int64_t in = Scene_InsertNode(other, "Inner", K::Component, 0);
+  other.nodes[size_t(in)].component = "components/player_ship.component.xml";
+  ASSERT_EQ(addComponent(f.p, std::move(other)).error, "");  // asset 1
+  const std::string oldFile = f.file("components/player_ship.component.xml");
+  const std::string oldBytes = readAll(oldFile);
+
+  struct Refusal {
+    const char* what;
+    int64_t asset;
+    const char* name;
+    const char* error;
+  } refusals[] = {
+      {"not a component asset", 9, "X", "no such component"},
+      {"a space", 0, "Big Ship", "Letters, digits and _ only"},
+      {"another component's name in other case", 0, "HOLDER", "There's already a component with that name"},
+  };
+  for (const auto& c : refusals) {
+    ComponentRename r = Project_RenameComponent(f.p, c.asset, c.name);
+    EXPECT_EQ(r.error, c.error) << c.what;
+    EXPECT_EQ(f.p.assets[0].path, "components/player_ship.component.xml") << c.what;
+  }
+  // A file that no asset lists is never replaced.
+  writeAll(f.file("components/Ship.component.xml"), "keep me");
+  EXPECT_EQ(Project_RenameComponent(f.p, 0, "Ship").error, "there's already a file components/Ship.component.xml");
+  EXPECT_EQ(readAll(f.file("components/Ship.component.xml")), "keep me");
+  EXPECT_EQ(f.p.assets[0].path, "components/player_ship.component.xml");
+
+  // The rename: new file first, then the asset, the scene and every instance.
+  ComponentRename r = Project_RenameComponent(f.p, 0, " Hero ");
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.count, 2) << "the instance in Main and the one inside Holder";
+  EXPECT_EQ(f.p.assets[0].path, "components/Hero.component.xml");
+  EXPECT_EQ(f.p.scenes[1].component, "components/Hero.component.xml");
+  EXPECT_EQ(f.p.scenes[1].name, "Hero");
+  EXPECT_EQ(f.main().nodes[0].component, "components/Hero.component.xml");
+  EXPECT_EQ(f.p.scenes[2].nodes[1].component, "components/Hero.component.xml");
+  EXPECT_EQ(readAll(f.file("components/Hero.component.xml")), oldBytes);
+  // Saved scenes (and undo) may still name the old path: its file stays.
+  EXPECT_EQ(readAll(oldFile), oldBytes);
+  // Its own name in other case is accepted; the same name changes nothing.
+  EXPECT_EQ(Project_RenameComponent(f.p, 0, "hero").error, "");
+  EXPECT_EQ(f.p.assets[0].path, "components/hero.component.xml");
+  ComponentRename same = Project_RenameComponent(f.p, 0, "hero");
+  EXPECT_EQ(same.error, "");
+  EXPECT_EQ(same.count, 0);
+}
+
+TEST(Components, RenameWithoutItsFileWritesTheScene) {
+  Fixture f;
+  ASSERT_EQ(Scene_SaveBranchAsComponent(f.p, 0, 0).error, "");
+  std::filesystem::remove(f.file("components/player_ship.component.xml"));
+  ComponentRename r = Project_RenameComponent(f.p, 0, "Hero");
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(readAll(f.file("components/Hero.component.xml")), SceneToXML(f.p.scenes[1]));
+  // A write that fails is reported and leaves every record as it was.
+  std::filesystem::remove(f.file("components/Hero.component.xml"));
+  std::filesystem::remove_all(f.file("components"));
+  writeAll(f.file("components"), "not a folder");
+  ComponentRename bad = Project_RenameComponent(f.p, 0, "Villain");
+  EXPECT_NE(bad.error, "");
+  EXPECT_EQ(f.p.assets[0].path, "components/Hero.component.xml");
+  EXPECT_EQ(f.p.scenes[1].component, "components/Hero.component.xml");
+  EXPECT_EQ(f.main().nodes[0].component, "components/Hero.component.xml");
+}
