@@ -25,6 +25,7 @@
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_driver.h"
+#include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_render.h"
 #include "editor/viewport/last_render.h"
@@ -43,6 +44,8 @@ float fraction(const std::vector<std::string>& a, size_t i) {
   return i < a.size() ? std::strtof(a[i].c_str(), nullptr) : 0.0f;
 }
 
+}  // namespace
+
 // ---- gestures: the first events now, the rest one batch a frame ----
 
 void pushKey(uint16_t mods, SDL_Scancode* held) {
@@ -54,7 +57,7 @@ void pushKey(uint16_t mods, SDL_Scancode* held) {
   *held = sc;
 }
 
-void leftClick(Vec2 p, uint16_t mods = 0) {
+void leftClick(orvel::Vec2 p, uint16_t mods) {
   pushNow(Script_Motion(p));
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
   if (mods) pushKey(mods, &held);
@@ -64,14 +67,14 @@ void leftClick(Vec2 p, uint16_t mods = 0) {
   driver.waitFrames = 3;
 }
 
-void rightClick(Vec2 p) {
+void rightClick(orvel::Vec2 p) {
   pushNow(Script_Motion(p));
   queueBatch({Script_Button(true, 3, p)});
   queueBatch({Script_Button(false, 3, p)});
   driver.waitFrames = 3;
 }
 
-void doubleClick(Vec2 p) {
+void doubleClick(orvel::Vec2 p) {
   pushNow(Script_Motion(p));
   queueBatch({Script_Button(true, 1, p, 1)});
   queueBatch({Script_Button(false, 1, p, 1)});
@@ -81,7 +84,7 @@ void doubleClick(Vec2 p) {
 }
 
 // With `release` false the button stays down at b (release_row lets go).
-void drag(Vec2 a, Vec2 b, int steps, uint8_t button, uint16_t mods, bool release = true) {
+void drag(orvel::Vec2 a, orvel::Vec2 b, int steps, uint8_t button, uint16_t mods, bool release) {
   pushNow(Script_Motion(a));
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
   if (mods) pushKey(mods, &held);
@@ -95,11 +98,13 @@ void drag(Vec2 a, Vec2 b, int steps, uint8_t button, uint16_t mods, bool release
   driver.waitFrames = 3;
 }
 
-void wheel(Vec2 p, float x, float y) {
+void wheel(orvel::Vec2 p, float x, float y) {
   pushNow(Script_Motion(p));
   queueBatch({Script_Wheel(p, x, y)});
   driver.waitFrames = 3;
 }
+
+namespace {
 
 // ---- results ----
 
@@ -665,6 +670,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "code_import_path" || n == "code_dialog_pick" || n == "save_code_render")
     return notBuilt(l, "the code editor");
   if (n == "save_viewport_render") return saveViewportRender(l);
+  if (Script_IsViewportCommand(n)) return Script_RunViewportCommand(s, ctx, l);
   if (n == "keep_scene_xml") return keepSceneXml(s, l);
   if (n == "save_window_render") {
     // Captured once this frame is painted; that capture reports the line.

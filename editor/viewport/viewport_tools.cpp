@@ -398,3 +398,30 @@ uint64_t Viewport_ListStamp(const SceneDef& scene) {
 }
 
 }  // namespace ambervane_editor
+
+namespace ambervane_editor {
+
+bool ViewportWorldToWindow(const State& s, const float canvas[4], Vec2 world, Vec2* out) {
+  *out = {0, 0};
+  if (!(canvas[2] > 0) || !(s.viewport.zoom > 0)) return false;
+  Vec2 l = Viewport_WorldToLocal(s.viewport, world);
+  *out = {canvas[0] + kRulerSize + l.x, canvas[1] + kRulerSize + l.y};
+  return true;
+}
+
+bool ViewportNodePosition(const State& s, const float canvas[4], int64_t node, Vec2* out) {
+  *out = {0, 0};
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene || !(canvas[2] > 0) || node < 0 || node >= int64_t(scene->nodes.size()) || !(s.viewport.zoom > 0))
+    return false;
+  std::vector<NodeShape> shapes = Viewport_NodeShapes(s.project, *scene);
+  const NodeShape& sh = shapes[size_t(node)];
+  if (!sh.visible) return false;
+  Vec2 p = sh.world.origin;
+  if (sh.hasBounds)
+    p = {(sh.corners[0].x + sh.corners[1].x + sh.corners[2].x + sh.corners[3].x) / 4,
+         (sh.corners[0].y + sh.corners[1].y + sh.corners[2].y + sh.corners[3].y) / 4};
+  return ViewportWorldToWindow(s, canvas, p, out);
+}
+
+}  // namespace ambervane_editor

@@ -67,3 +67,16 @@ void boxSelect(State& s, const ViewportDrag& drag);
 uint64_t Viewport_ListStamp(const SceneDef& scene);
 
 }  // namespace ambervane_editor
+
+namespace ambervane_editor {
+
+// The window point of a world point on the canvas drawn last frame at
+// canvas (x, y, w, h, rulers included); false when it was not drawn or the
+// camera is not fitted.
+bool ViewportWorldToWindow(const State& s, const float canvas[4], Vec2 world, Vec2* out);
+// The window point of a node of the current scene: the centre of its shape's
+// corners, or its origin without bounds; false for a hidden node, an index
+// out of range or a canvas not drawn.
+bool ViewportNodePosition(const State& s, const float canvas[4], int64_t node, Vec2* out);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,36 @@
+// Pointer gestures of the UI test driver as synthetic SDL events: the first
+// events go out now, the rest one batch a frame (script_commands.cpp), and
+// the viewport's commands that aim them at nodes, world points and guides
+// (script_viewport.cpp).
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "orvel/core/ctx.h"
+#include "orvel/core/types.h"
+
+namespace ambervane_editor {
+
+struct State;
+struct Msg;
+struct ScriptLine;
+
+// Holds the modifier's left key down now; *held names it for the release.
+void pushKey(uint16_t mods, SDL_Scancode* held);
+void leftClick(orvel::Vec2 p, uint16_t mods = 0);
+void rightClick(orvel::Vec2 p);
+void doubleClick(orvel::Vec2 p);
+// A press at a, `steps` motions to b and (when release) the release at b,
+// with the modifier's key held around it.
+void drag(orvel::Vec2 a, orvel::Vec2 b, int steps, uint8_t button, uint16_t mods, bool release = true);
+void wheel(orvel::Vec2 p, float x, float y);
+
+// click_node, right_click_node, drag_node, right_click_world, drag_world,
+// box_select, scroll, drag_guide and drag_guide_back.
+bool Script_IsViewportCommand(std::string_view name);
+bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
+
+}  // namespace ambervane_editor
