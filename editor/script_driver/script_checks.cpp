@@ -374,6 +374,14 @@ const CheckRow kChecks[] = {
     {"project_file_contains", [](const CheckCtx& c) { return projectFileText(c, true); }},
     {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},
     {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
+    {"recent",
+     [](const CheckCtx& c) {
+       // The recent projects by folder name, newest first; "none" when empty.
+       std::string v;
+       for (const std::string& p : c.s.recentProjects.paths)
+         v += (v.empty() ? "" : ",") + std::filesystem::path(p).filename().string();
+       return exact(c, v.empty() ? "none" : v);
+     }},
     {"console_lines", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.log.size())); }},
     {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
     {"console_lacks",

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <cstdio>
 #include <filesystem>
 
 #include "base/atomic_file.h"
@@ -197,6 +198,16 @@ bool clickOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
   Vec2 p{st->last_rect.x + float(atoi(l.args, 1, 0)), st->last_rect.y + float(atoi(l.args, 2, 0))};
   leftClick(p, l.args.size() > 3 && l.args[3] == "shift" ? kModShift : 0);
+  return ok(l);
+}
+
+// Prints where a widget was drawn, "RECT key x y w h" in window
+// coordinates, for tests that drive the window from outside.
+bool printRect(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  Rect r;
+  if (l.args.empty() || !ctx || !widgetRect(*ctx, l.args[0], &r))
+    return failed(l.line + ": no widget with that key was drawn last frame");
+  std::printf("RECT %s %g %g %g %g\n", l.args[0].c_str(), double(r.x), double(r.y), double(r.w), double(r.h));
   return ok(l);
 }
 
@@ -632,6 +643,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "click_at" || n == "drag_widget") return clickAtOrDrag(ctx, l);
   if (n == "click_offset") return clickOffset(ctx, l);
   if (n == "wheel_widget") return wheelWidget(ctx, l);
+  if (n == "print_rect") return printRect(ctx, l);
   if (n == "scroll_by") return scrollBy(ctx, l);
   if (n == "scroll_into_view") return scrollIntoView(ctx, l);
   if (n == "click") {

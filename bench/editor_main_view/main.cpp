@@ -1,0 +1,169 @@
+// A full editor frame (view built, laid out and painted into a window batch,
+// no GPU) on a project whose scene has 2,000 nodes and whose console holds
+// 100,000 lines, against an empty frame in the same run; the same frame
+// while the console scrolls by the wheel; the console of 50 lines for
+// comparison; and what a still frame leaves for the run loop: an idle
+// editor queues no message and asks for no frame, so it draws none.
+// Prints median and p95 CPU time per frame.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/core/state.h"
+#include "editor/core/update.h"
+#include "editor/main_view/workspace_view.h"
+#include "editor/project/node_list.h"
+#include "orvel/core/input.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/paint/paint.h"
+#include "orvel/render/renderer.h"
+#include "orvel/text/text.h"
+#include "orvel/widget/widget_store.h"
+
+using namespace ambervane_editor;
+
+namespace {
+
+struct Stats {
+  double median = 0, p95 = 0;
+};
+
+struct Frame {
+  orvel::Renderer r;
+  orvel::Window_Target t;
+  orvel::Widget_Store store;
+  orvel::Text text;
+  orvel::Theme theme;
+  orvel::Labels labels;
+  orvel::Input input;
+  std::vector<Msg> msgs;
+  orvel::Ctx<Msg> ctx;
+  size_t sent = 0;  // messages the last frame queued
+
+  bool init() {
+    orvel::widget_store_init(store);
+    t.fb_size[0] = t.fb_size_px[0] = 1600;
+    t.fb_size[1] = t.fb_size_px[1] = 1000;
+    t.scale = 1;
+    orvel::paint_bind_store(&t, &store);
+    r.cur = &t;
+    r.targets.push_back(&t);
+    orvel::apply_label_defaults(labels);
+    ctx.theme = &theme;
+    ctx.labels = &labels;
+    ctx.input = &input;
+    ctx.widgets = &store;
+    ctx.msgs = &msgs;
+    ctx.renderer = &r;
+    return orvel::text_system_init_cpu(&r, &text);
+  }
+
+  // One pass of the run loop for a window: bookkeeping, view, paint, then
+  // the messages through update.
+  template <class Build>
+  void pass(State& s, Build&& build) {
+    orvel::Frame_Input fi;
+    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
+    orvel::widget_store_begin_frame(store, fi);
+    store.mouse_pos = fi.mouse_pos;
+    orvel::batch_reset(&t);
+    t.frame++;
+    t.frame_valid = true;
+    orvel::View v = build(s);
+    orvel::render_view(&r, &v, {0, 0, float(t.fb_size[0]), float(t.fb_size[1])});
+    orvel::render_overlays(&r);
+    t.frame_valid = false;
+    orvel::input_reset_pass(input);
+    std::vector<Msg> out;
+    out.swap(msgs);
+    sent = out.size();
+    for (const Msg& m : out) update(s, m);
+    orvel::temp_reset();
+  }
+
+  template <class Build, class Before>
+  Stats run(State& s, int frames, Build&& build, Before&& before) {
+    std::vector<double> ms;
+    for (int f = 0; f < frames + 20; ++f) {
+      before(f);
+      auto t0 = std::chrono::steady_clock::now();
+      pass(s, build);
+      auto t1 = std::chrono::steady_clock::now();
+      if (f >= 20) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))]};
+  }
+};
+
+State benchState(size_t consoleLines) {
+  State s;
+  s.project.name = "Bench";
+  s.project.gameSize = {1280, 720};
+  SceneDef scene;
+  scene.name = "Main";
+  for (int i = 0; i < 2000; ++i)
+    Scene_InsertNode(scene, "node" + std::to_string(i), ambervane::SceneNodeKind::Sprite, i == 0 ? -1 : (i - 1) / 4);
+  s.project.scenes.push_back(std::move(scene));
+  s.primaryNode = 1234;
+  s.selection = {1234};
+  s.log.reserve(consoleLines);
+  for (size_t i = 0; i < consoleLines; ++i)
+    s.log.push_back({LogLevel(i % 3), "Line " + std::to_string(i) + ": the build wrote a file and went on"});
+  return s;
+}
+
+void print(const char* what, Stats st) { std::printf("%-44s median %7.4f ms   p95 %7.4f ms\n", what, st.median, st.p95); }
+
+}  // namespace
+
+int main() {
+  Frame fr;
+  if (!fr.init()) return 1;
+  std::printf("text path: %s; window 1600 x 1000\n", fr.text.vexa_state ? "shaping (text engine)" : "fallback");
+  const int frames = 300;
+  auto editor = [&](const State& s) { return view(s, &fr.ctx); };
+  auto still = [](int) {};
+
+  State big = benchState(100000);
+  State small = benchState(50);
+  // Two frames to settle the layout (the workspace measures itself).
+  fr.pass(big, editor);
+  fr.pass(big, editor);
+
+  Stats empty = fr.run(big, frames, [](const State&) { return orvel::View{}; }, still);
+  Stats full = fr.run(big, frames, editor, still);
+  Stats fifty = fr.run(small, frames, editor, still);
+
+  // The wheel over the console, one step a frame, down and back up through
+  // the whole log.
+  orvel::Rect area = fr.store.states[orvel::widget_id_from_text("console-scroll")].last_rect;
+  fr.input.mouse_pos[0] = area.x + area.w / 2;
+  fr.input.mouse_pos[1] = area.y + area.h / 2;
+  fr.pass(big, editor);  // the pointer rests on the console
+  Stats scrolling = fr.run(big, frames, editor, [&](int f) { fr.input.scroll[1] = f % 200 < 100 ? -500.0f : 500.0f; });
+  float offset = orvel::widget_memory<orvel::Scroll_Memory>(
+                     std::as_const(fr.store.states[orvel::widget_id_from_text("console-scroll")]))
+                     .scroll_y;
+
+  std::printf("scene: 2,000 nodes; console: 100,000 lines\n");
+  print("empty frame", empty);
+  print("editor frame, 100,000 console lines", full);
+  print("editor frame, 50 console lines", fifty);
+  print("editor frame, console scrolling by the wheel", scrolling);
+  std::printf("console offset after scrolling: %.0f px\n", double(offset));
+
+  // Idle: a still frame after the layout settled queues nothing and asks
+  // the run loop for no later frame, so the loop sleeps until an event.
+  fr.input.mouse_pos[0] = fr.input.mouse_pos[1] = 0;
+  for (int i = 0; i < 5; ++i) fr.pass(big, editor);
+  fr.store.next_frame_deadline_ns = 0;
+  fr.pass(big, editor);
+  std::printf("idle: a still frame queues %zu messages and asks for %s\n", fr.sent,
+              fr.store.next_frame_deadline_ns == 0 ? "no further frame (the loop waits for input)"
+                                                   : "another frame");
+  orvel::text_free_cpu(fr.text);
+  return 0;
+}
