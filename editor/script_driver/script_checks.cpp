@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <SDL2/SDL.h>
+
 #include "base/whole_file.h"
 
 #include "editor/core/msg.h"
@@ -15,6 +17,7 @@
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/status_bar.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_driver.h"
@@ -334,6 +337,12 @@ const CheckRow kChecks[] = {
     {"material", materialField},
     // Project, widgets, dialogs and the console.
     {"project", [](const CheckCtx& c) { return exact(c, c.s.project.name); }},
+    // The title the window shows, as the window system holds it.
+    {"title",
+     [](const CheckCtx& c) {
+       SDL_Window* w = editorWindow();
+       return exact(c, w ? std::string(SDL_GetWindowTitle(w)) : std::string());
+     }},
     {"modified", [](const CheckCtx& c) { return exact(c, tf(State_Modified(c.s))); }},
     {"undo", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.undoStack.size())); }},
     {"redo", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.redoStack.size())); }},
