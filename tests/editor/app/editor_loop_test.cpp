@@ -1,10 +1,16 @@
 // The editor on the UI framework's real loop (under the test runner's X
 // server): it opens on the fixture project, draws, stays idle without
 // drawing, and the window's close button goes through the Quit action.
+// The project's scene has nothing that moves by itself: the viewport keeps
+// ticking at 30 Hz while its scene has animated sprites, particles or
+// component instances.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "../../orvel/app/keep_display.h"
@@ -64,9 +70,29 @@ Command countingUpdate(State& s, const Msg& m) {
 
 }  // namespace
 
+// A small project whose one scene holds nothing that moves by itself.
+std::filesystem::path stillProject() {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("editor_loop_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  std::ofstream(dir / "project.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<project formatVersion=\"13\" name=\"Still\" width=\"640\" height=\"360\" startScene=\"Main\">\n"
+         "\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n"
+         "</project>\n";
+  std::ofstream(dir / "scenes/Main.scene.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<scene formatVersion=\"13\" name=\"Main\">\n"
+         "\t<node kind=\"Node2D\" name=\"Root\"/>\n"
+         "\t<node kind=\"Label\" name=\"Text\" text=\"Still\"/>\n"
+         "</scene>\n";
+  return dir;
+}
+
 TEST(EditorLoop, OpensDrawsIdlesAndQuitsThroughTheQuitAction) {
-  g_env.args = {"ambervane-editor",
-                (std::filesystem::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/project").string()};
+  const std::filesystem::path project = stillProject();
+  g_env.args = {"ambervane-editor", project.string()};
   unsetenv("ORVEL_BENCH_FRAMES");
   orvel::Loop_Probe probe;
   probe.on_frame_cycle = onCycle;
@@ -95,4 +121,5 @@ TEST(EditorLoop, OpensDrawsIdlesAndQuitsThroughTheQuitAction) {
   for (int t : g.idleTimeouts) EXPECT_EQ(t, 100) << "nothing left to do while idle";
   EXPECT_EQ(g.quitsSeen, 1) << "the close button arrives as the Quit action";
   EXPECT_TRUE(g.shutdown);
+  std::filesystem::remove_all(project);
 }
