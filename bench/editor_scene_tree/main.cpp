@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../editor_grouped_scene.h"
 #include "editor/core/history.h"
 #include "editor/core/msg.h"
 #include "editor/core/update.h"
@@ -15,37 +16,16 @@
 #include "editor/project/tree_rows.h"
 
 using namespace ambervane_editor;
-using K = ambervane::SceneNodeKind;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Groups of ten: a Node2D with nine children, every tenth group nested in
-// the group before it.
+// The shared grouped scene, each node placed and textured.
 State benchState(int nodes) {
-  State s;
-  s.project.name = "Bench";
-  SceneDef sc;
-  sc.name = "Level";
-  std::vector<NodeDef> list;
-  int64_t lastGroup = -1;
-  for (int i = 0; i < nodes; ++i) {
-    int64_t parent;
-    if (i % 10 == 0) {
-      parent = (i / 10) % 10 == 0 ? -1 : lastGroup;
-      lastGroup = i;
-    } else {
-      parent = i - i % 10;
-    }
-    NodeDef n = NodeDef_Make("Node" + std::to_string(i), i % 10 ? K::Sprite : K::Node2D, parent);
+  return groupedSceneState(nodes, [](NodeDef& n, int i) {
     n.position = {float(i % 97), float(i % 89)};
     n.texture = "art/tile" + std::to_string(i % 50) + ".png";
-    list.push_back(std::move(n));
-  }
-  sc.nodes = std::move(list);
-  s.project.scenes.push_back(std::move(sc));
-  SceneDef_AssignIds(s.project.scenes);
-  return s;
+  });
 }
 
 template <class F>

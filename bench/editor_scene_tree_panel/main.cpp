@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../editor_grouped_scene.h"
 #include "../../tests/editor/main_view/view_frame.h"
 #include "editor/core/msg.h"
 #include "editor/core/state.h"
@@ -17,37 +18,17 @@
 #include "orvel/widget/widget_store.h"
 
 using namespace ambervane_editor;
-using K = ambervane::SceneNodeKind;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Groups of ten: a Node2D with nine children, every tenth group nested in
-// the group before it; every seventh node hidden, every fifth with a script.
+// The shared grouped scene: every seventh node hidden, every fifth with a
+// script.
 State benchState(int nodes) {
-  State s;
-  s.project.name = "Bench";
-  SceneDef sc;
-  sc.name = "Level";
-  std::vector<NodeDef> list;
-  int64_t lastGroup = -1;
-  for (int i = 0; i < nodes; ++i) {
-    int64_t parent;
-    if (i % 10 == 0) {
-      parent = (i / 10) % 10 == 0 ? -1 : lastGroup;
-      lastGroup = i;
-    } else {
-      parent = i - i % 10;
-    }
-    NodeDef n = NodeDef_Make("Node" + std::to_string(i), i % 10 ? K::Sprite : K::Node2D, parent);
+  return groupedSceneState(nodes, [](NodeDef& n, int i) {
     n.visible = i % 7 != 0;
     if (i % 5 == 0) n.script = "scripts/n.odin";
-    list.push_back(std::move(n));
-  }
-  sc.nodes = std::move(list);
-  s.project.scenes.push_back(std::move(sc));
-  SceneDef_AssignIds(s.project.scenes);
-  return s;
+  });
 }
 
 // One frame: the store's bookkeeping, the panel, the rectangles a painter
