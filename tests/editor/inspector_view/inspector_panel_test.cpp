@@ -8,6 +8,7 @@
 #include "../../orvel/view/view_fixture.h"
 #include "../../orvel/widgets/widget_rig.h"
 #include "../core/core_fixture.h"
+#include "view_window.h"
 #include "orvel/core/input.h"
 
 namespace {
@@ -52,25 +53,10 @@ struct Panel {
     auto it = win.store.states.find(orvel::widget_id_from_text(key));
     return it == win.store.states.end() ? orvel::Rect{} : it->second.last_rect;
   }
-  void click(orvel::Rect r) {
-    input.mouse_pos[0] = r.x + r.w - 3;
-    input.mouse_pos[1] = r.y + r.h / 2;
-    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
-    input.mouse_buttons[0] = true;
-    input.mouse_click_count[0] = 1;
-    frame();
-    input.mouse_released[0] = true;
-    input.mouse_buttons[0] = false;
-    frame();
-  }
+  void click(orvel::Rect r) { inspector_test::clickAt(*this, r.x + r.w - 3, r.y + r.h / 2); }
   void typeInto(const std::string& key, const char* text) {
     click(rectOf(key));
-    input.keys_pressed.add(orvel::Key::A);
-    input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
-    frame();
-    input.modifiers = 0;
-    input.text = orvel::temp_string(text);
-    frame();
+    inspector_test::selectAllAndType(*this, text);
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "../../orvel/widgets/widget_rig.h"
 #include "../core/core_fixture.h"
+#include "view_window.h"
 #include "orvel/widget/widget_store.h"
 
 namespace {
@@ -67,25 +68,8 @@ struct Harness {
     out.swap(msgs);
     for (const Msg& m : out) update(s, m);
   }
-  void click(Rect r) {
-    input.mouse_pos[0] = r.x + 5;
-    input.mouse_pos[1] = r.y + 5;
-    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
-    input.mouse_buttons[0] = true;
-    input.mouse_click_count[0] = 1;
-    frame();
-    input.mouse_released[0] = true;
-    input.mouse_buttons[0] = false;
-    frame();
-  }
-  void selectAllAndType(const char* text) {
-    input.keys_pressed.add(orvel::Key::A);
-    input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
-    frame();
-    input.modifiers = 0;
-    input.text = orvel::temp_string(text);
-    frame();
-  }
+  void click(Rect r) { inspector_test::clickAt(*this, r.x + 5, r.y + 5); }
+  void selectAllAndType(const char* text) { inspector_test::selectAllAndType(*this, text); }
 };
 
 TEST(NumberField, TypedTextAndBoundsToStoredValue) {

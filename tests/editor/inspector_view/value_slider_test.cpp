@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "../../orvel/widgets/widget_rig.h"
+#include "view_window.h"
 #include "editor/core/msg.h"
 #include "orvel/widget/widget_store.h"
 
@@ -93,14 +94,7 @@ struct Harness {
     input.keys_pressed.add(k);
     frame();
   }
-  void type(const char* text) {
-    input.keys_pressed.add(orvel::Key::A);
-    input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
-    frame();
-    input.modifiers = 0;
-    input.text = orvel::temp_string(text);
-    frame();
-  }
+  void type(const char* text) { inspector_test::selectAllAndType(*this, text); }
 };
 
 TEST(ValueSlider, PressAndDragMapThePointer) {

@@ -15,6 +15,31 @@
 
 namespace inspector_test {
 
+// Gestures any of the inspector tests' windows make: one with an `input`
+// and a `frame()` that builds, lays out and paints with it.
+template <class W>
+void clickAt(W& w, float x, float y) {
+  w.input.mouse_pos[0] = x;
+  w.input.mouse_pos[1] = y;
+  w.input.mouse_pressed[0] = w.input.mouse_pressed_raw[0] = true;
+  w.input.mouse_buttons[0] = true;
+  w.input.mouse_click_count[0] = 1;
+  w.frame();
+  w.input.mouse_released[0] = true;
+  w.input.mouse_buttons[0] = false;
+  w.frame();
+}
+// Ctrl+A in the focused field, then the text typed over the selection.
+template <class W>
+void selectAllAndType(W& w, const char* text) {
+  w.input.keys_pressed.add(orvel::Key::A);
+  w.input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
+  w.frame();
+  w.input.modifiers = 0;
+  w.input.text = orvel::temp_string(text);
+  w.frame();
+}
+
 struct ViewWindow {
   orvel::Cpu_Window win;
   orvel::Theme theme = rig::test_theme();
@@ -72,26 +97,11 @@ struct ViewWindow {
     auto it = win.store.states.find(orvel::widget_id_from_text(key));
     return it == win.store.states.end() ? orvel::Rect{} : it->second.last_rect;
   }
-  void click(orvel::Rect r) {
-    input.mouse_pos[0] = r.x + r.w / 2;
-    input.mouse_pos[1] = r.y + r.h / 2;
-    input.mouse_pressed[0] = input.mouse_pressed_raw[0] = true;
-    input.mouse_buttons[0] = true;
-    input.mouse_click_count[0] = 1;
-    frame();
-    input.mouse_released[0] = true;
-    input.mouse_buttons[0] = false;
-    frame();
-  }
+  void click(orvel::Rect r) { clickAt(*this, r.x + r.w / 2, r.y + r.h / 2); }
   // Clicks the widget, selects all its text and types.
   void typeInto(const std::string& key, const char* text) {
     click(rectOf(key));
-    input.keys_pressed.add(orvel::Key::A);
-    input.modifiers = orvel::mod_bit(orvel::Modifier::Ctrl);
-    frame();
-    input.modifiers = 0;
-    input.text = orvel::temp_string(text);
-    frame();
+    selectAllAndType(*this, text);
   }
 };
 
