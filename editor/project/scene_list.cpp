@@ -3,41 +3,49 @@
 
 #include <fmt/format.h>
 
+#include "base/case_fold.h"
+#include "base/utf8.h"
+
 namespace ambervane_editor {
 
-static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 static constexpr std::string_view FORBIDDEN = "/\\:*?\"<>|";
 
-static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-static bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
-
 std::string SceneNameProblem(const Project& project, std::string_view name, int64_t exclude) {
-  bool blank = true;
-  for (char c : name) blank &= isSpace(c);
-  if (blank) return "give the scene a name";
-  if (isSpace(name.front()) || isSpace(name.back())) return "the name can't start or end with spaces";
+  // A scene's name becomes its file's name: bytes that are not text would
+  // make a file no other program can name, and every rule below reads the
+  // name as code points.
+  if (!ambervane::utf8_valid(name)) return "the name isn't valid UTF-8 text";
+  const std::string_view trimmed = ambervane::Text_TrimSpace(name);
+  if (trimmed.empty()) return "give the scene a name";
+  if (trimmed.size() != name.size()) return "the name can't start or end with spaces";
   if (name.find_first_of(FORBIDDEN) != std::string_view::npos) return "the name can't contain / \\ : * ? \" < > |";
   if (name == "." || name == "..") return "that name is reserved";
+  // Compared as a case-insensitive file system would compare the two files.
   for (size_t i = 0; i < project.scenes.size(); ++i) {
     const auto& s = project.scenes[i];
     if (static_cast<int64_t>(i) == exclude || !s.component.empty()) continue;
-    if (equalFold(s.name, name)) return fmt::format("there's already a scene named {}", s.name);
+    if (ambervane::Text_EqualFold(s.name, name)) return fmt::format("there's already a scene named {}", s.name);
   }
   return {};
 }
 
 std::string SceneName_Sanitize(std::string_view name) {
-  size_t b = 0, e = name.size();
-  while (b < e && isSpace(name[b])) ++b;
-  while (e > b && isSpace(name[e - 1])) --e;
-  std::string out(name.substr(b, e - b));
-  for (char& c : out)
-    if (FORBIDDEN.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20) c = '_';
+  // The same white space and the same decoding as the check above: a name
+  // cleaned here must pass every rule but the duplicate test, or numbering
+  // it would never end.
+  const std::string_view trimmed = ambervane::Text_TrimSpace(name);
+  std::string out;
+  out.reserve(trimmed.size());
+  for (size_t i = 0; i < trimmed.size();) {
+    const ambervane::Utf8_Decoded d = ambervane::utf8_decode(trimmed, i);
+    const bool bad = d.cp == ambervane::Replacement_Character && d.width == 1;
+    const bool clean = !bad && d.cp >= 0x20 && (d.cp >= 0x80 || FORBIDDEN.find(char(d.cp)) == std::string_view::npos);
+    if (clean)
+      out.append(trimmed.substr(i, size_t(d.width)));
+    else
+      out.push_back('_');
+    i += size_t(d.width);
+  }
   if (out.empty() || out == "." || out == "..") out = "Scene";
   return out;
 }

@@ -5,40 +5,19 @@
 #include <cmath>
 #include <limits>
 
+#include "base/case_fold.h"
+#include "base/utf8.h"
+
 namespace ambervane {
 
+// The one white-space set and decoder of the tree (base), so the formats trim
+// exactly what the editor's name checks call white space.
 size_t Text_SpaceAtWide(std::string_view s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  if (c < 0x80) return 0;
-  // Multi-byte spaces: U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028,
-  // U+2029, U+202F, U+205F, U+3000.
-  auto at = [&](size_t k) -> unsigned char { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
-  if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
-  if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;
-  if (c == 0xE2 && at(1) == 0x80) {
-    unsigned char d = at(2);
-    if ((d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF) return 3;
-  }
-  if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;
-  if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;
-  return 0;
+  const Utf8_Decoded d = utf8_decode(s, i);
+  return Unicode_IsSpace(char32_t(d.cp)) ? size_t(d.width) : 0;
 }
 
-std::string_view Text_Trim(std::string_view s) {
-  size_t i = 0, w;
-  while (i < s.size() && (w = Text_SpaceAt(s, i)) != 0) i += w;
-  s.remove_prefix(i);
-  // Trailing: walk back over whole characters.
-  while (!s.empty()) {
-    size_t k = s.size() - 1;
-    while (k > 0 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80 && s.size() - k < 4) k--;
-    w = Text_SpaceAt(s, k);
-    if (w == 0 || k + w != s.size()) break;
-    s.remove_suffix(w);
-  }
-  return s;
-}
+std::string_view Text_Trim(std::string_view s) { return Text_TrimSpace(s); }
 
 template <class F>
 static bool parseFloat(std::string_view s, F& out) {

@@ -110,6 +110,8 @@ TEST(SceneActions, RenameRewritesReferences) {
     const char* line;  // nullptr: nothing logged
   } cases[] = {
       {"its own name with spaces", "  Title ", nullptr},
+      {"its own name with a no-break and an ideographic space", "\xC2\xA0Title\xE3\x80\x80", nullptr},
+      {"a byte that is not UTF-8", "Ti\xFFtle", "Can't rename Title: the name isn't valid UTF-8 text"},
       {"another scene's name in other case", "b", "Can't rename Title: there's already a scene named B"},
       {"a slash", "a/b", "Can't rename Title: the name can't contain / \\ : * ? \" < > |"},
   };

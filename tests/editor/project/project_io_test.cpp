@@ -153,6 +153,35 @@ TEST(ProjectLoad, SceneNamesFromTheFileAreChecked) {
   EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
 }
 
+// The same check reads names as Unicode text: a name equal to another under
+// case folding and one ending in a no-break space are each renamed, so no two
+// scenes save to one file even where the file system ignores case. (A name
+// that is not UTF-8 never gets this far: the XML reader refuses the file.)
+TEST(ProjectLoad, SceneNamesFromTheFileAreCheckedAsUnicodeText) {
+  test_support::Temp_Dir d("ambervane_unames");
+  const fs::path p = d.path / "p";
+  makeProject(p,
+              "\t<scene name=\"\xC3\x84rger\" path=\"scenes/a.scene.xml\"/>\n"
+              "\t<scene name=\"\xC3\xA4RGER\" path=\"scenes/b.scene.xml\"/>\n"
+              "\t<scene name=\"Menu\xC2\xA0\" path=\"scenes/c.scene.xml\"/>\n");
+  for (const char* f : {"a", "b", "c"}) makeScene(p / "scenes" / (std::string(f) + ".scene.xml"));
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.project.scenes.size(), 3u);
+  EXPECT_EQ(r.project.scenes[0].name, "\xC3\x84rger");
+  EXPECT_EQ(r.project.scenes[1].name, "\xC3\xA4RGER2");
+  EXPECT_EQ(r.project.scenes[2].name, "Menu");
+  ASSERT_EQ(r.warnings.size(), 2u);
+  EXPECT_NE(r.warnings[0].find("there's already a scene named \xC3\x84rger"), std::string::npos) << r.warnings[0];
+  EXPECT_NE(r.warnings[1].find("the name can't start or end with spaces"), std::string::npos) << r.warnings[1];
+  ASSERT_EQ(Project_Save(r.project), "");
+  ProjectLoadResult again = Project_Load(p.string());
+  EXPECT_EQ(again.error, "");
+  EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
+  EXPECT_EQ(again.project.scenes.size(), 3u);
+  EXPECT_TRUE(fs::exists(p / "scenes/\xC3\xA4RGER2.scene.xml"));
+}
+
 // Scenes are read on several threads once a project has many: the result is
 // what one pass in file order gives (order, renames, warnings, and the first
 // unreadable scene in file order as the error).

@@ -36,6 +36,12 @@ TEST(SceneList, UniqueSceneName) {
       {{}, "   ", "Scene"},
       {{"Scene"}, "", "Scene2"},
       {{}, "..", "Scene"},
+      // The same white space, decoding and folding as the name check.
+      {{}, "\xC2\xA0Level", "Level"},
+      {{"Level"}, "\xE3\x80\x80Level\xE3\x80\x80", "Level2"},
+      {{}, "Lev\xFF" "el", "Lev_el"},
+      {{}, "\xC3", "_"},
+      {{"\xC3\x84rger"}, "\xC3\xA4rger", "\xC3\xA4rger2"},  // Ärger, ärger
   };
   for (const auto& r : rows) {
     Project p = projectWith(r.scenes);
@@ -51,6 +57,56 @@ TEST(SceneList, NameProblems) {
   EXPECT_EQ(SceneNameProblem(p, ".", -1), "that name is reserved");
   EXPECT_EQ(SceneNameProblem(p, "LEVEL", -1), "there's already a scene named Level");
   EXPECT_EQ(SceneNameProblem(p, "LEVEL", 0), "");
+}
+
+// Names compared as Unicode text: white space is Unicode white space at
+// either end, letter case is simple case folding, and bytes that are not
+// UTF-8 are refused before any other rule reads them.
+TEST(SceneList, NameProblemsAsUnicodeText) {
+  Project p = projectWith({"Main", "\xC3\x84rger", "\xCE\xA3\xCE\x91\xCE\xA3", "Stra\xC3\x9F" "e", "Kind", "Level"});
+  SceneDef comp;
+  comp.name = "Enemy";
+  comp.component = "components/enemy.component.xml";
+  p.scenes.push_back(comp);
+  const std::string edge = "the name can't start or end with spaces";
+  struct Case {
+    const char* what;
+    std::string name;
+    int64_t except;
+    std::string problem;
+  } cases[] = {
+      {"only spaces: no name, not the edge-space message", "   ", -1, "give the scene a name"},
+      {"only no-break and ideographic spaces", "\xC2\xA0\xE3\x80\x80", -1, "give the scene a name"},
+      {"leading space", " Level1", -1, edge},
+      {"trailing tab", "Level1\t", -1, edge},
+      {"trailing no-break space", "Level1\xC2\xA0", -1, edge},
+      {"leading ideographic space", "\xE3\x80\x80Level1", -1, edge},
+      {"trailing next line U+0085", "Level1\xC2\x85", -1, edge},
+      {"trailing narrow no-break space", "Level1\xE2\x80\xAF", -1, edge},
+      {"a no-break space inside is fine", "Level\xC2\xA0" "1", -1, ""},
+      {"a zero width space is not white space", "Level1\xE2\x80\x8B", -1, ""},
+      {"a slash", "a/b", -1, "the name can't contain / \\ : * ? \" < > |"},
+      {"a colon", "a:b", -1, "the name can't contain / \\ : * ? \" < > |"},
+      {"three dots are a name", "...", -1, ""},
+      {"two dots are reserved", "..", -1, "that name is reserved"},
+      {"ASCII case", "main", -1, "there's already a scene named Main"},
+      {"its own name in other case is its own", "MAIN", 0, ""},
+      {"A with diaeresis, small for capital", "\xC3\xA4RGER", -1, "there's already a scene named \xC3\x84rger"},
+      {"sigma: small and final for capitals", "\xCF\x83\xCE\xB1\xCF\x82", -1,
+       "there's already a scene named \xCE\xA3\xCE\x91\xCE\xA3"},
+      {"capital sharp s folds to sharp s", "STRA\xE1\xBA\x9E" "E", -1, "there's already a scene named Stra\xC3\x9F" "e"},
+      {"sharp s is not ss (no full folding)", "STRASSE", -1, ""},
+      {"Kelvin sign is k", "\xE2\x84\xAA" "ind", -1, "there's already a scene named Kind"},
+      {"dotless i is not i", "K\xC4\xB1nd", -1, ""},
+      {"I with dot above is not i", "K\xC4\xB0nd", -1, ""},
+      {"a component scene's name does not block", "ENEMY", -1, ""},
+      {"an index that is no scene excepts none", "main", 99, "there's already a scene named Main"},
+      {"a bad byte", "Lev\xFF" "el", -1, "the name isn't valid UTF-8 text"},
+      {"an overlong slash cannot slip past the slash rule", "a\xC0\xAF" "b", -1, "the name isn't valid UTF-8 text"},
+      {"a sequence cut at the end", "Level\xC3", -1, "the name isn't valid UTF-8 text"},
+      {"a surrogate", "\xED\xA0\x80", -1, "the name isn't valid UTF-8 text"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SceneNameProblem(p, c.name, c.except), c.problem) << c.what;
 }
 
 TEST(SceneList, ComponentNamesDoNotBlock) {
