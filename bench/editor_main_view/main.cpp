@@ -1,10 +1,15 @@
 // A full editor frame (view built, laid out and painted into a window batch,
-// no GPU) on a project whose scene has 2,000 nodes and whose console holds
-// 100,000 lines, against an empty frame in the same run; the same frame
-// while the console scrolls by the wheel; the console of 50 lines for
-// comparison; and what a still frame leaves for the run loop: an idle
-// editor queues no message and asks for no frame, so it draws none.
-// Prints median and p95 CPU time per frame.
+// nothing submitted to the GPU) on a project whose scene has 2,000 nodes and
+// whose console holds 100,000 lines, against an empty frame in the same run;
+// the same frame while the console scrolls by the wheel; the console of 50
+// lines for comparison; and what a still frame leaves for the run loop: an
+// idle editor queues no message and asks for no frame, so it draws none.
+// The window's renderer is a headless one on the Vulkan device (lavapipe
+// where there is no GPU), linked to the scene preview as the editor links
+// it, so the viewport shows its preview through the shared target and
+// renders only when its key changes. Without a device the preview draws in
+// software and its pixels go to an image cache that takes every upload.
+// Prints median and p95 CPU time per frame and the preview renders.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,8 +18,12 @@
 
 #include "editor/core/state.h"
 #include "editor/core/update.h"
+#include "editor/gpu/preview_link.h"
+#include "editor/gpu/shared_gpu.h"
 #include "editor/main_view/workspace_view.h"
 #include "editor/project/node_list.h"
+#include "editor/viewport/preview.h"
+#include "engine/core/log.h"
 #include "orvel/core/input.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/paint/paint.h"
@@ -28,11 +37,14 @@ namespace {
 
 struct Stats {
   double median = 0, p95 = 0;
+  int64_t renders = 0;  // of the scene preview, over the measured frames
 };
 
 struct Frame {
   orvel::Renderer r;
-  orvel::Window_Target t;
+  orvel::Window_Target own;  // the window's target when there is no device
+  orvel::Window_Target* t = nullptr;
+  bool device = false;
   orvel::Widget_Store store;
   orvel::Text text;
   orvel::Theme theme;
@@ -44,12 +56,24 @@ struct Frame {
 
   bool init() {
     orvel::widget_store_init(store);
-    t.fb_size[0] = t.fb_size_px[0] = 1600;
-    t.fb_size[1] = t.fb_size_px[1] = 1000;
-    t.scale = 1;
-    orvel::paint_bind_store(&t, &store);
-    r.cur = &t;
-    r.targets.push_back(&t);
+    device = orvel::renderer_init_headless(&r, {});
+    if (device) {
+      t = r.targets[0];
+      SharedGPU_LinkPreview();
+    } else {
+      orvel::renderer_destroy(&r);
+      t = &own;
+      r.cur = t;
+      r.targets.push_back(t);
+      PreviewGPU hooks;
+      hooks.updateImage = [](int, int, std::span<const uint8_t>) { return true; };
+      hooks.loadImage = [](int, int, std::span<const uint8_t>) { return true; };
+      Preview_SetGPU(hooks);
+    }
+    t->fb_size[0] = t->fb_size_px[0] = 1600;
+    t->fb_size[1] = t->fb_size_px[1] = 1000;
+    t->scale = 1;
+    orvel::paint_bind_store(t, &store);
     orvel::apply_label_defaults(labels);
     ctx.theme = &theme;
     ctx.labels = &labels;
@@ -68,13 +92,13 @@ struct Frame {
     fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
     orvel::widget_store_begin_frame(store, fi);
     store.mouse_pos = fi.mouse_pos;
-    orvel::batch_reset(&t);
-    t.frame++;
-    t.frame_valid = true;
+    orvel::batch_reset(t);
+    t->frame++;
+    t->frame_valid = true;
     orvel::View v = build(s);
-    orvel::render_view(&r, &v, {0, 0, float(t.fb_size[0]), float(t.fb_size[1])});
+    orvel::render_view(&r, &v, {0, 0, float(t->fb_size[0]), float(t->fb_size[1])});
     orvel::render_overlays(&r);
-    t.frame_valid = false;
+    t->frame_valid = false;
     orvel::input_reset_pass(input);
     std::vector<Msg> out;
     out.swap(msgs);
@@ -86,15 +110,18 @@ struct Frame {
   template <class Build, class Before>
   Stats run(State& s, int frames, Build&& build, Before&& before) {
     std::vector<double> ms;
+    int64_t renders = 0;
     for (int f = 0; f < frames + 20; ++f) {
       before(f);
+      if (f == 20) renders = preview.renders;
       auto t0 = std::chrono::steady_clock::now();
       pass(s, build);
       auto t1 = std::chrono::steady_clock::now();
       if (f >= 20) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))]};
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))],
+            preview.renders - renders};
   }
 };
 
@@ -115,14 +142,28 @@ State benchState(size_t consoleLines) {
   return s;
 }
 
-void print(const char* what, Stats st) { std::printf("%-44s median %7.4f ms   p95 %7.4f ms\n", what, st.median, st.p95); }
+void print(const char* what, Stats st) {
+  std::printf("%-44s median %7.4f ms   p95 %7.4f ms   preview renders %lld\n", what, st.median, st.p95,
+              (long long)st.renders);
+}
+
+const char* pathName(PreviewPath p) {
+  switch (p) {
+    case PreviewPath::Shared: return "shared GPU target (the editor's path)";
+    case PreviewPath::Vulkan: return "Vulkan on its own device, read back";
+    case PreviewPath::Software: return "software, read back";
+    default: return "none";
+  }
+}
 
 }  // namespace
 
 int main() {
+  ambervane::Log_SetSink([](ambervane::LogLevel, std::string_view, void*) {}, nullptr);
   Frame fr;
   if (!fr.init()) return 1;
-  std::printf("text path: %s; window 1600 x 1000\n", fr.text.vexa_state ? "shaping (text engine)" : "fallback");
+  std::printf("text path: %s; window 1600 x 1000 on %s\n", fr.text.vexa_state ? "shaping (text engine)" : "fallback",
+              fr.device ? "a headless Vulkan renderer" : "no device");
   const int frames = 300;
   auto editor = [&](const State& s) { return view(s, &fr.ctx); };
   auto still = [](int) {};
@@ -148,7 +189,7 @@ int main() {
                      std::as_const(fr.store.states[orvel::widget_id_from_text("console-scroll")]))
                      .scroll_y;
 
-  std::printf("scene: 2,000 nodes; console: 100,000 lines\n");
+  std::printf("scene: 2,000 nodes; console: 100,000 lines; preview: %s\n", pathName(preview.path));
   print("empty frame", empty);
   print("editor frame, 100,000 console lines", full);
   print("editor frame, 50 console lines", fifty);
@@ -164,6 +205,9 @@ int main() {
   std::printf("idle: a still frame queues %zu messages and asks for %s\n", fr.sent,
               fr.store.next_frame_deadline_ns == 0 ? "no further frame (the loop waits for input)"
                                                    : "another frame");
+  Preview_Destroy();
+  SharedGPU_Shutdown();
   orvel::text_free_cpu(fr.text);
+  if (fr.device) orvel::renderer_destroy(&fr.r);
   return 0;
 }
