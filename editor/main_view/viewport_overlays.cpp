@@ -1,7 +1,13 @@
 // What the canvas draws over the preview for nodes: overlays of the kinds
 // that draw nothing themselves (markers, collision shapes, camera frames,
-// joints, ranges, bones) and the selection with its gizmos.
+// joints, ranges, bones) and the selection with its gizmos. A node's overlay
+// is built only when the screen box it can reach meets the canvas, so a pass
+// costs what can be seen, not what the scene holds.
 #include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/core/selection.h"
@@ -33,10 +39,26 @@ struct Mapper {
 void arr(orvel::Color c, float out[4]) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 orvel::Color alpha(orvel::Color c, float a) { return {c.r, c.g, c.b, a}; }
 
+// The screen box an overlay can touch; a pass skips the overlay when the box
+// misses the canvas.
+struct Reach {
+  float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  void add(Vec2 p, float pad = 0) {
+    x0 = std::min(x0, p.x - pad), y0 = std::min(y0, p.y - pad);
+    x1 = std::max(x1, p.x + pad), y1 = std::max(y1, p.y + pad);
+  }
+  // NaN corners never meet: nothing drawn from them would show either.
+  bool meets(Rect c) const { return x0 <= c.x + c.w && x1 >= c.x && y0 <= c.y + c.h && y1 >= c.y; }
+};
+
+// A filled disc is one square whose corners the fragment shader rounds off:
+// four vertices instead of a fan with its anti-aliased fringe. Half a pixel
+// wider, so its edge fades out where the fan's fringe did.
 void circle(Renderer* r, Vec2 p, float radius, orvel::Color c) {
-  float col[4], ctr[2] = {p.x, p.y};
+  float col[4];
   arr(c, col);
-  orvel::draw_circle(r, ctr, radius, col);
+  const float R = radius + 0.5f;
+  orvel::draw_rect(r, {p.x - R, p.y - R, 2 * R, 2 * R}, col, R);
 }
 void ring(Renderer* r, Vec2 p, float radius, float thickness, orvel::Color c) {
   float col[4], ctr[2] = {p.x, p.y};
@@ -44,18 +66,21 @@ void ring(Renderer* r, Vec2 p, float radius, float thickness, orvel::Color c) {
   orvel::draw_ring(r, ctr, radius, thickness, col);
 }
 // Vec2 is two packed floats: a list of them is the renderer's point list.
-std::span<const float[2]> points(const std::vector<Vec2>& pts) {
+std::span<const float[2]> points(std::span<const Vec2> pts) {
   static_assert(sizeof(Vec2) == 2 * sizeof(float));
   return {reinterpret_cast<const float(*)[2]>(pts.data()), pts.size()};
 }
-void polyline(Renderer* r, const std::vector<Vec2>& pts, float width, orvel::Color c) {
+void polyline(Renderer* r, std::span<const Vec2> pts, float width, orvel::Color c) {
   if (pts.size() < 2) return;
   float col[4];
   arr(c, col);
   orvel::draw_polyline(r, points(pts), width, col);
 }
-void line(Renderer* r, Vec2 a, Vec2 b, float width, orvel::Color c) { polyline(r, {a, b}, width, c); }
-void polygon(Renderer* r, const std::vector<Vec2>& pts, orvel::Color c) {
+void line(Renderer* r, Vec2 a, Vec2 b, float width, orvel::Color c) {
+  const Vec2 pts[2] = {a, b};
+  polyline(r, pts, width, c);
+}
+void polygon(Renderer* r, std::span<const Vec2> pts, orvel::Color c) {
   float col[4];
   arr(c, col);
   orvel::draw_polygon(r, points(pts), true, col);
@@ -80,14 +105,27 @@ bool isBody(SceneNodeKind k) {
          k == SceneNodeKind::Area;
 }
 
-void label(Renderer* r, const orvel::Theme& th, Vec2 O, const NodeDef& n) {
-  std::string t = "\u25c6 " + n.name;
-  float size = th.font_xs;
-  orvel::draw_text(r, t, O.x + 8, O.y - 8 + orvel::text_ascent(r, size, 0), th.fg_muted, size, 0);
+// The label's text, top-left at O + (8, -8); drawn only when the box its
+// text can fill meets the canvas. No glyph advances more than 1.5 text sizes,
+// and a character takes at least one byte, so the box is an upper bound
+// without laying the text out.
+void label(Renderer* r, const orvel::Theme& th, Rect clip, Vec2 O, const NodeDef& n) {
+  constexpr std::string_view kMark = "\u25c6 ";
+  const float size = th.font_xs;
+  const float reach = 1.5f * size * float(kMark.size() + n.name.size());
+  Rect box{O.x + 8, O.y - 8 - size, reach, 3 * size};
+  if (!(box.x <= clip.x + clip.w && box.x + box.w >= clip.x && box.y <= clip.y + clip.h && box.y + box.h >= clip.y))
+    return;
+  static thread_local std::string text;
+  text.assign(kMark);
+  text += n.name;
+  orvel::draw_text(r, text, O.x + 8, O.y - 8 + orvel::text_ascent(r, size, 0), th.fg_muted, size, 0);
 }
 
-void drawCollisionShape(Renderer* r, const Mapper& map, const NodeDef& n, const Transform2D& w, orvel::Color c) {
-  std::vector<Vec2> local;
+void drawCollisionShape(Renderer* r, const Mapper& map, Rect clip, const NodeDef& n, const Transform2D& w,
+                        orvel::Color c) {
+  static thread_local std::vector<Vec2> local, pts;
+  local.clear();
   bool closed = true;
   Vec2 h{n.shapeSize.x / 2, n.shapeSize.y / 2};
   float R = n.radius;
@@ -117,21 +155,37 @@ void drawCollisionShape(Renderer* r, const Mapper& map, const NodeDef& n, const 
     default: return;
   }
   if (local.size() < 2) return;
-  std::vector<Vec2> pts;
-  for (Vec2 p : local) pts.push_back(map(apply(w, p)));
+  pts.clear();
+  Reach reach;
+  for (Vec2 p : local) {
+    pts.push_back(map(apply(w, p)));
+    reach.add(pts.back(), 2);
+  }
+  if (!reach.meets(clip)) return;
   if (closed) {
     pts.push_back(pts.front());
-    if (pts.size() >= 4) polygon(r, std::vector<Vec2>(pts.begin(), pts.end() - 1), alpha(c, 0.08f));
+    if (pts.size() >= 4) polygon(r, std::span<const Vec2>(pts).first(pts.size() - 1), alpha(c, 0.08f));
   }
   polyline(r, pts, 1.5f, c);
 }
 
-int64_t bodyNamed(const SceneDef& scene, const std::string& name) {
-  if (name.empty()) return -1;
-  for (size_t i = 0; i < scene.nodes.size(); ++i)
-    if (isBody(scene.nodes[i].kind) && scene.nodes[i].name == name) return int64_t(i);
-  return -1;
-}
+// The first body of each name, filled on the pass's first joint: a joint
+// then finds its bodies without a walk over the whole scene.
+struct BodyNames {
+  const SceneDef* scene = nullptr;
+  bool filled = false;
+  std::unordered_map<std::string_view, int64_t> first;
+  int64_t find(const std::string& name) {
+    if (name.empty()) return -1;
+    if (!filled) {
+      filled = true;
+      for (size_t i = 0; i < scene->nodes.size(); ++i)
+        if (isBody(scene->nodes[i].kind)) first.try_emplace(scene->nodes[i].name, int64_t(i));
+    }
+    auto it = first.find(name);
+    return it == first.end() ? -1 : it->second;
+  }
+};
 
 int64_t bodyAncestor(const SceneDef& scene, int64_t i) {
   int64_t p = scene.nodes[size_t(i)].parent;
@@ -142,18 +196,34 @@ int64_t bodyAncestor(const SceneDef& scene, int64_t i) {
   return -1;
 }
 
-void drawJoint(Renderer* r, const Mapper& map, const SceneDef& scene, std::span<const NodeShape> shapes, int64_t i) {
+// True when it drew (its label follows).
+bool drawJoint(Renderer* r, const Mapper& map, Rect clip, const SceneDef& scene, std::span<const NodeShape> shapes,
+               BodyNames& bodies, int64_t i) {
   const NodeDef& n = scene.nodes[size_t(i)];
   const Transform2D& w = shapes[size_t(i)].world;
   const orvel::Color c = Viewport_Srgb(0xffdc78), half = Viewport_Srgb(0xffdc78, 0.5f);
   Vec2 O = map(w.origin);
-  int64_t a = n.bodyA.empty() ? bodyAncestor(scene, i) : bodyNamed(scene, n.bodyA);
-  int64_t b = bodyNamed(scene, n.bodyB);
-  if (a >= 0) line(r, map(shapes[size_t(a)].world.origin), O, 1, half);
+  int64_t a = n.bodyA.empty() ? bodyAncestor(scene, i) : bodies.find(n.bodyA);
+  int64_t b = bodies.find(n.bodyB);
+  if (a >= int64_t(shapes.size())) a = -1;
+  if (b >= int64_t(shapes.size())) b = -1;
+  Vec2 A = a >= 0 ? map(shapes[size_t(a)].world.origin) : Vec2{};
   Vec2 B = b >= 0 ? map(shapes[size_t(b)].world.origin) : Vec2{};
+  Vec2 P = map(apply(w, n.jointOffset));
+  float len = std::hypot(w.x.x, w.x.y);
+  Vec2 u = len > 0 ? Vec2{w.x.x / len, w.x.y / len} : Vec2{};
+  Vec2 U0 = map({w.origin.x - 60 * u.x, w.origin.y - 60 * u.y}), U1 = map({w.origin.x + 60 * u.x, w.origin.y + 60 * u.y});
+  Reach reach;
+  reach.add(O, 8);
+  if (a >= 0) reach.add(A, 1);
+  if (b >= 0) reach.add(B, 1);
+  if (n.jointKind == ambervane::JointKind::Distance) reach.add(P, 4);
+  if (n.jointKind == ambervane::JointKind::Prismatic || n.jointKind == ambervane::JointKind::Wheel)
+    reach.add(U0, 1), reach.add(U1, 1);
+  if (!reach.meets(clip)) return false;
+  if (a >= 0) line(r, A, O, 1, half);
   switch (n.jointKind) {
     case ambervane::JointKind::Distance: {
-      Vec2 P = map(apply(w, n.jointOffset));
       line(r, O, P, 1.5f, c);
       circle(r, P, 3, c);
       if (b >= 0) line(r, P, B, 1, half);
@@ -161,10 +231,7 @@ void drawJoint(Renderer* r, const Mapper& map, const SceneDef& scene, std::span<
     }
     case ambervane::JointKind::Prismatic:
     case ambervane::JointKind::Wheel: {
-      float len = std::hypot(w.x.x, w.x.y);
-      Vec2 u = len > 0 ? Vec2{w.x.x / len, w.x.y / len} : Vec2{};
-      line(r, map({w.origin.x - 60 * u.x, w.origin.y - 60 * u.y}), map({w.origin.x + 60 * u.x, w.origin.y + 60 * u.y}),
-           1, c);
+      line(r, U0, U1, 1, c);
       if (b >= 0) line(r, O, B, 1, half);
       break;
     }
@@ -176,26 +243,31 @@ void drawJoint(Renderer* r, const Mapper& map, const SceneDef& scene, std::span<
   }
   circle(r, O, 7, b >= 0 ? c : Viewport_Srgb(0xff5050));
   circle(r, O, 4, Viewport_Srgb(0x101218));
+  return true;
 }
 
-void drawBone(Renderer* r, const Mapper& map, const NodeDef& n, const Transform2D& w, bool primary) {
+void drawBone(Renderer* r, const Mapper& map, Rect clip, const NodeDef& n, const Transform2D& w, bool primary) {
   float L = std::max(n.boneLength, 4.0f), a = primary ? 1.0f : 0.7f;
   const orvel::Color c = Viewport_Srgb(0xe8c39e, a);
   Vec2 W = map(w.origin), Sp = map(apply(w, {0.2f * L, 0.12f * L})), tip = map(apply(w, {L, 0})),
        Sm = map(apply(w, {0.2f * L, -0.12f * L}));
+  Reach reach;
+  for (Vec2 p : {W, Sp, tip, Sm}) reach.add(p, 4);
+  if (!reach.meets(clip)) return;
   float col[4];
   arr(Viewport_Srgb(0xe8c39e, primary ? 0.45f : 0.25f), col);
   const float tri[6][2] = {{W.x, W.y}, {Sp.x, Sp.y}, {tip.x, tip.y}, {W.x, W.y}, {tip.x, tip.y}, {Sm.x, Sm.y}};
   orvel::draw_triangles(r, tri, col);
-  polyline(r, {W, Sp, tip, Sm, W}, primary ? 2 : 1, c);
+  const Vec2 outline[5] = {W, Sp, tip, Sm, W};
+  polyline(r, outline, primary ? 2 : 1, c);
   circle(r, W, 3, c);
 }
 
 void drawOutline(Renderer* r, const Mapper& map, const NodeShape& sh, orvel::Color c) {
   if (sh.hasBounds) {
-    std::vector<Vec2> pts;
-    for (const Vec2& k : sh.corners) pts.push_back(map(k));
-    pts.push_back(pts.front());
+    Vec2 pts[5];
+    for (int k = 0; k < 4; ++k) pts[k] = map(sh.corners[k]);
+    pts[4] = pts[0];
     polyline(r, pts, 1.5f, c);
   } else {
     ring(r, map(sh.world.origin), 10, 1.5f, c);
@@ -262,6 +334,9 @@ void drawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
   const SceneDef* scene = State_CurrentScene(s);
   if (!scene) return;
   const Mapper map{s.viewport, canvas};
+  const Rect clip{canvas.x + kRulerSize, canvas.y + kRulerSize, canvas.w - kRulerSize, canvas.h - kRulerSize};
+  BodyNames bodies;
+  bodies.scene = scene;
   const size_t n = std::min(scene->nodes.size(), d.shapes.size());
   for (size_t i = 0; i < n; ++i) {
     const NodeDef& node = scene->nodes[i];
@@ -272,6 +347,12 @@ void drawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
     const bool primary = int64_t(i) == s.primaryNode;
     const Transform2D& w = sh.world;
     Vec2 O = map(w.origin);
+    // A marker (and whatever else is drawn around O) within `pad` of O.
+    auto near = [&](float pad) {
+      Reach reach;
+      reach.add(O, pad);
+      return reach.meets(clip);
+    };
     bool withLabel = true;
     switch (node.kind) {
       case K::Camera: {
@@ -279,12 +360,16 @@ void drawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
                   s.project.gameSize.y * 0.5f / std::max(node.zoom, 0.01f)};
         float a = std::atan2(w.x.y, w.x.x);
         float c = std::cos(a), sn = std::sin(a);
-        std::vector<Vec2> pts;
+        Vec2 pts[5];
         const float sx[5] = {-1, 1, 1, -1, -1}, sy[5] = {-1, -1, 1, 1, -1};
+        Reach reach;
+        reach.add(O, 6);
         for (int k = 0; k < 5; ++k) {
           Vec2 p{sx[k] * half.x, sy[k] * half.y};
-          pts.push_back(map({w.origin.x + c * p.x - sn * p.y, w.origin.y + sn * p.x + c * p.y}));
+          pts[k] = map({w.origin.x + c * p.x - sn * p.y, w.origin.y + sn * p.x + c * p.y});
+          reach.add(pts[k], 1);
         }
+        if (!reach.meets(clip)) break;
         polyline(r, pts, 1, Viewport_Srgb(0xffbe46, 0.7f));
         circle(r, O, 5, Viewport_Srgb(0xffbe46));
         break;
@@ -292,46 +377,59 @@ void drawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
       case K::CollisionShape: {
         int64_t body = bodyAncestor(*scene, int64_t(i));
         orvel::Color c = body >= 0 && !node.disabled ? kindColor(scene->nodes[size_t(body)].kind) : d.theme.fg_muted;
-        drawCollisionShape(r, map, node, w, c);
+        drawCollisionShape(r, map, clip, node, w, c);
         withLabel = false;
         break;
       }
       case K::RayCast: {
         orvel::Color c = node.enabled ? Viewport_Srgb(0xff6b6b) : d.theme.fg_muted;
         Vec2 tip = map(apply(w, node.target));
+        Reach reach;
+        reach.add(O, 6);
+        reach.add(tip, 4);
+        if (!reach.meets(clip)) break;
         line(r, O, tip, 1.5f, c);
         circle(r, tip, 3, c);
         circle(r, O, 5, c);
         break;
       }
-      case K::Joint: drawJoint(r, map, *scene, d.shapes, int64_t(i)); break;
+      case K::Joint: drawJoint(r, map, clip, *scene, d.shapes, bodies, int64_t(i)); break;
       case K::AudioPlayer2D:
         if (primary && node.audio.maxDistance > 0) {
-          ring(r, O, s.viewport.zoom * node.audio.maxDistance, 1, Viewport_Srgb(0xf08fd8, 0.5f));
+          float radius = s.viewport.zoom * node.audio.maxDistance;
+          if (!near(std::max(radius + 2, 6.0f))) break;
+          ring(r, O, radius, 1, Viewport_Srgb(0xf08fd8, 0.5f));
           circle(r, O, 5, Viewport_Srgb(0xf08fd8));
-        } else if (!sh.hasBounds) {
+        } else if (!sh.hasBounds && near(6)) {
           circle(r, O, 5, kindColor(node.kind));
         }
         break;
-      case K::Light2D:
-        if (primary) ring(r, O, s.viewport.zoom * node.light.radius, 1, Viewport_Srgb(0xffd36b, 0.5f));
+      case K::Light2D: {
+        float radius = primary ? s.viewport.zoom * node.light.radius : 0;
+        if (!near(std::max(radius + 2, 6.0f))) break;
+        if (primary) ring(r, O, radius, 1, Viewport_Srgb(0xffd36b, 0.5f));
         circle(r, O, 5, Viewport_Srgb(0xffd36b));
         break;
-      case K::LightOccluder: drawCollisionShape(r, map, node, w, Viewport_Srgb(0x9aa0b4)); break;
+      }
+      case K::LightOccluder: drawCollisionShape(r, map, clip, node, w, Viewport_Srgb(0x9aa0b4)); break;
       case K::NavRegion:
       case K::CameraZone:
       case K::CameraView: {
         Vec2 sz = node.shapeSize;
-        std::vector<Vec2> pts{map(apply(w, {0, 0})), map(apply(w, {sz.x, 0})), map(apply(w, sz)),
-                              map(apply(w, {0, sz.y}))};
-        pts.push_back(pts.front());
+        const Vec2 corner = map(apply(w, {0, 0}));
+        const Vec2 pts[5] = {corner, map(apply(w, {sz.x, 0})), map(apply(w, sz)), map(apply(w, {0, sz.y})), corner};
+        Reach reach;
+        for (Vec2 p : pts) reach.add(p, 2);
+        if (!reach.meets(clip)) break;
         bool nav = node.kind == K::NavRegion;
         polyline(r, pts, nav ? 1.0f : (primary ? 2.0f : 1.0f), nav ? Viewport_Srgb(0x8be07a) : Viewport_Srgb(0xffbe46));
         break;
       }
-      case K::Skeleton2D: circle(r, O, 5, Viewport_Srgb(0xe8c39e, primary ? 1.0f : 0.7f)); break;
+      case K::Skeleton2D:
+        if (near(6)) circle(r, O, 5, Viewport_Srgb(0xe8c39e, primary ? 1.0f : 0.7f));
+        break;
       case K::Bone2D:
-        drawBone(r, map, node, w, primary);
+        drawBone(r, map, clip, node, w, primary);
         withLabel = primary;
         break;
       case K::SkinnedMesh: withLabel = false; break;
@@ -339,10 +437,10 @@ void drawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
       case K::Animator: withLabel = false; break;
       default:
         withLabel = !sh.hasBounds;
-        if (!sh.hasBounds) circle(r, O, 5, kindColor(node.kind));
+        if (!sh.hasBounds && near(6)) circle(r, O, 5, kindColor(node.kind));
         break;
     }
-    if (withLabel) label(r, d.theme, O, node);
+    if (withLabel) label(r, d.theme, clip, O, node);
   }
 }
 
