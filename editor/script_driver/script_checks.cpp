@@ -214,6 +214,27 @@ Outcome projectFileText(const CheckCtx& c, bool wantFound) {
   return {found ? "found" : "not found", found == wantFound};
 }
 
+// "kept" when the project file reads byte for byte as keep_project_file saw
+// it (missing then and now included), else where it first differs.
+Outcome projectFileKept(const CheckCtx& c) {
+  std::string rel(c.expected.substr(0, c.expected.find(' ')));
+  std::string_view want = ambervane::Text_Trim(c.expected.substr(rel.size()));
+  auto it = driver.keptFiles.find(rel);
+  if (it == driver.keptFiles.end()) return {"keep_project_file " + rel + " wasn't run", false};
+  std::string path = projectPath(c, rel), now;
+  bool there = !path.empty() && ambervane::File_ReadWhole(path, now, uint64_t{256} << 20);
+  const ScriptDriver::KeptFile& kept = it->second;
+  std::string v = "kept";
+  if (there != kept.exists) {
+    v = there ? "now exists" : "now missing";
+  } else if (now != kept.bytes) {
+    size_t at = 0;
+    while (at < now.size() && at < kept.bytes.size() && now[at] == kept.bytes[at]) ++at;
+    v = "changed at byte " + std::to_string(at);
+  }
+  return {v, want == "kept" ? v == "kept" : v != "kept"};
+}
+
 using CheckFn = Outcome (*)(const CheckCtx&);
 struct CheckRow {
   std::string_view name;
@@ -382,6 +403,7 @@ const CheckRow kChecks[] = {
      }},
     {"project_file_contains", [](const CheckCtx& c) { return projectFileText(c, true); }},
     {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},
+    {"project_file_kept", projectFileKept},
     {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
     {"recent",
      [](const CheckCtx& c) {

@@ -635,6 +635,17 @@ bool keepSceneXml(const State& s, const ScriptLine& l) {
   return ok(l);
 }
 
+// A project file's bytes as they are now, kept for `project_file_kept`.
+bool keepProjectFile(const State& s, const ScriptLine& l) {
+  std::string rel(ambervane::Text_Trim(l.argText));
+  std::string path = projectTarget(s, rel);
+  if (rel.empty() || path.empty()) return failed(l.line + ": expected a file inside the project");
+  ScriptDriver::KeptFile& kept = driver.keptFiles[rel];
+  kept.bytes.clear();
+  kept.exists = bool(ambervane::File_ReadWhole(path, kept.bytes, uint64_t{256} << 20));
+  return ok(l);
+}
+
 }  // namespace
 
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -684,6 +695,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "save_viewport_render") return saveViewportRender(l);
   if (Script_IsViewportCommand(n)) return Script_RunViewportCommand(s, ctx, l);
   if (n == "keep_scene_xml") return keepSceneXml(s, l);
+  if (n == "keep_project_file") return keepProjectFile(s, l);
   if (n == "save_window_render") {
     // Captured once this frame is painted; that capture reports the line.
     driver.windowShot = std::string(l.argText);

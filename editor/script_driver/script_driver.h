@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,13 @@ struct ScriptDriver {
   int64_t sizeSince = 0;
   bool ready = false;
   std::string keptSceneXml;  // keep_scene_xml: the scene's text to compare with
+  // keep_project_file: a project file's bytes by its relative path, for the
+  // project_file_kept check; a file missing then is kept as missing.
+  struct KeptFile {
+    bool exists = false;
+    std::string bytes;
+  };
+  std::map<std::string, KeptFile, std::less<>> keptFiles;
   std::string windowShot;    // save_window_render: where this frame goes, once painted
   std::string windowShotLine;
 };
