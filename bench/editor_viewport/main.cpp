@@ -3,7 +3,9 @@
 //   the scene signature and the render key, computed every frame
 //     (goal: together <= 10 % of a 16.7 ms frame, 1.67 ms);
 //   a full rebuild of the live scene (goal < 100 ms), and a render without one;
-//   the refresh over idle frames and over a move (renders and rebuilds counted).
+//   the refresh over idle frames and over a move (renders and rebuilds counted);
+//   hit-testing: a pick at a point, a gizmo hit and a box selection over the
+//     view (goal < 1 ms each).
 // Software path (EDITOR_PREVIEW_SOFTWARE), 800 x 600.
 #include <SDL2/SDL_image.h>
 
@@ -19,6 +21,8 @@
 #include "editor/viewport/preview.h"
 #include "editor/viewport/preview_refresh.h"
 #include "editor/viewport/scene_signature.h"
+#include "editor/viewport/viewport_math.h"
+#include "editor/viewport/viewport_tools.h"
 #include "engine/core/log.h"
 
 using namespace ambervane_editor;
@@ -113,6 +117,43 @@ double msEach(int rounds, F&& f) {
 
 int uploads = 0;
 
+// Hit-testing on the live scene, as a press on the canvas does it: the
+// frame's node shapes (built once per frame by the panel), then a pick, a
+// gizmo hit of the primary node and a box selection over the whole view.
+void benchHitTests(State& s) {
+  const SceneDef& scene = s.project.scenes[0];
+  std::vector<NodeShape> shapes;
+  double build = msEach(21, [&] { Viewport_NodeShapesInto(s.project, scene, shapes); });
+  const int64_t target = 1234;
+  const NodeShape& aim = shapes[target];
+  Vec2 world = aim.world.origin;
+  if (aim.hasBounds)
+    world = {(aim.corners[0].x + aim.corners[2].x) / 2, (aim.corners[0].y + aim.corners[2].y) / 2};
+  Vec2 local = Viewport_WorldToLocal(s.viewport, world);
+  int64_t picked = -1;
+  double pick = msEach(101, [&] { picked = pickNode(s, shapes, local, world); });
+  s.primaryNode = target;
+  s.viewport.tool = Tool::Transform;
+  DragMode mode = DragMode::None;
+  double gizmo = msEach(101, [&] { mode = gizmoHit(s, shapes, local, world); });
+  // The band from corner to corner of the 800 x 600 view.
+  ViewportDrag band;
+  band.mode = DragMode::Box;
+  band.startMouse = Viewport_LocalToWorld(s.viewport, {0, 0});
+  band.mouse = Viewport_LocalToWorld(s.viewport, {800, 600});
+  size_t boxed = 0;
+  double box = msEach(21, [&] { boxed = Viewport_BoxPick(shapes, scene, band.startMouse, band.mouse).size(); });
+  double release = msEach(21, [&] {
+    s.selection.clear();
+    boxSelect(s, band);
+  });
+  std::printf("node shapes (once a frame):       %7.3f ms\n", build);
+  std::printf("pick at a point:                  %7.3f ms  (node %lld; goal < 1 ms)\n", pick, (long long)picked);
+  std::printf("gizmo hit (Transform tool):       %7.3f ms  (mode %d; goal < 1 ms)\n", gizmo, int(mode));
+  std::printf("box over the view, pick only:     %7.3f ms  (%zu nodes)\n", box, boxed);
+  std::printf("box selection on release:         %7.3f ms  (goal < 1 ms)\n", release);
+}
+
 }  // namespace
 
 int main() {
@@ -168,6 +209,7 @@ int main() {
   });
   std::printf("move drag frame (30 frames):      %7.2f ms, renders %lld, rebuilds %lld\n", drag,
               (long long)(preview.renders - renders0), (long long)(preview.rebuilds - rebuilds0));
+  benchHitTests(s);
   Preview_Destroy();
   fs::remove_all(dir);
   return 0;
