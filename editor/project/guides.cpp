@@ -21,6 +21,44 @@ std::string guidesPath(const Project& p) { return ambervane::JoinPath(p.folder, 
 
 std::string_view sectionOf(const SceneDef& s) { return s.component.empty() ? s.name : s.component; }
 
+// A section's key with what an INI reader could take for the section's end
+// or a comment escaped: "]" and "\" anywhere, ";" and "#" at the start, line
+// breaks as \n and \r. Keys without them are written as they are, so files
+// of plain names stay what they always were.
+std::string escapeKey(std::string_view key) {
+  std::string out;
+  out.reserve(key.size());
+  for (size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    if (c == '\\' || c == ']' || (i == 0 && (c == ';' || c == '#')))
+      out += '\\', out += c;
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// The reverse. A backslash before any other character stays as it is, as
+// files written before keys were escaped have it.
+std::string unescapeKey(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i], next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '\\' && (next == '\\' || next == ']' || next == ';' || next == '#' || next == 'n' || next == 'r')) {
+      out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // The last scene whose name or component path is the section's name.
 SceneDef* sceneFor(Project& p, std::string_view section) {
   for (size_t i = p.scenes.size(); i-- > 0;)
@@ -43,8 +81,10 @@ void Guides_Load(Project& p) {
     line = ambervane::Text_Trim(line);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
+      // The last "]" ends the section, which also reads the unescaped "]"
+      // of files written before keys were escaped.
       size_t close = line.rfind(']');
-      scene = close == std::string_view::npos ? nullptr : sceneFor(p, line.substr(1, close - 1));
+      scene = close == std::string_view::npos ? nullptr : sceneFor(p, unescapeKey(line.substr(1, close - 1)));
       continue;
     }
     size_t eq = line.find('=');
@@ -63,7 +103,7 @@ std::string Guides_Text(const Project& p) {
   std::string s;
   for (const SceneDef& scene : p.scenes) {
     if (scene.guides.empty()) continue;
-    s += fmt::format("[{}]\n", sectionOf(scene));
+    s += fmt::format("[{}]\n", escapeKey(sectionOf(scene)));
     for (const Guide& g : scene.guides) {
       s += g.vertical ? "x = " : "y = ";
       AppendF32(s, g.at);

@@ -1,5 +1,6 @@
 // The viewport guides of every scene, kept in .editor/guides.ini: one section
-// per scene with guides (the scene's name, or a component's path), one line
+// per scene with guides (the scene's name, or a component's path, with "]",
+// "\", line breaks and a leading ";" or "#" escaped by a backslash), one line
 // per guide, "x = <world x>" for a vertical one and "y = <world y>" for a
 // horizontal one.
 #pragma once
