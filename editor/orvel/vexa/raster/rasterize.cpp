@@ -178,61 +178,99 @@ struct Crossing {
   int8_t dir;
 };
 
-struct Active {
-  float x0, y0, dxdy;
-  float key;  // x at the edge's last crossing so far, for ordering
+// A run of consecutive edges of one contour going the same way in y that
+// cross sub-scanlines s0 .. s1 - 1 without a gap: one entry of the active
+// list however finely its curve was flattened. Its crossing on every
+// sub-scanline is worked out once, from the edge that crosses there, into
+// the scan's x table, so a row reads a chain's four crossings in one load.
+struct Chain {
+  int base;  // the crossing on sub-scanline s is xs[base + s]
   int s0, s1;
+  uint32_t id;  // order along the outline
+  float key;    // x at the chain's last crossing so far, for ordering
   int8_t dir;
 };
 
+// Row flags, set while flattening.
+enum : uint8_t {
+  kChainEnds = 1,  // a chain starts or ends between two of the row's sub-scanlines
+  kEdgeEnds = 2,   // an edge does
+};
+
+// Span marks of one chain in pixel columns 0 and 1 (see redo_low_columns).
+struct Low_Mark {
+  int c[4];
+  float part[4];
+};
+
 struct Scan_Scratch {
-  std::vector<Active> sorted, active;
+  std::vector<float> xs;
+  std::vector<Chain> chains, sorted, active, order;
   std::vector<int> row_start;
-  std::vector<Crossing> xs;
+  std::vector<uint8_t> row_flags;
+  // id << 32 | row for every edge whose first crossing is its row's first
+  // sub-scanline, in outline order.
+  std::vector<uint64_t> row_opens;
+  std::vector<Crossing> crossings;
+  std::vector<Low_Mark> low;
   std::vector<float> acc, cover;
 };
 
+// About columns 0 and 1. A span mark adds w (c + 1 - x) to acc[c], w a
+// quarter: for x >= 2 that is a multiple of 2^-24 and every sum the marks of
+// one row make in a pixel stays within [-1, 1] in any order in which the
+// crossings of each sub-scanline come left to right, so those sums are
+// exact and the order of the marks does not matter. Left of x = 2 the parts
+// are finer and the sums round, so there the marks are added in the order
+// the scan has always used: edge by edge (four sub-scanlines each) on rows
+// whose edges all cross the whole row in one order, sub-scanline by
+// sub-scanline on every other row. A row walked chain by chain whose edges
+// did not qualify has its columns 0 and 1 summed again in the second order
+// when two chains mark one of them.
+
 #if defined(__SSE2__)
-// The shared-walk row (see the caller). Returns false, having changed
-// nothing, when the row does not qualify. Otherwise adds the row's span marks
-// and sets [lo, hi] to the columns they touched (lo > hi when none).
-bool uniform_row(Active* ap, size_t n, int rs, float fr, float fw, int width, float* acc, float* cov, int& lo,
-                 int& hi) {
-  float prev0 = -INFINITY, prev3 = -INFINITY;
-  const float y0 = fr + 0.125f, y3 = fr + 0.875f;
+// Which lanes (sub-scanlines 0..3 of the row) have the chains out of x
+// order: 0 when the row can share one winding walk. Fails on NaN.
+int row_disorder(const Chain* ap, size_t n, const float* xs, int rs) {
+  __m128 prev = _mm_set1_ps(-INFINITY);
+  int bad = 0;
   for (size_t i = 0; i < n; i++) {
-    const Active& a = ap[i];
-    if (a.s0 > rs || a.s1 < rs + 4) return false;
-    float x0 = a.x0 + (y0 - a.y0) * a.dxdy, x3 = a.x0 + (y3 - a.y0) * a.dxdy;
-    // Written to fail on NaN as well.
-    if (!(x0 >= prev0) || !(x3 >= prev3)) return false;
-    prev0 = x0;
-    prev3 = x3;
+    const __m128 x = _mm_loadu_ps(xs + ap[i].base + rs);
+    bad |= ~_mm_movemask_ps(_mm_cmpge_ps(x, prev)) & 0xf;
+    prev = x;
   }
-  const __m128 ys = _mm_add_ps(_mm_set1_ps(fr), _mm_set_ps(0.875f, 0.625f, 0.375f, 0.125f));
+  return bad;
+}
+
+// The shared winding walk over a row every chain crosses on all four
+// sub-scanlines in one x order: span marks for the four together, chain by
+// chain. Sets [lo, hi] to the columns touched (lo > hi when none) and keeps
+// the marks that fall in columns 0 and 1.
+void shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, int width, float* acc, float* cov,
+                 int& lo, int& hi, Low_Mark* low, size_t& nlow) {
   const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(fw);
-  const __m128i kone = _mm_set1_epi32(1);
+  const __m128i kone = _mm_set1_epi32(1), ktwo = _mm_set1_epi32(2);
   __m128i vlo = _mm_set1_epi32(width), vhi = _mm_set1_epi32(-1);
   int wind = 0;
+  nlow = 0;
   for (size_t i = 0; i < n; i++) {
-    const Active& a = ap[i];
-    int next_wind = wind + a.dir;
+    const Chain& a = ap[i];
+    const int next_wind = wind + a.dir;
     if ((wind == 0) != (next_wind == 0)) {
-      float w = next_wind != 0 ? 0.25f : -0.25f;
-      __m128 x = _mm_add_ps(_mm_set1_ps(a.x0), _mm_mul_ps(_mm_sub_ps(ys, _mm_set1_ps(a.y0)), _mm_set1_ps(a.dxdy)));
+      const float w = next_wind != 0 ? 0.25f : -0.25f;
+      __m128 x = _mm_loadu_ps(xs + a.base + rs);
       // max first: a NaN lane becomes 0.
       x = _mm_min_ps(_mm_max_ps(x, kzero), kfw);
-      __m128i c = _mm_cvttps_epi32(x);
-      __m128 part = _mm_mul_ps(_mm_set1_ps(w), _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(c, kone)), x));
+      const __m128i c = _mm_cvttps_epi32(x);
+      const __m128 part = _mm_mul_ps(_mm_set1_ps(w), _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(c, kone)), x));
       alignas(16) int ci[4];
       alignas(16) float pi[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
       _mm_store_ps(pi, part);
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(c, _mm_shuffle_epi32(c, 0))) == 0xffff) {
         // All four in one column (the usual steep edge): the same additions
-        // in the same order, held in a register instead of going through
-        // memory four times. Cover quarters sum exactly.
-        int c0 = ci[0];
+        // in the same order, held in a register. Cover quarters sum exactly.
+        const int c0 = ci[0];
         acc[c0] = acc[c0] + pi[0] + pi[1] + pi[2] + pi[3];
         cov[c0 + 1] += 4.0f * w;
       } else {
@@ -241,10 +279,15 @@ bool uniform_row(Active* ap, size_t n, int rs, float fr, float fw, int width, fl
           cov[ci[k] + 1] += w;
         }
       }
+      if (_mm_movemask_epi8(_mm_cmplt_epi32(c, ktwo))) {
+        Low_Mark& m = low[nlow++];
+        std::memcpy(m.c, ci, sizeof ci);
+        std::memcpy(m.part, pi, sizeof pi);
+      }
       // Signed 32-bit min / max without SSE4.1.
-      __m128i lt = _mm_cmplt_epi32(c, vlo);
+      const __m128i lt = _mm_cmplt_epi32(c, vlo);
       vlo = _mm_or_si128(_mm_and_si128(lt, c), _mm_andnot_si128(lt, vlo));
-      __m128i gt = _mm_cmpgt_epi32(c, vhi);
+      const __m128i gt = _mm_cmpgt_epi32(c, vhi);
       vhi = _mm_or_si128(_mm_and_si128(gt, c), _mm_andnot_si128(gt, vhi));
     }
     wind = next_wind;
@@ -254,10 +297,77 @@ bool uniform_row(Active* ap, size_t n, int rs, float fr, float fw, int width, fl
   _mm_store_si128(reinterpret_cast<__m128i*>(h4), vhi);
   lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
   hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
-  for (size_t i = 0; i < n; i++) ap[i].key = ap[i].x0 + (y3 - ap[i].y0) * ap[i].dxdy;
-  return true;
 }
 #endif
+
+// Whether two of the kept marks fall in one of columns 0 and 1.
+bool low_columns_shared(const Low_Mark* low, size_t nlow) {
+  int n0 = 0, n1 = 0;
+  for (size_t j = 0; j < nlow; j++) {
+    const int* c = low[j].c;
+    n0 += c[0] == 0 || c[1] == 0 || c[2] == 0 || c[3] == 0;
+    n1 += c[0] == 1 || c[1] == 1 || c[2] == 1 || c[3] == 1;
+  }
+  return n0 > 1 || n1 > 1;
+}
+
+// Columns 0 and 1 summed sub-scanline by sub-scanline, left to right, as
+// the walk per sub-scanline adds them. They hold only these marks.
+void redo_low_columns(const Low_Mark* low, size_t nlow, float* acc) {
+  acc[0] = acc[1] = 0;
+  for (int k = 0; k < 4; k++)
+    for (size_t j = 0; j < nlow; j++)
+      if (low[j].c[k] < 2) acc[low[j].c[k]] += low[j].part[k];
+}
+
+// Whether the row is one the scan walks edge by edge (see above): no edge
+// starts or ends inside it, and its edges, in the order they are kept in,
+// come in x order on its first and last sub-scanline. That order is the one
+// on the row above's last sub-scanline for edges already there, followed,
+// in outline order, by those whose first crossing opens this row. When it
+// is, `out` receives the chains in that order.
+bool edge_walk_row(const Chain* ap, size_t n, const float* xs, int row, uint8_t flags,
+                   const std::vector<uint64_t>& opens, Chain* out) {
+  if (flags & kEdgeEnds) return false;
+  const int rs = 4 * row;
+  auto fresh = [&](const Chain& c) {
+    if (c.s0 == rs) return true;
+    for (uint64_t o : opens)
+      if (o == (uint64_t(c.id) << 32 | uint32_t(row))) return true;
+    return false;
+  };
+  size_t m = 0;
+  for (size_t i = 0; i < n; i++)
+    if (!fresh(ap[i])) {
+      const Chain c = ap[i];
+      const float key = xs[c.base + rs - 1];
+      size_t j = m++;
+      while (j > 0 && xs[out[j - 1].base + rs - 1] > key) {
+        out[j] = out[j - 1];
+        j--;
+      }
+      out[j] = c;
+    }
+  const size_t first_fresh = m;
+  for (size_t i = 0; i < n; i++)
+    if (fresh(ap[i])) {
+      const Chain c = ap[i];
+      size_t j = m++;
+      while (j > first_fresh && out[j - 1].id > c.id) {
+        out[j] = out[j - 1];
+        j--;
+      }
+      out[j] = c;
+    }
+  float prev0 = -INFINITY, prev3 = -INFINITY;
+  for (size_t i = 0; i < n; i++) {
+    const float x0 = xs[out[i].base + rs], x3 = xs[out[i].base + rs + 3];
+    if (!(x0 >= prev0) || !(x3 >= prev3)) return false;
+    prev0 = x0;
+    prev3 = x3;
+  }
+  return true;
+}
 
 // Turns one row's accumulators into pixels over the touched columns
 // [lo, hi] and clears them for the next row. Columns outside got nothing and
@@ -349,20 +459,15 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
 
   // Sub-scanline s lies at y = (s + 0.5) / 4; an edge crosses those with
   // min(y0, y1) <= y < max(y0, y1), a range [s0, s1) worked out once per
-  // edge. Edges go from the flattening straight into the scan's records:
-  // those that cross no sub-scanline (most pieces of finely flattened
-  // curves) are dropped at once, and the rest are filed by the row they
-  // start in, so no sort is needed.
+  // edge. Edges that cross no sub-scanline (most pieces of finely flattened
+  // curves) are dropped at once; the rest join chains (see Chain), whose
+  // crossings go straight into the x table, and chains are filed by the row
+  // they start in, so no sort is needed.
   // One thread-local record: its storage is kept between glyphs.
   thread_local Scan_Scratch scratch;
-  std::vector<Active>& sorted = scratch.sorted;
-  std::vector<Active>& active = scratch.active;
-  std::vector<int>& row_start = scratch.row_start;
-  std::vector<Crossing>& xs = scratch.xs;
-  std::vector<float>& acc = scratch.acc;
+  Scan_Scratch& sc = scratch;
   // Pixels wholly inside a span get their quarter through a running sum
   // (cover), so a span costs two partial pixels however wide it is.
-  std::vector<float>& cover = scratch.cover;
   // First sub-scanline at or below y: ceil(4y - 0.5), exact in double.
   // Clamped first, then 4y - 0.5 is exact in float and a truncation
   // corrected upwards is its ceiling.
@@ -376,43 +481,111 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     int i = int(t);
     return float(i) < t ? i + 1 : i;
   };
-  // `active` holds the edges unsorted first, written through a pointer
-  // (grown by doubling) rather than push_back in the flattening's inner loop.
-  if (active.size() < 256) active.resize(256);
-  Active* abuf = active.data();
-  size_t acount = 0, acap = active.size();
-  row_start.assign(size_t(height) + 1, 0);
-  int* rsp = row_start.data();
-  // Scan work is the number of (edge, sub-scanline) crossings inside the
-  // bitmap; bound it before scanning.
+  // The x table and the chains are written through pointers (grown by
+  // doubling) rather than push_back in the flattening's inner loop.
+  if (sc.xs.size() < 1024) sc.xs.resize(1024);
+  if (sc.chains.size() < 64) sc.chains.resize(64);
+  float* xsp = sc.xs.data();
+  size_t xn = 0;
+  Chain* chp = sc.chains.data();
+  size_t nchains = 0;
+  sc.row_start.assign(size_t(height) + 1, 0);
+  sc.row_flags.assign(size_t(height) + 1, 0);
+  sc.row_opens.clear();
+  int* rsp = sc.row_start.data();
+  uint8_t* rfp = sc.row_flags.data();
+  // Scan work (and the x table) is the number of (edge, sub-scanline)
+  // crossings inside the bitmap; bound it while flattening.
   int64_t crossings = 0;
+  const int64_t max_crossings = int64_t(kMaxCrossings);
+  // The chain being built: its direction, the sub-scanline it started from
+  // (s0 going down, s1 going up) and the one it has reached, and where its
+  // crossings start in the x table (written in the order it reaches them).
+  bool open = false;
+  int cdir = 0, cfrom = 0, cto = 0;
+  size_t coff = 0;
+  auto close_chain = [&]() {
+    if (!open) return;
+    open = false;
+    Chain c;
+    c.s0 = cdir > 0 ? cfrom : cto;
+    c.s1 = cdir > 0 ? cto : cfrom;
+    // Upward chains reached their sub-scanlines bottom first.
+    if (cdir < 0) std::reverse(xsp + coff, xsp + xn);
+    c.base = int(coff) - c.s0;
+    c.id = uint32_t(nchains);
+    c.key = 0;
+    c.dir = int8_t(cdir);
+    if (nchains == sc.chains.size()) {
+      sc.chains.resize(2 * nchains);
+      chp = sc.chains.data();
+    }
+    chp[nchains++] = c;
+    rsp[size_t(c.s0 >> 2)]++;
+    rfp[size_t(c.s0 >> 2)] |= (c.s0 & 3) ? kChainEnds : 0;
+    rfp[size_t(c.s1 >> 2)] |= (c.s1 & 3) ? kChainEnds : 0;
+  };
   const float ox = shift - float(bl), oy = -float(bt);
   auto add = [&](float ex0, float ey0, float ex1, float ey1) __attribute__((always_inline)) {
     const float x0 = ex0 + ox, x1 = ex1 + ox, y0 = ey0 + oy, y1 = ey1 + oy;
     if (y0 == y1 || !std::isfinite(x0 + x1 + y0 + y1)) return;
-    Active a;
-    a.s0 = first_sub(std::min(y0, y1));
-    a.s1 = first_sub(std::max(y0, y1));
-    if (a.s0 >= a.s1) return;
-    a.x0 = x0;
-    a.y0 = y0;
-    a.dxdy = (x1 - x0) / (y1 - y0);
-    a.dir = y1 < y0 ? -1 : 1;
-    a.key = 0;
-    crossings += a.s1 - a.s0;
-    rsp[size_t(a.s0 >> 2)]++;
-    if (acount == acap) {
-      active.resize(2 * acap);
-      abuf = active.data();
-      acap = active.size();
+    const int s0 = first_sub(std::min(y0, y1));
+    const int s1 = first_sub(std::max(y0, y1));
+    if (s0 >= s1) return;
+    const int n = s1 - s0;
+    crossings += n;
+    if (crossings > max_crossings) return;
+    const int dir = y1 < y0 ? -1 : 1;
+    if (!open || dir != cdir || (dir > 0 ? s0 : s1) != cto) {
+      close_chain();
+      open = true;
+      cdir = dir;
+      cfrom = dir > 0 ? s0 : s1;
+      coff = xn;
     }
-    abuf[acount++] = a;
+    cto = dir > 0 ? s1 : s0;
+    rfp[size_t(s0 >> 2)] |= (s0 & 3) ? kEdgeEnds : 0;
+    rfp[size_t(s1 >> 2)] |= (s1 & 3) ? kEdgeEnds : 0;
+    if ((s0 & 3) == 0) sc.row_opens.push_back(uint64_t(nchains) << 32 | uint32_t(s0 >> 2));
+    if (xn + size_t(n) + 4 > sc.xs.size()) {
+      sc.xs.resize(2 * (xn + size_t(n) + 4));
+      xsp = sc.xs.data();
+    }
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    float* dst = xsp + xn;
+    xn += size_t(n);
+    // x = x0 + (y - y0) * dxdy at y = s / 4 + 1 / 8, in the chain's order.
+#if defined(__SSE2__)
+    const __m128 vx = _mm_set1_ps(x0), vy = _mm_set1_ps(y0), vd = _mm_set1_ps(dxdy);
+    const __m128 kq = _mm_set1_ps(0.25f), ke = _mm_set1_ps(0.125f);
+    __m128i s = dir > 0 ? _mm_add_epi32(_mm_set1_epi32(s0), _mm_set_epi32(3, 2, 1, 0))
+                        : _mm_sub_epi32(_mm_set1_epi32(s1 - 1), _mm_set_epi32(3, 2, 1, 0));
+    const __m128i step = _mm_set1_epi32(dir > 0 ? 4 : -4);
+    for (int j = 0; j < n; j += 4) {
+      const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), kq), ke);
+      _mm_storeu_ps(dst + j, _mm_add_ps(vx, _mm_mul_ps(_mm_sub_ps(y, vy), vd)));
+      s = _mm_add_epi32(s, step);
+    }
+#else
+    for (int j = 0; j < n; j++) {
+      const int sj = dir > 0 ? s0 + j : s1 - 1 - j;
+      dst[j] = x0 + ((float(sj) * 0.25f + 0.125f) - y0) * dxdy;
+    }
+#endif
   };
   // Crafted outlines (points far outside their box) could otherwise make
   // millions of edges; no real glyph comes near the bound.
   size_t emitted = 0;
-  if (!flatten(scale, add, emitted)) return Raster_Too_Large;
-  if (double(crossings) > kMaxCrossings) return Raster_Too_Large;
+  const bool flattened = flatten(scale, add, emitted);
+  close_chain();
+  // A glyph far above the usual size leaves no large table behind.
+  struct Trim {
+    Scan_Scratch& sc;
+    ~Trim() {
+      if (sc.xs.size() > (size_t(1) << 20)) std::vector<float>().swap(sc.xs);
+    }
+  } trim{sc};
+  if (!flattened || crossings > max_crossings) return Raster_Too_Large;
 
   try {
     out.pixels.assign(size_t(width) * height, 0);
@@ -425,74 +598,112 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
   left = bl;
   top = bt;
 
-  // Counting sort by starting row.
+  // Counting sort of the chains by starting row.
   {
     int sum = 0;
     for (int r = 0; r <= height; r++) {
-      int c = row_start[size_t(r)];
-      row_start[size_t(r)] = sum;
+      int c = rsp[size_t(r)];
+      rsp[size_t(r)] = sum;
       sum += c;
     }
-    if (sorted.size() < acount) sorted.resize(std::max(acount, 2 * sorted.size()));
-    int* fill = rsp;  // each row's next free place; row_start is not needed after this
-    Active* sbuf = sorted.data();
-    for (size_t i = 0; i < acount; i++) sbuf[size_t(fill[size_t(abuf[i].s0 >> 2)]++)] = abuf[i];
+    if (sc.sorted.size() < nchains) sc.sorted.resize(std::max(nchains, 2 * sc.sorted.size()));
+    Chain* sbuf = sc.sorted.data();
+    for (size_t i = 0; i < nchains; i++) sbuf[size_t(rsp[size_t(chp[i].s0 >> 2)]++)] = chp[i];
   }
-  const size_t nsorted = acount;
-  // Widest sub-scanline: every edge at once. Padding lets the row
-  // finishing read and clear four columns at a time.
-  xs.resize(4 * (nsorted + 1));
+  if (sc.active.size() < nchains) {
+    sc.active.resize(nchains);
+    sc.order.resize(nchains);
+    sc.low.resize(nchains);
+  }
+  // Widest sub-scanline: every chain at once.
+  sc.crossings.resize(4 * (nchains + 1));
   // Every row leaves the accumulators clear (see finish_row), so they are
-  // only grown, never cleared, between calls.
-  if (acc.size() < size_t(width) + 8) {
-    acc.assign(size_t(width) + 8, 0.0f);
-    cover.assign(size_t(width) + 8, 0.0f);
+  // only grown, never cleared, between calls. Padding lets the row
+  // finishing read and clear four columns at a time.
+  if (sc.acc.size() < size_t(width) + 8) {
+    sc.acc.assign(size_t(width) + 8, 0.0f);
+    sc.cover.assign(size_t(width) + 8, 0.0f);
   }
-  float* accp = acc.data();
-  float* cov = cover.data();
-  Crossing* xbase = xs.data();
-  Active* ap = active.data();
+  float* accp = sc.acc.data();
+  float* cov = sc.cover.data();
+  const float* xs = xsp;
+  Crossing* xbase = sc.crossings.data();
+  Chain* ap = sc.active.data();
+  Chain* order = sc.order.data();
+  Low_Mark* low = sc.low.data();
   size_t nactive = 0;
-  const Active* sp = sorted.data();
+  const Chain* sp = sc.sorted.data();
   const float fw = float(width);
-  const size_t stride = nsorted + 1;
+  const size_t stride = nchains + 1;
   size_t next = 0;
-  int row_lo = 0, row_hi = 0;
   for (int row = 0; row < height; row++) {
     const int rs = 4 * row;
-    while (next < nsorted && sp[next].s0 < rs + 4) ap[nactive++] = sp[next++];
+    const uint8_t flags = rfp[size_t(row)];
+    while (next < nchains && sp[next].s0 < rs + 4) {
+      const Chain c = sp[next++];
+      size_t j = nactive++;
+      if (!(flags & kChainEnds)) {
+        // It opens the row and, like every chain here, crosses all of it:
+        // placed by x on the first sub-scanline (then the last), so the row
+        // can still share one walk.
+        const float c0 = xs[c.base + rs], c3 = xs[c.base + rs + 3];
+        while (j > 0) {
+          const float p0 = xs[ap[j - 1].base + rs];
+          if (!(p0 > c0 || (p0 == c0 && xs[ap[j - 1].base + rs + 3] > c3))) break;
+          ap[j] = ap[j - 1];
+          j--;
+        }
+      }
+      ap[j] = c;
+    }
     if (nactive == 0) continue;
 #if defined(__SSE2__)
-    // A row where every active edge runs through all four sub-scanlines and
-    // the edges are in the same x order on the first and the last (so, as
-    // two segments cross at most once, on all four): the winding walk is the
-    // same on every sub-scanline, so it is done once, and each span mark
-    // is made for the four sub-scanlines together.
-    if (uniform_row(ap, nactive, rs, float(row), fw, width, accp, cov, row_lo, row_hi)) {
-      // Edges ending here leave the list; those before the first one stay
-      // where they are.
-      size_t keep = 0;
-      while (keep < nactive && ap[keep].s1 > rs + 4) keep++;
-      for (size_t i = keep; i < nactive; i++)
-        if (ap[i].s1 > rs + 4) ap[keep++] = ap[i];
-      nactive = keep;
-      if (row_lo > row_hi) continue;
-      uint8_t* dst = out.pixels.data() + size_t(row) * width;
-      int hi = std::min(row_hi, width - 1);
-      finish_row(accp, cov, dst, std::min(row_lo, hi), hi);
-      accp[width] = 0;
-      cov[width] = 0;
-      cov[width + 1] = 0;
-      continue;
+    // A row where every chain runs through all four sub-scanlines in the
+    // same x order: the winding walk is the same on every sub-scanline, so
+    // it is done once, and each span mark is made for the four together.
+    if (!(flags & kChainEnds)) {
+      const int bad = row_disorder(ap, nactive, xs, rs);
+      bool shared = false;
+      int row_lo = 0, row_hi = -1;
+      if (bad == 0) {
+        size_t nlow = 0;
+        shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+        if (nlow > 1 && low_columns_shared(low, nlow) &&
+            !edge_walk_row(ap, nactive, xs, row, flags, sc.row_opens, order))
+          redo_low_columns(low, nlow, accp);
+        shared = true;
+      } else if ((bad & 9) == 0 && edge_walk_row(ap, nactive, xs, row, flags, sc.row_opens, order)) {
+        // In order on the first and last sub-scanline only (edges a hair
+        // apart): walked once all the same, in the edges' order.
+        std::copy(order, order + nactive, ap);
+        size_t nlow = 0;
+        shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+        shared = true;
+      }
+      if (shared) {
+        // Chains ending here leave the list; those before the first one stay
+        // where they are.
+        size_t keep = 0;
+        while (keep < nactive && ap[keep].s1 > rs + 4) keep++;
+        for (size_t i = keep; i < nactive; i++)
+          if (ap[i].s1 > rs + 4) ap[keep++] = ap[i];
+        nactive = keep;
+        if (row_lo > row_hi) continue;
+        uint8_t* dst = out.pixels.data() + size_t(row) * width;
+        int hi = std::min(row_hi, width - 1);
+        finish_row(accp, cov, dst, std::min(row_lo, hi), hi);
+        accp[width] = 0;
+        cov[width] = 0;
+        cov[width + 1] = 0;
+        continue;
+      }
     }
 #endif
     size_t nx[4] = {0, 0, 0, 0};
     size_t keep = 0;
-    const float fr = float(row);
-    // Crossing x at the four sub-scanlines of this row, for an edge that
-    // spans them all. The active list is kept in x order (outline edges do
-    // not cross), so crossings mostly arrive sorted and the insertion below
-    // rarely moves anything.
+    // Crossings of each sub-scanline of this row in x order. The active
+    // list is kept in x order (outline edges do not cross), so crossings
+    // mostly arrive sorted and the insertion below rarely moves anything.
     auto insert = [&](int k, Crossing c) {
       Crossing* xp = xbase + size_t(k) * stride;
       size_t j = nx[k]++;
@@ -502,28 +713,22 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
       }
       xp[j] = c;
     };
-    const float y0 = fr + 0.125f, y1 = fr + 0.375f, y2 = fr + 0.625f, y3 = fr + 0.875f;
     for (size_t i = 0; i < nactive; i++) {
-      Active a = ap[i];
-      float last;
+      Chain a = ap[i];
+      const float* px = xs + a.base + rs;
       if (a.s0 <= rs && a.s1 >= rs + 4) {
-        insert(0, Crossing{a.x0 + (y0 - a.y0) * a.dxdy, a.dir});
-        insert(1, Crossing{a.x0 + (y1 - a.y0) * a.dxdy, a.dir});
-        insert(2, Crossing{a.x0 + (y2 - a.y0) * a.dxdy, a.dir});
-        last = a.x0 + (y3 - a.y0) * a.dxdy;
-        insert(3, Crossing{last, a.dir});
+        insert(0, Crossing{px[0], a.dir});
+        insert(1, Crossing{px[1], a.dir});
+        insert(2, Crossing{px[2], a.dir});
+        insert(3, Crossing{px[3], a.dir});
       } else {
         int k0 = std::max(a.s0 - rs, 0), k1 = std::min(a.s1 - rs, 4);
-        last = 0;
-        for (int k = k0; k < k1; k++) {
-          float y = fr + (float(k) + 0.5f) * 0.25f;
-          last = a.x0 + (y - a.y0) * a.dxdy;
-          insert(k, Crossing{last, a.dir});
-        }
+        for (int k = k0; k < k1; k++) insert(k, Crossing{px[k], a.dir});
       }
       if (a.s1 > rs + 4) {
         // Kept in x order for the next row: an insertion step over a list
         // that is almost always already sorted.
+        const float last = px[3];
         a.key = last;
         size_t j = keep++;
         while (j > 0 && ap[j - 1].key > last) {

@@ -31,9 +31,10 @@ struct Bitmap {
 
 constexpr int kMaxBitmapSide = 4096;
 // Bounds on one call's work, far above any real glyph: edges after
-// flattening, and edge crossings over all sub-scanlines.
+// flattening, and edge crossings over all sub-scanlines (each is kept while
+// the glyph is scanned).
 constexpr size_t kMaxEdges = size_t(1) << 18;
-constexpr double kMaxCrossings = double(1 << 26);
+constexpr double kMaxCrossings = double(1 << 22);
 
 Hint_Zones build_hint_zones(const Hint_Metrics& metrics, float size, uint16_t units_per_em);
 float remap_y(const Hint_Zones* zones, float y);
