@@ -298,6 +298,98 @@ void shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, i
   lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
   hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
 }
+// Lanes (sub-scanlines 0..3 of the row at rs) the chain crosses.
+inline __m128i chain_lanes(const Chain& a, __m128i lanes) {
+  return _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_set1_epi32(a.s0 - 1)), _mm_cmplt_epi32(lanes, _mm_set1_epi32(a.s1)));
+}
+
+// The same over a row some chains start or end in, each compared on the
+// sub-scanlines it crosses.
+int row_disorder_partial(const Chain* ap, size_t n, const float* xs, int rs) {
+  const __m128i lanes = _mm_add_epi32(_mm_set1_epi32(rs), _mm_set_epi32(3, 2, 1, 0));
+  __m128 prev = _mm_set1_ps(-INFINITY);
+  __m128 bad = _mm_setzero_ps();
+  for (size_t i = 0; i < n; i++) {
+    const __m128 on = _mm_castsi128_ps(chain_lanes(ap[i], lanes));
+    const __m128 x = _mm_loadu_ps(xs + ap[i].base + rs);
+    bad = _mm_or_ps(bad, _mm_andnot_ps(_mm_cmpge_ps(x, prev), on));
+    prev = _mm_or_ps(_mm_and_ps(on, x), _mm_andnot_ps(on, prev));
+  }
+  return _mm_movemask_ps(bad);
+}
+
+// The shared walk over a row some chains start or end in: the winding sums
+// of the four sub-scanlines move together lane by lane, and a chain takes
+// part on the sub-scanlines it crosses only.
+void shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, float fw, int width, float* acc,
+                         float* cov, int& lo, int& hi, Low_Mark* low, size_t& nlow) {
+  const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(fw);
+  const __m128 kstart = _mm_set1_ps(0.25f), kend = _mm_set1_ps(-0.25f);
+  const __m128i kone = _mm_set1_epi32(1), ktwo = _mm_set1_epi32(2), kizero = _mm_setzero_si128();
+  const __m128i lanes = _mm_add_epi32(_mm_set1_epi32(rs), _mm_set_epi32(3, 2, 1, 0));
+  __m128i vlo = _mm_set1_epi32(width), vhi = _mm_set1_epi32(-1);
+  __m128i wind = kizero;
+  nlow = 0;
+  for (size_t i = 0; i < n; i++) {
+    const Chain& a = ap[i];
+    const __m128i on = chain_lanes(a, lanes);
+    const __m128i next_wind = _mm_add_epi32(wind, _mm_and_si128(on, _mm_set1_epi32(a.dir)));
+    const __m128i ends = _mm_cmpeq_epi32(next_wind, kizero);
+    const __m128i edge = _mm_xor_si128(_mm_cmpeq_epi32(wind, kizero), ends);
+    wind = next_wind;
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(edge));
+    if (!mask) continue;
+    // A quarter in, or out where the sum returns to 0; nothing on lanes
+    // where the span does not change.
+    const __m128 w = _mm_and_ps(_mm_castsi128_ps(edge),
+                                _mm_or_ps(_mm_and_ps(_mm_castsi128_ps(ends), kend),
+                                          _mm_andnot_ps(_mm_castsi128_ps(ends), kstart)));
+    __m128 x = _mm_loadu_ps(xs + a.base + rs);
+    // max first: a NaN lane becomes 0.
+    x = _mm_min_ps(_mm_max_ps(x, kzero), kfw);
+    __m128i c = _mm_cvttps_epi32(x);
+    alignas(16) int ci[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
+    // Lanes without a mark take the column of one with a mark (and add 0
+    // there), so the usual steep edge still falls in one column.
+    const __m128i c0 = _mm_set1_epi32(ci[__builtin_ctz(unsigned(mask))]);
+    c = _mm_or_si128(_mm_and_si128(edge, c), _mm_andnot_si128(edge, c0));
+    const __m128 part = _mm_mul_ps(w, _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(c, kone)), x));
+    alignas(16) float pi[4], wi[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
+    _mm_store_ps(pi, part);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(c, c0)) == 0xffff) {
+      // All four in one column: the same additions in the same order, held
+      // in a register. Cover quarters sum exactly.
+      const int col = ci[0];
+      acc[col] = acc[col] + pi[0] + pi[1] + pi[2] + pi[3];
+      __m128 ws = _mm_add_ps(w, _mm_movehl_ps(w, w));
+      ws = _mm_add_ss(ws, _mm_shuffle_ps(ws, ws, 1));
+      cov[col + 1] += _mm_cvtss_f32(ws);
+    } else {
+      _mm_store_ps(wi, w);
+      for (int k = 0; k < 4; k++) {
+        acc[ci[k]] += pi[k];
+        cov[ci[k] + 1] += wi[k];
+      }
+    }
+    if (_mm_movemask_epi8(_mm_cmplt_epi32(c, ktwo))) {
+      Low_Mark& m = low[nlow++];
+      std::memcpy(m.c, ci, sizeof ci);
+      std::memcpy(m.part, pi, sizeof pi);
+    }
+    // Signed 32-bit min / max without SSE4.1.
+    const __m128i lt = _mm_cmplt_epi32(c, vlo);
+    vlo = _mm_or_si128(_mm_and_si128(lt, c), _mm_andnot_si128(lt, vlo));
+    const __m128i gt = _mm_cmpgt_epi32(c, vhi);
+    vhi = _mm_or_si128(_mm_and_si128(gt, c), _mm_andnot_si128(gt, vhi));
+  }
+  alignas(16) int l4[4], h4[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(l4), vlo);
+  _mm_store_si128(reinterpret_cast<__m128i*>(h4), vhi);
+  lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
+  hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
+}
 #endif
 
 // Whether two of the kept marks fall in one of columns 0 and 1.
@@ -326,14 +418,14 @@ void redo_low_columns(const Low_Mark* low, size_t nlow, float* acc) {
 // on the row above's last sub-scanline for edges already there, followed,
 // in outline order, by those whose first crossing opens this row. When it
 // is, `out` receives the chains in that order.
-bool edge_walk_row(const Chain* ap, size_t n, const float* xs, int row, uint8_t flags,
-                   const std::vector<uint64_t>& opens, Chain* out) {
+bool edge_walk_row(const Chain* ap, size_t n, const float* xs, int row, uint8_t flags, const uint64_t* opens,
+                   size_t nopens, Chain* out) {
   if (flags & kEdgeEnds) return false;
   const int rs = 4 * row;
   auto fresh = [&](const Chain& c) {
     if (c.s0 == rs) return true;
-    for (uint64_t o : opens)
-      if (o == (uint64_t(c.id) << 32 | uint32_t(row))) return true;
+    for (size_t i = 0; i < nopens; i++)
+      if (opens[i] == (uint64_t(c.id) << 32 | uint32_t(row))) return true;
     return false;
   };
   size_t m = 0;
@@ -481,17 +573,24 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     int i = int(t);
     return float(i) < t ? i + 1 : i;
   };
-  // The x table and the chains are written through pointers (grown by
-  // doubling) rather than push_back in the flattening's inner loop.
+  // The x table, the chains and the row openings are written through
+  // pointers (grown by doubling) rather than push_back in the flattening's
+  // inner loop. Downward chains fill the table from the start, upward ones
+  // from the end, each reaching its sub-scanlines in the order they lie in
+  // memory; a row reads four crossings of a chain that may start or end
+  // inside it, so the table has room at both ends.
   if (sc.xs.size() < 1024) sc.xs.resize(1024);
   if (sc.chains.size() < 64) sc.chains.resize(64);
+  if (sc.row_opens.size() < 64) sc.row_opens.resize(64);
   float* xsp = sc.xs.data();
-  size_t xn = 0;
+  size_t xsize = sc.xs.size();
+  size_t fn = 4, bn = 0;  // floats used from the start (with its margin) and from the end
   Chain* chp = sc.chains.data();
   size_t nchains = 0;
+  uint64_t* opp = sc.row_opens.data();
+  size_t nopens = 0;
   sc.row_start.assign(size_t(height) + 1, 0);
   sc.row_flags.assign(size_t(height) + 1, 0);
-  sc.row_opens.clear();
   int* rsp = sc.row_start.data();
   uint8_t* rfp = sc.row_flags.data();
   // Scan work (and the x table) is the number of (edge, sub-scanline)
@@ -499,20 +598,18 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
   int64_t crossings = 0;
   const int64_t max_crossings = int64_t(kMaxCrossings);
   // The chain being built: its direction, the sub-scanline it started from
-  // (s0 going down, s1 going up) and the one it has reached, and where its
-  // crossings start in the x table (written in the order it reaches them).
+  // (s0 going down, s1 going up) and the one it has reached. A downward
+  // chain's crossing on s is xs[base + s]; an upward one's is
+  // xs[xsize - 4 - from_end + s] whatever the table's size by then.
   bool open = false;
-  int cdir = 0, cfrom = 0, cto = 0;
-  size_t coff = 0;
+  int cdir = 0, cfrom = 0, cto = 0, base = 0;
   auto close_chain = [&]() {
     if (!open) return;
     open = false;
     Chain c;
     c.s0 = cdir > 0 ? cfrom : cto;
     c.s1 = cdir > 0 ? cto : cfrom;
-    // Upward chains reached their sub-scanlines bottom first.
-    if (cdir < 0) std::reverse(xsp + coff, xsp + xn);
-    c.base = int(coff) - c.s0;
+    c.base = base;  // upward: from_end, turned into a base once the table is done
     c.id = uint32_t(nchains);
     c.key = 0;
     c.dir = int8_t(cdir);
@@ -526,58 +623,80 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     rfp[size_t(c.s1 >> 2)] |= (c.s1 & 3) ? kChainEnds : 0;
   };
   const float ox = shift - float(bl), oy = -float(bt);
+  // Consecutive edges share an end: its sub-scanline is worked out once.
+  float last_y = NAN;
+  int last_s = 0;
   auto add = [&](float ex0, float ey0, float ex1, float ey1) __attribute__((always_inline)) {
     const float x0 = ex0 + ox, x1 = ex1 + ox, y0 = ey0 + oy, y1 = ey1 + oy;
     if (y0 == y1 || !std::isfinite(x0 + x1 + y0 + y1)) return;
-    const int s0 = first_sub(std::min(y0, y1));
-    const int s1 = first_sub(std::max(y0, y1));
+    const int sa = y0 == last_y ? last_s : first_sub(y0);
+    const int sb = first_sub(y1);
+    last_y = y1;
+    last_s = sb;
+    const int s0 = std::min(sa, sb), s1 = std::max(sa, sb);
     if (s0 >= s1) return;
     const int n = s1 - s0;
     crossings += n;
     if (crossings > max_crossings) return;
     const int dir = y1 < y0 ? -1 : 1;
+    if (fn + bn + size_t(n) + 8 > xsize) {
+      std::vector<float> grown(2 * (xsize + size_t(n) + 8));
+      std::copy(xsp, xsp + fn, grown.data());
+      std::copy(xsp + (xsize - 4 - bn), xsp + xsize, grown.data() + (grown.size() - 4 - bn));
+      sc.xs.swap(grown);
+      xsp = sc.xs.data();
+      xsize = sc.xs.size();
+    }
     if (!open || dir != cdir || (dir > 0 ? s0 : s1) != cto) {
       close_chain();
       open = true;
       cdir = dir;
       cfrom = dir > 0 ? s0 : s1;
-      coff = xn;
+      base = dir > 0 ? int(fn) - s0 : int(bn) + s1;
     }
     cto = dir > 0 ? s1 : s0;
     rfp[size_t(s0 >> 2)] |= (s0 & 3) ? kEdgeEnds : 0;
     rfp[size_t(s1 >> 2)] |= (s1 & 3) ? kEdgeEnds : 0;
-    if ((s0 & 3) == 0) sc.row_opens.push_back(uint64_t(nchains) << 32 | uint32_t(s0 >> 2));
-    if (xn + size_t(n) + 4 > sc.xs.size()) {
-      sc.xs.resize(2 * (xn + size_t(n) + 4));
-      xsp = sc.xs.data();
+    if (nopens == sc.row_opens.size()) {
+      sc.row_opens.resize(2 * nopens);
+      opp = sc.row_opens.data();
     }
+    opp[nopens] = uint64_t(nchains) << 32 | uint32_t(s0 >> 2);
+    nopens += (s0 & 3) == 0;
     const float dxdy = (x1 - x0) / (y1 - y0);
-    float* dst = xsp + xn;
-    xn += size_t(n);
-    // x = x0 + (y - y0) * dxdy at y = s / 4 + 1 / 8, in the chain's order.
+    // x = x0 + (y - y0) * dxdy at y = s / 4 + 1 / 8, four sub-scanlines at a
+    // time: upwards from s0 going down, downwards from s1 going up; the
+    // last four may run past the edge into room not used yet.
 #if defined(__SSE2__)
     const __m128 vx = _mm_set1_ps(x0), vy = _mm_set1_ps(y0), vd = _mm_set1_ps(dxdy);
     const __m128 kq = _mm_set1_ps(0.25f), ke = _mm_set1_ps(0.125f);
-    __m128i s = dir > 0 ? _mm_add_epi32(_mm_set1_epi32(s0), _mm_set_epi32(3, 2, 1, 0))
-                        : _mm_sub_epi32(_mm_set1_epi32(s1 - 1), _mm_set_epi32(3, 2, 1, 0));
-    const __m128i step = _mm_set1_epi32(dir > 0 ? 4 : -4);
+    const int first = dir > 0 ? s0 : s1 - 4;
+    float* dst = xsp + (dir > 0 ? ptrdiff_t(base) + s0 : ptrdiff_t(xsize) - 4 - base + (s1 - 4));
+    const ptrdiff_t step = dir > 0 ? 4 : -4;
+    __m128i s = _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0));
+    const __m128i sstep = _mm_set1_epi32(int(step));
     for (int j = 0; j < n; j += 4) {
       const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), kq), ke);
-      _mm_storeu_ps(dst + j, _mm_add_ps(vx, _mm_mul_ps(_mm_sub_ps(y, vy), vd)));
-      s = _mm_add_epi32(s, step);
+      _mm_storeu_ps(dst, _mm_add_ps(vx, _mm_mul_ps(_mm_sub_ps(y, vy), vd)));
+      s = _mm_add_epi32(s, sstep);
+      dst += step;
     }
 #else
-    for (int j = 0; j < n; j++) {
-      const int sj = dir > 0 ? s0 + j : s1 - 1 - j;
-      dst[j] = x0 + ((float(sj) * 0.25f + 0.125f) - y0) * dxdy;
-    }
+    float* row0 = xsp + (dir > 0 ? ptrdiff_t(base) : ptrdiff_t(xsize) - 4 - base);
+    for (int sj = s0; sj < s1; sj++) row0[sj] = x0 + ((float(sj) * 0.25f + 0.125f) - y0) * dxdy;
 #endif
+    if (dir > 0)
+      fn += size_t(n);
+    else
+      bn += size_t(n);
   };
   // Crafted outlines (points far outside their box) could otherwise make
   // millions of edges; no real glyph comes near the bound.
   size_t emitted = 0;
   const bool flattened = flatten(scale, add, emitted);
   close_chain();
+  for (size_t i = 0; i < nchains; i++)
+    if (chp[i].dir < 0) chp[i].base = int(xsize - 4) - chp[i].base;
   // A glyph far above the usual size leaves no large table behind.
   struct Trim {
     Scan_Scratch& sc;
@@ -640,39 +759,45 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     const int rs = 4 * row;
     const uint8_t flags = rfp[size_t(row)];
     while (next < nchains && sp[next].s0 < rs + 4) {
+      // Placed by x on its first sub-scanline (then the row's last), past
+      // chains that do not cross that one, so the row can still share one
+      // walk.
       const Chain c = sp[next++];
+      const int s = c.s0;
+      const float cx = xs[c.base + s], c3 = xs[c.base + rs + 3];
       size_t j = nactive++;
-      if (!(flags & kChainEnds)) {
-        // It opens the row and, like every chain here, crosses all of it:
-        // placed by x on the first sub-scanline (then the last), so the row
-        // can still share one walk.
-        const float c0 = xs[c.base + rs], c3 = xs[c.base + rs + 3];
-        while (j > 0) {
-          const float p0 = xs[ap[j - 1].base + rs];
-          if (!(p0 > c0 || (p0 == c0 && xs[ap[j - 1].base + rs + 3] > c3))) break;
-          ap[j] = ap[j - 1];
-          j--;
+      while (j > 0) {
+        const Chain& p = ap[j - 1];
+        if (p.s0 <= s && s < p.s1) {
+          const float px = xs[p.base + s];
+          if (!(px > cx || (px == cx && xs[p.base + rs + 3] > c3))) break;
         }
+        ap[j] = p;
+        j--;
       }
       ap[j] = c;
     }
     if (nactive == 0) continue;
 #if defined(__SSE2__)
-    // A row where every chain runs through all four sub-scanlines in the
-    // same x order: the winding walk is the same on every sub-scanline, so
-    // it is done once, and each span mark is made for the four together.
-    if (!(flags & kChainEnds)) {
-      const int bad = row_disorder(ap, nactive, xs, rs);
+    // A row whose chains come in the same x order on all four sub-scanlines
+    // (each on those it crosses): one winding walk serves the four, and each
+    // span mark is made for the four together.
+    {
+      const bool whole = !(flags & kChainEnds);
+      const int bad = whole ? row_disorder(ap, nactive, xs, rs) : row_disorder_partial(ap, nactive, xs, rs);
       bool shared = false;
       int row_lo = 0, row_hi = -1;
       if (bad == 0) {
         size_t nlow = 0;
-        shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+        if (whole)
+          shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+        else
+          shared_walk_partial(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
         if (nlow > 1 && low_columns_shared(low, nlow) &&
-            !edge_walk_row(ap, nactive, xs, row, flags, sc.row_opens, order))
+            !edge_walk_row(ap, nactive, xs, row, flags, opp, nopens, order))
           redo_low_columns(low, nlow, accp);
         shared = true;
-      } else if ((bad & 9) == 0 && edge_walk_row(ap, nactive, xs, row, flags, sc.row_opens, order)) {
+      } else if (whole && (bad & 9) == 0 && edge_walk_row(ap, nactive, xs, row, flags, opp, nopens, order)) {
         // In order on the first and last sub-scanline only (edges a hair
         // apart): walked once all the same, in the edges' order.
         std::copy(order, order + nactive, ap);
