@@ -134,8 +134,10 @@ Font text_add_font(Text& t, std::string_view name, std::span<const uint8_t> byte
 void text_add_fallback(Text& t, Font font, Font fallback) {
   if (t.vexa_state) {
     // One chain shared by every font; the same font may appear twice.
-    if (fallback >= 0 && size_t(fallback) < t.vexa_state->fonts.size())
+    if (fallback >= 0 && size_t(fallback) < t.vexa_state->fonts.size()) {
       t.vexa_state->fallback_chain.push_back(fallback);
+      text_vexa_forget_layouts(*t.vexa_state);
+    }
     return;
   }
   if (!t.fs) return;

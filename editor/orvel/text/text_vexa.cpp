@@ -44,6 +44,29 @@ bool layout(Text_Vexa& s, std::string_view text, Font font, float em) {
   return !s.lines.empty();
 }
 
+// The lines of the text through the layout cache; null when nothing came out.
+const std::vector<vexa::Layout_Line>* layout_cached(Text_Vexa& s, std::string_view text, Font font, float em) {
+  Layout_Cache& c = s.layouts;
+  c.key.assign(text);
+  const int32_t f = font;
+  c.key.append(reinterpret_cast<const char*>(&f), sizeof f);
+  c.key.append(reinterpret_cast<const char*>(&em), sizeof em);
+  if (auto it = c.current.find(c.key); it != c.current.end()) return &it->second;
+  std::vector<vexa::Layout_Line> lines;
+  if (auto it = c.previous.find(c.key); it != c.previous.end()) {
+    lines = std::move(it->second);
+    c.previous.erase(it);
+  } else {
+    if (!layout(s, text, font, em)) return nullptr;
+    lines = s.lines;
+  }
+  if (c.current.size() >= Layout_Cache::kLayoutGeneration) {
+    c.previous = std::move(c.current);
+    c.current.clear();
+  }
+  return &c.current.emplace(c.key, std::move(lines)).first->second;
+}
+
 Vexa_Alpha_Page* ensure_alpha_page(Text_Vexa& s, Renderer* r, int page) {
   if (page <= 0 || !r || !r->device) return nullptr;
   if (s.alpha_pages.size() < size_t(page)) s.alpha_pages.resize(size_t(page));
@@ -84,7 +107,13 @@ Text_Vexa* text_vexa_make() {
   return s;
 }
 
+void text_vexa_forget_layouts(Text_Vexa& s) {
+  s.layouts.current.clear();
+  s.layouts.previous.clear();
+}
+
 bool text_vexa_add_font(Text_Vexa& s, std::span<const uint8_t> bytes) {
+  text_vexa_forget_layouts(s);
   auto f = std::make_unique<vexa::Font>();
   if (vexa::font_load(bytes, *f) != vexa::Parse_Error::None) {
     vexa::font_destroy(*f);
@@ -128,11 +157,12 @@ void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float 
   if (f < 0 || ex.empty()) return;
   float scale = text_scale(r);
   float em = em_size(*s.fonts[size_t(f)], size * scale);
-  if (!(em > 0) || !layout(s, ex, f, em)) return;
+  const std::vector<vexa::Layout_Line>* lines = em > 0 ? layout_cached(s, ex, f, em) : nullptr;
+  if (!lines || lines->empty()) return;
   float pen_x = x * scale, pen_y = y * scale, inv = 1.0f / scale;
   float q = std::min(em * 4.0f, 4e9f);
   uint32_t size_q = uint32_t(q);
-  for (const vexa::Layout_Line& line : s.lines) {
+  for (const vexa::Layout_Line& line : *lines) {
     for (const vexa::Layout_Glyph& g : line.glyphs) {
       float adv = glyph_advance(g);
       float gx = pen_x + g.x_offset;

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -40,8 +41,21 @@ struct Vexa_Alpha_Page {
   bool uploaded = false;
 };
 
+// Laid-out lines of recent texts, so a text drawn again in a later frame is
+// not laid out again. Two generations: a text used while the current one
+// fills moves into it; when it is full it becomes the previous one and the
+// older is dropped, so the cache holds at most twice `kLayoutGeneration`
+// texts and keeps those still drawn. Keyed by the text followed by its font
+// index and em size (fixed-size tail, so no two keys collide).
+struct Layout_Cache {
+  static constexpr size_t kLayoutGeneration = 8192;
+  std::unordered_map<std::string, std::vector<vexa::Layout_Line>> current, previous;
+  std::string key;  // scratch
+};
+
 struct Text_Vexa {
   vexa::Cache cache;
+  Layout_Cache layouts;
   vexa::raster::Atlas atlas;
   std::vector<std::unique_ptr<vexa::Font>> fonts;
   std::vector<Font> fallback_chain;
@@ -56,6 +70,8 @@ Text_Vexa* text_vexa_make();
 bool text_vexa_add_font(Text_Vexa& s, std::span<const uint8_t> bytes);
 std::span<const vexa::Font* const> text_vexa_stack(Text_Vexa& s, Font font);
 void text_vexa_free(Text_Vexa* s, Renderer* r);
+// Forgets every cached layout (the fonts or their fallbacks changed).
+void text_vexa_forget_layouts(Text_Vexa& s);
 // Releases the alpha pages' GPU objects (renderer teardown).
 void text_vexa_release_gpu(Text_Vexa& s, Renderer* r);
 

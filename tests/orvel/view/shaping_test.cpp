@@ -146,6 +146,79 @@ TEST_F(Shaping_Pixels, ScriptsLeaveInk) {
 namespace orvel {
 namespace {
 
+// What a draw put into the batch: each glyph quad's corners and texture
+// coordinates.
+std::vector<float> drawn(Cpu_Window& w, std::string_view text, float size = 14) {
+  batch_reset(&w.t);
+  draw_text(&w.r, text, 10.25f, 20, Color{1, 1, 1, 1}, size, 0);
+  std::vector<float> out;
+  for (const Vertex& v : w.t.batch.vertices) out.insert(out.end(), {v.pos[0], v.pos[1], v.uv[0], v.uv[1]});
+  return out;
+}
+// The quads' corners only: texture coordinates depend on where the atlas of
+// that text system put the glyphs.
+std::vector<float> corners(const std::vector<float>& quads) {
+  std::vector<float> out;
+  for (size_t i = 0; i + 4 <= quads.size(); i += 4) out.insert(out.end(), {quads[i], quads[i + 1]});
+  return out;
+}
+
+// A text drawn again is not laid out again: its layout is kept across frames.
+// The kept layout draws what a fresh one draws, is forgotten when a fallback
+// font changes what the text is made of, and the cache stays bounded.
+TEST(Shaping, KeptLayoutsDrawLikeFreshOnes) {
+  Cpu_Window w;
+  ASSERT_TRUE(w.text.vexa_state);
+  Layout_Cache& cache = w.text.vexa_state->layouts;
+  struct Row {
+    const char* what;
+    std::string text;
+    float size;
+  } rows[] = {
+      {"plain", "Spaceship", 14},
+      {"the same text at another size", "Spaceship", 11},
+      {"a prefix of the first", "Space", 14},
+      {"two lines", "one\ntwo", 14},
+      {"a text with a NUL byte", std::string("a\0b", 3), 14},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    text_vexa_forget_layouts(*w.text.vexa_state);
+    std::vector<float> fresh = drawn(w, r.text, r.size);
+    EXPECT_FALSE(fresh.empty());
+    EXPECT_EQ(drawn(w, r.text, r.size), fresh) << "the kept layout draws the same quads";
+  }
+  EXPECT_NE(drawn(w, "Spaceship", 14), drawn(w, "Spaceship", 11)) << "the size is part of the key";
+
+  // Past two generations of distinct texts the oldest go; a text drawn all
+  // along stays.
+  const size_t gen = Layout_Cache::kLayoutGeneration;
+  for (size_t i = 0; i < 2 * gen + 10; ++i) {
+    drawn(w, "label " + std::to_string(i));
+    if (i % 1000 == 0) drawn(w, "kept");
+  }
+  EXPECT_LE(cache.current.size() + cache.previous.size(), 2 * gen);
+  Cpu_Window other;
+  EXPECT_EQ(corners(drawn(w, "kept")), corners(drawn(other, "kept")));
+}
+
+TEST(Shaping, AddingAFallbackForgetsKeptLayouts) {
+  auto ar = file_bytes(kArabicFont);
+  AMBERVANE_NEED_ORACLE(!ar.empty(), "fonts-noto-core");
+  const std::string marhaba = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
+  Cpu_Window w;
+  ASSERT_TRUE(w.text.vexa_state);
+  Font far = text_add_font(w.text, "arabic", ar);
+  std::vector<float> without = drawn(w, marhaba);  // the face is there, not yet a fallback
+  font_add_fallback(&w.r, 0, far);
+  std::vector<float> with = drawn(w, marhaba);
+  Cpu_Window fresh;
+  font_add_fallback(&fresh.r, 0, text_add_font(fresh.text, "arabic", ar));
+  EXPECT_EQ(corners(with), corners(drawn(fresh, marhaba)))
+      << "drawn as a text system that had the fallback from the start";
+  EXPECT_NE(corners(with), corners(without)) << "the fallback's glyphs, not the kept layout's";
+}
+
 TEST(Shaping, FallbackChainRules) {
   Cpu_Window w;
   ASSERT_TRUE(w.text.vexa_state);
