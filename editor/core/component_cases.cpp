@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "editor/core/browser_rows.h"
 #include "editor/core/console_log.h"
 #include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
@@ -17,8 +18,6 @@
 namespace ambervane_editor {
 
 namespace {
-
-constexpr int64_t kComponentsFolder = 7;
 
 bool componentAsset(const State& s, int64_t i) {
   return i >= 0 && i < int64_t(s.project.assets.size()) && s.project.assets[size_t(i)].kind == AssetKind::Component;
@@ -150,8 +149,7 @@ Command Components_Apply(State& s, const Msg& m) {
   if (const auto* x = Msg_Get<Component_Rename_Started>(m)) {
     if (!componentAsset(s, x->value)) return {};
     s.rename = RenameState{true, 2, x->value, ComponentName(s.project.assets[size_t(x->value)].path), false};
-    s.browserSelected = BrowserSelection{3, kComponentsFolder, x->value};
-    s.browserExpanded[size_t(kComponentsFolder)] = true;
+    Browser_RevealAsset(s, x->value);
     return {};
   }
   if (Msg_Get<Component_Made_Unique>(m)) {

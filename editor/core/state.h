@@ -31,8 +31,8 @@ struct RecentProjects {
 inline constexpr int kBrowserFolderCount = 16;
 
 struct BrowserSelection {
-  int64_t kind = 0;  // 0 nothing, 1 folder, 2 scene, 3 asset
-  int64_t sub = 0;   // the folder of an asset
+  int64_t kind = 0;  // BrowserRowKind: 0 nothing, 1 folder, 2 scene, 3 asset, 4 script
+  int64_t sub = 0;   // BrowserFolder: the row's folder
   int64_t index = 0;
   bool operator==(const BrowserSelection&) const = default;
 };
@@ -173,9 +173,9 @@ struct State {
   std::array<bool, kBrowserFolderCount> browserExpanded = [] {
     std::array<bool, kBrowserFolderCount> a{};
     a.fill(true);
-    a[1] = false;  // Audio
-    a[2] = false;  // Music
-    a[3] = false;  // Fonts
+    a[3] = false;  // Audio
+    a[4] = false;  // Music
+    a[5] = false;  // Fonts
     return a;
   }();
   BrowserSelection browserSelected;

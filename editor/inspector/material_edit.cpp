@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/atomic_file.h"
+#include "editor/core/browser_rows.h"
 #include "editor/core/console_log.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
@@ -60,7 +61,8 @@ void created(State& s, bool forSelected) {
     }
   }
   // The browser selects the new asset and the inspector shows the material.
-  s.browserSelected = BrowserSelection{3, int64_t(AssetKind::PhysicsMaterial), int64_t(s.project.assets.size()) - 1};
+  s.browserSelected = BrowserRow_Selection(
+      {BrowserRowKind::Asset, BrowserFolder::Materials, int64_t(s.project.assets.size()) - 1});
   s.materialSelection = index;
   s.primaryNode = -1;
 }

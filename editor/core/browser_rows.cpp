@@ -1,0 +1,141 @@
+// The project browser's row list, the folder of each asset kind, and
+// revealing an asset or a project file in the browser.
+#include "editor/core/browser_rows.h"
+
+#include <array>
+#include <string>
+
+#include "editor/inspector/inspector_lookups.h"
+#include "engine/core/join_path.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+constexpr size_t kFolders = size_t(kBrowserFolderCount);
+
+std::string_view lastElement(std::string_view path) {
+  if (path.empty()) return ".";
+  size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string lowered(std::string_view t) {
+  std::string out(t);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+// The search, lowered once; an empty one matches everything.
+struct Search {
+  std::string needle;
+  bool active() const { return !needle.empty(); }
+  bool matches(std::string_view text) const {
+    return needle.empty() || lowered(text).find(needle) != std::string::npos;
+  }
+};
+
+// Whether a heading is shown, from its item count and the project's lists.
+bool headingShown(const State& s, BrowserFolder f, size_t items, bool searching) {
+  if (searching && items == 0) return false;
+  const Project& p = s.project;
+  switch (f) {
+    case BrowserFolder::Animations: return !p.animationSets.empty();
+    case BrowserFolder::Themes: return !p.themes.empty();
+    case BrowserFolder::Materials: return !p.materials.empty();
+    case BrowserFolder::Shaders: return items > 0;
+    case BrowserFolder::Atlases: return !p.atlases.empty() || searching;
+    case BrowserFolder::Dialogues: return !p.dialogues.empty() || searching;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+BrowserFolder AssetFolder(AssetKind kind) {
+  switch (kind) {
+    case AssetKind::Image: return BrowserFolder::Images;
+    case AssetKind::Audio: return BrowserFolder::Audio;
+    case AssetKind::Font: return BrowserFolder::Fonts;
+    case AssetKind::Data: return BrowserFolder::Data;
+    case AssetKind::Music: return BrowserFolder::Music;
+    case AssetKind::Component: return BrowserFolder::Components;
+    case AssetKind::LDtk: return BrowserFolder::Levels;
+    case AssetKind::Translation: return BrowserFolder::Translations;
+    case AssetKind::Animation: return BrowserFolder::Animations;
+    case AssetKind::Theme: return BrowserFolder::Themes;
+    case AssetKind::PhysicsMaterial: return BrowserFolder::Materials;
+    case AssetKind::Shader: return BrowserFolder::Shaders;
+    case AssetKind::Atlas: return BrowserFolder::Atlases;
+    case AssetKind::Dialogue: return BrowserFolder::Dialogues;
+  }
+  return BrowserFolder::Images;
+}
+
+std::vector<BrowserRow> BrowserRows(const State& s) {
+  const Project& p = s.project;
+  const Search search{lowered(s.browserSearch)};
+  // One pass over each list, sorting items into their folders; a folder's
+  // items keep the order of the list they come from.
+  std::array<std::vector<BrowserRow>, kFolders> items;
+  for (size_t i = 0; i < p.scenes.size(); ++i)
+    if (p.scenes[i].component.empty() && search.matches(p.scenes[i].name))
+      items[size_t(BrowserFolder::Scenes)].push_back({BrowserRowKind::Scene, BrowserFolder::Scenes, int64_t(i)});
+  for (size_t i = 0; i < s.scriptFiles.size(); ++i)
+    if (search.matches(lastElement(s.scriptFiles[i])))
+      items[size_t(BrowserFolder::Scripts)].push_back({BrowserRowKind::Script, BrowserFolder::Scripts, int64_t(i)});
+  for (size_t i = 0; i < p.assets.size(); ++i) {
+    const AssetDef& a = p.assets[i];
+    if (search.active() && !search.matches(Asset_DisplayName(a.path)) && !search.matches(lastElement(a.path))) continue;
+    BrowserFolder f = AssetFolder(a.kind);
+    items[size_t(f)].push_back({BrowserRowKind::Asset, f, int64_t(i)});
+  }
+  size_t total = kFolders;
+  for (const auto& list : items) total += list.size();
+  std::vector<BrowserRow> rows;
+  rows.reserve(total);
+  for (size_t f = 0; f < kFolders; ++f) {
+    BrowserFolder folder = BrowserFolder(f);
+    if (!headingShown(s, folder, items[f].size(), search.active())) continue;
+    rows.push_back({BrowserRowKind::Folder, folder, 0});
+    if (search.active() || s.browserExpanded[f]) rows.insert(rows.end(), items[f].begin(), items[f].end());
+  }
+  return rows;
+}
+
+int64_t BrowserRows_Find(const std::vector<BrowserRow>& rows, BrowserRowKind kind, int64_t index) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].kind == kind && (kind == BrowserRowKind::Folder ? int64_t(rows[i].folder) : rows[i].index) == index)
+      return int64_t(i);
+  return -1;
+}
+
+BrowserSelection BrowserRow_Selection(const BrowserRow& r) {
+  return BrowserSelection{int64_t(r.kind), int64_t(r.folder), r.index};
+}
+
+bool Browser_RevealAsset(State& s, int64_t asset) {
+  if (asset < 0 || asset >= int64_t(s.project.assets.size())) return false;
+  BrowserFolder f = AssetFolder(s.project.assets[size_t(asset)].kind);
+  s.browserExpanded[size_t(f)] = true;
+  s.browserSelected = BrowserRow_Selection({BrowserRowKind::Asset, f, asset});
+  return true;
+}
+
+bool Browser_RevealPath(State& s, std::string_view path) {
+  auto same = [&](const std::string& entry) {
+    return entry == path || (!s.project.folder.empty() && ambervane::JoinPath(s.project.folder, entry) == path);
+  };
+  for (size_t i = 0; i < s.scriptFiles.size(); ++i)
+    if (same(s.scriptFiles[i])) {
+      s.browserExpanded[size_t(BrowserFolder::Scripts)] = true;
+      s.browserSelected = BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, int64_t(i)});
+      return true;
+    }
+  for (size_t i = 0; i < s.project.assets.size(); ++i)
+    if (same(s.project.assets[i].path)) return Browser_RevealAsset(s, int64_t(i));
+  return false;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,211 @@
+// The project browser's rows: headings in their fixed order, items in the
+// order of their lists under open folders, headings shown by the project's
+// lists, the search (case-insensitive, display name or file name), the
+// folders' defaults, and revealing an asset or a path.
+#include "core_fixture.h"
+#include "editor/core/browser_rows.h"
+#include "editor/project/tree_rows.h"
+
+using namespace core_test;
+
+namespace {
+
+constexpr const char* kFolderNames[] = {"Scenes", "Scripts", "Images",     "Audio",        "Music",      "Fonts",
+                                        "Data",   "Components", "Levels", "Translations", "Animations", "Themes",
+                                        "Shaders", "Materials", "Atlases", "Dialogues"};
+
+// The rows as text: "[Folder]" for a heading, then the scene's name, the
+// script's path or the asset's path, separated by single spaces.
+std::string rowsText(const State& s) {
+  std::string out;
+  for (const BrowserRow& r : BrowserRows(s)) {
+    std::string t;
+    switch (r.kind) {
+      case BrowserRowKind::Folder: t = std::string("[") + kFolderNames[size_t(r.folder)] + "]"; break;
+      case BrowserRowKind::Scene: t = s.project.scenes[size_t(r.index)].name; break;
+      case BrowserRowKind::Script: t = s.scriptFiles[size_t(r.index)]; break;
+      case BrowserRowKind::Asset: t = s.project.assets[size_t(r.index)].path; break;
+      case BrowserRowKind::None: t = "?"; break;
+    }
+    out += (out.empty() ? "" : " ") + t;
+  }
+  return out;
+}
+
+// Scenes Main and player_1, a component scene, one script, and assets out
+// of folder order.
+State sample() {
+  State s;
+  s.project.scenes.push_back(makeScene("Main", {"n"}));
+  s.project.scenes.push_back(makeScene("player_1", {"n"}));
+  SceneDef comp = makeScene("Enemy", {"n"});
+  comp.component = "components/enemy.component.xml";
+  s.project.scenes.push_back(std::move(comp));
+  s.scriptFiles = {"scripts/PlayerMove.odin", "scripts/hud.odin"};
+  s.project.assets = {
+      {"sounds/jump.wav", AssetKind::Audio},
+      {"art/hero.png", AssetKind::Image},
+      {"components/enemy.component.xml", AssetKind::Component},
+      {"art/Player.png", AssetKind::Image},
+      {"materials/ice.material.xml", AssetKind::PhysicsMaterial},
+      {"fonts/ui.ttf", AssetKind::Font},
+  };
+  return s;
+}
+
+const std::string kTen = "[Scenes] [Scripts] [Images] [Audio] [Music] [Fonts] [Data] [Components] [Levels] [Translations]";
+
+}  // namespace
+
+TEST(BrowserRows, Table) {
+  struct Case {
+    const char* what;
+    void (*setUp)(State&);
+    std::string rows;
+  } cases[] = {
+      {"a fresh project: the ten headings that are always shown, nothing else", [](State& s) { s = State{}; }, kTen},
+      {"defaults: Audio, Music and Fonts closed; a component scene is never under Scenes; items keep their list "
+       "order under folders in folder order; no Materials heading without a material record",
+       [](State&) {},
+       "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] art/hero.png "
+       "art/Player.png [Audio] [Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] "
+       "[Translations]"},
+      {"a closed folder keeps its heading and hides its items",
+       [](State& s) {
+         s.browserExpanded[size_t(BrowserFolder::Images)] = false;
+         s.browserExpanded[size_t(BrowserFolder::Audio)] = true;
+       },
+       "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] [Audio] sounds/jump.wav "
+       "[Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] [Translations]"},
+      {"a material record shows Materials with its asset",
+       [](State& s) { s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}}); },
+       "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] art/hero.png "
+       "art/Player.png [Audio] [Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] "
+       "[Translations] [Materials] materials/ice.material.xml"},
+      {"a search matches in any case, opens closed folders and drops folders without a match",
+       [](State& s) {
+         s.browserSearch = "PLAYER";
+         s.browserExpanded.fill(false);
+       },
+       "[Scenes] player_1 [Scripts] scripts/PlayerMove.odin [Images] art/Player.png"},
+      {"a search finds an asset through its file name when the display name lacks it",
+       [](State& s) {
+         s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}});
+         s.browserSearch = ".material";
+       },
+       "[Materials] materials/ice.material.xml"},
+      {"a search never reaches the folders of a path, only its last element",
+       [](State& s) { s.browserSearch = "art/"; }, ""},
+      {"a shader asset shows Shaders; Shaders has no heading without one",
+       [](State& s) { s.project.assets.push_back({"shaders/glow.glsl", AssetKind::Shader}); },
+       "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] art/hero.png "
+       "art/Player.png [Audio] [Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] "
+       "[Translations] [Shaders] shaders/glow.glsl"},
+      {"searching shows an atlas asset without atlas records, but an animation asset needs a set",
+       [](State& s) {
+         s.project.assets.push_back({"atlases/tiles.atlas.xml", AssetKind::Atlas});
+         s.project.assets.push_back({"anims/tiles.anim.xml", AssetKind::Animation});
+         s.browserSearch = "tiles";
+       },
+       "[Atlases] atlases/tiles.atlas.xml"},
+      {"without a search, atlases and dialogues need their records",
+       [](State& s) {
+         s.project.assets = {{"atlases/tiles.atlas.xml", AssetKind::Atlas}, {"talk/a.dialogue.xml", AssetKind::Dialogue}};
+         s.project.dialogues.push_back(DialogueDef{"talk/a.dialogue.xml"});
+         s.scriptFiles.clear();
+         s.project.scenes.resize(1);
+       },
+       "[Scenes] Main [Scripts] [Images] [Audio] [Music] [Fonts] [Data] [Components] [Levels] [Translations] "
+       "[Dialogues] talk/a.dialogue.xml"},
+      {"an empty script path is matched as \".\"",
+       [](State& s) {
+         s.scriptFiles = {""};
+         s.project.assets.clear();
+         s.browserSearch = ".";
+       },
+       "[Scripts] "},
+  };
+  for (const Case& c : cases) {
+    State s = sample();
+    c.setUp(s);
+    EXPECT_EQ(rowsText(s), c.rows) << c.what;
+  }
+}
+
+// Rows address their records by index and kind, as the selection keeps them.
+TEST(BrowserRows, RowsCarryKindFolderAndIndex) {
+  State s = sample();
+  std::vector<BrowserRow> rows = BrowserRows(s);
+  ASSERT_GE(rows.size(), 8u);
+  EXPECT_EQ(rows[0], (BrowserRow{BrowserRowKind::Folder, BrowserFolder::Scenes, 0}));
+  EXPECT_EQ(rows[2], (BrowserRow{BrowserRowKind::Scene, BrowserFolder::Scenes, 1}));
+  EXPECT_EQ(rows[4], (BrowserRow{BrowserRowKind::Script, BrowserFolder::Scripts, 0}));
+  EXPECT_EQ(rows[7], (BrowserRow{BrowserRowKind::Asset, BrowserFolder::Images, 1})) << "hero.png, asset 1";
+  EXPECT_EQ(BrowserRow_Depth(rows[0]), 0);
+  EXPECT_EQ(BrowserRow_Depth(rows[7]), 1);
+  EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Asset, 3), 8) << "Player.png";
+  EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Folder, int64_t(BrowserFolder::Audio)), 9);
+  EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Asset, 0), -1) << "jump.wav sits in the closed Audio folder";
+  EXPECT_EQ(BrowserRow_Selection(rows[7]), (BrowserSelection{3, 2, 1}));
+  // The row under a point is row arithmetic on the list's length.
+  EXPECT_EQ(TreeRows_Hit(7 * 20 + 5, 0, 20, int64_t(rows.size())), 7);
+}
+
+TEST(BrowserRows, FoldersAreInTheirDefaultStateOnAFreshEditor) {
+  State s;
+  for (size_t f = 0; f < size_t(kBrowserFolderCount); ++f) {
+    bool closed = f == size_t(BrowserFolder::Audio) || f == size_t(BrowserFolder::Music) ||
+                  f == size_t(BrowserFolder::Fonts);
+    EXPECT_EQ(s.browserExpanded[f], !closed) << kFolderNames[f];
+  }
+}
+
+TEST(BrowserRows, AssetKindsMapToTheirFolders) {
+  struct Case {
+    AssetKind kind;
+    BrowserFolder folder;
+  } cases[] = {
+      {AssetKind::Image, BrowserFolder::Images},         {AssetKind::Audio, BrowserFolder::Audio},
+      {AssetKind::Font, BrowserFolder::Fonts},           {AssetKind::Data, BrowserFolder::Data},
+      {AssetKind::Music, BrowserFolder::Music},          {AssetKind::Component, BrowserFolder::Components},
+      {AssetKind::LDtk, BrowserFolder::Levels},          {AssetKind::Translation, BrowserFolder::Translations},
+      {AssetKind::Animation, BrowserFolder::Animations}, {AssetKind::Theme, BrowserFolder::Themes},
+      {AssetKind::PhysicsMaterial, BrowserFolder::Materials}, {AssetKind::Shader, BrowserFolder::Shaders},
+      {AssetKind::Atlas, BrowserFolder::Atlases},        {AssetKind::Dialogue, BrowserFolder::Dialogues},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AssetFolder(c.kind), c.folder) << AssetKind_Name(c.kind);
+}
+
+// Revealing opens the folder, selects the row, and the row is then listed.
+TEST(BrowserRows, RevealPathTable) {
+  struct Case {
+    const char* what;
+    std::string path;
+    bool found;
+    BrowserSelection selected;
+    int64_t openFolder;  // -1: none opened
+  } cases[] = {
+      {"an asset in a closed folder", "sounds/jump.wav", true, {3, 3, 0}, 3},
+      {"an asset by its path inside the project folder", "/proj/fonts/ui.ttf", true, {3, 5, 5}, 5},
+      {"a script file", "scripts/hud.odin", true, {4, 1, 1}, 1},
+      {"a script file by its path inside the project folder", "/proj/scripts/PlayerMove.odin", true, {4, 1, 0}, 1},
+      {"a path the project does not list", "art/missing.png", false, {}, -1},
+      {"a folder of the project is no asset", "/proj/art", false, {}, -1},
+  };
+  for (const Case& c : cases) {
+    State s = sample();
+    s.project.folder = "/proj";
+    s.browserExpanded.fill(false);
+    EXPECT_EQ(Browser_RevealPath(s, c.path), c.found) << c.what;
+    EXPECT_EQ(s.browserSelected, c.selected) << c.what;
+    for (size_t f = 0; f < size_t(kBrowserFolderCount); ++f)
+      EXPECT_EQ(s.browserExpanded[f], int64_t(f) == c.openFolder) << c.what << ", folder " << kFolderNames[f];
+    if (c.found) {
+      EXPECT_GE(BrowserRows_Find(BrowserRows(s), BrowserRowKind(c.selected.kind), c.selected.index), 0) << c.what;
+    }
+  }
+  State s = sample();
+  EXPECT_FALSE(Browser_RevealAsset(s, 6));
+  EXPECT_FALSE(Browser_RevealAsset(s, -1));
+  EXPECT_EQ(s.browserSelected, BrowserSelection{});
+}
