@@ -12,6 +12,7 @@
 #include "editor/core/component_cases.h"
 #include "editor/core/console_log.h"
 #include "editor/core/scene_actions.h"
+#include "editor/core/script_fields.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
 #include "editor/core/web_links.h"
@@ -269,6 +270,13 @@ Command tree(State& s, const Msg& m) {
   }
   if (Msg_Get<Tree_Drag_Cancelled>(m)) {
     s.treeDrag = TreeDrag{};
+    return {};
+  }
+  if (Msg_Get<Tree_Drag_Dropped_On_Code>(m)) {
+    int64_t node = s.treeDrag.node;
+    s.treeDrag = TreeDrag{};
+    NodeFieldResult r = NodeField_Insert(s, node);
+    logLine(s, r.ok ? LogLevel::Info : LogLevel::Warning, std::move(r.text));
     return {};
   }
   if (const auto* x = Msg_Get<Tree_Drag_Dropped>(m)) {
