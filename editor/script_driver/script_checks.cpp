@@ -22,6 +22,7 @@
 #include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
+#include "editor/script_driver/script_scenes.h"
 #include "engine/records/enum_names.h"
 #include "orvel/widget/widget_store.h"
 
@@ -281,7 +282,6 @@ constexpr NotBuiltRow kNotBuilt[] = {
     {"shader", "the inspector"},
     {"context_menu", "the context menu"},
     {"context_item", "the context menu"},
-    {"browser_rows", "the asset browser"},
     {"code_focused", "the code editor"},
 };
 
@@ -443,6 +443,7 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
     *matched = o.matched;
     return o.value;
   }
+  if (std::string v; Script_SceneCheck(s, nm, expected, &v, matched)) return v;
   for (const NotBuiltRow& row : kNotBuilt)
     if (row.name == nm) return std::string(nm) + ": " + std::string(row.part) + " is not built yet";
   return "unknown check '" + std::string(nm) + "'";

@@ -29,6 +29,7 @@
 #include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_render.h"
+#include "editor/script_driver/script_scenes.h"
 #include "editor/viewport/last_render.h"
 #include "orvel/widget/widget_store.h"
 
@@ -501,6 +502,7 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     auto [prop, text] = splitFirst(value);
     return queued(ctx, l, Msg_Make(Live_Property_Edited{std::string(prop), std::string(text)}));
   }
+  if (bool result = false; Script_SendSceneMessage(ctx, l, name, value, &result)) return result;
   // Messages whose value enumerations belong to tools not built yet.
   if (name == "New_Script_Kind_Changed") return notBuilt(l, "the new-script dialog's script kinds");
   if (name == "Project_Settings_Tab_Changed") return notBuilt(l, "the project settings dialog's tabs");
