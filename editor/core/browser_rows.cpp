@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "base/case_fold.h"
+#include "base/utf8.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "engine/core/join_path.h"
 
@@ -20,19 +22,55 @@ std::string_view lastElement(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string lowered(std::string_view t) {
-  std::string out(t);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// The text with every code point case-folded, so "PLAYER", "Player" and
+// "player" (and "ÉTÉ" and "été") find each other; a byte that is not part
+// of well-formed UTF-8 stays as it is and matches only itself.
+std::string folded(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  for (size_t i = 0; i < t.size();) {
+    const unsigned char b = static_cast<unsigned char>(t[i]);
+    if (b < 0x80) {
+      out += b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : char(b);
+      ++i;
+      continue;
+    }
+    ambervane::Utf8_Decoded d = ambervane::utf8_decode(t, i);
+    if (d.width <= 1) {
+      out += char(b);
+      ++i;
+      continue;
+    }
+    appendUtf8(out, ambervane::Unicode_SimpleFold(char32_t(d.cp)));
+    i += size_t(d.width);
+  }
   return out;
 }
 
-// The search, lowered once; an empty one matches everything.
+// The search, folded once; an empty one matches everything.
 struct Search {
   std::string needle;
   bool active() const { return !needle.empty(); }
   bool matches(std::string_view text) const {
-    return needle.empty() || lowered(text).find(needle) != std::string::npos;
+    return needle.empty() || folded(text).find(needle) != std::string::npos;
   }
 };
 
@@ -75,7 +113,7 @@ BrowserFolder AssetFolder(AssetKind kind) {
 
 std::vector<BrowserRow> BrowserRows(const State& s) {
   const Project& p = s.project;
-  const Search search{lowered(s.browserSearch)};
+  const Search search{folded(s.browserSearch)};
   // One pass over each list, sorting items into their folders; a folder's
   // items keep the order of the list they come from.
   std::array<std::vector<BrowserRow>, kFolders> items;

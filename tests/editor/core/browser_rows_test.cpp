@@ -117,6 +117,19 @@ TEST(BrowserRows, Table) {
        },
        "[Scenes] Main [Scripts] [Images] [Audio] [Music] [Fonts] [Data] [Components] [Levels] [Translations] "
        "[Dialogues] talk/a.dialogue.xml"},
+      {"letter case is ignored beyond ASCII",
+       [](State& s) {
+         s.project.scenes.push_back(makeScene("\xC3\xA9t\xC3\xA9_level", {"n"}));  // "été_level"
+         s.browserSearch = "\xC3\x89T\xC3\x89";                                   // "ÉTÉ"
+       },
+       "[Scenes] \xC3\xA9t\xC3\xA9_level"},
+      {"a byte that is not UTF-8 matches only itself",
+       [](State& s) {
+         s.project.scenes.push_back(makeScene("bad\xC3name", {"n"}));
+         s.project.scenes.push_back(makeScene("bad\xC3\xA3name", {"n"}));
+         s.browserSearch = "\xC3n";
+       },
+       "[Scenes] bad\xC3name"},
       {"an empty script path is matched as \".\"",
        [](State& s) {
          s.scriptFiles = {""};
