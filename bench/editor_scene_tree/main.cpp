@@ -1,5 +1,6 @@
 // Scene editing on a scene of 10,000 nodes:
 //   the tree's rows for one frame (a window of 60 rows, goal <= 1 ms),
+//   the project browser's rows over 10,000 entries (all, then a search),
 //   one node operation through the update loop with its undo snapshot
 //   (duplicate, tree drop, delete, goal <= 2 ms each).
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "../editor_grouped_scene.h"
+#include "editor/core/browser_rows.h"
 #include "editor/core/history.h"
 #include "editor/core/msg.h"
 #include "editor/core/update.h"
@@ -59,6 +61,27 @@ int main() {
               (long long)w.total, kNodes, rows);
   double all = msPer(50, [&](int) { TreeRows_Window(s.project.scenes[0], 0, kNodes, w); });
   std::printf("tree rows, all %lld rows built: %.4f ms\n", (long long)w.total, all);
+
+  // The browser lists the whole project each frame: 10,000 entries spread
+  // over scenes, scripts and assets of every kind.
+  State b;
+  for (int i = 0; i < kNodes; ++i) {
+    std::string n = std::to_string(i);
+    if (i % 10 == 0) {
+      b.project.scenes.push_back(SceneDef{});
+      b.project.scenes.back().name = "Level" + n;
+    } else if (i % 10 == 1) {
+      b.scriptFiles.push_back("scripts/enemy_" + n + ".odin");
+    } else {
+      b.project.assets.push_back({"art/Tile" + n + ".png", AssetKind(i % kAssetKindCount)});
+    }
+  }
+  size_t listed = 0;
+  double browse = msPer(50, [&](int) { listed = BrowserRows(b).size(); });
+  std::printf("browser rows, %zu rows of 10,000 entries: %.4f ms per frame (goal <= 1 ms)\n", listed, browse);
+  b.browserSearch = "TILE12";
+  double search = msPer(50, [&](int) { listed = BrowserRows(b).size(); });
+  std::printf("browser rows, searching \"%s\" (%zu rows): %.4f ms per frame\n", b.browserSearch.c_str(), listed, search);
 
   auto op = [&](const char* what, auto&& send) {
     double ms = msPer(

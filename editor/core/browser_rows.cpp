@@ -7,7 +7,6 @@
 
 #include "base/case_fold.h"
 #include "base/utf8.h"
-#include "editor/inspector/inspector_lookups.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -40,12 +39,10 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// The text with every code point case-folded, so "PLAYER", "Player" and
-// "player" (and "ÉTÉ" and "été") find each other; a byte that is not part
-// of well-formed UTF-8 stays as it is and matches only itself.
-std::string folded(std::string_view t) {
-  std::string out;
-  out.reserve(t.size());
+// Appends the text with every code point case-folded, so "PLAYER", "Player"
+// and "player" (and "ÉTÉ" and "été") find each other; a byte that is not
+// part of well-formed UTF-8 stays as it is and matches only itself.
+void appendFolded(std::string& out, std::string_view t) {
   for (size_t i = 0; i < t.size();) {
     const unsigned char b = static_cast<unsigned char>(t[i]);
     if (b < 0x80) {
@@ -62,16 +59,23 @@ std::string folded(std::string_view t) {
     appendUtf8(out, ambervane::Unicode_SimpleFold(char32_t(d.cp)));
     i += size_t(d.width);
   }
-  return out;
 }
 
-// The search, folded once; an empty one matches everything.
-struct Search {
-  std::string needle;
-  bool active() const { return !needle.empty(); }
-  bool matches(std::string_view text) const {
-    return needle.empty() || folded(text).find(needle) != std::string::npos;
+// The search, folded once; an empty one matches everything. Each text is
+// folded into one reused buffer, so a search costs no allocation per row.
+class Search {
+ public:
+  explicit Search(std::string_view text) { appendFolded(needle_, text); }
+  bool active() const { return !needle_.empty(); }
+  bool matches(std::string_view text) {
+    if (needle_.empty()) return true;
+    scratch_.clear();
+    appendFolded(scratch_, text);
+    return scratch_.find(needle_) != std::string::npos;
   }
+
+ private:
+  std::string needle_, scratch_;
 };
 
 // Whether a heading is shown, from its item count and the project's lists.
@@ -113,7 +117,7 @@ BrowserFolder AssetFolder(AssetKind kind) {
 
 std::vector<BrowserRow> BrowserRows(const State& s) {
   const Project& p = s.project;
-  const Search search{folded(s.browserSearch)};
+  Search search(s.browserSearch);
   // One pass over each list, sorting items into their folders; a folder's
   // items keep the order of the list they come from.
   std::array<std::vector<BrowserRow>, kFolders> items;
@@ -125,7 +129,10 @@ std::vector<BrowserRow> BrowserRows(const State& s) {
       items[size_t(BrowserFolder::Scripts)].push_back({BrowserRowKind::Script, BrowserFolder::Scripts, int64_t(i)});
   for (size_t i = 0; i < p.assets.size(); ++i) {
     const AssetDef& a = p.assets[i];
-    if (search.active() && !search.matches(Asset_DisplayName(a.path)) && !search.matches(lastElement(a.path))) continue;
+    // An asset matches by its display name or its file name; the display
+    // name is the file name less a known ending, so the file name holds
+    // every match of either.
+    if (!search.matches(lastElement(a.path))) continue;
     BrowserFolder f = AssetFolder(a.kind);
     items[size_t(f)].push_back({BrowserRowKind::Asset, f, int64_t(i)});
   }
