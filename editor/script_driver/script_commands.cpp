@@ -650,6 +650,11 @@ bool keepProjectFile(const State& s, const ScriptLine& l) {
 
 }  // namespace
 
+orvel::Vec2 Script_TreeRowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Rect visible,
+                                int64_t row, float f) {
+  return rowPoint(s, ctx, key, visible, row, f);
+}
+
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   const std::string_view n = l.name;
   if (n == "click_widget" || n == "double_click_widget" || n == "right_click_widget") return widgetGesture(ctx, l);

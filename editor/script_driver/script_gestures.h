@@ -27,9 +27,13 @@ void doubleClick(orvel::Vec2 p);
 // with the modifier's key held around it.
 void drag(orvel::Vec2 a, orvel::Vec2 b, int steps, uint8_t button, uint16_t mods, bool release = true);
 void wheel(orvel::Vec2 p, float x, float y);
+// Row `row` of the tree under `key` at fraction f of the row's height, in the
+// middle of the tree's visible rectangle.
+orvel::Vec2 Script_TreeRowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Rect visible,
+                                int64_t row, float f);
 
 // click_node, right_click_node, drag_node, right_click_world, drag_world,
-// box_select, scroll, drag_guide and drag_guide_back.
+// box_select, drag_to_viewport, scroll, drag_guide and drag_guide_back.
 bool Script_IsViewportCommand(std::string_view name);
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 

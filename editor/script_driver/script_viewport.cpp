@@ -21,6 +21,7 @@ namespace {
 using orvel::Rect;
 
 constexpr std::string_view kCanvas = "viewport-canvas";
+constexpr std::string_view kBrowserTree = "browser-tree";
 
 bool ok(const ScriptLine& l) {
   report(true, l.line);
@@ -123,6 +124,20 @@ bool boxSelectCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l)
   return ok(l);
 }
 
+// An asset browser row dropped onto the scene area, (dx, dy) pixels from its
+// centre.
+bool dragToViewport(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  Rect r, tree;
+  if (!ctx || !widgetRect(*ctx, kCanvas, &r) || l.args.size() < 3)
+    return failed(l.line + ": the viewport isn't drawn, or arguments are missing");
+  if (!widgetRect(*ctx, kBrowserTree, &tree)) return failed(l.line + ": the browser isn't drawn");
+  orvel::Vec2 a = Script_TreeRowPoint(s, ctx, kBrowserTree, tree, atoi(l.args, 0, 0), 0.5f);
+  orvel::Vec2 b{r.x + kRulerSize + (r.w - kRulerSize) * 0.5f + float(atoi(l.args, 1, 0)),
+                r.y + kRulerSize + (r.h - kRulerSize) * 0.5f + float(atoi(l.args, 2, 0))};
+  drag(a, b, 6, 1, 0);
+  return ok(l);
+}
+
 bool scrollCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   Rect r;
   if (!ctx || !widgetRect(*ctx, kCanvas, &r)) return failed(l.line + ": the viewport hasn't been drawn");
@@ -179,7 +194,8 @@ bool guideCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, boo
 
 bool Script_IsViewportCommand(std::string_view n) {
   return n == "click_node" || n == "right_click_node" || n == "drag_node" || n == "right_click_world" ||
-         n == "drag_world" || n == "box_select" || n == "scroll" || n == "drag_guide" || n == "drag_guide_back";
+         n == "drag_world" || n == "box_select" || n == "drag_to_viewport" || n == "scroll" || n == "drag_guide" ||
+         n == "drag_guide_back";
 }
 
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -190,6 +206,7 @@ bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scrip
   if (n == "right_click_world") return rightClickWorld(s, ctx, l);
   if (n == "drag_world") return dragWorld(s, ctx, l);
   if (n == "box_select") return boxSelectCommand(s, ctx, l);
+  if (n == "drag_to_viewport") return dragToViewport(s, ctx, l);
   if (n == "scroll") return scrollCommand(ctx, l);
   if (n == "drag_guide") return guideCommand(s, ctx, l, false);
   return guideCommand(s, ctx, l, true);
