@@ -10,6 +10,8 @@
 #include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
 #include "editor/core/tool_handlers.h"
+#include "editor/project/assets_file.h"
+#include "editor/project/component_edit.h"
 #include "editor/project/node_list.h"
 #include "editor/project/scene_list.h"
 #include "engine/formats/text_forms.h"
@@ -19,6 +21,7 @@ namespace ambervane_editor {
 namespace {
 
 constexpr int64_t kScenesFolder = 0;
+constexpr int64_t kComponentsFolder = 7;
 
 bool validScene(const State& s, int64_t i) { return i >= 0 && i < int64_t(s.project.scenes.size()); }
 
@@ -32,25 +35,46 @@ void selectSceneRow(State& s, int64_t index) {
   s.browserExpanded[size_t(kScenesFolder)] = true;
 }
 
-// A component scene is its file: a second record of it (a duplicate, a
-// copy, a paste) would save to the same path, and its name comes from the
-// path, so the scene list refuses what the Components folder does instead.
+// What makes no sense on a component scene (renaming it as a scene, playing
+// it, starting the game with it, deleting it from the scene list) is refused
+// with where to do it instead. Copies are made: see copyComponent.
 bool refuseComponent(State& s, SceneOp op, int64_t index) {
   const SceneDef& sc = s.project.scenes[size_t(index)];
   if (sc.component.empty()) return false;
-  const char* verb = op == SceneOp::Duplicate ? "duplicate"
-                     : op == SceneOp::Copy    ? "copy"
-                     : op == SceneOp::Cut     ? "cut"
-                     : op == SceneOp::Rename  ? "rename"
-                     : op == SceneOp::Play    ? "play"
-                     : op == SceneOp::Delete  ? "delete"
-                                              : "start with";
+  const char* verb = op == SceneOp::Rename ? "rename"
+                     : op == SceneOp::Play ? "play"
+                     : op == SceneOp::Delete ? "delete"
+                                             : "start with";
   const char* where = op == SceneOp::Delete ? "remove it in the browser's Components folder"
                       : op == SceneOp::Rename ? "rename it in the browser's Components folder"
-                      : op == SceneOp::Set_Start || op == SceneOp::Play ? "a game starts with a scene"
-                                                                        : "instance it, or make an instance unique";
+                                              : "a game starts with a scene";
   logLine(s, LogLevel::Error, fmt::format("Can't {} {}: that's a component: {}", verb, sc.name, where));
   return true;
+}
+
+// A component scene is its file, so a duplicate or a paste of one is a new
+// component with a file of its own (written at once, as every new component
+// is), never a second record of the same file. Like the other ways of making
+// a component it is outside the undo history. The browser shows it in the
+// Components folder, where it becomes the selected item.
+void copyComponent(State& s, const SceneDef& source, SceneOp op) {
+  const std::string from = source.name;
+  ComponentResult r = Project_CopyComponent(s.project, source);
+  if (!r.error.empty()) {
+    logLine(s, LogLevel::Error,
+            fmt::format("Can't {} {}: {}", op == SceneOp::Duplicate ? "duplicate" : "paste", from, r.error));
+    return;
+  }
+  s.changedOutsideHistory = true;
+  const std::string& name = s.project.scenes[size_t(r.index)].name;
+  s.browserSelected = BrowserSelection{3, kComponentsFolder, int64_t(s.project.assets.size()) - 1};
+  s.browserExpanded[size_t(kComponentsFolder)] = true;
+  if (op == SceneOp::Duplicate)
+    logLine(s, LogLevel::Info, fmt::format("Duplicated {} as {}", from, name));
+  else
+    logLine(s, LogLevel::Info, fmt::format("Pasted scene {}", name));
+  if (std::string problem = Scripts_WriteAssetsFile(s.project); !problem.empty())
+    logLine(s, LogLevel::Warning, problem);
 }
 
 int64_t menuButtonsTo(const Project& p, std::string_view name) {
@@ -171,7 +195,10 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
       startSceneRename(s, scene);
       return {};
     case SceneOp::Duplicate: {
-      if (refuseComponent(s, op, scene)) return {};
+      if (!scenes[size_t(scene)].component.empty()) {
+        copyComponent(s, scenes[size_t(scene)], op);
+        return {};
+      }
       std::string source = scenes[size_t(scene)].name;
       int64_t at = Project_AddSceneCopy(s.project, scenes[size_t(scene)], scene + 1);
       sceneInserted(s, at);
@@ -181,7 +208,8 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
     }
     case SceneOp::Copy:
     case SceneOp::Cut:
-      if (refuseComponent(s, op, scene)) return {};
+      // A component's copy waits in the clipboard as any scene's does; only
+      // its paste differs. Cut then meets deleteScene's refusal.
       s.sceneClipboard = SceneDef_Clone(scenes[size_t(scene)]);
       s.sceneCopied = true;
       if (op == SceneOp::Copy)
@@ -190,7 +218,11 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
         deleteScene(s, scene);
       return {};
     case SceneOp::Paste: {
-      if (!s.sceneCopied || !s.sceneClipboard.component.empty()) return {};
+      if (!s.sceneCopied) return {};
+      if (!s.sceneClipboard.component.empty()) {
+        copyComponent(s, s.sceneClipboard, op);
+        return {};
+      }
       int64_t at = Project_AddSceneCopy(s.project, s.sceneClipboard, valid ? scene + 1 : int64_t(scenes.size()));
       sceneInserted(s, at);
       selectSceneRow(s, at);

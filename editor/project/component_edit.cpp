@@ -186,6 +186,16 @@ ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex
   return r;
 }
 
+ComponentResult Project_CopyComponent(Project& project, const SceneDef& source) {
+  SceneDef copy = SceneDef_Clone(source);
+  copy.id = 0;  // a scene of its own, not a second record of the source
+  copy.component = ComponentPathFor(project, ComponentName(source.component));
+  copy.name = ComponentName(copy.component);
+  copy.opened = false;
+  copy.tabClosed = false;
+  return addComponent(project, std::move(copy));
+}
+
 ComponentResult Scene_MakeInstanceUnique(Project& project, int64_t sceneIndex, int64_t node) {
   ComponentResult r;
   if (sceneIndex < 0 || sceneIndex >= int64_t(project.scenes.size())) {
@@ -203,13 +213,7 @@ ComponentResult Scene_MakeInstanceUnique(Project& project, int64_t sceneIndex, i
     r.error = fmt::format("{} isn't in the project", oldPath);
     return r;
   }
-  SceneDef copy = SceneDef_Clone(project.scenes[size_t(from)]);
-  copy.id = 0;  // a scene of its own, not a second record of the source
-  copy.component = ComponentPathFor(project, ComponentName(oldPath));
-  copy.name = ComponentName(copy.component);
-  copy.opened = false;
-  copy.tabClosed = false;
-  r = addComponent(project, std::move(copy));
+  r = Project_CopyComponent(project, project.scenes[size_t(from)]);
   if (!r.error.empty()) return r;
   project.scenes[size_t(sceneIndex)].nodes[size_t(node)].component = r.path;
   return r;

@@ -59,6 +59,13 @@ ComponentResult addComponent(Project& project, SceneDef&& scene);
 // of it in place (its name, parent, transform, layer and visibility kept).
 ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex, int64_t node);
 
+// A copy of a component scene as a new component: the whole scene under a
+// free path made from the source's name (so "enemy" gives enemy_2, enemy_3,
+// ... past every asset and every file already there), named by that path,
+// closed, written at once and added with its asset. Two records never share
+// a file. On failure the project is unchanged.
+ComponentResult Project_CopyComponent(Project& project, const SceneDef& source);
+
 // The instance gets a copy of its component under a new path of its own.
 ComponentResult Scene_MakeInstanceUnique(Project& project, int64_t sceneIndex, int64_t node);
 

@@ -67,6 +67,8 @@ std::string Project_UniqueSceneName(const Project& project, std::string_view wan
 }
 
 int64_t Project_AddSceneCopy(Project& project, const SceneDef& scene, int64_t position) {
+  // A component scene is its file: a second record of it would save over it.
+  if (!scene.component.empty()) return -1;
   SceneDef copy = SceneDef_Clone(scene);
   // A new scene: it gets an identity of its own. Keeping the source's would
   // let a copy placed before its source take that identity over, and the

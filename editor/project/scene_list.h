@@ -22,6 +22,9 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
 std::string SceneName_Sanitize(std::string_view name);
 
 std::string Project_UniqueSceneName(const Project& project, std::string_view wanted);
+// Inserts a copy of an ordinary scene at `position` (the end when out of
+// range) under a free name; returns its index. A component scene is not
+// copied here (-1): its copy needs a file of its own (Project_CopyComponent).
 int64_t Project_AddSceneCopy(Project& project, const SceneDef& scene, int64_t position);
 std::vector<std::string_view> Project_SceneNames(const Project& project);
 

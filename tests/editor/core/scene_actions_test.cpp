@@ -7,6 +7,7 @@
 #include "editor/core/own_cases.h"
 #include "editor/core/scene_actions.h"
 #include "editor/project/component_edit.h"
+#include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
 
 using namespace core_test;
@@ -175,20 +176,125 @@ TEST(SceneActions, DeleteRefusesAndMovesReferences) {
 }
 
 TEST(SceneActions, ComponentScenesAreRefusedWithAReason) {
-  for (SceneOp op : {SceneOp::Duplicate, SceneOp::Copy, SceneOp::Rename, SceneOp::Set_Start}) {
+  struct Case {
+    const char* what;
+    SceneOp op;
+    const char* line;
+  } cases[] = {
+      {"renamed as a scene", SceneOp::Rename,
+       "Can't rename Enemy: that's a component: rename it in the browser's Components folder"},
+      {"made the start scene", SceneOp::Set_Start, "Can't start with Enemy: that's a component: a game starts with a scene"},
+      {"played", SceneOp::Play, "Can't play Enemy: that's a component: a game starts with a scene"},
+      {"deleted from the scene list", SceneOp::Delete,
+       "Can't delete Enemy: that's a component: remove it in the browser's Components folder"},
+  };
+  for (const Case& c : cases) {
     State s = makeState(1);
     SceneDef comp = makeScene("Enemy", {"Root"});
     comp.component = "components/Enemy.component.xml";
     s.project.scenes.push_back(comp);
-    send(s, Scene_Action{op, 1});
-    EXPECT_EQ(s.project.scenes.size(), 2u) << ambervane::Enum_Name(op);
-    EXPECT_FALSE(s.sceneCopied) << ambervane::Enum_Name(op);
-    EXPECT_FALSE(s.rename.active) << ambervane::Enum_Name(op);
-    EXPECT_EQ(s.project.startScene, "") << ambervane::Enum_Name(op);
-    ASSERT_FALSE(s.log.empty()) << ambervane::Enum_Name(op);
-    EXPECT_EQ(s.log.back().level, LogLevel::Error) << ambervane::Enum_Name(op);
-    EXPECT_NE(s.log.back().text.find("that's a component"), std::string::npos) << ambervane::Enum_Name(op);
+    send(s, Scene_Action{c.op, 1});
+    EXPECT_EQ(s.project.scenes.size(), 2u) << c.what;
+    EXPECT_FALSE(s.rename.active) << c.what;
+    EXPECT_EQ(s.project.startScene, "") << c.what;
+    EXPECT_TRUE(hasLine(s, LogLevel::Error, c.line)) << c.what << ": " << lastLog(s);
   }
+}
+
+namespace {
+
+// Every component path that some scene record saves to, and whether two
+// records share one.
+bool twoRecordsShareAFile(const State& s) {
+  std::vector<std::string> paths;
+  for (const SceneDef& sc : s.project.scenes)
+    if (!sc.component.empty()) paths.push_back(sc.component);
+  std::sort(paths.begin(), paths.end());
+  return std::adjacent_find(paths.begin(), paths.end()) != paths.end();
+}
+
+}  // namespace
+
+// A duplicate or a paste of a component scene is a new component with a path
+// of its own, past every asset and every file already in the folder; a
+// second record of the source's file (which the next save would write twice,
+// the copy over the source) is never made.
+TEST(SceneActions, ComponentCopiesGetAFileOfTheirOwn) {
+  TempDir dir;
+  State s = makeState(1);
+  s.project.folder = dir.str();
+  SceneDef comp = makeScene("enemy", {"Root", "Gun"});
+  comp.component = "components/enemy.component.xml";
+  ASSERT_EQ(addComponent(s.project, std::move(comp)).error, "");
+  const std::string sourceText = readFile(dir.path / "components/enemy.component.xml");
+  // A file no asset lists: a copy must not take its path.
+  writeFile(dir.path / "components/enemy_2.component.xml", "mine");
+
+  send(s, Scene_Action{SceneOp::Duplicate, 1});
+  ASSERT_EQ(s.project.scenes.size(), 3u);
+  const SceneDef& dup = s.project.scenes[2];
+  EXPECT_EQ(dup.component, "components/enemy_3.component.xml");
+  EXPECT_EQ(dup.name, "enemy_3");
+  EXPECT_EQ(dup.nodes, s.project.scenes[1].nodes) << "a copy of the whole scene";
+  EXPECT_NE(dup.id, s.project.scenes[1].id);
+  EXPECT_FALSE(dup.opened);
+  EXPECT_EQ(lastLog(s), "Duplicated enemy as enemy_3");
+  EXPECT_EQ(s.project.assets.back().path, "components/enemy_3.component.xml");
+  EXPECT_EQ(s.browserSelected, (BrowserSelection{3, 7, int64_t(s.project.assets.size()) - 1}));
+  EXPECT_TRUE(s.changedOutsideHistory);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "components/enemy_3.component.xml")) << "written at once";
+
+  // Copy, then paste twice: two more components, the clipboard kept.
+  send(s, Scene_Action{SceneOp::Copy, 1});
+  EXPECT_EQ(lastLog(s), "Copied scene enemy");
+  send(s, Scene_Action{SceneOp::Paste, 0});
+  EXPECT_EQ(lastLog(s), "Pasted scene enemy_4");
+  send(s, Scene_Action{SceneOp::Paste, -1});
+  EXPECT_EQ(lastLog(s), "Pasted scene enemy_5");
+  EXPECT_TRUE(s.sceneCopied);
+  // Cut copies, then meets the refusal to delete a component.
+  send(s, Scene_Action{SceneOp::Cut, 2});
+  EXPECT_EQ(lastLog(s), "Can't delete enemy_3: that's a component: remove it in the browser's Components folder");
+  EXPECT_EQ(s.sceneClipboard.name, "enemy_3");
+  ASSERT_EQ(s.project.scenes.size(), 5u);
+  EXPECT_FALSE(twoRecordsShareAFile(s));
+
+  // Component copies, like every new component, are outside the undo
+  // history: an undo takes no record away and touches no file.
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.scenes.size(), 5u);
+
+  // Saving writes each record to its own file; the source's file keeps its
+  // text even though its copy was changed, and the stranger's file is kept.
+  s.project.scenes[2].nodes[1].name = "Cannon";
+  std::vector<std::string> notes;
+  ASSERT_EQ(Project_Save(s.project, {.notes = &notes}), "");
+  EXPECT_EQ(readFile(dir.path / "components/enemy.component.xml"), sourceText);
+  EXPECT_NE(readFile(dir.path / "components/enemy_3.component.xml").find("Cannon"), std::string::npos);
+  EXPECT_EQ(readFile(dir.path / "components/enemy_2.component.xml"), "mine");
+  for (const char* f : {"enemy_4", "enemy_5"}) {
+    const std::string text = readFile(dir.path / "components" / (std::string(f) + ".component.xml"));
+    EXPECT_NE(text.find(std::string("name=\"") + f + "\""), std::string::npos) << f << ": " << text;
+    EXPECT_NE(text.find("name=\"Gun\""), std::string::npos) << f << ": " << text;
+  }
+}
+
+TEST(SceneActions, AComponentCopyThatCannotBeWrittenChangesNothing) {
+  TempDir dir;
+  State s = makeState(1);
+  s.project.folder = dir.str();
+  SceneDef comp = makeScene("enemy", {"Root"});
+  comp.component = "components/enemy.component.xml";
+  ASSERT_EQ(addComponent(s.project, std::move(comp)).error, "");
+  s.project.folder = (dir.path / "gone").string();
+  const size_t assets = s.project.assets.size();
+  send(s, Scene_Action{SceneOp::Duplicate, 1});
+  EXPECT_EQ(s.project.scenes.size(), 2u);
+  EXPECT_EQ(s.project.assets.size(), assets);
+  EXPECT_EQ(s.log.back().level, LogLevel::Error);
+  EXPECT_EQ(lastLog(s).rfind("Can't duplicate enemy: Couldn't write components/enemy_2.component.xml: ", 0), 0u)
+      << lastLog(s);
+  EXPECT_FALSE(s.changedOutsideHistory);
 }
 
 TEST(SceneActions, SaveBranchAsComponentThenUndo) {

@@ -114,16 +114,18 @@ TEST(SceneList, ComponentNamesDoNotBlock) {
   SceneDef c;
   c.name = "Enemy";
   c.component = "components/Enemy.component.xml";
-  c.tabClosed = true;
-  c.dirtyKnown = true;
   p.scenes.push_back(c);
-  int64_t at = Project_AddSceneCopy(p, p.scenes[1], -1);
-  EXPECT_EQ(at, 2);
-  EXPECT_EQ(p.scenes[2].name, "Enemy");
+  EXPECT_EQ(Project_UniqueSceneName(p, "Enemy"), "Enemy") << "a component's name is free for a scene";
+  // A component scene is not copied as a scene: the copy would save to the
+  // component's own file.
+  EXPECT_EQ(Project_AddSceneCopy(p, p.scenes[1], -1), -1);
+  EXPECT_EQ(p.scenes.size(), 2u);
+  p.scenes[0].tabClosed = true;
+  p.scenes[0].dirtyKnown = true;
+  EXPECT_EQ(Project_AddSceneCopy(p, p.scenes[0], 99), 2);
+  EXPECT_EQ(p.scenes[2].name, "Main2");
   EXPECT_FALSE(p.scenes[2].tabClosed);
   EXPECT_FALSE(p.scenes[2].dirtyKnown);
-  EXPECT_EQ(Project_AddSceneCopy(p, p.scenes[0], 99), 3);
-  EXPECT_EQ(p.scenes[3].name, "Main2");
   auto names = Project_SceneNames(p);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[1], "Main2");
