@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "base/case_fold.h"
 #include "base/whole_file.h"
 #include "editor/project/file_save.h"
 #include "editor/project/node_list.h"
@@ -23,13 +24,6 @@ using ambervane::SceneNodeKind;
 namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool equalFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
 
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -58,7 +52,7 @@ std::string fileOf(const Project& project, std::string_view rel) { return JoinPa
 
 bool pathTaken(const Project& project, const std::string& path) {
   for (const AssetDef& a : project.assets)
-    if (equalFoldAscii(a.path, path)) return true;
+    if (ambervane::Text_EqualFold(a.path, path)) return true;
   return fileExists(fileOf(project, path));
 }
 
@@ -105,7 +99,7 @@ std::string ComponentNameProblem(const Project& project, int64_t ownAsset, std::
     if (!isWordChar(c)) return "Letters, digits and _ only";
   const std::string path = ComponentPath(n);
   for (size_t i = 0; i < project.assets.size(); ++i)
-    if (int64_t(i) != ownAsset && equalFoldAscii(project.assets[i].path, path))
+    if (int64_t(i) != ownAsset && ambervane::Text_EqualFold(project.assets[i].path, path))
       return "There's already a component with that name";
   return {};
 }
@@ -240,7 +234,7 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
     r.error = fmt::format("{} is outside the project folder", newPath);
     return r;
   }
-  if (fileExists(newFile) && !equalFoldAscii(oldPath, newPath)) {
+  if (fileExists(newFile) && !ambervane::Text_EqualFold(oldPath, newPath)) {
     r.error = fmt::format("there's already a file {}", newPath);
     return r;
   }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 
+#include "base/utf8.h"
+
 namespace ambervane_editor {
 
 XmlWriter xmlWriter() { return XmlWriter{}; }
@@ -263,32 +265,9 @@ std::string FormatF32(float v) {
 // character, or 0 when the bytes are malformed or encode a character XML
 // cannot hold (surrogates, U+FFFE, U+FFFF, overlong forms).
 static int validSequence(const unsigned char* p, const unsigned char* end, bool* notXmlChar) {
-  *notXmlChar = false;
-  unsigned c = p[0];
-  int len;
-  uint32_t cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-  } else
-    return 0;
-  if (end - p < len) return 0;
-  for (int i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (len == 3 && cp < 0x800) return 0;
-  if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
-  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-  if (cp == 0xFFFE || cp == 0xFFFF) *notXmlChar = true;
-  return len;
+  const ambervane::Utf8_Decoded d = ambervane::utf8_decode(p, static_cast<size_t>(end - p));
+  *notXmlChar = d.cp == 0xFFFE || d.cp == 0xFFFF;
+  return d.cp == ambervane::Replacement_Character && d.width == 1 ? 0 : d.width;
 }
 
 static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";

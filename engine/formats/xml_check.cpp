@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace ambervane {
 namespace {
 
@@ -87,28 +89,10 @@ struct Checker {
       i++;
       return true;
     }
-    uint32_t cp;
-    size_t len;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return fail("invalid UTF-8");
-    }
-    if (n - i < len) return fail("invalid UTF-8");
-    for (size_t k = 1; k < len; k++) {
-      unsigned char d = p[i + k];
-      if ((d & 0xC0) != 0x80) return fail("invalid UTF-8");
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return fail("invalid UTF-8");
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return fail("character not allowed in XML");
+    const Utf8_Decoded d = utf8_decode(p + i, n - i);
+    if (d.cp == Replacement_Character && d.width == 1) return fail("invalid UTF-8");
+    const size_t len = size_t(d.width);
+    if (d.cp == 0xFFFE || d.cp == 0xFFFF) return fail("character not allowed in XML");
     i += len;
     return true;
   }
