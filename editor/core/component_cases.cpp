@@ -6,11 +6,13 @@
 
 #include "editor/core/browser_rows.h"
 #include "editor/core/console_log.h"
+#include "editor/core/history.h"
 #include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
-#include "editor/core/tool_handlers.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/component_edit.h"
+#include "editor/project/modified_mark.h"
+#include "editor/project/project_load.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "engine/formats/text_forms.h"
@@ -43,6 +45,40 @@ void madeUnique(State& s) {
   s.changedOutsideHistory = true;
   logLine(s, LogLevel::Info, fmt::format("This instance has its own copy of {} now: {}", name, r.path));
   writeAssetsFile(s);
+}
+
+// The answer to closing a modified component's tab. Whatever fails keeps
+// the tab open with the changes in memory.
+void closeChosen(State& s, ConfirmChoice choice) {
+  int64_t i = s.componentClose.scene;
+  s.componentClose = ComponentCloseQuestion{};
+  if (i < 0 || i >= int64_t(s.project.scenes.size()) || s.project.scenes[size_t(i)].component.empty()) return;
+  SceneDef& scene = s.project.scenes[size_t(i)];
+  if (choice == ConfirmChoice::Save) {
+    std::string problem = Project_WriteComponent(s.project, scene);
+    if (!problem.empty()) {
+      logLine(s, LogLevel::Error, problem);
+      return;
+    }
+    logLine(s, LogLevel::Info, "Saved " + scene.component);
+    closeSceneTab(s, i);
+  } else if (choice == ConfirmChoice::Discard) {
+    SceneDef loaded;
+    std::string problem = Project_LoadComponent(s.project.folder, scene.component, loaded);
+    if (!problem.empty()) {
+      logLine(s, LogLevel::Error, problem);
+      return;
+    }
+    scene.nodes = std::move(loaded.nodes);
+    Scene_MarkSaved(scene);
+    History_DropScene(s, i);
+    if (i == s.currentScene) {
+      s.primaryNode = -1;
+      s.selection.clear();
+    }
+    logLine(s, LogLevel::Info, scene.component + ": changes thrown away");
+    closeSceneTab(s, i);
+  }
 }
 
 }  // namespace
@@ -156,9 +192,9 @@ Command Components_Apply(State& s, const Msg& m) {
     madeUnique(s);
     return {};
   }
-  // The question asked when a modified component tab closes comes with the
-  // scene tabs, which are not built yet.
-  Tool_NotBuilt(s, m, "Closing a component tab");
+  if (const auto* x = Msg_Get<Component_Close_Chosen>(m)) {
+    closeChosen(s, x->value);
+  }
   return {};
 }
 

@@ -66,6 +66,14 @@ struct ComponentCloseQuestion {
   int64_t scene = -1;
 };
 
+// The open context menu: where the pointer was when it opened and what was
+// clicked. Its items are built from the state on every frame it shows.
+struct ContextMenuState {
+  bool open = false;
+  Vec2 at;
+  ContextTarget target = ContextTarget::None;
+};
+
 // The viewport's gesture in progress. The node's values are captured at the
 // press: every step of the dragged node is computed from them. stamp and
 // sceneId name the node list the drag was begun on; any other change of that
@@ -182,6 +190,7 @@ struct State {
   std::string browserSearch;
   AssetRemoveQuestion assetRemove;
   ComponentCloseQuestion componentClose;
+  ContextMenuState contextMenu;
   AddNodeDialog addNode;
   bool aboutOpen = false;
   // The file whose uncommitted changes the Git tab asks to throw away; the

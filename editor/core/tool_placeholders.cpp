@@ -39,7 +39,6 @@ bool Tool_NotBuilt(State& s, const Msg& m, const char* what) {
 
 #define AMBERVANE_PLACEHOLDER_(name, what) \
   bool name(State& s, const Msg& m, Command&) { return Tool_NotBuilt(s, m, what); }
-AMBERVANE_PLACEHOLDER_(ContextMenu_Update, "Context menus")
 AMBERVANE_PLACEHOLDER_(SettingsDialog_Update, "The settings dialog")
 AMBERVANE_PLACEHOLDER_(LDtkEdit_Update, "LDtk levels")
 AMBERVANE_PLACEHOLDER_(AsepriteEdit_Update, "Aseprite files")

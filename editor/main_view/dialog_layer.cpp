@@ -102,6 +102,7 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::Add_Node: return s.addNode.open;
     case DialogLayer::New_Project: return s.newProject.open;
     case DialogLayer::Save_Prompt: return s.confirmOpen;
+    case DialogLayer::Component_Prompt: return s.componentClose.open;
     case DialogLayer::About: return s.aboutOpen;
     case DialogLayer::Git_Discard: return !s.gitDiscardPath.empty();
     // Dialogs whose records the editor does not hold yet.
@@ -115,7 +116,8 @@ DialogLayer DialogLayer_Topmost(const State& s) {
   return DialogLayer::None;
 }
 
-bool Modal_Open(const State& s) { return DialogLayer_Topmost(s) != DialogLayer::None; }
+// An open context menu counts too: its rows take the pointer and Escape.
+bool Modal_Open(const State& s) { return DialogLayer_Topmost(s) != DialogLayer::None || s.contextMenu.open; }
 
 DialogKeys::DialogKeys(orvel::Ctx<Msg>* ctx, const State& s, DialogLayer d)
     : ctx_(ctx), top_(DialogLayer_Topmost(s) == d) {
@@ -140,26 +142,58 @@ const char* SavePrompt_Doing(const State& s) {
   }
 }
 
-View savePromptView(const State& s, orvel::Ctx<Msg>* ctx) {
+namespace {
+
+// The body the unsaved-changes prompts share: the question, one line of
+// explanation, then Cancel at the left and Don't Save and Save at the right,
+// each sending the prompt's message with its choice. Keys are "<key>-cancel",
+// "<key>-discard" and "<key>-save".
+View unsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view title, std::string_view explain,
+                   Msg (*chosen)(ConfirmChoice), float wrap) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
+  std::string k(key);
+  View buttons = row({button(ctx, "Cancel", chosen(ConfirmChoice::Cancel),
+                             buttonStyle(k + "-cancel", th.surface, th.fg, th.font_sm)),
+                      flex(View_Spacer{}),
+                      button(ctx, "Don't Save", chosen(ConfirmChoice::Discard),
+                             buttonStyle(k + "-discard", th.danger, th.on_primary)),
+                      button(ctx, "Save", chosen(ConfirmChoice::Save), buttonStyle(k + "-save"))},
+                     th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  return col({text(th, title, th.fg, th.font_lg, wrap), text(th, explain, th.fg_muted, th.font_sm, wrap),
+              View_Spacer{th.spacing_sm}, buttons},
+             th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+}
+
+Msg componentChosen(ConfirmChoice c) { return Msg_Make(Component_Close_Chosen{c}); }
+Msg componentCancelled() { return componentChosen(ConfirmChoice::Cancel); }
+
+}  // namespace
+
+View savePromptView(const State& s, orvel::Ctx<Msg>* ctx) {
   DialogKeys keys(ctx, s, DialogLayer::Save_Prompt);
-  View content = View_Spacer{};
+  View content = orvel::View_Spacer{};
   if (s.confirmOpen) {
-    View buttons =
-        row({button(ctx, "Cancel", confirmCancelled(), buttonStyle("save-prompt-cancel", th.surface, th.fg, th.font_sm)),
-             flex(View_Spacer{}),
-             button(ctx, "Don't Save", confirmChosen(ConfirmChoice::Discard),
-                    buttonStyle("save-prompt-discard", th.danger, th.on_primary)),
-             button(ctx, "Save", confirmChosen(ConfirmChoice::Save), buttonStyle("save-prompt-save"))},
-            th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
     std::string question =
         std::string("The project has unsaved changes. Save them before ") + SavePrompt_Doing(s) + "?";
-    content = col({text(th, "Save changes to " + s.project.name + "?", th.fg, th.font_lg),
-                   text(th, question, th.fg_muted, th.font_sm), View_Spacer{th.spacing_sm}, buttons},
-                  th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+    content = unsavedPrompt(ctx, "save-prompt", "Save changes to " + s.project.name + "?", question, confirmChosen, 0);
   }
   return layered(ctx, keys, s.confirmOpen, content, confirmCancelled, "save-prompt", "save-prompt-save", 0);
+}
+
+View componentPromptView(const State& s, orvel::Ctx<Msg>* ctx) {
+  DialogKeys keys(ctx, s, DialogLayer::Component_Prompt);
+  const bool open = s.componentClose.open;
+  View content = orvel::View_Spacer{};
+  if (open) {
+    int64_t i = s.componentClose.scene;
+    std::string path = i >= 0 && i < int64_t(s.project.scenes.size()) ? s.project.scenes[size_t(i)].component : "";
+    content = unsavedPrompt(
+        ctx, "component-prompt", "Save changes to " + path + "?",
+        "Don't Save puts the component back as its file has it (instances everywhere follow); its undo steps go.",
+        componentChosen, 400);
+  }
+  return layered(ctx, keys, open, content, componentCancelled, "component-prompt", "component-prompt-save", 0);
 }
 
 View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {

@@ -36,7 +36,8 @@ enum class DialogLayer : int {
 bool DialogLayer_IsOpen(const State& s, DialogLayer d);
 // The open dialog drawn last, or None.
 DialogLayer DialogLayer_Topmost(const State& s);
-// Any dialog open: the keymap's shortcuts and the menu bar's are off.
+// Any dialog or a context menu open: the keymap's shortcuts and the menu
+// bar's are off.
 bool Modal_Open(const State& s);
 
 // While alive, hides Escape, Enter and Space from the frame's input when the
@@ -60,6 +61,9 @@ class DialogKeys {
 orvel::View savePromptView(const State& s, orvel::Ctx<Msg>* ctx);
 // What the prompt's question names for the pending request.
 const char* SavePrompt_Doing(const State& s);
+// "Save changes to <component path>?" when the tab of a modified component
+// closes.
+orvel::View componentPromptView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
 

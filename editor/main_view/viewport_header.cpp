@@ -1,14 +1,20 @@
-// The scene header of the centre area: the scene and script tabs and the
-// viewport toolbar (animation, view toggles, align menu, fit, zoom).
+// The header of the centre area: the scene and script tabs in their
+// scroller, each with its close button, and the trailing row (the viewport
+// toolbar, or a script's save button); the toolbar drops to a second line
+// when the centre is too narrow for both.
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
+#include "editor/main_view/h_scroll.h"
+#include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
+#include "editor/main_view/workspace_layout.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/scroll.h"
@@ -31,9 +37,11 @@ orvel::Button_Options toolButtonLook(const orvel::Theme& th, bool on) {
   return o;
 }
 
-orvel::View toggleButton(orvel::Ctx<Msg>* ctx, std::string_view id, std::string_view glyph, std::string_view tip,
-                         Action a, bool on) {
-  return iconButton(ctx, "panel", id, glyph, tip, action(a), toolButtonLook(*ctx->theme, on));
+// The tooltip names the action's shortcut, as the menus do.
+orvel::View toggleButton(orvel::Ctx<Msg>* ctx, const State& s, std::string_view id, std::string_view glyph,
+                         std::string_view tip, Action a, bool on) {
+  return iconButton(ctx, "panel", id, glyph, orvel::temp_string(actionTip(s, tip, a)), action(a),
+                    toolButtonLook(*ctx->theme, on));
 }
 
 bool sceneDirty(const SceneDef& sc, int64_t editVersion) {
@@ -46,47 +54,115 @@ std::string fileName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx) {
+// The strip: scene tabs, then script tabs, in the scroller "center-tabs".
+orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   std::vector<int64_t> tabs = ViewportTabScenes(s);
-  bool codeActive = s.activeCodeTab >= 1 && s.activeCodeTab <= int64_t(s.codeTabs.size()) &&
-                    !s.codeTabs[size_t(s.activeCodeTab - 1)].path.empty();
+  const bool codeActive = Center_CodeTabActive(s);
+  const bool sceneClosable = tabs.size() >= 2;
   std::vector<View> kids;
+  kids.reserve(tabs.size() + s.codeTabs.size());
+  int64_t selectedPos = 0;
   for (size_t p = 0; p < tabs.size(); ++p) {
     const SceneDef& sc = s.project.scenes[size_t(tabs[p])];
     bool modified = sceneDirty(sc, s.editVersion);
     std::string mark = modified ? "\uf111 " : "";
-    std::string text = sc.component.empty() ? mark + sc.name : "\uf1b3 " + mark + sc.name;
+    EditorTab t;
+    std::string label = sc.component.empty() ? mark + sc.name : "\uf1b3 " + mark + sc.name;
     std::string tip = sc.component.empty() ? "Scene " + sc.name : sc.component;
-    if (modified) tip += " (unsaved changes: Save)";
-    bool selected = tabs[p] == s.currentScene && !codeActive;
-    Button_Options o;
-    o.id = widget_id_from_text("scene-tab-" + std::to_string(p));
-    o.bg = selected ? th.bg : th.surface;
-    o.fg = selected ? th.fg : th.fg_muted;
-    o.padding = orvel::Vec2{th.spacing_sm, 3};
-    o.font_size = th.font_sm;
-    View b = button(ctx, temp_string(text), Msg_Make(Scene_Tab_Changed{int64_t(p)}), o);
-    kids.push_back(tooltip(ctx, b, temp_string(tip), widget_id_from_text("scene-tab-" + std::to_string(p) + "-tip")));
+    if (modified) tip += " (unsaved changes: Save" + keyParen(s, Action::Save_Project) + ")";
+    std::string key = "scene-tab-" + std::to_string(p);
+    t.label = label;
+    t.tooltip = tip;
+    t.key = key;
+    t.selected = tabs[p] == s.currentScene && !codeActive;
+    if (t.selected) selectedPos = int64_t(p);
+    t.select = Msg_Make(Scene_Tab_Changed{int64_t(p)});
+    t.close = Msg_Make(Scene_Tab_Closed{int64_t(p)});
+    t.closable = sceneClosable;
+    t.target = ContextTarget::Scene_Tab;
+    kids.push_back(editorTab(ctx, t));
   }
   for (size_t i = 0; i < s.codeTabs.size(); ++i) {
-    const CodeTab& t = s.codeTabs[i];
-    bool selected = int64_t(i) + 1 == s.activeCodeTab;
-    Button_Options o;
-    o.id = widget_id_from_text("code-tab-" + std::to_string(i));
-    o.bg = selected ? th.bg : th.surface;
-    o.fg = selected ? th.fg : th.fg_muted;
-    o.padding = orvel::Vec2{th.spacing_sm, 3};
-    o.font_size = th.font_sm;
-    std::string text = "\uf1c9  " + fileName(t.path) + (t.dirty ? " \u25cf" : "");
-    View b = button(ctx, temp_string(text), Msg_Make(Code_Tab_Selected{int64_t(i)}), o);
-    kids.push_back(tooltip(ctx, b, temp_string(t.path), widget_id_from_text("code-tab-" + std::to_string(i) + "-tip")));
+    const CodeTab& c = s.codeTabs[i];
+    EditorTab t;
+    std::string label = "\uf1c9  " + fileName(c.path) + (c.dirty ? " \u25cf" : "");
+    std::string key = "code-tab-" + std::to_string(i);
+    t.label = label;
+    t.tooltip = c.path;
+    t.key = key;
+    t.selected = int64_t(i) + 1 == s.activeCodeTab;
+    t.select = Msg_Make(Code_Tab_Selected{int64_t(i)});
+    t.close = Msg_Make(Code_Tab_Close_Requested{int64_t(i)});
+    t.closable = true;
+    t.target = ContextTarget::Code_Tab;
+    kids.push_back(editorTab(ctx, t));
   }
-  return row(std::span<const View>(kids), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  View strip = row(std::span<const View>(kids), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  // The active tab is brought into view, whole: with its close button.
+  std::string active = codeActive ? "code-tab-" + std::to_string(s.activeCodeTab - 1)
+                                  : "scene-tab-" + std::to_string(selectedPos);
+  hScroll_Reveal(ctx, kCenterTabsKey, widget_id_from_text(editorTabZoneKey(active)));
+  float height = ctx->renderer ? view_size(ctx->renderer, &strip).y : 30.0f;
+  return hScroll(ctx, kCenterTabsKey, strip, std::max(width, 40.0f), height, true);
 }
 
 }  // namespace
+
+bool Center_CodeTabActive(const State& s) {
+  return s.activeCodeTab >= 1 && s.activeCodeTab <= int64_t(s.codeTabs.size()) &&
+         !s.codeTabs[size_t(s.activeCodeTab - 1)].path.empty();
+}
+
+std::string tabCloseKey(std::string_view key) { return std::string(key) + "-close"; }
+std::string editorTabZoneKey(std::string_view key) { return std::string(key) + "-whole"; }
+
+orvel::View editorTab(orvel::Ctx<Msg>* ctx, const EditorTab& t) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  const orvel::Color bg = t.selected ? th.bg : th.surface;
+  Button_Options o;
+  o.id = widget_id_from_text(t.key);
+  o.bg = bg;
+  o.fg = t.selected ? th.fg : th.fg_muted;
+  o.radius = 0;
+  o.padding = orvel::Vec2{th.spacing_sm, 3};
+  o.font_size = th.font_sm;
+  View label = button(ctx, temp_string(t.label), t.select, o);
+  label = tooltip(ctx, label, temp_string(t.tooltip), widget_id_from_text(std::string(t.key) + "-tip"));
+  // A right click on the tab offers its context menu.
+  if (ctx->input && ctx->input->pressed(Mouse_Button::Right) && widget_hovered(ctx, o.id))
+    send(ctx, Msg_Make(Context_Menu_Opened{Vec2{ctx->input->mouse_pos[0], ctx->input->mouse_pos[1]}, t.target}));
+  View body = label;
+  if (t.closable) {
+    Button_Options c;
+    c.id = widget_id_from_text(tabCloseKey(t.key));
+    c.bg = bg;
+    c.fg = th.fg_muted;
+    c.radius = 0;
+    c.padding = orvel::Vec2{th.spacing_xs, 3};
+    c.font_size = th.font_xs;
+    View close = button(ctx, "\uf00d", t.close, c);
+    close = tooltip(ctx, close, "Close", widget_id_from_text(tabCloseKey(t.key) + "-tip"));
+    body = row({label, close}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Center, bg);
+  }
+  // The whole tab's rectangle is what the scroller reveals; marking it seen
+  // this frame tells a tab drawn last frame from one that is gone.
+  Widget_ID whole = widget_id_from_text(editorTabZoneKey(t.key));
+  if (ctx->widgets) widget_use(*ctx->widgets, whole, Widget_Kind::Click_Zone);
+  return zone(whole, body);
+}
+
+CenterHeaderLayout CenterHeader_Layout(float centre, float toolbar, float spacing) {
+  CenterHeaderLayout l;
+  l.centre = centre;
+  l.room = centre - toolbar - 4 * spacing;
+  l.oneRow = l.room >= 200;
+  l.stripWidth = l.oneRow ? l.room : centre - 2 * spacing;
+  return l;
+}
+
 
 orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
@@ -96,13 +172,13 @@ orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
   kids.push_back(panelButton(ctx, "viewport-animate", v.animate ? "\uf04c" : "\uf04b",
                              v.animate ? "Pause viewport animations (P)" : "Play viewport animations (P)",
                              action(Action::Toggle_Animation), false));
-  kids.push_back(toggleButton(ctx, "viewport-grid", "\uf00a", "Show grid", Action::Toggle_Grid, v.showGrid));
-  kids.push_back(toggleButton(ctx, "viewport-snap", "\uf076", "Snap to grid", Action::Toggle_Snap, v.snap));
-  kids.push_back(toggleButton(ctx, "viewport-shapes", "\uf5ee", "Show collision shapes",
+  kids.push_back(toggleButton(ctx, s, "viewport-grid", "\uf00a", "Show grid", Action::Toggle_Grid, v.showGrid));
+  kids.push_back(toggleButton(ctx, s, "viewport-snap", "\uf076", "Snap to grid", Action::Toggle_Snap, v.snap));
+  kids.push_back(toggleButton(ctx, s, "viewport-shapes", "\uf5ee", "Show collision shapes",
                               Action::Toggle_Collision_Shapes, v.showCollisionShapes));
   kids.push_back(
-      toggleButton(ctx, "viewport-lighting", "\uf0eb", "Show lit scenes lit", Action::Toggle_Lighting, !v.unlit));
-  kids.push_back(toggleButton(ctx, "viewport-local-axes", "\uf14e",
+      toggleButton(ctx, s, "viewport-lighting", "\uf0eb", "Show lit scenes lit", Action::Toggle_Lighting, !v.unlit));
+  kids.push_back(toggleButton(ctx, s, "viewport-local-axes", "\uf14e",
                               "Move along the selected node's own axes (turned with it)", Action::Toggle_Local_Axes,
                               v.localAxes));
   if (Selection_Roots(s).size() >= 2) {
@@ -116,7 +192,8 @@ orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
     gap.size = std::round(th.font_base * 1.9f);
     kids.push_back(gap);
   }
-  kids.push_back(panelButton(ctx, "viewport-fit", "\uf424", "Fit game area", action(Action::View_Fit), false));
+  kids.push_back(panelButton(ctx, "viewport-fit", "\uf424", temp_string(actionTip(s, "Fit game area", Action::View_Fit)),
+                             action(Action::View_Fit), false));
   char zoom[32];
   std::snprintf(zoom, sizeof zoom, "%.0f%%", double(v.zoom) * 100);
   Button_Options o = toolButtonLook(th, false);
@@ -129,8 +206,14 @@ orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
 orvel::View centerHeader(const State& s, orvel::Ctx<Msg>* ctx, const orvel::View& trailing) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  View tabs = centerTabs(s, ctx);
-  return row({flex(tabs), trailing}, th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center,
+  float centre = Workspace_Columns(s.workspaceSize.x, s.leftWidth, s.rightWidth).centre;
+  float toolbar = ctx->renderer ? view_size(ctx->renderer, &trailing).x : 0;
+  CenterHeaderLayout l = CenterHeader_Layout(centre, toolbar, th.spacing_xs);
+  View tabs = centerTabs(s, ctx, l.stripWidth);
+  if (l.oneRow)
+    return row({tabs, flex(View_Spacer{}), trailing}, th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start,
+               Cross_Align::Center, th.surface);
+  return col({tabs, trailing}, th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Start,
              th.surface);
 }
 

@@ -212,6 +212,8 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   const SceneDef* scene = State_CurrentScene(s);
+  // A script tab in front takes the centre instead of the scene.
+  if (scene && Center_CodeTabActive(s)) return codeTabView(s, ctx);
   // 1. Measure, from the canvas as it was laid out last frame.
   Pointer p;
   p.R = lastRect(ctx, kCanvasId);

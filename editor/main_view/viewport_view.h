@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "editor/core/msg.h"
@@ -53,6 +54,40 @@ orvel::Color Viewport_Srgb(uint32_t rgb, float alpha = 1);
 orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s);
 // The header: scene and script tabs, then the trailing view.
 orvel::View centerHeader(const State& s, orvel::Ctx<Msg>* ctx, const orvel::View& trailing);
+
+// The key of the scroller that holds the centre's tabs.
+inline constexpr std::string_view kCenterTabsKey = "center-tabs";
+
+// One tab of the centre strip. Its label button has the widget key `key`,
+// its close button tabCloseKey(key); the whole tab is recorded under
+// editorTabZoneKey(key), which the scroller reveals.
+struct EditorTab {
+  std::string_view label, tooltip, key;
+  bool selected = false;
+  Msg select, close;
+  bool closable = false;
+  ContextTarget target = ContextTarget::None;
+};
+orvel::View editorTab(orvel::Ctx<Msg>* ctx, const EditorTab& tab);
+std::string tabCloseKey(std::string_view key);
+std::string editorTabZoneKey(std::string_view key);
+
+// Where the header puts its parts, from the centre's width, the trailing
+// row's measured width and the smallest spacing step: the room left for the
+// tabs beside the toolbar and, when that is under 200, the toolbar on a
+// second line under a strip as wide as the centre allows.
+struct CenterHeaderLayout {
+  float centre = 0, room = 0, stripWidth = 0;
+  bool oneRow = true;
+};
+CenterHeaderLayout CenterHeader_Layout(float centre, float toolbar, float spacing);
+
+// A script tab is in front: the active script tab names an open script
+// with a path. No scene tab is selected meanwhile.
+bool Center_CodeTabActive(const State& s);
+// The centre area while a script tab is in front: the header with the
+// script's save button, and the body the code editor will fill.
+orvel::View codeTabView(const State& s, orvel::Ctx<Msg>* ctx);
 // Where a widget was drawn last frame; zero when it was not.
 orvel::Rect lastRect(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id);
 

@@ -10,6 +10,7 @@
 #include "editor/core/state.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
+#include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/menu_bar.h"
@@ -152,8 +153,9 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   bool blockShortcuts = modal || CodeEditorFocused(ctx);
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
   return col({View_Spacer{}, menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws), line(th),
-              statusBarView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
+              statusBarView(s, ctx), contextMenuView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
               layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), savePromptView(s, ctx),
+              componentPromptView(s, ctx),
               aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }

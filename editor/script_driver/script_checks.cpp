@@ -249,7 +249,6 @@ struct NotBuiltRow {
 };
 constexpr NotBuiltRow kNotBuilt[] = {
     {"scene_dirty", "the scene's modified mark in the view"},
-    {"scene_tabs", "the viewport's scene tabs"},
     {"scene_lit", "scene lighting"},
     {"render_path", "the viewport"},
     {"viewport_has_color", "the viewport"},
@@ -291,6 +290,13 @@ const CheckRow kChecks[] = {
      [](const CheckCtx& c) {
        std::string v;
        for (const SceneDef& sc : c.s.project.scenes) v += (v.empty() ? "" : ",") + sc.name;
+       return exact(c, v);
+     }},
+    // The scenes that have a tab, in tab order.
+    {"scene_tabs",
+     [](const CheckCtx& c) {
+       std::string v;
+       for (int64_t i : ViewportTabScenes(c.s)) v += (v.empty() ? "" : ",") + c.s.project.scenes[size_t(i)].name;
        return exact(c, v);
      }},
     {"start_scene", [](const CheckCtx& c) { return exact(c, c.s.project.startScene); }},

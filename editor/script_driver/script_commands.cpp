@@ -22,7 +22,10 @@
 #include "editor/core/selection.h"
 #include "editor/core/startup.h"
 #include "editor/core/state.h"
+#include "editor/core/own_cases.h"
+#include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/menu_bar.h"
+#include "editor/main_view/viewport_view.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_driver.h"
@@ -432,6 +435,52 @@ bool clickMenuItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
+// click_context_item Label or Submenu/Label: presses and releases on the
+// open context menu's item, as a user's pointer would (over the submenu's
+// row first when the item is in one).
+bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  if (!ctx || !s.contextMenu.open) return failed(l.line + ": no context menu is open");
+  auto items = ContextMenu_Items(s);
+  std::vector<ScriptMenuItem> labels = menuItems(items);
+  int parent = -1, item = -1;
+  for (size_t i = 0; i < labels.size() && item < 0; ++i)
+    if (!labels[i].separator && labels[i].label == l.argText) item = int(i);
+  if (item < 0 && !contextItemFind(labels, l.argText, &parent, &item))
+    return failed(l.line + ": the menu has no such item (" + contextItemLabels(labels) + ")");
+  const orvel::Menu_Item<Msg>& chosen =
+      parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
+  if (chosen.disabled) return failed(l.line + ": that item is disabled");
+  auto rows = orvel::menu_rows(items);
+  Vec2 at{s.contextMenu.at.x, s.contextMenu.at.y};
+  Rect target = parent < 0 ? orvel::popup_menu_row_rect(ctx, rows, at, item)
+                           : orvel::popup_menu_row_rect(ctx, rows, at, item, parent);
+  if (!(target.w > 0)) return failed(l.line + ": the menu was not drawn last frame");
+  if (parent >= 0) pushNow(Script_Motion(centre(orvel::popup_menu_row_rect(ctx, rows, at, parent))));
+  queueBatch({Script_Motion(centre(target))});
+  queueBatch({Script_Button(true, 1, centre(target))});
+  queueBatch({Script_Button(false, 1, centre(target))});
+  driver.waitFrames = 3;
+  return ok(l);
+}
+
+// close_current_tab: a click on the close button of the tab in front.
+bool closeCurrentTab(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  std::string key;
+  if (Center_CodeTabActive(s)) {
+    key = "code-tab-" + std::to_string(s.activeCodeTab - 1);
+  } else {
+    std::vector<int64_t> tabs = ViewportTabScenes(s);
+    auto at = std::find(tabs.begin(), tabs.end(), s.currentScene);
+    if (at == tabs.end()) return failed(l.line + ": the current scene has no tab");
+    key = "scene-tab-" + std::to_string(at - tabs.begin());
+  }
+  Rect r;
+  if (!ctx || !widgetRect(*ctx, tabCloseKey(key), &r))
+    return failed(l.line + ": the tab in front has no close button in view (" + key + ")");
+  leftClick(centre(r));
+  return ok(l);
+}
+
 // ---- keyboard ----
 
 bool typeText(const ScriptLine& l) {
@@ -677,8 +726,8 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
       n == "release_row")
     return rowCommand(s, ctx, l);
   if (n == "click_tab") return clickTab(ctx, l);
-  if (n == "close_current_tab") return notBuilt(l, "the viewport's scene tabs");
-  if (n == "click_context_item") return notBuilt(l, "the context menu");
+  if (n == "close_current_tab") return closeCurrentTab(s, ctx, l);
+  if (n == "click_context_item") return clickContextItem(s, ctx, l);
   if (n == "click_overlay_item") return clickOverlayItem(ctx, l);
   if (n == "click_menu_item") return clickMenuItem(s, ctx, l);
   if (n == "type") return typeText(l);

@@ -343,6 +343,23 @@ void Viewport_AlignNodes(State& s, AlignOp op) {
   }
 }
 
+std::vector<AlignMenuItem> ViewportTools_AlignItems(const State& s) {
+  size_t roots = Selection_Roots(s).size();
+  if (roots < 2) return {};
+  const bool two = roots == 2;
+  const AlignMenuItem sep{"", AlignOp::Left, true, false};
+  return {{"Left Edges", AlignOp::Left},
+          {"Centers", AlignOp::Center},
+          {"Right Edges", AlignOp::Right},
+          sep,
+          {"Top Edges", AlignOp::Top},
+          {"Middles", AlignOp::Middle},
+          {"Bottom Edges", AlignOp::Bottom},
+          sep,
+          {"Distribute Across", AlignOp::Distribute_Horizontally, false, two},
+          {"Distribute Down", AlignOp::Distribute_Vertically, false, two}};
+}
+
 std::vector<int64_t> Viewport_BoxPick(std::span<const NodeShape> shapes, const SceneDef& scene, Vec2 a, Vec2 b) {
   Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
   std::vector<int64_t> out;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/core/state.h"
@@ -56,6 +57,18 @@ struct AlignBox {
 std::vector<Vec2> Align_Moves(std::span<const AlignBox> boxes, AlignOp op);
 // Moves the selection's roots of the current scene by Align_Moves.
 void Viewport_AlignNodes(State& s, AlignOp op);
+
+// One entry of the alignment menu: a command sending Align_Nodes with op,
+// or a separator. The views turn these into menu items.
+struct AlignMenuItem {
+  std::string_view label;
+  AlignOp op = AlignOp::Left;
+  bool separator = false;
+  bool disabled = false;
+};
+// The alignment commands for the selection: none below two roots; with
+// exactly two the distribute commands are disabled (they need three).
+std::vector<AlignMenuItem> ViewportTools_AlignItems(const State& s);
 
 // The nodes a box selection from a to b (world) collects, in node order.
 std::vector<int64_t> Viewport_BoxPick(std::span<const NodeShape> shapes, const SceneDef& scene, Vec2 a, Vec2 b);

@@ -1,0 +1,29 @@
+// The open context menu: its items, built from the state on every frame it
+// shows (the test driver looks them up by label too), and the popup that
+// draws them where the menu was opened.
+#pragma once
+
+#include <span>
+
+#include "editor/core/msg.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+#include "orvel/widgets/menu.h"
+
+namespace ambervane_editor {
+
+struct State;
+
+inline constexpr std::string_view kContextMenuKey = "context-menu";
+
+// The items of the open menu's target, in the frame's temporary memory;
+// empty for a target whose menu is not built (the popup then closes).
+std::span<const orvel::Menu_Item<Msg>> ContextMenu_Items(const State& s);
+// The alignment commands as menu items (none below two selection roots).
+std::span<const orvel::Menu_Item<Msg>> ContextMenu_AlignItems(const State& s);
+
+// The popup of the open menu; an empty spacer while none is open. Choosing
+// an item sends its message, then Context_Menu_Closed.
+orvel::View contextMenuView(const State& s, orvel::Ctx<Msg>* ctx);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,97 @@
+// The horizontal scroller: its offset arithmetic, the wheel and the thin bar.
+#include "editor/main_view/h_scroll.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "orvel/core/temp_arena.h"
+#include "orvel/paint/paint.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/button.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+// The scroller keeps its state in the store's scroll memory: scroll_y is the
+// offset, content_h the content's width, drag_anchor the offset the last
+// frame was drawn at (the widgets' last rectangles are at that offset) and
+// reveal_focus_id the widget revealed last.
+orvel::Scroll_Memory& memoryOf(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Widget_State** state = nullptr) {
+  orvel::Widget_State& st =
+      orvel::widget_use(*ctx->widgets, orvel::widget_id_from_text(key), orvel::Widget_Kind::Scroll);
+  if (state) *state = &st;
+  return orvel::widget_memory<orvel::Scroll_Memory>(st);
+}
+
+bool finite(float v) { return std::isfinite(v); }
+
+}  // namespace
+
+float HScroll_Clamp(float offset, float content, float view) {
+  float most = finite(content) && finite(view) ? std::max(content - view, 0.0f) : 0.0f;
+  if (!finite(offset)) return 0;
+  return std::clamp(offset, 0.0f, most);
+}
+
+float HScroll_RevealOffset(float offset, float view, float left, float right) {
+  if (!finite(left) || !finite(right) || !finite(view)) return offset;
+  if (right > offset + view) offset = right - view;
+  if (left < offset) offset = left;
+  return offset;
+}
+
+orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::View& content, float width, float height,
+                    bool thinBar) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  if (!ctx->widgets) return clip(orvel::Vec2{width, height}, content);
+  Widget_State* st = nullptr;
+  Scroll_Memory& sm = memoryOf(ctx, key, &st);
+  float contentW = ctx->renderer ? view_size(ctx->renderer, &content).x : sm.content_h;
+  // The wheel over the strip: either wheel axis moves it sideways, down or
+  // right towards its end.
+  const Rect r = st->last_rect;
+  const orvel::Vec2 m = ctx->widgets->mouse_pos;
+  if (ctx->input && r.w > 0 && m.x >= r.x && m.x < r.x + r.w && m.y >= r.y && m.y < r.y + r.h) {
+    float wheel = ctx->input->scroll[0] != 0 ? ctx->input->scroll[0] : -ctx->input->scroll[1];
+    if (wheel != 0 && contentW > width) {
+      sm.scroll_y += wheel * kHScrollStep;
+      ctx->input->scroll[0] = ctx->input->scroll[1] = 0;
+    }
+  }
+  sm.scroll_y = HScroll_Clamp(sm.scroll_y, contentW, width);
+  sm.content_h = contentW;
+  sm.drag_anchor = sm.scroll_y;
+  const float offset = sm.scroll_y;
+  // The strip starts `offset` pixels left of the window: a row whose first
+  // child takes that much room backwards.
+  View moved = row({View_Spacer{-offset}, content}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  View window = clip(orvel::Vec2{width, height}, moved);
+  if (!thinBar) return zone(widget_id_from_text(key), window);
+  View bar = View_Spacer{2};
+  if (contentW > width && contentW > 0) {
+    View_Rect thumb;
+    thumb.size = {std::max(8.0f, std::round(width * width / contentW)), 2};
+    thumb.color = th.fg_muted;
+    bar = row({View_Spacer{std::round(width * offset / contentW)}, thumb}, 0, 0, width, 2);
+  }
+  return zone(widget_id_from_text(key), col({window, bar}, 0, 0, width, 0));
+}
+
+void hScroll_Reveal(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Widget_ID id) {
+  if (!ctx->widgets) return;
+  orvel::Widget_State* st = nullptr;
+  orvel::Scroll_Memory& sm = memoryOf(ctx, key, &st);
+  if (sm.reveal_focus_id == id) return;
+  auto it = ctx->widgets->states.find(id);
+  const orvel::Rect view = st->last_rect;
+  if (it == ctx->widgets->states.end() || !(view.w > 0)) return;
+  const orvel::Rect w = it->second.last_rect;
+  if (!(w.w > 0) || it->second.last_frame + 1 < ctx->widgets->frame) return;
+  float left = w.x - view.x + sm.drag_anchor;
+  sm.scroll_y = HScroll_RevealOffset(sm.scroll_y, view.w, left, left + w.w);
+  sm.reveal_focus_id = id;
+}
+
+}  // namespace ambervane_editor
