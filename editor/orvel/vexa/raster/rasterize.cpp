@@ -178,6 +178,10 @@ struct Crossing {
   int8_t dir;
 };
 
+struct Pt {
+  float x, y;
+};
+
 // A run of consecutive edges of one contour going the same way in y that
 // cross sub-scanlines s0 .. s1 - 1 without a gap: one entry of the active
 // list however finely its curve was flattened. Its crossing on every
@@ -214,6 +218,9 @@ struct Scan_Scratch {
   std::vector<Crossing> crossings;
   std::vector<Low_Mark> low;
   std::vector<float> acc, cover;
+  std::vector<Pt> pts;        // flattened outline, pixels
+  std::vector<uint32_t> runs;  // where each polyline of pts starts
+  std::vector<int> subs;       // first sub-scanline at or below each point
 };
 
 // About columns 0 and 1. A span mark adds w (c + 1 - x) to acc[c], w a
@@ -229,36 +236,27 @@ struct Scan_Scratch {
 // when two chains mark one of them.
 
 #if defined(__SSE2__)
-// Which lanes (sub-scanlines 0..3 of the row) have the chains out of x
-// order: 0 when the row can share one winding walk. Fails on NaN.
-int row_disorder(const Chain* ap, size_t n, const float* xs, int rs) {
-  __m128 prev = _mm_set1_ps(-INFINITY);
-  int bad = 0;
-  for (size_t i = 0; i < n; i++) {
-    const __m128 x = _mm_loadu_ps(xs + ap[i].base + rs);
-    bad |= ~_mm_movemask_ps(_mm_cmpge_ps(x, prev)) & 0xf;
-    prev = x;
-  }
-  return bad;
-}
-
 // The shared winding walk over a row every chain crosses on all four
 // sub-scanlines in one x order: span marks for the four together, chain by
 // chain. Sets [lo, hi] to the columns touched (lo > hi when none) and keeps
 // the marks that fall in columns 0 and 1.
-void shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, int width, float* acc, float* cov,
-                 int& lo, int& hi, Low_Mark* low, size_t& nlow) {
+int shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, int width, float* acc, float* cov,
+                int& lo, int& hi, Low_Mark* low, size_t& nlow) {
   const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(fw);
   const __m128i kone = _mm_set1_epi32(1), ktwo = _mm_set1_epi32(2);
   __m128i vlo = _mm_set1_epi32(width), vhi = _mm_set1_epi32(-1);
+  __m128 prev = _mm_set1_ps(-INFINITY), bad = _mm_setzero_ps();
   int wind = 0;
   nlow = 0;
   for (size_t i = 0; i < n; i++) {
     const Chain& a = ap[i];
+    __m128 x = _mm_loadu_ps(xs + a.base + rs);
+    // Order: fails on NaN.
+    bad = _mm_or_ps(bad, _mm_cmpnge_ps(x, prev));
+    prev = x;
     const int next_wind = wind + a.dir;
     if ((wind == 0) != (next_wind == 0)) {
       const float w = next_wind != 0 ? 0.25f : -0.25f;
-      __m128 x = _mm_loadu_ps(xs + a.base + rs);
       // max first: a NaN lane becomes 0.
       x = _mm_min_ps(_mm_max_ps(x, kzero), kfw);
       const __m128i c = _mm_cvttps_epi32(x);
@@ -297,42 +295,33 @@ void shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, i
   _mm_store_si128(reinterpret_cast<__m128i*>(h4), vhi);
   lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
   hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
+  return _mm_movemask_ps(bad);
 }
 // Lanes (sub-scanlines 0..3 of the row at rs) the chain crosses.
 inline __m128i chain_lanes(const Chain& a, __m128i lanes) {
   return _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_set1_epi32(a.s0 - 1)), _mm_cmplt_epi32(lanes, _mm_set1_epi32(a.s1)));
 }
 
-// The same over a row some chains start or end in, each compared on the
-// sub-scanlines it crosses.
-int row_disorder_partial(const Chain* ap, size_t n, const float* xs, int rs) {
-  const __m128i lanes = _mm_add_epi32(_mm_set1_epi32(rs), _mm_set_epi32(3, 2, 1, 0));
-  __m128 prev = _mm_set1_ps(-INFINITY);
-  __m128 bad = _mm_setzero_ps();
-  for (size_t i = 0; i < n; i++) {
-    const __m128 on = _mm_castsi128_ps(chain_lanes(ap[i], lanes));
-    const __m128 x = _mm_loadu_ps(xs + ap[i].base + rs);
-    bad = _mm_or_ps(bad, _mm_andnot_ps(_mm_cmpge_ps(x, prev), on));
-    prev = _mm_or_ps(_mm_and_ps(on, x), _mm_andnot_ps(on, prev));
-  }
-  return _mm_movemask_ps(bad);
-}
-
 // The shared walk over a row some chains start or end in: the winding sums
 // of the four sub-scanlines move together lane by lane, and a chain takes
 // part on the sub-scanlines it crosses only.
-void shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, float fw, int width, float* acc,
-                         float* cov, int& lo, int& hi, Low_Mark* low, size_t& nlow) {
+int shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, float fw, int width, float* acc,
+                        float* cov, int& lo, int& hi, Low_Mark* low, size_t& nlow) {
   const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(fw);
   const __m128 kstart = _mm_set1_ps(0.25f), kend = _mm_set1_ps(-0.25f);
   const __m128i kone = _mm_set1_epi32(1), ktwo = _mm_set1_epi32(2), kizero = _mm_setzero_si128();
   const __m128i lanes = _mm_add_epi32(_mm_set1_epi32(rs), _mm_set_epi32(3, 2, 1, 0));
   __m128i vlo = _mm_set1_epi32(width), vhi = _mm_set1_epi32(-1);
   __m128i wind = kizero;
+  __m128 prev = _mm_set1_ps(-INFINITY), bad = _mm_setzero_ps();
   nlow = 0;
   for (size_t i = 0; i < n; i++) {
     const Chain& a = ap[i];
     const __m128i on = chain_lanes(a, lanes);
+    __m128 x = _mm_loadu_ps(xs + a.base + rs);
+    const __m128 onf = _mm_castsi128_ps(on);
+    bad = _mm_or_ps(bad, _mm_and_ps(_mm_cmpnge_ps(x, prev), onf));
+    prev = _mm_or_ps(_mm_and_ps(onf, x), _mm_andnot_ps(onf, prev));
     const __m128i next_wind = _mm_add_epi32(wind, _mm_and_si128(on, _mm_set1_epi32(a.dir)));
     const __m128i ends = _mm_cmpeq_epi32(next_wind, kizero);
     const __m128i edge = _mm_xor_si128(_mm_cmpeq_epi32(wind, kizero), ends);
@@ -344,7 +333,6 @@ void shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, flo
     const __m128 w = _mm_and_ps(_mm_castsi128_ps(edge),
                                 _mm_or_ps(_mm_and_ps(_mm_castsi128_ps(ends), kend),
                                           _mm_andnot_ps(_mm_castsi128_ps(ends), kstart)));
-    __m128 x = _mm_loadu_ps(xs + a.base + rs);
     // max first: a NaN lane becomes 0.
     x = _mm_min_ps(_mm_max_ps(x, kzero), kfw);
     __m128i c = _mm_cvttps_epi32(x);
@@ -389,6 +377,7 @@ void shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, flo
   _mm_store_si128(reinterpret_cast<__m128i*>(h4), vhi);
   lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
   hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
+  return _mm_movemask_ps(bad);
 }
 #endif
 
@@ -558,6 +547,17 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
   // One thread-local record: its storage is kept between glyphs.
   thread_local Scan_Scratch scratch;
   Scan_Scratch& sc = scratch;
+  // A glyph far above the usual size leaves no large table behind.
+  struct Trim {
+    Scan_Scratch& sc;
+    ~Trim() {
+      if (sc.xs.size() > (size_t(1) << 20)) std::vector<float>().swap(sc.xs);
+      if (sc.pts.size() > (size_t(1) << 16)) {
+        std::vector<Pt>().swap(sc.pts);
+        std::vector<int>().swap(sc.subs);
+      }
+    }
+  } trim{sc};
   // Pixels wholly inside a span get their quarter through a running sum
   // (cover), so a span costs two partial pixels however wide it is.
   // First sub-scanline at or below y: ceil(4y - 0.5), exact in double.
@@ -623,88 +623,125 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     rfp[size_t(c.s1 >> 2)] |= (c.s1 & 3) ? kChainEnds : 0;
   };
   const float ox = shift - float(bl), oy = -float(bt);
-  // Consecutive edges share an end: its sub-scanline is worked out once.
-  float last_y = NAN;
-  int last_s = 0;
+  // The flattening hands over edges end to end: they are kept as runs of
+  // points (each a polyline) and turned into chains afterwards in one loop,
+  // the sub-scanline of every point worked out four at a time.
+  size_t npts = 0, nruns = 0;
+  if (sc.pts.size() < 256) sc.pts.resize(256);
+  if (sc.runs.size() < 16) sc.runs.resize(16);
+  Pt* pts = sc.pts.data();
+  uint32_t* runs = sc.runs.data();
+  uint32_t last_x = 0, last_y = 0;
   auto add = [&](float ex0, float ey0, float ex1, float ey1) __attribute__((always_inline)) {
-    const float x0 = ex0 + ox, x1 = ex1 + ox, y0 = ey0 + oy, y1 = ey1 + oy;
-    if (y0 == y1 || !std::isfinite(x0 + x1 + y0 + y1)) return;
-    const int sa = y0 == last_y ? last_s : first_sub(y0);
-    const int sb = first_sub(y1);
-    last_y = y1;
-    last_s = sb;
-    const int s0 = std::min(sa, sb), s1 = std::max(sa, sb);
-    if (s0 >= s1) return;
-    const int n = s1 - s0;
-    crossings += n;
-    if (crossings > max_crossings) return;
-    const int dir = y1 < y0 ? -1 : 1;
-    if (fn + bn + size_t(n) + 8 > xsize) {
-      std::vector<float> grown(2 * (xsize + size_t(n) + 8));
-      std::copy(xsp, xsp + fn, grown.data());
-      std::copy(xsp + (xsize - 4 - bn), xsp + xsize, grown.data() + (grown.size() - 4 - bn));
-      sc.xs.swap(grown);
-      xsp = sc.xs.data();
-      xsize = sc.xs.size();
+    uint32_t bx0, by0;
+    std::memcpy(&bx0, &ex0, 4);
+    std::memcpy(&by0, &ey0, 4);
+    if (npts + 2 > sc.pts.size()) {
+      sc.pts.resize(2 * (npts + 2));
+      pts = sc.pts.data();
     }
-    if (!open || dir != cdir || (dir > 0 ? s0 : s1) != cto) {
-      close_chain();
-      open = true;
-      cdir = dir;
-      cfrom = dir > 0 ? s0 : s1;
-      base = dir > 0 ? int(fn) - s0 : int(bn) + s1;
+    if (npts == 0 || bx0 != last_x || by0 != last_y) {
+      if (nruns == sc.runs.size()) {
+        sc.runs.resize(2 * nruns);
+        runs = sc.runs.data();
+      }
+      runs[nruns++] = uint32_t(npts);
+      pts[npts++] = Pt{ex0 + ox, ey0 + oy};
     }
-    cto = dir > 0 ? s1 : s0;
-    rfp[size_t(s0 >> 2)] |= (s0 & 3) ? kEdgeEnds : 0;
-    rfp[size_t(s1 >> 2)] |= (s1 & 3) ? kEdgeEnds : 0;
-    if (nopens == sc.row_opens.size()) {
-      sc.row_opens.resize(2 * nopens);
-      opp = sc.row_opens.data();
-    }
-    opp[nopens] = uint64_t(nchains) << 32 | uint32_t(s0 >> 2);
-    nopens += (s0 & 3) == 0;
-    const float dxdy = (x1 - x0) / (y1 - y0);
-    // x = x0 + (y - y0) * dxdy at y = s / 4 + 1 / 8, four sub-scanlines at a
-    // time: upwards from s0 going down, downwards from s1 going up; the
-    // last four may run past the edge into room not used yet.
-#if defined(__SSE2__)
-    const __m128 vx = _mm_set1_ps(x0), vy = _mm_set1_ps(y0), vd = _mm_set1_ps(dxdy);
-    const __m128 kq = _mm_set1_ps(0.25f), ke = _mm_set1_ps(0.125f);
-    const int first = dir > 0 ? s0 : s1 - 4;
-    float* dst = xsp + (dir > 0 ? ptrdiff_t(base) + s0 : ptrdiff_t(xsize) - 4 - base + (s1 - 4));
-    const ptrdiff_t step = dir > 0 ? 4 : -4;
-    __m128i s = _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0));
-    const __m128i sstep = _mm_set1_epi32(int(step));
-    for (int j = 0; j < n; j += 4) {
-      const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), kq), ke);
-      _mm_storeu_ps(dst, _mm_add_ps(vx, _mm_mul_ps(_mm_sub_ps(y, vy), vd)));
-      s = _mm_add_epi32(s, sstep);
-      dst += step;
-    }
-#else
-    float* row0 = xsp + (dir > 0 ? ptrdiff_t(base) : ptrdiff_t(xsize) - 4 - base);
-    for (int sj = s0; sj < s1; sj++) row0[sj] = x0 + ((float(sj) * 0.25f + 0.125f) - y0) * dxdy;
-#endif
-    if (dir > 0)
-      fn += size_t(n);
-    else
-      bn += size_t(n);
+    pts[npts++] = Pt{ex1 + ox, ey1 + oy};
+    std::memcpy(&last_x, &ex1, 4);
+    std::memcpy(&last_y, &ey1, 4);
   };
   // Crafted outlines (points far outside their box) could otherwise make
   // millions of edges; no real glyph comes near the bound.
   size_t emitted = 0;
   const bool flattened = flatten(scale, add, emitted);
+  if (!flattened) return Raster_Too_Large;
+  if (sc.subs.size() < npts + 4) sc.subs.resize(2 * npts + 4);
+  int* subs = sc.subs.data();
+  {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 kzero = _mm_setzero_ps(), kfh = _mm_set1_ps(fh), k4 = _mm_set1_ps(4.0f), kh = _mm_set1_ps(0.5f);
+    for (; i + 4 <= npts; i += 4) {
+      const __m128 a = _mm_loadu_ps(&pts[i].x), b = _mm_loadu_ps(&pts[i + 2].x);
+      __m128 y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+      // As first_sub; a NaN lane gives some value no edge uses.
+      y = _mm_min_ps(_mm_max_ps(y, kzero), kfh);
+      const __m128 t = _mm_sub_ps(_mm_mul_ps(k4, y), kh);
+      const __m128i ti = _mm_cvttps_epi32(t);
+      const __m128i up = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(ti), t));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(subs + i), _mm_sub_epi32(ti, up));
+    }
+#endif
+    for (; i < npts; i++) subs[i] = std::isfinite(pts[i].y) ? first_sub(pts[i].y) : 0;
+  }
+  for (size_t r = 0; r < nruns; r++) {
+    const size_t end = r + 1 < nruns ? runs[r + 1] : npts;
+    for (size_t i = runs[r]; i + 1 < end; i++) {
+      const float x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
+      if (y0 == y1 || !std::isfinite(x0 + x1 + y0 + y1)) continue;
+      const int s0 = std::min(subs[i], subs[i + 1]), s1 = std::max(subs[i], subs[i + 1]);
+      if (s0 >= s1) continue;
+      const int n = s1 - s0;
+      crossings += n;
+      if (crossings > max_crossings) break;
+      const int dir = y1 < y0 ? -1 : 1;
+      if (fn + bn + size_t(n) + 8 > xsize) {
+        std::vector<float> grown(2 * (xsize + size_t(n) + 8));
+        std::copy(xsp, xsp + fn, grown.data());
+        std::copy(xsp + (xsize - 4 - bn), xsp + xsize, grown.data() + (grown.size() - 4 - bn));
+        sc.xs.swap(grown);
+        xsp = sc.xs.data();
+        xsize = sc.xs.size();
+      }
+      if (!open || dir != cdir || (dir > 0 ? s0 : s1) != cto) {
+        close_chain();
+        open = true;
+        cdir = dir;
+        cfrom = dir > 0 ? s0 : s1;
+        base = dir > 0 ? int(fn) - s0 : int(bn) + s1;
+      }
+      cto = dir > 0 ? s1 : s0;
+      rfp[size_t(s0 >> 2)] |= (s0 & 3) ? kEdgeEnds : 0;
+      rfp[size_t(s1 >> 2)] |= (s1 & 3) ? kEdgeEnds : 0;
+      if (nopens == sc.row_opens.size()) {
+        sc.row_opens.resize(2 * nopens);
+        opp = sc.row_opens.data();
+      }
+      opp[nopens] = uint64_t(nchains) << 32 | uint32_t(s0 >> 2);
+      nopens += (s0 & 3) == 0;
+      const float dxdy = (x1 - x0) / (y1 - y0);
+      // x = x0 + (y - y0) * dxdy at y = s / 4 + 1 / 8, four sub-scanlines at a
+      // time: upwards from s0 going down, downwards from s1 going up; the
+      // last four may run past the edge into room not used yet.
+#if defined(__SSE2__)
+      const __m128 vx = _mm_set1_ps(x0), vy = _mm_set1_ps(y0), vd = _mm_set1_ps(dxdy);
+      const __m128 kq = _mm_set1_ps(0.25f), ke = _mm_set1_ps(0.125f);
+      const int first = dir > 0 ? s0 : s1 - 4;
+      float* dst = xsp + (dir > 0 ? ptrdiff_t(base) + s0 : ptrdiff_t(xsize) - 4 - base + (s1 - 4));
+      const ptrdiff_t step = dir > 0 ? 4 : -4;
+      __m128i s = _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0));
+      const __m128i sstep = _mm_set1_epi32(int(step));
+      int j = 0;
+      do {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), kq), ke);
+        _mm_storeu_ps(dst, _mm_add_ps(vx, _mm_mul_ps(_mm_sub_ps(y, vy), vd)));
+        s = _mm_add_epi32(s, sstep);
+        dst += step;
+      } while ((j += 4) < n);
+#else
+      float* row0 = xsp + (dir > 0 ? ptrdiff_t(base) : ptrdiff_t(xsize) - 4 - base);
+      for (int sj = s0; sj < s1; sj++) row0[sj] = x0 + ((float(sj) * 0.25f + 0.125f) - y0) * dxdy;
+#endif
+      fn += dir > 0 ? size_t(n) : 0;
+      bn += dir > 0 ? 0 : size_t(n);
+    }
+  }
   close_chain();
+  if (crossings > max_crossings) return Raster_Too_Large;
   for (size_t i = 0; i < nchains; i++)
     if (chp[i].dir < 0) chp[i].base = int(xsize - 4) - chp[i].base;
-  // A glyph far above the usual size leaves no large table behind.
-  struct Trim {
-    Scan_Scratch& sc;
-    ~Trim() {
-      if (sc.xs.size() > (size_t(1) << 20)) std::vector<float>().swap(sc.xs);
-    }
-  } trim{sc};
-  if (!flattened || crossings > max_crossings) return Raster_Too_Large;
 
   try {
     out.pixels.assign(size_t(width) * height, 0);
@@ -784,26 +821,31 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     // span mark is made for the four together.
     {
       const bool whole = !(flags & kChainEnds);
-      const int bad = whole ? row_disorder(ap, nactive, xs, rs) : row_disorder_partial(ap, nactive, xs, rs);
-      bool shared = false;
       int row_lo = 0, row_hi = -1;
-      if (bad == 0) {
-        size_t nlow = 0;
-        if (whole)
-          shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
-        else
-          shared_walk_partial(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+      size_t nlow = 0;
+      // The walk checks the order on its way; when that fails it is undone
+      // (the accumulators were clear before it).
+      const int bad = whole ? shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow)
+                            : shared_walk_partial(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+      bool shared = bad == 0;
+      if (shared) {
         if (nlow > 1 && low_columns_shared(low, nlow) &&
             !edge_walk_row(ap, nactive, xs, row, flags, opp, nopens, order))
           redo_low_columns(low, nlow, accp);
-        shared = true;
-      } else if (whole && (bad & 9) == 0 && edge_walk_row(ap, nactive, xs, row, flags, opp, nopens, order)) {
-        // In order on the first and last sub-scanline only (edges a hair
-        // apart): walked once all the same, in the edges' order.
-        std::copy(order, order + nactive, ap);
-        size_t nlow = 0;
-        shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
-        shared = true;
+      } else {
+        if (row_lo <= row_hi) {
+          std::fill(accp + row_lo, accp + row_hi + 1, 0.0f);
+          std::fill(cov + row_lo, cov + row_hi + 2, 0.0f);
+        }
+        row_lo = 0;
+        row_hi = -1;
+        if (whole && (bad & 9) == 0 && edge_walk_row(ap, nactive, xs, row, flags, opp, nopens, order)) {
+          // In order on the first and last sub-scanline only (edges a hair
+          // apart): walked once all the same, in the edges' order.
+          std::copy(order, order + nactive, ap);
+          shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+          shared = true;
+        }
       }
       if (shared) {
         // Chains ending here leave the list; those before the first one stay
