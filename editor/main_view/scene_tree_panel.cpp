@@ -8,6 +8,7 @@
 
 #include "editor/core/kind_style.h"
 #include "editor/core/selection.h"
+#include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/node_list.h"
 #include "orvel/core/temp_arena.h"
@@ -92,6 +93,26 @@ Pointer locate(const Ctx_Base* ctx, float rowHeight, int64_t n) {
   return p;
 }
 
+// A started drag over the code editor's text area while a code tab is in
+// front: the drop would write a field for the node into that script.
+bool overCodeEditor(const State& s, const Ctx_Base* ctx, orvel::Vec2 m) {
+  if (!s.treeDrag.active || s.activeCodeTab < 1 || s.activeCodeTab > int64_t(s.codeTabs.size())) return false;
+  const Widget_State* code = stateOf(*ctx->widgets, kCodeEditorKey);
+  return code && code->last_rect.w > 0 && inRect(code->last_rect, m);
+}
+
+// "Add a field for NAME" beside the pointer while it is over the code.
+View codeDropHint(Ctx<Msg>* ctx, const SceneDef& scene, int64_t node, orvel::Vec2 m) {
+  const Theme& th = *ctx->theme;
+  View_Text t;
+  std::string name = node >= 0 && node < int64_t(scene.nodes.size()) ? scene.nodes[size_t(node)].name : std::string();
+  t.str = temp_string("\uF1C9  Add a field for " + name);
+  t.size = th.font_sm;
+  t.color = th.on_primary;
+  View hint = col({t}, 0, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Start, th.primary, th.radius_sm);
+  return overlay(orvel::Rect{m.x + 14, m.y + 10, 0, 0}, hint, {}, 1, true, true);
+}
+
 // The drag of a pressed row: start, auto-scroll, drop or cancel; returns
 // the drag overlay (the drop indicator) or an empty spacer.
 View dragStep(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span<const TreeRow> rows, const Pointer& p,
@@ -100,11 +121,12 @@ View dragStep(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span<co
   orvel::Vec2 m = mouse_of(ctx);
   DropPlace place = SceneTree_DropPlace(scene, rows, p.f);
   bool legal = p.tree && p.over && SceneTree_DropLegal(scene, s.treeDrag.node, place);
+  const bool onCode = overCodeEditor(s, ctx, m);
   if (!left_held(ctx)) {
-    // Dropping on a code tab needs the code editor's text area, which is
-    // not drawn yet: a release there cancels like any other place.
     if (s.treeDrag.active && legal)
       send(ctx, Msg_Make(Tree_Drag_Dropped{place.target, place.position}));
+    else if (onCode)
+      send(ctx, Msg_Make(Tree_Drag_Dropped_On_Code{}));
     else
       send(ctx, Msg_Make(Tree_Drag_Cancelled{}));
     return View_Spacer{};
@@ -130,6 +152,7 @@ View dragStep(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span<co
     }
     if (moved) send(ctx, Msg_Make(Frame_Requested{}));
   }
+  if (onCode) return codeDropHint(ctx, scene, s.treeDrag.node, m);
   if (!legal) return View_Spacer{};
   IndicatorRect ir = SceneTree_IndicatorRect(scene, rows, place, R, rowsRect.w, th);
   orvel::Rect r{rowsRect.x + ir.rect.x, rowsRect.y + ir.rect.y, ir.rect.w, ir.rect.h};

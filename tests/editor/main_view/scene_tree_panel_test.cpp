@@ -329,6 +329,38 @@ TEST(SceneTreePanel, DragLifecycle) {
   EXPECT_EQ(f.panel(st), Names{"Tree_Drag_Cancelled"});
 }
 
+// A started drag released over the code editor while a code tab is in front
+// is a drop on code (the core then says the code editor is not built yet);
+// anywhere else outside the tree, or with the scene in front, it cancels.
+TEST(SceneTreePanel, ReleaseOverTheCodeEditor) {
+  struct Case {
+    const char* what;
+    int64_t activeTab;
+    bool started;
+    float x, y;
+    Names want;
+  } cases[] = {
+      {"over the code editor with a code tab in front", 1, true, 500, 300, {"Tree_Drag_Dropped_On_Code"}},
+      {"outside the code editor", 1, true, 500, 700, {"Tree_Drag_Cancelled"}},
+      {"the scene in front", 0, true, 500, 300, {"Tree_Drag_Cancelled"}},
+      {"a press that never started a drag", 1, false, 500, 300, {"Tree_Drag_Cancelled"}},
+      {"a legal place in the tree still moves the node", 1, true, 1150, 100 + 26 * 2 + 13, {"Tree_Drag_Dropped"}},
+  };
+  for (const Case& c : cases) {
+    Frame f;
+    State st = treeState();
+    st.codeTabs.push_back(CodeTab{"scripts/player.odin"});
+    st.activeCodeTab = c.activeTab;
+    f.panel(st);
+    f.paint(5);
+    orvel::widget_record_rect(f.store, orvel::widget_id_from_text("code-editor"), {300, 100, 600, 400}, {});
+    st.treeDrag = TreeDrag{true, c.started, 4, {1150, 100 + 26 * 4 + 13}};
+    f.input.mouse_released[0] = true;
+    f.at(c.x, c.y);
+    EXPECT_EQ(f.panel(st), c.want) << c.what;
+  }
+}
+
 TEST(SceneTreePanel, RenameOfARowThatVanishedIsCancelled) {
   Frame f;
   State st = treeState();
