@@ -9,10 +9,13 @@
 // it, so the viewport shows its preview through the shared target and
 // renders only when its key changes. Without a device the preview draws in
 // software and its pixels go to an image cache that takes every upload.
-// Prints median and p95 CPU time per frame and the preview renders.
+// Prints median and p95 CPU time per frame (the thread's own, so other
+// programs on the machine do not count), the same for wall-clock time, and
+// the preview renders.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -35,8 +38,15 @@ using namespace ambervane_editor;
 
 namespace {
 
+double threadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 struct Stats {
-  double median = 0, p95 = 0;
+  double median = 0, p95 = 0;          // CPU time
+  double wallMedian = 0, wallP95 = 0;
   int64_t renders = 0;  // of the scene preview, over the measured frames
 };
 
@@ -109,19 +119,25 @@ struct Frame {
 
   template <class Build, class Before>
   Stats run(State& s, int frames, Build&& build, Before&& before) {
-    std::vector<double> ms;
+    std::vector<double> cpu, wall;
     int64_t renders = 0;
     for (int f = 0; f < frames + 20; ++f) {
       before(f);
       if (f == 20) renders = preview.renders;
+      double c0 = threadMs();
       auto t0 = std::chrono::steady_clock::now();
       pass(s, build);
       auto t1 = std::chrono::steady_clock::now();
-      if (f >= 20) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      double c1 = threadMs();
+      if (f < 20) continue;
+      cpu.push_back(c1 - c0);
+      wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))],
-            preview.renders - renders};
+    auto at = [](std::vector<double>& v, double q) {
+      std::sort(v.begin(), v.end());
+      return v[std::min(v.size() - 1, size_t(double(v.size()) * q))];
+    };
+    return {at(cpu, 0.5), at(cpu, 0.95), at(wall, 0.5), at(wall, 0.95), preview.renders - renders};
   }
 };
 
@@ -143,8 +159,8 @@ State benchState(size_t consoleLines) {
 }
 
 void print(const char* what, Stats st) {
-  std::printf("%-44s median %7.4f ms   p95 %7.4f ms   preview renders %lld\n", what, st.median, st.p95,
-              (long long)st.renders);
+  std::printf("%-44s CPU median %7.4f ms  p95 %7.4f ms | wall median %7.4f ms  p95 %7.4f ms | preview renders %lld\n",
+              what, st.median, st.p95, st.wallMedian, st.wallP95, (long long)st.renders);
 }
 
 const char* pathName(PreviewPath p) {
