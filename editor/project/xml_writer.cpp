@@ -352,8 +352,8 @@ std::string EscapeXML(std::string_view text) {
   return s;
 }
 
-uint64_t Fnv1a64(std::string_view text) {
-  uint64_t h = 0xcbf29ce484222325ull;
+uint64_t Fnv1a64(std::string_view text, uint64_t from) {
+  uint64_t h = from;
   for (unsigned char c : text) {
     h ^= c;
     h *= 0x100000001b3ull;

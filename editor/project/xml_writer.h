@@ -124,8 +124,10 @@ std::string FormatF32(float v);
 void AppendEscapedXML(std::string& out, std::string_view text);
 std::string EscapeXML(std::string_view text);
 
-// Published 64-bit FNV-1a over the bytes of a text.
-uint64_t Fnv1a64(std::string_view text);
+// Published 64-bit FNV-1a over the bytes of a text; given the hash of the
+// text before it (`from`), the hash of the two texts joined.
+inline constexpr uint64_t kFnv1a64Start = 0xcbf29ce484222325ull;
+uint64_t Fnv1a64(std::string_view text, uint64_t from = kFnv1a64Start);
 
 }  // namespace ambervane_editor
 

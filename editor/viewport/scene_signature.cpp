@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -23,23 +24,73 @@ using ambervane::SceneNodeKind;
 
 namespace {
 
-// One computation: the text, and component signatures already made, so 200
-// instances of one component write its scenes once.
+// Text of a float as printf's %.8g writes it, with +Inf, -Inf and NaN;
+// returns its length (at most 32).
+size_t floatText(char* buf, float v) {
+  if (std::isnan(v)) return std::memcpy(buf, "NaN", 3), 3;
+  if (std::isinf(v)) return std::memcpy(buf, v > 0 ? "+Inf" : "-Inf", 4), 4;
+  // Whole numbers below 10^7 (most of a scene's sizes, counts and
+  // defaults) print as integers under %.8g too; the general form is slower.
+  if (v == (float)(int32_t)v && v > -1e7f && v < 1e7f && !(v == 0 && std::signbit(v)))
+    return size_t(std::to_chars(buf, buf + 32, (int32_t)v).ptr - buf);
+  // Shortest %.8g form, independent of the locale.
+  return size_t(std::to_chars(buf, buf + 32, v, std::chars_format::general, 8).ptr - buf);
+}
+
+// One computation: the text (or, without a text to keep, only its hash),
+// and component signatures already made, so 200 instances of one component
+// write its scenes once. The text is written through a small buffer: a
+// node's part is dozens of short pieces, and appending each to the string on
+// its own costs more than the piece.
 struct Sig {
   const State& state;
-  std::string& out;
+  std::string* out;  // null: the text is hashed as it is written, not kept
+  uint64_t hash = kFnv1a64Start;
   std::unordered_map<std::string_view, std::string> components;
+  char buf[1024];
+  size_t n = 0;
+
+  Sig(const State& st, std::string* o) : state(st), out(o) {}
+  void whole(std::string_view v) {
+    if (out)
+      out->append(v);
+    else
+      hash = Fnv1a64(v, hash);
+  }
+  void flush() {
+    whole({buf, n});
+    n = 0;
+  }
+  void c(char ch) {
+    if (n == sizeof buf) flush();
+    buf[n++] = ch;
+  }
+  void text(std::string_view v) {
+    if (v.size() > sizeof buf - n) {
+      flush();
+      if (v.size() > sizeof buf) {
+        whole(v);
+        return;
+      }
+    }
+    std::memcpy(buf + n, v.data(), v.size());
+    n += v.size();
+  }
+  // Room for k <= 64 more characters, written at the result.
+  char* room(size_t k) {
+    if (sizeof buf - n < k) flush();
+    return buf + n;
+  }
 };
 
-void put(Sig& s, const std::string& v) { s.out.append(v); }
-void put(Sig& s, bool v) { s.out.append(v ? "true" : "false"); }
-void put(Sig& s, float v) { appendSignatureFloat(s.out, v); }
+void put(Sig& s, const std::string& v) { s.text(v); }
+void put(Sig& s, bool v) { s.text(v ? "true" : "false"); }
+void put(Sig& s, float v) { s.n += floatText(s.room(32), v); }
 template <class T>
   requires std::is_integral_v<T>
 void put(Sig& s, T v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  s.out.append(buf, r.ptr);
+  char* at = s.room(24);
+  s.n += size_t(std::to_chars(at, at + 24, v).ptr - at);
 }
 template <class T>
   requires std::is_enum_v<T>
@@ -47,63 +98,63 @@ void put(Sig& s, T v) {
   put(s, (int64_t)v);
 }
 void put(Sig& s, ambervane::Vec2 v) {
-  s.out += '{';
+  s.c('{');
   put(s, v.x);
-  s.out += ", ";
+  s.text(", ");
   put(s, v.y);
-  s.out += '}';
+  s.c('}');
 }
 void put(Sig& s, ambervane::Color c) {
-  s.out += '{';
-  put(s, (int)c.r), s.out += ", ", put(s, (int)c.g), s.out += ", ", put(s, (int)c.b), s.out += ", ",
+  s.c('{');
+  put(s, (int)c.r), s.text(", "), put(s, (int)c.g), s.text(", "), put(s, (int)c.b), s.text(", "),
       put(s, (int)c.a);
-  s.out += '}';
+  s.c('}');
 }
 template <class T, size_t N>
 void put(Sig& s, const std::array<T, N>& v);
 template <class T>
 void put(Sig& s, const std::vector<T>& v);
 
-#define AMBERVANE_SIG_FIELD_(field, ...) put(s, r.field), s.out += ' ';
+#define AMBERVANE_SIG_FIELD_(field, ...) put(s, r.field), s.c(' ');
 void put(Sig& s, const ambervane::UISettings& r) {
-  s.out += '{';
+  s.c('{');
   AMBERVANE_UI_SETTINGS_FIELDS(AMBERVANE_SIG_FIELD_)
-  s.out += '}';
+  s.c('}');
 }
 void put(Sig& s, const ambervane::DialogueBoxSettings& r) {
-  s.out += '{';
+  s.c('{');
   AMBERVANE_DIALOGUE_BOX_SETTINGS_FIELDS(AMBERVANE_SIG_FIELD_)
-  s.out += '}';
+  s.c('}');
 }
 void put(Sig& s, const ambervane::IKSettings& r) {
-  s.out += '{';
+  s.c('{');
   AMBERVANE_IK_SETTINGS_FIELDS(AMBERVANE_SIG_FIELD_)
-  s.out += '}';
+  s.c('}');
 }
 #undef AMBERVANE_SIG_FIELD_
 template <class T, size_t N>
 void put(Sig& s, const std::array<T, N>& v) {
-  s.out += '[';
+  s.c('[');
   for (size_t i = 0; i < N; ++i) {
-    if (i) s.out += ' ';
+    if (i) s.c(' ');
     put(s, v[i]);
   }
-  s.out += ']';
+  s.c(']');
 }
 template <class T>
 void put(Sig& s, const std::vector<T>& v) {
-  s.out += '[';
+  s.c('[');
   for (size_t i = 0; i < v.size(); ++i) {
-    if (i) s.out += ' ';
+    if (i) s.c(' ');
     put(s, v[i]);
   }
-  s.out += ']';
+  s.c(']');
 }
 
 // "|a|b|c": each value led by a bar.
 template <class... A>
 void bars(Sig& s, const A&... a) {
-  ((s.out += '|', put(s, a)), ...);
+  ((s.c('|'), put(s, a)), ...);
 }
 
 // Modification time of a file named relative to the project folder; 0 when
@@ -121,7 +172,7 @@ void componentPart(Sig& s, const NodeDef& n) {
   auto it = s.components.find(c->component);
   if (it == s.components.end())
     it = s.components.emplace(c->component, componentSignature(s.state.project, *c, 0)).first;
-  s.out.append(it->second);
+  s.text(it->second);
 }
 
 void meshPart(Sig& s, const NodeDef& n) {
@@ -137,8 +188,8 @@ void ldtkPart(Sig& s, const NodeDef& n) {
   put(s, l.file);
   bars(s, l.level, l.allLevels, l.collisionLayer, l.collisionValues, l.spawnEntities, l.background, l.smoothTiles);
   for (const ambervane::LDtkEntityComponent& e : l.entityComponents) {
-    s.out += '|';
-    put(s, e.entity), s.out += '=', put(s, e.component);
+    s.c('|');
+    put(s, e.entity), s.c('='), put(s, e.component);
   }
   if (!l.file.empty()) bars(s, modifiedTime(s.state, l.file));
 }
@@ -162,14 +213,14 @@ uint64_t tileDigest(const std::vector<uint32_t>& tiles) {
 
 void tileMapPart(Sig& s, const NodeDef& n) {
   const ambervane::TileMapSettings& t = n.tilemap;
-  s.out += '|';
-  put(s, t.file), s.out += ' ', put(s, t.frame), s.out += ' ', put(s, t.layers), s.out += ' ', put(s, t.collision),
-      s.out += ' ', put(s, t.animate), s.out += ' ', put(s, modifiedTime(s.state, t.file)), s.out += ' ',
+  s.c('|');
+  put(s, t.file), s.c(' '), put(s, t.frame), s.c(' '), put(s, t.layers), s.c(' '), put(s, t.collision),
+      s.c(' '), put(s, t.animate), s.c(' '), put(s, modifiedTime(s.state, t.file)), s.c(' '),
       put(s, t.tag);
   for (const ambervane::TileLayerData& p : t.painted) {
-    s.out += '|';
-    put(s, p.layer), s.out += ' ', put(s, p.tileset), s.out += ' ', put(s, p.x), s.out += ' ', put(s, p.y),
-        s.out += ' ', put(s, p.columns), s.out += ' ', put(s, p.rows), s.out += ' ';
+    s.c('|');
+    put(s, p.layer), s.c(' '), put(s, p.tileset), s.c(' '), put(s, p.x), s.c(' '), put(s, p.y),
+        s.c(' '), put(s, p.columns), s.c(' '), put(s, p.rows), s.c(' ');
     // The tile words enter as a 64-bit digest rather than their bytes: four
     // 256 x 256 layers would otherwise be a megabyte of text every frame.
     put(s, tileDigest(p.tiles));
@@ -178,17 +229,17 @@ void tileMapPart(Sig& s, const NodeDef& n) {
 
 void animatorPart(Sig& s, const NodeDef& n) {
   const ambervane::AnimatorSettings& a = n.animator;
-  s.out += '|';
-  put(s, a.autoplay), s.out += ' ', put(s, a.speed);
+  s.c('|');
+  put(s, a.autoplay), s.c(' '), put(s, a.speed);
   for (const ambervane::AnimatorClipData& c : a.clips) {
-    s.out += '|';
-    put(s, c.name), s.out += ' ', put(s, c.length), s.out += ' ', put(s, c.loop);
+    s.c('|');
+    put(s, c.name), s.c(' '), put(s, c.length), s.c(' '), put(s, c.loop);
     for (const ambervane::AnimatorTrackData& t : c.tracks) {
-      s.out += '|';
-      put(s, t.node), s.out += ' ', put(s, t.property), s.out += ' ', put(s, t.step);
+      s.c('|');
+      put(s, t.node), s.c(' '), put(s, t.property), s.c(' '), put(s, t.step);
       for (const ambervane::AnimatorKeyData& k : t.keys) {
-        s.out += ' ';
-        put(s, k.time), s.out += '=', put(s, k.value), s.out += '~', put(s, k.ease);
+        s.c(' ');
+        put(s, k.time), s.c('='), put(s, k.value), s.c('~'), put(s, k.ease);
       }
     }
   }
@@ -206,8 +257,8 @@ void kindPart(Sig& s, const NodeDef& n) {
     case SceneNodeKind::LDtkLevel: ldtkPart(s, n); break;
     case SceneNodeKind::TileMap: tileMapPart(s, n); break;
     case SceneNodeKind::LightOccluder:
-      s.out += '|';
-      put(s, n.shape), s.out += ' ', put(s, n.shapeSize), s.out += ' ', put(s, n.radius), s.out += ' ',
+      s.c('|');
+      put(s, n.shape), s.c(' '), put(s, n.shapeSize), s.c(' '), put(s, n.radius), s.c(' '),
           put(s, n.points);
       break;
     case SceneNodeKind::Panel:
@@ -216,9 +267,9 @@ void kindPart(Sig& s, const NodeDef& n) {
     case SceneNodeKind::TextField:
     case SceneNodeKind::ScrollBox:
     case SceneNodeKind::RichText:
-      s.out += '|';
-      put(s, n.ui), s.out += ' ', put(s, n.ui.theme), s.out += ' ', put(s, n.ui.placeholder), s.out += ' ',
-          put(s, n.ui.action), s.out += ' ', put(s, n.text), s.out += ' ', put(s, n.texture);
+      s.c('|');
+      put(s, n.ui), s.c(' '), put(s, n.ui.theme), s.c(' '), put(s, n.ui.placeholder), s.c(' '),
+          put(s, n.ui.action), s.c(' '), put(s, n.text), s.c(' '), put(s, n.texture);
       break;
     case SceneNodeKind::Animator: animatorPart(s, n); break;
     case SceneNodeKind::Component: componentPart(s, n); break;
@@ -231,28 +282,28 @@ void animationSetPart(Sig& s, const NodeDef& n) {
   put(s, n.animationSet);
   for (const AnimationSetDef& set : s.state.project.animationSets)
     if (set.path == n.animationSet) {
-      s.out.append(AnimationSetToXML(set));
+      s.text(AnimationSetToXML(set));
       return;
     }
   put(s, modifiedTime(s.state, n.animationSet));
 }
 
 void commonPart(Sig& s, const NodeDef& n) {
-  s.out += '|';
-  put(s, n.shader), s.out += ' ', put(s, n.effectScreenLayers), s.out += ' ', put(s, preview.shaderGeneration);
+  s.c('|');
+  put(s, n.shader), s.c(' '), put(s, n.effectScreenLayers), s.c(' '), put(s, preview.shaderGeneration);
   put(s, n.texture);
   put(s, n.text);
   put(s, n.fontSize);
-  s.out += (char)n.color.r, s.out += (char)n.color.g, s.out += (char)n.color.b, s.out += (char)n.color.a;
-  s.out += (char)(n.centered ? 1 : 0);
+  s.c((char)n.color.r), s.c((char)n.color.g), s.c((char)n.color.b), s.c((char)n.color.a);
+  s.c((char)(n.centered ? 1 : 0));
   put(s, n.zoom), put(s, n.columns), put(s, n.rows), put(s, n.margin), put(s, n.spacing);
   put(s, n.autoplay);
   bars(s, n.asepriteLayers, n.pivotSlice, n.nineSlice, n.nineSize, n.slice, n.region);
   for (const AnimationDef& a : n.animations) {
-    s.out += '|';
-    put(s, a.name), s.out += ' ', put(s, a.start), s.out += ' ', put(s, a.end), s.out += ' ', put(s, a.fps),
-        s.out += ' ', put(s, a.loop), s.out += ' ', put(s, a.playMode), s.out += ' ', put(s, a.repeat),
-        s.out += ' ', put(s, a.durations);
+    s.c('|');
+    put(s, a.name), s.c(' '), put(s, a.start), s.c(' '), put(s, a.end), s.c(' '), put(s, a.fps),
+        s.c(' '), put(s, a.loop), s.c(' '), put(s, a.playMode), s.c(' '), put(s, a.repeat),
+        s.c(' '), put(s, a.durations);
   }
   animationSetPart(s, n);
   for (const MenuItemDef& it : n.items) put(s, it.label), put(s, it.action);
@@ -261,34 +312,17 @@ void commonPart(Sig& s, const NodeDef& n) {
 }  // namespace
 
 void appendSignatureFloat(std::string& out, float v) {
-  if (std::isnan(v)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(v)) {
-    out += v > 0 ? "+Inf" : "-Inf";
-    return;
-  }
   char buf[32];
-  // Whole numbers below 10^7 (most of a scene's sizes, counts and
-  // defaults) print as integers under %.8g too; the general form is slower.
-  if (v == (float)(int32_t)v && v > -1e7f && v < 1e7f && !(v == 0 && std::signbit(v))) {
-    auto r = std::to_chars(buf, buf + sizeof buf, (int32_t)v);
-    out.append(buf, r.ptr);
-    return;
-  }
-  // Shortest %.8g form, independent of the locale.
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 8);
-  out.append(buf, r.ptr);
+  out.append(buf, floatText(buf, v));
 }
 
-void sceneSignature_Text(const State& state, const SceneDef& scene, std::string& out) {
-  out.clear();
-  Sig s{state, out, {}};
+namespace {
+
+void writeScene(Sig& s, const State& state, const SceneDef& scene) {
   put(s, state.project.folder);
   put(s, state.currentScene);
   for (const NodeDef& n : scene.nodes) {
-    s.out += '|';
+    s.c('|');
     put(s, (int64_t)n.kind);
     put(s, n.parent);
     kindPart(s, n);
@@ -298,16 +332,23 @@ void sceneSignature_Text(const State& state, const SceneDef& scene, std::string&
       for (const ambervane::Vec2& p : n.points) put(s, p.x), put(s, p.y);
     }
   }
+  s.flush();
+}
+
+}  // namespace
+
+void sceneSignature_Text(const State& state, const SceneDef& scene, std::string& out) {
+  out.clear();
+  Sig s(state, &out);
+  writeScene(s, state, scene);
 }
 
 uint64_t sceneSignature(const State& state, const SceneDef& scene) {
-  // The text is rebuilt every frame: reuse one buffer instead of growing a
-  // new one each time.
-  thread_local std::string text;
-  sceneSignature_Text(state, scene, text);
-  uint64_t h = Fnv1a64(text);
-  if (text.capacity() > (size_t{64} << 20)) std::string().swap(text);
-  return h;
+  // Computed every frame: the text is hashed piece by piece as it is
+  // written, never held whole.
+  Sig s(state, nullptr);
+  writeScene(s, state, scene);
+  return s.hash;
 }
 
 }  // namespace ambervane_editor
