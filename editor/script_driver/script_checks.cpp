@@ -215,6 +215,12 @@ Outcome projectFileText(const CheckCtx& c, bool wantFound) {
   return {found ? "found" : "not found", found == wantFound};
 }
 
+// "changed at byte N": where two texts first differ.
+std::string changedAt(std::string_view now, std::string_view kept) {
+  auto [a, b] = std::mismatch(now.begin(), now.end(), kept.begin(), kept.end());
+  return "changed at byte " + std::to_string(a - now.begin());
+}
+
 // "kept" when the project file reads byte for byte as keep_project_file saw
 // it (missing then and now included), else where it first differs.
 Outcome projectFileKept(const CheckCtx& c) {
@@ -229,9 +235,7 @@ Outcome projectFileKept(const CheckCtx& c) {
   if (there != kept.exists) {
     v = there ? "now exists" : "now missing";
   } else if (now != kept.bytes) {
-    size_t at = 0;
-    while (at < now.size() && at < kept.bytes.size() && now[at] == kept.bytes[at]) ++at;
-    v = "changed at byte " + std::to_string(at);
+    v = changedAt(now, kept.bytes);
   }
   return {v, want == "kept" ? v == "kept" : v != "kept"};
 }
@@ -333,9 +337,7 @@ const CheckRow kChecks[] = {
      [](const CheckCtx& c) {
        std::string now = SceneToXML(*c.scene);
        if (now == driver.keptSceneXml) return exact(c, "kept");
-       size_t at = 0;
-       while (at < now.size() && at < driver.keptSceneXml.size() && now[at] == driver.keptSceneXml[at]) ++at;
-       return Outcome{"changed at byte " + std::to_string(at), c.expected == "changed"};
+       return Outcome{changedAt(now, driver.keptSceneXml), c.expected == "changed"};
      }},
     {"clipboard", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
     {"scene_clipboard", [](const CheckCtx& c) { return exact(c, tf(!c.s.clipboard.nodes.empty())); }},
