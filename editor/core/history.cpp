@@ -12,6 +12,7 @@
 #include "editor/core/selection.h"
 #include "editor/core/snapshot.h"
 #include "editor/core/update.h"
+#include "editor/project/modified_mark.h"
 
 namespace ambervane_editor {
 
@@ -398,6 +399,9 @@ Command update(State& s, const Msg& m) {
   if ((kind == ChangeKind::Scene || kind == ChangeKind::Project) && !s.selectionTouched) s.selection.clear();
   Selection_Normalize(s);
   if (kind != ChangeKind::None) History_Commit(before, s);
+  // The current scene's modified flag, which its tab shows: hashed once per
+  // edit version, so a message that changed nothing costs nothing.
+  Scene_IsDirty(s.project, s.currentScene, s.editVersion);
   return cmd;
 }
 

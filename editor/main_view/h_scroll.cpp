@@ -15,8 +15,9 @@ namespace {
 
 // The scroller keeps its state in the store's scroll memory: scroll_y is the
 // offset, content_h the content's width, drag_anchor the offset the last
-// frame was drawn at (the widgets' last rectangles are at that offset) and
-// reveal_focus_id the widget revealed last.
+// frame was drawn at (the widgets' last rectangles are at that offset),
+// reveal_focus_id the widget asked for last and marquee_armed whether the
+// strip still follows it (until the wheel moves the strip).
 orvel::Scroll_Memory& memoryOf(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Widget_State** state = nullptr) {
   orvel::Widget_State& st =
       orvel::widget_use(*ctx->widgets, orvel::widget_id_from_text(key), orvel::Widget_Kind::Scroll);
@@ -57,6 +58,7 @@ orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::Vie
     float wheel = ctx->input->scroll[0] != 0 ? ctx->input->scroll[0] : -ctx->input->scroll[1];
     if (wheel != 0 && contentW > width) {
       sm.scroll_y += wheel * kHScrollStep;
+      sm.marquee_armed = false;
       ctx->input->scroll[0] = ctx->input->scroll[1] = 0;
     }
   }
@@ -83,7 +85,11 @@ void hScroll_Reveal(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Widget_ID
   if (!ctx->widgets) return;
   orvel::Widget_State* st = nullptr;
   orvel::Scroll_Memory& sm = memoryOf(ctx, key, &st);
-  if (sm.reveal_focus_id == id) return;
+  if (sm.reveal_focus_id != id) {
+    sm.reveal_focus_id = id;
+    sm.marquee_armed = true;
+  }
+  if (!sm.marquee_armed) return;
   auto it = ctx->widgets->states.find(id);
   const orvel::Rect view = st->last_rect;
   if (it == ctx->widgets->states.end() || !(view.w > 0)) return;
@@ -91,7 +97,6 @@ void hScroll_Reveal(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Widget_ID
   if (!(w.w > 0) || it->second.last_frame + 1 < ctx->widgets->frame) return;
   float left = w.x - view.x + sm.drag_anchor;
   sm.scroll_y = HScroll_RevealOffset(sm.scroll_y, view.w, left, left + w.w);
-  sm.reveal_focus_id = id;
 }
 
 }  // namespace ambervane_editor

@@ -27,9 +27,10 @@ float HScroll_RevealOffset(float offset, float view, float left, float right);
 orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::View& content, float width, float height,
                     bool thinBar);
 // Scrolls the scroller so that the widget's rectangle of the last frame is
-// in view. It acts once per widget: the wheel may then move the strip away
-// from it until another widget is asked for. A widget not drawn last frame
-// is revealed on the first frame that knows where it is.
+// in view, and keeps it there (as it grows or moves) until the wheel moves
+// the strip: the wheel may then take the strip away from it until another
+// widget is asked for. A widget not drawn last frame is revealed on the
+// first frame that knows where it is.
 void hScroll_Reveal(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Widget_ID id);
 
 }  // namespace ambervane_editor

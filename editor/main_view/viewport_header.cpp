@@ -44,10 +44,6 @@ orvel::View toggleButton(orvel::Ctx<Msg>* ctx, const State& s, std::string_view 
                     toolButtonLook(*ctx->theme, on));
 }
 
-bool sceneDirty(const SceneDef& sc, int64_t editVersion) {
-  return sc.dirtyKnown && sc.dirtyVersion == editVersion && sc.dirty;
-}
-
 std::string fileName(std::string_view path) {
   if (path.empty()) return ".";
   size_t slash = path.find_last_of('/');
@@ -65,16 +61,11 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   kids.reserve(tabs.size() + s.codeTabs.size());
   int64_t selectedPos = 0;
   for (size_t p = 0; p < tabs.size(); ++p) {
-    const SceneDef& sc = s.project.scenes[size_t(tabs[p])];
-    bool modified = sceneDirty(sc, s.editVersion);
-    std::string mark = modified ? "\uf111 " : "";
+    TabText text = SceneTab_Text(s, tabs[p]);
     EditorTab t;
-    std::string label = sc.component.empty() ? mark + sc.name : "\uf1b3 " + mark + sc.name;
-    std::string tip = sc.component.empty() ? "Scene " + sc.name : sc.component;
-    if (modified) tip += " (unsaved changes: Save" + keyParen(s, Action::Save_Project) + ")";
     std::string key = "scene-tab-" + std::to_string(p);
-    t.label = label;
-    t.tooltip = tip;
+    t.label = text.label;
+    t.tooltip = text.tooltip;
     t.key = key;
     t.selected = tabs[p] == s.currentScene && !codeActive;
     if (t.selected) selectedPos = int64_t(p);
@@ -87,10 +78,10 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   for (size_t i = 0; i < s.codeTabs.size(); ++i) {
     const CodeTab& c = s.codeTabs[i];
     EditorTab t;
-    std::string label = "\uf1c9  " + fileName(c.path) + (c.dirty ? " \u25cf" : "");
+    TabText text = CodeTab_Text(c);
     std::string key = "code-tab-" + std::to_string(i);
-    t.label = label;
-    t.tooltip = c.path;
+    t.label = text.label;
+    t.tooltip = text.tooltip;
     t.key = key;
     t.selected = int64_t(i) + 1 == s.activeCodeTab;
     t.select = Msg_Make(Code_Tab_Selected{int64_t(i)});
@@ -109,6 +100,23 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
 }
 
 }  // namespace
+
+TabText SceneTab_Text(const State& s, int64_t scene) {
+  const SceneDef& sc = s.project.scenes[size_t(scene)];
+  // The flag the core keeps for the scene (refreshed for the current scene
+  // after every message); a scene saved since has none.
+  const bool modified = sc.dirtyKnown && sc.dirty;
+  const std::string mark = modified ? "\uf111 " : "";
+  TabText t;
+  t.label = sc.component.empty() ? mark + sc.name : "\uf1b3 " + mark + sc.name;
+  t.tooltip = sc.component.empty() ? "Scene " + sc.name : sc.component;
+  if (modified) t.tooltip += " (unsaved changes: Save" + keyParen(s, Action::Save_Project) + ")";
+  return t;
+}
+
+TabText CodeTab_Text(const CodeTab& c) {
+  return {"\uf1c9  " + fileName(c.path) + (c.dirty ? " \u25cf" : ""), c.path};
+}
 
 bool Center_CodeTabActive(const State& s) {
   return s.activeCodeTab >= 1 && s.activeCodeTab <= int64_t(s.codeTabs.size()) &&

@@ -11,6 +11,7 @@
 #include "base/whole_file.h"
 #include "editor/core/own_cases.h"
 #include "editor/main_view/h_scroll.h"
+#include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/modified_mark.h"
@@ -72,6 +73,49 @@ TEST(CentreHeader, RevealMovesAsLittleAsItCan) {
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(HScroll_RevealOffset(c.offset, c.view, c.left, c.right), c.want) << c.what;
+}
+
+TEST(CentreTabs, LabelsMarkUnsavedScenesAndScripts) {
+  State s = core_test::makeState(2);
+  for (SceneDef& sc : s.project.scenes) Scene_MarkSaved(sc);
+  core_test::send(s, Scene_Tab_Changed{0});
+  EXPECT_EQ(SceneTab_Text(s, 0).label, "A") << "a saved scene has no mark";
+  EXPECT_EQ(SceneTab_Text(s, 0).tooltip, "Scene A");
+
+  core_test::send(s, Rename_Started{0});
+  core_test::send(s, Rename_Text_Changed{"renamed"});
+  core_test::send(s, Rename_Committed{true});
+  EXPECT_EQ(SceneTab_Text(s, 0).label, "\uf111 A") << "an edit marks the current scene's tab at once";
+  EXPECT_EQ(SceneTab_Text(s, 0).tooltip, "Scene A (unsaved changes: Save" + keyParen(s, Action::Save_Project) + ")");
+  EXPECT_EQ(SceneTab_Text(s, 1).label, "B") << "the other scene is untouched";
+
+  core_test::send(s, Scene_Tab_Changed{1});
+  EXPECT_EQ(SceneTab_Text(s, 0).label, "\uf111 A") << "the mark stays while another scene is in front";
+  core_test::send(s, Scene_Tab_Changed{0});
+  core_test::act(s, Action::Undo);
+  EXPECT_EQ(SceneTab_Text(s, 0).label, "A") << "undoing back to the saved text clears the mark";
+
+  SceneDef c = core_test::makeScene("door", {"frame"});
+  c.component = "components/door.component.xml";
+  c.opened = true;
+  s.project.scenes.push_back(std::move(c));
+  Scene_MarkSaved(s.project.scenes[2]);
+  EXPECT_EQ(SceneTab_Text(s, 2).label, "\uf1b3 door");
+  EXPECT_EQ(SceneTab_Text(s, 2).tooltip, "components/door.component.xml");
+
+  struct Case {
+    const char* what;
+    CodeTab tab;
+    std::string label;
+  } cases[] = {
+      {"a saved script: icon, two blanks and its file name", {"scripts/player.odin", false}, "\uf1c9  player.odin"},
+      {"unsaved changes add a blank and a dot", {"scripts/player.odin", true}, "\uf1c9  player.odin \u25cf"},
+      {"an empty path shows a dot for its name", {"", false}, "\uf1c9  ."},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(CodeTab_Text(k.tab).label, k.label) << k.what;
+    EXPECT_EQ(CodeTab_Text(k.tab).tooltip, k.tab.path) << k.what;
+  }
 }
 
 // A window whose project has n scenes with long names, scene 0 current.
