@@ -266,6 +266,35 @@ TEST(Rasterize, CubicsFarOutsideTheirBoxAreRefusedNotFlattenedForever) {
   EXPECT_EQ(rasterize_path(cut, 1000, edges, 0, 10, nullptr, bm, left, top), vexa::Raster_Ok);
 }
 
+// Every crossing of an edge with a sub-scanline is kept while the glyph is
+// scanned: a glyph whose crossings pass the bound is refused rather than
+// filling memory, and one just under it still draws.
+TEST(Rasterize, CrossingsPastTheBoundAreRefused) {
+  using V = vexa::parse::Path_Verb;
+  auto stripes = [](int count) {
+    vexa::Glyph_Path p;
+    for (int i = 0; i < count; i++) {
+      const float x = float(i);
+      p.verbs.insert(p.verbs.end(), {V::Move, V::Line, V::Line, V::Line, V::Line});
+      p.points.insert(p.points.end(), {{x, 0}, {x, 1000}, {x + 0.5f, 1000}, {x + 0.5f, 0}, {x, 0}});
+    }
+    p.x_max = float(count);
+    p.y_max = 1000;
+    return p;
+  };
+  // At 4000 px every vertical edge crosses 16000 sub-scanlines.
+  const int per_edge = 16000;
+  const int under = int(kMaxCrossings / per_edge) / 2 - 1;
+  std::vector<Edge> edges;
+  Bitmap bm;
+  int left, top;
+  EXPECT_EQ(rasterize_path(stripes(under + 2), 1000, edges, 0, 4000, nullptr, bm, left, top), vexa::Raster_Too_Large);
+  EXPECT_TRUE(bm.pixels.empty());
+  ASSERT_EQ(rasterize_path(stripes(under), 1000, edges, 0, 4000, nullptr, bm, left, top), vexa::Raster_Ok);
+  EXPECT_EQ(bm.height, 4000);
+  EXPECT_EQ(bm.pixels[size_t(2000) * bm.width + 1], 255) << "inside the first stripe";
+}
+
 TEST(HintZones, SnapFlatHeightsAndKeepOvershoots) {
   Hint_Metrics m{-210, -10, 0, 520, 530, 700, 712, 740, true};
   Hint_Zones z = build_hint_zones(m, 16, 1000);

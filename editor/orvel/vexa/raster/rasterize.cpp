@@ -175,7 +175,7 @@ bool flatten_path(const parse::Glyph_Path& path, float scale, const Hint_Zones* 
 
 struct Crossing {
   float x;
-  int8_t dir;
+  int dir;
 };
 
 struct Pt {
@@ -190,9 +190,8 @@ struct Pt {
 struct Chain {
   int base;  // the crossing on sub-scanline s is xs[base + s]
   int s0, s1;
-  uint32_t id;  // order along the outline
-  float key;    // x at the chain's last crossing so far, for ordering
-  int8_t dir;
+  int dir : 8;
+  uint32_t id : 24;  // order along the outline
 };
 
 // Row flags, set while flattening.
@@ -245,6 +244,7 @@ int shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, in
   const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(fw);
   const __m128i kone = _mm_set1_epi32(1), ktwo = _mm_set1_epi32(2);
   __m128i vlo = _mm_set1_epi32(width), vhi = _mm_set1_epi32(-1);
+  bool any = false;
   __m128 prev = _mm_set1_ps(-INFINITY), bad = _mm_setzero_ps();
   int wind = 0;
   nlow = 0;
@@ -282,21 +282,28 @@ int shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, in
         std::memcpy(m.c, ci, sizeof ci);
         std::memcpy(m.part, pi, sizeof pi);
       }
-      // Signed 32-bit min / max without SSE4.1.
-      const __m128i lt = _mm_cmplt_epi32(c, vlo);
-      vlo = _mm_or_si128(_mm_and_si128(lt, c), _mm_andnot_si128(lt, vlo));
-      const __m128i gt = _mm_cmpgt_epi32(c, vhi);
-      vhi = _mm_or_si128(_mm_and_si128(gt, c), _mm_andnot_si128(gt, vhi));
+      // In x order, the first chain that marks has the leftmost mark on
+      // every sub-scanline and the last the rightmost.
+      vhi = c;
+      if (!any) vlo = c;
+      any = true;
     }
     wind = next_wind;
+  }
+  if (_mm_movemask_ps(bad)) {
+    // Out of order: the marks may lie anywhere.
+    lo = 0;
+    hi = width;
+    return _mm_movemask_ps(bad);
   }
   alignas(16) int l4[4], h4[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(l4), vlo);
   _mm_store_si128(reinterpret_cast<__m128i*>(h4), vhi);
   lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
   hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
-  return _mm_movemask_ps(bad);
+  return 0;
 }
+
 // Lanes (sub-scanlines 0..3 of the row at rs) the chain crosses.
 inline __m128i chain_lanes(const Chain& a, __m128i lanes) {
   return _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_set1_epi32(a.s0 - 1)), _mm_cmplt_epi32(lanes, _mm_set1_epi32(a.s1)));
@@ -611,8 +618,7 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     c.s1 = cdir > 0 ? cto : cfrom;
     c.base = base;  // upward: from_end, turned into a base once the table is done
     c.id = uint32_t(nchains);
-    c.key = 0;
-    c.dir = int8_t(cdir);
+    c.dir = cdir;
     if (nchains == sc.chains.size()) {
       sc.chains.resize(2 * nchains);
       chp = sc.chains.data();
@@ -896,9 +902,8 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
         // Kept in x order for the next row: an insertion step over a list
         // that is almost always already sorted.
         const float last = px[3];
-        a.key = last;
         size_t j = keep++;
-        while (j > 0 && ap[j - 1].key > last) {
+        while (j > 0 && xs[ap[j - 1].base + rs + 3] > last) {
           ap[j] = ap[j - 1];
           j--;
         }

@@ -34,7 +34,7 @@ constexpr int kMaxBitmapSide = 4096;
 // flattening, and edge crossings over all sub-scanlines (each is kept while
 // the glyph is scanned).
 constexpr size_t kMaxEdges = size_t(1) << 18;
-constexpr double kMaxCrossings = double(1 << 22);
+constexpr double kMaxCrossings = double(1 << 24);
 
 Hint_Zones build_hint_zones(const Hint_Metrics& metrics, float size, uint16_t units_per_em);
 float remap_y(const Hint_Zones* zones, float y);
