@@ -7,6 +7,8 @@
 
 #include "base/case_fold.h"
 #include "base/utf8.h"
+#include "editor/core/console_log.h"
+#include "editor/core/own_cases.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -158,6 +160,48 @@ int64_t BrowserRows_Find(const std::vector<BrowserRow>& rows, BrowserRowKind kin
 
 BrowserSelection BrowserRow_Selection(const BrowserRow& r) {
   return BrowserSelection{int64_t(r.kind), int64_t(r.folder), r.index};
+}
+
+namespace {
+
+bool rowAt(const State& s, int64_t row, BrowserRow* out) {
+  std::vector<BrowserRow> rows = BrowserRows(s);
+  if (row < 0 || row >= int64_t(rows.size())) return false;
+  *out = rows[size_t(row)];
+  return true;
+}
+
+}  // namespace
+
+void Browser_SelectRow(State& s, int64_t row) {
+  BrowserRow r;
+  if (!rowAt(s, row, &r)) return;
+  s.browserSelected = BrowserRow_Selection(r);
+  switch (r.kind) {
+    case BrowserRowKind::Folder: s.browserExpanded[size_t(r.folder)] = !s.browserExpanded[size_t(r.folder)]; break;
+    case BrowserRowKind::Scene: openScene(s, r.index); break;
+    case BrowserRowKind::Asset: selectAsset(s, r.index); break;
+    default: break;
+  }
+}
+
+void Browser_ToggleRow(State& s, int64_t row) {
+  BrowserRow r;
+  if (rowAt(s, row, &r) && r.kind == BrowserRowKind::Folder)
+    s.browserExpanded[size_t(r.folder)] = !s.browserExpanded[size_t(r.folder)];
+}
+
+void Browser_RightClickRow(State& s, int64_t row) {
+  BrowserRow r;
+  s.browserSelected = rowAt(s, row, &r) ? BrowserRow_Selection(r) : BrowserSelection{};
+}
+
+void selectAsset(State& s, int64_t asset) {
+  if (asset < 0 || asset >= int64_t(s.project.assets.size())) return;
+  const AssetDef& a = s.project.assets[size_t(asset)];
+  s.browserSelected = BrowserRow_Selection({BrowserRowKind::Asset, AssetFolder(a.kind), asset});
+  if (a.kind == AssetKind::Audio || a.kind == AssetKind::Music)
+    logLine(s, LogLevel::Info, "The audio preview is not built yet: " + a.path + " is not played");
 }
 
 bool Browser_RevealAsset(State& s, int64_t asset) {

@@ -63,6 +63,18 @@ BrowserSelection BrowserRow_Selection(const BrowserRow& r);
 // Selects an asset in the browser and opens its folder; false (nothing
 // changed) for an index outside the assets.
 bool Browser_RevealAsset(State& s, int64_t asset);
+// The browser's messages, each naming a row of BrowserRows (a row outside
+// the list is ignored, except by a right click, which then clears the
+// selection). Selecting a heading flips its folder, a scene opens it, an
+// asset is selected with selectAsset; a toggle flips a heading's folder.
+void Browser_SelectRow(State& s, int64_t row);
+void Browser_ToggleRow(State& s, int64_t row);
+void Browser_RightClickRow(State& s, int64_t row);
+// Selects an asset in the browser (its folder is left as it is). Sounds
+// would start playing in the audio preview, which is not built yet: a
+// sound writes one console line saying so.
+void selectAsset(State& s, int64_t asset);
+
 // Reveals a project file: a script file first, then an asset, matched by
 // its project-relative path or by that path joined to the project folder.
 // False, nothing changed, when neither lists it.

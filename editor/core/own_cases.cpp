@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "editor/build_run/toolchain.h"
+#include "editor/core/browser_rows.h"
 #include "editor/core/component_cases.h"
 #include "editor/core/console_log.h"
 #include "editor/core/scene_actions.h"
@@ -385,6 +386,18 @@ Command browser(State& s, const Msg& m) {
   }
   if (const auto* x = Msg_Get<Browser_Search_Changed>(m)) {
     s.browserSearch = x->value;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Browser_Selected>(m)) {
+    Browser_SelectRow(s, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Browser_Toggled>(m)) {
+    Browser_ToggleRow(s, x->value);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Browser_Right_Clicked>(m)) {
+    Browser_RightClickRow(s, x->value);
     return {};
   }
   Tool_NotBuilt(s, m, "The asset browser");

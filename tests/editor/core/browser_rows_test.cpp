@@ -222,3 +222,47 @@ TEST(BrowserRows, RevealPathTable) {
   EXPECT_FALSE(Browser_RevealAsset(s, -1));
   EXPECT_EQ(s.browserSelected, BrowserSelection{});
 }
+
+// The browser's messages name rows of the list as it stands: a heading
+// flips its folder, a scene opens, an asset is selected, a right click
+// selects or clears; a row outside the list changes nothing.
+TEST(BrowserRows, MessagesActOnTheirRows) {
+  // sample(): 0 [Scenes], 1 Main, 2 player_1, 3 [Scripts], 4 PlayerMove,
+  // 5 hud, 6 [Images], 7 hero.png, 8 Player.png, 9 [Audio], ...
+  struct Case {
+    const char* what;
+    Msg msg;
+    BrowserSelection selected;
+    int64_t current;
+    bool imagesOpen;
+    std::string log;  // the last console line, "" for none
+  } cases[] = {
+      {"selecting a heading flips its folder", Msg_Make(Browser_Selected{6}), {1, 2, 0}, 0, false, ""},
+      {"toggling a heading flips its folder and keeps the selection", Msg_Make(Browser_Toggled{6}), {}, 0, false, ""},
+      {"toggling an item does nothing", Msg_Make(Browser_Toggled{7}), {}, 0, true, ""},
+      {"selecting a scene opens it", Msg_Make(Browser_Selected{2}), {2, 0, 1}, 1, true, ""},
+      {"selecting a script only selects it", Msg_Make(Browser_Selected{5}), {4, 1, 1}, 0, true, ""},
+      {"selecting an image selects the asset", Msg_Make(Browser_Selected{7}), {3, 2, 1}, 0, true, ""},
+      {"a row past the list is ignored", Msg_Make(Browser_Selected{99}), {}, 0, true, ""},
+      {"a right click selects without acting", Msg_Make(Browser_Right_Clicked{6}), {1, 2, 0}, 0, true, ""},
+      {"a right click past the list clears the selection", Msg_Make(Browser_Right_Clicked{-1}), {}, 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    State s = sample();
+    s.browserSelected = BrowserSelection{};
+    update(s, c.msg);
+    EXPECT_EQ(s.browserSelected, c.selected) << c.what;
+    EXPECT_EQ(s.currentScene, c.current) << c.what;
+    EXPECT_EQ(s.browserExpanded[size_t(BrowserFolder::Images)], c.imagesOpen) << c.what;
+    EXPECT_EQ(lastLog(s), c.log) << c.what;
+  }
+  // A sound selected says that the preview that would play it is missing.
+  State s = sample();
+  s.browserExpanded[size_t(BrowserFolder::Audio)] = true;
+  int64_t row = BrowserRows_Find(BrowserRows(s), BrowserRowKind::Asset, 0);
+  ASSERT_GE(row, 0);
+  update(s, Msg_Make(Browser_Selected{row}));
+  EXPECT_EQ(s.browserSelected, (BrowserSelection{3, 3, 0}));
+  EXPECT_EQ(lastLog(s), "The audio preview is not built yet: sounds/jump.wav is not played");
+  EXPECT_EQ(s.log.size(), 1u);
+}
