@@ -2,6 +2,7 @@
 // overlays, selection, box, rulers, zoom badge and the cursor's position.
 // It reads ViewportData only and queues nothing.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -160,8 +161,14 @@ void drawRulers(const ViewportData& d, Renderer* r, Rect R, Rect clip) {
 }  // namespace
 
 orvel::Color Viewport_Srgb(uint32_t rgb, float a) {
-  return {srgbToLinear(float((rgb >> 16) & 0xff) / 255), srgbToLinear(float((rgb >> 8) & 0xff) / 255),
-          srgbToLinear(float(rgb & 0xff) / 255), a};
+  // Every marker asks for its colour each frame: the 256 byte values go
+  // through the transfer function once.
+  static const std::array<float, 256> linear = [] {
+    std::array<float, 256> t{};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = srgbToLinear(float(i) / 255);
+    return t;
+  }();
+  return {linear[(rgb >> 16) & 0xff], linear[(rgb >> 8) & 0xff], linear[rgb & 0xff], a};
 }
 
 void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter) {

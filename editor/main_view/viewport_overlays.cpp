@@ -116,8 +116,8 @@ void label(Renderer* r, const orvel::Theme& th, Rect clip, Vec2 O, const NodeDef
   Rect box{O.x + 8, O.y - 8 - size, reach, 3 * size};
   if (!(box.x <= clip.x + clip.w && box.x + box.w >= clip.x && box.y <= clip.y + clip.h && box.y + box.h >= clip.y))
     return;
-  static thread_local std::string text;
-  text.assign(kMark);
+  static thread_local std::string text(kMark);
+  text.resize(kMark.size());
   text += n.name;
   orvel::draw_text(r, text, O.x + 8, O.y - 8 + orvel::text_ascent(r, size, 0), th.fg_muted, size, 0);
 }

@@ -81,15 +81,16 @@ void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float
   vx.half_size[0] = (x1 - x0) * 0.5f;
   vx.half_size[1] = (y1 - y0) * 0.5f;
   vx.kind = VERTEX_KIND_GLYPH;
-  vs.resize(base + 4, vx);
-  Vertex* v4 = vs.data() + base;
   const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
   const float pu[4] = {u0, u1, u1, u0}, pv[4] = {v0, v0, v1, v1};
+  // Each corner whole, pushed on its own: cheaper than a filled resize
+  // written over afterwards, at tens of thousands of glyphs a frame.
   for (int i = 0; i < 4; i++) {
-    v4[i].pos[0] = px[i];
-    v4[i].pos[1] = py[i];
-    v4[i].uv[0] = pu[i];
-    v4[i].uv[1] = pv[i];
+    vx.pos[0] = px[i];
+    vx.pos[1] = py[i];
+    vx.uv[0] = pu[i];
+    vx.uv[1] = pv[i];
+    vs.push_back(vx);
   }
   auto& is = t.batch.indices;
   const uint32_t idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
