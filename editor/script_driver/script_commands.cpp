@@ -377,6 +377,26 @@ bool clickOverlayItem(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
+// An item by its exact label first (a label may hold a '/' of its own, "Play/
+// Pause Animations"), else as Submenu/Label or by the start of its label.
+bool menuItemFind(const std::vector<ScriptMenuItem>& items, std::string_view path, int* parent, int* item) {
+  *parent = *item = -1;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!items[i].separator && items[i].label == path) {
+      *item = int(i);
+      return true;
+    }
+  return contextItemFind(items, path, parent, item);
+}
+
+// Moves onto a menu row, then presses and releases on it, a frame each.
+void pressRow(Rect target) {
+  queueBatch({Script_Motion(centre(target))});
+  queueBatch({Script_Button(true, 1, centre(target))});
+  queueBatch({Script_Button(false, 1, centre(target))});
+  driver.waitFrames = 3;
+}
+
 // The menu bar's menus as the label lookup reads them.
 std::vector<ScriptMenuItem> menuItems(std::span<const orvel::Menu_Item<Msg>> items) {
   std::vector<ScriptMenuItem> out;
@@ -404,11 +424,8 @@ bool clickMenuItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (menu < 0) return failed(l.line + ": the menu bar has no such menu (" + contextItemLabels(titles) + ")");
   std::vector<ScriptMenuItem> items = menuItems(menus[size_t(menu)].items);
   std::string_view rest = std::string_view(path).substr(slash + 1);
-  // A label may hold a '/' of its own ("Play/Pause Animations").
   int parent = -1, item = -1;
-  for (size_t i = 0; i < items.size() && item < 0; ++i)
-    if (!items[i].separator && items[i].label == rest) item = int(i);
-  if (item < 0 && !contextItemFind(items, rest, &parent, &item))
+  if (!menuItemFind(items, rest, &parent, &item))
     return failed(l.line + ": the menu has no such item (" + contextItemLabels(items) + ")");
   const orvel::Menu_Item<Msg>& chosen = parent < 0 ? menus[size_t(menu)].items[size_t(item)]
                                                    : menus[size_t(menu)].items[size_t(parent)].submenu[size_t(item)];
@@ -428,10 +445,7 @@ bool clickMenuItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     queueBatch({Script_Button(false, 1, centre(title))});
   }
   if (parent >= 0) queueBatch({Script_Motion(centre(orvel::menu_bar_item_rect(ctx, rows, bar, menu, parent)))});
-  queueBatch({Script_Motion(centre(target))});
-  queueBatch({Script_Button(true, 1, centre(target))});
-  queueBatch({Script_Button(false, 1, centre(target))});
-  driver.waitFrames = 3;
+  pressRow(target);
   return ok(l);
 }
 
@@ -443,9 +457,7 @@ bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l)
   auto items = ContextMenu_Items(s);
   std::vector<ScriptMenuItem> labels = menuItems(items);
   int parent = -1, item = -1;
-  for (size_t i = 0; i < labels.size() && item < 0; ++i)
-    if (!labels[i].separator && labels[i].label == l.argText) item = int(i);
-  if (item < 0 && !contextItemFind(labels, l.argText, &parent, &item))
+  if (!menuItemFind(labels, l.argText, &parent, &item))
     return failed(l.line + ": the menu has no such item (" + contextItemLabels(labels) + ")");
   const orvel::Menu_Item<Msg>& chosen =
       parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
@@ -456,10 +468,7 @@ bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l)
                            : orvel::popup_menu_row_rect(ctx, rows, at, item, parent);
   if (!(target.w > 0)) return failed(l.line + ": the menu was not drawn last frame");
   if (parent >= 0) pushNow(Script_Motion(centre(orvel::popup_menu_row_rect(ctx, rows, at, parent))));
-  queueBatch({Script_Motion(centre(target))});
-  queueBatch({Script_Button(true, 1, centre(target))});
-  queueBatch({Script_Button(false, 1, centre(target))});
-  driver.waitFrames = 3;
+  pressRow(target);
   return ok(l);
 }
 
