@@ -347,8 +347,13 @@ int shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, floa
     _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
     // Lanes without a mark take the column of one with a mark (and add 0
     // there), so the usual steep edge still falls in one column.
-    const __m128i c0 = _mm_set1_epi32(ci[__builtin_ctz(unsigned(mask))]);
-    c = _mm_or_si128(_mm_and_si128(edge, c), _mm_andnot_si128(edge, c0));
+    __m128i c0;
+    if (mask == 0xf) {
+      c0 = _mm_shuffle_epi32(c, 0);
+    } else {
+      c0 = _mm_set1_epi32(ci[__builtin_ctz(unsigned(mask))]);
+      c = _mm_or_si128(_mm_and_si128(edge, c), _mm_andnot_si128(edge, c0));
+    }
     const __m128 part = _mm_mul_ps(w, _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(c, kone)), x));
     alignas(16) float pi[4], wi[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
@@ -961,10 +966,11 @@ struct Outline_Flattener {
   Sink& add;
   size_t& emitted;
   Px cur{0, 0};
+  const double dscale = scale;
   Px to_px(const parse::Outline_Point& p) const {
-    return Px{float(double(p.x) * scale), -remap_y(zones, float(double(p.y) * scale))};
+    return Px{float(double(p.x) * dscale), -remap_y(zones, float(double(p.y) * dscale))};
   }
-  void counted(float x0, float y0, float x1, float y1) {
+  __attribute__((always_inline)) void counted(float x0, float y0, float x1, float y1) {
     emitted++;
     add(x0, y0, x1, y1);
   }
