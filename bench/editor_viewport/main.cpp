@@ -148,8 +148,10 @@ void benchHitTests(State& s) {
     boxSelect(s, band);
   });
   std::printf("node shapes (once a frame):       %7.3f ms\n", build);
-  std::printf("pick at a point:                  %7.3f ms  (node %lld; goal < 1 ms)\n", pick, (long long)picked);
-  std::printf("gizmo hit (Transform tool):       %7.3f ms  (mode %d; goal < 1 ms)\n", gizmo, int(mode));
+  std::printf("pick at a point:                  %7.3f ms  (node %lld of %zu; goal < 1 ms)\n", pick, (long long)picked,
+              shapes.size());
+  std::printf("gizmo hit (Transform tool):       %7.3f ms  (%.2f us, mode %d; goal < 1 ms)\n", gizmo, gizmo * 1000,
+              int(mode));
   std::printf("box over the view, pick only:     %7.3f ms  (%zu nodes)\n", box, boxed);
   std::printf("box selection on release:         %7.3f ms  (goal < 1 ms)\n", release);
 }
