@@ -113,9 +113,10 @@ void label(Renderer* r, const orvel::Theme& th, Rect clip, Vec2 O, const NodeDef
   constexpr std::string_view kMark = "\u25c6 ";
   const float size = th.font_xs;
   const float reach = 1.5f * size * float(kMark.size() + n.name.size());
-  Rect box{O.x + 8, O.y - 8 - size, reach, 3 * size};
-  if (!(box.x <= clip.x + clip.w && box.x + box.w >= clip.x && box.y <= clip.y + clip.h && box.y + box.h >= clip.y))
-    return;
+  Reach box;
+  box.add({O.x + 8, O.y - 8 - size});
+  box.add({O.x + 8 + reach, O.y - 8 + 2 * size});
+  if (!box.meets(clip)) return;
   static thread_local std::string text(kMark);
   text.resize(kMark.size());
   text += n.name;
