@@ -41,7 +41,7 @@ orvel::View codeTabView(const State& s, orvel::Ctx<Msg>* ctx) {
                    line("The built-in code editor is not built yet.", th.fg_muted, th.font_sm)},
                   th.spacing_sm, th.spacing_md, 0, 0, Main_Align::Start, Cross_Align::Start);
   View body = clickable_left(ctx, col({text, flex(View_Spacer{})}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch),
-                             Msg_Make(Code_Focused{}), widget_id_from_text("code-canvas"));
+                             Msg_Make(Code_Focused{}), widget_id_from_text(kCodeTabBodyKey));
   return col({header, flex(body)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

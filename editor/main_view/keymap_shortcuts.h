@@ -31,6 +31,9 @@ bool Action_InCodeEditorSet(Action a);
 // top are rulers.
 inline constexpr std::string_view kCodeEditorKey = "code-editor";
 inline constexpr std::string_view kViewportCanvasKey = "viewport-canvas";
+// The body a code tab draws below its header, where the text is shown; a
+// node dragged from the scene tree is dropped there.
+inline constexpr std::string_view kCodeTabBodyKey = "code-canvas";
 
 // Where the keyboard and the pointer are this frame.
 struct KeyFocus {

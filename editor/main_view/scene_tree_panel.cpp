@@ -93,11 +93,11 @@ Pointer locate(const Ctx_Base* ctx, float rowHeight, int64_t n) {
   return p;
 }
 
-// A started drag over the code editor's text area while a code tab is in
-// front: the drop would write a field for the node into that script.
+// A started drag over the body of the code tab in front (where its text is
+// shown): the drop would write a field for the node into that script.
 bool overCodeEditor(const State& s, const Ctx_Base* ctx, orvel::Vec2 m) {
   if (!s.treeDrag.active || s.activeCodeTab < 1 || s.activeCodeTab > int64_t(s.codeTabs.size())) return false;
-  const Widget_State* code = stateOf(*ctx->widgets, kCodeEditorKey);
+  const Widget_State* code = stateOf(*ctx->widgets, kCodeTabBodyKey);
   return code && code->last_rect.w > 0 && inRect(code->last_rect, m);
 }
 

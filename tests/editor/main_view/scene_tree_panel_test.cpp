@@ -353,7 +353,7 @@ TEST(SceneTreePanel, ReleaseOverTheCodeEditor) {
     st.activeCodeTab = c.activeTab;
     f.panel(st);
     f.paint(5);
-    orvel::widget_record_rect(f.store, orvel::widget_id_from_text("code-editor"), {300, 100, 600, 400}, {});
+    orvel::widget_record_rect(f.store, orvel::widget_id_from_text("code-canvas"), {300, 100, 600, 400}, {});
     st.treeDrag = TreeDrag{true, c.started, 4, {1150, 100 + 26 * 4 + 13}};
     f.input.mouse_released[0] = true;
     f.at(c.x, c.y);
