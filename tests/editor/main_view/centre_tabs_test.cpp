@@ -13,6 +13,7 @@
 #include "editor/main_view/h_scroll.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/viewport_view.h"
+#include "editor/main_view/workspace_layout.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/modified_mark.h"
 #include "main_view_fixture.h"
@@ -145,6 +146,29 @@ struct TabsWindow {
     w.frame();
   }
 };
+
+TEST(CentreTabs, ANarrowCentrePutsTheToolbarUnderTheTabs) {
+  struct Case {
+    const char* what;
+    float left, right;
+    bool secondLine;
+  } cases[] = {
+      {"room beside the toolbar: one line", 240, 300, false},
+      {"wide side columns leave the centre 200 wide: the toolbar drops", 600, 500, true},
+  };
+  for (const Case& c : cases) {
+    Window w;
+    w.s.leftWidth = c.left;
+    w.s.rightWidth = c.right;
+    for (int i = 0; i < 3; ++i) w.frame();
+    orvel::Rect tab = w.rectOf("scene-tab-0"), zoom = w.rectOf("viewport-zoom");
+    ASSERT_GT(tab.w, 0) << c.what;
+    ASSERT_GT(zoom.w, 0) << c.what;
+    EXPECT_EQ(zoom.y >= tab.y + tab.h, c.secondLine) << c.what;
+    orvel::Rect strip = w.rectOf(std::string(kCenterTabsKey));
+    EXPECT_LE(strip.w, Workspace_Columns(w.s.workspaceSize.x, c.left, c.right).centre) << c.what;
+  }
+}
 
 TEST(CentreTabs, CloseButtonsShowOnlyWithTwoTabs) {
   TabsWindow one(1);
