@@ -145,9 +145,8 @@ AMBERVANE_EDITOR_ENUM(LinkedPair, int64_t, AMBERVANE_LINKED_PAIR_VALUES)
 AMBERVANE_EDITOR_ENUM(ConfirmChoice, int64_t, AMBERVANE_CONFIRM_CHOICE_VALUES)
 #define AMBERVANE_PLAY_STATE_VALUES(X) X(Stopped) X(Building) X(Playing) X(Paused)
 AMBERVANE_EDITOR_ENUM(PlayState, int64_t, AMBERVANE_PLAY_STATE_VALUES)
-#define AMBERVANE_CONTEXT_TARGET_VALUES(X) \
-  X(None) X(Node) X(Viewport) X(Tree) X(Browser) X(Scene_Tab) X(Code_Tab) X(Log) X(Graph) X(Align) X(Guide)
-AMBERVANE_EDITOR_ENUM(ContextTarget, int64_t, AMBERVANE_CONTEXT_TARGET_VALUES)
+#define AMBERVANE_LOG_COMMAND_VALUES(X) X(Copy_Line) X(Copy_All)
+AMBERVANE_EDITOR_ENUM(LogCommand, int64_t, AMBERVANE_LOG_COMMAND_VALUES)
 // The export settings' fields (export.ini keys, Project Settings rows).
 #define AMBERVANE_EXPORT_FIELD_VALUES(X)                                                                     \
   X(Output_Folder) X(Executable_Name) X(Page_Title) X(Optimize) X(Bundle_Libraries) X(Single_File) X(Hide_Console) \
@@ -170,7 +169,6 @@ using Widget_ID = uint64_t;
 // their numbers; the tools give them names.
 enum class TabCommand : int64_t {};
 enum class FileCommand : int64_t {};
-enum class LogCommand : int64_t {};
 enum class GraphKind : int64_t {};
 enum class GraphOp : int64_t {};
 enum class SettingsField : int64_t {};
@@ -249,6 +247,55 @@ struct CameraToolNumber {
 };
 using NumberTarget = std::variant<std::monostate, NodeField, ScriptPropTarget, TimelineNumber, UINumberTarget,
                                   NavNumberTarget, SMAfterTarget, CameraToolNumber, AnimField, TransitionTimeTarget>;
+
+// What a right click opened the context menu on; the variant's index is the
+// target's tag (0: no target).
+struct Ctx_Node {
+  int64_t node = -1;
+  Vec2 world;             // the world point under the pointer (viewport only)
+  bool viewport = false;  // false: the scene tree
+  bool operator==(const Ctx_Node&) const = default;
+};
+struct Ctx_Viewport {
+  Vec2 world;
+  bool operator==(const Ctx_Viewport&) const = default;
+};
+struct Ctx_Tree {
+  bool operator==(const Ctx_Tree&) const = default;
+};
+// The browser's current selection is what the menu is about.
+struct Ctx_Browser {
+  bool operator==(const Ctx_Browser&) const = default;
+};
+struct Ctx_Scene_Tab {
+  int64_t scene = 0;  // index in the project's scene list
+  bool operator==(const Ctx_Scene_Tab&) const = default;
+};
+struct Ctx_Code_Tab {
+  int64_t tab = 0;  // index in the open code tabs
+  bool operator==(const Ctx_Code_Tab&) const = default;
+};
+struct Ctx_Log {
+  bool output = false;  // true: the Output list; false: the Console
+  int64_t line = -1;    // the row, negative for none
+  bool operator==(const Ctx_Log&) const = default;
+};
+struct Ctx_Graph {
+  GraphKind graph{};
+  int64_t item = 0;
+  int64_t sub = 0;
+  Vec2 local;
+  bool operator==(const Ctx_Graph&) const = default;
+};
+struct Ctx_Align {
+  bool operator==(const Ctx_Align&) const = default;
+};
+struct Ctx_Guide {
+  int64_t guide = 0;  // index in the current scene's guide list
+  bool operator==(const Ctx_Guide&) const = default;
+};
+using ContextTarget = std::variant<std::monostate, Ctx_Node, Ctx_Viewport, Ctx_Tree, Ctx_Browser, Ctx_Scene_Tab,
+                                   Ctx_Code_Tab, Ctx_Log, Ctx_Graph, Ctx_Align, Ctx_Guide>;
 
 // Results of worker jobs of tools not built yet; their tools fill them in.
 struct GitSnapshot {};

@@ -71,7 +71,7 @@ struct ComponentCloseQuestion {
 struct ContextMenuState {
   bool open = false;
   Vec2 at;
-  ContextTarget target = ContextTarget::None;
+  ContextTarget target;
 };
 
 // The viewport's gesture in progress. The node's values are captured at the

@@ -67,9 +67,7 @@ void rightClick(orvel::Ctx<Msg>* ctx, std::span<const LogLine> lines, std::strin
   const orvel::Widget_State& st = it->second;
   float offset = orvel::widget_memory<orvel::Scroll_Memory>(st).scroll_y;
   int64_t line = orvel::scroll_rows_at(lines.size(), rows.pitch, rows.padding, m.y - area.y + offset);
-  (void)output;  // the menu's target carries only its kind until the log's menu is built
-  (void)line;
-  orvel::send(ctx, Msg_Make(Context_Menu_Opened{Vec2{m.x, m.y}, ContextTarget::Log}));
+  orvel::send(ctx, Msg_Make(Context_Menu_Opened{Vec2{m.x, m.y}, Ctx_Log{output, line}}));
   in->mouse_pressed[unsigned(orvel::Mouse_Button::Right)] = false;
 }
 

@@ -302,12 +302,12 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
   bool pressHandled = false;
   if (in && p.over && in->pressed(Mouse_Button::Right)) {
     if (p.hit >= 0) {
-      // The menu's message names no node: the row's node becomes primary first.
+      // The row's node becomes primary first, then the menu opens on it.
       send(ctx, Msg_Make(Node_Right_Clicked{p.hit}));
-      send(ctx, Msg_Make(Context_Menu_Opened{ambervane::Vec2{m.x, m.y}, ContextTarget::Node}));
+      send(ctx, Msg_Make(Context_Menu_Opened{ambervane::Vec2{m.x, m.y}, Ctx_Node{p.hit, {}, false}}));
     } else {
       send(ctx, Msg_Make(Node_Right_Clicked{-1}));
-      send(ctx, Msg_Make(Context_Menu_Opened{ambervane::Vec2{m.x, m.y}, ContextTarget::Tree}));
+      send(ctx, Msg_Make(Context_Menu_Opened{ambervane::Vec2{m.x, m.y}, Ctx_Tree{}}));
     }
     in->mouse_pressed[size_t(Mouse_Button::Right)] = false;
   }

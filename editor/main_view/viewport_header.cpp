@@ -72,7 +72,7 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
     t.select = Msg_Make(Scene_Tab_Changed{int64_t(p)});
     t.close = Msg_Make(Scene_Tab_Closed{int64_t(p)});
     t.closable = sceneClosable;
-    t.target = ContextTarget::Scene_Tab;
+    t.target = Ctx_Scene_Tab{tabs[p]};
     kids.push_back(editorTab(ctx, t));
   }
   for (size_t i = 0; i < s.codeTabs.size(); ++i) {
@@ -87,7 +87,7 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
     t.select = Msg_Make(Code_Tab_Selected{int64_t(i)});
     t.close = Msg_Make(Code_Tab_Close_Requested{int64_t(i)});
     t.closable = true;
-    t.target = ContextTarget::Code_Tab;
+    t.target = Ctx_Code_Tab{int64_t(i)};
     kids.push_back(editorTab(ctx, t));
   }
   View strip = row(std::span<const View>(kids), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
@@ -193,7 +193,7 @@ orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
     Rect at = lastRect(ctx, widget_id_from_text("panel-viewport-align"));
     ambervane_editor::Vec2 corner{at.x, at.y + at.h};
     kids.push_back(iconButton(ctx, "panel", "viewport-align", "\uf036", "Align or distribute the selected nodes",
-                              Msg_Make(Context_Menu_Opened{corner, ContextTarget::Align}),
+                              Msg_Make(Context_Menu_Opened{corner, Ctx_Align{}}),
                               toolButtonLook(th, false)));
   } else {
     View_Spacer gap;

@@ -112,22 +112,22 @@ void leftPick(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
 
 void openContextMenu(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   int64_t node = pickNode(s, g_shapes, p.local, p.world);
-  // The message carries the kind of target only: the node menu works on the
-  // selection, so the node under the cursor is picked first.
-  ContextTarget target = node >= 0 ? ContextTarget::Node : ContextTarget::Viewport;
+  // The node menu works on the selection, so the node under the cursor is
+  // picked first.
+  ContextTarget target = node >= 0 ? ContextTarget(Ctx_Node{node, p.world, true}) : Ctx_Viewport{p.world};
   const SceneDef* scene = State_CurrentScene(s);
   if (scene && !s.viewport.guidesHidden) {
     for (size_t i = 0; i < scene->guides.size(); ++i) {
       const Guide& g = scene->guides[i];
       if (std::fabs(Viewport_GuideLocal(s.viewport, g) - (g.vertical ? p.local.x : p.local.y)) < 4) {
-        target = ContextTarget::Guide;
+        target = Ctx_Guide{int64_t(i)};
         break;
       }
     }
   }
   bool selected = node == s.primaryNode;
   for (int64_t i : s.selection) selected = selected || i == node;
-  if (target == ContextTarget::Node && !selected) post(ctx, Msg_Make(Node_Picked{node}));
+  if (std::holds_alternative<Ctx_Node>(target) && !selected) post(ctx, Msg_Make(Node_Picked{node}));
   post(ctx, Msg_Make(Context_Menu_Opened{p.mouse, target}));
 }
 

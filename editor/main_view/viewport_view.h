@@ -75,7 +75,7 @@ struct EditorTab {
   bool selected = false;
   Msg select, close;
   bool closable = false;
-  ContextTarget target = ContextTarget::None;
+  ContextTarget target;
 };
 orvel::View editorTab(orvel::Ctx<Msg>* ctx, const EditorTab& tab);
 std::string tabCloseKey(std::string_view key);

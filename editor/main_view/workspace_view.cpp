@@ -152,8 +152,8 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   if (!modal) registerKeymapShortcuts(s, ctx);
   bool blockShortcuts = modal || CodeEditorFocused(ctx);
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
-  return col({View_Spacer{}, menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws), line(th),
-              statusBarView(s, ctx), contextMenuView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
+  return col({contextMenuView(s, ctx), menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws),
+              line(th), statusBarView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
               layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), savePromptView(s, ctx),
               componentPromptView(s, ctx),
               aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},

@@ -16,10 +16,12 @@
 #include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
 #include "editor/core/state.h"
+#include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
+#include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_scenes.h"
@@ -240,6 +242,26 @@ Outcome projectFileKept(const CheckCtx& c) {
   return {v, want == "kept" ? v == "kept" : v != "kept"};
 }
 
+// "LABEL-PATH STATE": the open context menu's item and whether it is
+// enabled, disabled or checked ("missing" when the menu is closed or has no
+// such item); a checked item also counts as enabled.
+Outcome contextItem(const CheckCtx& c) {
+  size_t sp = c.expected.rfind(' ');
+  if (sp == std::string_view::npos) return {"expected a label and a state", false};
+  std::string_view path = ambervane::Text_Trim(c.expected.substr(0, sp)), want = c.expected.substr(sp + 1);
+  std::string v = "missing";
+  if (c.s.contextMenu.open) {
+    std::span<const orvel::Menu_Item<Msg>> items = ContextMenu_Items(c.s);
+    int parent = -1, item = -1;
+    if (contextItemFind(Script_MenuItems(items), path, &parent, &item)) {
+      const orvel::Menu_Item<Msg>& it =
+          parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
+      v = it.checked ? "checked" : it.disabled ? "disabled" : "enabled";
+    }
+  }
+  return {v, v == want || (want == "enabled" && v == "checked")};
+}
+
 using CheckFn = Outcome (*)(const CheckCtx&);
 struct CheckRow {
   std::string_view name;
@@ -283,8 +305,6 @@ constexpr NotBuiltRow kNotBuilt[] = {
     {"sound", "the audio inspector"},
     {"touch", "the inspector"},
     {"shader", "the inspector"},
-    {"context_menu", "the context menu"},
-    {"context_item", "the context menu"},
     {"code_focused", "the code editor"},
 };
 
@@ -422,6 +442,19 @@ const CheckRow kChecks[] = {
        return exact(c, v.empty() ? "none" : v);
      }},
     {"console_lines", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.log.size())); }},
+    {"context_menu", [](const CheckCtx& c) { return exact(c, openClosed(c.s.contextMenu.open)); }},
+    {"context_item", contextItem},
+    // The system clipboard's text, as another program would paste it, with
+    // each line break written \n so a script line can hold it.
+    {"clipboard_text",
+     [](const CheckCtx& c) {
+       std::string text;
+       if (char* t = SDL_GetClipboardText()) {
+         for (const char* p = t; *p; ++p) *p == '\n' ? text += "\\n" : text += *p;
+         SDL_free(t);
+       }
+       return exact(c, text);
+     }},
     {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
     {"console_lacks",
      [](const CheckCtx& c) {

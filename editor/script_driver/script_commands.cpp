@@ -397,15 +397,54 @@ void pressRow(Rect target) {
   driver.waitFrames = 3;
 }
 
-// The menu bar's menus as the label lookup reads them.
-std::vector<ScriptMenuItem> menuItems(std::span<const orvel::Menu_Item<Msg>> items) {
-  std::vector<ScriptMenuItem> out;
-  for (const auto& it : items) {
-    ScriptMenuItem m{std::string(it.label), it.separator, {}};
-    for (const auto& sub : it.submenu) m.sub.push_back({std::string(sub.label), sub.separator, {}});
-    out.push_back(std::move(m));
+// Where a menu bar path lies, as the bar drew last frame: the title's cell,
+// the submenu's row when the path goes through one, and the item's row.
+struct MenuBarSpot {
+  Rect title, parentRow, row;
+  bool viaSubmenu = false;
+  bool disabled = false;
+  int open = -1;  // the bar's open menu, -1 for none
+};
+
+// "Title" (with titleAlone), "Title/Item" or "Title/Submenu/Item"; an
+// error text when the path names nothing drawn.
+std::string menuBarSpot(const State& s, orvel::Ctx<Msg>* ctx, std::string_view path, bool titleAlone,
+                        MenuBarSpot* out) {
+  size_t slash = path.find('/');
+  if (!ctx || (slash == std::string_view::npos && !titleAlone)) return "expected a menu title, '/' and an item label";
+  auto menus = menuBarMenus(s, false, false);
+  std::vector<ScriptMenuItem> titles;
+  for (const auto& m : menus) titles.push_back({std::string(m.title), false, {}});
+  int menu = find(titles, path.substr(0, slash));
+  if (menu < 0) return "the menu bar has no such menu (" + contextItemLabels(titles) + ")";
+  static const orvel::Widget_ID bar = orvel::widget_id_from_text(kMenuBarKey);
+  auto rows = orvel::bar_rows(menus);
+  out->title = orvel::menu_bar_item_rect(ctx, rows, bar, menu);
+  out->open = orvel::menu_bar_open_menu(ctx, bar, menus.size());
+  if (!(out->title.w > 0)) return "the menu bar was not drawn last frame";
+  if (slash == std::string_view::npos) {
+    out->row = out->title;
+    return {};
   }
-  return out;
+  std::vector<ScriptMenuItem> items = Script_MenuItems(menus[size_t(menu)].items);
+  int parent = -1, item = -1;
+  if (!menuItemFind(items, path.substr(slash + 1), &parent, &item))
+    return "the menu has no such item (" + contextItemLabels(items) + ")";
+  const orvel::Menu_Item<Msg>& chosen = parent < 0 ? menus[size_t(menu)].items[size_t(item)]
+                                                   : menus[size_t(menu)].items[size_t(parent)].submenu[size_t(item)];
+  out->disabled = chosen.disabled || (parent < 0 && chosen.submenu_set && chosen.submenu.empty());
+  out->viaSubmenu = parent >= 0;
+  if (parent >= 0) out->parentRow = orvel::menu_bar_item_rect(ctx, rows, bar, menu, parent);
+  out->row = parent < 0 ? orvel::menu_bar_item_rect(ctx, rows, bar, menu, item)
+                        : orvel::menu_bar_item_rect(ctx, rows, bar, menu, item, parent);
+  if (!(out->row.w > 0)) return "the menu bar was not drawn last frame";
+  return {};
+}
+
+std::string argPath(const ScriptLine& l) {
+  std::string path;
+  for (const std::string& a : l.args) path += (path.empty() ? "" : " ") + a;
+  return path;
 }
 
 // click_menu_item Title/Item or Title/Submenu/Item: opens the menu bar's
@@ -413,39 +452,31 @@ std::vector<ScriptMenuItem> menuItems(std::span<const orvel::Menu_Item<Msg>> ite
 // open), moves over the submenu's row when there is one, then presses and
 // releases on the item, one step a frame, as a user's pointer would.
 bool clickMenuItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  std::string path;
-  for (const std::string& a : l.args) path += (path.empty() ? "" : " ") + a;
-  size_t slash = path.find('/');
-  if (!ctx || slash == std::string::npos) return failed(l.line + ": expected a menu title, '/' and an item label");
-  auto menus = menuBarMenus(s, false, false);
-  std::vector<ScriptMenuItem> titles;
-  for (const auto& m : menus) titles.push_back({std::string(m.title), false, {}});
-  int menu = find(titles, std::string_view(path).substr(0, slash));
-  if (menu < 0) return failed(l.line + ": the menu bar has no such menu (" + contextItemLabels(titles) + ")");
-  std::vector<ScriptMenuItem> items = menuItems(menus[size_t(menu)].items);
-  std::string_view rest = std::string_view(path).substr(slash + 1);
-  int parent = -1, item = -1;
-  if (!menuItemFind(items, rest, &parent, &item))
-    return failed(l.line + ": the menu has no such item (" + contextItemLabels(items) + ")");
-  const orvel::Menu_Item<Msg>& chosen = parent < 0 ? menus[size_t(menu)].items[size_t(item)]
-                                                   : menus[size_t(menu)].items[size_t(parent)].submenu[size_t(item)];
-  if (chosen.disabled || (parent < 0 && chosen.submenu_set && chosen.submenu.empty()))
-    return failed(l.line + ": that item is disabled");
-
-  static const orvel::Widget_ID bar = orvel::widget_id_from_text(kMenuBarKey);
-  auto rows = orvel::bar_rows(menus);
-  Rect title = orvel::menu_bar_item_rect(ctx, rows, bar, menu);
-  Rect target = parent < 0 ? orvel::menu_bar_item_rect(ctx, rows, bar, menu, item)
-                           : orvel::menu_bar_item_rect(ctx, rows, bar, menu, item, parent);
-  if (!(title.w > 0) || !(target.w > 0)) return failed(l.line + ": the menu bar was not drawn last frame");
-  int open = orvel::menu_bar_open_menu(ctx, bar, menus.size());
-  pushNow(Script_Motion(centre(title)));  // hovering switches an open bar to this menu
-  if (open < 0) {
-    queueBatch({Script_Button(true, 1, centre(title))});
-    queueBatch({Script_Button(false, 1, centre(title))});
+  MenuBarSpot spot;
+  std::string error = menuBarSpot(s, ctx, argPath(l), false, &spot);
+  if (!error.empty()) return failed(l.line + ": " + error);
+  if (spot.disabled) return failed(l.line + ": that item is disabled");
+  pushNow(Script_Motion(centre(spot.title)));  // hovering switches an open bar to this menu
+  if (spot.open < 0) {
+    queueBatch({Script_Button(true, 1, centre(spot.title))});
+    queueBatch({Script_Button(false, 1, centre(spot.title))});
   }
-  if (parent >= 0) queueBatch({Script_Motion(centre(orvel::menu_bar_item_rect(ctx, rows, bar, menu, parent)))});
-  pressRow(target);
+  if (spot.viaSubmenu) queueBatch({Script_Motion(centre(spot.parentRow))});
+  pressRow(spot.row);
+  return ok(l);
+}
+
+// print_menu_rect Title[/Item[/Item]]: prints "RECT <path> x y w h" for the
+// title's cell or the item's row, where the bar lays them out whether open
+// or not, so a driver outside the editor can point at them.
+bool printMenuRect(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  MenuBarSpot spot;
+  std::string path = argPath(l);
+  std::string error = menuBarSpot(s, ctx, path, true, &spot);
+  if (!error.empty()) return failed(l.line + ": " + error);
+  std::printf("RECT %s %g %g %g %g\n", path.c_str(), double(spot.row.x), double(spot.row.y), double(spot.row.w),
+              double(spot.row.h));
+  std::fflush(stdout);
   return ok(l);
 }
 
@@ -455,7 +486,7 @@ bool clickMenuItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (!ctx || !s.contextMenu.open) return failed(l.line + ": no context menu is open");
   auto items = ContextMenu_Items(s);
-  std::vector<ScriptMenuItem> labels = menuItems(items);
+  std::vector<ScriptMenuItem> labels = Script_MenuItems(items);
   int parent = -1, item = -1;
   if (!menuItemFind(labels, l.argText, &parent, &item))
     return failed(l.line + ": the menu has no such item (" + contextItemLabels(labels) + ")");
@@ -713,6 +744,16 @@ orvel::Vec2 Script_TreeRowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::strin
   return rowPoint(s, ctx, key, visible, row, f);
 }
 
+std::vector<ScriptMenuItem> Script_MenuItems(std::span<const orvel::Menu_Item<Msg>> items) {
+  std::vector<ScriptMenuItem> out;
+  for (const auto& it : items) {
+    ScriptMenuItem m{std::string(it.label), it.separator, {}};
+    for (const auto& sub : it.submenu) m.sub.push_back({std::string(sub.label), sub.separator, {}});
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   const std::string_view n = l.name;
   if (n == "click_widget" || n == "double_click_widget" || n == "right_click_widget") return widgetGesture(ctx, l);
@@ -720,6 +761,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "click_offset") return clickOffset(ctx, l);
   if (n == "wheel_widget") return wheelWidget(ctx, l);
   if (n == "print_rect") return printRect(ctx, l);
+  if (n == "print_menu_rect") return printMenuRect(s, ctx, l);
   if (n == "scroll_by") return scrollBy(ctx, l);
   if (n == "scroll_into_view") return scrollIntoView(ctx, l);
   if (n == "click") {

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/script_driver/script_input.h"
 #include "orvel/core/ctx.h"
+#include "orvel/widgets/menu.h"
 
 namespace ambervane_editor {
 
@@ -27,5 +29,8 @@ struct ScriptLine {
 // Runs a command other than wait, wait_until, expect and quit; the result
 // says whether the next line may run in the same frame.
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
+
+// Menu items (of the menu bar or a context menu) as the label lookup reads them.
+std::vector<ScriptMenuItem> Script_MenuItems(std::span<const orvel::Menu_Item<Msg>> items);
 
 }  // namespace ambervane_editor

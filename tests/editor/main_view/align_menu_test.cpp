@@ -114,7 +114,7 @@ TEST(AlignMenu, TheToolbarButtonOpensTheMenuAndAnItemAlignsAsOneUndoStep) {
   ASSERT_GT(button.w, 0) << "the align button shows with two roots selected";
   w.click(button);
   ASSERT_TRUE(w.s.contextMenu.open);
-  EXPECT_EQ(w.s.contextMenu.target, ContextTarget::Align);
+  EXPECT_EQ(w.s.contextMenu.target, ContextTarget(Ctx_Align{}));
   EXPECT_FLOAT_EQ(w.s.contextMenu.at.x, button.x) << "the menu opens under the button's left edge";
   EXPECT_FLOAT_EQ(w.s.contextMenu.at.y, button.y + button.h);
   w.frame();
@@ -163,13 +163,13 @@ TEST(AlignMenu, OneRootShowsASpacerAndOtherMenusSayTheyAreNotBuilt) {
   w.frame();
   EXPECT_EQ(w.rectOf("panel-viewport-align").w, 0) << "no align button for one root";
 
-  core_test::send(w.s, Context_Menu_Opened{Vec2{5, 5}, ContextTarget::Viewport});
+  core_test::send(w.s, Context_Menu_Opened{Vec2{5, 5}, Ctx_Viewport{}});
   EXPECT_FALSE(w.s.contextMenu.open) << "a menu that is not built does not open empty";
-  EXPECT_EQ(core_test::lastLog(w.s), "Context menus is not built yet (Context_Menu_Opened)");
+  EXPECT_EQ(core_test::lastLog(w.s), "The viewport's context menu is not built yet");
 
   // An align menu left open after the selection shrank has no items: it
   // closes itself.
-  core_test::send(w.s, Context_Menu_Opened{Vec2{5, 5}, ContextTarget::Align});
+  core_test::send(w.s, Context_Menu_Opened{Vec2{5, 5}, Ctx_Align{}});
   ASSERT_TRUE(w.s.contextMenu.open);
   w.frame();
   w.frame();

@@ -273,7 +273,7 @@ TEST(SceneTreePanel, RightPressesOpenTheMenus) {
   ASSERT_TRUE(Msg_Get<Node_Right_Clicked>(f.msgs[0]));
   EXPECT_EQ(Msg_Get<Node_Right_Clicked>(f.msgs[0])->value, -1) << "below the rows: no node";
   ASSERT_TRUE(Msg_Get<Context_Menu_Opened>(f.msgs[1]));
-  EXPECT_EQ(Msg_Get<Context_Menu_Opened>(f.msgs[1])->target, ContextTarget::Tree);
+  EXPECT_EQ(Msg_Get<Context_Menu_Opened>(f.msgs[1])->target, ContextTarget(Ctx_Tree{}));
 }
 
 TEST(SceneTreePanel, ModalDialogBlocksPresses) {
