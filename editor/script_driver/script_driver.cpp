@@ -42,9 +42,17 @@ void saveClipboard() {
   }
 }
 
+// Sets the clipboard back only when the script changed it: the X server's
+// clipboard is shared, and a script that copied nothing must not take it
+// from another program (or another test's editor) that copied since.
 void restoreClipboard() {
   if (!savedClipboard.saved) return;
-  SDL_SetClipboardText(savedClipboard.text.c_str());
+  std::string now;
+  if (char* t = SDL_GetClipboardText()) {
+    now = t;
+    SDL_free(t);
+  }
+  if (now != savedClipboard.text) SDL_SetClipboardText(savedClipboard.text.c_str());
   savedClipboard = {};
 }
 
