@@ -51,7 +51,8 @@ bool Child_Lines::start(const std::vector<std::string>& args) {
 }
 
 Child_Lines::~Child_Lines() {
-  if (pid_ > 0) {
+  // A program already reaped is not signalled: its id may be another's now.
+  if (pid_ > 0 && !reaped_) {
     kill(pid_, SIGTERM);
     int st;
     auto until = Clock::now() + std::chrono::seconds(5);
@@ -67,7 +68,22 @@ Child_Lines::~Child_Lines() {
   if (reader_.joinable()) reader_.join();
 }
 
-bool Child_Lines::alive() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+bool Child_Lines::alive() {
+  if (pid_ <= 0 || reaped_) return false;
+  int st = 0;
+  pid_t r = waitpid(pid_, &st, WNOHANG);
+  if (r == 0) return true;
+  if (r == pid_) {
+    reaped_ = true;
+    status_ = st;
+  }
+  return false;
+}
+
+int Child_Lines::exit_code() {
+  if (alive() || !reaped_) return -1;
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
 
 std::string Child_Lines::expect(const std::string& prefix, double seconds) {
   auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));

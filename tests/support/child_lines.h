@@ -21,7 +21,14 @@ class Child_Lines {
 
   // Starts argv (argv[0] a path); false when it cannot start.
   bool start(const std::vector<std::string>& argv);
+  // Whether the program still runs; once it has ended, its wait status is
+  // kept for exit_code().
   bool alive();
+  // The program's process id, -1 before it started.
+  pid_t pid() const { return pid_; }
+  // The exit code of a program that has ended normally; -1 while it runs,
+  // or when a signal ended it.
+  int exit_code();
 
   // The first line at or after the cursor that starts with prefix; the
   // cursor moves past it. Empty after the timeout.
@@ -36,6 +43,8 @@ class Child_Lines {
 
  private:
   pid_t pid_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
   std::thread reader_;
   std::mutex mu_;
   std::vector<std::string> lines_;
