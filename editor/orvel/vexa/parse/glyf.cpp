@@ -111,8 +111,10 @@ Parse_Error parse_simple_glyph(Reader& r, int16_t number_of_contours, Outline& o
   // Every point needs at least one flag byte: reject impossible counts before
   // sizing anything by them.
   if (!fits(r.data, uint64_t(r.pos), 1)) return Parse_Error::Out_Of_Bounds;
+  // Every flag up to count is written before it is read: the array only
+  // grows.
   thread_local std::vector<uint8_t> flags;
-  flags.resize(count);
+  if (flags.size() < count) flags.resize(count);
   {
     const uint8_t* d = r.data.data();
     const size_t size = r.data.size();

@@ -9,10 +9,12 @@
 
 namespace vexa::parse {
 
+// No member initialisers: a glyph decode grows the point array by a memset
+// (value-initialised, so still zero) and writes every point after.
 struct Outline_Point {
-  int32_t x = 0;
-  int32_t y = 0;  // y up
-  bool on_curve = false;
+  int32_t x;
+  int32_t y;  // y up
+  bool on_curve;
 };
 
 struct Outline {

@@ -690,10 +690,12 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
   for (size_t r = 0; r < nruns; r++) {
     const size_t end = r + 1 < nruns ? runs[r + 1] : npts;
     for (size_t i = runs[r]; i + 1 < end; i++) {
-      const float x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
-      if (y0 == y1 || !std::isfinite(x0 + x1 + y0 + y1)) continue;
+      // Most pieces of a flattened curve cross no sub-scanline: the integer
+      // test drops them first (a level edge has equal ends, so it is one).
       const int s0 = std::min(subs[i], subs[i + 1]), s1 = std::max(subs[i], subs[i + 1]);
       if (s0 >= s1) continue;
+      const float x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
+      if (!std::isfinite(x0 + x1 + y0 + y1)) continue;
       const int n = s1 - s0;
       crossings += n;
       if (crossings > max_crossings) break;
