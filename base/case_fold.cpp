@@ -58,6 +58,25 @@ bool Text_EqualFold(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+void Text_AppendFolded(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out += b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : char(b);
+      ++i;
+      continue;
+    }
+    const Utf8_Decoded d = utf8_decode(text, i);
+    if (d.cp == Replacement_Character && d.width == 1) {
+      out += char(b);
+      ++i;
+      continue;
+    }
+    utf8_append(out, Unicode_SimpleFold(char32_t(d.cp)));
+    i += size_t(d.width);
+  }
+}
+
 std::string_view Text_TrimSpace(std::string_view s) {
   size_t width = 0;
   while (!s.empty() && Unicode_IsSpace(codePointAt(s, 0, width))) s.remove_prefix(width);

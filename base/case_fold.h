@@ -4,6 +4,7 @@
 // end looks the same as one without it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace ambervane {
@@ -22,6 +23,31 @@ bool Unicode_IsSpace(char32_t c);
 // Equal after simple case folding of every code point. A byte that is not
 // part of a well-formed UTF-8 sequence equals only the same byte.
 bool Text_EqualFold(std::string_view a, std::string_view b);
+
+// Appends the text with every code point simply case-folded, for searches
+// that ignore letter case ("PLAYER", "Player" and "player", "ÉTÉ" and "été"
+// find each other). A byte that is not part of a well-formed sequence is
+// appended as it is, so it matches only itself.
+void Text_AppendFolded(std::string& out, std::string_view text);
+
+// A search that ignores letter case: the search text is folded once, each
+// text searched is folded into one reused buffer (no allocation per text),
+// and a text matches when the folded search occurs anywhere in it. An empty
+// search matches everything.
+class FoldedSearch {
+ public:
+  explicit FoldedSearch(std::string_view text) { Text_AppendFolded(needle_, text); }
+  bool active() const { return !needle_.empty(); }
+  bool matches(std::string_view text) {
+    if (needle_.empty()) return true;
+    scratch_.clear();
+    Text_AppendFolded(scratch_, text);
+    return scratch_.find(needle_) != std::string::npos;
+  }
+
+ private:
+  std::string needle_, scratch_;
+};
 
 // The text without Unicode white space at either end (ill-formed bytes are
 // never white space).

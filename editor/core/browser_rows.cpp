@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/case_fold.h"
-#include "base/utf8.h"
 #include "editor/core/console_log.h"
 #include "editor/core/own_cases.h"
 #include "engine/core/join_path.h"
@@ -22,63 +21,6 @@ std::string_view lastElement(std::string_view path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
-// Appends the text with every code point case-folded, so "PLAYER", "Player"
-// and "player" (and "ÉTÉ" and "été") find each other; a byte that is not
-// part of well-formed UTF-8 stays as it is and matches only itself.
-void appendFolded(std::string& out, std::string_view t) {
-  for (size_t i = 0; i < t.size();) {
-    const unsigned char b = static_cast<unsigned char>(t[i]);
-    if (b < 0x80) {
-      out += b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : char(b);
-      ++i;
-      continue;
-    }
-    ambervane::Utf8_Decoded d = ambervane::utf8_decode(t, i);
-    if (d.width <= 1) {
-      out += char(b);
-      ++i;
-      continue;
-    }
-    appendUtf8(out, ambervane::Unicode_SimpleFold(char32_t(d.cp)));
-    i += size_t(d.width);
-  }
-}
-
-// The search, folded once; an empty one matches everything. Each text is
-// folded into one reused buffer, so a search costs no allocation per row.
-class Search {
- public:
-  explicit Search(std::string_view text) { appendFolded(needle_, text); }
-  bool active() const { return !needle_.empty(); }
-  bool matches(std::string_view text) {
-    if (needle_.empty()) return true;
-    scratch_.clear();
-    appendFolded(scratch_, text);
-    return scratch_.find(needle_) != std::string::npos;
-  }
-
- private:
-  std::string needle_, scratch_;
-};
 
 // Whether a heading is shown, from its item count and the project's lists.
 bool headingShown(const State& s, BrowserFolder f, size_t items, bool searching) {
@@ -119,7 +61,7 @@ BrowserFolder AssetFolder(AssetKind kind) {
 
 std::vector<BrowserRow> BrowserRows(const State& s) {
   const Project& p = s.project;
-  Search search(s.browserSearch);
+  ambervane::FoldedSearch search(s.browserSearch);
   // One pass over each list, sorting items into their folders; a folder's
   // items keep the order of the list they come from.
   std::array<std::vector<BrowserRow>, kFolders> items;

@@ -23,7 +23,8 @@ struct AddNodeEntry {
 // The heading of the project's node types in the dialog.
 inline constexpr std::string_view kAddNodeOwnTypes = "Your node types";
 
-// Case-insensitive substring match (ASCII letters fold; an empty needle matches).
+// Case-insensitive substring match (every code point simply case-folded; an
+// empty needle matches).
 bool AddNode_Matches(std::string_view haystack, std::string_view needle);
 
 std::vector<AddNodeEntry> AddNode_Entries(std::string_view search, const ScriptCatalog& catalog);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
+#include "base/utf8.h"
 #include "editor/project/project_paths.h"
 
 namespace ambervane_editor {
@@ -70,14 +71,16 @@ std::string fillTemplate(const std::string_view (&pieces)[N], std::string_view n
   return out;
 }
 
+// Stands for a byte that is not part of well-formed UTF-8: past the Unicode
+// range, so no class below takes it and a name holding one is refused.
+constexpr uint32_t kBadByte = 0x110000;
+
+// The code point at i, stepping i past it; a malformed byte is kBadByte (one
+// byte at a time).
 uint32_t decode(std::string_view s, size_t& i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-  if (i + static_cast<size_t>(len) > s.size()) len = 1;
-  uint32_t cp = len == 1 ? b : b & (0x7f >> len);
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3f);
-  i += static_cast<size_t>(len);
-  return cp;
+  const ambervane::Utf8_Decoded d = ambervane::utf8_decode(s, i);
+  i += size_t(d.width);
+  return d.cp == ambervane::Replacement_Character && d.width == 1 ? kBadByte : uint32_t(d.cp);
 }
 
 // Letter and case classes for the scripts' names: ASCII, Latin-1, Latin
@@ -97,7 +100,7 @@ bool isLetter(uint32_t c) {
   if ((c >= 'a' && c <= 'z') || isUpper(c)) return true;
   if (c == 0xaa || c == 0xb5 || c == 0xba) return true;
   if (c >= 0xc0 && c <= 0xff) return c != 0xd7 && c != 0xf7;
-  return c >= 0x100;  // beyond Latin-1: letters of other scripts
+  return c >= 0x100 && c <= 0x10FFFF;  // beyond Latin-1: letters of other scripts
 }
 uint32_t toLower(uint32_t c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
@@ -107,23 +110,6 @@ uint32_t toLower(uint32_t c) {
   if (c >= 0x410 && c <= 0x42f) return c + 32;
   if (c >= 0x400 && c <= 0x40f) return c + 80;
   return c;
-}
-void appendUtf8(std::string& s, uint32_t c) {
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xc0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else if (c < 0x10000) {
-    s.push_back(static_cast<char>(0xe0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else {
-    s.push_back(static_cast<char>(0xf0 | (c >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  }
 }
 
 }  // namespace
@@ -156,9 +142,9 @@ std::string ScriptFileFor(std::string_view name) {
     uint32_t c = decode(name, i);
     if (isUpper(c)) {
       if (!first) out.push_back('_');
-      appendUtf8(out, toLower(c));
+      ambervane::utf8_append(out, toLower(c));
     } else {
-      appendUtf8(out, c);
+      ambervane::utf8_append(out, c);
     }
     first = false;
   }

@@ -87,6 +87,12 @@ TEST(ScriptFiles, NamesFilesAndTemplates) {
       {"empty", "", "give the script a name"},
       {"accented capital", "\xc3\x89t\xc3\xa9", ""},
       {"accented small", "\xc3\xa9t\xc3\xa9", "start it with a capital letter, like PlayerController"},
+      // A broken sequence must not read as a letter: C3 22 would decode
+      // leniently to U+00E2 while the file would hold a raw quote.
+      {"lead byte before a quote", "Pl\xc3\"ayer", "'Pl\xc3\"ayer'" + invalid},
+      {"overlong quote", "Pl\xc0\xa2ayer", "'Pl\xc0\xa2ayer'" + invalid},
+      {"lone continuation", "Play\x80", "'Play\x80'" + invalid},
+      {"surrogate", "Play\xed\xa0\x80", "'Play\xed\xa0\x80'" + invalid},
   };
   for (const Case& c : cases) EXPECT_EQ(ScriptNameProblem(c.name), c.problem) << c.what;
   EXPECT_EQ(ScriptFileFor("PlayerController"), "scripts/player_controller.odin");
