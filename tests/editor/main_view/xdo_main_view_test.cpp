@@ -241,7 +241,11 @@ class Editor : public test_support::Child_Lines {
     return file;
   }
   // The mean brightness of a rectangle of the window now.
-  double mean(const Rectf& r) { return meanOf(shot("latest"), r); }
+  double mean(const Rectf& r) {
+    fs::path scratch = fs::path(script).parent_path() / "latest.png";
+    tool({"import", "-window", wid, scratch.string()});
+    return meanOf(scratch, r);
+  }
   // Waits until the window's picture inside r differs from `before`: what
   // a gesture draws there (a menu's card, a popup) is on the screen. The
   // editor's frames come late on a loaded machine, so the next gesture
@@ -331,6 +335,13 @@ class XdoMainView : public ::testing::Test {
       const char* old = std::getenv(k.c_str());
       saved_.emplace_back(k, old ? std::optional<std::string>(old) : std::nullopt);
       ::setenv(k.c_str(), v.c_str(), 1);
+    }
+    // Each run's pictures replace the last run's, none left over.
+    static bool cleared = false;
+    if (!cleared) {
+      std::error_code ec;
+      fs::remove_all(outputDir(), ec);
+      cleared = true;
     }
     fs::create_directories(outputDir());
   }
