@@ -183,15 +183,11 @@ void Scripts_Refresh(State& s) {
 }
 
 Command Session_Request(State& s, SessionAction a) {
-  // Until the main view draws the prompt, closing the window a second time
-  // is the way to leave without saving; the console line says so.
-  const bool quitAgain = a == SessionAction::Quit && s.confirmOpen && s.sessionPending == SessionAction::Quit;
-  if (State_Modified(s) && !quitAgain) {
+  // Unsaved changes: only the prompt opens (a request while it is open
+  // replaces the pending one); nothing is thrown away without an answer.
+  if (State_Modified(s)) {
     s.confirmOpen = true;
     s.sessionPending = a;
-    if (a == SessionAction::Quit)
-      logLine(s, LogLevel::Warning,
-              "The project has unsaved changes: save them first, or quit again to leave without saving");
     return {};
   }
   s.confirmOpen = false;

@@ -122,6 +122,20 @@ TEST(Session, UnsavedChangesPromptTable) {
   }
 }
 
+TEST(Session, QuittingTwiceWithChangesStillAsks) {
+  // A second close of the window while the prompt is open must not leave
+  // without saving: the prompt stays, the changes stay, nothing quits.
+  State s = makeState();
+  s.editVersion = 1;
+  const size_t lines = s.log.size();
+  EXPECT_EQ(act(s, Action::Quit).kind, orvel::Command_Kind::None);
+  EXPECT_EQ(act(s, Action::Quit).kind, orvel::Command_Kind::None);
+  EXPECT_TRUE(s.confirmOpen);
+  EXPECT_EQ(s.sessionPending, SessionAction::Quit);
+  EXPECT_TRUE(State_Modified(s));
+  EXPECT_EQ(s.log.size(), lines);
+}
+
 TEST(Session, ASecondRequestReplacesThePendingOne) {
   State s = makeState();
   s.editVersion = 1;
