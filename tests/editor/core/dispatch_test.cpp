@@ -137,12 +137,15 @@ TEST(Msg, CloseButtonAsksToQuit) {
   EXPECT_EQ(a->value, Action::Quit);
   // Nothing unsaved: the framework is told to quit.
   EXPECT_EQ(update(s, m).kind, orvel::Command_Kind::Quit);
-  // Unsaved changes: the first close warns, the second quits.
+  // Unsaved changes: every close opens the prompt and nothing quits until
+  // it is answered.
   State t = makeState();
   t.primaryNode = 0;
   send(t, Node_Renamed{"renamed"});
   ASSERT_EQ(t.editVersion, 1);
   EXPECT_EQ(update(t, m).kind, orvel::Command_Kind::None);
-  EXPECT_NE(lastLog(t).find("unsaved changes"), std::string::npos);
-  EXPECT_EQ(update(t, m).kind, orvel::Command_Kind::Quit);
+  EXPECT_TRUE(t.confirmOpen);
+  EXPECT_EQ(update(t, m).kind, orvel::Command_Kind::None);
+  EXPECT_TRUE(t.confirmOpen);
+  EXPECT_EQ(send(t, Confirm_Chosen{ConfirmChoice::Discard}).kind, orvel::Command_Kind::Quit);
 }
