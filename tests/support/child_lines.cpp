@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 extern char** environ;
 
@@ -115,6 +116,14 @@ std::vector<std::string> Child_Lines::take_after(const std::string& prefix, doub
 std::vector<std::string> Child_Lines::lines() {
   std::lock_guard<std::mutex> lock(mu_);
   return lines_;
+}
+
+Printed_Rect Child_Lines::rect(const std::string& key) {
+  Printed_Rect r;
+  const std::string prefix = "RECT " + key + " ";
+  for (const std::string& l : lines())
+    if (l.rfind(prefix, 0) == 0) std::sscanf(l.c_str() + prefix.size(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
+  return r;
 }
 
 std::string Child_Lines::dump() {

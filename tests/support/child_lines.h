@@ -11,6 +11,13 @@
 
 namespace test_support {
 
+// A widget's rectangle as the editor prints it in window coordinates.
+struct Printed_Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  float cx() const { return x + w / 2; }
+  float cy() const { return y + h / 2; }
+};
+
 class Child_Lines {
  public:
   Child_Lines() = default;
@@ -38,6 +45,9 @@ class Child_Lines {
   std::vector<std::string> take_after(const std::string& prefix, double seconds);
   // Every line so far.
   std::vector<std::string> lines();
+  // The rectangle of the last "RECT <key> x y w h" line (print_rect and
+  // print_menu_rect print them); zeros when there is none.
+  Printed_Rect rect(const std::string& key);
   // Every line so far, one per line (for failure messages).
   std::string dump();
 

@@ -77,11 +77,7 @@ int tool(std::vector<std::string> argv, std::string* out = nullptr) {
 
 std::string outputDir() { return std::string(AMBERVANE_BINARY_DIR) + "/tests/editor/main_view/xdo_main_view"; }
 
-struct Rectf {
-  float x = 0, y = 0, w = 0, h = 0;
-  float cx() const { return x + w / 2; }
-  float cy() const { return y + h / 2; }
-};
+using Rectf = test_support::Printed_Rect;
 
 // A virtual X server of the test's own: Xvfb tells the display it took
 // through -displayfd once it accepts clients.
@@ -168,14 +164,6 @@ class Editor : public test_support::Child_Lines {
     for (const std::string& l : lines())
       if (l.rfind(prefix, 0) == 0) return true;
     return false;
-  }
-  // "RECT <key> x y w h" as print_rect and print_menu_rect print it.
-  Rectf rect(const std::string& key) {
-    Rectf r;
-    for (const std::string& l : lines())
-      if (l.rfind("RECT " + key + " ", 0) == 0)
-        std::sscanf(l.c_str() + 6 + key.size(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
-    return r;
   }
   // The editor's window, found by its process; with the keyboard focus.
   std::string findWindow() {

@@ -21,9 +21,7 @@ namespace {
 
 using test_support::on_path;
 
-struct Rectf {
-  float x = 0, y = 0, w = 0, h = 0;
-};
+using Rectf = test_support::Printed_Rect;
 
 void run(std::vector<std::string> args) { test_support::run_program(args); }
 
@@ -37,13 +35,6 @@ class Probe : public test_support::Child_Lines {
  public:
   bool start(const std::string& script, const std::string& project) {
     return Child_Lines::start({test_support::built_program("ambervane_script_probe"), "--script", script, project});
-  }
-  Rectf rect(const std::string& key) {
-    Rectf r;
-    for (const std::string& l : lines())
-      if (l.rfind("RECT " + key + " ", 0) == 0)
-        std::sscanf(l.c_str() + 6 + key.size(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
-    return r;
   }
 };
 
