@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/core/kind_style.h"
 #include "editor/core/selection.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_math.h"
@@ -105,20 +106,21 @@ bool isBody(SceneNodeKind k) {
          k == SceneNodeKind::Area;
 }
 
-// The label's text, top-left at O + (8, -8); drawn only when the box its
-// text can fill meets the canvas. No glyph advances more than 1.5 text sizes,
-// and a character takes at least one byte, so the box is an upper bound
-// without laying the text out.
+// The label's text, the kind's icon and the node's name, top-left at
+// O + (8, -8); drawn only when the box its text can fill meets the canvas.
+// No glyph advances more than 1.5 text sizes, and a character takes at least
+// one byte, so the box is an upper bound without laying the text out.
 void label(Renderer* r, const orvel::Theme& th, Rect clip, Vec2 O, const NodeDef& n) {
-  constexpr std::string_view kMark = "\u25c6 ";
+  const std::string_view icon = Kind_Style(n.kind).glyph;
   const float size = th.font_xs;
-  const float reach = 1.5f * size * float(kMark.size() + n.name.size());
+  const float reach = 1.5f * size * float(icon.size() + 1 + n.name.size());
   Reach box;
   box.add({O.x + 8, O.y - 8 - size});
   box.add({O.x + 8 + reach, O.y - 8 + 2 * size});
   if (!box.meets(clip)) return;
-  static thread_local std::string text(kMark);
-  text.resize(kMark.size());
+  static thread_local std::string text;
+  text.assign(icon);
+  text += ' ';
   text += n.name;
   orvel::draw_text(r, text, O.x + 8, O.y - 8 + orvel::text_ascent(r, size, 0), th.fg_muted, size, 0);
 }
