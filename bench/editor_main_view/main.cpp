@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/core/state.h"
@@ -174,13 +176,17 @@ const char* pathName(PreviewPath p) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ambervane::Log_SetSink([](ambervane::LogLevel, std::string_view, void*) {}, nullptr);
   Frame fr;
   if (!fr.init()) return 1;
   std::printf("text path: %s; window 1600 x 1000 on %s\n", fr.text.vexa_state ? "shaping (text engine)" : "fallback",
               fr.device ? "a headless Vulkan renderer" : "no device");
-  const int frames = 300;
+  // "--frames N" times N frames per case instead of 300 (for runs under a
+  // profiler).
+  int frames = 300;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
   auto editor = [&](const State& s) { return view(s, &fr.ctx); };
   auto still = [](int) {};
 

@@ -6,8 +6,12 @@
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "orvel/core/types.h"
@@ -50,9 +54,32 @@ struct Batch_Range {
   VkDescriptorSet bind_group = VK_NULL_HANDLE;  // null: the target's default set
 };
 
+// Leaves the elements a resize appends unset: the batch's arrays grow by a
+// run of quads at a time, each element written right after, and setting
+// them to zero first would double the stores of tens of thousands of glyphs
+// a frame.
+template <class T>
+struct Unset_Allocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = Unset_Allocator<U>;
+  };
+  Unset_Allocator() = default;
+  template <class U>
+  Unset_Allocator(const Unset_Allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+
 struct Batch {
-  std::vector<Vertex> vertices;
-  std::vector<uint32_t> indices;  // absolute
+  std::vector<Vertex, Unset_Allocator<Vertex>> vertices;
+  std::vector<uint32_t, Unset_Allocator<uint32_t>> indices;  // absolute
   std::vector<Batch_Range> ranges;
   std::vector<Rect> clip_stack;  // each entry already intersected with the one below
 };

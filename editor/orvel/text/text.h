@@ -118,6 +118,14 @@ struct Text_Size {
 void draw_text(Renderer* r, std::string_view text, float x, float y, Color color, float size, Font font);
 void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                       Color color);
+// A glyph quad in logical pixels with its atlas coordinates.
+struct Glyph_Quad {
+  float x0, y0, x1, y1;
+  float u0, v0, u1, v1;
+};
+// Appends n glyph quads of one colour drawn from the target's default set:
+// what n calls of batch_push_glyph append, grown once.
+void batch_push_glyphs(Renderer* r, const Glyph_Quad* quads, size_t n, Color color);
 Text_Size measure_text(Renderer* r, std::string_view text, float size, Font font);
 float text_ascent(Renderer* r, float size, Font font);
 // x offset of every byte offset 0..len(text), in the arena.

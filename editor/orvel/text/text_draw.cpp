@@ -65,36 +65,57 @@ void text_report_changes(Text& t) {
   }
 }
 
-void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                      Color c) {
-  if (!r || !r->cur) return;
+void batch_push_glyphs(Renderer* r, const Glyph_Quad* quads, size_t n, Color c) {
+  if (!r || !r->cur || n == 0) return;
   Window_Target& t = *r->cur;
   auto& vs = t.batch.vertices;
-  uint32_t base = uint32_t(vs.size());
-  Vertex vx{};
-  vx.color[0] = c.r;
-  vx.color[1] = c.g;
-  vx.color[2] = c.b;
-  vx.color[3] = c.a * t.alpha_multiplier;
-  vx.center[0] = (x0 + x1) * 0.5f;
-  vx.center[1] = (y0 + y1) * 0.5f;
-  vx.half_size[0] = (x1 - x0) * 0.5f;
-  vx.half_size[1] = (y1 - y0) * 0.5f;
-  vx.kind = VERTEX_KIND_GLYPH;
-  const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
-  const float pu[4] = {u0, u1, u1, u0}, pv[4] = {v0, v0, v1, v1};
-  // Each corner whole, pushed on its own: cheaper than a filled resize
-  // written over afterwards, at tens of thousands of glyphs a frame.
-  for (int i = 0; i < 4; i++) {
-    vx.pos[0] = px[i];
-    vx.pos[1] = py[i];
-    vx.uv[0] = pu[i];
-    vx.uv[1] = pv[i];
-    vs.push_back(vx);
-  }
   auto& is = t.batch.indices;
-  const uint32_t idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-  is.insert(is.end(), idx, idx + 6);
+  const size_t v_at = vs.size(), i_at = is.size();
+  // Grown once for the whole run and written in place: pushing corner by
+  // corner costs several times the stores themselves, at tens of thousands
+  // of glyphs a frame.
+  vs.resize(v_at + 4 * n);
+  is.resize(i_at + 6 * n);
+  Vertex* v = vs.data() + v_at;
+  uint32_t* ix = is.data() + i_at;
+  // What the four corners share, set once; each corner then takes its own
+  // position and texture coordinate.
+  Vertex corner;
+  corner.color[0] = c.r;
+  corner.color[1] = c.g;
+  corner.color[2] = c.b;
+  corner.color[3] = c.a * t.alpha_multiplier;
+  corner.radius = 0;
+  corner.kind = VERTEX_KIND_GLYPH;
+  uint32_t base = uint32_t(v_at);
+  for (size_t g = 0; g < n; g++, v += 4, ix += 6, base += 4) {
+    const Glyph_Quad& q = quads[g];
+    corner.center[0] = (q.x0 + q.x1) * 0.5f;
+    corner.center[1] = (q.y0 + q.y1) * 0.5f;
+    corner.half_size[0] = (q.x1 - q.x0) * 0.5f;
+    corner.half_size[1] = (q.y1 - q.y0) * 0.5f;
+    const float px[4] = {q.x0, q.x1, q.x1, q.x0}, py[4] = {q.y0, q.y0, q.y1, q.y1};
+    const float pu[4] = {q.u0, q.u1, q.u1, q.u0}, pv[4] = {q.v0, q.v0, q.v1, q.v1};
+    for (int k = 0; k < 4; k++) {
+      corner.pos[0] = px[k];
+      corner.pos[1] = py[k];
+      corner.uv[0] = pu[k];
+      corner.uv[1] = pv[k];
+      v[k] = corner;
+    }
+    ix[0] = base;
+    ix[1] = base + 1;
+    ix[2] = base + 2;
+    ix[3] = base;
+    ix[4] = base + 2;
+    ix[5] = base + 3;
+  }
+}
+
+void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                      Color c) {
+  const Glyph_Quad q{x0, y0, x1, y1, u0, v0, u1, v1};
+  batch_push_glyphs(r, &q, 1, c);
 }
 
 void draw_text(Renderer* r, std::string_view text, float x, float y, Color color, float size, Font font) {

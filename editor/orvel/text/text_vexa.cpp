@@ -23,6 +23,15 @@ float em_size(const vexa::Font& f, float px) {
   return px;
 }
 
+// floor for the pen positions of glyphs: the same result as std::floor,
+// which without SSE4.1 is a long sequence, for every float (a value too
+// large to have a fraction, or NaN, is its own floor).
+inline float floor_of(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return v;
+  const float t = float(int32_t(v));
+  return t > v ? t - 1.0f : t;
+}
+
 bool is_color_glyph(const vexa::Font* f, uint16_t gid) { return f && vexa::font_has_color_glyph(*f, gid); }
 
 float glyph_advance(const vexa::Layout_Glyph& g) {
@@ -44,27 +53,57 @@ bool layout(Text_Vexa& s, std::string_view text, Font font, float em) {
   return !s.lines.empty();
 }
 
-// The lines of the text through the layout cache; null when nothing came out.
-const std::vector<vexa::Layout_Line>* layout_cached(Text_Vexa& s, std::string_view text, Font font, float em) {
+// The text's kept layout through the layout cache; null when nothing came
+// out.
+Kept_Layout* layout_cached(Text_Vexa& s, std::string_view text, Font font, float em) {
   Layout_Cache& c = s.layouts;
   c.key.assign(text);
   const int32_t f = font;
   c.key.append(reinterpret_cast<const char*>(&f), sizeof f);
   c.key.append(reinterpret_cast<const char*>(&em), sizeof em);
   if (auto it = c.current.find(c.key); it != c.current.end()) return &it->second;
-  std::vector<vexa::Layout_Line> lines;
+  Kept_Layout kept;
   if (auto it = c.previous.find(c.key); it != c.previous.end()) {
-    lines = std::move(it->second);
+    kept = std::move(it->second);
     c.previous.erase(it);
   } else {
     if (!layout(s, text, font, em)) return nullptr;
-    lines = s.lines;
+    size_t n = 0;
+    for (const vexa::Layout_Line& line : s.lines) n += line.glyphs.size();
+    kept.glyphs.reserve(n);
+    for (const vexa::Layout_Line& line : s.lines) {
+      float line_width = 0;
+      for (const vexa::Layout_Glyph& g : line.glyphs) {
+        Kept_Glyph k;
+        k.font = g.font;
+        k.glyph_id = g.glyph_id;
+        k.x_offset = g.x_offset;
+        k.y_offset = g.y_offset;
+        k.x_advance = glyph_advance(g);
+        k.y_advance = g.y_advance;
+        kept.glyphs.push_back(k);
+        line_width += k.x_advance;
+      }
+      kept.width = std::max(kept.width, line_width);
+    }
   }
   if (c.current.size() >= Layout_Cache::kLayoutGeneration) {
     c.previous = std::move(c.current);
     c.current.clear();
   }
-  return &c.current.emplace(c.key, std::move(lines)).first->second;
+  return &c.current.emplace(c.key, std::move(kept)).first->second;
+}
+
+// The atlas slot of a glyph at an em size and phase, rasterised on first
+// use; a glyph that cannot be rasterised gets the empty slot (and is tried
+// again only by a later layout of its text).
+const vexa::raster::Atlas_Slot* glyph_slot(Text_Vexa& s, const Kept_Glyph& g, uint32_t size_q, uint8_t subpx,
+                                           float em) {
+  Glyph_Key key{g.font, g.glyph_id, size_q, subpx};
+  if (auto it = s.glyph_cache.find(key); it != s.glyph_cache.end()) return &it->second;
+  vexa::raster::Atlas_Slot fresh;
+  if (vexa::raster::raster_glyph(*g.font, g.glyph_id, subpx, s.atlas, fresh, em) != vexa::Glyph_Ok) return &s.no_slot;
+  return &s.glyph_cache.emplace(key, fresh).first->second;
 }
 
 Vexa_Alpha_Page* ensure_alpha_page(Text_Vexa& s, Renderer* r, int page) {
@@ -95,6 +134,45 @@ Vexa_Alpha_Page* ensure_alpha_page(Text_Vexa& s, Renderer* r, int page) {
 void clear_dirty(vexa::raster::Atlas_Page& p) {
   p.is_dirty = false;
   p.dirty_min[0] = p.dirty_min[1] = p.dirty_max[0] = p.dirty_max[1] = 0;
+}
+
+// A glyph from a colour page or an alpha page past the first, each with a
+// descriptor set of its own.
+void push_page_glyph(Text_Vexa& s, Renderer* r, const vexa::raster::Atlas_Slot& slot, Rect quad, Color color) {
+  const float* uv = slot.uv_rect;
+  if (slot.is_color) {
+    int page = slot.page_index;
+    if (size_t(page) >= s.atlas.pages_color.size()) return;
+    auto& cp = s.atlas.pages_color[size_t(page)];
+    bool was = size_t(page) < s.color_atlas_registered.size() && s.color_atlas_registered[size_t(page)];
+    Image_Entry* e = text_color_page_entry(r, s.color_atlas_registered, page, cp.width, cp.height, cp.pixels, false);
+    if (e && !was) clear_dirty(cp);
+    if (e) {
+      const float uv0[2] = {uv[0], uv[1]}, uv1[2] = {uv[2], uv[3]};
+      const float white[4] = {1, 1, 1, 1};
+      batch_push_image(r, e->dset, quad, uv0, uv1, white, 0);
+    }
+    return;
+  }
+  Vexa_Alpha_Page* p = ensure_alpha_page(s, r, slot.page_index);
+  if (!p) return;
+  Batch& b = r->cur->batch;
+  Batch_Range cur;
+  if (!b.ranges.empty()) std::copy(b.ranges.back().clip, b.ranges.back().clip + 4, cur.clip);
+  uint32_t count = uint32_t(b.indices.size());
+  if (!b.ranges.empty() && b.ranges.back().index_start == count) {
+    b.ranges.back().bind_group = p->dset;
+  } else {
+    Batch_Range rg = cur;
+    rg.index_start = count;
+    rg.bind_group = p->dset;
+    b.ranges.push_back(rg);
+  }
+  batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2], uv[3], color);
+  Batch_Range back = cur;
+  back.index_start = uint32_t(b.indices.size());
+  back.bind_group = VK_NULL_HANDLE;
+  b.ranges.push_back(back);
 }
 
 }  // namespace
@@ -157,72 +235,44 @@ void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float 
   if (f < 0 || ex.empty()) return;
   float scale = text_scale(r);
   float em = em_size(*s.fonts[size_t(f)], size * scale);
-  const std::vector<vexa::Layout_Line>* lines = em > 0 ? layout_cached(s, ex, f, em) : nullptr;
-  if (!lines || lines->empty()) return;
+  Kept_Layout* kept = em > 0 ? layout_cached(s, ex, f, em) : nullptr;
+  if (!kept || kept->glyphs.empty()) return;
   float pen_x = x * scale, pen_y = y * scale, inv = 1.0f / scale;
   float q = std::min(em * 4.0f, 4e9f);
   uint32_t size_q = uint32_t(q);
-  for (const vexa::Layout_Line& line : *lines) {
-    for (const vexa::Layout_Glyph& g : line.glyphs) {
-      float adv = glyph_advance(g);
-      float gx = pen_x + g.x_offset;
-      int sub = int((gx - std::floor(gx)) * 4);
-      uint8_t subpx = uint8_t(sub >= 4 || sub < 0 ? 0 : sub);
-      Glyph_Key key{g.font, g.glyph_id, size_q, subpx};
-      auto it = s.glyph_cache.find(key);
-      const vexa::raster::Atlas_Slot* slot = nullptr;
-      if (it != s.glyph_cache.end()) {
-        slot = &it->second;
+  // Glyphs on alpha page 0 (nearly all) gather here and go into the batch
+  // together; any other glyph sends those before it first, so the order of
+  // the quads stays the order of the glyphs.
+  std::vector<Glyph_Quad>& plain = s.quads;
+  plain.clear();
+  auto send_plain = [&] {
+    batch_push_glyphs(r, plain.data(), plain.size(), color);
+    plain.clear();
+  };
+  for (Kept_Glyph& g : kept->glyphs) {
+    float adv = g.x_advance;
+    float gx = pen_x + g.x_offset;
+    float gx_floor = floor_of(gx);
+    int sub = int((gx - gx_floor) * 4);
+    uint8_t subpx = uint8_t(sub >= 4 || sub < 0 ? 0 : sub);
+    const vexa::raster::Atlas_Slot*& slot = g.slots[subpx];
+    if (!slot) slot = glyph_slot(s, g, size_q, subpx, em);
+    if (slot->px_size[0] > 0 && slot->px_size[1] > 0) {
+      float left = floor_of(gx + slot->bearing[0]);
+      float top = floor_of(pen_y + g.y_offset + slot->bearing[1]);
+      Rect quad = {left * inv, top * inv, slot->px_size[0] * inv, slot->px_size[1] * inv};
+      const float* uv = slot->uv_rect;
+      if (!slot->is_color && slot->page_index == 0) {
+        plain.push_back(Glyph_Quad{quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2], uv[3]});
       } else {
-        vexa::raster::Atlas_Slot fresh;
-        if (vexa::raster::raster_glyph(*g.font, g.glyph_id, subpx, s.atlas, fresh, em) == vexa::Glyph_Ok)
-          slot = &s.glyph_cache.emplace(key, fresh).first->second;
+        send_plain();
+        push_page_glyph(s, r, *slot, quad, color);
       }
-      if (slot && slot->px_size[0] > 0 && slot->px_size[1] > 0) {
-        float left = std::floor(gx + slot->bearing[0]);
-        float top = std::floor(pen_y + g.y_offset + slot->bearing[1]);
-        Rect quad = {left * inv, top * inv, slot->px_size[0] * inv, slot->px_size[1] * inv};
-        const float* uv = slot->uv_rect;
-        if (slot->is_color) {
-          int page = slot->page_index;
-          if (size_t(page) < s.atlas.pages_color.size()) {
-            auto& cp = s.atlas.pages_color[size_t(page)];
-            bool was = size_t(page) < s.color_atlas_registered.size() && s.color_atlas_registered[size_t(page)];
-            Image_Entry* e =
-                text_color_page_entry(r, s.color_atlas_registered, page, cp.width, cp.height, cp.pixels, false);
-            if (e && !was) clear_dirty(cp);
-            if (e) {
-              const float uv0[2] = {uv[0], uv[1]}, uv1[2] = {uv[2], uv[3]};
-              const float white[4] = {1, 1, 1, 1};
-              batch_push_image(r, e->dset, quad, uv0, uv1, white, 0);
-            }
-          }
-        } else if (slot->page_index == 0) {
-          batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2], uv[3], color);
-        } else if (Vexa_Alpha_Page* p = ensure_alpha_page(s, r, slot->page_index)) {
-          Batch& b = r->cur->batch;
-          Batch_Range cur;
-          if (!b.ranges.empty()) std::copy(b.ranges.back().clip, b.ranges.back().clip + 4, cur.clip);
-          uint32_t count = uint32_t(b.indices.size());
-          if (!b.ranges.empty() && b.ranges.back().index_start == count) {
-            b.ranges.back().bind_group = p->dset;
-          } else {
-            Batch_Range rg = cur;
-            rg.index_start = count;
-            rg.bind_group = p->dset;
-            b.ranges.push_back(rg);
-          }
-          batch_push_glyph(r, quad.x, quad.y, quad.x + quad.w, quad.y + quad.h, uv[0], uv[1], uv[2], uv[3], color);
-          Batch_Range back = cur;
-          back.index_start = uint32_t(b.indices.size());
-          back.bind_group = VK_NULL_HANDLE;
-          b.ranges.push_back(back);
-        }
-      }
-      pen_x += adv;
-      pen_y += g.y_advance;
     }
+    pen_x += adv;
+    pen_y += g.y_advance;
   }
+  send_plain();
 }
 
 Text_Size vexa_measure(Text& t, float scale, std::string_view text, float size, Font font) {
@@ -237,13 +287,12 @@ Text_Size vexa_measure(Text& t, float scale, std::string_view text, float size, 
   float h = vf.units_per_em != 0 && span > 0 ? px * (span + vf.line_gap) / span / scale : size;
   float w = 0;
   if (!ex.empty()) {
+    // Through the layout cache: a text measured is usually drawn in the
+    // same frame, and measured again in the next.
     float em = em_size(vf, px);
-    if (!(em > 0) || !layout(s, ex, f, em)) return {0, h};
-    for (const auto& line : s.lines) {
-      float lw = 0;
-      for (const auto& g : line.glyphs) lw += glyph_advance(g);
-      w = std::max(w, lw);
-    }
+    const Kept_Layout* kept = em > 0 ? layout_cached(s, ex, f, em) : nullptr;
+    if (!kept) return {0, h};
+    w = kept->width;
   }
   return {w / scale, h};
 }

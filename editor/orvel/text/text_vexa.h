@@ -41,6 +41,25 @@ struct Vexa_Alpha_Page {
   bool uploaded = false;
 };
 
+// One glyph of a kept layout, as drawing reads it: where it sits from the
+// pen and how far it moves the pen, and the atlas slot of each quarter-pixel
+// phase once drawn there (null: not looked up yet), so a text drawn again
+// finds its glyphs without a lookup each. Slots point into the glyph cache,
+// whose entries are never erased while the text system lives.
+struct Kept_Glyph {
+  const vexa::Font* font = nullptr;
+  uint16_t glyph_id = 0;
+  float x_offset = 0, y_offset = 0, x_advance = 0, y_advance = 0;
+  const vexa::raster::Atlas_Slot* slots[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+// One kept layout: the glyphs of all its lines in drawing order, in one
+// block, and the width measuring reads.
+struct Kept_Layout {
+  std::vector<Kept_Glyph> glyphs;
+  float width = 0;  // of the widest line
+};
+
 // Laid-out lines of recent texts, so a text drawn again in a later frame is
 // not laid out again. Two generations: a text used while the current one
 // fills moves into it; when it is full it becomes the previous one and the
@@ -49,7 +68,7 @@ struct Vexa_Alpha_Page {
 // index and em size (fixed-size tail, so no two keys collide).
 struct Layout_Cache {
   static constexpr size_t kLayoutGeneration = 8192;
-  std::unordered_map<std::string, std::vector<vexa::Layout_Line>> current, previous;
+  std::unordered_map<std::string, Kept_Layout> current, previous;
   std::string key;  // scratch
 };
 
@@ -59,11 +78,14 @@ struct Text_Vexa {
   vexa::raster::Atlas atlas;
   std::vector<std::unique_ptr<vexa::Font>> fonts;
   std::vector<Font> fallback_chain;
+  // Entries stay put (kept layouts point at them) and are never erased.
   std::unordered_map<Glyph_Key, vexa::raster::Atlas_Slot, Glyph_Key_Hash> glyph_cache;
+  vexa::raster::Atlas_Slot no_slot;  // what a glyph that failed to rasterise draws: nothing
   std::vector<bool> color_atlas_registered;
   std::vector<const vexa::Font*> stack_buf;
   std::vector<Vexa_Alpha_Page> alpha_pages;  // element i: alpha page i + 1
   std::vector<vexa::Layout_Line> lines;      // scratch of the last layout
+  std::vector<Glyph_Quad> quads;             // scratch: a text's glyphs on alpha page 0
 };
 
 Text_Vexa* text_vexa_make();

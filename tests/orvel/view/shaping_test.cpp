@@ -148,9 +148,9 @@ namespace {
 
 // What a draw put into the batch: each glyph quad's corners and texture
 // coordinates.
-std::vector<float> drawn(Cpu_Window& w, std::string_view text, float size = 14) {
+std::vector<float> drawn(Cpu_Window& w, std::string_view text, float size = 14, float x = 10.25f) {
   batch_reset(&w.t);
-  draw_text(&w.r, text, 10.25f, 20, Color{1, 1, 1, 1}, size, 0);
+  draw_text(&w.r, text, x, 20, Color{1, 1, 1, 1}, size, 0);
   std::vector<float> out;
   for (const Vertex& v : w.t.batch.vertices) out.insert(out.end(), {v.pos[0], v.pos[1], v.uv[0], v.uv[1]});
   return out;
@@ -189,6 +189,26 @@ TEST(Shaping, KeptLayoutsDrawLikeFreshOnes) {
     EXPECT_EQ(drawn(w, r.text, r.size), fresh) << "the kept layout draws the same quads";
   }
   EXPECT_NE(drawn(w, "Spaceship", 14), drawn(w, "Spaceship", 11)) << "the size is part of the key";
+
+  // A kept layout remembers each glyph's atlas slot per quarter-pixel phase:
+  // drawn again at every phase, in turn and then in another order, it draws
+  // what a text system drawing it once at that phase draws.
+  const float phases[] = {10.0f, 10.25f, 10.5f, 10.75f, 10.5f, 10.0f, 10.8f, -3.6f};
+  text_vexa_forget_layouts(*w.text.vexa_state);
+  for (float x : phases) {
+    SCOPED_TRACE(x);
+    Cpu_Window once;
+    EXPECT_EQ(corners(drawn(w, "Spaceship", 14, x)), corners(drawn(once, "Spaceship", 14, x)));
+  }
+  // Measuring goes through the same kept layout and gives what a fresh
+  // layout gives, before and after the text was drawn.
+  text_vexa_forget_layouts(*w.text.vexa_state);
+  const float fresh_width = measure_text(&w.r, "Spaceship ahoy", 14, 0).w;
+  EXPECT_GT(fresh_width, 0);
+  drawn(w, "Spaceship ahoy");
+  EXPECT_EQ(measure_text(&w.r, "Spaceship ahoy", 14, 0).w, fresh_width);
+  EXPECT_EQ(measure_text(&w.r, "one\nlonger line", 14, 0).w, measure_text(&w.r, "longer line", 14, 0).w)
+      << "the widest line is the width";
 
   // Past two generations of distinct texts the oldest go; a text drawn all
   // along stays.
