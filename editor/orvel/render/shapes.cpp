@@ -61,17 +61,25 @@ void push_quad(Batch& b, Rect rc, const float* const colors[4], float alpha_mul,
   const float x1 = rc.x + ox + rc.w + grow, y1 = rc.y + oy + rc.h + grow;
   const float xs[4] = {x0, x1, x1, x0};
   const float ys[4] = {y0, y0, y1, y1};
+  // Grown once and written in place (the batch's arrays leave grown
+  // elements unset).
+  b.vertices.resize(base + 4);
+  Vertex* v = b.vertices.data() + base;
   for (int k = 0; k < 4; ++k) {
     const float* c = colors[k];
-    b.vertices.push_back(Vertex{{xs[k], ys[k]},
-                                {c[0], c[1], c[2], c[3] * alpha_mul},
-                                {center.x, center.y},
-                                {half.x, half.y},
-                                radius,
-                                kind,
-                                {uvx, 0}});
+    v[k] = Vertex{{xs[k], ys[k]},
+                  {c[0], c[1], c[2], c[3] * alpha_mul},
+                  {center.x, center.y},
+                  {half.x, half.y},
+                  radius,
+                  kind,
+                  {uvx, 0}};
   }
-  for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + k);
+  const size_t at = b.indices.size();
+  b.indices.resize(at + 6);
+  uint32_t* ix = b.indices.data() + at;
+  const uint32_t order[6] = {0, 1, 2, 0, 2, 3};
+  for (int k = 0; k < 6; ++k) ix[k] = base + order[k];
 }
 
 void emit_flat(Renderer* r, const V2* pts, const float (*cols)[4], const float* single, size_t n, float alpha_mul) {
