@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../../orvel/view/view_fixture.h"
-#include "../../orvel/widgets/widget_rig.h"
 #include "../core/core_fixture.h"
 #include "view_window.h"
 #include "orvel/core/input.h"
@@ -15,43 +13,15 @@ namespace {
 
 using namespace ambervane_editor;
 
-struct Panel {
-  orvel::Cpu_Window win{400, 900};
-  orvel::Theme theme = rig::test_theme();
-  orvel::Labels labels;
-  orvel::Input input;
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
+struct Panel : editor_test::EditorWindow {
   State s = core_test::makeState(1);
 
-  Panel() {
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &win.store;
-    ctx.msgs = &msgs;
+  Panel() : EditorWindow(400, 900) {
     s.project.scenes[0].nodes.mut()[0].kind = ambervane::SceneNodeKind::Sprite;
     s.primaryNode = 0;
   }
   void frame() {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
-    fi.left_pressed = input.mouse_pressed[0];
-    fi.left_released = input.mouse_released[0];
-    fi.left_down = input.mouse_buttons[0];
-    orvel::widget_store_begin_frame(win.store, fi);
-    orvel::View v = inspectorView(&ctx, s, 340);
-    win.paint_root(v);
-    orvel::input_reset_pass(input);
-    std::vector<Msg> out;
-    out.swap(msgs);
-    for (const Msg& m : out) update(s, m);
-    orvel::temp_reset();
-  }
-  orvel::Rect rectOf(const std::string& key) {
-    auto it = win.store.states.find(orvel::widget_id_from_text(key));
-    return it == win.store.states.end() ? orvel::Rect{} : it->second.last_rect;
+    step([&] { return inspectorView(&ctx, s, 340); }, [&](const Msg& m) { update(s, m); });
   }
   void click(orvel::Rect r) { inspector_test::clickAt(*this, r.x + r.w - 3, r.y + r.h / 2); }
   void typeInto(const std::string& key, const char* text) {

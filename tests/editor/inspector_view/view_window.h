@@ -8,10 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../../orvel/view/view_fixture.h"
-#include "../../orvel/widgets/widget_rig.h"
-#include "editor/core/msg.h"
-#include "orvel/core/input.h"
+#include "../editor_window.h"
 
 namespace inspector_test {
 
@@ -40,39 +37,12 @@ void selectAllAndType(W& w, const char* text) {
   w.frame();
 }
 
-struct ViewWindow {
-  orvel::Cpu_Window win;
-  orvel::Theme theme = rig::test_theme();
-  orvel::Labels labels;
-  orvel::Input input;
-  std::vector<ambervane_editor::Msg> msgs;
-  orvel::Ctx<ambervane_editor::Msg> ctx;
+struct ViewWindow : editor_test::EditorWindow {
   std::function<orvel::View()> build;
   std::function<void(const ambervane_editor::Msg&)> onMsg;
 
-  ViewWindow(uint32_t w, uint32_t h) : win(w, h) {
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &win.store;
-    ctx.msgs = &msgs;
-  }
-  void frame() {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
-    fi.left_pressed = input.mouse_pressed[0];
-    fi.left_released = input.mouse_released[0];
-    fi.left_down = input.mouse_buttons[0];
-    orvel::widget_store_begin_frame(win.store, fi);
-    orvel::View v = build();
-    win.paint_root(v);
-    orvel::input_reset_pass(input);
-    std::vector<ambervane_editor::Msg> out;
-    out.swap(msgs);
-    for (const ambervane_editor::Msg& m : out) onMsg(m);
-    orvel::temp_reset();
-  }
+  ViewWindow(uint32_t w, uint32_t h) : EditorWindow(w, h) {}
+  void frame() { step(build, onMsg); }
   void twoFrames() {
     frame();
     frame();
@@ -88,14 +58,6 @@ struct ViewWindow {
     for (const orvel::Paint_Record& r : win.ops(orvel::Paint_Op::Text))
       if (r.text.find(part) != std::string::npos) return true;
     return false;
-  }
-  bool laidOut(const std::string& key) const {
-    auto it = win.store.states.find(orvel::widget_id_from_text(key));
-    return it != win.store.states.end() && it->second.last_rect.w > 0 && it->second.last_frame + 1 >= win.store.frame;
-  }
-  orvel::Rect rectOf(const std::string& key) const {
-    auto it = win.store.states.find(orvel::widget_id_from_text(key));
-    return it == win.store.states.end() ? orvel::Rect{} : it->second.last_rect;
   }
   void click(orvel::Rect r) { clickAt(*this, r.x + r.w / 2, r.y + r.h / 2); }
   // Clicks the widget, selects all its text and types.
