@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "base/utf8.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
@@ -74,9 +75,7 @@ bool readBool(std::string_view v, bool& out) {
 // At most kExportTextBytes bytes, never half a UTF-8 character.
 std::string cutText(std::string_view v) {
   if (v.size() <= kExportTextBytes) return std::string(v);
-  size_t n = kExportTextBytes;
-  while (n > 0 && (static_cast<unsigned char>(v[n]) & 0xC0) == 0x80) --n;
-  return std::string(v.substr(0, n));
+  return std::string(v.substr(0, ambervane::utf8_floor(v, kExportTextBytes)));
 }
 
 bool targetNamed(std::string_view name, ExportTarget& out) {

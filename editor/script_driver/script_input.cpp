@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "engine/formats/text_forms.h"
 #include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
@@ -265,8 +266,7 @@ SDL_Event Script_Wheel(orvel::Vec2 p, float x, float y) {
 std::vector<SDL_Event> Script_TextEvents(std::string_view text) {
   std::vector<SDL_Event> out;
   for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) n++;
+    const size_t n = ambervane::utf8_next(text, i) - i;
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     // SDL's text event holds the characters inline: a UTF-8 sequence (at

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/utf8.h"
 #include "editor/project/node_list.h"
 #include "engine/core/join_path.h"
 
@@ -21,10 +22,10 @@ struct CachedSize {
   bool ok = false;
 };
 
-// Code points of a UTF-8 text (continuation bytes are not counted).
+// Code points of a UTF-8 text (a malformed byte counts as one).
 size_t codePoints(std::string_view t) {
   size_t n = 0;
-  for (unsigned char c : t) n += (c & 0xC0) != 0x80 ? 1 : 0;
+  for (size_t i = 0; i < t.size(); i = ambervane::utf8_next(t, i)) n++;
   return n;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.h"
 #include "engine/formats/text_forms.h"
 #include "engine/json5/json5.h"
 
@@ -66,25 +67,11 @@ std::string Json_QuoteString(std::string_view s) {
   };
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp;
-    size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
-      cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-           (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0 && i + 3 < s.size()) {
-      cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-           ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-      len = 4;
-    } else {
-      cp = 0xFFFD;  // a byte that starts no valid sequence
-    }
+    // Strict: a malformed byte is one U+FFFD and the next byte is read on
+    // its own, so a quote after a cut-short sequence stays a quote.
+    const ambervane::Utf8_Decoded d = ambervane::utf8_decode(s, i);
+    const uint32_t cp = uint32_t(d.cp);
+    const size_t len = size_t(d.width);
     i += len;
     switch (cp) {
       case '"': out += "\\\""; continue;

@@ -122,6 +122,19 @@ TEST(DataResource, WriterForms) {
   EXPECT_EQ(Json_QuoteString("a\"\\\t\n\x01\x7f"), "\"a\\\"\\\\\\t\\n\\u0001\\u007f\"");
   EXPECT_EQ(Json_QuoteString("\xC3\xA9\xC2\xAD\xE2\x82\xAC\xF0\x9F\x98\x80"),
             "\"\xC3\xA9\\u00ad\\u20ac\\ud83d\\ude00\"");
+  // Malformed bytes are one U+FFFD each and never take the byte after them
+  // along: a quote after a cut-short sequence is still escaped.
+  struct Row {
+    const char* what;
+    std::string in, out;
+  } rows[] = {
+      {"a lead byte before a quote", "a\xC3\"b", "\"a\\ufffd\\\"b\""},
+      {"an overlong NUL", "\xC0\x80", "\"\\ufffd\\ufffd\""},
+      {"a surrogate", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
+      {"a lone continuation byte", "x\x80y", "\"x\\ufffdy\""},
+      {"a cut-short tail", "z\xE2\x82", "\"z\\ufffd\\ufffd\""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Json_QuoteString(r.in), r.out) << r.what;
 }
 
 TEST(DataResource, ReadingRules) {
