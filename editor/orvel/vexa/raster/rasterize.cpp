@@ -462,6 +462,130 @@ bool edge_walk_row(const Chain* ap, size_t n, const float* xs, int row, uint8_t 
   return true;
 }
 
+// Turns the runs of flattened points into chains (see Chain): their
+// crossings go into the scratch x table, the chains into sc.chains with
+// their count per starting row in rsp, the row flags into rfp, and the edges
+// whose first crossing opens a row into sc.row_opens. False when the
+// crossings pass kMaxCrossings. Downward chains fill the x table from the
+// start, upward ones from the end, each reaching its sub-scanlines in the
+// order they lie in memory; a row reads four crossings of a chain that may
+// start or end inside it, so the table has room at both ends. Everything is
+// written through pointers grown by doubling, its state held in locals.
+bool build_chains(Scan_Scratch& sc, const Pt* pts, const int* subs, const uint32_t* runs, size_t nruns, size_t npts,
+                  int* rsp, uint8_t* rfp, size_t& nchains_out, size_t& nopens_out) {
+  if (sc.xs.size() < 1024) sc.xs.resize(1024);
+  if (sc.chains.size() < 64) sc.chains.resize(64);
+  if (sc.row_opens.size() < 64) sc.row_opens.resize(64);
+  float* xsp = sc.xs.data();
+  size_t xsize = sc.xs.size();
+  size_t fn = 4, bn = 0;  // floats used from the start (with its margin) and from the end
+  Chain* chp = sc.chains.data();
+  size_t nchains = 0, chain_room = sc.chains.size();
+  uint64_t* opp = sc.row_opens.data();
+  size_t nopens = 0, open_room = sc.row_opens.size();
+  // Scan work (and the x table) is the number of (edge, sub-scanline)
+  // crossings inside the bitmap; bound it while flattening.
+  int64_t crossings = 0;
+  const int64_t max_crossings = int64_t(kMaxCrossings);
+  // The chain being built: its direction, the sub-scanline it started from
+  // (s0 going down, s1 going up) and the one it has reached. A downward
+  // chain's crossing on s is xs[base + s]; an upward one's is
+  // xs[xsize - 4 - from_end + s] whatever the table's size by then.
+  bool open = false;
+  int cdir = 0, cfrom = 0, cto = 0, base = 0;
+  auto close_chain = [&]() __attribute__((always_inline)) {
+    if (!open) return;
+    open = false;
+    Chain c;
+    c.s0 = cdir > 0 ? cfrom : cto;
+    c.s1 = cdir > 0 ? cto : cfrom;
+    c.base = base;  // upward: from_end, turned into a base once the table is done
+    c.id = uint32_t(nchains);
+    c.dir = cdir;
+    if (nchains == chain_room) {
+      sc.chains.resize(2 * nchains);
+      chp = sc.chains.data();
+      chain_room = sc.chains.size();
+    }
+    chp[nchains++] = c;
+    rsp[size_t(c.s0 >> 2)]++;
+    rfp[size_t(c.s0 >> 2)] |= (c.s0 & 3) ? kChainEnds : 0;
+    rfp[size_t(c.s1 >> 2)] |= (c.s1 & 3) ? kChainEnds : 0;
+  };
+  for (size_t r = 0; r < nruns; r++) {
+    const size_t end = r + 1 < nruns ? runs[r + 1] : npts;
+    for (size_t i = runs[r]; i + 1 < end; i++) {
+      // Most pieces of a flattened curve cross no sub-scanline: the integer
+      // test drops them first (a level edge has equal ends, so it is one).
+      const int s0 = std::min(subs[i], subs[i + 1]), s1 = std::max(subs[i], subs[i + 1]);
+      if (s0 >= s1) continue;
+      const float x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
+      if (!std::isfinite(x0 + x1 + y0 + y1)) continue;
+      const int n = s1 - s0;
+      crossings += n;
+      if (crossings > max_crossings) break;
+      const int dir = y1 < y0 ? -1 : 1;
+      if (fn + bn + size_t(n) + 8 > xsize) {
+        std::vector<float> grown(2 * (xsize + size_t(n) + 8));
+        std::copy(xsp, xsp + fn, grown.data());
+        std::copy(xsp + (xsize - 4 - bn), xsp + xsize, grown.data() + (grown.size() - 4 - bn));
+        sc.xs.swap(grown);
+        xsp = sc.xs.data();
+        xsize = sc.xs.size();
+      }
+      if (!open || dir != cdir || (dir > 0 ? s0 : s1) != cto) {
+        close_chain();
+        open = true;
+        cdir = dir;
+        cfrom = dir > 0 ? s0 : s1;
+        base = dir > 0 ? int(fn) - s0 : int(bn) + s1;
+      }
+      cto = dir > 0 ? s1 : s0;
+      rfp[size_t(s0 >> 2)] |= (s0 & 3) ? kEdgeEnds : 0;
+      rfp[size_t(s1 >> 2)] |= (s1 & 3) ? kEdgeEnds : 0;
+      if (nopens == open_room) {
+        sc.row_opens.resize(2 * nopens);
+        opp = sc.row_opens.data();
+        open_room = sc.row_opens.size();
+      }
+      opp[nopens] = uint64_t(nchains) << 32 | uint32_t(s0 >> 2);
+      nopens += (s0 & 3) == 0;
+      const float dxdy = (x1 - x0) / (y1 - y0);
+      // x = x0 + (y - y0) * dxdy at y = s / 4 + 1 / 8, four sub-scanlines at a
+      // time: upwards from s0 going down, downwards from s1 going up; the
+      // last four may run past the edge into room not used yet.
+#if defined(__SSE2__)
+      const __m128 vx = _mm_set1_ps(x0), vy = _mm_set1_ps(y0), vd = _mm_set1_ps(dxdy);
+      const __m128 kq = _mm_set1_ps(0.25f), ke = _mm_set1_ps(0.125f);
+      const int first = dir > 0 ? s0 : s1 - 4;
+      float* dst = xsp + (dir > 0 ? ptrdiff_t(base) + s0 : ptrdiff_t(xsize) - 4 - base + (s1 - 4));
+      const ptrdiff_t step = dir > 0 ? 4 : -4;
+      __m128i s = _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0));
+      const __m128i sstep = _mm_set1_epi32(int(step));
+      int j = 0;
+      do {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), kq), ke);
+        _mm_storeu_ps(dst, _mm_add_ps(vx, _mm_mul_ps(_mm_sub_ps(y, vy), vd)));
+        s = _mm_add_epi32(s, sstep);
+        dst += step;
+      } while ((j += 4) < n);
+#else
+      float* row0 = xsp + (dir > 0 ? ptrdiff_t(base) : ptrdiff_t(xsize) - 4 - base);
+      for (int sj = s0; sj < s1; sj++) row0[sj] = x0 + ((float(sj) * 0.25f + 0.125f) - y0) * dxdy;
+#endif
+      fn += dir > 0 ? size_t(n) : 0;
+      bn += dir > 0 ? 0 : size_t(n);
+    }
+  }
+  close_chain();
+  if (crossings > max_crossings) return false;
+  for (size_t i = 0; i < nchains; i++)
+    if (chp[i].dir < 0) chp[i].base = int(xsize - 4) - chp[i].base;
+  nchains_out = nchains;
+  nopens_out = nopens;
+  return true;
+}
+
 // Turns one row's accumulators into pixels over the touched columns
 // [lo, hi] and clears them for the next row. Columns outside got nothing and
 // stay 0. Cover entries are multiples of a quarter, so their running sum is
@@ -591,48 +715,10 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
   // from the end, each reaching its sub-scanlines in the order they lie in
   // memory; a row reads four crossings of a chain that may start or end
   // inside it, so the table has room at both ends.
-  if (sc.xs.size() < 1024) sc.xs.resize(1024);
-  if (sc.chains.size() < 64) sc.chains.resize(64);
-  if (sc.row_opens.size() < 64) sc.row_opens.resize(64);
-  float* xsp = sc.xs.data();
-  size_t xsize = sc.xs.size();
-  size_t fn = 4, bn = 0;  // floats used from the start (with its margin) and from the end
-  Chain* chp = sc.chains.data();
-  size_t nchains = 0;
-  uint64_t* opp = sc.row_opens.data();
-  size_t nopens = 0;
   sc.row_start.assign(size_t(height) + 1, 0);
   sc.row_flags.assign(size_t(height) + 1, 0);
   int* rsp = sc.row_start.data();
   uint8_t* rfp = sc.row_flags.data();
-  // Scan work (and the x table) is the number of (edge, sub-scanline)
-  // crossings inside the bitmap; bound it while flattening.
-  int64_t crossings = 0;
-  const int64_t max_crossings = int64_t(kMaxCrossings);
-  // The chain being built: its direction, the sub-scanline it started from
-  // (s0 going down, s1 going up) and the one it has reached. A downward
-  // chain's crossing on s is xs[base + s]; an upward one's is
-  // xs[xsize - 4 - from_end + s] whatever the table's size by then.
-  bool open = false;
-  int cdir = 0, cfrom = 0, cto = 0, base = 0;
-  auto close_chain = [&]() {
-    if (!open) return;
-    open = false;
-    Chain c;
-    c.s0 = cdir > 0 ? cfrom : cto;
-    c.s1 = cdir > 0 ? cto : cfrom;
-    c.base = base;  // upward: from_end, turned into a base once the table is done
-    c.id = uint32_t(nchains);
-    c.dir = cdir;
-    if (nchains == sc.chains.size()) {
-      sc.chains.resize(2 * nchains);
-      chp = sc.chains.data();
-    }
-    chp[nchains++] = c;
-    rsp[size_t(c.s0 >> 2)]++;
-    rfp[size_t(c.s0 >> 2)] |= (c.s0 & 3) ? kChainEnds : 0;
-    rfp[size_t(c.s1 >> 2)] |= (c.s1 & 3) ? kChainEnds : 0;
-  };
   const float ox = shift - float(bl), oy = -float(bt);
   // The flattening hands over edges end to end: they are kept as runs of
   // points (each a polyline) and turned into chains afterwards in one loop,
@@ -687,74 +773,11 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
 #endif
     for (; i < npts; i++) subs[i] = std::isfinite(pts[i].y) ? first_sub(pts[i].y) : 0;
   }
-  for (size_t r = 0; r < nruns; r++) {
-    const size_t end = r + 1 < nruns ? runs[r + 1] : npts;
-    for (size_t i = runs[r]; i + 1 < end; i++) {
-      // Most pieces of a flattened curve cross no sub-scanline: the integer
-      // test drops them first (a level edge has equal ends, so it is one).
-      const int s0 = std::min(subs[i], subs[i + 1]), s1 = std::max(subs[i], subs[i + 1]);
-      if (s0 >= s1) continue;
-      const float x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
-      if (!std::isfinite(x0 + x1 + y0 + y1)) continue;
-      const int n = s1 - s0;
-      crossings += n;
-      if (crossings > max_crossings) break;
-      const int dir = y1 < y0 ? -1 : 1;
-      if (fn + bn + size_t(n) + 8 > xsize) {
-        std::vector<float> grown(2 * (xsize + size_t(n) + 8));
-        std::copy(xsp, xsp + fn, grown.data());
-        std::copy(xsp + (xsize - 4 - bn), xsp + xsize, grown.data() + (grown.size() - 4 - bn));
-        sc.xs.swap(grown);
-        xsp = sc.xs.data();
-        xsize = sc.xs.size();
-      }
-      if (!open || dir != cdir || (dir > 0 ? s0 : s1) != cto) {
-        close_chain();
-        open = true;
-        cdir = dir;
-        cfrom = dir > 0 ? s0 : s1;
-        base = dir > 0 ? int(fn) - s0 : int(bn) + s1;
-      }
-      cto = dir > 0 ? s1 : s0;
-      rfp[size_t(s0 >> 2)] |= (s0 & 3) ? kEdgeEnds : 0;
-      rfp[size_t(s1 >> 2)] |= (s1 & 3) ? kEdgeEnds : 0;
-      if (nopens == sc.row_opens.size()) {
-        sc.row_opens.resize(2 * nopens);
-        opp = sc.row_opens.data();
-      }
-      opp[nopens] = uint64_t(nchains) << 32 | uint32_t(s0 >> 2);
-      nopens += (s0 & 3) == 0;
-      const float dxdy = (x1 - x0) / (y1 - y0);
-      // x = x0 + (y - y0) * dxdy at y = s / 4 + 1 / 8, four sub-scanlines at a
-      // time: upwards from s0 going down, downwards from s1 going up; the
-      // last four may run past the edge into room not used yet.
-#if defined(__SSE2__)
-      const __m128 vx = _mm_set1_ps(x0), vy = _mm_set1_ps(y0), vd = _mm_set1_ps(dxdy);
-      const __m128 kq = _mm_set1_ps(0.25f), ke = _mm_set1_ps(0.125f);
-      const int first = dir > 0 ? s0 : s1 - 4;
-      float* dst = xsp + (dir > 0 ? ptrdiff_t(base) + s0 : ptrdiff_t(xsize) - 4 - base + (s1 - 4));
-      const ptrdiff_t step = dir > 0 ? 4 : -4;
-      __m128i s = _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0));
-      const __m128i sstep = _mm_set1_epi32(int(step));
-      int j = 0;
-      do {
-        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), kq), ke);
-        _mm_storeu_ps(dst, _mm_add_ps(vx, _mm_mul_ps(_mm_sub_ps(y, vy), vd)));
-        s = _mm_add_epi32(s, sstep);
-        dst += step;
-      } while ((j += 4) < n);
-#else
-      float* row0 = xsp + (dir > 0 ? ptrdiff_t(base) : ptrdiff_t(xsize) - 4 - base);
-      for (int sj = s0; sj < s1; sj++) row0[sj] = x0 + ((float(sj) * 0.25f + 0.125f) - y0) * dxdy;
-#endif
-      fn += dir > 0 ? size_t(n) : 0;
-      bn += dir > 0 ? 0 : size_t(n);
-    }
-  }
-  close_chain();
-  if (crossings > max_crossings) return Raster_Too_Large;
-  for (size_t i = 0; i < nchains; i++)
-    if (chp[i].dir < 0) chp[i].base = int(xsize - 4) - chp[i].base;
+  size_t nchains = 0, nopens = 0;
+  if (!build_chains(sc, pts, subs, runs, nruns, npts, rsp, rfp, nchains, nopens)) return Raster_Too_Large;
+  float* xsp = sc.xs.data();
+  Chain* chp = sc.chains.data();
+  const uint64_t* opp = sc.row_opens.data();
 
   try {
     out.pixels.assign(size_t(width) * height, 0);
