@@ -53,24 +53,43 @@ float remap_y(const Hint_Zones* z, float y) {
 // reaching far outside any bitmap (or non-finite input), where float
 // precision keeps the flatness test from ever passing: 16 halvings bring a
 // control 8192 px off its chord well below a pixel, and cap one curve at
-// 65536 edges.
+// 65536 edges. The halves are walked depth first, the first half before the
+// second, with the second halves waiting on a stack: no recursion, so the
+// sink can live in registers. Most curves at text sizes are flat at once.
 template <class Sink>
-static void emit_quadratic_at(Sink& add, int depth, float x0, float y0, float cx, float cy, float x2, float y2) {
-  for (;; depth++) {
+__attribute__((always_inline)) inline void emit_quadratic_at(Sink& add, int depth, float x0, float y0, float cx,
+                                                             float cy, float x2, float y2) {
+  struct Half {
+    int depth;
+    float x0, y0, cx, cy, x2, y2;
+  };
+  Half waiting[17];
+  int nwaiting = 0;
+  for (;;) {
     float mx = (x0 + x2) * 0.5f, my = (y0 + y2) * 0.5f;
     float dx = cx - mx, dy = cy - my;
     if (dx * dx + dy * dy <= 0.25f || depth >= 16 || !std::isfinite(dx + dy)) {
       add(x0, y0, x2, y2);
-      return;
+      if (nwaiting == 0) return;
+      const Half& h = waiting[--nwaiting];
+      depth = h.depth;
+      x0 = h.x0;
+      y0 = h.y0;
+      cx = h.cx;
+      cy = h.cy;
+      x2 = h.x2;
+      y2 = h.y2;
+      continue;
     }
     float ax = (x0 + cx) * 0.5f, ay = (y0 + cy) * 0.5f;
     float bx = (cx + x2) * 0.5f, by = (cy + y2) * 0.5f;
     float px = (ax + bx) * 0.5f, py = (ay + by) * 0.5f;
-    emit_quadratic_at(add, depth + 1, x0, y0, ax, ay, px, py);
-    x0 = px;
-    y0 = py;
-    cx = bx;
-    cy = by;
+    waiting[nwaiting++] = Half{depth + 1, px, py, bx, by, x2, y2};
+    depth++;
+    cx = ax;
+    cy = ay;
+    x2 = px;
+    y2 = py;
   }
 }
 
@@ -121,58 +140,6 @@ struct Px {
   float x, y;
 };
 
-// Flattens the path into edges in pixels (y down, before the bitmap offset),
-// handing each to `add` in path order. False when the path made more than
-// kMaxEdges edges; the caller then refuses it.
-template <class Sink>
-bool flatten_path(const parse::Glyph_Path& path, float scale, const Hint_Zones* zones, Sink& add, size_t& emitted) {
-  auto to_px = [&](const parse::Path_Point& p) {
-    return Px{float(double(p.x) * scale), -remap_y(zones, float(double(p.y) * scale))};
-  };
-  auto counted = [&](float x0, float y0, float x1, float y1) {
-    emitted++;
-    add(x0, y0, x1, y1);
-  };
-  const parse::Path_Point* pt = path.points.data();
-  const parse::Path_Point* const end = pt + path.points.size();
-  Px cur{0, 0};
-  for (parse::Path_Verb v : path.verbs) {
-    if (emitted > kMaxEdges) return false;
-    switch (v) {
-      case parse::Path_Verb::Move:
-        if (end - pt < 1) return true;
-        cur = to_px(pt[0]);
-        pt += 1;
-        break;
-      case parse::Path_Verb::Line: {
-        if (end - pt < 1) return true;
-        Px q = to_px(pt[0]);
-        counted(cur.x, cur.y, q.x, q.y);
-        cur = q;
-        pt += 1;
-        break;
-      }
-      case parse::Path_Verb::Quad: {
-        if (end - pt < 2) return true;
-        Px c = to_px(pt[0]), q = to_px(pt[1]);
-        emit_quadratic_at(counted, 0, cur.x, cur.y, c.x, c.y, q.x, q.y);
-        cur = q;
-        pt += 2;
-        break;
-      }
-      case parse::Path_Verb::Cubic: {
-        if (end - pt < 3) return true;
-        Px c1 = to_px(pt[0]), c2 = to_px(pt[1]), q = to_px(pt[2]);
-        emit_cubic_to(counted, cur.x, cur.y, c1.x, c1.y, c2.x, c2.y, q.x, q.y);
-        cur = q;
-        pt += 3;
-        break;
-      }
-    }
-  }
-  return emitted <= kMaxEdges;
-}
-
 struct Crossing {
   float x;
   int dir;
@@ -180,6 +147,27 @@ struct Crossing {
 
 struct Pt {
   float x, y;
+};
+
+// The flattening hands over edges end to end: they are kept as runs of
+// points in the bitmap's pixels (each run a polyline) and turned into chains
+// afterwards in one loop, the sub-scanline of every point worked out four at
+// a time. The arrays live in the scratch record and are written through
+// pointers grown by doubling; the flattening copies the record into a local
+// so that its fields stay in registers.
+struct Scan_Scratch;
+struct Point_Runs {
+  Scan_Scratch* sc;
+  float ox, oy;
+  Pt* pts;
+  size_t pts_room, npts;
+  uint32_t* runs;
+  size_t runs_room, nruns;
+  uint32_t last_x, last_y;
+  size_t emitted;  // edges handed over, for the bound kMaxEdges
+  __attribute__((always_inline)) void operator()(float ex0, float ey0, float ex1, float ey1);
+  void grow_points();
+  void grow_runs();
 };
 
 // A run of consecutive edges of one contour going the same way in y that
@@ -221,6 +209,91 @@ struct Scan_Scratch {
   std::vector<uint32_t> runs;  // where each polyline of pts starts
   std::vector<int> subs;       // first sub-scanline at or below each point
 };
+
+void Point_Runs::grow_points() {
+  sc->pts.resize(2 * (npts + 2));
+  pts = sc->pts.data();
+  pts_room = sc->pts.size();
+}
+
+void Point_Runs::grow_runs() {
+  sc->runs.resize(2 * nruns);
+  runs = sc->runs.data();
+  runs_room = sc->runs.size();
+}
+
+inline void Point_Runs::operator()(float ex0, float ey0, float ex1, float ey1) {
+  emitted++;
+  uint32_t bx0, by0;
+  std::memcpy(&bx0, &ex0, 4);
+  std::memcpy(&by0, &ey0, 4);
+  if (npts + 2 > pts_room) grow_points();
+  if (npts == 0 || bx0 != last_x || by0 != last_y) {
+    if (nruns == runs_room) grow_runs();
+    runs[nruns++] = uint32_t(npts);
+    pts[npts++] = Pt{ex0 + ox, ey0 + oy};
+  }
+  pts[npts++] = Pt{ex1 + ox, ey1 + oy};
+  std::memcpy(&last_x, &ex1, 4);
+  std::memcpy(&last_y, &ey1, 4);
+}
+
+__attribute__((always_inline)) inline bool flatten_path_into(const parse::Glyph_Path& path, float scale,
+                                                             const Hint_Zones* zones, Point_Runs& add) {
+  auto to_px = [&](const parse::Path_Point& p) {
+    return Px{float(double(p.x) * scale), -remap_y(zones, float(double(p.y) * scale))};
+  };
+  const parse::Path_Point* pt = path.points.data();
+  const parse::Path_Point* const end = pt + path.points.size();
+  Px cur{0, 0};
+  for (parse::Path_Verb v : path.verbs) {
+    if (add.emitted > kMaxEdges) return false;
+    switch (v) {
+      case parse::Path_Verb::Move:
+        if (end - pt < 1) return true;
+        cur = to_px(pt[0]);
+        pt += 1;
+        break;
+      case parse::Path_Verb::Line: {
+        if (end - pt < 1) return true;
+        Px q = to_px(pt[0]);
+        add(cur.x, cur.y, q.x, q.y);
+        cur = q;
+        pt += 1;
+        break;
+      }
+      case parse::Path_Verb::Quad: {
+        if (end - pt < 2) return true;
+        Px c = to_px(pt[0]), q = to_px(pt[1]);
+        emit_quadratic_at(add, 0, cur.x, cur.y, c.x, c.y, q.x, q.y);
+        cur = q;
+        pt += 2;
+        break;
+      }
+      case parse::Path_Verb::Cubic: {
+        if (end - pt < 3) return true;
+        Px c1 = to_px(pt[0]), c2 = to_px(pt[1]), q = to_px(pt[2]);
+        emit_cubic_to(add, cur.x, cur.y, c1.x, c1.y, c2.x, c2.y, q.x, q.y);
+        cur = q;
+        pt += 3;
+        break;
+      }
+    }
+  }
+  return add.emitted <= kMaxEdges;
+}
+
+
+// Flattens the path into edges in pixels (y down, before the bitmap offset),
+// handing each to `out` in path order. False when the path made more than
+// kMaxEdges edges; the caller then refuses it.
+__attribute__((noinline)) bool flatten_path(const parse::Glyph_Path& path, float scale, const Hint_Zones* zones,
+                                            Point_Runs& out) {
+  Point_Runs add = out;
+  const bool ok = flatten_path_into(path, scale, zones, add);
+  out = add;
+  return ok;
+}
 
 // About columns 0 and 1. A span mark adds w (c + 1 - x) to acc[c], w a
 // quarter: for x >= 2 that is a multiple of 2^-24 and every sum the marks of
@@ -646,8 +719,8 @@ void finish_row(float* acc, float* cov, uint8_t* dst, int lo, int hi) {
 
 namespace {
 
-// The rasteriser over any source of edges: `flatten(scale, add, emitted)`
-// hands every edge of the glyph in pixels to `add` and returns false when it
+// The rasteriser over any source of edges: `flatten(scale, runs)` hands
+// every edge of the glyph in pixels to `runs` and returns false when it
 // made too many. The box is in font units.
 template <class Flatten>
 Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase, float size,
@@ -723,37 +796,15 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
   // The flattening hands over edges end to end: they are kept as runs of
   // points (each a polyline) and turned into chains afterwards in one loop,
   // the sub-scanline of every point worked out four at a time.
-  size_t npts = 0, nruns = 0;
   if (sc.pts.size() < 256) sc.pts.resize(256);
   if (sc.runs.size() < 16) sc.runs.resize(16);
-  Pt* pts = sc.pts.data();
-  uint32_t* runs = sc.runs.data();
-  uint32_t last_x = 0, last_y = 0;
-  auto add = [&](float ex0, float ey0, float ex1, float ey1) __attribute__((always_inline)) {
-    uint32_t bx0, by0;
-    std::memcpy(&bx0, &ex0, 4);
-    std::memcpy(&by0, &ey0, 4);
-    if (npts + 2 > sc.pts.size()) {
-      sc.pts.resize(2 * (npts + 2));
-      pts = sc.pts.data();
-    }
-    if (npts == 0 || bx0 != last_x || by0 != last_y) {
-      if (nruns == sc.runs.size()) {
-        sc.runs.resize(2 * nruns);
-        runs = sc.runs.data();
-      }
-      runs[nruns++] = uint32_t(npts);
-      pts[npts++] = Pt{ex0 + ox, ey0 + oy};
-    }
-    pts[npts++] = Pt{ex1 + ox, ey1 + oy};
-    std::memcpy(&last_x, &ex1, 4);
-    std::memcpy(&last_y, &ey1, 4);
-  };
+  Point_Runs pr{&sc, ox, oy, sc.pts.data(), sc.pts.size(), 0, sc.runs.data(), sc.runs.size(), 0, 0, 0, 0};
   // Crafted outlines (points far outside their box) could otherwise make
   // millions of edges; no real glyph comes near the bound.
-  size_t emitted = 0;
-  const bool flattened = flatten(scale, add, emitted);
-  if (!flattened) return Raster_Too_Large;
+  if (!flatten(scale, pr)) return Raster_Too_Large;
+  const Pt* pts = pr.pts;
+  const uint32_t* runs = pr.runs;
+  const size_t npts = pr.npts, nruns = pr.nruns;
   if (sc.subs.size() < npts + 4) sc.subs.resize(2 * npts + 4);
   int* subs = sc.subs.data();
   {
@@ -984,41 +1035,45 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
 }
 
 // Edges of a point outline, walked without writing the path out.
-template <class Sink>
 struct Outline_Flattener {
   float scale;
   const Hint_Zones* zones;
-  Sink& add;
-  size_t& emitted;
+  Point_Runs& add;
   Px cur{0, 0};
   const double dscale = scale;
   Px to_px(const parse::Outline_Point& p) const {
     return Px{float(double(p.x) * dscale), -remap_y(zones, float(double(p.y) * dscale))};
   }
-  __attribute__((always_inline)) void counted(float x0, float y0, float x1, float y1) {
-    emitted++;
-    add(x0, y0, x1, y1);
-  }
-  bool move(const parse::Outline_Point& p) {
+  __attribute__((always_inline)) bool move(const parse::Outline_Point& p) {
     cur = to_px(p);
     return true;
   }
-  bool line(const parse::Outline_Point& p) {
-    if (emitted > kMaxEdges) return false;
+  __attribute__((always_inline)) bool line(const parse::Outline_Point& p) {
+    if (add.emitted > kMaxEdges) return false;
     Px q = to_px(p);
-    counted(cur.x, cur.y, q.x, q.y);
+    add(cur.x, cur.y, q.x, q.y);
     cur = q;
     return true;
   }
-  bool quad(const parse::Outline_Point& c, const parse::Outline_Point& p) {
-    if (emitted > kMaxEdges) return false;
+  __attribute__((always_inline)) bool quad(const parse::Outline_Point& c, const parse::Outline_Point& p) {
+    if (add.emitted > kMaxEdges) return false;
     Px cp = to_px(c), q = to_px(p);
-    auto sink = [this](float x0, float y0, float x1, float y1) { counted(x0, y0, x1, y1); };
-    emit_quadratic_at(sink, 0, cur.x, cur.y, cp.x, cp.y, q.x, q.y);
+    emit_quadratic_at(add, 0, cur.x, cur.y, cp.x, cp.y, q.x, q.y);
     cur = q;
     return true;
   }
 };
+
+// The outline's edges into `out`; false past kMaxEdges. A function of its
+// own, so that the walk keeps the point runs in registers.
+__attribute__((noinline)) bool flatten_outline(const parse::Outline& o, float scale, const Hint_Zones* zones,
+                                               Point_Runs& out) {
+  Point_Runs add = out;
+  Outline_Flattener f{scale, zones, add};
+  const bool ok = parse::walk_outline(o, f) && add.emitted <= kMaxEdges;
+  out = add;
+  return ok;
+}
 
 }  // namespace
 
@@ -1027,17 +1082,14 @@ Raster_Status rasterize_path(const parse::Glyph_Path& path, uint16_t units_per_e
   const float box[4] = {path.x_min, path.y_min, path.x_max, path.y_max};
   return scan_glyph(
       box, units_per_em, edges, phase, size, zones, out, left, top,
-      [&](float scale, auto& add, size_t& emitted) { return flatten_path(path, scale, zones, add, emitted); });
+      [&](float scale, Point_Runs& runs) { return flatten_path(path, scale, zones, runs); });
 }
 
 Raster_Status rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,
                         float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
   const float box[4] = {float(o.x_min), float(o.y_min), float(o.x_max), float(o.y_max)};
   return scan_glyph(box, units_per_em, edges, phase, size, zones, out, left, top,
-                    [&](float scale, auto& add, size_t& emitted) {
-                      Outline_Flattener<std::remove_reference_t<decltype(add)>> f{scale, zones, add, emitted};
-                      return parse::walk_outline(o, f) && emitted <= kMaxEdges;
-                    });
+                    [&](float scale, Point_Runs& runs) { return flatten_outline(o, scale, zones, runs); });
 }
 
 }  // namespace vexa::raster
