@@ -4,8 +4,12 @@
 // logical pixels.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
@@ -78,38 +82,62 @@ void batch_push_glyphs(Renderer* r, const Glyph_Quad* quads, size_t n, Color c) 
   is.resize(i_at + 6 * n);
   Vertex* v = vs.data() + v_at;
   uint32_t* ix = is.data() + i_at;
-  // What the four corners share, set once; each corner then takes its own
-  // position and texture coordinate.
-  Vertex corner;
-  corner.color[0] = c.r;
-  corner.color[1] = c.g;
-  corner.color[2] = c.b;
-  corner.color[3] = c.a * t.alpha_multiplier;
-  corner.radius = 0;
-  corner.kind = VERTEX_KIND_GLYPH;
+  const float alpha = c.a * t.alpha_multiplier;
   uint32_t base = uint32_t(v_at);
+#if defined(__SSE2__)
+  // A vertex is four 16-byte pieces: (x, y, red, green), (blue, alpha,
+  // centre), (half size, radius, kind) and (u, v). Each is put together in a
+  // register and stored whole.
+  static_assert(offsetof(Vertex, pos) == 0 && offsetof(Vertex, color) == 8 && offsetof(Vertex, center) == 24 &&
+                offsetof(Vertex, half_size) == 32 && offsetof(Vertex, radius) == 40 && offsetof(Vertex, kind) == 44 &&
+                offsetof(Vertex, uv) == 48);
+  const __m128 rg = _mm_setr_ps(0, 0, c.r, c.g);
+  const __m128 ba = _mm_setr_ps(c.b, alpha, 0, 0);
+  const __m128 rk = _mm_setr_ps(0, 0, 0, VERTEX_KIND_GLYPH);
+  const __m128 half = _mm_set1_ps(0.5f);
+  static_assert(sizeof(Glyph_Quad) == 32 && offsetof(Glyph_Quad, u0) == 16);
   for (size_t g = 0; g < n; g++, v += 4, ix += 6, base += 4) {
-    const Glyph_Quad& q = quads[g];
-    corner.center[0] = (q.x0 + q.x1) * 0.5f;
-    corner.center[1] = (q.y0 + q.y1) * 0.5f;
-    corner.half_size[0] = (q.x1 - q.x0) * 0.5f;
-    corner.half_size[1] = (q.y1 - q.y0) * 0.5f;
-    const float px[4] = {q.x0, q.x1, q.x1, q.x0}, py[4] = {q.y0, q.y0, q.y1, q.y1};
-    const float pu[4] = {q.u0, q.u1, q.u1, q.u0}, pv[4] = {q.v0, q.v0, q.v1, q.v1};
-    for (int k = 0; k < 4; k++) {
-      corner.pos[0] = px[k];
-      corner.pos[1] = py[k];
-      corner.uv[0] = pu[k];
-      corner.uv[1] = pv[k];
-      v[k] = corner;
-    }
-    ix[0] = base;
-    ix[1] = base + 1;
-    ix[2] = base + 2;
-    ix[3] = base;
+    // p = (x0, y0, x1, y1), t = (u0, v0, u1, v1); corner k takes its x and u
+    // from the first or the second pair, its y and v likewise.
+    const __m128 p = _mm_loadu_ps(&quads[g].x0), t = _mm_loadu_ps(&quads[g].u0);
+    const __m128 p_hi = _mm_movehl_ps(p, p);
+    const __m128 centre = _mm_mul_ps(_mm_add_ps(p, p_hi), half);
+    const __m128 extent = _mm_mul_ps(_mm_sub_ps(p_hi, p), half);
+    const __m128 second = _mm_movelh_ps(ba, centre);
+    const __m128 third = _mm_or_ps(_mm_movelh_ps(extent, _mm_setzero_ps()), rk);
+    float* o = reinterpret_cast<float*>(v);
+    auto corner = [&](float* at, __m128 pos, __m128 uv) __attribute__((always_inline)) {
+      _mm_storeu_ps(at, pos);
+      _mm_storeu_ps(at + 4, second);
+      _mm_storeu_ps(at + 8, third);
+      _mm_storel_pi(reinterpret_cast<__m64*>(at + 12), uv);
+    };
+    corner(o, _mm_shuffle_ps(p, rg, _MM_SHUFFLE(3, 2, 1, 0)), t);
+    corner(o + 14, _mm_shuffle_ps(p, rg, _MM_SHUFFLE(3, 2, 1, 2)), _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 1, 2)));
+    corner(o + 28, _mm_shuffle_ps(p, rg, _MM_SHUFFLE(3, 2, 3, 2)), _mm_movehl_ps(t, t));
+    corner(o + 42, _mm_shuffle_ps(p, rg, _MM_SHUFFLE(3, 2, 3, 0)), _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 3, 0)));
+    const __m128i b4 = _mm_set1_epi32(int32_t(base));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ix), _mm_add_epi32(b4, _mm_setr_epi32(0, 1, 2, 0)));
     ix[4] = base + 2;
     ix[5] = base + 3;
   }
+#else
+  for (size_t g = 0; g < n; g++, v += 4, ix += 6, base += 4) {
+    const Glyph_Quad& q = quads[g];
+    const float px[4] = {q.x0, q.x1, q.x1, q.x0}, py[4] = {q.y0, q.y0, q.y1, q.y1};
+    const float pu[4] = {q.u0, q.u1, q.u1, q.u0}, pv[4] = {q.v0, q.v0, q.v1, q.v1};
+    for (int k = 0; k < 4; k++)
+      v[k] = Vertex{{px[k], py[k]},
+                    {c.r, c.g, c.b, alpha},
+                    {(q.x0 + q.x1) * 0.5f, (q.y0 + q.y1) * 0.5f},
+                    {(q.x1 - q.x0) * 0.5f, (q.y1 - q.y0) * 0.5f},
+                    0,
+                    VERTEX_KIND_GLYPH,
+                    {pu[k], pv[k]}};
+    const uint32_t order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; k++) ix[k] = base + order[k];
+  }
+#endif
 }
 
 void batch_push_glyph(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,

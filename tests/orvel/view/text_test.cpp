@@ -171,6 +171,61 @@ TEST(Text, ScaleTwoPutsGlyphsOnHalfPixels) {
   }
 }
 
+// Every glyph quad, from a whole text or pushed alone: its corners go
+// clockwise from the top left with their texture coordinates, all four carry
+// the quad's centre and half size, the colour times the alpha multiplier,
+// radius 0 and the glyph kind, and its six indices make two triangles.
+TEST(Text, GlyphQuadsCarryTheirCornersAndShape) {
+  Cpu_Window w(400, 300);
+  w.t.alpha_multiplier = 0.5f;
+  const Color c{0.25f, 0.5f, 0.75f, 0.8f};
+  draw_text(&w.r, "Hello", 10.3f, 20.1f, c, 14, 0);
+  const size_t from_text = w.t.batch.vertices.size();
+  ASSERT_EQ(from_text % 4, 0u);
+  ASSERT_GE(from_text, 16u);
+  const size_t base_alone = w.t.batch.vertices.size();
+  batch_push_glyph(&w.r, 1, 2, 5, 9, 0.125f, 0.25f, 0.5f, 0.75f, c);
+  const auto& vs = w.t.batch.vertices;
+  const auto& is = w.t.batch.indices;
+  ASSERT_EQ(vs.size(), base_alone + 4);
+  ASSERT_EQ(is.size(), vs.size() / 4 * 6);
+  const Vertex* alone = &vs[base_alone];
+  EXPECT_EQ(alone[0].pos[0], 1);
+  EXPECT_EQ(alone[0].pos[1], 2);
+  EXPECT_EQ(alone[2].pos[0], 5);
+  EXPECT_EQ(alone[2].pos[1], 9);
+  EXPECT_EQ(alone[1].uv[0], 0.5f);
+  EXPECT_EQ(alone[1].uv[1], 0.25f);
+  EXPECT_EQ(alone[3].uv[0], 0.125f);
+  EXPECT_EQ(alone[3].uv[1], 0.75f);
+  for (size_t q = 0; q < vs.size() / 4; q++) {
+    SCOPED_TRACE(q);
+    const Vertex* v = &vs[4 * q];
+    const float x0 = v[0].pos[0], y0 = v[0].pos[1], x1 = v[2].pos[0], y1 = v[2].pos[1];
+    const float u0 = v[0].uv[0], t0 = v[0].uv[1], u1 = v[2].uv[0], t1 = v[2].uv[1];
+    const float want_pos[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const float want_uv[4][2] = {{u0, t0}, {u1, t0}, {u1, t1}, {u0, t1}};
+    for (int k = 0; k < 4; k++) {
+      EXPECT_EQ(v[k].pos[0], want_pos[k][0]);
+      EXPECT_EQ(v[k].pos[1], want_pos[k][1]);
+      EXPECT_EQ(v[k].uv[0], want_uv[k][0]);
+      EXPECT_EQ(v[k].uv[1], want_uv[k][1]);
+      EXPECT_EQ(v[k].center[0], (x0 + x1) * 0.5f);
+      EXPECT_EQ(v[k].center[1], (y0 + y1) * 0.5f);
+      EXPECT_EQ(v[k].half_size[0], (x1 - x0) * 0.5f);
+      EXPECT_EQ(v[k].half_size[1], (y1 - y0) * 0.5f);
+      EXPECT_EQ(v[k].color[0], c.r);
+      EXPECT_EQ(v[k].color[1], c.g);
+      EXPECT_EQ(v[k].color[2], c.b);
+      EXPECT_EQ(v[k].color[3], c.a * 0.5f);
+      EXPECT_EQ(v[k].radius, 0);
+      EXPECT_EQ(v[k].kind, VERTEX_KIND_GLYPH);
+    }
+    const uint32_t b = uint32_t(4 * q), want_ix[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    for (int k = 0; k < 6; k++) EXPECT_EQ(is[6 * q + size_t(k)], want_ix[k]);
+  }
+}
+
 TEST(Text, AtlasReportsChangesAndGrows) {
   Cpu_Window w(800, 600, 1, false);
   w.text.has_dirty = false;
