@@ -547,39 +547,34 @@ bool edge_walk_row(const Chain* ap, size_t n, const float* xs, int row, uint8_t 
 bool build_chains(Scan_Scratch& sc, const Pt* pts, const int* subs, const uint32_t* runs, size_t nruns, size_t npts,
                   int* rsp, uint8_t* rfp, size_t& nchains_out, size_t& nopens_out) {
   if (sc.xs.size() < 1024) sc.xs.resize(1024);
-  if (sc.chains.size() < 64) sc.chains.resize(64);
-  if (sc.row_opens.size() < 64) sc.row_opens.resize(64);
+  // Every edge that crosses a sub-scanline makes at most one chain and one
+  // row opening, so both tables are sized once by the points.
+  if (sc.chains.size() < npts) sc.chains.resize(std::max(2 * sc.chains.size(), npts));
+  if (sc.row_opens.size() < npts) sc.row_opens.resize(std::max(2 * sc.row_opens.size(), npts));
   float* xsp = sc.xs.data();
   size_t xsize = sc.xs.size();
   size_t fn = 4, bn = 0;  // floats used from the start (with its margin) and from the end
   Chain* chp = sc.chains.data();
-  size_t nchains = 0, chain_room = sc.chains.size();
+  size_t nchains = 0;
   uint64_t* opp = sc.row_opens.data();
-  size_t nopens = 0, open_room = sc.row_opens.size();
+  size_t nopens = 0;
   // Scan work (and the x table) is the number of (edge, sub-scanline)
-  // crossings inside the bitmap; bound it while flattening.
-  int64_t crossings = 0;
-  const int64_t max_crossings = int64_t(kMaxCrossings);
-  // The chain being built: its direction, the sub-scanline it started from
-  // (s0 going down, s1 going up) and the one it has reached. A downward
-  // chain's crossing on s is xs[base + s]; an upward one's is
-  // xs[xsize - 4 - from_end + s] whatever the table's size by then.
-  bool open = false;
+  // crossings inside the bitmap, fn - 4 + bn; it is bounded whenever the
+  // table grows and once at the end.
+  const size_t max_crossings = size_t(kMaxCrossings);
+  // The chain being built: its direction (0 before the first), the
+  // sub-scanline it started from (s0 going down, s1 going up) and the one it
+  // has reached. A downward chain's crossing on s is xs[base + s]; an upward
+  // one's is xs[xsize - 4 - from_end + s] whatever the table's size by then.
   int cdir = 0, cfrom = 0, cto = 0, base = 0;
   auto close_chain = [&]() __attribute__((always_inline)) {
-    if (!open) return;
-    open = false;
+    if (cdir == 0) return;
     Chain c;
     c.s0 = cdir > 0 ? cfrom : cto;
     c.s1 = cdir > 0 ? cto : cfrom;
     c.base = base;  // upward: from_end, turned into a base once the table is done
     c.id = uint32_t(nchains);
     c.dir = cdir;
-    if (nchains == chain_room) {
-      sc.chains.resize(2 * nchains);
-      chp = sc.chains.data();
-      chain_room = sc.chains.size();
-    }
     chp[nchains++] = c;
     rsp[size_t(c.s0 >> 2)]++;
     rfp[size_t(c.s0 >> 2)] |= (c.s0 & 3) ? kChainEnds : 0;
@@ -595,10 +590,9 @@ bool build_chains(Scan_Scratch& sc, const Pt* pts, const int* subs, const uint32
       const float x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
       if (!std::isfinite(x0 + x1 + y0 + y1)) continue;
       const int n = s1 - s0;
-      crossings += n;
-      if (crossings > max_crossings) break;
       const int dir = y1 < y0 ? -1 : 1;
       if (fn + bn + size_t(n) + 8 > xsize) {
+        if (fn - 4 + bn + size_t(n) > max_crossings) return false;
         std::vector<float> grown(2 * (xsize + size_t(n) + 8));
         std::copy(xsp, xsp + fn, grown.data());
         std::copy(xsp + (xsize - 4 - bn), xsp + xsize, grown.data() + (grown.size() - 4 - bn));
@@ -606,21 +600,19 @@ bool build_chains(Scan_Scratch& sc, const Pt* pts, const int* subs, const uint32
         xsp = sc.xs.data();
         xsize = sc.xs.size();
       }
-      if (!open || dir != cdir || (dir > 0 ? s0 : s1) != cto) {
+      // Each edge marks the row of its far end; a chain's first edge marks
+      // that of its near end too, which every later one shares with the
+      // edge before it.
+      const int from = dir > 0 ? s0 : s1, to = dir > 0 ? s1 : s0;
+      if (dir != cdir || from != cto) {
         close_chain();
-        open = true;
         cdir = dir;
-        cfrom = dir > 0 ? s0 : s1;
+        cfrom = from;
         base = dir > 0 ? int(fn) - s0 : int(bn) + s1;
+        rfp[size_t(from >> 2)] |= (from & 3) ? kEdgeEnds : 0;
       }
-      cto = dir > 0 ? s1 : s0;
-      rfp[size_t(s0 >> 2)] |= (s0 & 3) ? kEdgeEnds : 0;
-      rfp[size_t(s1 >> 2)] |= (s1 & 3) ? kEdgeEnds : 0;
-      if (nopens == open_room) {
-        sc.row_opens.resize(2 * nopens);
-        opp = sc.row_opens.data();
-        open_room = sc.row_opens.size();
-      }
+      cto = to;
+      rfp[size_t(to >> 2)] |= (to & 3) ? kEdgeEnds : 0;
       opp[nopens] = uint64_t(nchains) << 32 | uint32_t(s0 >> 2);
       nopens += (s0 & 3) == 0;
       const float dxdy = (x1 - x0) / (y1 - y0);
@@ -651,7 +643,7 @@ bool build_chains(Scan_Scratch& sc, const Pt* pts, const int* subs, const uint32
     }
   }
   close_chain();
-  if (crossings > max_crossings) return false;
+  if (fn - 4 + bn > max_crossings) return false;
   for (size_t i = 0; i < nchains; i++)
     if (chp[i].dir < 0) chp[i].base = int(xsize - 4) - chp[i].base;
   nchains_out = nchains;
@@ -765,6 +757,8 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
         std::vector<Pt>().swap(sc.pts);
         std::vector<int>().swap(sc.subs);
       }
+      if (sc.chains.size() > (size_t(1) << 16)) std::vector<Chain>().swap(sc.chains);
+      if (sc.row_opens.size() > (size_t(1) << 16)) std::vector<uint64_t>().swap(sc.row_opens);
     }
   } trim{sc};
   // Pixels wholly inside a span get their quarter through a running sum
