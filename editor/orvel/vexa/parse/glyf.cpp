@@ -143,8 +143,12 @@ Parse_Error parse_simple_glyph(Reader& r, int16_t number_of_contours, Outline& o
     }
     r.pos = int64_t(pos);
   }
-  outline.points.resize(base + count);
-  Outline_Point* pts = outline.points.data() + base;
+  // Decoded into a scratch array that only grows (every point up to count
+  // is written before it is read) and copied in at the end: growing the
+  // outline's own array would clear each point first.
+  thread_local std::vector<Outline_Point> decoded;
+  if (decoded.size() < count) decoded.resize(count);
+  Outline_Point* pts = decoded.data();
   const uint8_t* d = r.data.data();
   size_t size = r.data.size();
   size_t pos = size_t(r.pos);
@@ -178,6 +182,7 @@ Parse_Error parse_simple_glyph(Reader& r, int16_t number_of_contours, Outline& o
     pts[i].y = y;
   }
   r.pos = int64_t(pos);
+  outline.points.insert(outline.points.end(), pts, pts + count);
   return Parse_Error::None;
 }
 

@@ -9,8 +9,8 @@
 
 namespace vexa::parse {
 
-// No member initialisers: a glyph decode grows the point array by a memset
-// (value-initialised, so still zero) and writes every point after.
+// No member initialisers: a glyph decode writes every point of a scratch
+// array and copies them in at once.
 struct Outline_Point {
   int32_t x;
   int32_t y;  // y up
