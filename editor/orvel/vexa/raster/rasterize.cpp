@@ -307,20 +307,42 @@ __attribute__((noinline)) bool flatten_path(const parse::Glyph_Path& path, float
 // did not qualify has its columns 0 and 1 summed again in the second order
 // when two chains mark one of them.
 
+// What one row's walk works on, and what it found: the columns touched
+// [lo, hi] (lo > hi when none), the marks kept in columns 0 and 1, and how
+// many of those fall in column 0 and in column 1.
+struct Row_Walk {
+  const float* xs;
+  float* acc;
+  float* cov;
+  Low_Mark* low;
+  float fw;
+  int width;
+  int lo, hi;
+  size_t nlow;
+  int in0, in1;
+  // Whether two of the kept marks fall in one of columns 0 and 1.
+  bool low_columns_shared() const { return in0 > 1 || in1 > 1; }
+};
+
 #if defined(__SSE2__)
 // The shared winding walk over a row every chain crosses on all four
 // sub-scanlines in one x order: span marks for the four together, chain by
 // chain. Sets [lo, hi] to the columns touched (lo > hi when none) and keeps
 // the marks that fall in columns 0 and 1.
-int shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, int width, float* acc, float* cov,
-                int& lo, int& hi, Low_Mark* low, size_t& nlow) {
-  const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(fw);
-  const __m128i kone = _mm_set1_epi32(1), ktwo = _mm_set1_epi32(2);
+int shared_walk(const Chain* ap, size_t n, int rs, Row_Walk& rw) {
+  const float* const xs = rw.xs;
+  float* const acc = rw.acc;
+  float* const cov = rw.cov;
+  Low_Mark* const low = rw.low;
+  const int width = rw.width;
+  const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(rw.fw);
+  const __m128i kone = _mm_set1_epi32(1), ktwo = _mm_set1_epi32(2), kizero = _mm_setzero_si128();
   __m128i vlo = _mm_set1_epi32(width), vhi = _mm_set1_epi32(-1);
   bool any = false;
   __m128 prev = _mm_set1_ps(-INFINITY), bad = _mm_setzero_ps();
   int wind = 0;
-  nlow = 0;
+  size_t nlow = 0;
+  int in0 = 0, in1 = 0;
   for (size_t i = 0; i < n; i++) {
     const Chain& a = ap[i];
     __m128 x = _mm_loadu_ps(xs + a.base + rs);
@@ -354,6 +376,8 @@ int shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, in
         Low_Mark& m = low[nlow++];
         std::memcpy(m.c, ci, sizeof ci);
         std::memcpy(m.part, pi, sizeof pi);
+        in0 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kizero)) != 0;
+        in1 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kone)) != 0;
       }
       // In x order, the first chain that marks has the leftmost mark on
       // every sub-scanline and the last the rightmost.
@@ -363,17 +387,20 @@ int shared_walk(const Chain* ap, size_t n, const float* xs, int rs, float fw, in
     }
     wind = next_wind;
   }
+  rw.nlow = nlow;
+  rw.in0 = in0;
+  rw.in1 = in1;
   if (_mm_movemask_ps(bad)) {
     // Out of order: the marks may lie anywhere.
-    lo = 0;
-    hi = width;
+    rw.lo = 0;
+    rw.hi = width;
     return _mm_movemask_ps(bad);
   }
   alignas(16) int l4[4], h4[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(l4), vlo);
   _mm_store_si128(reinterpret_cast<__m128i*>(h4), vhi);
-  lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
-  hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
+  rw.lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
+  rw.hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
   return 0;
 }
 
@@ -385,16 +412,21 @@ inline __m128i chain_lanes(const Chain& a, __m128i lanes) {
 // The shared walk over a row some chains start or end in: the winding sums
 // of the four sub-scanlines move together lane by lane, and a chain takes
 // part on the sub-scanlines it crosses only.
-int shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, float fw, int width, float* acc,
-                        float* cov, int& lo, int& hi, Low_Mark* low, size_t& nlow) {
-  const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(fw);
+int shared_walk_partial(const Chain* ap, size_t n, int rs, Row_Walk& rw) {
+  const float* const xs = rw.xs;
+  float* const acc = rw.acc;
+  float* const cov = rw.cov;
+  Low_Mark* const low = rw.low;
+  const int width = rw.width;
+  const __m128 kzero = _mm_setzero_ps(), kfw = _mm_set1_ps(rw.fw);
   const __m128 kstart = _mm_set1_ps(0.25f), kend = _mm_set1_ps(-0.25f);
   const __m128i kone = _mm_set1_epi32(1), ktwo = _mm_set1_epi32(2), kizero = _mm_setzero_si128();
   const __m128i lanes = _mm_add_epi32(_mm_set1_epi32(rs), _mm_set_epi32(3, 2, 1, 0));
   __m128i vlo = _mm_set1_epi32(width), vhi = _mm_set1_epi32(-1);
   __m128i wind = kizero;
   __m128 prev = _mm_set1_ps(-INFINITY), bad = _mm_setzero_ps();
-  nlow = 0;
+  size_t nlow = 0;
+  int in0 = 0, in1 = 0;
   for (size_t i = 0; i < n; i++) {
     const Chain& a = ap[i];
     const __m128i on = chain_lanes(a, lanes);
@@ -450,6 +482,8 @@ int shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, floa
       Low_Mark& m = low[nlow++];
       std::memcpy(m.c, ci, sizeof ci);
       std::memcpy(m.part, pi, sizeof pi);
+      in0 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kizero)) != 0;
+      in1 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kone)) != 0;
     }
     // Signed 32-bit min / max without SSE4.1.
     const __m128i lt = _mm_cmplt_epi32(c, vlo);
@@ -457,25 +491,17 @@ int shared_walk_partial(const Chain* ap, size_t n, const float* xs, int rs, floa
     const __m128i gt = _mm_cmpgt_epi32(c, vhi);
     vhi = _mm_or_si128(_mm_and_si128(gt, c), _mm_andnot_si128(gt, vhi));
   }
+  rw.nlow = nlow;
+  rw.in0 = in0;
+  rw.in1 = in1;
   alignas(16) int l4[4], h4[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(l4), vlo);
   _mm_store_si128(reinterpret_cast<__m128i*>(h4), vhi);
-  lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
-  hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
+  rw.lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
+  rw.hi = std::max(std::max(h4[0], h4[1]), std::max(h4[2], h4[3]));
   return _mm_movemask_ps(bad);
 }
 #endif
-
-// Whether two of the kept marks fall in one of columns 0 and 1.
-bool low_columns_shared(const Low_Mark* low, size_t nlow) {
-  int n0 = 0, n1 = 0;
-  for (size_t j = 0; j < nlow; j++) {
-    const int* c = low[j].c;
-    n0 += c[0] == 0 || c[1] == 0 || c[2] == 0 || c[3] == 0;
-    n1 += c[0] == 1 || c[1] == 1 || c[2] == 1 || c[3] == 1;
-  }
-  return n0 > 1 || n1 > 1;
-}
 
 // Columns 0 and 1 summed sub-scanline by sub-scanline, left to right, as
 // the walk per sub-scanline adds them. They hold only these marks.
@@ -873,6 +899,9 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
   const float fw = float(width);
   const size_t stride = nchains + 1;
   size_t next = 0;
+#if defined(__SSE2__)
+  Row_Walk rw{xs, accp, cov, low, fw, width, 0, -1, 0, 0, 0};
+#endif
   for (int row = 0; row < height; row++) {
     const int rs = 4 * row;
     const uint8_t flags = rfp[size_t(row)];
@@ -902,17 +931,14 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
     // span mark is made for the four together.
     {
       const bool whole = !(flags & kChainEnds);
-      int row_lo = 0, row_hi = -1;
-      size_t nlow = 0;
       // The walk checks the order on its way; when that fails it is undone
       // (the accumulators were clear before it).
-      const int bad = whole ? shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow)
-                            : shared_walk_partial(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+      const int bad = whole ? shared_walk(ap, nactive, rs, rw) : shared_walk_partial(ap, nactive, rs, rw);
+      int row_lo = rw.lo, row_hi = rw.hi;
       bool shared = bad == 0;
       if (shared) {
-        if (nlow > 1 && low_columns_shared(low, nlow) &&
-            !edge_walk_row(ap, nactive, xs, row, flags, opp, nopens, order))
-          redo_low_columns(low, nlow, accp);
+        if (rw.low_columns_shared() && !edge_walk_row(ap, nactive, xs, row, flags, opp, nopens, order))
+          redo_low_columns(low, rw.nlow, accp);
       } else {
         if (row_lo <= row_hi) {
           std::fill(accp + row_lo, accp + row_hi + 1, 0.0f);
@@ -924,7 +950,9 @@ Raster_Status scan_glyph(const float box[4], uint16_t units_per_em, std::vector<
           // In order on the first and last sub-scanline only (edges a hair
           // apart): walked once all the same, in the edges' order.
           std::copy(order, order + nactive, ap);
-          shared_walk(ap, nactive, xs, rs, fw, width, accp, cov, row_lo, row_hi, low, nlow);
+          shared_walk(ap, nactive, rs, rw);
+          row_lo = rw.lo;
+          row_hi = rw.hi;
           shared = true;
         }
       }
