@@ -325,6 +325,14 @@ struct Row_Walk {
 };
 
 #if defined(__SSE2__)
+// The four lanes' sum as (v0 + v2) + (v1 + v3). For the parts of marks
+// right of x = 2 every such sum is exact (see above), so it equals the sum
+// in any other order.
+inline float lane_sum(__m128 v) {
+  const __m128 t = _mm_add_ps(v, _mm_movehl_ps(v, v));
+  return _mm_cvtss_f32(_mm_add_ss(t, _mm_shuffle_ps(t, t, 1)));
+}
+
 // The shared winding walk over a row every chain crosses on all four
 // sub-scanlines in one x order: span marks for the four together, chain by
 // chain. Sets [lo, hi] to the columns touched (lo > hi when none) and keeps
@@ -356,28 +364,35 @@ int shared_walk(const Chain* ap, size_t n, int rs, Row_Walk& rw) {
       x = _mm_min_ps(_mm_max_ps(x, kzero), kfw);
       const __m128i c = _mm_cvttps_epi32(x);
       const __m128 part = _mm_mul_ps(_mm_set1_ps(w), _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(c, kone)), x));
-      alignas(16) int ci[4];
-      alignas(16) float pi[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
-      _mm_store_ps(pi, part);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(c, _mm_shuffle_epi32(c, 0))) == 0xffff) {
-        // All four in one column (the usual steep edge): the same additions
-        // in the same order, held in a register. Cover quarters sum exactly.
-        const int c0 = ci[0];
-        acc[c0] = acc[c0] + pi[0] + pi[1] + pi[2] + pi[3];
+      const bool one_column = _mm_movemask_epi8(_mm_cmpeq_epi32(c, _mm_shuffle_epi32(c, 0))) == 0xffff;
+      const int c0 = _mm_cvtsi128_si32(c);
+      if (one_column && c0 >= 2) {
+        // All four in one column right of the first two (the usual steep
+        // edge): summed in a register. Cover quarters sum exactly.
+        acc[c0] += lane_sum(part);
         cov[c0 + 1] += 4.0f * w;
       } else {
-        for (int k = 0; k < 4; k++) {
-          acc[ci[k]] += pi[k];
-          cov[ci[k] + 1] += w;
+        alignas(16) int ci[4];
+        alignas(16) float pi[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
+        _mm_store_ps(pi, part);
+        if (one_column) {
+          // In column 0 or 1: the same additions in the same order.
+          acc[c0] = acc[c0] + pi[0] + pi[1] + pi[2] + pi[3];
+          cov[c0 + 1] += 4.0f * w;
+        } else {
+          for (int k = 0; k < 4; k++) {
+            acc[ci[k]] += pi[k];
+            cov[ci[k] + 1] += w;
+          }
         }
-      }
-      if (_mm_movemask_epi8(_mm_cmplt_epi32(c, ktwo))) {
-        Low_Mark& m = low[nlow++];
-        std::memcpy(m.c, ci, sizeof ci);
-        std::memcpy(m.part, pi, sizeof pi);
-        in0 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kizero)) != 0;
-        in1 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kone)) != 0;
+        if (_mm_movemask_epi8(_mm_cmplt_epi32(c, ktwo))) {
+          Low_Mark& m = low[nlow++];
+          std::memcpy(m.c, ci, sizeof ci);
+          std::memcpy(m.part, pi, sizeof pi);
+          in0 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kizero)) != 0;
+          in1 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kone)) != 0;
+        }
       }
       // In x order, the first chain that marks has the leftmost mark on
       // every sub-scanline and the last the rightmost.
@@ -460,30 +475,35 @@ int shared_walk_partial(const Chain* ap, size_t n, int rs, Row_Walk& rw) {
       c = _mm_or_si128(_mm_and_si128(edge, c), _mm_andnot_si128(edge, c0));
     }
     const __m128 part = _mm_mul_ps(w, _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(c, kone)), x));
-    alignas(16) float pi[4], wi[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
-    _mm_store_ps(pi, part);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(c, c0)) == 0xffff) {
-      // All four in one column: the same additions in the same order, held
-      // in a register. Cover quarters sum exactly.
-      const int col = ci[0];
-      acc[col] = acc[col] + pi[0] + pi[1] + pi[2] + pi[3];
-      __m128 ws = _mm_add_ps(w, _mm_movehl_ps(w, w));
-      ws = _mm_add_ss(ws, _mm_shuffle_ps(ws, ws, 1));
-      cov[col + 1] += _mm_cvtss_f32(ws);
+    const bool one_column = _mm_movemask_epi8(_mm_cmpeq_epi32(c, c0)) == 0xffff;
+    const int col = _mm_cvtsi128_si32(c0);
+    if (one_column && col >= 2) {
+      // All four in one column right of the first two: summed in a
+      // register. Cover quarters sum exactly.
+      acc[col] += lane_sum(part);
+      cov[col + 1] += lane_sum(w);
     } else {
-      _mm_store_ps(wi, w);
-      for (int k = 0; k < 4; k++) {
-        acc[ci[k]] += pi[k];
-        cov[ci[k] + 1] += wi[k];
+      alignas(16) float pi[4], wi[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
+      _mm_store_ps(pi, part);
+      if (one_column) {
+        // In column 0 or 1: the same additions in the same order.
+        acc[col] = acc[col] + pi[0] + pi[1] + pi[2] + pi[3];
+        cov[col + 1] += lane_sum(w);
+      } else {
+        _mm_store_ps(wi, w);
+        for (int k = 0; k < 4; k++) {
+          acc[ci[k]] += pi[k];
+          cov[ci[k] + 1] += wi[k];
+        }
       }
-    }
-    if (_mm_movemask_epi8(_mm_cmplt_epi32(c, ktwo))) {
-      Low_Mark& m = low[nlow++];
-      std::memcpy(m.c, ci, sizeof ci);
-      std::memcpy(m.part, pi, sizeof pi);
-      in0 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kizero)) != 0;
-      in1 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kone)) != 0;
+      if (_mm_movemask_epi8(_mm_cmplt_epi32(c, ktwo))) {
+        Low_Mark& m = low[nlow++];
+        std::memcpy(m.c, ci, sizeof ci);
+        std::memcpy(m.part, pi, sizeof pi);
+        in0 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kizero)) != 0;
+        in1 += _mm_movemask_epi8(_mm_cmpeq_epi32(c, kone)) != 0;
+      }
     }
     // Signed 32-bit min / max without SSE4.1.
     const __m128i lt = _mm_cmplt_epi32(c, vlo);
