@@ -10,11 +10,13 @@
 
 #include "base/whole_file.h"
 #include "editor/core/console_log.h"
+#include "editor/core/context_menu.h"
 #include "editor/core/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/core/state.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_input.h"
+#include "orvel/widgets/text_input.h"
 
 namespace ambervane_editor {
 
@@ -32,6 +34,20 @@ int64_t rawClock() {
 }
 int64_t (*g_clock)() = rawClock;
 
+// The editor's copies while a script runs: noted, then put on the
+// clipboard as usual.
+void scriptCopy(std::string_view text) {
+  savedClipboard.setByScript = true;
+  savedClipboard.lastSet = std::string(text);
+  SDL_SetClipboardText(savedClipboard.lastSet.c_str());
+}
+void scriptFieldCopy(const std::string& text) { scriptCopy(text); }
+
+void releaseClipboardHooks() {
+  ContextMenu_SetClipboardSink(nullptr);
+  orvel::text_input_set_clipboard({});
+}
+
 void saveClipboard() {
   if (savedClipboard.saved) return;
   savedClipboard.saved = true;
@@ -40,19 +56,27 @@ void saveClipboard() {
     if (t) savedClipboard.text = t;
     SDL_free(t);
   }
+  ContextMenu_SetClipboardSink(scriptCopy);
+  orvel::Clipboard_Hooks hooks;
+  hooks.set = scriptFieldCopy;
+  orvel::text_input_set_clipboard(hooks);
 }
 
-// Sets the clipboard back only when the script changed it: the X server's
-// clipboard is shared, and a script that copied nothing must not take it
-// from another program (or another test's editor) that copied since.
+// Puts back what the user had only when the editor copied during the script
+// and the clipboard still holds that copy: the X server's clipboard is
+// shared, and a copy another program (or another test's editor) made since
+// is not the script's to undo.
 void restoreClipboard() {
   if (!savedClipboard.saved) return;
-  std::string now;
-  if (char* t = SDL_GetClipboardText()) {
-    now = t;
-    SDL_free(t);
+  releaseClipboardHooks();
+  if (savedClipboard.setByScript) {
+    std::string now;
+    if (char* t = SDL_GetClipboardText()) {
+      now = t;
+      SDL_free(t);
+    }
+    if (now == savedClipboard.lastSet) SDL_SetClipboardText(savedClipboard.text.c_str());
   }
-  if (now != savedClipboard.text) SDL_SetClipboardText(savedClipboard.text.c_str());
   savedClipboard = {};
 }
 
@@ -124,6 +148,7 @@ void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines)
 }
 
 void ScriptDriver_Reset() {
+  if (savedClipboard.saved) releaseClipboardHooks();
   driver = ScriptDriver{};
   savedClipboard = {};
 }

@@ -59,9 +59,14 @@ struct ScriptDriver {
   std::string windowShotLine;
 };
 
+// The clipboard as the script found it, and what the editor put there while
+// the script ran (through the context menu's copies or a text field's copy
+// and cut).
 struct SavedClipboard {
   bool saved = false;
   std::string text;
+  bool setByScript = false;
+  std::string lastSet;
 };
 
 extern ScriptDriver driver;

@@ -12,6 +12,7 @@
 
 #include "editor/core/msg.h"
 #include "editor/core/state.h"
+#include "editor/core/update.h"
 #include "editor/project/node_def.h"
 #include "editor/script_driver/script_driver.h"
 
@@ -181,33 +182,49 @@ TEST_F(ScriptFrame, MessagesAreQueuedIntoTheFrame) {
   EXPECT_NE(out.find("t.script:4 FAIL select_node Nobody: no node 'Nobody' in the scene"), std::string::npos) << out;
 }
 
-// The clipboard the user had before the script is back after the summary,
-// although the editor changed it meanwhile; one without text is left empty.
-TEST_F(ScriptFrame, TheClipboardIsRestoredAtTheEnd) {
+// The clipboard the user had before the script is back after the summary
+// when the editor copied meanwhile (one without text is left empty); a copy
+// another program made during the script, after the editor's or without
+// one, is left alone.
+TEST_F(ScriptFrame, TheClipboardIsRestoredOnlyFromTheEditorsOwnCopy) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* w = SDL_CreateWindow("clipboard", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
   ASSERT_NE(w, nullptr);
-  SDL_SetClipboardText("from before the script");
-  start({"expect tool Select", "wait 2"});
-  frame();
-  SDL_SetClipboardText("copied by the editor");
-  for (int i = 0; i < 4; i++) frame();
-  ASSERT_TRUE(driver.finished);
-  char* text = SDL_GetClipboardText();
-  EXPECT_STREQ(text, "from before the script");
-  SDL_free(text);
-
-  ScriptDriver_Reset();
-  SDL_SetClipboardText("");
-  start({"wait 2"});
-  frame();
-  SDL_SetClipboardText("copied by the editor");
-  for (int i = 0; i < 4; i++) frame();
-  ASSERT_TRUE(driver.finished);
-  text = SDL_GetClipboardText();
-  EXPECT_STREQ(text, "") << "a clipboard without text stays empty";
-  SDL_free(text);
+  s_.log = {{LogLevel::Info, "copied by the editor"}};
+  struct Case {
+    const char* what;
+    const char* before;
+    bool editorCopies;
+    const char* elsewhere;  // copied by another program afterwards (null: nothing)
+    const char* after;
+  } cases[] = {
+      {"the editor's copy is undone", "from before the script", true, nullptr, "from before the script"},
+      {"a clipboard without text is left empty", "", true, nullptr, ""},
+      {"another program's copy after the editor's stays", "from before the script", true, "copied elsewhere",
+       "copied elsewhere"},
+      {"another program's copy stays when the editor copied nothing", "from before the script", false,
+       "copied elsewhere", "copied elsewhere"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptDriver_Reset();
+    SDL_SetClipboardText(c.before);
+    start({"expect tool Select", "wait 2"});
+    frame();
+    if (c.editorCopies) {
+      update(s_, Msg_Make(Log_Command{LogCommand::Copy_All, false, -1}));
+      char* now = SDL_GetClipboardText();
+      EXPECT_STREQ(now, "copied by the editor");
+      SDL_free(now);
+    }
+    if (c.elsewhere) SDL_SetClipboardText(c.elsewhere);
+    for (int i = 0; i < 4; i++) frame();
+    ASSERT_TRUE(driver.finished);
+    char* text = SDL_GetClipboardText();
+    EXPECT_STREQ(text, c.after);
+    SDL_free(text);
+  }
   SDL_DestroyWindow(w);
   SDL_Quit();
 }
