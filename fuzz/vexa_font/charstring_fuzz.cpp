@@ -1,12 +1,14 @@
 // Charstrings: the input is split at 0xFE 0xFE 0xFE markers into the glyph's
 // charstring, local subroutines and global subroutines, and run both as a
 // CFF and as a CFF2 charstring (with a region count from the first byte),
-// each written as flattened points and as a path of cubics.
+// each written as flattened points and as a path of cubics, and the path
+// rasterised.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "vexa/parse/charstring.h"
+#include "vexa/raster/rasterize.h"
 
 using namespace vexa::parse;
 
@@ -84,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     st.budget = &budget;
     run_cs(ctx, st, parts[0], 0);
     close_contour(st);
+    if (as_path && !path.verbs.empty()) {
+      static std::vector<vexa::raster::Edge> edges;
+      vexa::raster::Bitmap bitmap;
+      int left, top;
+      vexa::raster::rasterize_path(path, 1000, edges, uint8_t(run), cff2 ? 11.0f : 29.0f, nullptr, bitmap, left, top);
+    }
   }
   return 0;
 }

@@ -1,12 +1,14 @@
 // TrueType glyph data: the input is a glyph count byte, loca offsets (u16,
 // doubled), then the glyf bytes; the same bytes also serve as a gvar table
-// so variation deltas run over fuzzed tuples.
+// so variation deltas run over fuzzed tuples. Each outline is rasterised too,
+// so the scan sees points no real font would hold.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "vexa/parse/glyf.h"
 #include "vexa/parse/variations.h"
+#include "vexa/raster/rasterize.h"
 
 using namespace vexa::parse;
 
@@ -26,7 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t g = 0; g < glyphs; g++) {
     Outline o;
     Work_Budget budget;
-    glyf_outline_impl(glyf, loca, uint16_t(g), o, 0, budget);
+    if (glyf_outline_impl(glyf, loca, uint16_t(g), o, 0, budget) == Parse_Error::None && !o.contour_ends.empty()) {
+      static std::vector<vexa::raster::Edge> edges;
+      vexa::raster::Bitmap bitmap;
+      int left, top;
+      vexa::raster::rasterize(o, 2048, edges, uint8_t(g & 3), g % 2 ? 13.0f : 31.0f, nullptr, bitmap, left, top);
+    }
     if (has_gvar) {
       Outline v;
       Work_Budget vb;
