@@ -35,8 +35,18 @@ int64_t rawClock() {
 int64_t (*g_clock)() = rawClock;
 
 // The editor's copies while a script runs: noted, then put on the
-// clipboard as usual.
+// clipboard as usual. The clipboard is read only here, before the first
+// copy: asking the X server's clipboard owner for its text is a round trip
+// to another program, and SDL gives up after a second and takes the
+// clipboard over with an empty text, so a script that copies nothing never
+// asks.
 void scriptCopy(std::string_view text) {
+  if (!savedClipboard.setByScript && SDL_HasClipboardText()) {
+    if (char* t = SDL_GetClipboardText()) {
+      savedClipboard.text = t;
+      SDL_free(t);
+    }
+  }
   savedClipboard.setByScript = true;
   savedClipboard.lastSet = std::string(text);
   SDL_SetClipboardText(savedClipboard.lastSet.c_str());
@@ -51,11 +61,6 @@ void releaseClipboardHooks() {
 void saveClipboard() {
   if (savedClipboard.saved) return;
   savedClipboard.saved = true;
-  if (SDL_HasClipboardText()) {
-    char* t = SDL_GetClipboardText();
-    if (t) savedClipboard.text = t;
-    SDL_free(t);
-  }
   ContextMenu_SetClipboardSink(scriptCopy);
   orvel::Clipboard_Hooks hooks;
   hooks.set = scriptFieldCopy;

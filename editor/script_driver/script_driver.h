@@ -59,11 +59,11 @@ struct ScriptDriver {
   std::string windowShotLine;
 };
 
-// The clipboard as the script found it, and what the editor put there while
-// the script ran (through the context menu's copies or a text field's copy
-// and cut).
+// The clipboard as it was just before the editor's first copy in the
+// script, and what the editor put there while the script ran (through the
+// context menu's copies or a text field's copy and cut).
 struct SavedClipboard {
-  bool saved = false;
+  bool saved = false;  // the copy hooks are in place
   std::string text;
   bool setByScript = false;
   std::string lastSet;

@@ -195,16 +195,19 @@ TEST_F(ScriptFrame, TheClipboardIsRestoredOnlyFromTheEditorsOwnCopy) {
   struct Case {
     const char* what;
     const char* before;
+    const char* first;  // copied by another program once the script runs, before the editor's copy
     bool editorCopies;
     const char* elsewhere;  // copied by another program afterwards (null: nothing)
     const char* after;
   } cases[] = {
-      {"the editor's copy is undone", "from before the script", true, nullptr, "from before the script"},
-      {"a clipboard without text is left empty", "", true, nullptr, ""},
-      {"another program's copy after the editor's stays", "from before the script", true, "copied elsewhere",
-       "copied elsewhere"},
-      {"another program's copy stays when the editor copied nothing", "from before the script", false,
+      {"the editor's copy is undone", "from before the script", nullptr, true, nullptr, "from before the script"},
+      {"a clipboard without text is left empty", "", nullptr, true, nullptr, ""},
+      {"another program's copy after the editor's stays", "from before the script", nullptr, true,
        "copied elsewhere", "copied elsewhere"},
+      {"another program's copy stays when the editor copied nothing", "from before the script", nullptr, false,
+       "copied elsewhere", "copied elsewhere"},
+      {"a copy made elsewhere while the script ran comes back, not the older one", "from before the script",
+       "copied elsewhere first", true, nullptr, "copied elsewhere first"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,6 +215,7 @@ TEST_F(ScriptFrame, TheClipboardIsRestoredOnlyFromTheEditorsOwnCopy) {
     SDL_SetClipboardText(c.before);
     start({"expect tool Select", "wait 2"});
     frame();
+    if (c.first) SDL_SetClipboardText(c.first);
     if (c.editorCopies) {
       update(s_, Msg_Make(Log_Command{LogCommand::Copy_All, false, -1}));
       char* now = SDL_GetClipboardText();
