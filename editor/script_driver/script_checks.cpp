@@ -214,7 +214,15 @@ Outcome projectFileText(const CheckCtx& c, bool wantFound) {
   std::string path = projectPath(c, rel);
   if (path.empty() || !ambervane::File_ReadWhole(path, bytes, uint64_t{256} << 20)) return {"can't read " + rel, false};
   bool found = bytes.find(text) != std::string::npos;
-  return {found ? "found" : "not found", found == wantFound};
+  if (found == wantFound) return {found ? "found" : "not found", true};
+  // What the file held, so a failure shows what was there instead.
+  constexpr size_t kShown = 400;
+  size_t cut = std::min(bytes.size(), kShown);
+  while (cut > 0 && cut < bytes.size() && (uint8_t(bytes[cut]) & 0xC0) == 0x80) cut--;
+  std::string shown;
+  for (char ch : std::string_view(bytes).substr(0, cut)) ch == '\n' ? shown += "\\n" : shown += ch;
+  if (cut < bytes.size()) shown += "...";
+  return {std::string(found ? "found" : "not found") + " in: " + shown, false};
 }
 
 // "changed at byte N": where two texts first differ.

@@ -209,5 +209,43 @@ TEST_F(ScriptScenes, ProjectFilesTable) {
   std::filesystem::remove_all(root, ec);
 }
 
+// A file's text checked for a piece of it; a failure shows what the file
+// held (line breaks written \n, long files cut on a character boundary).
+TEST_F(ScriptScenes, ProjectFileTextShowsTheFileWhenItFails) {
+  char tmpl[] = "/tmp/ambervane_script_scenes_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::filesystem::path root = tmpl;
+  std::filesystem::create_directories(root / ".editor");
+  std::ofstream(root / ".editor" / "guides.ini") << "[PlayScene]\nx = 699\n";
+  std::string longText(399, 'a');
+  longText += "\xc3\xa9tail";  // "é" across the 400-byte cut
+  std::ofstream(root / "long.txt") << longText;
+  s_.project.folder = root.string();
+  struct Case {
+    const char* what;
+    std::string check;
+    bool matched;
+    std::string value;
+  } cases[] = {
+      {"found", "project_file_contains .editor/guides.ini x = 699", true, "found"},
+      {"missing: the file is shown", "project_file_contains .editor/guides.ini x = 700", false,
+       "not found in: [PlayScene]\\nx = 699\\n"},
+      {"lacked", "project_file_lacks .editor/guides.ini x = 700", true, "not found"},
+      {"present where it should lack", "project_file_lacks .editor/guides.ini x = 699", false,
+       "found in: [PlayScene]\\nx = 699\\n"},
+      {"a long file is cut before a split character", "project_file_contains long.txt nothing", false,
+       "not found in: " + std::string(399, 'a') + "..."},
+      {"a missing file", "project_file_contains none.ini x", false, "can't read none.ini"},
+  };
+  for (const Case& c : cases) {
+    bool matched = !c.matched;
+    EXPECT_EQ(check(c.check, &matched), c.value) << c.what;
+    EXPECT_EQ(matched, c.matched) << c.what;
+  }
+  s_.project.folder.clear();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
 }  // namespace
 }  // namespace ambervane_editor
