@@ -16,6 +16,7 @@
 #include "editor/core/state.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_input.h"
+#include "orvel/platform/platform.h"
 #include "orvel/widgets/text_input.h"
 
 namespace ambervane_editor {
@@ -150,10 +151,14 @@ void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines)
   driver.path = path;
   driver.lines = std::move(lines);
   driver.started = Script_Now();
+  for (const std::string& l : driver.lines)
+    if (ambervane::Text_Trim(l) == "# input: real") driver.realInput = true;
+  orvel::platform::set_sole_pointer(!driver.realInput, kScriptMouseId);
 }
 
 void ScriptDriver_Reset() {
   if (savedClipboard.saved) releaseClipboardHooks();
+  orvel::platform::set_sole_pointer(false);
   driver = ScriptDriver{};
   savedClipboard = {};
 }
@@ -181,6 +186,7 @@ void finish(orvel::Ctx<Msg>* ctx) {
   if (driver.finished) return;
   driver.finished = true;
   driver.active = false;
+  orvel::platform::set_sole_pointer(false);
   restoreClipboard();
   FILE* out = g_out ? g_out : stdout;
   std::fprintf(out, "[script] %s: %s (%lld failed)\n", driver.path.c_str(), driver.failures == 0 ? "PASSED" : "FAILED",

@@ -47,6 +47,7 @@ struct ScriptDriver {
   float lastScroll = 0;
   int64_t sizeSince = 0;
   bool ready = false;
+  bool realInput = false;  // "# input: real": the display's pointer is heard too
   std::string keptSceneXml;  // keep_scene_xml: the scene's text to compare with
   // keep_project_file: a project file's bytes by its relative path, for the
   // project_file_kept check; a file missing then is kept as missing.
@@ -85,6 +86,9 @@ std::vector<std::string> Script_SplitLines(std::string_view text);
 // read (start-up then ends the process with status 1).
 bool ScriptDriver_Load(const std::string& path, std::string* error);
 // Makes the driver active with the given lines (used by Load and by tests).
+// While it runs, the window hears the script's pointer only, unless a line
+// of the script reads "# input: real" (a script that waits while another
+// program moves the real pointer).
 void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines);
 // Back to the inactive driver (tests).
 void ScriptDriver_Reset();

@@ -224,6 +224,7 @@ bool Script_ParseChord(std::string_view chord, KeyChord* out) {
 SDL_Event Script_Motion(orvel::Vec2 p) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
+  e.motion.which = kScriptMouseId;
   e.motion.x = int32_t(std::lround(p.x));
   e.motion.y = int32_t(std::lround(p.y));
   return e;
@@ -232,6 +233,7 @@ SDL_Event Script_Motion(orvel::Vec2 p) {
 SDL_Event Script_Button(bool down, uint8_t button, orvel::Vec2 p, uint8_t clicks) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.which = kScriptMouseId;
   e.button.button = button;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = clicks;
@@ -253,6 +255,7 @@ SDL_Event Script_Key(bool down, SDL_Scancode sc, uint16_t mods) {
 SDL_Event Script_Wheel(orvel::Vec2 p, float x, float y) {
   SDL_Event e{};
   e.type = SDL_MOUSEWHEEL;
+  e.wheel.which = kScriptMouseId;
   e.wheel.x = int32_t(x);
   e.wheel.y = int32_t(y);
   e.wheel.preciseX = x;

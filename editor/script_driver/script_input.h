@@ -68,7 +68,9 @@ bool Script_ParseChord(std::string_view chord, KeyChord* out);
 // Scancode of a key name as the chords write it ("A", "_1", "RETURN"); false when unknown.
 bool Script_ScancodeFromName(std::string_view name, SDL_Scancode* out);
 
-// Synthetic events.
+// Synthetic events. Pointer events carry the script's own mouse id, so the
+// window can tell them from the display's real pointer.
+inline constexpr uint32_t kScriptMouseId = 0x5C1u;
 SDL_Event Script_Motion(orvel::Vec2 p);
 SDL_Event Script_Button(bool down, uint8_t button, orvel::Vec2 p, uint8_t clicks = 1);
 SDL_Event Script_Key(bool down, SDL_Scancode sc, uint16_t mods);

@@ -92,7 +92,7 @@ struct Event {
   bool repeat = false;     // keys
   uint8_t button = 0;      // mouse 1..3 (left, middle, right); pen 1..5
   uint8_t clicks = 0;      // mouse button down
-  uint32_t mouse_id = 0;   // mouse motion
+  uint32_t mouse_id = 0;   // mouse motion, buttons and wheel
   float wheel_x = 0, wheel_y = 0;
   bool flipped = false;  // wheel direction flag (not applied)
   bool eraser = false;   // pen
@@ -140,6 +140,12 @@ void x11_choose_transparent_visual();
 
 // Events. poll_event returns false when none is pending.
 bool poll_event(Event* out);
+// One pointer only: while on, motion, buttons and the wheel of every other
+// mouse come out of poll_event as Other. A driver that plays its own
+// pointer turns it on, so the display's real pointer (an Enter as another
+// program's window closes over this one, or a real motion) cannot move its
+// pointer between a press and a release.
+void set_sole_pointer(bool on, uint32_t mouse_id = 0);
 // Waits at most timeout_ms for an event without taking it off the queue.
 void wait_event_timeout(int timeout_ms);
 // Posts a Wake event; safe from any thread once video is initialised.

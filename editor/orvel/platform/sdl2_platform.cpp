@@ -226,7 +226,35 @@ void x11_choose_transparent_visual() {
   XCloseDisplay(dpy);
 }
 
+namespace {
+bool poll_sdl_event(Event* out);
+
+bool g_sole_pointer = false;
+uint32_t g_sole_pointer_id = 0;
+
+bool is_pointer(Event_Kind k) {
+  return k == Event_Kind::Mouse_Motion || k == Event_Kind::Mouse_Button_Down || k == Event_Kind::Mouse_Button_Up ||
+         k == Event_Kind::Mouse_Wheel;
+}
+}  // namespace
+
+void set_sole_pointer(bool on, uint32_t mouse_id) {
+  g_sole_pointer = on;
+  g_sole_pointer_id = mouse_id;
+}
+
 bool poll_event(Event* out) {
+  if (!poll_sdl_event(out)) return false;
+  if (g_sole_pointer && is_pointer(out->kind) && out->mouse_id != g_sole_pointer_id) {
+    *out = Event{};
+    out->kind = Event_Kind::Other;
+  }
+  return true;
+}
+
+namespace {
+
+bool poll_sdl_event(Event* out) {
   SDL_Event e;
   if (!SDL_PollEvent(&e)) return false;
   *out = Event{};
@@ -276,6 +304,7 @@ bool poll_event(Event* out) {
     case SDL_MOUSEWHEEL:
       o.kind = Event_Kind::Mouse_Wheel;
       o.window_id = e.wheel.windowID;
+      o.mouse_id = e.wheel.which;
       o.wheel_x = e.wheel.preciseX;
       o.wheel_y = e.wheel.preciseY;
       o.flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
@@ -304,6 +333,8 @@ bool poll_event(Event* out) {
   }
   return true;
 }
+
+}  // namespace
 
 void wait_event_timeout(int timeout_ms) {
   if (timeout_ms <= 0) return;

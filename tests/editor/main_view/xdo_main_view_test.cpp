@@ -145,7 +145,9 @@ class Editor : public test_support::Child_Lines {
   bool start(const fs::path& dir, const std::string& name, const std::string& lines, const fs::path& project,
              const fs::path& settings) {
     script = (dir / name).string();
-    test_support::write_file(script, lines);
+    // xdotool moves the display's real pointer, which the editor hears only
+    // when the script says so.
+    test_support::write_file(script, lines + "# input: real\n");
     return Child_Lines::start({test_support::built_program("ambervane-editor"), "--settings", settings.string(),
                                "--script", script, project.string()});
   }

@@ -15,6 +15,8 @@
 #include "editor/core/update.h"
 #include "editor/project/node_def.h"
 #include "editor/script_driver/script_driver.h"
+#include "editor/script_driver/script_input.h"
+#include "orvel/platform/platform.h"
 
 namespace ambervane_editor {
 namespace {
@@ -230,6 +232,56 @@ TEST_F(ScriptFrame, TheClipboardIsRestoredOnlyFromTheEditorsOwnCopy) {
     SDL_free(text);
   }
   SDL_DestroyWindow(w);
+  SDL_Quit();
+}
+
+// While a script runs the window hears its pointer only: the display's real
+// pointer (an Enter as another window closes over this one) would move it
+// between a press and a release. A script that says "# input: real" hears
+// both, and the end of a script gives the real pointer back.
+TEST_F(ScriptFrame, TheWindowHearsTheScriptsPointerOnly) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  // The pointer events that come out of the queue: 's' for the script's,
+  // 'r' for the real pointer's, in order.
+  auto heard = [] {
+    SDL_Event real{};
+    real.type = SDL_MOUSEMOTION;
+    real.motion.x = 7;
+    SDL_PushEvent(&real);
+    SDL_Event press = Script_Button(true, 1, {20, 30});
+    SDL_PushEvent(&press);
+    real.type = SDL_MOUSEBUTTONUP;
+    real.button.which = 0;
+    real.button.x = 7;
+    SDL_PushEvent(&real);
+    SDL_Event wheel = Script_Wheel({20, 30}, 0, 1);
+    SDL_PushEvent(&wheel);
+    std::string got;
+    orvel::platform::Event e;
+    while (orvel::platform::poll_event(&e)) {
+      if (e.kind == orvel::platform::Event_Kind::Mouse_Motion || e.kind == orvel::platform::Event_Kind::Mouse_Button_Up)
+        got += e.x == 7 ? 'r' : '?';
+      if (e.kind == orvel::platform::Event_Kind::Mouse_Button_Down || e.kind == orvel::platform::Event_Kind::Mouse_Wheel)
+        got += e.x == 20 ? 's' : '?';
+    }
+    return got;
+  };
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  EXPECT_EQ(heard(), "rsrs") << "no script: every pointer";
+  start({"wait 2"});
+  EXPECT_EQ(heard(), "ss") << "a script running: its own pointer only";
+  for (int i = 0; i < 4 && !driver.finished; i++) frame();
+  ASSERT_TRUE(driver.finished);
+  EXPECT_EQ(heard(), "rsrs") << "the script ended";
+  ScriptDriver_Reset();
+  start({"wait 2", "# input: real"});
+  EXPECT_EQ(heard(), "rsrs") << "a script that waits for real input";
+  ScriptDriver_Reset();
+  start({"wait 2"});
+  ScriptDriver_Reset();
+  EXPECT_EQ(heard(), "rsrs") << "a reset driver";
   SDL_Quit();
 }
 

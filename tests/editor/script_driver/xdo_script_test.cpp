@@ -53,14 +53,16 @@ const char* const kSynthetic =
     "key backspace\n"
     "expect selected TitleScree\n";
 
-// The same checks, waiting for the gestures that xdotool makes.
+// The same checks, waiting for the gestures that xdotool makes through the
+// display's real pointer, which the window hears only when the script says so.
 const char* const kWaiting =
     "select_node Title\n"
     "wait_until tool Move timeout=60\n"
     "wait_until tool Rotate timeout=60\n"
     "wait_until typing true timeout=60\n"
     "wait_until selected TitleScreen timeout=60\n"
-    "wait_until selected TitleScree timeout=60\n";
+    "wait_until selected TitleScree timeout=60\n"
+    "# input: real\n";
 
 TEST(XdoScript, SyntheticAndRealInputReachTheSameState) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
