@@ -38,6 +38,8 @@ class ScriptScenes : public ::testing::Test {
     ScriptDriver_SetOutput(nullptr);
     std::fclose(out_);
     ScriptDriver_Reset();
+    std::error_code ec;
+    if (!temp_.empty()) std::filesystem::remove_all(temp_, ec);
   }
   // Runs one command line; the last line of the report.
   std::string run(const std::string& line) {
@@ -53,8 +55,30 @@ class ScriptScenes : public ::testing::Test {
     return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
   }
   std::string check(const std::string& text, bool* matched) { return runCheck(s_, &ctx_, text, matched); }
+  // A table of checks: each one's value and whether it matched.
+  struct CheckCase {
+    const char* what;
+    std::string check;
+    bool matched;
+    std::string value;
+  };
+  void expectChecks(const std::vector<CheckCase>& cases) {
+    for (const CheckCase& c : cases) {
+      bool matched = !c.matched;
+      EXPECT_EQ(check(c.check, &matched), c.value) << c.what;
+      EXPECT_EQ(matched, c.matched) << c.what;
+    }
+  }
+  // A fresh folder under /tmp, removed when the test ends.
+  std::filesystem::path tempFolder() {
+    char tmpl[] = "/tmp/ambervane_script_scenes_XXXXXX";
+    if (!mkdtemp(tmpl)) return {};
+    temp_ = tmpl;
+    return temp_;
+  }
 
   FILE* out_ = nullptr;
+  std::filesystem::path temp_;
   State s_;
   std::vector<Msg> msgs_;
   orvel::Ctx<Msg> ctx_;
@@ -173,21 +197,15 @@ TEST_F(ScriptScenes, BrowserRowsCountsTheBrowsersRows) {
 // Entries directly in a folder, sorted, hidden ones and sub-folders
 // included; a folder outside the project or missing cannot be read.
 TEST_F(ScriptScenes, ProjectFilesTable) {
-  char tmpl[] = "/tmp/ambervane_script_scenes_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::filesystem::path root = tmpl;
+  const std::filesystem::path root = tempFolder();
+  ASSERT_FALSE(root.empty());
   std::filesystem::create_directories(root / "proj" / "scenes" / "old");
   std::filesystem::create_directories(root / "proj" / "empty");
   std::filesystem::create_directories(root / "outside");
   for (const char* f : {"scenes/Main.scene.xml", "scenes/Level 2.scene.xml", "scenes/.Main.scene.xml.tmp"})
     std::ofstream(root / "proj" / f) << "x";
   s_.project.folder = (root / "proj").string();
-  struct Case {
-    const char* what;
-    std::string check;
-    bool matched;
-    std::string value;
-  } cases[] = {
+  expectChecks({
       {"files, a hidden one and a sub-folder, sorted", "project_files scenes .Main.scene.xml.tmp,Level 2.scene.xml,Main.scene.xml,old/",
        true, ".Main.scene.xml.tmp,Level 2.scene.xml,Main.scene.xml,old/"},
       {"a file missing from the expected list", "project_files scenes Level 2.scene.xml,Main.scene.xml,old/", false,
@@ -195,38 +213,23 @@ TEST_F(ScriptScenes, ProjectFilesTable) {
       {"an empty folder", "project_files empty none", true, "none"},
       {"a missing folder", "project_files nothing none", false, "can't read nothing"},
       {"a folder outside the project", "project_files ../outside none", false, "can't read ../outside"},
-  };
-  for (const Case& c : cases) {
-    bool matched = !c.matched;
-    EXPECT_EQ(check(c.check, &matched), c.value) << c.what;
-    EXPECT_EQ(matched, c.matched) << c.what;
-  }
+  });
   s_.project.folder.clear();
-  bool matched = true;
-  EXPECT_EQ(check("project_files scenes none", &matched), "can't read scenes") << "no project folder";
-  EXPECT_FALSE(matched);
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  expectChecks({{"no project folder", "project_files scenes none", false, "can't read scenes"}});
 }
 
 // A file's text checked for a piece of it; a failure shows what the file
 // held (line breaks written \n, long files cut on a character boundary).
 TEST_F(ScriptScenes, ProjectFileTextShowsTheFileWhenItFails) {
-  char tmpl[] = "/tmp/ambervane_script_scenes_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::filesystem::path root = tmpl;
+  const std::filesystem::path root = tempFolder();
+  ASSERT_FALSE(root.empty());
   std::filesystem::create_directories(root / ".editor");
   std::ofstream(root / ".editor" / "guides.ini") << "[PlayScene]\nx = 699\n";
   std::string longText(399, 'a');
   longText += "\xc3\xa9tail";  // "é" across the 400-byte cut
   std::ofstream(root / "long.txt") << longText;
   s_.project.folder = root.string();
-  struct Case {
-    const char* what;
-    std::string check;
-    bool matched;
-    std::string value;
-  } cases[] = {
+  expectChecks({
       {"found", "project_file_contains .editor/guides.ini x = 699", true, "found"},
       {"missing: the file is shown", "project_file_contains .editor/guides.ini x = 700", false,
        "not found in: [PlayScene]\\nx = 699\\n"},
@@ -236,15 +239,7 @@ TEST_F(ScriptScenes, ProjectFileTextShowsTheFileWhenItFails) {
       {"a long file is cut before a split character", "project_file_contains long.txt nothing", false,
        "not found in: " + std::string(399, 'a') + "..."},
       {"a missing file", "project_file_contains none.ini x", false, "can't read none.ini"},
-  };
-  for (const Case& c : cases) {
-    bool matched = !c.matched;
-    EXPECT_EQ(check(c.check, &matched), c.value) << c.what;
-    EXPECT_EQ(matched, c.matched) << c.what;
-  }
-  s_.project.folder.clear();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  });
 }
 
 }  // namespace
