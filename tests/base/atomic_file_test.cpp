@@ -11,20 +11,14 @@
 #include <iterator>
 #include <string>
 
+#include "support/files.h"
+
 namespace fs = std::filesystem;
 using namespace ambervane;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("ambervane_atomic_" + std::to_string(::getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using test_support::Temp_Dir;
 
 std::string readAll(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -40,7 +34,7 @@ size_t entries(const fs::path& dir) {
 }  // namespace
 
 TEST(AtomicFile, ReplacesAndLeavesNothingElse) {
-  TempDir d;
+  Temp_Dir d;
   const std::string path = (d.path / "a.txt").string();
   struct Case {
     const char* what;
@@ -60,7 +54,7 @@ TEST(AtomicFile, ReplacesAndLeavesNothingElse) {
 }
 
 TEST(AtomicFile, KeepsPermissionsAndReplacesThroughALink) {
-  TempDir d;
+  Temp_Dir d;
   const fs::path real = d.path / "real.txt", link = d.path / "link.txt";
   ASSERT_EQ(File_WriteAtomic(real.string(), "old"), 0);
   ::chmod(real.c_str(), 0600);
@@ -74,7 +68,7 @@ TEST(AtomicFile, KeepsPermissionsAndReplacesThroughALink) {
 }
 
 TEST(AtomicFile, FailuresLeaveTheOldFile) {
-  TempDir d;
+  Temp_Dir d;
   fs::create_directories(d.path / "folder");
   const std::string path = (d.path / "keep.txt").string();
   ASSERT_EQ(File_WriteAtomic(path, "old"), 0);
@@ -94,7 +88,7 @@ TEST(AtomicFile, FailuresLeaveTheOldFile) {
 }
 
 TEST(AtomicFile, InjectedFullDiskKeepsTheOldFile) {
-  TempDir d;
+  Temp_Dir d;
   const std::string path = (d.path / "f.txt").string();
   ASSERT_EQ(File_WriteAtomic(path, "old"), 0);
   AtomicFile_SetFaultHook([](const std::string&, void*) { return ENOSPC; }, nullptr);
@@ -107,7 +101,7 @@ TEST(AtomicFile, InjectedFullDiskKeepsTheOldFile) {
 // The asynchronous path's steps: a failed earlier step removes the
 // temporary file and never renames.
 TEST(AtomicFile, CommitWithAnEarlierErrorCleansUp) {
-  TempDir d;
+  Temp_Dir d;
   const std::string path = (d.path / "g.txt").string();
   ASSERT_EQ(File_WriteAtomic(path, "old"), 0);
   AtomicFile f;

@@ -34,8 +34,12 @@ Temp_Dir::Temp_Dir(std::string_view prefix) {
 
 Temp_Dir::~Temp_Dir() {
   if (path.empty()) return;
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::remove_all(path, ec);
+  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, ec);
+  fs::remove_all(path, ec);
 }
 
 }  // namespace test_support

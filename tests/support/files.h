@@ -19,13 +19,19 @@ std::string source_path(std::string_view rel);
 std::string built_program(std::string_view name);
 
 // A fresh folder /tmp/<prefix>_XXXXXX, removed with everything in it when
-// the object goes. path is empty when the folder could not be made.
+// the object goes (its folders made writable first, so a test that takes
+// rights away cannot leave it behind). path is empty when the folder could
+// not be made.
 struct Temp_Dir {
   std::filesystem::path path;
   explicit Temp_Dir(std::string_view prefix = "ambervane_test");
   ~Temp_Dir();
   Temp_Dir(const Temp_Dir&) = delete;
   Temp_Dir& operator=(const Temp_Dir&) = delete;
+
+  std::string str() const { return path.string(); }
+  // <path>/<rel> as text.
+  std::string operator/(std::string_view rel) const { return (path / rel).string(); }
 };
 
 }  // namespace test_support

@@ -20,6 +20,7 @@
 #include "editor/main_view/workspace_view.h"
 #include "editor/settings/settings.h"
 #include "orvel/app/app.h"
+#include "support/files.h"
 
 using namespace ambervane_editor;
 
@@ -70,11 +71,10 @@ Command countingUpdate(State& s, const Msg& m) {
 
 }  // namespace
 
-// A small project whose one scene holds nothing that moves by itself.
-std::filesystem::path stillProject() {
+// A small project whose one scene holds nothing that moves by itself,
+// written into dir.
+std::filesystem::path stillProject(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("editor_loop_" + std::to_string(getpid()));
-  fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   std::ofstream(dir / "project.xml")
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -91,7 +91,8 @@ std::filesystem::path stillProject() {
 }
 
 TEST(EditorLoop, OpensDrawsIdlesAndQuitsThroughTheQuitAction) {
-  const std::filesystem::path project = stillProject();
+  test_support::Temp_Dir tmp("editor_loop");
+  const std::filesystem::path project = stillProject(tmp.path);
   g_env.args = {"ambervane-editor", project.string()};
   unsetenv("ORVEL_BENCH_FRAMES");
   orvel::Loop_Probe probe;
@@ -121,5 +122,4 @@ TEST(EditorLoop, OpensDrawsIdlesAndQuitsThroughTheQuitAction) {
   for (int t : g.idleTimeouts) EXPECT_EQ(t, 100) << "nothing left to do while idle";
   EXPECT_EQ(g.quitsSeen, 1) << "the close button arrives as the Quit action";
   EXPECT_TRUE(g.shutdown);
-  std::filesystem::remove_all(project);
 }

@@ -42,7 +42,7 @@ std::vector<Msg> runJob(orvel::Command<Msg> c) {
 }  // namespace
 
 TEST(ArchiveJobs, ExportAndUnpackOnWorkerThreads) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "Rocket/project.xml", "<project><asset path=\"../hero.png\"/></project>");
   writeFile(t / "hero.png", "png");
   Project p;

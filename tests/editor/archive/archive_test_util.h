@@ -1,5 +1,5 @@
 // Shared by the archive tests: a byte builder for crafted zips, raw DEFLATE
-// through zlib, temporary folders, file helpers and the outside programs used
+// through zlib, file helpers and the outside programs used
 // as oracles (skipped when missing, failing under CI=true).
 #pragma once
 #include <gtest/gtest.h>
@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "support/run.h"
+#include "support/files.h"
 #include "support/oracle.h"
+#include "support/run.h"
 
 namespace archive_test {
 
@@ -141,20 +142,7 @@ inline Built buildZip(const std::vector<Entry>& entries, const ZipOptions& o = {
   return b;
 }
 
-// A fresh folder under the test temp folder, removed at the end.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "ambervane-archive-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& rel) const { return (path / rel).string(); }
-  std::string str() const { return path.string(); }
-};
+using test_support::Temp_Dir;
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());

@@ -14,7 +14,7 @@
 
 using namespace ambervane_editor;
 using archive_test::readFile;
-using archive_test::TempDir;
+using archive_test::Temp_Dir;
 using archive_test::writeFile;
 
 namespace {
@@ -44,7 +44,7 @@ bool logged(const State& s, LogLevel level, const std::string& text) {
 }
 
 // Packs the folder "Game" into "Game.zentari" and makes the folder "into".
-ProjectArchive_Job packGame(const TempDir& t) {
+ProjectArchive_Job packGame(const Temp_Dir& t) {
   ProjectArchive_Job job;
   job.root = t / "Game";
   job.name = "Game";
@@ -57,7 +57,7 @@ ProjectArchive_Job packGame(const TempDir& t) {
 }  // namespace
 
 TEST(ArchiveUpdate, ExportWritesTheSavedProject) {
-  TempDir t;
+  Temp_Dir t;
   State s = core_test::makeState(1);
   s.project.folder = t / "Rocket";
   writeFile(t / "shared/hero.png", "png");
@@ -94,7 +94,7 @@ TEST(ArchiveUpdate, ExportWritesTheSavedProject) {
 }
 
 TEST(ArchiveUpdate, UnpackingReportsItsResult) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "Game/project.xml", "<project/>");
   ProjectArchive_Job job = packGame(t);
   State s = core_test::makeState(1);
@@ -124,7 +124,7 @@ TEST(ArchiveUpdate, UnpackingReportsItsResult) {
 // Unpacking while the open project has unsaved changes, some made while the
 // job ran: the unpacked project opens only after the prompt, and only once.
 TEST(ArchiveUpdate, UnpackedProjectOpensBehindTheUnsavedChangesPrompt) {
-  TempDir t;
+  Temp_Dir t;
   Project p = Project_CreateEmpty((t / "Game").c_str(), "Unpacked Game");
   ASSERT_EQ(Project_Save(p), "");
   Project_Destroy(p);

@@ -33,7 +33,7 @@ std::string entryText(const std::string& zip, const std::string& name) {
   return "<missing>";
 }
 
-ProjectArchive_Job jobFor(const TempDir& t, const std::string& project = "Rocket") {
+ProjectArchive_Job jobFor(const Temp_Dir& t, const std::string& project = "Rocket") {
   ProjectArchive_Job job;
   job.root = t / project;
   job.name = project;
@@ -44,7 +44,7 @@ ProjectArchive_Job jobFor(const TempDir& t, const std::string& project = "Rocket
 }  // namespace
 
 TEST(ProjectArchiveCreate, NoProjectFile) {
-  TempDir t;
+  Temp_Dir t;
   fs::create_directories(t / "Rocket");
   ArchiveResult r = ProjectArchive_Create(jobFor(t));
   EXPECT_EQ(r.problem, (t / "Rocket") + " has no project.xml");
@@ -53,7 +53,7 @@ TEST(ProjectArchiveCreate, NoProjectFile) {
 }
 
 TEST(ProjectArchiveCreate, WhatGoesIn) {
-  TempDir t;
+  Temp_Dir t;
   for (const char* f : {"project.xml", "scenes/Main.scene.xml", "export/linux/game", "build/obj.o", ".git/HEAD",
                         "src/build/keep.txt", "src/export/keep.txt", "a/.DS_Store", "Thumbs.db", "desktop.ini",
                         "half.partial", "dist/web/index.html", "b.txt", "Rocket.zentari"})
@@ -79,7 +79,7 @@ TEST(ProjectArchiveCreate, WhatGoesIn) {
 
 // Links are never followed: each one is left out with a warning and counted.
 TEST(ProjectArchiveCreate, LinksAndUnreadableFoldersAreWarned) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "Rocket/project.xml", "<project/>");
   writeFile(t / "secret/key", "private");
   ASSERT_EQ(::symlink((t / "secret").c_str(), (t / "Rocket/linkdir").c_str()), 0);
@@ -102,7 +102,7 @@ TEST(ProjectArchiveCreate, LinksAndUnreadableFoldersAreWarned) {
 }
 
 TEST(ProjectArchiveCreate, OutsideAssets) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "Rocket/project.xml", "<project><asset path=\"../shared/hero.png\"/><asset path=\"" +
                                           (t / "art/hero.png") +
                                           "\"/><asset path=\"../shared/hero.png\"/><asset path=\"../gone.png\"/>"
@@ -159,7 +159,7 @@ TEST(ProjectArchiveCreate, RewriteCases) {
 }
 
 TEST(ProjectArchiveCreate, RewrittenExtensions) {
-  TempDir t;
+  Temp_Dir t;
   const std::string ref = "\"../shared/hero.png\"";
   for (const char* f : {"project.xml", "data/a.JSON", "scripts/s.odin", "export.ini", "notes.md", "b.txt"})
     writeFile(t / (std::string("Rocket/") + f), ref);
@@ -179,7 +179,7 @@ TEST(ProjectArchiveCreate, RewrittenExtensions) {
 }
 
 TEST(ProjectArchiveCreate, FailedWriteKeepsTheOldArchive) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "Rocket/project.xml", "<project/>");
   writeFile(t / "out/Rocket.zentari", "old");
   writeFile(t / "Rocket/unreadable.bin", "x");
@@ -250,7 +250,7 @@ TEST(ProjectArchiveLines, Written) {
 
 namespace {
 
-std::string writeZip(const TempDir& t, const std::string& name, const std::vector<Entry>& entries,
+std::string writeZip(const Temp_Dir& t, const std::string& name, const std::vector<Entry>& entries,
                      const ZipOptions& o = {}) {
   std::string path = t / name;
   writeFile(path, buildZip(entries, o).bytes);
@@ -268,7 +268,7 @@ Entry file(std::string name, std::string data, uint16_t method = 0) {
 }  // namespace
 
 TEST(ProjectArchiveExtract, NewFolderNames) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "Rocket/project.xml", "<project/>");
   writeFile(t / "Rocket/scenes/Main.scene.xml", "<scene/>");
   ProjectArchive_Job job = jobFor(t);
@@ -292,7 +292,7 @@ TEST(ProjectArchiveExtract, NewFolderNames) {
 }
 
 TEST(ProjectArchiveExtract, PlacesAndCounts) {
-  TempDir t;
+  Temp_Dir t;
   fs::create_directories(t / "into");
   std::string z = writeZip(
       t, "m.zip",
@@ -317,7 +317,7 @@ TEST(ProjectArchiveExtract, PlacesAndCounts) {
 }
 
 TEST(ProjectArchiveExtract, RefusedBeforeAnythingIsWritten) {
-  TempDir t;
+  Temp_Dir t;
   fs::create_directories(t / "into");
   writeFile(t / "afile", "x");
   Entry link = file("Game/link", "/etc/passwd");
@@ -388,7 +388,7 @@ TEST(ProjectArchiveExtract, RefusedBeforeAnythingIsWritten) {
 }
 
 TEST(ProjectArchiveExtract, DamagedEntryHalfway) {
-  TempDir t;
+  Temp_Dir t;
   fs::create_directories(t / "into");
   Entry bad = file("Game/b.txt", "bbb");
   bad.crc = 7;
@@ -407,7 +407,7 @@ TEST(ProjectArchiveExtract, DamagedEntryHalfway) {
 // A damaged later entry of the same name leaves the earlier file whole: each
 // file is written under a temporary name and renamed when complete.
 TEST(ProjectArchiveExtract, DamagedDuplicateKeepsTheEarlierFile) {
-  TempDir t;
+  Temp_Dir t;
   fs::create_directories(t / "into");
   Entry bad = file("Game/a.txt", std::string(3000000, 'x'));
   bad.crc = 7;
@@ -421,7 +421,7 @@ TEST(ProjectArchiveExtract, DamagedDuplicateKeepsTheEarlierFile) {
 // A link already in the target is never followed: a folder link fails the
 // write, a file link is replaced by the file.
 TEST(ProjectArchiveExtract, LinksInTheTargetAreNotFollowed) {
-  TempDir t;
+  Temp_Dir t;
   fs::create_directories(t / "root");
   fs::create_directories(t / "outside");
   writeFile(t / "outside/file", "keep");
@@ -454,7 +454,7 @@ TEST(ProjectArchiveExtract, LinksInTheTargetAreNotFollowed) {
 // Every archive of the hostile corpus leaves everything outside the folder
 // it unpacks into as it was.
 TEST(ProjectArchiveExtract, HostileCorpusWritesNothingOutside) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "home/u/.bashrc", "mine");
   fs::create_directories(t / "into");
   const std::string abs = t / "home/u/.bashrc";
@@ -495,7 +495,7 @@ TEST(ProjectArchiveExtract, HostileCorpusWritesNothingOutside) {
 // The sample project with one outside asset goes out and comes back as a new
 // project; only the rewritten references and the copied asset differ.
 TEST(ProjectArchiveRoundTrip, SampleProjectWithAnOutsideAsset) {
-  TempDir t;
+  Temp_Dir t;
   const fs::path fixture = fs::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/project";
   fs::copy(fixture, t.path / "Rocket", fs::copy_options::recursive);
   std::string projectXml = readFile(t / "Rocket/project.xml");
@@ -547,7 +547,7 @@ TEST(ProjectArchiveRoundTrip, SampleProjectWithAnOutsideAsset) {
 
 // An archive named on the command line is unpacked beside itself.
 TEST(ProjectArchiveCommandLine, Cases) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "Rocket/project.xml", "<project/>");
   ProjectArchive_Job job = jobFor(t);
   job.archive = t / "dl/Rocket.ZIP";

@@ -234,7 +234,7 @@ Made openMade(const std::string& path) {
   return m;
 }
 
-void makeSource(const TempDir& t) {
+void makeSource(const Temp_Dir& t) {
   std::string text;
   for (int i = 0; i < 3000; i++) text += "line " + std::to_string(i) + " of the scene\n";
   writeFile(t / "src/Game/project.xml", "<project name=\"Game\"/>\n");
@@ -246,7 +246,7 @@ void makeSource(const TempDir& t) {
 
 TEST(ZipReaderOracle, InfoZipArchives) {
   if (!haveOracle("/usr/bin/zip")) GTEST_SKIP() << "zip missing";
-  TempDir t;
+  Temp_Dir t;
   makeSource(t);
   struct Case {
     const char* what;
@@ -283,7 +283,7 @@ TEST(ZipReaderOracle, InfoZipArchives) {
 // followed by a data descriptor and the local header says 0.
 TEST(ZipReaderOracle, InfoZipDataDescriptors) {
   if (!haveOracle("/usr/bin/zip") || !haveOracle("/usr/bin/python3")) GTEST_SKIP() << "zip or python3 missing";
-  TempDir t;
+  Temp_Dir t;
   makeSource(t);
   std::string out;
   const std::string zip = t / "streamed.zip";
@@ -304,7 +304,7 @@ TEST(ZipReaderOracle, InfoZipDataDescriptors) {
 
 TEST(ZipReaderOracle, PythonZipfileArchives) {
   if (!haveOracle("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
-  TempDir t;
+  Temp_Dir t;
   makeSource(t);
   struct Case {
     const char* what;

@@ -22,7 +22,7 @@ uint32_t get32(const std::string& s, size_t at) { return zipGet32(reinterpret_ca
 }  // namespace
 
 TEST(ZipWriter, EmptyListIsOnlyTheEndRecord) {
-  TempDir t;
+  Temp_Dir t;
   ASSERT_EQ(Zip_Write(t / "e.zip", {}, kStamp), "");
   std::string z = readFile(t / "e.zip");
   ASSERT_EQ(z.size(), 22u);
@@ -33,7 +33,7 @@ TEST(ZipWriter, EmptyListIsOnlyTheEndRecord) {
 }
 
 TEST(ZipWriter, RecordsAsLaidOut) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "src.txt", "file bytes");
   std::vector<ZipEntry> entries(3);
   entries[0].name = "Game/a.txt";
@@ -115,7 +115,7 @@ TEST(ZipWriter, StampCases) {
 // 65,535 entries give an end record count of 0xFFFF: our own reader must
 // take that as a count, not as a sign of zip64.
 TEST(ZipWriter, EntryCountLimit) {
-  TempDir t;
+  Temp_Dir t;
   std::vector<ZipEntry> entries(65535);
   for (size_t i = 0; i < entries.size(); i++) {
     entries[i].name = "f" + std::to_string(i);
@@ -135,7 +135,7 @@ TEST(ZipWriter, EntryCountLimit) {
 }
 
 TEST(ZipWriter, FailureLeavesTheOldFile) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "a.zip", "old archive");
   std::vector<ZipEntry> entries(2);
   entries[0].name = "x";
@@ -162,7 +162,7 @@ TEST(ZipWriter, FailureLeavesTheOldFile) {
 
 // A full disk at the last moment: the old archive stays, nothing is left.
 TEST(ZipWriter, FullDiskKeepsTheOldFile) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "a.zip", "old archive");
   ambervane::AtomicFile_SetFaultHook([](const std::string&, void*) { return ENOSPC; }, nullptr);
   std::vector<ZipEntry> entries(1);
@@ -177,7 +177,7 @@ TEST(ZipWriter, FullDiskKeepsTheOldFile) {
 
 // A link planted at the temporary name is refused, never written through.
 TEST(ZipWriter, PartialLinkIsNotFollowed) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t / "victim", "keep me");
   ASSERT_EQ(::symlink((t / "victim").c_str(), (t / "a.zip.partial").c_str()), 0);
   EXPECT_NE(Zip_Write(t / "a.zip", {}, kStamp), "");
@@ -187,7 +187,7 @@ TEST(ZipWriter, PartialLinkIsNotFollowed) {
 
 // A file larger than the writer's buffer streams through it in pieces.
 TEST(ZipWriter, LargeFileStreams) {
-  TempDir t;
+  Temp_Dir t;
   std::string big(3 * 1024 * 1024 + 12345, '\0');
   for (size_t i = 0; i < big.size(); i++) big[i] = char((i * 2654435761u) >> 13);
   writeFile(t / "big.bin", big);
@@ -212,7 +212,7 @@ TEST(ZipWriter, LargeFileStreams) {
 
 namespace {
 
-std::string oracleArchive(const TempDir& t) {
+std::string oracleArchive(const Temp_Dir& t) {
   std::string big(1500000, 'q');
   writeFile(t / "big.bin", big);
   static std::vector<std::string> names = {"Rocket/project.xml", "Rocket/scenes/Level 1.scene.xml",
@@ -237,7 +237,7 @@ std::string oracleArchive(const TempDir& t) {
 
 TEST(ZipWriterOracle, UnzipTest) {
   if (!haveOracle("/usr/bin/unzip")) GTEST_SKIP() << "unzip missing";
-  TempDir t;
+  Temp_Dir t;
   std::string out;
   EXPECT_EQ(run({"/usr/bin/unzip", "-t", oracleArchive(t)}, out), 0) << out;
   EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
@@ -245,7 +245,7 @@ TEST(ZipWriterOracle, UnzipTest) {
 
 TEST(ZipWriterOracle, ZipinfoVerbose) {
   if (!haveOracle("/usr/bin/zipinfo")) GTEST_SKIP() << "zipinfo missing";
-  TempDir t;
+  Temp_Dir t;
   std::string out;
   EXPECT_EQ(run({"/usr/bin/zipinfo", "-v", oracleArchive(t)}, out), 0) << out;
   EXPECT_NE(out.find("Rocket/scenes/Level 1.scene.xml"), std::string::npos) << out;
@@ -255,7 +255,7 @@ TEST(ZipWriterOracle, ZipinfoVerbose) {
 
 TEST(ZipWriterOracle, PythonZipfile) {
   if (!haveOracle("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
-  TempDir t;
+  Temp_Dir t;
   std::string path = oracleArchive(t), out;
   const char* script =
       "import sys, zipfile\n"
@@ -273,7 +273,7 @@ TEST(ZipWriterOracle, PythonZipfile) {
 
 TEST(ZipWriterOracle, Bsdtar) {
   if (!haveOracle("/usr/bin/bsdtar")) GTEST_SKIP() << "bsdtar missing";
-  TempDir t;
+  Temp_Dir t;
   std::string out;
   EXPECT_EQ(run({"/usr/bin/bsdtar", "-tf", oracleArchive(t)}, out), 0) << out;
   EXPECT_EQ(out,
@@ -283,7 +283,7 @@ TEST(ZipWriterOracle, Bsdtar) {
 
 TEST(ZipWriterOracle, SevenZip) {
   if (!haveOracle("/usr/bin/7z")) GTEST_SKIP() << "7z missing";
-  TempDir t;
+  Temp_Dir t;
   std::string out;
   EXPECT_EQ(run({"/usr/bin/7z", "t", oracleArchive(t)}, out), 0) << out;
   EXPECT_NE(out.find("Everything is Ok"), std::string::npos) << out;

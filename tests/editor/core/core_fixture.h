@@ -1,5 +1,5 @@
 // Small states for the application core's tests: a project of named scenes
-// with a few nodes each, a temporary folder, and messages by value.
+// with a few nodes each, and messages by value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,20 +49,7 @@ inline Command act(State& s, Action a) { return send(s, Action_Msg{a}); }
 
 inline std::string lastLog(const State& s) { return s.log.empty() ? std::string() : s.log.back().text; }
 
-// A fresh folder, removed at the end (made writable first, so a test that
-// takes rights away cannot leave it behind).
-struct TempDir {
-  test_support::Temp_Dir dir{"ambervane_core"};
-  std::filesystem::path path = dir.path;
-  ~TempDir() {
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_directory(ec) && !it->is_symlink(ec))
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, ec);
-  }
-  std::string str() const { return path.string(); }
-};
+using test_support::Temp_Dir;
 
 inline std::string readFile(const std::filesystem::path& p) { return test_support::read_file(p.string()); }
 inline void writeFile(const std::filesystem::path& p, const std::string& text) {

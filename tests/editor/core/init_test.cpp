@@ -15,7 +15,7 @@ namespace {
 
 const fs::path kFixture = fs::path(AMBERVANE_SOURCE_DIR) / "tests/fixtures/editor/project";
 
-LaunchEnv envFor(const TempDir& dir, std::vector<std::string> args) {
+LaunchEnv envFor(const Temp_Dir& dir, std::vector<std::string> args) {
   fs::create_directories(dir.path / "bin");
   LaunchEnv e;
   e.args = {"ambervane-editor"};
@@ -42,7 +42,7 @@ bool hasLine(const State& s, LogLevel level, const std::string& start) {
 }  // namespace
 
 TEST(Init, OpensAProjectAndRecordsItAsRecent) {
-  TempDir dir;
+  Temp_Dir dir;
   State s = initFor(envFor(dir, {kFixture.string()}));
   EXPECT_EQ(s.project.name, "Game & Co");
   EXPECT_TRUE(hasLine(s, LogLevel::Info, "Opened 'Game & Co' from ")) << lastLog(s);
@@ -56,7 +56,7 @@ TEST(Init, OpensAProjectAndRecordsItAsRecent) {
 }
 
 TEST(Init, MissingProjectShowsTheDemoInMemory) {
-  TempDir dir;
+  Temp_Dir dir;
   // The demo's folder is relative: look in a clean working folder.
   fs::path before = fs::current_path();
   fs::create_directories(dir.path / "cwd");
@@ -74,7 +74,7 @@ TEST(Init, MissingProjectShowsTheDemoInMemory) {
 }
 
 TEST(Init, ArchivesAreRecognisedWhateverTheCase) {
-  TempDir dir;
+  Temp_Dir dir;
   writeFile(dir.path / "game.ZIP", "PK");
   State s = initFor(envFor(dir, {(dir.path / "game.ZIP").string()}));
   EXPECT_TRUE(hasLine(s, LogLevel::Error,
@@ -85,7 +85,7 @@ TEST(Init, ArchivesAreRecognisedWhateverTheCase) {
 // An archive named on the command line is unpacked beside itself and its
 // project opened instead.
 TEST(Init, UnpacksAnArchiveBesideItself) {
-  TempDir dir;
+  Temp_Dir dir;
   fs::copy(kFixture, dir.path / "Rocket", fs::copy_options::recursive);
   ProjectArchive_Job job;
   job.root = (dir.path / "Rocket").string();
@@ -101,7 +101,7 @@ TEST(Init, UnpacksAnArchiveBesideItself) {
 }
 
 TEST(Init, CreatesTheDemoWhereItBelongs) {
-  TempDir dir;
+  Temp_Dir dir;
   LaunchEnv e = envFor(dir, {});
   e.installed = true;
   e.home = (dir.path / "home").string();
@@ -130,7 +130,7 @@ TEST(Init, NeverOverwritesADemoFolderThatFailsToLoad) {
        "<project formatVersion=\"13\" name=\"Mine\"><scene name=\"Gone\" path=\"scenes/Gone.scene.xml\"/></project>"},
   };
   for (const auto& c : cases) {
-    TempDir dir;
+    Temp_Dir dir;
     LaunchEnv e = envFor(dir, {});
     e.installed = true;
     e.home = (dir.path / "home").string();
@@ -147,7 +147,7 @@ TEST(Init, NeverOverwritesADemoFolderThatFailsToLoad) {
 }
 
 TEST(Init, InstalledCopiesTheDemoBesideTheExecutable) {
-  TempDir dir;
+  Temp_Dir dir;
   LaunchEnv e = envFor(dir, {});
   e.installed = true;
   e.home = (dir.path / "home").string();
@@ -161,7 +161,7 @@ TEST(Init, InstalledCopiesTheDemoBesideTheExecutable) {
 }
 
 TEST(Init, SettingsProblemsBecomeWarnings) {
-  TempDir dir;
+  Temp_Dir dir;
   writeFile(dir.path / "custom.ini", "undo_limit = 3\n");
   State s = initFor(envFor(dir, {"--settings", (dir.path / "custom.ini").string(), kFixture.string()}));
   EXPECT_TRUE(hasLine(s, LogLevel::Warning, "Settings: ")) << "a settings file nobody read is reported";
@@ -170,7 +170,7 @@ TEST(Init, SettingsProblemsBecomeWarnings) {
 }
 
 TEST(Init, FolderCopy) {
-  TempDir dir;
+  Temp_Dir dir;
   writeFile(dir.path / "src/a.txt", "a");
   writeFile(dir.path / "src/sub/b.txt", "b");
   EXPECT_EQ(Folder_Copy((dir.path / "src").string(), (dir.path / "dst/deep").string()), "");
@@ -187,7 +187,7 @@ TEST(Init, FolderCopy) {
 // edit, save: the folder is byte for byte the original again (git diff is
 // the oracle).
 TEST(EndToEnd, EditUndoSaveLeavesTheFolderAsItWas) {
-  TempDir dir;
+  Temp_Dir dir;
   fs::path work = dir.path / "project";
   fs::copy(kFixture, work, fs::copy_options::recursive);
   State s = initFor(envFor(dir, {work.string()}));

@@ -61,7 +61,7 @@ TEST(NewProjectDialog, OpensWithItsTextsInEachMode) {
 }
 
 TEST(NewProjectDialog, ChecksInOrderKeepTheDialogOpen) {
-  TempDir t;
+  Temp_Dir t;
   writeFile(t.path / "file", "x");
   std::filesystem::create_directories(t.path / "Taken");
   struct Case {
@@ -94,7 +94,7 @@ TEST(NewProjectDialog, ChecksInOrderKeepTheDialogOpen) {
 }
 
 TEST(NewProjectDialog, CreateMakesTheFolderAndSwitchesToIt) {
-  TempDir t;
+  Temp_Dir t;
   State s = makeState();
   s.editVersion = 3;
   s.undoStack.emplace_back();
@@ -116,7 +116,7 @@ TEST(NewProjectDialog, CreateMakesTheFolderAndSwitchesToIt) {
 }
 
 TEST(NewProjectDialog, SaveAsCopiesWithUnsavedChangesAndOpensTheCopy) {
-  TempDir t;
+  Temp_Dir t;
   State s = openedProject(t.path / "Game");
   writeFile(t.path / "Game/notes.txt", "mine");
   const std::string mainBefore = readFile(t.path / "Game/scenes/Main.scene.xml");
@@ -168,7 +168,7 @@ TEST(NewProjectDialog, BrowseAndCancel) {
 }
 
 TEST(ScriptsRefresh, SwitchingWritesTheGeneratedFilesAndListsTheScripts) {
-  TempDir t;
+  Temp_Dir t;
   {
     Project p = Project_CreateEmpty((t.path / "Game").string(), "Game");
     ASSERT_EQ(Project_Save(p), "");

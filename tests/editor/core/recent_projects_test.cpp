@@ -17,7 +17,7 @@ std::string realpathOf(const std::string& path) {
   return out;
 }
 
-RecentProjects loadFrom(const TempDir& dir, const std::string& text) {
+RecentProjects loadFrom(const Temp_Dir& dir, const std::string& text) {
   writeFile(dir.path / "recent_projects.txt", text);
   RecentProjects r;
   r.filePath = (dir.path / "recent_projects.txt").string();
@@ -28,7 +28,7 @@ RecentProjects loadFrom(const TempDir& dir, const std::string& text) {
 }  // namespace
 
 TEST(Recent, Reading) {
-  TempDir dir;
+  Temp_Dir dir;
   struct Case {
     const char* what;
     std::string text;
@@ -52,7 +52,7 @@ TEST(Recent, Reading) {
 }
 
 TEST(Recent, AddingMovesToTheFrontAndKeepsTen) {
-  TempDir dir;
+  Temp_Dir dir;
   std::vector<std::string> folders;
   for (int i = 0; i < 11; ++i) {
     fs::create_directories(dir.path / ("p" + std::to_string(i)));
@@ -79,7 +79,7 @@ TEST(Recent, AddingMovesToTheFrontAndKeepsTen) {
 }
 
 TEST(Recent, PathsAreCanonical) {
-  TempDir dir;
+  Temp_Dir dir;
   fs::create_directories(dir.path / "real/game");
   fs::create_directory_symlink(dir.path / "real", dir.path / "link");
   std::string viaLink = (dir.path / "link/./game").string();
@@ -97,7 +97,7 @@ TEST(Recent, PathsAreCanonical) {
 }
 
 TEST(Recent, ShownWithoutTheOpenProject) {
-  TempDir dir;
+  Temp_Dir dir;
   State s;
   for (int i = 0; i < 10; ++i) {
     fs::create_directories(dir.path / std::to_string(i));
@@ -109,7 +109,7 @@ TEST(Recent, ShownWithoutTheOpenProject) {
 }
 
 TEST(Recent, NoSettingsPathWritesNothing) {
-  TempDir dir;
+  Temp_Dir dir;
   RecentProjects r;
   Recent_Add(r, dir.str());
   EXPECT_EQ(r.paths.size(), 1u);

@@ -220,7 +220,7 @@ bool twoRecordsShareAFile(const State& s) {
 // second record of the source's file (which the next save would write twice,
 // the copy over the source) is never made.
 TEST(SceneActions, ComponentCopiesGetAFileOfTheirOwn) {
-  TempDir dir;
+  Temp_Dir dir;
   State s = makeState(1);
   s.project.folder = dir.str();
   SceneDef comp = makeScene("enemy", {"Root", "Gun"});
@@ -280,7 +280,7 @@ TEST(SceneActions, ComponentCopiesGetAFileOfTheirOwn) {
 }
 
 TEST(SceneActions, AComponentCopyThatCannotBeWrittenChangesNothing) {
-  TempDir dir;
+  Temp_Dir dir;
   State s = makeState(1);
   s.project.folder = dir.str();
   SceneDef comp = makeScene("enemy", {"Root"});
@@ -298,7 +298,7 @@ TEST(SceneActions, AComponentCopyThatCannotBeWrittenChangesNothing) {
 }
 
 TEST(SceneActions, SaveBranchAsComponentThenUndo) {
-  TempDir dir;
+  Temp_Dir dir;
   State s = makeState(1);
   s.project.folder = dir.str();
   SceneDef& a = s.project.scenes[0];
@@ -325,7 +325,7 @@ TEST(SceneActions, SaveBranchAsComponentThenUndo) {
 }
 
 TEST(SceneActions, ComponentMessages) {
-  TempDir dir;
+  Temp_Dir dir;
   State s = makeState(1);
   s.project.folder = dir.str();
   send(s, Component_New{});

@@ -78,7 +78,7 @@ TEST(Session, UnsavedChangesPromptTable) {
       {"open, changed, Save fails", SessionAction::Open_Project, true, false, Answer::SaveFails, false, false},
   };
   for (const Case& k : cases) {
-    TempDir t;
+    Temp_Dir t;
     State s = makeState();
     s.project.folder = (t.path / "Game").string();
     if (k.answer == Answer::SaveFails) {
@@ -146,7 +146,7 @@ TEST(Session, ASecondRequestReplacesThePendingOne) {
 }
 
 TEST(Session, OpeningAProjectSwitchesToIt) {
-  TempDir t;
+  Temp_Dir t;
   makeProject(t.path / "Other", "Other Game");
   State s = makeState();
   s.recentProjects.filePath = (t.path / "recent_projects.txt").string();
@@ -191,7 +191,7 @@ TEST(Session, OpeningAProjectSwitchesToIt) {
 }
 
 TEST(Session, AFolderThatDoesNotLoadLeavesTheProjectOpen) {
-  TempDir t;
+  Temp_Dir t;
   std::filesystem::create_directories(t.path / "Empty");
   State s = makeState();
   s.editVersion = 2;
@@ -205,7 +205,7 @@ TEST(Session, AFolderThatDoesNotLoadLeavesTheProjectOpen) {
 }
 
 TEST(Session, RecentProjects) {
-  TempDir t;
+  Temp_Dir t;
   makeProject(t.path / "Kept", "Kept");
   State s = makeState();
   s.recentProjects.filePath = (t.path / "recent_projects.txt").string();

@@ -100,7 +100,7 @@ TEST(Startup, ArgumentPath) {
 }
 
 TEST(Startup, InstalledMode) {
-  TempDir dir;
+  Temp_Dir dir;
   fs::create_directories(dir.path / "bin");
   fs::create_directories(dir.path / "Tool.app/Contents/MacOS");
   fs::create_directories(dir.path / "ro");
@@ -140,7 +140,7 @@ TEST(Startup, InstalledMode) {
 // A link planted at the probe's name must never be followed: the file it
 // points to is neither created nor truncated, and the link stays.
 TEST(Startup, ProbeNeverFollowsALink) {
-  TempDir dir;
+  Temp_Dir dir;
   fs::create_directories(dir.path / "bin");
   fs::path victim = dir.path / "victim.txt";
   writeFile(victim, "precious");
@@ -161,7 +161,7 @@ TEST(Startup, ProbeNeverFollowsALink) {
 }
 
 TEST(Startup, DemoProjectPlace) {
-  TempDir dir;
+  Temp_Dir dir;
   fs::create_directories(dir.path / "bin/examples/demo_project");
   LaunchEnv e;
   e.exePath = (dir.path / "bin/ambervane-editor").string();

@@ -39,7 +39,7 @@ TEST(WebLinks, ManualPageAddresses) {
 // PATH pointing at a folder with a recording xdg-open (or none) for the
 // test's life.
 struct FakeOpener {
-  TempDir dir;
+  Temp_Dir dir;
   std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   std::filesystem::path record = dir.path / "opened.txt";
   explicit FakeOpener(bool installed) {

@@ -11,6 +11,7 @@
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector/inspector_tips.h"
 #include "editor/inspector/material_edit.h"
+#include "support/files.h"
 
 namespace {
 
@@ -104,18 +105,7 @@ TEST(InspectorLookups, ComponentsAndAnimationSetsByPath) {
   EXPECT_EQ(Project_FindAnimationSet(s.project, "anims/run.anim.xml"), -1);
 }
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    path = fs::temp_directory_path() / ("ambervane-material-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using test_support::Temp_Dir;
 
 TEST(MaterialCreated, FirstFreeCandidate) {
   struct Case {
@@ -133,7 +123,7 @@ TEST(MaterialCreated, FirstFreeCandidate) {
       {"a file that is not an asset", {}, {"materials/material.material.xml"}, "materials/material_2.material.xml"},
   };
   for (const Case& c : cases) {
-    TempFolder dir;
+    Temp_Dir dir{"ambervane-material"};
     State s = makeState(1);
     s.project.folder = dir.path.string();
     for (const std::string& a : c.assets) s.project.assets.push_back({a, AssetKind::PhysicsMaterial});
@@ -157,7 +147,7 @@ TEST(MaterialCreated, FirstFreeCandidate) {
 
 TEST(MaterialCreated, ForASelectedBodyOrNot) {
   for (auto [kind, gets] : {std::pair{K::DynamicBody, true}, std::pair{K::Sprite, false}}) {
-    TempFolder dir;
+    Temp_Dir dir{"ambervane-material"};
     State s = makeState(1);
     s.project.folder = dir.path.string();
     s.project.scenes[0].nodes.mut()[0].kind = kind;
@@ -170,7 +160,7 @@ TEST(MaterialCreated, ForASelectedBodyOrNot) {
 }
 
 TEST(MaterialCreated, WriteFailureChangesNothing) {
-  TempFolder dir;
+  Temp_Dir dir{"ambervane-material"};
   State s = makeState(1);
   s.project.folder = dir.path.string();
   std::ofstream(dir.path / "materials") << "a file where the folder would go";

@@ -249,7 +249,7 @@ TEST(CentreTabs, CloseButtonsCloseTheirTab) {
 // A project folder holding components/door.component.xml with one node,
 // its component scene open beside scene A and current.
 struct ComponentWindow {
-  core_test::TempDir dir;
+  test_support::Temp_Dir dir;
   Window w;
   int64_t door = -1;
   ComponentWindow() {

@@ -49,7 +49,7 @@ TEST(DialogLayer, EscapeAndEnterReachOnlyTheDialogOnTop) {
       {"Enter on the prompt alone presses Save (its first focus) once", orvel::Key::Enter, false, 0, 1, false},
   };
   for (const Case& c : cases) {
-    core_test::TempDir dir;
+    test_support::Temp_Dir dir;
     Window w;
     w.s.project.folder = (dir.path / "project").string();
     w.s.changedOutsideHistory = true;
@@ -73,7 +73,7 @@ TEST(DialogLayer, EscapeAndEnterReachOnlyTheDialogOnTop) {
 TEST(DialogLayer, APromptsRequestRunsOnceWhenAnsweredTwice) {
   // Enter and a click on Save in the same frame: two answers arrive, the
   // request (quitting) runs for the first only.
-  core_test::TempDir dir;
+  test_support::Temp_Dir dir;
   State s = core_test::makeState(1);
   s.project.folder = (dir.path / "project").string();
   s.changedOutsideHistory = true;

@@ -323,7 +323,7 @@ TEST(SavePrompt, QuitWithChangesAsksAndEachAnswerDoesItsPart) {
       {"Save that fails stays", true, ConfirmChoice::Save, true, true, false},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    Temp_Dir dir;
     State s = makeState();
     // A folder whose parent is a file cannot be written.
     test_support::write_file((dir.path / "file").string(), "x");

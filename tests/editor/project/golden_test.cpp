@@ -226,8 +226,8 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
   n.script = "s";
   n.props = {{"multi", "line one\nline two\n\ttabbed"}};
   s.nodes.push_back(n);
-  const fs::path dir = fs::temp_directory_path() / ("ambervane_golden_" + std::to_string(getpid()));
-  const std::string path = (dir / "escapes.scene.xml").string();
+  test_support::Temp_Dir tmp("ambervane_golden");
+  const std::string path = tmp / "escapes.scene.xml";
   ASSERT_EQ(File_Save(path, SceneToXML(s)), "");
   const char* script =
       "import sys, xml.etree.ElementTree as ET\n"
@@ -253,11 +253,11 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
   }
   EXPECT_EQ(out, expected);
   if (is_executable("/usr/bin/xmllint")) { EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", path}), 0); }
-  fs::remove_all(dir);
 }
 
 TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
-  const fs::path dir = fs::temp_directory_path() / ("ambervane_save_" + std::to_string(getpid()));
+  test_support::Temp_Dir tmp("ambervane_save");
+  const fs::path& dir = tmp.path;
   const std::string path = (dir / "a" / "b.txt").string();
   EXPECT_EQ(File_Save(path, "one"), "");
   EXPECT_EQ(File_Save(path, "two"), "");
@@ -271,7 +271,6 @@ TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
   files = 0;
   for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
   EXPECT_EQ(files, 0u);
-  fs::remove_all(dir);
 }
 
 // The re-save tool reads the golden folder through the engine readers and
@@ -279,7 +278,8 @@ TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
 TEST(Resave, GoldenProjectSurvivesARoundTrip) {
   const std::string tool = test_support::built_program("ambervane-resave");
   if (!is_executable(tool)) GTEST_SKIP() << "ambervane-resave not built";
-  const fs::path out = fs::temp_directory_path() / ("ambervane_resave_" + std::to_string(getpid()));
+  test_support::Temp_Dir tmp("ambervane_resave");
+  const fs::path out = tmp.path / "out";
   std::string log;
   ASSERT_EQ(run_program({tool, FIXTURES + "project", out.string()}, &log), 0) << log;
   for (const auto& g : goldens()) {
@@ -287,5 +287,4 @@ TEST(Resave, GoldenProjectSurvivesARoundTrip) {
     EXPECT_EQ(read_file((out / rel).string()), read_file(FIXTURES + g.file)) << rel;
   }
   EXPECT_NE(run_program({tool, FIXTURES + "no_such_folder", out.string()}), 0);
-  fs::remove_all(out);
 }

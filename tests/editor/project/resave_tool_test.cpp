@@ -13,6 +13,7 @@
 
 #include "support/run.h"
 #include "engine/records/tile_layer.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +59,8 @@ struct Row {
 
 TEST(ResaveTool, RecordsNeverLoseData) {
   if (access(tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-resave is not built";
-  const fs::path base = fs::temp_directory_path() / ("ambervane_resave_" + std::to_string(getpid()));
+  test_support::Temp_Dir tmp("ambervane_resave");
+  const fs::path base = tmp.path / "work";
   const fs::path outside = base / "outside.scene.xml";
   std::vector<Row> rows = {
       {"two scenes with one name",
@@ -182,5 +184,4 @@ TEST(ResaveTool, RecordsNeverLoseData) {
     EXPECT_EQ(fs::exists(out / "project.xml"), r.writes) << said;
     if (r.check) r.check(out);
   }
-  fs::remove_all(base);
 }

@@ -3,8 +3,6 @@
 // rows and the entries of a project folder.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include "editor/core/state.h"
 #include "editor/project/node_def.h"
 #include "editor/script_driver/script_driver.h"
+#include "support/files.h"
 
 namespace ambervane_editor {
 namespace {
@@ -38,8 +37,6 @@ class ScriptScenes : public ::testing::Test {
     ScriptDriver_SetOutput(nullptr);
     std::fclose(out_);
     ScriptDriver_Reset();
-    std::error_code ec;
-    if (!temp_.empty()) std::filesystem::remove_all(temp_, ec);
   }
   // Runs one command line; the last line of the report.
   std::string run(const std::string& line) {
@@ -70,15 +67,10 @@ class ScriptScenes : public ::testing::Test {
     }
   }
   // A fresh folder under /tmp, removed when the test ends.
-  std::filesystem::path tempFolder() {
-    char tmpl[] = "/tmp/ambervane_script_scenes_XXXXXX";
-    if (!mkdtemp(tmpl)) return {};
-    temp_ = tmpl;
-    return temp_;
-  }
+  std::filesystem::path tempFolder() { return temp_.path; }
 
   FILE* out_ = nullptr;
-  std::filesystem::path temp_;
+  test_support::Temp_Dir temp_{"ambervane_script_scenes"};
   State s_;
   std::vector<Msg> msgs_;
   orvel::Ctx<Msg> ctx_;

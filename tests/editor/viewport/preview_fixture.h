@@ -13,6 +13,7 @@
 #include "editor/core/state.h"
 #include "editor/viewport/preview.h"
 #include "engine/core/log.h"
+#include "support/files.h"
 
 namespace preview_test {
 
@@ -48,17 +49,14 @@ inline std::vector<std::string>*& logLines() {
 class PreviewTest : public ::testing::Test {
  protected:
   State state;
-  fs::path dir;
+  test_support::Temp_Dir tmp{"ambervane_preview"};
+  fs::path dir = tmp.path;
   std::vector<std::string> log;
   ambervane::LogSink oldSink = nullptr;
   void* oldUser = nullptr;
 
   void SetUp() override {
     setenv("EDITOR_PREVIEW_SOFTWARE", "1", 1);
-    dir = fs::temp_directory_path() / ("ambervane_preview_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     state.project.folder = dir.string();
     state.project.gameSize = {64, 48};
     state.project.background = {20, 20, 20, 255};
@@ -83,7 +81,6 @@ class PreviewTest : public ::testing::Test {
     Preview_SetClockForTest(nullptr);
     ambervane::Log_SetSink(oldSink, oldUser);
     logLines() = nullptr;
-    fs::remove_all(dir);
     unsetenv("EDITOR_PREVIEW_SOFTWARE");
   }
 

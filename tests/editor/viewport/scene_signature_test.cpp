@@ -16,6 +16,7 @@
 #include "editor/project/scene_writer.h"
 #include "editor/viewport/preview.h"
 #include "editor/viewport/preview_data.h"
+#include "support/files.h"
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
@@ -169,8 +170,8 @@ TEST(SceneSignature, ComponentHoldingItselfEnds) {
 }
 
 TEST(SceneSignature, FilesThroughModificationTimes) {
-  fs::path dir = fs::temp_directory_path() / ("ambervane_sig_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  test_support::Temp_Dir tmp("ambervane_sig");
+  const fs::path& dir = tmp.path;
   State s;
   s.project.folder = dir.string();
   SceneDef scene;
@@ -190,7 +191,6 @@ TEST(SceneSignature, FilesThroughModificationTimes) {
   struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
   utimensat(AT_FDCWD, (dir / "world.aseprite").c_str(), times, 0);
   EXPECT_NE(sceneSignature(s, s.project.scenes[0]), written);
-  fs::remove_all(dir);
 }
 
 TEST(SceneSignature, FloatText) {

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "wav_util.h"
+#include "support/files.h"
 
 namespace ambervane {
 namespace {
@@ -317,7 +318,8 @@ TEST(AudioMeter, FinalMixAppliesMasterGainsBeforeMeasuring) {
 
 TEST(AudioEffects, FiltersEqualSoxBiquads) {
   AMBERVANE_REQUIRE_PROGRAM("sox");
-  const std::string dir = test::tempDir();
+  test_support::Temp_Dir tmp("ambervane-audio");
+  const std::string dir = tmp.str();
   const int rate = 48000, frames = 48000;
   std::vector<float> noise(static_cast<size_t>(frames) * 2);
   uint32_t seed = 12345;
@@ -362,7 +364,6 @@ TEST(AudioEffects, FiltersEqualSoxBiquads) {
     for (size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, std::fabs(double(ours[i]) - expected[i]));
     EXPECT_LT(worst, 1e-4) << r.what;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MusicTag, NamesThePlayer) { EXPECT_EQ(musicTag("3f2a"), "music-3f2a"); }

@@ -15,6 +15,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/core/camera_nodes.h"
 #include "wav_util.h"
+#include "support/files.h"
 
 namespace ambervane {
 namespace {
@@ -28,7 +29,8 @@ struct Counter {
 void count(EventSubject*, void*, const EventData&, void* u) { ++static_cast<Counter*>(u)->calls; }
 
 TEST(AudioDevice, DiskDriverRecordsSoundsThenAlignedMusic) {
-  const std::string dir = test::tempDir();
+  test_support::Temp_Dir tmp("ambervane-audio");
+  const std::string dir = tmp.str();
   const std::string out = dir + "/device.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
@@ -95,7 +97,6 @@ TEST(AudioDevice, DiskDriverRecordsSoundsThenAlignedMusic) {
   }
   EXPECT_GE(loud, 1000u) << "the two sounds played together";
   EXPECT_GT(music, 4800u) << "the music played for a while";
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/camera_nodes.h"
 #include "engine/resources/resource_manager.h"
 #include "wav_util.h"
+#include "support/files.h"
 
 namespace ambervane {
 namespace {
@@ -26,7 +27,8 @@ constexpr int kRate = 48000;
 // dc.wav (0.5 on both channels, 1 s), short.wav (0.5 for 100 frames),
 // left.wav and right.wav (a ramp on one channel, 2 s).
 struct World {
-  std::string dir = test::tempDir();
+  test_support::Temp_Dir tmp{"ambervane-audio"};
+  std::string dir = tmp.str();
   Game game;
   TestScene s;
   Camera2D* cam = nullptr;
@@ -47,7 +49,6 @@ struct World {
     Scene_Init(s.get());
     Audio_ReleaseBuses(game.buses, game.mixer);
     MIX_DestroyMixer(game.mixer);
-    std::filesystem::remove_all(dir);
   }
   template <class F>
   void writeSound(const std::string& name, int frames, F f) {

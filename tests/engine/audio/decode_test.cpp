@@ -8,6 +8,7 @@
 
 #include "engine/audio/mixer.h"
 #include "wav_util.h"
+#include "support/files.h"
 
 namespace ambervane {
 namespace {
@@ -54,7 +55,8 @@ Compared compare(const std::vector<float>& ours, const std::vector<float>& ref, 
 TEST(SoundDecoding, AgreesWithFfmpeg) {
   AMBERVANE_REQUIRE_PROGRAM("sox");
   AMBERVANE_REQUIRE_PROGRAM("ffmpeg");
-  const std::string dir = test::tempDir();
+  test_support::Temp_Dir tmp("ambervane-audio");
+  const std::string dir = tmp.str();
   // Two tones, one per channel, so a swapped or mono-mixed decode shows.
   ASSERT_TRUE(test::runProgram({"sox", "-n", "-r", "48000", "-c", "2", "-b", "16", dir + "/tone.wav", "synth", "1",
                                 "sine", "440", "sine", "660", "vol", "0.5"}));
@@ -101,11 +103,11 @@ TEST(SoundDecoding, AgreesWithFfmpeg) {
     MIX_DestroyAudio(a);
   }
   MIX_DestroyMixer(mixer);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SoundDecoding, BrokenFilesAreRefusedWithAReason) {
-  const std::string dir = test::tempDir();
+  test_support::Temp_Dir tmp("ambervane-audio");
+  const std::string dir = tmp.str();
   const std::string path = dir + "/broken.wav";
   {
     std::ofstream f(path, std::ios::binary);
@@ -116,7 +118,6 @@ TEST(SoundDecoding, BrokenFilesAreRefusedWithAReason) {
   EXPECT_STRNE(MIX_GetError(), "");
   EXPECT_EQ(MIX_LoadAudio(mixer, dir.c_str(), true), nullptr) << "a folder is not a sound";
   MIX_DestroyMixer(mixer);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

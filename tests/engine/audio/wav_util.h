@@ -108,10 +108,4 @@ inline bool haveProgram(const std::string& name) {
 // Oracles may be missing on a developer's machine; under CI they must exist.
 #define AMBERVANE_REQUIRE_PROGRAM(name) AMBERVANE_NEED_ORACLE(::ambervane::test::haveProgram(name), name)
 
-inline std::string tempDir() {
-  char tmpl[] = "/tmp/ambervane-audio-XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return d ? d : "/tmp";
-}
-
 }  // namespace ambervane::test

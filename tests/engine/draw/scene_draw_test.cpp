@@ -9,6 +9,7 @@
 #include "../core/core_test_util.h"
 #include "../render/render_fixture.h"
 #include "test_scene.h"
+#include "support/files.h"
 
 using namespace ambervane;
 using ambervane_test::AddPainter;
@@ -137,8 +138,8 @@ TEST(TestScene, BothBackendsAgreeAndMatchTheReferences) {
     if (ci && std::string(ci) == "true") FAIL() << "no Vulkan device under CI";
     GTEST_SKIP() << "no Vulkan device";
   }
-  char tmpl[] = "/tmp/test_scene_XXXXXX";
-  std::filesystem::path dir = mkdtemp(tmpl);
+  test_support::Temp_Dir tmp("test_scene");
+  const std::filesystem::path& dir = tmp.path;
   SDL_Surface *a, *b, *fx_vk, *fx_soft;
   {
     ambervane_test::RenderTestScene s(soft, dir, false);
@@ -173,7 +174,6 @@ TEST(TestScene, BothBackendsAgreeAndMatchTheReferences) {
   EXPECT_EQ(RendererValidationMessages(vk), 0u);
   DestroyRenderer(vk);
   DestroyRenderer(soft);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,15 +9,15 @@
 #include <fstream>
 
 #include "support/run.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
 TEST(DumpTool, ErrorsSayWhatHappened) {
   const std::string tool = std::string(AMBERVANE_BINARY_DIR) + "/bin/ambervane-dump";
   if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-dump is not built";
-  const fs::path dir = fs::temp_directory_path() / ("ambervane_dump_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test_support::Temp_Dir tmp("ambervane_dump");
+  const fs::path& dir = tmp.path;
   auto file = [&](const char* name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
     return (dir / name).string();
@@ -52,5 +52,4 @@ TEST(DumpTool, ErrorsSayWhatHappened) {
     EXPECT_EQ(test_support::run_tool({tool, r.path}, said, true), r.exit_code) << said.substr(0, 300);
     EXPECT_NE(said.find(r.says), std::string::npos) << said.substr(0, 300);
   }
-  fs::remove_all(dir);
 }

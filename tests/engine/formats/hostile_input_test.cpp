@@ -16,6 +16,7 @@
 #include "engine/formats/animation_set_reader.h"
 #include "engine/formats/data_resource.h"
 #include "engine/formats/scene_reader.h"
+#include "support/files.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -158,9 +159,8 @@ TEST(HostileInput, MemoryStaysBoundedUnderAnAddressSpaceLimit) {
 // blocking; files over the size limit are refused before their bytes are
 // read; every failure says what happened.
 TEST(HostileInput, OnlyRegularFilesWithinTheirLimitAreRead) {
-  fs::path dir = fs::temp_directory_path() / ("ambervane_hostile_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test_support::Temp_Dir tmp("ambervane_hostile");
+  const fs::path& dir = tmp.path;
   const std::string fifo = (dir / "fifo.scene.xml").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", dir / "zero.scene.xml");
@@ -223,5 +223,4 @@ TEST(HostileInput, OnlyRegularFilesWithinTheirLimitAreRead) {
     EXPECT_EQ(LoadSceneFile(p, s), ProjectError::File_Not_Found) << p;
   EXPECT_EQ(LoadSceneFile(ok, s), ProjectError::None);
   fs::permissions(locked, fs::perms::owner_all);
-  fs::remove_all(dir);
 }

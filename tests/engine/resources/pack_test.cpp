@@ -1,6 +1,7 @@
 // The game pack: a pack appended to a copy of an executable is found by its
 // trailer and serves files; truncated and hostile packs are refused.
 #include "engine/resources/pack.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,18 +16,15 @@ namespace {
 
 class PackTest : public ::testing::Test {
  protected:
-  fs::path dir;
+  test_support::Temp_Dir tmp{"pack_test"};
+  fs::path dir = tmp.path;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("pack_test_" + std::to_string(getpid()));
     fs::create_directories(dir / "root/assets");
     write(dir / "root/assets/a.png", "PNGDATA");
     write(dir / "root/b.txt", "bee");
     fs::copy_file("/proc/self/exe", dir / "game", fs::copy_options::overwrite_existing);
   }
-  void TearDown() override {
-    Pack_ResetForTest("");
-    fs::remove_all(dir);
-  }
+  void TearDown() override { Pack_ResetForTest(""); }
   static void write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
   static std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

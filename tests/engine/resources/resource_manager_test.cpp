@@ -13,6 +13,7 @@
 #include "engine/draw/draw_state.h"
 #include "engine/text/text_draw.h"
 #include "engine/text/ttf_text.h"
+#include "support/files.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -21,12 +22,11 @@ namespace {
 
 class RM : public ::testing::Test {
  protected:
-  fs::path dir;
+  test_support::Temp_Dir tmp{"resource_manager"};
+  fs::path dir = tmp.path;
   Renderer* r = nullptr;
   ResourceManager m;
   void SetUp() override {
-    char t[] = "/tmp/resource_manager_XXXXXX";
-    dir = mkdtemp(t);
     png("a.png", 4, 4, 0xFFFF0000u);
     RendererOptions o;
     r = CreateSoftwareRenderer(o);
@@ -37,7 +37,6 @@ class RM : public ::testing::Test {
     DrawState_Get() = DrawState{};
     ResourceManager_destroy(&m);
     DestroyRenderer(r);
-    fs::remove_all(dir);
   }
   std::string png(const char* name, int w, int h, uint32_t argb) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

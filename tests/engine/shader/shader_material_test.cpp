@@ -15,6 +15,7 @@
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_tools.h"
 #include "support/oracle.h"
+#include "support/files.h"
 
 using namespace ambervane;
 using ambervane_test::px_near;
@@ -36,7 +37,8 @@ void main() { out_color = texture(u_texture, v_uv) * v_color * tint; }
 
 class ShaderMaterialTest : public ambervane_test::TwoBackends {
  protected:
-  fs::path dir;
+  test_support::Temp_Dir tmp{"shader_material"};
+  fs::path dir = tmp.path;
   Game game;
   Scene scene_record;
   Scene* scene_ptr = nullptr;
@@ -45,8 +47,6 @@ class ShaderMaterialTest : public ambervane_test::TwoBackends {
   void SetUp() override {
     TwoBackends::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    char t[] = "/tmp/shader_material_XXXXXX";
-    dir = mkdtemp(t);
     game.projectDir = dir.string();
     Scene_Init(&scene_record);
     scene_ptr = &scene_record;
@@ -58,7 +58,6 @@ class ShaderMaterialTest : public ambervane_test::TwoBackends {
     // Nodes and shaders go before the renderers they hold states on.
     if (scene_ptr) Scene_Destroy(scene_ptr);
     Game_ReleaseShaders(&game);
-    if (!dir.empty()) fs::remove_all(dir);
     TwoBackends::TearDown();
   }
 

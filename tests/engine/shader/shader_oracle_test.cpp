@@ -12,6 +12,7 @@
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_tools.h"
 #include "support/oracle.h"
+#include "support/files.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -25,13 +26,10 @@ bool have(const char* tool) {
   return false;
 }
 
+// A fresh folder; `dir` is where the tests write.
 struct Tmp {
-  fs::path dir;
-  Tmp() {
-    char t[] = "/tmp/shader_oracle_XXXXXX";
-    dir = mkdtemp(t);
-  }
-  ~Tmp() { fs::remove_all(dir); }
+  test_support::Temp_Dir folder{"shader_oracle"};
+  fs::path dir = folder.path;
 };
 
 // Offsets of the Params members and the block size as spirv-cross reflects them.

@@ -14,6 +14,7 @@
 #include "engine/draw/draw_state.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/text/text_draw.h"
+#include "support/files.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -81,12 +82,11 @@ TEST(BMFont, HugePageIdNeverGrowsThePageList) {
 
 class FontFiles : public ::testing::Test {
  protected:
-  fs::path dir;
+  test_support::Temp_Dir tmp{"glyph_font"};
+  fs::path dir = tmp.path;
   Renderer* r = nullptr;
   ResourceManager m;
   void SetUp() override {
-    char t[] = "/tmp/glyph_font_XXXXXX";
-    dir = mkdtemp(t);
     fs::create_directories(dir / "fonts");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, 0xFFFFFFFFu);
@@ -101,7 +101,6 @@ class FontFiles : public ::testing::Test {
   void TearDown() override {
     ResourceManager_destroy(&m);
     DestroyRenderer(r);
-    fs::remove_all(dir);
   }
 };
 

@@ -14,6 +14,7 @@
 #include "engine/core/game.h"
 #include "engine/shader/shader_tools.h"
 #include "support/oracle.h"
+#include "support/files.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -105,8 +106,8 @@ std::vector<std::string> corpus() {
 
 TEST(Csv, AgreesWithPythonCsvModule) {
   AMBERVANE_NEED_ORACLE(fs::exists("/usr/bin/python3"), "/usr/bin/python3");
-  char tmpl[] = "/tmp/csv_oracle_XXXXXX";
-  fs::path dir = mkdtemp(tmpl);
+  test_support::Temp_Dir tmp("csv_oracle");
+  const fs::path& dir = tmp.path;
   std::vector<std::string> tables = corpus();
   for (size_t i = 0; i < tables.size(); ++i)
     std::ofstream(dir / (std::to_string(i) + ".csv"), std::ios::binary) << tables[i];
@@ -119,7 +120,6 @@ TEST(Csv, AgreesWithPythonCsvModule) {
       "        out.append(list(csv.reader(f)))\n"
       "print(json.dumps(out))\n";
   ToolRun r = Shader_Run({"/usr/bin/python3", "-c", script, dir.string(), std::to_string(tables.size())});
-  fs::remove_all(dir);
   ASSERT_TRUE(r.ok) << r.output;
   nlohmann::json want = nlohmann::json::parse(r.output);
   for (size_t i = 0; i < tables.size(); ++i) {

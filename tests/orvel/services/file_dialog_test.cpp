@@ -21,6 +21,7 @@
 #include "orvel/services/file_commands.h"
 #include "orvel/services/file_io.h"
 #include "io_harness.h"
+#include "support/files.h"
 
 using namespace orvel;
 namespace fs = std::filesystem;
@@ -223,13 +224,9 @@ TEST(FileDialog, ZenityArguments) {
 // The zenity back-end runs a real child: a stand-in script named zenity.
 class Zenity_Child : public testing::Test {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/orvel_zenity_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  test_support::Temp_Dir tmp{"orvel_zenity"};
+  fs::path dir = tmp.path;
+  void SetUp() override { ASSERT_FALSE(dir.empty()); }
   std::string script(const std::string& body) {
     fs::path p = dir / "zenity";
     std::ofstream(p) << "#!/bin/sh\n" << body << "\n";

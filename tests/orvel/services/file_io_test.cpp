@@ -98,16 +98,9 @@ struct Harness : io_test::Io_Harness<Msg> {
 
 class FileIo : public testing::TestWithParam<Io_Mode> {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/orvel_fileio_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  test_support::Temp_Dir tmp{"orvel_fileio"};
+  fs::path dir = tmp.path;
+  void SetUp() override { ASSERT_FALSE(dir.empty()); }
 };
 
 TEST_P(FileIo, BackendIsTheOneAskedFor) {
@@ -311,9 +304,9 @@ TEST_P(FileIo, ManyOperationsEachAnswerOnce) {
 // the wild): the I/O layer says so on one "orvel: " line and carries on with
 // worker threads instead of giving up.
 TEST(FileIoFallback, RefusedIoUringFallsBackToThreadsWithALine) {
-  char tmpl[] = "/tmp/orvel_fallback_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  fs::path dir = tmpl;
+  test_support::Temp_Dir tmp("orvel_fallback");
+  ASSERT_FALSE(tmp.path.empty());
+  const fs::path& dir = tmp.path;
   spit(dir / "in.txt", "still readable");
   int status = test_support::run_in_child([&] {
     struct sock_filter filter[] = {
@@ -350,7 +343,6 @@ TEST(FileIoFallback, RefusedIoUringFallsBackToThreadsWithALine) {
       << "-1: the child did not exit normally; bits: 1 uring used, 2 missing messages, 4 read, 8 write, "
          "16 no line, 32 more than one line";
   EXPECT_EQ(slurp(dir / "out.txt"), "written");
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FileIo, testing::Values(Io_Mode::Uring, Io_Mode::Threads),

@@ -11,6 +11,7 @@
 
 #include "font_test_util.h"
 #include "vexa/font_file.h"
+#include "support/files.h"
 
 namespace {
 
@@ -82,9 +83,8 @@ TEST(Collection, MemberRecordsInsideTheFileWithoutOverlap) {
 
 TEST(FontFile, ReadsRegularFilesAndNamedMembers) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vexa_font_file_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test_support::Temp_Dir tmp("vexa_font_file");
+  const fs::path& dir = tmp.path;
   const std::string inter = std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/Inter-Regular.ttf";
   fs::copy_file(inter, dir / "my#font.ttf");
   fs::copy_file(inter, dir / "plain.ttf");
@@ -137,5 +137,4 @@ TEST(FontFile, ReadsRegularFilesAndNamedMembers) {
       EXPECT_TRUE(f.bytes.empty());
     }
   }
-  fs::remove_all(dir);
 }

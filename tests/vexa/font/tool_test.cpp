@@ -6,6 +6,7 @@
 
 #include "support/run.h"
 #include "font_test_util.h"
+#include "support/files.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ TEST(VexaFontTool, Commands) {
     int exit_code;
     std::string expect;
   };
-  std::string pgm = (std::filesystem::temp_directory_path() / "vexa_font_tool_test.pgm").string();
+  test_support::Temp_Dir tmp("vexa_font_tool");
+  std::string pgm = tmp / "vexa_font_tool_test.pgm";
   std::vector<Case> cases = {
       {{"tables", font("Inter-Regular.ttf")}, 0, "table glyf offset"},
       {{"cmap", font("Inter-Regular.ttf"), "U+0041", "0x1F600"}, 0, "U+1F600 0"},
@@ -43,7 +45,6 @@ TEST(VexaFontTool, Commands) {
   std::string magic;
   in >> magic;
   EXPECT_EQ(magic, "P5");
-  std::filesystem::remove(pgm);
   // Variation coordinates move the points.
   std::string var = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
   if (std::filesystem::exists(var)) {
@@ -61,9 +62,8 @@ TEST(VexaFontTools, HostileInputsGiveClearErrors) {
   const std::string shape = std::string(AMBERVANE_BINARY_DIR) + "/bin/vexa-shape";
   if (access(tool().c_str(), X_OK) != 0 || access(shape.c_str(), X_OK) != 0) GTEST_SKIP() << "tools not built";
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vexa_tools_hostile_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test_support::Temp_Dir tmp("vexa_tools_hostile");
+  const fs::path& dir = tmp.path;
   const std::string hashed = (dir / "my#font.ttf").string();
   fs::copy_file(font("Inter-Regular.ttf"), hashed);
   const std::string fifo = (dir / "pipe.ttf").string();
@@ -117,7 +117,6 @@ TEST(VexaFontTools, HostileInputsGiveClearErrors) {
   std::string out;
   ASSERT_EQ(run_tool({shape, inter, "AV", "--units=px", "--size=65536"}, out), 0);
   EXPECT_EQ(out.find('-'), std::string::npos) << out;
-  fs::remove_all(dir);
 }
 
 }  // namespace
