@@ -16,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
+#include "support/vulkan.h"
 
 using namespace preview_test;
 
@@ -30,11 +31,8 @@ class PreviewPaths : public PreviewTest {
     unsetenv("EDITOR_GPU_SHARE");
     orvel::Renderer_Options o;
     o.validation = true;
-    if (!orvel::renderer_init_headless(&ui, o)) {
-      const char* ci = std::getenv("CI");
-      if (ci && std::string(ci) == "true") FAIL() << "no Vulkan device under CI";
-      GTEST_SKIP() << "no Vulkan device";
-    }
+    AMBERVANE_NEED_VULKAN();
+    ASSERT_TRUE(orvel::renderer_init_headless(&ui, o)) << "a Vulkan device is there but none could be made";
     gpu = SharedGPU{};
     gpu.frameworkRenderer = &ui;
     SharedGPU_LinkPreview();

@@ -16,6 +16,7 @@
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
+#include "support/vulkan.h"
 
 namespace {
 
@@ -30,10 +31,8 @@ class InspectorShot : public ::testing::Test {
   orvel::Labels labels;
   void SetUp() override {
     orvel::Renderer_Options o;
-    if (!orvel::renderer_init_headless(&r, o)) {
-      if (std::getenv("CI")) FAIL() << "no Vulkan device under CI";
-      GTEST_SKIP() << "no Vulkan device";
-    }
+    AMBERVANE_NEED_VULKAN();
+    ASSERT_TRUE(orvel::renderer_init_headless(&r, o)) << "a Vulkan device is there but none could be made";
     ASSERT_TRUE(orvel::text_system_init(&r, &text));
     orvel::widget_store_init(store);
     orvel::apply_label_defaults(labels);

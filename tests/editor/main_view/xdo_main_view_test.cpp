@@ -36,6 +36,7 @@
 #include "support/files.h"
 #include "support/run.h"
 #include "support/steps.h"
+#include "support/vulkan.h"
 
 extern char** environ;
 
@@ -304,12 +305,9 @@ std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& p) {
 class XdoMainView : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* ci = std::getenv("CI");
-    for (const char* t : {"Xvfb", "xdotool", "import", "convert", "xclip", "timeout"}) {
-      if (test_support::on_path(t)) continue;
-      if (ci && std::string(ci) == "true") FAIL() << t << " is missing under CI";
-      GTEST_SKIP() << t << " is missing";
-    }
+    for (const char* t : {"Xvfb", "xdotool", "import", "convert", "xclip", "timeout"})
+      AMBERVANE_NEED_ORACLE(test_support::on_path(t), t);
+    AMBERVANE_NEED_VULKAN();
     std::string error;
     display_ = x_.start(&error);
     ASSERT_FALSE(display_.empty()) << error;

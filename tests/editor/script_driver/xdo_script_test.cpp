@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/run.h"
 #include "support/steps.h"
+#include "support/vulkan.h"
 
 namespace {
 
@@ -66,11 +67,8 @@ const char* const kWaiting =
 
 TEST(XdoScript, SyntheticAndRealInputReachTheSameState) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  if (!on_path("xdotool")) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "xdotool missing under CI";
-    GTEST_SKIP() << "xdotool missing";
-  }
+  AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
+  AMBERVANE_NEED_VULKAN();
   test_support::Temp_Dir tmp("xdo_script");
   const std::string dir = tmp.path.string();
   test_support::Steps step;
@@ -82,7 +80,7 @@ TEST(XdoScript, SyntheticAndRealInputReachTheSameState) {
     Probe p;
     ASSERT_TRUE(p.start(synthetic, dir + "/p1"));
     std::string summary = p.expect("[script] " + synthetic + ": ", 120);
-    if (summary.empty() && !p.alive()) GTEST_SKIP() << "the probe could not start (no Vulkan?):\n" << p.dump();
+    ASSERT_FALSE(summary.empty() && !p.alive()) << "the probe could not start:\n" << p.dump();
     EXPECT_EQ(summary, "[script] " + synthetic + ": PASSED (0 failed)") << p.dump();
   }
 

@@ -10,6 +10,7 @@
 #include "../render/render_fixture.h"
 #include "test_scene.h"
 #include "support/files.h"
+#include "support/vulkan.h"
 
 using namespace ambervane;
 using ambervane_test::AddPainter;
@@ -129,15 +130,12 @@ TEST(TestScene, BothBackendsAgreeAndMatchTheReferences) {
   o.width = 320;
   o.height = 180;
   o.validation = true;
+  AMBERVANE_NEED_VULKAN();
   Renderer* soft = CreateSoftwareRenderer(o);
   ASSERT_NE(soft, nullptr);
   Renderer* vk = CreateVulkanRenderer(o);
-  if (!vk) {
-    DestroyRenderer(soft);
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no Vulkan device under CI";
-    GTEST_SKIP() << "no Vulkan device";
-  }
+  if (!vk) DestroyRenderer(soft);
+  ASSERT_NE(vk, nullptr) << "a Vulkan device is there but no renderer could be made on it";
   test_support::Temp_Dir tmp("test_scene");
   const std::filesystem::path& dir = tmp.path;
   SDL_Surface *a, *b, *fx_vk, *fx_soft;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/render/renderer.h"
+#include "support/vulkan.h"
 
 namespace ambervane_test {
 
@@ -71,6 +72,7 @@ inline ::testing::AssertionResult matches_reference(SDL_Surface* s, const std::s
   SDL_Surface* ref0 = IMG_Load(path.c_str());
   if (!ref0) return ::testing::AssertionFailure() << "no reference " << path << ": " << IMG_GetError();
   SDL_Surface* ref = SDL_ConvertSurfaceFormat(ref0, SDL_PIXELFORMAT_ARGB8888, 0);
+    AMBERVANE_NEED_VULKAN();
   SDL_FreeSurface(ref0);
   Diff d = compare(s, ref, tol);
   SDL_FreeSurface(ref);
@@ -94,11 +96,7 @@ class TwoBackends : public ::testing::Test {
     soft = ambervane::CreateSoftwareRenderer(o);
     ASSERT_NE(soft, nullptr);
     vk = ambervane::CreateVulkanRenderer(o);
-    if (!vk) {
-      const char* ci = std::getenv("CI");
-      if (ci && std::string(ci) == "true") FAIL() << "no Vulkan device under CI";
-      GTEST_SKIP() << "no Vulkan device";
-    }
+    ASSERT_NE(vk, nullptr) << "a Vulkan device is there but no renderer could be made on it";
   }
   void SetUp() override { make(64, 48); }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include "render_fixture.h"
 #include "support/files.h"
 #include "support/run.h"
+#include "support/vulkan.h"
 
 namespace fs = std::filesystem;
 
@@ -50,16 +51,12 @@ int LargestBlockDifference(const SDL_Surface* a, const SDL_Surface* b, int margi
 
 TEST(RenderTool, FixtureSceneOnBothBackends) {
   if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_VULKAN();
   test_support::Temp_Dir dir("render_tool");
   const std::string vk = (dir.path / "vulkan.png").string(), sw = (dir.path / "software.png").string();
   std::string out;
   ASSERT_EQ(test_support::run_tool({Tool(), Project(), "Level1", sw, "--software"}, out, true), 0) << out;
-  int vkStatus = test_support::run_tool({Tool(), Project(), "Level1", vk}, out, true);
-  if (vkStatus != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no Vulkan device under CI: " << out;
-    GTEST_SKIP() << "no Vulkan device: " << out;
-  }
+  ASSERT_EQ(test_support::run_tool({Tool(), Project(), "Level1", vk}, out, true), 0) << out;
   SDL_Surface* a = LoadArgb(sw);
   SDL_Surface* b = LoadArgb(vk);
   ASSERT_TRUE(a && b);

@@ -9,6 +9,7 @@
 
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
+#include "support/vulkan.h"
 
 namespace orvel_test {
 
@@ -45,7 +46,8 @@ class Headless : public ::testing::Test {
   void SetUp() override {
     orvel::Renderer_Options o;
     o.validation = true;
-    if (!orvel::renderer_init_headless(&r, o)) GTEST_SKIP() << "no Vulkan device";
+    AMBERVANE_NEED_VULKAN();
+    ASSERT_TRUE(orvel::renderer_init_headless(&r, o)) << "a Vulkan device is there but none could be made";
   }
   void TearDown() override {
     orvel::renderer_destroy(&r);

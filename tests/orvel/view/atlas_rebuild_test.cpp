@@ -16,6 +16,7 @@
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
 #include "orvel/text/text_vexa.h"
+#include "support/vulkan.h"
 
 using namespace orvel;
 
@@ -224,7 +225,8 @@ TEST(ShapingAlphaPages, GlyphsBeyondTheFirstPageDraw) {
   Renderer r;
   Renderer_Options o;
   o.validation = true;
-  if (!renderer_init_headless(&r, o)) GTEST_SKIP() << "no Vulkan device";
+  AMBERVANE_NEED_VULKAN();
+  ASSERT_TRUE(renderer_init_headless(&r, o)) << "a Vulkan device is there but none could be made";
   Text text;
   ASSERT_TRUE(text_system_init(&r, &text, true));
   if (!text.vexa_state) {

@@ -14,6 +14,7 @@
 #include "orvel/text/text.h"
 #include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
+#include "support/vulkan.h"
 
 namespace orvel {
 namespace {
@@ -34,7 +35,8 @@ class Pixels : public ::testing::Test {
   Widget_Store store;
   void SetUp() override {
     Renderer_Options o;
-    if (!renderer_init_headless(&r, o)) GTEST_SKIP() << "no Vulkan device";
+    AMBERVANE_NEED_VULKAN();
+    ASSERT_TRUE(renderer_init_headless(&r, o)) << "a Vulkan device is there but none could be made";
     ASSERT_TRUE(text_system_init(&r, &text));
     widget_store_init(store);
   }

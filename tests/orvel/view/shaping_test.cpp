@@ -15,6 +15,7 @@
 #include "view_fixture.h"
 #include "support/oracle.h"
 #include "support/run.h"
+#include "support/vulkan.h"
 
 namespace orvel {
 namespace {
@@ -95,7 +96,8 @@ class Shaping_Pixels : public ::testing::Test {
   Text text;
   void SetUp() override {
     Renderer_Options o;
-    if (!renderer_init_headless(&r, o)) GTEST_SKIP() << "no Vulkan device";
+    AMBERVANE_NEED_VULKAN();
+    ASSERT_TRUE(renderer_init_headless(&r, o)) << "a Vulkan device is there but none could be made";
     ASSERT_TRUE(text_system_init(&r, &text));
     ASSERT_TRUE(text.vexa_state);
   }

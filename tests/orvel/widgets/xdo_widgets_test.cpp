@@ -15,6 +15,7 @@
 #include "support/files.h"
 #include "support/run.h"
 #include "support/steps.h"
+#include "support/vulkan.h"
 
 namespace {
 
@@ -79,12 +80,13 @@ struct Xdo {
 
 TEST(XdoWidgets, DrivenThroughTheXServer) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  if (!on_path("xdotool")) GTEST_SKIP() << "xdotool missing";
+  AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
+  AMBERVANE_NEED_VULKAN();
   Probe p;
   ASSERT_TRUE(p.start());
   test_support::Steps step;
   if (p.expect("RECT zone", 40).empty()) {
-    if (!p.alive()) GTEST_SKIP() << "the probe could not start (no Vulkan?):\n" << p.dump();
+    if (!p.alive()) FAIL() << "the probe could not start:\n" << p.dump();
     FAIL() << "no layout from the probe:\n" << p.dump();
   }
   Xdo x;
