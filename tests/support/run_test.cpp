@@ -1,5 +1,6 @@
 // The test support's program runner: exit statuses, captured output, fed
-// input, output to a file, and a child copy of the test process.
+// input, output to a file, a child copy of the test process, and temporary
+// folders.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -56,6 +57,19 @@ TEST(Run, TempDirGoesWithItsContents) {
     kept = dir.path;
     ASSERT_TRUE(write_file((dir.path / "f").string(), "x"));
     EXPECT_TRUE(std::filesystem::exists(kept / "f"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(Run, TempDirGoesEvenWhenRightsWereTakenAway) {
+  std::filesystem::path kept;
+  {
+    Temp_Dir dir("support_temp");
+    ASSERT_FALSE(dir.path.empty());
+    kept = dir.path;
+    std::filesystem::create_directories(dir.path / "locked/inner");
+    ASSERT_TRUE(write_file(dir / "locked/inner/f.txt", "x"));
+    std::filesystem::permissions(dir.path / "locked", std::filesystem::perms::none);
   }
   EXPECT_FALSE(std::filesystem::exists(kept));
 }

@@ -17,6 +17,7 @@
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
 #include "support/vulkan.h"
+#include "support/pixels.h"
 
 using namespace preview_test;
 
@@ -79,11 +80,11 @@ class PreviewPaths : public PreviewTest {
   }
 };
 
+// The largest channel difference of two 64 x 48 RGBA pictures.
 int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   if (a.size() != b.size()) return 256;
-  int m = 0;
-  for (size_t i = 0; i < a.size(); ++i) m = std::max(m, std::abs((int)a[i] - (int)b[i]));
-  return m;
+  return test_support::compare_pixels(test_support::pixels_view(a, 64, 48), test_support::pixels_view(b, 64, 48), 0)
+      .largest;
 }
 
 TEST_F(PreviewPaths, SharedTargetOnTheFrameworksDevice) {

@@ -17,6 +17,7 @@
 #include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
 #include "support/vulkan.h"
+#include "support/view/offscreen_pixels.h"
 
 namespace {
 
@@ -84,13 +85,8 @@ class InspectorShot : public ::testing::Test {
   }
   // Pixels in a column band that differ from the background.
   static int ink(const orvel::Offscreen_Pixels& p, uint32_t x0, uint32_t x1) {
-    int n = 0;
-    for (uint32_t y = 0; y < p.height; ++y)
-      for (uint32_t x = x0; x < x1 && x < p.width; ++x) {
-        const uint8_t* q = p.px.data() + (size_t(y) * p.width + x) * 4;
-        if (q[0] > 120 || q[1] > 120 || q[2] > 120) ++n;
-      }
-    return n;
+    test_support::Pixels_View band = test_support::pixels_of(p).part(int(x0), 0, int(x1 - x0), int(p.height));
+    return test_support::count_pixels(band, [](test_support::Rgba c) { return c.r > 120 || c.g > 120 || c.b > 120; });
   }
 };
 

@@ -14,20 +14,18 @@
 #include "editor/viewport/preview.h"
 #include "engine/core/log.h"
 #include "support/files.h"
+#include "support/pixels.h"
 
 namespace preview_test {
 
 using namespace ambervane_editor;
 namespace fs = std::filesystem;
 
-struct Rgba {
-  int r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
+using test_support::Rgba;
 
+// The pixel at x, y of a preview's picture (RGBA rows, w pixels wide).
 inline Rgba pixelAt(std::span<const uint8_t> img, int w, int x, int y) {
-  const uint8_t* p = img.data() + ((size_t)y * (size_t)w + (size_t)x) * 4;
-  return Rgba{p[0], p[1], p[2], p[3]};
+  return test_support::pixel_at(test_support::pixels_view(img, w, int(img.size() / 4 / size_t(w))), x, y);
 }
 
 // A w x h PNG of one colour with a one-pixel frame of another.

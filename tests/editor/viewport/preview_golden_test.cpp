@@ -102,19 +102,11 @@ TEST_F(PreviewGolden, FixtureSceneMatchesThePicture) {
   SDL_FreeSurface(ref0);
   ASSERT_EQ(ref->w, 200);
   ASSERT_EQ(ref->h, 150);
-  int over = 0, largest = 0;
-  for (int y = 0; y < 150; ++y)
-    for (int x = 0; x < 200; ++x) {
-      const uint8_t* a = r.image.data() + ((size_t)y * 200 + x) * 4;
-      const uint8_t* b = (const uint8_t*)ref->pixels + (size_t)y * ref->pitch + (size_t)x * 4;
-      int m = 0;
-      for (int c = 0; c < 4; ++c) m = std::max(m, std::abs((int)a[c] - (int)b[c]));
-      largest = std::max(largest, m);
-      if (m > 2) ++over;
-    }
+  const test_support::Pixels_View want{static_cast<const uint8_t*>(ref->pixels), 200, 150, size_t(ref->pitch)};
+  test_support::Pixel_Diff d = test_support::compare_pixels(test_support::pixels_view(r.image, 200, 150), want, 2);
   SDL_FreeSurface(ref);
   // The label's glyphs may shift by a rounding between font versions.
-  EXPECT_LE(over, 40) << "pixels differing by more than 2 (largest " << largest << ")";
+  EXPECT_LE(d.over, 40) << "pixels differing by more than 2: " << d;
 }
 
 TEST_F(PreviewGolden, CountersOverIdleMoveAndTextureChange) {

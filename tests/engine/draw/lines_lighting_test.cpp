@@ -162,8 +162,8 @@ TEST_F(Lighting, PointLightFadesAndOccludersCastShadows) {
     EXPECT_LT(ambervane_test::px_at(s, 52, 32).r, 10) << "behind the occluder";
     EXPECT_GT(ambervane_test::px_at(s, 20, 32).r, 60) << "the other side is lit";
   }
-  ambervane_test::Diff d = ambervane_test::compare(a, b, 12);
-  EXPECT_LE(d.over, 40) << "largest " << d.largest;
+  test_support::Pixel_Diff d = ambervane_test::compare(a, b, 12);
+  EXPECT_LE(d.over, 40) << d;
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);
 }

@@ -157,8 +157,8 @@ TEST(TestScene, BothBackendsAgreeAndMatchTheReferences) {
   }
   ASSERT_TRUE(a && b && fx_vk && fx_soft);
   const int tol = 24, allowed = 320 * 180 / 50;
-  ambervane_test::Diff d = ambervane_test::compare(a, b, tol);
-  EXPECT_LE(d.over, allowed) << "the back-ends disagree on " << d.over << " pixels (largest " << d.largest << ")";
+  test_support::Pixel_Diff d = ambervane_test::compare(a, b, tol);
+  EXPECT_LE(d.over, allowed) << "the back-ends disagree: " << d;
   EXPECT_TRUE(ambervane_test::matches_reference(a, "test_scene_software.png", 2, 0));
   EXPECT_TRUE(ambervane_test::matches_reference(b, "test_scene_vulkan.png", 4, 40));
   EXPECT_TRUE(ambervane_test::matches_reference(fx_vk, "test_scene_vulkan_effect.png", 4, 40));

@@ -11,48 +11,28 @@
 #include <string>
 
 #include "engine/render/renderer.h"
+#include "support/pixels.h"
 #include "support/vulkan.h"
 
 namespace ambervane_test {
 
-struct Px {
-  int r, g, b, a;
-};
+using Px = test_support::Rgba;
 
 // ARGB8888 surfaces: B, G, R, A bytes.
-inline Px px_at(const SDL_Surface* s, int x, int y) {
-  const uint8_t* q = (const uint8_t*)s->pixels + (size_t)y * s->pitch + (size_t)x * 4;
-  return Px{q[2], q[1], q[0], q[3]};
+inline test_support::Pixels_View pixels_of(const SDL_Surface* s) {
+  if (!s) return {};
+  return {static_cast<const uint8_t*>(s->pixels), s->w, s->h, size_t(s->pitch), test_support::Pixel_Order::BGRA};
 }
+
+inline Px px_at(const SDL_Surface* s, int x, int y) { return test_support::pixel_at(pixels_of(s), x, y); }
 
 inline ::testing::AssertionResult px_near(const SDL_Surface* s, int x, int y, Px want, int tol = 2) {
-  Px got = px_at(s, x, y);
-  if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol &&
-      std::abs(got.a - want.a) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << "," << got.b
-                                       << "," << got.a << " want " << want.r << "," << want.g << "," << want.b << ","
-                                       << want.a;
+  return test_support::pixel_near(pixels_of(s), x, y, want, tol);
 }
 
-// How far two renders are apart: pixels whose largest channel difference
-// exceeds `tol`, and the largest difference seen.
-struct Diff {
-  int over = 0;
-  int largest = 0;
-};
-inline Diff compare(const SDL_Surface* a, const SDL_Surface* b, int tol) {
-  Diff d;
-  if (!a || !b || a->w != b->w || a->h != b->h) return Diff{1 << 30, 255};
-  for (int y = 0; y < a->h; ++y)
-    for (int x = 0; x < a->w; ++x) {
-      Px p = px_at(a, x, y), q = px_at(b, x, y);
-      int m = std::max(std::max(std::abs(p.r - q.r), std::abs(p.g - q.g)),
-                       std::max(std::abs(p.b - q.b), std::abs(p.a - q.a)));
-      d.largest = std::max(d.largest, m);
-      if (m > tol) ++d.over;
-    }
-  return d;
+// How far two renders are apart.
+inline test_support::Pixel_Diff compare(const SDL_Surface* a, const SDL_Surface* b, int tol) {
+  return test_support::compare_pixels(pixels_of(a), pixels_of(b), tol);
 }
 
 inline std::string fixture_path(const std::string& name) {
@@ -72,13 +52,11 @@ inline ::testing::AssertionResult matches_reference(SDL_Surface* s, const std::s
   SDL_Surface* ref0 = IMG_Load(path.c_str());
   if (!ref0) return ::testing::AssertionFailure() << "no reference " << path << ": " << IMG_GetError();
   SDL_Surface* ref = SDL_ConvertSurfaceFormat(ref0, SDL_PIXELFORMAT_ARGB8888, 0);
-    AMBERVANE_NEED_VULKAN();
   SDL_FreeSurface(ref0);
-  Diff d = compare(s, ref, tol);
+  ::testing::AssertionResult same = test_support::pixels_match(pixels_of(s), pixels_of(ref), tol, allowed);
   SDL_FreeSurface(ref);
-  if (d.over <= allowed) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << name << ": " << d.over << " pixels differ by more than " << tol
-                                       << " (largest " << d.largest << ")";
+  if (same) return same;
+  return ::testing::AssertionFailure() << name << ": " << same.message();
 }
 
 class TwoBackends : public ::testing::Test {
@@ -95,6 +73,7 @@ class TwoBackends : public ::testing::Test {
     o.validation = true;
     soft = ambervane::CreateSoftwareRenderer(o);
     ASSERT_NE(soft, nullptr);
+    AMBERVANE_NEED_VULKAN();
     vk = ambervane::CreateVulkanRenderer(o);
     ASSERT_NE(vk, nullptr) << "a Vulkan device is there but no renderer could be made on it";
   }

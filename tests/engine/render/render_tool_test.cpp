@@ -27,26 +27,6 @@ SDL_Surface* LoadArgb(const std::string& path) {
   return c;
 }
 
-// The largest difference of the mean colour of 16 x 16 blocks: the fixture
-// scene ends in a CRT screen effect, which only the Vulkan back-end runs (the
-// software renderer has no shaders), so scanlines and the vignette's edge
-// keep single pixels apart while every area keeps its colour.
-int LargestBlockDifference(const SDL_Surface* a, const SDL_Surface* b, int margin) {
-  int largest = 0;
-  for (int by = margin; by + 16 <= a->h - margin; by += 16)
-    for (int bx = margin; bx + 16 <= a->w - margin; bx += 16) {
-      int sa[4] = {}, sb[4] = {};
-      for (int y = by; y < by + 16; ++y)
-        for (int x = bx; x < bx + 16; ++x) {
-          ambervane_test::Px p = ambervane_test::px_at(a, x, y), q = ambervane_test::px_at(b, x, y);
-          sa[0] += p.r, sa[1] += p.g, sa[2] += p.b;
-          sb[0] += q.r, sb[1] += q.g, sb[2] += q.b;
-        }
-      for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(sa[c] - sb[c]) / 256);
-    }
-  return largest;
-}
-
 }  // namespace
 
 TEST(RenderTool, FixtureSceneOnBothBackends) {
@@ -66,8 +46,12 @@ TEST(RenderTool, FixtureSceneOnBothBackends) {
   EXPECT_TRUE(ambervane_test::matches_reference(b, "fixture_scene_vulkan.png", 4, 200));
   // Tolerance: the mean colour of every 16 x 16 block away from the outer 32
   // pixels (where the effect's vignette darkens the picture) is within 24
-  // levels per channel.
-  const int blocks = LargestBlockDifference(a, b, 32);
+  // levels per channel. The scene ends in a CRT screen effect, which only the
+  // Vulkan back-end runs (the software renderer has no shaders), so
+  // scanlines and the vignette's edge keep single pixels apart while every
+  // area keeps its colour.
+  const int blocks =
+      test_support::largest_block_difference(ambervane_test::pixels_of(a), ambervane_test::pixels_of(b), 16, 32);
   EXPECT_LE(blocks, 24);
   std::printf("largest block difference %d\n", blocks);
   SDL_FreeSurface(a);

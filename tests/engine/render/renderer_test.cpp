@@ -228,9 +228,8 @@ TEST_F(RendererTest, DrawsLandOnTheExpectedPixelsOnBothBackends) {
     ASSERT_TRUE(a && b) << c.what;
     EXPECT_TRUE(px_near(a, c.x, c.y, c.want, 3)) << "software: " << c.what;
     EXPECT_TRUE(px_near(b, c.x, c.y, c.want, 3)) << "vulkan: " << c.what;
-    ambervane_test::Diff d = ambervane_test::compare(a, b, 8);
-    EXPECT_LE(d.over, 24) << c.what << ": the back-ends disagree on " << d.over << " pixels (largest " << d.largest
-                          << ")";
+    test_support::Pixel_Diff d = ambervane_test::compare(a, b, 8);
+    EXPECT_LE(d.over, 24) << c.what << ": the back-ends disagree: " << d;
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
   }
@@ -245,8 +244,8 @@ TEST_F(RendererTest, GeometryInterpolatesVertexColours) {
         RenderGeometry(r, nullptr, v, 3, nullptr, 0);
       },
       &a, &b);
-  ambervane_test::Diff d = ambervane_test::compare(a, b, 4);
-  EXPECT_LE(d.over, 64) << "largest difference " << d.largest;
+  test_support::Pixel_Diff d = ambervane_test::compare(a, b, 4);
+  EXPECT_LE(d.over, 64) << d;
   EXPECT_TRUE(px_near(b, 1, 1, {241, 6, 8, 255}, 3));
   SDL_FreeSurface(a);
   SDL_FreeSurface(b);

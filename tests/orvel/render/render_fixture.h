@@ -10,6 +10,7 @@
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
 #include "support/vulkan.h"
+#include "support/view/offscreen_pixels.h"
 
 namespace orvel_test {
 
@@ -19,25 +20,15 @@ inline int srgb8(double linear) {
   return (int)std::lround(c * 255.0);
 }
 
-struct Px {
-  int r, g, b, a;
-};
+using Px = test_support::Rgba;
 
-// Offscreen pixels are B8G8R8A8.
 inline Px px_at(const orvel::Offscreen_Pixels& p, uint32_t x, uint32_t y) {
-  const uint8_t* q = p.px.data() + ((size_t)y * p.width + x) * 4;
-  return Px{q[2], q[1], q[0], q[3]};
+  return test_support::pixel_at(test_support::pixels_of(p), int(x), int(y));
 }
 
 inline ::testing::AssertionResult px_near(const orvel::Offscreen_Pixels& p, uint32_t x, uint32_t y, Px want,
                                           int tol = 2) {
-  Px got = px_at(p, x, y);
-  if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol &&
-      std::abs(got.a - want.a) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << "," << got.b
-                                       << "," << got.a << " want " << want.r << "," << want.g << "," << want.b << ","
-                                       << want.a;
+  return test_support::pixel_near(test_support::pixels_of(p), int(x), int(y), want, tol);
 }
 
 class Headless : public ::testing::Test {

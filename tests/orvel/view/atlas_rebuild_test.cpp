@@ -17,6 +17,7 @@
 #include "orvel/text/text.h"
 #include "orvel/text/text_vexa.h"
 #include "support/vulkan.h"
+#include "support/view/offscreen_pixels.h"
 
 using namespace orvel;
 
@@ -78,9 +79,7 @@ class AtlasRebuild : public ::testing::Test {
 };
 
 int lit_pixels(const Offscreen_Pixels& p) {
-  int n = 0;
-  for (size_t i = 3; i < p.px.size(); i += 4) n += p.px[i] > 200;
-  return n;
+  return test_support::count_pixels(test_support::pixels_of(p), [](test_support::Rgba c) { return c.a > 200; });
 }
 
 }  // namespace

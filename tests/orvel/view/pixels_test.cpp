@@ -15,6 +15,7 @@
 #include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 #include "support/vulkan.h"
+#include "support/view/offscreen_pixels.h"
 
 namespace orvel {
 namespace {
@@ -24,9 +25,7 @@ int srgb8(double linear) {
   return int(std::lround(c * 255.0));
 }
 
-struct Px {
-  int r, g, b, a;
-};
+using Px = test_support::Rgba;
 
 class Pixels : public ::testing::Test {
  protected:
@@ -56,8 +55,7 @@ class Pixels : public ::testing::Test {
     return out;
   }
   static Px at(const Offscreen_Pixels& p, uint32_t x, uint32_t y) {
-    const uint8_t* q = p.px.data() + (size_t(y) * p.width + x) * 4;
-    return {q[2], q[1], q[0], q[3]};
+    return test_support::pixel_at(test_support::pixels_of(p), int(x), int(y));
   }
 };
 

@@ -16,6 +16,7 @@
 #include "support/oracle.h"
 #include "support/run.h"
 #include "support/vulkan.h"
+#include "support/view/offscreen_pixels.h"
 
 namespace orvel {
 namespace {
@@ -118,13 +119,9 @@ class Shaping_Pixels : public ::testing::Test {
 TEST_F(Shaping_Pixels, EmojiPaintsInColour) {
   Offscreen_Pixels p = paint(80, 60, "\xF0\x9F\x98\x80", 40);
   ASSERT_GT(p.width, 0u);
-  int colourful = 0;
-  for (uint32_t y = 0; y < p.height; y++)
-    for (uint32_t x = 0; x < p.width; x++) {
-      const uint8_t* q = &p.px[(size_t(y) * p.width + x) * 4];
-      int b = q[0], g = q[1], rr = q[2], a = q[3];
-      if (a > 200 && rr > 180 && g > 120 && b < 100) colourful++;  // the yellow face
-    }
+  int colourful = test_support::count_pixels(test_support::pixels_of(p), [](test_support::Rgba c) {
+    return c.a > 200 && c.r > 180 && c.g > 120 && c.b < 100;  // the yellow face
+  });
   EXPECT_GT(colourful, 50) << "the colour glyph page was drawn untinted";
 }
 
@@ -136,8 +133,7 @@ TEST_F(Shaping_Pixels, ScriptsLeaveInk) {
   for (std::string s : {std::string("Latin"), std::string("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"),
                         std::string("\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87")}) {
     Offscreen_Pixels p = paint(160, 60, s, 30);
-    int ink = 0;
-    for (size_t i = 3; i < p.px.size(); i += 4) ink += p.px[i] > 128;
+    int ink = test_support::count_pixels(test_support::pixels_of(p), [](test_support::Rgba c) { return c.a > 128; });
     EXPECT_GT(ink, 80) << s;
   }
 }

@@ -9,6 +9,7 @@
 #include "vexa/parse/colr.h"
 #include "vexa/raster/colr_draw.h"
 #include "vexa/raster/raster_glyph.h"
+#include "support/pixels.h"
 
 using namespace font_test;
 using namespace vexa::parse;
@@ -204,8 +205,9 @@ uint32_t pixel_at(const vexa::raster::Atlas& atlas, const vexa::raster::Atlas_Sl
   int x = int(fx * g - s.bearing[0]), y = int(-fy * g - s.bearing[1]);
   const auto& page = atlas.pages_color[s.page_index];
   int px = int(s.uv_rect[0] * page.width) + x, py = int(s.uv_rect[1] * page.height) + y;
-  const uint8_t* p = page.pixels.data() + (size_t(py) * page.width + size_t(px)) * 4;
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  test_support::Rgba c =
+      test_support::pixel_at(test_support::pixels_view(page.pixels, int(page.width), int(page.height)), px, py);
+  return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
 
 TEST(ColrRender, FixtureGlyphsDrawTheirPaints) {

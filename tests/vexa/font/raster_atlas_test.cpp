@@ -8,6 +8,7 @@
 #include "vexa/raster/atlas.h"
 #include "vexa/raster/raster_glyph.h"
 #include "vexa/raster/rasterize.h"
+#include "support/pixels.h"
 
 using namespace font_test;
 using namespace vexa::raster;
@@ -411,13 +412,12 @@ TEST(RasterGlyph, EmojiStringGoesToColourPages) {
     // Some opaque, coloured pixel inside the slot.
     const Atlas_Page& p = atlas.pages_color[s.page_index];
     int x0 = int(s.uv_rect[0] * p.width), y0 = int(s.uv_rect[1] * p.height);
-    bool coloured = false;
-    for (int y = 0; y < s.px_size[1] && !coloured; y++)
-      for (int x = 0; x < s.px_size[0]; x++) {
-        const uint8_t* px = p.pixels.data() + (size_t(y0 + y) * p.width + size_t(x0 + x)) * 4;
-        if (px[3] == 255 && (px[0] != px[1] || px[1] != px[2])) coloured = true;
-      }
-    EXPECT_TRUE(coloured) << std::hex << uint32_t(c);
+    test_support::Pixels_View slot = test_support::pixels_view(p.pixels, int(p.width), int(p.height))
+                                         .part(x0, y0, s.px_size[0], s.px_size[1]);
+    int coloured = test_support::count_pixels(slot, [](test_support::Rgba q) {
+      return q.a == 255 && (q.r != q.g || q.g != q.b);
+    });
+    EXPECT_GT(coloured, 0) << std::hex << uint32_t(c);
     ok++;
   }
   EXPECT_EQ(ok, int(text.size()));
