@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "../editor_grouped_scene.h"
-#include "../../tests/editor/main_view/view_frame.h"
 #include "editor/core/msg.h"
 #include "editor/core/state.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/node_list.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/editor_frame.h"
 
 using namespace ambervane_editor;
 using Clock = std::chrono::steady_clock;
@@ -33,7 +33,7 @@ State benchState(int nodes) {
 
 // One frame: the store's bookkeeping, the panel, the rectangles a painter
 // would record for the rows and the viewport (600 high, scrolled to y).
-struct Window : view_test::ViewFrame {
+struct Window : test_support::Editor_Frame {
   void frame(const State& s, int64_t rows, float scrollY) {
     begin();
     sceneTreeView(s, &ctx);

@@ -6,21 +6,21 @@
 #include <gtest/gtest.h>
 
 #include "../core/core_fixture.h"
-#include "view_window.h"
+#include "support/editor/editor_window.h"
 
 namespace {
 
 using namespace ambervane_editor;
 using T = ScriptFieldType;
 
-struct Harness : inspector_test::ViewWindow {
+struct Harness : test_support::Editor_Window {
   std::vector<Msg> sent;
   State s = core_test::makeState(1);
   Props props;
   ScriptFieldDesc field;
   PropTarget target = DataTarget{0};
 
-  Harness(T type, std::string def = {}) : ViewWindow(600, 400) {
+  Harness(T type, std::string def = {}) : Editor_Window(600, 400) {
     field.name = "speed";
     field.type = type;
     field.defaultValue = std::move(def);
@@ -33,9 +33,9 @@ struct Harness : inspector_test::ViewWindow {
       return orvel::col({FieldControl(&ctx, s, props, field, {.width = 260, .numberWidth = 120}, "data0", target)},
                         0, 8);
     };
-    onMsg = [this](const Msg& m) { sent.push_back(m); };
+    on_msg = [this](const Msg& m) { sent.push_back(m); };
   }
-  void type(const std::string& key, const char* text) { typeInto(key, text); }
+  void type(const std::string& key, const char* text) { type_into(key, text); }
   // The value of the last Script_Prop_Changed, after applying what was sent.
   std::string lastValue() {
     for (auto it = sent.rbegin(); it != sent.rend(); ++it)
@@ -79,7 +79,7 @@ TEST(FieldControl, EachTypeGetsItsControl) {
     h.field.enumNames = {"Low", "High"};
     h.frame();
     h.frame();
-    for (const std::string& k : c.keys) EXPECT_TRUE(h.laidOut(k)) << c.what << ": " << k;
+    for (const std::string& k : c.keys) EXPECT_TRUE(h.laid_out(k)) << c.what << ": " << k;
   }
   // A Node field outside a node's scripts is a note.
   Harness n(T::Node);
@@ -127,7 +127,7 @@ TEST(FieldControl, ChangesSendTheFieldsText) {
     h.props = {{"speed", "True"}};
     h.frame();
     h.frame();
-    h.click(h.rectOf("inspector-prop-speed-data0"));
+    h.click(h.rect_of("inspector-prop-speed-data0"));
     EXPECT_EQ(h.lastValue(), "true") << "True is unchecked; toggling writes true";
   }
   {

@@ -6,27 +6,27 @@
 #include <gtest/gtest.h>
 
 #include "../core/core_fixture.h"
-#include "view_window.h"
 #include "orvel/core/input.h"
+#include "support/editor/editor_window.h"
 
 namespace {
 
 using namespace ambervane_editor;
 
-struct Panel : editor_test::EditorWindow {
+struct Panel : test_support::Editor_Window {
   State s = core_test::makeState(1);
 
-  Panel() : EditorWindow(400, 900) {
+  Panel() : Editor_Window(400, 900) {
     s.project.scenes[0].nodes.mut()[0].kind = ambervane::SceneNodeKind::Sprite;
     s.primaryNode = 0;
   }
   void frame() {
     step([&] { return inspectorView(&ctx, s, 340); }, [&](const Msg& m) { update(s, m); });
   }
-  void click(orvel::Rect r) { inspector_test::clickAt(*this, r.x + r.w - 3, r.y + r.h / 2); }
-  void typeInto(const std::string& key, const char* text) {
-    click(rectOf(key));
-    inspector_test::selectAllAndType(*this, text);
+  void click(orvel::Rect r) { test_support::click_at(*this, r.x + r.w - 3, r.y + r.h / 2); }
+  void type_into(const std::string& key, const char* text) {
+    click(rect_of(key));
+    test_support::select_all_and_type(*this, text);
   }
 };
 
@@ -40,13 +40,13 @@ TEST(InspectorPanel, EveryRowUnderItsKey) {
         "inspector-Layer-0", "inspector-visible-0", "inspector-Z_Index-0", "inspector-Y_Sort-0",
         "inspector-Blend_Mode-0", "inspector-Process_Mode-0", "inspector-Groups-0", "inspector-link-Position",
         "inspector-link-Scale"}) {
-    orvel::Rect r = p.rectOf(key);
+    orvel::Rect r = p.rect_of(key);
     EXPECT_GT(r.w, 0) << key << " is laid out";
     EXPECT_LE(r.x + r.w, 340.5f) << key << " fits the sidebar";
   }
   // X and Y fields of a pair line up.
-  EXPECT_EQ(p.rectOf("inspector-Position_X-0").x, p.rectOf("inspector-Position_Y-0").x);
-  EXPECT_EQ(p.rectOf("inspector-Position_X-0").w, p.rectOf("inspector-Position_Y-0").w);
+  EXPECT_EQ(p.rect_of("inspector-Position_X-0").x, p.rect_of("inspector-Position_Y-0").x);
+  EXPECT_EQ(p.rect_of("inspector-Position_X-0").w, p.rect_of("inspector-Position_Y-0").w);
 }
 
 TEST(InspectorPanel, TypingByKeyStoresClampedValues) {
@@ -67,7 +67,7 @@ TEST(InspectorPanel, TypingByKeyStoresClampedValues) {
     Panel p;
     p.frame();
     p.frame();
-    p.typeInto(c.key, c.text);
+    p.type_into(c.key, c.text);
     const NodeDef& n = p.s.project.scenes[0].nodes[0];
     double got = std::string(c.key).find("Layer") != std::string::npos     ? double(n.layer)
                  : std::string(c.key).find("Z_Index") != std::string::npos ? double(n.zIndex)
@@ -80,11 +80,11 @@ TEST(InspectorPanel, LinkedScaleAndButtons) {
   Panel p;
   p.frame();
   p.frame();
-  p.click(p.rectOf("inspector-link-Scale"));
+  p.click(p.rect_of("inspector-link-Scale"));
   EXPECT_TRUE(p.s.linked[1]);
-  p.typeInto("inspector-Scale_X-0", "2");
+  p.type_into("inspector-Scale_X-0", "2");
   EXPECT_FLOAT_EQ(p.s.project.scenes[0].nodes[0].scale.y, 2) << "linked scale follows";
-  p.click(p.rectOf("inspector-Layer-0-inc"));
+  p.click(p.rect_of("inspector-Layer-0-inc"));
   EXPECT_EQ(p.s.project.scenes[0].nodes[0].layer, 1);
 }
 

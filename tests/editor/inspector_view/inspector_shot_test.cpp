@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "../../orvel/widgets/widget_rig.h"
 #include "../core/core_fixture.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "orvel/core/temp_arena.h"
@@ -16,8 +15,9 @@
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
+#include "support/orvel/frame.h"
+#include "support/orvel/offscreen_pixels.h"
 #include "support/vulkan.h"
-#include "support/view/offscreen_pixels.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class InspectorShot : public ::testing::Test {
   orvel::Renderer r;
   orvel::Text text;
   orvel::Widget_Store store;
-  orvel::Theme theme = rig::test_theme();
+  orvel::Theme theme = test_support::test_theme();
   orvel::Labels labels;
   void SetUp() override {
     orvel::Renderer_Options o;

@@ -9,24 +9,24 @@
 #include <tuple>
 
 #include "../core/core_fixture.h"
-#include "view_window.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/inspector_view/kind_rows.h"
+#include "support/editor/editor_window.h"
 
 namespace {
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
 
-struct Panel : inspector_test::ViewWindow {
+struct Panel : test_support::Editor_Window {
   std::vector<Msg> sent;
   State s = core_test::makeState(2);
 
-  explicit Panel(K kind) : ViewWindow(400, 2000) {
+  explicit Panel(K kind) : Editor_Window(400, 2000) {
     node().kind = kind;
     s.primaryNode = 0;
     build = [this] { return inspectorView(&ctx, s, 340); };
-    onMsg = [this](const Msg& m) {
+    on_msg = [this](const Msg& m) {
       sent.push_back(m);
       update(s, m);
     };
@@ -68,17 +68,17 @@ TEST(KindRows, EachKindGetsItsRows) {
   };
   for (const Case& c : cases) {
     Panel p(c.kind);
-    p.twoFrames();
+    p.two_frames();
     for (const char* t : c.texts) EXPECT_TRUE(p.drew(t)) << c.what << ": draws " << t;
     for (const char* t : c.absent) EXPECT_FALSE(p.drew(t)) << c.what << ": does not draw " << t;
-    for (const std::string& k : c.widgets) EXPECT_TRUE(p.laidOut(k)) << c.what << ": lays out " << k;
+    for (const std::string& k : c.widgets) EXPECT_TRUE(p.laid_out(k)) << c.what << ": lays out " << k;
   }
 }
 
 TEST(KindRows, AnimationCountAndSetsFromFiles) {
   Panel p(K::AnimatedSprite);
   p.node().animations = {AnimationDef_Default()};
-  p.twoFrames();
+  p.two_frames();
   EXPECT_TRUE(p.drew("1 animation")) << "one animation: no plural s";
   p.node().animations.push_back(AnimationDef_Default());
   p.frame();
@@ -89,16 +89,16 @@ TEST(KindRows, AnimationCountAndSetsFromFiles) {
   a.s.project.assets.push_back({"art/hero.ASE", AssetKind::Image});
   a.s.project.assets.push_back({"art/hero.png", AssetKind::Image});
   a.node().animationSet = "art/hero.ASE";
-  a.twoFrames();
+  a.two_frames();
   EXPECT_FALSE(a.drew("Sheet"));
   EXPECT_FALSE(a.drew("Columns"));
-  EXPECT_FALSE(a.laidOut("inspector-save-animations-0"));
+  EXPECT_FALSE(a.laid_out("inspector-save-animations-0"));
   EXPECT_TRUE(a.drew("0 animations"));
 
   // A set that is no animation set of the project and no Aseprite file.
   Panel m(K::AnimatedSprite);
   m.node().animationSet = "anims/gone.anim.xml";
-  m.twoFrames();
+  m.two_frames();
   EXPECT_TRUE(m.drew("anims/gone.anim.xml can't be read."));
 }
 
@@ -111,8 +111,8 @@ TEST(KindRows, ColumnsClampToTheRowsRange) {
   const Case cases[] = {{"zero", "0", 1}, {"above", "70", 64}, {"inside", "12", 12}};
   for (const Case& c : cases) {
     Panel p(K::AnimatedSprite);
-    p.twoFrames();
-    p.typeInto("inspector-Columns-0", c.text);
+    p.two_frames();
+    p.type_into("inspector-Columns-0", c.text);
     EXPECT_EQ(p.node().columns, c.want) << c.what;
   }
 }
@@ -122,19 +122,19 @@ TEST(ComponentSection, RowsByWhatTheComponentIs) {
   // Empty: only the Component row, showing "(None)".
   Panel e(K::Component);
   e.s.project.assets.push_back({path, AssetKind::Component});
-  e.twoFrames();
+  e.two_frames();
   EXPECT_TRUE(e.drew("(None)"));
-  EXPECT_TRUE(e.laidOut("inspector-component-0"));
-  EXPECT_FALSE(e.laidOut("inspector-open-component-0"));
-  EXPECT_FALSE(e.laidOut("inspector-make-unique-0"));
+  EXPECT_TRUE(e.laid_out("inspector-component-0"));
+  EXPECT_FALSE(e.laid_out("inspector-open-component-0"));
+  EXPECT_FALSE(e.laid_out("inspector-make-unique-0"));
 
   // Missing: the warning note, no buttons.
   Panel m(K::Component);
   m.node().component = "components/Gone.component.xml";
-  m.twoFrames();
+  m.two_frames();
   EXPECT_TRUE(m.drew("components/Gone.component.xml isn't in the project."));
   EXPECT_TRUE(m.drew("components/Gone.component.xml")) << "a path that is no asset shows as it is";
-  EXPECT_FALSE(m.laidOut("inspector-open-component-0"));
+  EXPECT_FALSE(m.laid_out("inspector-open-component-0"));
 
   // Found: Edit with the scene's name, Make Unique, the note.
   Panel f(K::Component);
@@ -142,12 +142,12 @@ TEST(ComponentSection, RowsByWhatTheComponentIs) {
   f.s.project.scenes[1].component = path;
   f.s.project.scenes[1].name = "Ship";
   f.node().component = path;
-  f.twoFrames();
+  f.two_frames();
   EXPECT_TRUE(f.drew("Ship")) << "the select shows the display name";
-  EXPECT_TRUE(f.drewPart("  Edit Ship")) << "the glyph, two blanks, Edit and the scene's name";
-  EXPECT_TRUE(f.drewPart("  Make Unique"));
+  EXPECT_TRUE(f.drew_part("  Edit Ship")) << "the glyph, two blanks, Edit and the scene's name";
+  EXPECT_TRUE(f.drew_part("  Make Unique"));
   f.sent.clear();
-  f.click(f.rectOf("inspector-open-component-0"));
+  f.click(f.rect_of("inspector-open-component-0"));
   bool opened = false;
   for (const Msg& msg : f.sent)
     if (const auto* x = Msg_Get<Component_Opened>(msg)) opened = x->value == 1;
@@ -170,22 +170,22 @@ TEST(ScriptFields, ControlsFromTheCatalogOrTheStoredValues) {
   }
   d.s.scriptCatalog.scripts.push_back(player);
   d.s.scriptCatalog.status = ScriptCatalogStatus::Ready;
-  d.twoFrames();
+  d.two_frames();
   EXPECT_TRUE(d.drew("speed"));
-  EXPECT_TRUE(d.laidOut("inspector-prop-speed-0"));
-  EXPECT_TRUE(d.laidOut("inspector-prop-alive-0"));
-  d.click(d.rectOf("inspector-prop-alive-0"));
+  EXPECT_TRUE(d.laid_out("inspector-prop-speed-0"));
+  EXPECT_TRUE(d.laid_out("inspector-prop-alive-0"));
+  d.click(d.rect_of("inspector-prop-alive-0"));
   EXPECT_EQ(Props_Value(d.node().props, "alive", "(default)"), "false") << "the toggle reaches the node's values";
 
   // Not described: the notice and the stored values, read only.
   Panel n(K::Sprite);
   n.node().script = "Enemy";
   n.node().props = {{"hp", "3"}};
-  n.twoFrames();
-  EXPECT_TRUE(n.drewPart("Build the scripts to edit Enemy"));
+  n.two_frames();
+  EXPECT_TRUE(n.drew_part("Build the scripts to edit Enemy"));
   EXPECT_TRUE(n.drew("hp"));
   EXPECT_TRUE(n.drew("3"));
-  EXPECT_FALSE(n.laidOut("inspector-prop-hp-0"));
+  EXPECT_FALSE(n.laid_out("inspector-prop-hp-0"));
 }
 
 TEST(MaterialInspector, RowsUsersAndSliders) {
@@ -195,14 +195,14 @@ TEST(MaterialInspector, RowsUsersAndSliders) {
   mat.material.friction = 1.8f;  // beyond the old slider's end: kept
   p.s.project.materials.push_back(mat);
   p.s.materialSelection = 0;
-  p.twoFrames();
-  EXPECT_TRUE(p.drewPart("  ice"));
+  p.two_frames();
+  EXPECT_TRUE(p.drew_part("  ice"));
   EXPECT_TRUE(p.drew("Physics material  \u00B7  materials/ice.material.xml"));
   EXPECT_TRUE(p.drew("No body uses it yet: choose it in a body's Material."));
   EXPECT_TRUE(p.drew("1.8")) << "the value box shows the loaded value";
   for (const char* key : {"material-friction", "material-friction-value", "material-friction-reset",
                           "material-restitution", "material-density", "material-density-reset"})
-    EXPECT_TRUE(p.laidOut(key)) << key;
+    EXPECT_TRUE(p.laid_out(key)) << key;
   p.node().material = "materials/ice.material.xml";
   p.frame();
   EXPECT_TRUE(p.drew("Used by 1 body."));
@@ -245,25 +245,25 @@ TEST(InspectorPanel, ChoiceOfInspector) {
 TEST(InspectorPanel, NotesAndTooltipNumbering) {
   Panel none(K::Sprite);
   none.s.primaryNode = -1;
-  none.twoFrames();
+  none.two_frames();
   EXPECT_TRUE(none.drew("Select a node in the scene tree or the viewport."));
-  EXPECT_FALSE(none.laidOut("inspector-scroll")) << "the note is not scrolled";
+  EXPECT_FALSE(none.laid_out("inspector-scroll")) << "the note is not scrolled";
 
   Panel three(K::Sprite);
   three.node().name = "Hero";
   three.s.selection = {0, 1, 0};
-  three.twoFrames();
-  EXPECT_TRUE(three.drewPart("3 nodes selected. Editing Hero;"));
-  EXPECT_TRUE(three.laidOut("inspector-scroll"));
+  three.two_frames();
+  EXPECT_TRUE(three.drew_part("3 nodes selected. Editing Hero;"));
+  EXPECT_TRUE(three.laid_out("inspector-scroll"));
   // Every common row's label has a tip: the rows number their tooltips
   // "row-tip-1", "row-tip-2", ... in the order they are built.
   EXPECT_GE(RowTip_Count(), 14);
-  EXPECT_TRUE(three.laidOut("row-tip-1"));
-  EXPECT_TRUE(three.laidOut("row-tip-14"));
+  EXPECT_TRUE(three.laid_out("row-tip-1"));
+  EXPECT_TRUE(three.laid_out("row-tip-14"));
 }
 
 TEST(InspectorRows, WidthsFromTheSidebar) {
-  orvel::Theme th = rig::test_theme();
+  orvel::Theme th = test_support::test_theme();
   th.spacing_xs = 4;
   th.spacing_sm = 8;
   th.spacing_md = 12;

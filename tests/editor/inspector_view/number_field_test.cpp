@@ -8,10 +8,9 @@
 
 #include <limits>
 
-#include "../../orvel/widgets/widget_rig.h"
 #include "../core/core_fixture.h"
-#include "view_window.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/editor_frame.h"
 
 namespace {
 
@@ -21,28 +20,12 @@ using orvel::Rect;
 const char* kKey = "inspector-Position_X-0";
 const Rect kField{0, 0, 60, 24}, kDec{62, 0, 20, 24}, kInc{84, 0, 20, 24};
 
-struct Harness {
-  orvel::Theme theme = rig::test_theme();
-  orvel::Labels labels;
-  orvel::Input input;
-  orvel::Widget_Store store;
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
+struct Harness : test_support::Editor_Frame {
   State s = core_test::makeState(1);
   NumberField_Options opts{.step = 1, .width = 120, .decimals = 0};
   NodeField field = NodeField::Position_X;
 
-  Harness() {
-    orvel::widget_store_init(store);
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &store;
-    ctx.msgs = &msgs;
-    s.primaryNode = 0;
-  }
-  ~Harness() { orvel::widget_store_destroy(store); }
+  Harness() { s.primaryNode = 0; }
   double x() const { return s.project.scenes[0].nodes[0].position.x; }
   double value() const {
     const NodeDef& n = s.project.scenes[0].nodes[0];
@@ -51,25 +34,16 @@ struct Harness {
 
   // One frame: build, "paint", then apply what the field sent.
   void frame() {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
-    fi.shift_held = orvel::has_mod(input.modifiers, orvel::Modifier::Shift);
-    fi.left_pressed = input.mouse_pressed[0];
-    fi.left_released = input.mouse_released[0];
-    fi.left_down = input.mouse_buttons[0];
-    orvel::widget_store_begin_frame(store, fi);
+    begin();
     numberField(&ctx, s, kKey, NumberTarget{field}, value(), opts);
-    orvel::widget_record_rect(store, orvel::widget_id_from_text(kKey), kField, {});
-    orvel::widget_record_rect(store, orvel::widget_id_from_text(std::string(kKey) + "-dec"), kDec, {});
-    orvel::widget_record_rect(store, orvel::widget_id_from_text(std::string(kKey) + "-inc"), kInc, {});
-    orvel::input_reset_pass(input);
-    orvel::temp_reset();
-    std::vector<Msg> out;
-    out.swap(msgs);
-    for (const Msg& m : out) update(s, m);
+    paint(orvel::widget_id_from_text(kKey), kField);
+    paint(orvel::widget_id_from_text(std::string(kKey) + "-dec"), kDec);
+    paint(orvel::widget_id_from_text(std::string(kKey) + "-inc"), kInc);
+    end();
+    for (const Msg& m : take()) update(s, m);
   }
-  void click(Rect r) { inspector_test::clickAt(*this, r.x + 5, r.y + 5); }
-  void selectAllAndType(const char* text) { inspector_test::selectAllAndType(*this, text); }
+  void click(Rect r) { test_support::click_at(*this, r.x + 5, r.y + 5); }
+  void selectAllAndType(const char* text) { test_support::select_all_and_type(*this, text); }
 };
 
 TEST(NumberField, TypedTextAndBoundsToStoredValue) {

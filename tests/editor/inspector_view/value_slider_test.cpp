@@ -8,10 +8,9 @@
 
 #include <cmath>
 
-#include "../../orvel/widgets/widget_rig.h"
-#include "view_window.h"
 #include "editor/core/msg.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/editor_frame.h"
 
 namespace {
 
@@ -23,43 +22,22 @@ const Rect kTrack{0, 0, 200, 18}, kBox{204, 0, 40, 18}, kReset{248, 0, 18, 18};
 
 Msg onChange(int, float v) { return Msg_Make(Material_Field_Changed{MaterialField::Friction, v}); }
 
-struct Harness {
-  orvel::Theme theme = rig::test_theme();
-  orvel::Labels labels;
-  orvel::Input input;
-  orvel::Widget_Store store;
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
+struct Harness : test_support::Editor_Frame {
   ValueSlider_Options opts{.lo = 0, .hi = 2, .step = 0.01f, .decimals = 2, .defaultValue = 0.6f, .width = 280};
   float value = 0.6f;
   std::vector<float> sent;  // every value sent, in order
 
   Harness() {
-    orvel::widget_store_init(store);
-    orvel::apply_label_defaults(labels);
-    ctx.theme = &theme;
-    ctx.labels = &labels;
-    ctx.input = &input;
-    ctx.widgets = &store;
-    ctx.msgs = &msgs;
     frame();  // the first frame has no rectangles: nothing reacts
   }
-  ~Harness() { orvel::widget_store_destroy(store); }
 
   void frame() {
-    orvel::Frame_Input fi;
-    fi.mouse_pos = orvel::Vec2{input.mouse_pos[0], input.mouse_pos[1]};
-    fi.shift_held = orvel::has_mod(input.modifiers, orvel::Modifier::Shift);
-    fi.left_pressed = input.mouse_pressed[0];
-    fi.left_released = input.mouse_released[0];
-    fi.left_down = input.mouse_buttons[0];
-    orvel::widget_store_begin_frame(store, fi);
+    begin();
     valueSlider(&ctx, kKey, value, 0, onChange, opts);
-    orvel::widget_record_rect(store, orvel::widget_id_from_text(kKey), kTrack, {});
-    orvel::widget_record_rect(store, orvel::widget_id_from_text(std::string(kKey) + "-value"), kBox, {});
-    orvel::widget_record_rect(store, orvel::widget_id_from_text(std::string(kKey) + "-reset"), kReset, {});
-    orvel::input_reset_pass(input);
-    orvel::temp_reset();
+    paint(orvel::widget_id_from_text(kKey), kTrack);
+    paint(orvel::widget_id_from_text(std::string(kKey) + "-value"), kBox);
+    paint(orvel::widget_id_from_text(std::string(kKey) + "-reset"), kReset);
+    end();
     for (const Msg& m : msgs) {
       const auto* x = Msg_Get<Material_Field_Changed>(m);
       ASSERT_NE(x, nullptr);
@@ -94,7 +72,7 @@ struct Harness {
     input.keys_pressed.add(k);
     frame();
   }
-  void type(const char* text) { inspector_test::selectAllAndType(*this, text); }
+  void type(const char* text) { test_support::select_all_and_type(*this, text); }
 };
 
 TEST(ValueSlider, PressAndDragMapThePointer) {

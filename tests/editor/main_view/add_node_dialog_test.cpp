@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "view_frame.h"
 #include "../core/core_fixture.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/editor_frame.h"
 
 namespace {
 
 using namespace core_test;
 
 TEST(AddNodeDialog, Metrics) {
-  orvel::Theme th = rig::test_theme();  // base 14, extra small 11, small 13
+  orvel::Theme th = test_support::test_theme();  // base 14, extra small 11, small 13
   AddNodeMetrics m = AddNode_Metrics(th);
   EXPECT_EQ(m.row, 52) << "ceil(14 * 1.35 + 11 * 1.35 + 2 + 16) = ceil(51.75)";
   EXPECT_EQ(m.heading, 34) << "ceil(16 + 13 * 1.35) = ceil(33.55)";
@@ -61,12 +61,12 @@ TEST(AddNodeDialog, RevealOffset) {
   }
 }
 
-struct DialogFrame : view_test::ViewFrame {
+struct DialogFrame : test_support::Editor_Frame {
   std::vector<std::string> frame(const State& s) {
     begin();
     addNodeDialogView(s, &ctx);
     end();
-    return take();
+    return take_names();
   }
 };
 

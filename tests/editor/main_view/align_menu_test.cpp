@@ -110,7 +110,7 @@ struct AlignWindow {
 TEST(AlignMenu, TheToolbarButtonOpensTheMenuAndAnItemAlignsAsOneUndoStep) {
   AlignWindow a;
   Window& w = a.w;
-  orvel::Rect button = w.rectOf("panel-viewport-align");
+  orvel::Rect button = w.rect_of("panel-viewport-align");
   ASSERT_GT(button.w, 0) << "the align button shows with two roots selected";
   w.click(button);
   ASSERT_TRUE(w.s.contextMenu.open);
@@ -142,7 +142,7 @@ TEST(AlignMenu, TheToolbarButtonOpensTheMenuAndAnItemAlignsAsOneUndoStep) {
 TEST(AlignMenu, EscapeClosesTheMenuAndShortcutsWaitMeanwhile) {
   AlignWindow a;
   Window& w = a.w;
-  w.click(w.rectOf("panel-viewport-align"));
+  w.click(w.rect_of("panel-viewport-align"));
   ASSERT_TRUE(w.s.contextMenu.open);
   EXPECT_TRUE(Modal_Open(w.s)) << "the keymap's shortcuts are off while the menu is open";
   w.key(orvel::Key::Escape);
@@ -161,7 +161,7 @@ TEST(AlignMenu, OneRootShowsASpacerAndOtherMenusSayTheyAreNotBuilt) {
   w.s.primaryNode = indexOf(sc, "a0");
   w.frame();
   w.frame();
-  EXPECT_EQ(w.rectOf("panel-viewport-align").w, 0) << "no align button for one root";
+  EXPECT_EQ(w.rect_of("panel-viewport-align").w, 0) << "no align button for one root";
 
   core_test::send(w.s, Context_Menu_Opened{Vec2{5, 5}, Ctx_Viewport{}});
   EXPECT_FALSE(w.s.contextMenu.open) << "a menu that is not built does not open empty";

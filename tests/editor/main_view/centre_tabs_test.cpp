@@ -130,8 +130,8 @@ struct TabsWindow {
     SceneDef_AssignIds(w.s.project.scenes);
     for (int i = 0; i < 3; ++i) w.frame();
   }
-  orvel::Rect strip() { return w.rectOf(std::string(kCenterTabsKey)); }
-  orvel::Rect whole(int p) { return w.rectOf(editorTabZoneKey("scene-tab-" + std::to_string(p))); }
+  orvel::Rect strip() { return w.rect_of(std::string(kCenterTabsKey)); }
+  orvel::Rect whole(int p) { return w.rect_of(editorTabZoneKey("scene-tab-" + std::to_string(p))); }
   float offset() {
     auto it = w.win.store.states.find(orvel::widget_id_from_text(kCenterTabsKey));
     return it == w.win.store.states.end() ? -1 : orvel::widget_memory<orvel::Scroll_Memory>(it->second).scroll_y;
@@ -161,23 +161,23 @@ TEST(CentreTabs, ANarrowCentrePutsTheToolbarUnderTheTabs) {
     w.s.leftWidth = c.left;
     w.s.rightWidth = c.right;
     for (int i = 0; i < 3; ++i) w.frame();
-    orvel::Rect tab = w.rectOf("scene-tab-0"), zoom = w.rectOf("viewport-zoom");
+    orvel::Rect tab = w.rect_of("scene-tab-0"), zoom = w.rect_of("viewport-zoom");
     ASSERT_GT(tab.w, 0) << c.what;
     ASSERT_GT(zoom.w, 0) << c.what;
     EXPECT_EQ(zoom.y >= tab.y + tab.h, c.secondLine) << c.what;
-    orvel::Rect strip = w.rectOf(std::string(kCenterTabsKey));
+    orvel::Rect strip = w.rect_of(std::string(kCenterTabsKey));
     EXPECT_LE(strip.w, Workspace_Columns(w.s.workspaceSize.x, c.left, c.right).centre) << c.what;
   }
 }
 
 TEST(CentreTabs, CloseButtonsShowOnlyWithTwoTabs) {
   TabsWindow one(1);
-  EXPECT_GT(one.w.rectOf("scene-tab-0").w, 0);
-  EXPECT_EQ(one.w.rectOf("scene-tab-0-close").w, 0) << "the only tab cannot close";
+  EXPECT_GT(one.w.rect_of("scene-tab-0").w, 0);
+  EXPECT_EQ(one.w.rect_of("scene-tab-0-close").w, 0) << "the only tab cannot close";
   TabsWindow two(2);
-  EXPECT_GT(two.w.rectOf("scene-tab-0-close").w, 0);
-  EXPECT_GT(two.w.rectOf("scene-tab-1-close").w, 0);
-  orvel::Rect label = two.w.rectOf("scene-tab-1"), close = two.w.rectOf("scene-tab-1-close");
+  EXPECT_GT(two.w.rect_of("scene-tab-0-close").w, 0);
+  EXPECT_GT(two.w.rect_of("scene-tab-1-close").w, 0);
+  orvel::Rect label = two.w.rect_of("scene-tab-1"), close = two.w.rect_of("scene-tab-1-close");
   EXPECT_NEAR(close.x, label.x + label.w, 0.5f) << "the close button sits at the tab's right end";
 }
 
@@ -200,7 +200,7 @@ TEST(CentreTabs, OverflowingTabsScrollToTheLastAndNoFurther) {
   EXPECT_FLOAT_EQ(t.offset(), most) << "no scrolling past the end";
 
   // The last tab, now in view, takes a click.
-  t.w.click(t.w.rectOf("scene-tab-11"));
+  t.w.click(t.w.rect_of("scene-tab-11"));
   EXPECT_EQ(t.w.s.currentScene, 11);
   t.wheel(-500);
   EXPECT_FLOAT_EQ(t.offset(), 0) << "back at the start";
@@ -238,7 +238,7 @@ TEST(CentreTabs, CloseButtonsCloseTheirTab) {
     TabsWindow t(3);
     core_test::send(t.w.s, Scene_Tab_Changed{c.current});
     for (int i = 0; i < 3; ++i) t.w.frame();
-    t.w.click(t.w.rectOf("scene-tab-" + std::to_string(c.closed) + "-close"));
+    t.w.click(t.w.rect_of("scene-tab-" + std::to_string(c.closed) + "-close"));
     ASSERT_EQ(t.w.count<Scene_Tab_Closed>(), 1) << c.what;
     EXPECT_EQ(ViewportTabScenes(t.w.s), c.tabsAfter) << c.what;
     EXPECT_EQ(t.w.s.currentScene, c.currentAfter) << c.what;
@@ -296,14 +296,14 @@ TEST(CentreTabs, ClosingAModifiedComponentAsksFirst) {
     ASSERT_EQ(cw.scene().nodes[0].name, "hinge") << c.what;
     ASSERT_TRUE(Scene_IsDirty(w.s.project, cw.door, w.s.editVersion)) << c.what;
     w.frame();
-    w.click(w.rectOf("scene-tab-1-close"));
+    w.click(w.rect_of("scene-tab-1-close"));
     ASSERT_TRUE(w.s.componentClose.open) << c.what << ": the question shows";
     EXPECT_EQ(w.s.componentClose.scene, cw.door) << c.what;
     EXPECT_EQ(ViewportTabScenes(w.s).size(), 2u) << c.what << ": the tab waits for the answer";
     w.frame();
     w.frame();
-    ASSERT_GT(w.rectOf(c.button).w, 0) << c.what;
-    w.click(w.rectOf(c.button));
+    ASSERT_GT(w.rect_of(c.button).w, 0) << c.what;
+    w.click(w.rect_of(c.button));
     EXPECT_FALSE(w.s.componentClose.open) << c.what;
     EXPECT_EQ(ViewportTabScenes(w.s).size(), c.tabStays ? 2u : 1u) << c.what;
     EXPECT_EQ(cw.scene().nodes[0].name, c.node) << c.what;
@@ -346,31 +346,31 @@ TEST(CentreTabs, AScriptTabShowsAPlaceholderAndNeverClaimsTheEditorWorked) {
   w.s.codeTabs = {{"scripts/player.odin", true}};
   w.s.activeCodeTab = 1;
   for (int i = 0; i < 3; ++i) w.frame();
-  EXPECT_GT(w.rectOf("code-tab-0").w, 0);
-  EXPECT_GT(w.rectOf("code-tab-0-close").w, 0) << "a script tab always closes";
-  EXPECT_EQ(w.rectOf("viewport-canvas").w, 0) << "the scene canvas gives way to the script";
-  ASSERT_GT(w.rectOf("code-canvas").w, 0);
-  ASSERT_GT(w.rectOf("panel-code-save").w, 0);
+  EXPECT_GT(w.rect_of("code-tab-0").w, 0);
+  EXPECT_GT(w.rect_of("code-tab-0-close").w, 0) << "a script tab always closes";
+  EXPECT_EQ(w.rect_of("viewport-canvas").w, 0) << "the scene canvas gives way to the script";
+  ASSERT_GT(w.rect_of("code-canvas").w, 0);
+  ASSERT_GT(w.rect_of("panel-code-save").w, 0);
 
-  w.click(w.rectOf("panel-code-save"));
+  w.click(w.rect_of("panel-code-save"));
   EXPECT_EQ(w.count<Code_Save_Requested>(), 0) << "nothing to save while no editor holds the file";
   size_t lines = w.s.log.size();
-  w.click(w.rectOf("code-canvas"));
+  w.click(w.rect_of("code-canvas"));
   EXPECT_EQ(w.count<Code_Focused>(), 1);
   ASSERT_EQ(w.s.log.size(), lines + 1) << "one console line per click where one would type";
   EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet (Code_Focused)");
   EXPECT_EQ(w.s.log.back().level, LogLevel::Warning);
 
-  w.click(w.rectOf("code-tab-0-close"));
+  w.click(w.rect_of("code-tab-0-close"));
   EXPECT_EQ(w.count<Code_Tab_Close_Requested>(), 1);
   EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet (Code_Tab_Close_Requested)");
   EXPECT_EQ(w.s.codeTabs.size(), 1u) << "the tab is not closed by a handler that does not exist";
 
   // A scene tab brings the scene back.
-  w.click(w.rectOf("scene-tab-0"));
+  w.click(w.rect_of("scene-tab-0"));
   EXPECT_EQ(w.s.activeCodeTab, 0);
   w.frame();
-  EXPECT_GT(w.rectOf("viewport-canvas").w, 0);
+  EXPECT_GT(w.rect_of("viewport-canvas").w, 0);
 }
 
 }  // namespace

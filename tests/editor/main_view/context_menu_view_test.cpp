@@ -44,7 +44,7 @@ struct LogWindow : Window {
     frame();
   }
   void rightClick(const std::string& key) {
-    orvel::Rect r = rectOf(key);
+    orvel::Rect r = rect_of(key);
     ASSERT_GT(r.w, 0) << key << " is drawn";
     rightClickAt(r.x + 30, r.y + r.h / 2);
   }
@@ -73,7 +73,7 @@ TEST(LogContextMenu, ARightClickOnALineOpensItsMenuThere) {
   w.rightClick("console-scroll-line-1");
   ASSERT_TRUE(w.s.contextMenu.open) << "sent: " << w.sent.size();
   EXPECT_EQ(w.s.contextMenu.target, ContextTarget(Ctx_Log{false, 1}));
-  orvel::Rect line = w.rectOf("console-scroll-line-1");
+  orvel::Rect line = w.rect_of("console-scroll-line-1");
   EXPECT_EQ(w.s.contextMenu.at, (Vec2{line.x + 30, line.y + line.h / 2}));
   EXPECT_EQ(w.labels(), (std::vector<std::string>{"Copy Line", "Copy All", "-", "Clear"}));
   EXPECT_GT(w.win.store.overlay_rects.size(), 0u) << "the popup is drawn as an overlay";
@@ -81,7 +81,7 @@ TEST(LogContextMenu, ARightClickOnALineOpensItsMenuThere) {
 
 TEST(LogContextMenu, BelowTheLastLineTheMenuHasNoLine) {
   LogWindow w;
-  orvel::Rect area = w.rectOf("console-scroll"), last = w.rectOf("console-scroll-line-2");
+  orvel::Rect area = w.rect_of("console-scroll"), last = w.rect_of("console-scroll-line-2");
   ASSERT_GT(area.h, last.y + last.h - area.y + 20) << "room below the lines";
   w.rightClickAt(area.x + 30, last.y + last.h + 10);
   ASSERT_TRUE(w.s.contextMenu.open);
@@ -171,7 +171,7 @@ TEST(LogContextMenu, EscapeOrAPressOutsideClosesWithoutCopying) {
   ASSERT_TRUE(w.s.contextMenu.open);
   // The popup hangs down from the click: a press at the list's far right is
   // outside it.
-  orvel::Rect area = w.rectOf("console-scroll");
+  orvel::Rect area = w.rect_of("console-scroll");
   w.click(orvel::Rect{area.x + area.w - 20, area.y + 10, 4, 4});
   EXPECT_FALSE(w.s.contextMenu.open) << "a press outside";
   EXPECT_FALSE(g_copied.has_value());
@@ -189,7 +189,7 @@ TEST(LogContextMenu, NoMenuThroughAPopupADialogOrOutsideTheList) {
   };
   for (const Case& c : cases) {
     LogWindow w;
-    orvel::Rect line = w.rectOf("console-scroll-line-1"), area = w.rectOf("console-scroll");
+    orvel::Rect line = w.rect_of("console-scroll-line-1"), area = w.rect_of("console-scroll");
     float x = c.outside ? area.x + area.w + 5 : line.x + 30, y = line.y + line.h / 2;
     w.input.mouse_pos[0] = x;
     w.input.mouse_pos[1] = y;

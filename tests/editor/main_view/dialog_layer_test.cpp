@@ -89,9 +89,9 @@ TEST(DialogLayer, AboutClosesOnItsButtonAndEscape) {
   w.s.aboutOpen = true;
   w.frame();
   w.frame();
-  ASSERT_GT(w.rectOf("about-close").w, 0) << "the Close button is drawn";
-  ASSERT_GT(w.rectOf("about-link-editor").w, 0);
-  w.click(w.rectOf("about-close"));
+  ASSERT_GT(w.rect_of("about-close").w, 0) << "the Close button is drawn";
+  ASSERT_GT(w.rect_of("about-link-editor").w, 0);
+  w.click(w.rect_of("about-close"));
   EXPECT_FALSE(w.s.aboutOpen);
   w.s.aboutOpen = true;
   w.frame();
@@ -113,7 +113,7 @@ TEST(DialogLayer, DiscardPromptCancelsOnEscapeAndSendsTheDiscardForItsPath) {
   core_test::send(w.s, Git_Discard_Asked{"scenes/main.xml"});
   w.frame();
   w.frame();
-  w.click(w.rectOf("git-discard-confirm"));
+  w.click(w.rect_of("git-discard-confirm"));
   ASSERT_EQ(w.count<Git_Op_Requested>(), 1);
   for (const Msg& m : w.sent) {
     if (const auto* x = Msg_Get<Git_Op_Requested>(m)) { EXPECT_EQ(x->arg, "scenes/main.xml"); }

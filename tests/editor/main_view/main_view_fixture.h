@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "../core/core_fixture.h"
-#include "../editor_window.h"
 #include "editor/main_view/workspace_view.h"
 #include "orvel/core/input.h"
+#include "support/editor/editor_window.h"
 
 namespace main_view_test {
 
 using namespace ambervane_editor;
 
-struct Window : editor_test::EditorWindow {
+struct Window : test_support::Editor_Window {
   std::vector<Msg> sent;  // everything the view sent, for the test to read
   State s = core_test::makeState(1);
 
-  explicit Window(uint32_t w = 1280, uint32_t h = 800) : EditorWindow(w, h) {}
+  explicit Window(uint32_t w = 1280, uint32_t h = 800) : Editor_Window(w, h) {}
   void frame() {
     step([&] { return view(s, &ctx); },
          [&](const Msg& m) {

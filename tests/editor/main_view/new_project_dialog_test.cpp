@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "view_frame.h"
 #include "../core/core_fixture.h"
 #include "editor/main_view/new_project_dialog.h"
+#include "support/editor/editor_frame.h"
 
 using namespace core_test;
 
 namespace {
 
-struct DialogFrame : view_test::ViewFrame {
+struct DialogFrame : test_support::Editor_Frame {
   std::vector<std::string> frame(const State& s) {
     begin();
     newProjectDialogView(s, &ctx);
     end();
-    return take();
+    return take_names();
   }
 };
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "view_frame.h"
 #include "../core/core_fixture.h"
 #include "editor/core/kind_style.h"
 #include "editor/main_view/colored_tree.h"
@@ -16,6 +15,7 @@
 #include "editor/main_view/scene_tree_panel.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/editor_frame.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST(SceneTreeDrop, Legality) {
 TEST(SceneTreeDrop, IndicatorRectangles) {
   SceneDef s = hierarchy();
   std::vector<TreeRow> rows = rowsOf(s);
-  orvel::Theme th = rig::test_theme();  // spacing 8 and 16 for steps 2 and 4
+  orvel::Theme th = test_support::test_theme();  // spacing 8 and 16 for steps 2 and 4
   const float R = 26, W = 300;
   using P = DropPosition;
   struct Case {
@@ -138,7 +138,7 @@ TEST(SceneTreeRows, DisplayRowsCarryKindHiddenMarkBadgeAndSelection) {
   s.nodes.mut()[3].script = "scripts/light.odin";
   st.selection = {1, 3};
   st.primaryNode = 3;
-  orvel::Theme th = rig::test_theme();
+  orvel::Theme th = test_support::test_theme();
   std::vector<TreeRow> rows = rowsOf(s);
   std::vector<ColoredTreeRow> out;
   SceneTree_DisplayRows(st, s, rows, th, out);
@@ -185,7 +185,7 @@ TEST(ColoredTree, VisibleWindowAroundTheScrollOffset) {
 
 // Frames through the widget store; `paint` records where the painter put
 // the rows (y = 100, 26 high each) and the viewport.
-struct Frame : view_test::ViewFrame {
+struct Frame : test_support::Editor_Frame {
   void paint(int64_t rows) {
     orvel::Rect view{1000, 100, 300, 400};
     orvel::widget_record_rect(store, orvel::widget_id_from_text("scene-tree"), {1000, 100, 300, 26.0f * float(rows)},
@@ -196,7 +196,7 @@ struct Frame : view_test::ViewFrame {
     begin();
     sceneTreeView(s, &ctx);
     end();
-    return take();
+    return take_names();
   }
 };
 
@@ -235,7 +235,7 @@ TEST(SceneTreePanel, PressesOnRows) {
     State st = treeState();
     f.panel(st);
     f.paint(5);
-    f.at(c.x, c.y);
+    f.move(c.x, c.y);
     f.press(c.clicks, c.mods);
     Names got = f.panel(st);
     EXPECT_EQ(got, c.want) << c.what;
@@ -247,7 +247,7 @@ TEST(SceneTreePanel, ModifierClicksNameTheRowAndTheRange) {
   State st = treeState();
   f.panel(st);
   f.paint(5);
-  f.at(1150, 100 + 26 * 3 + 13);
+  f.move(1150, 100 + 26 * 3 + 13);
   f.press(1, kShift | kCtrl);
   f.begin();
   sceneTreeView(st, &f.ctx);
@@ -264,7 +264,7 @@ TEST(SceneTreePanel, RightPressesOpenTheMenus) {
   State st = treeState();
   f.panel(st);
   f.paint(5);
-  f.at(1150, 100 + 26 * 8);
+  f.move(1150, 100 + 26 * 8);
   f.input.mouse_pressed[2] = f.input.mouse_buttons[2] = true;
   f.begin();
   sceneTreeView(st, &f.ctx);
@@ -282,7 +282,7 @@ TEST(SceneTreePanel, ModalDialogBlocksPresses) {
   f.panel(st);
   f.paint(5);
   f.store.modal_rect = {400, 300, 400, 200};  // becomes last frame's modal rectangle
-  f.at(1150, 100 + 13);
+  f.move(1150, 100 + 13);
   f.press();
   EXPECT_EQ(f.panel(st), Names{});
 }
@@ -295,17 +295,17 @@ TEST(SceneTreePanel, DragLifecycle) {
   // A press recorded at row 4 (HUD).
   st.treeDrag = TreeDrag{true, false, 4, {1150, 100 + 26 * 4 + 13}};
   f.input.mouse_buttons[0] = true;
-  f.at(1152, 100 + 26 * 4 + 15);
+  f.move(1152, 100 + 26 * 4 + 15);
   EXPECT_EQ(f.panel(st), Names{}) << "moved less than 5 pixels: nothing";
   f.paint(5);
   f.input.mouse_buttons[0] = true;
-  f.at(1150, 100 + 26 * 4 + 18);
+  f.move(1150, 100 + 26 * 4 + 18);
   EXPECT_EQ(f.panel(st), Names{"Tree_Drag_Started"});
   st.treeDrag.active = true;
   f.paint(5);
   f.input.mouse_buttons[0] = false;
   f.input.mouse_released[0] = true;
-  f.at(1150, 100 + 26 * 2 + 13);  // the middle of Ship's row
+  f.move(1150, 100 + 26 * 2 + 13);  // the middle of Ship's row
   f.begin();
   sceneTreeView(st, &f.ctx);
   f.end();
@@ -320,7 +320,7 @@ TEST(SceneTreePanel, DragLifecycle) {
   st.treeDrag = TreeDrag{true, true, 0, {1150, 113}};
   f.paint(5);
   f.input.mouse_released[0] = true;
-  f.at(1150, 100 + 26 * 3 + 13);
+  f.move(1150, 100 + 26 * 3 + 13);
   EXPECT_EQ(f.panel(st), Names{"Tree_Drag_Cancelled"});
   // A click that never started a drag ends with a cancel too.
   st.treeDrag = TreeDrag{true, false, 1, {1150, 139}};
@@ -356,7 +356,7 @@ TEST(SceneTreePanel, ReleaseOverTheCodeEditor) {
     orvel::widget_record_rect(f.store, orvel::widget_id_from_text("code-canvas"), {300, 100, 600, 400}, {});
     st.treeDrag = TreeDrag{true, c.started, 4, {1150, 100 + 26 * 4 + 13}};
     f.input.mouse_released[0] = true;
-    f.at(c.x, c.y);
+    f.move(c.x, c.y);
     EXPECT_EQ(f.panel(st), c.want) << c.what;
   }
 }
@@ -450,7 +450,7 @@ TEST(ColoredTree, AClickFocusesAndKeysActOnTheClickedRowInTheSameFrame) {
   coloredTree_impl(&f.ctx, rows, "t", 26, "t-scroll", ev);
   f.end();
   orvel::widget_record_rect(f.store, orvel::widget_id_from_text("t"), {0, 0, 200, 104}, {});
-  f.at(100, 26 + 13);
+  f.move(100, 26 + 13);
   f.press();
   f.input.keys_pressed.add(Key::Down);
   f.begin();
@@ -473,7 +473,7 @@ struct Reveal {
   float offset;
   bool moved;
 };
-Reveal reveal(view_test::ViewFrame& f, const std::string& key, int sel, float scroll) {
+Reveal reveal(test_support::Editor_Frame& f, const std::string& key, int sel, float scroll) {
   std::vector<ColoredTreeRow> rows(20);
   if (sel >= 0) rows[size_t(sel)].selected = true;
   orvel::Widget_ID tree = orvel::widget_id_from_text(key), box = orvel::widget_id_from_text(key + "-scroll");
@@ -500,7 +500,7 @@ TEST(ColoredTree, RevealSelected) {
   };
   int k = 0;
   for (const Case& c : cases) {
-    view_test::ViewFrame f;
+    test_support::Editor_Frame f;
     Reveal got = reveal(f, "reveal-" + std::to_string(k++), c.sel, c.scroll);
     EXPECT_EQ(got.moved, c.want.moved) << c.what;
     EXPECT_FLOAT_EQ(got.offset, c.want.offset) << c.what;
@@ -508,7 +508,7 @@ TEST(ColoredTree, RevealSelected) {
 }
 
 TEST(ColoredTree, RevealOncePerSelectionChange) {
-  view_test::ViewFrame f;
+  test_support::Editor_Frame f;
   EXPECT_TRUE(reveal(f, "reveal-once", 10, 0).moved) << "a new selection scrolls to it";
   EXPECT_FALSE(reveal(f, "reveal-once", 10, 0).moved) << "the same row later does not, though scrolled away";
   EXPECT_FALSE(reveal(f, "reveal-once", -1, 0).moved) << "clearing the selection";

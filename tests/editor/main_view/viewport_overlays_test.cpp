@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../../orvel/view/view_fixture.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_math.h"
+#include "support/orvel/cpu_window.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    orvel::Cpu_Window win(1000, 800);
+    test_support::Cpu_Window win(1000, 800);
     State s;
     s.project.gameSize = {1280, 720};
     SceneDef scene;

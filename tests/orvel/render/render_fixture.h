@@ -10,7 +10,7 @@
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
 #include "support/vulkan.h"
-#include "support/view/offscreen_pixels.h"
+#include "support/orvel/offscreen_pixels.h"
 
 namespace orvel_test {
 

@@ -17,7 +17,7 @@
 #include "orvel/text/text.h"
 #include "orvel/text/text_vexa.h"
 #include "support/vulkan.h"
-#include "support/view/offscreen_pixels.h"
+#include "support/orvel/offscreen_pixels.h"
 
 using namespace orvel;
 

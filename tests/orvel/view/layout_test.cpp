@@ -1,8 +1,15 @@
 // Measuring and painting as rectangles: stacks, flex shares, alignment, wrap
 // rows, scroll containers, text views and the plain views' edge cases.
+#include <gtest/gtest.h>
+
 #include <cmath>
 
-#include "view_fixture.h"
+#include "support/orvel/cpu_window.h"
+#include "support/orvel/layout_checks.h"
+
+using test_support::Cpu_Window;
+using test_support::box;
+using test_support::expect_rect;
 
 namespace orvel {
 namespace {

@@ -15,7 +15,7 @@
 #include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
 #include "support/vulkan.h"
-#include "support/view/offscreen_pixels.h"
+#include "support/orvel/offscreen_pixels.h"
 
 namespace orvel {
 namespace {

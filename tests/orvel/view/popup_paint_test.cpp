@@ -1,8 +1,15 @@
 // Popups (overlays, tooltips, dialogs, toasts) and the widget views' paint
 // rules, as rectangles; plus the selection-range clamp.
+#include <gtest/gtest.h>
+
 #include <cmath>
 
-#include "view_fixture.h"
+#include "support/orvel/cpu_window.h"
+#include "support/orvel/layout_checks.h"
+
+using test_support::Cpu_Window;
+using test_support::box;
+using test_support::expect_rect;
 
 namespace orvel {
 namespace {

@@ -2,11 +2,15 @@
 // weights and offsets, selections past the text, broken UTF-8) are measured
 // and painted without crashing, hanging or reading out of bounds (run under
 // the sanitizer build to see the last).
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <random>
 
-#include "view_fixture.h"
+#include "support/orvel/cpu_window.h"
+
+using test_support::Cpu_Window;
 
 namespace orvel {
 namespace {

@@ -2,6 +2,8 @@
 // independent shaper (fonts added as fallbacks the way the editor adds its
 // own), emoji advances widened by 15 %, and colour and alpha glyphs reaching
 // the screen.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +14,13 @@
 
 #include "orvel/render/offscreen.h"
 #include "orvel/text/text_vexa.h"
-#include "view_fixture.h"
+#include "support/orvel/cpu_window.h"
 #include "support/oracle.h"
 #include "support/run.h"
 #include "support/vulkan.h"
-#include "support/view/offscreen_pixels.h"
+#include "support/orvel/offscreen_pixels.h"
+
+using test_support::Cpu_Window;
 
 namespace orvel {
 namespace {

@@ -1,7 +1,11 @@
 // The tab strip: identities, the selected tab's tint and underline, and a
 // click on a tab sending its message in the frame after it was painted.
+#include <gtest/gtest.h>
+
 #include "orvel/widgets/tabs.h"
-#include "view_fixture.h"
+#include "support/orvel/cpu_window.h"
+
+using test_support::Cpu_Window;
 
 namespace orvel {
 namespace {

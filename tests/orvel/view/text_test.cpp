@@ -1,6 +1,8 @@
 // The text helpers and the fallback text path: line splitting, tab
 // expansion, wrapping, byte offsets, eliding, styled widths, and widths
 // checked against an independent shaper.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +11,11 @@
 #include <string>
 
 #include "orvel/text/glyph_stash.h"
-#include "view_fixture.h"
+#include "support/orvel/cpu_window.h"
 #include "support/oracle.h"
 #include "support/run.h"
+
+using test_support::Cpu_Window;
 
 namespace orvel {
 namespace {

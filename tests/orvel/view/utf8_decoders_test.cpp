@@ -3,6 +3,8 @@
 // stepping) against one table of well-formed and malformed inputs: each must
 // find the code points where the strict decoder does, one U+FFFD per
 // malformed byte.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -11,7 +13,6 @@
 #include "ambervane_fonts/fonts.h"
 #include "orvel/text/glyph_stash.h"
 #include "orvel/widgets/text_input.h"
-#include "view_fixture.h"
 #include "vexa/bidi/bidi_levels.h"
 #include "vexa/font.h"
 #include "vexa/itemize/grapheme.h"
@@ -19,6 +20,9 @@
 #include "vexa/shape/cache.h"
 #include "vexa/shape/shape.h"
 #include "vexa/unicode/utf8.h"
+#include "support/orvel/cpu_window.h"
+
+using test_support::Cpu_Window;
 
 namespace orvel {
 namespace {

@@ -2,7 +2,14 @@
 // hit-testing through clips, modals and overlays, Tab order, focus loss,
 // pointer capture, drags and frame deadlines. Every test steps at least two
 // frames; time comes from an injected clock, never the system's.
-#include "view_fixture.h"
+#include <gtest/gtest.h>
+
+#include "support/orvel/cpu_window.h"
+#include "support/orvel/layout_checks.h"
+
+using test_support::Cpu_Window;
+using test_support::box;
+using test_support::expect_rect;
 
 namespace orvel {
 namespace {
