@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "../../orvel/app/keep_display.h"
 #include "editor/core/init.h"
 #include "editor/core/startup.h"
 #include "editor/core/update.h"
 #include "editor/main_view/workspace_view.h"
 #include "editor/settings/settings.h"
 #include "orvel/app/app.h"
+#include "support/keep_display.h"
 #include "support/files.h"
 
 using namespace ambervane_editor;

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <thread>
 
-#include "../core/core_fixture.h"
 #include "archive_test_util.h"
 #include "editor/archive/archive_update.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "orvel/services/thread_jobs.h"
+#include "support/editor/core_fixture.h"
 
 using namespace ambervane_editor;
 using archive_test::readFile;

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core_fixture.h"
 #include "editor/core/own_cases.h"
 #include "editor/core/selection.h"
 #include "engine/records/enum_names.h"
+#include "support/editor/core_fixture.h"
 
 namespace {
 

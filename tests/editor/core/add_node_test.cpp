@@ -1,8 +1,8 @@
 // The Add Node dialog: its entries and filtering, the highlight, and adding
 // the chosen kind or project node type through messages (undone byte for byte).
-#include "core_fixture.h"
 #include "editor/project/add_node_entries.h"
 #include "editor/project/scene_writer.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <regex>
 
-#include "core_fixture.h"
 #include "editor/core/console_log.h"
 #include "editor/core/selection.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core_fixture.h"
 #include "editor/core/context_menu.h"
+#include "support/editor/core_fixture.h"
 
 namespace {
 

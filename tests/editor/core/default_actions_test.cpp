@@ -1,6 +1,6 @@
 // The default input actions.
-#include "core_fixture.h"
 #include "editor/core/default_actions.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

@@ -3,9 +3,9 @@
 // messages own their payloads.
 #include <set>
 
-#include "core_fixture.h"
 #include "editor/core/dispatch.h"
 #include "editor/core/startup.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

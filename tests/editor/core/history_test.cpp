@@ -4,9 +4,9 @@
 // not own, unsaved changes that nobody is asked about).
 #include <cmath>
 
-#include "core_fixture.h"
 #include "editor/core/snapshot.h"
 #include "editor/project/scene_writer.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

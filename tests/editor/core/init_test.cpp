@@ -1,11 +1,11 @@
 // init: the project, the demo fallbacks and what they may write, settings
 // problems, and an end-to-end run that edits, undoes and saves a real
 // project folder back to its original bytes.
-#include "core_fixture.h"
 #include "editor/archive/project_archive.h"
 #include "editor/core/init.h"
 #include "editor/core/selection.h"
 #include "editor/project/new_project.h"
+#include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 
 using namespace core_test;

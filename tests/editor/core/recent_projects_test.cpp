@@ -1,7 +1,7 @@
 // The recent-projects list and its file; canonical paths are compared with
 // coreutils' realpath.
-#include "core_fixture.h"
 #include "editor/core/recent_projects.h"
+#include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 
 using namespace core_test;

@@ -3,12 +3,12 @@
 // and the component cases (save a branch, instances, renames, undo).
 #include <algorithm>
 
-#include "core_fixture.h"
 #include "editor/core/own_cases.h"
 #include "editor/core/scene_actions.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

@@ -2,8 +2,8 @@
 // the primary node, the viewport's drag, the tree's drag, a pending rename)
 // goes, and the view is fitted to the game again, wherever the scene stood
 // in the list, the first place included.
-#include "core_fixture.h"
 #include "editor/core/own_cases.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

@@ -6,10 +6,10 @@
 #include <map>
 #include <random>
 
-#include "core_fixture.h"
 #include "editor/core/own_cases.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/scene_writer.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

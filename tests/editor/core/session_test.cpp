@@ -3,10 +3,10 @@
 // projects, the recent list's messages.
 #include "editor/core/session.h"
 
-#include "core_fixture.h"
 #include "editor/core/recent_projects.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

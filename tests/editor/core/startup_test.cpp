@@ -2,8 +2,8 @@
 // project's place, as tables of cases.
 #include <sys/stat.h>
 
-#include "core_fixture.h"
 #include "editor/core/startup.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;

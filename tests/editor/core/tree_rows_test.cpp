@@ -3,9 +3,9 @@
 // the selection messages number.
 #include <random>
 
-#include "core_fixture.h"
 #include "editor/core/own_cases.h"
 #include "editor/project/tree_rows.h"
+#include "support/editor/core_fixture.h"
 
 using namespace core_test;
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core_fixture.h"
 #include "editor/core/selection.h"
 #include "editor/viewport/viewport_grid.h"
 #include "editor/viewport/viewport_math.h"
 #include "editor/viewport/viewport_tools.h"
+#include "support/editor/core_fixture.h"
 
 namespace core_test {
 namespace {

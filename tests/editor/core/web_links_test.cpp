@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "core_fixture.h"
+#include "support/editor/core_fixture.h"
 
 namespace {
 

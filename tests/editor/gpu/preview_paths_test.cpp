@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 
-#include "../viewport/preview_fixture.h"
 #include "editor/gpu/preview_link.h"
 #include "editor/gpu/shared_gpu.h"
 #include "editor/viewport/last_render.h"
@@ -16,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
+#include "support/editor/preview_fixture.h"
 #include "support/vulkan.h"
 #include "support/pixels.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "../core/core_fixture.h"
 #include "editor/inspector/inspector_edit.h"
 #include "editor/inspector/material_edit.h"
+#include "support/editor/core_fixture.h"
 
 namespace {
 

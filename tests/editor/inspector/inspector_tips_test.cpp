@@ -7,10 +7,10 @@
 #include <fstream>
 #include <set>
 
-#include "../core/core_fixture.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector/inspector_tips.h"
 #include "editor/inspector/material_edit.h"
+#include "support/editor/core_fixture.h"
 #include "support/files.h"
 
 namespace {

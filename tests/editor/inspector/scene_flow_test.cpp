@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "../core/core_fixture.h"
 #include "editor/inspector/inspector_edit.h"
+#include "support/editor/core_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/core_fixture.h"
+#include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
 
 namespace {

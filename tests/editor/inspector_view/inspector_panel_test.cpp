@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/core_fixture.h"
 #include "orvel/core/input.h"
+#include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
 
 namespace {

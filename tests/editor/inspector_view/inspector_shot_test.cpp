@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "../core/core_fixture.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/paint/paint.h"
@@ -15,6 +14,7 @@
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/core_fixture.h"
 #include "support/orvel/frame.h"
 #include "support/orvel/offscreen_pixels.h"
 #include "support/vulkan.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <tuple>
 
-#include "../core/core_fixture.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/inspector_view/kind_rows.h"
+#include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
 
 namespace {

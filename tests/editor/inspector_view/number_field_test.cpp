@@ -8,8 +8,8 @@
 
 #include <limits>
 
-#include "../core/core_fixture.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/core_fixture.h"
 #include "support/editor/editor_frame.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../core/core_fixture.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/core_fixture.h"
 #include "support/editor/editor_frame.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "../core/core_fixture.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/menu_bar.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/core_fixture.h"
 
 namespace {
 

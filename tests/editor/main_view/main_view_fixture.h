@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../core/core_fixture.h"
 #include "editor/main_view/workspace_view.h"
 #include "orvel/core/input.h"
+#include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
 
 namespace main_view_test {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "../core/core_fixture.h"
 #include "editor/main_view/bottom_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/menu_bar.h"
@@ -15,6 +14,7 @@
 #include "editor/main_view/workspace_view.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/scroll.h"
+#include "support/editor/core_fixture.h"
 
 namespace {
 

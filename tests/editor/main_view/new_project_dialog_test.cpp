@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/core_fixture.h"
 #include "editor/main_view/new_project_dialog.h"
+#include "support/editor/core_fixture.h"
 #include "support/editor/editor_frame.h"
 
 using namespace core_test;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../core/core_fixture.h"
 #include "editor/core/kind_style.h"
 #include "editor/main_view/colored_tree.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/scene_tree_panel.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
+#include "support/editor/core_fixture.h"
 #include "support/editor/editor_frame.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // at it before committing it).
 #include <gtest/gtest.h>
 
-#include "preview_fixture.h"
+#include "support/editor/preview_fixture.h"
 
 using namespace preview_test;
 using ambervane::SceneNodeKind;

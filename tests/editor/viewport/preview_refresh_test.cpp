@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "preview_fixture.h"
+#include "support/editor/preview_fixture.h"
 
 using namespace preview_test;
 using ambervane::SceneNodeKind;

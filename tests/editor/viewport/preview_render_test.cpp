@@ -8,7 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_params.h"
-#include "preview_fixture.h"
+#include "support/editor/preview_fixture.h"
 
 using namespace preview_test;
 using ambervane::SceneNodeKind;

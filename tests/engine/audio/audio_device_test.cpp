@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "../core/core_test_util.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/camera_nodes.h"
 #include "wav_util.h"
+#include "support/engine/core_test_util.h"
 #include "support/files.h"
 
 namespace ambervane {

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "../core/core_test_util.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/resources/resource_manager.h"
 #include "wav_util.h"
+#include "support/engine/core_test_util.h"
 #include "support/files.h"
 
 namespace ambervane {

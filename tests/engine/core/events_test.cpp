@@ -1,9 +1,9 @@
 // Events: re-entrant notification, unsubscribing, and event listing of types.
 #include <gtest/gtest.h>
 
-#include "core_test_util.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/physics/physics.h"
+#include "support/engine/core_test_util.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

@@ -5,7 +5,6 @@
 // taken from inside the update.
 #include <gtest/gtest.h>
 
-#include "core_test_util.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_flow.h"
@@ -14,6 +13,7 @@
 #include "engine/core/tween.h"
 #include "engine/formats/project_reader.h"
 #include "engine/physics/physics.h"
+#include "support/engine/core_test_util.h"
 
 using namespace ambervane;
 using namespace ambervane_test;

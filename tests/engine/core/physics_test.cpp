@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core_test_util.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/gameplay/ik_chain.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
+#include "support/engine/core_test_util.h"
 
 using namespace ambervane;
 using namespace ambervane_test;

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <set>
 
-#include "support/run.h"
-#include "core_test_util.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/core/script.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"
+#include "support/run.h"
+#include "support/engine/core_test_util.h"
 #include "support/oracle.h"
 
 using namespace ambervane;

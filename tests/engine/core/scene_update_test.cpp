@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "core_test_util.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/core/ease.h"
 #include "engine/core/scene_update.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"
+#include "support/engine/core_test_util.h"
 
 using namespace ambervane;
 using namespace ambervane_test;

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "core_test_util.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_flow.h"
 #include "engine/core/script.h"
+#include "support/engine/core_test_util.h"
 
 using namespace ambervane;
 using namespace ambervane_test;

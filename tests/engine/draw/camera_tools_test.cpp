@@ -3,13 +3,13 @@
 // screen-effect passes between the two effect targets.
 #include <gtest/gtest.h>
 
-#include "../core/core_test_util.h"
-#include "../render/render_fixture.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/draw/draw_state.h"
 #include "engine/draw/scene_draw.h"
 #include "engine/draw/texture_draw.h"
 #include "engine/shader/shader_bundle.h"
+#include "support/engine/core_test_util.h"
+#include "support/engine/render_fixture.h"
 
 using namespace ambervane;
 using ambervane_test::px_near;

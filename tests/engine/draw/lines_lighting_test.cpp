@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "../core/core_test_util.h"
-#include "../render/render_fixture.h"
 #include "engine/draw/draw_state.h"
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
+#include "support/engine/core_test_util.h"
+#include "support/engine/render_fixture.h"
 
 using namespace ambervane;
 using ambervane_test::px_near;

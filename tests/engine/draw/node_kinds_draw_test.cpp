@@ -7,8 +7,6 @@
 
 #include <cmath>
 
-#include "../core/core_test_util.h"
-#include "../render/render_fixture.h"
 #include "engine/core/game.h"
 #include "engine/draw/scene_draw.h"
 #include "engine/gameplay/sprite_draw.h"
@@ -17,6 +15,8 @@
 #include "engine/importers/tile_nodes.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/ui/ui_nodes.h"
+#include "support/engine/core_test_util.h"
+#include "support/engine/render_fixture.h"
 
 using namespace ambervane;
 using ambervane_test::Px;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../render/render_fixture.h"
 #include "engine/draw/texture_draw.h"
+#include "support/engine/render_fixture.h"
 
 using namespace ambervane;
 using ambervane_test::px_near;

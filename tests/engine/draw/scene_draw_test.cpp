@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "../core/core_test_util.h"
-#include "../render/render_fixture.h"
 #include "test_scene.h"
+#include "support/engine/core_test_util.h"
+#include "support/engine/render_fixture.h"
 #include "support/files.h"
 #include "support/vulkan.h"
 

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 
-#include "../core/core_test_util.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/camera_nodes.h"
 #include "engine/draw/lighting.h"
@@ -23,6 +22,7 @@
 #include "engine/shader/shader_bundle.h"
 #include "engine/ui/ui_nodes.h"
 #include "test_util.h"
+#include "support/engine/core_test_util.h"
 
 using namespace ambervane;
 using ambervane_test::LogCapture;

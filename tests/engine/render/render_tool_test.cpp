@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "render_fixture.h"
+#include "support/engine/render_fixture.h"
 #include "support/files.h"
 #include "support/run.h"
 #include "support/vulkan.h"

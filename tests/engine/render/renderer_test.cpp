@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "render_fixture.h"
+#include "support/engine/render_fixture.h"
 
 using namespace ambervane;
 using ambervane_test::Px;

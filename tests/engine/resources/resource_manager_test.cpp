@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "../core/core_test_util.h"
 #include "engine/draw/draw_state.h"
 #include "engine/text/text_draw.h"
 #include "engine/text/ttf_text.h"
+#include "support/engine/core_test_util.h"
 #include "support/files.h"
 
 using namespace ambervane;

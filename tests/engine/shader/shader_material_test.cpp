@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../core/core_test_util.h"
-#include "../render/render_fixture.h"
 #include "engine/draw/texture_draw.h"
 #include "engine/records/base64.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_tools.h"
+#include "support/engine/core_test_util.h"
+#include "support/engine/render_fixture.h"
 #include "support/oracle.h"
 #include "support/files.h"
 

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../core/core_test_util.h"
 #include "engine/core/transform.h"
 #include "engine/draw/draw_state.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/text/text_draw.h"
+#include "support/engine/core_test_util.h"
 #include "support/files.h"
 
 using namespace ambervane;

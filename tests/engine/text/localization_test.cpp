@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "../core/core_test_util.h"
 #include "engine/core/game.h"
 #include "engine/shader/shader_tools.h"
+#include "support/engine/core_test_util.h"
 #include "support/oracle.h"
 #include "support/files.h"
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "../services/fake_wayland.h"
 #include "orvel/app/app.h"
 #include "orvel/services/dragout.h"
 #include "orvel/widget/widget_store.h"
-#include "keep_display.h"
+#include "support/orvel/fake_wayland.h"
+#include "support/keep_display.h"
 
 using namespace orvel;
 

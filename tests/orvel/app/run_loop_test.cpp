@@ -11,7 +11,7 @@
 #include "orvel/platform/platform.h"
 #include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
-#include "keep_display.h"
+#include "support/keep_display.h"
 
 using namespace orvel;
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_wayland.h"
 #include "orvel/services/dragout.h"
+#include "support/orvel/fake_wayland.h"
 
 using namespace orvel;
 
