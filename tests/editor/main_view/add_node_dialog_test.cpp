@@ -111,11 +111,7 @@ TEST(AddNodeDialog, ClickingARowChoosesItsKind) {
   orvel::widget_record_rect(f.store, row, {10, 10, 300, 50}, {});
   f.input.mouse_buttons[0] = false;
   f.input.mouse_released[0] = true;
-  f.store.mouse_pos = {50, 30};
-  orvel::Frame_Input fi;
-  fi.mouse_pos = {50, 30};
-  fi.left_released = true;
-  orvel::widget_store_begin_frame(f.store, fi);
+  f.begin();
   addNodeDialogView(s, &f.ctx);
   const Add_Node_Kind_Chosen* chosen = nullptr;
   for (const Msg& m : f.msgs)

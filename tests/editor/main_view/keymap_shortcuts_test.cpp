@@ -10,6 +10,7 @@
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 #include "support/editor/core_fixture.h"
+#include "support/editor/editor_frame.h"
 
 namespace {
 
@@ -132,22 +133,6 @@ TEST(MenuBar, ItemsShowTheKeymapChordsUnlessBlockedOrTyping) {
 
 // Chords through a frame's input: the keymap's registration queues the
 // Action and uses the key up, so a later registration does not fire again.
-struct Frame {
-  orvel::Input input;
-  orvel::Widget_Store widgets;
-  std::vector<Msg> queue;
-  orvel::Ctx<Msg> ctx;
-  Frame() {
-    ctx.input = &input;
-    ctx.widgets = &widgets;
-    ctx.msgs = &queue;
-  }
-  void press(Key k, orvel::Modifiers mods) {
-    input.keys_pressed.add(k);
-    input.modifiers = mods;
-  }
-};
-
 std::vector<Action> actionsOf(const std::vector<Msg>& q) {
   std::vector<Action> out;
   for (const Msg& m : q)
@@ -177,18 +162,18 @@ TEST(KeymapFrame, ChordsFireTheirActionOnce) {
       {"typing: Ctrl+S saves", Key::S, orvel::mod_bit(orvel::Modifier::Ctrl), true, {Action::Save_Project}},
   };
   for (const Case& c : cases) {
-    Frame f;
+    test_support::Editor_Frame f;
     if (c.typing) {
       orvel::Widget_ID id = orvel::widget_id_from_text("some-field");
-      f.widgets.states[id].kind = orvel::Widget_Kind::Text_Input;
-      f.widgets.focused_id = id;
+      f.store.states[id].kind = orvel::Widget_Kind::Text_Input;
+      f.store.focused_id = id;
     }
     ASSERT_EQ(IsTyping(&f.ctx), c.typing) << c.what;
-    f.press(c.key, c.mods);
+    f.key(c.key, c.mods);
     registerKeymapShortcuts(s, &f.ctx);
-    EXPECT_EQ(actionsOf(f.queue), c.want) << c.what;
+    EXPECT_EQ(actionsOf(f.msgs), c.want) << c.what;
     registerKeymapShortcuts(s, &f.ctx);  // the key is used up
-    EXPECT_EQ(actionsOf(f.queue), c.want) << c.what << " (a second registration)";
+    EXPECT_EQ(actionsOf(f.msgs), c.want) << c.what << " (a second registration)";
   }
 }
 
