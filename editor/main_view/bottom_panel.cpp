@@ -135,24 +135,17 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
   return zone(id, body);
 }
 
-View gitBody(const State& s, orvel::Ctx<Msg>* ctx) {
-  (void)s;
-  const orvel::Theme& th = *ctx->theme;
-  // The repository snapshot is not read yet: the Git tab stays in its first
-  // state until the Git integration is built.
-  return orvel::col({mutedText(th, "Reading the project's version control...", th.fg_muted)}, 0, th.spacing_md,
-                    0, 0, orvel::Main_Align::Start, orvel::Cross_Align::Start);
-}
-
 View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
   const orvel::Theme& th = *ctx->theme;
   switch (s.bottomTab) {
     case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false);
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
-    case BottomTab::Git: return gitBody(s, ctx);
     default: break;
   }
+  // Tabs whose tools are not built yet say so plainly. The Git tab is one of
+  // them: the repository snapshot is never read, so a "reading..." state
+  // would look busy forever.
   std::string text = "The " + std::string(ambervane::Enum_Name(s.bottomTab)) + " tab is not built yet.";
   return orvel::col({mutedText(th, text, th.fg_muted)}, 0, th.spacing_md);
 }
