@@ -32,6 +32,10 @@ constexpr const char* kStripTip =
     "values. States: the selected StateMachine's graph. Dialogue: a conversation's nodes and lines. Plugins: the "
     "project's editor plugins and their commands.";
 
+// What the user has seen of the console, kept between frames (one bottom
+// panel per program).
+ConsoleSeen g_consoleSeen;
+
 Msg tabMsg(int64_t t) { return Msg_Make(Bottom_Tab_Changed{t}); }
 
 orvel::Color mix(orvel::Color a, orvel::Color b, float t) {
@@ -48,14 +52,17 @@ View mutedText(const orvel::Theme& th, std::string_view text, orvel::Color c) {
 
 // One tab: its button over an underline, 2 pixels in the primary colour
 // under the selected tab, 1 in the border colour under the others.
-View tabView(orvel::Ctx<Msg>* ctx, const State& s, int64_t value, std::string_view label) {
+// `name` gives the identity, `label` the text; a tab that calls for the
+// user's attention is drawn in `alert` (any alpha).
+View tabView(orvel::Ctx<Msg>* ctx, const State& s, int64_t value, std::string_view name, std::string_view label,
+             orvel::Color alert) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   bool selected = int64_t(s.bottomTab) == value;
   Button_Options o;
-  o.id = widget_id_from_text("bottom-tab-" + std::string(label));
+  o.id = widget_id_from_text("bottom-tab-" + std::string(name));
   o.bg = selected ? mix(th.surface, th.primary, 0.06f) : th.surface;
-  o.fg = selected ? th.fg : th.fg_muted;
+  o.fg = alert.a > 0 ? alert : selected ? th.fg : th.fg_muted;
   o.radius = th.radius_sm;
   o.font_size = th.font_base;
   View_Rect under;
@@ -73,9 +80,19 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
   float widths[kTabs] = {};
   float height = 30;
   size_t i = 0;
+  // The Console tab counts the warnings and errors that arrived while it was
+  // not in front, so a failure is seen without opening it.
+  ConsoleUnseen unseen =
+      ConsoleSeen_Update(g_consoleSeen, s.log, s.bottomPanelOpen && s.bottomTab == BottomTab::Console);
   for (const auto& e : ambervane::EnumTraits<BottomTab>::entries) {
     if (i == kTabs) break;
-    tabs[i] = tabView(ctx, s, int64_t(e.value), e.name);
+    bool console = e.value == BottomTab::Console;
+    orvel::Color alert = !console         ? orvel::Color{}
+                         : unseen.errors   ? th.danger
+                         : unseen.warnings ? th.warning
+                                           : orvel::Color{};
+    std::string label = console ? ConsoleTab_Label(unseen) : std::string(e.name);
+    tabs[i] = tabView(ctx, s, int64_t(e.value), e.name, orvel::temp_string(label), alert);
     ++i;
   }
   float stripWidth = 200;
@@ -175,6 +192,25 @@ size_t TabStrip_First(std::span<const float> widths, float spacing, float stripW
     }
   }
   return size_t(std::min(size_t(f), maxFirst));
+}
+
+ConsoleUnseen ConsoleSeen_Update(ConsoleSeen& mem, std::span<const LogLine> lines, bool shown) {
+  if (shown || lines.size() < mem.scanned) {
+    // In view, or cleared while out of view: everything there counts as seen.
+    mem = ConsoleSeen{};
+    if (shown) mem.seen = mem.scanned = lines.size();
+  }
+  for (; mem.scanned < lines.size(); ++mem.scanned) {
+    LogLevel level = lines[mem.scanned].level;
+    if (level == LogLevel::Warning) ++mem.unseen.warnings;
+    if (level == LogLevel::Error) ++mem.unseen.errors;
+  }
+  return mem.unseen;
+}
+
+std::string ConsoleTab_Label(ConsoleUnseen u) {
+  size_t n = u.warnings + u.errors;
+  return n ? "Console (" + std::to_string(n) + ")" : std::string("Console");
 }
 
 bool BottomPanel_CanClear(const State& s) {

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "editor/core/msg.h"
+#include "editor/project/log_line.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 
@@ -25,6 +27,23 @@ orvel::View bottomPanelView(const State& s, orvel::Ctx<Msg>* ctx);
 // moves further left than the strip's right edge needs.
 size_t TabStrip_First(std::span<const float> widths, float spacing, float stripWidth, size_t first, int steps,
                       int reveal);
+
+// Warnings and errors the user has not had in front of them: the console
+// lines added since the Console tab was last shown (panel open, tab
+// selected). `ConsoleSeen` is the memory kept between frames; update it once
+// a frame with the console lines and whether the Console is shown.
+struct ConsoleUnseen {
+  size_t warnings = 0, errors = 0;
+};
+struct ConsoleSeen {
+  size_t seen = 0;     // lines the user has had in view
+  size_t scanned = 0;  // lines counted into `unseen`
+  ConsoleUnseen unseen;
+};
+ConsoleUnseen ConsoleSeen_Update(ConsoleSeen& mem, std::span<const LogLine> lines, bool shown);
+// The Console tab's label: "Console", with the count of unseen warnings and
+// errors in brackets when there are any.
+std::string ConsoleTab_Label(ConsoleUnseen u);
 
 // Whether Clear has anything to clear on the selected tab.
 bool BottomPanel_CanClear(const State& s);

@@ -45,6 +45,7 @@ View linesBuilder(orvel::Ctx<Msg>* ctx, LogData* d, orvel::Vec2 size) {
   r.padding = d->rows.padding;
   r.user = d;
   r.row = lineView;
+  r.follow_end = true;
   return orvel::scroll_rows(ctx, size, r, orvel::widget_id_from_text(d->key), 40);
 }
 

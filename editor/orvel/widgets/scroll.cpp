@@ -180,8 +180,14 @@ View scroll_rows(Ctx_Base* ctx, Vec2 size, const Scroll_Rows& rows, Widget_ID id
   id |= ID_BIT63;
   // The content's height is known without measuring it: the bar and the
   // clamping of this frame's input already use the whole list.
-  Scroll_Memory& sm = widget_memory<Scroll_Memory>(widget_use(store, id, Widget_Kind::Scroll));
+  Widget_State& st = widget_use(store, id, Widget_Kind::Scroll);
+  Scroll_Memory& sm = widget_memory<Scroll_Memory>(st);
+  // Shown to its end last frame (a new list counts as such)? The height of
+  // last frame's view decides, so a resize alone does not let go of the end.
+  float shown_h = st.last_rect.h > 0 ? st.last_rect.h : size.y;
+  bool at_end = sm.scroll_y >= sm.content_h - shown_h - 0.5f;
   sm.content_h = float(double(rows.count) * rows.pitch + 2.0 * rows.padding);
+  if (rows.follow_end && at_end) sm.scroll_y = std::max(0.0f, sm.content_h - size.y);
   View v = scroll(ctx, size, View_Spacer{}, id, wheel_step, track_color, thumb_color, false, false);
   View_Scroll* sv = v.as<View_Scroll>();
   if (!sv) return v;

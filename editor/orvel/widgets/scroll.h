@@ -41,6 +41,10 @@ struct Scroll_Rows {
   float padding = 0;  // above the first row and below the last, and at the sides
   void* user = nullptr;
   View (*row)(void* user, size_t index) = nullptr;  // a view at most `pitch` high
+  // A log: while the list is shown to its end, rows added below stay in
+  // view (the offset follows the end); once the user scrolls up, the offset
+  // stays where it is until they come back to the end.
+  bool follow_end = false;
 };
 View scroll_rows(Ctx_Base* ctx, Vec2 size, const Scroll_Rows& rows, Widget_ID id, float wheel_step = 40,
                  Color track_color = {}, Color thumb_color = {});

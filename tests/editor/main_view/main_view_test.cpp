@@ -253,6 +253,38 @@ TEST(BottomPanel, ClearFollowsTheSelectedTabsList) {
   EXPECT_EQ(s.output.size(), 1u);
 }
 
+// Frame after frame: the console's lines (levels as letters I, W, E) and
+// whether the Console is in front; what the tab then counts and says.
+TEST(BottomPanel, ConsoleTabCountsWarningsAndErrorsNotYetSeen) {
+  struct Frame {
+    const char* what;
+    const char* levels;
+    bool shown;
+    size_t warnings, errors;
+    const char* label;
+  } frames[] = {
+      {"an empty console", "", false, 0, 0, "Console"},
+      {"information alone is no news", "II", false, 0, 0, "Console"},
+      {"a warning arrives out of view", "IIW", false, 1, 0, "Console (1)"},
+      {"then an error", "IIWIE", false, 1, 1, "Console (2)"},
+      {"the Console shown: all seen", "IIWIE", true, 0, 0, "Console"},
+      {"lines arriving while shown are seen", "IIWIEW", true, 0, 0, "Console"},
+      {"out of view again: only the new error counts", "IIWIEWE", false, 0, 1, "Console (1)"},
+      {"cleared while out of view", "", false, 0, 0, "Console"},
+      {"and filled again", "EW", false, 1, 1, "Console (2)"},
+  };
+  ConsoleSeen mem;
+  for (const Frame& f : frames) {
+    std::vector<LogLine> lines;
+    for (const char* c = f.levels; *c; ++c)
+      lines.push_back({*c == 'W' ? LogLevel::Warning : *c == 'E' ? LogLevel::Error : LogLevel::Info, "x"});
+    ConsoleUnseen u = ConsoleSeen_Update(mem, lines, f.shown);
+    EXPECT_EQ(u.warnings, f.warnings) << f.what;
+    EXPECT_EQ(u.errors, f.errors) << f.what;
+    EXPECT_EQ(ConsoleTab_Label(u), f.label) << f.what;
+  }
+}
+
 TEST(BottomPanel, TabStripScrollsAWholeTabAtATime) {
   const float w[] = {60, 60, 80, 50, 40, 50, 70, 40, 50, 70, 60};  // 630 with spacing 0
   struct Case {

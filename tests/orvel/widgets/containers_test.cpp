@@ -143,6 +143,55 @@ TEST(Scroll, ZeroSizeFillsThroughADeferredView) {
   orvel::temp_reset();
 }
 
+
+// A list of rows 20 high (padding 0) in a view 100 high: each step is one
+// frame with `count` rows and a wheel turn; the offset after it.
+TEST(ScrollRows, ALogFollowsItsEndUntilTheUserScrollsUp) {
+  struct Step {
+    const char* what;
+    size_t count;
+    float wheel;
+    float offset;
+  };
+  struct Case {
+    const char* what;
+    bool follow;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a log list",
+       true,
+       {{"fits: no offset", 3, 0, 0},
+        {"grows past its height: the newest row shows", 9, 0, 80},
+        {"keeps growing: still at the end", 50, 0, 900},
+        {"the user scrolls up two notches", 50, +2, 820},
+        {"rows added while scrolled up leave the offset", 60, 0, 820},
+        {"back at the end", 60, -20, 1100},
+        {"it follows again", 70, 0, 1300},
+        {"cleared: back to the top", 0, 0, 0},
+        {"and follows from the start", 30, 0, 500}}},
+      {"a plain list keeps its offset",
+       false,
+       {{"fits", 3, 0, 0}, {"grows: stays at the top", 50, 0, 0}, {"scrolled", 50, -1, 40}, {"grows", 60, 0, 40}}},
+  };
+  for (const Case& c : cases) {
+    rig::Rig r;
+    r.move(50, 50);
+    for (const Step& s : c.steps) {
+      r.input.scroll[1] = s.wheel;
+      r.begin();
+      Scroll_Rows rows;
+      rows.count = s.count;
+      rows.pitch = 20;
+      rows.follow_end = c.follow;
+      rows.row = [](void*, size_t) -> View { return View_Spacer{}; };
+      View v = scroll_rows(&r.ctx, Vec2{200, 100}, rows, OUTER, 40);
+      r.paint(OUTER, Rect{0, 0, 200, 100});
+      ASSERT_NE(v.as<View_Scroll>(), nullptr);
+      EXPECT_EQ(v.as<View_Scroll>()->offset_y, s.offset) << c.what << ": " << s.what;
+      r.end();
+    }
+  }
+}
 TEST(Tooltip, ShowsAfterHalfASecondOfRest) {
   rig::Rig r;
   const Widget_ID TIP = 0x71;
