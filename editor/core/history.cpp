@@ -9,10 +9,12 @@
 #include <cmath>
 #include <optional>
 
+#include "editor/core/console_log.h"
 #include "editor/core/selection.h"
 #include "editor/core/snapshot.h"
 #include "editor/core/update.h"
 #include "editor/project/modified_mark.h"
+#include "orvel/services/file_io.h"
 
 namespace ambervane_editor {
 
@@ -389,6 +391,8 @@ Command update(State& s, const Msg& m) {
   if (kind != ChangeKind::None) History_Snapshot(before, std::move(cls), s);
 
   Command cmd = applyMsg(s, m);
+  // A file dialog that could not be shown says why on the console, once.
+  for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
 
   if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timelinePreview = false;
   followUps(s, inPrimary, inBrowser);

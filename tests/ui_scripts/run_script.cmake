@@ -32,6 +32,16 @@ if(text MATCHES "# opener: (recording|none)")
   endif()
 endif()
 
+# "# dialogs: none" takes every file dialog back-end away: no zenity on
+# PATH (an empty folder is all of it) and no session bus for the desktop
+# portal, as on a machine with neither.
+if(text MATCHES "# dialogs: none")
+  file(MAKE_DIRECTORY ${WORK}/no-dialogs)
+  set(ENV{PATH} "${WORK}/no-dialogs")
+  unset(ENV{DBUS_SESSION_BUS_ADDRESS})
+  unset(ENV{XDG_RUNTIME_DIR})
+endif()
+
 set(program ${EDITOR})
 if(text MATCHES "# program: probe")
   set(program ${PROBE})

@@ -168,7 +168,9 @@ class Zenity_Backend final : public Dialog_Backend {
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n", std::strerror(errno));
+      int e = errno;
+      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n", std::strerror(e));
+      ans.error = std::string("No file dialog could be shown: zenity could not be started (") + std::strerror(e) + ").";
       return ans;
     }
     posix_spawn_file_actions_t fa;
@@ -183,6 +185,7 @@ class Zenity_Backend final : public Dialog_Backend {
     if (e != 0) {
       ::close(fds[0]);
       std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n", std::strerror(e));
+      ans.error = std::string("No file dialog could be shown: zenity could not be started (") + std::strerror(e) + ").";
       return ans;
     }
     std::string out;
@@ -207,6 +210,11 @@ class Zenity_Backend final : public Dialog_Backend {
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    // zenity answers 0 for a choice and 1 for Cancel; anything else means
+    // it could not show the dialog (no display, say).
+    if (eof && WIFEXITED(status) && WEXITSTATUS(status) > 1)
+      ans.error = "No file dialog could be shown: zenity failed (exit status " +
+                  std::to_string(WEXITSTATUS(status)) + ").";
     if (!eof || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return ans;
     ans.paths = zenity_parse_output(out);
     ans.cancelled = ans.paths.empty();
@@ -332,6 +340,8 @@ class Portal_Backend final : public Dialog_Backend {
     if (!conn) {
       std::fprintf(stderr, "orvel: desktop portal unreachable (%s); the dialog is cancelled\n",
                    err.message ? err.message : "no session bus");
+      ans.error = std::string("No file dialog could be shown: the desktop portal cannot be reached (") +
+                  (err.message ? err.message : "no session bus") + ").";
       dbus_error_free(&err);
       return ans;
     }
@@ -383,6 +393,8 @@ class Portal_Backend final : public Dialog_Backend {
     if (!reply) {
       std::fprintf(stderr, "orvel: desktop portal FileChooser failed (%s); the dialog is cancelled\n",
                    err.message ? err.message : "no reply");
+      ans.error = std::string("No file dialog could be shown: the desktop portal's file chooser failed (") +
+                  (err.message ? err.message : "no reply") + ").";
       dbus_error_free(&err);
       dbus_connection_close(conn);
       dbus_connection_unref(conn);
@@ -433,12 +445,18 @@ class Portal_Backend final : public Dialog_Backend {
 };
 
 class No_Backend final : public Dialog_Backend {
+  static constexpr const char* kNoDialogBackend =
+      "No file dialog could be shown: zenity is not installed (or not on PATH) and no desktop portal answers. "
+      "Install zenity to choose files.";
+
  public:
   Dialog_Answer run(const Dialog_Request&, const std::atomic<bool>&) override {
     std::fprintf(stderr,
                  "orvel: no file dialog available (zenity is not on PATH and the desktop portal "
                  "cannot be reached); the dialog is reported cancelled\n");
-    return Dialog_Answer{};
+    Dialog_Answer a;
+    a.error = kNoDialogBackend;
+    return a;
   }
 };
 

@@ -469,7 +469,11 @@ void io_core_start_dialog(Io_Core* c, Io_Dialog* d) {
     Dialog_Answer a;
     try {
       a = backend->run(req, c->cancel_dialogs);
-    } catch (...) { a = Dialog_Answer{}; }
+    } catch (...) {
+      a = Dialog_Answer{};
+      a.error = "The file dialog failed unexpectedly.";
+    }
+    d->error = std::move(a.error);
     if (a.cancelled || a.paths.empty()) {
       d->cancelled = true;
     } else if (d->allow_many) {

@@ -45,6 +45,9 @@ struct File_Dialog_Result {
   std::string path;  // chosen path, or the first of several
   bool cancelled = false;
   std::vector<std::string> paths;  // every chosen path when several may be chosen
+  // Why no dialog could be shown (the result is then cancelled); empty when
+  // the user saw one, whatever they chose.
+  std::string error;
 };
 
 struct File_Read_Result {
@@ -105,6 +108,7 @@ struct Io_Dialog {
   bool cancelled = false;
   std::string path;
   std::vector<std::string> paths;
+  std::string error;
   // Request, owned copies (the command's views die with the pass).
   File_Dialog_Kind kind = File_Dialog_Kind::Open;
   bool allow_many = false;
@@ -116,6 +120,7 @@ struct Io_Dialog {
 struct Dialog_Answer {
   bool cancelled = true;
   std::vector<std::string> paths;
+  std::string error;  // why no dialog could be shown; empty when one was
 };
 
 // The request a back-end sees (owned by the Io_Dialog, valid while it runs).
@@ -204,6 +209,12 @@ void drain_io(Io_State* io, void* queue);
 // its idle waits short).
 bool io_state_busy(const Io_State* io);
 void io_state_destroy(Io_State* io);
+
+// The reasons why dialogs could not be shown, in the order their results
+// were delivered since the last call; each reason is handed out once. An
+// application that shows them (its console, say) takes them after handling
+// the result messages, so no failure goes unseen.
+std::vector<std::string> dialog_failures_take();
 
 // Start location of a dialog: the given one, else $HOME, else none.
 std::string dialog_start_location(std::string_view default_location);

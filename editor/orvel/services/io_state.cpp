@@ -1,10 +1,33 @@
 // The run loop's side of file operations and dialogs: starting them from
 // commands, turning finished ones into messages, releasing them at shutdown.
 #include <cstdlib>
+#include <mutex>
 
 #include "orvel/services/file_io.h"
 
 namespace orvel {
+
+namespace {
+
+// Reasons of dialogs that could not be shown, waiting for the application.
+std::mutex g_failures_mu;
+std::vector<std::string> g_failures;
+
+void note_dialog_failure(std::string why) {
+  std::lock_guard<std::mutex> lock(g_failures_mu);
+  // Bounded: an application that never takes them keeps the last few.
+  if (g_failures.size() >= 16) g_failures.erase(g_failures.begin());
+  g_failures.push_back(std::move(why));
+}
+
+}  // namespace
+
+std::vector<std::string> dialog_failures_take() {
+  std::lock_guard<std::mutex> lock(g_failures_mu);
+  std::vector<std::string> out;
+  out.swap(g_failures);
+  return out;
+}
 
 bool io_state_init(Io_State* io, void* window, Io_Mode mode) {
   io->reads.clear();
@@ -97,7 +120,8 @@ void drain_io(Io_State* io, void* queue) {
       ++i;
       continue;
     }
-    File_Dialog_Result r{std::move(s->io.path), s->io.cancelled, std::move(s->io.paths)};
+    File_Dialog_Result r{std::move(s->io.path), s->io.cancelled, std::move(s->io.paths), s->io.error};
+    if (!r.error.empty()) note_dialog_failure(std::move(s->io.error));
     if (s->deliver && queue) s->deliver(queue, s->on_result, &r);
     dialog_slot_free_filters(s->io);
     delete s;

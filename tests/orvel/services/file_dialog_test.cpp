@@ -78,7 +78,7 @@ const File_Filter FILTERS[] = {{"Images", "png;jpg"}, {"All files", "*"}};
 TEST(FileDialog, OpenManyGivesEveryPathAndTheFirst) {
   Harness h;
   auto fake = std::make_shared<Fake_Backend>();
-  fake->answer = Dialog_Answer{false, {"/a/1.png", "/a/2.png", "/a/3.png"}};
+  fake->answer = Dialog_Answer{false, {"/a/1.png", "/a/2.png", "/a/3.png"}, ""};
   io_core_set_dialog_backend(h.io.core, fake);
   h.run(cmd_open_file_dialog<Msg>(FILTERS, on_dialog, "/start", true));
   auto msgs = h.wait(1);
@@ -97,7 +97,7 @@ TEST(FileDialog, OpenManyGivesEveryPathAndTheFirst) {
 TEST(FileDialog, SaveAndFolderNeverAllowSeveral) {
   Harness h;
   auto fake = std::make_shared<Fake_Backend>();
-  fake->answer = Dialog_Answer{false, {"/x/out.txt", "/x/ignored.txt"}};
+  fake->answer = Dialog_Answer{false, {"/x/out.txt", "/x/ignored.txt"}, ""};
   io_core_set_dialog_backend(h.io.core, fake);
   h.run(file_dialog_command<Msg>(File_Dialog_Kind::Save, FILTERS, on_dialog, "/d", true));
   h.run(file_dialog_command<Msg>(File_Dialog_Kind::Open_Folder, FILTERS, on_dialog, "/d", true));
@@ -120,7 +120,7 @@ TEST(FileDialog, SaveAndFolderNeverAllowSeveral) {
 TEST(FileDialog, CancelGivesEmptyResult) {
   Harness h;
   auto fake = std::make_shared<Fake_Backend>();
-  fake->answer = Dialog_Answer{true, {"/should/not/appear"}};
+  fake->answer = Dialog_Answer{true, {"/should/not/appear"}, ""};
   io_core_set_dialog_backend(h.io.core, fake);
   h.run(cmd_open_file_dialog<Msg>(FILTERS, on_dialog, "", true));
   auto msgs = h.wait(1);
@@ -172,6 +172,69 @@ TEST(FileDialog, NothingAvailableIsReportedCancelledWithALine) {
   EXPECT_TRUE(a.cancelled);
   EXPECT_EQ(err.rfind("orvel: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+// A dialog that could not be shown says why: its result carries the reason,
+// and the failure list hands it out once, for the application's console.
+TEST(FileDialog, AReasonForNoDialogTravelsWithTheResultOnce) {
+  struct Case {
+    const char* what;
+    Dialog_Answer answer;
+    const char* error;
+  } cases[] = {
+      {"no dialog could be shown", Dialog_Answer{true, {}, "No file dialog could be shown: test"},
+       "No file dialog could be shown: test"},
+      {"the user cancelled: no reason", Dialog_Answer{true, {}, ""}, ""},
+      {"the user chose a file", Dialog_Answer{false, {"/a.png"}, ""}, ""},
+  };
+  dialog_failures_take();
+  for (const Case& c : cases) {
+    Harness h;
+    auto fake = std::make_shared<Fake_Backend>();
+    fake->answer = c.answer;
+    io_core_set_dialog_backend(h.io.core, fake);
+    h.run(cmd_open_file_dialog<Msg>(FILTERS, on_dialog));
+    auto msgs = h.wait(1);
+    ASSERT_EQ(msgs.size(), 1u) << c.what;
+    EXPECT_EQ(msgs[0].dl.error, c.error) << c.what;
+    std::vector<std::string> failures = dialog_failures_take();
+    if (*c.error) {
+      EXPECT_EQ(failures, (std::vector<std::string>{c.error})) << c.what;
+      EXPECT_TRUE(msgs[0].dl.cancelled) << c.what;
+    } else {
+      EXPECT_TRUE(failures.empty()) << c.what;
+    }
+    EXPECT_TRUE(dialog_failures_take().empty()) << c.what << ": handed out once";
+  }
+}
+
+// With no zenity on PATH and no session bus, the platform's choice answers
+// with a reason that names what is missing.
+TEST(FileDialog, NoBackendNamesWhatIsMissing) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {{"PATH", "", false}, {"DBUS_SESSION_BUS_ADDRESS", "", false}, {"XDG_RUNTIME_DIR", "", false}};
+  for (Saved& v : saved)
+    if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
+  fs::path empty = fs::temp_directory_path() / ("orvel-no-dialog-" + std::to_string(getpid()));
+  fs::create_directories(empty);
+  setenv("PATH", empty.c_str(), 1);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("XDG_RUNTIME_DIR");
+  std::atomic<bool> cancel{false};
+  std::vector<std::string> none;
+  std::string loc;
+  Dialog_Request req{File_Dialog_Kind::Open_Folder, false, &none, &none, &loc};
+  testing::internal::CaptureStderr();
+  Dialog_Answer a = platform_dialog_backend()->run(req, cancel);
+  testing::internal::GetCapturedStderr();
+  for (const Saved& v : saved) v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
+  fs::remove_all(empty);
+  EXPECT_TRUE(a.cancelled);
+  EXPECT_NE(a.error.find("zenity is not installed"), std::string::npos) << a.error;
+  EXPECT_NE(a.error.find("desktop portal"), std::string::npos) << a.error;
 }
 
 TEST(FileDialog, FilterPatternsBecomeGlobs) {
