@@ -1,6 +1,9 @@
 // The keymap at work in the window: registration rules, menu chords, tips.
 #include "editor/main_view/keymap_shortcuts.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "editor/core/state.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/shortcut.h"
@@ -70,7 +73,7 @@ bool Keymap_Registers(Action a, Chord c, const KeyFocus& f) {
   if (i >= kActionCount || c.empty()) return false;
   if (f.codeEditor && !Action_InCodeEditorSet(a)) return false;
   if (ACTION_KEY_RULES[i].viewportOnly && !f.overViewport) return false;
-  bool keysFree = !f.typing || f.codeEditor;
+  bool keysFree = (!f.typing && !f.popup) || f.codeEditor;
   return keysFree || (commandChord(c) && !ACTION_KEY_RULES[i].textEditing);
 }
 
@@ -92,8 +95,24 @@ bool IsTyping(const orvel::Ctx_Base* ctx) {
   return st && (st->kind == orvel::Widget_Kind::Text_Input || st->kind == orvel::Widget_Kind::Number_Input);
 }
 
+bool PopupOpen(const orvel::Ctx_Base* ctx) {
+  const orvel::Widget_State* st = focusedState(ctx);
+  if (!st) return false;
+  return std::visit(
+      [](const auto& m) {
+        if constexpr (orvel::Has_Open_Flag<std::remove_cvref_t<decltype(m)>>)
+          return m.open;
+        else
+          return false;
+      },
+      st->memory);
+}
+
 KeyFocus Keymap_Focus(const orvel::Ctx_Base* ctx) {
-  return KeyFocus{IsTyping(ctx), CodeEditorFocused(ctx), pointerOverViewport(ctx)};
+  // A popup that does not take the focus (a menu) counts from the frame
+  // it was drawn in.
+  bool popup = PopupOpen(ctx) || (ctx && ctx->widgets && !ctx->widgets->overlay_rects_prev.empty());
+  return KeyFocus{IsTyping(ctx), CodeEditorFocused(ctx), pointerOverViewport(ctx), popup};
 }
 
 void registerKeymapShortcuts(const State& s, orvel::Ctx<Msg>* ctx) {

@@ -40,6 +40,9 @@ struct KeyFocus {
   bool typing = false;        // a text or number field, or the code editor, has the keyboard
   bool codeEditor = false;    // the code editor has it
   bool overViewport = false;  // the pointer is over the viewport's drawing area
+  // A popup is open (the focused widget's drop-down or colour picker, or a
+  // menu): it has the plain keys, so Escape closes it and nothing else.
+  bool popup = false;
 };
 
 // Whether the frame registers chord c of Action a.
@@ -51,6 +54,9 @@ Chord Menu_ItemChord(const Keymap& km, Action a, bool blockShortcuts, bool typin
 
 // A text or number field, or the code editor, has the keyboard focus.
 bool IsTyping(const orvel::Ctx_Base* ctx);
+// Whether the focused widget has its popup open: its plain keys (Escape
+// above all) are its own, like a text field's.
+bool PopupOpen(const orvel::Ctx_Base* ctx);
 bool CodeEditorFocused(const orvel::Ctx_Base* ctx);
 KeyFocus Keymap_Focus(const orvel::Ctx_Base* ctx);
 

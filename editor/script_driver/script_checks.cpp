@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -95,6 +96,13 @@ std::pair<std::string, std::string_view> fieldAndValue(std::string_view expected
   return {field, rest};
 }
 
+// "#rrggbb", lower case, as colours are written in scene files.
+std::string hexColor(const ambervane::Color& c) {
+  char t[8];
+  std::snprintf(t, sizeof t, "#%02x%02x%02x", unsigned(c.r), unsigned(c.g), unsigned(c.b));
+  return t;
+}
+
 Outcome nodeField(const CheckCtx& c) {
   if (!c.node) return {"nothing selected", false};
   auto [field, rest] = fieldAndValue(c.expected);
@@ -132,6 +140,8 @@ Outcome nodeField(const CheckCtx& c) {
     v = n.component.empty() ? "none" : n.component;
   else if (field == "blend")
     v = std::string(ambervane::Enum_Name(n.blendMode));
+  else if (field == "color")
+    v = hexColor(n.color);
   else
     return {"unknown field '" + field + "'", false};
   bool m = v == rest;

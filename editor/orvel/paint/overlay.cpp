@@ -18,26 +18,8 @@ void queue(Renderer* r, Vec2 origin, Vec2 size, const View& child, float shadow,
 void paint_overlay(Renderer* r, const View_Overlay& o) {
   if (!o.child) return;
   Vec2 s = view_size(r, o.child);
-  Vec2 win = cur_fb(r);
-  float W = win.x, H = win.y;
   const Rect& a = o.anchor;
-  Vec2 org;
-  if (o.pin) {
-    org = {a.x + o.offset.x, a.y + o.offset.y};
-  } else {
-    org.x = a.x + o.offset.x;
-    if (o.placement == Overlay_Placement::Below) {
-      org.y = a.y + a.h + o.offset.y;
-      if (org.y + s.y > H && a.y - s.y >= 0) org.y = a.y - s.y - o.offset.y;
-    } else {
-      org.y = a.y - s.y - o.offset.y;
-      if (org.y < 0 && H >= a.y + a.h + s.y) org.y = a.y + a.h + o.offset.y;
-    }
-    if (org.x + s.x > W) org.x = W - s.x;
-    if (org.y + s.y > H) org.y = H - s.y;
-    org.x = std::max(0.0f, org.x);
-    org.y = std::max(0.0f, org.y);
-  }
+  Vec2 org = o.pin ? Vec2{a.x + o.offset.x, a.y + o.offset.y} : popup_place(a, s, o.offset, o.placement, cur_fb(r));
   queue(r, org, s, *o.child, o.no_shadow ? 0 : 8, o.opacity == 0 ? 1 : o.opacity);
 }
 
@@ -45,25 +27,29 @@ void paint_tooltip(Renderer* r, const View_Tooltip& t, Rect rect) {
   render_view(r, t.child, rect);
   record_rect(r, t.id, rect);
   if (!t.show || t.text.empty()) return;
-  // Lines at line feeds; a final line feed still ends a (possibly empty)
-  // line only when text follows it.
+  // Lines at line feeds, and a line longer than the reading measure wraps
+  // at its spaces, so a long tooltip stays inside a narrow window.
+  Vec2 win = cur_fb(r);
   std::vector<std::string_view> lines;
   size_t start = 0;
+  float max_w = tooltip_max_text_width(win.x, t.padding.x);
   for (size_t i = 0; i <= t.text.size(); i++)
     if (i == t.text.size() || t.text[i] == '\n') {
-      lines.push_back(t.text.substr(start, i - start));
+      std::string_view line = t.text.substr(start, i - start);
+      if (measure_text(r, line, t.font_size, 0).w <= max_w)
+        lines.push_back(line);
+      else
+        for (std::string_view part : wrap_text(r, line, max_w, t.font_size, 0)) lines.push_back(part);
       start = i + 1;
     }
   float lh = measure_text(r, "", t.font_size, 0).h;
   float tw = 0;
   for (std::string_view l : lines) tw = std::max(tw, measure_text(r, l, t.font_size, 0).w);
   float bw = tw + 2 * t.padding.x, bh = float(lines.size()) * lh + 2 * t.padding.y;
-  Vec2 win = cur_fb(r);
-  float y = rect.y + rect.h + 4;
-  if (y + bh > win.y && rect.y - bh - 4 >= 0) y = rect.y - bh - 4;
-  float x = rect.x + (rect.w - bw) / 2;
-  if (x + bw > win.x) x = win.x - bw;
-  x = std::max(0.0f, x);
+  // Centred 4 px below the rect (above when only that fits), in the window.
+  Rect centred{rect.x + (rect.w - bw) / 2, rect.y, bw, rect.h};
+  Vec2 at = popup_place(centred, {bw, bh}, {0, 4}, Overlay_Placement::Below, win);
+  float x = at.x, y = at.y;
   View* texts = temp_array<View>(lines.size());
   for (size_t i = 0; i < lines.size(); i++) {
     View_Text vt;
@@ -138,6 +124,26 @@ void paint_toast(Renderer* r, const View_Toast& t) {
 }
 
 }  // namespace
+
+Vec2 popup_place(Rect a, Vec2 s, Vec2 o, Overlay_Placement placement, Vec2 window) {
+  float W = window.x, H = window.y;
+  Vec2 org{a.x + o.x, 0};
+  if (placement == Overlay_Placement::Below) {
+    org.y = a.y + a.h + o.y;
+    if (org.y + s.y > H && a.y - s.y >= 0) org.y = a.y - s.y - o.y;
+  } else {
+    org.y = a.y - s.y - o.y;
+    if (org.y < 0 && H >= a.y + a.h + s.y) org.y = a.y + a.h + o.y;
+  }
+  if (org.x + s.x > W) org.x = W - s.x;
+  if (org.y + s.y > H) org.y = H - s.y;
+  return Vec2{std::max(0.0f, org.x), std::max(0.0f, org.y)};
+}
+
+float tooltip_max_text_width(float window_w, float padding_x) {
+  constexpr float kMeasure = 480, kMargin = 8;
+  return std::max(40.0f, std::min(kMeasure, window_w - 2 * kMargin - 2 * padding_x));
+}
 
 void paint_popup_view(Renderer* r, const View* v, Rect rect) {
   switch (v->kind()) {

@@ -30,6 +30,19 @@ Vec2 view_size(Renderer* r, const View* v);
 float view_height_for_width(Renderer* r, const View* v, float width);
 float wrap_row_measure_height(Renderer* r, const View_Wrap_Row* v, float width);
 
+// ---- popup placement ----
+
+// Where a popup of `size` opens at `anchor` (a rectangle in window
+// coordinates) in a window of `window` size: below the anchor (or above it,
+// by `placement`) at `offset`, flipped to the other side when it does not fit
+// and the other side does, then moved into the window on each axis (a popup
+// larger than the window starts at 0). Every popup, menu, picker and tooltip
+// is placed through this, so none opens past the window's edges.
+Vec2 popup_place(Rect anchor, Vec2 size, Vec2 offset, Overlay_Placement placement, Vec2 window);
+// The widest a tooltip's text runs before it wraps, in a window `window_w`
+// wide: a comfortable reading measure, narrower in a narrow window.
+float tooltip_max_text_width(float window_w, float padding_x);
+
 // ---- painting ----
 
 // Lays out and paints v into rect on the renderer's current target, recording

@@ -6,26 +6,33 @@
 
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/button.h"
+#include "orvel/widgets/text_input.h"
 
 namespace orvel {
 
-Widget_ID color_picker_hex_id(Widget_ID picker) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "color_picker_hex_%llx", (unsigned long long)picker);
+// "color_picker_<part>_<picker id in hex>": the parts' keys, so scripts
+// and tests can point at them.
+static Widget_ID part_id(Widget_ID picker, const char* part) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "color_picker_%s_%llx", part, (unsigned long long)picker);
   return widget_id_from_text(buf);
 }
+
+Widget_ID color_picker_hex_id(Widget_ID picker) { return part_id(picker, "hex"); }
+Widget_ID color_picker_square_id(Widget_ID picker) { return part_id(picker, "square"); }
+Widget_ID color_picker_hue_id(Widget_ID picker) { return part_id(picker, "hue"); }
 
 Color_Picker_Layout color_picker_layout(Ctx_Base* ctx, Rect field) {
   const Theme& t = *ctx->theme;
   float pw = 260, ph = 2 * (t.spacing_md + 1) + 160 + t.spacing_sm + 16 + t.spacing_sm + 28;
+  // Where the painter puts the card (an overlay below the field), so the
+  // rectangles the pointer is tested against are the ones drawn.
   Rect p{field.x, field.y + field.h + 4, pw, ph};
   float W, H;
   if (window_logical_size(ctx, &W, &H)) {
-    if (p.y + ph > H && field.y - ph >= 0) p.y = field.y - ph - 4;
-    if (p.x + pw > W) p.x = W - pw;
-    if (p.y + ph > H) p.y = H - ph;
-    p.x = std::max(0.0f, p.x);
-    p.y = std::max(0.0f, p.y);
+    Vec2 at = popup_place(field, Vec2{pw, ph}, Vec2{0, 4}, Overlay_Placement::Below, Vec2{W, H});
+    p.x = at.x;
+    p.y = at.y;
   }
   Color_Picker_Layout l;
   l.popup = p;
@@ -38,6 +45,53 @@ static Color with_alpha(Color c, float a) {
   c.a = a;
   return c;
 }
+
+namespace {
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The hex field's keys while it has the focus. Hex digits, typed or pasted
+// (anything else in them, a leading "#" included, is skipped), replace the
+// selection and are otherwise appended while the text is shorter than six;
+// a click into the field and Ctrl+A select the whole text, so a new value
+// can be typed over the old one. Backspace removes the selection or the
+// digit before the caret. Returns whether the text changed.
+bool hex_edit_step(Ctx_Base* ctx, Text_Input_Memory& hm) {
+  std::string& text = hm.text_buffer;
+  int n = int(text.size());
+  int lo = std::clamp(std::min(hm.cursor_pos, hm.selection_anchor), 0, n);
+  int hi = std::clamp(std::max(hm.cursor_pos, hm.selection_anchor), 0, n);
+  bool ctrl = mod_held(ctx, Modifier::Ctrl);
+  if (ctrl && key_pressed(ctx, Key::A)) {
+    hm.selection_anchor = 0;
+    hm.cursor_pos = n;
+    return false;
+  }
+  std::string typed = ctrl ? (key_pressed(ctx, Key::V) ? text_input_clipboard_text() : std::string())
+                           : std::string(ctx->input->text);
+  std::string digits;
+  for (char c : typed)
+    if (is_hex_digit(c)) digits += char(c >= 'a' ? c - 32 : c);
+  bool edited = false;
+  if (!digits.empty()) {
+    size_t room = 6 - std::min<size_t>(6, size_t(n - (hi - lo)));
+    digits.resize(std::min(room, digits.size()));
+    if (lo != hi || !digits.empty()) {
+      text.replace(size_t(lo), size_t(hi - lo), digits);
+      hi = lo = lo + int(digits.size());
+      edited = true;
+    }
+  } else if (key_pressed(ctx, Key::Backspace) && (lo != hi || lo > 0)) {
+    if (lo == hi) --lo;
+    text.erase(size_t(lo), size_t(hi - lo));
+    hi = lo;
+    edited = true;
+  }
+  if (edited) hm.cursor_pos = hm.selection_anchor = hi;
+  return edited;
+}
+
+}  // namespace
 
 Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id, float width, bool disabled) {
   Widget_Store& store = *ctx->widgets;
@@ -55,7 +109,8 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   bool open = pk.open && !blocked && !disabled;
   Widget_ID hex_id = color_picker_hex_id(id);
   Widget_State& hx = widget_use(store, hex_id, Widget_Kind::Text_Input);
-  std::string& hex_buffer = widget_memory<Text_Input_Memory>(hx).text_buffer;
+  Text_Input_Memory& hm = widget_memory<Text_Input_Memory>(hx);
+  std::string& hex_buffer = hm.text_buffer;
 
   // 2-3. Geometry.
   Color_Picker_Layout L = color_picker_layout(ctx, field);
@@ -80,7 +135,9 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
       open = true;
       capture_hue();
     } else if (picker_focused && open && key_pressed(ctx, Key::Escape)) {
+      // Escape closes the popup and nothing else (a dialog around it stays).
       open = false;
+      in->keys_pressed.remove(Key::Escape);
     } else if (open && left_pressed(ctx) && !rect_contains(L.popup, m)) {
       open = false;
     }
@@ -91,17 +148,21 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   float hue = pk.selection_anchor ? pk.drag_anchor : rgb_to_hsv(value).h;
   if (open) {
     widget_stamp_overlay_rect(store, L.popup);
-    // 6. Square and hue bar drags.
+    widget_use(store, color_picker_square_id(id), Widget_Kind::None);
+    widget_use(store, color_picker_hue_id(id), Widget_Kind::None);
+    // 6. Square and hue bar: a press sets the point it lands on and starts
+    // a drag; a click whose release comes in the same frame sets it too.
+    bool pressed_now = false;
     if (left_pressed(ctx)) {
       if (rect_contains(L.square, m)) {
-        st.pressed = true;
+        st.pressed = pressed_now = true;
         pk.cursor_pos = 1;
       } else if (rect_contains(L.hue_bar, m)) {
-        st.pressed = true;
+        st.pressed = pressed_now = true;
         pk.cursor_pos = 2;
       }
     }
-    if (st.pressed && left_held(ctx)) {
+    if (st.pressed && (left_held(ctx) || pressed_now)) {
       if (pk.cursor_pos == 1) {
         float s = std::clamp((m.x - L.square.x) / 220.0f, 0.0f, 1.0f);
         float v = 1.0f - std::clamp((m.y - L.square.y) / 160.0f, 0.0f, 1.0f);
@@ -121,9 +182,11 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
       pk.cursor_pos = 0;
     }
 
-    // 7. Hex field focus.
+    // 7. Hex field focus: taking it selects the whole text.
     if (left_pressed(ctx)) {
       if (rect_positive(hx.last_rect) && rect_contains(hx.last_rect, m)) {
+        hm.selection_anchor = hex_focused ? int(hex_buffer.size()) : 0;
+        hm.cursor_pos = int(hex_buffer.size());
         store.focused_id = hex_id;
         hex_focused = true;
       } else if (hex_focused) {
@@ -139,27 +202,26 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
     // 8. Hex editing.
     if (hex_focused && in) {
       store.wants_text_input = true;
-      bool edited = false;
-      for (char c : in->text) {
-        bool hexd = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (hexd && hex_buffer.size() < 6) {
-          hex_buffer += char(c >= 'a' ? c - 32 : c);
-          edited = true;
-        }
-      }
-      if (key_pressed(ctx, Key::Backspace) && !hex_buffer.empty()) {
-        hex_buffer.pop_back();
-        edited = true;
-      }
+      bool edited = hex_edit_step(ctx, hm);
       if (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Escape)) {
+        // Back to the picker; the popup stays open for a second Escape.
         store.focused_id = id;
         hex_focused = false;
+        in->keys_pressed.remove(Key::Enter);
+        in->keys_pressed.remove(Key::Escape);
       }
       if (edited) {
         Hex_Parse p = hex_to_color(hex_buffer);
         if (p.ok) {
           cur = with_alpha(p.color, value.a);
           out.changed = out.changed || !(cur == value);
+          // The square turns to the typed colour's hue (a grey has none:
+          // the hue shown so far stays).
+          HSV typed = rgb_to_hsv(cur);
+          if (typed.s > 0 && typed.v > 0) {
+            hue = pk.drag_anchor = typed.h;
+            pk.selection_anchor = 1;
+          }
         }
       }
     }
@@ -174,6 +236,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   } else if (!hex_focused) {
     std::string h = color_to_hex(cur);
     if (hex_buffer != h) hex_buffer = h;
+    hm.cursor_pos = hm.selection_anchor = int(hex_buffer.size());
   }
 
   // 11. Fade.
@@ -239,13 +302,15 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   hex.width = 96;
   hex.height = t.font_base + 2 * t.spacing_xs + 6;
   hex.focused = hex_focused;
-  hex.cursor_pos = hex.selection_anchor = int(hex_text.size());
+  hex.cursor_pos = std::clamp(hm.cursor_pos, 0, int(hex_text.size()));
+  hex.selection_anchor = std::clamp(hm.selection_anchor, 0, int(hex_text.size()));
   Visual_Line* vl = temp_array<Visual_Line>(1);
   vl[0] = Visual_Line{0, int(hex_text.size()), false};
   hex.visual_lines = {vl, 1};
   View bottom = row({View(View_Rect{Vec2{24, 20}, cur, t.radius_sm}), View(hash), View(hex)}, t.spacing_sm, 0, 0, 0,
                     Main_Align::Start, Cross_Align::Center);
-  View inner = col({View(base), hue_row, bottom}, t.spacing_sm, t.spacing_md, 258, 0, Main_Align::Start,
+  // The square and the bar record where they were drawn under their keys.
+  View inner = col({zone(color_picker_square_id(id), View(base)), zone(color_picker_hue_id(id), hue_row), bottom}, t.spacing_sm, t.spacing_md, 258, 0, Main_Align::Start,
                    Cross_Align::Start, t.elevated, t.radius_sm);
   View card = col({inner}, 0, 1, 260, 0, Main_Align::Start, Cross_Align::Start, t.border, t.radius_sm);
 

@@ -24,8 +24,13 @@ View color_picker(Ctx<Msg>* ctx, Color value, Msg (*on_change)(Color), Widget_ID
   return r.view;
 }
 
-// The hex field's identity for a picker.
+// The identities of a picker's parts, made from the key text
+// "color_picker_<part>_<picker id in lower-case hex>": its hex field, and
+// the saturation/value square and hue bar, which only record where they
+// were drawn.
 Widget_ID color_picker_hex_id(Widget_ID picker);
+Widget_ID color_picker_square_id(Widget_ID picker);
+Widget_ID color_picker_hue_id(Widget_ID picker);
 
 struct Color_Picker_Layout {
   Rect popup, square, hue_bar;

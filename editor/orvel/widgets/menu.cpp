@@ -25,13 +25,7 @@ float row_height(const Menu_Metrics& mm, const Menu_Row& r) { return r.separator
 Vec2 place_card(Ctx_Base* ctx, Vec2 p, float w, float h) {
   float W, H;
   if (!window_logical_size(ctx, &W, &H)) return p;
-  Vec2 o = p;
-  if (p.y + h > H && p.y - h >= 0) o.y = p.y - h;
-  if (o.x + w > W) o.x = W - w;
-  if (o.y + h > H) o.y = H - h;
-  o.x = std::max(0.0f, o.x);
-  o.y = std::max(0.0f, o.y);
-  return o;
+  return popup_place(Rect{p.x, p.y, 0, 0}, Vec2{w, h}, Vec2{}, Overlay_Placement::Below, Vec2{W, H});
 }
 
 Rect row_rect(const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, float w, int index) {
@@ -403,6 +397,12 @@ Rect menu_bar_item_rect(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widg
   Menu_Size size = menu_measure(ctx, mm, items);
   Vec2 pos = bar_card_pos(ctx, tr, size);
   return card_row_rect(ctx, mm, items, pos, size.card_w, row, sub);
+}
+
+bool menu_bar_open(const Ctx_Base* ctx, Widget_ID id) {
+  if (!ctx || !ctx->widgets) return false;
+  auto it = ctx->widgets->states.find(id);
+  return it != ctx->widgets->states.end() && widget_memory<Popup_Memory>(it->second).cursor_pos >= 1;
 }
 
 Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id) {

@@ -70,6 +70,8 @@ struct Bar_Row_Menu {
 // id 0: an automatic identity; an application that looks the bar up by key
 // passes a fixed one.
 Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widget_ID id = 0);
+// Whether the bar `id` had one of its menus open when the frame began.
+bool menu_bar_open(const Ctx_Base* ctx, Widget_ID id);
 // Where the bar under id (a fixed identity) drew, from its last rectangle:
 // the title cell of `menu`; with row >= 0 that row of the menu's card; with
 // sub >= 0 row `row` of the submenu of item `sub`. Empty when out of range
@@ -153,12 +155,16 @@ std::span<const Bar_Row_Menu> bar_rows(std::span<const Bar_Menu<Msg>> menus) {
 
 template <class Msg>
 View menu_bar(Ctx<Msg>* ctx, std::span<const Bar_Menu<Msg>> menus, Widget_ID id = 0) {
-  // Shortcuts work while every menu is closed. An item whose submenu is set
-  // but empty counts as disabled, as it does in the cards.
+  // Shortcuts work while every menu is closed (an open menu has the keys:
+  // Escape closes it rather than running an item bound to Escape). An item
+  // whose submenu is set but empty counts as disabled, as it does in the
+  // cards.
   auto dimmed = [](const Menu_Item<Msg>& it) {
     return it.separator || it.disabled || (it.submenu_set && it.submenu.empty());
   };
+  bool open = id != 0 && menu_bar_open(ctx, id);
   for (const Bar_Menu<Msg>& bm : menus) {
+    if (open) break;
     for (const Menu_Item<Msg>& it : bm.items) {
       if (dimmed(it)) continue;
       shortcut(ctx, it.shortcut, it.msg);

@@ -50,12 +50,9 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
       scrolls = true;
     }
     pop.h = pop_h;
-    pop.y = field.y + field.h + 4;
-    if (pop.y + pop_h > H && field.y - pop_h >= 0) pop.y = field.y - pop_h - 4;
-    if (pop.x + pop.w > W) pop.x = W - pop.w;
-    if (pop.y + pop.h > H) pop.y = H - pop.h;
-    pop.x = std::max(0.0f, pop.x);
-    pop.y = std::max(0.0f, pop.y);
+    Vec2 at = popup_place(field, Vec2{pop.w, pop.h}, Vec2{0, 4}, Overlay_Placement::Below, Vec2{W, H});
+    pop.x = at.x;
+    pop.y = at.y;
   }
 
   // 6. The open popup shields what lies under it.
@@ -81,9 +78,12 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
       break;
     }
   if (focused && !disabled) {
-    if (key_pressed(ctx, Key::Escape))
+    if (key_pressed(ctx, Key::Escape)) {
+      // Escape that closes the drop-down closes nothing else: a dialog
+      // around the select must not hear it too.
+      if (open) ctx->input->keys_pressed.remove(Key::Escape);
       open = false;
-    else if (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Space))
+    } else if (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Space))
       open = !open;
     int n = int(options.size());
     if (!open && n > 0) {

@@ -47,6 +47,7 @@ bool is_word_byte(unsigned char c) {
 }  // namespace
 
 void text_input_set_clipboard(Clipboard_Hooks hooks) { g_clip = hooks; }
+std::string text_input_clipboard_text() { return clip_get(); }
 void text_input_fail_allocations(int n) { g_fail_allocs = n; }
 
 std::optional<std::string> string_insert_at(std::string_view text, size_t pos, std::string_view ins) {

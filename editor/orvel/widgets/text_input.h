@@ -86,6 +86,8 @@ struct Clipboard_Hooks {
   void (*set)(const std::string&) = nullptr;
 };
 void text_input_set_clipboard(Clipboard_Hooks hooks);  // zero hooks: SDL's clipboard
+// The clipboard's text as the fields paste it (other text fields use it too).
+std::string text_input_clipboard_text();
 // Makes the next n working-text allocations of the field fail (tests).
 void text_input_fail_allocations(int n);
 

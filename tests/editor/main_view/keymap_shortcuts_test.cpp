@@ -52,6 +52,30 @@ TEST(KeymapRules, RegistrationWhileTypingInTheCodeEditorAndOverTheViewport) {
   }
 }
 
+// While a popup is open it has the plain keys: Escape closes the popup and
+// does not also deselect; chords with Ctrl still work.
+TEST(KeymapRules, AnOpenPopupKeepsThePlainKeys) {
+  KeyFocus popup{false, false, true, true};
+  KeyFocus none{false, false, true, false};
+  struct Case {
+    const char* what;
+    Action action;
+    const char* chord;
+    KeyFocus focus;
+    bool want;
+  } cases[] = {
+      {"no popup: Esc deselects", Action::Deselect, "Esc", none, true},
+      {"a popup open: Esc is the popup's", Action::Deselect, "Esc", popup, false},
+      {"a popup open: a tool letter is the popup's", Action::Tool_Move, "W", popup, false},
+      {"a popup open: Ctrl+S still saves", Action::Save_Project, "Ctrl+S", popup, true},
+  };
+  for (const Case& c : cases) {
+    Chord ch;
+    ASSERT_TRUE(Chord_Parse(c.chord, &ch)) << c.what;
+    EXPECT_EQ(Keymap_Registers(c.action, ch, c.focus), c.want) << c.what;
+  }
+}
+
 TEST(KeymapRules, RuleTableFlags) {
   size_t viewportOnly = 0, textEditing = 0;
   for (const ActionKeyRule& r : ACTION_KEY_RULES) {

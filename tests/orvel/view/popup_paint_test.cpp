@@ -112,6 +112,80 @@ TEST(Popups, TooltipBoxAndShadow) {
   w.paint_root(col({}));  // overlay pass paints the queued card
 }
 
+// Popups opened at anchors near every edge and corner of an 800 x 600
+// window: each lands wholly inside it. The same rule places overlays, menu
+// cards, select and picker popups, and tooltips.
+TEST(Popups, PopupsNearEachWindowEdgeStayInside) {
+  struct Case {
+    const char* what;
+    Rect anchor;
+    Vec2 size;
+    Overlay_Placement placement;
+    Vec2 want;
+  } cases[] = {
+      {"right edge: moved left", {780, 100, 20, 20}, {260, 246}, Overlay_Placement::Below, {540, 124}},
+      {"left edge, anchor partly outside", {-30, 100, 20, 20}, {200, 100}, Overlay_Placement::Below, {0, 124}},
+      {"bottom edge: flipped above", {100, 580, 50, 20}, {260, 246}, Overlay_Placement::Below, {100, 330}},
+      {"top edge, opening above: flipped below", {100, 0, 50, 20}, {200, 100}, Overlay_Placement::Above, {100, 24}},
+      {"bottom right corner", {790, 590, 10, 10}, {260, 246}, Overlay_Placement::Below, {540, 340}},
+      {"top right corner, above", {790, 0, 10, 10}, {260, 246}, Overlay_Placement::Above, {540, 14}},
+      {"a menu card at a point by the right edge", {795, 300, 0, 0}, {160, 120}, Overlay_Placement::Below, {640, 304}},
+      {"fits neither side: moved up into the window", {100, 250, 50, 20}, {100, 400}, Overlay_Placement::Below,
+       {100, 200}},
+      {"wider and taller than the window: from the corner", {400, 300, 10, 10}, {900, 700}, Overlay_Placement::Below,
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Vec2 at = popup_place(c.anchor, c.size, {0, 4}, c.placement, {800, 600});
+    EXPECT_FLOAT_EQ(at.x, c.want.x) << c.what;
+    EXPECT_FLOAT_EQ(at.y, c.want.y) << c.what;
+    if (c.size.x <= 800 && c.size.y <= 600) {
+      EXPECT_GE(at.x, 0) << c.what;
+      EXPECT_GE(at.y, 0) << c.what;
+      EXPECT_LE(at.x + c.size.x, 800) << c.what;
+      EXPECT_LE(at.y + c.size.y, 600) << c.what;
+    }
+  }
+}
+
+// A tooltip longer than the window is wide wraps at its spaces into a box
+// that fits, wherever its owner sits.
+TEST(Popups, LongTooltipsWrapAndStayInside) {
+  struct Case {
+    const char* what;
+    uint32_t w, h;
+    Rect at;
+  } cases[] = {
+      {"a wide window, owner at the left", 1440, 900, {10, 860, 600, 24}},
+      {"a narrow window, owner at the right", 400, 300, {380, 10, 20, 20}},
+      {"a narrow window, owner at the bottom", 400, 300, {0, 290, 400, 10}},
+  };
+  std::string text;
+  for (int i = 0; i < 10; i++) text += "Console: the game's log while it plays. ";
+  text += "\nA short last line";
+  for (const Case& c : cases) {
+    Cpu_Window w(c.w, c.h);
+    View_Tooltip t;
+    t.id = 3;
+    t.child = view_box(box(c.at.w, c.at.h));
+    t.text = text;
+    t.show = true;
+    t.padding = {6, 4};
+    t.font_size = 12;
+    w.paint(View(t), c.at);
+    ASSERT_EQ(w.store.overlays.size(), 1u) << c.what;
+    const Overlay_Entry& e = w.store.overlays[0];
+    EXPECT_GE(e.origin.x, 0) << c.what;
+    EXPECT_GE(e.origin.y, 0) << c.what;
+    EXPECT_LE(e.origin.x + e.size.x, float(c.w)) << c.what;
+    EXPECT_LE(e.size.x, 480 + 12 + 0.01f) << c.what << ": a reading measure, not the window's width";
+    float lh = measure_text(&w.r, "", 12, 0).h;
+    EXPECT_GT(e.size.y, 3 * lh) << c.what << ": wrapped into several lines";
+    EXPECT_LE(e.origin.y + e.size.y, float(c.h) + 0.01f) << c.what;
+    w.paint_root(col({}));
+  }
+}
+
 TEST(Popups, DialogDiscardsEarlierPopupsAndSetsModal) {
   Cpu_Window w;
   View_Tooltip t;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orvel/widgets/color_picker.h"
+#include "orvel/widgets/text_input.h"
 #include "widget_rig.h"
 
 using namespace orvel;
@@ -123,6 +124,119 @@ TEST(ColorPicker, HexEntryTakesSixDigitsAndIgnoresTheRest) {
   p.frame();
   EXPECT_EQ(p.r.store.focused_id, PICK) << "Enter hands the focus back; the popup stays";
   EXPECT_TRUE(widget_memory<Picker_Memory>(p.r.store.states[PICK]).open);
+}
+
+// A plain click, its press and release seen in one frame, sets the colour
+// as a drag would; so does a press held for one frame.
+TEST(ColorPicker, AClickOnTheSquareOrTheHueBarSetsTheColour) {
+  struct Case {
+    const char* what;
+    bool square;
+    float fx, fy;  // where in the area, as fractions of its size
+    bool same_frame;
+    const char* hex;  // the value after the click
+  } cases[] = {
+      {"square, middle of the top edge: half saturation", true, 0.5f, 0, true, "FF8080"},
+      {"square, bottom edge: black", true, 0.5f, 1, true, "000000"},
+      {"square, top left: white", true, 0, 0, false, "FFFFFF"},
+      {"hue bar at a third: green at the old saturation and value", false, 1.0f / 3, 0.5f, true, "00FF00"},
+      {"hue bar at two thirds, press held: blue", false, 2.0f / 3, 0.5f, false, "0000FF"},
+  };
+  for (const Case& c : cases) {
+    Picker p;
+    p.value = Color{1, 0, 0, 1};
+    p.open();
+    Rect a = c.square ? p.L().square : p.L().hue_bar;
+    p.r.move(a.x + std::min(c.fx * a.w, a.w - 0.5f), a.y + std::min(c.fy * a.h, a.h - 0.01f));
+    p.r.press();
+    if (c.same_frame) p.r.release();
+    p.frame();
+    EXPECT_EQ(color_to_hex(p.value), c.hex) << c.what;
+    EXPECT_TRUE(widget_memory<Picker_Memory>(p.r.store.states[PICK]).open) << c.what << ": the popup stays";
+    p.r.release();
+    p.frame();
+    EXPECT_EQ(color_to_hex(p.value), c.hex) << c.what << ": the release changes nothing";
+  }
+}
+
+// The hex field takes a new value typed over the old one: the click into it
+// (or Ctrl+A) selects the text, typed or pasted digits replace it, and the
+// square turns to the new colour's hue.
+TEST(ColorPicker, TypingAHexValueReplacesTheOldOneAndMovesTheHue) {
+  struct Case {
+    const char* what;
+    bool select_all_again;  // Ctrl+A after a first digit
+    const char* typed;      // typed text, or null to paste
+    const char* clipboard;
+    const char* hex;
+    float hue;
+  } cases[] = {
+      {"typed over the selected text", false, "1E90FF", nullptr, "1E90FF", 209.6f},
+      {"lower case, in two runs after Ctrl+A", true, "00ff80", nullptr, "00FF80", 150.1f},
+      {"pasted with its # and spaces", false, nullptr, " #ffd700 ", "FFD700", 50.6f},
+      {"a grey keeps the hue shown so far", false, "808080", nullptr, "808080", 0},
+  };
+  static std::string clip;
+  text_input_set_clipboard({[] { return clip; }, [](const std::string& t) { clip = t; }});
+  for (const Case& c : cases) {
+    Picker p;
+    p.value = Color{1, 0, 0, 1};
+    p.open();
+    Rect hx = p.hex_rect();
+    p.r.move(hx.x + 5, hx.y + 5);
+    p.r.press();
+    p.r.release();
+    p.frame();
+    ASSERT_EQ(p.r.store.focused_id, color_picker_hex_id(PICK)) << c.what;
+    if (c.select_all_again) {
+      p.r.type("9");
+      p.frame();
+      p.r.key(Key::A, mod_bit(Modifier::Ctrl));
+      p.frame();
+      p.r.input.modifiers = 0;
+    }
+    if (c.typed) {
+      p.r.type(c.typed);
+    } else {
+      clip = c.clipboard;
+      p.r.key(Key::V, mod_bit(Modifier::Ctrl));
+    }
+    p.frame();
+    p.r.input.modifiers = 0;
+    EXPECT_EQ(color_to_hex(p.value), c.hex) << c.what;
+    EXPECT_NEAR(widget_memory<Picker_Memory>(p.r.store.states[PICK]).drag_anchor, c.hue, 0.1f)
+        << c.what << ": the square's hue";
+  }
+  text_input_set_clipboard({});
+}
+
+// Escape closes one thing at a time and is used up by it, so a dialog that
+// holds the picker does not close with it.
+TEST(ColorPicker, EscapeClosesOnlyThePopupAndIsUsedUp) {
+  Picker p;
+  p.open();
+  Rect hx = p.hex_rect();
+  p.r.move(hx.x + 5, hx.y + 5);
+  p.r.press();
+  p.r.release();
+  p.frame();
+  ASSERT_EQ(p.r.store.focused_id, color_picker_hex_id(PICK));
+  auto escape = [&] {
+    p.r.key(Key::Escape);
+    p.r.begin();
+    p.last = _color_picker_impl(&p.r.ctx, p.value, PICK, 200);
+    bool left = p.r.input.keys_pressed.has(Key::Escape);
+    p.r.paint(PICK, FIELD);
+    p.r.paint_in_overlay(color_picker_hex_id(PICK), hx);
+    p.r.end();
+    return left;
+  };
+  EXPECT_FALSE(escape()) << "the hex field's Escape is used up";
+  EXPECT_EQ(p.r.store.focused_id, PICK) << "the picker has the focus back";
+  EXPECT_TRUE(widget_memory<Picker_Memory>(p.r.store.states[PICK]).open) << "the popup stays";
+  EXPECT_FALSE(escape()) << "the popup's Escape is used up";
+  EXPECT_FALSE(widget_memory<Picker_Memory>(p.r.store.states[PICK]).open);
+  EXPECT_TRUE(escape()) << "a closed picker leaves Escape to others";
 }
 
 }  // namespace

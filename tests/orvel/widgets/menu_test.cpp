@@ -317,6 +317,38 @@ TEST(MenuBar, EscapeClosesWithoutConsumingTheKey) {
   EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[bar_id]).cursor_pos, 0);
 }
 
+// An item bound to plain Escape (a "Deselect") runs from the keyboard while
+// the menus are closed; while one is open, Escape closes it and the item
+// does not run.
+TEST(MenuBar, AnOpenMenuKeepsItsItemsShortcutsFromTheKeys) {
+  const Item items[] = {{"Deselect", {Key::Escape, 0}, Msg{"deselect"}}};
+  const Bar_Menu<Msg> bar[] = {{"Edit", items}};
+  const Widget_ID BAR_ID = 0xBA5 | ID_BIT63;
+  rig::Rig r;
+  auto frame = [&] {
+    r.begin();
+    menu_bar<Msg>(&r.ctx, bar, BAR_ID);
+    r.paint(BAR_ID, Rect{0, 0, 400, 34});
+    auto m = r.take();
+    r.end();
+    return m;
+  };
+  frame();
+  r.key(Key::Escape);
+  auto closed = frame();
+  ASSERT_EQ(closed.size(), 1u) << "menus closed: the shortcut runs";
+  EXPECT_EQ(closed[0].what, "deselect");
+  r.move(10, 10);
+  r.press();
+  frame();
+  r.release();
+  frame();
+  ASSERT_EQ(widget_memory<Popup_Memory>(r.store.states[BAR_ID]).cursor_pos, 1);
+  r.key(Key::Escape);
+  EXPECT_TRUE(frame().empty()) << "a menu open: Escape does not run the item";
+  EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[BAR_ID]).cursor_pos, 0) << "and the menu closed";
+}
+
 TEST(MenuBar, PressOpensHoverSwitchesReleaseActivates) {
   Bar b;
   rig::Rig& r = b.r;
