@@ -24,8 +24,27 @@ struct NumberField_Options {
 };
 
 // `key` names the field (its identity) and, with "-dec" and "-inc", its
-// buttons.
+// buttons. Besides typing, the buttons and the arrow keys, the field is
+// dragged sideways: a press on it that moves more than a few pixels before
+// its release changes the value by one step per pixel (a tenth of a step
+// with Shift), and leaves the field without the keyboard focus when it ends.
 orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view key, const NumberTarget& target,
                         double value, const NumberField_Options& o);
+
+// The value a drag of `dx` pixels gives: one step per whole pixel from the
+// value at the press (a tenth of a step when fine), clamped like the
+// buttons' steps.
+double NumberField_DragValue(double startValue, float dx, double step, bool fine, double lo, double hi);
+
+// The drag in progress: at most one number field is dragged at a time.
+// Exposed so tests can see it.
+struct NumberDrag {
+  uint64_t id = 0;        // the field pressed; 0: none
+  float startX = 0;       // pointer x of the press (or of the last Shift change)
+  double startValue = 0;  // the value then
+  bool fine = false;      // Shift held
+  bool dragging = false;  // moved past the threshold: a drag, not a click
+};
+const NumberDrag& NumberField_CurrentDrag();
 
 }  // namespace ambervane_editor

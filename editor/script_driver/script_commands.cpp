@@ -205,6 +205,19 @@ bool clickOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
+// A drag in pixels: from (x, y) inside the widget's rectangle by (dx, dy),
+// a trailing "shift" holding Shift throughout.
+bool dragOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  if (l.args.size() < 5) return failed(l.line + ": expected a widget key, x y inside it and dx dy");
+  const orvel::Widget_State* st = stateOf(ctx, l.args[0]);
+  if (!st || !(st->last_rect.w > 0))
+    return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
+  Vec2 a{st->last_rect.x + float(atoi(l.args, 1, 0)), st->last_rect.y + float(atoi(l.args, 2, 0))};
+  Vec2 b{a.x + float(atoi(l.args, 3, 0)), a.y + float(atoi(l.args, 4, 0))};
+  drag(a, b, 8, 1, l.args.size() > 5 && l.args[5] == "shift" ? kModShift : 0);
+  return ok(l);
+}
+
 // Prints where a widget was drawn, "RECT key x y w h" in window
 // coordinates, for tests that drive the window from outside.
 bool printRect(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -759,6 +772,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "click_widget" || n == "double_click_widget" || n == "right_click_widget") return widgetGesture(ctx, l);
   if (n == "click_at" || n == "drag_widget") return clickAtOrDrag(ctx, l);
   if (n == "click_offset") return clickOffset(ctx, l);
+  if (n == "drag_offset") return dragOffset(ctx, l);
   if (n == "wheel_widget") return wheelWidget(ctx, l);
   if (n == "print_rect") return printRect(ctx, l);
   if (n == "print_menu_rect") return printMenuRect(s, ctx, l);

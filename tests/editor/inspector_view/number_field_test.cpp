@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "orvel/widget/widget_store.h"
 #include "support/editor/core_fixture.h"
@@ -108,6 +109,71 @@ TEST(NumberField, ArrowKeysAndEditEnd) {
   h.click(Rect{300, 300, 10, 10});  // focus leaves
   h.frame();
   EXPECT_EQ(h.s.numberEdit.id, 0u) << "the edit ended when the focus left";
+}
+
+TEST(NumberField, DragValueIsOneStepPerPixel) {
+  struct Case {
+    const char* what;
+    double start;
+    float dx;
+    double step;
+    bool fine;
+    double lo, hi, want;
+  } cases[] = {
+      {"40 px right with step 1", 10, 40, 1, false, -1e9, 1e9, 50},
+      {"40 px left with step 1", 10, -40, 1, false, -1e9, 1e9, -30},
+      {"part of a pixel does not count", 10, 2.9f, 1, false, -1e9, 1e9, 12},
+      {"step 0.1, 3 px: no binary drift", 0, 3, 0.1, false, -1e9, 1e9, 0.3},
+      {"fine: a tenth of a step per pixel", 1, 40, 1, true, -1e9, 1e9, 5},
+      {"step 2, clamped at hi", 10, 40, 2, false, 0, 60, 60},
+      {"clamped at lo", 10, -400, 1, false, 0, 60, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(NumberField_DragValue(c.start, c.dx, c.step, c.fine, c.lo, c.hi), c.want) << c.what;
+}
+
+// A press on the field that moves sideways drags the value; a press that
+// does not move is a click that puts the caret into the text.
+TEST(NumberField, DraggingTheFieldChangesTheValueByItsStep) {
+  struct Case {
+    const char* what;
+    double step;
+    std::vector<float> moves;  // pointer x after the press at x 10, one frame each
+    bool shift;
+    double want;
+    bool focused;  // the field keeps the keyboard after the release
+  } cases[] = {
+      {"dragged 40 px right, step 1", 1, {20, 35, 50}, false, 40, false},
+      {"dragged 40 px left, step 0.5", 0.5, {0, -30}, false, -20, false},
+      {"Shift: a tenth of the step", 1, {50}, true, 4, false},
+      {"2 px is no drag: a click, the caret in the text", 1, {12}, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.opts.step = c.step;
+    h.opts.lo = -1000;
+    h.s.project.scenes[0].nodes.mut()[0].position.x = 0;
+    h.frame();
+    if (c.shift) h.input.modifiers = orvel::mod_bit(orvel::Modifier::Shift);
+    h.input.mouse_pos[0] = 10;
+    h.input.mouse_pos[1] = 10;
+    h.input.mouse_pressed[0] = h.input.mouse_pressed_raw[0] = true;
+    h.input.mouse_buttons[0] = true;
+    h.input.mouse_click_count[0] = 1;
+    h.frame();
+    for (float x : c.moves) {
+      h.input.mouse_pos[0] = x;
+      h.frame();
+    }
+    h.input.mouse_released[0] = true;
+    h.input.mouse_buttons[0] = false;
+    h.frame();
+    h.input.modifiers = 0;
+    EXPECT_DOUBLE_EQ(h.x(), c.want) << c.what;
+    EXPECT_EQ(h.store.focused_id == orvel::widget_id_from_text(kKey), c.focused) << c.what;
+    EXPECT_EQ(NumberField_CurrentDrag().id, 0u) << c.what << ": the drag is over";
+    EXPECT_EQ(h.s.numberEdit.id, 0u) << c.what << ": no typed edit";
+  }
 }
 
 }  // namespace
