@@ -13,7 +13,10 @@ namespace orvel {
 namespace {
 
 const char* CHECK = "\xE2\x9C\x93";     // ✓
-const char* SUBARROW = "\xE2\x96\xB8";  // ▸
+// The small triangle U+25B8 is in none of the UI's faces (it drew as a
+// missing-glyph box); the full triangle is in the UI face itself, the same
+// one the tree's expand arrows use.
+const char* SUBARROW = "\xE2\x96\xB6";  // ▶
 
 float text_w(Ctx_Base* ctx, std::string_view s, float size) {
   return ctx->renderer ? measure_text(ctx->renderer, s, size, 0).w : 0;
