@@ -26,11 +26,12 @@ using namespace orvel;
 Msg onSearch(std::string_view t) { return Msg_Make(Add_Node_Search_Changed{std::string(t)}); }
 Msg onCancel() { return Msg_Make(Add_Node_Cancelled{}); }
 
-View text(std::string_view s, orvel::Color c, float size) {
+View text(std::string_view s, orvel::Color c, float size, Text_Overflow overflow = Text_Overflow::Visible) {
   View_Text t;
   t.str = temp_string(s);
   t.color = c;
   t.size = size;
+  t.overflow = overflow;
   return t;
 }
 
@@ -65,8 +66,11 @@ View entryRow(Ctx<Msg>* ctx, const AddNodeEntry& e, bool highlighted, float R) {
   orvel::Color bg = highlighted ? th.primary : hovered ? th.surface : th.bg;
   orvel::Color labelColor = highlighted ? th.on_primary : th.fg, descColor = highlighted ? th.on_primary : th.fg_muted;
   std::string label = std::string(Kind_Style(e.kind).glyph) + "  " + std::string(entryName(e));
-  View body = col({text(label, labelColor, th.font_base), text(e.description, descColor, th.font_xs)}, 2, 8, 0, R,
-                  Main_Align::Start, Cross_Align::Stretch, bg, th.radius_sm);
+  // A description longer than the row ends in an ellipsis rather than at
+  // the row's edge.
+  View body = col({text(label, labelColor, th.font_base, Text_Overflow::Ellipsis),
+                   text(e.description, descColor, th.font_xs, Text_Overflow::Ellipsis)},
+                  2, 8, 0, R, Main_Align::Start, Cross_Align::Stretch, bg, th.radius_sm);
   Msg click = e.typeName.empty() ? Msg_Make(Add_Node_Kind_Chosen{e.kind}) : Msg_Make(Add_Node_Type_Chosen{e.typeName});
   return clickable_left(ctx, body, std::move(click), id);
 }
@@ -139,7 +143,10 @@ View addNodeDialogView(const State& s, Ctx<Msg>* ctx) {
     y += mt.row + 2;
   }
   if (entries.empty()) items.push_back(text("No node types match '" + d.search + "'", th.fg_muted, th.font_sm));
-  View content = col(std::span<const View>(items), 2, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  // The rows leave the scroll bar its own strip at the right.
+  const float kDialogWidth = 420, padding = th.spacing_lg, kBarRoom = 12;
+  View content = col(std::span<const View>(items), 2, 0, kDialogWidth - 2 * padding - kBarRoom, 0, Main_Align::Start,
+                     Cross_Align::Stretch);
 
   // 5.-6. The list.
   float winW = 0, winH = 0;
@@ -147,7 +154,6 @@ View addNodeDialogView(const State& s, Ctx<Msg>* ctx) {
   float height = AddNode_ListHeight(y - 2, mt.row, winH);
   // A fixed width: a filling scroll is built at paint time, too late for a
   // dialog, which is painted after the frame's context is gone.
-  const float kDialogWidth = 420, padding = th.spacing_lg;
   View list = scroll(ctx, orvel::Vec2{kDialogWidth - 2 * padding, height}, content, listId, 40);
 
   // 7. Keep the highlight in view, once per highlight and search text.

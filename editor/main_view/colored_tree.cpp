@@ -8,6 +8,7 @@
 
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
+#include "orvel/widgets/canvas.h"
 #include "orvel/widgets/scroll.h"
 #include "orvel/widgets/widget_common.h"
 
@@ -122,7 +123,29 @@ int64_t keys(const Input& in, std::span<const ColoredTreeRow> rows, int64_t c, s
   return c;
 }
 
+// The list in the space the layout gives it, shown a whole number of rows
+// tall: no half row is left cut at the bottom edge (the few pixels over stay
+// empty below it), and the wheel moves whole rows.
+struct TreeFill {
+  View* content = nullptr;
+  Widget_ID scrollId = 0;
+  float row = 0;
+};
+
+View treeFillBuilder(Ctx_Base* ctx, TreeFill* p, orvel::Vec2 size) {
+  if (!p || !(size.x > 0) || !(size.y > 0)) return View_Spacer{};
+  float h = Tree_WholeRowsHeight(size.y, p->row);
+  float step = p->row > 0 ? std::max(1.0f, std::round(40 / p->row)) * p->row : 40;
+  View list = scroll(ctx, orvel::Vec2{size.x, h}, *p->content, p->scrollId, step);
+  return col({list}, 0, 0, size.x, size.y, Main_Align::Start, Cross_Align::Stretch);
+}
+
 }  // namespace
+
+float Tree_WholeRowsHeight(float height, float rowHeight) {
+  if (!(rowHeight > 0) || height < rowHeight) return height;
+  return std::floor(height / rowHeight) * rowHeight;
+}
 
 RowWindow Tree_VisibleWindow(int64_t n, float rowHeight, float scrollY, float viewHeight) {
   if (n <= 0 || !(rowHeight > 0)) return {0, 0};
@@ -205,7 +228,7 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
   View_Zone z;
   z.id = id;
   z.child = view_box(list);
-  return scroll(ctx, orvel::Vec2{0, 0}, z, scrollId, 40);
+  return sized<Ctx_Base, TreeFill>(ctx, temp_new(TreeFill{view_box(z), scrollId, rowHeight}), &treeFillBuilder);
 }
 
 bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey,

@@ -67,4 +67,9 @@ struct RowWindow {
 };
 RowWindow Tree_VisibleWindow(int64_t n, float rowHeight, float scrollY, float viewHeight);
 
+// The height the tree's list is shown at in `height` of room: a whole
+// number of rows (all of it when less than one row fits), so no row is
+// left cut in half at the bottom edge.
+float Tree_WholeRowsHeight(float height, float rowHeight);
+
 }  // namespace ambervane_editor

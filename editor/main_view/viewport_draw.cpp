@@ -40,6 +40,16 @@ void textAt(Renderer* r, const orvel::Theme& th, std::string_view t, float x, fl
   orvel::draw_text(r, t, x, y + orvel::text_ascent(r, size, 0), c, size, 0);
 }
 
+// The texts placed in the scene this frame; emptied as each frame starts.
+std::vector<Rect>& placedLabels() {
+  static thread_local std::vector<Rect> placed;
+  return placed;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 float srgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
 Rect boxBetween(Vec2 a, Vec2 b) {
@@ -107,7 +117,7 @@ void drawGameFrame(const ViewportData& d, Renderer* r, Rect clip) {
   outline(r, {clip.x + a.x, clip.y + a.y, b.x - a.x, b.y - a.y}, 1, c);
   char t[96];
   std::snprintf(t, sizeof t, "%.0f x %.0f", double(s.project.gameSize.x), double(s.project.gameSize.y));
-  textAt(r, d.theme, t, clip.x + a.x, clip.y + a.y - 16, c);
+  drawViewportLabel(r, d.theme, t, clip.x + a.x, clip.y + a.y - 16, c);
 }
 
 void drawBox(const ViewportData& d, Renderer* r, Rect clip) {
@@ -141,7 +151,11 @@ void drawRulers(const ViewportData& d, Renderer* r, Rect R, Rect clip) {
     fill(r, {clip.x + t.at, R.y + kRulerSize - len, 1, len}, th.fg_muted);
     if (!t.major) continue;
     std::snprintf(label, sizeof label, "%.0f", t.value);
-    textAt(r, th, label, clip.x + t.at + 3, R.y + 1, th.fg_muted);
+    // Only whole numbers: one that would run under the left ruler or off
+    // the end is left out rather than cut.
+    float x = clip.x + t.at + 3, w = orvel::measure_text(r, label, th.font_xs, 0).w;
+    if (x < clip.x || x + w > clip.x + clip.w) continue;
+    textAt(r, th, label, x, R.y + 1, th.fg_muted);
   }
   if (inside) fill(r, {d.mouse.x, R.y, 1, kRulerSize}, th.primary);
   orvel::pop_clip(r);
@@ -152,13 +166,35 @@ void drawRulers(const ViewportData& d, Renderer* r, Rect R, Rect clip) {
     fill(r, {R.x + kRulerSize - len, clip.y + t.at, len, 1}, th.fg_muted);
     if (!t.major) continue;
     std::snprintf(label, sizeof label, "%.0f", t.value);
-    textAt(r, th, label, R.x + 2, clip.y + t.at + 2, th.fg_muted);
+    float y = clip.y + t.at + 2, h = orvel::measure_text(r, label, th.font_xs, 0).h;
+    if (y < clip.y || y + h > clip.y + clip.h) continue;
+    textAt(r, th, label, R.x + 2, y, th.fg_muted);
   }
   if (inside) fill(r, {R.x, d.mouse.y, kRulerSize, 1}, th.primary);
   orvel::pop_clip(r);
 }
 
 }  // namespace
+
+Rect ViewportLabel_Place(std::vector<Rect>& placed, Rect want) {
+  Rect at = want;
+  // Each move puts it below a text it met, so it meets each one at most once.
+  for (size_t tries = 0; tries <= placed.size(); ++tries) {
+    auto hit = std::find_if(placed.begin(), placed.end(), [&](const Rect& p) { return overlaps(p, at); });
+    if (hit == placed.end()) break;
+    at.y = hit->y + hit->h + 1;
+  }
+  placed.push_back(at);
+  return at;
+}
+
+void drawViewportLabel(Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y,
+                       orvel::Color c) {
+  orvel::Text_Size sz = orvel::measure_text(r, text, th.font_xs, 0);
+  Rect at = ViewportLabel_Place(placedLabels(), Rect{x - 2, y - 1, sz.w + 4, sz.h + 2});
+  fill(r, at, {0, 0, 0, 0.5f}, 3);
+  textAt(r, th, text, at.x + 2, at.y + 1, c);
+}
 
 orvel::Color Viewport_Srgb(uint32_t rgb, float a) {
   // Every marker asks for its colour each frame: the 256 byte values go
@@ -179,6 +215,7 @@ void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter) {
   const Rect clip{R.x + kRulerSize, R.y + kRulerSize, R.w - kRulerSize, R.h - kRulerSize};
   const ViewportState& v = d.state->viewport;
   const bool zoomed = v.zoom > 0;
+  placedLabels().clear();
   if (clip.w > 0 && clip.h > 0) {
     orvel::push_clip(r, clip);
     drawBackground(d, r, clip);

@@ -122,7 +122,7 @@ void label(Renderer* r, const orvel::Theme& th, Rect clip, Vec2 O, const NodeDef
   text.assign(icon);
   text += ' ';
   text += n.name;
-  orvel::draw_text(r, text, O.x + 8, O.y - 8 + orvel::text_ascent(r, size, 0), th.fg_muted, size, 0);
+  drawViewportLabel(r, th, text, O.x + 8, O.y - 8, th.fg_muted);
 }
 
 void drawCollisionShape(Renderer* r, const Mapper& map, Rect clip, const NodeDef& n, const Transform2D& w,

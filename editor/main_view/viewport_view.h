@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/core/msg.h"
 #include "editor/core/state.h"
@@ -45,6 +46,17 @@ void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter);
 void drawNodeOverlays(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
 // Step 7: outlines of the selection and the primary node's gizmo.
 void drawSelection(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
+// The painter's texts in the scene (the game size over the game area, the
+// nodes' names) keep out of each other's way: each goes where it belongs
+// unless a text placed before it in the frame is there, and then moves down
+// below that one, line by line; each sits on a dark plate so it reads over
+// the scene's picture. `want` is the plate's rectangle; the one given is
+// added to `placed`.
+orvel::Rect ViewportLabel_Place(std::vector<orvel::Rect>& placed, orvel::Rect want);
+// Draws `text` with its top-left at (x, y) (or as far below as it must go),
+// among the texts drawn so far in this frame.
+void drawViewportLabel(orvel::Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y,
+                       orvel::Color c);
 // Colour of a node kind's overlay (linear RGBA).
 orvel::Color kindColor(ambervane::SceneNodeKind kind);
 // #rrggbb (sRGB) as linear RGBA.

@@ -2,6 +2,7 @@
 // When the painter reaches one it computes the popup's rectangle and queues
 // an entry; the overlay pass paints the entries after the whole tree.
 #include <algorithm>
+#include <cmath>
 
 #include "orvel/core/temp_arena.h"
 #include "orvel/text/text.h"
@@ -87,7 +88,9 @@ void paint_dialog(Renderer* r, const View_Dialog& d) {
   float ch = c.y + 2 * p;
   cw = std::min(cw, W - 16);
   ch = std::min(ch, H - 16);
-  Rect card = {(W - cw) / 2, (H - ch) / 2, cw, ch};
+  // Centred on whole pixels: a card at a half pixel blurs every line in it
+  // (a field's top border faded out under a dialog's title).
+  Rect card = {std::floor((W - cw) / 2), std::floor((H - ch) / 2), cw, ch};
   if (Widget_Store* ws = cur_widgets(r)) ws->modal_rect = card;
   record_rect(r, d.id, card);
   View_Stack st;

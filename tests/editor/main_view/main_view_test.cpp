@@ -10,6 +10,7 @@
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/status_bar.h"
+#include "editor/main_view/viewport_view.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/main_view/workspace_view.h"
 #include "orvel/core/temp_arena.h"
@@ -282,6 +283,41 @@ TEST(BottomPanel, ConsoleTabCountsWarningsAndErrorsNotYetSeen) {
     EXPECT_EQ(u.warnings, f.warnings) << f.what;
     EXPECT_EQ(u.errors, f.errors) << f.what;
     EXPECT_EQ(ConsoleTab_Label(u), f.label) << f.what;
+  }
+}
+
+// Texts in the scene placed one after another: each keeps its own spot when
+// it is free and otherwise moves below the text it meets.
+TEST(ViewportLabels, TextsAtTheSameSpotStackInsteadOfOverlapping) {
+  struct Place {
+    orvel::Rect want;
+    float wantY;  // where it ends up
+  };
+  struct Case {
+    const char* what;
+    std::vector<Place> places;
+  } cases[] = {
+      {"apart: each where it belongs", {{{0, 0, 60, 14}, 0}, {{100, 0, 60, 14}, 0}, {{0, 40, 60, 14}, 40}}},
+      {"the game size, then a node's name at the origin",
+       {{{-2, -17, 70, 14}, -17}, {{6, -9, 50, 14}, -2}}},
+      {"three names at one point stack downwards",
+       {{{10, 10, 50, 14}, 10}, {{10, 10, 40, 14}, 25}, {{10, 10, 60, 14}, 40}}},
+      {"a name that meets two moves below both",
+       {{{0, 0, 50, 14}, 0}, {{40, 10, 50, 14}, 15}, {{30, 5, 30, 14}, 30}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<orvel::Rect> placed;
+    for (size_t i = 0; i < c.places.size(); ++i) {
+      orvel::Rect at = ViewportLabel_Place(placed, c.places[i].want);
+      EXPECT_FLOAT_EQ(at.y, c.places[i].wantY) << c.what << ", text " << i;
+      EXPECT_FLOAT_EQ(at.x, c.places[i].want.x) << c.what << ", text " << i << ": only moved down";
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+      for (size_t j = i + 1; j < placed.size(); ++j) {
+        const orvel::Rect &a = placed[i], &b = placed[j];
+        bool meet = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        EXPECT_FALSE(meet) << c.what << ": texts " << i << " and " << j << " overlap";
+      }
   }
 }
 

@@ -181,6 +181,19 @@ TEST(ColoredTree, VisibleWindowAroundTheScrollOffset) {
   }
 }
 
+TEST(ColoredTree, TheListShowsWholeRowsOnly) {
+  struct Case {
+    const char* what;
+    float room, row, want;
+  } cases[] = {
+      {"9.5 rows of room: 9 rows shown, the half row left empty", 247, 26, 234},
+      {"exactly 10 rows", 260, 26, 260},
+      {"less than a row: all of the room", 20, 26, 20},
+      {"no row height: all of the room", 247, 0, 247},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(Tree_WholeRowsHeight(c.room, c.row), c.want) << c.what;
+}
+
 // ---- frames through the widget store, as the run loop drives them ----
 
 // Frames through the widget store; `paint` records where the painter put

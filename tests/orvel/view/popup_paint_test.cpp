@@ -186,6 +186,33 @@ TEST(Popups, LongTooltipsWrapAndStayInside) {
   }
 }
 
+// A dialog card whose size leaves an odd number of pixels around it still
+// starts on a whole pixel, so its lines stay sharp.
+TEST(Popups, DialogCardsSitOnWholePixels) {
+  struct Case {
+    const char* what;
+    uint32_t w, h;
+    float cw, ch;
+  } cases[] = {
+      {"odd leftover on both axes (the Add Node dialog)", 800, 900, 421, 695},
+      {"even leftover", 800, 900, 420, 694},
+  };
+  for (const Case& c : cases) {
+    Cpu_Window w(c.w, c.h);
+    View_Dialog d;
+    d.id = 9;
+    d.open = true;
+    d.padding = 0;
+    d.child = view_box(box(c.cw, c.ch));
+    w.paint(View(d), {0, 0, float(c.w), float(c.h)});
+    Rect card = w.store.modal_rect;
+    EXPECT_EQ(card.x, std::floor(card.x)) << c.what;
+    EXPECT_EQ(card.y, std::floor(card.y)) << c.what;
+    EXPECT_NEAR(card.x, (float(c.w) - c.cw) / 2, 0.5f) << c.what << ": still centred";
+    EXPECT_NEAR(card.y, (float(c.h) - c.ch) / 2, 0.5f) << c.what << ": still centred";
+  }
+}
+
 TEST(Popups, DialogDiscardsEarlierPopupsAndSetsModal) {
   Cpu_Window w;
   View_Tooltip t;
