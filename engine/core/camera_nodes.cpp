@@ -9,7 +9,6 @@
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/draw/scene_draw.h"
 #include "engine/render/renderer.h"
 
 namespace ambervane {
@@ -24,7 +23,10 @@ void screenEffectDestroy(Node* node) {
   if (node->scene->screenEffects.empty()) node->scene->screenEffects = {};
 }
 NodeBounds sizeBounds(Vec2 size) { return {FRect{0, 0, size.x, size.y}, true}; }
+constinit CameraToolProcs g_toolProcs{};
 }  // namespace
+
+CameraToolProcs& CameraTools_Procs() { return g_toolProcs; }
 
 Camera2D* CreateCamera2D(Scene* scene) {
   Camera2D* c = CreateNode<Camera2D>(scene);
@@ -43,7 +45,7 @@ CameraZone* CreateCameraZone(Scene* scene) {
 
 ParallaxLayer* CreateParallaxLayer(Scene* scene) {
   ParallaxLayer* p = CreateNode<ParallaxLayer>(scene);
-  p->node.draw = parallaxDraw;
+  p->node.draw = g_toolProcs.parallaxDraw;
   p->node.getBounds = [](Node* n) {
     float w = 0, h = 0;
     Texture* t = reinterpret_cast<ParallaxLayer*>(n)->texture;
@@ -55,8 +57,8 @@ ParallaxLayer* CreateParallaxLayer(Scene* scene) {
 
 CameraView* CreateCameraView(Scene* scene) {
   CameraView* v = CreateNode<CameraView>(scene);
-  v->node.draw = cameraViewDraw;
-  v->node.destroy = cameraViewDestroy;
+  v->node.draw = g_toolProcs.viewDraw;
+  v->node.destroy = g_toolProcs.viewDestroy;
   v->node.getBounds = [](Node* n) { return sizeBounds(reinterpret_cast<CameraView*>(n)->size); };
   return v;
 }

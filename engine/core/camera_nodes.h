@@ -79,6 +79,16 @@ struct ScreenEffect {
   static const TypeInfo Type;
 };
 
+// The camera-tool kinds' drawing lives with the scene drawing, above the
+// core: that part fills these slots once, and new nodes of the kinds take
+// them.
+struct CameraToolProcs {
+  NodeDrawProc parallaxDraw = nullptr;
+  NodeDrawProc viewDraw = nullptr;
+  NodeDestroyProc viewDestroy = nullptr;
+};
+CameraToolProcs& CameraTools_Procs();
+
 // Makes a camera; the first camera of a scene becomes its current camera.
 Camera2D* CreateCamera2D(Scene* scene);
 CameraZone* CreateCameraZone(Scene* scene);

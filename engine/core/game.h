@@ -89,6 +89,8 @@ struct SceneFlow {
   // Scene changes asked for while a scene of the game updates; they run when
   // the outermost update ends, so no scene is torn down under its own update.
   std::vector<std::string> deferred;
+  // Runs them: set by the scene flow when it defers a change.
+  void (*runDeferred)(Game* game) = nullptr;
 };
 
 using GameProc = void (*)(Game*);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
@@ -130,7 +131,7 @@ void Node_Destroy(Node* node) {
   destroyScript(node->script);
   for (size_t i = 0; i < node->moreScripts.size(); ++i) destroyScript(node->moreScripts[i]);
   if (node->destroy) node->destroy(node);
-  if (node->shader) ShaderMaterial_ReleaseStates(node->shader);
+  if (node->shader && Core_Hooks().releaseShader) Core_Hooks().releaseShader(node->shader);
   NodeArena* arena = node->arena;
   // Members that own heap memory (names, listener records) are released by
   // the kind's destructor; everything else goes with the arena.

@@ -136,7 +136,4 @@ void Node_SetParent(Node* child, Node* parent);
 // the arena with the record in it.
 void Node_Destroy(Node* node);
 
-// Releases the render states a node shader cached (engine/render).
-void ShaderMaterial_ReleaseStates(ShaderMaterial* material);
-
 }  // namespace ambervane

@@ -8,9 +8,10 @@
 #include <unordered_set>
 
 #include "engine/core/camera_nodes.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
-#include "engine/physics/physics.h"
+#include "engine/render/render_target.h"
 
 namespace ambervane {
 
@@ -27,7 +28,7 @@ void Scene_Init(Scene* scene) {
   scene->removeNode = Scene_RemoveNode;
   scene->getNode = Scene_GetNode;
   scene->update = Scene_Update;
-  scene->draw = Scene_Draw;
+  scene->draw = Core_Hooks().drawScene;
   scene->processQueues = Scene_ProcessQueues;
   scene->index.clear();
   EventSubject_Init(&scene->onEnter, scene->arena.resource);
@@ -163,7 +164,7 @@ void Scene_Destroy(Scene* scene) {
       tops.push_back(top);
     }
   for (Node* t : tops) destroySceneTree(t, destroyed);
-  if (scene->physics) Physics_Destroy(scene);
+  SceneStep_Run(SceneStep::Teardown, scene, 0);
   scene->camera = nullptr;
   scene->addQueue = {};
   scene->removeQueue = {};

@@ -123,10 +123,6 @@ void Scene_ProcessQueues(Scene* scene);
 void Scene_Destroy(Scene* scene);
 
 void Scene_Update(Scene* scene, FrameEvents events, double deltaTime);
-// Scene drawing (engine/render).
-void Scene_Draw(Scene* scene, Renderer* renderer);
-// Frees a render target and its texture (engine/render).
-void RenderTarget_Destroy(RenderTarget* target);
 
 // Drops `node` from a list of node pointers (first occurrence), keeping order.
 template <class T>

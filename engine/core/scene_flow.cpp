@@ -23,6 +23,7 @@ Scene* findScene(Game* game, std::string_view name) {
 bool deferIfUpdating(Game* game, std::string action) {
   if (game->updatingScenes <= 0) return false;
   game->flow.deferred.push_back(std::move(action));
+  game->flow.runDeferred = Game_RunDeferredFlow;
   return true;
 }
 

@@ -5,13 +5,11 @@
 
 #include "engine/core/camera_nodes.h"
 #include "engine/core/game.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_flow.h"
 #include "engine/core/script.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"
-#include "engine/gameplay/ik_chain.h"
-#include "engine/physics/physics.h"
 
 namespace ambervane {
 
@@ -133,18 +131,20 @@ void Scene_Update(Scene* scene, FrameEvents events, double dt) {
   scene->ui.stamp += 1;
   debugExpire(scene, dtf);
   Scene_ProcessQueues(scene);
-  Physics_Sync(scene);
+  SceneStep_Run(SceneStep::Joined, scene, dt);
   bindListeners(scene);
   readyScripts(scene);
-  if (!scene->paused) Scene_StepPhysics(scene, dt);
+  if (!scene->paused) SceneStep_Run(SceneStep::Fixed, scene, dt);
   updateNodes(scene, events, dt);
   Scene_UpdateTweens(scene, dtf);
-  if (!scene->ikChains.empty()) Scene_SolveIK(scene);
+  SceneStep_Run(SceneStep::Solve, scene, dt);
   Scene_UpdateCamera(scene, dtf);
   scene->updating -= 1;
   if (game) {
     game->updatingScenes -= 1;
-    if (game->updatingScenes == 0) Game_RunDeferredFlow(game);
+    // The scene flow (above the core) left its runner when it deferred a change.
+    if (game->updatingScenes == 0 && !game->flow.deferred.empty() && game->flow.runDeferred)
+      game->flow.runDeferred(game);
   }
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/camera_nodes.h"
-#include "engine/formats/text_forms.h"
+#include "engine/core/hooks.h"
 #include "engine/core/scene.h"
-#include "engine/physics/physics.h"
+#include "engine/formats/text_forms.h"
 
 namespace ambervane {
 
@@ -65,15 +65,10 @@ float AngleDifference(float d) {
 Transform2D Node_GetRenderLocalTransform(const Node* node) {
   Vec2 p = node->position;
   float r = node->rotation;
-  const DynamicBody* body = Node_As<DynamicBody>(node);
-  const Scene* scene = node->scene;
-  if (body && scene && scene->physics && scene->physics->settings.smoothing && !scene->physicsPaused &&
-      Physics_BodyIsValid(body->body.bodyId)) {
-    float a = scene->physics->alpha;
-    p = {(1 - a) * body->body.previousPosition.x + a * p.x, (1 - a) * body->body.previousPosition.y + a * p.y};
-    float d = AngleDifference(r - body->body.previousRotation);
-    r = body->body.previousRotation + a * d;
-  }
+  // Only a scene with a physics world has nodes the world moves between its
+  // fixed steps; the world's part says where they are drawn.
+  const CoreHooks& hooks = Core_Hooks();
+  if (node->scene && node->scene->physics && hooks.renderPose) hooks.renderPose(node, &p, &r, hooks.renderPoseUser);
   return Transform2D_Make(p, r, node->scale);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/game.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/script.h"
 #include "engine/draw/draw_state.h"
@@ -278,6 +279,15 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
   reset_draw_state();
   --depth;
 }
+
+namespace {
+// The scene's drawing and the camera tools' drawing, handed to the core.
+[[maybe_unused]] const bool g_registered = [] {
+  Core_Hooks().drawScene = Scene_Draw;
+  CameraTools_Procs() = CameraToolProcs{parallaxDraw, cameraViewDraw, cameraViewDestroy};
+  return true;
+}();
+}  // namespace
 
 void Scene_Draw(Scene* scene, Renderer* r) {
   Transform2D view = scene && scene->camera ? Camera2D_ViewTransform(scene->camera) : Transform2D{};

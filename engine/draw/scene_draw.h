@@ -20,6 +20,8 @@ struct DrawItem {
   ShaderMaterial* shader = nullptr;
 };
 
+// The scene through its camera (what Scene::draw holds).
+void Scene_Draw(Scene* scene, Renderer* renderer);
 void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool ignoreScreenLayers,
                         float positionOnlyScale);
 // The gathered and sorted layer lists of one call (tests and tools).

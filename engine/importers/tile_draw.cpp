@@ -1,5 +1,6 @@
 // Tile layer drawing: geometry of the visible quads through the draw state,
-// the software renderer's cached layer, and the layer and map bounds.
+// the cached layer of renderers that draw batches slowly, and the layer and
+// map bounds.
 #include "engine/importers/tile_draw.h"
 
 #include <algorithm>
@@ -51,8 +52,8 @@ void drawGeometry(Renderer* r, Texture* tex, const TileGeometry& g) {
   RenderGeometry(r, tex, g.vertices, g.vertexCount, g.indices, g.indexCount);
 }
 
-// The software renderer's path: the layer drawn once into a texture of its
-// own, then the visible part copied. False when the cache can't be made.
+// The path of renderers without batched geometry (the software one): the
+// layer drawn once into a texture of its own, then the visible part copied. False when the cache can't be made.
 bool drawCached(TileMapLayer* l, Renderer* r, const DrawState& s, FColor tint, Vec2 lo, Vec2 hi) {
   TileBatch& b = l->batch;
   if (!b.cache || b.cacheRenderer != r) {
@@ -142,11 +143,12 @@ void tileMapLayerDraw(Node* node, Renderer* r) {
   Vec2 lo, hi;
   visibleRect(r, s.transform, &lo, &hi);
   const Transform2D& t = s.transform;
-  bool software = GetRendererBackend(r) == RendererBackend::Software;
+  // A renderer that draws batches slowly gets the layer drawn once and copied.
+  bool slowBatches = !RendererHasCapability(r, RendererCapability::BatchedGeometry);
   bool straight = t.x.y == 0 && t.y.x == 0 && t.x.x > 0 && t.y.y > 0;
   bool sized = b.size.x > 0 && b.size.x <= kMaxCacheSide && b.size.y > 0 && b.size.y <= kMaxCacheSide;
-  if (software && straight && sized && drawCached(l, r, s, tint, lo, hi)) return;
-  TileGeometry g = tileGeometry(b, software, true, tint, lo, hi, ThreadFrameArena());
+  if (slowBatches && straight && sized && drawCached(l, r, s, tint, lo, hi)) return;
+  TileGeometry g = tileGeometry(b, slowBatches, true, tint, lo, hi, ThreadFrameArena());
   if (g.vertexCount == 0) return;
   SetTextureBlendMode(b.texture, BlendModeToSDL(s.blend));
   if (s.material) {

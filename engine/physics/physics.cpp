@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/game.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
@@ -20,6 +21,34 @@ float Physics_PixelsPerMeter(const PhysicsWorld* world) {
 }
 
 bool Physics_BodyIsValid(PhysBodyId id) { return PhysBody_IsValid(id); }
+
+namespace {
+
+// With smoothing on, a dynamic body is drawn between its pose before the
+// last fixed step and its pose now, by the world's leftover fraction.
+bool smoothedPose(const Node* node, Vec2* p, float* r, void*) {
+  const DynamicBody* body = Node_As<DynamicBody>(node);
+  const Scene* scene = node->scene;
+  if (!body || !scene || !scene->physics || !scene->physics->settings.smoothing || scene->physicsPaused ||
+      !Physics_BodyIsValid(body->body.bodyId))
+    return false;
+  float a = scene->physics->alpha;
+  *p = {(1 - a) * body->body.previousPosition.x + a * p->x, (1 - a) * body->body.previousPosition.y + a * p->y};
+  float d = AngleDifference(*r - body->body.previousRotation);
+  *r = body->body.previousRotation + a * d;
+  return true;
+}
+
+// The world's share of the scene update and teardown, handed to the core.
+[[maybe_unused]] const bool g_registered = [] {
+  SceneStep_Register(SceneStep::Joined, [](Scene* s, double, void*) { Physics_Sync(s); }, nullptr);
+  SceneStep_Register(SceneStep::Fixed, [](Scene* s, double dt, void*) { Scene_StepPhysics(s, dt); }, nullptr);
+  SceneStep_Register(SceneStep::Teardown, [](Scene* s, double, void*) { Physics_Destroy(s); }, nullptr);
+  Core_Hooks().renderPose = smoothedPose;
+  return true;
+}();
+
+}  // namespace
 
 namespace {
 

@@ -42,6 +42,7 @@ class RenderBackend {
   virtual void* create_shader(const GPUShaderDesc& d) = 0;
   virtual void destroy_shader(void* s) = 0;
   virtual uint32_t validation_messages() const { return 0; }
+  virtual bool has(RendererCapability c) const = 0;
   std::string error;
 };
 

@@ -178,6 +178,7 @@ Renderer* CreateVulkanRenderer(const RendererOptions& o) {
 
 void DestroyRenderer(Renderer* r) { delete r; }
 RendererBackend GetRendererBackend(const Renderer* r) { return r->kind; }
+bool RendererHasCapability(const Renderer* r, RendererCapability c) { return r && r->be->has(c); }
 uint32_t RendererValidationMessages(const Renderer* r) { return r->be->validation_messages(); }
 const char* GetRenderError(const Renderer* r) { return r->be->error.c_str(); }
 

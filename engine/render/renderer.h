@@ -67,6 +67,18 @@ Renderer* CreateSoftwareRenderer(const RendererOptions& o);
 Renderer* CreateVulkanRenderer(const RendererOptions& o);
 void DestroyRenderer(Renderer* r);
 RendererBackend GetRendererBackend(const Renderer* r);
+
+// What a renderer does well, for drawing code that chooses between two ways
+// of drawing the same picture. Drawing code asks for the capability it
+// depends on, never for the back-end behind it.
+enum class RendererCapability : uint8_t {
+  // Large vertex batches cost little to send again every frame (a GPU
+  // rasterises them). Without it, geometry that does not change is better
+  // drawn once into a texture and copied, and each quad's triangles are
+  // better given their own vertices.
+  BatchedGeometry,
+};
+bool RendererHasCapability(const Renderer* r, RendererCapability capability);
 uint32_t RendererValidationMessages(const Renderer* r);
 // The back-end's last error text (like SDL_GetError for the renderer).
 const char* GetRenderError(const Renderer* r);

@@ -114,6 +114,8 @@ class SoftBackend final : public RenderBackend {
 
   bool flush() override { return SDL_RenderFlush(ren_) == 0 || fail(); }
   uint32_t shader_formats() const override { return 0; }
+  // Every triangle is rasterised on the CPU.
+  bool has(RendererCapability) const override { return false; }
   void* create_shader(const GPUShaderDesc&) override { return nullptr; }
   void destroy_shader(void*) override {}
 

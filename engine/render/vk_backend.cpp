@@ -328,6 +328,7 @@ class VkBackend final : public RenderBackend {
   }
 
   uint32_t validation_messages() const override { return validation_count_; }
+  bool has(RendererCapability c) const override { return c == RendererCapability::BatchedGeometry; }
 
  private:
   // Bytes a shader may read of one draw's uniform block (the front end

@@ -13,8 +13,6 @@
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
 #include "engine/resources/pack.h"
-#include "engine/shader/shader_bundle.h"
-#include "engine/text/glyph_font.h"
 #include "engine/text/ttf_text.h"
 
 namespace ambervane {
@@ -220,6 +218,12 @@ TTF_Font* ResourceManager_Init(ResourceManager* m, Renderer* renderer) {
   return m->defaultFont;
 }
 
+void ResourceManager_AddRelease(ResourceManager* m, void (*release)(ResourceManager*, void*), void* user) {
+  for (const ResourceRelease& r : m->releases)
+    if (r.release == release && r.user == user) return;
+  m->releases.push_back({release, user});
+}
+
 void ResourceManager_destroy(ResourceManager* m) {
   TTF_DestroyRendererTextEngine(m->textEngine);
   m->textEngine = nullptr;
@@ -227,10 +231,11 @@ void ResourceManager_destroy(ResourceManager* m) {
   m->textures.clear();
   m->textureTimes.clear();
   m->textureFilters.clear();
-  for (auto& [k, g] : m->glyphFonts) glyphFontDestroy(g);
+  std::vector<ResourceRelease> releases = std::move(m->releases);
+  m->releases.clear();
+  for (const ResourceRelease& r : releases) r.release(m, r.user);
   m->glyphFonts.clear();
   m->msdfFonts.clear();
-  MsdfProgram_Free(m);
   for (auto& [k, a] : m->audio) MIX_DestroyAudio(a);
   m->audio.clear();
   for (auto& [k, f] : m->fonts) TTF_CloseFont(f);
@@ -281,6 +286,16 @@ void ResourceManager_SetTextureFilter(ResourceManager* m, std::string_view path,
   else
     m->textureFilters[key] = filter;
   textureFiltersApply(m);
+}
+
+void ResourceManager_SetFontMSDF(ResourceManager* m, std::string_view path, bool on) {
+  std::string key(path);
+  if ((m->msdfFonts.count(key) != 0) == on) return;
+  if (on)
+    m->msdfFonts.insert(key);
+  else
+    m->msdfFonts.erase(key);
+  if (m->forgetGlyphFont) m->forgetGlyphFont(m, path);
 }
 
 void ResourceManager_SetImportSettings(ResourceManager* m, std::string_view folder,

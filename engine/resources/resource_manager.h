@@ -23,6 +23,15 @@ struct GlyphFont;
 struct ShaderProgram;
 struct TTF_TextEngine;
 
+struct ResourceManager;
+
+// Frees what a part above the resources keeps in the manager (glyph fonts,
+// the MSDF program) when the manager is torn down.
+struct ResourceRelease {
+  void (*release)(ResourceManager* m, void* user) = nullptr;
+  void* user = nullptr;
+};
+
 struct ResourceManager {
   Renderer* renderer = nullptr;
   MIX_Mixer* mixer = nullptr;
@@ -44,7 +53,14 @@ struct ResourceManager {
   void (*unloadAudio)(ResourceManager*, std::string_view) = nullptr;
   void (*unloadFont)(ResourceManager*, std::string_view, float) = nullptr;
   void (*destroy)(ResourceManager*) = nullptr;
+  // Drops the glyph font cached for a path (set by the part that makes them).
+  void (*forgetGlyphFont)(ResourceManager*, std::string_view) = nullptr;
+  // Run by ResourceManager_destroy in the order added (see ResourceRelease).
+  std::vector<ResourceRelease> releases;
 };
+
+// Adds a release once (the same procedure and user data again is ignored).
+void ResourceManager_AddRelease(ResourceManager* m, void (*release)(ResourceManager*, void*), void* user);
 
 TTF_Font* ResourceManager_Init(ResourceManager* m, Renderer* renderer);
 Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key);
@@ -57,6 +73,9 @@ void ResourceManager_destroy(ResourceManager* m);
 int ResourceManager_ReloadChangedTextures(ResourceManager* m);
 void ResourceManager_SetImportSettings(ResourceManager* m, std::string_view project_folder,
                                        const std::vector<ProjectAssetData>& assets, TextureFilter project_filter);
+// Flags a TrueType font path to draw through an MSDF atlas (or not); a
+// glyph font already made for the path goes.
+void ResourceManager_SetFontMSDF(ResourceManager* m, std::string_view path, bool on);
 void ResourceManager_SetTextureFilter(ResourceManager* m, std::string_view path, TextureFilter filter);
 TextureScaleMode textureScaleMode(const ResourceManager* m, std::string_view path);
 void textureFiltersApply(ResourceManager* m);

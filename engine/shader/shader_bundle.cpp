@@ -15,6 +15,7 @@
 
 #include "ambervane_data/embed.h"
 #include "engine/core/game.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/draw/draw_state.h"
 #include "engine/draw/texture_draw.h"
@@ -22,7 +23,6 @@
 #include "engine/render/renderer.h"
 #include "engine/resources/pack.h"
 #include "engine/resources/resource_manager.h"
-#include "engine/text/glyph_font.h"
 #include "engine_spirv/bloom_frag.h"
 #include "engine_spirv/color_grade_frag.h"
 #include "engine_spirv/crt_frag.h"
@@ -409,9 +409,9 @@ void Game_ReleaseShaders(Game* game) {
   if (!game) return;
   if (game->gpuParticles.device) Log_NotBuilt("GPU particle resources");
   if (ResourceManager* rm = game->resourceManager) {
-    for (auto& [path, font] : rm->glyphFonts)
-      if (font && font->material) drop_states(font->material);
+    // The text part's MSDF fonts draw with materials of this program.
     if (rm->msdfProgram) {
+      for (ShaderMaterial* m : rm->msdfProgram->materials) drop_states(m);
       for (ShaderOnDevice& g : rm->msdfProgram->gpu) ReleaseGPUShader(g.shader);
       rm->msdfProgram->gpu.clear();
       rm->msdfProgram->failed = false;
@@ -429,12 +429,21 @@ void Game_ReleaseShaders(Game* game) {
   game->shaders.clear();
 }
 
-// The texture drawing code's hooks.
-GPURenderState* DrawState_MaterialState(Renderer* r, float w, float h) {
+namespace {
+
+// What the texture drawing code and node teardown reach through their slots.
+GPURenderState* drawStateMaterial(Renderer* r, float w, float h) {
   DrawState& s = DrawState_Get();
   return shaderMaterialState(s.material, r, w, h, s.time);
 }
 
-bool DrawState_FallbackFlash(Renderer* r, SDL_Color* out) { return shaderFallbackFlash(r, out); }
+[[maybe_unused]] const bool g_registered = [] {
+  DrawState_MaterialHooks().materialState = drawStateMaterial;
+  DrawState_MaterialHooks().fallbackFlash = shaderFallbackFlash;
+  Core_Hooks().releaseShader = ShaderMaterial_ReleaseStates;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace ambervane

@@ -73,6 +73,9 @@ ShaderProgram* Game_LoadShader(Game* game, std::string_view path);
 // Gives the node a fresh material from the shader at `path` and its stored
 // value texts (parameter name, text).
 void Node_SetShader(Node* node, std::string_view path, const std::vector<std::pair<std::string, std::string>>& values);
+// Drops the render states a material cached and takes it off its program's
+// list (node teardown reaches it through the core's slot).
+void ShaderMaterial_ReleaseStates(ShaderMaterial* material);
 GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width, float height, float time);
 bool shaderFallbackFlash(Renderer* r, SDL_Color* out);
 void Game_ReleaseShaders(Game* game);

@@ -239,6 +239,7 @@ GlyphFont* load_msdf(ResourceManager* m, const std::string& path) {
   if (ShaderProgram* prog = msdf_program(m)) {
     auto* mat = new ShaderMaterial(std::pmr::get_default_resource());
     mat->program = prog;
+    prog->materials.push_back(mat);  // released with the program's shaders
     mat->values.push_back(ParamValue{f->pxRange, 0, 0, 0});
     f->material = mat;
   }
@@ -291,6 +292,15 @@ bool ParseBMFont(std::string_view bytes, BMFontData* out) {
   return !out->glyphs.empty() && out->lineHeight > 0;
 }
 
+namespace {
+// The manager's teardown frees the glyph fonts and the MSDF program made here.
+void releaseGlyphFonts(ResourceManager* m, void*) {
+  for (auto& [k, g] : m->glyphFonts) glyphFontDestroy(g);
+  m->glyphFonts.clear();
+  MsdfProgram_Free(m);
+}
+}  // namespace
+
 GlyphFont* glyphFontFor(ResourceManager* m, std::string_view path_view) {
   if (!m) return nullptr;
   std::string path(path_view);
@@ -303,6 +313,8 @@ GlyphFont* glyphFontFor(ResourceManager* m, std::string_view path_view) {
   }
   auto it = m->glyphFonts.find(path);
   if (it != m->glyphFonts.end()) return it->second;
+  ResourceManager_AddRelease(m, releaseGlyphFonts, nullptr);
+  m->forgetGlyphFont = ResourceManager_ForgetGlyphFont;
   GlyphFont* f = bmfont ? load_bmfont(m, path) : load_msdf(m, path);
   m->glyphFonts[path] = f;
   return f;
@@ -385,16 +397,6 @@ void ResourceManager_ForgetGlyphFont(ResourceManager* m, std::string_view path) 
   if (it == m->glyphFonts.end()) return;
   glyphFontDestroy(it->second);
   m->glyphFonts.erase(it);
-}
-
-void ResourceManager_SetFontMSDF(ResourceManager* m, std::string_view path, bool on) {
-  std::string key(path);
-  if ((m->msdfFonts.count(key) != 0) == on) return;
-  if (on)
-    m->msdfFonts.insert(key);
-  else
-    m->msdfFonts.erase(key);
-  ResourceManager_ForgetGlyphFont(m, path);
 }
 
 void MsdfProgram_Free(ResourceManager* m) {

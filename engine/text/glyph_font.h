@@ -1,6 +1,6 @@
 // Glyph fonts: BMFont bitmap fonts (text or XML ".fnt" with page pictures)
-// and MSDF atlases made for TrueType fonts, their layout into glyph quads,
-// and the per-path MSDF switch of the resource manager.
+// and MSDF atlases made for TrueType fonts (for the paths the resource
+// manager flags MSDF), and their layout into glyph quads.
 #pragma once
 #include <SDL2/SDL_rect.h>
 
@@ -74,7 +74,6 @@ struct FontLayoutResult {
 };
 FontLayoutResult fontLayout(const GlyphFont* font, std::string_view text, float size, float max_width);
 void glyphFontDestroy(GlyphFont* font);
-void ResourceManager_SetFontMSDF(ResourceManager* m, std::string_view path, bool on);
 void ResourceManager_ForgetGlyphFont(ResourceManager* m, std::string_view path);
 // Frees the manager's MSDF program record (its GPU shaders are released by
 // Game_ReleaseShaders or with the renderer).

@@ -23,6 +23,7 @@
 #include "engine/core/game.h"
 #include "engine/core/join_path.h"
 #include "engine/core/scene.h"
+#include "engine/draw/scene_draw.h"
 #include "engine/formats/file_read.h"
 #include "engine/formats/project_reader.h"
 #include "engine/formats/scene_builder.h"

@@ -1,0 +1,63 @@
+// Type records of the in-game UI node kinds: labels, menus, controls, touch controls and dialogue boxes.
+#include "engine/core/kind_types.h"
+#include "engine/ui/ui_nodes.h"
+
+// Kinds embed their base as the first member; offsets of later members are
+// what the event listing needs, and the compiler lays these records out in
+// declaration order.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace ambervane {
+
+namespace {
+
+const FieldInfo LABEL_FIELDS[] = {AMBERVANE_EMBED(Label, node, Node)};
+const FieldInfo MENU_FIELDS[] = {
+    AMBERVANE_EMBED(Menu, node, Node),
+    AMBERVANE_EVENT(Menu, onButtonPressed, "An item was chosen (data: its index)", ""),
+    AMBERVANE_EVENT(Menu, onValueChanged, "An item's value changed (data: its index)", ""),
+    AMBERVANE_EVENT(Menu, onFocusChanged, "Another item got the focus (data: its index)", ""),
+    AMBERVANE_EVENT(Menu, onBackPressed, "Back was pressed", ""),
+};
+const FieldInfo UI_CONTROL_FIELDS[] = {
+    AMBERVANE_EMBED(UIControl, node, Node),
+    AMBERVANE_EVENT(UIControl, onPressed, "It was pressed", ""),
+    AMBERVANE_EVENT(UIControl, onChanged, "Its value or text changed", ""),
+};
+const FieldInfo PANEL_FIELDS[] = {AMBERVANE_EMBED(Panel, control, UIControl)};
+const FieldInfo BUTTON_FIELDS[] = {AMBERVANE_EMBED(Button, control, UIControl)};
+const FieldInfo PROGRESS_BAR_FIELDS[] = {AMBERVANE_EMBED(ProgressBar, control, UIControl)};
+const FieldInfo TEXT_FIELD_FIELDS[] = {AMBERVANE_EMBED(TextField, control, UIControl)};
+const FieldInfo SCROLL_BOX_FIELDS[] = {AMBERVANE_EMBED(ScrollBox, control, UIControl)};
+const FieldInfo RICH_TEXT_FIELDS[] = {AMBERVANE_EMBED(RichText, control, UIControl)};
+const FieldInfo TOUCH_CONTROL_FIELDS[] = {AMBERVANE_EMBED(TouchControl, node, Node)};
+const FieldInfo VIRTUAL_JOYSTICK_FIELDS[] = {AMBERVANE_EMBED(VirtualJoystick, control, TouchControl)};
+const FieldInfo TOUCH_BUTTON_FIELDS[] = {
+    AMBERVANE_EMBED(TouchButton, control, TouchControl),
+    AMBERVANE_EVENT(TouchButton, onPressed, "The button was touched", ""),
+    AMBERVANE_EVENT(TouchButton, onReleased, "The finger left the button", ""),
+};
+const FieldInfo DIALOGUE_BOX_FIELDS[] = {
+    AMBERVANE_EMBED(DialogueBox, node, Node),
+    AMBERVANE_EVENT(DialogueBox, onLine, "A line is shown", ""),
+    AMBERVANE_EVENT(DialogueBox, onCommand, "A command step was reached", ""),
+    AMBERVANE_EVENT(DialogueBox, onFinished, "The conversation ended", ""),
+};
+
+}  // namespace
+
+AMBERVANE_DEFINE_KIND(Label, LABEL_FIELDS)
+AMBERVANE_DEFINE_KIND(Menu, MENU_FIELDS)
+AMBERVANE_DEFINE_KIND(UIControl, UI_CONTROL_FIELDS)
+AMBERVANE_DEFINE_KIND(Panel, PANEL_FIELDS)
+AMBERVANE_DEFINE_KIND(Button, BUTTON_FIELDS)
+AMBERVANE_DEFINE_KIND(ProgressBar, PROGRESS_BAR_FIELDS)
+AMBERVANE_DEFINE_KIND(TextField, TEXT_FIELD_FIELDS)
+AMBERVANE_DEFINE_KIND(ScrollBox, SCROLL_BOX_FIELDS)
+AMBERVANE_DEFINE_KIND(RichText, RICH_TEXT_FIELDS)
+AMBERVANE_DEFINE_KIND(TouchControl, TOUCH_CONTROL_FIELDS)
+AMBERVANE_DEFINE_KIND(VirtualJoystick, VIRTUAL_JOYSTICK_FIELDS)
+AMBERVANE_DEFINE_KIND(TouchButton, TOUCH_BUTTON_FIELDS)
+AMBERVANE_DEFINE_KIND(DialogueBox, DIALOGUE_BOX_FIELDS)
+
+}  // namespace ambervane
