@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/audio/audio_bus.h"
+#include "engine/mixer/audio_bus.h"
 
 using namespace ambervane;
 

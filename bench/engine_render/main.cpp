@@ -18,7 +18,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
-#include "engine/draw/draw_state.h"
+#include "engine/canvas/draw_state.h"
 #include "engine/draw/lighting.h"
 #include "engine/draw/scene_draw.h"
 #include "engine/render/renderer.h"

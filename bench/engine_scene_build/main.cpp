@@ -13,7 +13,7 @@
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/formats/scene_builder.h"
+#include "engine/builder/scene_builder.h"
 #include "engine/formats/scene_reader.h"
 
 using namespace ambervane;

@@ -23,7 +23,7 @@
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
 #include "engine/draw/scene_draw.h"
-#include "engine/formats/scene_builder.h"
+#include "engine/builder/scene_builder.h"
 #include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
 #include "engine/gameplay/sprite_nodes.h"

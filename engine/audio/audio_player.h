@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/audio_bus.h"
+#include "engine/mixer/audio_bus.h"
 #include "engine/core/events.h"
 #include "engine/core/node.h"
 

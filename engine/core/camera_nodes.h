@@ -1,6 +1,7 @@
 // Camera and camera-tool node kinds: the camera with its timed zoom and pan,
 // zones that bound it, parallax layers, camera views and screen effects.
-// Their drawing lives with the renderer; their per-frame moves with the scene
+// Their drawing lives with the scene drawing (engine/draw), which hands it
+// to them through CameraTools_Procs; their per-frame moves with the scene
 // update.
 #pragma once
 #include <string>

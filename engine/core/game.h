@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/audio/audio_bus.h"
+#include "engine/mixer/audio_bus.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/records/project_records.h"

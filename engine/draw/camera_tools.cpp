@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "engine/core/game.h"
-#include "engine/draw/draw_state.h"
-#include "engine/draw/primitives.h"
+#include "engine/canvas/draw_state.h"
+#include "engine/canvas/primitives.h"
 #include "engine/draw/scene_draw.h"
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/texture_draw.h"
 
 namespace ambervane {
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
-#include "engine/draw/draw_state.h"
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/draw_state.h"
+#include "engine/canvas/texture_draw.h"
 #include "engine/physics/physics.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
-#include "engine/draw/draw_state.h"
-#include "engine/draw/primitives.h"
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/draw_state.h"
+#include "engine/canvas/primitives.h"
+#include "engine/canvas/texture_draw.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 

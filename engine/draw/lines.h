@@ -8,7 +8,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/transform.h"
-#include "engine/draw/frame_arena.h"
+#include "engine/canvas/frame_arena.h"
 #include "engine/render/renderer.h"
 
 namespace ambervane {

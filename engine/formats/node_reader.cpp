@@ -11,7 +11,7 @@
 
 #include "engine/formats/animation_element.h"
 #include "engine/formats/xml_read.h"
-#include "engine/records/particle_settings.h"
+#include "engine/formats/particle_settings.h"
 #include "engine/records/tile_layer.h"
 
 namespace ambervane {

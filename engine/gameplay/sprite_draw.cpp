@@ -4,7 +4,7 @@
 #include "engine/gameplay/sprite_draw.h"
 
 #include "engine/core/log.h"
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/texture_draw.h"
 #include "engine/gameplay/sprite_nodes.h"
 
 namespace ambervane {

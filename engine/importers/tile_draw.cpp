@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/draw/draw_state.h"
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/draw_state.h"
+#include "engine/canvas/texture_draw.h"
 #include "engine/shader/shader_bundle.h"
 
 namespace ambervane {

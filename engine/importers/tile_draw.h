@@ -4,7 +4,7 @@
 #pragma once
 #include <SDL2/SDL_pixels.h>
 
-#include "engine/draw/frame_arena.h"
+#include "engine/canvas/frame_arena.h"
 #include "engine/importers/tile_nodes.h"
 #include "engine/render/renderer.h"
 

@@ -9,11 +9,11 @@
 #include <charconv>
 
 #include "ambervane_fonts/fonts.h"
-#include "engine/audio/mixer.h"
+#include "engine/mixer/mixer.h"
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
 #include "engine/resources/pack.h"
-#include "engine/text/ttf_text.h"
+#include "engine/render/ttf_text.h"
 
 namespace ambervane {
 

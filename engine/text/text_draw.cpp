@@ -7,12 +7,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/draw/primitives.h"
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/primitives.h"
+#include "engine/canvas/texture_draw.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/text/glyph_font.h"
-#include "engine/text/ttf_text.h"
+#include "engine/render/ttf_text.h"
 
 namespace ambervane {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/draw/frame_arena.h"
+#include "engine/canvas/frame_arena.h"
 #include "engine/records/basic_types.h"
 
 namespace ambervane {

@@ -26,7 +26,7 @@
 #include "engine/draw/scene_draw.h"
 #include "engine/formats/file_read.h"
 #include "engine/formats/project_reader.h"
-#include "engine/formats/scene_builder.h"
+#include "engine/builder/scene_builder.h"
 #include "engine/formats/scene_reader.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resource_manager.h"

@@ -1,7 +1,7 @@
 // Audio buses: setup and lookup, effect chains, the filters against sox's
 // biquads, echo and reverb against their formulas on an impulse, meters and
 // Master's gains.
-#include "engine/audio/audio_bus.h"
+#include "engine/mixer/audio_bus.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/audio/mixer.h"
+#include "engine/mixer/mixer.h"
 #include "wav_util.h"
 #include "support/files.h"
 

@@ -1,6 +1,6 @@
 // The mixer's tracks and groups, rendered to memory: each row plays a short
 // sound and checks the frames that come out.
-#include "engine/audio/mixer.h"
+#include "engine/mixer/mixer.h"
 
 #include <gtest/gtest.h>
 

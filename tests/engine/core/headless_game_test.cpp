@@ -7,7 +7,7 @@
 
 #include "engine/core/camera_nodes.h"
 #include "engine/core/input.h"
-#include "engine/core/scene_flow.h"
+#include "engine/builder/scene_flow.h"
 #include "engine/core/script.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"

@@ -8,7 +8,7 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/core/input.h"
-#include "engine/core/scene_flow.h"
+#include "engine/builder/scene_flow.h"
 #include "engine/core/script.h"
 #include "support/engine/core_test_util.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/camera_nodes.h"
-#include "engine/draw/draw_state.h"
+#include "engine/canvas/draw_state.h"
 #include "engine/draw/scene_draw.h"
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/texture_draw.h"
 #include "engine/shader/shader_bundle.h"
 #include "support/engine/core_test_util.h"
 #include "support/engine/render_fixture.h"

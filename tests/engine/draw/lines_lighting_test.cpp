@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/draw/draw_state.h"
+#include "engine/canvas/draw_state.h"
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
 #include "support/engine/core_test_util.h"

@@ -1,10 +1,10 @@
 // Drawing primitives and pictures through the draw state, on the software
 // renderer (pixel rules) with the shared geometry checked directly.
-#include "engine/draw/primitives.h"
+#include "engine/canvas/primitives.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/texture_draw.h"
 #include "support/engine/render_fixture.h"
 
 using namespace ambervane;

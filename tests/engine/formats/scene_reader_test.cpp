@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/formats/scene_reader.h"
-#include "engine/records/particle_settings.h"
+#include "engine/formats/particle_settings.h"
 #include "engine/records/tile_layer.h"
 #include "test_util.h"
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/draw/draw_state.h"
+#include "engine/canvas/draw_state.h"
 #include "engine/text/text_draw.h"
-#include "engine/text/ttf_text.h"
+#include "engine/render/ttf_text.h"
 #include "support/engine/core_test_util.h"
 #include "support/files.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/texture_draw.h"
 #include "engine/records/base64.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_tools.h"

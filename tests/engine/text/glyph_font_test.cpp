@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "engine/core/transform.h"
-#include "engine/draw/draw_state.h"
+#include "engine/canvas/draw_state.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/text/text_draw.h"
 #include "support/engine/core_test_util.h"

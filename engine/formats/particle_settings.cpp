@@ -1,5 +1,5 @@
 // Particle settings read by field name (the rows of the particle field table).
-#include "engine/records/particle_settings.h"
+#include "engine/formats/particle_settings.h"
 
 #include <algorithm>
 

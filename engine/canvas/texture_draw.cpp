@@ -1,12 +1,12 @@
 // Pictures through the draw state (sprites, sheet frames, parallax layers,
 // camera views).
-#include "engine/draw/texture_draw.h"
+#include "engine/canvas/texture_draw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "engine/draw/primitives.h"
+#include "engine/canvas/primitives.h"
 
 namespace ambervane {
 

@@ -1,6 +1,6 @@
 // The scene builder's kind steps: the node of each record kind (components
 // aside, which the builder's frame expands), filled from the record.
-#include "engine/formats/node_kind_steps.h"
+#include "engine/builder/node_kind_steps.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,7 @@
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/scene_flow.h"
+#include "engine/builder/scene_flow.h"
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
 #include "engine/formats/animation_set_reader.h"

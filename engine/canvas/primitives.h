@@ -1,8 +1,8 @@
 // Immediate-mode shapes through the draw state: rectangles, rounded
 // rectangles, ellipses, one-pixel and thick lines, convex polygons.
 #pragma once
-#include "engine/draw/draw_state.h"
-#include "engine/draw/frame_arena.h"
+#include "engine/canvas/draw_state.h"
+#include "engine/canvas/frame_arena.h"
 #include "engine/render/renderer.h"
 
 namespace ambervane {

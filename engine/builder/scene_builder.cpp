@@ -1,7 +1,7 @@
 // The scene builder's frame: scene settings, the walk over the node records,
 // component instances, the steps every node shares, and the game caches of
 // components, animation sets, physics materials and failed textures.
-#include "engine/formats/scene_builder.h"
+#include "engine/builder/scene_builder.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "engine/core/script.h"
 #include "engine/formats/animation_set_reader.h"
 #include "engine/formats/file_read.h"
-#include "engine/formats/node_kind_steps.h"
+#include "engine/builder/node_kind_steps.h"
 #include "engine/formats/physics_material.h"
 #include "engine/formats/scene_reader.h"
 #include "engine/physics/physics.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/mixer.h"
+#include "engine/mixer/mixer.h"
 #include "engine/records/project_records.h"
 
 namespace ambervane {

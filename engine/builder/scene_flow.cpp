@@ -2,13 +2,13 @@
 // the start of a loading screen. A change asked for while a scene of the game
 // updates waits for the end of that update, so no scene is rebuilt under its
 // own update.
-#include "engine/core/scene_flow.h"
+#include "engine/builder/scene_flow.h"
 
 #include <memory>
 
 #include "engine/audio/audio_player.h"
 #include "engine/core/log.h"
-#include "engine/formats/scene_builder.h"
+#include "engine/builder/scene_builder.h"
 #include "engine/formats/scene_reader.h"
 
 namespace ambervane {

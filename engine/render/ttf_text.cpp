@@ -1,6 +1,6 @@
 // The renderer text engine over SDL2_ttf: text objects, their textures cached
 // on the engine renderer, and sizes.
-#include "engine/text/ttf_text.h"
+#include "engine/render/ttf_text.h"
 
 #include <cstring>
 #include <unordered_map>

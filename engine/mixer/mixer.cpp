@@ -2,7 +2,7 @@
 // audio device, with sounds decoded through SDL2_mixer. Mixing runs in blocks
 // of at most kBlockFrames frames into buffers made when the mixer or group
 // was created, so the mixing thread never allocates.
-#include "engine/audio/mixer.h"
+#include "engine/mixer/mixer.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

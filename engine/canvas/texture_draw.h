@@ -1,8 +1,8 @@
 // Drawing pictures through the draw state and the engine blend modes' SDL
 // equivalents (off-screen render targets come with it, from the renderer).
 #pragma once
-#include "engine/draw/draw_state.h"
-#include "engine/draw/frame_arena.h"
+#include "engine/canvas/draw_state.h"
+#include "engine/canvas/frame_arena.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 

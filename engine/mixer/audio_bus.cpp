@@ -1,7 +1,7 @@
 // Audio buses: setup and lookup, effect chains swapped from the UI thread,
 // and the post-mix callbacks that run effects, apply Master's gains and
 // measure peaks on the mixing thread.
-#include "engine/audio/audio_bus.h"
+#include "engine/mixer/audio_bus.h"
 
 #include <algorithm>
 #include <bit>

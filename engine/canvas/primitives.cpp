@@ -1,7 +1,7 @@
 // Drawing primitives: every shape is given in the drawn thing's coordinates
 // and mapped through the thread's draw state; axis-aligned rectangles go
 // straight to the renderer's rectangle calls, the rest become polygons.
-#include "engine/draw/primitives.h"
+#include "engine/canvas/primitives.h"
 
 #include <algorithm>
 #include <cmath>
