@@ -94,11 +94,11 @@ void updateZones(Scene* scene, Camera2D* cam) {
     if (!zone || !visibleChain(n)) continue;
     Vec2 Z = Node_GetWorldPosition(n);
     if (!(Z.x <= C.x && C.x < Z.x + zone->size.x && Z.y <= C.y && C.y < Z.y + zone->size.y)) continue;
-    if (n->id != zs.zone) {
+    if (n->handle != zs.zone) {
       Vec2 mn = Z, mx{Z.x + zone->size.x, Z.y + zone->size.y};
       zs.toMin = mn;
       zs.toMax = mx;
-      if (cam->bounded && !zs.zone.IsZero() && zone->settings.transition > 0) {
+      if (cam->bounded && zs.zone && zone->settings.transition > 0) {
         zs.fromMin = cam->min;
         zs.fromMax = cam->max;
         zs.elapsed = 0;
@@ -109,7 +109,7 @@ void updateZones(Scene* scene, Camera2D* cam) {
         cam->min = mn;
         cam->max = mx;
       }
-      zs.zone = n->id;
+      zs.zone = n->handle;
     }
     break;
   }

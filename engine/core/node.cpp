@@ -2,6 +2,7 @@
 // freeing.
 #include "engine/core/node.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,6 +15,45 @@
 namespace ambervane {
 
 ScriptInfo* nodeTypeOverride = nullptr;
+
+namespace {
+
+// Generations of every scene's slots; 0 is never given out.
+std::atomic<uint32_t> g_nextGeneration{0};
+
+void takeSlot(Scene* scene, Node* node) {
+  uint32_t generation = g_nextGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (generation == 0) generation = g_nextGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+  uint32_t index;
+  if (!scene->freeSlots.empty()) {
+    index = scene->freeSlots.back();
+    scene->freeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(scene->slots.size());
+    scene->slots.emplace_back();
+  }
+  scene->slots[index] = NodeSlot{node, generation};
+  node->handle = NodeHandle{index + 1, generation};
+}
+
+void releaseSlot(Node* node) {
+  Scene* scene = node->scene;
+  if (!scene || !node->handle) return;
+  uint32_t index = node->handle.slot - 1;
+  if (index >= scene->slots.size() || scene->slots[index].node != node) return;
+  scene->slots[index] = NodeSlot{};
+  scene->freeSlots.push_back(index);
+}
+
+}  // namespace
+
+NodeHandle Node_GetHandle(const Node* node) { return node ? node->handle : NodeHandle{}; }
+
+Node* Scene_ResolveNode(const Scene* scene, NodeHandle handle) {
+  if (!scene || !handle || handle.slot > scene->slots.size()) return nullptr;
+  const NodeSlot& s = scene->slots[handle.slot - 1];
+  return s.generation == handle.generation ? s.node : nullptr;
+}
 
 void Node_Init(Node* node, std::pmr::memory_resource* arena) {
   EventSubject_Init(&node->onEnter, arena);
@@ -88,6 +128,7 @@ Node* allocateNode(Scene* scene, const TypeInfo* type, void (*construct)(void*),
   Node_Init(node, arena);
   if (scene) {
     scene->index[node->id] = node;
+    takeSlot(scene, node);
     if (addToScene) Scene_AddNode(scene, node);
   }
   return node;
@@ -131,6 +172,7 @@ void Node_Destroy(Node* node) {
   destroyScript(node->script);
   for (size_t i = 0; i < node->moreScripts.size(); ++i) destroyScript(node->moreScripts[i]);
   if (node->destroy) node->destroy(node);
+  releaseSlot(node);
   if (node->shader && Core_Hooks().releaseShader) Core_Hooks().releaseShader(node->shader);
   NodeArena* arena = node->arena;
   // Members that own heap memory (names, listener records) are released by

@@ -21,7 +21,7 @@ namespace ambervane {
 struct Node;
 struct Scene;
 struct ScriptInfo;
-struct ShaderMaterial;  // node shaders (engine/render)
+struct ShaderMaterial;  // node shaders (engine/shader)
 struct Renderer;        // the engine's 2D renderer (engine/render)
 
 // The frame's input events, handed unchanged to every node and script update.
@@ -40,6 +40,18 @@ struct NodeBounds {
 };
 
 enum class TransformMode : int32_t { Full, Position_Only };
+
+// A node held from one frame to the next: its slot in its scene's node table
+// and the generation the slot was given with the node. Once the node is
+// freed the handle never resolves again, even after a new node takes the
+// slot: generations come from one counter for every scene, so a scene
+// rebuilt from its file never hands an old one out again.
+struct NodeHandle {
+  uint32_t slot = 0;  // index + 1 in Scene::slots; 0: no node
+  uint32_t generation = 0;
+  bool operator==(const NodeHandle&) const = default;
+  explicit operator bool() const { return slot != 0; }
+};
 
 using NodeUpdateProc = void (*)(Node* node, FrameEvents events, double deltaTime);
 using NodeDrawProc = void (*)(Node* node, Renderer* renderer);
@@ -62,6 +74,7 @@ inline constexpr size_t kNodeArenaFirstBlock = 4096;
 
 struct Node {
   Uuid id;
+  NodeHandle handle;  // none for a node made without a scene
   const TypeInfo* type = nullptr;
   std::string name;
   std::string component;
@@ -127,6 +140,15 @@ T* CreateNode(Scene* scene, bool addToScene = true) {
       scene, &T::Type, [](void* p) { new (p) T{}; }, addToScene));
 }
 Node* CreateNode2D(Scene* scene);
+
+// The handle of a node (none for none), and the node a handle names in
+// `scene`, or nullptr once that node was freed.
+NodeHandle Node_GetHandle(const Node* node);
+Node* Scene_ResolveNode(const Scene* scene, NodeHandle handle);
+template <class T>
+T* Scene_ResolveAs(const Scene* scene, NodeHandle handle) {
+  return Node_As<T>(Scene_ResolveNode(scene, handle));
+}
 
 // Sets `child`'s parent (none when `parent` is none); refuses other scenes
 // and never makes a cycle. Scene membership is not touched.

@@ -171,6 +171,8 @@ void Scene_Destroy(Scene* scene) {
   scene->detached = {};
   scene->nodes = {};
   scene->index = {};
+  scene->slots = {};
+  scene->freeSlots = {};
   destroyTweens(scene);
   scene->debugShapes = {};
   destroyTarget(scene->lighting.target);

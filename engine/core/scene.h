@@ -50,7 +50,7 @@ struct SceneLighting {
 };
 
 struct CameraZoneState {
-  Uuid zone;  // all zero: none
+  NodeHandle zone;  // the zone the camera is in; none at first
   Vec2 fromMin, fromMax, toMin, toMax;
   float elapsed = 0, duration = 0;
   bool sliding = false;
@@ -64,6 +64,12 @@ struct SceneArena {
   std::pmr::monotonic_buffer_resource* resource = nullptr;
 };
 inline constexpr size_t kSceneArenaFirstBlock = size_t{1} << 20;
+
+// One entry of the scene's node table (see NodeHandle).
+struct NodeSlot {
+  Node* node = nullptr;
+  uint32_t generation = 0;
+};
 
 using SceneAddNodeProc = void (*)(Scene*, Node*);
 using SceneRemoveNodeProc = void (*)(Scene*, const Uuid&);
@@ -81,6 +87,8 @@ struct Scene {
   std::vector<Uuid> removeQueue;
   std::vector<Node*> detached;
   std::unordered_map<Uuid, Node*, UuidHash> index;
+  std::vector<NodeSlot> slots;
+  std::vector<uint32_t> freeSlots;  // indices of empty slots, reused last-freed first
   std::vector<Tween*> tweens;
   std::vector<DebugShape> debugShapes;
   SceneArena arena;

@@ -56,8 +56,7 @@ struct AnimatorTrack {
   AnimatorValueKind kind = AnimatorValueKind::Float;
   bool step = false, stepSet = false, event = false;
   std::vector<AnimatorKey> keys;
-  Node* target = nullptr;
-  Uuid targetId;
+  NodeHandle target;  // the node the track drives, once found from its path
   int32_t applied = -2;
 };
 struct AnimatorClip {
@@ -107,8 +106,7 @@ struct StateMachine {
   bool animationFinished = false;
   int32_t startIndex = 0;
   std::string targetPath;
-  Node* target = nullptr;
-  Uuid targetId;
+  NodeHandle target;  // the node found at targetPath
   EventSubject onStateEntered;
   EventSubject onStateExited;
   static const TypeInfo Type;

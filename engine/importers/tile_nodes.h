@@ -22,8 +22,8 @@ struct LDtkCollisionBody {
 struct LDtkLevelNode {
   Node node;
   void* project = nullptr;  // the loaded LDtk project (importers)
-  std::vector<Node*> views;
-  std::vector<Node*> spawned;
+  std::vector<NodeHandle> views;
+  std::vector<NodeHandle> spawned;
   bool parallax = false;
   LDtkLevelSettings settings;
   LDtkCollisionBody collision;

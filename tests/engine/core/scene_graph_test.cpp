@@ -34,6 +34,52 @@ TEST(NodeRecord, NewNodeDefaults) {
   EXPECT_NE(n->arena, nullptr);
 }
 
+TEST(NodeHandles, AHandleOfAFreedNodeNeverResolvesAgain) {
+  TestScene s;
+  Node* a = MakeNode(s.get(), "a");
+  Node* kept = MakeNode(s.get(), "kept");
+  Frame(s.get());
+  NodeHandle ha = Node_GetHandle(a), hk = Node_GetHandle(kept);
+  ASSERT_TRUE(ha);
+  EXPECT_EQ(Scene_ResolveNode(s.get(), ha), a);
+  Scene_RemoveNode(s.get(), a->id);
+  Frame(s.get());
+  // The next node takes the freed slot, with a generation of its own.
+  Node* b = MakeNode(s.get(), "b");
+  NodeHandle hb = Node_GetHandle(b);
+  ASSERT_EQ(hb.slot, ha.slot) << "the freed slot is reused";
+  struct Row {
+    const char* what;
+    NodeHandle handle;
+    Node* want;
+  } rows[] = {
+      {"a handle of the freed node, its slot now b's", ha, nullptr},
+      {"the new node's handle", hb, b},
+      {"a node that stays", hk, kept},
+      {"no handle", NodeHandle{}, nullptr},
+      {"a slot past the table", NodeHandle{hb.slot + 100, hb.generation}, nullptr},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Scene_ResolveNode(s.get(), r.handle), r.want) << r.what;
+  EXPECT_EQ(Scene_ResolveAs<Camera2D>(s.get(), hb), nullptr) << "a node of another kind";
+  Node* loose = CreateNode2D(nullptr);
+  EXPECT_EQ(Node_GetHandle(loose), NodeHandle{}) << "a node without a scene has no handle";
+  Node_Destroy(loose);
+}
+
+TEST(NodeHandles, HandlesFromBeforeASceneRebuildNeverResolve) {
+  // A scene torn down and set up again starts a fresh table: the old
+  // generations are never handed out again.
+  TestScene s;
+  Node* a = MakeNode(s.get(), "a");
+  NodeHandle ha = Node_GetHandle(a);
+  Scene_Destroy(s.get());
+  Scene_Init(s.get());
+  Node* b = MakeNode(s.get(), "b");
+  EXPECT_EQ(Node_GetHandle(b).slot, ha.slot);
+  EXPECT_EQ(Scene_ResolveNode(s.get(), ha), nullptr);
+  EXPECT_EQ(Scene_ResolveNode(s.get(), Node_GetHandle(b)), b);
+}
+
 TEST(NodeRecord, IdsAreDistinctVersion4) {
   TestScene s;
   std::set<std::string> seen;

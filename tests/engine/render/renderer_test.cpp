@@ -267,6 +267,20 @@ TEST_F(RendererTest, ReadBackOfARectangleAndBadIndicesAreRefused) {
   EXPECT_FALSE(RenderGeometry(soft, nullptr, v, 3, bad, 3));
 }
 
+TEST_F(RendererTest, CapabilitiesSayWhatEachBackendDoesWell) {
+  struct Row {
+    const char* what;
+    Renderer* renderer;
+    RendererCapability capability;
+    bool want;
+  } rows[] = {
+      {"the software rasteriser draws every triangle on the CPU", soft, RendererCapability::BatchedGeometry, false},
+      {"Vulkan sends large batches cheaply", vk, RendererCapability::BatchedGeometry, true},
+      {"no renderer has no capability", nullptr, RendererCapability::BatchedGeometry, false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(RendererHasCapability(r.renderer, r.capability), r.want) << r.what;
+}
+
 TEST_F(RendererTest, CustomBlendModeRunsOnVulkan) {
   // dst = src * 1 + dst * 1, alpha kept: an additive mode without alpha.
   SDL_BlendMode m = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
