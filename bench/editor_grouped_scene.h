@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "editor/project/node_list.h"
 
 namespace ambervane_editor {

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "editor/core/init.h"
-#include "editor/core/startup.h"
-#include "editor/core/update.h"
+#include "editor/shell/init.h"
+#include "editor/shell/startup.h"
+#include "editor/store/update.h"
 #include "editor/gpu/preview_link.h"
 #include "editor/main_view/workspace_view.h"
 #include "editor/script_driver/script_driver.h"

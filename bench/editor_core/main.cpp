@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "../editor_first_frame.h"
-#include "editor/core/console_log.h"
-#include "editor/core/history.h"
-#include "editor/core/msg.h"
-#include "editor/core/update.h"
+#include "editor/store/console_log.h"
+#include "editor/session/history.h"
+#include "editor/store/msg.h"
+#include "editor/store/update.h"
 #include "editor/project/node_list.h"
 
 using namespace ambervane_editor;

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/state.h"
-#include "editor/core/update.h"
+#include "editor/store/state.h"
+#include "editor/store/update.h"
 #include "editor/gpu/preview_link.h"
 #include "editor/gpu/shared_gpu.h"
 #include "editor/main_view/workspace_view.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../editor_grouped_scene.h"
-#include "editor/core/browser_rows.h"
-#include "editor/core/history.h"
-#include "editor/core/msg.h"
-#include "editor/core/update.h"
+#include "editor/store/browser_rows.h"
+#include "editor/session/history.h"
+#include "editor/store/msg.h"
+#include "editor/store/update.h"
 #include "editor/project/node_list.h"
 #include "editor/project/tree_rows.h"
 

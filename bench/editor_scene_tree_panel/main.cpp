@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../editor_grouped_scene.h"
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/node_list.h"
 #include "orvel/core/temp_arena.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "editor/viewport/preview.h"
 #include "editor/viewport/preview_refresh.h"
 #include "editor/viewport/scene_signature.h"

@@ -17,7 +17,7 @@
 #include "editor/archive/archive_paths.h"
 #include "editor/archive/zip_format.h"
 #include "editor/archive/zip_writer.h"
-#include "editor/export/export_dir.h"
+#include "editor/project/export_dir.h"
 #include "editor/project/project.h"
 #include "editor/project/xml_writer.h"
 #include "engine/core/join_path.h"

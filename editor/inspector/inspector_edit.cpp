@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "editor/core/console_log.h"
-#include "editor/core/own_cases.h"
-#include "editor/core/selection.h"
-#include "editor/core/tool_handlers.h"
+#include "editor/store/console_log.h"
+#include "editor/store/scene_queries.h"
+#include "editor/store/selection.h"
+#include "editor/store/tool_handlers.h"
 #include "editor/inspector/inspector_values.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/records.h"
@@ -218,6 +218,21 @@ bool storesFloat(const NumberTarget& t) {
   return true;
 }
 
+// A typed number lands as the message of its target, each of which this
+// folder handles: a node field, a script property or the scene transition.
+Command applyNumberMsg(State& s, const Msg& m) {
+  if (const auto* x = Msg_Get<Script_Prop_Changed>(m)) {
+    ScriptProp_Apply(s, *x);
+    return {};
+  }
+  if (Msg_Get<Project_Settings_Transition_Changed>(m)) {
+    Command cmd;
+    SceneFlowEdit_Update(s, m, cmd);
+    return {};
+  }
+  return Inspector_Apply(s, m);
+}
+
 Command numberTextChanged(State& s, const Msg& m, const Number_Text_Changed& x) {
   s.numberEdit.id = x.id;
   s.numberEdit.text = x.text;
@@ -228,7 +243,7 @@ Command numberTextChanged(State& s, const Msg& m, const Number_Text_Changed& x) 
     if (!NumberTarget_Msg(x.target, 0)) Tool_NotBuilt(s, m, "Number fields of this kind");
     return {};
   }
-  return applyMsg(s, *apply);
+  return applyNumberMsg(s, *apply);
 }
 
 Props* propList(State& s, const PropTarget& t) {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "editor/core/update.h"
+#include "editor/store/update.h"
 
 namespace ambervane_editor {
 

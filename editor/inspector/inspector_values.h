@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/msg_types.h"
+#include "editor/values/msg_types.h"
 #include "editor/project/script_catalog.h"
 #include "engine/records/basic_types.h"
 

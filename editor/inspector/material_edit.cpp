@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "base/atomic_file.h"
-#include "editor/core/browser_rows.h"
-#include "editor/core/console_log.h"
-#include "editor/core/selection.h"
-#include "editor/core/tool_handlers.h"
+#include "editor/store/browser_rows.h"
+#include "editor/store/console_log.h"
+#include "editor/store/selection.h"
+#include "editor/store/tool_handlers.h"
 #include "editor/project/project_paths.h"
 
 namespace ambervane_editor {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor/core/msg_types.h"
+#include "editor/values/msg_types.h"
 #include "editor/project/project.h"
 #include "engine/formats/physics_material.h"
 

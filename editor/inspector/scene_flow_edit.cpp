@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/core/tool_handlers.h"
+#include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "editor/core/selection.h"
+#include "editor/store/selection.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector/inspector_values.h"
 #include "editor/inspector_view/inspector_rows.h"

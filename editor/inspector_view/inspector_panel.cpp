@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/core/kind_style.h"
-#include "editor/core/selection.h"
+#include "editor/store/kind_style.h"
+#include "editor/store/selection.h"
 #include "editor/inspector_view/kind_rows.h"
 #include "editor/inspector_view/material_inspector.h"
 #include "editor/inspector_view/number_field.h"

@@ -4,8 +4,8 @@
 // row builders of the tools that own the other kinds).
 #pragma once
 
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "editor/inspector_view/inspector_rows.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"

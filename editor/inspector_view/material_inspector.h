@@ -2,8 +2,8 @@
 // users, and a slider for each of its three values.
 #pragma once
 
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "editor/inspector_view/inspector_rows.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"

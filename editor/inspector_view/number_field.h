@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "editor/inspector/inspector_edit.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"

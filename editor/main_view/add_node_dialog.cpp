@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "editor/core/kind_style.h"
-#include "editor/core/selection.h"
+#include "editor/store/kind_style.h"
+#include "editor/store/selection.h"
 #include "editor/project/add_node_entries.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"

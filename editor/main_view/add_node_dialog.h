@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 

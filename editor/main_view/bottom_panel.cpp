@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_layout.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "editor/project/log_line.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"

@@ -4,7 +4,7 @@
 // editor's focus, which its handler answers with that console line.
 #include <string>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"

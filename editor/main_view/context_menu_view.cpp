@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/viewport/viewport_tools.h"
 #include "orvel/core/temp_arena.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 #include "orvel/widgets/menu.h"

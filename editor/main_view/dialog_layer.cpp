@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ambervane_images/images.h"
-#include "editor/core/state.h"
-#include "editor/core/web_links.h"
+#include "editor/store/state.h"
+#include "editor/store/web_links.h"
 #include "editor/main_view/status_bar.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/image_cache.h"

@@ -6,7 +6,7 @@
 // so neither its dismissal nor its focused button can fire.
 #pragma once
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 

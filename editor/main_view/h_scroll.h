@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/shortcut.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "editor/settings/keymap.h"
 #include "orvel/core/ctx.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editor/core/recent_projects.h"
-#include "editor/core/state.h"
+#include "editor/settings/recent_projects.h"
+#include "editor/store/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
@@ -64,7 +64,7 @@ std::string_view stepLabel(std::string_view verb, const std::deque<UndoCommand>&
 Item openRecent(const State& s) {
   Item it;
   it.label = "Open Recent";
-  std::vector<size_t> shown = Recent_Shown(s);
+  std::vector<size_t> shown = Recent_Shown(s.recentProjects, s.project.folder);
   if (shown.empty()) {
     it.disabled = true;
     return it;

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 #include "orvel/widgets/button.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/core/kind_style.h"
-#include "editor/core/selection.h"
+#include "editor/store/kind_style.h"
+#include "editor/store/selection.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/node_list.h"

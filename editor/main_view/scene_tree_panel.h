@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "editor/project/tree_rows.h"
 #include "editor/main_view/colored_tree.h"
 #include "orvel/core/ctx.h"

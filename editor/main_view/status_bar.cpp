@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/core/selection.h"
-#include "editor/core/state.h"
+#include "editor/store/selection.h"
+#include "editor/store/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_view.h"

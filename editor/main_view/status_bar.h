@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 

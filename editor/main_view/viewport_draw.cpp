@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/core/selection.h"
+#include "editor/store/selection.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_grid.h"
 #include "editor/viewport/viewport_math.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/core/own_cases.h"
-#include "editor/core/selection.h"
+#include "editor/store/scene_queries.h"
+#include "editor/store/selection.h"
 #include "editor/main_view/h_scroll.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/core/kind_style.h"
-#include "editor/core/selection.h"
+#include "editor/store/kind_style.h"
+#include "editor/store/selection.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/render/shapes.h"

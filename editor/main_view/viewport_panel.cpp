@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/core/selection.h"
+#include "editor/store/selection.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/preview_refresh.h"

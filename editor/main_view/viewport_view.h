@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "editor/viewport/viewport_tools.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"

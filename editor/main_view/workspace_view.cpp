@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "editor/core/msg.h"
-#include "editor/core/selection.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/selection.h"
+#include "editor/store/state.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
 #include "editor/main_view/context_menu_view.h"

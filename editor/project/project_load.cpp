@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "editor/export/export_settings.h"
+#include "editor/project/export_settings.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/data_resources.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "editor/export/export_settings.h"
+#include "editor/project/export_settings.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/anim_writer.h"
 #include "editor/project/assets_file.h"

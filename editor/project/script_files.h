@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/msg_types.h"
+#include "editor/values/msg_types.h"
 #include "editor/project/project.h"
 
 namespace ambervane_editor {

@@ -12,11 +12,11 @@
 
 #include "base/whole_file.h"
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
-#include "editor/core/own_cases.h"
-#include "editor/core/selection.h"
-#include "editor/core/state.h"
+#include "editor/session/scene_tabs.h"
+#include "editor/store/selection.h"
+#include "editor/store/state.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/status_bar.h"

@@ -16,13 +16,13 @@
 
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
-#include "editor/core/recent_projects.h"
-#include "editor/core/selection.h"
-#include "editor/core/startup.h"
-#include "editor/core/state.h"
-#include "editor/core/own_cases.h"
+#include "editor/settings/recent_projects.h"
+#include "editor/store/selection.h"
+#include "editor/shell/startup.h"
+#include "editor/store/state.h"
+#include "editor/session/scene_tabs.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/viewport_view.h"
@@ -569,7 +569,7 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   auto integer = [&] { return Script_ParseInt(value, &n); };
   if (name == "Recent_Project_Chosen") {
     if (!integer()) return failed(bad);
-    std::vector<size_t> shown = Recent_Shown(s);
+    std::vector<size_t> shown = Recent_Shown(s.recentProjects, s.project.folder);
     if (n < 0 || n >= int64_t(shown.size()))
       return failed(l.line + ": the File menu lists " + std::to_string(shown.size()) + " recent projects");
     return queued(ctx, l, Msg_Make(Recent_Project_Chosen{int64_t(shown[size_t(n)])}));

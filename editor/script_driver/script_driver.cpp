@@ -9,11 +9,11 @@
 #include <ctime>
 
 #include "base/whole_file.h"
-#include "editor/core/console_log.h"
-#include "editor/core/context_menu.h"
-#include "editor/core/msg.h"
+#include "editor/store/console_log.h"
+#include "editor/session/context_menu.h"
+#include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_input.h"
 #include "orvel/platform/platform.h"

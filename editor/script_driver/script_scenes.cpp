@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor/core/browser_rows.h"
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/browser_rows.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "editor/project/project_paths.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_driver.h"

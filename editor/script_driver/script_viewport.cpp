@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/core/selection.h"
-#include "editor/core/state.h"
+#include "editor/store/selection.h"
+#include "editor/store/state.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_gestures.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/msg_types.h"
+#include "editor/values/msg_types.h"
 #include "orvel/core/input.h"
 
 namespace ambervane_editor {

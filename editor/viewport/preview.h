@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 
 namespace ambervane {
 struct Game;

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "orvel/core/ctx.h"
 
 namespace ambervane_editor {

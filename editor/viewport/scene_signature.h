@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 
 namespace ambervane_editor {
 

@@ -192,4 +192,6 @@ void Viewport_FollowDrag(SceneDef& scene, int64_t node, const NodeDef& before, s
   }
 }
 
+void Viewport_Fit(State& s) { Viewport_FitGame(s.viewport, s.project.gameSize, 1); }
+
 }  // namespace ambervane_editor

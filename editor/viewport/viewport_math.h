@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 
 namespace ambervane_editor {
 
@@ -50,5 +50,8 @@ void Viewport_ApplyDrag(NodeDef& node, const ViewportDrag& drag, bool constrain,
                         float rotateStep, float scaleStep);
 // Moves the other selection roots by the dragged node's change of this step.
 void Viewport_FollowDrag(SceneDef& scene, int64_t node, const NodeDef& before, std::span<const int64_t> roots);
+
+// Centres the game area in the viewport at a zoom that shows it whole.
+void Viewport_Fit(State& s);
 
 }  // namespace ambervane_editor

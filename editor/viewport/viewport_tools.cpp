@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "editor/core/selection.h"
+#include "editor/store/selection.h"
 #include "editor/viewport/node_bounds.h"
 #include "editor/viewport/preview.h"
 #include "engine/core/node.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 
 namespace ambervane_editor {
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "editor/core/console_log.h"
-#include "editor/core/selection.h"
+#include "editor/store/console_log.h"
+#include "editor/store/selection.h"
 #include "editor/project/node_ops.h"
 #include "editor/viewport/preview.h"
 #include "editor/viewport/viewport_math.h"

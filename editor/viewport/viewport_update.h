@@ -2,7 +2,7 @@
 // the 30 Hz tick.
 #pragma once
 
-#include "editor/core/update.h"
+#include "editor/store/update.h"
 
 namespace ambervane_editor {
 

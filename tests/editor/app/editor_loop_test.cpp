@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/init.h"
-#include "editor/core/startup.h"
-#include "editor/core/update.h"
+#include "editor/shell/init.h"
+#include "editor/shell/startup.h"
+#include "editor/store/update.h"
 #include "editor/main_view/workspace_view.h"
 #include "editor/settings/settings.h"
 #include "orvel/app/app.h"

@@ -8,7 +8,7 @@
 
 #include "archive_test_util.h"
 #include "editor/archive/project_archive.h"
-#include "editor/export/export_dir.h"
+#include "editor/project/export_dir.h"
 #include "editor/project/project.h"
 #include "orvel/services/thread_jobs.h"
 

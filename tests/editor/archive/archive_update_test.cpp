@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "archive_test_util.h"
-#include "editor/archive/archive_update.h"
+#include "editor/session/archive_update.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "orvel/services/thread_jobs.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "editor/core/own_cases.h"
-#include "editor/core/selection.h"
+#include "editor/session/scene_tabs.h"
+#include "editor/store/selection.h"
 #include "engine/records/enum_names.h"
 #include "support/editor/core_fixture.h"
 

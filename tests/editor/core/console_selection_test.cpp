@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <regex>
 
-#include "editor/core/console_log.h"
-#include "editor/core/selection.h"
+#include "editor/store/console_log.h"
+#include "editor/store/selection.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;

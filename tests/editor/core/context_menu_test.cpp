@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/core/context_menu.h"
+#include "editor/session/context_menu.h"
 #include "support/editor/core_fixture.h"
 
 namespace {

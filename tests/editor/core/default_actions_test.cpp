@@ -1,5 +1,5 @@
 // The default input actions.
-#include "editor/core/default_actions.h"
+#include "editor/project/default_actions.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;

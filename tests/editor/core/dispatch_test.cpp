@@ -3,8 +3,8 @@
 // messages own their payloads.
 #include <set>
 
-#include "editor/core/dispatch.h"
-#include "editor/core/startup.h"
+#include "editor/shell/dispatch.h"
+#include "editor/shell/startup.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;

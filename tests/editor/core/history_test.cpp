@@ -4,7 +4,7 @@
 // not own, unsaved changes that nobody is asked about).
 #include <cmath>
 
-#include "editor/core/snapshot.h"
+#include "editor/store/snapshot.h"
 #include "editor/project/scene_writer.h"
 #include "support/editor/core_fixture.h"
 

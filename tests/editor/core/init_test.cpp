@@ -2,8 +2,8 @@
 // problems, and an end-to-end run that edits, undoes and saves a real
 // project folder back to its original bytes.
 #include "editor/archive/project_archive.h"
-#include "editor/core/init.h"
-#include "editor/core/selection.h"
+#include "editor/shell/init.h"
+#include "editor/store/selection.h"
 #include "editor/project/new_project.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"

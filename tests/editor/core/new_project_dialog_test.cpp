@@ -2,7 +2,7 @@
 // the checks in order, creating and switching, Save As copying and opening
 // the copy, Browse and Cancel; and the generated script files refreshed when
 // the project switches.
-#include "editor/core/session.h"
+#include "editor/session/session.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "support/editor/core_fixture.h"

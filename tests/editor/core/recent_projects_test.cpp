@@ -1,6 +1,6 @@
 // The recent-projects list and its file; canonical paths are compared with
 // coreutils' realpath.
-#include "editor/core/recent_projects.h"
+#include "editor/settings/recent_projects.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 
@@ -104,7 +104,7 @@ TEST(Recent, ShownWithoutTheOpenProject) {
     s.recentProjects.paths.push_back((dir.path / std::to_string(i)).string());
   }
   s.project.folder = s.recentProjects.paths[3];
-  std::vector<size_t> shown = Recent_Shown(s);
+  std::vector<size_t> shown = Recent_Shown(s.recentProjects, s.project.folder);
   EXPECT_EQ(shown, (std::vector<size_t>{0, 1, 2, 4, 5, 6, 7, 8}));
 }
 

@@ -3,8 +3,8 @@
 // and the component cases (save a branch, instances, renames, undo).
 #include <algorithm>
 
-#include "editor/core/own_cases.h"
-#include "editor/core/scene_actions.h"
+#include "editor/session/scene_tabs.h"
+#include "editor/session/scene_actions.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"

@@ -2,7 +2,8 @@
 // the primary node, the viewport's drag, the tree's drag, a pending rename)
 // goes, and the view is fitted to the game again, wherever the scene stood
 // in the list, the first place included.
-#include "editor/core/own_cases.h"
+#include "editor/session/scene_tabs.h"
+#include "editor/viewport/viewport_math.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;

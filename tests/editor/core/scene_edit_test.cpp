@@ -6,7 +6,7 @@
 #include <map>
 #include <random>
 
-#include "editor/core/own_cases.h"
+#include "editor/session/scene_tabs.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/scene_writer.h"
 #include "support/editor/core_fixture.h"

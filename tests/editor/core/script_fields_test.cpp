@@ -1,7 +1,7 @@
 // A node dropped from the scene tree onto a code tab: the code editor that
 // would take the field is not built yet, so the drop says so in one warning
 // line, never reports success, and always ends the drag.
-#include "editor/core/script_fields.h"
+#include "editor/store/script_fields.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;

@@ -1,9 +1,9 @@
 // Project sessions through messages: the unsaved-changes prompt for Quit,
 // New and Open (modified or not, each answer), opening and switching
 // projects, the recent list's messages.
-#include "editor/core/session.h"
+#include "editor/session/session.h"
 
-#include "editor/core/recent_projects.h"
+#include "editor/settings/recent_projects.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "support/editor/core_fixture.h"

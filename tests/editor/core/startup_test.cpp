@@ -2,7 +2,7 @@
 // project's place, as tables of cases.
 #include <sys/stat.h>
 
-#include "editor/core/startup.h"
+#include "editor/shell/startup.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;

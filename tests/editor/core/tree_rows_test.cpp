@@ -3,7 +3,7 @@
 // the selection messages number.
 #include <random>
 
-#include "editor/core/own_cases.h"
+#include "editor/session/scene_tabs.h"
 #include "editor/project/tree_rows.h"
 #include "support/editor/core_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "editor/core/selection.h"
+#include "editor/store/selection.h"
 #include "editor/viewport/viewport_grid.h"
 #include "editor/viewport/viewport_math.h"
 #include "editor/viewport/viewport_tools.h"

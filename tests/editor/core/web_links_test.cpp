@@ -1,7 +1,7 @@
 // Manual pages and About links go to the system's URL opener; a recording
 // xdg-open first on PATH shows what it was given, and a missing one gives a
 // console warning instead of silence.
-#include "editor/core/web_links.h"
+#include "editor/store/web_links.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

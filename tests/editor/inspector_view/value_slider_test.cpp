@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "orvel/widget/widget_store.h"
 #include "support/editor/editor_frame.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/whole_file.h"
-#include "editor/core/own_cases.h"
+#include "editor/session/scene_tabs.h"
 #include "editor/main_view/h_scroll.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/viewport_view.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/context_menu.h"
+#include "editor/session/context_menu.h"
 #include "editor/main_view/context_menu_view.h"
 #include "main_view_fixture.h"
 #include "orvel/core/temp_arena.h"

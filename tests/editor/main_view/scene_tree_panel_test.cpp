@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/kind_style.h"
+#include "editor/store/kind_style.h"
 #include "editor/main_view/colored_tree.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/scene_tree_panel.h"

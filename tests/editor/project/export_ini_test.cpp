@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "editor/export/export_settings.h"
+#include "editor/project/export_settings.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"

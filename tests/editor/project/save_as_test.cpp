@@ -1,7 +1,7 @@
 // New project folders and Save As copies: the checks, the copied tree
 // (compared with diff -r where it is installed), and the two faults a copy
 // must never commit: copying into itself and dropping unsaved script text.
-#include "editor/project/save_as.h"
+#include "editor/session/save_as.h"
 #include "project_files.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
-#include "editor/core/update.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
+#include "editor/store/update.h"
 #include "editor/project/node_def.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"

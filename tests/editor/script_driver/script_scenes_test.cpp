@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/browser_rows.h"
-#include "editor/core/msg.h"
-#include "editor/core/state.h"
+#include "editor/store/browser_rows.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
 #include "editor/project/node_def.h"
 #include "editor/script_driver/script_driver.h"
 #include "support/files.h"

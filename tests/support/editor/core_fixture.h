@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/history.h"
-#include "editor/core/msg.h"
-#include "editor/core/update.h"
+#include "editor/session/history.h"
+#include "editor/store/msg.h"
+#include "editor/store/update.h"
 #include "editor/project/node_list.h"
 #include "support/files.h"
 #include "support/run.h"

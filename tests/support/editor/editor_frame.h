@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "support/orvel/frame.h"
 
 namespace test_support {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "editor/core/msg.h"
+#include "editor/store/msg.h"
 #include "support/orvel/cpu_window.h"
 #include "support/orvel/frame.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/state.h"
+#include "editor/store/state.h"
 #include "editor/viewport/preview.h"
 #include "engine/core/log.h"
 #include "support/files.h"

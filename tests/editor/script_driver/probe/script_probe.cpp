@@ -9,12 +9,12 @@
 #include <map>
 #include <string>
 
-#include "editor/core/init.h"
-#include "editor/core/msg.h"
-#include "editor/core/selection.h"
-#include "editor/core/startup.h"
-#include "editor/core/state.h"
-#include "editor/core/update.h"
+#include "editor/shell/init.h"
+#include "editor/store/msg.h"
+#include "editor/store/selection.h"
+#include "editor/shell/startup.h"
+#include "editor/store/state.h"
+#include "editor/store/update.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
 #include "orvel/app/app.h"

@@ -1,0 +1,44 @@
+// The export settings' fields per target and export.ini, the file in which a
+// project keeps them beside project.xml: writing the text of the settings
+// that differ from the defaults, and reading it back entry by entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/values/msg_types.h"
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+// ExportField is declared with the message types (Project Settings' rows
+// send it).
+inline constexpr int kExportFieldCount = 11;
+
+enum class ExportFieldKind : int64_t { Text, Bool };
+
+struct ExportFieldInfo {
+  std::string_view key;  // the export.ini key
+  std::string_view label;
+  ExportFieldKind kind;
+  std::string_view help;
+};
+extern const ExportFieldInfo EXPORT_FIELDS[kExportFieldCount];
+
+// The fields a target offers, one bit per ExportField.
+uint16_t ExportTarget_Fields(ExportTarget target);
+
+// A stored text keeps at most this many bytes (cut at a character boundary).
+inline constexpr size_t kExportTextBytes = 256;
+
+// The text of export.ini: empty when every target is at its defaults.
+std::string ExportSettings_ToINI(const ExportSettings& settings);
+
+// Applies export.ini's text to `settings` (which hold their defaults or an
+// earlier state); returns one problem text per entry it could not use, in
+// file order. Later entries win over earlier ones.
+std::vector<std::string> ExportSettings_Parse(std::string_view text, ExportSettings& settings);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,126 @@
+// The archive messages: dialogs lead to one worker-thread job at a time,
+// whose result comes back as a message and is reported on the console.
+#include "editor/session/archive_update.h"
+
+#include <array>
+
+#include "editor/archive/archive_paths.h"
+#include "editor/archive/project_archive.h"
+#include "editor/store/console_log.h"
+#include "editor/session/session.h"
+#include "editor/store/tool_handlers.h"
+#include "engine/core/join_path.h"
+#include "orvel/services/file_commands.h"
+#include "orvel/services/thread_jobs.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+constexpr const char* kBusy = "An archive is being written or unpacked already";
+
+void logLines(State& s, const std::vector<ArchiveLine>& lines) {
+  for (const ArchiveLine& l : lines) {
+    LogLevel level = l.level == ArchiveLine::Error     ? LogLevel::Error
+                     : l.level == ArchiveLine::Warning ? LogLevel::Warning
+                                                       : LogLevel::Info;
+    logLine(s, level, l.text);
+  }
+}
+
+Msg pathChosen(orvel::File_Dialog_Result r) {
+  return Msg_Make(Project_Archive_Path_Chosen{std::move(r.path), r.cancelled, std::move(r.paths)});
+}
+Msg openChosen(orvel::File_Dialog_Result r) {
+  return Msg_Make(Project_Archive_Open_Chosen{std::move(r.path), r.cancelled, std::move(r.paths)});
+}
+Msg destinationChosen(orvel::File_Dialog_Result r) {
+  return Msg_Make(Project_Archive_Destination_Chosen{std::move(r.path), r.cancelled, std::move(r.paths)});
+}
+
+// The job bodies: they see only their payload, never the state.
+Msg writeJob(ProjectArchive_Job job) {
+  ArchiveWritten w = ProjectArchive_CreateJob(std::move(job));
+  return Msg_Make(Project_Archive_Written{std::move(w.archive), std::move(w.result)});
+}
+Msg extractJob(ExtractJob job) {
+  ArchiveExtracted x = ProjectArchive_ExtractJob(std::move(job));
+  return Msg_Make(Project_Archive_Extracted{std::move(x.archive), std::move(x.result.root), std::move(x.result.problem),
+                                            x.result.files});
+}
+
+Command onPathChosen(State& s, const Project_Archive_Path_Chosen& m) {
+  if (m.cancelled || m.path.empty()) return {};
+  if (s.archiveBusy) {
+    logLine(s, LogLevel::Warning, kBusy);
+    return {};
+  }
+  const std::string archive = ProjectArchive_TargetPath(m.path);
+  // The archive holds what the editor shows: saved first, or not written.
+  if (!Session_Save(s)) return {};
+  s.archiveBusy = true;
+  logLine(s, LogLevel::Info, "Writing the project archive " + archive + "...");
+  return orvel::cmd_thread<Msg, ProjectArchive_Job>(ProjectArchive_Input(s.project, archive, s.archiveWithHistory),
+                                                    writeJob);
+}
+
+Command onDestinationChosen(State& s, const Project_Archive_Destination_Chosen& m) {
+  if (m.cancelled || m.path.empty() || s.pendingArchive.empty()) return {};
+  if (s.archiveBusy) {
+    logLine(s, LogLevel::Warning, kBusy);
+    return {};
+  }
+  s.archiveBusy = true;
+  logLine(s, LogLevel::Info, "Unpacking " + s.pendingArchive + " into " + m.path + "...");
+  return orvel::cmd_thread<Msg, ExtractJob>(ExtractJob{s.pendingArchive, m.path}, extractJob);
+}
+
+Command onExtracted(State& s, const Project_Archive_Extracted& m) {
+  s.archiveBusy = false;
+  ExtractResult r;
+  r.root = m.root;
+  r.files = m.files;
+  r.problem = m.problem;
+  logLines(s, ProjectArchive_ExtractedLines(m.archive, r));
+  if (!m.problem.empty()) return {};
+  // Asks first when the project changed, edits made while unpacking included.
+  return Session_OpenUnpacked(s, m.root);
+}
+
+}  // namespace
+
+Command ProjectArchive_Export(State& s, bool withHistory) {
+  s.archiveWithHistory = withHistory;
+  static constexpr std::array<orvel::File_Filter, 1> kFilters{{{"Project archive", "zentari"}}};
+  std::string suggested =
+      ProjectArchive_DefaultPath(s.project.folder, archiveFolderName(s.project.folder, s.project.name));
+  return orvel::cmd_save_file_dialog<Msg>(kFilters, pathChosen, suggested);
+}
+
+Command ProjectArchive_Open(const State& s) {
+  static constexpr std::array<orvel::File_Filter, 2> kFilters{{{"Project archive", "zentari"}, {"Zip", "zip"}}};
+  return orvel::cmd_open_file_dialog<Msg>(kFilters, openChosen, ProjectArchive_FolderHolding(s.project.folder));
+}
+
+bool ProjectArchive_Update(State& s, const Msg& m, Command& cmd) {
+  if (const auto* x = Msg_Get<Project_Archive_Path_Chosen>(m)) {
+    cmd = onPathChosen(s, *x);
+  } else if (const auto* x = Msg_Get<Project_Archive_Open_Chosen>(m)) {
+    if (x->cancelled || x->path.empty()) return true;
+    s.pendingArchive = x->path;
+    std::string folder = x->path.substr(0, x->path.rfind('/') == std::string::npos ? 0 : x->path.rfind('/'));
+    cmd = orvel::cmd_open_folder_dialog<Msg>(destinationChosen, folder);
+  } else if (const auto* x = Msg_Get<Project_Archive_Destination_Chosen>(m)) {
+    cmd = onDestinationChosen(s, *x);
+  } else if (const auto* x = Msg_Get<Project_Archive_Written>(m)) {
+    s.archiveBusy = false;
+    logLines(s, ProjectArchive_WrittenLines(x->archive, x->result));
+  } else if (const auto* x = Msg_Get<Project_Archive_Extracted>(m)) {
+    cmd = onExtracted(s, *x);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,201 @@
+// Component messages and actions of the application core; the operations
+// themselves are the project model's (component_edit).
+#include "editor/session/component_cases.h"
+
+#include <fmt/format.h>
+
+#include "editor/store/browser_rows.h"
+#include "editor/store/console_log.h"
+#include "editor/session/history.h"
+#include "editor/session/scene_tabs.h"
+#include "editor/store/selection.h"
+#include "editor/project/assets_file.h"
+#include "editor/project/component_edit.h"
+#include "editor/project/modified_mark.h"
+#include "editor/project/project_load.h"
+#include "editor/project/node_list.h"
+#include "editor/project/node_ops.h"
+#include "engine/formats/text_forms.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+bool componentAsset(const State& s, int64_t i) {
+  return i >= 0 && i < int64_t(s.project.assets.size()) && s.project.assets[size_t(i)].kind == AssetKind::Component;
+}
+
+// The generated assets file names every component; a failure to rewrite it
+// is a warning, the component itself is made.
+void writeAssetsFile(State& s) {
+  std::string problem = Scripts_WriteAssetsFile(s.project);
+  if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
+}
+
+void madeUnique(State& s) {
+  const SceneDef* scene = State_CurrentScene(s);
+  std::string name;
+  if (scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
+    name = ComponentName(scene->nodes[size_t(s.primaryNode)].component);
+  ComponentResult r = Scene_MakeInstanceUnique(s.project, s.currentScene, s.primaryNode);
+  if (!r.error.empty()) {
+    logLine(s, LogLevel::Error, "Can't make it unique: " + r.error);
+    return;
+  }
+  s.changedOutsideHistory = true;
+  logLine(s, LogLevel::Info, fmt::format("This instance has its own copy of {} now: {}", name, r.path));
+  writeAssetsFile(s);
+}
+
+// The answer to closing a modified component's tab. Whatever fails keeps
+// the tab open with the changes in memory.
+void closeChosen(State& s, ConfirmChoice choice) {
+  int64_t i = s.componentClose.scene;
+  s.componentClose = ComponentCloseQuestion{};
+  if (i < 0 || i >= int64_t(s.project.scenes.size()) || s.project.scenes[size_t(i)].component.empty()) return;
+  SceneDef& scene = s.project.scenes[size_t(i)];
+  if (choice == ConfirmChoice::Save) {
+    std::string problem = Project_WriteComponent(s.project, scene);
+    if (!problem.empty()) {
+      logLine(s, LogLevel::Error, problem);
+      return;
+    }
+    logLine(s, LogLevel::Info, "Saved " + scene.component);
+    closeSceneTab(s, i);
+  } else if (choice == ConfirmChoice::Discard) {
+    SceneDef loaded;
+    std::string problem = Project_LoadComponent(s.project.folder, scene.component, loaded);
+    if (!problem.empty()) {
+      logLine(s, LogLevel::Error, problem);
+      return;
+    }
+    scene.nodes = std::move(loaded.nodes);
+    Scene_MarkSaved(scene);
+    History_DropScene(s, i);
+    if (i == s.currentScene) {
+      s.primaryNode = -1;
+      s.selection.clear();
+    }
+    logLine(s, LogLevel::Info, scene.component + ": changes thrown away");
+    closeSceneTab(s, i);
+  }
+}
+
+}  // namespace
+
+void Component_AddInstance(State& s, const std::string& path, Vec2 world) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return;
+  int64_t parent = s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()) ? s.primaryNode : -1;
+  if (parent < 0 && !scene->component.empty() && !scene->nodes.empty()) parent = 0;
+  if (!scene->component.empty() && Project_ComponentContains(s.project, path, scene->component)) {
+    logLine(s, LogLevel::Warning,
+            fmt::format("Can't add it here: {} holds {}: it can't go inside it", ComponentName(path), scene->name));
+    return;
+  }
+  int64_t at = Scene_InsertNode(*scene, Scene_UniqueNodeName(*scene, ComponentName(path)),
+                                ambervane::SceneNodeKind::Component, parent);
+  NodeDef& n = scene->nodes[size_t(at)];
+  n.component = path;
+  n.position = Scene_PointInParent(*scene, n.parent, world, 1000.0f);
+  s.selection.clear();
+  s.primaryNode = at;
+  logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name);
+}
+
+void Component_NewFromKind(State& s, ambervane::SceneNodeKind kind, const std::string& typeName) {
+  std::string name(ambervane::Text_Trim(typeName.empty() ? std::string(ambervane::Enum_Name(kind)) : typeName));
+  if (name.empty()) name = "Component";
+  SceneDef scene;
+  scene.component = ComponentPathFor(s.project, name);
+  scene.name = ComponentName(scene.component);
+  Scene_InsertNode(scene, name, kind, -1);
+  if (!typeName.empty()) scene.nodes[0].customKind = typeName;
+  ComponentResult r = addComponent(s.project, std::move(scene));
+  if (!r.error.empty()) {
+    logLine(s, LogLevel::Error, "Couldn't make a component: " + r.error);
+    return;
+  }
+  s.changedOutsideHistory = true;
+  s.project.scenes[size_t(r.index)].opened = true;
+  openScene(s, r.index);
+  s.primaryNode = 0;
+  logLine(s, LogLevel::Info,
+          fmt::format("Made component {} ({})", s.project.scenes[size_t(r.index)].name, r.path));
+  writeAssetsFile(s);
+}
+
+void Component_SaveBranch(State& s) {
+  const SceneDef* scene = State_CurrentScene(s);
+  std::string name;
+  if (scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
+    name = scene->nodes[size_t(s.primaryNode)].name;
+  ComponentResult r = Scene_SaveBranchAsComponent(s.project, s.currentScene, s.primaryNode);
+  if (!r.error.empty()) {
+    logLine(s, LogLevel::Error, "Can't save as a component: " + r.error);
+    return;
+  }
+  s.changedOutsideHistory = true;
+  s.selection.clear();
+  logLine(s, LogLevel::Info, fmt::format("Saved {} as component {}; it's an instance of it now", name, r.path));
+  writeAssetsFile(s);
+}
+
+void Component_CommitRename(State& s) {
+  const int64_t asset = s.rename.index;
+  std::string old = componentAsset(s, asset) ? ComponentName(s.project.assets[size_t(asset)].path) : std::string();
+  std::string name(ambervane::Text_Trim(s.rename.text));
+  ComponentRename r = Project_RenameComponent(s.project, asset, name);
+  if (!r.error.empty()) {
+    logLine(s, LogLevel::Error, fmt::format("Can't rename {}: {}", old, r.error));
+    return;
+  }
+  if (name == old) return;
+  s.changedOutsideHistory = true;
+  logLine(s, LogLevel::Info, fmt::format("Renamed component {} to {} ({} instance{} updated)", old, name, r.count,
+                                         r.count == 1 ? "" : "s"));
+  writeAssetsFile(s);
+}
+
+Command Components_Apply(State& s, const Msg& m) {
+  if (const auto* x = Msg_Get<Component_Opened>(m)) {
+    int64_t i = x->value;
+    if (i >= 0 && i < int64_t(s.project.scenes.size()) && !s.project.scenes[size_t(i)].component.empty()) {
+      s.project.scenes[size_t(i)].opened = true;
+      openScene(s, i);
+    }
+    return {};
+  }
+  if (const auto* x = Msg_Get<Component_Instance_Added>(m)) {
+    if (!componentAsset(s, x->value)) return {};
+    Vec2 place = s.viewport.pan;
+    if (const SceneDef* scene = State_CurrentScene(s);
+        scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
+      place = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
+    Component_AddInstance(s, s.project.assets[size_t(x->value)].path, place);
+    return {};
+  }
+  if (Msg_Get<Component_New>(m)) {
+    s.addNode.open = true;
+    s.addNode.search.clear();
+    s.addNode.highlight = 0;
+    s.addNode.newComponent = true;
+    return {};
+  }
+  if (const auto* x = Msg_Get<Component_Rename_Started>(m)) {
+    if (!componentAsset(s, x->value)) return {};
+    s.rename = RenameState{true, 2, x->value, ComponentName(s.project.assets[size_t(x->value)].path), false};
+    Browser_RevealAsset(s, x->value);
+    return {};
+  }
+  if (Msg_Get<Component_Made_Unique>(m)) {
+    madeUnique(s);
+    return {};
+  }
+  if (const auto* x = Msg_Get<Component_Close_Chosen>(m)) {
+    closeChosen(s, x->value);
+  }
+  return {};
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,131 @@
+// The context-menu messages: opening and closing the menu, and the log
+// menu's copies. The items and what they send are the views'
+// (main_view/context_menu_view.cpp); the commands of the menus not built
+// yet say so on the console.
+#include "editor/session/context_menu.h"
+
+#include <SDL2/SDL.h>
+
+#include <variant>
+
+#include "editor/store/console_log.h"
+#include "editor/store/msg.h"
+#include "editor/store/selection.h"
+#include "editor/store/tool_handlers.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+void (*g_sink)(std::string_view) = nullptr;
+
+void putOnClipboard(std::string_view text) {
+  if (g_sink) {
+    g_sink(text);
+    return;
+  }
+  // SDL wants a NUL-terminated copy; its result tells nothing the user
+  // could act on, so it is not checked.
+  SDL_SetClipboardText(std::string(text).c_str());
+}
+
+// A target that names an element which is gone (a node, a tab) opens no menu.
+bool targetValid(const State& s, const ContextTarget& t) {
+  if (const auto* n = std::get_if<Ctx_Node>(&t)) {
+    const SceneDef* scene = State_CurrentScene(s);
+    return scene && n->node >= 0 && size_t(n->node) < scene->nodes.size();
+  }
+  if (const auto* c = std::get_if<Ctx_Code_Tab>(&t)) return c->tab >= 0 && size_t(c->tab) < s.codeTabs.size();
+  if (const auto* c = std::get_if<Ctx_Scene_Tab>(&t))
+    return c->scene >= 0 && size_t(c->scene) < s.project.scenes.size();
+  return true;
+}
+
+// The clicked node becomes primary: kept among the selection when it is
+// selected, else the only selected node.
+void pickNode(State& s, int64_t node) {
+  bool selected = false;
+  for (int64_t i : s.selection) selected = selected || i == node;
+  if (selected) {
+    s.primaryNode = node;
+    s.selectionTouched = true;
+    return;
+  }
+  s.selection.clear();
+  s.primaryNode = node;
+  Selection_Normalize(s);
+}
+
+void opened(State& s, const Context_Menu_Opened& m) {
+  if (!ContextMenu_Built(m.target)) {
+    // A menu that was open stays as it was: the click opened nothing.
+    if (targetValid(s, m.target))
+      logLine(s, LogLevel::Warning, std::string(ContextMenu_Name(m.target)) + " is not built yet");
+    return;
+  }
+  s.contextMenu = ContextMenuState{true, m.at, m.target};
+  if (!targetValid(s, m.target)) {
+    s.contextMenu.open = false;
+    return;
+  }
+  if (const auto* n = std::get_if<Ctx_Node>(&m.target)) pickNode(s, n->node);
+}
+
+}  // namespace
+
+bool ContextMenu_Built(const ContextTarget& t) {
+  return std::holds_alternative<Ctx_Align>(t) || std::holds_alternative<Ctx_Log>(t);
+}
+
+std::string_view ContextMenu_Name(const ContextTarget& t) {
+  static constexpr std::string_view kNames[] = {
+      "The context menu",        "The node context menu",       "The viewport's context menu",
+      "The scene tree's context menu", "The asset browser's context menu", "The scene tab's context menu",
+      "The code tab's context menu",   "The log's context menu",           "The panel's context menu",
+      "The Align menu",                "The guide's context menu",
+  };
+  static_assert(std::size(kNames) == std::variant_size_v<ContextTarget>);
+  return kNames[t.index()];
+}
+
+std::string Log_CopyText(const State& s, LogCommand op, bool output, int64_t line) {
+  const std::vector<LogLine>& list = output ? s.output : s.log;
+  switch (op) {
+    case LogCommand::Copy_Line:
+      if (line < 0 || size_t(line) >= list.size()) return {};
+      return list[size_t(line)].text;
+    case LogCommand::Copy_All: {
+      std::string text;
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += list[i].text;
+      }
+      return text;
+    }
+  }
+  return {};
+}
+
+void ContextMenu_SetClipboardSink(void (*sink)(std::string_view text)) { g_sink = sink; }
+
+bool ContextMenu_Update(State& s, const Msg& m, Command&) {
+  if (const auto* x = Msg_Get<Context_Menu_Opened>(m)) {
+    opened(s, *x);
+    return true;
+  }
+  if (Msg_Get<Context_Menu_Closed>(m)) {
+    s.contextMenu.open = false;
+    return true;
+  }
+  if (const auto* x = Msg_Get<Log_Command>(m)) {
+    std::string text = Log_CopyText(s, x->op, x->output, x->line);
+    if (!text.empty()) putOnClipboard(text);
+    return true;
+  }
+  if (m.tag < 354 || m.tag > 365) return false;
+  // The commands of the node, viewport, browser, tab and panel menus, whose
+  // menus are not built yet.
+  return Tool_NotBuilt(s, m, "The context menu's command");
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,31 @@
+// The open context menu's record and its commands: Context_Menu_Opened and
+// Context_Menu_Closed change the open menu of the state, and the commands
+// its items send are carried out here. The alignment button's menu and the
+// log menu (Console and Output) are built; a right click on any other
+// target writes one console line saying that its menu is not built yet and
+// opens nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/store/state.h"
+
+namespace ambervane_editor {
+
+// Whether the target's menu is built.
+bool ContextMenu_Built(const ContextTarget& target);
+// The target's menu as the console names it ("The node context menu").
+std::string_view ContextMenu_Name(const ContextTarget& target);
+
+// The text a log command puts on the clipboard: one row's text, or every
+// row's text joined with "\n" (no level tags); empty when there is nothing
+// to copy (a row outside the list, an empty list, an unknown command).
+std::string Log_CopyText(const State& s, LogCommand op, bool output, int64_t line);
+
+// Where copied text goes: the system clipboard, unless a test put its own
+// sink (null gives the system clipboard back).
+void ContextMenu_SetClipboardSink(void (*sink)(std::string_view text));
+
+}  // namespace ambervane_editor

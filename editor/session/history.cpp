@@ -1,0 +1,350 @@
+// The undo history: snapshot what a message may change, compare after it
+// was handled, and record or merge one undo step; step back and forth
+// through the steps; drop the steps of a removed scene.
+#include "editor/session/history.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "editor/store/selection.h"
+#include "editor/store/snapshot.h"
+#include "editor/project/modified_mark.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+int64_t rawMonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+int64_t (*g_clock)() = rawMonotonicNs;
+
+bool currentSceneIdUnique(const State& s) {
+  const SceneDef* cur = State_CurrentScene(s);
+  if (!cur || cur->id == 0) return false;
+  for (const SceneDef& sc : s.project.scenes)
+    if (&sc != cur && sc.id == cur->id) return false;
+  return true;
+}
+
+}  // namespace
+
+void History_Snapshot(BeforeSnapshot& b, ChangeClass cls, State& s) {
+  // Scenes made since the last step (loaded, added, copied) get identities
+  // here, before anything refers to them: for a node or scene step only the
+  // current scene's matters; a project step compares them all.
+  if (cls.kind == ChangeKind::Project || !currentSceneIdUnique(s)) SceneDef_AssignIds(s.project.scenes);
+  const SceneDef* scene = State_CurrentScene(s);
+  b.scene = scene ? scene->id : 0;
+  b.primary = s.primaryNode;
+  switch (cls.kind) {
+    case ChangeKind::Node:
+      if (scene && cls.node >= 0 && cls.node < int64_t(scene->nodes.size()))
+        b.part.emplace<NodeDef>(scene->nodes[size_t(cls.node)]);  // copied in place
+      else
+        b.part.emplace<NodeDef>();
+      break;
+    case ChangeKind::Scene: b.part.emplace<NodeListSnapshot>(scene ? NodeListSnapshot(scene->nodes) : NodeListSnapshot{}); break;
+    case ChangeKind::Project: b.part.emplace<ProjectSnapshot>(takeProjectSnapshot(s)); break;
+    case ChangeKind::None: break;
+  }
+  b.cls = std::move(cls);
+}
+
+namespace {
+
+int64_t elapsedMs(int64_t now, int64_t then) {
+  double seconds = double(now - then) / 1e9;
+  return int64_t(seconds * 1000.0);
+}
+
+// The merge rule: N (described by its key, scene, kind, node and flag) joins
+// the top entry T when the key is not 0, nothing waits to be redone, T has
+// the same key, scene, flag, kind and node, and N continues a gesture or
+// comes within the merge window (and within the group limit, if any).
+UndoCommand* mergeTarget(State& s, const BeforeSnapshot& b, int64_t now) {
+  auto& undo = s.undoStack;
+  const Settings& cfg = s.settings;
+  if (b.cls.key == 0 || undo.empty() || !s.redoStack.empty()) return nullptr;
+  UndoCommand& t = undo.back();
+  if (t.key != b.cls.key || t.scene != b.scene || t.continuing != b.cls.continuing) return nullptr;
+  if (t.change.index() != size_t(b.cls.kind)) return nullptr;
+  if (const auto* nc = std::get_if<NodeChange>(&t.change); nc && nc->index != b.cls.node) return nullptr;
+  bool inTime =
+      b.cls.continuing || (elapsedMs(now, t.lastTime) < cfg.undo_merge_ms &&
+                           (cfg.undo_group_max_ms <= 0 || elapsedMs(now, t.firstTime) < cfg.undo_group_max_ms));
+  return inTime ? &t : nullptr;
+}
+
+// Records the change: merged into the top entry (which keeps its label,
+// first time, primary before and before side), or a new entry built in
+// place at the end of the list, the oldest dropped past the undo limit.
+}  // namespace
+
+void History_Commit(BeforeSnapshot& b, State& s) {
+  int64_t now = g_clock();
+  const NodeDef* nodeAfter = nullptr;
+  const SceneDef* sceneAfter = nullptr;
+  std::optional<ProjectSnapshot> projectAfter;
+  if (b.cls.kind == ChangeKind::Node || b.cls.kind == ChangeKind::Scene) {
+    int64_t at = Project_SceneIndex(s.project, b.scene);
+    if (at < 0) return;
+    sceneAfter = &s.project.scenes[size_t(at)];
+    if (b.cls.kind == ChangeKind::Node) {
+      int64_t i = b.cls.node;
+      if (i < 0 || i >= int64_t(sceneAfter->nodes.size())) return;
+      nodeAfter = &sceneAfter->nodes[size_t(i)];
+      if (NodeDef_Equal(std::get<NodeDef>(b.part), *nodeAfter)) return;
+    } else if (std::get<NodeListSnapshot>(b.part) == sceneAfter->nodes) {
+      return;
+    }
+  } else {
+    SceneDef_AssignIds(s.project.scenes);
+    projectAfter.emplace(takeProjectSnapshot(s));
+    if (projectSnapshotsEqual(std::get<ProjectSnapshot>(b.part), *projectAfter)) return;
+  }
+  s.editVersion += 1;
+
+  if (UndoCommand* t = mergeTarget(s, b, now)) {
+    if (auto* nc = std::get_if<NodeChange>(&t->change))
+      nc->after = *nodeAfter;
+    else if (auto* sc = std::get_if<SceneChange>(&t->change))
+      sc->after = NodeListSnapshot(sceneAfter->nodes);
+    else
+      std::get<ProjectChange>(t->change).after = std::move(*projectAfter);
+    t->lastTime = now;
+    t->primaryAfter = s.primaryNode;
+    return;
+  }
+
+  s.redoStack.clear();
+  UndoCommand& n = s.undoStack.emplace_back();
+  switch (b.cls.kind) {
+    case ChangeKind::Node:
+      n.change.emplace<NodeChange>(b.cls.node, std::move(std::get<NodeDef>(b.part)), *nodeAfter);
+      break;
+    case ChangeKind::Scene:
+      n.change.emplace<SceneChange>(
+          SceneChange{std::move(std::get<NodeListSnapshot>(b.part)), NodeListSnapshot(sceneAfter->nodes)});
+      break;
+    default:
+      n.change.emplace<ProjectChange>(std::move(std::get<ProjectSnapshot>(b.part)), std::move(*projectAfter));
+      break;
+  }
+  n.label = std::move(b.cls.label);
+  n.scene = b.scene;
+  n.primaryBefore = b.primary;
+  n.primaryAfter = s.primaryNode;
+  n.key = b.cls.key;
+  n.continuing = b.cls.continuing;
+  n.firstTime = n.lastTime = now;
+  size_t limit = size_t(std::max<int64_t>(s.settings.undo_limit, 1));
+  while (s.undoStack.size() > limit) s.undoStack.pop_front();
+}
+
+namespace {
+
+// Shows the scene whose step is applied, fitting the view to the game area.
+void switchToScene(State& s, int64_t index) {
+  s.currentScene = index;
+  s.primaryNode = -1;
+  s.viewport.drag = ViewportDrag{};
+  s.viewport.componentScene = !s.project.scenes[size_t(index)].component.empty();
+  float w = s.viewport.size.x, h = s.viewport.size.y;
+  if (w > 0 && h > 0) {
+    ambervane::Vec2 game = s.project.gameSize;
+    s.viewport.pan = {game.x / 2, game.y / 2};
+    float qx = w / game.x, qy = h / game.y;
+    float q = std::isnan(qx) ? qy : std::isnan(qy) ? qx : std::min(qx, qy);
+    s.viewport.zoom = std::isnan(q) ? 0.05f : std::clamp(q * 0.9f, 0.05f, 32.0f);
+  } else {
+    s.viewport.zoom = 0;
+  }
+}
+
+// Replaces the item of each snapshot entry by path; reports whether the
+// lists held the same paths (resources added or removed since cannot be
+// put back or taken away: their files exist on disk independently).
+template <class T>
+bool restoreByPath(std::vector<T>& project, const std::vector<T>& snap) {
+  bool complete = project.size() == snap.size();
+  for (const T& item : snap) {
+    bool found = false;
+    for (T& p : project)
+      if (p.path == item.path) {
+        p = item;
+        found = true;
+        break;
+      }
+    complete = complete && found;
+  }
+  return complete;
+}
+
+bool restoreProjectSnapshot(State& s, const UndoCommand& e, bool undo) {
+  const ProjectSnapshot& snap =
+      std::get<ProjectChange>(e.change).*(undo ? &ProjectChange::before : &ProjectChange::after);
+  Project& p = s.project;
+  const SceneDef* cur = State_CurrentScene(s);
+  NodeList curNodes = cur ? cur->nodes : NodeList{};
+  uint64_t curId = cur ? cur->id : 0;
+
+  p.name = snap.name;
+  p.startScene = snap.startScene;
+  p.locale = snap.locale;
+  p.icon = snap.icon;
+  p.uiTheme = snap.uiTheme;
+  p.loadingScene = snap.loadingScene;
+  p.gameSize = snap.gameSize;
+  p.scaleMode = snap.scaleMode;
+  p.renderer = snap.renderer;
+  p.textureFilter = snap.textureFilter;
+  p.background = snap.background;
+  p.exports = snap.exports;
+  p.physics = snap.physics;
+  p.window = snap.window;
+  p.grid = snap.grid;
+  p.audioOutput = snap.audioOutput;
+  p.transition = snap.transition;
+  p.steam = snap.steam;
+  p.players = snap.players;
+  p.globals = snap.globals;
+  p.actions = snap.actions;
+  p.buses = snap.buses;
+  p.achievements = snap.achievements;
+
+  bool complete = true;
+  complete = restoreByPath(p.data, snap.data) && complete;
+  complete = restoreByPath(p.animationSets, snap.animationSets) && complete;
+  complete = restoreByPath(p.dialogues, snap.dialogues) && complete;
+  complete = restoreByPath(p.themes, snap.themes) && complete;
+  complete = restoreByPath(p.materials, snap.materials) && complete;
+
+  // Scenes: the snapshot's scenes in its order, then the component scenes.
+  // A scene that still exists keeps its record (guides, tab flags, modified
+  // cache) and gets back only what undo covers: name, settings and nodes.
+  std::vector<SceneDef> scenes;
+  scenes.reserve(snap.scenes.size() + p.scenes.size());
+  for (const SceneDef& from : snap.scenes) {
+    int64_t at = -1;
+    for (size_t i = 0; i < p.scenes.size(); ++i)
+      if (p.scenes[i].component.empty() && p.scenes[i].id == from.id && from.id != 0) at = int64_t(i);
+    if (at >= 0) {
+      SceneDef kept = std::move(p.scenes[size_t(at)]);
+      p.scenes[size_t(at)].id = 0;  // moved out
+      kept.name = from.name;
+      kept.settings = from.settings;
+      kept.nodes = from.nodes;
+      scenes.push_back(std::move(kept));
+    } else {
+      scenes.push_back(SceneDef_Clone(from));
+    }
+  }
+  for (SceneDef& sc : p.scenes)
+    if (!sc.component.empty()) scenes.push_back(std::move(sc));
+  p.scenes = std::move(scenes);
+
+  int64_t n = int64_t(p.scenes.size());
+  int64_t at = Project_SceneIndex(p, snap.currentSceneId);
+  s.currentScene = at >= 0 ? at : std::clamp<int64_t>(snap.currentScene, 0, std::max<int64_t>(n - 1, 0));
+
+  s.primaryNode = -1;
+  const SceneDef* now = State_CurrentScene(s);
+  if (now && curId != 0 && now->id == curId && nodesEqual(now->nodes, curNodes)) {
+    int64_t pr = undo ? e.primaryBefore : e.primaryAfter;
+    if (pr >= 0 && pr < int64_t(now->nodes.size())) s.primaryNode = pr;
+  }
+  s.viewport.componentScene = now && !now->component.empty();
+  return complete;
+}
+
+}  // namespace
+
+int64_t History_Now() { return g_clock(); }
+void History_SetClock(int64_t (*now)()) { g_clock = now ? now : rawMonotonicNs; }
+
+int64_t Project_SceneIndex(const Project& p, uint64_t id) {
+  if (id == 0) return -1;
+  for (size_t i = 0; i < p.scenes.size(); ++i)
+    if (p.scenes[i].id == id) return int64_t(i);
+  return -1;
+}
+
+StepResult History_Step(State& s, bool undo) {
+  auto& from = undo ? s.undoStack : s.redoStack;
+  auto& to = undo ? s.redoStack : s.undoStack;
+  StepResult r;
+  if (from.empty()) return r;
+  UndoCommand e = std::move(from.back());
+  from.pop_back();
+  s.editVersion += 1;
+
+  if (!std::holds_alternative<ProjectChange>(e.change)) {
+    int64_t at = Project_SceneIndex(s.project, e.scene);
+    if (at < 0) return r;  // its scene is gone: the entry ends here
+    if (at != s.currentScene) switchToScene(s, at);
+    SceneDef& scene = s.project.scenes[size_t(at)];
+    if (auto* sc = std::get_if<SceneChange>(&e.change)) {
+      // Let go of the current records first: those the snapshot shares then
+      // take its parents in place instead of being copied.
+      scene.nodes.clear();
+      scene.nodes = (undo ? sc->before : sc->after).list();
+    } else {
+      auto& nc = std::get<NodeChange>(e.change);
+      if (nc.index >= 0 && nc.index < int64_t(scene.nodes.size())) {
+        NodeDef& slot = scene.nodes[size_t(nc.index)];
+        bool expanded = slot.expanded;
+        slot = NodeDef_Clone(undo ? nc.before : nc.after);
+        slot.expanded = expanded;
+      }
+    }
+    int64_t pr = undo ? e.primaryBefore : e.primaryAfter;
+    s.primaryNode = pr >= int64_t(scene.nodes.size()) ? -1 : pr;
+  } else {
+    r.partly = !restoreProjectSnapshot(s, e, undo);
+  }
+  s.selection.clear();
+  s.viewport.drag = ViewportDrag{};
+  s.treeDrag = TreeDrag{};
+  e.key = 0;
+  r.applied = true;
+  r.label = e.label;
+  to.push_back(std::move(e));
+  return r;
+}
+
+void History_DropScene(State& s, int64_t scene) {
+  uint64_t id = scene >= 0 && scene < int64_t(s.project.scenes.size()) ? s.project.scenes[size_t(scene)].id : 0;
+  auto drop = [id](std::deque<UndoCommand>& list) {
+    std::erase_if(
+        list, [id](const UndoCommand& e) { return !std::holds_alternative<ProjectChange>(e.change) && e.scene == id; });
+  };
+  if (id != 0) {
+    drop(s.undoStack);
+    drop(s.redoStack);
+  }
+  s.editVersion += 1;
+}
+
+void History_SceneRemoved(State& s, uint64_t sceneId) {
+  // Entries name scenes by identity, so the later scenes need no renumbering.
+  auto drop = [sceneId](std::deque<UndoCommand>& list) {
+    std::erase_if(list, [sceneId](const UndoCommand& e) {
+      return !std::holds_alternative<ProjectChange>(e.change) && e.scene == sceneId;
+    });
+  };
+  drop(s.undoStack);
+  drop(s.redoStack);
+}
+
+void History_Destroy(State& s) {
+  s.undoStack.clear();
+  s.redoStack.clear();
+}
+
+}  // namespace ambervane_editor

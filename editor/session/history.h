@@ -1,0 +1,64 @@
+// The undo history: what a message may change (History_Classify), the
+// recording of changes around each message (update.cpp), and stepping back
+// and forth through the recorded steps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <variant>
+
+#include "editor/store/undo_class.h"
+
+namespace ambervane_editor {
+
+struct Msg;
+
+ChangeClass History_Classify(const State& s, const Msg& m);
+
+// ---- recording (update calls these around every message) ----
+
+// What update copies before the message is handled.
+struct BeforeSnapshot {
+  // Not value-initialised: zeroing the few KB of the part first is wasted work.
+  BeforeSnapshot() {}
+  ChangeClass cls;
+  uint64_t scene = 0;  // identity of the current scene
+  int64_t primary = -1;
+  // The copied part by kind: a node, a scene's node list or the project.
+  // Only that part is built (a node record alone is some 2.8 KB).
+  std::variant<std::monostate, NodeDef, NodeListSnapshot, ProjectSnapshot> part;
+};
+
+// Copies the part of the state the class covers (nothing for kind None).
+void History_Snapshot(BeforeSnapshot& b, ChangeClass cls, State& s);
+// Compares with the snapshot and records or merges one undo step.
+void History_Commit(BeforeSnapshot& b, State& s);
+
+// ---- stepping ----
+
+struct StepResult {
+  bool applied = false;
+  bool partly = false;  // resources added or removed since could not be put back
+  std::string label;
+};
+
+// Applies the newest entry of the undo list (undo) or the redo list and moves
+// it to the other list.
+StepResult History_Step(State& s, bool undo);
+// Drops the node and scene entries of a scene whose changes were thrown away.
+void History_DropScene(State& s, int64_t scene);
+// Drops the node and scene entries of a removed scene.
+void History_SceneRemoved(State& s, uint64_t sceneId);
+void History_Destroy(State& s);
+
+// The raw monotonic clock the merge window reads; tests inject their own.
+int64_t History_Now();
+void History_SetClock(int64_t (*now)());
+
+// The index of the scene with that identity, or -1.
+int64_t Project_SceneIndex(const Project& p, uint64_t id);
+
+}  // namespace ambervane_editor

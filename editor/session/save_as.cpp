@@ -1,0 +1,140 @@
+// New project folders and Save As copies.
+#include "editor/session/save_as.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "base/atomic_file.h"
+#include "editor/archive/project_archive.h"
+#include "editor/project/export_dir.h"
+#include "editor/project/new_project.h"
+#include "editor/project/project_paths.h"
+#include "editor/project/project_save.h"
+#include "engine/formats/text_forms.h"
+
+namespace ambervane_editor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string absolute(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+// The copy would land in the folder it copies (and copy itself forever).
+bool insideFolder(const std::string& folder, const std::string& path) {
+  std::error_code ec;
+  fs::path a = fs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  fs::path b = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  fs::path rel = b.lexically_relative(a);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+std::string NewProject_Problem(std::string_view name, std::string_view location, std::string& target) {
+  std::string_view n = ambervane::Text_Trim(name);
+  target = ambervane::JoinPath(location, n);
+  if (n.empty()) return "give the project a name";
+  if (n.find('/') != std::string_view::npos || n.find('\\') != std::string_view::npos)
+    return "the name can't contain / or \\";
+  std::error_code ec;
+  if (location.empty() || !fs::is_directory(std::string(location), ec))
+    return fmt::format("the location '{}' isn't a folder", location);
+  if (fs::exists(fs::symlink_status(target, ec))) return fmt::format("{} already exists", target);
+  return {};
+}
+
+std::string Project_CreateNew(std::string_view name, std::string_view location, std::vector<LogLine>& log) {
+  std::string target;
+  if (std::string problem = NewProject_Problem(name, location, target); !problem.empty()) {
+    log.push_back({LogLevel::Error, fmt::format("New project: {}", problem)});
+    return {};
+  }
+  Project p = Project_CreateEmpty(target, ambervane::Text_Trim(name));
+  if (std::string problem = Project_Save(p); !problem.empty()) {
+    log.push_back({LogLevel::Error, fmt::format("New project: couldn't create it: {}", problem)});
+    return {};
+  }
+  log.push_back({LogLevel::Info, fmt::format("Created '{}' in {}", ambervane::Text_Trim(name), target)});
+  return target;
+}
+
+std::vector<std::string> Project_OwnFiles(const std::string& src, const Project& project) {
+  std::vector<std::string> skip = {ambervane::JoinPath(src, "export"), ambervane::JoinPath(src, ".git"),
+                                   ambervane::JoinPath(src, "build")};
+  for (int t = 0; t < kExportTargetCount; ++t)
+    skip.push_back(
+        absolute(Export_OutputDir(src, static_cast<ExportTarget>(t), project.exports[static_cast<size_t>(t)])));
+  std::vector<std::string> files;
+  collectFiles(src, "", skip, "", files);
+  return files;
+}
+
+std::string Project_SaveAs(Project& project, std::string_view name, std::string_view location,
+                           const std::vector<OpenTabText>& tabs, std::vector<LogLine>& log) {
+  std::string target;
+  if (std::string problem = NewProject_Problem(name, location, target); !problem.empty()) {
+    log.push_back({LogLevel::Error, fmt::format("Save As: {}", problem)});
+    return {};
+  }
+  const std::string src = absolute(project.folder);
+  if (insideFolder(src, target)) {
+    log.push_back({LogLevel::Error,
+                   fmt::format("Save As: {} is inside the project folder; choose a location outside it", target)});
+    return {};
+  }
+  // 1-2. The project's own files.
+  std::vector<std::string> files = Project_OwnFiles(src, project);
+  for (const std::string& rel : files) {
+    fs::path to = fs::path(ambervane::JoinPath(target, rel));
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::copy_file(ambervane::JoinPath(src, rel), to, ec);
+    if (ec) {
+      log.push_back({LogLevel::Error, fmt::format("Save As: couldn't copy {}: {}", rel, ec.message())});
+      return {};
+    }
+  }
+  // 3. Unsaved script text goes into the copy; a text that cannot be
+  // written stops the copy, since the user would lose it silently.
+  for (const OpenTabText& tab : tabs) {
+    if (!tab.modified) continue;
+    std::string rel = fs::path(absolute(tab.path)).lexically_relative(src).string();
+    if (rel.empty() || rel.starts_with("..")) continue;
+    std::string file = JoinPath_Inside(target, rel);
+    int err = file.empty() ? EINVAL : ambervane::File_WriteAtomic(file, tab.text);
+    if (err) {
+      log.push_back({LogLevel::Error, fmt::format("Save As: couldn't write {}: {}", rel, std::strerror(err))});
+      return {};
+    }
+  }
+  // 4. The in-memory project over the copy.
+  const std::string oldFolder = project.folder, oldName = project.name;
+  project.folder = target;
+  project.name = std::string(ambervane::Text_Trim(name));
+  if (std::string problem = Project_Save(project); !problem.empty()) {
+    project.folder = oldFolder;
+    project.name = oldName;
+    log.push_back({LogLevel::Error, fmt::format("Save As: {}", problem)});
+    return {};
+  }
+  for (const AssetDef& a : project.assets)
+    if (a.path.starts_with('/') || a.path == ".." || a.path.starts_with("../") || a.path.starts_with("..\\"))
+      log.push_back({LogLevel::Warning,
+                     fmt::format("Save As: {} is outside the project folder; the copy uses the same path, which may "
+                                 "not find it from {}",
+                                 a.path, target)});
+  log.push_back({LogLevel::Info,
+                 fmt::format("Saved a copy as '{}' in {} ({} files); opening it", project.name, target, files.size())});
+  return target;
+}
+
+}  // namespace ambervane_editor

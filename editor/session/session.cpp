@@ -1,0 +1,262 @@
+// Project sessions: the requests, the unsaved-changes prompt's answer and
+// switching projects.
+#include "editor/session/session.h"
+
+#include <filesystem>
+
+#include "editor/session/archive_update.h"
+#include "editor/archive/project_archive.h"
+#include "editor/store/console_log.h"
+#include "editor/session/history.h"
+#include "editor/settings/recent_projects.h"
+#include "editor/store/tool_handlers.h"
+#include "editor/project/assets_file.h"
+#include "editor/project/ols_config.h"
+#include "editor/project/project_load.h"
+#include "editor/project/project_save.h"
+#include "editor/session/save_as.h"
+#include "editor/project/script_files.h"
+#include "orvel/services/file_commands.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+Msg openProjectChosen(orvel::File_Dialog_Result r) {
+  return Msg_Make(Open_Project_Chosen{std::move(r.path), r.cancelled, std::move(r.paths)});
+}
+
+Msg locationChosen(orvel::File_Dialog_Result r) {
+  return Msg_Make(New_Project_Location_Chosen{std::move(r.path), r.cancelled, std::move(r.paths)});
+}
+
+// The folder that holds `folder`, as written ("." when there is none).
+std::string holdingFolder(const std::string& folder) {
+  std::filesystem::path p = std::filesystem::path(folder).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  std::string up = p.parent_path().string();
+  return up.empty() ? "." : up;
+}
+
+void openNewProjectDialog(State& s) {
+  s.newProject = NewProjectDialog{};
+  s.newProject.open = true;
+  s.newProject.name = "NewGame";
+  s.newProject.location = holdingFolder(s.project.folder);
+}
+
+void switchProject(State& s, Project&& loaded) {
+  Recent_Add(s.recentProjects, loaded.folder);
+  // A running game and the audio preview are not part of the editor core
+  // yet; the play state is reset here.
+  s.playState = PlayState::Stopped;
+  s.codeTabs.clear();
+  s.activeCodeTab = 0;
+  Project_Destroy(s.project);
+  s.project = std::move(loaded);
+  History_Destroy(s);
+  s.editVersion = 0;
+  s.savedVersion = 0;
+  s.changedOutsideHistory = false;
+  s.currentScene = 0;
+  for (size_t i = 0; i < s.project.scenes.size(); ++i)
+    if (s.project.scenes[i].name == s.project.startScene) s.currentScene = int64_t(i);
+  s.primaryNode = -1;
+  s.selection.clear();
+  s.selectionTouched = false;
+  s.viewport = ViewportState{};
+  s.rename = RenameState{};
+  s.recentPending.clear();
+  s.unpackedPending.clear();
+  s.scriptCatalog = ScriptCatalog{};
+  Scripts_Refresh(s);
+}
+
+void openRecent(State& s) {
+  std::string path = std::move(s.recentPending);
+  s.recentPending.clear();
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path) / "project.xml", ec)) {
+    Session_OpenProject(s, path);
+    return;
+  }
+  logLine(s, LogLevel::Error, "Open recent: " + path + " has no project any more; it's off the list");
+  removeFolder(s.recentProjects, path);
+  std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  if (!ec) removeFolder(s.recentProjects, abs.lexically_normal().string());
+  Recent_Save(s.recentProjects);
+}
+
+Command runPending(State& s, SessionAction a) {
+  switch (a) {
+    case SessionAction::None: return {};
+    case SessionAction::Quit: return orvel::cmd_quit<Msg>();
+    case SessionAction::New_Project: openNewProjectDialog(s); return {};
+    case SessionAction::Open_Project:
+      return orvel::cmd_open_folder_dialog<Msg>(openProjectChosen, ProjectArchive_FolderHolding(s.project.folder));
+    case SessionAction::Open_Archive: return ProjectArchive_Open(s);
+    case SessionAction::Open_Recent: openRecent(s); return {};
+    case SessionAction::Open_Unpacked: {
+      std::string folder = std::move(s.unpackedPending);
+      s.unpackedPending.clear();
+      if (!folder.empty()) Session_OpenProject(s, folder);
+      return {};
+    }
+  }
+  return {};
+}
+
+Command onConfirm(State& s, ConfirmChoice choice) {
+  if (!s.confirmOpen) return {};
+  SessionAction a = s.sessionPending;
+  s.confirmOpen = false;
+  s.sessionPending = SessionAction::None;
+  switch (choice) {
+    case ConfirmChoice::Save:
+      if (!Session_Save(s)) break;
+      return runPending(s, a);
+    case ConfirmChoice::Discard: return runPending(s, a);
+    case ConfirmChoice::Cancel: break;
+  }
+  s.recentPending.clear();
+  s.unpackedPending.clear();
+  return {};
+}
+
+void flush(State& s, std::vector<LogLine>& lines) {
+  for (LogLine& l : lines) logLine(s, l.level, std::move(l.text));
+  lines.clear();
+}
+
+// The dialog's confirm button: New Project makes, saves and opens the new
+// folder; Save As copies the project there with what is open now and opens
+// the copy. A problem keeps the dialog open with its texts.
+void onCreated(State& s) {
+  NewProjectDialog& d = s.newProject;
+  if (!d.open) return;
+  std::vector<LogLine> lines;
+  if (!d.saveAs) {
+    std::string target = Project_CreateNew(d.name, d.location, lines);
+    if (target.empty()) return flush(s, lines);
+    ProjectLoadResult r = Project_Load(target);
+    if (!r.error.empty()) {
+      lines.push_back({LogLevel::Error, "New project: couldn't open it: " + r.error});
+      return flush(s, lines);
+    }
+    d.open = false;
+    switchProject(s, std::move(r.project));
+    flush(s, lines);
+    for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, w);
+    return;
+  }
+  // The code editor keeps no text of its own yet, so an open tab has no
+  // unsaved text to carry into the copy.
+  std::string target = Project_SaveAs(s.project, d.name, d.location, {}, lines);
+  flush(s, lines);
+  if (target.empty()) return;
+  d.open = false;
+  Session_OpenProject(s, target);
+}
+
+}  // namespace
+
+void Session_OpenSaveAs(State& s) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(s.project.folder, ec);
+  if (ec) abs = s.project.folder;
+  abs = abs.lexically_normal();
+  if (!abs.has_filename()) abs = abs.parent_path();
+  s.newProject = NewProjectDialog{};
+  s.newProject.open = true;
+  s.newProject.saveAs = true;
+  s.newProject.name = abs.filename().string() + " Copy";
+  std::string up = abs.parent_path().string();
+  s.newProject.location = up.empty() ? "." : up;
+}
+
+void Scripts_Refresh(State& s) {
+  if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty()) logLine(s, LogLevel::Warning, "assets.odin: " + p);
+  s.scriptFiles = Project_ScriptFiles(s.project);
+  // The toolchain lookup is not built yet, so the configuration names no
+  // engine folder or compiler.
+  if (std::string p = Scripts_WriteOLSConfig(s.project.folder, {}); !p.empty())
+    logLine(s, LogLevel::Warning, "ols.json: " + p);
+}
+
+Command Session_Request(State& s, SessionAction a) {
+  // Unsaved changes: only the prompt opens (a request while it is open
+  // replaces the pending one); nothing is thrown away without an answer.
+  if (State_Modified(s)) {
+    s.confirmOpen = true;
+    s.sessionPending = a;
+    return {};
+  }
+  s.confirmOpen = false;
+  s.sessionPending = SessionAction::None;
+  return runPending(s, a);
+}
+
+void Session_OpenProject(State& s, const std::string& folder) {
+  ProjectLoadResult r = Project_Load(folder);
+  if (!r.error.empty()) {
+    logLine(s, LogLevel::Error, "Open project: " + r.error);
+    return;
+  }
+  switchProject(s, std::move(r.project));
+  logLine(s, LogLevel::Info, "Opened '" + s.project.name + "' from " + folder);
+  for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, w);
+}
+
+Command Session_OpenUnpacked(State& s, const std::string& folder) {
+  s.unpackedPending = folder;
+  return Session_Request(s, SessionAction::Open_Unpacked);
+}
+
+bool Session_Update(State& s, const Msg& m, Command& cmd) {
+  if (const auto* x = Msg_Get<Confirm_Chosen>(m)) {
+    cmd = onConfirm(s, x->value);
+  } else if (const auto* x = Msg_Get<Open_Project_Chosen>(m)) {
+    if (!x->cancelled && !x->path.empty()) Session_OpenProject(s, x->path);
+  } else if (const auto* x = Msg_Get<Recent_Project_Chosen>(m)) {
+    if (x->value < 0 || x->value >= int64_t(s.recentProjects.paths.size())) return true;
+    s.recentPending = s.recentProjects.paths[size_t(x->value)];
+    cmd = Session_Request(s, SessionAction::Open_Recent);
+  } else if (Msg_Get<Recent_Projects_Cleared>(m)) {
+    s.recentProjects.paths.clear();
+    Recent_Save(s.recentProjects);
+  } else if (const auto* x = Msg_Get<New_Project_Name_Changed>(m)) {
+    s.newProject.name = x->value;
+  } else if (const auto* x = Msg_Get<New_Project_Location_Changed>(m)) {
+    s.newProject.location = x->value;
+  } else if (Msg_Get<New_Project_Browse>(m)) {
+    cmd = orvel::cmd_open_folder_dialog<Msg>(locationChosen, s.newProject.location);
+  } else if (const auto* x = Msg_Get<New_Project_Location_Chosen>(m)) {
+    if (!x->cancelled && !x->path.empty()) s.newProject.location = x->path;
+  } else if (Msg_Get<New_Project_Created>(m)) {
+    onCreated(s);
+  } else if (Msg_Get<New_Project_Cancelled>(m)) {
+    s.newProject.open = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool Session_Save(State& s) {
+  std::vector<std::string> notes;
+  SaveOptions options;
+  options.editVersion = s.editVersion;
+  options.notes = &notes;
+  std::string problem = Project_Save(s.project, options);
+  for (const std::string& n : notes) logLine(s, LogLevel::Warning, n);
+  if (!problem.empty()) {
+    logLine(s, LogLevel::Error, "Save failed: " + problem);
+    return false;
+  }
+  s.savedVersion = s.editVersion;
+  s.changedOutsideHistory = false;
+  logLine(s, LogLevel::Info, "Saved to " + s.project.folder);
+  return true;
+}
+
+}  // namespace ambervane_editor

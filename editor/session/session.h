@@ -1,0 +1,42 @@
+// Project sessions: quitting, starting a new project, opening a project
+// folder, an archive or a recent project, saving a copy (Save As). Each request waits behind the
+// unsaved-changes prompt while the project has unsaved changes; a project
+// that is opened replaces the current one through one procedure, which
+// resets everything that belonged to the old project. The prompt is drawn
+// by the main view; its answer arrives as Confirm_Chosen. The handler
+// Session_Update is declared with the other tool handlers.
+#pragma once
+
+#include <string>
+
+#include "editor/store/update.h"
+
+namespace ambervane_editor {
+
+// Runs the request at once when nothing is unsaved and returns its command;
+// otherwise opens the prompt with the request pending (a request already
+// pending is replaced) and returns no command.
+Command Session_Request(State& s, SessionAction a);
+
+// Loads the folder and switches to it, or writes why not (the open project
+// stays).
+void Session_OpenProject(State& s, const std::string& folder);
+
+// Save As: opens the New Project dialog in its Save As mode, without the
+// unsaved-changes prompt (the unsaved changes go into the copy): the name is
+// the project folder's last element and " Copy", the location the folder
+// that holds it.
+void Session_OpenSaveAs(State& s);
+
+// Rewrites the generated script files (scripts/assets.odin, scripts/ols.json)
+// and lists the project's script files again; problems go to the console.
+void Scripts_Refresh(State& s);
+
+// An archive was unpacked into the folder: opens it, asking first when the
+// open project has unsaved changes (edits made while unpacking included).
+Command Session_OpenUnpacked(State& s, const std::string& folder);
+
+// Saves the project; false (with the reason on the console) when it failed.
+bool Session_Save(State& s);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,147 @@
+// The update cycle: normalise the selection, snapshot what a message may
+// change, let applyMsg handle it, keep the editors pointed at things that
+// exist, and record or merge one undo step.
+#include <algorithm>
+#include <cmath>
+
+#include "editor/project/modified_mark.h"
+#include "editor/session/history.h"
+#include "editor/store/console_log.h"
+#include "editor/store/selection.h"
+#include "editor/store/update.h"
+#include "orvel/services/file_io.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+bool isAnimator(const SceneDef& sc, int64_t i, ambervane::SceneNodeKind kind) {
+  return i >= 0 && i < int64_t(sc.nodes.size()) && sc.nodes[size_t(i)].kind == kind;
+}
+
+// Keeps the timeline, the state-machine editor and the resource editors
+// pointed at things that exist after the message.
+void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
+  using K = ambervane::SceneNodeKind;
+  const SceneDef* scene = State_CurrentScene(s);
+  bool primaryMoved = s.primaryNode >= 0 && s.primaryNode != inPrimary;
+  bool browserChanged = !(s.browserSelected == inBrowser);
+  const AssetDef* asset = nullptr;
+  if (s.browserSelected.kind == 3 && s.browserSelected.index >= 0 &&
+      s.browserSelected.index < int64_t(s.project.assets.size()))
+    asset = &s.project.assets[size_t(s.browserSelected.index)];
+
+  if (!scene) {
+    s.timelinePlaying = false;
+    s.timelinePreview = false;
+  } else {
+    if (isAnimator(*scene, s.primaryNode, K::Animator) &&
+        !(s.timelineNode == s.primaryNode && s.timelineScene == s.currentScene)) {
+      s.timelineNode = s.primaryNode;
+      s.timelineScene = s.currentScene;
+      s.timelineClip = 0;
+      s.timelineTime = 0;
+      s.timelineTrack = s.timelineKey = -1;
+      s.timelinePlaying = false;
+    }
+    if (s.timelineScene == s.currentScene && isAnimator(*scene, s.timelineNode, K::Animator)) {
+      const auto& clips = scene->nodes[size_t(s.timelineNode)].animator.clips;
+      int64_t n = int64_t(clips.size());
+      s.timelineClip = n == 0 ? 0 : std::clamp<int64_t>(s.timelineClip, 0, n - 1);
+      if (n == 0) {
+        s.timelineTrack = s.timelineKey = -1;
+      } else {
+        const auto& clip = clips[size_t(s.timelineClip)];
+        int64_t tracks = int64_t(clip.tracks.size());
+        if (s.timelineTrack >= tracks) s.timelineTrack = tracks - 1;
+        if (s.timelineTrack < 0 || s.timelineKey >= int64_t(clip.tracks[size_t(s.timelineTrack)].keys.size()))
+          s.timelineKey = -1;
+        float len = clip.length > 0 ? clip.length : 0;
+        s.timelineTime = std::isnan(s.timelineTime) ? 0 : std::clamp(s.timelineTime, 0.0f, len);
+      }
+    } else {
+      s.timelinePlaying = false;
+      s.timelinePreview = false;
+    }
+    // State machine.
+    if (isAnimator(*scene, s.primaryNode, K::StateMachine) &&
+        !(s.smNode == s.primaryNode && s.smScene == s.currentScene)) {
+      s.smNode = s.primaryNode;
+      s.smScene = s.currentScene;
+      s.smState = s.smTransition = -1;
+    }
+    if (s.smScene == s.currentScene && isAnimator(*scene, s.smNode, K::StateMachine)) {
+      const auto& sm = scene->nodes[size_t(s.smNode)].stateMachine;
+      if (s.smState >= int64_t(sm.states.size())) s.smState = -1;
+      if (s.smTransition >= int64_t(sm.transitions.size())) s.smTransition = -1;
+    }
+  }
+
+  auto byPath = [&](int64_t& sel, AssetKind kind, const auto& list, bool clearOnOtherKind) {
+    if (browserChanged && asset && asset->kind == kind) {
+      sel = -1;
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].path == asset->path) {
+          sel = int64_t(i);
+          break;
+        }
+    }
+    if (clearOnOtherKind && browserChanged && s.browserSelected.kind != 0 && !(asset && asset->kind == kind)) sel = -1;
+    if (primaryMoved) sel = -1;
+    if (sel >= int64_t(list.size())) sel = -1;
+  };
+  byPath(s.dataSelection, AssetKind::Data, s.project.data, false);
+  byPath(s.themeSelection, AssetKind::Theme, s.project.themes, false);
+  byPath(s.materialSelection, AssetKind::PhysicsMaterial, s.project.materials, true);
+  if (browserChanged && asset && asset->kind == AssetKind::Dialogue && s.dialoguePath != asset->path) {
+    s.dialoguePath = asset->path;
+    s.dialogueNode = 0;
+    s.dialogueStep = -1;
+  }
+  byPath(s.atlasSelection, AssetKind::Atlas, s.project.atlases, true);
+  if (primaryMoved || (browserChanged && s.browserSelected.kind != 0) ||
+      s.busSelection >= int64_t(s.project.buses.size()))
+    s.busSelection = -1;
+}
+
+bool keepsTimelinePreview(const Msg& m) {
+  if (m.tag == 194 || m.tag == 366) return true;  // Timeline_Changed, Timeline_Key_Here
+  if (const auto* v = Msg_Get<Timeline_View>(m)) return v->op == TimelineViewOp::Name_Typed;
+  if (const auto* n = Msg_Get<Number_Text_Changed>(m)) return std::holds_alternative<TimelineNumber>(n->target);
+  return false;
+}
+
+}  // namespace
+
+Command update(State& s, const Msg& m) {
+  const int64_t inScene = s.currentScene;
+  const BrowserSelection inBrowser = s.browserSelected;
+  s.selectionTouched = false;
+  Selection_Normalize(s);
+  const int64_t inPrimary = s.primaryNode;
+
+  ChangeClass cls = History_Classify(s, m);
+  const ChangeKind kind = cls.kind;
+  BeforeSnapshot before;  // empty (nothing copied) for kind None
+  if (kind != ChangeKind::None) History_Snapshot(before, std::move(cls), s);
+
+  Command cmd = applyMsg(s, m);
+  // A file dialog that could not be shown says why on the console, once.
+  for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
+
+  if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timelinePreview = false;
+  followUps(s, inPrimary, inBrowser);
+  if (s.currentScene != inScene) {
+    s.activeCodeTab = 0;
+    if (SceneDef* sc = State_CurrentScene(s)) sc->tabClosed = false;
+  }
+  if ((kind == ChangeKind::Scene || kind == ChangeKind::Project) && !s.selectionTouched) s.selection.clear();
+  Selection_Normalize(s);
+  if (kind != ChangeKind::None) History_Commit(before, s);
+  // The current scene's modified flag, which its tab shows: hashed once per
+  // edit version, so a message that changed nothing costs nothing.
+  Scene_IsDirty(s.project, s.currentScene, s.editVersion);
+  return cmd;
+}
+
+}  // namespace ambervane_editor

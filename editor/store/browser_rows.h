@@ -1,0 +1,76 @@
+// The project browser's rows: sixteen folder headings in a fixed order, each
+// followed by its scenes, script files or assets while the folder is open or
+// a search is active, filtered by the search text. The list is a pure
+// function of the project and the browser's state, built in one pass and
+// never cached; the panel makes views of the visible window only and finds
+// the row under the pointer by row arithmetic (TreeRows_Hit).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "editor/store/state.h"
+
+namespace ambervane_editor {
+
+enum class BrowserRowKind : int64_t { None, Folder, Scene, Asset, Script };
+
+// In display order; the value is the index of the folder's expanded flag.
+enum class BrowserFolder : int64_t {
+  Scenes,
+  Scripts,
+  Images,
+  Audio,
+  Music,
+  Fonts,
+  Data,
+  Components,
+  Levels,
+  Translations,
+  Animations,
+  Themes,
+  Shaders,
+  Materials,
+  Atlases,
+  Dialogues
+};
+static_assert(int(BrowserFolder::Dialogues) + 1 == kBrowserFolderCount);
+
+// One row. index: a scene of the project (Scene), an asset (Asset), an
+// entry of the state's script files (Script), 0 for a heading.
+struct BrowserRow {
+  BrowserRowKind kind = BrowserRowKind::None;
+  BrowserFolder folder = BrowserFolder::Scenes;
+  int64_t index = 0;
+  bool operator==(const BrowserRow&) const = default;
+};
+
+// The folder an asset kind is listed in.
+BrowserFolder AssetFolder(AssetKind kind);
+
+// The rows in display order.
+std::vector<BrowserRow> BrowserRows(const State& s);
+// Headings sit at depth 0, their items at depth 1.
+inline int32_t BrowserRow_Depth(const BrowserRow& r) { return r.kind == BrowserRowKind::Folder ? 0 : 1; }
+// The position of the row of that kind and index (for a heading: its
+// folder), -1 when the list has none.
+int64_t BrowserRows_Find(const std::vector<BrowserRow>& rows, BrowserRowKind kind, int64_t index);
+
+// The browser's selection as the state keeps it, and back.
+BrowserSelection BrowserRow_Selection(const BrowserRow& r);
+
+// Selects an asset in the browser and opens its folder; false (nothing
+// changed) for an index outside the assets.
+bool Browser_RevealAsset(State& s, int64_t asset);
+// Selects an asset in the browser (its folder is left as it is). Sounds
+// would start playing in the audio preview, which is not built yet: a
+// sound writes one console line saying so.
+void selectAsset(State& s, int64_t asset);
+
+// Reveals a project file: a script file first, then an asset, matched by
+// its project-relative path or by that path joined to the project folder.
+// False, nothing changed, when neither lists it.
+bool Browser_RevealPath(State& s, std::string_view path);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,34 @@
+// Questions about the scenes that every tool and view asks the same way:
+// the scene tree's rows, the tabs above the viewport, a body's name, a
+// point in a parent's space.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "editor/store/state.h"
+
+namespace ambervane_editor {
+
+// The scene tree's visible rows: node indices in display order, the
+// subtrees of collapsed nodes left out.
+std::vector<int64_t> SceneTreeRows(const SceneDef& scene);
+
+// Joints name their bodies, so a body may not take another body's name:
+// its joints would then hold both. True when a body other than `node` is
+// named `name`.
+bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view name);
+
+// Whether a node of this kind is a physics body.
+bool NodeKind_IsBody(ambervane::SceneNodeKind k);
+
+// The scenes that have a tab above the viewport, in tab order: the
+// project's scenes whose tab was not closed and the opened components.
+std::vector<int64_t> ViewportTabScenes(const State& s);
+
+// A world point in the space of a parent (identity for the top level or a
+// parent that collapses the plane), each coordinate rounded to 1/scale.
+Vec2 Scene_PointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale);
+
+}  // namespace ambervane_editor

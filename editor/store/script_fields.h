@@ -1,0 +1,23 @@
+// Fields written into the script open in a code tab: a node dropped from the
+// scene tree onto a script becomes an exported field that points to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/store/state.h"
+
+namespace ambervane_editor {
+
+struct NodeFieldResult {
+  bool ok = false;
+  std::string text;  // the console report
+};
+
+// Adds a field for node `node` of the current scene to the script struct of
+// the code tab in front. The text of the tab belongs to the code editor,
+// which is not built yet: with a tab and a node in place it reports so and
+// changes nothing.
+NodeFieldResult NodeField_Insert(const State& s, int64_t node);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,303 @@
+// State: the whole editor state, one value owned by the UI framework's run
+// loop. update (update.h) is the only place that changes it; views read it.
+// The project comes first; each tool's part sits in its own record, with the
+// defaults its tool relies on. Parts of tools that are not built yet hold
+// only what the application core reads or resets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "editor/store/history_records.h"
+#include "editor/values/msg_types.h"
+#include "editor/project/log_line.h"
+#include "editor/project/node_list.h"
+#include "editor/project/project.h"
+#include "editor/project/script_catalog.h"
+#include "editor/settings/recent_projects.h"
+#include "editor/settings/settings.h"
+
+namespace ambervane_editor {
+
+
+// The project browser's folders.
+inline constexpr int kBrowserFolderCount = 16;
+
+struct BrowserSelection {
+  int64_t kind = 0;  // BrowserRowKind: 0 nothing, 1 folder, 2 scene, 3 asset, 4 script
+  int64_t sub = 0;   // BrowserFolder: the row's folder
+  int64_t index = 0;
+  bool operator==(const BrowserSelection&) const = default;
+};
+
+struct AddNodeDialog {
+  bool open = false;
+  std::string search;
+  int64_t highlight = 0;
+  bool newComponent = false;
+  Vec2 point;
+  int32_t placement = 0;
+};
+
+// The New Project dialog, which also serves Save As: the project folder is
+// the location joined with the name.
+struct NewProjectDialog {
+  bool open = false;
+  bool saveAs = false;
+  std::string name;
+  std::string location;
+};
+
+struct AssetRemoveQuestion {
+  bool open = false;
+  int64_t index = 0;
+};
+
+// Closing the tab of a modified component waits for Save, Don't Save or Cancel.
+struct ComponentCloseQuestion {
+  bool open = false;
+  int64_t scene = -1;
+};
+
+// The open context menu: where the pointer was when it opened and what was
+// clicked. Its items are built from the state on every frame it shows.
+struct ContextMenuState {
+  bool open = false;
+  Vec2 at;
+  ContextTarget target;
+};
+
+// The viewport's gesture in progress. The node's values are captured at the
+// press: every step of the dragged node is computed from them. stamp and
+// sceneId name the node list the drag was begun on; any other change of that
+// list cancels the drag, so the captured values never land on another node.
+struct ViewportDrag {
+  DragMode mode = DragMode::None;
+  int64_t node = -1;
+  Vec2 startMouse;
+  Vec2 startPosition;
+  float startRotation = 0;
+  Vec2 startScale;
+  Transform2D startWorld;
+  Transform2D parentWorld;
+  Vec2 mouse;
+  bool additive = false;
+  bool localAxes = false;
+  bool duplicated = false;
+  uint64_t sceneId = 0;
+  uint64_t stamp = 0;
+};
+
+struct ViewportState {
+  Tool tool = Tool::Select;
+  Vec2 pan;
+  float zoom = 0;  // 0 until the view was measured
+  Vec2 size;
+  bool animate = true;
+  ViewportDrag drag;
+  bool showGrid = true;
+  bool showCollisionShapes = true;
+  bool unlit = false;
+  bool localAxes = false;
+  bool guidesHidden = false;
+  bool snap = false;
+  int64_t ticks = 0;
+  bool tickScheduled = false;
+  int64_t tickDeadline = 0;
+  bool componentScene = false;
+};
+
+// The scene tree's drag.
+struct TreeDrag {
+  bool pressed = false;
+  bool active = false;
+  int64_t node = -1;
+  Vec2 start;
+};
+
+struct RenameState {
+  bool active = false;
+  int64_t kind = 0;  // 0 a node, 1 a scene, 2 a component
+  int64_t index = 0;
+  std::string text;
+  bool focused = false;
+};
+
+// The Project Settings dialog's working copy: what the dialog edits before
+// it is applied to the project. The dialog is not built yet; the scene
+// transition and the loading scene are written here already.
+struct ProjectSettingsWork {
+  ambervane::Transition transition{ambervane::TransitionKind::None, 0.5f, {0, 0, 0, 255}};
+  std::string loadingScene;  // empty: every scene is built at the start
+};
+
+struct NumberEdit {
+  Widget_ID id = 0;
+  std::string text;
+};
+
+// Copied nodes: roots with their subtrees, parents relative to the list.
+struct Subtree {
+  std::vector<NodeDef> nodes;
+};
+
+// A script open in the centre area (the code editor fills in the rest).
+struct CodeTab {
+  std::string path;
+  bool dirty = false;
+};
+
+// What the unsaved-changes prompt waits to do. Open_Unpacked opens the
+// folder an archive was just unpacked into.
+enum class SessionAction : int64_t { None, Quit, New_Project, Open_Project, Open_Archive, Open_Recent, Open_Unpacked };
+
+struct State {
+  Project project;
+  // The node types, scripts and data records the project's scripts declare
+  // (empty until the scripts are described).
+  ScriptCatalog scriptCatalog;
+
+  // Code tabs: index + 1 of the tab shown in the centre, 0 for the scene view.
+  std::vector<CodeTab> codeTabs;
+  int64_t activeCodeTab = 0;
+  bool odinInstalling = false;
+  bool emscriptenInstalling = false;
+  bool exportAfterEmscripten = false;
+
+  // Project archives: one job (export or unpack) at a time.
+  bool archiveBusy = false;
+  bool archiveWithHistory = false;  // the history flag of the last export request
+  std::string pendingArchive;       // chosen in the open dialog, waiting for the folder dialog
+
+  int64_t currentScene = 0;
+  int64_t primaryNode = -1;
+  std::array<bool, kBrowserFolderCount> browserExpanded = [] {
+    std::array<bool, kBrowserFolderCount> a{};
+    a.fill(true);
+    a[3] = false;  // Audio
+    a[4] = false;  // Music
+    a[5] = false;  // Fonts
+    return a;
+  }();
+  BrowserSelection browserSelected;
+  std::string browserSearch;
+  AssetRemoveQuestion assetRemove;
+  ComponentCloseQuestion componentClose;
+  ContextMenuState contextMenu;
+  AddNodeDialog addNode;
+  bool aboutOpen = false;
+  // The file whose uncommitted changes the Git tab asks to throw away; the
+  // discard prompt shows while it is not empty.
+  std::string gitDiscardPath;
+
+  // Animation tool.
+  int64_t animSelected = 0;
+  std::string animNameText;
+
+  // Timeline.
+  int64_t timelineScene = 0;
+  int64_t timelineNode = -1;
+  int64_t timelineClip = 0;
+  float timelineTime = 0;
+  bool timelinePlaying = false;
+  bool timelinePreview = false;
+  int64_t timelineTrack = -1;
+  int64_t timelineKey = -1;
+
+  // State-machine editor.
+  int64_t smScene = 0;
+  int64_t smNode = -1;
+  int64_t smState = -1;
+  int64_t smTransition = -1;
+
+  // Inspector editing.
+  std::array<bool, 2> linked{};
+  uint64_t particleLinks = 0;
+  int64_t rampStop = 0;
+  bool rampDragging = false;
+  NumberEdit numberEdit;
+
+  ProjectSettingsWork projectSettingsWork;
+
+  std::vector<int64_t> selection;
+  bool selectionTouched = false;
+
+  Settings settings;
+  std::string settingsPath;
+  RecentProjects recentProjects;
+
+  // Oldest first; a deque, because trimming to the undo limit drops the
+  // oldest entry on every new step once the list is full.
+  std::deque<UndoCommand> undoStack;
+  std::deque<UndoCommand> redoStack;
+  int64_t dragSerial = 0;
+  int64_t editVersion = 0;
+
+  int64_t dataSelection = -1;
+  int64_t themeSelection = -1;
+  int64_t materialSelection = -1;
+  int64_t atlasSelection = -1;
+
+  // Dialogue editor: the dialogue shown and its position.
+  std::string dialoguePath;
+  int64_t dialogueNode = 0;
+  int64_t dialogueStep = -1;
+
+  // Collision tracing.
+  int64_t traceSprite = -1;
+  int64_t traceResolution = 128;
+  float traceTolerance = 1.5f;
+  int64_t busSelection = -1;
+
+  int64_t savedVersion = 0;
+  bool changedOutsideHistory = false;
+
+  // Project session: the unsaved-changes prompt and the request waiting
+  // behind it; the recent project and the unpacked folder waiting to open.
+  SessionAction sessionPending = SessionAction::None;
+  bool confirmOpen = false;
+  std::string recentPending;
+  std::string unpackedPending;
+  NewProjectDialog newProject;
+  // "scripts/NAME.odin" of the project's script files (Scripts_Refresh).
+  std::vector<std::string> scriptFiles;
+
+  Subtree clipboard;
+  RenameState rename;
+  int64_t refocus = 0;
+  bool browserFocused = false;
+  bool sceneCopied = false;
+  SceneDef sceneClipboard;  // the copied scene while sceneCopied
+
+  TreeDrag treeDrag;
+  ViewportState viewport;
+  PlayState playState = PlayState::Stopped;
+  BottomTab bottomTab = BottomTab::Console;
+
+  // Workspace layout.
+  float leftWidth = 240;
+  float rightWidth = 300;
+  float bottomHeight = 200;
+  float sceneTreeHeight = 280;
+  bool previewPanelOpen = true;
+  float browserTreeHeight = 220;
+  float browserBodyHeight = 0;
+  bool bottomPanelOpen = true;
+  Vec2 workspaceSize;
+
+  std::vector<LogLine> log;
+  std::vector<LogLine> output;
+};
+
+// The project counts as modified (Quit, New and Open ask first).
+inline bool State_Modified(const State& s) {
+  if (s.editVersion != s.savedVersion || s.changedOutsideHistory) return true;
+  for (const CodeTab& t : s.codeTabs)
+    if (t.dirty) return true;
+  return false;
+}
+
+}  // namespace ambervane_editor

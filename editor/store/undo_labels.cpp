@@ -1,0 +1,102 @@
+// The merge keys' hash and the undo labels several families share.
+#include "editor/store/undo_class.h"
+
+#include "editor/project/xml_writer.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+const char* c(const std::string& s) { return s.c_str(); }
+
+}  // namespace
+
+uint64_t History_KeyOfText(std::string_view text) { return Fnv1a64(text); }
+
+std::string many(const State& s, std::string_view name) {
+  if (s.selection.size() < 2) return std::string(name);
+  return labelf("%d nodes", int(s.selection.size()));
+}
+
+std::string sceneOpLabel(const State& s, SceneOp op, int64_t scene) {
+  const auto& scenes = s.project.scenes;
+  std::string name = scene >= 0 && scene < int64_t(scenes.size()) ? scenes[size_t(scene)].name : std::string();
+  switch (op) {
+    case SceneOp::New: return "Add scene";
+    case SceneOp::Duplicate: return labelf("Duplicate scene %s", c(name));
+    case SceneOp::Cut: return labelf("Cut scene %s", c(name));
+    case SceneOp::Paste: return "Paste scene";
+    case SceneOp::Delete: return labelf("Delete scene %s", c(name));
+    case SceneOp::Set_Start: return labelf("Make %s the start scene", c(name));
+    default: return "Scene change";
+  }
+}
+
+std::string_view fieldLabel(NodeField f) {
+  using F = NodeField;
+  switch (f) {
+    case F::Position_X:
+    case F::Position_Y: return "position";
+    case F::Rotation: return "rotation";
+    case F::Scale_X:
+    case F::Scale_Y: return "scale";
+    case F::Layer: return "layer";
+    case F::Z_Index: return "z index";
+    case F::Font_Size: return "font size";
+    case F::Zoom: return "zoom";
+    case F::Columns: return "columns";
+    case F::Rows: return "rows";
+    case F::Margin: return "sheet margin";
+    case F::Spacing: return "sheet spacing";
+    case F::Friction: return "friction";
+    case F::Restitution: return "bounce";
+    case F::Density: return "density";
+    case F::Gravity_Scale: return "gravity scale";
+    case F::Linear_Damping: return "damping";
+    case F::Angular_Damping: return "angular damping";
+    case F::Floor_Max_Angle: return "floor angle";
+    case F::Shape_Width: return "width";
+    case F::Shape_Height: return "height";
+    case F::Radius: return "radius";
+    case F::Target_X:
+    case F::Target_Y: return "ray target";
+    case F::Offset_X:
+    case F::Offset_Y: return "joint offset";
+    case F::Lower: return "lower limit";
+    case F::Upper: return "upper limit";
+    case F::Motor_Speed: return "motor speed";
+    case F::Max_Motor: return "motor strength";
+    case F::Hertz: return "spring stiffness";
+    case F::Damping: return "spring damping";
+    case F::Nine_Width:
+    case F::Nine_Height: return "9-patch size";
+  }
+  return "property";
+}
+
+std::string timelineOpLabel(TimelineOp op) {
+  using T = TimelineOp;
+  switch (op) {
+    case T::Clip_Added: return "Add a clip";
+    case T::Clip_Removed: return "Remove a clip";
+    case T::Clip_Renamed: return "Rename a clip";
+    case T::Clip_Length: return "Change a clip's length";
+    case T::Clip_Loop: return "Change a clip's looping";
+    case T::Clip_Autoplay:
+    case T::Autoplay_Named: return "Change the clip it starts with";
+    case T::Speed: return "Change the speed";
+    case T::Track_Added: return "Add a track";
+    case T::Track_Removed: return "Remove a track";
+    case T::Track_Step: return "Change a track's stepping";
+    case T::Key_Added: return "Add a key";
+    case T::Keys_Recorded: return "Key every track";
+    case T::Key_Removed: return "Remove a key";
+    case T::Key_Time:
+    case T::Key_Moved: return "Move a key";
+    case T::Key_Value: return "Change a key's value";
+    case T::Key_Ease: return "Change a key's curve";
+  }
+  return "Change";
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,20 @@
+// The editor's update: the application hook that the UI framework calls for
+// every message. It normalises the selection, snapshots what the message may
+// change, hands the message to applyMsg (dispatch.cpp), keeps the editors'
+// selections in step and records an undo step when something changed.
+#pragma once
+
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
+#include "orvel/core/command.h"
+
+namespace ambervane_editor {
+
+using Command = orvel::Command<Msg>;
+
+Command update(State& s, const Msg& m);
+
+// Offers the message to the tool handlers, then handles the rest itself.
+Command applyMsg(State& s, const Msg& m);
+
+}  // namespace ambervane_editor
