@@ -99,8 +99,7 @@ int main() {
   });
 
   // Messages that change nothing: a wake-up, and a node edit to the same value.
-  Msg wake;
-  wake.tag = 139;
+  Msg wake = Msg_Make(Frame_Requested{});
   double nothing = nsPer(200000, [&](int) { update(big, wake); });
   big.primaryNode = 7;
   Msg same = Msg_Make(Node_Renamed{"Node7"});

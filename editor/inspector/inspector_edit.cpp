@@ -220,30 +220,27 @@ bool storesFloat(const NumberTarget& t) {
 
 // A typed number lands as the message of its target, each of which this
 // folder handles: a node field, a script property or the scene transition.
-Command applyNumberMsg(State& s, const Msg& m) {
-  if (const auto* x = Msg_Get<Script_Prop_Changed>(m)) {
+void applyNumberMsg(State& s, const Msg& m) {
+  if (const auto* x = Msg_Get<Node_Field_Changed>(m)) {
+    if (NodeDef* n = selectedNode(s)) setNodeField(s, *n, x->field, x->value);
+  } else if (const auto* x = Msg_Get<Script_Prop_Changed>(m)) {
     ScriptProp_Apply(s, *x);
-    return {};
+  } else if (const auto* x = Msg_Get<Project_Settings_Transition_Changed>(m)) {
+    SceneFlowEdit_Update(s, SceneFlowEditFamily(*x));
   }
-  if (Msg_Get<Project_Settings_Transition_Changed>(m)) {
-    Command cmd;
-    SceneFlowEdit_Update(s, m, cmd);
-    return {};
-  }
-  return Inspector_Apply(s, m);
 }
 
-Command numberTextChanged(State& s, const Msg& m, const Number_Text_Changed& x) {
+void numberTextChanged(State& s, const Number_Text_Changed& x) {
   s.numberEdit.id = x.id;
   s.numberEdit.text = x.text;
-  if (std::holds_alternative<std::monostate>(x.target)) return {};
+  if (std::holds_alternative<std::monostate>(x.target)) return;
   std::optional<double> v = Number_ParseTyped(x.text, x.lo, x.hi, storesFloat(x.target));
   std::optional<Msg> apply = v ? NumberTarget_Msg(x.target, *v) : std::nullopt;
   if (!apply) {
-    if (!NumberTarget_Msg(x.target, 0)) Tool_NotBuilt(s, m, "Number fields of this kind");
-    return {};
+    if (!NumberTarget_Msg(x.target, 0)) Tool_NotBuilt(s, x, "Number fields of this kind");
+    return;
   }
-  return applyNumberMsg(s, *apply);
+  applyNumberMsg(s, *apply);
 }
 
 Props* propList(State& s, const PropTarget& t) {
@@ -283,71 +280,80 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
   if (Props* props = propList(s, m.target)) Props_Set(*props, m.name, m.value, m.defaultValue);
 }
 
-Command Inspector_Apply(State& s, const Msg& m) {
-  if (const auto* x = Msg_Get<Inspector_Link_Toggled>(m)) {
-    size_t i = x->value == LinkedPair::Scale ? 1 : 0;
-    s.linked[i] = !s.linked[i];
-    return {};
-  }
-  if (const auto* x = Msg_Get<Number_Text_Changed>(m)) return numberTextChanged(s, m, *x);
-  if (const auto* x = Msg_Get<Number_Edit_Ended>(m)) {
-    if (x->value == s.numberEdit.id) s.numberEdit = NumberEdit{};
-    return {};
-  }
-  if (Msg_Get<Refocus_Done>(m)) {
-    s.refocus = 0;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Particle_Link_Toggled>(m)) {
-    if (x->value >= 0 && x->value < 64) s.particleLinks ^= uint64_t(1) << x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Ramp_Stop_Selected>(m)) {
-    s.rampStop = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Ramp_Drag_Changed>(m)) {
-    s.rampDragging = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Renamed>(m)) {
-    renameNode(s, x->value);
-    return {};
-  }
-  NodeDef* n = selectedNode(s);
-  if (const auto* x = Msg_Get<Node_Visibility_Changed>(m)) {
-    if (n) n->visible = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Field_Changed>(m)) {
-    if (n) setNodeField(s, *n, x->field, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Text_Changed>(m)) {
-    if (n) setNodeText(s, *n, x->field, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Flag_Changed>(m)) {
-    if (n) setNodeFlag(*n, x->flag, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Layer_Toggled>(m)) {
-    if (n && x->layer >= 1 && x->layer <= 64) {
-      uint64_t bit = uint64_t(1) << (x->layer - 1);
-      (x->mask ? n->collisionMask : n->collisionLayer) ^= bit;
-    }
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Points_Changed>(m)) {
-    s.numberEdit = NumberEdit{x->id, x->text};
-    std::vector<Vec2> points;
-    if (n && ambervane::Text_ParsePointList(x->text, points)) n->points = std::move(points);
-    return {};
-  }
+void Inspector_Update(State& s, const InspectorFamily& m) {
   // Audio settings, particle settings and the colour ramp come with their
   // node kinds' rows.
-  Tool_NotBuilt(s, m, "This part of the inspector");
-  return {};
+  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kInspectorWhat); };
+  NodeDef* n = selectedNode(s);
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Inspector_Link_Toggled& x) {
+                           size_t i = x.value == LinkedPair::Scale ? 1 : 0;
+                           s.linked[i] = !s.linked[i];
+                         },
+                         [&](const Number_Text_Changed& x) { numberTextChanged(s, x); },
+                         [&](const Number_Edit_Ended& x) {
+                           if (x.value == s.numberEdit.id) s.numberEdit = NumberEdit{};
+                         },
+                         [&](const Refocus_Done&) { s.refocus = 0; },
+                         [&](const Particle_Link_Toggled& x) {
+                           if (x.value >= 0 && x.value < 64) s.particleLinks ^= uint64_t(1) << x.value;
+                         },
+                         [&](const Ramp_Stop_Selected& x) { s.rampStop = x.value; },
+                         [&](const Ramp_Drag_Changed& x) { s.rampDragging = x.value; },
+                         [&](const Node_Renamed& x) { renameNode(s, x.value); },
+                         [&](const Node_Visibility_Changed& x) {
+                           if (n) n->visible = x.value;
+                         },
+                         [&](const Node_Field_Changed& x) {
+                           if (n) setNodeField(s, *n, x.field, x.value);
+                         },
+                         [&](const Node_Text_Changed& x) {
+                           if (n) setNodeText(s, *n, x.field, x.value);
+                         },
+                         [&](const Node_Flag_Changed& x) {
+                           if (n) setNodeFlag(*n, x.flag, x.value);
+                         },
+                         [&](const Node_Layer_Toggled& x) {
+                           if (n && x.layer >= 1 && x.layer <= 64) {
+                             uint64_t bit = uint64_t(1) << (x.layer - 1);
+                             (x.mask ? n->collisionMask : n->collisionLayer) ^= bit;
+                           }
+                         },
+                         [&](const Node_Points_Changed& x) {
+                           s.numberEdit = NumberEdit{x.id, x.text};
+                           std::vector<Vec2> points;
+                           if (n && ambervane::Text_ParsePointList(x.text, points)) n->points = std::move(points);
+                         },
+                         [&](const Audio_Field_Changed& x) { notBuilt(x); },
+                         [&](const Audio_Flag_Changed& x) { notBuilt(x); },
+                         [&](const Audio_Preview_Requested& x) { notBuilt(x); },
+                         [&](const Particle_Field_Changed& x) { notBuilt(x); },
+                         [&](const Particle_Axis_Changed& x) { notBuilt(x); },
+                         [&](const Particles_Reset& x) { notBuilt(x); },
+                         [&](const Ramp_Edited& x) { notBuilt(x); },
+                     });
+}
+
+// Script properties: the one message of the Scripts family that is built.
+void Scripts_Update(State& s, const ScriptsFamily& m) {
+  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kScriptsWhat); };
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Script_Prop_Changed& x) { ScriptProp_Apply(s, x); },
+                         [&](const Scripts_Auto_Build& x) { notBuilt(x); },
+                         [&](const Node_Script_Changed& x) { notBuilt(x); },
+                         [&](const Script_Open_File& x) { notBuilt(x); },
+                         [&](const Editor_Process_Check& x) { notBuilt(x); },
+                         [&](const New_Script_Opened& x) { notBuilt(x); },
+                         [&](const New_Script_Name_Changed& x) { notBuilt(x); },
+                         [&](const New_Script_Created& x) { notBuilt(x); },
+                         [&](const New_Script_Cancelled& x) { notBuilt(x); },
+                         [&](const New_Script_Kind_Changed& x) { notBuilt(x); },
+                         [&](const New_Data_Opened& x) { notBuilt(x); },
+                         [&](const New_Data_Name_Changed& x) { notBuilt(x); },
+                         [&](const New_Data_Type_Changed& x) { notBuilt(x); },
+                         [&](const New_Data_Created& x) { notBuilt(x); },
+                         [&](const New_Data_Cancelled& x) { notBuilt(x); },
+                     });
 }
 
 }  // namespace ambervane_editor

@@ -18,7 +18,5 @@ std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value);
 // lists) or with an index outside its list.
 void ScriptProp_Apply(State& s, const Script_Prop_Changed& m);
 
-// Applies a message of the Inspector family (applyMsg's own case).
-Command Inspector_Apply(State& s, const Msg& m);
 
 }  // namespace ambervane_editor

@@ -113,26 +113,35 @@ int64_t Project_CreateMaterial(Project& p, std::string& problem) {
   return int64_t(p.materials.size()) - 1;
 }
 
-bool MaterialEdit_Update(State& s, const Msg& m, Command&) {
-  if (const auto* x = Msg_Get<Material_Field_Changed>(m)) {
-    auto& mats = s.project.materials;
-    if (s.materialSelection < 0 || s.materialSelection >= int64_t(mats.size())) return true;
-    MaterialDef& mat = mats[size_t(s.materialSelection)];
-    float v = Material_FieldValue(x->field, x->value);
-    switch (x->field) {
-      case MaterialField::Friction: mat.material.friction = v; break;
-      case MaterialField::Restitution: mat.material.restitution = v; break;
-      case MaterialField::Density: mat.material.density = v; break;
-    }
-    // A record that must not be written back (its file failed to load, or it
-    // lies outside the project) keeps saying so: saving reports it.
-    return true;
-  }
-  if (const auto* x = Msg_Get<Material_Created>(m)) {
-    created(s, x->forSelected);
-    return true;
-  }
-  return false;
+void MaterialEdit_Update(State& s, const MaterialEditFamily& m) {
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Material_Field_Changed& x) {
+                           auto& mats = s.project.materials;
+                           if (s.materialSelection < 0 || s.materialSelection >= int64_t(mats.size())) return;
+                           MaterialDef& mat = mats[size_t(s.materialSelection)];
+                           float v = Material_FieldValue(x.field, x.value);
+                           switch (x.field) {
+                             case MaterialField::Friction: mat.material.friction = v; break;
+                             case MaterialField::Restitution: mat.material.restitution = v; break;
+                             case MaterialField::Density: mat.material.density = v; break;
+                           }
+                           // A record that must not be written back (its file failed to load, or it
+                           // lies outside the project) keeps saying so: saving reports it.
+                         },
+                         [&](const Material_Created& x) { created(s, x.forSelected); },
+                     });
+}
+
+ChangeClass MaterialEdit_Classify(const UndoFrame& f, const MaterialEditFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Material_Created& x) {
+                             return x.forSelected ? f.nodeP(labelf("Give %s a new material", f.n())) : ChangeClass{};
+                           },
+                           [&](const Material_Field_Changed& x) {
+                             return f.project(labelf("Change a material's %s", enumText(x.field).c_str()),
+                                              History_Key("material", x.field, f.s.materialSelection));
+                           },
+                       });
 }
 
 }  // namespace ambervane_editor

@@ -36,16 +36,15 @@ void transitionChanged(ambervane::Transition& t, const Project_Settings_Transiti
 
 }  // namespace
 
-bool SceneFlowEdit_Update(State& s, const Msg& m, Command&) {
-  if (const auto* x = Msg_Get<Project_Settings_Transition_Changed>(m)) {
-    transitionChanged(s.projectSettingsWork.transition, *x);
-    return true;
-  }
-  if (const auto* x = Msg_Get<Project_Settings_Loading_Changed>(m)) {
-    s.projectSettingsWork.loadingScene = x->value == kNoLoadingScene ? std::string() : x->value;
-    return true;
-  }
-  return false;
+void SceneFlowEdit_Update(State& s, const SceneFlowEditFamily& m) {
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Project_Settings_Transition_Changed& x) {
+                           transitionChanged(s.projectSettingsWork.transition, x);
+                         },
+                         [&](const Project_Settings_Loading_Changed& x) {
+                           s.projectSettingsWork.loadingScene = x.value == kNoLoadingScene ? std::string() : x.value;
+                         },
+                     });
 }
 
 }  // namespace ambervane_editor

@@ -1,5 +1,6 @@
 // The Add Node dialog's messages: search, highlight, and adding the chosen
-// kind or script type under the primary node (or as a new component).
+// kind or script type under the primary node (or as a new component); and
+// the undo label of an added node.
 #include <algorithm>
 
 #include "editor/project/add_node_entries.h"
@@ -36,28 +37,38 @@ void addNodeChosen(State& s, ambervane::SceneNodeKind kind, const std::string& t
 
 }  // namespace
 
-Command AddNode_Update(State& s, const Msg& m) {
+void AddNode_Update(State& s, const AddNodeFamily& m) {
   AddNodeDialog& d = s.addNode;
-  if (const auto* x = Msg_Get<Add_Node_Search_Changed>(m)) {
-    d.search = x->value;
-    d.highlight = 0;
-  } else if (const auto* x = Msg_Get<Add_Node_Highlight_Moved>(m)) {
-    int64_t n = int64_t(AddNode_Entries(d.search, s.scriptCatalog).size());
-    if (n > 0) d.highlight = std::clamp<int64_t>(d.highlight + std::clamp<int64_t>(x->value, -n, n), 0, n - 1);
-  } else if (Msg_Get<Add_Node_Confirmed>(m)) {
-    std::vector<AddNodeEntry> entries = AddNode_Entries(d.search, s.scriptCatalog);
-    if (d.highlight >= 0 && d.highlight < int64_t(entries.size()))
-      addNodeChosen(s, entries[size_t(d.highlight)].kind, entries[size_t(d.highlight)].typeName);
-  } else if (const auto* x = Msg_Get<Add_Node_Kind_Chosen>(m)) {
-    addNodeChosen(s, x->value, {});
-  } else if (const auto* x = Msg_Get<Add_Node_Type_Chosen>(m)) {
-    if (const ScriptDesc* t = ScriptCatalog_FindNodeType(s.scriptCatalog, x->value))
-      addNodeChosen(s, t->base, t->name);
-  } else if (Msg_Get<Add_Node_Cancelled>(m)) {
-    d.open = false;
-  }
-  return {};
+  Msg_Visit<void>(
+      m, overloaded{
+             [&](const Add_Node_Search_Changed& x) {
+               d.search = x.value;
+               d.highlight = 0;
+             },
+             [&](const Add_Node_Highlight_Moved& x) {
+               int64_t n = int64_t(AddNode_Entries(d.search, s.scriptCatalog).size());
+               if (n > 0) d.highlight = std::clamp<int64_t>(d.highlight + std::clamp<int64_t>(x.value, -n, n), 0, n - 1);
+             },
+             [&](const Add_Node_Confirmed&) {
+               std::vector<AddNodeEntry> entries = AddNode_Entries(d.search, s.scriptCatalog);
+               if (d.highlight >= 0 && d.highlight < int64_t(entries.size()))
+                 addNodeChosen(s, entries[size_t(d.highlight)].kind, entries[size_t(d.highlight)].typeName);
+             },
+             [&](const Add_Node_Kind_Chosen& x) { addNodeChosen(s, x.value, {}); },
+             [&](const Add_Node_Type_Chosen& x) {
+               if (const ScriptDesc* t = ScriptCatalog_FindNodeType(s.scriptCatalog, x.value))
+                 addNodeChosen(s, t->base, t->name);
+             },
+             [&](const Add_Node_Cancelled&) { d.open = false; },
+         });
 }
 
+ChangeClass AddNode_Classify(const UndoFrame& f, const AddNodeFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Add_Node_Confirmed&) { return f.sceneKind("Add node"); },
+                           [&](const Add_Node_Kind_Chosen&) { return f.sceneKind("Add node"); },
+                           [&](const Add_Node_Type_Chosen&) { return f.sceneKind("Add node"); },
+                       });
+}
 
 }  // namespace ambervane_editor

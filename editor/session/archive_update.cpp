@@ -102,25 +102,24 @@ Command ProjectArchive_Open(const State& s) {
   return orvel::cmd_open_file_dialog<Msg>(kFilters, openChosen, ProjectArchive_FolderHolding(s.project.folder));
 }
 
-bool ProjectArchive_Update(State& s, const Msg& m, Command& cmd) {
-  if (const auto* x = Msg_Get<Project_Archive_Path_Chosen>(m)) {
-    cmd = onPathChosen(s, *x);
-  } else if (const auto* x = Msg_Get<Project_Archive_Open_Chosen>(m)) {
-    if (x->cancelled || x->path.empty()) return true;
-    s.pendingArchive = x->path;
-    std::string folder = x->path.substr(0, x->path.rfind('/') == std::string::npos ? 0 : x->path.rfind('/'));
-    cmd = orvel::cmd_open_folder_dialog<Msg>(destinationChosen, folder);
-  } else if (const auto* x = Msg_Get<Project_Archive_Destination_Chosen>(m)) {
-    cmd = onDestinationChosen(s, *x);
-  } else if (const auto* x = Msg_Get<Project_Archive_Written>(m)) {
-    s.archiveBusy = false;
-    logLines(s, ProjectArchive_WrittenLines(x->archive, x->result));
-  } else if (const auto* x = Msg_Get<Project_Archive_Extracted>(m)) {
-    cmd = onExtracted(s, *x);
-  } else {
-    return false;
-  }
-  return true;
+Command ProjectArchive_Update(State& s, const ProjectArchiveFamily& m) {
+  return Msg_Visit<Command>(
+      m, overloaded{
+             [&](const Project_Archive_Path_Chosen& x) { return onPathChosen(s, x); },
+             [&](const Project_Archive_Open_Chosen& x) -> Command {
+               if (x.cancelled || x.path.empty()) return {};
+               s.pendingArchive = x.path;
+               std::string folder = x.path.substr(0, x.path.rfind('/') == std::string::npos ? 0 : x.path.rfind('/'));
+               return orvel::cmd_open_folder_dialog<Msg>(destinationChosen, folder);
+             },
+             [&](const Project_Archive_Destination_Chosen& x) { return onDestinationChosen(s, x); },
+             [&](const Project_Archive_Written& x) -> Command {
+               s.archiveBusy = false;
+               logLines(s, ProjectArchive_WrittenLines(x.archive, x.result));
+               return {};
+             },
+             [&](const Project_Archive_Extracted& x) { return onExtracted(s, x); },
+         });
 }
 
 }  // namespace ambervane_editor

@@ -1,5 +1,6 @@
 // The project browser's messages: search, focus, and the rows' clicks,
 // toggles and right clicks. Dragging and importing assets are not built.
+// The undo label of an asset dropped into the scene.
 #include "editor/session/scene_tabs.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/tool_handlers.h"
@@ -40,30 +41,28 @@ void Browser_RightClickRow(State& s, int64_t row) {
   s.browserSelected = rowAt(s, row, &r) ? BrowserRow_Selection(r) : BrowserSelection{};
 }
 
-Command Browser_Update(State& s, const Msg& m) {
-  if (const auto* x = Msg_Get<Browser_Focus_Changed>(m)) {
-    s.browserFocused = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Browser_Search_Changed>(m)) {
-    s.browserSearch = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Browser_Selected>(m)) {
-    Browser_SelectRow(s, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Browser_Toggled>(m)) {
-    Browser_ToggleRow(s, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Browser_Right_Clicked>(m)) {
-    Browser_RightClickRow(s, x->value);
-    return {};
-  }
-  Tool_NotBuilt(s, m, "The asset browser");
-  return {};
+void Browser_Update(State& s, const BrowserFamily& m) {
+  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kBrowserWhat); };
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Browser_Focus_Changed& x) { s.browserFocused = x.value; },
+                         [&](const Browser_Search_Changed& x) { s.browserSearch = x.value; },
+                         [&](const Browser_Selected& x) { Browser_SelectRow(s, x.value); },
+                         [&](const Browser_Toggled& x) { Browser_ToggleRow(s, x.value); },
+                         [&](const Browser_Right_Clicked& x) { Browser_RightClickRow(s, x.value); },
+                         [&](const Asset_Import_Result& x) { notBuilt(x); },
+                         [&](const Asset_Remove_Confirmed& x) { notBuilt(x); },
+                         [&](const Asset_Remove_Cancelled& x) { notBuilt(x); },
+                         [&](const Asset_Dropped_On_Code& x) { notBuilt(x); },
+                         [&](const Asset_Drag_Pressed& x) { notBuilt(x); },
+                         [&](const Asset_Drag_Started& x) { notBuilt(x); },
+                         [&](const Asset_Dropped& x) { notBuilt(x); },
+                         [&](const Asset_Drag_Cancelled& x) { notBuilt(x); },
+                         [&](const Asset_Kind_Changed& x) { notBuilt(x); },
+                     });
 }
 
+ChangeClass Browser_Classify(const UndoFrame& f, const BrowserFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const Asset_Dropped&) { return f.sceneKind("Add sprite"); }});
+}
 
 }  // namespace ambervane_editor

@@ -157,45 +157,46 @@ void Component_CommitRename(State& s) {
   writeAssetsFile(s);
 }
 
-Command Components_Apply(State& s, const Msg& m) {
-  if (const auto* x = Msg_Get<Component_Opened>(m)) {
-    int64_t i = x->value;
-    if (i >= 0 && i < int64_t(s.project.scenes.size()) && !s.project.scenes[size_t(i)].component.empty()) {
-      s.project.scenes[size_t(i)].opened = true;
-      openScene(s, i);
-    }
-    return {};
-  }
-  if (const auto* x = Msg_Get<Component_Instance_Added>(m)) {
-    if (!componentAsset(s, x->value)) return {};
-    Vec2 place = s.viewport.pan;
-    if (const SceneDef* scene = State_CurrentScene(s);
-        scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
-      place = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
-    Component_AddInstance(s, s.project.assets[size_t(x->value)].path, place);
-    return {};
-  }
-  if (Msg_Get<Component_New>(m)) {
-    s.addNode.open = true;
-    s.addNode.search.clear();
-    s.addNode.highlight = 0;
-    s.addNode.newComponent = true;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Component_Rename_Started>(m)) {
-    if (!componentAsset(s, x->value)) return {};
-    s.rename = RenameState{true, 2, x->value, ComponentName(s.project.assets[size_t(x->value)].path), false};
-    Browser_RevealAsset(s, x->value);
-    return {};
-  }
-  if (Msg_Get<Component_Made_Unique>(m)) {
-    madeUnique(s);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Component_Close_Chosen>(m)) {
-    closeChosen(s, x->value);
-  }
-  return {};
+void Components_Update(State& s, const ComponentsFamily& m) {
+  Msg_Visit<void>(
+      m, overloaded{
+             [&](const Component_Opened& x) {
+               int64_t i = x.value;
+               if (i >= 0 && i < int64_t(s.project.scenes.size()) && !s.project.scenes[size_t(i)].component.empty()) {
+                 s.project.scenes[size_t(i)].opened = true;
+                 openScene(s, i);
+               }
+             },
+             [&](const Component_Instance_Added& x) {
+               if (!componentAsset(s, x.value)) return;
+               Vec2 place = s.viewport.pan;
+               if (const SceneDef* scene = State_CurrentScene(s);
+                   scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
+                 place = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
+               Component_AddInstance(s, s.project.assets[size_t(x.value)].path, place);
+             },
+             [&](const Component_New&) {
+               s.addNode.open = true;
+               s.addNode.search.clear();
+               s.addNode.highlight = 0;
+               s.addNode.newComponent = true;
+             },
+             [&](const Component_Rename_Started& x) {
+               if (!componentAsset(s, x.value)) return;
+               s.rename =
+                   RenameState{true, 2, x.value, ComponentName(s.project.assets[size_t(x.value)].path), false};
+               Browser_RevealAsset(s, x.value);
+             },
+             [&](const Component_Made_Unique&) { madeUnique(s); },
+             [&](const Component_Close_Chosen& x) { closeChosen(s, x.value); },
+         });
+}
+
+ChangeClass Components_Classify(const UndoFrame& f, const ComponentsFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Component_Instance_Added&) { return f.sceneKind("Add an instance"); },
+                           [&](const Component_Made_Unique&) { return f.nodeP(labelf("Make %s unique", f.n())); },
+                       });
 }
 
 }  // namespace ambervane_editor

@@ -1,7 +1,8 @@
-// The application core's component cases: the Components messages (open a
-// component's tab, add an instance, start a new component or a component
-// rename, make an instance unique), the rename commit, a new component from
-// the Add Node dialog and the Save as Component action.
+// Components: the Components family's messages (open a component's tab,
+// add an instance, start a new component or a component rename, make an
+// instance unique; the update Components_Update is declared with the other
+// families'), the rename commit, a new component from the Add Node dialog
+// and the Save as Component action.
 #pragma once
 
 #include <string>
@@ -11,7 +12,6 @@
 
 namespace ambervane_editor {
 
-Command Components_Apply(State& s, const Msg& m);
 
 // Commits the pending component rename; the outcome goes to the console.
 void Component_CommitRename(State& s);

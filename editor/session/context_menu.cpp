@@ -1,7 +1,7 @@
 // The context-menu messages: opening and closing the menu, and the log
 // menu's copies. The items and what they send are the views'
 // (main_view/context_menu_view.cpp); the commands of the menus not built
-// yet say so on the console.
+// yet say so on the console. The undo labels of the node commands.
 #include "editor/session/context_menu.h"
 
 #include <SDL2/SDL.h>
@@ -71,6 +71,25 @@ void opened(State& s, const Context_Menu_Opened& m) {
   if (const auto* n = std::get_if<Ctx_Node>(&m.target)) pickNode(s, n->node);
 }
 
+ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
+  if (f.P < 0) return {};
+  const char* N = f.n();
+  std::string counted = f.M();
+  const char* M = counted.c_str();
+  switch (op) {
+    case NodeCommand::Toggle_Visible: return f.sceneKind(labelf("Show or hide %s", M));
+    case NodeCommand::Move_Up: return f.sceneKind(labelf("Move %s up", N));
+    case NodeCommand::Move_Down: return f.sceneKind(labelf("Move %s down", N));
+    case NodeCommand::Reset_Position: return f.sceneKind(labelf("Reset the position of %s", M));
+    case NodeCommand::Reset_Rotation: return f.sceneKind(labelf("Reset the rotation of %s", M));
+    case NodeCommand::Reset_Scale: return f.sceneKind(labelf("Reset the scale of %s", M));
+    case NodeCommand::Reset_Transform: return f.sceneKind(labelf("Reset the transform of %s", M));
+    case NodeCommand::Bring_Forward: return f.sceneKind(labelf("Bring %s forward", M));
+    case NodeCommand::Send_Backward: return f.sceneKind(labelf("Send %s backward", M));
+  }
+  return {};
+}
+
 }  // namespace
 
 bool ContextMenu_Built(const ContextTarget& t) {
@@ -108,24 +127,34 @@ std::string Log_CopyText(const State& s, LogCommand op, bool output, int64_t lin
 
 void ContextMenu_SetClipboardSink(void (*sink)(std::string_view text)) { g_sink = sink; }
 
-bool ContextMenu_Update(State& s, const Msg& m, Command&) {
-  if (const auto* x = Msg_Get<Context_Menu_Opened>(m)) {
-    opened(s, *x);
-    return true;
-  }
-  if (Msg_Get<Context_Menu_Closed>(m)) {
-    s.contextMenu.open = false;
-    return true;
-  }
-  if (const auto* x = Msg_Get<Log_Command>(m)) {
-    std::string text = Log_CopyText(s, x->op, x->output, x->line);
-    if (!text.empty()) putOnClipboard(text);
-    return true;
-  }
-  if (m.tag < 354 || m.tag > 365) return false;
+void ContextMenu_Update(State& s, const ContextMenuFamily& m) {
   // The commands of the node, viewport, browser, tab and panel menus, whose
   // menus are not built yet.
-  return Tool_NotBuilt(s, m, "The context menu's command");
+  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kContextMenuWhat); };
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Context_Menu_Opened& x) { opened(s, x); },
+                         [&](const Context_Menu_Closed&) { s.contextMenu.open = false; },
+                         [&](const Log_Command& x) {
+                           std::string text = Log_CopyText(s, x.op, x.output, x.line);
+                           if (!text.empty()) putOnClipboard(text);
+                         },
+                         [&](const Node_Command& x) { notBuilt(x); },
+                         [&](const Add_Node_Here& x) { notBuilt(x); },
+                         [&](const Paste_Here& x) { notBuilt(x); },
+                         [&](const Tab_Command& x) { notBuilt(x); },
+                         [&](const File_Command& x) { notBuilt(x); },
+                         [&](const Script_Open_External& x) { notBuilt(x); },
+                         [&](const Asset_Add_To_Scene& x) { notBuilt(x); },
+                         [&](const Graph_Command& x) { notBuilt(x); },
+                         [&](const Text_Copied& x) { notBuilt(x); },
+                     });
+}
+
+ChangeClass ContextMenu_Classify(const UndoFrame& f, const ContextMenuFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Paste_Here&) { return f.sceneKind("Paste"); },
+                           [&](const Node_Command& x) { return nodeCommandClass(f, x.op); },
+                       });
 }
 
 }  // namespace ambervane_editor

@@ -12,17 +12,27 @@ constexpr GitOp kGitDiscard = GitOp(11);
 
 }  // namespace
 
-bool Git_Update(State& s, const Msg& m, Command&) {
-  if (const auto* x = Msg_Get<Git_Discard_Asked>(m)) {
-    s.gitDiscardPath = x->value;  // empty: the prompt closes
-    return true;
-  }
-  if (const auto* x = Msg_Get<Git_Op_Requested>(m); x && x->op == kGitDiscard) {
-    // The prompt closes whatever becomes of the job; nothing is thrown away.
-    s.gitDiscardPath.clear();
-    return Tool_NotBuilt(s, m, "Discarding changes (Git)");
-  }
-  return Tool_NotBuilt(s, m, "The Git tab");
+void Git_Update(State& s, const GitFamily& m) {
+  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kGitWhat); };
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Git_Discard_Asked& x) {
+                           s.gitDiscardPath = x.value;  // empty: the prompt closes
+                         },
+                         [&](const Git_Op_Requested& x) {
+                           if (x.op != kGitDiscard) return notBuilt(x);
+                           // The prompt closes whatever becomes of the job; nothing is thrown away.
+                           s.gitDiscardPath.clear();
+                           Tool_NotBuilt(s, x, "Discarding changes (Git)");
+                         },
+                         [&](const Git_Refresh_Requested& x) { notBuilt(x); },
+                         [&](const Git_Snapshot_Read& x) { notBuilt(x); },
+                         [&](const Git_Op_Finished& x) { notBuilt(x); },
+                         [&](const Git_Message_Changed& x) { notBuilt(x); },
+                         [&](const Git_Diff_Requested& x) { notBuilt(x); },
+                         [&](const Git_Diff_Read& x) { notBuilt(x); },
+                         [&](const Git_New_Branch_Changed& x) { notBuilt(x); },
+                         [&](const Git_Remote_URL_Changed& x) { notBuilt(x); },
+                     });
 }
 
 }  // namespace ambervane_editor

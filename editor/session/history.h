@@ -14,10 +14,6 @@
 
 namespace ambervane_editor {
 
-struct Msg;
-
-ChangeClass History_Classify(const State& s, const Msg& m);
-
 // ---- recording (update calls these around every message) ----
 
 // What update copies before the message is handled.

@@ -189,7 +189,7 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
     case SceneOp::Play:
       if (refuseComponent(s, op, scene)) return {};
       // Running the game is the build tool's; it is not built yet.
-      Tool_NotBuilt(s, Msg_Make(Scene_Action{op, scene}), "Playing a scene");
+      Tool_NotBuilt(s, kTagOf<Scene_Action>, "Playing a scene");
       return {};
     case SceneOp::Rename:
       if (refuseComponent(s, op, scene)) return {};

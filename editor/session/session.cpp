@@ -212,34 +212,48 @@ Command Session_OpenUnpacked(State& s, const std::string& folder) {
   return Session_Request(s, SessionAction::Open_Unpacked);
 }
 
-bool Session_Update(State& s, const Msg& m, Command& cmd) {
-  if (const auto* x = Msg_Get<Confirm_Chosen>(m)) {
-    cmd = onConfirm(s, x->value);
-  } else if (const auto* x = Msg_Get<Open_Project_Chosen>(m)) {
-    if (!x->cancelled && !x->path.empty()) Session_OpenProject(s, x->path);
-  } else if (const auto* x = Msg_Get<Recent_Project_Chosen>(m)) {
-    if (x->value < 0 || x->value >= int64_t(s.recentProjects.paths.size())) return true;
-    s.recentPending = s.recentProjects.paths[size_t(x->value)];
-    cmd = Session_Request(s, SessionAction::Open_Recent);
-  } else if (Msg_Get<Recent_Projects_Cleared>(m)) {
-    s.recentProjects.paths.clear();
-    Recent_Save(s.recentProjects);
-  } else if (const auto* x = Msg_Get<New_Project_Name_Changed>(m)) {
-    s.newProject.name = x->value;
-  } else if (const auto* x = Msg_Get<New_Project_Location_Changed>(m)) {
-    s.newProject.location = x->value;
-  } else if (Msg_Get<New_Project_Browse>(m)) {
-    cmd = orvel::cmd_open_folder_dialog<Msg>(locationChosen, s.newProject.location);
-  } else if (const auto* x = Msg_Get<New_Project_Location_Chosen>(m)) {
-    if (!x->cancelled && !x->path.empty()) s.newProject.location = x->path;
-  } else if (Msg_Get<New_Project_Created>(m)) {
-    onCreated(s);
-  } else if (Msg_Get<New_Project_Cancelled>(m)) {
-    s.newProject.open = false;
-  } else {
-    return false;
-  }
-  return true;
+Command Session_Update(State& s, const SessionFamily& m) {
+  return Msg_Visit<Command>(
+      m, overloaded{
+             [&](const Confirm_Chosen& x) { return onConfirm(s, x.value); },
+             [&](const Open_Project_Chosen& x) -> Command {
+               if (!x.cancelled && !x.path.empty()) Session_OpenProject(s, x.path);
+               return {};
+             },
+             [&](const Recent_Project_Chosen& x) -> Command {
+               if (x.value < 0 || x.value >= int64_t(s.recentProjects.paths.size())) return {};
+               s.recentPending = s.recentProjects.paths[size_t(x.value)];
+               return Session_Request(s, SessionAction::Open_Recent);
+             },
+             [&](const Recent_Projects_Cleared&) -> Command {
+               s.recentProjects.paths.clear();
+               Recent_Save(s.recentProjects);
+               return {};
+             },
+             [&](const New_Project_Name_Changed& x) -> Command {
+               s.newProject.name = x.value;
+               return {};
+             },
+             [&](const New_Project_Location_Changed& x) -> Command {
+               s.newProject.location = x.value;
+               return {};
+             },
+             [&](const New_Project_Browse&) {
+               return orvel::cmd_open_folder_dialog<Msg>(locationChosen, s.newProject.location);
+             },
+             [&](const New_Project_Location_Chosen& x) -> Command {
+               if (!x.cancelled && !x.path.empty()) s.newProject.location = x.path;
+               return {};
+             },
+             [&](const New_Project_Created&) -> Command {
+               onCreated(s);
+               return {};
+             },
+             [&](const New_Project_Cancelled&) -> Command {
+               s.newProject.open = false;
+               return {};
+             },
+         });
 }
 
 bool Session_Save(State& s) {

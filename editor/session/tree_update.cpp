@@ -64,119 +64,117 @@ void treeDropped(State& s, SceneDef& scene, int64_t node, int64_t target, DropPo
 
 }  // namespace
 
-Command Tree_Update(State& s, const Msg& m) {
+void Tree_Update(State& s, const TreeFamily& m) {
   SceneDef* scene = State_CurrentScene(s);
-  if (const auto* x = Msg_Get<Node_Pick_Toggled>(m)) {
-    if (x->value >= 0) Selection_Toggle(s, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Pick_Added>(m)) {
-    if (x->value >= 0 && std::find(s.selection.begin(), s.selection.end(), x->value) == s.selection.end())
-      Selection_Toggle(s, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Primary_Picked>(m)) {
-    s.primaryNode = x->value;
-    s.selectionTouched = true;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Selected>(m)) {
-    if (!scene) return {};
+  // The node shown in a row of the tree, or -1.
+  auto rowNode = [&](int64_t row) -> int64_t {
+    if (!scene) return -1;
     std::vector<int64_t> rows = SceneTreeRows(*scene);
-    if (x->value >= 0 && x->value < int64_t(rows.size())) {
-      s.selection.clear();
-      s.primaryNode = rows[size_t(x->value)];
-    }
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Picked>(m)) {
-    s.selection.clear();
-    s.primaryNode = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Toggled>(m)) {
-    if (!scene) return {};
-    std::vector<int64_t> rows = SceneTreeRows(*scene);
-    if (x->value >= 0 && x->value < int64_t(rows.size())) {
-      NodeDef& n = scene->nodes[size_t(rows[size_t(x->value)])];
-      n.expanded = !n.expanded;
-    }
-    return {};
-  }
-  if (const auto* x = Msg_Get<Node_Right_Clicked>(m)) {
-    if (!scene) return {};
-    std::vector<int64_t> rows = SceneTreeRows(*scene);
-    int64_t n = x->value >= 0 && x->value < int64_t(rows.size()) ? rows[size_t(x->value)] : -1;
-    if (n >= 0 && std::find(s.selection.begin(), s.selection.end(), n) != s.selection.end()) {
-      s.primaryNode = n;
-      s.selectionTouched = true;
-    } else {
-      s.selection.clear();
-      s.primaryNode = n;
-    }
-    return {};
-  }
-  if (const auto* x = Msg_Get<Tree_Selection_Clicked>(m)) {
-    if (scene) treeSelectionClicked(s, *scene, x->row, x->range);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Tree_Drag_Pressed>(m)) {
-    s.treeDrag = TreeDrag{true, false, x->node, x->start};
-    return {};
-  }
-  if (Msg_Get<Tree_Drag_Started>(m)) {
-    s.treeDrag.active = true;
-    return {};
-  }
-  if (Msg_Get<Tree_Drag_Cancelled>(m)) {
-    s.treeDrag = TreeDrag{};
-    return {};
-  }
-  if (Msg_Get<Tree_Drag_Dropped_On_Code>(m)) {
-    int64_t node = s.treeDrag.node;
-    s.treeDrag = TreeDrag{};
-    NodeFieldResult r = NodeField_Insert(s, node);
-    logLine(s, r.ok ? LogLevel::Info : LogLevel::Warning, std::move(r.text));
-    return {};
-  }
-  if (const auto* x = Msg_Get<Tree_Drag_Dropped>(m)) {
-    int64_t node = s.treeDrag.node;
-    s.treeDrag = TreeDrag{};
-    if (scene) treeDropped(s, *scene, node, x->target, x->position);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Rename_Started>(m)) {
-    startRename(s, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Rename_Text_Changed>(m)) {
-    s.rename.text = x->value;
-    return {};
-  }
-  if (Msg_Get<Rename_Focused>(m)) {
-    s.rename.focused = true;
-    return {};
-  }
-  if (Msg_Get<Rename_Cancelled>(m)) {
-    s.refocus = s.rename.kind == 0 ? 2 : 1;
-    s.rename = RenameState{};
-    return {};
-  }
-  if (const auto* x = Msg_Get<Rename_Committed>(m)) {
-    if (x->byKey) s.refocus = s.rename.kind == 0 ? 2 : 1;
-    if (s.rename.active && s.rename.kind == 1)
-      Scene_CommitRename(s);
-    else if (s.rename.active && s.rename.kind == 2)
-      Component_CommitRename(s);
-    else if (s.rename.active && scene)
-      commitNodeRename(s, *scene, s.rename.index, s.rename.text);
-    s.rename = RenameState{};
-    return {};
-  }
-  Tool_NotBuilt(s, m, "This part of the scene tree");
-  return {};
+    return row >= 0 && row < int64_t(rows.size()) ? rows[size_t(row)] : -1;
+  };
+  Msg_Visit<void>(
+      m, overloaded{
+             [&](const Node_Pick_Toggled& x) {
+               if (x.value >= 0) Selection_Toggle(s, x.value);
+             },
+             [&](const Node_Pick_Added& x) {
+               if (x.value >= 0 && std::find(s.selection.begin(), s.selection.end(), x.value) == s.selection.end())
+                 Selection_Toggle(s, x.value);
+             },
+             [&](const Node_Primary_Picked& x) {
+               s.primaryNode = x.value;
+               s.selectionTouched = true;
+             },
+             [&](const Node_Selected& x) {
+               if (int64_t n = rowNode(x.value); n >= 0) {
+                 s.selection.clear();
+                 s.primaryNode = n;
+               }
+             },
+             [&](const Node_Picked& x) {
+               s.selection.clear();
+               s.primaryNode = x.value;
+             },
+             [&](const Node_Toggled& x) {
+               if (int64_t n = rowNode(x.value); n >= 0) {
+                 NodeDef& node = scene->nodes[size_t(n)];
+                 node.expanded = !node.expanded;
+               }
+             },
+             [&](const Node_Right_Clicked& x) {
+               if (!scene) return;
+               int64_t n = rowNode(x.value);
+               if (n >= 0 && std::find(s.selection.begin(), s.selection.end(), n) != s.selection.end()) {
+                 s.primaryNode = n;
+                 s.selectionTouched = true;
+               } else {
+                 s.selection.clear();
+                 s.primaryNode = n;
+               }
+             },
+             [&](const Tree_Selection_Clicked& x) {
+               if (scene) treeSelectionClicked(s, *scene, x.row, x.range);
+             },
+             [&](const Tree_Drag_Pressed& x) { s.treeDrag = TreeDrag{true, false, x.node, x.start}; },
+             [&](const Tree_Drag_Started&) { s.treeDrag.active = true; },
+             [&](const Tree_Drag_Cancelled&) { s.treeDrag = TreeDrag{}; },
+             [&](const Tree_Drag_Dropped_On_Code&) {
+               int64_t node = s.treeDrag.node;
+               s.treeDrag = TreeDrag{};
+               NodeFieldResult r = NodeField_Insert(s, node);
+               logLine(s, r.ok ? LogLevel::Info : LogLevel::Warning, std::move(r.text));
+             },
+             [&](const Tree_Drag_Dropped& x) {
+               int64_t node = s.treeDrag.node;
+               s.treeDrag = TreeDrag{};
+               if (scene) treeDropped(s, *scene, node, x.target, x.position);
+             },
+             [&](const Rename_Started& x) { startRename(s, x.value); },
+             [&](const Rename_Text_Changed& x) { s.rename.text = x.value; },
+             [&](const Rename_Focused&) { s.rename.focused = true; },
+             [&](const Rename_Cancelled&) {
+               s.refocus = s.rename.kind == 0 ? 2 : 1;
+               s.rename = RenameState{};
+             },
+             [&](const Rename_Committed& x) {
+               if (x.byKey) s.refocus = s.rename.kind == 0 ? 2 : 1;
+               if (s.rename.active && s.rename.kind == 1)
+                 Scene_CommitRename(s);
+               else if (s.rename.active && s.rename.kind == 2)
+                 Component_CommitRename(s);
+               else if (s.rename.active && scene)
+                 commitNodeRename(s, *scene, s.rename.index, s.rename.text);
+               s.rename = RenameState{};
+             },
+         });
 }
 
+ChangeClass Tree_Classify(const UndoFrame& f, const TreeFamily& m) {
+  const State& s = f.s;
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Tree_Drag_Dropped&) {
+               if (!f.validNode(s.treeDrag.node)) return ChangeClass{};
+               return f.sceneKind(labelf("Move %s", f.nodeName(s.treeDrag.node).c_str()));
+             },
+             [&](const Rename_Committed&) {
+               const RenameState& r = s.rename;
+               if (r.kind == 1) {
+                 const auto& scenes = s.project.scenes;
+                 if (r.index >= 0 && r.index < int64_t(scenes.size()))
+                   return f.project(labelf("Rename scene %s", scenes[size_t(r.index)].name.c_str()));
+                 return f.project("Rename scene");
+               }
+               if (r.kind == 0 && f.validNode(r.index)) {
+                 const NodeDef& n = f.scene->nodes[size_t(r.index)];
+                 std::string label = labelf("Rename %s", n.name.c_str());
+                 if (NodeKind_IsBody(n.kind) && Scene_JointsReferTo(*f.scene, n.name)) return f.sceneKind(std::move(label));
+                 return f.node(r.index, std::move(label));
+               }
+               return ChangeClass{};
+             },
+         });
+}
 
 void startRename(State& s, int64_t index) {
   const SceneDef* scene = State_CurrentScene(s);

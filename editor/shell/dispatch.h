@@ -1,43 +1,46 @@
-// Message dispatch: the fixed chain of tool handlers that applyMsg offers a
-// message to, and the table that says which part of the editor owns each tag.
+// Message dispatch, generated from the message table's family rows: each
+// family's message goes to its family's update, and its undo
+// classification to its family's classification.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
+#include "editor/store/undo_class.h"
 #include "editor/store/update.h"
 
 namespace ambervane_editor {
 
-// A tool handler: takes the message (true) or leaves it (false). Handlers
-// that never return a command still get one to fill; applyMsg ignores it.
-using ToolHandler = bool (*)(State&, const Msg&, Command&);
+enum class HandlerKind : uint8_t { Tool, Placeholder };
 
-struct TagRange {
-  uint16_t lo, hi;
-};
-
+// One family that has an update, in table order.
 struct HandlerEntry {
-  std::string_view name;
-  ToolHandler fn;
+  MsgFamily family;
+  std::string_view name;  // "Timeline_Update"
+  HandlerKind kind;
   bool returnsCommand;
-  // The tags the handler takes, as its owner documents them (checked by a
-  // test against the families of the message table).
-  const TagRange* tags;
-  size_t tagCount;
+  std::string_view what;  // how the console names the tool while it is not built
+  ChangeKind undo;        // the widest change its messages may record
 };
 
-inline constexpr int kHandlerCount = 38;
-// Owner values besides the chain indices 0..37.
-inline constexpr int kOwnerApplyMsg = 38;  // applyMsg's own switch
-inline constexpr int kOwnerNobody = 39;    // wake-up messages
+#define AMBERVANE_HANDLER_COUNT_TOOL 1
+#define AMBERVANE_HANDLER_COUNT_PLACEHOLDER 1
+#define AMBERVANE_HANDLER_COUNT_NONE 0
+#define AMBERVANE_HANDLER_COUNT_(Fam, Handler, ...) +AMBERVANE_HANDLER_COUNT_##Handler
+// The families with an update.
+inline constexpr int kHandlerCount = 0 AMBERVANE_MSG_FAMILIES(AMBERVANE_HANDLER_COUNT_);
+#undef AMBERVANE_HANDLER_COUNT_
+// The owner of a tag whose family changes nothing (wake-ups).
+inline constexpr int kOwnerNobody = kHandlerCount;
 
-const std::array<HandlerEntry, kHandlerCount>& Dispatch_Chain();
-// The owner of a tag: a chain index, kOwnerApplyMsg or kOwnerNobody.
+const std::array<HandlerEntry, kHandlerCount>& Dispatch_Handlers();
+// The handler of a tag's family: its index in Dispatch_Handlers(), or
+// kOwnerNobody.
 int Dispatch_Owner(uint16_t tag);
-// The tags of applyMsg's own switch, as ranges.
-std::pair<const TagRange*, size_t> Dispatch_OwnTags();
+
+// What the message may change and how its undo step is shown and merged:
+// the classification of the message's family.
+ChangeClass History_Classify(const State& s, const Msg& m);
 
 }  // namespace ambervane_editor

@@ -6,6 +6,7 @@
 
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
+#include "editor/shell/dispatch.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/update.h"
@@ -105,7 +106,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
 }
 
 bool keepsTimelinePreview(const Msg& m) {
-  if (m.tag == 194 || m.tag == 366) return true;  // Timeline_Changed, Timeline_Key_Here
+  if (Msg_Get<Timeline_Changed>(m) || Msg_Get<Timeline_Key_Here>(m)) return true;
   if (const auto* v = Msg_Get<Timeline_View>(m)) return v->op == TimelineViewOp::Name_Typed;
   if (const auto* n = Msg_Get<Number_Text_Changed>(m)) return std::holds_alternative<TimelineNumber>(n->target);
   return false;

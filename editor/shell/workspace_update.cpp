@@ -1,13 +1,14 @@
 // The workspace's messages: actions, panel sizes, tabs, the About dialog
-// and its links, the manual, exports and the toolchain installers.
+// and its links, the manual, exports and the toolchain installers; and the
+// undo labels of the actions and scene operations.
 #include <algorithm>
 #include <cmath>
 
 #include "editor/build_run/toolchain.h"
+#include "editor/project/modified_mark.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/shell/actions.h"
-#include "editor/project/modified_mark.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/web_links.h"
@@ -19,123 +20,190 @@ namespace {
 // max(v, m) where the bound also replaces NaN.
 float atLeast(float v, float m) { return std::isnan(v) || v < m ? m : v; }
 
-}  // namespace
-
-Command Workspace_Update(State& s, const Msg& m) {
-  if (const auto* x = Msg_Get<Action_Msg>(m)) return handleAction(s, x->value);
-  if (Msg_Get<Quit_Without_Asking>(m)) return orvel::cmd_quit<Msg>();
-  if (const auto* x = Msg_Get<Scene_Action>(m)) return Scene_DoAction(s, x->op, x->scene);
-  if (const auto* x = Msg_Get<Left_Resized>(m)) {
-    s.leftWidth = atLeast(x->value, 180);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Center_Resized>(m)) {
-    float W = s.workspaceSize.x, L = s.leftWidth, R = s.rightWidth;
-    if (W > 0 && W - 12 - 200 < L + R) L = atLeast(L * (std::max(W - 212, 0.0f) / (L + R)), 180);
-    s.rightWidth = atLeast(W - L - 6 - x->value - 6, 180);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Viewport_Resized>(m)) {
-    s.bottomHeight = atLeast(s.workspaceSize.y - x->value - 6, 90);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Scene_Tree_Resized>(m)) {
-    s.sceneTreeHeight = atLeast(x->value, 120);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Browser_Tree_Resized>(m)) {
-    s.browserTreeHeight = atLeast(s.browserBodyHeight - x->value - 6, 120);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Browser_Body_Measured>(m)) {
-    s.browserBodyHeight = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Workspace_Measured>(m)) {
-    s.workspaceSize = x->value;
-    return {};
-  }
-  if (const auto* x = Msg_Get<Bottom_Tab_Changed>(m)) {
-    s.bottomTab = BottomTab(std::clamp<int64_t>(x->value, 0, int64_t(BottomTab::Plugins)));
-    s.bottomPanelOpen = true;
-    if (s.bottomTab == BottomTab::Git) Tool_NotBuilt(s, m, "The Git tab");
-    return {};
-  }
-  if (const auto* x = Msg_Get<Scene_Tab_Changed>(m)) {
-    s.activeCodeTab = 0;
-    std::vector<int64_t> tabs = ViewportTabScenes(s);
-    if (x->value >= 0 && x->value < int64_t(tabs.size())) openScene(s, tabs[size_t(x->value)]);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Scene_Tab_Closed>(m)) {
-    std::vector<int64_t> tabs = ViewportTabScenes(s);
-    if (x->value < 0 || x->value >= int64_t(tabs.size()) || tabs.size() < 2) return {};
-    int64_t sc = tabs[size_t(x->value)];
-    // A modified component asks first: its tab is its only way to be saved.
-    if (!s.project.scenes[size_t(sc)].component.empty() && Scene_IsDirty(s.project, sc, s.editVersion)) {
-      s.componentClose = ComponentCloseQuestion{true, sc};
-      return {};
-    }
-    closeSceneTab(s, sc);
-    return {};
-  }
-  if (Msg_Get<Open_Keyboard_Settings>(m)) {
-    logLine(s, LogLevel::Warning, "Keyboard shortcuts: the settings dialog is not built yet");
-    return {};
-  }
-  if (Msg_Get<Open_Grid_Settings>(m)) {
-    logLine(s, LogLevel::Warning, "Grid settings: the project settings dialog is not built yet");
-    return {};
-  }
-  if (const auto* x = Msg_Get<Export_Requested>(m)) return Export_Start(s, x->value);
-  if (Msg_Get<Toolchain_Install_Requested>(m)) {
-    // Nothing is started, so the installing flag stays clear.
-    if (!s.odinInstalling) logLine(s, LogLevel::Warning, "Installing Odin is not built yet");
-    return {};
-  }
-  if (Msg_Get<Toolchain_Emscripten_Requested>(m)) {
-    if (!s.emscriptenInstalling) logLine(s, LogLevel::Warning, "Installing Emscripten is not built yet");
-    return {};
-  }
-  if (const auto* x = Msg_Get<Toolchain_Install_Finished>(m)) {
-    s.odinInstalling = false;
-    if (!x->problem.empty())
-      logLine(s, LogLevel::Error, "Installing Odin failed: " + x->problem);
-    else
-      logLine(s, LogLevel::Info, std::string("Installed Odin ") + kOdinVersion + ": " + x->path);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Toolchain_Emscripten_Finished>(m)) {
-    s.emscriptenInstalling = false;
-    bool waiting = s.exportAfterEmscripten;
-    s.exportAfterEmscripten = false;
-    if (!x->problem.empty()) {
-      logLine(s, LogLevel::Error, "Installing Emscripten failed: " + x->problem);
-      return {};
-    }
-    logLine(s, LogLevel::Info, std::string("Installed Emscripten ") + kEmscriptenVersion);
-    return waiting ? Export_Start(s, ExportTargetSet(1) << size_t(ExportTarget::Web)) : Command{};
-  }
-  if (const auto* x = Msg_Get<Tool_Selected>(m)) {
-    s.viewport.tool = x->value;
-    return {};
-  }
-  if (Msg_Get<About_Closed>(m)) {
-    s.aboutOpen = false;
-    return {};
-  }
-  if (const auto* x = Msg_Get<About_Link_Opened>(m)) {
-    About_OpenLink(s, x->value);
-    return {};
-  }
-  if (const auto* x = Msg_Get<Manual_Opened>(m)) {
-    Manual_Open(s, x->value);
-    return {};
-  }
-  if (Msg_Get<Play_Tick>(m) || Msg_Get<Export_Tick>(m)) return {};  // nothing runs yet
-  Tool_NotBuilt(s, m, "This part of the workspace");
+Command toolchainFinished(State& s, const Toolchain_Install_Finished& x) {
+  s.odinInstalling = false;
+  if (!x.problem.empty())
+    logLine(s, LogLevel::Error, "Installing Odin failed: " + x.problem);
+  else
+    logLine(s, LogLevel::Info, std::string("Installed Odin ") + kOdinVersion + ": " + x.path);
   return {};
 }
 
+Command emscriptenFinished(State& s, const Toolchain_Emscripten_Finished& x) {
+  s.emscriptenInstalling = false;
+  bool waiting = s.exportAfterEmscripten;
+  s.exportAfterEmscripten = false;
+  if (!x.problem.empty()) {
+    logLine(s, LogLevel::Error, "Installing Emscripten failed: " + x.problem);
+    return {};
+  }
+  logLine(s, LogLevel::Info, std::string("Installed Emscripten ") + kEmscriptenVersion);
+  return waiting ? Export_Start(s, ExportTargetSet(1) << size_t(ExportTarget::Web)) : Command{};
+}
+
+Command sceneTabClosed(State& s, int64_t index) {
+  std::vector<int64_t> tabs = ViewportTabScenes(s);
+  if (index < 0 || index >= int64_t(tabs.size()) || tabs.size() < 2) return {};
+  int64_t sc = tabs[size_t(index)];
+  // A modified component asks first: its tab is its only way to be saved.
+  if (!s.project.scenes[size_t(sc)].component.empty() && Scene_IsDirty(s.project, sc, s.editVersion)) {
+    s.componentClose = ComponentCloseQuestion{true, sc};
+    return {};
+  }
+  closeSceneTab(s, sc);
+  return {};
+}
+
+}  // namespace
+
+Command Workspace_Update(State& s, const WorkspaceFamily& m) {
+  // Sets a layout value; nothing to return.
+  auto set = [](auto& field, auto value) -> Command {
+    field = value;
+    return {};
+  };
+  return Msg_Visit<Command>(
+      m,
+      overloaded{
+          [&](const Action_Msg& x) { return handleAction(s, x.value); },
+          [&](const Quit_Without_Asking&) { return orvel::cmd_quit<Msg>(); },
+          [&](const Scene_Action& x) { return Scene_DoAction(s, x.op, x.scene); },
+          [&](const Left_Resized& x) { return set(s.leftWidth, atLeast(x.value, 180)); },
+          [&](const Center_Resized& x) -> Command {
+            float W = s.workspaceSize.x, L = s.leftWidth, R = s.rightWidth;
+            if (W > 0 && W - 12 - 200 < L + R) L = atLeast(L * (std::max(W - 212, 0.0f) / (L + R)), 180);
+            s.rightWidth = atLeast(W - L - 6 - x.value - 6, 180);
+            return {};
+          },
+          [&](const Viewport_Resized& x) { return set(s.bottomHeight, atLeast(s.workspaceSize.y - x.value - 6, 90)); },
+          [&](const Scene_Tree_Resized& x) { return set(s.sceneTreeHeight, atLeast(x.value, 120)); },
+          [&](const Browser_Tree_Resized& x) {
+            return set(s.browserTreeHeight, atLeast(s.browserBodyHeight - x.value - 6, 120));
+          },
+          [&](const Browser_Body_Measured& x) { return set(s.browserBodyHeight, x.value); },
+          [&](const Workspace_Measured& x) { return set(s.workspaceSize, x.value); },
+          [&](const Bottom_Tab_Changed& x) -> Command {
+            s.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
+            s.bottomPanelOpen = true;
+            if (s.bottomTab == BottomTab::Git) Tool_NotBuilt(s, x, "The Git tab");
+            return {};
+          },
+          [&](const Scene_Tab_Changed& x) -> Command {
+            s.activeCodeTab = 0;
+            std::vector<int64_t> tabs = ViewportTabScenes(s);
+            if (x.value >= 0 && x.value < int64_t(tabs.size())) openScene(s, tabs[size_t(x.value)]);
+            return {};
+          },
+          [&](const Scene_Tab_Closed& x) { return sceneTabClosed(s, x.value); },
+          [&](const Open_Keyboard_Settings&) -> Command {
+            logLine(s, LogLevel::Warning, "Keyboard shortcuts: the settings dialog is not built yet");
+            return {};
+          },
+          [&](const Open_Grid_Settings&) -> Command {
+            logLine(s, LogLevel::Warning, "Grid settings: the project settings dialog is not built yet");
+            return {};
+          },
+          [&](const Export_Requested& x) { return Export_Start(s, x.value); },
+          [&](const Toolchain_Install_Requested&) -> Command {
+            // Nothing is started, so the installing flag stays clear.
+            if (!s.odinInstalling) logLine(s, LogLevel::Warning, "Installing Odin is not built yet");
+            return {};
+          },
+          [&](const Toolchain_Emscripten_Requested&) -> Command {
+            if (!s.emscriptenInstalling) logLine(s, LogLevel::Warning, "Installing Emscripten is not built yet");
+            return {};
+          },
+          [&](const Toolchain_Install_Finished& x) { return toolchainFinished(s, x); },
+          [&](const Toolchain_Emscripten_Finished& x) { return emscriptenFinished(s, x); },
+          [&](const Tool_Selected& x) { return set(s.viewport.tool, x.value); },
+          [&](const About_Closed&) { return set(s.aboutOpen, false); },
+          [&](const About_Link_Opened& x) -> Command {
+            About_OpenLink(s, x.value);
+            return {};
+          },
+          [&](const Manual_Opened& x) -> Command {
+            Manual_Open(s, x.value);
+            return {};
+          },
+          // Nothing runs yet.
+          [&](const Play_Tick&) { return Command{}; },
+          [&](const Export_Tick&) { return Command{}; },
+      });
+}
+
+namespace {
+
+// A node action that the focused project browser routes to its selected
+// scene instead; false when the action stays a node action.
+bool browserRoute(const State& s, Action a, SceneOp* op, int64_t* index) {
+  if (!s.browserFocused) return false;
+  const BrowserSelection& b = s.browserSelected;
+  bool sceneRow = b.kind == 2 && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
+  switch (a) {
+    case Action::Delete_Node: *op = SceneOp::Delete; break;
+    case Action::Duplicate_Node: *op = SceneOp::Duplicate; break;
+    case Action::Copy_Node: *op = SceneOp::Copy; break;
+    case Action::Cut_Node: *op = SceneOp::Cut; break;
+    case Action::Rename_Node: *op = SceneOp::Rename; break;
+    case Action::Paste_Node:
+      if (!s.sceneCopied || !(b.kind < 2 || sceneRow)) return false;
+      *op = SceneOp::Paste;
+      *index = sceneRow ? b.index : -1;
+      return true;
+    default: return false;
+  }
+  if (!sceneRow) return false;
+  *index = b.index;
+  return true;
+}
+
+bool sceneOpRecorded(SceneOp op) {
+  return op == SceneOp::New || op == SceneOp::Duplicate || op == SceneOp::Cut || op == SceneOp::Paste ||
+         op == SceneOp::Delete || op == SceneOp::Set_Start;
+}
+
+ChangeClass actionClass(const UndoFrame& f, Action a) {
+  const State& s = f.s;
+  SceneOp op{};
+  int64_t index = -1;
+  if (browserRoute(s, a, &op, &index)) {
+    if (!sceneOpRecorded(op)) return {};
+    return f.project(sceneOpLabel(s, op, index));
+  }
+  switch (a) {
+    case Action::Delete_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Delete %s", f.M().c_str()));
+    case Action::Duplicate_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Duplicate %s", f.M().c_str()));
+    case Action::Cut_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Cut %s", f.M().c_str()));
+    case Action::Paste_Node: return f.sceneKind("Paste");
+    case Action::Save_As_Component:
+      return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Save %s as a component", f.n()));
+    case Action::Nudge_Left:
+    case Action::Nudge_Right:
+    case Action::Nudge_Up:
+    case Action::Nudge_Down:
+    case Action::Nudge_Left_Large:
+    case Action::Nudge_Right_Large:
+    case Action::Nudge_Up_Large:
+    case Action::Nudge_Down_Large:
+      if (f.P < 0) return {};
+      if (s.selection.size() < 2) return f.nodeP(labelf("Nudge %s", f.n()), History_Key("nudge", f.S, f.P));
+      return f.sceneKind(labelf("Nudge %d nodes", int(s.selection.size())), History_Key("nudge-many", f.S));
+    case Action::Toggle_Physics_Debug:
+      return f.project(s.project.physics.debugDraw ? "Hide collision shapes" : "Show collision shapes");
+    default: return {};
+  }
+}
+
+}  // namespace
+
+ChangeClass Workspace_Classify(const UndoFrame& f, const WorkspaceFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Action_Msg& x) { return actionClass(f, x.value); },
+                           [&](const Scene_Action& x) {
+                             if (!sceneOpRecorded(x.op)) return ChangeClass{};
+                             return f.project(sceneOpLabel(f.s, x.op, x.scene));
+                           },
+                       });
+}
 
 }  // namespace ambervane_editor

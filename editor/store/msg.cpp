@@ -1,5 +1,6 @@
-// Msg's copy and destruction, the tag <-> name tables and the compile-time
-// checks of the message table.
+// Msg's copy and destruction (the one file that builds every family
+// variant), the tag <-> name tables and the compile-time checks of the
+// message table.
 #include "editor/store/msg.h"
 
 #include <array>
@@ -7,30 +8,13 @@
 
 namespace ambervane_editor {
 
-Msg::Msg() = default;
-Msg::Msg(const Msg&) = default;
-// A move copies: payloads are small, and the variants' move would double the
-// compile time of this file (their visitor tables are the cost).
-Msg::Msg(Msg&& o) : Msg(static_cast<const Msg&>(o)) {}
-// Assignment rebuilds the message in place: variant assignment would
-// instantiate a visitor per family pair, which costs a lot to compile.
-Msg& Msg::operator=(const Msg& o) {
-  if (this != &o) {
-    Msg copy(o);
-    this->~Msg();
-    new (this) Msg(std::move(copy));
-  }
-  return *this;
-}
-Msg& Msg::operator=(Msg&& o) { return *this = static_cast<const Msg&>(o); }
-Msg::~Msg() = default;
-
 namespace {
 
 struct TagRow {
   uint16_t tag;
   MsgFamily family;
   std::string_view name;
+  bool quiet;
 };
 
 // A record named X_Msg stands for the variant X (the record cannot share the
@@ -42,13 +26,13 @@ constexpr std::string_view variantName(std::string_view record) {
   return record;
 }
 
-#define AMBERVANE_MSG_ROW_(tag, Fam, Name, ...) TagRow{tag, MsgFamily::Fam, variantName(#Name)},
-#define AMBERVANE_MSG_FAMILY_ROWS_(Fam) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_ROW_)
+#define AMBERVANE_MSG_ROW_(tag, Fam, Name, ...) TagRow{tag, MsgFamily::Fam, variantName(#Name), MsgTraits<Name>::kQuiet},
+#define AMBERVANE_MSG_FAMILY_ROWS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_ROW_)
 constexpr TagRow kRows[] = {AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_ROWS_)};
 #undef AMBERVANE_MSG_FAMILY_ROWS_
 #undef AMBERVANE_MSG_ROW_
 
-#define AMBERVANE_MSG_FAMILY_NAME_(Fam) #Fam,
+#define AMBERVANE_MSG_FAMILY_NAME_(Fam, ...) #Fam,
 constexpr std::string_view kFamilyNames[] = {"None", AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_NAME_)};
 #undef AMBERVANE_MSG_FAMILY_NAME_
 
@@ -78,35 +62,54 @@ static_assert(std::size(kRows) == kMsgTagCount, "the message table holds 371 var
 static_assert(kIndex.valid, "every tag 1..371 is used by exactly one variant");
 static_assert(std::size(kFamilyNames) == size_t(MsgFamily::Count), "one name per family");
 
-// Families that the dispatch takes as ranges keep their tags together.
-constexpr bool familyWithin(MsgFamily f, std::initializer_list<std::pair<int, int>> ranges) {
-  for (const auto& r : kRows) {
-    if (r.family != f) continue;
-    bool in = false;
-    for (const auto& [lo, hi] : ranges) in = in || (r.tag >= lo && r.tag <= hi);
-    if (!in) return false;
-  }
-  return true;
+// Copying and destroying a family's variant in a message's body: one row
+// per family, so only this file builds every family variant.
+struct BodyOps {
+  void (*copy)(unsigned char* to, const unsigned char* from);
+  void (*destroy)(unsigned char* body);
+};
+template <class V>
+constexpr BodyOps bodyOps() {
+  static_assert(sizeof(V) <= kMsgBodyBytes && alignof(V) <= kMsgBodyAlign, "the body buffer holds every family");
+  return BodyOps{[](unsigned char* to, const unsigned char* from) {
+                   new (to) V(*std::launder(reinterpret_cast<const V*>(from)));
+                 },
+                 [](unsigned char* body) { std::launder(reinterpret_cast<V*>(body))->~V(); }};
 }
-static_assert(familyWithin(MsgFamily::ContextMenu, {{354, 365}}));
-static_assert(familyWithin(MsgFamily::ViewportTools, {{367, 371}}));
-static_assert(familyWithin(MsgFamily::SettingsDialog, {{148, 168}, {227, 234}}));
-static_assert(familyWithin(MsgFamily::Session, {{48, 48}, {61, 69}}));
-static_assert(familyWithin(MsgFamily::ProjectArchive, {{70, 74}}));
-static_assert(familyWithin(MsgFamily::Git, {{173, 182}}));
-static_assert(familyWithin(MsgFamily::TilePaint, {{185, 193}}));
-static_assert(familyWithin(MsgFamily::ProjectSettings, {{92, 101}, {104, 110}, {117, 131}, {316, 328}}));
-static_assert(familyWithin(MsgFamily::SceneSettings, {{1, 4}}));
-static_assert(familyWithin(MsgFamily::AnimEdit, {{329, 346}}));
-static_assert(familyWithin(MsgFamily::CodeTabs, {{49, 60}}));
-static_assert(familyWithin(MsgFamily::Mixer, {{298, 303}}));
-static_assert(familyWithin(MsgFamily::BusEffects, {{304, 308}}));
-static_assert(familyWithin(MsgFamily::MusicLayers, {{309, 311}}));
-static_assert(familyWithin(MsgFamily::Events, {{5, 19}}));
-static_assert(familyWithin(MsgFamily::AddNode, {{235, 240}}));
-static_assert(familyWithin(MsgFamily::WakeUp, {{22, 22}, {139, 139}, {269, 269}}));
+#define AMBERVANE_MSG_FAMILY_OPS_(Fam, ...) bodyOps<Fam##Family>(),
+constexpr BodyOps kBodyOps[] = {BodyOps{nullptr, nullptr}, AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_OPS_)};
+#undef AMBERVANE_MSG_FAMILY_OPS_
+static_assert(std::size(kBodyOps) == size_t(MsgFamily::Count), "one row per family");
+
+void destroyBody(Msg& m) {
+  if (const BodyOps& ops = kBodyOps[size_t(m.family)]; ops.destroy) ops.destroy(m.body);
+  m.tag = 0;
+  m.family = MsgFamily::None;
+}
+
+// Into a message whose body holds nothing.
+void copyBody(Msg& to, const Msg& from) {
+  to.tag = from.tag;
+  to.family = from.family;
+  if (const BodyOps& ops = kBodyOps[size_t(from.family)]; ops.copy) ops.copy(to.body, from.body);
+}
 
 }  // namespace
+
+Msg::Msg(const Msg& o) { copyBody(*this, o); }
+// A move copies: payloads are small, and one copy routine per family keeps
+// this file's compile time down.
+Msg::Msg(Msg&& o) { copyBody(*this, o); }
+Msg& Msg::operator=(const Msg& o) {
+  if (this != &o) {
+    Msg copy(o);
+    destroyBody(*this);
+    copyBody(*this, copy);
+  }
+  return *this;
+}
+Msg& Msg::operator=(Msg&& o) { return *this = static_cast<const Msg&>(o); }
+Msg::~Msg() { destroyBody(*this); }
 
 std::string_view Msg_TagName(uint16_t tag) {
   if (tag < 1 || tag > kMsgTagCount) return {};
@@ -122,6 +125,11 @@ uint16_t Msg_TagFromName(std::string_view name) {
 MsgFamily Msg_TagFamily(uint16_t tag) {
   if (tag < 1 || tag > kMsgTagCount) return MsgFamily::None;
   return kRows[size_t(kIndex.row[tag])].family;
+}
+
+bool Msg_TagQuiet(uint16_t tag) {
+  if (tag < 1 || tag > kMsgTagCount) return false;
+  return kRows[size_t(kIndex.row[tag])].quiet;
 }
 
 std::string_view MsgFamily_Name(MsgFamily f) {

@@ -1,25 +1,32 @@
 // Msg: the editor's one message type. Every variant is a record of its own
 // generated from the message table (msg_table.h); variants are grouped into
-// one std::variant per family, and Msg holds the tag and the family variant.
-// Payloads own their texts, since delayed and worker messages outlive the
-// frame that made them.
+// one std::variant per family, and Msg holds the tag and its family's
+// variant. Payloads own their texts, since delayed and worker messages
+// outlive the frame that made them.
 //
-// This header is heavy (all 371 payload records): include it only where
-// messages are made or read; the state and the views' headers do not need it.
+// The family variants are only named here, never built: Msg keeps its
+// family's variant in a buffer sized for the largest payload, and copies and
+// destroys it through msg.cpp. A file that makes or reads a message builds
+// only that message's family variant, so including this header costs the
+// records' declarations and nothing of the 48 variants.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "editor/archive/project_archive.h"
-#include "editor/store/msg_table.h"
-#include "editor/values/msg_types.h"
 #include "editor/project/node_list.h"
 #include "editor/project/scene_list.h"
+#include "editor/store/msg_table.h"
+#include "editor/values/msg_types.h"
 #include "engine/records/project_records.h"
 #include "orvel/core/input.h"
 
@@ -28,59 +35,119 @@ namespace ambervane_editor {
 inline constexpr int kMsgTagCount = 371;
 
 // Families, numbered from 1 in table order; 0 is the empty message.
-#define AMBERVANE_MSG_FAMILY_ENUM_(Fam) Fam,
+#define AMBERVANE_MSG_FAMILY_ENUM_(Fam, ...) Fam,
 enum class MsgFamily : uint8_t { None, AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_ENUM_) Count };
 #undef AMBERVANE_MSG_FAMILY_ENUM_
 
-// ---- payload records ----
+// ---- payload records and family variants ----
+// AMBERVANE_MSG_RECORDS(ROWS) declares the DEF and QUIET rows' records;
+// AMBERVANE_MSG_VARIANT(Name, ROWS) names the variant of a family's rows.
 #define AMBERVANE_MSG_FIELD_(Type, field) Type field{};
 #define AMBERVANE_MSG_DEF_DEF(Name, ...) \
   struct Name {                          \
     __VA_ARGS__                          \
   };
+#define AMBERVANE_MSG_DEF_QUIET(Name, ...) AMBERVANE_MSG_DEF_DEF(Name, __VA_ARGS__)
 #define AMBERVANE_MSG_DEF_EXT(Name, ...)
 #define AMBERVANE_MSG_STRUCT_(tag, Fam, Name, Kind, ...) AMBERVANE_MSG_DEF_##Kind(Name, __VA_ARGS__)
+#define AMBERVANE_MSG_RECORDS(ROWS) ROWS(AMBERVANE_MSG_STRUCT_)
+#define AMBERVANE_MSG_ALT_(tag, Fam, Name, ...) , Name
+#define AMBERVANE_MSG_VARIANT(Name, ROWS) using Name = std::variant<std::monostate ROWS(AMBERVANE_MSG_ALT_)>;
+
 #define F AMBERVANE_MSG_FIELD_
-#define AMBERVANE_MSG_FAMILY_STRUCTS_(Fam) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_STRUCT_)
+#define AMBERVANE_MSG_FAMILY_STRUCTS_(Fam, ...) AMBERVANE_MSG_RECORDS(AMBERVANE_MSGS_##Fam)
 AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_STRUCTS_)
 #undef F
 #undef AMBERVANE_MSG_FAMILY_STRUCTS_
-#undef AMBERVANE_MSG_STRUCT_
 
-// Tag and family of each payload record.
+// One variant per family (named only; see above).
+#define AMBERVANE_MSG_FAMILY_VARIANT_(Fam, ...) AMBERVANE_MSG_VARIANT(Fam##Family, AMBERVANE_MSGS_##Fam)
+AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_VARIANT_)
+#undef AMBERVANE_MSG_FAMILY_VARIANT_
+
+// Tag, family, family variant and quietness of each payload record.
 template <class T>
 struct MsgTraits;
-#define AMBERVANE_MSG_TRAITS_(tag, Fam, Name, ...)       \
-  template <>                                            \
-  struct MsgTraits<Name> {                               \
-    static constexpr uint16_t kTag = tag;                \
-    static constexpr MsgFamily kFamily = MsgFamily::Fam; \
+#define AMBERVANE_MSG_QUIET_DEF false
+#define AMBERVANE_MSG_QUIET_EXT false
+#define AMBERVANE_MSG_QUIET_QUIET true
+#define AMBERVANE_MSG_TRAITS_(tag, Fam, Name, Kind, ...)         \
+  template <>                                                    \
+  struct MsgTraits<Name> {                                       \
+    static constexpr uint16_t kTag = tag;                        \
+    static constexpr MsgFamily kFamily = MsgFamily::Fam;         \
+    static constexpr bool kQuiet = AMBERVANE_MSG_QUIET_##Kind;   \
+    using Family = Fam##Family;                                  \
   };
-#define AMBERVANE_MSG_FAMILY_TRAITS_(Fam) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_TRAITS_)
+#define AMBERVANE_MSG_FAMILY_TRAITS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_TRAITS_)
 AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_TRAITS_)
 #undef AMBERVANE_MSG_FAMILY_TRAITS_
 #undef AMBERVANE_MSG_TRAITS_
 
-// One variant per family.
-#define AMBERVANE_MSG_ALT_(tag, Fam, Name, ...) , Name
-#define AMBERVANE_MSG_FAMILY_VARIANT_(Fam) \
-  using Fam##Family = std::variant<std::monostate AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_ALT_)>;
-AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_VARIANT_)
-#undef AMBERVANE_MSG_FAMILY_VARIANT_
-#undef AMBERVANE_MSG_ALT_
+// The tag of a message record, by name: kTagOf<Code_Tick>.
+template <class T>
+inline constexpr uint16_t kTagOf = MsgTraits<T>::kTag;
 
-#define AMBERVANE_MSG_FAMILY_ALT_(Fam) , Fam##Family
-using MsgBody = std::variant<std::monostate AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_ALT_)>;
-#undef AMBERVANE_MSG_FAMILY_ALT_
+// The tag of the record a family variant holds (0 when it holds none).
+template <class V>
+struct MsgFamilyTags;
+template <class... T>
+struct MsgFamilyTags<std::variant<std::monostate, T...>> {
+  static constexpr uint16_t tags[] = {0, MsgTraits<T>::kTag...};
+};
+template <class V>
+uint16_t Msg_TagOf(const V& v) {
+  return MsgFamilyTags<V>::tags[v.index()];
+}
 
-// The message: tag 0 and an empty body is the empty message. Copying and
-// destroying are defined once (msg.cpp), not in every file that passes
-// messages around.
+// An overload set of lambdas, one per message of a family.
+template <class... Fn>
+struct overloaded : Fn... {
+  using Fn::operator()...;
+};
+template <class... Fn>
+overloaded(Fn...) -> overloaded<Fn...>;
+
+// Whether the visitor has a case for every record of the family.
+template <class Fn, class V>
+inline constexpr bool kMsgVisitorCovers = false;
+template <class Fn, class... T>
+inline constexpr bool kMsgVisitorCovers<Fn, std::variant<std::monostate, T...>> =
+    (std::is_invocable_v<Fn&, const T&> && ...);
+
+// Visits a family's variant with an overload set that has one case per
+// message (the empty variant gives R{}). A message added to the family
+// without its case in the set is a compile error, never a message that
+// silently does nothing.
+template <class R, class V, class Fn>
+R Msg_Visit(const V& m, Fn visitor) {
+  static_assert(kMsgVisitorCovers<Fn, V>, "a message of this family has no case in its update");
+  return std::visit<R>(overloaded{std::move(visitor), [](std::monostate) { return R(); }}, m);
+}
+
+// The body buffer: room for the largest family variant (its largest record
+// and the variant's index).
+#define AMBERVANE_MSG_SIZE_(tag, Fam, Name, ...) sizeof(Name),
+#define AMBERVANE_MSG_ALIGN_(tag, Fam, Name, ...) alignof(Name),
+#define AMBERVANE_MSG_FAMILY_SIZES_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_SIZE_)
+#define AMBERVANE_MSG_FAMILY_ALIGNS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_ALIGN_)
+inline constexpr size_t kMsgBodyAlign = std::max({alignof(uint64_t), AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_ALIGNS_)});
+inline constexpr size_t kMsgBodyBytes =
+    std::max({size_t(1), AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_SIZES_)}) + kMsgBodyAlign;
+#undef AMBERVANE_MSG_FAMILY_SIZES_
+#undef AMBERVANE_MSG_FAMILY_ALIGNS_
+#undef AMBERVANE_MSG_SIZE_
+#undef AMBERVANE_MSG_ALIGN_
+
+// The message: tag 0 and family None is the empty message. Copying and
+// destroying are defined once (msg.cpp), through the family's variant.
 struct Msg {
   uint16_t tag = 0;
-  MsgBody body;
+  MsgFamily family = MsgFamily::None;
+  // The family's variant, built in place while family is not None.
+  alignas(kMsgBodyAlign) unsigned char body[kMsgBodyBytes];
 
-  Msg();
+  Msg() {}
   Msg(const Msg&);
   Msg(Msg&&);
   Msg& operator=(const Msg&);
@@ -90,20 +157,28 @@ struct Msg {
   bool empty() const { return tag == 0; }
 };
 
+// The family variant a message holds; only for a message of that family.
+template <class V>
+const V& Msg_Body(const Msg& m) {
+  return *std::launder(reinterpret_cast<const V*>(m.body));
+}
+
 template <class T>
 Msg Msg_Make(T payload) {
+  using V = typename MsgTraits<T>::Family;
+  static_assert(sizeof(V) <= kMsgBodyBytes && alignof(V) <= kMsgBodyAlign, "the body buffer holds every family");
   Msg m;
+  new (m.body) V(std::in_place_type<T>, std::move(payload));
   m.tag = MsgTraits<T>::kTag;
-  m.body.template emplace<size_t(MsgTraits<T>::kFamily)>(std::in_place_type<T>, std::move(payload));
+  m.family = MsgTraits<T>::kFamily;
   return m;
 }
 
 // The payload when the message is of that variant, else null.
 template <class T>
 const T* Msg_Get(const Msg& m) {
-  if (m.tag != MsgTraits<T>::kTag) return nullptr;
-  const auto* fam = std::get_if<size_t(MsgTraits<T>::kFamily)>(&m.body);
-  return fam ? std::get_if<T>(fam) : nullptr;
+  if (m.tag != MsgTraits<T>::kTag || m.family != MsgTraits<T>::kFamily) return nullptr;
+  return std::get_if<T>(&Msg_Body<typename MsgTraits<T>::Family>(m));
 }
 template <class T>
 T* Msg_Get(Msg& m) {
@@ -116,5 +191,7 @@ uint16_t Msg_TagFromName(std::string_view name);
 // The family of a tag (None for 0 or an unknown tag).
 MsgFamily Msg_TagFamily(uint16_t tag);
 std::string_view MsgFamily_Name(MsgFamily f);
+// Whether nobody clicks the message (a tick or a worker job's result).
+bool Msg_TagQuiet(uint16_t tag);
 
 }  // namespace ambervane_editor

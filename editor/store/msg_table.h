@@ -1,12 +1,14 @@
 // The editor's message table: every variant of Msg, one row each, grouped by
 // the family that owns it. A row is X(tag, Family, Name, DEF|EXT, F(type,
 // field)...): DEF rows get their payload record generated from the row, EXT
-// rows name a record their owner already declares with the same fields.
-// Tags are fixed numbers that the dispatch and the change classification test
-// (often as ranges); msg.cpp checks at compile time that 1..371 are each used
-// once. The record of the variant `Action` is Action_Msg, since the action
+// rows name a record their owner already declares with the same fields, and
+// QUIET rows are DEF rows of messages nobody clicks (periodic ticks and the
+// results of worker jobs): a tool that is not built takes them silently.
+// Tags are fixed numbers (saved scripts and logs name them); code names a
+// tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
+// checks at compile time that 1..371 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
-// "Action". Include this only where the whole union is needed (msg.h).
+// "Action". Include this only through msg.h.
 #pragma once
 
 #define AMBERVANE_MSGS_ContextMenu(X)                                                                          \
@@ -81,9 +83,9 @@
 
 #define AMBERVANE_MSGS_Git(X)                                                        \
   X(173, Git, Git_Refresh_Requested, DEF)                                            \
-  X(174, Git, Git_Snapshot_Read, DEF, F(GitSnapshot, snapshot))                      \
+  X(174, Git, Git_Snapshot_Read, QUIET, F(GitSnapshot, snapshot))                      \
   X(175, Git, Git_Op_Requested, DEF, F(GitOp, op) F(std::string, arg))               \
-  X(176, Git, Git_Op_Finished, DEF, F(GitOp, op) F(bool, ok) F(std::string, output)) \
+  X(176, Git, Git_Op_Finished, QUIET, F(GitOp, op) F(bool, ok) F(std::string, output)) \
   X(177, Git, Git_Message_Changed, DEF, F(std::string, value))                       \
   X(178, Git, Git_Diff_Requested, DEF, F(std::string, value))                        \
   X(179, Git, Git_Diff_Read, DEF, F(std::string, path) F(std::string, text))         \
@@ -122,8 +124,8 @@
     F(TimelineOp, op) F(std::string, text) F(std::string, path) F(float, number) F(bool, flag))      \
   X(219, Timeline, Timeline_View, DEF,                                                               \
     F(TimelineViewOp, op) F(std::string, text) F(float, number) F(int64_t, index) F(int64_t, other)) \
-  X(220, Timeline, Timeline_Tick, DEF)                                                               \
-  X(221, Timeline, Timeline_Tick_Requested, DEF)                                                     \
+  X(220, Timeline, Timeline_Tick, QUIET)                                                               \
+  X(221, Timeline, Timeline_Tick_Requested, QUIET)                                                     \
   X(366, Timeline, Timeline_Key_Here, DEF, F(float, value))
 
 #define AMBERVANE_MSGS_UIEdit(X) \
@@ -149,7 +151,7 @@
   X(245, AssetImport, Asset_MSDF_Changed, DEF, F(int64_t, index) F(bool, on))                           \
   X(246, AssetImport, Font_MSDF_Make_Requested, DEF, F(int64_t, value))                                 \
   X(247, AssetImport, Audio_Convert_Requested, DEF, F(int64_t, value))                                  \
-  X(248, AssetImport, Audio_Converted, DEF,                                                             \
+  X(248, AssetImport, Audio_Converted, QUIET,                                                             \
     F(int64_t, index) F(std::string, source) F(std::string, output) F(std::string, problem))
 
 #define AMBERVANE_MSGS_AtlasEdit(X)                                                \
@@ -175,7 +177,7 @@
   X(261, DialogueEdit, Dialogue_Created, DEF)
 
 #define AMBERVANE_MSGS_Plugins(X)                                                                       \
-  X(263, Plugins, Plugins_Tick, DEF)                                                                    \
+  X(263, Plugins, Plugins_Tick, QUIET)                                                                    \
   X(264, Plugins, Plugin_Command_Run, DEF, F(int64_t, plugin) F(int64_t, command))                      \
   X(265, Plugins, Plugin_Row_Changed, DEF,                                                              \
     F(int64_t, plugin) F(int64_t, inspector) F(int64_t, node) F(std::string, id) F(std::string, value)) \
@@ -304,8 +306,8 @@
   X(342, AnimEdit, Anim_Autoplay_Set, DEF)                                        \
   X(343, AnimEdit, Anim_Frame_Clicked, DEF, F(int64_t, frame) F(bool, end))       \
   X(344, AnimEdit, Anim_Playback_Toggled, DEF)                                    \
-  X(345, AnimEdit, Anim_Tick, DEF)                                                \
-  X(346, AnimEdit, Anim_Tick_Requested, DEF)
+  X(345, AnimEdit, Anim_Tick, QUIET)                                                \
+  X(346, AnimEdit, Anim_Tick_Requested, QUIET)
 
 #define AMBERVANE_MSGS_CodeTabs(X)                                                                                     \
   X(49, CodeTabs, Code_Tab_Selected, DEF, F(int64_t, value))                                                           \
@@ -313,12 +315,12 @@
   X(51, CodeTabs, Code_Close_Chosen, DEF, F(ConfirmChoice, value))                                                     \
   X(52, CodeTabs, Code_Open_Requested, DEF, F(std::string, path) F(int64_t, line) F(int64_t, character))               \
   X(53, CodeTabs, Code_Save_Requested, DEF)                                                                            \
-  X(54, CodeTabs, Code_Tick_Requested, DEF, F(float, seconds))                                                         \
+  X(54, CodeTabs, Code_Tick_Requested, QUIET, F(float, seconds))                                                         \
   X(55, CodeTabs, Code_Reloaded, DEF, F(std::string, path))                                                            \
   X(56, CodeTabs, Code_Disk_Chosen, DEF, F(bool, value))                                                               \
   X(57, CodeTabs, Code_Dialog_Requested, DEF, F(CodeDialog, value))                                                    \
   X(58, CodeTabs, Code_Dialog_Picked, DEF, F(std::string, path) F(bool, cancelled) F(std::vector<std::string>, paths)) \
-  X(59, CodeTabs, Code_Tick, DEF)                                                                                      \
+  X(59, CodeTabs, Code_Tick, QUIET)                                                                                      \
   X(60, CodeTabs, Code_Focused, DEF)
 
 #define AMBERVANE_MSGS_Mixer(X)                                             \
@@ -345,12 +347,12 @@
 
 #define AMBERVANE_MSGS_Workspace(X)                                                                \
   X(20, Workspace, Action_Msg, DEF, F(Action, value))                                              \
-  X(21, Workspace, Play_Tick, DEF)                                                                 \
+  X(21, Workspace, Play_Tick, QUIET)                                                                 \
   X(35, Workspace, Browser_Tree_Resized, DEF, F(float, value))                                     \
   X(75, Workspace, Quit_Without_Asking, DEF)                                                       \
   X(89, Workspace, Scene_Action, DEF, F(SceneOp, op) F(int64_t, scene))                            \
   X(132, Workspace, Export_Requested, DEF, F(ExportTargetSet, value))                              \
-  X(133, Workspace, Export_Tick, DEF)                                                              \
+  X(133, Workspace, Export_Tick, QUIET)                                                              \
   X(140, Workspace, About_Closed, DEF)                                                             \
   X(141, Workspace, Manual_Opened, DEF, F(std::string, value))                                     \
   X(142, Workspace, About_Link_Opened, DEF, F(std::string, value))                                 \
@@ -379,8 +381,8 @@
     F(DragMode, mode) F(int64_t, node) F(Vec2, mouse) F(bool, additive) F(bool, duplicate)) \
   X(27, Viewport, Viewport_Drag_Move, DEF, F(Vec2, mouse) F(bool, constrain))               \
   X(28, Viewport, Viewport_Drag_End, DEF)                                                   \
-  X(29, Viewport, Viewport_Tick, DEF)                                                       \
-  X(30, Viewport, Viewport_Tick_Requested, DEF)                                             \
+  X(29, Viewport, Viewport_Tick, QUIET)                                                       \
+  X(30, Viewport, Viewport_Tick_Requested, QUIET)                                             \
   X(143, Viewport, Viewport_Content_Measured, DEF, F(Float4, value))
 
 #define AMBERVANE_MSGS_ViewportTools(X)                                   \
@@ -502,56 +504,73 @@
   X(240, AddNode, Add_Node_Cancelled, DEF)
 
 #define AMBERVANE_MSGS_WakeUp(X)       \
-  X(22, WakeUp, Script_Tick, DEF)      \
-  X(139, WakeUp, Frame_Requested, DEF) \
-  X(269, WakeUp, Preview_Tick, DEF)
+  X(22, WakeUp, Script_Tick, QUIET)      \
+  X(139, WakeUp, Frame_Requested, QUIET) \
+  X(269, WakeUp, Preview_Tick, QUIET)
 
-#define AMBERVANE_MSG_FAMILIES(F) \
-  F(ContextMenu)                  \
-  F(SettingsDialog)               \
-  F(Session)                      \
-  F(ProjectArchive)               \
-  F(Git)                          \
-  F(LDtkEdit)                     \
-  F(AsepriteEdit)                 \
-  F(TileMapEdit)                  \
-  F(TilePaint)                    \
-  F(Timeline)                     \
-  F(UIEdit)                       \
-  F(LightEdit)                    \
-  F(TouchEdit)                    \
-  F(NodeScripts)                  \
-  F(AssetImport)                  \
-  F(AtlasEdit)                    \
-  F(SkeletonEdit)                 \
-  F(DialogueEdit)                 \
-  F(Plugins)                      \
-  F(DialogueBoxEdit)              \
-  F(LineEdit)                     \
-  F(ShaderEdit)                   \
-  F(NavEdit)                      \
-  F(Live)                         \
-  F(States)                       \
-  F(CameraTools)                  \
-  F(SceneFlowEdit)                \
-  F(ThemeEdit)                    \
-  F(MaterialEdit)                 \
-  F(TraceEdit)                    \
-  F(ProjectSettings)              \
-  F(SceneSettings)                \
-  F(AnimEdit)                     \
-  F(CodeTabs)                     \
-  F(Mixer)                        \
-  F(BusEffects)                   \
-  F(MusicLayers)                  \
-  F(Workspace)                    \
-  F(Viewport)                     \
-  F(ViewportTools)                \
-  F(Tree)                         \
-  F(Inspector)                    \
-  F(Browser)                      \
-  F(Events)                       \
-  F(Scripts)                      \
-  F(Components)                   \
-  F(AddNode)                      \
-  F(WakeUp)
+// The families, in table order (MsgFamily numbers them from 1). A row is
+// F(Family, Handler, Returns, What, Undo):
+//   Handler  TOOL         the family's update (<Family>_Update) is written in
+//                         its tool's folder and visits the family's variant;
+//            PLACEHOLDER  the tool is not built yet: a generated update writes
+//                         "<What> is not built yet (<message>)";
+//            NONE         the messages change nothing (wake-ups).
+//   Returns  CMD when the update returns a command, NO_CMD when it does not.
+//   What     how the console names the tool, or the part of it, that is not
+//            built yet.
+//   Undo     the widest part of the state a message of the family may record
+//            an undo step for: UNDO_NONE, UNDO_NODE, UNDO_SCENE or
+//            UNDO_PROJECT. Every family but UNDO_NONE ones gives its
+//            classification (<Family>_Classify) beside its update.
+// Dispatch, the handlers' declarations, the placeholders and the handler
+// count are generated from these rows (store/tool_handlers.h,
+// shell/dispatch.cpp, shell/tool_placeholders.cpp).
+#define AMBERVANE_MSG_FAMILIES(F)                                                                    \
+  F(ContextMenu,     TOOL,        NO_CMD, "The context menu's command",               UNDO_SCENE)    \
+  F(SettingsDialog,  PLACEHOLDER, CMD,    "The settings dialog",                      UNDO_NONE)     \
+  F(Session,         TOOL,        CMD,    "Opening, creating and switching projects", UNDO_NONE)     \
+  F(ProjectArchive,  TOOL,        CMD,    "Project archives",                         UNDO_NONE)     \
+  F(Git,             TOOL,        NO_CMD, "The Git tab",                              UNDO_NONE)     \
+  F(LDtkEdit,        PLACEHOLDER, CMD,    "LDtk levels",                              UNDO_SCENE)    \
+  F(AsepriteEdit,    PLACEHOLDER, CMD,    "Aseprite files",                           UNDO_NODE)     \
+  F(TileMapEdit,     PLACEHOLDER, CMD,    "Tile map settings",                        UNDO_NODE)     \
+  F(TilePaint,       PLACEHOLDER, NO_CMD, "Tile painting",                            UNDO_NODE)     \
+  F(Timeline,        PLACEHOLDER, CMD,    "The timeline",                             UNDO_NODE)     \
+  F(UIEdit,          PLACEHOLDER, NO_CMD, "UI control settings",                      UNDO_NODE)     \
+  F(LightEdit,       PLACEHOLDER, NO_CMD, "Light settings",                           UNDO_PROJECT)  \
+  F(TouchEdit,       PLACEHOLDER, NO_CMD, "Touch control settings",                   UNDO_NODE)     \
+  F(NodeScripts,     PLACEHOLDER, CMD,    "Node scripts",                             UNDO_NODE)     \
+  F(AssetImport,     PLACEHOLDER, CMD,    "Asset import options",                     UNDO_NONE)     \
+  F(AtlasEdit,       PLACEHOLDER, NO_CMD, "The atlas editor",                         UNDO_NONE)     \
+  F(SkeletonEdit,    PLACEHOLDER, NO_CMD, "The skeleton editor",                      UNDO_SCENE)    \
+  F(DialogueEdit,    PLACEHOLDER, NO_CMD, "The dialogue editor",                      UNDO_PROJECT)  \
+  F(Plugins,         PLACEHOLDER, CMD,    "Editor plugins",                           UNDO_PROJECT)  \
+  F(DialogueBoxEdit, PLACEHOLDER, NO_CMD, "Dialogue box settings",                    UNDO_NODE)     \
+  F(LineEdit,        PLACEHOLDER, NO_CMD, "Line settings",                            UNDO_NODE)     \
+  F(ShaderEdit,      PLACEHOLDER, CMD,    "The shader editor",                        UNDO_NODE)     \
+  F(NavEdit,         PLACEHOLDER, NO_CMD, "Navigation settings",                      UNDO_NODE)     \
+  F(Live,            PLACEHOLDER, NO_CMD, "Live game inspection",                     UNDO_NONE)     \
+  F(States,          PLACEHOLDER, NO_CMD, "The state-machine editor",                 UNDO_NODE)     \
+  F(CameraTools,     PLACEHOLDER, NO_CMD, "Camera tool settings",                     UNDO_NODE)     \
+  F(SceneFlowEdit,   TOOL,        NO_CMD, "Scene transitions",                        UNDO_NONE)     \
+  F(ThemeEdit,       PLACEHOLDER, NO_CMD, "The UI theme editor",                      UNDO_PROJECT)  \
+  F(MaterialEdit,    TOOL,        NO_CMD, "The physics material editor",              UNDO_PROJECT)  \
+  F(TraceEdit,       PLACEHOLDER, NO_CMD, "Collision tracing",                        UNDO_SCENE)    \
+  F(ProjectSettings, PLACEHOLDER, CMD,    "The project settings dialog",              UNDO_PROJECT)  \
+  F(SceneSettings,   TOOL,        NO_CMD, "Scene settings",                           UNDO_PROJECT)  \
+  F(AnimEdit,        PLACEHOLDER, CMD,    "The animation editor",                     UNDO_NONE)     \
+  F(CodeTabs,        PLACEHOLDER, CMD,    "The code editor",                          UNDO_NONE)     \
+  F(Mixer,           PLACEHOLDER, NO_CMD, "The audio mixer",                          UNDO_PROJECT)  \
+  F(BusEffects,      PLACEHOLDER, NO_CMD, "Bus effects",                              UNDO_PROJECT)  \
+  F(MusicLayers,     PLACEHOLDER, NO_CMD, "Music layers",                             UNDO_NODE)     \
+  F(Workspace,       TOOL,        CMD,    "This part of the workspace",               UNDO_PROJECT)  \
+  F(Viewport,        TOOL,        CMD,    "This part of the viewport",                UNDO_SCENE)    \
+  F(ViewportTools,   TOOL,        NO_CMD, "Guides and alignment",                     UNDO_SCENE)    \
+  F(Tree,            TOOL,        NO_CMD, "This part of the scene tree",              UNDO_PROJECT)  \
+  F(Inspector,       TOOL,        NO_CMD, "This part of the inspector",               UNDO_SCENE)    \
+  F(Browser,         TOOL,        NO_CMD, "The asset browser",                        UNDO_SCENE)    \
+  F(Events,          PLACEHOLDER, NO_CMD, "Node events and listeners",                UNDO_NODE)     \
+  F(Scripts,         TOOL,        NO_CMD, "Scripts and data resources",               UNDO_PROJECT)  \
+  F(Components,      TOOL,        NO_CMD, "Components",                               UNDO_SCENE)    \
+  F(AddNode,         TOOL,        NO_CMD, "The Add Node dialog",                      UNDO_SCENE)    \
+  F(WakeUp,          NONE,        NO_CMD, "",                                         UNDO_NONE)

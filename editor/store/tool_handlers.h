@@ -1,53 +1,46 @@
-// The tool handlers of the dispatch chain. Each tool that is not built yet
-// has a placeholder here that takes its family's messages and writes one
-// console line saying so; the tool's own module replaces its placeholder.
+// The families' updates and undo classifications, declared from the message
+// table's family rows (msg_table.h): a TOOL family's update is written in its
+// tool's folder, a PLACEHOLDER family's is generated (shell/
+// tool_placeholders.cpp), and every family whose undo scope is not
+// UNDO_NONE gives its classification beside its update.
 #pragma once
 
+#include "editor/store/undo_class.h"
 #include "editor/store/update.h"
 
 namespace ambervane_editor {
 
-#define AMBERVANE_TOOL_HANDLERS(X)                                                                                    \
-  X(ContextMenu_Update, "Context menus")                                                                              \
-  X(ViewportTools_Update, "Guides and alignment")                                                                     \
-  X(SettingsDialog_Update, "The settings dialog")                                                                     \
-  X(Session_Update, "Opening, creating and switching projects") X(ProjectArchive_Update, "Project archives")          \
-      X(Git_Update, "The Git tab") X(LDtkEdit_Update, "LDtk levels") X(AsepriteEdit_Update, "Aseprite files")         \
-          X(TileMapEdit_Update, "Tile map settings") X(TilePaint_Update, "Tile painting")                             \
-              X(Timeline_Update, "The timeline") X(UIEdit_Update, "UI control settings")                              \
-                  X(LightEdit_Update, "Light settings") X(TouchEdit_Update, "Touch control settings")                 \
-                      X(NodeScripts_Update, "Node scripts") X(AssetImport_Update, "Asset import options") X(          \
-                          AtlasEdit_Update, "The atlas editor") X(SkeletonEdit_Update, "The skeleton editor")         \
-                          X(DialogueEdit_Update, "The dialogue editor") X(Plugins_Update, "Editor plugins") X(        \
-                              DialogueBoxEdit_Update, "Dialogue box settings") X(LineEdit_Update, "Line settings")    \
-                              X(ShaderEdit_Update, "The shader editor") X(NavEdit_Update, "Navigation settings")      \
-                                  X(Live_Update, "Live game inspection") X(States_Update, "The state-machine editor") \
-                                      X(CameraTools_Update, "Camera tool settings")                                   \
-                                          X(SceneFlowEdit_Update, "Scene transitions")                                \
-                                              X(ThemeEdit_Update, "The UI theme editor")                              \
-                                                  X(MaterialEdit_Update, "The physics material editor")               \
-                                                      X(TraceEdit_Update, "Collision tracing")                        \
-                                                          X(ProjectSettings_Update, "The project settings dialog")    \
-                                                              X(SceneSettings_Update, "Scene settings")               \
-                                                                  X(AnimEdit_Update, "The animation editor")          \
-                                                                      X(CodeTabs_Update, "The code editor")           \
-                                                                          X(Mixer_Update, "The audio mixer")          \
-                                                                              X(BusEffects_Update, "Bus effects") X(  \
-                                                                                  MusicLayers_Update, "Music layers")
+#define AMBERVANE_UPDATE_DECL_CMD(Fam) Command Fam##_Update(State& s, const Fam##Family& m);
+#define AMBERVANE_UPDATE_DECL_NO_CMD(Fam) void Fam##_Update(State& s, const Fam##Family& m);
+#define AMBERVANE_UPDATE_DECL_TOOL(Fam, Returns) AMBERVANE_UPDATE_DECL_##Returns(Fam)
+#define AMBERVANE_UPDATE_DECL_PLACEHOLDER(Fam, Returns) AMBERVANE_UPDATE_DECL_##Returns(Fam)
+#define AMBERVANE_UPDATE_DECL_NONE(Fam, Returns)
+#define AMBERVANE_UPDATE_DECL_(Fam, Handler, Returns, What, Undo) AMBERVANE_UPDATE_DECL_##Handler(Fam, Returns)
+AMBERVANE_MSG_FAMILIES(AMBERVANE_UPDATE_DECL_)
+#undef AMBERVANE_UPDATE_DECL_
 
-#define AMBERVANE_DECLARE_TOOL_HANDLER_(name, what) bool name(State& s, const Msg& m, Command& cmd);
-AMBERVANE_TOOL_HANDLERS(AMBERVANE_DECLARE_TOOL_HANDLER_)
-#undef AMBERVANE_DECLARE_TOOL_HANDLER_
+#define AMBERVANE_CLASSIFY_DECL_UNDO(Fam) ChangeClass Fam##_Classify(const UndoFrame& f, const Fam##Family& m);
+#define AMBERVANE_CLASSIFY_DECL_UNDO_NONE(Fam)
+#define AMBERVANE_CLASSIFY_DECL_UNDO_NODE(Fam) AMBERVANE_CLASSIFY_DECL_UNDO(Fam)
+#define AMBERVANE_CLASSIFY_DECL_UNDO_SCENE(Fam) AMBERVANE_CLASSIFY_DECL_UNDO(Fam)
+#define AMBERVANE_CLASSIFY_DECL_UNDO_PROJECT(Fam) AMBERVANE_CLASSIFY_DECL_UNDO(Fam)
+#define AMBERVANE_CLASSIFY_DECL_(Fam, Handler, Returns, What, Undo) AMBERVANE_CLASSIFY_DECL_##Undo(Fam)
+AMBERVANE_MSG_FAMILIES(AMBERVANE_CLASSIFY_DECL_)
+#undef AMBERVANE_CLASSIFY_DECL_
 
-// The updates of the families the editor's own folders handle.
-Command Workspace_Update(State& s, const Msg& m);
-Command Tree_Update(State& s, const Msg& m);
-Command Browser_Update(State& s, const Msg& m);
-Command AddNode_Update(State& s, const Msg& m);
+// How the console names each family's tool while it, or a part of it, is
+// not built (the family row's What).
+#define AMBERVANE_FAMILY_WHAT_(Fam, Handler, Returns, Text, Undo) inline constexpr const char* k##Fam##What = Text;
+AMBERVANE_MSG_FAMILIES(AMBERVANE_FAMILY_WHAT_)
+#undef AMBERVANE_FAMILY_WHAT_
 
 // Writes "<what> is not built yet (<variant>)" once for a message a user
-// triggered (ticks and worker results pass silently); returns true, so the
-// message counts as taken.
-bool Tool_NotBuilt(State& s, const Msg& m, const char* what);
+// triggered (QUIET messages, ticks and worker results, pass silently).
+void Tool_NotBuilt(State& s, uint16_t tag, const char* what);
+template <class T>
+  requires requires { MsgTraits<T>::kTag; }
+void Tool_NotBuilt(State& s, const T&, const char* what) {
+  Tool_NotBuilt(s, kTagOf<T>, what);
+}
 
 }  // namespace ambervane_editor

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "engine/records/enum_names.h"
 
@@ -92,5 +94,65 @@ std::string labelf(const char* f, const A&... a) {
   out.resize(size_t(n));
   return out;
 }
+
+// The frame of one classification: the state before the message, its
+// current scene, the primary node and its name. Classifications read only.
+struct UndoFrame {
+  const State& s;
+  const SceneDef* scene = nullptr;
+  int64_t S = 0;
+  int64_t P = -1;  // -1: no valid primary node
+  std::string N;   // P's name
+  // many(N), made only for the labels that use it.
+  std::string M() const { return many(s, N); }
+  // N as a C string, for labelf.
+  const char* n() const { return N.c_str(); }
+
+  ChangeClass node(int64_t index, std::string label, uint64_t key = 0, bool continuing = false) const {
+    return ChangeClass{ChangeKind::Node, index, std::move(label), key, continuing};
+  }
+  ChangeClass nodeP(std::string label, uint64_t key = 0, bool continuing = false) const {
+    if (P < 0) return {};
+    return node(P, std::move(label), key, continuing);
+  }
+  ChangeClass sceneKind(std::string label, uint64_t key = 0, bool continuing = false) const {
+    return ChangeClass{ChangeKind::Scene, 0, std::move(label), key, continuing};
+  }
+  ChangeClass project(std::string label, uint64_t key = 0) const {
+    return ChangeClass{ChangeKind::Project, 0, std::move(label), key, false};
+  }
+  std::string nodeName(int64_t i) const {
+    return scene && i >= 0 && i < int64_t(scene->nodes.size()) ? scene->nodes[size_t(i)].name : std::string();
+  }
+  bool validNode(int64_t i) const { return scene && i >= 0 && i < int64_t(scene->nodes.size()); }
+};
+
+// A node setting whose merge key exists only for some fields (the ones
+// typed or dragged in small steps).
+template <class E>
+ChangeClass UndoFrame_KeyedSetting(const UndoFrame& f, const char* label, const char* word, E field,
+                                   std::initializer_list<E> keyed) {
+  uint64_t key = 0;
+  for (E k : keyed)
+    if (k == field) key = History_Key(word, field, f.S, f.P);
+  return f.nodeP(labelf(label, enumText(field).c_str(), f.n()), key);
+}
+
+// The change class of a family's message: the overload set's case, or no
+// undo step for a message it has no case for.
+template <class V, class Fn>
+ChangeClass Undo_Visit(const V& m, Fn visitor) {
+  return std::visit<ChangeClass>(overloaded{std::move(visitor), [](const auto&) { return ChangeClass{}; }}, m);
+}
+
+// A change of a scene's settings: a project step named for the scene.
+ChangeClass UndoFrame_SceneSettings(const UndoFrame& f, int64_t scene, const char* word);
+
+// The Animator node the timeline edits, or -1.
+int64_t Timeline_Animator(const State& s);
+// The StateMachine node the state-machine editor edits, or -1.
+int64_t States_Machine(const State& s);
+// The last element of a path, "." for an empty one.
+std::string Path_LastElement(std::string_view path);
 
 }  // namespace ambervane_editor

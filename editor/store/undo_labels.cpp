@@ -2,6 +2,7 @@
 #include "editor/store/undo_class.h"
 
 #include "editor/project/xml_writer.h"
+#include "editor/store/selection.h"
 
 namespace ambervane_editor {
 
@@ -97,6 +98,40 @@ std::string timelineOpLabel(TimelineOp op) {
     case T::Key_Ease: return "Change a key's curve";
   }
   return "Change";
+}
+
+ChangeClass UndoFrame_SceneSettings(const UndoFrame& f, int64_t scene, const char* word) {
+  const auto& scenes = f.s.project.scenes;
+  if (scene < 0 || scene >= int64_t(scenes.size())) return {};
+  return f.project(labelf("Change the %s of %s", word, c(scenes[size_t(scene)].name)),
+                   History_Key("scene-settings", word, scene));
+}
+
+namespace {
+
+// The node index when it names a node of the current scene of that kind, else -1.
+int64_t validOfKind(const State& s, int64_t sceneIndex, int64_t node, ambervane::SceneNodeKind kind) {
+  if (sceneIndex != s.currentScene) return -1;
+  const SceneDef* sc = State_CurrentScene(s);
+  if (!sc || node < 0 || node >= int64_t(sc->nodes.size())) return -1;
+  return sc->nodes[size_t(node)].kind == kind ? node : -1;
+}
+
+}  // namespace
+
+int64_t Timeline_Animator(const State& s) {
+  return validOfKind(s, s.timelineScene, s.timelineNode, ambervane::SceneNodeKind::Animator);
+}
+
+int64_t States_Machine(const State& s) {
+  return validOfKind(s, s.smScene, s.smNode, ambervane::SceneNodeKind::StateMachine);
+}
+
+std::string Path_LastElement(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path.empty()) return ".";
+  size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace ambervane_editor

@@ -9,6 +9,7 @@
 
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
+#include "editor/store/tool_handlers.h"
 #include "editor/project/node_ops.h"
 #include "editor/viewport/preview.h"
 #include "editor/viewport/viewport_math.h"
@@ -155,40 +156,92 @@ Command nextViewportTick(ViewportState& v, int64_t now) {
   return orvel::cmd_delay(Msg_Make(Viewport_Tick{}), seconds);
 }
 
-Command Viewport_Apply(State& s, const Msg& m) {
+Command Viewport_Update(State& s, const ViewportFamily& m) {
   ViewportState& v = s.viewport;
-  if (const auto* x = Msg_Get<Viewport_Measured>(m)) {
-    v.size = x->value;
-    if (v.zoom == 0) Viewport_FitGame(v, s.project.gameSize, 1);
-  } else if (const auto* x = Msg_Get<Viewport_Panned>(m)) {
-    float z = Viewport_DivZoom(v.zoom);
-    v.pan = {v.pan.x - x->value.x / z, v.pan.y - x->value.y / z};
-  } else if (const auto* x = Msg_Get<Viewport_Zoomed>(m)) {
-    Viewport_ZoomAbout(v, x->factor, x->anchor);
-  } else if (const auto* x = Msg_Get<Viewport_Content_Measured>(m)) {
-    if (v.componentScene && v.size.x > 0) {
-      v.componentScene = false;
-      Viewport_FitRect(v, {x->value[0], x->value[1]}, {x->value[2], x->value[3]});
-    }
-  } else if (const auto* x = Msg_Get<Viewport_Drag_Begin>(m)) {
-    dragBegin(s, *x);
-  } else if (const auto* x = Msg_Get<Viewport_Drag_Move>(m)) {
-    dragMove(s, *x);
-  } else if (Msg_Get<Viewport_Drag_End>(m)) {
-    dragEnd(s);
-  } else if (Msg_Get<Viewport_Tick_Requested>(m)) {
-    if (v.tickScheduled) return {};
-    v.tickScheduled = true;
-    int64_t now = Viewport_NowNs();
-    v.tickDeadline = now;
-    return nextViewportTick(v, now);
-  } else if (Msg_Get<Viewport_Tick>(m)) {
-    v.ticks += 1;
-    if (v.animate && preview.animating && SDL_GetKeyboardFocus() != nullptr)
-      return nextViewportTick(v, Viewport_NowNs());
-    v.tickScheduled = false;
-  }
-  return {};
+  return Msg_Visit<Command>(
+      m, overloaded{
+             [&](const Viewport_Measured& x) -> Command {
+               v.size = x.value;
+               if (v.zoom == 0) Viewport_FitGame(v, s.project.gameSize, 1);
+               return {};
+             },
+             [&](const Viewport_Panned& x) -> Command {
+               float z = Viewport_DivZoom(v.zoom);
+               v.pan = {v.pan.x - x.value.x / z, v.pan.y - x.value.y / z};
+               return {};
+             },
+             [&](const Viewport_Zoomed& x) -> Command {
+               Viewport_ZoomAbout(v, x.factor, x.anchor);
+               return {};
+             },
+             [&](const Viewport_Content_Measured& x) -> Command {
+               if (v.componentScene && v.size.x > 0) {
+                 v.componentScene = false;
+                 Viewport_FitRect(v, {x.value[0], x.value[1]}, {x.value[2], x.value[3]});
+               }
+               return {};
+             },
+             [&](const Viewport_Drag_Begin& x) -> Command {
+               dragBegin(s, x);
+               return {};
+             },
+             [&](const Viewport_Drag_Move& x) -> Command {
+               dragMove(s, x);
+               return {};
+             },
+             [&](const Viewport_Drag_End&) -> Command {
+               dragEnd(s);
+               return {};
+             },
+             [&](const Viewport_Tick_Requested&) -> Command {
+               if (v.tickScheduled) return {};
+               v.tickScheduled = true;
+               int64_t now = Viewport_NowNs();
+               v.tickDeadline = now;
+               return nextViewportTick(v, now);
+             },
+             [&](const Viewport_Tick&) -> Command {
+               v.ticks += 1;
+               if (v.animate && preview.animating && SDL_GetKeyboardFocus() != nullptr)
+                 return nextViewportTick(v, Viewport_NowNs());
+               v.tickScheduled = false;
+               return {};
+             },
+         });
+}
+
+namespace {
+
+// A drag step of the viewport: one step per gesture, merged without a time
+// limit while the gesture goes on.
+ChangeClass dragClass(const UndoFrame& f) {
+  const State& s = f.s;
+  const ViewportDrag& d = s.viewport.drag;
+  if (!f.validNode(d.node)) return {};
+  if (d.mode == DragMode::None || d.mode == DragMode::Pan || d.mode == DragMode::Box || d.mode == DragMode::Zoom_Box)
+    return {};
+  uint64_t key = History_Key("drag", s.dragSerial);
+  std::string name = f.nodeName(d.node);
+  bool inSelection = false;
+  for (int64_t i : s.selection) inSelection = inSelection || i == d.node;
+  if (s.selection.size() >= 2 && inSelection)
+    return f.sceneKind(labelf("%s %d nodes", enumText(d.mode).c_str(), int(s.selection.size())), key, true);
+  if (d.duplicated) return f.sceneKind(labelf("Duplicate and move %s", many(s, name).c_str()), key, true);
+  return f.node(d.node, labelf("%s %s", enumText(d.mode).c_str(), name.c_str()), key, true);
+}
+
+}  // namespace
+
+ChangeClass Viewport_Classify(const UndoFrame& f, const ViewportFamily& m) {
+  const State& s = f.s;
+  return Undo_Visit(m, overloaded{
+                           [&](const Viewport_Drag_Begin& x) {
+                             if (!x.duplicate || !f.validNode(x.node)) return ChangeClass{};
+                             return f.sceneKind(labelf("Duplicate and move %s", many(s, f.nodeName(x.node)).c_str()),
+                                                History_Key("drag", s.dragSerial + 1), true);
+                           },
+                           [&](const Viewport_Drag_Move&) { return dragClass(f); },
+                       });
 }
 
 }  // namespace ambervane_editor

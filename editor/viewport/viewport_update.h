@@ -6,8 +6,6 @@
 
 namespace ambervane_editor {
 
-// Handles a message of the Viewport family.
-Command Viewport_Apply(State& s, const Msg& m);
 
 // The command that delivers the next Viewport_Tick on a fixed 33,333,333 ns
 // grid of the raw monotonic clock (re-anchored after a late tick).

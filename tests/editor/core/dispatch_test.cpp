@@ -1,6 +1,6 @@
-// The message table and dispatch: every tag has exactly one owner, the
-// handler chain's documented tags agree with the table's families, and
-// messages own their payloads.
+// The message table and dispatch: every tag has exactly one owner, the one
+// its family's row names, and messages own their payloads.
+#include <algorithm>
 #include <set>
 
 #include "editor/shell/dispatch.h"
@@ -39,45 +39,59 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
   EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
 }
 
-// Each tag: the handlers whose documented ranges hold it, plus the own
-// switch when its list holds it. Exactly one owner, and the same one the
-// dispatch table (built from the message families) picks.
+// Each tag: the handler whose family holds it. Exactly one handler per tag
+// (none for the wake-ups), named for its family, and the tag's owner is
+// that handler: the table, not a list kept by hand, decides.
 TEST(Dispatch, EveryTagHasExactlyOneOwner) {
-  const auto& chain = Dispatch_Chain();
-  ASSERT_EQ(chain.size(), 38u);
-  EXPECT_EQ(chain[0].name, "ContextMenu_Update");
-  EXPECT_EQ(chain[1].name, "ViewportTools_Update");
-  EXPECT_EQ(chain[37].name, "MusicLayers_Update");
-  auto [own, ownCount] = Dispatch_OwnTags();
+  const auto& handlers = Dispatch_Handlers();
+  ASSERT_EQ(handlers.size(), size_t(kHandlerCount));
+  // Every family but the wake-ups has an update.
+  EXPECT_EQ(kHandlerCount, int(MsgFamily::Count) - 2);
+  struct Case {
+    const char* what;
+    MsgFamily family;
+    const char* name;
+    HandlerKind kind;
+  } cases[] = {
+      {"context menus, built", MsgFamily::ContextMenu, "ContextMenu_Update", HandlerKind::Tool},
+      {"guides and alignment, built", MsgFamily::ViewportTools, "ViewportTools_Update", HandlerKind::Tool},
+      {"music layers, not built", MsgFamily::MusicLayers, "MusicLayers_Update", HandlerKind::Placeholder},
+      {"the workspace, the editor's own", MsgFamily::Workspace, "Workspace_Update", HandlerKind::Tool},
+  };
+  for (const auto& c : cases) {
+    int i = -1;
+    for (size_t h = 0; h < handlers.size(); ++h)
+      if (handlers[h].family == c.family) i = int(h);
+    ASSERT_GE(i, 0) << c.what;
+    EXPECT_EQ(handlers[size_t(i)].name, c.name) << c.what;
+    EXPECT_EQ(handlers[size_t(i)].kind, c.kind) << c.what;
+  }
+  const uint16_t wakeUps[] = {kTagOf<Script_Tick>, kTagOf<Frame_Requested>, kTagOf<Preview_Tick>};
   for (uint16_t tag = 1; tag <= kMsgTagCount; ++tag) {
     std::vector<int> owners;
-    for (size_t h = 0; h < chain.size(); ++h)
-      for (size_t r = 0; r < chain[h].tagCount; ++r)
-        if (tag >= chain[h].tags[r].lo && tag <= chain[h].tags[r].hi) owners.push_back(int(h));
-    for (size_t r = 0; r < ownCount; ++r)
-      if (tag >= own[r].lo && tag <= own[r].hi) owners.push_back(kOwnerApplyMsg);
+    for (size_t h = 0; h < handlers.size(); ++h)
+      if (handlers[h].family == Msg_TagFamily(tag)) owners.push_back(int(h));
     std::string_view name = Msg_TagName(tag);
-    if (tag == 22 || tag == 139 || tag == 269) {
+    if (std::find(std::begin(wakeUps), std::end(wakeUps), tag) != std::end(wakeUps)) {
       EXPECT_TRUE(owners.empty()) << name;
       EXPECT_EQ(Dispatch_Owner(tag), kOwnerNobody) << name;
       continue;
     }
     ASSERT_EQ(owners.size(), 1u) << name << " (tag " << tag << ")";
     EXPECT_EQ(Dispatch_Owner(tag), owners[0]) << name << " (tag " << tag << ")";
+    EXPECT_EQ(handlers[size_t(owners[0])].name, std::string(MsgFamily_Name(Msg_TagFamily(tag))) + "_Update") << name;
   }
 }
 
 TEST(Dispatch, WakeUpMessagesChangeNothing) {
-  for (uint16_t tag : {22, 139, 269}) {
+  for (Msg m : {Msg_Make(Script_Tick{}), Msg_Make(Frame_Requested{}), Msg_Make(Preview_Tick{})}) {
     State s = makeState();
     s.primaryNode = 1;
-    Msg m;
-    m.tag = tag;
     Command c = update(s, m);
-    EXPECT_EQ(c.kind, orvel::Command_Kind::None) << tag;
-    EXPECT_TRUE(s.log.empty()) << tag;
-    EXPECT_EQ(s.editVersion, 0) << tag;
-    EXPECT_EQ(s.primaryNode, 1) << tag;
+    EXPECT_EQ(c.kind, orvel::Command_Kind::None) << m.tag;
+    EXPECT_TRUE(s.log.empty()) << m.tag;
+    EXPECT_EQ(s.editVersion, 0) << m.tag;
+    EXPECT_EQ(s.primaryNode, 1) << m.tag;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/session/history.h"
+#include "editor/shell/dispatch.h"
 #include "editor/store/msg.h"
 #include "editor/store/update.h"
 #include "editor/project/node_list.h"

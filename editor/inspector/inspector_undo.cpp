@@ -1,0 +1,154 @@
+// The undo labels and merge keys of the inspector's edits (node fields,
+// texts, flags, names, numbers typed into any field) and of script
+// properties.
+#include "editor/project/node_ops.h"
+#include "editor/store/scene_queries.h"
+#include "editor/store/tool_handlers.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+const char* c(const std::string& s) { return s.c_str(); }
+
+std::string propTargetText(const PropTarget& t) {
+  switch (t.index()) {
+    case 0: return "SelectedNodeTarget";
+    case 1: return "DraftGlobalTarget(" + std::to_string(std::get<1>(t).index) + ")";
+    case 2: return "DataTarget(" + std::to_string(std::get<2>(t).index) + ")";
+    case 3: return "NodeScriptTarget(" + std::to_string(std::get<3>(t).index) + ")";
+    default: return "NodeCustomTarget";
+  }
+}
+
+// The data record's name: its file name without ".data.json" (or without
+// its extension).
+std::string dataName(std::string_view path) {
+  std::string file = Path_LastElement(path);
+  const std::string_view ext = ".data.json";
+  if (file.size() > ext.size() && std::string_view(file).substr(file.size() - ext.size()) == ext)
+    return file.substr(0, file.size() - ext.size());
+  size_t dot = file.rfind('.');
+  if (dot != std::string::npos && dot > 0) return file.substr(0, dot);
+  return file;
+}
+
+ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
+  const State& s = f.s;
+  const NumberTarget& t = m.target;
+  if (const auto* field = std::get_if<NodeField>(&t))
+    return f.nodeP(labelf("Change %s of %s", std::string(fieldLabel(*field)).c_str(), f.n()),
+                   History_Key("field", *field, f.S, f.P));
+  if (const auto* prop = std::get_if<ScriptPropTarget>(&t))
+    return f.nodeP(labelf("Change %s of %s", c(prop->name), f.n()),
+                   History_Key("prop", prop->name, propTargetText(prop->target), f.S, f.P));
+  if (const auto* tn = std::get_if<TimelineNumber>(&t)) {
+    int64_t T = Timeline_Animator(s);
+    if (T < 0) return {};
+    return f.node(T, labelf("Change the %s in the clips of %s", c(enumText(*tn)), c(f.nodeName(T))),
+                  History_Key("timeline-number", *tn, T, s.timelineClip, s.timelineTrack, s.timelineKey));
+  }
+  if (const auto* ui = std::get_if<UINumberTarget>(&t))
+    return f.nodeP(labelf("Change %s of %s", c(enumText(ui->field)), f.n()), History_Key("ui", ui->field, f.S, f.P));
+  if (const auto* nav = std::get_if<NavNumberTarget>(&t))
+    return f.nodeP(labelf("Change %s of %s", c(enumText(nav->field)), f.n()),
+                   History_Key("nav", nav->field, f.S, f.P));
+  if (std::holds_alternative<SMAfterTarget>(t)) {
+    int64_t R = States_Machine(s);
+    if (R < 0) return {};
+    return f.node(R, "Change a transition's wait", History_Key("states-after", R, s.smTransition));
+  }
+  if (const auto* cam = std::get_if<CameraToolNumber>(&t))
+    return f.nodeP(labelf("Change %s of %s", c(enumText(cam->field)), f.n()),
+                   History_Key("camtool", cam->field, f.S, f.P));
+  // AnimField: the animation editor edits nothing while it is not built.
+  return {};
+}
+
+}  // namespace
+
+ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Number_Text_Changed& x) { return numberClass(f, x); },
+             [&](const Node_Field_Changed& x) {
+               return f.nodeP(labelf("Change %s of %s", std::string(fieldLabel(x.field)).c_str(), f.n()),
+                              History_Key("field", x.field, f.S, f.P));
+             },
+             [&](const Node_Text_Changed& x) {
+               return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()),
+                              History_Key("text", x.field, f.S, f.P));
+             },
+             [&](const Node_Flag_Changed& x) { return f.nodeP(labelf("Change %s of %s", c(enumText(x.flag)), f.n())); },
+             [&](const Node_Visibility_Changed& x) {
+               return f.nodeP(labelf("%s %s", x.value ? "Show" : "Hide", f.n()));
+             },
+             [&](const Node_Layer_Toggled& x) {
+               return f.nodeP(labelf("Change collision %s of %s", x.mask ? "mask" : "layers", f.n()));
+             },
+             [&](const Node_Points_Changed&) {
+               return f.nodeP(labelf("Change points of %s", f.n()), History_Key("points", f.S, f.P));
+             },
+             [&](const Node_Renamed&) {
+               if (f.P < 0) return ChangeClass{};
+               ChangeClass cc = f.nodeP(labelf("Rename %s", f.n()), History_Key("rename", f.S, f.P));
+               // A body's joints name it: renaming it rewrites them too.
+               if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N))
+                 cc.kind = ChangeKind::Scene;
+               return cc;
+             },
+             [&](const Audio_Field_Changed& x) {
+               return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()),
+                              History_Key("audio", x.field, f.S, f.P));
+             },
+             [&](const Audio_Flag_Changed& x) {
+               return f.nodeP(labelf("Change %s of %s", c(enumText(x.flag)), f.n()));
+             },
+             [&](const Particle_Field_Changed& x) {
+               return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("particle", x.name, f.S, f.P));
+             },
+             [&](const Particle_Axis_Changed& x) {
+               return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("particle", x.name, f.S, f.P));
+             },
+             [&](const Ramp_Edited&) {
+               return f.nodeP(labelf("Change the color ramp of %s", f.n()),
+                              History_Key("particle", "colorRamp", f.S, f.P));
+             },
+             [&](const Particles_Reset&) { return f.nodeP(labelf("Reset the particles of %s", f.n())); },
+         });
+}
+
+ChangeClass Scripts_Classify(const UndoFrame& f, const ScriptsFamily& m) {
+  const State& s = f.s;
+  return Undo_Visit(
+      m, overloaded{
+             [&](const New_Script_Created&) { return f.nodeP(labelf("Attach a new script to %s", f.n())); },
+             [&](const Node_Script_Changed& x) {
+               if (x.value.empty() || x.value == "(None)") return f.nodeP(labelf("Remove script from %s", f.n()));
+               return f.nodeP(labelf("Attach %s to %s", c(x.value), f.n()));
+             },
+             [&](const Script_Prop_Changed& x) -> ChangeClass {
+               switch (x.target.index()) {
+                 case 2: {  // DataTarget
+                   int64_t i = std::get<DataTarget>(x.target).index;
+                   if (i < 0 || i >= int64_t(s.project.data.size())) return {};
+                   return f.project(
+                       labelf("Change %s of %s", c(x.name), c(dataName(s.project.data[size_t(i)].path))),
+                       History_Key("data", x.name, i));
+                 }
+                 case 0:
+                   return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("prop", x.name, f.S, f.P));
+                 case 3:
+                   return f.nodeP(
+                       labelf("Change %s of %s", c(x.name), f.n()),
+                       History_Key("prop-more", std::get<NodeScriptTarget>(x.target).index, x.name, f.S, f.P));
+                 case 4:
+                   return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()),
+                                  History_Key("prop-custom", x.name, f.S, f.P));
+                 default: return {};  // a draft global of the project settings dialog
+               }
+             },
+         });
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,314 @@
+// The undo classification of the families whose tools are not built yet
+// (their updates are generated placeholders). Each family's classification
+// moves into its tool's folder, beside its update, when the tool is built.
+// A message without a case here records no undo step.
+#include "editor/store/tool_handlers.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+const char* c(const std::string& s) { return s.c_str(); }
+
+const DialogueDef* dialogueShown(const State& s) {
+  for (const DialogueDef& d : s.project.dialogues)
+    if (d.path == s.dialoguePath) return &d;
+  return nullptr;
+}
+
+}  // namespace
+
+ChangeClass LDtkEdit_Classify(const UndoFrame& f, const LDtkEditFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const LDtk_Setting_Changed& x) {
+                             if (x.field == LDtkSettingField::Collision_Values)
+                               return f.nodeP(labelf("Change the collision values of %s", f.n()),
+                                              History_Key("ldtk-values", f.S, f.P));
+                             return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()));
+                           },
+                           [&](const LDtk_Level_Picked& x) { return f.sceneKind(labelf("Show level %s", c(x.level))); },
+                       });
+}
+
+ChangeClass AsepriteEdit_Classify(const UndoFrame& f, const AsepriteEditFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const Aseprite_Layer_Toggled&) {
+                      return f.nodeP(labelf("Change the layers %s draws", f.n()));
+                    }});
+}
+
+ChangeClass TileMapEdit_Classify(const UndoFrame& f, const TileMapEditFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const TileMap_Setting_Changed& x) {
+                      if (x.field == TileMapSettingField::Frame)
+                        return f.nodeP(labelf("Change the frame of %s", f.n()), History_Key("tilemap-frame", f.S, f.P));
+                      return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()));
+                    }});
+}
+
+ChangeClass TilePaint_Classify(const UndoFrame& f, const TilePaintFamily& m) {
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Tile_Brush& x) {
+               if (x.phase == TileBrushPhase::Hover) return ChangeClass{};
+               int64_t serial = f.s.dragSerial + (x.phase == TileBrushPhase::Begin ? 1 : 0);
+               return f.nodeP(labelf("Paint the tiles of %s", f.n()), History_Key("tiles", serial), true);
+             },
+             [&](const Tile_Layer_Added&) { return f.nodeP(labelf("Add a tile layer to %s", f.n())); },
+             [&](const Tile_Layer_Reverted&) { return f.nodeP(labelf("Use the file's tiles in %s", f.n())); },
+         });
+}
+
+ChangeClass Timeline_Classify(const UndoFrame& f, const TimelineFamily& m) {
+  const State& s = f.s;
+  int64_t T = Timeline_Animator(s);
+  if (T < 0) return {};
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Timeline_Changed& x) {
+               std::string label = labelf("%s in the clips of %s", c(timelineOpLabel(x.op)), c(f.nodeName(T)));
+               if (x.op == TimelineOp::Key_Value)
+                 return f.node(T, std::move(label), History_Key("timeline-value", T, s.timelineTrack, s.timelineKey));
+               if (x.op == TimelineOp::Key_Moved)
+                 return f.node(T, std::move(label), History_Key("timeline-drag", s.dragSerial), true);
+               return f.node(T, std::move(label));
+             },
+             [&](const Timeline_View& x) {
+               if (x.op != TimelineViewOp::Name_Typed) return ChangeClass{};
+               return f.node(T, labelf("Rename a clip of %s", c(f.nodeName(T))),
+                             History_Key("timeline-name", T, s.timelineClip));
+             },
+             [&](const Timeline_Key_Here&) {
+               return f.node(T, labelf("%s in the clips of %s", "Add a key", c(f.nodeName(T))));
+             },
+         });
+}
+
+ChangeClass UIEdit_Classify(const UndoFrame& f, const UIEditFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const UI_Setting_Changed& x) {
+                      using U = UIField;
+                      return UndoFrame_KeyedSetting(
+                          f, "Change %s of %s", "ui", x.field,
+                          {U::Width, U::Height, U::Margin, U::Columns, U::Padding, U::Spacing, U::Value, U::Min,
+                           U::Max, U::Max_Length, U::Patch_Left, U::Patch_Top, U::Patch_Right, U::Patch_Bottom,
+                           U::Text_Size, U::Placeholder});
+                    }});
+}
+
+ChangeClass LightEdit_Classify(const UndoFrame& f, const LightEditFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Light_Setting_Changed& x) {
+                             return UndoFrame_KeyedSetting(f, "Change the %s of %s", "light", x.field,
+                                                           {LightField::Energy, LightField::Radius, LightField::Angle});
+                           },
+                           [&](const Scene_Lighting_Changed& x) { return UndoFrame_SceneSettings(f, x.scene, "lighting"); },
+                       });
+}
+
+ChangeClass TouchEdit_Classify(const UndoFrame& f, const TouchEditFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const Touch_Setting_Changed& x) {
+                      return UndoFrame_KeyedSetting(f, "Change the %s of %s", "touch", x.field,
+                                                    {TouchField::Radius, TouchField::Deadzone, TouchField::Zone_Width,
+                                                     TouchField::Zone_Height, TouchField::Opacity});
+                    }});
+}
+
+ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Node_Script_Added& x) {
+                             return x.value.empty() ? ChangeClass{}
+                                                    : f.nodeP(labelf("Attach %s to %s", c(x.value), f.n()));
+                           },
+                           [&](const Node_Script_Removed&) { return f.nodeP(labelf("Remove a script from %s", f.n())); },
+                       });
+}
+
+ChangeClass SkeletonEdit_Classify(const UndoFrame& f, const SkeletonEditFamily& m) {
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Skeleton_Setting_Changed& x) {
+               if (x.field == SkeletonField::Mesh_Columns || x.field == SkeletonField::Mesh_Rows) return ChangeClass{};
+               return UndoFrame_KeyedSetting(f, "Change the %s of %s", "skeleton", x.field,
+                                             {SkeletonField::Bone_Length, SkeletonField::IK_Length});
+             },
+             [&](const Skeleton_Bone_Added&) {
+               return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Add a bone to %s", f.n()));
+             },
+             [&](const Mesh_Made&) { return f.nodeP(labelf("Make the mesh of %s", f.n())); },
+             [&](const Mesh_Bound&) { return f.nodeP(labelf("Bind %s to its bones", f.n())); },
+         });
+}
+
+ChangeClass DialogueEdit_Classify(const UndoFrame& f, const DialogueEditFamily& m) {
+  const State& s = f.s;
+  return Undo_Visit(m, overloaded{[&](const Dialogue_Changed& x) {
+                      const DialogueDef* d = dialogueShown(s);
+                      if (!d) return ChangeClass{};
+                      std::string label =
+                          labelf("Edit the dialogue %s (%s)", c(Path_LastElement(d->path)), c(enumText(x.op)));
+                      switch (x.op) {
+                        case DialogueOp::Node_Renamed:
+                        case DialogueOp::Step_Field:
+                        case DialogueOp::Option_Field:
+                          return f.project(std::move(label), History_Key("dialogue-field", d->path, s.dialogueNode,
+                                                                         x.op, x.step, x.option, x.field));
+                        case DialogueOp::Node_Moved:
+                          return f.project(std::move(label),
+                                           History_Key("dialogue-move", d->path, s.dialogueNode, s.dragSerial));
+                      }
+                      return f.project(std::move(label));
+                    }});
+}
+
+ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Plugin_Command_Run&) { return f.project("Run a plugin's command"); },
+                           [&](const Plugin_Row_Changed& x) {
+                             return f.project("Change a plugin's inspector row",
+                                              History_Key("plugin-row", x.plugin, x.inspector, x.node, x.id));
+                           },
+                       });
+}
+
+ChangeClass DialogueBoxEdit_Classify(const UndoFrame& f, const DialogueBoxEditFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const DialogueBox_Setting_Changed& x) {
+                      using D = DialogueBoxField;
+                      return UndoFrame_KeyedSetting(f, "Change the %s of %s", "dialogue-box", x.field,
+                                                    {D::Width, D::Height, D::Type_Speed, D::Font_Size, D::Padding});
+                    }});
+}
+
+ChangeClass LineEdit_Classify(const UndoFrame& f, const LineEditFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const Line_Setting_Changed& x) {
+                      return UndoFrame_KeyedSetting(f, "Change the %s of %s", "line", x.field,
+                                                    {LineField::Width, LineField::End_Width, LineField::End_Opacity,
+                                                     LineField::Lifetime, LineField::Min_Distance});
+                    }});
+}
+
+ChangeClass ShaderEdit_Classify(const UndoFrame& f, const ShaderEditFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Node_Shader_Changed&) { return f.nodeP(labelf("Change the shader of %s", f.n())); },
+                           [&](const Node_Shader_Param_Changed& x) {
+                             return f.nodeP(labelf("Change %s of %s's shader", c(x.name), f.n()),
+                                            History_Key("shader-param", x.name, f.S, f.P));
+                           },
+                           [&](const Shader_New_Requested& x) {
+                             return x.forSelected ? f.nodeP(labelf("Give %s a new shader", f.n())) : ChangeClass{};
+                           },
+                       });
+}
+
+ChangeClass NavEdit_Classify(const UndoFrame& f, const NavEditFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const Nav_Setting_Changed& x) {
+                      return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()));
+                    }});
+}
+
+ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {
+  const State& s = f.s;
+  return Undo_Visit(m, overloaded{[&](const SM_Changed& x) {
+                      int64_t R = States_Machine(s);
+                      if (R < 0) return ChangeClass{};
+                      std::string label = labelf("Change %s in %s", c(enumText(x.op)), c(f.nodeName(R)));
+                      switch (x.op) {
+                        case SMOp::State_Renamed:
+                        case SMOp::Transition_Condition:
+                        case SMOp::Param_Renamed:
+                        case SMOp::Param_Value:
+                          return f.node(R, std::move(label),
+                                        History_Key("states-text", x.op, R, s.smState, s.smTransition, x.index));
+                        case SMOp::State_Moved:
+                          return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
+                      }
+                      return f.node(R, std::move(label));
+                    }});
+}
+
+ChangeClass CameraTools_Classify(const UndoFrame& f, const CameraToolsFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const Camera_Tool_Changed& x) {
+                      return UndoFrame_KeyedSetting(f, "Change %s of %s", "camtool", x.field,
+                                                    {CameraToolField::Factor_X, CameraToolField::Factor_Y});
+                    }});
+}
+
+ChangeClass ThemeEdit_Classify(const UndoFrame& f, const ThemeEditFamily& m) {
+  const State& s = f.s;
+  return Undo_Visit(m, overloaded{
+                           [&](const Theme_Created& x) {
+                             return x.forSelected ? f.nodeP(labelf("Give %s a new theme", f.n())) : ChangeClass{};
+                           },
+                           [&](const Theme_Field_Changed& x) {
+                             return f.project(labelf("Change a theme's %s", c(x.field)),
+                                              History_Key("theme", x.field, s.themeSelection));
+                           },
+                           [&](const Theme_Font_Changed&) { return f.project("Change a theme's font"); },
+                           [&](const Theme_Project_Set&) { return f.project("Change the project's theme"); },
+                       });
+}
+
+ChangeClass TraceEdit_Classify(const UndoFrame& f, const TraceEditFamily& m) {
+  return Undo_Visit(m, overloaded{[&](const Collision_Traced&) {
+                      return f.P < 0 ? ChangeClass{}
+                                     : f.sceneKind(labelf("Make collision for %s from its sprite", f.n()));
+                    }});
+}
+
+ChangeClass ProjectSettings_Classify(const UndoFrame& f, const ProjectSettingsFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Project_Settings_Applied&) { return f.project("Change project settings"); },
+                           [&](const Export_Target_Run&) { return f.project("Change project settings"); },
+                       });
+}
+
+ChangeClass Mixer_Classify(const UndoFrame& f, const MixerFamily& m) {
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Bus_Added&) { return f.project("Add a bus"); },
+             [&](const Bus_Removed&) { return f.project("Remove a bus"); },
+             [&](const Bus_Mute_Toggled&) { return f.project("Mute or unmute a bus"); },
+             [&](const Bus_Renamed& x) { return f.project("Rename a bus", History_Key("bus-name", x.index)); },
+             [&](const Bus_Volume_Changed& x) {
+               return f.project("Change a bus's volume", History_Key("bus-volume", x.index));
+             },
+             [&](const Bus_Pan_Changed& x) { return f.project("Change a bus's pan", History_Key("bus-pan", x.index)); },
+         });
+}
+
+ChangeClass BusEffects_Classify(const UndoFrame& f, const BusEffectsFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Bus_Effect_Removed&) { return f.project("Remove a bus effect"); },
+                           [&](const Bus_Effect_Moved&) { return f.project("Move a bus effect"); },
+                           [&](const Bus_Effect_Added& x) {
+                             return f.project(labelf("Add a %s to a bus", c(enumText(x.kind))));
+                           },
+                           [&](const Bus_Effect_Changed& x) {
+                             return f.project(labelf("Change a bus effect's %s", c(enumText(x.field))),
+                                              History_Key("bus-effect", x.bus, x.index, x.field));
+                           },
+                       });
+}
+
+ChangeClass MusicLayers_Classify(const UndoFrame& f, const MusicLayersFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Music_Layer_Added&) { return f.nodeP(labelf("Add a layer to %s", f.n())); },
+                           [&](const Music_Layer_Removed&) { return f.nodeP(labelf("Remove a layer of %s", f.n())); },
+                           [&](const Music_Layer_Changed& x) {
+                             return f.nodeP(labelf("Change a layer's %s of %s", c(enumText(x.field)), f.n()),
+                                            History_Key("music-layer", x.index, x.field, f.S, f.P));
+                           },
+                       });
+}
+
+ChangeClass Events_Classify(const UndoFrame& f, const EventsFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Listener_Removed& x) {
+                             if (!f.validNode(x.node)) return ChangeClass{};
+                             return f.node(x.node, labelf("Remove a listener of %s", c(f.nodeName(x.node))));
+                           },
+                           [&](const Global_Listen_Requested& x) {
+                             if (!f.validNode(x.node)) return ChangeClass{};
+                             return f.node(x.node, labelf("Listen to %s's %s", c(x.global), c(x.event)));
+                           },
+                       });
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,35 @@
+// A family of two messages, generated from its rows the way the message
+// table's families are, and its update written the way every tool writes
+// one: Msg_Visit over the family's variant with one case per message. With
+// PROBE_EXTRA_MESSAGE the family gains a third row the update has no case
+// for, and this file must not compile.
+#include "editor/store/msg.h"
+
+namespace probe {
+
+using namespace ambervane_editor;
+
+#ifdef PROBE_EXTRA_MESSAGE
+#define PROBE_EXTRA_ROW(X) X(3, Probe, Probe_Doubled, DEF)
+#else
+#define PROBE_EXTRA_ROW(X)
+#endif
+
+#define PROBE_ROWS(X)                                \
+  X(1, Probe, Probe_Added, DEF, F(int64_t, value)) \
+  X(2, Probe, Probe_Reset, DEF)                      \
+  PROBE_EXTRA_ROW(X)
+
+#define F AMBERVANE_MSG_FIELD_
+AMBERVANE_MSG_RECORDS(PROBE_ROWS)
+#undef F
+AMBERVANE_MSG_VARIANT(ProbeFamily, PROBE_ROWS)
+
+void Probe_Update(int64_t& total, const ProbeFamily& m) {
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Probe_Added& x) { total += x.value; },
+                         [&](const Probe_Reset&) { total = 0; },
+                     });
+}
+
+}  // namespace probe
