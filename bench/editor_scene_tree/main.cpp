@@ -79,9 +79,9 @@ int main() {
   size_t listed = 0;
   double browse = msPer(50, [&](int) { listed = BrowserRows(b).size(); });
   std::printf("browser rows, %zu rows of 10,000 entries: %.4f ms per frame (goal <= 1 ms)\n", listed, browse);
-  b.browserSearch = "TILE12";
+  b.browser.search = "TILE12";
   double search = msPer(50, [&](int) { listed = BrowserRows(b).size(); });
-  std::printf("browser rows, searching \"%s\" (%zu rows): %.4f ms per frame\n", b.browserSearch.c_str(), listed, search);
+  std::printf("browser rows, searching \"%s\" (%zu rows): %.4f ms per frame\n", b.browser.search.c_str(), listed, search);
 
   auto op = [&](const char* what, auto&& send) {
     double ms = msPer(

@@ -75,13 +75,13 @@ int main() {
 
   // A drag in progress over the middle of the viewport: drop place,
   // legality and the indicator as well.
-  s.treeDrag = TreeDrag{true, true, 9990, {1200, 300}};
+  s.tree.drag = TreeDrag{true, true, 9990, {1200, 300}};
   w.input.mouse_buttons[0] = true;
   w.input.mouse_pos[0] = 1200;
   w.input.mouse_pos[1] = 380;
   double dragging = msPer(200, [&](int) { w.frame(s, kNodes, middle); });
   std::printf("scene tree panel with a drag and its drop indicator: %.4f ms per frame\n", dragging);
-  s.treeDrag = TreeDrag{};
+  s.tree.drag = TreeDrag{};
   w.input.mouse_buttons[0] = false;
 
   // Every group collapsed: the row pass skips their subtrees.

@@ -57,11 +57,11 @@ void setNodeField(State& s, NodeDef& n, NodeField field, double value) {
   float v = float(value);
   using F = NodeField;
   switch (field) {
-    case F::Position_X: linkedSet(n.position.x, n.position.y, v, s.linked[0]); break;
-    case F::Position_Y: linkedSet(n.position.y, n.position.x, v, s.linked[0]); break;
+    case F::Position_X: linkedSet(n.position.x, n.position.y, v, s.inspector.linked[0]); break;
+    case F::Position_Y: linkedSet(n.position.y, n.position.x, v, s.inspector.linked[0]); break;
     case F::Rotation: setFinite(n.rotation, v); break;
-    case F::Scale_X: linkedSet(n.scale.x, n.scale.y, v, s.linked[1]); break;
-    case F::Scale_Y: linkedSet(n.scale.y, n.scale.x, v, s.linked[1]); break;
+    case F::Scale_X: linkedSet(n.scale.x, n.scale.y, v, s.inspector.linked[1]); break;
+    case F::Scale_Y: linkedSet(n.scale.y, n.scale.x, v, s.inspector.linked[1]); break;
     case F::Layer: n.layer = Int_FromDouble(value, 0, 7); break;
     case F::Z_Index: n.zIndex = int32_t(Int_FromDouble(value, -1000000, 1000000)); break;
     case F::Font_Size: setAtLeast(n.fontSize, v, 1); break;
@@ -176,7 +176,7 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
     case F::Animation_Set:
       n.animationSet = choice(value, "(its own)");
       if (n.animationSet.empty() && n.animations.empty()) n.animations.push_back(AnimationDef_Default());
-      s.animNameText.clear();
+      s.anim.nameText.clear();
       break;
     case F::Pivot_Slice: n.pivotSlice = choice(value, "(none)"); break;
     case F::Nine_Slice: n.nineSlice = choice(value, "(none)"); break;
@@ -231,8 +231,8 @@ void applyNumberMsg(State& s, const Msg& m) {
 }
 
 void numberTextChanged(State& s, const Number_Text_Changed& x) {
-  s.numberEdit.id = x.id;
-  s.numberEdit.text = x.text;
+  s.inspector.numberEdit.id = x.id;
+  s.inspector.numberEdit.text = x.text;
   if (std::holds_alternative<std::monostate>(x.target)) return;
   std::optional<double> v = Number_ParseTyped(x.text, x.lo, x.hi, storesFloat(x.target));
   std::optional<Msg> apply = v ? NumberTarget_Msg(x.target, *v) : std::nullopt;
@@ -288,18 +288,18 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
   Msg_Visit<void>(m, overloaded{
                          [&](const Inspector_Link_Toggled& x) {
                            size_t i = x.value == LinkedPair::Scale ? 1 : 0;
-                           s.linked[i] = !s.linked[i];
+                           s.inspector.linked[i] = !s.inspector.linked[i];
                          },
                          [&](const Number_Text_Changed& x) { numberTextChanged(s, x); },
                          [&](const Number_Edit_Ended& x) {
-                           if (x.value == s.numberEdit.id) s.numberEdit = NumberEdit{};
+                           if (x.value == s.inspector.numberEdit.id) s.inspector.numberEdit = NumberEdit{};
                          },
                          [&](const Refocus_Done&) { s.refocus = 0; },
                          [&](const Particle_Link_Toggled& x) {
-                           if (x.value >= 0 && x.value < 64) s.particleLinks ^= uint64_t(1) << x.value;
+                           if (x.value >= 0 && x.value < 64) s.inspector.particleLinks ^= uint64_t(1) << x.value;
                          },
-                         [&](const Ramp_Stop_Selected& x) { s.rampStop = x.value; },
-                         [&](const Ramp_Drag_Changed& x) { s.rampDragging = x.value; },
+                         [&](const Ramp_Stop_Selected& x) { s.inspector.rampStop = x.value; },
+                         [&](const Ramp_Drag_Changed& x) { s.inspector.rampDragging = x.value; },
                          [&](const Node_Renamed& x) { renameNode(s, x.value); },
                          [&](const Node_Visibility_Changed& x) {
                            if (n) n->visible = x.value;
@@ -320,7 +320,7 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                            }
                          },
                          [&](const Node_Points_Changed& x) {
-                           s.numberEdit = NumberEdit{x.id, x.text};
+                           s.inspector.numberEdit = NumberEdit{x.id, x.text};
                            std::vector<Vec2> points;
                            if (n && ambervane::Text_ParsePointList(x.text, points)) n->points = std::move(points);
                          },

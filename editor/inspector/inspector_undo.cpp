@@ -46,7 +46,7 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
     int64_t T = Timeline_Animator(s);
     if (T < 0) return {};
     return f.node(T, labelf("Change the %s in the clips of %s", c(enumText(*tn)), c(f.nodeName(T))),
-                  History_Key("timeline-number", *tn, T, s.timelineClip, s.timelineTrack, s.timelineKey));
+                  History_Key("timeline-number", *tn, T, s.timeline.clip, s.timeline.track, s.timeline.key));
   }
   if (const auto* ui = std::get_if<UINumberTarget>(&t))
     return f.nodeP(labelf("Change %s of %s", c(enumText(ui->field)), f.n()), History_Key("ui", ui->field, f.S, f.P));
@@ -56,7 +56,7 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
   if (std::holds_alternative<SMAfterTarget>(t)) {
     int64_t R = States_Machine(s);
     if (R < 0) return {};
-    return f.node(R, "Change a transition's wait", History_Key("states-after", R, s.smTransition));
+    return f.node(R, "Change a transition's wait", History_Key("states-after", R, s.states.transition));
   }
   if (const auto* cam = std::get_if<CameraToolNumber>(&t))
     return f.nodeP(labelf("Change %s of %s", c(enumText(cam->field)), f.n()),

@@ -61,9 +61,9 @@ void created(State& s, bool forSelected) {
     }
   }
   // The browser selects the new asset and the inspector shows the material.
-  s.browserSelected = BrowserRow_Selection(
+  s.browser.selected = BrowserRow_Selection(
       {BrowserRowKind::Asset, BrowserFolder::Materials, int64_t(s.project.assets.size()) - 1});
-  s.materialSelection = index;
+  s.material.selection = index;
   s.primaryNode = -1;
 }
 
@@ -117,8 +117,8 @@ void MaterialEdit_Update(State& s, const MaterialEditFamily& m) {
   Msg_Visit<void>(m, overloaded{
                          [&](const Material_Field_Changed& x) {
                            auto& mats = s.project.materials;
-                           if (s.materialSelection < 0 || s.materialSelection >= int64_t(mats.size())) return;
-                           MaterialDef& mat = mats[size_t(s.materialSelection)];
+                           if (s.material.selection < 0 || s.material.selection >= int64_t(mats.size())) return;
+                           MaterialDef& mat = mats[size_t(s.material.selection)];
                            float v = Material_FieldValue(x.field, x.value);
                            switch (x.field) {
                              case MaterialField::Friction: mat.material.friction = v; break;
@@ -139,7 +139,7 @@ ChangeClass MaterialEdit_Classify(const UndoFrame& f, const MaterialEditFamily& 
                            },
                            [&](const Material_Field_Changed& x) {
                              return f.project(labelf("Change a material's %s", enumText(x.field).c_str()),
-                                              History_Key("material", x.field, f.s.materialSelection));
+                                              History_Key("material", x.field, f.s.material.selection));
                            },
                        });
 }

@@ -94,11 +94,11 @@ View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_
 InspectorChoice Inspector_Choose(const State& s) {
   const Project& p = s.project;
   auto names = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
-  if (names(s.themeSelection, p.themes.size())) return InspectorChoice::Theme;
-  if (names(s.busSelection, p.buses.size())) return InspectorChoice::Bus;
-  if (names(s.atlasSelection, p.atlases.size())) return InspectorChoice::Atlas;
-  if (names(s.materialSelection, p.materials.size())) return InspectorChoice::Material;
-  if (names(s.dataSelection, p.data.size())) return InspectorChoice::Data;
+  if (names(s.theme.selection, p.themes.size())) return InspectorChoice::Theme;
+  if (names(s.mixer.bus, p.buses.size())) return InspectorChoice::Bus;
+  if (names(s.atlas.selection, p.atlases.size())) return InspectorChoice::Atlas;
+  if (names(s.material.selection, p.materials.size())) return InspectorChoice::Material;
+  if (names(s.dataEdit.selection, p.data.size())) return InspectorChoice::Data;
   const SceneDef* scene = State_CurrentScene(s);
   if (scene && names(s.primaryNode, scene->nodes.size())) return InspectorChoice::Node;
   return InspectorChoice::None;
@@ -187,7 +187,7 @@ View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
     case InspectorChoice::Theme: body = notBuiltInspector(th, "The UI theme inspector"); break;
     case InspectorChoice::Bus: body = notBuiltInspector(th, "The bus effects inspector"); break;
     case InspectorChoice::Atlas: body = notBuiltInspector(th, "The atlas inspector"); break;
-    case InspectorChoice::Material: body = materialInspector(ctx, s, s.materialSelection, w); break;
+    case InspectorChoice::Material: body = materialInspector(ctx, s, s.material.selection, w); break;
     case InspectorChoice::Data: body = notBuiltInspector(th, "The data resource inspector"); break;
     case InspectorChoice::Node: body = nodeInspector(ctx, s, w); break;
     case InspectorChoice::None: break;

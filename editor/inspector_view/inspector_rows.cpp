@@ -39,10 +39,10 @@ InspectorWidths Inspector_Widths(const Theme& th, float width) {
 }
 
 float Inspector_Width(const State& s) {
-  float w = s.rightWidth;
-  float W = s.workspaceSize.x;
-  if (W > 0 && s.leftWidth + w > W - 212) {
-    float total = s.leftWidth + w;
+  float w = s.layout.rightWidth;
+  float W = s.layout.workspaceSize.x;
+  if (W > 0 && s.layout.leftWidth + w > W - 212) {
+    float total = s.layout.leftWidth + w;
     if (total > 0) w = w * std::max(W - 212, 0.0f) / total;
     w = std::max(w, 180.0f);
   }
@@ -120,7 +120,7 @@ View inspectorRow(Ctx<Msg>* ctx, std::string_view label, const View& control, st
 
 View linked(Ctx<Msg>* ctx, const State& s, LinkedPair pair, const View& control) {
   const Theme& th = *ctx->theme;
-  bool on = s.linked[pair == LinkedPair::Scale ? 1 : 0];
+  bool on = s.inspector.linked[pair == LinkedPair::Scale ? 1 : 0];
   std::string name(ambervane::Enum_Name(pair));
   Button_Options o{.id = widget_id_from_text("inspector-link-" + name),
                    .bg = on ? th.primary : th.surface,

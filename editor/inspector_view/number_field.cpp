@@ -85,7 +85,7 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
   const Theme& th = *ctx->theme;
   Widget_ID id = widget_id_from_text(key);
   bool focused = ctx->widgets && ctx->widgets->focused_id == id;
-  bool editing = s.numberEdit.id == id;
+  bool editing = s.inspector.numberEdit.id == id;
 
   // 1. The edit ends when the focus went elsewhere.
   if (editing && !focused) send(ctx, Msg_Make(Number_Edit_Ended{id}));
@@ -102,7 +102,7 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
 
   // 3. What the field shows: the typed text while it is being edited.
   std::string_view shown =
-      focused && editing ? std::string_view(s.numberEdit.text) : temp_string(NumberField_Display(value, o.decimals));
+      focused && editing ? std::string_view(s.inspector.numberEdit.text) : temp_string(NumberField_Display(value, o.decimals));
 
   // 4. Sizes.
   float b = std::max(1.4f * th.font_base, 18.0f);

@@ -58,7 +58,7 @@ View tabView(orvel::Ctx<Msg>* ctx, const State& s, int64_t value, std::string_vi
              orvel::Color alert) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  bool selected = int64_t(s.bottomTab) == value;
+  bool selected = int64_t(s.layout.bottomTab) == value;
   Button_Options o;
   o.id = widget_id_from_text("bottom-tab-" + std::string(name));
   o.bg = selected ? mix(th.surface, th.primary, 0.06f) : th.surface;
@@ -83,7 +83,7 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
   // The Console tab counts the warnings and errors that arrived while it was
   // not in front, so a failure is seen without opening it.
   ConsoleUnseen unseen =
-      ConsoleSeen_Update(g_consoleSeen, s.log, s.bottomPanelOpen && s.bottomTab == BottomTab::Console);
+      ConsoleSeen_Update(g_consoleSeen, s.log, s.layout.bottomPanelOpen && s.layout.bottomTab == BottomTab::Console);
   for (const auto& e : ambervane::EnumTraits<BottomTab>::entries) {
     if (i == kTabs) break;
     bool console = e.value == BottomTab::Console;
@@ -102,8 +102,8 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
       widths[k] = sz.x;
       height = std::max(height, sz.y);
     }
-    WorkspaceColumns c = Workspace_Columns(s.workspaceSize.x, s.leftWidth, s.rightWidth);
-    float centre = s.workspaceSize.x - c.left - c.right - 2 * kDivider;
+    WorkspaceColumns c = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth);
+    float centre = s.layout.workspaceSize.x - c.left - c.right - 2 * kDivider;
     stripWidth = std::max(centre - buttonsWidth - 3 * th.spacing_xs, 60.0f);
   } else {
     std::fill(std::begin(widths), std::end(widths), 60.0f);
@@ -125,7 +125,7 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
       ctx->input->scroll[0] = ctx->input->scroll[1] = 0;
     }
   }
-  int selected = int(s.bottomTab);
+  int selected = int(s.layout.bottomTab);
   int reveal = sm.reveal_marker != selected + 1 ? selected : -1;
   sm.reveal_marker = selected + 1;
   size_t first = TabStrip_First(widths, th.spacing_xs, stripWidth, size_t(std::max(sm.scroll_y, 0.0f)), steps, reveal);
@@ -154,7 +154,7 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
 
 View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
   const orvel::Theme& th = *ctx->theme;
-  switch (s.bottomTab) {
+  switch (s.layout.bottomTab) {
     case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false);
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
@@ -163,7 +163,7 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
   // Tabs whose tools are not built yet say so plainly. The Git tab is one of
   // them: the repository snapshot is never read, so a "reading..." state
   // would look busy forever.
-  std::string text = "The " + std::string(ambervane::Enum_Name(s.bottomTab)) + " tab is not built yet.";
+  std::string text = "The " + std::string(ambervane::Enum_Name(s.layout.bottomTab)) + " tab is not built yet.";
   return orvel::col({mutedText(th, text, th.fg_muted)}, 0, th.spacing_md);
 }
 
@@ -214,8 +214,8 @@ std::string ConsoleTab_Label(ConsoleUnseen u) {
 }
 
 bool BottomPanel_CanClear(const State& s) {
-  return (s.bottomTab == BottomTab::Console && !s.log.empty()) ||
-         (s.bottomTab == BottomTab::Output && !s.output.empty());
+  return (s.layout.bottomTab == BottomTab::Console && !s.log.empty()) ||
+         (s.layout.bottomTab == BottomTab::Output && !s.output.empty());
 }
 
 View bottomPanelView(const State& s, orvel::Ctx<Msg>* ctx) {
@@ -223,14 +223,14 @@ View bottomPanelView(const State& s, orvel::Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   View buttons = row({panelButton(ctx, "clear-log", "\uf1f8", "Clear", Msg_Make(Action_Msg{Action::Clear_Console}),
                                   !BottomPanel_CanClear(s)),
-                      panelButton(ctx, "toggle-bottom", s.bottomPanelOpen ? "\uf078" : "\uf077",
-                                  s.bottomPanelOpen ? "Collapse panel" : "Expand panel",
+                      panelButton(ctx, "toggle-bottom", s.layout.bottomPanelOpen ? "\uf078" : "\uf077",
+                                  s.layout.bottomPanelOpen ? "Collapse panel" : "Expand panel",
                                   Msg_Make(Action_Msg{Action::Toggle_Bottom_Panel}), false)},
                      th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   float buttonsWidth = ctx->renderer ? view_size(ctx->renderer, &buttons).x : 0;
   View header = row({tabStrip(ctx, s, buttonsWidth), flex(View_Spacer{}), buttons}, th.spacing_xs, th.spacing_xs, 0,
                     0, Main_Align::Start, Cross_Align::Center, th.surface);
-  if (!s.bottomPanelOpen) return header;
+  if (!s.layout.bottomPanelOpen) return header;
   View_Rect rule;
   rule.size = {0, 1};
   rule.color = th.border;

@@ -28,7 +28,7 @@ orvel::View line(std::string_view text, orvel::Color c, float size) {
 orvel::View codeTabView(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  const CodeTab& tab = s.codeTabs[size_t(s.activeCodeTab - 1)];
+  const CodeTab& tab = s.code.tabs[size_t(s.code.active - 1)];
   std::string_view path = tab.path;
   size_t slash = path.find_last_of('/');
   std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));

@@ -98,13 +98,13 @@ bool aboutLogo(orvel::Ctx<Msg>* ctx) {
 
 bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
   switch (d) {
-    case DialogLayer::Remove_Asset: return s.assetRemove.open;
+    case DialogLayer::Remove_Asset: return s.browser.assetRemove.open;
     case DialogLayer::Add_Node: return s.addNode.open;
-    case DialogLayer::New_Project: return s.newProject.open;
-    case DialogLayer::Save_Prompt: return s.confirmOpen;
+    case DialogLayer::New_Project: return s.session.newProject.open;
+    case DialogLayer::Save_Prompt: return s.session.confirmOpen;
     case DialogLayer::Component_Prompt: return s.componentClose.open;
-    case DialogLayer::About: return s.aboutOpen;
-    case DialogLayer::Git_Discard: return !s.gitDiscardPath.empty();
+    case DialogLayer::About: return s.layout.aboutOpen;
+    case DialogLayer::Git_Discard: return !s.git.discardPath.empty();
     // Dialogs whose records the editor does not hold yet.
     default: return false;
   }
@@ -134,7 +134,7 @@ DialogKeys::~DialogKeys() {
 }
 
 const char* SavePrompt_Doing(const State& s) {
-  switch (s.sessionPending) {
+  switch (s.session.pending) {
     case SessionAction::Quit: return "quitting";
     case SessionAction::New_Project: return "creating a new project";
     case SessionAction::Open_Project: return "opening another project";
@@ -173,12 +173,12 @@ Msg componentCancelled() { return componentChosen(ConfirmChoice::Cancel); }
 View savePromptView(const State& s, orvel::Ctx<Msg>* ctx) {
   DialogKeys keys(ctx, s, DialogLayer::Save_Prompt);
   View content = orvel::View_Spacer{};
-  if (s.confirmOpen) {
+  if (s.session.confirmOpen) {
     std::string question =
         std::string("The project has unsaved changes. Save them before ") + SavePrompt_Doing(s) + "?";
     content = unsavedPrompt(ctx, "save-prompt", "Save changes to " + s.project.name + "?", question, confirmChosen, 0);
   }
-  return layered(ctx, keys, s.confirmOpen, content, confirmCancelled, "save-prompt", "save-prompt-save", 0);
+  return layered(ctx, keys, s.session.confirmOpen, content, confirmCancelled, "save-prompt", "save-prompt-save", 0);
 }
 
 View componentPromptView(const State& s, orvel::Ctx<Msg>* ctx) {
@@ -201,7 +201,7 @@ View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   DialogKeys keys(ctx, s, DialogLayer::About);
   View content = View_Spacer{};
-  if (s.aboutOpen) {
+  if (s.layout.aboutOpen) {
     View logo = View_Spacer{128};
     if (aboutLogo(ctx)) {
       View_Image img;
@@ -228,24 +228,24 @@ View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
                    links, close},
                   th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Center);
   }
-  return layered(ctx, keys, s.aboutOpen, content, aboutClosed, "about-dialog", "", 420);
+  return layered(ctx, keys, s.layout.aboutOpen, content, aboutClosed, "about-dialog", "", 420);
 }
 
 View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   DialogKeys keys(ctx, s, DialogLayer::Git_Discard);
-  bool open = !s.gitDiscardPath.empty();
+  bool open = !s.git.discardPath.empty();
   View content = View_Spacer{};
   if (open) {
     // Whether the file is new comes from the repository's status, which is
     // not read yet: the prompt speaks of a tracked file.
     View buttons = row({flex(View_Spacer{}),
                         button(ctx, "Cancel", discardCancelled(), buttonStyle("git-discard-cancel", th.surface, th.fg)),
-                        button(ctx, "Discard", Msg_Make(Git_Op_Requested{kGitDiscard, s.gitDiscardPath}),
+                        button(ctx, "Discard", Msg_Make(Git_Op_Requested{kGitDiscard, s.git.discardPath}),
                                buttonStyle("git-discard-confirm", th.danger))},
                        th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-    content = col({text(th, "Discard the changes to " + s.gitDiscardPath + "?", th.fg, th.font_lg, 400),
+    content = col({text(th, "Discard the changes to " + s.git.discardPath + "?", th.fg, th.font_lg, 400),
                    text(th, "It goes back to how it was at the last commit.", th.fg_muted, th.font_sm, 400),
                    text(th, "This can't be undone.", th.fg_muted, th.font_sm), buttons},
                   th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);

@@ -55,7 +55,7 @@ View newProjectDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
   static const Widget_ID id = widget_id_from_text("new-project-dialog");
   static const Widget_ID nameId = widget_id_from_text("new-project-name");
   static const Widget_ID locationId = widget_id_from_text("new-project-location");
-  const NewProjectDialog& d = s.newProject;
+  const NewProjectDialog& d = s.session.newProject;
   if (!d.open) return dialog(ctx, false, View_Spacer{}, noMessage, id, 0, 0, 480);
   const Theme& th = *ctx->theme;
   auto secondary = [&](const char* key) {

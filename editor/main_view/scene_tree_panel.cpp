@@ -96,7 +96,7 @@ Pointer locate(const Ctx_Base* ctx, float rowHeight, int64_t n) {
 // A started drag over the body of the code tab in front (where its text is
 // shown): the drop would write a field for the node into that script.
 bool overCodeEditor(const State& s, const Ctx_Base* ctx, orvel::Vec2 m) {
-  if (!s.treeDrag.active || s.activeCodeTab < 1 || s.activeCodeTab > int64_t(s.codeTabs.size())) return false;
+  if (!s.tree.drag.active || s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return false;
   const Widget_State* code = stateOf(*ctx->widgets, kCodeTabBodyKey);
   return code && code->last_rect.w > 0 && inRect(code->last_rect, m);
 }
@@ -120,10 +120,10 @@ View dragStep(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span<co
   const Theme& th = *ctx->theme;
   orvel::Vec2 m = mouse_of(ctx);
   DropPlace place = SceneTree_DropPlace(scene, rows, p.f);
-  bool legal = p.tree && p.over && SceneTree_DropLegal(scene, s.treeDrag.node, place);
+  bool legal = p.tree && p.over && SceneTree_DropLegal(scene, s.tree.drag.node, place);
   const bool onCode = overCodeEditor(s, ctx, m);
   if (!left_held(ctx)) {
-    if (s.treeDrag.active && legal)
+    if (s.tree.drag.active && legal)
       send(ctx, Msg_Make(Tree_Drag_Dropped{place.target, place.position}));
     else if (onCode)
       send(ctx, Msg_Make(Tree_Drag_Dropped_On_Code{}));
@@ -131,8 +131,8 @@ View dragStep(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span<co
       send(ctx, Msg_Make(Tree_Drag_Cancelled{}));
     return View_Spacer{};
   }
-  if (!s.treeDrag.active) {
-    float dx = m.x - s.treeDrag.start.x, dy = m.y - s.treeDrag.start.y;
+  if (!s.tree.drag.active) {
+    float dx = m.x - s.tree.drag.start.x, dy = m.y - s.tree.drag.start.y;
     if (dx * dx + dy * dy >= 25) send(ctx, Msg_Make(Tree_Drag_Started{}));
     return View_Spacer{};
   }
@@ -152,7 +152,7 @@ View dragStep(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span<co
     }
     if (moved) send(ctx, Msg_Make(Frame_Requested{}));
   }
-  if (onCode) return codeDropHint(ctx, scene, s.treeDrag.node, m);
+  if (onCode) return codeDropHint(ctx, scene, s.tree.drag.node, m);
   if (!legal) return View_Spacer{};
   IndicatorRect ir = SceneTree_IndicatorRect(scene, rows, place, R, rowsRect.w, th);
   orvel::Rect r{rowsRect.x + ir.rect.x, rowsRect.y + ir.rect.y, ir.rect.w, ir.rect.h};
@@ -327,7 +327,7 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
     }
   }
   View dragOverlay = View_Spacer{};
-  if (!pressHandled && s.treeDrag.pressed) dragOverlay = dragStep(s, ctx, *scene, rows, p, R);
+  if (!pressHandled && s.tree.drag.pressed) dragOverlay = dragStep(s, ctx, *scene, rows, p, R);
 
   // 4. The rename field.
   View renameOverlay = View_Spacer{};

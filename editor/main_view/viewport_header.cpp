@@ -58,7 +58,7 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   const bool codeActive = Center_CodeTabActive(s);
   const bool sceneClosable = tabs.size() >= 2;
   std::vector<View> kids;
-  kids.reserve(tabs.size() + s.codeTabs.size());
+  kids.reserve(tabs.size() + s.code.tabs.size());
   int64_t selectedPos = 0;
   for (size_t p = 0; p < tabs.size(); ++p) {
     TabText text = SceneTab_Text(s, tabs[p]);
@@ -75,15 +75,15 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
     t.target = Ctx_Scene_Tab{tabs[p]};
     kids.push_back(editorTab(ctx, t));
   }
-  for (size_t i = 0; i < s.codeTabs.size(); ++i) {
-    const CodeTab& c = s.codeTabs[i];
+  for (size_t i = 0; i < s.code.tabs.size(); ++i) {
+    const CodeTab& c = s.code.tabs[i];
     EditorTab t;
     TabText text = CodeTab_Text(c);
     std::string key = "code-tab-" + std::to_string(i);
     t.label = text.label;
     t.tooltip = text.tooltip;
     t.key = key;
-    t.selected = int64_t(i) + 1 == s.activeCodeTab;
+    t.selected = int64_t(i) + 1 == s.code.active;
     t.select = Msg_Make(Code_Tab_Selected{int64_t(i)});
     t.close = Msg_Make(Code_Tab_Close_Requested{int64_t(i)});
     t.closable = true;
@@ -92,7 +92,7 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   }
   View strip = row(std::span<const View>(kids), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   // The active tab is brought into view, whole: with its close button.
-  std::string active = codeActive ? "code-tab-" + std::to_string(s.activeCodeTab - 1)
+  std::string active = codeActive ? "code-tab-" + std::to_string(s.code.active - 1)
                                   : "scene-tab-" + std::to_string(selectedPos);
   hScroll_Reveal(ctx, kCenterTabsKey, widget_id_from_text(editorTabZoneKey(active)));
   float height = ctx->renderer ? view_size(ctx->renderer, &strip).y : 30.0f;
@@ -119,8 +119,8 @@ TabText CodeTab_Text(const CodeTab& c) {
 }
 
 bool Center_CodeTabActive(const State& s) {
-  return s.activeCodeTab >= 1 && s.activeCodeTab <= int64_t(s.codeTabs.size()) &&
-         !s.codeTabs[size_t(s.activeCodeTab - 1)].path.empty();
+  return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size()) &&
+         !s.code.tabs[size_t(s.code.active - 1)].path.empty();
 }
 
 std::string tabCloseKey(std::string_view key) { return std::string(key) + "-close"; }
@@ -214,7 +214,7 @@ orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
 orvel::View centerHeader(const State& s, orvel::Ctx<Msg>* ctx, const orvel::View& trailing) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  float centre = Workspace_Columns(s.workspaceSize.x, s.leftWidth, s.rightWidth).centre;
+  float centre = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth).centre;
   float toolbar = ctx->renderer ? view_size(ctx->renderer, &trailing).x : 0;
   CenterHeaderLayout l = CenterHeader_Layout(centre, toolbar, th.spacing_xs);
   View tabs = centerTabs(s, ctx, l.stripWidth);

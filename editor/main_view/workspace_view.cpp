@@ -54,16 +54,16 @@ View leftColumnView(orvel::Ctx<Msg>* ctx, const State& s) {
                   {panelButton(ctx, "import-asset", "\uf067", actionTip(s, "Import asset", Action::Import_Asset),
                                Msg_Make(Action_Msg{Action::Import_Asset}), false),
                    panelButton(ctx, "remove-asset", "\uf1f8", "Remove asset",
-                               Msg_Make(Action_Msg{Action::Remove_Asset}), s.browserSelected.kind != 3)});
+                               Msg_Make(Action_Msg{Action::Remove_Asset}), s.browser.selected.kind != 3)});
   return col({header, line(th), flex(browserView(s, ctx))}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
 View centreView(orvel::Ctx<Msg>* ctx, const State& s, float h) {
   using namespace orvel;
   View viewport = viewportView(s, ctx);
-  if (!s.bottomPanelOpen)
+  if (!s.layout.bottomPanelOpen)
     return col({flex(viewport), bottomPanelView(s, ctx)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  float bottom = Workspace_BottomHeight(h, s.bottomHeight);
+  float bottom = Workspace_BottomHeight(h, s.layout.bottomHeight);
   float first = std::max(h - bottom - kDivider, kViewportMin);
   return split(ctx, viewport, bottomPanelView(s, ctx), first, viewportResized, splitId("split-viewport-bottom"),
                Stack_Direction::Column, kDivider, kViewportMin, kBottomMin);
@@ -71,7 +71,7 @@ View centreView(orvel::Ctx<Msg>* ctx, const State& s, float h) {
 
 View rightColumnView(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
-  return split(ctx, sceneTreeView(s, ctx), inspectorView(s, ctx), s.sceneTreeHeight, treeResized,
+  return split(ctx, sceneTreeView(s, ctx), inspectorView(s, ctx), s.layout.sceneTreeHeight, treeResized,
                splitId("split-tree-inspector"), Stack_Direction::Column, kDivider, kTreeMin, kInspectorMin);
 }
 
@@ -116,9 +116,9 @@ void FrameStats_Count(FrameStats& f, int64_t now) {
 
 View workspaceView(orvel::Ctx<Msg>* ctx, const State& s, float w, float h) {
   using namespace orvel;
-  const Vec2& stored = s.workspaceSize;
+  const Vec2& stored = s.layout.workspaceSize;
   if (!(w == stored.x) || !(h == stored.y)) send(ctx, Msg_Make(Workspace_Measured{Vec2{w, h}}));
-  WorkspaceColumns c = Workspace_Columns(w, s.leftWidth, s.rightWidth);
+  WorkspaceColumns c = Workspace_Columns(w, s.layout.leftWidth, s.layout.rightWidth);
   View centreRight = split(ctx, centreView(ctx, s, h), rightColumnView(ctx, s), c.centre, centerResized,
                            splitId("split-centre-right"), Stack_Direction::Row, kDivider, kCentreMin, kSideMin);
   return split(ctx, leftColumnView(ctx, s), centreRight, c.left, leftResized, splitId("split-left"),

@@ -152,10 +152,10 @@ Outcome nodeField(const CheckCtx& c) {
 // two decimals.
 Outcome materialField(const CheckCtx& c) {
   const auto& mats = c.s.project.materials;
-  if (c.s.materialSelection < 0 || c.s.materialSelection >= int64_t(mats.size()))
+  if (c.s.material.selection < 0 || c.s.material.selection >= int64_t(mats.size()))
     return {"no material inspected", false};
   auto [field, rest] = fieldAndValue(c.expected);
-  const MaterialDef& m = mats[size_t(c.s.materialSelection)];
+  const MaterialDef& m = mats[size_t(c.s.material.selection)];
   std::string v;
   if (field == "friction")
     v = fixed2(m.material.friction);
@@ -397,8 +397,8 @@ const CheckRow kChecks[] = {
     {"snap", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.snap)); }},
     {"shapes", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.showCollisionShapes)); }},
     {"physics_debug", [](const CheckCtx& c) { return exact(c, onOff(c.s.project.physics.debugDraw)); }},
-    {"bottom", [](const CheckCtx& c) { return exact(c, openClosed(c.s.bottomPanelOpen)); }},
-    {"tab", [](const CheckCtx& c) { return exact(c, name(c.s.bottomTab)); }},
+    {"bottom", [](const CheckCtx& c) { return exact(c, openClosed(c.s.layout.bottomPanelOpen)); }},
+    {"tab", [](const CheckCtx& c) { return exact(c, name(c.s.layout.bottomTab)); }},
     {"kind", [](const CheckCtx& c) { return exact(c, c.node ? name(c.node->kind) : "none"); }},
     {"field", nodeField},
     {"material", materialField},
@@ -414,10 +414,10 @@ const CheckRow kChecks[] = {
     {"undo", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.undoStack.size())); }},
     {"redo", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.redoStack.size())); }},
     {"assets", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.project.assets.size())); }},
-    {"about_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.aboutOpen)); }},
-    {"confirm_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.confirmOpen)); }},
+    {"about_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.layout.aboutOpen)); }},
+    {"confirm_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.session.confirmOpen)); }},
     {"add_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.addNode.open)); }},
-    {"new_project_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.newProject.open)); }},
+    {"new_project_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.session.newProject.open)); }},
     {"typing", [](const CheckCtx& c) { return exact(c, tf(IsTyping(c.ctx))); }},
     {"widget_visible", widgetVisible},
     {"widget_inside", widgetInside},

@@ -520,7 +520,7 @@ bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l)
 bool closeCurrentTab(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   std::string key;
   if (Center_CodeTabActive(s)) {
-    key = "code-tab-" + std::to_string(s.activeCodeTab - 1);
+    key = "code-tab-" + std::to_string(s.code.active - 1);
   } else {
     std::vector<int64_t> tabs = ViewportTabScenes(s);
     auto at = std::find(tabs.begin(), tabs.end(), s.currentScene);

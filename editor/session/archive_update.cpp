@@ -51,32 +51,32 @@ Msg extractJob(ExtractJob job) {
 
 Command onPathChosen(State& s, const Project_Archive_Path_Chosen& m) {
   if (m.cancelled || m.path.empty()) return {};
-  if (s.archiveBusy) {
+  if (s.archive.busy) {
     logLine(s, LogLevel::Warning, kBusy);
     return {};
   }
   const std::string archive = ProjectArchive_TargetPath(m.path);
   // The archive holds what the editor shows: saved first, or not written.
   if (!Session_Save(s)) return {};
-  s.archiveBusy = true;
+  s.archive.busy = true;
   logLine(s, LogLevel::Info, "Writing the project archive " + archive + "...");
-  return orvel::cmd_thread<Msg, ProjectArchive_Job>(ProjectArchive_Input(s.project, archive, s.archiveWithHistory),
+  return orvel::cmd_thread<Msg, ProjectArchive_Job>(ProjectArchive_Input(s.project, archive, s.archive.withHistory),
                                                     writeJob);
 }
 
 Command onDestinationChosen(State& s, const Project_Archive_Destination_Chosen& m) {
-  if (m.cancelled || m.path.empty() || s.pendingArchive.empty()) return {};
-  if (s.archiveBusy) {
+  if (m.cancelled || m.path.empty() || s.archive.pending.empty()) return {};
+  if (s.archive.busy) {
     logLine(s, LogLevel::Warning, kBusy);
     return {};
   }
-  s.archiveBusy = true;
-  logLine(s, LogLevel::Info, "Unpacking " + s.pendingArchive + " into " + m.path + "...");
-  return orvel::cmd_thread<Msg, ExtractJob>(ExtractJob{s.pendingArchive, m.path}, extractJob);
+  s.archive.busy = true;
+  logLine(s, LogLevel::Info, "Unpacking " + s.archive.pending + " into " + m.path + "...");
+  return orvel::cmd_thread<Msg, ExtractJob>(ExtractJob{s.archive.pending, m.path}, extractJob);
 }
 
 Command onExtracted(State& s, const Project_Archive_Extracted& m) {
-  s.archiveBusy = false;
+  s.archive.busy = false;
   ExtractResult r;
   r.root = m.root;
   r.files = m.files;
@@ -90,7 +90,7 @@ Command onExtracted(State& s, const Project_Archive_Extracted& m) {
 }  // namespace
 
 Command ProjectArchive_Export(State& s, bool withHistory) {
-  s.archiveWithHistory = withHistory;
+  s.archive.withHistory = withHistory;
   static constexpr std::array<orvel::File_Filter, 1> kFilters{{{"Project archive", "zentari"}}};
   std::string suggested =
       ProjectArchive_DefaultPath(s.project.folder, archiveFolderName(s.project.folder, s.project.name));
@@ -108,13 +108,13 @@ Command ProjectArchive_Update(State& s, const ProjectArchiveFamily& m) {
              [&](const Project_Archive_Path_Chosen& x) { return onPathChosen(s, x); },
              [&](const Project_Archive_Open_Chosen& x) -> Command {
                if (x.cancelled || x.path.empty()) return {};
-               s.pendingArchive = x.path;
+               s.archive.pending = x.path;
                std::string folder = x.path.substr(0, x.path.rfind('/') == std::string::npos ? 0 : x.path.rfind('/'));
                return orvel::cmd_open_folder_dialog<Msg>(destinationChosen, folder);
              },
              [&](const Project_Archive_Destination_Chosen& x) { return onDestinationChosen(s, x); },
              [&](const Project_Archive_Written& x) -> Command {
-               s.archiveBusy = false;
+               s.archive.busy = false;
                logLines(s, ProjectArchive_WrittenLines(x.archive, x.result));
                return {};
              },

@@ -21,9 +21,9 @@ bool rowAt(const State& s, int64_t row, BrowserRow* out) {
 void Browser_SelectRow(State& s, int64_t row) {
   BrowserRow r;
   if (!rowAt(s, row, &r)) return;
-  s.browserSelected = BrowserRow_Selection(r);
+  s.browser.selected = BrowserRow_Selection(r);
   switch (r.kind) {
-    case BrowserRowKind::Folder: s.browserExpanded[size_t(r.folder)] = !s.browserExpanded[size_t(r.folder)]; break;
+    case BrowserRowKind::Folder: s.browser.expanded[size_t(r.folder)] = !s.browser.expanded[size_t(r.folder)]; break;
     case BrowserRowKind::Scene: openScene(s, r.index); break;
     case BrowserRowKind::Asset: selectAsset(s, r.index); break;
     default: break;
@@ -33,19 +33,19 @@ void Browser_SelectRow(State& s, int64_t row) {
 void Browser_ToggleRow(State& s, int64_t row) {
   BrowserRow r;
   if (rowAt(s, row, &r) && r.kind == BrowserRowKind::Folder)
-    s.browserExpanded[size_t(r.folder)] = !s.browserExpanded[size_t(r.folder)];
+    s.browser.expanded[size_t(r.folder)] = !s.browser.expanded[size_t(r.folder)];
 }
 
 void Browser_RightClickRow(State& s, int64_t row) {
   BrowserRow r;
-  s.browserSelected = rowAt(s, row, &r) ? BrowserRow_Selection(r) : BrowserSelection{};
+  s.browser.selected = rowAt(s, row, &r) ? BrowserRow_Selection(r) : BrowserSelection{};
 }
 
 void Browser_Update(State& s, const BrowserFamily& m) {
   auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kBrowserWhat); };
   Msg_Visit<void>(m, overloaded{
-                         [&](const Browser_Focus_Changed& x) { s.browserFocused = x.value; },
-                         [&](const Browser_Search_Changed& x) { s.browserSearch = x.value; },
+                         [&](const Browser_Focus_Changed& x) { s.browser.focused = x.value; },
+                         [&](const Browser_Search_Changed& x) { s.browser.search = x.value; },
                          [&](const Browser_Selected& x) { Browser_SelectRow(s, x.value); },
                          [&](const Browser_Toggled& x) { Browser_ToggleRow(s, x.value); },
                          [&](const Browser_Right_Clicked& x) { Browser_RightClickRow(s, x.value); },

@@ -35,7 +35,7 @@ bool targetValid(const State& s, const ContextTarget& t) {
     const SceneDef* scene = State_CurrentScene(s);
     return scene && n->node >= 0 && size_t(n->node) < scene->nodes.size();
   }
-  if (const auto* c = std::get_if<Ctx_Code_Tab>(&t)) return c->tab >= 0 && size_t(c->tab) < s.codeTabs.size();
+  if (const auto* c = std::get_if<Ctx_Code_Tab>(&t)) return c->tab >= 0 && size_t(c->tab) < s.code.tabs.size();
   if (const auto* c = std::get_if<Ctx_Scene_Tab>(&t))
     return c->scene >= 0 && size_t(c->scene) < s.project.scenes.size();
   return true;

@@ -16,12 +16,12 @@ void Git_Update(State& s, const GitFamily& m) {
   auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kGitWhat); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Git_Discard_Asked& x) {
-                           s.gitDiscardPath = x.value;  // empty: the prompt closes
+                           s.git.discardPath = x.value;  // empty: the prompt closes
                          },
                          [&](const Git_Op_Requested& x) {
                            if (x.op != kGitDiscard) return notBuilt(x);
                            // The prompt closes whatever becomes of the job; nothing is thrown away.
-                           s.gitDiscardPath.clear();
+                           s.git.discardPath.clear();
                            Tool_NotBuilt(s, x, "Discarding changes (Git)");
                          },
                          [&](const Git_Refresh_Requested& x) { notBuilt(x); },

@@ -310,7 +310,7 @@ StepResult History_Step(State& s, bool undo) {
   }
   s.selection.clear();
   s.viewport.drag = ViewportDrag{};
-  s.treeDrag = TreeDrag{};
+  s.tree.drag = TreeDrag{};
   e.key = 0;
   r.applied = true;
   r.label = e.label;

@@ -32,8 +32,8 @@ void sceneInserted(State& s, int64_t at) {
 }
 
 void selectSceneRow(State& s, int64_t index) {
-  s.browserSelected = BrowserSelection{2, 0, index};
-  s.browserExpanded[size_t(kScenesFolder)] = true;
+  s.browser.selected = BrowserSelection{2, 0, index};
+  s.browser.expanded[size_t(kScenesFolder)] = true;
 }
 
 // What makes no sense on a component scene (renaming it as a scene, playing
@@ -68,8 +68,8 @@ void copyComponent(State& s, const SceneDef& source, SceneOp op) {
   }
   s.changedOutsideHistory = true;
   const std::string& name = s.project.scenes[size_t(r.index)].name;
-  s.browserSelected = BrowserSelection{3, kComponentsFolder, int64_t(s.project.assets.size()) - 1};
-  s.browserExpanded[size_t(kComponentsFolder)] = true;
+  s.browser.selected = BrowserSelection{3, kComponentsFolder, int64_t(s.project.assets.size()) - 1};
+  s.browser.expanded[size_t(kComponentsFolder)] = true;
   if (op == SceneOp::Duplicate)
     logLine(s, LogLevel::Info, fmt::format("Duplicated {} as {}", from, name));
   else
@@ -147,7 +147,7 @@ bool deleteScene(State& s, int64_t index) {
   }
   if (s.project.loadingScene == name) s.project.loadingScene.clear();
   int64_t buttons = menuButtonsTo(s.project, name);
-  s.browserSelected = BrowserSelection{};
+  s.browser.selected = BrowserSelection{};
   if (s.currentScene > index) {
     s.currentScene--;
   } else if (s.currentScene == index) {
@@ -157,7 +157,7 @@ bool deleteScene(State& s, int64_t index) {
     Viewport_Fit(s);
   }
   // Whatever pointed into the list by index goes, whichever scene it named.
-  s.treeDrag = TreeDrag{};
+  s.tree.drag = TreeDrag{};
   if (s.rename.active && s.rename.kind != 2) s.rename = RenameState{};
   if (buttons == 0)
     logLine(s, LogLevel::Info, fmt::format("Deleted scene {}", name));

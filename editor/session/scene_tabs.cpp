@@ -17,7 +17,7 @@ void closeSceneTab(State& s, int64_t index) {
   else
     sc.opened = false;
   if (s.currentScene != index) return;
-  s.activeCodeTab = 0;
+  s.code.active = 0;
   // The next tab takes over, or the previous one when the last closed.
   int64_t neighbour = at + 1 != tabs.end() ? *(at + 1) : *(at - 1);
   if (neighbour != index) openScene(s, neighbour);

@@ -39,10 +39,10 @@ std::string holdingFolder(const std::string& folder) {
 }
 
 void openNewProjectDialog(State& s) {
-  s.newProject = NewProjectDialog{};
-  s.newProject.open = true;
-  s.newProject.name = "NewGame";
-  s.newProject.location = holdingFolder(s.project.folder);
+  s.session.newProject = NewProjectDialog{};
+  s.session.newProject.open = true;
+  s.session.newProject.name = "NewGame";
+  s.session.newProject.location = holdingFolder(s.project.folder);
 }
 
 void switchProject(State& s, Project&& loaded) {
@@ -50,8 +50,8 @@ void switchProject(State& s, Project&& loaded) {
   // A running game and the audio preview are not part of the editor core
   // yet; the play state is reset here.
   s.playState = PlayState::Stopped;
-  s.codeTabs.clear();
-  s.activeCodeTab = 0;
+  s.code.tabs.clear();
+  s.code.active = 0;
   Project_Destroy(s.project);
   s.project = std::move(loaded);
   History_Destroy(s);
@@ -66,15 +66,15 @@ void switchProject(State& s, Project&& loaded) {
   s.selectionTouched = false;
   s.viewport = ViewportState{};
   s.rename = RenameState{};
-  s.recentPending.clear();
-  s.unpackedPending.clear();
+  s.session.recentPending.clear();
+  s.session.unpackedPending.clear();
   s.scriptCatalog = ScriptCatalog{};
   Scripts_Refresh(s);
 }
 
 void openRecent(State& s) {
-  std::string path = std::move(s.recentPending);
-  s.recentPending.clear();
+  std::string path = std::move(s.session.recentPending);
+  s.session.recentPending.clear();
   std::error_code ec;
   if (!path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path) / "project.xml", ec)) {
     Session_OpenProject(s, path);
@@ -97,8 +97,8 @@ Command runPending(State& s, SessionAction a) {
     case SessionAction::Open_Archive: return ProjectArchive_Open(s);
     case SessionAction::Open_Recent: openRecent(s); return {};
     case SessionAction::Open_Unpacked: {
-      std::string folder = std::move(s.unpackedPending);
-      s.unpackedPending.clear();
+      std::string folder = std::move(s.session.unpackedPending);
+      s.session.unpackedPending.clear();
       if (!folder.empty()) Session_OpenProject(s, folder);
       return {};
     }
@@ -107,10 +107,10 @@ Command runPending(State& s, SessionAction a) {
 }
 
 Command onConfirm(State& s, ConfirmChoice choice) {
-  if (!s.confirmOpen) return {};
-  SessionAction a = s.sessionPending;
-  s.confirmOpen = false;
-  s.sessionPending = SessionAction::None;
+  if (!s.session.confirmOpen) return {};
+  SessionAction a = s.session.pending;
+  s.session.confirmOpen = false;
+  s.session.pending = SessionAction::None;
   switch (choice) {
     case ConfirmChoice::Save:
       if (!Session_Save(s)) break;
@@ -118,8 +118,8 @@ Command onConfirm(State& s, ConfirmChoice choice) {
     case ConfirmChoice::Discard: return runPending(s, a);
     case ConfirmChoice::Cancel: break;
   }
-  s.recentPending.clear();
-  s.unpackedPending.clear();
+  s.session.recentPending.clear();
+  s.session.unpackedPending.clear();
   return {};
 }
 
@@ -132,7 +132,7 @@ void flush(State& s, std::vector<LogLine>& lines) {
 // folder; Save As copies the project there with what is open now and opens
 // the copy. A problem keeps the dialog open with its texts.
 void onCreated(State& s) {
-  NewProjectDialog& d = s.newProject;
+  NewProjectDialog& d = s.session.newProject;
   if (!d.open) return;
   std::vector<LogLine> lines;
   if (!d.saveAs) {
@@ -166,12 +166,12 @@ void Session_OpenSaveAs(State& s) {
   if (ec) abs = s.project.folder;
   abs = abs.lexically_normal();
   if (!abs.has_filename()) abs = abs.parent_path();
-  s.newProject = NewProjectDialog{};
-  s.newProject.open = true;
-  s.newProject.saveAs = true;
-  s.newProject.name = abs.filename().string() + " Copy";
+  s.session.newProject = NewProjectDialog{};
+  s.session.newProject.open = true;
+  s.session.newProject.saveAs = true;
+  s.session.newProject.name = abs.filename().string() + " Copy";
   std::string up = abs.parent_path().string();
-  s.newProject.location = up.empty() ? "." : up;
+  s.session.newProject.location = up.empty() ? "." : up;
 }
 
 void Scripts_Refresh(State& s) {
@@ -187,12 +187,12 @@ Command Session_Request(State& s, SessionAction a) {
   // Unsaved changes: only the prompt opens (a request while it is open
   // replaces the pending one); nothing is thrown away without an answer.
   if (State_Modified(s)) {
-    s.confirmOpen = true;
-    s.sessionPending = a;
+    s.session.confirmOpen = true;
+    s.session.pending = a;
     return {};
   }
-  s.confirmOpen = false;
-  s.sessionPending = SessionAction::None;
+  s.session.confirmOpen = false;
+  s.session.pending = SessionAction::None;
   return runPending(s, a);
 }
 
@@ -208,7 +208,7 @@ void Session_OpenProject(State& s, const std::string& folder) {
 }
 
 Command Session_OpenUnpacked(State& s, const std::string& folder) {
-  s.unpackedPending = folder;
+  s.session.unpackedPending = folder;
   return Session_Request(s, SessionAction::Open_Unpacked);
 }
 
@@ -222,7 +222,7 @@ Command Session_Update(State& s, const SessionFamily& m) {
              },
              [&](const Recent_Project_Chosen& x) -> Command {
                if (x.value < 0 || x.value >= int64_t(s.recentProjects.paths.size())) return {};
-               s.recentPending = s.recentProjects.paths[size_t(x.value)];
+               s.session.recentPending = s.recentProjects.paths[size_t(x.value)];
                return Session_Request(s, SessionAction::Open_Recent);
              },
              [&](const Recent_Projects_Cleared&) -> Command {
@@ -231,18 +231,18 @@ Command Session_Update(State& s, const SessionFamily& m) {
                return {};
              },
              [&](const New_Project_Name_Changed& x) -> Command {
-               s.newProject.name = x.value;
+               s.session.newProject.name = x.value;
                return {};
              },
              [&](const New_Project_Location_Changed& x) -> Command {
-               s.newProject.location = x.value;
+               s.session.newProject.location = x.value;
                return {};
              },
              [&](const New_Project_Browse&) {
-               return orvel::cmd_open_folder_dialog<Msg>(locationChosen, s.newProject.location);
+               return orvel::cmd_open_folder_dialog<Msg>(locationChosen, s.session.newProject.location);
              },
              [&](const New_Project_Location_Chosen& x) -> Command {
-               if (!x.cancelled && !x.path.empty()) s.newProject.location = x.path;
+               if (!x.cancelled && !x.path.empty()) s.session.newProject.location = x.path;
                return {};
              },
              [&](const New_Project_Created&) -> Command {
@@ -250,7 +250,7 @@ Command Session_Update(State& s, const SessionFamily& m) {
                return {};
              },
              [&](const New_Project_Cancelled&) -> Command {
-               s.newProject.open = false;
+               s.session.newProject.open = false;
                return {};
              },
          });

@@ -115,18 +115,18 @@ void Tree_Update(State& s, const TreeFamily& m) {
              [&](const Tree_Selection_Clicked& x) {
                if (scene) treeSelectionClicked(s, *scene, x.row, x.range);
              },
-             [&](const Tree_Drag_Pressed& x) { s.treeDrag = TreeDrag{true, false, x.node, x.start}; },
-             [&](const Tree_Drag_Started&) { s.treeDrag.active = true; },
-             [&](const Tree_Drag_Cancelled&) { s.treeDrag = TreeDrag{}; },
+             [&](const Tree_Drag_Pressed& x) { s.tree.drag = TreeDrag{true, false, x.node, x.start}; },
+             [&](const Tree_Drag_Started&) { s.tree.drag.active = true; },
+             [&](const Tree_Drag_Cancelled&) { s.tree.drag = TreeDrag{}; },
              [&](const Tree_Drag_Dropped_On_Code&) {
-               int64_t node = s.treeDrag.node;
-               s.treeDrag = TreeDrag{};
+               int64_t node = s.tree.drag.node;
+               s.tree.drag = TreeDrag{};
                NodeFieldResult r = NodeField_Insert(s, node);
                logLine(s, r.ok ? LogLevel::Info : LogLevel::Warning, std::move(r.text));
              },
              [&](const Tree_Drag_Dropped& x) {
-               int64_t node = s.treeDrag.node;
-               s.treeDrag = TreeDrag{};
+               int64_t node = s.tree.drag.node;
+               s.tree.drag = TreeDrag{};
                if (scene) treeDropped(s, *scene, node, x.target, x.position);
              },
              [&](const Rename_Started& x) { startRename(s, x.value); },
@@ -154,8 +154,8 @@ ChangeClass Tree_Classify(const UndoFrame& f, const TreeFamily& m) {
   return Undo_Visit(
       m, overloaded{
              [&](const Tree_Drag_Dropped&) {
-               if (!f.validNode(s.treeDrag.node)) return ChangeClass{};
-               return f.sceneKind(labelf("Move %s", f.nodeName(s.treeDrag.node).c_str()));
+               if (!f.validNode(s.tree.drag.node)) return ChangeClass{};
+               return f.sceneKind(labelf("Move %s", f.nodeName(s.tree.drag.node).c_str()));
              },
              [&](const Rename_Committed&) {
                const RenameState& r = s.rename;

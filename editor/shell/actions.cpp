@@ -88,7 +88,7 @@ void deleteRoots(State& s, bool cut) {
   s.primaryNode = -1;
   s.selection.clear();
   s.viewport.drag = ViewportDrag{};
-  s.treeDrag = TreeDrag{};
+  s.tree.drag = TreeDrag{};
   s.rename = RenameState{};
 }
 
@@ -210,14 +210,14 @@ Command handleAction(State& s, Action a) {
   using A = Action;
   SceneDef* scene = State_CurrentScene(s);
   // Node actions go to the selected scene row while the browser has focus.
-  if (s.browserFocused && s.browserSelected.kind == 2 && s.browserSelected.index >= 0 &&
-      s.browserSelected.index < int64_t(s.project.scenes.size())) {
+  if (s.browser.focused && s.browser.selected.kind == 2 && s.browser.selected.index >= 0 &&
+      s.browser.selected.index < int64_t(s.project.scenes.size())) {
     switch (a) {
-      case A::Delete_Node: return Scene_DoAction(s, SceneOp::Delete, s.browserSelected.index);
-      case A::Duplicate_Node: return Scene_DoAction(s, SceneOp::Duplicate, s.browserSelected.index);
-      case A::Copy_Node: return Scene_DoAction(s, SceneOp::Copy, s.browserSelected.index);
-      case A::Cut_Node: return Scene_DoAction(s, SceneOp::Cut, s.browserSelected.index);
-      case A::Rename_Node: return Scene_DoAction(s, SceneOp::Rename, s.browserSelected.index);
+      case A::Delete_Node: return Scene_DoAction(s, SceneOp::Delete, s.browser.selected.index);
+      case A::Duplicate_Node: return Scene_DoAction(s, SceneOp::Duplicate, s.browser.selected.index);
+      case A::Copy_Node: return Scene_DoAction(s, SceneOp::Copy, s.browser.selected.index);
+      case A::Cut_Node: return Scene_DoAction(s, SceneOp::Cut, s.browser.selected.index);
+      case A::Rename_Node: return Scene_DoAction(s, SceneOp::Rename, s.browser.selected.index);
       default: break;
     }
   }
@@ -234,7 +234,7 @@ Command handleAction(State& s, Action a) {
     case A::User_Manual: return orvel::cmd_msg(Msg_Make(Manual_Opened{std::string()}));
     case A::Export_Project_Archive: return ProjectArchive_Export(s, false);
     case A::Export_Project_Archive_With_History: return ProjectArchive_Export(s, true);
-    case A::About: s.aboutOpen = true; return {};
+    case A::About: s.layout.aboutOpen = true; return {};
     case A::Undo:
     case A::Redo: {
       bool undo = a == A::Undo;
@@ -312,8 +312,8 @@ Command handleAction(State& s, Action a) {
     case A::Toggle_Local_Axes: s.viewport.localAxes = !s.viewport.localAxes; return {};
     case A::Toggle_Guides: s.viewport.guidesHidden = !s.viewport.guidesHidden; return {};
     case A::Toggle_Animation: s.viewport.animate = !s.viewport.animate; return {};
-    case A::Toggle_Bottom_Panel: s.bottomPanelOpen = !s.bottomPanelOpen; return {};
-    case A::Toggle_Preview_Panel: s.previewPanelOpen = !s.previewPanelOpen; return {};
+    case A::Toggle_Bottom_Panel: s.layout.bottomPanelOpen = !s.layout.bottomPanelOpen; return {};
+    case A::Toggle_Preview_Panel: s.layout.previewPanelOpen = !s.layout.previewPanelOpen; return {};
     case A::Tool_Select: s.viewport.tool = Tool::Select; return {};
     case A::Tool_Move: s.viewport.tool = Tool::Move; return {};
     case A::Tool_Rotate: s.viewport.tool = Tool::Rotate; return {};
@@ -330,16 +330,16 @@ Command handleAction(State& s, Action a) {
     case A::Zoom_Out: s.viewport.zoom = clampZoom(std::max(s.viewport.zoom, 0.05f) * 0.8f); return {};
     case A::Zoom_100: s.viewport.zoom = 1; return {};
     case A::Clear_Console:
-      if (s.bottomTab == BottomTab::Output)
+      if (s.layout.bottomTab == BottomTab::Output)
         s.output.clear();
       else
         s.log.clear();
       return {};
     case A::Close_Code_Tab:
-      if (s.activeCodeTab >= 1) return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{s.activeCodeTab - 1}));
+      if (s.code.active >= 1) return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{s.code.active - 1}));
       return {};
     case A::Remove_Asset:
-      if (s.browserSelected.kind == 3) s.assetRemove = AssetRemoveQuestion{true, s.browserSelected.index};
+      if (s.browser.selected.kind == 3) s.browser.assetRemove = AssetRemoveQuestion{true, s.browser.selected.index};
       return {};
   }
   return {};

@@ -12,7 +12,7 @@ const char* c(const std::string& s) { return s.c_str(); }
 
 const DialogueDef* dialogueShown(const State& s) {
   for (const DialogueDef& d : s.project.dialogues)
-    if (d.path == s.dialoguePath) return &d;
+    if (d.path == s.dialogue.path) return &d;
   return nullptr;
 }
 
@@ -66,7 +66,7 @@ ChangeClass Timeline_Classify(const UndoFrame& f, const TimelineFamily& m) {
              [&](const Timeline_Changed& x) {
                std::string label = labelf("%s in the clips of %s", c(timelineOpLabel(x.op)), c(f.nodeName(T)));
                if (x.op == TimelineOp::Key_Value)
-                 return f.node(T, std::move(label), History_Key("timeline-value", T, s.timelineTrack, s.timelineKey));
+                 return f.node(T, std::move(label), History_Key("timeline-value", T, s.timeline.track, s.timeline.key));
                if (x.op == TimelineOp::Key_Moved)
                  return f.node(T, std::move(label), History_Key("timeline-drag", s.dragSerial), true);
                return f.node(T, std::move(label));
@@ -74,7 +74,7 @@ ChangeClass Timeline_Classify(const UndoFrame& f, const TimelineFamily& m) {
              [&](const Timeline_View& x) {
                if (x.op != TimelineViewOp::Name_Typed) return ChangeClass{};
                return f.node(T, labelf("Rename a clip of %s", c(f.nodeName(T))),
-                             History_Key("timeline-name", T, s.timelineClip));
+                             History_Key("timeline-name", T, s.timeline.clip));
              },
              [&](const Timeline_Key_Here&) {
                return f.node(T, labelf("%s in the clips of %s", "Add a key", c(f.nodeName(T))));
@@ -148,11 +148,11 @@ ChangeClass DialogueEdit_Classify(const UndoFrame& f, const DialogueEditFamily& 
                         case DialogueOp::Node_Renamed:
                         case DialogueOp::Step_Field:
                         case DialogueOp::Option_Field:
-                          return f.project(std::move(label), History_Key("dialogue-field", d->path, s.dialogueNode,
+                          return f.project(std::move(label), History_Key("dialogue-field", d->path, s.dialogue.node,
                                                                          x.op, x.step, x.option, x.field));
                         case DialogueOp::Node_Moved:
                           return f.project(std::move(label),
-                                           History_Key("dialogue-move", d->path, s.dialogueNode, s.dragSerial));
+                                           History_Key("dialogue-move", d->path, s.dialogue.node, s.dragSerial));
                       }
                       return f.project(std::move(label));
                     }});
@@ -215,7 +215,7 @@ ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {
                         case SMOp::Param_Renamed:
                         case SMOp::Param_Value:
                           return f.node(R, std::move(label),
-                                        History_Key("states-text", x.op, R, s.smState, s.smTransition, x.index));
+                                        History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
                         case SMOp::State_Moved:
                           return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
                       }
@@ -238,7 +238,7 @@ ChangeClass ThemeEdit_Classify(const UndoFrame& f, const ThemeEditFamily& m) {
                            },
                            [&](const Theme_Field_Changed& x) {
                              return f.project(labelf("Change a theme's %s", c(x.field)),
-                                              History_Key("theme", x.field, s.themeSelection));
+                                              History_Key("theme", x.field, s.theme.selection));
                            },
                            [&](const Theme_Font_Changed&) { return f.project("Change a theme's font"); },
                            [&](const Theme_Project_Set&) { return f.project("Change the project's theme"); },

@@ -26,55 +26,55 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
   using K = ambervane::SceneNodeKind;
   const SceneDef* scene = State_CurrentScene(s);
   bool primaryMoved = s.primaryNode >= 0 && s.primaryNode != inPrimary;
-  bool browserChanged = !(s.browserSelected == inBrowser);
+  bool browserChanged = !(s.browser.selected == inBrowser);
   const AssetDef* asset = nullptr;
-  if (s.browserSelected.kind == 3 && s.browserSelected.index >= 0 &&
-      s.browserSelected.index < int64_t(s.project.assets.size()))
-    asset = &s.project.assets[size_t(s.browserSelected.index)];
+  if (s.browser.selected.kind == 3 && s.browser.selected.index >= 0 &&
+      s.browser.selected.index < int64_t(s.project.assets.size()))
+    asset = &s.project.assets[size_t(s.browser.selected.index)];
 
   if (!scene) {
-    s.timelinePlaying = false;
-    s.timelinePreview = false;
+    s.timeline.playing = false;
+    s.timeline.preview = false;
   } else {
     if (isAnimator(*scene, s.primaryNode, K::Animator) &&
-        !(s.timelineNode == s.primaryNode && s.timelineScene == s.currentScene)) {
-      s.timelineNode = s.primaryNode;
-      s.timelineScene = s.currentScene;
-      s.timelineClip = 0;
-      s.timelineTime = 0;
-      s.timelineTrack = s.timelineKey = -1;
-      s.timelinePlaying = false;
+        !(s.timeline.node == s.primaryNode && s.timeline.scene == s.currentScene)) {
+      s.timeline.node = s.primaryNode;
+      s.timeline.scene = s.currentScene;
+      s.timeline.clip = 0;
+      s.timeline.time = 0;
+      s.timeline.track = s.timeline.key = -1;
+      s.timeline.playing = false;
     }
-    if (s.timelineScene == s.currentScene && isAnimator(*scene, s.timelineNode, K::Animator)) {
-      const auto& clips = scene->nodes[size_t(s.timelineNode)].animator.clips;
+    if (s.timeline.scene == s.currentScene && isAnimator(*scene, s.timeline.node, K::Animator)) {
+      const auto& clips = scene->nodes[size_t(s.timeline.node)].animator.clips;
       int64_t n = int64_t(clips.size());
-      s.timelineClip = n == 0 ? 0 : std::clamp<int64_t>(s.timelineClip, 0, n - 1);
+      s.timeline.clip = n == 0 ? 0 : std::clamp<int64_t>(s.timeline.clip, 0, n - 1);
       if (n == 0) {
-        s.timelineTrack = s.timelineKey = -1;
+        s.timeline.track = s.timeline.key = -1;
       } else {
-        const auto& clip = clips[size_t(s.timelineClip)];
+        const auto& clip = clips[size_t(s.timeline.clip)];
         int64_t tracks = int64_t(clip.tracks.size());
-        if (s.timelineTrack >= tracks) s.timelineTrack = tracks - 1;
-        if (s.timelineTrack < 0 || s.timelineKey >= int64_t(clip.tracks[size_t(s.timelineTrack)].keys.size()))
-          s.timelineKey = -1;
+        if (s.timeline.track >= tracks) s.timeline.track = tracks - 1;
+        if (s.timeline.track < 0 || s.timeline.key >= int64_t(clip.tracks[size_t(s.timeline.track)].keys.size()))
+          s.timeline.key = -1;
         float len = clip.length > 0 ? clip.length : 0;
-        s.timelineTime = std::isnan(s.timelineTime) ? 0 : std::clamp(s.timelineTime, 0.0f, len);
+        s.timeline.time = std::isnan(s.timeline.time) ? 0 : std::clamp(s.timeline.time, 0.0f, len);
       }
     } else {
-      s.timelinePlaying = false;
-      s.timelinePreview = false;
+      s.timeline.playing = false;
+      s.timeline.preview = false;
     }
     // State machine.
     if (isAnimator(*scene, s.primaryNode, K::StateMachine) &&
-        !(s.smNode == s.primaryNode && s.smScene == s.currentScene)) {
-      s.smNode = s.primaryNode;
-      s.smScene = s.currentScene;
-      s.smState = s.smTransition = -1;
+        !(s.states.node == s.primaryNode && s.states.scene == s.currentScene)) {
+      s.states.node = s.primaryNode;
+      s.states.scene = s.currentScene;
+      s.states.state = s.states.transition = -1;
     }
-    if (s.smScene == s.currentScene && isAnimator(*scene, s.smNode, K::StateMachine)) {
-      const auto& sm = scene->nodes[size_t(s.smNode)].stateMachine;
-      if (s.smState >= int64_t(sm.states.size())) s.smState = -1;
-      if (s.smTransition >= int64_t(sm.transitions.size())) s.smTransition = -1;
+    if (s.states.scene == s.currentScene && isAnimator(*scene, s.states.node, K::StateMachine)) {
+      const auto& sm = scene->nodes[size_t(s.states.node)].stateMachine;
+      if (s.states.state >= int64_t(sm.states.size())) s.states.state = -1;
+      if (s.states.transition >= int64_t(sm.transitions.size())) s.states.transition = -1;
     }
   }
 
@@ -87,22 +87,22 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
           break;
         }
     }
-    if (clearOnOtherKind && browserChanged && s.browserSelected.kind != 0 && !(asset && asset->kind == kind)) sel = -1;
+    if (clearOnOtherKind && browserChanged && s.browser.selected.kind != 0 && !(asset && asset->kind == kind)) sel = -1;
     if (primaryMoved) sel = -1;
     if (sel >= int64_t(list.size())) sel = -1;
   };
-  byPath(s.dataSelection, AssetKind::Data, s.project.data, false);
-  byPath(s.themeSelection, AssetKind::Theme, s.project.themes, false);
-  byPath(s.materialSelection, AssetKind::PhysicsMaterial, s.project.materials, true);
-  if (browserChanged && asset && asset->kind == AssetKind::Dialogue && s.dialoguePath != asset->path) {
-    s.dialoguePath = asset->path;
-    s.dialogueNode = 0;
-    s.dialogueStep = -1;
+  byPath(s.dataEdit.selection, AssetKind::Data, s.project.data, false);
+  byPath(s.theme.selection, AssetKind::Theme, s.project.themes, false);
+  byPath(s.material.selection, AssetKind::PhysicsMaterial, s.project.materials, true);
+  if (browserChanged && asset && asset->kind == AssetKind::Dialogue && s.dialogue.path != asset->path) {
+    s.dialogue.path = asset->path;
+    s.dialogue.node = 0;
+    s.dialogue.step = -1;
   }
-  byPath(s.atlasSelection, AssetKind::Atlas, s.project.atlases, true);
-  if (primaryMoved || (browserChanged && s.browserSelected.kind != 0) ||
-      s.busSelection >= int64_t(s.project.buses.size()))
-    s.busSelection = -1;
+  byPath(s.atlas.selection, AssetKind::Atlas, s.project.atlases, true);
+  if (primaryMoved || (browserChanged && s.browser.selected.kind != 0) ||
+      s.mixer.bus >= int64_t(s.project.buses.size()))
+    s.mixer.bus = -1;
 }
 
 bool keepsTimelinePreview(const Msg& m) {
@@ -116,7 +116,7 @@ bool keepsTimelinePreview(const Msg& m) {
 
 Command update(State& s, const Msg& m) {
   const int64_t inScene = s.currentScene;
-  const BrowserSelection inBrowser = s.browserSelected;
+  const BrowserSelection inBrowser = s.browser.selected;
   s.selectionTouched = false;
   Selection_Normalize(s);
   const int64_t inPrimary = s.primaryNode;
@@ -130,10 +130,10 @@ Command update(State& s, const Msg& m) {
   // A file dialog that could not be shown says why on the console, once.
   for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
 
-  if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timelinePreview = false;
+  if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timeline.preview = false;
   followUps(s, inPrimary, inBrowser);
   if (s.currentScene != inScene) {
-    s.activeCodeTab = 0;
+    s.code.active = 0;
     if (SceneDef* sc = State_CurrentScene(s)) sc->tabClosed = false;
   }
   if ((kind == ChangeKind::Scene || kind == ChangeKind::Project) && !s.selectionTouched) s.selection.clear();

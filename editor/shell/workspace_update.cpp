@@ -21,7 +21,7 @@ namespace {
 float atLeast(float v, float m) { return std::isnan(v) || v < m ? m : v; }
 
 Command toolchainFinished(State& s, const Toolchain_Install_Finished& x) {
-  s.odinInstalling = false;
+  s.toolchain.odinInstalling = false;
   if (!x.problem.empty())
     logLine(s, LogLevel::Error, "Installing Odin failed: " + x.problem);
   else
@@ -30,9 +30,9 @@ Command toolchainFinished(State& s, const Toolchain_Install_Finished& x) {
 }
 
 Command emscriptenFinished(State& s, const Toolchain_Emscripten_Finished& x) {
-  s.emscriptenInstalling = false;
-  bool waiting = s.exportAfterEmscripten;
-  s.exportAfterEmscripten = false;
+  s.toolchain.emscriptenInstalling = false;
+  bool waiting = s.toolchain.exportAfterEmscripten;
+  s.toolchain.exportAfterEmscripten = false;
   if (!x.problem.empty()) {
     logLine(s, LogLevel::Error, "Installing Emscripten failed: " + x.problem);
     return {};
@@ -68,28 +68,28 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
           [&](const Action_Msg& x) { return handleAction(s, x.value); },
           [&](const Quit_Without_Asking&) { return orvel::cmd_quit<Msg>(); },
           [&](const Scene_Action& x) { return Scene_DoAction(s, x.op, x.scene); },
-          [&](const Left_Resized& x) { return set(s.leftWidth, atLeast(x.value, 180)); },
+          [&](const Left_Resized& x) { return set(s.layout.leftWidth, atLeast(x.value, 180)); },
           [&](const Center_Resized& x) -> Command {
-            float W = s.workspaceSize.x, L = s.leftWidth, R = s.rightWidth;
+            float W = s.layout.workspaceSize.x, L = s.layout.leftWidth, R = s.layout.rightWidth;
             if (W > 0 && W - 12 - 200 < L + R) L = atLeast(L * (std::max(W - 212, 0.0f) / (L + R)), 180);
-            s.rightWidth = atLeast(W - L - 6 - x.value - 6, 180);
+            s.layout.rightWidth = atLeast(W - L - 6 - x.value - 6, 180);
             return {};
           },
-          [&](const Viewport_Resized& x) { return set(s.bottomHeight, atLeast(s.workspaceSize.y - x.value - 6, 90)); },
-          [&](const Scene_Tree_Resized& x) { return set(s.sceneTreeHeight, atLeast(x.value, 120)); },
+          [&](const Viewport_Resized& x) { return set(s.layout.bottomHeight, atLeast(s.layout.workspaceSize.y - x.value - 6, 90)); },
+          [&](const Scene_Tree_Resized& x) { return set(s.layout.sceneTreeHeight, atLeast(x.value, 120)); },
           [&](const Browser_Tree_Resized& x) {
-            return set(s.browserTreeHeight, atLeast(s.browserBodyHeight - x.value - 6, 120));
+            return set(s.layout.browserTreeHeight, atLeast(s.layout.browserBodyHeight - x.value - 6, 120));
           },
-          [&](const Browser_Body_Measured& x) { return set(s.browserBodyHeight, x.value); },
-          [&](const Workspace_Measured& x) { return set(s.workspaceSize, x.value); },
+          [&](const Browser_Body_Measured& x) { return set(s.layout.browserBodyHeight, x.value); },
+          [&](const Workspace_Measured& x) { return set(s.layout.workspaceSize, x.value); },
           [&](const Bottom_Tab_Changed& x) -> Command {
-            s.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
-            s.bottomPanelOpen = true;
-            if (s.bottomTab == BottomTab::Git) Tool_NotBuilt(s, x, "The Git tab");
+            s.layout.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
+            s.layout.bottomPanelOpen = true;
+            if (s.layout.bottomTab == BottomTab::Git) Tool_NotBuilt(s, x, "The Git tab");
             return {};
           },
           [&](const Scene_Tab_Changed& x) -> Command {
-            s.activeCodeTab = 0;
+            s.code.active = 0;
             std::vector<int64_t> tabs = ViewportTabScenes(s);
             if (x.value >= 0 && x.value < int64_t(tabs.size())) openScene(s, tabs[size_t(x.value)]);
             return {};
@@ -106,17 +106,17 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
           [&](const Export_Requested& x) { return Export_Start(s, x.value); },
           [&](const Toolchain_Install_Requested&) -> Command {
             // Nothing is started, so the installing flag stays clear.
-            if (!s.odinInstalling) logLine(s, LogLevel::Warning, "Installing Odin is not built yet");
+            if (!s.toolchain.odinInstalling) logLine(s, LogLevel::Warning, "Installing Odin is not built yet");
             return {};
           },
           [&](const Toolchain_Emscripten_Requested&) -> Command {
-            if (!s.emscriptenInstalling) logLine(s, LogLevel::Warning, "Installing Emscripten is not built yet");
+            if (!s.toolchain.emscriptenInstalling) logLine(s, LogLevel::Warning, "Installing Emscripten is not built yet");
             return {};
           },
           [&](const Toolchain_Install_Finished& x) { return toolchainFinished(s, x); },
           [&](const Toolchain_Emscripten_Finished& x) { return emscriptenFinished(s, x); },
           [&](const Tool_Selected& x) { return set(s.viewport.tool, x.value); },
-          [&](const About_Closed&) { return set(s.aboutOpen, false); },
+          [&](const About_Closed&) { return set(s.layout.aboutOpen, false); },
           [&](const About_Link_Opened& x) -> Command {
             About_OpenLink(s, x.value);
             return {};
@@ -136,8 +136,8 @@ namespace {
 // A node action that the focused project browser routes to its selected
 // scene instead; false when the action stays a node action.
 bool browserRoute(const State& s, Action a, SceneOp* op, int64_t* index) {
-  if (!s.browserFocused) return false;
-  const BrowserSelection& b = s.browserSelected;
+  if (!s.browser.focused) return false;
+  const BrowserSelection& b = s.browser.selected;
   bool sceneRow = b.kind == 2 && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
   switch (a) {
     case Action::Delete_Node: *op = SceneOp::Delete; break;

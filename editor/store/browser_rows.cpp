@@ -60,7 +60,7 @@ BrowserFolder AssetFolder(AssetKind kind) {
 
 std::vector<BrowserRow> BrowserRows(const State& s) {
   const Project& p = s.project;
-  ambervane::FoldedSearch search(s.browserSearch);
+  ambervane::FoldedSearch search(s.browser.search);
   // One pass over each list, sorting items into their folders; a folder's
   // items keep the order of the list they come from.
   std::array<std::vector<BrowserRow>, kFolders> items;
@@ -87,7 +87,7 @@ std::vector<BrowserRow> BrowserRows(const State& s) {
     BrowserFolder folder = BrowserFolder(f);
     if (!headingShown(s, folder, items[f].size(), search.active())) continue;
     rows.push_back({BrowserRowKind::Folder, folder, 0});
-    if (search.active() || s.browserExpanded[f]) rows.insert(rows.end(), items[f].begin(), items[f].end());
+    if (search.active() || s.browser.expanded[f]) rows.insert(rows.end(), items[f].begin(), items[f].end());
   }
   return rows;
 }
@@ -106,7 +106,7 @@ BrowserSelection BrowserRow_Selection(const BrowserRow& r) {
 void selectAsset(State& s, int64_t asset) {
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return;
   const AssetDef& a = s.project.assets[size_t(asset)];
-  s.browserSelected = BrowserRow_Selection({BrowserRowKind::Asset, AssetFolder(a.kind), asset});
+  s.browser.selected = BrowserRow_Selection({BrowserRowKind::Asset, AssetFolder(a.kind), asset});
   if (a.kind == AssetKind::Audio || a.kind == AssetKind::Music)
     logLine(s, LogLevel::Info, "The audio preview is not built yet: " + a.path + " is not played");
 }
@@ -114,8 +114,8 @@ void selectAsset(State& s, int64_t asset) {
 bool Browser_RevealAsset(State& s, int64_t asset) {
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return false;
   BrowserFolder f = AssetFolder(s.project.assets[size_t(asset)].kind);
-  s.browserExpanded[size_t(f)] = true;
-  s.browserSelected = BrowserRow_Selection({BrowserRowKind::Asset, f, asset});
+  s.browser.expanded[size_t(f)] = true;
+  s.browser.selected = BrowserRow_Selection({BrowserRowKind::Asset, f, asset});
   return true;
 }
 
@@ -125,8 +125,8 @@ bool Browser_RevealPath(State& s, std::string_view path) {
   };
   for (size_t i = 0; i < s.scriptFiles.size(); ++i)
     if (same(s.scriptFiles[i])) {
-      s.browserExpanded[size_t(BrowserFolder::Scripts)] = true;
-      s.browserSelected = BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, int64_t(i)});
+      s.browser.expanded[size_t(BrowserFolder::Scripts)] = true;
+      s.browser.selected = BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, int64_t(i)});
       return true;
     }
   for (size_t i = 0; i < s.project.assets.size(); ++i)

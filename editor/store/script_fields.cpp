@@ -6,12 +6,12 @@
 namespace ambervane_editor {
 
 NodeFieldResult NodeField_Insert(const State& s, int64_t node) {
-  if (s.activeCodeTab < 1 || s.activeCodeTab > int64_t(s.codeTabs.size())) return {false, "No script is shown"};
+  if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return {false, "No script is shown"};
   const SceneDef* scene = State_CurrentScene(s);
   if (!scene || node < 0 || node >= int64_t(scene->nodes.size())) return {false, "No node"};
   // Finding the script struct and inserting the line need the tab's text.
   return {false, "The code editor is not built yet: no field for " + scene->nodes[size_t(node)].name +
-                     " was added to " + s.codeTabs[size_t(s.activeCodeTab - 1)].path};
+                     " was added to " + s.code.tabs[size_t(s.code.active - 1)].path};
 }
 
 }  // namespace ambervane_editor

@@ -154,130 +154,10 @@ struct CodeTab {
 // folder an archive was just unpacked into.
 enum class SessionAction : int64_t { None, Quit, New_Project, Open_Project, Open_Archive, Open_Recent, Open_Unpacked };
 
-struct State {
-  Project project;
-  // The node types, scripts and data records the project's scripts declare
-  // (empty until the scripts are described).
-  ScriptCatalog scriptCatalog;
+// ---- one record per tool: what its views and its update keep ----
 
-  // Code tabs: index + 1 of the tab shown in the centre, 0 for the scene view.
-  std::vector<CodeTab> codeTabs;
-  int64_t activeCodeTab = 0;
-  bool odinInstalling = false;
-  bool emscriptenInstalling = false;
-  bool exportAfterEmscripten = false;
-
-  // Project archives: one job (export or unpack) at a time.
-  bool archiveBusy = false;
-  bool archiveWithHistory = false;  // the history flag of the last export request
-  std::string pendingArchive;       // chosen in the open dialog, waiting for the folder dialog
-
-  int64_t currentScene = 0;
-  int64_t primaryNode = -1;
-  std::array<bool, kBrowserFolderCount> browserExpanded = [] {
-    std::array<bool, kBrowserFolderCount> a{};
-    a.fill(true);
-    a[3] = false;  // Audio
-    a[4] = false;  // Music
-    a[5] = false;  // Fonts
-    return a;
-  }();
-  BrowserSelection browserSelected;
-  std::string browserSearch;
-  AssetRemoveQuestion assetRemove;
-  ComponentCloseQuestion componentClose;
-  ContextMenuState contextMenu;
-  AddNodeDialog addNode;
-  bool aboutOpen = false;
-  // The file whose uncommitted changes the Git tab asks to throw away; the
-  // discard prompt shows while it is not empty.
-  std::string gitDiscardPath;
-
-  // Animation tool.
-  int64_t animSelected = 0;
-  std::string animNameText;
-
-  // Timeline.
-  int64_t timelineScene = 0;
-  int64_t timelineNode = -1;
-  int64_t timelineClip = 0;
-  float timelineTime = 0;
-  bool timelinePlaying = false;
-  bool timelinePreview = false;
-  int64_t timelineTrack = -1;
-  int64_t timelineKey = -1;
-
-  // State-machine editor.
-  int64_t smScene = 0;
-  int64_t smNode = -1;
-  int64_t smState = -1;
-  int64_t smTransition = -1;
-
-  // Inspector editing.
-  std::array<bool, 2> linked{};
-  uint64_t particleLinks = 0;
-  int64_t rampStop = 0;
-  bool rampDragging = false;
-  NumberEdit numberEdit;
-
-  ProjectSettingsWork projectSettingsWork;
-
-  std::vector<int64_t> selection;
-  bool selectionTouched = false;
-
-  Settings settings;
-  std::string settingsPath;
-  RecentProjects recentProjects;
-
-  // Oldest first; a deque, because trimming to the undo limit drops the
-  // oldest entry on every new step once the list is full.
-  std::deque<UndoCommand> undoStack;
-  std::deque<UndoCommand> redoStack;
-  int64_t dragSerial = 0;
-  int64_t editVersion = 0;
-
-  int64_t dataSelection = -1;
-  int64_t themeSelection = -1;
-  int64_t materialSelection = -1;
-  int64_t atlasSelection = -1;
-
-  // Dialogue editor: the dialogue shown and its position.
-  std::string dialoguePath;
-  int64_t dialogueNode = 0;
-  int64_t dialogueStep = -1;
-
-  // Collision tracing.
-  int64_t traceSprite = -1;
-  int64_t traceResolution = 128;
-  float traceTolerance = 1.5f;
-  int64_t busSelection = -1;
-
-  int64_t savedVersion = 0;
-  bool changedOutsideHistory = false;
-
-  // Project session: the unsaved-changes prompt and the request waiting
-  // behind it; the recent project and the unpacked folder waiting to open.
-  SessionAction sessionPending = SessionAction::None;
-  bool confirmOpen = false;
-  std::string recentPending;
-  std::string unpackedPending;
-  NewProjectDialog newProject;
-  // "scripts/NAME.odin" of the project's script files (Scripts_Refresh).
-  std::vector<std::string> scriptFiles;
-
-  Subtree clipboard;
-  RenameState rename;
-  int64_t refocus = 0;
-  bool browserFocused = false;
-  bool sceneCopied = false;
-  SceneDef sceneClipboard;  // the copied scene while sceneCopied
-
-  TreeDrag treeDrag;
-  ViewportState viewport;
-  PlayState playState = PlayState::Stopped;
-  BottomTab bottomTab = BottomTab::Console;
-
-  // Workspace layout.
+// The workspace: panel sizes, the bottom panel and its tab, the About dialog.
+struct WorkspaceLayout {
   float leftWidth = 240;
   float rightWidth = 300;
   float bottomHeight = 200;
@@ -287,7 +167,202 @@ struct State {
   float browserBodyHeight = 0;
   bool bottomPanelOpen = true;
   Vec2 workspaceSize;
+  BottomTab bottomTab = BottomTab::Console;
+  bool aboutOpen = false;
+};
 
+// The project browser: open folders, the selected row, the search, focus
+// and the removal prompt.
+struct BrowserState {
+  std::array<bool, kBrowserFolderCount> expanded = [] {
+    std::array<bool, kBrowserFolderCount> a{};
+    a.fill(true);
+    a[3] = false;  // Audio
+    a[4] = false;  // Music
+    a[5] = false;  // Fonts
+    return a;
+  }();
+  BrowserSelection selected;
+  std::string search;
+  bool focused = false;
+  AssetRemoveQuestion assetRemove;
+};
+
+// The scene tree: the row being dragged.
+struct TreeState {
+  TreeDrag drag;
+};
+
+// The inspector's editing: linked pairs, particle links, the colour ramp's
+// stop and the number field being typed into.
+struct InspectorEditState {
+  std::array<bool, 2> linked{};
+  uint64_t particleLinks = 0;
+  int64_t rampStop = 0;
+  bool rampDragging = false;
+  NumberEdit numberEdit;
+};
+
+// Project sessions: the unsaved-changes prompt and the request waiting
+// behind it; the recent project and the unpacked folder waiting to open;
+// the New Project (and Save As) dialog.
+struct SessionState {
+  SessionAction pending = SessionAction::None;
+  bool confirmOpen = false;
+  std::string recentPending;
+  std::string unpackedPending;
+  NewProjectDialog newProject;
+};
+
+// Code tabs: index + 1 of the tab shown in the centre, 0 for the scene view.
+struct CodeTabsState {
+  std::vector<CodeTab> tabs;
+  int64_t active = 0;
+};
+
+// The toolchain installers.
+struct ToolchainState {
+  bool odinInstalling = false;
+  bool emscriptenInstalling = false;
+  bool exportAfterEmscripten = false;
+};
+
+// Project archives: one job (export or unpack) at a time.
+struct ArchiveJobState {
+  bool busy = false;
+  bool withHistory = false;  // the history flag of the last export request
+  std::string pending;       // chosen in the open dialog, waiting for the folder dialog
+};
+
+// The Git tab: the file whose uncommitted changes it asks to throw away;
+// the discard prompt shows while it is not empty.
+struct GitState {
+  std::string discardPath;
+};
+
+// The animation tool.
+struct AnimEditState {
+  int64_t selected = 0;
+  std::string nameText;
+};
+
+// The timeline: the Animator it edits, its clip, track, key and time.
+struct TimelineState {
+  int64_t scene = 0;
+  int64_t node = -1;
+  int64_t clip = 0;
+  float time = 0;
+  bool playing = false;
+  bool preview = false;
+  int64_t track = -1;
+  int64_t key = -1;
+};
+
+// The state-machine editor: the StateMachine it edits and its selection.
+struct StatesEditState {
+  int64_t scene = 0;
+  int64_t node = -1;
+  int64_t state = -1;
+  int64_t transition = -1;
+};
+
+// The dialogue editor: the dialogue shown and its position.
+struct DialogueEditState {
+  std::string path;
+  int64_t node = 0;
+  int64_t step = -1;
+};
+
+// Collision tracing.
+struct TraceEditState {
+  int64_t sprite = -1;
+  int64_t resolution = 128;
+  float tolerance = 1.5f;
+};
+
+// The resource editors' selections: an index into the project's list, -1
+// for none.
+struct DataEditState {
+  int64_t selection = -1;
+};
+struct ThemeEditState {
+  int64_t selection = -1;
+};
+struct MaterialEditState {
+  int64_t selection = -1;
+};
+struct AtlasEditState {
+  int64_t selection = -1;
+};
+struct MixerState {
+  int64_t bus = -1;
+};
+
+struct State {
+  Project project;
+  // The node types, scripts and data records the project's scripts declare
+  // (empty until the scripts are described).
+  ScriptCatalog scriptCatalog;
+
+  // The scene being edited and its selection.
+  int64_t currentScene = 0;
+  int64_t primaryNode = -1;
+  std::vector<int64_t> selection;
+  bool selectionTouched = false;
+
+  Settings settings;
+  std::string settingsPath;
+  RecentProjects recentProjects;
+
+  // The undo history. Oldest first; a deque, because trimming to the undo
+  // limit drops the oldest entry on every new step once the list is full.
+  std::deque<UndoCommand> undoStack;
+  std::deque<UndoCommand> redoStack;
+  int64_t dragSerial = 0;
+  int64_t editVersion = 0;
+  int64_t savedVersion = 0;
+  bool changedOutsideHistory = false;
+
+  // "scripts/NAME.odin" of the project's script files (Scripts_Refresh).
+  std::vector<std::string> scriptFiles;
+
+  // Copied nodes and scenes, renaming in place and the field that takes
+  // the keyboard back afterwards.
+  Subtree clipboard;
+  RenameState rename;
+  int64_t refocus = 0;
+  bool sceneCopied = false;
+  SceneDef sceneClipboard;  // the copied scene while sceneCopied
+
+  ComponentCloseQuestion componentClose;
+  ContextMenuState contextMenu;
+  AddNodeDialog addNode;
+  ProjectSettingsWork projectSettingsWork;
+  PlayState playState = PlayState::Stopped;
+
+  // The tools' records.
+  WorkspaceLayout layout;
+  BrowserState browser;
+  TreeState tree;
+  ViewportState viewport;
+  InspectorEditState inspector;
+  SessionState session;
+  CodeTabsState code;
+  ToolchainState toolchain;
+  ArchiveJobState archive;
+  GitState git;
+  AnimEditState anim;
+  TimelineState timeline;
+  StatesEditState states;
+  DialogueEditState dialogue;
+  TraceEditState trace;
+  DataEditState dataEdit;
+  ThemeEditState theme;
+  MaterialEditState material;
+  AtlasEditState atlas;
+  MixerState mixer;
+
+  // The Console and Output logs.
   std::vector<LogLine> log;
   std::vector<LogLine> output;
 };
@@ -295,7 +370,7 @@ struct State {
 // The project counts as modified (Quit, New and Open ask first).
 inline bool State_Modified(const State& s) {
   if (s.editVersion != s.savedVersion || s.changedOutsideHistory) return true;
-  for (const CodeTab& t : s.codeTabs)
+  for (const CodeTab& t : s.code.tabs)
     if (t.dirty) return true;
   return false;
 }

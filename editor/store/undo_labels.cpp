@@ -120,11 +120,11 @@ int64_t validOfKind(const State& s, int64_t sceneIndex, int64_t node, ambervane:
 }  // namespace
 
 int64_t Timeline_Animator(const State& s) {
-  return validOfKind(s, s.timelineScene, s.timelineNode, ambervane::SceneNodeKind::Animator);
+  return validOfKind(s, s.timeline.scene, s.timeline.node, ambervane::SceneNodeKind::Animator);
 }
 
 int64_t States_Machine(const State& s) {
-  return validOfKind(s, s.smScene, s.smNode, ambervane::SceneNodeKind::StateMachine);
+  return validOfKind(s, s.states.scene, s.states.node, ambervane::SceneNodeKind::StateMachine);
 }
 
 std::string Path_LastElement(std::string_view path) {

@@ -446,10 +446,10 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
   }
   // Step 19: posing the scene from the timeline's clip needs the animator's
   // playback, which the engine does not have yet.
-  if (state.bottomPanelOpen && state.bottomTab == BottomTab::Timeline && state.timelinePreview &&
-      state.timelineScene == state.currentScene && state.timelineNode >= 0 &&
-      (size_t)state.timelineNode < scene.nodes.size() &&
-      scene.nodes[(size_t)state.timelineNode].kind == SceneNodeKind::Animator)
+  if (state.layout.bottomPanelOpen && state.layout.bottomTab == BottomTab::Timeline && state.timeline.preview &&
+      state.timeline.scene == state.currentScene && state.timeline.node >= 0 &&
+      (size_t)state.timeline.node < scene.nodes.size() &&
+      scene.nodes[(size_t)state.timeline.node].kind == SceneNodeKind::Animator)
     ambervane::Log_NotBuilt("Timeline poses in the viewport preview");
   if (!preview.scene->ikChains.empty()) av::Scene_SolveIK(preview.scene);
   draw(state, scene, width, height, displayScale);

@@ -64,7 +64,7 @@ struct Mix {
 };
 
 bool timelinePreviewOn(const State& s) {
-  return s.bottomPanelOpen && s.bottomTab == BottomTab::Timeline && s.timelinePreview;
+  return s.layout.bottomPanelOpen && s.layout.bottomTab == BottomTab::Timeline && s.timeline.preview;
 }
 
 void checkTextures() {
@@ -141,7 +141,7 @@ uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width
   f.pod(bg.r), f.pod(bg.g), f.pod(bg.b), f.pod(bg.a);
   f.pod(preview.textureGeneration);
   f.pod(timeline);
-  f.pod(timeline ? state.timelineClip : int64_t(0)), f.pod(timeline ? state.timelineTime : 0.0f);
+  f.pod(timeline ? state.timeline.clip : int64_t(0)), f.pod(timeline ? state.timeline.time : 0.0f);
   // Lighting is applied at every render without a rebuild, so its inputs
   // belong to the key: else toggling it with animations off would show
   // nothing until something else changed.

@@ -63,7 +63,7 @@ TEST(ArchiveUpdate, ExportWritesTheSavedProject) {
   writeFile(t / "shared/hero.png", "png");
   s.project.assets.push_back(AssetDef{"../shared/hero.png"});
   Command c = core_test::act(s, Action::Export_Project_Archive_With_History);
-  EXPECT_TRUE(s.archiveWithHistory);
+  EXPECT_TRUE(s.archive.withHistory);
   EXPECT_NE(c.kind, orvel::Command_Kind::None) << "the save dialog";
 
   // Cancelled or empty: nothing.
@@ -71,10 +71,10 @@ TEST(ArchiveUpdate, ExportWritesTheSavedProject) {
   EXPECT_EQ(c.kind, orvel::Command_Kind::None);
   c = core_test::send(s, Project_Archive_Path_Chosen{t / "x", true, {}});
   EXPECT_EQ(c.kind, orvel::Command_Kind::None);
-  EXPECT_FALSE(s.archiveBusy);
+  EXPECT_FALSE(s.archive.busy);
 
   c = core_test::send(s, Project_Archive_Path_Chosen{t / "out/Rocket.zip", false, {}});
-  EXPECT_TRUE(s.archiveBusy);
+  EXPECT_TRUE(s.archive.busy);
   EXPECT_TRUE(logged(s, LogLevel::Info, "Writing the project archive " + (t / "out/Rocket.zip.zentari") + "..."));
   EXPECT_TRUE(std::filesystem::exists(t / "Rocket/project.xml")) << "saved before writing";
   // A second request while the job runs is refused.
@@ -83,7 +83,7 @@ TEST(ArchiveUpdate, ExportWritesTheSavedProject) {
   EXPECT_EQ(core_test::lastLog(s), "An archive is being written or unpacked already");
 
   finishJob(s, c);
-  EXPECT_FALSE(s.archiveBusy);
+  EXPECT_FALSE(s.archive.busy);
   EXPECT_TRUE(std::filesystem::exists(t / "out/Rocket.zip.zentari"));
   bool wrote = false;
   for (const LogLine& l : s.log)
@@ -99,12 +99,12 @@ TEST(ArchiveUpdate, UnpackingReportsItsResult) {
   ProjectArchive_Job job = packGame(t);
   State s = core_test::makeState(1);
   Command c = core_test::send(s, Project_Archive_Open_Chosen{job.archive, false, {}});
-  EXPECT_EQ(s.pendingArchive, job.archive);
+  EXPECT_EQ(s.archive.pending, job.archive);
   EXPECT_NE(c.kind, orvel::Command_Kind::None) << "the folder dialog";
   c = core_test::send(s, Project_Archive_Destination_Chosen{t / "into", false, {}});
-  EXPECT_TRUE(s.archiveBusy);
+  EXPECT_TRUE(s.archive.busy);
   finishJob(s, c);
-  EXPECT_FALSE(s.archiveBusy);
+  EXPECT_FALSE(s.archive.busy);
   EXPECT_TRUE(logged(s, LogLevel::Info, "Unpacked Game.zentari into " + (t / "into/Game") + " (1 files)"));
   EXPECT_EQ(readFile(t / "into/Game/project.xml"), "<project/>");
 
@@ -113,10 +113,10 @@ TEST(ArchiveUpdate, UnpackingReportsItsResult) {
 
   // A failed unpack is an error line and leaves the project as it was.
   s.project.name = "Test";
-  s.pendingArchive = t / "missing.zip";
+  s.archive.pending = t / "missing.zip";
   c = core_test::send(s, Project_Archive_Destination_Chosen{t / "into", false, {}});
   finishJob(s, c);
-  EXPECT_FALSE(s.archiveBusy);
+  EXPECT_FALSE(s.archive.busy);
   EXPECT_EQ(core_test::lastLog(s).rfind("Open Project Archive failed: can't read " + (t / "missing.zip"), 0), 0u);
   EXPECT_EQ(s.project.name, "Test");
 }
@@ -144,17 +144,17 @@ TEST(ArchiveUpdate, UnpackedProjectOpensBehindTheUnsavedChangesPrompt) {
   for (const Case& k : cases) {
     std::filesystem::remove_all(t / "into/Game");
     State s = core_test::makeState(1);
-    s.pendingArchive = job.archive;
+    s.archive.pending = job.archive;
     Command c = core_test::send(s, Project_Archive_Destination_Chosen{t / "into", false, {}});
     if (k.editWhileRunning) s.editVersion = 5;
     finishJob(s, c);
-    EXPECT_FALSE(s.archiveBusy) << k.what;
+    EXPECT_FALSE(s.archive.busy) << k.what;
     if (k.editWhileRunning) {
-      EXPECT_TRUE(s.confirmOpen) << k.what;
-      EXPECT_EQ(s.sessionPending, SessionAction::Open_Unpacked) << k.what;
+      EXPECT_TRUE(s.session.confirmOpen) << k.what;
+      EXPECT_EQ(s.session.pending, SessionAction::Open_Unpacked) << k.what;
       EXPECT_EQ(s.project.name, "Test") << k.what;
       core_test::send(s, Confirm_Chosen{k.answer});
-      EXPECT_FALSE(s.confirmOpen) << k.what;
+      EXPECT_FALSE(s.session.confirmOpen) << k.what;
     }
     EXPECT_EQ(s.project.name, k.opens ? "Unpacked Game" : "Test") << k.what;
     if (!k.opens) {
@@ -165,6 +165,6 @@ TEST(ArchiveUpdate, UnpackedProjectOpensBehindTheUnsavedChangesPrompt) {
     s.project.name = "Later";
     core_test::send(s, Confirm_Chosen{ConfirmChoice::Discard});
     EXPECT_EQ(s.project.name, "Later") << k.what;
-    EXPECT_TRUE(s.unpackedPending.empty()) << k.what;
+    EXPECT_TRUE(s.session.unpackedPending.empty()) << k.what;
   }
 }

@@ -149,24 +149,24 @@ TEST(Actions, TogglesAndToolsFlipTheirFlag) {
   EXPECT_FALSE(s.viewport.showGrid);
   EXPECT_TRUE(s.viewport.snap);
   EXPECT_TRUE(s.viewport.guidesHidden);
-  EXPECT_FALSE(s.bottomPanelOpen);
+  EXPECT_FALSE(s.layout.bottomPanelOpen);
   EXPECT_EQ(s.viewport.tool, Tool::Pan);
   act(s, Action::Toggle_Physics_Debug);
   EXPECT_TRUE(s.project.physics.debugDraw);
   EXPECT_EQ(lastLog(s).rfind("The game shows its collision shapes", 0), 0u);
   act(s, Action::About);
-  EXPECT_TRUE(s.aboutOpen);
+  EXPECT_TRUE(s.layout.aboutOpen);
 }
 
 TEST(Actions, ClearConsoleClearsTheShownLog) {
   State s = makeState();
   s.log.push_back({LogLevel::Info, "console"});
   s.output.push_back({LogLevel::Info, "output"});
-  s.bottomTab = BottomTab::Output;
+  s.layout.bottomTab = BottomTab::Output;
   act(s, Action::Clear_Console);
   EXPECT_TRUE(s.output.empty());
   EXPECT_EQ(s.log.size(), 1u) << "the console stays while Output is shown";
-  s.bottomTab = BottomTab::Console;
+  s.layout.bottomTab = BottomTab::Console;
   act(s, Action::Clear_Console);
   EXPECT_TRUE(s.log.empty());
 }
@@ -186,9 +186,9 @@ TEST(Actions, UndoAndScriptsWithNothingToDo) {
 
 TEST(Actions, BrowserSceneRowTakesTheNodeActions) {
   State s = makeState();
-  s.browserFocused = true;
-  s.browserSelected.kind = 2;
-  s.browserSelected.index = 1;
+  s.browser.focused = true;
+  s.browser.selected.kind = 2;
+  s.browser.selected.index = 1;
   Selection_Set(s, std::vector<int64_t>{0}, 0);
   act(s, Action::Delete_Node);
   ASSERT_EQ(s.project.scenes.size(), 2u) << "scene B is deleted, not nodes";
@@ -243,9 +243,9 @@ TEST(Actions, CommandsOfDialogsAndMessages) {
   Selection_Set(s, std::vector<int64_t>{0}, 0);
   Command script = act(s, Action::Add_Script);
   EXPECT_EQ(script.kind, orvel::Command_Kind::Msg) << "a node without script opens the New Script dialog";
-  s.activeCodeTab = 0;
+  s.code.active = 0;
   EXPECT_EQ(act(s, Action::Close_Code_Tab).kind, orvel::Command_Kind::None) << "no code tab shown";
-  s.bottomTab = BottomTab::Console;
+  s.layout.bottomTab = BottomTab::Console;
   size_t lines = s.log.size();
   act(s, Action::Pause);
   act(s, Action::Stop);
@@ -294,19 +294,19 @@ TEST(Workspace, DialogsAndInstallsNotBuiltSaySo) {
     update(s, c.msg);
     ASSERT_EQ(s.log.size(), 1u) << c.what;
     EXPECT_EQ(s.log[0].text, c.want) << c.what;
-    EXPECT_FALSE(s.odinInstalling || s.emscriptenInstalling) << c.what << ": nothing was started";
+    EXPECT_FALSE(s.toolchain.odinInstalling || s.toolchain.emscriptenInstalling) << c.what << ": nothing was started";
   }
   State s = makeState();
-  s.odinInstalling = true;
+  s.toolchain.odinInstalling = true;
   update(s, Msg_Make(Toolchain_Install_Requested{}));
   EXPECT_TRUE(s.log.empty()) << "a second request while one runs writes nothing";
   update(s, Msg_Make(Toolchain_Install_Finished{"no network", ""}));
-  EXPECT_FALSE(s.odinInstalling);
+  EXPECT_FALSE(s.toolchain.odinInstalling);
   EXPECT_EQ(lastLog(s), "Installing Odin failed: no network");
-  s.exportAfterEmscripten = true;
-  s.emscriptenInstalling = true;
+  s.toolchain.exportAfterEmscripten = true;
+  s.toolchain.emscriptenInstalling = true;
   update(s, Msg_Make(Toolchain_Emscripten_Finished{"disk full"}));
-  EXPECT_FALSE(s.exportAfterEmscripten) << "a failed install forgets the waiting export";
+  EXPECT_FALSE(s.toolchain.exportAfterEmscripten) << "a failed install forgets the waiting export";
   EXPECT_EQ(lastLog(s), "Installing Emscripten failed: disk full");
 }
 

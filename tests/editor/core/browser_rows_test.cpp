@@ -72,8 +72,8 @@ TEST(BrowserRows, Table) {
        "[Translations]"},
       {"a closed folder keeps its heading and hides its items",
        [](State& s) {
-         s.browserExpanded[size_t(BrowserFolder::Images)] = false;
-         s.browserExpanded[size_t(BrowserFolder::Audio)] = true;
+         s.browser.expanded[size_t(BrowserFolder::Images)] = false;
+         s.browser.expanded[size_t(BrowserFolder::Audio)] = true;
        },
        "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] [Audio] sounds/jump.wav "
        "[Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] [Translations]"},
@@ -84,18 +84,18 @@ TEST(BrowserRows, Table) {
        "[Translations] [Materials] materials/ice.material.xml"},
       {"a search matches in any case, opens closed folders and drops folders without a match",
        [](State& s) {
-         s.browserSearch = "PLAYER";
-         s.browserExpanded.fill(false);
+         s.browser.search = "PLAYER";
+         s.browser.expanded.fill(false);
        },
        "[Scenes] player_1 [Scripts] scripts/PlayerMove.odin [Images] art/Player.png"},
       {"a search finds an asset through its file name when the display name lacks it",
        [](State& s) {
          s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}});
-         s.browserSearch = ".material";
+         s.browser.search = ".material";
        },
        "[Materials] materials/ice.material.xml"},
       {"a search never reaches the folders of a path, only its last element",
-       [](State& s) { s.browserSearch = "art/"; }, ""},
+       [](State& s) { s.browser.search = "art/"; }, ""},
       {"a shader asset shows Shaders; Shaders has no heading without one",
        [](State& s) { s.project.assets.push_back({"shaders/glow.glsl", AssetKind::Shader}); },
        "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] art/hero.png "
@@ -105,7 +105,7 @@ TEST(BrowserRows, Table) {
        [](State& s) {
          s.project.assets.push_back({"atlases/tiles.atlas.xml", AssetKind::Atlas});
          s.project.assets.push_back({"anims/tiles.anim.xml", AssetKind::Animation});
-         s.browserSearch = "tiles";
+         s.browser.search = "tiles";
        },
        "[Atlases] atlases/tiles.atlas.xml"},
       {"without a search, atlases and dialogues need their records",
@@ -120,21 +120,21 @@ TEST(BrowserRows, Table) {
       {"letter case is ignored beyond ASCII",
        [](State& s) {
          s.project.scenes.push_back(makeScene("\xC3\xA9t\xC3\xA9_level", {"n"}));  // "été_level"
-         s.browserSearch = "\xC3\x89T\xC3\x89";                                   // "ÉTÉ"
+         s.browser.search = "\xC3\x89T\xC3\x89";                                   // "ÉTÉ"
        },
        "[Scenes] \xC3\xA9t\xC3\xA9_level"},
       {"a byte that is not UTF-8 matches only itself",
        [](State& s) {
          s.project.scenes.push_back(makeScene("bad\xC3name", {"n"}));
          s.project.scenes.push_back(makeScene("bad\xC3\xA3name", {"n"}));
-         s.browserSearch = "\xC3n";
+         s.browser.search = "\xC3n";
        },
        "[Scenes] bad\xC3name"},
       {"an empty script path is matched as \".\"",
        [](State& s) {
          s.scriptFiles = {""};
          s.project.assets.clear();
-         s.browserSearch = ".";
+         s.browser.search = ".";
        },
        "[Scripts] "},
   };
@@ -169,7 +169,7 @@ TEST(BrowserRows, FoldersAreInTheirDefaultStateOnAFreshEditor) {
   for (size_t f = 0; f < size_t(kBrowserFolderCount); ++f) {
     bool closed = f == size_t(BrowserFolder::Audio) || f == size_t(BrowserFolder::Music) ||
                   f == size_t(BrowserFolder::Fonts);
-    EXPECT_EQ(s.browserExpanded[f], !closed) << kFolderNames[f];
+    EXPECT_EQ(s.browser.expanded[f], !closed) << kFolderNames[f];
   }
 }
 
@@ -208,11 +208,11 @@ TEST(BrowserRows, RevealPathTable) {
   for (const Case& c : cases) {
     State s = sample();
     s.project.folder = "/proj";
-    s.browserExpanded.fill(false);
+    s.browser.expanded.fill(false);
     EXPECT_EQ(Browser_RevealPath(s, c.path), c.found) << c.what;
-    EXPECT_EQ(s.browserSelected, c.selected) << c.what;
+    EXPECT_EQ(s.browser.selected, c.selected) << c.what;
     for (size_t f = 0; f < size_t(kBrowserFolderCount); ++f)
-      EXPECT_EQ(s.browserExpanded[f], int64_t(f) == c.openFolder) << c.what << ", folder " << kFolderNames[f];
+      EXPECT_EQ(s.browser.expanded[f], int64_t(f) == c.openFolder) << c.what << ", folder " << kFolderNames[f];
     if (c.found) {
       EXPECT_GE(BrowserRows_Find(BrowserRows(s), BrowserRowKind(c.selected.kind), c.selected.index), 0) << c.what;
     }
@@ -220,7 +220,7 @@ TEST(BrowserRows, RevealPathTable) {
   State s = sample();
   EXPECT_FALSE(Browser_RevealAsset(s, 6));
   EXPECT_FALSE(Browser_RevealAsset(s, -1));
-  EXPECT_EQ(s.browserSelected, BrowserSelection{});
+  EXPECT_EQ(s.browser.selected, BrowserSelection{});
 }
 
 // The browser's messages name rows of the list as it stands: a heading
@@ -249,20 +249,20 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
   };
   for (const Case& c : cases) {
     State s = sample();
-    s.browserSelected = BrowserSelection{};
+    s.browser.selected = BrowserSelection{};
     update(s, c.msg);
-    EXPECT_EQ(s.browserSelected, c.selected) << c.what;
+    EXPECT_EQ(s.browser.selected, c.selected) << c.what;
     EXPECT_EQ(s.currentScene, c.current) << c.what;
-    EXPECT_EQ(s.browserExpanded[size_t(BrowserFolder::Images)], c.imagesOpen) << c.what;
+    EXPECT_EQ(s.browser.expanded[size_t(BrowserFolder::Images)], c.imagesOpen) << c.what;
     EXPECT_EQ(lastLog(s), c.log) << c.what;
   }
   // A sound selected says that the preview that would play it is missing.
   State s = sample();
-  s.browserExpanded[size_t(BrowserFolder::Audio)] = true;
+  s.browser.expanded[size_t(BrowserFolder::Audio)] = true;
   int64_t row = BrowserRows_Find(BrowserRows(s), BrowserRowKind::Asset, 0);
   ASSERT_GE(row, 0);
   update(s, Msg_Make(Browser_Selected{row}));
-  EXPECT_EQ(s.browserSelected, (BrowserSelection{3, 3, 0}));
+  EXPECT_EQ(s.browser.selected, (BrowserSelection{3, 3, 0}));
   EXPECT_EQ(lastLog(s), "The audio preview is not built yet: sounds/jump.wav is not played");
   EXPECT_EQ(s.log.size(), 1u);
 }

@@ -158,8 +158,8 @@ TEST(Msg, CloseButtonAsksToQuit) {
   send(t, Node_Renamed{"renamed"});
   ASSERT_EQ(t.editVersion, 1);
   EXPECT_EQ(update(t, m).kind, orvel::Command_Kind::None);
-  EXPECT_TRUE(t.confirmOpen);
+  EXPECT_TRUE(t.session.confirmOpen);
   EXPECT_EQ(update(t, m).kind, orvel::Command_Kind::None);
-  EXPECT_TRUE(t.confirmOpen);
+  EXPECT_TRUE(t.session.confirmOpen);
   EXPECT_EQ(send(t, Confirm_Chosen{ConfirmChoice::Discard}).kind, orvel::Command_Kind::Quit);
 }

@@ -62,12 +62,12 @@ TEST(History, ClassifyKindsAndKeys) {
   EXPECT_EQ(del.kind, ChangeKind::Project);
   EXPECT_EQ(del.label, "Delete scene B");
   // The Delete action with the browser focused on a scene row deletes the scene.
-  s.browserFocused = true;
-  s.browserSelected = {2, 0, 2};
+  s.browser.focused = true;
+  s.browser.selected = {2, 0, 2};
   ChangeClass routed = History_Classify(s, Msg_Make(Action_Msg{Action::Delete_Node}));
   EXPECT_EQ(routed.kind, ChangeKind::Project);
   EXPECT_EQ(routed.label, "Delete scene C");
-  s.browserFocused = false;
+  s.browser.focused = false;
   s.selection = {0, 1};
   ChangeClass many = History_Classify(s, Msg_Make(Action_Msg{Action::Delete_Node}));
   EXPECT_EQ(many.kind, ChangeKind::Scene);

@@ -47,17 +47,17 @@ TEST(NewProjectDialog, OpensWithItsTextsInEachMode) {
     State s = makeState();
     s.project.folder = k.folder;
     act(s, k.saveAs ? Action::Save_Project_As : Action::New_Project);
-    EXPECT_TRUE(s.newProject.open) << k.what;
-    EXPECT_EQ(s.newProject.saveAs, k.saveAs) << k.what;
-    EXPECT_EQ(s.newProject.name, k.name) << k.what;
-    EXPECT_EQ(s.newProject.location, k.location) << k.what;
+    EXPECT_TRUE(s.session.newProject.open) << k.what;
+    EXPECT_EQ(s.session.newProject.saveAs, k.saveAs) << k.what;
+    EXPECT_EQ(s.session.newProject.name, k.name) << k.what;
+    EXPECT_EQ(s.session.newProject.location, k.location) << k.what;
   }
   // Save As never asks about unsaved changes: they go into the copy.
   State s = makeState();
   s.editVersion = 2;
   act(s, Action::Save_Project_As);
-  EXPECT_FALSE(s.confirmOpen);
-  EXPECT_TRUE(s.newProject.open);
+  EXPECT_FALSE(s.session.confirmOpen);
+  EXPECT_TRUE(s.session.newProject.open);
 }
 
 TEST(NewProjectDialog, ChecksInOrderKeepTheDialogOpen) {
@@ -85,9 +85,9 @@ TEST(NewProjectDialog, ChecksInOrderKeepTheDialogOpen) {
     send(s, New_Project_Name_Changed{k.name});
     send(s, New_Project_Location_Changed{k.location});
     send(s, New_Project_Created{});
-    EXPECT_TRUE(s.newProject.open) << k.what;
-    EXPECT_EQ(s.newProject.name, k.name) << k.what << ": the texts stay";
-    EXPECT_EQ(s.newProject.location, k.location) << k.what;
+    EXPECT_TRUE(s.session.newProject.open) << k.what;
+    EXPECT_EQ(s.session.newProject.name, k.name) << k.what << ": the texts stay";
+    EXPECT_EQ(s.session.newProject.location, k.location) << k.what;
     EXPECT_TRUE(logged(s, LogLevel::Error, k.line)) << k.what << ": " << lastLog(s);
     EXPECT_EQ(s.project.name, "Test") << k.what;
   }
@@ -99,13 +99,13 @@ TEST(NewProjectDialog, CreateMakesTheFolderAndSwitchesToIt) {
   s.editVersion = 3;
   s.undoStack.emplace_back();
   act(s, Action::New_Project);
-  EXPECT_TRUE(s.confirmOpen) << "unsaved changes: the prompt asks first";
+  EXPECT_TRUE(s.session.confirmOpen) << "unsaved changes: the prompt asks first";
   send(s, Confirm_Chosen{ConfirmChoice::Discard});
   send(s, New_Project_Name_Changed{"  Racer  "});
   send(s, New_Project_Location_Changed{t.path.string()});
   send(s, New_Project_Created{});
   const std::string folder = (t.path / "Racer").string();
-  EXPECT_FALSE(s.newProject.open);
+  EXPECT_FALSE(s.session.newProject.open);
   EXPECT_EQ(s.project.name, "Racer");
   EXPECT_EQ(s.project.folder, folder);
   EXPECT_TRUE(s.undoStack.empty());
@@ -124,11 +124,11 @@ TEST(NewProjectDialog, SaveAsCopiesWithUnsavedChangesAndOpensTheCopy) {
   s.project.scenes[0].nodes[0].position.x = 77;  // unsaved
   s.editVersion = 1;
   act(s, Action::Save_Project_As);
-  EXPECT_EQ(s.newProject.name, "Game Copy");
+  EXPECT_EQ(s.session.newProject.name, "Game Copy");
   send(s, New_Project_Name_Changed{"Shipped"});
   send(s, New_Project_Created{});
   const std::string copy = (t.path / "Shipped").string();
-  EXPECT_FALSE(s.newProject.open);
+  EXPECT_FALSE(s.session.newProject.open);
   EXPECT_EQ(s.project.name, "Shipped");
   EXPECT_EQ(s.project.folder, copy);
   EXPECT_FALSE(State_Modified(s)) << "the copy opens from disk, saved";
@@ -142,7 +142,7 @@ TEST(NewProjectDialog, SaveAsCopiesWithUnsavedChangesAndOpensTheCopy) {
   send(s, New_Project_Location_Changed{copy});
   send(s, New_Project_Name_Changed{"Inner"});
   send(s, New_Project_Created{});
-  EXPECT_TRUE(s.newProject.open);
+  EXPECT_TRUE(s.session.newProject.open);
   EXPECT_EQ(s.project.folder, copy);
   EXPECT_FALSE(std::filesystem::exists(t.path / "Shipped/Inner"));
 }
@@ -152,15 +152,15 @@ TEST(NewProjectDialog, BrowseAndCancel) {
   act(s, Action::New_Project);
   Command c = send(s, New_Project_Browse{});
   EXPECT_NE(c.kind, orvel::Command_Kind::None) << "a folder dialog";
-  const std::string before = s.newProject.location;
+  const std::string before = s.session.newProject.location;
   send(s, New_Project_Location_Chosen{"/elsewhere", true, {}});
   send(s, New_Project_Location_Chosen{"", false, {}});
-  EXPECT_EQ(s.newProject.location, before) << "cancelled or empty: unchanged";
+  EXPECT_EQ(s.session.newProject.location, before) << "cancelled or empty: unchanged";
   send(s, New_Project_Location_Chosen{"/elsewhere", false, {}});
-  EXPECT_EQ(s.newProject.location, "/elsewhere");
+  EXPECT_EQ(s.session.newProject.location, "/elsewhere");
   send(s, New_Project_Cancelled{});
-  EXPECT_FALSE(s.newProject.open);
-  EXPECT_EQ(s.newProject.location, "/elsewhere") << "the texts stay until the next opening";
+  EXPECT_FALSE(s.session.newProject.open);
+  EXPECT_EQ(s.session.newProject.location, "/elsewhere") << "the texts stay until the next opening";
   EXPECT_EQ(s.project.name, "Test");
   // The confirm button does nothing while the dialog is closed.
   send(s, New_Project_Created{});

@@ -34,7 +34,7 @@ TEST(SceneDeleteCurrent, Table) {
     s.primaryNode = 1;
     s.viewport.drag.mode = DragMode::Move;
     s.viewport.drag.node = 1;
-    s.treeDrag = TreeDrag{true, true, 1, {5, 5}};
+    s.tree.drag = TreeDrag{true, true, 1, {5, 5}};
     s.rename = c.rename;
     s.viewport.pan = {9000, -9000};
     s.viewport.zoom = 7;
@@ -46,7 +46,7 @@ TEST(SceneDeleteCurrent, Table) {
     EXPECT_EQ(s.primaryNode, -1) << c.what;
     EXPECT_TRUE(s.selection.empty()) << c.what;
     EXPECT_EQ(s.viewport.drag.mode, DragMode::None) << c.what;
-    EXPECT_FALSE(s.treeDrag.pressed || s.treeDrag.active) << c.what;
+    EXPECT_FALSE(s.tree.drag.pressed || s.tree.drag.active) << c.what;
     EXPECT_EQ(s.rename.active, c.renameKept) << c.what;
     EXPECT_EQ(s.viewport.pan.x, fitPan.x) << c.what;
     EXPECT_EQ(s.viewport.pan.y, fitPan.y) << c.what;

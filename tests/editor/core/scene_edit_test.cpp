@@ -235,8 +235,8 @@ TEST(SceneEdit, DeletingTheCurrentSceneResetsWhatPointedIntoIt) {
     send(s, Scene_Action{SceneOp::Delete, which});
     EXPECT_EQ(s.primaryNode, -1) << which;
     EXPECT_TRUE(s.selection.empty()) << which;
-    EXPECT_EQ(s.treeDrag.node, -1) << which;
-    EXPECT_FALSE(s.treeDrag.pressed) << which;
+    EXPECT_EQ(s.tree.drag.node, -1) << which;
+    EXPECT_FALSE(s.tree.drag.pressed) << which;
     EXPECT_FALSE(s.rename.active) << which;
     EXPECT_EQ(s.viewport.pan.x, 200) << which;
     EXPECT_EQ(s.viewport.pan.y, 150) << which;

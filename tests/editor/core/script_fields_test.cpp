@@ -22,8 +22,8 @@ TEST(NodeFieldDrop, Table) {
   };
   for (const Case& c : cases) {
     State s = makeState();
-    for (int64_t i = 0; i < c.codeTabs; ++i) s.codeTabs.push_back(CodeTab{"scripts/tab" + std::to_string(i) + ".odin"});
-    s.activeCodeTab = c.activeTab;
+    for (int64_t i = 0; i < c.codeTabs; ++i) s.code.tabs.push_back(CodeTab{"scripts/tab" + std::to_string(i) + ".odin"});
+    s.code.active = c.activeTab;
     send(s, Tree_Drag_Pressed{c.node, {5, 5}});
     send(s, Tree_Drag_Started{});
     size_t before = s.log.size();
@@ -31,7 +31,7 @@ TEST(NodeFieldDrop, Table) {
     ASSERT_EQ(s.log.size(), before + 1) << c.what;
     EXPECT_EQ(s.log.back().text, c.line) << c.what;
     EXPECT_EQ(s.log.back().level, LogLevel::Warning) << c.what;
-    EXPECT_FALSE(s.treeDrag.pressed || s.treeDrag.active) << c.what << ": the drag ended";
+    EXPECT_FALSE(s.tree.drag.pressed || s.tree.drag.active) << c.what << ": the drag ended";
     EXPECT_EQ(s.project.scenes[0].nodes.size(), 2u) << c.what;
     EXPECT_FALSE(NodeField_Insert(s, c.node).ok) << c.what;
   }

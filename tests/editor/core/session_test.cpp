@@ -41,9 +41,9 @@ void expectRan(const State& s, SessionAction a, const Command& c, const std::str
     case SessionAction::Open_Project: EXPECT_NE(c.kind, orvel::Command_Kind::None) << what; break;
     default:
       EXPECT_EQ(c.kind, orvel::Command_Kind::None) << what;
-      EXPECT_TRUE(s.newProject.open) << what;
-      EXPECT_FALSE(s.newProject.saveAs) << what;
-      EXPECT_EQ(s.newProject.name, "NewGame") << what;
+      EXPECT_TRUE(s.session.newProject.open) << what;
+      EXPECT_FALSE(s.session.newProject.saveAs) << what;
+      EXPECT_EQ(s.session.newProject.name, "NewGame") << what;
   }
 }
 
@@ -86,29 +86,29 @@ TEST(Session, UnsavedChangesPromptTable) {
       s.project.folder = (t.path / "file" / "Game").string();
     }
     if (k.modified) s.editVersion = 3;
-    if (k.dirtyTab) s.codeTabs.push_back({"scripts/a.odin", true});
+    if (k.dirtyTab) s.code.tabs.push_back({"scripts/a.odin", true});
 
     Command c = act(s, actionOf(k.action));
     if (k.answer == Answer::None) {
-      EXPECT_FALSE(s.confirmOpen) << k.what;
+      EXPECT_FALSE(s.session.confirmOpen) << k.what;
       expectRan(s, k.action, c, k.what);
       continue;
     }
-    EXPECT_TRUE(s.confirmOpen) << k.what;
-    EXPECT_EQ(s.sessionPending, k.action) << k.what;
+    EXPECT_TRUE(s.session.confirmOpen) << k.what;
+    EXPECT_EQ(s.session.pending, k.action) << k.what;
     EXPECT_EQ(c.kind, orvel::Command_Kind::None) << k.what;
 
     ConfirmChoice choice = k.answer == Answer::Discard  ? ConfirmChoice::Discard
                            : k.answer == Answer::Cancel ? ConfirmChoice::Cancel
                                                         : ConfirmChoice::Save;
     c = send(s, Confirm_Chosen{choice});
-    EXPECT_FALSE(s.confirmOpen) << k.what;
-    EXPECT_EQ(s.sessionPending, SessionAction::None) << k.what;
+    EXPECT_FALSE(s.session.confirmOpen) << k.what;
+    EXPECT_EQ(s.session.pending, SessionAction::None) << k.what;
     if (k.runs) {
       expectRan(s, k.action, c, k.what);
     } else {
       EXPECT_EQ(c.kind, orvel::Command_Kind::None) << k.what;
-      EXPECT_FALSE(s.newProject.open) << k.what;
+      EXPECT_FALSE(s.session.newProject.open) << k.what;
     }
     EXPECT_EQ(std::filesystem::exists(t.path / "Game/project.xml"), k.saved) << k.what;
     EXPECT_EQ(State_Modified(s), !k.saved) << k.what;
@@ -130,8 +130,8 @@ TEST(Session, QuittingTwiceWithChangesStillAsks) {
   const size_t lines = s.log.size();
   EXPECT_EQ(act(s, Action::Quit).kind, orvel::Command_Kind::None);
   EXPECT_EQ(act(s, Action::Quit).kind, orvel::Command_Kind::None);
-  EXPECT_TRUE(s.confirmOpen);
-  EXPECT_EQ(s.sessionPending, SessionAction::Quit);
+  EXPECT_TRUE(s.session.confirmOpen);
+  EXPECT_EQ(s.session.pending, SessionAction::Quit);
   EXPECT_TRUE(State_Modified(s));
   EXPECT_EQ(s.log.size(), lines);
 }
@@ -141,8 +141,8 @@ TEST(Session, ASecondRequestReplacesThePendingOne) {
   s.editVersion = 1;
   act(s, Action::Quit);
   act(s, Action::Open_Project);
-  EXPECT_TRUE(s.confirmOpen);
-  EXPECT_EQ(s.sessionPending, SessionAction::Open_Project);
+  EXPECT_TRUE(s.session.confirmOpen);
+  EXPECT_EQ(s.session.pending, SessionAction::Open_Project);
 }
 
 TEST(Session, OpeningAProjectSwitchesToIt) {
@@ -156,8 +156,8 @@ TEST(Session, OpeningAProjectSwitchesToIt) {
   s.primaryNode = 1;
   s.selection = {1};
   s.viewport.zoom = 2;
-  s.codeTabs.push_back({"scripts/a.odin", false});
-  s.activeCodeTab = 1;
+  s.code.tabs.push_back({"scripts/a.odin", false});
+  s.code.active = 1;
 
   // A cancelled dialog or an empty path changes nothing.
   send(s, Open_Project_Chosen{(t.path / "Other").string(), true, {}});
@@ -174,8 +174,8 @@ TEST(Session, OpeningAProjectSwitchesToIt) {
   EXPECT_EQ(s.primaryNode, -1);
   EXPECT_TRUE(s.selection.empty());
   EXPECT_EQ(s.viewport.zoom, 0);
-  EXPECT_TRUE(s.codeTabs.empty());
-  EXPECT_EQ(s.activeCodeTab, 0);
+  EXPECT_TRUE(s.code.tabs.empty());
+  EXPECT_EQ(s.code.active, 0);
   ASSERT_FALSE(s.project.scenes.empty());
   EXPECT_EQ(s.project.scenes[size_t(s.currentScene)].name, s.project.startScene);
   ASSERT_FALSE(s.recentProjects.paths.empty());
@@ -229,8 +229,8 @@ TEST(Session, RecentProjects) {
   // With unsaved changes the prompt asks first; Don't Save opens it.
   s.editVersion = 1;
   send(s, Recent_Project_Chosen{0});
-  EXPECT_TRUE(s.confirmOpen);
-  EXPECT_EQ(s.sessionPending, SessionAction::Open_Recent);
+  EXPECT_TRUE(s.session.confirmOpen);
+  EXPECT_EQ(s.session.pending, SessionAction::Open_Recent);
   EXPECT_EQ(s.project.name, "Test");
   send(s, Confirm_Chosen{ConfirmChoice::Discard});
   EXPECT_EQ(s.project.name, "Kept");

@@ -72,7 +72,7 @@ TEST(InspectorEdit, TypedTextAndBoundsToStoredValue) {
     const NodeDef before = n;
     type(s, c.field, c.text, c.lo, c.hi);
     const NodeDef& a = node(s);
-    EXPECT_EQ(s.numberEdit.text, c.text) << c.what << ": the typed text stays";
+    EXPECT_EQ(s.inspector.numberEdit.text, c.text) << c.what << ": the typed text stays";
     double got = 0, old = 0;
     switch (c.field) {
       case NodeField::Position_X: got = a.position.x, old = before.position.x; break;
@@ -222,7 +222,7 @@ TEST(InspectorEdit, EachEditUndoes) {
   type(s, NodeField::Position_X, "40");
   ASSERT_EQ(node(s).position.x, 40);
   send(s, Number_Edit_Ended{7});
-  EXPECT_EQ(s.numberEdit.id, 0u);
+  EXPECT_EQ(s.inspector.numberEdit.id, 0u);
   send(s, Node_Text_Changed{NodeTextField::Blend_Mode, "Add"});
   act(s, Action::Undo);
   EXPECT_EQ(node(s).blendMode, ambervane::BlendMode::Blend);
@@ -259,7 +259,7 @@ TEST(MaterialEdit, ChangesTheInspectedMaterialOnly) {
   s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {0.05f, 0, 1}, ""});
   send(s, Material_Field_Changed{MaterialField::Friction, 1.5f});
   EXPECT_EQ(s.project.materials[0].material.friction, 0.05f) << "nothing inspected";
-  s.materialSelection = 0;
+  s.material.selection = 0;
   send(s, Material_Field_Changed{MaterialField::Friction, 1.5f});
   EXPECT_EQ(s.project.materials[0].material.friction, 1.5f);
   act(s, Action::Undo);

@@ -138,7 +138,7 @@ TEST(MaterialCreated, FirstFreeCandidate) {
     EXPECT_TRUE(fs::exists(dir.path / c.want)) << c.what << ": the file is written";
     EXPECT_EQ(s.project.assets.back().path, c.want) << c.what;
     EXPECT_EQ(s.project.assets.back().kind, AssetKind::PhysicsMaterial) << c.what;
-    EXPECT_EQ(s.materialSelection, 0) << c.what << ": the inspector shows the new material";
+    EXPECT_EQ(s.material.selection, 0) << c.what << ": the inspector shows the new material";
     EXPECT_EQ(s.primaryNode, -1) << c.what;
     EXPECT_EQ(s.log.back().text, std::string("Made ") + c.want) << c.what;
     EXPECT_TRUE(State_Modified(s)) << c.what;

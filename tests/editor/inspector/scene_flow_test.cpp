@@ -103,7 +103,7 @@ TEST(NumberEdit, TypedTextReachesEveryTarget) {
   // The transition's duration: typed text is parsed and clamped by the field's bounds.
   send(s, Number_Text_Changed{TransitionTimeTarget{}, 7, " 12.5 ", 0, 10});
   EXPECT_FLOAT_EQ(s.projectSettingsWork.transition.duration, 10);
-  EXPECT_EQ(s.numberEdit.text, " 12.5 ") << "the field keeps what was typed";
+  EXPECT_EQ(s.inspector.numberEdit.text, " 12.5 ") << "the field keeps what was typed";
   // A script field: the integer part, stored in the node's main script values.
   ScriptPropTarget hp{"hp", SelectedNodeTarget{}, "10", true, -1, 0};
   send(s, Number_Text_Changed{hp, 8, "2.9", -1e308, 1e308});

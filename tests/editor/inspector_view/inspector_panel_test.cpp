@@ -81,7 +81,7 @@ TEST(InspectorPanel, LinkedScaleAndButtons) {
   p.frame();
   p.frame();
   p.click(p.rect_of("inspector-link-Scale"));
-  EXPECT_TRUE(p.s.linked[1]);
+  EXPECT_TRUE(p.s.inspector.linked[1]);
   p.type_into("inspector-Scale_X-0", "2");
   EXPECT_FLOAT_EQ(p.s.project.scenes[0].nodes[0].scale.y, 2) << "linked scale follows";
   p.click(p.rect_of("inspector-Layer-0-inc"));

@@ -194,7 +194,7 @@ TEST(MaterialInspector, RowsUsersAndSliders) {
   mat.path = "materials/ice.material.xml";
   mat.material.friction = 1.8f;  // beyond the old slider's end: kept
   p.s.project.materials.push_back(mat);
-  p.s.materialSelection = 0;
+  p.s.material.selection = 0;
   p.two_frames();
   EXPECT_TRUE(p.drew_part("  ice"));
   EXPECT_TRUE(p.drew("Physics material  \u00B7  materials/ice.material.xml"));
@@ -232,11 +232,11 @@ TEST(InspectorPanel, ChoiceOfInspector) {
     s.project.atlases.push_back({});
     s.project.materials.push_back({});
     s.project.data.push_back({});
-    s.themeSelection = c.theme;
-    s.busSelection = c.bus;
-    s.atlasSelection = c.atlas;
-    s.materialSelection = c.material;
-    s.dataSelection = c.data;
+    s.theme.selection = c.theme;
+    s.mixer.bus = c.bus;
+    s.atlas.selection = c.atlas;
+    s.material.selection = c.material;
+    s.dataEdit.selection = c.data;
     s.primaryNode = c.node;
     EXPECT_EQ(Inspector_Choose(s), c.want) << c.what;
   }
@@ -276,15 +276,15 @@ TEST(InspectorRows, WidthsFromTheSidebar) {
   EXPECT_FLOAT_EQ(b.text, 112);
   EXPECT_FLOAT_EQ(b.number, 88);
   State s;
-  s.rightWidth = 300;
-  s.leftWidth = 240;
-  s.workspaceSize = {0, 0};
+  s.layout.rightWidth = 300;
+  s.layout.leftWidth = 240;
+  s.layout.workspaceSize = {0, 0};
   EXPECT_FLOAT_EQ(Inspector_Width(s), 300) << "not measured yet";
-  s.workspaceSize = {1200, 800};
+  s.layout.workspaceSize = {1200, 800};
   EXPECT_FLOAT_EQ(Inspector_Width(s), 300) << "room enough";
-  s.workspaceSize = {752, 800};  // 540 for both sidebars: exactly enough
+  s.layout.workspaceSize = {752, 800};  // 540 for both sidebars: exactly enough
   EXPECT_FLOAT_EQ(Inspector_Width(s), 300);
-  s.workspaceSize = {482, 800};  // 270 for both: halved, raised to 180
+  s.layout.workspaceSize = {482, 800};  // 270 for both: halved, raised to 180
   EXPECT_FLOAT_EQ(Inspector_Width(s), 180);
 }
 

@@ -74,8 +74,8 @@ TEST(NumberField, TypedTextAndBoundsToStoredValue) {
     h.frame();
     h.click(kField);
     h.selectAllAndType(c.text);
-    EXPECT_EQ(h.s.numberEdit.id, orvel::widget_id_from_text(kKey)) << c.what;
-    EXPECT_EQ(h.s.numberEdit.text, c.text) << c.what << ": the field keeps what was typed";
+    EXPECT_EQ(h.s.inspector.numberEdit.id, orvel::widget_id_from_text(kKey)) << c.what;
+    EXPECT_EQ(h.s.inspector.numberEdit.text, c.text) << c.what << ": the field keeps what was typed";
     EXPECT_DOUBLE_EQ(h.value(), c.want) << c.what;
   }
 }
@@ -105,10 +105,10 @@ TEST(NumberField, ArrowKeysAndEditEnd) {
   EXPECT_EQ(h.x(), 5) << "Shift+Up adds ten steps";
   h.selectAllAndType("7");
   EXPECT_EQ(h.x(), 7);
-  EXPECT_NE(h.s.numberEdit.id, 0u);
+  EXPECT_NE(h.s.inspector.numberEdit.id, 0u);
   h.click(Rect{300, 300, 10, 10});  // focus leaves
   h.frame();
-  EXPECT_EQ(h.s.numberEdit.id, 0u) << "the edit ended when the focus left";
+  EXPECT_EQ(h.s.inspector.numberEdit.id, 0u) << "the edit ended when the focus left";
 }
 
 TEST(NumberField, DragValueIsOneStepPerPixel) {
@@ -172,7 +172,7 @@ TEST(NumberField, DraggingTheFieldChangesTheValueByItsStep) {
     EXPECT_DOUBLE_EQ(h.x(), c.want) << c.what;
     EXPECT_EQ(h.store.focused_id == orvel::widget_id_from_text(kKey), c.focused) << c.what;
     EXPECT_EQ(NumberField_CurrentDrag().id, 0u) << c.what << ": the drag is over";
-    EXPECT_EQ(h.s.numberEdit.id, 0u) << c.what << ": no typed edit";
+    EXPECT_EQ(h.s.inspector.numberEdit.id, 0u) << c.what << ": no typed edit";
   }
 }
 

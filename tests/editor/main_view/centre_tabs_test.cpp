@@ -158,15 +158,15 @@ TEST(CentreTabs, ANarrowCentrePutsTheToolbarUnderTheTabs) {
   };
   for (const Case& c : cases) {
     Window w;
-    w.s.leftWidth = c.left;
-    w.s.rightWidth = c.right;
+    w.s.layout.leftWidth = c.left;
+    w.s.layout.rightWidth = c.right;
     for (int i = 0; i < 3; ++i) w.frame();
     orvel::Rect tab = w.rect_of("scene-tab-0"), zoom = w.rect_of("viewport-zoom");
     ASSERT_GT(tab.w, 0) << c.what;
     ASSERT_GT(zoom.w, 0) << c.what;
     EXPECT_EQ(zoom.y >= tab.y + tab.h, c.secondLine) << c.what;
     orvel::Rect strip = w.rect_of(std::string(kCenterTabsKey));
-    EXPECT_LE(strip.w, Workspace_Columns(w.s.workspaceSize.x, c.left, c.right).centre) << c.what;
+    EXPECT_LE(strip.w, Workspace_Columns(w.s.layout.workspaceSize.x, c.left, c.right).centre) << c.what;
   }
 }
 
@@ -343,8 +343,8 @@ TEST(CentreTabs, AComponentThatCannotBeWrittenStaysOpenWithItsChanges) {
 
 TEST(CentreTabs, AScriptTabShowsAPlaceholderAndNeverClaimsTheEditorWorked) {
   Window w;
-  w.s.codeTabs = {{"scripts/player.odin", true}};
-  w.s.activeCodeTab = 1;
+  w.s.code.tabs = {{"scripts/player.odin", true}};
+  w.s.code.active = 1;
   for (int i = 0; i < 3; ++i) w.frame();
   EXPECT_GT(w.rect_of("code-tab-0").w, 0);
   EXPECT_GT(w.rect_of("code-tab-0-close").w, 0) << "a script tab always closes";
@@ -364,11 +364,11 @@ TEST(CentreTabs, AScriptTabShowsAPlaceholderAndNeverClaimsTheEditorWorked) {
   w.click(w.rect_of("code-tab-0-close"));
   EXPECT_EQ(w.count<Code_Tab_Close_Requested>(), 1);
   EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet (Code_Tab_Close_Requested)");
-  EXPECT_EQ(w.s.codeTabs.size(), 1u) << "the tab is not closed by a handler that does not exist";
+  EXPECT_EQ(w.s.code.tabs.size(), 1u) << "the tab is not closed by a handler that does not exist";
 
   // A scene tab brings the scene back.
   w.click(w.rect_of("scene-tab-0"));
-  EXPECT_EQ(w.s.activeCodeTab, 0);
+  EXPECT_EQ(w.s.code.active, 0);
   w.frame();
   EXPECT_GT(w.rect_of("viewport-canvas").w, 0);
 }

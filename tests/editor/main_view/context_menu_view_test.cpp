@@ -91,7 +91,7 @@ TEST(LogContextMenu, BelowTheLastLineTheMenuHasNoLine) {
 
 TEST(LogContextMenu, TheOutputListsMenuNamesTheOutput) {
   LogWindow w;
-  w.s.bottomTab = BottomTab::Output;
+  w.s.layout.bottomTab = BottomTab::Output;
   w.frame();
   w.frame();
   w.rightClick("output-scroll-line-0");
@@ -194,7 +194,7 @@ TEST(LogContextMenu, NoMenuThroughAPopupADialogOrOutsideTheList) {
     w.input.mouse_pos[0] = x;
     w.input.mouse_pos[1] = y;
     if (c.about) {
-      w.s.aboutOpen = true;
+      w.s.layout.aboutOpen = true;
       w.frame();
     }
     w.frame();

@@ -26,9 +26,9 @@ TEST(DialogLayer, TheLastOpenDialogIsOnTop) {
   for (const Case& c : cases) {
     State s = core_test::makeState(1);
     s.addNode.open = c.addNode;
-    s.confirmOpen = c.prompt;
-    s.aboutOpen = c.about;
-    s.gitDiscardPath = c.discard;
+    s.session.confirmOpen = c.prompt;
+    s.layout.aboutOpen = c.about;
+    s.git.discardPath = c.discard;
     EXPECT_EQ(DialogLayer_Topmost(s), c.top) << c.what;
     EXPECT_EQ(Modal_Open(s), c.top != DialogLayer::None) << c.what;
   }
@@ -54,11 +54,11 @@ TEST(DialogLayer, EscapeAndEnterReachOnlyTheDialogOnTop) {
     w.s.project.folder = (dir.path / "project").string();
     w.s.changedOutsideHistory = true;
     core_test::act(w.s, Action::Quit);
-    ASSERT_TRUE(w.s.confirmOpen) << c.what;
+    ASSERT_TRUE(w.s.session.confirmOpen) << c.what;
     w.frame();
     w.frame();
     if (c.aboutOnTop) {
-      w.s.aboutOpen = true;
+      w.s.layout.aboutOpen = true;
       w.frame();
     }
     w.sent.clear();
@@ -66,7 +66,7 @@ TEST(DialogLayer, EscapeAndEnterReachOnlyTheDialogOnTop) {
     w.frame();
     EXPECT_EQ(w.count<About_Closed>(), c.aboutClosed) << c.what;
     EXPECT_EQ(w.count<Confirm_Chosen>(), c.answers) << c.what;
-    EXPECT_EQ(w.s.confirmOpen, c.promptOpenAfter) << c.what;
+    EXPECT_EQ(w.s.session.confirmOpen, c.promptOpenAfter) << c.what;
   }
 }
 
@@ -86,17 +86,17 @@ TEST(DialogLayer, APromptsRequestRunsOnceWhenAnsweredTwice) {
 
 TEST(DialogLayer, AboutClosesOnItsButtonAndEscape) {
   Window w;
-  w.s.aboutOpen = true;
+  w.s.layout.aboutOpen = true;
   w.frame();
   w.frame();
   ASSERT_GT(w.rect_of("about-close").w, 0) << "the Close button is drawn";
   ASSERT_GT(w.rect_of("about-link-editor").w, 0);
   w.click(w.rect_of("about-close"));
-  EXPECT_FALSE(w.s.aboutOpen);
-  w.s.aboutOpen = true;
+  EXPECT_FALSE(w.s.layout.aboutOpen);
+  w.s.layout.aboutOpen = true;
   w.frame();
   w.key(orvel::Key::Escape);
-  EXPECT_FALSE(w.s.aboutOpen);
+  EXPECT_FALSE(w.s.layout.aboutOpen);
   EXPECT_EQ(w.count<About_Closed>(), 2);
 }
 
@@ -107,7 +107,7 @@ TEST(DialogLayer, DiscardPromptCancelsOnEscapeAndSendsTheDiscardForItsPath) {
   w.frame();
   w.frame();
   w.key(orvel::Key::Escape);
-  EXPECT_TRUE(w.s.gitDiscardPath.empty()) << "Escape asks with an empty path";
+  EXPECT_TRUE(w.s.git.discardPath.empty()) << "Escape asks with an empty path";
   ASSERT_EQ(w.count<Git_Op_Requested>(), 0) << "nothing is discarded";
 
   core_test::send(w.s, Git_Discard_Asked{"scenes/main.xml"});
@@ -118,7 +118,7 @@ TEST(DialogLayer, DiscardPromptCancelsOnEscapeAndSendsTheDiscardForItsPath) {
   for (const Msg& m : w.sent) {
     if (const auto* x = Msg_Get<Git_Op_Requested>(m)) { EXPECT_EQ(x->arg, "scenes/main.xml"); }
   }
-  EXPECT_TRUE(w.s.gitDiscardPath.empty()) << "the request closes the prompt";
+  EXPECT_TRUE(w.s.git.discardPath.empty()) << "the request closes the prompt";
   EXPECT_NE(core_test::lastLog(w.s).find("not built yet"), std::string::npos) << "and says the discard is not built";
 }
 

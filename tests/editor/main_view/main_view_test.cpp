@@ -57,13 +57,13 @@ TEST(WorkspaceLayout, BottomPanelHeightLeavesTheViewport160) {
 
 TEST(WorkspaceLayout, ResizeMessagesKeepTheLowerLimits) {
   State s = makeState();
-  s.workspaceSize = {1200, 700};
+  s.layout.workspaceSize = {1200, 700};
   send(s, Left_Resized{100});
-  EXPECT_FLOAT_EQ(s.leftWidth, 180);
+  EXPECT_FLOAT_EQ(s.layout.leftWidth, 180);
   send(s, Viewport_Resized{700 - 6 - 50});
-  EXPECT_FLOAT_EQ(s.bottomHeight, 90);
+  EXPECT_FLOAT_EQ(s.layout.bottomHeight, 90);
   send(s, Scene_Tree_Resized{10});
-  EXPECT_FLOAT_EQ(s.sceneTreeHeight, 120);
+  EXPECT_FLOAT_EQ(s.layout.sceneTreeHeight, 120);
 }
 
 std::vector<std::string> labels(std::span<const orvel::Menu_Item<Msg>> items) {
@@ -240,14 +240,14 @@ TEST(BottomPanel, ClearFollowsTheSelectedTabsList) {
   State s = makeState();
   s.log.clear();
   s.output.clear();
-  s.bottomTab = BottomTab::Console;
+  s.layout.bottomTab = BottomTab::Console;
   EXPECT_FALSE(BottomPanel_CanClear(s)) << "an empty console";
   s.output.push_back({LogLevel::Info, "built"});
   EXPECT_FALSE(BottomPanel_CanClear(s)) << "the console follows the console lines only";
-  s.bottomTab = BottomTab::Output;
+  s.layout.bottomTab = BottomTab::Output;
   EXPECT_TRUE(BottomPanel_CanClear(s));
   s.log.push_back({LogLevel::Info, "x"});
-  s.bottomTab = BottomTab::Mixer;
+  s.layout.bottomTab = BottomTab::Mixer;
   EXPECT_FALSE(BottomPanel_CanClear(s)) << "other tabs have nothing to clear";
   act(s, Action::Clear_Console);
   EXPECT_TRUE(s.log.empty()) << "the action on another tab empties the console";
@@ -398,15 +398,15 @@ TEST(SavePrompt, QuitWithChangesAsksAndEachAnswerDoesItsPart) {
     s.project.folder = (c.saveFails ? dir.path / "file" / "project" : dir.path / "project").string();
     if (c.modified) s.changedOutsideHistory = true;
     Command first = act(s, Action::Quit);
-    EXPECT_EQ(s.confirmOpen, c.promptShown) << c.what;
+    EXPECT_EQ(s.session.confirmOpen, c.promptShown) << c.what;
     if (!c.promptShown) {
       EXPECT_EQ(first.kind == orvel::Command_Kind::Quit, c.quits) << c.what;
       continue;
     }
     EXPECT_EQ(first.kind, orvel::Command_Kind::None) << c.what;
     Command answer = send(s, Confirm_Chosen{c.answer});
-    EXPECT_FALSE(s.confirmOpen) << c.what;
-    EXPECT_EQ(s.sessionPending, SessionAction::None) << c.what;
+    EXPECT_FALSE(s.session.confirmOpen) << c.what;
+    EXPECT_EQ(s.session.pending, SessionAction::None) << c.what;
     EXPECT_EQ(answer.kind == orvel::Command_Kind::Quit, c.quits) << c.what;
     // The pending action runs once: a second answer does nothing.
     EXPECT_EQ(send(s, Confirm_Chosen{ConfirmChoice::Discard}).kind, orvel::Command_Kind::None) << c.what;

@@ -41,7 +41,7 @@ TEST(NewProjectDialogView, DescriptionNamesTheFolderInEachMode) {
 TEST(NewProjectDialogView, EscapeCancelsAndAClosedDialogSendsNothing) {
   for (bool saveAs : {false, true}) {
     State s = makeState(1);
-    s.newProject = NewProjectDialog{true, saveAs, "Game", "/tmp"};
+    s.session.newProject = NewProjectDialog{true, saveAs, "Game", "/tmp"};
     DialogFrame f;
     f.frame(s);
     f.input.keys_pressed.add(orvel::Key::Escape);

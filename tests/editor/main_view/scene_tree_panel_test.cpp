@@ -306,7 +306,7 @@ TEST(SceneTreePanel, DragLifecycle) {
   f.panel(st);
   f.paint(5);
   // A press recorded at row 4 (HUD).
-  st.treeDrag = TreeDrag{true, false, 4, {1150, 100 + 26 * 4 + 13}};
+  st.tree.drag = TreeDrag{true, false, 4, {1150, 100 + 26 * 4 + 13}};
   f.input.mouse_buttons[0] = true;
   f.move(1152, 100 + 26 * 4 + 15);
   EXPECT_EQ(f.panel(st), Names{}) << "moved less than 5 pixels: nothing";
@@ -314,7 +314,7 @@ TEST(SceneTreePanel, DragLifecycle) {
   f.input.mouse_buttons[0] = true;
   f.move(1150, 100 + 26 * 4 + 18);
   EXPECT_EQ(f.panel(st), Names{"Tree_Drag_Started"});
-  st.treeDrag.active = true;
+  st.tree.drag.active = true;
   f.paint(5);
   f.input.mouse_buttons[0] = false;
   f.input.mouse_released[0] = true;
@@ -330,13 +330,13 @@ TEST(SceneTreePanel, DragLifecycle) {
   f.msgs.clear();
 
   // Dragging World onto its own grandchild: released there, it is cancelled.
-  st.treeDrag = TreeDrag{true, true, 0, {1150, 113}};
+  st.tree.drag = TreeDrag{true, true, 0, {1150, 113}};
   f.paint(5);
   f.input.mouse_released[0] = true;
   f.move(1150, 100 + 26 * 3 + 13);
   EXPECT_EQ(f.panel(st), Names{"Tree_Drag_Cancelled"});
   // A click that never started a drag ends with a cancel too.
-  st.treeDrag = TreeDrag{true, false, 1, {1150, 139}};
+  st.tree.drag = TreeDrag{true, false, 1, {1150, 139}};
   f.paint(5);
   f.input.mouse_released[0] = true;
   EXPECT_EQ(f.panel(st), Names{"Tree_Drag_Cancelled"});
@@ -362,12 +362,12 @@ TEST(SceneTreePanel, ReleaseOverTheCodeEditor) {
   for (const Case& c : cases) {
     Frame f;
     State st = treeState();
-    st.codeTabs.push_back(CodeTab{"scripts/player.odin"});
-    st.activeCodeTab = c.activeTab;
+    st.code.tabs.push_back(CodeTab{"scripts/player.odin"});
+    st.code.active = c.activeTab;
     f.panel(st);
     f.paint(5);
     orvel::widget_record_rect(f.store, orvel::widget_id_from_text("code-canvas"), {300, 100, 600, 400}, {});
-    st.treeDrag = TreeDrag{true, c.started, 4, {1150, 100 + 26 * 4 + 13}};
+    st.tree.drag = TreeDrag{true, c.started, 4, {1150, 100 + 26 * 4 + 13}};
     f.input.mouse_released[0] = true;
     f.move(c.x, c.y);
     EXPECT_EQ(f.panel(st), c.want) << c.what;
