@@ -22,11 +22,6 @@ namespace {
 
 using namespace orvel;
 
-// One drag and one typed value box for all sliders: at most one slider is
-// dragged, at most one box is typed in, at a time.
-SliderDrag sliderDrag;
-SliderEdit sliderEdit;
-
 // What the painter draws from: made anew each frame in the frame's memory.
 struct Track {
   float fraction = 0;
@@ -68,7 +63,8 @@ void keyboard(Ctx_Base* ctx, Widget_ID track, float value, const ValueSlider_Opt
   sendIfChanged(st, Slider_KeyValue(value, delta, shiftHeld(in), o.step, o.lo, o.hi), value);
 }
 
-void pointer(Ctx_Base* ctx, Widget_ID track, float value, const ValueSlider_Options& o, ValueSlider_Step& st) {
+void pointer(Ctx_Base* ctx, Widget_ID track, float value, const ValueSlider_Options& o, SliderDrag& sliderDrag,
+             ValueSlider_Step& st) {
   if (!ctx->input) return;
   Widget_Store& store = *ctx->widgets;
   auto it = store.states.find(track);
@@ -96,7 +92,7 @@ void pointer(Ctx_Base* ctx, Widget_ID track, float value, const ValueSlider_Opti
 }
 
 View valueBox(Ctx_Base* ctx, Widget_ID box, float value, const ValueSlider_Options& o, float width,
-              ValueSlider_Step& st) {
+              SliderEdit& sliderEdit, ValueSlider_Step& st) {
   const Theme& th = *ctx->theme;
   bool focused = ctx->widgets->focused_id == box;
   if (sliderEdit.id == box && !focused) sliderEdit = {};
@@ -133,10 +129,15 @@ View resetButton(Ctx_Base* ctx, std::string_view key, float value, const ValueSl
   return tooltip(ctx, b.view, temp_string(tip), widget_id_from_text(std::string(key) + "-reset-tip"));
 }
 
+Widget_ID sliderMemoryId(std::string_view key) { return widget_id_from_text(std::string(key) + "-slider"); }
+
 }  // namespace
 
-const SliderDrag& Slider_CurrentDrag() { return sliderDrag; }
-const SliderEdit& Slider_CurrentEdit() { return sliderEdit; }
+const SliderMemory& Slider_Memory(const orvel::Widget_Store& store, std::string_view key) {
+  static const SliderMemory empty;
+  auto it = store.states.find(sliderMemoryId(key));
+  return it == store.states.end() ? empty : widget_app_memory<SliderMemory>(it->second);
+}
 
 ValueSlider_Step valueSlider_core(Ctx_Base* ctx, std::string_view key, float value, const ValueSlider_Options& o) {
   const Theme& th = *ctx->theme;
@@ -146,12 +147,13 @@ ValueSlider_Step valueSlider_core(Ctx_Base* ctx, std::string_view key, float val
   Widget_ID box = widget_id_from_text(std::string(key) + "-value");
   bool hadFocus = ctx->widgets->focused_id == track;
   widget_make_focusable(*ctx->widgets, track);
+  SliderMemory& mem = widget_app_memory<SliderMemory>(widget_use(*ctx->widgets, sliderMemoryId(key), Widget_Kind::Slider));
   // 2.-4. Keyboard and pointer.
   keyboard(ctx, track, value, o, st);
-  pointer(ctx, track, value, o, st);
+  pointer(ctx, track, value, o, mem.drag, st);
   // 5. The value box.
   float boxWidth = std::clamp(o.width * 0.3f, 32.0f, 46.0f);
-  View boxView = valueBox(ctx, box, value, o, boxWidth, st);
+  View boxView = valueBox(ctx, box, value, o, boxWidth, mem.edit, st);
   // 6. The reset button.
   View reset = resetButton(ctx, key, value, o, st);
   // 7. The track.

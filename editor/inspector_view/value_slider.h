@@ -10,6 +10,7 @@
 
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
+#include "orvel/widget/widget_store.h"
 
 namespace ambervane_editor {
 
@@ -41,18 +42,23 @@ orvel::View valueSlider(orvel::Ctx<Msg>* ctx, std::string_view key, float value,
   return st.view;
 }
 
-// The drag in progress and the typed text of a value box: one of each for
-// all sliders. Exposed so tests can see them.
+// What a slider remembers between frames, kept as its widget memory (the
+// widget "<key>-slider"): the drag in progress on its track and the text
+// typed into its value box. Exposed so tests can see them.
 struct SliderDrag {
-  uint64_t id = 0;
+  uint64_t id = 0;  // the track while it is dragged, else 0
   float startX = 0, startValue = 0;
   bool fine = false;
 };
 struct SliderEdit {
-  uint64_t id = 0;
+  uint64_t id = 0;  // the value box while it holds typed text, else 0
   std::string text;
 };
-const SliderDrag& Slider_CurrentDrag();
-const SliderEdit& Slider_CurrentEdit();
+struct SliderMemory {
+  SliderDrag drag;
+  SliderEdit edit;
+};
+// The slider's memory as the store holds it (empty when it holds none).
+const SliderMemory& Slider_Memory(const orvel::Widget_Store& store, std::string_view key);
 
 }  // namespace ambervane_editor

@@ -16,6 +16,11 @@ namespace ambervane_editor {
 
 namespace {
 
+// The tree's widget memory: the row its cursor was on, -1 for none.
+struct TreeCursor {
+  int64_t row = -1;
+};
+
 using namespace orvel;
 
 bool inRect(orvel::Rect r, orvel::Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
@@ -169,7 +174,7 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
   // 1. Focus registration and the stored state.
   widget_make_focusable(store, id);
   Widget_State& st = widget_use(store, id, Widget_Kind::Tree);
-  Popup_Memory& mem = widget_memory<Popup_Memory>(st);
+  TreeCursor& mem = widget_app_memory<TreeCursor>(st);
   bool focused = store.focused_id == id;
 
   // 2. The cursor: the first selected row, else the remembered one.
@@ -179,7 +184,7 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
       c = k;
       break;
     }
-  if (c < 0 && mem.cursor_pos >= 1 && mem.cursor_pos <= n) c = mem.cursor_pos - 1;
+  if (c < 0 && mem.row >= 0 && mem.row < n) c = mem.row;
 
   // 3. Mouse.
   Input* in = ctx->input;
@@ -208,7 +213,7 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
   if (n > 0 && focused && in) c = keys(*in, rows, c, events);
 
   // 5. The cursor for the next frame.
-  mem.cursor_pos = int(c + 1);
+  mem.row = c;
 
   // 6. Rows: only the visible window becomes views.
   float scrollY = 0, viewH = 0;

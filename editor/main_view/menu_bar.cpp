@@ -21,9 +21,8 @@ struct ItemChords {
   const Keymap* keymap = nullptr;
   bool block = false, typing = false;
 };
-thread_local ItemChords chords;
 
-Item actionItem(std::string_view label, Action a) {
+Item chordItem(const ItemChords& chords, std::string_view label, Action a) {
   Item it;
   it.label = label;
   if (chords.keymap) {
@@ -113,7 +112,8 @@ std::string Recent_Label(std::string_view path, std::string_view home) {
 
 std::span<const orvel::Bar_Menu<Msg>> menuBarMenus(const State& s, bool blockShortcuts, bool typing) {
   using A = Action;
-  chords = ItemChords{&s.settings.keymap, blockShortcuts, typing};
+  const ItemChords chords{&s.settings.keymap, blockShortcuts, typing};
+  auto actionItem = [&](std::string_view label, Action a) { return chordItem(chords, label, a); };
   std::vector<Item> file = {
       actionItem("New Project", A::New_Project),
       actionItem("Open Project", A::Open_Project),

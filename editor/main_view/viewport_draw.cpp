@@ -101,7 +101,7 @@ void guideLine(Renderer* r, Rect clip, const ViewportState& v, const Guide& g, o
 void drawGuides(const ViewportData& d, Renderer* r, Rect clip) {
   const State& s = *d.state;
   const SceneDef* scene = State_CurrentScene(s);
-  const GuideDrag& gd = Viewport_GuideDrag();
+  const GuideDrag& gd = d.guideDrag;
   if (!s.viewport.guidesHidden && scene)
     for (size_t i = 0; i < scene->guides.size(); ++i)
       if (!(gd.active && gd.index == int64_t(i)))

@@ -21,16 +21,28 @@ namespace {
 using orvel::Mouse_Button;
 using orvel::Rect;
 
-GuideDrag g_guideDrag;
-struct RightPress {
-  bool pressed = false;
-  Vec2 at;
-} g_rightPress;
-// The shapes of the frame being built; the painter reads them when the frame
-// is painted, before the next one is built.
+// The shapes of the frame being built: a per-frame cache, rebuilt from the
+// state on every frame, that the painter reads when the frame is painted,
+// before the next one is built. Kept to reuse its storage.
 std::vector<NodeShape> g_shapes;
 
 const orvel::Widget_ID kCanvasId = orvel::widget_id_from_text("viewport-canvas");
+// The canvas's gestures that no message carries yet, kept as the widget
+// memory of their own widget (the canvas keeps its own memory).
+const orvel::Widget_ID kGesturesId = orvel::widget_id_from_text("viewport-gestures");
+
+struct RightPress {
+  bool pressed = false;
+  Vec2 at;
+};
+struct ViewportGestures {
+  GuideDrag guide;
+  RightPress right;
+};
+
+ViewportGestures& gestures(orvel::Ctx<Msg>* ctx) {
+  return orvel::widget_app_memory<ViewportGestures>(orvel::widget_use(ctx, kGesturesId, orvel::Widget_Kind::Canvas));
+}
 
 void post(orvel::Ctx<Msg>* ctx, Msg m) { orvel::send(ctx, std::move(m)); }
 
@@ -80,7 +92,7 @@ void leftPick(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   int64_t guide = guideAt(s, p.local);
   if (guide >= 0) {
     const Guide& gd = State_CurrentScene(s)->guides[size_t(guide)];
-    g_guideDrag = {true, gd.vertical, guide, gd.at};
+    gestures(ctx).guide = {true, gd.vertical, guide, gd.at};
     return;
   }
   int64_t node = pickNode(s, g_shapes, p.local, p.world);
@@ -134,6 +146,9 @@ void openContextMenu(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
 void input(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   const orvel::Input& in = *ctx->input;
   const ViewportDrag& drag = s.viewport.drag;
+  ViewportGestures& g = gestures(ctx);
+  GuideDrag& g_guideDrag = g.guide;
+  RightPress& g_rightPress = g.right;
   // A guide being dragged takes every frame until the left release.
   if (g_guideDrag.active) {
     g_guideDrag.at = g_guideDrag.vertical ? p.world.x : p.world.y;
@@ -199,8 +214,6 @@ void input(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
 
 }  // namespace
 
-const GuideDrag& Viewport_GuideDrag() { return g_guideDrag; }
-
 orvel::Rect lastRect(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id) {
   if (!ctx || !ctx->widgets) return {};
   auto it = ctx->widgets->states.find(id);
@@ -251,6 +264,7 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   auto* data = temp_new(ViewportData{});
   data->state = &s;
   data->shapes = g_shapes;
+  data->guideDrag = gestures(ctx).guide;
   data->hasRender = frame.hasRender;
   data->sharedGPU = frame.sharedGPU;
   data->renderSize[0] = frame.renderSize[0];

@@ -23,8 +23,6 @@ struct GuideDrag {
   int64_t index = -1;
   float at = 0;
 };
-// Written by the panel while it builds a frame, read by the painter.
-const GuideDrag& Viewport_GuideDrag();
 
 // What the painter reads; built by the panel for the frame being painted.
 // The state is the one the frame was built from: it does not change before
@@ -32,6 +30,7 @@ const GuideDrag& Viewport_GuideDrag();
 struct ViewportData {
   const State* state = nullptr;
   std::span<const NodeShape> shapes;
+  GuideDrag guideDrag;  // the guide being dragged, as the panel left it
   bool hasRender = false;
   bool sharedGPU = false;
   int32_t renderSize[2] = {0, 0};

@@ -159,8 +159,18 @@ concept Has_Open_Flag = requires(T& m) {
   m.open = false;
 };
 
+// Memory of a widget an application builds out of the framework's widgets
+// (a slider made of a canvas and a text box, a tree drawn row by row): a
+// record of the application's own type, one per widget, made on first use
+// and evicted with the widget's state like every kind's memory. Copies of
+// a state share the record.
+struct App_Memory {
+  const void* type = nullptr;  // identifies the record's type
+  std::shared_ptr<void> record;
+};
+
 using Widget_Memory = std::variant<std::monostate, Click_Memory, Text_Input_Memory, Scroll_Memory, Popup_Memory,
-                                   Picker_Memory, Split_Memory, Rich_Text_Memory>;
+                                   Picker_Memory, Split_Memory, Rich_Text_Memory, App_Memory>;
 
 // The record every widget has: its kind, where it was painted, the frame it
 // was last kept alive, whether it is pressed, and its kind's own memory.
@@ -195,6 +205,31 @@ const T& widget_memory(const Widget_State& st) {
   static const T empty{};
   const T* m = std::get_if<T>(&st.memory);
   return m ? *m : empty;
+}
+
+namespace widget_detail {
+// One object per type: its address tells the types of application memory apart.
+template <class T>
+inline constexpr char app_memory_type = 0;
+}  // namespace widget_detail
+
+// The application's record of type T in the state, made afresh when the
+// state holds none (or another type's).
+template <class T>
+T& widget_app_memory(Widget_State& st) {
+  const void* type = &widget_detail::app_memory_type<T>;
+  if (auto* m = std::get_if<App_Memory>(&st.memory); m && m->type == type) return *static_cast<T*>(m->record.get());
+  App_Memory& m = st.memory.emplace<App_Memory>();
+  m.type = type;
+  m.record = std::make_shared<T>();
+  return *static_cast<T*>(m.record.get());
+}
+// Read-only: an empty record when the state holds none of this type.
+template <class T>
+const T& widget_app_memory(const Widget_State& st) {
+  static const T empty{};
+  const auto* m = std::get_if<App_Memory>(&st.memory);
+  return m && m->type == &widget_detail::app_memory_type<T> ? *static_cast<const T*>(m->record.get()) : empty;
 }
 
 struct Active_Drag {

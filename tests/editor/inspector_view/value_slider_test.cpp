@@ -100,7 +100,7 @@ TEST(ValueSlider, PressAndDragMapThePointer) {
     h.release();
     h.shift(false);
     EXPECT_NEAR(h.value, c.want, 1e-5) << c.what;
-    EXPECT_EQ(Slider_CurrentDrag().id, 0u) << c.what << ": the release ends the drag";
+    EXPECT_EQ(Slider_Memory(*h.ctx.widgets, kKey).drag.id, 0u) << c.what << ": the release ends the drag";
   }
 }
 
@@ -183,9 +183,9 @@ TEST(ValueSlider, TypedValuesApplyClampedNotSnapped) {
     } else {
       EXPECT_TRUE(h.sent.empty()) << c.what;
     }
-    EXPECT_EQ(Slider_CurrentEdit().text, c.text) << c.what << ": the box keeps what was typed";
+    EXPECT_EQ(Slider_Memory(*h.ctx.widgets, kKey).edit.text, c.text) << c.what << ": the box keeps what was typed";
     h.click(kTrack);  // the box loses the focus
-    EXPECT_EQ(Slider_CurrentEdit().id, 0u) << c.what << ": leaving the box drops the typed text";
+    EXPECT_EQ(Slider_Memory(*h.ctx.widgets, kKey).edit.id, 0u) << c.what << ": leaving the box drops the typed text";
   }
 }
 
