@@ -20,20 +20,23 @@ void sendTarget(orvel::Ctx<Msg>* ctx, const NumberTarget& target, double value) 
   if (std::optional<Msg> m = NumberTarget_Msg(target, value)) orvel::send(ctx, std::move(*m));
 }
 
+// The field's drag is the widget memory of "<key>-drag" (the text input
+// keeps its own memory under the field's identity).
+orvel::Widget_ID dragMemoryId(std::string_view key) { return orvel::widget_id_from_text(std::string(key) + "-drag"); }
+
 // How far the pointer moves sideways before a press becomes a drag: less is
 // a click that puts the caret into the text.
 constexpr float kDragThreshold = 3;
 
-NumberDrag numberDrag;
-
 // The sideways drag of the field `id` at `rect` (last frame's). Returns
 // whether a drag is in progress, in which case the text input must not see
 // the pointer (it would select text).
-bool dragStep(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id, const NumberTarget& target, double value,
-              const NumberField_Options& o) {
+bool dragStep(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id, std::string_view key, const NumberTarget& target,
+              double value, const NumberField_Options& o) {
   using namespace orvel;
   if (!ctx->input || !ctx->widgets) return false;
   Widget_Store& store = *ctx->widgets;
+  NumberDrag& numberDrag = widget_app_memory<NumberDrag>(widget_use(store, dragMemoryId(key), Widget_Kind::Number_Input));
   Input& in = *ctx->input;
   auto it = store.states.find(id);
   Rect rect = it == store.states.end() ? Rect{} : it->second.last_rect;
@@ -77,7 +80,11 @@ double NumberField_DragValue(double startValue, float dx, double step, bool fine
   return NumberField_Clamp(v, lo, hi);
 }
 
-const NumberDrag& NumberField_CurrentDrag() { return numberDrag; }
+const NumberDrag& NumberField_Drag(const orvel::Widget_Store& store, std::string_view key) {
+  static const NumberDrag none;
+  auto it = store.states.find(dragMemoryId(key));
+  return it == store.states.end() ? none : orvel::widget_app_memory<NumberDrag>(it->second);
+}
 
 orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view key, const NumberTarget& target,
                         double value, const NumberField_Options& o) {
@@ -110,7 +117,7 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
 
   // 5. The text input; while the field is dragged it does not see the
   // pointer, so no text is selected under the drag.
-  bool dragging = dragStep(ctx, id, target, value, o);
+  bool dragging = dragStep(ctx, id, key, target, value, o);
   bool left[3] = {};
   Input* in = dragging ? ctx->input : nullptr;
   if (in) {

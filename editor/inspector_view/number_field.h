@@ -12,6 +12,7 @@
 #include "editor/inspector/inspector_edit.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
+#include "orvel/widget/widget_store.h"
 
 namespace ambervane_editor {
 
@@ -36,8 +37,8 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
 // buttons' steps.
 double NumberField_DragValue(double startValue, float dx, double step, bool fine, double lo, double hi);
 
-// The drag in progress: at most one number field is dragged at a time.
-// Exposed so tests can see it.
+// A field's drag in progress, kept as its widget memory. Exposed so tests
+// can see it.
 struct NumberDrag {
   uint64_t id = 0;        // the field pressed; 0: none
   float startX = 0;       // pointer x of the press (or of the last Shift change)
@@ -45,6 +46,7 @@ struct NumberDrag {
   bool fine = false;      // Shift held
   bool dragging = false;  // moved past the threshold: a drag, not a click
 };
-const NumberDrag& NumberField_CurrentDrag();
+// The field's drag as the store holds it (none when it holds no memory).
+const NumberDrag& NumberField_Drag(const orvel::Widget_Store& store, std::string_view key);
 
 }  // namespace ambervane_editor

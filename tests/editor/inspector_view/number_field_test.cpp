@@ -171,7 +171,7 @@ TEST(NumberField, DraggingTheFieldChangesTheValueByItsStep) {
     h.input.modifiers = 0;
     EXPECT_DOUBLE_EQ(h.x(), c.want) << c.what;
     EXPECT_EQ(h.store.focused_id == orvel::widget_id_from_text(kKey), c.focused) << c.what;
-    EXPECT_EQ(NumberField_CurrentDrag().id, 0u) << c.what << ": the drag is over";
+    EXPECT_EQ(NumberField_Drag(h.store, kKey).id, 0u) << c.what << ": the drag is over";
     EXPECT_EQ(h.s.inspector.numberEdit.id, 0u) << c.what << ": no typed edit";
   }
 }
