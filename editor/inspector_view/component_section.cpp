@@ -17,7 +17,7 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
                            const InspectorWidths& w, std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
   std::string idx = std::to_string(index);
-  // 1. The component chosen.
+  // The component chosen.
   AssetChoices options =
       Inspector_AssetChoices(ctx, s.project, [](const AssetDef& a) { return a.kind == AssetKind::Component; });
   std::string_view value = n.component.empty() ? std::string_view("(None)") : std::string_view(n.component);
@@ -26,13 +26,13 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
       labeledSelectViews(ctx, value, options.labels, options.values, widget_id_from_text("inspector-component-" + idx), w.text,
                          "Choose a component", [&](size_t j) { return Inspector_OnText(NodeTextField::Component, options.values[j]); })));
   if (n.component.empty()) return;
-  // 2. Its scene.
+  // Its scene.
   int64_t scene = Project_FindComponentIndex(s.project, n.component);
   if (scene < 0) {
     rows.push_back(inspectorText(n.component + " isn't in the project.", th.warning, th.font_xs, 260));
     return;
   }
-  // 3. Edit, Make Unique and the note.
+  // Edit, Make Unique and the note.
   const SceneDef& c = s.project.scenes[size_t(scene)];
   View edit = button(ctx, temp_string("\uF1B3  Edit " + c.name), Msg_Make(Component_Opened{scene}),
                      Inspector_ButtonLook(th, "inspector-open-component-" + idx));

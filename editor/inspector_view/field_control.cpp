@@ -164,7 +164,7 @@ std::vector<std::string> FieldControl_NodeChoices(const Project& p, const SceneD
 View FieldControl(Ctx<Msg>* ctx, const State& s, const Props& props, const ScriptFieldDesc& field,
                   const FieldControl_Widths& w, std::string_view idKey, const PropTarget& target) {
   const Theme& th = *ctx->theme;
-  // 1. The current text: the first entry of the field's name, else the default.
+  // The current text: the first entry of the field's name, else the default.
   std::string_view text = Props_Value(props, field.name, field.defaultValue);
   std::string id = FieldControl_Id(field.name, "", idKey);
   FieldChoice choice{field.name, field.defaultValue, target};

@@ -60,7 +60,7 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
                         std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
   std::string idx = std::to_string(index);
-  // 1. Which animations: its own, an animation asset's or an Aseprite file's.
+  // Which animations: its own, an animation asset's or an Aseprite file's.
   std::vector<std::string_view> sets{"(its own)"};
   for (const AssetDef& a : s.project.assets)
     if (a.kind == AssetKind::Animation || (a.kind == AssetKind::Image && Path_IsAseprite(a.path)))
@@ -69,11 +69,11 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   rows.push_back(inspectorRow(ctx, "Animations",
                               textChoice(ctx, shownSet, std::move(sets), NodeTextField::Animation_Set,
                                          "inspector-animation-set-" + idx, w.text)));
-  // 2. The list.
+  // The list.
   AnimationList list = animationList(s, n);
   if (!list.note.empty()) rows.push_back(inspectorText(list.note, th.warning, th.font_xs, 82 + w.text));
   bool own = n.animationSet.empty();
-  // 3. The sheet of its own animations.
+  // The sheet of its own animations.
   if (own) {
     rows.push_back(inspectorRow(ctx, "Sheet", textureSelect(ctx, s, index, n.texture, w.text, false)));
     rows.push_back(inspectorRow(
@@ -85,7 +85,7 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     rows.push_back(inspectorRow(
         ctx, "Spacing", inspectorNumber(ctx, s, index, NodeField::Spacing, n.spacing, 1, w.number, 0, 1000, 0)));
   }
-  // 4. The animation it starts with.
+  // The animation it starts with.
   std::vector<std::string_view> names{"(first)"};
   size_t count = list.list ? list.list->size() : 0;
   for (size_t i = 0; i < count; ++i) names.push_back((*list.list)[i].name);
@@ -93,12 +93,12 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   rows.push_back(inspectorRow(ctx, "Starts with",
                               textChoice(ctx, shownAuto, std::move(names), NodeTextField::Autoplay,
                                          "inspector-autoplay-" + idx, w.text)));
-  // 5. The count and the Animation tab.
+  // The count and the Animation tab.
   std::string countLabel = std::to_string(count) + (count == 1 ? " animation" : " animations");
   View edit = button(ctx, "\uF008  Edit Animations", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Animation)}),
                      Inspector_ButtonLook(th, "inspector-edit-animations-" + idx));
   rows.push_back(inspectorRow(ctx, countLabel, edit));
-  // 7. Its own animations can become an animation asset.
+  // Its own animations can become an animation asset.
   if (own)
     rows.push_back(button(ctx, "\uF008  Save as Animation Asset", Msg_Make(Anim_Set_From_Node{}),
                           Inspector_ButtonLook(th, "inspector-save-animations-" + idx)));

@@ -94,10 +94,10 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
   bool focused = ctx->widgets && ctx->widgets->focused_id == id;
   bool editing = s.inspector.numberEdit.id == id;
 
-  // 1. The edit ends when the focus went elsewhere.
+  // The edit ends when the focus went elsewhere.
   if (editing && !focused) send(ctx, Msg_Make(Number_Edit_Ended{id}));
 
-  // 2. Arrow keys step the value (ten steps with Shift).
+  // Arrow keys step the value (ten steps with Shift).
   if (focused && ctx->input) {
     int delta = (ctx->input->keys_pressed.has(Key::Up) ? 1 : 0) - (ctx->input->keys_pressed.has(Key::Down) ? 1 : 0);
     if (delta != 0) {
@@ -107,15 +107,15 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
     }
   }
 
-  // 3. What the field shows: the typed text while it is being edited.
+  // What the field shows: the typed text while it is being edited.
   std::string_view shown =
       focused && editing ? std::string_view(s.inspector.numberEdit.text) : temp_string(NumberField_Display(value, o.decimals));
 
-  // 4. Sizes.
+  // Sizes.
   float b = std::max(1.4f * th.font_base, 18.0f);
   float fieldWidth = std::max(o.width - 2 * (b + 2), 40.0f);
 
-  // 5. The text input; while the field is dragged it does not see the
+  // The text input; while the field is dragged it does not see the
   // pointer, so no text is selected under the drag.
   bool dragging = dragStep(ctx, id, key, target, value, o);
   bool left[3] = {};
@@ -134,7 +134,7 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
   }
   if (r.changed) send(ctx, Msg_Make(Number_Text_Changed{target, id, std::string(r.new_value), o.lo, o.hi}));
 
-  // 6. The buttons.
+  // The buttons.
   std::string dec = std::string(key) + "-dec", inc = std::string(key) + "-inc";
   Button_Options bo{.bg = th.surface,
                     .fg = th.fg_muted,

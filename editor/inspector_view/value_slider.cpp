@@ -142,7 +142,7 @@ const SliderMemory& Slider_Memory(const orvel::Widget_Store& store, std::string_
 ValueSlider_Step valueSlider_core(Ctx_Base* ctx, std::string_view key, float value, const ValueSlider_Options& o) {
   const Theme& th = *ctx->theme;
   ValueSlider_Step st;
-  // 1. Identities; the track takes part in focus traversal.
+  // Identities; the track takes part in focus traversal.
   Widget_ID track = widget_id_from_text(key);
   Widget_ID box = widget_id_from_text(std::string(key) + "-value");
   bool hadFocus = ctx->widgets->focused_id == track;
@@ -151,18 +151,18 @@ ValueSlider_Step valueSlider_core(Ctx_Base* ctx, std::string_view key, float val
   // 2.-4. Keyboard and pointer.
   keyboard(ctx, track, value, o, st);
   pointer(ctx, track, value, o, mem.drag, st);
-  // 5. The value box.
+  // The value box.
   float boxWidth = std::clamp(o.width * 0.3f, 32.0f, 46.0f);
   View boxView = valueBox(ctx, box, value, o, boxWidth, mem.edit, st);
-  // 6. The reset button.
+  // The reset button.
   View reset = resetButton(ctx, key, value, o, st);
-  // 7. The track.
+  // The track.
   float s1 = th.spacing_xs;
   float resetWidth = o.defaultValue ? 18.0f : 0.0f;
   float trackWidth = std::max(16.0f, o.width - boxWidth - resetWidth - 2 * s1);
   auto* t = temp_new(Track{Slider_Fraction(value, o.lo, o.hi), th.primary, th.border, hadFocus ? th.primary : th.fg});
   View trackView = canvas(ctx, t, paintTrack, track, trackWidth, 18, 0, 0, Cursor_Shape::EW_Resize);
-  // 8. The row.
+  // The row.
   st.view = row({trackView, boxView, reset}, s1, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   return st;
 }

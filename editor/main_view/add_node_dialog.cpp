@@ -112,12 +112,12 @@ View addNodeDialogView(const State& s, Ctx<Msg>* ctx) {
   static const Widget_ID listId = widget_id_from_text(kAddNodeListKey);
   if (!d.open) return dialog(ctx, false, View_Spacer{}, onCancel, dialogId);
 
-  // 1. Up, Down and Enter act on the list even while the search has the focus.
+  // Up, Down and Enter act on the list even while the search has the focus.
   shortcut(ctx, Shortcut{Key::Up, 0}, Msg_Make(Add_Node_Highlight_Moved{-1}));
   shortcut(ctx, Shortcut{Key::Down, 0}, Msg_Make(Add_Node_Highlight_Moved{1}));
   shortcut(ctx, Shortcut{Key::Enter, 0}, Msg_Make(Add_Node_Confirmed{}));
 
-  // 2. The search field.
+  // The search field.
   Text_Input_Options so;
   so.placeholder = "Search node types";
   so.clear_button = true;
@@ -156,7 +156,7 @@ View addNodeDialogView(const State& s, Ctx<Msg>* ctx) {
   // dialog, which is painted after the frame's context is gone.
   View list = scroll(ctx, orvel::Vec2{kDialogWidth - 2 * padding, height}, content, listId, 40);
 
-  // 7. Keep the highlight in view, once per highlight and search text.
+  // Keep the highlight in view, once per highlight and search text.
   static Revealed revealed;
   uint32_t hash = fnv32(d.search);
   auto st = ctx->widgets->states.find(listId);

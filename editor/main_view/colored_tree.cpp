@@ -171,13 +171,13 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
   const Widget_ID id = widget_id_from_text(treeKey), scrollId = widget_id_from_text(scrollKey);
   const int64_t n = int64_t(rows.size());
 
-  // 1. Focus registration and the stored state.
+  // Focus registration and the stored state.
   widget_make_focusable(store, id);
   Widget_State& st = widget_use(store, id, Widget_Kind::Tree);
   TreeCursor& mem = widget_app_memory<TreeCursor>(st);
   bool focused = store.focused_id == id;
 
-  // 2. The cursor: the first selected row, else the remembered one.
+  // The cursor: the first selected row, else the remembered one.
   int64_t c = -1;
   for (int64_t k = 0; k < n; ++k)
     if (rows[size_t(k)].selected) {
@@ -186,7 +186,7 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
     }
   if (c < 0 && mem.row >= 0 && mem.row < n) c = mem.row;
 
-  // 3. Mouse.
+  // Mouse.
   Input* in = ctx->input;
   orvel::Vec2 m = mouse_of(ctx);
   orvel::Rect rect = st.last_rect;
@@ -209,13 +209,13 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
     }
   }
 
-  // 4. Keys, only while the tree has the focus.
+  // Keys, only while the tree has the focus.
   if (n > 0 && focused && in) c = keys(*in, rows, c, events);
 
-  // 5. The cursor for the next frame.
+  // The cursor for the next frame.
   mem.row = c;
 
-  // 6. Rows: only the visible window becomes views.
+  // Rows: only the visible window becomes views.
   float scrollY = 0, viewH = 0;
   auto sit = store.states.find(scrollId);
   if (sit != store.states.end()) {

@@ -281,7 +281,7 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
   if (!scene) return panelPlaceholder(ctx, "\uf0e8", "Scene", "No scene is open.");
   const float R = s.settings.row_height;
 
-  // 1. Rows.
+  // Rows.
   thread_local TreeRowWindow window;
   thread_local std::vector<ColoredTreeRow> display;
   TreeRows_Window(*scene, 0, int64_t(scene->nodes.size()) + 1, window);
@@ -289,13 +289,13 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
   SceneTree_DisplayRows(s, *scene, rows, th, display);
   const int64_t n = int64_t(rows.size());
 
-  // 2. Refocus after a rename that ended by key.
+  // Refocus after a rename that ended by key.
   if (s.refocus == 2) {
     ctx->widgets->focused_id = widget_id_from_text(kSceneTreeKey);
     send(ctx, Msg_Make(Refocus_Done{}));
   }
 
-  // 3. Mouse.
+  // Mouse.
   Pointer p = locate(ctx, R, n);
   Input* in = ctx->input;
   orvel::Vec2 m = mouse_of(ctx);
@@ -329,16 +329,16 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
   View dragOverlay = View_Spacer{};
   if (!pressHandled && s.tree.drag.pressed) dragOverlay = dragStep(s, ctx, *scene, rows, p, R);
 
-  // 4. The rename field.
+  // The rename field.
   View renameOverlay = View_Spacer{};
   if (s.rename.active && s.rename.kind == 0) renameOverlay = renameField(s, ctx, *scene, rows, R);
 
-  // 5. Reveal the selected row; 6. the tree.
+  // Reveal the selected row, then the tree.
   if (Tree_RevealSelected(ctx, display, kSceneTreeKey, R, kSceneTreeScrollKey)) send(ctx, Msg_Make(Frame_Requested{}));
   View tree = coloredTree(ctx, std::span<const ColoredTreeRow>(display), kSceneTreeKey, R, kSceneTreeScrollKey,
                           onToggle, onSelect);
 
-  // 7. Header and layout.
+  // Header and layout.
   View header = panelHeader(
       ctx, "\uf0e8", scene->name,
       {panelButton(ctx, "add-node", "\uf067", "Add node", Msg_Make(Action_Msg{Action::Add_Node}), false),

@@ -227,19 +227,19 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   const SceneDef* scene = State_CurrentScene(s);
   // A script tab in front takes the centre instead of the scene.
   if (scene && Center_CodeTabActive(s)) return codeTabView(s, ctx);
-  // 1. Measure, from the canvas as it was laid out last frame.
+  // Measure, from the canvas as it was laid out last frame.
   Pointer p;
   p.R = lastRect(ctx, kCanvasId);
   p.O = {p.R.x + kRulerSize, p.R.y + kRulerSize};
   p.inner = {p.R.w - kRulerSize, p.R.h - kRulerSize};
   if (p.inner.x > 0 && p.inner.y > 0 && (p.inner.x != s.viewport.size.x || p.inner.y != s.viewport.size.y))
     post(ctx, Msg_Make(Viewport_Measured{p.inner}));
-  // 2. Shapes of the current scene.
+  // Shapes of the current scene.
   if (scene)
     Viewport_NodeShapesInto(s.project, *scene, g_shapes);
   else
     g_shapes.clear();
-  // 3. Input.
+  // Input.
   if (ctx->input && p.inner.x > 0) {
     const Input& in = *ctx->input;
     p.mouse = {in.mouse_pos[0], in.mouse_pos[1]};
@@ -250,7 +250,7 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
     p.moved = in.mouse_delta[0] != 0 || in.mouse_delta[1] != 0;
     if (scene) input(ctx, s, p);
   }
-  // 4. Preview refresh, and a component scene's fit to its measured content.
+  // Preview refresh, and a component scene's fit to its measured content.
   ViewportPreviewArea area;
   area.size = p.inner;
   area.displayScale = ctx->target ? ctx->target->scale : 1.0f;
@@ -258,9 +258,9 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   float content[4];
   if (s.viewport.componentScene && s.viewport.size.x > 0 && Viewport_PreviewContentBounds(s, content))
     post(ctx, Msg_Make(Viewport_Content_Measured{{content[0], content[1], content[2], content[3]}}));
-  // 5. Toolbar in the header.
+  // Toolbar in the header.
   View header = centerHeader(s, ctx, viewportToolbar(ctx, s));
-  // 6. Canvas.
+  // Canvas.
   auto* data = temp_new(ViewportData{});
   data->state = &s;
   data->shapes = g_shapes;

@@ -41,9 +41,10 @@ struct ViewportData {
 // The canvas painter: preview, grid, guides, game frame, overlays, selection,
 // box, rulers, zoom badge and the cursor's world position.
 void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter);
-// Step 6 of the painter: the overlays of nodes that draw nothing themselves.
+// The overlays of nodes that draw nothing themselves, over the preview and
+// under the selection.
 void drawNodeOverlays(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
-// Step 7: outlines of the selection and the primary node's gizmo.
+// Outlines of the selection and the primary node's gizmo, over the overlays.
 void drawSelection(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
 // The painter's texts in the scene (the game size over the game area, the
 // nodes' names) keep out of each other's way: each goes where it belongs

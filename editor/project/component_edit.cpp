@@ -227,7 +227,7 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
   const std::string newPath = ComponentPath(name);
   if (newPath == oldPath) return r;
 
-  // 1. The new file, before any record changes. An existing file is never
+  // The new file, before any record changes. An existing file is never
   // replaced, except the component's own under a name differing in case.
   const std::string oldFile = fileOf(project, oldPath), newFile = fileOf(project, newPath);
   if (newFile.empty()) {
@@ -260,7 +260,7 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
     }
   }
 
-  // 2. The records: the asset, the component scene, every instance.
+  // The records: the asset, the component scene, every instance.
   project.assets[size_t(assetIndex)].path = newPath;
   if (sceneAt >= 0) {
     SceneDef& s = project.scenes[size_t(sceneAt)];

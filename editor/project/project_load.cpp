@@ -175,11 +175,11 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     r.error = fmt::format("Couldn't load {}: {}", projectPath, Enum_Name(err));
     return r;
   }
-  // 3. Settings, and 6: buses, actions, globals (the conversion does both).
+  // Settings, buses, actions and globals (the conversion does all of them).
   Project p = Project_FromData(data, folder);
   std::vector<std::string>& warnings = r.warnings;
 
-  // 4. Export settings, from the folder on disk; a missing file is no problem.
+  // Export settings, from the folder on disk; a missing file is no problem.
   if (std::string ini; ambervane::File_ReadWhole(ambervane::JoinPath(folder, "export.ini"), ini,
                                                  ambervane::kMaxDataFileBytes)) {
     std::vector<std::string> problems = ExportSettings_Parse(ini, p.exports);
@@ -190,7 +190,7 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     }
   }
 
-  // 5. Resource files of the assets, in file order.
+  // Resource files of the assets, in file order.
   for (const AssetDef& a : p.assets) {
     std::string problem;
     switch (a.kind) {
@@ -222,7 +222,7 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     if (!problem.empty()) warnings.push_back(std::move(problem));
   }
 
-  // 7. Scenes, in file order: read and converted on worker threads, then
+  // Scenes, in file order: read and converted on worker threads, then
   // checked and added one by one, so names and warnings come out as from a
   // single pass.
   std::vector<SceneRead> read = readScenes(folder, data.scenes);
@@ -241,7 +241,7 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     p.scenes.push_back(std::move(sr.scene));
     p.sceneFiles.push_back(data.scenes[i].path);
   }
-  // 9. Component scenes, kept (empty) even when their file failed.
+  // Component scenes, kept (empty) even when their file failed.
   for (const AssetDef& a : p.assets) {
     if (a.kind != AssetKind::Component) continue;
     SceneDef s;
@@ -249,7 +249,7 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     if (!problem.empty()) warnings.push_back(std::move(problem));
     p.scenes.push_back(std::move(s));
   }
-  // 8. A freshly loaded scene is unmodified: its saved hash is its text's,
+  // A freshly loaded scene is unmodified: its saved hash is its text's,
   // and that is known for edit version 0.
   parallelFor(p.scenes.size(), [&](size_t i) {
     SceneDef& s = p.scenes[i];
@@ -258,7 +258,7 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     s.dirty = false;
     s.dirtyVersion = 0;
   });
-  // 10. Viewport guides, now that the component scenes are in the list.
+  // Viewport guides, now that the component scenes are in the list.
   Guides_Load(p);
   r.project = std::move(p);
   return r;

@@ -132,22 +132,22 @@ std::string Scene_FilePath(const SceneDef& scene) {
 }
 
 std::string Project_Save(Project& p, const SaveOptions& o) {
-  // 1. The scenes folder.
+  // The scenes folder.
   const std::string scenesDir = ambervane::JoinPath(p.folder, "scenes");
   std::error_code ec;
   fs::create_directories(scenesDir, ec);
   if (ec && !fs::is_directory(scenesDir)) return fmt::format("Couldn't create {}: {}", scenesDir, ec.message());
-  // 2. Scenes and components, 3. resource files, 4. project.xml last of
+  // Scenes and components, then resource files, then project.xml, last of
   // what it names.
   if (std::string e = saveScenes(p, o); !e.empty()) return e;
   if (std::string e = saveResources(p, o); !e.empty()) return e;
   const std::string projectFile = ambervane::JoinPath(p.folder, "project.xml");
   if (int err = File_WriteIfChanged(projectFile, ProjectToXML(p))) return writeFailed(projectFile, err);
-  // 5. Stale scene files, now that project.xml no longer names them.
+  // Stale scene files, now that project.xml no longer names them.
   deleteStaleScenes(p);
-  // 6. The generated assets file (by its own rules).
+  // The generated assets file (by its own rules).
   if (std::string e = Scripts_WriteAssetsFile(p); !e.empty()) return e;
-  // 7. Export settings.
+  // Export settings.
   return saveExportSettings(p, o);
 }
 

@@ -103,7 +103,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
       return {};
     }
   }
-  // 3. Unsaved script text goes into the copy; a text that cannot be
+  // Unsaved script text goes into the copy; a text that cannot be
   // written stops the copy, since the user would lose it silently.
   for (const OpenTabText& tab : tabs) {
     if (!tab.modified) continue;
@@ -116,7 +116,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
       return {};
     }
   }
-  // 4. The in-memory project over the copy.
+  // The in-memory project over the copy.
   const std::string oldFolder = project.folder, oldName = project.name;
   project.folder = target;
   project.name = std::string(ambervane::Text_Trim(name));

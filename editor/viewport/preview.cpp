@@ -148,8 +148,8 @@ bool trySoftware(int W, int H) {
   return true;
 }
 
-// Steps 6 to 10 of a render: a renderer and a place to draw that holds
-// width x height. False when nothing can draw.
+// A renderer and a place to draw that holds width x height, trying the shared
+// device, then a Vulkan device of its own, then the software renderer. False when nothing can draw.
 bool ensureTarget(int width, int height) {
   int W = roundUp256(width), H = roundUp256(height);
   if (!preview.renderer && !tryShared() && !tryVulkan(W, H)) {
@@ -252,7 +252,7 @@ void copyShaderParams(const NodeDef& d, av::Node* live) {
   }
 }
 
-// Step 14: what the editor changes often reaches the live nodes without a rebuild.
+// What the editor changes often reaches the live nodes without a rebuild.
 void copyCheapProperties(const SceneDef& scene) {
   size_t n = std::min(scene.nodes.size(), preview.nodes.size());
   for (size_t i = 0; i < n; ++i) {
@@ -357,7 +357,7 @@ bool readTarget(int width, int height, std::vector<uint8_t>& out) {
   return true;
 }
 
-// Step 22 on the paths that read back: false (the buffer untouched) when
+// On the paths that read back, the pixels into the preview's buffer: false (the buffer untouched) when
 // the read-back fails, so the caller keeps its old image and retries.
 bool readBack(int width, int height) {
   bool ok = readTarget(width, height, preview.pixels);
@@ -423,7 +423,7 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
   if (preview.failed || width < 1 || height < 1) return {};
   if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return {};
   const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
-  // Step 5: the engine's text drawing needs SDL_ttf.
+  // The engine's text drawing needs SDL_ttf.
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log_Error("Viewport preview: SDL_ttf init failed: {}", TTF_GetError());
     preview.failed = true;
@@ -444,7 +444,7 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
       if (step > 0) av::Scene_Update(preview.scene, {}, step);
     }
   }
-  // Step 19: posing the scene from the timeline's clip needs the animator's
+  // Posing the scene from the timeline's clip needs the animator's
   // playback, which the engine does not have yet.
   if (state.layout.bottomPanelOpen && state.layout.bottomTab == BottomTab::Timeline && state.timeline.preview &&
       state.timeline.scene == state.currentScene && state.timeline.node >= 0 &&

@@ -90,7 +90,7 @@ void applyImportSettings(const State& state) {
                                         state.project.textureFilter);
 }
 
-// Step 7: the pixels become the UI image; the key is kept only when they arrived.
+// The pixels become the UI image; the key is kept only when they arrived.
 bool upload(const PreviewResult& r, int w, int h, uint64_t key) {
   const PreviewGPU& gpu = Preview_GPU();
   bool ok = false;
@@ -201,7 +201,7 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   if (gpu.setFrameworkRenderer && ctx) gpu.setFrameworkRenderer(ctx->renderer);
   if (!ctx || !ctx->renderer || !(area.size.x > 0) || !(area.size.y > 0) || !(state.viewport.zoom > 0)) return out;
   if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return out;
-  // Step 1: the render's size in target pixels.
+  // The render's size in target pixels.
   float scale = std::max(area.displayScale, 1.0f);
   int w = (int)std::min(std::ceil(area.size.x * scale), 16384.0f);
   int h = (int)std::min(std::ceil(area.size.y * scale), 16384.0f);
@@ -239,7 +239,7 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   out.renderSize[1] = uploaded.size[1];
   out.imageSize[0] = uploaded.size[0], out.imageSize[1] = uploaded.size[1];
   if (out.sharedGPU && gpu.targetSize) gpu.targetSize(&out.imageSize[0], &out.imageSize[1]);
-  // Step 8: keep animations moving while they can be seen.
+  // Keep animations moving while they can be seen.
   const ViewportState& v = state.viewport;
   if (v.animate && preview.animating && !v.tickScheduled && area.windowFocused)
     orvel::send(ctx, Msg_Make(Viewport_Tick_Requested{}));

@@ -113,7 +113,7 @@ Node* buildComponent(const BuildFrame& f, const SceneNodeData& d, BuildRun& run)
   return nodes.empty() ? CreateNode<Node>(scene) : nodes[0];
 }
 
-// Common step 1: body fields, then the physics material.
+// A body's fields, then its physics material, which overrides them.
 void applyBody(Scene* scene, Node* node, const SceneNodeData& d) {
   PhysicsBody* body = Node_As<PhysicsBody>(node);
   if (!body) return;
@@ -141,7 +141,9 @@ void addGroup(Node* node, const std::string& g) {
   node->groups.emplace_back(g);
 }
 
-// Common steps 1 to 7 (the parent and the scripts follow in buildNodes).
+// What every kind of node takes from its record: body fields, name,
+// transform, layer, visibility, listeners, modes, groups and shader (the
+// parent and the scripts follow in buildRecords).
 void applyCommon(const BuildFrame& f, Node* node, const SceneNodeData& d) {
   // An instance's record carries no body fields: a component root that is a
   // body keeps its own.

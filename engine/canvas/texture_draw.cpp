@@ -43,8 +43,8 @@ struct Placement {
   bool straight;
 };
 
-// Steps 7.1 to 7.3: cuts the straight draw to the output; false when nothing
-// of it is visible.
+// Cuts an unrotated draw to the output, trimming the source in proportion;
+// false when nothing of it is visible.
 bool clip_straight(Renderer* r, SDL_FRect* src, SDL_FRect* dst) {
   int ow = 0, oh = 0;
   LogicalPresentation mode;

@@ -142,7 +142,10 @@ struct Ray {
   float key, angle;
 };
 
-// Steps 4.1 to 4.9 for one light.
+// One light: rays from its centre (a ring, or a fan over a spot's cone, plus
+// rays to every outline corner in reach) stop at the nearest shadow edge; the
+// fan they outline, fading with distance, is drawn into the scratch target
+// and added to the light map.
 void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* light,
                 const std::vector<Outline>& outlines, RenderTarget* scratch, int w, int h, FrameArena& ctx) {
   const LightSettings& st = light->settings;

@@ -62,7 +62,9 @@ std::string self_path() {
   return std::string(buf, (size_t)n);
 }
 
-// Steps 3 to 6 of opening; false when there is no (usable) pack.
+// Opens the pack appended to the program (or the override file): the trailer's
+// magic, the index's place inside the file, then the index's entries. False
+// when there is no (usable) pack.
 bool open_pack(PackState& s) {
   std::string path = s.override_path.empty() ? self_path() : s.override_path;
   if (path.empty()) return false;

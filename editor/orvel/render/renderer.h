@@ -211,7 +211,7 @@ struct Renderer_Hooks {
   // frame_end before upload; returns true when the atlas image was re-created
   // (then every target's default set is rewritten to `atlas_view`).
   bool (*text_upload)(Renderer*, void* user) = nullptr;
-  // renderer_destroy step 4: release the text system's GPU state.
+  // renderer_destroy, before the device goes: release the text system's GPU state.
   void (*text_release)(Renderer*, void* user) = nullptr;
   // Called when a target is taken down: its owner lets go of what it keeps
   // per window (the widget store) and, when the target owns it, of the

@@ -200,10 +200,10 @@ void widget_store_evict_stale(Widget_Store& store) {
 
 void widget_store_begin_frame(Widget_Store& store, Frame_Input& in) {
   store.mouse_pos = in.mouse_pos;
-  // 1. Tab traversal over last frame's focusables.
+  // Tab traversal over last frame's focusables.
   if (in.tab_pressed) widget_advance_focus(store, in.shift_held);
 
-  // 2. Frame start.
+  // Frame start.
   store.modal_rect_prev = store.modal_rect;
   store.modal_rect = {};
   store.wants_text_input = false;
@@ -222,10 +222,10 @@ void widget_store_begin_frame(Widget_Store& store, Frame_Input& in) {
   store.overlays.clear();
   store.inside_overlay_depth = 0;
 
-  // 3. Eviction.
+  // Eviction.
   widget_store_evict_stale(store);
 
-  // 4. Focus loss on a click elsewhere.
+  // Focus loss on a click elsewhere.
   if (store.focused_id != 0 && in.left_pressed) {
     Vec2 p = in.mouse_pos;
     bool keep = false;
@@ -238,7 +238,7 @@ void widget_store_begin_frame(Widget_Store& store, Frame_Input& in) {
     if (!keep) store.focused_id = 0;
   }
 
-  // 5. Drag upkeep.
+  // Drag upkeep.
   if (store.drag.active) {
     if (in.escape_pressed) {
       drag_end(store);
@@ -249,7 +249,7 @@ void widget_store_begin_frame(Widget_Store& store, Frame_Input& in) {
     }
   }
 
-  // 6. Modal click filter: nothing under the dimmed area reacts.
+  // Modal click filter: nothing under the dimmed area reacts.
   if (rect_has_area(store.modal_rect_prev) && in.left_pressed) {
     bool inside = point_in(store.modal_rect_prev, in.mouse_pos);
     for (const Rect& o : store.overlay_rects_prev)

@@ -100,7 +100,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   Color_Picker_Result out;
   out.new_value = value;
 
-  // 1. State and the modal rule.
+  // State and the modal rule.
   if (!disabled) widget_make_focusable(store, id, 0);
   Widget_State& st = widget_use(store, id, Widget_Kind::Color_Picker);
   Picker_Memory& pk = widget_memory<Picker_Memory>(st);
@@ -118,7 +118,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   bool picker_focused = store.focused_id == id;
   bool hex_focused = store.focused_id == hex_id;
 
-  // 4. Opening and closing.
+  // Opening and closing.
   auto capture_hue = [&] {
     pk.drag_anchor = rgb_to_hsv(value).h;
     pk.selection_anchor = 1;
@@ -150,7 +150,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
     widget_stamp_overlay_rect(store, L.popup);
     widget_use(store, color_picker_square_id(id), Widget_Kind::None);
     widget_use(store, color_picker_hue_id(id), Widget_Kind::None);
-    // 6. Square and hue bar: a press sets the point it lands on and starts
+    // Square and hue bar: a press sets the point it lands on and starts
     // a drag; a click whose release comes in the same frame sets it too.
     bool pressed_now = false;
     if (left_pressed(ctx)) {
@@ -182,7 +182,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
       pk.cursor_pos = 0;
     }
 
-    // 7. Hex field focus: taking it selects the whole text.
+    // Hex field focus: taking it selects the whole text.
     if (left_pressed(ctx)) {
       if (rect_positive(hx.last_rect) && rect_contains(hx.last_rect, m)) {
         hm.selection_anchor = hex_focused ? int(hex_buffer.size()) : 0;
@@ -199,7 +199,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
       in->mouse_released[0] = false;
     }
 
-    // 8. Hex editing.
+    // Hex editing.
     if (hex_focused && in) {
       store.wants_text_input = true;
       bool edited = hex_edit_step(ctx, hm);
@@ -239,7 +239,7 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
     hm.cursor_pos = hm.selection_anchor = int(hex_buffer.size());
   }
 
-  // 11. Fade.
+  // Fade.
   if (open) {
     popup_fade_step(store, pk, widget_now_ns());
   } else {

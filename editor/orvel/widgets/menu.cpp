@@ -193,7 +193,7 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   Menu_Metrics mm = menu_metrics(*ctx->theme);
   Menu_Result out;
 
-  // 1. State, reset for a new menu or a new opening point.
+  // State, reset for a new menu or a new opening point.
   bool fresh = false;
   Widget_State& st = widget_use(store, id, Widget_Kind::Menu_Bar, &fresh);
   Popup_Memory& pm = widget_memory<Popup_Memory>(st);
@@ -211,14 +211,14 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   int sub = pm.selection_anchor - 1;
   int sub_hl = pm.marquee_row - 1;
 
-  // 2. A submenu whose parent is gone or empty is dropped. The application
+  // A submenu whose parent is gone or empty is dropped. The application
   // may also have shortened the lists since the last frame (a recent-files
   // submenu, say): stored highlights past their list's end are cleared.
   if (sub < 0 || sub >= n || items[size_t(sub)].submenu.empty()) sub = -1;
   if (hl < 0 || hl >= n) hl = -1;
   if (sub < 0 || sub_hl < 0 || sub_hl >= int(items[size_t(sub)].submenu.size())) sub_hl = -1;
 
-  // 3. Hover over the main card.
+  // Hover over the main card.
   Vec2 m = mouse_of(ctx);
   bool over_main = rect_contains(main_rect, m);
   if (over_main) {
@@ -238,7 +238,7 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   }
   if (sub < 0) sub_hl = -1;
 
-  // 4. The open submenu.
+  // The open submenu.
   std::span<const Menu_Row> subitems;
   Menu_Size ss;
   Vec2 sp;
@@ -260,7 +260,7 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
     }
   }
 
-  // 5. Keys; the ones handled are used up.
+  // Keys; the ones handled are used up.
   auto activate = [&](int main_i, int sub_i) {
     out.main = main_i;
     out.sub = sub_i;
@@ -303,7 +303,7 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
     for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter, Key::Escape}) keys.remove(k);
   }
 
-  // 6. Mouse release.
+  // Mouse release.
   if (out.main < 0 && !out.dismiss && left_released(ctx)) {
     if (over_sub && release_target >= 0) {
       activate(sub, release_target);
@@ -314,17 +314,17 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
     }
   }
 
-  // 7. Pointer use: inside the cards nothing else reacts; a press outside dismisses.
+  // Pointer use: inside the cards nothing else reacts; a press outside dismisses.
   if (over_main || over_sub) {
     consume_pointer(ctx);
   } else if (any_press(ctx)) {
     out.dismiss = true;
   }
 
-  // 8. Activation or dismissal resets the menu.
+  // Activation or dismissal resets the menu.
   if (out.main >= 0 || out.dismiss) { hl = sub = sub_hl = -1; }
 
-  // 9. Overlay rectangles and the fade.
+  // Overlay rectangles and the fade.
   widget_stamp_overlay_rect(store, main_rect);
   if (sub >= 0) widget_stamp_overlay_rect(store, sub_rect);
   popup_fade_step(store, pm, widget_now_ns());
@@ -334,7 +334,7 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   pm.selection_anchor = sub + 1;
   pm.marquee_row = sub_hl + 1;
 
-  // 10. Views.
+  // Views.
   int main_hover = (!over_main && sub >= 0) ? sub : hl;
   View card = menu_card(ctx, mm, items, size, main_hover);
   if (sub >= 0) {
@@ -422,15 +422,15 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
   int nm = int(menus.size());
   if (open < 0 || open >= nm) open = -1;
 
-  // 2. Titles.
+  // Titles.
   std::vector<Rect> titles = bar_titles(ctx, mm, menus, bar);
 
-  // 3. Closed by a modal dialog elsewhere or by Escape.
+  // Closed by a modal dialog elsewhere or by Escape.
   if (open >= 0 && store.modal_rect_prev.w > 0 && !rect_inside(bar, store.modal_rect_prev)) open = -1;
   // The key is left in place: only the popup menu uses up its keys.
   if (open >= 0 && key_pressed(ctx, Key::Escape)) open = -1;
 
-  // 4. Titles under the pointer.
+  // Titles under the pointer.
   Vec2 m = mouse_of(ctx);
   int over_title = -1;
   if (rect_positive(bar))
@@ -453,7 +453,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
     }
   }
 
-  // 5. The open menu's card below its title.
+  // The open menu's card below its title.
   View card_view, sub_view;
   bool has_card = false, has_sub = false;
   if (open >= 0) {
@@ -523,7 +523,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
     pm.anim_prev_ns = 0;
   }
 
-  // 6. Titles.
+  // Titles.
   std::vector<View> title_views;
   for (int i = 0; i < nm; i++) {
     bool is_open = i == open;

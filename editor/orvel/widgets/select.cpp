@@ -30,7 +30,7 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   bool hover = !disabled && widget_hovered(store, id);
   bool was_open = open;
 
-  // 4. Metrics.
+  // Metrics.
   float row_h = ctx->renderer ? line_height(ctx, t.font_base, t.font_base) + 2 * t.spacing_sm
                               : 2 * t.spacing_sm + t.font_base + 6;
   float list_h = float(options.size()) * row_h;
@@ -38,7 +38,7 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   float pop_w = field.w > 0 ? field.w : width;
   bool scrolls = false;
 
-  // 5. Placement.
+  // Placement.
   Rect pop{field.x, field.y + field.h + 4, pop_w, pop_h};
   float W = 0, H = 0;
   if (window_logical_size(ctx, &W, &H)) {
@@ -55,10 +55,10 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
     pop.y = at.y;
   }
 
-  // 6. The open popup shields what lies under it.
+  // The open popup shields what lies under it.
   if (open && rect_positive(pop)) widget_stamp_overlay_rect(store, pop);
 
-  // 7. Pointer.
+  // Pointer.
   Vec2 m = mouse_of(ctx);
   if (!disabled && left_pressed(ctx)) {
     if (hover) {
@@ -70,7 +70,7 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
     }
   }
 
-  // 8. Keyboard.
+  // Keyboard.
   int current = -1;
   for (size_t i = 0; i < options.size(); i++)
     if (options[i] == value) {
@@ -98,7 +98,7 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
 
   if (blocked) open = false;
 
-  // 9. Centre the current option when a scrolling list opens.
+  // Centre the current option when a scrolling list opens.
   Widget_ID list_id = select_list_id(id);
   if (open && !pm.open && scrolls) {
     Scroll_Memory& ls = widget_memory<Scroll_Memory>(widget_use(store, list_id, Widget_Kind::Scroll));
@@ -108,12 +108,12 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   }
   (void)was_open;
 
-  // 10. A release inside the popup picks and closes (unless the list's bar is dragged).
+  // A release inside the popup picks and closes (unless the list's bar is dragged).
   bool list_dragging = false;
   if (auto it = store.states.find(list_id); it != store.states.end()) list_dragging = it->second.pressed;
   bool release_in_pop = pm.open && open && left_released(ctx) && rect_contains(pop, m);
 
-  // 11. Fade-in.
+  // Fade-in.
   int64_t now = widget_now_ns();
   if (open) {
     popup_fade_step(store, pm, now);
@@ -148,7 +148,7 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
     return out;
   }
 
-  // 12. Rows: buttons with identities scoped to this select.
+  // Rows: buttons with identities scoped to this select.
   Widget_ID saved_id = store.auto_id;
   uint64_t saved_scope = store.auto_id_scope;
   store.auto_id_scope = uint64_t(0) - id * 0x6B2FB644ECCEEE15ull;
@@ -171,7 +171,7 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   store.auto_id_scope = saved_scope;
   View list = col(std::span<const View>(rows), 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 
-  // 13. The press or release inside the popup is used up here.
+  // The press or release inside the popup is used up here.
   if (ctx->input && rect_contains(pop, m)) {
     ctx->input->mouse_pressed[0] = false;
     ctx->input->mouse_released[0] = false;
