@@ -14,13 +14,30 @@
 // The name tables of these enumerations are the engine's kind (read by
 // value name), so they are declared where that machinery lives.
 namespace ambervane {
-#define AMBERVANE_SCRIPT_CATALOG_STATUS_VALUES(X) X(Unknown) X(Building) X(Ready) X(Failed)
+// clang-format off
+#define AMBERVANE_SCRIPT_CATALOG_STATUS_VALUES(X) \
+  X(Unknown)                                      \
+  X(Building)                                     \
+  X(Ready)                                        \
+  X(Failed)
 AMBERVANE_ENUM(ScriptCatalogStatus, int32_t, AMBERVANE_SCRIPT_CATALOG_STATUS_VALUES)
 #define AMBERVANE_SCRIPT_FIELD_TYPE_VALUES(X) \
   X(Float)                                    \
   X(Int)                                      \
   X(Bool)                                     \
-  X(String) X(Vector2) X(Color) X(Enum) X(Texture) X(Sound) X(Font) X(Data) X(Component) X(Music) X(Node) X(Animation)
+  X(String)                                   \
+  X(Vector2)                                  \
+  X(Color)                                    \
+  X(Enum)                                     \
+  X(Texture)                                  \
+  X(Sound)                                    \
+  X(Font)                                     \
+  X(Data)                                     \
+  X(Component)                                \
+  X(Music)                                    \
+  X(Node)                                     \
+  X(Animation)
+// clang-format on
 AMBERVANE_ENUM(ScriptFieldType, int32_t, AMBERVANE_SCRIPT_FIELD_TYPE_VALUES)
 }  // namespace ambervane
 

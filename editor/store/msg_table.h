@@ -11,6 +11,7 @@
 // "Action". Include this only through msg.h.
 #pragma once
 
+// clang-format off
 #define AMBERVANE_MSGS_ContextMenu(X)                                                                          \
   X(354, ContextMenu, Context_Menu_Opened, DEF, F(Vec2, at) F(ContextTarget, target))                          \
   X(355, ContextMenu, Context_Menu_Closed, DEF)                                                                \
@@ -574,3 +575,4 @@
   F(Components,      TOOL,        NO_CMD, "Components",                               UNDO_SCENE)    \
   F(AddNode,         TOOL,        NO_CMD, "The Add Node dialog",                      UNDO_SCENE)    \
   F(WakeUp,          NONE,        NO_CMD, "",                                         UNDO_NONE)
+// clang-format on

@@ -29,129 +29,370 @@
   };
 
 // The 68 menu and keymap actions, stored and compared by number.
-#define AMBERVANE_ACTION_VALUES(X)                                                                                    \
-  X(New_Project)                                                                                                      \
-  X(Open_Project)                                                                                                     \
-  X(Save_Project)                                                                                                     \
-  X(Save_Project_As)                                                                                                  \
-  X(Export) X(Export_Project_Archive) X(Export_Project_Archive_With_History) X(Open_Project_Archive) X(Quit) X(Undo)  \
-      X(Redo) X(Add_Node) X(Delete_Node) X(Duplicate_Node) X(Copy_Node) X(Cut_Node) X(Paste_Node) X(Rename_Node)      \
-          X(Save_As_Component) X(Add_Script) X(Play_Scene) X(Open_Project_Settings) X(Select_All) X(Toggle_Grid)      \
-              X(Toggle_Snap) X(Toggle_Collision_Shapes) X(Toggle_Lighting) X(Toggle_Physics_Debug) X(Play) X(Pause)   \
-                  X(Stop) X(Toggle_Bottom_Panel) X(Clear_Console) X(About) X(User_Manual) X(Tool_Select) X(Tool_Move) \
-                      X(Tool_Rotate) X(Tool_Scale) X(Tool_Pan) X(Tool_Transform) X(Tool_Zoom) X(Toggle_Local_Axes)    \
-                          X(Toggle_Guides) X(Frame_Selected) X(View_Fit) X(Zoom_In) X(Zoom_Out) X(Zoom_100)           \
-                              X(Toggle_Animation) X(Deselect) X(Nudge_Left) X(Nudge_Right) X(Nudge_Up) X(Nudge_Down)  \
-                                  X(Nudge_Left_Large) X(Nudge_Right_Large) X(Nudge_Up_Large) X(Nudge_Down_Large)      \
-                                      X(Import_Asset) X(Remove_Asset) X(Toggle_Preview_Panel) X(Play_Audio_Preview)   \
-                                          X(Stop_Audio_Preview) X(Open_Settings) X(Build_Scripts) X(Open_Script)      \
-                                              X(Close_Code_Tab)
+// clang-format off
+#define AMBERVANE_ACTION_VALUES(X)       \
+  X(New_Project)                         \
+  X(Open_Project)                        \
+  X(Save_Project)                        \
+  X(Save_Project_As)                     \
+  X(Export)                              \
+  X(Export_Project_Archive)              \
+  X(Export_Project_Archive_With_History) \
+  X(Open_Project_Archive)                \
+  X(Quit)                                \
+  X(Undo)                                \
+  X(Redo)                                \
+  X(Add_Node)                            \
+  X(Delete_Node)                         \
+  X(Duplicate_Node)                      \
+  X(Copy_Node)                           \
+  X(Cut_Node)                            \
+  X(Paste_Node)                          \
+  X(Rename_Node)                         \
+  X(Save_As_Component)                   \
+  X(Add_Script)                          \
+  X(Play_Scene)                          \
+  X(Open_Project_Settings)               \
+  X(Select_All)                          \
+  X(Toggle_Grid)                         \
+  X(Toggle_Snap)                         \
+  X(Toggle_Collision_Shapes)             \
+  X(Toggle_Lighting)                     \
+  X(Toggle_Physics_Debug)                \
+  X(Play)                                \
+  X(Pause)                               \
+  X(Stop)                                \
+  X(Toggle_Bottom_Panel)                 \
+  X(Clear_Console)                       \
+  X(About)                               \
+  X(User_Manual)                         \
+  X(Tool_Select)                         \
+  X(Tool_Move)                           \
+  X(Tool_Rotate)                         \
+  X(Tool_Scale)                          \
+  X(Tool_Pan)                            \
+  X(Tool_Transform)                      \
+  X(Tool_Zoom)                           \
+  X(Toggle_Local_Axes)                   \
+  X(Toggle_Guides)                       \
+  X(Frame_Selected)                      \
+  X(View_Fit)                            \
+  X(Zoom_In)                             \
+  X(Zoom_Out)                            \
+  X(Zoom_100)                            \
+  X(Toggle_Animation)                    \
+  X(Deselect)                            \
+  X(Nudge_Left)                          \
+  X(Nudge_Right)                         \
+  X(Nudge_Up)                            \
+  X(Nudge_Down)                          \
+  X(Nudge_Left_Large)                    \
+  X(Nudge_Right_Large)                   \
+  X(Nudge_Up_Large)                      \
+  X(Nudge_Down_Large)                    \
+  X(Import_Asset)                        \
+  X(Remove_Asset)                        \
+  X(Toggle_Preview_Panel)                \
+  X(Play_Audio_Preview)                  \
+  X(Stop_Audio_Preview)                  \
+  X(Open_Settings)                       \
+  X(Build_Scripts)                       \
+  X(Open_Script)                         \
+  X(Close_Code_Tab)
 AMBERVANE_EDITOR_ENUM(Action, int64_t, AMBERVANE_ACTION_VALUES)
 
-#define AMBERVANE_TOOL_VALUES(X) X(Select) X(Move) X(Rotate) X(Scale) X(Transform) X(Zoom) X(Pan)
+#define AMBERVANE_TOOL_VALUES(X) \
+  X(Select)                      \
+  X(Move)                        \
+  X(Rotate)                      \
+  X(Scale)                       \
+  X(Transform)                   \
+  X(Zoom)                        \
+  X(Pan)
 AMBERVANE_EDITOR_ENUM(Tool, int64_t, AMBERVANE_TOOL_VALUES)
 #define AMBERVANE_SCENE_OP_VALUES(X) \
-  X(New) X(Open) X(Play) X(Rename) X(Duplicate) X(Copy) X(Cut) X(Paste) X(Delete) X(Set_Start)
+  X(New)                             \
+  X(Open)                            \
+  X(Play)                            \
+  X(Rename)                          \
+  X(Duplicate)                       \
+  X(Copy)                            \
+  X(Cut)                             \
+  X(Paste)                           \
+  X(Delete)                          \
+  X(Set_Start)
 AMBERVANE_EDITOR_ENUM(SceneOp, int64_t, AMBERVANE_SCENE_OP_VALUES)
 #define AMBERVANE_ALIGN_OP_VALUES(X) \
-  X(Left) X(Center) X(Right) X(Top) X(Middle) X(Bottom) X(Distribute_Horizontally) X(Distribute_Vertically)
+  X(Left)                            \
+  X(Center)                          \
+  X(Right)                           \
+  X(Top)                             \
+  X(Middle)                          \
+  X(Bottom)                          \
+  X(Distribute_Horizontally)         \
+  X(Distribute_Vertically)
 AMBERVANE_EDITOR_ENUM(AlignOp, int64_t, AMBERVANE_ALIGN_OP_VALUES)
 #define AMBERVANE_NODE_COMMAND_VALUES(X) \
   X(Toggle_Visible)                      \
   X(Move_Up)                             \
-  X(Move_Down) X(Reset_Position) X(Reset_Rotation) X(Reset_Scale) X(Reset_Transform) X(Bring_Forward) X(Send_Backward)
+  X(Move_Down)                           \
+  X(Reset_Position)                      \
+  X(Reset_Rotation)                      \
+  X(Reset_Scale)                         \
+  X(Reset_Transform)                     \
+  X(Bring_Forward)                       \
+  X(Send_Backward)
 AMBERVANE_EDITOR_ENUM(NodeCommand, int64_t, AMBERVANE_NODE_COMMAND_VALUES)
 #define AMBERVANE_DRAG_MODE_VALUES(X) \
-  X(None) X(Move) X(Move_X) X(Move_Y) X(Rotate) X(Scale) X(Scale_Axes) X(Scale_X) X(Scale_Y) X(Pan) X(Box) X(Zoom_Box)
+  X(None)                             \
+  X(Move)                             \
+  X(Move_X)                           \
+  X(Move_Y)                           \
+  X(Rotate)                           \
+  X(Scale)                            \
+  X(Scale_Axes)                       \
+  X(Scale_X)                          \
+  X(Scale_Y)                          \
+  X(Pan)                              \
+  X(Box)                              \
+  X(Zoom_Box)
 AMBERVANE_EDITOR_ENUM(DragMode, int64_t, AMBERVANE_DRAG_MODE_VALUES)
-#define AMBERVANE_NODE_FIELD_VALUES(X)                                                                               \
-  X(Position_X)                                                                                                      \
-  X(Position_Y)                                                                                                      \
-  X(Rotation)                                                                                                        \
-  X(Scale_X)                                                                                                         \
-  X(Scale_Y) X(Layer) X(Z_Index) X(Font_Size) X(Zoom) X(Columns) X(Rows) X(Margin) X(Spacing) X(Friction)            \
-      X(Restitution) X(Density) X(Gravity_Scale) X(Linear_Damping) X(Angular_Damping) X(Floor_Max_Angle)             \
-          X(Shape_Width) X(Shape_Height) X(Radius) X(Target_X) X(Target_Y) X(Offset_X) X(Offset_Y) X(Lower) X(Upper) \
-              X(Motor_Speed) X(Max_Motor) X(Hertz) X(Damping) X(Nine_Width) X(Nine_Height)
+#define AMBERVANE_NODE_FIELD_VALUES(X) \
+  X(Position_X)                        \
+  X(Position_Y)                        \
+  X(Rotation)                          \
+  X(Scale_X)                           \
+  X(Scale_Y)                           \
+  X(Layer)                             \
+  X(Z_Index)                           \
+  X(Font_Size)                         \
+  X(Zoom)                              \
+  X(Columns)                           \
+  X(Rows)                              \
+  X(Margin)                            \
+  X(Spacing)                           \
+  X(Friction)                          \
+  X(Restitution)                       \
+  X(Density)                           \
+  X(Gravity_Scale)                     \
+  X(Linear_Damping)                    \
+  X(Angular_Damping)                   \
+  X(Floor_Max_Angle)                   \
+  X(Shape_Width)                       \
+  X(Shape_Height)                      \
+  X(Radius)                            \
+  X(Target_X)                          \
+  X(Target_Y)                          \
+  X(Offset_X)                          \
+  X(Offset_Y)                          \
+  X(Lower)                             \
+  X(Upper)                             \
+  X(Motor_Speed)                       \
+  X(Max_Motor)                         \
+  X(Hertz)                             \
+  X(Damping)                           \
+  X(Nine_Width)                        \
+  X(Nine_Height)
 AMBERVANE_EDITOR_ENUM(NodeField, int64_t, AMBERVANE_NODE_FIELD_VALUES)
-#define AMBERVANE_NODE_TEXT_FIELD_VALUES(X)                                                                            \
-  X(Text)                                                                                                              \
-  X(Texture)                                                                                                           \
-  X(Color)                                                                                                             \
-  X(Autoplay)                                                                                                          \
-  X(Animation_Set) X(Pivot_Slice) X(Nine_Slice) X(Slice) X(Region) X(Component) X(Sound) X(Bus) X(Shape) X(Joint_Kind) \
-      X(Body_A) X(Body_B) X(Process_Mode) X(Blend_Mode) X(Groups) X(Material)
+#define AMBERVANE_NODE_TEXT_FIELD_VALUES(X) \
+  X(Text)                                   \
+  X(Texture)                                \
+  X(Color)                                  \
+  X(Autoplay)                               \
+  X(Animation_Set)                          \
+  X(Pivot_Slice)                            \
+  X(Nine_Slice)                             \
+  X(Slice)                                  \
+  X(Region)                                 \
+  X(Component)                              \
+  X(Sound)                                  \
+  X(Bus)                                    \
+  X(Shape)                                  \
+  X(Joint_Kind)                             \
+  X(Body_A)                                 \
+  X(Body_B)                                 \
+  X(Process_Mode)                           \
+  X(Blend_Mode)                             \
+  X(Groups)                                 \
+  X(Material)
 AMBERVANE_EDITOR_ENUM(NodeTextField, int64_t, AMBERVANE_NODE_TEXT_FIELD_VALUES)
-#define AMBERVANE_NODE_FLAG_VALUES(X)                                                                \
-  X(Centered)                                                                                        \
-  X(Fixed_Rotation)                                                                                  \
-  X(Bullet)                                                                                          \
-  X(Disabled)                                                                                        \
-  X(Enabled) X(Exclude_Parent) X(Limit) X(Motor) X(Spring) X(Collide_Connected) X(Y_Sort) X(One_Way) \
-      X(Effect_Screen_Layers)
+#define AMBERVANE_NODE_FLAG_VALUES(X) \
+  X(Centered)                         \
+  X(Fixed_Rotation)                   \
+  X(Bullet)                           \
+  X(Disabled)                         \
+  X(Enabled)                          \
+  X(Exclude_Parent)                   \
+  X(Limit)                            \
+  X(Motor)                            \
+  X(Spring)                           \
+  X(Collide_Connected)                \
+  X(Y_Sort)                           \
+  X(One_Way)                          \
+  X(Effect_Screen_Layers)
 AMBERVANE_EDITOR_ENUM(NodeFlag, int64_t, AMBERVANE_NODE_FLAG_VALUES)
-#define AMBERVANE_TIMELINE_OP_VALUES(X)                                                                               \
-  X(Clip_Added)                                                                                                       \
-  X(Clip_Removed)                                                                                                     \
-  X(Clip_Renamed)                                                                                                     \
-  X(Clip_Length)                                                                                                      \
-  X(Clip_Loop) X(Clip_Autoplay) X(Autoplay_Named) X(Speed) X(Track_Added) X(Track_Removed) X(Track_Step) X(Key_Added) \
-      X(Keys_Recorded) X(Key_Removed) X(Key_Time) X(Key_Moved) X(Key_Value) X(Key_Ease)
+#define AMBERVANE_TIMELINE_OP_VALUES(X) \
+  X(Clip_Added)                         \
+  X(Clip_Removed)                       \
+  X(Clip_Renamed)                       \
+  X(Clip_Length)                        \
+  X(Clip_Loop)                          \
+  X(Clip_Autoplay)                      \
+  X(Autoplay_Named)                     \
+  X(Speed)                              \
+  X(Track_Added)                        \
+  X(Track_Removed)                      \
+  X(Track_Step)                         \
+  X(Key_Added)                          \
+  X(Keys_Recorded)                      \
+  X(Key_Removed)                        \
+  X(Key_Time)                           \
+  X(Key_Moved)                          \
+  X(Key_Value)                          \
+  X(Key_Ease)
 AMBERVANE_EDITOR_ENUM(TimelineOp, int64_t, AMBERVANE_TIMELINE_OP_VALUES)
-#define AMBERVANE_TIMELINE_VIEW_OP_VALUES(X) X(Name_Typed)
+#define AMBERVANE_TIMELINE_VIEW_OP_VALUES(X) \
+  X(Name_Typed)
 AMBERVANE_EDITOR_ENUM(TimelineViewOp, int64_t, AMBERVANE_TIMELINE_VIEW_OP_VALUES)
 #define AMBERVANE_SM_OP_VALUES(X) \
-  X(State_Renamed) X(Transition_Condition) X(Param_Renamed) X(Param_Value) X(State_Moved)
+  X(State_Renamed)                \
+  X(Transition_Condition)         \
+  X(Param_Renamed)                \
+  X(Param_Value)                  \
+  X(State_Moved)
 AMBERVANE_EDITOR_ENUM(SMOp, int64_t, AMBERVANE_SM_OP_VALUES)
-#define AMBERVANE_DIALOGUE_OP_VALUES(X) X(Node_Renamed) X(Step_Field) X(Option_Field) X(Node_Moved)
+#define AMBERVANE_DIALOGUE_OP_VALUES(X) \
+  X(Node_Renamed)                       \
+  X(Step_Field)                         \
+  X(Option_Field)                       \
+  X(Node_Moved)
 AMBERVANE_EDITOR_ENUM(DialogueOp, int64_t, AMBERVANE_DIALOGUE_OP_VALUES)
-#define AMBERVANE_TILE_BRUSH_PHASE_VALUES(X) X(Hover) X(Begin)
+#define AMBERVANE_TILE_BRUSH_PHASE_VALUES(X) \
+  X(Hover)                                   \
+  X(Begin)
 AMBERVANE_EDITOR_ENUM(TileBrushPhase, int64_t, AMBERVANE_TILE_BRUSH_PHASE_VALUES)
-#define AMBERVANE_UI_FIELD_VALUES(X)                                                                                   \
-  X(Width)                                                                                                             \
-  X(Height)                                                                                                            \
-  X(Margin)                                                                                                            \
-  X(Columns)                                                                                                           \
-  X(Padding) X(Spacing) X(Value) X(Min) X(Max) X(Max_Length) X(Patch_Left) X(Patch_Top) X(Patch_Right) X(Patch_Bottom) \
-      X(Text_Size) X(Placeholder)
+#define AMBERVANE_UI_FIELD_VALUES(X) \
+  X(Width)                           \
+  X(Height)                          \
+  X(Margin)                          \
+  X(Columns)                         \
+  X(Padding)                         \
+  X(Spacing)                         \
+  X(Value)                           \
+  X(Min)                             \
+  X(Max)                             \
+  X(Max_Length)                      \
+  X(Patch_Left)                      \
+  X(Patch_Top)                       \
+  X(Patch_Right)                     \
+  X(Patch_Bottom)                    \
+  X(Text_Size)                       \
+  X(Placeholder)
 AMBERVANE_EDITOR_ENUM(UIField, int64_t, AMBERVANE_UI_FIELD_VALUES)
-#define AMBERVANE_LIGHT_FIELD_VALUES(X) X(Energy) X(Radius) X(Angle) X(Color)
+#define AMBERVANE_LIGHT_FIELD_VALUES(X) \
+  X(Energy)                             \
+  X(Radius)                             \
+  X(Angle)                              \
+  X(Color)
 AMBERVANE_EDITOR_ENUM(LightField, int64_t, AMBERVANE_LIGHT_FIELD_VALUES)
-#define AMBERVANE_TOUCH_FIELD_VALUES(X) X(Radius) X(Deadzone) X(Zone_Width) X(Zone_Height) X(Opacity)
+#define AMBERVANE_TOUCH_FIELD_VALUES(X) \
+  X(Radius)                             \
+  X(Deadzone)                           \
+  X(Zone_Width)                         \
+  X(Zone_Height)                        \
+  X(Opacity)
 AMBERVANE_EDITOR_ENUM(TouchField, int64_t, AMBERVANE_TOUCH_FIELD_VALUES)
-#define AMBERVANE_LINE_FIELD_VALUES(X) X(Width) X(End_Width) X(End_Opacity) X(Lifetime) X(Min_Distance)
+#define AMBERVANE_LINE_FIELD_VALUES(X) \
+  X(Width)                             \
+  X(End_Width)                         \
+  X(End_Opacity)                       \
+  X(Lifetime)                          \
+  X(Min_Distance)
 AMBERVANE_EDITOR_ENUM(LineField, int64_t, AMBERVANE_LINE_FIELD_VALUES)
-#define AMBERVANE_CAMERA_TOOL_FIELD_VALUES(X) X(Factor_X) X(Factor_Y)
+#define AMBERVANE_CAMERA_TOOL_FIELD_VALUES(X) \
+  X(Factor_X)                                 \
+  X(Factor_Y)
 AMBERVANE_EDITOR_ENUM(CameraToolField, int64_t, AMBERVANE_CAMERA_TOOL_FIELD_VALUES)
-#define AMBERVANE_SKELETON_FIELD_VALUES(X) X(Bone_Length) X(IK_Length) X(Mesh_Columns) X(Mesh_Rows)
+#define AMBERVANE_SKELETON_FIELD_VALUES(X) \
+  X(Bone_Length)                           \
+  X(IK_Length)                             \
+  X(Mesh_Columns)                          \
+  X(Mesh_Rows)
 AMBERVANE_EDITOR_ENUM(SkeletonField, int64_t, AMBERVANE_SKELETON_FIELD_VALUES)
-#define AMBERVANE_DIALOGUE_BOX_FIELD_VALUES(X) X(Width) X(Height) X(Type_Speed) X(Font_Size) X(Padding)
+#define AMBERVANE_DIALOGUE_BOX_FIELD_VALUES(X) \
+  X(Width)                                     \
+  X(Height)                                    \
+  X(Type_Speed)                                \
+  X(Font_Size)                                 \
+  X(Padding)
 AMBERVANE_EDITOR_ENUM(DialogueBoxField, int64_t, AMBERVANE_DIALOGUE_BOX_FIELD_VALUES)
-#define AMBERVANE_LDTK_SETTING_FIELD_VALUES(X) X(Collision_Values)
+#define AMBERVANE_LDTK_SETTING_FIELD_VALUES(X) \
+  X(Collision_Values)
 AMBERVANE_EDITOR_ENUM(LDtkSettingField, int64_t, AMBERVANE_LDTK_SETTING_FIELD_VALUES)
-#define AMBERVANE_TILE_MAP_SETTING_FIELD_VALUES(X) X(Frame)
+#define AMBERVANE_TILE_MAP_SETTING_FIELD_VALUES(X) \
+  X(Frame)
 AMBERVANE_EDITOR_ENUM(TileMapSettingField, int64_t, AMBERVANE_TILE_MAP_SETTING_FIELD_VALUES)
-#define AMBERVANE_TRANSITION_FIELD_VALUES(X) X(Kind) X(Duration) X(Color)
+#define AMBERVANE_TRANSITION_FIELD_VALUES(X) \
+  X(Kind)                                    \
+  X(Duration)                                \
+  X(Color)
 AMBERVANE_EDITOR_ENUM(TransitionField, int64_t, AMBERVANE_TRANSITION_FIELD_VALUES)
-#define AMBERVANE_MATERIAL_FIELD_VALUES(X) X(Friction) X(Restitution) X(Density)
+#define AMBERVANE_MATERIAL_FIELD_VALUES(X) \
+  X(Friction)                              \
+  X(Restitution)                           \
+  X(Density)
 AMBERVANE_EDITOR_ENUM(MaterialField, int64_t, AMBERVANE_MATERIAL_FIELD_VALUES)
 #define AMBERVANE_BOTTOM_TAB_VALUES(X) \
-  X(Console) X(Output) X(Animation) X(Mixer) X(Git) X(Tiles) X(Timeline) X(Live) X(States) X(Dialogue) X(Plugins)
+  X(Console)                           \
+  X(Output)                            \
+  X(Animation)                         \
+  X(Mixer)                             \
+  X(Git)                               \
+  X(Tiles)                             \
+  X(Timeline)                          \
+  X(Live)                              \
+  X(States)                            \
+  X(Dialogue)                          \
+  X(Plugins)
 AMBERVANE_EDITOR_ENUM(BottomTab, int64_t, AMBERVANE_BOTTOM_TAB_VALUES)
-#define AMBERVANE_LINKED_PAIR_VALUES(X) X(Position) X(Scale)
+#define AMBERVANE_LINKED_PAIR_VALUES(X) \
+  X(Position)                           \
+  X(Scale)
 AMBERVANE_EDITOR_ENUM(LinkedPair, int64_t, AMBERVANE_LINKED_PAIR_VALUES)
-#define AMBERVANE_CONFIRM_CHOICE_VALUES(X) X(Save) X(Discard) X(Cancel)
+#define AMBERVANE_CONFIRM_CHOICE_VALUES(X) \
+  X(Save)                                  \
+  X(Discard)                               \
+  X(Cancel)
 AMBERVANE_EDITOR_ENUM(ConfirmChoice, int64_t, AMBERVANE_CONFIRM_CHOICE_VALUES)
-#define AMBERVANE_PLAY_STATE_VALUES(X) X(Stopped) X(Building) X(Playing) X(Paused)
+#define AMBERVANE_PLAY_STATE_VALUES(X) \
+  X(Stopped)                           \
+  X(Building)                          \
+  X(Playing)                           \
+  X(Paused)
 AMBERVANE_EDITOR_ENUM(PlayState, int64_t, AMBERVANE_PLAY_STATE_VALUES)
-#define AMBERVANE_LOG_COMMAND_VALUES(X) X(Copy_Line) X(Copy_All)
+#define AMBERVANE_LOG_COMMAND_VALUES(X) \
+  X(Copy_Line)                          \
+  X(Copy_All)
 AMBERVANE_EDITOR_ENUM(LogCommand, int64_t, AMBERVANE_LOG_COMMAND_VALUES)
 // The export settings' fields (export.ini keys, Project Settings rows).
-#define AMBERVANE_EXPORT_FIELD_VALUES(X)                                                                     \
-  X(Output_Folder) X(Executable_Name) X(Page_Title) X(Optimize) X(Bundle_Libraries) X(Single_File) X(Hide_Console) \
-      X(Bundle_Identifier) X(Archive) X(Steam_App_ID) X(Steam_Depot_ID)
+#define AMBERVANE_EXPORT_FIELD_VALUES(X) \
+  X(Output_Folder)                       \
+  X(Executable_Name)                     \
+  X(Page_Title)                          \
+  X(Optimize)                            \
+  X(Bundle_Libraries)                    \
+  X(Single_File)                         \
+  X(Hide_Console)                        \
+  X(Bundle_Identifier)                   \
+  X(Archive)                             \
+  X(Steam_App_ID)                        \
+  X(Steam_Depot_ID)
 AMBERVANE_EDITOR_ENUM(ExportField, int64_t, AMBERVANE_EXPORT_FIELD_VALUES)
-#define AMBERVANE_SCRIPT_KIND_VALUES(X) X(Node) X(Global) X(Data)
+#define AMBERVANE_SCRIPT_KIND_VALUES(X) \
+  X(Node)                               \
+  X(Global)                             \
+  X(Data)
+// clang-format on
 AMBERVANE_EDITOR_ENUM(ScriptKind, int64_t, AMBERVANE_SCRIPT_KIND_VALUES)
 
 namespace ambervane_editor {

@@ -101,6 +101,7 @@ inline constexpr double kNoHi = std::numeric_limits<double>::infinity();
 
 // ---------------------------------------------------------------------------
 // The scene node record, in the field order of the engine record.
+// clang-format off
 #define AMBERVANE_SCENE_NODE_FIELDS(X)                                                                             \
   X(kind, SceneNodeKind, SceneNodeKind::Node2D, "kind", "", None, kNoLo, kNoHi, KM_ALL, Special)                   \
   X(name, std::string, {}, "name", "", None, kNoLo, kNoHi, KM_ALL, Always)                                         \
@@ -427,5 +428,6 @@ inline constexpr float kTouchButtonRadius = 40.0f;
   X(wind, Vec2, (Vec2{0, 0}), "wind", "", Vec2F32, kNoLo, kNoHi, KM_ALL, NotDefault)                         \
   X(collisionEnabled, bool, false, "collisionEnabled", "", Bool, kNoLo, kNoHi, KM_ALL, NotDefault)           \
   X(elasticity, float, 0.7f, "elasticity", "", F32, kNoLo, kNoHi, KM_ALL, NotDefault)
+// clang-format on
 
 }  // namespace ambervane

@@ -15,10 +15,12 @@ using namespace ambervane_editor;
 #define PROBE_EXTRA_ROW(X)
 #endif
 
+// clang-format off
 #define PROBE_ROWS(X)                                \
   X(1, Probe, Probe_Added, DEF, F(int64_t, value)) \
   X(2, Probe, Probe_Reset, DEF)                      \
   PROBE_EXTRA_ROW(X)
+// clang-format on
 
 #define F AMBERVANE_MSG_FIELD_
 AMBERVANE_MSG_RECORDS(PROBE_ROWS)
