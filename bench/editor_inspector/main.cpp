@@ -39,7 +39,9 @@ int main() {
   // animation selects list them every frame.
   for (int i = 0; i < 10000; ++i) {
     AssetKind kind = i % 10 == 0 ? AssetKind::Component : i % 10 == 1 ? AssetKind::Animation : AssetKind::Image;
-    const char* ext = kind == AssetKind::Component ? ".component.xml" : kind == AssetKind::Animation ? ".anim.xml" : ".png";
+    const char* ext = kind == AssetKind::Component   ? ".component.xml"
+                      : kind == AssetKind::Animation ? ".anim.xml"
+                                                     : ".png";
     s.project.assets.push_back(AssetDef{"assets/a" + std::to_string(i) + ext, kind});
   }
   // A script with one field of every type on the selected nodes.
@@ -104,9 +106,10 @@ int main() {
     auto t1 = std::chrono::steady_clock::now();
     long after = readCalls();
     double ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
-    std::printf("inspector build, 5000 nodes, 10000 assets, %s with a 15-field script: %.4f ms per frame (goal <= 2 "
-                "ms), %d frames; read calls after the first frame: %ld\n",
-                p.what, ms, frames, after - base1 - probe);
+    std::printf(
+        "inspector build, 5000 nodes, 10000 assets, %s with a 15-field script: %.4f ms per frame (goal <= 2 "
+        "ms), %d frames; read calls after the first frame: %ld\n",
+        p.what, ms, frames, after - base1 - probe);
   }
   orvel::widget_store_destroy(store);
   return 0;

@@ -47,7 +47,7 @@ double threadMs() {
 }
 
 struct Stats {
-  double median = 0, p95 = 0;          // CPU time
+  double median = 0, p95 = 0;  // CPU time
   double wallMedian = 0, wallP95 = 0;
   int64_t renders = 0;  // of the scene preview, over the measured frames
 };
@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
   fr.pass(big, editor);
   fr.pass(big, editor);
 
-  Stats empty = fr.run(big, frames, [](const State&) { return orvel::View{}; }, still);
+  Stats empty = fr.run(
+      big, frames, [](const State&) { return orvel::View{}; }, still);
   Stats full = fr.run(big, frames, editor, still);
   Stats fifty = fr.run(small, frames, editor, still);
 
@@ -225,8 +226,7 @@ int main(int argc, char** argv) {
   fr.store.next_frame_deadline_ns = 0;
   fr.pass(big, editor);
   std::printf("idle: a still frame queues %zu messages and asks for %s\n", fr.sent,
-              fr.store.next_frame_deadline_ns == 0 ? "no further frame (the loop waits for input)"
-                                                   : "another frame");
+              fr.store.next_frame_deadline_ns == 0 ? "no further frame (the loop waits for input)" : "another frame");
   Preview_Destroy();
   SharedGPU_Shutdown();
   orvel::text_free_cpu(fr.text);

@@ -81,7 +81,8 @@ int main() {
   std::printf("browser rows, %zu rows of 10,000 entries: %.4f ms per frame (goal <= 1 ms)\n", listed, browse);
   b.browser.search = "TILE12";
   double search = msPer(50, [&](int) { listed = BrowserRows(b).size(); });
-  std::printf("browser rows, searching \"%s\" (%zu rows): %.4f ms per frame\n", b.browser.search.c_str(), listed, search);
+  std::printf("browser rows, searching \"%s\" (%zu rows): %.4f ms per frame\n", b.browser.search.c_str(), listed,
+              search);
 
   auto op = [&](const char* what, auto&& send) {
     double ms = msPer(

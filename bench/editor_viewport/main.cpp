@@ -127,8 +127,7 @@ void benchHitTests(State& s) {
   const int64_t target = 1234;
   const NodeShape& aim = shapes[target];
   Vec2 world = aim.world.origin;
-  if (aim.hasBounds)
-    world = {(aim.corners[0].x + aim.corners[2].x) / 2, (aim.corners[0].y + aim.corners[2].y) / 2};
+  if (aim.hasBounds) world = {(aim.corners[0].x + aim.corners[2].x) / 2, (aim.corners[0].y + aim.corners[2].y) / 2};
   Vec2 local = Viewport_WorldToLocal(s.viewport, world);
   int64_t picked = -1;
   double pick = msEach(101, [&] { picked = pickNode(s, shapes, local, world); });

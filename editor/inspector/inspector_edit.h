@@ -18,5 +18,4 @@ std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value);
 // lists) or with an index outside its list.
 void ScriptProp_Apply(State& s, const Script_Prop_Changed& m);
 
-
 }  // namespace ambervane_editor

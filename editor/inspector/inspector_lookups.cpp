@@ -28,7 +28,7 @@ std::string_view baseName(std::string_view path) {
 std::string Asset_DisplayName(std::string_view path) {
   if (path.empty()) return ".";
   std::string_view name = baseName(path);
-  static constexpr std::string_view kSuffixes[] = {".component.xml", ".data.json",  ".anim.xml",    ".theme.xml",
+  static constexpr std::string_view kSuffixes[] = {".component.xml", ".data.json", ".anim.xml",    ".theme.xml",
                                                    ".material.xml",  ".atlas.xml", ".dialogue.xml"};
   for (std::string_view suffix : kSuffixes)
     if (endsWithNoCase(name, suffix)) return std::string(name.substr(0, name.size() - suffix.size()));

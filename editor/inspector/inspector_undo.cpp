@@ -51,8 +51,7 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
   if (const auto* ui = std::get_if<UINumberTarget>(&t))
     return f.nodeP(labelf("Change %s of %s", c(enumText(ui->field)), f.n()), History_Key("ui", ui->field, f.S, f.P));
   if (const auto* nav = std::get_if<NavNumberTarget>(&t))
-    return f.nodeP(labelf("Change %s of %s", c(enumText(nav->field)), f.n()),
-                   History_Key("nav", nav->field, f.S, f.P));
+    return f.nodeP(labelf("Change %s of %s", c(enumText(nav->field)), f.n()), History_Key("nav", nav->field, f.S, f.P));
   if (std::holds_alternative<SMAfterTarget>(t)) {
     int64_t R = States_Machine(s);
     if (R < 0) return {};
@@ -69,53 +68,50 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
 
 ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
   return Undo_Visit(
-      m, overloaded{
-             [&](const Number_Text_Changed& x) { return numberClass(f, x); },
-             [&](const Node_Field_Changed& x) {
-               return f.nodeP(labelf("Change %s of %s", std::string(fieldLabel(x.field)).c_str(), f.n()),
-                              History_Key("field", x.field, f.S, f.P));
-             },
-             [&](const Node_Text_Changed& x) {
-               return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()),
-                              History_Key("text", x.field, f.S, f.P));
-             },
-             [&](const Node_Flag_Changed& x) { return f.nodeP(labelf("Change %s of %s", c(enumText(x.flag)), f.n())); },
-             [&](const Node_Visibility_Changed& x) {
-               return f.nodeP(labelf("%s %s", x.value ? "Show" : "Hide", f.n()));
-             },
-             [&](const Node_Layer_Toggled& x) {
-               return f.nodeP(labelf("Change collision %s of %s", x.mask ? "mask" : "layers", f.n()));
-             },
-             [&](const Node_Points_Changed&) {
-               return f.nodeP(labelf("Change points of %s", f.n()), History_Key("points", f.S, f.P));
-             },
-             [&](const Node_Renamed&) {
-               if (f.P < 0) return ChangeClass{};
-               ChangeClass cc = f.nodeP(labelf("Rename %s", f.n()), History_Key("rename", f.S, f.P));
-               // A body's joints name it: renaming it rewrites them too.
-               if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N))
-                 cc.kind = ChangeKind::Scene;
-               return cc;
-             },
-             [&](const Audio_Field_Changed& x) {
-               return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()),
-                              History_Key("audio", x.field, f.S, f.P));
-             },
-             [&](const Audio_Flag_Changed& x) {
-               return f.nodeP(labelf("Change %s of %s", c(enumText(x.flag)), f.n()));
-             },
-             [&](const Particle_Field_Changed& x) {
-               return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("particle", x.name, f.S, f.P));
-             },
-             [&](const Particle_Axis_Changed& x) {
-               return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("particle", x.name, f.S, f.P));
-             },
-             [&](const Ramp_Edited&) {
-               return f.nodeP(labelf("Change the color ramp of %s", f.n()),
-                              History_Key("particle", "colorRamp", f.S, f.P));
-             },
-             [&](const Particles_Reset&) { return f.nodeP(labelf("Reset the particles of %s", f.n())); },
-         });
+      m,
+      overloaded{
+          [&](const Number_Text_Changed& x) { return numberClass(f, x); },
+          [&](const Node_Field_Changed& x) {
+            return f.nodeP(labelf("Change %s of %s", std::string(fieldLabel(x.field)).c_str(), f.n()),
+                           History_Key("field", x.field, f.S, f.P));
+          },
+          [&](const Node_Text_Changed& x) {
+            return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()),
+                           History_Key("text", x.field, f.S, f.P));
+          },
+          [&](const Node_Flag_Changed& x) { return f.nodeP(labelf("Change %s of %s", c(enumText(x.flag)), f.n())); },
+          [&](const Node_Visibility_Changed& x) { return f.nodeP(labelf("%s %s", x.value ? "Show" : "Hide", f.n())); },
+          [&](const Node_Layer_Toggled& x) {
+            return f.nodeP(labelf("Change collision %s of %s", x.mask ? "mask" : "layers", f.n()));
+          },
+          [&](const Node_Points_Changed&) {
+            return f.nodeP(labelf("Change points of %s", f.n()), History_Key("points", f.S, f.P));
+          },
+          [&](const Node_Renamed&) {
+            if (f.P < 0) return ChangeClass{};
+            ChangeClass cc = f.nodeP(labelf("Rename %s", f.n()), History_Key("rename", f.S, f.P));
+            // A body's joints name it: renaming it rewrites them too.
+            if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N))
+              cc.kind = ChangeKind::Scene;
+            return cc;
+          },
+          [&](const Audio_Field_Changed& x) {
+            return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()),
+                           History_Key("audio", x.field, f.S, f.P));
+          },
+          [&](const Audio_Flag_Changed& x) { return f.nodeP(labelf("Change %s of %s", c(enumText(x.flag)), f.n())); },
+          [&](const Particle_Field_Changed& x) {
+            return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("particle", x.name, f.S, f.P));
+          },
+          [&](const Particle_Axis_Changed& x) {
+            return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("particle", x.name, f.S, f.P));
+          },
+          [&](const Ramp_Edited&) {
+            return f.nodeP(labelf("Change the color ramp of %s", f.n()),
+                           History_Key("particle", "colorRamp", f.S, f.P));
+          },
+          [&](const Particles_Reset&) { return f.nodeP(labelf("Reset the particles of %s", f.n())); },
+      });
 }
 
 ChangeClass Scripts_Classify(const UndoFrame& f, const ScriptsFamily& m) {
@@ -132,9 +128,8 @@ ChangeClass Scripts_Classify(const UndoFrame& f, const ScriptsFamily& m) {
                  case 2: {  // DataTarget
                    int64_t i = std::get<DataTarget>(x.target).index;
                    if (i < 0 || i >= int64_t(s.project.data.size())) return {};
-                   return f.project(
-                       labelf("Change %s of %s", c(x.name), c(dataName(s.project.data[size_t(i)].path))),
-                       History_Key("data", x.name, i));
+                   return f.project(labelf("Change %s of %s", c(x.name), c(dataName(s.project.data[size_t(i)].path))),
+                                    History_Key("data", x.name, i));
                  }
                  case 0:
                    return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("prop", x.name, f.S, f.P));

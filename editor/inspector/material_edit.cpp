@@ -61,8 +61,8 @@ void created(State& s, bool forSelected) {
     }
   }
   // The browser selects the new asset and the inspector shows the material.
-  s.browser.selected = BrowserRow_Selection(
-      {BrowserRowKind::Asset, BrowserFolder::Materials, int64_t(s.project.assets.size()) - 1});
+  s.browser.selected =
+      BrowserRow_Selection({BrowserRowKind::Asset, BrowserFolder::Materials, int64_t(s.project.assets.size()) - 1});
   s.material.selection = index;
   s.primaryNode = -1;
 }
@@ -102,7 +102,8 @@ int64_t Project_CreateMaterial(Project& p, std::string& problem) {
   }
   std::error_code ec;
   fs::create_directories(fs::path(file).parent_path(), ec);  // a failure shows in the write
-  if (int err = ambervane::File_WriteAtomic(file, ambervane::FormatPhysicsMaterial(ambervane::kPhysicsMaterialDefaults))) {
+  if (int err =
+          ambervane::File_WriteAtomic(file, ambervane::FormatPhysicsMaterial(ambervane::kPhysicsMaterialDefaults))) {
     problem = "Couldn't write " + path + ": " + std::strerror(err);
     return -1;
   }

@@ -13,8 +13,8 @@ namespace ambervane_editor {
 
 using namespace orvel;
 
-void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
-                           const InspectorWidths& w, std::vector<View>& rows) {
+void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
+                           std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
   std::string idx = std::to_string(index);
   // The component chosen.
@@ -23,8 +23,9 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
   std::string_view value = n.component.empty() ? std::string_view("(None)") : std::string_view(n.component);
   rows.push_back(inspectorRow(
       ctx, "Component",
-      labeledSelectViews(ctx, value, options.labels, options.values, widget_id_from_text("inspector-component-" + idx), w.text,
-                         "Choose a component", [&](size_t j) { return Inspector_OnText(NodeTextField::Component, options.values[j]); })));
+      labeledSelectViews(ctx, value, options.labels, options.values, widget_id_from_text("inspector-component-" + idx),
+                         w.text, "Choose a component",
+                         [&](size_t j) { return Inspector_OnText(NodeTextField::Component, options.values[j]); })));
   if (n.component.empty()) return;
   // Its scene.
   int64_t scene = Project_FindComponentIndex(s.project, n.component);
@@ -39,8 +40,9 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
   rows.push_back(inspectorRow(ctx, "", edit));
   View unique = button(ctx, "\uF0C5  Make Unique", Msg_Make(Component_Made_Unique{}),
                        Inspector_ButtonLook(th, "inspector-make-unique-" + idx));
-  unique = tooltip(ctx, unique, "Give this instance its own copy of the component, to change it without changing the others",
-                   widget_id_from_text("inspector-make-unique-tip-" + idx));
+  unique =
+      tooltip(ctx, unique, "Give this instance its own copy of the component, to change it without changing the others",
+              widget_id_from_text("inspector-make-unique-tip-" + idx));
   rows.push_back(inspectorRow(ctx, "", unique));
   rows.push_back(inspectorText(
       "Its name, position, rotation, scale, layer and visibility are this instance's; the rest is the component's: "

@@ -208,8 +208,7 @@ View FieldControl(Ctx<Msg>* ctx, const State& s, const Props& props, const Scrip
       return r.view;
     }
     case T::Enum: {
-      std::span<std::string_view> options(temp_array<std::string_view>(field.enumNames.size()),
-                                          field.enumNames.size());
+      std::span<std::string_view> options(temp_array<std::string_view>(field.enumNames.size()), field.enumNames.size());
       for (size_t i = 0; i < field.enumNames.size(); ++i) options[i] = temp_string(field.enumNames[i]);
       return lazySelect(ctx, temp_string(text), options, widget_id_from_text(id), w.width, {},
                         [&](size_t i) { return propChanged(choice, field.enumNames[i]); });
@@ -220,22 +219,26 @@ View FieldControl(Ctx<Msg>* ctx, const State& s, const Props& props, const Scrip
     case T::Component:
     case T::Music: {
       AssetKind kind = assetKindOf(field.type);
-      return choices(ctx, text, Inspector_AssetChoices(ctx, s.project, [&](const AssetDef& a) { return a.kind == kind; }),
-                     choice, id, w.width);
+      return choices(ctx, text,
+                     Inspector_AssetChoices(ctx, s.project, [&](const AssetDef& a) { return a.kind == kind; }), choice,
+                     id, w.width);
     }
     case T::Data: return choices(ctx, text, dataOf(s.project, field.hint), choice, id, w.width);
     case T::Node: {
       const SceneDef* scene = State_CurrentScene(s);
       if (onNode(target) && scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
         return choices(ctx, text, nodeChoices(s.project, *scene, s.primaryNode, field.hint), choice, id, w.width);
-      std::string note = std::string(text.empty() ? std::string_view("none") : text) +
-                         " (node fields work on node scripts)";
+      std::string note =
+          std::string(text.empty() ? std::string_view("none") : text) + " (node fields work on node scripts)";
       return inspectorText(note, th.fg_muted, th.font_sm, w.width);
     }
     case T::Animation:
-      return choices(ctx, text, Inspector_AssetChoices(ctx, s.project, [](const AssetDef& a) {
-                       return a.kind == AssetKind::Animation || (a.kind == AssetKind::Image && Path_IsAseprite(a.path));
-                     }),
+      return choices(ctx, text,
+                     Inspector_AssetChoices(ctx, s.project,
+                                            [](const AssetDef& a) {
+                                              return a.kind == AssetKind::Animation ||
+                                                     (a.kind == AssetKind::Image && Path_IsAseprite(a.path));
+                                            }),
                      choice, id, w.width);
   }
   return inspectorText(text, th.fg_muted, th.font_sm);

@@ -56,7 +56,7 @@ View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_
   rows.push_back(
       inspectorRow(ctx, "Position X",
                    linked(ctx, s, LinkedPair::Position,
-                            numberRow(ctx, s, NodeField::Position_X, index, n.position.x, 1, w.number, kLo, kHi, 0))));
+                          numberRow(ctx, s, NodeField::Position_X, index, n.position.x, 1, w.number, kLo, kHi, 0))));
   rows.push_back(inspectorRow(
       ctx, "Position Y",
       withSpacer(ctx, numberRow(ctx, s, NodeField::Position_Y, index, n.position.y, 1, w.number, kLo, kHi, 0))));
@@ -65,7 +65,7 @@ View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_
   rows.push_back(
       inspectorRow(ctx, "Scale X",
                    linked(ctx, s, LinkedPair::Scale,
-                            numberRow(ctx, s, NodeField::Scale_X, index, n.scale.x, 0.1, w.number, kLo, kHi, 2))));
+                          numberRow(ctx, s, NodeField::Scale_X, index, n.scale.x, 0.1, w.number, kLo, kHi, 2))));
   rows.push_back(inspectorRow(
       ctx, "Scale Y",
       withSpacer(ctx, numberRow(ctx, s, NodeField::Scale_Y, index, n.scale.y, 0.1, w.number, kLo, kHi, 2))));

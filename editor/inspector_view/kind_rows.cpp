@@ -80,8 +80,8 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
         ctx, "Columns", inspectorNumber(ctx, s, index, NodeField::Columns, double(n.columns), 1, w.number, 1, 64, 0)));
     rows.push_back(inspectorRow(
         ctx, "Rows", inspectorNumber(ctx, s, index, NodeField::Rows, double(n.rows), 1, w.number, 1, 64, 0)));
-    rows.push_back(inspectorRow(
-        ctx, "Margin", inspectorNumber(ctx, s, index, NodeField::Margin, n.margin, 1, w.number, 0, 1000, 0)));
+    rows.push_back(inspectorRow(ctx, "Margin",
+                                inspectorNumber(ctx, s, index, NodeField::Margin, n.margin, 1, w.number, 0, 1000, 0)));
     rows.push_back(inspectorRow(
         ctx, "Spacing", inspectorNumber(ctx, s, index, NodeField::Spacing, n.spacing, 1, w.number, 0, 1000, 0)));
   }
@@ -90,9 +90,9 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   size_t count = list.list ? list.list->size() : 0;
   for (size_t i = 0; i < count; ++i) names.push_back((*list.list)[i].name);
   std::string_view shownAuto = n.autoplay.empty() ? std::string_view("(first)") : std::string_view(n.autoplay);
-  rows.push_back(inspectorRow(ctx, "Starts with",
-                              textChoice(ctx, shownAuto, std::move(names), NodeTextField::Autoplay,
-                                         "inspector-autoplay-" + idx, w.text)));
+  rows.push_back(inspectorRow(
+      ctx, "Starts with",
+      textChoice(ctx, shownAuto, std::move(names), NodeTextField::Autoplay, "inspector-autoplay-" + idx, w.text)));
   // The count and the Animation tab.
   std::string countLabel = std::to_string(count) + (count == 1 ? " animation" : " animations");
   View edit = button(ctx, "\uF008  Edit Animations", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Animation)}),
@@ -127,9 +127,13 @@ void menuRows(Ctx<Msg>* ctx, const NodeDef& n, std::vector<View>& rows) {
 
 bool Inspector_KindRowsBuilt(K kind) {
   switch (kind) {
-    case K::Node2D: case K::Sprite: case K::AnimatedSprite: case K::Camera: case K::Label: case K::Menu:
-    case K::Component:
-      return true;
+    case K::Node2D:
+    case K::Sprite:
+    case K::AnimatedSprite:
+    case K::Camera:
+    case K::Label:
+    case K::Menu:
+    case K::Component: return true;
     default: return false;
   }
 }
@@ -149,8 +153,8 @@ void inspectorKindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t 
     case K::Sprite: spriteRows(ctx, s, n, index, w, rows); break;
     case K::AnimatedSprite: animatedSpriteRows(ctx, s, n, index, w, rows); break;
     case K::Camera:
-      rows.push_back(inspectorRow(
-          ctx, "Zoom", inspectorNumber(ctx, s, index, NodeField::Zoom, n.zoom, 0.1, w.number, 0.05, 20, 2)));
+      rows.push_back(inspectorRow(ctx, "Zoom",
+                                  inspectorNumber(ctx, s, index, NodeField::Zoom, n.zoom, 0.1, w.number, 0.05, 20, 2)));
       break;
     case K::Label: labelRows(ctx, s, n, index, w, rows); break;
     case K::Menu: menuRows(ctx, n, rows); break;

@@ -13,8 +13,8 @@
 namespace ambervane_editor {
 
 // The kind's rows of the selected node, appended to `rows` in order.
-void inspectorKindRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
-                       const InspectorWidths& w, std::vector<orvel::View>& rows);
+void inspectorKindRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
+                       std::vector<orvel::View>& rows);
 
 // The component instance section of a Component node.
 void componentInstanceRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,

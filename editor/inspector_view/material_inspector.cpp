@@ -61,13 +61,9 @@ View materialInspector(Ctx<Msg>* ctx, const State& s, int64_t index, const Inspe
   rows.push_back(rule);
   for (const SliderRow& r : kRows) {
     ambervane::PhysicsMaterialFieldRange range = Material_FieldRange(r.field);
-    View slider = valueSlider(ctx, r.key, valueOf(m, r.field), MaterialPayload{r.field}, onMaterial,
-                              {.lo = range.min,
-                               .hi = range.max,
-                               .step = r.step,
-                               .decimals = 2,
-                               .defaultValue = r.reset,
-                               .width = w.text});
+    View slider = valueSlider(
+        ctx, r.key, valueOf(m, r.field), MaterialPayload{r.field}, onMaterial,
+        {.lo = range.min, .hi = range.max, .step = r.step, .decimals = 2, .defaultValue = r.reset, .width = w.text});
     rows.push_back(inspectorRow(ctx, r.label, slider));
   }
   rows.push_back(inspectorText(

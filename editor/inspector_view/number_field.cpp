@@ -31,12 +31,13 @@ constexpr float kDragThreshold = 3;
 // The sideways drag of the field `id` at `rect` (last frame's). Returns
 // whether a drag is in progress, in which case the text input must not see
 // the pointer (it would select text).
-bool dragStep(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id, std::string_view key, const NumberTarget& target,
-              double value, const NumberField_Options& o) {
+bool dragStep(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id, std::string_view key, const NumberTarget& target, double value,
+              const NumberField_Options& o) {
   using namespace orvel;
   if (!ctx->input || !ctx->widgets) return false;
   Widget_Store& store = *ctx->widgets;
-  NumberDrag& numberDrag = widget_app_memory<NumberDrag>(widget_use(store, dragMemoryId(key), Widget_Kind::Number_Input));
+  NumberDrag& numberDrag =
+      widget_app_memory<NumberDrag>(widget_use(store, dragMemoryId(key), Widget_Kind::Number_Input));
   Input& in = *ctx->input;
   auto it = store.states.find(id);
   Rect rect = it == store.states.end() ? Rect{} : it->second.last_rect;
@@ -108,8 +109,8 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
   }
 
   // What the field shows: the typed text while it is being edited.
-  std::string_view shown =
-      focused && editing ? std::string_view(s.inspector.numberEdit.text) : temp_string(NumberField_Display(value, o.decimals));
+  std::string_view shown = focused && editing ? std::string_view(s.inspector.numberEdit.text)
+                                              : temp_string(NumberField_Display(value, o.decimals));
 
   // Sizes.
   float b = std::max(1.4f * th.font_base, 18.0f);

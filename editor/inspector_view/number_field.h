@@ -16,7 +16,6 @@
 
 namespace ambervane_editor {
 
-
 struct NumberField_Options {
   double step = 1;
   float width = 120;

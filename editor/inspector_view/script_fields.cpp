@@ -17,16 +17,17 @@ void inspectorFieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view c
   const orvel::Theme& th = *ctx->theme;
   if (desc) {
     for (const ScriptFieldDesc& f : desc->fields)
-      rows.push_back(inspectorRow(ctx, f.name,
-                                  FieldControl(ctx, s, values, f, {.width = width, .numberWidth = std::min(width, 120.0f)},
-                                               key, target)));
+      rows.push_back(inspectorRow(
+          ctx, f.name,
+          FieldControl(ctx, s, values, f, {.width = width, .numberWidth = std::min(width, 120.0f)}, key, target)));
     return;
   }
   std::string notice = s.scriptCatalog.status == ScriptCatalogStatus::Building
                            ? std::string("Building...")
                            : "Build the scripts to edit " + std::string(codeName) + "'s fields.";
   rows.push_back(inspectorText(notice, th.fg_muted, th.font_xs, 260));
-  for (const ScriptPropDef& v : values) rows.push_back(inspectorRow(ctx, v.name, inspectorText(v.value, th.fg_muted, th.font_sm)));
+  for (const ScriptPropDef& v : values)
+    rows.push_back(inspectorRow(ctx, v.name, inspectorText(v.value, th.fg_muted, th.font_sm)));
 }
 
 void inspectorScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,

@@ -108,8 +108,7 @@ View valueBox(Ctx_Base* ctx, Widget_ID box, float value, const ValueSlider_Optio
   return r.view;
 }
 
-View resetButton(Ctx_Base* ctx, std::string_view key, float value, const ValueSlider_Options& o,
-                 ValueSlider_Step& st) {
+View resetButton(Ctx_Base* ctx, std::string_view key, float value, const ValueSlider_Options& o, ValueSlider_Step& st) {
   if (!o.defaultValue) return View_Spacer{0};
   const Theme& th = *ctx->theme;
   float def = *o.defaultValue;
@@ -147,7 +146,8 @@ ValueSlider_Step valueSlider_core(Ctx_Base* ctx, std::string_view key, float val
   Widget_ID box = widget_id_from_text(std::string(key) + "-value");
   bool hadFocus = ctx->widgets->focused_id == track;
   widget_make_focusable(*ctx->widgets, track);
-  SliderMemory& mem = widget_app_memory<SliderMemory>(widget_use(*ctx->widgets, sliderMemoryId(key), Widget_Kind::Slider));
+  SliderMemory& mem =
+      widget_app_memory<SliderMemory>(widget_use(*ctx->widgets, sliderMemoryId(key), Widget_Kind::Slider));
   // 2.-4. Keyboard and pointer.
   keyboard(ctx, track, value, o, st);
   pointer(ctx, track, value, o, mem.drag, st);

@@ -188,8 +188,8 @@ View addNodeDialogView(const State& s, Ctx<Msg>* ctx) {
   co.fg = th.on_primary;
   View footer = row({flex(View_Spacer{}), button(ctx, "Cancel", onCancel(), co)}, 0, 0, 0, 0, Main_Align::Start,
                     Cross_Align::Center);
-  View body = col({title, search, list, subtitle, footer}, th.spacing_md, 0, 0, 0, Main_Align::Start,
-                  Cross_Align::Stretch);
+  View body =
+      col({title, search, list, subtitle, footer}, th.spacing_md, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   return dialog(ctx, true, body, onCancel, dialogId, searchId, kDialogWidth, 480, padding);
 }
 

@@ -87,7 +87,7 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
   for (const auto& e : ambervane::EnumTraits<BottomTab>::entries) {
     if (i == kTabs) break;
     bool console = e.value == BottomTab::Console;
-    orvel::Color alert = !console         ? orvel::Color{}
+    orvel::Color alert = !console          ? orvel::Color{}
                          : unseen.errors   ? th.danger
                          : unseen.warnings ? th.warning
                                            : orvel::Color{};
@@ -138,8 +138,8 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
     if (k < first) before += widths[k] + th.spacing_xs;
   }
   for (size_t k = first; k < kTabs; ++k) shown[k - first] = tabs[k];
-  View strip = row(std::span<const View>(shown, kTabs - first), th.spacing_xs, 0, 0, 0, Main_Align::Start,
-                   Cross_Align::End);
+  View strip =
+      row(std::span<const View>(shown, kTabs - first), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::End);
   strip = tooltip(ctx, strip, kStripTip, widget_id_from_text("bottom-tabs-tip"));
   View bar = View_Spacer{2};
   if (total > stripWidth && total > 0) {
@@ -228,8 +228,8 @@ View bottomPanelView(const State& s, orvel::Ctx<Msg>* ctx) {
                                   Msg_Make(Action_Msg{Action::Toggle_Bottom_Panel}), false)},
                      th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   float buttonsWidth = ctx->renderer ? view_size(ctx->renderer, &buttons).x : 0;
-  View header = row({tabStrip(ctx, s, buttonsWidth), flex(View_Spacer{}), buttons}, th.spacing_xs, th.spacing_xs, 0,
-                    0, Main_Align::Start, Cross_Align::Center, th.surface);
+  View header = row({tabStrip(ctx, s, buttonsWidth), flex(View_Spacer{}), buttons}, th.spacing_xs, th.spacing_xs, 0, 0,
+                    Main_Align::Start, Cross_Align::Center, th.surface);
   if (!s.layout.bottomPanelOpen) return header;
   View_Rect rule;
   rule.size = {0, 1};

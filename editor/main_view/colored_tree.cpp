@@ -163,8 +163,8 @@ RowWindow Tree_VisibleWindow(int64_t n, float rowHeight, float scrollY, float vi
   return {first, end};
 }
 
-View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey,
-                      float rowHeight, std::string_view scrollKey, std::vector<TreeEvent>& events) {
+View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey, float rowHeight,
+                      std::string_view scrollKey, std::vector<TreeEvent>& events) {
   events.clear();
   const Theme& th = *ctx->theme;
   Widget_Store& store = *ctx->widgets;
@@ -191,8 +191,8 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
   orvel::Vec2 m = mouse_of(ctx);
   orvel::Rect rect = st.last_rect;
   orvel::Rect visible = st.clip_rect.w > 0 ? st.clip_rect : rect;
-  if (in && in->pressed(Mouse_Button::Left) && !(store.modal_rect_prev.w > 0) && !overOverlay(store, m) &&
-      rect.w > 0 && inRect(rect, m) && inRect(visible, m) && rowHeight > 0) {
+  if (in && in->pressed(Mouse_Button::Left) && !(store.modal_rect_prev.w > 0) && !overOverlay(store, m) && rect.w > 0 &&
+      inRect(rect, m) && inRect(visible, m) && rowHeight > 0) {
     int64_t r = int64_t((m.y - rect.y) / rowHeight);
     if (r >= 0 && r < n) {
       const ColoredTreeRow& row = rows[size_t(r)];
@@ -236,8 +236,8 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
   return sized<Ctx_Base, TreeFill>(ctx, temp_new(TreeFill{view_box(z), scrollId, rowHeight}), &treeFillBuilder);
 }
 
-bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey,
-                         float rowHeight, std::string_view scrollKey) {
+bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey, float rowHeight,
+                         std::string_view scrollKey) {
   // Per tree identity, the row that was selected when it was last checked.
   static std::unordered_map<Widget_ID, int64_t> treeRevealed;
   const Widget_ID id = widget_id_from_text(treeKey), scrollId = widget_id_from_text(scrollKey);

@@ -47,8 +47,8 @@ void alignItems(const State& s, std::vector<Item>& out) {
 void logItems(const State& s, const Ctx_Log& t, std::vector<Item>& out) {
   const std::vector<LogLine>& list = t.output ? s.output : s.log;
   int64_t n = int64_t(list.size());
-  out.push_back(msgItem("Copy Line", Msg_Make(Log_Command{LogCommand::Copy_Line, t.output, t.line}),
-                        t.line < 0 || t.line >= n));
+  out.push_back(
+      msgItem("Copy Line", Msg_Make(Log_Command{LogCommand::Copy_Line, t.output, t.line}), t.line < 0 || t.line >= n));
   out.push_back(msgItem("Copy All", Msg_Make(Log_Command{LogCommand::Copy_All, t.output, -1}), n == 0));
   out.push_back(separator());
   out.push_back(actionItem(s, "Clear", Action::Clear_Console, n == 0));

@@ -57,7 +57,8 @@ Msg discardCancelled() { return Msg_Make(Git_Discard_Asked{std::string()}); }
 View layered(orvel::Ctx<Msg>* ctx, const DialogKeys& keys, bool open, const View& content, Msg (*dismiss)(),
              std::string_view key, std::string_view focusKey, float width) {
   orvel::Widget_ID focus = focusKey.empty() ? 0 : orvel::widget_id_from_text(focusKey);
-  if (!open) return orvel::dialog<Msg>(ctx, false, orvel::View_Spacer{}, nullptr, orvel::widget_id_from_text(key), 0, 0, 480);
+  if (!open)
+    return orvel::dialog<Msg>(ctx, false, orvel::View_Spacer{}, nullptr, orvel::widget_id_from_text(key), 0, 0, 480);
   return orvel::dialog(ctx, true, content, keys.top() ? dismiss : nullptr, orvel::widget_id_from_text(key), focus,
                        width, 480);
 }
@@ -153,13 +154,12 @@ View unsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view 
   using namespace orvel;
   const Theme& th = *ctx->theme;
   std::string k(key);
-  View buttons = row({button(ctx, "Cancel", chosen(ConfirmChoice::Cancel),
-                             buttonStyle(k + "-cancel", th.surface, th.fg, th.font_sm)),
-                      flex(View_Spacer{}),
-                      button(ctx, "Don't Save", chosen(ConfirmChoice::Discard),
-                             buttonStyle(k + "-discard", th.danger, th.on_primary)),
-                      button(ctx, "Save", chosen(ConfirmChoice::Save), buttonStyle(k + "-save"))},
-                     th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  View buttons = row(
+      {button(ctx, "Cancel", chosen(ConfirmChoice::Cancel), buttonStyle(k + "-cancel", th.surface, th.fg, th.font_sm)),
+       flex(View_Spacer{}),
+       button(ctx, "Don't Save", chosen(ConfirmChoice::Discard), buttonStyle(k + "-discard", th.danger, th.on_primary)),
+       button(ctx, "Save", chosen(ConfirmChoice::Save), buttonStyle(k + "-save"))},
+      th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   return col({text(th, title, th.fg, th.font_lg, wrap), text(th, explain, th.fg_muted, th.font_sm, wrap),
               View_Spacer{th.spacing_sm}, buttons},
              th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
@@ -222,11 +222,12 @@ View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
                       link("Engine docs", "about-link-docs", kEngineDocs)},
                      th.spacing_xs);
     View close = row({flex(View_Spacer{}), button(ctx, "Close", aboutClosed(), buttonStyle("about-close"))});
-    content = col({row({flex(View_Spacer{}), logo, flex(View_Spacer{})}), text(th, "Ambervane Editor", th.fg, th.font_lg),
-                   text(th, "Version v0.1.0-dev.50", th.fg_muted, th.font_sm),
-                   text(th, "Games are built with Odin dev-2026-10 and the Ambervane Engine.", th.fg_muted, th.font_sm),
-                   links, close},
-                  th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Center);
+    content =
+        col({row({flex(View_Spacer{}), logo, flex(View_Spacer{})}), text(th, "Ambervane Editor", th.fg, th.font_lg),
+             text(th, "Version v0.1.0-dev.50", th.fg_muted, th.font_sm),
+             text(th, "Games are built with Odin dev-2026-10 and the Ambervane Engine.", th.fg_muted, th.font_sm),
+             links, close},
+            th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Center);
   }
   return layered(ctx, keys, s.layout.aboutOpen, content, aboutClosed, "about-dialog", "", 420);
 }

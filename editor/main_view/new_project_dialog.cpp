@@ -43,7 +43,8 @@ View fieldRow(const orvel::Theme& th, std::string_view caption, std::initializer
 }  // namespace
 
 std::string NewProjectDialog_Description(bool saveAs, std::string_view location, std::string_view name) {
-  if (!saveAs) return fmt::format("Creates the folder {}/{} with project.xml, a Main scene and assets/.", location, name);
+  if (!saveAs)
+    return fmt::format("Creates the folder {}/{} with project.xml, a Main scene and assets/.", location, name);
   return fmt::format(
       "Copies the project to the folder {}/{} with what's open now (unsaved changes too), then opens the copy. The "
       "project where it is stays as it was last saved. Build output, exported games and Git history aren't copied.",
@@ -69,18 +70,18 @@ View newProjectDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
   Button_Options primary;
   primary.id = widget_id_from_text("new-project-create");
   primary.font_size = th.font_sm;
-  View content = col(
-      {label(th, d.saveAs ? "Save Project As" : "New Project", th.font_lg, th.fg),
-       fieldRow(th, "Name", {text_input_simple(ctx, d.name, nameChanged, nameId)}),
-       fieldRow(th, "Location",
-                {text_input_simple(ctx, d.location, locationChanged, locationId),
-                 button(ctx, "Browse...", Msg_Make(New_Project_Browse{}), secondary("new-project-browse"))}),
-       label(th, NewProjectDialog_Description(d.saveAs, d.location, d.name), th.font_xs, th.fg_muted, 440),
-       View_Spacer{th.spacing_sm},
-       row({flex(View_Spacer{}), button(ctx, "Cancel", cancelled(), secondary("new-project-cancel")),
-            button(ctx, d.saveAs ? "Save Copy" : "Create", Msg_Make(New_Project_Created{}), primary)},
-           th.spacing_sm)},
-      th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  View content =
+      col({label(th, d.saveAs ? "Save Project As" : "New Project", th.font_lg, th.fg),
+           fieldRow(th, "Name", {text_input_simple(ctx, d.name, nameChanged, nameId)}),
+           fieldRow(th, "Location",
+                    {text_input_simple(ctx, d.location, locationChanged, locationId),
+                     button(ctx, "Browse...", Msg_Make(New_Project_Browse{}), secondary("new-project-browse"))}),
+           label(th, NewProjectDialog_Description(d.saveAs, d.location, d.name), th.font_xs, th.fg_muted, 440),
+           View_Spacer{th.spacing_sm},
+           row({flex(View_Spacer{}), button(ctx, "Cancel", cancelled(), secondary("new-project-cancel")),
+                button(ctx, d.saveAs ? "Save Copy" : "Create", Msg_Make(New_Project_Created{}), primary)},
+               th.spacing_sm)},
+          th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   return dialog(ctx, true, content, cancelled, id, nameId, 480, 480);
 }
 

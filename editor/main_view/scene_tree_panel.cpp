@@ -139,8 +139,7 @@ View dragStep(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span<co
   if (!p.tree || !p.scroll) return View_Spacer{};
   // Auto-scroll while the mouse rests near an edge of the viewport.
   orvel::Rect vp = p.scroll->last_rect, rowsRect = p.tree->last_rect;
-  if (auto it = ctx->widgets->states.find(widget_id_from_text(kSceneTreeScrollKey));
-      it != ctx->widgets->states.end()) {
+  if (auto it = ctx->widgets->states.find(widget_id_from_text(kSceneTreeScrollKey)); it != ctx->widgets->states.end()) {
     float& y = widget_memory<Scroll_Memory>(it->second).scroll_y;
     bool moved = false;
     if (m.y < vp.y + R && y > 0) {
@@ -339,11 +338,11 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
                           onToggle, onSelect);
 
   // Header and layout.
-  View header = panelHeader(
-      ctx, "\uf0e8", scene->name,
-      {panelButton(ctx, "add-node", "\uf067", "Add node", Msg_Make(Action_Msg{Action::Add_Node}), false),
-       panelButton(ctx, "delete-node", "\uf1f8", "Delete node", Msg_Make(Action_Msg{Action::Delete_Node}),
-                   s.primaryNode < 0)});
+  View header =
+      panelHeader(ctx, "\uf0e8", scene->name,
+                  {panelButton(ctx, "add-node", "\uf067", "Add node", Msg_Make(Action_Msg{Action::Add_Node}), false),
+                   panelButton(ctx, "delete-node", "\uf1f8", "Delete node", Msg_Make(Action_Msg{Action::Delete_Node}),
+                               s.primaryNode < 0)});
   View_Rect rule;
   rule.size = {0, 1};
   rule.color = th.border;

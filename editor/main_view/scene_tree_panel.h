@@ -27,8 +27,8 @@ inline constexpr std::string_view kSceneTreeRenameKey = "scene-tree-rename";
 
 // The display rows of the scene's visible rows (`rows`, from the row
 // window), labels pointing into the scene's names.
-void SceneTree_DisplayRows(const State& s, const SceneDef& scene, std::span<const TreeRow> rows,
-                           const orvel::Theme& th, std::vector<ColoredTreeRow>& out);
+void SceneTree_DisplayRows(const State& s, const SceneDef& scene, std::span<const TreeRow> rows, const orvel::Theme& th,
+                           std::vector<ColoredTreeRow>& out);
 
 // Where a drop at row fraction f (mouse y minus the rows' top, over the row
 // height) lands: a target node (-1 for the top level) and a position.

@@ -80,8 +80,8 @@ void drawGrid(const ViewportData& d, Renderer* r, Rect clip) {
   if (!v.showGrid || !Viewport_GridStep(v.zoom, float(g.size[0]), float(g.size[1]), &sx, &sy)) return;
   float axisA = std::min(1.0f, float(std::max(g.opacity, g.majorOpacity)) / 100 + 0.15f);
   const orvel::Color colours[3] = {{0.42f, 0.42f, 0.44f, axisA},
-                            {0.31f, 0.31f, 0.32f, float(g.majorOpacity) / 100},
-                            {0.22f, 0.22f, 0.23f, float(g.opacity) / 100}};
+                                   {0.31f, 0.31f, 0.32f, float(g.majorOpacity) / 100},
+                                   {0.22f, 0.22f, 0.23f, float(g.opacity) / 100}};
   static thread_local std::vector<GridLine> lines;
   Viewport_GridLines(v.pan.x, v.size.x, clip.w, v.zoom, sx, g.majorEvery, lines);
   for (const GridLine& l : lines) fill(r, {clip.x + l.at, clip.y, 1, clip.h}, colours[l.kind]);
@@ -188,8 +188,7 @@ Rect ViewportLabel_Place(std::vector<Rect>& placed, Rect want) {
   return at;
 }
 
-void drawViewportLabel(Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y,
-                       orvel::Color c) {
+void drawViewportLabel(Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y, orvel::Color c) {
   orvel::Text_Size sz = orvel::measure_text(r, text, th.font_xs, 0);
   Rect at = ViewportLabel_Place(placedLabels(), Rect{x - 2, y - 1, sz.w + 4, sz.h + 2});
   fill(r, at, {0, 0, 0, 0.5f}, 3);

@@ -92,8 +92,8 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   }
   View strip = row(std::span<const View>(kids), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   // The active tab is brought into view, whole: with its close button.
-  std::string active = codeActive ? "code-tab-" + std::to_string(s.code.active - 1)
-                                  : "scene-tab-" + std::to_string(selectedPos);
+  std::string active =
+      codeActive ? "code-tab-" + std::to_string(s.code.active - 1) : "scene-tab-" + std::to_string(selectedPos);
   hScroll_Reveal(ctx, kCenterTabsKey, widget_id_from_text(editorTabZoneKey(active)));
   float height = ctx->renderer ? view_size(ctx->renderer, &strip).y : 30.0f;
   return hScroll(ctx, kCenterTabsKey, strip, std::max(width, 40.0f), height, true);
@@ -114,9 +114,7 @@ TabText SceneTab_Text(const State& s, int64_t scene) {
   return t;
 }
 
-TabText CodeTab_Text(const CodeTab& c) {
-  return {"\uf1c9  " + fileName(c.path) + (c.dirty ? " \u25cf" : ""), c.path};
-}
+TabText CodeTab_Text(const CodeTab& c) { return {"\uf1c9  " + fileName(c.path) + (c.dirty ? " \u25cf" : ""), c.path}; }
 
 bool Center_CodeTabActive(const State& s) {
   return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size()) &&
@@ -171,7 +169,6 @@ CenterHeaderLayout CenterHeader_Layout(float centre, float toolbar, float spacin
   return l;
 }
 
-
 orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
@@ -193,15 +190,15 @@ orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
     Rect at = lastRect(ctx, widget_id_from_text("panel-viewport-align"));
     ambervane_editor::Vec2 corner{at.x, at.y + at.h};
     kids.push_back(iconButton(ctx, "panel", "viewport-align", "\uf036", "Align or distribute the selected nodes",
-                              Msg_Make(Context_Menu_Opened{corner, Ctx_Align{}}),
-                              toolButtonLook(th, false)));
+                              Msg_Make(Context_Menu_Opened{corner, Ctx_Align{}}), toolButtonLook(th, false)));
   } else {
     View_Spacer gap;
     gap.size = std::round(th.font_base * 1.9f);
     kids.push_back(gap);
   }
-  kids.push_back(panelButton(ctx, "viewport-fit", "\uf424", temp_string(actionTip(s, "Fit game area", Action::View_Fit)),
-                             action(Action::View_Fit), false));
+  kids.push_back(panelButton(ctx, "viewport-fit", "\uf424",
+                             temp_string(actionTip(s, "Fit game area", Action::View_Fit)), action(Action::View_Fit),
+                             false));
   char zoom[32];
   std::snprintf(zoom, sizeof zoom, "%.0f%%", double(v.zoom) * 100);
   Button_Options o = toolButtonLook(th, false);
@@ -221,8 +218,7 @@ orvel::View centerHeader(const State& s, orvel::Ctx<Msg>* ctx, const orvel::View
   if (l.oneRow)
     return row({tabs, flex(View_Spacer{}), trailing}, th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start,
                Cross_Align::Center, th.surface);
-  return col({tabs, trailing}, th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Start,
-             th.surface);
+  return col({tabs, trailing}, th.spacing_xs, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Start, th.surface);
 }
 
 }  // namespace ambervane_editor

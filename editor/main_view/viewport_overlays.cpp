@@ -215,7 +215,8 @@ bool drawJoint(Renderer* r, const Mapper& map, Rect clip, const SceneDef& scene,
   Vec2 P = map(apply(w, n.jointOffset));
   float len = std::hypot(w.x.x, w.x.y);
   Vec2 u = len > 0 ? Vec2{w.x.x / len, w.x.y / len} : Vec2{};
-  Vec2 U0 = map({w.origin.x - 60 * u.x, w.origin.y - 60 * u.y}), U1 = map({w.origin.x + 60 * u.x, w.origin.y + 60 * u.y});
+  Vec2 U0 = map({w.origin.x - 60 * u.x, w.origin.y - 60 * u.y}),
+       U1 = map({w.origin.x + 60 * u.x, w.origin.y + 60 * u.y});
   Reach reach;
   reach.add(O, 8);
   if (a >= 0) reach.add(A, 1);
@@ -345,7 +346,8 @@ void drawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
     const NodeDef& node = scene->nodes[i];
     const NodeShape& sh = d.shapes[i];
     if (!sh.visible) continue;
-    if (!s.viewport.showCollisionShapes && (node.kind == K::CollisionShape || node.kind == K::RayCast || node.kind == K::Joint))
+    if (!s.viewport.showCollisionShapes &&
+        (node.kind == K::CollisionShape || node.kind == K::RayCast || node.kind == K::Joint))
       continue;
     const bool primary = int64_t(i) == s.primaryNode;
     const Transform2D& w = sh.world;

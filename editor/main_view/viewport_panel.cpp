@@ -111,7 +111,7 @@ void leftPick(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
       post(ctx, Msg_Make(Node_Primary_Picked{node}));
     else
       post(ctx, Msg_Make(Node_Picked{node}));
-    DragMode mode = s.viewport.tool == Tool::Rotate ? DragMode::Rotate
+    DragMode mode = s.viewport.tool == Tool::Rotate  ? DragMode::Rotate
                     : s.viewport.tool == Tool::Scale ? DragMode::Scale
                                                      : DragMode::Move;
     bool dup = mode == DragMode::Move && alt;

@@ -155,8 +155,7 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   return col({contextMenuView(s, ctx), menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws),
               line(th), statusBarView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
               layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), savePromptView(s, ctx),
-              componentPromptView(s, ctx),
-              aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
+              componentPromptView(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

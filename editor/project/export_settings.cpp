@@ -66,9 +66,12 @@ bool* boolOf(ExportTargetSettings& t, F f) {
 bool readBool(std::string_view v, bool& out) {
   std::string low;
   for (char c : v) low += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-  if (low == "true") out = true;
-  else if (low == "false") out = false;
-  else return false;
+  if (low == "true")
+    out = true;
+  else if (low == "false")
+    out = false;
+  else
+    return false;
   return true;
 }
 

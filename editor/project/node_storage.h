@@ -104,12 +104,32 @@ class NodeList {
     reference operator*() const { return **s_; }
     pointer operator->() const { return s_->get(); }
     reference operator[](difference_type k) const { return *s_[k]; }
-    const_iterator& operator++() { ++s_; return *this; }
-    const_iterator operator++(int) { auto t = *this; ++s_; return t; }
-    const_iterator& operator--() { --s_; return *this; }
-    const_iterator operator--(int) { auto t = *this; --s_; return t; }
-    const_iterator& operator+=(difference_type k) { s_ += k; return *this; }
-    const_iterator& operator-=(difference_type k) { s_ -= k; return *this; }
+    const_iterator& operator++() {
+      ++s_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      auto t = *this;
+      ++s_;
+      return t;
+    }
+    const_iterator& operator--() {
+      --s_;
+      return *this;
+    }
+    const_iterator operator--(int) {
+      auto t = *this;
+      --s_;
+      return t;
+    }
+    const_iterator& operator+=(difference_type k) {
+      s_ += k;
+      return *this;
+    }
+    const_iterator& operator-=(difference_type k) {
+      s_ -= k;
+      return *this;
+    }
     friend const_iterator operator+(const_iterator a, difference_type k) { return a += k; }
     friend const_iterator operator+(difference_type k, const_iterator a) { return a += k; }
     friend const_iterator operator-(const_iterator a, difference_type k) { return a -= k; }
@@ -135,12 +155,32 @@ class NodeList {
     reference operator*() const { return own(*s_); }
     pointer operator->() const { return &own(*s_); }
     reference operator[](difference_type k) const { return own(s_[k]); }
-    iterator& operator++() { ++s_; return *this; }
-    iterator operator++(int) { auto t = *this; ++s_; return t; }
-    iterator& operator--() { --s_; return *this; }
-    iterator operator--(int) { auto t = *this; --s_; return t; }
-    iterator& operator+=(difference_type k) { s_ += k; return *this; }
-    iterator& operator-=(difference_type k) { s_ -= k; return *this; }
+    iterator& operator++() {
+      ++s_;
+      return *this;
+    }
+    iterator operator++(int) {
+      auto t = *this;
+      ++s_;
+      return t;
+    }
+    iterator& operator--() {
+      --s_;
+      return *this;
+    }
+    iterator operator--(int) {
+      auto t = *this;
+      --s_;
+      return t;
+    }
+    iterator& operator+=(difference_type k) {
+      s_ += k;
+      return *this;
+    }
+    iterator& operator-=(difference_type k) {
+      s_ -= k;
+      return *this;
+    }
     friend iterator operator+(iterator a, difference_type k) { return a += k; }
     friend iterator operator+(difference_type k, iterator a) { return a += k; }
     friend iterator operator-(iterator a, difference_type k) { return a -= k; }

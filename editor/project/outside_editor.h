@@ -40,7 +40,6 @@ struct OutsideEditorSettings {
   std::string args = "{folder} {file}:{line}";
 };
 
-
 // Opens the file at the line in the outside editor, working in `folder`
 // (the project's scripts folder, else the project folder). Appends the
 // console lines to `log`; returns true when a program was started and is

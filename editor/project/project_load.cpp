@@ -180,8 +180,8 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   std::vector<std::string>& warnings = r.warnings;
 
   // Export settings, from the folder on disk; a missing file is no problem.
-  if (std::string ini; ambervane::File_ReadWhole(ambervane::JoinPath(folder, "export.ini"), ini,
-                                                 ambervane::kMaxDataFileBytes)) {
+  if (std::string ini;
+      ambervane::File_ReadWhole(ambervane::JoinPath(folder, "export.ini"), ini, ambervane::kMaxDataFileBytes)) {
     std::vector<std::string> problems = ExportSettings_Parse(ini, p.exports);
     for (const std::string& e : problems) warnings.push_back(fmt::format("export.ini: {}", e));
     if (!problems.empty()) {

@@ -272,8 +272,7 @@ Outcome contextItem(const CheckCtx& c) {
     std::span<const orvel::Menu_Item<Msg>> items = ContextMenu_Items(c.s);
     int parent = -1, item = -1;
     if (contextItemFind(Script_MenuItems(items), path, &parent, &item)) {
-      const orvel::Menu_Item<Msg>& it =
-          parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
+      const orvel::Menu_Item<Msg>& it = parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
       v = it.checked ? "checked" : it.disabled ? "disabled" : "enabled";
     }
   }

@@ -503,8 +503,7 @@ bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l)
   int parent = -1, item = -1;
   if (!menuItemFind(labels, l.argText, &parent, &item))
     return failed(l.line + ": the menu has no such item (" + contextItemLabels(labels) + ")");
-  const orvel::Menu_Item<Msg>& chosen =
-      parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
+  const orvel::Menu_Item<Msg>& chosen = parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
   if (chosen.disabled) return failed(l.line + ": that item is disabled");
   auto rows = orvel::menu_rows(items);
   Vec2 at{s.contextMenu.at.x, s.contextMenu.at.y};

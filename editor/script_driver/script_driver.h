@@ -47,7 +47,7 @@ struct ScriptDriver {
   float lastScroll = 0;
   int64_t sizeSince = 0;
   bool ready = false;
-  bool realInput = false;  // "# input: real": the display's pointer is heard too
+  bool realInput = false;    // "# input: real": the display's pointer is heard too
   std::string keptSceneXml;  // keep_scene_xml: the scene's text to compare with
   // keep_project_file: a project file's bytes by its relative path, for the
   // project_file_kept check; a file missing then is kept as missing.
@@ -56,7 +56,7 @@ struct ScriptDriver {
     std::string bytes;
   };
   std::map<std::string, KeptFile, std::less<>> keptFiles;
-  std::string windowShot;    // save_window_render: where this frame goes, once painted
+  std::string windowShot;  // save_window_render: where this frame goes, once painted
   std::string windowShotLine;
 };
 

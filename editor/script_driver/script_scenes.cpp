@@ -59,8 +59,8 @@ const char* renameKind(int64_t kind) { return kind == 1 ? "scene" : kind == 2 ? 
 
 }  // namespace
 
-bool Script_SendSceneMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view name,
-                             std::string_view value, bool* result) {
+bool Script_SendSceneMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view name, std::string_view value,
+                             bool* result) {
   const std::string bad = l.line + ": unknown message or value";
   auto failed = [&] {
     fail(bad);

@@ -18,8 +18,8 @@ struct ScriptLine;
 // Rename_Started, Rename_Text_Changed, Rename_Focused, Rename_Committed and
 // Rename_Cancelled. False when NAME is none of them (the caller goes on);
 // else the line's result, as every command returns it.
-bool Script_SendSceneMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view name,
-                             std::string_view value, bool* result);
+bool Script_SendSceneMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view name, std::string_view value,
+                             bool* result);
 
 // The checks scene_index, rename, project_files and browser_rows. False when
 // NAME is none of them; else *value is the value and *matched the outcome.

@@ -32,7 +32,9 @@ bool failed(const std::string& message) {
   return true;
 }
 
-float f32(const std::vector<std::string>& a, size_t i) { return i < a.size() ? std::strtof(a[i].c_str(), nullptr) : 0.0f; }
+float f32(const std::vector<std::string>& a, size_t i) {
+  return i < a.size() ? std::strtof(a[i].c_str(), nullptr) : 0.0f;
+}
 
 // The canvas's last rectangle as (x, y, w, h).
 void canvasOf(orvel::Ctx<Msg>* ctx, float out[4]) {
@@ -80,7 +82,8 @@ bool rightClickNode(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 bool dragNode(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (l.args.size() < 3) return failed(l.line + ": expected a node name and dx dy");
   Vec2 p;
-  if (!nodePoint(s, ctx, l.args[0], &p)) return failed(l.line + ": no visible node '" + l.args[0] + "' in the viewport");
+  if (!nodePoint(s, ctx, l.args[0], &p))
+    return failed(l.line + ": no visible node '" + l.args[0] + "' in the viewport");
   uint16_t mods = l.args.size() > 3 && l.args[3] == "alt" ? kModAlt : 0;
   Vec2 q{p.x + float(atoi(l.args, 1, 0)), p.y + float(atoi(l.args, 2, 0))};
   drag(win(p), win(q), 4, 1, mods);
@@ -101,7 +104,8 @@ bool dragWorld(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   float c[4];
   canvasOf(ctx, c);
   Vec2 a, b;
-  Vec2 wa{float(atoi(l.args, 0, 0)), float(atoi(l.args, 1, 0))}, wb{float(atoi(l.args, 2, 0)), float(atoi(l.args, 3, 0))};
+  Vec2 wa{float(atoi(l.args, 0, 0)), float(atoi(l.args, 1, 0))},
+      wb{float(atoi(l.args, 2, 0)), float(atoi(l.args, 3, 0))};
   if (!ViewportWorldToWindow(s, c, wa, &a) || !ViewportWorldToWindow(s, c, wb, &b))
     return failed(l.line + ": the viewport hasn't been drawn");
   drag(win(a), win(b), 4, l.args.size() > 4 && l.args[4] == "right" ? 3 : 1, 0);
@@ -153,7 +157,8 @@ bool scrollCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
       args.pop_back();
     }
   }
-  if (args.size() >= 3) p = {r.x + kRulerSize + f32(args, 1) * (r.w - kRulerSize), r.y + kRulerSize + f32(args, 2) * (r.h - kRulerSize)};
+  if (args.size() >= 3)
+    p = {r.x + kRulerSize + f32(args, 1) * (r.w - kRulerSize), r.y + kRulerSize + f32(args, 2) * (r.h - kRulerSize)};
   float steps = float(atoi(args, 0, 1));
   pushNow(Script_Motion(p));
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
@@ -175,7 +180,8 @@ bool guideCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, boo
   if (!back) {
     float at = f32(l.args, 1);
     bool top = !l.args.empty() && l.args[0] == "top";
-    a = top ? Vec2{r.x + kRulerSize + (r.w - kRulerSize) * 0.5f, r.y + 11} : Vec2{r.x + 11, r.y + kRulerSize + (r.h - kRulerSize) * 0.5f};
+    a = top ? Vec2{r.x + kRulerSize + (r.w - kRulerSize) * 0.5f, r.y + 11}
+            : Vec2{r.x + 11, r.y + kRulerSize + (r.h - kRulerSize) * 0.5f};
     ViewportWorldToWindow(s, c, top ? Vec2{v.pan.x, at} : Vec2{at, v.pan.y}, &b);
   } else {
     const SceneDef* scene = State_CurrentScene(s);

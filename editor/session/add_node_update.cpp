@@ -31,7 +31,8 @@ void addNodeChosen(State& s, ambervane::SceneNodeKind kind, const std::string& t
   s.primaryNode = at;
   s.addNode.open = false;
   if (s.addNode.placement == 1)
-    scene->nodes[size_t(at)].position = Scene_PointInParent(*scene, scene->nodes[size_t(at)].parent, s.addNode.point, 100.0f);
+    scene->nodes[size_t(at)].position =
+        Scene_PointInParent(*scene, scene->nodes[size_t(at)].parent, s.addNode.point, 100.0f);
   logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + " to " + scene->name);
 }
 
@@ -39,28 +40,29 @@ void addNodeChosen(State& s, ambervane::SceneNodeKind kind, const std::string& t
 
 void AddNode_Update(State& s, const AddNodeFamily& m) {
   AddNodeDialog& d = s.addNode;
-  Msg_Visit<void>(
-      m, overloaded{
-             [&](const Add_Node_Search_Changed& x) {
-               d.search = x.value;
-               d.highlight = 0;
-             },
-             [&](const Add_Node_Highlight_Moved& x) {
-               int64_t n = int64_t(AddNode_Entries(d.search, s.scriptCatalog).size());
-               if (n > 0) d.highlight = std::clamp<int64_t>(d.highlight + std::clamp<int64_t>(x.value, -n, n), 0, n - 1);
-             },
-             [&](const Add_Node_Confirmed&) {
-               std::vector<AddNodeEntry> entries = AddNode_Entries(d.search, s.scriptCatalog);
-               if (d.highlight >= 0 && d.highlight < int64_t(entries.size()))
-                 addNodeChosen(s, entries[size_t(d.highlight)].kind, entries[size_t(d.highlight)].typeName);
-             },
-             [&](const Add_Node_Kind_Chosen& x) { addNodeChosen(s, x.value, {}); },
-             [&](const Add_Node_Type_Chosen& x) {
-               if (const ScriptDesc* t = ScriptCatalog_FindNodeType(s.scriptCatalog, x.value))
-                 addNodeChosen(s, t->base, t->name);
-             },
-             [&](const Add_Node_Cancelled&) { d.open = false; },
-         });
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Add_Node_Search_Changed& x) {
+                           d.search = x.value;
+                           d.highlight = 0;
+                         },
+                         [&](const Add_Node_Highlight_Moved& x) {
+                           int64_t n = int64_t(AddNode_Entries(d.search, s.scriptCatalog).size());
+                           if (n > 0)
+                             d.highlight =
+                                 std::clamp<int64_t>(d.highlight + std::clamp<int64_t>(x.value, -n, n), 0, n - 1);
+                         },
+                         [&](const Add_Node_Confirmed&) {
+                           std::vector<AddNodeEntry> entries = AddNode_Entries(d.search, s.scriptCatalog);
+                           if (d.highlight >= 0 && d.highlight < int64_t(entries.size()))
+                             addNodeChosen(s, entries[size_t(d.highlight)].kind, entries[size_t(d.highlight)].typeName);
+                         },
+                         [&](const Add_Node_Kind_Chosen& x) { addNodeChosen(s, x.value, {}); },
+                         [&](const Add_Node_Type_Chosen& x) {
+                           if (const ScriptDesc* t = ScriptCatalog_FindNodeType(s.scriptCatalog, x.value))
+                             addNodeChosen(s, t->base, t->name);
+                         },
+                         [&](const Add_Node_Cancelled&) { d.open = false; },
+                     });
 }
 
 ChangeClass AddNode_Classify(const UndoFrame& f, const AddNodeFamily& m) {

@@ -120,8 +120,7 @@ void Component_NewFromKind(State& s, ambervane::SceneNodeKind kind, const std::s
   s.project.scenes[size_t(r.index)].opened = true;
   openScene(s, r.index);
   s.primaryNode = 0;
-  logLine(s, LogLevel::Info,
-          fmt::format("Made component {} ({})", s.project.scenes[size_t(r.index)].name, r.path));
+  logLine(s, LogLevel::Info, fmt::format("Made component {} ({})", s.project.scenes[size_t(r.index)].name, r.path));
   writeAssetsFile(s);
 }
 
@@ -152,8 +151,9 @@ void Component_CommitRename(State& s) {
   }
   if (name == old) return;
   s.changedOutsideHistory = true;
-  logLine(s, LogLevel::Info, fmt::format("Renamed component {} to {} ({} instance{} updated)", old, name, r.count,
-                                         r.count == 1 ? "" : "s"));
+  logLine(
+      s, LogLevel::Info,
+      fmt::format("Renamed component {} to {} ({} instance{} updated)", old, name, r.count, r.count == 1 ? "" : "s"));
   writeAssetsFile(s);
 }
 
@@ -183,8 +183,7 @@ void Components_Update(State& s, const ComponentsFamily& m) {
              },
              [&](const Component_Rename_Started& x) {
                if (!componentAsset(s, x.value)) return;
-               s.rename =
-                   RenameState{true, 2, x.value, ComponentName(s.project.assets[size_t(x.value)].path), false};
+               s.rename = RenameState{true, 2, x.value, ComponentName(s.project.assets[size_t(x.value)].path), false};
                Browser_RevealAsset(s, x.value);
              },
              [&](const Component_Made_Unique&) { madeUnique(s); },

@@ -12,7 +12,6 @@
 
 namespace ambervane_editor {
 
-
 // Commits the pending component rename; the outcome goes to the console.
 void Component_CommitRename(State& s);
 

@@ -98,10 +98,17 @@ bool ContextMenu_Built(const ContextTarget& t) {
 
 std::string_view ContextMenu_Name(const ContextTarget& t) {
   static constexpr std::string_view kNames[] = {
-      "The context menu",        "The node context menu",       "The viewport's context menu",
-      "The scene tree's context menu", "The asset browser's context menu", "The scene tab's context menu",
-      "The code tab's context menu",   "The log's context menu",           "The panel's context menu",
-      "The Align menu",                "The guide's context menu",
+      "The context menu",
+      "The node context menu",
+      "The viewport's context menu",
+      "The scene tree's context menu",
+      "The asset browser's context menu",
+      "The scene tab's context menu",
+      "The code tab's context menu",
+      "The log's context menu",
+      "The panel's context menu",
+      "The Align menu",
+      "The guide's context menu",
   };
   static_assert(std::size(kNames) == std::variant_size_v<ContextTarget>);
   return kNames[t.index()];

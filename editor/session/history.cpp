@@ -49,7 +49,9 @@ void History_Snapshot(BeforeSnapshot& b, ChangeClass cls, State& s) {
       else
         b.part.emplace<NodeDef>();
       break;
-    case ChangeKind::Scene: b.part.emplace<NodeListSnapshot>(scene ? NodeListSnapshot(scene->nodes) : NodeListSnapshot{}); break;
+    case ChangeKind::Scene:
+      b.part.emplace<NodeListSnapshot>(scene ? NodeListSnapshot(scene->nodes) : NodeListSnapshot{});
+      break;
     case ChangeKind::Project: b.part.emplace<ProjectSnapshot>(takeProjectSnapshot(s)); break;
     case ChangeKind::None: break;
   }

@@ -42,11 +42,11 @@ void selectSceneRow(State& s, int64_t index) {
 bool refuseComponent(State& s, SceneOp op, int64_t index) {
   const SceneDef& sc = s.project.scenes[size_t(index)];
   if (sc.component.empty()) return false;
-  const char* verb = op == SceneOp::Rename ? "rename"
-                     : op == SceneOp::Play ? "play"
+  const char* verb = op == SceneOp::Rename   ? "rename"
+                     : op == SceneOp::Play   ? "play"
                      : op == SceneOp::Delete ? "delete"
                                              : "start with";
-  const char* where = op == SceneOp::Delete ? "remove it in the browser's Components folder"
+  const char* where = op == SceneOp::Delete   ? "remove it in the browser's Components folder"
                       : op == SceneOp::Rename ? "rename it in the browser's Components folder"
                                               : "a game starts with a scene";
   logLine(s, LogLevel::Error, fmt::format("Can't {} {}: that's a component: {}", verb, sc.name, where));
@@ -113,8 +113,8 @@ void Scene_CommitRename(State& s) {
   if (r.count == 0)
     logLine(s, LogLevel::Info, fmt::format("Renamed {} to {}", old, name));
   else
-    logLine(s, LogLevel::Info, fmt::format("Renamed {} to {} ({} reference{} updated)", old, name, r.count,
-                                           r.count == 1 ? "" : "s"));
+    logLine(s, LogLevel::Info,
+            fmt::format("Renamed {} to {} ({} reference{} updated)", old, name, r.count, r.count == 1 ? "" : "s"));
 }
 
 bool deleteScene(State& s, int64_t index) {
@@ -162,8 +162,9 @@ bool deleteScene(State& s, int64_t index) {
   if (buttons == 0)
     logLine(s, LogLevel::Info, fmt::format("Deleted scene {}", name));
   else
-    logLine(s, LogLevel::Warning, fmt::format("Deleted scene {}; {} menu button{} still switch{} to it", name, buttons,
-                                              buttons == 1 ? "" : "s", buttons == 1 ? "es" : ""));
+    logLine(s, LogLevel::Warning,
+            fmt::format("Deleted scene {}; {} menu button{} still switch{} to it", name, buttons,
+                        buttons == 1 ? "" : "s", buttons == 1 ? "es" : ""));
   return true;
 }
 

@@ -175,7 +175,8 @@ void Session_OpenSaveAs(State& s) {
 }
 
 void Scripts_Refresh(State& s) {
-  if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty()) logLine(s, LogLevel::Warning, "assets.odin: " + p);
+  if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty())
+    logLine(s, LogLevel::Warning, "assets.odin: " + p);
   s.scriptFiles = Project_ScriptFiles(s.project);
   // The toolchain lookup is not built yet, so the configuration names no
   // engine folder or compiler.
@@ -213,47 +214,47 @@ Command Session_OpenUnpacked(State& s, const std::string& folder) {
 }
 
 Command Session_Update(State& s, const SessionFamily& m) {
-  return Msg_Visit<Command>(
-      m, overloaded{
-             [&](const Confirm_Chosen& x) { return onConfirm(s, x.value); },
-             [&](const Open_Project_Chosen& x) -> Command {
-               if (!x.cancelled && !x.path.empty()) Session_OpenProject(s, x.path);
-               return {};
-             },
-             [&](const Recent_Project_Chosen& x) -> Command {
-               if (x.value < 0 || x.value >= int64_t(s.recentProjects.paths.size())) return {};
-               s.session.recentPending = s.recentProjects.paths[size_t(x.value)];
-               return Session_Request(s, SessionAction::Open_Recent);
-             },
-             [&](const Recent_Projects_Cleared&) -> Command {
-               s.recentProjects.paths.clear();
-               Recent_Save(s.recentProjects);
-               return {};
-             },
-             [&](const New_Project_Name_Changed& x) -> Command {
-               s.session.newProject.name = x.value;
-               return {};
-             },
-             [&](const New_Project_Location_Changed& x) -> Command {
-               s.session.newProject.location = x.value;
-               return {};
-             },
-             [&](const New_Project_Browse&) {
-               return orvel::cmd_open_folder_dialog<Msg>(locationChosen, s.session.newProject.location);
-             },
-             [&](const New_Project_Location_Chosen& x) -> Command {
-               if (!x.cancelled && !x.path.empty()) s.session.newProject.location = x.path;
-               return {};
-             },
-             [&](const New_Project_Created&) -> Command {
-               onCreated(s);
-               return {};
-             },
-             [&](const New_Project_Cancelled&) -> Command {
-               s.session.newProject.open = false;
-               return {};
-             },
-         });
+  return Msg_Visit<Command>(m, overloaded{
+                                   [&](const Confirm_Chosen& x) { return onConfirm(s, x.value); },
+                                   [&](const Open_Project_Chosen& x) -> Command {
+                                     if (!x.cancelled && !x.path.empty()) Session_OpenProject(s, x.path);
+                                     return {};
+                                   },
+                                   [&](const Recent_Project_Chosen& x) -> Command {
+                                     if (x.value < 0 || x.value >= int64_t(s.recentProjects.paths.size())) return {};
+                                     s.session.recentPending = s.recentProjects.paths[size_t(x.value)];
+                                     return Session_Request(s, SessionAction::Open_Recent);
+                                   },
+                                   [&](const Recent_Projects_Cleared&) -> Command {
+                                     s.recentProjects.paths.clear();
+                                     Recent_Save(s.recentProjects);
+                                     return {};
+                                   },
+                                   [&](const New_Project_Name_Changed& x) -> Command {
+                                     s.session.newProject.name = x.value;
+                                     return {};
+                                   },
+                                   [&](const New_Project_Location_Changed& x) -> Command {
+                                     s.session.newProject.location = x.value;
+                                     return {};
+                                   },
+                                   [&](const New_Project_Browse&) {
+                                     return orvel::cmd_open_folder_dialog<Msg>(locationChosen,
+                                                                               s.session.newProject.location);
+                                   },
+                                   [&](const New_Project_Location_Chosen& x) -> Command {
+                                     if (!x.cancelled && !x.path.empty()) s.session.newProject.location = x.path;
+                                     return {};
+                                   },
+                                   [&](const New_Project_Created&) -> Command {
+                                     onCreated(s);
+                                     return {};
+                                   },
+                                   [&](const New_Project_Cancelled&) -> Command {
+                                     s.session.newProject.open = false;
+                                     return {};
+                                   },
+                               });
 }
 
 bool Session_Save(State& s) {

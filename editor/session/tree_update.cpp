@@ -115,7 +115,9 @@ void Tree_Update(State& s, const TreeFamily& m) {
              [&](const Tree_Selection_Clicked& x) {
                if (scene) treeSelectionClicked(s, *scene, x.row, x.range);
              },
-             [&](const Tree_Drag_Pressed& x) { s.tree.drag = TreeDrag{true, false, x.node, x.start}; },
+             [&](const Tree_Drag_Pressed& x) {
+               s.tree.drag = TreeDrag{true, false, x.node, x.start};
+             },
              [&](const Tree_Drag_Started&) { s.tree.drag.active = true; },
              [&](const Tree_Drag_Cancelled&) { s.tree.drag = TreeDrag{}; },
              [&](const Tree_Drag_Dropped_On_Code&) {
@@ -151,29 +153,29 @@ void Tree_Update(State& s, const TreeFamily& m) {
 
 ChangeClass Tree_Classify(const UndoFrame& f, const TreeFamily& m) {
   const State& s = f.s;
-  return Undo_Visit(
-      m, overloaded{
-             [&](const Tree_Drag_Dropped&) {
-               if (!f.validNode(s.tree.drag.node)) return ChangeClass{};
-               return f.sceneKind(labelf("Move %s", f.nodeName(s.tree.drag.node).c_str()));
-             },
-             [&](const Rename_Committed&) {
-               const RenameState& r = s.rename;
-               if (r.kind == 1) {
-                 const auto& scenes = s.project.scenes;
-                 if (r.index >= 0 && r.index < int64_t(scenes.size()))
-                   return f.project(labelf("Rename scene %s", scenes[size_t(r.index)].name.c_str()));
-                 return f.project("Rename scene");
-               }
-               if (r.kind == 0 && f.validNode(r.index)) {
-                 const NodeDef& n = f.scene->nodes[size_t(r.index)];
-                 std::string label = labelf("Rename %s", n.name.c_str());
-                 if (NodeKind_IsBody(n.kind) && Scene_JointsReferTo(*f.scene, n.name)) return f.sceneKind(std::move(label));
-                 return f.node(r.index, std::move(label));
-               }
-               return ChangeClass{};
-             },
-         });
+  return Undo_Visit(m, overloaded{
+                           [&](const Tree_Drag_Dropped&) {
+                             if (!f.validNode(s.tree.drag.node)) return ChangeClass{};
+                             return f.sceneKind(labelf("Move %s", f.nodeName(s.tree.drag.node).c_str()));
+                           },
+                           [&](const Rename_Committed&) {
+                             const RenameState& r = s.rename;
+                             if (r.kind == 1) {
+                               const auto& scenes = s.project.scenes;
+                               if (r.index >= 0 && r.index < int64_t(scenes.size()))
+                                 return f.project(labelf("Rename scene %s", scenes[size_t(r.index)].name.c_str()));
+                               return f.project("Rename scene");
+                             }
+                             if (r.kind == 0 && f.validNode(r.index)) {
+                               const NodeDef& n = f.scene->nodes[size_t(r.index)];
+                               std::string label = labelf("Rename %s", n.name.c_str());
+                               if (NodeKind_IsBody(n.kind) && Scene_JointsReferTo(*f.scene, n.name))
+                                 return f.sceneKind(std::move(label));
+                               return f.node(r.index, std::move(label));
+                             }
+                             return ChangeClass{};
+                           },
+                       });
 }
 
 void startRename(State& s, int64_t index) {

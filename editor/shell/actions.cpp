@@ -33,8 +33,7 @@ std::string describeNodes(const SceneDef& scene, const std::vector<int64_t>& nod
 // An Action whose work belongs to a part of the editor that is not built
 // yet: one Warning naming the Action and what is missing, never success.
 void notBuilt(State& s, Action a, std::string_view missing) {
-  logLine(s, LogLevel::Warning,
-          std::string(Action_Label(a)) + ": " + std::string(missing) + " is not built yet");
+  logLine(s, LogLevel::Warning, std::string(Action_Label(a)) + ": " + std::string(missing) + " is not built yet");
 }
 
 void nudge(State& s, float dx, float dy) {
@@ -322,8 +321,7 @@ Command handleAction(State& s, Action a) {
     case A::Tool_Transform: s.viewport.tool = Tool::Transform; return {};
     case A::Tool_Zoom: s.viewport.tool = Tool::Zoom; return {};
     case A::Frame_Selected:
-      if (primaryValid(s, scene))
-        s.viewport.pan = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
+      if (primaryValid(s, scene)) s.viewport.pan = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
       return {};
     case A::View_Fit: Viewport_Fit(s); return {};
     case A::Zoom_In: s.viewport.zoom = clampZoom(std::max(s.viewport.zoom, 0.05f) * 1.25f); return {};

@@ -17,9 +17,18 @@ namespace {
 #define AMBERVANE_UNDO_KIND_UNDO_SCENE ChangeKind::Scene
 #define AMBERVANE_UNDO_KIND_UNDO_PROJECT ChangeKind::Project
 #define AMBERVANE_ENTRY_TOOL(Fam, Returns, What, Undo) \
-  HandlerEntry{MsgFamily::Fam, #Fam "_Update", HandlerKind::Tool, AMBERVANE_RETURNS_##Returns, What, AMBERVANE_UNDO_KIND_##Undo},
-#define AMBERVANE_ENTRY_PLACEHOLDER(Fam, Returns, What, Undo)                                                    \
-  HandlerEntry{MsgFamily::Fam, #Fam "_Update", HandlerKind::Placeholder, AMBERVANE_RETURNS_##Returns, What, \
+  HandlerEntry{MsgFamily::Fam,                         \
+               #Fam "_Update",                         \
+               HandlerKind::Tool,                      \
+               AMBERVANE_RETURNS_##Returns,            \
+               What,                                   \
+               AMBERVANE_UNDO_KIND_##Undo},
+#define AMBERVANE_ENTRY_PLACEHOLDER(Fam, Returns, What, Undo) \
+  HandlerEntry{MsgFamily::Fam,                                \
+               #Fam "_Update",                                \
+               HandlerKind::Placeholder,                      \
+               AMBERVANE_RETURNS_##Returns,                   \
+               What,                                          \
                AMBERVANE_UNDO_KIND_##Undo},
 #define AMBERVANE_ENTRY_NONE(Fam, Returns, What, Undo)
 #define AMBERVANE_ENTRY_(Fam, Handler, Returns, What, Undo) AMBERVANE_ENTRY_##Handler(Fam, Returns, What, Undo)
@@ -50,7 +59,7 @@ const std::array<HandlerEntry, kHandlerCount>& Dispatch_Handlers() { return kHan
 int Dispatch_Owner(uint16_t tag) { return kOwners.owner[size_t(Msg_TagFamily(tag))]; }
 
 #define AMBERVANE_APPLY_TOOL_CMD(Fam) return Fam##_Update(s, Msg_Body<Fam##Family>(m));
-#define AMBERVANE_APPLY_TOOL_NO_CMD(Fam)       \
+#define AMBERVANE_APPLY_TOOL_NO_CMD(Fam)     \
   Fam##_Update(s, Msg_Body<Fam##Family>(m)); \
   return {};
 #define AMBERVANE_APPLY_PLACEHOLDER_CMD(Fam) AMBERVANE_APPLY_TOOL_CMD(Fam)
@@ -58,8 +67,8 @@ int Dispatch_Owner(uint16_t tag) { return kOwners.owner[size_t(Msg_TagFamily(tag
 #define AMBERVANE_APPLY_NONE_CMD(Fam) return {};
 #define AMBERVANE_APPLY_NONE_NO_CMD(Fam) return {};
 #define AMBERVANE_APPLY_CASE_(Fam, Handler, Returns, What, Undo) \
-  case MsgFamily::Fam: {                                       \
-    AMBERVANE_APPLY_##Handler##_##Returns(Fam)                 \
+  case MsgFamily::Fam: {                                         \
+    AMBERVANE_APPLY_##Handler##_##Returns(Fam)                   \
   }
 
 Command applyMsg(State& s, const Msg& m) {
@@ -79,8 +88,8 @@ Command applyMsg(State& s, const Msg& m) {
 #define AMBERVANE_CLASSIFY_UNDO_SCENE(Fam) AMBERVANE_CLASSIFY_UNDO(Fam)
 #define AMBERVANE_CLASSIFY_UNDO_PROJECT(Fam) AMBERVANE_CLASSIFY_UNDO(Fam)
 #define AMBERVANE_CLASSIFY_CASE_(Fam, Handler, Returns, What, Undo) \
-  case MsgFamily::Fam: {                                          \
-    AMBERVANE_CLASSIFY_##Undo(Fam)                                \
+  case MsgFamily::Fam: {                                            \
+    AMBERVANE_CLASSIFY_##Undo(Fam)                                  \
   }
 
 ChangeClass History_Classify(const State& s, const Msg& m) {

@@ -87,20 +87,21 @@ ChangeClass UIEdit_Classify(const UndoFrame& f, const UIEditFamily& m) {
                       using U = UIField;
                       return UndoFrame_KeyedSetting(
                           f, "Change %s of %s", "ui", x.field,
-                          {U::Width, U::Height, U::Margin, U::Columns, U::Padding, U::Spacing, U::Value, U::Min,
-                           U::Max, U::Max_Length, U::Patch_Left, U::Patch_Top, U::Patch_Right, U::Patch_Bottom,
-                           U::Text_Size, U::Placeholder});
+                          {U::Width, U::Height, U::Margin, U::Columns, U::Padding, U::Spacing, U::Value, U::Min, U::Max,
+                           U::Max_Length, U::Patch_Left, U::Patch_Top, U::Patch_Right, U::Patch_Bottom, U::Text_Size,
+                           U::Placeholder});
                     }});
 }
 
 ChangeClass LightEdit_Classify(const UndoFrame& f, const LightEditFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Light_Setting_Changed& x) {
-                             return UndoFrame_KeyedSetting(f, "Change the %s of %s", "light", x.field,
-                                                           {LightField::Energy, LightField::Radius, LightField::Angle});
-                           },
-                           [&](const Scene_Lighting_Changed& x) { return UndoFrame_SceneSettings(f, x.scene, "lighting"); },
-                       });
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Light_Setting_Changed& x) {
+               return UndoFrame_KeyedSetting(f, "Change the %s of %s", "light", x.field,
+                                             {LightField::Energy, LightField::Radius, LightField::Angle});
+             },
+             [&](const Scene_Lighting_Changed& x) { return UndoFrame_SceneSettings(f, x.scene, "lighting"); },
+         });
 }
 
 ChangeClass TouchEdit_Classify(const UndoFrame& f, const TouchEditFamily& m) {
@@ -112,50 +113,49 @@ ChangeClass TouchEdit_Classify(const UndoFrame& f, const TouchEditFamily& m) {
 }
 
 ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Node_Script_Added& x) {
-                             return x.value.empty() ? ChangeClass{}
-                                                    : f.nodeP(labelf("Attach %s to %s", c(x.value), f.n()));
-                           },
-                           [&](const Node_Script_Removed&) { return f.nodeP(labelf("Remove a script from %s", f.n())); },
-                       });
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Node_Script_Added& x) {
+               return x.value.empty() ? ChangeClass{} : f.nodeP(labelf("Attach %s to %s", c(x.value), f.n()));
+             },
+             [&](const Node_Script_Removed&) { return f.nodeP(labelf("Remove a script from %s", f.n())); },
+         });
 }
 
 ChangeClass SkeletonEdit_Classify(const UndoFrame& f, const SkeletonEditFamily& m) {
-  return Undo_Visit(
-      m, overloaded{
-             [&](const Skeleton_Setting_Changed& x) {
-               if (x.field == SkeletonField::Mesh_Columns || x.field == SkeletonField::Mesh_Rows) return ChangeClass{};
-               return UndoFrame_KeyedSetting(f, "Change the %s of %s", "skeleton", x.field,
-                                             {SkeletonField::Bone_Length, SkeletonField::IK_Length});
-             },
-             [&](const Skeleton_Bone_Added&) {
-               return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Add a bone to %s", f.n()));
-             },
-             [&](const Mesh_Made&) { return f.nodeP(labelf("Make the mesh of %s", f.n())); },
-             [&](const Mesh_Bound&) { return f.nodeP(labelf("Bind %s to its bones", f.n())); },
-         });
+  return Undo_Visit(m, overloaded{
+                           [&](const Skeleton_Setting_Changed& x) {
+                             if (x.field == SkeletonField::Mesh_Columns || x.field == SkeletonField::Mesh_Rows)
+                               return ChangeClass{};
+                             return UndoFrame_KeyedSetting(f, "Change the %s of %s", "skeleton", x.field,
+                                                           {SkeletonField::Bone_Length, SkeletonField::IK_Length});
+                           },
+                           [&](const Skeleton_Bone_Added&) {
+                             return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Add a bone to %s", f.n()));
+                           },
+                           [&](const Mesh_Made&) { return f.nodeP(labelf("Make the mesh of %s", f.n())); },
+                           [&](const Mesh_Bound&) { return f.nodeP(labelf("Bind %s to its bones", f.n())); },
+                       });
 }
 
 ChangeClass DialogueEdit_Classify(const UndoFrame& f, const DialogueEditFamily& m) {
   const State& s = f.s;
-  return Undo_Visit(m, overloaded{[&](const Dialogue_Changed& x) {
-                      const DialogueDef* d = dialogueShown(s);
-                      if (!d) return ChangeClass{};
-                      std::string label =
-                          labelf("Edit the dialogue %s (%s)", c(Path_LastElement(d->path)), c(enumText(x.op)));
-                      switch (x.op) {
-                        case DialogueOp::Node_Renamed:
-                        case DialogueOp::Step_Field:
-                        case DialogueOp::Option_Field:
-                          return f.project(std::move(label), History_Key("dialogue-field", d->path, s.dialogue.node,
-                                                                         x.op, x.step, x.option, x.field));
-                        case DialogueOp::Node_Moved:
-                          return f.project(std::move(label),
-                                           History_Key("dialogue-move", d->path, s.dialogue.node, s.dragSerial));
-                      }
-                      return f.project(std::move(label));
-                    }});
+  return Undo_Visit(
+      m, overloaded{[&](const Dialogue_Changed& x) {
+        const DialogueDef* d = dialogueShown(s);
+        if (!d) return ChangeClass{};
+        std::string label = labelf("Edit the dialogue %s (%s)", c(Path_LastElement(d->path)), c(enumText(x.op)));
+        switch (x.op) {
+          case DialogueOp::Node_Renamed:
+          case DialogueOp::Step_Field:
+          case DialogueOp::Option_Field:
+            return f.project(std::move(label),
+                             History_Key("dialogue-field", d->path, s.dialogue.node, x.op, x.step, x.option, x.field));
+          case DialogueOp::Node_Moved:
+            return f.project(std::move(label), History_Key("dialogue-move", d->path, s.dialogue.node, s.dragSerial));
+        }
+        return f.project(std::move(label));
+      }});
 }
 
 ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {
@@ -185,16 +185,17 @@ ChangeClass LineEdit_Classify(const UndoFrame& f, const LineEditFamily& m) {
 }
 
 ChangeClass ShaderEdit_Classify(const UndoFrame& f, const ShaderEditFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Node_Shader_Changed&) { return f.nodeP(labelf("Change the shader of %s", f.n())); },
-                           [&](const Node_Shader_Param_Changed& x) {
-                             return f.nodeP(labelf("Change %s of %s's shader", c(x.name), f.n()),
-                                            History_Key("shader-param", x.name, f.S, f.P));
-                           },
-                           [&](const Shader_New_Requested& x) {
-                             return x.forSelected ? f.nodeP(labelf("Give %s a new shader", f.n())) : ChangeClass{};
-                           },
-                       });
+  return Undo_Visit(m,
+                    overloaded{
+                        [&](const Node_Shader_Changed&) { return f.nodeP(labelf("Change the shader of %s", f.n())); },
+                        [&](const Node_Shader_Param_Changed& x) {
+                          return f.nodeP(labelf("Change %s of %s's shader", c(x.name), f.n()),
+                                         History_Key("shader-param", x.name, f.S, f.P));
+                        },
+                        [&](const Shader_New_Requested& x) {
+                          return x.forSelected ? f.nodeP(labelf("Give %s a new shader", f.n())) : ChangeClass{};
+                        },
+                    });
 }
 
 ChangeClass NavEdit_Classify(const UndoFrame& f, const NavEditFamily& m) {
@@ -214,8 +215,9 @@ ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {
                         case SMOp::Transition_Condition:
                         case SMOp::Param_Renamed:
                         case SMOp::Param_Value:
-                          return f.node(R, std::move(label),
-                                        History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
+                          return f.node(
+                              R, std::move(label),
+                              History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
                         case SMOp::State_Moved:
                           return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
                       }
@@ -274,17 +276,16 @@ ChangeClass Mixer_Classify(const UndoFrame& f, const MixerFamily& m) {
 }
 
 ChangeClass BusEffects_Classify(const UndoFrame& f, const BusEffectsFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Bus_Effect_Removed&) { return f.project("Remove a bus effect"); },
-                           [&](const Bus_Effect_Moved&) { return f.project("Move a bus effect"); },
-                           [&](const Bus_Effect_Added& x) {
-                             return f.project(labelf("Add a %s to a bus", c(enumText(x.kind))));
-                           },
-                           [&](const Bus_Effect_Changed& x) {
-                             return f.project(labelf("Change a bus effect's %s", c(enumText(x.field))),
-                                              History_Key("bus-effect", x.bus, x.index, x.field));
-                           },
-                       });
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Bus_Effect_Removed&) { return f.project("Remove a bus effect"); },
+             [&](const Bus_Effect_Moved&) { return f.project("Move a bus effect"); },
+             [&](const Bus_Effect_Added& x) { return f.project(labelf("Add a %s to a bus", c(enumText(x.kind)))); },
+             [&](const Bus_Effect_Changed& x) {
+               return f.project(labelf("Change a bus effect's %s", c(enumText(x.field))),
+                                History_Key("bus-effect", x.bus, x.index, x.field));
+             },
+         });
 }
 
 ChangeClass MusicLayers_Classify(const UndoFrame& f, const MusicLayersFamily& m) {

@@ -5,10 +5,10 @@
 
 namespace ambervane_editor {
 
-#define AMBERVANE_PLACEHOLDER_CMD(Fam, What)                  \
-  Command Fam##_Update(State& s, const Fam##Family& m) {      \
-    Tool_NotBuilt(s, Msg_TagOf(m), What);                     \
-    return {};                                                \
+#define AMBERVANE_PLACEHOLDER_CMD(Fam, What)             \
+  Command Fam##_Update(State& s, const Fam##Family& m) { \
+    Tool_NotBuilt(s, Msg_TagOf(m), What);                \
+    return {};                                           \
   }
 #define AMBERVANE_PLACEHOLDER_NO_CMD(Fam, What) \
   void Fam##_Update(State& s, const Fam##Family& m) { Tool_NotBuilt(s, Msg_TagOf(m), What); }

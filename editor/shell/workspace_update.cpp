@@ -63,72 +63,74 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
     return {};
   };
   return Msg_Visit<Command>(
-      m,
-      overloaded{
-          [&](const Action_Msg& x) { return handleAction(s, x.value); },
-          [&](const Quit_Without_Asking&) { return orvel::cmd_quit<Msg>(); },
-          [&](const Scene_Action& x) { return Scene_DoAction(s, x.op, x.scene); },
-          [&](const Left_Resized& x) { return set(s.layout.leftWidth, atLeast(x.value, 180)); },
-          [&](const Center_Resized& x) -> Command {
-            float W = s.layout.workspaceSize.x, L = s.layout.leftWidth, R = s.layout.rightWidth;
-            if (W > 0 && W - 12 - 200 < L + R) L = atLeast(L * (std::max(W - 212, 0.0f) / (L + R)), 180);
-            s.layout.rightWidth = atLeast(W - L - 6 - x.value - 6, 180);
-            return {};
-          },
-          [&](const Viewport_Resized& x) { return set(s.layout.bottomHeight, atLeast(s.layout.workspaceSize.y - x.value - 6, 90)); },
-          [&](const Scene_Tree_Resized& x) { return set(s.layout.sceneTreeHeight, atLeast(x.value, 120)); },
-          [&](const Browser_Tree_Resized& x) {
-            return set(s.layout.browserTreeHeight, atLeast(s.layout.browserBodyHeight - x.value - 6, 120));
-          },
-          [&](const Browser_Body_Measured& x) { return set(s.layout.browserBodyHeight, x.value); },
-          [&](const Workspace_Measured& x) { return set(s.layout.workspaceSize, x.value); },
-          [&](const Bottom_Tab_Changed& x) -> Command {
-            s.layout.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
-            s.layout.bottomPanelOpen = true;
-            if (s.layout.bottomTab == BottomTab::Git) Tool_NotBuilt(s, x, "The Git tab");
-            return {};
-          },
-          [&](const Scene_Tab_Changed& x) -> Command {
-            s.code.active = 0;
-            std::vector<int64_t> tabs = ViewportTabScenes(s);
-            if (x.value >= 0 && x.value < int64_t(tabs.size())) openScene(s, tabs[size_t(x.value)]);
-            return {};
-          },
-          [&](const Scene_Tab_Closed& x) { return sceneTabClosed(s, x.value); },
-          [&](const Open_Keyboard_Settings&) -> Command {
-            logLine(s, LogLevel::Warning, "Keyboard shortcuts: the settings dialog is not built yet");
-            return {};
-          },
-          [&](const Open_Grid_Settings&) -> Command {
-            logLine(s, LogLevel::Warning, "Grid settings: the project settings dialog is not built yet");
-            return {};
-          },
-          [&](const Export_Requested& x) { return Export_Start(s, x.value); },
-          [&](const Toolchain_Install_Requested&) -> Command {
-            // Nothing is started, so the installing flag stays clear.
-            if (!s.toolchain.odinInstalling) logLine(s, LogLevel::Warning, "Installing Odin is not built yet");
-            return {};
-          },
-          [&](const Toolchain_Emscripten_Requested&) -> Command {
-            if (!s.toolchain.emscriptenInstalling) logLine(s, LogLevel::Warning, "Installing Emscripten is not built yet");
-            return {};
-          },
-          [&](const Toolchain_Install_Finished& x) { return toolchainFinished(s, x); },
-          [&](const Toolchain_Emscripten_Finished& x) { return emscriptenFinished(s, x); },
-          [&](const Tool_Selected& x) { return set(s.viewport.tool, x.value); },
-          [&](const About_Closed&) { return set(s.layout.aboutOpen, false); },
-          [&](const About_Link_Opened& x) -> Command {
-            About_OpenLink(s, x.value);
-            return {};
-          },
-          [&](const Manual_Opened& x) -> Command {
-            Manual_Open(s, x.value);
-            return {};
-          },
-          // Nothing runs yet.
-          [&](const Play_Tick&) { return Command{}; },
-          [&](const Export_Tick&) { return Command{}; },
-      });
+      m, overloaded{
+             [&](const Action_Msg& x) { return handleAction(s, x.value); },
+             [&](const Quit_Without_Asking&) { return orvel::cmd_quit<Msg>(); },
+             [&](const Scene_Action& x) { return Scene_DoAction(s, x.op, x.scene); },
+             [&](const Left_Resized& x) { return set(s.layout.leftWidth, atLeast(x.value, 180)); },
+             [&](const Center_Resized& x) -> Command {
+               float W = s.layout.workspaceSize.x, L = s.layout.leftWidth, R = s.layout.rightWidth;
+               if (W > 0 && W - 12 - 200 < L + R) L = atLeast(L * (std::max(W - 212, 0.0f) / (L + R)), 180);
+               s.layout.rightWidth = atLeast(W - L - 6 - x.value - 6, 180);
+               return {};
+             },
+             [&](const Viewport_Resized& x) {
+               return set(s.layout.bottomHeight, atLeast(s.layout.workspaceSize.y - x.value - 6, 90));
+             },
+             [&](const Scene_Tree_Resized& x) { return set(s.layout.sceneTreeHeight, atLeast(x.value, 120)); },
+             [&](const Browser_Tree_Resized& x) {
+               return set(s.layout.browserTreeHeight, atLeast(s.layout.browserBodyHeight - x.value - 6, 120));
+             },
+             [&](const Browser_Body_Measured& x) { return set(s.layout.browserBodyHeight, x.value); },
+             [&](const Workspace_Measured& x) { return set(s.layout.workspaceSize, x.value); },
+             [&](const Bottom_Tab_Changed& x) -> Command {
+               s.layout.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
+               s.layout.bottomPanelOpen = true;
+               if (s.layout.bottomTab == BottomTab::Git) Tool_NotBuilt(s, x, "The Git tab");
+               return {};
+             },
+             [&](const Scene_Tab_Changed& x) -> Command {
+               s.code.active = 0;
+               std::vector<int64_t> tabs = ViewportTabScenes(s);
+               if (x.value >= 0 && x.value < int64_t(tabs.size())) openScene(s, tabs[size_t(x.value)]);
+               return {};
+             },
+             [&](const Scene_Tab_Closed& x) { return sceneTabClosed(s, x.value); },
+             [&](const Open_Keyboard_Settings&) -> Command {
+               logLine(s, LogLevel::Warning, "Keyboard shortcuts: the settings dialog is not built yet");
+               return {};
+             },
+             [&](const Open_Grid_Settings&) -> Command {
+               logLine(s, LogLevel::Warning, "Grid settings: the project settings dialog is not built yet");
+               return {};
+             },
+             [&](const Export_Requested& x) { return Export_Start(s, x.value); },
+             [&](const Toolchain_Install_Requested&) -> Command {
+               // Nothing is started, so the installing flag stays clear.
+               if (!s.toolchain.odinInstalling) logLine(s, LogLevel::Warning, "Installing Odin is not built yet");
+               return {};
+             },
+             [&](const Toolchain_Emscripten_Requested&) -> Command {
+               if (!s.toolchain.emscriptenInstalling)
+                 logLine(s, LogLevel::Warning, "Installing Emscripten is not built yet");
+               return {};
+             },
+             [&](const Toolchain_Install_Finished& x) { return toolchainFinished(s, x); },
+             [&](const Toolchain_Emscripten_Finished& x) { return emscriptenFinished(s, x); },
+             [&](const Tool_Selected& x) { return set(s.viewport.tool, x.value); },
+             [&](const About_Closed&) { return set(s.layout.aboutOpen, false); },
+             [&](const About_Link_Opened& x) -> Command {
+               About_OpenLink(s, x.value);
+               return {};
+             },
+             [&](const Manual_Opened& x) -> Command {
+               Manual_Open(s, x.value);
+               return {};
+             },
+             // Nothing runs yet.
+             [&](const Play_Tick&) { return Command{}; },
+             [&](const Export_Tick&) { return Command{}; },
+         });
 }
 
 namespace {

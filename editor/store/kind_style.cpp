@@ -43,12 +43,12 @@ constexpr std::array<KindStyle, ambervane::kSceneNodeKindCount> kStyles = {
     row("\uF6FC", 1.0000f, 0.5149f, 0.0612f),  // ParallaxLayer
     row("\uF5CB", 1.0000f, 0.5149f, 0.0612f),  // CameraZone
     row("\uF26C", 1.0000f, 0.5149f, 0.0612f),  // CameraView
-    ui("\uF45C"),                               // Panel
-    ui("\uF25A"),                               // Button
-    ui("\uF828"),                               // ProgressBar
-    ui("\uF246"),                               // TextField
-    ui("\uF70E"),                               // ScrollBox
-    ui("\uF1DD"),                               // RichText
+    ui("\uF45C"),                              // Panel
+    ui("\uF25A"),                              // Button
+    ui("\uF828"),                              // ProgressBar
+    ui("\uF246"),                              // TextField
+    ui("\uF70E"),                              // ScrollBox
+    ui("\uF1DD"),                              // RichText
     row("\uF11B", 0.1946f, 0.6514f, 1.0000f),  // VirtualJoystick
     row("\uF192", 0.1946f, 0.6514f, 1.0000f),  // TouchButton
     row("\uF0D0", 0.7454f, 0.2582f, 1.0000f),  // ScreenEffect

@@ -26,7 +26,8 @@ constexpr std::string_view variantName(std::string_view record) {
   return record;
 }
 
-#define AMBERVANE_MSG_ROW_(tag, Fam, Name, ...) TagRow{tag, MsgFamily::Fam, variantName(#Name), MsgTraits<Name>::kQuiet},
+#define AMBERVANE_MSG_ROW_(tag, Fam, Name, ...) \
+  TagRow{tag, MsgFamily::Fam, variantName(#Name), MsgTraits<Name>::kQuiet},
 #define AMBERVANE_MSG_FAMILY_ROWS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_ROW_)
 constexpr TagRow kRows[] = {AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_ROWS_)};
 #undef AMBERVANE_MSG_FAMILY_ROWS_
@@ -71,10 +72,9 @@ struct BodyOps {
 template <class V>
 constexpr BodyOps bodyOps() {
   static_assert(sizeof(V) <= kMsgBodyBytes && alignof(V) <= kMsgBodyAlign, "the body buffer holds every family");
-  return BodyOps{[](unsigned char* to, const unsigned char* from) {
-                   new (to) V(*std::launder(reinterpret_cast<const V*>(from)));
-                 },
-                 [](unsigned char* body) { std::launder(reinterpret_cast<V*>(body))->~V(); }};
+  return BodyOps{
+      [](unsigned char* to, const unsigned char* from) { new (to) V(*std::launder(reinterpret_cast<const V*>(from))); },
+      [](unsigned char* body) { std::launder(reinterpret_cast<V*>(body))->~V(); }};
 }
 #define AMBERVANE_MSG_FAMILY_OPS_(Fam, ...) bodyOps<Fam##Family>(),
 constexpr BodyOps kBodyOps[] = {BodyOps{nullptr, nullptr}, AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_OPS_)};

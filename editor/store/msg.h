@@ -71,13 +71,13 @@ struct MsgTraits;
 #define AMBERVANE_MSG_QUIET_DEF false
 #define AMBERVANE_MSG_QUIET_EXT false
 #define AMBERVANE_MSG_QUIET_QUIET true
-#define AMBERVANE_MSG_TRAITS_(tag, Fam, Name, Kind, ...)         \
-  template <>                                                    \
-  struct MsgTraits<Name> {                                       \
-    static constexpr uint16_t kTag = tag;                        \
-    static constexpr MsgFamily kFamily = MsgFamily::Fam;         \
-    static constexpr bool kQuiet = AMBERVANE_MSG_QUIET_##Kind;   \
-    using Family = Fam##Family;                                  \
+#define AMBERVANE_MSG_TRAITS_(tag, Fam, Name, Kind, ...)       \
+  template <>                                                  \
+  struct MsgTraits<Name> {                                     \
+    static constexpr uint16_t kTag = tag;                      \
+    static constexpr MsgFamily kFamily = MsgFamily::Fam;       \
+    static constexpr bool kQuiet = AMBERVANE_MSG_QUIET_##Kind; \
+    using Family = Fam##Family;                                \
   };
 #define AMBERVANE_MSG_FAMILY_TRAITS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_TRAITS_)
 AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_TRAITS_)
@@ -112,8 +112,8 @@ overloaded(Fn...) -> overloaded<Fn...>;
 template <class Fn, class V>
 inline constexpr bool kMsgVisitorCovers = false;
 template <class Fn, class... T>
-inline constexpr bool kMsgVisitorCovers<Fn, std::variant<std::monostate, T...>> =
-    (std::is_invocable_v<Fn&, const T&> && ...);
+inline constexpr bool kMsgVisitorCovers<Fn, std::variant<std::monostate, T...>> = (std::is_invocable_v<Fn&, const T&> &&
+                                                                                   ...);
 
 // Visits a family's variant with an overload set that has one case per
 // message (the empty variant gives R{}). A message added to the family
@@ -131,7 +131,8 @@ R Msg_Visit(const V& m, Fn visitor) {
 #define AMBERVANE_MSG_ALIGN_(tag, Fam, Name, ...) alignof(Name),
 #define AMBERVANE_MSG_FAMILY_SIZES_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_SIZE_)
 #define AMBERVANE_MSG_FAMILY_ALIGNS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_ALIGN_)
-inline constexpr size_t kMsgBodyAlign = std::max({alignof(uint64_t), AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_ALIGNS_)});
+inline constexpr size_t kMsgBodyAlign =
+    std::max({alignof(uint64_t), AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_ALIGNS_)});
 inline constexpr size_t kMsgBodyBytes =
     std::max({size_t(1), AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_SIZES_)}) + kMsgBodyAlign;
 #undef AMBERVANE_MSG_FAMILY_SIZES_

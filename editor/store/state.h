@@ -22,7 +22,6 @@
 
 namespace ambervane_editor {
 
-
 // The project browser's folders.
 inline constexpr int kBrowserFolderCount = 16;
 

@@ -38,9 +38,7 @@ AMBERVANE_MSG_FAMILIES(AMBERVANE_FAMILY_WHAT_)
 // triggered (QUIET messages, ticks and worker results, pass silently).
 void Tool_NotBuilt(State& s, uint16_t tag, const char* what);
 template <class T>
-  requires requires { MsgTraits<T>::kTag; }
-void Tool_NotBuilt(State& s, const T&, const char* what) {
-  Tool_NotBuilt(s, kTagOf<T>, what);
-}
+requires requires { MsgTraits<T>::kTag; }
+void Tool_NotBuilt(State& s, const T&, const char* what) { Tool_NotBuilt(s, kTagOf<T>, what); }
 
 }  // namespace ambervane_editor

@@ -54,11 +54,11 @@ const PreviewGPU& Preview_GPU();
 enum class PreviewPath : int32_t { None, Shared, Vulkan, Software };
 
 struct Preview {
-  bool failed = false;             // off until the editor quits
+  bool failed = false;  // off until the editor quits
   PreviewPath path = PreviewPath::None;
-  bool sharedTried = false;        // the shared path was asked for
-  bool vulkanTried = false;        // the Vulkan path was asked for
-  bool shared = false;             // drawing into the shared target
+  bool sharedTried = false;  // the shared path was asked for
+  bool vulkanTried = false;  // the Vulkan path was asked for
+  bool shared = false;       // drawing into the shared target
   ambervane::Renderer* renderer = nullptr;
   ambervane::Texture* texture = nullptr;  // target of the Vulkan path
   int textureSize[2] = {0, 0};            // of `texture`, or the software output; multiples of 256

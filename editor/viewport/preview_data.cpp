@@ -27,7 +27,7 @@ void toField(T& to, const T& from) {
   to = from;
 }
 template <class T, class O>
-  requires std::is_same_v<O, ambervane_editor_node_record::Omitted>
+requires std::is_same_v<O, ambervane_editor_node_record::Omitted>
 void toField(T&, const O&) {}
 void toField(std::vector<std::string>& to, const std::string& groups) { to = groupList(groups); }
 

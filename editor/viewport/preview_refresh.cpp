@@ -185,8 +185,8 @@ bool Viewport_PreviewContentBounds(const State& state, float out[4]) {
       continue;
     }
     const av::FRect& r = b.rect;
-    for (av::Vec2 c : {av::Vec2{r.x, r.y}, av::Vec2{r.x + r.w, r.y}, av::Vec2{r.x, r.y + r.h},
-                       av::Vec2{r.x + r.w, r.y + r.h}})
+    for (av::Vec2 c :
+         {av::Vec2{r.x, r.y}, av::Vec2{r.x + r.w, r.y}, av::Vec2{r.x, r.y + r.h}, av::Vec2{r.x + r.w, r.y + r.h}})
       take(av::Transform2D_Apply(w, c));
   }
   out[0] = any ? lo[0] : 0, out[1] = any ? lo[1] : 0;

@@ -22,12 +22,12 @@ struct ViewportPreviewFrame {
   // The image's size: the render's, or on the shared path the target's,
   // whose top-left renderSize part holds the picture.
   int imageSize[2] = {0, 0};
-  double renderMs = -1;        // time of this frame's render and upload; -1 when nothing was rendered
+  double renderMs = -1;  // time of this frame's render and upload; -1 when nothing was rendered
 };
 
 struct ViewportPreviewArea {
-  ambervane::Vec2 size;     // the drawing area, window pixels
-  float displayScale = 1;   // target pixels per window pixel
+  ambervane::Vec2 size;    // the drawing area, window pixels
+  float displayScale = 1;  // target pixels per window pixel
   bool windowFocused = true;
 };
 
@@ -39,8 +39,7 @@ struct ViewportUploaded {
 const ViewportUploaded& Viewport_Uploaded();
 void Viewport_ResetUploaded();
 
-ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& state,
-                                             const ViewportPreviewArea& area);
+ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& state, const ViewportPreviewArea& area);
 
 // The render key of the current scene at that size and scale.
 uint64_t Viewport_PreviewKey(const State& state, int width, int height, float displayScale);

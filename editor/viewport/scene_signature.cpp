@@ -87,16 +87,14 @@ void put(Sig& s, const std::string& v) { s.text(v); }
 void put(Sig& s, bool v) { s.text(v ? "true" : "false"); }
 void put(Sig& s, float v) { s.n += floatText(s.room(32), v); }
 template <class T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void put(Sig& s, T v) {
   char* at = s.room(24);
   s.n += size_t(std::to_chars(at, at + 24, v).ptr - at);
 }
 template <class T>
-  requires std::is_enum_v<T>
-void put(Sig& s, T v) {
-  put(s, (int64_t)v);
-}
+requires std::is_enum_v<T>
+void put(Sig& s, T v) { put(s, (int64_t)v); }
 void put(Sig& s, ambervane::Vec2 v) {
   s.c('{');
   put(s, v.x);
@@ -106,8 +104,7 @@ void put(Sig& s, ambervane::Vec2 v) {
 }
 void put(Sig& s, ambervane::Color c) {
   s.c('{');
-  put(s, (int)c.r), s.text(", "), put(s, (int)c.g), s.text(", "), put(s, (int)c.b), s.text(", "),
-      put(s, (int)c.a);
+  put(s, (int)c.r), s.text(", "), put(s, (int)c.g), s.text(", "), put(s, (int)c.b), s.text(", "), put(s, (int)c.a);
   s.c('}');
 }
 template <class T, size_t N>
@@ -214,13 +211,12 @@ uint64_t tileDigest(const std::vector<uint32_t>& tiles) {
 void tileMapPart(Sig& s, const NodeDef& n) {
   const ambervane::TileMapSettings& t = n.tilemap;
   s.c('|');
-  put(s, t.file), s.c(' '), put(s, t.frame), s.c(' '), put(s, t.layers), s.c(' '), put(s, t.collision),
-      s.c(' '), put(s, t.animate), s.c(' '), put(s, modifiedTime(s.state, t.file)), s.c(' '),
-      put(s, t.tag);
+  put(s, t.file), s.c(' '), put(s, t.frame), s.c(' '), put(s, t.layers), s.c(' '), put(s, t.collision), s.c(' '),
+      put(s, t.animate), s.c(' '), put(s, modifiedTime(s.state, t.file)), s.c(' '), put(s, t.tag);
   for (const ambervane::TileLayerData& p : t.painted) {
     s.c('|');
-    put(s, p.layer), s.c(' '), put(s, p.tileset), s.c(' '), put(s, p.x), s.c(' '), put(s, p.y),
-        s.c(' '), put(s, p.columns), s.c(' '), put(s, p.rows), s.c(' ');
+    put(s, p.layer), s.c(' '), put(s, p.tileset), s.c(' '), put(s, p.x), s.c(' '), put(s, p.y), s.c(' '),
+        put(s, p.columns), s.c(' '), put(s, p.rows), s.c(' ');
     // The tile words enter as a 64-bit digest rather than their bytes: four
     // 256 x 256 layers would otherwise be a megabyte of text every frame.
     put(s, tileDigest(p.tiles));
@@ -258,8 +254,7 @@ void kindPart(Sig& s, const NodeDef& n) {
     case SceneNodeKind::TileMap: tileMapPart(s, n); break;
     case SceneNodeKind::LightOccluder:
       s.c('|');
-      put(s, n.shape), s.c(' '), put(s, n.shapeSize), s.c(' '), put(s, n.radius), s.c(' '),
-          put(s, n.points);
+      put(s, n.shape), s.c(' '), put(s, n.shapeSize), s.c(' '), put(s, n.radius), s.c(' '), put(s, n.points);
       break;
     case SceneNodeKind::Panel:
     case SceneNodeKind::Button:
@@ -268,8 +263,8 @@ void kindPart(Sig& s, const NodeDef& n) {
     case SceneNodeKind::ScrollBox:
     case SceneNodeKind::RichText:
       s.c('|');
-      put(s, n.ui), s.c(' '), put(s, n.ui.theme), s.c(' '), put(s, n.ui.placeholder), s.c(' '),
-          put(s, n.ui.action), s.c(' '), put(s, n.text), s.c(' '), put(s, n.texture);
+      put(s, n.ui), s.c(' '), put(s, n.ui.theme), s.c(' '), put(s, n.ui.placeholder), s.c(' '), put(s, n.ui.action),
+          s.c(' '), put(s, n.text), s.c(' '), put(s, n.texture);
       break;
     case SceneNodeKind::Animator: animatorPart(s, n); break;
     case SceneNodeKind::Component: componentPart(s, n); break;
@@ -301,9 +296,8 @@ void commonPart(Sig& s, const NodeDef& n) {
   bars(s, n.asepriteLayers, n.pivotSlice, n.nineSlice, n.nineSize, n.slice, n.region);
   for (const AnimationDef& a : n.animations) {
     s.c('|');
-    put(s, a.name), s.c(' '), put(s, a.start), s.c(' '), put(s, a.end), s.c(' '), put(s, a.fps),
-        s.c(' '), put(s, a.loop), s.c(' '), put(s, a.playMode), s.c(' '), put(s, a.repeat),
-        s.c(' '), put(s, a.durations);
+    put(s, a.name), s.c(' '), put(s, a.start), s.c(' '), put(s, a.end), s.c(' '), put(s, a.fps), s.c(' '),
+        put(s, a.loop), s.c(' '), put(s, a.playMode), s.c(' '), put(s, a.repeat), s.c(' '), put(s, a.durations);
   }
   animationSetPart(s, n);
   for (const MenuItemDef& it : n.items) put(s, it.label), put(s, it.action);

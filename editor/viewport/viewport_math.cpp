@@ -99,8 +99,8 @@ float Viewport_WrapDegrees(float v) {
   return m - 180.0f;
 }
 
-void Viewport_ApplyDrag(NodeDef& n, const ViewportDrag& drag, bool constrain, Vec2 mouse, Vec2 grid,
-                        float rotateStep, float scaleStep) {
+void Viewport_ApplyDrag(NodeDef& n, const ViewportDrag& drag, bool constrain, Vec2 mouse, Vec2 grid, float rotateStep,
+                        float scaleStep) {
   const Vec2 O = drag.startWorld.origin;
   const Vec2 d0 = sub(drag.startMouse, O), d1 = sub(mouse, O);
   const bool gridOn = grid.x > 0 && grid.y > 0;
@@ -112,7 +112,8 @@ void Viewport_ApplyDrag(NodeDef& n, const ViewportDrag& drag, bool constrain, Ve
       float a = drag.localAxes ? Transform_AngleDegrees(drag.startWorld) : 0.0f;
       Vec2 r = rotate(delta, -a);
       DragMode mode = drag.mode;
-      if (mode == DragMode::Move && constrain) mode = std::fabs(r.x) >= std::fabs(r.y) ? DragMode::Move_X : DragMode::Move_Y;
+      if (mode == DragMode::Move && constrain)
+        mode = std::fabs(r.x) >= std::fabs(r.y) ? DragMode::Move_X : DragMode::Move_Y;
       if (mode == DragMode::Move_X) r.y = 0;
       if (mode == DragMode::Move_Y) r.x = 0;
       Vec2 P = add(O, rotate(r, a));

@@ -95,8 +95,8 @@ struct Affine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx, y' = b x + d y + ty
   Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Affine then(const Affine& l) const {  // this * l
-    return {a * l.a + c * l.b, b * l.a + d * l.b, a * l.c + c * l.d, b * l.c + d * l.d, a * l.tx + c * l.ty + tx,
-            b * l.tx + d * l.ty + ty};
+    return {a * l.a + c * l.b, b * l.a + d * l.b,        a * l.c + c * l.d,
+            b * l.c + d * l.d, a * l.tx + c * l.ty + tx, b * l.tx + d * l.ty + ty};
   }
 };
 
@@ -381,8 +381,7 @@ void boxSelect(State& s, const ViewportDrag& d) {
   std::vector<NodeShape> shapes = Viewport_NodeShapes(s.project, *scene);
   std::vector<int64_t> picked = Viewport_BoxPick(shapes, *scene, d.startMouse, d.mouse);
   std::vector<int64_t> list = d.additive ? s.selection : std::vector<int64_t>{};
-  if (d.additive && s.primaryNode >= 0 &&
-      std::find(list.begin(), list.end(), s.primaryNode) == list.end())
+  if (d.additive && s.primaryNode >= 0 && std::find(list.begin(), list.end(), s.primaryNode) == list.end())
     list.push_back(s.primaryNode);
   list.insert(list.end(), picked.begin(), picked.end());
   if (list.empty()) {

@@ -6,7 +6,6 @@
 
 namespace ambervane_editor {
 
-
 // The command that delivers the next Viewport_Tick on a fixed 33,333,333 ns
 // grid of the raw monotonic clock (re-anchored after a late tick).
 Command nextViewportTick(ViewportState& v, int64_t nowNs);

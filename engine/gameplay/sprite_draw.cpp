@@ -38,8 +38,8 @@ Vec2 spriteSheetFrameSize(const Animation& a) {
               (H - 2 * a.margin - a.spacing * (rows - 1)) / rows};
 }
 
-void spriteSheetDrawFrame(const Animation& a, Renderer* r, int64_t frame, SDL_FRect dst, float rotation,
-                          SDL_Color tint, uint8_t flip) {
+void spriteSheetDrawFrame(const Animation& a, Renderer* r, int64_t frame, SDL_FRect dst, float rotation, SDL_Color tint,
+                          uint8_t flip) {
   if (!a.texture) return;
   Vec2 cell = spriteSheetFrameSize(a);
   int64_t columns = std::max<int64_t>(a.columns, 1);

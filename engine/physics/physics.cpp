@@ -41,9 +41,12 @@ bool smoothedPose(const Node* node, Vec2* p, float* r, void*) {
 
 // The world's share of the scene update and teardown, handed to the core.
 [[maybe_unused]] const bool g_registered = [] {
-  SceneStep_Register(SceneStep::Joined, [](Scene* s, double, void*) { Physics_Sync(s); }, nullptr);
-  SceneStep_Register(SceneStep::Fixed, [](Scene* s, double dt, void*) { Scene_StepPhysics(s, dt); }, nullptr);
-  SceneStep_Register(SceneStep::Teardown, [](Scene* s, double, void*) { Physics_Destroy(s); }, nullptr);
+  SceneStep_Register(
+      SceneStep::Joined, [](Scene* s, double, void*) { Physics_Sync(s); }, nullptr);
+  SceneStep_Register(
+      SceneStep::Fixed, [](Scene* s, double dt, void*) { Scene_StepPhysics(s, dt); }, nullptr);
+  SceneStep_Register(
+      SceneStep::Teardown, [](Scene* s, double, void*) { Physics_Destroy(s); }, nullptr);
   Core_Hooks().renderPose = smoothedPose;
   return true;
 }();

@@ -420,7 +420,8 @@ void clipPolygon(std::vector<Vertex>& poly, bool x, float edge, float sign) {
   for (size_t i = 0; i < poly.size(); ++i) {
     const Vertex& a = poly[i];
     const Vertex& b = poly[(i + 1) % poly.size()];
-    float da = sign * ((x ? a.position.x : a.position.y) - edge), db = sign * ((x ? b.position.x : b.position.y) - edge);
+    float da = sign * ((x ? a.position.x : a.position.y) - edge),
+          db = sign * ((x ? b.position.x : b.position.y) - edge);
     if (da >= 0) out.push_back(a);
     if ((da >= 0) != (db >= 0)) out.push_back(lerpVertex(a, b, da / (da - db)));
   }

@@ -81,16 +81,27 @@ TEST(CaseFold, EqualFold) {
   } cases[] = {
       {"ASCII letter case", "Level", "LEVEL", true},
       {"A with diaeresis, capital and small", "\xC3\x84", "\xC3\xA4", true},  // Ä ä
-      {"accented word", "\xC3\x89" "b\xC3\xA8ne", "\xC3\xA9" "B\xC3\x88NE", true},  // Ébène éBÈNE
+      {"accented word",
+       "\xC3\x89"
+       "b\xC3\xA8ne",
+       "\xC3\xA9"
+       "B\xC3\x88NE",
+       true},  // Ébène éBÈNE
       {"sigma: capital, small and final", "\xCE\xA3\xCE\x91\xCE\xA3", "\xCF\x83\xCE\xB1\xCF\x82", true},  // ΣΑΣ σας
       {"Cyrillic", "\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80", true},  // МИР мир
-      {"sharp s is not ss", "Stra\xC3\x9F" "e", "STRASSE", false},
+      {"sharp s is not ss",
+       "Stra\xC3\x9F"
+       "e",
+       "STRASSE", false},
       {"capital sharp s equals sharp s", "\xE1\xBA\x9E", "\xC3\x9F", true},
       {"dotless i is not i", "\xC4\xB1", "i", false},
       {"I with dot above is not i", "\xC4\xB0", "i", false},
       {"I is i", "I", "i", true},
       {"Kelvin sign is k", "\xE2\x84\xAA", "k", true},
-      {"different lengths in bytes, equal folded", "\xE2\x84\xAA" "m", "Km", true},
+      {"different lengths in bytes, equal folded",
+       "\xE2\x84\xAA"
+       "m",
+       "Km", true},
       {"one a prefix of the other", "Level", "Level2", false},
       {"empty texts", "", "", true},
       {"a bad byte equals the same byte", "a\xFF", "A\xFF", true},
@@ -114,7 +125,11 @@ TEST(CaseFold, TrimSpace) {
       {"ideographic space at the start", "\xE3\x80\x80Name", "Name"},
       {"next line U+0085 and narrow no-break space", "\xC2\x85Name\xE2\x80\xAF", "Name"},
       {"line separator U+2028", "Name\xE2\x80\xA8", "Name"},
-      {"spaces inside are kept", "A\xC2\xA0" "B", "A\xC2\xA0" "B"},
+      {"spaces inside are kept",
+       "A\xC2\xA0"
+       "B",
+       "A\xC2\xA0"
+       "B"},
       {"only white space", "\xC2\xA0 \xE3\x80\x80", ""},
       {"zero width space is not white space", "Name\xE2\x80\x8B", "Name\xE2\x80\x8B"},
       {"a bad byte at the end is kept", "Name\xA0", "Name\xA0"},

@@ -24,8 +24,7 @@ bool probe() {
     info.pApplicationInfo = &app;
     VkInstance instance = VK_NULL_HANDLE;
     if (create && create(&info, nullptr, &instance) == VK_SUCCESS) {
-      auto enumerate =
-          reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(get(instance, "vkEnumeratePhysicalDevices"));
+      auto enumerate = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(get(instance, "vkEnumeratePhysicalDevices"));
       auto destroy = reinterpret_cast<PFN_vkDestroyInstance>(get(instance, "vkDestroyInstance"));
       uint32_t count = 0;
       found = enumerate && enumerate(instance, &count, nullptr) == VK_SUCCESS && count > 0;

@@ -67,13 +67,9 @@ void push_quad(Batch& b, Rect rc, const float* const colors[4], float alpha_mul,
   Vertex* v = b.vertices.data() + base;
   for (int k = 0; k < 4; ++k) {
     const float* c = colors[k];
-    v[k] = Vertex{{xs[k], ys[k]},
-                  {c[0], c[1], c[2], c[3] * alpha_mul},
-                  {center.x, center.y},
-                  {half.x, half.y},
-                  radius,
-                  kind,
-                  {uvx, 0}};
+    v[k] = Vertex{
+        {xs[k], ys[k]}, {c[0], c[1], c[2], c[3] * alpha_mul}, {center.x, center.y}, {half.x, half.y}, radius, kind,
+        {uvx, 0}};
   }
   const size_t at = b.indices.size();
   b.indices.resize(at + 6);

@@ -213,8 +213,8 @@ class Zenity_Backend final : public Dialog_Backend {
     // zenity answers 0 for a choice and 1 for Cancel; anything else means
     // it could not show the dialog (no display, say).
     if (eof && WIFEXITED(status) && WEXITSTATUS(status) > 1)
-      ans.error = "No file dialog could be shown: zenity failed (exit status " +
-                  std::to_string(WEXITSTATUS(status)) + ").";
+      ans.error =
+          "No file dialog could be shown: zenity failed (exit status " + std::to_string(WEXITSTATUS(status)) + ").";
     if (!eof || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return ans;
     ans.paths = zenity_parse_output(out);
     ans.cancelled = ans.paths.empty();

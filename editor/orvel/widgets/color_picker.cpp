@@ -67,8 +67,8 @@ bool hex_edit_step(Ctx_Base* ctx, Text_Input_Memory& hm) {
     hm.cursor_pos = n;
     return false;
   }
-  std::string typed = ctrl ? (key_pressed(ctx, Key::V) ? text_input_clipboard_text() : std::string())
-                           : std::string(ctx->input->text);
+  std::string typed =
+      ctrl ? (key_pressed(ctx, Key::V) ? text_input_clipboard_text() : std::string()) : std::string(ctx->input->text);
   std::string digits;
   for (char c : typed)
     if (is_hex_digit(c)) digits += char(c >= 'a' ? c - 32 : c);
@@ -310,8 +310,8 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
   View bottom = row({View(View_Rect{Vec2{24, 20}, cur, t.radius_sm}), View(hash), View(hex)}, t.spacing_sm, 0, 0, 0,
                     Main_Align::Start, Cross_Align::Center);
   // The square and the bar record where they were drawn under their keys.
-  View inner = col({zone(color_picker_square_id(id), View(base)), zone(color_picker_hue_id(id), hue_row), bottom}, t.spacing_sm, t.spacing_md, 258, 0, Main_Align::Start,
-                   Cross_Align::Start, t.elevated, t.radius_sm);
+  View inner = col({zone(color_picker_square_id(id), View(base)), zone(color_picker_hue_id(id), hue_row), bottom},
+                   t.spacing_sm, t.spacing_md, 258, 0, Main_Align::Start, Cross_Align::Start, t.elevated, t.radius_sm);
   View card = col({inner}, 0, 1, 260, 0, Main_Align::Start, Cross_Align::Start, t.border, t.radius_sm);
 
   HSV hv = rgb_to_hsv(cur);

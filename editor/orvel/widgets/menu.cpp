@@ -12,7 +12,7 @@ namespace orvel {
 
 namespace {
 
-const char* CHECK = "\xE2\x9C\x93";     // ✓
+const char* CHECK = "\xE2\x9C\x93";  // ✓
 // The small triangle U+25B8 is in none of the UI's faces (it drew as a
 // missing-glyph box); the full triangle is in the UI face itself, the same
 // one the tree's expand arrows use.
@@ -169,8 +169,8 @@ namespace {
 
 // Row `index` of a card at (pos, w), or with sub >= 0 of the submenu of its
 // row `sub`, placed beside the card as the menus place it.
-Rect card_row_rect(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, float w,
-                   int index, int sub) {
+Rect card_row_rect(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, float w, int index,
+                   int sub) {
   if (sub < 0) return row_rect(mm, items, pos, w, index);
   if (size_t(sub) >= items.size()) return {};
   std::span<const Menu_Row> subitems = items[size_t(sub)].submenu;

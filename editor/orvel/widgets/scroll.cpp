@@ -201,8 +201,8 @@ View scroll_rows(Ctx_Base* ctx, Vec2 size, const Scroll_Rows& rows, Widget_ID id
     kids[i + 1] = row({child}, 0, 0, 0, rows.pitch, Main_Align::Start, Cross_Align::Center);
   }
   kids[n + 1] = View_Spacer{float(double(rows.count - span.last) * rows.pitch)};
-  sv->content = view_box(col(std::span<const View>(kids, n + 2), 0, rows.padding, 0, 0, Main_Align::Start,
-                             Cross_Align::Stretch));
+  sv->content =
+      view_box(col(std::span<const View>(kids, n + 2), 0, rows.padding, 0, 0, Main_Align::Start, Cross_Align::Stretch));
   return v;
 }
 

@@ -81,12 +81,11 @@ std::filesystem::path stillProject(const std::filesystem::path& dir) {
          "<project formatVersion=\"13\" name=\"Still\" width=\"640\" height=\"360\" startScene=\"Main\">\n"
          "\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n"
          "</project>\n";
-  std::ofstream(dir / "scenes/Main.scene.xml")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<scene formatVersion=\"13\" name=\"Main\">\n"
-         "\t<node kind=\"Node2D\" name=\"Root\"/>\n"
-         "\t<node kind=\"Label\" name=\"Text\" text=\"Still\"/>\n"
-         "</scene>\n";
+  std::ofstream(dir / "scenes/Main.scene.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                  "<scene formatVersion=\"13\" name=\"Main\">\n"
+                                                  "\t<node kind=\"Node2D\" name=\"Root\"/>\n"
+                                                  "\t<node kind=\"Label\" name=\"Text\" text=\"Still\"/>\n"
+                                                  "</scene>\n";
   return dir;
 }
 

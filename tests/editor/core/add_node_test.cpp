@@ -89,7 +89,9 @@ TEST(AddNode, AllKindsInCategoryOrderThenProjectTypes) {
 TEST(AddNode, Filtering) {
   ScriptCatalog cat = catalogWith({{"Enemy", K::Node2D},
                                    {"Hero", K::CharacterMover},
-                                   {"\xc3\x89" "clair", K::Node2D},     // Éclair
+                                   {"\xc3\x89"
+                                    "clair",
+                                    K::Node2D},                                        // Éclair
                                    {"\xce\xa3\xce\xa9\xce\x9c\xce\x91", K::Node2D}});  // ΣΩΜΑ
   struct Case {
     const char* what;
@@ -105,7 +107,12 @@ TEST(AddNode, Filtering) {
       {"base kind name", "mover", {"CharacterMover", "Hero"}, {"Enemy"}},
       {"type name", "ene", {"Enemy"}, {"Hero"}},
       {"nothing", "zzqx", {}, {"Node2D", "Enemy"}},
-      {"accented letters fold", "\xc3\xa9" "CLAIR", {"\xc3\x89" "clair"}, {"Enemy"}},
+      {"accented letters fold",
+       "\xc3\xa9"
+       "CLAIR",
+       {"\xc3\x89"
+        "clair"},
+       {"Enemy"}},
       {"Greek letters fold", "\xcf\x83\xcf\x89\xce\xbc", {"\xce\xa3\xce\xa9\xce\x9c\xce\x91"}, {"Hero"}},
   };
   for (const auto& c : cases) {

@@ -10,9 +10,9 @@ using namespace core_test;
 
 namespace {
 
-constexpr const char* kFolderNames[] = {"Scenes", "Scripts", "Images",     "Audio",        "Music",      "Fonts",
-                                        "Data",   "Components", "Levels", "Translations", "Animations", "Themes",
-                                        "Shaders", "Materials", "Atlases", "Dialogues"};
+constexpr const char* kFolderNames[] = {"Scenes",  "Scripts",    "Images",  "Audio",        "Music",      "Fonts",
+                                        "Data",    "Components", "Levels",  "Translations", "Animations", "Themes",
+                                        "Shaders", "Materials",  "Atlases", "Dialogues"};
 
 // The rows as text: "[Folder]" for a heading, then the scene's name, the
 // script's path or the asset's path, separated by single spaces.
@@ -53,7 +53,8 @@ State sample() {
   return s;
 }
 
-const std::string kTen = "[Scenes] [Scripts] [Images] [Audio] [Music] [Fonts] [Data] [Components] [Levels] [Translations]";
+const std::string kTen =
+    "[Scenes] [Scripts] [Images] [Audio] [Music] [Fonts] [Data] [Components] [Levels] [Translations]";
 
 }  // namespace
 
@@ -78,7 +79,9 @@ TEST(BrowserRows, Table) {
        "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] [Audio] sounds/jump.wav "
        "[Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] [Translations]"},
       {"a material record shows Materials with its asset",
-       [](State& s) { s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}}); },
+       [](State& s) {
+         s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}});
+       },
        "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] art/hero.png "
        "art/Player.png [Audio] [Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] "
        "[Translations] [Materials] materials/ice.material.xml"},
@@ -97,7 +100,9 @@ TEST(BrowserRows, Table) {
       {"a search never reaches the folders of a path, only its last element",
        [](State& s) { s.browser.search = "art/"; }, ""},
       {"a shader asset shows Shaders; Shaders has no heading without one",
-       [](State& s) { s.project.assets.push_back({"shaders/glow.glsl", AssetKind::Shader}); },
+       [](State& s) {
+         s.project.assets.push_back({"shaders/glow.glsl", AssetKind::Shader});
+       },
        "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] art/hero.png "
        "art/Player.png [Audio] [Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] "
        "[Translations] [Shaders] shaders/glow.glsl"},
@@ -110,7 +115,8 @@ TEST(BrowserRows, Table) {
        "[Atlases] atlases/tiles.atlas.xml"},
       {"without a search, atlases and dialogues need their records",
        [](State& s) {
-         s.project.assets = {{"atlases/tiles.atlas.xml", AssetKind::Atlas}, {"talk/a.dialogue.xml", AssetKind::Dialogue}};
+         s.project.assets = {{"atlases/tiles.atlas.xml", AssetKind::Atlas},
+                             {"talk/a.dialogue.xml", AssetKind::Dialogue}};
          s.project.dialogues.push_back(DialogueDef{"talk/a.dialogue.xml"});
          s.scriptFiles.clear();
          s.project.scenes.resize(1);
@@ -167,8 +173,8 @@ TEST(BrowserRows, RowsCarryKindFolderAndIndex) {
 TEST(BrowserRows, FoldersAreInTheirDefaultStateOnAFreshEditor) {
   State s;
   for (size_t f = 0; f < size_t(kBrowserFolderCount); ++f) {
-    bool closed = f == size_t(BrowserFolder::Audio) || f == size_t(BrowserFolder::Music) ||
-                  f == size_t(BrowserFolder::Fonts);
+    bool closed =
+        f == size_t(BrowserFolder::Audio) || f == size_t(BrowserFolder::Music) || f == size_t(BrowserFolder::Fonts);
     EXPECT_EQ(s.browser.expanded[f], !closed) << kFolderNames[f];
   }
 }
@@ -178,13 +184,20 @@ TEST(BrowserRows, AssetKindsMapToTheirFolders) {
     AssetKind kind;
     BrowserFolder folder;
   } cases[] = {
-      {AssetKind::Image, BrowserFolder::Images},         {AssetKind::Audio, BrowserFolder::Audio},
-      {AssetKind::Font, BrowserFolder::Fonts},           {AssetKind::Data, BrowserFolder::Data},
-      {AssetKind::Music, BrowserFolder::Music},          {AssetKind::Component, BrowserFolder::Components},
-      {AssetKind::LDtk, BrowserFolder::Levels},          {AssetKind::Translation, BrowserFolder::Translations},
-      {AssetKind::Animation, BrowserFolder::Animations}, {AssetKind::Theme, BrowserFolder::Themes},
-      {AssetKind::PhysicsMaterial, BrowserFolder::Materials}, {AssetKind::Shader, BrowserFolder::Shaders},
-      {AssetKind::Atlas, BrowserFolder::Atlases},        {AssetKind::Dialogue, BrowserFolder::Dialogues},
+      {AssetKind::Image, BrowserFolder::Images},
+      {AssetKind::Audio, BrowserFolder::Audio},
+      {AssetKind::Font, BrowserFolder::Fonts},
+      {AssetKind::Data, BrowserFolder::Data},
+      {AssetKind::Music, BrowserFolder::Music},
+      {AssetKind::Component, BrowserFolder::Components},
+      {AssetKind::LDtk, BrowserFolder::Levels},
+      {AssetKind::Translation, BrowserFolder::Translations},
+      {AssetKind::Animation, BrowserFolder::Animations},
+      {AssetKind::Theme, BrowserFolder::Themes},
+      {AssetKind::PhysicsMaterial, BrowserFolder::Materials},
+      {AssetKind::Shader, BrowserFolder::Shaders},
+      {AssetKind::Atlas, BrowserFolder::Atlases},
+      {AssetKind::Dialogue, BrowserFolder::Dialogues},
   };
   for (const Case& c : cases) EXPECT_EQ(AssetFolder(c.kind), c.folder) << AssetKind_Name(c.kind);
 }

@@ -75,7 +75,8 @@ TEST(NewProjectDialog, ChecksInOrderKeepTheDialogOpen) {
       {"a slash", false, "a/b", loc, "New project: the name can't contain / or \\"},
       {"a backslash, Save As", true, "a\\b", loc, "Save As: the name can't contain / or \\"},
       {"empty location", false, "Game", "", "New project: the location '' isn't a folder"},
-      {"location is a file", false, "Game", loc + "/file", "New project: the location '" + loc + "/file' isn't a folder"},
+      {"location is a file", false, "Game", loc + "/file",
+       "New project: the location '" + loc + "/file' isn't a folder"},
       {"missing location", false, "Game", loc + "/nope", "New project: the location '" + loc + "/nope' isn't a folder"},
       {"existing empty folder", false, " Taken ", loc, "New project: " + loc + "/Taken already exists"},
   };

@@ -183,7 +183,8 @@ TEST(SceneActions, ComponentScenesAreRefusedWithAReason) {
   } cases[] = {
       {"renamed as a scene", SceneOp::Rename,
        "Can't rename Enemy: that's a component: rename it in the browser's Components folder"},
-      {"made the start scene", SceneOp::Set_Start, "Can't start with Enemy: that's a component: a game starts with a scene"},
+      {"made the start scene", SceneOp::Set_Start,
+       "Can't start with Enemy: that's a component: a game starts with a scene"},
       {"played", SceneOp::Play, "Can't play Enemy: that's a component: a game starts with a scene"},
       {"deleted from the scene list", SceneOp::Delete,
        "Can't delete Enemy: that's a component: remove it in the browser's Components folder"},

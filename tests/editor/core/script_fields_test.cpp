@@ -14,7 +14,8 @@ TEST(NodeFieldDrop, Table) {
   } cases[] = {
       {"a code tab in front and a node", 1, 1, 1,
        "The code editor is not built yet: no field for a1 was added to scripts/tab0.odin"},
-      {"the second tab in front", 2, 2, 0, "The code editor is not built yet: no field for a0 was added to scripts/tab1.odin"},
+      {"the second tab in front", 2, 2, 0,
+       "The code editor is not built yet: no field for a0 was added to scripts/tab1.odin"},
       {"the scene in front", 1, 0, 0, "No script is shown"},
       {"a tab number past the tabs", 1, 2, 0, "No script is shown"},
       {"a node index past the scene", 1, 1, 2, "No node"},
@@ -22,7 +23,8 @@ TEST(NodeFieldDrop, Table) {
   };
   for (const Case& c : cases) {
     State s = makeState();
-    for (int64_t i = 0; i < c.codeTabs; ++i) s.code.tabs.push_back(CodeTab{"scripts/tab" + std::to_string(i) + ".odin"});
+    for (int64_t i = 0; i < c.codeTabs; ++i)
+      s.code.tabs.push_back(CodeTab{"scripts/tab" + std::to_string(i) + ".odin"});
     s.code.active = c.activeTab;
     send(s, Tree_Drag_Pressed{c.node, {5, 5}});
     send(s, Tree_Drag_Started{});

@@ -47,9 +47,7 @@ TEST(ViewportCamera, FitsZoomsAndMapsBack) {
     d.additive = c.additive;
     ViewportTools_ZoomBox(w, d);
     EXPECT_FLOAT_EQ(w.zoom, c.zoomAfter) << c.what;
-    if (c.a == c.b && (c.zoom == 32 || c.zoom == 0.05f)) {
-      EXPECT_EQ(w.pan, (Vec2{5, 5})) << c.what;
-    }
+    if (c.a == c.b && (c.zoom == 32 || c.zoom == 0.05f)) { EXPECT_EQ(w.pan, (Vec2{5, 5})) << c.what; }
   }
   for (float z : {0.05f, 0.3f, 1.0f, 7.5f, 32.0f}) {
     ViewportState w = camera({640, 480}, z, {123.5f, -40});
@@ -165,13 +163,15 @@ TEST(ViewportDrag, OtherChangesOfTheNodeListCancelTheDrag) {
     const char* what;
     void (*change)(State&);
   } cases[] = {
-      {"paste", [](State& s) {
+      {"paste",
+       [](State& s) {
          act(s, Action::Copy_Node);
          act(s, Action::Paste_Node);
        }},
       {"added node", [](State& s) { send(s, Add_Node_Kind_Chosen{K::Sprite}); }},
       {"undo", [](State& s) { act(s, Action::Undo); }},
-      {"tree drop", [](State& s) {
+      {"tree drop",
+       [](State& s) {
          send(s, Tree_Drag_Pressed{1, {0, 0}});
          send(s, Tree_Drag_Dropped{0, DropPosition::Before});
        }},
@@ -283,12 +283,9 @@ TEST(ViewportGrid, StepsRulersAndBoundedLoops) {
     const char* what;
     float pan, size, zoom, step;
   } cases[] = {
-      {"pan at 1e30", 1e30f, 800, 1, 32},
-      {"pan at -1e38", -1e38f, 800, 0.05f, 32},
-      {"infinite pan", inf, 800, 1, 32},
-      {"NaN pan", nan, 800, 1, 32},
-      {"NaN size", 0, nan, 1, 32},
-      {"infinite step", 0, 800, 1, inf},
+      {"pan at 1e30", 1e30f, 800, 1, 32}, {"pan at -1e38", -1e38f, 800, 0.05f, 32},
+      {"infinite pan", inf, 800, 1, 32},  {"NaN pan", nan, 800, 1, 32},
+      {"NaN size", 0, nan, 1, 32},        {"infinite step", 0, 800, 1, inf},
   };
   std::vector<RulerTick> ticks;
   for (const Case& c : cases) {

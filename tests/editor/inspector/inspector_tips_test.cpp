@@ -46,8 +46,7 @@ TEST(InspectorTips, TooltipTextByLabelAndExtraTip) {
       {"label outside the table: the extra tip alone", "Wobble", "Extra.", "Extra."},
       {"neither: no tooltip", "Wobble", "", ""},
       {"the comparison is exact", "position x", "", ""},
-      {"quoted tip", "Component",
-       "",
+      {"quoted tip", "Component", "",
        "The component this node is an instance of. Its name, position, rotation, scale, layer and visibility are the "
        "instance's own."},
       {"Process names its modes", "Process", "",

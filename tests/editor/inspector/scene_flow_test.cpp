@@ -33,7 +33,12 @@ TEST(SceneFlowEdit, TransitionFieldsAndTheirChecks) {
       {"duration clamps to 0", TransitionField::Duration, "", -1, TransitionKind::None, 0, black},
       {"NaN duration takes 0", TransitionField::Duration, "", std::nan(""), TransitionKind::None, 0, black},
       {"six digits: alpha 255", TransitionField::Color, "#ff8800", 0, TransitionKind::None, 0.5f, {255, 136, 0, 255}},
-      {"eight digits keep alpha", TransitionField::Color, "#ff880080", 0, TransitionKind::None, 0.5f,
+      {"eight digits keep alpha",
+       TransitionField::Color,
+       "#ff880080",
+       0,
+       TransitionKind::None,
+       0.5f,
        {255, 136, 0, 128}},
       {"no hash", TransitionField::Color, "ff8800", 0, TransitionKind::None, 0.5f, black},
       {"five digits", TransitionField::Color, "#ff880", 0, TransitionKind::None, 0.5f, black},
@@ -124,12 +129,9 @@ TEST(ScriptProp, ValueGoesToTheTargetsList) {
     bool node;  // a node is selected
   };
   const Case cases[] = {
-      {"main script", SelectedNodeTarget{}, true},
-      {"node type", NodeCustomTarget{}, true},
-      {"further script 1", NodeScriptTarget{1}, true},
-      {"further script past the end", NodeScriptTarget{5}, true},
-      {"data resource 0", DataTarget{0}, false},
-      {"data resource past the end", DataTarget{3}, false},
+      {"main script", SelectedNodeTarget{}, true},       {"node type", NodeCustomTarget{}, true},
+      {"further script 1", NodeScriptTarget{1}, true},   {"further script past the end", NodeScriptTarget{5}, true},
+      {"data resource 0", DataTarget{0}, false},         {"data resource past the end", DataTarget{3}, false},
       {"no node selected", SelectedNodeTarget{}, false},
   };
   for (const Case& c : cases) {
@@ -142,8 +144,8 @@ TEST(ScriptProp, ValueGoesToTheTargetsList) {
     const NodeDef& m = s.project.scenes[0].nodes[0];
     int stored = int(m.props.size() + m.customProps.size() + m.moreScripts[0].props.size() +
                      m.moreScripts[1].props.size() + s.project.data[0].values.size());
-    bool wantStored = std::string(c.what).find("past the end") == std::string::npos &&
-                      std::string(c.what) != "no node selected";
+    bool wantStored =
+        std::string(c.what).find("past the end") == std::string::npos && std::string(c.what) != "no node selected";
     EXPECT_EQ(stored, wantStored ? 1 : 0) << c.what;
   }
   State s = makeState(1);

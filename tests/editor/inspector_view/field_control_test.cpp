@@ -30,8 +30,8 @@ struct Harness : test_support::Editor_Window {
                         {"art/hero.ASE", AssetKind::Image},
                         {"anims/walk.anim.xml", AssetKind::Animation}};
     build = [this] {
-      return orvel::col({FieldControl(&ctx, s, props, field, {.width = 260, .numberWidth = 120}, "data0", target)},
-                        0, 8);
+      return orvel::col({FieldControl(&ctx, s, props, field, {.width = 260, .numberWidth = 120}, "data0", target)}, 0,
+                        8);
     };
     on_msg = [this](const Msg& m) { sent.push_back(m); };
   }

@@ -63,8 +63,8 @@ class InspectorShot : public ::testing::Test {
       orvel::Frame_Input fi;
       orvel::widget_store_begin_frame(store, fi);
       // The panel's scroll area fills what the column gives it.
-      orvel::View v = orvel::col({orvel::flex(inspectorView(&ctx, s, float(w)))}, 0, 0, 0, 0,
-                                 orvel::Main_Align::Start, orvel::Cross_Align::Stretch, theme.bg);
+      orvel::View v = orvel::col({orvel::flex(inspectorView(&ctx, s, float(w)))}, 0, 0, 0, 0, orvel::Main_Align::Start,
+                                 orvel::Cross_Align::Stretch, theme.bg);
       orvel::offscreen_begin(&r, w, h, 1024);
       orvel::paint_bind_store(r.cur, &store);
       orvel::render_view(&r, &v, {0, 0, float(w), float(h)});

@@ -63,8 +63,11 @@ TEST(KindRows, EachKindGetsItsRows) {
        {"inspector-animation-set-0", "inspector-Columns-0", "inspector-Rows-0", "inspector-Margin-0",
         "inspector-Spacing-0", "inspector-autoplay-0", "inspector-edit-animations-0", "inspector-save-animations-0"}},
       {"Line2D: a texture row, the line rows are the line tool's", K::Line2D, {"Line2D", "Texture"}, {}, {}},
-      {"DynamicBody: only the caption until the physics rows are built", K::DynamicBody, {"DynamicBody"},
-       {"Texture", "Zoom"}, {}},
+      {"DynamicBody: only the caption until the physics rows are built",
+       K::DynamicBody,
+       {"DynamicBody"},
+       {"Texture", "Zoom"},
+       {}},
   };
   for (const Case& c : cases) {
     Panel p(c.kind);
@@ -160,8 +163,8 @@ TEST(ScriptFields, ControlsFromTheCatalogOrTheStoredValues) {
   d.node().script = "Player";
   ScriptDesc player;
   player.name = "Player";
-  for (auto [name, type, def] : {std::tuple{"speed", ScriptFieldType::Float, "1"},
-                                 std::tuple{"alive", ScriptFieldType::Bool, "true"}}) {
+  for (auto [name, type, def] :
+       {std::tuple{"speed", ScriptFieldType::Float, "1"}, std::tuple{"alive", ScriptFieldType::Bool, "true"}}) {
     ScriptFieldDesc f;
     f.name = name;
     f.type = type;

@@ -106,7 +106,7 @@ TEST(ValueSlider, PressAndDragMapThePointer) {
 
 TEST(ValueSlider, ShiftChangeReanchorsTheDrag) {
   Harness h;
-  h.press(100);  // 1.0
+  h.press(100);   // 1.0
   h.moveTo(150);  // 1.5
   EXPECT_NEAR(h.value, 1.5f, 1e-5);
   h.shift(true);

@@ -28,12 +28,9 @@ TEST(AddNodeDialog, ListHeight) {
     const char* what;
     float content, window, want;
   } cases[] = {
-      {"window unknown: the content", 800, 0, 800},
-      {"short content in a big window", 300, 1000, 300},
-      {"never taller than 520", 2000, 1400, 520},
-      {"a small window keeps three rows", 2000, 300, 150},
-      {"the window less 230", 2000, 700, 470},
-      {"an empty list keeps one row", -2, 900, 50},
+      {"window unknown: the content", 800, 0, 800}, {"short content in a big window", 300, 1000, 300},
+      {"never taller than 520", 2000, 1400, 520},   {"a small window keeps three rows", 2000, 300, 150},
+      {"the window less 230", 2000, 700, 470},      {"an empty list keeps one row", -2, 900, 50},
   };
   for (const Case& c : cases) EXPECT_EQ(AddNode_ListHeight(c.content, 50, c.window), c.want) << c.what;
 }
@@ -55,9 +52,7 @@ TEST(AddNodeDialog, RevealOffset) {
   for (const Case& c : cases) {
     float got = 0;
     EXPECT_EQ(AddNode_RevealOffset(c.y, 50, 300, c.offset, c.first, &got), c.moves) << c.what;
-    if (c.moves) {
-      EXPECT_EQ(got, c.want) << c.what;
-    }
+    if (c.moves) { EXPECT_EQ(got, c.want) << c.what; }
   }
 }
 

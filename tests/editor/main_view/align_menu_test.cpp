@@ -39,12 +39,19 @@ const NodeDef& node(const State& s, const std::string& name) {
 }
 
 TEST(AlignMenu, ItemsFollowTheSelectionRoots) {
-  const std::vector<std::string> labels = {"Left Edges",   "Centers",    "Right Edges",       "",
-                                           "Top Edges",    "Middles",    "Bottom Edges",      "",
+  const std::vector<std::string> labels = {"Left Edges",        "Centers",        "Right Edges",  "",
+                                           "Top Edges",         "Middles",        "Bottom Edges", "",
                                            "Distribute Across", "Distribute Down"};
-  const AlignOp ops[] = {AlignOp::Left,   AlignOp::Center, AlignOp::Right,  AlignOp::Left,
-                         AlignOp::Top,    AlignOp::Middle, AlignOp::Bottom, AlignOp::Left,
-                         AlignOp::Distribute_Horizontally, AlignOp::Distribute_Vertically};
+  const AlignOp ops[] = {AlignOp::Left,
+                         AlignOp::Center,
+                         AlignOp::Right,
+                         AlignOp::Left,
+                         AlignOp::Top,
+                         AlignOp::Middle,
+                         AlignOp::Bottom,
+                         AlignOp::Left,
+                         AlignOp::Distribute_Horizontally,
+                         AlignOp::Distribute_Vertically};
   struct Case {
     const char* what;
     std::vector<std::string> selected;

@@ -307,9 +307,7 @@ TEST(CentreTabs, ClosingAModifiedComponentAsksFirst) {
     EXPECT_FALSE(w.s.componentClose.open) << c.what;
     EXPECT_EQ(ViewportTabScenes(w.s).size(), c.tabStays ? 2u : 1u) << c.what;
     EXPECT_EQ(cw.scene().nodes[0].name, c.node) << c.what;
-    if (!c.log.empty()) {
-      EXPECT_EQ(core_test::lastLog(w.s), c.log) << c.what;
-    }
+    if (!c.log.empty()) { EXPECT_EQ(core_test::lastLog(w.s), c.log) << c.what; }
     EXPECT_EQ(cw.file().find("hinge") != std::string::npos, c.fileHasEdit) << c.what;
     if (!c.tabStays) {
       EXPECT_FALSE(Scene_IsDirty(w.s.project, cw.door, w.s.editVersion)) << c.what;

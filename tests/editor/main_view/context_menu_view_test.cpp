@@ -54,8 +54,8 @@ struct LogWindow : Window {
     orvel::Rect out{};
     for (size_t i = 0; i < items.size(); ++i)
       if (items[i].label == label)
-        out = orvel::popup_menu_row_rect(&ctx, orvel::menu_rows(items), {s.contextMenu.at.x, s.contextMenu.at.y},
-                                         int(i));
+        out =
+            orvel::popup_menu_row_rect(&ctx, orvel::menu_rows(items), {s.contextMenu.at.x, s.contextMenu.at.y}, int(i));
     orvel::temp_reset();
     return out;
   }
@@ -111,10 +111,7 @@ TEST(LogContextMenu, ItemsFollowTheList) {
       {"a line of a list", {false, 0}, 2, {"Copy Line", "Copy All", "-", "Clear"}},
       {"no line", {false, -1}, 2, {"Copy Line (disabled)", "Copy All", "-", "Clear"}},
       {"a line past the end", {false, 2}, 2, {"Copy Line (disabled)", "Copy All", "-", "Clear"}},
-      {"an empty list",
-       {false, -1},
-       0,
-       {"Copy Line (disabled)", "Copy All (disabled)", "-", "Clear (disabled)"}},
+      {"an empty list", {false, -1}, 0, {"Copy Line (disabled)", "Copy All (disabled)", "-", "Clear (disabled)"}},
       {"the output list, empty while the console is not",
        {true, 0},
        0,

@@ -75,7 +75,8 @@ std::string literalBytes(std::string_view body) {
     }
     uint32_t v = 0;
     size_t k = 0;
-    for (; k < digits && i + 1 < body.size() && hexValue(body[i + 1]) >= 0; ++k) v = v * 16 + uint32_t(hexValue(body[++i]));
+    for (; k < digits && i + 1 < body.size() && hexValue(body[i + 1]) >= 0; ++k)
+      v = v * 16 + uint32_t(hexValue(body[++i]));
     if (e == 'x')
       out += char(v);
     else

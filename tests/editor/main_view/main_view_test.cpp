@@ -298,12 +298,10 @@ TEST(ViewportLabels, TextsAtTheSameSpotStackInsteadOfOverlapping) {
     std::vector<Place> places;
   } cases[] = {
       {"apart: each where it belongs", {{{0, 0, 60, 14}, 0}, {{100, 0, 60, 14}, 0}, {{0, 40, 60, 14}, 40}}},
-      {"the game size, then a node's name at the origin",
-       {{{-2, -17, 70, 14}, -17}, {{6, -9, 50, 14}, -2}}},
+      {"the game size, then a node's name at the origin", {{{-2, -17, 70, 14}, -17}, {{6, -9, 50, 14}, -2}}},
       {"three names at one point stack downwards",
        {{{10, 10, 50, 14}, 10}, {{10, 10, 40, 14}, 25}, {{10, 10, 60, 14}, 40}}},
-      {"a name that meets two moves below both",
-       {{{0, 0, 50, 14}, 0}, {{40, 10, 50, 14}, 15}, {{30, 5, 30, 14}, 30}}},
+      {"a name that meets two moves below both", {{{0, 0, 50, 14}, 0}, {{40, 10, 50, 14}, 15}, {{30, 5, 30, 14}, 30}}},
   };
   for (const Case& c : cases) {
     std::vector<orvel::Rect> placed;

@@ -34,8 +34,9 @@ TEST(NewProjectDialogView, DescriptionNamesTheFolderInEachMode) {
             "then opens the copy. The project where it is stays as it was last saved. Build output, exported games "
             "and Git history aren't copied.");
   // The texts as typed, spaces included: the handler trims, the line does not.
-  EXPECT_EQ(NewProjectDialog_Description(false, ".", " A "), "Creates the folder ./ A  with project.xml, a Main scene "
-                                                             "and assets/.");
+  EXPECT_EQ(NewProjectDialog_Description(false, ".", " A "),
+            "Creates the folder ./ A  with project.xml, a Main scene "
+            "and assets/.");
 }
 
 TEST(NewProjectDialogView, EscapeCancelsAndAClosedDialogSendsNothing) {

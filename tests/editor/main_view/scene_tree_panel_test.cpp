@@ -127,7 +127,8 @@ TEST(SceneTreeDrop, IndicatorRectangles) {
   // With Ship collapsed its child has no row: "after Ship" sits right below it.
   s.nodes.mut()[2].expanded = false;
   rows = rowsOf(s);
-  EXPECT_EQ(SceneTree_IndicatorRect(s, rows, DropPlace{2, P::After}, R, W, th).rect, (orvel::Rect{24, 3 * R - 1, W - 24, 2}));
+  EXPECT_EQ(SceneTree_IndicatorRect(s, rows, DropPlace{2, P::After}, R, W, th).rect,
+            (orvel::Rect{24, 3 * R - 1, W - 24, 2}));
 }
 
 TEST(SceneTreeRows, DisplayRowsCarryKindHiddenMarkBadgeAndSelection) {
@@ -230,16 +231,36 @@ TEST(SceneTreePanel, PressesOnRows) {
     orvel::Modifiers mods;
     Names want;
   } cases[] = {
-      {"a click selects through the tree and records a drag press", 1150, 100 + 26 * 2 + 13, 1, 0,
+      {"a click selects through the tree and records a drag press",
+       1150,
+       100 + 26 * 2 + 13,
+       1,
+       0,
        {"Tree_Drag_Pressed", "Node_Selected"}},
-      {"a double click renames, presses, selects and does not toggle", 1150, 100 + 13, 2, 0,
+      {"a double click renames, presses, selects and does not toggle",
+       1150,
+       100 + 13,
+       2,
+       0,
        {"Rename_Started", "Tree_Drag_Pressed", "Node_Selected"}},
-      {"Ctrl+click adds to the selection, no drag, no tree selection", 1150, 100 + 26 + 13, 1, kCtrl,
+      {"Ctrl+click adds to the selection, no drag, no tree selection",
+       1150,
+       100 + 26 + 13,
+       1,
+       kCtrl,
        {"Tree_Selection_Clicked"}},
       {"Shift+click selects a range", 1150, 100 + 26 + 13, 1, kShift, {"Tree_Selection_Clicked"}},
-      {"a click on a parent's disclosure box toggles it (and presses)", 1000 + 8 + 4, 100 + 13, 1, 0,
+      {"a click on a parent's disclosure box toggles it (and presses)",
+       1000 + 8 + 4,
+       100 + 13,
+       1,
+       0,
        {"Tree_Drag_Pressed", "Node_Toggled"}},
-      {"a click on the disclosure place of a leaf selects it", 1000 + 24 + 4, 100 + 26 + 13, 1, 0,
+      {"a click on the disclosure place of a leaf selects it",
+       1000 + 24 + 4,
+       100 + 26 + 13,
+       1,
+       0,
        {"Tree_Drag_Pressed", "Node_Selected"}},
       {"a click below the rows does nothing", 1150, 100 + 26 * 5 + 20, 1, 0, {}},
   };
@@ -416,7 +437,8 @@ std::vector<ColoredTreeRow> sampleRows() {
 
 std::string events(const std::vector<TreeEvent>& ev) {
   std::string out;
-  for (const TreeEvent& e : ev) out += (out.empty() ? "" : " ") + std::string(e.toggle ? "T" : "S") + std::to_string(e.row);
+  for (const TreeEvent& e : ev)
+    out += (out.empty() ? "" : " ") + std::string(e.toggle ? "T" : "S") + std::to_string(e.row);
   return out;
 }
 

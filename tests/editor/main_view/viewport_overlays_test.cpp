@@ -128,9 +128,7 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
     ASSERT_FALSE(all.empty()) << "the overlay draws something on an unbounded canvas";
     EXPECT_EQ(meeting(built, clip), meeting(all, clip)) << "triangles that show";
     EXPECT_EQ(meeting(all, clip) > 0, c.shows);
-    if (!c.shows) {
-      EXPECT_EQ(b.vertices.size(), verticesBefore) << "nothing built for an overlay outside";
-    }
+    if (!c.shows) { EXPECT_EQ(b.vertices.size(), verticesBefore) << "nothing built for an overlay outside"; }
   }
 }
 

@@ -102,8 +102,8 @@ class XServer {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24",
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -315,11 +315,11 @@ class XdoMainView : public ::testing::Test {
     // home, settings and recent-projects list are the test's own.
     home_ = tmp_.path / "home";
     fs::create_directories(home_);
-    for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
-             {"DISPLAY", display_},
-             {"HOME", home_.string()},
-             {"XDG_CONFIG_HOME", (home_ / ".config").string()},
-             {"XDG_DATA_HOME", (home_ / ".local/share").string()}}) {
+    for (const auto& [k, v] :
+         std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display_},
+                                                          {"HOME", home_.string()},
+                                                          {"XDG_CONFIG_HOME", (home_ / ".config").string()},
+                                                          {"XDG_DATA_HOME", (home_ / ".local/share").string()}}) {
       const char* old = std::getenv(k.c_str());
       saved_.emplace_back(k, old ? std::optional<std::string>(old) : std::nullopt);
       ::setenv(k.c_str(), v.c_str(), 1);
@@ -363,24 +363,26 @@ TEST_F(XdoMainView, OpenRecentAboutTheModifiedMarkAndSave) {
   test_support::Steps step;
   fs::path p0 = project(tmp_.path, "p0", "Demo Zero"), p1 = project(tmp_.path, "p1", "Demo One"),
            p2 = project(tmp_.path, "p2", "Demo Two");
-  const std::string script =
-      "open_project " + p1.string() + "\n"                 // 1
-      "wait_until project Demo One timeout=30\n"           // 2
-      "open_project " + p2.string() + "\n"                 // 3
-      "wait_until project Demo Two timeout=30\n"           // 4
-      "expect recent p2,p1,p0\n"                           // 5
-      "print_menu_rect File\n"                             // 6
-      "print_menu_rect File/Open Recent\n"                 // 7
-      "print_menu_rect File/Open Recent/p1\n"              // 8
-      "print_menu_rect File/Open Recent/Clear Recent Projects\n"  // 9
-      "print_menu_rect Help\n"                             // 10
-      "print_menu_rect Help/About\n"                       // 11
-      "print_menu_rect Scene\n"                            // 12
-      "print_menu_rect Scene/New Scene\n"                  // 13
-      "print_rect toolbar-save\n"                          // 14
-      "print_rect console-scroll-line-0\n"                 // 15
-      "wait_until recent none timeout=200\n"               // 16: File > Open Recent > Clear
-      "wait_until project the test ends it timeout=200\n";  // 17: keeps the editor open
+  const std::string script = "open_project " + p1.string() +
+                             "\n"                                        // 1
+                             "wait_until project Demo One timeout=30\n"  // 2
+                             "open_project " +
+                             p2.string() +
+                             "\n"                                                        // 3
+                             "wait_until project Demo Two timeout=30\n"                  // 4
+                             "expect recent p2,p1,p0\n"                                  // 5
+                             "print_menu_rect File\n"                                    // 6
+                             "print_menu_rect File/Open Recent\n"                        // 7
+                             "print_menu_rect File/Open Recent/p1\n"                     // 8
+                             "print_menu_rect File/Open Recent/Clear Recent Projects\n"  // 9
+                             "print_menu_rect Help\n"                                    // 10
+                             "print_menu_rect Help/About\n"                              // 11
+                             "print_menu_rect Scene\n"                                   // 12
+                             "print_menu_rect Scene/New Scene\n"                         // 13
+                             "print_rect toolbar-save\n"                                 // 14
+                             "print_rect console-scroll-line-0\n"                        // 15
+                             "wait_until recent none timeout=200\n"                // 16: File > Open Recent > Clear
+                             "wait_until project the test ends it timeout=200\n";  // 17: keeps the editor open
   Editor e;
   ASSERT_TRUE(launch(e, "menus.script", script, 15, p0));
   const fs::path recentFile = home_ / "recent_projects.txt";
@@ -451,9 +453,11 @@ TEST_F(XdoMainView, OpenRecentAboutTheModifiedMarkAndSave) {
   e.shot("09-log-menu");
   e.click(copyLine);
   std::string clip;
-  EXPECT_TRUE(within(kStepSeconds, [&] {
-    return tool({"xclip", "-selection", "clipboard", "-o"}, &clip) == 0 && clip.find("Opened") == 0;
-  })) << "the first console line: '" << clip << "'";
+  EXPECT_TRUE(within(kStepSeconds,
+                     [&] {
+                       return tool({"xclip", "-selection", "clipboard", "-o"}, &clip) == 0 && clip.find("Opened") == 0;
+                     }))
+      << "the first console line: '" << clip << "'";
 }
 
 // Quit, from the File menu or with Ctrl+Q, with and without unsaved
@@ -476,16 +480,16 @@ TEST_F(XdoMainView, QuitAsksOnlyWithChangesAndEachAnswerDoesItsPart) {
   };
   // Each prompt of a run: its opening, its buttons and its closing.
   std::string script =
-      "print_menu_rect File\n"             // 1
-      "print_menu_rect File/Quit\n"        // 2
-      "print_menu_rect Scene\n"            // 3
+      "print_menu_rect File\n"              // 1
+      "print_menu_rect File/Quit\n"         // 2
+      "print_menu_rect Scene\n"             // 3
       "print_menu_rect Scene/New Scene\n";  // 4
   for (int k = 0; k < 3; ++k)
     script +=
-        "wait_until confirm_dialog open timeout=200\n"    // 5 + 5k
-        "print_rect save-prompt-save\n"                   // 6 + 5k
-        "print_rect save-prompt-discard\n"                // 7 + 5k
-        "print_rect save-prompt-cancel\n"                 // 8 + 5k
+        "wait_until confirm_dialog open timeout=200\n"     // 5 + 5k
+        "print_rect save-prompt-save\n"                    // 6 + 5k
+        "print_rect save-prompt-discard\n"                 // 7 + 5k
+        "print_rect save-prompt-cancel\n"                  // 8 + 5k
         "wait_until confirm_dialog closed timeout=200\n";  // 9 + 5k
   script += "wait_until project the test ends it timeout=200\n";
 
@@ -548,9 +552,7 @@ TEST_F(XdoMainView, QuitAsksOnlyWithChangesAndEachAnswerDoesItsPart) {
         e->shot("quit-" + std::to_string(n) + "-after-" + std::to_string(prompts));
       }
     }
-    if (!e->alive()) {
-      EXPECT_EQ(e->exit_code(), 1) << "a normal exit, before the script's end";
-    }
+    if (!e->alive()) { EXPECT_EQ(e->exit_code(), 1) << "a normal exit, before the script's end"; }
     auto after = snapshot(p);
     if (c.saves) {
       EXPECT_EQ(after.size(), before.size() + 1) << "the new scene's file is written";

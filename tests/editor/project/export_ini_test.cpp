@@ -62,23 +62,41 @@ TEST(ExportIni, ReaderProblemsAndValues) {
   };
   const std::string longFolder(300, 'a');
   const Case cases[] = {
-      {"TRUE in capitals is accepted", "[Windows_x64]\nenabled = TRUE\n", {},
+      {"TRUE in capitals is accepted",
+       "[Windows_x64]\nenabled = TRUE\n",
+       {},
        [](const ExportSettings& s) { return s[2].enabled; }},
-      {"maybe is no bool and keeps the value", "[Windows_x64]\noptimize = maybe\n",
-       {"[Windows_x64] optimize = maybe: expected true or false"}, [](const ExportSettings& s) { return s[2].optimize; }},
-      {"yes for enabled warns, keeps false", "[Linux_x64]\nenabled = yes\n",
-       {"[Linux_x64] enabled = yes: expected true or false"}, [](const ExportSettings& s) { return !s[0].enabled; }},
-      {"section in small letters is no target", "[linux_x64]\nenabled = true\n", {"[linux_x64]: unknown export target"},
+      {"maybe is no bool and keeps the value",
+       "[Windows_x64]\noptimize = maybe\n",
+       {"[Windows_x64] optimize = maybe: expected true or false"},
+       [](const ExportSettings& s) { return s[2].optimize; }},
+      {"yes for enabled warns, keeps false",
+       "[Linux_x64]\nenabled = yes\n",
+       {"[Linux_x64] enabled = yes: expected true or false"},
        [](const ExportSettings& s) { return !s[0].enabled; }},
-      {"Web has no executable_name", "[Web]\nexecutable_name = x\n", {"[Web] executable_name: unknown setting"},
+      {"section in small letters is no target",
+       "[linux_x64]\nenabled = true\n",
+       {"[linux_x64]: unknown export target"},
+       [](const ExportSettings& s) { return !s[0].enabled; }},
+      {"Web has no executable_name",
+       "[Web]\nexecutable_name = x\n",
+       {"[Web] executable_name: unknown setting"},
        [](const ExportSettings& s) { return s[6].name.empty(); }},
-      {"later lines win", "[Steam]\nsteam_app_id = 1\nsteam_app_id = 2\n", {},
+      {"later lines win",
+       "[Steam]\nsteam_app_id = 1\nsteam_app_id = 2\n",
+       {},
        [](const ExportSettings& s) { return s[7].identifier == "2"; }},
-      {"comments and blank lines", "; note\n\n[Xbox_Series]\n; output_folder = no\noutput_folder = xb\n", {},
+      {"comments and blank lines",
+       "; note\n\n[Xbox_Series]\n; output_folder = no\noutput_folder = xb\n",
+       {},
        [](const ExportSettings& s) { return s[9].outputFolder == "xb"; }},
-      {"a merge conflict's lines", "[Linux_x64]\n<<<<<<< HEAD\nenabled = true\n=======\n>>>>>>> b\n",
-       {"[Linux_x64] : unknown setting"}, [](const ExportSettings& s) { return s[0].enabled; }},
-      {"hide_console only on Windows", "[macOS_x64]\nhide_console = true\n", {"[macOS_x64] hide_console: unknown setting"},
+      {"a merge conflict's lines",
+       "[Linux_x64]\n<<<<<<< HEAD\nenabled = true\n=======\n>>>>>>> b\n",
+       {"[Linux_x64] : unknown setting"},
+       [](const ExportSettings& s) { return s[0].enabled; }},
+      {"hide_console only on Windows",
+       "[macOS_x64]\nhide_console = true\n",
+       {"[macOS_x64] hide_console: unknown setting"},
        [](const ExportSettings& s) { return !s[4].hideConsole; }},
   };
   for (const Case& c : cases) {
@@ -98,9 +116,10 @@ TEST(ExportIni, TheFileInTheProjectFolder) {
   EXPECT_FALSE(fs::exists(dir / "export.ini")) << "defaults and no file: none is made";
 
   // Settings read on load, written back byte-identical, untouched when equal.
-  const std::string text = "; Export settings (Project Settings > Export in the editor)\n"
-                           "\n[Linux_x64]\nenabled = true\noutput_folder = out\nexecutable_name = \noptimize = true\n"
-                           "bundle_libraries = true\nsingle_file = true\narchive = false\n";
+  const std::string text =
+      "; Export settings (Project Settings > Export in the editor)\n"
+      "\n[Linux_x64]\nenabled = true\noutput_folder = out\nexecutable_name = \noptimize = true\n"
+      "bundle_libraries = true\nsingle_file = true\narchive = false\n";
   writeAll(dir / "export.ini", text);
   ProjectLoadResult r = Project_Load(dir.string());
   ASSERT_EQ(r.error, "");

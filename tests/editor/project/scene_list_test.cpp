@@ -39,7 +39,10 @@ TEST(SceneList, UniqueSceneName) {
       // The same white space, decoding and folding as the name check.
       {{}, "\xC2\xA0Level", "Level"},
       {{"Level"}, "\xE3\x80\x80Level\xE3\x80\x80", "Level2"},
-      {{}, "Lev\xFF" "el", "Lev_el"},
+      {{},
+       "Lev\xFF"
+       "el",
+       "Lev_el"},
       {{}, "\xC3", "_"},
       {{"\xC3\x84rger"}, "\xC3\xA4rger", "\xC3\xA4rger2"},  // Ärger, ärger
   };
@@ -63,7 +66,10 @@ TEST(SceneList, NameProblems) {
 // either end, letter case is simple case folding, and bytes that are not
 // UTF-8 are refused before any other rule reads them.
 TEST(SceneList, NameProblemsAsUnicodeText) {
-  Project p = projectWith({"Main", "\xC3\x84rger", "\xCE\xA3\xCE\x91\xCE\xA3", "Stra\xC3\x9F" "e", "Kind", "Level"});
+  Project p = projectWith({"Main", "\xC3\x84rger", "\xCE\xA3\xCE\x91\xCE\xA3",
+                           "Stra\xC3\x9F"
+                           "e",
+                           "Kind", "Level"});
   SceneDef comp;
   comp.name = "Enemy";
   comp.component = "components/enemy.component.xml";
@@ -83,7 +89,10 @@ TEST(SceneList, NameProblemsAsUnicodeText) {
       {"leading ideographic space", "\xE3\x80\x80Level1", -1, edge},
       {"trailing next line U+0085", "Level1\xC2\x85", -1, edge},
       {"trailing narrow no-break space", "Level1\xE2\x80\xAF", -1, edge},
-      {"a no-break space inside is fine", "Level\xC2\xA0" "1", -1, ""},
+      {"a no-break space inside is fine",
+       "Level\xC2\xA0"
+       "1",
+       -1, ""},
       {"a zero width space is not white space", "Level1\xE2\x80\x8B", -1, ""},
       {"a slash", "a/b", -1, "the name can't contain / \\ : * ? \" < > |"},
       {"a colon", "a:b", -1, "the name can't contain / \\ : * ? \" < > |"},
@@ -94,15 +103,29 @@ TEST(SceneList, NameProblemsAsUnicodeText) {
       {"A with diaeresis, small for capital", "\xC3\xA4RGER", -1, "there's already a scene named \xC3\x84rger"},
       {"sigma: small and final for capitals", "\xCF\x83\xCE\xB1\xCF\x82", -1,
        "there's already a scene named \xCE\xA3\xCE\x91\xCE\xA3"},
-      {"capital sharp s folds to sharp s", "STRA\xE1\xBA\x9E" "E", -1, "there's already a scene named Stra\xC3\x9F" "e"},
+      {"capital sharp s folds to sharp s",
+       "STRA\xE1\xBA\x9E"
+       "E",
+       -1,
+       "there's already a scene named Stra\xC3\x9F"
+       "e"},
       {"sharp s is not ss (no full folding)", "STRASSE", -1, ""},
-      {"Kelvin sign is k", "\xE2\x84\xAA" "ind", -1, "there's already a scene named Kind"},
+      {"Kelvin sign is k",
+       "\xE2\x84\xAA"
+       "ind",
+       -1, "there's already a scene named Kind"},
       {"dotless i is not i", "K\xC4\xB1nd", -1, ""},
       {"I with dot above is not i", "K\xC4\xB0nd", -1, ""},
       {"a component scene's name does not block", "ENEMY", -1, ""},
       {"an index that is no scene excepts none", "main", 99, "there's already a scene named Main"},
-      {"a bad byte", "Lev\xFF" "el", -1, "the name isn't valid UTF-8 text"},
-      {"an overlong slash cannot slip past the slash rule", "a\xC0\xAF" "b", -1, "the name isn't valid UTF-8 text"},
+      {"a bad byte",
+       "Lev\xFF"
+       "el",
+       -1, "the name isn't valid UTF-8 text"},
+      {"an overlong slash cannot slip past the slash rule",
+       "a\xC0\xAF"
+       "b",
+       -1, "the name isn't valid UTF-8 text"},
       {"a sequence cut at the end", "Level\xC3", -1, "the name isn't valid UTF-8 text"},
       {"a surrogate", "\xED\xA0\x80", -1, "the name isn't valid UTF-8 text"},
   };

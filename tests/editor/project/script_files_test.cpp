@@ -90,7 +90,12 @@ TEST(ScriptFiles, NamesFilesAndTemplates) {
       // A broken sequence must not read as a letter: C3 22 would decode
       // leniently to U+00E2 while the file would hold a raw quote.
       {"lead byte before a quote", "Pl\xc3\"ayer", "'Pl\xc3\"ayer'" + invalid},
-      {"overlong quote", "Pl\xc0\xa2" "ayer", "'Pl\xc0\xa2" "ayer'" + invalid},
+      {"overlong quote",
+       "Pl\xc0\xa2"
+       "ayer",
+       "'Pl\xc0\xa2"
+       "ayer'" +
+           invalid},
       {"lone continuation", "Play\x80", "'Play\x80'" + invalid},
       {"surrogate", "Play\xed\xa0\x80", "'Play\xed\xa0\x80'" + invalid},
   };

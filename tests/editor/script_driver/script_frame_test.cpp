@@ -204,8 +204,8 @@ TEST_F(ScriptFrame, TheClipboardIsRestoredOnlyFromTheEditorsOwnCopy) {
   } cases[] = {
       {"the editor's copy is undone", "from before the script", nullptr, true, nullptr, "from before the script"},
       {"a clipboard without text is left empty", "", nullptr, true, nullptr, ""},
-      {"another program's copy after the editor's stays", "from before the script", nullptr, true,
-       "copied elsewhere", "copied elsewhere"},
+      {"another program's copy after the editor's stays", "from before the script", nullptr, true, "copied elsewhere",
+       "copied elsewhere"},
       {"another program's copy stays when the editor copied nothing", "from before the script", nullptr, false,
        "copied elsewhere", "copied elsewhere"},
       {"a copy made elsewhere while the script ran comes back, not the older one", "from before the script",
@@ -262,7 +262,8 @@ TEST_F(ScriptFrame, TheWindowHearsTheScriptsPointerOnly) {
     while (orvel::platform::poll_event(&e)) {
       if (e.kind == orvel::platform::Event_Kind::Mouse_Motion || e.kind == orvel::platform::Event_Kind::Mouse_Button_Up)
         got += e.x == 7 ? 'r' : '?';
-      if (e.kind == orvel::platform::Event_Kind::Mouse_Button_Down || e.kind == orvel::platform::Event_Kind::Mouse_Wheel)
+      if (e.kind == orvel::platform::Event_Kind::Mouse_Button_Down ||
+          e.kind == orvel::platform::Event_Kind::Mouse_Wheel)
         got += e.x == 20 ? 's' : '?';
     }
     return got;

@@ -198,8 +198,9 @@ TEST_F(ScriptScenes, ProjectFilesTable) {
     std::ofstream(root / "proj" / f) << "x";
   s_.project.folder = (root / "proj").string();
   expectChecks({
-      {"files, a hidden one and a sub-folder, sorted", "project_files scenes .Main.scene.xml.tmp,Level 2.scene.xml,Main.scene.xml,old/",
-       true, ".Main.scene.xml.tmp,Level 2.scene.xml,Main.scene.xml,old/"},
+      {"files, a hidden one and a sub-folder, sorted",
+       "project_files scenes .Main.scene.xml.tmp,Level 2.scene.xml,Main.scene.xml,old/", true,
+       ".Main.scene.xml.tmp,Level 2.scene.xml,Main.scene.xml,old/"},
       {"a file missing from the expected list", "project_files scenes Level 2.scene.xml,Main.scene.xml,old/", false,
        ".Main.scene.xml.tmp,Level 2.scene.xml,Main.scene.xml,old/"},
       {"an empty folder", "project_files empty none", true, "none"},

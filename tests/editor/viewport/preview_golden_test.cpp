@@ -14,7 +14,9 @@ using ambervane::SceneNodeKind;
 
 namespace {
 
-std::string goldenPath() { return std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/editor/viewport/preview_scene.png"; }
+std::string goldenPath() {
+  return std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/editor/viewport/preview_scene.png";
+}
 
 class PreviewGolden : public PreviewTest {
  protected:

@@ -89,11 +89,17 @@ TEST_F(RefreshTest, RendersOnlyWhenTheKeyChanges) {
       {"zoom", [](State& s) { s.viewport.zoom = 2; }, 5},
       {"a move", [](State& s) { s.project.scenes[0].nodes[0].position.x += 1; }, 6},
       {"z order", [](State& s) { s.project.scenes[0].nodes[0].zIndex = 3; }, 7},
-      {"a shader parameter", [](State& s) { s.project.scenes[0].nodes[0].shaderParams = {{"a", "1"}}; }, 8},
+      {"a shader parameter",
+       [](State& s) {
+         s.project.scenes[0].nodes[0].shaderParams = {{"a", "1"}};
+       },
+       8},
       {"the project background", [](State& s) { s.project.background.r = 99; }, 9},
-      {"an asset's filter", [](State& s) {
+      {"an asset's filter",
+       [](State& s) {
          s.project.assets.push_back(AssetDef{"w.png", AssetKind::Image, ambervane::TextureFilter::Smooth, false});
-       }, 10},
+       },
+       10},
       {"animations on", [](State& s) { s.viewport.animate = true; }, 11},
       {"a tick while animating", [](State& s) { ++s.viewport.ticks; }, 12},
       {"idle again", [](State&) {}, 12},

@@ -58,13 +58,19 @@ TEST_F(PreviewTest, RebuildsOnlyWhenTheSignatureChanges) {
   const Step steps[] = {
       {"first render builds", [](SceneDef&) {}, 1},
       {"same state again", [](SceneDef&) {}, 1},
-      {"move", [](SceneDef& s) { s.nodes[0].position = {40, 30}; }, 1},
-      {"rotate, scale, hide, rename", [](SceneDef& s) {
+      {"move",
+       [](SceneDef& s) {
+         s.nodes[0].position = {40, 30};
+       },
+       1},
+      {"rotate, scale, hide, rename",
+       [](SceneDef& s) {
          s.nodes[0].rotation = 30;
          s.nodes[0].scale = {2, 2};
          s.nodes[0].visible = false;
          s.nodes[0].name = "renamed";
-       }, 1},
+       },
+       1},
       {"texture change", [](SceneDef& s) { s.nodes[0].texture = "b.png"; }, 2},
   };
   for (const Step& st : steps) {
@@ -103,8 +109,8 @@ TEST_F(PreviewTest, SoftwareOutputGrowsInStepsOf256) {
     int w;
     int allocated;
   };
-  const Row rows[] = {{"500 wide", 500, 512}, {"still inside", 512, 512}, {"past 512", 700, 768},
-                      {"shrinking keeps it", 300, 768}};
+  const Row rows[] = {
+      {"500 wide", 500, 512}, {"still inside", 512, 512}, {"past 512", 700, 768}, {"shrinking keeps it", 300, 768}};
   for (const Row& row : rows) {
     ASSERT_TRUE(render(row.w, 40).ok) << row.what;
     EXPECT_EQ(preview.textureSize[0], row.allocated) << row.what;
@@ -209,12 +215,9 @@ TEST_F(PreviewTest, HugeOrNonFiniteCameraDrawsWithoutHanging) {
     ambervane::Vec2 pan;
   };
   const Row rows[] = {
-      {"huge zoom", 1e30f, {0, 0}},
-      {"huge pan", 1, {1e30f, -1e30f}},
-      {"NaN pan", 1, {NAN, 0}},
-      {"infinite zoom", INFINITY, {0, 0}},
-      {"tiny zoom", 1e-30f, {0, 0}},
-      {"an ordinary camera over nodes at 1e30", 1, {32, 24}},
+      {"huge zoom", 1e30f, {0, 0}},  {"huge pan", 1, {1e30f, -1e30f}},
+      {"NaN pan", 1, {NAN, 0}},      {"infinite zoom", INFINITY, {0, 0}},
+      {"tiny zoom", 1e-30f, {0, 0}}, {"an ordinary camera over nodes at 1e30", 1, {32, 24}},
   };
   for (const Row& row : rows) {
     state.viewport.zoom = row.zoom;

@@ -64,15 +64,25 @@ TEST(SceneSignature, TableOfEdits) {
   };
   const Row rows[] = {
       {"nothing", [](State&) {}, false},
-      {"move", [](State& s) { s.project.scenes[0].nodes[0].position = {5, 6}; }, false},
+      {"move",
+       [](State& s) {
+         s.project.scenes[0].nodes[0].position = {5, 6};
+       },
+       false},
       {"rotate", [](State& s) { s.project.scenes[0].nodes[0].rotation = 45; }, false},
-      {"scale", [](State& s) { s.project.scenes[0].nodes[0].scale = {2, 2}; }, false},
+      {"scale",
+       [](State& s) {
+         s.project.scenes[0].nodes[0].scale = {2, 2};
+       },
+       false},
       {"hide", [](State& s) { s.project.scenes[0].nodes[0].visible = false; }, false},
       {"rename", [](State& s) { s.project.scenes[0].nodes[0].name = "other"; }, false},
-      {"layer and z-index", [](State& s) {
+      {"layer and z-index",
+       [](State& s) {
          s.project.scenes[0].nodes[0].layer = 3;
          s.project.scenes[0].nodes[0].zIndex = 2;
-       }, false},
+       },
+       false},
       {"groups", [](State& s) { s.project.scenes[0].nodes[0].groups = "a,b"; }, false},
       {"light settings", [](State& s) { s.project.scenes[0].nodes[0].light.energy = 3; }, false},
       {"scene background", [](State& s) { s.project.scenes[0].settings.hasBackground = true; }, false},
@@ -80,16 +90,19 @@ TEST(SceneSignature, TableOfEdits) {
       {"frame grid", [](State& s) { s.project.scenes[0].nodes[1].rows = 2; }, true},
       {"animation fps", [](State& s) { s.project.scenes[0].nodes[1].animations[0].fps = 12; }, true},
       {"nine-slice", [](State& s) { s.project.scenes[0].nodes[0].nineSlice = "panel"; }, true},
-      {"nine size", [](State& s) { s.project.scenes[0].nodes[0].nineSize = {10, 10}; }, true},
+      {"nine size",
+       [](State& s) {
+         s.project.scenes[0].nodes[0].nineSize = {10, 10};
+       },
+       true},
       {"label text", [](State& s) { s.project.scenes[0].nodes[2].text = "Hi"; }, true},
       {"label colour", [](State& s) { s.project.scenes[0].nodes[2].color.g = 1; }, true},
       {"font size", [](State& s) { s.project.scenes[0].nodes[2].fontSize = 30; }, true},
       {"centred", [](State& s) { s.project.scenes[0].nodes[2].centered = false; }, true},
       {"collision shape size", [](State& s) { s.project.scenes[0].nodes[3].shapeSize.x = 99; }, true},
       {"a painted tile", [](State& s) { s.project.scenes[0].nodes[4].tilemap.painted[0].tiles[1] = 3; }, true},
-      {"a tile's high byte", [](State& s) {
-         s.project.scenes[0].nodes[4].tilemap.painted[0].tiles[0] |= 0x80000000u;
-       }, true},
+      {"a tile's high byte", [](State& s) { s.project.scenes[0].nodes[4].tilemap.painted[0].tiles[0] |= 0x80000000u; },
+       true},
       {"parent", [](State& s) { s.project.scenes[0].nodes[1].parent = -1; }, true},
       {"kind", [](State& s) { s.project.scenes[0].nodes[2].kind = K::Node2D; }, true},
       {"node added", [](State& s) { s.project.scenes[0].nodes.push_back(NodeDef_Make("n", K::Node2D, -1)); }, true},
@@ -198,11 +211,14 @@ TEST(SceneSignature, FloatText) {
     float v;
     const char* text;
   };
-  const Row rows[] = {{100, "100"},          {0.5f, "0.5"},     {1.5e8f, "1.5e+08"},
-                      {0x1p-16f, "1.5258789e-05"}, {-3.25f, "-3.25"}, {0x1p-11f, "0.00048828125"},
-                      {INFINITY, "+Inf"},    {-INFINITY, "-Inf"}, {NAN, "NaN"},
-                      {1.0f / 3, "0.33333334"}, {-0.0f, "-0"}, {12345678.0f, "12345678"},
-                      {1e8f, "1e+08"}, {-9999999.0f, "-9999999"}, {24.0f, "24"}};
+  const Row rows[] = {{100, "100"},        {0.5f, "0.5"},
+                      {1.5e8f, "1.5e+08"}, {0x1p-16f, "1.5258789e-05"},
+                      {-3.25f, "-3.25"},   {0x1p-11f, "0.00048828125"},
+                      {INFINITY, "+Inf"},  {-INFINITY, "-Inf"},
+                      {NAN, "NaN"},        {1.0f / 3, "0.33333334"},
+                      {-0.0f, "-0"},       {12345678.0f, "12345678"},
+                      {1e8f, "1e+08"},     {-9999999.0f, "-9999999"},
+                      {24.0f, "24"}};
   for (const Row& row : rows) {
     std::string out;
     appendSignatureFloat(out, row.v);

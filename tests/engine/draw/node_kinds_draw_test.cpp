@@ -159,8 +159,8 @@ TEST(AnimatedSpriteDraw, SheetCellsWithMarginAndSpacing) {
   AnimatedSprite* s = CreateAnimatedSprite(&t.scene);
   // 2 x 2 cells of 4 x 4 with margin 1 and spacing 2: 1 + 4 + 2 + 4 + 1.
   Texture* sheet = t.picture(12, 12);
-  AnimationPlayer_Add(&s->animation,
-                      CreateSpriteSheetAnimation("run", sheet, 2, 2, true, 10, 1, 2, 0, -1, AnimationPlayMode::Forward));
+  AnimationPlayer_Add(
+      &s->animation, CreateSpriteSheetAnimation("run", sheet, 2, 2, true, 10, 1, 2, 0, -1, AnimationPlayMode::Forward));
   AnimationPlayer_PlayByIndex(&s->animation, 0, false);
   s->node.position = {10, 10};
   EXPECT_EQ(spriteSheetFrameSize(s->animation.animations[0]), (Vec2{4, 4}));

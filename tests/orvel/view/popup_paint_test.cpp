@@ -7,8 +7,8 @@
 #include "support/orvel/cpu_window.h"
 #include "support/orvel/layout_checks.h"
 
-using test_support::Cpu_Window;
 using test_support::box;
+using test_support::Cpu_Window;
 using test_support::expect_rect;
 
 namespace orvel {
@@ -130,9 +130,15 @@ TEST(Popups, PopupsNearEachWindowEdgeStayInside) {
       {"bottom right corner", {790, 590, 10, 10}, {260, 246}, Overlay_Placement::Below, {540, 340}},
       {"top right corner, above", {790, 0, 10, 10}, {260, 246}, Overlay_Placement::Above, {540, 14}},
       {"a menu card at a point by the right edge", {795, 300, 0, 0}, {160, 120}, Overlay_Placement::Below, {640, 304}},
-      {"fits neither side: moved up into the window", {100, 250, 50, 20}, {100, 400}, Overlay_Placement::Below,
+      {"fits neither side: moved up into the window",
+       {100, 250, 50, 20},
+       {100, 400},
+       Overlay_Placement::Below,
        {100, 200}},
-      {"wider and taller than the window: from the corner", {400, 300, 10, 10}, {900, 700}, Overlay_Placement::Below,
+      {"wider and taller than the window: from the corner",
+       {400, 300, 10, 10},
+       {900, 700},
+       Overlay_Placement::Below,
        {0, 0}},
   };
   for (const Case& c : cases) {

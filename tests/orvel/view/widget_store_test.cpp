@@ -7,8 +7,8 @@
 #include "support/orvel/cpu_window.h"
 #include "support/orvel/layout_checks.h"
 
-using test_support::Cpu_Window;
 using test_support::box;
+using test_support::Cpu_Window;
 using test_support::expect_rect;
 
 namespace orvel {

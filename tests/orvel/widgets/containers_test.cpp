@@ -143,7 +143,6 @@ TEST(Scroll, ZeroSizeFillsThroughADeferredView) {
   orvel::temp_reset();
 }
 
-
 // A list of rows 20 high (padding 0) in a view 100 high: each step is one
 // frame with `count` rows and a wheel turn; the offset after it.
 TEST(ScrollRows, ALogFollowsItsEndUntilTheUserScrollsUp) {

@@ -412,11 +412,10 @@ TEST(RasterGlyph, EmojiStringGoesToColourPages) {
     // Some opaque, coloured pixel inside the slot.
     const Atlas_Page& p = atlas.pages_color[s.page_index];
     int x0 = int(s.uv_rect[0] * p.width), y0 = int(s.uv_rect[1] * p.height);
-    test_support::Pixels_View slot = test_support::pixels_view(p.pixels, int(p.width), int(p.height))
-                                         .part(x0, y0, s.px_size[0], s.px_size[1]);
-    int coloured = test_support::count_pixels(slot, [](test_support::Rgba q) {
-      return q.a == 255 && (q.r != q.g || q.g != q.b);
-    });
+    test_support::Pixels_View slot =
+        test_support::pixels_view(p.pixels, int(p.width), int(p.height)).part(x0, y0, s.px_size[0], s.px_size[1]);
+    int coloured =
+        test_support::count_pixels(slot, [](test_support::Rgba q) { return q.a == 255 && (q.r != q.g || q.g != q.b); });
     EXPECT_GT(coloured, 0) << std::hex << uint32_t(c);
     ok++;
   }

@@ -205,7 +205,7 @@ struct Scan_Scratch {
   std::vector<Crossing> crossings;
   std::vector<Low_Mark> low;
   std::vector<float> acc, cover;
-  std::vector<Pt> pts;        // flattened outline, pixels
+  std::vector<Pt> pts;         // flattened outline, pixels
   std::vector<uint32_t> runs;  // where each polyline of pts starts
   std::vector<int> subs;       // first sub-scanline at or below each point
 };
@@ -282,7 +282,6 @@ __attribute__((always_inline)) inline bool flatten_path_into(const parse::Glyph_
   }
   return add.emitted <= kMaxEdges;
 }
-
 
 // Flattens the path into edges in pixels (y down, before the bitmap offset),
 // handing each to `out` in path order. False when the path made more than
@@ -457,9 +456,8 @@ int shared_walk_partial(const Chain* ap, size_t n, int rs, Row_Walk& rw) {
     if (!mask) continue;
     // A quarter in, or out where the sum returns to 0; nothing on lanes
     // where the span does not change.
-    const __m128 w = _mm_and_ps(_mm_castsi128_ps(edge),
-                                _mm_or_ps(_mm_and_ps(_mm_castsi128_ps(ends), kend),
-                                          _mm_andnot_ps(_mm_castsi128_ps(ends), kstart)));
+    const __m128 w = _mm_and_ps(_mm_castsi128_ps(edge), _mm_or_ps(_mm_and_ps(_mm_castsi128_ps(ends), kend),
+                                                                  _mm_andnot_ps(_mm_castsi128_ps(ends), kstart)));
     // max first: a NaN lane becomes 0.
     x = _mm_min_ps(_mm_max_ps(x, kzero), kfw);
     __m128i c = _mm_cvttps_epi32(x);
@@ -1122,9 +1120,8 @@ __attribute__((noinline)) bool flatten_outline(const parse::Outline& o, float sc
 Raster_Status rasterize_path(const parse::Glyph_Path& path, uint16_t units_per_em, std::vector<Edge>& edges,
                              uint8_t phase, float size, const Hint_Zones* zones, Bitmap& out, int& left, int& top) {
   const float box[4] = {path.x_min, path.y_min, path.x_max, path.y_max};
-  return scan_glyph(
-      box, units_per_em, edges, phase, size, zones, out, left, top,
-      [&](float scale, Point_Runs& runs) { return flatten_path(path, scale, zones, runs); });
+  return scan_glyph(box, units_per_em, edges, phase, size, zones, out, left, top,
+                    [&](float scale, Point_Runs& runs) { return flatten_path(path, scale, zones, runs); });
 }
 
 Raster_Status rasterize(const parse::Outline& o, uint16_t units_per_em, std::vector<Edge>& edges, uint8_t phase,

@@ -6,8 +6,8 @@
 namespace vexa {
 
 using ambervane::Replacement_Character;
-using ambervane::Utf8_Decoded;
 using ambervane::utf8_decode;
+using ambervane::Utf8_Decoded;
 using ambervane::utf8_floor;
 using ambervane::utf8_next;
 
