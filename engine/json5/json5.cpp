@@ -206,7 +206,10 @@ struct Parser {
     return true;
   }
 
+  bool numberIntegral = false;
+
   bool number(double& out) {
+    numberIntegral = false;
     bool neg = false;
     if (*p == '+' || *p == '-') {
       neg = *p == '-';
@@ -226,6 +229,7 @@ struct Parser {
       double v = 0;
       while (p < end && hexValue(*p) >= 0) v = v * 16 + hexValue(*p++);
       if (p == s) return fail("bad hexadecimal number");
+      numberIntegral = true;
       out = neg ? -v : v;
       return true;
     }
@@ -239,7 +243,9 @@ struct Parser {
     }
     bool intDigits = p > s;
     bool fracDigits = false;
+    numberIntegral = intDigits;
     if (p < end && *p == '.') {
+      numberIntegral = false;
       p++;
       const char* f = p;
       while (p < end && *p >= '0' && *p <= '9') p++;
@@ -247,6 +253,7 @@ struct Parser {
     }
     if (!intDigits && !fracDigits) return fail("bad number");
     if (p < end && (*p == 'e' || *p == 'E')) {
+      numberIntegral = false;
       p++;
       if (p < end && (*p == '+' || *p == '-')) p++;
       const char* d = p;
@@ -365,6 +372,7 @@ struct Parser {
       if (!number(v)) return false;
       doc.nodes[index].kind = Json5Kind::Number;
       doc.nodes[index].number = v;
+      doc.nodes[index].integral = numberIntegral && std::fabs(v) < 9.2233720368547758e18;
     } else {
       return fail("value expected");
     }

@@ -1,6 +1,7 @@
 // A JSON5 reader: comments, trailing commas, single-quoted strings,
 // unquoted keys, hexadecimal numbers, Infinity and NaN. Every number is a
-// 64-bit float. A key repeated in one object makes the text invalid.
+// 64-bit float; `integral` tells a number written as a whole number (no
+// fraction, no exponent) from the others, for formats that keep the two apart. A key repeated in one object makes the text invalid.
 //
 // The result is a flat tree: nodes in document order (pre-order), each
 // knowing where its subtree ends, with all texts in one buffer. That keeps
@@ -20,8 +21,9 @@ enum class Json5Kind : uint8_t { Null, Bool, Number, String, Array, Object };
 struct Json5Node {
   Json5Kind kind = Json5Kind::Null;
   bool boolean = false;
-  uint32_t count = 0;  // members or elements
-  uint32_t end = 0;    // index of the first node after this subtree
+  bool integral = false;  // a number written without fraction or exponent
+  uint32_t count = 0;     // members or elements
+  uint32_t end = 0;       // index of the first node after this subtree
   double number = 0;
   uint32_t text = 0, textLen = 0;  // string value
   uint32_t key = 0, keyLen = 0;    // member name, for members of an object

@@ -1,0 +1,581 @@
+// The LDtk project reader: the JSON tree of the project file (and of each
+// level file) is walked once and everything kept is copied into the
+// project's records; the tree goes when the call returns. Missing keys and
+// values of unexpected kinds take defaults and are never errors.
+#include "engine/formats/ldtk_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/formats/file_read.h"
+#include "engine/formats/json_view.h"
+
+namespace ambervane {
+
+namespace {
+
+using J = JsonView;
+
+// Level files: the project files of real games stay far below this.
+constexpr uint64_t kMaxLDtkFileBytes = uint64_t{512} << 20;
+
+// A float turned into an integer toward zero, saturating at the ends of the
+// range (NaN gives 0).
+int64_t truncSat(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+float toF32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+  return static_cast<float>(v);
+}
+
+std::string jString(J o, std::string_view key) {
+  J v = o[key];
+  return v.is(Json5Kind::String) ? std::string(v.str()) : std::string();
+}
+
+int64_t jIntOf(J v, int64_t def) {
+  if (!v.present() || v.is(Json5Kind::Null)) return def;
+  if (v.isNum()) return truncSat(v.num());
+  return 0;
+}
+int64_t jInt(J o, std::string_view key, int64_t def) { return jIntOf(o[key], def); }
+
+Color jColor(J o, std::string_view key, Color def) {
+  J v = o[key];
+  Color c;
+  if (v.is(Json5Kind::String) && LDtk_ParseColor(v.str(), &c)) return c;
+  return def;
+}
+
+std::vector<float> jFloats(J o, std::string_view key) {
+  std::vector<float> out;
+  J v = o[key];
+  out.reserve(v.count());
+  v.each([&](J e) { out.push_back(e.isNum() ? toF32(e.num()) : 0.0f); });
+  return out;
+}
+
+std::vector<std::string> jStrings(J o, std::string_view key) {
+  std::vector<std::string> out;
+  o[key].each([&](J e) {
+    if (e.is(Json5Kind::String)) out.emplace_back(e.str());
+  });
+  return out;
+}
+
+float jNumber(J o, std::string_view key, float def) {
+  J v = o[key];
+  return v.isNum() ? toF32(v.num()) : def;
+}
+
+bool jBool(J o, std::string_view key, bool def) {
+  J v = o[key];
+  return v.is(Json5Kind::Bool) ? v.node()->boolean : def;
+}
+
+bool parseTileRect(J o, LDtkTilesetRect* r) {
+  if (!o.is(Json5Kind::Object) || !o["tilesetUid"].present()) {
+    *r = {};
+    return false;
+  }
+  *r = {jInt(o, "tilesetUid", 0), jInt(o, "x", 0), jInt(o, "y", 0), jInt(o, "w", 0), jInt(o, "h", 0)};
+  return true;
+}
+
+std::optional<LDtkTilesetRect> tileRectOf(J o) {
+  LDtkTilesetRect r;
+  if (parseTileRect(o, &r)) return r;
+  return std::nullopt;
+}
+
+LDtkLayerType layerTypeOf(std::string_view t) {
+  if (t == "Entities") return LDtkLayerType::Entities;
+  if (t == "Tiles") return LDtkLayerType::Tiles;
+  if (t == "AutoLayer") return LDtkLayerType::AutoLayer;
+  return LDtkLayerType::IntGrid;
+}
+
+std::string joinDir(std::string_view dir, std::string_view rel) {
+  if (dir.empty()) return std::string(rel);
+  std::string s(dir);
+  s += '/';
+  s += rel;
+  return s;
+}
+
+std::string kindName(std::string_view message) {
+  // The JSON reader's messages, named as the reader's error kinds.
+  if (message.find("unterminated string") != std::string_view::npos) return "String_Not_Terminated";
+  if (message.find("escape") != std::string_view::npos) return "Invalid_String";
+  if (message.find("number") != std::string_view::npos || message.find("exponent") != std::string_view::npos ||
+      message.find("leading zero") != std::string_view::npos)
+    return "Invalid_Number";
+  if (message.find("repeated key") != std::string_view::npos) return "Duplicate_Object_Key";
+  if (message.find("end of") != std::string_view::npos || message.find("expected") != std::string_view::npos)
+    return "Unexpected_Token";
+  return "Illegal_Character";
+}
+
+bool parseJson(std::string_view data, Json5Doc& doc, std::string* kind) {
+  Json5Error err;
+  if (Json5_Parse(data, doc, &err)) return true;
+  *kind = data.empty() ? "EOF" : kindName(err.message);
+  return false;
+}
+
+struct Reader {
+  LDtkProject* project;
+  const LDtkFileSource& files;
+  std::string error;
+
+  bool readFile(const std::string& path, std::string& bytes) {
+    if (files) return files(path, bytes);
+    return bool(File_ReadWhole(path, bytes, kMaxLDtkFileBytes));
+  }
+
+  LDtkValue parseValue(std::string_view type, J raw) {
+    LDtkValue out;
+    if (type.size() >= 7 && type.substr(0, 6) == "Array<" && type.back() == '>') {
+      if (!raw.is(Json5Kind::Array)) return out;
+      std::string_view inner = type.substr(6, type.size() - 7);
+      LDtkValueList list;
+      list.reserve(raw.count());
+      raw.each([&](J e) { list.push_back(parseValue(inner, e)); });
+      out.v = std::move(list);
+      return out;
+    }
+    if (raw.is(Json5Kind::Null)) return out;
+    if (type == "Int") {
+      out.v = raw.isNum() ? truncSat(raw.num()) : int64_t{0};
+    } else if (type == "Float") {
+      if (raw.isNum()) out.v = raw.num();
+    } else if (type == "Bool") {
+      out.v = raw.is(Json5Kind::Bool) && raw.node()->boolean;
+    } else if (type == "Color") {
+      Color c;
+      if (raw.is(Json5Kind::String) && LDtk_ParseColor(raw.str(), &c)) out.v = c;
+    } else if (type == "Point") {
+      out.v = raw.is(Json5Kind::Object) ? LDtkGridPoint{jInt(raw, "cx", 0), jInt(raw, "cy", 0)} : LDtkGridPoint{};
+    } else if (type == "Tile") {
+      LDtkTilesetRect r;
+      if (parseTileRect(raw, &r)) out.v = r;
+    } else if (type == "EntityRef") {
+      if (raw.is(Json5Kind::Object))
+        out.v = LDtkEntityRef{jString(raw, "entityIid"), jString(raw, "layerIid"), jString(raw, "levelIid"),
+                              jString(raw, "worldIid")};
+      else
+        out.v = LDtkEntityRef{};
+    } else if (raw.is(Json5Kind::String)) {
+      out.v = std::string(raw.str());
+    }
+    return out;
+  }
+
+  std::vector<LDtkField> parseFields(J arr) {
+    std::vector<LDtkField> out;
+    arr.eachObject([&](J f) {
+      LDtkField field;
+      field.type = jString(f, "__type");
+      field.identifier = jString(f, "__identifier");
+      field.value = parseValue(field.type, f["__value"]);
+      out.push_back(std::move(field));
+    });
+    return out;
+  }
+
+  void readTilesets(J defs) {
+    defs["tilesets"].eachObject([&](J o) {
+      LDtkTileset t;
+      std::string rel = jString(o, "relPath");
+      std::string atlas = jString(o, "embedAtlas");
+      if (atlas == "LdtkIcons" && rel.empty()) {
+        std::string icon = joinDir(project->dir, kLDtkIconAtlas);
+        std::string bytes;
+        if (readFile(icon, bytes)) rel = std::string(kLDtkIconAtlas);
+      }
+      t.uid = jInt(o, "uid", 0);
+      t.identifier = jString(o, "identifier");
+      if (!rel.empty()) t.path = joinDir(project->dir, rel);
+      t.embedded = !atlas.empty();
+      t.gridSize = jInt(o, "tileGridSize", 0);
+      t.spacing = jInt(o, "spacing", 0);
+      t.padding = jInt(o, "padding", 0);
+      t.size[0] = jInt(o, "pxWid", 0), t.size[1] = jInt(o, "pxHei", 0);
+      t.cells[0] = jInt(o, "__cWid", 0), t.cells[1] = jInt(o, "__cHei", 0);
+      t.tags = jStrings(o, "tags");
+      o["customData"].eachObject([&](J c) { t.customData.push_back({jInt(c, "tileId", 0), jString(c, "data")}); });
+      o["enumTags"].eachObject([&](J e) {
+        LDtkEnumTag tag;
+        e["tileIds"].each([&](J id) { tag.tileIds.push_back(id.isNum() ? truncSat(id.num()) : 0); });
+        tag.enumValue = jString(e, "enumValueId");
+        t.enumTags.push_back(std::move(tag));
+      });
+      project->tilesets.push_back(std::move(t));
+    });
+  }
+
+  void readLayerDefs(J defs) {
+    defs["layers"].eachObject([&](J o) {
+      LDtkLayerDef d;
+      d.uid = jInt(o, "uid", 0);
+      d.identifier = jString(o, "identifier");
+      d.type = layerTypeOf(jString(o, "__type"));
+      d.gridSize = jInt(o, "gridSize", 0);
+      d.parallax = {jNumber(o, "parallaxFactorX", 0), jNumber(o, "parallaxFactorY", 0)};
+      d.parallaxScaling = jBool(o, "parallaxScaling", true);
+      o["intGridValues"].eachObject([&](J v) {
+        d.intGridValues.push_back(
+            {jInt(v, "value", 0), jString(v, "identifier"), jColor(v, "color", Color{255, 255, 255, 255})});
+      });
+      project->layers.push_back(std::move(d));
+    });
+  }
+
+  void readEntityDefs(J defs) {
+    defs["entities"].eachObject([&](J o) {
+      LDtkEntityDef d;
+      d.uid = jInt(o, "uid", 0);
+      d.identifier = jString(o, "identifier");
+      d.size = {toF32((double)jInt(o, "width", 0)), toF32((double)jInt(o, "height", 0))};
+      d.pivot = {jNumber(o, "pivotX", 0), jNumber(o, "pivotY", 0)};
+      d.color = jColor(o, "color", Color{255, 255, 255, 255});
+      d.tags = jStrings(o, "tags");
+      d.hollow = jBool(o, "hollow", false);
+      d.fillOpacity = jNumber(o, "fillOpacity", 0.08f);
+      d.lineOpacity = jNumber(o, "lineOpacity", 1);
+      d.tileOpacity = jNumber(o, "tileOpacity", 1);
+      std::string rm = jString(o, "renderMode");
+      d.renderMode = rm == "Ellipse" ? LDtkEntityRenderMode::Ellipse
+                     : rm == "Tile"  ? LDtkEntityRenderMode::Tile
+                     : rm == "Cross" ? LDtkEntityRenderMode::Cross
+                                     : LDtkEntityRenderMode::Rectangle;
+      std::string tm = jString(o, "tileRenderMode");
+      d.tileRenderMode = tm == "Cover"               ? LDtkTileRenderMode::Cover
+                         : tm == "Repeat"            ? LDtkTileRenderMode::Repeat
+                         : tm == "Stretch"           ? LDtkTileRenderMode::Stretch
+                         : tm == "FullSizeCropped"   ? LDtkTileRenderMode::FullSizeCropped
+                         : tm == "FullSizeUncropped" ? LDtkTileRenderMode::FullSizeUncropped
+                         : tm == "NineSlice"         ? LDtkTileRenderMode::NineSlice
+                                                     : LDtkTileRenderMode::FitInside;
+      std::vector<float> nine = jFloats(o, "nineSliceBorders");
+      if (nine.size() == 4) std::copy(nine.begin(), nine.end(), d.nineSlice);
+      d.tile = tileRectOf(o["tileRect"]);
+      project->entities.push_back(std::move(d));
+    });
+  }
+
+  void readEnums(J defs) {
+    auto one = [&](J o) {
+      LDtkEnumDef e;
+      o["values"].eachObject([&](J v) { e.values.push_back(jString(v, "id")); });
+      e.uid = jInt(o, "uid", 0);
+      e.identifier = jString(o, "identifier");
+      project->enums.push_back(std::move(e));
+    };
+    defs["enums"].eachObject(one);
+    defs["externalEnums"].eachObject(one);
+  }
+
+  LDtkLayer readLayer(J o) {
+    LDtkLayer l;
+    l.identifier = jString(o, "__identifier");
+    l.iid = jString(o, "iid");
+    l.type = layerTypeOf(jString(o, "__type"));
+    l.gridSize = jInt(o, "__gridSize", 0);
+    l.cells[0] = jInt(o, "__cWid", 0), l.cells[1] = jInt(o, "__cHei", 0);
+    l.offset = {toF32((double)jInt(o, "__pxTotalOffsetX", 0)), toF32((double)jInt(o, "__pxTotalOffsetY", 0))};
+    l.opacity = jNumber(o, "__opacity", 1);
+    l.visible = jBool(o, "visible", true);
+    l.tileset = jInt(o, "__tilesetDefUid", -1);
+    std::string rel = jString(o, "__tilesetRelPath");
+    if (!rel.empty()) l.tilesetPath = joinDir(project->dir, rel);
+    int64_t over = jInt(o, "overrideTilesetUid", -1);
+    if (over >= 0)
+      for (const LDtkTileset& t : project->tilesets)
+        if (t.uid == over) {
+          l.tileset = t.uid;
+          l.tilesetPath = t.path;
+          break;
+        }
+    for (const LDtkLayerDef& d : project->layers)
+      if (d.identifier == l.identifier) {
+        l.parallax = d.parallax;
+        l.parallaxScaling = d.parallaxScaling;
+        break;
+      }
+    J grid = o["intGridCsv"];
+    l.intGrid.reserve(grid.count());
+    grid.each([&](J e) {
+      int32_t v = 0;
+      if (e.isNum()) v = static_cast<int32_t>(static_cast<uint64_t>(truncSat(e.num())));
+      l.intGrid.push_back(v);
+    });
+    l.tiles.reserve(o["gridTiles"].count() + o["autoLayerTiles"].count());
+    auto tile = [&](J t) {
+      J px = t["px"], src = t["src"];
+      if (px.count() < 2 || src.count() < 2) return;
+      auto two = [](J a) {
+        J x{a.doc, a.i + 1};
+        J y{a.doc, a.doc->nodes[a.i + 1].end};
+        return Vec2{x.isNum() ? toF32(x.num()) : 0.0f, y.isNum() ? toF32(y.num()) : 0.0f};
+      };
+      LDtkTile d;
+      d.px = two(px);
+      d.src = two(src);
+      int64_t f = jInt(t, "f", 0);
+      d.flipX = f & 1;
+      d.flipY = (f & 2) != 0;
+      d.alpha = jNumber(t, "a", 1);
+      d.id = jInt(t, "t", 0);
+      l.tiles.push_back(d);
+    };
+    o["gridTiles"].eachObject(tile);
+    o["autoLayerTiles"].eachObject(tile);
+    o["entityInstances"].eachObject([&](J e) {
+      LDtkEntity d;
+      std::vector<float> v = jFloats(e, "px");
+      if (v.size() == 2) d.px = {v[0], v[1]};
+      v = jFloats(e, "__grid");
+      if (v.size() == 2) d.grid[0] = truncSat(v[0]), d.grid[1] = truncSat(v[1]);
+      v = jFloats(e, "__pivot");
+      if (v.size() == 2) d.pivot = {v[0], v[1]};
+      d.identifier = jString(e, "__identifier");
+      d.iid = jString(e, "iid");
+      d.size = {toF32((double)jInt(e, "width", 0)), toF32((double)jInt(e, "height", 0))};
+      d.tags = jStrings(e, "__tags");
+      d.color = jColor(e, "__smartColor", Color{255, 255, 255, 255});
+      d.fields = parseFields(e["fieldInstances"]);
+      d.tile = tileRectOf(e["__tile"]);
+      for (const LDtkEntityDef& def : project->entities)
+        if (def.identifier == d.identifier) d.def = &def;
+      l.entities.push_back(std::move(d));
+    });
+    return l;
+  }
+
+  bool readLevel(J entry, std::vector<LDtkLevel>& out) {
+    J o = entry;
+    Json5Doc fileDoc;
+    std::string ext = jString(entry, "externalRelPath");
+    if (!ext.empty() && !entry["layerInstances"].is(Json5Kind::Array)) {
+      std::string path = joinDir(project->dir, ext);
+      if (!LDtk_PathStaysInside(ext)) {
+        error = "the level file " + path + " is outside the project's folder";
+        return false;
+      }
+      std::string bytes;
+      if (!readFile(path, bytes)) {
+        error = "can't read the level file " + path;
+        return false;
+      }
+      std::string kind;
+      if (!parseJson(bytes, fileDoc, &kind)) {
+        error = path + " isn't valid JSON (" + kind + ")";
+        return false;
+      }
+      o = J{&fileDoc, 0};
+      if (!o.is(Json5Kind::Object)) {
+        error = path + " isn't an LDtk level";
+        return false;
+      }
+    }
+    LDtkLevel lv;
+    lv.identifier = jString(o, "identifier");
+    lv.iid = jString(o, "iid");
+    lv.uid = jInt(o, "uid", 0);
+    lv.world = {toF32((double)jInt(o, "worldX", 0)), toF32((double)jInt(o, "worldY", 0))};
+    lv.worldDepth = jInt(o, "worldDepth", 0);
+    lv.size = {toF32((double)jInt(o, "pxWid", 0)), toF32((double)jInt(o, "pxHei", 0))};
+    lv.bgColor = jColor(o, "__bgColor", project->bgColor);
+    lv.fields = parseFields(o["fieldInstances"]);
+    std::string bg = jString(o, "bgRelPath");
+    if (!bg.empty()) {
+      lv.background.path = joinDir(project->dir, bg);
+      J pos = o["__bgPos"];
+      std::vector<float> v = jFloats(pos, "topLeftPx");
+      if (v.size() == 2) lv.background.topLeft = {v[0], v[1]};
+      v = jFloats(pos, "scale");
+      lv.background.scale = v.size() == 2 ? Vec2{v[0], v[1]} : Vec2{1, 1};
+      v = jFloats(pos, "cropRect");
+      if (v.size() == 4) std::copy(v.begin(), v.end(), lv.background.crop);
+    }
+    o["__neighbours"].eachObject([&](J n) { lv.neighbours.push_back({jString(n, "levelIid"), jString(n, "dir")}); });
+    o["layerInstances"].eachObject([&](J l) { lv.layers.push_back(readLayer(l)); });
+    out.push_back(std::move(lv));
+    return true;
+  }
+
+  bool readLevels(J arr, std::vector<LDtkLevel>& out) {
+    bool ok = true;
+    out.reserve(arr.count());
+    arr.eachObject([&](J e) {
+      if (ok) ok = readLevel(e, out);
+    });
+    if (!ok) out.clear();
+    return ok;
+  }
+};
+
+}  // namespace
+
+LDtkWorldLayout LDtk_ParseLayout(std::string_view t) {
+  if (t == "GridVania") return LDtkWorldLayout::GridVania;
+  if (t == "LinearHorizontal") return LDtkWorldLayout::LinearHorizontal;
+  if (t == "LinearVertical") return LDtkWorldLayout::LinearVertical;
+  return LDtkWorldLayout::Free;
+}
+
+bool LDtk_ParseColor(std::string_view s, Color* out) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  uint8_t b[4] = {0, 0, 0, 255};
+  for (size_t k = 0; k + 1 < s.size(); k += 2) {
+    int v = 0;
+    for (size_t j = 1; j <= 2; ++j) {
+      char c = s[k + j];
+      int d = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : -1;
+      if (d < 0) return false;
+      v = v * 16 + d;
+    }
+    b[k / 2] = static_cast<uint8_t>(v);
+  }
+  *out = Color{b[0], b[1], b[2], b[3]};
+  return true;
+}
+
+std::string LDtk_Dir(std::string_view path) {
+  size_t a = path.rfind('/'), b = path.rfind('\\');
+  size_t cut = a == std::string_view::npos ? b : b == std::string_view::npos ? a : std::max(a, b);
+  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
+}
+
+bool LDtk_PathStaysInside(std::string_view rel) {
+  if (rel.empty() || rel[0] == '/' || rel[0] == '\\') return false;
+  if (rel.find(':') != std::string_view::npos) return false;  // drive letters, schemes
+  int depth = 0;
+  size_t start = 0;
+  while (start <= rel.size()) {
+    size_t end = rel.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = rel.size();
+    std::string_view part = rel.substr(start, end - start);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::string* error, const LDtkFileSource& files) {
+  std::string p(path);
+  Json5Doc doc;
+  std::string kind;
+  if (!parseJson(data, doc, &kind)) {
+    *error = p + " isn't valid JSON (" + kind + ")";
+    return nullptr;
+  }
+  J root{&doc, 0};
+  if (!root.is(Json5Kind::Object) || !root["defs"].present()) {
+    *error = p + " isn't an LDtk project";
+    return nullptr;
+  }
+  auto* project = new LDtkProject;
+  Reader r{project, files, {}};
+  project->path = p;
+  project->dir = LDtk_Dir(path);
+  project->jsonVersion = jString(root, "jsonVersion");
+  project->bgColor = jColor(root, "bgColor", Color{0x40, 0x46, 0x59, 255});
+  J defs = root["defs"];
+  r.readTilesets(defs);
+  r.readLayerDefs(defs);
+  r.readEntityDefs(defs);
+  r.readEnums(defs);
+  bool ok = true;
+  root["worlds"].eachObject([&](J w) {
+    if (!ok) return;
+    LDtkWorld world;
+    world.identifier = jString(w, "identifier");
+    world.iid = jString(w, "iid");
+    world.layout = LDtk_ParseLayout(jString(w, "worldLayout"));
+    world.gridSize[0] = jInt(w, "worldGridWidth", 0), world.gridSize[1] = jInt(w, "worldGridHeight", 0);
+    ok = r.readLevels(w["levels"], world.levels);
+    project->worlds.push_back(std::move(world));
+  });
+  if (ok && project->worlds.empty()) {
+    LDtkWorld world;
+    world.identifier = "World";
+    world.iid = jString(root, "dummyWorldIid");
+    world.layout = LDtk_ParseLayout(jString(root, "worldLayout"));
+    world.gridSize[0] = jInt(root, "worldGridWidth", 0), world.gridSize[1] = jInt(root, "worldGridHeight", 0);
+    ok = r.readLevels(root["levels"], world.levels);
+    project->worlds.push_back(std::move(world));
+  }
+  if (!ok) {
+    *error = r.error;
+    LDtk_Destroy(project);
+    return nullptr;
+  }
+  error->clear();
+  return project;
+}
+
+LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LDtkFileSource& files) {
+  std::string bytes;
+  bool read = files ? files(path, bytes) : bool(File_ReadWhole(path, bytes, kMaxLDtkFileBytes));
+  if (!read) {
+    *error = "can't read " + path;
+    return nullptr;
+  }
+  return LDtk_Parse(bytes, path, error, files);
+}
+
+void LDtk_Destroy(LDtkProject* project) { delete project; }
+
+const LDtkLevel* LDtk_FindLevel(const LDtkProject* project, std::string_view name) {
+  if (!project) return nullptr;
+  for (const LDtkWorld& w : project->worlds)
+    for (const LDtkLevel& l : w.levels)
+      if (l.identifier == name || l.iid == name) return &l;
+  return nullptr;
+}
+
+std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<std::string>* refused) {
+  std::vector<std::string> out;
+  Json5Doc doc;
+  std::string kind;
+  if (!parseJson(data, doc, &kind)) return out;
+  J root{&doc, 0};
+  auto add = [&](const std::string& path) {
+    if (path.empty()) return;
+    if (!LDtk_PathStaysInside(path)) {
+      if (refused && std::find(refused->begin(), refused->end(), path) == refused->end()) refused->push_back(path);
+      return;
+    }
+    if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+  };
+  if (!root.is(Json5Kind::Object)) return out;
+  J defs = root["defs"];
+  if (defs.is(Json5Kind::Object)) defs["tilesets"].eachObject([&](J t) { add(jString(t, "relPath")); });
+  auto level = [&](J l) {
+    add(jString(l, "externalRelPath"));
+    add(jString(l, "bgRelPath"));
+  };
+  root["levels"].eachObject(level);
+  root["worlds"].eachObject([&](J w) { w["levels"].eachObject(level); });
+  return out;
+}
+
+}  // namespace ambervane

@@ -1,0 +1,220 @@
+// The DragonBones converter: every sample export converts with the bone,
+// display, skin and animation counts and the atlas rectangles python3 reads
+// from its JSON; small exports built here pin down the node tree, sprite
+// offsets, mesh weights, animation keys and the warnings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/formats/dragonbones.h"
+#include "samples_dir.h"
+#include "support/files.h"
+#include "support/oracle.h"
+
+using namespace ambervane;
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  pclose(f);
+  return out;
+}
+
+int countKind(const SceneData& s, SceneNodeKind k) {
+  int n = 0;
+  for (const SceneNodeData& d : s.nodes) n += d.kind == k;
+  return n;
+}
+
+}  // namespace
+
+TEST(DragonBonesSamples, EveryExportConvertsWithItsCounts) {
+  std::string dir = test::SamplePath("dragonbones");
+  AMBERVANE_NEED_ORACLE(std::filesystem::is_directory(dir), "the sample files (../shared/samples)");
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists("/usr/bin/python3"), "python3");
+  int converted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_directory()) continue;
+    std::string name = entry.path().filename().string();
+    std::string ske = entry.path().string() + "/" + name + "_ske.json";
+    std::string tex = entry.path().string() + "/" + name + "_tex.json";
+    SCOPED_TRACE(name);
+    DragonBonesResult r =
+        DragonBones_Convert(test_support::read_file(ske), test_support::read_file(tex), "a.atlas.xml", "a.png");
+    ASSERT_TRUE(r.ok) << (r.warnings.empty() ? "" : r.warnings[0]);
+    std::ostringstream o;
+    o << "bones " << countKind(r.scene, SceneNodeKind::Bone2D) << "\n";
+    o << "displays " << countKind(r.scene, SceneNodeKind::Sprite) + countKind(r.scene, SceneNodeKind::SkinnedMesh)
+      << "\n";
+    int skins = 1;
+    for (const std::string& w : r.warnings)
+      if (w.find(" skins: only the first") != std::string::npos) skins = std::stoi(w);
+    o << "skins " << skins << "\n";
+    size_t clips = 0;
+    for (const SceneNodeData& d : r.scene.nodes)
+      if (d.kind == SceneNodeKind::Animator) clips = d.animator.clips.size();
+    o << "animations " << clips << "\n";
+    for (const AtlasRegion& g : r.atlas.regions)
+      o << "region " << g.name << " " << g.rect[0] << " " << g.rect[1] << " " << g.rect[2] << " " << g.rect[3] << "\n";
+    std::string py = run("python3 '" + test_support::fixture_path("engine/ldtk/dragonbones_figures.py") + "' '" + ske +
+                         "' '" + tex + "'");
+    EXPECT_EQ(o.str(), py);
+    EXPECT_EQ(r.scene.nodes[0].kind, SceneNodeKind::Skeleton2D);
+    EXPECT_EQ(r.scene.nodes[0].parent, -1);
+    for (size_t i = 1; i < r.scene.nodes.size(); ++i) EXPECT_LT(r.scene.nodes[i].parent, (int64_t)i);
+    EXPECT_EQ(r.atlas.image, "a.png");
+    std::string image = DragonBones_ImagePath(test_support::read_file(tex));
+    EXPECT_EQ(image, name + "_tex.png");
+    ++converted;
+  }
+  EXPECT_EQ(converted, 6);
+}
+
+TEST(DragonBones, TreeSpritesAndWarnings) {
+  std::string ske = R"({"frameRate": 0, "armature": [{"name": "", "ik": [{}, {}],
+    "bone": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 10,
+              "transform": {"x": 5, "skX": 10, "skY": 10.02, "scY": 2}},
+             {"name": "late", "parent": "later"}],
+    "slot": [{"name": "s1", "parent": "arm"}, {"name": "s2", "parent": "root", "displayIndex": -1},
+             {"name": "s3", "parent": "nobone"}, {"name": "s4", "parent": "root", "displayIndex": 2}],
+    "skin": [{"slot": [{"name": "s1", "display": [{"name": "trim", "transform": {"x": 100, "y": 50}}, {"name": "b"}]},
+                       {"name": "s2", "display": [{"name": "x"}]},
+                       {"name": "s3", "display": [{"name": "arm", "type": "armature"}]},
+                       {"name": "s4", "display": [{"name": "a"}, {"name": "b"}]}]}, {}]
+  }, {"name": "second"}]})";
+  std::string tex = R"({"SubTexture": [{"name": "trim", "x": 0, "y": 0, "width": 20, "height": 10,
+     "frameX": -4, "frameY": -2, "frameWidth": 30, "frameHeight": 16, "rotated": true}]})";
+  DragonBonesResult r = DragonBones_Convert(ske, tex, "x.atlas.xml", "x.png");
+  ASSERT_TRUE(r.ok);
+  std::vector<std::string> names;
+  for (const SceneNodeData& d : r.scene.nodes) names.push_back(d.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Skeleton", "root", "arm", "s1", "late"}));
+  const SceneNodeData& arm = r.scene.nodes[2];
+  EXPECT_EQ(arm.parent, 1);
+  EXPECT_EQ(arm.scale, (Vec2{1, 2}));
+  EXPECT_EQ(arm.boneLength, 10);
+  EXPECT_EQ(r.scene.nodes[4].parent, 0);
+  const SceneNodeData& s1 = r.scene.nodes[3];
+  EXPECT_EQ(s1.position, (Vec2{99, 49}));
+  EXPECT_EQ(s1.texture, "x.atlas.xml");
+  EXPECT_EQ(s1.region, "trim");
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                            "2 armatures: only  is converted",
+                            "trim is rotated in the atlas: drawn wrong (export without rotation)",
+                            "bone arm is skewed: only its rotation is used",
+                            "2 skins: only the first is converted",
+                            "slot s1 has 2 displays: only the one it shows at first is converted",
+                            "slot s3 shows a armature display: not converted",
+                            "2 IK constraints: not converted (add IKChain nodes)",
+                        }));
+}
+
+TEST(DragonBones, ReadingFailures) {
+  struct Case {
+    const char* what;
+    std::string ske, tex, warning;
+  } cases[] = {
+      {"no armature", R"({"armature": []})", "{}", "not a DragonBones skeleton (_ske.json) with an armature"},
+      {"fraction where a whole number belongs", R"({"frameRate": 2.5, "armature": [{}]})", "{}",
+       "not a DragonBones skeleton (_ske.json) with an armature"},
+      {"wrong type", R"({"armature": [{"bone": [{"name": 3}]}]})", "{}",
+       "not a DragonBones skeleton (_ske.json) with an armature"},
+      {"atlas not JSON", R"({"armature": [{}]})", "{", "not a DragonBones texture atlas (_tex.json)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DragonBonesResult r = DragonBones_Convert(c.ske, c.tex, "a", "b");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.warnings, std::vector<std::string>{c.warning});
+    EXPECT_TRUE(r.scene.nodes.empty());
+  }
+  EXPECT_TRUE(DragonBones_Convert(R"({"armature": [{}]})", "{}", "a", "b").ok);
+  bool refused = false;
+  EXPECT_EQ(DragonBones_ImagePath(R"({"imagePath": "../x.png"})", &refused), "");
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(DragonBones_ImagePath(R"({"imagePath": "/x.png"})", &refused), "");
+  EXPECT_TRUE(refused);
+}
+
+TEST(DragonBones, MeshWeights) {
+  std::string ske = R"({"armature": [{"bone": [{"name": "a"}, {"name": "b"}, {"name": "c"}, {"name": "d"},
+      {"name": "e"}, {"name": "f"}],
+    "slot": [{"name": "m"}],
+    "skin": [{"slot": [{"name": "m", "display": [{"type": "mesh", "name": "r",
+       "vertices": [1, 2, 3, 4, 5], "uvs": [0.5, 1], "triangles": [0, 1, 0],
+       "slotPose": [2, 0, 0, 2, 10, 20],
+       "weights": [6, 0, 0.1, 1, 0.2, 2, 0.3, 3, 0.4, 4, 0.5, 5, 0.6, 2, 1, 1, 5, 1]}]}]}]}]})";
+  std::string tex = R"({"SubTexture": [{"name": "r", "x": 0, "y": 0, "width": 10, "height": 20}]})";
+  DragonBonesResult r = DragonBones_Convert(ske, tex, "a", "b");
+  ASSERT_TRUE(r.ok);
+  const SceneNodeData* mesh = nullptr;
+  for (const SceneNodeData& d : r.scene.nodes)
+    if (d.kind == SceneNodeKind::SkinnedMesh) mesh = &d;
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->parent, 0);
+  EXPECT_EQ(mesh->mesh.vertices, (std::vector<Vec2>{{12, 24}, {16, 28}}));
+  EXPECT_EQ(mesh->mesh.uvs, (std::vector<Vec2>{{5, 20}}));
+  ASSERT_EQ(mesh->mesh.weights.size(), 2u);
+  const VertexWeights& w0 = mesh->mesh.weights[0];
+  // Six influences: the four heaviest (f, e, d, c), normalised.
+  EXPECT_EQ(mesh->mesh.bones, (std::vector<std::string>{"../f", "../e", "../d", "../c", "../b"}));
+  EXPECT_EQ(w0.bones, (std::array<int32_t, 4>{0, 1, 2, 3}));
+  EXPECT_NEAR(w0.weights[0], 0.6 / 1.8, 1e-6);
+  const VertexWeights& w1 = mesh->mesh.weights[1];
+  EXPECT_EQ(w1.bones, (std::array<int32_t, 4>{4, 0, -1, -1}));
+  EXPECT_NEAR(w1.weights[0], 0.5, 1e-6);
+}
+
+TEST(DragonBones, AnimationsBecomeClips) {
+  std::string ske = R"({"armature": [{"frameRate": 20,
+    "bone": [{"name": "a", "transform": {"x": 1, "y": 2, "skX": 30, "skY": 30, "scX": 2}}],
+    "defaultActions": [{"gotoAndPlay": ""}],
+    "animation": [
+      {"name": "walk", "duration": 40, "playTimes": 0, "slot": [{}], "ffd": [{}], "bone": [
+        {"name": "a", "translateFrame": [{"duration": 10, "x": 1}, {"duration": 10, "tweenEasing": -0.5}, {"duration": 0}],
+         "rotateFrame": [{"duration": 5}, {"duration": 0}],
+         "scaleFrame": [{"duration": 5, "tweenEasing": 1}, {"duration": 0, "x": 1.5, "tweenEasing": 2}]},
+        {"name": "ghost", "translateFrame": [{"duration": 1}]}]},
+      {"name": "one", "duration": 48, "playTimes": 1, "bone": [{"name": "a", "frame": [{"duration": 0,
+         "transform": {"x": 1, "skY": 5}}]}]}]}]})";
+  DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
+  ASSERT_TRUE(r.ok);
+  const SceneNodeData& an = r.scene.nodes.back();
+  ASSERT_EQ(an.kind, SceneNodeKind::Animator);
+  EXPECT_EQ(an.name, "Animations");
+  EXPECT_EQ(an.animator.autoplay, "walk");
+  ASSERT_EQ(an.animator.clips.size(), 2u);
+  const AnimatorClipData& walk = an.animator.clips[0];
+  EXPECT_FLOAT_EQ(walk.length, 2);
+  EXPECT_TRUE(walk.loop);
+  ASSERT_EQ(walk.tracks.size(), 3u);
+  const AnimatorTrackData& pos = walk.tracks[0];
+  EXPECT_EQ(pos.property, "position");
+  EXPECT_FALSE(pos.step);
+  ASSERT_EQ(pos.keys.size(), 3u);
+  EXPECT_FLOAT_EQ(pos.keys[1].time, 0.5f);
+  EXPECT_FLOAT_EQ(pos.keys[2].time, 1.0f);
+  EXPECT_EQ(pos.keys[0].value, "2, 2");
+  EXPECT_EQ(pos.keys[1].ease, EaseType::InQuad);
+  EXPECT_TRUE(walk.tracks[1].step);
+  EXPECT_EQ(walk.tracks[1].keys[0].value, "30");
+  EXPECT_EQ(walk.tracks[2].keys[0].ease, EaseType::OutQuad);
+  EXPECT_EQ(walk.tracks[2].keys[1].ease, EaseType::InOutQuad);
+  EXPECT_EQ(walk.tracks[2].keys[1].value, "3, 1");
+  const AnimatorClipData& one = an.animator.clips[1];
+  EXPECT_FALSE(one.loop);
+  EXPECT_FLOAT_EQ(one.length, 2.4f);
+  ASSERT_EQ(one.tracks.size(), 3u);
+  EXPECT_EQ(one.tracks[1].keys[0].value, "35");
+  EXPECT_EQ(one.tracks[2].keys[0].value, "2, 1");
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"animation walk changes slots (displays, colors): not converted",
+                                                  "animation walk moves mesh vertices: not converted"}));
+}
