@@ -15,6 +15,9 @@
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
 #include "engine/formats/animation_set_reader.h"
+#include "engine/formats/atlas_file.h"
+#include "engine/records/enum_names.h"
+#include "engine/resources/pack.h"
 #include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
 #include "engine/gameplay/sprite_nodes.h"
@@ -45,12 +48,42 @@ std::string asepriteLayersKey(std::string_view path, std::string_view layers) {
   return std::string(path) + "?layers=" + std::string(layers);
 }
 
-// An atlas region: the atlas reader belongs to the importers, not built yet.
-bool atlasRegion(std::string_view, std::string_view, Texture** texture, FRect* rect) {
-  Log_NotBuilt("Texture atlases");
+// An atlas region: the game's cached atlas (read once per path; a failure
+// is logged once and remembered), its region and the picture's texture.
+bool atlasRegion(const BuildFrame& f, std::string_view path, std::string_view name, Texture** texture, FRect* rect) {
   *texture = nullptr;
   *rect = {};
-  return false;
+  Game* game = f.scene->game;
+  if (!game) return false;
+  std::string key(path);
+  auto it = game->atlases.find(key);
+  if (it == game->atlases.end()) {
+    std::string full = JoinPath(f.baseDir, path), text;
+    AtlasData* atlas = nullptr;
+    if (!Pack_ReadFile(full, &text)) {
+      Log_Error("Couldn't read the atlas {}", full);
+    } else {
+      auto* a = new AtlasData;
+      ProjectError e = ParseAtlas(text, a);
+      if (e != ProjectError::None) {
+        Log_Error("Couldn't load the atlas {}: {}", full, Enum_Name(e));
+        delete a;
+      } else {
+        atlas = a;
+      }
+    }
+    it = game->atlases.emplace(key, atlas).first;
+    ResourceManager* rm = game->resourceManager;
+    if (atlas && atlas->filter != TextureFilter::Default && rm) {
+      ResourceManager_SetTextureFilter(rm, JoinPath(f.baseDir, atlas->image), atlas->filter);
+      textureFiltersApply(rm);
+    }
+  }
+  const AtlasRegion* r = Atlas_Find(it->second, name);
+  if (!r) return false;
+  *texture = builderTexture(f, it->second->image);
+  *rect = FRect{(float)r->rect[0], (float)r->rect[1], (float)r->rect[2], (float)r->rect[3]};
+  return *texture != nullptr;
 }
 
 // --- sprites ---
@@ -58,7 +91,7 @@ bool atlasRegion(std::string_view, std::string_view, Texture** texture, FRect* r
 Node* buildSprite(const BuildFrame& f, const SceneNodeData& d) {
   Sprite* s = CreateSprite(f.scene);
   if (Path_IsAtlas(d.texture)) {
-    if (!atlasRegion(d.texture, d.region, &s->texture, &s->region) && !d.region.empty())
+    if (!atlasRegion(f, d.texture, d.region, &s->texture, &s->region) && !d.region.empty())
       Log_Warn("{}: {} has no region {}", d.name, d.texture, d.region);
   } else {
     bool ase = Path_IsAseprite(d.texture);
@@ -229,27 +262,6 @@ Node* buildAudioPlayer(const BuildFrame& f, const SceneNodeData& d) {
 
 // --- tiles ---
 
-Node* buildLDtkLevel(const BuildFrame& f, const SceneNodeData& d) {
-  LDtkLevelNode* n = CreateLDtkLevelNode(f.scene);
-  n->parallax = f.forGame;
-  n->settings = d.ldtk;
-  n->collision = {d.ldtk.collisionLayer, d.collisionMask, d.friction, d.restitution, d.collisionLayer};
-  Game* game = f.scene->game;
-  if (d.ldtk.file.empty() || !game) return &n->node;
-  auto it = game->ldtk.find(d.ldtk.file);
-  if (it == game->ldtk.end()) {
-    std::string path = joined(f.baseDir.empty() ? std::string_view(game->projectDir) : f.baseDir, d.ldtk.file);
-    std::string error;
-    void* project = LDtk_Load(path, &error);
-    if (!project) Log_Error("LDtk: {}", error);
-    it = game->ldtk.emplace(d.ldtk.file, project).first;
-    game->ldtkTimes[d.ldtk.file] = File_ModifiedTime(path);
-  }
-  // Placing and building levels comes with the LDtk importer.
-  n->project = it->second;
-  return &n->node;
-}
-
 Node* buildTileMap(const BuildFrame& f, const SceneNodeData& d) {
   TileMapNode* n = CreateTileMapNode(f.scene);
   n->settings = d.tilemap;
@@ -309,7 +321,7 @@ Node* buildSkinnedMesh(const BuildFrame& f, const SceneNodeData& d) {
   Texture* tex = nullptr;
   FRect rect;
   if (Path_IsAtlas(d.texture))
-    atlasRegion(d.texture, d.region, &tex, &rect);
+    atlasRegion(f, d.texture, d.region, &tex, &rect);
   else
     tex = builderTexture(f, d.texture);
   return &CreateSkinnedMesh(f.scene, tex, rect, d.mesh)->node;
@@ -367,7 +379,7 @@ Node* buildKindNode(const BuildFrame& f, const SceneNodeData& d) {
     case SceneNodeKind::AudioPlayer:
     case SceneNodeKind::AudioPlayer2D:
     case SceneNodeKind::MusicPlayer: return buildAudioPlayer(f, d);
-    case SceneNodeKind::LDtkLevel: return buildLDtkLevel(f, d);
+    case SceneNodeKind::LDtkLevel: return buildLDtkLevelNode(f, d);
     case SceneNodeKind::TileMap: return buildTileMap(f, d);
     case SceneNodeKind::Animator: return buildAnimator(f, d);
     case SceneNodeKind::Light2D: {

@@ -21,6 +21,9 @@ struct BuildFrame {
   int depth = 0;
 };
 
+// The LDtk level node with its views, layers, entities and collision.
+Node* buildLDtkLevelNode(const BuildFrame& f, const SceneNodeData& d);
+
 // Makes the node of a record of any kind but Component.
 Node* buildKindNode(const BuildFrame& f, const SceneNodeData& d);
 

@@ -10,8 +10,10 @@
 #include "engine/core/log.h"
 #include "engine/core/script.h"
 #include "engine/formats/animation_set_reader.h"
+#include "engine/formats/atlas_file.h"
 #include "engine/formats/file_read.h"
 #include "engine/builder/node_kind_steps.h"
+#include "engine/importers/ldtk_nodes.h"
 #include "engine/formats/physics_material.h"
 #include "engine/formats/scene_reader.h"
 #include "engine/physics/physics.h"
@@ -290,7 +292,10 @@ void Game_ReleaseBuildCaches(Game* game) {
   game->components.clear();
   game->animationSets.clear();
   game->physicsMaterials.clear();
+  for (auto& [k, v] : game->atlases) delete v;
+  game->atlases.clear();
   game->failedTextures.clear();
+  Game_ForgetLDtk(game, {});
 }
 
 }  // namespace ambervane

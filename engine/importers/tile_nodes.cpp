@@ -33,12 +33,6 @@ TileMapLayer* CreateTileMapLayer(Scene* scene) {
   return l;
 }
 
-void* LDtk_Load(std::string_view, std::string* error) {
-  Log_NotBuilt("Reading LDtk projects");
-  *error = "LDtk projects can't be read yet";
-  return nullptr;
-}
-
 void* Aseprite_Load(std::string_view, std::string* error) {
   Log_NotBuilt("Reading Aseprite files");
   *error = "Aseprite files can't be read yet";

@@ -87,7 +87,6 @@ TileMapLayer* CreateTileMapLayer(Scene* scene);
 TileMapNode* CreateTileMapNode(Scene* scene);
 
 // Loaders of the importers; until they exist each gives nothing and an error.
-void* LDtk_Load(std::string_view path, std::string* error);
 void* Aseprite_Load(std::string_view path, std::string* error);
 
 }  // namespace ambervane

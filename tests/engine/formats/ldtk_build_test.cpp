@@ -1,0 +1,293 @@
+// LDtk levels built into nodes: each sample's first level makes its views,
+// tile layers with the file's tiles, entity nodes per identifier and
+// merged IntGrid collision; level placement by world layout, bounds, the
+// project cache keeping forgotten projects alive while nodes point into
+// them, and the entity tile modes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <numeric>
+
+#include "engine/builder/scene_builder.h"
+#include "engine/core/game.h"
+#include "engine/core/scene.h"
+#include "engine/importers/ldtk_nodes.h"
+#include "engine/physics/physics.h"
+#include "engine/shader/shader_bundle.h"
+#include "samples_dir.h"
+#include "support/files.h"
+#include "support/engine/core_test_util.h"
+#include "support/oracle.h"
+
+using namespace ambervane;
+
+namespace {
+
+struct Built {
+  Game game;
+  Scene scene;
+  std::vector<Node*> nodes;
+  explicit Built(std::string projectDir) {
+    game.projectDir = std::move(projectDir);
+    game.size = {640, 360};
+    Scene_Init(&scene);
+    scene.game = &game;
+  }
+  ~Built() {
+    Scene_Destroy(&scene);
+    Game_ReleaseBuildCaches(&game);
+    Game_ReleaseShaders(&game);
+  }
+  LDtkLevelNode* build(const LDtkLevelSettings& s, bool forGame = false) {
+    SceneData data;
+    SceneNodeData d;
+    d.kind = SceneNodeKind::LDtkLevel;
+    d.name = "Level";
+    d.ldtk = s;
+    data.nodes.push_back(d);
+    nodes = Scene_Build(&scene, data, game.projectDir, forGame);
+    Scene_ProcessQueues(&scene);
+    return Node_As<LDtkLevelNode>(nodes.at(0));
+  }
+};
+
+template <class T>
+std::vector<T*> childrenOf(Node* n) {
+  std::vector<T*> out;
+  for (Node* c : n->children)
+    if (T* t = Node_As<T>(c)) out.push_back(t);
+  return out;
+}
+
+}  // namespace
+
+TEST(LDtkBuild, EverySampleFirstLevelBuilds) {
+  std::string dir = test::SamplePath("ldtk");
+  AMBERVANE_NEED_ORACLE(std::filesystem::is_directory(dir), "the sample files (../shared/samples)");
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".ldtk") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::string error;
+    LDtkProject* p = LDtk_LoadFile(entry.path().string(), &error);
+    ASSERT_NE(p, nullptr);
+    const LDtkLevel& first = p->worlds[0].levels[0];
+    Built b(dir);
+    LDtkLevelSettings s;
+    s.file = entry.path().filename().string();
+    s.spawnEntities = true;
+    // Collision from the first IntGrid layer with cells, when there is one.
+    for (const LDtkLayer& l : first.layers)
+      if (l.type == LDtkLayerType::IntGrid && !l.intGrid.empty()) {
+        s.collisionLayer = l.identifier;
+        break;
+      }
+    LDtkLevelNode* n = b.build(s);
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->views.size(), 1u);
+    auto* view = Scene_ResolveAs<LDtkLevelView>(&b.scene, n->views[0]);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->node.name, first.identifier);
+    EXPECT_EQ(view->level->identifier, first.identifier);
+    // Tile layers: bottom first, each with the layer's tiles as quads.
+    std::vector<const LDtkLayer*> expected;
+    for (auto it = first.layers.rbegin(); it != first.layers.rend(); ++it)
+      if (it->type != LDtkLayerType::Entities && (!it->tiles.empty() || !it->intGrid.empty())) expected.push_back(&*it);
+    auto tiles = childrenOf<LDtkTileLayer>(&view->node);
+    ASSERT_EQ(tiles.size(), expected.size());
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      EXPECT_EQ(tiles[i]->data->identifier, expected[i]->identifier);
+      ASSERT_EQ(tiles[i]->layer.batch.quads.size(), expected[i]->tiles.size());
+      for (size_t k = 0; k < expected[i]->tiles.size(); ++k) {
+        const LDtkTile& t = expected[i]->tiles[k];
+        const TileQuad& q = tiles[i]->layer.batch.quads[k];
+        EXPECT_EQ(q.px, t.px);
+        EXPECT_EQ(q.src, t.src);
+        EXPECT_EQ((q.flips & kTileFlipX) != 0, t.flipX);
+        EXPECT_EQ((q.flips & kTileFlipY) != 0, t.flipY);
+      }
+    }
+    // Entities: one node per entity of the level, under its layer.
+    std::map<std::string, int> want, got;
+    for (const LDtkLayer& l : first.layers)
+      for (const LDtkEntity& e : l.entities) want[e.identifier]++;
+    for (LDtkEntityLayer* el : childrenOf<LDtkEntityLayer>(&view->node))
+      for (LDtkEntityNode* e : childrenOf<LDtkEntityNode>(&el->node)) {
+        got[e->node.name]++;
+        EXPECT_EQ(e->node.position, e->entity->px);
+        EXPECT_TRUE(e->node.inScene);
+      }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(n->spawned.size(), (size_t)std::accumulate(want.begin(), want.end(), 0,
+                                                         [](int a, const auto& kv) { return a + kv.second; }));
+    // Collision: the merged rectangles cover exactly the non-empty cells.
+    if (!s.collisionLayer.empty()) {
+      auto bodies = childrenOf<StaticBody>(&view->node);
+      ASSERT_EQ(bodies.size(), 1u);
+      const LDtkLayer* l = nullptr;
+      for (const LDtkLayer& x : first.layers)
+        if (x.identifier == s.collisionLayer) l = &x;
+      double cells = 0, area = 0;
+      for (int32_t v : l->intGrid) cells += v != 0;
+      for (CollisionShape* sh : childrenOf<CollisionShape>(&bodies[0]->body.node)) area += sh->size.x * sh->size.y;
+      EXPECT_DOUBLE_EQ(area, cells * l->gridSize * l->gridSize);
+    }
+    LDtk_Destroy(p);
+  }
+}
+
+namespace {
+
+const char* kSmall = R"({"defs": {"layers": [{"identifier": "Grid", "intGridValues": [
+    {"value": 5, "identifier": "Water"}, {"value": 1, "color": "#ff0000"}]}]},
+  "worlds": [
+    {"identifier": "A", "levels": [{"identifier": "a0", "iid": "ia0", "pxWid": 64, "pxHei": 64}]},
+    {"identifier": "B", "worldLayout": "LinearHorizontal", "levels": [
+      {"identifier": "b0", "iid": "ib0", "pxWid": 320, "pxHei": 256, "worldX": 1024, "worldY": 512},
+      {"identifier": "b1", "iid": "ib1", "pxWid": 480, "pxHei": 256},
+      {"identifier": "b2", "iid": "ib2", "pxWid": 256, "pxHei": 256, "layerInstances": [
+        {"__identifier": "Grid", "__type": "IntGrid", "__gridSize": 16, "__cWid": 5, "__cHei": 3,
+         "__pxTotalOffsetX": 8, "__pxTotalOffsetY": 8,
+         "intGridCsv": [1, 1, 2, 1, 1,
+                        1, 1, 0, 5, 5,
+                        0, 0, 0, 7, 0]}]}]}]})";
+
+}  // namespace
+
+TEST(LDtkBuild, PlacementBoundsCollisionAndTheCache) {
+  test_support::Temp_Dir dir("ldtk");
+  ASSERT_TRUE(test_support::write_file(dir / "p.ldtk", kSmall));
+  Built b(dir.str());
+  LDtkLevelSettings s;
+  s.file = "p.ldtk";
+  s.level = "ib1";
+  s.allLevels = true;
+  s.collisionLayer = "Grid";
+  s.oneWayValues = {2};
+  s.areaValues = {5, 7, 9};
+  LDtkLevelNode* n = b.build(s);
+  ASSERT_EQ(n->views.size(), 3u);
+  std::vector<Vec2> at;
+  for (NodeHandle h : n->views) at.push_back(Scene_ResolveAs<LDtkLevelView>(&b.scene, h)->node.position);
+  EXPECT_EQ(at, (std::vector<Vec2>{{0, 0}, {320, 0}, {800, 0}}));
+  NodeBounds bounds = n->node.getBounds(&n->node);
+  EXPECT_EQ(bounds.rect, (FRect{0, 0, 1056, 256}));
+  // Collision of the third level: solid cells merged, the one-way cell on
+  // its own, areas named by the definition or by value, none for 9.
+  Node* view = Scene_ResolveNode(&b.scene, n->views[2]);
+  auto bodies = childrenOf<StaticBody>(view);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]->body.node.position, (Vec2{8, 8}));
+  std::vector<std::pair<Vec2, Vec2>> shapes;
+  for (CollisionShape* sh : childrenOf<CollisionShape>(&bodies[0]->body.node))
+    shapes.push_back({sh->node.position, sh->size});
+  EXPECT_EQ(shapes,
+            (std::vector<std::pair<Vec2, Vec2>>{{{16, 16}, {32, 32}}, {{64, 8}, {32, 16}}, {{40, 8}, {16, 16}}}));
+  std::vector<std::string> areas;
+  for (Area* a : childrenOf<Area>(view))
+    if (a->body.node.inScene) areas.push_back(a->body.node.name);
+  EXPECT_EQ(areas, (std::vector<std::string>{"Water", "Area7"}));
+  // Forgetting the project while the node points into it retires it.
+  auto* project = static_cast<LDtkProject*>(n->project);
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->users, 1);
+  Game_ForgetLDtk(&b.game, "p.ldtk");
+  EXPECT_TRUE(b.game.ldtk.empty());
+  ASSERT_EQ(b.game.ldtkRetired.size(), 1u);
+  EXPECT_EQ(view->children.empty(), false);
+  Scene_RemoveNode(&b.scene, n->node.id);
+  Scene_ProcessQueues(&b.scene);
+  EXPECT_TRUE(b.game.ldtkRetired.empty());
+}
+
+TEST(LDtkBuild, LevelChoice) {
+  test_support::Temp_Dir dir("ldtk");
+  ASSERT_TRUE(test_support::write_file(dir / "p.ldtk", kSmall));
+  std::string error;
+  LDtkProject* p = LDtk_LoadFile(dir / "p.ldtk", &error);
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    const char* what;
+    std::string level;
+    bool all, ok;
+    std::vector<std::string> levels;
+  } cases[] = {
+      {"first of the first world", "", false, true, {"a0"}},
+      {"named, alone at the origin", "b0", false, true, {"b0"}},
+      {"iid with every level of its world", "ib2", true, true, {"b0", "b1", "b2"}},
+      {"unknown", "zz", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LDtkLevelSettings s;
+    s.level = c.level;
+    s.allLevels = c.all;
+    std::vector<LDtkPlacedLevel> placed;
+    EXPECT_EQ(LDtk_PlacedLevels(p, s, &placed), c.ok);
+    std::vector<std::string> names;
+    for (const LDtkPlacedLevel& l : placed) names.push_back(l.level->identifier);
+    EXPECT_EQ(names, c.levels);
+    if (!c.all && !placed.empty()) EXPECT_EQ(placed[0].position, (Vec2{0, 0}));
+  }
+  LDtk_Destroy(p);
+}
+
+TEST(LDtkEntityTiles, ModesPlaceTheTile) {
+  LDtkEntityDef def;
+  LDtkEntity e;
+  e.def = &def;
+  e.size = {32, 16};
+  e.pivot = {0.5f, 1};
+  FRect src{100, 200, 16, 16};
+  struct Case {
+    const char* what;
+    LDtkTileRenderMode mode;
+    Vec2 size;
+    Vec2 pivot;
+    std::vector<LDtkTileDraw> draws;
+  } cases[] = {
+      {"fit inside", LDtkTileRenderMode::FitInside, {32, 16}, {0.5f, 1}, {{{100, 200, 16, 16}, {-8, -16, 16, 16}}}},
+      {"cover", LDtkTileRenderMode::Cover, {32, 16}, {0.5f, 1}, {{{100, 208, 16, 8}, {-16, -16, 32, 16}}}},
+      {"stretch", LDtkTileRenderMode::Stretch, {32, 16}, {0.5f, 1}, {{{100, 200, 16, 16}, {-16, -16, 32, 16}}}},
+      {"repeat",
+       LDtkTileRenderMode::Repeat,
+       {40, 20},
+       {0, 0},
+       {{{100, 200, 16, 16}, {0, 0, 16, 16}},
+        {{100, 200, 16, 16}, {16, 0, 16, 16}},
+        {{100, 200, 8, 16}, {32, 0, 8, 16}},
+        {{100, 200, 16, 4}, {0, 16, 16, 4}},
+        {{100, 200, 16, 4}, {16, 16, 16, 4}},
+        {{100, 200, 8, 4}, {32, 16, 8, 4}}}},
+  };
+  auto eq = [](FRect a, FRect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    def.tileRenderMode = c.mode;
+    e.size = c.size;
+    e.pivot = c.pivot;
+    std::vector<LDtkTileDraw> d = LDtk_EntityTileDraws(e, src);
+    ASSERT_EQ(d.size(), c.draws.size());
+    for (size_t i = 0; i < d.size(); ++i) {
+      EXPECT_TRUE(eq(d[i].src, c.draws[i].src)) << i;
+      EXPECT_TRUE(eq(d[i].dst, c.draws[i].dst)) << i;
+    }
+  }
+  // Nine-slice: corners at the rectangle's corners, the middle repeated.
+  def.tileRenderMode = LDtkTileRenderMode::NineSlice;
+  std::fill(def.nineSlice, def.nineSlice + 4, 4.0f);
+  e.size = {64, 32};
+  e.pivot = {0, 0};
+  std::vector<LDtkTileDraw> d = LDtk_EntityTileDraws(e, src);
+  ASSERT_FALSE(d.empty());
+  EXPECT_TRUE(eq(d.front().dst, FRect{0, 0, 4, 4}));
+  EXPECT_TRUE(eq(d.back().dst, FRect{60, 28, 4, 4}));
+  double area = 0;
+  for (const LDtkTileDraw& t : d) area += t.dst.w * t.dst.h;
+  EXPECT_DOUBLE_EQ(area, 64 * 32);
+  // A huge repeat is bounded by the clip and by the draw limit.
+  def.tileRenderMode = LDtkTileRenderMode::Repeat;
+  e.size = {1e9f, 1e9f};
+  EXPECT_EQ(LDtk_EntityTileDraws(e, src, FRect{0, 0, 64, 32}).size(), 15u);
+  EXPECT_EQ(LDtk_EntityTileDraws(e, src, {}, 100).size(), 100u);
+}
