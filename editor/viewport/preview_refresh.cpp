@@ -16,6 +16,7 @@
 #include "engine/core/transform.h"
 #include "engine/draw/lighting.h"
 #include "engine/records/enum_names.h"
+#include "engine/importers/ldtk_nodes.h"
 #include "engine/resources/resource_manager.h"
 
 namespace ambervane_editor {
@@ -76,6 +77,9 @@ void checkTextures() {
   // A texture whose file was missing at the last build and is there now.
   if (Preview_RetryMissingTextures()) ++preview.textureGeneration;
   // Aseprite files join the check once the engine reads them.
+  // An LDtk project whose file changed is read again by a rebuild; the
+  // nodes built from the old one keep it until they go.
+  if (av::Game_ForgetChangedLDtk(preview.game) > 0) preview.lastSignature = 0;
 }
 
 void applyImportSettings(const State& state) {

@@ -248,6 +248,7 @@ void buildLevel(const LevelBuild& b, const LDtkLevel& level, Vec2 position) {
       el->node.layer = b.layer;
       el->node.visible = l.visible;
       el->data = &l;
+      if (b.node->parallax && (l.parallax.x != 0 || l.parallax.y != 0)) LDtkEntityLayer_FollowParallax(el);
       Node_AddChild(&view->node, &el->node);
       if (s.spawnEntities)
         for (const LDtkEntity& e : l.entities) spawnEntity(b, el, e);

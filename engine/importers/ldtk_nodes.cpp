@@ -57,9 +57,11 @@ uint8_t alphaOf(float opacity) {
   return static_cast<uint8_t>(o * 255);
 }
 
+}  // namespace
+
 // Parallax of a layer in a running game: the scale and the offset that put
 // the layer where the view centre sees it.
-void parallaxOf(const LDtkLayer& l, const Node* n, float* scale, Vec2* offset) {
+void LDtk_ParallaxOf(const LDtkLayer& l, const Node* n, float* scale, Vec2* offset) {
   *scale = 1;
   *offset = {0, 0};
   if (!n || (l.parallax.x == 0 && l.parallax.y == 0) || !n->scene) return;
@@ -81,18 +83,28 @@ void parallaxOf(const LDtkLayer& l, const Node* n, float* scale, Vec2* offset) {
   }
 }
 
+namespace {
+
+void entityLayerUpdate(Node* node, FrameEvents, double) {
+  LDtkEntityLayer* l = Node_As<LDtkEntityLayer>(node);
+  if (!l || !l->data) return;
+  float scale;
+  Vec2 offset;
+  LDtk_ParallaxOf(*l->data, node->parent, &scale, &offset);
+  node->position = {scale * l->data->offset.x + offset.x, scale * l->data->offset.y + offset.y};
+  node->scale = {scale, scale};
+}
+
+// A level node gives back its hold on the project; a project the cache
+// forgot goes with the last node that pointed into it. Nothing of the game
+// is touched here, so the order in which a game and its scenes end doesn't
+// matter.
 void levelNodeDestroy(Node* node) {
   LDtkLevelNode* n = Node_As<LDtkLevelNode>(node);
   if (!n || !n->project) return;
   auto* p = static_cast<LDtkProject*>(n->project);
   n->project = nullptr;
-  if (--p->users > 0 || !p->retired) return;
-  Game* game = node->scene ? node->scene->game : nullptr;
-  if (game) {
-    auto it = std::find(game->ldtkRetired.begin(), game->ldtkRetired.end(), static_cast<void*>(p));
-    if (it != game->ldtkRetired.end()) game->ldtkRetired.erase(it);
-  }
-  LDtk_Destroy(p);
+  if (--p->users == 0 && p->retired) LDtk_Destroy(p);
 }
 
 }  // namespace
@@ -113,6 +125,8 @@ LDtkTileLayer* CreateLDtkTileLayer(Scene* scene) {
 }
 
 LDtkEntityLayer* CreateLDtkEntityLayer(Scene* scene) { return CreateNode<LDtkEntityLayer>(scene); }
+
+void LDtkEntityLayer_FollowParallax(LDtkEntityLayer* l) { l->node.update = entityLayerUpdate; }
 
 LDtkEntityNode* CreateLDtkEntityNode(Scene* scene) {
   LDtkEntityNode* e = CreateNode<LDtkEntityNode>(scene);
@@ -165,7 +179,7 @@ void ldtkTileLayerDraw(Node* node, Renderer* r) {
   if (l->parallax) {
     float scale;
     Vec2 offset;
-    parallaxOf(*l->data, node->parent, &scale, &offset);
+    LDtk_ParallaxOf(*l->data, node->parent, &scale, &offset);
     Vec2 shift{(scale - 1) * l->data->offset.x + offset.x, (scale - 1) * l->data->offset.y + offset.y};
     Transform2D p;
     p.x = {scale, 0}, p.y = {0, scale}, p.origin = shift;
@@ -428,8 +442,7 @@ void Game_ForgetLDtk(Game* game, std::string_view path) {
     auto* project = static_cast<LDtkProject*>(p);
     if (!project) return;
     if (project->users > 0) {
-      project->retired = true;
-      game->ldtkRetired.push_back(project);
+      project->retired = true;  // freed by the last level node pointing into it
     } else {
       LDtk_Destroy(project);
     }
@@ -446,6 +459,18 @@ void Game_ForgetLDtk(Game* game, std::string_view path) {
   for (auto& [k, p] : game->ldtk) drop(p);
   game->ldtk.clear();
   game->ldtkTimes.clear();
+}
+
+int Game_ForgetChangedLDtk(Game* game) {
+  if (!game) return 0;
+  std::vector<std::string> changed;
+  for (const auto& [file, time] : game->ldtkTimes) {
+    std::string_view base = game->projectDir;
+    std::string path = base.empty() ? file : JoinPath(base, file);
+    if (File_ModifiedTime(path) != time) changed.push_back(file);
+  }
+  for (const std::string& f : changed) Game_ForgetLDtk(game, f);
+  return (int)changed.size();
 }
 
 void LDtk_Hold(LDtkLevelNode* node, LDtkProject* project) {

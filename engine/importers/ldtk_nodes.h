@@ -58,6 +58,11 @@ LDtkLevelView* CreateLDtkLevelView(Scene* scene);
 LDtkTileLayer* CreateLDtkTileLayer(Scene* scene);
 LDtkEntityLayer* CreateLDtkEntityLayer(Scene* scene);
 LDtkEntityNode* CreateLDtkEntityNode(Scene* scene);
+// In a running game, an entity layer with parallax follows the view.
+void LDtkEntityLayer_FollowParallax(LDtkEntityLayer* l);
+// A layer's parallax seen from the node it is placed in: the scale and the
+// offset of its picture (scale 1, no offset without parallax).
+void LDtk_ParallaxOf(const LDtkLayer& layer, const Node* frame, float* scale, Vec2* offset);
 
 // Fills a tile layer from its LDtk layer: position, visibility, the tiles
 // as quads of `tileSize` pixels, and the IntGrid colours when it draws
@@ -87,8 +92,12 @@ std::vector<LDtkTileDraw> LDtk_EntityTileDraws(const LDtkEntity& e, FRect src, F
 LDtkProject* Game_LoadLDtk(Game* game, const std::string& file, std::string_view buildDir);
 // Forgets one cached project (path not empty) or all of them. A project
 // that level nodes still point into is retired, not freed, and goes when
-// the last of those nodes does.
+// the last of those nodes does (the nodes own it from then on).
 void Game_ForgetLDtk(Game* game, std::string_view path);
+// Forgets every cached project whose file changed since it was read (the
+// game's project folder as the base); the number forgotten. The next build
+// reads them again.
+int Game_ForgetChangedLDtk(Game* game);
 // Level nodes pointing into a project: the builder takes one when it makes
 // a level node, the node gives it back when it is destroyed.
 void LDtk_Hold(LDtkLevelNode* node, LDtkProject* project);

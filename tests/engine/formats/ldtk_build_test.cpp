@@ -193,11 +193,16 @@ TEST(LDtkBuild, PlacementBoundsCollisionAndTheCache) {
   EXPECT_EQ(project->users, 1);
   Game_ForgetLDtk(&b.game, "p.ldtk");
   EXPECT_TRUE(b.game.ldtk.empty());
-  ASSERT_EQ(b.game.ldtkRetired.size(), 1u);
-  EXPECT_EQ(view->children.empty(), false);
+  EXPECT_TRUE(project->retired);
+  // The nodes still read it; the last one to go frees it.
+  EXPECT_EQ(Scene_ResolveAs<LDtkLevelView>(&b.scene, n->views[2])->level->identifier, "b2");
   Scene_RemoveNode(&b.scene, n->node.id);
   Scene_ProcessQueues(&b.scene);
-  EXPECT_TRUE(b.game.ldtkRetired.empty());
+  // A second build loads the file again.
+  LDtkLevelNode* again = b.build(s);
+  ASSERT_NE(again->project, nullptr);
+  EXPECT_NE(again->project, static_cast<void*>(nullptr));
+  EXPECT_EQ(static_cast<LDtkProject*>(again->project)->users, 1);
 }
 
 TEST(LDtkBuild, LevelChoice) {
@@ -290,4 +295,36 @@ TEST(LDtkEntityTiles, ModesPlaceTheTile) {
   e.size = {1e9f, 1e9f};
   EXPECT_EQ(LDtk_EntityTileDraws(e, src, FRect{0, 0, 64, 32}).size(), 15u);
   EXPECT_EQ(LDtk_EntityTileDraws(e, src, {}, 100).size(), 100u);
+}
+
+TEST(LDtkBuild, Parallax) {
+  Built b("");
+  Node* frame = CreateNode2D(&b.scene);
+  Scene_ProcessQueues(&b.scene);
+  struct Case {
+    const char* what;
+    Vec2 factors;
+    bool scaling;
+    float scale;
+    Vec2 offset;
+  } cases[] = {
+      {"none", {0, 0}, true, 1, {0, 0}},
+      {"half on x, scaled", {0.5f, 0}, true, 0.5f, {160, 0}},
+      {"whole, scaled, kept above zero", {1, 0}, true, 0.01f, {320, 0}},
+      {"without scaling, centred on the layer", {0.5f, 0.5f}, false, 1, {160 - 0.5f * 160 / 2, 90 - 0.5f * 80 / 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LDtkLayer l;
+    l.parallax = c.factors;
+    l.parallaxScaling = c.scaling;
+    l.gridSize = 16;
+    l.cells[0] = 10, l.cells[1] = 5;
+    float scale;
+    Vec2 offset;
+    LDtk_ParallaxOf(l, frame, &scale, &offset);
+    EXPECT_FLOAT_EQ(scale, c.scale);
+    EXPECT_FLOAT_EQ(offset.x, c.offset.x);
+    EXPECT_FLOAT_EQ(offset.y, c.offset.y);
+  }
 }
