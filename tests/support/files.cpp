@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -23,6 +25,17 @@ bool write_file(const std::string& path, std::string_view bytes) {
 
 std::string source_path(std::string_view rel) { return std::string(AMBERVANE_SOURCE_DIR) + "/" + std::string(rel); }
 std::string fixture_path(std::string_view rel) { return source_path("tests/fixtures/" + std::string(rel)); }
+std::string samples_path(std::string_view rel) {
+  const char* env = std::getenv("AMBERVANE_SAMPLES");
+  std::string root = env && *env ? env : AMBERVANE_SAMPLES_DIR;
+  return rel.empty() ? root : root + "/" + std::string(rel);
+}
+
+bool samples_present() {
+  std::error_code ec;
+  return std::filesystem::is_directory(samples_path("aseprite"), ec);
+}
+
 std::string built_program(std::string_view name) {
   return std::string(AMBERVANE_BINARY_DIR) + "/bin/" + std::string(name);
 }

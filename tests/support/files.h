@@ -18,6 +18,14 @@ std::string source_path(std::string_view rel);
 // A program of this build: <build>/bin/<name>
 std::string built_program(std::string_view name);
 
+// The real files of outside tools kept beside the repository
+// (../shared/samples, see its README): $AMBERVANE_SAMPLES when set, else the
+// folder the build found. samples_path("aseprite/x.aseprite") is a file in
+// it; samples_present() says whether the folder is there at all (tests use
+// it with AMBERVANE_NEED_ORACLE).
+std::string samples_path(std::string_view rel);
+bool samples_present();
+
 // A fresh folder /tmp/<prefix>_XXXXXX, removed with everything in it when
 // the object goes (its folders made writable first, so a test that takes
 // rights away cannot leave it behind). path is empty when the folder could
