@@ -20,9 +20,11 @@
 #include "engine/resources/pack.h"
 #include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
+#include "engine/gameplay/slice_shapes.h"
 #include "engine/gameplay/sprite_nodes.h"
 #include "engine/importers/tile_nodes.h"
 #include "engine/physics/physics.h"
+#include "engine/resources/aseprite_cache.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/ui/ui_nodes.h"
 
@@ -205,9 +207,7 @@ Node* buildCollisionShape(const BuildFrame& f, const SceneNodeData& d) {
   if (!d.slice.empty()) {
     s->slice = d.slice;
     s->shape = CollisionShapeKind::Rectangle;
-    // The slice comes from the parent's Aseprite sprite; until the importers
-    // exist the shape keeps its own size.
-    Log_NotBuilt("Collision shapes that follow an Aseprite slice");
+    s->node.update = sliceShapeUpdate;
   }
   return &s->node;
 }

@@ -11,12 +11,14 @@
 #include "engine/core/script.h"
 #include "engine/formats/animation_set_reader.h"
 #include "engine/formats/atlas_file.h"
+#include "engine/formats/aseprite_animations.h"
 #include "engine/formats/file_read.h"
 #include "engine/builder/node_kind_steps.h"
 #include "engine/importers/ldtk_nodes.h"
 #include "engine/formats/physics_material.h"
 #include "engine/formats/scene_reader.h"
 #include "engine/physics/physics.h"
+#include "engine/resources/aseprite_cache.h"
 #include "engine/resources/pack.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
@@ -222,10 +224,17 @@ const AnimationSetData* builderAnimationSet(Game* game, const std::string& name)
   return cached(game->animationSets, name, [&]() -> AnimationSetData* {
     std::string path = projectPath(game, name), text;
     if (Path_IsAseprite(name)) {
-      // Aseprite tags as animations come with the Aseprite importer.
-      Log_NotBuilt("Animation sets from Aseprite files");
-      Log_Error("Couldn't read the animations of {}: {}", path, "Aseprite files can't be read yet");
-      return nullptr;
+      AsepriteError e;
+      Aseprite* ase = Aseprite_Load(path, &e);
+      if (!ase) {
+        Log_Error("Couldn't read the animations of {}: {}", path, AsepriteError_Name(e));
+        return nullptr;
+      }
+      // The sheet's key is the path as the scene gives it, joined to the
+      // project folder when its texture is made.
+      auto set = std::make_unique<AnimationSetData>(AnimationSet_FromAseprite(*ase, name));
+      Aseprite_Destroy(ase);
+      return set.release();
     }
     if (!Pack_ReadFile(path, &text)) {
       Log_Error("Couldn't read animations {}", path);
@@ -296,6 +305,7 @@ void Game_ReleaseBuildCaches(Game* game) {
   game->atlases.clear();
   game->failedTextures.clear();
   Game_ForgetLDtk(game, {});
+  Game_ReleaseAseprites(game);
 }
 
 }  // namespace ambervane

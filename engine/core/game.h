@@ -49,8 +49,12 @@ struct DataInstance {
 
 struct SteamState {};  // store integration: no behaviour in this system
 
+struct Aseprite;  // engine/formats/aseprite.h
+
+// A cached Aseprite file: the record (none when it failed to load) and the
+// file's modification time when it was read.
 struct AsepriteEntry {
-  void* file = nullptr;
+  Aseprite* ase = nullptr;
   int64_t modified = 0;
 };
 

@@ -3,9 +3,12 @@
 // bounds the editor picks and frames nodes by.
 #include "engine/gameplay/sprite_draw.h"
 
-#include "engine/core/log.h"
+#include <algorithm>
+
 #include "engine/canvas/texture_draw.h"
+#include "engine/core/game.h"
 #include "engine/gameplay/sprite_nodes.h"
+#include "engine/resources/aseprite_cache.h"
 
 namespace ambervane {
 
@@ -19,12 +22,60 @@ const Animation* currentAnimation(const AnimatedSprite* s) {
 
 int64_t sourceFrame(const AnimatedSprite* s, const Animation* a) { return a ? a->startFrame + s->animation.frame : 0; }
 
-// Slices come from Aseprite files, which the engine does not read yet: a
-// sprite naming one draws plainly, centred on its picture.
-bool asepriteSlicesAsked(std::string_view source, std::string_view slice) {
-  if (source.empty() || slice.empty()) return false;
-  Log_NotBuilt("Aseprite slices (pivot and nine-patch sprites)");
-  return true;
+// The key of a slice of the node's Aseprite file at a frame (not ok when
+// the node shows no such file or the file has no such slice).
+AsepriteSliceAt sliceOf(const Node* node, std::string_view source, std::string_view slice, int64_t frame) {
+  if (source.empty() || slice.empty()) return {};
+  Game* game = node->scene ? node->scene->game : nullptr;
+  return Aseprite_SliceAt(Game_LoadAseprite(game, source), slice, frame);
+}
+
+// A sprite drawn as a nine-patch: its size and the slice key, when it has one.
+struct NinePatch {
+  bool ok = false;
+  Vec2 size;
+  AsepriteSliceKey key;
+};
+
+NinePatch ninePatchOf(const Sprite* s) {
+  NinePatch n;
+  AsepriteSliceAt at = sliceOf(&s->node, s->source, s->nineSlice, 0);
+  if (!at.ok) return n;
+  n.ok = true;
+  n.key = at.key;
+  n.size = s->nineSize.x > 0 && s->nineSize.y > 0 ? s->nineSize
+                                                   : Vec2{(float)at.key.bounds[2], (float)at.key.bounds[3]};
+  return n;
+}
+
+// Corners keep their size, edges stretch one way and the centre both; a
+// target smaller than the two borders never squeezes them.
+void drawNinePatch(Renderer* r, Texture* tex, const NinePatch& n) {
+  const int64_t* b = n.key.bounds;
+  const int64_t* c = n.key.center;
+  float TW = n.size.x, TH = n.size.y;
+  const SDL_Color white{255, 255, 255, 255};
+  if (c[2] <= 0 || c[3] <= 0) {
+    SDL_FRect src{(float)b[0], (float)b[1], (float)b[2], (float)b[3]};
+    DrawTexture(r, tex, &src, white, FLIP_NONE, ThreadFrameArena(), {-TW / 2, -TH / 2}, {TW, TH}, 0);
+    return;
+  }
+  float R = (float)(b[2] - c[0] - c[2]), B = (float)(b[3] - c[1] - c[3]);
+  float cx = (float)c[0], cy = (float)c[1];
+  float sx[4] = {(float)b[0], (float)(b[0] + c[0]), (float)(b[0] + c[0] + c[2]), (float)(b[0] + b[2])};
+  float sy[4] = {(float)b[1], (float)(b[1] + c[1]), (float)(b[1] + c[1] + c[3]), (float)(b[1] + b[3])};
+  float tx[4] = {0, cx, std::max(cx, TW - R), std::max(TW, cx + R)};
+  float ty[4] = {0, cy, std::max(cy, TH - B), std::max(TH, cy + B)};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      float sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+      float tw = tx[col + 1] - tx[col], th = ty[row + 1] - ty[row];
+      if (sw <= 0 || sh <= 0 || tw <= 0 || th <= 0) continue;
+      SDL_FRect src{sx[col], sy[row], sw, sh};
+      DrawTexture(r, tex, &src, white, FLIP_NONE, ThreadFrameArena(), {tx[col] - TW / 2, ty[row] - TH / 2}, {tw, th},
+                  0);
+    }
+  }
 }
 
 }  // namespace
@@ -76,14 +127,19 @@ SpritePicture spritePicture(const Node* node) {
 
 Vec2 Sprite_Origin(const Node* node) {
   SpritePicture p = spritePicture(node);
-  asepriteSlicesAsked(p.source, p.pivotSlice);
+  AsepriteSliceAt at = sliceOf(node, p.source, p.pivotSlice, p.frame);
+  if (at.ok)
+    return Vec2{(float)(at.key.bounds[0] + at.key.pivot[0]), (float)(at.key.bounds[1] + at.key.pivot[1])};
   return Vec2{p.size.x / 2, p.size.y / 2};
 }
 
 void Sprite_draw(Node* node, Renderer* r) {
   Sprite* s = Node_As<Sprite>(node);
   if (!s || !s->texture) return;
-  asepriteSlicesAsked(s->source, s->nineSlice);
+  if (NinePatch n = ninePatchOf(s); n.ok) {
+    drawNinePatch(r, s->texture, n);
+    return;
+  }
   SpritePicture p = spritePicture(node);
   Vec2 o = Sprite_Origin(node);
   SDL_FRect region{s->region.x, s->region.y, s->region.w, s->region.h};
@@ -94,6 +150,7 @@ void Sprite_draw(Node* node, Renderer* r) {
 NodeBounds Sprite_getBounds(Node* node) {
   Sprite* s = Node_As<Sprite>(node);
   if (!s || !s->texture) return {};
+  if (NinePatch n = ninePatchOf(s); n.ok) return NodeBounds{FRect{-n.size.x / 2, -n.size.y / 2, n.size.x, n.size.y}, true};
   SpritePicture p = spritePicture(node);
   Vec2 o = Sprite_Origin(node);
   return NodeBounds{FRect{-o.x, -o.y, p.size.x, p.size.y}, true};

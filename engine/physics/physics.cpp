@@ -408,4 +408,10 @@ void endTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape
   Physics_NotifyCollision(b, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit, {b, a, sb, sa, {}, {}});
 }
 
+void CollisionShape_Rebuild(CollisionShape* shape) {
+  if (!shape) return;
+  shapeDestroy(&shape->node);
+  shape->unusable = false;
+}
+
 }  // namespace ambervane

@@ -181,4 +181,8 @@ void Physics_NotifyCollision(PhysicsBody* body, EventSubject PhysicsBody::*subje
 // Pixels per metre of a world, never below a small positive value.
 float Physics_PixelsPerMeter(const PhysicsWorld* world);
 
+// Drops the shape's Box2D shapes so that the next physics sync makes them
+// again from its current kind, size and position (unless it is disabled).
+void CollisionShape_Rebuild(CollisionShape* shape);
+
 }  // namespace ambervane

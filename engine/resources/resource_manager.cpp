@@ -12,6 +12,7 @@
 #include "engine/mixer/mixer.h"
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
+#include "engine/resources/aseprite_cache.h"
 #include "engine/resources/pack.h"
 #include "engine/render/ttf_text.h"
 
@@ -112,20 +113,16 @@ Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key_vi
   if (it != m->textures.end()) return it->second;
   TextureKey k = TextureKey_Split(key);
   Texture* tex = nullptr;
-  if (is_aseprite(k.file)) {
-    // The Aseprite reader belongs to the importers, which are not built yet.
-    Log_NotBuilt("Aseprite pictures");
-    Log_Error("Error loading texture: {}, {}", key, "Aseprite files can't be read yet");
-    return nullptr;
-  }
-  std::string from = Pack_Bytes(key) ? key : k.file;
-  SDL_Surface* s = load_picture(from);
+  std::string asepriteError;
+  SDL_Surface* s =
+      is_aseprite(k.file) ? Aseprite_KeySurface(key, &asepriteError) : load_picture(Pack_Bytes(key) ? key : k.file);
   if (s) {
     tex = CreateTextureFromSurface(m->renderer, s);
     SDL_FreeSurface(s);
   }
   if (!tex) {
-    Log_Error("Error loading texture: {}, {}", key, s ? GetRenderError(m->renderer) : IMG_GetError());
+    Log_Error("Error loading texture: {}, {}", key,
+              s ? GetRenderError(m->renderer) : is_aseprite(k.file) ? asepriteError.c_str() : IMG_GetError());
     return nullptr;
   }
   SetTextureScaleMode(tex, textureScaleMode(m, k.file));
@@ -252,13 +249,11 @@ int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
     auto old = m->textureTimes.find(key);
     if (old != m->textureTimes.end() && old->second == t) continue;
     m->textureTimes[key] = t;  // first, so a failed reload waits for the next change
-    if (is_aseprite(k.file)) {
-      Log_Warn("Reloading {}: {}", key, "Aseprite files can't be read yet");
-      continue;
-    }
-    SDL_Surface* s = load_picture(Pack_Bytes(key) ? key : k.file);
+    std::string asepriteError;
+    SDL_Surface* s =
+        is_aseprite(k.file) ? Aseprite_KeySurface(key, &asepriteError) : load_picture(Pack_Bytes(key) ? key : k.file);
     if (!s) {
-      Log_Warn("Reloading {}: {}", key, IMG_GetError());
+      Log_Warn("Reloading {}: {}", key, is_aseprite(k.file) ? asepriteError.c_str() : IMG_GetError());
       continue;
     }
     float w = 0, h = 0;

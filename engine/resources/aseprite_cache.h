@@ -1,0 +1,81 @@
+// Aseprite files as the game uses them: loading from the pack or disk, the
+// game's cache of loaded files (reloaded when they change on disk), texture
+// keys naming a part of a file (the first frame, a sheet of all frames, a
+// tileset strip, each optionally limited to some layers) and the pixels of
+// such a part, layer names, and the slice key in force at a frame.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/formats/aseprite.h"
+
+struct SDL_Surface;
+
+namespace ambervane {
+
+struct Game;
+
+// Files larger than this are not read as Aseprite files.
+inline constexpr uint64_t kMaxAsepriteFileBytes = uint64_t{512} << 20;
+
+// Reads the file from the game pack when it holds the path, else from disk
+// (Unreadable when neither gives it); the caller destroys the result.
+Aseprite* Aseprite_Load(std::string_view path, AsepriteError* error);
+
+// Whether the path names an Aseprite file (".aseprite" or ".ase", any case).
+bool Aseprite_IsFile(std::string_view path);
+
+// Every layer index, ascending, whose layer or an ancestor group is named in
+// the comma-separated `names` (trimmed); empty for empty names.
+std::vector<int64_t> Aseprite_LayersNamed(const Aseprite& ase, std::string_view names);
+
+enum class AsepriteTexturePart : uint8_t { Whole_Image, Sheet, Tileset_Strip };
+
+struct AsepriteTextureKey {
+  std::string path;
+  AsepriteTexturePart part = AsepriteTexturePart::Whole_Image;
+  int64_t tileset = 0;
+  std::string layers;  // the text after "?layers=", if any
+};
+// Splits "PATH[#sheet|#tilesetN][?layers=A,B]".
+AsepriteTextureKey asepriteTextureKey(std::string_view key);
+// The key of a path limited to some layers (the path itself without layers).
+std::string asepriteLayersKey(std::string_view path, std::string_view layers);
+
+struct AsepritePartPixels {
+  std::vector<uint8_t> rgba;
+  int64_t width = 0, height = 0;
+  // Set when the part cannot become one texture (a sheet past the largest
+  // side); the pixels are then empty.
+  bool tooLarge = false;
+};
+// The RGBA image a key names; empty (0 x 0) for a tileset index outside the
+// file or a tileset without images.
+AsepritePartPixels asepritePartPixels(const Aseprite& ase, AsepriteTexturePart part, int64_t tileset,
+                                      std::string_view layers);
+
+// The picture a texture key of an Aseprite file names, as an ARGB8888
+// surface the caller frees; null with the reason when the file cannot be
+// read or the part is empty or too large for one texture.
+SDL_Surface* Aseprite_KeySurface(std::string_view key, std::string* error);
+
+// The key of the named slice in force at `frame`; ok only when a key was
+// found and its bounds have a positive size.
+struct AsepriteSliceAt {
+  AsepriteSliceKey key;
+  bool ok = false;
+};
+AsepriteSliceAt Aseprite_SliceAt(const Aseprite* ase, std::string_view name, int64_t frame);
+
+// The game's record for a path, loaded on first use; null for a file that
+// failed (reported once, not tried again until it changes).
+Aseprite* Game_LoadAseprite(Game* game, std::string_view path);
+// Reloads the cached files whose modification time changed; a file that
+// now fails keeps its old record and is reported as a warning.
+void Game_ReloadChangedAseprites(Game* game);
+// Destroys every cached record (the game ends).
+void Game_ReleaseAseprites(Game* game);
+
+}  // namespace ambervane
