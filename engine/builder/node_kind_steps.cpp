@@ -263,17 +263,7 @@ Node* buildAudioPlayer(const BuildFrame& f, const SceneNodeData& d) {
 // --- tiles ---
 
 Node* buildTileMap(const BuildFrame& f, const SceneNodeData& d) {
-  TileMapNode* n = CreateTileMapNode(f.scene);
-  n->settings = d.tilemap;
-  n->projectDir = f.baseDir;
-  n->physics = {d.collisionLayer, d.collisionMask, d.friction, d.restitution};
-  if (!d.tilemap.file.empty()) {
-    std::string path = JoinPath(f.baseDir, d.tilemap.file);
-    std::string error;
-    n->ase = Aseprite_Load(path, &error);
-    if (!n->ase) Log_Error("TileMap {}: couldn't read {} ({})", d.name, path, error);
-  }
-  return &n->node;
+  return &tileMapBuildNode(f.scene, d, f.baseDir)->node;
 }
 
 // --- the later kinds ---

@@ -492,7 +492,16 @@ void NodeReader::readTiles(pugi::xml_node c, SceneNodeData& n) {
     return;
   }
   tileCellsUsed_ += cells;
-  layer.tiles = TileLayer_Decode(c.attribute("data").value(), static_cast<size_t>(cells));
+  size_t stored = 0;
+  std::string_view data = c.attribute("data").value();
+  layer.tiles = TileLayer_Decode(data, static_cast<size_t>(cells), &stored);
+  // The grid's size wins: missing cells are empty, extra ones dropped, so
+  // the painted layer and its grid can never disagree past this point. A
+  // layer without data is an empty grid, which needs no word.
+  if (!data.empty() && stored != static_cast<size_t>(cells))
+    warn(n, "the tile layer " + layer.layer + " holds " + std::to_string(stored) + " cells for its " +
+                std::to_string(layer.columns) + " x " + std::to_string(layer.rows) + " grid; it is read as " +
+                std::to_string(cells) + " cells");
   n.tilemap.painted.push_back(std::move(layer));
 }
 

@@ -52,6 +52,54 @@ void drawGeometry(Renderer* r, Texture* tex, const TileGeometry& g) {
   RenderGeometry(r, tex, g.vertices, g.vertexCount, g.indices, g.indexCount);
 }
 
+// How a tile word's flips draw as one copy: SDL flips the source, then
+// turns it clockwise. The diagonal bit mirrors across the main diagonal
+// after the other two.
+struct CopyFlip {
+  double angle;
+  int flip;
+};
+CopyFlip copyFlip(uint32_t flips) {
+  bool x = flips & kTileFlipX, y = flips & kTileFlipY;
+  if (!(flips & kTileDiagonal)) return {0, (x ? FLIP_HORIZONTAL : 0) | (y ? FLIP_VERTICAL : 0)};
+  if (x && y) return {90, FLIP_HORIZONTAL};
+  if (x) return {90, FLIP_NONE};
+  if (y) return {270, FLIP_NONE};
+  return {90, FLIP_VERTICAL};
+}
+
+// The layer drawn into its cache one tile copy at a time: renderers without
+// batched geometry (SDL's software one) sample textured triangles up to a
+// texel off, while a plain copy (or a quarter turn) is exact. A diagonal
+// flip of a tile that is not square turns no way a copy can, so such tiles
+// go through the triangles.
+void drawTilesExactly(Renderer* r, const TileBatch& b) {
+  float tw = b.tileSize.x, th = b.tileSize.y;
+  std::vector<TileQuad> odd;
+  for (const TileQuad& q : b.quads) {
+    if ((q.flips & kTileDiagonal) && tw != th) {
+      odd.push_back(q);
+      continue;
+    }
+    SDL_FRect src{q.src.x, q.src.y, tw, th}, dst{q.px.x, q.px.y, tw, th};
+    SetTextureAlphaMod(b.texture, (uint8_t)std::lround(q.alpha * 255));
+    CopyFlip c = copyFlip(q.flips);
+    if (c.angle == 0 && c.flip == 0)
+      RenderTexture(r, b.texture, &src, &dst);
+    else
+      RenderTextureRotated(r, b.texture, &src, &dst, c.angle, nullptr, (uint8_t)c.flip);
+  }
+  SetTextureAlphaMod(b.texture, 255);
+  if (odd.empty()) return;
+  TileBatch rest = b;
+  rest.quads = std::move(odd);
+  DrawState saved = DrawState_Get();
+  DrawState_Get().transform = Transform2D{};
+  TileGeometry g = tileGeometry(rest, true, false, FColor{1, 1, 1, 1}, {-kFar, -kFar}, {kFar, kFar}, ThreadFrameArena());
+  DrawState_Get() = saved;
+  if (g.vertexCount > 0) drawGeometry(r, b.texture, g);
+}
+
 // The path of renderers without batched geometry (the software one): the
 // layer drawn once into a texture of its own, then the visible part copied. False when the cache can't be made.
 bool drawCached(TileMapLayer* l, Renderer* r, const DrawState& s, FColor tint, Vec2 lo, Vec2 hi) {
@@ -66,12 +114,8 @@ bool drawCached(TileMapLayer* l, Renderer* r, const DrawState& s, FColor tint, V
     RenderTarget target;
     target.texture = cache;
     RenderTarget_Begin(r, &target, true, SDL_Color{0, 0, 0, 0});
-    DrawState saved = s;
-    DrawState_Get().transform = Transform2D{};
-    TileGeometry g = tileGeometry(b, true, false, FColor{1, 1, 1, 1}, {-kFar, -kFar}, {kFar, kFar}, ThreadFrameArena());
-    DrawState_Get() = saved;
     SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
-    if (g.vertexCount > 0) drawGeometry(r, b.texture, g);
+    drawTilesExactly(r, b);
     RenderTarget_End(r, &target);
     b.cache = cache;
     b.cacheRenderer = r;
@@ -181,15 +225,19 @@ NodeBounds tileMapLayerBounds(Node* node) {
 
 NodeBounds tileMapBounds(Node* node) {
   TileMapNode* m = Node_As<TileMapNode>(node);
-  if (!m || m->tileLayers.empty()) return {};
-  Vec2 lo{kFar, kFar}, hi{-kFar, -kFar};
-  for (Node* n : m->tileLayers) {
-    TileMapLayer* l = Node_As<TileMapLayer>(n);
-    if (!l) continue;
-    lo.x = std::min(lo.x, n->position.x), lo.y = std::min(lo.y, n->position.y);
-    hi.x = std::max(hi.x, n->position.x + l->batch.size.x), hi.y = std::max(hi.y, n->position.y + l->batch.size.y);
+  if (!m) return {};
+  std::vector<TileMapLayer*> layers = TileMap_Layers(m);
+  if (layers.empty()) {
+    // No layers: the file's canvas, when there is a file.
+    if (m->ase && m->ase->width > 0) return NodeBounds{FRect{0, 0, (float)m->ase->width, (float)m->ase->height}, true};
+    return {};
   }
-  if (lo.x > hi.x) return {};
+  Vec2 lo{kFar, kFar}, hi{-kFar, -kFar};
+  for (TileMapLayer* l : layers) {
+    const Vec2 p = l->node.position;
+    lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y);
+    hi.x = std::max(hi.x, p.x + l->batch.size.x), hi.y = std::max(hi.y, p.y + l->batch.size.y);
+  }
   return NodeBounds{FRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, true};
 }
 

@@ -1,14 +1,19 @@
-// LDtk level and tile map nodes. Reading LDtk projects and Aseprite files,
-// and building level views, tile layers and tile collision from them, belong
-// to the importers, which are not built yet: the nodes carry their settings
-// and stay empty.
+// LDtk level and tile map nodes. A tile map shows the tilemap layers of an
+// Aseprite file (or painted copies of them kept in the scene) as tile layer
+// child nodes, plays the file's frames, builds collision bodies from its
+// tiles' properties and rebuilds itself when the file changes on disk.
+// LDtk level nodes are built from LDtk projects (ldtk_nodes.h).
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/formats/aseprite.h"
 
 namespace ambervane {
 
@@ -39,15 +44,35 @@ struct TileMapPhysics {
 
 struct Texture;  // engine/render
 
+// Frees a file the map no longer shows (the record may still be read by its
+// layers until they go).
+struct AsepriteDeleter {
+  void operator()(Aseprite* a) const { Aseprite_Destroy(a); }
+};
+using AsepritePtr = std::unique_ptr<Aseprite, AsepriteDeleter>;
+
 struct TileMapNode {
   Node node;
   TileMapSettings settings;
-  void* ase = nullptr;  // the loaded Aseprite file (importers)
+  AsepritePtr ase;  // the loaded file
   std::string projectDir;
   TileMapPhysics physics;
-  int64_t modified = 0;
-  std::vector<Node*> built, tileLayers, bodies;
-  std::vector<void*> retired;
+  int64_t modified = 0;   // the file's modification time when loaded
+  double watchTimer = 0;  // seconds to the next look at the file
+  // Every node the map built (layers and bodies), its tile layers, bodies.
+  std::vector<NodeHandle> built, tileLayers, bodies;
+  bool collisionDirty = false;  // the next update builds the bodies again
+  std::vector<int64_t> frames;  // file frames played, in order
+  int64_t shown = 0;            // position in `frames` shown
+  double clock = 0;
+  std::vector<AsepritePtr> retired;  // replaced by a reload; freed next update
+  // Cels made from painted copies, and their tile words (deques: their
+  // addresses hold while more are added).
+  std::deque<AsepriteCel> paintedCels;
+  std::deque<std::vector<uint32_t>> paintedTiles;
+  // Those of the build before a reload, freed with the retired files.
+  std::vector<std::deque<AsepriteCel>> retiredCels;
+  std::vector<std::deque<std::vector<uint32_t>>> retiredTiles;
   static const TypeInfo Type;
 };
 
@@ -71,12 +96,21 @@ struct TileBatch {
   Renderer* cacheRenderer = nullptr;
 };
 
+struct TileMapLayerFrame {
+  const AsepriteCel* cel = nullptr;  // none: the layer has no cel in that frame
+  std::vector<TileQuad> quads;
+};
+
 struct TileMapLayer {
   Node node;
   TileBatch batch;
   int64_t layerIndex = -1;  // the file's layer, -1 for a painted-only layer
   std::string layerName;
   int64_t cells[2] = {0, 0};
+  std::span<const uint32_t> tiles;  // the shown cel's words
+  const AsepriteTileset* tileset = nullptr;
+  const AsepriteCel* base = nullptr;  // the base frame's cel; collision comes from it
+  std::vector<TileMapLayerFrame> frames;  // one per entry of the map's frames
   uint8_t opacity = 255;
   static const TypeInfo Type;
 };
@@ -84,9 +118,39 @@ struct TileMapLayer {
 LDtkLevelNode* CreateLDtkLevelNode(Scene* scene);
 // A tile layer with its draw, destroy and bounds slots.
 TileMapLayer* CreateTileMapLayer(Scene* scene);
+// A bare map node with its update, bounds and destroy slots.
 TileMapNode* CreateTileMapNode(Scene* scene);
 
-// Loaders of the importers; until they exist each gives nothing and an error.
-void* Aseprite_Load(std::string_view path, std::string* error);
+// The tile-map case of the scene builder: the node, its settings, and the
+// layers (and bodies) of its file.
+TileMapNode* tileMapBuildNode(Scene* scene, const SceneNodeData& data, std::string_view projectDir);
+// Builds the layers (and collision) from `ase` and the settings; expects
+// `built`, `tileLayers` and `bodies` empty.
+void buildTileMap(TileMapNode* map);
+// Shows entry `position` of `frames` on every tile layer.
+void showFrame(TileMapNode* map, int64_t position);
+// Replaces the map's file with a freshly loaded one and builds again.
+void TileMap_Rebuild(TileMapNode* map, AsepritePtr file);
+// The map's update slot: frees retired files, rebuilds dirty collision,
+// plays frames and (with the game's developer keys) watches the file.
+void tileMapUpdate(Node* node, FrameEvents events, double deltaTime);
+// The map's tile layers that still live.
+std::vector<TileMapLayer*> TileMap_Layers(const TileMapNode* map);
+
+// Deep copy of a painted layer.
+TileLayerData TileLayerData_Clone(const TileLayerData& d);
+
+// --- tile collision ---
+
+enum class TileCollisionKind : uint8_t { None, Solid, One_Way, Area };
+struct TileCollision {
+  TileCollisionKind kind = TileCollisionKind::None;
+  std::string_view name;  // the area's name
+};
+// How a tile of the tileset collides (its own user data, else the
+// tileset's).
+TileCollision TileMap_TileCollision(const AsepriteTileset& tileset, uint32_t id);
+// Makes the "Collision" static body and one area per area name.
+void buildTileCollision(TileMapNode* map);
 
 }  // namespace ambervane

@@ -7,10 +7,12 @@
 
 namespace ambervane {
 
-std::vector<uint32_t> TileLayer_Decode(std::string_view text, size_t cellCount) {
+std::vector<uint32_t> TileLayer_Decode(std::string_view text, size_t cellCount, size_t* stored) {
   std::vector<uint32_t> cells(cellCount, 0);
   std::vector<uint8_t> bytes;
-  if (cellCount == 0 || !Base64_Decode(text, bytes)) return cells;
+  if (stored) *stored = 0;
+  if (text.empty() || !Base64_Decode(text, bytes)) return cells;
+  if (stored) *stored = bytes.size() / 4;
   size_t usable = std::min(cellCount, bytes.size() / 4);
   for (size_t i = 0; i < usable; ++i)
     cells[i] = uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 | uint32_t{bytes[4 * i + 2]} << 16 |

@@ -292,7 +292,7 @@ TEST(TileLayerDraw, BoundsOfLayersAndMap) {
   TileMapLayer* b = tileLayer(t, {});
   b->node.position = {16, 0};
   b->batch.size = {4, 20};
-  map->tileLayers = {&a->node, &b->node};
+  map->tileLayers = {Node_GetHandle(&a->node), Node_GetHandle(&b->node)};
   EXPECT_EQ(tileMapLayerBounds(&a->node).rect, (FRect{0, 0, 16, 16}));
   NodeBounds m = tileMapBounds(&map->node);
   EXPECT_TRUE(m.ok);

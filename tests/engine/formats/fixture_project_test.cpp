@@ -103,7 +103,10 @@ TEST(FixtureProject, SceneHoldsOneNonDefaultNodeOfEveryKind) {
   ReadWarnings w;
   ASSERT_EQ(LoadSceneFile(ambervane::test::FixturePath("project/scenes/all_kinds.scene.xml"), s, &w),
             ProjectError::None);
-  EXPECT_TRUE(w.empty());
+  // The painted layer stores 2 cells for its 3 x 2 grid: read as 6 cells,
+  // with the one warning that says so.
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_NE(w[0].find("the tile layer Painted holds 2 cells for its 3 x 2 grid"), std::string::npos) << w[0];
   CompareGolden(ToJson(s, /*onlyChanged=*/true), "all_kinds.scene.json");
 
   std::set<SceneNodeKind> kinds;

@@ -50,11 +50,11 @@ struct Project {
   Scene scene;
   std::vector<SDL_Surface*> shots;
 
-  explicit Project(int w = 64, int h = 64) {
+  explicit Project(int w = 64, int h = 64, bool vulkan = false) {
     RendererOptions o;
     o.width = w;
     o.height = h;
-    r = CreateSoftwareRenderer(o);
+    r = vulkan ? CreateVulkanRenderer(o) : CreateSoftwareRenderer(o);
     Scene_Init(&scene);
     scene.game = &game;
     game.renderer = r;
