@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,6 +65,27 @@ inline constexpr uint32_t kTileIdMask = 0x1FFFFFFF;
 inline constexpr uint32_t kTileFlipXBit = 0x80000000u, kTileFlipYBit = 0x40000000u, kTileDiagonalBit = 0x20000000u;
 
 struct AsepriteProperty;
+
+// Decoded images are written whole right after they are allocated: the
+// buffers skip zero-filling (a large file's cels are hundreds of MB).
+template <class T>
+struct AsepriteNoInit : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = AsepriteNoInit<U>;
+  };
+  AsepriteNoInit() = default;
+  template <class U>
+  AsepriteNoInit(const AsepriteNoInit<U>&) {}
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    if constexpr (sizeof...(A) == 0)
+      ::new ((void*)p) U;
+    else
+      ::new ((void*)p) U(std::forward<A>(a)...);
+  }
+};
+using AsepriteBuffer = std::vector<uint8_t, AsepriteNoInit<uint8_t>>;
 
 // One typed property value: no value, bool, integer, float, string, point
 // (x, y), size (w, h), rectangle (x, y, w, h), UUID, list or map.
@@ -180,7 +202,7 @@ struct Aseprite {
 
   // The buffers the spans above look into (deques: adding one never moves
   // another). Linked cels share their source's buffer.
-  std::deque<std::vector<uint8_t>> images;
+  std::deque<AsepriteBuffer> images;
   std::deque<std::vector<uint32_t>> tileWords;
 
   Aseprite() = default;

@@ -73,7 +73,7 @@ enum class Target : uint8_t { None, Sprite, Layer, Cel, Tag, Slice, Tileset, Til
 struct PendingImage {
   size_t frame = 0, cel = 0;  // the cel's frame and position as read
   std::span<const uint8_t> bytes;
-  std::vector<uint8_t> inflated;  // owns `bytes` when the cel was compressed
+  AsepriteBuffer inflated;  // owns `bytes` when the cel was compressed
 };
 
 struct PendingLink {
@@ -280,8 +280,9 @@ AsepriteError readCel(Reader& r, Cursor& c) {
       }
     } else {
       std::span<const uint8_t> stream = c.take((int64_t)c.remaining());
-      std::vector<uint8_t> out;
-      if (!Inflate_Exact(stream, size, out)) return AsepriteError::Bad_Image;
+      if (size > 0 && !Inflate_SizePlausible(stream.size(), size)) return AsepriteError::Bad_Image;
+      AsepriteBuffer out((size_t)size);
+      if (!Inflate_ExactInto(stream, out.data(), out.size())) return AsepriteError::Bad_Image;
       if (direct) {
         ase.images.push_back(std::move(out));
         cel.pixels = ase.images.back();
@@ -662,7 +663,7 @@ void finish(Reader& r) {
   for (PendingImage& p : r.images) {
     AsepriteCel* cel = celAt(p.frame, p.cel);
     if (!cel) continue;
-    std::vector<uint8_t> rgba((size_t)(cel->width * cel->height * 4));
+    AsepriteBuffer rgba((size_t)(cel->width * cel->height * 4));
     toRGBA(ase, p.bytes, ase.layers[(size_t)cel->layer].background, rgba.data());
     ase.images.push_back(std::move(rgba));
     cel->pixels = ase.images.back();
@@ -676,7 +677,7 @@ void finish(Reader& r) {
   }
   for (PendingTileset& t : r.tilesetImages) {
     AsepriteTileset& ts = ase.tilesets[t.tileset];
-    std::vector<uint8_t> rgba((size_t)(ts.tileWidth * ts.tileHeight * ts.count * 4));
+    AsepriteBuffer rgba((size_t)(ts.tileWidth * ts.tileHeight * ts.count * 4));
     toRGBA(ase, t.bytes, false, rgba.data());
     ase.images.push_back(std::move(rgba));
     ts.pixels = ase.images.back();
