@@ -2,6 +2,22 @@
 
 set(AMBERVANE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 
+# The outside tools' sample files (shared/samples) sit beside the repository:
+# ../shared when the checkout is a folder of its own, ../../shared from a
+# worktree kept in a folder of worktrees. Tests read them from here;
+# $AMBERVANE_SAMPLES overrides it when they run.
+set(AMBERVANE_SAMPLES_DIR "" CACHE PATH "The folder of outside tools' sample files (shared/samples)")
+if(NOT AMBERVANE_SAMPLES_DIR)
+  set(AMBERVANE_SAMPLES_DIR ${CMAKE_SOURCE_DIR}/../shared/samples)
+  foreach(candidate ${CMAKE_SOURCE_DIR}/../shared/samples ${CMAKE_SOURCE_DIR}/../../shared/samples)
+    if(IS_DIRECTORY ${candidate})
+      set(AMBERVANE_SAMPLES_DIR ${candidate})
+      break()
+    endif()
+  endforeach()
+  get_filename_component(AMBERVANE_SAMPLES_DIR ${AMBERVANE_SAMPLES_DIR} ABSOLUTE)
+endif()
+
 # ambervane_include_root(TARGET SCOPE PREFIX FOLDER...)
 # Gives TARGET an include root of its own in the build tree that holds only
 # the named source folders, each as PREFIX/<name> (a link to the folder). A

@@ -24,6 +24,7 @@
 #include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_driver.h"
+#include "editor/viewport/last_render.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_scenes.h"
 #include "engine/records/enum_names.h"
@@ -83,6 +84,27 @@ struct Outcome {
   std::string value;
   bool matched;
 };
+// "R G B [TOLERANCE]": some pixel of the viewport's last picture is within
+// the tolerance (default 2) of the colour in every channel.
+Outcome viewportHasColor(std::string_view expected) {
+  int want[4] = {0, 0, 0, 2};
+  int n = std::sscanf(std::string(expected).c_str(), "%d %d %d %d", &want[0], &want[1], &want[2], &want[3]);
+  if (n < 3) return Outcome{"expected R G B [tolerance]", false};
+  const ViewportRender& r = Viewport_LastRender();
+  if (r.w <= 0) return Outcome{"no viewport picture yet", false};
+  int best = 1 << 30;
+  for (size_t i = 0; i + 3 < r.pixels.size(); i += 4) {
+    int d = std::max({std::abs(r.pixels[i] - want[0]), std::abs(r.pixels[i + 1] - want[1]),
+                      std::abs(r.pixels[i + 2] - want[2])});
+    if (d <= want[3]) {
+      size_t at = i / 4;
+      return Outcome{"found at " + std::to_string(at % (size_t)r.w) + "," + std::to_string(at / (size_t)r.w), true};
+    }
+    best = std::min(best, d);
+  }
+  return Outcome{"not in the viewport (nearest is " + std::to_string(best) + " away)", false};
+}
+
 Outcome exact(const CheckCtx& c, std::string v) {
   bool m = v == c.expected;
   return {std::move(v), m};
@@ -294,7 +316,6 @@ constexpr NotBuiltRow kNotBuilt[] = {
     {"scene_dirty", "the scene's modified mark in the view"},
     {"scene_lit", "scene lighting"},
     {"render_path", "the viewport"},
-    {"viewport_has_color", "the viewport"},
     {"preview", "the asset preview"},
     {"preview_visible", "the asset preview"},
     {"texture", "the inspector"},
@@ -391,6 +412,7 @@ const CheckRow kChecks[] = {
        return Outcome{v, true};
      }},
     {"viewport_unlit", [](const CheckCtx& c) { return exact(c, tf(c.s.viewport.unlit)); }},
+    {"viewport_has_color", [](const CheckCtx& c) { return viewportHasColor(c.expected); }},
     {"local_axes", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.localAxes)); }},
     {"grid", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.showGrid)); }},
     {"snap", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.snap)); }},

@@ -1,6 +1,6 @@
 # Runs one UI test script in the editor and checks its exit code and summary
 # against the script's expect header. Variables: EDITOR, PROBE, DEMO, SCRIPT,
-# WORK.
+# WORK, SAMPLES.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${DEMO} ${WORK}/project RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -9,6 +9,20 @@ if(NOT rc EQUAL 0)
 endif()
 
 file(READ ${SCRIPT} text)
+
+# "# sample: FILE TARGET" copies a sample file into the project.
+string(REGEX MATCHALL "# sample: [^\n]+" sample_lines "${text}")
+foreach(line ${sample_lines})
+  string(REGEX REPLACE "# sample: ([^ ]+) ([^ ]+)" "\\1;\\2" pair "${line}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  if(NOT EXISTS ${SAMPLES}/${from})
+    message(FATAL_ERROR "the sample ${SAMPLES}/${from} is missing (shared/samples beside the repository)")
+  endif()
+  get_filename_component(to_dir ${WORK}/project/${to} DIRECTORY)
+  file(MAKE_DIRECTORY ${to_dir})
+  file(COPY_FILE ${SAMPLES}/${from} ${WORK}/project/${to})
+endforeach()
 set(failures 0)
 if(text MATCHES "# expect-failures: ([0-9]+)")
   set(failures ${CMAKE_MATCH_1})

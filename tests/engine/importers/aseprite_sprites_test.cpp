@@ -14,6 +14,9 @@
 #include "engine/physics/physics.h"
 #include "engine/resources/aseprite_cache.h"
 #include "importer_project.h"
+#include "support/oracle.h"
+
+#include <SDL2/SDL_image.h>
 
 using namespace ambervane;
 using namespace ase_bytes;
@@ -336,4 +339,45 @@ TEST(AsepriteSlices, ShapesFollowTheSlice) {
   Vec2 kept = l->node.position;
   sliceShapeUpdate(&l->node, {}, 0);
   EXPECT_EQ(l->node.position, kept);
+}
+
+// A sample's tag played by an animated sprite: the frames shown follow the
+// tag and its durations. With AMBERVANE_KEEP_PICTURES set, the frames drawn
+// are kept side by side in /tmp/aseprite_tag_strip.png to be looked at.
+TEST(AsepriteAnimationSets, SampleTagPlays) {
+  AMBERVANE_NEED_ORACLE(test_support::samples_present(), "the sample files (../shared/samples)");
+  Project p(64, 64);
+  p.copySample("aseprite/layers_and_tags.aseprite", "hero.aseprite");
+  SceneNodeData a = node(SceneNodeKind::AnimatedSprite, "Hero");
+  a.animationSet = "hero.aseprite";
+  a.autoplay = "T3";
+  a.position = {32, 32};
+  a.scale = {4, 4};
+  std::vector<Node*> built = p.build({a});
+  AnimatedSprite* s = Node_As<AnimatedSprite>(built[0]);
+  ASSERT_TRUE(s && s->animation.current >= 0);
+  const Animation& tag = s->animation.animations[(size_t)s->animation.current];
+  EXPECT_EQ(tag.name, "T3");
+  EXPECT_EQ(tag.startFrame, 1) << "T3 runs from frame 1 to 3";
+  std::vector<int64_t> shown;
+  std::vector<SDL_Surface*> frames;
+  for (int i = 0; i < 4; ++i) {
+    shown.push_back(tag.startFrame + s->animation.frame);
+    frames.push_back(p.draw());
+    Scene_Update(&p.scene, {}, 0.1);
+  }
+  EXPECT_EQ(shown, (std::vector<int64_t>{1, 2, 3, 1})) << "100 ms frames, looping";
+  int differing = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) differing += !(at(frames[0], x, y) == at(frames[1], x, y));
+  EXPECT_GT(differing, 0) << "the picture changes with the frame";
+  if (std::getenv("AMBERVANE_KEEP_PICTURES")) {
+    SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormat(0, 64 * 4, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int i = 0; i < 4; ++i) {
+      SDL_Rect dst{64 * i, 0, 64, 64};
+      SDL_BlitSurface(frames[(size_t)i], nullptr, strip, &dst);
+    }
+    IMG_SavePNG(strip, "/tmp/aseprite_tag_strip.png");
+    SDL_FreeSurface(strip);
+  }
 }
