@@ -57,7 +57,7 @@ Bytes zlibCompress(const Bytes& plain, int level) {
 // colours, some half transparent.
 Bytes spritePixels(size_t pixels, unsigned seed) {
   std::mt19937 rng(seed);
-  const uint8_t colours[6][4] = {{0, 0, 0, 0},       {34, 32, 52, 255},   {217, 160, 102, 255},
+  const uint8_t colours[6][4] = {{0, 0, 0, 0},        {34, 32, 52, 255},  {217, 160, 102, 255},
                                  {95, 205, 228, 255}, {172, 50, 50, 160}, {0, 0, 0, 0}};
   Bytes out;
   out.reserve(pixels * 4);
@@ -261,8 +261,8 @@ void benchTileGeometry() {
     TileGeometry g = tileGeometry(b, false, true, FColor{1, 1, 1, 1}, {0, 0}, {1920, 1080}, arena);
     made = g.vertexCount;
   });
-  std::printf("%-44s ours %9.3f ms  (%d quads drawn of %zu)  goal <= 2.00 ms  %s\n", "tile geometry, 1080p of 16-px tiles",
-              t * 1e3, made / 4, b.quads.size(), t <= 0.002 ? "met" : "MISSED");
+  std::printf("%-44s ours %9.3f ms  (%d quads drawn of %zu)  goal <= 2.00 ms  %s\n",
+              "tile geometry, 1080p of 16-px tiles", t * 1e3, made / 4, b.quads.size(), t <= 0.002 ? "met" : "MISSED");
 }
 
 }  // namespace

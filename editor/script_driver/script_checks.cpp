@@ -94,8 +94,8 @@ Outcome viewportHasColor(std::string_view expected) {
   if (r.w <= 0) return Outcome{"no viewport picture yet", false};
   int best = 1 << 30;
   for (size_t i = 0; i + 3 < r.pixels.size(); i += 4) {
-    int d = std::max({std::abs(r.pixels[i] - want[0]), std::abs(r.pixels[i + 1] - want[1]),
-                      std::abs(r.pixels[i + 2] - want[2])});
+    int d = std::max(
+        {std::abs(r.pixels[i] - want[0]), std::abs(r.pixels[i + 1] - want[1]), std::abs(r.pixels[i + 2] - want[2])});
     if (d <= want[3]) {
       size_t at = i / 4;
       return Outcome{"found at " + std::to_string(at % (size_t)r.w) + "," + std::to_string(at / (size_t)r.w), true};

@@ -43,7 +43,15 @@ enum class AsepriteBlendMode : uint8_t {
   Count
 };
 enum class AsepriteDirection : uint8_t { Forward, Reverse, Ping_Pong, Ping_Pong_Reverse };
-enum class AsepriteError : uint8_t { None, Unreadable, Not_Aseprite, Truncated, Bad_Image, Unsupported_Depth, Too_Large };
+enum class AsepriteError : uint8_t {
+  None,
+  Unreadable,
+  Not_Aseprite,
+  Truncated,
+  Bad_Image,
+  Unsupported_Depth,
+  Too_Large
+};
 
 const char* AsepriteError_Name(AsepriteError e);
 const char* AsepriteBlendMode_Name(AsepriteBlendMode m);
@@ -213,8 +221,7 @@ struct Aseprite {
 // Reads a whole file's bytes. Null with the error on failure; the caller
 // frees a result with Aseprite_Destroy. `budget` is the decoded bytes the
 // file may make the reader hold (tests lower it).
-Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error,
-                         int64_t budget = kAsepriteDecodedBudget);
+Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error, int64_t budget = kAsepriteDecodedBudget);
 void Aseprite_Destroy(Aseprite* ase);
 
 // --- composition ---

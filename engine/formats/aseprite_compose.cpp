@@ -71,7 +71,8 @@ RGBd clipColor(RGBd c) {
   double l = lum(c);
   double n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
   if (n < 0) c = {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n)};
-  if (x > 1) c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l)};
+  if (x > 1)
+    c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l)};
   return c;
 }
 

@@ -714,10 +714,10 @@ const char* AsepriteError_Name(AsepriteError e) {
 }
 
 const char* AsepriteBlendMode_Name(AsepriteBlendMode m) {
-  static const char* const names[] = {"Normal",     "Multiply",   "Screen",     "Overlay",  "Darken",
+  static const char* const names[] = {"Normal",     "Multiply",    "Screen",     "Overlay",    "Darken",
                                       "Lighten",    "Color_Dodge", "Color_Burn", "Hard_Light", "Soft_Light",
-                                      "Difference", "Exclusion",  "Hue",        "Saturation", "Color",
-                                      "Luminosity", "Addition",   "Subtract",   "Divide"};
+                                      "Difference", "Exclusion",   "Hue",        "Saturation", "Color",
+                                      "Luminosity", "Addition",    "Subtract",   "Divide"};
   size_t i = (size_t)m;
   return i < sizeof names / sizeof names[0] ? names[i] : "Normal";
 }
@@ -738,9 +738,7 @@ Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error, in
     e = readHeader(r, file, &frames);
     if (e == AsepriteError::None) e = readFrames(r, file, frames);
     if (e == AsepriteError::None) finish(r);
-  } catch (const std::bad_alloc&) {
-    e = AsepriteError::Too_Large;
-  }
+  } catch (const std::bad_alloc&) { e = AsepriteError::Too_Large; }
   *error = e;
   if (e == AsepriteError::None) return ase;
   delete ase;

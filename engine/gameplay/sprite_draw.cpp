@@ -43,8 +43,8 @@ NinePatch ninePatchOf(const Sprite* s) {
   if (!at.ok) return n;
   n.ok = true;
   n.key = at.key;
-  n.size = s->nineSize.x > 0 && s->nineSize.y > 0 ? s->nineSize
-                                                   : Vec2{(float)at.key.bounds[2], (float)at.key.bounds[3]};
+  n.size =
+      s->nineSize.x > 0 && s->nineSize.y > 0 ? s->nineSize : Vec2{(float)at.key.bounds[2], (float)at.key.bounds[3]};
   return n;
 }
 
@@ -128,8 +128,7 @@ SpritePicture spritePicture(const Node* node) {
 Vec2 Sprite_Origin(const Node* node) {
   SpritePicture p = spritePicture(node);
   AsepriteSliceAt at = sliceOf(node, p.source, p.pivotSlice, p.frame);
-  if (at.ok)
-    return Vec2{(float)(at.key.bounds[0] + at.key.pivot[0]), (float)(at.key.bounds[1] + at.key.pivot[1])};
+  if (at.ok) return Vec2{(float)(at.key.bounds[0] + at.key.pivot[0]), (float)(at.key.bounds[1] + at.key.pivot[1])};
   return Vec2{p.size.x / 2, p.size.y / 2};
 }
 
@@ -150,7 +149,8 @@ void Sprite_draw(Node* node, Renderer* r) {
 NodeBounds Sprite_getBounds(Node* node) {
   Sprite* s = Node_As<Sprite>(node);
   if (!s || !s->texture) return {};
-  if (NinePatch n = ninePatchOf(s); n.ok) return NodeBounds{FRect{-n.size.x / 2, -n.size.y / 2, n.size.x, n.size.y}, true};
+  if (NinePatch n = ninePatchOf(s); n.ok)
+    return NodeBounds{FRect{-n.size.x / 2, -n.size.y / 2, n.size.x, n.size.y}, true};
   SpritePicture p = spritePicture(node);
   Vec2 o = Sprite_Origin(node);
   return NodeBounds{FRect{-o.x, -o.y, p.size.x, p.size.y}, true};

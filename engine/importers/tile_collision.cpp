@@ -30,7 +30,8 @@ bool from(const AsepriteUserData& u, TileCollision* out) {
   if (const AsepriteValue* c = u.property("collision")) {
     std::string text = c->isText() ? lower(c->s) : std::string();
     if (text == "solid") return *out = {TileCollisionKind::Solid, {}}, true;
-    if (text == "one-way" || text == "oneway" || text == "one_way") return *out = {TileCollisionKind::One_Way, {}}, true;
+    if (text == "one-way" || text == "oneway" || text == "one_way")
+      return *out = {TileCollisionKind::One_Way, {}}, true;
     if (text == "area") return *out = {TileCollisionKind::Area, {}}, true;
     if (text == "none" || text.empty()) return *out = {TileCollisionKind::None, {}}, true;
   }

@@ -95,7 +95,8 @@ void drawTilesExactly(Renderer* r, const TileBatch& b) {
   rest.quads = std::move(odd);
   DrawState saved = DrawState_Get();
   DrawState_Get().transform = Transform2D{};
-  TileGeometry g = tileGeometry(rest, true, false, FColor{1, 1, 1, 1}, {-kFar, -kFar}, {kFar, kFar}, ThreadFrameArena());
+  TileGeometry g =
+      tileGeometry(rest, true, false, FColor{1, 1, 1, 1}, {-kFar, -kFar}, {kFar, kFar}, ThreadFrameArena());
   DrawState_Get() = saved;
   if (g.vertexCount > 0) drawGeometry(r, b.texture, g);
 }

@@ -80,8 +80,8 @@ std::vector<Chosen> chooseLayers(const TileMapNode* map, const std::vector<std::
     if (chosen) out.push_back({l.name, (int64_t)i, l.tileset, l.opacity, painted});
   }
   for (const TileLayerData& p : map->settings.painted) {
-    auto first = std::find_if(ase.layers.begin(), ase.layers.end(),
-                              [&](const AsepriteLayer& l) { return l.name == p.layer; });
+    auto first =
+        std::find_if(ase.layers.begin(), ase.layers.end(), [&](const AsepriteLayer& l) { return l.name == p.layer; });
     if (first != ase.layers.end() && first->type == AsepriteLayerType::Tilemap) continue;
     if (p.tileset < 0 || (size_t)p.tileset >= ase.tilesets.size()) continue;
     if (!names.empty() && !named(names, p.layer)) continue;
@@ -238,7 +238,8 @@ void buildTileMap(TileMapNode* map) {
   Scene* scene = map->node.scene;
   std::vector<std::string_view> names = layerNames(map->settings.layers);
   std::string path = filePath(map);
-  int64_t base = ase.frames.size() < 2 ? 0 : std::clamp<int64_t>(map->settings.frame, 0, (int64_t)ase.frames.size() - 1);
+  int64_t base =
+      ase.frames.size() < 2 ? 0 : std::clamp<int64_t>(map->settings.frame, 0, (int64_t)ase.frames.size() - 1);
   framesToPlay(map, base);
   for (const Chosen& c : chooseLayers(map, names)) {
     const AsepriteTileset& ts = ase.tilesets[(size_t)c.tileset];

@@ -109,7 +109,7 @@ struct TileMapLayer {
   int64_t cells[2] = {0, 0};
   std::span<const uint32_t> tiles;  // the shown cel's words
   const AsepriteTileset* tileset = nullptr;
-  const AsepriteCel* base = nullptr;  // the base frame's cel; collision comes from it
+  const AsepriteCel* base = nullptr;      // the base frame's cel; collision comes from it
   std::vector<TileMapLayerFrame> frames;  // one per entry of the map's frames
   uint8_t opacity = 255;
   static const TypeInfo Type;

@@ -122,7 +122,9 @@ Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key_vi
   }
   if (!tex) {
     Log_Error("Error loading texture: {}, {}", key,
-              s ? GetRenderError(m->renderer) : is_aseprite(k.file) ? asepriteError.c_str() : IMG_GetError());
+              s                     ? GetRenderError(m->renderer)
+              : is_aseprite(k.file) ? asepriteError.c_str()
+                                    : IMG_GetError());
     return nullptr;
   }
   SetTextureScaleMode(tex, textureScaleMode(m, k.file));

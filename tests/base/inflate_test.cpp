@@ -114,7 +114,7 @@ void fixedSymbol(BitWriter& w, unsigned s) {
 // come first.
 struct Dynamic {
   std::vector<int> litlen, distance;
-  std::vector<int> clSymbols;  // 16 symbols of the code-length alphabet
+  std::vector<int> clSymbols;                // 16 symbols of the code-length alphabet
   std::vector<std::pair<int, int>> leading;  // (symbol, extra bits value)
 };
 
@@ -165,15 +165,15 @@ TEST(Inflate, EveryZlibSettingDecodesByteExact) {
       {"a long run of one byte (length 258 at distance 1)", Bytes(100000, 0xAB)},
       {"stored block boundary: exactly 65535 random bytes", randomBytes(65535, 2)},
   };
-  const char* settings[] = {"level0", "level1", "level2", "level3", "level4",  "level5",  "level6",
+  const char* settings[] = {"level0", "level1", "level2", "level3", "level4", "level5",  "level6",
                             "level7", "level8", "level9", "fixed",  "rle",    "huffman", "filtered"};
   test_support::Temp_Dir dir("inflate");
   for (const Input& in : inputs) {
     ASSERT_TRUE(test_support::write_file(dir / "input", std::string(in.data.begin(), in.data.end())));
     std::string out;
-    ASSERT_EQ(test_support::run_tool({"python3", test_support::source_path("tools/oracles/deflate_streams.py"),
-                                      dir / "input", dir.str()},
-                                     out, true),
+    ASSERT_EQ(test_support::run_tool(
+                  {"python3", test_support::source_path("tools/oracles/deflate_streams.py"), dir / "input", dir.str()},
+                  out, true),
               0)
         << out;
     for (const char* s : settings) {
@@ -236,12 +236,8 @@ TEST(Inflate, HeaderSizesAndChecksum) {
   for (const Case& c : cases) {
     Bytes out;
     EXPECT_EQ(Inflate_Exact(c.stream, c.expected, out), c.ok) << c.what;
-    if (c.ok && c.expected == 3) {
-      EXPECT_EQ(out, plain) << c.what;
-    }
-    if (!c.ok) {
-      EXPECT_TRUE(out.empty()) << c.what << ": a failure leaves no output";
-    }
+    if (c.ok && c.expected == 3) { EXPECT_EQ(out, plain) << c.what; }
+    if (!c.ok) { EXPECT_TRUE(out.empty()) << c.what << ": a failure leaves no output"; }
   }
 }
 
@@ -353,9 +349,7 @@ TEST(Inflate, CraftedBlocks) {
     Bytes plain(c.plain.begin(), c.plain.end());
     Bytes stream = wrap(c.raw, plain), out;
     EXPECT_EQ(Inflate_Exact(stream, (int64_t)plain.size() ? (int64_t)plain.size() : 1, out), c.ok) << c.what;
-    if (c.ok) {
-      EXPECT_EQ(out, plain) << c.what;
-    }
+    if (c.ok) { EXPECT_EQ(out, plain) << c.what; }
   }
 }
 
@@ -374,6 +368,5 @@ TEST(Inflate, AdlerMatchesKnownValues) {
     for (int i = 0; i < 20000; ++i) a = (a + 255) % 65521, b = (b + a) % 65521;
     return b << 16 | a;
   }();
-  for (const Case& c : cases)
-    EXPECT_EQ(Adler32(1, (const uint8_t*)c.text.data(), c.text.size()), c.adler) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Adler32(1, (const uint8_t*)c.text.data(), c.text.size()), c.adler) << c.what;
 }

@@ -132,8 +132,16 @@ inline Bytes tagsChunk(const std::vector<Tag>& tags) {
   W w;
   w.u16((uint32_t)tags.size()).zeros(8);
   for (const Tag& t : tags)
-    w.u16(t.from).u16(t.to).u8(t.direction).u16(t.repeat).zeros(6).u8(t.rgb[0]).u8(t.rgb[1]).u8(t.rgb[2]).zeros(1).str(
-        t.name);
+    w.u16(t.from)
+        .u16(t.to)
+        .u8(t.direction)
+        .u16(t.repeat)
+        .zeros(6)
+        .u8(t.rgb[0])
+        .u8(t.rgb[1])
+        .u8(t.rgb[2])
+        .zeros(1)
+        .str(t.name);
   return chunk(0x2018, w.b);
 }
 

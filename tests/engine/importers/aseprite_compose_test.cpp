@@ -78,7 +78,7 @@ struct SampleCase {
   const char* file;  // under aseprite/
   const char* png;
   Shows shows;
-  int64_t index = 0;  // the frame, strip cell, tileset or tile
+  int64_t index = 0;            // the frame, strip cell, tileset or tile
   int64_t column = 0, row = 0;  // map cells
 };
 
@@ -106,16 +106,18 @@ TEST(AsepriteCompose, SamplesEqualAsepritesExports) {
       {"indexed tilemap", "tilemap_indexed", "tilemap_indexed", Shows::Frame},
       {"tileset strip", "tileset", "tileset", Shows::TilesetStrip, 0},
       {"tile 1 of the tileset", "tileset", "tileset_1", Shows::Tile, 1},
-      {"tilemap with empty edges, cell (0, 0)", "tilemap_empty_edges", "tilemap_empty_edges_0_0", Shows::MapCell, 0, 0, 0},
-      {"tilemap with empty edges, cell (0, 1)", "tilemap_empty_edges", "tilemap_empty_edges_0_1", Shows::MapCell, 0, 0, 1},
+      {"tilemap with empty edges, cell (0, 0)", "tilemap_empty_edges", "tilemap_empty_edges_0_0", Shows::MapCell, 0, 0,
+       0},
+      {"tilemap with empty edges, cell (0, 1)", "tilemap_empty_edges", "tilemap_empty_edges_0_1", Shows::MapCell, 0, 0,
+       1},
       {"transparency, frame 0", "transparency", "transparency_01", Shows::Frame, 0},
       {"transparency, frame 1", "transparency", "transparency_02", Shows::Frame, 1},
       {"inside the extruded export", "util_extrude", "util_extrude", Shows::InsideExtrusion},
       {"saturation where two channels tie", "blend_saturation_bug", "blend_saturation_bug", Shows::Frame},
   };
-  static const char* const modes[] = {"addition", "color",    "colorburn", "darken",     "difference",
-                                      "divide",   "exclusion", "hardlight", "lighten",    "multiply",
-                                      "normal",   "overlay",  "saturation", "screen",    "subtract"};
+  static const char* const modes[] = {"addition", "color",     "colorburn",  "darken",  "difference",
+                                      "divide",   "exclusion", "hardlight",  "lighten", "multiply",
+                                      "normal",   "overlay",   "saturation", "screen",  "subtract"};
   std::vector<std::string> blendNames;
   for (const char* m : modes) blendNames.push_back(std::string("blend_") + m);
   for (const std::string& n : blendNames) cases.push_back({"blend mode", n.c_str(), n.c_str(), Shows::Frame});
@@ -193,14 +195,34 @@ TEST(AsepriteCompose, BlendingRules) {
     V want;
   } cases[] = {
       {"opacity 0 draws nothing", px1(10, 20, 30, 255), px1(200, 0, 0, 255), 0, 255, 0, {10, 20, 30, 255}},
-      {"layer 255 with cel 128 blends at 128", px1(0, 0, 0, 255), px1(255, 255, 255, 255), 255, 128, 0,
+      {"layer 255 with cel 128 blends at 128",
+       px1(0, 0, 0, 255),
+       px1(255, 255, 255, 255),
+       255,
+       128,
+       0,
        {128, 128, 128, 255}},
       {"a clear source pixel changes nothing", px1(10, 20, 30, 255), px1(0, 0, 0, 0), 255, 255, 0, {10, 20, 30, 255}},
-      {"colour under alpha 0 over a clear pixel is written", px1(0, 0, 0, 0), px1(200, 0, 0, 0), 255, 255, 0,
+      {"colour under alpha 0 over a clear pixel is written",
+       px1(0, 0, 0, 0),
+       px1(200, 0, 0, 0),
+       255,
+       255,
+       0,
        {200, 0, 0, 0}},
-      {"multiply 100 over 200 gives 78", px1(200, 200, 200, 255), px1(100, 100, 100, 255), 255, 255, 1,
+      {"multiply 100 over 200 gives 78",
+       px1(200, 200, 200, 255),
+       px1(100, 100, 100, 255),
+       255,
+       255,
+       1,
        {78, 78, 78, 255}},
-      {"screen of half-transparent white", px1(100, 100, 100, 255), px1(255, 255, 255, 128), 255, 255, 2,
+      {"screen of half-transparent white",
+       px1(100, 100, 100, 255),
+       px1(255, 255, 255, 128),
+       255,
+       255,
+       2,
        {177, 177, 177, 255}},
   };
   for (const Case& c : cases) {
@@ -331,8 +353,6 @@ TEST(AsepriteCompose, SheetGrid) {
     EXPECT_EQ(Aseprite_SheetPixels(a, {}, &s), c.made) << c.what;
     EXPECT_EQ(s.columns, c.columns) << c.what;
     EXPECT_EQ(s.rows, c.rows) << c.what;
-    if (c.made) {
-      EXPECT_EQ(s.pixels.size(), (size_t)(c.width * c.columns * a.height * c.rows * 4)) << c.what;
-    }
+    if (c.made) { EXPECT_EQ(s.pixels.size(), (size_t)(c.width * c.columns * a.height * c.rows * 4)) << c.what; }
   }
 }

@@ -59,7 +59,8 @@ const char* directionName(AsepriteDirection d) {
 // Every difference between our record and the oracle's, as lines.
 void compare(const Aseprite& a, const json& o, std::vector<std::string>& diffs) {
   auto differ = [&](const std::string& what, const auto& ours, const auto& theirs) {
-    if (!(ours == theirs)) diffs.push_back(what + ": ours " + json(ours).dump() + ", ase-parser " + json(theirs).dump());
+    if (!(ours == theirs))
+      diffs.push_back(what + ": ours " + json(ours).dump() + ", ase-parser " + json(theirs).dump());
   };
   differ("width", a.width, o["width"].get<int64_t>());
   differ("height", a.height, o["height"].get<int64_t>());
@@ -145,7 +146,8 @@ void compare(const Aseprite& a, const json& o, std::vector<std::string>& diffs) 
       differ(ka + "bounds", std::vector<int64_t>(key.bounds, key.bounds + 4),
              std::vector<int64_t>{tk["x"], tk["y"], tk["width"], tk["height"]});
       if (!tk["center"].is_null())
-        differ(ka + "centre", std::vector<int64_t>(key.center, key.center + 4), tk["center"].get<std::vector<int64_t>>());
+        differ(ka + "centre", std::vector<int64_t>(key.center, key.center + 4),
+               tk["center"].get<std::vector<int64_t>>());
       if (!tk["pivot"].is_null())
         differ(ka + "pivot", std::vector<int64_t>(key.pivot, key.pivot + 2), tk["pivot"].get<std::vector<int64_t>>());
     }

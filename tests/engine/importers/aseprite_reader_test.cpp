@@ -72,7 +72,8 @@ TEST(AsepriteReader, Errors) {
     AsepriteError error;
   } cases[] = {
       {"a well-formed file", good, AsepriteError::None},
-      {"right first six bytes, ends inside the header", Bytes(good.begin(), good.begin() + 40), AsepriteError::Truncated},
+      {"right first six bytes, ends inside the header", Bytes(good.begin(), good.begin() + 40),
+       AsepriteError::Truncated},
       {"shorter than the magic", Bytes(good.begin(), good.begin() + 5), AsepriteError::Truncated},
       {"a text file", Bytes(200, 'x'), AsepriteError::Not_Aseprite},
       {"colour depth 24", deep.bytes(), AsepriteError::Unsupported_Depth},
@@ -112,7 +113,8 @@ TEST(AsepriteReader, DecodedBytesBudget) {
     File f;
     f.frames = {{layerChunk({})}};
     for (int i = 0; i < c.cels; ++i)
-      f.frames[0].push_back(c.compressed ? compressedCel(0, 0, 0, 10, 10, Bytes(400, 9)) : rawCel(0, 0, 0, 10, 10, Bytes(400, 9)));
+      f.frames[0].push_back(c.compressed ? compressedCel(0, 0, 0, 10, 10, Bytes(400, 9))
+                                         : rawCel(0, 0, 0, 10, 10, Bytes(400, 9)));
     AsepriteError e;
     Aseprite* a = Aseprite_Parse(f.bytes(), &e, 1000);
     EXPECT_EQ(e, c.error) << c.what << ": got " << AsepriteError_Name(e);
@@ -305,9 +307,7 @@ TEST(AsepriteReader, SampleUserData) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.data->text, c.text) << c.what;
     EXPECT_EQ(c.data->hasColor, c.hasColor) << c.what;
-    if (c.hasColor) {
-      EXPECT_EQ(c.data->color, c.color) << c.what;
-    }
+    if (c.hasColor) { EXPECT_EQ(c.data->color, c.color) << c.what; }
     EXPECT_FALSE(c.data->hasProperties) << c.what << ": the samples carry no property maps";
   }
   EXPECT_EQ(l->tags[2].color, (Color{255, 0, 0, 255})) << "the tag takes its user data's colour";

@@ -78,7 +78,10 @@ TEST(AsepriteTextures, KeysAndFileNames) {
   struct Name {
     const char* path;
     bool aseprite;
-  } names[] = {{"hero.ASE", true}, {"hero.aseprite", true}, {"dir/Hero.AsePrite", true}, {"hero.asep", false},
+  } names[] = {{"hero.ASE", true},
+               {"hero.aseprite", true},
+               {"dir/Hero.AsePrite", true},
+               {"hero.asep", false},
                {"hero.png", false}};
   for (const Name& n : names) EXPECT_EQ(Aseprite_IsFile(n.path), n.aseprite) << n.path;
 }
@@ -109,8 +112,10 @@ TEST(AsepriteTextures, LayerNamesAndPartPixels) {
 
 TEST(AsepriteSprites, SliceKeysInForce) {
   File f;
-  f.frames = {{layerChunk({}), sliceChunk("pivot", 2, {{.frame = 0, .x = 1, .w = 4, .h = 4, .px = 2, .py = 3},
-                                                      {.frame = 4, .x = 9, .w = 4, .h = 4, .px = 1, .py = 1}}),
+  f.frames = {{layerChunk({}),
+               sliceChunk("pivot", 2,
+                          {{.frame = 0, .x = 1, .w = 4, .h = 4, .px = 2, .py = 3},
+                           {.frame = 4, .x = 9, .w = 4, .h = 4, .px = 1, .py = 1}}),
                sliceChunk("empty", 0, {{.frame = 0}})}};
   Owned o(f.bytes());
   ASSERT_TRUE(o.ase);
@@ -128,7 +133,8 @@ TEST(AsepriteSprites, NinePatchAndPivot) {
   Project p(128, 64);
   Bytes px;
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 48; ++x) px.insert(px.end(), {(uint8_t)(40 + 80 * (x / 16)), (uint8_t)(40 + 80 * (y / 16)), 0, 255});
+    for (int x = 0; x < 48; ++x)
+      px.insert(px.end(), {(uint8_t)(40 + 80 * (x / 16)), (uint8_t)(40 + 80 * (y / 16)), 0, 255});
   File f;
   f.width = f.height = 48;
   f.frames = {{layerChunk({}), rawCel(0, 0, 0, 48, 48, px),
@@ -257,9 +263,9 @@ TEST(AsepriteAnimationSets, FromTags) {
   props.str("event").u16(13).str("dust");
   Bytes map = propertyMap(1, props.b);
   File ev;
-  ev.frames = {{layerChunk({}), layerChunk({}), rawCel(0, 0, 0, 1, 1, Bytes(4, 1)), userDataChunk(" step ", nullptr, &map)},
-               {rawCel(1, 0, 0, 1, 1, Bytes(4, 1)), userDataChunk("b"), rawCel(0, 0, 0, 1, 1, Bytes(4, 1)),
-                userDataChunk("a")}};
+  ev.frames = {
+      {layerChunk({}), layerChunk({}), rawCel(0, 0, 0, 1, 1, Bytes(4, 1)), userDataChunk(" step ", nullptr, &map)},
+      {rawCel(1, 0, 0, 1, 1, Bytes(4, 1)), userDataChunk("b"), rawCel(0, 0, 0, 1, 1, Bytes(4, 1)), userDataChunk("a")}};
   Owned o(ev.bytes());
   EXPECT_EQ(Aseprite_FrameEvents(*o.ase, 0), "step,dust");
   EXPECT_EQ(Aseprite_FrameEvents(*o.ase, 1), "a,b");

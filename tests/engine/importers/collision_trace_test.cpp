@@ -86,7 +86,10 @@ TEST(OutlineTracing, Outlines) {
     std::vector<Polygon> want;
   } cases[] = {
       {"a single pixel", {"#"}, 128, 0, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}},
-      {"two pixels touching at a corner stay apart", {"#.", ".#"}, 128, 0,
+      {"two pixels touching at a corner stay apart",
+       {"#.", ".#"},
+       128,
+       0,
        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
       {"a ring keeps its outer outline only", {"###", "#.#", "###"}, 128, 0, {{{0, 0}, {3, 0}, {3, 3}, {0, 3}}}},
       {"a straight 10-pixel edge keeps its ends", {"##########"}, 128, 0, {{{0, 0}, {10, 0}, {10, 1}, {0, 1}}}},
@@ -118,7 +121,8 @@ TEST(OutlineTracing, ConvexPieces) {
   EXPECT_FLOAT_EQ(area, 3);
   // A comb of many corners: every piece convex with at most eight.
   Polygon comb = {{0, 0}};
-  for (int i = 0; i < 10; ++i) comb.insert(comb.end(), {{(float)(2 * i), 0}, {(float)(2 * i + 1), 3}, {(float)(2 * i + 2), 0}});
+  for (int i = 0; i < 10; ++i)
+    comb.insert(comb.end(), {{(float)(2 * i), 0}, {(float)(2 * i + 1), 3}, {(float)(2 * i + 2), 0}});
   comb.insert(comb.end(), {{20, 5}, {0, 5}});
   for (const Polygon& p : Polygon_ConvexPieces(comb)) {
     EXPECT_LE(p.size(), 8u);
@@ -168,7 +172,8 @@ TEST(OutlineTracing, PiecesCoverTheOutline) {
   std::string out;
   test_support::Run_Options o;
   o.input = json.str();
-  ASSERT_EQ(test_support::run_program({python, test_support::source_path("tools/oracles/polygon_union.py")}, &out, o), 0)
+  ASSERT_EQ(test_support::run_program({python, test_support::source_path("tools/oracles/polygon_union.py")}, &out, o),
+            0)
       << out;
   std::istringstream lines(out);
   for (int i = 0; i < cases; ++i) {

@@ -30,9 +30,9 @@ struct LogLines {
   LogSink old = nullptr;
   void* oldUser = nullptr;
   LogLines() {
-    old = Log_SetSink([](LogLevel l, std::string_view t, void* u) {
-      static_cast<LogLines*>(u)->lines.emplace_back(l, std::string(t));
-    }, this, &oldUser);
+    old = Log_SetSink([](LogLevel l, std::string_view t,
+                         void* u) { static_cast<LogLines*>(u)->lines.emplace_back(l, std::string(t)); },
+                      this, &oldUser);
   }
   ~LogLines() { Log_SetSink(old, oldUser); }
   int count(LogLevel level, std::string_view part) const {

@@ -17,12 +17,21 @@ TEST(PaintedLayers, RepairedOnRead) {
     int64_t columns;
     bool warned;
   } cases[] = {
-      {"cells as many as the grid", "<tiles layer=\"A\" columns=\"2\" rows=\"1\" data=\"AQAAAAIAAAA=\"/>", {1, 2}, 2,
+      {"cells as many as the grid",
+       "<tiles layer=\"A\" columns=\"2\" rows=\"1\" data=\"AQAAAAIAAAA=\"/>",
+       {1, 2},
+       2,
        false},
-      {"fewer cells: the rest are empty", "<tiles layer=\"A\" columns=\"3\" rows=\"1\" data=\"AQAAAAIAAAA=\"/>",
-       {1, 2, 0}, 3, true},
-      {"more cells: the extra are dropped", "<tiles layer=\"A\" columns=\"1\" rows=\"1\" data=\"AQAAAAIAAAA=\"/>", {1},
-       1, true},
+      {"fewer cells: the rest are empty",
+       "<tiles layer=\"A\" columns=\"3\" rows=\"1\" data=\"AQAAAAIAAAA=\"/>",
+       {1, 2, 0},
+       3,
+       true},
+      {"more cells: the extra are dropped",
+       "<tiles layer=\"A\" columns=\"1\" rows=\"1\" data=\"AQAAAAIAAAA=\"/>",
+       {1},
+       1,
+       true},
       {"a negative side counts as 0", "<tiles layer=\"A\" columns=\"-3\" rows=\"2\"/>", {}, 0, false},
   };
   for (const Case& c : cases) {

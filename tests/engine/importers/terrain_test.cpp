@@ -55,13 +55,13 @@ constexpr int N = kTerrainN, NE = kTerrainNE, E = kTerrainE, SE = kTerrainSE, S 
 // A grass set drawn with edge tiles only (no corner bits): one tile per
 // edge combination that matters here.
 AsepriteTileset edgeGrass() {
-  return tileset({{"grass", integer(0)},                   // 1: alone
-                  {"grass", integer(N | E | S | W)},        // 2: inside
-                  {"grass", integer(E)},                    // 3
-                  {"grass", integer(W)},                    // 4
-                  {"grass", integer(E | W)},                // 5
-                  {"grass", integer(S)},                    // 6
-                  {"water", integer(0)}});                  // 7
+  return tileset({{"grass", integer(0)},              // 1: alone
+                  {"grass", integer(N | E | S | W)},  // 2: inside
+                  {"grass", integer(E)},              // 3
+                  {"grass", integer(W)},              // 4
+                  {"grass", integer(E | W)},          // 5
+                  {"grass", integer(S)},              // 6
+                  {"water", integer(0)}});            // 7
 }
 
 }  // namespace
@@ -143,8 +143,7 @@ TEST(Terrain, PaintingIntoGrids) {
     const char* terrain;
     std::vector<uint32_t> after;
   } cases[] = {
-      {"one cell in the middle of an empty grid fits mask 0", &g, 3, 3, row({0, 0, 0}), 1, 1, "grass",
-       row({0, 1, 0})},
+      {"one cell in the middle of an empty grid fits mask 0", &g, 3, 3, row({0, 0, 0}), 1, 1, "grass", row({0, 1, 0})},
       {"a 1 x 1 grid: every neighbour is outside, all eight", &g, 1, 1, {0}, 0, 0, "grass", {2}},
       {"a neighbour to the west: the two close towards each other", &g, 3, 3, row({0, 1, 0}), 2, 1, "grass",
        row({0, 3, 5})},

@@ -114,8 +114,12 @@ TEST(TileMap, SampleDrawsAsAsepriteExportsItOnVulkan) {
 
 TEST(TileMap, LayersChosenAndPaintedCopies) {
   MapFile mf;
-  mf.layer(tiles("Ground")).layer(tiles("Hidden", 0)).layer({.name = "G", .flags = 0, .type = 1})
-      .layer(tiles("InHidden", 1, 1)).layer(tiles("Ref", 65)).layer({.name = "Picture"});
+  mf.layer(tiles("Ground"))
+      .layer(tiles("Hidden", 0))
+      .layer({.name = "G", .flags = 0, .type = 1})
+      .layer(tiles("InHidden", 1, 1))
+      .layer(tiles("Ref", 65))
+      .layer({.name = "Picture"});
   for (uint16_t l = 0; l < 5; ++l) mf.cel(0, l == 2 ? 3 : l, 0, 0, 1, 1, {1});
   mf.cel(0, 4, 0, 0, 1, 1, {1});
   TileLayerData paintedHidden{"Hidden", 0, 0, 0, 2, 1, {2, 3}};
@@ -334,17 +338,46 @@ TEST(TileCollisionTest, MergedRectanglesAndAreas) {
     std::vector<std::string> names;
     std::vector<std::vector<Rect>> rects;
   } cases[] = {
-      {"a 3 x 2 block of solid tiles is one rectangle", {1, 1, 1, 1, 1, 1}, 3, 2, false, 1, {"Collision"},
+      {"a 3 x 2 block of solid tiles is one rectangle",
+       {1, 1, 1, 1, 1, 1},
+       3,
+       2,
+       false,
+       1,
+       {"Collision"},
        {{{3, 2, 6, 4, false}}}},
-      {"an L: the row of three, then the cell below its left end", {1, 1, 1, 1, 0, 0}, 3, 2, false, 1, {"Collision"},
+      {"an L: the row of three, then the cell below its left end",
+       {1, 1, 1, 1, 0, 0},
+       3,
+       2,
+       false,
+       1,
+       {"Collision"},
        {{{3, 1, 6, 2, false}, {1, 3, 2, 2, false}}}},
-      {"solid and one-way never merge", {1, 2}, 2, 1, false, 1, {"Collision"},
+      {"solid and one-way never merge",
+       {1, 2},
+       2,
+       1,
+       false,
+       1,
+       {"Collision"},
        {{{1, 1, 2, 2, false}, {3, 1, 2, 2, true}}}},
-      {"two area names make two areas, in the order met; an unnamed area is Area", {4, 3, 5, 4}, 4, 1, false, 4,
+      {"two area names make two areas, in the order met; an unnamed area is Area",
+       {4, 3, 5, 4},
+       4,
+       1,
+       false,
+       4,
        {"lava", "water", "Area"},
        {{{1, 1, 2, 2, false}, {7, 1, 2, 2, false}}, {{3, 1, 2, 2, false}}, {{5, 1, 2, 2, false}}}},
       {"no colliding tile keeps no Collision body", {0, 0}, 2, 1, false, 1, {}, {}},
-      {"past the tiles' own user data the tileset's solid applies", {2, 6}, 2, 1, true, 1, {"Collision"},
+      {"past the tiles' own user data the tileset's solid applies",
+       {2, 6},
+       2,
+       1,
+       true,
+       1,
+       {"Collision"},
        {{{3, 1, 2, 2, false}, {1, 1, 2, 2, true}}}},
   };
   for (const Case& c : cases) {
