@@ -1,9 +1,14 @@
 // ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH]
+//                 [--frames N] [--strip K]
 //
 // Reads the project and the named scene, builds the scene as the editor's
 // preview does (no scripts, no audio), draws one frame through its camera on
-// the Vulkan back-end (or the software one) and writes it as a PNG. Any
-// failure exits non-zero with a line naming what failed.
+// the Vulkan back-end (or the software one) and writes it as a PNG. With
+// --frames N the scene first runs N updates of 1/60 s (animations, physics,
+// particles, navigation); with --strip K every K-th frame from the first
+// (0, K, 2K, ... up to N) is drawn and the pictures are laid side by side,
+// left to right, in one PNG. Any failure exits non-zero with a line naming
+// what failed.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -37,6 +42,8 @@ using namespace ambervane;
 namespace {
 
 constexpr int kMaxSide = 16384;
+// A run of frames is a test's or an author's look at a few seconds.
+constexpr int kMaxFrames = 60 * 60 * 10;
 
 int fail(const std::string& what) {
   std::fprintf(stderr, "ambervane-render: %s\n", what.c_str());
@@ -44,7 +51,9 @@ int fail(const std::string& what) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH]\n");
+  std::fprintf(stderr,
+               "usage: ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH] [--frames N] "
+               "[--strip K]\n");
   return 2;
 }
 
@@ -58,18 +67,32 @@ bool parseSize(std::string_view s, int* w, int* h) {
   return one(s.substr(0, x), w) && one(s.substr(x + 1), h);
 }
 
-// Writes ARGB8888 pixels as an RGBA PNG.
-bool writePng(const std::string& path, SDL_Surface* s) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4);
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) {
-      const uint8_t* q = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
-      uint8_t* o = &rgba[(static_cast<size_t>(y) * s->w + x) * 4];
-      o[0] = q[2], o[1] = q[1], o[2] = q[0], o[3] = q[3];
-    }
+bool parseCount(std::string_view t, int lo, int hi, int* out) {
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), *out);
+  return ec == std::errc() && p == t.data() + t.size() && *out >= lo && *out <= hi;
+}
+
+// RGBA rows of a picture `cells` frames wide; each frame's ARGB8888 pixels
+// go into their cell.
+struct Strip {
+  int cellW = 0, h = 0, cells = 0;
+  std::vector<uint8_t> rgba;
+  void put(int cell, SDL_Surface* s) {
+    const size_t w = static_cast<size_t>(cellW) * static_cast<size_t>(cells);
+    for (int y = 0; y < s->h && y < h; ++y)
+      for (int x = 0; x < s->w && x < cellW; ++x) {
+        const uint8_t* q = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
+        uint8_t* o = &rgba[(static_cast<size_t>(y) * w + static_cast<size_t>(cell) * cellW + x) * 4];
+        o[0] = q[2], o[1] = q[1], o[2] = q[0], o[3] = q[3];
+      }
+  }
+};
+
+bool writePng(const std::string& path, const Strip& s) {
+  const int w = s.cellW * s.cells;
   // Written beside the target, then moved over it when complete.
   std::string tmp = path + ".tmp";
-  if (!stbi_write_png(tmp.c_str(), s->w, s->h, 4, rgba.data(), s->w * 4)) return false;
+  if (!stbi_write_png(tmp.c_str(), w, s.h, 4, s.rgba.data(), w * 4)) return false;
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
     return false;
@@ -82,7 +105,7 @@ bool writePng(const std::string& path, SDL_Surface* s) {
 int main(int argc, char** argv) {
   std::vector<std::string> pos;
   bool software = false;
-  int width = 0, height = 0;
+  int width = 0, height = 0, frames = 0, every = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a == "--software") {
@@ -90,6 +113,14 @@ int main(int argc, char** argv) {
     } else if (a == "--size") {
       if (i + 1 >= argc || !parseSize(argv[i + 1], &width, &height))
         return fail("--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
+      ++i;
+    } else if (a == "--frames") {
+      if (i + 1 >= argc || !parseCount(argv[i + 1], 0, kMaxFrames, &frames))
+        return fail("--frames takes a count of frames, 0 to " + std::to_string(kMaxFrames));
+      ++i;
+    } else if (a == "--strip") {
+      if (i + 1 >= argc || !parseCount(argv[i + 1], 1, kMaxFrames, &every))
+        return fail("--strip takes a frame step, 1 to " + std::to_string(kMaxFrames));
       ++i;
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "ambervane-render: unknown option %s\n", argv[i]);
@@ -126,6 +157,13 @@ int main(int argc, char** argv) {
   RendererOptions o;
   o.width = width;
   o.height = height;
+  Strip strip;
+  strip.cellW = width;
+  strip.h = height;
+  strip.cells = every > 0 ? frames / every + 1 : 1;
+  if (static_cast<int64_t>(strip.cells) * width > kMaxSide)
+    return fail("the strip would be wider than " + std::to_string(kMaxSide) + " pixels: fewer frames or a smaller size");
+  strip.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(strip.cells) * static_cast<size_t>(height) * 4, 0);
   Renderer* r = software ? CreateSoftwareRenderer(o) : CreateVulkanRenderer(o);
   if (!r) return fail(std::string("can't start the ") + (software ? "software" : "Vulkan") + " renderer");
 
@@ -145,20 +183,34 @@ int main(int argc, char** argv) {
     Scene_Init(&scene);
     scene.name = sceneName;
     scene.game = &game;
+    game.currentScene = &scene;
     Scene_Build(&scene, data, folder, false);
     Scene_ProcessQueues(&scene);
 
-    SetRenderTarget(r, nullptr);
-    Color bg = scene.background.value_or(game.backgroundColor);
-    SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    RenderClear(r);
-    Scene_Draw(&scene, r);
-    SDL_Surface* pixels = RenderReadPixels(r, nullptr);
-    if (!pixels)
+    // Draws the scene as it stands into cell `cell` of the strip.
+    auto drawInto = [&](int cell) {
+      SetRenderTarget(r, nullptr);
+      Color bg = scene.background.value_or(game.backgroundColor);
+      SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+      RenderClear(r);
+      Scene_Draw(&scene, r);
+      SDL_Surface* pixels = RenderReadPixels(r, nullptr);
+      if (!pixels) return false;
+      strip.put(cell, pixels);
+      SDL_FreeSurface(pixels);
+      return true;
+    };
+    bool drawn = true;
+    if (every > 0) drawn = drawInto(0);
+    for (int f = 1; f <= frames && drawn; ++f) {
+      Scene_Update(&scene, {}, 1.0 / 60.0);
+      if (every > 0 && f % every == 0) drawn = drawInto(f / every);
+    }
+    if (drawn && every == 0) drawn = drawInto(0);
+    if (!drawn)
       status = fail("can't read the drawn frame back");
-    else if (!writePng(out, pixels))
+    else if (!writePng(out, strip))
       status = fail("can't write " + out);
-    if (pixels) SDL_FreeSurface(pixels);
     Scene_Destroy(&scene);
     Game_ReleaseBuildCaches(&game);
     Game_ReleaseShaders(&game);

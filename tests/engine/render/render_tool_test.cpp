@@ -88,3 +88,42 @@ TEST(RenderTool, FailuresExitNonZeroAndSayWhat) {
   }
   EXPECT_FALSE(fs::exists(png));
 }
+
+TEST(RenderTool, FramesAndStripOptions) {
+  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  test_support::Temp_Dir dir("render_tool_strip");
+  const std::string png = (dir.path / "out.png").string();
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // empty: nothing to say
+    int width;         // of the written picture, when it succeeds
+  } rows[] = {
+      {"frames without a count", {"--frames"}, 1, "--frames takes a count of frames", 0},
+      {"negative frames", {"--frames", "-1"}, 1, "--frames takes a count of frames", 0},
+      {"frames not a number", {"--frames", "ten"}, 1, "--frames takes a count of frames", 0},
+      {"strip of 0", {"--frames", "10", "--strip", "0"}, 1, "--strip takes a frame step", 0},
+      {"strip too wide", {"--frames", "1000", "--strip", "1"}, 1, "the strip would be wider than", 0},
+      {"frames alone draw the last", {"--frames", "3"}, 0, "", 32},
+      {"frames 0, 5, 10 side by side", {"--frames", "12", "--strip", "5"}, 0, "", 96},
+      {"a strip without frames is the first picture", {"--strip", "4"}, 0, "", 32},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> argv{Tool(), Project(), "Level1", png, "--software", "--size", "32x16"};
+    argv.insert(argv.end(), r.args.begin(), r.args.end());
+    std::string out;
+    std::filesystem::remove(png);
+    EXPECT_EQ(test_support::run_tool(argv, out, true), r.status) << r.what << "\n" << out;
+    if (*r.says) EXPECT_NE(out.find(r.says), std::string::npos) << r.what << "\n" << out;
+    if (r.status != 0) {
+      EXPECT_FALSE(fs::exists(png)) << r.what;
+      continue;
+    }
+    SDL_Surface* s = LoadArgb(png);
+    ASSERT_NE(s, nullptr) << r.what;
+    EXPECT_EQ(s->w, r.width) << r.what;
+    EXPECT_EQ(s->h, 16) << r.what;
+    SDL_FreeSurface(s);
+  }
+}
