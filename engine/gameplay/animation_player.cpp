@@ -22,6 +22,7 @@ void AnimationPlayer_Clear(AnimationPlayer* p) {
   p->animations.clear();
   p->names.clear();
   p->current = -1;
+  p->previous = -1;
   p->frame = 0;
   p->playing = false;
   p->finished = false;
@@ -65,9 +66,12 @@ bool AnimationPlayer_PlayByIndex(AnimationPlayer* p, int64_t index, bool restart
   }
   auto i = static_cast<int32_t>(index);
   if (p->current == i && p->playing && !restart) return true;
+  // Replaying the current index keeps the animation that came before it.
   bool changed = p->current != i;
-  p->previous = p->current;
-  p->current = i;
+  if (changed) {
+    p->previous = p->current;
+    p->current = i;
+  }
   p->playing = true;
   p->finished = false;
   p->elapsed = 0;
