@@ -14,7 +14,6 @@ namespace {
 
 void particleEmitterUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Particle simulation"); }
 void animatorUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Animator playback"); }
-void stateMachineUpdate(Node*, FrameEvents, double) { Log_NotBuilt("State machines"); }
 void navRegionUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Navigation grids"); }
 void navAgentUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Navigation agents"); }
 void skinnedMeshUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Skinned mesh binding"); }
@@ -146,97 +145,6 @@ void Animator_SetClips(Animator* a, const AnimatorSettings& s) {
   a->time = 0;
   a->autoplay = s.autoplay;
   a->speed = s.speed;
-}
-
-float parseParamValue(std::string_view text) {
-  std::string_view t = Text_Trim(text);
-  if (t.empty() || t == "false") return 0;
-  if (t == "true") return 1;
-  float f = 0;
-  if (!Text_ParseF32(t, f)) return 0;
-  return f;
-}
-
-std::vector<std::string_view> conditionClauses(std::string_view condition, std::vector<std::string>* storage) {
-  std::string text(condition);
-  for (size_t at; (at = text.find("&&")) != std::string::npos;) text.replace(at, 2, " and ");
-  storage->clear();
-  std::string_view rest = text;
-  while (true) {
-    size_t at = rest.find(" and ");
-    std::string_view piece = Text_Trim(rest.substr(0, at));
-    if (!piece.empty()) storage->emplace_back(piece);
-    if (at == std::string_view::npos) break;
-    rest.remove_prefix(at + 5);
-  }
-  return {storage->begin(), storage->end()};
-}
-
-std::string_view splitClause(std::string_view clause, std::string_view* param, std::string_view* op) {
-  for (std::string_view o : {">=", "<=", "==", "!=", ">", "<"}) {
-    size_t at = clause.find(o);
-    if (at == std::string_view::npos) continue;
-    *param = Text_Trim(clause.substr(0, at));
-    *op = o;
-    return Text_Trim(clause.substr(at + o.size()));
-  }
-  std::string_view t = Text_Trim(clause);
-  if (!t.empty() && t[0] == '!') {
-    *param = Text_Trim(t.substr(1));
-    *op = "==";
-    return "0";
-  }
-  *param = t;
-  *op = {};
-  return {};
-}
-
-StateMachine* CreateStateMachine(Scene* scene, const StateMachineSettings& s) {
-  StateMachine* m = CreateNode<StateMachine>(scene);
-  m->states = s.states;
-  for (const StateMachineParam& p : s.params) {
-    m->paramNames.push_back(p.name);
-    m->paramKinds.push_back(p.kind);
-    m->values.push_back(parseParamValue(p.value));
-  }
-  auto stateIndex = [&](std::string_view name) -> int32_t {
-    for (size_t i = 0; i < m->states.size(); ++i)
-      if (m->states[i].name == name) return static_cast<int32_t>(i);
-    return -1;
-  };
-  std::vector<std::string> storage;
-  for (const StateMachineTransition& t : s.transitions) {
-    RuntimeTransition rt;
-    rt.from = t.from == "*" ? -1 : stateIndex(t.from);
-    rt.to = stateIndex(t.to);
-    if (rt.to < 0) Log_Warn("StateMachine: a transition goes to '{}', which isn't one of its states", t.to);
-    for (std::string_view c : conditionClauses(t.condition, &storage)) {
-      std::string_view name, op;
-      std::string_view value = splitClause(c, &name, &op);
-      int32_t param = -1;
-      for (size_t i = 0; i < m->paramNames.size(); ++i)
-        if (m->paramNames[i] == name) {
-          param = static_cast<int32_t>(i);
-          break;
-        }
-      if (param < 0) {
-        Log_Warn("StateMachine: a condition names '{}', which isn't one of its parameters", name);
-        rt.clauses.push_back({});
-      } else {
-        rt.clauses.push_back({param, std::string(op), parseParamValue(value)});
-      }
-    }
-    rt.after = t.after;
-    rt.onFinished = t.onFinished;
-    m->transitions.push_back(std::move(rt));
-  }
-  int32_t start = s.start.empty() ? -1 : stateIndex(s.start);
-  m->startIndex = start < 0 ? 0 : start;
-  m->targetPath = s.target;
-  EventSubject_Init(&m->onStateEntered, m->node.arena);
-  EventSubject_Init(&m->onStateExited, m->node.arena);
-  m->node.update = stateMachineUpdate;
-  return m;
 }
 
 NavRegion* CreateNavRegion(Scene* scene, Vec2 size) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/transform.h"
+#include "engine/gameplay/state_machine.h"
 
 namespace ambervane {
 
@@ -82,40 +83,6 @@ Animator* CreateAnimator(Scene* scene);
 // Reads a value text as `kind`; false when it doesn't read.
 bool Animator_ParseValue(AnimatorValueKind kind, std::string_view text, AnimatorValue* out);
 void Animator_SetClips(Animator* animator, const AnimatorSettings& settings);
-
-struct Clause {
-  int32_t param = -1;
-  std::string op;
-  float value = 0;
-};
-struct RuntimeTransition {
-  int32_t from = -1, to = -1;
-  std::vector<Clause> clauses;
-  float after = 0;
-  bool onFinished = false;
-};
-struct StateMachine {
-  Node node;
-  std::vector<StateMachineState> states;
-  std::vector<std::string> paramNames;
-  std::vector<StateMachineParamKind> paramKinds;
-  std::vector<float> values;
-  std::vector<RuntimeTransition> transitions;
-  int32_t current = -1;
-  float timeInState = 0;
-  bool animationFinished = false;
-  int32_t startIndex = 0;
-  std::string targetPath;
-  NodeHandle target;  // the node found at targetPath
-  EventSubject onStateEntered;
-  EventSubject onStateExited;
-  static const TypeInfo Type;
-};
-StateMachine* CreateStateMachine(Scene* scene, const StateMachineSettings& settings);
-// One clause text: parameter name, operator and value text.
-std::string_view splitClause(std::string_view clause, std::string_view* param, std::string_view* op);
-std::vector<std::string_view> conditionClauses(std::string_view condition, std::vector<std::string>* storage);
-float parseParamValue(std::string_view text);
 
 struct NavGrid {
   Vec2 origin;

@@ -27,8 +27,9 @@ const FieldInfo ANIMATOR_FIELDS[] = {
 };
 const FieldInfo STATE_MACHINE_FIELDS[] = {
     AMBERVANE_EMBED(StateMachine, node, Node),
-    AMBERVANE_EVENT(StateMachine, onStateEntered, "A state was entered (data: its name)", ""),
-    AMBERVANE_EVENT(StateMachine, onStateExited, "A state was left (data: its name)", ""),
+    AMBERVANE_EVENT(StateMachine, onStateEntered, "It entered a state (data: the state's name)",
+                    "state := data.(string)"),
+    AMBERVANE_EVENT(StateMachine, onStateExited, "It left a state (data: the state's name)", "state := data.(string)"),
 };
 const FieldInfo NAV_REGION_FIELDS[] = {AMBERVANE_EMBED(NavRegion, node, Node)};
 const FieldInfo NAV_AGENT_FIELDS[] = {
