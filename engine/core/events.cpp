@@ -72,6 +72,31 @@ bool typeEmbeds(const TypeInfo* type, const TypeInfo* base) {
   return false;
 }
 
+const TypeInfo Value_F32_Type{"f32", sizeof(float), alignof(float), TypeShape::Other, {}, nullptr};
+const TypeInfo Value_Vec2_Type{"Vec2", 2 * sizeof(float), alignof(float), TypeShape::Other, {}, nullptr};
+const TypeInfo Value_Color_Type{"Color", 4, 1, TypeShape::Other, {}, nullptr};
+const TypeInfo Value_Text_Type{"string", 0, 0, TypeShape::Other, {}, nullptr};
+
+const FieldInfo* TypeInfo_FindValue(const TypeInfo* type, std::string_view name, size_t* offset) {
+  size_t base = 0;
+  for (int depth = 0; type && depth < 8; ++depth) {
+    const FieldInfo* embedded = nullptr;
+    for (const FieldInfo& f : type->fields) {
+      if (f.embedded) embedded = &f;
+      bool value = f.type == &Value_F32_Type || f.type == &Value_Vec2_Type || f.type == &Value_Color_Type ||
+                   f.type == &Value_Text_Type;
+      if (value && f.name == name) {
+        *offset = base + f.offset;
+        return &f;
+      }
+    }
+    if (!embedded) return nullptr;
+    base += embedded->offset;
+    type = embedded->type;
+  }
+  return nullptr;
+}
+
 namespace {
 // Field paths live as long as the process: kinds are static, so the joined
 // names are interned once.

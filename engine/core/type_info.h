@@ -11,7 +11,9 @@ struct TypeInfo;
 
 // One field of a record. Only the fields that event listing walks are listed
 // for a type: its embedded first member, its event subjects, and records that
-// hold events further down.
+// hold events further down; and the plain values other parts may write by
+// name (an animator keying a label's text), whose type is one of the value
+// types below.
 struct FieldInfo {
   std::string_view name;
   const TypeInfo* type = nullptr;
@@ -36,6 +38,18 @@ struct TypeInfo {
 // True when `type` is `base`, or its first field embeds a type that embeds
 // `base`.
 bool typeEmbeds(const TypeInfo* type, const TypeInfo* base);
+
+// Types of the plain value fields a kind lists by name: f32, two f32
+// (Vec2), a Color and a text (std::string).
+extern const TypeInfo Value_F32_Type;
+extern const TypeInfo Value_Vec2_Type;
+extern const TypeInfo Value_Color_Type;
+extern const TypeInfo Value_Text_Type;
+
+// The value field `name` of `type` or of the bases it embeds (the kind's own
+// rows first), with its offset from the start of the record; nullptr when
+// the kind lists none by that name.
+const FieldInfo* TypeInfo_FindValue(const TypeInfo* type, std::string_view name, size_t* offset);
 
 template <class T>
 void TypeInfo_Destruct(void* p) {

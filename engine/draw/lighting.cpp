@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/game.h"
+#include "engine/core/kind_types.h"
 #include "engine/core/scene.h"
 #include "engine/canvas/draw_state.h"
 #include "engine/canvas/texture_draw.h"
@@ -16,7 +17,13 @@
 namespace ambervane {
 
 namespace {
-const FieldInfo LIGHT_FIELDS[] = {{"node", &Node::Type, offsetof(Light2D, node), true, {}, {}}};
+// An animator keys a light's energy, radius and colour by these names.
+const FieldInfo LIGHT_FIELDS[] = {
+    AMBERVANE_EMBED(Light2D, node, Node),
+    AMBERVANE_VALUE(Light2D, settings.energy, "energy", Value_F32_Type),
+    AMBERVANE_VALUE(Light2D, settings.radius, "lightRadius", Value_F32_Type),
+    AMBERVANE_VALUE(Light2D, settings.color, "lightColor", Value_Color_Type),
+};
 const FieldInfo OCCLUDER_FIELDS[] = {{"node", &Node::Type, offsetof(LightOccluder, node), true, {}, {}}};
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;

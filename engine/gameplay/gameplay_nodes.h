@@ -12,6 +12,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/transform.h"
+#include "engine/gameplay/animator.h"
 #include "engine/gameplay/state_machine.h"
 
 namespace ambervane {
@@ -43,46 +44,6 @@ struct ParticleEmitter {
   static const TypeInfo Type;
 };
 ParticleEmitter* CreateParticleEmitter(Scene* scene, const ParticleSettings& settings);
-
-enum class AnimatorValueKind : int32_t { Float, Vector, Color, Bool, Text };
-using AnimatorValue = std::variant<float, Vec2, Color, bool, std::string>;
-
-struct AnimatorKey {
-  float time = 0;
-  AnimatorValue value;
-  EaseType ease = EaseType::Linear;
-};
-struct AnimatorTrack {
-  std::string path, property;
-  AnimatorValueKind kind = AnimatorValueKind::Float;
-  bool step = false, stepSet = false, event = false;
-  std::vector<AnimatorKey> keys;
-  NodeHandle target;  // the node the track drives, once found from its path
-  int32_t applied = -2;
-};
-struct AnimatorClip {
-  std::string name;
-  float length = 0;
-  bool loop = false;
-  std::vector<AnimatorTrack> tracks;
-};
-struct Animator {
-  Node node;
-  std::vector<AnimatorClip> clips;
-  int32_t current = -1;
-  float time = 0;
-  bool playing = false;
-  float speed = 1;
-  std::string autoplay;
-  bool started = false;
-  EventSubject onFinished;
-  EventSubject onEvent;
-  static const TypeInfo Type;
-};
-Animator* CreateAnimator(Scene* scene);
-// Reads a value text as `kind`; false when it doesn't read.
-bool Animator_ParseValue(AnimatorValueKind kind, std::string_view text, AnimatorValue* out);
-void Animator_SetClips(Animator* animator, const AnimatorSettings& settings);
 
 struct NavGrid {
   Vec2 origin;

@@ -15,15 +15,33 @@ namespace {
 
 const FieldInfo IK_CHAIN_FIELDS[] = {AMBERVANE_EMBED(IKChain, node, Node)};
 const FieldInfo SPRITE_FIELDS[] = {AMBERVANE_EMBED(Sprite, node, Node)};
-const FieldInfo ANIMATED_SPRITE_FIELDS[] = {AMBERVANE_EMBED(AnimatedSprite, node, Node)};
+const FieldInfo ANIMATED_SPRITE_FIELDS[] = {
+    AMBERVANE_EMBED(AnimatedSprite, node, Node),
+    AMBERVANE_EVENT(AnimatedSprite, animation.onFrameChanged, "The animation's frame changed (data: the frame)",
+                    "frame := data.(int)"),
+    AMBERVANE_EVENT(AnimatedSprite, animation.onAnimationChanged, "Another animation plays (data: its index)",
+                    "index := data.(int)"),
+    AMBERVANE_EVENT(AnimatedSprite, animation.onAnimationStarted, "An animation started or restarted (data: its index)",
+                    "index := data.(int)"),
+    AMBERVANE_EVENT(AnimatedSprite, animation.onAnimationEnded, "A non-looping animation finished (data: its index)",
+                    "index := data.(int)"),
+    AMBERVANE_EVENT(AnimatedSprite, animation.onAnimationLooped, "A looping animation wrapped around (data: its index)",
+                    "index := data.(int)"),
+    AMBERVANE_EVENT(AnimatedSprite, animation.onAnimationStopped, "The animation was stopped (data: its index)",
+                    "index := data.(int)"),
+    AMBERVANE_EVENT(AnimatedSprite, animation.onFrameEvent, "A frame with an event shows (data: the event's name)",
+                    "name := data.(string)"),
+};
 const FieldInfo PARTICLE_EMITTER_FIELDS[] = {
     AMBERVANE_EMBED(ParticleEmitter, node, Node),
-    AMBERVANE_EVENT(ParticleEmitter, onFinished, "A one-shot emission ended and its last particle died", ""),
+    AMBERVANE_EVENT(ParticleEmitter, onFinished, "A run ended: it stopped emitting and its last particle died", ""),
 };
 const FieldInfo ANIMATOR_FIELDS[] = {
     AMBERVANE_EMBED(Animator, node, Node),
-    AMBERVANE_EVENT(Animator, onFinished, "A clip that doesn't loop ended (data: the clip's name)", ""),
-    AMBERVANE_EVENT(Animator, onEvent, "An event key was passed (data: its value)", ""),
+    AMBERVANE_EVENT(Animator, onFinished, "A clip that doesn't loop reached its end (data: its name)",
+                    "clip := data.(string)"),
+    AMBERVANE_EVENT(Animator, onEvent, "An event key of the playing clip passed (data: the key's value)",
+                    "name := data.(string)"),
 };
 const FieldInfo STATE_MACHINE_FIELDS[] = {
     AMBERVANE_EMBED(StateMachine, node, Node),

@@ -11,7 +11,12 @@ namespace ambervane {
 
 namespace {
 
-const FieldInfo LABEL_FIELDS[] = {AMBERVANE_EMBED(Label, node, Node)};
+// An animator keys a label's text and colour by these names.
+const FieldInfo LABEL_FIELDS[] = {
+    AMBERVANE_EMBED(Label, node, Node),
+    AMBERVANE_VALUE(Label, text, "text", Value_Text_Type),
+    AMBERVANE_VALUE(Label, color, "color", Value_Color_Type),
+};
 const FieldInfo MENU_FIELDS[] = {
     AMBERVANE_EMBED(Menu, node, Node),
     AMBERVANE_EVENT(Menu, onButtonPressed, "An item was chosen (data: its index)", ""),
@@ -23,6 +28,8 @@ const FieldInfo UI_CONTROL_FIELDS[] = {
     AMBERVANE_EMBED(UIControl, node, Node),
     AMBERVANE_EVENT(UIControl, onPressed, "It was pressed", ""),
     AMBERVANE_EVENT(UIControl, onChanged, "Its value or text changed", ""),
+    // A control is placed by its offset: what keys its position writes.
+    AMBERVANE_VALUE(UIControl, offset, "position", Value_Vec2_Type),
 };
 const FieldInfo PANEL_FIELDS[] = {AMBERVANE_EMBED(Panel, control, UIControl)};
 const FieldInfo BUTTON_FIELDS[] = {AMBERVANE_EMBED(Button, control, UIControl)};
