@@ -15,7 +15,6 @@ namespace {
 void particleEmitterUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Particle simulation"); }
 void navRegionUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Navigation grids"); }
 void navAgentUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Navigation agents"); }
-void skinnedMeshUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Skinned mesh binding"); }
 
 NodeBounds navRegionBounds(Node* node) {
   auto* r = reinterpret_cast<NavRegion*>(node);
@@ -50,16 +49,6 @@ NavAgent* CreateNavAgent(Scene* scene) {
   EventSubject_Init(&a->onPathFailed, a->node.arena);
   a->node.update = navAgentUpdate;
   return a;
-}
-
-SkinnedMesh* CreateSkinnedMesh(Scene* scene, Texture* texture, FRect region, const MeshData& mesh) {
-  SkinnedMesh* m = CreateNode<SkinnedMesh>(scene);
-  m->texture = texture;
-  m->region = region;
-  m->mesh = mesh;
-  m->node.update = skinnedMeshUpdate;
-  // Drawing comes with the renderer's mesh drawing.
-  return m;
 }
 
 }  // namespace ambervane

@@ -13,6 +13,7 @@
 #include "engine/core/node.h"
 #include "engine/core/transform.h"
 #include "engine/gameplay/animator.h"
+#include "engine/gameplay/skeleton.h"
 #include "engine/gameplay/state_machine.h"
 
 namespace ambervane {
@@ -74,26 +75,5 @@ struct NavAgent {
 };
 NavRegion* CreateNavRegion(Scene* scene, Vec2 size);
 NavAgent* CreateNavAgent(Scene* scene);
-
-struct Skeleton2D {
-  Node node;
-  static const TypeInfo Type;
-};
-struct Bone2D {
-  Node node;
-  float length = 0;
-  static const TypeInfo Type;
-};
-struct SkinnedMesh {
-  Node node;
-  Texture* texture = nullptr;
-  FRect region;
-  MeshData mesh;
-  std::vector<Uuid> boneIds;
-  std::vector<Transform2D> bind;
-  bool bound = false;
-  static const TypeInfo Type;
-};
-SkinnedMesh* CreateSkinnedMesh(Scene* scene, Texture* texture, FRect region, const MeshData& mesh);
 
 }  // namespace ambervane

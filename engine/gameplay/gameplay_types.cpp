@@ -2,6 +2,7 @@
 #include "engine/core/kind_types.h"
 #include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
+#include "engine/gameplay/skeleton.h"
 #include "engine/gameplay/sprite_nodes.h"
 
 // Kinds embed their base as the first member; offsets of later members are
