@@ -10,6 +10,7 @@
 
 #include "editor/project/anim_writer.h"
 #include "editor/project/node_fields.h"
+#include "engine/formats/particle_settings.h"
 #include "engine/records/tile_layer.h"
 
 namespace ambervane_editor {
@@ -133,79 +134,14 @@ std::string FormatWeights(const std::vector<ambervane::VertexWeights>& weights) 
 
 // --- particle settings text -------------------------------------------------------
 
-namespace {
-void particleText(std::string& s, bool v) { s.append(v ? "true" : "false"); }
-void particleText(std::string& s, int64_t v) { appendInt(s, v); }
-void particleText(std::string& s, float v) { AppendF32(s, v); }
-void particleText(std::string& s, Vec2 v) {
-  AppendF32(s, v.x);
-  s.push_back(',');
-  AppendF32(s, v.y);
-}
-void particleText(std::string& s, Color c) { appendColor(s, c); }
-void particleText(std::string& s, ambervane::ParticleShape v) { s.append(Enum_Name(v)); }
-void particleText(std::string& s, const ambervane::ColorRamp& r) {
-  int n = r.count < 0 ? 0 : (r.count > 8 ? 8 : r.count);
-  for (int i = 0; i < n; ++i) {
-    if (i) s.push_back(' ');
-    AppendF32(s, r.stops[static_cast<size_t>(i)].position);
-    s.push_back(':');
-    appendColor(s, r.stops[static_cast<size_t>(i)].color);
-  }
-}
-
-constexpr int kParticleFieldCount = 0
-#define AMBERVANE_EDITOR_COUNT_(...) +1
-    AMBERVANE_PARTICLE_SETTINGS_FIELDS(AMBERVANE_EDITOR_COUNT_)
-#undef AMBERVANE_EDITOR_COUNT_
-    ;
-
-// The texts of every setting in declared order.
-void particleTexts(const ambervane::ParticleSettings& p, std::array<std::string, kParticleFieldCount>& out) {
-  size_t i = 0;
-#define AMBERVANE_EDITOR_PTEXT_(field, ...) \
-  out[i].clear();                           \
-  particleText(out[i++], p.field);
-  AMBERVANE_PARTICLE_SETTINGS_FIELDS(AMBERVANE_EDITOR_PTEXT_)
-#undef AMBERVANE_EDITOR_PTEXT_
-}
-
-constexpr std::array<std::string_view, kParticleFieldCount> kParticleNames = {
-#define AMBERVANE_EDITOR_PNAME_(field, Type, def, attr, ...) attr,
-    AMBERVANE_PARTICLE_SETTINGS_FIELDS(AMBERVANE_EDITOR_PNAME_)
-#undef AMBERVANE_EDITOR_PNAME_
-};
-
-const std::array<std::string, kParticleFieldCount>& defaultParticleTexts() {
-  static const auto texts = [] {
-    std::array<std::string, kParticleFieldCount> t;
-    particleTexts(ambervane::ParticleSettings{}, t);
-    return t;
-  }();
-  return texts;
-}
-}  // namespace
-
+// The engine's field table gives every setting's text, so what the writer
+// leaves out is exactly what the reader assumes.
 bool ParticleSettings_Get(const ambervane::ParticleSettings& s, std::string_view field, std::string& out) {
-  std::array<std::string, kParticleFieldCount> t;
-  particleTexts(s, t);
-  for (size_t i = 0; i < t.size(); ++i)
-    if (kParticleNames[i] == field) {
-      out = t[i];
-      return true;
-    }
-  out.clear();
-  return false;
+  return ambervane::ParticleSettings_Get(s, field, &out);
 }
 
 std::vector<std::pair<std::string_view, std::string>> FormatParticleSettings(const ambervane::ParticleSettings& s) {
-  std::array<std::string, kParticleFieldCount> t;
-  particleTexts(s, t);
-  const auto& d = defaultParticleTexts();
-  std::vector<std::pair<std::string_view, std::string>> out;
-  for (size_t i = 0; i < t.size(); ++i)
-    if (t[i] != d[i]) out.emplace_back(kParticleNames[i], std::move(t[i]));
-  return out;
+  return ambervane::FormatParticleSettings(s);
 }
 
 // --- child elements -------------------------------------------------------------------
@@ -471,7 +407,7 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
     writeNode(w, n);
     const bool children = i + 1 < count && scene.nodes[static_cast<size_t>(i + 1)].parent == i;
     particles.clear();
-    if (n.kind == K::ParticleEmitter) particles = FormatParticleSettings(n.particles);
+    if (n.kind == K::ParticleEmitter) particles = ambervane::FormatParticleSettings(n.particles);
     const bool content = hasContent(n, !particles.empty());
     if (!children && !content) {
       Xml_CloseEmpty(w);

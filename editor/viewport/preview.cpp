@@ -225,18 +225,11 @@ bool isUIControl(SceneNodeKind k) {
 
 void copyEmission(const NodeDef& d, av::ParticleEmitter* e) {
   e->settings = d.particles;
-  if (d.particles.emitting && !e->emitting && e->particles.empty()) {
-    e->emitting = true;
-    e->finishPending = false;
-    e->cycleTime = 0;
-    e->emitTimer = 0;
-    e->emittedInCycle = 0;
-    e->cycleStarted = false;
-  } else if (!d.particles.emitting && e->emitting) {
-    e->finishPending = true;
-    e->emitting = false;
-    e->cycleStarted = false;
-  }
+  // A run starts again once the last one's particles have died.
+  if (d.particles.emitting && !e->emitting && av::ParticleEmitter_AliveCount(e) == 0)
+    av::ParticleEmitter_Start(e);
+  else if (!d.particles.emitting && e->emitting)
+    av::ParticleEmitter_Stop(e);
 }
 
 // Shader parameters: every value back to its program's default, then the

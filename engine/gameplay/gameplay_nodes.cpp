@@ -12,7 +12,6 @@ namespace ambervane {
 
 namespace {
 
-void particleEmitterUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Particle simulation"); }
 void navRegionUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Navigation grids"); }
 void navAgentUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Navigation agents"); }
 
@@ -23,17 +22,6 @@ NodeBounds navRegionBounds(Node* node) {
 }
 
 }  // namespace
-
-ParticleEmitter* CreateParticleEmitter(Scene* scene, const ParticleSettings& settings) {
-  ParticleEmitter* e = CreateNode<ParticleEmitter>(scene);
-  e->settings = settings;
-  // The pool is made once with the node so that emitting never allocates.
-  new (&e->particles) std::pmr::vector<Particle>(kParticlePoolSize, e->node.arena);
-  EventSubject_Init(&e->onFinished, e->node.arena);
-  e->node.update = particleEmitterUpdate;
-  // Drawing and bounds come with the particle renderer.
-  return e;
-}
 
 NavRegion* CreateNavRegion(Scene* scene, Vec2 size) {
   NavRegion* r = CreateNode<NavRegion>(scene);

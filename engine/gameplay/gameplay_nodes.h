@@ -13,38 +13,11 @@
 #include "engine/core/node.h"
 #include "engine/core/transform.h"
 #include "engine/gameplay/animator.h"
+#include "engine/gameplay/particles.h"
 #include "engine/gameplay/skeleton.h"
 #include "engine/gameplay/state_machine.h"
 
 namespace ambervane {
-
-struct Texture;  // engine/render
-
-struct Particle {
-  Vec2 position, velocity;
-  float life = 0, age = 0, size = 0, rotation = 0, torque = 0;
-  Color color;
-  bool alive = false;
-};
-
-inline constexpr size_t kParticlePoolSize = 1000;
-
-struct ParticleEmitter {
-  Node node;
-  ParticleSettings settings;
-  Texture* texture = nullptr;
-  std::pmr::vector<Particle> particles;
-  bool emitting = false, customDraw = false;
-  float cycleTime = 0, emitTimer = 0;
-  int64_t emittedInCycle = 0;
-  bool cycleStarted = false;
-  int64_t head = 0;
-  bool finishPending = false;
-  void* gpu = nullptr;
-  EventSubject onFinished;
-  static const TypeInfo Type;
-};
-ParticleEmitter* CreateParticleEmitter(Scene* scene, const ParticleSettings& settings);
 
 struct NavGrid {
   Vec2 origin;
