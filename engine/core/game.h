@@ -63,13 +63,15 @@ struct GameProfile {
   int nodes = 0, drawn = 0;
 };
 
+// The GPU particle programs of a game on one device (the gameplay part's):
+// made on the first GPU draw, released with the game's shaders through
+// `release`, which that part fills.
 struct GPUParticleResources {
   void* device = nullptr;
   void* blend = nullptr;
   void* add = nullptr;
-  void* sampler = nullptr;
-  void* white = nullptr;
   bool failed = false;
+  void (*release)(GPUParticleResources* resources) = nullptr;
 };
 
 enum class FlowPhase : int32_t { Idle, Covering, Showing_Loading, Loading, Leaving_Loading, Uncovering };

@@ -7,8 +7,16 @@
 #include <cmath>
 #include <new>
 
+#include "engine/canvas/draw_state.h"
+#include "engine/core/game.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/gameplay/particles.h"
+#include "engine/gameplay/skeleton.h"
 #include "engine/render/renderer.h"
+#include "engine/shader/shader_bundle.h"
+#include "engine_spirv/particles_frag.h"
+#include "engine_spirv/particles_vert.h"
 
 namespace ambervane {
 
@@ -24,9 +32,7 @@ void ringLookup(const GPUParticles* g, float tau, float out[4]) {
   auto entry = [g](int64_t i) { return g->ring[((i % kParticleRingSize) + kParticleRingSize) % kParticleRingSize]; };
   const float* newest = entry(g->ringHead - 1);
   const float* oldest = entry(g->ringHead - g->ringCount);
-  auto take = [out](const float* e) {
-    out[0] = e[1], out[1] = e[2], out[2] = e[3];
-  };
+  auto take = [out](const float* e) { out[0] = e[1], out[1] = e[2], out[2] = e[3]; };
   if (tau >= newest[0]) return take(newest);
   if (oldest[0] >= tau || g->ringCount < 2) return take(oldest);
   for (int64_t k = 0; k < g->ringCount - 1; ++k) {
@@ -177,10 +183,156 @@ GPUParticleSlot GPUParticles_EvaluateSlot(const GPUParticleParams& P, const floa
   return out;
 }
 
+namespace {
+
+// The two shader bundles, written from the built-in SPIR-V and read back
+// through the engine's bundle reader, as any bundle is.
+bool readBundles(ShaderBundle* vertex, ShaderBundle* fragment) {
+  static const std::string vertexText = [] {
+    ShaderBundle b;
+    b.version = 1;
+    b.stage = ShaderStage::Vertex;
+    b.storageBuffers = 1;
+    b.uniformBuffers = 1;
+    b.spirv.assign(reinterpret_cast<const uint8_t*>(particles_vert_spv),
+                   reinterpret_cast<const uint8_t*>(particles_vert_spv) + sizeof particles_vert_spv);
+    return Shader_WriteBundle(b);
+  }();
+  static const std::string fragmentText = [] {
+    ShaderBundle b;
+    b.version = 1;
+    b.stage = ShaderStage::Fragment;
+    b.uniformSize = 16;
+    b.samplers = 1;
+    b.uniformBuffers = 1;
+    ShaderParam shape;
+    shape.name = "shape";
+    shape.type = ShaderParamType::Vec4;
+    b.params.push_back(shape);
+    b.spirv.assign(reinterpret_cast<const uint8_t*>(particles_frag_spv),
+                   reinterpret_cast<const uint8_t*>(particles_frag_spv) + sizeof particles_frag_spv);
+    return Shader_WriteBundle(b);
+  }();
+  return Shader_ParseBundle(vertexText, vertex) && Shader_ParseBundle(fragmentText, fragment) &&
+         vertex->stage == ShaderStage::Vertex && fragment->stage == ShaderStage::Fragment;
+}
+
+void releaseShared(GPUParticleResources* res) {
+  DestroyGPUProgram(static_cast<GPUProgram*>(res->blend));
+  DestroyGPUProgram(static_cast<GPUProgram*>(res->add));
+  res->blend = res->add = nullptr;
+  res->device = nullptr;
+  res->failed = false;
+}
+
+// The game's programs on this renderer's device, made on first use; null
+// when they can't be made (said once; later draws take the CPU path until
+// the game releases its shaders).
+GPUParticleResources* sharedObjects(Game* game, Renderer* r) {
+  GPUParticleResources& res = game->gpuParticles;
+  if (res.device == r) return res.failed || !res.blend ? nullptr : &res;
+  if (res.device) releaseShared(&res);
+  res.device = r;
+  res.release = releaseShared;
+  auto failWith = [&](const char* reason) -> GPUParticleResources* {
+    Log_Warn("GPU particles: {} ({}): emitters simulate on the CPU", reason, GetRenderError(r));
+    DestroyGPUProgram(static_cast<GPUProgram*>(res.blend));
+    res.blend = nullptr;
+    res.failed = true;
+    return nullptr;
+  };
+  ShaderBundle vertex, fragment;
+  if (!readBundles(&vertex, &fragment)) return failWith("the shaders can't be read");
+  if (!(GetRendererShaderFormats(r) & GPU_SHADERFORMAT_SPIRV) || vertex.spirv.empty() || fragment.spirv.empty())
+    return failWith("the shaders can't be made");
+  GPUProgramDesc d;
+  d.vertex = vertex.spirv.data();
+  d.vertexSize = vertex.spirv.size();
+  d.fragment = fragment.spirv.data();
+  d.fragmentSize = fragment.spirv.size();
+  // Premultiplied colour: source one, destination one minus source alpha;
+  // the additive program adds the colour and blends alpha alike.
+  d.blend =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                 SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  res.blend = CreateGPUProgram(r, d);
+  if (!res.blend) return failWith("no pipeline");
+  d.blend =
+      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                 SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  res.add = CreateGPUProgram(r, d);
+  if (!res.add) return failWith("no pipeline");
+  return &res;
+}
+
+float det(const Transform2D& t) { return t.x.x * t.y.y - t.x.y * t.y.x; }
+
+}  // namespace
+
 void gpuParticlesDraw(ParticleEmitter* e, Renderer* r) {
   GPUParticles* g = gpuParticlesState(e);
-  g->active = false;
-  (void)r;
+  Game* game = e->node.scene ? e->node.scene->game : nullptr;
+  if (!r || !game) return void(g->active = false);
+  GPUParticleResources* res = sharedObjects(game, r);
+  if (!res) return void(g->active = false);
+  int W = 0, H = 0;
+  LogicalPresentation mode;
+  if (!GetRenderLogicalPresentation(r, &W, &H, &mode) || mode == LogicalPresentation::Disabled || W <= 0 || H <= 0)
+    GetCurrentRenderOutputSize(r, &W, &H);
+  if (W <= 0 || H <= 0) return;
+  if (!g->target || g->size[0] != W || g->size[1] != H || g->renderer != r) {
+    gpuParticlesDestroy(e);
+    g->renderer = r;
+    g->size[0] = W, g->size[1] = H;
+    g->target = CreateTexture(r, TextureAccess::Target, W, H);
+    if (!g->target) {
+      Log_Warn("GPU particles: no picture to draw into ({}): simulating on the CPU", GetRenderError(r));
+      gpuParticlesDestroy(e);
+      res->failed = true;
+      return void(g->active = false);
+    }
+  }
+  const DrawState& state = DrawState_Get();
+  Transform2D view = state.transform;
+  if (!e->settings.localSpace) {
+    const Transform2D world = Node_GetRenderWorldTransform(&e->node);
+    if (std::fabs(det(world)) < 1e-12f) return;
+    view = Transform2D_Multiply(state.transform, Transform2D_Inverse(world));
+  }
+  GPUParticleParams params;
+  float path[kParticlePathSamples][4];
+  GPUParticles_Prepare(e, view, float(W), float(H), Color{state.tint.r, state.tint.g, state.tint.b, state.tint.a},
+                       &params, path);
+  const float shape[4] = {params.sizes[3], 0, 0, 0};
+  GPUProgramDraw d;
+  d.storage = path;
+  d.storageSize = sizeof path;
+  d.vertexUniforms = &params;
+  d.vertexUniformSize = sizeof params;
+  d.fragmentUniforms = shape;
+  d.fragmentUniformSize = sizeof shape;
+  d.texture = params.sizes[3] > 1.5f ? e->texture : nullptr;
+  d.vertexCount = static_cast<int>(params.emission[0]) * 6;
+  const bool add = state.blend == BlendMode::Add;
+  Texture* previous = GetRenderTarget(r);
+  uint8_t colour[4];
+  GetRenderDrawColor(r, &colour[0], &colour[1], &colour[2], &colour[3]);
+  SetRenderTarget(r, g->target);
+  SetRenderDrawColor(r, 0, 0, 0, 0);
+  RenderClear(r);
+  const bool drawn = RenderGPUProgram(r, static_cast<GPUProgram*>(add ? res->add : res->blend), d);
+  SetRenderTarget(r, previous);
+  SetRenderDrawColor(r, colour[0], colour[1], colour[2], colour[3]);
+  if (!drawn) return void(g->active = false);
+  SetTextureBlendMode(
+      g->target, add ? SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                                  SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD)
+                     : SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                  SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                  SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+  const SDL_FRect dst{0, 0, float(W), float(H)};
+  RenderTexture(r, g->target, nullptr, &dst);
+  g->active = true;
 }
 
 void gpuParticlesDestroy(ParticleEmitter* e) {

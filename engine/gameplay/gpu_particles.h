@@ -13,9 +13,6 @@
 namespace ambervane {
 
 struct Texture;
-struct GPUShader;
-struct GPUProgram;
-struct GPUBuffer;
 struct ParticleEmitter;
 
 inline constexpr int kParticleRingSize = 512;
@@ -28,11 +25,12 @@ struct GPUParticles {
   float ring[kParticleRingSize][4] = {};  // time, world x, world y, world angle (radians)
   int64_t ringHead = 0, ringCount = 0;
   bool active = false;  // the last draw was the GPU's: the CPU pool rests
-  // The picture the particles are drawn into, and its upload buffers.
+  // The picture the particles are drawn into, the size of the output, and
+  // the renderer it was made on. (The path samples and the constant block go
+  // up with each draw.)
   Texture* target = nullptr;
   Renderer* renderer = nullptr;
   int32_t size[2] = {0, 0};
-  GPUBuffer* path = nullptr;
 };
 
 // The emitter's record, made (zero, stopped when not emitting) on first use.

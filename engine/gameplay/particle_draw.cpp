@@ -53,8 +53,10 @@ void particleEmitterDraw(Node* node, Renderer* r) {
   if (s.gpu) {
     GPUParticles* g = gpuParticlesState(e);
     const bool device = r && node->scene && node->scene->game && GetRendererShaderFormats(r) != 0;
-    g->active = false;
-    if (device) gpuParticlesDraw(e, r);
+    if (device)
+      gpuParticlesDraw(e, r);
+    else
+      g->active = false;
     if (g->active) return;
   }
   DrawState& state = DrawState_Get();
@@ -75,8 +77,10 @@ void particleEmitterDraw(Node* node, Renderer* r) {
   b.indices.reserve(512);
   for (const Particle& p : e->particles) {
     if (!p.alive) continue;
-    const uint8_t cr = static_cast<uint8_t>(p.color.r * tint.r / 255), cg = static_cast<uint8_t>(p.color.g * tint.g / 255),
-                  cb = static_cast<uint8_t>(p.color.b * tint.b / 255), ca = static_cast<uint8_t>(p.color.a * tint.a / 255);
+    const uint8_t cr = static_cast<uint8_t>(p.color.r * tint.r / 255),
+                  cg = static_cast<uint8_t>(p.color.g * tint.g / 255),
+                  cb = static_cast<uint8_t>(p.color.b * tint.b / 255),
+                  ca = static_cast<uint8_t>(p.color.a * tint.a / 255);
     if (ca == 0) continue;
     const FColor c{cr / 255.0f, cg / 255.0f, cb / 255.0f, ca / 255.0f};
     float cs = 1, sn = 0;

@@ -41,6 +41,11 @@ class RenderBackend {
   virtual uint32_t shader_formats() const = 0;
   virtual void* create_shader(const GPUShaderDesc& d) = 0;
   virtual void destroy_shader(void* s) = 0;
+  // Programs of a vertex and a fragment shader (null where the back-end has
+  // no GPU device), drawn over the current target at once.
+  virtual void* create_program(const GPUProgramDesc&) { return nullptr; }
+  virtual void destroy_program(void*) {}
+  virtual bool draw_program(void*, const GPUProgramDraw&) { return false; }
   virtual uint32_t validation_messages() const { return 0; }
   virtual bool has(RendererCapability c) const = 0;
   std::string error;
@@ -61,6 +66,11 @@ struct GPUShader {
   void* impl = nullptr;
   int uniform_buffers = 0;
   int refs = 1;  // the owner's, plus one per render state
+};
+
+struct GPUProgram {
+  Renderer* renderer = nullptr;
+  void* impl = nullptr;
 };
 
 struct GPURenderState {

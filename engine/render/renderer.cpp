@@ -612,4 +612,35 @@ void DestroyGPURenderState(GPURenderState* s) {
   delete s;
 }
 
+GPUProgram* CreateGPUProgram(Renderer* r, const GPUProgramDesc& d) {
+  if (!(r->be->shader_formats() & d.format)) {
+    r->be->error = "this renderer's GPU device takes no shaders of that format";
+    return nullptr;
+  }
+  if (!d.vertex || !d.fragment || d.vertexSize < 20 || d.fragmentSize < 20 || d.vertexSize % 4 || d.fragmentSize % 4) {
+    r->be->error = "a program needs the code of both its shaders";
+    return nullptr;
+  }
+  void* impl = r->be->create_program(d);
+  if (!impl) return nullptr;
+  return new GPUProgram{r, impl};
+}
+
+void DestroyGPUProgram(GPUProgram* p) {
+  if (!p) return;
+  p->renderer->be->destroy_program(p->impl);
+  delete p;
+}
+
+bool RenderGPUProgram(Renderer* r, GPUProgram* p, const GPUProgramDraw& d) {
+  if (!p || p->renderer != r || d.vertexCount <= 0) return false;
+  if (d.storageSize > kMaxProgramStorage || d.vertexUniformSize > kMaxUniformBlock ||
+      d.fragmentUniformSize > kMaxUniformBlock) {
+    r->be->error = "a program draw's buffers are too large";
+    return false;
+  }
+  if (d.texture && d.texture->renderer != r) return false;
+  return r->be->draw_program(p->impl, d);
+}
+
 }  // namespace ambervane

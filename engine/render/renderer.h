@@ -174,4 +174,35 @@ bool SetGPURenderStateFragmentUniforms(GPURenderState* s, uint32_t slot, const v
 bool SetGPURenderState(Renderer* r, GPURenderState* s);
 void DestroyGPURenderState(GPURenderState* s);
 
+// GPU programs: a vertex shader that makes its vertices from the vertex
+// index alone, reading one storage buffer (set 0) and one uniform block (set
+// 1), and a fragment shader with one sampler (set 2) and one uniform block
+// (set 3), drawn as a triangle list into the current target with the given
+// blend mode. Only a renderer with a GPU device makes them.
+struct GPUProgram;
+struct GPUProgramDesc {
+  const uint8_t* vertex = nullptr;
+  size_t vertexSize = 0;
+  const uint8_t* fragment = nullptr;
+  size_t fragmentSize = 0;
+  uint32_t format = GPU_SHADERFORMAT_SPIRV;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+};
+GPUProgram* CreateGPUProgram(Renderer* r, const GPUProgramDesc& d);
+void DestroyGPUProgram(GPUProgram* p);
+// The largest storage buffer and uniform block a program draw takes.
+inline constexpr size_t kMaxProgramStorage = 65536;
+struct GPUProgramDraw {
+  const void* storage = nullptr;
+  size_t storageSize = 0;
+  const void* vertexUniforms = nullptr;
+  size_t vertexUniformSize = 0;
+  const void* fragmentUniforms = nullptr;
+  size_t fragmentUniformSize = 0;
+  Texture* texture = nullptr;  // null: a white texel
+  int vertexCount = 0;
+};
+// Draws everything pending first, then the program over the whole target.
+bool RenderGPUProgram(Renderer* r, GPUProgram* p, const GPUProgramDraw& d);
+
 }  // namespace ambervane

@@ -47,6 +47,11 @@ struct Buffer {
   VkDeviceSize size = 0;
 };
 
+struct VProgram {
+  VkShaderModule vert = VK_NULL_HANDLE, frag = VK_NULL_HANDLE;
+  VkPipeline pipeline = VK_NULL_HANDLE;
+};
+
 struct Op {
   bool clear = false;
   float color[4] = {0, 0, 0, 0};
@@ -327,6 +332,73 @@ class VkBackend final : public RenderBackend {
     delete s;
   }
 
+  void* create_program(const GPUProgramDesc& d) override {
+    if (!program_common()) return nullptr;
+    VkPipelineColorBlendAttachmentState att;
+    if (!blend_state(d.blend, &att)) return fail("unsupported blend mode"), nullptr;
+    auto* p = new VProgram();
+    p->vert = make_module((const uint32_t*)d.vertex, d.vertexSize);
+    p->frag = p->vert ? make_module((const uint32_t*)d.fragment, d.fragmentSize) : VK_NULL_HANDLE;
+    if (p->frag) p->pipeline = make_pipeline(p->vert, p->frag, att, false, program_layout_);
+    if (!p->pipeline) return destroy_program(p), nullptr;
+    return p;
+  }
+
+  void destroy_program(void* v) override {
+    flush();
+    auto* p = static_cast<VProgram*>(v);
+    if (p->pipeline) vkDestroyPipeline(dev_, p->pipeline, nullptr);
+    if (p->vert) vkDestroyShaderModule(dev_, p->vert, nullptr);
+    if (p->frag) vkDestroyShaderModule(dev_, p->frag, nullptr);
+    delete p;
+  }
+
+  // Runs at once (after the pending batch): the three blocks go into the
+  // program buffers, which no other recorded work reads, since every
+  // submission here is waited for.
+  bool draw_program(void* v, const GPUProgramDraw& d) override {
+    auto* p = static_cast<VProgram*>(v);
+    if (!flush() || !program_common()) return false;
+    const std::pair<const void*, size_t> blocks[3] = {{d.storage, d.storageSize},
+                                                      {d.vertexUniforms, d.vertexUniformSize},
+                                                      {d.fragmentUniforms, d.fragmentUniformSize}};
+    for (int i = 0; i < 3; ++i) {
+      void* at = nullptr;
+      if (vkMapMemory(dev_, prog_bufs_[i].mem, 0, prog_bufs_[i].size, 0, &at) != VK_SUCCESS) return fail("vkMapMemory");
+      std::memset(at, 0, prog_bufs_[i].size);
+      if (blocks[i].first) std::memcpy(at, blocks[i].first, std::min<size_t>(blocks[i].second, prog_bufs_[i].size));
+      vkUnmapMemory(dev_, prog_bufs_[i].mem);
+    }
+    VTex* tex = d.texture ? static_cast<VTex*>(d.texture->impl) : white_;
+    VkDescriptorSet texSet = texture_set(tex, d.texture && d.texture->scale == TextureScaleMode::Nearest ? 0 : 1);
+    if (!texSet) return false;
+    VkCommandBuffer cb = begin_one_shot();
+    if (!cb) return false;
+    barrier(cb, cur_->image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    VkRenderingAttachmentInfo ca{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    ca.imageView = cur_->view;
+    ca.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    ca.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    ca.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    ri.renderArea = {{0, 0}, {(uint32_t)cur_->w, (uint32_t)cur_->h}};
+    ri.layerCount = 1;
+    ri.colorAttachmentCount = 1;
+    ri.pColorAttachments = &ca;
+    vkCmdBeginRendering(cb, &ri);
+    VkViewport vp{0, 0, (float)cur_->w, (float)cur_->h, 0, 1};
+    vkCmdSetViewport(cb, 0, 1, &vp);
+    VkRect2D sc{{0, 0}, {(uint32_t)cur_->w, (uint32_t)cur_->h}};
+    vkCmdSetScissor(cb, 0, 1, &sc);
+    vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p->pipeline);
+    VkDescriptorSet sets[4] = {prog_sets_[0], prog_sets_[1], texSet, prog_sets_[2]};
+    vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, program_layout_, 0, 4, sets, 0, nullptr);
+    vkCmdDraw(cb, (uint32_t)d.vertexCount, 1, 0, 0);
+    vkCmdEndRendering(cb);
+    barrier(cb, cur_->image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    return end_one_shot(cb);
+  }
+
   uint32_t validation_messages() const override { return validation_count_; }
   bool has(RendererCapability c) const override { return c == RendererCapability::BatchedGeometry; }
 
@@ -485,10 +557,19 @@ class VkBackend final : public RenderBackend {
     if (it != pipelines_.end()) return it->second;
     VkPipelineColorBlendAttachmentState att;
     if (!blend_state(blend, &att)) return fail("unsupported blend mode"), VK_NULL_HANDLE;
+    VkPipeline p = make_pipeline(vert_, frag, att, true, layout_);
+    if (p) pipelines_[key] = p;
+    return p;
+  }
+
+  // A pipeline drawing into B8G8R8A8 targets: with the engine's vertex
+  // layout, or without vertex input for programs that make their vertices.
+  VkPipeline make_pipeline(VkShaderModule vert, VkShaderModule frag, const VkPipelineColorBlendAttachmentState& att,
+                           bool vertexInput, VkPipelineLayout layout) {
     VkPipelineShaderStageCreateInfo stages[2] = {{VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO},
                                                  {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO}};
     stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
-    stages[0].module = vert_;
+    stages[0].module = vert;
     stages[0].pName = "main";
     stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
     stages[1].module = frag;
@@ -500,10 +581,12 @@ class VkBackend final : public RenderBackend {
         {2, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Vertex, tex_coord)},
     };
     VkPipelineVertexInputStateCreateInfo vi{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
-    vi.vertexBindingDescriptionCount = 1;
-    vi.pVertexBindingDescriptions = &vb;
-    vi.vertexAttributeDescriptionCount = 3;
-    vi.pVertexAttributeDescriptions = va;
+    if (vertexInput) {
+      vi.vertexBindingDescriptionCount = 1;
+      vi.pVertexBindingDescriptions = &vb;
+      vi.vertexAttributeDescriptionCount = 3;
+      vi.pVertexAttributeDescriptions = va;
+    }
     VkPipelineInputAssemblyStateCreateInfo ia{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
     ia.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
     VkPipelineViewportStateCreateInfo vps{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
@@ -535,12 +618,66 @@ class VkBackend final : public RenderBackend {
     gi.pMultisampleState = &ms;
     gi.pColorBlendState = &cb;
     gi.pDynamicState = &ds;
-    gi.layout = layout_;
+    gi.layout = layout;
     VkPipeline p = VK_NULL_HANDLE;
     VkResult res = vkCreateGraphicsPipelines(dev_, VK_NULL_HANDLE, 1, &gi, nullptr, &p);
     if (res != VK_SUCCESS) return fail("vkCreateGraphicsPipelines", res), VK_NULL_HANDLE;
-    pipelines_[key] = p;
     return p;
+  }
+
+  // What every program shares, made at the first program: the layout of its
+  // four sets, and the storage buffer and two uniform buffers its draws fill.
+  bool program_common() {
+    if (program_layout_) return true;
+    VkDescriptorSetLayoutBinding b{};
+    b.descriptorCount = 1;
+    VkDescriptorSetLayoutCreateInfo li{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+    li.bindingCount = 1;
+    li.pBindings = &b;
+    const VkDescriptorType types[3] = {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+                                       VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER};
+    const VkShaderStageFlags stages[3] = {VK_SHADER_STAGE_VERTEX_BIT, VK_SHADER_STAGE_VERTEX_BIT,
+                                          VK_SHADER_STAGE_FRAGMENT_BIT};
+    for (int i = 0; i < 3; ++i) {
+      b.descriptorType = types[i];
+      b.stageFlags = stages[i];
+      if (vkCreateDescriptorSetLayout(dev_, &li, nullptr, &prog_layouts_[i]) != VK_SUCCESS) return fail("set layout");
+    }
+    VkDescriptorSetLayout sets[4] = {prog_layouts_[0], prog_layouts_[1], tex_layout_, prog_layouts_[2]};
+    VkPipelineLayoutCreateInfo pli{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+    pli.setLayoutCount = 4;
+    pli.pSetLayouts = sets;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    if (vkCreatePipelineLayout(dev_, &pli, nullptr, &layout) != VK_SUCCESS) return fail("pipeline layout");
+    VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1}, {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2}};
+    VkDescriptorPoolCreateInfo dpi{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+    dpi.maxSets = 3;
+    dpi.poolSizeCount = 2;
+    dpi.pPoolSizes = sizes;
+    if (vkCreateDescriptorPool(dev_, &dpi, nullptr, &prog_pool_) != VK_SUCCESS)
+      return vkDestroyPipelineLayout(dev_, layout, nullptr), fail("descriptor pool");
+    const VkDeviceSize sizesOf[3] = {kMaxProgramStorage, kMaxUniformBlock, kMaxUniformBlock};
+    const VkBufferUsageFlags usage[3] = {VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
+                                         VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT};
+    for (int i = 0; i < 3; ++i) {
+      if (!make_buffer(sizesOf[i], usage[i], &prog_bufs_[i]))
+        return vkDestroyPipelineLayout(dev_, layout, nullptr), false;
+      VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+      ai.descriptorPool = prog_pool_;
+      ai.descriptorSetCount = 1;
+      ai.pSetLayouts = &prog_layouts_[i];
+      if (vkAllocateDescriptorSets(dev_, &ai, &prog_sets_[i]) != VK_SUCCESS)
+        return vkDestroyPipelineLayout(dev_, layout, nullptr), fail("vkAllocateDescriptorSets");
+      VkDescriptorBufferInfo bi{prog_bufs_[i].buf, 0, prog_bufs_[i].size};
+      VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+      w.dstSet = prog_sets_[i];
+      w.descriptorCount = 1;
+      w.descriptorType = types[i];
+      w.pBufferInfo = &bi;
+      vkUpdateDescriptorSets(dev_, 1, &w, 0, nullptr);
+    }
+    program_layout_ = layout;
+    return true;
   }
 
   bool find_mem(uint32_t bits, VkMemoryPropertyFlags props, uint32_t* out) {
@@ -808,6 +945,11 @@ class VkBackend final : public RenderBackend {
       free_buffer(&vbuf_);
       free_buffer(&ibuf_);
       free_buffer(&ubo_);
+      for (Buffer& b : prog_bufs_) free_buffer(&b);
+      if (prog_pool_) vkDestroyDescriptorPool(dev_, prog_pool_, nullptr);
+      if (program_layout_) vkDestroyPipelineLayout(dev_, program_layout_, nullptr);
+      for (VkDescriptorSetLayout l : prog_layouts_)
+        if (l) vkDestroyDescriptorSetLayout(dev_, l, nullptr);
       if (vert_) vkDestroyShaderModule(dev_, vert_, nullptr);
       if (frag_) vkDestroyShaderModule(dev_, frag_, nullptr);
       for (VkSampler s : samplers_)
@@ -860,6 +1002,12 @@ class VkBackend final : public RenderBackend {
   Buffer vbuf_, ibuf_, ubo_;
   VkDescriptorSet ubo_set_ = VK_NULL_HANDLE;
   VkBuffer ubo_set_buf_ = VK_NULL_HANDLE;
+  // Programs: storage (vertex), uniforms (vertex), uniforms (fragment).
+  VkDescriptorSetLayout prog_layouts_[3] = {};
+  VkPipelineLayout program_layout_ = VK_NULL_HANDLE;
+  VkDescriptorPool prog_pool_ = VK_NULL_HANDLE;
+  VkDescriptorSet prog_sets_[3] = {};
+  Buffer prog_bufs_[3];
 };
 
 }  // namespace

@@ -187,6 +187,8 @@ bool Shader_ParseBundle(std::string_view text, ShaderBundle* out) {
 std::string Shader_WriteBundle(const ShaderBundle& b) {
   nlohmann::json j;
   j["version"] = b.version;
+  j["stage"] = b.stage == ShaderStage::Vertex ? "Vertex" : "Fragment";
+  j["storageBuffers"] = b.storageBuffers;
   j["uniformSize"] = b.uniformSize;
   j["samplers"] = b.samplers;
   j["uniformBuffers"] = b.uniformBuffers;
@@ -407,7 +409,8 @@ bool shaderFallbackFlash(Renderer* r, SDL_Color* out) {
 
 void Game_ReleaseShaders(Game* game) {
   if (!game) return;
-  if (game->gpuParticles.device) Log_NotBuilt("GPU particle resources");
+  if (game->gpuParticles.release) game->gpuParticles.release(&game->gpuParticles);
+  game->gpuParticles = GPUParticleResources{};
   if (ResourceManager* rm = game->resourceManager) {
     // The text part's MSDF fonts draw with materials of this program.
     if (rm->msdfProgram) {
