@@ -15,7 +15,9 @@
   FieldInfo { #f, &EventSubject_Type, offsetof(T, f), false, sentence, hint }
 // A plain value other parts may write by name; `path` may reach into a
 // member record ("settings.energy").
-#define AMBERVANE_VALUE(T, path, name, VT) \
-  FieldInfo { name, &VT, offsetof(T, path), false, {}, {} }
+#define AMBERVANE_VALUE(T, path, name, VT)      \
+  FieldInfo {                                   \
+    name, &VT, offsetof(T, path), false, {}, {} \
+  }
 #define AMBERVANE_DEFINE_KIND(T, FIELDS) \
   const TypeInfo T::Type{#T, sizeof(T), alignof(T), TypeShape::Struct, FIELDS, TypeInfo_Destruct<T>};

@@ -137,11 +137,11 @@ const std::vector<ParticleFieldInfo>& ParticleSettings_Fields() {
   static const std::vector<ParticleFieldInfo> fields = [] {
     std::vector<ParticleFieldInfo> out;
     size_t i = 0;
-#define AMBERVANE_PARTICLE_INFO_(field, Type, def, attr, ...)                                          \
-  {                                                                                                    \
-    const Tags& t = TAGS[i++];                                                                         \
+#define AMBERVANE_PARTICLE_INFO_(field, Type, def, attr, ...)                                            \
+  {                                                                                                      \
+    const Tags& t = TAGS[i++];                                                                           \
     out.push_back({attr, typeOf(static_cast<Type*>(nullptr)), t.label.empty() ? attr : t.label, t.group, \
-                   tagNumber(t.min), tagNumber(t.max), !t.max.empty()});                               \
+                   tagNumber(t.min), tagNumber(t.max), !t.max.empty()});                                 \
   }
     AMBERVANE_PARTICLE_SETTINGS_FIELDS(AMBERVANE_PARTICLE_INFO_)
 #undef AMBERVANE_PARTICLE_INFO_
@@ -152,9 +152,9 @@ const std::vector<ParticleFieldInfo>& ParticleSettings_Fields() {
 
 bool ParticleSettings_Get(const ParticleSettings& s, std::string_view name, std::string* out) {
 #define AMBERVANE_PARTICLE_GET_(field, Type, def, attr, ...) \
-  if (name == attr) {                                       \
-    *out = text(s.field);                                   \
-    return true;                                            \
+  if (name == attr) {                                        \
+    *out = text(s.field);                                    \
+    return true;                                             \
   }
   AMBERVANE_PARTICLE_SETTINGS_FIELDS(AMBERVANE_PARTICLE_GET_)
 #undef AMBERVANE_PARTICLE_GET_

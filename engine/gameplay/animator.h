@@ -38,7 +38,7 @@ struct AnimatorTrack {
   AnimatorValueKind kind = AnimatorValueKind::Float;
   bool step = false, stepSet = false, event = false;
   std::vector<AnimatorKey> keys;
-  NodeHandle target;  // the node the track drives, once found from its path
+  NodeHandle target;     // the node the track drives, once found from its path
   int32_t applied = -2;  // key a stepped track wrote last; -2 none, -1 before the first key
 };
 struct AnimatorClip {

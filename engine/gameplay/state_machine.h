@@ -34,7 +34,7 @@ struct StateMachine {
   bool animationFinished = false;
   int32_t startIndex = 0;
   std::string targetPath;
-  NodeHandle target;  // the animated sprite found at targetPath
+  NodeHandle target;   // the animated sprite found at targetPath
   Uuid endedListener;  // on the target's onAnimationEnded
   EventSubject onStateEntered;
   EventSubject onStateExited;

@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
   strip.h = height;
   strip.cells = every > 0 ? frames / every + 1 : 1;
   if (static_cast<int64_t>(strip.cells) * width > kMaxSide)
-    return fail("the strip would be wider than " + std::to_string(kMaxSide) + " pixels: fewer frames or a smaller size");
+    return fail("the strip would be wider than " + std::to_string(kMaxSide) +
+                " pixels: fewer frames or a smaller size");
   strip.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(strip.cells) * static_cast<size_t>(height) * 4, 0);
   Renderer* r = software ? CreateSoftwareRenderer(o) : CreateVulkanRenderer(o);
   if (!r) return fail(std::string("can't start the ") + (software ? "software" : "Vulkan") + " renderer");

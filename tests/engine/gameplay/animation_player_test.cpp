@@ -89,8 +89,8 @@ TEST(AnimationPlayer, LongUpdatesAndPingPong) {
       {"0.35 s at 10 fps passes three frames", AnimationPlayMode::Forward, 8, 0.35, 1, "f1 f2 f3", 0.05f},
       {"ping-pong of four loops on each arrival at 0", AnimationPlayMode::PingPong, 4, 0.1, 8,
        "f1 f2 f3 f2 f1 L0 f0 f1 f2", 0},
-      {"ping-pong reverse starts at the last frame", AnimationPlayMode::PingPongReverse, 3, 0.1, 5,
-       "f1 f0 f1 L0 f2 f1", 0},
+      {"ping-pong reverse starts at the last frame", AnimationPlayMode::PingPongReverse, 3, 0.1, 5, "f1 f0 f1 L0 f2 f1",
+       0},
   };
   for (const Case& c : cases) {
     Player pl;

@@ -164,17 +164,22 @@ TEST(AnimatorPlayback, ValueKindsBlend) {
     std::function<void(Node*)> check;
   } cases[] = {
       {"position at a quarter", Track("Target", "position", {K_(0, "0, 0"), K_(1, "10, 20")}), 0.25f,
-       [](Node* n) { EXPECT_EQ(n->position, (Vec2{2.5f, 5})); }},
+       [](Node* n) {
+         EXPECT_EQ(n->position, (Vec2{2.5f, 5}));
+       }},
       {"position after the last key", Track("Target", "position", {K_(0, "0, 0"), K_(1, "10, 20")}), 3,
-       [](Node* n) { EXPECT_EQ(n->position, (Vec2{10, 20})); }},
+       [](Node* n) {
+         EXPECT_EQ(n->position, (Vec2{10, 20}));
+       }},
       {"colour half way rounds up", Track("Target", "tint", {K_(0, "#000000"), K_(1, "#ffffff")}), 0.5f,
-       [](Node* n) { EXPECT_EQ(n->tint, (Color{128, 128, 128, 255})); }},
+       [](Node* n) {
+         EXPECT_EQ(n->tint, (Color{128, 128, 128, 255}));
+       }},
       {"equal times: the later key", Track("Target", "rotation", {K_(0, "0"), K_(1, "5"), K_(1, "9")}), 1,
        [](Node* n) { EXPECT_EQ(n->rotation, 9); }},
       {"before the first key", Track("Target", "scale.y", {K_(1, "3"), K_(2, "5")}), 0.5f,
        [](Node* n) { EXPECT_EQ(n->scale.y, 3); }},
-      {"opacity above 1", Track("Target", "opacity", {K_(0, "1.2")}), 0,
-       [](Node* n) { EXPECT_EQ(n->tint.a, 255); }},
+      {"opacity above 1", Track("Target", "opacity", {K_(0, "1.2")}), 0, [](Node* n) { EXPECT_EQ(n->tint.a, 255); }},
       {"opacity below 0", Track("Target", "opacity", {K_(0, "-0.1")}), 0, [](Node* n) { EXPECT_EQ(n->tint.a, 0); }},
       {"z index rounds half away", Track("Target", "zIndex", {K_(0, "-2.5")}), 0,
        [](Node* n) { EXPECT_EQ(n->zIndex, -3); }},
@@ -239,13 +244,13 @@ TEST(AnimatorPlayback, WritesLabelsLightsSpritesMachinesAndShaders) {
   Animator* a = CreateAnimator(s.get());
   Node_AddChild(root, &a->node);
   AnimatorSettings settings;
-  settings.clips = {Clip(
-      "c", 2, false,
-      {Track("Label", "text", {K_(0, "Go!")}), Track("Label", "color", {K_(0, "#00ff00")}),
-       Track("Lamp", "energy", {K_(0, "-3")}), Track("Lamp", "lightRadius", {K_(0, "0"), K_(1, "100")}),
-       Track("Lamp", "lightColor", {K_(0, "#0000ff")}), Track("Brain", "state", {K_(0, "run")}),
-       Track("Panel", "position", {K_(0, "7, 8")}), Track("Flash", "shader.amount", {K_(0, "0"), K_(1, "1")}),
-       Track("Flash", "shader.flashColor", {K_(0, "#ff000080")}), Track("Root", "text", {K_(0, "no")})})};
+  settings.clips = {
+      Clip("c", 2, false,
+           {Track("Label", "text", {K_(0, "Go!")}), Track("Label", "color", {K_(0, "#00ff00")}),
+            Track("Lamp", "energy", {K_(0, "-3")}), Track("Lamp", "lightRadius", {K_(0, "0"), K_(1, "100")}),
+            Track("Lamp", "lightColor", {K_(0, "#0000ff")}), Track("Brain", "state", {K_(0, "run")}),
+            Track("Panel", "position", {K_(0, "7, 8")}), Track("Flash", "shader.amount", {K_(0, "0"), K_(1, "1")}),
+            Track("Flash", "shader.flashColor", {K_(0, "#ff000080")}), Track("Root", "text", {K_(0, "no")})})};
   Animator_SetClips(a, settings);
   Scene_ProcessQueues(s.get());
   Animator_Play(a, "c");

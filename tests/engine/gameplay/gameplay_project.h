@@ -34,12 +34,14 @@ struct Project {
   }
   // A scene of `nodes` (node elements) named `name`.
   void scene(const std::string& name, const std::string& nodes, const std::string& attrs = "") {
-    write("scenes/" + name + ".scene.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"" +
-                                               name + "\" " + attrs + ">\n" + nodes + "</scene>\n");
+    write("scenes/" + name + ".scene.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"" + name + "\" " + attrs +
+              ">\n" + nodes + "</scene>\n");
     scenes += "\t<scene name=\"" + name + "\" path=\"scenes/" + name + ".scene.xml\"/>\n";
-    write("project.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project formatVersion=\"13\" name=\"G\" width=\"" +
-                             std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" " + projectAttrs +
-                             ">\n" + scenes + "</project>\n");
+    write("project.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project formatVersion=\"13\" name=\"G\" width=\"" +
+              std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" " + projectAttrs + ">\n" + scenes +
+              "</project>\n");
   }
   // A w x h picture whose pixel (x, y) is colour(x, y) (RGBA).
   void png(const std::string& rel, int w, int h, const std::function<SDL_Color(int, int)>& colour) const {
@@ -58,7 +60,8 @@ struct Project {
   // the tool's output in *log).
   SDL_Surface* strip(const std::string& scene, int frames, int every, std::string* log) const {
     const std::string out = dir / (scene + "_strip.png");
-    std::vector<std::string> argv{RenderTool(), dir.str(), scene, out, "--software", "--frames", std::to_string(frames)};
+    std::vector<std::string> argv{RenderTool(),          dir.str(), scene, out, "--software", "--frames",
+                                  std::to_string(frames)};
     if (every > 0) argv.insert(argv.end(), {"--strip", std::to_string(every)});
     if (test_support::run_tool(argv, *log, true) != 0) return nullptr;
     SDL_Surface* s = IMG_Load(out.c_str());

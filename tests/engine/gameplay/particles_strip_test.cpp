@@ -51,7 +51,8 @@ TEST(ParticlesStrip, CycleWithTheirRampAndCollide) {
   EXPECT_GT(young.r, young.b) << "young particles are red";
   EXPECT_GT(old.b, old.r) << "old ones blue";
   EXPECT_GT(again.r, again.b) << "a new cycle starts red";
-  for (int k = 1; k <= 12; ++k) EXPECT_LE(Particles(p, s, k).lowestY, 47) << "the screen's bottom holds them, cell " << k;
+  for (int k = 1; k <= 12; ++k)
+    EXPECT_LE(Particles(p, s, k).lowestY, 47) << "the screen's bottom holds them, cell " << k;
   EXPECT_GE(old.lowestY, 44) << "they fell to the bottom";
   EXPECT_TRUE(ambervane_test::matches_reference(s, "strip_particles.png", 2, 0));
   SDL_FreeSurface(s);

@@ -62,8 +62,8 @@ TEST(IK, TwoBonesInClosedForm) {
     const char* what;
     Vec2 target;
     bool bendPositive;
-    float tipToTarget;   // largest distance of the tip's end from the target
-    float elbowY;        // sign of the elbow's y (0: don't care)
+    float tipToTarget;  // largest distance of the tip's end from the target
+    float elbowY;       // sign of the elbow's y (0: don't care)
   } cases[] = {
       {"reachable, bend positive", {12, 9}, true, 1e-3f, -1},
       {"reachable, bend negative", {12, 9}, false, 1e-3f, 1},

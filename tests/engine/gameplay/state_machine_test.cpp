@@ -31,8 +31,8 @@ struct Machine {
     sprite->node.name = "Hero";
     AnimationPlayer_Init(&sprite->animation, sprite->node.arena);
     for (const char* a : {"idle", "run", "jump"})
-      AnimationPlayer_Add(&sprite->animation,
-                          CreateSpriteSheetAnimation(a, nullptr, 2, 1, false, 10, 0, 0, 0, -1, AnimationPlayMode::Forward));
+      AnimationPlayer_Add(&sprite->animation, CreateSpriteSheetAnimation(a, nullptr, 2, 1, false, 10, 0, 0, 0, -1,
+                                                                         AnimationPlayMode::Forward));
     m = CreateStateMachine(s.get(), settings);
     Node_AddChild(&sprite->node, &m->node);
     Scene_ProcessQueues(s.get());
@@ -149,11 +149,8 @@ TEST(StateMachine, ConditionProblems) {
     const char* condition;
     const char* problem;
   } cases[] = {
-      {"speed >= 2.5 and !dead", ""},
-      {"fly", "no parameter 'fly'"},
-      {"speed > fast", "'fast' isn't a number"},
-      {"> 3", "an empty clause"},
-      {"dead == true", ""},
+      {"speed >= 2.5 and !dead", ""}, {"fly", "no parameter 'fly'"}, {"speed > fast", "'fast' isn't a number"},
+      {"> 3", "an empty clause"},     {"dead == true", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(StateMachine_ConditionProblem(c.condition, params), c.problem) << c.condition;
 }
