@@ -1,0 +1,174 @@
+// Gameplay figures: ten CPU emitters with full pools, one pool of 1,000
+// particles colliding with each other, and a 50-bone skeleton posed by
+// three animator tracks of 100 keys each, with an IK chain and a skinned
+// mesh over every bone.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/game.h"
+#include "engine/core/scene.h"
+#include "engine/gameplay/animator.h"
+#include "engine/gameplay/ik_chain.h"
+#include "engine/gameplay/particles.h"
+#include "engine/gameplay/skeleton.h"
+
+using namespace ambervane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Median milliseconds of `runs` scene updates of 1/60 s, after `warm` ones.
+double timeUpdates(Scene* s, int warm, int runs) {
+  for (int i = 0; i < warm; ++i) Scene_Update(s, {}, 1.0 / 60);
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto t0 = Clock::now();
+    Scene_Update(s, {}, 1.0 / 60);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  return median(ms);
+}
+
+ParticleSettings busy() {
+  ParticleSettings p;
+  p.amount = 1000;
+  p.lifetime = 1;
+  p.spread = {40, 40};
+  p.angleSpread = 180;
+  p.angleVariance = 1;
+  p.velocityVariance = 0.5f;
+  p.velocitySpread = 40;
+  p.useColorRamp = true;
+  return p;
+}
+
+}  // namespace
+
+int main() {
+  Game game;
+  game.size = {1280, 720};
+  {
+    Scene s;
+    Scene_Init(&s);
+    s.game = &game;
+    int alive = 0;
+    std::vector<ParticleEmitter*> emitters;
+    for (int i = 0; i < 10; ++i) {
+      ParticleEmitter* e = CreateParticleEmitter(&s, busy());
+      e->node.position = {100.0f + 100 * i, 300};
+      emitters.push_back(e);
+    }
+    Scene_ProcessQueues(&s);
+    const double ms = timeUpdates(&s, 120, 300);
+    for (ParticleEmitter* e : emitters) alive += ParticleEmitter_AliveCount(e);
+    std::printf("10 CPU emitters, %d particles alive: median %.3f ms per update (goal <= 1 ms)\n", alive, ms);
+    Scene_Destroy(&s);
+  }
+  {
+    Scene s;
+    Scene_Init(&s);
+    s.game = &game;
+    ParticleSettings p = busy();
+    p.lifetime = 4;
+    p.burst = 1;  // the whole pool at once
+    p.collisionEnabled = true;
+    p.elasticity = 0.5f;
+    p.spread = {200, 200};
+    ParticleEmitter* e = CreateParticleEmitter(&s, p);
+    e->node.position = {640, 360};
+    Scene_ProcessQueues(&s);
+    const double ms = timeUpdates(&s, 30, 200);
+    std::printf("one colliding pool, %d particles alive: median %.3f ms per update (goal <= 3 ms)\n",
+                ParticleEmitter_AliveCount(e), ms);
+    Scene_Destroy(&s);
+  }
+  {
+    Scene s;
+    Scene_Init(&s);
+    s.game = &game;
+    Node* root = CreateNode2D(&s);
+    root->name = "Root";
+    Node* skeleton = &CreateNode<Skeleton2D>(&s)->node;
+    skeleton->name = "Skeleton";
+    Node_AddChild(root, skeleton);
+    const int bones = 50;
+    Node* parent = skeleton;
+    std::string path = "/Root/Skeleton";
+    std::vector<std::string> paths;
+    MeshData mesh;
+    for (int i = 0; i < bones; ++i) {
+      Bone2D* b = CreateNode<Bone2D>(&s);
+      b->node.name = "B" + std::to_string(i);
+      b->length = 10;
+      if (i > 0) b->node.position = {10, 0};
+      Node_AddChild(parent, &b->node);
+      parent = &b->node;
+      path += "/B" + std::to_string(i);
+      paths.push_back(path);
+      mesh.bones.push_back(".." + path.substr(5));
+      for (float y : {-4.0f, 4.0f}) {
+        mesh.vertices.push_back({10.0f * i, y});
+        VertexWeights w;
+        w.bones = {i, i > 0 ? i - 1 : -1, -1, -1};
+        w.weights = {0.75f, i > 0 ? 0.25f : 0, 0, 0};
+        mesh.weights.push_back(w);
+      }
+      if (i > 0)
+        for (int32_t k : {2 * i - 2, 2 * i - 1, 2 * i, 2 * i - 1, 2 * i + 1, 2 * i}) mesh.triangles.push_back(k);
+    }
+    SkinnedMesh* skin = CreateSkinnedMesh(&s, nullptr, {}, mesh);
+    Node_AddChild(root, &skin->node);
+    Node* target = CreateNode2D(&s);
+    target->name = "Target";
+    target->position = {300, 120};
+    Node_AddChild(root, target);
+    IKChain* chain = CreateIKChain(&s);
+    chain->settings.length = 4;
+    chain->tip = paths.back();
+    chain->target = "/Root/Target";
+    Node_AddChild(root, &chain->node);
+    AnimatorSettings settings;
+    AnimatorClipData clip{"wave", 10, true, {}};
+    const char* tracked[3][2] = {
+        {"Skeleton/B0", "rotation"}, {"Skeleton/B0/B1/B2/B3/B4", "rotation"}, {"Target", "position"}};
+    for (auto& [node, property] : tracked) {
+      AnimatorTrackData t{node, property, false, {}};
+      for (int k = 0; k < 100; ++k) {
+        const float v = static_cast<float>((k * 37) % 90 - 45);
+        t.keys.push_back({k * 0.1f,
+                          std::string(property) == "position" ? std::to_string(300 + v) + ", " + std::to_string(120 + v)
+                                                              : std::to_string(v),
+                          EaseType::InOutCubic});
+      }
+      clip.tracks.push_back(std::move(t));
+    }
+    settings.clips.push_back(std::move(clip));
+    settings.autoplay = "wave";
+    Animator* a = CreateAnimator(&s);
+    Animator_SetClips(a, settings);
+    Node_AddChild(root, &a->node);
+    Scene_ProcessQueues(&s);
+    double ms = timeUpdates(&s, 60, 300);
+    std::vector<double> deform;
+    for (int i = 0; i < 300; ++i) {
+      auto t0 = Clock::now();
+      std::vector<Vec2> v = SkinnedMesh_Deform(skin);
+      deform.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    std::printf(
+        "50-bone skeleton, 3 tracks x 100 keys, IK over 4 bones, skin of %zu vertices: median %.3f ms per "
+        "update + %.3f ms deform (goal <= 0.3 ms; bound %s, playing %s, first bone at %.1f degrees)\n",
+        mesh.vertices.size(), ms, median(deform), skin->bound ? "yes" : "no", a->playing ? "yes" : "no",
+        skeleton->children[0]->rotation);
+    Scene_Destroy(&s);
+  }
+  return 0;
+}
