@@ -27,6 +27,9 @@
 #include "editor/viewport/last_render.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_scenes.h"
+#include "editor/viewport/preview.h"
+#include "engine/gameplay/particles.h"
+#include "engine/gameplay/sprite_nodes.h"
 #include "engine/records/enum_names.h"
 #include "orvel/widget/widget_store.h"
 
@@ -123,6 +126,15 @@ std::string hexColor(const ambervane::Color& c) {
   char t[8];
   std::snprintf(t, sizeof t, "#%02x%02x%02x", unsigned(c.r), unsigned(c.g), unsigned(c.b));
   return t;
+}
+
+// The viewport preview's live node built for the current scene's node named
+// `name`, or null (not built, or no such node).
+ambervane::Node* previewNode(const CheckCtx& c, std::string_view name) {
+  if (!c.scene) return nullptr;
+  for (size_t i = 0; i < c.scene->nodes.size() && i < preview.nodes.size(); ++i)
+    if (c.scene->nodes[i].name == name) return preview.nodes[i];
+  return nullptr;
 }
 
 Outcome nodeField(const CheckCtx& c) {
@@ -495,6 +507,24 @@ const CheckRow kChecks[] = {
        return exact(c, text);
      }},
     {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
+    // The preview's animated sprite "NAME FRAME": the frame it shows now.
+    {"preview_frame",
+     [](const CheckCtx& c) {
+       auto [name, rest] = fieldAndValue(c.expected);
+       auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(previewNode(c, name));
+       if (!a) return Outcome{"no animated sprite " + name, false};
+       std::string v = std::to_string(a->animation.frame);
+       return Outcome{v, v == rest};
+     }},
+    // The preview's emitter "NAME some|none": whether particles live.
+    {"preview_particles",
+     [](const CheckCtx& c) {
+       auto [name, rest] = fieldAndValue(c.expected);
+       auto* e = ambervane::Node_As<ambervane::ParticleEmitter>(previewNode(c, name));
+       if (!e) return Outcome{"no emitter " + name, false};
+       std::string v = ambervane::ParticleEmitter_AliveCount(e) > 0 ? "some" : "none";
+       return Outcome{v, v == rest};
+     }},
     {"console_lacks",
      [](const CheckCtx& c) {
        for (const LogLine& l : c.s.log)
