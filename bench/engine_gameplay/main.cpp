@@ -11,9 +11,12 @@
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
 #include "engine/gameplay/animator.h"
+#include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
+#include "engine/gameplay/navigation.h"
 #include "engine/gameplay/particles.h"
 #include "engine/gameplay/skeleton.h"
+#include "engine/physics/physics.h"
 
 using namespace ambervane;
 using Clock = std::chrono::steady_clock;
@@ -168,6 +171,49 @@ int main() {
         "update + %.3f ms deform (goal <= 0.3 ms; bound %s, playing %s, first bone at %.1f degrees)\n",
         mesh.vertices.size(), ms, median(deform), skin->bound ? "yes" : "no", a->playing ? "yes" : "no",
         skeleton->children[0]->rotation);
+    Scene_Destroy(&s);
+  }
+  {
+    // 200 agents walking across a region with static pillars, in a scene of
+    // 10,000 nodes.
+    Scene s;
+    Scene_Init(&s);
+    s.game = &game;
+    NavRegion* region = CreateNavRegion(&s, {2000, 2000});
+    region->settings.cellSize = 16;
+    for (int i = 0; i < 40; ++i) {
+      StaticBody* pillar = CreateStaticBody(&s);
+      pillar->body.node.position = {100.0f + (i % 8) * 240, 150.0f + (i / 8) * 380};
+      CollisionShape* shape = CreateCollisionShape(&s);
+      shape->size = {60, 60};
+      Node_AddChild(&pillar->body.node, &shape->node);
+    }
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 200; ++i) {
+      Node* walker = CreateNode2D(&s);
+      walker->position = {20.0f + (i % 20) * 8, 20.0f + (i / 20) * 190};
+      NavAgent* a = CreateNavAgent(&s);
+      Node_AddChild(walker, &a->node);
+      agents.push_back(a);
+    }
+    Scene_ProcessQueues(&s);
+    for (size_t i = s.nodes.size(); i < 10000; ++i) CreateNode2D(&s);
+    Scene_ProcessQueues(&s);
+    Scene_Update(&s, {}, 1.0 / 60);
+    int walking = 0;
+    for (size_t i = 0; i < agents.size(); ++i)
+      walking += NavAgent_SetTarget(agents[i], {1960.0f - (i % 20) * 8, 1960.0f - (i / 20) * 190});
+    std::vector<double> search;
+    for (int i = 0; i < 20; ++i) {
+      auto t0 = Clock::now();
+      NavAgent_SetTarget(agents[size_t(i)], {1960.0f - (i % 20) * 8, 1960.0f - (i / 20) * 190});
+      search.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    const double ms = timeUpdates(&s, 10, 200);
+    std::printf(
+        "200 navigating agents (%d walking) in %zu nodes: median %.3f ms per update (goal <= 1 ms); a "
+        "path over %d x %d cells: median %.3f ms\n",
+        walking, s.nodes.size(), ms, region->grid.columns, region->grid.rows, median(search));
     Scene_Destroy(&s);
   }
   return 0;

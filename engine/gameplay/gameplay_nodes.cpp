@@ -7,13 +7,11 @@
 
 #include "engine/core/log.h"
 #include "engine/formats/text_forms.h"
+#include "engine/gameplay/navigation.h"
 
 namespace ambervane {
 
 namespace {
-
-void navRegionUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Navigation grids"); }
-void navAgentUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Navigation agents"); }
 
 NodeBounds navRegionBounds(Node* node) {
   auto* r = reinterpret_cast<NavRegion*>(node);

@@ -1,8 +1,7 @@
-// Gameplay node kinds whose systems come later: particle emitters, animators,
-// state machines, navigation regions and agents, skeletons, bones and skinned
-// meshes. Their records and constructors are here, with the run-time forms
-// the scene builder fills; their per-frame work says once that it is not
-// built yet.
+// Gameplay node kinds: particle emitters, animators, state machines,
+// navigation regions and agents, skeletons, bones and skinned meshes. Their
+// records and constructors are here, with the run-time forms the scene
+// builder fills; their per-frame work lives in their own files.
 #pragma once
 #include <cstdint>
 #include <memory_resource>
