@@ -177,13 +177,13 @@ View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::
   TreeCursor& mem = widget_app_memory<TreeCursor>(st);
   bool focused = store.focused_id == id;
 
-  // The cursor: the first selected row, else the remembered one.
+  // The cursor: the row marked for it, else the first selected row, else
+  // the remembered one.
   int64_t c = -1;
-  for (int64_t k = 0; k < n; ++k)
-    if (rows[size_t(k)].selected) {
-      c = k;
-      break;
-    }
+  for (int64_t k = 0; k < n && c < 0; ++k)
+    if (rows[size_t(k)].cursor) c = k;
+  for (int64_t k = 0; k < n && c < 0; ++k)
+    if (rows[size_t(k)].selected) c = k;
   if (c < 0 && mem.row >= 0 && mem.row < n) c = mem.row;
 
   // Mouse.
@@ -242,11 +242,10 @@ bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, st
   static std::unordered_map<Widget_ID, int64_t> treeRevealed;
   const Widget_ID id = widget_id_from_text(treeKey), scrollId = widget_id_from_text(scrollKey);
   int64_t selected = -1;
-  for (size_t k = 0; k < rows.size(); ++k)
-    if (rows[k].selected) {
-      selected = int64_t(k);
-      break;
-    }
+  for (size_t k = 0; k < rows.size() && selected < 0; ++k)
+    if (rows[k].cursor) selected = int64_t(k);
+  for (size_t k = 0; k < rows.size() && selected < 0; ++k)
+    if (rows[k].selected) selected = int64_t(k);
   auto [it, fresh] = treeRevealed.try_emplace(id, selected);
   int64_t previous = it->second;
   it->second = selected;

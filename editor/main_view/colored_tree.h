@@ -30,6 +30,10 @@ struct ColoredTreeRow {
   orvel::Color textColor;   // default Fg
   std::string_view badge;   // one glyph after the label; empty for none
   orvel::Color badgeColor;  // default Fg_Muted
+  // The keyboard starts from this row rather than the first selected one
+  // (a list that also marks a row it does not select, as the browser marks
+  // the current scene).
+  bool cursor = false;
 };
 
 // What the tree reports: a row to toggle or to select, in the order the

@@ -5,7 +5,10 @@
 #include <variant>
 #include <vector>
 
+#include "editor/project/component_edit.h"
+#include "editor/store/browser_rows.h"
 #include "editor/store/state.h"
+#include "engine/core/join_path.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/viewport/viewport_tools.h"
 #include "orvel/core/temp_arena.h"
@@ -54,6 +57,167 @@ void logItems(const State& s, const Ctx_Log& t, std::vector<Item>& out) {
   out.push_back(actionItem(s, "Clear", Action::Clear_Console, n == 0));
 }
 
+Item submenuItem(std::string_view label, std::vector<Item> items) {
+  Item it;
+  it.label = label;
+  Item* kept = orvel::temp_array<Item>(items.size());
+  for (size_t i = 0; i < items.size(); ++i) kept[i] = std::move(items[i]);
+  it.submenu = {kept, items.size()};
+  it.submenu_set = true;
+  return it;
+}
+
+Msg sceneAction(SceneOp op, int64_t scene) { return Msg_Make(Scene_Action{op, scene}); }
+
+// A folder row's own items, each group ended by a separator.
+void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
+  switch (f) {
+    case BrowserFolder::Scenes:
+      out.push_back(msgItem("New Scene", sceneAction(SceneOp::New, -1)));
+      out.push_back(actionItem(s, "Paste Scene", Action::Paste_Node, !s.sceneCopied));
+      break;
+    case BrowserFolder::Scripts: out.push_back(actionItem(s, "Build Scripts", Action::Build_Scripts)); break;
+    case BrowserFolder::Data: out.push_back(msgItem("New Data Resource...", Msg_Make(New_Data_Opened{}))); break;
+    case BrowserFolder::Components: out.push_back(msgItem("New Component", Msg_Make(Component_New{}))); break;
+    case BrowserFolder::Animations: out.push_back(msgItem("New Animations", Msg_Make(Anim_Set_New{}))); break;
+    case BrowserFolder::Themes: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
+    case BrowserFolder::Shaders: out.push_back(msgItem("New Shader", Msg_Make(Shader_New_Requested{false}))); break;
+    case BrowserFolder::Materials: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
+    case BrowserFolder::Atlases: out.push_back(msgItem("New Atlas", Msg_Make(Atlas_Created{}))); break;
+    case BrowserFolder::Dialogues: out.push_back(msgItem("New Dialogue", Msg_Make(Dialogue_Created{}))); break;
+    default: return;
+  }
+  out.push_back(separator());
+}
+
+void emptyItems(const State& s, const BrowserSelection& sel, std::vector<Item>& out) {
+  out.push_back(actionItem(s, "Import Asset...", Action::Import_Asset));
+  out.push_back(submenuItem(
+      "New", {msgItem("Scene", sceneAction(SceneOp::New, -1)), msgItem("Component", Msg_Make(Component_New{})),
+              msgItem("Data Resource...", Msg_Make(New_Data_Opened{})), msgItem("Animations", Msg_Make(Anim_Set_New{})),
+              msgItem("UI Theme", Msg_Make(Theme_Created{false})),
+              msgItem("Physics Material", Msg_Make(Material_Created{false})),
+              msgItem("Shader", Msg_Make(Shader_New_Requested{false})), msgItem("Atlas", Msg_Make(Atlas_Created{})),
+              msgItem("Dialogue", Msg_Make(Dialogue_Created{}))}));
+  bool scenesFolder = sel.kind == int64_t(BrowserRowKind::Folder) && sel.sub == int64_t(BrowserFolder::Scenes);
+  if (s.sceneCopied && !scenesFolder) out.push_back(actionItem(s, "Paste Scene", Action::Paste_Node));
+}
+
+void sceneItems(const State& s, int64_t i, std::vector<Item>& out) {
+  bool start = s.project.scenes[size_t(i)].name == s.project.startScene;
+  out.push_back(msgItem("Open", sceneAction(SceneOp::Open, i)));
+  out.push_back(msgItem("Play Scene", sceneAction(SceneOp::Play, i)));
+  out.push_back(msgItem("Set as Start Scene", sceneAction(SceneOp::Set_Start, i), start));
+  out.push_back(separator());
+  out.push_back(actionItem(s, "Rename", Action::Rename_Node));
+  out.push_back(actionItem(s, "Duplicate", Action::Duplicate_Node));
+  out.push_back(actionItem(s, "Copy", Action::Copy_Node));
+  out.push_back(actionItem(s, "Cut", Action::Cut_Node));
+  out.push_back(actionItem(s, "Paste", Action::Paste_Node, !s.sceneCopied));
+  out.push_back(actionItem(s, "Delete", Action::Delete_Node));
+  out.push_back(separator());
+  out.push_back(msgItem("New Scene", sceneAction(SceneOp::New, i)));
+}
+
+void soundItems(const State& s, int64_t i, bool music, std::vector<Item>& out) {
+  out.push_back(actionItem(s, "Play", Action::Play_Audio_Preview));
+  out.push_back(actionItem(s, "Stop", Action::Stop_Audio_Preview));
+  out.push_back(music ? msgItem("Use as a Sound", Msg_Make(Asset_Kind_Changed{i, AssetKind::Audio}))
+                      : msgItem("Use as Music (streamed)", Msg_Make(Asset_Kind_Changed{i, AssetKind::Music})));
+  // The converter is not built yet; its message says so when chosen.
+  out.push_back(msgItem("Convert to Ogg Vorbis", Msg_Make(Audio_Convert_Requested{i})));
+}
+
+void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
+  const AssetDef& a = s.project.assets[size_t(i)];
+  std::string lower = a.path;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  switch (a.kind) {
+    case AssetKind::Image:
+      out.push_back(msgItem("Add to Scene as a Sprite", Msg_Make(Asset_Add_To_Scene{i})));
+      if (lower.ends_with(".aseprite") || lower.ends_with(".ase")) {
+        out.push_back(msgItem("Open in Aseprite", Msg_Make(Aseprite_Asset_Open_Requested{i})));
+        out.push_back(msgItem("Show Its Animations", Msg_Make(Anim_Asset_Shown{a.path})));
+      }
+      break;
+    case AssetKind::Audio: soundItems(s, i, false, out); break;
+    case AssetKind::Music: soundItems(s, i, true, out); break;
+    case AssetKind::Font: {
+      if (lower.ends_with(".fnt")) break;
+      Item it = msgItem("Sharp at Any Size (MSDF)", Msg_Make(Asset_MSDF_Changed{i, !a.msdf}));
+      it.checked = a.msdf;
+      out.push_back(it);
+      break;
+    }
+    case AssetKind::Data: out.push_back(msgItem("New Data Resource...", Msg_Make(New_Data_Opened{}))); break;
+    case AssetKind::Component:
+      if (int64_t c = Project_FindComponentIndex(s.project, a.path); c >= 0)
+        out.push_back(msgItem("Edit", Msg_Make(Component_Opened{c})));
+      out.push_back(msgItem("Add to Scene", Msg_Make(Component_Instance_Added{i})));
+      out.push_back(msgItem("Rename", Msg_Make(Component_Rename_Started{i})));
+      out.push_back(separator());
+      out.push_back(msgItem("New Component", Msg_Make(Component_New{})));
+      break;
+    case AssetKind::LDtk:
+      out.push_back(msgItem("Add to Scene", Msg_Make(Asset_Add_To_Scene{i})));
+      out.push_back(msgItem("Open in LDtk", Msg_Make(LDtk_Asset_Open_Requested{i})));
+      break;
+    case AssetKind::Animation:
+      out.push_back(msgItem("Edit Animations", Msg_Make(Anim_Asset_Shown{a.path})));
+      out.push_back(msgItem("Add to Scene", Msg_Make(Asset_Add_To_Scene{i})));
+      out.push_back(separator());
+      out.push_back(msgItem("New Animations", Msg_Make(Anim_Set_New{})));
+      break;
+    case AssetKind::Theme: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
+    case AssetKind::PhysicsMaterial: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
+    case AssetKind::Shader:
+      out.push_back(msgItem("Open", Msg_Make(Script_Open_File{ambervane::JoinPath(s.project.folder, a.path), 1})));
+      out.push_back(msgItem("New Shader", Msg_Make(Shader_New_Requested{false})));
+      break;
+    case AssetKind::Atlas: out.push_back(msgItem("New Atlas", Msg_Make(Atlas_Created{}))); break;
+    case AssetKind::Dialogue:
+      out.push_back(msgItem("Edit", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Dialogue)})));
+      out.push_back(msgItem("New Dialogue", Msg_Make(Dialogue_Created{})));
+      break;
+    default: break;
+  }
+  out.push_back(separator());
+  out.push_back(actionItem(s, "Remove from Project...", Action::Remove_Asset));
+}
+
+void scriptItems(const State& s, int64_t i, std::vector<Item>& out) {
+  std::string abs = ambervane::JoinPath(s.project.folder, s.scriptFiles[size_t(i)]);
+  out.push_back(msgItem("Open", Msg_Make(Script_Open_File{abs, 1})));
+  out.push_back(msgItem("Open in External Editor", Msg_Make(Script_Open_External{abs})));
+  out.push_back(actionItem(s, "Build Scripts", Action::Build_Scripts));
+}
+
+// The browser's selection decides; an index outside its list gives nothing.
+// The file items (show in the file manager, copy the path) are not built yet.
+void browserItems(const State& s, std::vector<Item>& out) {
+  const BrowserSelection& sel = s.browser.selected;
+  auto within = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
+  switch (BrowserRowKind(sel.kind)) {
+    case BrowserRowKind::None: emptyItems(s, sel, out); break;
+    case BrowserRowKind::Folder:
+      if (!within(sel.sub, size_t(kBrowserFolderCount))) return;
+      folderItems(s, BrowserFolder(sel.sub), out);
+      emptyItems(s, sel, out);
+      break;
+    case BrowserRowKind::Scene:
+      if (within(sel.index, s.project.scenes.size())) sceneItems(s, sel.index, out);
+      break;
+    case BrowserRowKind::Asset:
+      if (within(sel.index, s.project.assets.size())) assetItems(s, sel.index, out);
+      break;
+    case BrowserRowKind::Script:
+      if (within(sel.index, s.scriptFiles.size())) scriptItems(s, sel.index, out);
+      break;
+    default: break;
+  }
+}
+
 // No separator first, none after another, none at the end.
 std::span<const Item> cleaned(const std::vector<Item>& items) {
   Item* out = orvel::temp_array<Item>(items.size());
@@ -79,6 +243,7 @@ std::span<const Item> ContextMenu_Items(const State& s) {
   const ContextTarget& t = s.contextMenu.target;
   if (std::holds_alternative<Ctx_Align>(t)) alignItems(s, items);
   if (const auto* log = std::get_if<Ctx_Log>(&t)) logItems(s, *log, items);
+  if (std::holds_alternative<Ctx_Browser>(t)) browserItems(s, items);
   // The other targets' menus are not built yet: their right clicks say so on
   // the console and open nothing.
   return cleaned(items);

@@ -29,7 +29,7 @@ orvel::View panelPlaceholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::s
                              std::string_view body);
 
 // The panels' bodies, one slot each. Each panel's own file defines its slot;
-// the ones still missing are placeholders in panel_slots.cpp.
+// the browser's is browser_panel.cpp.
 orvel::View browserView(const State& s, orvel::Ctx<Msg>* ctx);    // left column, under the search field
 orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx);   // centre, over the bottom panel
 orvel::View sceneTreeView(const State& s, orvel::Ctx<Msg>* ctx);  // right column, top

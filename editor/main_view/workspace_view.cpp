@@ -10,6 +10,7 @@
 #include "editor/store/state.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
+#include "editor/main_view/browser_panel.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
@@ -152,11 +153,12 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   if (!modal) registerKeymapShortcuts(s, ctx);
   bool blockShortcuts = modal || CodeEditorFocused(ctx);
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
-  return col({contextMenuView(s, ctx), menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws),
-              line(th), statusBarView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
-              layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), savePromptView(s, ctx),
-              componentPromptView(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
-             0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+  return col(
+      {contextMenuView(s, ctx), menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws), line(th),
+       statusBarView(s, ctx), removeAssetDialogView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
+       layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), savePromptView(s, ctx),
+       componentPromptView(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
+      0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
 }  // namespace ambervane_editor

@@ -156,6 +156,8 @@ Outcome nodeField(const CheckCtx& c) {
     v = tf(n.visible);
   else if (field == "name")
     v = n.name;
+  else if (field == "texture")
+    v = n.texture;
   else if (field == "z")
     v = std::to_string(n.zIndex);
   else if (field == "layer")

@@ -800,8 +800,6 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "action") return actionCommand(ctx, l);
   if (n == "select_node") return selectNode(s, ctx, l);
   if (n == "live_select") return notBuilt(l, "the running game's node list");
-  if (n == "select_asset" || n == "right_click_asset" || n == "double_click_asset" || n == "drag_asset_to")
-    return notBuilt(l, "the asset browser");
   if (n == "import" || n == "open_project" || n == "archive_project") return pathMessage(ctx, l);
   // Opens the project's own folder again, to read files the script wrote.
   if (n == "reopen_project") return queued(ctx, l, Msg_Make(Open_Project_Chosen{s.project.folder, false, {}}));

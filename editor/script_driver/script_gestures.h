@@ -33,7 +33,9 @@ orvel::Vec2 Script_TreeRowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::strin
                                 int64_t row, float f);
 
 // click_node, right_click_node, drag_node, right_click_world, drag_world,
-// box_select, drag_to_viewport, scroll, drag_guide and drag_guide_back.
+// box_select, drag_to_viewport, scroll, drag_guide, drag_guide_back, and the
+// browser's select_asset, right_click_asset, double_click_asset and
+// drag_asset_to.
 bool Script_IsViewportCommand(std::string_view name);
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 

@@ -123,6 +123,47 @@ bool Script_SceneCheck(const State& s, std::string_view name, std::string_view e
     *matched = *value == expected;
     return true;
   }
+  if (name == "browser_selected") {
+    // "none", or the row's kind and what it shows: "folder Images",
+    // "scene Main", "asset assets/hero.png", "script scripts/x.odin".
+    static constexpr const char* kFolders[] = {
+        "Scenes", "Scripts",      "Images",     "Audio",  "Music",   "Fonts",     "Data",    "Components",
+        "Levels", "Translations", "Animations", "Themes", "Shaders", "Materials", "Atlases", "Dialogues"};
+    const BrowserSelection& b = s.browser.selected;
+    auto in = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
+    if (b.kind == 1 && in(b.sub, std::size(kFolders)))
+      *value = std::string("folder ") + kFolders[b.sub];
+    else if (b.kind == 2 && in(b.index, s.project.scenes.size()))
+      *value = "scene " + s.project.scenes[size_t(b.index)].name;
+    else if (b.kind == 3 && in(b.index, s.project.assets.size()))
+      *value = "asset " + s.project.assets[size_t(b.index)].path;
+    else if (b.kind == 4 && in(b.index, s.scriptFiles.size()))
+      *value = "script " + s.scriptFiles[size_t(b.index)];
+    else
+      *value = "none";
+    *matched = *value == expected;
+    return true;
+  }
+  if (name == "browser_focused") {
+    *value = s.browser.focused ? "true" : "false";
+    *matched = *value == expected;
+    return true;
+  }
+  if (name == "browser_search") {
+    *value = s.browser.search;
+    *matched = *value == expected;
+    return true;
+  }
+  if (name == "asset_drag") {
+    *value = s.browser.drag.started ? "started" : s.browser.drag.pressed ? "pressed" : "none";
+    *matched = *value == expected;
+    return true;
+  }
+  if (name == "remove_dialog") {
+    *value = s.browser.assetRemove.open ? "open" : "closed";
+    *matched = *value == expected;
+    return true;
+  }
   if (name == "project_files") {
     // A project-relative folder, then its entries as folderListing writes them.
     auto [folder, want] = splitFirst(expected);

@@ -1,8 +1,24 @@
-// The project browser's messages: search, focus, and the rows' clicks,
-// toggles and right clicks. Dragging and importing assets are not built.
-// The undo label of an asset dropped into the scene.
+// The project browser's messages: search, focus, the rows' clicks, toggles
+// and right clicks; importing chosen files; the Remove Asset answer; an
+// asset's kind switch; and the asset drag with its drop into the scene or
+// onto a script. The undo label of an asset dropped into the scene.
+#include <fmt/format.h>
+
+#include "editor/assets/asset_field.h"
+#include "editor/assets/asset_import.h"
+#include "editor/assets/asset_paths.h"
+#include "editor/assets/asset_remove.h"
+#include "editor/project/assets_file.h"
+#include "editor/project/component_edit.h"
+#include "editor/project/node_ops.h"
+#include "editor/session/component_cases.h"
+#include "editor/session/history.h"
+#include "editor/assets/scene_sprite.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/browser_rows.h"
+#include "editor/store/console_log.h"
+#include "editor/store/scene_queries.h"
+#include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 
 namespace ambervane_editor {
@@ -14,6 +30,135 @@ bool rowAt(const State& s, int64_t row, BrowserRow* out) {
   if (row < 0 || row >= int64_t(rows.size())) return false;
   *out = rows[size_t(row)];
   return true;
+}
+
+void writeAssetsFile(State& s) {
+  std::string problem = Scripts_WriteAssetsFile(s.project);
+  if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
+}
+
+// One file of the import dialog's choice, by the ordinary asset import.
+void importAsset(State& s, const std::string& path) {
+  AssetImportResult r = Project_ImportAsset(s.project, path);
+  for (std::string& note : r.notes) logLine(s, LogLevel::Info, std::move(note));
+  if (!r.error.empty()) {
+    logLine(s, LogLevel::Error, "Import failed: " + r.error);
+    return;
+  }
+  s.changedOutsideHistory = true;
+  logLine(s, LogLevel::Info,
+          "Imported " + s.project.assets[size_t(r.index)].path + " (Save to keep it in the project)");
+  writeAssetsFile(s);
+  Browser_RevealAsset(s, r.index);
+  selectAsset(s, r.index);
+}
+
+void importChosen(State& s, const Asset_Import_Result& m) {
+  std::vector<std::string> files = m.paths;
+  if (files.empty() && !m.path.empty()) files.push_back(m.path);
+  if (m.cancelled || files.empty()) return;
+  // The next import dialog opens where this one chose. Writing the settings
+  // file is not built yet: the folder is remembered for this session.
+  std::string_view first = files.front();
+  size_t slash = first.find_last_of('/');
+  std::string_view folder = first.empty() ? "." : slash == std::string_view::npos ? "." : first.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  if (s.settings.importFolder.view() != folder) s.settings.importFolder.set(folder);
+  for (const std::string& f : files) {
+    if (Asset_NeedsConversion(f))
+      logLine(s, LogLevel::Warning,
+              "Sound conversion is not built yet: " + std::string(Asset_FileName(f)) + " was not imported");
+    else
+      importAsset(s, f);
+  }
+  if (files.size() > 1) logLine(s, LogLevel::Info, fmt::format("Imported {} files", files.size()));
+}
+
+// A component scene that is about to go: the workspace moves off it first.
+void leaveComponentScene(State& s, const std::string& path) {
+  int64_t c = Project_FindComponentIndex(s.project, path);
+  if (c < 0) return;
+  if (c == s.currentScene) {
+    int64_t to = 0;
+    for (size_t i = 0; i < s.project.scenes.size(); ++i)
+      if (s.project.scenes[i].component.empty()) {
+        to = int64_t(i);
+        break;
+      }
+    openScene(s, to);
+  }
+  if (c < s.currentScene) s.currentScene--;
+  History_SceneRemoved(s, s.project.scenes[size_t(c)].id);
+}
+
+void removeConfirmed(State& s, bool deleteFile) {
+  AssetRemoveQuestion q = s.browser.assetRemove;
+  s.browser.assetRemove = AssetRemoveQuestion{};
+  if (q.index < 0 || q.index >= int64_t(s.project.assets.size())) return;
+  const std::string path = s.project.assets[size_t(q.index)].path;
+  if (path != q.path) {
+    // The list changed under the question: the index names another file now.
+    logLine(s, LogLevel::Warning, "The asset list changed since the question: nothing was removed or deleted");
+    return;
+  }
+  std::string name(Asset_FileName(path));
+  int64_t used = AssetUsage(s.project, path);
+  s.changedOutsideHistory = true;
+  leaveComponentScene(s, path);
+  std::string problem = Project_RemoveAsset(s.project, q.index, deleteFile);
+  if (!problem.empty()) {
+    logLine(s, LogLevel::Error, problem);
+  } else {
+    std::string suffix = used >= 1 ? fmt::format(" (still used by {} node{})", used, used == 1 ? "" : "s") : "";
+    logLine(s, LogLevel::Info, fmt::format("{} {}{}", deleteFile ? "Deleted" : "Removed", name, suffix));
+  }
+  if (s.currentScene >= int64_t(s.project.scenes.size()))
+    s.currentScene = std::max<int64_t>(int64_t(s.project.scenes.size()) - 1, 0);
+  s.browser.selected = BrowserSelection{};
+  writeAssetsFile(s);
+}
+
+void kindChanged(State& s, const Asset_Kind_Changed& m) {
+  if (m.index < 0 || m.index >= int64_t(s.project.assets.size())) return;
+  AssetDef& a = s.project.assets[size_t(m.index)];
+  auto sound = [](AssetKind k) { return k == AssetKind::Audio || k == AssetKind::Music; };
+  if (!sound(a.kind) || !sound(m.kind)) return;
+  a.kind = m.kind;
+  s.changedOutsideHistory = true;
+  Browser_RevealAsset(s, m.index);
+  logLine(
+      s, LogLevel::Info,
+      fmt::format("{} is {} now", Asset_FileName(a.path), m.kind == AssetKind::Music ? "music (streamed)" : "a sound"));
+  writeAssetsFile(s);
+}
+
+void dropped(State& s, Vec2 world) {
+  int64_t asset = s.browser.drag.asset;
+  s.browser.drag = AssetDrag{};
+  if (asset < 0 || asset >= int64_t(s.project.assets.size())) return;
+  const AssetDef a = s.project.assets[size_t(asset)];
+  std::string base(Asset_FileName(a.path));
+  switch (a.kind) {
+    case AssetKind::Image: {
+      SceneDef* scene = State_CurrentScene(s);
+      if (!scene) return;
+      int64_t at = Scene_AddSpriteAt(*scene, a.path, s.primaryNode, world);
+      s.selection.clear();
+      s.primaryNode = at;
+      Selection_Normalize(s);
+      logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name);
+      break;
+    }
+    case AssetKind::Component: Component_AddInstance(s, a.path, world); break;
+    case AssetKind::Animation:
+      logLine(s, LogLevel::Warning,
+              "Animated sprites from animation sets are not built yet: " + base + " was not added");
+      break;
+    case AssetKind::LDtk:
+      logLine(s, LogLevel::Warning, "LDtk levels in scenes are not built yet: " + base + " was not added");
+      break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -42,22 +187,28 @@ void Browser_RightClickRow(State& s, int64_t row) {
 }
 
 void Browser_Update(State& s, const BrowserFamily& m) {
-  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kBrowserWhat); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Browser_Focus_Changed& x) { s.browser.focused = x.value; },
                          [&](const Browser_Search_Changed& x) { s.browser.search = x.value; },
                          [&](const Browser_Selected& x) { Browser_SelectRow(s, x.value); },
                          [&](const Browser_Toggled& x) { Browser_ToggleRow(s, x.value); },
                          [&](const Browser_Right_Clicked& x) { Browser_RightClickRow(s, x.value); },
-                         [&](const Asset_Import_Result& x) { notBuilt(x); },
-                         [&](const Asset_Remove_Confirmed& x) { notBuilt(x); },
-                         [&](const Asset_Remove_Cancelled& x) { notBuilt(x); },
-                         [&](const Asset_Dropped_On_Code& x) { notBuilt(x); },
-                         [&](const Asset_Drag_Pressed& x) { notBuilt(x); },
-                         [&](const Asset_Drag_Started& x) { notBuilt(x); },
-                         [&](const Asset_Dropped& x) { notBuilt(x); },
-                         [&](const Asset_Drag_Cancelled& x) { notBuilt(x); },
-                         [&](const Asset_Kind_Changed& x) { notBuilt(x); },
+                         [&](const Asset_Import_Result& x) { importChosen(s, x); },
+                         [&](const Asset_Remove_Confirmed& x) { removeConfirmed(s, x.deleteFile); },
+                         [&](const Asset_Remove_Cancelled&) { s.browser.assetRemove = AssetRemoveQuestion{}; },
+                         [&](const Asset_Dropped_On_Code&) {
+                           int64_t asset = s.browser.drag.asset;
+                           s.browser.drag = AssetDrag{};
+                           AssetFieldEdit e = AssetField_Insert(s, asset);
+                           logLine(s, e.ok ? LogLevel::Info : LogLevel::Warning, std::move(e.message));
+                         },
+                         [&](const Asset_Drag_Pressed& x) {
+                           s.browser.drag = AssetDrag{true, false, x.asset, x.start};
+                         },
+                         [&](const Asset_Drag_Started&) { s.browser.drag.started = true; },
+                         [&](const Asset_Dropped& x) { dropped(s, x.world); },
+                         [&](const Asset_Drag_Cancelled&) { s.browser.drag = AssetDrag{}; },
+                         [&](const Asset_Kind_Changed& x) { kindChanged(s, x); },
                      });
 }
 

@@ -93,7 +93,8 @@ ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
 }  // namespace
 
 bool ContextMenu_Built(const ContextTarget& t) {
-  return std::holds_alternative<Ctx_Align>(t) || std::holds_alternative<Ctx_Log>(t);
+  return std::holds_alternative<Ctx_Align>(t) || std::holds_alternative<Ctx_Log>(t) ||
+         std::holds_alternative<Ctx_Browser>(t);
 }
 
 std::string_view ContextMenu_Name(const ContextTarget& t) {

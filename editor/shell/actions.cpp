@@ -337,7 +337,10 @@ Command handleAction(State& s, Action a) {
       if (s.code.active >= 1) return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{s.code.active - 1}));
       return {};
     case A::Remove_Asset:
-      if (s.browser.selected.kind == 3) s.browser.assetRemove = AssetRemoveQuestion{true, s.browser.selected.index};
+      if (s.browser.selected.kind == 3 && s.browser.selected.index >= 0 &&
+          s.browser.selected.index < int64_t(s.project.assets.size()))
+        s.browser.assetRemove = AssetRemoveQuestion{true, s.browser.selected.index,
+                                                    s.project.assets[size_t(s.browser.selected.index)].path};
       return {};
   }
   return {};

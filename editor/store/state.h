@@ -50,9 +50,21 @@ struct NewProjectDialog {
   std::string location;
 };
 
+// The Remove Asset question remembers the asset's path with its index: a
+// list changed meanwhile (a reload, a conversion) must never make the answer
+// remove or delete another file.
 struct AssetRemoveQuestion {
   bool open = false;
   int64_t index = 0;
+  std::string path;
+};
+
+// A press on an asset row of the browser and the drag it may become.
+struct AssetDrag {
+  bool pressed = false;
+  bool started = false;
+  int64_t asset = 0;
+  Vec2 start;
 };
 
 // Closing the tab of a modified component waits for Save, Don't Save or Cancel.
@@ -171,7 +183,7 @@ struct WorkspaceLayout {
 };
 
 // The project browser: open folders, the selected row, the search, focus
-// and the removal prompt.
+// the removal prompt and the asset being dragged.
 struct BrowserState {
   std::array<bool, kBrowserFolderCount> expanded = [] {
     std::array<bool, kBrowserFolderCount> a{};
@@ -185,6 +197,7 @@ struct BrowserState {
   std::string search;
   bool focused = false;
   AssetRemoveQuestion assetRemove;
+  AssetDrag drag;
 };
 
 // The scene tree: the row being dragged.

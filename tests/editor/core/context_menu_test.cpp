@@ -56,7 +56,6 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
       {"a node in the tree", Ctx_Node{1, {}, false}, "The node context menu is not built yet"},
       {"the empty viewport", Ctx_Viewport{{3, 4}}, "The viewport's context menu is not built yet"},
       {"the empty scene tree", Ctx_Tree{}, "The scene tree's context menu is not built yet"},
-      {"the browser", Ctx_Browser{}, "The asset browser's context menu is not built yet"},
       {"a scene tab", Ctx_Scene_Tab{2}, "The scene tab's context menu is not built yet"},
       {"a panel", Ctx_Graph{}, "The panel's context menu is not built yet"},
       {"a guide", Ctx_Guide{0}, "The guide's context menu is not built yet"},
@@ -76,6 +75,14 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
       EXPECT_TRUE(s.log.empty()) << c.what << ": " << lastLog(s);
     }
   }
+}
+
+TEST(ContextMenu, TheBrowsersMenuOpensOnItsSelection) {
+  State s = makeState();
+  send(s, Context_Menu_Opened{Vec2{1, 1}, Ctx_Browser{}});
+  EXPECT_TRUE(s.contextMenu.open);
+  EXPECT_EQ(s.contextMenu.target, ContextTarget(Ctx_Browser{}));
+  EXPECT_TRUE(s.log.empty()) << lastLog(s);
 }
 
 TEST(ContextMenu, LogCopiesPutTheRowsTextsOnTheClipboard) {

@@ -1,0 +1,81 @@
+// Asset names, file paths, free file names and the image usage count.
+#include "editor/assets/asset_paths.h"
+
+#include <sys/stat.h>
+
+#include <array>
+
+#include "base/case_fold.h"
+#include "engine/core/join_path.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+bool endsWithFolded(std::string_view s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  std::string_view tail = s.substr(s.size() - suffix.size());
+  for (size_t i = 0; i < tail.size(); ++i) {
+    char a = tail[i], b = suffix[i];
+    if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string_view Asset_FileName(std::string_view path) {
+  if (path.empty()) return ".";
+  size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view Asset_DisplayName(std::string_view path) {
+  static constexpr std::array<std::string_view, 7> kEndings{
+      ".component.xml", ".data.json", ".anim.xml", ".theme.xml", ".material.xml", ".atlas.xml", ".dialogue.xml"};
+  std::string_view name = path.empty() ? std::string_view(".") : Asset_FileName(path);
+  if (!path.empty() && path.back() == '/') return path.substr(path.size());
+  for (std::string_view e : kEndings)
+    if (endsWithFolded(name, e)) return name.substr(0, name.size() - e.size());
+  return name;
+}
+
+std::string AssetFilePath(const Project& project, const AssetDef& asset) {
+  return ambervane::JoinPath(project.folder, asset.path);
+}
+
+std::string uniqueFileName(std::string_view folder, std::string_view name) {
+  if (!exists(ambervane::JoinPath(folder, name))) return std::string(name);
+  size_t slash = name.find_last_of('/');
+  size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && slash != std::string_view::npos && dot < slash) dot = std::string_view::npos;
+  std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+  for (uint64_t n = 1;; ++n) {
+    std::string candidate = std::string(stem) + "_" + std::to_string(n) + std::string(ext);
+    if (!exists(ambervane::JoinPath(folder, candidate))) return candidate;
+  }
+}
+
+std::string toSlashes(std::string_view path) {
+  std::string out(path);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+int64_t AssetUsage(const Project& project, std::string_view path) {
+  int64_t n = 0;
+  for (const SceneDef& scene : project.scenes)
+    for (size_t i = 0; i < scene.nodes.size(); ++i)
+      if (scene.nodes[i].texture == path) ++n;
+  return n;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,31 @@
+// The small path helpers every asset operation shares: the name an asset is
+// listed under, its file on disk, a free file name in a folder, forward
+// slashes, and how many nodes draw an image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+// The part after the last '/'; "." for an empty path.
+std::string_view Asset_FileName(std::string_view path);
+// The file name less a known compound ending (".component.xml",
+// ".data.json", ".anim.xml", ".theme.xml", ".material.xml", ".atlas.xml",
+// ".dialogue.xml", matched without regard to ASCII case); any other name
+// whole. A view into `path`.
+std::string_view Asset_DisplayName(std::string_view path);
+// The project folder joined with the asset's path.
+std::string AssetFilePath(const Project& project, const AssetDef& asset);
+// `name` when nothing named so exists in `folder`, else the first free
+// "stem_N.ext" (N = 1, 2, ...).
+std::string uniqueFileName(std::string_view folder, std::string_view name);
+// Every backslash turned into '/'.
+std::string toSlashes(std::string_view path);
+// The nodes of every scene whose texture is `path`, byte for byte.
+int64_t AssetUsage(const Project& project, std::string_view path);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,56 @@
+// Asset removal: the file (inside the project only), the records loaded from
+// it, the asset record.
+#include "editor/assets/asset_remove.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "editor/project/project_paths.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+// Drops the first record of the list whose path is `path`, keeping order.
+template <class List, class Path>
+void dropFirst(List& list, const std::string& path, Path pathOf) {
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (pathOf(*it) == path) {
+      list.erase(it);
+      return;
+    }
+}
+
+std::string deleteFile(const Project& p, const std::string& path) {
+  std::string file = JoinPath_Inside(p.folder, path);
+  if (file.empty())
+    return "Removed from the project, but didn't delete " + path + ": it doesn't lie inside the project folder";
+  if (unlink(file.c_str()) == 0) return {};
+  int err = errno;
+  struct stat st {};
+  if (lstat(file.c_str(), &st) != 0) return {};  // gone anyway
+  return "Removed from the project, but couldn't delete " + path + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+std::string Project_RemoveAsset(Project& p, int64_t index, bool del) {
+  if (index < 0 || index >= int64_t(p.assets.size())) return "No such asset";
+  const std::string path = p.assets[size_t(index)].path;
+  std::string result = del ? deleteFile(p, path) : std::string();
+  auto own = [](const auto& r) -> const std::string& { return r.path; };
+  dropFirst(p.data, path, own);
+  dropFirst(p.animationSets, path, own);
+  dropFirst(p.dialogues, path, own);
+  dropFirst(p.atlases, path, own);
+  dropFirst(p.materials, path, own);
+  dropFirst(p.themes, path, own);
+  dropFirst(p.scenes, path, [](const SceneDef& s) -> const std::string& { return s.component; });
+  p.assets.erase(p.assets.begin() + index);
+  return result;
+}
+
+}  // namespace ambervane_editor

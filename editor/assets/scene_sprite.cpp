@@ -1,0 +1,26 @@
+// A Sprite for a dropped image.
+#include "editor/assets/scene_sprite.h"
+
+#include "editor/assets/asset_paths.h"
+#include "editor/project/node_list.h"
+#include "editor/project/node_ops.h"
+#include "editor/store/scene_queries.h"
+
+namespace ambervane_editor {
+
+int64_t Scene_AddSpriteAt(SceneDef& scene, std::string_view imagePath, int64_t parent, ambervane::Vec2 world) {
+  const int64_t n = int64_t(scene.nodes.size());
+  if (parent < 0 || parent >= n) parent = -1;
+  if (parent < 0 && !scene.component.empty() && n > 0) parent = 0;
+  std::string_view file = Asset_FileName(imagePath);
+  size_t dot = file.find('.');
+  std::string_view stem = dot == std::string_view::npos ? file : file.substr(0, dot);
+  if (imagePath.empty() || stem.empty() || stem == ".") stem = "Sprite";
+  int64_t at = Scene_InsertNode(scene, Scene_UniqueNodeName(scene, stem), ambervane::SceneNodeKind::Sprite, parent);
+  NodeDef& node = scene.nodes[size_t(at)];
+  node.texture = std::string(imagePath);
+  node.position = Scene_PointInParent(scene, node.parent, world, 100.0f);
+  return at;
+}
+
+}  // namespace ambervane_editor

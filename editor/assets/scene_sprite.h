@@ -1,0 +1,18 @@
+// A Sprite node for an image, placed at a world point: what an image dropped
+// from the browser onto the viewport becomes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "editor/project/scene_def.h"
+
+namespace ambervane_editor {
+
+// Inserts a Sprite showing `imagePath`, named after the file's stem (made
+// unique; "Sprite" without one), under `parent` (out of range: the top
+// level, which in a component scene with nodes is its root), at `world`
+// expressed in the parent's space. Returns the new node's index.
+int64_t Scene_AddSpriteAt(SceneDef& scene, std::string_view imagePath, int64_t parent, ambervane::Vec2 world);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,151 @@
+// The browser's asset messages through the editor's update: importing the
+// dialog's choice, the Remove Asset answer (a stale question removes
+// nothing), the drop into the scene as one undo step, the drop onto a
+// script, and switching a sound to music.
+#include "editor/store/browser_rows.h"
+#include "support/editor/core_fixture.h"
+
+using namespace core_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+State projectState(const Temp_Dir& d) {
+  State s = makeState(1);
+  s.project.folder = d / "game";
+  fs::create_directories(s.project.folder);
+  return s;
+}
+
+}  // namespace
+
+TEST(BrowserMessages, ImportTheDialogsChoice) {
+  Temp_Dir d;
+  State s = projectState(d);
+  writeFile(d.path / "in" / "hero.png", "P");
+  writeFile(d.path / "in" / "jump.wav", "W");
+  writeFile(d.path / "in" / "voice.m4a", "M");
+  send(s, Asset_Import_Result{"", true, {d / "in/hero.png"}});
+  EXPECT_TRUE(s.project.assets.empty()) << "a cancelled dialog changes nothing";
+  EXPECT_EQ(s.settings.importFolder.view(), "") << "not even the remembered folder";
+
+  send(s, Asset_Import_Result{d / "in/hero.png", false, {d / "in/hero.png", d / "in/jump.wav", d / "in/voice.m4a"}});
+  ASSERT_EQ(s.project.assets.size(), 2u);
+  EXPECT_TRUE(s.changedOutsideHistory);
+  EXPECT_EQ(s.settings.importFolder.view(), d / "in");
+  std::vector<std::string> lines;
+  for (const LogLine& l : s.log) lines.push_back(l.text);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Imported assets/hero.png (Save to keep it in the project)"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Sound conversion is not built yet: voice.m4a was not imported"),
+            lines.end());
+  EXPECT_EQ(lastLog(s), "Imported 3 files");
+  EXPECT_EQ(s.browser.selected, (BrowserSelection{3, int64_t(BrowserFolder::Audio), 1}));
+  EXPECT_TRUE(s.browser.expanded[size_t(BrowserFolder::Audio)]) << "the new asset's folder opens";
+
+  send(s, Asset_Import_Result{d / "in/none.png", false, {}});
+  EXPECT_EQ(lastLog(s), "Import failed: " + (d / "in/none.png") + " doesn't exist");
+  EXPECT_EQ(s.log.back().level, LogLevel::Error);
+}
+
+TEST(BrowserMessages, RemovalChecksTheRememberedPath) {
+  Temp_Dir d;
+  State s = projectState(d);
+  writeFile(fs::path(s.project.folder) / "assets/a.png", "A");
+  writeFile(fs::path(s.project.folder) / "assets/b.png", "B");
+  s.project.assets = {{"assets/a.png", AssetKind::Image}, {"assets/b.png", AssetKind::Image}};
+  s.project.scenes[0].nodes[0].texture = "assets/b.png";
+  s.project.scenes[0].nodes[1].texture = "assets/b.png";
+
+  // The question was asked for a.png; the list changed meanwhile.
+  s.browser.assetRemove = AssetRemoveQuestion{true, 0, "assets/a.png"};
+  s.project.assets.erase(s.project.assets.begin());
+  send(s, Asset_Remove_Confirmed{true});
+  EXPECT_FALSE(s.browser.assetRemove.open);
+  EXPECT_EQ(s.project.assets.size(), 1u) << "b.png, now at index 0, stays";
+  EXPECT_TRUE(fs::exists(fs::path(s.project.folder) / "assets/b.png"));
+  EXPECT_EQ(s.log.back().level, LogLevel::Warning);
+
+  s.browser.assetRemove = AssetRemoveQuestion{true, 0, "assets/b.png"};
+  send(s, Asset_Remove_Confirmed{true});
+  EXPECT_TRUE(s.project.assets.empty());
+  EXPECT_FALSE(fs::exists(fs::path(s.project.folder) / "assets/b.png"));
+  EXPECT_EQ(lastLog(s), "Deleted b.png (still used by 2 nodes)");
+  EXPECT_TRUE(s.changedOutsideHistory);
+
+  s.browser.assetRemove = AssetRemoveQuestion{true, 0, "assets/x.png"};
+  send(s, Asset_Remove_Cancelled{});
+  EXPECT_FALSE(s.browser.assetRemove.open);
+}
+
+TEST(BrowserMessages, AnImageDroppedInTheSceneIsOneUndoStep) {
+  State s = makeState(1);
+  s.project.assets = {{"assets/hero.idle.png", AssetKind::Image}, {"fonts/ui.ttf", AssetKind::Font}};
+  s.primaryNode = -1;
+  const size_t before = s.project.scenes[0].nodes.size();
+  send(s, Asset_Drag_Pressed{0, Vec2{10, 10}});
+  send(s, Asset_Drag_Started{});
+  EXPECT_TRUE(s.browser.drag.started);
+  send(s, Asset_Dropped{Vec2{120.456f, -7}});
+  EXPECT_FALSE(s.browser.drag.pressed) << "the drop clears the drag";
+  const SceneDef& scene = s.project.scenes[0];
+  ASSERT_EQ(scene.nodes.size(), before + 1);
+  const NodeDef& n = scene.nodes[size_t(s.primaryNode)];
+  EXPECT_EQ(n.name, "hero");
+  EXPECT_EQ(n.kind, K::Sprite);
+  EXPECT_EQ(n.texture, "assets/hero.idle.png");
+  EXPECT_FLOAT_EQ(n.position.x, 120.46f);
+  EXPECT_FLOAT_EQ(n.position.y, -7);
+  EXPECT_EQ(lastLog(s), "Added hero");
+  EXPECT_EQ(s.undoStack.size(), 1u);
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.scenes[0].nodes.size(), before);
+
+  send(s, Asset_Drag_Pressed{1, Vec2{10, 10}});
+  send(s, Asset_Drag_Started{});
+  send(s, Asset_Dropped{Vec2{0, 0}});
+  EXPECT_EQ(s.project.scenes[0].nodes.size(), before) << "a font adds nothing";
+}
+
+TEST(BrowserMessages, ADropOnCodeSaysWhatHappened) {
+  State s = makeState(1);
+  s.project.assets = {{"assets/hero.png", AssetKind::Image}, {"lang/en.csv", AssetKind::Translation}};
+  struct Case {
+    const char* what;
+    int64_t asset;
+    bool tab;
+    const char* line;
+  } cases[] = {
+      {"no code tab in front", 0, false, "No script is shown"},
+      {"a kind without a handle", 1, true, "en.csv has no handle type for a script field"},
+      {"the code editor holds no text yet", 0, true,
+       "The code editor is not built yet: no field for hero.png was added to scripts/player.odin"},
+  };
+  for (const Case& c : cases) {
+    s.code.tabs.clear();
+    s.code.active = 0;
+    if (c.tab) {
+      s.code.tabs.push_back({"scripts/player.odin", false});
+      s.code.active = 1;
+    }
+    send(s, Asset_Drag_Pressed{c.asset, Vec2{0, 0}});
+    send(s, Asset_Drag_Started{});
+    send(s, Asset_Dropped_On_Code{});
+    EXPECT_EQ(lastLog(s), c.line) << c.what;
+    EXPECT_EQ(s.log.back().level, LogLevel::Warning) << c.what;
+    EXPECT_FALSE(s.browser.drag.pressed) << c.what;
+  }
+}
+
+TEST(BrowserMessages, SoundsSwitchBetweenSoundAndMusicOnly) {
+  State s = makeState(1);
+  s.project.assets = {{"assets/jump.wav", AssetKind::Audio}, {"assets/hero.png", AssetKind::Image}};
+  send(s, Asset_Kind_Changed{0, AssetKind::Music});
+  EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music);
+  EXPECT_EQ(lastLog(s), "jump.wav is music (streamed) now");
+  EXPECT_EQ(s.browser.selected, (BrowserSelection{3, int64_t(BrowserFolder::Music), 0}));
+  send(s, Asset_Kind_Changed{1, AssetKind::Music});
+  EXPECT_EQ(s.project.assets[1].kind, AssetKind::Image) << "an image never becomes music";
+  send(s, Asset_Kind_Changed{0, AssetKind::Font});
+  EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music) << "a sound never becomes a font";
+}
