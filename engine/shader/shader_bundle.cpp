@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "ambervane_data/embed.h"
@@ -23,6 +24,7 @@
 #include "engine/render/renderer.h"
 #include "engine/resources/pack.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/shader/uniform_pack.h"
 #include "engine_spirv/bloom_frag.h"
 #include "engine_spirv/color_grade_frag.h"
 #include "engine_spirv/crt_frag.h"
@@ -130,23 +132,46 @@ bool Shader_BuiltinOf(std::string_view path, BuiltinShader* out) {
   return false;
 }
 
-bool Shader_ParseBundle(std::string_view text, ShaderBundle* out) {
+namespace {
+
+// A whole number of the int range, for the bundle's sizes and offsets:
+// absent leaves `dst` alone; a fraction, text, or a number past the range is
+// unreadable.
+bool get_int(const nlohmann::json& o, const char* key, int* dst) {
+  if (!o.contains(key)) return true;
+  const nlohmann::json& v = o[key];
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() > (uint64_t)INT32_MAX) return false;
+  } else if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
+    return false;
+  }
+  *dst = (int)v.get<int64_t>();
+  return true;
+}
+
+float get_float(const nlohmann::json& o, const char* key, float fallback) {
+  if (!o.contains(key)) return fallback;
+  const nlohmann::json& v = o[key];
+  if (!v.is_number()) throw std::invalid_argument("not a number");
+  double d = v.get<double>();
+  return std::isfinite(d) ? (float)std::clamp(d, -3.4e38, 3.4e38) : fallback;
+}
+
+}  // namespace
+
+bool Shader_ParseBundle(std::string_view text, ShaderBundle* out, std::vector<std::string>* leftOut) {
   *out = ShaderBundle{};
+  if (leftOut) leftOut->clear();
   ShaderBundle b;
+  std::vector<std::string> skipped;
   try {
     nlohmann::json j = nlohmann::json::parse(text);
     if (!j.is_object()) return false;
-    auto get_int = [&](const char* key, int* dst) {
-      if (!j.contains(key)) return true;
-      const auto& v = j[key];
-      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) return false;
-      *dst = (int)v.get<int64_t>();
-      return true;
-    };
-    if (!get_int("version", &b.version) || b.version != 1) return false;
-    if (!get_int("storageBuffers", &b.storageBuffers) || !get_int("uniformSize", &b.uniformSize) ||
-        !get_int("samplers", &b.samplers) || !get_int("uniformBuffers", &b.uniformBuffers))
+    if (!get_int(j, "version", &b.version) || b.version != 1) return false;
+    if (!get_int(j, "storageBuffers", &b.storageBuffers) || !get_int(j, "uniformSize", &b.uniformSize) ||
+        !get_int(j, "samplers", &b.samplers) || !get_int(j, "uniformBuffers", &b.uniformBuffers))
       return false;
+    if (b.uniformSize < 0) return false;
     if (j.contains("stage")) {
       std::string st = j["stage"].get<std::string>();
       if (st == "Vertex")
@@ -158,19 +183,30 @@ bool Shader_ParseBundle(std::string_view text, ShaderBundle* out) {
     }
     if (j.contains("params")) {
       for (const auto& pj : j["params"]) {
+        if (!pj.is_object()) return false;
         ShaderParam p;
         p.name = pj.value("name", std::string());
         if (pj.contains("type") && !ShaderParamType_Parse(pj["type"].get<std::string>(), &p.type)) return false;
-        p.offset = pj.value("offset", 0);
+        if (!get_int(pj, "offset", &p.offset)) return false;
         if (pj.contains("value")) {
           const auto& v = pj["value"];
           if (!v.is_array() || v.size() != 4) return false;
-          for (int k = 0; k < 4; ++k) p.value[k] = v[k].get<float>();
+          for (int k = 0; k < 4; ++k) {
+            if (!v[k].is_number()) return false;
+            double d = v[k].get<double>();
+            p.value[k] = std::isfinite(d) ? (float)std::clamp(d, -3.4e38, 3.4e38) : 0.0f;
+          }
         }
-        p.min = pj.value("min", 0.0f);
-        p.max = pj.value("max", 0.0f);
+        p.min = get_float(pj, "min", 0.0f);
+        p.max = get_float(pj, "max", 0.0f);
         p.label = pj.value("label", std::string());
         p.builtin = pj.value("builtin", false);
+        // A parameter outside the block would be written past it on every
+        // draw: it is left out, and the rest of the bundle still works.
+        if (!ShaderParam_FitsBlock(p, b.uniformSize)) {
+          skipped.push_back("parameter " + p.name + ": " + ShaderParam_Misfit(p, b.uniformSize));
+          continue;
+        }
         b.params.push_back(std::move(p));
       }
     }
@@ -181,6 +217,7 @@ bool Shader_ParseBundle(std::string_view text, ShaderBundle* out) {
     return false;  // text that doesn't decode into the record
   }
   *out = std::move(b);
+  if (leftOut) *leftOut = std::move(skipped);
   return true;
 }
 
@@ -247,10 +284,12 @@ ShaderProgram* Game_LoadShader(Game* game, std::string_view path) {
     }
   }
   auto prog = std::make_unique<ShaderProgram>();
-  if (!Shader_ParseBundle(text, &prog->bundle)) {
+  std::vector<std::string> leftOut;
+  if (!Shader_ParseBundle(text, &prog->bundle, &leftOut)) {
     Log_Warn("Shader {} can't be read (compile it again)", key);
     return nullptr;
   }
+  for (const std::string& why : leftOut) Log_Warn("Shader {}: {}; it is left out", key, why);
   prog->path = key;
   ShaderProgram* p = prog.get();
   all_programs().push_back({game, std::move(prog)});
@@ -364,27 +403,9 @@ GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width,
     }
     m->states.push_back({r, state});
   }
-  const ShaderBundle& b = p->bundle;
-  if (b.uniformSize >= 1 && b.uniformBuffers >= 1 && b.uniformSize <= (int)kMaxUniformBlock) {
-    std::vector<uint8_t> buf((size_t)b.uniformSize, 0);
-    float w = std::isnan(width) ? 1 : width, h = std::isnan(height) ? 1 : height;
-    for (size_t i = 0; i < b.params.size() && i < m->values.size(); ++i) {
-      const ShaderParam& sp = b.params[i];
-      ParamValue v = m->values[i];
-      if (sp.builtin) {
-        if (sp.name == "time")
-          v = {time, 0, 0, 0};
-        else if (sp.name == "textureSize")
-          v = {w, h, 0, 0};
-        else if (sp.name == "texelSize")
-          v = {1 / std::max(w, 1.0f), 1 / std::max(h, 1.0f), 0, 0};
-      }
-      int lanes = ShaderParamType_Lanes(sp.type);
-      if (sp.offset < 0 || sp.offset + lanes * 4 > b.uniformSize) continue;
-      std::memcpy(buf.data() + sp.offset, v.data(), (size_t)lanes * 4);
-    }
-    SetGPURenderStateFragmentUniforms(state, 0, buf.data(), (uint32_t)buf.size());
-  }
+  std::vector<uint8_t> block;
+  if (Shader_PackUniforms(p->bundle, m->values, ShaderDrawInputs{width, height, time}, &block))
+    SetGPURenderStateFragmentUniforms(state, 0, block.data(), (uint32_t)block.size());
   return state;
 }
 

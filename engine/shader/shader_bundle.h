@@ -63,8 +63,10 @@ std::span<const uint8_t> BuiltinShader_SPIRV(BuiltinShader b);
 const std::string& MsdfShader_BundleText();
 
 // False (and a zero bundle) for JSON that doesn't decode into the record, a
-// version other than 1, or code that is not Base64.
-bool Shader_ParseBundle(std::string_view json, ShaderBundle* out);
+// version other than 1, a negative block size, or code that is not Base64.
+// A parameter that doesn't fit inside the uniform block is left out of the
+// bundle, and why goes to `leftOut` (one text per parameter) when given.
+bool Shader_ParseBundle(std::string_view json, ShaderBundle* out, std::vector<std::string>* leftOut = nullptr);
 std::string Shader_WriteBundle(const ShaderBundle& b);
 // True only for "builtin:" followed by a value's exact name.
 bool Shader_BuiltinOf(std::string_view path, BuiltinShader* out);

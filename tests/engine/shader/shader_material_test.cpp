@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "engine/records/base64.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_tools.h"
+#include "engine/shader/uniform_pack.h"
 #include "support/engine/core_test_util.h"
 #include "support/engine/render_fixture.h"
 #include "support/oracle.h"
@@ -188,6 +190,32 @@ TEST_F(ShaderMaterialTest, AnOversizedParamsBlockFailsInsteadOfDrawingWithItsTai
   EXPECT_EQ(draw_with(vk, n).r, 255) << "drawn without its shader";
 }
 
+// A bundle naming an offset near the int limit once wrapped the packing's
+// bounds check and wrote 2 GiB past the block on the first draw. The
+// parameter is left out with a message; the rest of the shader still works.
+TEST_F(ShaderMaterialTest, AParameterOutsideTheBlockIsLeftOutAndTheShaderStillDraws) {
+  AMBERVANE_NEED_ORACLE(build_tint(), "glslangValidator");
+  ShaderBundle b;
+  std::ifstream in(dir / "shaders/tint.frag.shader");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(Shader_ParseBundle(text, &b));
+  ShaderParam evil = b.params[0];
+  evil.name = "evil";
+  evil.offset = 2147483647;
+  b.params.push_back(evil);
+  std::ofstream(dir / "shaders/tint.frag.shader") << Shader_WriteBundle(b);
+  ambervane_test::LogCapture log;
+  Node* n = ambervane_test::MakeNode(scene_ptr, "hero");
+  Node_SetShader(n, "shaders/tint.frag", {{"tint", "#00ff00"}, {"evil", "#ff0000"}});
+  ASSERT_NE(n->shader, nullptr);
+  EXPECT_EQ(n->shader->program->bundle.params.size(), b.params.size() - 1);
+  EXPECT_EQ(log.count("Shader shaders/tint.frag: parameter evil: its 16 bytes at offset 2147483647 lie outside the "),
+            1);
+  ambervane_test::Px v = draw_with(vk, n);
+  EXPECT_EQ(v.r, 0);
+  EXPECT_EQ(v.g, 255) << "the parameters that fit still reach the shader";
+}
+
 TEST(ShaderBundle, ReadingRules) {
   std::string good = BuiltinShader_BundleText(BuiltinShader::crt);
   ShaderBundle b;
@@ -235,6 +263,130 @@ TEST(ShaderBundle, MissingBundleIsReportedAndNotRemembered) {
   EXPECT_EQ(Game_LoadShader(&game, "shaders/x.frag"), nullptr);
   EXPECT_EQ(
       log.count("Shader shaders/x.frag isn't compiled (no shaders/x.frag.shader): the editor compiles it on save"), 2);
+}
+
+// Where a bundle's parameters may lie: wholly inside the uniform block,
+// with sums that can't wrap. Boundary rows sit side by side.
+TEST(ShaderBundle, ParametersOutsideTheBlockAreLeftOutWhenRead) {
+  struct Row {
+    const char* what;
+    const char* type;
+    const char* offset;  // the JSON number as written
+    int uniformSize;
+    bool kept;
+  } rows[] = {
+      {"a Vec4 at the start", "Vec4", "0", 32, true},
+      {"a Vec4 ending at the block's end", "Vec4", "16", 32, true},
+      {"a Vec4 one byte past the end", "Vec4", "17", 32, false},
+      {"a Float in the last four bytes", "Float", "28", 32, true},
+      {"a Float at the block's end", "Float", "32", 32, false},
+      {"a Vec3 ending at the end", "Vec3", "20", 32, true},
+      {"a Vec3 four bytes past", "Vec3", "24", 32, false},
+      {"an offset at the int limit (the sum would wrap)", "Vec4", "2147483647", 32, false},
+      {"an offset just under the int limit", "Float", "2147483644", 32, false},
+      {"a negative offset", "Float", "-4", 32, false},
+      {"the most negative offset", "Vec2", "-2147483648", 32, false},
+      {"any parameter in an empty block", "Float", "0", 0, false},
+      {"a Color in the last 16 bytes of a 4096-byte block", "Color", "4080", 4096, true},
+  };
+  for (const Row& r : rows) {
+    std::string text = std::string(R"({"version": 1, "uniformSize": )") + std::to_string(r.uniformSize) +
+                       R"(, "uniformBuffers": 1, "params": [{"name": "p", "type": ")" + r.type +
+                       R"(", "offset": )" + r.offset + "}]}";
+    ShaderBundle b;
+    std::vector<std::string> leftOut;
+    ASSERT_TRUE(Shader_ParseBundle(text, &b, &leftOut)) << r.what << ": the rest of the bundle is read";
+    EXPECT_EQ(b.params.size(), r.kept ? 1u : 0u) << r.what;
+    EXPECT_EQ(leftOut.size(), r.kept ? 0u : 1u) << r.what;
+    if (!r.kept && !leftOut.empty()) {
+      EXPECT_NE(leftOut[0].find("parameter p: "), std::string::npos) << leftOut[0];
+      EXPECT_NE(leftOut[0].find(std::string("offset ") + r.offset), std::string::npos) << leftOut[0];
+    }
+  }
+  struct Bad {
+    const char* what;
+    const char* text;
+  } bad[] = {
+      {"an offset past the int range", R"({"version": 1, "uniformSize": 32, "params": [{"offset": 4294967296}]})"},
+      {"an offset past the unsigned 64-bit range as -1",
+       R"({"version": 1, "uniformSize": 32, "params": [{"offset": 18446744073709551615}]})"},
+      {"a fractional offset", R"({"version": 1, "uniformSize": 32, "params": [{"offset": 1.5}]})"},
+      {"an offset as text", R"({"version": 1, "uniformSize": 32, "params": [{"offset": "0"}]})"},
+      {"a negative block size", R"({"version": 1, "uniformSize": -16})"},
+      {"a block size past the int range", R"({"version": 1, "uniformSize": 2147483648})"},
+      {"a parameter that is not a record", R"({"version": 1, "params": [7]})"},
+      {"a value lane that is not a number", R"({"version": 1, "params": [{"value": [1, 2, "x", 4]}]})"},
+  };
+  for (const Bad& r : bad) {
+    ShaderBundle b;
+    EXPECT_FALSE(Shader_ParseBundle(r.text, &b)) << r.what;
+  }
+}
+
+// The bytes a draw sends: each value at its offset, built-ins from the draw,
+// zeros between, nothing written outside the block even for a bundle made in
+// code that never passed the reader.
+TEST(ShaderUniforms, PackingPutsEachValueAtItsOffset) {
+  auto param = [](const char* name, ShaderParamType type, int offset, bool builtin = false) {
+    ShaderParam p;
+    p.name = name;
+    p.type = type;
+    p.offset = offset;
+    p.builtin = builtin;
+    return p;
+  };
+  auto floats = [](const std::vector<uint8_t>& bytes) {
+    std::vector<float> f(bytes.size() / 4);
+    std::memcpy(f.data(), bytes.data(), f.size() * 4);
+    return f;
+  };
+  struct Row {
+    const char* what;
+    int uniformSize, uniformBuffers;
+    std::vector<ShaderParam> params;
+    std::vector<ParamValue> values;
+    ShaderDrawInputs in;
+    bool sends;
+    std::vector<float> want;
+  } rows[] = {
+      {"a Float and a Vec2 after it",
+       16, 1,
+       {param("a", ShaderParamType::Float, 0), param("b", ShaderParamType::Vec2, 8)},
+       {{1, 9, 9, 9}, {2, 3, 9, 9}}, {}, true, {1, 0, 2, 3}},
+      {"a Vec3 writes three lanes only", 16, 1, {param("c", ShaderParamType::Vec3, 0)}, {{1, 2, 3, 4}}, {}, true,
+       {1, 2, 3, 0}},
+      {"a Color at the last 16 bytes", 32, 1, {param("c", ShaderParamType::Color, 16)}, {{1, 2, 3, 4}}, {}, true,
+       {0, 0, 0, 0, 1, 2, 3, 4}},
+      {"built-ins from the draw", 16, 1,
+       {param("time", ShaderParamType::Float, 0, true), param("textureSize", ShaderParamType::Vec2, 8, true)},
+       {{9, 9, 9, 9}, {9, 9, 9, 9}}, {.width = 64, .height = 32, .time = 2.5f}, true, {2.5f, 0, 64, 32}},
+      {"texel size of a zero-sized picture stays finite", 8, 1, {param("texelSize", ShaderParamType::Vec2, 0, true)},
+       {{0, 0, 0, 0}}, {.width = 0, .height = 0}, true, {1, 1}},
+      {"an offset at the int limit is left out", 16, 1,
+       {param("a", ShaderParamType::Float, 0), param("evil", ShaderParamType::Vec4, 2147483647)},
+       {{1, 0, 0, 0}, {7, 7, 7, 7}}, {}, true, {1, 0, 0, 0}},
+      {"a Vec4 one byte past the end is left out", 16, 1, {param("p", ShaderParamType::Vec4, 1)}, {{7, 7, 7, 7}}, {},
+       true, {0, 0, 0, 0}},
+      {"a negative offset is left out", 16, 1, {param("p", ShaderParamType::Float, -4)}, {{7, 7, 7, 7}}, {}, true,
+       {0, 0, 0, 0}},
+      {"fewer values than parameters packs those it has", 8, 1,
+       {param("a", ShaderParamType::Float, 0), param("b", ShaderParamType::Float, 4)}, {{5, 0, 0, 0}}, {}, true,
+       {5, 0}},
+      {"no uniform buffer sends nothing", 16, 0, {param("a", ShaderParamType::Float, 0)}, {{1, 0, 0, 0}}, {}, false,
+       {}},
+      {"an empty block sends nothing", 0, 1, {}, {}, {}, false, {}},
+      {"a block over what a draw carries sends nothing", (int)kMaxUniformBlock + 16, 1, {}, {}, {}, false, {}},
+  };
+  for (const Row& r : rows) {
+    ShaderBundle b;
+    b.uniformSize = r.uniformSize;
+    b.uniformBuffers = r.uniformBuffers;
+    b.params = r.params;
+    std::vector<uint8_t> out{1, 2, 3};
+    EXPECT_EQ(Shader_PackUniforms(b, r.values, r.in, &out), r.sends) << r.what;
+    EXPECT_EQ(floats(out), r.want) << r.what;
+    if (r.sends) { EXPECT_EQ(out.size(), (size_t)r.uniformSize) << r.what; }
+  }
 }
 
 }  // namespace
