@@ -56,23 +56,52 @@ FileReadResult readOpen(int fd, uint64_t size, Buffer& out, uint64_t maxBytes) {
   return {};
 }
 
-template <class Buffer>
-FileReadResult readWhole(const std::string& path, Buffer& out, uint64_t maxBytes) {
-  out.clear();
+// Reads at most `count` bytes from the start of the open file.
+FileReadResult readStart(int fd, std::vector<uint8_t>& out, size_t count) {
+  out.resize(count);
+  size_t have = 0;
+  while (have < count) {
+    ssize_t n = ::read(fd, out.data() + have, count - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure(FileReadError::Read_Failed, errno);
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  out.resize(have);
+  return {};
+}
+
+// Opens `path` for reading when it is a regular file: -1 and the reason
+// otherwise. `st` holds the open file's status.
+int openRegular(const std::string& path, struct stat& st, FileReadResult& r) {
   // A look before opening keeps devices and FIFOs from being opened at all
   // (opening some devices does something); the fstat after opening is the
   // check that counts.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return openFailure(errno);
-  if (FileReadResult k = kindOf(st); !k) return k;
+  if (::stat(path.c_str(), &st) != 0) return r = openFailure(errno), -1;
+  if (r = kindOf(st); !r) return -1;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return openFailure(errno);
-  FileReadResult r;
+  if (fd < 0) return r = openFailure(errno), -1;
   if (::fstat(fd, &st) != 0)
     r = failure(FileReadError::Read_Failed, errno);
-  else if (r = kindOf(st); r && static_cast<uint64_t>(st.st_size) > maxBytes)
+  else
+    r = kindOf(st);
+  if (!r) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+template <class Buffer>
+FileReadResult readWhole(const std::string& path, Buffer& out, uint64_t maxBytes) {
+  out.clear();
+  struct stat st {};
+  FileReadResult r;
+  int fd = openRegular(path, st, r);
+  if (fd < 0) return r;
+  if (static_cast<uint64_t>(st.st_size) > maxBytes)
     r = failure(FileReadError::Too_Large, 0, maxBytes);
-  else if (r)
+  else
     r = readOpen(fd, static_cast<uint64_t>(st.st_size), out, maxBytes);
   ::close(fd);
   if (!r) Buffer().swap(out);
@@ -87,6 +116,18 @@ FileReadResult File_ReadWhole(const std::string& path, std::string& out, uint64_
 
 FileReadResult File_ReadWhole(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
   return readWhole(path, out, maxBytes);
+}
+
+FileReadResult File_ReadStart(const std::string& path, std::vector<uint8_t>& out, size_t count) {
+  out.clear();
+  struct stat st {};
+  FileReadResult r;
+  int fd = openRegular(path, st, r);
+  if (fd < 0) return r;
+  r = readStart(fd, out, count);
+  ::close(fd);
+  if (!r) std::vector<uint8_t>().swap(out);
+  return r;
 }
 
 const char* FileRead_Name(FileReadError e) {

@@ -34,6 +34,11 @@ struct FileReadResult {
 FileReadResult File_ReadWhole(const std::string& path, std::string& out, uint64_t maxBytes);
 FileReadResult File_ReadWhole(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes);
 
+// Reads the first `count` bytes of the regular file at `path` (all of it
+// when it is shorter) into `out`: a header, with the same checks as a whole
+// read and never more than `count` bytes, whatever the file's size.
+FileReadResult File_ReadStart(const std::string& path, std::vector<uint8_t>& out, size_t count);
+
 // The error's name ("Is_Folder") and a phrase for messages ("a folder, not a
 // file", "larger than the 256 MiB limit for this kind of file").
 const char* FileRead_Name(FileReadError e);

@@ -3,19 +3,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
 #include "base/utf8.h"
 #include "editor/project/node_list.h"
+#include "base/whole_file.h"
 #include "engine/core/join_path.h"
+#include "engine/resources/picture_header.h"
 
 namespace ambervane_editor {
 
 namespace {
 
 using ambervane::SceneNodeKind;
+
+// Enough of a picture file to reach its size: a JPEG's frame header may sit
+// behind metadata segments.
+constexpr size_t kPictureHeaderBytes = 256 << 10;
 
 struct CachedSize {
   int32_t w = 0, h = 0;
@@ -80,18 +85,13 @@ bool NodeBounds_ImageSize(const std::string& path, int32_t* w, int32_t* h) {
   auto it = cache.find(path);
   if (it == cache.end()) {
     CachedSize c;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      unsigned char b[24];
-      static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-      if (std::fread(b, 1, 24, f) == 24 && std::equal(sig, sig + 8, b) && b[12] == 'I' && b[13] == 'H' &&
-          b[14] == 'D' && b[15] == 'R') {
-        uint32_t pw = uint32_t(b[16]) << 24 | uint32_t(b[17]) << 16 | uint32_t(b[18]) << 8 | b[19];
-        uint32_t ph = uint32_t(b[20]) << 24 | uint32_t(b[21]) << 16 | uint32_t(b[22]) << 8 | b[23];
-        // PNG limits both sides to 2^31 - 1.
-        if (pw > 0 && ph > 0 && pw <= 0x7fffffffu && ph <= 0x7fffffffu) c = {int32_t(pw), int32_t(ph), true};
-      }
-      std::fclose(f);
-    }
+    // Only a regular file's first bytes are read: a FIFO or device named as
+    // a picture is refused without blocking the frame.
+    std::vector<uint8_t> b;
+    ambervane::PictureHeader header;
+    if (ambervane::File_ReadStart(path, b, kPictureHeaderBytes) && ambervane::Picture_ReadHeader(b, &header) &&
+        header.width > 0 && header.height > 0 && header.width <= 0x7fffffffu && header.height <= 0x7fffffffu)
+      c = {int32_t(header.width), int32_t(header.height), true};
     it = cache.emplace(path, c).first;
   }
   *w = it->second.w;

@@ -19,8 +19,9 @@ struct LocalRect {
 // component scene's nodes, at most `depth` instances deep.
 bool NodeBounds_Local(const Project& project, const SceneDef& scene, int64_t index, LocalRect* out, int depth = 4);
 
-// Width and height of a PNG picture from its header, cached by path; false
-// when the file is missing or not a PNG.
+// Width and height of a picture from its header (the formats the engine
+// draws), cached by path; false when the file is missing, not a regular
+// file (a FIFO or device is never read) or no picture.
 bool NodeBounds_ImageSize(const std::string& path, int32_t* w, int32_t* h);
 
 }  // namespace ambervane_editor

@@ -281,6 +281,7 @@ std::vector<Node*> Scene_Build(Scene* scene, const SceneData& data, std::string_
   } else {
     scene->gravity.reset();
   }
+  if (scene->game) ResourceManager_StartScene(scene->game->resourceManager);
   return buildNodes(scene, data.nodes, baseDir, forGame, 0);
 }
 

@@ -15,6 +15,9 @@ inline constexpr uint64_t kMaxSceneFileBytes = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxProjectFileBytes = uint64_t{64} << 20;
 inline constexpr uint64_t kMaxAnimationFileBytes = uint64_t{64} << 20;
 inline constexpr uint64_t kMaxDataFileBytes = uint64_t{64} << 20;
+// Picture and font files are read whole before they are decoded.
+inline constexpr uint64_t kMaxPictureFileBytes = uint64_t{256} << 20;
+inline constexpr uint64_t kMaxFontFileBytes = uint64_t{256} << 20;
 
 // Whole file into memory under the largest limit (a scene's); false when it
 // cannot be read.

@@ -18,13 +18,15 @@
 #include <mutex>
 #include <vector>
 
+#include "base/whole_file.h"
+
 namespace ambervane {
 namespace {
 
 constexpr int kBlockFrames = 1024;
 constexpr int kMaxChannels = 2;
 // A sound file larger than this is refused before it is read.
-constexpr int64_t kMaxSoundFileBytes = int64_t{1} << 30;
+constexpr uint64_t kMaxSoundFileBytes = uint64_t{1} << 30;
 
 thread_local std::string tError;
 
@@ -234,28 +236,12 @@ MIX_Mixer* newMixer(const MIX_AudioSpec& audioFormat, bool onDevice) {
 // Reads a whole regular file; devices, FIFOs and folders are refused without
 // blocking on them.
 bool readSoundFile(const char* path, std::vector<unsigned char>& bytes) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(std::string("couldn't open ") + path + ": " + std::strerror(errno));
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(std::string(path) + " is not a regular file");
-  }
-  if (st.st_size > kMaxSoundFileBytes) {
-    ::close(fd);
-    return fail(std::string(path) + " is larger than 1 GiB");
-  }
-  bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  return true;
+  FileReadResult r = File_ReadWhole(path, bytes, kMaxSoundFileBytes);
+  if (r) return true;
+  if (r.error == FileReadError::Not_Found || r.error == FileReadError::No_Access ||
+      r.error == FileReadError::Read_Failed)
+    return fail(std::string("couldn't open ") + path + ": " + FileRead_Describe(r));
+  return fail(std::string(path) + " is " + FileRead_Describe(r));
 }
 
 MIX_Audio* decode(const void* data, size_t size) {

@@ -154,8 +154,8 @@ Renderer* create(RenderBackend* be, RendererBackend kind, const RendererOptions&
   auto* r = new Renderer();
   r->be.reset(be);
   r->kind = kind;
-  r->out_w = std::clamp(o.width, 1, 16384);
-  r->out_h = std::clamp(o.height, 1, 16384);
+  r->out_w = std::clamp(o.width, 1, kMaxTextureSide);
+  r->out_h = std::clamp(o.height, 1, kMaxTextureSide);
   RendererOptions oo = o;
   oo.width = r->out_w;
   oo.height = r->out_h;
@@ -183,7 +183,7 @@ uint32_t RendererValidationMessages(const Renderer* r) { return r->be->validatio
 const char* GetRenderError(const Renderer* r) { return r->be->error.c_str(); }
 
 Texture* CreateTexture(Renderer* r, TextureAccess access, int w, int h) {
-  if (w < 1 || h < 1 || w > 16384 || h > 16384) {
+  if (w < 1 || h < 1 || w > kMaxTextureSide || h > kMaxTextureSide) {
     r->be->error = "texture size out of range";
     return nullptr;
   }
@@ -199,7 +199,7 @@ Texture* CreateTexture(Renderer* r, TextureAccess access, int w, int h) {
 }
 
 Texture* CreateTextureFromVulkanImage(Renderer* r, void* vk_image, int w, int h) {
-  if (!vk_image || w < 1 || h < 1 || w > 16384 || h > 16384) {
+  if (!vk_image || w < 1 || h < 1 || w > kMaxTextureSide || h > kMaxTextureSide) {
     r->be->error = "no image, or its size is out of range";
     return nullptr;
   }

@@ -83,7 +83,10 @@ uint32_t RendererValidationMessages(const Renderer* r);
 // The back-end's last error text (like SDL_GetError for the renderer).
 const char* GetRenderError(const Renderer* r);
 
-// Textures are 32-bit ARGB8888 (B, G, R, A bytes in memory).
+// The longest side a texture may have, on either back-end.
+inline constexpr int kMaxTextureSide = 16384;
+// Textures are 32-bit ARGB8888 (B, G, R, A bytes in memory), at most
+// kMaxTextureSide on a side.
 Texture* CreateTexture(Renderer* r, TextureAccess access, int w, int h);
 // A render target over a Vulkan image another part of the program owns (a
 // B8G8R8A8 image made with the mutable-format flag, resting in the

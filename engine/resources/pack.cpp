@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/log.h"
 #include "engine/formats/file_read.h"
 
 namespace ambervane {
@@ -62,6 +64,19 @@ std::string self_path() {
   return std::string(buf, (size_t)n);
 }
 
+// Reads an entry that lies inside the file (checked without overflow
+// before its buffer is made, so a damaged index never sizes an allocation).
+bool read_entry(const PackState& s, const PackEntry& pe, std::vector<uint8_t>* out) {
+  out->clear();
+  if (pe.offset > s.file_size || pe.size > s.file_size - pe.offset) return false;
+  out->resize((size_t)pe.size);
+  if (pe.size > 0 && !read_at(s.fd, out->data(), pe.size, pe.offset)) {
+    out->clear();
+    return false;
+  }
+  return true;
+}
+
 // Opens the pack appended to the program (or the override file): the trailer's
 // magic, the index's place inside the file, then the index's entries. False
 // when there is no (usable) pack.
@@ -84,19 +99,23 @@ bool open_pack(PackState& s) {
     close(fd);
     return false;
   }
+  // Each record takes 20 bytes and a name; an index over this is no index
+  // the appender wrote (it lists about a million files), and is never read.
+  if (index_size > kMaxPackIndexBytes) {
+    Log_Error("The game pack in {} can't be used: its index is larger than {} MiB", path, kMaxPackIndexBytes >> 20);
+    close(fd);
+    return false;
+  }
   std::vector<uint8_t> index((size_t)index_size);
   if (index_size > 0 && !read_at(fd, index.data(), index_size, index_at)) {
     close(fd);
     return false;
   }
-  size_t at = 0;
-  while (index.size() - at >= 4) {
-    uint32_t name_len = le32(&index[at]);
-    if ((uint64_t)name_len + 16 > index.size() - at - 4) break;  // a record past the end of the index
-    std::string name((const char*)&index[at + 4], name_len);
-    PackEntry e{le64(&index[at + 4 + name_len]), le64(&index[at + 12 + name_len])};
-    at += 4 + (size_t)name_len + 16;
-    s.entries[std::move(name)] = e;
+  std::string error;
+  if (!Pack_ParseIndex(index, size, &s.entries, &error)) {
+    Log_Error("The game pack in {} can't be used: {}", path, error);
+    close(fd);
+    return false;
   }
   s.fd = fd;
   s.file_size = size;
@@ -104,6 +123,39 @@ bool open_pack(PackState& s) {
 }
 
 }  // namespace
+
+bool Pack_ParseIndex(std::span<const uint8_t> index, uint64_t fileSize, std::map<std::string, PackEntry>* out,
+                     std::string* error) {
+  out->clear();
+  std::map<std::string, PackEntry> entries;
+  size_t at = 0;
+  while (index.size() - at >= 4) {
+    uint32_t name_len = le32(&index[at]);
+    if ((uint64_t)name_len + 16 > index.size() - at - 4) break;  // a record past the end of the index
+    std::string name((const char*)&index[at + 4], name_len);
+    PackEntry e{le64(&index[at + 4 + name_len]), le64(&index[at + 12 + name_len])};
+    at += 4 + (size_t)name_len + 16;
+    if (e.offset > fileSize || e.size > fileSize - e.offset) continue;  // never read: see read_entry
+    entries[std::move(name)] = e;
+  }
+  // In offset order, each entry must start at or after the end of the one
+  // before it; empty entries share no bytes with anything.
+  std::vector<std::pair<const std::string*, const PackEntry*>> order;
+  order.reserve(entries.size());
+  for (const auto& [name, e] : entries)
+    if (e.size > 0) order.push_back({&name, &e});
+  std::stable_sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.second->offset < b.second->offset; });
+  for (size_t i = 1; i < order.size(); ++i) {
+    const PackEntry& before = *order[i - 1].second;
+    if (order[i].second->offset < before.offset + before.size) {
+      *error = "its entries " + *order[i - 1].first + " and " + *order[i].first + " share bytes";
+      return false;
+    }
+  }
+  *out = std::move(entries);
+  return true;
+}
 
 bool Pack_Open() {
   PackState& s = state();
@@ -128,33 +180,58 @@ bool packKey(std::string_view path, std::string* key) {
 }
 
 bool Pack_ReadFile(const std::string& path, std::string* out) {
-  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
-    out->assign(b->begin(), b->end());
+  if (Pack_Has(path)) {
+    std::vector<uint8_t> bytes;
+    if (!Pack_ReadEntry(path, &bytes)) return false;
+    out->assign(bytes.begin(), bytes.end());
     return true;
   }
   return ReadWholeFile(path, *out);
 }
 
-const std::vector<uint8_t>* Pack_Bytes(std::string_view path) {
+static const PackEntry* find_entry(std::string_view path) {
   std::string key;
   if (!Pack_Open() || !packKey(path, &key)) return nullptr;
   PackState& s = state();
+  auto e = s.entries.find(key);
+  return e == s.entries.end() ? nullptr : &e->second;
+}
+
+bool Pack_Has(std::string_view path) { return find_entry(path) != nullptr; }
+
+const std::vector<uint8_t>* Pack_Bytes(std::string_view path) {
+  const PackEntry* pe = find_entry(path);
+  if (!pe) return nullptr;
+  std::string key;
+  packKey(path, &key);
+  PackState& s = state();
   auto c = s.cache.find(key);
   if (c != s.cache.end()) return &c->second;
-  auto e = s.entries.find(key);
-  if (e == s.entries.end()) return nullptr;
-  // A damaged index never sizes an allocation: the entry must lie inside
-  // the file (checked without overflow) before its buffer is made.
-  const PackEntry& pe = e->second;
-  if (pe.offset > s.file_size || pe.size > s.file_size - pe.offset) return nullptr;
-  std::vector<uint8_t> bytes((size_t)pe.size);
-  if (pe.size > 0 && !read_at(s.fd, bytes.data(), pe.size, pe.offset)) return nullptr;
+  std::vector<uint8_t> bytes;
+  if (!read_entry(s, *pe, &bytes)) return nullptr;
   return &s.cache.emplace(key, std::move(bytes)).first->second;
+}
+
+void Pack_Forget(std::string_view path) {
+  std::string key;
+  if (packKey(path, &key)) state().cache.erase(key);
+}
+
+bool Pack_ReadEntry(std::string_view path, std::vector<uint8_t>* out) {
+  out->clear();
+  const PackEntry* pe = find_entry(path);
+  return pe && read_entry(state(), *pe, out);
 }
 
 const std::map<std::string, PackEntry>& Pack_Entries() {
   Pack_Open();
   return state().entries;
+}
+
+uint64_t Pack_CachedBytes() {
+  uint64_t n = 0;
+  for (const auto& [key, bytes] : state().cache) n += bytes.size();
+  return n;
 }
 
 void Pack_ResetForTest(const std::string& path) {

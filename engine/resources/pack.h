@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,31 @@ struct PackEntry {
 };
 
 inline constexpr char kPackMagic[9] = "ZENTPAK1";
+// The largest index a pack may have.
+inline constexpr uint64_t kMaxPackIndexBytes = uint64_t{64} << 20;
+
+// The entries of a pack's index (`index`, the bytes the trailer points at)
+// for a pack file of `fileSize` bytes. An entry reaching past the end of the
+// file is left out, and so is a record cut short at the end of the index.
+// False, with the reason in `error` and no entries, when two entries share
+// bytes: the appender never writes that, and each would be a copy of the
+// same bytes in memory.
+bool Pack_ParseIndex(std::span<const uint8_t> index, uint64_t fileSize, std::map<std::string, PackEntry>* out,
+                     std::string* error);
 
 // Whether this process runs with a pack (opening is tried once).
 bool Pack_Open();
-// The whole entry for a path, read once and cached; null when absent. The
-// bytes belong to the pack.
+// Whether the pack holds an entry for the path.
+bool Pack_Has(std::string_view path);
+// The whole entry for a path, read once and cached for callers that need its
+// bytes to stay (a font reads from them while it is open); null when absent.
+// The bytes belong to the pack until Pack_Forget.
 const std::vector<uint8_t>* Pack_Bytes(std::string_view path);
+// Drops the cached bytes of an entry (a load that failed keeps nothing).
+void Pack_Forget(std::string_view path);
+// Copies an entry's bytes into `out` without keeping them; false when the
+// pack has no such entry or it can't be read.
+bool Pack_ReadEntry(std::string_view path, std::vector<uint8_t>* out);
 // The bytes of a data file: the pack's entry when the pack holds it, else
 // the file on disk (a regular file within the engine's largest file limit).
 // False when neither gives it.
@@ -38,5 +58,7 @@ std::string Pack_Append(const std::string& executable, const std::string& root, 
 void Pack_ResetForTest(const std::string& path);
 // The entries of the open pack (tests and tools).
 const std::map<std::string, PackEntry>& Pack_Entries();
+// Bytes of entries held in the cache (tests).
+uint64_t Pack_CachedBytes();
 
 }  // namespace ambervane

@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "ambervane_fonts/fonts.h"
 #include "engine/mixer/mixer.h"
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
 #include "engine/resources/aseprite_cache.h"
+#include "engine/formats/file_read.h"
 #include "engine/resources/pack.h"
 #include "engine/render/ttf_text.h"
+#include "engine/resources/picture_header.h"
 
 namespace ambervane {
 
@@ -35,11 +38,81 @@ bool is_aseprite(std::string_view path) {
   return ends_with(l, ".aseprite") || ends_with(l, ".ase");
 }
 
-// A picture from the pack's bytes, else from disk.
-SDL_Surface* load_picture(const std::string& key_or_path) {
-  if (const std::vector<uint8_t>* b = Pack_Bytes(key_or_path))
-    return IMG_Load_RW(SDL_RWFromConstMem(b->data(), (int)std::min<size_t>(b->size(), INT32_MAX)), 1);
-  return IMG_Load(key_or_path.c_str());
+// A picture file's bytes: the pack's entry (not kept once decoded), else the
+// file on disk, read only when it is a regular file within the limit.
+bool picture_bytes(const std::string& key_or_path, std::vector<uint8_t>* bytes, std::string* why) {
+  if (Pack_Has(key_or_path)) {
+    if (Pack_ReadEntry(key_or_path, bytes)) return true;
+    *why = "the game pack's entry can't be read";
+    return false;
+  }
+  FileReadResult r = File_ReadWhole(key_or_path, *bytes, kMaxPictureFileBytes);
+  if (!r) *why = FileRead_Describe(r);
+  return bool(r);
+}
+
+std::string size_text(uint64_t bytes) {
+  if (bytes >= (1u << 20)) return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+  if (bytes >= (1u << 10)) return std::to_string((bytes + (1u << 10) - 1) >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+bool Picture_Admit(const PictureHeader& h, uint64_t budgetLeft, std::string* why) {
+  if (h.width > (uint32_t)kMaxTextureSide || h.height > (uint32_t)kMaxTextureSide) {
+    *why = "its " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+           " pixels are more than the " + std::to_string(kMaxTextureSide) + " a texture side may have";
+    return false;
+  }
+  uint64_t bytes = uint64_t{h.width} * h.height * 4;
+  if (bytes > budgetLeft) {
+    *why = "its " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels (" + size_text(bytes) +
+           ") would take the scene's pictures past " + size_text(kScenePictureBytes);
+    return false;
+  }
+  return true;
+}
+
+SDL_Surface* Picture_Decode(std::span<const uint8_t> bytes, uint64_t budgetLeft, std::string* why) {
+  PictureHeader h;
+  if (!Picture_ReadHeader(bytes, &h)) {
+    *why = "not a PNG, JPEG, WebP, BMP, GIF, TGA or QOI picture";
+    return nullptr;
+  }
+  if (!Picture_Admit(h, budgetLeft, why)) return nullptr;
+  if (bytes.size() > (size_t)INT32_MAX) {
+    *why = "the file is larger than 2 GiB";
+    return nullptr;
+  }
+  // TGA has no signature, so the decoder is told; every other format is
+  // recognised by its signature, as the header reader did.
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
+  SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, std::strcmp(h.format, "TGA") == 0 ? "TGA" : nullptr);
+  if (!s) {
+    *why = IMG_GetError();
+    return nullptr;
+  }
+  if ((uint32_t)s->w > h.width || (uint32_t)s->h > h.height) {
+    *why = "it decodes larger than its header says";
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+namespace {
+
+// A picture by pack key or path, its declared size checked against the
+// largest texture and what is left of the scene's budget before decoding.
+SDL_Surface* load_picture(const std::string& key_or_path, uint64_t budgetLeft, std::string* why) {
+  std::vector<uint8_t> bytes;
+  if (!picture_bytes(key_or_path, &bytes, why)) return nullptr;
+  return Picture_Decode(bytes, budgetLeft, why);
+}
+
+uint64_t budget_left(const ResourceManager* m) {
+  return m->scenePictureBytes >= kScenePictureBytes ? 0 : kScenePictureBytes - m->scenePictureBytes;
 }
 
 }  // namespace
@@ -113,20 +186,20 @@ Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key_vi
   if (it != m->textures.end()) return it->second;
   TextureKey k = TextureKey_Split(key);
   Texture* tex = nullptr;
-  std::string asepriteError;
-  SDL_Surface* s =
-      is_aseprite(k.file) ? Aseprite_KeySurface(key, &asepriteError) : load_picture(Pack_Bytes(key) ? key : k.file);
+  std::string from = Pack_Has(key) ? key : k.file;
+  std::string why;
+  SDL_Surface* s = is_aseprite(k.file) ? Aseprite_KeySurface(key, &why) : load_picture(from, budget_left(m), &why);
+  uint64_t decoded = s ? uint64_t(s->w) * uint64_t(s->h) * 4 : 0;
   if (s) {
     tex = CreateTextureFromSurface(m->renderer, s);
     SDL_FreeSurface(s);
+    if (!tex) why = GetRenderError(m->renderer);
   }
   if (!tex) {
-    Log_Error("Error loading texture: {}, {}", key,
-              s                     ? GetRenderError(m->renderer)
-              : is_aseprite(k.file) ? asepriteError.c_str()
-                                    : IMG_GetError());
+    Log_Error("Error loading texture: {}, {}", key, why);
     return nullptr;
   }
+  m->scenePictureBytes += decoded;
   SetTextureScaleMode(tex, textureScaleMode(m, k.file));
   m->textures[key] = tex;
   m->textureTimes[key] = File_ModifiedTime(k.file);
@@ -135,7 +208,12 @@ Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key_vi
 
 MIX_Audio* Audio_Load(MIX_Mixer* mixer, std::string_view path_view, bool predecode) {
   std::string path(path_view);
-  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) return MIX_LoadAudio_IO(mixer, b->data(), b->size(), predecode);
+  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
+    // The sound is decoded into samples of its own: the entry isn't kept.
+    MIX_Audio* a = MIX_LoadAudio_IO(mixer, b->data(), b->size(), predecode);
+    Pack_Forget(path);
+    return a;
+  }
   return MIX_LoadAudio(mixer, path.c_str(), predecode);
 }
 
@@ -152,6 +230,14 @@ MIX_Audio* ResourceManager_loadAudio(ResourceManager* m, std::string_view path, 
   return a;
 }
 
+// Whether a font of this path is open at some size (its bytes are in use).
+static bool font_in_use(const ResourceManager* m, const std::string& path) {
+  std::string prefix = path + "@";
+  for (const auto& [key, font] : m->fonts)
+    if (key.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
+}
+
 TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path_view, float size) {
   std::string key = FontKey(path_view, size);
   auto it = m->fonts.find(key);
@@ -166,8 +252,23 @@ TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path_vie
     f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1, pt);
   } else if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
     f = TTF_OpenFontRW(SDL_RWFromConstMem(b->data(), (int)std::min<size_t>(b->size(), INT32_MAX)), 1, pt);
+    if (!f && !font_in_use(m, path)) Pack_Forget(path);
   } else {
-    f = TTF_OpenFont(path.c_str(), pt);
+    // The font reads from its file's bytes while it is open: they are kept
+    // once per path for every size.
+    auto kept = m->fontFiles.find(path);
+    if (kept == m->fontFiles.end()) {
+      std::vector<uint8_t> bytes;
+      FileReadResult r = File_ReadWhole(path, bytes, kMaxFontFileBytes);
+      if (!r) {
+        Log_Error("Error loading font: {}, {}", path, FileRead_Describe(r));
+        return nullptr;
+      }
+      kept = m->fontFiles.emplace(path, std::move(bytes)).first;
+    }
+    const std::vector<uint8_t>& file = kept->second;
+    f = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), (int)std::min<size_t>(file.size(), INT32_MAX)), 1, pt);
+    if (!f && !font_in_use(m, path)) m->fontFiles.erase(kept);
   }
   if (!f) {
     Log_Error("Error loading font: {}, {}", path, TTF_GetError());
@@ -181,6 +282,10 @@ void ResourceManager_unloadTexture(ResourceManager* m, std::string_view key_view
   std::string key(key_view);
   auto it = m->textures.find(key);
   if (it == m->textures.end()) return;
+  float w = 0, h = 0;
+  GetTextureSize(it->second, &w, &h);
+  uint64_t bytes = uint64_t(w) * uint64_t(h) * 4;
+  m->scenePictureBytes -= std::min(m->scenePictureBytes, bytes);
   DestroyTexture(it->second);
   m->textures.erase(it);
   m->textureTimes.erase(key);
@@ -223,6 +328,10 @@ void ResourceManager_AddRelease(ResourceManager* m, void (*release)(ResourceMana
   m->releases.push_back({release, user});
 }
 
+void ResourceManager_StartScene(ResourceManager* m) {
+  if (m) m->scenePictureBytes = 0;
+}
+
 void ResourceManager_destroy(ResourceManager* m) {
   TTF_DestroyRendererTextEngine(m->textEngine);
   m->textEngine = nullptr;
@@ -239,6 +348,8 @@ void ResourceManager_destroy(ResourceManager* m) {
   m->audio.clear();
   for (auto& [k, f] : m->fonts) TTF_CloseFont(f);
   m->fonts.clear();
+  m->fontFiles.clear();
+  m->scenePictureBytes = 0;
   m->defaultFont = nullptr;
 }
 
@@ -251,15 +362,17 @@ int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
     auto old = m->textureTimes.find(key);
     if (old != m->textureTimes.end() && old->second == t) continue;
     m->textureTimes[key] = t;  // first, so a failed reload waits for the next change
-    std::string asepriteError;
-    SDL_Surface* s =
-        is_aseprite(k.file) ? Aseprite_KeySurface(key, &asepriteError) : load_picture(Pack_Bytes(key) ? key : k.file);
-    if (!s) {
-      Log_Warn("Reloading {}: {}", key, is_aseprite(k.file) ? asepriteError.c_str() : IMG_GetError());
-      continue;
-    }
+    // Only a picture of the texture's own size is decoded: it takes no more
+    // memory than the texture it replaces.
     float w = 0, h = 0;
     GetTextureSize(tex, &w, &h);
+    std::string why;
+    SDL_Surface* s = is_aseprite(k.file) ? Aseprite_KeySurface(key, &why)
+                                         : load_picture(Pack_Has(key) ? key : k.file, uint64_t(w) * uint64_t(h) * 4, &why);
+    if (!s) {
+      Log_Warn("Reloading {}: {}", key, why);
+      continue;
+    }
     if (s->w == (int)w && s->h == (int)h) {
       SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
       if (c && UpdateTexture(tex, nullptr, c->pixels, c->pitch)) {

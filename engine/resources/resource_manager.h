@@ -5,6 +5,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,12 @@ struct ResourceManager {
   std::unordered_map<std::string, int64_t> textureTimes;
   std::unordered_map<std::string, MIX_Audio*> audio;
   std::unordered_map<std::string, TTF_Font*> fonts;
+  // The bytes of font files opened from disk, by path: an open font reads
+  // from them.
+  std::unordered_map<std::string, std::vector<uint8_t>> fontFiles;
+  // Pixel bytes of the pictures decoded since the scene's build began
+  // (ResourceManager_StartScene), against kScenePictureBytes.
+  uint64_t scenePictureBytes = 0;
   std::unordered_map<std::string, TextureFilter> textureFilters;
   TextureFilter defaultFilter = TextureFilter::Default;
   std::unordered_map<std::string, GlyphFont*> glyphFonts;
@@ -62,7 +69,23 @@ struct ResourceManager {
 // Adds a release once (the same procedure and user data again is ignored).
 void ResourceManager_AddRelease(ResourceManager* m, void (*release)(ResourceManager*, void*), void* user);
 
+// What one scene's pictures may take once decoded (4 bytes a pixel): well
+// above what a 2D scene shows, far below what a handful of hostile headers
+// would ask for.
+inline constexpr uint64_t kScenePictureBytes = uint64_t{512} << 20;
+
 TTF_Font* ResourceManager_Init(ResourceManager* m, Renderer* renderer);
+// A scene's build begins: its pictures start a fresh budget.
+void ResourceManager_StartScene(ResourceManager* m);
+
+struct PictureHeader;
+// Whether a picture of the declared size may be decoded: no side over the
+// largest texture side, its pixels within `budgetLeft` bytes; why not
+// otherwise.
+bool Picture_Admit(const PictureHeader& h, uint64_t budgetLeft, std::string* why);
+// Decodes picture file bytes after their header passed Picture_Admit; null
+// with the reason otherwise. The caller frees the surface.
+SDL_Surface* Picture_Decode(std::span<const uint8_t> bytes, uint64_t budgetLeft, std::string* why);
 Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key);
 MIX_Audio* ResourceManager_loadAudio(ResourceManager* m, std::string_view path, bool predecode);
 TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path, float size);

@@ -7,12 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/join_path.h"
 #include "engine/core/node.h"
 #include "engine/core/log.h"
+#include "engine/formats/file_read.h"
 #include "engine/formats/text_forms.h"
 #include "engine/formats/xml_read.h"
 #include "engine/resources/pack.h"
@@ -112,15 +111,11 @@ void xml_walk(pugi::xml_node n, BMFontData* d) {
   }
 }
 
+// The pack's entry, else a regular file on disk within the data file limit
+// (a FIFO or device named as a font is refused, never waited on).
 bool read_bytes(const std::string& path, std::string* out) {
-  if (const std::vector<uint8_t>* b = Pack_Bytes(path)) {
-    out->assign(b->begin(), b->end());
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (Pack_Has(path)) return Pack_ReadFile(path, out);
+  return bool(File_ReadWhole(path, *out, kMaxDataFileBytes));
 }
 
 std::string folder_of(std::string_view path) {

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "base/whole_file.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/internal.h"
 
@@ -350,8 +352,18 @@ Image_Entry* image_cache_get(Renderer* r, std::string_view key) {
     return it->second;
   }
   if (c.entries.size() >= IMAGE_CACHE_MAX_ENTRIES) image_cache_evict_lru(r);
+  // The key names a file: only a regular one within the limit is read, so a
+  // FIFO or device never blocks the frame.
+  std::vector<uint8_t> file;
+  ambervane::FileReadResult read = ambervane::File_ReadWhole(k, file, IMAGE_FILE_MAX_BYTES);
+  if (!read) {
+    std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), ambervane::FileRead_Describe(read).c_str());
+    return nullptr;
+  }
   int w = 0, h = 0, comp = 0;
-  stbi_uc* px = stbi_load(k.c_str(), &w, &h, &comp, 4);
+  stbi_uc* px = file.size() > (size_t)INT32_MAX
+                    ? nullptr
+                    : stbi_load_from_memory(file.data(), (int)file.size(), &w, &h, &comp, 4);
   if (!px) {
     std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), stbi_failure_reason());
     return nullptr;

@@ -120,6 +120,8 @@ struct Image_Entry {
 };
 
 inline constexpr size_t IMAGE_CACHE_MAX_ENTRIES = 256;
+// A picture file the cache decodes by its path is read whole, up to this.
+inline constexpr uint64_t IMAGE_FILE_MAX_BYTES = uint64_t{256} << 20;
 
 struct Image_Cache {
   std::unordered_map<std::string, Image_Entry*> entries;

@@ -3,10 +3,13 @@
 // the committed pictures and with each other; and the failures it reports.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "support/engine/picture_bytes.h"
 #include "support/engine/render_fixture.h"
 #include "support/files.h"
 #include "support/run.h"
@@ -134,4 +137,97 @@ TEST(RenderTool, FramesAndStripOptions) {
     EXPECT_EQ(s->h, 16) << r.what;
     SDL_FreeSurface(s);
   }
+}
+namespace {
+
+// A one-scene project whose sprites name `textures`; returns its folder.
+std::string SpriteProject(const fs::path& dir, const std::vector<std::string>& textures) {
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "img");
+  test_support::write_file((dir / "project.xml").string(),
+                           "<project formatVersion=\"13\" name=\"p\" width=\"64\" height=\"64\" startScene=\"Main\">"
+                           "<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/></project>\n");
+  std::string scene = "<scene formatVersion=\"13\" name=\"Main\">";
+  for (size_t i = 0; i < textures.size(); ++i)
+    scene += "<node kind=\"Sprite\" name=\"s" + std::to_string(i) + "\" x=\"32\" y=\"32\" texture=\"" + textures[i] +
+             "\"/>";
+  test_support::write_file((dir / "scenes/Main.scene.xml").string(), scene + "</scene>\n");
+  return dir.string();
+}
+
+}  // namespace
+
+// Projects someone sent, as the render tool meets them: each picture that
+// can't be used ends in a line naming it, the frame is still drawn, within
+// 30 seconds and a 1 GiB address space (a FIFO blocked the picture loader
+// forever; a 62-byte PNG declaring 60000 x 60000 took 14 GB).
+TEST(RenderTool, HostilePicturesEndInAMessage) {
+  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  using namespace ambervane_test::picture_bytes;
+  test_support::Temp_Dir tmp("render_hostile");
+  struct Row {
+    const char* what;
+    std::function<void(const fs::path& img)> make;  // makes img/t.png
+    const char* says;
+  } rows[] = {
+      {"a FIFO named as the picture", [](const fs::path& p) { mkfifo(p.c_str(), 0600); },
+       "not a regular file (a device, FIFO or socket)"},
+      {"the 62-byte PNG declaring 60000 x 60000",
+       [](const fs::path& p) { test_support::write_file(p.string(), HugeHeaderPng()); },
+       "its 60000 x 60000 pixels are more than the 16384 a texture side may have"},
+      {"a 1 MB PNG of 16384 x 16384 zeros",
+       [](const fs::path& p) { test_support::write_file(p.string(), ZeroPng(16384, 16384)); },
+       "its 16384 x 16384 pixels (1024 MiB) would take the scene's pictures past 512 MiB"},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    fs::path dir = tmp.path / std::to_string(n++);
+    std::string project = SpriteProject(dir, {"img/t.png"});
+    r.make(dir / "img/t.png");
+    std::string out;
+    int status = test_support::run_tool({"prlimit", "--as=1073741824", "timeout", "-s", "KILL", "30", Tool(), project,
+                                         "Main", (dir / "out.png").string(), "--software"},
+                                        out, true);
+    EXPECT_EQ(status, 0) << r.what << "\n" << out;
+    EXPECT_NE(out.find("Error loading texture: " + (dir / "img/t.png").string() + ", " + r.says), std::string::npos)
+        << r.what << "\n" << out;
+    EXPECT_TRUE(fs::exists(dir / "out.png")) << r.what;
+  }
+}
+
+// An exported game whose pack names one region for forty pictures is
+// refused when the pack's index is read, instead of copying the region
+// forty times.
+TEST(RenderTool, AGamePackWhoseEntriesShareBytesIsRefused) {
+  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  test_support::Temp_Dir tmp("render_pack");
+  fs::copy_file(Tool(), tmp.path / "game");
+  std::string game = test_support::read_file((tmp.path / "game").string());
+  const uint64_t exe = game.size(), blob = 1 << 20;
+  auto put = [](std::string* to, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) to->push_back(char(v >> 8 * i));
+  };
+  std::string index, trailer;
+  std::vector<std::string> textures;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "img/t" + std::to_string(i) + ".png";
+    textures.push_back(name);
+    put(&index, name.size(), 4);
+    index += name;
+    put(&index, exe, 8);
+    put(&index, blob, 8);
+  }
+  put(&trailer, exe + blob, 8);
+  put(&trailer, index.size(), 8);
+  put(&trailer, exe, 8);
+  test_support::write_file((tmp.path / "game").string(), game + std::string(blob, '\0') + index + trailer + "ZENTPAK1");
+  fs::permissions(tmp.path / "game", fs::perms::owner_all);
+  std::string project = SpriteProject(tmp.path / "p", textures);
+  std::string out;
+  int status = test_support::run_tool({"prlimit", "--as=1073741824", "timeout", "-s", "KILL", "30",
+                                       (tmp.path / "game").string(), project, "Main", (tmp.path / "out.png").string(),
+                                       "--software"},
+                                      out, true);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("can't be used: its entries img/t0.png and img/t1.png share bytes"), std::string::npos) << out;
 }

@@ -1,11 +1,14 @@
 // The game pack: a pack appended to a copy of an executable is found by its
 // trailer and serves files; truncated and hostile packs are refused.
 #include "engine/resources/pack.h"
+#include "engine/resources/resource_manager.h"
+#include "support/engine/core_test_util.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -146,6 +149,98 @@ TEST_F(PackTest, DamagedAndHostilePacksAreRefused) {
   write(dir / "tiny", "ZENTPAK1");
   Pack_ResetForTest((dir / "tiny").string());
   EXPECT_FALSE(Pack_Open());
+}
+
+// The reproducer's pack named one 64 MB region forty times, and each entry
+// became a copy of it in memory. Entries that share bytes refuse the pack
+// when its index is read; touching and empty entries are fine.
+TEST_F(PackTest, EntriesThatShareBytesRefuseThePack) {
+  std::string exe = read(dir / "game");
+  const uint64_t E = exe.size();
+  struct Entry {
+    const char* name;
+    uint64_t offset, size;  // offset from the end of the executable
+  };
+  struct Row {
+    const char* what;
+    std::vector<Entry> entries;
+    bool opens;
+    const char* says;
+  } rows[] = {
+      {"forty names for one region", {}, false, "its entries img/t0.png and img/t1.png share bytes"},
+      {"two entries overlapping by a byte", {{"a", 0, 4}, {"b", 3, 4}}, false, "its entries a and b share bytes"},
+      {"the second inside the first", {{"a", 0, 8}, {"b", 2, 2}}, false, "its entries a and b share bytes"},
+      {"the same bytes under two names", {{"x", 0, 8}, {"y", 0, 8}}, false, "its entries x and y share bytes"},
+      {"entries that touch", {{"a", 0, 4}, {"b", 4, 4}}, true, ""},
+      {"empty entries at one offset", {{"a", 4, 0}, {"b", 4, 0}, {"c", 0, 8}}, true, ""},
+      {"listed out of order", {{"b", 4, 4}, {"a", 0, 4}}, true, ""},
+  };
+  rows[0].entries.clear();
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("img/t" + std::to_string(i) + ".png");
+  for (const std::string& n : names) rows[0].entries.push_back({n.c_str(), 0, 64});
+  for (const Row& r : rows) {
+    std::string data(64, 'd'), idx;
+    for (const Entry& e : r.entries) {
+      u32(&idx, uint32_t(std::strlen(e.name)));
+      idx += e.name;
+      u64(&idx, E + e.offset);
+      u64(&idx, e.size);
+    }
+    write(dir / "hostile", exe + data + idx + trailer(E + data.size(), idx.size()));
+    Pack_ResetForTest((dir / "hostile").string());
+    ambervane_test::LogCapture log;
+    EXPECT_EQ(Pack_Open(), r.opens) << r.what;
+    if (!r.opens) {
+      EXPECT_EQ(log.count(std::string("can't be used: ") + r.says), 1) << r.what;
+      EXPECT_TRUE(Pack_Entries().empty()) << r.what;
+    } else {
+      EXPECT_EQ(Pack_Entries().size(), r.entries.size()) << r.what;
+    }
+  }
+}
+
+// The index is bounded before it is read: a trailer naming a huge index in
+// a (sparse) file that large is refused without reading it.
+TEST_F(PackTest, AnIndexOverItsLimitIsNotRead) {
+  std::string exe = read(dir / "game");
+  const uint64_t E = exe.size();
+  write(dir / "hostile", exe);
+  fs::resize_file(dir / "hostile", E + kMaxPackIndexBytes + 1);
+  std::ofstream(dir / "hostile", std::ios::binary | std::ios::app) << trailer(E, kMaxPackIndexBytes + 1);
+  Pack_ResetForTest((dir / "hostile").string());
+  ambervane_test::LogCapture log;
+  EXPECT_FALSE(Pack_Open());
+  EXPECT_EQ(log.count("its index is larger than 64 MiB"), 1);
+}
+
+// What a load takes from the pack is let go once it is decoded, or once it
+// failed: a pack of pictures that don't decode leaves nothing behind.
+TEST_F(PackTest, FailedAndFinishedLoadsKeepNoBytes) {
+  fs::create_directories(dir / "root/img");
+  write(dir / "root/img/bad.png", std::string(4096, 'x'));
+  write(dir / "root/img/bad.ttf", std::string(4096, 'y'));
+  write(dir / "root/data.txt", "text");
+  ASSERT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {"img/bad.png", "img/bad.ttf", "data.txt"},
+                        {}),
+            "");
+  Pack_ResetForTest((dir / "game").string());
+  ASSERT_TRUE(Pack_Open());
+  RendererOptions o;
+  Renderer* r = CreateSoftwareRenderer(o);
+  ASSERT_NE(r, nullptr);
+  ResourceManager m;
+  ResourceManager_Init(&m, r);
+  ambervane_test::LogCapture log;
+  EXPECT_EQ(m.loadTexture(&m, "img/bad.png"), nullptr);
+  EXPECT_EQ(log.count("Error loading texture: img/bad.png, not a PNG"), 1);
+  EXPECT_EQ(m.loadFont(&m, "img/bad.ttf", 12), nullptr);
+  std::string text;
+  EXPECT_TRUE(Pack_ReadFile("data.txt", &text));
+  EXPECT_EQ(text, "text");
+  EXPECT_EQ(Pack_CachedBytes(), 0u) << "nothing stays in the pack's cache";
+  ResourceManager_destroy(&m);
+  DestroyRenderer(r);
 }
 
 TEST(PackKey, Forms) {

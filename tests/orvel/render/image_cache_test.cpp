@@ -1,11 +1,15 @@
 // The image cache: mip building in linear light, PNG decoding drawn and read
 // back, eviction and pinning, pixel updates and render targets.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "orvel/render/image_cache.h"
 #include "orvel/render/shapes.h"
 #include "render_fixture.h"
+#include "support/files.h"
 
 using namespace orvel;
 using namespace orvel_test;
@@ -123,6 +127,22 @@ TEST_F(Headless, UndecodableFilePrintsEveryTimeAndLeavesNoEntry) {
     }
     EXPECT_EQ(image_cache_find(&r, path), nullptr);
   }
+}
+
+// A key naming a FIFO or a device is refused without a blocking read: the
+// frame that asked for it goes on.
+TEST_F(Headless, AFifoOrDeviceIsRefusedWithoutBlocking) {
+  test_support::Temp_Dir tmp("image_cache_fifo");
+  std::string fifo = tmp / "fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(60);  // a blocking open fails the test instead of hanging it
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(image_cache_get(&r, path), nullptr) << path;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("orvel: image decode failed: " + path + " (not a regular file"), std::string::npos) << err;
+  }
+  alarm(0);
 }
 
 TEST_F(Headless, EvictsLeastRecentlyUsedButNeverPinned) {

@@ -1,0 +1,262 @@
+// Pictures a project names: the size each format declares is read before
+// anything is decoded; a side over the largest texture, a picture past the
+// scene's budget, a FIFO, a device or a folder end in a message naming the
+// file, quickly and within a 1 GiB address space.
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/formats/file_read.h"
+#include "engine/resources/picture_header.h"
+#include "engine/resources/resource_manager.h"
+#include "support/engine/core_test_util.h"
+#include "support/engine/picture_bytes.h"
+#include "support/files.h"
+#include "support/run.h"
+
+using namespace ambervane;
+namespace fs = std::filesystem;
+
+namespace {
+
+using ambervane_test::Bytes;
+using namespace ambervane_test::picture_bytes;
+
+// A picture SDL writes, to check the header against what the decoder makes.
+Bytes Encoded(const char* format, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0xFF336699u);
+  std::vector<char> mem(1 << 20);
+  SDL_RWops* rw = SDL_RWFromMem(mem.data(), int(mem.size()));
+  if (std::strcmp(format, "PNG") == 0)
+    IMG_SavePNG_RW(s, rw, 0);
+  else if (std::strcmp(format, "JPEG") == 0)
+    IMG_SaveJPG_RW(s, rw, 0, 90);
+  else
+    SDL_SaveBMP_RW(s, rw, 0);
+  Bytes out(mem.data(), size_t(SDL_RWtell(rw)));
+  SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  return out;
+}
+
+std::span<const uint8_t> span(const Bytes& b) { return {reinterpret_cast<const uint8_t*>(b.data()), b.size()}; }
+
+}  // namespace
+
+TEST(PictureHeader, EachFormatsDeclaredSize) {
+  struct Row {
+    const char* what;
+    Bytes bytes;
+    const char* format;  // null: not recognised
+    uint32_t w, h;
+  } rows[] = {
+      {"the 62-byte PNG declaring 60000 x 60000", HugeHeaderPng(), "PNG", 60000, 60000},
+      {"a PNG cut after its signature", Bytes("\x89PNG\r\n\x1a\n", 8), nullptr, 0, 0},
+      {"a baseline JPEG behind 5 KB of metadata", Jpeg(0xC0, 400, 300, true), "JPEG", 400, 300},
+      {"a progressive JPEG", Jpeg(0xC2, 65500, 65500, false), "JPEG", 65500, 65500},
+      {"a JPEG whose scan comes before any frame", Bytes("\xFF\xD8\xFF\xDA\x00\x02", 6), nullptr, 0, 0},
+      {"a JPEG cut inside its metadata", Jpeg(0xC0, 4, 4, true).substr(0, 100), nullptr, 0, 0},
+      {"a GIF frame wider than its screen", Gif(10, 10, 60000, 5), "GIF", 60000, 10},
+      {"a GIF frame inside its screen", Gif(64, 32, 16, 16), "GIF", 64, 32},
+      {"a BMP stored top row first", Bmp(100, -50), "BMP", 100, 50},
+      {"a BMP at the most negative height", Bmp(1, INT32_MIN), "BMP", 1, 0x80000000u},
+      {"a QOI at the largest sides", Qoi(0xFFFFFFFFu, 3), "QOI", 0xFFFFFFFFu, 3},
+      {"an extended WebP canvas", WebpVp8x(30000, 20000), "WebP", 30000, 20000},
+      {"a lossless WebP", WebpVp8l(100, 200), "WebP", 100, 200},
+      {"a lossy WebP", WebpVp8(640, 480), "WebP", 640, 480},
+      {"a TGA at its largest", Tga(65535, 65535), "TGA", 65535, 65535},
+      {"text", Bytes("hello, this is not a picture at all"), nullptr, 0, 0},
+      {"nothing", Bytes(), nullptr, 0, 0},
+  };
+  for (const Row& r : rows) {
+    PictureHeader h;
+    bool ok = Picture_ReadHeader(span(r.bytes), &h);
+    EXPECT_EQ(ok, r.format != nullptr) << r.what;
+    if (!ok || !r.format) continue;
+    EXPECT_STREQ(h.format, r.format) << r.what;
+    EXPECT_EQ(h.width, r.w) << r.what;
+    EXPECT_EQ(h.height, r.h) << r.what;
+  }
+}
+
+// The header agrees with the decoder on pictures an encoder wrote.
+TEST(PictureHeader, AgreesWithTheDecoder) {
+  for (const char* format : {"PNG", "JPEG", "BMP"}) {
+    Bytes file = Encoded(format, 37, 23);
+    PictureHeader h;
+    ASSERT_TRUE(Picture_ReadHeader(span(file), &h)) << format;
+    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
+    ASSERT_NE(s, nullptr) << format;
+    EXPECT_EQ(h.width, uint32_t(s->w)) << format;
+    EXPECT_EQ(h.height, uint32_t(s->h)) << format;
+    SDL_FreeSurface(s);
+  }
+}
+
+TEST(PictureHeader, AdmittedSidesAndBudget) {
+  const uint64_t budget = kScenePictureBytes;
+  struct Row {
+    const char* what;
+    uint32_t w, h;
+    uint64_t left;
+    bool ok;
+    const char* says;
+  } rows[] = {
+      {"the largest side, within the budget", 16384, 1, budget, true, ""},
+      {"one past the largest side", 16385, 1, budget, false, "16385 x 1 pixels are more than the 16384"},
+      {"one past in height", 1, 16385, budget, false, "more than the 16384 a texture side may have"},
+      {"the reproducer's header", 60000, 60000, budget, false, "60000 x 60000"},
+      {"exactly the rest of the budget", 8192, 16384, budget, true, ""},
+      {"one row past the rest", 8192, 16384, budget - 1, false, "(512 MiB) would take the scene's pictures past 512 MiB"},
+      {"16384 square: 1 GiB", 16384, 16384, budget, false, "1024 MiB"},
+      {"a pixel with no budget left", 1, 1, 0, false, "past 512 MiB"},
+  };
+  for (const Row& r : rows) {
+    PictureHeader h{"PNG", r.w, r.h};
+    std::string why;
+    EXPECT_EQ(Picture_Admit(h, r.left, &why), r.ok) << r.what;
+    EXPECT_NE(why.find(r.says), std::string::npos) << r.what << ": " << why;
+  }
+}
+
+namespace {
+
+struct LoadRow {
+  const char* what;
+  std::function<std::string(const fs::path& dir)> make;  // the path to load, made inside the limited child
+  bool loads;
+  std::string says;  // in the error line when refused
+};
+
+// Loads every row through a software renderer's resource manager; the number
+// of failed rows, each described on stderr.
+int LoadRows(const std::vector<LoadRow>& rows, const fs::path& dir) {
+  RendererOptions o;
+  o.width = o.height = 16;
+  Renderer* r = CreateSoftwareRenderer(o);
+  if (!r) return 100;
+  ResourceManager m;
+  ResourceManager_Init(&m, r);
+  int failed = 0;
+  for (const LoadRow& row : rows) {
+    ambervane_test::LogCapture log;
+    std::string path = row.make(dir);
+    auto start = std::chrono::steady_clock::now();
+    Texture* t = m.loadTexture(&m, path);
+    auto took = std::chrono::steady_clock::now() - start;
+    std::string why;
+    if ((t != nullptr) != row.loads)
+      why = row.loads ? "was refused: " + (log.lines.empty() ? std::string() : log.lines.back()) : "loaded";
+    else if (!row.loads && (log.count("Error loading texture: " + path + ", ") != 1 || log.count(row.says) != 1))
+      why = "the error doesn't say \"" + row.says + "\": " + (log.lines.empty() ? "" : log.lines.back());
+    else if (took > std::chrono::seconds(5))
+      why = "took more than 5 s";
+    if (!why.empty()) {
+      std::fprintf(stderr, "row \"%s\": %s\n", row.what, why.c_str());
+      failed++;
+    }
+    ResourceManager_StartScene(&m);
+  }
+  ResourceManager_destroy(&m);
+  DestroyRenderer(r);
+  return failed;
+}
+
+std::function<std::string(const fs::path&)> File(const char* name, std::function<Bytes()> bytes) {
+  return [name, bytes](const fs::path& dir) {
+    std::string p = (dir / name).string();
+    test_support::write_file(p, bytes());
+    return p;
+  };
+}
+
+}  // namespace
+
+TEST(HostilePictures, EndInAMessageWithinOneGiB) {
+  test_support::Temp_Dir tmp("hostile_pictures");
+  std::vector<LoadRow> rows = {
+      {"a FIFO", [](const fs::path& d) {
+         std::string p = (d / "fifo.png").string();
+         mkfifo(p.c_str(), 0600);
+         return p;
+       },
+       false, "not a regular file"},
+      {"a link to a device", [](const fs::path& d) {
+         fs::create_symlink("/dev/zero", d / "zero.png");
+         return (d / "zero.png").string();
+       },
+       false, "not a regular file"},
+      {"a folder", [](const fs::path& d) {
+         fs::create_directory(d / "folder.png");
+         return (d / "folder.png").string();
+       },
+       false, "a folder, not a file"},
+      {"a sparse file over the picture limit", [](const fs::path& d) {
+         std::string p = (d / "big.png").string();
+         test_support::write_file(p, "");
+         fs::resize_file(p, kMaxPictureFileBytes + 1);
+         return p;
+       },
+       false, "larger than the 256 MiB limit"},
+      {"text named .png", File("text.png", [] { return Bytes("not a picture, only words"); }), false,
+       "not a PNG, JPEG, WebP, BMP, GIF, TGA or QOI picture"},
+      {"the 62-byte PNG declaring 60000 x 60000", File("huge.png", HugeHeaderPng), false,
+       "its 60000 x 60000 pixels are more than the 16384"},
+      {"a 1 MB PNG of 16384 x 16384 zeros", File("zeros.png", [] { return ZeroPng(16384, 16384); }), false,
+       "its 16384 x 16384 pixels (1024 MiB) would take the scene's pictures past 512 MiB"},
+      {"a JPEG declaring 65500 square", File("huge.jpg", [] { return Jpeg(0xC0, 65500, 65500, false); }), false,
+       "65500 x 65500"},
+      {"a GIF frame of 65535 square", File("huge.gif", [] { return Gif(1, 1, 65535, 65535); }), false,
+       "65535 x 65535"},
+      {"a WebP canvas of 2^24 square", File("huge.webp", [] { return WebpVp8x(1u << 24, 1u << 24); }), false,
+       "16777216 x 16777216"},
+      {"a BMP of 2^31 rows", File("huge.bmp", [] { return Bmp(4, INT32_MIN); }), false, "4 x 2147483648"},
+      {"a QOI of 2^32 - 1 columns", File("huge.qoi", [] { return Qoi(0xFFFFFFFFu, 1); }), false, "4294967295 x 1"},
+      {"a TGA of 65535 square", File("huge.tga", [] { return Tga(65535, 65535); }), false, "65535 x 65535"},
+      {"a real 64 x 64 PNG still loads", File("fine.png", [] { return ZeroPng(64, 64); }), true, ""},
+  };
+  const fs::path dir = tmp.path;
+  int status = test_support::run_in_child([&] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    return LoadRows(rows, dir) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "rows failed (see above) or the loader ran out of memory";
+}
+
+// The budget is per scene: pictures decoded since the build began count;
+// unloading gives their share back and a new scene starts afresh.
+TEST(HostilePictures, TheScenesBudgetCountsDecodedPictures) {
+  test_support::Temp_Dir tmp("picture_budget");
+  std::string a = tmp / "a.png", b = tmp / "b.png";
+  test_support::write_file(a, ZeroPng(4, 4));
+  test_support::write_file(b, ZeroPng(4, 4));
+  RendererOptions o;
+  Renderer* r = CreateSoftwareRenderer(o);
+  ASSERT_NE(r, nullptr);
+  ResourceManager m;
+  ResourceManager_Init(&m, r);
+  ambervane_test::LogCapture log;
+  m.scenePictureBytes = kScenePictureBytes - 64;  // room for one 4 x 4 picture
+  ASSERT_NE(m.loadTexture(&m, a), nullptr);
+  EXPECT_EQ(m.scenePictureBytes, kScenePictureBytes);
+  EXPECT_EQ(m.loadTexture(&m, b), nullptr);
+  EXPECT_EQ(log.count("Error loading texture: " + b + ", its 4 x 4 pixels (64 bytes) would take the scene's pictures"), 1);
+  EXPECT_NE(m.loadTexture(&m, a), nullptr) << "a picture loaded already costs nothing more";
+  m.unloadTexture(&m, a);
+  EXPECT_EQ(m.scenePictureBytes, kScenePictureBytes - 64);
+  ASSERT_NE(m.loadTexture(&m, b), nullptr) << "the unloaded picture's share came back";
+  ResourceManager_StartScene(&m);
+  EXPECT_EQ(m.scenePictureBytes, 0u);
+  ResourceManager_destroy(&m);
+  DestroyRenderer(r);
+}
