@@ -7,13 +7,20 @@
 
 namespace ambervane {
 
-bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error) {
+bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error,
+               size_t maxCells) {
   rows->clear();
   std::vector<std::string> row;
   std::string cell;
-  size_t i = 0, n = text.size(), line = 1;
+  size_t i = 0, n = text.size(), line = 1, cells = 0;
   bool cell_started = false;  // something of the current record was read
+  bool over = false;
+  auto count_cell = [&] {
+    if (++cells > maxCells) over = true;
+    return !over;
+  };
   auto end_cell = [&] {
+    if (!count_cell()) return;
     row.push_back(std::move(cell));
     cell.clear();
   };
@@ -60,10 +67,11 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
       cell_started = true;
       ++i;
     } else if (c == '\r' || c == '\n') {
-      if (!cell_started && row.empty())
-        rows->emplace_back();  // a blank line is a record of no cells
-      else
+      if (!cell_started && row.empty()) {
+        if (count_cell()) rows->emplace_back();  // a blank line is a record of no cells
+      } else {
         end_row();
+      }
       if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
       ++i;
       ++line;
@@ -72,8 +80,18 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
       cell_started = true;
       ++i;
     }
+    if (over) {
+      *error = "line " + std::to_string(line) + ": more than " + std::to_string(maxCells) + " cells";
+      rows->clear();
+      return false;
+    }
   }
   if (cell_started || !cell.empty() || !row.empty()) end_row();
+  if (over) {
+    *error = "line " + std::to_string(line) + ": more than " + std::to_string(maxCells) + " cells";
+    rows->clear();
+    return false;
+  }
   return true;
 }
 
@@ -89,6 +107,11 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
     Log_Error("{}: the first row must name the languages (key,en,fr...)", file_name);
     return false;
   }
+  if (rows[0].size() - 1 > kMaxLocales) {
+    Log_Error("{}: the first row names {} languages, more than the {} a table may have", file_name,
+              rows[0].size() - 1, kMaxLocales);
+    return false;
+  }
   std::vector<size_t> column_locale;  // for cells 2..: index into locales
   for (size_t c = 1; c < rows[0].size(); ++c) {
     std::string name(Text_Trim(rows[0][c]));
@@ -102,7 +125,14 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
     if (row.empty()) continue;
     std::string key(Text_Trim(row[0]));
     if (key.empty() || key[0] == '#') continue;
-    std::vector<std::string>& texts = out->texts[key];
+    auto have = out->texts.find(key);
+    if (have == out->texts.end() && (out->texts.size() + 1) * out->locales.size() > kMaxCsvCells) {
+      Log_Error("{}: more than {} texts ({} keys in {} languages)", file_name, kMaxCsvCells, out->texts.size() + 1,
+                out->locales.size());
+      *out = Localization{};
+      return false;
+    }
+    std::vector<std::string>& texts = have != out->texts.end() ? have->second : out->texts[key];
     if (texts.size() < out->locales.size()) texts.resize(out->locales.size());
     for (size_t c = 1; c < row.size() && c - 1 < column_locale.size(); ++c) texts[column_locale[c - 1]] = row[c];
   }

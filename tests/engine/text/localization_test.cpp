@@ -3,10 +3,12 @@
 #include "engine/text/localization.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -15,6 +17,7 @@
 #include "support/engine/core_test_util.h"
 #include "support/oracle.h"
 #include "support/files.h"
+#include "support/run.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -137,6 +140,77 @@ TEST(Csv, MalformedQuotingIsRefused) {
   EXPECT_EQ(error, "line 1: a quoted field is never closed");
   EXPECT_FALSE(Csv_Parse("\"ab\"cd\n", &rows, &error));
   EXPECT_TRUE(rows.empty());
+}
+
+std::string Repeat(std::string_view piece, size_t n) {
+  std::string s;
+  s.reserve(piece.size() * n);
+  for (size_t i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// A translation CSV held one string per comma: 50 MB of commas took
+// gigabytes. Cells are counted before each is made, the table's texts (keys
+// times languages) are bounded, and rows at the limits still read; all of it
+// within a 1 GiB address space.
+TEST(LocaleLoadCSV, CellsAndTextsAreBoundedBeforeTheyAreMade) {
+  const std::string cells = std::to_string(kMaxCsvCells);
+  struct Row {
+    const char* what;
+    std::function<std::string()> text;  // built in the limited child
+    bool reads;
+    std::string says;
+  };
+  std::vector<Row> rows = {
+      {"50 MB of commas", [] { return "key,en\nk," + std::string(50u << 20, ','); }, false,
+       "not a CSV table (line 2: more than " + cells + " cells)"},
+      {"50 MB of blank lines", [] { return "key,en\n" + std::string(50u << 20, '\n'); }, false,
+       "more than " + cells + " cells"},
+      {"exactly the cell limit", [] { return "key,en\n" + Repeat("k,v\n", kMaxCsvCells / 2 - 1); }, true, ""},
+      {"one cell past it", [] { return "key,en\n" + Repeat("k,v\n", kMaxCsvCells / 2 - 1) + "k"; }, false,
+       "more than " + cells + " cells"},
+      {"a first row of 2000 languages", [] { return "key" + Repeat(",l", 2000) + "\n"; }, false,
+       "names 2000 languages, more than the 1024 a table may have"},
+      {"1024 languages", [] { return "key" + Repeat(",l", 1024) + "\nk,v\n"; }, true, ""},
+      {"5000 keys under 1024 languages", [] {
+         std::string t = "key";
+         for (int i = 0; i < 1024; ++i) t += ",l" + std::to_string(i);
+         t += "\n";
+         for (int i = 0; i < 5000; ++i) t += "k" + std::to_string(i) + "\n";
+         return t;
+       },
+       false, "more than " + cells + " texts (4097 keys in 1024 languages)"},
+      {"a key repeated under 1024 languages", [] {
+         std::string t = "key";
+         for (int i = 0; i < 1024; ++i) t += ",l" + std::to_string(i);
+         return t + "\n" + Repeat("same,x\n", 5000);
+       },
+       true, ""},
+  };
+  int status = test_support::run_in_child([&] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    int failed = 0;
+    for (const Row& r : rows) {
+      ambervane_test::LogCapture log;
+      Localization loc;
+      bool read = Locale_LoadCSV("t.csv", r.text(), &loc);
+      std::string why;
+      if (read != r.reads)
+        why = read ? "was read" : "was refused: " + (log.lines.empty() ? std::string() : log.lines.back());
+      else if (!read && (log.count("t.csv: ") != 1 || log.count(r.says) != 1))
+        why = "the error doesn't say \"" + r.says + "\": " + (log.lines.empty() ? "" : log.lines.back());
+      else if (!read && (!loc.texts.empty() || !loc.locales.empty()))
+        why = "a refused table kept texts";
+      if (!why.empty()) {
+        std::fprintf(stderr, "row \"%s\": %s\n", r.what, why.c_str());
+        failed++;
+      }
+    }
+    return failed == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "rows failed (see above) or the reader ran out of memory";
 }
 
 }  // namespace
