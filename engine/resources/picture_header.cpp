@@ -64,8 +64,10 @@ bool gif(const Bytes& d, PictureHeader* out) {
   uint32_t w = d.le16(6), h = d.le16(8);
   size_t at = 13;
   if (d.b[10] & 0x80) at += size_t{3} << ((d.b[10] & 7) + 1);  // the global colour table
-  // Extensions up to the first image: its rectangle is what gets allocated.
-  while (d.has(at, 1)) {
+  // Up to the first image, whose rectangle is what gets allocated. As the
+  // decoder does, extensions are skipped block by block and any other byte
+  // that starts no image is passed over.
+  while (d.has(at, 1) && d.b[at] != 0x3B) {
     uint8_t kind = d.b[at];
     if (kind == 0x2C) {
       if (!d.has(at, 10)) break;
@@ -73,7 +75,10 @@ bool gif(const Bytes& d, PictureHeader* out) {
       h = std::max(h, d.le16(at + 3) + d.le16(at + 7));
       break;
     }
-    if (kind != 0x21 || !d.has(at, 2)) break;
+    if (kind != 0x21) {
+      ++at;
+      continue;
+    }
     at += 2;
     while (d.has(at, 1) && d.b[at] != 0) at += 1 + size_t{d.b[at]};
     at += 1;

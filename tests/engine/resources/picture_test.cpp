@@ -66,6 +66,8 @@ TEST(PictureHeader, EachFormatsDeclaredSize) {
       {"a JPEG cut inside its metadata", Jpeg(0xC0, 4, 4, true).substr(0, 100), nullptr, 0, 0},
       {"a GIF frame wider than its screen", Gif(10, 10, 60000, 5), "GIF", 60000, 10},
       {"a GIF frame inside its screen", Gif(64, 32, 16, 16), "GIF", 64, 32},
+      {"a GIF frame after stray bytes the decoder passes over",
+       Gif(1, 1, 1, 1).substr(0, 25) + Bytes("\x00\x07", 2) + Gif(1, 1, 60000, 9).substr(25), "GIF", 60000, 9},
       {"a BMP stored top row first", Bmp(100, -50), "BMP", 100, 50},
       {"a BMP at the most negative height", Bmp(1, INT32_MIN), "BMP", 1, 0x80000000u},
       {"a QOI at the largest sides", Qoi(0xFFFFFFFFu, 3), "QOI", 0xFFFFFFFFu, 3},
