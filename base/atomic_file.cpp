@@ -20,6 +20,8 @@ namespace {
 std::atomic<uint64_t> tempCounter{0};
 std::atomic<AtomicFile_FaultHook> faultHook{nullptr};
 std::atomic<void*> faultUser{nullptr};
+std::atomic<AtomicFile_StepHook> stepHook{nullptr};
+std::atomic<void*> stepUser{nullptr};
 
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -80,7 +82,10 @@ int AtomicFile_Commit(const AtomicFile& f, int err) {
     (void)::unlink(f.temp.c_str());
     return err;
   }
-  return syncFolder(f.target);
+  AtomicFile_NoteStep(f, AtomicStep::Rename);
+  err = syncFolder(f.target);
+  if (err == 0) AtomicFile_NoteStep(f, AtomicStep::Sync_Folder);
+  return err;
 }
 
 int File_WriteAtomic(const std::string& path, std::string_view bytes) {
@@ -102,14 +107,44 @@ int File_WriteAtomic(const std::string& path, std::string_view bytes) {
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0) AtomicFile_NoteStep(f, AtomicStep::Write);
+  if (err == 0) {
+    if (::fsync(fd) != 0)
+      err = errno;
+    else
+      AtomicFile_NoteStep(f, AtomicStep::Sync_File);
+  }
+  if (::close(fd) != 0) {
+    if (err == 0) err = errno;
+  } else if (err == 0) {
+    AtomicFile_NoteStep(f, AtomicStep::Close);
+  }
   return AtomicFile_Commit(f, err);
 }
 
 void AtomicFile_SetFaultHook(AtomicFile_FaultHook hook, void* user) {
   faultUser.store(user);
   faultHook.store(hook);
+}
+
+void AtomicFile_SetStepHook(AtomicFile_StepHook hook, void* user) {
+  stepUser.store(user);
+  stepHook.store(hook);
+}
+
+void AtomicFile_NoteStep(const AtomicFile& f, AtomicStep step) {
+  if (AtomicFile_StepHook hook = stepHook.load()) hook(step, f.target, stepUser.load());
+}
+
+const char* AtomicStep_Name(AtomicStep step) {
+  switch (step) {
+    case AtomicStep::Write: return "write";
+    case AtomicStep::Sync_File: return "sync file";
+    case AtomicStep::Close: return "close";
+    case AtomicStep::Rename: return "rename";
+    case AtomicStep::Sync_Folder: return "sync folder";
+  }
+  return "?";
 }
 
 }  // namespace ambervane

@@ -14,6 +14,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 
@@ -49,5 +51,16 @@ int File_WriteAtomic(const std::string& path, std::string_view bytes);
 // for a full disk) as if the flush had failed. Not for production use.
 using AtomicFile_FaultHook = int (*)(const std::string& target, void* user);
 void AtomicFile_SetFaultHook(AtomicFile_FaultHook hook, void* user);
+
+// A test seam that sees the steps of every atomic write in the order they
+// ran: the bytes written, the temporary file flushed and closed, the rename
+// over the target, the folder flushed. A step is reported once it
+// succeeded. A caller that writes the temporary file itself reports its own
+// steps with AtomicFile_NoteStep; AtomicFile_Commit reports the last two.
+enum class AtomicStep : uint8_t { Write, Sync_File, Close, Rename, Sync_Folder };
+using AtomicFile_StepHook = void (*)(AtomicStep step, const std::string& target, void* user);
+void AtomicFile_SetStepHook(AtomicFile_StepHook hook, void* user);
+void AtomicFile_NoteStep(const AtomicFile& f, AtomicStep step);
+const char* AtomicStep_Name(AtomicStep step);
 
 }  // namespace ambervane

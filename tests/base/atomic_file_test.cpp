@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 
@@ -96,6 +97,37 @@ TEST(AtomicFile, InjectedFullDiskKeepsTheOldFile) {
   AtomicFile_SetFaultHook(nullptr, nullptr);
   EXPECT_EQ(readAll(path), "old");
   EXPECT_EQ(entries(d.path), 1u);
+}
+
+// The temporary file reaches the disk before it is renamed over the target,
+// and the folder after the rename: a crash in between leaves the old file or
+// the whole new one, never a renamed file whose bytes were still in memory.
+TEST(AtomicFile, StepsRunInOrderAndAFailureStopsBeforeTheRename) {
+  Temp_Dir d;
+  const std::string path = (d.path / "s.txt").string();
+  std::vector<std::string> steps;
+  AtomicFile_SetStepHook(
+      [](AtomicStep step, const std::string&, void* user) {
+        static_cast<std::vector<std::string>*>(user)->push_back(AtomicStep_Name(step));
+      },
+      &steps);
+  struct Row {
+    const char* what;
+    int fault;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"a write that succeeds", 0, {"write", "sync file", "close", "rename", "sync folder"}},
+      {"a full disk when the file is flushed", ENOSPC, {"write", "sync file", "close"}},
+  };
+  for (const Row& r : rows) {
+    steps.clear();
+    AtomicFile_FaultHook full = [](const std::string&, void*) { return ENOSPC; };
+    AtomicFile_SetFaultHook(r.fault ? full : nullptr, nullptr);
+    EXPECT_EQ(File_WriteAtomic(path, "bytes"), r.fault) << r.what;
+    EXPECT_EQ(steps, r.want) << r.what;
+  }
+  AtomicFile_SetFaultHook(nullptr, nullptr);
+  AtomicFile_SetStepHook(nullptr, nullptr);
 }
 
 // The asynchronous path's steps: a failed earlier step removes the

@@ -163,7 +163,10 @@ Req advance_write(File_Op& op, int res) {
       op.tmp_created = true;
       // The replacement keeps the permissions of the file it replaces.
       ambervane::AtomicFile_KeepMode(op.atomic, op.fd);
-      if (op.w->bytes.empty()) return fsync_req(op);
+      if (op.w->bytes.empty()) {
+        ambervane::AtomicFile_NoteStep(op.atomic, ambervane::AtomicStep::Write);
+        return fsync_req(op);
+      }
       return write_req(op);
     case Stage::Write:
       if (retryable(res)) return write_req(op);
@@ -173,13 +176,16 @@ Req advance_write(File_Op& op, int res) {
       }
       op.pos += (size_t)res;
       if (op.pos < op.w->bytes.size()) return write_req(op);
+      ambervane::AtomicFile_NoteStep(op.atomic, ambervane::AtomicStep::Write);
       return fsync_req(op);
     case Stage::Fsync:
       if (res < 0 && !retryable(res)) op.err = -res;
+      if (op.err == 0) ambervane::AtomicFile_NoteStep(op.atomic, ambervane::AtomicStep::Sync_File);
       return close_req(op);
     case Stage::Close:
       op.fd = -1;
       if (op.err == 0 && res < 0) op.err = -res;
+      if (op.err == 0) ambervane::AtomicFile_NoteStep(op.atomic, ambervane::AtomicStep::Close);
       if (op.tmp_created) op.err = ambervane::AtomicFile_Commit(op.atomic, op.err);
       return {};
     default: return {};

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "orvel/core/temp_arena.h"
 #include "orvel/services/file_commands.h"
 #include "orvel/services/file_io.h"
+#include "base/atomic_file.h"
 #include "io_harness.h"
 #include "support/files.h"
 #include "support/run.h"
@@ -177,6 +179,31 @@ TEST_P(FileIo, WritesReplaceAtomicallyAndLeaveNoTempFiles) {
   ASSERT_EQ(::stat((dir / "keep.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replacement keeps the old permissions";
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"empty.txt", "keep.txt", "new.txt"}));
+}
+
+// Each write flushes its temporary file before renaming it over the target,
+// then flushes the folder, on both back-ends.
+TEST_P(FileIo, WriteStepsRunInOrder) {
+  struct Steps {
+    std::mutex lock;
+    std::map<std::string, std::vector<std::string>> byTarget;
+  } steps;
+  ambervane::AtomicFile_SetStepHook(
+      [](ambervane::AtomicStep step, const std::string& target, void* user) {
+        auto* s = static_cast<Steps*>(user);
+        std::lock_guard<std::mutex> g(s->lock);
+        s->byTarget[fs::path(target).filename().string()].push_back(ambervane::AtomicStep_Name(step));
+      },
+      &steps);
+  Harness h(GetParam());
+  h.write((dir / "a.txt").string(), "some bytes");
+  h.write((dir / "empty.txt").string(), "");
+  auto msgs = h.wait(2);
+  ambervane::AtomicFile_SetStepHook(nullptr, nullptr);
+  ASSERT_EQ(msgs.size(), 2u);
+  const std::vector<std::string> want{"write", "sync file", "close", "rename", "sync folder"};
+  EXPECT_EQ(steps.byTarget["a.txt"], want);
+  EXPECT_EQ(steps.byTarget["empty.txt"], want);
 }
 
 TEST_P(FileIo, WriteThroughSymlinkKeepsTheLink) {
