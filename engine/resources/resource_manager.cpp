@@ -85,10 +85,28 @@ SDL_Surface* Picture_Decode(std::span<const uint8_t> bytes, uint64_t budgetLeft,
     *why = "the file is larger than 2 GiB";
     return nullptr;
   }
-  // TGA has no signature, so the decoder is told; every other format is
-  // recognised by its signature, as the header reader did.
+  // The decoder of the format the header was read for, never the picture
+  // library's own guess: bytes that are also a valid start of another format
+  // (an SVG's "<svg" inside a WebP header) would be decoded unmeasured.
+  SDL_Surface* (*decode)(SDL_RWops*) = nullptr;
+  std::string_view format = h.format;
+  if (format == "PNG")
+    decode = IMG_LoadPNG_RW;
+  else if (format == "JPEG")
+    decode = IMG_LoadJPG_RW;
+  else if (format == "WebP")
+    decode = IMG_LoadWEBP_RW;
+  else if (format == "BMP")
+    decode = IMG_LoadBMP_RW;
+  else if (format == "GIF")
+    decode = IMG_LoadGIF_RW;
+  else if (format == "TGA")
+    decode = IMG_LoadTGA_RW;
+  else
+    decode = IMG_LoadQOI_RW;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
-  SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, std::strcmp(h.format, "TGA") == 0 ? "TGA" : nullptr);
+  SDL_Surface* s = rw ? decode(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!s) {
     *why = IMG_GetError();
     return nullptr;

@@ -3,6 +3,7 @@
 // them. Nothing may crash; a picture that decodes must be no larger than its
 // header said, no side over the largest texture side, within the budget.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,11 @@ namespace {
 
 // Small, so a header the fuzzer grows can't make the decoder allocate much.
 constexpr uint64_t kBudget = uint64_t{16} << 20;
+
+// SDL keeps each thread's error text in a buffer made on the first error,
+// and the picture library its decoders' state once loaded, never freed;
+// made here, before any input, they are not taken for a leak of one.
+const bool decodersReady = (SDL_SetError("none yet"), IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_WEBP), true);
 
 }  // namespace
 
