@@ -72,6 +72,15 @@ TEST(Mixer, OptionsTable) {
       {"ratio 2 plays every second frame", {}, 1.0f, 1.0f, 1.0f, 2.0f, {0.01f, 0.03f, 0.05f, 0.07f, 0.09f, 0.0f}},
       {"ratio 0.5 interpolates linearly", {}, 1.0f, 1.0f, 1.0f, 0.5f, {0.01f, 0.015f, 0.02f, 0.025f}},
       {"NaN gain is silence, NaN ratio plays at 1", {}, NAN, 1.0f, 1.0f, NAN, {0.0f, 0.0f}},
+      // Past its last frame a sound that doesn't loop blends toward silence,
+      // never toward its first sample (0.055 instead of 0.05).
+      {"ratio 0.5 played to the end: the last half frame fades to silence",
+       {},
+       1.0f,
+       1.0f,
+       1.0f,
+       0.5f,
+       {0.010f, 0.015f, 0.020f, 0.025f, 0.030f, 0.035f, 0.040f, 0.045f, 0.050f, 0.055f, 0.060f, 0.065f, 0.070f, 0.075f, 0.080f, 0.085f, 0.090f, 0.095f, 0.100f, 0.050f, 0.0f}},
   };
   for (const Row& row : rows) {
     Rig r;
@@ -84,6 +93,38 @@ TEST(Mixer, OptionsTable) {
     for (size_t i = 0; i < row.leftFrames.size(); ++i)
       EXPECT_NEAR(out[2 * i], row.leftFrames[i], 1e-6) << row.what << ", frame " << i;
     if (row.right == 0.0f) { EXPECT_EQ(out[1], 0.0f) << row.what; }
+  }
+}
+
+// A mono device hears the mean of the two sides, through the public API:
+// left and right summed without halving would play twice as loud.
+TEST(Mixer, MonoOutputIsTheMeanOfBothSides) {
+  struct Row {
+    const char* what;
+    std::vector<float> frames;  // the sound's samples
+    int channels;
+    float left, right;  // stereo gains
+    float want;
+  } rows[] = {
+      {"a stereo sound of 0.2 and 0.4", {0.2f, 0.4f, 0.2f, 0.4f}, 2, 1.0f, 1.0f, 0.3f},
+      {"a mono sound plays at its level", {0.2f, 0.2f}, 1, 1.0f, 1.0f, 0.2f},
+      {"the left side only", {0.2f, 0.4f, 0.2f, 0.4f}, 2, 1.0f, 0.0f, 0.1f},
+  };
+  for (const Row& r : rows) {
+    MIX_Mixer* mixer = MIX_CreateMixer(MIX_AudioSpec{kRate, 1});
+    MIX_Audio* audio =
+        MIX_CreateAudioFromFrames(r.frames.data(), static_cast<int64_t>(r.frames.size()) / r.channels, r.channels, kRate);
+    MIX_Track* track = MIX_CreateTrack(mixer);
+    MIX_SetTrackAudio(track, audio);
+    MIX_StereoGains g{r.left, r.right};
+    MIX_SetTrackStereo(track, &g);
+    ASSERT_TRUE(MIX_PlayTrack(track, {})) << r.what;
+    std::vector<float> out(2, 123.0f);
+    ASSERT_TRUE(MIX_Generate(mixer, out.data(), 2)) << r.what;
+    EXPECT_NEAR(out[0], r.want, 1e-6) << r.what;
+    EXPECT_NEAR(out[1], r.want, 1e-6) << r.what;
+    MIX_DestroyAudio(audio);
+    MIX_DestroyMixer(mixer);
   }
 }
 
