@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,36 @@ TEST(Physics, OneWayPlatformLetsThroughFromBelow) {
   EXPECT_NEAR(down->body.node.position.y, -20, 2) << "rests on top";
 }
 
+// Box2D names the two fixtures of a contact in the order their proxies were
+// made, so a platform made after the bodies is the second fixture and the
+// contact's normal points the other way: the platform must flip it.
+TEST(Physics, OneWayPlatformWorksAsEitherFixtureOfTheContact) {
+  struct Row {
+    const char* what;
+    bool platformFirst;
+  } rows[] = {{"the platform made before the bodies", true}, {"the platform made after the bodies", false}};
+  for (const Row& r : rows) {
+    PhysicsGame g;
+    auto platform = [&] {
+      StaticBody* plat = CreateStaticBody(g.s.get());
+      plat->body.node.position = {0, 0};
+      Box(g.s.get(), &plat->body.node, {400, 20})->oneWay = true;
+    };
+    if (r.platformFirst) platform();
+    DynamicBody* up = CreateDynamicBody(g.s.get());
+    up->body.node.position = {0, 200};
+    up->gravityScale = -1;  // falls upwards into the platform's underside
+    Box(g.s.get(), &up->body.node, {20, 20});
+    DynamicBody* down = CreateDynamicBody(g.s.get());
+    down->body.node.position = {100, -200};
+    Box(g.s.get(), &down->body.node, {20, 20});
+    if (!r.platformFirst) platform();
+    for (int i = 0; i < 120; ++i) Frame(g.s.get());
+    EXPECT_LT(up->body.node.position.y, -20) << r.what << ": passed through from below";
+    EXPECT_NEAR(down->body.node.position.y, -20, 2) << r.what << ": rests on top";
+  }
+}
+
 TEST(Physics, IdsAreGenerationChecked) {
   PhysWorldId w = PhysWorld_Create({0, 0});
   PhysBodyId b = PhysBody_Create(w, {});
@@ -394,8 +425,11 @@ TEST(Physics, BuildUpdateDestroyCycles) {
     floor->body.node.name = "floor";
     floor->body.node.position = {0, 200};
     Box(g.s.get(), &floor->body.node, {1000, 20});
+    std::vector<DynamicBody*> bodies;
+    std::vector<Joint*> joints;
     for (int i = 0; i < 10; ++i) {
       DynamicBody* d = CreateDynamicBody(g.s.get());
+      bodies.push_back(d);
       d->body.node.name = "d" + std::to_string(i);
       d->body.node.position = {float(i * 25 - 120), float(150 - i * 5)};
       CollisionShape* c = Circle(g.s.get(), &d->body.node, 10);
@@ -406,6 +440,7 @@ TEST(Physics, BuildUpdateDestroyCycles) {
       RayCast* r = CreateRayCast(g.s.get());
       Node_AddChild(&d->body.node, &r->node);
       Joint* j = CreateJoint(g.s.get());
+      joints.push_back(j);
       j->jointKind = static_cast<JointKind>(i % 5);
       j->bodyA = "/d" + std::to_string(i);
       j->bodyB = i ? "/d" + std::to_string(i - 1) : "/floor";
@@ -415,8 +450,25 @@ TEST(Physics, BuildUpdateDestroyCycles) {
       CreateCameraZone(g.s.get());
     }
     for (int f = 0; f < 20 + cycle * 5; ++f) Frame(g.s.get());
-    if (cycle % 2) Scene_RemoveNode(g.s.get(), floor->body.node.id);  // some cycles end without their floor
+    // What the frames made: every body fell under gravity and stayed finite,
+    // every joint found both of its bodies and lives in the world.
+    int fell = 0;
+    for (int i = 0; i < 10; ++i) {
+      SCOPED_TRACE("cycle " + std::to_string(cycle) + ", body d" + std::to_string(i));
+      ASSERT_LT(size_t(i), bodies.size());
+      Vec2 p = bodies[size_t(i)]->body.node.position;
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+      fell += p.y > float(150 - i * 5) + 1 ? 1 : 0;
+      EXPECT_LT(p.y, 200.0f) << "nothing falls through the floor";
+      Joint* j = joints[size_t(i)];
+      EXPECT_TRUE(j->connectedA && j->connectedB) << "joint " << i << " found its bodies";
+      EXPECT_TRUE(PhysJoint_IsValid(j->jointId)) << "joint " << i;
+    }
+    EXPECT_GE(fell, 5) << "cycle " << cycle << ": most bodies fell";
+    Uuid floorId = floor->body.node.id;
+    if (cycle % 2) Scene_RemoveNode(g.s.get(), floorId);  // some cycles end without their floor
     Frame(g.s.get());
+    EXPECT_EQ(Scene_GetNode(g.s.get(), floorId) == nullptr, cycle % 2 == 1) << "cycle " << cycle;
   }
 }
 

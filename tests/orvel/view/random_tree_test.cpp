@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -17,11 +18,12 @@ namespace {
 
 struct Gen {
   std::mt19937 rng;
-  explicit Gen(uint32_t seed) : rng(seed) {}
+  bool tame = false;  // only ordinary numbers: no NaN, infinity, negatives or huge values
+  explicit Gen(uint32_t seed, bool tame = false) : rng(seed), tame(tame) {}
   float num() {
     static const float specials[] = {
         0, -1, -50, 1e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.5f};
-    if (rng() % 6 == 0) return specials[rng() % 7];
+    if (rng() % 6 == 0 && !tame) return specials[rng() % 7];
     return float(rng() % 200);
   }
   View leaf() {
@@ -121,20 +123,52 @@ struct Gen {
   }
 };
 
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Hostile numbers must not crash, hang or read out of bounds, and what comes
+// out is a function of the tree: measuring again gives the same size.
 TEST(RandomTrees, MeasureAndPaintSurvive) {
   Cpu_Window w;
+  size_t painted = 0;
   for (uint32_t seed = 1; seed <= 300; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
     Gen g(seed);
     View v = g.tree(5);
     Vec2 s = view_size(&w.r, &v);
-    (void)s;
-    view_height_for_width(&w.r, &v, g.num());
+    Vec2 again = view_size(&w.r, &v);
+    EXPECT_TRUE(sameBits(s.x, again.x) && sameBits(s.y, again.y)) << "measured twice, two sizes";
+    float width = g.num();
+    EXPECT_TRUE(sameBits(view_height_for_width(&w.r, &v, width), view_height_for_width(&w.r, &v, width)));
     w.paint(v, {0, 0, 640, 480});
+    painted += w.log.records.size();
     render_overlays(&w.r);
     temp_reset();
     batch_reset(&w.t);
   }
-  SUCCEED();
+  EXPECT_GT(painted, 300u) << "the trees painted something";
+}
+
+// Trees of ordinary numbers measure to finite sizes, never negative, and
+// paint rectangles with finite corners.
+TEST(RandomTrees, OrdinaryNumbersGiveFiniteLayouts) {
+  Cpu_Window w;
+  for (uint32_t seed = 1; seed <= 200; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Gen g(seed, true);
+    View v = g.tree(5);
+    Vec2 s = view_size(&w.r, &v);
+    EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && s.x >= 0 && s.y >= 0) << s.x << " x " << s.y;
+    float h = view_height_for_width(&w.r, &v, g.num());
+    EXPECT_TRUE(std::isfinite(h) && h >= 0) << h;
+    w.paint(v, {0, 0, 640, 480});
+    for (const Paint_Record& r : w.log.records)
+      EXPECT_TRUE(std::isfinite(r.rect.x) && std::isfinite(r.rect.y) && std::isfinite(r.rect.w) &&
+                  std::isfinite(r.rect.h))
+          << "a painted record of kind " << int(r.op);
+    render_overlays(&w.r);
+    temp_reset();
+    batch_reset(&w.t);
+  }
 }
 
 }  // namespace

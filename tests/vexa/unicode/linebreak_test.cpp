@@ -69,7 +69,20 @@ TEST(LineBreak, BreakCases) {
   for (const Case& c : cases) EXPECT_EQ(marks(c.cps), c.expected) << c.what;
 }
 
-TEST(LineBreak, EmptyTextMarksNothing) { find_line_breaks(nullptr, 0, nullptr, nullptr); }
+TEST(LineBreak, EmptyTextMarksNothing) {
+  find_line_breaks(nullptr, 0, nullptr, nullptr);  // no text, no arrays: nothing is touched
+  // Arrays beside an empty text keep what they held.
+  const int32_t cps[1] = {'a'};
+  uint8_t allowed[2] = {7, 7}, required[2] = {7, 7};
+  find_line_breaks(cps, 0, allowed, required);
+  EXPECT_EQ(allowed[0], 7);
+  EXPECT_EQ(required[0], 7);
+  // One code point: index 0 is never marked.
+  find_line_breaks(cps, 1, allowed, required);
+  EXPECT_EQ(allowed[0], 0);
+  EXPECT_EQ(required[0], 0);
+  EXPECT_EQ(allowed[1], 7) << "nothing past the text is written";
+}
 
 TEST(LineBreak, OutOfRangeCodePointsAreUnknown) {
   EXPECT_EQ(lb_class_of(-1), LB_XX);
