@@ -52,6 +52,7 @@ struct Entry {
   uint32_t external = 0x81A40000u;
   std::optional<uint32_t> crc, compressedSize, size, offset;
   std::string extra;                  // central directory extra field
+  std::string comment;                // the entry's comment in the central directory
   std::optional<std::string> stored;  // bytes written as the entry's data (instead of data / deflated data)
 };
 
@@ -112,13 +113,14 @@ inline Built buildZip(const std::vector<Entry>& entries, const ZipOptions& o = {
     put32(cd, usize);
     put16(cd, uint32_t(e.name.size()));
     put16(cd, uint32_t(e.extra.size()));
-    put16(cd, 0);
+    put16(cd, uint32_t(e.comment.size()));
     put16(cd, 0);
     put16(cd, 0);
     put32(cd, e.external);
     put32(cd, e.offset.value_or(at));
     cd += e.name;
     cd += e.extra;
+    cd += e.comment;
   }
   uint32_t cdOffset = uint32_t(b.bytes.size());
   cd.resize(cd.size() - std::min(cd.size(), o.truncateDirectory));

@@ -91,6 +91,23 @@ TEST(ZipReader, ListCases) {
   }
 }
 
+// A directory record's length includes its entry's comment: the next record
+// starts after it, so the second of two entries is found and read.
+TEST(ZipReader, AnEntrysCommentIsSkippedToReachTheNext) {
+  Entry first = plain("Game/a.txt", "first");
+  first.comment = "made by a tool that comments its entries";
+  Entry second = plain("Game/b.txt", "second", 8);
+  second.comment = "x";
+  ZipArchive a;
+  Zip_OpenBytes(buildZip({first, second}).bytes, a);
+  ASSERT_EQ(Zip_List(a), "");
+  ASSERT_EQ(a.items.size(), 2u);
+  EXPECT_EQ(a.items[1].name, "Game/b.txt");
+  std::string data;
+  EXPECT_EQ(Zip_Read(a, a.items[1], data), "");
+  EXPECT_EQ(data, "second");
+}
+
 TEST(ZipReader, ReadCases) {
   std::string text = "The quick brown fox jumps over the lazy dog. ";
   for (int i = 0; i < 12; i++) text += text;  // 180 KB, compresses well
