@@ -1,9 +1,7 @@
-// Picture headers: each format's signature and where it keeps its size. For
-// GIF the first frame's rectangle counts too (it may be larger than the
-// screen it declares), for WebP the canvas of the extended form.
+// Picture headers: each format's signature and where it keeps its size: for
+// GIF the logical screen, for WebP the canvas of the extended form.
 #include "engine/resources/picture_header.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace ambervane {
@@ -59,31 +57,11 @@ bool jpeg(const Bytes& d, PictureHeader* out) {
   return false;
 }
 
+// The logical screen: every frame is drawn on it, and one outside it is
+// refused by the decoder.
 bool gif(const Bytes& d, PictureHeader* out) {
-  if (!(d.starts(0, "GIF87a", 6) || d.starts(0, "GIF89a", 6)) || !d.has(6, 7)) return false;
-  uint32_t w = d.le16(6), h = d.le16(8);
-  size_t at = 13;
-  if (d.b[10] & 0x80) at += size_t{3} << ((d.b[10] & 7) + 1);  // the global colour table
-  // Up to the first image, whose rectangle is what gets allocated. As the
-  // decoder does, extensions are skipped block by block and any other byte
-  // that starts no image is passed over.
-  while (d.has(at, 1) && d.b[at] != 0x3B) {
-    uint8_t kind = d.b[at];
-    if (kind == 0x2C) {
-      if (!d.has(at, 10)) break;
-      w = std::max(w, d.le16(at + 1) + d.le16(at + 5));
-      h = std::max(h, d.le16(at + 3) + d.le16(at + 7));
-      break;
-    }
-    if (kind != 0x21) {
-      ++at;
-      continue;
-    }
-    at += 2;
-    while (d.has(at, 1) && d.b[at] != 0) at += 1 + size_t{d.b[at]};
-    at += 1;
-  }
-  return set(out, "GIF", w, h);
+  if (!(d.starts(0, "GIF87a", 6) || d.starts(0, "GIF89a", 6)) || !d.has(6, 4)) return false;
+  return set(out, "GIF", d.le16(6), d.le16(8));
 }
 
 bool bmp(const Bytes& d, PictureHeader* out) {

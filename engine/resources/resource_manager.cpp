@@ -17,7 +17,6 @@
 #include "engine/formats/file_read.h"
 #include "engine/resources/pack.h"
 #include "engine/render/ttf_text.h"
-#include "engine/resources/picture_header.h"
 
 namespace ambervane {
 
@@ -50,76 +49,6 @@ bool picture_bytes(const std::string& key_or_path, std::vector<uint8_t>* bytes, 
   if (!r) *why = FileRead_Describe(r);
   return bool(r);
 }
-
-std::string size_text(uint64_t bytes) {
-  if (bytes >= (1u << 20)) return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
-  if (bytes >= (1u << 10)) return std::to_string((bytes + (1u << 10) - 1) >> 10) + " KiB";
-  return std::to_string(bytes) + " bytes";
-}
-
-}  // namespace
-
-bool Picture_Admit(const PictureHeader& h, uint64_t budgetLeft, std::string* why) {
-  if (h.width > (uint32_t)kMaxTextureSide || h.height > (uint32_t)kMaxTextureSide) {
-    *why = "its " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-           " pixels are more than the " + std::to_string(kMaxTextureSide) + " a texture side may have";
-    return false;
-  }
-  uint64_t bytes = uint64_t{h.width} * h.height * 4;
-  if (bytes > budgetLeft) {
-    *why = "its " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels (" + size_text(bytes) +
-           ") would take the scene's pictures past " + size_text(kScenePictureBytes);
-    return false;
-  }
-  return true;
-}
-
-SDL_Surface* Picture_Decode(std::span<const uint8_t> bytes, uint64_t budgetLeft, std::string* why) {
-  PictureHeader h;
-  if (!Picture_ReadHeader(bytes, &h)) {
-    *why = "not a PNG, JPEG, WebP, BMP, GIF, TGA or QOI picture";
-    return nullptr;
-  }
-  if (!Picture_Admit(h, budgetLeft, why)) return nullptr;
-  if (bytes.size() > (size_t)INT32_MAX) {
-    *why = "the file is larger than 2 GiB";
-    return nullptr;
-  }
-  // The decoder of the format the header was read for, never the picture
-  // library's own guess: bytes that are also a valid start of another format
-  // (an SVG's "<svg" inside a WebP header) would be decoded unmeasured.
-  SDL_Surface* (*decode)(SDL_RWops*) = nullptr;
-  std::string_view format = h.format;
-  if (format == "PNG")
-    decode = IMG_LoadPNG_RW;
-  else if (format == "JPEG")
-    decode = IMG_LoadJPG_RW;
-  else if (format == "WebP")
-    decode = IMG_LoadWEBP_RW;
-  else if (format == "BMP")
-    decode = IMG_LoadBMP_RW;
-  else if (format == "GIF")
-    decode = IMG_LoadGIF_RW;
-  else if (format == "TGA")
-    decode = IMG_LoadTGA_RW;
-  else
-    decode = IMG_LoadQOI_RW;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), (int)bytes.size());
-  SDL_Surface* s = rw ? decode(rw) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!s) {
-    *why = IMG_GetError();
-    return nullptr;
-  }
-  if ((uint32_t)s->w > h.width || (uint32_t)s->h > h.height) {
-    *why = "it decodes larger than its header says";
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  return s;
-}
-
-namespace {
 
 // A picture by pack key or path, its declared size checked against the
 // largest texture and what is left of the scene's budget before decoding.

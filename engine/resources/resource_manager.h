@@ -5,7 +5,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +14,7 @@
 #include "engine/records/enums.h"
 #include "engine/records/project_records.h"
 #include "engine/render/renderer.h"
+#include "engine/resources/picture_decode.h"
 
 namespace ambervane {
 
@@ -69,23 +69,10 @@ struct ResourceManager {
 // Adds a release once (the same procedure and user data again is ignored).
 void ResourceManager_AddRelease(ResourceManager* m, void (*release)(ResourceManager*, void*), void* user);
 
-// What one scene's pictures may take once decoded (4 bytes a pixel): well
-// above what a 2D scene shows, far below what a handful of hostile headers
-// would ask for.
-inline constexpr uint64_t kScenePictureBytes = uint64_t{512} << 20;
-
 TTF_Font* ResourceManager_Init(ResourceManager* m, Renderer* renderer);
 // A scene's build begins: its pictures start a fresh budget.
 void ResourceManager_StartScene(ResourceManager* m);
 
-struct PictureHeader;
-// Whether a picture of the declared size may be decoded: no side over the
-// largest texture side, its pixels within `budgetLeft` bytes; why not
-// otherwise.
-bool Picture_Admit(const PictureHeader& h, uint64_t budgetLeft, std::string* why);
-// Decodes picture file bytes after their header passed Picture_Admit; null
-// with the reason otherwise. The caller frees the surface.
-SDL_Surface* Picture_Decode(std::span<const uint8_t> bytes, uint64_t budgetLeft, std::string* why);
 Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key);
 MIX_Audio* ResourceManager_loadAudio(ResourceManager* m, std::string_view path, bool predecode);
 TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path, float size);

@@ -64,10 +64,9 @@ TEST(PictureHeader, EachFormatsDeclaredSize) {
       {"a progressive JPEG", Jpeg(0xC2, 65500, 65500, false), "JPEG", 65500, 65500},
       {"a JPEG whose scan comes before any frame", Bytes("\xFF\xD8\xFF\xDA\x00\x02", 6), nullptr, 0, 0},
       {"a JPEG cut inside its metadata", Jpeg(0xC0, 4, 4, true).substr(0, 100), nullptr, 0, 0},
-      {"a GIF frame wider than its screen", Gif(10, 10, 60000, 5), "GIF", 60000, 10},
+      {"a GIF's screen (a frame wider is the decoder's to refuse)", Gif(10, 10, 60000, 5), "GIF", 10, 10},
       {"a GIF frame inside its screen", Gif(64, 32, 16, 16), "GIF", 64, 32},
-      {"a GIF frame after stray bytes the decoder passes over",
-       Gif(1, 1, 1, 1).substr(0, 25) + Bytes("\x00\x07", 2) + Gif(1, 1, 60000, 9).substr(25), "GIF", 60000, 9},
+      {"a GIF screen of 65535 square", Gif(65535, 65535, 1, 1), "GIF", 65535, 65535},
       {"a BMP stored top row first", Bmp(100, -50), "BMP", 100, 50},
       {"a BMP at the most negative height", Bmp(1, INT32_MIN), "BMP", 1, 0x80000000u},
       {"a QOI at the largest sides", Qoi(0xFFFFFFFFu, 3), "QOI", 0xFFFFFFFFu, 3},
@@ -216,8 +215,22 @@ TEST(HostilePictures, EndInAMessageWithinOneGiB) {
        "its 16384 x 16384 pixels (1024 MiB) would take the scene's pictures past 512 MiB"},
       {"a JPEG declaring 65500 square", File("huge.jpg", [] { return Jpeg(0xC0, 65500, 65500, false); }), false,
        "65500 x 65500"},
-      {"a GIF frame of 65535 square", File("huge.gif", [] { return Gif(1, 1, 65535, 65535); }), false,
+      {"a GIF screen of 65535 square", File("huge.gif", [] { return Gif(65535, 65535, 1, 1); }), false,
        "65535 x 65535"},
+      {"a GIF frame of 65535 square on a one-pixel screen", File("frame.gif", [] { return Gif(1, 1, 65535, 65535); }),
+       false, "can't decode the GIF (Corrupt GIF)"},
+      {"the fuzzer's GIF whose later frame asks for 1.2 GB", [](const fs::path&) {
+         return test_support::source_path("fuzz/corpus/engine_picture_header/gif_later_frame_after_a_failed_one");
+       },
+       false, "can't decode the GIF"},
+      {"a GIF whose empty first frame is followed by one 65535 wide: the screen's one pixel loads",
+       File("second.gif",
+            [] {
+              Bytes g = Gif(1, 1, 1, 1) + Bytes("\x02\x00", 2);  // the first frame's data: none
+              Bytes second = Gif(1, 1, 65535, 18431).substr(25);
+              return g + second + Bytes("\x02\x00;", 3);
+            }),
+       true, ""},
       {"a WebP canvas of 2^24 square", File("huge.webp", [] { return WebpVp8x(1u << 24, 1u << 24); }), false,
        "16777216 x 16777216"},
       {"a BMP of 2^31 rows", File("huge.bmp", [] { return Bmp(4, INT32_MIN); }), false, "4 x 2147483648"},
