@@ -592,7 +592,7 @@ TEST(SceneBuilder, InstanceOverridesOnlyWhatItSets) {
   ASSERT_TRUE(test_support::write_file(
       (dir.path / "components/r.component.xml").string(),
       "<component><node kind=\"Area\" name=\"R\" zIndex=\"3\" ySort=\"true\" blendMode=\"Add\" "
-      "groups=\"enemy\" collisionLayer=\"4\" friction=\"0.1\"/></component>"));
+      "groups=\"enemy\" collisionLayer=\"4\" friction=\"0.1\" processMode=\"WhenPaused\"/></component>"));
   Built b(dir.path.string());
   SceneData data;
   SceneNodeData keep = Rec(SceneNodeKind::Component, "Keep");
@@ -602,8 +602,11 @@ TEST(SceneBuilder, InstanceOverridesOnlyWhatItSets) {
   over.name = "Over";
   over.zIndex = 5;
   over.blendMode = BlendMode::Multiply;
+  over.processMode = ProcessMode::Always;
   data.nodes = {keep, over};
   b.build(data);
+  EXPECT_EQ(b.nodes[0]->processMode, ProcessMode::WhenPaused) << "an instance that sets none keeps the root's";
+  EXPECT_EQ(b.nodes[1]->processMode, ProcessMode::Always);
   EXPECT_EQ(b.nodes[0]->zIndex, 3);
   EXPECT_TRUE(b.nodes[0]->ySort);
   EXPECT_EQ(b.nodes[0]->blendMode, BlendMode::Add);
