@@ -54,6 +54,12 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
       continue;
     }
     std::string file = JoinPath_Inside(p.folder, rel);
+    if (file.empty() && s.component.empty()) {
+      // The save stops before project.xml: it would name a file that was
+      // never written, and the scene's old file, no longer named, would be
+      // deleted with its nodes.
+      return fmt::format("Couldn't save the scene {}: its file {} would be outside the project folder", s.name, rel);
+    }
     if (file.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       continue;

@@ -182,6 +182,75 @@ TEST(ProjectLoad, SceneNamesFromTheFileAreCheckedAsUnicodeText) {
   EXPECT_TRUE(fs::exists(p / "scenes/\xC3\xA4RGER2.scene.xml"));
 }
 
+// A scene's name becomes its file's name: a line break, a tab or another
+// control character in it is replaced on open like the other refused
+// characters, with a warning, and the scene's nodes reach its new file.
+TEST(ProjectLoad, ControlCharactersInSceneNamesAreReplacedOnOpen) {
+  struct Row {
+    const char* what;
+    const char* name;  // as written in project.xml
+    const char* becomes;
+  } rows[] = {
+      {"a line break", "a&#10;b", "a_b"},
+      {"a tab", "a&#9;b", "a_b"},
+      {"a carriage return", "a&#13;b", "a_b"},
+      {"delete", "a\x7F" "b", "a_b"},
+      {"a C1 next-line character", "a\xC2\x85" "b", "a_b"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    test_support::Temp_Dir d("ambervane_ctrl");
+    const fs::path p = d.path / "p";
+    makeProject(p, std::string("\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n\t<scene name=\"") + r.name +
+                       "\" path=\"scenes/nl.scene.xml\"/>\n");
+    makeScene(p / "scenes/Main.scene.xml");
+    writeAll(p / "scenes/nl.scene.xml",
+             "<scene formatVersion=\"13\" name=\"x\"><node kind=\"Sprite\" name=\"precious\"/></scene>\n");
+    ProjectLoadResult l = Project_Load(p.string());
+    ASSERT_EQ(l.error, "");
+    ASSERT_EQ(l.project.scenes.size(), 2u);
+    EXPECT_EQ(l.project.scenes[1].name, r.becomes);
+    ASSERT_EQ(l.warnings.size(), 1u);
+    EXPECT_NE(l.warnings[0].find("can't contain control characters"), std::string::npos) << l.warnings[0];
+    ASSERT_EQ(Project_Save(l.project), "");
+    const std::string saved = readAll(p / "scenes" / (std::string(r.becomes) + ".scene.xml"));
+    EXPECT_NE(saved.find("precious"), std::string::npos) << "the nodes moved to the scene's new file";
+    ProjectLoadResult again = Project_Load(p.string());
+    EXPECT_EQ(again.error, "");
+    EXPECT_TRUE(again.warnings.empty());
+  }
+}
+
+// A scene whose file can't be written stops the save before project.xml:
+// the project keeps naming the scene's old file, which stays with its nodes,
+// and the save reports the failure instead of "Saved".
+TEST(ProjectSave, ASceneThatCantBeWrittenKeepsItsOldFileAndEntry) {
+  test_support::Temp_Dir d("ambervane_unwritten");
+  const fs::path p = d.path / "p";
+  makeProject(p,
+              "\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n"
+              "\t<scene name=\"Other\" path=\"scenes/old.scene.xml\"/>\n");
+  makeScene(p / "scenes/Main.scene.xml");
+  writeAll(p / "scenes/old.scene.xml",
+           "<scene formatVersion=\"13\" name=\"x\"><node kind=\"Sprite\" name=\"precious\"/></scene>\n");
+  ProjectLoadResult l = Project_Load(p.string());
+  ASSERT_EQ(l.error, "");
+  const std::string projectBefore = readAll(p / "project.xml");
+  const std::string sceneBefore = readAll(p / "scenes/old.scene.xml");
+  // A name that escapes the folder, as a damaged record or a bug might leave.
+  l.project.scenes[1].name = "../../evil";
+  std::string problem = Project_Save(l.project);
+  EXPECT_EQ(problem,
+            "Couldn't save the scene ../../evil: its file scenes/../../evil.scene.xml would be outside the project "
+            "folder");
+  EXPECT_EQ(readAll(p / "project.xml"), projectBefore) << "project.xml still names the old file";
+  EXPECT_EQ(readAll(p / "scenes/old.scene.xml"), sceneBefore) << "the old file keeps the scene's nodes";
+  EXPECT_FALSE(fs::exists(d.path / "evil.scene.xml"));
+  EXPECT_FALSE(fs::exists(d.path.parent_path() / "evil.scene.xml"));
+  ProjectLoadResult again = Project_Load(p.string());
+  EXPECT_EQ(again.error, "");
+}
+
 // Scenes are read on several threads once a project has many: the result is
 // what one pass in file order gives (order, renames, warnings, and the first
 // unreadable scene in file order as the error).
