@@ -68,6 +68,7 @@ void switchProject(State& s, Project&& loaded) {
   s.rename = RenameState{};
   s.session.recentPending.clear();
   s.session.unpackedPending.clear();
+  s.session.demoInstead = false;
   s.scriptCatalog = ScriptCatalog{};
   Scripts_Refresh(s);
 }
@@ -258,6 +259,13 @@ Command Session_Update(State& s, const SessionFamily& m) {
 }
 
 bool Session_Save(State& s) {
+  if (s.session.demoInstead) {
+    logLine(s, LogLevel::Info,
+            "The demo project shown in place of one that couldn't be opened isn't saved over: choose where to save a "
+            "copy");
+    Session_OpenSaveAs(s);
+    return false;
+  }
   std::vector<std::string> notes;
   SaveOptions options;
   options.editVersion = s.editVersion;

@@ -106,6 +106,16 @@ std::string demoSource(const LaunchEnv& env) {
   return src;
 }
 
+// The folder of the demo shown in place of a project that failed to open: the
+// editor's own demo folder, resolved from the executable when the usual place
+// is relative, so that nothing about it depends on the working folder.
+std::string shownDemoFolder(const LaunchEnv& env) {
+  std::string d = Editor_DemoProjectFor(env);
+  if (d.starts_with('/') || env.exePath.empty()) return d;
+  std::string beside = Path_Join(folderOf(env.exePath), d);
+  return beside.empty() ? d : beside;
+}
+
 }  // namespace
 
 std::string Folder_Copy(const std::string& source, const std::string& target) { return folderCopy(source, target, 0); }
@@ -140,7 +150,8 @@ State initFor(const LaunchEnv& env) {
     logLine(s, LogLevel::Info, "Opened '" + s.project.name + "' from " + path);
     for (const std::string& w : load.warnings) logLine(s, LogLevel::Warning, w);
   } else if (path != Editor_DemoProjectFor(env)) {
-    adopt(s, Project_CreateDemo("examples/demo_project"));
+    adopt(s, Project_CreateDemo(shownDemoFolder(env)));
+    s.session.demoInstead = true;
     logLine(s, LogLevel::Error, load.error + ". Showing the demo project instead");
   } else {
     bool done = false;
@@ -160,6 +171,7 @@ State initFor(const LaunchEnv& env) {
       // A demo folder that is there but does not load (damaged, or from a
       // newer editor) stays exactly as it is: show the demo from memory.
       adopt(s, Project_CreateDemo(path));
+      s.session.demoInstead = true;
       logLine(s, LogLevel::Error, load.error + ". Showing the demo project instead; " + path + " is left as it is");
     } else if (!done) {
       adopt(s, Project_CreateDemo(path));

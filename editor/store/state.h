@@ -220,6 +220,10 @@ struct InspectorEditState {
 // the New Project (and Save As) dialog.
 struct SessionState {
   SessionAction pending = SessionAction::None;
+  // The demo project shown from memory in place of a project that failed to
+  // open: its folder is the editor's own demo, never saved over, so Save
+  // asks where to put a copy instead.
+  bool demoInstead = false;
   bool confirmOpen = false;
   std::string recentPending;
   std::string unpackedPending;

@@ -3,6 +3,7 @@
 // project folder back to its original bytes.
 #include "editor/archive/project_archive.h"
 #include "editor/shell/init.h"
+#include "editor/session/session.h"
 #include "editor/store/selection.h"
 #include "editor/project/new_project.h"
 #include "support/editor/core_fixture.h"
@@ -63,7 +64,7 @@ TEST(Init, MissingProjectShowsTheDemoInMemory) {
   fs::current_path(dir.path / "cwd");
   State s = initFor(envFor(dir, {(dir.path / "nothing-here").string()}));
   EXPECT_EQ(s.project.name, Project_CreateDemo("x").name);
-  EXPECT_EQ(s.project.folder, "examples/demo_project");
+  EXPECT_EQ(s.project.folder, (dir.path / "bin/examples/demo_project").string()) << "resolved from the executable";
   ASSERT_FALSE(s.log.empty());
   EXPECT_EQ(s.log.back().level, LogLevel::Error);
   EXPECT_TRUE(s.log.back().text.ends_with(". Showing the demo project instead")) << s.log.back().text;
@@ -71,6 +72,47 @@ TEST(Init, MissingProjectShowsTheDemoInMemory) {
   EXPECT_FALSE(fs::exists(dir.path / "bin/recent_projects.txt"));
   EXPECT_FALSE(fs::exists("examples/demo_project/project.xml")) << "the shown demo is not saved";
   fs::current_path(before);
+}
+
+// The demo shown in place of a project that failed to open is never saved
+// over, wherever its folder is: Save opens Save As instead and writes nothing.
+TEST(Init, SaveOnTheShownDemoBecomesSaveAs) {
+  struct Case {
+    const char* what;
+    bool installed;
+    bool demoBesideExe;
+  } cases[] = {
+      {"no demo beside the executable", false, false},
+      {"the bundled demo beside the executable", false, true},
+      {"installed: the demo in the user's documents", true, false},
+  };
+  for (const auto& c : cases) {
+    Temp_Dir dir;
+    const fs::path fixture = fs::absolute(kFixture);
+    fs::path before = fs::current_path();
+    fs::create_directories(dir.path / "cwd");
+    fs::current_path(dir.path / "cwd");
+    writeFile(dir.path / "broken/project.xml", "<project formatVersion=\"13\" name=\"broken\"");
+    LaunchEnv e = envFor(dir, {(dir.path / "broken").string()});
+    if (c.demoBesideExe) {
+      fs::create_directories(dir.path / "bin/examples");
+      fs::copy(fixture, dir.path / "bin/examples/demo_project", fs::copy_options::recursive);
+    }
+    if (c.installed) e.home = (dir.path / "home").string(), e.installed = true;
+    auto disk = snapshotFolder(dir.path);
+    State s = initFor(e);
+    ASSERT_TRUE(s.log.back().text.ends_with(". Showing the demo project instead")) << c.what << ": " << lastLog(s);
+    EXPECT_TRUE(fs::path(s.project.folder).is_absolute()) << c.what << ": " << s.project.folder;
+    s.editVersion++;  // an edit
+    EXPECT_FALSE(Session_Save(s)) << c.what;
+    EXPECT_TRUE(s.session.newProject.open && s.session.newProject.saveAs) << c.what << ": Save As opens";
+    EXPECT_TRUE(State_Modified(s)) << c.what << ": still unsaved";
+    EXPECT_TRUE(hasLine(s, LogLevel::Info, "The demo project shown in place of one that couldn't be opened isn't "
+                                           "saved over"))
+        << c.what << ": " << lastLog(s);
+    fs::current_path(before);
+    EXPECT_EQ(snapshotFolder(dir.path), disk) << c.what << ": nothing written anywhere";
+  }
 }
 
 TEST(Init, ArchivesAreRecognisedWhateverTheCase) {
