@@ -288,11 +288,21 @@ bool runCommand(const State& s, orvel::Ctx<Msg>* ctx, std::string_view taken) {
   }
 
   if (l.name == "wait") {
-    int64_t n = atoi(l.args, 0, 1);
+    // A count that isn't a whole number of frames (negative, too large, not a
+    // number, or more than one) fails its line instead of waiting one frame.
+    int64_t n = 1;
+    if (l.args.size() > 1 || (l.args.size() == 1 && (!Script_ParseInt(l.args[0], &n) || n < 0))) {
+      fail(l.line + " (a wait is one whole number of frames, 0 or more, within 64 bits)");
+      return true;
+    }
     driver.waitFrames = n >= 2 ? n : 1;
     return false;
   }
   if (l.name == "wait_until") {
+    if (l.argText.empty() || l.argText.starts_with("timeout=")) {
+      fail(l.line + " (no check to wait for)");
+      return true;
+    }
     driver.timeout = kWaitUntilDefaultNs;
     std::string_view check = l.argText;
     size_t t = l.argText.find("timeout=");

@@ -121,6 +121,39 @@ TEST_F(ScriptFrame, WaitLetsFramesPass) {
   EXPECT_EQ(output(), "[script] t.script:2 ok   expect tool Select\n[script] t.script: PASSED (0 failed)\n");
 }
 
+// A wait or wait_until that can't mean what it says fails its line at once
+// and the script goes on with the next one.
+TEST_F(ScriptFrame, WaitsThatMeanNothingFailTheirLine) {
+  struct Case {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"past 64 bits", "wait 99999999999999999999"},
+      {"negative", "wait -5"},
+      {"not a number", "wait soon"},
+      {"two counts", "wait 2 3"},
+      {"no check", "wait_until"},
+      {"a time-out and no check", "wait_until timeout=3"},
+  };
+  for (const auto& c : cases) {
+    TearDown();  // each case on a fresh driver, state and output
+    s_ = State{};
+    msgs_.clear();
+    SetUp();
+    start({c.line, "expect tool Select"});
+    frame();
+    EXPECT_EQ(output().substr(0, output().find('\n') + 1),
+              "[script] t.script:1 FAIL " + c.line +
+                  (c.line.starts_with("wait_until") ? " (no check to wait for)\n"
+                                                    : " (a wait is one whole number of frames, 0 or more, within 64 "
+                                                      "bits)\n"))
+        << c.what;
+    for (int i = 0; i < 3; i++) frame();
+    EXPECT_NE(output().find("[script] t.script:2 ok   expect tool Select\n"), std::string::npos) << c.what;
+    EXPECT_EQ(ScriptDriver_ExitCode(), 1) << c.what;
+  }
+}
+
 TEST_F(ScriptFrame, WaitUntilTimesOutAndReportsTheActualValue) {
   start({"wait_until tool Move timeout=0", "wait_until tool Select timeout=zz", "expect nodes 2"});
   frame();  // stores the wait
