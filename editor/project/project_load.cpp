@@ -70,6 +70,7 @@ void parallelFor(size_t n, Fn fn) {
 
 struct SceneRead {
   ProjectError error = ProjectError::None;
+  std::string readProblem;  // set when the file itself couldn't be read
   std::string path;  // the file read
   bool outside = false;
   SceneDef scene;
@@ -83,13 +84,30 @@ std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<a
     SceneRead& sr = out[i];
     sr.path = Project_ReadPath(folder, entries[i].path, sr.outside);
     ambervane::SceneData scene;
-    sr.error = ambervane::LoadSceneFile(sr.path, scene);
+    std::string text;
+    try {
+      if (ambervane::FileReadResult got = ambervane::File_ReadWhole(sr.path, text, ambervane::kMaxSceneFileBytes);
+          !got) {
+        sr.error = ProjectError::File_Not_Found;
+        sr.readProblem = Project_ReadFailure(got);
+        return;
+      }
+    } catch (...) {
+      sr.error = ProjectError::Too_Large;
+      return;
+    }
+    sr.error = ambervane::ParseScene(text, scene, nullptr);
     if (sr.error == ProjectError::None) sr.scene = SceneDef_FromData(scene, entries[i].name, "");
   });
   return out;
 }
 
 }  // namespace
+
+std::string Project_ReadFailure(const ambervane::FileReadResult& r) {
+  if (r.error == ambervane::FileReadError::Not_Found) return std::string(Enum_Name(ProjectError::File_Not_Found));
+  return "can't be read: " + ambervane::FileRead_Describe(r);
+}
 
 std::string Project_ReadPath(const std::string& folder, const std::string& rel, bool& outside) {
   std::string inside = JoinPath_Inside(folder, rel);
@@ -168,10 +186,12 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   const std::string projectPath = ambervane::JoinPath(folder, "project.xml");
   std::string text;
   ambervane::ProjectData data;
-  ProjectError err = ProjectError::File_Not_Found;
-  if (ambervane::File_ReadWhole(projectPath, text, ambervane::kMaxProjectFileBytes))
-    err = ambervane::ParseProject(text, data);
-  if (err != ProjectError::None) {
+  if (ambervane::FileReadResult got = ambervane::File_ReadWhole(projectPath, text, ambervane::kMaxProjectFileBytes);
+      !got) {
+    r.error = fmt::format("Couldn't load {}: {}", projectPath, Project_ReadFailure(got));
+    return r;
+  }
+  if (ProjectError err = ambervane::ParseProject(text, data); err != ProjectError::None) {
     r.error = fmt::format("Couldn't load {}: {}", projectPath, Enum_Name(err));
     return r;
   }
@@ -231,7 +251,8 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     if (sr.error != ProjectError::None) {
       r.project = Project{};
       r.warnings.clear();
-      r.error = fmt::format("Couldn't load scene {}: {}", sr.path, Enum_Name(sr.error));
+      r.error = fmt::format("Couldn't load scene {}: {}", sr.path,
+                            sr.readProblem.empty() ? std::string(Enum_Name(sr.error)) : sr.readProblem);
       return r;
     }
     if (sr.outside)

@@ -5,6 +5,8 @@
 // and default contents, marked as not to be written back.
 #pragma once
 
+#include "base/whole_file.h"
+
 #include <string>
 #include <vector>
 
@@ -31,5 +33,10 @@ std::string Project_LoadComponent(const std::string& folder, const std::string& 
 // The file of a project path for reading: inside the folder, or (a path
 // leading out of it) the path as it stands, with `outside` set.
 std::string Project_ReadPath(const std::string& folder, const std::string& rel, bool& outside);
+
+// Why a project or scene file couldn't be read, as the load's message says
+// it: a missing file is "File_Not_Found"; any other failure "can't be read:"
+// and what it is ("permission denied", "a folder, not a file").
+std::string Project_ReadFailure(const ambervane::FileReadResult& r);
 
 }  // namespace ambervane_editor

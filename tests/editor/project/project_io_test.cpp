@@ -83,6 +83,40 @@ TEST(ProjectLoad, ErrorsAndWarningsAsWorded) {
   EXPECT_TRUE(r.warnings.empty());
 }
 
+// A scene or project file that is there but can't be read says why, and
+// not that it is missing.
+TEST(ProjectLoad, UnreadableFilesSayWhy) {
+  struct Row {
+    const char* what;
+    ambervane::FileReadResult read;
+    std::string message;
+  } rows[] = {
+      {"missing", {ambervane::FileReadError::Not_Found, ENOENT, 0}, "File_Not_Found"},
+      {"no permission", {ambervane::FileReadError::No_Access, EACCES, 0}, "can't be read: permission denied"},
+      {"a folder", {ambervane::FileReadError::Is_Folder, 0, 0}, "can't be read: a folder, not a file"},
+      {"a FIFO", {ambervane::FileReadError::Not_Regular, 0, 0},
+       "can't be read: not a regular file (a device, FIFO or socket)"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Project_ReadFailure(r.read), r.message) << r.what;
+
+  test_support::Temp_Dir d("ambervane_load");
+  const fs::path p = d.path / "p";
+  makeProject(p, "\t<scene name=\"A\" path=\"levels/a.scene.xml\"/>\n");
+  makeScene(p / "levels/a.scene.xml");
+  fs::permissions(p / "levels/a.scene.xml", fs::perms::none);
+  if (::geteuid() != 0) {  // the superuser reads it anyway
+    ProjectLoadResult r = Project_Load(p.string());
+    EXPECT_EQ(r.error,
+              "Couldn't load scene " + (p / "levels/a.scene.xml").string() + ": can't be read: permission denied");
+  }
+  fs::remove(p / "levels/a.scene.xml");
+  fs::create_directories(p / "levels/a.scene.xml");
+  ProjectLoadResult r = Project_Load(p.string());
+  EXPECT_EQ(r.error,
+            "Couldn't load scene " + (p / "levels/a.scene.xml").string() + ": can't be read: a folder, not a file");
+  EXPECT_TRUE(r.project.scenes.empty());
+}
+
 // Open and save change nothing: every byte and every modification time.
 TEST(ProjectSave, OpenThenSaveLeavesTheFolderUntouched) {
   test_support::Temp_Dir d("ambervane_rt");
