@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/node_ops.h"
 #include "editor/project/project_from_data.h"
 #include "editor/project/scene_list.h"
 #include "engine/formats/animation_set_reader.h"
@@ -269,6 +271,24 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     std::string problem = Project_LoadComponent(folder, a.path, s);
     if (!problem.empty()) warnings.push_back(std::move(problem));
     p.scenes.push_back(std::move(s));
+  }
+  // A component that holds an instance of itself, directly or through
+  // others, is refused where it would be expanded (the builder makes that
+  // instance a plain node); say so once per component. Each distinct
+  // component an instance names is checked once.
+  for (const SceneDef& c : p.scenes) {
+    if (c.component.empty()) continue;
+    std::unordered_set<std::string_view> checked;
+    for (const NodeDef& n : c.nodes) {
+      if (n.kind != ambervane::SceneNodeKind::Component || n.component.empty()) continue;
+      if (!checked.insert(n.component).second) continue;
+      if (Project_ComponentContains(p, n.component, c.component)) {
+        warnings.push_back(fmt::format("Component {} holds an instance of itself ({}): that instance is built as a "
+                                       "plain node",
+                                       c.component, n.name));
+        break;
+      }
+    }
   }
   // A freshly loaded scene is unmodified: its saved hash is its text's,
   // and that is known for edit version 0.

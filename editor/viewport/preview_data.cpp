@@ -4,6 +4,7 @@
 #include "editor/viewport/preview_data.h"
 
 #include <type_traits>
+#include <unordered_map>
 
 #include "editor/project/scene_writer.h"
 #include "engine/core/game.h"
@@ -127,14 +128,36 @@ const SceneDef* Project_FindComponentScene(const Project& project, std::string_v
   return nullptr;
 }
 
-void componentSignature_Append(const Project& project, const SceneDef& scene, int depth, std::string& out) {
-  SceneToXML_Append(scene, out);
+namespace {
+
+// Each distinct component scene adds its text once, however many instances
+// name it; one reached again at a smaller depth is walked again (without its
+// text) so that what it holds is still seen down to the depth limit. The
+// work is bounded by components times levels, whatever the instances, and a
+// component that holds itself ends at once.
+void appendOnce(const Project& project, const SceneDef& scene, int depth, std::string& out,
+                std::unordered_map<const SceneDef*, int>& seen) {
+  auto [at, fresh] = seen.try_emplace(&scene, depth);
+  if (fresh) {
+    SceneToXML_Append(scene, out);
+  } else if (at->second <= depth) {
+    return;
+  } else {
+    at->second = depth;
+  }
   if (depth >= kComponentSignatureDepth) return;
   for (const NodeDef& n : scene.nodes) {
     if (n.kind != ambervane::SceneNodeKind::Component) continue;
     if (const SceneDef* c = Project_FindComponentScene(project, n.component))
-      componentSignature_Append(project, *c, depth + 1, out);
+      appendOnce(project, *c, depth + 1, out, seen);
   }
+}
+
+}  // namespace
+
+void componentSignature_Append(const Project& project, const SceneDef& scene, int depth, std::string& out) {
+  std::unordered_map<const SceneDef*, int> seen;
+  appendOnce(project, scene, depth, out, seen);
 }
 
 std::string componentSignature(const Project& project, const SceneDef& scene, int depth) {

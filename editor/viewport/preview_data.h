@@ -38,9 +38,9 @@ void provideComponents(const Project& project, ambervane::Game* game);
 // maps and empties them.
 void Preview_ReleaseProvided(ambervane::Game* game);
 
-// The scene's saved text followed by the signatures of the component scenes
-// its instances name, up to kComponentSignatureDepth levels. Callers pass
-// depth 0.
+// The scene's saved text followed by the text of each distinct component
+// scene its instances name, once each, up to kComponentSignatureDepth
+// levels. Callers pass depth 0.
 std::string componentSignature(const Project& project, const SceneDef& scene, int depth);
 void componentSignature_Append(const Project& project, const SceneDef& scene, int depth, std::string& out);
 

@@ -117,6 +117,56 @@ TEST(ProjectLoad, UnreadableFilesSayWhy) {
   EXPECT_TRUE(r.project.scenes.empty());
 }
 
+// A component that holds an instance of itself, directly or through another,
+// opens with one warning naming it; the file keeps its instances (nothing is
+// changed on disk or in memory).
+TEST(ProjectLoad, ComponentsHoldingThemselvesAreNamed) {
+  auto component = [](std::string_view name, std::string_view holds, int count) {
+    std::string kids;
+    for (int i = 0; i < count; ++i)
+      kids += "<node kind=\"Component\" name=\"k" + std::to_string(i) + "\" component=\"" + std::string(holds) +
+              "\"/>";
+    return "<component formatVersion=\"13\" name=\"" + std::string(name) + "\"><node kind=\"Node2D\" name=\"r\">" +
+           kids + "</node></component>";
+  };
+  struct Row {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // path, text
+    std::vector<std::string> warnings;
+  } rows[] = {
+      {"ten instances of itself",
+       {{"c/self.component.xml", component("self", "c/self.component.xml", 10)}},
+       {"Component c/self.component.xml holds an instance of itself (k0): that instance is built as a plain node"}},
+      {"two holding each other",
+       {{"c/a.component.xml", component("a", "c/b.component.xml", 2)},
+        {"c/b.component.xml", component("b", "c/a.component.xml", 1)}},
+       {"Component c/a.component.xml holds an instance of itself (k0): that instance is built as a plain node",
+        "Component c/b.component.xml holds an instance of itself (k0): that instance is built as a plain node"}},
+      {"one holding another", {{"c/a.component.xml", component("a", "c/b.component.xml", 3)},
+                               {"c/b.component.xml", component("b", "", 0)}}, {}},
+  };
+  for (const Row& row : rows) {
+    test_support::Temp_Dir d("ambervane_load");
+    const fs::path p = d.path / "p";
+    std::string body = "\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n";
+    for (const auto& [path, text] : row.files) {
+      body += "\t<asset path=\"" + path + "\" kind=\"Component\"/>\n";
+      writeAll(p / path, text);
+    }
+    makeProject(p, body);
+    makeScene(p / "scenes/Main.scene.xml");
+    ProjectLoadResult r = Project_Load(p.string());
+    ASSERT_EQ(r.error, "") << row.what;
+    EXPECT_EQ(r.warnings, row.warnings) << row.what;
+    ASSERT_EQ(r.project.scenes.size(), 1 + row.files.size()) << row.what;
+    const std::string& text = row.files[0].second;
+    size_t held = 0;
+    for (size_t at = text.find("kind=\"Component\""); at != std::string::npos; at = text.find("kind=\"Component\"", at + 1))
+      held++;
+    EXPECT_EQ(r.project.scenes[1].nodes.size(), 1 + held) << row.what << ": the instances are kept";
+  }
+}
+
 // Open and save change nothing: every byte and every modification time.
 TEST(ProjectSave, OpenThenSaveLeavesTheFolderUntouched) {
   test_support::Temp_Dir d("ambervane_rt");

@@ -179,7 +179,44 @@ TEST(SceneSignature, ComponentHoldingItselfEnds) {
   s.project.scenes.push_back(c);
   std::string text = componentSignature(s.project, s.project.scenes[0], 0);
   std::string one = SceneToXML(s.project.scenes[0]);
-  EXPECT_EQ(text.size(), one.size() * 9) << "its own text and eight nested levels";
+  EXPECT_EQ(text, one) << "its own text once: it is walked once";
+}
+
+// Each distinct component adds its text once, however many instances name
+// it: ten instances of itself, nine levels down, stay one text (they were
+// 10^8 copies), and two components naming each other are two texts.
+TEST(SceneSignature, EachComponentOnceWhateverItsInstances) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<std::string>>> components;  // path, instances it holds
+    size_t texts;  // the components whose text the signature of the first holds
+  } rows[] = {
+      {"ten instances of itself", {{"self", std::vector<std::string>(10, "self")}}, 1},
+      {"two naming each other ten times", {{"a", std::vector<std::string>(10, "b")}, {"b", {10, "a"}}}, 2},
+      {"a diamond: two paths to one", {{"top", {"l", "r"}}, {"l", {"d"}}, {"r", {"d"}}, {"d", {}}}, 4},
+  };
+  for (const Row& row : rows) {
+    State s;
+    std::string expected;
+    for (const auto& [path, held] : row.components) {
+      SceneDef c;
+      c.name = path;
+      c.component = path;
+      c.nodes.push_back(NodeDef_Make("r", K::Node2D, -1));
+      for (size_t i = 0; i < held.size(); ++i) {
+        NodeDef inst = NodeDef_Make("k" + std::to_string(i), K::Component, 0);
+        inst.component = held[i];
+        c.nodes.push_back(inst);
+      }
+      s.project.scenes.push_back(c);
+      expected += SceneToXML(s.project.scenes.back());
+    }
+    std::string text = componentSignature(s.project, s.project.scenes[0], 0);
+    EXPECT_EQ(text.size(), expected.size()) << row.what;
+    size_t count = 0;
+    for (size_t at = text.find("<component"); at != std::string::npos; at = text.find("<component", at + 1)) count++;
+    EXPECT_EQ(count, row.texts) << row.what;
+  }
 }
 
 TEST(SceneSignature, FilesThroughModificationTimes) {
