@@ -70,6 +70,42 @@ void parallelFor(size_t n, Fn fn) {
   for (std::thread& t : pool) t.join();
 }
 
+// What all the scene and component files of one project may hold together,
+// so that many entries naming one large file (each within the one-file
+// limits) can't add up to gigabytes. Bytes are taken before a file is read
+// and nodes (its node elements, counted in the text) before it is parsed;
+// the first file that goes over stops the load. Safe across the reading
+// threads.
+struct ProjectBudget {
+  std::atomic<uint64_t> bytes{0};
+  std::atomic<uint64_t> nodes{0};
+  std::atomic<bool> over{false};
+
+  bool takeBytes(const std::string& path) {
+    std::error_code ec;
+    uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return true;  // the read says what is wrong with it
+    return take(bytes, size, kProjectFileBytesBudget);
+  }
+  bool takeNodes(std::string_view text) {
+    uint64_t count = 0;
+    for (size_t at = text.find("<node"); at != std::string_view::npos; at = text.find("<node", at + 5)) count++;
+    return take(nodes, count, kProjectNodesBudget);
+  }
+  bool take(std::atomic<uint64_t>& total, uint64_t amount, uint64_t limit) {
+    if (total.fetch_add(amount) + amount <= limit) return true;
+    over = true;
+    return false;
+  }
+  std::string problem() const {
+    if (bytes.load() > kProjectFileBytesBudget)
+      return fmt::format("its scene and component files take more than {} MiB together, the limit for one project",
+                         kProjectFileBytesBudget >> 20);
+    return fmt::format("its scenes and components hold more than {} nodes together, the limit for one project",
+                       kProjectNodesBudget);
+  }
+};
+
 struct SceneRead {
   ProjectError error = ProjectError::None;
   std::string readProblem;  // set when the file itself couldn't be read
@@ -80,11 +116,13 @@ struct SceneRead {
 
 // Reads and converts every scene file of the list. Touches nothing but its
 // own slot, so the slots fill in parallel.
-std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<ambervane::ProjectSceneData>& entries) {
+std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<ambervane::ProjectSceneData>& entries,
+                                  ProjectBudget& budget) {
   std::vector<SceneRead> out(entries.size());
   parallelFor(entries.size(), [&](size_t i) {
     SceneRead& sr = out[i];
     sr.path = Project_ReadPath(folder, entries[i].path, sr.outside);
+    if (budget.over || !budget.takeBytes(sr.path)) return;
     ambervane::SceneData scene;
     std::string text;
     try {
@@ -98,6 +136,7 @@ std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<a
       sr.error = ProjectError::Too_Large;
       return;
     }
+    if (budget.over || !budget.takeNodes(text)) return;
     sr.error = ambervane::ParseScene(text, scene, nullptr);
     if (sr.error == ProjectError::None) sr.scene = SceneDef_FromData(scene, entries[i].name, "");
   });
@@ -162,16 +201,21 @@ std::string Project_LoadMaterial(const std::string& folder, const std::string& p
   return {};
 }
 
-std::string Project_LoadComponent(const std::string& folder, const std::string& path, SceneDef& out) {
+namespace {
+
+std::string loadComponent(const std::string& folder, const std::string& path, SceneDef& out, ProjectBudget* budget) {
   out = SceneDef{};
   out.name = ComponentName(path);
   out.component = path;
   bool outside = false;
   std::string text;
-  if (!ambervane::File_ReadWhole(Project_ReadPath(folder, path, outside), text, ambervane::kMaxSceneFileBytes)) {
+  const std::string file = Project_ReadPath(folder, path, outside);
+  if (budget && !budget->takeBytes(file)) return "over the project's budget";
+  if (!ambervane::File_ReadWhole(file, text, ambervane::kMaxSceneFileBytes)) {
     out.notSaved = "it could not be read";
     return fmt::format("Couldn't read component {}", path);
   }
+  if (budget && !budget->takeNodes(text)) return "over the project's budget";
   ambervane::SceneData data;
   if (auto e = ambervane::ParseComponent(text, data); e != ProjectError::None) {
     out.notSaved = fmt::format("it isn't a component ({})", Enum_Name(e));
@@ -180,6 +224,12 @@ std::string Project_LoadComponent(const std::string& folder, const std::string& 
   out = SceneDef_FromData(data, ComponentName(path), path);
   if (outside) out.notSaved = kOutside;
   return {};
+}
+
+}  // namespace
+
+std::string Project_LoadComponent(const std::string& folder, const std::string& path, SceneDef& out) {
+  return loadComponent(folder, path, out, nullptr);
 }
 
 ProjectLoadResult Project_Load(const std::string& folder) {
@@ -247,7 +297,14 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   // Scenes, in file order: read and converted on worker threads, then
   // checked and added one by one, so names and warnings come out as from a
   // single pass.
-  std::vector<SceneRead> read = readScenes(folder, data.scenes);
+  ProjectBudget budget;
+  std::vector<SceneRead> read = readScenes(folder, data.scenes, budget);
+  if (budget.over) {
+    r.project = Project{};
+    r.warnings.clear();
+    r.error = fmt::format("Couldn't load {}: {}", projectPath, budget.problem());
+    return r;
+  }
   for (size_t i = 0; i < read.size(); ++i) {
     SceneRead& sr = read[i];
     if (sr.error != ProjectError::None) {
@@ -268,7 +325,13 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   for (const AssetDef& a : p.assets) {
     if (a.kind != AssetKind::Component) continue;
     SceneDef s;
-    std::string problem = Project_LoadComponent(folder, a.path, s);
+    std::string problem = loadComponent(folder, a.path, s, &budget);
+    if (budget.over) {
+      r.project = Project{};
+      r.warnings.clear();
+      r.error = fmt::format("Couldn't load {}: {}", projectPath, budget.problem());
+      return r;
+    }
     if (!problem.empty()) warnings.push_back(std::move(problem));
     p.scenes.push_back(std::move(s));
   }

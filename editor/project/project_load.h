@@ -30,6 +30,13 @@ std::string Project_LoadAnimationSet(const std::string& folder, const std::strin
 std::string Project_LoadMaterial(const std::string& folder, const std::string& path, MaterialDef& out);
 std::string Project_LoadComponent(const std::string& folder, const std::string& path, SceneDef& out);
 
+// What the scene and component files of one project may hold together (each
+// file also has the reader's own limits): many entries naming one large file
+// can't add up to gigabytes. A project over either fails to open, saying
+// which.
+inline constexpr uint64_t kProjectFileBytesBudget = uint64_t{256} << 20;
+inline constexpr uint64_t kProjectNodesBudget = 150000;
+
 // The file of a project path for reading: inside the folder, or (a path
 // leading out of it) the path as it stands, with `outside` set.
 std::string Project_ReadPath(const std::string& folder, const std::string& rel, bool& outside);

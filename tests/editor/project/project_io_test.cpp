@@ -19,6 +19,7 @@
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
+#include "engine/formats/scene_reader.h"
 #include "project_files.h"
 #include "support/run.h"
 #include "support/oracle.h"
@@ -164,6 +165,50 @@ TEST(ProjectLoad, ComponentsHoldingThemselvesAreNamed) {
     for (size_t at = text.find("kind=\"Component\""); at != std::string::npos; at = text.find("kind=\"Component\"", at + 1))
       held++;
     EXPECT_EQ(r.project.scenes[1].nodes.size(), 1 + held) << row.what << ": the instances are kept";
+  }
+}
+
+// Many scene entries naming one large file, each within the one-file
+// limits, can't add up past the project's budget: the project fails to open
+// with a message saying which budget, before the files past it are read.
+TEST(ProjectLoad, ProjectWideBudgetOfNodesAndBytes) {
+  test_support::Temp_Dir d("ambervane_load");
+  std::string nodes = "<scene formatVersion=\"13\">";
+  for (size_t i = 0; i < ambervane::kMaxSceneNodes; ++i) nodes += "<node/>";  // as many as one file holds
+  nodes += "</scene>";
+  writeAll(d.path / "full_nodes.scene.xml", nodes);
+  {
+    std::ofstream big(d.path / "half_bytes.scene.xml");
+    big << "<scene formatVersion=\"13\"/>";
+    big.seekp(std::streamoff(kProjectFileBytesBudget / 2) - 1);
+    big << ' ';  // the rest reads as zero bytes
+  }
+  struct Row {
+    const char* what;
+    std::string file;
+    int entries;
+    std::string error;  // empty: it opens
+  } rows[] = {
+      {"nodes: a full file fits", "full_nodes.scene.xml", 1, ""},
+      {"nodes: a second full file goes over", "full_nodes.scene.xml", 2,
+       "its scenes and components hold more than 150000 nodes together, the limit for one project"},
+      {"bytes: a third half goes over", "half_bytes.scene.xml", 3,
+       "its scene and component files take more than 256 MiB together, the limit for one project"},
+  };
+  for (const Row& row : rows) {
+    const fs::path p = d.path / (std::string("p") + std::to_string(&row - rows));
+    std::string body;
+    for (int i = 0; i < row.entries; ++i)
+      body += "\t<scene name=\"S" + std::to_string(i) + "\" path=\"../" + row.file + "\"/>\n";
+    makeProject(p, body);
+    ProjectLoadResult r = Project_Load(p.string());
+    if (row.error.empty()) {
+      EXPECT_EQ(r.error, "") << row.what;
+      EXPECT_EQ(r.project.scenes.size(), size_t(row.entries)) << row.what;
+    } else {
+      EXPECT_EQ(r.error, "Couldn't load " + (p / "project.xml").string() + ": " + row.error) << row.what;
+      EXPECT_TRUE(r.project.scenes.empty()) << row.what;
+    }
   }
 }
 
