@@ -48,6 +48,33 @@ TEST(History, LabelsOfNodeEdits) {
   }
 }
 
+// The node commands of the context menu (not carried out yet) already have
+// their undo labels: each names its own direction and what it does.
+TEST(History, LabelsOfNodeCommands) {
+  struct Case {
+    const char* what;
+    Msg msg;
+    const char* label;
+  } cases[] = {
+      {"move up", Msg_Make(Node_Command{NodeCommand::Move_Up}), "Move a1 up"},
+      {"move down", Msg_Make(Node_Command{NodeCommand::Move_Down}), "Move a1 down"},
+      {"show or hide", Msg_Make(Node_Command{NodeCommand::Toggle_Visible}), "Show or hide a1"},
+      {"reset position", Msg_Make(Node_Command{NodeCommand::Reset_Position}), "Reset the position of a1"},
+      {"reset rotation", Msg_Make(Node_Command{NodeCommand::Reset_Rotation}), "Reset the rotation of a1"},
+      {"reset scale", Msg_Make(Node_Command{NodeCommand::Reset_Scale}), "Reset the scale of a1"},
+      {"reset transform", Msg_Make(Node_Command{NodeCommand::Reset_Transform}), "Reset the transform of a1"},
+      {"bring forward", Msg_Make(Node_Command{NodeCommand::Bring_Forward}), "Bring a1 forward"},
+      {"send backward", Msg_Make(Node_Command{NodeCommand::Send_Backward}), "Send a1 backward"},
+  };
+  for (const auto& c : cases) {
+    State s = makeState();
+    select(s, 1);
+    ChangeClass k = History_Classify(s, c.msg);
+    EXPECT_EQ(k.kind, ChangeKind::Scene) << c.what;
+    EXPECT_EQ(k.label, c.label) << c.what;
+  }
+}
+
 TEST(History, ClassifyKindsAndKeys) {
   State s = makeState();
   s.primaryNode = 1;
