@@ -91,6 +91,14 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
                    fmt::format("Save As: {} is inside the project folder; choose a location outside it", target)});
     return {};
   }
+  // A copy that fails part way is removed: the target didn't exist before
+  // (NewProject_Problem checks), so everything in it is the copy's.
+  auto failed = [&](std::string line) {
+    std::error_code ec;
+    fs::remove_all(target, ec);
+    log.push_back({LogLevel::Error, std::move(line)});
+    return std::string();
+  };
   // 1-2. The project's own files.
   std::vector<std::string> files = Project_OwnFiles(src, project);
   for (const std::string& rel : files) {
@@ -98,10 +106,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
     std::error_code ec;
     fs::create_directories(to.parent_path(), ec);
     fs::copy_file(ambervane::JoinPath(src, rel), to, ec);
-    if (ec) {
-      log.push_back({LogLevel::Error, fmt::format("Save As: couldn't copy {}: {}", rel, ec.message())});
-      return {};
-    }
+    if (ec) return failed(fmt::format("Save As: couldn't copy {}: {}", rel, ec.message()));
   }
   // Unsaved script text goes into the copy; a text that cannot be
   // written stops the copy, since the user would lose it silently.
@@ -111,10 +116,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
     if (rel.empty() || rel.starts_with("..")) continue;
     std::string file = JoinPath_Inside(target, rel);
     int err = file.empty() ? EINVAL : ambervane::File_WriteAtomic(file, tab.text);
-    if (err) {
-      log.push_back({LogLevel::Error, fmt::format("Save As: couldn't write {}: {}", rel, std::strerror(err))});
-      return {};
-    }
+    if (err) return failed(fmt::format("Save As: couldn't write {}: {}", rel, std::strerror(err)));
   }
   // The in-memory project over the copy.
   const std::string oldFolder = project.folder, oldName = project.name;
@@ -123,8 +125,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
   if (std::string problem = Project_Save(project); !problem.empty()) {
     project.folder = oldFolder;
     project.name = oldName;
-    log.push_back({LogLevel::Error, fmt::format("Save As: {}", problem)});
-    return {};
+    return failed(fmt::format("Save As: {}", problem));
   }
   for (const AssetDef& a : project.assets)
     if (a.path.starts_with('/') || a.path == ".." || a.path.starts_with("../") || a.path.starts_with("..\\"))

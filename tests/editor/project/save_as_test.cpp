@@ -8,12 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
+#include "base/atomic_file.h"
 #include "editor/project/project_load.h"
 #include "support/run.h"
 #include "support/oracle.h"
@@ -132,6 +136,40 @@ TEST(SaveAs, RefusesItsOwnFolderAndStopsWhenUnsavedTextCannotBeWritten) {
   EXPECT_EQ(log.back().level, LogLevel::Error);
   EXPECT_EQ(log.back().text.rfind("Save As: couldn't write scripts/ship.odin.d: ", 0), 0u) << log.back().text;
   EXPECT_EQ(r.project.folder, src.string());
+  for (const LogLine& l : log) EXPECT_EQ(l.text.find("Saved a copy"), std::string::npos);
+}
+
+// A disk that fills up while the copy is written: the project stays the
+// source's (folder, name, unsaved edits, saved marks), the source folder is
+// not touched, nothing is reported as saved and the half-made copy is gone.
+TEST(SaveAs, AFullDiskLeavesTheProjectAsItWas) {
+  test_support::Temp_Dir d("ambervane_full");
+  const fs::path src = sourceProject(d.path, {});
+  ProjectLoadResult r = Project_Load(src.string());
+  ASSERT_EQ(r.error, "");
+  Project& p = r.project;
+  p.scenes[1].nodes[0].rotation = 30;  // unsaved scene change
+  const std::string name = p.name;
+  const std::string savedHash = std::to_string(p.scenes[1].savedHash);
+  std::map<std::string, std::string> before;
+  for (const std::string& f : tree(src)) before[f] = readAll(src / f);
+  fs::create_directories(d.path / "dest");
+  std::vector<LogLine> log;
+  ambervane::AtomicFile_SetFaultHook([](const std::string&, void*) { return ENOSPC; }, nullptr);
+  std::string copy = Project_SaveAs(p, "Copy", (d.path / "dest").string(), {}, log);
+  ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+  EXPECT_EQ(copy, "");
+  EXPECT_EQ(p.folder, src.string());
+  EXPECT_EQ(p.name, name);
+  EXPECT_EQ(p.scenes[1].nodes[0].rotation, 30);
+  EXPECT_EQ(std::to_string(p.scenes[1].savedHash), savedHash) << "nothing is marked saved";
+  std::map<std::string, std::string> after;
+  for (const std::string& f : tree(src)) after[f] = readAll(src / f);
+  EXPECT_EQ(after, before) << "the source folder, byte for byte";
+  EXPECT_FALSE(fs::exists(d.path / "dest/Copy")) << "the half-made copy is removed";
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().level, LogLevel::Error);
+  EXPECT_EQ(log.back().text.rfind("Save As: ", 0), 0u) << log.back().text;
   for (const LogLine& l : log) EXPECT_EQ(l.text.find("Saved a copy"), std::string::npos);
 }
 
