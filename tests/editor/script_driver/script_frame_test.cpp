@@ -17,6 +17,7 @@
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
 #include "orvel/platform/platform.h"
+#include "support/files.h"
 
 namespace ambervane_editor {
 namespace {
@@ -151,6 +152,48 @@ TEST_F(ScriptFrame, WaitsThatMeanNothingFailTheirLine) {
     for (int i = 0; i < 3; i++) frame();
     EXPECT_NE(output().find("[script] t.script:2 ok   expect tool Select\n"), std::string::npos) << c.what;
     EXPECT_EQ(ScriptDriver_ExitCode(), 1) << c.what;
+  }
+}
+
+// The scene_xml and project_file_kept checks compare bytes: a change that
+// keeps the length (a renamed node, one letter of a file) is still a change,
+// reported where it starts.
+TEST_F(ScriptFrame, KeptTextsCompareEveryByte) {
+  test_support::Temp_Dir dir("ambervane_kept");
+  struct Case {
+    const char* what;
+    std::string keep, check;
+    void (*change)(State&, const std::filesystem::path&);
+    std::string reported;  // the check's actual value, as its line shows it
+  } cases[] = {
+      {"scene: a node renamed to a name as long", "keep_scene_xml", "expect scene_xml kept",
+       [](State& s, const std::filesystem::path&) { s.project.scenes[0].nodes[1].name = "Shop"; }, "changed at byte"},
+      {"scene: nothing changed", "keep_scene_xml", "expect scene_xml kept", [](State&, const std::filesystem::path&) {},
+       ""},
+      {"file: one letter", "keep_project_file notes.txt", "expect project_file_kept notes.txt kept",
+       [](State&, const std::filesystem::path& d) { test_support::write_file((d / "notes.txt").string(), "abcX"); },
+       "changed at byte 3"},
+      {"file: rewritten the same", "keep_project_file notes.txt", "expect project_file_kept notes.txt kept",
+       [](State&, const std::filesystem::path& d) { test_support::write_file((d / "notes.txt").string(), "abcd"); },
+       ""},
+  };
+  for (const auto& c : cases) {
+    TearDown();  // each case on a fresh driver, state and output
+    s_ = State{};
+    msgs_.clear();
+    SetUp();
+    s_.project.folder = dir.path.string();
+    test_support::write_file((dir.path / "notes.txt").string(), "abcd");
+    start({c.keep, "wait 1", c.check});
+    frame();  // keeps, then waits
+    c.change(s_, dir.path);
+    for (int i = 0; i < 4; i++) frame();
+    std::string out = output();
+    if (c.reported.empty()) {
+      EXPECT_NE(out.find(":3 ok   " + c.check), std::string::npos) << c.what << ": " << out;
+    } else {
+      EXPECT_NE(out.find(":3 FAIL " + c.check + " (" + c.reported), std::string::npos) << c.what << ": " << out;
+    }
   }
 }
 
