@@ -204,6 +204,15 @@ TEST(ViewportDrag, AltDragDuplicatesAndMovesTheCopy) {
   send(s, Viewport_Drag_Move{{30, 0}, false});
   EXPECT_EQ(sc.nodes[1].position, (Vec2{0, 0})) << "the original stays";
   EXPECT_EQ(sc.nodes[2].position, (Vec2{30, 0}));
+  send(s, Viewport_Drag_Move{{40, 10}, false});
+  send(s, Viewport_Drag_End{});
+  // The copy and its moves are one step of the history: one undo takes the
+  // copy away and leaves the original where it was.
+  ASSERT_EQ(s.undoStack.size(), 1u) << "duplicate and drag merge into one entry";
+  act(s, Action::Undo);
+  ASSERT_EQ(sc.nodes.size(), 2u);
+  EXPECT_EQ(sc.nodes[1].position, (Vec2{0, 0}));
+  EXPECT_TRUE(s.undoStack.empty());
 }
 
 TEST(ViewportTools, PicksByLayerThenOrderAndSkipsHidden) {
