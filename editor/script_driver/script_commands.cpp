@@ -536,6 +536,12 @@ bool closeCurrentTab(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) 
 // ---- keyboard ----
 
 bool typeText(const ScriptLine& l) {
+  // One event per character: the display's queue holds 65535 events, so a
+  // longer text would be cut off silently (and each event costs the
+  // framework a message); it fails its line instead.
+  if (l.argText.size() > kScriptTypeMaxBytes)
+    return failed("type: " + std::to_string(l.argText.size()) + " bytes of text; a line types at most " +
+                  std::to_string(kScriptTypeMaxBytes));
   for (const SDL_Event& e : Script_TextEvents(l.argText)) pushNow(e);
   driver.waitFrames = 3;
   return ok(l);

@@ -75,6 +75,8 @@ SDL_Event Script_Motion(orvel::Vec2 p);
 SDL_Event Script_Button(bool down, uint8_t button, orvel::Vec2 p, uint8_t clicks = 1);
 SDL_Event Script_Key(bool down, SDL_Scancode sc, uint16_t mods);
 SDL_Event Script_Wheel(orvel::Vec2 p, float x, float y);
+// The most text one `type` line types.
+inline constexpr size_t kScriptTypeMaxBytes = 16384;
 // Text input events: one per character (its UTF-8 bytes).
 std::vector<SDL_Event> Script_TextEvents(std::string_view text);
 
