@@ -3,6 +3,7 @@
 // back what failed to load, writing outside the folder, deleting what is not
 // a stale scene file, leaving a project that no longer opens).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,6 +211,30 @@ TEST(ProjectLoad, ProjectWideBudgetOfNodesAndBytes) {
       EXPECT_TRUE(r.project.scenes.empty()) << row.what;
     }
   }
+}
+
+// Forty scene entries naming one file of as many nodes as a file may hold
+// (they passed 8 GB before the project had a budget) fail to open under a
+// 1 GiB address space, with the budget's message.
+TEST(ProjectLoad, ManyEntriesOfOneLargeFileUnderAnAddressSpaceLimit) {
+  test_support::Temp_Dir d("ambervane_load");
+  const fs::path p = d.path / "p";
+  std::string nodes = "<scene formatVersion=\"13\">";
+  for (size_t i = 0; i < ambervane::kMaxSceneNodes; ++i) nodes += "<node/>";
+  writeAll(p / "scenes/big.scene.xml", nodes + "</scene>");
+  std::string body;
+  for (int i = 0; i < 40; ++i) body += "\t<scene name=\"S" + std::to_string(i) + "\" path=\"scenes/big.scene.xml\"/>\n";
+  makeProject(p, body);
+  int status = test_support::run_in_child([&] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    ProjectLoadResult r = Project_Load(p.string());
+    bool ok = r.error.ends_with("hold more than 150000 nodes together, the limit for one project");
+    if (!ok) std::fprintf(stderr, "error: %s\n", r.error.c_str());
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "the load went on (see above) or ran out of memory";
 }
 
 // Open and save change nothing: every byte and every modification time.
