@@ -109,7 +109,7 @@ struct ProjectBudget {
 struct SceneRead {
   ProjectError error = ProjectError::None;
   std::string readProblem;  // set when the file itself couldn't be read
-  std::string path;  // the file read
+  std::string path;         // the file read
   bool outside = false;
   SceneDef scene;
 };
@@ -346,9 +346,10 @@ ProjectLoadResult Project_Load(const std::string& folder) {
       if (n.kind != ambervane::SceneNodeKind::Component || n.component.empty()) continue;
       if (!checked.insert(n.component).second) continue;
       if (Project_ComponentContains(p, n.component, c.component)) {
-        warnings.push_back(fmt::format("Component {} holds an instance of itself ({}): that instance is built as a "
-                                       "plain node",
-                                       c.component, n.name));
+        warnings.push_back(
+            fmt::format("Component {} holds an instance of itself ({}): that instance is built as a "
+                        "plain node",
+                        c.component, n.name));
         break;
       }
     }

@@ -48,7 +48,8 @@ std::string SceneName_Sanitize(std::string_view name) {
   for (size_t i = 0; i < trimmed.size();) {
     const ambervane::Utf8_Decoded d = ambervane::utf8_decode(trimmed, i);
     const bool bad = d.cp == ambervane::Replacement_Character && d.width == 1;
-    const bool clean = !bad && !isControl(d.cp) && (d.cp >= 0x80 || FORBIDDEN.find(char(d.cp)) == std::string_view::npos);
+    const bool clean =
+        !bad && !isControl(d.cp) && (d.cp >= 0x80 || FORBIDDEN.find(char(d.cp)) == std::string_view::npos);
     if (clean)
       out.append(trimmed.substr(i, size_t(d.width)));
     else

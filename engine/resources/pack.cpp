@@ -145,7 +145,7 @@ bool Pack_ParseIndex(std::span<const uint8_t> index, uint64_t fileSize, std::map
   for (const auto& [name, e] : entries)
     if (e.size > 0) order.push_back({&name, &e});
   std::stable_sort(order.begin(), order.end(),
-            [](const auto& a, const auto& b) { return a.second->offset < b.second->offset; });
+                   [](const auto& a, const auto& b) { return a.second->offset < b.second->offset; });
   for (size_t i = 1; i < order.size(); ++i) {
     const PackEntry& before = *order[i - 1].second;
     if (order[i].second->offset < before.offset + before.size) {

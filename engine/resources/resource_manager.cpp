@@ -314,8 +314,9 @@ int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
     float w = 0, h = 0;
     GetTextureSize(tex, &w, &h);
     std::string why;
-    SDL_Surface* s = is_aseprite(k.file) ? Aseprite_KeySurface(key, &why)
-                                         : load_picture(Pack_Has(key) ? key : k.file, uint64_t(w) * uint64_t(h) * 4, &why);
+    SDL_Surface* s = is_aseprite(k.file)
+                         ? Aseprite_KeySurface(key, &why)
+                         : load_picture(Pack_Has(key) ? key : k.file, uint64_t(w) * uint64_t(h) * 4, &why);
     if (!s) {
       Log_Warn("Reloading {}: {}", key, why);
       continue;

@@ -108,8 +108,8 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
     return false;
   }
   if (rows[0].size() - 1 > kMaxLocales) {
-    Log_Error("{}: the first row names {} languages, more than the {} a table may have", file_name,
-              rows[0].size() - 1, kMaxLocales);
+    Log_Error("{}: the first row names {} languages, more than the {} a table may have", file_name, rows[0].size() - 1,
+              kMaxLocales);
     return false;
   }
   std::vector<size_t> column_locale;  // for cells 2..: index into locales

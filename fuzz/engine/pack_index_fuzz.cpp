@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.offset > fileSize || e.size > fileSize - e.offset) std::abort();
     if (e.size > 0) byOffset.push_back(e);
   }
-  std::sort(byOffset.begin(), byOffset.end(), [](const PackEntry& a, const PackEntry& b) { return a.offset < b.offset; });
+  std::sort(byOffset.begin(), byOffset.end(),
+            [](const PackEntry& a, const PackEntry& b) { return a.offset < b.offset; });
   for (size_t i = 1; i < byOffset.size(); ++i)
     if (byOffset[i].offset < byOffset[i - 1].offset + byOffset[i - 1].size) std::abort();
   return 0;

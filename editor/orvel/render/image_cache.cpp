@@ -357,7 +357,8 @@ Image_Entry* image_cache_get(Renderer* r, std::string_view key) {
   std::vector<uint8_t> file;
   ambervane::FileReadResult read = ambervane::File_ReadWhole(k, file, IMAGE_FILE_MAX_BYTES);
   if (!read) {
-    std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), ambervane::FileRead_Describe(read).c_str());
+    std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(),
+                 ambervane::FileRead_Describe(read).c_str());
     return nullptr;
   }
   int w = 0, h = 0, comp = 0;

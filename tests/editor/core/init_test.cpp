@@ -107,8 +107,9 @@ TEST(Init, SaveOnTheShownDemoBecomesSaveAs) {
     EXPECT_FALSE(Session_Save(s)) << c.what;
     EXPECT_TRUE(s.session.newProject.open && s.session.newProject.saveAs) << c.what << ": Save As opens";
     EXPECT_TRUE(State_Modified(s)) << c.what << ": still unsaved";
-    EXPECT_TRUE(hasLine(s, LogLevel::Info, "The demo project shown in place of one that couldn't be opened isn't "
-                                           "saved over"))
+    EXPECT_TRUE(hasLine(s, LogLevel::Info,
+                        "The demo project shown in place of one that couldn't be opened isn't "
+                        "saved over"))
         << c.what << ": " << lastLog(s);
     fs::current_path(before);
     EXPECT_EQ(snapshotFolder(dir.path), disk) << c.what << ": nothing written anywhere";

@@ -96,7 +96,8 @@ TEST(ProjectLoad, UnreadableFilesSayWhy) {
       {"missing", {ambervane::FileReadError::Not_Found, ENOENT, 0}, "File_Not_Found"},
       {"no permission", {ambervane::FileReadError::No_Access, EACCES, 0}, "can't be read: permission denied"},
       {"a folder", {ambervane::FileReadError::Is_Folder, 0, 0}, "can't be read: a folder, not a file"},
-      {"a FIFO", {ambervane::FileReadError::Not_Regular, 0, 0},
+      {"a FIFO",
+       {ambervane::FileReadError::Not_Regular, 0, 0},
        "can't be read: not a regular file (a device, FIFO or socket)"},
   };
   for (const Row& r : rows) EXPECT_EQ(Project_ReadFailure(r.read), r.message) << r.what;
@@ -126,8 +127,7 @@ TEST(ProjectLoad, ComponentsHoldingThemselvesAreNamed) {
   auto component = [](std::string_view name, std::string_view holds, int count) {
     std::string kids;
     for (int i = 0; i < count; ++i)
-      kids += "<node kind=\"Component\" name=\"k" + std::to_string(i) + "\" component=\"" + std::string(holds) +
-              "\"/>";
+      kids += "<node kind=\"Component\" name=\"k" + std::to_string(i) + "\" component=\"" + std::string(holds) + "\"/>";
     return "<component formatVersion=\"13\" name=\"" + std::string(name) + "\"><node kind=\"Node2D\" name=\"r\">" +
            kids + "</node></component>";
   };
@@ -144,8 +144,9 @@ TEST(ProjectLoad, ComponentsHoldingThemselvesAreNamed) {
         {"c/b.component.xml", component("b", "c/a.component.xml", 1)}},
        {"Component c/a.component.xml holds an instance of itself (k0): that instance is built as a plain node",
         "Component c/b.component.xml holds an instance of itself (k0): that instance is built as a plain node"}},
-      {"one holding another", {{"c/a.component.xml", component("a", "c/b.component.xml", 3)},
-                               {"c/b.component.xml", component("b", "", 0)}}, {}},
+      {"one holding another",
+       {{"c/a.component.xml", component("a", "c/b.component.xml", 3)}, {"c/b.component.xml", component("b", "", 0)}},
+       {}},
   };
   for (const Row& row : rows) {
     test_support::Temp_Dir d("ambervane_load");
@@ -163,7 +164,8 @@ TEST(ProjectLoad, ComponentsHoldingThemselvesAreNamed) {
     ASSERT_EQ(r.project.scenes.size(), 1 + row.files.size()) << row.what;
     const std::string& text = row.files[0].second;
     size_t held = 0;
-    for (size_t at = text.find("kind=\"Component\""); at != std::string::npos; at = text.find("kind=\"Component\"", at + 1))
+    for (size_t at = text.find("kind=\"Component\""); at != std::string::npos;
+         at = text.find("kind=\"Component\"", at + 1))
       held++;
     EXPECT_EQ(r.project.scenes[1].nodes.size(), 1 + held) << row.what << ": the instances are kept";
   }
@@ -348,8 +350,14 @@ TEST(ProjectLoad, ControlCharactersInSceneNamesAreReplacedOnOpen) {
       {"a line break", "a&#10;b", "a_b"},
       {"a tab", "a&#9;b", "a_b"},
       {"a carriage return", "a&#13;b", "a_b"},
-      {"delete", "a\x7F" "b", "a_b"},
-      {"a C1 next-line character", "a\xC2\x85" "b", "a_b"},
+      {"delete",
+       "a\x7F"
+       "b",
+       "a_b"},
+      {"a C1 next-line character",
+       "a\xC2\x85"
+       "b",
+       "a_b"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

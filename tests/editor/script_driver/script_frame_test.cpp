@@ -160,9 +160,10 @@ TEST_F(ScriptFrame, WaitsThatMeanNothingFailTheirLine) {
 TEST_F(ScriptFrame, TypingTooMuchFailsTheLine) {
   start({"type " + std::string(4 << 20, 'a'), "expect tool Select"});
   frame();
-  EXPECT_EQ(output(), "[script] t.script:1 FAIL type: 4194304 bytes of text; a line types at most 16384\n"
-                      "[script] t.script:2 ok   expect tool Select\n"
-                      "[script] t.script: FAILED (1 failed)\n");
+  EXPECT_EQ(output(),
+            "[script] t.script:1 FAIL type: 4194304 bytes of text; a line types at most 16384\n"
+            "[script] t.script:2 ok   expect tool Select\n"
+            "[script] t.script: FAILED (1 failed)\n");
 }
 
 // The scene_xml and project_file_kept checks compare bytes: a change that

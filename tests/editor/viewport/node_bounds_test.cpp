@@ -30,12 +30,9 @@ TEST(NodeBounds, PictureSizesFromHeadersOfRegularFilesOnly) {
     bool ok;
     int32_t w, h;
   } rows[] = {
-      {"a PNG header", tmp / "a.png", true, 320, 180},
-      {"a QOI header", tmp / "b.qoi", true, 32, 16},
-      {"text named .png", tmp / "text.png", false, 0, 0},
-      {"a FIFO with no writer", tmp / "fifo.png", false, 0, 0},
-      {"a link to a device", tmp / "zero.png", false, 0, 0},
-      {"a folder", tmp.str(), false, 0, 0},
+      {"a PNG header", tmp / "a.png", true, 320, 180},       {"a QOI header", tmp / "b.qoi", true, 32, 16},
+      {"text named .png", tmp / "text.png", false, 0, 0},    {"a FIFO with no writer", tmp / "fifo.png", false, 0, 0},
+      {"a link to a device", tmp / "zero.png", false, 0, 0}, {"a folder", tmp.str(), false, 0, 0},
       {"no such file", tmp / "none.png", false, 0, 0},
   };
   alarm(60);  // a blocking open fails the test instead of hanging it

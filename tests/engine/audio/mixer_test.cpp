@@ -80,7 +80,8 @@ TEST(Mixer, OptionsTable) {
        1.0f,
        1.0f,
        0.5f,
-       {0.010f, 0.015f, 0.020f, 0.025f, 0.030f, 0.035f, 0.040f, 0.045f, 0.050f, 0.055f, 0.060f, 0.065f, 0.070f, 0.075f, 0.080f, 0.085f, 0.090f, 0.095f, 0.100f, 0.050f, 0.0f}},
+       {0.010f, 0.015f, 0.020f, 0.025f, 0.030f, 0.035f, 0.040f, 0.045f, 0.050f, 0.055f, 0.060f,
+        0.065f, 0.070f, 0.075f, 0.080f, 0.085f, 0.090f, 0.095f, 0.100f, 0.050f, 0.0f}},
   };
   for (const Row& row : rows) {
     Rig r;
@@ -112,8 +113,8 @@ TEST(Mixer, MonoOutputIsTheMeanOfBothSides) {
   };
   for (const Row& r : rows) {
     MIX_Mixer* mixer = MIX_CreateMixer(MIX_AudioSpec{kRate, 1});
-    MIX_Audio* audio =
-        MIX_CreateAudioFromFrames(r.frames.data(), static_cast<int64_t>(r.frames.size()) / r.channels, r.channels, kRate);
+    MIX_Audio* audio = MIX_CreateAudioFromFrames(r.frames.data(), static_cast<int64_t>(r.frames.size()) / r.channels,
+                                                 r.channels, kRate);
     MIX_Track* track = MIX_CreateTrack(mixer);
     MIX_SetTrackAudio(track, audio);
     MIX_StereoGains g{r.left, r.right};

@@ -149,8 +149,8 @@ std::string SpriteProject(const fs::path& dir, const std::vector<std::string>& t
                            "<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/></project>\n");
   std::string scene = "<scene formatVersion=\"13\" name=\"Main\">";
   for (size_t i = 0; i < textures.size(); ++i)
-    scene += "<node kind=\"Sprite\" name=\"s" + std::to_string(i) + "\" x=\"32\" y=\"32\" texture=\"" + textures[i] +
-             "\"/>";
+    scene +=
+        "<node kind=\"Sprite\" name=\"s" + std::to_string(i) + "\" x=\"32\" y=\"32\" texture=\"" + textures[i] + "\"/>";
   test_support::write_file((dir / "scenes/Main.scene.xml").string(), scene + "</scene>\n");
   return dir.string();
 }
@@ -190,7 +190,8 @@ TEST(RenderTool, HostilePicturesEndInAMessage) {
                                         out, true);
     EXPECT_EQ(status, 0) << r.what << "\n" << out;
     EXPECT_NE(out.find("Error loading texture: " + (dir / "img/t.png").string() + ", " + r.says), std::string::npos)
-        << r.what << "\n" << out;
+        << r.what << "\n"
+        << out;
     EXPECT_TRUE(fs::exists(dir / "out.png")) << r.what;
   }
 }
@@ -224,10 +225,10 @@ TEST(RenderTool, AGamePackWhoseEntriesShareBytesIsRefused) {
   fs::permissions(tmp.path / "game", fs::perms::owner_all);
   std::string project = SpriteProject(tmp.path / "p", textures);
   std::string out;
-  int status = test_support::run_tool({"prlimit", "--as=1073741824", "timeout", "-s", "KILL", "30",
-                                       (tmp.path / "game").string(), project, "Main", (tmp.path / "out.png").string(),
-                                       "--software"},
-                                      out, true);
+  int status =
+      test_support::run_tool({"prlimit", "--as=1073741824", "timeout", "-s", "KILL", "30", (tmp.path / "game").string(),
+                              project, "Main", (tmp.path / "out.png").string(), "--software"},
+                             out, true);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("can't be used: its entries img/t0.png and img/t1.png share bytes"), std::string::npos) << out;
 }

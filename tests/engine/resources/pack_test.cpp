@@ -221,9 +221,9 @@ TEST_F(PackTest, FailedAndFinishedLoadsKeepNoBytes) {
   write(dir / "root/img/bad.png", std::string(4096, 'x'));
   write(dir / "root/img/bad.ttf", std::string(4096, 'y'));
   write(dir / "root/data.txt", "text");
-  ASSERT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {"img/bad.png", "img/bad.ttf", "data.txt"},
-                        {}),
-            "");
+  ASSERT_EQ(
+      Pack_Append((dir / "game").string(), (dir / "root").string(), {"img/bad.png", "img/bad.ttf", "data.txt"}, {}),
+      "");
   Pack_ResetForTest((dir / "game").string());
   ASSERT_TRUE(Pack_Open());
   RendererOptions o;

@@ -116,7 +116,8 @@ TEST(PictureHeader, AdmittedSidesAndBudget) {
       {"one past in height", 1, 16385, budget, false, "more than the 16384 a texture side may have"},
       {"the reproducer's header", 60000, 60000, budget, false, "60000 x 60000"},
       {"exactly the rest of the budget", 8192, 16384, budget, true, ""},
-      {"one row past the rest", 8192, 16384, budget - 1, false, "(512 MiB) would take the scene's pictures past 512 MiB"},
+      {"one row past the rest", 8192, 16384, budget - 1, false,
+       "(512 MiB) would take the scene's pictures past 512 MiB"},
       {"16384 square: 1 GiB", 16384, 16384, budget, false, "1024 MiB"},
       {"a pixel with no budget left", 1, 1, 0, false, "past 512 MiB"},
   };
@@ -184,23 +185,27 @@ std::function<std::string(const fs::path&)> File(const char* name, std::function
 TEST(HostilePictures, EndInAMessageWithinOneGiB) {
   test_support::Temp_Dir tmp("hostile_pictures");
   std::vector<LoadRow> rows = {
-      {"a FIFO", [](const fs::path& d) {
+      {"a FIFO",
+       [](const fs::path& d) {
          std::string p = (d / "fifo.png").string();
          mkfifo(p.c_str(), 0600);
          return p;
        },
        false, "not a regular file"},
-      {"a link to a device", [](const fs::path& d) {
+      {"a link to a device",
+       [](const fs::path& d) {
          fs::create_symlink("/dev/zero", d / "zero.png");
          return (d / "zero.png").string();
        },
        false, "not a regular file"},
-      {"a folder", [](const fs::path& d) {
+      {"a folder",
+       [](const fs::path& d) {
          fs::create_directory(d / "folder.png");
          return (d / "folder.png").string();
        },
        false, "a folder, not a file"},
-      {"a sparse file over the picture limit", [](const fs::path& d) {
+      {"a sparse file over the picture limit",
+       [](const fs::path& d) {
          std::string p = (d / "big.png").string();
          test_support::write_file(p, "");
          fs::resize_file(p, kMaxPictureFileBytes + 1);
@@ -219,7 +224,8 @@ TEST(HostilePictures, EndInAMessageWithinOneGiB) {
        "65535 x 65535"},
       {"a GIF frame of 65535 square on a one-pixel screen", File("frame.gif", [] { return Gif(1, 1, 65535, 65535); }),
        false, "can't decode the GIF (Corrupt GIF)"},
-      {"the fuzzer's GIF whose later frame asks for 1.2 GB", [](const fs::path&) {
+      {"the fuzzer's GIF whose later frame asks for 1.2 GB",
+       [](const fs::path&) {
          return test_support::source_path("fuzz/corpus/engine_picture_header/gif_later_frame_after_a_failed_one");
        },
        false, "can't decode the GIF"},
@@ -265,7 +271,8 @@ TEST(HostilePictures, TheScenesBudgetCountsDecodedPictures) {
   ASSERT_NE(m.loadTexture(&m, a), nullptr);
   EXPECT_EQ(m.scenePictureBytes, kScenePictureBytes);
   EXPECT_EQ(m.loadTexture(&m, b), nullptr);
-  EXPECT_EQ(log.count("Error loading texture: " + b + ", its 4 x 4 pixels (64 bytes) would take the scene's pictures"), 1);
+  EXPECT_EQ(log.count("Error loading texture: " + b + ", its 4 x 4 pixels (64 bytes) would take the scene's pictures"),
+            1);
   EXPECT_NE(m.loadTexture(&m, a), nullptr) << "a picture loaded already costs nothing more";
   m.unloadTexture(&m, a);
   EXPECT_EQ(m.scenePictureBytes, kScenePictureBytes - 64);

@@ -96,7 +96,8 @@ TEST_F(SpecialFiles, EveryLoaderRefusesThemWithoutBlocking) {
          return Game_LoadShader(&game, "shaders/s.frag") != nullptr;
        },
        "isn't compiled"},
-      {"a data file", "data/stats.json", [&](const std::string& p) {
+      {"a data file", "data/stats.json",
+       [&](const std::string& p) {
          std::string text;
          return Pack_ReadFile(p, &text);
        },

@@ -172,7 +172,8 @@ TEST(LocaleLoadCSV, CellsAndTextsAreBoundedBeforeTheyAreMade) {
       {"a first row of 2000 languages", [] { return "key" + Repeat(",l", 2000) + "\n"; }, false,
        "names 2000 languages, more than the 1024 a table may have"},
       {"1024 languages", [] { return "key" + Repeat(",l", 1024) + "\nk,v\n"; }, true, ""},
-      {"5000 keys under 1024 languages", [] {
+      {"5000 keys under 1024 languages",
+       [] {
          std::string t = "key";
          for (int i = 0; i < 1024; ++i) t += ",l" + std::to_string(i);
          t += "\n";
@@ -180,7 +181,8 @@ TEST(LocaleLoadCSV, CellsAndTextsAreBoundedBeforeTheyAreMade) {
          return t;
        },
        false, "more than " + cells + " texts (4097 keys in 1024 languages)"},
-      {"a key repeated under 1024 languages", [] {
+      {"a key repeated under 1024 languages",
+       [] {
          std::string t = "key";
          for (int i = 0; i < 1024; ++i) t += ",l" + std::to_string(i);
          return t + "\n" + Repeat("same,x\n", 5000);

@@ -108,8 +108,8 @@ inline Bytes Gif(uint32_t screenW, uint32_t screenH, uint32_t frameW, uint32_t f
   Bytes g = "GIF89a";
   le16(g, screenW);
   le16(g, screenH);
-  g += Bytes("\x81\x00\x00", 3);  // a global table of 4 colours
-  g += Bytes(12, '\0');        // its 4 x 3 bytes
+  g += Bytes("\x81\x00\x00", 3);                          // a global table of 4 colours
+  g += Bytes(12, '\0');                                   // its 4 x 3 bytes
   g += "\x21\xF9\x04" + Bytes(4, '\0') + Bytes(1, '\0');  // a graphic control extension
   g += "\x2C";
   le16(g, 0);
