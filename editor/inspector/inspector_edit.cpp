@@ -274,7 +274,7 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
   if (std::holds_alternative<DraftGlobalTarget>(m.target)) {
     // The globals of the Project Settings dialog's working copy come with
     // the dialog.
-    logLine(s, LogLevel::Warning, "The project settings dialog is not built yet (Script_Prop_Changed)");
+    logLine(s, LogLevel::Warning, "The project settings dialog is not built yet");
     return;
   }
   if (Props* props = propList(s, m.target)) Props_Set(*props, m.name, m.value, m.defaultValue);
@@ -283,7 +283,9 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
 void Inspector_Update(State& s, const InspectorFamily& m) {
   // Audio settings, particle settings and the colour ramp come with their
   // node kinds' rows.
-  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kInspectorWhat); };
+  constexpr const char* kSoundSettings = "Changing sound settings";
+  constexpr const char* kParticleSettings = "Changing particle settings";
+  auto notBuilt = [&](const auto& x, const char* what) { Tool_NotBuilt(s, x, what); };
   NodeDef* n = selectedNode(s);
   Msg_Visit<void>(m, overloaded{
                          [&](const Inspector_Link_Toggled& x) {
@@ -324,35 +326,39 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                            std::vector<Vec2> points;
                            if (n && ambervane::Text_ParsePointList(x.text, points)) n->points = std::move(points);
                          },
-                         [&](const Audio_Field_Changed& x) { notBuilt(x); },
-                         [&](const Audio_Flag_Changed& x) { notBuilt(x); },
-                         [&](const Audio_Preview_Requested& x) { notBuilt(x); },
-                         [&](const Particle_Field_Changed& x) { notBuilt(x); },
-                         [&](const Particle_Axis_Changed& x) { notBuilt(x); },
-                         [&](const Particles_Reset& x) { notBuilt(x); },
-                         [&](const Ramp_Edited& x) { notBuilt(x); },
+                         [&](const Audio_Field_Changed& x) { notBuilt(x, kSoundSettings); },
+                         [&](const Audio_Flag_Changed& x) { notBuilt(x, kSoundSettings); },
+                         [&](const Audio_Preview_Requested& x) { notBuilt(x, "The sound preview"); },
+                         [&](const Particle_Field_Changed& x) { notBuilt(x, kParticleSettings); },
+                         [&](const Particle_Axis_Changed& x) { notBuilt(x, kParticleSettings); },
+                         [&](const Particles_Reset& x) { notBuilt(x, "Resetting particles"); },
+                         [&](const Ramp_Edited& x) { notBuilt(x, "Editing the color ramp"); },
                      });
 }
 
 // Script properties: the one message of the Scripts family that is built.
 void Scripts_Update(State& s, const ScriptsFamily& m) {
-  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kScriptsWhat); };
+  // Each line names what the user asked for: the dialog they opened or
+  // the change they made.
+  constexpr const char* kNewScript = "The New Script dialog";
+  constexpr const char* kNewData = "The New Data Resource dialog";
+  auto notBuilt = [&](const auto& x, const char* what) { Tool_NotBuilt(s, x, what); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Script_Prop_Changed& x) { ScriptProp_Apply(s, x); },
-                         [&](const Scripts_Auto_Build& x) { notBuilt(x); },
-                         [&](const Node_Script_Changed& x) { notBuilt(x); },
-                         [&](const Script_Open_File& x) { notBuilt(x); },
-                         [&](const Editor_Process_Check& x) { notBuilt(x); },
-                         [&](const New_Script_Opened& x) { notBuilt(x); },
-                         [&](const New_Script_Name_Changed& x) { notBuilt(x); },
-                         [&](const New_Script_Created& x) { notBuilt(x); },
-                         [&](const New_Script_Cancelled& x) { notBuilt(x); },
-                         [&](const New_Script_Kind_Changed& x) { notBuilt(x); },
-                         [&](const New_Data_Opened& x) { notBuilt(x); },
-                         [&](const New_Data_Name_Changed& x) { notBuilt(x); },
-                         [&](const New_Data_Type_Changed& x) { notBuilt(x); },
-                         [&](const New_Data_Created& x) { notBuilt(x); },
-                         [&](const New_Data_Cancelled& x) { notBuilt(x); },
+                         [&](const Scripts_Auto_Build& x) { notBuilt(x, "Building the game's scripts"); },
+                         [&](const Node_Script_Changed& x) { notBuilt(x, "Choosing a node's script"); },
+                         [&](const Script_Open_File& x) { notBuilt(x, kCodeTabsWhat); },
+                         [&](const Editor_Process_Check& x) { notBuilt(x, "Editing scripts in another program"); },
+                         [&](const New_Script_Opened& x) { notBuilt(x, kNewScript); },
+                         [&](const New_Script_Name_Changed& x) { notBuilt(x, kNewScript); },
+                         [&](const New_Script_Created& x) { notBuilt(x, kNewScript); },
+                         [&](const New_Script_Cancelled& x) { notBuilt(x, kNewScript); },
+                         [&](const New_Script_Kind_Changed& x) { notBuilt(x, kNewScript); },
+                         [&](const New_Data_Opened& x) { notBuilt(x, kNewData); },
+                         [&](const New_Data_Name_Changed& x) { notBuilt(x, kNewData); },
+                         [&](const New_Data_Type_Changed& x) { notBuilt(x, kNewData); },
+                         [&](const New_Data_Created& x) { notBuilt(x, kNewData); },
+                         [&](const New_Data_Cancelled& x) { notBuilt(x, kNewData); },
                      });
 }
 

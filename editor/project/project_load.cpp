@@ -186,8 +186,8 @@ std::string Project_LoadMaterial(const std::string& folder, const std::string& p
   }
   ambervane::PhysicsMaterial m;
   if (auto e = ambervane::ParsePhysicsMaterial(text, m); e != ProjectError::None) {
-    out.notSaved = fmt::format("it isn't a physics material ({})", Enum_Name(e));
-    return fmt::format("{} isn't a physics material ({})", path, Enum_Name(e));
+    out.notSaved = fmt::format("it isn't a physics material file ({})", Enum_Name(e));
+    return fmt::format("{} isn't a physics material file ({})", path, Enum_Name(e));
   }
   // The record holds only finite values inside the declared ranges: an
   // infinite value keeps the default (and a NaN, which the reader turns into

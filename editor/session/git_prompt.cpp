@@ -22,7 +22,7 @@ void Git_Update(State& s, const GitFamily& m) {
                            if (x.op != kGitDiscard) return notBuilt(x);
                            // The prompt closes whatever becomes of the job; nothing is thrown away.
                            s.git.discardPath.clear();
-                           Tool_NotBuilt(s, x, "Discarding changes (Git)");
+                           Tool_NotBuilt(s, x, "Discarding changes in the Git tab");
                          },
                          [&](const Git_Refresh_Requested& x) { notBuilt(x); },
                          [&](const Git_Snapshot_Read& x) { notBuilt(x); },

@@ -514,11 +514,12 @@
 //   Handler  TOOL         the family's update (<Family>_Update) is written in
 //                         its tool's folder and visits the family's variant;
 //            PLACEHOLDER  the tool is not built yet: a generated update writes
-//                         "<What> is not built yet (<message>)";
+//                         "<What> is not built yet";
 //            NONE         the messages change nothing (wake-ups).
 //   Returns  CMD when the update returns a command, NO_CMD when it does not.
 //   What     how the console names the tool, or the part of it, that is not
-//            built yet.
+//            built yet: in the user's words, a subject that reads right
+//            before "is not built yet" (never a message's or a value's name).
 //   Undo     the widest part of the state a message of the family may record
 //            an undo step for: UNDO_NONE, UNDO_NODE, UNDO_SCENE or
 //            UNDO_PROJECT. Every family but UNDO_NONE ones gives its
@@ -526,53 +527,53 @@
 // Dispatch, the handlers' declarations, the placeholders and the handler
 // count are generated from these rows (store/tool_handlers.h,
 // shell/dispatch.cpp, shell/tool_placeholders.cpp).
-#define AMBERVANE_MSG_FAMILIES(F)                                                                    \
-  F(ContextMenu,     TOOL,        NO_CMD, "The context menu's command",               UNDO_SCENE)    \
-  F(SettingsDialog,  PLACEHOLDER, CMD,    "The settings dialog",                      UNDO_NONE)     \
-  F(Session,         TOOL,        CMD,    "Opening, creating and switching projects", UNDO_NONE)     \
-  F(ProjectArchive,  TOOL,        CMD,    "Project archives",                         UNDO_NONE)     \
-  F(Git,             TOOL,        NO_CMD, "The Git tab",                              UNDO_NONE)     \
-  F(LDtkEdit,        PLACEHOLDER, CMD,    "LDtk levels",                              UNDO_SCENE)    \
-  F(AsepriteEdit,    PLACEHOLDER, CMD,    "Aseprite files",                           UNDO_NODE)     \
-  F(TileMapEdit,     PLACEHOLDER, CMD,    "Tile map settings",                        UNDO_NODE)     \
-  F(TilePaint,       PLACEHOLDER, NO_CMD, "Tile painting",                            UNDO_NODE)     \
-  F(Timeline,        PLACEHOLDER, CMD,    "The timeline",                             UNDO_NODE)     \
-  F(UIEdit,          PLACEHOLDER, NO_CMD, "UI control settings",                      UNDO_NODE)     \
-  F(LightEdit,       PLACEHOLDER, NO_CMD, "Light settings",                           UNDO_PROJECT)  \
-  F(TouchEdit,       PLACEHOLDER, NO_CMD, "Touch control settings",                   UNDO_NODE)     \
-  F(NodeScripts,     PLACEHOLDER, CMD,    "Node scripts",                             UNDO_NODE)     \
-  F(AssetImport,     PLACEHOLDER, CMD,    "Asset import options",                     UNDO_NONE)     \
-  F(AtlasEdit,       PLACEHOLDER, NO_CMD, "The atlas editor",                         UNDO_NONE)     \
-  F(SkeletonEdit,    PLACEHOLDER, NO_CMD, "The skeleton editor",                      UNDO_SCENE)    \
-  F(DialogueEdit,    PLACEHOLDER, NO_CMD, "The dialogue editor",                      UNDO_PROJECT)  \
-  F(Plugins,         PLACEHOLDER, CMD,    "Editor plugins",                           UNDO_PROJECT)  \
-  F(DialogueBoxEdit, PLACEHOLDER, NO_CMD, "Dialogue box settings",                    UNDO_NODE)     \
-  F(LineEdit,        PLACEHOLDER, NO_CMD, "Line settings",                            UNDO_NODE)     \
-  F(ShaderEdit,      PLACEHOLDER, CMD,    "The shader editor",                        UNDO_NODE)     \
-  F(NavEdit,         PLACEHOLDER, NO_CMD, "Navigation settings",                      UNDO_NODE)     \
-  F(Live,            PLACEHOLDER, NO_CMD, "Live game inspection",                     UNDO_NONE)     \
-  F(States,          PLACEHOLDER, NO_CMD, "The state-machine editor",                 UNDO_NODE)     \
-  F(CameraTools,     PLACEHOLDER, NO_CMD, "Camera tool settings",                     UNDO_NODE)     \
-  F(SceneFlowEdit,   TOOL,        NO_CMD, "Scene transitions",                        UNDO_NONE)     \
-  F(ThemeEdit,       PLACEHOLDER, NO_CMD, "The UI theme editor",                      UNDO_PROJECT)  \
-  F(MaterialEdit,    TOOL,        NO_CMD, "The physics material editor",              UNDO_PROJECT)  \
-  F(TraceEdit,       PLACEHOLDER, NO_CMD, "Collision tracing",                        UNDO_SCENE)    \
-  F(ProjectSettings, PLACEHOLDER, CMD,    "The project settings dialog",              UNDO_PROJECT)  \
-  F(SceneSettings,   TOOL,        NO_CMD, "Scene settings",                           UNDO_PROJECT)  \
-  F(AnimEdit,        PLACEHOLDER, CMD,    "The animation editor",                     UNDO_NONE)     \
-  F(CodeTabs,        PLACEHOLDER, CMD,    "The code editor",                          UNDO_NONE)     \
-  F(Mixer,           PLACEHOLDER, NO_CMD, "The audio mixer",                          UNDO_PROJECT)  \
-  F(BusEffects,      PLACEHOLDER, NO_CMD, "Bus effects",                              UNDO_PROJECT)  \
-  F(MusicLayers,     PLACEHOLDER, NO_CMD, "Music layers",                             UNDO_NODE)     \
-  F(Workspace,       TOOL,        CMD,    "This part of the workspace",               UNDO_PROJECT)  \
-  F(Viewport,        TOOL,        CMD,    "This part of the viewport",                UNDO_SCENE)    \
-  F(ViewportTools,   TOOL,        NO_CMD, "Guides and alignment",                     UNDO_SCENE)    \
-  F(Tree,            TOOL,        NO_CMD, "This part of the scene tree",              UNDO_PROJECT)  \
-  F(Inspector,       TOOL,        NO_CMD, "This part of the inspector",               UNDO_SCENE)    \
-  F(Browser,         TOOL,        NO_CMD, "The asset browser",                        UNDO_SCENE)    \
-  F(Events,          PLACEHOLDER, NO_CMD, "Node events and listeners",                UNDO_NODE)     \
-  F(Scripts,         TOOL,        NO_CMD, "Scripts and data resources",               UNDO_PROJECT)  \
-  F(Components,      TOOL,        NO_CMD, "Components",                               UNDO_SCENE)    \
-  F(AddNode,         TOOL,        NO_CMD, "The Add Node dialog",                      UNDO_SCENE)    \
-  F(WakeUp,          NONE,        NO_CMD, "",                                         UNDO_NONE)
+#define AMBERVANE_MSG_FAMILIES(F)                                                                 \
+  F(ContextMenu,     TOOL,        NO_CMD, "The context menu's command",             UNDO_SCENE)   \
+  F(SettingsDialog,  PLACEHOLDER, CMD,    "The settings dialog",                    UNDO_NONE)    \
+  F(Session,         TOOL,        CMD,    "This project command",                   UNDO_NONE)    \
+  F(ProjectArchive,  TOOL,        CMD,    "Packing and unpacking project archives", UNDO_NONE)    \
+  F(Git,             TOOL,        NO_CMD, "The Git tab",                            UNDO_NONE)    \
+  F(LDtkEdit,        PLACEHOLDER, CMD,    "Editing LDtk levels",                    UNDO_SCENE)   \
+  F(AsepriteEdit,    PLACEHOLDER, CMD,    "Changing Aseprite settings",             UNDO_NODE)    \
+  F(TileMapEdit,     PLACEHOLDER, CMD,    "Changing tile map settings",             UNDO_NODE)    \
+  F(TilePaint,       PLACEHOLDER, NO_CMD, "Tile painting",                          UNDO_NODE)    \
+  F(Timeline,        PLACEHOLDER, CMD,    "The timeline",                           UNDO_NODE)    \
+  F(UIEdit,          PLACEHOLDER, NO_CMD, "Changing UI control settings",           UNDO_NODE)    \
+  F(LightEdit,       PLACEHOLDER, NO_CMD, "Changing light settings",                UNDO_PROJECT) \
+  F(TouchEdit,       PLACEHOLDER, NO_CMD, "Changing touch control settings",        UNDO_NODE)    \
+  F(NodeScripts,     PLACEHOLDER, CMD,    "Giving a node more scripts",             UNDO_NODE)    \
+  F(AssetImport,     PLACEHOLDER, CMD,    "Changing asset import options",          UNDO_NONE)    \
+  F(AtlasEdit,       PLACEHOLDER, NO_CMD, "The atlas editor",                       UNDO_NONE)    \
+  F(SkeletonEdit,    PLACEHOLDER, NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
+  F(DialogueEdit,    PLACEHOLDER, NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \
+  F(Plugins,         PLACEHOLDER, CMD,    "Editor plugin support",                  UNDO_PROJECT) \
+  F(DialogueBoxEdit, PLACEHOLDER, NO_CMD, "Changing dialogue box settings",         UNDO_NODE)    \
+  F(LineEdit,        PLACEHOLDER, NO_CMD, "Changing line settings",                 UNDO_NODE)    \
+  F(ShaderEdit,      PLACEHOLDER, CMD,    "The shader editor",                      UNDO_NODE)    \
+  F(NavEdit,         PLACEHOLDER, NO_CMD, "Changing navigation settings",           UNDO_NODE)    \
+  F(Live,            PLACEHOLDER, NO_CMD, "Live game inspection",                   UNDO_NONE)    \
+  F(States,          PLACEHOLDER, NO_CMD, "The state-machine editor",               UNDO_NODE)    \
+  F(CameraTools,     PLACEHOLDER, NO_CMD, "Changing camera tool settings",          UNDO_NODE)    \
+  F(SceneFlowEdit,   TOOL,        NO_CMD, "Editing scene transitions",              UNDO_NONE)    \
+  F(ThemeEdit,       PLACEHOLDER, NO_CMD, "The UI theme editor",                    UNDO_PROJECT) \
+  F(MaterialEdit,    TOOL,        NO_CMD, "The physics material editor",            UNDO_PROJECT) \
+  F(TraceEdit,       PLACEHOLDER, NO_CMD, "Collision tracing",                      UNDO_SCENE)   \
+  F(ProjectSettings, PLACEHOLDER, CMD,    "The project settings dialog",            UNDO_PROJECT) \
+  F(SceneSettings,   TOOL,        NO_CMD, "Changing scene settings",                UNDO_PROJECT) \
+  F(AnimEdit,        PLACEHOLDER, CMD,    "The animation editor",                   UNDO_NONE)    \
+  F(CodeTabs,        PLACEHOLDER, CMD,    "The code editor",                        UNDO_NONE)    \
+  F(Mixer,           PLACEHOLDER, NO_CMD, "The audio mixer",                        UNDO_PROJECT) \
+  F(BusEffects,      PLACEHOLDER, NO_CMD, "Editing bus effects",                    UNDO_PROJECT) \
+  F(MusicLayers,     PLACEHOLDER, NO_CMD, "Editing music layers",                   UNDO_NODE)    \
+  F(Workspace,       TOOL,        CMD,    "This part of the workspace",             UNDO_PROJECT) \
+  F(Viewport,        TOOL,        CMD,    "This part of the viewport",              UNDO_SCENE)   \
+  F(ViewportTools,   TOOL,        NO_CMD, "Editing guides and alignment",           UNDO_SCENE)   \
+  F(Tree,            TOOL,        NO_CMD, "This part of the scene tree",            UNDO_PROJECT) \
+  F(Inspector,       TOOL,        NO_CMD, "This part of the inspector",             UNDO_SCENE)   \
+  F(Browser,         TOOL,        NO_CMD, "The asset browser",                      UNDO_SCENE)   \
+  F(Events,          PLACEHOLDER, NO_CMD, "Editing node events and listeners",      UNDO_NODE)    \
+  F(Scripts,         TOOL,        NO_CMD, "Making scripts and data resources",      UNDO_PROJECT) \
+  F(Components,      TOOL,        NO_CMD, "Editing components",                     UNDO_SCENE)   \
+  F(AddNode,         TOOL,        NO_CMD, "The Add Node dialog",                    UNDO_SCENE)   \
+  F(WakeUp,          NONE,        NO_CMD, "",                                       UNDO_NONE)
 // clang-format on

@@ -34,8 +34,9 @@ AMBERVANE_MSG_FAMILIES(AMBERVANE_CLASSIFY_DECL_)
 AMBERVANE_MSG_FAMILIES(AMBERVANE_FAMILY_WHAT_)
 #undef AMBERVANE_FAMILY_WHAT_
 
-// Writes "<what> is not built yet (<variant>)" once for a message a user
-// triggered (QUIET messages, ticks and worker results, pass silently).
+// Writes "<what> is not built yet" for a message a user triggered (QUIET
+// messages, ticks and worker results, pass silently). The line names what
+// the user asked for in their words, never the message.
 void Tool_NotBuilt(State& s, uint16_t tag, const char* what);
 template <class T>
 requires requires { MsgTraits<T>::kTag; }

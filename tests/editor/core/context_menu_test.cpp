@@ -128,7 +128,7 @@ TEST(ContextMenu, CommandsOfMenusNotBuiltYetSaySo) {
   State s = makeState();
   send(s, Node_Command{NodeCommand::Toggle_Visible});
   ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0].text, "The context menu's command is not built yet (Node_Command)");
+  EXPECT_EQ(s.log[0].text, "The context menu's command is not built yet");
   EXPECT_TRUE(s.project.scenes[0].nodes[0].visible) << "nothing was done";
 }
 

@@ -356,12 +356,14 @@ TEST(CentreTabs, AScriptTabShowsAPlaceholderAndNeverClaimsTheEditorWorked) {
   w.click(w.rect_of("code-canvas"));
   EXPECT_EQ(w.count<Code_Focused>(), 1);
   ASSERT_EQ(w.s.log.size(), lines + 1) << "one console line per click where one would type";
-  EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet (Code_Focused)");
+  EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet");
   EXPECT_EQ(w.s.log.back().level, LogLevel::Warning);
 
+  lines = w.s.log.size();
   w.click(w.rect_of("code-tab-0-close"));
   EXPECT_EQ(w.count<Code_Tab_Close_Requested>(), 1);
-  EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet (Code_Tab_Close_Requested)");
+  ASSERT_EQ(w.s.log.size(), lines + 1) << "the close click says so too";
+  EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet");
   EXPECT_EQ(w.s.code.tabs.size(), 1u) << "the tab is not closed by a handler that does not exist";
 
   // A scene tab brings the scene back.

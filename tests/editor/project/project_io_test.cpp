@@ -240,6 +240,32 @@ TEST(ProjectLoad, ManyEntriesOfOneLargeFileUnderAnAddressSpaceLimit) {
 }
 
 // Open and save change nothing: every byte and every modification time.
+// Each resource loader's warning names the file and what it should have been.
+TEST(ProjectLoad, BrokenResourcesWarnInTheirOwnWords) {
+  struct Case {
+    const char* what;
+    const char* kind;
+    const char* path;
+    const char* warning;
+  } cases[] = {
+      {"animation set", "Animation", "anim/broken.anim.xml",
+       "anim/broken.anim.xml isn't an animation file (Invalid_XML)"},
+      {"physics material", "PhysicsMaterial", "materials/broken.material.xml",
+       "materials/broken.material.xml isn't a physics material file (Invalid_XML)"},
+  };
+  for (const Case& c : cases) {
+    test_support::Temp_Dir d("ambervane_load");
+    makeProject(d.path, "\t<scene name=\"Intro\" path=\"levels/first.scene.xml\"/>\n\t<asset path=\"" +
+                            std::string(c.path) + "\" kind=\"" + c.kind + "\"/>\n");
+    makeScene(d.path / "levels/first.scene.xml");
+    writeAll(d.path / c.path, "not xml <<");
+    ProjectLoadResult r = Project_Load(d.str());
+    ASSERT_EQ(r.error, "") << c.what;
+    ASSERT_EQ(r.warnings.size(), 1u) << c.what;
+    EXPECT_EQ(r.warnings[0], c.warning) << c.what;
+  }
+}
+
 TEST(ProjectSave, OpenThenSaveLeavesTheFolderUntouched) {
   test_support::Temp_Dir d("ambervane_rt");
   fs::copy(FIXTURE, d.path / "p", fs::copy_options::recursive);
