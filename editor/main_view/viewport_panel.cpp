@@ -143,6 +143,63 @@ void openContextMenu(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   post(ctx, Msg_Make(Context_Menu_Opened{p.mouse, target}));
 }
 
+// A guide drag's left release: the guide is added, moved or, released
+// outside the drawing area, dropped.
+void guideReleased(orvel::Ctx<Msg>* ctx, GuideDrag& guide, const Pointer& p) {
+  guide.active = false;
+  if (p.inside && guide.index < 0)
+    post(ctx, Msg_Make(Guide_Added{guide.vertical, guide.at}));
+  else if (p.inside)
+    post(ctx, Msg_Make(Guide_Moved{guide.index, guide.at}));
+  else if (guide.index >= 0)
+    post(ctx, Msg_Make(Guide_Removed{guide.index}));
+}
+
+// A right release that ends a right press less than 4 pixels away opens the
+// context menu; true when it did.
+bool rightClicked(orvel::Ctx<Msg>* ctx, const State& s, RightPress& right, const Pointer& p) {
+  right.pressed = false;
+  float dx = p.mouse.x - right.at.x, dy = p.mouse.y - right.at.y;
+  if (dx * dx + dy * dy >= 16) return false;
+  post(ctx, Msg_Make(Viewport_Drag_End{}));
+  openContextMenu(ctx, s, p);
+  return true;
+}
+
+// The idle canvas: the wheel and the presses that begin a gesture.
+void idleInput(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
+  const orvel::Input& in = *ctx->input;
+  ViewportGestures& g = gestures(ctx);
+  wheel(ctx, s, p);
+  bool spaceHeld = in.keys_down.has(orvel::Key::Space) && !typing(ctx);
+  Mouse_Button button = Mouse_Button::Left;
+  if (in.pressed(Mouse_Button::Right)) {
+    g.right = {true, p.mouse};
+    beginPan(ctx, p.world);
+    button = Mouse_Button::Right;
+  } else if (in.pressed(Mouse_Button::Middle)) {
+    beginPan(ctx, p.world);
+    button = Mouse_Button::Middle;
+  } else if (in.pressed(Mouse_Button::Left)) {
+    if (spaceHeld || s.viewport.tool == Tool::Pan)
+      beginPan(ctx, p.world);
+    else if (s.viewport.tool == Tool::Zoom)
+      post(ctx, Msg_Make(Viewport_Drag_Begin{DragMode::Zoom_Box, -1, p.world,
+                                             orvel::has_mod(in.modifiers, orvel::Modifier::Alt), false}));
+    else
+      leftPick(ctx, s, p);
+  } else {
+    return;
+  }
+  // A quick click, pressed and released within one frame (a slow frame, a
+  // touchpad tap), ends its gesture in the same frame: the release is never
+  // seen again, and the drag must not go on following the pointer.
+  if (!in.released(button)) return;
+  if (g.guide.active) return guideReleased(ctx, g.guide, p);
+  if (button == Mouse_Button::Right && rightClicked(ctx, s, g.right, p)) return;
+  post(ctx, Msg_Make(Viewport_Drag_End{}));
+}
+
 void input(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   const orvel::Input& in = *ctx->input;
   const ViewportDrag& drag = s.viewport.drag;
@@ -152,15 +209,7 @@ void input(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   // A guide being dragged takes every frame until the left release.
   if (g_guideDrag.active) {
     g_guideDrag.at = g_guideDrag.vertical ? p.world.x : p.world.y;
-    if (in.released(Mouse_Button::Left)) {
-      g_guideDrag.active = false;
-      if (p.inside && g_guideDrag.index < 0)
-        post(ctx, Msg_Make(Guide_Added{g_guideDrag.vertical, g_guideDrag.at}));
-      else if (p.inside)
-        post(ctx, Msg_Make(Guide_Moved{g_guideDrag.index, g_guideDrag.at}));
-      else if (g_guideDrag.index >= 0)
-        post(ctx, Msg_Make(Guide_Removed{g_guideDrag.index}));
-    }
+    if (in.released(Mouse_Button::Left)) guideReleased(ctx, g_guideDrag, p);
     return;
   }
   bool hovered = orvel::widget_hovered(ctx, kCanvasId);
@@ -170,39 +219,16 @@ void input(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
     bool left = m.x >= p.O.x - kRulerSize && m.x < p.O.x && m.y >= p.O.y && m.y < p.O.y + p.inner.y;
     if (top || left) {
       g_guideDrag = {true, left, -1, left ? p.world.x : p.world.y};
+      if (in.released(Mouse_Button::Left)) guideReleased(ctx, g_guideDrag, p);
       return;
     }
   }
   if (drag.mode == DragMode::None) {
-    if (!p.over) return;
-    wheel(ctx, s, p);
-    bool spaceHeld = in.keys_down.has(orvel::Key::Space) && !typing(ctx);
-    if (in.pressed(Mouse_Button::Right)) {
-      g_rightPress = {true, p.mouse};
-      beginPan(ctx, p.world);
-    } else if (in.pressed(Mouse_Button::Middle)) {
-      beginPan(ctx, p.world);
-    } else if (in.pressed(Mouse_Button::Left)) {
-      if (spaceHeld || s.viewport.tool == Tool::Pan)
-        beginPan(ctx, p.world);
-      else if (s.viewport.tool == Tool::Zoom)
-        post(ctx, Msg_Make(Viewport_Drag_Begin{DragMode::Zoom_Box, -1, p.world,
-                                               orvel::has_mod(in.modifiers, orvel::Modifier::Alt), false}));
-      else
-        leftPick(ctx, s, p);
-    }
+    if (p.over) idleInput(ctx, s, p);
     return;
   }
   bool ended = in.released(Mouse_Button::Left) || in.released(Mouse_Button::Middle) || in.released(Mouse_Button::Right);
-  if (in.released(Mouse_Button::Right) && g_rightPress.pressed) {
-    g_rightPress.pressed = false;
-    float dx = p.mouse.x - g_rightPress.at.x, dy = p.mouse.y - g_rightPress.at.y;
-    if (dx * dx + dy * dy < 16) {
-      post(ctx, Msg_Make(Viewport_Drag_End{}));
-      openContextMenu(ctx, s, p);
-      return;
-    }
-  }
+  if (in.released(Mouse_Button::Right) && g_rightPress.pressed && rightClicked(ctx, s, g_rightPress, p)) return;
   if (p.moved) {
     if (drag.mode == DragMode::Pan)
       post(ctx, Msg_Make(Viewport_Panned{{in.mouse_delta[0], in.mouse_delta[1]}}));
