@@ -140,6 +140,13 @@ bool ParticleSettings_Get(const ambervane::ParticleSettings& s, std::string_view
   return ambervane::ParticleSettings_Get(s, field, &out);
 }
 
+int ParticleSettings_Index(std::string_view field) {
+  const auto& fields = ambervane::ParticleSettings_Fields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].name == field) return int(i);
+  return -1;
+}
+
 std::vector<std::pair<std::string_view, std::string>> FormatParticleSettings(const ambervane::ParticleSettings& s) {
   return ambervane::FormatParticleSettings(s);
 }

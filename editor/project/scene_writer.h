@@ -31,5 +31,8 @@ std::string FormatWeights(const std::vector<ambervane::VertexWeights>& weights);
 std::vector<std::pair<std::string_view, std::string>> FormatParticleSettings(const ambervane::ParticleSettings& s);
 // The text of one particle setting, as the `particles` element stores it.
 bool ParticleSettings_Get(const ambervane::ParticleSettings& s, std::string_view field, std::string& out);
+// The setting's place in the particle settings' declared order (the bit the
+// inspector's set of linked settings gives it), -1 for no such setting.
+int ParticleSettings_Index(std::string_view field);
 
 }  // namespace ambervane_editor

@@ -21,15 +21,16 @@
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/project/project_paths.h"
+#include "editor/store/browser_rows.h"
+#include "editor/project/modified_mark.h"
 #include "editor/project/scene_writer.h"
+#include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_driver.h"
-#include "editor/viewport/last_render.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_scenes.h"
+#include "editor/viewport/last_render.h"
 #include "editor/viewport/preview.h"
-#include "engine/gameplay/particles.h"
-#include "engine/gameplay/sprite_nodes.h"
 #include "engine/records/enum_names.h"
 #include "orvel/widget/widget_store.h"
 
@@ -37,177 +38,87 @@ namespace ambervane_editor {
 
 namespace {
 
-std::vector<std::string> words(std::string_view t) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < t.size();) {
-    while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) i++;
-    size_t j = i;
-    while (j < t.size() && !std::isspace(static_cast<unsigned char>(t[j]))) j++;
-    if (j > i) out.emplace_back(t.substr(i, j - i));
-    i = j;
+std::string rectText(orvel::Rect r) {
+  return "{" + Check_Float(r.x) + ", " + Check_Float(r.y) + ", " + Check_Float(r.w) + ", " + Check_Float(r.h) + "}";
+}
+
+// The scene's modified mark, as its tab shows it: the cached answer of this
+// edit version, or the scene's text hashed afresh (checks only read).
+bool sceneDirty(const State& s, const SceneDef& scene) {
+  if (scene.dirtyKnown && scene.dirtyVersion == s.editVersion) return scene.dirty;
+  return Scene_Hash(scene) != scene.savedHash;
+}
+
+// Where the preview draws: the UI framework's device, a renderer of its own
+// read back, or software; "none" before its first picture.
+std::string renderPath() {
+  switch (preview.path) {
+    case PreviewPath::Shared: return "shared";
+    case PreviewPath::Vulkan: return "readback";
+    case PreviewPath::Software: return "software";
+    case PreviewPath::None: break;
   }
-  return out;
+  return "none";
 }
 
-// The shortest text that reads back as the same f32.
-std::string fv(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-std::string fixed2(float v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", double(v));
-  return buf;
-}
-// Rounded half away from zero, as an integer text; huge or NaN values clamp.
-std::string rounded(float v) {
-  double r = std::round(double(v));
-  if (!(r == r)) r = 0;
-  r = std::clamp(r, -9.2e18, 9.2e18);
-  return std::to_string(int64_t(r));
-}
-const char* onOff(bool b) { return b ? "on" : "off"; }
-const char* tf(bool b) { return b ? "true" : "false"; }
-const char* openClosed(bool b) { return b ? "open" : "closed"; }
-
-std::string rectText(orvel::Rect r) { return "{" + fv(r.x) + ", " + fv(r.y) + ", " + fv(r.w) + ", " + fv(r.h) + "}"; }
-
-struct CheckCtx {
-  const State& s;
-  orvel::Ctx<Msg>* ctx;
-  std::string_view expected;
-  const SceneDef* scene;
-  const NodeDef* node;
-};
-
-// A check's outcome: its value, and whether it passed. Plain checks compare
-// the value with the expected text; the others decide themselves.
-struct Outcome {
-  std::string value;
-  bool matched;
-};
-// "R G B [TOLERANCE]": some pixel of the viewport's last picture is within
-// the tolerance (default 2) of the colour in every channel.
-Outcome viewportHasColor(std::string_view expected) {
-  int want[4] = {0, 0, 0, 2};
-  int n = std::sscanf(std::string(expected).c_str(), "%d %d %d %d", &want[0], &want[1], &want[2], &want[3]);
-  if (n < 3) return Outcome{"expected R G B [tolerance]", false};
+// "COLOR DISTANCE true|false": whether some pixel of the viewport's last
+// render lies within the distance of the colour on red, green and blue.
+Outcome viewportHasColor(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 3) return Check_Fail("expected a color, a distance and true or false");
+  ambervane::Color want;
+  if (!ambervane::ParseColor(w[0], want)) return Check_Fail("not a color");
+  int distance = std::atoi(w[1].c_str());
   const ViewportRender& r = Viewport_LastRender();
-  if (r.w <= 0) return Outcome{"no viewport picture yet", false};
-  int best = 1 << 30;
-  for (size_t i = 0; i + 3 < r.pixels.size(); i += 4) {
-    int d = std::max(
-        {std::abs(r.pixels[i] - want[0]), std::abs(r.pixels[i + 1] - want[1]), std::abs(r.pixels[i + 2] - want[2])});
-    if (d <= want[3]) {
-      size_t at = i / 4;
-      return Outcome{"found at " + std::to_string(at % (size_t)r.w) + "," + std::to_string(at / (size_t)r.w), true};
-    }
-    best = std::min(best, d);
+  size_t pixels = std::min(r.pixels.size() / 4, size_t(std::max(r.w, 0)) * size_t(std::max(r.h, 0)));
+  auto near = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= distance; };
+  bool found = false;
+  for (size_t i = 0; i < pixels && !found; ++i) {
+    const uint8_t* p = &r.pixels[i * 4];
+    found = near(p[0], want.r) && near(p[1], want.g) && near(p[2], want.b);
   }
-  return Outcome{"not in the viewport (nearest is " + std::to_string(best) + " away)", false};
+  return {Check_Bool(found), w[2] == Check_Bool(found)};
 }
 
-Outcome exact(const CheckCtx& c, std::string v) {
-  bool m = v == c.expected;
-  return {std::move(v), m};
+// The kind of the asset the browser has selected, in lower case; "none"
+// for any other row.
+std::string previewKind(const State& s) {
+  const BrowserSelection& sel = s.browser.selected;
+  if (sel.kind != int64_t(BrowserRowKind::Asset) || sel.index < 0 || sel.index >= int64_t(s.project.assets.size()))
+    return "none";
+  std::string kind(AssetKind_Name(s.project.assets[size_t(sel.index)].kind));
+  for (char& ch : kind) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return kind;
 }
 
-// "FIELD VALUE": the first word, and the rest trimmed.
-std::pair<std::string, std::string_view> fieldAndValue(std::string_view expected) {
-  std::vector<std::string> w = words(expected);
-  std::string field = w.empty() ? std::string() : w[0];
-  std::string_view rest = ambervane::Text_Trim(expected.substr(std::min(expected.size(), field.size())));
-  return {field, rest};
+// "A B DISTANCE": the bottoms of two widgets at most DISTANCE apart.
+Outcome widgetBottomNear(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 3) return Check_Fail("expected two widget keys and a distance");
+  const orvel::Widget_State* a = c.ctx ? Script_WidgetState(*c.ctx, w[0]) : nullptr;
+  const orvel::Widget_State* b = c.ctx ? Script_WidgetState(*c.ctx, w[1]) : nullptr;
+  if (!a || !b) return Check_Fail("not drawn");
+  float d = (b->last_rect.y + b->last_rect.h) - (a->last_rect.y + a->last_rect.h);
+  char text[96];
+  std::snprintf(text, sizeof text, "%.0f px apart (fader %.0f px tall)", double(d), double(a->last_rect.h));
+  return {text, float(std::atof(w[2].c_str())) >= std::fabs(d)};
 }
 
-// "#rrggbb", lower case, as colours are written in scene files.
-std::string hexColor(const ambervane::Color& c) {
-  char t[8];
-  std::snprintf(t, sizeof t, "#%02x%02x%02x", unsigned(c.r), unsigned(c.g), unsigned(c.b));
-  return t;
-}
-
-// The viewport preview's live node built for the current scene's node named
-// `name`, or null (not built, or no such node).
-ambervane::Node* previewNode(const CheckCtx& c, std::string_view name) {
-  if (!c.scene) return nullptr;
-  for (size_t i = 0; i < c.scene->nodes.size() && i < preview.nodes.size(); ++i)
-    if (c.scene->nodes[i].name == name) return preview.nodes[i];
-  return nullptr;
-}
-
-Outcome nodeField(const CheckCtx& c) {
-  if (!c.node) return {"nothing selected", false};
-  auto [field, rest] = fieldAndValue(c.expected);
-  const NodeDef& n = *c.node;
-  std::string v;
-  if (field == "x")
-    v = rounded(n.position.x);
-  else if (field == "y")
-    v = rounded(n.position.y);
-  else if (field == "rotation")
-    v = rounded(n.rotation);
-  else if (field == "scale_x")
-    v = fixed2(n.scale.x);
-  else if (field == "scale_y")
-    v = fixed2(n.scale.y);
-  else if (field == "visible")
-    v = tf(n.visible);
-  else if (field == "name")
-    v = n.name;
-  else if (field == "texture")
-    v = n.texture;
-  else if (field == "z")
-    v = std::to_string(n.zIndex);
-  else if (field == "layer")
-    v = std::to_string(n.layer);
-  else if (field == "zoom")
-    v = fixed2(n.zoom);
-  else if (field == "font_size")
-    v = rounded(n.fontSize);
-  else if (field == "columns")
-    v = std::to_string(n.columns);
-  else if (field == "rows")
-    v = std::to_string(n.rows);
-  else if (field == "text")
-    v = n.text;
-  else if (field == "component")
-    v = n.component.empty() ? "none" : n.component;
-  else if (field == "blend")
-    v = std::string(ambervane::Enum_Name(n.blendMode));
-  else if (field == "color")
-    v = hexColor(n.color);
-  else
-    return {"unknown field '" + field + "'", false};
-  bool m = v == rest;
-  return {v, m};
-}
-
-// "material FIELD VALUE": a value of the inspected physics material, with
-// two decimals.
-Outcome materialField(const CheckCtx& c) {
-  const auto& mats = c.s.project.materials;
-  if (c.s.material.selection < 0 || c.s.material.selection >= int64_t(mats.size()))
-    return {"no material inspected", false};
-  auto [field, rest] = fieldAndValue(c.expected);
-  const MaterialDef& m = mats[size_t(c.s.material.selection)];
-  std::string v;
-  if (field == "friction")
-    v = fixed2(m.material.friction);
-  else if (field == "restitution")
-    v = fixed2(m.material.restitution);
-  else if (field == "density")
-    v = fixed2(m.material.density);
-  else if (field == "path")
-    v = m.path;
-  else
-    return {"unknown material field '" + field + "'", false};
-  return {v, v == rest};
+// "TREE ROW true|false": whether a row of a tree lies wholly in its view.
+Outcome rowVisible(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 3) return Check_Fail("expected a tree, a row and true or false");
+  const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, w[0]) : nullptr;
+  if (!st) return Check_Fail("the tree wasn't drawn");
+  float rowH = c.s.settings.row_height;
+  float top = st->last_rect.y + float(std::atoll(w[1].c_str())) * rowH;
+  orvel::Rect span = st->clip_rect.w > 0 ? st->clip_rect : st->last_rect;
+  bool visible = top >= span.y - 0.5f && span.y + span.h + 0.5f >= top + rowH;
+  return {Check_Bool(visible), w[2] == Check_Bool(visible)};
 }
 
 Outcome widgetVisible(const CheckCtx& c) {
-  std::vector<std::string> w = words(c.expected);
+  std::vector<std::string> w = Check_Words(c.expected);
   std::string key = w.empty() ? std::string() : w[0];
   std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), key.size())));
   orvel::Rect r;
@@ -218,11 +129,12 @@ Outcome widgetVisible(const CheckCtx& c) {
     clip = st->clip_rect;
     vis = widgetRect(*c.ctx, key, &r) && st->last_frame + 1 >= c.ctx->widgets->frame;
   }
-  return {std::string(tf(vis)) + "; rect " + rectText(last) + ", clip " + rectText(clip), rest == tf(vis)};
+  return {std::string(Check_Bool(vis)) + "; rect " + rectText(last) + ", clip " + rectText(clip),
+          rest == Check_Bool(vis)};
 }
 
 Outcome widgetInside(const CheckCtx& c) {
-  std::vector<std::string> w = words(c.expected);
+  std::vector<std::string> w = Check_Words(c.expected);
   orvel::Rect a, b;
   if (w.size() < 2 || !c.ctx || !widgetRect(*c.ctx, w[0], &a) || !widgetRect(*c.ctx, w[1], &b))
     return {"not both drawn", false};
@@ -234,11 +146,6 @@ Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
   for (const LogLine& l : lines)
     if (l.text.find(text) != std::string::npos) return {"found", true};
   return {std::to_string(lines.size()) + " lines, none match", false};
-}
-
-template <class E>
-std::string name(E e) {
-  return std::string(ambervane::Enum_Name(e));
 }
 
 // A project-relative path inside the project folder; empty when it leaves it.
@@ -253,7 +160,7 @@ bool exists(const std::string& path) {
 }
 
 Outcome projectFileText(const CheckCtx& c, bool wantFound) {
-  std::vector<std::string> w = words(c.expected);
+  std::vector<std::string> w = Check_Words(c.expected);
   std::string rel = w.empty() ? std::string() : w[0];
   std::string_view text = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), rel.size())));
   std::string bytes;
@@ -315,84 +222,102 @@ Outcome contextItem(const CheckCtx& c) {
   return {v, v == want || (want == "enabled" && v == "checked")};
 }
 
-using CheckFn = Outcome (*)(const CheckCtx&);
-struct CheckRow {
-  std::string_view name;
-  CheckFn fn;
-};
-
-// Checks that read a part of the editor not built yet: they fail, naming it.
-struct NotBuiltRow {
-  std::string_view name;
-  std::string_view part;
-};
-constexpr NotBuiltRow kNotBuilt[] = {
-    {"scene_dirty", "the scene's modified mark in the view"},
-    {"scene_lit", "scene lighting"},
-    {"render_path", "the viewport"},
-    {"preview", "the asset preview"},
-    {"preview_visible", "the asset preview"},
-    {"texture", "the inspector"},
-    {"node_material", "the inspector"},
-    {"animation_set", "the inspector"},
-    {"script", "node scripts"},
-    {"more_scripts", "node scripts"},
-    {"prop", "node scripts"},
-    {"script_prop", "node scripts"},
-    {"node_type", "node scripts"},
-    {"region", "the inspector"},
-    {"autoplay", "the animation tools"},
-    {"ldtk_level", "LDtk editing"},
-    {"aseprite", "the inspector"},
-    {"tilemap", "tile map editing"},
-    {"ui", "the inspector"},
-    {"nav", "the inspector"},
-    {"camtool", "the inspector"},
-    {"light", "the inspector"},
-    {"particle", "the particle inspector"},
-    {"particle_linked", "the particle inspector"},
-    {"particle_near", "the particle inspector"},
-    {"ramp_stops", "the particle inspector"},
-    {"music_layer", "the audio inspector"},
-    {"sound", "the audio inspector"},
-    {"touch", "the inspector"},
-    {"shader", "the inspector"},
-    {"code_focused", "the code editor"},
+// Checks that read a part of the editor not built yet: they fail, naming
+// it. Each row names the message that part answers first; while it isn't
+// built, that message only says so on the console (a test holds every row to
+// it, so a part that gets built can't leave its checks saying otherwise).
+// A row of two words is one field of a check that is otherwise built.
+constexpr NotBuiltCheck kNotBuilt[] = {
+    {"setting font_size", "the settings dialog", "Settings_Value_Changed"},
+    {"setting spacing", "the settings dialog", "Settings_Value_Changed"},
+    {"steam draft_achievements", "the project settings dialog", "Steam_Achievement_Added"},
+    // The picture previews come with the image preview, whose rows change an
+    // image's import options.
+    {"preview_visible", "the asset preview's picture", "Asset_Filter_Changed"},
+    {"audio", "the audio preview", "Audio_Preview_Requested"},
+    {"preview_effects", "the audio preview", "Audio_Preview_Requested"},
+    {"meter", "the audio mixer", "Bus_Added"},
+    {"anim_source", "the animation editor", "Anim_Set_From_Node"},
+    {"animation", "the animation editor", "Anim_Selected"},
+    {"animations", "the animation editor", "Anim_Selected"},
+    {"sheet_loaded", "the animation editor", "Anim_Sheet_Texture_Changed"},
+    {"timeline", "the timeline", "Timeline_View"},
+    {"timeline_key", "the timeline", "Timeline_Key_Here"},
+    {"states", "the state-machine editor", "SM_View"},
+    {"live", "live game inspection", "Live_Selected"},
+    {"tile", "tile painting", "Tile_Brush"},
+    {"tile_brush", "tile painting", "Tile_Brush_Chosen"},
+    {"tile_tool", "tile painting", "Tile_Tool_Chosen"},
+    {"dialogue", "the dialogue editor", "Dialogue_View"},
+    {"atlas", "the atlas editor", "Atlas_Created"},
+    {"theme", "the UI theme editor", "Theme_Created"},
+    {"plugin", "editor plugins", "Plugins_Rebuild_Requested"},
+    {"capture", "the settings dialog", "Settings_Capture_Started"},
+    {"settings_dialog", "the settings dialog", "Settings_Tab_Changed"},
+    {"toolchain", "the settings dialog", "Settings_Odin_Path_Changed"},
+    {"live_theme", "the settings dialog", "Settings_Theme_Changed"},
+    {"theme_color", "the settings dialog", "Settings_Theme_Color_Changed"},
+    {"project_settings", "the project settings dialog", "Project_Settings_Tab_Changed"},
+    {"draft_globals", "the project settings dialog", "Global_Added"},
+    {"draft_input_actions", "the project settings dialog", "Input_Action_Added"},
+    {"draft_input_bindings", "the project settings dialog", "Input_Binding_Added"},
+    {"new_script_dialog", "the New Script dialog", "New_Script_Opened"},
+    {"export", "exporting the game", "Export_Requested"},
+    {"git", "reading the repository", "Git_Refresh_Requested"},
+    {"git_state", "reading the repository", "Git_Refresh_Requested"},
+    {"git_branch", "reading the repository", "Git_Refresh_Requested"},
+    {"git_changes", "reading the repository", "Git_Refresh_Requested"},
+    {"git_commits", "reading the repository", "Git_Refresh_Requested"},
+    {"git_last_commit", "reading the repository", "Git_Refresh_Requested"},
+    {"git_diff", "reading the repository", "Git_Refresh_Requested"},
+    {"git_diff_contains", "reading the repository", "Git_Refresh_Requested"},
+    {"code_caret", "the code editor", "Code_Open_Requested"},
+    {"code_close_dialog", "the code editor", "Code_Open_Requested"},
+    {"code_completion", "the code editor", "Code_Open_Requested"},
+    {"code_completion_has", "the code editor", "Code_Open_Requested"},
+    {"code_contains", "the code editor", "Code_Open_Requested"},
+    {"code_disk_conflict", "the code editor", "Code_Open_Requested"},
+    {"code_focused", "the code editor", "Code_Open_Requested"},
+    {"code_lsp", "the code editor", "Code_Open_Requested"},
+    {"code_render_path", "the code editor", "Code_Open_Requested"},
+    {"code_rendered", "the code editor", "Code_Open_Requested"},
+    {"code_servers", "the code editor", "Code_Open_Requested"},
+    {"code_state", "the code editor", "Code_Open_Requested"},
 };
 
 const CheckRow kChecks[] = {
-    {"scene", [](const CheckCtx& c) { return exact(c, c.scene ? c.scene->name : std::string()); }},
+    {"scene", [](const CheckCtx& c) { return Check_Exact(c, c.scene ? c.scene->name : std::string()); }},
     {"scenes",
      [](const CheckCtx& c) {
        std::string v;
        for (const SceneDef& sc : c.s.project.scenes) v += (v.empty() ? "" : ",") + sc.name;
-       return exact(c, v);
+       return Check_Exact(c, v);
      }},
     // The scenes that have a tab, in tab order.
     {"scene_tabs",
      [](const CheckCtx& c) {
        std::string v;
        for (int64_t i : ViewportTabScenes(c.s)) v += (v.empty() ? "" : ",") + c.s.project.scenes[size_t(i)].name;
-       return exact(c, v);
+       return Check_Exact(c, v);
      }},
-    {"start_scene", [](const CheckCtx& c) { return exact(c, c.s.project.startScene); }},
+    {"start_scene", [](const CheckCtx& c) { return Check_Exact(c, c.s.project.startScene); }},
     {"components",
      [](const CheckCtx& c) {
-       return exact(c, std::to_string(std::count_if(c.s.project.scenes.begin(), c.s.project.scenes.end(),
-                                                    [](const SceneDef& sc) { return !sc.component.empty(); })));
+       return Check_Exact(c, std::to_string(std::count_if(c.s.project.scenes.begin(), c.s.project.scenes.end(),
+                                                          [](const SceneDef& sc) { return !sc.component.empty(); })));
      }},
-    {"nodes", [](const CheckCtx& c) { return exact(c, std::to_string(c.scene ? c.scene->nodes.size() : 0)); }},
-    {"selected", [](const CheckCtx& c) { return exact(c, c.node ? c.node->name : "none"); }},
+    {"nodes", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.scene ? c.scene->nodes.size() : 0)); }},
+    {"selected", [](const CheckCtx& c) { return Check_Exact(c, c.node ? c.node->name : "none"); }},
     {"parent",
      [](const CheckCtx& c) {
        if (!c.node) return Outcome{"nothing selected", false};
        int64_t p = c.node->parent;
        bool in = p >= 0 && size_t(p) < c.scene->nodes.size();
-       return exact(c, in ? c.scene->nodes[size_t(p)].name : "none");
+       return Check_Exact(c, in ? c.scene->nodes[size_t(p)].name : "none");
      }},
     {"row",
      [](const CheckCtx& c) {
-       std::vector<std::string> w = words(c.expected);
+       std::vector<std::string> w = Check_Words(c.expected);
        std::string first = w.empty() ? std::string() : w[0];
        std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), first.size())));
        std::vector<int64_t> rows = SceneTreeRows(*c.scene);
@@ -403,68 +328,75 @@ const CheckRow kChecks[] = {
        bool m = v == rest;
        return Outcome{v, m};
      }},
-    {"selection", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.selection.size())); }},
+    {"selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.selection.size())); }},
     // "kept" when the scene writes out byte for byte as keep_scene_xml saw it.
     {"scene_xml",
      [](const CheckCtx& c) {
        std::string now = SceneToXML(*c.scene);
-       if (now == driver.keptSceneXml) return exact(c, "kept");
+       if (now == driver.keptSceneXml) return Check_Exact(c, "kept");
        return Outcome{changedAt(now, driver.keptSceneXml), c.expected == "changed"};
      }},
-    {"clipboard", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
-    {"scene_clipboard", [](const CheckCtx& c) { return exact(c, tf(!c.s.clipboard.nodes.empty())); }},
-    {"renaming", [](const CheckCtx& c) { return exact(c, tf(c.s.rename.active)); }},
-    {"play", [](const CheckCtx& c) { return exact(c, name(c.s.playState)); }},
-    {"tool", [](const CheckCtx& c) { return exact(c, name(c.s.viewport.tool)); }},
-    {"zoom", [](const CheckCtx& c) { return exact(c, rounded(c.s.viewport.zoom * 100)); }},
+    {"clipboard", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
+    {"scene_clipboard", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(!c.s.clipboard.nodes.empty())); }},
+    {"renaming", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.rename.active)); }},
+    {"play", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.playState)); }},
+    {"tool", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.viewport.tool)); }},
+    {"zoom", [](const CheckCtx& c) { return Check_Exact(c, Check_Rounded(c.s.viewport.zoom * 100)); }},
     {"viewport_center",
-     [](const CheckCtx& c) { return exact(c, rounded(c.s.viewport.pan.x) + " " + rounded(c.s.viewport.pan.y)); }},
+     [](const CheckCtx& c) {
+       return Check_Exact(c, Check_Rounded(c.s.viewport.pan.x) + " " + Check_Rounded(c.s.viewport.pan.y));
+     }},
     {"viewport_center_not",
      [](const CheckCtx& c) {
-       std::string v = rounded(c.s.viewport.pan.x) + " " + rounded(c.s.viewport.pan.y);
+       std::string v = Check_Rounded(c.s.viewport.pan.x) + " " + Check_Rounded(c.s.viewport.pan.y);
        if (v == c.expected) return Outcome{"still " + v, false};
        return Outcome{v, true};
      }},
-    {"viewport_unlit", [](const CheckCtx& c) { return exact(c, tf(c.s.viewport.unlit)); }},
-    {"viewport_has_color", [](const CheckCtx& c) { return viewportHasColor(c.expected); }},
-    {"local_axes", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.localAxes)); }},
-    {"grid", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.showGrid)); }},
-    {"snap", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.snap)); }},
-    {"shapes", [](const CheckCtx& c) { return exact(c, onOff(c.s.viewport.showCollisionShapes)); }},
-    {"physics_debug", [](const CheckCtx& c) { return exact(c, onOff(c.s.project.physics.debugDraw)); }},
-    {"bottom", [](const CheckCtx& c) { return exact(c, openClosed(c.s.layout.bottomPanelOpen)); }},
-    {"tab", [](const CheckCtx& c) { return exact(c, name(c.s.layout.bottomTab)); }},
-    {"kind", [](const CheckCtx& c) { return exact(c, c.node ? name(c.node->kind) : "none"); }},
-    {"field", nodeField},
-    {"material", materialField},
+    {"scene_dirty", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(sceneDirty(c.s, *c.scene))); }},
+    {"scene_lit", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.scene->settings.lighting)); }},
+    {"render_path", [](const CheckCtx& c) { return Check_Exact(c, renderPath()); }},
+    {"viewport_has_color", viewportHasColor},
+    {"preview", [](const CheckCtx& c) { return Check_Exact(c, previewKind(c.s)); }},
+    {"viewport_unlit", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.viewport.unlit)); }},
+    {"local_axes", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.localAxes)); }},
+    {"grid", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.showGrid)); }},
+    {"snap", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.snap)); }},
+    {"shapes", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.showCollisionShapes)); }},
+    {"physics_debug", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.project.physics.debugDraw)); }},
+    {"bottom", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.layout.bottomPanelOpen)); }},
+    {"tab", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.layout.bottomTab)); }},
     // Project, widgets, dialogs and the console.
-    {"project", [](const CheckCtx& c) { return exact(c, c.s.project.name); }},
+    {"project", [](const CheckCtx& c) { return Check_Exact(c, c.s.project.name); }},
     // The title the window shows, as the window system holds it.
     {"title",
      [](const CheckCtx& c) {
        SDL_Window* w = editorWindow();
-       return exact(c, w ? std::string(SDL_GetWindowTitle(w)) : std::string());
+       return Check_Exact(c, w ? std::string(SDL_GetWindowTitle(w)) : std::string());
      }},
-    {"modified", [](const CheckCtx& c) { return exact(c, tf(State_Modified(c.s))); }},
-    {"undo", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.undoStack.size())); }},
-    {"redo", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.redoStack.size())); }},
-    {"assets", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.project.assets.size())); }},
-    {"about_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.layout.aboutOpen)); }},
-    {"confirm_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.session.confirmOpen)); }},
-    {"add_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.addNode.open)); }},
-    {"new_project_dialog", [](const CheckCtx& c) { return exact(c, openClosed(c.s.session.newProject.open)); }},
-    {"typing", [](const CheckCtx& c) { return exact(c, tf(IsTyping(c.ctx))); }},
+    {"modified", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(State_Modified(c.s))); }},
+    {"undo", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.undoStack.size())); }},
+    {"redo", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.redoStack.size())); }},
+    {"assets", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.project.assets.size())); }},
+    {"about_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.layout.aboutOpen)); }},
+    {"confirm_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.confirmOpen)); }},
+    {"add_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.addNode.open)); }},
+    {"new_project_dialog",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.newProject.open)); }},
+    {"typing", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(IsTyping(c.ctx))); }},
     {"widget_visible", widgetVisible},
     {"widget_inside", widgetInside},
+    {"widget_bottom_near", widgetBottomNear},
+    {"row_visible", rowVisible},
     {"scrolled",
      [](const CheckCtx& c) {
-       std::vector<std::string> w = words(c.expected);
+       std::vector<std::string> w = Check_Words(c.expected);
        std::string key = w.empty() ? std::string() : w[0];
        bool sc = false;
        if (const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, key) : nullptr)
          sc = orvel::widget_memory<orvel::Scroll_Memory>(*st).scroll_y > 0.5f;
-       return Outcome{tf(sc),
-                      ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), key.size()))) == tf(sc)};
+       return Outcome{
+           Check_Bool(sc),
+           ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), key.size()))) == Check_Bool(sc)};
      }},
     {"file_exists",
      [](const CheckCtx& c) {
@@ -492,10 +424,10 @@ const CheckRow kChecks[] = {
        std::string v;
        for (const std::string& p : c.s.recentProjects.paths)
          v += (v.empty() ? "" : ",") + std::filesystem::path(p).filename().string();
-       return exact(c, v.empty() ? "none" : v);
+       return Check_Exact(c, v.empty() ? "none" : v);
      }},
-    {"console_lines", [](const CheckCtx& c) { return exact(c, std::to_string(c.s.log.size())); }},
-    {"context_menu", [](const CheckCtx& c) { return exact(c, openClosed(c.s.contextMenu.open)); }},
+    {"console_lines", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.log.size())); }},
+    {"context_menu", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.contextMenu.open)); }},
     {"context_item", contextItem},
     // The system clipboard's text, as another program would paste it, with
     // each line break written \n so a script line can hold it.
@@ -506,27 +438,9 @@ const CheckRow kChecks[] = {
          for (const char* p = t; *p; ++p) *p == '\n' ? text += "\\n" : text += *p;
          SDL_free(t);
        }
-       return exact(c, text);
+       return Check_Exact(c, text);
      }},
     {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
-    // The preview's animated sprite "NAME FRAME": the frame it shows now.
-    {"preview_frame",
-     [](const CheckCtx& c) {
-       auto [name, rest] = fieldAndValue(c.expected);
-       auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(previewNode(c, name));
-       if (!a) return Outcome{"no animated sprite " + name, false};
-       std::string v = std::to_string(a->animation.frame);
-       return Outcome{v, v == rest};
-     }},
-    // The preview's emitter "NAME some|none": whether particles live.
-    {"preview_particles",
-     [](const CheckCtx& c) {
-       auto [name, rest] = fieldAndValue(c.expected);
-       auto* e = ambervane::Node_As<ambervane::ParticleEmitter>(previewNode(c, name));
-       if (!e) return Outcome{"no emitter " + name, false};
-       std::string v = ambervane::ParticleEmitter_AliveCount(e) > 0 ? "some" : "none";
-       return Outcome{v, v == rest};
-     }},
     {"console_lacks",
      [](const CheckCtx& c) {
        for (const LogLine& l : c.s.log)
@@ -536,6 +450,14 @@ const CheckRow kChecks[] = {
 };
 
 }  // namespace
+
+std::span<const NotBuiltCheck> Script_NotBuiltChecks() { return kNotBuilt; }
+
+Outcome Check_NotBuilt(std::string_view name) {
+  for (const NotBuiltCheck& row : kNotBuilt)
+    if (row.name == name) return Check_Fail(std::string(name) + ": " + std::string(row.part) + " is not built yet");
+  return Check_Fail("");
+}
 
 std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view check, bool* matched) {
   *matched = false;
@@ -547,17 +469,18 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   const NodeDef* node = nullptr;
   if (scene && s.primaryNode >= 0 && size_t(s.primaryNode) < scene->nodes.size())
     node = &scene->nodes[size_t(s.primaryNode)];
-  for (const CheckRow& row : kChecks) {
-    if (row.name != nm) continue;
-    // Every check but the project-wide ones reads the current scene.
-    if (!scene && row.name != "project" && row.name != "scenes") return "no current scene for " + std::string(nm);
-    Outcome o = row.fn(CheckCtx{s, ctx, expected, scene, node});
-    *matched = o.matched;
-    return o.value;
-  }
+  for (std::span<const CheckRow> rows :
+       {std::span<const CheckRow>(kChecks), Script_NodeChecks(), Script_ProjectChecks()})
+    for (const CheckRow& row : rows) {
+      if (row.name != nm) continue;
+      // Every check but the project-wide ones reads the current scene.
+      if (!scene && row.name != "project" && row.name != "scenes") return "no current scene for " + std::string(nm);
+      Outcome o = row.fn(CheckCtx{s, ctx, expected, scene, node});
+      *matched = o.matched;
+      return o.value;
+    }
   if (std::string v; Script_SceneCheck(s, nm, expected, &v, matched)) return v;
-  for (const NotBuiltRow& row : kNotBuilt)
-    if (row.name == nm) return std::string(nm) + ": " + std::string(row.part) + " is not built yet";
+  if (Outcome o = Check_NotBuilt(nm); !o.value.empty()) return o.value;
   return "unknown check '" + std::string(nm) + "'";
 }
 

@@ -1,0 +1,91 @@
+// What every group of script checks shares: the frame a check reads, its
+// outcome, the row that names it, and the ways values are written (shortest
+// floats, fixed decimals, rounded integers, true/false, on/off, open/closed).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
+#include "engine/records/enum_names.h"
+#include "orvel/core/ctx.h"
+
+namespace ambervane_editor {
+
+struct CheckCtx {
+  const State& s;
+  orvel::Ctx<Msg>* ctx;
+  std::string_view expected;
+  const SceneDef* scene;
+  const NodeDef* node;
+};
+
+// A check's outcome: its value, and whether it passed. Plain checks compare
+// the value with the expected text; the others decide themselves.
+struct Outcome {
+  std::string value;
+  bool matched;
+};
+
+using CheckFn = Outcome (*)(const CheckCtx&);
+struct CheckRow {
+  std::string_view name;
+  CheckFn fn;
+};
+
+// The checks on the selected node's settings, and those on the project's
+// resources, settings and dialogs.
+std::span<const CheckRow> Script_NodeChecks();
+std::span<const CheckRow> Script_ProjectChecks();
+
+// A check (or "check field") that reads a part of the editor not built yet,
+// that part in the user's words, and the message (by name) the part answers
+// first once it is built.
+struct NotBuiltCheck {
+  std::string_view name;
+  std::string_view part;
+  std::string_view waitsFor;
+};
+std::span<const NotBuiltCheck> Script_NotBuiltChecks();
+// The failure "NAME: PART is not built yet" of a row, an empty value when no
+// row has that name.
+Outcome Check_NotBuilt(std::string_view name);
+
+// ---- value texts ----
+std::vector<std::string> Check_Words(std::string_view t);
+// The words from `first` on, joined with single spaces.
+std::string Check_Join(const std::vector<std::string>& words, size_t first);
+// The shortest text that reads back as the same f32.
+std::string Check_Float(float v);
+std::string Check_Fixed(float v, int decimals);
+// Rounded half away from zero, as an integer text; huge or NaN values clamp.
+std::string Check_Rounded(float v);
+inline const char* Check_Bool(bool b) { return b ? "true" : "false"; }
+inline const char* Check_OnOff(bool b) { return b ? "on" : "off"; }
+inline const char* Check_OpenClosed(bool b) { return b ? "open" : "closed"; }
+inline std::string Check_OrNone(const std::string& v) { return v.empty() ? "none" : v; }
+template <class E>
+std::string Check_Name(E e) {
+  return std::string(ambervane::Enum_Name(e));
+}
+
+// ---- deciding ----
+// Exact: the value against the whole expected text.
+inline Outcome Check_Exact(const CheckCtx& c, std::string v) {
+  bool m = v == c.expected;
+  return {std::move(v), m};
+}
+// An immediate failure with its message as the value.
+inline Outcome Check_Fail(std::string message) { return {std::move(message), false}; }
+// "FIELD VALUE": the first word, and the rest trimmed.
+std::pair<std::string, std::string_view> Check_FieldAndValue(std::string_view expected);
+// A field check: the value against the expected text after the field word.
+inline Outcome Check_FieldValue(std::string_view rest, std::string v) {
+  bool m = v == rest;
+  return {std::move(v), m};
+}
+
+}  // namespace ambervane_editor

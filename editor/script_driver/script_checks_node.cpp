@@ -1,0 +1,527 @@
+// Script checks on the selected node: its kind, fields, scripts and
+// properties, the settings of each node kind, its shader, the inspector's
+// links, and what the viewport's preview built for it.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/project/scene_writer.h"
+#include "editor/script_driver/script_built_nodes.h"
+#include "editor/script_driver/script_check_kit.h"
+#include "editor/viewport/preview.h"
+#include "engine/core/node.h"
+#include "engine/formats/text_forms.h"
+#include "engine/gameplay/particles.h"
+#include "engine/gameplay/sprite_nodes.h"
+#include "engine/importers/tile_nodes.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using K = ambervane::SceneNodeKind;
+
+const Outcome kNothingSelected{"nothing selected", false};
+
+// "#rrggbb", lower case, as colours are written in scene files.
+std::string hexColor(const ambervane::Color& c) {
+  char t[8];
+  std::snprintf(t, sizeof t, "#%02x%02x%02x", unsigned(c.r), unsigned(c.g), unsigned(c.b));
+  return t;
+}
+
+bool isKind(const NodeDef* n, std::initializer_list<K> kinds) {
+  return n && std::find(kinds.begin(), kinds.end(), n->kind) != kinds.end();
+}
+
+std::string unknown(std::string_view what, std::string_view field) {
+  return "unknown " + std::string(what) + " '" + std::string(field) + "'";
+}
+
+Outcome nodeField(const CheckCtx& c) {
+  if (!c.node) return kNothingSelected;
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const NodeDef& n = *c.node;
+  std::string v;
+  if (field == "x")
+    v = Check_Rounded(n.position.x);
+  else if (field == "y")
+    v = Check_Rounded(n.position.y);
+  else if (field == "rotation")
+    v = Check_Rounded(n.rotation);
+  else if (field == "scale_x")
+    v = Check_Fixed(n.scale.x, 2);
+  else if (field == "scale_y")
+    v = Check_Fixed(n.scale.y, 2);
+  else if (field == "visible")
+    v = Check_Bool(n.visible);
+  else if (field == "name")
+    v = n.name;
+  else if (field == "texture")
+    v = n.texture;
+  else if (field == "z")
+    v = std::to_string(n.zIndex);
+  else if (field == "layer")
+    v = std::to_string(n.layer);
+  else if (field == "zoom")
+    v = Check_Fixed(n.zoom, 2);
+  else if (field == "font_size")
+    v = Check_Rounded(n.fontSize);
+  else if (field == "columns")
+    v = std::to_string(n.columns);
+  else if (field == "rows")
+    v = std::to_string(n.rows);
+  else if (field == "text")
+    v = n.text;
+  else if (field == "component")
+    v = Check_OrNone(n.component);
+  else if (field == "blend")
+    v = Check_Name(n.blendMode);
+  else if (field == "color")
+    v = hexColor(n.color);
+  else
+    return Check_Fail(unknown("field", field));
+  return Check_FieldValue(rest, v);
+}
+
+// A property's value in a list, "(default)" when the list has none.
+std::string propValue(const std::vector<ambervane::ScriptPropData>& props, std::string_view name) {
+  for (const auto& p : props)
+    if (p.name == name) return p.value;
+  return "(default)";
+}
+
+Outcome scriptProp(const CheckCtx& c) {
+  if (!c.node) return kNothingSelected;
+  const NodeDef& n = *c.node;
+  std::vector<std::string> w = Check_Words(c.expected);
+  std::string script = w.size() > 0 ? w[0] : std::string(), field = w.size() > 1 ? w[1] : std::string();
+  // The list is the one whose script has that name; a later match wins.
+  const std::vector<ambervane::ScriptPropData>* props = nullptr;
+  if (!n.customKind.empty() && script == n.customKind) props = &n.customProps;
+  if (!n.script.empty() && script == n.script) props = &n.props;
+  for (const auto& more : n.moreScripts)
+    if (more.name == script) props = &more.props;
+  std::string v = props ? propValue(*props, field) : std::string("(default)");
+  return Check_FieldValue(Check_Join(w, 2), v);
+}
+
+Outcome aseprite(const CheckCtx& c) {
+  if (!c.node) return kNothingSelected;
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const NodeDef& n = *c.node;
+  const std::string* v = field == "layers"  ? &n.asepriteLayers
+                         : field == "pivot" ? &n.pivotSlice
+                         : field == "nine"  ? &n.nineSlice
+                         : field == "slice" ? &n.slice
+                                            : nullptr;
+  if (!v) return Check_Fail(unknown("aseprite field", field));
+  return Check_FieldValue(rest, Check_OrNone(*v));
+}
+
+Outcome tilemap(const CheckCtx& c) {
+  if (!isKind(c.node, {K::TileMap})) return Check_Fail("no TileMap selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::TileMapSettings& t = c.node->tilemap;
+  std::string v;
+  if (field == "file")
+    v = t.file;
+  else if (field == "frame")
+    v = std::to_string(t.frame);
+  else if (field == "layers")
+    v = t.layers.empty() ? "all" : t.layers;
+  else if (field == "collision")
+    v = Check_Bool(t.collision);
+  else
+    return Check_Fail(unknown("tilemap field", field));
+  return Check_FieldValue(rest, v);
+}
+
+Outcome ui(const CheckCtx& c) {
+  if (!isKind(c.node, {K::Panel, K::Button, K::ProgressBar, K::TextField, K::ScrollBox, K::RichText}))
+    return Check_Fail("no UI control selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::UISettings& u = c.node->ui;
+  std::string v;
+  if (field == "layout")
+    v = Check_Name(u.layout);
+  else if (field == "anchor")
+    v = Check_Name(u.anchor);
+  else if (field == "text")
+    v = Check_OrNone(c.node->text);
+  else if (field == "action")
+    v = Check_OrNone(u.action);
+  else if (field == "width")
+    v = Check_Float(u.size.x);
+  else if (field == "height")
+    v = Check_Float(u.size.y);
+  else if (field == "theme")
+    v = Check_OrNone(u.theme);
+  else
+    return Check_Fail(unknown("ui field", field));
+  return Check_FieldValue(rest, v);
+}
+
+Outcome nav(const CheckCtx& c) {
+  if (!isKind(c.node, {K::NavRegion, K::NavAgent})) return Check_Fail("no NavRegion or NavAgent selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::NavSettings& n = c.node->nav;
+  std::string v;
+  if (field == "cellSize")
+    v = Check_Float(n.cellSize);
+  else if (field == "agentRadius")
+    v = Check_Float(n.agentRadius);
+  else if (field == "speed")
+    v = Check_Float(n.speed);
+  else if (field == "diagonal")
+    v = Check_Bool(n.diagonal);
+  else if (field == "autoMove")
+    v = Check_Bool(n.autoMove);
+  else if (field == "width")
+    v = Check_Float(c.node->shapeSize.x);
+  else
+    return Check_Fail(unknown("nav field", field));
+  return Check_FieldValue(rest, v);
+}
+
+Outcome camtool(const CheckCtx& c) {
+  if (!c.node) return kNothingSelected;
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::CameraToolSettings& t = c.node->cameraTools;
+  std::string v;
+  if (field == "factorX")
+    v = Check_Float(t.factor.x);
+  else if (field == "transition")
+    v = Check_Float(t.transition);
+  else if (field == "zoom")
+    v = Check_Float(t.zoom);
+  else if (field == "repeatX")
+    v = Check_Bool(t.repeatX);
+  else if (field == "camera")
+    v = Check_OrNone(c.node->viewCamera);
+  else
+    return Check_Fail(unknown("camtool field", field));
+  return Check_FieldValue(rest, v);
+}
+
+Outcome light(const CheckCtx& c) {
+  if (!isKind(c.node, {K::Light2D})) return Check_Fail("no Light2D selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::LightSettings& l = c.node->light;
+  std::string v;
+  if (field == "kind")
+    v = Check_Name(l.kind);
+  else if (field == "energy")
+    v = Check_Float(l.energy);
+  else if (field == "radius")
+    v = Check_Float(l.radius);
+  else if (field == "angle")
+    v = Check_Float(l.angle);
+  else if (field == "shadows")
+    v = Check_Bool(l.shadows);
+  else
+    return Check_Fail(unknown("light field", field));
+  return Check_FieldValue(rest, v);
+}
+
+const Outcome kNoEmitter{"no ParticleEmitter selected", false};
+
+Outcome particle(const CheckCtx& c) {
+  if (!isKind(c.node, {K::ParticleEmitter})) return kNoEmitter;
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  std::string v;
+  if (!ParticleSettings_Get(c.node->particles, field, v)) return Check_Fail("no particle setting '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
+Outcome particleLinked(const CheckCtx& c) {
+  if (!isKind(c.node, {K::ParticleEmitter})) return kNoEmitter;
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  int i = ParticleSettings_Index(field);
+  if (i < 0) return Check_Fail("no particle setting '" + field + "'");
+  bool linked = i < 64 && ((c.s.inspector.particleLinks >> i) & 1) != 0;
+  return Check_FieldValue(rest, Check_Bool(linked));
+}
+
+// A number as f32; an unreadable one counts as 0.
+float numberOr0(std::string_view t) {
+  double d = 0;
+  return ambervane::Text_ParseF64(t, d) ? float(d) : 0.0f;
+}
+
+Outcome particleNear(const CheckCtx& c) {
+  if (!isKind(c.node, {K::ParticleEmitter})) return kNoEmitter;
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 3) return Check_Fail("expected a setting, a value and a tolerance");
+  std::string v;
+  if (!ParticleSettings_Get(c.node->particles, w[0], v)) return Check_Fail("no particle setting '" + w[0] + "'");
+  float tolerance = numberOr0(w[2]);
+  return {v, tolerance >= std::fabs(numberOr0(v) - numberOr0(w[1]))};
+}
+
+Outcome touch(const CheckCtx& c) {
+  if (!isKind(c.node, {K::VirtualJoystick, K::TouchButton}))
+    return Check_Fail("no VirtualJoystick or TouchButton selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::TouchControlSettings& t = c.node->touch;
+  std::string v;
+  if (field == "radius")
+    v = Check_Fixed(t.radius, 0);
+  else if (field == "deadzone")
+    v = Check_Fixed(t.deadzone, 2);
+  else if (field == "opacity")
+    v = Check_Fixed(t.opacity, 2);
+  else if (field == "zone")
+    v = Check_Fixed(t.zone.x, 0) + "x" + Check_Fixed(t.zone.y, 0);
+  else if (field == "floating")
+    v = Check_Bool(t.floating);
+  else if (field == "mouse")
+    v = Check_Bool(t.mouse);
+  else if (field == "visibility")
+    v = Check_Name(t.visibility);
+  else if (field == "label")
+    v = Check_OrNone(c.node->text);
+  else if (field == "actions")
+    v = Check_OrNone(c.node->touchActions);
+  else
+    return Check_Fail(unknown("touch field", field));
+  return Check_FieldValue(rest, v);
+}
+
+Outcome sound(const CheckCtx& c) {
+  if (!isKind(c.node, {K::AudioPlayer, K::AudioPlayer2D, K::MusicPlayer})) return Check_Fail("no sound node selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const NodeDef& n = *c.node;
+  std::string v;
+  if (field == "sound")
+    v = Check_OrNone(n.sound);
+  else if (field == "bus")
+    v = n.bus.empty() ? "Master" : n.bus;
+  else if (field == "volume")
+    v = Check_Fixed(n.audio.volume, 2);
+  else if (field == "pitch")
+    v = Check_Fixed(n.audio.pitch, 2);
+  else if (field == "pan")
+    v = Check_Fixed(n.audio.pan, 2);
+  else if (field == "loop")
+    v = Check_Bool(n.audio.loop);
+  else if (field == "autostart")
+    v = Check_Bool(n.audio.autostart);
+  else if (field == "range")
+    v = Check_Fixed(n.audio.maxDistance, 0);
+  else
+    return Check_Fail(unknown("sound field", field));
+  return Check_FieldValue(rest, v);
+}
+
+Outcome musicLayer(const CheckCtx& c) {
+  if (!isKind(c.node, {K::MusicPlayer})) return Check_Fail("no MusicPlayer selected");
+  const auto& layers = c.node->musicLayers;
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() == 2 && w[0] == "count") return Check_FieldValue(w[1], std::to_string(layers.size()));
+  if (w.size() < 2) return Check_Fail("expected an index, a field and a value");
+  char* end = nullptr;
+  long long i = std::strtoll(w[0].c_str(), &end, 10);
+  if (end == w[0].c_str() || *end || i < 0 || size_t(i) >= layers.size())
+    return Check_Fail(std::to_string(layers.size()) + " layers");
+  const ambervane::MusicLayerData& l = layers[size_t(i)];
+  std::string v;
+  if (w[1] == "name")
+    v = l.name;
+  else if (w[1] == "sound")
+    v = Check_OrNone(l.sound);
+  else if (w[1] == "volume")
+    v = Check_Fixed(l.volume, 2);
+  else
+    return Check_Fail(unknown("layer field", w[1]));
+  return Check_FieldValue(Check_Join(w, 2), v);
+}
+
+Outcome shader(const CheckCtx& c) {
+  if (!c.node) return Check_Fail("no node selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  if (field == "path") return Check_FieldValue(rest, Check_OrNone(c.node->shader));
+  std::string v = "default";
+  for (const auto& p : c.node->shaderParams)
+    if (p.name == field) v = p.value;
+  return Check_FieldValue(rest, v);
+}
+
+Outcome linked(const CheckCtx& c) {
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  LinkedPair pair;
+  if (!ambervane::Enum_FromName(field, pair)) return Check_Fail("unknown pair '" + field + "'");
+  size_t i = pair == LinkedPair::Scale ? 1 : 0;
+  return Check_FieldValue(rest, Check_Bool(c.s.inspector.linked[i]));
+}
+
+// "NAME N" or "NAME > N": the nodes traced from NAME's sprite (its
+// CollisionShape children named Traced...).
+Outcome traced(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  std::string parentName = w.empty() ? std::string() : w[0];
+  int64_t parent = -1;
+  for (size_t i = 0; i < c.scene->nodes.size(); ++i)
+    if (c.scene->nodes[i].name == parentName) parent = int64_t(i);
+  int64_t count = 0;
+  if (parent >= 0)
+    for (const NodeDef& n : c.scene->nodes)
+      if (n.parent == parent && n.kind == K::CollisionShape && n.name.starts_with("Traced")) ++count;
+  std::string v = std::to_string(count);
+  if (w.size() >= 3 && w[1] == ">") return {v, count > std::strtoll(w[2].c_str(), nullptr, 10)};
+  return Check_FieldValue(Check_Join(w, 1), v);
+}
+
+// ---- what the viewport's preview built for the selected node ----
+
+const ambervane::Node* builtNode(const CheckCtx& c) {
+  if (!c.node || preview.scene == nullptr || c.s.primaryNode < 0) return nullptr;
+  size_t i = size_t(c.s.primaryNode);
+  return i < preview.nodes.size() ? preview.nodes[i] : nullptr;
+}
+
+// The children of `n`'s children named `name`, counted.
+int64_t grandchildrenOfNamed(const ambervane::Node* n, std::string_view name) {
+  int64_t count = 0;
+  for (const ambervane::Node* child : n->children)
+    if (child->name == name) count += int64_t(child->children.size());
+  return count;
+}
+
+Outcome tilemapBuilt(const CheckCtx& c) {
+  const auto* map = ambervane::Node_As<ambervane::TileMapNode>(builtNode(c));
+  if (!map) return Check_Fail("the selected node isn't a built TileMap");
+  const ambervane::Node* n = &map->node;
+  int64_t areas = std::count_if(n->children.begin(), n->children.end(), BuiltNode_IsArea);
+  return Check_Exact(c, std::to_string(map->tileLayers.size()) + " " +
+                            std::to_string(grandchildrenOfNamed(n, "Collision")) + " " + std::to_string(areas));
+}
+
+const ambervane::LDtkLevelNode* builtLevel(const CheckCtx& c) {
+  return ambervane::Node_As<ambervane::LDtkLevelNode>(builtNode(c));
+}
+
+Outcome ldtkPreview(const CheckCtx& c) {
+  const ambervane::LDtkLevelNode* level = builtLevel(c);
+  if (!level) return Check_Fail("the selected node isn't a built LDtkLevel");
+  int64_t collision = 0;
+  for (ambervane::NodeHandle h : level->views)
+    if (const ambervane::Node* view = ambervane::Scene_ResolveNode(preview.scene, h))
+      collision += grandchildrenOfNamed(view, "Collision");
+  return Check_Exact(c, std::to_string(level->views.size()) + " " + std::to_string(level->spawned.size()) + " " +
+                            std::to_string(collision));
+}
+
+Outcome ldtkAreas(const CheckCtx& c) {
+  const ambervane::LDtkLevelNode* level = builtLevel(c);
+  if (!level) return Check_Fail("the selected node isn't a built LDtkLevel");
+  std::string v;
+  for (ambervane::NodeHandle h : level->views)
+    if (const ambervane::Node* view = ambervane::Scene_ResolveNode(preview.scene, h))
+      for (const ambervane::Node* child : view->children)
+        if (BuiltNode_IsArea(child))
+          v += (v.empty() ? "" : ", ") + child->name + " " + std::to_string(child->children.size());
+  return Check_Exact(c, v.empty() ? "none" : v);
+}
+
+std::string nodeText(const CheckCtx& c, const std::string NodeDef::*field) {
+  return c.node ? Check_OrNone(c.node->*field) : "none";
+}
+
+// A check of one text of the node that needs a node: its value, "none"
+// when empty.
+template <const std::string NodeDef::*Field>
+Outcome nodeTextNeeded(const CheckCtx& c) {
+  if (!c.node) return kNothingSelected;
+  return Check_Exact(c, Check_OrNone(c.node->*Field));
+}
+
+// The viewport preview's live node built for the current scene's node named
+// `name`, or null (not built, or no such node).
+ambervane::Node* previewNodeNamed(const CheckCtx& c, std::string_view name) {
+  if (!c.scene) return nullptr;
+  for (size_t i = 0; i < c.scene->nodes.size() && i < preview.nodes.size(); ++i)
+    if (c.scene->nodes[i].name == name) return preview.nodes[i];
+  return nullptr;
+}
+
+const CheckRow kNodeChecks[] = {
+    {"kind", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
+    {"texture", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, &NodeDef::texture)); }},
+    {"node_material",
+     [](const CheckCtx& c) {
+       return Check_Exact(c, c.node ? Check_OrNone(c.node->material) : std::string("nothing selected"));
+     }},
+    {"animation_set", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, &NodeDef::animationSet)); }},
+    {"field", nodeField},
+    {"script", nodeTextNeeded<&NodeDef::script>},
+    {"more_scripts",
+     [](const CheckCtx& c) {
+       if (!c.node) return kNothingSelected;
+       std::string v;
+       for (const auto& m : c.node->moreScripts) v += (v.empty() ? "" : ",") + m.name;
+       return Check_Exact(c, Check_OrNone(v));
+     }},
+    {"prop",
+     [](const CheckCtx& c) {
+       if (!c.node) return kNothingSelected;
+       auto [field, rest] = Check_FieldAndValue(c.expected);
+       return Check_FieldValue(rest, propValue(c.node->props, field));
+     }},
+    {"script_prop", scriptProp},
+    {"node_type", nodeTextNeeded<&NodeDef::customKind>},
+    {"region", nodeTextNeeded<&NodeDef::region>},
+    {"autoplay", nodeTextNeeded<&NodeDef::autoplay>},
+    {"ldtk_level",
+     [](const CheckCtx& c) {
+       if (!c.node) return kNothingSelected;
+       return Check_Exact(c, c.node->ldtk.level.empty() ? "first" : c.node->ldtk.level);
+     }},
+    {"aseprite", aseprite},
+    {"tilemap", tilemap},
+    {"ui", ui},
+    {"nav", nav},
+    {"camtool", camtool},
+    {"light", light},
+    {"particle", particle},
+    {"particle_linked", particleLinked},
+    {"particle_near", particleNear},
+    {"ramp_stops",
+     [](const CheckCtx& c) {
+       if (!isKind(c.node, {K::ParticleEmitter})) return kNoEmitter;
+       return Check_Exact(c, std::to_string(c.node->particles.colorRamp.count));
+     }},
+    {"ramp_stop", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.inspector.rampStop)); }},
+    {"touch", touch},
+    {"sound", sound},
+    {"music_layer", musicLayer},
+    {"shader", shader},
+    {"linked", linked},
+    {"traced", traced},
+    {"tilemap_built", tilemapBuilt},
+    {"ldtk_preview", ldtkPreview},
+    {"ldtk_areas", ldtkAreas},
+    // The preview's animated sprite "NAME FRAME": the frame it shows now.
+    {"preview_frame",
+     [](const CheckCtx& c) {
+       auto [name, rest] = Check_FieldAndValue(c.expected);
+       auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(previewNodeNamed(c, name));
+       if (!a) return Check_Fail("no animated sprite " + name);
+       return Check_FieldValue(rest, std::to_string(a->animation.frame));
+     }},
+    // The preview's emitter "NAME some|none": whether particles live.
+    {"preview_particles",
+     [](const CheckCtx& c) {
+       auto [name, rest] = Check_FieldAndValue(c.expected);
+       auto* e = ambervane::Node_As<ambervane::ParticleEmitter>(previewNodeNamed(c, name));
+       if (!e) return Check_Fail("no emitter " + name);
+       return Check_FieldValue(rest, ambervane::ParticleEmitter_AliveCount(e) > 0 ? "some" : "none");
+     }},
+};
+
+}  // namespace
+
+std::span<const CheckRow> Script_NodeChecks() { return kNodeChecks; }
+
+}  // namespace ambervane_editor

@@ -1,0 +1,376 @@
+// Script checks on the project's resources and settings (assets, animation
+// sets, data resources, themes, materials, buses, input actions, players,
+// Steam, exports, the grid, guides), the applied editor settings and keymap,
+// the code tabs, the dialogs and the jobs that run in the background.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/whole_file.h"
+#include "editor/main_view/dialog_layer.h"
+#include "editor/project/data_resources.h"
+#include "editor/script_driver/script_check_kit.h"
+#include "editor/settings/keymap.h"
+#include "editor/settings/recent_projects.h"
+#include "engine/core/input.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using K = ambervane::SceneNodeKind;
+
+std::string count(size_t n) { return std::to_string(n); }
+
+// An index word; false when it is no whole decimal number.
+bool indexOf(const std::string& word, int64_t* out) {
+  char* end = nullptr;
+  long long v = std::strtoll(word.c_str(), &end, 10);
+  if (word.empty() || *end) return false;
+  *out = v;
+  return true;
+}
+
+// "material FIELD VALUE": a value of the physics material the inspector
+// shows, with two decimals.
+Outcome material(const CheckCtx& c) {
+  const auto& mats = c.s.project.materials;
+  if (c.s.material.selection < 0 || c.s.material.selection >= int64_t(mats.size()))
+    return Check_Fail("no material shown");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const MaterialDef& m = mats[size_t(c.s.material.selection)];
+  std::string v;
+  if (field == "friction")
+    v = Check_Fixed(m.material.friction, 2);
+  else if (field == "restitution")
+    v = Check_Fixed(m.material.restitution, 2);
+  else if (field == "density")
+    v = Check_Fixed(m.material.density, 2);
+  else if (field == "path")
+    v = m.path;
+  else
+    return Check_Fail("unknown material field '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
+// "PATH FIELD VALUE": an asset of the project's list (the last with that path).
+Outcome asset(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  std::string path = w.size() > 0 ? w[0] : std::string(), field = w.size() > 1 ? w[1] : std::string();
+  const AssetDef* a = nullptr;
+  for (const AssetDef& x : c.s.project.assets)
+    if (x.path == path) a = &x;
+  std::string listed = a ? "listed" : "not listed";
+  if (field == "exists") return {listed, a != nullptr};
+  if (field == "missing") return {listed, a == nullptr};
+  if (!a) return Check_Fail("not listed");
+  std::string v;
+  if (field == "filter")
+    v = Check_Name(a->filter);
+  else if (field == "msdf")
+    v = Check_Bool(a->msdf);
+  else
+    return Check_Fail("unknown asset field '" + field + "'");
+  return Check_FieldValue(Check_Join(w, 2), v);
+}
+
+// The sound nodes of every scene routed to a bus; the master counts the
+// nodes with no bus named too.
+int64_t busNodeCount(const Project& p, std::string_view bus) {
+  bool master = bus.empty() || bus == "Master";
+  int64_t n = 0;
+  for (const SceneDef& sc : p.scenes)
+    for (const NodeDef& node : sc.nodes) {
+      if (node.kind != K::AudioPlayer && node.kind != K::AudioPlayer2D && node.kind != K::MusicPlayer) continue;
+      bool onMaster = node.bus.empty() || node.bus == "Master";
+      if (master ? onMaster : node.bus == bus) ++n;
+    }
+  return n;
+}
+
+// "INDEX FIELD VALUE...": a bus of the mixer.
+Outcome bus(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 3) return Check_Fail("expected an index, a field and a value");
+  const auto& buses = c.s.project.buses;
+  int64_t i = -1;
+  if (!indexOf(w[0], &i) || i < 0 || i >= int64_t(buses.size())) return Check_Fail("no bus " + w[0]);
+  const BusDef& b = buses[size_t(i)];
+  std::string v;
+  if (w[1] == "name")
+    v = b.name;
+  else if (w[1] == "volume")
+    v = Check_Fixed(b.volume, 2);
+  else if (w[1] == "pan")
+    v = Check_Fixed(b.pan, 2);
+  else if (w[1] == "mute")
+    v = Check_Bool(b.mute);
+  else if (w[1] == "nodes")
+    v = std::to_string(busNodeCount(c.s.project, i == 0 ? std::string_view("Master") : b.name));
+  else if (w[1] == "effects")
+    v = std::to_string(b.effectCount);
+  else
+    return Check_Fail("unknown bus field '" + w[1] + "'");
+  return Check_FieldValue(Check_Join(w, 2), v);
+}
+
+// "BUS INDEX FIELD VALUE": an effect of a bus.
+Outcome busEffect(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 4) return Check_Fail("expected a bus, an index, a field and a value");
+  const auto& buses = c.s.project.buses;
+  int64_t bi = -1, ei = -1;
+  if (!indexOf(w[0], &bi) || bi < 0 || bi >= int64_t(buses.size())) return Check_Fail("no bus " + w[0]);
+  const BusDef& b = buses[size_t(bi)];
+  int64_t effects = std::clamp<int64_t>(b.effectCount, 0, int64_t(b.effects.size()));
+  if (!indexOf(w[1], &ei) || ei < 0 || ei >= effects)
+    return Check_Fail("bus " + w[0] + " has " + std::to_string(effects) + " effects");
+  const ambervane::AudioEffect& e = b.effects[size_t(ei)];
+  const std::string& f = w[2];
+  std::string v;
+  if (f == "kind")
+    v = Check_Name(e.kind);
+  else if (f == "bypass")
+    v = Check_Bool(e.bypass);
+  else if (f == "cutoff")
+    v = Check_Fixed(e.cutoff, 0);
+  else if (f == "resonance" || f == "delay" || f == "feedback" || f == "roomSize" || f == "damping" || f == "mix")
+    v = Check_Fixed(f == "resonance"  ? e.resonance
+                    : f == "delay"    ? e.delay
+                    : f == "feedback" ? e.feedback
+                    : f == "roomSize" ? e.roomSize
+                    : f == "damping"  ? e.damping
+                                      : e.mix,
+                    2);
+  else
+    return Check_Fail("unknown effect field '" + f + "'");
+  return Check_FieldValue(w[3], v);
+}
+
+Outcome chord(const CheckCtx& c) {
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  Action a;
+  if (!ambervane::Enum_FromName(field, a)) return Check_Fail("unknown action '" + field + "'");
+  std::string v = Keymap_FormatChords(c.s.settings.keymap[size_t(a)]);
+  return Check_FieldValue(rest, v.empty() ? "-" : v);
+}
+
+const CodeTab* activeCodeTab(const State& s) {
+  return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size()) ? &s.code.tabs[size_t(s.code.active - 1)]
+                                                                            : nullptr;
+}
+
+Outcome codeTabs(const CheckCtx& c) {
+  std::string files;
+  for (const CodeTab& t : c.s.code.tabs) files += (files.empty() ? "" : ", ") + t.path;
+  std::string n = count(c.s.code.tabs.size());
+  return {n + ": [" + files + "]", n == c.expected};
+}
+
+// "NAME FIELD VALUE...": a field of the first data resource of that name.
+Outcome dataValue(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 3) return Check_Fail("expected <name> <field> <value>");
+  for (const DataDef& d : c.s.project.data)
+    if (DataName(d.path) == w[0])
+      return Check_FieldValue(Check_Join(w, 2), std::string(Props_Value(d.values, w[1], "(default)")));
+  return Check_Fail("no such data resource");
+}
+
+// "INDEX x|y VALUE": a guide of the current scene.
+Outcome guide(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 3) return Check_Fail("expected an index, x or y, and a value");
+  const auto& guides = c.scene->guides;
+  int64_t i = -1;
+  if (!indexOf(w[0], &i) || i < 0 || i >= int64_t(guides.size())) return Check_Fail(count(guides.size()) + " guides");
+  const Guide& g = guides[size_t(i)];
+  std::string v = std::string(g.vertical ? "x" : "y") + " " + Check_Rounded(g.at);
+  return {v, v == w[1] + " " + w[2]};
+}
+
+Outcome inputBindings(const CheckCtx& c) {
+  auto [name, rest] = Check_FieldAndValue(c.expected);
+  const ActionDef* action = nullptr;
+  for (const ActionDef& a : c.s.project.actions)
+    if (a.name == name) action = &a;
+  if (!action) return Check_Fail("no such action");
+  std::string v;
+  for (const ambervane::InputBinding& b : action->bindings)
+    v += (v.empty() ? "" : ", ") + ambervane::InputBinding_Describe(b);
+  return Check_FieldValue(rest, v);
+}
+
+Outcome players(const CheckCtx& c) {
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::PlayerSettings& p = c.s.project.players;
+  std::string v;
+  if (field == "max")
+    v = std::to_string(p.maxPlayers);
+  else if (field == "keyboard")
+    v = Check_Bool(p.keyboard);
+  else if (field == "join")
+    v = p.joinAction.empty() ? "default" : p.joinAction;
+  else
+    return Check_Fail("unknown players field '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
+Outcome steam(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 2) return Check_Fail("expected a field and a value");
+  const Project& p = c.s.project;
+  std::string v;
+  size_t valueFrom = 1;
+  if (w[0] == "app_id") {
+    v = std::to_string(p.steam.appId);
+  } else if (w[0] == "cloud") {
+    v = Check_Bool(p.steam.cloudSaves);
+  } else if (w[0] == "achievements") {
+    v = count(p.achievements.size());
+  } else if (w[0] == "draft_achievements") {
+    return Check_NotBuilt("steam draft_achievements");
+  } else if (w[0] == "achievement") {
+    if (w.size() < 4) return Check_Fail("expected an index, a field and a value");
+    int64_t i = -1;
+    if (!indexOf(w[1], &i) || i < 0 || i >= int64_t(p.achievements.size()))
+      return Check_Fail(count(p.achievements.size()) + " achievements");
+    const ambervane::SteamAchievementData& a = p.achievements[size_t(i)];
+    if (w[2] == "name")
+      v = a.name;
+    else if (w[2] == "title")
+      v = a.title;
+    else if (w[2] == "description")
+      v = a.description;
+    else if (w[2] == "hidden")
+      v = Check_Bool(a.hidden);
+    else
+      return Check_Fail("unknown achievement field '" + w[2] + "'");
+    valueFrom = 3;
+  } else {
+    return Check_Fail("unknown steam field '" + w[0] + "'");
+  }
+  return Check_FieldValue(Check_Join(w, valueFrom), v);
+}
+
+Outcome exportEnabled(const CheckCtx& c) {
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  for (int i = 0; i < kExportTargetCount; ++i)
+    if (ExportTarget_Name(ExportTarget(i)) == field)
+      return Check_FieldValue(rest, Check_Bool(c.s.project.exports[size_t(i)].enabled));
+  return Check_Fail("unknown export target '" + field + "'");
+}
+
+Outcome recentMenu(const CheckCtx& c) {
+  auto [first, rest] = Check_FieldAndValue(c.expected);
+  std::vector<size_t> shown = Recent_Shown(c.s.recentProjects, c.s.project.folder);
+  int64_t i = -1;
+  std::string v = "none";
+  if (indexOf(first, &i) && i >= 0 && i < int64_t(shown.size())) {
+    const std::string& path = c.s.recentProjects.paths[shown[size_t(i)]];
+    v = path.empty() ? "." : std::filesystem::path(path).filename().string();
+  }
+  return Check_FieldValue(rest, v);
+}
+
+Outcome setting(const CheckCtx& c) {
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const Settings& st = c.s.settings;
+  std::string v;
+  if (field == "row_height")
+    v = Check_Float(st.row_height);
+  else if (field == "theme")
+    v = st.theme;
+  else if (field == "undo_merge_ms")
+    v = std::to_string(st.undo_merge_ms);
+  else if (field == "undo_limit")
+    v = std::to_string(st.undo_limit);
+  else if (field == "font_size" || field == "spacing")
+    return Check_NotBuilt("setting " + field);
+  else
+    return Check_Fail("unknown setting '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
+Outcome settingsFileContains(const CheckCtx& c) {
+  std::string text;
+  if (c.s.settingsPath.empty() || !ambervane::File_ReadWhole(c.s.settingsPath, text, uint64_t{16} << 20))
+    return Check_Fail("can't read '" + c.s.settingsPath + "'");
+  return {"not found", text.find(c.expected) != std::string::npos};
+}
+
+Outcome importFolder(const CheckCtx& c) {
+  std::string v(c.s.settings.importFolder.view());
+  std::string slashed = v;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  return {v, slashed.ends_with(c.expected)};
+}
+
+std::string joined(const std::vector<GlobalDef>& globals) {
+  std::string v;
+  for (const GlobalDef& g : globals) v += (v.empty() ? "" : ",") + g.script;
+  return v.empty() ? "none" : v;
+}
+
+const CheckRow kProjectChecks[] = {
+    {"animation_sets", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.animationSets.size())); }},
+    {"archive", [](const CheckCtx& c) { return Check_Exact(c, c.s.archive.busy ? "busy" : "idle"); }},
+    {"asset", asset},
+    {"buses", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.buses.size())); }},
+    {"bus_selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},
+    {"bus", bus},
+    {"bus_effect", busEffect},
+    {"chord", chord},
+    {"code_tab",
+     [](const CheckCtx& c) {
+       const CodeTab* t = activeCodeTab(c.s);
+       return Check_Exact(c, t ? std::filesystem::path(t->path).filename().string() : std::string("none"));
+     }},
+    {"code_tabs", codeTabs},
+    {"code_dirty",
+     [](const CheckCtx& c) {
+       const CodeTab* t = activeCodeTab(c.s);
+       return Check_Exact(c, Check_Bool(t && t->dirty));
+     }},
+    {"data_count", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.data.size())); }},
+    {"inspector_data",
+     [](const CheckCtx& c) {
+       int64_t i = c.s.dataEdit.selection;
+       bool shown = i >= 0 && i < int64_t(c.s.project.data.size());
+       return Check_Exact(c, shown ? std::string(DataName(c.s.project.data[size_t(i)].path)) : std::string("none"));
+     }},
+    {"data_value", dataValue},
+    {"dialog",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(DialogLayer_Topmost(c.s) != DialogLayer::None)); }},
+    {"git_discard_dialog",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.discardPath.empty())); }},
+    {"export_enabled", exportEnabled},
+    {"globals", [](const CheckCtx& c) { return Check_Exact(c, joined(c.s.project.globals)); }},
+    {"guides", [](const CheckCtx& c) { return Check_Exact(c, count(c.scene->guides.size())); }},
+    {"guide", guide},
+    {"import_folder", importFolder},
+    {"input_actions", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.actions.size())); }},
+    {"input_bindings", inputBindings},
+    {"material", material},
+    {"players", players},
+    {"steam", steam},
+    {"project_grid",
+     [](const CheckCtx& c) {
+       const ambervane::GridSettings& g = c.s.project.grid;
+       return Check_Exact(c, std::to_string(g.size[0]) + " " + std::to_string(g.size[1]) + " " +
+                                 std::to_string(g.majorEvery) + " " + std::to_string(g.opacity) + " " +
+                                 std::to_string(g.majorOpacity));
+     }},
+    {"recent_menu", recentMenu},
+    {"scripts", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.scriptCatalog.status)); }},
+    {"setting", setting},
+    {"settings_file_contains", settingsFileContains},
+    {"themes", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.themes.size())); }},
+    {"ui_theme", [](const CheckCtx& c) { return Check_Exact(c, Check_OrNone(c.s.project.uiTheme)); }},
+};
+
+}  // namespace
+
+std::span<const CheckRow> Script_ProjectChecks() { return kProjectChecks; }
+
+}  // namespace ambervane_editor

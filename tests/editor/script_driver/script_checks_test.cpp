@@ -1,0 +1,191 @@
+// The script driver's checks: the ones whose part of the editor is built
+// read it, and every check still named not built waits for a part that
+// really isn't (its first message only says so on the console).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/project/modified_mark.h"
+#include "editor/project/node_def.h"
+#include "editor/script_driver/script_check_kit.h"
+#include "editor/script_driver/script_driver.h"
+#include "editor/store/browser_rows.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
+#include "editor/store/update.h"
+#include "editor/viewport/last_render.h"
+
+namespace ambervane_editor {
+namespace {
+
+using K = ambervane::SceneNodeKind;
+
+// A message of each tag with its payload's defaults.
+struct Maker {
+  uint16_t tag;
+  Msg (*make)();
+};
+#define AMBERVANE_TEST_MAKER_(tag, Fam, Name, ...) Maker{tag, [] { return Msg_Make(Name{}); }},
+#define AMBERVANE_TEST_FAMILY_MAKERS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_TEST_MAKER_)
+const Maker kMakers[] = {AMBERVANE_MSG_FAMILIES(AMBERVANE_TEST_FAMILY_MAKERS_)};
+#undef AMBERVANE_TEST_FAMILY_MAKERS_
+#undef AMBERVANE_TEST_MAKER_
+
+Msg defaultMsg(uint16_t tag) {
+  for (const Maker& m : kMakers)
+    if (m.tag == tag) return m.make();
+  return Msg();
+}
+
+TEST(ScriptChecks, EveryCheckNamedNotBuiltWaitsForAPartThatIsNotBuilt) {
+  for (const NotBuiltCheck& row : Script_NotBuiltChecks()) {
+    uint16_t tag = Msg_TagFromName(row.waitsFor);
+    ASSERT_NE(tag, 0) << row.name << ": no message " << row.waitsFor;
+    State s;
+    update(s, defaultMsg(tag));
+    bool saysNotBuilt = false;
+    for (const LogLine& l : s.log) saysNotBuilt |= l.text.ends_with("is not built yet");
+    EXPECT_TRUE(saysNotBuilt) << row.name << ": " << row.waitsFor
+                              << " is answered now, so the check must read what it answers instead of saying that "
+                              << row.part << " is not built yet";
+  }
+}
+
+class ScriptChecksOnNode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptDriver_Reset();
+    ctx_.msgs = &msgs_;
+    SceneDef sc;
+    sc.name = "Main";
+    sc.nodes = std::vector<NodeDef>{NodeDef_Make("Root", K::Node2D, -1)};
+    s_.project.scenes.push_back(std::move(sc));
+  }
+  void TearDown() override {
+    Viewport_KeepLastRender(false);
+    ScriptDriver_Reset();
+  }
+  NodeDef& select(K kind) {
+    SceneDef& sc = s_.project.scenes[0];
+    sc.nodes.push_back(NodeDef_Make("Picked", kind, 0));
+    s_.primaryNode = int64_t(sc.nodes.size() - 1);
+    return sc.nodes.back();
+  }
+  struct Case {
+    const char* what;
+    std::string check;
+    bool matched;
+    std::string value;
+  };
+  void expectChecks(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      bool matched = !c.matched;
+      EXPECT_EQ(runCheck(s_, &ctx_, c.check, &matched), c.value) << c.what;
+      EXPECT_EQ(matched, c.matched) << c.what;
+    }
+  }
+
+  State s_;
+  std::vector<Msg> msgs_;
+  orvel::Ctx<Msg> ctx_;
+};
+
+TEST_F(ScriptChecksOnNode, SceneAndViewport) {
+  SceneDef& sc = s_.project.scenes[0];
+  sc.settings.lighting = true;
+  sc.savedHash = Scene_Hash(sc);
+  Viewport_KeepLastRender(true);
+  std::vector<uint8_t> pixels = {10, 20, 30, 255, 200, 100, 50, 255};
+  Viewport_StoreLastRender(pixels, 2, 1);
+  expectChecks({
+      {"a scene hashed as saved is clean", "scene_dirty false", true, "false"},
+      {"the scene's lighting flag", "scene_lit true", true, "true"},
+      {"a pixel within the distance", "viewport_has_color #c86432 2 true", true, "true"},
+      {"no pixel within the distance", "viewport_has_color #ffffff 10 true", false, "false"},
+      {"absent and expected absent", "viewport_has_color #ffffff 10 false", true, "false"},
+      {"too few words", "viewport_has_color #ffffff 10", false, "expected a color, a distance and true or false"},
+      {"an unreadable colour", "viewport_has_color nocolour 10 true", false, "not a color"},
+      {"no picture before the first preview", "render_path none", true, "none"},
+      {"no asset selected in the browser", "preview none", true, "none"},
+  });
+  AssetDef sound;
+  sound.path = "sfx/jump.wav";
+  sound.kind = AssetKind::Audio;
+  s_.project.assets.push_back(sound);
+  s_.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Asset), 0, 0};
+  expectChecks({{"the selected asset's kind in lower case", "preview audio", true, "audio"}});
+  sc.nodes.push_back(NodeDef_Make("More", K::Node2D, 0));
+  s_.editVersion++;
+  expectChecks({{"a node added dirties the scene", "scene_dirty true", true, "true"}});
+}
+
+TEST_F(ScriptChecksOnNode, NodeSettings) {
+  expectChecks({
+      {"texture without a node", "texture none", true, "none"},
+      {"material without a node", "node_material none", false, "nothing selected"},
+      {"region needs a node", "region none", false, "nothing selected"},
+      {"shader needs a node", "shader path none", false, "no node selected"},
+      {"light needs a Light2D", "light energy 1", false, "no Light2D selected"},
+      {"ui needs a UI control", "ui layout Free", false, "no UI control selected"},
+      {"nav needs a nav node", "nav speed 1", false, "no NavRegion or NavAgent selected"},
+      {"touch needs a touch control", "touch radius 1", false, "no VirtualJoystick or TouchButton selected"},
+  });
+  NodeDef& light = select(K::Light2D);
+  light.texture = "art/glow.png";
+  light.material = "phys/ice.material";
+  light.light.energy = 1.5f;
+  light.light.radius = 64;
+  light.light.shadows = true;
+  light.region = "glow";
+  light.cameraTools.zoom = 2;
+  expectChecks({
+      {"the node's texture", "texture art/glow.png", true, "art/glow.png"},
+      {"the node's material", "node_material phys/ice.material", true, "phys/ice.material"},
+      {"no animation set", "animation_set none", true, "none"},
+      {"the atlas region", "region glow", true, "glow"},
+      {"light energy written shortest", "light energy 1.5", true, "1.5"},
+      {"light radius", "light radius 64", true, "64"},
+      {"light shadows", "light shadows true", true, "true"},
+      {"an unknown light field", "light colour red", false, "unknown light field 'colour'"},
+      {"camera tools on any node", "camtool zoom 2", true, "2"},
+      {"no view camera", "camtool camera none", true, "none"},
+      {"no shader", "shader path none", true, "none"},
+      {"a parameter the node lacks", "shader glow default", true, "default"},
+  });
+  NodeDef& agent = select(K::NavAgent);
+  agent.nav.speed = 120;
+  agent.nav.diagonal = true;
+  expectChecks({
+      {"nav speed", "nav speed 120", true, "120"},
+      {"nav diagonal", "nav diagonal true", true, "true"},
+      {"an unknown nav field", "nav height 3", false, "unknown nav field 'height'"},
+  });
+  NodeDef& stick = select(K::VirtualJoystick);
+  stick.touch.radius = 80.4f;
+  stick.touch.deadzone = 0.25f;
+  expectChecks({
+      {"touch radius %.0f", "touch radius 80", true, "80"},
+      {"touch deadzone %.2f", "touch deadzone 0.25", true, "0.25"},
+      {"no label", "touch label none", true, "none"},
+  });
+  NodeDef& button = select(K::Button);
+  button.text = "Go";
+  expectChecks({
+      {"ui text", "ui text Go", true, "Go"},
+      {"no action", "ui action none", true, "none"},
+  });
+}
+
+TEST_F(ScriptChecksOnNode, NotBuiltFieldsOfBuiltChecks) {
+  expectChecks({
+      {"a check of a part not built", "timeline clip none", false, "timeline: the timeline is not built yet"},
+      {"a field of a built check", "setting font_size 14", false,
+       "setting font_size: the settings dialog is not built yet"},
+      {"a built field beside it", "setting row_height 26", true, "26"},
+      {"letter case matters", "Scene_Dirty false", false, "unknown check 'Scene_Dirty'"},
+  });
+}
+
+}  // namespace
+}  // namespace ambervane_editor
