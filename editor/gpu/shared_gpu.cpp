@@ -31,6 +31,9 @@ bool sharing_off() {
 
 int round_up_256(int v) { return (v + 255) / 256 * 256; }
 
+// The largest side of a target (a multiple of 256).
+constexpr int kLargestTarget = 16384;
+
 void drop_image(std::string_view key) {
   orvel::Renderer* fr = gpu.frameworkRenderer;
   if (key.empty() || !fr || !fr->device || !orvel::image_cache_find(fr, key)) return;
@@ -71,11 +74,16 @@ ambervane::Renderer* SharedGPU_Renderer() {
 }
 
 bool GPUTarget_Ensure(GPUTarget& t, std::string_view key, int w, int h) {
+  // Limited before the reuse test, so a request past the limit reuses the
+  // texture it got instead of making a new one on every call.
+  int askedW = w, askedH = h;
+  w = std::min(w, kLargestTarget);
+  h = std::min(h, kLargestTarget);
   if (t.texture && t.key == key && t.width >= w && t.height >= h) return true;
   ambervane::Renderer* r = SharedGPU_Renderer();
   if (w <= 0 || h <= 0 || !r) return false;
   GPUTarget_Destroy(t);
-  int rw = round_up_256(std::min(w, 16384)), rh = round_up_256(std::min(h, 16384));
+  int rw = round_up_256(w), rh = round_up_256(h);
   VkImage image = orvel::image_create_target(gpu.frameworkRenderer, key, (uint32_t)rw, (uint32_t)rh);
   if (!image) return false;
   ambervane::Texture* tex = ambervane::CreateTextureFromVulkanImage(r, (void*)image, rw, rh);
@@ -88,6 +96,9 @@ bool GPUTarget_Ensure(GPUTarget& t, std::string_view key, int w, int h) {
   t.texture = tex;
   t.width = rw;
   t.height = rh;
+  if (askedW > w || askedH > h)
+    Log_Warn("Shared GPU renderer: a {}x{} target is larger than the largest texture; it draws into {}x{}", askedW,
+             askedH, rw, rh);
   return true;
 }
 

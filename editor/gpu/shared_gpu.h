@@ -32,6 +32,10 @@ struct GPUTarget {
 // The shared renderer, made on the first call after the framework renderer
 // is known; none when sharing is off or the device can't take it.
 ambervane::Renderer* SharedGPU_Renderer();
+// True when the target has a texture of at least w x h under the key, each
+// side limited to the largest texture (16384): a larger request gets that
+// size, a warning on the log when it is made, and the same texture on
+// every later call.
 bool GPUTarget_Ensure(GPUTarget& target, std::string_view key, int w, int h);
 void GPUTarget_Destroy(GPUTarget& target);
 // R, G, B, A bytes of the top-left w x h, rows top to bottom; empty on failure.

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
@@ -59,6 +62,30 @@ TEST_F(SharedGpu, TargetsRoundUpAndAreReusedByKey) {
   GPUTarget_Destroy(t);
   EXPECT_EQ(orvel::image_cache_find(&ui, other), nullptr);
   EXPECT_TRUE(GPUTarget_ReadPixels(t, 4, 4).empty()) << "no texture, no pixels";
+}
+
+TEST_F(SharedGpu, ATargetPastTheLargestTextureIsLimitedOnceAndSaysSo) {
+  std::vector<std::string> warnings;
+  void* oldUser = nullptr;
+  ambervane::LogSink old = ambervane::Log_SetSink(
+      [](ambervane::LogLevel level, std::string_view text, void* user) {
+        if (level == ambervane::LogLevel::Warning) static_cast<std::vector<std::string>*>(user)->emplace_back(text);
+      },
+      &warnings, &oldUser);
+  GPUTarget t;
+  std::string key = "viewport/wide";
+  ASSERT_TRUE(GPUTarget_Ensure(t, key, 20000, 10));
+  EXPECT_EQ(t.width, 16384);
+  EXPECT_EQ(t.height, 256);
+  ambervane::Texture* first = t.texture;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("20000x10"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("16384x256"), std::string::npos) << warnings[0];
+  ASSERT_TRUE(GPUTarget_Ensure(t, key, 20000, 10));
+  EXPECT_EQ(t.texture, first) << "the limited target is reused, not made again";
+  EXPECT_EQ(warnings.size(), 1u) << "said once, when it was made";
+  ambervane::Log_SetSink(old, oldUser);
+  GPUTarget_Destroy(t);
 }
 
 TEST_F(SharedGpu, EngineDrawingLandsInTheFrameworksImage) {
