@@ -113,8 +113,15 @@ ToolRun Shader_Run(const std::vector<std::string>& words) {
   }
   for (pollfd& p : fds)
     if (p.fd >= 0) close(p.fd);
+  // A wait that fails (the child reaped elsewhere, say) tells nothing of
+  // how the program ended, so the run is not ok.
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
+  if (waited != pid) {
+    r.output = "couldn't wait for " + words[0] + ": " + std::strerror(errno);
+    return r;
+  }
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   r.output = std::string(trim(out + "\n" + err));
   return r;
