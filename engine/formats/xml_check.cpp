@@ -49,7 +49,8 @@ inline size_t scanText(const unsigned char* p, size_t i, size_t n) {
 }
 
 struct Checker {
-  Checker(const unsigned char* text, size_t size, int depthLimit) : p(text), n(size), maxDepth(depthLimit) {}
+  Checker(const unsigned char* text, size_t size, int depthLimit, bool repeatsAllowed)
+      : p(text), n(size), maxDepth(depthLimit), allowRepeats(repeatsAllowed) {}
   const unsigned char* p;
   size_t n;
   size_t i = 0;
@@ -298,7 +299,9 @@ struct Checker {
   // byte) lets almost every name through without any comparison; only names
   // that collide in the filter are compared. Very long tags are sorted once.
   uint64_t seen = 0;
+  bool allowRepeats = false;
   bool checkDuplicate(std::string_view a) {
+    if (allowRepeats) return true;
     unsigned h = (static_cast<unsigned>(a.size()) * 7u + static_cast<unsigned char>(a.front()) * 3u +
                   static_cast<unsigned char>(a.back())) &
                  63u;
@@ -469,8 +472,8 @@ struct Checker {
 
 }  // namespace
 
-XmlCheckResult Xml_Check(std::string_view text, int maxDepth) {
-  Checker c(reinterpret_cast<const unsigned char*>(text.data()), text.size(), maxDepth);
+XmlCheckResult Xml_Check(std::string_view text, int maxDepth, XmlRepeats repeats) {
+  Checker c(reinterpret_cast<const unsigned char*>(text.data()), text.size(), maxDepth, repeats == XmlRepeats::Allowed);
   XmlCheckResult r;
   r.ok = c.run();
   r.undecodableRefs = std::move(c.undecodable);

@@ -28,6 +28,11 @@ struct XmlCheckResult {
   std::vector<size_t> undecodableRefs;
 };
 
-XmlCheckResult Xml_Check(std::string_view text, int maxDepth = kXmlMaxDepth);
+// What a repeated attribute name in one element does: the engine's own files
+// refuse it; an outside format may let it through (its reader decides which
+// occurrence counts).
+enum class XmlRepeats { Refused, Allowed };
+
+XmlCheckResult Xml_Check(std::string_view text, int maxDepth = kXmlMaxDepth, XmlRepeats repeats = XmlRepeats::Refused);
 
 }  // namespace ambervane

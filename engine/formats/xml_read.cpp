@@ -15,8 +15,9 @@ static ProjectError failed(bool reportErrors, XmlParseError* where, size_t offse
   return ProjectError::Invalid_XML;
 }
 
-ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where) {
-  XmlCheckResult check = Xml_Check(text);
+ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where,
+                       XmlRepeats repeats) {
+  XmlCheckResult check = Xml_Check(text, kXmlMaxDepth, repeats);
   if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
   // Escapes decoded, line ends normalised, attribute white space kept as is;
   // comments, declarations and the document type are skipped.

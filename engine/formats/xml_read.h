@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/formats/text_forms.h"
+#include "engine/formats/xml_check.h"
 #include "engine/records/basic_types.h"
 #include "engine/records/enums.h"
 
@@ -26,8 +27,10 @@ struct XmlParseError {
   size_t offset = 0;
   std::string what;
 };
+// `repeats` Allowed is for outside formats only: every occurrence of a
+// repeated attribute stays in the tree, in document order.
 ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors = false,
-                       XmlParseError* where = nullptr);
+                       XmlParseError* where = nullptr, XmlRepeats repeats = XmlRepeats::Refused);
 
 // "byte N: problem" for text the readers refuse as Invalid_XML; empty when
 // the text parses. For messages that name where a file went wrong.

@@ -268,7 +268,9 @@ bool ParseBMFont(std::string_view bytes, BMFontData* out) {
   std::string_view t = Text_Trim(bytes);
   if (!t.empty() && t[0] == '<') {
     pugi::xml_document doc;
-    if (Xml_Parse(t, doc) != ProjectError::None) return false;
+    // BMFont's XML is an outside format: a repeated attribute is no error,
+    // its first occurrence counts (the element handler reads it so).
+    if (Xml_Parse(t, doc, false, nullptr, XmlRepeats::Allowed) != ProjectError::None) return false;
     pugi::xml_node root = doc.document_element();
     if (std::string_view(root.name()) != "font") return false;
     xml_walk(root, out);

@@ -210,6 +210,32 @@ TEST(XmlConventions, WellFormedness) {
   }
 }
 
+TEST(XmlConventions, RepeatedAttributesOnlyWhereAnOutsideFormatAllowsThem) {
+  struct Row {
+    const char* what;
+    std::string text;
+    XmlRepeats repeats;
+    bool ok;
+  };
+  std::string many = "<a";
+  for (int i = 0; i < 40; i++) many += " k" + std::to_string(i) + "=\"1\"";
+  many += " k3=\"2\"/>";
+  const Row rows[] = {
+      {"the engine's files refuse a repeat", "<a x=\"1\" x=\"2\"/>", XmlRepeats::Refused, false},
+      {"and among many attributes too", many, XmlRepeats::Refused, false},
+      {"an outside format keeps both", "<a x=\"1\" x=\"2\"/>", XmlRepeats::Allowed, true},
+      {"many attributes, allowed", many, XmlRepeats::Allowed, true},
+      {"still well-formed XML only", "<a x=\"1\" x=\"2\">", XmlRepeats::Allowed, false},
+  };
+  for (const Row& r : rows) {
+    pugi::xml_document doc;
+    EXPECT_EQ(Xml_Parse(r.text, doc, false, nullptr, r.repeats) == ProjectError::None, r.ok) << r.what;
+  }
+  pugi::xml_document doc;
+  ASSERT_EQ(Xml_Parse("<a x=\"1\" x=\"2\"/>", doc, false, nullptr, XmlRepeats::Allowed), ProjectError::None);
+  EXPECT_STREQ(doc.document_element().attribute("x").value(), "1") << "in document order, the first one first";
+}
+
 TEST(XmlConventions, NestingIsBoundedAtAFixedDepth) {
   auto nested = [](int depth) {
     std::string s;

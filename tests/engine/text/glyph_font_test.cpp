@@ -46,6 +46,18 @@ TEST(BMFont, TextForm) {
   EXPECT_EQ(d.kernings[0].amount, -2);
 }
 
+TEST(BMFont, XmlFormTheFirstOfARepeatedAttributeCounts) {
+  BMFontData d;
+  ASSERT_TRUE(ParseBMFont("<font><common lineHeight=\"14\" lineHeight=\"99\"/>"
+                          "<chars><char id=\"65\" xadvance=\"11\" width=\"4\" xadvance=\"99\"/></chars></font>",
+                          &d))
+      << "a repeated attribute is no error in this outside format";
+  EXPECT_EQ(d.lineHeight, 14);
+  ASSERT_EQ(d.glyphs.size(), 1u);
+  EXPECT_EQ(d.glyphs[0].advance, 11);
+  EXPECT_EQ(d.glyphs[0].src.w, 4);
+}
+
 TEST(BMFont, FormsAndRefusals) {
   BMFontData d;
   EXPECT_TRUE(
