@@ -515,7 +515,8 @@ bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l)
   return ok(l);
 }
 
-// close_current_tab: a click on the close button of the tab in front.
+// close_current_tab: the line "click_widget <the close button of the tab in
+// front>", run as a line of its own so its report names that line.
 bool closeCurrentTab(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   std::string key;
   if (Center_CodeTabActive(s)) {
@@ -523,14 +524,10 @@ bool closeCurrentTab(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) 
   } else {
     std::vector<int64_t> tabs = ViewportTabScenes(s);
     auto at = std::find(tabs.begin(), tabs.end(), s.currentScene);
-    if (at == tabs.end()) return failed(l.line + ": the current scene has no tab");
+    if (at == tabs.end()) return failed(l.line + ": the open scene has no tab");
     key = "scene-tab-" + std::to_string(at - tabs.begin());
   }
-  Rect r;
-  if (!ctx || !widgetRect(*ctx, tabCloseKey(key), &r))
-    return failed(l.line + ": the tab in front has no close button in view (" + key + ")");
-  leftClick(centre(r));
-  return ok(l);
+  return runCommand(s, ctx, "click_widget " + tabCloseKey(key));
 }
 
 // ---- keyboard ----

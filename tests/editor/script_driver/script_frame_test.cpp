@@ -375,3 +375,67 @@ TEST_F(ScriptFrame, TheWindowHearsTheScriptsPointerOnly) {
 
 }  // namespace
 }  // namespace ambervane_editor
+
+namespace ambervane_editor {
+namespace {
+
+// Every failure of the pointer commands names its line; nothing was drawn,
+// so each fails on its arguments or on the widget it can't find.
+TEST_F(ScriptFrame, PointerCommandFailuresNameTheLine) {
+  struct Case {
+    const char* what;
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a widget not drawn", "click_widget Save As", "no widget with key 'Save As' was drawn last frame"},
+      {"a right click off screen", "right_click_widget nothing", "not on screen"},
+      {"click_at's fractions", "click_at w 0.5", "expected a widget key and 2 fractions"},
+      {"drag_widget's fractions", "drag_widget w 0 0", "expected a widget key and 4 fractions"},
+      {"click_offset's distances", "click_offset w 1", "expected a widget key and dx dy"},
+      {"wheel steps", "wheel_widget w", "expected a drawn widget and wheel steps"},
+      {"a scroll not drawn", "scroll_by s 10", "expected a scroll that was drawn and a distance"},
+      {"scroll_into_view's keys", "scroll_into_view s", "expected a scroll key and a widget key"},
+      {"click_row's row", "click_row t", "expected a tree key and a row"},
+      {"a tree not drawn", "click_row t 1", "no tree with key 't' was drawn last frame"},
+      {"double_click_row's row", "double_click_row t", "expected a drawn tree and a row"},
+      {"right_click_row's rows", "right_click_row t", "expected a tree key and rows"},
+      {"drag_row_to's widget", "drag_row_to t 1", "expected a tree key, a row and a widget key"},
+      {"click_tab's index", "click_tab t", "expected a tabs key and a tab index"},
+      {"no context menu", "click_context_item Copy", "no context menu is open"},
+      {"no popup", "click_overlay_item 0", "the popup has 0 buttons"},
+  };
+  std::vector<std::string> lines;
+  for (const Case& c : cases) lines.push_back(c.line);
+  start(lines);
+  for (int i = 0; i < 4; i++) frame();
+  std::string out = output();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string want = "[script] t.script:" + std::to_string(i + 1) + " FAIL " + cases[i].line + ": " +
+                       cases[i].message + "\n";
+    EXPECT_NE(out.find(want), std::string::npos) << cases[i].what << "\n" << out;
+  }
+}
+
+// close_current_tab runs the click on the front tab's close button as a
+// line of its own: the report shows that derived line.
+TEST_F(ScriptFrame, CloseCurrentTabReportsItsDerivedLine) {
+  start({"close_current_tab"});
+  frame();
+  std::string out = output();
+  EXPECT_NE(out.find("[script] t.script:1 FAIL click_widget scene-tab-0-close: no widget with key "
+                     "'scene-tab-0-close' was drawn last frame\n"),
+            std::string::npos)
+      << out;
+  s_.currentScene = 5;  // no such scene: it has no tab
+  ScriptDriver_Reset();
+  ScriptDriver_SetClock(fakeNow);
+  ScriptDriver_SetOutput(out_);
+  start({"close_current_tab"});
+  frame();
+  EXPECT_NE(output().find("[script] t.script:1 FAIL close_current_tab: the open scene has no tab\n"), std::string::npos)
+      << output();
+}
+
+}  // namespace
+}  // namespace ambervane_editor
