@@ -218,31 +218,6 @@ bool storesFloat(const NumberTarget& t) {
   return true;
 }
 
-// A typed number lands as the message of its target, each of which this
-// folder handles: a node field, a script property or the scene transition.
-void applyNumberMsg(State& s, const Msg& m) {
-  if (const auto* x = Msg_Get<Node_Field_Changed>(m)) {
-    if (NodeDef* n = selectedNode(s)) setNodeField(s, *n, x->field, x->value);
-  } else if (const auto* x = Msg_Get<Script_Prop_Changed>(m)) {
-    ScriptProp_Apply(s, *x);
-  } else if (const auto* x = Msg_Get<Project_Settings_Transition_Changed>(m)) {
-    SceneFlowEdit_Update(s, SceneFlowEditFamily(*x));
-  }
-}
-
-void numberTextChanged(State& s, const Number_Text_Changed& x) {
-  s.inspector.numberEdit.id = x.id;
-  s.inspector.numberEdit.text = x.text;
-  if (std::holds_alternative<std::monostate>(x.target)) return;
-  std::optional<double> v = Number_ParseTyped(x.text, x.lo, x.hi, storesFloat(x.target));
-  std::optional<Msg> apply = v ? NumberTarget_Msg(x.target, *v) : std::nullopt;
-  if (!apply) {
-    if (!NumberTarget_Msg(x.target, 0)) Tool_NotBuilt(s, x, "Number fields of this kind");
-    return;
-  }
-  applyNumberMsg(s, *apply);
-}
-
 Props* propList(State& s, const PropTarget& t) {
   if (const auto* d = std::get_if<DataTarget>(&t)) {
     auto& data = s.project.data;
@@ -261,13 +236,75 @@ Props* propList(State& s, const PropTarget& t) {
 }  // namespace
 
 std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value) {
-  if (const auto* f = std::get_if<NodeField>(&target)) return Msg_Make(Node_Field_Changed{*f, value});
-  if (const auto* p = std::get_if<ScriptPropTarget>(&target))
-    return Msg_Make(Script_Prop_Changed{p->name, ScriptProp_ValueText(p->integer, p->component, p->other, value),
-                                        p->defaultValue, p->target});
-  if (std::holds_alternative<TransitionTimeTarget>(target))
-    return Msg_Make(Project_Settings_Transition_Changed{TransitionField::Duration, "", value});
-  return std::nullopt;
+  const float f32 = float(value);
+  return std::visit(
+      overloaded{
+          [](std::monostate) -> std::optional<Msg> { return std::nullopt; },
+          [&](NodeField f) -> std::optional<Msg> {
+            return Msg_Make(Node_Field_Changed{f, value});
+          },
+          [&](SettingsField f) -> std::optional<Msg> {
+            return Msg_Make(Settings_Value_Changed{f, value});
+          },
+          [&](const ScriptPropTarget& p) -> std::optional<Msg> {
+            return Msg_Make(Script_Prop_Changed{p.name, ScriptProp_ValueText(p.integer, p.component, p.other, value),
+                                                p.defaultValue, p.target});
+          },
+          [&](GameSizeTarget g) -> std::optional<Msg> {
+            return Msg_Make(Project_Settings_Size_Changed{g.axis, value});
+          },
+          [&](PhysicsTarget f) -> std::optional<Msg> {
+            return Msg_Make(Project_Settings_Physics_Changed{f, value});
+          },
+          [&](GridTarget f) -> std::optional<Msg> {
+            return Msg_Make(Project_Settings_Grid_Changed{f, value});
+          },
+          [&](SceneGravityTarget g) -> std::optional<Msg> {
+            return Msg_Make(Scene_Gravity_Changed{g.scene, g.axis, value});
+          },
+          [&](AnimField f) -> std::optional<Msg> {
+            return Msg_Make(Anim_Field_Changed{f, value});
+          },
+          [&](TileMapFrameTarget) -> std::optional<Msg> {
+            return Msg_Make(TileMap_Setting_Changed{TileMapSettingField::Frame, "", value, false});
+          },
+          [&](TimelineNumber n) -> std::optional<Msg> {
+            TimelineOp op = n == TimelineNumber::Length  ? TimelineOp::Clip_Length
+                            : n == TimelineNumber::Speed ? TimelineOp::Speed
+                                                         : TimelineOp::Key_Time;
+            return Msg_Make(Timeline_Changed{op, "", "", f32, false});
+          },
+          [&](UINumberTarget u) -> std::optional<Msg> {
+            return Msg_Make(UI_Setting_Changed{u.field, value, "", false});
+          },
+          [&](NavNumberTarget n) -> std::optional<Msg> {
+            return Msg_Make(Nav_Setting_Changed{n.field, value, false});
+          },
+          [&](TransitionTimeTarget) -> std::optional<Msg> {
+            return Msg_Make(Project_Settings_Transition_Changed{TransitionField::Duration, "", value});
+          },
+          [&](SMAfterTarget) -> std::optional<Msg> {
+            return Msg_Make(SM_Changed{SMOp::Transition_After, 0, "", f32, false, Vec2{}});
+          },
+          [&](CameraToolNumber c) -> std::optional<Msg> {
+            return Msg_Make(Camera_Tool_Changed{c.field, f32, false, ""});
+          },
+          [&](TraceNumber t) -> std::optional<Msg> {
+            return Msg_Make(Trace_Setting_Changed{TraceField(int64_t(t)), f32});
+          },
+          [&](AtlasPaddingTarget) -> std::optional<Msg> {
+            // Truncated toward zero, held inside the integer's range first.
+            return Msg_Make(Atlas_Padding_Changed{Int_FromDouble(value, -9.2e18, 9.2e18)});
+          },
+      },
+      target);
+}
+
+std::optional<Msg> NumberEdit_Update(State& s, const Number_Text_Changed& m) {
+  s.inspector.numberEdit.id = m.id;
+  s.inspector.numberEdit.text = m.text;
+  std::optional<double> v = Number_ParseTyped(m.text, m.lo, m.hi, storesFloat(m.target));
+  return v ? NumberTarget_Msg(m.target, *v) : std::nullopt;
 }
 
 void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
@@ -292,7 +329,9 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                            size_t i = x.value == LinkedPair::Scale ? 1 : 0;
                            s.inspector.linked[i] = !s.inspector.linked[i];
                          },
-                         [&](const Number_Text_Changed& x) { numberTextChanged(s, x); },
+                         // The editor's update hands the typed text to
+                         // NumberEdit_Update and applies what it makes.
+                         [&](const Number_Text_Changed& x) { NumberEdit_Update(s, x); },
                          [&](const Number_Edit_Ended& x) {
                            if (x.value == s.inspector.numberEdit.id) s.inspector.numberEdit = NumberEdit{};
                          },

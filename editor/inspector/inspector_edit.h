@@ -10,8 +10,14 @@
 namespace ambervane_editor {
 
 // The message that sets a number target to a value; none for the empty
-// target and for targets whose tools are not built yet.
+// target.
 std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value);
+
+// Text typed into a number field: recorded as the field's text whether or
+// not it reads as a number, then the message that sets its target to the
+// value read and clamped to the field's bounds; none when the text isn't a
+// number. The editor's update applies that message at once.
+std::optional<Msg> NumberEdit_Update(State& s, const Number_Text_Changed& m);
 
 // A script field's value set in the list its target names: the default
 // removes the entry. Nothing changes without a primary node (for the node's

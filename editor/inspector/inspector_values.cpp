@@ -35,8 +35,11 @@ constexpr double kInt64Hi = 9223372036854774784.0;
 std::optional<double> Number_ParseTyped(std::string_view text, double lo, double hi, bool asFloat) {
   double v = 0;
   if (!readWhole(text, v) || !std::isfinite(v)) return std::nullopt;
-  if (asFloat && std::fabs(v) > double(std::numeric_limits<float>::max())) return std::nullopt;
   v = std::min(hi, std::max(lo, v));
+  if (asFloat) {
+    const double largest = double(std::numeric_limits<float>::max());
+    v = std::clamp(v, -largest, largest);
+  }
   return v;
 }
 
@@ -109,9 +112,10 @@ float Slider_DragValue(float startValue, float dx, float width, bool fine, float
 }
 
 std::optional<float> Slider_ParseTyped(std::string_view text, float lo, float hi) {
+  // Unlike a number field, a slider refuses a value its float can't hold.
   std::optional<double> v =
-      Number_ParseTyped(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), true);
-  if (!v) return std::nullopt;
+      Number_ParseTyped(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), false);
+  if (!v || std::fabs(*v) > double(std::numeric_limits<float>::max())) return std::nullopt;
   return Slider_Clamp(float(*v), lo, hi);
 }
 

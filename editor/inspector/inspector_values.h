@@ -18,10 +18,11 @@ namespace ambervane_editor {
 // ---- typed numbers
 
 // The text trimmed and read wholly as a decimal number (a leading '+' is
-// allowed), clamped to [lo, hi]. None when it does not read or when it is
-// not finite: "nan", "inf" and, for a 32-bit float field (asFloat), any
-// value beyond the float range such as "1e39". A stored value therefore
-// never becomes infinite or NaN by typing.
+// allowed), clamped to [lo, hi]: a value past a bound is the bound, never
+// refused ("1e39" in a 0 to 10 field gives 10). For a 32-bit float field
+// (asFloat) it is then held inside the float range too. None when it does
+// not read or is not finite ("nan", "inf"), so a stored value never becomes
+// infinite or NaN by typing.
 std::optional<double> Number_ParseTyped(std::string_view text, double lo, double hi, bool asFloat);
 
 // min(hi, max(lo, x)): a NaN gives lo in the inner step and hi in the outer

@@ -3,6 +3,8 @@
 // rows. This file and msg.cpp are the ones that build every family variant.
 #include "editor/shell/dispatch.h"
 
+#include "editor/inspector/inspector_edit.h"
+
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 
@@ -72,7 +74,13 @@ int Dispatch_Owner(uint16_t tag) { return kOwners.owner[size_t(Msg_TagFamily(tag
   }
 
 Command applyMsg(State& s, const Msg& m) {
-  if (const auto* n = Msg_Get<Number_Text_Changed>(m); n && animEditTakesNumber(s, *n)) return {};
+  if (const auto* n = Msg_Get<Number_Text_Changed>(m)) {
+    if (animEditTakesNumber(s, *n)) return {};
+    // The typed text is kept; the value it reads as applies at once, in this
+    // same update, through its target's own message.
+    std::optional<Msg> apply = NumberEdit_Update(s, *n);
+    return apply ? applyMsg(s, *apply) : Command{};
+  }
   switch (m.family) {
     AMBERVANE_MSG_FAMILIES(AMBERVANE_APPLY_CASE_)
     case MsgFamily::None:

@@ -259,7 +259,8 @@ AMBERVANE_EDITOR_ENUM(TimelineViewOp, int64_t, AMBERVANE_TIMELINE_VIEW_OP_VALUES
   X(Transition_Condition)         \
   X(Param_Renamed)                \
   X(Param_Value)                  \
-  X(State_Moved)
+  X(State_Moved)                  \
+  X(Transition_After)
 AMBERVANE_EDITOR_ENUM(SMOp, int64_t, AMBERVANE_SM_OP_VALUES)
 #define AMBERVANE_DIALOGUE_OP_VALUES(X) \
   X(Node_Renamed)                       \
@@ -267,6 +268,16 @@ AMBERVANE_EDITOR_ENUM(SMOp, int64_t, AMBERVANE_SM_OP_VALUES)
   X(Option_Field)                       \
   X(Node_Moved)
 AMBERVANE_EDITOR_ENUM(DialogueOp, int64_t, AMBERVANE_DIALOGUE_OP_VALUES)
+// The timeline's numbers a number field edits, and the collision tracer's.
+#define AMBERVANE_TIMELINE_NUMBER_VALUES(X) \
+  X(Length)                                 \
+  X(Speed)                                  \
+  X(Key_Time)
+AMBERVANE_EDITOR_ENUM(TimelineNumber, int64_t, AMBERVANE_TIMELINE_NUMBER_VALUES)
+#define AMBERVANE_TRACE_NUMBER_VALUES(X) \
+  X(Threshold)                           \
+  X(Detail)
+AMBERVANE_EDITOR_ENUM(TraceNumber, int64_t, AMBERVANE_TRACE_NUMBER_VALUES)
 #define AMBERVANE_TILE_BRUSH_PHASE_VALUES(X) \
   X(Hover)                                   \
   X(Begin)
@@ -433,7 +444,6 @@ enum class SMViewOp : int64_t {};
 enum class DialogueViewOp : int64_t {};
 enum class DialogueField : int64_t {};
 enum class AnimField : int64_t {};
-enum class TimelineNumber : int64_t {};
 // The engine's dialogue step kinds arrive with the engine's dialogue runtime.
 enum class DialogueStepKind : int64_t {};
 
@@ -482,11 +492,27 @@ struct NavNumberTarget {
   NavField field{};
 };
 struct SMAfterTarget {};
+// An axis of the game's window size (0 width, 1 height).
+struct GameSizeTarget {
+  int64_t axis = 0;
+};
+// An axis of a scene's own gravity.
+struct SceneGravityTarget {
+  int64_t scene = 0;
+  int64_t axis = 0;
+};
+// The shown frame of a tile map's Aseprite file.
+struct TileMapFrameTarget {};
+// The padding between an atlas's images.
+struct AtlasPaddingTarget {};
 struct CameraToolNumber {
   CameraToolField field{};
 };
-using NumberTarget = std::variant<std::monostate, NodeField, ScriptPropTarget, TimelineNumber, UINumberTarget,
-                                  NavNumberTarget, SMAfterTarget, CameraToolNumber, AnimField, TransitionTimeTarget>;
+// Each number field edits one of these (none: it edits nothing).
+using NumberTarget =
+    std::variant<std::monostate, NodeField, SettingsField, ScriptPropTarget, GameSizeTarget, PhysicsTarget, GridTarget,
+                 SceneGravityTarget, AnimField, TileMapFrameTarget, TimelineNumber, UINumberTarget, NavNumberTarget,
+                 TransitionTimeTarget, SMAfterTarget, CameraToolNumber, TraceNumber, AtlasPaddingTarget>;
 
 // What a right click opened the context menu on; the variant's index is the
 // target's tag (0: no target).

@@ -15,6 +15,7 @@ namespace {
 using namespace core_test;
 
 constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kFloatMax = double(std::numeric_limits<float>::max());
 
 State withNode(K kind = K::Sprite) {
   State s = makeState(1);
@@ -43,10 +44,11 @@ TEST(InspectorEdit, TypedTextAndBoundsToStoredValue) {
       {"position with blanks", NodeField::Position_X, " 30 ", -kMax, kMax, 30},
       {"position letters", NodeField::Position_X, "abc", -kMax, kMax, keep},
       {"position inf refused", NodeField::Position_X, "inf", -kMax, kMax, keep},
-      {"position 1e39 refused", NodeField::Position_X, "1e39", -kMax, kMax, keep},
+      {"position 1e39 stops at the largest float", NodeField::Position_X, "1e39", -kMax, kMax, kFloatMax},
+      {"position 1e39 in a 0 to 10 field stores 10", NodeField::Position_X, "1e39", 0, 10, 10},
       {"position nan refused", NodeField::Position_Y, "nan", -kMax, kMax, keep},
       {"rotation -inf refused", NodeField::Rotation, "-inf", -kMax, kMax, keep},
-      {"scale 1e39 refused", NodeField::Scale_X, "1e39", -kMax, kMax, keep},
+      {"scale -1e39 stops at the lowest float", NodeField::Scale_X, "-1e39", -kMax, kMax, -kFloatMax},
       {"layer 9 stores 7", NodeField::Layer, "9", 0, 7, 7},
       {"layer -3 stores 0", NodeField::Layer, "-3", 0, 7, 0},
       {"layer 2.9 stores 2", NodeField::Layer, "2.9", 0, 7, 2},

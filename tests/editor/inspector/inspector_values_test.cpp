@@ -12,6 +12,7 @@ namespace {
 using namespace ambervane_editor;
 
 constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kFloatMax = double(std::numeric_limits<float>::max());
 
 TEST(NumberParseTyped, TextAndBoundsToStoredValue) {
   struct Case {
@@ -35,8 +36,9 @@ TEST(NumberParseTyped, TextAndBoundsToStoredValue) {
       {"inf refused", "inf", -kMax, kMax, true, std::nullopt},
       {"-infinity refused", "-infinity", -kMax, kMax, true, std::nullopt},
       {"nan refused", "nan", 0, 7, false, std::nullopt},
-      {"1e39 beyond float refused", "1e39", -kMax, kMax, true, std::nullopt},
-      {"-1e39 beyond float refused", "-1e39", -kMax, kMax, true, std::nullopt},
+      {"1e39 in a 0 to 10 float field clamps to 10", "1e39", 0, 10, true, 10},
+      {"1e39 beyond float stops at the largest float", "1e39", -kMax, kMax, true, kFloatMax},
+      {"-1e39 beyond float stops at the lowest float", "-1e39", -kMax, kMax, true, -kFloatMax},
       {"1e39 for an integer field clamps", "1e39", 0, 7, false, 7},
       {"1e400 overflows double, refused", "1e400", 0, 7, false, std::nullopt},
       {"largest float kept", "3.4028234e38", -kMax, kMax, true, 3.4028234e38},

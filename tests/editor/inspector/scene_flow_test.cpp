@@ -102,6 +102,70 @@ TEST(NumberTargetMsg, TargetAndValueToMessage) {
   EXPECT_FALSE(NumberTarget_Msg(NumberTarget{}, 1)) << "the empty target makes no message";
 }
 
+// Every kind of number target makes its own tool's message, the value
+// narrowed or truncated as that message stores it.
+TEST(NumberTargetMsg, EachTargetMakesItsToolsMessage) {
+  struct Case {
+    const char* what;
+    NumberTarget target;
+    uint16_t tag;
+  };
+  const Case cases[] = {
+      {"a node field", NodeField::Position_X, kTagOf<Node_Field_Changed>},
+      {"an editor setting", SettingsField(3), kTagOf<Settings_Value_Changed>},
+      {"a script field", ScriptPropTarget{"hp", SelectedNodeTarget{}, "0", true, -1, 0}, kTagOf<Script_Prop_Changed>},
+      {"the game's window size", GameSizeTarget{1}, kTagOf<Project_Settings_Size_Changed>},
+      {"physics", PhysicsTarget(2), kTagOf<Project_Settings_Physics_Changed>},
+      {"the grid", GridTarget(0), kTagOf<Project_Settings_Grid_Changed>},
+      {"a scene's gravity", SceneGravityTarget{2, 1}, kTagOf<Scene_Gravity_Changed>},
+      {"an animation", AnimField(2), kTagOf<Anim_Field_Changed>},
+      {"a tile map's frame", TileMapFrameTarget{}, kTagOf<TileMap_Setting_Changed>},
+      {"the timeline", TimelineNumber::Speed, kTagOf<Timeline_Changed>},
+      {"a UI control", UINumberTarget{UIField::Height}, kTagOf<UI_Setting_Changed>},
+      {"navigation", NavNumberTarget{NavField(3)}, kTagOf<Nav_Setting_Changed>},
+      {"the scene transition", TransitionTimeTarget{}, kTagOf<Project_Settings_Transition_Changed>},
+      {"a transition's wait", SMAfterTarget{}, kTagOf<SM_Changed>},
+      {"camera tools", CameraToolNumber{CameraToolField::Factor_Y}, kTagOf<Camera_Tool_Changed>},
+      {"collision tracing", TraceNumber::Detail, kTagOf<Trace_Setting_Changed>},
+      {"an atlas's padding", AtlasPaddingTarget{}, kTagOf<Atlas_Padding_Changed>},
+  };
+  for (const Case& c : cases) {
+    std::optional<Msg> m = NumberTarget_Msg(c.target, 2.75);
+    ASSERT_TRUE(m) << c.what;
+    EXPECT_EQ(m->tag, c.tag) << c.what;
+  }
+  EXPECT_EQ(std::variant_size_v<NumberTarget>, 18u) << "seventeen targets and none";
+  std::optional<Msg> m = NumberTarget_Msg(SceneGravityTarget{2, 1}, -9.5);
+  const auto* g = Msg_Get<Scene_Gravity_Changed>(*m);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->scene, 2);
+  EXPECT_EQ(g->axis, 1);
+  EXPECT_DOUBLE_EQ(g->value, -9.5);
+  m = NumberTarget_Msg(TimelineNumber::Length, 1.5);
+  const auto* tl = Msg_Get<Timeline_Changed>(*m);
+  ASSERT_NE(tl, nullptr);
+  EXPECT_EQ(tl->op, TimelineOp::Clip_Length);
+  EXPECT_FLOAT_EQ(tl->number, 1.5f);
+  m = NumberTarget_Msg(SMAfterTarget{}, 0.25);
+  ASSERT_NE(Msg_Get<SM_Changed>(*m), nullptr);
+  EXPECT_EQ(Msg_Get<SM_Changed>(*m)->op, SMOp::Transition_After);
+  m = NumberTarget_Msg(AtlasPaddingTarget{}, -2.9);
+  ASSERT_NE(Msg_Get<Atlas_Padding_Changed>(*m), nullptr);
+  EXPECT_EQ(Msg_Get<Atlas_Padding_Changed>(*m)->value, -2) << "truncated toward zero";
+  m = NumberTarget_Msg(TraceNumber::Threshold, 0.5);
+  EXPECT_EQ(Msg_Get<Trace_Setting_Changed>(*m)->field, TraceField(0));
+}
+
+// A number typed for a tool that is built only in part lands as that tool's
+// message, which says what isn't built yet in the user's words.
+TEST(NumberEdit, ATargetOfAToolNotBuiltSaysSoInItsWords) {
+  State s = makeState(1);
+  send(s, Number_Text_Changed{GameSizeTarget{0}, 11, "800", 1, 16384});
+  EXPECT_EQ(s.inspector.numberEdit.text, "800");
+  ASSERT_FALSE(s.log.empty());
+  EXPECT_EQ(s.log.back().text, "The project settings dialog is not built yet");
+}
+
 TEST(NumberEdit, TypedTextReachesEveryTarget) {
   State s = makeState(1);
   s.primaryNode = 0;
@@ -118,8 +182,9 @@ TEST(NumberEdit, TypedTextReachesEveryTarget) {
   send(s, Number_Text_Changed{hp, 8, "10", -1e308, 1e308});
   EXPECT_TRUE(s.project.scenes[0].nodes[0].props.empty()) << "typing the default removes the entry";
   ScriptPropTarget speed{"speed", SelectedNodeTarget{}, "1", false, -1, 0};
-  send(s, Number_Text_Changed{speed, 9, "1e39", -1e308, 1e308});
-  EXPECT_TRUE(s.project.scenes[0].nodes[0].props.empty()) << "a float field refuses values beyond the float range";
+  send(s, Number_Text_Changed{speed, 9, "1e39", 0, 10});
+  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props, "speed", "?"), "10")
+      << "a value past the field's bound is the bound, never refused";
 }
 
 TEST(ScriptProp, ValueGoesToTheTargetsList) {

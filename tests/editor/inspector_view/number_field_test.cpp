@@ -60,7 +60,9 @@ TEST(NumberField, TypedTextAndBoundsToStoredValue) {
       {"plain", NodeField::Position_X, "12.5", -big, big, 12.5},
       {"letters keep the value", NodeField::Position_X, "abc", -big, big, 3},
       {"inf refused", NodeField::Position_X, "inf", -big, big, 3},
-      {"1e39 refused", NodeField::Position_X, "1e39", -big, big, 3},
+      {"1e39 stops at the largest float", NodeField::Position_X, "1e39", -big, big,
+       double(std::numeric_limits<float>::max())},
+      {"1e39 in a 0 to 10 field stores 10", NodeField::Position_X, "1e39", 0, 10, 10},
       {"layer 9 stores 7", NodeField::Layer, "9", 0, 7, 7},
       {"layer -3 stores 0", NodeField::Layer, "-3", 0, 7, 0},
   };

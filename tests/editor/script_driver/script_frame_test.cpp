@@ -411,8 +411,8 @@ TEST_F(ScriptFrame, PointerCommandFailuresNameTheLine) {
   for (int i = 0; i < 4; i++) frame();
   std::string out = output();
   for (size_t i = 0; i < std::size(cases); ++i) {
-    std::string want = "[script] t.script:" + std::to_string(i + 1) + " FAIL " + cases[i].line + ": " +
-                       cases[i].message + "\n";
+    std::string want =
+        "[script] t.script:" + std::to_string(i + 1) + " FAIL " + cases[i].line + ": " + cases[i].message + "\n";
     EXPECT_NE(out.find(want), std::string::npos) << cases[i].what << "\n" << out;
   }
 }

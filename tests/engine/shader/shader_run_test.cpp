@@ -21,7 +21,11 @@ TEST(ShaderRun, OkOnlyWhenTheProgramExitedWithZeroAndWasWaitedFor) {
   const Case cases[] = {
       {"exit 0 with output on both streams", {"/bin/sh", "-c", "echo out; echo err >&2"}, false, true, "out\n\nerr"},
       {"a non-zero exit", {"/bin/sh", "-c", "echo nope; exit 3"}, false, false, "nope"},
-      {"a program that isn't there", {"/no/such/tool"}, false, false, "couldn't run /no/such/tool: No such file or directory"},
+      {"a program that isn't there",
+       {"/no/such/tool"},
+       false,
+       false,
+       "couldn't run /no/such/tool: No such file or directory"},
       // With SIGCHLD ignored the system reaps the child itself and the wait
       // fails: how the program ended is unknown, so it is not ok.
       {"a failed wait", {"/bin/true"}, true, false, "couldn't wait for /bin/true: No child processes"},

@@ -48,9 +48,10 @@ TEST(BMFont, TextForm) {
 
 TEST(BMFont, XmlFormTheFirstOfARepeatedAttributeCounts) {
   BMFontData d;
-  ASSERT_TRUE(ParseBMFont("<font><common lineHeight=\"14\" lineHeight=\"99\"/>"
-                          "<chars><char id=\"65\" xadvance=\"11\" width=\"4\" xadvance=\"99\"/></chars></font>",
-                          &d))
+  ASSERT_TRUE(
+      ParseBMFont("<font><common lineHeight=\"14\" lineHeight=\"99\"/>"
+                  "<chars><char id=\"65\" xadvance=\"11\" width=\"4\" xadvance=\"99\"/></chars></font>",
+                  &d))
       << "a repeated attribute is no error in this outside format";
   EXPECT_EQ(d.lineHeight, 14);
   ASSERT_EQ(d.glyphs.size(), 1u);
