@@ -7,8 +7,7 @@
 namespace ambervane_editor {
 
 void Tool_NotBuilt(State& s, uint16_t tag, const char* what) {
-  if (!Msg_TagQuiet(tag))
-    logLine(s, LogLevel::Warning, std::string(what) + " is not built yet");
+  if (!Msg_TagQuiet(tag)) logLine(s, LogLevel::Warning, std::string(what) + " is not built yet");
 }
 
 }  // namespace ambervane_editor

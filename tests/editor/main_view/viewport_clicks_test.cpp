@@ -61,15 +61,16 @@ TEST(ViewportClicks, AClickWithinOneFrameEndsItsGesture) {
          EXPECT_GE(w.s.primaryNode, 0);
          for (const NodeDef& n : w.s.project.scenes[0].nodes) EXPECT_FLOAT_EQ(n.rotation, 0) << n.name;
        }},
-      {"a left click on empty canvas selects nothing and boxes nothing", Tool::Select, Mouse_Button::Left, false,
-       false, [](const Window& w) { EXPECT_TRUE(w.s.selection.empty()); }},
+      {"a left click on empty canvas selects nothing and boxes nothing", Tool::Select, Mouse_Button::Left, false, false,
+       [](const Window& w) { EXPECT_TRUE(w.s.selection.empty()); }},
       {"a middle click does not pan after the release", Tool::Select, Mouse_Button::Middle, false, false,
        [](const Window&) {}},
       {"a right click on a node asks for the node's context menu", Tool::Select, Mouse_Button::Right, true, false,
        [](const Window& w) {
          ASSERT_EQ(w.count<Context_Menu_Opened>(), 1);
          for (const Msg& m : w.sent)
-           if (const auto* o = Msg_Get<Context_Menu_Opened>(m)) EXPECT_TRUE(std::holds_alternative<Ctx_Node>(o->target));
+           if (const auto* o = Msg_Get<Context_Menu_Opened>(m))
+             EXPECT_TRUE(std::holds_alternative<Ctx_Node>(o->target));
        }},
       {"a click on the ruler pulls no guide that follows the pointer", Tool::Select, Mouse_Button::Left, false, true,
        [](const Window& w) { EXPECT_TRUE(w.s.project.scenes[0].guides.empty()); }},
