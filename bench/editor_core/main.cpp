@@ -1,5 +1,7 @@
 // The update cycle's cost per message kind, in one run so the ratios hold:
-//   a node-kind message against one NodeDef copy + compare (goal <= 3x),
+//   a node-kind message against one NodeDef copy + compare (goal <= 3x), on
+//   a scene of 500 nodes and on one of 10,000 (loaded, so it has a saved
+//   state to compare with),
 //   a project-kind message on 50 scenes x 500 nodes (goal <= 1 ms),
 //   a message that changes nothing (goal <= 5 us),
 // and, when a display is there, the editor program's time from start to its
@@ -16,6 +18,7 @@
 #include "editor/session/history.h"
 #include "editor/store/msg.h"
 #include "editor/store/update.h"
+#include "editor/project/modified_mark.h"
 #include "editor/project/node_list.h"
 
 using namespace ambervane_editor;
@@ -90,6 +93,14 @@ int main() {
   Msg renames[2] = {Msg_Make(Node_Renamed{"Alpha"}), Msg_Make(Node_Renamed{"Beta"})};
   double nodeMsg = nsPer(20000, [&](int i) { update(small, renames[i & 1]); });
 
+  // The same on a loaded scene of 10,000 nodes: its modified mark compares
+  // the edited node with the saved one instead of writing the scene.
+  State large = benchState(1, 10000);
+  for (SceneDef& sc : large.project.scenes) Scene_MarkSaved(sc);
+  large.primaryNode = 7;
+  double nodeMsgLarge = nsPer(20000, [&](int i) { update(large, renames[i & 1]); });
+  const bool largeDirty = large.project.scenes[0].dirtyKnown && large.project.scenes[0].dirty;
+
   // A project-kind message on 50 scenes of 500 nodes.
   State big = benchState(50, 500);
   Msg starts[2] = {Msg_Make(Scene_Action{SceneOp::Set_Start, 3}), Msg_Make(Scene_Action{SceneOp::Set_Start, 4})};
@@ -108,6 +119,8 @@ int main() {
   std::printf("NodeDef copy + compare:                 %8.0f ns\n", copyCompare);
   std::printf("node-kind message (rename):             %8.0f ns  = %.2fx copy+compare (goal <= 3x)\n", nodeMsg,
               nodeMsg / copyCompare);
+  std::printf("node-kind message (rename), 10,000 nodes: %6.0f ns  = %.2fx copy+compare (goal <= 3x)%s\n", nodeMsgLarge,
+              nodeMsgLarge / copyCompare, largeDirty ? "" : "  [modified mark wrong]");
   std::printf("project-kind message, 50 x 500 nodes:   %8.1f us  (goal <= 1000 us)\n", projectMsg / 1000);
   std::printf("message that changes nothing (wake-up): %8.2f us  (goal <= 5 us)\n", nothing / 1000);
   std::printf("node edit to the same value:            %8.2f us\n", sameValue / 1000);

@@ -11,9 +11,11 @@
 
 #include "../editor_grouped_scene.h"
 #include "editor/store/browser_rows.h"
+#include "editor/store/console_log.h"
 #include "editor/session/history.h"
 #include "editor/store/msg.h"
 #include "editor/store/update.h"
+#include "editor/project/modified_mark.h"
 #include "editor/project/node_list.h"
 #include "editor/project/tree_rows.h"
 
@@ -49,8 +51,12 @@ int64_t benchClock() { return g_now += 1'000'000'000; }  // a second per reading
 
 int main() {
   History_SetClock(benchClock);
+  FILE* quiet = std::fopen("/dev/null", "w");
+  ProcessLog_SetSink(quiet);
   const int kNodes = 10000;
   State s = benchState(kNodes);
+  // As if loaded: the modified mark compares with the saved state.
+  for (SceneDef& sc : s.project.scenes) Scene_MarkSaved(sc);
   if (!Scene_ListIsWellFormed(s.project.scenes[0])) {
     std::printf("bench scene is not well formed\n");
     return 1;

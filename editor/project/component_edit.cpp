@@ -10,6 +10,7 @@
 #include "base/case_fold.h"
 #include "base/whole_file.h"
 #include "editor/project/file_save.h"
+#include "editor/project/modified_mark.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_paths.h"
@@ -119,8 +120,7 @@ std::string Project_WriteComponent(const Project& project, SceneDef& scene) {
   uint64_t hash = SceneToXML_Hash(scene, text);
   std::string problem = File_Save(file, text);
   if (!problem.empty()) return problem;
-  scene.savedHash = hash;
-  scene.dirtyKnown = false;
+  Scene_MarkSavedAs(scene, hash);
   return {};
 }
 

@@ -1,28 +1,155 @@
-// Modified mark of scenes by the hash of their written text.
+// Modified mark of scenes: their text compared with the saved text, piece by
+// piece, without writing the whole document.
 #include "editor/project/modified_mark.h"
 
+#include "editor/project/node_list.h"
 #include "editor/project/scene_writer.h"
 
 namespace ambervane_editor {
 
 uint64_t Scene_Hash(const SceneDef& scene) {
-  // Reused per thread: the test runs after every recorded edit, and a large
-  // scene's text is megabytes.
+  // Reused per thread: a large scene's text is megabytes.
   thread_local std::string text;
   text.clear();
   return SceneToXML_Hash(scene, text);
 }
 
-void Scene_MarkSaved(SceneDef& scene) {
-  scene.savedHash = Scene_Hash(scene);
+bool Scene_IsDirtyByHash(const SceneDef& scene) { return Scene_Hash(scene) != scene.savedHash; }
+
+void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash) {
+  auto saved = std::make_shared<SavedScene>();
+  saved->name = scene.name;
+  saved->settings = scene.settings;
+  saved->component = !scene.component.empty();
+  saved->nodes = NodeListSnapshot(scene.nodes);
+  scene.saved = std::move(saved);
+  scene.savedHash = hash;
+  scene.nodes.takeTouched();
+  scene.nodesDiffering.clear();
+  scene.nodesDifferingKnown = true;
   scene.dirtyKnown = false;
 }
+
+void Scene_MarkSaved(SceneDef& scene) { Scene_MarkSavedAs(scene, Scene_Hash(scene)); }
+
+namespace {
+
+// The document is the declaration, the root element's start tag on its own
+// line, one element per node in list order (closing tags between them
+// follow from the parents) and the closing root tag. Each node element
+// starts with the one `<node` line of the document for that node (attribute
+// values hold no line feed), so with the same count and parents two
+// scenes' texts are equal exactly when their root start tags and their
+// node elements at every position are.
+
+bool rootDiffers(const SceneDef& s, const SavedScene& saved) {
+  const bool component = !s.component.empty();
+  if (s.name == saved.name && component == saved.component && (component || s.settings == saved.settings)) return false;
+  thread_local std::string a, b;
+  a.clear();
+  b.clear();
+  SceneToXML_RootStart(s.name, s.settings, component, a);
+  SceneToXML_RootStart(saved.name, saved.settings, saved.component, b);
+  return a != b;
+}
+
+bool hasChildren(const NodeList& nodes, size_t i) { return i + 1 < nodes.size() && nodes[i + 1].parent == int64_t(i); }
+
+// Position i's element differs from the saved one's (same count and parents).
+bool nodeDiffers(const SceneDef& s, const SavedScene& saved, size_t i) {
+  if (s.nodes.boxAt(i) == saved.nodes.boxAt(i)) return false;
+  // Records are compared by their text: equal records may write different
+  // texts (0 and -0) and unequal ones the same (a NaN never equals itself).
+  const NodeDef& now = s.nodes[i];
+  const NodeDef& then = saved.nodes.nodeAt(i);
+  thread_local std::string a, b;
+  a.clear();
+  b.clear();
+  const bool children = hasChildren(s.nodes, i);
+  SceneToXML_NodeElement(now, children, a);
+  SceneToXML_NodeElement(then, children, b);
+  return a != b;
+}
+
+bool sameShape(const SceneDef& s, const SavedScene& saved) {
+  if (s.nodes.size() != saved.nodes.size()) return false;
+  for (size_t i = 0; i < s.nodes.size(); ++i)
+    if (s.nodes[i].parent != saved.nodes.parentAt(i)) return false;
+  return true;
+}
+
+// The saved list is a valid depth-first order (see Scene_ListIsWellFormed).
+bool savedWellFormed(const SavedScene& saved) {
+  std::vector<int64_t> open;
+  for (size_t i = 0; i < saved.nodes.size(); ++i) {
+    const int64_t p = saved.nodes.parentAt(i);
+    if (p >= int64_t(i) || p < -1) return false;
+    while (!open.empty() && open.back() != p) open.pop_back();
+    if (p >= 0 && open.empty()) return false;
+    open.push_back(int64_t(i));
+  }
+  return true;
+}
+
+// Whether the nodes' part of the text differs; nullopt when only the hash can
+// tell (a malformed list).
+enum class Answer { Same, Differs, Unknown };
+
+Answer nodesDiffer(SceneDef& s, const SavedScene& saved) {
+  const NodeTouches touched = s.nodes.takeTouched();
+  // A record handed out may have had its parent set directly: the shape is
+  // then checked again in full.
+  const NodeList& nodes = s.nodes;
+  bool reshaped = nodes.size() != saved.nodes.size();
+  for (int k = 0; k < touched.count && !reshaped; ++k) {
+    const size_t i = touched.at[k];
+    reshaped = i >= nodes.size() || nodes[i].parent != saved.nodes.parentAt(i);
+  }
+  if (s.nodesDifferingKnown && !touched.all && !reshaped) {
+    // Only the touched records can have changed since the last test.
+    for (int k = 0; k < touched.count; ++k) {
+      const size_t i = touched.at[k];
+      std::erase(s.nodesDiffering, i);
+      if (nodeDiffers(s, saved, i)) s.nodesDiffering.push_back(i);
+    }
+    return s.nodesDiffering.empty() ? Answer::Same : Answer::Differs;
+  }
+  s.nodesDiffering.clear();
+  s.nodesDifferingKnown = false;
+  // Another count of nodes is another count of `<node` lines.
+  if (s.nodes.size() != saved.nodes.size()) return Answer::Differs;
+  if (!sameShape(s, saved)) {
+    // Two well-formed lists with other parents nest differently.
+    return Scene_ListIsWellFormed(s) && savedWellFormed(saved) ? Answer::Differs : Answer::Unknown;
+  }
+  for (size_t i = 0; i < s.nodes.size(); ++i)
+    if (nodeDiffers(s, saved, i)) s.nodesDiffering.push_back(i);
+  s.nodesDifferingKnown = true;
+  return s.nodesDiffering.empty() ? Answer::Same : Answer::Differs;
+}
+
+bool isDirty(SceneDef& s) {
+  if (!s.saved) {
+    s.nodesDifferingKnown = false;
+    // A scene never loaded or saved has no saved text (its saved hash is 0,
+    // which no document's hash is in practice): it is modified.
+    return s.savedHash != 0 ? Scene_IsDirtyByHash(s) : true;
+  }
+  const SavedScene& saved = *s.saved;
+  // The node comparison runs first even when the root differs, so that
+  // what it learnt stays current for the next test.
+  const Answer nodes = nodesDiffer(s, saved);
+  if (nodes == Answer::Unknown) return Scene_IsDirtyByHash(s);
+  return nodes == Answer::Differs || rootDiffers(s, saved);
+}
+
+}  // namespace
 
 bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion) {
   if (sceneIndex < 0 || sceneIndex >= static_cast<int64_t>(project.scenes.size())) return false;
   SceneDef& s = project.scenes[static_cast<size_t>(sceneIndex)];
   if (s.dirtyKnown && s.dirtyVersion == editVersion) return s.dirty;
-  s.dirty = Scene_Hash(s) != s.savedHash;
+  s.dirty = isDirty(s);
   s.dirtyVersion = editVersion;
   s.dirtyKnown = true;
   return s.dirty;

@@ -12,8 +12,21 @@ namespace ambervane_editor {
 uint64_t Scene_Hash(const SceneDef& scene);
 // Records the scene's current text as its saved state; the next test recomputes.
 void Scene_MarkSaved(SceneDef& scene);
+// The same when the saved text's hash is already known (it was just written
+// or read).
+void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash);
 // The modified test, cached per scene for one edit version (the editor
 // state's counter of recorded changes). An index outside the list gives false.
+//
+// The text is not written to answer it: the scene is compared with its saved
+// state piece by piece (the root element's start tag, then the node elements
+// position by position), and only the nodes the list handed out for change
+// since the last test are compared again. A record shared with the saved
+// state has the same text; any other is compared by its element's text
+// (equal records may differ there: 0 and -0). The hash decides only what this
+// cannot: a scene without a saved state, or a malformed node list.
 bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion);
+// The same answer by hashing the whole text (what the test above must agree with).
+bool Scene_IsDirtyByHash(const SceneDef& scene);
 
 }  // namespace ambervane_editor

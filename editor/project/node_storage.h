@@ -12,6 +12,11 @@
 // large scene with its undo snapshot costs the records it really changes,
 // not every record behind the edit.
 //
+// A list also notes which records it handed out for change since the last
+// look (NodeList::takeTouched): the modified mark then compares only those
+// with the saved scene instead of every record. Assignments, structural
+// changes and iteration for change count as touching everything.
+//
 // It offers the std::vector interface the editor uses. Reading through a
 // const list never copies; every non-const access (operator[], iteration,
 // ...) makes the list and the record reached the list's own first, so take a
@@ -82,6 +87,23 @@ class NodeRef {
 };
 
 class NodeListSnapshot;
+
+// The records a list handed out for change: up to kMax indices, or all.
+struct NodeTouches {
+  static constexpr int kMax = 4;
+  bool all = true;
+  int count = 0;
+  size_t at[kMax] = {};
+  void add(size_t i) {
+    if (all) return;
+    for (int k = 0; k < count; ++k)
+      if (at[k] == i) return;
+    if (count == kMax)
+      all = true;
+    else
+      at[count++] = i;
+  }
+};
 
 class NodeList {
   using Slot = NodeRef;
@@ -196,10 +218,34 @@ class NodeList {
   NodeList() = default;
   NodeList(std::vector<NodeDef> nodes) { assign(std::move(nodes)); }
   NodeList(std::initializer_list<NodeDef> nodes) { assign(std::vector<NodeDef>(nodes)); }
+  // A copy or an assignment shares the storage and counts as touching
+  // everything (the list's content is another list's now).
+  NodeList(const NodeList& o) : p_(o.p_) {}
+  NodeList(NodeList&& o) noexcept : p_(std::move(o.p_)) {}
+  NodeList& operator=(const NodeList& o) {
+    p_ = o.p_;
+    touched_ = NodeTouches{};
+    return *this;
+  }
+  NodeList& operator=(NodeList&& o) noexcept {
+    p_ = std::move(o.p_);
+    touched_ = NodeTouches{};
+    return *this;
+  }
   NodeList& operator=(std::vector<NodeDef> nodes) {
     assign(std::move(nodes));
     return *this;
   }
+
+  // What was handed out for change since the last call; starts over empty.
+  NodeTouches takeTouched() {
+    NodeTouches t = touched_;
+    touched_.all = false;
+    touched_.count = 0;
+    return t;
+  }
+  // The shared record behind index i (for comparisons by identity).
+  const NodeBox* boxAt(size_t i) const { return (*p_)[i].box().get(); }
 
   // ---- reading (never copies) ----
   size_t size() const { return p_ ? p_->size() : 0; }
@@ -226,12 +272,23 @@ class NodeList {
     ownList();
     return *this;
   }
-  NodeDef& operator[](size_t i) { return own(ownList()[i]); }
-  NodeDef& at(size_t i) { return own(ownList().at(i)); }
-  NodeDef& front() { return own(ownList().front()); }
-  NodeDef& back() { return own(ownList().back()); }
-  iterator begin() { return iterator(ownList().data()); }
+  NodeDef& operator[](size_t i) {
+    touched_.add(i);
+    return own(ownList()[i]);
+  }
+  NodeDef& at(size_t i) {
+    NodeDef& n = own(ownList().at(i));
+    touched_.add(i);
+    return n;
+  }
+  NodeDef& front() { return (*this)[0]; }
+  NodeDef& back() { return (*this)[size() - 1]; }
+  iterator begin() {
+    touched_.all = true;
+    return iterator(ownList().data());
+  }
   iterator end() {
+    touched_.all = true;
     Slots& s = ownList();
     return iterator(s.data() + s.size());
   }
@@ -240,22 +297,23 @@ class NodeList {
   // the record keep its parent in their own array.
   void setParent(size_t i, int64_t parent) {
     if ((*(*p_)[i]).parent == parent) return;
+    touched_.all = true;
     Slot& s = ownList()[i];
     if (s.soleList())
       (*s).parent = parent;
     else
       own(s).parent = parent;
   }
-  void push_back(const NodeDef& n) { ownList().push_back(make(n)); }
-  void push_back(NodeDef&& n) { ownList().push_back(make(std::move(n))); }
+  void push_back(const NodeDef& n) { shaped().push_back(make(n)); }
+  void push_back(NodeDef&& n) { shaped().push_back(make(std::move(n))); }
   template <class... A>
   NodeDef& emplace_back(A&&... a) {
-    return *ownList().emplace_back(make(NodeDef(std::forward<A>(a)...)));
+    return *shaped().emplace_back(make(NodeDef(std::forward<A>(a)...)));
   }
   iterator insert(const_iterator pos, const NodeDef& n) { return insert(pos, NodeDef(n)); }
   iterator insert(const_iterator pos, NodeDef&& n) {
     size_t at = indexOf(pos);
-    Slots& s = ownList();
+    Slots& s = shaped();
     s.insert(s.begin() + std::ptrdiff_t(at), make(std::move(n)));
     return iterator(s.data() + at);
   }
@@ -264,7 +322,7 @@ class NodeList {
     size_t at = indexOf(pos);
     Slots made;
     for (; first != last; ++first) made.push_back(make(NodeDef(*first)));
-    Slots& s = ownList();
+    Slots& s = shaped();
     s.insert(s.begin() + std::ptrdiff_t(at), std::make_move_iterator(made.begin()),
              std::make_move_iterator(made.end()));
     return iterator(s.data() + at);
@@ -272,23 +330,26 @@ class NodeList {
   iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
   iterator erase(const_iterator first, const_iterator last) {
     size_t a = indexOf(first), b = indexOf(last);
-    Slots& s = ownList();
+    Slots& s = shaped();
     s.erase(s.begin() + std::ptrdiff_t(a), s.begin() + std::ptrdiff_t(b));
     return iterator(s.data() + a);
   }
-  void pop_back() { ownList().pop_back(); }
+  void pop_back() { shaped().pop_back(); }
   void resize(size_t n) {
-    Slots& s = ownList();
+    Slots& s = shaped();
     size_t was = s.size();
     s.resize(n);
     for (size_t i = was; i < n; ++i) s[i] = make(NodeDef{});
   }
   void reserve(size_t n) { ownList().reserve(n); }
-  void clear() { p_.reset(); }
+  void clear() {
+    touched_.all = true;
+    p_.reset();
+  }
   // Puts the records in a new order: record k becomes the one at order[k]
   // (a permutation of the indices). No record is copied.
   void reorder(const std::vector<int64_t>& order) {
-    Slots& s = ownList();
+    Slots& s = shaped();
     Slots out;
     out.reserve(s.size());
     for (int64_t o : order) out.push_back(std::move(s[size_t(o)]));
@@ -299,7 +360,7 @@ class NodeList {
     std::vector<NodeDef> out;
     out.reserve(size());
     for (const NodeDef& n : std::as_const(*this)) out.push_back(n);
-    p_.reset();
+    clear();
     return out;
   }
 
@@ -320,6 +381,11 @@ class NodeList {
     if (!s.unique()) s = make(*s);
     return *s;
   }
+  // The list made its own for a change of its shape.
+  Slots& shaped() {
+    touched_.all = true;
+    return ownList();
+  }
   Slots& ownList() {
     if (!p_)
       p_ = std::make_shared<Slots>();
@@ -330,6 +396,7 @@ class NodeList {
   const Slots& slots() const { return p_ ? *p_ : empty_(); }
   size_t indexOf(const_iterator pos) const { return p_ ? size_t(pos.slot() - p_->data()) : 0; }
   void assign(std::vector<NodeDef>&& nodes) {
+    touched_.all = true;
     if (nodes.empty()) {
       p_.reset();
       return;
@@ -344,6 +411,7 @@ class NodeList {
     return none;
   }
   std::shared_ptr<Slots> p_;
+  NodeTouches touched_;
 };
 
 // An undo snapshot of a node list: the records, shared with the list, and
@@ -362,6 +430,9 @@ class NodeListSnapshot {
     }
   }
   size_t size() const { return boxes_.size(); }
+  const NodeBox* boxAt(size_t i) const { return boxes_[i].get(); }
+  const NodeDef& nodeAt(size_t i) const { return boxes_[i]->node; }
+  int64_t parentAt(size_t i) const { return parents_[i]; }
   // The list again: each record whose parent differs from the snapshot's is
   // set in place when no other list holds it, else copied.
   NodeList list() const {

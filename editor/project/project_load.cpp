@@ -358,7 +358,7 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   // and that is known for edit version 0.
   parallelFor(p.scenes.size(), [&](size_t i) {
     SceneDef& s = p.scenes[i];
-    s.savedHash = Scene_Hash(s);
+    Scene_MarkSavedAs(s, Scene_Hash(s));
     s.dirtyKnown = true;
     s.dirty = false;
     s.dirtyVersion = 0;

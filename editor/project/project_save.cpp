@@ -68,7 +68,7 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
     text.clear();
     uint64_t hash = SceneToXML_Hash(s, text);
     if (int err = File_WriteIfChanged(file, text)) return writeFailed(file, err);
-    s.savedHash = hash;
+    Scene_MarkSavedAs(s, hash);
     s.dirtyKnown = o.editVersion >= 0;
     s.dirty = false;
     s.dirtyVersion = o.editVersion;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,16 @@
 #include "engine/records/scene_records.h"
 
 namespace ambervane_editor {
+
+// What a scene held when it was last loaded or saved: the modified mark
+// compares with it. The records are shared with the lists (never changed
+// through them), so keeping it costs a pointer and a parent per node.
+struct SavedScene {
+  std::string name;
+  ambervane::SceneSettings settings;
+  bool component = false;
+  NodeListSnapshot nodes;
+};
 
 struct SceneDef {
   // Stable identity of the scene while the editor runs, so that undo entries
@@ -29,9 +40,16 @@ struct SceneDef {
   // folder: why it is not written back (see DataDef::notSaved).
   std::string notSaved;
   uint64_t savedHash = 0;
+  // The saved state itself (shared by copies), or none for a scene never
+  // loaded or saved, whose test falls back on the hash.
+  std::shared_ptr<const SavedScene> saved;
   int64_t dirtyVersion = 0;
   bool dirtyKnown = false;
   bool dirty = false;
+  // The node positions whose element text differs from the saved scene's,
+  // known while the list has the saved list's shape (count and parents).
+  std::vector<size_t> nodesDiffering;
+  bool nodesDifferingKnown = false;
 };
 
 // Deep copy (the node records are shared until either side changes them);

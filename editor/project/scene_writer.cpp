@@ -365,18 +365,13 @@ inline void hashUpTo(const XmlWriter& w, size_t& done, uint64_t& h) {
 }
 }  // namespace
 
-static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) {
-  XmlWriter w = Xml_WriterOver(std::move(out));
-  size_t hashed = w.len;  // the hash covers the document only, not earlier text in `out`
-  uint64_t h = 0xcbf29ce484222325ull;
-  w.put(XML_DECLARATION);
-  const bool component = !scene.component.empty();
-  const char* root = component ? "component" : "scene";
-  Xml_Open(w, root);
+namespace {
+// The root element's start tag (the document's second line).
+void writeRootStart(XmlWriter& w, std::string_view name, const ambervane::SceneSettings& s, bool component) {
+  Xml_Open(w, component ? "component" : "scene");
   Xml_AttrInt(w, "formatVersion", 13);
-  Xml_Attr(w, "name", scene.name);
+  Xml_Attr(w, "name", name);
   if (!component) {
-    const auto& s = scene.settings;
     if (s.screenLayers) {
       std::string t;
       for (int i = 0; i < 8; ++i)
@@ -398,6 +393,48 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
     }
   }
   Xml_EndOpen(w);
+}
+
+// One node's element: its start tag and its own child elements, closed
+// unless its child nodes follow.
+void writeNodeElement(XmlWriter& w, const NodeDef& n, bool children,
+                      std::vector<std::pair<std::string_view, std::string>>& particles) {
+  writeNode(w, n);
+  particles.clear();
+  if (n.kind == K::ParticleEmitter) particles = ambervane::FormatParticleSettings(n.particles);
+  const bool content = hasContent(n, !particles.empty());
+  if (!children && !content) {
+    Xml_CloseEmpty(w);
+    return;
+  }
+  Xml_EndOpen(w);
+  writeContent(w, n, particles);
+  if (!children) Xml_Close(w, "node");
+}
+}  // namespace
+
+void SceneToXML_RootStart(std::string_view name, const ambervane::SceneSettings& settings, bool component,
+                          std::string& out) {
+  XmlWriter w = Xml_WriterOver(std::move(out));
+  writeRootStart(w, name, settings, component);
+  out = Xml_Take(w);
+}
+
+void SceneToXML_NodeElement(const NodeDef& n, bool children, std::string& out) {
+  XmlWriter w = Xml_WriterOver(std::move(out));
+  std::vector<std::pair<std::string_view, std::string>> particles;
+  writeNodeElement(w, n, children, particles);
+  out = Xml_Take(w);
+}
+
+static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) {
+  XmlWriter w = Xml_WriterOver(std::move(out));
+  size_t hashed = w.len;  // the hash covers the document only, not earlier text in `out`
+  uint64_t h = 0xcbf29ce484222325ull;
+  w.put(XML_DECLARATION);
+  const bool component = !scene.component.empty();
+  const char* root = component ? "component" : "scene";
+  writeRootStart(w, scene.name, scene.settings, component);
 
   std::vector<int64_t> open;  // indices of nodes whose element is still open
   std::vector<std::pair<std::string_view, std::string>> particles;
@@ -411,21 +448,9 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
       open.pop_back();
       Xml_Close(w, "node");
     }
-    writeNode(w, n);
     const bool children = i + 1 < count && scene.nodes[static_cast<size_t>(i + 1)].parent == i;
-    particles.clear();
-    if (n.kind == K::ParticleEmitter) particles = ambervane::FormatParticleSettings(n.particles);
-    const bool content = hasContent(n, !particles.empty());
-    if (!children && !content) {
-      Xml_CloseEmpty(w);
-      continue;
-    }
-    Xml_EndOpen(w);
-    writeContent(w, n, particles);
-    if (children)
-      open.push_back(i);
-    else
-      Xml_Close(w, "node");
+    writeNodeElement(w, n, children, particles);
+    if (children) open.push_back(i);
     // Hashing each node's text right after writing it lets the processor
     // overlap the hash's long multiply chain with the next node's writing.
     if (hash) hashUpTo(w, hashed, h);

@@ -19,6 +19,13 @@ void SceneToXML_Append(const SceneDef& scene, std::string& out);
 // hash (of the document alone), computed while writing.
 uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out);
 
+// The pieces of the document, as the modified mark compares them: the root
+// element's start tag, and one node's element (start tag and own child
+// elements, closed unless child nodes follow) at depth 0. Appended to `out`.
+void SceneToXML_RootStart(std::string_view name, const ambervane::SceneSettings& settings, bool component,
+                          std::string& out);
+void SceneToXML_NodeElement(const NodeDef& n, bool children, std::string& out);
+
 // The start tag of one `node` element with all its attributes, left open.
 void writeNode(XmlWriter& w, const NodeDef& n);
 void writeShape(XmlWriter& w, const NodeDef& n);

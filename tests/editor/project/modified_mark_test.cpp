@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
+#include <string>
+
+#include "editor/project/node_list.h"
 #include "editor/project/scene_writer.h"
 
 using namespace ambervane_editor;
@@ -49,4 +54,99 @@ TEST(ModifiedMark, HashWhileWritingEqualsHashOfText) {
   EXPECT_EQ(Scene_Hash(s), h);
   SceneDef empty;
   EXPECT_EQ(Scene_Hash(empty), Fnv1a64(SceneToXML(empty)));
+}
+
+// The fast answer against the definition (the hash of the whole text) over
+// random edit sequences. Each row's edits are the ways a record can change
+// while its text stays the same or comes back (values set back, a NaN that
+// never equals itself, 0 against -0, the editor-only flag) besides real changes of nodes,
+// shape and root.
+namespace {
+
+struct RandomCase {
+  const char* what;
+  uint32_t seed;
+  int nodes;
+  int steps;
+  bool component;
+};
+
+SceneDef randomScene(std::mt19937& rng, int count, bool component) {
+  SceneDef s;
+  s.name = "Level";
+  if (component) s.component = "parts/level.component";
+  // One root with the rest below it; the edits then nest them deeper.
+  for (int i = 0; i < count; ++i) {
+    const auto kind = i % 3 ? ambervane::SceneNodeKind::Sprite : ambervane::SceneNodeKind::Node2D;
+    NodeDef n = NodeDef_Make("N" + std::to_string(i), kind, i == 0 ? -1 : 0);
+    n.position = {float(rng() % 3), 0};
+    s.nodes.push_back(std::move(n));
+  }
+  return s;
+}
+
+void randomEdit(std::mt19937& rng, SceneDef& s) {
+  const float values[] = {0.0f, -0.0f, 1.0f, 2.5f, std::numeric_limits<float>::quiet_NaN()};
+  const char* names[] = {"N0", "N1", "Other", "N2"};
+  const size_t n = s.nodes.size();
+  const size_t i = n ? rng() % n : 0;
+  switch (rng() % 10) {
+    case 0:
+    case 1:
+      if (n) s.nodes[i].position.x = values[rng() % 5];
+      break;
+    case 2:
+      if (n) s.nodes[i].name = names[rng() % 4];
+      break;
+    case 3:
+      if (n) s.nodes[i].expanded = !s.nodes[i].expanded;
+      break;
+    case 4:
+      if (n) s.nodes[i].texture = rng() % 2 ? "" : "art/a.png";
+      break;
+    case 5: Scene_InsertNode(s, "Added", ambervane::SceneNodeKind::Sprite, n ? int64_t(rng() % n) : -1); break;
+    case 6:
+      if (n > 1) Scene_RemoveNode(s, int64_t(i));
+      break;
+    case 7:
+      if (n > 2) {
+        int64_t ni = 0;
+        Scene_MoveNode(s, int64_t(i), int64_t(rng() % n), DropPosition(rng() % 3), &ni);
+      }
+      break;
+    case 8: s.name = rng() % 2 ? "Level" : "Other"; break;
+    case 9:
+      s.settings.hasBackground = rng() % 2;
+      s.settings.background.r = uint8_t(rng() % 2);
+      break;
+  }
+}
+
+}  // namespace
+
+TEST(ModifiedMark, FastAnswerAgreesWithTheHashOnRandomEdits) {
+  const RandomCase cases[] = {
+      {"small scene, many edits: every change is seen and every way back found", 1, 3, 400, false},
+      {"larger scene: touched records are compared, the rest trusted", 2, 40, 400, false},
+      {"a component: its root has no settings", 3, 10, 300, true},
+      {"another seed over a mid-size scene", 4, 15, 400, false},
+  };
+  for (const RandomCase& c : cases) {
+    std::mt19937 rng(c.seed);
+    Project p;
+    p.scenes.push_back(randomScene(rng, c.nodes, c.component));
+    Scene_MarkSaved(p.scenes[0]);
+    int dirty = 0;
+    for (int step = 1; step <= c.steps; ++step) {
+      // Several edits between tests now and then: the touches add up.
+      for (int k = 1 + int(rng() % 3 == 0) * int(rng() % 6); k > 0; --k) randomEdit(rng, p.scenes[0]);
+      if (rng() % 25 == 0) Scene_MarkSaved(p.scenes[0]);
+      const bool fast = Scene_IsDirty(p, 0, step);
+      ASSERT_EQ(fast, Scene_IsDirtyByHash(p.scenes[0])) << c.what << ": step " << step;
+      dirty += fast;
+    }
+    // Both answers must have come up, or the row proves little.
+    EXPECT_GT(dirty, 0) << c.what;
+    EXPECT_LT(dirty, c.steps) << c.what;
+  }
 }
