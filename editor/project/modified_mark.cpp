@@ -14,7 +14,21 @@ uint64_t Scene_Hash(const SceneDef& scene) {
   return SceneToXML_Hash(scene, text);
 }
 
-bool Scene_IsDirtyByHash(const SceneDef& scene) { return Scene_Hash(scene) != scene.savedHash; }
+namespace {
+// The saved text's hash, from the saved state when it was not taken then.
+uint64_t savedHashOf(const SceneDef& scene) {
+  if (scene.savedHashKnown || !scene.saved) return scene.savedHash;
+  const SavedScene& saved = *scene.saved;
+  SceneDef t;
+  t.name = saved.name;
+  t.settings = saved.settings;
+  if (saved.component) t.component = "component";  // only its presence shows in the text
+  t.nodes = saved.nodes.list();
+  return Scene_Hash(t);
+}
+}  // namespace
+
+bool Scene_IsDirtyByHash(const SceneDef& scene) { return Scene_Hash(scene) != savedHashOf(scene); }
 
 void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash) {
   auto saved = std::make_shared<SavedScene>();
@@ -24,6 +38,7 @@ void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash) {
   saved->nodes = NodeListSnapshot(scene.nodes);
   scene.saved = std::move(saved);
   scene.savedHash = hash;
+  scene.savedHashKnown = true;
   scene.nodes.takeTouched();
   scene.nodesDiffering.clear();
   scene.nodesDifferingKnown = true;
@@ -31,6 +46,11 @@ void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash) {
 }
 
 void Scene_MarkSaved(SceneDef& scene) { Scene_MarkSavedAs(scene, Scene_Hash(scene)); }
+
+void Scene_MarkLoaded(SceneDef& scene) {
+  Scene_MarkSavedAs(scene, 0);
+  scene.savedHashKnown = false;
+}
 
 namespace {
 
@@ -139,7 +159,11 @@ bool isDirty(SceneDef& s) {
   // The node comparison runs first even when the root differs, so that
   // what it learnt stays current for the next test.
   const Answer nodes = nodesDiffer(s, saved);
-  if (nodes == Answer::Unknown) return Scene_IsDirtyByHash(s);
+  if (nodes == Answer::Unknown) {
+    s.savedHash = savedHashOf(s);
+    s.savedHashKnown = true;
+    return Scene_IsDirtyByHash(s);
+  }
   return nodes == Answer::Differs || rootDiffers(s, saved);
 }
 

@@ -15,6 +15,10 @@ void Scene_MarkSaved(SceneDef& scene);
 // The same when the saved text's hash is already known (it was just written
 // or read).
 void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash);
+// Records the scene's current content as its saved state without writing
+// it; the saved text's hash is worked out only if a test ever needs it.
+// For scenes just read from their files.
+void Scene_MarkLoaded(SceneDef& scene);
 // The modified test, cached per scene for one edit version (the editor
 // state's counter of recorded changes). An index outside the list gives false.
 //

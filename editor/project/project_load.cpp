@@ -354,11 +354,11 @@ ProjectLoadResult Project_Load(const std::string& folder) {
       }
     }
   }
-  // A freshly loaded scene is unmodified: its saved hash is its text's,
+  // A freshly loaded scene is unmodified: its content is its saved state,
   // and that is known for edit version 0.
   parallelFor(p.scenes.size(), [&](size_t i) {
     SceneDef& s = p.scenes[i];
-    Scene_MarkSavedAs(s, Scene_Hash(s));
+    Scene_MarkLoaded(s);
     s.dirtyKnown = true;
     s.dirty = false;
     s.dirtyVersion = 0;

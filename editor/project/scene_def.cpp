@@ -16,6 +16,7 @@ SceneDef SceneDef_Clone(const SceneDef& s) {
   c.settings = s.settings;
   c.notSaved = s.notSaved;
   c.savedHash = s.savedHash;
+  c.savedHashKnown = s.savedHashKnown;
   c.saved = s.saved;
   return c;
 }

@@ -40,6 +40,9 @@ struct SceneDef {
   // folder: why it is not written back (see DataDef::notSaved).
   std::string notSaved;
   uint64_t savedHash = 0;
+  // False while the saved hash is still to be worked out from `saved`
+  // (scenes just loaded: few ever need it).
+  bool savedHashKnown = true;
   // The saved state itself (shared by copies), or none for a scene never
   // loaded or saved, whose test falls back on the hash.
   std::shared_ptr<const SavedScene> saved;

@@ -90,7 +90,7 @@ std::string folderCopy(const std::string& source, const std::string& target, int
 void adopt(State& s, Project project) {
   s.project = std::move(project);
   SceneDef_AssignIds(s.project.scenes);
-  for (SceneDef& sc : s.project.scenes) Scene_MarkSaved(sc);
+  for (SceneDef& sc : s.project.scenes) Scene_MarkLoaded(sc);
   s.currentScene = 0;
   s.viewport.componentScene = false;
 }
@@ -180,7 +180,7 @@ State initFor(const LaunchEnv& env) {
       if (!err.empty()) {
         logLine(s, LogLevel::Error, "Couldn't create the demo project: " + err);
       } else {
-        for (SceneDef& sc : s.project.scenes) Scene_MarkSaved(sc);
+        for (SceneDef& sc : s.project.scenes) Scene_MarkLoaded(sc);
         logLine(s, LogLevel::Info, "Created the demo project in " + path);
         onDisk = true;
       }

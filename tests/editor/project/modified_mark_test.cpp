@@ -69,6 +69,7 @@ struct RandomCase {
   int nodes;
   int steps;
   bool component;
+  bool loaded;  // marked as read from a file: the saved hash is worked out when needed
 };
 
 SceneDef randomScene(std::mt19937& rng, int count, bool component) {
@@ -126,16 +127,20 @@ void randomEdit(std::mt19937& rng, SceneDef& s) {
 
 TEST(ModifiedMark, FastAnswerAgreesWithTheHashOnRandomEdits) {
   const RandomCase cases[] = {
-      {"small scene, many edits: every change is seen and every way back found", 1, 3, 400, false},
-      {"larger scene: touched records are compared, the rest trusted", 2, 40, 400, false},
-      {"a component: its root has no settings", 3, 10, 300, true},
-      {"another seed over a mid-size scene", 4, 15, 400, false},
+      {"small scene, many edits: every change is seen and every way back found", 1, 3, 400, false, false},
+      {"larger scene: touched records are compared, the rest trusted", 2, 40, 400, false, false},
+      {"a component: its root has no settings", 3, 10, 300, true, false},
+      {"another seed over a mid-size scene", 4, 15, 400, false, false},
+      {"a loaded scene: its saved text is never written unless needed", 5, 12, 400, false, true},
   };
   for (const RandomCase& c : cases) {
     std::mt19937 rng(c.seed);
     Project p;
     p.scenes.push_back(randomScene(rng, c.nodes, c.component));
-    Scene_MarkSaved(p.scenes[0]);
+    if (c.loaded)
+      Scene_MarkLoaded(p.scenes[0]);
+    else
+      Scene_MarkSaved(p.scenes[0]);
     int dirty = 0;
     for (int step = 1; step <= c.steps; ++step) {
       // Several edits between tests now and then: the touches add up.
@@ -143,6 +148,13 @@ TEST(ModifiedMark, FastAnswerAgreesWithTheHashOnRandomEdits) {
       if (rng() % 25 == 0) Scene_MarkSaved(p.scenes[0]);
       const bool fast = Scene_IsDirty(p, 0, step);
       ASSERT_EQ(fast, Scene_IsDirtyByHash(p.scenes[0])) << c.what << ": step " << step;
+      // A list out of depth-first order can only be judged by the hash.
+      if (step % 97 == 0 && p.scenes[0].nodes.size() > 2) {
+        const int64_t was = p.scenes[0].nodes[1].parent;
+        p.scenes[0].nodes[1].parent = 2;
+        ASSERT_EQ(Scene_IsDirty(p, 0, -step), Scene_IsDirtyByHash(p.scenes[0])) << c.what << ": malformed, " << step;
+        p.scenes[0].nodes[1].parent = was;
+      }
       dirty += fast;
     }
     // Both answers must have come up, or the row proves little.
