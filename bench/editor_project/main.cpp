@@ -97,7 +97,7 @@ int main() {
     SceneToXML_Append(scene, buf);
     sink ^= buf.size();
   };
-  auto hashOnly = [&] { sink ^= Fnv1a64(text); };
+  auto hashOnly = [&] { sink ^= Hash_Fnv1a64(text); };
   auto pugiSave = [&] {
     sw.out.clear();
     doc.save(sw, "\t", pugi::format_indent, pugi::encoding_utf8);

@@ -164,7 +164,7 @@ int main() {
   fs::create_directories(dir);
   State s = benchState(dir);
   std::string text;
-  sceneSignature_Text(s, s.project.scenes[0], text);
+  SceneSignature_Text(s, s.project.scenes[0], text);
   std::printf("scene: %zu nodes (%d component instances, %d tile layers of %dx%d), signature text %.1f MB\n",
               s.project.scenes[0].nodes.size(), kInstances, kTileLayers, kTileSide, kTileSide, text.size() / 1e6);
 

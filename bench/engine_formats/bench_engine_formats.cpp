@@ -137,7 +137,7 @@ int main() {
   std::string scenePath = "/tmp/bench_engine_formats_scene.xml";
   std::ofstream(scenePath, std::ios::binary) << scene;
   SceneData check;
-  if (ParseScene(scene, check) != ProjectError::None || check.nodes.size() != 2000) {
+  if (SceneData_Parse(scene, check) != ProjectError::None || check.nodes.size() != 2000) {
     std::fprintf(stderr, "synthetic scene did not read (%zu nodes)\n", check.nodes.size());
     return 1;
   }
@@ -146,12 +146,12 @@ int main() {
   // scene: the previous records are released inside the timing, and the
   // heap is warm (fresh pages are very costly on virtual machines).
   SceneData result;
-  double ours = BestOf(runs, [&] { ParseScene(scene, result); });
+  double ours = BestOf(runs, [&] { SceneData_Parse(scene, result); });
   // The same into a new record each time (first scene of a game): every
   // node record is made and, at the end, released.
   double fresh = BestOf(runs, [&] {
     SceneData first;
-    ParseScene(scene, first);
+    SceneData_Parse(scene, first);
   });
   double bare = BestOf(runs, [&] {
     pugi::xml_document doc;

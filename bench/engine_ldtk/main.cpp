@@ -92,9 +92,9 @@ int main() {
         }
         DrawState_Get().transform = Transform2D{};
         double t = BestOf(30, [&] {
-          ThreadFrameArena().reset();
+          FrameArena_ThisThread().reset();
           for (const TileBatch& b : batches)
-            tileGeometry(b, false, true, FColor{1, 1, 1, 1}, {0, 0}, {1920, 1080}, ThreadFrameArena());
+            tileGeometry(b, false, true, FColor{1, 1, 1, 1}, {0, 0}, {1920, 1080}, FrameArena_ThisThread());
         });
         if (t > worst) worst = t, worstName = e.path().filename().string() + " / " + l.identifier;
       }

@@ -13,8 +13,8 @@ namespace ambervane_editor {
 
 using namespace orvel;
 
-void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
-                           std::vector<View>& rows) {
+void Inspector_ComponentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                                     const InspectorWidths& w, std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
   std::string idx = std::to_string(index);
   // The component chosen.
@@ -30,7 +30,7 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
   // Its scene.
   int64_t scene = Project_FindComponentIndex(s.project, n.component);
   if (scene < 0) {
-    rows.push_back(inspectorText(n.component + " isn't in the project.", th.warning, th.font_xs, 260));
+    rows.push_back(Inspector_Text(n.component + " isn't in the project.", th.warning, th.font_xs, 260));
     return;
   }
   // Edit, Make Unique and the note.
@@ -44,7 +44,7 @@ void componentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int6
       tooltip(ctx, unique, "Give this instance its own copy of the component, to change it without changing the others",
               widget_id_from_text("inspector-make-unique-tip-" + idx));
   rows.push_back(inspectorRow(ctx, "", unique));
-  rows.push_back(inspectorText(
+  rows.push_back(Inspector_Text(
       "Its name, position, rotation, scale, layer and visibility are this instance's; the rest is the component's: "
       "open it to change every instance.",
       th.fg_muted, th.font_xs, 260));

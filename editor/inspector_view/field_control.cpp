@@ -230,7 +230,7 @@ View FieldControl(Ctx<Msg>* ctx, const State& s, const Props& props, const Scrip
         return choices(ctx, text, nodeChoices(s.project, *scene, s.primaryNode, field.hint), choice, id, w.width);
       std::string note =
           std::string(text.empty() ? std::string_view("none") : text) + " (node fields work on node scripts)";
-      return inspectorText(note, th.fg_muted, th.font_sm, w.width);
+      return Inspector_Text(note, th.fg_muted, th.font_sm, w.width);
     }
     case T::Animation:
       return choices(ctx, text,
@@ -241,7 +241,7 @@ View FieldControl(Ctx<Msg>* ctx, const State& s, const Props& props, const Scrip
                                             }),
                      choice, id, w.width);
   }
-  return inspectorText(text, th.fg_muted, th.font_sm);
+  return Inspector_Text(text, th.fg_muted, th.font_sm);
 }
 
 }  // namespace ambervane_editor

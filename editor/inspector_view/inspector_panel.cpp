@@ -30,7 +30,7 @@ std::string idText(std::string_view name, int64_t index) { return Inspector_Id(n
 
 View numberRow(Ctx<Msg>* ctx, const State& s, NodeField f, int64_t index, double value, double step, float width,
                double lo, double hi, int decimals) {
-  return inspectorNumber(ctx, s, index, f, value, step, width, lo, hi, decimals);
+  return Inspector_Number(ctx, s, index, f, value, step, width, lo, hi, decimals);
 }
 
 Msg onRenamed(std::string_view t) { return Msg_Make(Node_Renamed{std::string(t)}); }
@@ -40,11 +40,11 @@ View withSpacer(Ctx<Msg>* ctx, const View& field) {
   return row({field, View_Spacer{20}}, ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
 }
 
-View mutedText(const Theme& th, std::string_view text, float size) { return inspectorText(text, th.fg_muted, size); }
+View mutedText(const Theme& th, std::string_view text, float size) { return Inspector_Text(text, th.fg_muted, size); }
 
 }  // namespace
 
-View inspectorCommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w) {
+View Inspector_CommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w) {
   const Theme& th = *ctx->theme;
   constexpr double kLo = -1.7976931348623157e308, kHi = 1.7976931348623157e308;
   std::vector<View> rows;
@@ -114,23 +114,23 @@ View nodeInspector(Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) {
   const NodeDef& n = scene.nodes[size_t(s.primaryNode)];
   std::vector<View> rows;
   if (s.selection.size() > 1)
-    rows.push_back(inspectorText(std::to_string(s.selection.size()) + " nodes selected. Editing " + n.name +
-                                     "; moving, nudging, copying and deleting act on all.",
-                                 th.fg_muted, th.font_xs, 260));
+    rows.push_back(Inspector_Text(std::to_string(s.selection.size()) + " nodes selected. Editing " + n.name +
+                                      "; moving, nudging, copying and deleting act on all.",
+                                  th.fg_muted, th.font_xs, 260));
   else
     rows.push_back(View_Spacer{0});
-  rows.push_back(inspectorCommonRows(ctx, s, n, s.primaryNode, w));
+  rows.push_back(Inspector_CommonRows(ctx, s, n, s.primaryNode, w));
   // The fields of the node's script; the node type and script headers, the
   // further scripts, the events section and the plugin rows come with the
   // node scripts, events and plugin tools.
-  inspectorScriptFields(ctx, s, n, s.primaryNode, w, rows);
-  inspectorKindRows(ctx, s, n, s.primaryNode, w, rows);
+  Inspector_ScriptFields(ctx, s, n, s.primaryNode, w, rows);
+  Inspector_KindRows(ctx, s, n, s.primaryNode, w, rows);
   return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
 // A resource inspector whose tool is not built yet: one muted line saying so.
 View notBuiltInspector(const Theme& th, std::string_view what) {
-  return inspectorText(std::string(what) + " is not built yet.", th.fg_muted, th.font_sm, 260);
+  return Inspector_Text(std::string(what) + " is not built yet.", th.fg_muted, th.font_sm, 260);
 }
 
 constexpr std::string_view kScrollKey = "inspector-scroll";
@@ -178,7 +178,7 @@ View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
   RowTip_Reset();
   InspectorChoice choice = Inspector_Choose(s);
   if (choice == InspectorChoice::None)
-    return col({inspectorText("Select a node in the scene tree or the viewport.", th.fg_muted, th.font_sm)}, 0,
+    return col({Inspector_Text("Select a node in the scene tree or the viewport.", th.fg_muted, th.font_sm)}, 0,
                th.spacing_md);
   revealClicked(ctx);
   InspectorWidths w = Inspector_Widths(th, width);

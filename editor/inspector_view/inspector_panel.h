@@ -16,8 +16,8 @@
 namespace ambervane_editor {
 
 // The fourteen common rows of the primary node, then a rule.
-orvel::View inspectorCommonRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
-                                const InspectorWidths& w);
+orvel::View Inspector_CommonRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                                 const InspectorWidths& w);
 
 // Which inspector the panel shows, first match wins.
 enum class InspectorChoice { Theme, Bus, Atlas, Material, Data, Node, None };

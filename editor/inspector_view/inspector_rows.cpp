@@ -102,7 +102,7 @@ Button_Options Inspector_ButtonLook(const Theme& th, std::string_view id) {
                         .text_align = Cross_Align::Center};
 }
 
-View inspectorText(std::string_view text, orvel::Color color, float size, float wrap) {
+View Inspector_Text(std::string_view text, orvel::Color color, float size, float wrap) {
   View_Text t;
   t.str = temp_string(text);
   t.size = size;
@@ -113,7 +113,7 @@ View inspectorText(std::string_view text, orvel::Color color, float size, float 
 
 View inspectorRow(Ctx<Msg>* ctx, std::string_view label, const View& control, std::string_view tip) {
   const Theme& th = *ctx->theme;
-  View labelView = tipLabel(ctx, label, inspectorText(label, th.fg_muted, th.font_sm), tip);
+  View labelView = tipLabel(ctx, label, Inspector_Text(label, th.fg_muted, th.font_sm), tip);
   View labelCol = col({labelView}, 0, 0, 82);
   return row({labelCol, control}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
 }
@@ -140,8 +140,8 @@ std::string Inspector_Id(std::string_view name, int64_t index) {
   return "inspector-" + std::string(name) + "-" + std::to_string(index);
 }
 
-View inspectorNumber(Ctx<Msg>* ctx, const State& s, int64_t index, NodeField field, double value, double step,
-                     float width, double lo, double hi, int decimals) {
+View Inspector_Number(Ctx<Msg>* ctx, const State& s, int64_t index, NodeField field, double value, double step,
+                      float width, double lo, double hi, int decimals) {
   return numberField(ctx, s, Inspector_Id(ambervane::Enum_Name(field), index), NumberTarget{field}, value,
                      {.step = step, .width = width, .lo = lo, .hi = hi, .decimals = decimals});
 }
@@ -150,14 +150,14 @@ Msg Inspector_OnText(NodeTextField field, std::string_view text) {
   return Msg_Make(Node_Text_Changed{field, std::string(text)});
 }
 
-View inspectorTextField(Ctx<Msg>* ctx, int64_t index, std::string_view text, float width) {
+View Inspector_TextField(Ctx<Msg>* ctx, int64_t index, std::string_view text, float width) {
   const Theme& th = *ctx->theme;
   return text_input_payload(ctx, text, NodeTextField::Text, Inspector_OnText,
                             widget_id_from_text(Inspector_Id("Text", index)),
                             {.width = width, .padding = orvel::Vec2{th.spacing_sm, 2}});
 }
 
-View inspectorFlag(Ctx<Msg>* ctx, int64_t index, bool checked) {
+View Inspector_Flag(Ctx<Msg>* ctx, int64_t index, bool checked) {
   return checkbox_simple(ctx, checked, "", onCentered, widget_id_from_text(Inspector_Id("Centered", index)));
 }
 
@@ -181,7 +181,7 @@ orvel::Color Color_ToLinear(ambervane::Color c) {
   return orvel::Color{lin(c.r), lin(c.g), lin(c.b), 1};
 }
 
-View inspectorColorPicker(Ctx<Msg>* ctx, int64_t index, ambervane::Color color, float width) {
+View Inspector_ColorPicker(Ctx<Msg>* ctx, int64_t index, ambervane::Color color, float width) {
   return color_picker(ctx, Color_ToLinear(color), onColor,
                       widget_id_from_text("inspector-color-" + std::to_string(index)), width);
 }

@@ -55,22 +55,22 @@ orvel::View linked(orvel::Ctx<Msg>* ctx, const State& s, LinkedPair pair, const 
 orvel::Button_Options Inspector_ButtonLook(const orvel::Theme& th, std::string_view id);
 
 // Small muted or coloured text.
-orvel::View inspectorText(std::string_view text, orvel::Color color, float size, float wrap = 0);
+orvel::View Inspector_Text(std::string_view text, orvel::Color color, float size, float wrap = 0);
 
 // The id text "inspector-<name>-<index>".
 std::string Inspector_Id(std::string_view name, int64_t index);
 
 // A number field of a numeric field of the selected node.
-orvel::View inspectorNumber(orvel::Ctx<Msg>* ctx, const State& s, int64_t index, NodeField field, double value,
-                            double step, float width, double lo, double hi, int decimals);
+orvel::View Inspector_Number(orvel::Ctx<Msg>* ctx, const State& s, int64_t index, NodeField field, double value,
+                             double step, float width, double lo, double hi, int decimals);
 Msg Inspector_OnText(NodeTextField field, std::string_view text);
 // The text input of a Label's text, the Centered checkbox, the texture select
 // and the colour picker of the selected node.
-orvel::View inspectorTextField(orvel::Ctx<Msg>* ctx, int64_t index, std::string_view text, float width);
-orvel::View inspectorFlag(orvel::Ctx<Msg>* ctx, int64_t index, bool checked);
+orvel::View Inspector_TextField(orvel::Ctx<Msg>* ctx, int64_t index, std::string_view text, float width);
+orvel::View Inspector_Flag(orvel::Ctx<Msg>* ctx, int64_t index, bool checked);
 orvel::View textureSelect(orvel::Ctx<Msg>* ctx, const State& s, int64_t index, std::string_view value, float width,
                           bool withAtlases);
-orvel::View inspectorColorPicker(orvel::Ctx<Msg>* ctx, int64_t index, ambervane::Color color, float width);
+orvel::View Inspector_ColorPicker(orvel::Ctx<Msg>* ctx, int64_t index, ambervane::Color color, float width);
 
 // The sRGB bytes of a colour as the picker's linear colour (alpha 1).
 orvel::Color Color_ToLinear(ambervane::Color c);

@@ -71,19 +71,19 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
                                          "inspector-animation-set-" + idx, w.text)));
   // The list.
   AnimationList list = animationList(s, n);
-  if (!list.note.empty()) rows.push_back(inspectorText(list.note, th.warning, th.font_xs, 82 + w.text));
+  if (!list.note.empty()) rows.push_back(Inspector_Text(list.note, th.warning, th.font_xs, 82 + w.text));
   bool own = n.animationSet.empty();
   // The sheet of its own animations.
   if (own) {
     rows.push_back(inspectorRow(ctx, "Sheet", textureSelect(ctx, s, index, n.texture, w.text, false)));
     rows.push_back(inspectorRow(
-        ctx, "Columns", inspectorNumber(ctx, s, index, NodeField::Columns, double(n.columns), 1, w.number, 1, 64, 0)));
+        ctx, "Columns", Inspector_Number(ctx, s, index, NodeField::Columns, double(n.columns), 1, w.number, 1, 64, 0)));
     rows.push_back(inspectorRow(
-        ctx, "Rows", inspectorNumber(ctx, s, index, NodeField::Rows, double(n.rows), 1, w.number, 1, 64, 0)));
+        ctx, "Rows", Inspector_Number(ctx, s, index, NodeField::Rows, double(n.rows), 1, w.number, 1, 64, 0)));
     rows.push_back(inspectorRow(ctx, "Margin",
-                                inspectorNumber(ctx, s, index, NodeField::Margin, n.margin, 1, w.number, 0, 1000, 0)));
+                                Inspector_Number(ctx, s, index, NodeField::Margin, n.margin, 1, w.number, 0, 1000, 0)));
     rows.push_back(inspectorRow(
-        ctx, "Spacing", inspectorNumber(ctx, s, index, NodeField::Spacing, n.spacing, 1, w.number, 0, 1000, 0)));
+        ctx, "Spacing", Inspector_Number(ctx, s, index, NodeField::Spacing, n.spacing, 1, w.number, 0, 1000, 0)));
   }
   // The animation it starts with.
   std::vector<std::string_view> names{"(first)"};
@@ -106,21 +106,21 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
 
 void labelRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
                std::vector<View>& rows) {
-  rows.push_back(inspectorRow(ctx, "Text", inspectorTextField(ctx, index, n.text, w.text)));
+  rows.push_back(inspectorRow(ctx, "Text", Inspector_TextField(ctx, index, n.text, w.text)));
   rows.push_back(inspectorRow(
-      ctx, "Font size", inspectorNumber(ctx, s, index, NodeField::Font_Size, n.fontSize, 2, w.number, 1, 400, 0)));
-  rows.push_back(inspectorRow(ctx, "Color", inspectorColorPicker(ctx, index, n.color, w.text)));
-  rows.push_back(inspectorRow(ctx, "Centered", inspectorFlag(ctx, index, n.centered)));
+      ctx, "Font size", Inspector_Number(ctx, s, index, NodeField::Font_Size, n.fontSize, 2, w.number, 1, 400, 0)));
+  rows.push_back(inspectorRow(ctx, "Color", Inspector_ColorPicker(ctx, index, n.color, w.text)));
+  rows.push_back(inspectorRow(ctx, "Centered", Inspector_Flag(ctx, index, n.centered)));
 }
 
 void menuRows(Ctx<Msg>* ctx, const NodeDef& n, std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
   if (n.items.empty()) {
-    rows.push_back(inspectorText("No buttons", th.fg_muted, th.font_sm));
+    rows.push_back(Inspector_Text("No buttons", th.fg_muted, th.font_sm));
     return;
   }
   for (const MenuItemDef& item : n.items)
-    rows.push_back(inspectorRow(ctx, item.label, inspectorText(item.action, th.fg_muted, th.font_sm)));
+    rows.push_back(inspectorRow(ctx, item.label, Inspector_Text(item.action, th.fg_muted, th.font_sm)));
 }
 
 }  // namespace
@@ -138,27 +138,27 @@ bool Inspector_KindRowsBuilt(K kind) {
   }
 }
 
-void inspectorKindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
-                       std::vector<View>& rows) {
+void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
+                        std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
   if (n.kind != K::Node2D) {
     View_Rect rule;
     rule.size = {0, 1};
     rule.color = th.border;
     rows.push_back(rule);
-    rows.push_back(inspectorText(ambervane::Enum_Name(n.kind), th.fg, th.font_sm));
+    rows.push_back(Inspector_Text(ambervane::Enum_Name(n.kind), th.fg, th.font_sm));
   }
   switch (n.kind) {
     case K::Node2D: break;
     case K::Sprite: spriteRows(ctx, s, n, index, w, rows); break;
     case K::AnimatedSprite: animatedSpriteRows(ctx, s, n, index, w, rows); break;
     case K::Camera:
-      rows.push_back(inspectorRow(ctx, "Zoom",
-                                  inspectorNumber(ctx, s, index, NodeField::Zoom, n.zoom, 0.1, w.number, 0.05, 20, 2)));
+      rows.push_back(inspectorRow(
+          ctx, "Zoom", Inspector_Number(ctx, s, index, NodeField::Zoom, n.zoom, 0.1, w.number, 0.05, 20, 2)));
       break;
     case K::Label: labelRows(ctx, s, n, index, w, rows); break;
     case K::Menu: menuRows(ctx, n, rows); break;
-    case K::Component: componentInstanceRows(ctx, s, n, index, w, rows); break;
+    case K::Component: Inspector_ComponentInstanceRows(ctx, s, n, index, w, rows); break;
     case K::Line2D:
     case K::Trail2D:
       // The line rows come with the line tool; the texture is the node's own.

@@ -13,12 +13,12 @@
 namespace ambervane_editor {
 
 // The kind's rows of the selected node, appended to `rows` in order.
-void inspectorKindRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
-                       std::vector<orvel::View>& rows);
+void Inspector_KindRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
+                        std::vector<orvel::View>& rows);
 
 // The component instance section of a Component node.
-void componentInstanceRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
-                           const InspectorWidths& w, std::vector<orvel::View>& rows);
+void Inspector_ComponentInstanceRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                                     const InspectorWidths& w, std::vector<orvel::View>& rows);
 
 // How the row builders of the other tools stand: which kinds have rows from
 // a tool that is not built yet (their block shows only the caption).

@@ -49,12 +49,12 @@ View materialInspector(Ctx<Msg>* ctx, const State& s, int64_t index, const Inspe
   const MaterialDef& m = s.project.materials[size_t(index)];
   float wrap = 82 + w.text;
   std::vector<View> rows;
-  rows.push_back(inspectorText("\uF1B2  " + Material_Name(m.path), th.fg, th.font_base));
-  rows.push_back(inspectorText("Physics material  \u00B7  " + m.path, th.fg_muted, th.font_xs, 260));
+  rows.push_back(Inspector_Text("\uF1B2  " + Material_Name(m.path), th.fg, th.font_base));
+  rows.push_back(Inspector_Text("Physics material  \u00B7  " + m.path, th.fg_muted, th.font_xs, 260));
   int64_t users = Material_Users(s.project, m.path);
   std::string use = users == 0 ? "No body uses it yet: choose it in a body's Material."
                                : "Used by " + std::to_string(users) + (users == 1 ? " body." : " bodies.");
-  rows.push_back(inspectorText(use, th.fg_muted, th.font_xs, wrap));
+  rows.push_back(Inspector_Text(use, th.fg_muted, th.font_xs, wrap));
   View_Rect rule;
   rule.size = {0, 1};
   rule.color = th.border;
@@ -66,7 +66,7 @@ View materialInspector(Ctx<Msg>* ctx, const State& s, int64_t index, const Inspe
         {.lo = range.min, .hi = range.max, .step = r.step, .decimals = 2, .defaultValue = r.reset, .width = w.text});
     rows.push_back(inspectorRow(ctx, r.label, slider));
   }
-  rows.push_back(inspectorText(
+  rows.push_back(Inspector_Text(
       "Friction: 0 ice, 1 rubber. Bounce: 0 none, 1 back as high. Density: kg per 100 x 100 px, for falling bodies' "
       "mass.",
       th.fg_muted, th.font_xs, wrap));

@@ -11,9 +11,9 @@
 
 namespace ambervane_editor {
 
-void inspectorFieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view codeName, const Props& values,
-                        float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,
-                        std::vector<orvel::View>& rows) {
+void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view codeName, const Props& values,
+                         float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,
+                         std::vector<orvel::View>& rows) {
   const orvel::Theme& th = *ctx->theme;
   if (desc) {
     for (const ScriptFieldDesc& f : desc->fields)
@@ -25,22 +25,22 @@ void inspectorFieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view c
   std::string notice = s.scriptCatalog.status == ScriptCatalogStatus::Building
                            ? std::string("Building...")
                            : "Build the scripts to edit " + std::string(codeName) + "'s fields.";
-  rows.push_back(inspectorText(notice, th.fg_muted, th.font_xs, 260));
+  rows.push_back(Inspector_Text(notice, th.fg_muted, th.font_xs, 260));
   for (const ScriptPropDef& v : values)
-    rows.push_back(inspectorRow(ctx, v.name, inspectorText(v.value, th.fg_muted, th.font_sm)));
+    rows.push_back(inspectorRow(ctx, v.name, Inspector_Text(v.value, th.fg_muted, th.font_sm)));
 }
 
-void inspectorScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
-                           const InspectorWidths& w, std::vector<orvel::View>& rows) {
+void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                            const InspectorWidths& w, std::vector<orvel::View>& rows) {
   if (n.script.empty()) return;
   const orvel::Theme& th = *ctx->theme;
   const ScriptDesc* desc = ScriptCatalog_Find(s.scriptCatalog, n.script);
   if (desc && desc->fields.empty()) {
-    rows.push_back(inspectorText("No exported fields (tag a field with export:\"\" to edit it here).", th.fg_muted,
-                                 th.font_xs, 260));
+    rows.push_back(Inspector_Text("No exported fields (tag a field with export:\"\" to edit it here).", th.fg_muted,
+                                  th.font_xs, 260));
     return;
   }
-  inspectorFieldRows(ctx, s, n.script, n.props, w.text, SelectedNodeTarget{}, desc, std::to_string(index), rows);
+  Inspector_FieldRows(ctx, s, n.script, n.props, w.text, SelectedNodeTarget{}, desc, std::to_string(index), rows);
 }
 
 }  // namespace ambervane_editor

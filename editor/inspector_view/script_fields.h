@@ -15,12 +15,12 @@ namespace ambervane_editor {
 // One row per field the description exports, each with its script-field
 // control; without a description, a notice and the stored values read only.
 // `key` ends the controls' identities ("inspector-prop-<field>-<key>").
-void inspectorFieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view codeName, const Props& values,
-                        float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,
-                        std::vector<orvel::View>& rows);
+void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view codeName, const Props& values,
+                         float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,
+                         std::vector<orvel::View>& rows);
 
 // The fields of the node's primary script (none without a script).
-void inspectorScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
-                           const InspectorWidths& w, std::vector<orvel::View>& rows);
+void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                            const InspectorWidths& w, std::vector<orvel::View>& rows);
 
 }  // namespace ambervane_editor

@@ -104,7 +104,7 @@ bool AddNode_RevealOffset(float y, float R, float height, float offset, bool fir
   return false;
 }
 
-View addNodeDialogView(const State& s, Ctx<Msg>* ctx) {
+View AddNode_DialogView(const State& s, Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   const AddNodeDialog& d = s.addNode;
   static const Widget_ID dialogId = widget_id_from_text(kAddNodeDialogKey);

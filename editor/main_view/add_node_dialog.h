@@ -19,7 +19,7 @@ inline constexpr std::string_view kAddNodeSearchKey = "add-node-search";
 inline constexpr std::string_view kAddNodeListKey = "add-node-list";
 inline constexpr std::string_view kAddNodeCancelKey = "add-node-cancel";
 
-orvel::View addNodeDialogView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View AddNode_DialogView(const State& s, orvel::Ctx<Msg>* ctx);
 
 // Row and heading heights for a theme, whole pixels.
 struct AddNodeMetrics {

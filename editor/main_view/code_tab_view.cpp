@@ -25,7 +25,7 @@ orvel::View line(std::string_view text, orvel::Color c, float size) {
 
 }  // namespace
 
-orvel::View codeTabView(const State& s, orvel::Ctx<Msg>* ctx) {
+orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   const CodeTab& tab = s.code.tabs[size_t(s.code.active - 1)];

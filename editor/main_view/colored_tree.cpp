@@ -163,8 +163,8 @@ RowWindow Tree_VisibleWindow(int64_t n, float rowHeight, float scrollY, float vi
   return {first, end};
 }
 
-View coloredTree_impl(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey, float rowHeight,
-                      std::string_view scrollKey, std::vector<TreeEvent>& events) {
+View ColoredTree_Build(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey, float rowHeight,
+                       std::string_view scrollKey, std::vector<TreeEvent>& events) {
   events.clear();
   const Theme& th = *ctx->theme;
   Widget_Store& store = *ctx->widgets;

@@ -44,15 +44,15 @@ struct TreeEvent {
 };
 
 // The tree's view and its events; `events` is cleared first.
-orvel::View coloredTree_impl(orvel::Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey,
-                             float rowHeight, std::string_view scrollKey, std::vector<TreeEvent>& events);
+orvel::View ColoredTree_Build(orvel::Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey,
+                              float rowHeight, std::string_view scrollKey, std::vector<TreeEvent>& events);
 
 template <class Msg>
 orvel::View coloredTree(orvel::Ctx<Msg>* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey,
                         float rowHeight, std::string_view scrollKey, Msg (*onToggle)(int64_t),
                         Msg (*onSelect)(int64_t)) {
   std::vector<TreeEvent> events;
-  orvel::View v = coloredTree_impl(ctx, rows, treeKey, rowHeight, scrollKey, events);
+  orvel::View v = ColoredTree_Build(ctx, rows, treeKey, rowHeight, scrollKey, events);
   for (const TreeEvent& e : events) orvel::send(ctx, e.toggle ? onToggle(e.row) : onSelect(e.row));
   return v;
 }

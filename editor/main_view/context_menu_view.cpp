@@ -249,7 +249,7 @@ std::span<const Item> ContextMenu_Items(const State& s) {
   return cleaned(items);
 }
 
-orvel::View contextMenuView(const State& s, orvel::Ctx<Msg>* ctx) {
+orvel::View ContextMenu_View(const State& s, orvel::Ctx<Msg>* ctx) {
   if (!s.contextMenu.open) return orvel::View_Spacer{};
   static const orvel::Widget_ID id = orvel::widget_id_from_text(kContextMenuKey);
   return orvel::popup_menu(ctx, ContextMenu_Items(s), orvel::Vec2{s.contextMenu.at.x, s.contextMenu.at.y},

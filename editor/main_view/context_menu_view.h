@@ -29,6 +29,6 @@ std::span<const orvel::Menu_Item<Msg>> ContextMenu_Items(const State& s);
 std::span<const orvel::Menu_Item<Msg>> ContextMenu_AlignItems(const State& s);
 
 // The popup of the open menu; an empty spacer while none is open.
-orvel::View contextMenuView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View ContextMenu_View(const State& s, orvel::Ctx<Msg>* ctx);
 
 }  // namespace ambervane_editor

@@ -170,7 +170,7 @@ Msg componentCancelled() { return componentChosen(ConfirmChoice::Cancel); }
 
 }  // namespace
 
-View savePromptView(const State& s, orvel::Ctx<Msg>* ctx) {
+View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
   DialogKeys keys(ctx, s, DialogLayer::Save_Prompt);
   View content = orvel::View_Spacer{};
   if (s.session.confirmOpen) {
@@ -181,7 +181,7 @@ View savePromptView(const State& s, orvel::Ctx<Msg>* ctx) {
   return layered(ctx, keys, s.session.confirmOpen, content, confirmCancelled, "save-prompt", "save-prompt-save", 0);
 }
 
-View componentPromptView(const State& s, orvel::Ctx<Msg>* ctx) {
+View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
   DialogKeys keys(ctx, s, DialogLayer::Component_Prompt);
   const bool open = s.componentClose.open;
   View content = orvel::View_Spacer{};
@@ -257,7 +257,7 @@ View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx) {
 void Window_SetIconOnce() {
   static bool set = false;  // set before decoding: a failed decode is not retried
   if (set) return;
-  SDL_Window* w = editorWindow();
+  SDL_Window* w = Editor_SdlWindow();
   if (!w) return;
   set = true;
   if (SDL_Surface* icon = appIcon()) {

@@ -58,12 +58,12 @@ class DialogKeys {
 
 // "Save changes to <project>?" before quitting, creating or opening a
 // project with unsaved changes.
-orvel::View savePromptView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 // What the prompt's question names for the pending request.
 const char* SavePrompt_Doing(const State& s);
 // "Save changes to <component path>?" when the tab of a modified component
 // closes.
-orvel::View componentPromptView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
 

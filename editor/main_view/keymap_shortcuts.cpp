@@ -84,18 +84,18 @@ Chord Menu_ItemChord(const Keymap& km, Action a, bool blockShortcuts, bool typin
   return c;
 }
 
-bool CodeEditorFocused(const orvel::Ctx_Base* ctx) {
+bool Keymap_CodeEditorFocused(const orvel::Ctx_Base* ctx) {
   static const orvel::Widget_ID id = orvel::widget_id_from_text(kCodeEditorKey);
   return ctx && ctx->widgets && ctx->widgets->focused_id == id;
 }
 
 bool IsTyping(const orvel::Ctx_Base* ctx) {
-  if (CodeEditorFocused(ctx)) return true;
+  if (Keymap_CodeEditorFocused(ctx)) return true;
   const orvel::Widget_State* st = focusedState(ctx);
   return st && (st->kind == orvel::Widget_Kind::Text_Input || st->kind == orvel::Widget_Kind::Number_Input);
 }
 
-bool PopupOpen(const orvel::Ctx_Base* ctx) {
+bool Keymap_PopupOpen(const orvel::Ctx_Base* ctx) {
   const orvel::Widget_State* st = focusedState(ctx);
   if (!st) return false;
   return std::visit(
@@ -111,11 +111,11 @@ bool PopupOpen(const orvel::Ctx_Base* ctx) {
 KeyFocus Keymap_Focus(const orvel::Ctx_Base* ctx) {
   // A popup that does not take the focus (a menu) counts from the frame
   // it was drawn in.
-  bool popup = PopupOpen(ctx) || (ctx && ctx->widgets && !ctx->widgets->overlay_rects_prev.empty());
-  return KeyFocus{IsTyping(ctx), CodeEditorFocused(ctx), pointerOverViewport(ctx), popup};
+  bool popup = Keymap_PopupOpen(ctx) || (ctx && ctx->widgets && !ctx->widgets->overlay_rects_prev.empty());
+  return KeyFocus{IsTyping(ctx), Keymap_CodeEditorFocused(ctx), pointerOverViewport(ctx), popup};
 }
 
-void registerKeymapShortcuts(const State& s, orvel::Ctx<Msg>* ctx) {
+void Keymap_RegisterShortcuts(const State& s, orvel::Ctx<Msg>* ctx) {
   KeyFocus f = Keymap_Focus(ctx);
   for (size_t i = 0; i < kActionCount; ++i)
     for (const Chord& c : s.settings.keymap[i].slot)

@@ -56,13 +56,13 @@ Chord Menu_ItemChord(const Keymap& km, Action a, bool blockShortcuts, bool typin
 bool IsTyping(const orvel::Ctx_Base* ctx);
 // Whether the focused widget has its popup open: its plain keys (Escape
 // above all) are its own, like a text field's.
-bool PopupOpen(const orvel::Ctx_Base* ctx);
-bool CodeEditorFocused(const orvel::Ctx_Base* ctx);
+bool Keymap_PopupOpen(const orvel::Ctx_Base* ctx);
+bool Keymap_CodeEditorFocused(const orvel::Ctx_Base* ctx);
 KeyFocus Keymap_Focus(const orvel::Ctx_Base* ctx);
 
 // Registers the keymap's chords for every Action, in Action order (so the
 // lower Action wins a shared chord, and a first slot beats a second).
-void registerKeymapShortcuts(const State& s, orvel::Ctx<Msg>* ctx);
+void Keymap_RegisterShortcuts(const State& s, orvel::Ctx<Msg>* ctx);
 
 // "Label (Ctrl+Z)" with the Action's chord, or the label alone when unbound.
 std::string actionTip(const State& s, std::string_view label, Action a);

@@ -196,7 +196,7 @@ std::span<const orvel::Bar_Menu<Msg>> menuBarMenus(const State& s, bool blockSho
 
 orvel::View menuBarView(const State& s, orvel::Ctx<Msg>* ctx, bool blockShortcuts) {
   static const orvel::Widget_ID id = orvel::widget_id_from_text(kMenuBarKey);
-  return orvel::menu_bar(ctx, menuBarMenus(s, blockShortcuts, IsTyping(ctx) || PopupOpen(ctx)), id);
+  return orvel::menu_bar(ctx, menuBarMenus(s, blockShortcuts, IsTyping(ctx) || Keymap_PopupOpen(ctx)), id);
 }
 
 }  // namespace ambervane_editor

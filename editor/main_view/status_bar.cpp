@@ -68,7 +68,7 @@ std::string StatusBar_Selection(const State& s) {
   return n.name + " (" + std::string(ambervane::Enum_Name(n.kind)) + ")";
 }
 
-SDL_Window* editorWindow() {
+SDL_Window* Editor_SdlWindow() {
   // SDL2 lists no windows; the editor's is the first one opened.
   SDL_Window* w = nullptr;
   for (Uint32 id = 1; id <= 8 && !w; ++id) w = SDL_GetWindowFromID(id);
@@ -79,13 +79,13 @@ void Session_UpdateTitle(const State& s) {
   static std::string lastTitle;  // the title the window system last accepted
   std::string title = Session_Title(s);
   if (title == lastTitle) return;
-  SDL_Window* w = editorWindow();
+  SDL_Window* w = Editor_SdlWindow();
   if (!w) return;  // no window yet: tried again next frame
   SDL_SetWindowTitle(w, title.c_str());
   lastTitle = std::move(title);
 }
 
-View toolbarView(const State& s, orvel::Ctx<Msg>* ctx) {
+View Toolbar_View(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   Tool tool = s.viewport.tool;
@@ -138,7 +138,7 @@ View toolbarView(const State& s, orvel::Ctx<Msg>* ctx) {
              th.surface);
 }
 
-View statusBarView(const State& s, orvel::Ctx<Msg>* ctx) {
+View StatusBar_View(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   const SceneDef* sc = State_CurrentScene(s);

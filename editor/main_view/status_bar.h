@@ -14,8 +14,8 @@ namespace ambervane_editor {
 
 struct State;
 
-orvel::View toolbarView(const State& s, orvel::Ctx<Msg>* ctx);
-orvel::View statusBarView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View Toolbar_View(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View StatusBar_View(const State& s, orvel::Ctx<Msg>* ctx);
 
 // "Player (Sprite)" for the primary selected node of the current scene, or
 // "nothing selected".
@@ -23,7 +23,7 @@ std::string StatusBar_Selection(const State& s);
 // The window title: the project's name, "*" while modified, " - Ambervane Editor".
 std::string Session_Title(const State& s);
 // The editor's window (the first one opened), or null before it exists.
-SDL_Window* editorWindow();
+SDL_Window* Editor_SdlWindow();
 // Hands the title to the window when it changed since the last accepted one.
 void Session_UpdateTitle(const State& s);
 

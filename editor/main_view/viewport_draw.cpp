@@ -117,7 +117,7 @@ void drawGameFrame(const ViewportData& d, Renderer* r, Rect clip) {
   outline(r, {clip.x + a.x, clip.y + a.y, b.x - a.x, b.y - a.y}, 1, c);
   char t[96];
   std::snprintf(t, sizeof t, "%.0f x %.0f", double(s.project.gameSize.x), double(s.project.gameSize.y));
-  drawViewportLabel(r, d.theme, t, clip.x + a.x, clip.y + a.y - 16, c);
+  ViewportLabel_Draw(r, d.theme, t, clip.x + a.x, clip.y + a.y - 16, c);
 }
 
 void drawBox(const ViewportData& d, Renderer* r, Rect clip) {
@@ -188,7 +188,7 @@ Rect ViewportLabel_Place(std::vector<Rect>& placed, Rect want) {
   return at;
 }
 
-void drawViewportLabel(Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y, orvel::Color c) {
+void ViewportLabel_Draw(Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y, orvel::Color c) {
   orvel::Text_Size sz = orvel::measure_text(r, text, th.font_xs, 0);
   Rect at = ViewportLabel_Place(placedLabels(), Rect{x - 2, y - 1, sz.w + 4, sz.h + 2});
   fill(r, at, {0, 0, 0, 0.5f}, 3);
@@ -222,7 +222,7 @@ void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter) {
     if (zoomed) {
       drawGuides(d, r, clip);
       drawGameFrame(d, r, clip);
-      drawNodeOverlays(d, r, R);
+      Viewport_DrawNodeOverlays(d, r, R);
       drawSelection(d, r, R);
       drawBox(d, r, clip);
     }

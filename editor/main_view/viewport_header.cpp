@@ -94,7 +94,7 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   // The active tab is brought into view, whole: with its close button.
   std::string active =
       codeActive ? "code-tab-" + std::to_string(s.code.active - 1) : "scene-tab-" + std::to_string(selectedPos);
-  hScroll_Reveal(ctx, kCenterTabsKey, widget_id_from_text(editorTabZoneKey(active)));
+  hScroll_Reveal(ctx, kCenterTabsKey, widget_id_from_text(EditorTab_ZoneKey(active)));
   float height = ctx->renderer ? view_size(ctx->renderer, &strip).y : 30.0f;
   return hScroll(ctx, kCenterTabsKey, strip, std::max(width, 40.0f), height, true);
 }
@@ -122,7 +122,7 @@ bool Center_CodeTabActive(const State& s) {
 }
 
 std::string tabCloseKey(std::string_view key) { return std::string(key) + "-close"; }
-std::string editorTabZoneKey(std::string_view key) { return std::string(key) + "-whole"; }
+std::string EditorTab_ZoneKey(std::string_view key) { return std::string(key) + "-whole"; }
 
 orvel::View editorTab(orvel::Ctx<Msg>* ctx, const EditorTab& t) {
   using namespace orvel;
@@ -155,7 +155,7 @@ orvel::View editorTab(orvel::Ctx<Msg>* ctx, const EditorTab& t) {
   }
   // The whole tab's rectangle is what the scroller reveals; marking it seen
   // this frame tells a tab drawn last frame from one that is gone.
-  Widget_ID whole = widget_id_from_text(editorTabZoneKey(t.key));
+  Widget_ID whole = widget_id_from_text(EditorTab_ZoneKey(t.key));
   if (ctx->widgets) widget_use(*ctx->widgets, whole, Widget_Kind::Click_Zone);
   return zone(whole, body);
 }
@@ -169,7 +169,7 @@ CenterHeaderLayout CenterHeader_Layout(float centre, float toolbar, float spacin
   return l;
 }
 
-orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s) {
+orvel::View Viewport_Toolbar(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   const ViewportState& v = s.viewport;

@@ -122,7 +122,7 @@ void label(Renderer* r, const orvel::Theme& th, Rect clip, Vec2 O, const NodeDef
   text.assign(icon);
   text += ' ';
   text += n.name;
-  drawViewportLabel(r, th, text, O.x + 8, O.y - 8, th.fg_muted);
+  ViewportLabel_Draw(r, th, text, O.x + 8, O.y - 8, th.fg_muted);
 }
 
 void drawCollisionShape(Renderer* r, const Mapper& map, Rect clip, const NodeDef& n, const Transform2D& w,
@@ -332,7 +332,7 @@ orvel::Color kindColor(SceneNodeKind k) {
   }
 }
 
-void drawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
+void Viewport_DrawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) {
   using K = SceneNodeKind;
   const State& s = *d.state;
   const SceneDef* scene = State_CurrentScene(s);

@@ -252,7 +252,7 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   const SceneDef* scene = State_CurrentScene(s);
   // A script tab in front takes the centre instead of the scene.
-  if (scene && Center_CodeTabActive(s)) return codeTabView(s, ctx);
+  if (scene && Center_CodeTabActive(s)) return CodeTab_View(s, ctx);
   // Measure, from the canvas as it was laid out last frame.
   Pointer p;
   p.R = lastRect(ctx, kCanvasId);
@@ -285,7 +285,7 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   if (s.viewport.componentScene && s.viewport.size.x > 0 && Viewport_PreviewContentBounds(s, content))
     post(ctx, Msg_Make(Viewport_Content_Measured{{content[0], content[1], content[2], content[3]}}));
   // Toolbar in the header.
-  View header = centerHeader(s, ctx, viewportToolbar(ctx, s));
+  View header = centerHeader(s, ctx, Viewport_Toolbar(ctx, s));
   // Canvas.
   auto* data = temp_new(ViewportData{});
   data->state = &s;

@@ -43,7 +43,7 @@ struct ViewportData {
 void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter);
 // The overlays of nodes that draw nothing themselves, over the preview and
 // under the selection.
-void drawNodeOverlays(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
+void Viewport_DrawNodeOverlays(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
 // Outlines of the selection and the primary node's gizmo, over the overlays.
 void drawSelection(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas);
 // The painter's texts in the scene (the game size over the game area, the
@@ -55,15 +55,15 @@ void drawSelection(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas
 orvel::Rect ViewportLabel_Place(std::vector<orvel::Rect>& placed, orvel::Rect want);
 // Draws `text` with its top-left at (x, y) (or as far below as it must go),
 // among the texts drawn so far in this frame.
-void drawViewportLabel(orvel::Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y,
-                       orvel::Color c);
+void ViewportLabel_Draw(orvel::Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y,
+                        orvel::Color c);
 // Colour of a node kind's overlay (linear RGBA).
 orvel::Color kindColor(ambervane::SceneNodeKind kind);
 // #rrggbb (sRGB) as linear RGBA.
 orvel::Color Viewport_Srgb(uint32_t rgb, float alpha = 1);
 
 // The toolbar at the right end of the scene header.
-orvel::View viewportToolbar(orvel::Ctx<Msg>* ctx, const State& s);
+orvel::View Viewport_Toolbar(orvel::Ctx<Msg>* ctx, const State& s);
 // The header: scene and script tabs, then the trailing view.
 orvel::View centerHeader(const State& s, orvel::Ctx<Msg>* ctx, const orvel::View& trailing);
 
@@ -81,7 +81,7 @@ inline constexpr std::string_view kCenterTabsKey = "center-tabs";
 
 // One tab of the centre strip. Its label button has the widget key `key`,
 // its close button tabCloseKey(key); the whole tab is recorded under
-// editorTabZoneKey(key), which the scroller reveals.
+// EditorTab_ZoneKey(key), which the scroller reveals.
 struct EditorTab {
   std::string_view label, tooltip, key;
   bool selected = false;
@@ -91,7 +91,7 @@ struct EditorTab {
 };
 orvel::View editorTab(orvel::Ctx<Msg>* ctx, const EditorTab& tab);
 std::string tabCloseKey(std::string_view key);
-std::string editorTabZoneKey(std::string_view key);
+std::string EditorTab_ZoneKey(std::string_view key);
 
 // Where the header puts its parts, from the centre's width, the trailing
 // row's measured width and the smallest spacing step: the room left for the
@@ -108,7 +108,7 @@ CenterHeaderLayout CenterHeader_Layout(float centre, float toolbar, float spacin
 bool Center_CodeTabActive(const State& s);
 // The centre area while a script tab is in front: the header with the
 // script's save button, and the body the code editor will fill.
-orvel::View codeTabView(const State& s, orvel::Ctx<Msg>* ctx);
+orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx);
 // Where a widget was drawn last frame; zero when it was not.
 orvel::Rect lastRect(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id);
 

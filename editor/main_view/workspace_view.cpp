@@ -150,15 +150,15 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   bool modal = Modal_Open(s);
   // The keymap goes first, before any widget of the frame can take a key;
   // while a dialog is open its own Enter and Escape handling has the keys.
-  if (!modal) registerKeymapShortcuts(s, ctx);
-  bool blockShortcuts = modal || CodeEditorFocused(ctx);
+  if (!modal) Keymap_RegisterShortcuts(s, ctx);
+  bool blockShortcuts = modal || Keymap_CodeEditorFocused(ctx);
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
-  return col(
-      {contextMenuView(s, ctx), menuBarView(s, ctx, blockShortcuts), toolbarView(s, ctx), line(th), flex(ws), line(th),
-       statusBarView(s, ctx), removeAssetDialogView(s, ctx), layered(s, ctx, DialogLayer::Add_Node, addNodeDialogView),
-       layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), savePromptView(s, ctx),
-       componentPromptView(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
-      0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+  return col({ContextMenu_View(s, ctx), menuBarView(s, ctx, blockShortcuts), Toolbar_View(s, ctx), line(th), flex(ws),
+              line(th), StatusBar_View(s, ctx), removeAssetDialogView(s, ctx),
+              layered(s, ctx, DialogLayer::Add_Node, AddNode_DialogView),
+              layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), SavePrompt_View(s, ctx),
+              ComponentPrompt_View(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
+             0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
 }  // namespace ambervane_editor

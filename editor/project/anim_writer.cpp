@@ -21,7 +21,7 @@ void writeAnimation(XmlWriter& w, const AnimationDef& a) {
     for (size_t i = 0; i < a.durations.size(); ++i) {
       if (i) s.push_back(' ');
       float us = a.durations[i] * 1000.f * 1000.f + 0.5f;
-      AppendF32(s, std::trunc(us) / 1000.f);
+      Xml_AppendF32(s, std::trunc(us) / 1000.f);
     }
     Xml_AttrRaw(w, "durations", s);
   }

@@ -69,7 +69,7 @@ std::string ComponentName(std::string_view path) {
   return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
 }
 
-std::string ComponentPath(std::string_view name) {
+std::string Component_Path(std::string_view name) {
   return fmt::format("{}/{}{}", kComponentFolder, name, kComponentSuffix);
 }
 
@@ -84,7 +84,7 @@ std::string ComponentPathFor(const Project& project, std::string_view wanted) {
   std::string name = sanitize(ambervane::Text_Trim(wanted));
   for (char& c : name) c = lowerAscii(c);
   if (name.empty()) name = "component";
-  std::string path = ComponentPath(name);
+  std::string path = Component_Path(name);
   // Every taken candidate is an asset or a file, so a free one comes within
   // their count; the bound only keeps a damaged folder from looping forever.
   const int64_t limit = int64_t(project.assets.size()) + 100000;
@@ -98,7 +98,7 @@ std::string ComponentNameProblem(const Project& project, int64_t ownAsset, std::
   if (n.empty()) return "Give it a name";
   for (char c : n)
     if (!isWordChar(c)) return "Letters, digits and _ only";
-  const std::string path = ComponentPath(n);
+  const std::string path = Component_Path(n);
   for (size_t i = 0; i < project.assets.size(); ++i)
     if (int64_t(i) != ownAsset && ambervane::Text_EqualFold(project.assets[i].path, path))
       return "There's already a component with that name";
@@ -224,7 +224,7 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
   r.error = ComponentNameProblem(project, assetIndex, name);
   if (!r.error.empty()) return r;
   const std::string oldPath = project.assets[size_t(assetIndex)].path;
-  const std::string newPath = ComponentPath(name);
+  const std::string newPath = Component_Path(name);
   if (newPath == oldPath) return r;
 
   // The new file, before any record changes. An existing file is never

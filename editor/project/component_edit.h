@@ -25,7 +25,7 @@ inline constexpr std::string_view kComponentSuffix = ".component.xml";
 std::string ComponentName(std::string_view path);
 
 // "components/<name>.component.xml".
-std::string ComponentPath(std::string_view name);
+std::string Component_Path(std::string_view name);
 
 // Index into project.scenes of the component scene with exactly this path,
 // or -1 (an empty path names none).

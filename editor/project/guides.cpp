@@ -106,7 +106,7 @@ std::string Guides_Text(const Project& p) {
     s += fmt::format("[{}]\n", escapeKey(sectionOf(scene)));
     for (const Guide& g : scene.guides) {
       s += g.vertical ? "x = " : "y = ";
-      AppendF32(s, g.at);
+      Xml_AppendF32(s, g.at);
       s.push_back('\n');
     }
   }

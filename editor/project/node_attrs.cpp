@@ -164,7 +164,7 @@ void writeSpecial<NodeAttr::ui_patchMargins>(XmlWriter& w, const NodeDef& n, con
   std::string s;
   for (size_t i = 0; i < 4; ++i) {
     if (i) s.push_back(' ');
-    AppendF32(s, m[i]);
+    Xml_AppendF32(s, m[i]);
   }
   Xml_AttrRaw(w, Field<NodeAttr::ui_patchMargins>::name, s);
 }

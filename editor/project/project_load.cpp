@@ -137,7 +137,7 @@ std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<a
       return;
     }
     if (budget.over || !budget.takeNodes(text)) return;
-    sr.error = ambervane::ParseScene(text, scene, nullptr);
+    sr.error = ambervane::SceneData_Parse(text, scene, nullptr);
     if (sr.error == ProjectError::None) sr.scene = SceneDef_FromData(scene, entries[i].name, "");
   });
   return out;

@@ -29,9 +29,9 @@ using K = ambervane::SceneNodeKind;
 void appendPoints(std::string& s, const std::vector<Vec2>& pts) {
   for (size_t i = 0; i < pts.size(); ++i) {
     if (i) s.push_back(' ');
-    AppendF32(s, pts[i].x);
+    Xml_AppendF32(s, pts[i].x);
     s.push_back(',');
-    AppendF32(s, pts[i].y);
+    Xml_AppendF32(s, pts[i].y);
   }
 }
 
@@ -55,7 +55,7 @@ void appendLayers(std::string& s, uint64_t layers) {
   }
 }
 
-void appendColor(std::string& s, Color c) { AppendColorHex(s, c.r, c.g, c.b, c.a); }
+void appendColor(std::string& s, Color c) { Xml_AppendColorHex(s, c.r, c.g, c.b, c.a); }
 
 // --- attribute helpers of the child elements ----------------------------------
 

@@ -59,9 +59,9 @@ void Xml_AttrUint(XmlWriter& w, std::string_view name, uint64_t v) {
 
 void Xml_AttrBool(XmlWriter& w, std::string_view name, bool v) { Xml_AttrRaw(w, name, v ? "true" : "false"); }
 
-void AppendF32(std::string& out, float v) {
+void Xml_AppendF32(std::string& out, float v) {
   char tmp[40];
-  out.append(tmp, static_cast<size_t>(WriteF32(tmp, v) - tmp));
+  out.append(tmp, static_cast<size_t>(Xml_WriteF32(tmp, v) - tmp));
 }
 
 namespace {
@@ -187,7 +187,7 @@ char* searchF32(char* out, float v, uint32_t bits) {
 
 [[gnu::noinline]] static char* generalF32(char* out, float v);
 
-char* WriteF32(char* out, float v) {
+char* Xml_WriteF32(char* out, float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, 4);
   if (char* e = shortF32(out, v, bits)) return e;
@@ -255,9 +255,9 @@ static char* generalF32(char* out, float v) {
   return out;
 }
 
-std::string FormatF32(float v) {
+std::string Xml_FormatF32(float v) {
   std::string s;
-  AppendF32(s, v);
+  Xml_AppendF32(s, v);
   return s;
 }
 
@@ -322,7 +322,7 @@ static void escapeInto(Out& out, std::string_view text) {
   flush(p);
 }
 
-void AppendEscapedXML(std::string& out, std::string_view text) { escapeInto(out, text); }
+void Xml_AppendEscaped(std::string& out, std::string_view text) { escapeInto(out, text); }
 
 // True when `text` holds no byte that needs escaping.
 static bool isPlainText(std::string_view text) {
@@ -348,11 +348,11 @@ void Xml_PutEscaped(XmlWriter& w, std::string_view text) {
 std::string EscapeXML(std::string_view text) {
   std::string s;
   s.reserve(text.size());
-  AppendEscapedXML(s, text);
+  Xml_AppendEscaped(s, text);
   return s;
 }
 
-uint64_t Fnv1a64(std::string_view text, uint64_t from) {
+uint64_t Hash_Fnv1a64(std::string_view text, uint64_t from) {
   uint64_t h = from;
   for (unsigned char c : text) {
     h ^= c;
@@ -361,7 +361,7 @@ uint64_t Fnv1a64(std::string_view text, uint64_t from) {
   return h;
 }
 
-void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void Xml_AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   static constexpr char HEX[] = "0123456789abcdef";
   char t[9];
   t[0] = '#';
@@ -376,7 +376,7 @@ void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a
 
 void Xml_AttrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   std::string t;
-  AppendColorHex(t, r, g, b, a);
+  Xml_AppendColorHex(t, r, g, b, a);
   Xml_AttrRaw(w, name, t);
 }
 

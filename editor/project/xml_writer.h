@@ -93,11 +93,11 @@ inline void Xml_Attr(XmlWriter& w, std::string_view name, const std::string& tex
 void Xml_AttrInt(XmlWriter& w, std::string_view name, int64_t v);
 void Xml_AttrUint(XmlWriter& w, std::string_view name, uint64_t v);
 void Xml_AttrBool(XmlWriter& w, std::string_view name, bool v);
-char* WriteF32(char* p, float v);
+char* Xml_WriteF32(char* p, float v);
 inline void Xml_AttrF32(XmlWriter& w, std::string_view name, float v) {
   Xml_AttrStart(w, name);
   char* p = w.reserve(40);
-  char* e = WriteF32(p, v);
+  char* e = Xml_WriteF32(p, v);
   *e++ = '"';
   w.len += static_cast<size_t>(e - p);
 }
@@ -112,27 +112,27 @@ inline void Xml_AttrRaw(XmlWriter& w, std::string_view name, std::string_view te
 // Appends the float text: shortest digits that read back as the same 32-bit
 // value; plain notation when the decimal exponent is -4..5, otherwise
 // d.ddde±XX; "NaN", "+Inf", "-Inf" for the special values.
-void AppendF32(std::string& out, float v);
+void Xml_AppendF32(std::string& out, float v);
 // The same into a buffer of at least 32 bytes; returns the end of the text
-// (WriteF32, declared above).
-std::string FormatF32(float v);
+// (Xml_WriteF32, declared above).
+std::string Xml_FormatF32(float v);
 
 // Appends `text` escaped for a double-quoted attribute value. Besides the five
 // entity references, LF, TAB and CR become character references (a raw one
 // would be normalised to a space by any conforming reader), other control
 // characters and malformed UTF-8 become U+FFFD (they cannot appear in XML 1.0).
-void AppendEscapedXML(std::string& out, std::string_view text);
+void Xml_AppendEscaped(std::string& out, std::string_view text);
 std::string EscapeXML(std::string_view text);
 
 // Published 64-bit FNV-1a over the bytes of a text; given the hash of the
 // text before it (`from`), the hash of the two texts joined.
 inline constexpr uint64_t kFnv1a64Start = 0xcbf29ce484222325ull;
-uint64_t Fnv1a64(std::string_view text, uint64_t from = kFnv1a64Start);
+uint64_t Hash_Fnv1a64(std::string_view text, uint64_t from = kFnv1a64Start);
 
 }  // namespace ambervane_editor
 
 namespace ambervane_editor {
 // Colour text "#rrggbb", or "#rrggbbaa" when alpha is not 255 (lowercase).
-void AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+void Xml_AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 void Xml_AttrColorRGBA(XmlWriter& w, std::string_view name, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 }  // namespace ambervane_editor

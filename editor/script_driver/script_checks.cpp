@@ -370,7 +370,7 @@ const CheckRow kChecks[] = {
     // The title the window shows, as the window system holds it.
     {"title",
      [](const CheckCtx& c) {
-       SDL_Window* w = editorWindow();
+       SDL_Window* w = Editor_SdlWindow();
        return Check_Exact(c, w ? std::string(SDL_GetWindowTitle(w)) : std::string());
      }},
     {"modified", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(State_Modified(c.s))); }},

@@ -62,7 +62,7 @@ void pushKey(uint16_t mods, SDL_Scancode* held) {
   *held = sc;
 }
 
-void leftClick(orvel::Vec2 p, uint16_t mods) {
+void Script_LeftClick(orvel::Vec2 p, uint16_t mods) {
   pushNow(Script_Motion(p));
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
   if (mods) pushKey(mods, &held);
@@ -72,14 +72,14 @@ void leftClick(orvel::Vec2 p, uint16_t mods) {
   driver.waitFrames = 3;
 }
 
-void rightClick(orvel::Vec2 p) {
+void Script_RightClick(orvel::Vec2 p) {
   pushNow(Script_Motion(p));
   queueBatch({Script_Button(true, 3, p)});
   queueBatch({Script_Button(false, 3, p)});
   driver.waitFrames = 3;
 }
 
-void doubleClick(orvel::Vec2 p) {
+void Script_DoubleClick(orvel::Vec2 p) {
   pushNow(Script_Motion(p));
   queueBatch({Script_Button(true, 1, p, 1)});
   queueBatch({Script_Button(false, 1, p, 1)});
@@ -155,16 +155,16 @@ bool widgetGesture(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (l.name == "right_click_widget") {
     std::string key = l.args.empty() ? std::string() : l.args[0];
     if (!ctx || !widgetRect(*ctx, key, &r)) return failed(l.line + ": not on screen");
-    rightClick(centre(r));
+    Script_RightClick(centre(r));
     return ok(l);
   }
   std::string key(l.argText);
   if (!ctx || !widgetRect(*ctx, key, &r))
     return failed(l.line + ": no widget with key '" + key + "' was drawn last frame");
   if (l.name == "click_widget")
-    leftClick(centre(r));
+    Script_LeftClick(centre(r));
   else
-    doubleClick(centre(r));
+    Script_DoubleClick(centre(r));
   return ok(l);
 }
 
@@ -178,7 +178,7 @@ bool clickAtOrDrag(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
   auto at = [&](size_t i) { return Vec2{r.x + r.w * fraction(l.args, i), r.y + r.h * fraction(l.args, i + 1)}; };
   if (!isDrag) {
-    leftClick(at(1));
+    Script_LeftClick(at(1));
     return ok(l);
   }
   uint16_t mods = 0;
@@ -201,7 +201,7 @@ bool clickOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (!st || !(st->last_rect.w > 0))
     return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
   Vec2 p{st->last_rect.x + float(atoi(l.args, 1, 0)), st->last_rect.y + float(atoi(l.args, 2, 0))};
-  leftClick(p, l.args.size() > 3 && l.args[3] == "shift" ? kModShift : 0);
+  Script_LeftClick(p, l.args.size() > 3 && l.args[3] == "shift" ? kModShift : 0);
   return ok(l);
 }
 
@@ -295,7 +295,7 @@ bool rowCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (l.name == "double_click_row") {
     if (l.args.size() < 2 || !ctx || !widgetRect(*ctx, key, &r))
       return failed(l.line + ": expected a drawn tree and a row");
-    doubleClick(rowPoint(s, ctx, key, r, atoi(l.args, 1, 0), 0.5f));
+    Script_DoubleClick(rowPoint(s, ctx, key, r, atoi(l.args, 1, 0), 0.5f));
     return ok(l);
   }
   if (l.name == "click_row") {
@@ -331,9 +331,9 @@ bool rowCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (l.name == "click_row") {
     uint16_t mods = 0;
     if (!clickModifiers(l.args, 2, &mods)) return failed(l.line + ": expected ctrl or shift");
-    leftClick(src, mods);
+    Script_LeftClick(src, mods);
   } else if (l.name == "right_click_row") {
-    rightClick(src);
+    Script_RightClick(src);
   } else if (l.name == "drag_row_to") {
     drag(src, centre(target), 6, 1, 0);
   } else {
@@ -361,7 +361,7 @@ bool clickTab(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   Rect part = st ? st->last_rect : Rect{};
   if (st && st->clip_rect.w > 0) part = intersect(part, st->clip_rect);
   if (!st || !(part.w > 0) || !(part.h > 0)) return failed(l.line + ": that tab isn't in view");
-  leftClick(centre(part));
+  Script_LeftClick(centre(part));
   return ok(l);
 }
 
@@ -386,7 +386,7 @@ bool clickOverlayItem(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   int64_t n = atoi(l.args, 0, 0);
   if (n < 0 || n >= int64_t(cands.size()))
     return failed(l.line + ": the popup has " + std::to_string(cands.size()) + " buttons");
-  leftClick(centre(cands[size_t(n)]));
+  Script_LeftClick(centre(cands[size_t(n)]));
   return ok(l);
 }
 
@@ -781,7 +781,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "scroll_by") return scrollBy(ctx, l);
   if (n == "scroll_into_view") return scrollIntoView(ctx, l);
   if (n == "click") {
-    leftClick({float(atoi(l.args, 0, 0)), float(atoi(l.args, 1, 0))});
+    Script_LeftClick({float(atoi(l.args, 0, 0)), float(atoi(l.args, 1, 0))});
     return ok(l);
   }
   if (n == "move") {

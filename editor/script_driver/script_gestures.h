@@ -20,9 +20,9 @@ struct ScriptLine;
 
 // Holds the modifier's left key down now; *held names it for the release.
 void pushKey(uint16_t mods, SDL_Scancode* held);
-void leftClick(orvel::Vec2 p, uint16_t mods = 0);
-void rightClick(orvel::Vec2 p);
-void doubleClick(orvel::Vec2 p);
+void Script_LeftClick(orvel::Vec2 p, uint16_t mods = 0);
+void Script_RightClick(orvel::Vec2 p);
+void Script_DoubleClick(orvel::Vec2 p);
 // A press at a, `steps` motions to b and (when release) the release at b,
 // with the modifier's key held around it.
 void drag(orvel::Vec2 a, orvel::Vec2 b, int steps, uint8_t button, uint16_t mods, bool release = true);

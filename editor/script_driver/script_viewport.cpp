@@ -67,7 +67,7 @@ bool clickNode(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (!nodePoint(s, ctx, name, &p)) return failed(l.line + ": no visible node '" + name + "' in the viewport");
   uint16_t mods = 0;
   if (!clickModifiers(l.args, 1, &mods)) return failed(l.line + ": expected ctrl or shift");
-  leftClick(win(p), mods);
+  Script_LeftClick(win(p), mods);
   return ok(l);
 }
 
@@ -76,7 +76,7 @@ bool rightClickNode(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   for (const std::string& a : l.args) name += (name.empty() ? "" : " ") + a;
   Vec2 p;
   if (!nodePoint(s, ctx, name, &p)) return failed(l.line + ": not on screen");
-  rightClick(win(p));
+  Script_RightClick(win(p));
   return ok(l);
 }
 
@@ -96,7 +96,7 @@ bool rightClickWorld(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) 
   canvasOf(ctx, c);
   Vec2 p;
   if (!ViewportWorldToWindow(s, c, {f32(l.args, 0), f32(l.args, 1)}, &p)) return failed(l.line + ": not on screen");
-  rightClick(win(p));
+  Script_RightClick(win(p));
   return ok(l);
 }
 
@@ -165,11 +165,11 @@ bool assetCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   orvel::Vec2 a = Script_TreeRowPoint(s, ctx, kBrowserTree, tree, row, 0.5f);
   if (!rowVisible(*ctx, kBrowserTree, a.y)) return failed(l.line + ": the asset's row is scrolled out of view");
   if (l.name == "select_asset") {
-    leftClick(a);
+    Script_LeftClick(a);
   } else if (l.name == "right_click_asset") {
-    rightClick(a);
+    Script_RightClick(a);
   } else if (l.name == "double_click_asset") {
-    doubleClick(a);
+    Script_DoubleClick(a);
   } else {
     if (l.args.size() < 2 || !widgetRect(*ctx, l.args[1], &target))
       return failed(l.line + ": expected a widget that was drawn last frame");

@@ -12,7 +12,7 @@ const char* c(const std::string& s) { return s.c_str(); }
 
 }  // namespace
 
-uint64_t History_KeyOfText(std::string_view text) { return Fnv1a64(text); }
+uint64_t History_KeyOfText(std::string_view text) { return Hash_Fnv1a64(text); }
 
 std::string many(const State& s, std::string_view name) {
   if (s.selection.size() < 2) return std::string(name);

@@ -155,14 +155,14 @@ void appendOnce(const Project& project, const SceneDef& scene, int depth, std::s
 
 }  // namespace
 
-void componentSignature_Append(const Project& project, const SceneDef& scene, int depth, std::string& out) {
+void ComponentSignature_Append(const Project& project, const SceneDef& scene, int depth, std::string& out) {
   std::unordered_map<const SceneDef*, int> seen;
   appendOnce(project, scene, depth, out, seen);
 }
 
 std::string componentSignature(const Project& project, const SceneDef& scene, int depth) {
   std::string out;
-  componentSignature_Append(project, scene, depth, out);
+  ComponentSignature_Append(project, scene, depth, out);
   return out;
 }
 

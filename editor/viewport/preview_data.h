@@ -42,7 +42,7 @@ void Preview_ReleaseProvided(ambervane::Game* game);
 // scene its instances name, once each, up to kComponentSignatureDepth
 // levels. Callers pass depth 0.
 std::string componentSignature(const Project& project, const SceneDef& scene, int depth);
-void componentSignature_Append(const Project& project, const SceneDef& scene, int depth, std::string& out);
+void ComponentSignature_Append(const Project& project, const SceneDef& scene, int depth, std::string& out);
 
 // The first project scene whose `component` text is `component`, or null.
 const SceneDef* Project_FindComponentScene(const Project& project, std::string_view component);

@@ -55,7 +55,7 @@ struct Sig {
     if (out)
       out->append(v);
     else
-      hash = Fnv1a64(v, hash);
+      hash = Hash_Fnv1a64(v, hash);
   }
   void flush() {
     whole({buf, n});
@@ -174,7 +174,8 @@ void componentPart(Sig& s, const NodeDef& n) {
 
 void meshPart(Sig& s, const NodeDef& n) {
   bars(s, n.texture, n.region, (int64_t)n.mesh.vertices.size(), (int64_t)n.mesh.triangles.size(),
-       (int64_t)n.mesh.bones.size(), Fnv1a64(FormatWeights(n.mesh.weights)), n.ikTip, n.ikTarget, n.ik, n.boneLength);
+       (int64_t)n.mesh.bones.size(), Hash_Fnv1a64(FormatWeights(n.mesh.weights)), n.ikTip, n.ikTarget, n.ik,
+       n.boneLength);
   for (const ambervane::Vec2& v : n.mesh.vertices) put(s, v);
   for (const ambervane::Vec2& v : n.mesh.uvs) put(s, v);
   for (const std::string& b : n.mesh.bones) put(s, b);
@@ -305,7 +306,7 @@ void commonPart(Sig& s, const NodeDef& n) {
 
 }  // namespace
 
-void appendSignatureFloat(std::string& out, float v) {
+void Signature_AppendFloat(std::string& out, float v) {
   char buf[32];
   out.append(buf, floatText(buf, v));
 }
@@ -331,7 +332,7 @@ void writeScene(Sig& s, const State& state, const SceneDef& scene) {
 
 }  // namespace
 
-void sceneSignature_Text(const State& state, const SceneDef& scene, std::string& out) {
+void SceneSignature_Text(const State& state, const SceneDef& scene, std::string& out) {
   out.clear();
   Sig s(state, &out);
   writeScene(s, state, scene);

@@ -14,9 +14,9 @@ namespace ambervane_editor {
 
 uint64_t sceneSignature(const State& state, const SceneDef& scene);
 // The text the hash is taken of (tests and the benchmark look at it).
-void sceneSignature_Text(const State& state, const SceneDef& scene, std::string& out);
+void SceneSignature_Text(const State& state, const SceneDef& scene, std::string& out);
 
 // printf's %.8g, with +Inf, -Inf and NaN.
-void appendSignatureFloat(std::string& out, float v);
+void Signature_AppendFloat(std::string& out, float v);
 
 }  // namespace ambervane_editor

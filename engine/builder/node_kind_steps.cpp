@@ -83,7 +83,7 @@ bool atlasRegion(const BuildFrame& f, std::string_view path, std::string_view na
   }
   const AtlasRegion* r = Atlas_Find(it->second, name);
   if (!r) return false;
-  *texture = builderTexture(f, it->second->image);
+  *texture = Builder_Texture(f, it->second->image);
   *rect = FRect{(float)r->rect[0], (float)r->rect[1], (float)r->rect[2], (float)r->rect[3]};
   return *texture != nullptr;
 }
@@ -97,7 +97,7 @@ Node* buildSprite(const BuildFrame& f, const SceneNodeData& d) {
       Log_Warn("{}: {} has no region {}", d.name, d.texture, d.region);
   } else {
     bool ase = Path_IsAseprite(d.texture);
-    s->texture = builderTexture(f, asepriteLayersKey(d.texture, ase ? d.asepriteLayers : std::string_view{}));
+    s->texture = Builder_Texture(f, asepriteLayersKey(d.texture, ase ? d.asepriteLayers : std::string_view{}));
     if (ase) s->source = JoinPath(f.baseDir, d.texture);
   }
   s->pivotSlice = d.pivotSlice;
@@ -123,7 +123,7 @@ Node* buildAnimatedSprite(const BuildFrame& f, const SceneNodeData& d) {
   AnimationPlayer* p = &s->animation;
   if (d.animationSet.empty()) {
     bool ase = Path_IsAseprite(d.texture);
-    Texture* tex = builderTexture(f, asepriteLayersKey(d.texture, ase ? d.asepriteLayers : std::string_view{}));
+    Texture* tex = Builder_Texture(f, asepriteLayersKey(d.texture, ase ? d.asepriteLayers : std::string_view{}));
     if (ase) s->source = JoinPath(f.baseDir, d.texture);
     if (!tex) return &s->node;
     if (d.animations.empty()) {
@@ -136,12 +136,12 @@ Node* buildAnimatedSprite(const BuildFrame& f, const SceneNodeData& d) {
     return &s->node;
   }
   Game* game = f.scene->game;
-  const AnimationSetData* set = game ? builderAnimationSet(game, d.animationSet) : nullptr;
+  const AnimationSetData* set = game ? Builder_AnimationSet(game, d.animationSet) : nullptr;
   if (!set) return &s->node;
   AnimationPlayer_Clear(p);
   TextureKey key = TextureKey_Split(set->texture);
   bool ase = Path_IsAseprite(key.file);
-  Texture* tex = builderTexture(f, asepriteLayersKey(set->texture, ase ? s->layers : std::string{}));
+  Texture* tex = Builder_Texture(f, asepriteLayersKey(set->texture, ase ? s->layers : std::string{}));
   if (!tex) return &s->node;
   s->source = ase ? JoinPath(f.baseDir, key.file) : std::string{};
   s->sourceFrames = ase && key.select == TextureKey::Select::Sheet;
@@ -284,7 +284,7 @@ Node* buildLightOccluder(const BuildFrame& f, const SceneNodeData& d) {
 }
 
 Node* buildParallax(const BuildFrame& f, const SceneNodeData& d) {
-  Texture* tex = builderTexture(f, d.texture);
+  Texture* tex = Builder_Texture(f, d.texture);
   ParallaxLayer* p = CreateParallaxLayer(f.scene);
   p->texture = tex;
   p->settings = d.cameraTools;
@@ -303,7 +303,7 @@ Node* buildCameraView(const BuildFrame& f, const SceneNodeData& d) {
 Node* buildLine(const BuildFrame& f, const SceneNodeData& d) {
   Line2D* l = CreateLine2D(f.scene, d.line);
   Line2D_SetPoints(l, d.points);
-  l->texture = builderTexture(f, d.texture);
+  l->texture = Builder_Texture(f, d.texture);
   return &l->node;
 }
 
@@ -313,7 +313,7 @@ Node* buildSkinnedMesh(const BuildFrame& f, const SceneNodeData& d) {
   if (Path_IsAtlas(d.texture))
     atlasRegion(f, d.texture, d.region, &tex, &rect);
   else
-    tex = builderTexture(f, d.texture);
+    tex = Builder_Texture(f, d.texture);
   return &CreateSkinnedMesh(f.scene, tex, rect, d.mesh)->node;
 }
 
@@ -332,7 +332,7 @@ bool Path_IsAseprite(std::string_view path) {
 }
 bool Path_IsAtlas(std::string_view path) { return endsWithNoCase(path, ".atlas.xml"); }
 
-Node* buildKindNode(const BuildFrame& f, const SceneNodeData& d) {
+Node* Builder_KindNode(const BuildFrame& f, const SceneNodeData& d) {
   Scene* s = f.scene;
   switch (d.kind) {
     case SceneNodeKind::Node2D: return CreateNode<Node>(s);
@@ -362,7 +362,7 @@ Node* buildKindNode(const BuildFrame& f, const SceneNodeData& d) {
     case SceneNodeKind::Joint: return buildJoint(f, d);
     case SceneNodeKind::ParticleEmitter: {
       ParticleEmitter* e = CreateParticleEmitter(s, d.particles);
-      e->texture = builderTexture(f, d.texture);
+      e->texture = Builder_Texture(f, d.texture);
       return &e->node;
     }
     case SceneNodeKind::Component: return CreateNode<Node>(s);  // expanded by the builder's frame
@@ -402,7 +402,7 @@ Node* buildKindNode(const BuildFrame& f, const SceneNodeData& d) {
     case SceneNodeKind::ProgressBar:
     case SceneNodeKind::TextField:
     case SceneNodeKind::ScrollBox:
-    case SceneNodeKind::RichText: return uiBuildNode(s, d, builderTexture(f, d.texture));
+    case SceneNodeKind::RichText: return uiBuildNode(s, d, Builder_Texture(f, d.texture));
     case SceneNodeKind::VirtualJoystick:
       return &CreateVirtualJoystick(s, d.touch, TouchControl_ParseActions(d.touchActions))->control.node;
     case SceneNodeKind::TouchButton:
@@ -415,7 +415,7 @@ Node* buildKindNode(const BuildFrame& f, const SceneNodeData& d) {
     case SceneNodeKind::Line2D: return buildLine(f, d);
     case SceneNodeKind::Trail2D: {
       Trail2D* t = CreateTrail2D(s, d.line);
-      t->texture = builderTexture(f, d.texture);
+      t->texture = Builder_Texture(f, d.texture);
       return &t->node;
     }
     case SceneNodeKind::Skeleton2D: return &CreateNode<Skeleton2D>(s)->node;

@@ -25,14 +25,14 @@ struct BuildFrame {
 Node* buildLDtkLevelNode(const BuildFrame& f, const SceneNodeData& d);
 
 // Makes the node of a record of any kind but Component.
-Node* buildKindNode(const BuildFrame& f, const SceneNodeData& d);
+Node* Builder_KindNode(const BuildFrame& f, const SceneNodeData& d);
 
 // The texture of a key joined to the base folder; a failure is remembered
 // on the game and reported once. No key, no load.
-Texture* builderTexture(const BuildFrame& f, std::string_view key);
+Texture* Builder_Texture(const BuildFrame& f, std::string_view key);
 // The game's cached animation set of that path (loaded on first use); null
 // after a failure, which is reported once per game.
-const AnimationSetData* builderAnimationSet(Game* game, const std::string& path);
+const AnimationSetData* Builder_AnimationSet(Game* game, const std::string& path);
 
 bool Path_IsAseprite(std::string_view path);
 bool Path_IsAtlas(std::string_view path);

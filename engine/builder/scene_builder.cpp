@@ -187,7 +187,7 @@ std::vector<Node*> buildRecords(const BuildFrame& f, const std::vector<SceneNode
             "{}: no node type named '{}' (is the project's scripts package built into this player?): built as a {}",
             d.name, d.customKind, Enum_Name(d.kind));
     }
-    Node* node = d.kind == SceneNodeKind::Component ? buildComponent(f, d, run) : buildKindNode(f, d);
+    Node* node = d.kind == SceneNodeKind::Component ? buildComponent(f, d, run) : Builder_KindNode(f, d);
     nodeTypeOverride = nullptr;
     run.nodes++;
     applyCommon(f, node, d);
@@ -208,7 +208,7 @@ std::vector<Node*> buildRecords(const BuildFrame& f, const std::vector<SceneNode
 
 }  // namespace
 
-Texture* builderTexture(const BuildFrame& f, std::string_view key) {
+Texture* Builder_Texture(const BuildFrame& f, std::string_view key) {
   if (key.empty()) return nullptr;
   Game* game = f.scene->game;
   ResourceManager* rm = game ? game->resourceManager : nullptr;
@@ -220,7 +220,7 @@ Texture* builderTexture(const BuildFrame& f, std::string_view key) {
   return t;
 }
 
-const AnimationSetData* builderAnimationSet(Game* game, const std::string& name) {
+const AnimationSetData* Builder_AnimationSet(Game* game, const std::string& name) {
   return cached(game->animationSets, name, [&]() -> AnimationSetData* {
     std::string path = projectPath(game, name), text;
     if (Path_IsAseprite(name)) {

@@ -54,6 +54,6 @@ class FrameArena {
 
 // This thread's arena for drawing code called through node procedures; scene
 // drawing resets it once a frame.
-FrameArena& ThreadFrameArena();
+FrameArena& FrameArena_ThisThread();
 
 }  // namespace ambervane

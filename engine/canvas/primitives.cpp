@@ -17,28 +17,28 @@ DrawState& DrawState_Get() {
   return s;
 }
 
-FrameArena& ThreadFrameArena() {
+FrameArena& FrameArena_ThisThread() {
   thread_local FrameArena arena;
   return arena;
 }
 
-SDL_FPoint MapPoint(const Transform2D& t, SDL_FPoint p) {
+SDL_FPoint Canvas_MapPoint(const Transform2D& t, SDL_FPoint p) {
   return SDL_FPoint{t.x.x * p.x + t.y.x * p.y + t.origin.x, t.x.y * p.x + t.y.y * p.y + t.origin.y};
 }
 
-float TransformScale(const Transform2D& t) { return std::sqrt(std::fabs(t.x.x * t.y.y - t.x.y * t.y.x)); }
+float Canvas_TransformScale(const Transform2D& t) { return std::sqrt(std::fabs(t.x.x * t.y.y - t.x.y * t.y.x)); }
 
 void toScreenPoints(SDL_FPoint* points, int count) {
   const Transform2D& t = DrawState_Get().transform;
   if (IsIdentity(t)) return;
-  for (int i = 0; i < count; ++i) points[i] = MapPoint(t, points[i]);
+  for (int i = 0; i < count; ++i) points[i] = Canvas_MapPoint(t, points[i]);
 }
 
 SDL_FPoint* transformedCopy(SDL_FPoint* points, int count, FrameArena& ctx) {
   const Transform2D& t = DrawState_Get().transform;
   if (IsIdentity(t) || count <= 0) return points;
   SDL_FPoint* out = ctx.alloc<SDL_FPoint>((size_t)count);
-  for (int i = 0; i < count; ++i) out[i] = MapPoint(t, points[i]);
+  for (int i = 0; i < count; ++i) out[i] = Canvas_MapPoint(t, points[i]);
   return out;
 }
 
@@ -68,7 +68,7 @@ namespace {
 // two mapped corners, smaller corner first.
 bool axis_aligned(const Transform2D& t, SDL_FRect rect, SDL_FRect* out) {
   if (t.x.y != 0 || t.y.x != 0) return false;
-  SDL_FPoint a = MapPoint(t, {rect.x, rect.y}), b = MapPoint(t, {rect.x + rect.w, rect.y + rect.h});
+  SDL_FPoint a = Canvas_MapPoint(t, {rect.x, rect.y}), b = Canvas_MapPoint(t, {rect.x + rect.w, rect.y + rect.h});
   *out = SDL_FRect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
   return true;
 }
@@ -113,8 +113,8 @@ void DrawRectangleOutline(Renderer* r, SDL_FRect rect, SDL_Color color) {
 
 void DrawLine(Renderer* r, SDL_FPoint a, SDL_FPoint b, SDL_Color color) {
   const DrawState& s = DrawState_Get();
-  a = MapPoint(s.transform, a);
-  b = MapPoint(s.transform, b);
+  a = Canvas_MapPoint(s.transform, a);
+  b = Canvas_MapPoint(s.transform, b);
   SDL_Color c = TintColor(color, s.tint);
   SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
   RenderLine(r, a.x, a.y, b.x, b.y);
@@ -122,11 +122,11 @@ void DrawLine(Renderer* r, SDL_FPoint a, SDL_FPoint b, SDL_Color color) {
 
 void DrawLineThick(Renderer* r, SDL_FPoint a, SDL_FPoint b, float thickness, SDL_Color color, FrameArena& ctx) {
   const DrawState& s = DrawState_Get();
-  a = MapPoint(s.transform, a);
-  b = MapPoint(s.transform, b);
+  a = Canvas_MapPoint(s.transform, a);
+  b = Canvas_MapPoint(s.transform, b);
   float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
   if (len2 == 0) return;
-  float half = thickness * TransformScale(s.transform) * 0.5f / std::sqrt(len2);
+  float half = thickness * Canvas_TransformScale(s.transform) * 0.5f / std::sqrt(len2);
   float ox = -dy * half, oy = dx * half;
   SDL_FPoint q[4] = {{a.x + ox, a.y + oy}, {b.x + ox, b.y + oy}, {b.x - ox, b.y - oy}, {a.x - ox, a.y - oy}};
   fillScreenPolygon(r, q, 4, color, ctx);
@@ -165,12 +165,12 @@ void DrawRoundedRectangleOutline(Renderer* r, SDL_FRect rect, SDL_Color color, f
 SDL_FPoint* ellipsePoints(FrameArena& ctx, SDL_FPoint centre, float rx, float ry, int* count) {
   const Transform2D& t = DrawState_Get().transform;
   // Clamped before the conversion so a huge or NaN radius stays defined.
-  float want = std::max(rx, ry) * TransformScale(t) * 0.5f;
+  float want = std::max(rx, ry) * Canvas_TransformScale(t) * 0.5f;
   int segments = std::isnan(want) ? 12 : (int)std::clamp(want, 12.0f, 128.0f);
   SDL_FPoint* p = ctx.alloc<SDL_FPoint>((size_t)segments);
   for (int i = 0; i < segments; ++i) {
     float a = (float)i / (float)segments * 6.2831855f;
-    p[i] = MapPoint(t, {centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry});
+    p[i] = Canvas_MapPoint(t, {centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry});
   }
   *count = segments;
   return p;

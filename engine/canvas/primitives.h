@@ -28,7 +28,7 @@ void fillScreenPolygon(Renderer* r, const SDL_FPoint* points, int count, SDL_Col
 void strokeScreenPolygon(Renderer* r, const SDL_FPoint* points, int count, SDL_Color color);
 
 // The draw state's transform applied to one point, and its uniform scale.
-SDL_FPoint MapPoint(const Transform2D& t, SDL_FPoint p);
-float TransformScale(const Transform2D& t);
+SDL_FPoint Canvas_MapPoint(const Transform2D& t, SDL_FPoint p);
+float Canvas_TransformScale(const Transform2D& t);
 
 }  // namespace ambervane

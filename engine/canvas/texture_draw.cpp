@@ -24,7 +24,7 @@ bool DrawState_FallbackFlash(Renderer* r, SDL_Color* out) {
   return g_materialHooks.fallbackFlash && g_materialHooks.fallbackFlash(r, out);
 }
 
-SDL_BlendMode BlendModeToSDL(BlendMode mode) {
+SDL_BlendMode BlendMode_ToSDL(BlendMode mode) {
   switch (mode) {
     case BlendMode::Add: return SDL_BLENDMODE_ADD;
     case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
@@ -77,7 +77,7 @@ void DrawTexture(Renderer* r, Texture* t, const SDL_FRect* region, SDL_Color tin
   if (!t) return;
   DrawState& s = DrawState_Get();
   const Transform2D& m = s.transform;
-  SDL_FPoint c = MapPoint(m, {position.x + size.x * 0.5f, position.y + size.y * 0.5f});
+  SDL_FPoint c = Canvas_MapPoint(m, {position.x + size.x * 0.5f, position.y + size.y * 0.5f});
   float sx = std::hypot(m.x.x, m.x.y) * size.x, sy = std::hypot(m.y.x, m.y.y) * size.y;
   Placement p;
   p.dst = SDL_FRect{c.x - sx * 0.5f, c.y - sy * 0.5f, sx, sy};
@@ -87,7 +87,7 @@ void DrawTexture(Renderer* r, Texture* t, const SDL_FRect* region, SDL_Color tin
   SDL_Color tc = TintColor(tint, s.tint);
   SetTextureColorMod(t, tc.r, tc.g, tc.b);
   SetTextureAlphaMod(t, tc.a);
-  SetTextureBlendMode(t, BlendModeToSDL(s.blend));
+  SetTextureBlendMode(t, BlendMode_ToSDL(s.blend));
   float tw = 0, th = 0;
   GetTextureSize(t, &tw, &th);
   p.src = region ? *region : SDL_FRect{0, 0, tw, th};
@@ -107,7 +107,7 @@ void DrawTexture(Renderer* r, Texture* t, const SDL_FRect* region, SDL_Color tin
     SetTextureColorMod(t, flash.r, flash.g, flash.b);
     SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
     issue(r, t, p);
-    SetTextureBlendMode(t, BlendModeToSDL(s.blend));
+    SetTextureBlendMode(t, BlendMode_ToSDL(s.blend));
   }
 }
 

@@ -9,7 +9,7 @@
 namespace ambervane {
 
 // Any value outside the enumeration blends normally.
-SDL_BlendMode BlendModeToSDL(BlendMode mode);
+SDL_BlendMode BlendMode_ToSDL(BlendMode mode);
 
 // Region in texture pixels (null = all); position and size of the
 // destination in local coordinates; rotation in degrees, clockwise, about

@@ -52,7 +52,7 @@ Transform2D Node_GetLocalTransform(const Node* node) {
   return Transform2D_Make(node->position, node->rotation, node->scale);
 }
 
-float AngleDifference(float d) {
+float Angle_Difference(float d) {
   // The remainder keeps d's sign: |d| reduced by whole turns.
   float m = std::fabs(d) - 360.0f * std::round(std::fabs(d) / 360.0f);
   if (m < 0) m += 360.0f;

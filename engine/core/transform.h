@@ -34,7 +34,7 @@ void Node_SetWorldPosition(Node* node, Vec2 world);
 // World rotation in degrees: atan2 of the composed x axis.
 float Node_GetWorldRotation(const Node* node);
 // An angle difference brought into [-180, 180] degrees.
-float AngleDifference(float d);
+float Angle_Difference(float d);
 
 Transform2D Camera2D_ViewTransform(const Camera2D* camera);
 

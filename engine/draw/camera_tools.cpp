@@ -25,7 +25,7 @@ void parallaxDraw(Node* node, Renderer* r) {
   float tw = 0, th = 0;
   GetTextureSize(p->texture, &tw, &th);
   if (tw <= 0 || th <= 0) return;
-  FrameArena& ctx = ThreadFrameArena();
+  FrameArena& ctx = FrameArena_ThisThread();
   const SDL_Color white{255, 255, 255, 255};
   if (!p->settings.repeatX && !p->settings.repeatY) {
     DrawTexture(r, p->texture, nullptr, white, FLIP_NONE, ctx, {0, 0}, {tw, th}, 0);
@@ -96,7 +96,7 @@ void cameraViewDraw(Node* node, Renderer* r) {
   DrawState& s = DrawState_Get();
   s = saved_state;
   s.tint = SDL_Color{255, 255, 255, 255};
-  FrameArena& ctx = ThreadFrameArena();
+  FrameArena& ctx = FrameArena_ThisThread();
   DrawTexture(r, v->target->texture, nullptr, SDL_Color{255, 255, 255, 255}, FLIP_NONE, ctx, {0, 0},
               {v->size.x, v->size.y}, 0);
   int n = (int)std::clamp(std::round(v->settings.border), 0.0f, 64.0f);

@@ -171,7 +171,7 @@ void drawPolyline(Renderer* r, std::span<const Vec2> points, std::span<const flo
     return;
   }
   DrawState& ds = DrawState_Get();
-  SetTextureBlendMode(texture, BlendModeToSDL(ds.blend));
+  SetTextureBlendMode(texture, BlendMode_ToSDL(ds.blend));
   bool tile = s.textureMode == LineTextureMode::Tile;
   if (tile) SetRenderTextureAddressMode(r, TextureAddressMode::Wrap, TextureAddressMode::Clamp);
   GPURenderState* st = nullptr;
@@ -237,7 +237,7 @@ void line2DDraw(Node* node, Renderer* r) {
   for (size_t i = 0; i < n; ++i)
     colors[i] = lerp_color(l->settings.color, l->settings.endColor, (float)i / (float)(n - 1));
   drawPolyline(r, l->points, widths, l->settings, colors, l->settings.closed, l->texture, DrawState_Get().transform,
-               ThreadFrameArena());
+               FrameArena_ThisThread());
 }
 
 void trail2DUpdate(Node* node, FrameEvents, double dt) {
@@ -279,7 +279,7 @@ void trail2DDraw(Node* node, Renderer* r) {
     widths[i] = t->settings.width + (t->settings.endWidth - t->settings.width) * age;
     colors[i] = lerp_color(t->settings.color, t->settings.endColor, age);
   }
-  drawPolyline(r, pts, widths, t->settings, colors, false, t->texture, xf, ThreadFrameArena());
+  drawPolyline(r, pts, widths, t->settings, colors, false, t->texture, xf, FrameArena_ThisThread());
 }
 
 }  // namespace ambervane

@@ -59,7 +59,7 @@ void visit(Gather& g, Node* n, const Transform2D& P, Color parentTint, ShaderMat
   }
 }
 
-SDL_BlendMode draw_blend(BlendMode b) { return BlendModeToSDL(b); }
+SDL_BlendMode draw_blend(BlendMode b) { return BlendMode_ToSDL(b); }
 
 int highest_world_layer(uint8_t screenLayers) {
   for (int g = 7; g >= 0; --g)
@@ -105,7 +105,7 @@ void debug_shapes(Scene* scene, Renderer* r, const Transform2D& view) {
   DrawState& s = DrawState_Get();
   s.transform = view;
   s.tint = SDL_Color{255, 255, 255, 255};
-  FrameArena& ctx = ThreadFrameArena();
+  FrameArena& ctx = FrameArena_ThisThread();
   for (const DebugShape& d : scene->debugShapes) {
     SDL_Color c{d.color.r, d.color.g, d.color.b, d.color.a};
     switch (d.kind) {
@@ -202,7 +202,7 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
                         float positionOnlyScale) {
   if (!scene) return;
   ++scene->ui.stamp;
-  ThreadFrameArena().reset();
+  FrameArena_ThisThread().reset();
   thread_local std::vector<DrawItem> layers_store[8];
   // Views draw the scene again from inside a node's draw: they get their own lists.
   std::vector<DrawItem> nested[8];
@@ -231,7 +231,7 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
   bool lit = false;
   auto apply_lighting = [&] {
     reset_draw_state();
-    Lighting_Apply(scene, r, view, ThreadFrameArena());
+    Lighting_Apply(scene, r, view, FrameArena_ThisThread());
     lit = true;
   };
   for (int g = 0; g < 8; ++g) {

@@ -147,7 +147,7 @@ static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWar
   }
 }
 
-ProjectError ParseScene(std::string_view text, SceneData& out, ReadWarnings* warnings) {
+ProjectError SceneData_Parse(std::string_view text, SceneData& out, ReadWarnings* warnings) {
   return parseDocument(text, out, warnings, false);
 }
 
@@ -161,7 +161,7 @@ ProjectError LoadSceneFile(const std::string& path, SceneData& out, ReadWarnings
   try {
     if (!File_ReadWhole(path, text, kMaxSceneFileBytes)) return ProjectError::File_Not_Found;
   } catch (...) { return ProjectError::Too_Large; }
-  return ParseScene(text, out, warnings);
+  return SceneData_Parse(text, out, warnings);
 }
 
 }  // namespace ambervane

@@ -27,7 +27,7 @@ using ReadWarnings = std::vector<std::string>;
 // Reads a scene file from disk. On any error `out` is empty.
 ProjectError LoadSceneFile(const std::string& path, SceneData& out, ReadWarnings* warnings = nullptr);
 // The same for text already loaded.
-ProjectError ParseScene(std::string_view text, SceneData& out, ReadWarnings* warnings = nullptr);
+ProjectError SceneData_Parse(std::string_view text, SceneData& out, ReadWarnings* warnings = nullptr);
 // A component file: the first top-level node is the root, later top-level
 // nodes become its children. No scene settings, no legacy conversion.
 ProjectError ParseComponent(std::string_view text, SceneData& out, ReadWarnings* warnings = nullptr);

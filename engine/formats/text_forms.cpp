@@ -228,7 +228,7 @@ std::vector<int64_t> Text_ParseIntList(std::string_view s) {
   return out;
 }
 
-int64_t ClampToI64(double v) {
+int64_t Number_ClampToI64(double v) {
   if (std::isnan(v)) return 0;
   if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();

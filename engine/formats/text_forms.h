@@ -93,7 +93,7 @@ void Text_ForEachListPiece(std::string_view s, Fn&& fn) {
 }
 
 // Float to integer conversions from data clamp first.
-int64_t ClampToI64(double v);
+int64_t Number_ClampToI64(double v);
 
 }  // namespace ambervane
 

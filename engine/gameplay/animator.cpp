@@ -57,7 +57,7 @@ uint8_t channel(float v) {
 }
 
 // Float to integer: clamped first (rounded half away from zero).
-int64_t roundClamped(float v) { return ClampToI64(std::round(static_cast<double>(v))); }
+int64_t roundClamped(float v) { return Number_ClampToI64(std::round(static_cast<double>(v))); }
 
 // The first field called `name` of the node's scripts, in Node_Scripts order.
 struct ScriptFieldRef {

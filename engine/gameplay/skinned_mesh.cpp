@@ -121,7 +121,7 @@ void skinnedMeshDraw(Node* node, Renderer* r) {
   }
   std::vector<int> indices = SkinnedMesh_DrawIndices(m->mesh.triangles, vertices.size());
   if (indices.empty()) return;
-  SetTextureBlendMode(m->texture, BlendModeToSDL(node->blendMode));
+  SetTextureBlendMode(m->texture, BlendMode_ToSDL(node->blendMode));
   GPURenderState* st = s.material ? DrawState_MaterialState(r, tw, th) : nullptr;
   bool set = st && SetGPURenderState(r, st);
   RenderGeometry(r, m->texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),

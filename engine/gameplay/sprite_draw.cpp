@@ -57,7 +57,7 @@ void drawNinePatch(Renderer* r, Texture* tex, const NinePatch& n) {
   const SDL_Color white{255, 255, 255, 255};
   if (c[2] <= 0 || c[3] <= 0) {
     SDL_FRect src{(float)b[0], (float)b[1], (float)b[2], (float)b[3]};
-    DrawTexture(r, tex, &src, white, FLIP_NONE, ThreadFrameArena(), {-TW / 2, -TH / 2}, {TW, TH}, 0);
+    DrawTexture(r, tex, &src, white, FLIP_NONE, FrameArena_ThisThread(), {-TW / 2, -TH / 2}, {TW, TH}, 0);
     return;
   }
   float R = (float)(b[2] - c[0] - c[2]), B = (float)(b[3] - c[1] - c[3]);
@@ -72,8 +72,8 @@ void drawNinePatch(Renderer* r, Texture* tex, const NinePatch& n) {
       float tw = tx[col + 1] - tx[col], th = ty[row + 1] - ty[row];
       if (sw <= 0 || sh <= 0 || tw <= 0 || th <= 0) continue;
       SDL_FRect src{sx[col], sy[row], sw, sh};
-      DrawTexture(r, tex, &src, white, FLIP_NONE, ThreadFrameArena(), {tx[col] - TW / 2, ty[row] - TH / 2}, {tw, th},
-                  0);
+      DrawTexture(r, tex, &src, white, FLIP_NONE, FrameArena_ThisThread(), {tx[col] - TW / 2, ty[row] - TH / 2},
+                  {tw, th}, 0);
     }
   }
 }
@@ -97,7 +97,7 @@ void spriteSheetDrawFrame(const Animation& a, Renderer* r, int64_t frame, SDL_FR
   int64_t column = frame % columns, row = frame / columns;
   SDL_FRect src{(cell.x + a.spacing) * (float)column + a.margin, (cell.y + a.spacing) * (float)row + a.margin, cell.x,
                 cell.y};
-  DrawTexture(r, a.texture, &src, tint, flip, ThreadFrameArena(), {dst.x, dst.y}, {dst.w, dst.h}, rotation);
+  DrawTexture(r, a.texture, &src, tint, flip, FrameArena_ThisThread(), {dst.x, dst.y}, {dst.w, dst.h}, rotation);
 }
 
 SpritePicture spritePicture(const Node* node) {
@@ -143,7 +143,7 @@ void Sprite_draw(Node* node, Renderer* r) {
   Vec2 o = Sprite_Origin(node);
   SDL_FRect region{s->region.x, s->region.y, s->region.w, s->region.h};
   DrawTexture(r, s->texture, s->region.w > 0 ? &region : nullptr, SDL_Color{255, 255, 255, 255}, FLIP_NONE,
-              ThreadFrameArena(), {-o.x, -o.y}, {p.size.x, p.size.y}, 0);
+              FrameArena_ThisThread(), {-o.x, -o.y}, {p.size.x, p.size.y}, 0);
 }
 
 NodeBounds Sprite_getBounds(Node* node) {

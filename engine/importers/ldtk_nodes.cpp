@@ -119,8 +119,8 @@ LDtkLevelView* CreateLDtkLevelView(Scene* scene) {
 LDtkTileLayer* CreateLDtkTileLayer(Scene* scene) {
   LDtkTileLayer* l = CreateNode<LDtkTileLayer>(scene);
   l->layer.node.draw = ldtkTileLayerDraw;
-  l->layer.node.destroy = tileMapLayerDestroy;
-  l->layer.node.getBounds = tileMapLayerBounds;
+  l->layer.node.destroy = TileMapLayer_Destroy;
+  l->layer.node.getBounds = TileMapLayer_Bounds;
   return l;
 }
 
@@ -200,7 +200,7 @@ void ldtkTileLayerDraw(Node* node, Renderer* r) {
   }
   Vec2 lo, hi;
   visibleLocal(r, s.transform, &lo, &hi);
-  FrameArena& ctx = ThreadFrameArena();
+  FrameArena& ctx = FrameArena_ThisThread();
   size_t n = d.intGrid.size();
   Vertex* v = ctx.alloc<Vertex>(n * 4);
   int* idx = ctx.alloc<int>(n * 6);
@@ -231,7 +231,7 @@ void ldtkLevelViewDraw(Node* node, Renderer* r) {
   LDtkLevelView* v = Node_As<LDtkLevelView>(node);
   if (!v || !r || !v->level || !v->drawBackground) return;
   const LDtkLevel& l = *v->level;
-  FrameArena& ctx = ThreadFrameArena();
+  FrameArena& ctx = FrameArena_ThisThread();
   SDL_Color bg{l.bgColor.r, l.bgColor.g, l.bgColor.b, l.bgColor.a};
   DrawRectangle(r, SDL_FRect{0, 0, l.size.x, l.size.y}, TintColor(bg, DrawState_Get().tint), ctx);
   if (!v->background) return;
@@ -368,7 +368,7 @@ void ldtkEntityDraw(Node* node, Renderer* r) {
   if (!n || !r || !n->entity) return;
   const LDtkEntity& e = *n->entity;
   const LDtkEntityDef* def = e.def;
-  FrameArena& ctx = ThreadFrameArena();
+  FrameArena& ctx = FrameArena_ThisThread();
   SDL_Color tint = DrawState_Get().tint;
   bool tile = n->texture && n->src.w > 0 && n->src.h > 0 &&
               (!def || def->renderMode == LDtkEntityRenderMode::Tile || e.tile.has_value());

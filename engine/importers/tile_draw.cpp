@@ -96,7 +96,7 @@ void drawTilesExactly(Renderer* r, const TileBatch& b) {
   DrawState saved = DrawState_Get();
   DrawState_Get().transform = Transform2D{};
   TileGeometry g =
-      tileGeometry(rest, true, false, FColor{1, 1, 1, 1}, {-kFar, -kFar}, {kFar, kFar}, ThreadFrameArena());
+      tileGeometry(rest, true, false, FColor{1, 1, 1, 1}, {-kFar, -kFar}, {kFar, kFar}, FrameArena_ThisThread());
   DrawState_Get() = saved;
   if (g.vertexCount > 0) drawGeometry(r, b.texture, g);
 }
@@ -129,7 +129,7 @@ bool drawCached(TileMapLayer* l, Renderer* r, const DrawState& s, FColor tint, V
   SetTextureColorMod(b.cache, (uint8_t)std::lround(tint.r * 255), (uint8_t)std::lround(tint.g * 255),
                      (uint8_t)std::lround(tint.b * 255));
   SetTextureAlphaMod(b.cache, (uint8_t)std::lround(tint.a * 255));
-  SetTextureBlendMode(b.cache, BlendModeToSDL(s.blend));
+  SetTextureBlendMode(b.cache, BlendMode_ToSDL(s.blend));
   RenderTexture(r, b.cache, &src, &dst);
   return true;
 }
@@ -193,9 +193,9 @@ void tileMapLayerDraw(Node* node, Renderer* r) {
   bool straight = t.x.y == 0 && t.y.x == 0 && t.x.x > 0 && t.y.y > 0;
   bool sized = b.size.x > 0 && b.size.x <= kMaxCacheSide && b.size.y > 0 && b.size.y <= kMaxCacheSide;
   if (slowBatches && straight && sized && drawCached(l, r, s, tint, lo, hi)) return;
-  TileGeometry g = tileGeometry(b, slowBatches, true, tint, lo, hi, ThreadFrameArena());
+  TileGeometry g = tileGeometry(b, slowBatches, true, tint, lo, hi, FrameArena_ThisThread());
   if (g.vertexCount == 0) return;
-  SetTextureBlendMode(b.texture, BlendModeToSDL(s.blend));
+  SetTextureBlendMode(b.texture, BlendMode_ToSDL(s.blend));
   if (s.material) {
     float tw = 0, th = 0;
     GetTextureSize(b.texture, &tw, &th);
@@ -210,7 +210,7 @@ void tileMapLayerDraw(Node* node, Renderer* r) {
   drawGeometry(r, b.texture, g);
 }
 
-void tileMapLayerDestroy(Node* node) {
+void TileMapLayer_Destroy(Node* node) {
   TileMapLayer* l = Node_As<TileMapLayer>(node);
   if (!l) return;
   if (l->batch.cache) DestroyTexture(l->batch.cache);
@@ -218,7 +218,7 @@ void tileMapLayerDestroy(Node* node) {
   l->batch.cacheRenderer = nullptr;
 }
 
-NodeBounds tileMapLayerBounds(Node* node) {
+NodeBounds TileMapLayer_Bounds(Node* node) {
   TileMapLayer* l = Node_As<TileMapLayer>(node);
   if (!l) return {};
   return NodeBounds{FRect{0, 0, l->batch.size.x, l->batch.size.y}, true};

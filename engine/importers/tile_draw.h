@@ -24,8 +24,8 @@ TileGeometry tileGeometry(const TileBatch& batch, bool separate, bool snap, FCol
                           FrameArena& ctx);
 
 void tileMapLayerDraw(Node* node, Renderer* r);
-void tileMapLayerDestroy(Node* node);
-NodeBounds tileMapLayerBounds(Node* node);
+void TileMapLayer_Destroy(Node* node);
+NodeBounds TileMapLayer_Bounds(Node* node);
 // The union of the map's tile layers' rectangles.
 NodeBounds tileMapBounds(Node* node);
 

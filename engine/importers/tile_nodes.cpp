@@ -196,8 +196,8 @@ TileMapNode* CreateTileMapNode(Scene* scene) {
 TileMapLayer* CreateTileMapLayer(Scene* scene) {
   TileMapLayer* l = CreateNode<TileMapLayer>(scene);
   l->node.draw = tileMapLayerDraw;
-  l->node.destroy = tileMapLayerDestroy;
-  l->node.getBounds = tileMapLayerBounds;
+  l->node.destroy = TileMapLayer_Destroy;
+  l->node.getBounds = TileMapLayer_Bounds;
   return l;
 }
 
@@ -286,7 +286,7 @@ void showFrame(TileMapNode* map, int64_t position) {
       l->tiles = {};
     }
     l->batch.size = {(float)l->cells[0] * l->batch.tileSize.x, (float)l->cells[1] * l->batch.tileSize.y};
-    tileMapLayerDestroy(&l->node);  // the pre-drawn layer shows the old frame
+    TileMapLayer_Destroy(&l->node);  // the pre-drawn layer shows the old frame
   }
 }
 

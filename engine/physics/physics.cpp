@@ -34,7 +34,7 @@ bool smoothedPose(const Node* node, Vec2* p, float* r, void*) {
     return false;
   float a = scene->physics->alpha;
   *p = {(1 - a) * body->body.previousPosition.x + a * p->x, (1 - a) * body->body.previousPosition.y + a * p->y};
-  float d = AngleDifference(*r - body->body.previousRotation);
+  float d = Angle_Difference(*r - body->body.previousRotation);
   *r = body->body.previousRotation + a * d;
   return true;
 }
@@ -370,7 +370,7 @@ bool addContact(std::vector<BodyContact>& list, PhysicsBody* body) {
   return true;
 }
 
-bool removeContact(std::vector<BodyContact>& list, PhysicsBody* body) {
+bool Physics_RemoveContact(std::vector<BodyContact>& list, PhysicsBody* body) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].body == body) {
       if (--list[i].count > 0) return false;
@@ -401,8 +401,8 @@ void beginTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionSha
 
 void endTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape* sb) {
   if (!a || !b || a == b) return;
-  bool gone = removeContact(a->contacts, b);
-  removeContact(b->contacts, a);
+  bool gone = Physics_RemoveContact(a->contacts, b);
+  Physics_RemoveContact(b->contacts, a);
   if (!gone) return;
   Physics_NotifyCollision(a, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit, {a, b, sa, sb, {}, {}});
   Physics_NotifyCollision(b, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit, {b, a, sb, sa, {}, {}});

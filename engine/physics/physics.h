@@ -168,7 +168,7 @@ bool Physics_BodyIsValid(PhysBodyId id);
 
 bool addContact(std::vector<BodyContact>& list, PhysicsBody* body);
 // Lowers the count of `body` in `list`; true when its entry went.
-bool removeContact(std::vector<BodyContact>& list, PhysicsBody* body);
+bool Physics_RemoveContact(std::vector<BodyContact>& list, PhysicsBody* body);
 void beginTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape* sb, Vec2 point, Vec2 normal);
 void endTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape* sb);
 

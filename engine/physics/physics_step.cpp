@@ -29,7 +29,7 @@ void syncBodies(PhysicsWorld* w, float ppm) {
   for (PhysicsBody* b : w->bodies) {
     if (!b->node.inScene || !PhysBody_IsValid(b->bodyId)) continue;
     Pose W = worldPose(&b->node);
-    float dr = AngleDifference(W.rotation - b->syncedRotation);
+    float dr = Angle_Difference(W.rotation - b->syncedRotation);
     if (b->kind == PhysicsBodyKind::Character || b->kind == PhysicsBodyKind::Area) {
       PhysBody_SetTransform(b->bodyId, {b->syncedPosition.x / ppm, b->syncedPosition.y / ppm},
                             b->syncedRotation * kDegToRad);
@@ -112,8 +112,8 @@ void sendEvents(PhysicsWorld* w, float ppm) {
     const ShapeOwner* v = ownerOf(w, e.visitorShape);
     if (!a || !v) continue;
     ShapeOwner A = *a, V = *v;
-    bool gone = removeContact(A.body->contacts, V.body);
-    removeContact(V.body->areas, A.body);
+    bool gone = Physics_RemoveContact(A.body->contacts, V.body);
+    Physics_RemoveContact(V.body->areas, A.body);
     if (!gone) continue;
     Physics_NotifyCollision(A.body, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit,
                             {A.body, V.body, A.shape, V.shape, {}, {}});

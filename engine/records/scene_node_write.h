@@ -233,13 +233,13 @@ inline constexpr AttrSlot DialogueBox[] = {dialogue,
 
 // Every slot of a kind names a field that kind uses, and is written somehow.
 template <class List>
-constexpr bool slotsFit(const List& list, KindMask kinds) {
+constexpr bool NodeAttr_SlotsFit(const List& list, KindMask kinds) {
   for (const AttrSlot& s : list)
     if (s.policy == WritePolicy::Never || (NodeAttr_Kinds(s.attr) & kinds) != kinds) return false;
   return true;
 }
-static_assert(slotsFit(COMMON, KM_ALL));
-#define AMBERVANE_NODE_ORDER_FITS_(K) static_assert(slotsFit(K, AMBERVANE_KM(K)), "order of " #K);
+static_assert(NodeAttr_SlotsFit(COMMON, KM_ALL));
+#define AMBERVANE_NODE_ORDER_FITS_(K) static_assert(NodeAttr_SlotsFit(K, AMBERVANE_KM(K)), "order of " #K);
 AMBERVANE_SCENE_NODE_KIND_VALUES(AMBERVANE_NODE_ORDER_FITS_)
 #undef AMBERVANE_NODE_ORDER_FITS_
 }  // namespace node_attr_order

@@ -99,7 +99,7 @@ TextureKey TextureKey_Split(std::string_view key) {
   return k;
 }
 
-std::string FontKey(std::string_view path, float size) {
+std::string FontKey_Make(std::string_view path, float size) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, size);
   return std::string(path) + "@" + std::string(buf, r.ptr);
@@ -186,7 +186,7 @@ static bool font_in_use(const ResourceManager* m, const std::string& path) {
 }
 
 TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path_view, float size) {
-  std::string key = FontKey(path_view, size);
+  std::string key = FontKey_Make(path_view, size);
   auto it = m->fonts.find(key);
   if (it != m->fonts.end()) return it->second;
   std::string path(path_view);
@@ -246,7 +246,7 @@ void ResourceManager_unloadAudio(ResourceManager* m, std::string_view path) {
 }
 
 void ResourceManager_unloadFont(ResourceManager* m, std::string_view path, float size) {
-  auto it = m->fonts.find(FontKey(path, size));
+  auto it = m->fonts.find(FontKey_Make(path, size));
   if (it == m->fonts.end()) return;
   if (it->second == m->defaultFont) m->defaultFont = nullptr;
   TTF_CloseFont(it->second);

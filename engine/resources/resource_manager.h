@@ -100,7 +100,7 @@ struct TextureKey {
 };
 TextureKey TextureKey_Split(std::string_view key);
 // "%s@%v": the path, "@", the size in its shortest form.
-std::string FontKey(std::string_view path, float size);
+std::string FontKey_Make(std::string_view path, float size);
 // Modification time of a file in nanoseconds; 0 when it can't be examined.
 int64_t File_ModifiedTime(const std::string& path);
 

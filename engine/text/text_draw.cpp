@@ -52,7 +52,7 @@ void draw_glyph_font(ResourceManager* m, GlyphFont* font, std::string_view text,
       float u0 = q.src.x / tw, v0 = q.src.y / th, u1 = (q.src.x + q.src.w) / tw, v1 = (q.src.y + q.src.h) / th;
       SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
       for (int i = 0; i < 4; ++i) {
-        SDL_FPoint p = MapPoint(t, corners[i]);
+        SDL_FPoint p = Canvas_MapPoint(t, corners[i]);
         if (snap) p = SDL_FPoint{round_px(p.x), round_px(p.y)};
         v[k * 4 + i] = Vertex{p, fc, uv[i]};
       }
@@ -61,7 +61,7 @@ void draw_glyph_font(ResourceManager* m, GlyphFont* font, std::string_view text,
       o[0] = b, o[1] = b + 1, o[2] = b + 2, o[3] = b, o[4] = b + 2, o[5] = b + 3;
       ++k;
     }
-    SetTextureBlendMode(tex, BlendModeToSDL(s.blend));
+    SetTextureBlendMode(tex, BlendMode_ToSDL(s.blend));
     GPURenderState* st = nullptr;
     if (font->material)
       st = shaderMaterialState(font->material, r, tw, th, 0);
@@ -91,9 +91,9 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
   if (!m->textEngine) return;
   DrawState& s = DrawState_Get();
   if (!IsIdentity(s.transform)) {
-    float k = TransformScale(s.transform);
+    float k = Canvas_TransformScale(s.transform);
     size = std::max(std::round(size * k), 1.0f);
-    SDL_FPoint p = MapPoint(s.transform, {position.x, position.y});
+    SDL_FPoint p = Canvas_MapPoint(s.transform, {position.x, position.y});
     position = Vec2{p.x, p.y};
     wrap_width *= k;
   }

@@ -23,7 +23,7 @@ void Label_draw(Node* node, Renderer*) {
   if (!l || !game || !game->resourceManager) return;
   std::string text = Tr_Text(l->text, game);
   if (text.empty()) return;
-  FrameArena& ctx = ThreadFrameArena();
+  FrameArena& ctx = FrameArena_ThisThread();
   Vec2 size = MeasureText(game->resourceManager, text, l->font, l->size, ctx);
   SDL_Color c{l->color.r, l->color.g, l->color.b, l->color.a};
   DrawTextWrapped(game->resourceManager, text, l->font, c, textOrigin(l, size), l->size, 0, ctx);
@@ -35,7 +35,7 @@ NodeBounds Label_getBounds(Node* node) {
   if (!l || !game) return {};
   Vec2 size;
   if (game->resourceManager)
-    size = MeasureText(game->resourceManager, Tr_Text(l->text, game), l->font, l->size, ThreadFrameArena());
+    size = MeasureText(game->resourceManager, Tr_Text(l->text, game), l->font, l->size, FrameArena_ThisThread());
   Vec2 o = textOrigin(l, size);
   return NodeBounds{FRect{o.x, o.y, size.x, size.y}, true};
 }

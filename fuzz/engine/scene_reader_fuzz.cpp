@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   SceneData scene;
   ReadWarnings warnings;
-  if (ParseScene(text, scene, &warnings) == ProjectError::None) {
+  if (SceneData_Parse(text, scene, &warnings) == ProjectError::None) {
     for (size_t i = 0; i < scene.nodes.size(); i++) {
       const SceneNodeData& n = scene.nodes[i];
       if (n.parent < -1 || n.parent >= static_cast<int64_t>(i)) std::abort();

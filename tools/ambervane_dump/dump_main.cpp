@@ -74,7 +74,7 @@ static int run(int argc, char** argv) {
     json = ToJson(p);
   } else if (kind == "scene" || kind == "component") {
     SceneData s;
-    err = kind == "scene" ? ParseScene(text, s, &warnings) : ParseComponent(text, s, &warnings);
+    err = kind == "scene" ? SceneData_Parse(text, s, &warnings) : ParseComponent(text, s, &warnings);
     // Written as it is made: a large scene's text would double the memory.
     if (!WriteJson(stdout, s, onlyChanged)) {
       std::fprintf(stderr, "%s: the JSON could not be written\n", path.c_str());

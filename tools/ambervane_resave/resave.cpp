@@ -140,7 +140,7 @@ static int run(int argc, char** argv) {
     if (!readFile(path, "scene " + entry.path, ambervane::kMaxSceneFileBytes, bytes)) return 1;
     ambervane::SceneData scene;
     ambervane::ReadWarnings warnings;
-    if (auto e = ambervane::ParseScene(bytes, scene, &warnings); e != ambervane::ProjectError::None) {
+    if (auto e = ambervane::SceneData_Parse(bytes, scene, &warnings); e != ambervane::ProjectError::None) {
       std::fprintf(stderr, "Couldn't load scene %s: %s\n", entry.path.c_str(), errorText(e, &warnings).c_str());
       return 1;
     }

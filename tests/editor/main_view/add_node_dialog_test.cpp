@@ -59,7 +59,7 @@ TEST(AddNodeDialog, RevealOffset) {
 struct DialogFrame : test_support::Editor_Frame {
   std::vector<std::string> frame(const State& s) {
     begin();
-    addNodeDialogView(s, &ctx);
+    AddNode_DialogView(s, &ctx);
     end();
     return take_names();
   }
@@ -107,7 +107,7 @@ TEST(AddNodeDialog, ClickingARowChoosesItsKind) {
   f.input.mouse_buttons[0] = false;
   f.input.mouse_released[0] = true;
   f.begin();
-  addNodeDialogView(s, &f.ctx);
+  AddNode_DialogView(s, &f.ctx);
   const Add_Node_Kind_Chosen* chosen = nullptr;
   for (const Msg& m : f.msgs)
     if (const auto* x = Msg_Get<Add_Node_Kind_Chosen>(m)) chosen = x;

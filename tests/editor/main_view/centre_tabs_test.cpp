@@ -131,7 +131,7 @@ struct TabsWindow {
     for (int i = 0; i < 3; ++i) w.frame();
   }
   orvel::Rect strip() { return w.rect_of(std::string(kCenterTabsKey)); }
-  orvel::Rect whole(int p) { return w.rect_of(editorTabZoneKey("scene-tab-" + std::to_string(p))); }
+  orvel::Rect whole(int p) { return w.rect_of(EditorTab_ZoneKey("scene-tab-" + std::to_string(p))); }
   float offset() {
     auto it = w.win.store.states.find(orvel::widget_id_from_text(kCenterTabsKey));
     return it == w.win.store.states.end() ? -1 : orvel::widget_memory<orvel::Scroll_Memory>(it->second).scroll_y;

@@ -194,9 +194,9 @@ TEST(KeymapFrame, ChordsFireTheirActionOnce) {
     }
     ASSERT_EQ(IsTyping(&f.ctx), c.typing) << c.what;
     f.key(c.key, c.mods);
-    registerKeymapShortcuts(s, &f.ctx);
+    Keymap_RegisterShortcuts(s, &f.ctx);
     EXPECT_EQ(actionsOf(f.msgs), c.want) << c.what;
-    registerKeymapShortcuts(s, &f.ctx);  // the key is used up
+    Keymap_RegisterShortcuts(s, &f.ctx);  // the key is used up
     EXPECT_EQ(actionsOf(f.msgs), c.want) << c.what << " (a second registration)";
   }
 }

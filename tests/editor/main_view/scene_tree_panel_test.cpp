@@ -471,7 +471,7 @@ TEST(ColoredTree, Keys) {
     f.input.keys_pressed.add(c.key);
     f.begin();
     std::vector<TreeEvent> ev;
-    coloredTree_impl(&f.ctx, rows, "t", 26, "t-scroll", ev);
+    ColoredTree_Build(&f.ctx, rows, "t", 26, "t-scroll", ev);
     f.end();
     EXPECT_EQ(events(ev), c.want) << c.what;
   }
@@ -482,14 +482,14 @@ TEST(ColoredTree, AClickFocusesAndKeysActOnTheClickedRowInTheSameFrame) {
   std::vector<ColoredTreeRow> rows = sampleRows();
   std::vector<TreeEvent> ev;
   f.begin();
-  coloredTree_impl(&f.ctx, rows, "t", 26, "t-scroll", ev);
+  ColoredTree_Build(&f.ctx, rows, "t", 26, "t-scroll", ev);
   f.end();
   orvel::widget_record_rect(f.store, orvel::widget_id_from_text("t"), {0, 0, 200, 104}, {});
   f.move(100, 26 + 13);
   f.press();
   f.input.keys_pressed.add(Key::Down);
   f.begin();
-  coloredTree_impl(&f.ctx, rows, "t", 26, "t-scroll", ev);
+  ColoredTree_Build(&f.ctx, rows, "t", 26, "t-scroll", ev);
   f.end();
   EXPECT_EQ(events(ev), "S1 S2");
   EXPECT_EQ(f.store.focused_id, orvel::widget_id_from_text("t"));

@@ -117,12 +117,12 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
 
     size_t first = b.indices.size();
     s.viewport.pan = {400 - kFar, 300 - kFar};
-    drawNodeOverlays(d, &win.r, unbounded);
+    Viewport_DrawNodeOverlays(d, &win.r, unbounded);
     std::vector<Tri> all = trianglesFrom(b, first);
     s.viewport.pan = {400, 300};
     first = b.indices.size();
     const size_t verticesBefore = b.vertices.size();
-    drawNodeOverlays(d, &win.r, canvas);
+    Viewport_DrawNodeOverlays(d, &win.r, canvas);
     std::vector<Tri> built = trianglesFrom(b, first);
 
     ASSERT_FALSE(all.empty()) << "the overlay draws something on an unbounded canvas";

@@ -46,7 +46,7 @@ TEST(DragonBonesImport, ConvertedScenesSaveAndReadBack) {
     ASSERT_TRUE(r.ok);
     std::string xml = ambervane_editor::SceneToXML(ambervane_editor::SceneDef_FromData(r.scene, name, {}));
     SceneData back;
-    ASSERT_EQ(ParseScene(xml, back), ProjectError::None);
+    ASSERT_EQ(SceneData_Parse(xml, back), ProjectError::None);
     ASSERT_EQ(back.nodes.size(), r.scene.nodes.size());
     for (size_t i = 0; i < back.nodes.size(); ++i) {
       EXPECT_EQ(back.nodes[i].name, r.scene.nodes[i].name);

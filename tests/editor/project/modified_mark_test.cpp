@@ -19,7 +19,7 @@ TEST(ModifiedMark, ChangeAndUndo) {
   s.nodes.push_back(NodeDef_Make("A", ambervane::SceneNodeKind::Sprite, -1));
   p.scenes.push_back(s);
   Scene_MarkSaved(p.scenes[0]);
-  EXPECT_EQ(p.scenes[0].savedHash, Fnv1a64(SceneToXML(p.scenes[0])));
+  EXPECT_EQ(p.scenes[0].savedHash, Hash_Fnv1a64(SceneToXML(p.scenes[0])));
   EXPECT_FALSE(Scene_IsDirty(p, 0, 0));
 
   p.scenes[0].nodes[0].position.x = 5;
@@ -50,10 +50,10 @@ TEST(ModifiedMark, HashWhileWritingEqualsHashOfText) {
   std::string out = "earlier text";
   uint64_t h = SceneToXML_Hash(s, out);
   EXPECT_EQ(out, "earlier text" + SceneToXML(s));
-  EXPECT_EQ(h, Fnv1a64(SceneToXML(s)));
+  EXPECT_EQ(h, Hash_Fnv1a64(SceneToXML(s)));
   EXPECT_EQ(Scene_Hash(s), h);
   SceneDef empty;
-  EXPECT_EQ(Scene_Hash(empty), Fnv1a64(SceneToXML(empty)));
+  EXPECT_EQ(Scene_Hash(empty), Hash_Fnv1a64(SceneToXML(empty)));
 }
 
 // The fast answer against the definition (the hash of the whole text) over

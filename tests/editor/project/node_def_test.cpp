@@ -15,7 +15,7 @@ using K = ambervane::SceneNodeKind;
 
 static ambervane::SceneNodeData readNode(const std::string& nodeXml) {
   ambervane::SceneData d;
-  EXPECT_EQ(ambervane::ParseScene("<scene formatVersion=\"13\" name=\"s\">" + nodeXml + "</scene>", d),
+  EXPECT_EQ(ambervane::SceneData_Parse("<scene formatVersion=\"13\" name=\"s\">" + nodeXml + "</scene>", d),
             ambervane::ProjectError::None);
   EXPECT_EQ(d.nodes.size(), 1u);
   return d.nodes.empty() ? ambervane::SceneNodeData{} : d.nodes[0];
@@ -89,7 +89,7 @@ TEST(NodeDef, FromData) {
   SceneDef s;
   s.nodes.push_back(g);
   ambervane::SceneData back;
-  ASSERT_EQ(ambervane::ParseScene(SceneToXML(s), back), ambervane::ProjectError::None);
+  ASSERT_EQ(ambervane::SceneData_Parse(SceneToXML(s), back), ambervane::ProjectError::None);
   EXPECT_EQ(back.nodes[0].groups, (std::vector<std::string>{"enemies", "flying"}));
 }
 

@@ -14,7 +14,7 @@ using K = ambervane::SceneNodeKind;
 
 static SceneDef readBack(const std::string& text, bool component = false) {
   ambervane::SceneData data;
-  auto err = component ? ambervane::ParseComponent(text, data) : ambervane::ParseScene(text, data);
+  auto err = component ? ambervane::ParseComponent(text, data) : ambervane::SceneData_Parse(text, data);
   EXPECT_EQ(err, ambervane::ProjectError::None);
   SceneDef s;
   s.name = data.name;

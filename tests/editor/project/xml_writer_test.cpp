@@ -44,7 +44,7 @@ TEST(XmlWriter, FloatTextForms) {
       {-std::numeric_limits<float>::infinity(), "-Inf"},
       {1e-45f, "1e-45"},
   };
-  for (const auto& r : rows) EXPECT_EQ(FormatF32(r.v), r.text) << r.text;
+  for (const auto& r : rows) EXPECT_EQ(Xml_FormatF32(r.v), r.text) << r.text;
 }
 
 TEST(XmlWriter, FloatTextRoundTrips) {
@@ -55,7 +55,7 @@ TEST(XmlWriter, FloatTextRoundTrips) {
     float v;
     std::memcpy(&v, &bits, 4);
     if (!std::isfinite(v)) continue;
-    std::string s = FormatF32(v);
+    std::string s = Xml_FormatF32(v);
     float back = std::strtof(s.c_str(), nullptr);
     ASSERT_EQ(std::memcmp(&back, &v, 4), 0) << s;
   }
@@ -110,20 +110,20 @@ TEST(XmlWriter, ElementFrame) {
 
 TEST(XmlWriter, ColorText) {
   std::string s;
-  AppendColorHex(s, 255, 0, 0, 255);
+  Xml_AppendColorHex(s, 255, 0, 0, 255);
   EXPECT_EQ(s, "#ff0000");
   s.clear();
-  AppendColorHex(s, 0, 0, 0, 0);
+  Xml_AppendColorHex(s, 0, 0, 0, 0);
   EXPECT_EQ(s, "#00000000");
   s.clear();
-  AppendColorHex(s, 255, 0, 0, 128);
+  Xml_AppendColorHex(s, 255, 0, 0, 128);
   EXPECT_EQ(s, "#ff000080");
 }
 
-TEST(XmlWriter, Fnv1a64) {
-  EXPECT_EQ(Fnv1a64(""), 0xcbf29ce484222325ull);
-  EXPECT_EQ(Fnv1a64("a"), 0xaf63dc4c8601ec8cull);
-  EXPECT_EQ(Fnv1a64("foobar"), 0x85944171f73967e8ull);
+TEST(XmlWriter, Hash_Fnv1a64) {
+  EXPECT_EQ(Hash_Fnv1a64(""), 0xcbf29ce484222325ull);
+  EXPECT_EQ(Hash_Fnv1a64("a"), 0xaf63dc4c8601ec8cull);
+  EXPECT_EQ(Hash_Fnv1a64("foobar"), 0x85944171f73967e8ull);
 }
 
 // The shortest digits of a float as to_chars finds them, laid out by the
@@ -163,12 +163,12 @@ TEST(XmlWriter, FloatFastPathMatchesShortestDigits) {
   for (int i = -2000000; i <= 2000000; i += 7) {
     for (float v : {static_cast<float>(i) / 1000.0f, static_cast<float>(i) * 0.25f, static_cast<float>(i),
                     static_cast<float>(i) * 0.5f + 999000.0f, static_cast<float>(i) / 100.0f + 9999.0f}) {
-      ASSERT_EQ(FormatF32(v), referenceF32(v)) << v;
+      ASSERT_EQ(Xml_FormatF32(v), referenceF32(v)) << v;
     }
   }
   for (float v : {-0.0f, 999999.0f, 1000000.0f, 9999.999f, 10000.001f, 0.001f, -0.001f, 0.0005f, 1e-3f, 123.456f})
-    EXPECT_EQ(FormatF32(v), referenceF32(v)) << v;
-  EXPECT_EQ(FormatF32(-0.0f), "-0");
+    EXPECT_EQ(Xml_FormatF32(v), referenceF32(v)) << v;
+  EXPECT_EQ(Xml_FormatF32(-0.0f), "-0");
 }
 
 TEST(XmlWriter, FloatShortDecimalsMatchShortestDigits) {
@@ -211,7 +211,7 @@ TEST(XmlWriter, FloatShortDecimalsMatchShortestDigits) {
   }
   for (float v = 0.0009765625f; v < 0.001f; v = std::nextafter(v, 1.0f)) values.push_back(v);
   for (float v : values) {
-    ASSERT_EQ(FormatF32(v), referenceF32(v)) << v;
-    ASSERT_EQ(FormatF32(-v), referenceF32(-v)) << -v;
+    ASSERT_EQ(Xml_FormatF32(v), referenceF32(v)) << v;
+    ASSERT_EQ(Xml_FormatF32(-v), referenceF32(-v)) << -v;
   }
 }

@@ -258,7 +258,7 @@ TEST(SceneSignature, FloatText) {
                       {24.0f, "24"}};
   for (const Row& row : rows) {
     std::string out;
-    appendSignatureFloat(out, row.v);
+    Signature_AppendFloat(out, row.v);
     EXPECT_EQ(out, row.text);
   }
 }

@@ -374,7 +374,7 @@ TEST(Transforms, AngleDifferenceTakesShortWay) {
       {"exactly half a turn stays", 180, 180},
       {"negative over a turn", -725, -5},
   };
-  for (const Row& r : rows) EXPECT_NEAR(AngleDifference(r.d), r.want, 1e-4) << r.what;
+  for (const Row& r : rows) EXPECT_NEAR(Angle_Difference(r.d), r.want, 1e-4) << r.what;
 }
 
 TEST(Transforms, ZeroZoomCountsAsOne) {

@@ -293,7 +293,7 @@ TEST(TileLayerDraw, BoundsOfLayersAndMap) {
   b->node.position = {16, 0};
   b->batch.size = {4, 20};
   map->tileLayers = {Node_GetHandle(&a->node), Node_GetHandle(&b->node)};
-  EXPECT_EQ(tileMapLayerBounds(&a->node).rect, (FRect{0, 0, 16, 16}));
+  EXPECT_EQ(TileMapLayer_Bounds(&a->node).rect, (FRect{0, 0, 16, 16}));
   NodeBounds m = tileMapBounds(&map->node);
   EXPECT_TRUE(m.ok);
   EXPECT_EQ(m.rect, (FRect{-8, 0, 28, 20}));

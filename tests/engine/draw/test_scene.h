@@ -140,7 +140,8 @@ struct RenderTestScene {
     } sprites[] = {{{8, 8}, 0, {1, 1}}, {{32, 8}, 0, {2, 2}}, {{80, 16}, 30, {1, 1}}, {{112, 8}, 0, {-1, 1}}};
     for (auto& sp : sprites) {
       Painter* p = AddPainter(s, sp.pos, [](Painter* p, Renderer* r) {
-        DrawTexture(r, p->texture, nullptr, {255, 255, 255, 255}, FLIP_NONE, ThreadFrameArena(), {0, 0}, {16, 16}, 0);
+        DrawTexture(r, p->texture, nullptr, {255, 255, 255, 255}, FLIP_NONE, FrameArena_ThisThread(), {0, 0}, {16, 16},
+                    0);
       });
       p->texture = sprite;
       p->node.rotation = sp.rot;
@@ -148,28 +149,28 @@ struct RenderTestScene {
     }
     for (int f = 0; f < 2; ++f) {
       Painter* p = AddPainter(s, {128.0f + 20 * f, 8}, [](Painter* p, Renderer* r) {
-        DrawTexture(r, p->texture, &p->region, {255, 255, 255, 255}, FLIP_NONE, ThreadFrameArena(), {0, 0}, {16, 16},
-                    0);
+        DrawTexture(r, p->texture, &p->region, {255, 255, 255, 255}, FLIP_NONE, FrameArena_ThisThread(), {0, 0},
+                    {16, 16}, 0);
       });
       p->texture = sheet;
       p->region = SDL_FRect{16.0f * (f + 1), 0, 16, 16};
     }
     // Blend modes over a band.
     AddPainter(s, {8, 40}, [](Painter*, Renderer* r) {
-      DrawRectangle(r, {0, 0, 150, 20}, {200, 120, 60, 255}, ThreadFrameArena());
+      DrawRectangle(r, {0, 0, 150, 20}, {200, 120, 60, 255}, FrameArena_ThisThread());
     });
     const BlendMode modes[] = {BlendMode::Blend, BlendMode::Add, BlendMode::Multiply, BlendMode::Modulate,
                                BlendMode::None};
     for (int i = 0; i < 5; ++i) {
       Painter* p = AddPainter(s, {12.0f + 30 * i, 44}, [](Painter*, Renderer* r) {
-        DrawRectangle(r, {0, 0, 20, 12}, {60, 140, 220, 160}, ThreadFrameArena());
+        DrawRectangle(r, {0, 0, 20, 12}, {60, 140, 220, 160}, FrameArena_ThisThread());
       });
       p->node.blendMode = modes[i];
       p->node.zIndex = 1;
     }
     // Primitives.
     AddPainter(s, {170, 8}, [](Painter*, Renderer* r) {
-      FrameArena& a = ThreadFrameArena();
+      FrameArena& a = FrameArena_ThisThread();
       DrawRoundedRectangle(r, {0, 0, 40, 24}, {90, 200, 140, 255}, 8, a);
       DrawRoundedRectangleOutline(r, {44, 0, 40, 24}, {250, 250, 120, 255}, 6);
       int n = 0;
@@ -183,18 +184,18 @@ struct RenderTestScene {
     WriteBlockFont(dir);
     Painter* ttf = AddPainter(s, {8, 64}, [](Painter* p, Renderer*) {
       DrawTextWrapped(p->node.scene->game->resourceManager, p->text, "engine:default_font", {255, 255, 255, 255},
-                      {0, 0}, 16, 0, ThreadFrameArena());
+                      {0, 0}, 16, 0, FrameArena_ThisThread());
     });
     ttf->text = "Ambervane";
     Painter* loc_text = AddPainter(s, {100, 64}, [](Painter* p, Renderer*) {
       std::string t = Tr_Text(p->text, p->node.scene->game);
       DrawTextWrapped(p->node.scene->game->resourceManager, t, "engine:default_font", {255, 220, 120, 255}, {0, 0}, 16,
-                      0, ThreadFrameArena());
+                      0, FrameArena_ThisThread());
     });
     loc_text->text = "@greeting";
     Painter* bm = AddPainter(s, {190, 68}, [](Painter* p, Renderer*) {
       DrawTextWrapped(p->node.scene->game->resourceManager, "ABC CAB", p->text, {120, 255, 160, 255}, {0, 0}, 16, 0,
-                      ThreadFrameArena());
+                      FrameArena_ThisThread());
     });
     bm->text = (dir / "blocks.fnt").string();
     // Lines with every joint and cap, and a trail.

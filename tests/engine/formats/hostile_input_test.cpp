@@ -56,7 +56,7 @@ int RunMemoryRows(const std::vector<MemoryRow>& rows) {
       e = ParseAnimationSet(text, a);
     } else {
       SceneData s;
-      e = ParseScene(text, s, &w);
+      e = SceneData_Parse(text, s, &w);
       nodes = s.nodes.size();
     }
     std::string why;

@@ -53,7 +53,7 @@ struct Built {
 
 SceneData LoadFixtureScene() {
   SceneData data;
-  EXPECT_EQ(ParseScene(test::ReadFixture("project/scenes/all_kinds.scene.xml"), data), ProjectError::None);
+  EXPECT_EQ(SceneData_Parse(test::ReadFixture("project/scenes/all_kinds.scene.xml"), data), ProjectError::None);
   return data;
 }
 

@@ -17,7 +17,7 @@ namespace {
 SceneData Scene(const std::string& body, const std::string& rootAttrs = " formatVersion=\"13\"",
                 ReadWarnings* w = nullptr) {
   SceneData s;
-  ProjectError e = ParseScene("<scene" + rootAttrs + ">" + body + "</scene>", s, w);
+  ProjectError e = SceneData_Parse("<scene" + rootAttrs + ">" + body + "</scene>", s, w);
   EXPECT_EQ(e, ProjectError::None) << body;
   return s;
 }
@@ -45,11 +45,11 @@ void RunCases(const std::vector<NodeCase>& cases) {
 
 TEST(SceneDocument, RootsVersionsAndErrors) {
   SceneData s;
-  EXPECT_EQ(ParseScene("<component/>", s), ProjectError::Wrong_Root);
+  EXPECT_EQ(SceneData_Parse("<component/>", s), ProjectError::Wrong_Root);
   EXPECT_EQ(ParseComponent("<scene/>", s), ProjectError::Wrong_Root);
-  EXPECT_EQ(ParseScene("<scene formatVersion=\"14\"/>", s), ProjectError::Unsupported_Version);
-  EXPECT_EQ(ParseScene("", s), ProjectError::Invalid_XML);
-  EXPECT_EQ(ParseScene("<scene><node a='1' a='2'/></scene>", s), ProjectError::Invalid_XML);
+  EXPECT_EQ(SceneData_Parse("<scene formatVersion=\"14\"/>", s), ProjectError::Unsupported_Version);
+  EXPECT_EQ(SceneData_Parse("", s), ProjectError::Invalid_XML);
+  EXPECT_EQ(SceneData_Parse("<scene><node a='1' a='2'/></scene>", s), ProjectError::Invalid_XML);
   EXPECT_EQ(s, SceneData{});
   EXPECT_EQ(LoadSceneFile("/nonexistent/x.scene.xml", s), ProjectError::File_Not_Found);
   s = Scene("", " name=\"Empty\" formatVersion=\"13\"");
@@ -497,7 +497,7 @@ TEST(NodeElementBounds, TileLayersCountAgainstTheFileTotal) {
     SCOPED_TRACE(r.what);
     ReadWarnings w;
     SceneData s;
-    ProjectError e = ParseScene(
+    ProjectError e = SceneData_Parse(
         std::string("<scene><node kind=\"TileMap\" name=\"tm\"><tiles layer=\"L\" ") + r.size + "/></node></scene>", s,
         &w);
     if (r.kept) {
@@ -518,9 +518,9 @@ TEST(NodeElementBounds, TileLayersCountAgainstTheFileTotal) {
   std::string many;
   for (int i = 0; i < 9; i++) many += "<tiles columns=\"2048\" rows=\"2048\"/>";
   SceneData s;
-  EXPECT_EQ(ParseScene("<scene><node kind=\"TileMap\">" + many + "</node></scene>", s), ProjectError::Too_Large);
+  EXPECT_EQ(SceneData_Parse("<scene><node kind=\"TileMap\">" + many + "</node></scene>", s), ProjectError::Too_Large);
   many.resize(many.size() / 9 * 8);
-  EXPECT_EQ(ParseScene("<scene><node kind=\"TileMap\">" + many + "</node></scene>", s), ProjectError::None);
+  EXPECT_EQ(SceneData_Parse("<scene><node kind=\"TileMap\">" + many + "</node></scene>", s), ProjectError::None);
 }
 
 TEST(NodeElementBounds, MeshIndicesOutOfRangeAreDropped) {
@@ -603,12 +603,12 @@ TEST(NodeElementBounds, DeepNodeNestingIsInvalidNotACrash) {
   std::string deep;
   for (int i = 0; i < 100000; i++) deep += "<node>";
   SceneData s;
-  EXPECT_EQ(ParseScene("<scene>" + deep, s), ProjectError::Invalid_XML);
+  EXPECT_EQ(SceneData_Parse("<scene>" + deep, s), ProjectError::Invalid_XML);
   // Nesting within the limit reads without recursion.
   std::string ok;
   for (int i = 0; i < 250; i++) ok += "<node>";
   for (int i = 0; i < 250; i++) ok += "</node>";
-  ASSERT_EQ(ParseScene("<scene>" + ok + "</scene>", s), ProjectError::None);
+  ASSERT_EQ(SceneData_Parse("<scene>" + ok + "</scene>", s), ProjectError::None);
   EXPECT_EQ(s.nodes.size(), 250u);
   EXPECT_EQ(s.nodes.back().parent, 248);
 }
@@ -663,8 +663,10 @@ TEST(SceneDocument, ReadingIntoAnEarlierReadEqualsAFreshRead) {
     for (const Step& step : orders[k]) {
       SceneData fresh;
       ReadWarnings wr, wf;
-      ProjectError er = step.component ? ParseComponent(*step.text, reused, &wr) : ParseScene(*step.text, reused, &wr);
-      ProjectError ef = step.component ? ParseComponent(*step.text, fresh, &wf) : ParseScene(*step.text, fresh, &wf);
+      ProjectError er =
+          step.component ? ParseComponent(*step.text, reused, &wr) : SceneData_Parse(*step.text, reused, &wr);
+      ProjectError ef =
+          step.component ? ParseComponent(*step.text, fresh, &wf) : SceneData_Parse(*step.text, fresh, &wf);
       ASSERT_EQ(er, ProjectError::None);
       ASSERT_EQ(ef, ProjectError::None);
       EXPECT_EQ(wr, wf);
@@ -675,10 +677,10 @@ TEST(SceneDocument, ReadingIntoAnEarlierReadEqualsAFreshRead) {
   }
   // A failed read leaves the record empty, even after a full one.
   SceneData s;
-  ASSERT_EQ(ParseScene(full, s), ProjectError::None);
-  EXPECT_EQ(ParseScene("<scene><node a='1' a='2'/></scene>", s), ProjectError::Invalid_XML);
+  ASSERT_EQ(SceneData_Parse(full, s), ProjectError::None);
+  EXPECT_EQ(SceneData_Parse("<scene><node a='1' a='2'/></scene>", s), ProjectError::Invalid_XML);
   EXPECT_EQ(s, SceneData{});
-  ASSERT_EQ(ParseScene(full, s), ProjectError::None);
-  EXPECT_EQ(ParseScene("<component/>", s), ProjectError::Wrong_Root);
+  ASSERT_EQ(SceneData_Parse(full, s), ProjectError::None);
+  EXPECT_EQ(SceneData_Parse("<component/>", s), ProjectError::Wrong_Root);
   EXPECT_EQ(s, SceneData{});
 }

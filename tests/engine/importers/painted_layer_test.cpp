@@ -38,7 +38,7 @@ TEST(PaintedLayers, RepairedOnRead) {
     std::string text = std::string("<scene><node kind=\"TileMap\" name=\"Map\">") + c.tiles + "</node></scene>";
     SceneData d;
     ReadWarnings warnings;
-    ASSERT_EQ(ParseScene(text, d, &warnings), ProjectError::None) << c.what;
+    ASSERT_EQ(SceneData_Parse(text, d, &warnings), ProjectError::None) << c.what;
     ASSERT_EQ(d.nodes.size(), 1u);
     const TileLayerData& l = d.nodes[0].tilemap.painted.at(0);
     EXPECT_EQ(l.tiles, c.cells) << c.what;

@@ -98,8 +98,8 @@ TEST_F(RM, TextureKeys) {
     EXPECT_EQ(k.tileset, row.tileset) << row.key;
     EXPECT_EQ(k.layers, row.layers) << row.key;
   }
-  EXPECT_EQ(FontKey("f.ttf", 16), "f.ttf@16");
-  EXPECT_EQ(FontKey("f.ttf", 16.5f), "f.ttf@16.5");
+  EXPECT_EQ(FontKey_Make("f.ttf", 16), "f.ttf@16");
+  EXPECT_EQ(FontKey_Make("f.ttf", 16.5f), "f.ttf@16.5");
 }
 
 TEST_F(RM, FontsPerSize) {
