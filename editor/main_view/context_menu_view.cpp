@@ -1,11 +1,12 @@
-// The open context menu's items per target (the alignment button's and the
-// Console and Output lists' so far) and its popup.
+// The open context menu's items per target (the alignment button's, the
+// asset browser's and the Console and Output lists' so far) and its popup.
 #include "editor/main_view/context_menu_view.h"
 
 #include <variant>
 #include <vector>
 
 #include "editor/project/component_edit.h"
+#include "editor/project/project_save.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/state.h"
 #include "engine/core/join_path.h"
@@ -67,6 +68,35 @@ Item submenuItem(std::string_view label, std::vector<Item> items) {
   return it;
 }
 
+Item fileItem(std::string_view label, FileCommand op, std::string_view path) {
+  return msgItem(label, Msg_Make(File_Command{op, std::string(path)}));
+}
+
+// The three items of a file or folder path; the path is taken as the
+// project's (relative to its folder unless it starts with "/").
+void fileItems(std::vector<Item>& out, std::string_view path) {
+  out.push_back(fileItem("Show in File Manager", FileCommand::Show_In_Folder, path));
+  out.push_back(fileItem("Copy Path", FileCommand::Copy_Path, path));
+  out.push_back(fileItem("Copy Relative Path", FileCommand::Copy_Relative_Path, path));
+}
+
+// Where a browser heading's files live, relative to the project folder.
+std::string_view folderDirectory(BrowserFolder f) {
+  switch (f) {
+    case BrowserFolder::Scenes: return "scenes";
+    case BrowserFolder::Scripts: return "scripts";
+    case BrowserFolder::Data: return "data";
+    case BrowserFolder::Components: return "components";
+    case BrowserFolder::Animations: return "animations";
+    case BrowserFolder::Themes: return "themes";
+    case BrowserFolder::Shaders: return "assets/shaders";
+    case BrowserFolder::Materials: return "materials";
+    case BrowserFolder::Atlases: return "atlases";
+    case BrowserFolder::Dialogues: return "dialogues";
+    default: return "assets";
+  }
+}
+
 Msg sceneAction(SceneOp op, int64_t scene) { return Msg_Make(Scene_Action{op, scene}); }
 
 // A folder row's own items, each group ended by a separator.
@@ -101,6 +131,10 @@ void emptyItems(const State& s, const BrowserSelection& sel, std::vector<Item>& 
               msgItem("Dialogue", Msg_Make(Dialogue_Created{}))}));
   bool scenesFolder = sel.kind == int64_t(BrowserRowKind::Folder) && sel.sub == int64_t(BrowserFolder::Scenes);
   if (s.sceneCopied && !scenesFolder) out.push_back(actionItem(s, "Paste Scene", Action::Paste_Node));
+  out.push_back(separator());
+  // Nothing selected shows the project folder itself.
+  std::string_view dir = sel.kind == int64_t(BrowserRowKind::Folder) ? folderDirectory(BrowserFolder(sel.sub)) : "";
+  out.push_back(fileItem("Show in File Manager", FileCommand::Show_In_Folder, dir));
 }
 
 void sceneItems(const State& s, int64_t i, std::vector<Item>& out) {
@@ -117,6 +151,8 @@ void sceneItems(const State& s, int64_t i, std::vector<Item>& out) {
   out.push_back(actionItem(s, "Delete", Action::Delete_Node));
   out.push_back(separator());
   out.push_back(msgItem("New Scene", sceneAction(SceneOp::New, i)));
+  out.push_back(separator());
+  fileItems(out, Scene_FilePath(s.project.scenes[size_t(i)]));
 }
 
 void soundItems(const State& s, int64_t i, bool music, std::vector<Item>& out) {
@@ -183,6 +219,8 @@ void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
     default: break;
   }
   out.push_back(separator());
+  fileItems(out, a.path);
+  out.push_back(separator());
   out.push_back(actionItem(s, "Remove from Project...", Action::Remove_Asset));
 }
 
@@ -191,10 +229,11 @@ void scriptItems(const State& s, int64_t i, std::vector<Item>& out) {
   out.push_back(msgItem("Open", Msg_Make(Script_Open_File{abs, 1})));
   out.push_back(msgItem("Open in External Editor", Msg_Make(Script_Open_External{abs})));
   out.push_back(actionItem(s, "Build Scripts", Action::Build_Scripts));
+  out.push_back(separator());
+  fileItems(out, s.scriptFiles[size_t(i)]);
 }
 
 // The browser's selection decides; an index outside its list gives nothing.
-// The file items (show in the file manager, copy the path) are not built yet.
 void browserItems(const State& s, std::vector<Item>& out) {
   const BrowserSelection& sel = s.browser.selected;
   auto within = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };

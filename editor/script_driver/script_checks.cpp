@@ -148,6 +148,17 @@ Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
   return {std::to_string(lines.size()) + " lines, none match", false};
 }
 
+// The system clipboard's text, as another program would paste it, with
+// each line break written \n so a script line can hold it.
+std::string clipboardText() {
+  std::string text;
+  if (char* t = SDL_GetClipboardText()) {
+    for (const char* p = t; *p; ++p) *p == '\n' ? text += "\\n" : text += *p;
+    SDL_free(t);
+  }
+  return text;
+}
+
 // A project-relative path inside the project folder; empty when it leaves it.
 std::string projectPath(const CheckCtx& c, std::string_view rel) {
   if (c.s.project.folder.empty()) return {};
@@ -429,16 +440,17 @@ const CheckRow kChecks[] = {
     {"console_lines", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.log.size())); }},
     {"context_menu", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.contextMenu.open)); }},
     {"context_item", contextItem},
-    // The system clipboard's text, as another program would paste it, with
-    // each line break written \n so a script line can hold it.
-    {"clipboard_text",
+    {"clipboard_text", [](const CheckCtx& c) { return Check_Exact(c, clipboardText()); }},
+    // The clipboard holds the absolute path of a file of the project (the
+    // expected text is its path relative to the project folder), which a
+    // script cannot write out: the project is a fresh copy in a test folder.
+    {"clipboard_project_path",
      [](const CheckCtx& c) {
-       std::string text;
-       if (char* t = SDL_GetClipboardText()) {
-         for (const char* p = t; *p; ++p) *p == '\n' ? text += "\\n" : text += *p;
-         SDL_free(t);
-       }
-       return Check_Exact(c, text);
+       std::string text = clipboardText();
+       std::error_code ec;
+       std::filesystem::path want = std::filesystem::absolute(c.s.project.folder, ec) / c.expected;
+       bool same = !ec && text == want.lexically_normal().string();
+       return Outcome{same ? std::string(c.expected) : text, same};
      }},
     {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
     {"console_lacks",

@@ -1,17 +1,22 @@
-// The context-menu messages: opening and closing the menu, and the log
-// menu's copies. The items and what they send are the views'
-// (main_view/context_menu_view.cpp); the commands of the menus not built
-// yet say so on the console. The undo labels of the node commands.
+// The context-menu messages: opening and closing the menu, the log menu's
+// copies and the file items (show in the file manager, copy a path). The
+// items and what they send are the views' (main_view/context_menu_view.cpp);
+// the commands of the menus not built yet say so on the console. The undo
+// labels of the node commands.
 #include "editor/session/context_menu.h"
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+#include <system_error>
 #include <variant>
 
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/web_links.h"
+#include "engine/core/join_path.h"
 
 namespace ambervane_editor {
 
@@ -69,6 +74,16 @@ void opened(State& s, const Context_Menu_Opened& m) {
     return;
   }
   if (const auto* n = std::get_if<Ctx_Node>(&m.target)) pickNode(s, n->node);
+}
+
+// Copies and shows write no console line of their own; a folder that
+// cannot be shown says so (Folder_Open).
+void fileCommand(State& s, const File_Command& m) {
+  switch (m.op) {
+    case FileCommand::Show_In_Folder: Folder_Open(s, File_FolderToShow(s, m.path)); break;
+    case FileCommand::Copy_Path: putOnClipboard(projectFilePath(s, m.path)); break;
+    case FileCommand::Copy_Relative_Path: putOnClipboard(File_RelativePath(s, m.path)); break;
+  }
 }
 
 ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
@@ -133,11 +148,34 @@ std::string Log_CopyText(const State& s, LogCommand op, bool output, int64_t lin
   return {};
 }
 
+std::string projectFilePath(const State& s, std::string_view path) {
+  if (path.starts_with('/')) return std::string(path);
+  std::string joined = ambervane::JoinPath(s.project.folder, path);
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(joined, ec);
+  return ec ? joined : ambervane::Path_Clean(abs.string());
+}
+
+std::string File_FolderToShow(const State& s, std::string_view path) {
+  std::string abs = projectFilePath(s, path);
+  if (abs.empty()) return ".";
+  std::error_code ec;
+  if (std::filesystem::is_directory(abs, ec)) return abs;
+  std::string parent = std::filesystem::path(abs).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+std::string File_RelativePath(const State& s, std::string_view path) {
+  std::filesystem::path rel =
+      std::filesystem::path(projectFilePath(s, path)).lexically_relative(projectFilePath(s, {}));
+  return rel.empty() ? std::string(path) : rel.string();
+}
+
 void ContextMenu_SetClipboardSink(void (*sink)(std::string_view text)) { g_sink = sink; }
 
 void ContextMenu_Update(State& s, const ContextMenuFamily& m) {
-  // The commands of the node, viewport, browser, tab and panel menus, whose
-  // menus are not built yet.
+  // The commands of the node, viewport, tab and panel menus, whose menus
+  // are not built yet, and the browser's asset command.
   auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kContextMenuWhat); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Context_Menu_Opened& x) { opened(s, x); },
@@ -150,7 +188,7 @@ void ContextMenu_Update(State& s, const ContextMenuFamily& m) {
                          [&](const Add_Node_Here& x) { notBuilt(x); },
                          [&](const Paste_Here& x) { notBuilt(x); },
                          [&](const Tab_Command& x) { notBuilt(x); },
-                         [&](const File_Command& x) { notBuilt(x); },
+                         [&](const File_Command& x) { fileCommand(s, x); },
                          [&](const Script_Open_External& x) { notBuilt(x); },
                          [&](const Asset_Add_To_Scene& x) { notBuilt(x); },
                          [&](const Graph_Command& x) { notBuilt(x); },

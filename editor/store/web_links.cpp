@@ -1,4 +1,4 @@
-// Opening web pages in the system's browser.
+// Opening web pages in the system's browser and folders in its file manager.
 #include "editor/store/web_links.h"
 
 #include <SDL2/SDL.h>
@@ -19,6 +19,23 @@ bool webAddress(std::string_view a) {
   return true;
 }
 
+// Hands the address to the opener; failures name `shown` (the address, or
+// the folder a file address was made from).
+bool openAddress(State& s, const std::string& address, std::string_view shown) {
+  // SDL hands the address to xdg-open in a child it does not wait for, so a
+  // missing opener would go unnoticed: look for it first.
+  if (orvel::find_on_path("xdg-open").empty()) {
+    logLine(s, LogLevel::Warning,
+            "Couldn't open " + std::string(shown) + ": xdg-open isn't installed (package xdg-utils)");
+    return false;
+  }
+  if (SDL_OpenURL(address.c_str()) != 0) {
+    logLine(s, LogLevel::Warning, "Couldn't open " + std::string(shown) + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Manual_PageAddress(std::string_view name) {
@@ -34,17 +51,7 @@ bool About_OpenLink(State& s, std::string_view address) {
     logLine(s, LogLevel::Warning, "Couldn't open '" + a + "': not a web address");
     return false;
   }
-  // SDL hands the address to xdg-open in a child it does not wait for, so a
-  // missing opener would go unnoticed: look for it first.
-  if (orvel::find_on_path("xdg-open").empty()) {
-    logLine(s, LogLevel::Warning, "Couldn't open " + a + ": xdg-open isn't installed (package xdg-utils)");
-    return false;
-  }
-  if (SDL_OpenURL(a.c_str()) != 0) {
-    logLine(s, LogLevel::Warning, "Couldn't open " + a + ": " + SDL_GetError());
-    return false;
-  }
-  return true;
+  return openAddress(s, a, a);
 }
 
 bool Manual_Open(State& s, std::string_view name) {
@@ -55,5 +62,7 @@ bool Manual_Open(State& s, std::string_view name) {
   }
   return About_OpenLink(s, a);
 }
+
+bool Folder_Open(State& s, std::string_view folder) { return openAddress(s, "file://" + std::string(folder), folder); }
 
 }  // namespace ambervane_editor

@@ -1,7 +1,8 @@
-// Web pages the editor sends the user to: the About dialog's links and the
-// pages of the online user manual, opened in the system's browser through
-// SDL's URL opener (xdg-open on this platform). Opening a page that fails
-// writes a console warning naming the address.
+// Web pages the editor sends the user to (the About dialog's links and the
+// pages of the online user manual) and folders it shows in the file
+// manager, handed to SDL's URL opener (xdg-open on this platform, started
+// without a shell). Opening that fails writes a console warning naming the
+// address or the folder.
 #pragma once
 
 #include <string>
@@ -31,5 +32,10 @@ std::string Manual_PageAddress(std::string_view name);
 bool About_OpenLink(State& s, std::string_view address);
 // Opens a page of the manual (Manual_PageAddress).
 bool Manual_Open(State& s, std::string_view name);
+// Shows a folder in the system's file manager: the address "file://" and
+// the folder as it is, unescaped. False, with the console warning
+// "Couldn't open <folder>: <reason>", when no opener is installed or it
+// could not be started.
+bool Folder_Open(State& s, std::string_view folder);
 
 }  // namespace ambervane_editor

@@ -385,6 +385,12 @@ AMBERVANE_EDITOR_ENUM(PlayState, int64_t, AMBERVANE_PLAY_STATE_VALUES)
   X(Copy_Line)                          \
   X(Copy_All)
 AMBERVANE_EDITOR_ENUM(LogCommand, int64_t, AMBERVANE_LOG_COMMAND_VALUES)
+// What a file item of a context menu does with its path.
+#define AMBERVANE_FILE_COMMAND_VALUES(X) \
+  X(Show_In_Folder)                      \
+  X(Copy_Path)                           \
+  X(Copy_Relative_Path)
+AMBERVANE_EDITOR_ENUM(FileCommand, int64_t, AMBERVANE_FILE_COMMAND_VALUES)
 // The export settings' fields (export.ini keys, Project Settings rows).
 #define AMBERVANE_EXPORT_FIELD_VALUES(X) \
   X(Output_Folder)                       \
@@ -419,7 +425,6 @@ using Widget_ID = uint64_t;
 // Enumerations whose values belong to tools not built yet: payloads carry
 // their numbers; the tools give them names.
 enum class TabCommand : int64_t {};
-enum class FileCommand : int64_t {};
 enum class GraphKind : int64_t {};
 enum class GraphOp : int64_t {};
 enum class SettingsField : int64_t {};

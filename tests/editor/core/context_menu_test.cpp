@@ -1,12 +1,17 @@
-// The context menu's record and the log menu's copies: what opens a menu,
-// what refuses it, and what each copy puts on the clipboard.
+// The context menu's record, the log menu's copies and the file items: what
+// opens a menu, what refuses it, what each copy puts on the clipboard and
+// which folder Show in File Manager hands the system's opener.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "editor/session/context_menu.h"
 #include "support/editor/core_fixture.h"
+#include "support/editor/fake_opener.h"
 
 namespace {
 
@@ -122,6 +127,93 @@ TEST(ContextMenu, ARowWithAnEmptyTextLeavesTheClipboardAlone) {
   s.log = {{LogLevel::Info, ""}};
   send(s, Log_Command{LogCommand::Copy_Line, false, 0});
   EXPECT_FALSE(g_copied.has_value());
+}
+
+TEST(ContextMenu, FileCopiesPutTheAbsoluteOrTheProjectRelativePath) {
+  struct Case {
+    const char* what;
+    FileCommand op;
+    std::string path;
+    std::string copied;
+  } cases[] = {
+      {"a project path, made absolute", FileCommand::Copy_Path, "assets/ship.png", "/games/demo/assets/ship.png"},
+      {"an absolute path as given", FileCommand::Copy_Path, "/tmp/notes.txt", "/tmp/notes.txt"},
+      {"the empty path is the project folder", FileCommand::Copy_Path, "", "/games/demo"},
+      {"a path with dot steps, cleaned", FileCommand::Copy_Path, "scripts/../scenes/A.scene.xml",
+       "/games/demo/scenes/A.scene.xml"},
+      {"relative: as stored", FileCommand::Copy_Relative_Path, "assets/ship.png", "assets/ship.png"},
+      {"relative: an absolute path inside the project", FileCommand::Copy_Relative_Path,
+       "/games/demo/scripts/main.odin", "scripts/main.odin"},
+      {"relative: a file outside the project gets .. steps", FileCommand::Copy_Relative_Path, "/games/shared/music.ogg",
+       "../shared/music.ogg"},
+      {"relative: the project folder itself", FileCommand::Copy_Relative_Path, "", "."},
+  };
+  for (const Case& c : cases) {
+    Clipboard clip;
+    State s = makeState();
+    s.project.folder = "/games/demo";
+    send(s, File_Command{c.op, c.path});
+    EXPECT_EQ(g_copied, c.copied) << c.what;
+    EXPECT_TRUE(s.log.empty()) << c.what << ": a copy writes no console line: " << lastLog(s);
+  }
+}
+
+TEST(ContextMenu, ARelativeProjectFolderIsMadeAbsolute) {
+  Clipboard clip;
+  State s = makeState();
+  s.project.folder = "demo";
+  send(s, File_Command{FileCommand::Copy_Path, "assets/a.png"});
+  ASSERT_TRUE(g_copied.has_value());
+  EXPECT_EQ(*g_copied, (std::filesystem::current_path() / "demo/assets/a.png").string());
+  send(s, File_Command{FileCommand::Copy_Relative_Path, "assets/a.png"});
+  EXPECT_EQ(g_copied, "assets/a.png");
+}
+
+TEST(ContextMenu, ShowInFileManagerOpensTheFolderHoldingThePath) {
+  Temp_Dir project;
+  writeFile(project.path / "assets/ship.png", "png");
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string folder;  // relative to the project ("" for the project itself)
+  } cases[] = {
+      {"a file opens its folder", "assets/ship.png", "assets"},
+      {"a folder opens itself", "assets", "assets"},
+      {"a folder not made yet opens the project folder", "dialogues", ""},
+      {"the empty path is the project folder", "", ""},
+      {"a file in a folder not made yet opens that folder's path", "atlases/a.atlas", "atlases"},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    s.project.folder = project.str();
+    FakeOpener fake(true);
+    send(s, File_Command{FileCommand::Show_In_Folder, c.path});
+    std::string folder = c.folder.empty() ? project.str() : project / c.folder;
+    EXPECT_EQ(fake.opened(), "file://" + folder + "\n") << c.what;
+    EXPECT_EQ(File_FolderToShow(s, c.path), folder) << c.what;
+    EXPECT_TRUE(s.log.empty()) << c.what << ": " << lastLog(s);
+  }
+}
+
+TEST(ContextMenu, ShowInFileManagerWithoutAnOpenerSaysSo) {
+  State s = makeState();
+  s.project.folder = "/games/demo";
+  FakeOpener fake(false);
+  send(s, File_Command{FileCommand::Show_In_Folder, "assets/ship.png"});
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].level, LogLevel::Warning);
+  EXPECT_EQ(s.log[0].text, "Couldn't open /games/demo/assets: xdg-open isn't installed (package xdg-utils)");
+}
+
+TEST(ContextMenu, AFileCommandOutsideItsValuesDoesNothing) {
+  Clipboard clip;
+  State s = makeState();
+  FakeOpener fake(true);
+  send(s, File_Command{FileCommand(9), "assets/ship.png"});
+  EXPECT_FALSE(g_copied.has_value());
+  EXPECT_TRUE(s.log.empty()) << lastLog(s);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(std::filesystem::exists(fake.record)) << "nothing was opened";
 }
 
 TEST(ContextMenu, CommandsOfMenusNotBuiltYetSaySo) {

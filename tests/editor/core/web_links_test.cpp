@@ -4,14 +4,13 @@
 #include "editor/store/web_links.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "support/editor/core_fixture.h"
+#include "support/editor/fake_opener.h"
 
 namespace {
 
@@ -35,29 +34,6 @@ TEST(WebLinks, ManualPageAddresses) {
   EXPECT_TRUE(std::string_view(kManualFolder).starts_with(kEditorRepository));
   EXPECT_TRUE(std::string_view(kManualFolder).ends_with("/"));
 }
-
-// PATH pointing at a folder with a recording xdg-open (or none) for the
-// test's life.
-struct FakeOpener {
-  Temp_Dir dir;
-  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  std::filesystem::path record = dir.path / "opened.txt";
-  explicit FakeOpener(bool installed) {
-    if (installed) {
-      std::filesystem::path bin = dir.path / "xdg-open";
-      writeFile(bin, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.string() + "'\n");
-      ::chmod(bin.c_str(), 0755);
-    }
-    ::setenv("PATH", dir.path.c_str(), 1);
-  }
-  ~FakeOpener() { ::setenv("PATH", oldPath.c_str(), 1); }
-  std::string opened() {
-    // The opener runs in a child SDL does not wait for.
-    for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return std::filesystem::exists(record) ? readFile(record) : std::string();
-  }
-};
 
 TEST(WebLinks, OpeningHandsTheAddressToTheSystemOpener) {
   State s = makeState();
