@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/join_path.h"
 #include "engine/core/node.h"
@@ -73,7 +74,7 @@ void handle(std::string_view element, const std::vector<Attr>& attrs, BMFontData
   }
 }
 
-void text_line(std::string_view line, BMFontData* d) {
+void textLine(std::string_view line, BMFontData* d) {
   size_t sp = line.find(' ');
   std::string_view name = line.substr(0, sp);
   std::string_view rest = sp == std::string_view::npos ? std::string_view{} : line.substr(sp);
@@ -101,31 +102,31 @@ void text_line(std::string_view line, BMFontData* d) {
   handle(name, attrs, d);
 }
 
-void xml_walk(pugi::xml_node n, BMFontData* d) {
+void xmlWalk(pugi::xml_node n, BMFontData* d) {
   for (pugi::xml_node c = n; c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     std::vector<Attr> attrs;
     for (pugi::xml_attribute a : c.attributes()) attrs.push_back({a.name(), a.value()});
     handle(c.name(), attrs, d);
-    xml_walk(c.first_child(), d);
+    xmlWalk(c.first_child(), d);
   }
 }
 
 // The pack's entry, else a regular file on disk within the data file limit
 // (a FIFO or device named as a font is refused, never waited on).
-bool read_bytes(const std::string& path, std::string* out) {
+bool readBytes(const std::string& path, std::string* out) {
   if (Pack_Has(path)) return Pack_ReadFile(path, out);
   return bool(File_ReadWhole(path, *out, kMaxDataFileBytes));
 }
 
-std::string folder_of(std::string_view path) {
+std::string folderOf(std::string_view path) {
   size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-GlyphFont* load_bmfont(ResourceManager* m, const std::string& path) {
+GlyphFont* loadBmfont(ResourceManager* m, const std::string& path) {
   std::string bytes;
-  if (!read_bytes(path, &bytes)) {
+  if (!readBytes(path, &bytes)) {
     Log_Error("Couldn't read the font {}", path);
     return nullptr;
   }
@@ -138,7 +139,7 @@ GlyphFont* load_bmfont(ResourceManager* m, const std::string& path) {
   f->size = d.size;
   f->lineHeight = d.lineHeight;
   f->ascent = d.base;
-  std::string folder = folder_of(path);
+  std::string folder = folderOf(path);
   std::string base = folder.empty() ? "." : folder;
   for (const std::string& name : d.pages) {
     Texture* t = nullptr;
@@ -165,7 +166,7 @@ GlyphFont* load_bmfont(ResourceManager* m, const std::string& path) {
   return f;
 }
 
-ShaderProgram* msdf_program(ResourceManager* m) {
+ShaderProgram* msdfProgram(ResourceManager* m) {
   if (m->msdfProgram) return m->msdfProgram;
   auto* p = new ShaderProgram();
   p->path = "builtin:msdf";
@@ -177,16 +178,21 @@ ShaderProgram* msdf_program(ResourceManager* m) {
   return p;
 }
 
-GlyphFont* load_msdf(ResourceManager* m, const std::string& path) {
+GlyphFont* loadMsdf(ResourceManager* m, const std::string& path) {
   std::string text;
   nlohmann::json j;
-  bool ok = read_bytes(path + ".msdf.json", &text);
+  bool ok = readBytes(path + ".msdf.json", &text);
   if (ok) {
     j = nlohmann::json::parse(text, nullptr, false);
     ok = j.is_object() && j.contains("atlas") && j["atlas"].is_object();
   }
+  // A number beyond the float range counts as unreadable (0), like any
+  // other bad value: narrowing it would be undefined, and an infinite size
+  // would pass the size check and spread through the layout.
   auto number = [](const nlohmann::json& o, const char* k) -> float {
-    return o.is_object() && o.contains(k) && o[k].is_number() ? o[k].get<float>() : 0.0f;
+    if (!o.is_object() || !o.contains(k) || !o[k].is_number()) return 0.0f;
+    const double v = o[k].get<double>();
+    return std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
   };
   float s = ok ? number(j["atlas"], "size") : 0;
   if (!ok || !(s > 0)) {
@@ -231,7 +237,7 @@ GlyphFont* load_msdf(ResourceManager* m, const std::string& path) {
     uint32_t b = (uint32_t)std::clamp(number(k, "unicode2"), 0.0f, 1114111.0f);
     f->kerning[{a, b}] = s * number(k, "advance");
   }
-  if (ShaderProgram* prog = msdf_program(m)) {
+  if (ShaderProgram* prog = msdfProgram(m)) {
     auto* mat = new ShaderMaterial(std::pmr::get_default_resource());
     mat->program = prog;
     prog->materials.push_back(mat);  // released with the program's shaders
@@ -241,7 +247,7 @@ GlyphFont* load_msdf(ResourceManager* m, const std::string& path) {
   return f;
 }
 
-uint32_t next_code_point(std::string_view s, size_t* i) {
+uint32_t nextCodePoint(std::string_view s, size_t* i) {
   unsigned char c = (unsigned char)s[*i];
   int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
   if (n == 0 || *i + n > s.size()) {
@@ -273,14 +279,14 @@ bool ParseBMFont(std::string_view bytes, BMFontData* out) {
     if (Xml_Parse(t, doc, false, nullptr, XmlRepeats::Allowed) != ProjectError::None) return false;
     pugi::xml_node root = doc.document_element();
     if (std::string_view(root.name()) != "font") return false;
-    xml_walk(root, out);
+    xmlWalk(root, out);
   } else if (t.substr(0, 4) == "info") {
     while (!t.empty()) {
       size_t nl = t.find('\n');
       std::string_view line = t.substr(0, nl);
       t = nl == std::string_view::npos ? std::string_view{} : t.substr(nl + 1);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      text_line(Text_Trim(line), out);
+      textLine(Text_Trim(line), out);
     }
   } else {
     return false;
@@ -312,7 +318,7 @@ GlyphFont* glyphFontFor(ResourceManager* m, std::string_view path_view) {
   if (it != m->glyphFonts.end()) return it->second;
   ResourceManager_AddRelease(m, releaseGlyphFonts, nullptr);
   m->forgetGlyphFont = ResourceManager_ForgetGlyphFont;
-  GlyphFont* f = bmfont ? load_bmfont(m, path) : load_msdf(m, path);
+  GlyphFont* f = bmfont ? loadBmfont(m, path) : loadMsdf(m, path);
   m->glyphFonts[path] = f;
   return f;
 }
@@ -332,7 +338,7 @@ FontLayoutResult fontLayout(const GlyphFont* font, std::string_view text, float 
     bool has_prev = false;
     size_t line_start = r.quads.size(), brk = SIZE_MAX;
     for (size_t i = 0; i < line.size();) {
-      uint32_t cp = next_code_point(line, &i);
+      uint32_t cp = nextCodePoint(line, &i);
       auto g = font->glyphs.find(cp);
       if (g == font->glyphs.end()) {
         if (cp != ' ') continue;

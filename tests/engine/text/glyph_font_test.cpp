@@ -11,10 +11,13 @@
 
 #include "engine/core/transform.h"
 #include "engine/canvas/draw_state.h"
+#include "engine/formats/file_read.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/shader/shader_params.h"
 #include "engine/text/text_draw.h"
 #include "support/engine/core_test_util.h"
 #include "support/files.h"
+#include "support/vulkan.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -150,6 +153,136 @@ TEST_F(FontFiles, MsdfPathsNeedTheFlagAndAGpuDevice) {
   ResourceManager_SetFontMSDF(&m, ttf, true);
   EXPECT_EQ(glyphFontFor(&m, ttf), nullptr) << "the software renderer has no GPU device";
   EXPECT_EQ(m.glyphFonts.count(ttf), 0u) << "nothing cached";
+}
+
+// MSDF atlases load only on a renderer with a GPU device: a Vulkan one here.
+class MsdfFiles : public ::testing::Test {
+ protected:
+  test_support::Temp_Dir tmp{"msdf_font"};
+  std::string ttf = (tmp.path / "t.ttf").string();
+  Renderer* r = nullptr;
+  ResourceManager m;
+  bool ready = false;
+  void SetUp() override {
+    AMBERVANE_NEED_VULKAN();
+    RendererOptions o;
+    o.width = o.height = 16;
+    r = CreateVulkanRenderer(o);
+    ASSERT_NE(r, nullptr) << "a Vulkan device is there but no renderer could be made on it";
+    ResourceManager_Init(&m, r);
+    ready = true;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFF808080u);
+    SDL_SaveBMP(s, (ttf + ".msdf.bmp").c_str());
+    SDL_FreeSurface(s);
+    ResourceManager_SetFontMSDF(&m, ttf, true);
+  }
+  void TearDown() override {
+    if (ready) ResourceManager_destroy(&m);
+    if (r) DestroyRenderer(r);
+  }
+  void layout(const std::string& json) { std::ofstream(ttf + ".msdf.json", std::ios::binary) << json; }
+};
+
+// The numbers are binary fractions, so every product below is exact.
+std::string atlasJson(const char* yOrigin) {
+  return std::string(R"({"atlas": {"type": "msdf", "distanceRange": 4, "size": 32, "width": 64, "height": 32, )") +
+         R"("yOrigin": ")" + yOrigin + R"("}, "metrics": {"lineHeight": 1.25, "ascender": 0.75},
+  "glyphs": [{"unicode": 65, "advance": 0.5,
+              "planeBounds": {"left": 0.0625, "bottom": -0.125, "right": 0.5, "top": 0.625},
+              "atlasBounds": {"left": 1, "bottom": 2, "right": 15, "top": 26}},
+             {"unicode": 32, "advance": 0.25}],
+  "kerning": [{"unicode1": 65, "unicode2": 65, "advance": -0.0625}]})";
+}
+
+TEST_F(MsdfFiles, AGoodAtlasLoadsAsTheLayoutSays) {
+  struct Row {
+    const char* what;
+    const char* yOrigin;
+    float srcY;
+  } rows[] = {{"bottom origin: y counts from the atlas's height", "bottom", 32 - 26},
+              {"top origin: the smaller of top and bottom", "top", 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    layout(atlasJson(row.yOrigin));
+    ResourceManager_ForgetGlyphFont(&m, ttf);
+    ambervane_test::LogCapture log;
+    GlyphFont* f = glyphFontFor(&m, ttf);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    EXPECT_TRUE(f->msdf);
+    EXPECT_EQ(f->size, 32);
+    EXPECT_EQ(f->lineHeight, 40) << "size x metrics.lineHeight";
+    EXPECT_EQ(f->ascent, 24) << "size x metrics.ascender";
+    EXPECT_EQ(f->pxRange, 4);
+    ASSERT_EQ(f->pages.size(), 1u);
+    EXPECT_NE(f->pages[0], nullptr);
+    ASSERT_EQ(f->glyphs.count(65), 1u);
+    const FontGlyph& a = f->glyphs.at(65);
+    EXPECT_EQ(a.page, 0);
+    EXPECT_EQ(a.src.x, 1);
+    EXPECT_EQ(a.src.y, row.srcY);
+    EXPECT_EQ(a.src.w, 14);
+    EXPECT_EQ(a.src.h, 24);
+    EXPECT_EQ(a.offset.x, 2) << "size x planeBounds.left";
+    EXPECT_EQ(a.offset.y, 4) << "size x (ascender - planeBounds.top)";
+    EXPECT_EQ(a.size.x, 14);
+    EXPECT_EQ(a.size.y, 24);
+    EXPECT_EQ(a.advance, 16);
+    const FontGlyph& space = f->glyphs.at(32);
+    EXPECT_EQ(space.advance, 8);
+    EXPECT_EQ(space.src.w, 0) << "no planeBounds: no picture";
+    EXPECT_EQ(space.size.x, 0);
+    EXPECT_EQ((f->kerning[{65, 65}]), -2);
+    ASSERT_NE(f->material, nullptr) << "the MSDF shader's material";
+    ASSERT_EQ(f->material->values.size(), 1u);
+    EXPECT_EQ(f->material->values[0][0], 4) << "pxRange";
+  }
+}
+
+TEST_F(MsdfFiles, AMalformedOrOversizedAtlasIsRefusedNamingTheFont) {
+  struct Row {
+    const char* what;
+    std::string json;   // empty: no layout file at all
+    uint64_t size = 0;  // non-zero: the layout file is this long instead
+  } rows[] = {
+      {"no layout file", ""},
+      {"not JSON", R"({"atlas": {"size": 32)"},
+      {"not an object", "[1, 2]"},
+      {"no atlas", R"({"glyphs": []})"},
+      {"atlas not an object", R"({"atlas": 32})"},
+      {"atlas size 0", R"({"atlas": {"size": 0}})"},
+      {"negative atlas size", R"({"atlas": {"size": -32}})"},
+      {"atlas size as text", R"({"atlas": {"size": "32"}})"},
+      {"atlas size beyond a float", R"({"atlas": {"size": 1e39}})"},
+      {"a layout file over the data file limit", "", kMaxDataFileBytes + 1},
+  };
+  const std::string want = ttf + " has no MSDF atlas (the editor makes it): drawn as TrueType";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove(ttf + ".msdf.json");
+    if (!row.json.empty()) layout(row.json);
+    if (row.size) {
+      layout(R"({"atlas": {"size": 32}})");
+      fs::resize_file(ttf + ".msdf.json", row.size);  // sparse: nothing is written
+    }
+    ResourceManager_ForgetGlyphFont(&m, ttf);
+    ambervane_test::LogCapture log;
+    EXPECT_EQ(glyphFontFor(&m, ttf), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], want);
+    EXPECT_EQ(log.levels[0], LogLevel::Warning);
+    EXPECT_EQ(glyphFontFor(&m, ttf), nullptr);
+    EXPECT_EQ(log.lines.size(), 1u) << "the failure is kept: reported once";
+  }
+  // A good layout without its picture: the texture loader names the picture.
+  layout(atlasJson("bottom"));
+  fs::remove(ttf + ".msdf.bmp");
+  ResourceManager_ForgetGlyphFont(&m, ttf);
+  ambervane_test::LogCapture log;
+  EXPECT_EQ(glyphFontFor(&m, ttf), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find(ttf + ".msdf.bmp"), std::string::npos) << log.lines[0];
 }
 
 GlyphFont layout_font() {
