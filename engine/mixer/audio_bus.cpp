@@ -55,7 +55,10 @@ void setupGroup(MIX_Mixer* mixer, AudioBus& bus) {
 
 void runFilter(const AudioEffect& e, EffectState* s, float rate, float* x, int frames, int channels, int used) {
   auto& cf = s->coefficientsFor;
-  if (cf.cutoff != e.cutoff || cf.resonance != e.resonance || cf.rate != rate || cf.kind != e.kind) {
+  // Compared as bits: a NaN cutoff is a value like any other here, and NaN
+  // never equals itself, so it would recompute the coefficients every block.
+  if (std::bit_cast<uint32_t>(cf.cutoff) != std::bit_cast<uint32_t>(e.cutoff) || cf.resonance != e.resonance ||
+      cf.rate != rate || cf.kind != e.kind) {
     const float limit = 0.45f * rate;
     const float f = std::isnan(e.cutoff) ? limit : std::min(e.cutoff, limit);
     const double w = 2.0 * std::numbers::pi * f / rate;
@@ -182,7 +185,8 @@ void runReverb(const AudioEffect& e, EffectState* s, float rate, float* x, int f
 
 AudioEffect AudioEffect_Clamped(const AudioEffect& e) {
   AudioEffect c = e;
-  c.cutoff = clampField(e.cutoff, 20.0f, 20000.0f, 20.0f);
+  // A NaN cutoff is kept: the filter takes it as its highest frequency.
+  c.cutoff = clampField(e.cutoff, 20.0f, 20000.0f, NAN);
   c.resonance = clampField(e.resonance, 0.3f, 10.0f, 0.3f);
   c.delay = clampField(e.delay, 0.01f, 2.0f, 0.01f);
   c.feedback = clampField(e.feedback, 0.0f, 0.95f, 0.0f);

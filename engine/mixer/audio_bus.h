@@ -28,7 +28,8 @@ inline constexpr AudioEffectLimit AUDIO_EFFECT_LIMITS[] = {
 };
 
 // The effect with every parameter inside its limits (a NaN roomSize, damping
-// or mix becomes 0; other NaNs take the lower limit).
+// or mix becomes 0; a NaN cutoff stays NaN, which the filter runs at 0.45 of
+// the sample rate; other NaNs take the lower limit).
 AudioEffect AudioEffect_Clamped(const AudioEffect& e);
 
 inline constexpr int kMaxBusEffects = 8;

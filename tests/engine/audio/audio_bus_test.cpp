@@ -244,18 +244,39 @@ TEST(AudioEffects, ReverbOnAnImpulseFollowsTheNetwork) {
   }
 }
 
-TEST(AudioEffects, FilterCutoffAboveTheLimitActsAtTheLimit) {
-  AudioEffectChain a, b;
-  AudioEffect high = effect(AudioEffectKind::LowPass);
-  high.cutoff = 20000;  // above 0.45 × 8000
-  AudioEffect limit = high;
-  limit.cutoff = 0.45f * 8000;
-  AudioEffects_Set(&a, &high, 1);
-  AudioEffects_Set(&b, &limit, 1);
-  auto x = impulse(64), y = impulse(64);
-  runChain(a, x, 8000);
-  runChain(b, y, 8000);
-  EXPECT_EQ(x, y);
+TEST(AudioEffects, FilterCutoffAboveTheLimitOrNaNActsAtTheLimit) {
+  struct Row {
+    const char* what;
+    AudioEffectKind kind;
+    float cutoff;
+    int rate;
+  } rows[] = {
+      {"20000 is above 0.45 x 8000", AudioEffectKind::LowPass, 20000, 8000},
+      {"a NaN low-pass cutoff counts as 0.45 x the rate", AudioEffectKind::LowPass, NAN, 8000},
+      {"a NaN high-pass cutoff counts as 0.45 x the rate", AudioEffectKind::HighPass, NAN, 8000},
+      {"a NaN cutoff at 44.1 kHz", AudioEffectKind::LowPass, NAN, 44100},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    AudioEffectChain a, b;
+    AudioEffect given = effect(r.kind);
+    given.cutoff = r.cutoff;
+    AudioEffect limit = given;
+    limit.cutoff = 0.45f * float(r.rate);
+    AudioEffects_Set(&a, &given, 1);
+    AudioEffects_Set(&b, &limit, 1);
+    auto x = impulse(64), y = impulse(64);
+    runChain(a, x, r.rate);
+    runChain(b, y, r.rate);
+    EXPECT_EQ(x, y);
+    EXPECT_NE(x, impulse(64)) << "the filter ran";
+    // The coefficients are kept while nothing changes, a NaN cutoff too:
+    // a marked coefficient survives the next block.
+    a.states[0]->filter.b0 = 1234;
+    auto z = impulse(4);
+    runChain(a, z, r.rate);
+    EXPECT_EQ(a.states[0]->filter.b0, 1234) << "recomputed although nothing changed";
+  }
 }
 
 TEST(AudioEffects, ARateChangeResetsEveryState) {
