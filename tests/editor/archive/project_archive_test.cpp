@@ -2,7 +2,11 @@
 // skipped items, the console lines, unpacking rules and the hostile corpus.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "base/atomic_file.h"
 #include "editor/archive/project_archive.h"
+#include "editor/archive/zip_format.h"
 #include "editor/archive/zip_reader.h"
 #include "editor/archive/zip_writer.h"
 #include "engine/formats/project_reader.h"
@@ -197,6 +201,52 @@ TEST(ProjectArchiveCreate, FailedWriteKeepsTheOldArchive) {
   EXPECT_EQ(r.problem.rfind("can't write " + (t / "out/Rocket.zentari.partial"), 0), 0u) << r.problem;
   EXPECT_EQ(r.files, 0);
   EXPECT_EQ(readFile(t / "out/Rocket.zentari"), "old");
+}
+
+// The disk fills (or fails) as the archive is committed: no partial archive
+// is left, an old archive stays as it was, the result names the archive and
+// the error, and the console gets one error line and no success line.
+TEST(ProjectArchiveCreate, AFailedSaveLeavesNoPartialArchiveAndReportsIt) {
+  struct Row {
+    const char* what;
+    int error;
+    const char* old;  // the archive already there; null: none
+  } rows[] = {
+      {"a full disk with no archive before", ENOSPC, nullptr},
+      {"a full disk over an old archive", ENOSPC, "old"},
+      {"an I/O error over an old archive", EIO, "old"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Temp_Dir t;
+    writeFile(t / "Rocket/project.xml", "<project><asset path=\"../hero.png\"/></project>");
+    writeFile(t / "Rocket/scenes/Main.scene.xml", "<scene/>");
+    writeFile(t / "hero.png", "png");
+    if (row.old) writeFile(t / "out/Rocket.zentari", row.old);
+    ProjectArchive_Job job = jobFor(t);
+    job.assets = {"../hero.png"};
+    static int fault = 0;
+    fault = row.error;
+    ambervane::AtomicFile_SetFaultHook([](const std::string&, void*) { return fault; }, nullptr);
+    ArchiveWritten w = ProjectArchive_CreateJob(job);
+    ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+    EXPECT_EQ(w.archive, job.archive);
+    EXPECT_EQ(w.result.problem, "can't write " + job.archive + ": " + Zip_ErrorText(row.error));
+    EXPECT_EQ(w.result.files, 0);
+    EXPECT_EQ(w.result.external, 0);
+    if (row.old)
+      EXPECT_EQ(readFile(job.archive), row.old);
+    else
+      EXPECT_FALSE(exists(job.archive));
+    EXPECT_FALSE(exists(job.archive + ".partial"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(t / "out")) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left.size(), row.old ? 1u : 0u) << "no temporary file stays beside the archive";
+    std::vector<ArchiveLine> lines = ProjectArchive_WrittenLines(w.archive, w.result);
+    ASSERT_EQ(lines.size(), 1u) << "no success, outside-asset or count line";
+    EXPECT_EQ(lines[0].level, ArchiveLine::Error);
+    EXPECT_EQ(lines[0].text, "Export Project Archive failed: " + w.result.problem);
+  }
 }
 
 TEST(ProjectArchiveNames, Cases) {
