@@ -1,16 +1,26 @@
 // The node overlays build only what can show on the canvas: a pass over a
 // canvas of the real size puts exactly the triangles into the batch that meet
 // the canvas in a pass over an unbounded canvas (same camera), and an overlay
-// wholly outside the canvas adds nothing.
+// wholly outside the canvas adds nothing. And what the painter puts on
+// screen, rendered offscreen: the guides and the selection's outline land on
+// the pixels the camera maps them to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_math.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/render/offscreen.h"
+#include "orvel/render/renderer.h"
+#include "orvel/text/text.h"
 #include "support/orvel/cpu_window.h"
+#include "support/orvel/frame.h"
+#include "support/orvel/offscreen_pixels.h"
+#include "support/vulkan.h"
 
 namespace {
 
@@ -129,6 +139,178 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
     EXPECT_EQ(meeting(built, clip), meeting(all, clip)) << "triangles that show";
     EXPECT_EQ(meeting(all, clip) > 0, c.shows);
     if (!c.shows) { EXPECT_EQ(b.vertices.size(), verticesBefore) << "nothing built for an overlay outside"; }
+  }
+}
+
+// ---- Pixels of the painter ----
+
+// The painter on the real pipeline, into an offscreen picture of 240 x 180.
+// The camera puts world (0, 0) on the drawing area's top-left corner, so a
+// world point (x, y) lands on pixel (22 + x, 22 + y).
+class ViewportPixels : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kW = 240, kH = 180;
+  orvel::Renderer r;
+  orvel::Text text;
+  void SetUp() override {
+    AMBERVANE_NEED_VULKAN();
+    orvel::Renderer_Options o;
+    ASSERT_TRUE(orvel::renderer_init_headless(&r, o)) << "a Vulkan device is there but none could be made";
+    ASSERT_TRUE(orvel::text_system_init(&r, &text));
+  }
+  void TearDown() override {
+    if (r.device) orvel::renderer_destroy(&r);
+    orvel::text_free_cpu(text);
+    orvel::temp_reset();
+  }
+  // A scene with one sprite whose box runs from world (70, 60) to (130, 100)
+  // around its origin at (100, 80); no grid, so the area is plain background.
+  static State scene() {
+    State s;
+    s.project.gameSize = {1280, 720};
+    SceneDef sc;
+    sc.name = "Main";
+    NodeDef ship = NodeDef_Make("Ship", K::Sprite, -1);
+    ship.position = {100, 80};
+    sc.nodes.push_back(ship);
+    s.project.scenes.push_back(sc);
+    s.currentScene = 0;
+    s.viewport.zoom = 1;
+    s.viewport.size = {float(kW) - kRulerSize, float(kH) - kRulerSize};
+    s.viewport.pan = {s.viewport.size.x / 2, s.viewport.size.y / 2};
+    s.viewport.showGrid = false;
+    return s;
+  }
+  orvel::Offscreen_Pixels paint(const State& s, GuideDrag drag) {
+    NodeShape ship;
+    ship.visible = true;
+    ship.world.origin = {100, 80};
+    ship.hasBounds = true;
+    ship.corners[0] = {70, 60}, ship.corners[1] = {130, 60}, ship.corners[2] = {130, 100}, ship.corners[3] = {70, 100};
+    const NodeShape shapes[1] = {ship};
+    ViewportData d;
+    d.state = &s;
+    d.shapes = shapes;
+    d.guideDrag = drag;
+    d.theme = test_support::test_theme();
+    d.mouse = {-100, -100};  // outside: no cursor marks
+    orvel::offscreen_begin(&r, kW, kH, 1024);
+    drawViewport(&d, orvel::Canvas_Painter{&r, {0, 0, float(kW), float(kH)}});
+    orvel::Offscreen_Pixels out;
+    orvel::offscreen_render(&r, &out);
+    orvel::temp_reset();
+    return out;
+  }
+};
+
+uint8_t srgbByte(float linear) {
+  float v = std::clamp(linear, 0.0f, 1.0f);
+  v = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+  return uint8_t(std::lround(v * 255));
+}
+test_support::Rgba srgb(orvel::Color c) { return {srgbByte(c.r), srgbByte(c.g), srgbByte(c.b), 255}; }
+int apart(test_support::Rgba a, test_support::Rgba b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+TEST_F(ViewportPixels, GuidesAndTheSelectionOutlineLandWhereTheCameraPutsThem) {
+  const test_support::Rgba background{0x10, 0x12, 0x18, 255};
+  const test_support::Rgba guide = srgb({0.25f, 0.8f, 0.95f, 1});
+  const test_support::Rgba primary = srgb(test_support::test_theme().primary);
+  enum What { Background, Guide_Colour, Primary };
+  struct Probe {
+    int x, y;
+    What want;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Guide> guides;
+    bool hidden = false;
+    GuideDrag drag;
+    std::vector<int64_t> selection;
+    int64_t primaryNode = -1;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"a vertical guide at world x 40 is the pixel column 62 only",
+       {{true, 40}},
+       false,
+       {},
+       {},
+       -1,
+       {{62, 60, Guide_Colour}, {62, 140, Guide_Colour}, {60, 60, Background}, {64, 60, Background}}},
+      {"a horizontal guide at world y 120 is the pixel row 142 only",
+       {{false, 120}},
+       false,
+       {},
+       {},
+       -1,
+       {{40, 142, Guide_Colour}, {200, 142, Guide_Colour}, {40, 140, Background}, {40, 144, Background}}},
+      {"hidden guides draw nothing",
+       {{true, 40}, {false, 120}},
+       true,
+       {},
+       {},
+       -1,
+       {{62, 60, Background}, {40, 142, Background}}},
+      {"a guide dragged while the guides are hidden still shows, at its dragged place",
+       {{true, 40}},
+       true,
+       {true, true, 0, 150},
+       {},
+       -1,
+       {{172, 60, Guide_Colour}, {62, 60, Background}}},
+      {"an unselected node has no outline",
+       {},
+       false,
+       {},
+       {},
+       -1,
+       {{122, 82, Background}, {92, 102, Background}, {122, 102, Background}}},
+      {"a selected node is outlined on its box, not inside it",
+       {},
+       false,
+       {},
+       {0},
+       -1,
+       {{122, 82, Primary},
+        {122, 122, Primary},
+        {92, 102, Primary},
+        {152, 102, Primary},
+        {110, 95, Background},
+        {122, 102, Background}}},
+      {"the primary node is outlined and marks its origin",
+       {},
+       false,
+       {},
+       {0},
+       0,
+       {{122, 82, Primary}, {152, 102, Primary}, {122, 102, Primary}, {110, 92, Background}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    State s = scene();
+    s.project.scenes[0].guides = c.guides;
+    s.viewport.guidesHidden = c.hidden;
+    s.selection = c.selection;
+    s.primaryNode = c.primaryNode;
+    orvel::Offscreen_Pixels out = paint(s, c.drag);
+    ASSERT_EQ(out.width, kW);
+    ASSERT_EQ(out.height, kH);
+    const test_support::Pixels_View px = test_support::pixels_of(out);
+    for (const Probe& p : c.probes) {
+      const test_support::Rgba got = test_support::pixel_at(px, p.x, p.y);
+      SCOPED_TRACE(::testing::Message() << "pixel (" << p.x << ", " << p.y << ") is " << got);
+      if (p.want == Background) {
+        EXPECT_LE(apart(got, background), 3) << "nothing drawn here";
+      } else {
+        // Anti-aliased edges blend with the background: the pixel must lie
+        // nearer the wanted colour than the background, and well off it.
+        const test_support::Rgba want = p.want == Guide_Colour ? guide : primary;
+        EXPECT_LT(apart(got, want), apart(got, background));
+        EXPECT_GT(apart(got, background), 40);
+      }
+    }
   }
 }
 
