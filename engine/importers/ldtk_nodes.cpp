@@ -29,29 +29,6 @@ namespace {
 
 constexpr float kFar = 1e30f;
 
-// The part of the node's frame the target shows, from the draw state's
-// transform; everything when the renderer gives no size.
-void visibleLocal(Renderer* r, const Transform2D& t, Vec2* lo, Vec2* hi) {
-  *lo = {-kFar, -kFar};
-  *hi = {kFar, kFar};
-  int w = 0, h = 0;
-  LogicalPresentation mode;
-  if (!GetRenderLogicalPresentation(r, &w, &h, &mode) || mode == LogicalPresentation::Disabled || w <= 0 || h <= 0) {
-    w = h = 0;
-    GetCurrentRenderOutputSize(r, &w, &h);
-  }
-  if (w <= 0 || h <= 0) return;
-  float det = t.x.x * t.y.y - t.x.y * t.y.x;
-  Transform2D inv = std::fabs(det) < 1e-12f ? Transform2D{} : Transform2D_Inverse(t);
-  Vec2 c[4] = {Transform2D_Apply(inv, {0, 0}), Transform2D_Apply(inv, {(float)w, 0}),
-               Transform2D_Apply(inv, {0, (float)h}), Transform2D_Apply(inv, {(float)w, (float)h})};
-  *lo = *hi = c[0];
-  for (const Vec2& p : c) {
-    lo->x = std::min(lo->x, p.x), lo->y = std::min(lo->y, p.y);
-    hi->x = std::max(hi->x, p.x), hi->y = std::max(hi->y, p.y);
-  }
-}
-
 uint8_t alphaOf(float opacity) {
   float o = std::isnan(opacity) ? 0.0f : std::clamp(opacity, 0.0f, 1.0f);
   return static_cast<uint8_t>(o * 255);
@@ -199,7 +176,7 @@ void ldtkTileLayerDraw(Node* node, Renderer* r) {
     return;
   }
   Vec2 lo, hi;
-  visibleLocal(r, s.transform, &lo, &hi);
+  TileDraw_VisibleRect(r, s.transform, &lo, &hi);
   FrameArena& ctx = FrameArena_ThisThread();
   size_t n = d.intGrid.size();
   Vertex* v = ctx.alloc<Vertex>(n * 4);
@@ -374,7 +351,7 @@ void ldtkEntityDraw(Node* node, Renderer* r) {
               (!def || def->renderMode == LDtkEntityRenderMode::Tile || e.tile.has_value());
   if (tile) {
     Vec2 lo, hi;
-    visibleLocal(r, DrawState_Get().transform, &lo, &hi);
+    TileDraw_VisibleRect(r, DrawState_Get().transform, &lo, &hi);
     FRect clip{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     uint8_t a = alphaOf(def ? def->tileOpacity : 1.0f);
     SDL_Color c = TintColor(SDL_Color{255, 255, 255, a}, tint);

@@ -25,29 +25,6 @@ SDL_FPoint mapSnapped(const Transform2D& t, float x, float y) {
   return SDL_FPoint{roundAway(p.x), roundAway(p.y)};
 }
 
-// The part of the layer the target shows, in layer coordinates; everything
-// when the renderer has no usable size.
-void visibleRect(Renderer* r, const Transform2D& t, Vec2* lo, Vec2* hi) {
-  *lo = {-kFar, -kFar};
-  *hi = {kFar, kFar};
-  int w = 0, h = 0;
-  LogicalPresentation mode;
-  if (!GetRenderLogicalPresentation(r, &w, &h, &mode) || mode == LogicalPresentation::Disabled || w <= 0 || h <= 0) {
-    w = h = 0;
-    GetCurrentRenderOutputSize(r, &w, &h);
-  }
-  if (w <= 0 || h <= 0) return;
-  float det = t.x.x * t.y.y - t.x.y * t.y.x;
-  Transform2D inv = std::fabs(det) < 1e-12f ? Transform2D{} : Transform2D_Inverse(t);
-  Vec2 c[4] = {Transform2D_Apply(inv, {0, 0}), Transform2D_Apply(inv, {(float)w, 0}),
-               Transform2D_Apply(inv, {0, (float)h}), Transform2D_Apply(inv, {(float)w, (float)h})};
-  *lo = *hi = c[0];
-  for (const Vec2& p : c) {
-    lo->x = std::min(lo->x, p.x), lo->y = std::min(lo->y, p.y);
-    hi->x = std::max(hi->x, p.x), hi->y = std::max(hi->y, p.y);
-  }
-}
-
 void drawGeometry(Renderer* r, Texture* tex, const TileGeometry& g) {
   RenderGeometry(r, tex, g.vertices, g.vertexCount, g.indices, g.indexCount);
 }
@@ -186,7 +163,7 @@ void tileMapLayerDraw(Node* node, Renderer* r) {
   FColor tint{s.tint.r / 255.0f, s.tint.g / 255.0f, s.tint.b / 255.0f, s.tint.a / 255.0f};
   if (!b.texture || b.quads.empty()) return;
   Vec2 lo, hi;
-  visibleRect(r, s.transform, &lo, &hi);
+  TileDraw_VisibleRect(r, s.transform, &lo, &hi);
   const Transform2D& t = s.transform;
   // A renderer that draws batches slowly gets the layer drawn once and copied.
   bool slowBatches = !RendererHasCapability(r, RendererCapability::BatchedGeometry);
@@ -240,6 +217,27 @@ NodeBounds tileMapBounds(Node* node) {
     hi.x = std::max(hi.x, p.x + l->batch.size.x), hi.y = std::max(hi.y, p.y + l->batch.size.y);
   }
   return NodeBounds{FRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, true};
+}
+
+void TileDraw_VisibleRect(Renderer* r, const Transform2D& t, Vec2* lo, Vec2* hi) {
+  *lo = {-kFar, -kFar};
+  *hi = {kFar, kFar};
+  int w = 0, h = 0;
+  LogicalPresentation mode;
+  if (!GetRenderLogicalPresentation(r, &w, &h, &mode) || mode == LogicalPresentation::Disabled || w <= 0 || h <= 0) {
+    w = h = 0;
+    GetCurrentRenderOutputSize(r, &w, &h);
+  }
+  if (w <= 0 || h <= 0) return;
+  float det = t.x.x * t.y.y - t.x.y * t.y.x;
+  Transform2D inv = std::fabs(det) < 1e-12f ? Transform2D{} : Transform2D_Inverse(t);
+  Vec2 c[4] = {Transform2D_Apply(inv, {0, 0}), Transform2D_Apply(inv, {(float)w, 0}),
+               Transform2D_Apply(inv, {0, (float)h}), Transform2D_Apply(inv, {(float)w, (float)h})};
+  *lo = *hi = c[0];
+  for (const Vec2& p : c) {
+    lo->x = std::min(lo->x, p.x), lo->y = std::min(lo->y, p.y);
+    hi->x = std::max(hi->x, p.x), hi->y = std::max(hi->y, p.y);
+  }
 }
 
 }  // namespace ambervane

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_pixels.h>
 
 #include "engine/canvas/frame_arena.h"
+#include "engine/core/transform.h"
 #include "engine/importers/tile_nodes.h"
 #include "engine/render/renderer.h"
 
@@ -24,6 +25,10 @@ TileGeometry tileGeometry(const TileBatch& batch, bool separate, bool snap, FCol
                           FrameArena& ctx);
 
 void tileMapLayerDraw(Node* node, Renderer* r);
+// The part of a layer's frame the target shows, in the frame's coordinates,
+// from the draw state's transform; everything when the renderer has no
+// usable size.
+void TileDraw_VisibleRect(Renderer* r, const Transform2D& t, Vec2* lo, Vec2* hi);
 void TileMapLayer_Destroy(Node* node);
 NodeBounds TileMapLayer_Bounds(Node* node);
 // The union of the map's tile layers' rectangles.
