@@ -118,6 +118,13 @@ View inspectorRow(Ctx<Msg>* ctx, std::string_view label, const View& control, st
   return row({labelCol, control}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
 }
 
+View settingRow(Ctx<Msg>* ctx, std::string_view label, const View& control) {
+  const Theme& th = *ctx->theme;
+  View labelView = tipLabel(ctx, label, Inspector_Text(label, th.fg, th.font_sm), {});
+  View labelCol = col({labelView}, 0, 0, 120);
+  return row({labelCol, control}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+}
+
 View linked(Ctx<Msg>* ctx, const State& s, LinkedPair pair, const View& control) {
   const Theme& th = *ctx->theme;
   bool on = s.inspector.linked[pair == LinkedPair::Scale ? 1 : 0];

@@ -46,6 +46,11 @@ orvel::View tipLabel(orvel::Ctx_Base* ctx, std::string_view label, const orvel::
 orvel::View inspectorRow(orvel::Ctx<Msg>* ctx, std::string_view label, const orvel::View& control,
                          std::string_view tip = {});
 
+// A row of the Project Settings dialog: the label (with its help text as a
+// tooltip, as inspector labels have) in a 120-unit column, then the control,
+// 8 units apart and centred across the row.
+orvel::View settingRow(orvel::Ctx<Msg>* ctx, std::string_view label, const orvel::View& control);
+
 // The control with the pair's link button (and its tooltip) beside it.
 orvel::View linked(orvel::Ctx<Msg>* ctx, const State& s, LinkedPair pair, const orvel::View& control);
 
