@@ -20,6 +20,7 @@
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/tween.h"
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
 #include "engine/draw/scene_draw.h"
@@ -208,6 +209,7 @@ void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
   av::Scene_Update(preview.scene, {}, 0);
   preview.nodes = std::move(built);
   preview.animating = Preview_SceneUsesShaders(scene);
+  preview.shaderAnimating = preview.animating;
   if (preview.animating && preview.path == PreviewPath::Software)
     Log_Warn("Viewport preview: the software renderer draws {} without its shaders", scene.name);
   for (const NodeDef& n : scene.nodes)
@@ -285,6 +287,28 @@ void applyLighting(const State& state, const SceneDef& scene) {
   l.enabled = scene.settings.lighting && !state.viewport.unlit;
   l.ambient = scene.settings.ambient.a != 0 ? scene.settings.ambient : kDefaultAmbient;
   l.bodyShadows = scene.settings.bodyShadows;
+}
+
+// The earliest time the live scene's picture changes by itself, measured
+// from `now`, the time of its last update; -1 when it stays still.
+int64_t nextChangeOf(const av::Scene* scene, int64_t now) {
+  if (!scene) return -1;
+  if (preview.shaderAnimating) return now;
+  for (const av::Tween* t : scene->tweens)
+    if (!t->paused && !t->done) return now;
+  int64_t next = -1;
+  for (av::Node* n : scene->nodes) {
+    if (!n || !av::Node_VisibleInTree(n)) continue;
+    if (auto* e = av::Node_As<av::ParticleEmitter>(n)) {
+      if (e->emitting || av::ParticleEmitter_AliveCount(e) > 0) return now;
+    } else if (auto* a = av::Node_As<av::AnimatedSprite>(n)) {
+      double in = av::AnimationPlayer_NextFrameIn(&a->animation);
+      if (!(in >= 0)) continue;
+      int64_t at = now + (int64_t)std::ceil(std::min(in, 3600.0) * 1e9);
+      if (next < 0 || at < next) next = at;
+    }
+  }
+  return next;
 }
 
 void draw(const State& state, const SceneDef& scene, int width, int height, float displayScale) {
@@ -405,6 +429,8 @@ bool Preview_SceneUsesShaders(const SceneDef& scene) {
   return false;
 }
 
+int64_t Preview_NextChangeNs() { return preview.nextChange; }
+
 PreviewResult Preview_Render(const State& state, int width, int height, float displayScale) {
   if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return {};
   return Preview_RenderWithSignature(state, width, height, displayScale,
@@ -431,12 +457,17 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
     preview.lastTick = now;
   } else {
     double step = (double)(now - preview.lastTick) / 1e9;
+    // A long pause counts as a tenth of a second; a wait for the next frame
+    // change the preview asked for counts whole.
+    double longest = 0.1;
+    if (preview.nextChange > preview.lastTick) longest += (double)(preview.nextChange - preview.lastTick) / 1e9;
     preview.lastTick = now;
     if (state.viewport.animate) {
-      step = std::min(step, 0.1);
+      step = std::min(step, longest);
       if (step > 0) av::Scene_Update(preview.scene, {}, step);
     }
   }
+  preview.nextChange = state.viewport.animate ? nextChangeOf(preview.scene, now) : -1;
   // Posing the scene from the timeline's clip needs the animator's
   // playback, which the engine does not have yet.
   if (state.layout.bottomPanelOpen && state.layout.bottomTab == BottomTab::Timeline && state.timeline.preview &&

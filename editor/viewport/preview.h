@@ -68,7 +68,11 @@ struct Preview {
   std::vector<ambervane::Node*> nodes;  // one per editor node, null where none was built
   uint64_t lastSignature = 0;           // 0 forces a rebuild
   bool animating = false;
+  bool shaderAnimating = false;  // shaders may change the picture at every frame
   int64_t lastTick = 0;
+  // When the picture next changes by itself (Preview_Now clock), as of the
+  // last render; -1 when it stays as it is.
+  int64_t nextChange = -1;
   std::vector<uint8_t> pixels;  // the last read-back image, RGBA
   int textureGeneration = 0;
   int64_t lastTextureCheck = 0;
@@ -108,6 +112,12 @@ bool Preview_ReadShared(int width, int height, std::vector<uint8_t>& out);
 void Preview_DestroyAll();
 // The shutdown step: everything goes and the record is zeroed.
 void Preview_Destroy();
+
+// When the live scene's picture next changes by itself, as of the last
+// render (Preview_Now clock): the last render's time while particles live,
+// a tween runs or shaders animate (every frame), else the earliest frame
+// change of a visible playing animated sprite; -1 when nothing will change.
+int64_t Preview_NextChangeNs();
 
 // The raw monotonic clock in nanoseconds; tests may replace it.
 int64_t Preview_Now();

@@ -245,7 +245,7 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   if (out.sharedGPU && gpu.targetSize) gpu.targetSize(&out.imageSize[0], &out.imageSize[1]);
   // Keep animations moving while they can be seen.
   const ViewportState& v = state.viewport;
-  if (v.animate && preview.animating && !v.tickScheduled && area.windowFocused)
+  if (v.animate && preview.animating && Preview_NextChangeNs() >= 0 && !v.tickScheduled && area.windowFocused)
     orvel::send(ctx, Msg_Make(Viewport_Tick_Requested{}));
   return out;
 }

@@ -143,10 +143,13 @@ int64_t Viewport_NowNs() {
   return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-Command nextViewportTick(ViewportState& v, int64_t now) {
+Command nextViewportTick(ViewportState& v, int64_t now, int64_t changeNs) {
   int64_t candidate = v.tickDeadline + kTickNs;
   int64_t delay = kTickNs;
-  if (candidate > now) {
+  if (changeNs > candidate && changeNs > now + kTickNs) {
+    candidate = changeNs;
+    delay = changeNs - now;
+  } else if (candidate > now) {
     delay = candidate - now;
   } else {
     candidate = now + kTickNs;
@@ -158,55 +161,61 @@ Command nextViewportTick(ViewportState& v, int64_t now) {
 
 Command Viewport_Update(State& s, const ViewportFamily& m) {
   ViewportState& v = s.viewport;
-  return Msg_Visit<Command>(m, overloaded{
-                                   [&](const Viewport_Measured& x) -> Command {
-                                     v.size = x.value;
-                                     if (v.zoom == 0) Viewport_FitGame(v, s.project.gameSize, 1);
-                                     return {};
-                                   },
-                                   [&](const Viewport_Panned& x) -> Command {
-                                     float z = Viewport_DivZoom(v.zoom);
-                                     v.pan = {v.pan.x - x.value.x / z, v.pan.y - x.value.y / z};
-                                     return {};
-                                   },
-                                   [&](const Viewport_Zoomed& x) -> Command {
-                                     Viewport_ZoomAbout(v, x.factor, x.anchor);
-                                     return {};
-                                   },
-                                   [&](const Viewport_Content_Measured& x) -> Command {
-                                     if (v.componentScene && v.size.x > 0) {
-                                       v.componentScene = false;
-                                       Viewport_FitRect(v, {x.value[0], x.value[1]}, {x.value[2], x.value[3]});
-                                     }
-                                     return {};
-                                   },
-                                   [&](const Viewport_Drag_Begin& x) -> Command {
-                                     dragBegin(s, x);
-                                     return {};
-                                   },
-                                   [&](const Viewport_Drag_Move& x) -> Command {
-                                     dragMove(s, x);
-                                     return {};
-                                   },
-                                   [&](const Viewport_Drag_End&) -> Command {
-                                     dragEnd(s);
-                                     return {};
-                                   },
-                                   [&](const Viewport_Tick_Requested&) -> Command {
-                                     if (v.tickScheduled) return {};
-                                     v.tickScheduled = true;
-                                     int64_t now = Viewport_NowNs();
-                                     v.tickDeadline = now;
-                                     return nextViewportTick(v, now);
-                                   },
-                                   [&](const Viewport_Tick&) -> Command {
-                                     v.ticks += 1;
-                                     if (v.animate && preview.animating && SDL_GetKeyboardFocus() != nullptr)
-                                       return nextViewportTick(v, Viewport_NowNs());
-                                     v.tickScheduled = false;
-                                     return {};
-                                   },
-                               });
+  return Msg_Visit<Command>(
+      m, overloaded{
+             [&](const Viewport_Measured& x) -> Command {
+               v.size = x.value;
+               if (v.zoom == 0) Viewport_FitGame(v, s.project.gameSize, 1);
+               return {};
+             },
+             [&](const Viewport_Panned& x) -> Command {
+               float z = Viewport_DivZoom(v.zoom);
+               v.pan = {v.pan.x - x.value.x / z, v.pan.y - x.value.y / z};
+               return {};
+             },
+             [&](const Viewport_Zoomed& x) -> Command {
+               Viewport_ZoomAbout(v, x.factor, x.anchor);
+               return {};
+             },
+             [&](const Viewport_Content_Measured& x) -> Command {
+               if (v.componentScene && v.size.x > 0) {
+                 v.componentScene = false;
+                 Viewport_FitRect(v, {x.value[0], x.value[1]}, {x.value[2], x.value[3]});
+               }
+               return {};
+             },
+             [&](const Viewport_Drag_Begin& x) -> Command {
+               dragBegin(s, x);
+               return {};
+             },
+             [&](const Viewport_Drag_Move& x) -> Command {
+               dragMove(s, x);
+               return {};
+             },
+             [&](const Viewport_Drag_End&) -> Command {
+               dragEnd(s);
+               return {};
+             },
+             [&](const Viewport_Tick_Requested&) -> Command {
+               if (v.tickScheduled) return {};
+               v.tickScheduled = true;
+               int64_t now = Viewport_NowNs();
+               v.tickDeadline = now;
+               return nextViewportTick(v, now);
+             },
+             [&](const Viewport_Tick&) -> Command {
+               v.ticks += 1;
+               // The next tick comes when the picture next changes by
+               // itself: every tick while particles or tweens run, at
+               // the next frame boundary of a slow animation, never on
+               // a still scene.
+               int64_t change = Preview_NextChangeNs();
+               if (v.animate && preview.animating && change >= 0 && SDL_GetKeyboardFocus() != nullptr)
+                 return nextViewportTick(v, Viewport_NowNs(), change);
+               v.tickScheduled = false;
+               return {};
+             },
+         });
 }
 
 namespace {

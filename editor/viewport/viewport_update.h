@@ -7,8 +7,10 @@
 namespace ambervane_editor {
 
 // The command that delivers the next Viewport_Tick on a fixed 33,333,333 ns
-// grid of the raw monotonic clock (re-anchored after a late tick).
-Command nextViewportTick(ViewportState& v, int64_t nowNs);
+// grid of the raw monotonic clock (re-anchored after a late tick); with
+// `changeNs` (a time of the same clock) later than the grid's next tick, at
+// that time instead, re-anchoring the grid there.
+Command nextViewportTick(ViewportState& v, int64_t nowNs, int64_t changeNs = -1);
 
 // Raw monotonic clock in nanoseconds.
 int64_t Viewport_NowNs();

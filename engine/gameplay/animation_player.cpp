@@ -145,6 +145,13 @@ enum class Outcome { Step, Wrap, WrapUncounted, Finished };
 
 }  // namespace
 
+double AnimationPlayer_NextFrameIn(const AnimationPlayer* p) {
+  if (!p->playing || p->current < 0 || static_cast<size_t>(p->current) >= p->animations.size()) return -1;
+  float d = frameDuration(p->animations[static_cast<size_t>(p->current)], p->frame);
+  if (!(d > 0) || !(p->speed > 0)) return -1;
+  return std::max(0.0, double(d) - double(p->elapsed)) / double(p->speed);
+}
+
 void AnimationPlayer_Advance(AnimationPlayer* p, double seconds) {
   if (!p->playing || p->current < 0 || static_cast<size_t>(p->current) >= p->animations.size()) return;
   const int32_t index = p->current;

@@ -74,5 +74,8 @@ void Animation_SetEvents(Animation* animation, const std::vector<std::string>& e
 
 // Advances the player by `seconds` (the animated sprite's update).
 void AnimationPlayer_Advance(AnimationPlayer* player, double seconds);
+// Seconds of play until the current frame changes (the frame's duration
+// left at the player's speed); negative when the frame won't change.
+double AnimationPlayer_NextFrameIn(const AnimationPlayer* player);
 
 }  // namespace ambervane

@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_params.h"
+#include "editor/viewport/viewport_update.h"
 #include "support/editor/preview_fixture.h"
 
 using namespace preview_test;
@@ -145,6 +146,59 @@ TEST_F(PreviewTest, AnimationsAdvanceWithRealTime) {
   now += 100'000'000;
   r = render();
   EXPECT_EQ(pixelAt(r.image, 64, 10, 10), (Rgba{0x20, 0xE0, 0x20, 255})) << "animations off: no step";
+}
+
+// The preview asks for its next redraw when the picture next changes by
+// itself: a slow animation at its next frame boundary, a still scene never,
+// a live particle emitter at once; the viewport's tick comes then.
+TEST_F(PreviewTest, NextRedrawAtTheNextVisibleChange) {
+  static int64_t now = 0;
+  Preview_SetClockForTest([] { return now; });
+  writePicture(dir / "sheet.png", 16, 8, 0xFFE02020u, 0xFF20E020u);
+  struct Row {
+    const char* what;
+    SceneNodeKind kind;
+    float fps;
+    int64_t sinceStart;  // ns after the first render
+    int64_t expected;    // ns after the first render; -1: no change coming
+  };
+  const Row rows[] = {
+      {"a still sprite", SceneNodeKind::Sprite, 0, 0, -1},
+      {"a 2 fps animation: its first frame boundary", SceneNodeKind::AnimatedSprite, 2, 0, 500'000'000},
+      {"0.2 s later: the same boundary", SceneNodeKind::AnimatedSprite, 2, 200'000'000, 500'000'000},
+      {"a waited half second steps a whole frame", SceneNodeKind::AnimatedSprite, 2, 500'000'000, 1'000'000'000},
+      {"an emitter that emits: every frame", SceneNodeKind::ParticleEmitter, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    Preview_Destroy();  // each row from a fresh live scene
+    scene().nodes.clear();
+    NodeDef n = NodeDef_Make("n", row.kind, -1);
+    n.texture = "sheet.png";
+    n.columns = 2;
+    if (!n.animations.empty()) n.animations[0].fps = row.fps;
+    n.position = {10, 10};
+    add(n);
+    state.viewport.animate = true;
+    now = 1'000'000'000;
+    ASSERT_TRUE(render().ok) << row.what;
+    if (row.sinceStart > 0) {
+      now += row.sinceStart;
+      ASSERT_TRUE(render().ok) << row.what;
+    }
+    int64_t next = Preview_NextChangeNs();
+    if (row.expected < 0)
+      EXPECT_LT(next, 0) << row.what;
+    else
+      EXPECT_NEAR(double(next - 1'000'000'000), double(row.expected), 1000.0) << row.what;  // float frame times
+  }
+
+  ViewportState v;
+  v.tickDeadline = 0;
+  nextViewportTick(v, 0, 500'000'000);
+  EXPECT_EQ(v.tickDeadline, 500'000'000) << "a tick at the frame boundary";
+  nextViewportTick(v, 500'000'000, 500'000'000);
+  EXPECT_EQ(v.tickDeadline, 533'333'333) << "a change due now: the next tick of the grid";
+  Preview_SetClockForTest(nullptr);
 }
 
 TEST_F(PreviewTest, LightingFollowsTheSceneAndTheUnlitToggle) {
