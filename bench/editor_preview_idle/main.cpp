@@ -1,0 +1,120 @@
+// The demo's PlayScene in the viewport preview while the user does nothing:
+// the preview's own loop of waiting for the viewport tick and rendering,
+// over a few seconds of wall time (default 10; the first argument changes
+// it), the process CPU time taken as a share of one core (goal <= 10 %),
+// the renders and the picture changes counted (the picture must still
+// animate). The peer is a render at every 30 Hz tick. The renderer is the
+// first preview path that works here (lavapipe on the CI machine).
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "editor/project/new_project.h"
+#include "editor/store/state.h"
+#include "editor/viewport/preview.h"
+#include "editor/viewport/scene_signature.h"
+#include "engine/core/log.h"
+
+using namespace ambervane_editor;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kTickNs = 33333333;
+
+int64_t clockNs(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+uint64_t pictureHash(const PreviewResult& r) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : r.image) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+struct Figures {
+  double cpuShare = 0;  // of one core
+  int64_t renders = 0, changes = 0;
+};
+
+// Renders at the first tick and then whenever the viewport would tick:
+// `paced` at the preview's next change (never sooner than one tick apart,
+// not at all while nothing changes), else at every tick.
+Figures idle(const State& state, double seconds, bool paced) {
+  Preview_Destroy();
+  Figures f;
+  PreviewResult r = Preview_Render(state, 800, 600, 1);
+  if (!r.ok) return f;
+  uint64_t last = pictureHash(r);
+  int64_t start = clockNs(CLOCK_MONOTONIC_RAW), end = start + int64_t(seconds * 1e9);
+  int64_t cpu0 = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+  int64_t tick = start;
+  for (;;) {
+    int64_t next = tick + kTickNs;
+    if (paced) {
+      int64_t change = Preview_NextChangeNs();
+      next = change < 0 ? end : std::max(next, change);
+    }
+    if (next >= end) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<int64_t>(0, end - clockNs(CLOCK_MONOTONIC_RAW))));
+      break;
+    }
+    int64_t now = clockNs(CLOCK_MONOTONIC_RAW);
+    if (next > now) std::this_thread::sleep_for(std::chrono::nanoseconds(next - now));
+    tick = next;
+    r = Preview_Render(state, 800, 600, 1);
+    ++f.renders;
+    uint64_t h = pictureHash(r);
+    if (h != last) ++f.changes;
+    last = h;
+  }
+  int64_t wall = clockNs(CLOCK_MONOTONIC_RAW) - start;
+  f.cpuShare = double(clockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / double(wall);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = argc > 1 ? std::atof(argv[1]) : 10;
+  if (!(seconds > 0)) seconds = 10;
+  ambervane::Log_SetSink([](ambervane::LogLevel, std::string_view, void*) {}, nullptr, nullptr);
+  fs::path dir = fs::temp_directory_path() / ("preview_idle_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  State state;
+  state.project = Project_CreateDemo(dir.string());
+  Demo_WritePictures(dir.string());
+  state.currentScene = -1;
+  for (size_t i = 0; i < state.project.scenes.size(); ++i)
+    if (state.project.scenes[i].name == "PlayScene") state.currentScene = int64_t(i);
+  if (state.currentScene < 0) {
+    std::fprintf(stderr, "the demo has no PlayScene\n");
+    return 1;
+  }
+  state.viewport.zoom = 1;
+  state.viewport.size = {800, 600};
+  state.viewport.pan = {state.project.gameSize.x / 2, state.project.gameSize.y / 2};
+  state.viewport.animate = true;
+  Figures paced = idle(state, seconds, true);
+  const char* path = preview.path == PreviewPath::Vulkan     ? "Vulkan"
+                     : preview.path == PreviewPath::Software ? "software"
+                                                             : "shared";
+  Figures every = idle(state, seconds, false);
+  Preview_Destroy();
+  std::printf("PlayScene preview idle for %.0f s, 800 x 600, %s renderer\n", seconds, path);
+  std::printf(
+      "  redraw at the next change: CPU %5.1f %% of one core (goal <= 10 %%), %lld renders, %lld picture changes\n",
+      paced.cpuShare * 100, (long long)paced.renders, (long long)paced.changes);
+  std::printf("  peer, a render every tick: CPU %5.1f %% of one core, %lld renders, %lld picture changes\n",
+              every.cpuShare * 100, (long long)every.renders, (long long)every.changes);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return paced.changes > 0 ? 0 : 1;
+}
