@@ -23,18 +23,18 @@ SharedGPU gpu;
 
 namespace {
 
-bool sharing_off() {
+bool sharingOff() {
   const char* share = std::getenv("EDITOR_GPU_SHARE");
   const char* soft = std::getenv("EDITOR_PREVIEW_SOFTWARE");
   return (share && std::strcmp(share, "0") == 0) || (soft && *soft);
 }
 
-int round_up_256(int v) { return (v + 255) / 256 * 256; }
+int roundUp256(int v) { return (v + 255) / 256 * 256; }
 
 // The largest side of a target (a multiple of 256).
 constexpr int kLargestTarget = 16384;
 
-void drop_image(std::string_view key) {
+void dropImage(std::string_view key) {
   orvel::Renderer* fr = gpu.frameworkRenderer;
   if (key.empty() || !fr || !fr->device || !orvel::image_cache_find(fr, key)) return;
   // No frame in flight may still sample the image.
@@ -49,7 +49,7 @@ ambervane::Renderer* SharedGPU_Renderer() {
   orvel::Renderer* fr = gpu.frameworkRenderer;
   if (!fr) return nullptr;
   gpu.tried = true;
-  if (sharing_off()) return nullptr;
+  if (sharingOff()) return nullptr;
   if (!fr->device) return nullptr;
   // The engine renderer draws offscreen only, so no hidden window is needed
   // to make it; it takes the framework's handles as they are.
@@ -83,13 +83,13 @@ bool GPUTarget_Ensure(GPUTarget& t, std::string_view key, int w, int h) {
   ambervane::Renderer* r = SharedGPU_Renderer();
   if (w <= 0 || h <= 0 || !r) return false;
   GPUTarget_Destroy(t);
-  int rw = round_up_256(w), rh = round_up_256(h);
+  int rw = roundUp256(w), rh = roundUp256(h);
   VkImage image = orvel::image_create_target(gpu.frameworkRenderer, key, (uint32_t)rw, (uint32_t)rh);
   if (!image) return false;
   ambervane::Texture* tex = ambervane::CreateTextureFromVulkanImage(r, (void*)image, rw, rh);
   if (!tex) {
     Log_Warn("Shared GPU renderer: no {}x{} target ({})", rw, rh, ambervane::GetRenderError(r));
-    drop_image(key);
+    dropImage(key);
     return false;
   }
   t.key = key;
@@ -104,7 +104,7 @@ bool GPUTarget_Ensure(GPUTarget& t, std::string_view key, int w, int h) {
 
 void GPUTarget_Destroy(GPUTarget& t) {
   if (t.texture) ambervane::DestroyTexture(t.texture);
-  drop_image(t.key);
+  dropImage(t.key);
   t = GPUTarget{};
 }
 

@@ -138,7 +138,7 @@ const SliderMemory& Slider_Memory(const orvel::Widget_Store& store, std::string_
   return it == store.states.end() ? empty : widget_app_memory<SliderMemory>(it->second);
 }
 
-ValueSlider_Step valueSlider_core(Ctx_Base* ctx, std::string_view key, float value, const ValueSlider_Options& o) {
+ValueSlider_Step ValueSlider_Core(Ctx_Base* ctx, std::string_view key, float value, const ValueSlider_Options& o) {
   const Theme& th = *ctx->theme;
   ValueSlider_Step st;
   // Identities; the track takes part in focus traversal.

@@ -31,13 +31,13 @@ struct ValueSlider_Step {
 // The slider without its message: `key` is the track's identity text; the
 // value box is "<key>-value", the reset button "<key>-reset" and its tooltip
 // "<key>-reset-tip".
-ValueSlider_Step valueSlider_core(orvel::Ctx_Base* ctx, std::string_view key, float value,
+ValueSlider_Step ValueSlider_Core(orvel::Ctx_Base* ctx, std::string_view key, float value,
                                   const ValueSlider_Options& o);
 
 template <class Msg, class Payload>
 orvel::View valueSlider(orvel::Ctx<Msg>* ctx, std::string_view key, float value, Payload payload,
                         Msg (*on_change)(Payload, float), const ValueSlider_Options& o) {
-  ValueSlider_Step st = valueSlider_core(ctx, key, value, o);
+  ValueSlider_Step st = ValueSlider_Core(ctx, key, value, o);
   for (float v : st.sent) orvel::send(ctx, on_change(payload, v));
   return st.view;
 }

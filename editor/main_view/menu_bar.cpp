@@ -110,7 +110,7 @@ std::string Recent_Label(std::string_view path, std::string_view home) {
   return std::string(name) + "   " + shown;
 }
 
-std::span<const orvel::Bar_Menu<Msg>> menuBarMenus(const State& s, bool blockShortcuts, bool typing) {
+std::span<const orvel::Bar_Menu<Msg>> MenuBar_Menus(const State& s, bool blockShortcuts, bool typing) {
   using A = Action;
   const ItemChords chords{&s.settings.keymap, blockShortcuts, typing};
   auto actionItem = [&](std::string_view label, Action a) { return chordItem(chords, label, a); };
@@ -196,7 +196,7 @@ std::span<const orvel::Bar_Menu<Msg>> menuBarMenus(const State& s, bool blockSho
 
 orvel::View menuBarView(const State& s, orvel::Ctx<Msg>* ctx, bool blockShortcuts) {
   static const orvel::Widget_ID id = orvel::widget_id_from_text(kMenuBarKey);
-  return orvel::menu_bar(ctx, menuBarMenus(s, blockShortcuts, IsTyping(ctx) || Keymap_PopupOpen(ctx)), id);
+  return orvel::menu_bar(ctx, MenuBar_Menus(s, blockShortcuts, IsTyping(ctx) || Keymap_PopupOpen(ctx)), id);
 }
 
 }  // namespace ambervane_editor

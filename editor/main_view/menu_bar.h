@@ -21,7 +21,7 @@ inline constexpr std::string_view kMenuBarKey = "menu-bar";
 // The six menus with their items, in the frame's temporary memory. Items of
 // Actions carry their keymap chord: none with blockShortcuts set, and while
 // typing none that a text field would take (Menu_ItemChord).
-std::span<const orvel::Bar_Menu<Msg>> menuBarMenus(const State& s, bool blockShortcuts, bool typing);
+std::span<const orvel::Bar_Menu<Msg>> MenuBar_Menus(const State& s, bool blockShortcuts, bool typing);
 
 // The Open Recent row of a project folder: its name, three blanks and its
 // parent, with the home folder shown as "~" when the parent lies inside it.

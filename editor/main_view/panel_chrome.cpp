@@ -27,8 +27,8 @@ orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string
              th.surface);
 }
 
-orvel::View iconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std::string_view name, std::string_view icon,
-                       std::string_view tip, const Msg& msg, orvel::Button_Options o) {
+orvel::View Panel_IconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std::string_view name,
+                             std::string_view icon, std::string_view tip, const Msg& msg, orvel::Button_Options o) {
   using namespace orvel;
   std::string key = std::string(prefix) + "-" + std::string(name);
   o.id = widget_id_from_text(key);
@@ -47,11 +47,11 @@ orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string
   o.font_size = th.font_sm;
   o.width = std::round(1.9f * th.font_base);
   o.disabled = disabled;
-  return iconButton(ctx, "panel", name, icon, tip, msg, o);
+  return Panel_IconButton(ctx, "panel", name, icon, tip, msg, o);
 }
 
-orvel::View panelPlaceholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
-                             std::string_view body) {
+orvel::View Panel_Placeholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
+                              std::string_view body) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   View_Text t;

@@ -20,13 +20,13 @@ orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string
                         std::initializer_list<orvel::View> buttons);
 // An icon button under the key "<prefix>-<name>" in a tooltip keyed
 // "<prefix>-tip-<name>".
-orvel::View iconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std::string_view name, std::string_view icon,
-                       std::string_view tip, const Msg& msg, orvel::Button_Options o);
+orvel::View Panel_IconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std::string_view name,
+                             std::string_view icon, std::string_view tip, const Msg& msg, orvel::Button_Options o);
 orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,
                         const Msg& msg, bool disabled);
 // A panel whose body is not built yet: its header and one muted line.
-orvel::View panelPlaceholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
-                             std::string_view body);
+orvel::View Panel_Placeholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
+                              std::string_view body);
 
 // The panels' bodies, one slot each. Each panel's own file defines its slot;
 // the browser's is browser_panel.cpp.

@@ -277,7 +277,7 @@ IndicatorRect SceneTree_IndicatorRect(const SceneDef& scene, std::span<const Tre
 View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   const SceneDef* scene = State_CurrentScene(s);
-  if (!scene) return panelPlaceholder(ctx, "\uf0e8", "Scene", "No scene is open.");
+  if (!scene) return Panel_Placeholder(ctx, "\uf0e8", "Scene", "No scene is open.");
   const float R = s.settings.row_height;
 
   // Rows.

@@ -35,7 +35,7 @@ View toolButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view ic
   o.font_size = th.font_base;
   o.width = std::round(2.3f * th.font_base);
   o.disabled = disabled;
-  return iconButton(ctx, "toolbar", name, icon, tip, msg, o);
+  return Panel_IconButton(ctx, "toolbar", name, icon, tip, msg, o);
 }
 
 View gap(const orvel::Theme& th) {

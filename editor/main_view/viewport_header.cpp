@@ -40,8 +40,8 @@ orvel::Button_Options toolButtonLook(const orvel::Theme& th, bool on) {
 // The tooltip names the action's shortcut, as the menus do.
 orvel::View toggleButton(orvel::Ctx<Msg>* ctx, const State& s, std::string_view id, std::string_view glyph,
                          std::string_view tip, Action a, bool on) {
-  return iconButton(ctx, "panel", id, glyph, orvel::temp_string(actionTip(s, tip, a)), action(a),
-                    toolButtonLook(*ctx->theme, on));
+  return Panel_IconButton(ctx, "panel", id, glyph, orvel::temp_string(actionTip(s, tip, a)), action(a),
+                          toolButtonLook(*ctx->theme, on));
 }
 
 std::string fileName(std::string_view path) {
@@ -189,8 +189,8 @@ orvel::View Viewport_Toolbar(orvel::Ctx<Msg>* ctx, const State& s) {
   if (Selection_Roots(s).size() >= 2) {
     Rect at = lastRect(ctx, widget_id_from_text("panel-viewport-align"));
     ambervane_editor::Vec2 corner{at.x, at.y + at.h};
-    kids.push_back(iconButton(ctx, "panel", "viewport-align", "\uf036", "Align or distribute the selected nodes",
-                              Msg_Make(Context_Menu_Opened{corner, Ctx_Align{}}), toolButtonLook(th, false)));
+    kids.push_back(Panel_IconButton(ctx, "panel", "viewport-align", "\uf036", "Align or distribute the selected nodes",
+                                    Msg_Make(Context_Menu_Opened{corner, Ctx_Align{}}), toolButtonLook(th, false)));
   } else {
     View_Spacer gap;
     gap.size = std::round(th.font_base * 1.9f);

@@ -58,12 +58,12 @@ void pushKey(uint16_t mods, SDL_Scancode* held) {
                     : (mods & kModGui) ? SDL_SCANCODE_LGUI
                     : (mods & kModAlt) ? SDL_SCANCODE_LALT
                                        : SDL_SCANCODE_LSHIFT;
-  pushNow(Script_Key(true, sc, mods));
+  Script_PushNow(Script_Key(true, sc, mods));
   *held = sc;
 }
 
 void Script_LeftClick(orvel::Vec2 p, uint16_t mods) {
-  pushNow(Script_Motion(p));
+  Script_PushNow(Script_Motion(p));
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
   if (mods) pushKey(mods, &held);
   queueBatch({Script_Button(true, 1, p)});
@@ -73,14 +73,14 @@ void Script_LeftClick(orvel::Vec2 p, uint16_t mods) {
 }
 
 void Script_RightClick(orvel::Vec2 p) {
-  pushNow(Script_Motion(p));
+  Script_PushNow(Script_Motion(p));
   queueBatch({Script_Button(true, 3, p)});
   queueBatch({Script_Button(false, 3, p)});
   driver.waitFrames = 3;
 }
 
 void Script_DoubleClick(orvel::Vec2 p) {
-  pushNow(Script_Motion(p));
+  Script_PushNow(Script_Motion(p));
   queueBatch({Script_Button(true, 1, p, 1)});
   queueBatch({Script_Button(false, 1, p, 1)});
   queueBatch({Script_Button(true, 1, p, 2)});
@@ -90,7 +90,7 @@ void Script_DoubleClick(orvel::Vec2 p) {
 
 // With `release` false the button stays down at b (release_row lets go).
 void drag(orvel::Vec2 a, orvel::Vec2 b, int steps, uint8_t button, uint16_t mods, bool release) {
-  pushNow(Script_Motion(a));
+  Script_PushNow(Script_Motion(a));
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
   if (mods) pushKey(mods, &held);
   queueBatch({Script_Button(true, button, a)});
@@ -104,7 +104,7 @@ void drag(orvel::Vec2 a, orvel::Vec2 b, int steps, uint8_t button, uint16_t mods
 }
 
 void wheel(orvel::Vec2 p, float x, float y) {
-  pushNow(Script_Motion(p));
+  Script_PushNow(Script_Motion(p));
   queueBatch({Script_Wheel(p, x, y)});
   driver.waitFrames = 3;
 }
@@ -144,7 +144,7 @@ orvel::Widget_State* stateOf(orvel::Ctx<Msg>* ctx, std::string_view key) {
 // Row r of a tree at fraction f of its height: rows are the editor's row
 // height tall, counted from the top of the whole (unclipped) list.
 Vec2 rowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::string_view key, Rect visible, int64_t row, float f) {
-  Rect last = widgetLastRect(*ctx, key);
+  Rect last = Script_WidgetLastRect(*ctx, key);
   return {centre(visible).x, last.y + (float(row) + f) * s.settings.row_height};
 }
 
@@ -425,7 +425,7 @@ std::string menuBarSpot(const State& s, orvel::Ctx<Msg>* ctx, std::string_view p
                         MenuBarSpot* out) {
   size_t slash = path.find('/');
   if (!ctx || (slash == std::string_view::npos && !titleAlone)) return "expected a menu title, '/' and an item label";
-  auto menus = menuBarMenus(s, false, false);
+  auto menus = MenuBar_Menus(s, false, false);
   std::vector<ScriptMenuItem> titles;
   for (const auto& m : menus) titles.push_back({std::string(m.title), false, {}});
   int menu = find(titles, path.substr(0, slash));
@@ -469,7 +469,7 @@ bool clickMenuItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   std::string error = menuBarSpot(s, ctx, argPath(l), false, &spot);
   if (!error.empty()) return failed(l.line + ": " + error);
   if (spot.disabled) return failed(l.line + ": that item is disabled");
-  pushNow(Script_Motion(centre(spot.title)));  // hovering switches an open bar to this menu
+  Script_PushNow(Script_Motion(centre(spot.title)));  // hovering switches an open bar to this menu
   if (spot.open < 0) {
     queueBatch({Script_Button(true, 1, centre(spot.title))});
     queueBatch({Script_Button(false, 1, centre(spot.title))});
@@ -510,7 +510,7 @@ bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l)
   Rect target = parent < 0 ? orvel::popup_menu_row_rect(ctx, rows, at, item)
                            : orvel::popup_menu_row_rect(ctx, rows, at, item, parent);
   if (!(target.w > 0)) return failed(l.line + ": the menu was not drawn last frame");
-  if (parent >= 0) pushNow(Script_Motion(centre(orvel::popup_menu_row_rect(ctx, rows, at, parent))));
+  if (parent >= 0) Script_PushNow(Script_Motion(centre(orvel::popup_menu_row_rect(ctx, rows, at, parent))));
   pressRow(target);
   return ok(l);
 }
@@ -539,7 +539,7 @@ bool typeText(const ScriptLine& l) {
   if (l.argText.size() > kScriptTypeMaxBytes)
     return failed("type: " + std::to_string(l.argText.size()) + " bytes of text; a line types at most " +
                   std::to_string(kScriptTypeMaxBytes));
-  for (const SDL_Event& e : Script_TextEvents(l.argText)) pushNow(e);
+  for (const SDL_Event& e : Script_TextEvents(l.argText)) Script_PushNow(e);
   driver.waitFrames = 3;
   return ok(l);
 }
@@ -547,7 +547,7 @@ bool typeText(const ScriptLine& l) {
 bool pressKey(const ScriptLine& l) {
   KeyChord k;
   if (!Script_ParseChord(l.argText, &k)) return failed(l.line + ": unknown key");
-  pushNow(Script_Key(true, k.scancode, k.mods));
+  Script_PushNow(Script_Key(true, k.scancode, k.mods));
   queueBatch({Script_Key(false, k.scancode, 0)});
   driver.waitFrames = 3;
   return ok(l);
@@ -785,7 +785,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     return ok(l);
   }
   if (n == "move") {
-    pushNow(Script_Motion({float(atoi(l.args, 0, 0)), float(atoi(l.args, 1, 0))}));
+    Script_PushNow(Script_Motion({float(atoi(l.args, 0, 0)), float(atoi(l.args, 1, 0))}));
     driver.waitFrames = 3;
     return false;
   }

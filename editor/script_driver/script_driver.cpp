@@ -197,7 +197,7 @@ void finish(orvel::Ctx<Msg>* ctx) {
 
 void queueBatch(std::vector<SDL_Event> events) { driver.batches.push_back(std::move(events)); }
 
-void pushNow(const SDL_Event& e) {
+void Script_PushNow(const SDL_Event& e) {
   SDL_Event copy = e;
   SDL_PushEvent(&copy);
 }
@@ -236,7 +236,7 @@ void ScriptDriver_Frame(const State& s, orvel::Ctx<Msg>* ctx) {
     return;
   }
   if (!driver.batches.empty()) {
-    for (const SDL_Event& e : driver.batches.front()) pushNow(e);
+    for (const SDL_Event& e : driver.batches.front()) Script_PushNow(e);
     driver.batches.pop_front();
     return;
   }

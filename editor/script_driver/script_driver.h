@@ -113,7 +113,7 @@ int64_t Script_Now();
 // Appends a batch of events, delivered in a later frame of its own.
 void queueBatch(std::vector<SDL_Event> events);
 // Pushes an event into SDL's queue now.
-void pushNow(const SDL_Event& e);
+void Script_PushNow(const SDL_Event& e);
 // A duration as text in the largest fitting units: 10s, 2.5s, 500ms, 1m30s.
 std::string Script_DurationText(int64_t ns);
 

@@ -133,7 +133,7 @@ bool widgetRect(const orvel::Ctx_Base& ctx, std::string_view key, orvel::Rect* o
   return true;
 }
 
-orvel::Rect widgetLastRect(const orvel::Ctx_Base& ctx, std::string_view key, bool* found) {
+orvel::Rect Script_WidgetLastRect(const orvel::Ctx_Base& ctx, std::string_view key, bool* found) {
   const orvel::Widget_State* st = Script_WidgetState(ctx, key);
   if (found) *found = st != nullptr;
   return st ? st->last_rect : orvel::Rect{};

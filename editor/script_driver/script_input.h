@@ -43,7 +43,7 @@ orvel::Widget_State* Script_WidgetState(const orvel::Ctx_Base& ctx, std::string_
 // and the window; false when there is no state or nothing of it is visible.
 bool widgetRect(const orvel::Ctx_Base& ctx, std::string_view key, orvel::Rect* out);
 // last_rect of the state under key (zero when none); *found tells.
-orvel::Rect widgetLastRect(const orvel::Ctx_Base& ctx, std::string_view key, bool* found = nullptr);
+orvel::Rect Script_WidgetLastRect(const orvel::Ctx_Base& ctx, std::string_view key, bool* found = nullptr);
 orvel::Rect intersect(orvel::Rect a, orvel::Rect b);
 bool clearOfEdges(bool atTop, orvel::Rect row, orvel::Rect view);
 bool rowVisible(const orvel::Ctx_Base& ctx, std::string_view key, float y);

@@ -39,7 +39,7 @@ float f32(const std::vector<std::string>& a, size_t i) {
 
 // The canvas's last rectangle as (x, y, w, h).
 void canvasOf(orvel::Ctx<Msg>* ctx, float out[4]) {
-  Rect r = ctx ? widgetLastRect(*ctx, kCanvas) : Rect{};
+  Rect r = ctx ? Script_WidgetLastRect(*ctx, kCanvas) : Rect{};
   out[0] = r.x, out[1] = r.y, out[2] = r.w, out[3] = r.h;
 }
 
@@ -196,7 +196,7 @@ bool scrollCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (args.size() >= 3)
     p = {r.x + kRulerSize + f32(args, 1) * (r.w - kRulerSize), r.y + kRulerSize + f32(args, 2) * (r.h - kRulerSize)};
   float steps = float(atoi(args, 0, 1));
-  pushNow(Script_Motion(p));
+  Script_PushNow(Script_Motion(p));
   SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
   if (mods) pushKey(mods, &held);
   queueBatch({sideways ? Script_Wheel(p, steps, 0) : Script_Wheel(p, 0, steps)});

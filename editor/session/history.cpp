@@ -108,7 +108,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
   } else {
     SceneDef_AssignIds(s.project.scenes);
     projectAfter.emplace(takeProjectSnapshot(s));
-    if (projectSnapshotsEqual(std::get<ProjectSnapshot>(b.part), *projectAfter)) return;
+    if (Snapshot_ProjectsEqual(std::get<ProjectSnapshot>(b.part), *projectAfter)) return;
   }
   s.editVersion += 1;
 

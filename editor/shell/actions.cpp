@@ -195,7 +195,7 @@ const std::array<orvel::File_Filter, 6> kImportFilters{{
     {"Translations (CSV)", "csv"},
 }};
 
-Command importDialog(const State& s) {
+Command Import_Dialog(const State& s) {
   return orvel::cmd_open_file_dialog<Msg>(kImportFilters, importChosen, s.settings.importFolder.view(), true);
 }
 
@@ -278,7 +278,7 @@ Command handleAction(State& s, Action a) {
       if (s.playState != PlayState::Stopped) notBuilt(s, a, "running the game");
       return {};
     case A::Build_Scripts: notBuilt(s, a, "building the game's scripts"); return {};
-    case A::Import_Asset: return importDialog(s);
+    case A::Import_Asset: return Import_Dialog(s);
     case A::Play_Audio_Preview: notBuilt(s, a, "the audio preview"); return {};
     case A::Stop_Audio_Preview: return {};  // no preview ever plays yet
     case A::Select_All:

@@ -15,7 +15,7 @@ Command handleAction(State& s, Action a);
 Command Export_Start(State& s, ExportTargetSet targets);
 // The open-file dialog of Import Asset: many files, starting in the
 // settings' import folder, delivering Asset_Import_Result.
-Command importDialog(const State& s);
+Command Import_Dialog(const State& s);
 // Pastes the node clipboard under the target (-1: the scene's end, or the
 // component's root) after the component containment check; selects the
 // pasted roots. A refused paste writes a warning and inserts nothing.

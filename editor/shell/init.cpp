@@ -124,7 +124,7 @@ State init() { return initFor(Launch_Env()); }
 
 State initFor(const LaunchEnv& env) {
   State s;
-  LaunchArgs args = parseArgsFor(env);
+  LaunchArgs args = Launch_ParseArgsFor(env);
   SettingsLoad loaded = Settings_Load(args.settingsPath);
   // The audio preview picks its device when it first plays (not built yet).
   s.settings = loaded.settings;

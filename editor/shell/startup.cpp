@@ -104,7 +104,7 @@ std::string Editor_DemoProjectFor(const LaunchEnv& env) {
   return "examples/demo_project";
 }
 
-LaunchArgs parseArgsFor(const LaunchEnv& env) {
+LaunchArgs Launch_ParseArgsFor(const LaunchEnv& env) {
   LaunchArgs a;
   a.projectPath = Editor_DemoProjectFor(env);
   bool settingsGiven = false;
@@ -188,7 +188,7 @@ std::string Editor_BundleContents(bool* ok) {
 
 std::string Editor_ArgumentPath(std::string_view path) { return Editor_ArgumentPathFor(g_launchDir, path); }
 std::string Editor_DemoProject() { return Editor_DemoProjectFor(Launch_Env()); }
-LaunchArgs parseArgs() { return parseArgsFor(Launch_Env()); }
+LaunchArgs parseArgs() { return Launch_ParseArgsFor(Launch_Env()); }
 std::string Editor_LaunchDir() { return g_launchDir; }
 
 void Editor_SetupBundle() {

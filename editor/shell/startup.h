@@ -52,7 +52,7 @@ bool Editor_FolderWritable(const std::string& folder);
 bool Editor_InstalledFor(const LaunchEnv& env);
 std::string Editor_ArgumentPathFor(std::string_view launchDir, std::string_view path);
 std::string Editor_DemoProjectFor(const LaunchEnv& env);
-LaunchArgs parseArgsFor(const LaunchEnv& env);
+LaunchArgs Launch_ParseArgsFor(const LaunchEnv& env);
 
 // ---- the process ----
 

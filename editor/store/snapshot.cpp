@@ -70,7 +70,7 @@ bool scenesEqual(const std::vector<SceneDef>& a, const std::vector<SceneDef>& b)
 
 }  // namespace
 
-bool projectSnapshotsEqual(const ProjectSnapshot& a, const ProjectSnapshot& b) {
+bool Snapshot_ProjectsEqual(const ProjectSnapshot& a, const ProjectSnapshot& b) {
   if (a.name != b.name || a.startScene != b.startScene || a.locale != b.locale || a.icon != b.icon) return false;
   if (!(a.gameSize == b.gameSize) || a.scaleMode != b.scaleMode || a.renderer != b.renderer ||
       a.textureFilter != b.textureFilter || !(a.background == b.background))

@@ -15,7 +15,7 @@ namespace ambervane_editor {
 ProjectSnapshot takeProjectSnapshot(const State& s);
 // Every compared field equal, in the order that finds typical differences
 // first; the current scene takes no part.
-bool projectSnapshotsEqual(const ProjectSnapshot& a, const ProjectSnapshot& b);
+bool Snapshot_ProjectsEqual(const ProjectSnapshot& a, const ProjectSnapshot& b);
 inline void destroyProjectSnapshot(ProjectSnapshot& s) { s = ProjectSnapshot{}; }
 
 inline NodeList cloneNodes(const NodeList& nodes) { return nodes; }

@@ -59,7 +59,7 @@ std::vector<std::string> groupList(std::string_view groups) {
   return out;
 }
 
-SceneNodeData toNodeData(const NodeDef& n) {
+SceneNodeData Preview_ToNodeData(const NodeDef& n) {
   SceneNodeData d;
 #define AMBERVANE_EDITOR_TO_DATA_(field, ...) toField(d.field, n.field);
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_TO_DATA_)
@@ -85,7 +85,7 @@ ambervane::SceneData toSceneData(const SceneDef& scene) {
   ambervane::SceneData data;
   data.name = scene.name;
   data.nodes.reserve(scene.nodes.size());
-  for (const NodeDef& n : scene.nodes) data.nodes.push_back(toNodeData(n));
+  for (const NodeDef& n : scene.nodes) data.nodes.push_back(Preview_ToNodeData(n));
   return data;
 }
 

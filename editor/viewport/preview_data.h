@@ -24,7 +24,7 @@ inline constexpr int kComponentSignatureDepth = 8;
 
 // The groups text split at commas, each piece trimmed, empty ones dropped.
 std::vector<std::string> groupList(std::string_view groups);
-ambervane::SceneNodeData toNodeData(const NodeDef& node);
+ambervane::SceneNodeData Preview_ToNodeData(const NodeDef& node);
 // The scene's nodes in the same order with the same parents; the settings
 // stay zero (the preview applies background and lighting itself).
 ambervane::SceneData toSceneData(const SceneDef& scene);

@@ -66,7 +66,7 @@ namespace {
 
 // Fast path test: no rotation or shear; then the screen rectangle is the
 // two mapped corners, smaller corner first.
-bool axis_aligned(const Transform2D& t, SDL_FRect rect, SDL_FRect* out) {
+bool axisAligned(const Transform2D& t, SDL_FRect rect, SDL_FRect* out) {
   if (t.x.y != 0 || t.y.x != 0) return false;
   SDL_FPoint a = Canvas_MapPoint(t, {rect.x, rect.y}), b = Canvas_MapPoint(t, {rect.x + rect.w, rect.y + rect.h});
   *out = SDL_FRect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
@@ -86,7 +86,7 @@ void corners(SDL_FRect rect, SDL_FPoint* p) {
 void DrawRectangle(Renderer* r, SDL_FRect rect, SDL_Color color, FrameArena& ctx) {
   const DrawState& s = DrawState_Get();
   SDL_FRect screen;
-  if (axis_aligned(s.transform, rect, &screen)) {
+  if (axisAligned(s.transform, rect, &screen)) {
     SDL_Color c = TintColor(color, s.tint);
     SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     RenderFillRect(r, &screen);
@@ -100,7 +100,7 @@ void DrawRectangle(Renderer* r, SDL_FRect rect, SDL_Color color, FrameArena& ctx
 void DrawRectangleOutline(Renderer* r, SDL_FRect rect, SDL_Color color) {
   const DrawState& s = DrawState_Get();
   SDL_FRect screen;
-  if (axis_aligned(s.transform, rect, &screen)) {
+  if (axisAligned(s.transform, rect, &screen)) {
     SDL_Color c = TintColor(color, s.tint);
     SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     RenderRect(r, &screen);

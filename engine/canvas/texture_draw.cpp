@@ -45,7 +45,7 @@ struct Placement {
 
 // Cuts an unrotated draw to the output, trimming the source in proportion;
 // false when nothing of it is visible.
-bool clip_straight(Renderer* r, SDL_FRect* src, SDL_FRect* dst) {
+bool clipStraight(Renderer* r, SDL_FRect* src, SDL_FRect* dst) {
   int ow = 0, oh = 0;
   LogicalPresentation mode;
   GetRenderLogicalPresentation(r, &ow, &oh, &mode);
@@ -92,7 +92,7 @@ void DrawTexture(Renderer* r, Texture* t, const SDL_FRect* region, SDL_Color tin
   GetTextureSize(t, &tw, &th);
   p.src = region ? *region : SDL_FRect{0, 0, tw, th};
   p.straight = p.angle == 0 && p.flip == FLIP_NONE;
-  if (p.straight && !clip_straight(r, &p.src, &p.dst)) return;
+  if (p.straight && !clipStraight(r, &p.src, &p.dst)) return;
   if (s.material) {
     GPURenderState* st = DrawState_MaterialState(r, tw, th);
     if (st && SetGPURenderState(r, st)) {

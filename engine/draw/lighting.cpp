@@ -103,7 +103,7 @@ struct Outline {
 };
 
 // Whether a collision shape casts a shadow: the first body above it decides.
-bool shape_casts(const CollisionShape* cs) {
+bool shapeCasts(const CollisionShape* cs) {
   if (cs->disabled || cs->oneWay) return false;
   for (const Node* n = cs->node.parent; n; n = n->parent) {
     if (Node_As<Area>(n) || Node_As<DynamicBody>(n) || Node_As<CharacterMover>(n)) return false;
@@ -112,7 +112,7 @@ bool shape_casts(const CollisionShape* cs) {
   return false;
 }
 
-void add_outline(std::vector<Outline>* out, std::vector<Vec2> pts, bool open) {
+void addOutline(std::vector<Outline>* out, std::vector<Vec2> pts, bool open) {
   if (pts.empty()) return;
   Outline o{std::move(pts), open, 0, 0, 0, 0};
   o.x0 = o.x1 = o.pts[0].x, o.y0 = o.y1 = o.pts[0].y;
@@ -121,17 +121,17 @@ void add_outline(std::vector<Outline>* out, std::vector<Vec2> pts, bool open) {
   out->push_back(std::move(o));
 }
 
-std::vector<Outline> frame_outlines(Scene* scene) {
+std::vector<Outline> frameOutlines(Scene* scene) {
   std::vector<Outline> out;
   for (Node* n : scene->nodes) {
     if (!Node_VisibleInTree(n)) continue;
     if (LightOccluder* o = Node_As<LightOccluder>(n)) {
-      add_outline(&out, occluderOutline(o, Node_GetWorldTransform(n)), o->shape == CollisionShapeKind::Segment);
+      addOutline(&out, occluderOutline(o, Node_GetWorldTransform(n)), o->shape == CollisionShapeKind::Segment);
     } else if (scene->lighting.bodyShadows) {
       CollisionShape* cs = Node_As<CollisionShape>(n);
-      if (!cs || !shape_casts(cs)) continue;
+      if (!cs || !shapeCasts(cs)) continue;
       Vec2 size = cs->shape == CollisionShapeKind::Capsule ? Vec2{2 * cs->radius, cs->height} : cs->size;
-      add_outline(
+      addOutline(
           &out,
           occluderOutline(cs->shape, size, cs->radius, std::span<const Vec2>(cs->points), Node_GetWorldTransform(n)),
           cs->shape == CollisionShapeKind::Segment);
@@ -140,7 +140,7 @@ std::vector<Outline> frame_outlines(Scene* scene) {
   return out;
 }
 
-float wrap_2pi(float a) {
+float wrap2pi(float a) {
   a = std::fmod(a, kTwoPi);
   return a < 0 ? a + kTwoPi : a;
 }
@@ -153,8 +153,8 @@ struct Ray {
 // rays to every outline corner in reach) stop at the nearest shadow edge; the
 // fan they outline, fading with distance, is drawn into the scratch target
 // and added to the light map.
-void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* light,
-                const std::vector<Outline>& outlines, RenderTarget* scratch, int w, int h, FrameArena& ctx) {
+void drawLight(Scene* scene, Renderer* r, const Transform2D& view, Light2D* light, const std::vector<Outline>& outlines,
+               RenderTarget* scratch, int w, int h, FrameArena& ctx) {
   const LightSettings& st = light->settings;
   Vec2 L = Node_GetWorldPosition(&light->node);
   bool screen = (scene->screenLayers >> (int)light->node.layer) & 1;
@@ -185,7 +185,7 @@ void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* lig
     dir = std::atan2(wt.x.y, wt.x.x);
     half = std::clamp(st.angle, 1.0f, 359.0f) * 0.5f * kDegToRad;
   }
-  auto in_cone = [&](float a) { return std::fabs(wrap_2pi(a - dir + 3 * kPi) - kPi) <= half; };
+  auto in_cone = [&](float a) { return std::fabs(wrap2pi(a - dir + 3 * kPi) - kPi) <= half; };
   if (!spot) {
     for (int j = 0; j < 48; ++j) rays.push_back({0, (float)j * kTwoPi / 48});
   } else {
@@ -206,7 +206,7 @@ void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* lig
       if (!spot || in_cone(a + d)) rays.push_back({0, a + d});
   float start = spot ? dir - half : 0;
   for (Ray& ray : rays) {
-    ray.key = wrap_2pi(ray.angle - start + 8 * kPi);
+    ray.key = wrap2pi(ray.angle - start + 8 * kPi);
     if (spot && ray.key > 2 * half + 0.001f) ray.key -= kTwoPi;
   }
   std::sort(rays.begin(), rays.end(), [](const Ray& a, const Ray& b) { return a.key < b.key; });
@@ -249,10 +249,10 @@ void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* lig
       covers[i] = {0, kBins};
     } else {
       float a0 = std::atan2(ay, ax), a1 = std::atan2(by, bx);
-      float span = wrap_2pi(a1 - a0);
+      float span = wrap2pi(a1 - a0);
       if (span > kPi) span = kTwoPi - span, a0 = a1;  // the smaller arc, from its start
       float margin = 0.01f;
-      int first = (int)std::floor(wrap_2pi(a0 - margin) / bin_w);
+      int first = (int)std::floor(wrap2pi(a0 - margin) / bin_w);
       int count = std::min(kBins, (int)std::ceil((span + 2 * margin) / bin_w) + 1);
       covers[i] = {first, count};
     }
@@ -265,7 +265,7 @@ void draw_light(Scene* scene, Renderer* r, const Transform2D& view, Light2D* lig
     for (int b = 0; b < covers[i].second; ++b) bin_items[fill[(covers[i].first + b) % kBins]++] = (uint32_t)i;
   for (size_t k = 0; k < nh; ++k) {
     float dx = std::cos(rays[k].angle), dy = std::sin(rays[k].angle), t = radius;
-    int bin = std::min(kBins - 1, (int)(wrap_2pi(rays[k].angle) / bin_w));
+    int bin = std::min(kBins - 1, (int)(wrap2pi(rays[k].angle) / bin_w));
     for (uint32_t j = bin_start[bin]; j < bin_start[bin + 1]; ++j) {
       uint32_t i = bin_items[j];
       float den = sy[i] * dx - dy * sx[i];
@@ -337,10 +337,10 @@ void Lighting_Apply(Scene* scene, Renderer* r, const Transform2D& view, FrameAre
     Light2D* light = Node_As<Light2D>(n);
     if (!light || !Node_VisibleInTree(n) || !(light->settings.radius > 0) || !(light->settings.energy > 0)) continue;
     if (light->settings.shadows && !outlines_made) {
-      outlines = frame_outlines(scene);
+      outlines = frameOutlines(scene);
       outlines_made = true;
     }
-    draw_light(scene, r, view, light, outlines, lit.scratch, w, h, ctx);
+    drawLight(scene, r, view, light, outlines, lit.scratch, w, h, ctx);
   }
   SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SetTextureBlendMode(lit.scratch->texture, SDL_BLENDMODE_BLEND);

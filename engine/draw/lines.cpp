@@ -22,7 +22,7 @@ constexpr float kPi = 3.14159265358979f;
 struct V2 {
   float x, y;
 };
-V2 dir_of(V2 a, V2 b) {
+V2 dirOf(V2 a, V2 b) {
   float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
   if (!(len > 1e-6f)) return {1, 0};
   return {dx / len, dy / len};
@@ -100,7 +100,7 @@ void Line_Geometry(std::span<const Vec2> pts, std::span<const float> widths, con
   if (s.joint == LineJoint::Round) {
     for (size_t k = 0; k < segs; ++k) {
       size_t a = k, e = (k + 1) % n;
-      V2 m = normal(dir_of(sp[a], sp[e]));
+      V2 m = normal(dirOf(sp[a], sp[e]));
       int v0 = b.vertex({sp[a].x + m.x * w[a] / 2, sp[a].y + m.y * w[a] / 2}, c[a], u[a], 0);
       int v1 = b.vertex({sp[a].x - m.x * w[a] / 2, sp[a].y - m.y * w[a] / 2}, c[a], u[a], 1);
       int v2 = b.vertex({sp[e].x + m.x * w[e] / 2, sp[e].y + m.y * w[e] / 2}, c[e], u[e], 0);
@@ -110,7 +110,7 @@ void Line_Geometry(std::span<const Vec2> pts, std::span<const float> widths, con
     }
     for (size_t k = 0; k < n; ++k) {
       if (!closed && (k == 0 || k == n - 1)) continue;
-      V2 in = dir_of(sp[(k + n - 1) % n], sp[k]), ou = dir_of(sp[k], sp[(k + 1) % n]);
+      V2 in = dirOf(sp[(k + n - 1) % n], sp[k]), ou = dirOf(sp[k], sp[(k + 1) % n]);
       float side = in.x * ou.y > in.y * ou.x ? -1.0f : 1.0f;
       V2 ni = normal(in), no = normal(ou);
       b.fan(sp[k], {side * ni.x, side * ni.y}, {side * no.x, side * no.y}, {side * (ni.x + no.x), side * (ni.y + no.y)},
@@ -121,15 +121,15 @@ void Line_Geometry(std::span<const Vec2> pts, std::span<const float> widths, con
     for (size_t k = 0; k < n; ++k) {
       V2 in, ou;
       if (closed) {
-        in = dir_of(sp[(k + n - 1) % n], sp[k]);
-        ou = dir_of(sp[k], sp[(k + 1) % n]);
+        in = dirOf(sp[(k + n - 1) % n], sp[k]);
+        ou = dirOf(sp[k], sp[(k + 1) % n]);
       } else if (k == 0) {
-        in = ou = dir_of(sp[0], sp[1]);
+        in = ou = dirOf(sp[0], sp[1]);
       } else if (k == n - 1) {
-        in = ou = dir_of(sp[n - 2], sp[n - 1]);
+        in = ou = dirOf(sp[n - 2], sp[n - 1]);
       } else {
-        in = dir_of(sp[k - 1], sp[k]);
-        ou = dir_of(sp[k], sp[k + 1]);
+        in = dirOf(sp[k - 1], sp[k]);
+        ou = dirOf(sp[k], sp[k + 1]);
       }
       V2 ni = normal(in), no = normal(ou), m{ni.x + no.x, ni.y + no.y};
       float len = std::sqrt(m.x * m.x + m.y * m.y);
@@ -152,9 +152,9 @@ void Line_Geometry(std::span<const Vec2> pts, std::span<const float> widths, con
     }
   }
   if (!closed && s.roundCaps) {
-    V2 d0 = dir_of(sp[0], sp[1]), n0 = normal(d0);
+    V2 d0 = dirOf(sp[0], sp[1]), n0 = normal(d0);
     b.fan(sp[0], n0, {-n0.x, -n0.y}, {-d0.x, -d0.y}, w[0] / 2, c[0], u[0]);
-    V2 d1 = dir_of(sp[n - 2], sp[n - 1]), n1 = normal(d1);
+    V2 d1 = dirOf(sp[n - 2], sp[n - 1]), n1 = normal(d1);
     b.fan(sp[n - 1], {-n1.x, -n1.y}, n1, d1, w[n - 1] / 2, c[n - 1], u[n - 1]);
   }
 }
@@ -188,7 +188,7 @@ void drawPolyline(Renderer* r, std::span<const Vec2> points, std::span<const flo
 
 namespace {
 
-NodeBounds line_bounds(Node* n) {
+NodeBounds lineBounds(Node* n) {
   Line2D* l = reinterpret_cast<Line2D*>(n);
   if (l->points.empty()) return {};
   float x0 = l->points[0].x, y0 = l->points[0].y, x1 = x0, y1 = y0;
@@ -198,7 +198,7 @@ NodeBounds line_bounds(Node* n) {
   return NodeBounds{FRect{x0 - hw, y0 - hw, x1 - x0 + 2 * hw, y1 - y0 + 2 * hw}, true};
 }
 
-Color lerp_color(Color a, Color b, float t) {
+Color lerpColor(Color a, Color b, float t) {
   auto ch = [&](uint8_t x, uint8_t y) {
     float v = (float)x + ((float)y - (float)x) * t + 0.5f;
     return (uint8_t)std::clamp(v, 0.0f, 255.0f);
@@ -213,7 +213,7 @@ Line2D* CreateLine2D(Scene* scene, const LineSettings& s) {
   new (&l->points) std::pmr::vector<Vec2>(l->node.arena);
   l->settings = s;
   l->node.draw = line2DDraw;
-  l->node.getBounds = line_bounds;
+  l->node.getBounds = lineBounds;
   return l;
 }
 
@@ -235,7 +235,7 @@ void line2DDraw(Node* node, Renderer* r) {
   std::vector<float> widths(n, l->settings.width);
   std::vector<Color> colors(n);
   for (size_t i = 0; i < n; ++i)
-    colors[i] = lerp_color(l->settings.color, l->settings.endColor, (float)i / (float)(n - 1));
+    colors[i] = lerpColor(l->settings.color, l->settings.endColor, (float)i / (float)(n - 1));
   drawPolyline(r, l->points, widths, l->settings, colors, l->settings.closed, l->texture, DrawState_Get().transform,
                FrameArena_ThisThread());
 }
@@ -277,7 +277,7 @@ void trail2DDraw(Node* node, Renderer* r) {
     float age = std::clamp((t->clock - list[i].time) / std::max(t->settings.lifetime, 0.0001f), 0.0f, 1.0f);
     pts[i] = list[i].position;
     widths[i] = t->settings.width + (t->settings.endWidth - t->settings.width) * age;
-    colors[i] = lerp_color(t->settings.color, t->settings.endColor, age);
+    colors[i] = lerpColor(t->settings.color, t->settings.endColor, age);
   }
   drawPolyline(r, pts, widths, t->settings, colors, false, t->texture, xf, FrameArena_ThisThread());
 }

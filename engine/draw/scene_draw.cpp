@@ -22,7 +22,7 @@ namespace ambervane {
 
 namespace {
 
-bool has_draw(const Node* n) {
+bool hasDraw(const Node* n) {
   if (n->draw) return true;
   if (n->script.info && n->script.info->draw) return true;
   if (n->custom.info && n->custom.info->draw) return true;
@@ -43,7 +43,7 @@ void visit(Gather& g, Node* n, const Transform2D& P, Color parentTint, ShaderMat
              (uint8_t)(parentTint.b * n->tint.b / 255), (uint8_t)(parentTint.a * n->tint.a / 255)};
   ShaderMaterial* shader = inherited;
   if (n->shader && !Node_As<ScreenEffect>(n)) shader = n->shader;
-  if (has_draw(n)) {
+  if (hasDraw(n)) {
     int layer = std::clamp((int)n->layer, 0, 7);
     g.layers[layer].push_back(DrawItem{n, W, tint, n->script.info ? n->script.info->draw : nullptr, shader});
     if (n->zIndex != 0) g.sort = true;
@@ -59,15 +59,15 @@ void visit(Gather& g, Node* n, const Transform2D& P, Color parentTint, ShaderMat
   }
 }
 
-SDL_BlendMode draw_blend(BlendMode b) { return BlendMode_ToSDL(b); }
+SDL_BlendMode drawBlend(BlendMode b) { return BlendMode_ToSDL(b); }
 
-int highest_world_layer(uint8_t screenLayers) {
+int highestWorldLayer(uint8_t screenLayers) {
   for (int g = 7; g >= 0; --g)
     if (!((screenLayers >> g) & 1)) return g;
   return -1;
 }
 
-bool output_size(Renderer* r, int* w, int* h) {
+bool outputSize(Renderer* r, int* w, int* h) {
   LogicalPresentation mode;
   GetRenderLogicalPresentation(r, w, h, &mode);
   if (mode == LogicalPresentation::Disabled || *w < 1 || *h < 1) GetCurrentRenderOutputSize(r, w, h);
@@ -75,9 +75,9 @@ bool output_size(Renderer* r, int* w, int* h) {
 }
 
 // screenEffectsBegin: both targets at the output size, drawing into the first.
-bool effects_begin(Scene* scene, Renderer* r) {
+bool effectsBegin(Scene* scene, Renderer* r) {
   int w, h;
-  if (!output_size(r, &w, &h)) return false;
+  if (!outputSize(r, &w, &h)) return false;
   ScreenEffectTargets& fx = scene->effects;
   for (RenderTarget*& t : fx.targets) {
     if (t && (fx.renderer != r || t->size[0] != (float)w || t->size[1] != (float)h)) {
@@ -94,13 +94,13 @@ bool effects_begin(Scene* scene, Renderer* r) {
   return true;
 }
 
-void reset_draw_state() {
+void resetDrawState() {
   DrawState& s = DrawState_Get();
   s = DrawState{};
   s.set = true;
 }
 
-void debug_shapes(Scene* scene, Renderer* r, const Transform2D& view) {
+void debugShapes(Scene* scene, Renderer* r, const Transform2D& view) {
   if (scene->debugShapes.empty() || !r) return;
   DrawState& s = DrawState_Get();
   s.transform = view;
@@ -214,7 +214,7 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
   for (auto& l : layers) total += l.size();
   Game* game = scene->game;
   if (game && game->currentScene == scene) game->profile.drawn = (int)total;
-  int lighting_layer = scene->lighting.enabled ? highest_world_layer(scene->screenLayers) : -1;
+  int lighting_layer = scene->lighting.enabled ? highestWorldLayer(scene->screenLayers) : -1;
   std::vector<ScreenEffect*> active;
   // A camera view draws the scene without its screen effects: the effect
   // targets belong to the frame being drawn around the view, and the effects
@@ -224,13 +224,13 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
   if (effects) {
     bool all_include =
         std::all_of(active.begin(), active.end(), [](ScreenEffect* e) { return e->includeScreenLayers; });
-    effect_layer = all_include ? 7 : highest_world_layer(scene->screenLayers);
-    effects = effect_layer >= 0 && effects_begin(scene, r);
+    effect_layer = all_include ? 7 : highestWorldLayer(scene->screenLayers);
+    effects = effect_layer >= 0 && effectsBegin(scene, r);
   }
   float time = game ? (float)game->time : 0;
   bool lit = false;
   auto apply_lighting = [&] {
-    reset_draw_state();
+    resetDrawState();
     Lighting_Apply(scene, r, view, FrameArena_ThisThread());
     lit = true;
   };
@@ -263,7 +263,7 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
       s.material = item.shader;
       s.time = time;
       s.set = true;
-      if (r) SetRenderDrawBlendMode(r, draw_blend(n->blendMode));
+      if (r) SetRenderDrawBlendMode(r, drawBlend(n->blendMode));
       if (n->draw) n->draw(n, r);
       if (n->custom.info && n->custom.info->draw) n->custom.info->draw(n->custom.data, r);
       if (item.draw) item.draw(n->script.data, r);
@@ -274,9 +274,9 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
   if (!lit && lighting_layer >= 0) apply_lighting();
   if (effects) screenEffectsEnd(scene, r, active, time);
   if (scene->physics && game && game->physics.debugDraw) Log_NotBuilt("Physics debug drawing");
-  debug_shapes(scene, r, view);
+  debugShapes(scene, r, view);
   if (r) SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  reset_draw_state();
+  resetDrawState();
   --depth;
 }
 

@@ -41,7 +41,7 @@ struct Mapping {
   bool empty = false;
 };
 
-void target_size(const Renderer* r, int* w, int* h) {
+void targetSize(const Renderer* r, int* w, int* h) {
   *w = r->target ? r->target->w : r->out_w;
   *h = r->target ? r->target->h : r->out_h;
 }
@@ -69,15 +69,15 @@ void presentation(const Renderer* r, int w, int h, float* sx, float* sy, float* 
   *oy = std::floor(((float)h - (float)r->logical_h * s) * 0.5f);
 }
 
-SDL_Rect full_viewport(const Renderer* r) {
+SDL_Rect fullViewport(const Renderer* r) {
   int w, h, lw, lh;
   float a, b, c, d;
-  target_size(r, &w, &h);
+  targetSize(r, &w, &h);
   presentation(r, w, h, &a, &b, &c, &d, &lw, &lh);
   return SDL_Rect{0, 0, lw, lh};
 }
 
-SDL_Rect cur_viewport(const Renderer* r) { return r->viewport_set ? r->viewport : full_viewport(r); }
+SDL_Rect curViewport(const Renderer* r) { return r->viewport_set ? r->viewport : fullViewport(r); }
 
 bool intersect(int* a, int x, int y, int w, int h) {
   int x0 = std::max(a[0], x), y0 = std::max(a[1], y);
@@ -89,9 +89,9 @@ bool intersect(int* a, int x, int y, int w, int h) {
 Mapping mapping(const Renderer* r) {
   Mapping m;
   int w, h, lw, lh;
-  target_size(r, &w, &h);
+  targetSize(r, &w, &h);
   presentation(r, w, h, &m.sx, &m.sy, &m.ox, &m.oy, &lw, &lh);
-  SDL_Rect vp = cur_viewport(r);
+  SDL_Rect vp = curViewport(r);
   m.ox += (float)vp.x * m.sx;
   m.oy += (float)vp.y * m.sy;
   m.scissor[0] = 0, m.scissor[1] = 0, m.scissor[2] = w, m.scissor[3] = h;
@@ -107,11 +107,11 @@ Mapping mapping(const Renderer* r) {
   return m;
 }
 
-FColor draw_fcolor(const Renderer* r) {
+FColor drawFcolor(const Renderer* r) {
   return FColor{r->color[0] / 255.0f, r->color[1] / 255.0f, r->color[2] / 255.0f, r->color[3] / 255.0f};
 }
 
-BackendDraw draw_of(const Renderer* r, const Mapping& m, Texture* t, SDL_BlendMode blend) {
+BackendDraw drawOf(const Renderer* r, const Mapping& m, Texture* t, SDL_BlendMode blend) {
   BackendDraw d;
   d.texture = t;
   d.blend = blend;
@@ -130,7 +130,7 @@ bool submit(Renderer* r, Texture* t, SDL_BlendMode blend, const int* idx, int ni
     v.position.x = v.position.x * m.sx + m.ox;
     v.position.y = v.position.y * m.sy + m.oy;
   }
-  BackendDraw d = draw_of(r, m, t, blend);
+  BackendDraw d = drawOf(r, m, t, blend);
   if (!idx) {
     r->scratch_idx.resize(r->scratch.size() / 3 * 3);
     for (size_t i = 0; i < r->scratch_idx.size(); ++i) r->scratch_idx[i] = (int)i;
@@ -141,7 +141,7 @@ bool submit(Renderer* r, Texture* t, SDL_BlendMode blend, const int* idx, int ni
   return r->be->draw(d, r->scratch.data(), (int)r->scratch.size(), idx, ni);
 }
 
-void push_quad(Renderer* r, float x0, float y0, float x1, float y1, const FColor& c) {
+void pushQuad(Renderer* r, float x0, float y0, float x1, float y1, const FColor& c) {
   r->scratch.push_back(Vertex{{x0, y0}, c, {0, 0}});
   r->scratch.push_back(Vertex{{x1, y0}, c, {0, 0}});
   r->scratch.push_back(Vertex{{x1, y1}, c, {0, 0}});
@@ -301,7 +301,7 @@ void SetRenderViewport(Renderer* r, const SDL_Rect* rect) {
   r->viewport_set = rect != nullptr;
   if (rect) r->viewport = *rect;
 }
-void GetRenderViewport(const Renderer* r, SDL_Rect* rect) { *rect = cur_viewport(r); }
+void GetRenderViewport(const Renderer* r, SDL_Rect* rect) { *rect = curViewport(r); }
 void SetRenderClipRect(Renderer* r, const SDL_Rect* rect) {
   r->clip_on = rect != nullptr;
   if (rect) r->clip = *rect;
@@ -327,35 +327,35 @@ bool GetRenderOutputSize(const Renderer* r, int* w, int* h) {
   return true;
 }
 bool GetCurrentRenderOutputSize(const Renderer* r, int* w, int* h) {
-  target_size(r, w, h);
+  targetSize(r, w, h);
   return true;
 }
 void SetRenderTextureAddressMode(Renderer* r, TextureAddressMode u, TextureAddressMode v) {
   r->address_u = u, r->address_v = v;
 }
 
-bool RenderClear(Renderer* r) { return r->be->clear(draw_fcolor(r)); }
+bool RenderClear(Renderer* r) { return r->be->clear(drawFcolor(r)); }
 
 bool RenderFillRect(Renderer* r, const SDL_FRect* rect) {
-  SDL_Rect vp = cur_viewport(r);
+  SDL_Rect vp = curViewport(r);
   SDL_FRect a = rect ? *rect : SDL_FRect{0, 0, (float)vp.w, (float)vp.h};
   r->scratch.clear();
-  push_quad(r, a.x, a.y, a.x + a.w, a.y + a.h, draw_fcolor(r));
+  pushQuad(r, a.x, a.y, a.x + a.w, a.y + a.h, drawFcolor(r));
   return submit(r, nullptr, r->blend, nullptr, 0);
 }
 
 bool RenderRect(Renderer* r, const SDL_FRect* rect) {
-  SDL_Rect vp = cur_viewport(r);
+  SDL_Rect vp = curViewport(r);
   SDL_FRect a = rect ? *rect : SDL_FRect{0, 0, (float)vp.w, (float)vp.h};
   if (a.w <= 0 || a.h <= 0) return true;
-  FColor c = draw_fcolor(r);
+  FColor c = drawFcolor(r);
   r->scratch.clear();
   float x1 = a.x + a.w, y1 = a.y + a.h;
-  push_quad(r, a.x, a.y, x1, std::min(a.y + 1, y1), c);
-  if (a.h > 1) push_quad(r, a.x, std::max(y1 - 1, a.y + 1), x1, y1, c);
+  pushQuad(r, a.x, a.y, x1, std::min(a.y + 1, y1), c);
+  if (a.h > 1) pushQuad(r, a.x, std::max(y1 - 1, a.y + 1), x1, y1, c);
   if (a.h > 2) {
-    push_quad(r, a.x, a.y + 1, std::min(a.x + 1, x1), y1 - 1, c);
-    if (a.w > 1) push_quad(r, std::max(x1 - 1, a.x + 1), a.y + 1, x1, y1 - 1, c);
+    pushQuad(r, a.x, a.y + 1, std::min(a.x + 1, x1), y1 - 1, c);
+    if (a.w > 1) pushQuad(r, std::max(x1 - 1, a.x + 1), a.y + 1, x1, y1 - 1, c);
   }
   return submit(r, nullptr, r->blend, nullptr, 0);
 }
@@ -369,7 +369,7 @@ bool RenderPoint(Renderer* r, float x, float y) {
 // half a pixel past both ends, so both end pixels are covered.
 bool RenderLines(Renderer* r, const SDL_FPoint* p, int count) {
   if (count < 2) return true;
-  FColor c = draw_fcolor(r);
+  FColor c = drawFcolor(r);
   Mapping m = mapping(r);
   r->scratch.clear();
   for (int i = 0; i + 1 < count; ++i) {
@@ -465,13 +465,13 @@ bool copyClipped(RenderBackend* be, const BackendDraw& d, const SDL_FRect& s, co
 bool RenderTextureRotated(Renderer* r, Texture* t, const SDL_FRect* src, const SDL_FRect* dst, double angle,
                           const SDL_FPoint* center, uint8_t flip) {
   if (!t) return false;
-  SDL_Rect vp = cur_viewport(r);
+  SDL_Rect vp = curViewport(r);
   SDL_FRect s = src ? *src : SDL_FRect{0, 0, (float)t->w, (float)t->h};
   SDL_FRect d = dst ? *dst : SDL_FRect{0, 0, (float)vp.w, (float)vp.h};
   SDL_FPoint pv = center ? *center : SDL_FPoint{d.w * 0.5f, d.h * 0.5f};
   Mapping m = mapping(r);
   if (m.empty) return true;
-  BackendDraw bd = draw_of(r, m, t, t->blend);
+  BackendDraw bd = drawOf(r, m, t, t->blend);
   bd.address_u = bd.address_v = TextureAddressMode::Clamp;
   SDL_FRect pd{d.x * m.sx + m.ox, d.y * m.sy + m.oy, d.w * m.sx, d.h * m.sy};
   SDL_FPoint pc{pv.x * m.sx, pv.y * m.sy};
@@ -536,7 +536,7 @@ bool RenderGeometry(Renderer* r, Texture* t, const Vertex* vertices, int num_ver
 
 SDL_Surface* RenderReadPixels(Renderer* r, const SDL_Rect* rect) {
   int w, h;
-  target_size(r, &w, &h);
+  targetSize(r, &w, &h);
   int a[4] = {0, 0, w, h};
   if (rect && !intersect(a, rect->x, rect->y, rect->w, rect->h)) return nullptr;
   return r->be->read_pixels(SDL_Rect{a[0], a[1], a[2], a[3]});

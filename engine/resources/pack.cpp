@@ -48,7 +48,7 @@ void put32(std::string* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back((char)(v >> (8 * i) & 0xFF));
 }
 
-bool read_at(int fd, uint8_t* dst, uint64_t n, uint64_t at) {
+bool readAt(int fd, uint8_t* dst, uint64_t n, uint64_t at) {
   while (n > 0) {
     ssize_t got = pread(fd, dst, n > (1u << 30) ? (1u << 30) : (size_t)n, (off_t)at);
     if (got <= 0) return false;
@@ -57,7 +57,7 @@ bool read_at(int fd, uint8_t* dst, uint64_t n, uint64_t at) {
   return true;
 }
 
-std::string self_path() {
+std::string selfPath() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
@@ -70,7 +70,7 @@ bool read_entry(const PackState& s, const PackEntry& pe, std::vector<uint8_t>* o
   out->clear();
   if (pe.offset > s.file_size || pe.size > s.file_size - pe.offset) return false;
   out->resize((size_t)pe.size);
-  if (pe.size > 0 && !read_at(s.fd, out->data(), pe.size, pe.offset)) {
+  if (pe.size > 0 && !readAt(s.fd, out->data(), pe.size, pe.offset)) {
     out->clear();
     return false;
   }
@@ -80,14 +80,14 @@ bool read_entry(const PackState& s, const PackEntry& pe, std::vector<uint8_t>* o
 // Opens the pack appended to the program (or the override file): the trailer's
 // magic, the index's place inside the file, then the index's entries. False
 // when there is no (usable) pack.
-bool open_pack(PackState& s) {
-  std::string path = s.override_path.empty() ? self_path() : s.override_path;
+bool openPack(PackState& s) {
+  std::string path = s.override_path.empty() ? selfPath() : s.override_path;
   if (path.empty()) return false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   uint8_t tr[32];
-  if (fstat(fd, &st) != 0 || st.st_size < 32 || !read_at(fd, tr, 32, (uint64_t)st.st_size - 32) ||
+  if (fstat(fd, &st) != 0 || st.st_size < 32 || !readAt(fd, tr, 32, (uint64_t)st.st_size - 32) ||
       std::memcmp(tr + 24, kPackMagic, 8) != 0) {
     close(fd);
     return false;
@@ -107,7 +107,7 @@ bool open_pack(PackState& s) {
     return false;
   }
   std::vector<uint8_t> index((size_t)index_size);
-  if (index_size > 0 && !read_at(fd, index.data(), index_size, index_at)) {
+  if (index_size > 0 && !readAt(fd, index.data(), index_size, index_at)) {
     close(fd);
     return false;
   }
@@ -161,7 +161,7 @@ bool Pack_Open() {
   PackState& s = state();
   if (s.tried) return s.fd >= 0;
   s.tried = true;
-  return open_pack(s);
+  return openPack(s);
 }
 
 bool packKey(std::string_view path, std::string* key) {

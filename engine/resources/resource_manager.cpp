@@ -28,13 +28,13 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool ends_with(std::string_view s, std::string_view end) {
+bool endsWith(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-bool is_aseprite(std::string_view path) {
+bool isAseprite(std::string_view path) {
   std::string l = lower(path);
-  return ends_with(l, ".aseprite") || ends_with(l, ".ase");
+  return endsWith(l, ".aseprite") || endsWith(l, ".ase");
 }
 
 // A picture file's bytes: the pack's entry (not kept once decoded), else the
@@ -52,7 +52,7 @@ bool picture_bytes(const std::string& key_or_path, std::vector<uint8_t>* bytes, 
 
 // A picture by pack key or path, its declared size checked against the
 // largest texture and what is left of the scene's budget before decoding.
-SDL_Surface* load_picture(const std::string& key_or_path, uint64_t budgetLeft, std::string* why) {
+SDL_Surface* loadPicture(const std::string& key_or_path, uint64_t budgetLeft, std::string* why) {
   std::vector<uint8_t> bytes;
   if (!picture_bytes(key_or_path, &bytes, why)) return nullptr;
   return Picture_Decode(bytes, budgetLeft, why);
@@ -71,7 +71,7 @@ TextureKey TextureKey_Split(std::string_view key) {
     k.layers = std::string(key.substr(layers + 8));
     key = key.substr(0, layers);
   }
-  if (ends_with(key, "#sheet")) {
+  if (endsWith(key, "#sheet")) {
     k.select = TextureKey::Select::Sheet;
     k.file = std::string(key.substr(0, key.size() - 6));
     return k;
@@ -119,7 +119,7 @@ TextureScaleMode textureScaleMode(const ResourceManager* m, std::string_view pat
   else if (m->defaultFilter != TextureFilter::Default)
     f = m->defaultFilter;
   else
-    f = is_aseprite(path) ? TextureFilter::Pixel : TextureFilter::Smooth;
+    f = isAseprite(path) ? TextureFilter::Pixel : TextureFilter::Smooth;
   return f == TextureFilter::Pixel ? TextureScaleMode::Nearest : TextureScaleMode::Linear;
 }
 
@@ -135,7 +135,7 @@ Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key_vi
   Texture* tex = nullptr;
   std::string from = Pack_Has(key) ? key : k.file;
   std::string why;
-  SDL_Surface* s = is_aseprite(k.file) ? Aseprite_KeySurface(key, &why) : load_picture(from, budget_left(m), &why);
+  SDL_Surface* s = isAseprite(k.file) ? Aseprite_KeySurface(key, &why) : loadPicture(from, budget_left(m), &why);
   uint64_t decoded = s ? uint64_t(s->w) * uint64_t(s->h) * 4 : 0;
   if (s) {
     tex = CreateTextureFromSurface(m->renderer, s);
@@ -314,9 +314,9 @@ int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
     float w = 0, h = 0;
     GetTextureSize(tex, &w, &h);
     std::string why;
-    SDL_Surface* s = is_aseprite(k.file)
+    SDL_Surface* s = isAseprite(k.file)
                          ? Aseprite_KeySurface(key, &why)
-                         : load_picture(Pack_Has(key) ? key : k.file, uint64_t(w) * uint64_t(h) * 4, &why);
+                         : loadPicture(Pack_Has(key) ? key : k.file, uint64_t(w) * uint64_t(h) * 4, &why);
     if (!s) {
       Log_Warn("Reloading {}: {}", key, why);
       continue;

@@ -58,7 +58,7 @@ const BuiltinShaderInfo BUILTIN_SHADER_INFO[kBuiltinShaderCount] = {
 namespace {
 
 template <size_t N>
-std::span<const uint8_t> bytes_of(const uint32_t (&a)[N]) {
+std::span<const uint8_t> bytesOf(const uint32_t (&a)[N]) {
   return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(a), sizeof a);
 }
 
@@ -66,13 +66,13 @@ std::span<const uint8_t> bytes_of(const uint32_t (&a)[N]) {
 
 std::span<const uint8_t> BuiltinShader_SPIRV(BuiltinShader b) {
   switch (b) {
-    case BuiltinShader::hit_flash: return bytes_of(hit_flash_frag_spv);
-    case BuiltinShader::outline: return bytes_of(outline_frag_spv);
-    case BuiltinShader::dissolve: return bytes_of(dissolve_frag_spv);
-    case BuiltinShader::palette_swap: return bytes_of(palette_swap_frag_spv);
-    case BuiltinShader::crt: return bytes_of(crt_frag_spv);
-    case BuiltinShader::bloom: return bytes_of(bloom_frag_spv);
-    case BuiltinShader::color_grade: return bytes_of(color_grade_frag_spv);
+    case BuiltinShader::hit_flash: return bytesOf(hit_flash_frag_spv);
+    case BuiltinShader::outline: return bytesOf(outline_frag_spv);
+    case BuiltinShader::dissolve: return bytesOf(dissolve_frag_spv);
+    case BuiltinShader::palette_swap: return bytesOf(palette_swap_frag_spv);
+    case BuiltinShader::crt: return bytesOf(crt_frag_spv);
+    case BuiltinShader::bloom: return bytesOf(bloom_frag_spv);
+    case BuiltinShader::color_grade: return bytesOf(color_grade_frag_spv);
   }
   return {};
 }
@@ -95,7 +95,7 @@ namespace {
 
 // A built-in bundle: parameters read from the embedded source, the SPIR-V
 // compiled at build time, one sampler and one uniform buffer.
-std::string builtin_bundle(std::string_view source, std::span<const uint8_t> code) {
+std::string builtinBundle(std::string_view source, std::span<const uint8_t> code) {
   ShaderBundle bundle;
   bundle.version = 1;
   ParsedParams p = Shader_ParseParams(source);
@@ -112,15 +112,15 @@ std::string builtin_bundle(std::string_view source, std::span<const uint8_t> cod
 const std::string& BuiltinShader_BundleText(BuiltinShader b) {
   static std::string texts[kBuiltinShaderCount];
   std::string& t = texts[(int)b];
-  if (t.empty()) t = builtin_bundle(BuiltinShader_Source(b), BuiltinShader_SPIRV(b));
+  if (t.empty()) t = builtinBundle(BuiltinShader_Source(b), BuiltinShader_SPIRV(b));
   return t;
 }
 
 const std::string& MsdfShader_BundleText() {
   static const std::string text =
-      builtin_bundle(std::string_view(reinterpret_cast<const char*>(ambervane_shader_src_msdf),
-                                      (size_t)(ambervane_shader_src_msdf_end - ambervane_shader_src_msdf)),
-                     bytes_of(msdf_frag_spv));
+      builtinBundle(std::string_view(reinterpret_cast<const char*>(ambervane_shader_src_msdf),
+                                     (size_t)(ambervane_shader_src_msdf_end - ambervane_shader_src_msdf)),
+                    bytesOf(msdf_frag_spv));
   return text;
 }
 
@@ -255,12 +255,12 @@ struct ProgramOf {
   Game* game;
   std::unique_ptr<ShaderProgram> program;
 };
-std::vector<ProgramOf>& all_programs() {
+std::vector<ProgramOf>& allPrograms() {
   static std::vector<ProgramOf> list;
   return list;
 }
 
-void drop_states(ShaderMaterial* m) {
+void dropStates(ShaderMaterial* m) {
   for (ShaderState& s : m->states) DestroyGPURenderState(s.state);
   m->states.clear();
 }
@@ -292,14 +292,14 @@ ShaderProgram* Game_LoadShader(Game* game, std::string_view path) {
   for (const std::string& why : leftOut) Log_Warn("Shader {}: {}; it is left out", key, why);
   prog->path = key;
   ShaderProgram* p = prog.get();
-  all_programs().push_back({game, std::move(prog)});
+  allPrograms().push_back({game, std::move(prog)});
   game->shaders[key] = p;
   return p;
 }
 
 void ShaderMaterial_ReleaseStates(ShaderMaterial* m) {
   if (!m) return;
-  drop_states(m);
+  dropStates(m);
   if (m->program) {
     auto& list = m->program->materials;
     list.erase(std::remove(list.begin(), list.end(), m), list.end());
@@ -336,7 +336,7 @@ void Node_SetShader(Node* node, std::string_view path, const std::vector<std::pa
 
 namespace {
 
-GPUShader* shader_on(ShaderProgram* p, Renderer* r) {
+GPUShader* shaderOn(ShaderProgram* p, Renderer* r) {
   for (const ShaderOnDevice& g : p->gpu)
     if (g.device == r) return g.shader;
   uint32_t formats = GetRendererShaderFormats(r);
@@ -393,7 +393,7 @@ GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width,
       }
       return nullptr;
     }
-    GPUShader* sh = shader_on(p, r);
+    GPUShader* sh = shaderOn(p, r);
     if (!sh) return nullptr;
     state = CreateGPURenderState(r, sh);
     if (!state) {
@@ -435,18 +435,18 @@ void Game_ReleaseShaders(Game* game) {
   if (ResourceManager* rm = game->resourceManager) {
     // The text part's MSDF fonts draw with materials of this program.
     if (rm->msdfProgram) {
-      for (ShaderMaterial* m : rm->msdfProgram->materials) drop_states(m);
+      for (ShaderMaterial* m : rm->msdfProgram->materials) dropStates(m);
       for (ShaderOnDevice& g : rm->msdfProgram->gpu) ReleaseGPUShader(g.shader);
       rm->msdfProgram->gpu.clear();
       rm->msdfProgram->failed = false;
     }
   }
-  for (ProgramOf& entry : all_programs()) {
+  for (ProgramOf& entry : allPrograms()) {
     if (entry.game != game) continue;
     ShaderProgram* prog = entry.program.get();
     // Every render state built on the program's shaders goes first, so no
     // material draws with a released shader.
-    for (ShaderMaterial* m : prog->materials) drop_states(m);
+    for (ShaderMaterial* m : prog->materials) dropStates(m);
     for (ShaderOnDevice& g : prog->gpu) ReleaseGPUShader(g.shader);
     prog->gpu.clear();
   }

@@ -47,7 +47,7 @@ int ShaderParamType_Lanes(ShaderParamType t) {
   }
 }
 
-static int align_of(ShaderParamType t) {
+static int alignOf(ShaderParamType t) {
   switch (t) {
     case ShaderParamType::Float: return 4;
     case ShaderParamType::Vec2: return 8;
@@ -57,22 +57,22 @@ static int align_of(ShaderParamType t) {
 
 namespace {
 
-std::string_view trim_ws(std::string_view s) {
+std::string_view trimWs(std::string_view s) {
   auto sp = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
   while (!s.empty() && sp(s.front())) s.remove_prefix(1);
   while (!s.empty() && sp(s.back())) s.remove_suffix(1);
   return s;
 }
 
-bool is_ident(char c) { return std::isalnum((unsigned char)c) || c == '_'; }
+bool isIdent(char c) { return std::isalnum((unsigned char)c) || c == '_'; }
 
 // Whether the text before "uniform" on its line carries a layout qualifier
 // whose `set` is exactly 3: `layout(` then comma-separated `key = value`
 // items up to `)`. A "3" in a binding, a comment or a name does not count.
-bool layout_set_is_3(std::string_view before) {
+bool layoutSetIs3(std::string_view before) {
   size_t at = 0;
   while ((at = before.find("layout", at)) != std::string_view::npos) {
-    bool word_start = at == 0 || !is_ident(before[at - 1]);
+    bool word_start = at == 0 || !isIdent(before[at - 1]);
     size_t p = at + 6;
     at = p;
     if (!word_start) continue;
@@ -87,14 +87,14 @@ bool layout_set_is_3(std::string_view before) {
       items = comma == std::string_view::npos ? std::string_view{} : items.substr(comma + 1);
       size_t eq = item.find('=');
       if (eq == std::string_view::npos) continue;
-      if (trim_ws(item.substr(0, eq)) == "set" && trim_ws(item.substr(eq + 1)) == "3") return true;
+      if (trimWs(item.substr(0, eq)) == "set" && trimWs(item.substr(eq + 1)) == "3") return true;
     }
   }
   return false;
 }
 
-bool read_f32(std::string_view s, float* out) {
-  s = trim_ws(s);
+bool readF32(std::string_view s, float* out) {
+  s = trimWs(s);
   if (s.empty()) return false;
   return Text_ParseF32(s, *out);
 }
@@ -107,7 +107,7 @@ struct KeyValue {
 
 // `valueOf`: the text after the first occurrence of `key` up to the next of
 // the four keys (or the end), trimmed.
-KeyValue value_of(std::string_view comment, std::string_view key) {
+KeyValue valueOf(std::string_view comment, std::string_view key) {
   static const std::string_view keys[4] = {"default=", "min=", "max=", "label="};
   KeyValue kv;
   size_t at = comment.find(key);
@@ -119,14 +119,14 @@ KeyValue value_of(std::string_view comment, std::string_view key) {
     size_t n = comment.find(k, from);
     if (n != std::string_view::npos) end = std::min(end, n);
   }
-  kv.value = trim_ws(comment.substr(from, end - from));
+  kv.value = trimWs(comment.substr(from, end - from));
   kv.value_end = end;
   return kv;
 }
 
 std::string_view word(std::string_view s) { return s.substr(0, s.find(' ')); }
 
-bool has_word(std::string_view s, std::string_view w) {
+bool hasWord(std::string_view s, std::string_view w) {
   bool hit = false;
   Text_ForEachField(s, [&](std::string_view f) { hit = hit || f == w; });
   return hit;
@@ -143,7 +143,7 @@ ParsedParams Shader_ParseParams(std::string_view src) {
     size_t line_start = src.rfind('\n', at);
     line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
     if (brace != std::string_view::npos && (semi == std::string_view::npos || semi > brace) &&
-        layout_set_is_3(src.substr(line_start, at - line_start))) {
+        layoutSetIs3(src.substr(line_start, at - line_start))) {
       body_start = at + 7 + brace + 1;
       break;
     }
@@ -161,7 +161,7 @@ ParsedParams Shader_ParseParams(std::string_view src) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     size_t slashes = line.find("//");
     std::string_view comment = slashes == std::string_view::npos ? std::string_view{} : line.substr(slashes + 2);
-    std::string_view code = trim_ws(line.substr(0, slashes));
+    std::string_view code = trimWs(line.substr(0, slashes));
     if (code.empty()) continue;
     std::string_view decl = code;
     if (decl.back() == ';') decl.remove_suffix(1);
@@ -181,28 +181,28 @@ ParsedParams Shader_ParseParams(std::string_view src) {
     else
       return ParsedParams{{}, 0, std::string(words[0]) + " in Params: use float, vec2, vec3 or vec4"};
     p.name = std::string(words[1]);
-    int al = align_of(p.type);
+    int al = alignOf(p.type);
     p.offset = (running + al - 1) / al * al;
     running = p.offset + ShaderParamType_Size(p.type);
-    comment = trim_ws(comment);
-    KeyValue label = value_of(comment, "label=");
+    comment = trimWs(comment);
+    KeyValue label = valueOf(comment, "label=");
     std::string rebuilt(comment);
     if (label.found) {
       rebuilt = std::string(comment.substr(0, label.key_start)) + " " + std::string(comment.substr(label.value_end));
       p.label = std::string(label.value);
     }
-    if (p.type == ShaderParamType::Vec4 && has_word(rebuilt, "color")) p.type = ShaderParamType::Color;
+    if (p.type == ShaderParamType::Vec4 && hasWord(rebuilt, "color")) p.type = ShaderParamType::Color;
     if (p.type == ShaderParamType::Color) p.value = {1, 1, 1, 1};
-    KeyValue def = value_of(rebuilt, "default=");
+    KeyValue def = valueOf(rebuilt, "default=");
     if (def.found) {
       std::string_view t = def.value;
-      if (t.size() >= 5 && t.substr(t.size() - 5) == "color") t = trim_ws(t.substr(0, t.size() - 5));
+      if (t.size() >= 5 && t.substr(t.size() - 5) == "color") t = trimWs(t.substr(0, t.size() - 5));
       ParamValue v;
       if (ShaderParam_Parse(t, &v)) p.value = v;
     }
-    KeyValue mn = value_of(rebuilt, "min="), mx = value_of(rebuilt, "max=");
-    if (!mn.found || !read_f32(word(mn.value), &p.min)) p.min = 0;
-    if (!mx.found || !read_f32(word(mx.value), &p.max)) p.max = 1;
+    KeyValue mn = valueOf(rebuilt, "min="), mx = valueOf(rebuilt, "max=");
+    if (!mn.found || !readF32(word(mn.value), &p.min)) p.min = 0;
+    if (!mx.found || !readF32(word(mx.value), &p.max)) p.max = 1;
     p.builtin = p.name == "time" || p.name == "texelSize" || p.name == "textureSize";
     out.params.push_back(std::move(p));
   }
@@ -212,7 +212,7 @@ ParsedParams Shader_ParseParams(std::string_view src) {
 
 bool ShaderParam_Parse(std::string_view text, ParamValue* out) {
   *out = {0, 0, 0, 0};
-  text = trim_ws(text);
+  text = trimWs(text);
   if (text.empty()) return false;
   if (text[0] == '#') {
     Color c;
@@ -224,13 +224,13 @@ bool ShaderParam_Parse(std::string_view text, ParamValue* out) {
   int lane = 0;
   while (true) {
     size_t comma = text.find(',');
-    std::string_view el = trim_ws(text.substr(0, comma));
+    std::string_view el = trimWs(text.substr(0, comma));
     if (lane == 4) return false;
-    if (!read_f32(el, &v[lane])) return false;
+    if (!readF32(el, &v[lane])) return false;
     ++lane;
     if (comma == std::string_view::npos) break;
     text = text.substr(comma + 1);
-    if (trim_ws(text).empty()) break;  // one trailing comma
+    if (trimWs(text).empty()) break;  // one trailing comma
   }
   *out = v;
   return true;

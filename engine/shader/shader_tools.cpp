@@ -21,7 +21,7 @@ namespace ambervane {
 
 namespace {
 
-const char* platform_folder() {
+const char* platformFolder() {
 #if defined(__x86_64__)
   return "linux_amd64";
 #elif defined(__aarch64__)
@@ -31,7 +31,7 @@ const char* platform_folder() {
 #endif
 }
 
-bool is_file(const std::string& p) {
+bool isFile(const std::string& p) {
   struct stat st;
   return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -47,11 +47,11 @@ std::string_view trim(std::string_view s) {
 
 bool ShaderTools_Find(std::string_view tools_folder, ShaderTools* out) {
   *out = ShaderTools{};
-  std::string dir = JoinPath(tools_folder, platform_folder());
+  std::string dir = JoinPath(tools_folder, platformFolder());
   std::string g = JoinPath(dir, "glslang"), s = JoinPath(dir, "shadercross"), m = JoinPath(dir, "msdf-atlas-gen");
-  if (is_file(g)) out->glslang = g;
-  if (is_file(s)) out->shadercross = s;
-  if (is_file(m)) out->msdfAtlasGen = m;
+  if (isFile(g)) out->glslang = g;
+  if (isFile(s)) out->shadercross = s;
+  if (isFile(m)) out->msdfAtlasGen = m;
   return !out->glslang.empty() && !out->shadercross.empty();
 }
 

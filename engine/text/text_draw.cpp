@@ -21,10 +21,10 @@ namespace {
 thread_local GlyphTextProbe* probe = nullptr;
 
 // Nearest, halves away from zero.
-float round_px(float v) { return std::round(v); }
+float roundPx(float v) { return std::round(v); }
 
-void draw_glyph_font(ResourceManager* m, GlyphFont* font, std::string_view text, SDL_Color color, Vec2 position,
-                     float size, float wrap_width, FrameArena& ctx) {
+void drawGlyphFont(ResourceManager* m, GlyphFont* font, std::string_view text, SDL_Color color, Vec2 position,
+                   float size, float wrap_width, FrameArena& ctx) {
   FontLayoutResult lay = fontLayout(font, text, size, wrap_width);
   if (lay.quads.empty()) return;
   DrawState& s = DrawState_Get();
@@ -53,7 +53,7 @@ void draw_glyph_font(ResourceManager* m, GlyphFont* font, std::string_view text,
       SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
       for (int i = 0; i < 4; ++i) {
         SDL_FPoint p = Canvas_MapPoint(t, corners[i]);
-        if (snap) p = SDL_FPoint{round_px(p.x), round_px(p.y)};
+        if (snap) p = SDL_FPoint{roundPx(p.x), roundPx(p.y)};
         v[k * 4 + i] = Vertex{p, fc, uv[i]};
       }
       int b = (int)k * 4;
@@ -85,7 +85,7 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
                      Vec2 position, float size, float wrap_width, FrameArena& ctx) {
   if (!m || text.empty()) return;
   if (GlyphFont* g = glyphFontFor(m, font_path)) {
-    draw_glyph_font(m, g, text, color, position, size, wrap_width, ctx);
+    drawGlyphFont(m, g, text, color, position, size, wrap_width, ctx);
     return;
   }
   if (!m->textEngine) return;

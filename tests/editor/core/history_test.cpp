@@ -339,7 +339,7 @@ TEST(Snapshot, Comparisons) {
   ProjectSnapshot a = takeProjectSnapshot(s);
   EXPECT_EQ(a.scenes.size(), 3u) << "component scenes are not in the snapshot";
   s.project.scenes[3].nodes[0].name = "changed";
-  EXPECT_TRUE(projectSnapshotsEqual(a, takeProjectSnapshot(s)));
+  EXPECT_TRUE(Snapshot_ProjectsEqual(a, takeProjectSnapshot(s)));
   // Node lists of an unchanged project are shared, not copied.
   EXPECT_TRUE(a.scenes[0].nodes.sharesWith(s.project.scenes[0].nodes));
 

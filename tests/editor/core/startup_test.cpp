@@ -51,14 +51,14 @@ TEST(Startup, CommandLine) {
       {"-psn without underscore is a project", {"-psnX1"}, "-psnX1", "/opt/av/bin/editor.ini", "", ""},
   };
   for (const auto& c : cases) {
-    LaunchArgs a = parseArgsFor(envWith(c.args));
+    LaunchArgs a = Launch_ParseArgsFor(envWith(c.args));
     EXPECT_EQ(a.projectPath, c.project) << c.what;
     EXPECT_EQ(a.settingsPath, c.settings) << c.what;
     EXPECT_EQ(a.scriptPath, c.script) << c.what;
     EXPECT_EQ(a.exportTarget, c.exportTarget) << c.what;
   }
   // Unreadable executable path: no default settings file.
-  EXPECT_EQ(parseArgsFor(envWith({}, "")).settingsPath, "");
+  EXPECT_EQ(Launch_ParseArgsFor(envWith({}, "")).settingsPath, "");
 }
 
 TEST(Startup, InstalledCommandLineResolvesAgainstTheLaunchFolder) {
@@ -67,7 +67,7 @@ TEST(Startup, InstalledCommandLineResolvesAgainstTheLaunchFolder) {
   e.launchDir = "/home/u/work";
   e.dataDir = "/home/u/.local/share/ambervane-editor";
   e.home = "/home/u";
-  LaunchArgs a = parseArgsFor(e);
+  LaunchArgs a = Launch_ParseArgsFor(e);
   EXPECT_EQ(a.settingsPath, "/home/u/work/conf/s.ini");
   EXPECT_EQ(a.scriptPath, "/abs/t.txt");
   EXPECT_EQ(a.exportTarget, "Web");
@@ -76,7 +76,7 @@ TEST(Startup, InstalledCommandLineResolvesAgainstTheLaunchFolder) {
   plain.installed = true;
   plain.home = "/home/u";
   plain.dataDir = "/data/ambervane-editor";
-  LaunchArgs d = parseArgsFor(plain);
+  LaunchArgs d = Launch_ParseArgsFor(plain);
   EXPECT_EQ(d.projectPath, "/home/u/Documents/Ambervane Editor/demo_project");
   EXPECT_EQ(d.settingsPath, "/data/ambervane-editor/editor.ini");
 }

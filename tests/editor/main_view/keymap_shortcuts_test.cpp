@@ -140,16 +140,16 @@ TEST(MenuBar, ItemsShowTheKeymapChordsUnlessBlockedOrTyping) {
       if (it.label == label) return Chord_Format(Chord{it.shortcut.key, it.shortcut.mods});
     return std::string("missing");
   };
-  auto menus = menuBarMenus(s, false, false);
+  auto menus = MenuBar_Menus(s, false, false);
   EXPECT_EQ(shown(menus, 0, "Save"), "Ctrl+S");
   EXPECT_EQ(shown(menus, 1, "Undo"), "Ctrl+Z");
   EXPECT_EQ(shown(menus, 3, "Move Tool"), "W");
   EXPECT_EQ(shown(menus, 2, "New Script..."), "") << "items without an Action have no chord";
-  menus = menuBarMenus(s, false, true);
+  menus = MenuBar_Menus(s, false, true);
   EXPECT_EQ(shown(menus, 0, "Save"), "Ctrl+S");
   EXPECT_EQ(shown(menus, 1, "Undo"), "");
   EXPECT_EQ(shown(menus, 3, "Move Tool"), "");
-  menus = menuBarMenus(s, true, false);
+  menus = MenuBar_Menus(s, true, false);
   for (const auto& m : menus)
     for (const auto& it : m.items) EXPECT_TRUE(it.shortcut.empty()) << it.label;
   orvel::temp_reset();

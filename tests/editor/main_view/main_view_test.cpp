@@ -80,7 +80,7 @@ const orvel::Menu_Item<Msg>* find(std::span<const orvel::Menu_Item<Msg>> items, 
 
 TEST(MenuBar, SixMenusWithTheirItems) {
   State s = makeState();
-  auto menus = menuBarMenus(s, false, false);
+  auto menus = MenuBar_Menus(s, false, false);
   ASSERT_EQ(menus.size(), 6u);
   std::vector<std::string> titles;
   for (const auto& m : menus) titles.emplace_back(m.title);
@@ -117,7 +117,7 @@ TEST(MenuBar, ChecksFollowTheState) {
   State s = makeState();
   s.viewport.guidesHidden = true;
   s.viewport.localAxes = true;
-  auto menus = menuBarMenus(s, false, false);
+  auto menus = MenuBar_Menus(s, false, false);
   EXPECT_FALSE(find(menus[3].items, "Show Guides")->checked) << "guides hidden: no check mark";
   EXPECT_TRUE(find(menus[3].items, "Move Along the Node's Axes")->checked);
   EXPECT_FALSE(find(menus[3].items, "Show Grid")->checked) << "never checked";
@@ -131,7 +131,7 @@ TEST(MenuBar, UndoRedoLabelsNameTheNewestStep) {
   s.undoStack.push_back(UndoCommand{});
   s.undoStack.push_back(named);
   s.redoStack.push_back(UndoCommand{});  // a step without a label
-  auto menus = menuBarMenus(s, false, false);
+  auto menus = MenuBar_Menus(s, false, false);
   EXPECT_EQ(menus[1].items[0].label, "Undo Rename Node");
   EXPECT_EQ(menus[1].items[1].label, "Redo");
   EXPECT_FALSE(menus[1].items[1].disabled);
@@ -142,7 +142,7 @@ TEST(MenuBar, OpenRecentListsOtherProjectsAndClear) {
   State s = makeState();
   s.project.folder = "/nonexistent/open";
   s.recentProjects.paths = {"/nonexistent/open", "/nonexistent/games/demo"};
-  auto menus = menuBarMenus(s, false, false);
+  auto menus = MenuBar_Menus(s, false, false);
   const auto* recent = find(menus[0].items, "Open Recent");
   ASSERT_NE(recent, nullptr);
   EXPECT_FALSE(recent->disabled);
@@ -154,7 +154,7 @@ TEST(MenuBar, OpenRecentListsOtherProjectsAndClear) {
   EXPECT_EQ(Msg_Get<Recent_Project_Chosen>(recent->submenu[0].msg)->value, 1);
 
   s.recentProjects.paths = {"/nonexistent/open"};
-  menus = menuBarMenus(s, false, false);
+  menus = MenuBar_Menus(s, false, false);
   recent = find(menus[0].items, "Open Recent");
   EXPECT_TRUE(recent->disabled) << "only the open project: nothing to show";
   EXPECT_TRUE(recent->submenu.empty());

@@ -43,7 +43,7 @@ TEST(PreviewData, NodeFieldsReachTheEngineButNotScripts) {
   n.items = {{"Start", "play"}};
   n.animations = {AnimationDef_Default()};
   n.shaderParams = {{"amount", "0.5"}};
-  ambervane::SceneNodeData d = toNodeData(n);
+  ambervane::SceneNodeData d = Preview_ToNodeData(n);
   EXPECT_EQ(d.kind, K::Sprite);
   EXPECT_EQ(d.name, "hero");
   EXPECT_EQ(d.parent, 3);
