@@ -62,9 +62,9 @@ struct Op {
   int32_t ubo_offset = -1;  // into the flush's uniform data; -1: none
 };
 
-VKAPI_ATTR VkBool32 VKAPI_CALL on_validation(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                             VkDebugUtilsMessageTypeFlagsEXT,
-                                             const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
+VKAPI_ATTR VkBool32 VKAPI_CALL onValidation(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                            VkDebugUtilsMessageTypeFlagsEXT,
+                                            const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
   if (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) {
     ++*static_cast<uint32_t*>(user);
     std::fprintf(stderr, "engine renderer: validation: %s\n", data && data->pMessage ? data->pMessage : "?");
@@ -72,7 +72,7 @@ VKAPI_ATTR VkBool32 VKAPI_CALL on_validation(VkDebugUtilsMessageSeverityFlagBits
   return VK_FALSE;
 }
 
-VkBlendFactor factor_of(uint32_t f) {
+VkBlendFactor factorOf(uint32_t f) {
   switch (f) {
     case SDL_BLENDFACTOR_ZERO: return VK_BLEND_FACTOR_ZERO;
     case SDL_BLENDFACTOR_ONE: return VK_BLEND_FACTOR_ONE;
@@ -88,7 +88,7 @@ VkBlendFactor factor_of(uint32_t f) {
   }
 }
 
-VkBlendOp op_of(uint32_t o) {
+VkBlendOp opOf(uint32_t o) {
   switch (o) {
     case SDL_BLENDOPERATION_SUBTRACT: return VK_BLEND_OP_SUBTRACT;
     case SDL_BLENDOPERATION_REV_SUBTRACT: return VK_BLEND_OP_REVERSE_SUBTRACT;
@@ -99,7 +99,7 @@ VkBlendOp op_of(uint32_t o) {
 }
 
 // The blend equation of an SDL blend mode; false for an invalid one.
-bool blend_state(SDL_BlendMode m, VkPipelineColorBlendAttachmentState* a) {
+bool blendState(SDL_BlendMode m, VkPipelineColorBlendAttachmentState* a) {
   *a = VkPipelineColorBlendAttachmentState{};
   a->colorWriteMask =
       VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
@@ -133,9 +133,9 @@ bool blend_state(SDL_BlendMode m, VkPipelineColorBlendAttachmentState* a) {
   if (cop < 1 || cop > 5 || aop < 1 || aop > 5 || csrc < 1 || csrc > 10 || cdst < 1 || cdst > 10 || asrc < 1 ||
       asrc > 10 || adst < 1 || adst > 10)
     return false;
-  set(factor_of(csrc), factor_of(cdst), factor_of(asrc), factor_of(adst));
-  a->colorBlendOp = op_of(cop);
-  a->alphaBlendOp = op_of(aop);
+  set(factorOf(csrc), factorOf(cdst), factorOf(asrc), factorOf(adst));
+  a->colorBlendOp = opOf(cop);
+  a->alphaBlendOp = opOf(aop);
   return true;
 }
 
@@ -335,7 +335,7 @@ class VkBackend final : public RenderBackend {
   void* create_program(const GPUProgramDesc& d) override {
     if (!program_common()) return nullptr;
     VkPipelineColorBlendAttachmentState att;
-    if (!blend_state(d.blend, &att)) return fail("unsupported blend mode"), nullptr;
+    if (!blendState(d.blend, &att)) return fail("unsupported blend mode"), nullptr;
     auto* p = new VProgram();
     p->vert = make_module((const uint32_t*)d.vertex, d.vertexSize);
     p->frag = p->vert ? make_module((const uint32_t*)d.fragment, d.fragmentSize) : VK_NULL_HANDLE;
@@ -372,22 +372,8 @@ class VkBackend final : public RenderBackend {
     VTex* tex = d.texture ? static_cast<VTex*>(d.texture->impl) : white_;
     VkDescriptorSet texSet = texture_set(tex, d.texture && d.texture->scale == TextureScaleMode::Nearest ? 0 : 1);
     if (!texSet) return false;
-    VkCommandBuffer cb = begin_one_shot();
+    VkCommandBuffer cb = begin_target_pass();
     if (!cb) return false;
-    barrier(cb, cur_->image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
-    VkRenderingAttachmentInfo ca{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    ca.imageView = cur_->view;
-    ca.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    ca.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-    ca.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    ri.renderArea = {{0, 0}, {(uint32_t)cur_->w, (uint32_t)cur_->h}};
-    ri.layerCount = 1;
-    ri.colorAttachmentCount = 1;
-    ri.pColorAttachments = &ca;
-    vkCmdBeginRendering(cb, &ri);
-    VkViewport vp{0, 0, (float)cur_->w, (float)cur_->h, 0, 1};
-    vkCmdSetViewport(cb, 0, 1, &vp);
     VkRect2D sc{{0, 0}, {(uint32_t)cur_->w, (uint32_t)cur_->h}};
     vkCmdSetScissor(cb, 0, 1, &sc);
     vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p->pipeline);
@@ -427,7 +413,7 @@ class VkBackend final : public RenderBackend {
         VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
     mi.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
                      VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
-    mi.pfnUserCallback = on_validation;
+    mi.pfnUserCallback = onValidation;
     mi.pUserData = &validation_count_;
     VkInstanceCreateInfo ci{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
     ci.pApplicationInfo = &app;
@@ -556,7 +542,7 @@ class VkBackend final : public RenderBackend {
     auto it = pipelines_.find(key);
     if (it != pipelines_.end()) return it->second;
     VkPipelineColorBlendAttachmentState att;
-    if (!blend_state(blend, &att)) return fail("unsupported blend mode"), VK_NULL_HANDLE;
+    if (!blendState(blend, &att)) return fail("unsupported blend mode"), VK_NULL_HANDLE;
     VkPipeline p = make_pipeline(vert_, frag, att, true, layout_);
     if (p) pipelines_[key] = p;
     return p;
@@ -728,6 +714,29 @@ class VkBackend final : public RenderBackend {
     return true;
   }
 
+  // A one-shot command buffer drawing into the current target over what it
+  // holds: the target made a colour attachment, rendering begun over its
+  // whole area and the viewport set to it. Null when no buffer could be made.
+  VkCommandBuffer begin_target_pass() {
+    VkCommandBuffer cb = begin_one_shot();
+    if (!cb) return nullptr;
+    barrier(cb, cur_->image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    VkRenderingAttachmentInfo ca{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    ca.imageView = cur_->view;
+    ca.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    ca.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    ca.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    ri.renderArea = {{0, 0}, {(uint32_t)cur_->w, (uint32_t)cur_->h}};
+    ri.layerCount = 1;
+    ri.colorAttachmentCount = 1;
+    ri.pColorAttachments = &ca;
+    vkCmdBeginRendering(cb, &ri);
+    VkViewport vp{0, 0, (float)cur_->w, (float)cur_->h, 0, 1};
+    vkCmdSetViewport(cb, 0, 1, &vp);
+    return cb;
+  }
+
   VkCommandBuffer begin_one_shot() {
     VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
     ai.commandPool = pool_;
@@ -887,22 +896,8 @@ class VkBackend final : public RenderBackend {
     if (!ubo_data_.empty() &&
         (!fill_buffer(&ubo_, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, ubo_data_.data(), ubo_data_.size()) || !uniform_set()))
       return false;
-    VkCommandBuffer cb = begin_one_shot();
+    VkCommandBuffer cb = begin_target_pass();
     if (!cb) return false;
-    barrier(cb, cur_->image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
-    VkRenderingAttachmentInfo ca{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    ca.imageView = cur_->view;
-    ca.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    ca.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-    ca.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    ri.renderArea = {{0, 0}, {(uint32_t)cur_->w, (uint32_t)cur_->h}};
-    ri.layerCount = 1;
-    ri.colorAttachmentCount = 1;
-    ri.pColorAttachments = &ca;
-    vkCmdBeginRendering(cb, &ri);
-    VkViewport vp{0, 0, (float)cur_->w, (float)cur_->h, 0, 1};
-    vkCmdSetViewport(cb, 0, 1, &vp);
     float size[2] = {(float)cur_->w, (float)cur_->h};
     vkCmdPushConstants(cb, layout_, VK_SHADER_STAGE_VERTEX_BIT, 0, 8, size);
     if (!verts_.empty()) {
