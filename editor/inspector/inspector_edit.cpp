@@ -12,6 +12,7 @@
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/inspector/inspector_values.h"
+#include "editor/kind_edit/particle_edit.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/records.h"
 #include "engine/formats/text_forms.h"
@@ -318,10 +319,8 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
 }
 
 void Inspector_Update(State& s, const InspectorFamily& m) {
-  // Audio settings, particle settings and the colour ramp come with their
-  // node kinds' rows.
+  // Audio settings come with their node kinds' rows.
   constexpr const char* kSoundSettings = "Changing sound settings";
-  constexpr const char* kParticleSettings = "Changing particle settings";
   auto notBuilt = [&](const auto& x, const char* what) { Tool_NotBuilt(s, x, what); };
   NodeDef* n = selectedNode(s);
   Msg_Visit<void>(m, overloaded{
@@ -368,10 +367,10 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                          [&](const Audio_Field_Changed& x) { notBuilt(x, kSoundSettings); },
                          [&](const Audio_Flag_Changed& x) { notBuilt(x, kSoundSettings); },
                          [&](const Audio_Preview_Requested& x) { notBuilt(x, "The sound preview"); },
-                         [&](const Particle_Field_Changed& x) { notBuilt(x, kParticleSettings); },
-                         [&](const Particle_Axis_Changed& x) { notBuilt(x, kParticleSettings); },
-                         [&](const Particles_Reset& x) { notBuilt(x, "Resetting particles"); },
-                         [&](const Ramp_Edited& x) { notBuilt(x, "Editing the color ramp"); },
+                         [&](const Particle_Field_Changed& x) { Particle_SetField(s, x); },
+                         [&](const Particle_Axis_Changed& x) { Particle_SetAxis(s, x); },
+                         [&](const Particles_Reset&) { Particle_Reset(s); },
+                         [&](const Ramp_Edited& x) { Particle_SetRamp(s, x); },
                      });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/inspector/inspector_lookups.h"
+#include "editor/inspector_view/kind_section.h"
 #include "orvel/widgets/button.h"
 
 namespace ambervane_editor {
@@ -123,9 +124,27 @@ void menuRows(Ctx<Msg>* ctx, const NodeDef& n, std::vector<View>& rows) {
     rows.push_back(inspectorRow(ctx, item.label, Inspector_Text(item.action, th.fg_muted, th.font_sm)));
 }
 
+// The section of a kind whose rows come from a kind section, or null. Each
+// kind section adds its kinds here, one case each.
+using KindSectionFn = void (*)(const KindSection&);
+KindSectionFn kindSection(K kind) {
+  switch (kind) {
+    case K::StaticBody:
+    case K::DynamicBody:
+    case K::CharacterMover:
+    case K::Area:
+    case K::CollisionShape:
+    case K::RayCast:
+    case K::Joint: return physicsInspectorRows;
+    case K::ParticleEmitter: return particleInspectorRows;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 bool Inspector_KindRowsBuilt(K kind) {
+  if (kindSection(kind)) return true;
   switch (kind) {
     case K::Node2D:
     case K::Sprite:
@@ -147,6 +166,10 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     rule.color = th.border;
     rows.push_back(rule);
     rows.push_back(Inspector_Text(ambervane::Enum_Name(n.kind), th.fg, th.font_sm));
+  }
+  if (KindSectionFn section = kindSection(n.kind)) {
+    section(KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows});
+    return;
   }
   switch (n.kind) {
     case K::Node2D: break;

@@ -446,6 +446,53 @@ ambervane::Node* previewNodeNamed(const CheckCtx& c, std::string_view name) {
   return nullptr;
 }
 
+// The physics fields of the selected body, shape, ray cast or joint.
+Outcome physics(const CheckCtx& c) {
+  if (!c.node) return kNothingSelected;
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const NodeDef& n = *c.node;
+  std::string v;
+  if (field == "layers")
+    v = std::to_string(n.collisionLayer);
+  else if (field == "mask")
+    v = std::to_string(n.collisionMask);
+  else if (field == "friction")
+    v = Check_Float(n.friction);
+  else if (field == "restitution")
+    v = Check_Float(n.restitution);
+  else if (field == "density")
+    v = Check_Float(n.density);
+  else if (field == "gravity")
+    v = Check_Float(n.gravityScale);
+  else if (field == "bullet")
+    v = Check_Bool(n.bullet);
+  else if (field == "fixedRotation")
+    v = Check_Bool(n.fixedRotation);
+  else if (field == "material")
+    v = Check_OrNone(n.material);
+  else if (field == "shape")
+    v = Check_Name(n.shape);
+  else if (field == "width")
+    v = Check_Float(n.shapeSize.x);
+  else if (field == "radius")
+    v = Check_Float(n.radius);
+  else if (field == "points")
+    v = Check_OrNone(FormatPoints(n.points));
+  else if (field == "oneWay")
+    v = Check_Bool(n.oneWay);
+  else if (field == "joint")
+    v = Check_Name(n.jointKind);
+  else if (field == "bodyB")
+    v = Check_OrNone(n.bodyB);
+  else if (field == "spring")
+    v = Check_Bool(n.enableSpring);
+  else if (field == "hertz")
+    v = Check_Float(n.hertz);
+  else
+    return Check_Fail(unknown("physics field", field));
+  return Check_FieldValue(rest, v);
+}
+
 const CheckRow kNodeChecks[] = {
     {"kind", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
     {"texture", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, &NodeDef::texture)); }},
@@ -484,6 +531,7 @@ const CheckRow kNodeChecks[] = {
     {"nav", nav},
     {"camtool", camtool},
     {"light", light},
+    {"physics", physics},
     {"particle", particle},
     {"particle_linked", particleLinked},
     {"particle_near", particleNear},

@@ -247,13 +247,6 @@ ChangeClass ThemeEdit_Classify(const UndoFrame& f, const ThemeEditFamily& m) {
                        });
 }
 
-ChangeClass TraceEdit_Classify(const UndoFrame& f, const TraceEditFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const Collision_Traced&) {
-                      return f.P < 0 ? ChangeClass{}
-                                     : f.sceneKind(labelf("Make collision for %s from its sprite", f.n()));
-                    }});
-}
-
 ChangeClass ProjectSettings_Classify(const UndoFrame& f, const ProjectSettingsFamily& m) {
   return Undo_Visit(m, overloaded{
                            [&](const Project_Settings_Applied&) { return f.project("Change project settings"); },

@@ -557,7 +557,7 @@
   F(SceneFlowEdit,   TOOL,        NO_CMD, "Editing scene transitions",              UNDO_NONE)    \
   F(ThemeEdit,       PLACEHOLDER, NO_CMD, "The UI theme editor",                    UNDO_PROJECT) \
   F(MaterialEdit,    TOOL,        NO_CMD, "The physics material editor",            UNDO_PROJECT) \
-  F(TraceEdit,       PLACEHOLDER, NO_CMD, "Collision tracing",                      UNDO_SCENE)   \
+  F(TraceEdit,       TOOL,        NO_CMD, "Collision tracing",                      UNDO_SCENE)   \
   F(ProjectSettings, PLACEHOLDER, CMD,    "The project settings dialog",            UNDO_PROJECT) \
   F(SceneSettings,   TOOL,        NO_CMD, "Changing scene settings",                UNDO_PROJECT) \
   F(AnimEdit,        PLACEHOLDER, CMD,    "The animation editor",                   UNDO_NONE)    \
