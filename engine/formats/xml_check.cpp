@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/utf8.h"
 
 namespace ambervane {
@@ -33,18 +37,76 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// The runs that make up most of a file: attribute values and text between
-// tags. Tab, line feed and carriage return are plain here; other controls and
-// non-ASCII bytes stop the scan so that they are checked one by one. (Wide
-// compares were tried: attribute values and runs of text in these files are
-// too short for them to pay.)
+// The runs that make up most of a file: attribute values, text between tags
+// and names. Tab, line feed and carriage return are plain here; other
+// controls and non-ASCII bytes stop the scan so that they are checked one by
+// one. Sixteen bytes are classified at a time where that many are left: a
+// run of a few bytes then costs one step instead of a mispredicted branch per
+// byte, which is what a byte loop spent most of its time on.
+#if defined(__SSE2__)
+// Bit k set when byte k of v ends a run of plain characters: a control other
+// than tab, line feed or carriage return, a non-ASCII byte (negative as a
+// signed byte), or one of the given bytes.
+inline unsigned stopMask(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
+  __m128i ctrl = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+  __m128i allowed =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+  __m128i stop = _mm_or_si128(_mm_andnot_si128(allowed, ctrl),
+                              _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d))));
+  return static_cast<unsigned>(_mm_movemask_epi8(stop));
+}
+
+// Bytes in lo..hi (unsigned) as 0xFF.
+inline __m128i inRange(__m128i v, char lo, char hi) {
+  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
+}
+#endif
+
 inline size_t scanAttrValue(const unsigned char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi8('"'), b = _mm_set1_epi8('\''), c = _mm_set1_epi8('<'), d = _mm_set1_epi8('&');
+  while (n - i >= 16) {
+    unsigned m = stopMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), a, b, c, d);
+    if (m) return i + static_cast<size_t>(__builtin_ctz(m));
+    i += 16;
+  }
+#endif
   while (i < n && !(kClasses.c[p[i]] & kAttrStop)) i++;
   return i;
 }
 
 inline size_t scanText(const unsigned char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi8('<'), b = _mm_set1_epi8('&'), c = _mm_set1_epi8(']');
+  while (n - i >= 16) {
+    unsigned m = stopMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), a, b, c, c);
+    if (m) return i + static_cast<size_t>(__builtin_ctz(m));
+    i += 16;
+  }
+#endif
   while (i < n && !(kClasses.c[p[i]] & kTextStop)) i++;
+  return i;
+}
+
+// The ASCII name characters from i: letters, digits, "_", ":", "-", ".".
+inline size_t scanAsciiName(const unsigned char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+  while (n - i >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    __m128i punct =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8(':'))),
+                     inRange(v, '-', '.'));
+    __m128i ok = _mm_or_si128(_mm_or_si128(letter, inRange(v, '0', '9')), punct);
+    unsigned m = static_cast<unsigned>(~_mm_movemask_epi8(ok)) & 0xFFFFu;
+    if (m) return i + static_cast<size_t>(__builtin_ctz(m));
+    i += 16;
+  }
+#endif
+  while (i < n && p[i] < 0x80 && (kClasses.c[p[i]] & kName)) i++;
   return i;
 }
 
@@ -100,10 +162,8 @@ struct Checker {
 
   bool name() {
     if (eof() || !isNameStart(p[i])) return fail("name expected");
-    // ASCII run in a local (the member would be stored on every byte).
-    size_t j = i;
-    while (j < n && p[j] < 0x80 && (kClasses.c[p[j]] & kName)) j++;
-    i = j;
+    // The ASCII run first, sixteen bytes at a time.
+    i = scanAsciiName(p, i, n);
     while (i < n && (kClasses.c[p[i]] & kName)) {
       if (p[i] >= 0x80) {
         if (!charStep()) return false;
