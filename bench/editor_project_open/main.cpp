@@ -1,4 +1,6 @@
-// Opening and saving a large project folder: 1,000 scenes of 200 nodes.
+// Opening and saving a large project folder: 1,000 scenes of 150 nodes (the
+// most a project may hold is 150,000 nodes, so 150 a scene is the largest
+// even size of a 1,000-scene project that opens).
 // Prints the time Project_Load takes (read, parse, convert, hash every
 // scene) beside a bare pugixml parse of the same files, the time an
 // unchanged project takes to save (known clean, and compared byte for byte),
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "../editor_first_frame.h"
+#include "base/parallel_for.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
@@ -48,11 +52,14 @@ static Project makeProject(const std::string& folder, int scenes, int nodes) {
   return p;
 }
 
+constexpr int kScenes = 1000;
+constexpr int kNodes = static_cast<int>(kProjectNodesBudget / kScenes);
+
 int main() {
   const fs::path dir = fs::temp_directory_path() / ("ambervane_bench_open_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   {
-    Project p = makeProject(dir.string(), 1000, 200);
+    Project p = makeProject(dir.string(), kScenes, kNodes);
     if (std::string e = Project_Save(p); !e.empty()) {
       std::fprintf(stderr, "%s\n", e.c_str());
       return 1;
@@ -61,7 +68,8 @@ int main() {
   size_t bytes = 0;
   for (auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file()) bytes += static_cast<size_t>(e.file_size());
-  std::printf("project: 1000 scenes x 200 nodes, %zu bytes of files\n", bytes);
+  std::printf("project: %d scenes x %d nodes, %zu bytes of files; %u CPUs to run on\n", kScenes, kNodes, bytes,
+              ambervane::Cpu_Available());
 
   std::vector<double> load, bare, saveClean, saveCompare;
   for (int round = 0; round < 5; ++round) {
@@ -88,7 +96,7 @@ int main() {
     a = Clock::now();
     std::string e2 = Project_Save(r.project);
     saveCompare.push_back(ms(a));
-    if (!e1.empty() || !e2.empty() || nodesSeen != 1000) {
+    if (!e1.empty() || !e2.empty() || nodesSeen != static_cast<size_t>(kScenes)) {
       std::fprintf(stderr, "save failed: %s%s\n", e1.c_str(), e2.c_str());
       return 1;
     }
@@ -118,6 +126,9 @@ int main() {
   std::printf("files written by unchanged saves: %s\n", newest() == before ? "none" : "SOME (fault)");
   std::printf("editor start to first frame:    %s (target < 1000 ms)\n",
               bench_support::EditorFirstFrame(dir.string()).c_str());
-  fs::remove_all(dir);
+  if (std::getenv("AMBERVANE_BENCH_KEEP"))
+    std::printf("project kept in %s\n", dir.c_str());
+  else
+    fs::remove_all(dir);
   return 0;
 }

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
 #include <filesystem>
 
+#include "base/parallel_for.h"
 #include "editor/project/export_settings.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/project_paths.h"
@@ -47,27 +47,6 @@ void checkSceneName(Project& p, SceneDef& scene, std::vector<std::string>& warni
   if (p.startScene == scene.name) p.startScene = name;
   if (p.loadingScene == scene.name) p.loadingScene = name;
   scene.name = std::move(name);
-}
-
-// Runs fn(0) ... fn(n - 1) on a few threads; each index exactly once. Small
-// projects stay on the calling thread.
-template <class Fn>
-void parallelFor(size_t n, Fn fn) {
-  size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-  threads = std::min(threads, n / 16);
-  if (threads <= 1) {
-    for (size_t i = 0; i < n; ++i) fn(i);
-    return;
-  }
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) fn(i);
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
 }
 
 // What all the scene and component files of one project may hold together,
@@ -115,16 +94,25 @@ struct SceneRead {
 };
 
 // Reads and converts every scene file of the list. Touches nothing but its
-// own slot, so the slots fill in parallel.
+// own slot, so the slots fill in parallel. Each worker reads into its own
+// text and engine records, reused from file to file: the reader then resets
+// records instead of making them, and the threads never wait on each other
+// to map and unmap the large blocks a scene's records take.
 std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<ambervane::ProjectSceneData>& entries,
                                   ProjectBudget& budget) {
   std::vector<SceneRead> out(entries.size());
-  parallelFor(entries.size(), [&](size_t i) {
+  struct Scratch {
+    ambervane::SceneData scene;
+    std::string text;
+  };
+  const unsigned workers = ambervane::Parallel_Workers(entries.size(), 16);
+  std::vector<Scratch> scratch(workers);
+  ambervane::Parallel_For(entries.size(), workers, [&](unsigned worker, size_t i) {
     SceneRead& sr = out[i];
     sr.path = Project_ReadPath(folder, entries[i].path, sr.outside);
     if (budget.over || !budget.takeBytes(sr.path)) return;
-    ambervane::SceneData scene;
-    std::string text;
+    ambervane::SceneData& scene = scratch[worker].scene;
+    std::string& text = scratch[worker].text;
     try {
       if (ambervane::FileReadResult got = ambervane::File_ReadWhole(sr.path, text, ambervane::kMaxSceneFileBytes);
           !got) {
@@ -356,7 +344,7 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   }
   // A freshly loaded scene is unmodified: its content is its saved state,
   // and that is known for edit version 0.
-  parallelFor(p.scenes.size(), [&](size_t i) {
+  ambervane::Parallel_For(p.scenes.size(), ambervane::Parallel_Workers(p.scenes.size(), 16), [&](unsigned, size_t i) {
     SceneDef& s = p.scenes[i];
     Scene_MarkLoaded(s);
     s.dirtyKnown = true;
