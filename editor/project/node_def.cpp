@@ -80,8 +80,10 @@ NodeDef NodeDef_FromData(const ambervane::SceneNodeData& d) {
 #undef AMBERVANE_EDITOR_COPY_
   n.expanded = true;
   // Some fields survive only on the kinds that use them, so a load and save
-  // drops what a node of that kind cannot use.
-  const NodeDef D;
+  // drops what a node of that kind cannot use. The defaults are one shared
+  // record: a node record is large, and making one per converted node cost
+  // as much as the conversion.
+  static const NodeDef D;
   auto keepFor = [&](auto& field, const auto& def, ambervane::KindMask kinds) {
     if (!ambervane::Kinds_Has(kinds, d.kind)) field = def;
   };
