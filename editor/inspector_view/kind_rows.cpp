@@ -7,6 +7,7 @@
 
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector_view/kind_section.h"
+#include "editor/inspector_view/tile_map_rows.h"
 #include "orvel/widgets/button.h"
 
 namespace ambervane_editor {
@@ -137,6 +138,7 @@ KindSectionFn kindSection(K kind) {
     case K::RayCast:
     case K::Joint: return physicsInspectorRows;
     case K::ParticleEmitter: return particleInspectorRows;
+    case K::TileMap: return tileMapInspectorRows;
     default: return nullptr;
   }
 }

@@ -9,6 +9,7 @@
 #include "editor/store/state.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/tiles_panel.h"
 #include "editor/main_view/workspace_layout.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -158,6 +159,7 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false);
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
+    case BottomTab::Tiles: return TilesPanel(s, ctx);
     default: break;
   }
   // Tabs whose tools are not built yet say so plainly. The Git tab is one of

@@ -129,6 +129,16 @@ void drawBox(const ViewportData& d, Renderer* r, Rect clip) {
   outline(r, box, 1, d.theme.primary);
 }
 
+// The cell under the pointer, or the rectangle a Rectangle stroke covers.
+void drawTileCells(const ViewportData& d, Renderer* r, Rect clip) {
+  if (!d.tileCells) return;
+  const ViewportState& v = d.state->viewport;
+  Vec2 a = Viewport_WorldToLocal(v, d.tileA), b = Viewport_WorldToLocal(v, d.tileB);
+  Rect box = boxBetween({clip.x + a.x, clip.y + a.y}, {clip.x + b.x, clip.y + b.y});
+  fill(r, box, alpha(d.theme.primary, 0.2f));
+  outline(r, box, 2, d.theme.primary);
+}
+
 bool mouseInClip(const ViewportData& d, Rect clip) {
   return d.mouse.x >= clip.x && d.mouse.y >= clip.y && d.mouse.x < clip.x + clip.w && d.mouse.y < clip.y + clip.h;
 }
@@ -225,6 +235,7 @@ void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter) {
       Viewport_DrawNodeOverlays(d, r, R);
       drawSelection(d, r, R);
       drawBox(d, r, clip);
+      drawTileCells(d, r, clip);
     }
     orvel::pop_clip(r);
   }

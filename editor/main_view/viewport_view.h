@@ -36,6 +36,9 @@ struct ViewportData {
   int32_t renderSize[2] = {0, 0};
   Vec2 mouse;
   orvel::Theme theme;
+  // The tile cells under the pointer while painting (world corners).
+  bool tileCells = false;
+  Vec2 tileA, tileB;
 };
 
 // The canvas painter: preview, grid, guides, game frame, overlays, selection,

@@ -14,6 +14,7 @@
 #include "engine/formats/text_forms.h"
 #include "engine/gameplay/particles.h"
 #include "engine/gameplay/sprite_nodes.h"
+#include "editor/tiles/tile_paint.h"
 #include "engine/importers/tile_nodes.h"
 
 namespace ambervane_editor {
@@ -120,6 +121,24 @@ Outcome aseprite(const CheckCtx& c) {
   return Check_FieldValue(rest, Check_OrNone(*v));
 }
 
+// "LAYER COLUMN ROW VALUE": the tile index at that cell of the layer.
+Outcome tileCheck(const CheckCtx& c) {
+  std::vector<std::string> w;
+  for (size_t at = 0; at < c.expected.size();) {
+    size_t end = c.expected.find(' ', at);
+    if (end == std::string_view::npos) end = c.expected.size();
+    if (end > at) w.emplace_back(c.expected.substr(at, end - at));
+    at = end + 1;
+  }
+  if (w.size() < 4) return Check_Fail("expected a layer, column, row and value");
+  if (!isKind(c.node, {K::TileMap})) return Check_Fail("no TileMap selected");
+  AsepriteRef file = AsepriteEdit_File(c.s.project.folder, c.node->tilemap.file);
+  if (!file) return Check_Fail("its file can't be read");
+  uint32_t v = TilePaint_TileAt(*c.node, *file, w[0], std::atoll(w[1].c_str()), std::atoll(w[2].c_str())) &
+               ambervane::kTileIdMask;
+  return {std::to_string(v), std::to_string(v) == w[3]};
+}
+
 Outcome tilemap(const CheckCtx& c) {
   if (!isKind(c.node, {K::TileMap})) return Check_Fail("no TileMap selected");
   auto [field, rest] = Check_FieldAndValue(c.expected);
@@ -133,7 +152,13 @@ Outcome tilemap(const CheckCtx& c) {
     v = t.layers.empty() ? "all" : t.layers;
   else if (field == "collision")
     v = Check_Bool(t.collision);
-  else
+  else if (field == "painted") {
+    // "NAME CxR at X,Y" of each painted layer, joined by "; ", or "none".
+    for (const ambervane::TileLayerData& d : t.painted)
+      v += (v.empty() ? "" : "; ") + d.layer + " " + std::to_string(d.columns) + "x" + std::to_string(d.rows) + " at " +
+           std::to_string(d.x) + "," + std::to_string(d.y);
+    if (v.empty()) v = "none";
+  } else
     return Check_Fail(unknown("tilemap field", field));
   return Check_FieldValue(rest, v);
 }
@@ -527,6 +552,10 @@ const CheckRow kNodeChecks[] = {
      }},
     {"aseprite", aseprite},
     {"tilemap", tilemap},
+    {"tile_tool", [](const CheckCtx& c) { return Check_Exact(c, std::string(ambervane::Enum_Name(c.s.tiles.tool))); }},
+    {"tile_brush",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.tiles.brush & ambervane::kTileIdMask)); }},
+    {"tile", tileCheck},
     {"ui", ui},
     {"nav", nav},
     {"camtool", camtool},

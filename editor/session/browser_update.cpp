@@ -14,6 +14,7 @@
 #include "editor/session/component_cases.h"
 #include "editor/session/history.h"
 #include "editor/assets/scene_sprite.h"
+#include "editor/tiles/tile_map_edit.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -142,6 +143,14 @@ void dropped(State& s, Vec2 world) {
     case AssetKind::Image: {
       SceneDef* scene = State_CurrentScene(s);
       if (!scene) return;
+      if (TileMapEdit_HasTilemaps(s.project.folder, a.path)) {
+        int64_t at = Scene_AddTileMapAt(*scene, a.path, s.primaryNode, world);
+        s.selection.clear();
+        s.primaryNode = at;
+        Selection_Normalize(s);
+        logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + ", the tilemaps of " + base);
+        break;
+      }
       int64_t at = Scene_AddSpriteAt(*scene, a.path, s.primaryNode, world);
       s.selection.clear();
       s.primaryNode = at;

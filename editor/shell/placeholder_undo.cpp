@@ -36,27 +36,6 @@ ChangeClass AsepriteEdit_Classify(const UndoFrame& f, const AsepriteEditFamily& 
                     }});
 }
 
-ChangeClass TileMapEdit_Classify(const UndoFrame& f, const TileMapEditFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const TileMap_Setting_Changed& x) {
-                      if (x.field == TileMapSettingField::Frame)
-                        return f.nodeP(labelf("Change the frame of %s", f.n()), History_Key("tilemap-frame", f.S, f.P));
-                      return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()));
-                    }});
-}
-
-ChangeClass TilePaint_Classify(const UndoFrame& f, const TilePaintFamily& m) {
-  return Undo_Visit(
-      m, overloaded{
-             [&](const Tile_Brush& x) {
-               if (x.phase == TileBrushPhase::Hover) return ChangeClass{};
-               int64_t serial = f.s.dragSerial + (x.phase == TileBrushPhase::Begin ? 1 : 0);
-               return f.nodeP(labelf("Paint the tiles of %s", f.n()), History_Key("tiles", serial), true);
-             },
-             [&](const Tile_Layer_Added&) { return f.nodeP(labelf("Add a tile layer to %s", f.n())); },
-             [&](const Tile_Layer_Reverted&) { return f.nodeP(labelf("Use the file's tiles in %s", f.n())); },
-         });
-}
-
 ChangeClass Timeline_Classify(const UndoFrame& f, const TimelineFamily& m) {
   const State& s = f.s;
   int64_t T = Timeline_Animator(s);

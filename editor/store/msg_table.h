@@ -535,8 +535,8 @@
   F(Git,             TOOL,        NO_CMD, "The Git tab",                            UNDO_NONE)    \
   F(LDtkEdit,        PLACEHOLDER, CMD,    "Editing LDtk levels",                    UNDO_SCENE)   \
   F(AsepriteEdit,    PLACEHOLDER, CMD,    "Changing Aseprite settings",             UNDO_NODE)    \
-  F(TileMapEdit,     PLACEHOLDER, CMD,    "Changing tile map settings",             UNDO_NODE)    \
-  F(TilePaint,       PLACEHOLDER, NO_CMD, "Tile painting",                          UNDO_NODE)    \
+  F(TileMapEdit,     TOOL,        CMD,    "Changing tile map settings",             UNDO_NODE)    \
+  F(TilePaint,       TOOL,        NO_CMD, "Tile painting",                          UNDO_NODE)    \
   F(Timeline,        PLACEHOLDER, CMD,    "The timeline",                           UNDO_NODE)    \
   F(UIEdit,          PLACEHOLDER, NO_CMD, "Changing UI control settings",           UNDO_NODE)    \
   F(LightEdit,       PLACEHOLDER, NO_CMD, "Changing light settings",                UNDO_PROJECT) \

@@ -314,6 +314,22 @@ struct MixerState {
   int64_t bus = -1;
 };
 
+// Tile painting in the viewport: the Tiles tab's choices and the stroke in
+// progress. Lives as long as the editor; not saved, not part of undo.
+struct TilePaintState {
+  TilePaintTool tool = TilePaintTool::Paint;
+  uint32_t brush = 0;  // a tile word with its flip bits
+  std::string layer;   // empty or unknown: the first layer
+  std::string terrain;
+  int64_t tileset = 0;  // the tileset new layers use
+  bool stroke = false;
+  bool strokeErase = false;  // the stroke (the last one, once it ended) erases
+  int64_t strokeStart[2] = {0, 0};
+  int64_t hover[2] = {0, 0};
+  bool hoverValid = false;
+  bool boundWarned = false;  // this stroke already said the grid stops growing
+};
+
 struct State {
   Project project;
   // The node types, scripts and data records the project's scripts declare
@@ -377,6 +393,7 @@ struct State {
   MaterialEditState material;
   AtlasEditState atlas;
   MixerState mixer;
+  TilePaintState tiles;
 
   // The Console and Output logs.
   std::vector<LogLine> log;

@@ -279,8 +279,10 @@ AMBERVANE_EDITOR_ENUM(TimelineNumber, int64_t, AMBERVANE_TIMELINE_NUMBER_VALUES)
   X(Detail)
 AMBERVANE_EDITOR_ENUM(TraceNumber, int64_t, AMBERVANE_TRACE_NUMBER_VALUES)
 #define AMBERVANE_TILE_BRUSH_PHASE_VALUES(X) \
-  X(Hover)                                   \
-  X(Begin)
+  X(Begin)                                   \
+  X(Move)                                    \
+  X(End)                                     \
+  X(Hover)
 AMBERVANE_EDITOR_ENUM(TileBrushPhase, int64_t, AMBERVANE_TILE_BRUSH_PHASE_VALUES)
 #define AMBERVANE_UI_FIELD_VALUES(X) \
   X(Width)                           \
@@ -341,7 +343,20 @@ AMBERVANE_EDITOR_ENUM(DialogueBoxField, int64_t, AMBERVANE_DIALOGUE_BOX_FIELD_VA
   X(Collision_Values)
 AMBERVANE_EDITOR_ENUM(LDtkSettingField, int64_t, AMBERVANE_LDTK_SETTING_FIELD_VALUES)
 #define AMBERVANE_TILE_MAP_SETTING_FIELD_VALUES(X) \
-  X(Frame)
+  X(File)                                          \
+  X(Frame)                                         \
+  X(Layer)                                         \
+  X(Collision)                                     \
+  X(Animate)                                       \
+  X(Tag)
+#define AMBERVANE_TILE_PAINT_TOOL_VALUES(X) \
+  X(Paint)                                  \
+  X(Erase)                                  \
+  X(Rectangle)                              \
+  X(Fill)                                   \
+  X(Pick)                                   \
+  X(Terrain)
+AMBERVANE_EDITOR_ENUM(TilePaintTool, int64_t, AMBERVANE_TILE_PAINT_TOOL_VALUES)
 AMBERVANE_EDITOR_ENUM(TileMapSettingField, int64_t, AMBERVANE_TILE_MAP_SETTING_FIELD_VALUES)
 #define AMBERVANE_TRANSITION_FIELD_VALUES(X) \
   X(Kind)                                    \
@@ -444,7 +459,6 @@ enum class PlayersField : int64_t {};
 enum class ProjectSettingsTab : int64_t {};
 enum class EventDataKind : int64_t {};
 enum class CodeDialog : int64_t {};
-enum class TilePaintTool : int64_t {};
 enum class SMViewOp : int64_t {};
 enum class DialogueViewOp : int64_t {};
 enum class DialogueField : int64_t {};

@@ -1,0 +1,31 @@
+// The editor's cache of parsed Aseprite files: one record per file, read
+// again when the file's modification time or size changes on disk. Records
+// are shared: whoever holds one (a view being built, a tool's update) keeps
+// it alive even when the file is saved again and the cache moves on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/formats/aseprite.h"
+
+namespace ambervane_editor {
+
+using AsepriteRef = std::shared_ptr<const ambervane::Aseprite>;
+
+// The file `path` (relative to the project folder, kept inside it) parsed,
+// or null when it cannot be found, read or parsed. The same record comes
+// back while the file is unchanged.
+AsepriteRef AsepriteEdit_File(std::string_view folder, std::string_view path);
+
+// The file's modification time in nanoseconds as the system reports it, 0
+// when it cannot be read: part of the names of pictures made from the file,
+// so a saved file gets new ones.
+int64_t AsepriteEdit_FileTime(std::string_view folder, std::string_view path);
+
+// Drops every cached record (records still held elsewhere stay alive).
+void AsepriteEdit_ClearCache();
+
+}  // namespace ambervane_editor
