@@ -131,6 +131,12 @@ Outcome tileCheck(const CheckCtx& c) {
     at = end + 1;
   }
   if (w.size() < 4) return Check_Fail("expected a layer, column, row and value");
+  // A layer name may hold spaces ("Tilemap 1"): the last three words are
+  // the column, row and value.
+  while (w.size() > 4) {
+    w[1] = w[0] + " " + w[1];
+    w.erase(w.begin());
+  }
   if (!isKind(c.node, {K::TileMap})) return Check_Fail("no TileMap selected");
   AsepriteRef file = AsepriteEdit_File(c.s.project.folder, c.node->tilemap.file);
   if (!file) return Check_Fail("its file can't be read");

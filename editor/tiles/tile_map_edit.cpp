@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "editor/assets/asset_paths.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/console_log.h"
@@ -25,6 +24,12 @@ using ambervane::Aseprite;
 using ambervane::AsepriteLayerType;
 
 namespace {
+
+// The path's last element.
+std::string_view fileName(std::string_view path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace((unsigned char)s.front())) s.remove_prefix(1);
@@ -99,7 +104,7 @@ int64_t Scene_AddTileMapAt(SceneDef& scene, std::string_view path, int64_t paren
   const int64_t n = int64_t(scene.nodes.size());
   if (parent < 0 || parent >= n) parent = -1;
   if (parent < 0 && !scene.component.empty() && n > 0) parent = 0;
-  std::string_view file = Asset_FileName(path);
+  std::string_view file = fileName(path);
   size_t dot = file.rfind('.');
   std::string_view stem = dot == std::string_view::npos ? file : file.substr(0, dot);
   if (stem.empty()) stem = "TileMap";
