@@ -148,6 +148,9 @@ pid_t Process_Spawn(const std::vector<std::string>& argv, const std::string& fol
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  // The child gets standard input, output and error only: descriptors the
+  // editor holds open (project files, sockets, pipes) never leak into it.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -157,6 +160,8 @@ pid_t Process_Spawn(const std::vector<std::string>& argv, const std::string& fol
   }
   return pid;
 }
+
+void Process_ReapInBackground(pid_t pid) { reapLater(pid); }
 
 void Editor_WatchProcess(pid_t pid, const std::string& program) {
   watched.push_back({pid, lastElement(program), Clock::now()});

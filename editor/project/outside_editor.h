@@ -52,6 +52,10 @@ bool Script_OpenInEditor(const OutsideEditorSettings& settings, const std::strin
 // in `err`.
 pid_t Process_Spawn(const std::vector<std::string>& argv, const std::string& folder, int& err);
 
+// Waits for the child in the background, so it never lingers as a zombie
+// once it exits.
+void Process_ReapInBackground(pid_t pid);
+
 // Adds a started program to the watch (the name is the program's last path element).
 void Editor_WatchProcess(pid_t pid, const std::string& program);
 // Polls every watched program without blocking, reports a failed exit, and

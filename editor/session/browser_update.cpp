@@ -14,6 +14,7 @@
 #include "editor/session/component_cases.h"
 #include "editor/session/history.h"
 #include "editor/assets/scene_sprite.h"
+#include "editor/ldtk/ldtk_edit.h"
 #include "editor/tiles/tile_map_edit.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/browser_rows.h"
@@ -163,9 +164,16 @@ void dropped(State& s, Vec2 world) {
       logLine(s, LogLevel::Warning,
               "Animated sprites from animation sets are not built yet: " + base + " was not added");
       break;
-    case AssetKind::LDtk:
-      logLine(s, LogLevel::Warning, "LDtk levels in scenes are not built yet: " + base + " was not added");
+    case AssetKind::LDtk: {
+      SceneDef* scene = State_CurrentScene(s);
+      if (!scene) return;
+      int64_t at = Scene_AddLDtkAt(*scene, a.path, s.primaryNode, world);
+      s.selection.clear();
+      s.primaryNode = at;
+      Selection_Normalize(s);
+      logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + ", a level of " + base);
       break;
+    }
     default: break;
   }
 }

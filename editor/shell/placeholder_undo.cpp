@@ -18,18 +18,6 @@ const DialogueDef* dialogueShown(const State& s) {
 
 }  // namespace
 
-ChangeClass LDtkEdit_Classify(const UndoFrame& f, const LDtkEditFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const LDtk_Setting_Changed& x) {
-                             if (x.field == LDtkSettingField::Collision_Values)
-                               return f.nodeP(labelf("Change the collision values of %s", f.n()),
-                                              History_Key("ldtk-values", f.S, f.P));
-                             return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()));
-                           },
-                           [&](const LDtk_Level_Picked& x) { return f.sceneKind(labelf("Show level %s", c(x.level))); },
-                       });
-}
-
 ChangeClass AsepriteEdit_Classify(const UndoFrame& f, const AsepriteEditFamily& m) {
   return Undo_Visit(m, overloaded{[&](const Aseprite_Layer_Toggled&) {
                       return f.nodeP(labelf("Change the layers %s draws", f.n()));

@@ -1,0 +1,39 @@
+// LDtk level nodes in the editor: the cache of parsed LDtk projects every
+// LDtk view reads, a level node for a dropped project, picking the level a
+// node shows, and opening a project in the outside LDtk program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "editor/project/scene_def.h"
+#include "editor/store/state.h"
+#include "engine/formats/ldtk_reader.h"
+
+namespace ambervane_editor {
+
+// Shared: a holder keeps the parsed project alive when the file changes and
+// the cache reads it again.
+using LDtkRef = std::shared_ptr<const ambervane::LDtkProject>;
+
+// The parsed project at `file` (relative to the project folder, kept inside
+// it), or null. Read again when the file's modification time changes; a
+// file that failed is not retried until then. An empty path is null without
+// a cache entry.
+LDtkRef LDtkEdit_Project(std::string_view folder, std::string_view file);
+// Cache entries made so far (tests).
+size_t LDtkEdit_CacheSize();
+
+// Inserts an LDtkLevel node "Level" (made unique) showing `file` under
+// `parent` (out of range: the top level, or a component's root) at `world`
+// in the parent's space, cut to whole pixels. Returns its index.
+int64_t Scene_AddLDtkAt(SceneDef& scene, std::string_view file, int64_t parent, ambervane::Vec2 world);
+
+// Starts the LDtk program (found on PATH as "ldtk") with the file's
+// absolute path as its one argument, in the file's folder; logs what
+// happened. True when it started (the child is reaped when it exits).
+bool LDtkEdit_OpenInLDtk(State& s, std::string_view path);
+
+}  // namespace ambervane_editor
