@@ -63,9 +63,9 @@ void tileMapInspectorRows(const KindSection& k) {
         !TileMapEdit_HasTilemaps(s.project.folder, a.path))
       options.push_back(temp_string(a.path));
   std::string_view shown = t.file.empty() ? std::string_view("(None)") : temp_string(t.file);
-  rows.push_back(inspectorRow(
-      ctx, "Tilemap file",
-      choice(ctx, shown, options, TileMapSettingField::File, fmt::format("inspector-tilemap-file-{}", index), textWidth)));
+  rows.push_back(inspectorRow(ctx, "Tilemap file",
+                              choice(ctx, shown, options, TileMapSettingField::File,
+                                     fmt::format("inspector-tilemap-file-{}", index), textWidth)));
   if (options.size() == 1)
     rows.push_back(Inspector_Text("No Aseprite files yet: import one with tilemap layers (File > Import Asset).",
                                   th.fg_muted, th.font_xs, wrap));
