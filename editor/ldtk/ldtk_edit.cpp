@@ -18,6 +18,7 @@
 #include "editor/project/project_paths.h"
 #include "engine/core/join_path.h"
 #include "editor/store/console_log.h"
+#include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 
@@ -98,22 +99,11 @@ int64_t Scene_AddLDtkAt(SceneDef& scene, std::string_view file, int64_t parent, 
   const int64_t n = int64_t(scene.nodes.size());
   if (parent < 0 || parent >= n) parent = -1;
   if (parent < 0 && !scene.component.empty() && n > 0) parent = 0;
-  Vec2 local = world;
-  if (parent >= 0) {
-    Transform2D P = Scene_WorldTransforms(scene)[size_t(parent)];
-    double a = P.x.x, b = P.x.y, c = P.y.x, d = P.y.y;
-    double det = a * d - c * b;
-    if (std::fabs(det) >= 1e-12) {
-      double dx = world.x - P.origin.x, dy = world.y - P.origin.y;
-      local = {float((d * dx - c * dy) / det), float((a * dy - b * dx) / det)};
-    }
-  }
   int64_t at =
       Scene_InsertNode(scene, Scene_UniqueNodeName(scene, "Level"), ambervane::SceneNodeKind::LDtkLevel, parent);
   NodeDef& node = scene.nodes[size_t(at)];
   node.ldtk.file = std::string(file);
-  auto whole = [](float v) { return std::isfinite(v) ? float(std::trunc(std::clamp(v, -1e9f, 1e9f))) : 0.0f; };
-  node.position = {whole(local.x), whole(local.y)};
+  node.position = Scene_WholePointInParent(scene, node.parent, world);
   return at;
 }
 

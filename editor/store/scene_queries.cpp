@@ -1,6 +1,8 @@
 // Scene queries: tree rows, viewport tabs, body names, parent spaces.
 #include "editor/store/scene_queries.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "editor/project/node_list.h"
@@ -45,7 +47,9 @@ std::vector<int64_t> ViewportTabScenes(const State& s) {
   return tabs;
 }
 
-Vec2 Scene_PointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale) {
+namespace {
+
+Vec2 pointInParent(const SceneDef& scene, int64_t parent, Vec2 p) {
   Vec2 out = p;
   if (parent >= 0 && parent < int64_t(scene.nodes.size())) {
     Transform2D P = Scene_WorldTransforms(scene)[size_t(parent)];
@@ -56,7 +60,21 @@ Vec2 Scene_PointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float sc
       out = {float((d * dx - c * dy) / det), float((a * dy - b * dx) / det)};
     }
   }
+  return out;
+}
+
+float wholePixel(float v) { return std::isfinite(v) ? float(std::trunc(std::clamp(v, -1e9f, 1e9f))) : 0.0f; }
+
+}  // namespace
+
+Vec2 Scene_PointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale) {
+  Vec2 out = pointInParent(scene, parent, p);
   return {std::round(out.x * scale) / scale, std::round(out.y * scale) / scale};
+}
+
+Vec2 Scene_WholePointInParent(const SceneDef& scene, int64_t parent, Vec2 p) {
+  Vec2 out = pointInParent(scene, parent, p);
+  return {wholePixel(out.x), wholePixel(out.y)};
 }
 
 }  // namespace ambervane_editor

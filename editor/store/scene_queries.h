@@ -30,5 +30,8 @@ std::vector<int64_t> ViewportTabScenes(const State& s);
 // A world point in the space of a parent (identity for the top level or a
 // parent that collapses the plane), each coordinate rounded to 1/scale.
 Vec2 Scene_PointInParent(const SceneDef& scene, int64_t parent, Vec2 p, float scale);
+// The same point with each coordinate cut toward zero to a whole pixel
+// (what a dropped tile map or level lands on); non-finite values give 0.
+Vec2 Scene_WholePointInParent(const SceneDef& scene, int64_t parent, Vec2 p);
 
 }  // namespace ambervane_editor

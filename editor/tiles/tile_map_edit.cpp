@@ -12,6 +12,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/console_log.h"
+#include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/tiles/aseprite_files.h"
@@ -108,21 +109,10 @@ int64_t Scene_AddTileMapAt(SceneDef& scene, std::string_view path, int64_t paren
   size_t dot = file.rfind('.');
   std::string_view stem = dot == std::string_view::npos ? file : file.substr(0, dot);
   if (stem.empty()) stem = "TileMap";
-  Vec2 local = world;
-  if (parent >= 0) {
-    Transform2D P = Scene_WorldTransforms(scene)[size_t(parent)];
-    double a = P.x.x, b = P.x.y, c = P.y.x, d = P.y.y;
-    double det = a * d - c * b;
-    if (std::fabs(det) >= 1e-12) {
-      double dx = world.x - P.origin.x, dy = world.y - P.origin.y;
-      local = {float((d * dx - c * dy) / det), float((a * dy - b * dx) / det)};
-    }
-  }
   int64_t at = Scene_InsertNode(scene, Scene_UniqueNodeName(scene, stem), ambervane::SceneNodeKind::TileMap, parent);
   NodeDef& node = scene.nodes[size_t(at)];
   node.tilemap.file = std::string(path);
-  auto whole = [](float v) { return std::isfinite(v) ? float(std::trunc(std::clamp(v, -1e9f, 1e9f))) : 0.0f; };
-  node.position = {whole(local.x), whole(local.y)};
+  node.position = Scene_WholePointInParent(scene, node.parent, world);
   return at;
 }
 
