@@ -1,5 +1,5 @@
-// Memory a large project costs: scenes of 10,000 plain sprites, as many as
-// the project-wide node limit lets open (150,000 nodes in 15 scenes). Prints
+// Memory a large project costs: 20 scenes of 10,000 plain sprites (200,000
+// nodes). Prints
 // the resident memory Project_Load adds in this process and, when a display
 // is there, how much larger the editor program is with the project open than
 // with the demo project, each against the size of the project's files
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kSpritesPerScene = 10000;
-constexpr int kScenes = static_cast<int>(kProjectNodesBudget / kSpritesPerScene);
+constexpr int kScenes = 20;
 
 // Resident memory of this process in bytes.
 long long residentBytes() {

@@ -1,6 +1,4 @@
-// Opening and saving a large project folder: 1,000 scenes of 150 nodes (the
-// most a project may hold is 150,000 nodes, so 150 a scene is the largest
-// even size of a 1,000-scene project that opens).
+// Opening and saving a large project folder: 1,000 scenes of 200 nodes.
 // Prints the time Project_Load takes (read, parse, convert, hash every
 // scene) beside a bare pugixml parse of the same files, the time an
 // unchanged project takes to save (known clean, and compared byte for byte),
@@ -53,7 +51,7 @@ static Project makeProject(const std::string& folder, int scenes, int nodes) {
 }
 
 constexpr int kScenes = 1000;
-constexpr int kNodes = static_cast<int>(kProjectNodesBudget / kScenes);
+constexpr int kNodes = 200;
 
 int main() {
   const fs::path dir = fs::temp_directory_path() / ("ambervane_bench_open_" + std::to_string(::getpid()));

@@ -35,7 +35,7 @@ std::string Project_LoadComponent(const std::string& folder, const std::string& 
 // can't add up to gigabytes. A project over either fails to open, saying
 // which.
 inline constexpr uint64_t kProjectFileBytesBudget = uint64_t{256} << 20;
-inline constexpr uint64_t kProjectNodesBudget = 150000;
+inline constexpr uint64_t kProjectNodesBudget = 250000;
 
 // The file of a project path for reading: inside the folder, or (a path
 // leading out of it) the path as it stands, with `outside` set.

@@ -193,8 +193,9 @@ TEST(ProjectLoad, ProjectWideBudgetOfNodesAndBytes) {
     std::string error;  // empty: it opens
   } rows[] = {
       {"nodes: a full file fits", "full_nodes.scene.xml", 1, ""},
-      {"nodes: a second full file goes over", "full_nodes.scene.xml", 2,
-       "its scenes and components hold more than 150000 nodes together, the limit for one project"},
+      {"nodes: two full files fit (a 200,000-node project)", "full_nodes.scene.xml", 2, ""},
+      {"nodes: a third full file goes over", "full_nodes.scene.xml", 3,
+       "its scenes and components hold more than 250000 nodes together, the limit for one project"},
       {"bytes: a third half goes over", "half_bytes.scene.xml", 3,
        "its scene and component files take more than 256 MiB together, the limit for one project"},
   };
@@ -232,7 +233,7 @@ TEST(ProjectLoad, ManyEntriesOfOneLargeFileUnderAnAddressSpaceLimit) {
     limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
     if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
     ProjectLoadResult r = Project_Load(p.string());
-    bool ok = r.error.ends_with("hold more than 150000 nodes together, the limit for one project");
+    bool ok = r.error.ends_with("hold more than 250000 nodes together, the limit for one project");
     if (!ok) std::fprintf(stderr, "error: %s\n", r.error.c_str());
     return ok ? 0 : 1;
   });
