@@ -14,12 +14,14 @@
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/preview_pane.h"
 #include "editor/project/component_edit.h"
 #include "editor/viewport/viewport_math.h"
 #include "engine/core/join_path.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
+#include "orvel/widgets/canvas.h"
 #include "orvel/widgets/shortcut.h"
 #include "orvel/widgets/text_input.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
@@ -362,7 +364,10 @@ void Browser_DisplayRows(const State& s, std::span<const BrowserRow> rows, const
   }
 }
 
-View browserView(const State& s, Ctx<Msg>* ctx) {
+namespace {
+
+// The tree: search field, rows, pointer, rename field.
+View browserTree(const State& s, Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   const float R = s.settings.row_height;
   thread_local std::vector<BrowserRow> rows;
@@ -406,6 +411,42 @@ View browserView(const State& s, Ctx<Msg>* ctx) {
   bool focused = ctx->widgets->focused_id == treeId;
   if (focused != s.browser.focused) send(ctx, Msg_Make(Browser_Focus_Changed{focused}));
   return col({search, flex(tree), dragOverlay, renameOverlay}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+}
+
+Msg treeResized(float v) { return Msg_Make(Browser_Tree_Resized{v}); }
+
+struct BodyData {
+  const State* s;
+};
+
+// The tree above the preview pane, split by a divider while the pane is
+// open; a header bar at the bottom to open it again while it is closed.
+View browserBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
+  const State& s = *d->s;
+  const Theme& th = *ctx->theme;
+  const float W = size.x, H = size.y;
+  if (!(H == s.layout.browserBodyHeight)) send(ctx, Msg_Make(Browser_Body_Measured{H}));
+  View tree = browserTree(s, ctx);
+  Preview_Frame().textWidth = std::max(W - 2 * th.spacing_sm - 14, 80.0f);
+  if (s.layout.previewPanelOpen) {
+    float P = std::min(std::max(s.layout.browserTreeHeight, 120.0f), std::max(H - 106, 120.0f));
+    return split(ctx, tree, previewPanel(ctx, s), std::max(H - P - 6, 100.0f), treeResized,
+                 widget_id_from_text("split-browser-preview"), Stack_Direction::Column, 6, 100, 120);
+  }
+  // The pane is not built: no picture shows in this frame.
+  Preview_Frame().imageArea = {0, 0};
+  Preview_Frame().texts.clear();
+  View header = panelHeader(ctx, "\uF03E", "Preview",
+                            {panelButton(ctx, "toggle-preview", "\uF077", "Expand preview",
+                                         Msg_Make(Action_Msg{Action::Toggle_Preview_Panel}), false)});
+  return col({flex(tree), header}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+}
+
+}  // namespace
+
+View browserView(const State& s, Ctx<Msg>* ctx) {
+  auto* data = temp_new(BodyData{&s});
+  return sized(ctx, data, browserBody);
 }
 
 View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {

@@ -167,7 +167,9 @@ bool SceneSettings_Update(Project& project, const SceneSettingsMsg& msg) {
         if (!s) return;
         auto& st = s->settings;
         if constexpr (std::is_same_v<T, Scene_Screen_Layer_Toggled>) {
-          auto bit = static_cast<uint8_t>(1u << (static_cast<unsigned>(m.layer) & 7u));
+          // Only the eight layers have a bit; another value changes nothing.
+          if (static_cast<unsigned>(m.layer) > 7u) return;
+          auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(m.layer));
           st.screenLayers = static_cast<uint8_t>(st.screenLayers ^ bit);
         } else if constexpr (std::is_same_v<T, Scene_Background_Changed>) {
           st.hasBackground = m.on;

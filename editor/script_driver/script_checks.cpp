@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <SDL2/SDL.h>
+#include <fmt/format.h>
 
 #include "base/whole_file.h"
 
@@ -19,6 +20,7 @@
 #include "editor/store/state.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/preview_pane.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/browser_rows.h"
@@ -233,6 +235,18 @@ Outcome contextItem(const CheckCtx& c) {
   return {v, v == want || (want == "enabled" && v == "checked")};
 }
 
+// Whether the picture the asset preview last laid out is at least 32 by 32.
+Outcome previewVisible(const CheckCtx& c) {
+  orvel::Vec2 a = Preview_Frame().imageArea;
+  bool visible = a.x >= 32 && a.y >= 32;
+  std::string v = Check_Bool(visible);
+  if (v == ambervane::Text_Trim(c.expected)) return {v, true};
+  int w = 0, h = 0;
+  if (SDL_Window* win = SDL_GetKeyboardFocus()) SDL_GetWindowSize(win, &w, &h);
+  return Check_Fail(fmt::format("{}: the picture is {} x {}, the window {} x {}, the workspace {} x {}", v, a.x, a.y, w,
+                                h, c.s.layout.workspaceSize.x, c.s.layout.workspaceSize.y));
+}
+
 // Checks that read a part of the editor not built yet: they fail, naming
 // it. Each row names the message that part answers first; while it isn't
 // built, that message only says so on the console (a test holds every row to
@@ -242,9 +256,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"setting font_size", "the settings dialog", "Settings_Value_Changed"},
     {"setting spacing", "the settings dialog", "Settings_Value_Changed"},
     {"steam draft_achievements", "the project settings dialog", "Steam_Achievement_Added"},
-    // The picture previews come with the image preview, whose rows change an
-    // image's import options.
-    {"preview_visible", "the asset preview's picture", "Asset_Filter_Changed"},
     {"audio", "the audio preview", "Audio_Preview_Requested"},
     {"preview_effects", "the audio preview", "Audio_Preview_Requested"},
     {"meter", "the audio mixer", "Bus_Added"},
@@ -426,6 +437,14 @@ const CheckRow kChecks[] = {
     {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},
     {"project_file_kept", projectFileKept},
     {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
+    {"preview_visible", previewVisible},
+    // A text the preview pane showed in its last frame contains the expected text.
+    {"preview_text",
+     [](const CheckCtx& c) {
+       for (const std::string& t : Preview_Frame().texts)
+         if (t.find(c.expected) != std::string::npos) return Outcome{t, true};
+       return Outcome{"not shown", false};
+     }},
     {"recent",
      [](const CheckCtx& c) {
        // The recent projects by folder name, newest first; "none" when empty.

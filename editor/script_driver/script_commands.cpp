@@ -596,6 +596,13 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
   }
   if (name == "Dialogue_Created") return queued(ctx, l, Msg_Make(Dialogue_Created{}));
+  if (name == "Asset_Filter_Changed") {
+    // The asset's index, then the filter by its value name.
+    auto [index, filter] = splitFirst(value);
+    ambervane::TextureFilter f{};
+    if (!Script_ParseInt(index, &n) || !ambervane::Enum_FromName(filter, f)) return failed(bad);
+    return queued(ctx, l, Msg_Make(Asset_Filter_Changed{n, f}));
+  }
   if (name == "Node_Texture" || name == "Node_Region") {
     NodeTextField f{};
     if (!ambervane::Enum_FromName(name == "Node_Texture" ? "Texture" : "Region", f))

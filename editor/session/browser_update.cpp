@@ -8,6 +8,8 @@
 #include "editor/assets/asset_import.h"
 #include "editor/assets/asset_paths.h"
 #include "editor/assets/asset_remove.h"
+#include "editor/assets/browser_import.h"
+#include "editor/assets/audio_preview.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/node_ops.h"
@@ -39,22 +41,6 @@ void writeAssetsFile(State& s) {
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
 }
 
-// One file of the import dialog's choice, by the ordinary asset import.
-void importAsset(State& s, const std::string& path) {
-  AssetImportResult r = Project_ImportAsset(s.project, path);
-  for (std::string& note : r.notes) logLine(s, LogLevel::Info, std::move(note));
-  if (!r.error.empty()) {
-    logLine(s, LogLevel::Error, "Import failed: " + r.error);
-    return;
-  }
-  s.changedOutsideHistory = true;
-  logLine(s, LogLevel::Info,
-          "Imported " + s.project.assets[size_t(r.index)].path + " (Save to keep it in the project)");
-  writeAssetsFile(s);
-  Browser_RevealAsset(s, r.index);
-  selectAsset(s, r.index);
-}
-
 void importChosen(State& s, const Asset_Import_Result& m) {
   std::vector<std::string> files = m.paths;
   if (files.empty() && !m.path.empty()) files.push_back(m.path);
@@ -71,7 +57,7 @@ void importChosen(State& s, const Asset_Import_Result& m) {
       logLine(s, LogLevel::Warning,
               "Sound conversion is not built yet: " + std::string(Asset_FileName(f)) + " was not imported");
     else
-      importAsset(s, f);
+      Browser_ImportFile(s, f);
   }
   if (files.size() > 1) logLine(s, LogLevel::Info, fmt::format("Imported {} files", files.size()));
 }
@@ -187,7 +173,10 @@ void Browser_SelectRow(State& s, int64_t row) {
   switch (r.kind) {
     case BrowserRowKind::Folder: s.browser.expanded[size_t(r.folder)] = !s.browser.expanded[size_t(r.folder)]; break;
     case BrowserRowKind::Scene: openScene(s, r.index); break;
-    case BrowserRowKind::Asset: selectAsset(s, r.index); break;
+    case BrowserRowKind::Asset:
+      selectAsset(s, r.index);
+      AudioPreview_Select(s, r.index);
+      break;
     default: break;
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/assets/audio_preview.h"
 #include "editor/session/archive_update.h"
 #include "editor/session/component_cases.h"
 #include "editor/store/console_log.h"
@@ -279,8 +280,8 @@ Command handleAction(State& s, Action a) {
       return {};
     case A::Build_Scripts: notBuilt(s, a, "building the game's scripts"); return {};
     case A::Import_Asset: return Import_Dialog(s);
-    case A::Play_Audio_Preview: notBuilt(s, a, "the audio preview"); return {};
-    case A::Stop_Audio_Preview: return {};  // no preview ever plays yet
+    case A::Play_Audio_Preview: AudioPreview_Play(s); return {};
+    case A::Stop_Audio_Preview: AudioPreview_Stop(); return {};
     case A::Select_All:
       if (scene && !scene->nodes.empty()) {
         std::vector<int64_t> all(scene->nodes.size());

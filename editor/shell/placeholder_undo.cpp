@@ -60,17 +60,6 @@ ChangeClass UIEdit_Classify(const UndoFrame& f, const UIEditFamily& m) {
                     }});
 }
 
-ChangeClass LightEdit_Classify(const UndoFrame& f, const LightEditFamily& m) {
-  return Undo_Visit(
-      m, overloaded{
-             [&](const Light_Setting_Changed& x) {
-               return UndoFrame_KeyedSetting(f, "Change the %s of %s", "light", x.field,
-                                             {LightField::Energy, LightField::Radius, LightField::Angle});
-             },
-             [&](const Scene_Lighting_Changed& x) { return UndoFrame_SceneSettings(f, x.scene, "lighting"); },
-         });
-}
-
 ChangeClass TouchEdit_Classify(const UndoFrame& f, const TouchEditFamily& m) {
   return Undo_Visit(m, overloaded{[&](const Touch_Setting_Changed& x) {
                       return UndoFrame_KeyedSetting(f, "Change the %s of %s", "touch", x.field,

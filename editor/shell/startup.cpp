@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "editor/assets/audio_preview.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/msg.h"
 #include "editor/viewport/preview.h"
@@ -208,6 +209,7 @@ void onShutdown() {
   // Plugins, thumbnails and code editors release themselves here once their
   // tools exist.
   Preview_Destroy();
+  AudioPreview_Shutdown();
   if (Preview_GPU().shutdown) Preview_GPU().shutdown();
 }
 

@@ -107,8 +107,6 @@ void selectAsset(State& s, int64_t asset) {
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return;
   const AssetDef& a = s.project.assets[size_t(asset)];
   s.browser.selected = BrowserRow_Selection({BrowserRowKind::Asset, AssetFolder(a.kind), asset});
-  if (a.kind == AssetKind::Audio || a.kind == AssetKind::Music)
-    logLine(s, LogLevel::Info, "The audio preview is not built yet: " + a.path + " is not played");
 }
 
 bool Browser_RevealAsset(State& s, int64_t asset) {

@@ -63,9 +63,8 @@ BrowserSelection BrowserRow_Selection(const BrowserRow& r);
 // Selects an asset in the browser and opens its folder; false (nothing
 // changed) for an index outside the assets.
 bool Browser_RevealAsset(State& s, int64_t asset);
-// Selects an asset in the browser (its folder is left as it is). Sounds
-// would start playing in the audio preview, which is not built yet: a
-// sound writes one console line saying so.
+// Selects an asset in the browser (its folder is left as it is). The
+// browser's update then loads a sound into the audio preview player.
 void selectAsset(State& s, int64_t asset);
 
 // Reveals a project file: a script file first, then an asset, matched by

@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..371 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..372 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -153,7 +153,8 @@
   X(246, AssetImport, Font_MSDF_Make_Requested, DEF, F(int64_t, value))                                 \
   X(247, AssetImport, Audio_Convert_Requested, DEF, F(int64_t, value))                                  \
   X(248, AssetImport, Audio_Converted, QUIET,                                                             \
-    F(int64_t, index) F(std::string, source) F(std::string, output) F(std::string, problem))
+    F(int64_t, index) F(std::string, source) F(std::string, output) F(std::string, problem))            \
+  X(372, AssetImport, Font_MSDF_Made, QUIET, F(std::string, path) F(std::string, font) F(std::string, problem))
 
 #define AMBERVANE_MSGS_AtlasEdit(X)                                                \
   X(249, AtlasEdit, Atlas_Created, DEF)                                            \
@@ -539,10 +540,10 @@
   F(TilePaint,       TOOL,        NO_CMD, "Tile painting",                          UNDO_NODE)    \
   F(Timeline,        PLACEHOLDER, CMD,    "The timeline",                           UNDO_NODE)    \
   F(UIEdit,          PLACEHOLDER, NO_CMD, "Changing UI control settings",           UNDO_NODE)    \
-  F(LightEdit,       PLACEHOLDER, NO_CMD, "Changing light settings",                UNDO_PROJECT) \
+  F(LightEdit,       TOOL,        NO_CMD, "Changing light settings",                UNDO_PROJECT) \
   F(TouchEdit,       PLACEHOLDER, NO_CMD, "Changing touch control settings",        UNDO_NODE)    \
   F(NodeScripts,     PLACEHOLDER, CMD,    "Giving a node more scripts",             UNDO_NODE)    \
-  F(AssetImport,     PLACEHOLDER, CMD,    "Changing asset import options",          UNDO_NONE)    \
+  F(AssetImport,     TOOL,        CMD,    "Changing asset import options",          UNDO_NONE)    \
   F(AtlasEdit,       PLACEHOLDER, NO_CMD, "The atlas editor",                       UNDO_NONE)    \
   F(SkeletonEdit,    PLACEHOLDER, NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
   F(DialogueEdit,    PLACEHOLDER, NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \

@@ -219,7 +219,6 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
       {Action::Play, false, "Play: running the game is not built yet"},
       {Action::Play_Scene, false, "Play the open scene: running the game is not built yet"},
       {Action::Build_Scripts, false, "Build scripts: building the game's scripts is not built yet"},
-      {Action::Play_Audio_Preview, false, "Play sound preview: the audio preview is not built yet"},
   };
   for (const Case& c : cases) {
     State s = makeState();
@@ -231,6 +230,18 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
     EXPECT_EQ(s.log[0].level, LogLevel::Warning) << name;
     EXPECT_EQ(s.savedVersion, s.editVersion) << name;
   }
+}
+
+// The sound preview plays what the browser loaded: with nothing loaded,
+// Play warns once and Stop says nothing.
+TEST(Actions, SoundPreviewWithNothingLoaded) {
+  State s = makeState();
+  act(s, Action::Play_Audio_Preview);
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].text, "Play sound preview: select a sound in the browser first");
+  EXPECT_EQ(s.log[0].level, LogLevel::Warning);
+  act(s, Action::Stop_Audio_Preview);
+  EXPECT_EQ(s.log.size(), 1u);
 }
 
 TEST(Actions, CommandsOfDialogsAndMessages) {

@@ -269,13 +269,15 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
     EXPECT_EQ(s.browser.expanded[size_t(BrowserFolder::Images)], c.imagesOpen) << c.what;
     EXPECT_EQ(lastLog(s), c.log) << c.what;
   }
-  // A sound selected says that the preview that would play it is missing.
+  // A sound selected is loaded into the audio preview player; a file that
+  // cannot be loaded says why.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   State s = sample();
   s.browser.expanded[size_t(BrowserFolder::Audio)] = true;
   int64_t row = BrowserRows_Find(BrowserRows(s), BrowserRowKind::Asset, 0);
   ASSERT_GE(row, 0);
   update(s, Msg_Make(Browser_Selected{row}));
   EXPECT_EQ(s.browser.selected, (BrowserSelection{3, 3, 0}));
-  EXPECT_EQ(lastLog(s), "The audio preview is not built yet: sounds/jump.wav is not played");
+  EXPECT_EQ(lastLog(s).rfind("Couldn't load sounds/jump.wav: ", 0), 0u) << lastLog(s);
   EXPECT_EQ(s.log.size(), 1u);
 }

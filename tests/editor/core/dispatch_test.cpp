@@ -31,11 +31,12 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"wake-up", 269, "Preview_Tick"},
       {"last context-menu tag", 365, "Text_Copied"},
       {"timeline key here", 366, "Timeline_Key_Here"},
-      {"last tag", 371, "Guides_Cleared"},
+      {"last guides tag", 371, "Guides_Cleared"},
+      {"last tag", 372, "Font_MSDF_Made"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
-  EXPECT_EQ(Msg_TagName(372), "");
+  EXPECT_EQ(Msg_TagName(373), "");
   EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
 }
 

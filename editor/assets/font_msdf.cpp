@@ -1,0 +1,112 @@
+// Making a font's MSDF atlas with msdf-atlas-gen: the up-to-date test, the
+// character set file, the job and its console lines.
+#include "editor/assets/font_msdf.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/atomic_file.h"
+#include "editor/assets/asset_paths.h"
+#include "editor/assets/tool_process.h"
+#include "editor/build_run/toolchain.h"
+#include "editor/store/console_log.h"
+#include "engine/core/join_path.h"
+#include "orvel/services/thread_jobs.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+struct MSDFJob {
+  std::string tool, font, charset, assetPath;
+  int64_t limitMs = kMSDFLimitMs;
+};
+
+std::string absolute(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : ambervane::Path_Clean(p.string());
+}
+
+bool modTime(const std::string& path, struct timespec* t) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *t = st.st_mtim;
+  return true;
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+Msg work(MSDFJob job) {
+  std::vector<std::string> words{job.tool};
+  for (std::string& a : FontMSDF_Args(job.font, job.charset)) words.push_back(std::move(a));
+  ToolProcessResult r = ToolProcess_Run(words, job.limitMs);
+  std::string problem;
+  if (!r.started)
+    problem = fmt::format("couldn't run {}: {}", job.tool, r.error);
+  else if (r.timedOut)
+    problem = fmt::format("{}: msdf-atlas-gen took longer than {} s and was stopped", job.font, job.limitMs / 1000);
+  else if (!r.exited || r.code != 0)
+    problem = ToolProcess_Trim(fmt::format("{}: {}\n{}", job.font, r.out, r.err));
+  return Msg_Make(Font_MSDF_Made{job.assetPath, job.font, problem});
+}
+
+}  // namespace
+
+std::string FontMSDF_Tool() { return Toolchain_ShaderTools().tools.msdfAtlasGen; }
+
+std::vector<std::string> FontMSDF_Args(const std::string& font, const std::string& charset) {
+  return {"-font",     font,
+          "-charset",  charset,
+          "-type",     "msdf",
+          "-format",   "bmp",
+          "-imageout", font + ".msdf.bmp",
+          "-json",     font + ".msdf.json",
+          "-size",     "48",
+          "-pxrange",  "4"};
+}
+
+Command fontMakeMSDF(State& s, const AssetDef& asset, bool force) {
+  std::string tool = FontMSDF_Tool();
+  if (tool.empty()) {
+    logLine(
+        s, LogLevel::Warning,
+        fmt::format("{}: no font tool (Settings > Toolchain): its MSDF atlas isn't made", Asset_FileName(asset.path)));
+    return {};
+  }
+  const std::string folder = absolute(s.project.folder.empty() ? "." : s.project.folder);
+  const std::string font = absolute(ambervane::JoinPath(s.project.folder, asset.path));
+  if (!ambervane::Path_IsInside(folder, font)) {
+    logLine(s, LogLevel::Error, fmt::format("{}: the font lies outside the project folder", asset.path));
+    return {};
+  }
+  struct timespec fontTime {
+  }, jsonTime{};
+  struct stat st {};
+  if (!force && ::stat((font + ".msdf.bmp").c_str(), &st) == 0 && modTime(font, &fontTime) &&
+      modTime(font + ".msdf.json", &jsonTime) && !earlier(jsonTime, fontTime))
+    return {};
+  std::error_code ec;
+  std::filesystem::create_directories("build/fonts", ec);
+  const std::string charset = absolute("build/fonts/msdf_charset.txt");
+  if (ambervane::File_WriteAtomic(charset, kMSDFCharset) != 0) {
+    logLine(s, LogLevel::Error, fmt::format("{}: couldn't write {}", asset.path, charset));
+    return {};
+  }
+  logLine(s, LogLevel::Info, fmt::format("Making the MSDF atlas of {}...", asset.path));
+  return orvel::cmd_thread<Msg, MSDFJob>(MSDFJob{absolute(tool), font, charset, asset.path}, work);
+}
+
+void fontMSDFMade(State& s, const Font_MSDF_Made& m) {
+  if (!m.problem.empty()) {
+    logLine(s, LogLevel::Error, fmt::format("{}: {}", m.path, m.problem));
+    return;
+  }
+  logLine(s, LogLevel::Info, fmt::format("Made the MSDF atlas of {}", m.path));
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,38 @@
+// Sharp font atlases: msdf-atlas-gen makes a font's MSDF atlas (an image
+// and a JSON layout beside the font file) on a worker thread, so the
+// window keeps drawing while it runs; the console says when it starts and
+// how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/project/project.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
+#include "editor/store/update.h"
+
+namespace ambervane_editor {
+
+// How long msdf-atlas-gen may take before it is killed.
+inline constexpr int64_t kMSDFLimitMs = 2 * 60 * 1000;
+
+// The characters every atlas holds: printable ASCII and Latin-1 from the
+// no-break space on.
+inline constexpr std::string_view kMSDFCharset = "[32, 126], [160, 255]";
+
+// The program, or empty when the shader tools hold none.
+std::string FontMSDF_Tool();
+
+// The 16 arguments after the program, in order.
+std::vector<std::string> FontMSDF_Args(const std::string& font, const std::string& charset);
+
+// Makes the font's atlas when it is missing or older than the font (always
+// with `force`): a job, or the empty command when nothing is to be done or
+// it cannot start (the console says why).
+Command fontMakeMSDF(State& s, const AssetDef& asset, bool force);
+
+// A finished atlas job: its console line.
+void fontMSDFMade(State& s, const Font_MSDF_Made& m);
+
+}  // namespace ambervane_editor

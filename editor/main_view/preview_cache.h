@@ -1,0 +1,51 @@
+// What a preview learns from a file, kept while the file stays the same: a
+// slot keyed by the path and the file's modification time and size, so the
+// pane never reads a file every frame and a file changed outside the editor
+// is read again.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+namespace ambervane_editor {
+
+struct FileStamp {
+  bool exists = false;
+  int64_t mtimeNs = 0;
+  uint64_t size = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+inline FileStamp FileStamp_Of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, uint64_t(st.st_size)};
+}
+
+// One remembered value per preview kind (one asset is previewed at a time).
+template <class T>
+struct PreviewSlot {
+  std::string path;
+  FileStamp stamp;
+  bool filled = false;
+  int64_t loads = 0;  // how often the value was made (tests, benchmarks)
+  T value{};
+
+  // The value for the file as it is now: `make(path)` runs only when the
+  // path, its modification time or its size changed.
+  template <class Make>
+  const T& get(const std::string& p, const FileStamp& now, Make make) {
+    if (!filled || p != path || !(now == stamp)) {
+      value = make(p);
+      path = p;
+      stamp = now;
+      filled = true;
+      ++loads;
+    }
+    return value;
+  }
+};
+
+}  // namespace ambervane_editor

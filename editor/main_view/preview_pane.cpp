@@ -1,0 +1,206 @@
+// The asset preview pane: frame and header, the body by the selected row
+// and by asset kind, the four short previews (data resource, UI theme,
+// physics material, dialogue), the file size line and the pane's styles.
+#include "editor/main_view/preview_pane.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include "editor/inspector/inspector_lookups.h"
+#include "editor/main_view/panel_chrome.h"
+#include "editor/project/data_resources.h"
+#include "editor/store/browser_rows.h"
+#include "engine/core/join_path.h"
+#include "engine/resources/aseprite_cache.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widgets/button.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using namespace orvel;
+
+View rule(const Theme& th) {
+  View_Rect r;
+  r.size = {0, 1};
+  r.color = th.border;
+  return r;
+}
+
+// A short preview: the display name, then its lines.
+View shortPreview(Ctx<Msg>* ctx, const AssetDef& a, std::initializer_list<View> rest) {
+  std::vector<View> children{Preview_Title(ctx, Asset_DisplayName(a.path))};
+  children.insert(children.end(), rest.begin(), rest.end());
+  return col(std::span<const View>(children), ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Start);
+}
+
+View dataPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
+  int64_t d = Project_FindData(s.project, a.path);
+  std::string_view type = d >= 0 ? std::string_view(s.project.data[size_t(d)].type) : std::string_view("?");
+  return shortPreview(ctx, a, {Preview_Detail(ctx, fmt::format("{} data resource; edit it in the inspector", type))});
+}
+
+View themePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
+  return shortPreview(
+      ctx, a,
+      {Preview_Detail(ctx, a.path == s.project.uiTheme ? "The project's UI theme; edit it in the inspector"
+                                                       : "A UI theme; edit it in the inspector")});
+}
+
+View materialPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
+  for (const MaterialDef& m : s.project.materials)
+    if (m.path == a.path) {
+      int64_t users = Material_Users(s.project, a.path);
+      return shortPreview(
+          ctx, a,
+          {Preview_Detail(ctx, fmt::format("Friction {:.2f}, bounce {:.2f}, density {:.2f}. Used by {} bod{}; edit it "
+                                           "in the inspector.",
+                                           m.material.friction, m.material.restitution, m.material.density, users,
+                                           users == 1 ? "y" : "ies"))});
+    }
+  return shortPreview(ctx, a, {Preview_Detail(ctx, "A physics material; edit it in the inspector")});
+}
+
+View dialoguePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
+  // The dialogue record keeps only its path until the dialogue editor is
+  // built: its node count is not known, so it reads as none.
+  int64_t nodes = 0;
+  std::string line =
+      fmt::format("A dialogue of {} node{}: edit it in the bottom panel's Dialogue tab; a DialogueBox node plays it.",
+                  nodes, nodes == 1 ? "" : "s");
+  return shortPreview(
+      ctx, a,
+      {Preview_Detail(ctx, line),
+       Preview_SmallButton(ctx, "\uF086  Edit in the Dialogue tab",
+                           Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Dialogue)}), "preview-dialogue-edit")});
+}
+
+// The picture of an image asset with its import rows below.
+View imageBody(Ctx<Msg>* ctx, const State& s, const AssetDef& a, int64_t index, const std::string& joined) {
+  // Aseprite files get the Aseprite preview once it is built; until then
+  // the file's own picture is not shown either (it needs the Aseprite
+  // reader), only its name and size.
+  View picture = ambervane::Aseprite_IsFile(a.path)
+                     ? col({Preview_Title(ctx, Asset_DisplayName(a.path)), Preview_Detail(ctx, fileInfo(joined, ""))},
+                           ctx->theme->spacing_xs)
+                     : imagePreview(ctx, a, joined);
+  return col({flex(picture), imageImportRows(ctx, s, index)}, ctx->theme->spacing_sm, 0, 0, 0, Main_Align::Start,
+             Cross_Align::Stretch);
+}
+
+// One case per kind: a preview built elsewhere plugs in here.
+View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
+  const AssetDef& a = s.project.assets[size_t(index)];
+  const std::string joined = ambervane::JoinPath(s.project.folder, a.path);
+  switch (a.kind) {
+    case AssetKind::Image: return imageBody(ctx, s, a, index, joined);
+    case AssetKind::Audio:
+    case AssetKind::Music: return audioPreview(ctx, s, a, index, joined);
+    case AssetKind::Font: return fontPreview(ctx, s, index);
+    case AssetKind::Data: return dataPreview(ctx, s, a);
+    case AssetKind::Translation: return translationPreview(ctx, a, joined);
+    case AssetKind::Theme: return themePreview(ctx, s, a);
+    case AssetKind::PhysicsMaterial: return materialPreview(ctx, s, a);
+    case AssetKind::Dialogue: return dialoguePreview(ctx, s, a);
+    case AssetKind::Component:
+    case AssetKind::LDtk:
+    case AssetKind::Animation:
+    case AssetKind::Shader:
+    case AssetKind::Atlas: break;
+  }
+  // Kinds whose previews are not built yet: their name and file size.
+  return shortPreview(ctx, a, {Preview_Detail(ctx, fileInfo(joined, ""))});
+}
+
+}  // namespace
+
+PreviewFrame& Preview_Frame() {
+  static PreviewFrame frame;
+  return frame;
+}
+
+std::string FileInfo_SizeText(uint64_t bytes) {
+  double size = double(bytes);
+  if (size >= 1048576.0) return fmt::format("{:.1f} MB", size / 1048576.0);
+  if (size >= 1024.0) return fmt::format("{:.1f} KB", size / 1024.0);
+  return fmt::format("{:.0f} B", size);
+}
+
+std::string fileInfo(std::string_view path, std::string_view extra) {
+  struct stat st {};
+  std::string size = ::stat(std::string(path).c_str(), &st) == 0 ? FileInfo_SizeText(uint64_t(st.st_size)) : "";
+  if (extra.empty()) return size;
+  return fmt::format("{}  \u00B7  {}", extra, size);
+}
+
+View Preview_Text(Ctx<Msg>* ctx, std::string_view text, orvel::Color color, float size, float wrap) {
+  Preview_Frame().texts.emplace_back(text);
+  View_Text t;
+  t.str = temp_string(text);
+  t.color = color;
+  t.size = size;
+  t.max_width = wrap;
+  return t;
+}
+
+View Preview_Title(Ctx<Msg>* ctx, std::string_view text) {
+  return Preview_Text(ctx, text, ctx->theme->fg, ctx->theme->font_sm, Preview_Frame().textWidth);
+}
+
+View Preview_Detail(Ctx<Msg>* ctx, std::string_view text) {
+  return Preview_Text(ctx, text, ctx->theme->fg_muted, ctx->theme->font_xs, Preview_Frame().textWidth);
+}
+
+View Preview_Error(Ctx<Msg>* ctx, std::string_view text) {
+  return Preview_Text(ctx, text, ctx->theme->danger, ctx->theme->font_sm, Preview_Frame().textWidth);
+}
+
+View Preview_SmallButton(Ctx<Msg>* ctx, std::string_view label, const Msg& msg, std::string_view key, bool disabled) {
+  const Theme& th = *ctx->theme;
+  Preview_Frame().texts.emplace_back(label);
+  Button_Options o;
+  o.id = widget_id_from_text(key);
+  o.bg = th.surface;
+  o.fg = th.fg;
+  o.font_size = th.font_xs;
+  o.radius = th.radius_sm;
+  o.padding = {th.spacing_sm, 2};
+  o.disabled = disabled;
+  return button(ctx, label, msg, o);
+}
+
+View Preview_Body(Ctx<Msg>* ctx, const State& s) {
+  const BrowserSelection& sel = s.browser.selected;
+  switch (BrowserRowKind(sel.kind)) {
+    case BrowserRowKind::Scene:
+      if (sel.index >= 0 && sel.index < int64_t(s.project.scenes.size())) return scenePreview(ctx, s, sel.index);
+      break;
+    case BrowserRowKind::Asset:
+      if (sel.index >= 0 && sel.index < int64_t(s.project.assets.size())) return assetBody(ctx, s, sel.index);
+      break;
+    case BrowserRowKind::Script:
+      if (sel.index >= 0 && sel.index < int64_t(s.scriptFiles.size()))
+        return scriptInfoPreview(ctx, s, s.scriptFiles[size_t(sel.index)]);
+      break;
+    default: break;
+  }
+  return Preview_Text(ctx, "Select a scene, image, sound or script to preview it.", ctx->theme->fg_muted,
+                      ctx->theme->font_sm, Preview_Frame().textWidth);
+}
+
+View previewPanel(Ctx<Msg>* ctx, const State& s) {
+  const Theme& th = *ctx->theme;
+  PreviewFrame& f = Preview_Frame();
+  f.imageArea = {0, 0};
+  f.texts.clear();
+  const bool open = s.layout.previewPanelOpen;
+  View header = panelHeader(
+      ctx, "\uF03E", "Preview",
+      {panelButton(ctx, "toggle-preview", open ? "\uF078" : "\uF077", open ? "Collapse preview" : "Expand preview",
+                   Msg_Make(Action_Msg{Action::Toggle_Preview_Panel}), false)});
+  View body = col({flex(Preview_Body(ctx, s))}, 0, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  return col({header, rule(th), flex(body)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+}
+
+}  // namespace ambervane_editor
