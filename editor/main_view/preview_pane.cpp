@@ -28,38 +28,42 @@ View rule(const Theme& th) {
   return r;
 }
 
-// A short preview: the display name, then its lines.
-View shortPreview(Ctx<Msg>* ctx, const AssetDef& a, std::initializer_list<View> rest) {
+// A short preview: the display name, then its lines (built after the
+// title, so the pane's texts read in order).
+template <class Rest>
+View shortPreview(Ctx<Msg>* ctx, const AssetDef& a, Rest rest) {
   std::vector<View> children{Preview_Title(ctx, Asset_DisplayName(a.path))};
-  children.insert(children.end(), rest.begin(), rest.end());
+  for (const View& v : rest()) children.push_back(v);
   return col(std::span<const View>(children), ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Start);
 }
 
 View dataPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
   int64_t d = Project_FindData(s.project, a.path);
   std::string_view type = d >= 0 ? std::string_view(s.project.data[size_t(d)].type) : std::string_view("?");
-  return shortPreview(ctx, a, {Preview_Detail(ctx, fmt::format("{} data resource; edit it in the inspector", type))});
+  return shortPreview(ctx, a, [&] {
+    return std::vector<View>{Preview_Detail(ctx, fmt::format("{} data resource; edit it in the inspector", type))};
+  });
 }
 
 View themePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
-  return shortPreview(
-      ctx, a,
-      {Preview_Detail(ctx, a.path == s.project.uiTheme ? "The project's UI theme; edit it in the inspector"
-                                                       : "A UI theme; edit it in the inspector")});
+  return shortPreview(ctx, a, [&] {
+    return std::vector<View>{Preview_Detail(ctx, a.path == s.project.uiTheme
+                                                     ? "The project's UI theme; edit it in the inspector"
+                                                     : "A UI theme; edit it in the inspector")};
+  });
 }
 
 View materialPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
   for (const MaterialDef& m : s.project.materials)
     if (m.path == a.path) {
       int64_t users = Material_Users(s.project, a.path);
-      return shortPreview(
-          ctx, a,
-          {Preview_Detail(ctx, fmt::format("Friction {:.2f}, bounce {:.2f}, density {:.2f}. Used by {} bod{}; edit it "
-                                           "in the inspector.",
-                                           m.material.friction, m.material.restitution, m.material.density, users,
-                                           users == 1 ? "y" : "ies"))});
+      std::string line =
+          fmt::format("Friction {:.2f}, bounce {:.2f}, density {:.2f}. Used by {} bod{}; edit it in the inspector.",
+                      m.material.friction, m.material.restitution, m.material.density, users, users == 1 ? "y" : "ies");
+      return shortPreview(ctx, a, [&] { return std::vector<View>{Preview_Detail(ctx, line)}; });
     }
-  return shortPreview(ctx, a, {Preview_Detail(ctx, "A physics material; edit it in the inspector")});
+  return shortPreview(
+      ctx, a, [&] { return std::vector<View>{Preview_Detail(ctx, "A physics material; edit it in the inspector")}; });
 }
 
 View dialoguePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
@@ -69,11 +73,12 @@ View dialoguePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
   std::string line =
       fmt::format("A dialogue of {} node{}: edit it in the bottom panel's Dialogue tab; a DialogueBox node plays it.",
                   nodes, nodes == 1 ? "" : "s");
-  return shortPreview(
-      ctx, a,
-      {Preview_Detail(ctx, line),
-       Preview_SmallButton(ctx, "\uF086  Edit in the Dialogue tab",
-                           Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Dialogue)}), "preview-dialogue-edit")});
+  return shortPreview(ctx, a, [&] {
+    return std::vector<View>{
+        Preview_Detail(ctx, line),
+        Preview_SmallButton(ctx, "\uF086  Edit in the Dialogue tab",
+                            Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Dialogue)}), "preview-dialogue-edit")};
+  });
 }
 
 // The picture of an image asset with its import rows below.
@@ -110,7 +115,7 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Atlas: break;
   }
   // Kinds whose previews are not built yet: their name and file size.
-  return shortPreview(ctx, a, {Preview_Detail(ctx, fileInfo(joined, ""))});
+  return shortPreview(ctx, a, [&] { return std::vector<View>{Preview_Detail(ctx, fileInfo(joined, ""))}; });
 }
 
 }  // namespace
