@@ -7,8 +7,9 @@
 
 namespace ambervane {
 
-bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error,
-               size_t maxCells) {
+bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error, size_t maxCells,
+               CsvRules rules) {
+  const bool strict = rules == CsvRules::Strict;
   rows->clear();
   std::vector<std::string> row;
   std::string cell;
@@ -32,6 +33,11 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
   };
   while (i < n) {
     char c = text[i];
+    if (c == '"' && strict && !cell.empty()) {
+      *error = "line " + std::to_string(line) + ": a quote inside a field that doesn't start with one";
+      rows->clear();
+      return false;
+    }
     if (c == '"' && cell.empty()) {
       // A quoted field: "" is one quote; it ends at a lone quote.
       size_t start_line = line;
@@ -66,7 +72,7 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
       end_cell();
       cell_started = true;
       ++i;
-    } else if (c == '\r' || c == '\n') {
+    } else if (c == '\n' || (c == '\r' && (!strict || (i + 1 < n && text[i + 1] == '\n')))) {
       if (!cell_started && row.empty()) {
         if (count_cell()) rows->emplace_back();  // a blank line is a record of no cells
       } else {
@@ -95,11 +101,10 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
   return true;
 }
 
-bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localization* out) {
-  *out = Localization{};
+bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localization* table) {
   std::vector<std::vector<std::string>> rows;
   std::string error;
-  if (!Csv_Parse(bytes, &rows, &error)) {
+  if (!Csv_Parse(bytes, &rows, &error, kMaxCsvCells, CsvRules::Strict)) {
     Log_Error("{}: not a CSV table ({})", file_name, error);
     return false;
   }
@@ -112,6 +117,10 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
               kMaxLocales);
     return false;
   }
+  // The table merges into a copy, so a refused table leaves the record as
+  // it was.
+  Localization merged = *table;
+  Localization* out = &merged;
   std::vector<size_t> column_locale;  // for cells 2..: index into locales
   for (size_t c = 1; c < rows[0].size(); ++c) {
     std::string name(Text_Trim(rows[0][c]));
@@ -119,6 +128,11 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
     while (at < out->locales.size() && out->locales[at] != name) ++at;
     if (at == out->locales.size()) out->locales.push_back(name);
     column_locale.push_back(at);
+  }
+  if (out->locales.size() > kMaxLocales) {
+    Log_Error("{}: the tables name {} languages, more than the {} a table may have", file_name, out->locales.size(),
+              kMaxLocales);
+    return false;
   }
   for (size_t r = 1; r < rows.size(); ++r) {
     const std::vector<std::string>& row = rows[r];
@@ -129,13 +143,13 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
     if (have == out->texts.end() && (out->texts.size() + 1) * out->locales.size() > kMaxCsvCells) {
       Log_Error("{}: more than {} texts ({} keys in {} languages)", file_name, kMaxCsvCells, out->texts.size() + 1,
                 out->locales.size());
-      *out = Localization{};
       return false;
     }
     std::vector<std::string>& texts = have != out->texts.end() ? have->second : out->texts[key];
     if (texts.size() < out->locales.size()) texts.resize(out->locales.size());
     for (size_t c = 1; c < row.size() && c - 1 < column_locale.size(); ++c) texts[column_locale[c - 1]] = row[c];
   }
+  *table = std::move(merged);
   return true;
 }
 

@@ -26,15 +26,26 @@ inline constexpr size_t kMaxLocales = 1024;
 
 // The localised text for "@key" texts; any other text unchanged.
 std::string Tr_Text(std::string_view text, const Game* game);
-// Fills a table from translation CSV bytes; false (logged, table empty) when
-// the file is no CSV table, its first row names no languages or more than
-// kMaxLocales, or it holds more than kMaxCsvCells texts.
+// Reads a translation table (strict CSV rules) into `out`, merging it into
+// what an earlier table put there: new languages are appended, a key's
+// texts are replaced for the languages the table has. False (logged, `out`
+// as it was) when the file is no CSV table, its first row names no
+// languages or more than kMaxLocales, or the tables would hold more than
+// kMaxCsvCells texts.
 bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localization* out);
+
+// How strictly a CSV text is read. Lenient: as spreadsheets and Python's
+// csv module read it (a quote inside an unquoted field is text; a lone
+// carriage return ends a record). Strict: RFC 4180 quoting as translation
+// tables are read (a quote inside a field that does not start with one
+// makes the text unreadable; records end at a line feed, with an optional
+// carriage return before it).
+enum class CsvRules { Lenient, Strict };
 
 // CSV records (comma separator, double-quote quoting as spreadsheets write
 // it). False with `error` set for a quote left open, stray text after a
 // closing quote, or more than `maxCells` cells (a blank line counts as one).
 bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error,
-               size_t maxCells = kMaxCsvCells);
+               size_t maxCells = kMaxCsvCells, CsvRules rules = CsvRules::Lenient);
 
 }  // namespace ambervane
