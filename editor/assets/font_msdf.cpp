@@ -42,20 +42,22 @@ bool earlier(const struct timespec& a, const struct timespec& b) {
 }
 
 Msg work(MSDFJob job) {
-  std::vector<std::string> words{job.tool};
-  for (std::string& a : FontMSDF_Args(job.font, job.charset)) words.push_back(std::move(a));
-  ToolProcessResult r = ToolProcess_Run(words, job.limitMs);
-  std::string problem;
-  if (!r.started)
-    problem = fmt::format("couldn't run {}: {}", job.tool, r.error);
-  else if (r.timedOut)
-    problem = fmt::format("{}: msdf-atlas-gen took longer than {} s and was stopped", job.font, job.limitMs / 1000);
-  else if (!r.exited || r.code != 0)
-    problem = ToolProcess_Trim(fmt::format("{}: {}\n{}", job.font, r.out, r.err));
+  std::string problem = FontMSDF_Run(job.tool, job.font, job.charset, job.limitMs);
   return Msg_Make(Font_MSDF_Made{job.assetPath, job.font, problem});
 }
 
 }  // namespace
+
+std::string FontMSDF_Run(const std::string& tool, const std::string& font, const std::string& charset,
+                         int64_t limitMs) {
+  std::vector<std::string> words{tool};
+  for (std::string& a : FontMSDF_Args(font, charset)) words.push_back(std::move(a));
+  ToolProcessResult r = ToolProcess_Run(words, limitMs);
+  if (!r.started) return fmt::format("couldn't run {}: {}", tool, r.error);
+  if (r.timedOut) return fmt::format("{}: msdf-atlas-gen took longer than {} s and was stopped", font, limitMs / 1000);
+  if (!r.exited || r.code != 0) return ToolProcess_Trim(fmt::format("{}: {}\n{}", font, r.out, r.err));
+  return {};
+}
 
 std::string FontMSDF_Tool() { return Toolchain_ShaderTools().tools.msdfAtlasGen; }
 

@@ -27,6 +27,11 @@ std::string FontMSDF_Tool();
 // The 16 arguments after the program, in order.
 std::vector<std::string> FontMSDF_Args(const std::string& font, const std::string& charset);
 
+// Runs the program on one font and waits: empty when it made the atlas,
+// else why not (the console's detail).
+std::string FontMSDF_Run(const std::string& tool, const std::string& font, const std::string& charset,
+                         int64_t limitMs = kMSDFLimitMs);
+
 // Makes the font's atlas when it is missing or older than the font (always
 // with `force`): a job, or the empty command when nothing is to be done or
 // it cannot start (the console says why).

@@ -104,13 +104,15 @@ View fontPreview(Ctx<Msg>* ctx, const State& s, int64_t index) {
           : FileStamp_Of(joined + ".msdf.json").exists ? "Atlas made (msdf.bmp); made again when the font changes."
                                                        : "Its atlas isn't made yet: Make Atlas (or save).";
       rows.push_back(Preview_Detail(ctx, status));
+      // The atlas the engine draws the font from, as it was made.
+      if (FileStamp_Of(joined + ".msdf.json").exists) rows.push_back(Preview_FontAtlas(ctx, joined + ".msdf.bmp"));
     } else {
       rows.push_back(Preview_Detail(ctx,
                                     "Text in it stays sharp when it's big, zoomed or turned: drawn from a "
                                     "distance-field atlas on the GPU renderer (elsewhere as usual)."));
     }
   }
-  return col(std::span<const View>(rows), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Start);
+  return col(std::span<const View>(rows), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
 }  // namespace ambervane_editor

@@ -24,8 +24,6 @@ namespace {
 
 using namespace orvel;
 
-constexpr std::string_view kImageKey = "asset-preview-image";
-
 struct Picture {
   bool header = false;
   uint32_t width = 0, height = 0;
@@ -33,13 +31,24 @@ struct Picture {
   uint64_t serial = 0;          // which decode these pixels are
 };
 
-PreviewSlot<Picture>& slot() {
-  static PreviewSlot<Picture> s;
+// One picture a preview shows: the decoded file and which decode the
+// framework holds under the key.
+struct PictureSource {
+  std::string_view key;
+  PreviewSlot<Picture> slot;
+  uint64_t uploadedSerial = 0;
+};
+
+PictureSource& imageSource() {
+  static PictureSource s{"asset-preview-image"};
   return s;
 }
 
-// The serial of the pixels the framework holds under kImageKey.
-uint64_t uploadedSerial = 0;
+PictureSource& atlasSource() {
+  static PictureSource s{"asset-preview-font-atlas"};
+  return s;
+}
+
 uint64_t nextSerial = 0;
 
 Picture readPicture(const std::string& path) {
@@ -70,50 +79,65 @@ Picture readPicture(const std::string& path) {
 }
 
 // Hands the decoded pixels to the framework once per decode.
-bool upload(Ctx<Msg>* ctx, const Picture& p) {
+bool upload(Ctx<Msg>* ctx, PictureSource& src) {
+  const Picture& p = src.slot.value;
   if (p.pixels.empty()) return false;
   Renderer* r = ctx->renderer;
   if (!r || !r->device) return false;
-  if (uploadedSerial == p.serial && image_cache_find(r, kImageKey)) return true;
-  Image_Entry* e = image_cache_find(r, kImageKey);
+  const std::string_view key = src.key;
+  if (src.uploadedSerial == p.serial && image_cache_find(r, key)) return true;
+  Image_Entry* e = image_cache_find(r, key);
   bool ok = e && e->width == p.width && e->height == p.height
-                ? image_update_pixels(r, kImageKey, p.width, p.height, p.pixels)
-                : (image_cache_drop(r, kImageKey), image_load_pixels(r, kImageKey, p.width, p.height, p.pixels, true));
+                ? image_update_pixels(r, key, p.width, p.height, p.pixels)
+                : (image_cache_drop(r, key), image_load_pixels(r, key, p.width, p.height, p.pixels, true));
   if (ok) {
-    uploadedSerial = p.serial;
-    image_cache_pin(r, kImageKey, true);
+    src.uploadedSerial = p.serial;
+    image_cache_pin(r, key, true);
   }
   return ok;
 }
 
 struct PictureData {
-  const Picture* picture;
+  PictureSource* source;
 };
 
 View pictureBuilder(Ctx<Msg>* ctx, PictureData* d, orvel::Vec2 size) {
   Preview_Frame().imageArea = size;
   auto atLeastOne = [](float v) { return v >= 1 ? v : 1.0f; };  // NaN counts as 1 too
   orvel::Vec2 shown{atLeastOne(size.x), atLeastOne(size.y)};
-  if (!upload(ctx, *d->picture)) return View_Spacer{};
+  if (!upload(ctx, *d->source)) return View_Spacer{};
   View_Image img;
-  img.path = kImageKey;
+  img.path = d->source->key;
   img.size = shown;
   img.fit = Image_Fit::Contain;
   img.tint = {1, 1, 1, 1};
   return img;
 }
 
+// The picture view of a file, filling the height left (the file is read
+// only when it changed).
+View pictureOf(Ctx<Msg>* ctx, PictureSource& src, const std::string& path, const FileStamp& now) {
+  src.slot.get(path, now, readPicture);
+  auto* data = temp_new(PictureData{&src});
+  return flex(sized(ctx, data, pictureBuilder));
+}
+
 }  // namespace
 
-int64_t Preview_ImageReads() { return slot().loads; }
+int64_t Preview_ImageReads() { return imageSource().slot.loads; }
+
+View Preview_FontAtlas(Ctx<Msg>* ctx, const std::string& atlas) {
+  FileStamp now = FileStamp_Of(atlas);
+  if (!now.exists) return View_Spacer{};
+  return pictureOf(ctx, atlasSource(), atlas, now);
+}
 
 View imagePreview(Ctx<Msg>* ctx, const AssetDef& asset, const std::string& joined) {
   FileStamp now = FileStamp_Of(joined);
   if (!now.exists) return Preview_Error(ctx, fmt::format("{} is missing from the project folder.", asset.path));
-  const Picture& p = slot().get(joined, now, readPicture);
+  View picture = pictureOf(ctx, imageSource(), joined, now);
+  const Picture& p = imageSource().slot.value;
   std::string size = p.header ? fmt::format("{} x {}", p.width, p.height) : std::string();
-  auto* data = temp_new(PictureData{&p});
-  View picture = flex(sized(ctx, data, pictureBuilder));
   return col({picture, Preview_Title(ctx, Asset_DisplayName(asset.path)), Preview_Detail(ctx, fileInfo(joined, size))},
              ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }

@@ -1,0 +1,110 @@
+// Sharp font atlases: the program's 16 arguments, an atlas made by the real
+// msdf-atlas-gen for a TrueType font (its glyphs counted against the font's
+// own character map, read by fontTools), the up-to-date test that skips a
+// run, and the console lines of a finished job.
+#include "editor/assets/font_msdf.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "orvel/services/thread_jobs.h"
+#include "support/editor/core_fixture.h"
+#include "support/files.h"
+#include "support/oracle.h"
+
+using namespace core_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string msdfTool() { return test_support::source_path("third_party/msdf-atlas-gen/msdf-atlas-gen"); }
+
+bool isJob(Command& c) {
+  if (c.kind != orvel::Command_Kind::Thread || !c.thread_op) return false;
+  auto* op = static_cast<orvel::Thread_Op*>(c.thread_op);
+  op->discard(op);
+  return true;
+}
+
+}  // namespace
+
+TEST(FontMSDF, Arguments) {
+  EXPECT_EQ(FontMSDF_Args("/p/ui.ttf", "/b/msdf_charset.txt"),
+            (std::vector<std::string>{"-font", "/p/ui.ttf", "-charset", "/b/msdf_charset.txt", "-type", "msdf",
+                                      "-format", "bmp", "-imageout", "/p/ui.ttf.msdf.bmp", "-json",
+                                      "/p/ui.ttf.msdf.json", "-size", "48", "-pxrange", "4"}));
+  EXPECT_EQ(kMSDFCharset.size(), 21u);
+}
+
+// The real program's atlas for the editor's own UI font holds one glyph per
+// character of the set that the font maps.
+TEST(FontMSDF, TheRealProgramMakesAnAtlasOfTheCharacterSet) {
+  AMBERVANE_NEED_ORACLE(fs::exists(msdfTool()), "msdf-atlas-gen (scripts/setup-deps unpacks it)");
+  AMBERVANE_NEED_ORACLE(fs::exists("/usr/bin/python3"), "python3 with fontTools");
+  Temp_Dir d;
+  fs::copy_file(test_support::source_path("data/fonts/Inter-Regular.ttf"), d.path / "ui.ttf");
+  std::ofstream(d.path / "charset.txt") << kMSDFCharset;
+  EXPECT_EQ(FontMSDF_Run(msdfTool(), d / "ui.ttf", d / "charset.txt"), "");
+  ASSERT_TRUE(fs::exists(d.path / "ui.ttf.msdf.bmp"));
+  nlohmann::json j = nlohmann::json::parse(readFile(d.path / "ui.ttf.msdf.json"), nullptr, false);
+  ASSERT_TRUE(j.is_object());
+  EXPECT_EQ(j["atlas"]["type"], "msdf");
+  EXPECT_EQ(j["atlas"]["size"], 48);
+  EXPECT_EQ(j["atlas"]["distanceRange"], 4);
+  std::string out;
+  ASSERT_EQ(test_support::run_tool({"/usr/bin/python3", "-c",
+                                    "import sys\nfrom fontTools.ttLib import TTFont\n"
+                                    "cmap = TTFont(sys.argv[1]).getBestCmap()\n"
+                                    "cs = list(range(32, 127)) + list(range(160, 256))\n"
+                                    "print(sum(1 for c in cs if c in cmap))\n",
+                                    d / "ui.ttf"},
+                                   out),
+            0)
+      << out;
+  EXPECT_EQ(j["glyphs"].size(), size_t(std::stoi(out)));
+  // A font the program can't read: its own words, trimmed.
+  std::ofstream(d.path / "bad.ttf") << "not a font";
+  std::string problem = FontMSDF_Run(msdfTool(), d / "bad.ttf", d / "charset.txt");
+  EXPECT_EQ(problem.rfind(d / "bad.ttf" + ": ", 0), 0u) << problem;
+  EXPECT_EQ(FontMSDF_Run(d / "none", d / "ui.ttf", d / "charset.txt").rfind("couldn't run ", 0), 0u);
+}
+
+TEST(FontMSDF, AnAtlasNewerThanTheFontIsNotMadeAgainUnlessAskedTo) {
+  Temp_Dir d;
+  State s = makeState(1);
+  s.project.folder = d / "game";
+  writeFile(d.path / "game/fonts/ui.ttf", "font");
+  s.project.assets = {{"fonts/ui.ttf", AssetKind::Font}};
+  if (FontMSDF_Tool().empty()) {
+    Command c = fontMakeMSDF(s, s.project.assets[0], false);
+    EXPECT_EQ(c.kind, orvel::Command_Kind::None);
+    EXPECT_EQ(lastLog(s), "ui.ttf: no font tool (Settings > Toolchain): its MSDF atlas isn't made");
+    GTEST_SKIP() << "no msdf-atlas-gen beside the test programs";
+  }
+  Command first = fontMakeMSDF(s, s.project.assets[0], false);
+  EXPECT_TRUE(isJob(first)) << "no atlas yet";
+  EXPECT_EQ(lastLog(s), "Making the MSDF atlas of fonts/ui.ttf...");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  writeFile(d.path / "game/fonts/ui.ttf.msdf.bmp", "bmp");
+  writeFile(d.path / "game/fonts/ui.ttf.msdf.json", "{}");
+  size_t lines = s.log.size();
+  Command again = fontMakeMSDF(s, s.project.assets[0], false);
+  EXPECT_EQ(again.kind, orvel::Command_Kind::None) << "up to date";
+  EXPECT_EQ(s.log.size(), lines) << "and nothing said";
+  Command forced = fontMakeMSDF(s, s.project.assets[0], true);
+  EXPECT_TRUE(isJob(forced));
+  fs::remove(d.path / "game/fonts/ui.ttf.msdf.bmp");
+  Command noImage = fontMakeMSDF(s, s.project.assets[0], false);
+  EXPECT_TRUE(isJob(noImage)) << "the image is gone though the description is newer";
+}
+
+TEST(FontMSDF, FinishedJobsSayHowTheyEnded) {
+  State s = makeState(1);
+  send(s, Font_MSDF_Made{"fonts/ui.ttf", "/p/fonts/ui.ttf", ""});
+  EXPECT_EQ(lastLog(s), "Made the MSDF atlas of fonts/ui.ttf");
+  send(s, Font_MSDF_Made{"fonts/ui.ttf", "/p/fonts/ui.ttf", "/p/fonts/ui.ttf: bad font"});
+  EXPECT_EQ(lastLog(s), "fonts/ui.ttf: /p/fonts/ui.ttf: bad font");
+  EXPECT_EQ(s.log.back().level, LogLevel::Error);
+}
