@@ -108,7 +108,7 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Theme: return themePreview(ctx, s, a);
     case AssetKind::PhysicsMaterial: return materialPreview(ctx, s, a);
     case AssetKind::Dialogue: return dialoguePreview(ctx, s, a);
-    case AssetKind::Component:
+    case AssetKind::Component: return componentPreview(ctx, s, a, index);
     case AssetKind::LDtk:
     case AssetKind::Animation:
     case AssetKind::Shader:

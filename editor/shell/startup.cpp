@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "editor/assets/audio_preview.h"
+#include "editor/viewport/component_thumbnail.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/msg.h"
 #include "editor/viewport/preview.h"
@@ -210,6 +211,7 @@ void onShutdown() {
   // tools exist.
   Preview_Destroy();
   AudioPreview_Shutdown();
+  ComponentThumbnail_Release();
   if (Preview_GPU().shutdown) Preview_GPU().shutdown();
 }
 
