@@ -44,6 +44,7 @@ State benchState(int assets) {
     s.project.assets.push_back(
         {"assets/sub" + std::to_string(i % 17) + "/asset_" + std::to_string(i) + exts[i % 4], kinds[i % 4]});
   s.browser.expanded.fill(true);
+  s.layout.browserBodyHeight = 820;  // measured by an earlier frame, as in the editor
   return s;
 }
 
@@ -51,7 +52,9 @@ struct Window : test_support::Editor_Frame {
   size_t sent = 0;
   void frame(const State& s, float scrollY) {
     begin();
-    browserView(s, &ctx);
+    // The body is a deferred view: built here at the size the layout gives it.
+    orvel::View body = browserView(s, &ctx);
+    if (auto* d = body.as<orvel::View_Deferred>()) d->trampoline(d->ctx, d->data, d->build_raw, {240, 820});
     orvel::Rect view{0, 120, 240, 600};
     orvel::widget_record_rect(store, orvel::widget_id_from_text("browser-tree"), {0, 120 - scrollY, 240, 26.0f * 10020},
                               view);

@@ -1,0 +1,150 @@
+// The asset preview pane per frame once its file is cached, for each kind
+// it previews (goal <= 0.5 ms), the files read meanwhile (goal 0); a 1 MB
+// translation table's first read against Python's csv module on the same
+// file (goal: not slower); and a component thumbnail's render at 300 x 220
+// (goal <= 50 ms), with the renders while nothing changes (goal 0).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/main_view/preview_image.h"
+#include "editor/main_view/preview_pane.h"
+#include "editor/project/node_def.h"
+#include "editor/store/browser_rows.h"
+#include "editor/store/state.h"
+#include "editor/viewport/component_thumbnail.h"
+#include "engine/text/localization.h"
+#include "orvel/core/temp_arena.h"
+#include "support/editor/editor_frame.h"
+#include "support/files.h"
+#include "support/run.h"
+
+using namespace ambervane_editor;
+namespace fs = std::filesystem;
+
+namespace {
+
+double threadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+template <class F>
+double msPer(int n, F&& f, int rounds = 5) {
+  std::vector<double> r;
+  for (int k = 0; k < rounds; ++k) {
+    double t0 = threadMs();
+    for (int i = 0; i < n; ++i) f();
+    r.push_back((threadMs() - t0) / n);
+  }
+  std::sort(r.begin(), r.end());
+  return r[r.size() / 2];
+}
+
+struct Window : test_support::Editor_Frame {
+  void frame(const State& s) {
+    begin();
+    orvel::View pane = previewPanel(&ctx, s);
+    (void)pane;
+    msgs.clear();
+    orvel::temp_reset();
+  }
+};
+
+}  // namespace
+
+int main() {
+  test_support::Temp_Dir d("bench_preview");
+  const std::string folder = d.str();
+  fs::create_directories(d.path / "a");
+  fs::copy_file(test_support::source_path("data/fonts/Inter-Regular.ttf"), d.path / "a/ui.ttf");
+  test_support::run_program({"convert", "-size", "512x512", "plasma:", d / "a/pic.png"});
+  test_support::run_program({"sox", "-n", "-r", "44100", d / "a/tone.wav", "synth", "1", "sine", "440"});
+  {
+    std::ofstream csv(d / "a/words.csv", std::ios::binary);
+    csv << "key,en,fr,de\n";
+    for (int i = 0; csv.tellp() < (1 << 20); ++i)
+      csv << "key_" << i << ",\"Hello, number " << i << "\",Bonjour " << i << ",\"Hallo \"\"" << i << "\"\"\"\n";
+  }
+  std::ofstream(d / "a/main.odin") << "Script_Register(Player)\nData_Register(Stats)\n";
+
+  State s;
+  s.project.folder = folder;
+  SceneDef scene;
+  scene.name = "Main";
+  for (int i = 0; i < 40; ++i)
+    scene.nodes.emplace_back(NodeDef_Make("n" + std::to_string(i), ambervane::SceneNodeKind::Sprite, -1));
+  s.project.scenes.push_back(scene);
+  SceneDef comp;
+  comp.name = "Ship";
+  comp.component = "a/ship.component.xml";
+  NodeDef sprite = NodeDef_Make("Ship", ambervane::SceneNodeKind::Sprite, -1);
+  sprite.texture = "a/pic.png";
+  comp.nodes.emplace_back(std::move(sprite));
+  s.project.scenes.push_back(comp);
+  s.project.assets = {{"a/pic.png", AssetKind::Image},
+                      {"a/tone.wav", AssetKind::Audio},
+                      {"a/ui.ttf", AssetKind::Font},
+                      {"a/words.csv", AssetKind::Translation},
+                      {"a/ship.component.xml", AssetKind::Component},
+                      {"a/enemy.data.json", AssetKind::Data}};
+  s.scriptFiles = {"a/main.odin"};
+  Preview_Frame().textWidth = 240;
+
+  Window w;
+  struct Kind {
+    const char* name;
+    BrowserSelection sel;
+  } kinds[] = {
+      {"image", {3, 2, 0}},       {"sound", {3, 3, 1}},     {"font", {3, 5, 2}},
+      {"translation", {3, 9, 3}}, {"component", {3, 7, 4}}, {"data resource", {3, 6, 5}},
+      {"script", {4, 1, 0}},      {"scene", {2, 0, 0}},     {"nothing", {}},
+  };
+  for (const Kind& k : kinds) {
+    s.browser.selected = k.sel;
+    w.frame(s);  // the first frame reads and caches
+    int64_t reads = Preview_ImageReads();
+    double ms = msPer(200, [&] { w.frame(s); });
+    std::printf("preview pane, %-14s %.4f ms per frame (goal <= 0.5), pictures read meanwhile: %lld (goal 0)\n",
+                (std::string(k.name) + ":").c_str(), ms, (long long)(Preview_ImageReads() - reads));
+  }
+
+  // A 1 MB table read as the preview reads it, against Python's csv.
+  std::string bytes = test_support::read_file(d / "a/words.csv");
+  double ours = msPer(5, [&] {
+    ambervane::Localization loc;
+    ambervane::Locale_LoadCSV("words.csv", bytes, &loc);
+  });
+  std::string out;
+  test_support::run_tool({"/usr/bin/python3", "-c",
+                          "import csv, sys, time\n"
+                          "best = 1e9\n"
+                          "for _ in range(5):\n"
+                          "    t = time.perf_counter()\n"
+                          "    with open(sys.argv[1], newline='', encoding='utf-8') as f: rows = list(csv.reader(f))\n"
+                          "    best = min(best, time.perf_counter() - t)\n"
+                          "print(best * 1000)\n",
+                          d / "a/words.csv"},
+                         out);
+  std::printf("1 MB translation table: ours %.2f ms, Python's csv %.2f ms (goal: ours <= Python's)\n", ours,
+              out.empty() ? -1.0 : std::stod(out));
+
+  // The component thumbnail: one render, then none while nothing changes.
+  ComponentThumbnail_Release();
+  double t0 = threadMs();
+  Preview_RenderComponent(s.project, 1, 300, 220);
+  double render = threadMs() - t0;
+  int64_t renders = ComponentThumbnail_Renders();
+  for (int i = 0; i < 100; ++i) Preview_RenderComponent(s.project, 1, 300, 220);
+  std::printf(
+      "component thumbnail at 300 x 220: %.2f ms (goal <= 50); renders in 100 unchanged frames: %lld (goal 0)\n",
+      render, (long long)(ComponentThumbnail_Renders() - renders));
+  ComponentThumbnail_Release();
+  return 0;
+}
