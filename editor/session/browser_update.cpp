@@ -9,6 +9,7 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/assets/asset_remove.h"
 #include "editor/assets/browser_import.h"
+#include "editor/assets/sound_convert.h"
 #include "editor/assets/audio_preview.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/component_edit.h"
@@ -41,10 +42,12 @@ void writeAssetsFile(State& s) {
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
 }
 
-void importChosen(State& s, const Asset_Import_Result& m) {
+// The chosen files: sounds in formats the engine does not play are
+// converted to Ogg Vorbis first (a job each), the rest imported now.
+Command importChosen(State& s, const Asset_Import_Result& m) {
   std::vector<std::string> files = m.paths;
   if (files.empty() && !m.path.empty()) files.push_back(m.path);
-  if (m.cancelled || files.empty()) return;
+  if (m.cancelled || files.empty()) return {};
   // The next import dialog opens where this one chose. Writing the settings
   // file is not built yet: the folder is remembered for this session.
   std::string_view first = files.front();
@@ -52,14 +55,17 @@ void importChosen(State& s, const Asset_Import_Result& m) {
   std::string_view folder = first.empty() ? "." : slash == std::string_view::npos ? "." : first.substr(0, slash);
   if (folder.empty()) folder = "/";
   if (s.settings.importFolder.view() != folder) s.settings.importFolder.set(folder);
+  std::vector<Command> jobs;
   for (const std::string& f : files) {
-    if (Asset_NeedsConversion(f))
-      logLine(s, LogLevel::Warning,
-              "Sound conversion is not built yet: " + std::string(Asset_FileName(f)) + " was not imported");
-    else
+    if (!Asset_NeedsConversion(f)) {
       Browser_ImportFile(s, f);
+      continue;
+    }
+    Command c = Audio_Convert(s, f, -1);
+    if (c.kind != orvel::Command_Kind::None) jobs.push_back(c);
   }
   if (files.size() > 1) logLine(s, LogLevel::Info, fmt::format("Imported {} files", files.size()));
+  return jobs.empty() ? Command{} : orvel::cmd_batch_list(jobs);
 }
 
 // A component scene that is about to go: the workspace moves off it first.
@@ -192,14 +198,15 @@ void Browser_RightClickRow(State& s, int64_t row) {
   s.browser.selected = rowAt(s, row, &r) ? BrowserRow_Selection(r) : BrowserSelection{};
 }
 
-void Browser_Update(State& s, const BrowserFamily& m) {
+Command Browser_Update(State& s, const BrowserFamily& m) {
+  Command out;
   Msg_Visit<void>(m, overloaded{
                          [&](const Browser_Focus_Changed& x) { s.browser.focused = x.value; },
                          [&](const Browser_Search_Changed& x) { s.browser.search = x.value; },
                          [&](const Browser_Selected& x) { Browser_SelectRow(s, x.value); },
                          [&](const Browser_Toggled& x) { Browser_ToggleRow(s, x.value); },
                          [&](const Browser_Right_Clicked& x) { Browser_RightClickRow(s, x.value); },
-                         [&](const Asset_Import_Result& x) { importChosen(s, x); },
+                         [&](const Asset_Import_Result& x) { out = importChosen(s, x); },
                          [&](const Asset_Remove_Confirmed& x) { removeConfirmed(s, x.deleteFile); },
                          [&](const Asset_Remove_Cancelled&) { s.browser.assetRemove = AssetRemoveQuestion{}; },
                          [&](const Asset_Dropped_On_Code&) {
@@ -216,6 +223,7 @@ void Browser_Update(State& s, const BrowserFamily& m) {
                          [&](const Asset_Drag_Cancelled&) { s.browser.drag = AssetDrag{}; },
                          [&](const Asset_Kind_Changed& x) { kindChanged(s, x); },
                      });
+  return out;
 }
 
 ChangeClass Browser_Classify(const UndoFrame& f, const BrowserFamily& m) {

@@ -571,7 +571,7 @@
   F(ViewportTools,   TOOL,        NO_CMD, "Editing guides and alignment",           UNDO_SCENE)   \
   F(Tree,            TOOL,        NO_CMD, "This part of the scene tree",            UNDO_PROJECT) \
   F(Inspector,       TOOL,        NO_CMD, "This part of the inspector",             UNDO_SCENE)   \
-  F(Browser,         TOOL,        NO_CMD, "The asset browser",                      UNDO_SCENE)   \
+  F(Browser,         TOOL,        CMD,    "The asset browser",                      UNDO_SCENE)   \
   F(Events,          PLACEHOLDER, NO_CMD, "Editing node events and listeners",      UNDO_NODE)    \
   F(Scripts,         TOOL,        NO_CMD, "Making scripts and data resources",      UNDO_PROJECT) \
   F(Components,      TOOL,        NO_CMD, "Editing components",                     UNDO_SCENE)   \

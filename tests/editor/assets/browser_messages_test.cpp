@@ -37,8 +37,14 @@ TEST(BrowserMessages, ImportTheDialogsChoice) {
   for (const LogLine& l : s.log) lines.push_back(l.text);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Imported assets/hero.png (Save to keep it in the project)"),
             lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Sound conversion is not built yet: voice.m4a was not imported"),
-            lines.end());
+  // An m4a is converted to Ogg Vorbis first (a job), not copied.
+  bool converting =
+      std::find(lines.begin(), lines.end(), "Converting voice.m4a to Ogg Vorbis...") != lines.end() ||
+      std::find(lines.begin(), lines.end(),
+                "Converting voice.m4a needs ffmpeg (https://ffmpeg.org, or your package manager): Settings > "
+                "Toolchain") != lines.end();
+  EXPECT_TRUE(converting);
+  EXPECT_FALSE(fs::exists(fs::path(s.project.folder) / "assets/voice.m4a"));
   EXPECT_EQ(lastLog(s), "Imported 3 files");
   EXPECT_EQ(s.browser.selected, (BrowserSelection{3, int64_t(BrowserFolder::Audio), 1}));
   EXPECT_TRUE(s.browser.expanded[size_t(BrowserFolder::Audio)]) << "the new asset's folder opens";

@@ -221,3 +221,28 @@ TEST(SoundConvert, AResultFindsItsAssetWhenTheListChanged) {
     EXPECT_EQ(lastLog(s), r.log) << r.what;
   }
 }
+
+// Importing clip.m4a from outside the project converts it into the
+// project's assets folder and imports the Ogg file; the m4a is not copied.
+TEST(SoundConvert, ImportingAnM4aImportsItsOggFile) {
+  AMBERVANE_NEED_ORACLE(have("ffmpeg"), "ffmpeg");
+  Temp_Dir d;
+  State s = soundProject(d);
+  std::string src = d / "outside/clip.m4a";
+  fs::create_directories(d.path / "outside");
+  makeTone(src, 0.5);
+  Command c = send(s, Asset_Import_Result{src, false, {src}});
+  EXPECT_EQ(lastLog(s), "Converting clip.m4a to Ogg Vorbis...");
+  std::vector<std::string> pending = AudioConvert_Pending();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0], d / "game/assets/clip.ogg");
+  if (c.kind == orvel::Command_Kind::Thread) isJob(c);
+  Audio_Converted done = AudioConvert_Work(AudioConvertJob{"/usr/bin/ffmpeg", src, pending[0], -1});
+  ASSERT_EQ(done.problem, "");
+  send(s, done);
+  ASSERT_EQ(s.project.assets.size(), 3u);
+  EXPECT_EQ(s.project.assets[2].path, "assets/clip.ogg");
+  EXPECT_EQ(s.project.assets[2].kind, AssetKind::Audio);
+  EXPECT_FALSE(fs::exists(d.path / "game/assets/clip.m4a"));
+  EXPECT_TRUE(AudioConvert_Pending().empty());
+}
