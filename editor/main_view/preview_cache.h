@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,24 @@ struct PreviewSlot {
       stamp = now;
       filled = true;
       ++loads;
+    }
+    return value;
+  }
+};
+
+// Whether an outside program is there, asked at most once a second: the
+// lookup walks folders, and the pane is built every frame.
+struct ThrottledLookup {
+  std::chrono::steady_clock::time_point checked{};
+  bool asked = false, value = false;
+
+  template <class Lookup>
+  bool get(Lookup lookup) {
+    auto now = std::chrono::steady_clock::now();
+    if (!asked || now - checked > std::chrono::seconds(1)) {
+      value = lookup();
+      checked = now;
+      asked = true;
     }
     return value;
   }

@@ -1,7 +1,6 @@
 // The font asset's preview: a BMFont's summary (glyphs, pages, missing page
 // images), or for a TrueType/OpenType font its size, the sharp-at-any-size
 // (MSDF) switch, the Make Atlas button and the atlas's state.
-#include <SDL2/SDL.h>
 #include <fmt/format.h>
 
 #include "base/whole_file.h"
@@ -37,17 +36,9 @@ BMFontSummary readBMFont(const std::string& path) {
   return r;
 }
 
-// Whether the font tool is there: looked up at most once a second, since
-// the lookup walks folders.
 bool fontToolHere() {
-  static uint32_t checked = 0;
-  static bool here = false;
-  uint32_t now = SDL_GetTicks();
-  if (checked == 0 || now - checked > 1000) {
-    here = !FontMSDF_Tool().empty();
-    checked = now ? now : 1;
-  }
-  return here;
+  static ThrottledLookup tool;
+  return tool.get([] { return !FontMSDF_Tool().empty(); });
 }
 
 int64_t msdfIndex = 0;

@@ -2,12 +2,12 @@
 // against the length and a progress bar while the audio preview player has
 // it loaded, the file's size, and for any file that is not Ogg Vorbis the
 // offer to convert it with ffmpeg.
-#include <SDL2/SDL.h>
 #include <fmt/format.h>
 
 #include "base/case_fold.h"
 #include "editor/assets/asset_paths.h"
 #include "editor/assets/audio_preview.h"
+#include "editor/main_view/preview_cache.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/project/outside_editor.h"
 #include "orvel/core/temp_arena.h"
@@ -36,18 +36,12 @@ void paintBar(Bar* b, const Canvas_Painter& p) {
   if (f > 0) draw_rect(p.r, Rect{r.x, r.y, r.w * f, r.h}, fill, 3);
 }
 
-// Where ffmpeg is: looked up at most once a second, since the lookup walks
-// the search path.
 bool converterHere() {
-  static uint32_t checked = 0;
-  static bool here = false;
-  uint32_t now = SDL_GetTicks();
-  if (checked == 0 || now - checked > 1000) {
+  static ThrottledLookup ffmpeg;
+  return ffmpeg.get([] {
     ProgramLookup p = Script_FindEditorProgram("ffmpeg");
-    here = p.found && !p.path.empty();
-    checked = now ? now : 1;
-  }
-  return here;
+    return p.found && !p.path.empty();
+  });
 }
 
 std::string extensionOf(std::string_view path) {
