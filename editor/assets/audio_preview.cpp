@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "editor/assets/asset_paths.h"
 #include "editor/store/console_log.h"
 #include "engine/core/join_path.h"
@@ -71,6 +73,9 @@ void AudioPreview_Select(State& s, int64_t asset) {
     MIX_AudioSpec spec;
     if (MIX_GetMixerFormat(p.mixer, &spec)) p.freq = spec.freq;
     p.track = MIX_CreateTrack(p.mixer);
+    // The device's mixing thread must stop before the process tears down.
+    static const bool closesAtExit = (std::atexit(AudioPreview_Shutdown), true);
+    (void)closesAtExit;
   }
   p.audio = MIX_LoadAudio(p.mixer, joined.c_str(), true);
   if (!p.audio) {

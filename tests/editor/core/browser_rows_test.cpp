@@ -2,6 +2,7 @@
 // order of their lists under open folders, headings shown by the project's
 // lists, the search (case-insensitive, display name or file name), the
 // folders' defaults, and revealing an asset or a path.
+#include "editor/assets/audio_preview.h"
 #include "editor/store/browser_rows.h"
 #include "editor/project/tree_rows.h"
 #include "support/editor/core_fixture.h"
@@ -279,5 +280,7 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
   update(s, Msg_Make(Browser_Selected{row}));
   EXPECT_EQ(s.browser.selected, (BrowserSelection{3, 3, 0}));
   EXPECT_EQ(lastLog(s).rfind("Couldn't load sounds/jump.wav: ", 0), 0u) << lastLog(s);
+  // The player's device goes before the process does.
+  AudioPreview_Shutdown();
   EXPECT_EQ(s.log.size(), 1u);
 }
