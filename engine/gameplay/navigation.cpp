@@ -299,7 +299,16 @@ void navAgentUpdate(Node* node, FrameEvents, double deltaTime) {
   a->velocity = v;
   if (!s.autoMove) return;
   Node* moved = node->parent ? node->parent : node;
-  if (auto* body = Node_As<DynamicBody>(moved); body && Physics_BodyIsValid(body->body.bodyId)) {
+  if (auto* mover = Node_As<CharacterMover>(moved)) {
+    mover->velocity = v;
+    CharacterMover_Move(mover, dt);
+    return;
+  }
+  if (auto* body = Node_As<DynamicBody>(moved)) {
+    if (!Physics_BodyIsValid(body->body.bodyId)) {
+      body->initialVelocity = v;  // its Box2D body starts with it
+      return;
+    }
     const float ppm = node->scene && node->scene->physics ? Physics_PixelsPerMeter(node->scene->physics) : 100.0f;
     PhysBody_SetLinearVelocity(body->body.bodyId, {v.x / ppm, v.y / ppm});
     return;

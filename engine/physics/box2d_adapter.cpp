@@ -3,6 +3,7 @@
 // on 64-bit layers with the one-way platform rule, and ray casts.
 #include "engine/physics/box2d_adapter.h"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ struct ShapeSlot {
   PhysFilter filter;
   bool oneWay = false;
   bool sensor = false;
+  // Box2D 2.4 has no capsule: it is a box and two circles. The box's slot
+  // keeps the whole capsule (1); the circles' slots are marked 2.
+  uint8_t capsulePart = 0;
+  PhysCapsule capsule;
   void* userData = nullptr;
 };
 struct BodySlot {
@@ -31,6 +36,10 @@ struct BodySlot {
 struct JointSlot {
   b2Joint* joint = nullptr;
   uint16_t generation = 1;
+  PhysJointType type = PhysJointType::Revolute;
+  // What the adapter adds each step (see the header).
+  bool spring = false, motor = false;
+  float hertz = 0, dampingRatio = 0, motorSpeed = 0, maxMotor = 0;
 };
 
 // Generations come from one counter for every slot of every world, so an id
@@ -171,14 +180,14 @@ void Listener::PreSolve(b2Contact* c, const b2Manifold*) {
   b2Fixture* b = c->GetFixtureB();
   bool oneA = w->shapeOf(a).oneWay, oneB = w->shapeOf(b).oneWay;
   if (!oneA && !oneB) return;
-  // The platform lets through what does not come from its up side: the
-  // normal from the platform towards the other shape must point up.
+  // A platform only blocks what meets it from above: the other shape must
+  // lie within 60 degrees of straight up (world y is down) from it.
   b2WorldManifold wm;
   c->GetWorldManifold(&wm);
-  b2Fixture* platform = oneA ? a : b;
-  b2Vec2 n = oneA ? wm.normal : -wm.normal;
-  b2Vec2 up = b2Mul(platform->GetBody()->GetTransform().q, b2Vec2(0, -1));
-  if (b2Dot(n, up) < 0.7f) c->SetEnabled(false);
+  if (oneA && wm.normal.y > -0.5f)
+    c->SetEnabled(false);
+  else if (oneB && wm.normal.y < 0.5f)
+    c->SetEnabled(false);
 }
 
 bool Listener::ShouldCollide(b2Fixture* a, b2Fixture* b) {
@@ -248,6 +257,62 @@ void PhysWorld_SetGravity(PhysWorldId id, PhysVec2 gravity) {
   if (WorldState* w = worldOf(id)) w->world->SetGravity(v(gravity));
 }
 
+namespace {
+
+float invMass(const b2Body* b) { return b->GetType() == b2_dynamicBody && b->GetMass() > 0 ? 1 / b->GetMass() : 0; }
+float invInertia(const b2Body* b) {
+  if (b->GetType() != b2_dynamicBody || b->IsFixedRotation()) return 0;
+  float i = b->GetInertia() - b->GetMass() * b2Dot(b->GetLocalCenter(), b->GetLocalCenter());
+  return i > 0 ? 1 / i : 0;
+}
+
+// The velocity change an implicit spring-damper of `hertz` and `ratio` gives
+// a coordinate at `x` moving at `v`, for an effective mass `m`, over `h`.
+float springImpulse(float m, float hertz, float ratio, float x, float v, float h) {
+  float omega = 2 * b2_pi * hertz;
+  float k = m * omega * omega, c = 2 * m * ratio * omega;
+  float denom = m + h * c + h * h * k;
+  if (!(denom > 0)) return 0;
+  float vNew = (m * v - h * k * x) / denom;
+  return m * (vNew - v);
+}
+
+void emulateJoint(const JointSlot& s, float h) {
+  b2Joint* j = s.joint;
+  b2Body* a = j->GetBodyA();
+  b2Body* b = j->GetBodyB();
+  if (s.spring && s.hertz > 0 && s.type == PhysJointType::Revolute) {
+    float inv = invInertia(a) + invInertia(b);
+    if (inv <= 0) return;
+    auto* r = static_cast<b2RevoluteJoint*>(j);
+    float p = springImpulse(1 / inv, s.hertz, s.dampingRatio, r->GetJointAngle(), r->GetJointSpeed(), h);
+    a->ApplyAngularImpulse(-p, true);
+    b->ApplyAngularImpulse(p, true);
+  } else if (s.spring && s.hertz > 0 && s.type == PhysJointType::Prismatic) {
+    float inv = invMass(a) + invMass(b);
+    if (inv <= 0) return;
+    auto* r = static_cast<b2PrismaticJoint*>(j);
+    b2Vec2 axis = a->GetWorldVector(r->GetLocalAxisA());
+    float p = springImpulse(1 / inv, s.hertz, s.dampingRatio, r->GetJointTranslation(), r->GetJointSpeed(), h);
+    a->ApplyLinearImpulseToCenter(-p * axis, true);
+    b->ApplyLinearImpulseToCenter(p * axis, true);
+  }
+  if (s.motor && s.type == PhysJointType::Distance) {
+    b2Vec2 pa = j->GetAnchorA(), pb = j->GetAnchorB();
+    b2Vec2 d = pb - pa;
+    float len = d.Normalize();
+    float inv = invMass(a) + invMass(b);
+    if (len < b2_epsilon || inv <= 0) return;
+    float v = b2Dot(b->GetLinearVelocityFromWorldPoint(pb) - a->GetLinearVelocityFromWorldPoint(pa), d);
+    float limit = std::max(0.0f, s.maxMotor) * h;
+    float p = std::clamp((s.motorSpeed - v) / inv, -limit, limit);
+    a->ApplyLinearImpulse(-p * d, pa, true);
+    b->ApplyLinearImpulse(p * d, pb, true);
+  }
+}
+
+}  // namespace
+
 void PhysWorld_Step(PhysWorldId id, float dt, int subSteps) {
   WorldState* w = worldOf(id);
   if (!w) return;
@@ -255,6 +320,9 @@ void PhysWorld_Step(PhysWorldId id, float dt, int subSteps) {
   w->end.clear();
   w->sensorBegin.clear();
   w->sensorEnd.clear();
+  if (dt > 0)
+    for (const JointSlot& j : w->joints.slots)
+      if (j.joint && (j.spring || j.motor)) emulateJoint(j, dt);
   int n = subSteps < 1 ? 1 : subSteps;
   w->world->Step(dt, 2 * n, std::max(3, n - 1));
 }
@@ -272,19 +340,153 @@ PhysSensorEvents PhysWorld_GetSensorEvents(PhysWorldId id) {
 }
 
 namespace {
+// Queries see solid shapes whose category meets the query's mask and whose
+// mask meets the query's category.
+bool queryPasses(const ShapeSlot& s, PhysFilter filter) {
+  return !s.sensor && (s.filter.categoryBits & filter.maskBits) != 0 && (s.filter.maskBits & filter.categoryBits) != 0;
+}
+
 struct RayContext final : b2RayCastCallback {
   WorldState* w;
   PhysFilter filter;
   PhysRayCallback callback;
   void* context;
   float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-    const ShapeSlot& s = w->shapeOf(f);
-    if (s.sensor) return -1;
-    if ((s.filter.categoryBits & filter.maskBits) == 0 || (s.filter.maskBits & filter.categoryBits) == 0) return -1;
+    if (!queryPasses(w->shapeOf(f), filter)) return -1;
     return callback(w->shapeId(f), v(point), v(normal), fraction, context);
   }
 };
+
+// The fixtures (with their child index) whose boxes overlap a box.
+struct BoxQuery final : b2QueryCallback {
+  WorldState* w;
+  PhysFilter filter;
+  b2AABB box;
+  std::vector<std::pair<b2Fixture*, int32>> found;
+  bool ReportFixture(b2Fixture* f) override {
+    if (!queryPasses(w->shapeOf(f), filter)) return true;
+    for (int32 c = 0; c < f->GetShape()->GetChildCount(); ++c)
+      if (b2TestOverlap(f->GetAABB(c), box)) found.emplace_back(f, c);
+    return true;
+  }
+};
+
+// Polygons carry Box2D's skin radius for its solver; the mover meets their
+// true outline instead.
+b2DistanceProxy proxyOf(const b2Fixture* f, int32 child) {
+  b2DistanceProxy p;
+  p.Set(f->GetShape(), child);
+  if (f->GetType() == b2Shape::e_polygon || f->GetType() == b2Shape::e_edge || f->GetType() == b2Shape::e_chain)
+    p.m_radius = 0;
+  return p;
+}
+
+b2AABB capsuleBox(const PhysCapsule& m, PhysVec2 sweep, float grow) {
+  b2AABB box;
+  float r = m.radius + grow;
+  box.lowerBound = b2Vec2(std::min(m.c1.x, m.c2.x) - r, std::min(m.c1.y, m.c2.y) - r);
+  box.upperBound = b2Vec2(std::max(m.c1.x, m.c2.x) + r, std::max(m.c1.y, m.c2.y) + r);
+  box.lowerBound += b2Vec2(std::min(sweep.x, 0.0f), std::min(sweep.y, 0.0f));
+  box.upperBound += b2Vec2(std::max(sweep.x, 0.0f), std::max(sweep.y, 0.0f));
+  return box;
+}
+
 }  // namespace
+
+void PhysWorld_CollideMover(PhysWorldId id, const PhysCapsule& m, PhysFilter filter, PhysPlaneCallback callback,
+                            void* context) {
+  WorldState* w = worldOf(id);
+  if (!w || !callback || !finite(m.c1) || !finite(m.c2) || !(m.radius > 0)) return;
+  BoxQuery q;
+  q.w = w;
+  q.filter = filter;
+  q.box = capsuleBox(m, {}, b2_linearSlop);
+  w->world->QueryAABB(&q, q.box);
+  b2Vec2 pts[2] = {v(m.c1), v(m.c2)};
+  for (auto [f, child] : q.found) {
+    b2DistanceInput in;
+    in.proxyA = proxyOf(f, child);
+    in.proxyB.Set(pts, 2, 0);
+    in.transformA = f->GetBody()->GetTransform();
+    in.transformB.SetIdentity();
+    in.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    float total = in.proxyA.m_radius + m.radius;
+    if (out.distance > total) continue;
+    b2Vec2 n = out.pointB - out.pointA;
+    if (n.Normalize() < b2_epsilon) {
+      // The mover's core lies inside the shape: push it out the nearer way
+      // from the shape's centre.
+      n = out.pointB - f->GetBody()->GetWorldCenter();
+      if (n.Normalize() < b2_epsilon) n = b2Vec2(0, -1);
+    }
+    if (!callback(w->shapeId(f), PhysPlane{v(n), out.distance - total}, context)) return;
+  }
+}
+
+PhysVec2 Phys_SolvePlanes(PhysVec2 target, std::span<const PhysPlane> planes) {
+  PhysVec2 d = target;
+  for (int iteration = 0; iteration < 20; ++iteration) {
+    float moved = 0;
+    for (const PhysPlane& p : planes) {
+      float gap = p.offset + p.normal.x * d.x + p.normal.y * d.y;
+      if (gap >= 0) continue;
+      d.x -= p.normal.x * gap;
+      d.y -= p.normal.y * gap;
+      moved += -gap;
+    }
+    if (moved < 1e-7f) break;
+  }
+  return d;
+}
+
+void PhysWorld_CastMover(PhysWorldId id, const PhysCapsule& m, PhysVec2 translation, PhysFilter filter,
+                         PhysRayCallback callback, void* context) {
+  WorldState* w = worldOf(id);
+  if (!w || !callback || !finite(m.c1) || !finite(m.c2) || !finite(translation) || !(m.radius > 0)) return;
+  BoxQuery q;
+  q.w = w;
+  q.filter = filter;
+  q.box = capsuleBox(m, translation, b2_linearSlop);
+  w->world->QueryAABB(&q, q.box);
+  b2Vec2 pts[2] = {v(m.c1), v(m.c2)};
+  float clip = 1;
+  for (auto [f, child] : q.found) {
+    b2ShapeCastInput in;
+    in.proxyA = proxyOf(f, child);
+    in.proxyB.Set(pts, 2, m.radius);
+    in.transformA = f->GetBody()->GetTransform();
+    in.transformB.SetIdentity();
+    in.translationB = clip * v(translation);
+    b2ShapeCastOutput out;
+    float fraction = 0;
+    b2Vec2 normal(0, 0), point(0, 0);
+    if (b2ShapeCast(&out, &in)) {
+      fraction = out.lambda * clip;
+      normal = out.normal;
+      point = out.point;
+    } else {
+      // No hit, or an overlap at the start (which Box2D doesn't tell apart).
+      b2DistanceInput din;
+      din.proxyA = in.proxyA;
+      din.proxyB = in.proxyB;
+      din.transformA = in.transformA;
+      din.transformB.SetIdentity();
+      din.useRadii = true;
+      b2SimplexCache cache;
+      cache.count = 0;
+      b2DistanceOutput dout;
+      b2Distance(&dout, &cache, &din);
+      if (dout.distance > 0) continue;
+    }
+    float r = callback(w->shapeId(f), v(point), v(normal), fraction, context);
+    if (r >= 0 && r < clip) clip = r;
+    if (r == 0) return;
+  }
+}
 
 void PhysWorld_CastRay(PhysWorldId id, PhysVec2 origin, PhysVec2 translation, PhysFilter filter,
                        PhysRayCallback callback, void* context) {
@@ -437,20 +639,31 @@ PhysShapeId PhysShape_CreateSegment(PhysBodyId body, const PhysShapeDef& def, Ph
 
 int PhysShape_CreateCapsule(PhysBodyId body, const PhysShapeDef& def, PhysVec2 c1, PhysVec2 c2, float radius,
                             PhysShapeId out[3]) {
+  if (!finite(c1) || !finite(c2) || !(radius > 0) || !std::isfinite(radius)) return 0;
   int n = 0;
   float dx = c2.x - c1.x, dy = c2.y - c1.y;
   float len = std::sqrt(dx * dx + dy * dy);
-  if (len > 1e-6f && radius > 0) {
-    b2PolygonShape box;
-    box.SetAsBox(len / 2, radius, b2Vec2((c1.x + c2.x) / 2, (c1.y + c2.y) / 2), std::atan2(dy, dx));
-    PhysShapeId id = addFixture(body, def, box);
-    if (id.index1) out[n++] = id;
+  if (!(len > 1e-6f)) {
+    out[0] = PhysShape_CreateCircle(body, def, c1, radius);
+    return out[0].index1 ? 1 : 0;
   }
-  PhysShapeId a = PhysShape_CreateCircle(body, def, c1, radius);
-  if (a.index1) out[n++] = a;
-  if (len > 1e-6f) {
-    PhysShapeId b = PhysShape_CreateCircle(body, def, c2, radius);
-    if (b.index1) out[n++] = b;
+  b2PolygonShape box;
+  box.SetAsBox(len / 2, radius, b2Vec2((c1.x + c2.x) / 2, (c1.y + c2.y) / 2), std::atan2(dy, dx));
+  PhysShapeId head = addFixture(body, def, box);
+  if (!head.index1) return 0;
+  out[n++] = head;
+  ShapeSlot* hs = shapeOfId(head);
+  hs->capsulePart = 1;
+  hs->capsule = {c1, c2, radius};
+  // Each end circle overlaps the box in a half disc: at half density the
+  // three weigh what the capsule does.
+  PhysShapeDef half = def;
+  half.density = def.density / 2;
+  for (PhysVec2 c : {c1, c2}) {
+    PhysShapeId id = PhysShape_CreateCircle(body, half, c, radius);
+    if (!id.index1) continue;
+    shapeOfId(id)->capsulePart = 2;
+    out[n++] = id;
   }
   return n;
 }
@@ -499,7 +712,7 @@ void PhysShape_SetMaterial(PhysShapeId id, float friction, float restitution, fl
   if (!s || !s->fixture) return;
   s->fixture->SetFriction(friction);
   s->fixture->SetRestitution(restitution);
-  s->fixture->SetDensity(density);
+  s->fixture->SetDensity(s->capsulePart == 2 ? density / 2 : density);
   s->fixture->GetBody()->ResetMassData();
 }
 
@@ -513,62 +726,138 @@ void* PhysBody_Box2DBody(PhysBodyId id) {
   return s ? s->body : nullptr;
 }
 
+bool PhysShape_IsSensor(PhysShapeId id) {
+  ShapeSlot* s = shapeOfId(id);
+  return s && s->sensor;
+}
+
+void PhysBody_GetShapes(PhysBodyId id, std::vector<PhysShapeId>& out) {
+  out.clear();
+  WorldState* w = nullptr;
+  BodySlot* s = bodyOf(id, &w);
+  if (!s) return;
+  // Box2D keeps the newest fixture first.
+  for (b2Fixture* f = s->body->GetFixtureList(); f; f = f->GetNext()) out.push_back(w->shapeId(f));
+  std::reverse(out.begin(), out.end());
+}
+
+float PhysBody_GetMass(PhysBodyId id) {
+  BodySlot* s = bodyOf(id);
+  return s ? s->body->GetMass() : 0.0f;
+}
+
+float PhysBody_GetInertia(PhysBodyId id) {
+  BodySlot* s = bodyOf(id);
+  if (!s) return 0;
+  const b2Body* b = s->body;
+  return b->GetInertia() - b->GetMass() * b2Dot(b->GetLocalCenter(), b->GetLocalCenter());
+}
+
+bool PhysBody_FindCapsule(PhysBodyId id, PhysCapsule* out) {
+  WorldState* w = nullptr;
+  BodySlot* s = bodyOf(id, &w);
+  if (!s) return false;
+  std::vector<PhysShapeId> shapes;
+  PhysBody_GetShapes(id, shapes);
+  for (PhysShapeId sid : shapes) {
+    const ShapeSlot& slot = w->shapes.slots[sid.index1 - 1];
+    if (slot.capsulePart == 1) {
+      *out = slot.capsule;
+      return true;
+    }
+    if (slot.capsulePart == 0 && slot.fixture->GetType() == b2Shape::e_circle) {
+      auto* c = static_cast<const b2CircleShape*>(slot.fixture->GetShape());
+      *out = {v(c->m_p), v(c->m_p), c->m_radius};
+      return true;
+    }
+  }
+  return false;
+}
+
 PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
   WorldState* w = worldOf(id);
   BodySlot* a = bodyOf(def.bodyA);
   BodySlot* b = bodyOf(def.bodyB);
-  if (!w || !a || !b || a == b) return {};
+  if (!w || !a || !b || a == b || !finite(def.anchor) || !finite(def.anchorB) || !finite(def.axis)) return {};
   b2Joint* j = nullptr;
+  float lo = std::min(def.lower, def.upper), hi = std::max(def.lower, def.upper);
+  b2Vec2 axis = v(def.axis);
+  if (axis.Normalize() < b2_epsilon) axis = b2Vec2(1, 0);
+  auto finish = [&](b2JointDef& d) {
+    d.collideConnected = def.collideConnected;
+    d.userData.pointer = reinterpret_cast<uintptr_t>(def.userData);
+    j = w->world->CreateJoint(&d);
+  };
   switch (def.type) {
     case PhysJointType::Revolute: {
       b2RevoluteJointDef d;
       d.Initialize(a->body, b->body, v(def.anchor));
       limitAndMotor(d, def, &b2RevoluteJointDef::lowerAngle, &b2RevoluteJointDef::upperAngle,
                     &b2RevoluteJointDef::maxMotorTorque);
-      d.collideConnected = def.collideConnected;
-      j = w->world->CreateJoint(&d);
+      d.lowerAngle = lo;
+      d.upperAngle = hi;
+      finish(d);
       break;
     }
     case PhysJointType::Distance: {
       b2DistanceJointDef d;
       d.Initialize(a->body, b->body, v(def.anchor), v(def.anchorB));
-      if (def.enableSpring) b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
-      d.collideConnected = def.collideConnected;
-      j = w->world->CreateJoint(&d);
+      // Without a spring the rope is rigid at its length; limits bound the
+      // length a spring may take.
+      if (def.enableSpring && def.hertz > 0)
+        b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
+      if (def.enableLimit) {
+        d.minLength = std::max(lo, b2_linearSlop);
+        d.maxLength = std::max(hi, d.minLength);
+      }
+      finish(d);
       break;
     }
     case PhysJointType::Prismatic: {
       b2PrismaticJointDef d;
-      d.Initialize(a->body, b->body, v(def.anchor), v(def.axis));
+      d.Initialize(a->body, b->body, v(def.anchor), axis);
       limitAndMotor(d, def, &b2PrismaticJointDef::lowerTranslation, &b2PrismaticJointDef::upperTranslation,
                     &b2PrismaticJointDef::maxMotorForce);
-      d.collideConnected = def.collideConnected;
-      j = w->world->CreateJoint(&d);
+      d.lowerTranslation = lo;
+      d.upperTranslation = hi;
+      finish(d);
       break;
     }
     case PhysJointType::Weld: {
       b2WeldJointDef d;
       d.Initialize(a->body, b->body, v(def.anchor));
-      d.collideConnected = def.collideConnected;
-      j = w->world->CreateJoint(&d);
+      if (def.enableSpring && def.hertz > 0)
+        b2AngularStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
+      finish(d);
       break;
     }
     case PhysJointType::Wheel: {
       b2WheelJointDef d;
-      d.Initialize(a->body, b->body, v(def.anchor), v(def.axis));
+      d.Initialize(a->body, b->body, v(def.anchor), axis);
       d.enableMotor = def.enableMotor;
       d.motorSpeed = def.motorSpeed;
       d.maxMotorTorque = def.maxMotor;
-      if (def.enableSpring) b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
-      d.collideConnected = def.collideConnected;
-      j = w->world->CreateJoint(&d);
+      d.enableLimit = def.enableLimit;
+      d.lowerTranslation = lo;
+      d.upperTranslation = hi;
+      if (def.enableSpring && def.hertz > 0)
+        b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
+      finish(d);
       break;
     }
   }
   if (!j) return {};
   int32_t i = w->joints.take();
-  w->joints.slots[i].joint = j;
-  return PhysJointId{i + 1, w->index0, w->joints.slots[i].generation};
+  JointSlot& s = w->joints.slots[i];
+  s.joint = j;
+  s.type = def.type;
+  s.spring = def.enableSpring && (def.type == PhysJointType::Revolute || def.type == PhysJointType::Prismatic);
+  s.motor = def.enableMotor && def.type == PhysJointType::Distance;
+  s.hertz = def.hertz;
+  s.dampingRatio = def.dampingRatio;
+  s.motorSpeed = def.motorSpeed;
+  s.maxMotor = def.maxMotor;
+  return PhysJointId{i + 1, w->index0, s.generation};
 }
 
 void PhysJoint_Destroy(PhysJointId id) {
@@ -580,5 +869,26 @@ void PhysJoint_Destroy(PhysJointId id) {
 }
 
 bool PhysJoint_IsValid(PhysJointId id) { return slotOf(id, &WorldState::joints) != nullptr; }
+
+bool PhysJoint_GetAnchors(PhysJointId id, PhysVec2* a, PhysVec2* b) {
+  JointSlot* s = slotOf(id, &WorldState::joints);
+  if (!s) return false;
+  *a = v(s->joint->GetAnchorA());
+  *b = v(s->joint->GetAnchorB());
+  return true;
+}
+
+float PhysJoint_GetValue(PhysJointId id) {
+  JointSlot* s = slotOf(id, &WorldState::joints);
+  if (!s) return 0;
+  switch (s->type) {
+    case PhysJointType::Revolute: return static_cast<b2RevoluteJoint*>(s->joint)->GetJointAngle();
+    case PhysJointType::Prismatic: return static_cast<b2PrismaticJoint*>(s->joint)->GetJointTranslation();
+    case PhysJointType::Wheel: return static_cast<b2WheelJoint*>(s->joint)->GetJointTranslation();
+    case PhysJointType::Distance: return static_cast<b2DistanceJoint*>(s->joint)->GetCurrentLength();
+    case PhysJointType::Weld: return 0;
+  }
+  return 0;
+}
 
 }  // namespace ambervane

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ambervane {
 
@@ -152,7 +153,57 @@ void PhysShape_SetMaterial(PhysShapeId shape, float friction, float restitution,
 // them back through Box2D itself; null for stale ids.
 void* PhysShape_Box2DFixture(PhysShapeId shape);
 void* PhysBody_Box2DBody(PhysBodyId body);
+bool PhysShape_IsSensor(PhysShapeId shape);
 
+// Every Box2D shape of the body, however many, in the order they were made.
+void PhysBody_GetShapes(PhysBodyId body, std::vector<PhysShapeId>& out);
+float PhysBody_GetMass(PhysBodyId body);
+// Rotational inertia about the centre of mass.
+float PhysBody_GetInertia(PhysBodyId body);
+
+// A capsule: two centres and a radius (a circle has both centres alike).
+struct PhysCapsule {
+  PhysVec2 c1, c2;
+  float radius = 0;
+};
+// The first circle or capsule among the body's shapes, in the order they
+// were made, in the body's local metres; false when it has none.
+bool PhysBody_FindCapsule(PhysBodyId body, PhysCapsule* out);
+
+// A collision plane of a mover query: the unit normal points from the shape
+// towards the mover; `offset` is the gap between them along it (negative
+// when they overlap).
+struct PhysPlane {
+  PhysVec2 normal;
+  float offset = 0;
+};
+// Planes of every solid shape (sensors never) that passes the query filter
+// (its category meets the filter's mask and its mask the filter's category)
+// and lies within the capsule's radius, given in world metres. The
+// callback returns false to stop.
+using PhysPlaneCallback = bool (*)(PhysShapeId shape, const PhysPlane& plane, void* context);
+void PhysWorld_CollideMover(PhysWorldId world, const PhysCapsule& mover, PhysFilter filter, PhysPlaneCallback callback,
+                            void* context);
+// The translation nearest `target` that keeps every plane's gap at zero or
+// more (pushing out of overlaps), by repeated projection.
+PhysVec2 Phys_SolvePlanes(PhysVec2 target, std::span<const PhysPlane> planes);
+// Sweeps the capsule (world metres) along `translation`; the callback sees
+// each solid shape it would first touch, with the fraction of the way, and
+// returns the fraction to clip to, or -1 to ignore the shape. Shapes the
+// capsule overlaps at the start report fraction 0.
+void PhysWorld_CastMover(PhysWorldId world, const PhysCapsule& mover, PhysVec2 translation, PhysFilter filter,
+                         PhysRayCallback callback, void* context);
+
+// Box2D units throughout: metres, radians, newtons. Anchors and the axis are
+// in world space at the moment of creation; local anchors and the reference
+// angle follow from the bodies' poses then.
+//
+// Box2D 2.4 lacks some of these; the adapter makes them up each step before
+// the solver runs, as an implicit spring-damper impulse: springs of revolute
+// joints (towards the reference angle) and of prismatic joints (towards
+// translation 0), and the motor of distance joints (an impulse along the
+// rope, up to maxMotor newtons, towards motorSpeed). Weld springs are
+// angular only (Box2D 2.4 has no linear weld spring).
 enum class PhysJointType { Revolute, Distance, Prismatic, Weld, Wheel };
 struct PhysJointDef {
   PhysJointType type = PhysJointType::Revolute;
@@ -161,15 +212,21 @@ struct PhysJointDef {
   PhysVec2 anchorB;  // distance joints: the anchor on B
   PhysVec2 axis{1, 0};
   bool enableLimit = false;
-  float lower = 0, upper = 0;
+  float lower = 0, upper = 0;  // radians (revolute) or metres
   bool enableMotor = false;
   float motorSpeed = 0, maxMotor = 0;
   bool enableSpring = false;
   float hertz = 0, dampingRatio = 0.5f;
   bool collideConnected = false;
+  void* userData = nullptr;
 };
 PhysJointId PhysJoint_Create(PhysWorldId world, const PhysJointDef& def);
 void PhysJoint_Destroy(PhysJointId joint);
 bool PhysJoint_IsValid(PhysJointId joint);
+// The two world anchors of a joint (metres); false for a stale id.
+bool PhysJoint_GetAnchors(PhysJointId joint, PhysVec2* a, PhysVec2* b);
+// Revolute: the angle (radians) of B relative to A since creation; prismatic
+// and wheel: the translation along the axis; distance: the current length.
+float PhysJoint_GetValue(PhysJointId joint);
 
 }  // namespace ambervane

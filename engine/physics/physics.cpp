@@ -61,42 +61,63 @@ PhysVec2 gravityOf(const Scene* scene, const PhysicsWorld* w) {
   return {g.x / ppm, g.y / ppm};
 }
 
+void dropAll(std::vector<BodyContact>& l, const PhysicsBody* body) {
+  l.erase(std::remove_if(l.begin(), l.end(), [&](const BodyContact& c) { return c.body == body; }), l.end());
+}
+
+// Dissolves the contacts and area memberships of a body being destroyed:
+// every partner hears it go; the body itself hears nothing.
+void forgetContacts(PhysicsBody* x) {
+  while (!x->contacts.empty()) {
+    PhysicsBody* r = x->contacts.front().body;
+    x->contacts.erase(x->contacts.begin());
+    dropAll(r->contacts, x);
+    if (auto* m = Node_As<CharacterMover>(&r->node)) DropFromList(m->touching, x);
+    if (x->kind == PhysicsBodyKind::Area) {
+      dropAll(r->areas, x);
+      Physics_NotifyCollision(r, &PhysicsBody::onAreaExit, &ScriptInfo::areaExit, {r, x, nullptr, nullptr, {}, {}});
+    } else {
+      Physics_NotifyCollision(r, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit,
+                              {r, x, nullptr, nullptr, {}, {}});
+    }
+  }
+  while (!x->areas.empty()) {
+    PhysicsBody* e = x->areas.front().body;
+    x->areas.erase(x->areas.begin());
+    dropAll(e->contacts, x);
+    Physics_NotifyCollision(e, &PhysicsBody::onCollisionExit, &ScriptInfo::collisionExit,
+                            {e, x, nullptr, nullptr, {}, {}});
+  }
+}
+
 void forgetBody(PhysicsWorld* w, PhysicsBody* body) {
-  DropFromList(w->bodies, body);
-  // Shapes of this body that still live lose their Box2D shapes with it. Its
-  // children may be freed already (trees are freed children first), so they
-  // are reached through the owner map, which only holds live shapes.
-  for (auto it = w->shapes.begin(); it != w->shapes.end();) {
-    if (it->second.body != body) {
-      ++it;
-      continue;
-    }
-    if (CollisionShape* s = it->second.shape) {
-      s->shapeIds.clear();
-      s->owner = nullptr;
-    }
-    it = w->shapes.erase(it);
-  }
-  // Partners forget it whatever their count: it will never end its contacts.
-  for (PhysicsBody* other : w->bodies) {
-    auto drop = [&](std::vector<BodyContact>& l) {
-      l.erase(std::remove_if(l.begin(), l.end(), [&](const BodyContact& c) { return c.body == body; }), l.end());
-    };
-    drop(other->contacts);
-    drop(other->areas);
-  }
   for (RayCast* r : w->rayCasts)
     if (r->collider == body) {
+      bool was = r->colliding;
       r->collider = nullptr;
       r->colliderShape = nullptr;
       r->colliding = false;
+      if (was) Event_Notify(&r->onHitExit, r, EventData{static_cast<void*>(body)});
     }
+  forgetContacts(body);
+  if (auto* m = Node_As<CharacterMover>(&body->node)) m->touching.clear();
+  // Its shapes go with its Box2D body. Its children may be freed already
+  // (trees are freed children first); the owner map only names live ones.
+  for (auto& [id, owner] : w->shapes) {
+    if (owner.body != body) continue;
+    if (CollisionShape* s = owner.shape) {
+      s->shapeIds.clear();
+      s->owner = nullptr;
+    }
+    owner = ShapeOwner{nullptr, nullptr, 1};
+  }
   for (Joint* j : w->joints)
     if (j->connectedA == body || j->connectedB == body) {
       PhysJoint_Destroy(j->jointId);  // Box2D already freed it with the body when valid
       j->jointId = {};
       j->connectedA = j->connectedB = nullptr;
     }
+  DropFromList(w->bodies, body);
 }
 
 void bodyDestroy(Node* node) {
@@ -110,13 +131,19 @@ void shapeDestroy(Node* node) {
   auto* shape = reinterpret_cast<CollisionShape*>(node);
   PhysicsWorld* w = node->scene ? node->scene->physics : nullptr;
   if (w) {
-    for (auto it = w->shapes.begin(); it != w->shapes.end();)
-      it = it->second.shape == shape ? w->shapes.erase(it) : std::next(it);
+    // Events of the step in which it vanished still find its body.
+    for (auto& [id, owner] : w->shapes)
+      if (owner.shape == shape) {
+        owner.shape = nullptr;
+        owner.expires = 2;
+      }
     for (RayCast* r : w->rayCasts)
       if (r->colliderShape == shape) r->colliderShape = nullptr;
   }
+  if (!shape->shapeIds.empty() && shape->owner) shape->owner->shapesDirty = true;
   for (PhysShapeId id : shape->shapeIds) PhysShape_Destroy(id);
   shape->shapeIds.clear();
+  shape->owner = nullptr;
 }
 
 void rayCastDestroy(Node* node) {
@@ -148,7 +175,10 @@ StaticBody* CreateStaticBody(Scene* scene) { return createBody<StaticBody>(scene
 DynamicBody* CreateDynamicBody(Scene* scene) { return createBody<DynamicBody>(scene, PhysicsBodyKind::Dynamic); }
 Area* CreateArea(Scene* scene) { return createBody<Area>(scene, PhysicsBodyKind::Area); }
 CharacterMover* CreateCharacterMover(Scene* scene) {
-  return createBody<CharacterMover>(scene, PhysicsBodyKind::Character);
+  CharacterMover* m = createBody<CharacterMover>(scene, PhysicsBodyKind::Character);
+  for (EventSubject* e : {&m->onLanded, &m->onLeftFloor, &m->onWallHit, &m->onCeilingHit})
+    EventSubject_Init(e, m->body.node.arena);
+  return m;
 }
 
 CollisionShape* CreateCollisionShape(Scene* scene) {
@@ -192,72 +222,122 @@ void Physics_Destroy(Scene* scene) {
 
 namespace {
 
-// The shapes of one collision shape node in its body's space, in metres.
-void makeShapes(PhysicsWorld* w, PhysicsBody* body, CollisionShape* s) {
+// The Box2D shapes of one shape node, in the body's frame `toBody` (the
+// inverse of the body's rigid world pose), in metres.
+void createShape(PhysicsWorld* w, PhysicsBody* body, CollisionShape* s, const Transform2D& toBody,
+                 const PhysShapeDef& base) {
   float ppm = Physics_PixelsPerMeter(w);
-  Transform2D t = Node_GetLocalTransform(&s->node);
-  auto m = [&](Vec2 p) {
-    Vec2 q = Transform2D_Apply(t, p);
-    return PhysVec2{q.x / ppm, q.y / ppm};
-  };
-  float scale = std::max(std::fabs(s->node.scale.x), std::fabs(s->node.scale.y));
-  PhysShapeDef def;
-  def.friction = body->friction;
-  def.restitution = body->restitution;
-  if (auto* d = Node_As<DynamicBody>(&body->node)) def.density = d->density;
-  def.isSensor = body->kind == PhysicsBodyKind::Area;
+  Transform2D t = Transform2D_Multiply(toBody, Node_GetWorldTransform(&s->node));
+  Vec2 C = t.origin, D = t.x, E = t.y;
+  float F = std::sqrt(std::fabs(D.x * E.y - D.y * E.x));
+  auto m = [&](Vec2 p) { return PhysVec2{(C.x + D.x * p.x + E.x * p.y) / ppm, (C.y + D.y * p.x + E.y * p.y) / ppm}; };
+  PhysShapeDef def = base;
   def.oneWay = s->oneWay;
-  def.filter = {body->collisionLayer, body->collisionMask};
   def.userData = s;
+  s->shapeIds.clear();
+  s->owner = body;
+  // A shape that made nothing says so once, not at every rebuild.
+  auto warn = [s, quiet = s->unusable](std::string_view what) {
+    if (!quiet) Log_Warn("{}: {}", s->node.name, what);
+  };
   PhysShapeId ids[3];
   int n = 0;
+  bool said = false;
+  auto polygon = [&](std::span<const PhysVec2> pts) {
+    ids[0] = PhysShape_CreatePolygon(body->bodyId, def, pts);
+    if (ids[0].index1)
+      n = 1;
+    else
+      warn("the shape's points don't make a polygon (too small, or all in a line)");
+    said = true;
+  };
   switch (s->shape) {
     case CollisionShapeKind::Rectangle: {
       Vec2 h{s->size.x / 2, s->size.y / 2};
       PhysVec2 pts[4] = {m({-h.x, -h.y}), m({h.x, -h.y}), m({h.x, h.y}), m({-h.x, h.y})};
-      ids[0] = PhysShape_CreatePolygon(body->bodyId, def, pts);
-      n = 1;
+      polygon(pts);
       break;
     }
     case CollisionShapeKind::Circle:
-      ids[0] = PhysShape_CreateCircle(body->bodyId, def, m({0, 0}), s->radius * scale / ppm);
-      n = 1;
+      ids[0] = PhysShape_CreateCircle(body->bodyId, def, m({0, 0}), s->radius * F / ppm);
+      n = ids[0].index1 ? 1 : 0;
       break;
     case CollisionShapeKind::Capsule: {
       float half = std::max(0.0f, s->height / 2 - s->radius);
-      n = PhysShape_CreateCapsule(body->bodyId, def, m({0, -half}), m({0, half}), s->radius * scale / ppm, ids);
+      n = PhysShape_CreateCapsule(body->bodyId, def, m({0, -half}), m({0, half}), s->radius * F / ppm, ids);
       break;
     }
     case CollisionShapeKind::Polygon: {
+      if (s->points.size() < 3) {
+        warn("a Polygon shape needs at least 3 points");
+        said = true;
+        break;
+      }
       std::vector<PhysVec2> pts;
-      for (Vec2 p : s->points) pts.push_back(m(p));
-      ids[0] = PhysShape_CreatePolygon(body->bodyId, def, pts);
-      n = 1;
+      for (size_t i = 0; i < s->points.size() && i < 8; ++i) pts.push_back(m(s->points[i]));
+      polygon(pts);
       break;
     }
     case CollisionShapeKind::Segment:
-      if (s->points.size() >= 2) {
-        ids[0] = PhysShape_CreateSegment(body->bodyId, def, m(s->points[0]), m(s->points[1]));
-        n = 1;
+      if (s->points.size() < 2) {
+        warn("a Segment shape needs 2 points");
+        said = true;
+        break;
       }
+      ids[0] = PhysShape_CreateSegment(body->bodyId, def, m(s->points[0]), m(s->points[1]));
+      n = ids[0].index1 ? 1 : 0;
       break;
   }
-  s->owner = body;
-  for (int i = 0; i < n; ++i)
-    if (ids[i].index1) {
-      s->shapeIds.push_back(ids[i]);
-      w->shapes[ids[i]] = ShapeOwner{body, s, 0};
-    }
-  if (s->shapeIds.empty()) {
-    s->unusable = true;
-    Log_Warn("{}: its collision shape makes no physics shape", s->node.name);
+  for (int i = 0; i < n; ++i) {
+    s->shapeIds.push_back(ids[i]);
+    w->shapes[ids[i]] = ShapeOwner{body, s, 0};
   }
+  s->unusable = s->shapeIds.empty();
+  // Sizes that aren't numbers (from broken code) make nothing either.
+  if (s->unusable && !said) warn("its collision shape makes no physics shape");
+}
+
+// Shape nodes anywhere below `node`, down to the next body.
+void visitShapes(PhysicsWorld* w, PhysicsBody* body, Node* node, const Transform2D& toBody, const PhysShapeDef& def) {
+  for (Node* c : node->children) {
+    if (Node_As<PhysicsBody>(c)) continue;  // nested bodies own their shapes
+    if (auto* s = Node_As<CollisionShape>(c); s && !s->disabled) createShape(w, body, s, toBody, def);
+    visitShapes(w, body, c, toBody, def);
+  }
+}
+
+// Destroys every Box2D shape of the body, however many, and makes them again
+// from the shape nodes below it.
+void buildShapes(PhysicsWorld* w, PhysicsBody* body) {
+  body->shapesDirty = false;
+  std::vector<PhysShapeId> old;
+  PhysBody_GetShapes(body->bodyId, old);
+  for (PhysShapeId id : old) {
+    if (auto it = w->shapes.find(id); it != w->shapes.end()) {
+      if (it->second.shape) it->second.shape->shapeIds.clear();
+      it->second.expires = 2;
+    }
+    PhysShape_Destroy(id);
+  }
+  Vec2 P;
+  float a = 0;
+  Physics_WorldPose(&body->node, &P, &a);
+  Transform2D toBody = Transform2D_Inverse(Transform2D_Make(P, a, {1, 1}));
+  PhysShapeDef def;
+  def.friction = body->friction;
+  def.restitution = body->restitution;
+  def.density = body->density;
+  if (auto* d = Node_As<DynamicBody>(&body->node)) def.density = d->density;
+  def.isSensor = body->kind == PhysicsBodyKind::Area;
+  def.filter = {body->collisionLayer, body->collisionMask};
+  visitShapes(w, body, &body->node, toBody, def);
 }
 
 void makeBody(PhysicsWorld* w, PhysicsBody* body) {
   float ppm = Physics_PixelsPerMeter(w);
-  Vec2 p = Node_GetWorldPosition(&body->node);
-  float r = Node_GetWorldRotation(&body->node);
+  Vec2 p;
+  float r = 0;
+  Physics_WorldPose(&body->node, &p, &r);
   PhysBodyDef def;
   // Box2D 2.4 makes no contacts between two kinematic bodies, so an area is a
   // dynamic body without gravity: its shapes are sensors and it is moved by
@@ -268,7 +348,8 @@ void makeBody(PhysicsWorld* w, PhysicsBody* body) {
   if (body->kind == PhysicsBodyKind::Area) def.gravityScale = 0;
   def.position = {p.x / ppm, p.y / ppm};
   def.angle = r * kDegToRad;
-  if (auto* d = Node_As<DynamicBody>(&body->node)) {
+  auto* d = Node_As<DynamicBody>(&body->node);
+  if (d) {
     def.gravityScale = d->gravityScale;
     def.linearDamping = d->linearDamping;
     def.angularDamping = d->angularDamping;
@@ -277,52 +358,128 @@ void makeBody(PhysicsWorld* w, PhysicsBody* body) {
   }
   def.userData = body;
   body->bodyId = PhysBody_Create(w->id, def);
+  if (d) PhysBody_SetLinearVelocity(body->bodyId, {d->initialVelocity.x / ppm, d->initialVelocity.y / ppm});
   body->syncedPosition = p;
   body->syncedRotation = r;
   body->previousPosition = body->node.position;
   body->previousRotation = body->node.rotation;
   if (std::find(w->bodies.begin(), w->bodies.end(), body) == w->bodies.end()) w->bodies.push_back(body);
+  buildShapes(w, body);
 }
 
 PhysicsBody* bodyNode(Node* n) { return Node_As<PhysicsBody>(n); }
 
+Node* findNamed(const std::vector<Node*>& nodes, std::string_view name, bool rootsOnly) {
+  for (Node* n : nodes)
+    if ((!rootsOnly || !n->parent) && n->name == name) return n;
+  return nullptr;
+}
+
+// A joint's body by name or path: a path starts at a root node, a plain name
+// is the first node so called anywhere; failing both, the name below the
+// joint's parent. Empty names the nearest body above the joint when
+// `ancestor` is set.
+PhysicsBody* findBody(Joint* j, const std::string& name, bool ancestor) {
+  if (name.empty()) return ancestor ? Node_NearestBody(&j->node) : nullptr;
+  Scene* scene = j->node.scene;
+  Node* found = nullptr;
+  if (scene) {
+    // A leading '/' says the path starts at a root node, as it does anyway.
+    std::string_view path = name;
+    if (path.size() > 1 && path[0] == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    Node* root = findNamed(scene->nodes, first, slash != std::string_view::npos);
+    if (!root) root = findNamed(scene->addQueue, first, slash != std::string_view::npos);
+    if (root) found = slash == std::string_view::npos ? root : Node_FindChild(root, path.substr(slash + 1));
+    if (found) return bodyNode(found);
+  }
+  if (j->node.parent) return bodyNode(Node_FindChild(j->node.parent, name));
+  return nullptr;
+}
+
 void makeJoint(PhysicsWorld* w, Joint* j) {
-  j->tried = true;
-  auto* a = bodyNode(Node_FindPath(&j->node, j->bodyA));
-  auto* b = bodyNode(Node_FindPath(&j->node, j->bodyB));
-  if (!a || !b || a == b) {
-    Log_Warn("{}: joint bodies '{}' and '{}' not found", j->node.name, j->bodyA, j->bodyB);
+  PhysicsBody* a = findBody(j, j->bodyA, true);
+  PhysicsBody* b = findBody(j, j->bodyB, false);
+  if (!b) {
+    Log_Warn("Joint {}: no body named '{}' (bodyB)", j->node.name, j->bodyB);
+    j->failed = true;
     return;
   }
-  if (!PhysBody_IsValid(a->bodyId) || !PhysBody_IsValid(b->bodyId)) {
-    j->tried = false;  // try again once both bodies exist
+  if (!j->bodyA.empty() && !a) {
+    Log_Warn("Joint {}: no body named '{}' (bodyA)", j->node.name, j->bodyA);
+    j->failed = true;
     return;
   }
+  if (a == b) {
+    Log_Warn("Joint {} connects {} to itself", j->node.name, b->node.name);
+    j->failed = true;
+    return;
+  }
+  if (!PhysBody_IsValid(b->bodyId) || (a && !PhysBody_IsValid(a->bodyId))) return;  // the next sync tries again
+  if (!a && !PhysBody_IsValid(w->ground)) w->ground = PhysBody_Create(w->id, PhysBodyDef{});
   float ppm = Physics_PixelsPerMeter(w);
-  Vec2 anchor = Node_GetWorldPosition(&j->node);
+  float ppm2 = ppm * ppm;
+  Transform2D t = Node_GetWorldTransform(&j->node);
+  Vec2 P = t.origin;
+  float xl = std::sqrt(t.x.x * t.x.x + t.x.y * t.x.y);
+  Vec2 u = xl > 0 ? Vec2{t.x.x / xl, t.x.y / xl} : Vec2{};
   PhysJointDef d;
   d.type = static_cast<PhysJointType>(j->jointKind);
-  d.bodyA = a->bodyId;
+  d.bodyA = a ? a->bodyId : w->ground;
   d.bodyB = b->bodyId;
-  d.anchor = {anchor.x / ppm, anchor.y / ppm};
-  Vec2 pb = Node_GetWorldPosition(&b->node);
-  d.anchorB = {pb.x / ppm, pb.y / ppm};
+  d.anchor = {P.x / ppm, P.y / ppm};
+  d.anchorB = d.anchor;
+  d.axis = {u.x, u.y};
   d.enableLimit = j->enableLimit;
-  d.lower = j->lower;
-  d.upper = j->upper;
+  float lo = j->lower, hi = j->upper;
+  if (std::isnan(lo)) lo = hi;
+  if (std::isnan(hi)) hi = lo;
   d.enableMotor = j->enableMotor;
-  d.motorSpeed = j->motorSpeed;
-  d.maxMotor = j->maxMotor;
   d.enableSpring = j->enableSpring;
   d.hertz = j->hertz;
   d.dampingRatio = j->dampingRatio;
   d.collideConnected = j->collideConnected;
+  d.userData = j;
+  switch (j->jointKind) {
+    case JointKind::Revolute:
+    case JointKind::Wheel:
+      d.lower = j->jointKind == JointKind::Revolute ? lo * kDegToRad : lo / ppm;
+      d.upper = j->jointKind == JointKind::Revolute ? hi * kDegToRad : hi / ppm;
+      d.motorSpeed = j->motorSpeed * kDegToRad;
+      d.maxMotor = j->maxMotor / ppm2;
+      break;
+    case JointKind::Distance: {
+      Vec2 e{P.x + t.x.x * j->offset.x + t.y.x * j->offset.y, P.y + t.x.y * j->offset.x + t.y.y * j->offset.y};
+      d.anchorB = {e.x / ppm, e.y / ppm};
+      [[fallthrough]];
+    }
+    case JointKind::Prismatic:
+    case JointKind::Weld:
+      d.lower = lo / ppm;
+      d.upper = hi / ppm;
+      d.motorSpeed = j->motorSpeed / ppm;
+      d.maxMotor = j->maxMotor / ppm;
+      break;
+  }
   j->jointId = PhysJoint_Create(w->id, d);
   j->connectedA = a;
   j->connectedB = b;
 }
 
 }  // namespace
+
+PhysicsBody* Node_NearestBody(Node* node) {
+  for (Node* p = node ? node->parent : nullptr; p; p = p->parent)
+    if (auto* b = bodyNode(p)) return b;
+  return nullptr;
+}
+
+void Physics_WorldPose(const Node* node, Vec2* position, float* degrees) {
+  Transform2D t = Node_GetWorldTransform(node);
+  *position = t.origin;
+  *degrees = std::atan2(t.x.y, t.x.x) * kRadToDeg;
+}
 
 void Physics_Sync(Scene* scene) {
   if (!scene) return;
@@ -332,17 +489,11 @@ void Physics_Sync(Scene* scene) {
     if (t == &Node::Type) continue;  // the common case: nothing physical
     if (auto* body = bodyNode(n)) {
       if (!w) w = Scene_GetPhysics(scene);
-      if (!PhysBody_IsValid(body->bodyId)) {
-        makeBody(w, body);
-        for (Node* c : n->children)
-          if (auto* s = Node_As<CollisionShape>(c); s && !s->disabled && !s->unusable && s->shapeIds.empty())
-            makeShapes(w, body, s);
-      }
+      if (!PhysBody_IsValid(body->bodyId)) makeBody(w, body);
     } else if (auto* s = Node_As<CollisionShape>(n)) {
-      if (s->shapeIds.empty() && !s->disabled && !s->unusable && n->parent) {
-        auto* body = bodyNode(n->parent);
-        if (body && PhysBody_IsValid(body->bodyId) && w) makeShapes(w, body, s);
-      }
+      // A shape that joined (or changed) since its body's shapes were made.
+      if (!s->owner && !s->disabled && !s->unusable)
+        if (PhysicsBody* b = Node_NearestBody(n)) b->shapesDirty = true;
     } else if (auto* r = Node_As<RayCast>(n)) {
       if (!r->listed) {
         if (!w) w = Scene_GetPhysics(scene);
@@ -355,8 +506,16 @@ void Physics_Sync(Scene* scene) {
         j->listed = true;
         w->joints.push_back(j);
       }
-      if (!j->tried) makeJoint(w, j);
     }
+  }
+  if (!w) return;
+  for (size_t i = 0; i < w->bodies.size(); ++i) {
+    PhysicsBody* b = w->bodies[i];
+    if (b->shapesDirty && b->node.inScene && PhysBody_IsValid(b->bodyId)) buildShapes(w, b);
+  }
+  for (size_t i = 0; i < w->joints.size(); ++i) {
+    Joint* j = w->joints[i];
+    if (j->node.inScene && !j->failed && !PhysJoint_IsValid(j->jointId)) makeJoint(w, j);
   }
 }
 
@@ -410,8 +569,8 @@ void endTouch(PhysicsBody* a, PhysicsBody* b, CollisionShape* sa, CollisionShape
 
 void CollisionShape_Rebuild(CollisionShape* shape) {
   if (!shape) return;
-  shapeDestroy(&shape->node);
   shape->unusable = false;
+  if (PhysicsBody* b = shape->owner ? shape->owner : Node_NearestBody(&shape->node)) b->shapesDirty = true;
 }
 
 }  // namespace ambervane

@@ -48,7 +48,8 @@ struct PhysicsBody {
   PhysBodyId bodyId;
   Vec2 syncedPosition;
   float syncedRotation = 0;
-  float friction = 0.6f, restitution = 0;
+  float friction = 0.6f, restitution = 0, density = 1;
+  bool shapesDirty = false;  // the Box2D shapes are rebuilt at the next sync
   static const TypeInfo Type;
 };
 
@@ -61,6 +62,7 @@ struct DynamicBody {
   PhysicsBody body;
   float density = 1, gravityScale = 1, linearDamping = 0, angularDamping = 0;
   bool fixedRotation = false, bullet = false;
+  Vec2 initialVelocity;  // pixels per second, given when the Box2D body is made
   static const TypeInfo Type;
 };
 
@@ -71,7 +73,16 @@ struct Area {
 
 struct CharacterMover {
   PhysicsBody body;
+  Vec2 velocity;  // pixels per second; after a move, without what went into touched surfaces
   float floorMaxAngle = 45;
+  bool onFloor = false, onWall = false, onCeiling = false;
+  Vec2 floorNormal;
+  bool dropThrough = false;  // passes through one-way platforms
+  std::vector<PhysicsBody*> touching;
+  EventSubject onLanded;
+  EventSubject onLeftFloor;
+  EventSubject onWallHit;
+  EventSubject onCeilingHit;
   static const TypeInfo Type;
 };
 
@@ -119,9 +130,9 @@ struct Joint {
   float hertz = 0, dampingRatio = 0.5f;
   bool collideConnected = false;
   PhysJointId jointId;
-  PhysicsBody* connectedA = nullptr;
+  PhysicsBody* connectedA = nullptr;  // null when made with the world's ground
   PhysicsBody* connectedB = nullptr;
-  bool tried = false;  // bodies looked up once; a failure is logged once
+  bool failed = false;  // a warning was given; never tried again
   bool listed = false;
   static const TypeInfo Type;
 };
@@ -181,8 +192,28 @@ void Physics_NotifyCollision(PhysicsBody* body, EventSubject PhysicsBody::*subje
 // Pixels per metre of a world, never below a small positive value.
 float Physics_PixelsPerMeter(const PhysicsWorld* world);
 
-// Drops the shape's Box2D shapes so that the next physics sync makes them
-// again from its current kind, size and position (unless it is disabled).
+// Marks the shapes of the shape's nearest body dirty, so that the next
+// physics sync makes them again from their current kind, size and position.
 void CollisionShape_Rebuild(CollisionShape* shape);
+
+// The nearest node above `node` (not itself) that is a body, or null.
+PhysicsBody* Node_NearestBody(Node* node);
+// A node's world position and the angle (degrees) of its world x axis.
+void Physics_WorldPose(const Node* node, Vec2* position, float* degrees);
+
+struct RayResult {
+  bool hit = false;
+  Vec2 point, normal;  // pixels; unit normal
+  PhysicsBody* body = nullptr;
+  CollisionShape* shape = nullptr;
+  float fraction = 0;
+};
+// The closest solid shape on the segment from `origin` to `end` (scene
+// pixels) whose layers meet `mask`, ignoring `excluded`.
+RayResult Physics_RayCast(Scene* scene, Vec2 origin, Vec2 end, uint64_t mask, PhysicsBody* excluded);
+
+// Moves the mover by velocity x dt, sliding along what it touches, and
+// updates its floor, wall and ceiling state and events.
+void CharacterMover_Move(CharacterMover* mover, double dt);
 
 }  // namespace ambervane

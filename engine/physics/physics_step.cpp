@@ -20,8 +20,9 @@ struct Pose {
 };
 
 Pose worldPose(const Node* n) {
-  Transform2D w = Node_GetWorldTransform(n);
-  return {w.origin, std::atan2(w.x.y, w.x.x) * kRadToDeg};
+  Pose p;
+  Physics_WorldPose(n, &p.position, &p.rotation);
+  return p;
 }
 
 void syncBodies(PhysicsWorld* w, float ppm) {
@@ -99,6 +100,7 @@ void sendEvents(PhysicsWorld* w, float ppm) {
     const ShapeOwner* v = ownerOf(w, e.visitorShape);
     if (!a || !v) continue;
     ShapeOwner A = *a, V = *v;
+    if (!A.body || !V.body) continue;
     bool fresh = addContact(A.body->contacts, V.body);
     addContact(V.body->areas, A.body);
     if (!fresh) continue;
@@ -112,6 +114,7 @@ void sendEvents(PhysicsWorld* w, float ppm) {
     const ShapeOwner* v = ownerOf(w, e.visitorShape);
     if (!a || !v) continue;
     ShapeOwner A = *a, V = *v;
+    if (!A.body || !V.body) continue;
     bool gone = Physics_RemoveContact(A.body->contacts, V.body);
     Physics_RemoveContact(V.body->areas, A.body);
     if (!gone) continue;
@@ -134,47 +137,29 @@ void expireOwners(PhysicsWorld* w) {
 struct RayHit {
   PhysicsWorld* w = nullptr;
   PhysicsBody* excluded = nullptr;
-  bool hit = false;
-  PhysVec2 point, normal;
-  PhysicsBody* body = nullptr;
-  CollisionShape* shape = nullptr;
+  RayResult result;
+  float ppm = 100;
 };
 
 float rayCallback(PhysShapeId id, PhysVec2 point, PhysVec2 normal, float fraction, void* ctx) {
   auto* h = static_cast<RayHit*>(ctx);
   const ShapeOwner* o = ownerOf(h->w, id);
-  if (!o) return -1;
-  if (o->body == h->excluded) return -1;
-  h->hit = true;
-  h->point = point;
-  h->normal = normal;
-  h->body = o->body;
-  h->shape = o->shape;
+  if (!o || !o->body || o->body == h->excluded) return -1;
+  h->result = {true, {point.x * h->ppm, point.y * h->ppm}, {normal.x, normal.y}, o->body, o->shape, fraction};
   return fraction;  // clip the ray: the nearest hit wins
 }
 
-void castRays(PhysicsWorld* w, float ppm) {
+void castRays(PhysicsWorld* w, Scene* scene) {
   for (size_t i = 0; i < w->rayCasts.size(); ++i) {
     RayCast* r = w->rayCasts[i];
     if (!r->node.inScene || !r->enabled) continue;
     Transform2D t = Node_GetWorldTransform(&r->node);
-    Vec2 origin = t.origin;
-    Vec2 end = Transform2D_Apply(t, r->target);
-    RayHit h;
-    h.w = w;
-    h.excluded = nullptr;
-    if (r->excludeParent)
-      for (Node* p = r->node.parent; p; p = p->parent)
-        if (auto* b = Node_As<PhysicsBody>(p)) {
-          h.excluded = b;
-          break;
-        }
-    PhysWorld_CastRay(w->id, {origin.x / ppm, origin.y / ppm}, {(end.x - origin.x) / ppm, (end.y - origin.y) / ppm},
-                      PhysFilter{~uint64_t{0}, r->collisionMask}, rayCallback, &h);
+    RayResult h = Physics_RayCast(scene, t.origin, Transform2D_Apply(t, r->target), r->collisionMask,
+                                  r->excludeParent ? Node_NearestBody(&r->node) : nullptr);
     PhysicsBody* old = r->colliding ? r->collider : nullptr;
     r->colliding = h.hit;
-    r->point = h.hit ? Vec2{h.point.x * ppm, h.point.y * ppm} : Vec2{};
-    r->normal = h.hit ? Vec2{h.normal.x, h.normal.y} : Vec2{};
+    r->point = h.point;
+    r->normal = h.normal;
     r->collider = h.body;
     r->colliderShape = h.shape;
     PhysicsBody* now = h.hit ? h.body : nullptr;
@@ -186,6 +171,19 @@ void castRays(PhysicsWorld* w, float ppm) {
 }
 
 }  // namespace
+
+RayResult Physics_RayCast(Scene* scene, Vec2 origin, Vec2 end, uint64_t mask, PhysicsBody* excluded) {
+  PhysicsWorld* w = scene ? scene->physics : nullptr;
+  if (!w) return {};
+  RayHit h;
+  h.w = w;
+  h.excluded = excluded;
+  h.ppm = Physics_PixelsPerMeter(w);
+  PhysWorld_CastRay(w->id, {origin.x / h.ppm, origin.y / h.ppm},
+                    {(end.x - origin.x) / h.ppm, (end.y - origin.y) / h.ppm}, PhysFilter{~uint64_t{0}, mask},
+                    rayCallback, &h);
+  return h.result;
+}
 
 void Scene_StepPhysics(Scene* scene, double dt) {
   PhysicsWorld* w = scene ? scene->physics : nullptr;
@@ -205,7 +203,7 @@ void Scene_StepPhysics(Scene* scene, double dt) {
     writeBack(w, ppm);
     sendEvents(w, ppm);
     expireOwners(w);
-    castRays(w, ppm);
+    castRays(w, scene);
     if (scene->physics != w) return;  // a handler ended the world
   }
   w->alpha = static_cast<float>(w->accumulator / kPhysicsStep);

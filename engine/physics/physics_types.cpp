@@ -25,7 +25,13 @@ const FieldInfo PHYSICS_BODY_FIELDS[] = {
 const FieldInfo STATIC_BODY_FIELDS[] = {AMBERVANE_EMBED(StaticBody, body, PhysicsBody)};
 const FieldInfo DYNAMIC_BODY_FIELDS[] = {AMBERVANE_EMBED(DynamicBody, body, PhysicsBody)};
 const FieldInfo AREA_FIELDS[] = {AMBERVANE_EMBED(Area, body, PhysicsBody)};
-const FieldInfo CHARACTER_FIELDS[] = {AMBERVANE_EMBED(CharacterMover, body, PhysicsBody)};
+const FieldInfo CHARACTER_FIELDS[] = {
+    AMBERVANE_EMBED(CharacterMover, body, PhysicsBody),
+    AMBERVANE_EVENT(CharacterMover, onLanded, "It landed on a floor (a move ended on one after one that didn't)", ""),
+    AMBERVANE_EVENT(CharacterMover, onLeftFloor, "It left the floor (jumped, fell or walked off an edge)", ""),
+    AMBERVANE_EVENT(CharacterMover, onWallHit, "It ran into a wall", ""),
+    AMBERVANE_EVENT(CharacterMover, onCeilingHit, "It hit a ceiling", ""),
+};
 const FieldInfo COLLISION_SHAPE_FIELDS[] = {AMBERVANE_EMBED(CollisionShape, node, Node)};
 const FieldInfo RAY_CAST_FIELDS[] = {
     AMBERVANE_EMBED(RayCast, node, Node),

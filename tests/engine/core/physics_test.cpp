@@ -13,56 +13,13 @@
 #include "engine/gameplay/ik_chain.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
+#include "physics_fixture.h"
 #include "support/engine/core_test_util.h"
 
 using namespace ambervane;
 using namespace ambervane_test;
 
 namespace {
-
-struct Events {
-  std::vector<std::string> lines;
-};
-void record(EventSubject*, void*, const EventData& d, void* u, const char* tag) {
-  auto* c = static_cast<Collision*>(std::get<void*>(d));
-  static_cast<Events*>(u)->lines.push_back(std::string(tag) + " " + c->body->node.name + ">" + c->other->node.name);
-}
-void enter(EventSubject* s, void* src, const EventData& d, void* u) { record(s, src, d, u, "enter"); }
-void exitEv(EventSubject* s, void* src, const EventData& d, void* u) { record(s, src, d, u, "exit"); }
-void areaIn(EventSubject* s, void* src, const EventData& d, void* u) { record(s, src, d, u, "area-in"); }
-void areaOut(EventSubject* s, void* src, const EventData& d, void* u) { record(s, src, d, u, "area-out"); }
-
-void watch(PhysicsBody* b, Events& e) {
-  Event_Subscribe(&b->onCollisionEnter, enter, &e);
-  Event_Subscribe(&b->onCollisionExit, exitEv, &e);
-  Event_Subscribe(&b->onAreaEnter, areaIn, &e);
-  Event_Subscribe(&b->onAreaExit, areaOut, &e);
-}
-
-CollisionShape* Box(Scene* s, Node* body, Vec2 size) {
-  CollisionShape* c = CreateCollisionShape(s);
-  c->shape = CollisionShapeKind::Rectangle;
-  c->size = size;
-  Node_AddChild(body, &c->node);
-  return c;
-}
-CollisionShape* Circle(Scene* s, Node* body, float r) {
-  CollisionShape* c = CreateCollisionShape(s);
-  c->shape = CollisionShapeKind::Circle;
-  c->radius = r;
-  Node_AddChild(body, &c->node);
-  return c;
-}
-
-struct PhysicsGame {
-  Game game;
-  TestScene s;
-  PhysicsGame() {
-    game.physics.pixelsPerMeter = 100;
-    game.physics.gravity = {0, 980};
-    s->game = &game;
-  }
-};
 
 // The oracle: Box2D's own world with a listener, no adapter.
 struct RawListener : b2ContactListener {
@@ -521,7 +478,7 @@ TEST(Physics, JointsConnectBodiesByPathAndLetGoWhenOneLeaves) {
     EXPECT_TRUE(PhysJoint_IsValid(j->jointId)) << Enum_Name(j->jointKind);
     EXPECT_EQ(j->connectedB, &bob->body);
   }
-  EXPECT_EQ(log.count("Lost: joint bodies '/Anchor' and '/Nobody' not found"), 1) << "said once";
+  EXPECT_EQ(log.count("Joint Lost: no body named '/Nobody' (bodyB)"), 1) << "said once";
   for (int i = 0; i < 60; ++i) Frame(g.s.get());
   Vec2 p = bob->body.node.position;
   EXPECT_NEAR(std::hypot(p.x, p.y), 100, 2) << "the distance joint holds the bob";
