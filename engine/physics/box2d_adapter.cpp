@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -802,13 +803,12 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
     case PhysJointType::Distance: {
       b2DistanceJointDef d;
       d.Initialize(a->body, b->body, v(def.anchor), v(def.anchorB));
-      // Without a spring the rope is rigid at its length; limits bound the
-      // length a spring may take.
-      if (def.enableSpring && def.hertz > 0)
+      // Without a spring the rope is rigid at its length (Initialize sets
+      // both bounds to it); limits bound the length a spring may take.
+      if (def.enableSpring && def.hertz > 0) {
         b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
-      if (def.enableLimit) {
-        d.minLength = std::max(lo, b2_linearSlop);
-        d.maxLength = std::max(hi, d.minLength);
+        d.minLength = def.enableLimit ? std::max(lo, b2_linearSlop) : b2_linearSlop;
+        d.maxLength = def.enableLimit ? std::max(hi, d.minLength) : FLT_MAX;
       }
       finish(d);
       break;
@@ -852,7 +852,8 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
   s.joint = j;
   s.type = def.type;
   s.spring = def.enableSpring && (def.type == PhysJointType::Revolute || def.type == PhysJointType::Prismatic);
-  s.motor = def.enableMotor && def.type == PhysJointType::Distance;
+  // Without a spring the rope is rigid and a motor has nothing to move.
+  s.motor = def.enableMotor && def.type == PhysJointType::Distance && def.enableSpring && def.hertz > 0;
   s.hertz = def.hertz;
   s.dampingRatio = def.dampingRatio;
   s.motorSpeed = def.motorSpeed;
