@@ -1,5 +1,6 @@
 // ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH]
-//                 [--frames N] [--strip K]
+//                 [--frames N] [--strip K] [--walk MOVER=VX,G]
+//                 [--nav-target AGENT=X,Y]
 //
 // Reads the project and the named scene, builds the scene as the editor's
 // preview does (no scripts, no audio), draws one frame through its camera on
@@ -9,6 +10,11 @@
 // (0, K, 2K, ... up to N) is drawn and the pictures are laid side by side,
 // left to right, in one PNG. Any failure exits non-zero with a line naming
 // what failed.
+//
+// The scene's scripts don't run here; two options stand in for the usual
+// ones: --walk moves the named CharacterMover each frame as a platformer's
+// script would (horizontal speed VX, gravity G, both in pixels), and
+// --nav-target sends the named NavAgent to a point after the first frame.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -20,6 +26,7 @@
 #include <SDL2/SDL.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -33,6 +40,9 @@
 #include "engine/formats/project_reader.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/formats/scene_reader.h"
+#include "engine/gameplay/gameplay_nodes.h"
+#include "engine/gameplay/navigation.h"
+#include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
@@ -53,7 +63,7 @@ int fail(const std::string& what) {
 int usage() {
   std::fprintf(stderr,
                "usage: ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH] [--frames N] "
-               "[--strip K]\n");
+               "[--strip K] [--walk MOVER=VX,G] [--nav-target AGENT=X,Y]\n");
   return 2;
 }
 
@@ -65,6 +75,24 @@ bool parseSize(std::string_view s, int* w, int* h) {
     return ec == std::errc() && p == t.data() + t.size() && *out >= 1 && *out <= kMaxSide;
   };
   return one(s.substr(0, x), w) && one(s.substr(x + 1), h);
+}
+
+// NAME=A,B: a node name and two numbers.
+bool parseNamedPair(std::string_view t, std::string* name, Vec2* v) {
+  size_t eq = t.rfind('='), comma = t.rfind(',');
+  if (eq == std::string_view::npos || comma == std::string_view::npos || comma < eq || eq == 0) return false;
+  auto num = [](std::string_view x, float* out) {
+    auto [p, ec] = std::from_chars(x.data(), x.data() + x.size(), *out);
+    return ec == std::errc() && p == x.data() + x.size() && std::isfinite(*out) && std::fabs(*out) < 1e7f;
+  };
+  *name = std::string(t.substr(0, eq));
+  return num(t.substr(eq + 1, comma - eq - 1), &v->x) && num(t.substr(comma + 1), &v->y);
+}
+
+Node* namedNode(Scene* scene, const std::string& name) {
+  for (Node* n : scene->nodes)
+    if (n->name == name) return n;
+  return nullptr;
 }
 
 bool parseCount(std::string_view t, int lo, int hi, int* out) {
@@ -106,6 +134,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> pos;
   bool software = false;
   int width = 0, height = 0, frames = 0, every = 0;
+  std::string walker, navAgent;
+  Vec2 walk, navTarget;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a == "--software") {
@@ -121,6 +151,14 @@ int main(int argc, char** argv) {
     } else if (a == "--strip") {
       if (i + 1 >= argc || !parseCount(argv[i + 1], 1, kMaxFrames, &every))
         return fail("--strip takes a frame step, 1 to " + std::to_string(kMaxFrames));
+      ++i;
+    } else if (a == "--walk") {
+      if (i + 1 >= argc || !parseNamedPair(argv[i + 1], &walker, &walk))
+        return fail("--walk takes MOVER=SPEED,GRAVITY");
+      ++i;
+    } else if (a == "--nav-target") {
+      if (i + 1 >= argc || !parseNamedPair(argv[i + 1], &navAgent, &navTarget))
+        return fail("--nav-target takes AGENT=X,Y");
       ++i;
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "ambervane-render: unknown option %s\n", argv[i]);
@@ -201,16 +239,28 @@ int main(int argc, char** argv) {
       SDL_FreeSurface(pixels);
       return true;
     };
-    bool drawn = true;
-    if (every > 0) drawn = drawInto(0);
+    CharacterMover* mover = nullptr;
+    NavAgent* agent = nullptr;
+    if (!walker.empty() && !(mover = Node_As<CharacterMover>(namedNode(&scene, walker))))
+      status = fail("the scene has no CharacterMover named '" + walker + "'");
+    if (!navAgent.empty() && !(agent = Node_As<NavAgent>(namedNode(&scene, navAgent))))
+      status = fail("the scene has no NavAgent named '" + navAgent + "'");
+    bool drawn = status == 0;
+    if (every > 0 && drawn) drawn = drawInto(0);
     for (int f = 1; f <= frames && drawn; ++f) {
+      if (mover) {
+        mover->velocity.x = walk.x;
+        mover->velocity.y += walk.y / 60;
+        CharacterMover_Move(mover, 1.0 / 60.0);
+      }
       Scene_Update(&scene, {}, 1.0 / 60.0);
+      if (agent && f == 1) NavAgent_SetTarget(agent, navTarget);
       if (every > 0 && f % every == 0) drawn = drawInto(f / every);
     }
     if (drawn && every == 0) drawn = drawInto(0);
-    if (!drawn)
+    if (status == 0 && !drawn)
       status = fail("can't read the drawn frame back");
-    else if (!writePng(out, strip))
+    else if (status == 0 && !writePng(out, strip))
       status = fail("can't write " + out);
     Scene_Destroy(&scene);
     Game_ReleaseBuildCaches(&game);

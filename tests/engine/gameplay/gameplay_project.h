@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/engine/render_fixture.h"
 #include "support/files.h"
@@ -58,11 +59,14 @@ struct Project {
   }
   // Runs the tool; the strip as an ARGB8888 surface (null on failure, with
   // the tool's output in *log).
-  SDL_Surface* strip(const std::string& scene, int frames, int every, std::string* log) const {
+  // `more` are further options of the tool.
+  SDL_Surface* strip(const std::string& scene, int frames, int every, std::string* log,
+                     const std::vector<std::string>& more = {}) const {
     const std::string out = dir / (scene + "_strip.png");
     std::vector<std::string> argv{RenderTool(),          dir.str(), scene, out, "--software", "--frames",
                                   std::to_string(frames)};
     if (every > 0) argv.insert(argv.end(), {"--strip", std::to_string(every)});
+    argv.insert(argv.end(), more.begin(), more.end());
     if (test_support::run_tool(argv, *log, true) != 0) return nullptr;
     SDL_Surface* s = IMG_Load(out.c_str());
     if (!s) return nullptr;

@@ -119,6 +119,19 @@ TEST(RenderTool, FramesAndStripOptions) {
       {"frames alone draw the last", {"--frames", "3"}, 0, "", 32},
       {"frames 0, 5, 10 side by side", {"--frames", "12", "--strip", "5"}, 0, "", 96},
       {"a strip without frames is the first picture", {"--strip", "4"}, 0, "", 32},
+      {"walk without numbers", {"--walk", "Hero"}, 1, "--walk takes MOVER=SPEED,GRAVITY", 0},
+      {"walk with a word for a number", {"--walk", "Hero=fast,980"}, 1, "--walk takes MOVER=SPEED,GRAVITY", 0},
+      {"walk of a mover the scene lacks",
+       {"--walk", "Nobody=40,980"},
+       1,
+       "the scene has no CharacterMover named 'Nobody'",
+       0},
+      {"a target without a name", {"--nav-target", "=1,2"}, 1, "--nav-target takes AGENT=X,Y", 0},
+      {"a target for an agent the scene lacks",
+       {"--nav-target", "Nobody=1,2"},
+       1,
+       "the scene has no NavAgent named 'Nobody'",
+       0},
   };
   for (const Row& r : rows) {
     std::vector<std::string> argv{Tool(), Project(), "Level1", png, "--software", "--size", "32x16"};
