@@ -1,7 +1,10 @@
 // Gameplay figures: ten CPU emitters with full pools, one pool of 1,000
 // particles colliding with each other, and a 50-bone skeleton posed by
 // three animator tracks of 100 keys each, with an IK chain and a skinned
-// mesh over every bone.
+// mesh over every bone; the physics step of 500 boxes on a tile body next to
+// Box2D's own step of the same world.
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +54,74 @@ ParticleSettings busy() {
   p.velocitySpread = 40;
   p.useColorRamp = true;
   return p;
+}
+
+// 500 boxes of 12 px falling onto a tile body: a floor of 16-px cells with
+// steps, one shape per cell, as tile collision makes it. The same bodies are
+// written straight on Box2D, and both worlds are stepped in turn so that the
+// machine's load falls on both alike.
+void physicsBench(Game& game) {
+  Game& g = game;
+  g.physics.pixelsPerMeter = 100;
+  g.physics.gravity = {0, 980};
+  Scene s;
+  Scene_Init(&s);
+  s.game = &g;
+  b2World raw(b2Vec2(0, 9.8f));
+  auto rawBox = [](b2Body* b, float cx, float cy, float half) {
+    b2PolygonShape shape;
+    b2Vec2 pts[4] = {{cx - half, cy - half}, {cx + half, cy - half}, {cx + half, cy + half}, {cx - half, cy + half}};
+    shape.Set(pts, 4);
+    b2FixtureDef f;
+    f.shape = &shape;
+    f.density = 1;
+    f.friction = 0.6f;
+    b->CreateFixture(&f);
+  };
+  StaticBody* tiles = CreateStaticBody(&s);
+  b2BodyDef td;
+  b2Body* rawTiles = raw.CreateBody(&td);
+  int cells = 0;
+  for (int c = 0; c < 120; ++c)
+    for (int r = 0; r < 1 + (c / 10) % 3; ++r) {
+      CollisionShape* cell = CreateCollisionShape(&s);
+      cell->size = {16, 16};
+      cell->node.position = {8.0f + c * 16, 1000.0f - r * 16};
+      Node_AddChild(&tiles->body.node, &cell->node);
+      rawBox(rawTiles, (8.0f + c * 16) / 100, (1000.0f - r * 16) / 100, 0.08f);
+      ++cells;
+    }
+  for (int i = 0; i < 500; ++i) {
+    Vec2 at{40.0f + (i % 50) * 36 + (i / 50) * 2.0f, 100.0f + (i / 50) * 40};
+    DynamicBody* d = CreateDynamicBody(&s);
+    d->body.node.position = at;
+    CollisionShape* box = CreateCollisionShape(&s);
+    box->size = {12, 12};
+    Node_AddChild(&d->body.node, &box->node);
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position.Set(at.x / 100, at.y / 100);
+    rawBox(raw.CreateBody(&bd), 0, 0, 0.06f);
+  }
+  Scene_ProcessQueues(&s);
+  Physics_Sync(&s);
+  std::vector<double> ours, theirs;
+  for (int i = 0; i < 420; ++i) {
+    auto t0 = Clock::now();
+    Scene_StepPhysics(&s, 1.0 / 60);
+    auto t1 = Clock::now();
+    raw.Step(1.0f / 60, 8, 3);
+    auto t2 = Clock::now();
+    if (i < 60) continue;  // the first second: falling, no contacts yet
+    ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    theirs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  const double a = median(ours), b = median(theirs);
+  std::printf(
+      "physics step, 500 boxes on a tile body of %d cells, %d contacts: median %.3f ms; Box2D's own step of the "
+      "same world (peer): %.3f ms; %.2fx (goal <= 1.3x)\n",
+      cells, raw.GetContactCount(), a, b, a / b);
+  Scene_Destroy(&s);
 }
 
 }  // namespace
@@ -216,5 +287,6 @@ int main() {
         walking, s.nodes.size(), ms, region->grid.columns, region->grid.rows, median(search));
     Scene_Destroy(&s);
   }
+  physicsBench(game);
   return 0;
 }
