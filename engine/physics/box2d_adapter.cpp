@@ -27,6 +27,7 @@ struct ShapeSlot {
   // keeps the whole capsule (1); the circles' slots are marked 2.
   uint8_t capsulePart = 0;
   PhysCapsule capsule;
+  float densityScale = 1;  // of the shape's density, for the parts of a capsule
   void* userData = nullptr;
 };
 struct BodySlot {
@@ -648,22 +649,38 @@ int PhysShape_CreateCapsule(PhysBodyId body, const PhysShapeDef& def, PhysVec2 c
     out[0] = PhysShape_CreateCircle(body, def, c1, radius);
     return out[0].index1 ? 1 : 0;
   }
+  // Each end circle overlaps the box in a half disc. The box and the circles
+  // get the densities that give the three together the capsule's mass and
+  // rotational inertia (half density for the circles when that fails).
+  const double r = radius, l = len, pi = b2_pi;
+  const double rect = 2 * r * l, disc = pi * r * r, half = disc / 2, dc = 4 * r / (3 * pi);
+  const double mass = rect + disc;
+  const double inertia =
+      rect * (l * l + 4 * r * r) / 12 + 2 * (half * r * r / 2 - half * dc * dc + half * (l / 2 + dc) * (l / 2 + dc));
+  const double a1 = rect, b1 = 2 * disc, a2 = rect * (l * l + 4 * r * r) / 12, b2 = 2 * disc * (r * r / 2 + l * l / 4);
+  const double det = a1 * b2 - a2 * b1;
+  double boxScale = 1, circleScale = 0.5;
+  if (std::fabs(det) > 1e-12) {
+    double x = (mass * b2 - inertia * b1) / det, y = (a1 * inertia - a2 * mass) / det;
+    if (x >= 0 && y >= 0) boxScale = x, circleScale = y;
+  }
   b2PolygonShape box;
   box.SetAsBox(len / 2, radius, b2Vec2((c1.x + c2.x) / 2, (c1.y + c2.y) / 2), std::atan2(dy, dx));
-  PhysShapeId head = addFixture(body, def, box);
+  PhysShapeDef part = def;
+  part.density = def.density * static_cast<float>(boxScale);
+  PhysShapeId head = addFixture(body, part, box);
   if (!head.index1) return 0;
   out[n++] = head;
   ShapeSlot* hs = shapeOfId(head);
   hs->capsulePart = 1;
   hs->capsule = {c1, c2, radius};
-  // Each end circle overlaps the box in a half disc: at half density the
-  // three weigh what the capsule does.
-  PhysShapeDef half = def;
-  half.density = def.density / 2;
+  hs->densityScale = static_cast<float>(boxScale);
+  part.density = def.density * static_cast<float>(circleScale);
   for (PhysVec2 c : {c1, c2}) {
-    PhysShapeId id = PhysShape_CreateCircle(body, half, c, radius);
+    PhysShapeId id = PhysShape_CreateCircle(body, part, c, radius);
     if (!id.index1) continue;
     shapeOfId(id)->capsulePart = 2;
+    shapeOfId(id)->densityScale = static_cast<float>(circleScale);
     out[n++] = id;
   }
   return n;
@@ -713,7 +730,7 @@ void PhysShape_SetMaterial(PhysShapeId id, float friction, float restitution, fl
   if (!s || !s->fixture) return;
   s->fixture->SetFriction(friction);
   s->fixture->SetRestitution(restitution);
-  s->fixture->SetDensity(s->capsulePart == 2 ? density / 2 : density);
+  s->fixture->SetDensity(density * s->densityScale);
   s->fixture->GetBody()->ResetMassData();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -257,4 +258,28 @@ TEST(PhysicsShapes, DestroyedBodiesEndTheirPartnersContacts) {
   EXPECT_EQ(count("exit crate>floor"), 0) << "the destroyed body hears nothing";
   EXPECT_EQ(floor->body.contacts.size(), 1u) << "only the wide one is left";
   EXPECT_TRUE(wide->body.areas.empty());
+}
+
+// Box2D 2.4 has no capsule: a box and two circles whose densities are chosen
+// so that they weigh and turn as a true capsule does.
+TEST(PhysicsShapes, ACapsuleWeighsWhatATrueOneDoes) {
+  PhysicsGame g;
+  DynamicBody* d = CreateDynamicBody(g.s.get());
+  CollisionShape* c = Shape(g.s.get(), &d->body.node, CollisionShapeKind::Capsule);
+  c->radius = 16;
+  c->height = 96;
+  Frame(g.s.get(), 0);
+  const double r = 0.16, len = 0.64, pi = 3.14159265358979;  // metres, between the centres
+  const double rect = 2 * r * len, disc = pi * r * r;
+  const double mass = rect + disc;
+  // The box, and two half discs whose flat sides lie len / 2 from the centre.
+  const double half = disc / 2, dc = 4 * r / (3 * pi);
+  const double halfAtFlat = half * r * r / 2;
+  const double inertia =
+      rect * (len * len + 4 * r * r) / 12 + 2 * (halfAtFlat - half * dc * dc + half * (len / 2 + dc) * (len / 2 + dc));
+  float m = PhysBody_GetMass(d->body.bodyId), i = PhysBody_GetInertia(d->body.bodyId);
+  std::printf("capsule: mass %.5f against %.5f, inertia %.6f against %.6f (%.2f %%)\n", m, mass, i, inertia,
+              100 * (i - inertia) / inertia);
+  EXPECT_NEAR(m, mass, mass * 1e-4);
+  EXPECT_NEAR(i, inertia, inertia * 1e-3);
 }
