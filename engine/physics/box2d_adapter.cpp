@@ -383,6 +383,23 @@ b2DistanceProxy proxyOf(const b2Fixture* f, int32 child) {
   return p;
 }
 
+// Closest points between a shape (in its body's pose) and a proxy in world
+// space; with `useRadii` the distance is between their surfaces.
+b2DistanceOutput distanceTo(const b2DistanceProxy& shape, const b2Transform& pose, const b2DistanceProxy& other,
+                            bool useRadii) {
+  b2DistanceInput in;
+  in.proxyA = shape;
+  in.proxyB = other;
+  in.transformA = pose;
+  in.transformB.SetIdentity();
+  in.useRadii = useRadii;
+  b2SimplexCache cache;
+  cache.count = 0;
+  b2DistanceOutput out;
+  b2Distance(&out, &cache, &in);
+  return out;
+}
+
 b2AABB capsuleBox(const PhysCapsule& m, PhysVec2 sweep, float grow) {
   b2AABB box;
   float r = m.radius + grow;
@@ -406,17 +423,10 @@ void PhysWorld_CollideMover(PhysWorldId id, const PhysCapsule& m, PhysFilter fil
   w->world->QueryAABB(&q, q.box);
   b2Vec2 pts[2] = {v(m.c1), v(m.c2)};
   for (auto [f, child] : q.found) {
-    b2DistanceInput in;
-    in.proxyA = proxyOf(f, child);
-    in.proxyB.Set(pts, 2, 0);
-    in.transformA = f->GetBody()->GetTransform();
-    in.transformB.SetIdentity();
-    in.useRadii = false;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
-    float total = in.proxyA.m_radius + m.radius;
+    b2DistanceProxy shape = proxyOf(f, child), core;
+    core.Set(pts, 2, 0);
+    b2DistanceOutput out = distanceTo(shape, f->GetBody()->GetTransform(), core, false);
+    float total = shape.m_radius + m.radius;
     if (out.distance > total) continue;
     b2Vec2 n = out.pointB - out.pointA;
     if (n.Normalize() < b2_epsilon) {
@@ -472,17 +482,7 @@ void PhysWorld_CastMover(PhysWorldId id, const PhysCapsule& m, PhysVec2 translat
       point = out.point;
     } else {
       // No hit, or an overlap at the start (which Box2D doesn't tell apart).
-      b2DistanceInput din;
-      din.proxyA = in.proxyA;
-      din.proxyB = in.proxyB;
-      din.transformA = in.transformA;
-      din.transformB.SetIdentity();
-      din.useRadii = true;
-      b2SimplexCache cache;
-      cache.count = 0;
-      b2DistanceOutput dout;
-      b2Distance(&dout, &cache, &din);
-      if (dout.distance > 0) continue;
+      if (distanceTo(in.proxyA, in.transformA, in.proxyB, true).distance > 0) continue;
     }
     float r = callback(w->shapeId(f), v(point), v(normal), fraction, context);
     if (r >= 0 && r < clip) clip = r;
