@@ -2,6 +2,7 @@
 // numbers, numeric fields (with the linked position and scale pairs), texts
 // and choices, flags, collision layers and polygon points.
 #include "editor/inspector/inspector_edit.h"
+#include "editor/inspector/script_dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -374,29 +375,18 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                      });
 }
 
-// Script properties: the one message of the Scripts family that is built.
+// Script properties, attaching scripts and the two dialogs; building the
+// scripts and the code editor are not built yet.
 void Scripts_Update(State& s, const ScriptsFamily& m) {
-  // Each line names what the user asked for: the dialog they opened or
-  // the change they made.
-  constexpr const char* kNewScript = "The New Script dialog";
-  constexpr const char* kNewData = "The New Data Resource dialog";
+  if (ScriptDialogs_Update(s, m)) return;
   auto notBuilt = [&](const auto& x, const char* what) { Tool_NotBuilt(s, x, what); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Script_Prop_Changed& x) { ScriptProp_Apply(s, x); },
                          [&](const Scripts_Auto_Build& x) { notBuilt(x, "Building the game's scripts"); },
-                         [&](const Node_Script_Changed& x) { notBuilt(x, "Choosing a node's script"); },
+                         [&](const Node_Script_Changed& x) { Node_ScriptChanged(s, x.value); },
                          [&](const Script_Open_File& x) { notBuilt(x, kCodeTabsWhat); },
                          [&](const Editor_Process_Check& x) { notBuilt(x, "Editing scripts in another program"); },
-                         [&](const New_Script_Opened& x) { notBuilt(x, kNewScript); },
-                         [&](const New_Script_Name_Changed& x) { notBuilt(x, kNewScript); },
-                         [&](const New_Script_Created& x) { notBuilt(x, kNewScript); },
-                         [&](const New_Script_Cancelled& x) { notBuilt(x, kNewScript); },
-                         [&](const New_Script_Kind_Changed& x) { notBuilt(x, kNewScript); },
-                         [&](const New_Data_Opened& x) { notBuilt(x, kNewData); },
-                         [&](const New_Data_Name_Changed& x) { notBuilt(x, kNewData); },
-                         [&](const New_Data_Type_Changed& x) { notBuilt(x, kNewData); },
-                         [&](const New_Data_Created& x) { notBuilt(x, kNewData); },
-                         [&](const New_Data_Cancelled& x) { notBuilt(x, kNewData); },
+                         [&](const auto&) {},
                      });
 }
 

@@ -11,6 +11,7 @@
 #include "editor/inspector_view/kind_rows.h"
 #include "editor/inspector_view/material_inspector.h"
 #include "editor/inspector_view/number_field.h"
+#include "editor/inspector_view/events_section.h"
 #include "editor/inspector_view/script_fields.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
@@ -120,10 +121,10 @@ View nodeInspector(Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) {
   else
     rows.push_back(View_Spacer{0});
   rows.push_back(Inspector_CommonRows(ctx, s, n, s.primaryNode, w));
-  // The fields of the node's script; the node type and script headers, the
-  // further scripts, the events section and the plugin rows come with the
-  // node scripts, events and plugin tools.
+  // The Script section and the Events section; the node type header and the
+  // plugin rows come with the node types and plugin tools.
   Inspector_ScriptFields(ctx, s, n, s.primaryNode, w, rows);
+  Inspector_EventsSection(ctx, s, s.primaryNode, w, rows);
   Inspector_KindRows(ctx, s, n, s.primaryNode, w, rows);
   return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }

@@ -1,15 +1,62 @@
-// The exported fields of a node's primary script in the node inspector: a
-// row with the script-field control for each field the script catalog
-// describes, or, while the catalog has no description, the values stored
-// so far, read only, under a notice.
+// The node inspector's Script section: the primary script select, New and
+// Open buttons, the exported fields of each script from the script catalog
+// (or, while the catalog has no description, the values stored so far, read
+// only, under a notice), the further scripts and the Add script row.
 #include "editor/inspector_view/script_fields.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <string>
 
 #include "editor/inspector_view/field_control.h"
+#include "editor/settings/keymap.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/button.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
+
+namespace {
+
+using orvel::View;
+
+constexpr std::string_view kCodeIcon = "\uf121";
+constexpr std::string_view kFileCodeIcon = "\uf1c9";
+
+View smallButton(orvel::Ctx<Msg>* ctx, const std::string& id, std::string_view label, Msg m) {
+  const orvel::Theme& th = *ctx->theme;
+  orvel::Button_Options o;
+  o.id = orvel::widget_id_from_text(id);
+  o.bg = th.surface;
+  o.fg = th.fg;
+  o.radius = th.radius_sm;
+  o.padding = {th.spacing_sm, 2};
+  o.font_size = th.font_xs;
+  // The label lives through the frame: the view keeps a view of it.
+  return orvel::button(ctx, orvel::temp_string(label), std::move(m), o);
+}
+
+View divider(const orvel::Theme& th) {
+  orvel::View_Rect rule;
+  rule.size = {0, 1};
+  rule.color = th.border;
+  return rule;
+}
+
+Msg onScriptChosen(std::string_view v) { return Msg_Make(Node_Script_Changed{std::string(v)}); }
+Msg onScriptAdded(std::string_view v) {
+  return Msg_Make(Node_Script_Added{v == "Another script..." ? std::string() : std::string(v)});
+}
+
+std::span<const std::string_view> tempNames(const std::vector<std::string>& names) {
+  std::string_view* out = orvel::temp_array<std::string_view>(names.size());
+  for (size_t i = 0; i < names.size(); ++i) out[i] = orvel::temp_string(names[i]);
+  return {out, names.size()};
+}
+
+}  // namespace
 
 void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view codeName, const Props& values,
                          float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,
@@ -19,28 +66,113 @@ void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view 
     for (const ScriptFieldDesc& f : desc->fields)
       rows.push_back(inspectorRow(
           ctx, f.name,
-          FieldControl(ctx, s, values, f, {.width = width, .numberWidth = std::min(width, 120.0f)}, key, target)));
+          FieldControl(ctx, s, values, f, {.width = width, .numberWidth = std::min(width, 120.0f)}, key, target),
+          Script_FieldTip(f)));
     return;
   }
   std::string notice = s.scriptCatalog.status == ScriptCatalogStatus::Building
                            ? std::string("Building...")
-                           : "Build the scripts to edit " + std::string(codeName) + "'s fields.";
+                           : fmt::format("Build the scripts{} to edit {}'s fields.",
+                                         Keymap_Paren(s.settings.keymap, Action::Build_Scripts), codeName);
   rows.push_back(Inspector_Text(notice, th.fg_muted, th.font_xs, 260));
   for (const ScriptPropDef& v : values)
     rows.push_back(inspectorRow(ctx, v.name, Inspector_Text(v.value, th.fg_muted, th.font_sm)));
 }
 
+std::string Script_FieldTip(const ScriptFieldDesc& f) {
+  std::string tip = fmt::format("A field of the script: {}.", ambervane::Enum_Name(f.type));
+  if (f.min && f.max)
+    tip = fmt::format("{} From {} to {}.", tip, *f.min, *f.max);
+  else if (f.min)
+    tip = fmt::format("{} At least {}.", tip, *f.min);
+  else if (f.max)
+    tip = fmt::format("{} At most {}.", tip, *f.max);
+  if (!f.defaultValue.empty()) tip = fmt::format("{} Default {}.", tip, f.defaultValue);
+  return tip;
+}
+
 void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                             const InspectorWidths& w, std::vector<orvel::View>& rows) {
-  if (n.script.empty()) return;
-  const orvel::Theme& th = *ctx->theme;
-  const ScriptDesc* desc = ScriptCatalog_Find(s.scriptCatalog, n.script);
-  if (desc && desc->fields.empty()) {
-    rows.push_back(Inspector_Text("No exported fields (tag a field with export:\"\" to edit it here).", th.fg_muted,
-                                  th.font_xs, 260));
-    return;
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  float width = std::min(w.text, 200.0f);
+  std::string_view status;
+  orvel::Color statusColor = th.fg_muted;
+  std::string notBuilt;
+  switch (s.scriptCatalog.status) {
+    case ScriptCatalogStatus::Failed:
+      status = "build failed: see Output";
+      statusColor = th.danger;
+      break;
+    case ScriptCatalogStatus::Building: status = "building..."; break;
+    case ScriptCatalogStatus::Unknown:
+      if (!s.scriptFiles.empty()) notBuilt = "not built yet" + Keymap_Paren(s.settings.keymap, Action::Build_Scripts);
+      status = notBuilt;
+      break;
+    default: break;
   }
-  Inspector_FieldRows(ctx, s, n.script, n.props, w.text, SelectedNodeTarget{}, desc, std::to_string(index), rows);
+  rows.push_back(row({Inspector_Text(std::string(kCodeIcon) + "  Script", th.fg, th.font_sm), flex(View_Spacer{}),
+                      Inspector_Text(status, statusColor, th.font_xs)},
+                     0, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+
+  // The primary script select: "(None)", the catalog's scripts, then a kept
+  // name the catalog does not list.
+  std::vector<std::string> options = {"(None)"};
+  bool listed = n.script.empty();
+  for (const ScriptDesc& d : s.scriptCatalog.scripts) {
+    options.push_back(d.name);
+    listed = listed || d.name == n.script;
+  }
+  if (!listed) options.push_back(n.script);
+  rows.push_back(
+      inspectorRow(ctx, "Script",
+                   select_simple<Msg>(ctx, n.script.empty() ? std::string_view("(None)") : std::string_view(n.script),
+                                      tempNames(options), onScriptChosen,
+                                      widget_id_from_text(fmt::format("inspector-script-{}", index)), width)));
+  std::vector<View> buttons = {
+      smallButton(ctx, "inspector-new-script", "\uf067  New...", Msg_Make(New_Script_Opened{}))};
+  if (!n.script.empty())
+    buttons.push_back(smallButton(ctx, "inspector-open-script", std::string(kFileCodeIcon) + "  Open in Editor",
+                                  Msg_Make(Action_Msg{Action::Open_Script})));
+  rows.push_back(inspectorRow(
+      ctx, "", row(std::span<const View>(buttons), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center)));
+
+  if (!n.script.empty()) {
+    const ScriptDesc* desc = ScriptCatalog_Find(s.scriptCatalog, n.script);
+    if (desc && desc->fields.empty())
+      rows.push_back(Inspector_Text("No exported fields (tag a field with export:\"\" to edit it here).", th.fg_muted,
+                                    th.font_xs, 260));
+    else
+      Inspector_FieldRows(ctx, s, n.script, n.props, w.text, SelectedNodeTarget{}, desc, std::to_string(index), rows);
+  }
+
+  for (size_t i = 0; i < n.moreScripts.size(); ++i) {
+    const NodeScriptDef& more = n.moreScripts[i];
+    rows.push_back(
+        row({Inspector_Text(std::string(kCodeIcon) + "  " + more.name, th.fg, th.font_sm), flex(View_Spacer{}),
+             smallButton(ctx, fmt::format("inspector-more-script-{}-open", i), kFileCodeIcon,
+                         Msg_Make(Node_Script_Open{more.name})),
+             smallButton(ctx, fmt::format("inspector-more-script-{}-remove", i), "\uf00d",
+                         Msg_Make(Node_Script_Removed{int64_t(i)}))},
+            th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+    Inspector_FieldRows(ctx, s, more.name, more.props, w.text, NodeScriptTarget{int64_t(i)},
+                        ScriptCatalog_Find(s.scriptCatalog, more.name), fmt::format("{}-{}", index, i), rows);
+  }
+
+  if (!n.script.empty()) {
+    std::vector<std::string> more = {"Another script..."};
+    for (const ScriptDesc& d : s.scriptCatalog.scripts) {
+      bool on = d.name == n.script;
+      for (const NodeScriptDef& m : n.moreScripts) on = on || m.name == d.name;
+      if (!on) more.push_back(d.name);
+    }
+    if (more.size() >= 2)
+      rows.push_back(
+          inspectorRow(ctx, "Add script",
+                       select_simple<Msg>(ctx, "Another script...", tempNames(more), onScriptAdded,
+                                          widget_id_from_text(fmt::format("inspector-add-script-{}", index)), width)));
+  }
+  rows.push_back(divider(th));
 }
 
 }  // namespace ambervane_editor

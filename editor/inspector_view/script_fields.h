@@ -19,7 +19,11 @@ void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view 
                          float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,
                          std::vector<orvel::View>& rows);
 
-// The fields of the node's primary script (none without a script).
+// A field row's tooltip: its type, its bounds and its default.
+std::string Script_FieldTip(const ScriptFieldDesc& f);
+
+// The Script section: the script select and buttons, the fields of the
+// primary and further scripts, the Add script row and a divider.
 void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                             const InspectorWidths& w, std::vector<orvel::View>& rows);
 

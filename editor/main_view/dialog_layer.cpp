@@ -102,6 +102,10 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::Remove_Asset: return s.browser.assetRemove.open;
     case DialogLayer::Add_Node: return s.addNode.open;
     case DialogLayer::New_Project: return s.session.newProject.open;
+    case DialogLayer::New_Script: return s.newScript.open;
+    case DialogLayer::Listener: return s.listenerDialog.open;
+    case DialogLayer::New_Event: return s.newEvent.open;
+    case DialogLayer::New_Data: return s.newData.open;
     case DialogLayer::Save_Prompt: return s.session.confirmOpen;
     case DialogLayer::Component_Prompt: return s.componentClose.open;
     case DialogLayer::About: return s.layout.aboutOpen;

@@ -125,9 +125,6 @@ void Keymap_RegisterShortcuts(const State& s, orvel::Ctx<Msg>* ctx) {
 
 std::string actionTip(const State& s, std::string_view label, Action a) { return std::string(label) + keyParen(s, a); }
 
-std::string keyParen(const State& s, Action a) {
-  Chord c = Keymap_Chord(s.settings.keymap, a);
-  return c.empty() ? std::string() : " (" + Chord_Format(c) + ")";
-}
+std::string keyParen(const State& s, Action a) { return Keymap_Paren(s.settings.keymap, a); }
 
 }  // namespace ambervane_editor

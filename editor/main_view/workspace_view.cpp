@@ -16,6 +16,7 @@
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/new_project_dialog.h"
+#include "editor/main_view/script_dialogs_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/main_view/workspace_layout.h"
@@ -156,7 +157,11 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   return col({ContextMenu_View(s, ctx), menuBarView(s, ctx, blockShortcuts), Toolbar_View(s, ctx), line(th), flex(ws),
               line(th), StatusBar_View(s, ctx), removeAssetDialogView(s, ctx),
               layered(s, ctx, DialogLayer::Add_Node, AddNode_DialogView),
-              layered(s, ctx, DialogLayer::New_Project, newProjectDialogView), SavePrompt_View(s, ctx),
+              layered(s, ctx, DialogLayer::New_Project, newProjectDialogView),
+              layered(s, ctx, DialogLayer::New_Script, NewScript_DialogView),
+              layered(s, ctx, DialogLayer::Listener, Listener_DialogView),
+              layered(s, ctx, DialogLayer::New_Event, NewEvent_DialogView),
+              layered(s, ctx, DialogLayer::New_Data, NewData_DialogView), SavePrompt_View(s, ctx),
               ComponentPrompt_View(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }

@@ -280,7 +280,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"draft_globals", "the project settings dialog", "Global_Added"},
     {"draft_input_actions", "the project settings dialog", "Input_Action_Added"},
     {"draft_input_bindings", "the project settings dialog", "Input_Binding_Added"},
-    {"new_script_dialog", "the New Script dialog", "New_Script_Opened"},
     {"export", "exporting the game", "Export_Requested"},
     {"git", "reading the repository", "Git_Refresh_Requested"},
     {"git_state", "reading the repository", "Git_Refresh_Requested"},

@@ -548,6 +548,15 @@ const CheckRow kNodeChecks[] = {
        return Check_FieldValue(rest, propValue(c.node->props, field));
      }},
     {"script_prop", scriptProp},
+    {"listeners",
+     [](const CheckCtx& c) {
+       if (!c.node) return kNothingSelected;
+       std::string v;
+       for (const auto& l : c.node->listeners)
+         v += (v.empty() ? "" : ",") + (l.global.empty() ? "" : l.global + ".") + l.event + ">" + l.target + ">" +
+              l.handler;
+       return Check_Exact(c, v.empty() ? std::string("none") : v);
+     }},
     {"node_type", nodeTextNeeded<&NodeDef::customKind>},
     {"region", nodeTextNeeded<&NodeDef::region>},
     {"autoplay", nodeTextNeeded<&NodeDef::autoplay>},

@@ -581,6 +581,8 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (name == "Open_Grid_Settings") return queued(ctx, l, Msg_Make(Open_Grid_Settings{}));
   if (name == "New_Data_Opened") return queued(ctx, l, Msg_Make(New_Data_Opened{}));
   if (name == "New_Data_Type_Changed") return queued(ctx, l, Msg_Make(New_Data_Type_Changed{v}));
+  if (name == "Scripts_Described") return queued(ctx, l, Msg_Make(Scripts_Described{v}));
+  if (name == "New_Event_Opened") return queued(ctx, l, Msg_Make(New_Event_Opened{v}));
   if (name == "Scene_Tab_Changed") {
     if (!integer()) return failed(bad);
     return queued(ctx, l, Msg_Make(Scene_Tab_Changed{n}));
@@ -615,7 +617,10 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   }
   if (bool result = false; Script_SendSceneMessage(ctx, l, name, value, &result)) return result;
   // Messages whose value enumerations belong to tools not built yet.
-  if (name == "New_Script_Kind_Changed") return notBuilt(l, "the new-script dialog's script kinds");
+  if (name == "New_Script_Kind_Changed") {
+    if (!enumValue<ScriptKind>(value, &n)) return failed(bad);
+    return queued(ctx, l, Msg_Make(New_Script_Kind_Changed{ScriptKind(n)}));
+  }
   if (name == "Project_Settings_Tab_Changed") return notBuilt(l, "the project settings dialog's tabs");
   if (name == "Git_Switch_Branch") return notBuilt(l, "git");
   if (name == "Dialogue_Select_Node") return notBuilt(l, "the dialogue editor's view");

@@ -226,4 +226,9 @@ std::string Keymap_ReadLine(Keymap& km, std::string_view action, std::string_vie
   return {};
 }
 
+std::string Keymap_Paren(const Keymap& km, Action a) {
+  Chord c = Keymap_Chord(km, a);
+  return c.empty() ? std::string() : " (" + Chord_Format(c) + ")";
+}
+
 }  // namespace ambervane_editor

@@ -41,6 +41,8 @@ Chord Keymap_Chord(const Keymap& km, Action a);
 
 // "Ctrl+Shift+S", "Shift+;", "F2"; empty text for the empty chord.
 std::string Chord_Format(Chord c);
+// " (chord)" of the action's first chord, or nothing when it has none.
+std::string Keymap_Paren(const Keymap& km, Action a);
 // Reads one written chord ("ctrl+shift+s", "CMD+Del", "control+page_down");
 // false when a modifier or the key is unknown, or for plain Backspace.
 bool Chord_Parse(std::string_view text, Chord* out);

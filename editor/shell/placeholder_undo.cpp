@@ -254,6 +254,12 @@ ChangeClass Events_Classify(const UndoFrame& f, const EventsFamily& m) {
                              if (!f.validNode(x.node)) return ChangeClass{};
                              return f.node(x.node, labelf("Remove a listener of %s", c(f.nodeName(x.node))));
                            },
+                           [&](const Listener_Target_Chosen&) {
+                             int64_t heard = f.s.listenerDialog.node;
+                             if (!f.validNode(heard)) return ChangeClass{};
+                             return f.node(
+                                 heard, labelf("Listen to %s's %s", c(f.nodeName(heard)), c(f.s.listenerDialog.event)));
+                           },
                            [&](const Global_Listen_Requested& x) {
                              if (!f.validNode(x.node)) return ChangeClass{};
                              return f.node(x.node, labelf("Listen to %s's %s", c(x.global), c(x.event)));

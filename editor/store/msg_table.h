@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..372 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..373 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -487,7 +487,8 @@
   X(113, Scripts, New_Data_Name_Changed, DEF, F(std::string, value))                               \
   X(114, Scripts, New_Data_Type_Changed, DEF, F(std::string, value))                               \
   X(115, Scripts, New_Data_Created, DEF)                                                           \
-  X(116, Scripts, New_Data_Cancelled, DEF)
+  X(116, Scripts, New_Data_Cancelled, DEF)                                                         \
+  X(373, Scripts, Scripts_Described, QUIET, F(std::string, value))
 
 #define AMBERVANE_MSGS_Components(X)                                      \
   X(46, Components, Component_Close_Chosen, DEF, F(ConfirmChoice, value)) \
@@ -542,7 +543,7 @@
   F(UIEdit,          PLACEHOLDER, NO_CMD, "Changing UI control settings",           UNDO_NODE)    \
   F(LightEdit,       TOOL,        NO_CMD, "Changing light settings",                UNDO_PROJECT) \
   F(TouchEdit,       PLACEHOLDER, NO_CMD, "Changing touch control settings",        UNDO_NODE)    \
-  F(NodeScripts,     PLACEHOLDER, CMD,    "Giving a node more scripts",             UNDO_NODE)    \
+  F(NodeScripts,     TOOL,        CMD,    "Giving a node more scripts",             UNDO_NODE)    \
   F(AssetImport,     TOOL,        CMD,    "Changing asset import options",          UNDO_NONE)    \
   F(AtlasEdit,       PLACEHOLDER, NO_CMD, "The atlas editor",                       UNDO_NONE)    \
   F(SkeletonEdit,    PLACEHOLDER, NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
@@ -572,7 +573,7 @@
   F(Tree,            TOOL,        NO_CMD, "This part of the scene tree",            UNDO_PROJECT) \
   F(Inspector,       TOOL,        NO_CMD, "This part of the inspector",             UNDO_SCENE)   \
   F(Browser,         TOOL,        CMD,    "The asset browser",                      UNDO_SCENE)   \
-  F(Events,          PLACEHOLDER, NO_CMD, "Editing node events and listeners",      UNDO_NODE)    \
+  F(Events,          TOOL,        NO_CMD, "Editing node events and listeners",      UNDO_NODE)    \
   F(Scripts,         TOOL,        NO_CMD, "Making scripts and data resources",      UNDO_PROJECT) \
   F(Components,      TOOL,        NO_CMD, "Editing components",                     UNDO_SCENE)   \
   F(AddNode,         TOOL,        NO_CMD, "The Add Node dialog",                    UNDO_SCENE)   \

@@ -73,6 +73,36 @@ struct ComponentCloseQuestion {
   int64_t scene = -1;
 };
 
+// The New Script dialog; its kind survives closing and reopening.
+struct NewScriptDialog {
+  bool open = false;
+  std::string name;
+  ScriptKind kind = ScriptKind::Node;
+};
+
+// The New Data Resource dialog: a name and one of the catalog's data types.
+struct NewDataDialog {
+  bool open = false;
+  std::string name;
+  std::string type;
+};
+
+// The New Event dialog: the script or global that gets the event.
+struct NewEventDialog {
+  bool open = false;
+  std::string script;
+  std::string name;
+  std::string description;
+  EventDataKind kind = EventDataKind(0);
+};
+
+// The Listen dialog: which node's event is being connected.
+struct ListenerDialog {
+  bool open = false;
+  int64_t node = -1;
+  std::string event;
+};
+
 // The open context menu: where the pointer was when it opened and what was
 // clicked. Its items are built from the state on every frame it shows.
 struct ContextMenuState {
@@ -369,6 +399,12 @@ struct State {
   ComponentCloseQuestion componentClose;
   ContextMenuState contextMenu;
   AddNodeDialog addNode;
+  NewScriptDialog newScript;
+  NewDataDialog newData;
+  NewEventDialog newEvent;
+  ListenerDialog listenerDialog;
+  // The inspector's Events section is open for every node.
+  bool eventsShown = false;
   ProjectSettingsWork projectSettingsWork;
   PlayState playState = PlayState::Stopped;
 

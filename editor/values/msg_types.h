@@ -141,7 +141,12 @@ AMBERVANE_EDITOR_ENUM(AlignOp, int64_t, AMBERVANE_ALIGN_OP_VALUES)
   X(Reset_Scale)                         \
   X(Reset_Transform)                     \
   X(Bring_Forward)                       \
-  X(Send_Backward)
+  X(Send_Backward)                       \
+  X(Select_Children)                     \
+  X(Select_Parent)                       \
+  X(Copy_Path)                           \
+  X(Expand_All)                          \
+  X(Collapse_All)
 AMBERVANE_EDITOR_ENUM(NodeCommand, int64_t, AMBERVANE_NODE_COMMAND_VALUES)
 #define AMBERVANE_DRAG_MODE_VALUES(X) \
   X(None)                             \
@@ -426,6 +431,16 @@ AMBERVANE_EDITOR_ENUM(ExportField, int64_t, AMBERVANE_EXPORT_FIELD_VALUES)
   X(Data)
 // clang-format on
 AMBERVANE_EDITOR_ENUM(ScriptKind, int64_t, AMBERVANE_SCRIPT_KIND_VALUES)
+// clang-format off
+#define AMBERVANE_EVENT_DATA_KIND_VALUES(X) \
+  X(None)                                   \
+  X(Int)                                    \
+  X(Float)                                  \
+  X(Bool)                                   \
+  X(String)                                 \
+  X(Node)
+// clang-format on
+AMBERVANE_EDITOR_ENUM(EventDataKind, int64_t, AMBERVANE_EVENT_DATA_KIND_VALUES)
 
 namespace ambervane_editor {
 
@@ -457,7 +472,6 @@ enum class GridTarget : int64_t {};
 enum class SteamField : int64_t {};
 enum class PlayersField : int64_t {};
 enum class ProjectSettingsTab : int64_t {};
-enum class EventDataKind : int64_t {};
 enum class CodeDialog : int64_t {};
 enum class SMViewOp : int64_t {};
 enum class DialogueViewOp : int64_t {};

@@ -1,0 +1,234 @@
+// Node events and listeners: the events a node offers, connecting a
+// listener, writing a new event into a script, and the Events family.
+#include "editor/inspector/node_events.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "base/atomic_file.h"
+#include "base/whole_file.h"
+#include "editor/project/node_ops.h"
+#include "editor/project/node_scripts.h"
+#include "editor/project/script_struct.h"
+#include "editor/store/console_log.h"
+#include "editor/store/msg.h"
+#include "editor/store/selection.h"
+#include "editor/store/tool_handlers.h"
+#include "engine/builder/node_kind_steps.h"
+#include "engine/core/game.h"
+#include "engine/core/join_path.h"
+#include "engine/core/scene.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+constexpr uint64_t kScriptMaxBytes = 16u << 20;
+
+// Each kind's record type is known once a node of it exists: one node of
+// every kind is made in a scratch scene, its events read, and the scene
+// dropped. The type records are static, so the event texts outlive it.
+std::vector<std::vector<ambervane::NodeEventInfo>> readKindEvents() {
+  using ambervane::SceneNodeKind;
+  constexpr size_t count = std::size(ambervane::EnumTraits<SceneNodeKind>::entries);
+  std::vector<std::vector<ambervane::NodeEventInfo>> out(count);
+  ambervane::Game game;
+  ambervane::Scene scene;
+  ambervane::Scene_Init(&scene);
+  scene.game = &game;
+  ambervane::BuildFrame f{&scene, "", false, 0};
+  for (size_t i = 0; i < count; ++i) {
+    SceneNodeKind k = ambervane::EnumTraits<SceneNodeKind>::entries[i].value;
+    if (k == SceneNodeKind::Component) continue;
+    ambervane::SceneNodeData d;
+    d.kind = k;
+    d.name = "probe";
+    if (ambervane::Node* n = ambervane::Builder_KindNode(f, d)) out[size_t(k)] = ambervane::NodeType_Events(n->type);
+  }
+  ambervane::Scene_Destroy(&scene);
+  return out;
+}
+
+const SceneDef* currentScene(const State& s) { return State_CurrentScene(s); }
+
+bool validNode(const SceneDef* scene, int64_t i) { return scene && i >= 0 && size_t(i) < scene->nodes.size(); }
+
+std::string baseName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string absoluteFile(const State& s, const std::string& rel) {
+  std::string joined = ambervane::JoinPath(s.project.folder, rel);
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(joined, ec);
+  return ec ? joined : abs.string();
+}
+
+bool isGlobal(const State& s, std::string_view name) {
+  for (const GlobalDef& g : s.project.globals)
+    if (g.script == name) return true;
+  return false;
+}
+
+}  // namespace
+
+const std::vector<ambervane::NodeEventInfo>& Kind_EngineEvents(ambervane::SceneNodeKind kind) {
+  static const std::vector<std::vector<ambervane::NodeEventInfo>> table = readKindEvents();
+  static const std::vector<ambervane::NodeEventInfo> none;
+  size_t k = size_t(kind);
+  return k < table.size() ? table[k] : none;
+}
+
+const std::vector<ScriptEventDesc>& Script_Events(const State& s, std::string_view name) {
+  static const std::vector<ScriptEventDesc> none;
+  if (const ScriptDesc* d = ScriptCatalog_Find(s.scriptCatalog, name)) return d->events;
+  if (const ScriptDesc* d = ScriptCatalog_FindNodeType(s.scriptCatalog, name)) return d->events;
+  return none;
+}
+
+std::vector<int64_t> Listener_Targets(const State& s) {
+  std::vector<int64_t> out;
+  if (const SceneDef* scene = currentScene(s))
+    for (size_t i = 0; i < scene->nodes.size(); ++i)
+      if (!scene->nodes[i].script.empty()) out.push_back(int64_t(i));
+  return out;
+}
+
+EventResult Listener_Connect(State& s, int64_t node, int64_t target, std::string_view event, std::string_view global) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!validNode(scene, node) || !validNode(scene, target)) return {false, "No node"};
+  const NodeDef& src = scene->nodes[size_t(node)];
+  const NodeDef& dst = scene->nodes[size_t(target)];
+  if (dst.script.empty()) return {false, dst.name + " has no script to listen with"};
+  const std::string type = dst.script;
+  std::string rel = Script_FileOf(s.project, s.scriptFiles, type);
+  if (rel.empty()) return {false, "No file in scripts/ registers " + type};
+
+  // The event's description, from the global's script, the node's script
+  // or the engine's kind, by exact name.
+  std::string description, dataHint;
+  std::string srcScript = NodeDef_Script(s.project, src);
+  if (!global.empty() || event.starts_with("script.")) {
+    for (const ScriptEventDesc& e : Script_Events(s, global.empty() ? std::string_view(srcScript) : global))
+      if (e.name == event) {
+        description = e.description, dataHint = e.dataHint;
+        break;
+      }
+  } else {
+    for (const ambervane::NodeEventInfo& e : Kind_EngineEvents(NodeDef_BuiltKind(s.project, src)))
+      if (e.name == event) {
+        description = std::string(e.description), dataHint = std::string(e.dataHint);
+        break;
+      }
+  }
+
+  std::string file = absoluteFile(s, rel);
+  std::string text;
+  if (!ambervane::File_ReadWhole(file, text, kScriptMaxBytes)) return {false, "Couldn't read " + rel};
+  ScriptStruct st = NodeField_FindStruct(text, {});
+  std::string alias = st.found ? st.alias : "e";
+  std::string sourceName = global.empty() ? src.name : std::string(global);
+
+  HandlerText h;
+  h.source = sourceName;
+  h.event = std::string(event);
+  h.description = description;
+  h.type = type;
+  h.alias = alias;
+  h.handler = Listener_HandlerName(sourceName, event, Listener_RegisteredHandlers(text));
+  h.dataHint = dataHint;
+  if (!global.empty()) {
+    std::string g(global);
+    std::string lower = g;
+    if (!lower.empty() && lower[0] >= 'A' && lower[0] <= 'Z') lower[0] = char(lower[0] - 'A' + 'a');
+    h.senderHint = lower + " := " + alias + ".Global(" + g + ")";
+  } else if (event.starts_with("script.") && !srcScript.empty()) {
+    h.senderHint = "sender := " + alias + ".Node_GetScript(source, " + srcScript + ")";
+  }
+  if (ambervane::File_WriteAtomic(file, Script_AppendText(text, Listener_HandlerSource(h))) != 0)
+    return {false, "Couldn't write " + rel};
+
+  NodeDef& from = scene->nodes[size_t(node)];
+  from.listeners.push_back(ambervane::NodeListenerData{
+      std::string(event), global.empty() ? Scene_NodePath(*scene, node, target) : std::string("."), h.handler,
+      std::string(global)});
+  return {true, dst.name + " now listens to " + sourceName + "'s " + std::string(event) + ": " + type + "_" +
+                    h.handler + " in " + baseName(rel) + " (save to build it)"};
+}
+
+EventResult Listener_Attach(State& s, int64_t target) {
+  std::string event = s.listenerDialog.event;
+  return Listener_Connect(s, s.listenerDialog.node, target, event, {});
+}
+
+std::string NewEvent_Problem(const State& s) {
+  const NewEventDialog& d = s.newEvent;
+  if (std::string p = EventName_Problem(d.name); !p.empty()) return p;
+  for (const ScriptEventDesc& e : Script_Events(s, d.script)) {
+    std::string_view shortName = e.name;
+    if (size_t dot = shortName.rfind('.'); dot != std::string_view::npos) shortName = shortName.substr(dot + 1);
+    if (shortName == d.name) return d.script + " already has " + d.name + ".";
+  }
+  if (Script_FileOf(s.project, s.scriptFiles, d.script).empty())
+    return "No file in scripts/ registers " + d.script + ".";
+  return {};
+}
+
+EventResult NewEvent_Insert(State& s) {
+  if (std::string p = NewEvent_Problem(s); !p.empty()) return {false, p};
+  const NewEventDialog& d = s.newEvent;
+  std::string rel = Script_FileOf(s.project, s.scriptFiles, d.script);
+  std::string file = absoluteFile(s, rel);
+  std::string text;
+  if (!ambervane::File_ReadWhole(file, text, kScriptMaxBytes)) return {false, "Couldn't read " + file};
+  ScriptStruct st = NodeField_FindStruct(text, d.script);
+  if (!st.found) return {false, file + " has no struct " + d.script + " with `using script:`"};
+  std::string piece = NewEvent_Source(d.name, d.description, d.kind, st.alias, isGlobal(s, d.script));
+  if (ambervane::File_WriteAtomic(file, Script_InsertField(text, st.closeLine, piece)) != 0)
+    return {false, "Couldn't write " + file};
+  return {true, "Added the event " + d.name + " to " + d.script + " in " + baseName(rel) +
+                    " (save to build it, then listen to it in the Events section)"};
+}
+
+void Events_Update(State& s, const EventsFamily& m) {
+  auto report = [&](const EventResult& r) { logLine(s, r.ok ? LogLevel::Info : LogLevel::Warning, r.text); };
+  Msg_Visit<void>(
+      m, overloaded{
+             [&](const Script_Usage_Clicked& x) { Tool_NotBuilt(s, x, "Jumping to a script's use"); },
+             [&](const Listener_Dialog_Opened& x) {
+               s.listenerDialog = ListenerDialog{true, x.node, x.event};
+             },
+             [&](const Listener_Dialog_Cancelled&) { s.listenerDialog.open = false; },
+             [&](const Listener_Target_Chosen& x) {
+               EventResult r = Listener_Attach(s, x.value);
+               s.listenerDialog.open = false;
+               report(r);
+             },
+             [&](const Global_Listen_Requested& x) { report(Listener_Connect(s, x.node, x.node, x.event, x.global)); },
+             [&](const Listener_Removed& x) {
+               SceneDef* scene = State_CurrentScene(s);
+               if (!validNode(scene, x.node)) return;
+               auto& list = scene->nodes[size_t(x.node)].listeners;
+               if (x.index < 0 || size_t(x.index) >= list.size()) return;
+               list.erase(list.begin() + x.index);
+             },
+             [&](const Inspector_Events_Toggled&) { s.eventsShown = !s.eventsShown; },
+             [&](const LDtk_Instances_Toggled& x) { Tool_NotBuilt(s, x, "Listing LDtk entity instances"); },
+             [&](const LDtk_Entity_Framed& x) { s.viewport.pan = x.value; },
+             [&](const New_Event_Opened& x) {
+               s.newEvent = NewEventDialog{true, x.value, "on", "", EventDataKind::None};
+             },
+             [&](const New_Event_Name_Changed& x) { s.newEvent.name = x.value; },
+             [&](const New_Event_Description_Changed& x) { s.newEvent.description = x.value; },
+             [&](const New_Event_Kind_Changed& x) { s.newEvent.kind = x.value; },
+             [&](const New_Event_Created&) {
+               EventResult r = NewEvent_Insert(s);
+               if (r.ok) s.newEvent.open = false;
+               report(r);
+             },
+             [&](const New_Event_Cancelled&) { s.newEvent.open = false; },
+         });
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,19 @@
+// Attaching scripts to nodes and the New Script and New Data Resource
+// dialogs' messages: the Scripts family's cases other than field values,
+// and the NodeScripts family (further scripts).
+#pragma once
+
+#include "editor/store/state.h"
+#include "editor/store/msg.h"
+
+namespace ambervane_editor {
+
+// "(None)" or empty removes the primary script (promoting the first further
+// one); another name becomes the primary script with no values.
+void Node_ScriptChanged(State& s, const std::string& script);
+// The dialogs' messages; false for any other message of the family.
+bool ScriptDialogs_Update(State& s, const ScriptsFamily& m);
+// The data types the catalog names, in catalog order.
+std::vector<std::string> Script_DataTypes(const State& s);
+
+}  // namespace ambervane_editor
