@@ -11,6 +11,7 @@
 #include "editor/store/state.h"
 #include "engine/core/join_path.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/scene_menus.h"
 #include "editor/viewport/viewport_tools.h"
 #include "orvel/core/temp_arena.h"
 
@@ -18,30 +19,7 @@ namespace ambervane_editor {
 
 namespace {
 
-using Item = orvel::Menu_Item<Msg>;
-
-Item msgItem(std::string_view label, Msg m, bool disabled = false) {
-  Item it;
-  it.label = label;
-  it.msg = std::move(m);
-  it.disabled = disabled;
-  return it;
-}
-
-// An Action's item shows the Action's first keymap chord, or its second
-// when the first is empty; the popup only shows it, the keymap fires it.
-Item actionItem(const State& s, std::string_view label, Action a, bool disabled = false) {
-  Item it = msgItem(label, Msg_Make(Action_Msg{a}), disabled);
-  Chord c = Menu_ItemChord(s.settings.keymap, a, false, false);
-  it.shortcut = orvel::Shortcut{c.key, c.mods};
-  return it;
-}
-
-Item separator() {
-  Item it;
-  it.separator = true;
-  return it;
-}
+using namespace menu_rows;
 
 void alignItems(const State& s, std::vector<Item>& out) {
   for (const AlignMenuItem& a : ViewportTools_AlignItems(s))
@@ -56,16 +34,6 @@ void logItems(const State& s, const Ctx_Log& t, std::vector<Item>& out) {
   out.push_back(msgItem("Copy All", Msg_Make(Log_Command{LogCommand::Copy_All, t.output, -1}), n == 0));
   out.push_back(separator());
   out.push_back(actionItem(s, "Clear", Action::Clear_Console, n == 0));
-}
-
-Item submenuItem(std::string_view label, std::vector<Item> items) {
-  Item it;
-  it.label = label;
-  Item* kept = orvel::temp_array<Item>(items.size());
-  for (size_t i = 0; i < items.size(); ++i) kept[i] = std::move(items[i]);
-  it.submenu = {kept, items.size()};
-  it.submenu_set = true;
-  return it;
 }
 
 Item fileItem(std::string_view label, FileCommand op, std::string_view path) {
@@ -279,12 +247,19 @@ std::span<const Item> ContextMenu_AlignItems(const State& s) {
 
 std::span<const Item> ContextMenu_Items(const State& s) {
   std::vector<Item> items;
-  const ContextTarget& t = s.contextMenu.target;
-  if (std::holds_alternative<Ctx_Align>(t)) alignItems(s, items);
-  if (const auto* log = std::get_if<Ctx_Log>(&t)) logItems(s, *log, items);
-  if (std::holds_alternative<Ctx_Browser>(t)) browserItems(s, items);
-  // The other targets' menus are not built yet: their right clicks say so on
-  // the console and open nothing.
+  // One builder per target; the tabs' and the panels' menus are not built
+  // yet (their right clicks say so on the console and open nothing).
+  std::visit(overloaded{
+                 [&](const Ctx_Node& t) { ContextMenu_NodeItems(s, t, items); },
+                 [&](const Ctx_Viewport& t) { ContextMenu_ViewportItems(s, t, items); },
+                 [&](const Ctx_Tree&) { ContextMenu_TreeItems(s, items); },
+                 [&](const Ctx_Browser&) { browserItems(s, items); },
+                 [&](const Ctx_Log& t) { logItems(s, t, items); },
+                 [&](const Ctx_Align&) { alignItems(s, items); },
+                 [&](const Ctx_Guide& t) { ContextMenu_GuideItems(s, t, items); },
+                 [&](const auto&) {},
+             },
+             s.contextMenu.target);
   return cleaned(items);
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <variant>
 
+#include "editor/session/node_commands.h"
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
 #include "editor/store/selection.h"
@@ -101,6 +102,8 @@ ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
     case NodeCommand::Reset_Transform: return f.sceneKind(labelf("Reset the transform of %s", M));
     case NodeCommand::Bring_Forward: return f.sceneKind(labelf("Bring %s forward", M));
     case NodeCommand::Send_Backward: return f.sceneKind(labelf("Send %s backward", M));
+    // Selecting and folding rows change no scene content.
+    default: return {};
   }
   return {};
 }
@@ -109,7 +112,9 @@ ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
 
 bool ContextMenu_Built(const ContextTarget& t) {
   return std::holds_alternative<Ctx_Align>(t) || std::holds_alternative<Ctx_Log>(t) ||
-         std::holds_alternative<Ctx_Browser>(t);
+         std::holds_alternative<Ctx_Browser>(t) || std::holds_alternative<Ctx_Node>(t) ||
+         std::holds_alternative<Ctx_Viewport>(t) || std::holds_alternative<Ctx_Tree>(t) ||
+         std::holds_alternative<Ctx_Guide>(t);
 }
 
 std::string_view ContextMenu_Name(const ContextTarget& t) {
@@ -184,8 +189,8 @@ void ContextMenu_Update(State& s, const ContextMenuFamily& m) {
                            std::string text = Log_CopyText(s, x.op, x.output, x.line);
                            if (!text.empty()) putOnClipboard(text);
                          },
-                         [&](const Node_Command& x) { notBuilt(x); },
-                         [&](const Add_Node_Here& x) { notBuilt(x); },
+                         [&](const Node_Command& x) { Node_CommandApply(s, x.op, putOnClipboard); },
+                         [&](const Add_Node_Here& x) { Node_AddHere(s, x.value); },
                          [&](const Paste_Here& x) { notBuilt(x); },
                          [&](const Tab_Command& x) { notBuilt(x); },
                          [&](const File_Command& x) { fileCommand(s, x); },

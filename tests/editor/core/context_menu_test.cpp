@@ -58,12 +58,8 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
     ContextTarget target;
     const char* line;  // "" when the target is refused silently
   } cases[] = {
-      {"a node in the tree", Ctx_Node{1, {}, false}, "The node context menu is not built yet"},
-      {"the empty viewport", Ctx_Viewport{{3, 4}}, "The viewport's context menu is not built yet"},
-      {"the empty scene tree", Ctx_Tree{}, "The scene tree's context menu is not built yet"},
       {"a scene tab", Ctx_Scene_Tab{2}, "The scene tab's context menu is not built yet"},
       {"a panel", Ctx_Graph{}, "The panel's context menu is not built yet"},
-      {"a guide", Ctx_Guide{0}, "The guide's context menu is not built yet"},
       {"a node that is gone", Ctx_Node{9, {}, true}, ""},
       {"a scene tab past the list", Ctx_Scene_Tab{3}, ""},
       {"a code tab with none open", Ctx_Code_Tab{0}, ""},
@@ -79,6 +75,24 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
     } else {
       EXPECT_TRUE(s.log.empty()) << c.what << ": " << lastLog(s);
     }
+  }
+}
+
+TEST(ContextMenu, TheScenesMenusOpenQuietly) {
+  struct Case {
+    const char* what;
+    ContextTarget target;
+  } cases[] = {
+      {"a node in the tree", Ctx_Node{1, {}, false}},
+      {"the empty viewport", Ctx_Viewport{{3, 4}}},
+      {"the empty scene tree", Ctx_Tree{}},
+      {"a guide", Ctx_Guide{0}},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    send(s, Context_Menu_Opened{Vec2{1, 1}, c.target});
+    EXPECT_TRUE(s.contextMenu.open) << c.what;
+    EXPECT_TRUE(s.log.empty()) << c.what << ": " << lastLog(s);
   }
 }
 
@@ -218,10 +232,9 @@ TEST(ContextMenu, AFileCommandOutsideItsValuesDoesNothing) {
 
 TEST(ContextMenu, CommandsOfMenusNotBuiltYetSaySo) {
   State s = makeState();
-  send(s, Node_Command{NodeCommand::Toggle_Visible});
+  send(s, Tab_Command{TabCommand(0), 0, false});
   ASSERT_EQ(s.log.size(), 1u);
   EXPECT_EQ(s.log[0].text, "The context menu's command is not built yet");
-  EXPECT_TRUE(s.project.scenes[0].nodes[0].visible) << "nothing was done";
 }
 
 }  // namespace
