@@ -52,6 +52,8 @@ void newScriptCreated(State& s) {
   logLine(s, LogLevel::Info, "Created " + path);
   if (s.newScript.kind == ScriptKind::Global) {
     s.project.globals.push_back(GlobalDef{name, {}});
+    // The undo step of a new script covers the node only.
+    s.changedOutsideHistory = true;
   } else if (s.newScript.kind == ScriptKind::Node) {
     if (NodeDef* n = primary(s)) {
       n->script = name;

@@ -1,6 +1,8 @@
 // The Events section of the node inspector, built each frame from the state.
 #include "editor/inspector_view/events_section.h"
 
+#include "editor/inspector_view/script_fields.h"
+
 #include <fmt/format.h>
 
 #include "editor/inspector/node_events.h"
@@ -24,16 +26,7 @@ std::string_view shortName(std::string_view event) {
 }
 
 View sectionButton(orvel::Ctx<Msg>* ctx, const std::string& key, std::string_view label, Msg m, bool disabled = false) {
-  const orvel::Theme& th = *ctx->theme;
-  orvel::Button_Options o;
-  o.id = orvel::widget_id_from_text(key);
-  o.bg = th.surface;
-  o.fg = th.fg;
-  o.radius = th.radius_sm;
-  o.padding = {th.spacing_sm, 1};
-  o.font_size = th.font_xs;
-  o.disabled = disabled;
-  return orvel::button(ctx, orvel::temp_string(label), std::move(m), o);
+  return Inspector_SmallButton(ctx, key, label, std::move(m), 1, disabled);
 }
 
 struct Section {

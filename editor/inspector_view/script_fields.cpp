@@ -26,16 +26,7 @@ constexpr std::string_view kCodeIcon = "\uf121";
 constexpr std::string_view kFileCodeIcon = "\uf1c9";
 
 View smallButton(orvel::Ctx<Msg>* ctx, const std::string& id, std::string_view label, Msg m) {
-  const orvel::Theme& th = *ctx->theme;
-  orvel::Button_Options o;
-  o.id = orvel::widget_id_from_text(id);
-  o.bg = th.surface;
-  o.fg = th.fg;
-  o.radius = th.radius_sm;
-  o.padding = {th.spacing_sm, 2};
-  o.font_size = th.font_xs;
-  // The label lives through the frame: the view keeps a view of it.
-  return orvel::button(ctx, orvel::temp_string(label), std::move(m), o);
+  return Inspector_SmallButton(ctx, id, label, std::move(m), 2);
 }
 
 View divider(const orvel::Theme& th) {
@@ -57,6 +48,21 @@ std::span<const std::string_view> tempNames(const std::vector<std::string>& name
 }
 
 }  // namespace
+
+orvel::View Inspector_SmallButton(orvel::Ctx<Msg>* ctx, const std::string& id, std::string_view label, Msg m,
+                                  float padY, bool disabled) {
+  const orvel::Theme& th = *ctx->theme;
+  orvel::Button_Options o;
+  o.id = orvel::widget_id_from_text(id);
+  o.bg = th.surface;
+  o.fg = th.fg;
+  o.radius = th.radius_sm;
+  o.padding = {th.spacing_sm, padY};
+  o.font_size = th.font_xs;
+  o.disabled = disabled;
+  // The label lives through the frame: the view keeps a view of it.
+  return orvel::button(ctx, orvel::temp_string(label), std::move(m), o);
+}
 
 void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view codeName, const Props& values,
                          float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,

@@ -19,6 +19,11 @@ void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view 
                          float width, const PropTarget& target, const ScriptDesc* desc, std::string_view key,
                          std::vector<orvel::View>& rows);
 
+// The sections' small buttons: panel colour, main text, small corners and
+// the smallest font, `padY` above and below the label.
+orvel::View Inspector_SmallButton(orvel::Ctx<Msg>* ctx, const std::string& id, std::string_view label, Msg m,
+                                  float padY, bool disabled = false);
+
 // A field row's tooltip: its type, its bounds and its default.
 std::string Script_FieldTip(const ScriptFieldDesc& f);
 

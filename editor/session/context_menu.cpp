@@ -191,7 +191,7 @@ void ContextMenu_Update(State& s, const ContextMenuFamily& m) {
                          },
                          [&](const Node_Command& x) { Node_CommandApply(s, x.op, putOnClipboard); },
                          [&](const Add_Node_Here& x) { Node_AddHere(s, x.value); },
-                         [&](const Paste_Here& x) { notBuilt(x); },
+                         [&](const Paste_Here& x) { Node_PasteHere(s, x.value); },
                          [&](const Tab_Command& x) { notBuilt(x); },
                          [&](const File_Command& x) { fileCommand(s, x); },
                          [&](const Script_Open_External& x) { notBuilt(x); },

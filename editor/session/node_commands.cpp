@@ -7,6 +7,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/console_log.h"
+#include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 
 namespace ambervane_editor {
@@ -101,6 +102,31 @@ void Node_CommandApply(State& s, NodeCommand op, void (*toClipboard)(std::string
     case NodeCommand::Move_Up: moveAmongSiblings(s, *scene, true); break;
     case NodeCommand::Move_Down: moveAmongSiblings(s, *scene, false); break;
   }
+}
+
+void Node_PasteHere(State& s, Vec2 world) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene || s.clipboard.nodes.empty()) return;
+  // A component scene keeps one root: the copies go under it.
+  int64_t parent = -1, at = int64_t(scene->nodes.size());
+  if (!scene->component.empty() && !scene->nodes.empty()) {
+    parent = 0;
+    at = 1 + Scene_DescendantCount(*scene, 0);
+    scene->nodes.mut()[0].expanded = true;
+  }
+  std::vector<int64_t> roots = Scene_InsertSubtree(*scene, s.clipboard.nodes, parent, at);
+  if (roots.empty()) return;
+  std::vector<Transform2D> world0 = Scene_WorldTransforms(*scene);
+  Vec2 first = world0[size_t(roots[0])].origin;
+  for (int64_t r : roots) {
+    Vec2 target{world0[size_t(r)].origin.x + world.x - first.x, world0[size_t(r)].origin.y + world.y - first.y};
+    NodeDef& n = scene->nodes.mut()[size_t(r)];
+    n.position = Scene_PointInParent(*scene, n.parent, target, 100.0f);
+  }
+  Selection_Set(s, roots, roots[0]);
+  logLine(
+      s, LogLevel::Info,
+      "Pasted " + (roots.size() == 1 ? scene->nodes[size_t(roots[0])].name : std::to_string(roots.size()) + " nodes"));
 }
 
 void Node_AddHere(State& s, Vec2 world) {

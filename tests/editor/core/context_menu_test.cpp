@@ -237,4 +237,44 @@ TEST(ContextMenu, CommandsOfMenusNotBuiltYetSaySo) {
   EXPECT_EQ(s.log[0].text, "The context menu's command is not built yet");
 }
 
+TEST(ContextMenu, NodeCommandsActOnTheSelectionsRoots) {
+  State s = makeState();
+  SceneDef& sc = s.project.scenes[0];
+  sc.nodes[1].parent = 0;
+  s.selection = {0, 1};
+  s.primaryNode = 0;
+  send(s, Node_Command{NodeCommand::Toggle_Visible});
+  EXPECT_FALSE(sc.nodes[0].visible);
+  EXPECT_TRUE(sc.nodes[1].visible) << "descendants are not touched";
+  send(s, Node_Command{NodeCommand::Toggle_Visible});
+  EXPECT_TRUE(sc.nodes[0].visible) << "one hidden root shows them all";
+  sc.nodes[0].position = {5, 6};
+  send(s, Node_Command{NodeCommand::Reset_Position});
+  EXPECT_EQ(sc.nodes[0].position, (Vec2{0, 0}));
+  send(s, Node_Command{NodeCommand::Bring_Forward});
+  EXPECT_EQ(sc.nodes[0].zIndex, 1);
+  send(s, Node_Command{NodeCommand::Select_Children});
+  EXPECT_EQ(s.primaryNode, 1);
+  send(s, Node_Command{NodeCommand::Select_Parent});
+  EXPECT_EQ(s.primaryNode, 0);
+  send(s, Node_Command{NodeCommand::Collapse_All});
+  EXPECT_FALSE(sc.nodes[0].expanded);
+}
+
+TEST(ContextMenu, PasteHerePlacesTheFirstCopyAtThePoint) {
+  State s = makeState();
+  s.selection = {0};
+  s.primaryNode = 0;
+  s.project.scenes[0].nodes[0].position = {10, 20};
+  act(s, Action::Copy_Node);
+  send(s, Paste_Here{Vec2{300, 400}});
+  ASSERT_EQ(s.project.scenes[0].nodes.size(), 3u);
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].position, (Vec2{300, 400}));
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.scenes[0].nodes.size(), 2u);
+  State empty = makeState();
+  send(empty, Paste_Here{Vec2{1, 1}});
+  EXPECT_EQ(empty.project.scenes[0].nodes.size(), 2u) << "an empty clipboard pastes nothing";
+}
+
 }  // namespace
