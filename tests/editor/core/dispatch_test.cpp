@@ -32,11 +32,12 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"last context-menu tag", 365, "Text_Copied"},
       {"timeline key here", 366, "Timeline_Key_Here"},
       {"last guides tag", 371, "Guides_Cleared"},
-      {"last tag", 372, "Font_MSDF_Made"},
+      {"font atlas made", 372, "Font_MSDF_Made"},
+      {"last tag", 373, "Scripts_Described"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
-  EXPECT_EQ(Msg_TagName(373), "");
+  EXPECT_EQ(Msg_TagName(374), "");
   EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
 }
 

@@ -87,9 +87,9 @@ TEST(UserWords, NotBuiltLinesReadAsSentences) {
     Msg msg;
     const char* line;
   } cases[] = {
-      {"a new script", Msg_Make(New_Script_Opened{}), "The New Script dialog is not built yet"},
-      {"a new data resource", Msg_Make(New_Data_Opened{}), "The New Data Resource dialog is not built yet"},
-      {"a node's script", Msg_Make(Node_Script_Changed{"Player"}), "Choosing a node's script is not built yet"},
+      {"a script build", Msg_Make(Scripts_Auto_Build{}), "Building the game's scripts is not built yet"},
+      {"another program", Msg_Make(Editor_Process_Check{}), "Editing scripts in another program is not built yet"},
+      {"a further script's file", Msg_Make(Node_Script_Open{"Player"}), "The code editor is not built yet"},
       {"a script file", Msg_Make(Script_Open_File{"scripts/a.odin", 3}), "The code editor is not built yet"},
       {"a sound setting", Msg_Make(Audio_Field_Changed{}), "Changing sound settings is not built yet"},
       {"the colour ramp", Msg_Make(Ramp_Edited{}), "Editing the color ramp is not built yet"},

@@ -185,7 +185,8 @@ TEST(ScriptFields, ControlsFromTheCatalogOrTheStoredValues) {
   n.node().script = "Enemy";
   n.node().props = {{"hp", "3"}};
   n.two_frames();
-  EXPECT_TRUE(n.drew_part("Build the scripts to edit Enemy"));
+  EXPECT_TRUE(n.drew_part("Build the scripts"));
+  EXPECT_TRUE(n.drew_part("to edit Enemy's fields."));
   EXPECT_TRUE(n.drew("hp"));
   EXPECT_TRUE(n.drew("3"));
   EXPECT_FALSE(n.laid_out("inspector-prop-hp-0"));
