@@ -139,6 +139,17 @@ KindSectionFn kindSection(K kind) {
     case K::Joint: return physicsInspectorRows;
     case K::ParticleEmitter: return particleInspectorRows;
     case K::TileMap: return tileMapInspectorRows;
+    case K::Panel:
+    case K::Button:
+    case K::ProgressBar:
+    case K::TextField:
+    case K::ScrollBox:
+    case K::RichText: return uiInspectorRows;
+    case K::Light2D:
+    case K::LightOccluder: return lightInspectorRows;
+    case K::ParallaxLayer:
+    case K::CameraZone:
+    case K::CameraView: return cameraToolInspectorRows;
     default: return nullptr;
   }
 }

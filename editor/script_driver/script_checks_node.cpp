@@ -189,6 +189,12 @@ Outcome ui(const CheckCtx& c) {
     v = Check_Float(u.size.y);
   else if (field == "theme")
     v = Check_OrNone(u.theme);
+  else if (field == "expand")
+    v = Check_Bool(u.expand);
+  else if (field == "disabled")
+    v = Check_Bool(u.disabled);
+  else if (field == "margin")
+    v = Check_Float(u.margin);
   else
     return Check_Fail(unknown("ui field", field));
   return Check_FieldValue(rest, v);
@@ -251,6 +257,8 @@ Outcome light(const CheckCtx& c) {
     v = Check_Float(l.angle);
   else if (field == "shadows")
     v = Check_Bool(l.shadows);
+  else if (field == "color")
+    v = hexColor(l.color);
   else
     return Check_Fail(unknown("light field", field));
   return Check_FieldValue(rest, v);

@@ -49,17 +49,6 @@ ChangeClass Timeline_Classify(const UndoFrame& f, const TimelineFamily& m) {
          });
 }
 
-ChangeClass UIEdit_Classify(const UndoFrame& f, const UIEditFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const UI_Setting_Changed& x) {
-                      using U = UIField;
-                      return UndoFrame_KeyedSetting(
-                          f, "Change %s of %s", "ui", x.field,
-                          {U::Width, U::Height, U::Margin, U::Columns, U::Padding, U::Spacing, U::Value, U::Min, U::Max,
-                           U::Max_Length, U::Patch_Left, U::Patch_Top, U::Patch_Right, U::Patch_Bottom, U::Text_Size,
-                           U::Placeholder});
-                    }});
-}
-
 ChangeClass TouchEdit_Classify(const UndoFrame& f, const TouchEditFamily& m) {
   return Undo_Visit(m, overloaded{[&](const Touch_Setting_Changed& x) {
                       return UndoFrame_KeyedSetting(f, "Change the %s of %s", "touch", x.field,
@@ -178,13 +167,6 @@ ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {
                           return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
                       }
                       return f.node(R, std::move(label));
-                    }});
-}
-
-ChangeClass CameraTools_Classify(const UndoFrame& f, const CameraToolsFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const Camera_Tool_Changed& x) {
-                      return UndoFrame_KeyedSetting(f, "Change %s of %s", "camtool", x.field,
-                                                    {CameraToolField::Factor_X, CameraToolField::Factor_Y});
                     }});
 }
 

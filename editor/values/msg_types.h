@@ -305,13 +305,27 @@ AMBERVANE_EDITOR_ENUM(TileBrushPhase, int64_t, AMBERVANE_TILE_BRUSH_PHASE_VALUES
   X(Patch_Right)                     \
   X(Patch_Bottom)                    \
   X(Text_Size)                       \
-  X(Placeholder)
+  X(Placeholder)                     \
+  X(Anchor)                          \
+  X(Layout)                          \
+  X(Align)                           \
+  X(Justify)                         \
+  X(Expand)                          \
+  X(Disabled)                        \
+  X(Direction)                       \
+  X(Show_Value)                      \
+  X(Show_Loading)                    \
+  X(Text_Align)                      \
+  X(Theme)                           \
+  X(Action)
 AMBERVANE_EDITOR_ENUM(UIField, int64_t, AMBERVANE_UI_FIELD_VALUES)
 #define AMBERVANE_LIGHT_FIELD_VALUES(X) \
   X(Energy)                             \
   X(Radius)                             \
   X(Angle)                              \
-  X(Color)
+  X(Color)                              \
+  X(Kind)                               \
+  X(Shadows)
 AMBERVANE_EDITOR_ENUM(LightField, int64_t, AMBERVANE_LIGHT_FIELD_VALUES)
 #define AMBERVANE_TOUCH_FIELD_VALUES(X) \
   X(Radius)                             \
@@ -329,7 +343,13 @@ AMBERVANE_EDITOR_ENUM(TouchField, int64_t, AMBERVANE_TOUCH_FIELD_VALUES)
 AMBERVANE_EDITOR_ENUM(LineField, int64_t, AMBERVANE_LINE_FIELD_VALUES)
 #define AMBERVANE_CAMERA_TOOL_FIELD_VALUES(X) \
   X(Factor_X)                                 \
-  X(Factor_Y)
+  X(Factor_Y)                                 \
+  X(Repeat_X)                                 \
+  X(Repeat_Y)                                 \
+  X(Transition)                               \
+  X(Zoom)                                     \
+  X(Border)                                   \
+  X(Camera)
 AMBERVANE_EDITOR_ENUM(CameraToolField, int64_t, AMBERVANE_CAMERA_TOOL_FIELD_VALUES)
 #define AMBERVANE_SKELETON_FIELD_VALUES(X) \
   X(Bone_Length)                           \
