@@ -150,6 +150,10 @@ KindSectionFn kindSection(K kind) {
     case K::ParallaxLayer:
     case K::CameraZone:
     case K::CameraView: return cameraToolInspectorRows;
+    case K::Line2D:
+    case K::Trail2D: return lineInspectorRows;
+    case K::NavRegion:
+    case K::NavAgent: return navInspectorRows;
     default: return nullptr;
   }
 }
@@ -195,11 +199,6 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     case K::Label: labelRows(ctx, s, n, index, w, rows); break;
     case K::Menu: menuRows(ctx, n, rows); break;
     case K::Component: Inspector_ComponentInstanceRows(ctx, s, n, index, w, rows); break;
-    case K::Line2D:
-    case K::Trail2D:
-      // The line rows come with the line tool; the texture is the node's own.
-      rows.push_back(inspectorRow(ctx, "Texture", textureSelect(ctx, s, index, n.texture, w.text, false)));
-      break;
     default:
       // Physics, particles, audio, tile maps, lights, navigation, state
       // machines, camera tools, UI controls, touch controls, screen effects,

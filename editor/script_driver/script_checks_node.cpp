@@ -237,6 +237,10 @@ Outcome camtool(const CheckCtx& c) {
     v = Check_Bool(t.repeatX);
   else if (field == "camera")
     v = Check_OrNone(c.node->viewCamera);
+  else if (field == "factorY")
+    v = Check_Float(t.factor.y);
+  else if (field == "border")
+    v = Check_Float(t.border);
   else
     return Check_Fail(unknown("camtool field", field));
   return Check_FieldValue(rest, v);
@@ -532,6 +536,29 @@ Outcome physics(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
+// The line settings of the selected Line2D or Trail2D.
+Outcome line(const CheckCtx& c) {
+  if (!isKind(c.node, {K::Line2D, K::Trail2D})) return Check_Fail("no Line2D or Trail2D selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::LineSettings& l = c.node->line;
+  std::string v;
+  if (field == "width")
+    v = Check_Float(l.width);
+  else if (field == "endAlpha")
+    v = std::to_string(l.endColor.a);
+  else if (field == "joint")
+    v = Check_Name(l.joint);
+  else if (field == "closed")
+    v = Check_Bool(l.closed);
+  else if (field == "roundCaps")
+    v = Check_Bool(l.roundCaps);
+  else if (field == "points")
+    v = Check_OrNone(FormatPoints(c.node->points));
+  else
+    return Check_Fail(unknown("line field", field));
+  return Check_FieldValue(rest, v);
+}
+
 const CheckRow kNodeChecks[] = {
     {"kind", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
     {"texture", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, &NodeDef::texture)); }},
@@ -584,6 +611,7 @@ const CheckRow kNodeChecks[] = {
     {"camtool", camtool},
     {"light", light},
     {"physics", physics},
+    {"line", line},
     {"particle", particle},
     {"particle_linked", particleLinked},
     {"particle_near", particleNear},

@@ -121,14 +121,6 @@ ChangeClass DialogueBoxEdit_Classify(const UndoFrame& f, const DialogueBoxEditFa
                     }});
 }
 
-ChangeClass LineEdit_Classify(const UndoFrame& f, const LineEditFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const Line_Setting_Changed& x) {
-                      return UndoFrame_KeyedSetting(f, "Change the %s of %s", "line", x.field,
-                                                    {LineField::Width, LineField::End_Width, LineField::End_Opacity,
-                                                     LineField::Lifetime, LineField::Min_Distance});
-                    }});
-}
-
 ChangeClass ShaderEdit_Classify(const UndoFrame& f, const ShaderEditFamily& m) {
   return Undo_Visit(m,
                     overloaded{
@@ -141,12 +133,6 @@ ChangeClass ShaderEdit_Classify(const UndoFrame& f, const ShaderEditFamily& m) {
                           return x.forSelected ? f.nodeP(labelf("Give %s a new shader", f.n())) : ChangeClass{};
                         },
                     });
-}
-
-ChangeClass NavEdit_Classify(const UndoFrame& f, const NavEditFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const Nav_Setting_Changed& x) {
-                      return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()));
-                    }});
 }
 
 ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {

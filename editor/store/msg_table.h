@@ -550,9 +550,9 @@
   F(DialogueEdit,    PLACEHOLDER, NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \
   F(Plugins,         PLACEHOLDER, CMD,    "Editor plugin support",                  UNDO_PROJECT) \
   F(DialogueBoxEdit, PLACEHOLDER, NO_CMD, "Changing dialogue box settings",         UNDO_NODE)    \
-  F(LineEdit,        PLACEHOLDER, NO_CMD, "Changing line settings",                 UNDO_NODE)    \
+  F(LineEdit,        TOOL,        NO_CMD, "Changing line settings",                 UNDO_NODE)    \
   F(ShaderEdit,      PLACEHOLDER, CMD,    "The shader editor",                      UNDO_NODE)    \
-  F(NavEdit,         PLACEHOLDER, NO_CMD, "Changing navigation settings",           UNDO_NODE)    \
+  F(NavEdit,         TOOL,        NO_CMD, "Changing navigation settings",           UNDO_NODE)    \
   F(Live,            PLACEHOLDER, NO_CMD, "Live game inspection",                   UNDO_NONE)    \
   F(States,          PLACEHOLDER, NO_CMD, "The state-machine editor",               UNDO_NODE)    \
   F(CameraTools,     TOOL,        NO_CMD, "Changing camera tool settings",          UNDO_NODE)    \

@@ -339,7 +339,14 @@ AMBERVANE_EDITOR_ENUM(TouchField, int64_t, AMBERVANE_TOUCH_FIELD_VALUES)
   X(End_Width)                         \
   X(End_Opacity)                       \
   X(Lifetime)                          \
-  X(Min_Distance)
+  X(Min_Distance)                      \
+  X(Color)                             \
+  X(End_Color)                         \
+  X(Joint)                             \
+  X(Round_Caps)                        \
+  X(Closed)                            \
+  X(Texture_Mode)                      \
+  X(Emitting)
 AMBERVANE_EDITOR_ENUM(LineField, int64_t, AMBERVANE_LINE_FIELD_VALUES)
 #define AMBERVANE_CAMERA_TOOL_FIELD_VALUES(X) \
   X(Factor_X)                                 \
@@ -350,6 +357,15 @@ AMBERVANE_EDITOR_ENUM(LineField, int64_t, AMBERVANE_LINE_FIELD_VALUES)
   X(Zoom)                                     \
   X(Border)                                   \
   X(Camera)
+#define AMBERVANE_NAV_FIELD_VALUES(X) \
+  X(Cell_Size)                        \
+  X(Agent_Radius)                     \
+  X(Diagonal)                         \
+  X(Speed)                            \
+  X(Arrive_Distance)                  \
+  X(Avoid_Radius)                     \
+  X(Auto_Move)
+AMBERVANE_EDITOR_ENUM(NavField, int64_t, AMBERVANE_NAV_FIELD_VALUES)
 AMBERVANE_EDITOR_ENUM(CameraToolField, int64_t, AMBERVANE_CAMERA_TOOL_FIELD_VALUES)
 #define AMBERVANE_SKELETON_FIELD_VALUES(X) \
   X(Bone_Length)                           \
@@ -482,7 +498,6 @@ enum class ThemeColor : int64_t {};
 enum class GitOp : int64_t {};
 enum class AudioField : int64_t {};
 enum class AudioFlag : int64_t {};
-enum class NavField : int64_t {};
 enum class MusicLayerField : int64_t {};
 enum class TraceField : int64_t {};
 enum class BusEffectField : int64_t {};
