@@ -11,9 +11,7 @@ namespace ambervane_editor {
 namespace {
 
 // round(v / step) * step with halves away from zero, then clamped.
-float stepped(float v, float step, float lo, float hi) {
-  return std::clamp(float(std::round(double(v) / step) * step), lo, hi);
-}
+float stepped(float v, float step, float lo, float hi) { return std::clamp(std::round(v / step) * step, lo, hi); }
 
 template <class E>
 void setEnum(E& field, const std::string& name) {

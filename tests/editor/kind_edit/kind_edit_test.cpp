@@ -1,0 +1,153 @@
+// The kind sections' updates on the primary node: UI settings and button
+// actions, light, line, camera tool and navigation clamps, particle axes
+// and refused numbers, ramp stop moves, and the bounded collision trace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "editor/inspector_view/particle_ramp.h"
+#include "editor/kind_edit/particle_edit.h"
+#include "editor/kind_edit/trace_edit.h"
+#include "editor/kind_edit/ui_edit.h"
+#include "support/editor/core_fixture.h"
+
+namespace {
+
+using namespace core_test;
+
+State withNode(K kind) {
+  State s = makeState(1);
+  s.project.scenes[0].nodes.mut()[0].kind = kind;
+  s.primaryNode = 0;
+  return s;
+}
+const NodeDef& node(const State& s) { return s.project.scenes[0].nodes[0]; }
+
+TEST(KindEdit, UISettingsClampAndRefuse) {
+  struct Case {
+    const char* what;
+    UIField field;
+    double value;
+    float want;  // the stored number afterwards
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"negative width stores 0", UIField::Width, -5, 0},
+      {"padding below -1 is the theme's", UIField::Padding, -3, -1},
+      {"spacing above -1 stays", UIField::Spacing, -0.5, -0.5f},
+      {"progress value unclamped", UIField::Value, 1e6, 1e6f},
+      {"NaN keeps the old value", UIField::Value, nan, 0},
+      {"past the float range keeps the old value", UIField::Value, 1e300, 0},
+  };
+  for (const Case& c : cases) {
+    State s = withNode(K::ProgressBar);
+    send(s, UI_Setting_Changed{c.field, c.value, "", false});
+    const ambervane::UISettings& u = node(s).ui;
+    float got = c.field == UIField::Width     ? u.size.x
+                : c.field == UIField::Padding ? u.padding
+                : c.field == UIField::Spacing ? u.spacing
+                                              : u.value;
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+}
+
+TEST(KindEdit, ButtonActionLabelsRoundTrip) {
+  struct Case {
+    const char* what;
+    const char* label;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"go to a scene", "Go to Level", "scene:Level"},
+      {"open over", "Open Pause over this", "push:Pause"},
+      {"quit", "Quit the game", "quit"},
+      {"nothing", "(none: scripts listen to onPressed)", ""},
+      {"prefix and suffix sharing their space stay text", "Open over this", "Open over this"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(uiActionFromChoice(c.label), c.stored) << c.what;
+    if (std::string(c.stored) != c.label) EXPECT_EQ(UI_ActionLabel(c.stored), c.label) << c.what;
+  }
+}
+
+TEST(KindEdit, LightLineCameraNavClamps) {
+  State light = withNode(K::Light2D);
+  send(light, Light_Setting_Changed{LightField::Angle, 400, "", false});
+  EXPECT_EQ(node(light).light.angle, 359) << "cone above 359";
+  send(light, Light_Setting_Changed{LightField::Energy, std::numeric_limits<float>::quiet_NaN(), "", false});
+  EXPECT_EQ(node(light).light.energy, 1) << "NaN energy keeps the old value";
+  State occluder = withNode(K::LightOccluder);
+  send(occluder, Light_Setting_Changed{LightField::Energy, 3, "", false});
+  EXPECT_EQ(node(occluder).light.energy, 1) << "an occluder takes no light settings";
+
+  State line = withNode(K::Line2D);
+  send(line, Line_Setting_Changed{LineField::Width, 2.25f, "", false});
+  EXPECT_FLOAT_EQ(node(line).line.width, 2.3f) << "width rounds to 0.1 away from zero";
+  send(line, Line_Setting_Changed{LineField::End_Opacity, 0.5f, "", false});
+  EXPECT_EQ(node(line).line.endColor.a, 128) << "opacity 0.5 is alpha 128";
+
+  State cam = withNode(K::CameraView);
+  send(cam, Camera_Tool_Changed{CameraToolField::Factor_X, 3, false, ""});
+  EXPECT_EQ(node(cam).cameraTools.factor.x, 2) << "factor above 2";
+  send(cam, Camera_Tool_Changed{CameraToolField::Zoom, 0, false, ""});
+  EXPECT_FLOAT_EQ(node(cam).cameraTools.zoom, 0.01f) << "zoom at least 0.01";
+  send(cam, Camera_Tool_Changed{CameraToolField::Camera, 0, false, "(choose a Camera)"});
+  EXPECT_EQ(node(cam).viewCamera, "") << "the placeholder empties the camera";
+
+  State nav = withNode(K::Sprite);
+  send(nav, Nav_Setting_Changed{NavField::Cell_Size, 0.2, false});
+  EXPECT_EQ(node(nav).nav.cellSize, 1) << "cell size at least 1, whatever the kind";
+}
+
+TEST(KindEdit, ParticleAxesAndRefusedNumbers) {
+  EXPECT_EQ(Particle_AxisText(5, 5, 0, 10, true), "10,10") << "linked scales in proportion";
+  EXPECT_EQ(Particle_AxisText(0, 5, 0, 2, true), "2,7") << "linked with a 0 moves additively";
+  EXPECT_EQ(Particle_AxisText(5, 5, 0, 10, false), "10,5") << "unlinked keeps the other axis";
+  for (const char* bad : {"nan", "inf", "1e300", "-inf,0", "1,NaN"}) EXPECT_FALSE(Particle_NumbersFit(bad)) << bad;
+  State s = withNode(K::ParticleEmitter);
+  send(s, Particle_Field_Changed{"lifetime", "nan"});
+  EXPECT_EQ(node(s).particles.lifetime, 2) << "NaN never reaches the record";
+  EXPECT_NE(lastLog(s).find("keeps its value"), std::string::npos);
+  send(s, Particle_Field_Changed{"lifetime", "1.5"});
+  EXPECT_EQ(node(s).particles.lifetime, 1.5f);
+}
+
+TEST(KindEdit, RampStopMovesKeepTheirSelection) {
+  ambervane::ColorRamp r = ambervane::ColorRamp_Default();
+  int index = -1;
+  ambervane::ColorRamp moved = ColorRamp_MoveStop(r, 2, 0.3f, &index);
+  EXPECT_EQ(index, 1) << "the stop at 1 dragged to 0.3 passes the one at 0.5";
+  EXPECT_FLOAT_EQ(moved.stops[1].position, 0.3f);
+  ambervane::ColorRamp two = r;
+  EXPECT_TRUE(ColorRamp_RemoveStop(two, 2));
+  EXPECT_FALSE(ColorRamp_RemoveStop(two, 0)) << "a ramp keeps two stops";
+}
+
+TEST(KindEdit, NoisyTraceIsBounded) {
+  // A 512 x 512 picture of random alpha traced at detail 0: the outlines are
+  // traced again at a coarser detail until they fit the corner limit.
+  const int64_t w = 512, h = 512;
+  std::vector<uint8_t> rgba(size_t(w * h * 4), 255);
+  std::mt19937 rng(7);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = (rng() & 1) ? 255 : 0;
+  float used = 0;
+  std::vector<ambervane::Polygon> pieces = Trace_ImagePieces(rgba, w, h, 128, 0, &used);
+  EXPECT_GT(used, 0) << "the detail was raised";
+  for (const ambervane::Polygon& p : pieces) {
+    EXPECT_GE(p.size(), 3u);
+    EXPECT_LE(p.size(), 8u);
+  }
+}
+
+TEST(KindEdit, OpaqueSquareTracesToOnePiece) {
+  std::vector<uint8_t> rgba(4 * 4 * 4, 255);
+  float used = 0;
+  std::vector<ambervane::Polygon> pieces = Trace_ImagePieces(rgba, 4, 4, 128, 1.5f, &used);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0].size(), 4u);
+  EXPECT_EQ(used, 1.5f);
+}
+
+}  // namespace
