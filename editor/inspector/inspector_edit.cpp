@@ -13,7 +13,7 @@
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/inspector/inspector_values.h"
-#include "editor/kind_edit/particle_edit.h"
+#include "editor/inspector/particle_edit.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/records.h"
 #include "engine/formats/text_forms.h"

@@ -92,8 +92,9 @@ TEST(UserWords, NotBuiltLinesReadAsSentences) {
       {"a further script's file", Msg_Make(Node_Script_Open{"Player"}), "The code editor is not built yet"},
       {"a script file", Msg_Make(Script_Open_File{"scripts/a.odin", 3}), "The code editor is not built yet"},
       {"a sound setting", Msg_Make(Audio_Field_Changed{}), "Changing sound settings is not built yet"},
-      {"the colour ramp", Msg_Make(Ramp_Edited{}), "Editing the color ramp is not built yet"},
-      {"a light setting", Msg_Make(Light_Setting_Changed{}), "Changing light settings is not built yet"},
+      {"a sound flag", Msg_Make(Audio_Flag_Changed{}), "Changing sound settings is not built yet"},
+      {"a touch control setting", Msg_Make(Touch_Setting_Changed{}),
+       "Changing touch control settings is not built yet"},
       {"a music layer", Msg_Make(Music_Layer_Added{}), "Editing music layers is not built yet"},
   };
   for (const Case& c : cases) {

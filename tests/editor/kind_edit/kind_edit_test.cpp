@@ -8,7 +8,7 @@
 #include <random>
 
 #include "editor/inspector_view/particle_ramp.h"
-#include "editor/kind_edit/particle_edit.h"
+#include "editor/inspector/particle_edit.h"
 #include "editor/kind_edit/trace_edit.h"
 #include "editor/kind_edit/ui_edit.h"
 #include "support/editor/core_fixture.h"

@@ -1,5 +1,5 @@
 // Particle emitter settings applied to the primary selected emitter.
-#include "editor/kind_edit/particle_edit.h"
+#include "editor/inspector/particle_edit.h"
 
 #include <cmath>
 #include <limits>
