@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/inspector/inspector_lookups.h"
+#include "editor/inspector_view/animation_graph_rows.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/tile_map_rows.h"
 #include "orvel/widgets/button.h"
@@ -154,6 +155,8 @@ KindSectionFn kindSection(K kind) {
     case K::Trail2D: return lineInspectorRows;
     case K::NavRegion:
     case K::NavAgent: return navInspectorRows;
+    case K::Animator: return animatorInspectorRows;
+    case K::StateMachine: return stateMachineInspectorRows;
     default: return nullptr;
   }
 }

@@ -10,6 +10,8 @@
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tiles_panel.h"
+#include "editor/main_view/view_states.h"
+#include "editor/main_view/view_timeline.h"
 #include "editor/main_view/workspace_layout.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -160,6 +162,8 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
     case BottomTab::Tiles: return TilesPanel(s, ctx);
+    case BottomTab::Timeline: return TimelinePanel(ctx, s);
+    case BottomTab::States: return StatesPanel(ctx, s);
     default: break;
   }
   // Tabs whose tools are not built yet say so plainly. The Git tab is one of

@@ -31,6 +31,8 @@
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_scenes.h"
+#include "editor/timeline/state_machine_edit.h"
+#include "editor/timeline/timeline_edit.h"
 #include "editor/viewport/last_render.h"
 #include "editor/viewport/preview.h"
 #include "engine/records/enum_names.h"
@@ -263,9 +265,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"animation", "the animation editor", "Anim_Selected"},
     {"animations", "the animation editor", "Anim_Selected"},
     {"sheet_loaded", "the animation editor", "Anim_Sheet_Texture_Changed"},
-    {"timeline", "the timeline", "Timeline_View"},
-    {"timeline_key", "the timeline", "Timeline_Key_Here"},
-    {"states", "the state-machine editor", "SM_View"},
     {"live", "live game inspection", "Live_Selected"},
     {"dialogue", "the dialogue editor", "Dialogue_View"},
     {"atlas", "the atlas editor", "Atlas_Created"},
@@ -303,7 +302,81 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"code_state", "the code editor", "Code_Open_Requested"},
 };
 
+// The Timeline's Animator: its clip, counts, playhead and selected track.
+Outcome timelineCheck(const CheckCtx& c) {
+  const NodeDef* a = Timeline_AnimatorNode(c.s);
+  if (!a) return Check_Fail("the Timeline shows no Animator");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::AnimatorClipData* clip = Timeline_Clip(c.s);
+  std::string v;
+  if (field == "clip")
+    v = clip ? clip->name : "none";
+  else if (field == "clips")
+    v = std::to_string(a->animator.clips.size());
+  else if (field == "tracks")
+    v = std::to_string(clip ? clip->tracks.size() : 0);
+  else if (field == "playhead")
+    v = Check_Fixed(c.s.timeline.time, 2);
+  else if (field == "playing")
+    v = Check_Bool(c.s.timeline.playing);
+  else if (field == "autoplay")
+    v = Check_OrNone(a->animator.autoplay);
+  else if (field == "keys")
+    v = clip && c.s.timeline.track >= 0 && c.s.timeline.track < int64_t(clip->tracks.size())
+            ? std::to_string(clip->tracks[size_t(c.s.timeline.track)].keys.size())
+            : "no track";
+  else
+    return Check_Fail("unknown timeline field '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
+// "TRACK KEY TIME [VALUE]": the key's time and, when given, its value.
+Outcome timelineKeyCheck(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  const ambervane::AnimatorClipData* clip = Timeline_Clip(c.s);
+  if (w.size() < 3 || !clip) return Check_Fail("expected a clip, and a track, key and time");
+  int64_t t = -1, k = -1;
+  Script_ParseInt(w[0], &t);
+  Script_ParseInt(w[1], &k);
+  if (t < 0 || t >= int64_t(clip->tracks.size()) || k < 0 || k >= int64_t(clip->tracks[size_t(t)].keys.size()))
+    return Check_Fail("no key " + std::to_string(k) + " on track " + std::to_string(t));
+  const ambervane::AnimatorKeyData& key = clip->tracks[size_t(t)].keys[size_t(k)];
+  std::string v = Check_Fixed(key.time, 2);
+  if (w.size() > 3) v += " " + key.value;
+  bool m = v == Check_Join(w, 2);
+  return {v, m};
+}
+
+Outcome statesCheck(const CheckCtx& c) {
+  const NodeDef* n = States_MachineNode(c.s);
+  if (!n) return Check_Fail("the States tab shows no StateMachine");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ambervane::StateMachineSettings& sm = n->stateMachine;
+  int64_t sel = c.s.states.state;
+  bool has = sel >= 0 && sel < int64_t(sm.states.size());
+  std::string v;
+  if (field == "states")
+    v = std::to_string(sm.states.size());
+  else if (field == "transitions")
+    v = std::to_string(sm.transitions.size());
+  else if (field == "params")
+    v = std::to_string(sm.params.size());
+  else if (field == "start")
+    v = sm.start;
+  else if (field == "selected")
+    v = has ? sm.states[size_t(sel)].name : "none";
+  else if (field == "position") {
+    if (!has) return Check_Fail("no state selected");
+    v = Check_Float(sm.states[size_t(sel)].position.x) + ", " + Check_Float(sm.states[size_t(sel)].position.y);
+  } else
+    return Check_Fail("unknown states field '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
 const CheckRow kChecks[] = {
+    {"timeline", timelineCheck},
+    {"timeline_key", timelineKeyCheck},
+    {"states", statesCheck},
     {"scene", [](const CheckCtx& c) { return Check_Exact(c, c.scene ? c.scene->name : std::string()); }},
     {"scenes",
      [](const CheckCtx& c) {

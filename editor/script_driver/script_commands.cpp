@@ -827,6 +827,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     return notBuilt(l, "the code editor");
   if (n == "save_viewport_render") return saveViewportRender(l);
   if (Script_IsViewportCommand(n)) return Script_RunViewportCommand(s, ctx, l);
+  if (Script_IsToolCanvasCommand(n)) return Script_RunToolCanvasCommand(s, ctx, l);
   if (n == "keep_scene_xml") return keepSceneXml(s, l);
   if (n == "keep_project_file") return keepProjectFile(s, l);
   if (n == "save_window_render") {

@@ -24,31 +24,6 @@ ChangeClass AsepriteEdit_Classify(const UndoFrame& f, const AsepriteEditFamily& 
                     }});
 }
 
-ChangeClass Timeline_Classify(const UndoFrame& f, const TimelineFamily& m) {
-  const State& s = f.s;
-  int64_t T = Timeline_Animator(s);
-  if (T < 0) return {};
-  return Undo_Visit(
-      m, overloaded{
-             [&](const Timeline_Changed& x) {
-               std::string label = labelf("%s in the clips of %s", c(timelineOpLabel(x.op)), c(f.nodeName(T)));
-               if (x.op == TimelineOp::Key_Value)
-                 return f.node(T, std::move(label), History_Key("timeline-value", T, s.timeline.track, s.timeline.key));
-               if (x.op == TimelineOp::Key_Moved)
-                 return f.node(T, std::move(label), History_Key("timeline-drag", s.dragSerial), true);
-               return f.node(T, std::move(label));
-             },
-             [&](const Timeline_View& x) {
-               if (x.op != TimelineViewOp::Name_Typed) return ChangeClass{};
-               return f.node(T, labelf("Rename a clip of %s", c(f.nodeName(T))),
-                             History_Key("timeline-name", T, s.timeline.clip));
-             },
-             [&](const Timeline_Key_Here&) {
-               return f.node(T, labelf("%s in the clips of %s", "Add a key", c(f.nodeName(T))));
-             },
-         });
-}
-
 ChangeClass TouchEdit_Classify(const UndoFrame& f, const TouchEditFamily& m) {
   return Undo_Visit(m, overloaded{[&](const Touch_Setting_Changed& x) {
                       return UndoFrame_KeyedSetting(f, "Change the %s of %s", "touch", x.field,
@@ -133,27 +108,6 @@ ChangeClass ShaderEdit_Classify(const UndoFrame& f, const ShaderEditFamily& m) {
                           return x.forSelected ? f.nodeP(labelf("Give %s a new shader", f.n())) : ChangeClass{};
                         },
                     });
-}
-
-ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {
-  const State& s = f.s;
-  return Undo_Visit(m, overloaded{[&](const SM_Changed& x) {
-                      int64_t R = States_Machine(s);
-                      if (R < 0) return ChangeClass{};
-                      std::string label = labelf("Change %s in %s", c(enumText(x.op)), c(f.nodeName(R)));
-                      switch (x.op) {
-                        case SMOp::State_Renamed:
-                        case SMOp::Transition_Condition:
-                        case SMOp::Param_Renamed:
-                        case SMOp::Param_Value:
-                          return f.node(
-                              R, std::move(label),
-                              History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
-                        case SMOp::State_Moved:
-                          return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
-                      }
-                      return f.node(R, std::move(label));
-                    }});
 }
 
 ChangeClass ThemeEdit_Classify(const UndoFrame& f, const ThemeEditFamily& m) {

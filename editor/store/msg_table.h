@@ -539,7 +539,7 @@
   F(AsepriteEdit,    PLACEHOLDER, CMD,    "Changing Aseprite settings",             UNDO_NODE)    \
   F(TileMapEdit,     TOOL,        CMD,    "Changing tile map settings",             UNDO_NODE)    \
   F(TilePaint,       TOOL,        NO_CMD, "Tile painting",                          UNDO_NODE)    \
-  F(Timeline,        PLACEHOLDER, CMD,    "The timeline",                           UNDO_NODE)    \
+  F(Timeline,        TOOL,        CMD,    "The timeline",                           UNDO_NODE)    \
   F(UIEdit,          TOOL,        NO_CMD, "Changing UI control settings",           UNDO_NODE)    \
   F(LightEdit,       TOOL,        NO_CMD, "Changing light settings",                UNDO_PROJECT) \
   F(TouchEdit,       PLACEHOLDER, NO_CMD, "Changing touch control settings",        UNDO_NODE)    \
@@ -554,7 +554,7 @@
   F(ShaderEdit,      PLACEHOLDER, CMD,    "The shader editor",                      UNDO_NODE)    \
   F(NavEdit,         TOOL,        NO_CMD, "Changing navigation settings",           UNDO_NODE)    \
   F(Live,            PLACEHOLDER, NO_CMD, "Live game inspection",                   UNDO_NONE)    \
-  F(States,          PLACEHOLDER, NO_CMD, "The state-machine editor",               UNDO_NODE)    \
+  F(States,          TOOL,        NO_CMD, "The state-machine editor",               UNDO_NODE)    \
   F(CameraTools,     TOOL,        NO_CMD, "Changing camera tool settings",          UNDO_NODE)    \
   F(SceneFlowEdit,   TOOL,        NO_CMD, "Editing scene transitions",              UNDO_NONE)    \
   F(ThemeEdit,       PLACEHOLDER, NO_CMD, "The UI theme editor",                    UNDO_PROJECT) \

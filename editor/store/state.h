@@ -302,6 +302,13 @@ struct TimelineState {
   bool preview = false;
   int64_t track = -1;
   int64_t key = -1;
+  bool ticking = false;    // a Timeline_Tick is on its way
+  int64_t lastTick = 0;    // raw monotonic clock (ns) of the last tick or start
+  std::string nodePath;    // node path last chosen for a new track
+  std::string property;    // property key last chosen for a new track
+  std::string nameEdit;    // a typed clip name not accepted yet
+  bool dragging = false;   // a key is being dragged
+  bool scrubbing = false;  // the playhead is being dragged
 };
 
 // The state-machine editor: the StateMachine it edits and its selection.
@@ -310,6 +317,8 @@ struct StatesEditState {
   int64_t node = -1;
   int64_t state = -1;
   int64_t transition = -1;
+  bool dragging = false;  // a state's box is being dragged
+  Vec2 grab;              // where in the dragged box the pointer took hold
 };
 
 // The dialogue editor: the dialogue shown and its position.

@@ -257,16 +257,45 @@ AMBERVANE_EDITOR_ENUM(NodeFlag, int64_t, AMBERVANE_NODE_FLAG_VALUES)
   X(Key_Ease)
 AMBERVANE_EDITOR_ENUM(TimelineOp, int64_t, AMBERVANE_TIMELINE_OP_VALUES)
 #define AMBERVANE_TIMELINE_VIEW_OP_VALUES(X) \
+  X(Clip_Chosen)                             \
+  X(Scrubbed)                                \
+  X(Play_Toggled)                            \
+  X(Rewound)                                 \
+  X(Track_Selected)                          \
+  X(Key_Selected)                            \
+  X(New_Node_Chosen)                         \
+  X(New_Property_Chosen)                     \
+  X(Drag_Begin)                              \
+  X(Drag_End)                                \
+  X(Scrub_Begin)                             \
+  X(Scrub_End)                               \
   X(Name_Typed)
 AMBERVANE_EDITOR_ENUM(TimelineViewOp, int64_t, AMBERVANE_TIMELINE_VIEW_OP_VALUES)
 #define AMBERVANE_SM_OP_VALUES(X) \
+  X(State_Added)                  \
+  X(State_Removed)                \
   X(State_Renamed)                \
-  X(Transition_Condition)         \
-  X(Param_Renamed)                \
-  X(Param_Value)                  \
+  X(State_Animation)              \
   X(State_Moved)                  \
-  X(Transition_After)
+  X(Start_Set)                    \
+  X(Target_Set)                   \
+  X(Transition_Added)             \
+  X(Transition_Removed)           \
+  X(Transition_Condition)         \
+  X(Transition_After)             \
+  X(Transition_On_Finished)       \
+  X(Param_Added)                  \
+  X(Param_Removed)                \
+  X(Param_Renamed)                \
+  X(Param_Kind)                   \
+  X(Param_Value)
 AMBERVANE_EDITOR_ENUM(SMOp, int64_t, AMBERVANE_SM_OP_VALUES)
+#define AMBERVANE_SM_VIEW_OP_VALUES(X) \
+  X(Select_State)                      \
+  X(Select_Transition)                 \
+  X(Drag_Begin)                        \
+  X(Drag_End)
+AMBERVANE_EDITOR_ENUM(SMViewOp, int64_t, AMBERVANE_SM_VIEW_OP_VALUES)
 #define AMBERVANE_DIALOGUE_OP_VALUES(X) \
   X(Node_Renamed)                       \
   X(Step_Field)                         \
@@ -508,7 +537,6 @@ enum class SteamField : int64_t {};
 enum class PlayersField : int64_t {};
 enum class ProjectSettingsTab : int64_t {};
 enum class CodeDialog : int64_t {};
-enum class SMViewOp : int64_t {};
 enum class DialogueViewOp : int64_t {};
 enum class DialogueField : int64_t {};
 enum class AnimField : int64_t {};

@@ -468,13 +468,13 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
     }
   }
   preview.nextChange = state.viewport.animate ? nextChangeOf(preview.scene, now) : -1;
-  // Posing the scene from the timeline's clip needs the animator's
-  // playback, which the engine does not have yet.
+  // The Timeline poses its Animator's clip at the playhead, from scratch.
   if (state.layout.bottomPanelOpen && state.layout.bottomTab == BottomTab::Timeline && state.timeline.preview &&
       state.timeline.scene == state.currentScene && state.timeline.node >= 0 &&
-      (size_t)state.timeline.node < scene.nodes.size() &&
+      (size_t)state.timeline.node < scene.nodes.size() && (size_t)state.timeline.node < preview.nodes.size() &&
       scene.nodes[(size_t)state.timeline.node].kind == SceneNodeKind::Animator)
-    ambervane::Log_NotBuilt("Timeline poses in the viewport preview");
+    if (av::Animator* a = av::Node_As<av::Animator>(preview.nodes[(size_t)state.timeline.node]))
+      av::Animator_Pose(a, state.timeline.clip, state.timeline.time);
   if (!preview.scene->ikChains.empty()) av::Scene_SolveIK(preview.scene);
   draw(state, scene, width, height, displayScale);
   ++preview.renders;

@@ -300,8 +300,8 @@ void NodeReader::refuse(std::string what) {
 }
 
 static std::string listLimitText() {
-  return "the lists of the file (names, bones, events, weights) hold more than " + std::to_string(kMaxListItems) +
-         " entries";
+  return "the lists of the file (names, bones, events, weights, clips, tracks, keys, transitions) hold more than " +
+         std::to_string(kMaxListItems) + " entries";
 }
 
 void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
@@ -417,11 +417,12 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       if (isElement(c, "tiles")) {
         readTiles(c, n);
       } else if (isElement(c, "transition")) {
+        if (!lists_.take({}, ',')) return;
         StateMachineTransition t;
         t.from = Xml_CloneAttr(c, "from");
         t.to = Xml_CloneAttr(c, "to");
         t.condition = Xml_CloneAttr(c, "when");
-        t.after = Limit_F32(Xml_AttrF32(c, "after", 0), 0, kNoHi);
+        t.after = Limit_F32(Xml_AttrF32(c, "after", 0), 0, kMaxAnimatorSeconds);
         t.onFinished = Xml_AttrBool(c, "onFinished", false);
         n.stateMachine.transitions.push_back(std::move(t));
       }
@@ -439,20 +440,26 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       return;
     case 'c':
       if (isElement(c, "clip")) {
+        // Clips, tracks and keys count against the file's list budget before
+        // each is stored, so a file of a million empty keys is refused
+        // instead of filling memory.
+        if (!lists_.take({}, ',')) return;
         AnimatorClipData clip;
         clip.name = Xml_CloneAttr(c, "name");
-        clip.length = Limit_F32(Xml_AttrF32(c, "length", 1), 0, kNoHi);
+        clip.length = Limit_F32(Xml_AttrF32(c, "length", 1), 0, kMaxAnimatorSeconds);
         clip.loop = Xml_AttrBool(c, "loop", false);
         for (pugi::xml_node tr = c.first_child(); tr; tr = tr.next_sibling()) {
           if (tr.type() != pugi::node_element || !isElement(tr, "track")) continue;
+          if (!lists_.take({}, ',')) return;
           AnimatorTrackData track;
           track.node = Xml_CloneAttr(tr, "node");
           track.property = Xml_CloneAttr(tr, "property");
           track.step = Xml_AttrBool(tr, "step", false);
           for (pugi::xml_node k = tr.first_child(); k; k = k.next_sibling()) {
             if (k.type() != pugi::node_element || !isElement(k, "key")) continue;
+            if (!lists_.take({}, ',')) return;
             AnimatorKeyData key;
-            key.time = Limit_F32(Xml_AttrF32(k, "time", 0), 0, kNoHi);
+            key.time = Limit_F32(Xml_AttrF32(k, "time", 0), 0, kMaxAnimatorSeconds);
             key.value = Xml_CloneAttr(k, "value");
             key.ease = Xml_AttrEnum(k, "ease", EaseType::Linear);
             track.keys.push_back(std::move(key));

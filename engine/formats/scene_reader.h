@@ -18,6 +18,10 @@ inline constexpr size_t kMaxSceneNodes = 100000;        // node elements of one 
 inline constexpr int64_t kMaxSceneTileCells = 1 << 25;  // cells of all painted layers of a file
 inline constexpr size_t kMaxListItems = size_t{1}
                                         << 20;  // entries of all name, bone, event, weight and menu-item lists
+// Seconds a clip lasts, a key sits at or a transition waits: far past what
+// anyone animates (the editor's fields stop at an hour), and finite, so an
+// "inf" in a file can't make the playhead or the wait arithmetic meaningless.
+inline constexpr double kMaxAnimatorSeconds = 1e6;
 
 // Problems the reader mended while reading (values dropped or bounded); the
 // file still loads. Each names the node. When a reader returns Too_Large, the

@@ -468,6 +468,14 @@ void applyClip(Animator* a, AnimatorClip& clip, float t) {
   }
 }
 
+bool Animator_Pose(Animator* a, int64_t clip, float t) {
+  if (!a || clip < 0 || clip >= static_cast<int64_t>(a->clips.size())) return false;
+  AnimatorClip& c = a->clips[static_cast<size_t>(clip)];
+  for (AnimatorTrack& tr : c.tracks) tr.applied = -2;
+  applyClip(a, c, std::isfinite(t) ? t : 0.0f);
+  return true;
+}
+
 void animatorUpdate(Node* node, FrameEvents, double deltaTime) {
   auto* a = reinterpret_cast<Animator*>(node);
   if (!a->started) {

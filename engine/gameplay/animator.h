@@ -73,6 +73,10 @@ void Animator_Play(Animator* animator, std::string_view clip);
 void animatorUpdate(Node* node, FrameEvents events, double deltaTime);
 // Writes every track of the clip at time t.
 void applyClip(Animator* animator, AnimatorClip& clip, float t);
+// Poses the nodes from clip `clip` at time t from scratch: stepped tracks
+// forget the key they wrote last, so every track writes. False when there is
+// no such clip.
+bool Animator_Pose(Animator* animator, int64_t clip, float t);
 
 // Value texts. ParseValue trims the text; false when it doesn't read as
 // `kind` (only Text allocates). FormatValue writes the form ParseValue reads.

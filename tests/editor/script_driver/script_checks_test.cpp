@@ -179,7 +179,7 @@ TEST_F(ScriptChecksOnNode, NodeSettings) {
 
 TEST_F(ScriptChecksOnNode, NotBuiltFieldsOfBuiltChecks) {
   expectChecks({
-      {"a check of a part not built", "timeline clip none", false, "timeline: the timeline is not built yet"},
+      {"a check of a part not built", "live connected true", false, "live: live game inspection is not built yet"},
       {"a field of a built check", "setting font_size 14", false,
        "setting font_size: the settings dialog is not built yet"},
       {"a built field beside it", "setting row_height 26", true, "26"},

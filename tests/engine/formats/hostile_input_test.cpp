@@ -135,6 +135,21 @@ TEST(HostileInput, MemoryStaysBoundedUnderAnAddressSpaceLimit) {
                 "\"/></node></scene>";
        },
        false, ProjectError::Too_Large, 0, listLimit},
+      {"animator keys: 2 million empty key elements",
+       [] {
+         return "<scene><node kind=\"Animator\"><clip><track>" + Repeat("<key/>", 2000000) +
+                "</track></clip></node></scene>";
+       },
+       false, ProjectError::Too_Large, 0, listLimit},
+      {"animator clips: 2 million empty clip elements",
+       [] { return "<scene><node kind=\"Animator\">" + Repeat("<clip/>", 2000000) + "</node></scene>"; }, false,
+       ProjectError::Too_Large, 0, listLimit},
+      {"animator tracks spread over many clips",
+       [] {
+         return "<scene><node kind=\"Animator\">" + Repeat("<clip>" + Repeat("<track/>", 1000) + "</clip>", 1100) +
+                "</node></scene>";
+       },
+       false, ProjectError::Too_Large, 0, listLimit},
       {"a million groups is still read",
        [] { return "<scene><node groups=\"" + Repeat("g,", 1000000) + "\"/></scene>"; }, false, ProjectError::None, 1,
        ""},

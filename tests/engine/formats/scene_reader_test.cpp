@@ -329,6 +329,15 @@ TEST(NodeElement, AnimatorAndStateMachine) {
          EXPECT_EQ(n.animator.clips[0].length, 0);
          EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].time, 0);
        }},
+      {"infinite times read as the finite bound", "",
+       "<clip length=\"inf\"><track><key time=\"inf\"/><key time=\"nan\"/></track></clip>",
+       [](const SceneNodeData& n) {
+         EXPECT_EQ(n.animator.clips[0].length, float(kMaxAnimatorSeconds));
+         EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].time, 0);
+         EXPECT_EQ(n.animator.clips[0].tracks[0].keys[1].time, float(kMaxAnimatorSeconds));
+       }},
+      {"an infinite wait reads as the finite bound", "kind=\"StateMachine\"", "<transition after=\"inf\"/>",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.stateMachine.transitions[0].after, float(kMaxAnimatorSeconds)); }},
       {"ease wrong case", "", "<clip><track><key ease=\"outBounce\"/></track></clip>",
        [](const SceneNodeData& n) { EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].ease, EaseType::Linear); }},
       {"clips on a sprite, autoplay gated", "kind=\"Sprite\" autoplay=\"x\"", "<clip name=\"c\"/>",

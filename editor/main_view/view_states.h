@@ -1,0 +1,49 @@
+// The States tab: the StateMachine as a graph of state boxes and transition
+// arrows that can be selected, dragged and linked, the editor of the
+// selected state or transition, and the parameters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/types.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+orvel::View StatesPanel(orvel::Ctx<Msg>* ctx, const State& s);
+
+// The graph canvas's top-left on screen as laid out last frame; the test
+// driver reads it to click and drag states.
+extern Vec2 statesGraphOrigin;
+
+// An arrow's end points in graph pixels; false when it has no arrow (a
+// missing state, or two boxes on the same centre).
+bool States_Arrow(const ambervane::StateMachineSettings& sm, const ambervane::StateMachineTransition& t, Vec2* from,
+                  Vec2* to);
+
+// The painter's record.
+struct StatesBox {
+  orvel::Rect rect;
+  std::string name, animation;
+  bool isStart = false, selected = false;
+};
+struct StatesArrowRow {
+  Vec2 from, to;
+  std::string label;
+  bool selected = false;
+  bool problem = false;  // its condition reads a missing parameter or isn't readable
+};
+struct StatesGraphData {
+  std::vector<StatesBox> boxes;
+  std::vector<StatesArrowRow> arrows;
+  bool anyState = false;
+  orvel::Color fg, muted, primary, surface, border, bg, warning;
+  float small = 11;
+};
+void States_PaintGraph(StatesGraphData* d, const orvel::Canvas_Painter& p);
+
+}  // namespace ambervane_editor

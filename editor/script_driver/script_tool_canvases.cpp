@@ -1,0 +1,91 @@
+// The UI test driver's gestures on the States graph and the Timeline's
+// tracks canvas: click_state, drag_state, click_timeline and
+// drag_timeline_key, aimed from the state and the canvases as they were
+// drawn last frame. All checks come before the first event.
+#include <cstdlib>
+#include <string>
+
+#include "editor/main_view/view_states.h"
+#include "editor/main_view/view_timeline.h"
+#include "editor/script_driver/script_commands.h"
+#include "editor/script_driver/script_driver.h"
+#include "editor/script_driver/script_gestures.h"
+#include "editor/script_driver/script_input.h"
+#include "editor/timeline/state_machine_edit.h"
+#include "editor/timeline/timeline_edit.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+bool ok(const ScriptLine& l) {
+  report(true, l.line);
+  return false;
+}
+bool failed(const std::string& message) {
+  fail(message);
+  return true;
+}
+float f32(const std::vector<std::string>& a, size_t i) {
+  return i < a.size() ? std::strtof(a[i].c_str(), nullptr) : 0.0f;
+}
+
+bool stateCommand(const State& s, const ScriptLine& l, bool dragIt) {
+  const NodeDef* n = States_MachineNode(s);
+  int64_t i = atoi(l.args, 0, 0);
+  if (!n || i < 0 || i >= int64_t(n->stateMachine.states.size()))
+    return failed(l.line + ": no state " + std::to_string(i) + " in the States tab");
+  Vec2 pos = n->stateMachine.states[size_t(i)].position;
+  orvel::Vec2 p{statesGraphOrigin.x + pos.x + 55, statesGraphOrigin.y + pos.y + 17};
+  if (!dragIt) {
+    Script_LeftClick(p);
+  } else {
+    orvel::Vec2 q{p.x + float(atoi(l.args, 1, 0)), p.y + float(atoi(l.args, 2, 0))};
+    drag(p, q, 4, 1, 0);
+  }
+  return ok(l);
+}
+
+// The point of time t on track row `track` (-1: the ruler).
+orvel::Vec2 timelinePoint(orvel::Rect r, float length, int64_t track, float t) {
+  TimelineGeometry g{r, length};
+  float y = track < 0 ? r.y + 10 : r.y + 20 + 22 * float(track) + 11;
+  return {length > 0 ? g.xOf(std::min(std::max(t, 0.0f), length)) : g.xOf(0), y};
+}
+
+bool timelineCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, bool dragKey) {
+  const ambervane::AnimatorClipData* clip = Timeline_Clip(s);
+  orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, kTimelineCanvasKey) : orvel::Rect{};
+  if (!clip || r.w <= 0) return failed(l.line + ": the Timeline's tracks weren't drawn last frame");
+  if (!dragKey) {
+    float t = f32(l.args, 0);
+    int64_t track = l.args.size() >= 2 ? atoi(l.args, 1, -1) : -1;
+    orvel::Vec2 p = timelinePoint(r, clip->length, track, t);
+    if (l.args.size() >= 3 && l.args[2] == "double")
+      Script_DoubleClick(p);
+    else
+      Script_LeftClick(p);
+    return ok(l);
+  }
+  int64_t track = atoi(l.args, 0, 0), key = atoi(l.args, 1, 0);
+  if (track < 0 || track >= int64_t(clip->tracks.size()) || key < 0 ||
+      key >= int64_t(clip->tracks[size_t(track)].keys.size()))
+    return failed(l.line + ": no key " + std::to_string(key) + " on track " + std::to_string(track));
+  float from = clip->tracks[size_t(track)].keys[size_t(key)].time;
+  drag(timelinePoint(r, clip->length, track, from), timelinePoint(r, clip->length, track, f32(l.args, 2)), 4, 1, 0);
+  return ok(l);
+}
+
+}  // namespace
+
+bool Script_IsToolCanvasCommand(std::string_view n) {
+  return n == "click_state" || n == "drag_state" || n == "click_timeline" || n == "drag_timeline_key";
+}
+
+bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  if (l.name == "click_state") return stateCommand(s, l, false);
+  if (l.name == "drag_state") return stateCommand(s, l, true);
+  return timelineCommand(s, ctx, l, l.name == "drag_timeline_key");
+}
+
+}  // namespace ambervane_editor

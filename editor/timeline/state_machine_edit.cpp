@@ -1,0 +1,303 @@
+// State-machine editing: states added, renamed, moved and removed (with the
+// transitions that name them), transitions linked and timed, parameters
+// renamed with the conditions that read them, and the States tab's
+// selection and box drags.
+#include "editor/timeline/state_machine_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "editor/inspector/inspector_lookups.h"
+#include "editor/store/selection.h"
+#include "editor/store/tool_handlers.h"
+#include "engine/formats/text_forms.h"
+#include "engine/records/enum_names.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using ambervane::StateMachineParam;
+using ambervane::StateMachineSettings;
+using ambervane::StateMachineState;
+using ambervane::StateMachineTransition;
+using ambervane::Text_Trim;
+using K = ambervane::SceneNodeKind;
+
+bool identByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
+
+bool hasState(const StateMachineSettings& sm, std::string_view name) {
+  for (const StateMachineState& st : sm.states)
+    if (st.name == name) return true;
+  return false;
+}
+bool hasParam(const StateMachineSettings& sm, std::string_view name) {
+  for (const StateMachineParam& p : sm.params)
+    if (p.name == name) return true;
+  return false;
+}
+
+// "base", else "base2", "base3", ... : the first that `taken` refuses not.
+template <class Taken>
+std::string freeName(const char* base, Taken taken) {
+  std::string name = base;
+  for (int n = 2; taken(name); ++n) name = base + std::to_string(n);
+  return name;
+}
+
+float atLeastZero(float v) { return std::isnan(v) || v < 0 ? 0.0f : std::min(v, 1e9f); }
+
+void removeState(State& s, StateMachineSettings& sm, size_t i) {
+  std::string name = sm.states[i].name;
+  sm.states.erase(sm.states.begin() + ptrdiff_t(i));
+  // Every transition into or out of the state goes with it, in this same
+  // edit, so one undo step brings the state and its links back together.
+  std::erase_if(sm.transitions, [&](const StateMachineTransition& t) { return t.from == name || t.to == name; });
+  if (sm.start == name) sm.start = sm.states.empty() ? std::string() : sm.states.front().name;
+  s.states.state = -1;
+}
+
+void renameState(StateMachineSettings& sm, StateMachineState& st, std::string_view text) {
+  std::string_view name = Text_Trim(text);
+  if (name.empty() || name == "*" || name == st.name || hasState(sm, name)) return;
+  std::string old = std::move(st.name);
+  st.name = std::string(name);
+  for (StateMachineTransition& t : sm.transitions) {
+    if (t.from == old) t.from = st.name;
+    if (t.to == old) t.to = st.name;
+  }
+  if (sm.start == old) sm.start = st.name;
+}
+
+void renameParam(StateMachineSettings& sm, size_t i, std::string_view text) {
+  std::string_view name = Text_Trim(text);
+  if (name.empty() || name.find_first_of(" <>=!&") != std::string_view::npos || hasParam(sm, name)) return;
+  std::string old = std::move(sm.params[i].name);
+  sm.params[i].name = std::string(name);
+  for (StateMachineTransition& t : sm.transitions)
+    if (t.condition.find(old) != std::string::npos) t.condition = States_RenameWord(old, name, t.condition);
+}
+
+void apply(State& s, const SM_Changed& m) {
+  int64_t R = States_Machine(s);
+  if (R < 0) return;
+  StateMachineSettings& sm = State_CurrentScene(s)->nodes[size_t(R)].stateMachine;
+  StateMachineState* st =
+      s.states.state >= 0 && s.states.state < int64_t(sm.states.size()) ? &sm.states[size_t(s.states.state)] : nullptr;
+  StateMachineTransition* tr = s.states.transition >= 0 && s.states.transition < int64_t(sm.transitions.size())
+                                   ? &sm.transitions[size_t(s.states.transition)]
+                                   : nullptr;
+  bool paramOk = m.index >= 0 && m.index < int64_t(sm.params.size());
+  using Op = SMOp;
+  switch (m.op) {
+    case Op::State_Added: {
+      std::string name = freeName("state", [&](const std::string& n) { return hasState(sm, n); });
+      sm.states.push_back(StateMachineState{name, {}, m.position});
+      s.states.state = int64_t(sm.states.size()) - 1;
+      s.states.transition = -1;
+      if (sm.states.size() == 1) sm.start = name;
+      return;
+    }
+    case Op::State_Removed:
+      if (st) removeState(s, sm, size_t(s.states.state));
+      return;
+    case Op::State_Renamed:
+      if (st) renameState(sm, *st, m.text);
+      return;
+    case Op::State_Animation:
+      if (st) st->animation = m.text == "(none)" ? std::string() : m.text;
+      return;
+    case Op::State_Moved:
+      if (st) st->position = Vec2{atLeastZero(m.position.x), atLeastZero(m.position.y)};
+      return;
+    case Op::Start_Set: sm.start = m.text; return;
+    case Op::Target_Set: sm.target = m.text == "(its parent)" ? std::string() : m.text; return;
+    case Op::Transition_Added: {
+      if (!st) return;
+      StateMachineTransition t;
+      t.from = m.text == "*" ? std::string("*") : st->name;
+      t.to = m.text == "*" ? st->name : m.text;
+      sm.transitions.push_back(std::move(t));
+      s.states.transition = int64_t(sm.transitions.size()) - 1;
+      s.states.state = -1;
+      return;
+    }
+    case Op::Transition_Removed:
+      if (!tr) return;
+      sm.transitions.erase(sm.transitions.begin() + s.states.transition);
+      s.states.transition = -1;
+      return;
+    case Op::Transition_Condition:
+      if (tr) tr->condition = m.text;
+      return;
+    case Op::Transition_After:
+      if (tr) tr->after = atLeastZero(m.number);
+      return;
+    case Op::Transition_On_Finished:
+      if (tr) tr->onFinished = m.flag;
+      return;
+    case Op::Param_Added: {
+      std::string name = freeName("param", [&](const std::string& n) { return hasParam(sm, n); });
+      sm.params.push_back(StateMachineParam{name, ambervane::StateMachineParamKind::Float, "0"});
+      return;
+    }
+    case Op::Param_Removed:
+      if (paramOk) sm.params.erase(sm.params.begin() + m.index);
+      return;
+    case Op::Param_Renamed:
+      if (paramOk) renameParam(sm, size_t(m.index), m.text);
+      return;
+    case Op::Param_Kind: {
+      ambervane::StateMachineParamKind kind;
+      if (!paramOk || !ambervane::Enum_FromName(m.text, kind)) return;
+      sm.params[size_t(m.index)].kind = kind;
+      sm.params[size_t(m.index)].value = kind == ambervane::StateMachineParamKind::Float ? "0" : "false";
+      return;
+    }
+    case Op::Param_Value:
+      if (paramOk) sm.params[size_t(m.index)].value = std::string(Text_Trim(m.text));
+      return;
+  }
+}
+
+void view(State& s, const SM_View& m) {
+  switch (m.op) {
+    case SMViewOp::Select_State:
+      s.states.state = m.index;
+      s.states.transition = -1;
+      return;
+    case SMViewOp::Select_Transition:
+      s.states.transition = m.index;
+      s.states.state = -1;
+      return;
+    case SMViewOp::Drag_Begin:
+      s.states.dragging = true;
+      s.states.grab = m.grab;
+      s.dragSerial += 1;
+      return;
+    case SMViewOp::Drag_End: s.states.dragging = false; return;
+  }
+}
+
+// The shortest decimal text of a wait ("0.5", "2").
+std::string shortest(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(v));
+  return buf;
+}
+
+}  // namespace
+
+const NodeDef* States_MachineNode(const State& s) {
+  int64_t i = States_Machine(s);
+  return i < 0 ? nullptr : &State_CurrentScene(s)->nodes[size_t(i)];
+}
+
+int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view path) {
+  path = Text_Trim(path);
+  if (path.empty()) return -1;
+  int64_t at = from;
+  if (path[0] == '/') {
+    path.remove_prefix(1);
+    at = -1;
+  }
+  if (at >= int64_t(scene.nodes.size())) return -1;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view seg = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (seg.empty() || seg == ".") continue;
+    if (seg == "..") {
+      if (at < 0) return -1;
+      at = scene.nodes[size_t(at)].parent;
+      continue;
+    }
+    int64_t next = -2;
+    for (size_t i = 0; i < scene.nodes.size() && next < -1; ++i)
+      if (scene.nodes[i].parent == at && scene.nodes[i].name == seg) next = int64_t(i);
+    if (next < -1) return -1;
+    at = next;
+  }
+  return at;
+}
+
+int64_t States_Target(const SceneDef& scene, int64_t node) {
+  if (node < 0 || node >= int64_t(scene.nodes.size())) return -1;
+  const NodeDef& n = scene.nodes[size_t(node)];
+  int64_t t = n.stateMachine.target.empty() ? n.parent : Scene_ResolvePath(scene, node, n.stateMachine.target);
+  if (t < 0 || t >= int64_t(scene.nodes.size()) || scene.nodes[size_t(t)].kind != K::AnimatedSprite) return -1;
+  return t;
+}
+
+std::vector<std::string> States_Animations(const Project& project, const SceneDef& scene, int64_t node) {
+  std::vector<std::string> names;
+  int64_t t = States_Target(scene, node);
+  if (t < 0) return names;
+  const NodeDef& sprite = scene.nodes[size_t(t)];
+  const std::vector<AnimationDef>* list = &sprite.animations;
+  if (!sprite.animationSet.empty()) {
+    // Sets made from Aseprite files come with the Aseprite tools; until
+    // then such a sprite offers no names.
+    int64_t set = Project_FindAnimationSet(project, sprite.animationSet);
+    if (set < 0) return names;
+    list = &project.animationSets[size_t(set)].animations;
+  }
+  for (const AnimationDef& a : *list) names.push_back(a.name);
+  return names;
+}
+
+std::string States_RenameWord(std::string_view from, std::string_view to, std::string_view c) {
+  std::string out;
+  out.reserve(c.size());
+  size_t i = 0;
+  while (i < c.size()) {
+    bool whole = !from.empty() && c.substr(i, from.size()) == from && (i == 0 || !identByte(c[i - 1])) &&
+                 (i + from.size() >= c.size() || !identByte(c[i + from.size()]));
+    if (whole) {
+      out += to;
+      i += from.size();
+    } else {
+      out += c[i++];
+    }
+  }
+  return out;
+}
+
+std::string States_ArrowLabel(const StateMachineTransition& t) {
+  std::string label = t.condition;
+  if (t.after > 0) label += (label.empty() ? "" : ", ") + std::string("after ") + shortest(t.after) + "s";
+  if (t.onFinished) label += (label.empty() ? "" : ", ") + std::string("at its end");
+  return label;
+}
+
+void States_Update(State& s, const StatesFamily& m) {
+  Msg_Visit<void>(m, overloaded{
+                         [&](const SM_Changed& x) { apply(s, x); },
+                         [&](const SM_View& x) { view(s, x); },
+                     });
+}
+
+ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {
+  const State& s = f.s;
+  return Undo_Visit(m, overloaded{[&](const SM_Changed& x) {
+                      int64_t R = States_Machine(s);
+                      if (R < 0) return ChangeClass{};
+                      std::string label = labelf("Change %s in %s", enumText(x.op).c_str(), f.nodeName(R).c_str());
+                      switch (x.op) {
+                        case SMOp::State_Renamed:
+                        case SMOp::Transition_Condition:
+                        case SMOp::Param_Renamed:
+                        case SMOp::Param_Value:
+                          return f.node(
+                              R, std::move(label),
+                              History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
+                        case SMOp::State_Moved:
+                          return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
+                        default: break;
+                      }
+                      return f.node(R, std::move(label));
+                    }});
+}
+
+}  // namespace ambervane_editor

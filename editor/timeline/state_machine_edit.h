@@ -1,0 +1,37 @@
+// State-machine editing: a StateMachine node's states, transitions and
+// parameters changed through SM_Changed, the States tab's selection and box
+// drags through SM_View, and the lookups the tab and the inspector share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/store/state.h"
+
+namespace ambervane_editor {
+
+// The StateMachine node the States tab shows, or null.
+const NodeDef* States_MachineNode(const State& s);
+
+// The node a path names, read from the node `from`: relative ("..", names
+// joined by "/"), or from the scene root with a leading "/". -1 for none.
+int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view path);
+
+// The AnimatedSprite the StateMachine at `node` animates (its parent when
+// its target is empty); -1 when that is no AnimatedSprite.
+int64_t States_Target(const SceneDef& scene, int64_t node);
+
+// The names of the animations that sprite can play, in order.
+std::vector<std::string> States_Animations(const Project& project, const SceneDef& scene, int64_t node);
+
+// Rewrites every whole-word use of `from` in a condition as `to`: a use
+// is not part of a longer identifier (letters, digits, '_').
+std::string States_RenameWord(std::string_view from, std::string_view to, std::string_view condition);
+
+// The label of a transition's arrow: its condition, its wait and whether it
+// waits for the animation's end.
+std::string States_ArrowLabel(const ambervane::StateMachineTransition& t);
+
+}  // namespace ambervane_editor

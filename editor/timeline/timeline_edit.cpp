@@ -1,0 +1,469 @@
+// Timeline editing: the Animator's clips, tracks and keys changed through
+// Timeline_Changed, the Timeline's view state through Timeline_View, and
+// playback ticks that move the playhead while a clip plays.
+#include "editor/timeline/timeline_edit.h"
+
+#include <SDL2/SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/project/node_ops.h"
+#include "editor/store/selection.h"
+#include "editor/store/tool_handlers.h"
+#include "engine/formats/text_forms.h"
+#include "engine/records/enum_names.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using ambervane::AnimatorClipData;
+using ambervane::AnimatorKeyData;
+using ambervane::AnimatorTrackData;
+using ambervane::AnimatorValue;
+using ambervane::Text_Trim;
+using K = ambervane::SceneNodeKind;
+
+constexpr float kTickSeconds = 1.0f / 30;
+constexpr float kLongestStep = 0.25f;
+constexpr float kMinLength = 0.01f;
+constexpr float kSameTime = 0.0005f;
+
+int64_t systemNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+bool systemFocused() { return SDL_GetKeyboardFocus() != nullptr; }
+
+int64_t (*g_now)() = systemNow;
+bool (*g_focused)() = systemFocused;
+
+NodeDef* animatorNode(State& s) {
+  int64_t i = Timeline_Animator(s);
+  if (i < 0) return nullptr;
+  return &State_CurrentScene(s)->nodes[size_t(i)];
+}
+
+AnimatorClipData* currentClip(State& s) {
+  NodeDef* n = animatorNode(s);
+  if (!n || n->animator.clips.empty()) return nullptr;
+  int64_t last = int64_t(n->animator.clips.size()) - 1;
+  return &n->animator.clips[size_t(std::clamp<int64_t>(s.timeline.clip, 0, last))];
+}
+
+AnimatorTrackData* currentTrack(State& s) {
+  AnimatorClipData* c = currentClip(s);
+  if (!c || s.timeline.track < 0 || s.timeline.track >= int64_t(c->tracks.size())) return nullptr;
+  return &c->tracks[size_t(s.timeline.track)];
+}
+
+AnimatorKeyData* currentKey(State& s) {
+  AnimatorTrackData* t = currentTrack(s);
+  if (!t || s.timeline.key < 0 || s.timeline.key >= int64_t(t->keys.size())) return nullptr;
+  return &t->keys[size_t(s.timeline.key)];
+}
+
+void sortKeys(AnimatorTrackData& t) {
+  if (t.keys.size() >= 2)
+    std::stable_sort(t.keys.begin(), t.keys.end(),
+                     [](const AnimatorKeyData& a, const AnimatorKeyData& b) { return a.time < b.time; });
+}
+
+// A NaN becomes lo; infinities clamp like any other number.
+float clampFinite(float v, float lo, float hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
+
+// Moves the selected key to t within the clip and keeps it selected after
+// the keys are sorted again.
+void moveKey(State& s, AnimatorClipData& clip, AnimatorTrackData& track, float number) {
+  AnimatorKeyData& key = track.keys[size_t(s.timeline.key)];
+  float t = clampFinite(number, 0, clip.length);
+  key.time = t;
+  s.timeline.time = t;
+  // The moved key is found again by its value text's storage, which a
+  // stable sort moves with it.
+  std::string marker = std::move(key.value);
+  key.value = "\x01moving";
+  sortKeys(track);
+  for (size_t i = 0; i < track.keys.size(); ++i)
+    if (track.keys[i].time == t && track.keys[i].value == "\x01moving") {
+      track.keys[i].value = std::move(marker);
+      s.timeline.key = int64_t(i);
+      break;
+    }
+}
+
+void resetSelection(State& s) {
+  s.timeline.time = 0;
+  s.timeline.track = s.timeline.key = -1;
+}
+
+void timelineEdit(State& s, const Timeline_Changed& m) {
+  using Op = TimelineOp;
+  NodeDef* node = animatorNode(s);
+  if (!node) return;
+  ambervane::AnimatorSettings& a = node->animator;
+  const SceneDef& scene = *State_CurrentScene(s);
+  int64_t A = Timeline_Animator(s);
+  AnimatorClipData* clip = currentClip(s);
+  AnimatorTrackData* track = currentTrack(s);
+  switch (m.op) {
+    case Op::Clip_Added: {
+      AnimatorClipData c;
+      c.name = m.text.empty() ? Timeline_UniqueClipName(*node) : m.text;
+      c.length = 1.0f;
+      a.clips.push_back(std::move(c));
+      s.timeline.clip = int64_t(a.clips.size()) - 1;
+      resetSelection(s);
+      return;
+    }
+    case Op::Clip_Removed: {
+      if (!clip) return;
+      size_t i = size_t(clip - a.clips.data());
+      if (a.autoplay == clip->name) a.autoplay.clear();
+      a.clips.erase(a.clips.begin() + ptrdiff_t(i));
+      s.timeline.clip = std::max<int64_t>(int64_t(i) - 1, 0);
+      resetSelection(s);
+      return;
+    }
+    case Op::Clip_Renamed: {
+      if (!clip || !Timeline_ClipNameProblem(*node, clip - a.clips.data(), m.text).empty()) return;
+      std::string name(Text_Trim(m.text));
+      if (a.autoplay == clip->name) a.autoplay = name;
+      clip->name = std::move(name);
+      return;
+    }
+    case Op::Clip_Length:
+      if (clip) clip->length = m.number > kMinLength ? std::min(m.number, 1e9f) : kMinLength;
+      return;
+    case Op::Clip_Loop:
+      if (clip) clip->loop = m.flag;
+      return;
+    case Op::Clip_Autoplay:
+      if (clip) a.autoplay = m.flag ? clip->name : std::string();
+      return;
+    case Op::Autoplay_Named: a.autoplay = m.text; return;
+    case Op::Speed: a.speed = m.number > 0 ? std::min(m.number, 1e9f) : 0.0f; return;
+    case Op::Track_Added: {
+      if (!clip || m.text.empty()) return;
+      AnimatorTrackData t;
+      if (m.text == "event") {
+        t.property = "event";
+      } else {
+        if (Timeline_ResolvePath(scene, A, m.path) < 0) return;
+        t.node = m.path;
+        t.property = m.text;
+        s.timeline.nodePath = m.path;
+      }
+      clip->tracks.push_back(std::move(t));
+      s.timeline.track = int64_t(clip->tracks.size()) - 1;
+      Timeline_AddKey(s, scene, A, clip->tracks.back(), s.timeline.time);
+      s.timeline.key = clip->tracks.back().keys.empty() ? -1 : 0;
+      return;
+    }
+    case Op::Track_Removed:
+      if (!track) return;
+      clip->tracks.erase(clip->tracks.begin() + s.timeline.track);
+      s.timeline.track = s.timeline.key = -1;
+      return;
+    case Op::Track_Step:
+      if (track) track->step = m.flag;
+      return;
+    case Op::Key_Added:
+      if (track) s.timeline.key = Timeline_AddKey(s, scene, A, *track, s.timeline.time);
+      return;
+    case Op::Keys_Recorded:
+      if (!clip) return;
+      for (AnimatorTrackData& t : clip->tracks)
+        if (t.property != "event") Timeline_AddKey(s, scene, A, t, s.timeline.time);
+      return;
+    case Op::Key_Removed:
+      if (!currentKey(s)) return;
+      track->keys.erase(track->keys.begin() + s.timeline.key);
+      s.timeline.key = -1;
+      return;
+    case Op::Key_Time:
+    case Op::Key_Moved:
+      if (currentKey(s)) moveKey(s, *clip, *track, m.number);
+      return;
+    case Op::Key_Value:
+      if (AnimatorKeyData* k = currentKey(s)) k->value = std::string(Text_Trim(m.text));
+      return;
+    case Op::Key_Ease: {
+      ambervane::EaseType e;
+      if (AnimatorKeyData* k = currentKey(s); k && ambervane::Enum_FromName(m.text, e)) k->ease = e;
+      return;
+    }
+  }
+}
+
+Command scheduleTick(State& s) {
+  s.timeline.ticking = true;
+  s.timeline.lastTick = g_now();
+  return orvel::cmd_delay(Msg_Make(Timeline_Tick{}), kTickSeconds);
+}
+
+Command tick(State& s) {
+  int64_t now = g_now();
+  double dt = double(now - s.timeline.lastTick) / 1e9;
+  s.timeline.lastTick = now;
+  AnimatorClipData* clip = currentClip(s);
+  bool shown = s.layout.bottomTab == BottomTab::Timeline && s.layout.bottomPanelOpen && g_focused();
+  if (!s.timeline.playing || !clip || !shown) {
+    s.timeline.ticking = false;
+    return {};
+  }
+  float speed = std::max(animatorNode(s)->animator.speed, 0.0f);
+  float step = float(std::clamp(dt, 0.0, double(kLongestStep))) * speed;
+  s.timeline.time += std::isfinite(step) ? step : 0;
+  if (s.timeline.time >= clip->length) {
+    if (clip->length > 0 && clip->loop) {
+      s.timeline.time = std::fmod(s.timeline.time, clip->length);
+    } else {
+      s.timeline.time = clip->length;
+      s.timeline.playing = false;
+      s.timeline.ticking = false;
+      return {};
+    }
+  }
+  return orvel::cmd_delay(Msg_Make(Timeline_Tick{}), kTickSeconds);
+}
+
+Command view(State& s, const Timeline_View& m) {
+  using Op = TimelineViewOp;
+  TimelineState& t = s.timeline;
+  switch (m.op) {
+    case Op::Clip_Chosen:
+      t.clip = m.index;
+      resetSelection(s);
+      t.playing = false;
+      t.preview = true;
+      t.nameEdit.clear();
+      return {};
+    case Op::Scrubbed:
+      if (const AnimatorClipData* c = currentClip(s)) t.time = clampFinite(m.number, 0, c->length);
+      t.preview = true;
+      return {};
+    case Op::Play_Toggled:
+      t.playing = !t.playing;
+      t.preview = true;
+      if (!t.playing) return {};
+      if (const AnimatorClipData* c = currentClip(s); c && t.time >= c->length) t.time = 0;
+      return t.ticking ? Command{} : scheduleTick(s);
+    case Op::Rewound:
+      t.time = 0;
+      t.playing = false;
+      t.preview = true;
+      return {};
+    case Op::Track_Selected:
+      t.track = m.index;
+      t.key = -1;
+      return {};
+    case Op::Key_Selected:
+      t.track = m.index;
+      t.key = m.other;
+      if (const ambervane::AnimatorKeyData* k = currentKey(s)) {
+        t.time = k->time;
+        t.preview = true;
+      }
+      return {};
+    case Op::New_Node_Chosen:
+      t.nodePath = m.text;
+      t.property.clear();
+      return {};
+    case Op::New_Property_Chosen: t.property = m.text; return {};
+    case Op::Drag_Begin:
+      t.dragging = true;
+      s.dragSerial += 1;
+      return {};
+    case Op::Drag_End: t.dragging = false; return {};
+    case Op::Scrub_Begin: t.scrubbing = true; return {};
+    case Op::Scrub_End: t.scrubbing = false; return {};
+    case Op::Name_Typed: {
+      t.nameEdit = m.text;
+      const NodeDef* n = Timeline_AnimatorNode(s);
+      if (n && !n->animator.clips.empty() &&
+          Timeline_ClipNameProblem(*n, std::clamp<int64_t>(t.clip, 0, int64_t(n->animator.clips.size()) - 1), m.text)
+              .empty()) {
+        t.nameEdit.clear();
+        timelineEdit(s, Timeline_Changed{TimelineOp::Clip_Renamed, m.text, "", 0, false});
+      }
+      return {};
+    }
+  }
+  return {};
+}
+
+// The node a path step leads to from `at` (-1: the scene root).
+int64_t childNamed(const SceneDef& scene, int64_t at, std::string_view name) {
+  for (size_t i = 0; i < scene.nodes.size(); ++i)
+    if (scene.nodes[i].parent == at && scene.nodes[i].name == name) return int64_t(i);
+  return -2;
+}
+
+}  // namespace
+
+const NodeDef* Timeline_AnimatorNode(const State& s) {
+  int64_t i = Timeline_Animator(s);
+  return i < 0 ? nullptr : &State_CurrentScene(s)->nodes[size_t(i)];
+}
+
+const AnimatorClipData* Timeline_Clip(const State& s) { return currentClip(const_cast<State&>(s)); }
+
+int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::string_view path) {
+  if (animator < 0 || animator >= int64_t(scene.nodes.size())) return -1;
+  path = Text_Trim(path);
+  int64_t at = scene.nodes[size_t(animator)].parent;  // -1: the root
+  if (!path.empty() && path[0] == '/') {
+    path.remove_prefix(1);
+    at = -1;
+  }
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view seg = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (seg.empty() || seg == ".") continue;
+    if (seg == "..") {
+      if (at < 0) return -1;
+      at = scene.nodes[size_t(at)].parent;
+      continue;
+    }
+    int64_t next = childNamed(scene, at, seg);
+    if (next < -1) return -1;
+    at = next;
+  }
+  return at;
+}
+
+std::string Timeline_ClipNameProblem(const NodeDef& animator, int64_t clip, std::string_view name) {
+  std::string_view t = Text_Trim(name);
+  if (t.empty()) return "A clip needs a name";
+  const auto& clips = animator.animator.clips;
+  for (size_t i = 0; i < clips.size(); ++i)
+    if (int64_t(i) != clip && clips[i].name == t) return "Another clip has that name";
+  return {};
+}
+
+std::string Timeline_UniqueClipName(const NodeDef& animator) {
+  std::string name = "clip";
+  for (int n = 2; !Timeline_ClipNameProblem(animator, -1, name).empty(); ++n) name = "clip" + std::to_string(n);
+  return name;
+}
+
+std::string Timeline_PropertyLabel(std::string_view key) {
+  if (key == "event") return "Events";
+  for (const ambervane::AnimatorProperty& p : ambervane::Animator_Properties())
+    if (p.key == key) return std::string(p.label);
+  if (key.substr(0, 7) == "script.") return std::string(key.substr(7)) + " (script)";
+  return std::string(key);
+}
+
+std::vector<std::string> Timeline_Properties(const State& s, const NodeDef& target) {
+  std::vector<std::string> keys;
+  std::string_view kind = ambervane::Enum_Name(NodeDef_BuiltKind(s.project, target));
+  for (const ambervane::AnimatorProperty& p : ambervane::Animator_Properties())
+    if (p.nodeType.empty() || p.nodeType == kind) keys.emplace_back(p.key);
+  return keys;
+}
+
+std::optional<AnimatorValue> Timeline_NodeValue(const State&, const NodeDef& n, std::string_view key) {
+  if (key == "tint") return AnimatorValue{ambervane::Color{255, 255, 255, 255}};
+  if (key == "scale") return AnimatorValue{n.scale};
+  if (key == "scale.x") return AnimatorValue{n.scale.x};
+  if (key == "scale.y") return AnimatorValue{n.scale.y};
+  if (key == "position") return AnimatorValue{n.position};
+  if (key == "position.x") return AnimatorValue{n.position.x};
+  if (key == "position.y") return AnimatorValue{n.position.y};
+  if (key == "rotation") return AnimatorValue{n.rotation};
+  if (key == "opacity") return AnimatorValue{1.0f};
+  if (key == "visible") return AnimatorValue{n.visible};
+  if (key == "zIndex") return AnimatorValue{float(n.zIndex)};
+  if (key == "animation") {
+    if (!n.autoplay.empty()) return AnimatorValue{n.autoplay};
+    return AnimatorValue{n.animations.empty() ? std::string() : n.animations.front().name};
+  }
+  if (key == "text") return AnimatorValue{n.text};
+  if (key == "color") return AnimatorValue{n.color};
+  return std::nullopt;
+}
+
+int64_t Timeline_AddKey(const State& s, const SceneDef& scene, int64_t animator, AnimatorTrackData& track, float t) {
+  std::string value;
+  if (track.property == "event") {
+    value = "event" + std::to_string(track.keys.size() + 1);
+  } else {
+    int64_t target = Timeline_ResolvePath(scene, animator, track.node);
+    if (target < 0) return -1;
+    std::optional<AnimatorValue> v = Timeline_NodeValue(s, scene.nodes[size_t(target)], track.property);
+    if (!v) return -1;
+    value = ambervane::Animator_FormatValue(*v);
+  }
+  for (size_t i = 0; i < track.keys.size(); ++i)
+    if (std::fabs(track.keys[i].time - t) < kSameTime) {
+      track.keys[i].value = std::move(value);
+      return int64_t(i);
+    }
+  track.keys.push_back(AnimatorKeyData{t, std::move(value), ambervane::EaseType::Linear});
+  // The new key is the last of its time: a stable sort keeps it behind keys
+  // of equal time, so it is the last key whose time is t.
+  sortKeys(track);
+  for (size_t i = track.keys.size(); i-- > 0;)
+    if (track.keys[i].time == t) return int64_t(i);
+  return -1;
+}
+
+int64_t Timeline_NowNs() { return g_now(); }
+bool Timeline_Focused() { return g_focused(); }
+void Timeline_SetClockForTesting(int64_t (*now)()) { g_now = now ? now : systemNow; }
+void Timeline_SetFocusForTesting(bool (*focused)()) { g_focused = focused ? focused : systemFocused; }
+
+Command Timeline_Update(State& s, const TimelineFamily& m) {
+  return Msg_Visit<Command>(m, overloaded{
+                                   [&](const Timeline_Changed& x) -> Command {
+                                     timelineEdit(s, x);
+                                     s.timeline.preview = true;
+                                     return {};
+                                   },
+                                   [&](const Timeline_View& x) -> Command { return view(s, x); },
+                                   [&](const Timeline_Tick&) -> Command { return tick(s); },
+                                   [&](const Timeline_Tick_Requested&) -> Command {
+                                     if (s.timeline.ticking || !s.timeline.playing) return {};
+                                     return scheduleTick(s);
+                                   },
+                                   [&](const Timeline_Key_Here& x) -> Command {
+                                     s.timeline.time = std::isnan(x.value) ? 0.0f : std::max(x.value, 0.0f);
+                                     timelineEdit(s, Timeline_Changed{TimelineOp::Key_Added, "", "", 0, false});
+                                     s.timeline.preview = true;
+                                     return {};
+                                   },
+                               });
+}
+
+ChangeClass Timeline_Classify(const UndoFrame& f, const TimelineFamily& m) {
+  const State& s = f.s;
+  int64_t T = Timeline_Animator(s);
+  if (T < 0) return {};
+  const char* name = nullptr;
+  std::string nodeName = f.nodeName(T);
+  name = nodeName.c_str();
+  return Undo_Visit(
+      m, overloaded{
+             [&](const Timeline_Changed& x) {
+               std::string label = labelf("%s in the clips of %s", timelineOpLabel(x.op).c_str(), name);
+               if (x.op == TimelineOp::Key_Value)
+                 return f.node(T, std::move(label), History_Key("timeline-value", T, s.timeline.track, s.timeline.key));
+               if (x.op == TimelineOp::Key_Moved)
+                 return f.node(T, std::move(label), History_Key("timeline-drag", s.dragSerial), true);
+               return f.node(T, std::move(label));
+             },
+             [&](const Timeline_View& x) {
+               if (x.op != TimelineViewOp::Name_Typed) return ChangeClass{};
+               return f.node(T, labelf("Rename a clip of %s", name), History_Key("timeline-name", T, s.timeline.clip));
+             },
+             [&](const Timeline_Key_Here&) { return f.node(T, labelf("%s in the clips of %s", "Add a key", name)); },
+         });
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,195 @@
+// State-machine editing: states named and removed (their transitions with
+// them, in one undo step), renames that follow into transitions and the
+// start, parameter renames that rewrite exactly the conditions naming them,
+// clamps, node paths and arrow labels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/timeline/state_machine_edit.h"
+#include "support/editor/core_fixture.h"
+
+namespace {
+
+using namespace core_test;
+
+// Sprite (AnimatedSprite) ─ Brain (StateMachine: one state "idle"), selected.
+State rig() {
+  State s = makeState(1);
+  SceneDef& sc = s.project.scenes[0];
+  sc.nodes.mut().clear();
+  int64_t sprite = Scene_InsertNode(sc, "Sprite", K::AnimatedSprite, -1);
+  int64_t brain = Scene_InsertNode(sc, "Brain", K::StateMachine, sprite);
+  s.primaryNode = brain;
+  s.selection = {brain};
+  send(s, SM_View{SMViewOp::Select_State, -1, {}});
+  return s;
+}
+const ambervane::StateMachineSettings& sm(const State& s) { return s.project.scenes[0].nodes[1].stateMachine; }
+void edit(State& s, SMOp op, std::string text = {}, int64_t index = 0, float number = 0, Vec2 at = {}) {
+  send(s, SM_Changed{op, index, std::move(text), number, false, at});
+}
+void select(State& s, int64_t i) { send(s, SM_View{SMViewOp::Select_State, i, {}}); }
+
+TEST(StateMachineEdit, NewStatesTakeFreeNamesAndTheFirstStarts) {
+  State s = rig();
+  ASSERT_EQ(States_Machine(s), 1);
+  EXPECT_EQ(sm(s).start, "idle");
+  select(s, 0);
+  edit(s, SMOp::State_Removed);
+  EXPECT_EQ(sm(s).start, "");
+  for (int i = 0; i < 3; ++i) edit(s, SMOp::State_Added, {}, 0, 0, Vec2{-20, 35});
+  ASSERT_EQ(sm(s).states.size(), 3u);
+  EXPECT_EQ(sm(s).states[0].name, "state");
+  EXPECT_EQ(sm(s).states[2].name, "state3");
+  EXPECT_EQ(sm(s).start, "state");
+  EXPECT_EQ(sm(s).states[0].position.x, -20);  // adding does not clamp
+  select(s, 1);
+  edit(s, SMOp::State_Removed);
+  edit(s, SMOp::State_Added);
+  EXPECT_EQ(sm(s).states.back().name, "state2");
+  edit(s, SMOp::State_Moved, {}, 0, 0, Vec2{-20, 35});
+  EXPECT_EQ(sm(s).states.back().position.x, 0);
+  EXPECT_EQ(sm(s).states.back().position.y, 35);
+}
+
+TEST(StateMachineEdit, RemovingAStateTakesItsTransitionsInOneUndoStep) {
+  State s = rig();
+  edit(s, SMOp::State_Added);  // state
+  edit(s, SMOp::State_Added);  // state2
+  select(s, 0);
+  edit(s, SMOp::Transition_Added, "state");
+  select(s, 1);
+  edit(s, SMOp::Transition_Added, "state2");
+  edit(s, SMOp::Transition_Condition, "speed > 1");
+  select(s, 1);
+  edit(s, SMOp::Transition_Added, "*");  // any -> state
+  select(s, 2);
+  edit(s, SMOp::Transition_Added, "idle");
+  ASSERT_EQ(sm(s).transitions.size(), 4u);
+  size_t steps = s.undoStack.size();
+  select(s, 1);  // "state"
+  edit(s, SMOp::State_Removed);
+  EXPECT_EQ(s.undoStack.size(), steps + 1);
+  ASSERT_EQ(sm(s).transitions.size(), 1u);
+  EXPECT_EQ(sm(s).transitions[0].from, "state2");
+  EXPECT_EQ(sm(s).transitions[0].to, "idle");
+  act(s, Action::Undo);
+  EXPECT_EQ(sm(s).states.size(), 3u);
+  ASSERT_EQ(sm(s).transitions.size(), 4u);
+  EXPECT_EQ(sm(s).transitions[1].condition, "speed > 1");
+}
+
+TEST(StateMachineEdit, StateRenamesFollowIntoTransitionsAndStart) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    const char* want;
+  } cases[] = {
+      {"trimmed", "  run ", "run"},
+      {"any-state mark refused", "*", "idle"},
+      {"blank refused", "   ", "idle"},
+      {"taken refused", "state", "idle"},
+  };
+  for (const Case& c : cases) {
+    State s = rig();
+    edit(s, SMOp::State_Added);
+    select(s, 0);
+    edit(s, SMOp::Transition_Added, "state");
+    select(s, 0);
+    edit(s, SMOp::State_Renamed, c.typed);
+    EXPECT_EQ(sm(s).states[0].name, c.want) << c.what;
+    EXPECT_EQ(sm(s).start, c.want) << c.what;
+    EXPECT_EQ(sm(s).transitions[0].from, c.want) << c.what;
+  }
+}
+
+TEST(StateMachineEdit, ParameterRenamesRewriteExactlyTheConditionsNamingThem) {
+  State s = rig();
+  edit(s, SMOp::Param_Added);
+  edit(s, SMOp::Param_Added);
+  edit(s, SMOp::Param_Renamed, "speed", 0);
+  edit(s, SMOp::Param_Renamed, "speedy", 1);
+  ASSERT_EQ(sm(s).params[1].name, "speedy");
+  edit(s, SMOp::State_Added);
+  const char* conditions[] = {"speed>1&&!speedy", "speed > 10 and airspeed < 3 and speed_max", "speedy", "grounded"};
+  for (const char* c : conditions) {
+    select(s, 0);
+    edit(s, SMOp::Transition_Added, "state");
+    edit(s, SMOp::Transition_Condition, c);
+  }
+  edit(s, SMOp::Param_Renamed, "pace", 0);
+  EXPECT_EQ(sm(s).params[0].name, "pace");
+  EXPECT_EQ(sm(s).transitions[0].condition, "pace>1&&!speedy");
+  EXPECT_EQ(sm(s).transitions[1].condition, "pace > 10 and airspeed < 3 and speed_max");
+  EXPECT_EQ(sm(s).transitions[2].condition, "speedy");
+  EXPECT_EQ(sm(s).transitions[3].condition, "grounded");
+  for (const char* refused : {"a b", "x<y", "go!", "a&b", "", "speedy"}) {
+    edit(s, SMOp::Param_Renamed, refused, 0);
+    EXPECT_EQ(sm(s).params[0].name, "pace") << refused;
+  }
+}
+
+TEST(StateMachineEdit, RenameWordKeepsLongerIdentifiers) {
+  struct Case {
+    const char* what;
+    const char* condition;
+    const char* want;
+  } cases[] = {
+      {"whole words only", "speed > 10 and airspeed < 3 and speed_max", "pace > 10 and airspeed < 3 and speed_max"},
+      {"operators are boundaries", "speed>1&&!speedy", "pace>1&&!speedy"},
+      {"digits belong to the word", "speed2 == speed", "speed2 == pace"},
+      {"UTF-8 bytes are boundaries", "\u00e9speed", "\u00e9pace"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(States_RenameWord("speed", "pace", c.condition), c.want) << c.what;
+}
+
+TEST(StateMachineEdit, KindsWaitsAndLabels) {
+  State s = rig();
+  edit(s, SMOp::Param_Added);
+  edit(s, SMOp::Param_Kind, "Bool", 0);
+  EXPECT_EQ(sm(s).params[0].value, "false");
+  edit(s, SMOp::Param_Kind, "Float", 0);
+  EXPECT_EQ(sm(s).params[0].value, "0");
+  edit(s, SMOp::Param_Kind, "Integer", 0);
+  EXPECT_EQ(sm(s).params[0].kind, ambervane::StateMachineParamKind::Float);
+  select(s, 0);
+  edit(s, SMOp::Transition_Added, "*");
+  EXPECT_EQ(s.states.transition, 0);
+  EXPECT_EQ(s.states.state, -1);
+  EXPECT_EQ(sm(s).transitions[0].from, "*");
+  for (float bad : {-1.0f, std::nanf("")}) {
+    edit(s, SMOp::Transition_After, {}, 0, bad);
+    EXPECT_EQ(sm(s).transitions[0].after, 0) << bad;
+  }
+  ambervane::StateMachineTransition t{"a", "b", "speed > 10", 0.5f, true};
+  EXPECT_EQ(States_ArrowLabel(t), "speed > 10, after 0.5s, at its end");
+  t.condition.clear();
+  t.onFinished = false;
+  EXPECT_EQ(States_ArrowLabel(t), "after 0.5s");
+}
+
+TEST(StateMachineEdit, ScenePathsResolve) {
+  SceneDef sc;
+  int64_t a = Scene_InsertNode(sc, "A", K::Node2D, -1);
+  int64_t b = Scene_InsertNode(sc, "B", K::Node2D, a);
+  int64_t sprite = Scene_InsertNode(sc, "Sprite", K::AnimatedSprite, a);
+  struct Case {
+    const char* what;
+    int64_t from;
+    const char* path;
+    int64_t want;
+  } cases[] = {
+      {"empty", b, "", -1},
+      {"root alone", b, "/", -1},
+      {"itself", b, ".", b},
+      {"above top level", a, "..", -1},
+      {"absolute", sprite, "/A/B", b},
+      {"sibling", b, "../Sprite", sprite},
+      {"outer blanks", a, " Sprite ", sprite},
+      {"inner blank", -1, "A/ B", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Scene_ResolvePath(sc, c.from, c.path), c.want) << c.what;
+}
+
+}  // namespace

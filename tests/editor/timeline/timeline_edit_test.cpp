@@ -1,0 +1,298 @@
+// Timeline editing: clips named and removed, tracks and keys recording the
+// node's current values, keys moved (sorted, clamped, one undo step per
+// drag), playback ticks with loops, node paths, and the poses a clip gives
+// at the playhead against npm d3-ease samples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "editor/timeline/timeline_edit.h"
+#include "engine/gameplay/animator.h"
+#include "engine/records/enum_names.h"
+#include "support/editor/core_fixture.h"
+#include "support/engine/core_test_util.h"
+
+namespace {
+
+using namespace core_test;
+using ambervane::AnimatorClipData;
+
+// Root ─┬─ Hero (position 10, 20)
+//       └─ Anim (Animator), selected.
+State rig() {
+  State s = makeState(1);
+  SceneDef& sc = s.project.scenes[0];
+  sc.nodes.mut().clear();
+  int64_t root = Scene_InsertNode(sc, "Root", K::Node2D, -1);
+  int64_t hero = Scene_InsertNode(sc, "Hero", K::Node2D, root);
+  sc.nodes.mut()[size_t(hero)].position = {10, 20};
+  int64_t anim = Scene_InsertNode(sc, "Anim", K::Animator, root);
+  s.primaryNode = anim;
+  s.selection = {anim};
+  send(s, Timeline_View{TimelineViewOp::Track_Selected, "", 0, -1, 0});  // any message: the Timeline follows
+  return s;
+}
+NodeDef& hero(State& s) { return s.project.scenes[0].nodes.mut()[1]; }
+const ambervane::AnimatorSettings& anim(const State& s) { return s.project.scenes[0].nodes[2].animator; }
+void edit(State& s, TimelineOp op, std::string text = {}, std::string path = {}, float number = 0, bool flag = false) {
+  send(s, Timeline_Changed{op, std::move(text), std::move(path), number, flag});
+}
+void view(State& s, TimelineViewOp op, float number = 0, int64_t index = 0, int64_t other = 0, std::string text = {}) {
+  send(s, Timeline_View{op, std::move(text), number, index, other});
+}
+
+TEST(TimelineEdit, ClipsAreNamedInTurnAndRenamedWithTheirAutoplay) {
+  State s = rig();
+  ASSERT_EQ(Timeline_Animator(s), 2);
+  for (int i = 0; i < 3; ++i) edit(s, TimelineOp::Clip_Added);
+  ASSERT_EQ(anim(s).clips.size(), 3u);
+  EXPECT_EQ(anim(s).clips[0].name, "clip");
+  EXPECT_EQ(anim(s).clips[1].name, "clip2");
+  EXPECT_EQ(anim(s).clips[2].name, "clip3");
+  EXPECT_EQ(anim(s).clips[2].length, 1.0f);
+  EXPECT_EQ(s.timeline.clip, 2);
+  edit(s, TimelineOp::Clip_Autoplay, {}, {}, 0, true);
+  struct Case {
+    const char* what;
+    const char* typed;
+    const char* name;     // the clip's name afterwards
+    const char* pending;  // what stays typed
+  } cases[] = {
+      {"another clip's name stays pending", "clip", "clip3", "clip"},
+      {"blanks only stay pending", "   ", "clip3", "   "},
+      {"blanks around are trimmed", "  run ", "run", ""},
+  };
+  for (const Case& c : cases) {
+    view(s, TimelineViewOp::Name_Typed, 0, 0, 0, c.typed);
+    EXPECT_EQ(anim(s).clips[2].name, c.name) << c.what;
+    EXPECT_EQ(s.timeline.nameEdit, c.pending) << c.what;
+  }
+  EXPECT_EQ(anim(s).autoplay, "run");
+  edit(s, TimelineOp::Clip_Removed);
+  EXPECT_EQ(anim(s).autoplay, "");
+  EXPECT_EQ(s.timeline.clip, 1);
+}
+
+TEST(TimelineEdit, KeysRecordTheNodesCurrentValues) {
+  State s = rig();
+  edit(s, TimelineOp::Clip_Added);
+  edit(s, TimelineOp::Clip_Length, {}, {}, 2);
+  edit(s, TimelineOp::Track_Added, "position", "Hero");
+  const auto& keys = [&]() -> const std::vector<ambervane::AnimatorKeyData>& {
+    return anim(s).clips[0].tracks[0].keys;
+  };
+  ASSERT_EQ(keys().size(), 1u);
+  EXPECT_EQ(keys()[0].value, "10, 20");
+  EXPECT_EQ(s.timeline.key, 0);
+  hero(s).position = {30.5f, -4};
+  view(s, TimelineViewOp::Scrubbed, 1.5f);
+  edit(s, TimelineOp::Key_Added);
+  ASSERT_EQ(keys().size(), 2u);
+  EXPECT_EQ(keys()[1].value, "30.5, -4");
+  EXPECT_FLOAT_EQ(keys()[1].time, 1.5f);
+  // Keying within half a millisecond replaces that key's value.
+  hero(s).position = {1, 2};
+  view(s, TimelineViewOp::Scrubbed, 1.5004f);
+  edit(s, TimelineOp::Key_Added);
+  ASSERT_EQ(keys().size(), 2u);
+  EXPECT_EQ(keys()[1].value, "1, 2");
+  // A path that names no node adds no track; the event track keys events.
+  edit(s, TimelineOp::Track_Added, "rotation", "Nobody");
+  EXPECT_EQ(anim(s).clips[0].tracks.size(), 1u);
+  edit(s, TimelineOp::Track_Added, "event");
+  ASSERT_EQ(anim(s).clips[0].tracks.size(), 2u);
+  EXPECT_EQ(anim(s).clips[0].tracks[1].keys[0].value, "event1");
+  // An event keyed where one is renames it by the count.
+  edit(s, TimelineOp::Key_Added);
+  EXPECT_EQ(anim(s).clips[0].tracks[1].keys[0].value, "event2");
+  view(s, TimelineViewOp::Scrubbed, 0.5f);
+  edit(s, TimelineOp::Key_Added);
+  EXPECT_EQ(anim(s).clips[0].tracks[1].keys[0].value, "event2");
+  EXPECT_EQ(anim(s).clips[0].tracks[1].keys[1].value, "event2");
+  // Keying every track skips the event track.
+  hero(s).position = {7, 8};
+  view(s, TimelineViewOp::Scrubbed, 0.25f);
+  edit(s, TimelineOp::Keys_Recorded);
+  EXPECT_EQ(keys().size(), 3u);
+  EXPECT_EQ(keys()[1].value, "7, 8");
+  EXPECT_EQ(anim(s).clips[0].tracks[1].keys.size(), 2u);
+}
+
+TEST(TimelineEdit, MovedKeysSortClampAndStaySelected) {
+  struct Case {
+    const char* what;
+    float to;
+    float wantTime;
+    int64_t wantIndex;
+  } cases[] = {
+      {"past its neighbour", 1.8f, 1.8f, 2},
+      {"beyond the length stops at it", 50, 2, 2},
+      // The track's first key sits at 0 already: a key moved onto its time
+      // stays behind it.
+      {"below zero stops at zero", -3, 0, 1},
+      {"not a number goes to zero", std::nanf(""), 0, 1},
+      {"infinity stops at the length", INFINITY, 2, 2},
+  };
+  for (const Case& c : cases) {
+    State s = rig();
+    edit(s, TimelineOp::Clip_Added);
+    edit(s, TimelineOp::Clip_Length, {}, {}, 2);
+    edit(s, TimelineOp::Track_Added, "rotation", "Hero");
+    for (float t : {1.0f, 1.5f}) {
+      view(s, TimelineViewOp::Scrubbed, t);
+      hero(s).rotation = t * 10;
+      edit(s, TimelineOp::Key_Added);
+    }
+    view(s, TimelineViewOp::Key_Selected, 0, 0, 1);  // the key at 1.0
+    view(s, TimelineViewOp::Drag_Begin);
+    edit(s, TimelineOp::Key_Moved, {}, {}, c.to);
+    const auto& keys = anim(s).clips[0].tracks[0].keys;
+    ASSERT_EQ(s.timeline.key, c.wantIndex) << c.what;
+    EXPECT_EQ(keys[size_t(c.wantIndex)].value, "10") << c.what;
+    EXPECT_FLOAT_EQ(keys[size_t(c.wantIndex)].time, c.wantTime) << c.what;
+    EXPECT_TRUE(std::isfinite(s.timeline.time)) << c.what;
+  }
+}
+
+TEST(TimelineEdit, OneKeyDragIsOneUndoStep) {
+  State s = rig();
+  edit(s, TimelineOp::Clip_Added);
+  edit(s, TimelineOp::Track_Added, "rotation", "Hero");
+  size_t before = s.undoStack.size();
+  view(s, TimelineViewOp::Key_Selected, 0, 0, 0);
+  view(s, TimelineViewOp::Drag_Begin);
+  for (float t : {0.1f, 0.2f, 0.35f}) edit(s, TimelineOp::Key_Moved, {}, {}, t);
+  view(s, TimelineViewOp::Drag_End);
+  EXPECT_EQ(s.undoStack.size(), before + 1);
+  EXPECT_FLOAT_EQ(anim(s).clips[0].tracks[0].keys[0].time, 0.35f);
+  act(s, Action::Undo);
+  EXPECT_FLOAT_EQ(anim(s).clips[0].tracks[0].keys[0].time, 0.0f);
+}
+
+int64_t g_now = 0;
+int64_t now() { return g_now; }
+bool focused() { return true; }
+
+TEST(TimelineEdit, TicksMoveThePlayheadAndLoop) {
+  Timeline_SetClockForTesting(now);
+  Timeline_SetFocusForTesting(focused);
+  struct Case {
+    const char* what;
+    float speed;
+    bool loop;
+    float start;
+    int64_t waitMs;
+    float want;
+    bool playing;
+  } cases[] = {
+      {"speed 2 doubles a thirtieth", 2, false, 0, 33, 0.066f, true},
+      {"a long stall counts a quarter second", 1, false, 0, 2000, 0.25f, true},
+      {"a loop wraps", 1, true, 0.9f, 200, 0.1f, true},
+      {"the end stops a one-shot clip", 1, false, 0.9f, 200, 1.0f, false},
+      {"speed 0 holds", 0, false, 0.5f, 100, 0.5f, true},
+  };
+  for (const Case& c : cases) {
+    State s = rig();
+    s.layout.bottomPanelOpen = true;
+    s.layout.bottomTab = BottomTab::Timeline;
+    edit(s, TimelineOp::Clip_Added);
+    edit(s, TimelineOp::Clip_Loop, {}, {}, 0, c.loop);
+    edit(s, TimelineOp::Speed, {}, {}, c.speed);
+    view(s, TimelineViewOp::Scrubbed, c.start);
+    g_now = 1'000'000'000;
+    view(s, TimelineViewOp::Play_Toggled);
+    ASSERT_TRUE(s.timeline.ticking) << c.what;
+    g_now += c.waitMs * 1'000'000;
+    send(s, Timeline_Tick{});
+    EXPECT_NEAR(s.timeline.time, c.want, 1e-3) << c.what;
+    EXPECT_EQ(s.timeline.playing, c.playing) << c.what;
+  }
+  Timeline_SetClockForTesting(nullptr);
+  Timeline_SetFocusForTesting(nullptr);
+}
+
+TEST(TimelineEdit, NodePathsReadFromTheAnimatorsParent) {
+  State s = rig();
+  const SceneDef& sc = s.project.scenes[0];
+  struct Case {
+    const char* what;
+    int64_t from;
+    const char* path;
+    int64_t want;
+  } cases[] = {
+      {"a sibling", 2, "Hero", 1},           {"blanks around", 2, "  Hero ", 1},
+      {"the parent itself", 2, ".", 0},      {"an empty path is the parent", 2, "", 0},
+      {"from the root", 2, "/Root/Hero", 1}, {"up and down", 2, "../Root/Hero", 1},
+      {"past the root", 0, "..", -1},        {"a missing name", 2, "Villain", -1},
+      {"the root alone", 2, "/", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Timeline_ResolvePath(sc, c.from, c.path), c.want) << c.what;
+}
+
+// Positions the clip gives at several playheads, for keys recorded and
+// eased through the Timeline and posed as the viewport's preview poses
+// them, against npm d3-ease samples. d3 lifts its elastic curve so that it
+// lands exactly on 1 (a change of at most 2^-10); that lift is taken back
+// out of its samples for OutElastic.
+TEST(TimelineEdit, PosedPositionsEqualD3Ease) {
+  std::ifstream in(std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/engine/render/d3_ease_samples.csv");
+  ASSERT_TRUE(in.good());
+  std::map<std::string, std::vector<std::pair<float, double>>> samples;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::stringstream ss(line);
+    std::string name, t, v;
+    std::getline(ss, name, ',');
+    std::getline(ss, t, ',');
+    std::getline(ss, v, ',');
+    samples[name].push_back({std::stof(t), std::stod(v)});
+  }
+  int compared = 0;
+  for (const char* curve : {"Linear", "InOutQuad", "OutBack", "OutElastic", "OutBounce"}) {
+    State s = rig();
+    edit(s, TimelineOp::Clip_Added);
+    edit(s, TimelineOp::Clip_Length, {}, {}, 2);
+    hero(s).position = {0, 0};
+    edit(s, TimelineOp::Track_Added, "position", "Hero");
+    edit(s, TimelineOp::Key_Ease, curve);
+    hero(s).position = {100, -50};
+    view(s, TimelineViewOp::Scrubbed, 2);
+    edit(s, TimelineOp::Key_Added);
+    ASSERT_EQ(anim(s).clips[0].tracks[0].keys.size(), 2u) << curve;
+    ASSERT_EQ(anim(s).clips[0].tracks[0].keys[0].ease, ambervane::EaseType([&] {
+                ambervane::EaseType e{};
+                ambervane::Enum_FromName(curve, e);
+                return e;
+              }()))
+        << curve;
+
+    ambervane::Game game;
+    ambervane_test::TestScene scene;
+    scene->game = &game;
+    ambervane::Node* root = ambervane_test::MakeNode(scene.get(), "Root");
+    ambervane::Node* target = ambervane_test::MakeNode(scene.get(), "Hero", root);
+    ambervane::Animator* a = ambervane::CreateAnimator(scene.get());
+    a->node.name = "Anim";
+    ambervane::Node_AddChild(root, &a->node);
+    ambervane::Animator_SetClips(a, anim(s));
+    ambervane::Scene_ProcessQueues(scene.get());
+    ASSERT_FALSE(samples[curve].empty()) << curve;
+    for (auto [t, want] : samples[curve]) {
+      if (std::string(curve) == "OutElastic" && t > 0 && t < 1) {
+        const double lift = 1 / (1 - std::pow(2.0, -10));
+        double cosine = std::cos(2 * M_PI * t / 0.3);
+        want = 1 - ((1 - want) / lift + std::pow(2.0, -10) * cosine);
+      }
+      ASSERT_TRUE(ambervane::Animator_Pose(a, 0, 2 * t));
+      EXPECT_NEAR(target->position.x / 100, want, 1e-4) << curve << " at " << t;
+      EXPECT_NEAR(target->position.y / -50, want, 1e-4) << curve << " at " << t;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 5 * 21);
+}
+
+}  // namespace
