@@ -201,7 +201,7 @@ View transportBar(Ctx<Msg>* ctx, const State& s, const SceneDef& scene, int64_t 
   for (size_t i = 0; i < scene.nodes.size(); ++i)
     if (int64_t(i) != A) paths.push_back(temp_string(Scene_NodePath(scene, parent, int64_t(i))));
   std::string chosen;
-  if (Timeline_ResolvePath(scene, A, s.timeline.nodePath) >= 0)
+  if (!s.timeline.nodePath.empty() && Timeline_ResolvePath(scene, A, s.timeline.nodePath) >= 0)
     chosen = s.timeline.nodePath;
   else if (s.primaryNode >= 0 && s.primaryNode != A && s.primaryNode < int64_t(scene.nodes.size()))
     chosen = Scene_NodePath(scene, parent, s.primaryNode);

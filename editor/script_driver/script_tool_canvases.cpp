@@ -72,7 +72,9 @@ bool timelineCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, 
       key >= int64_t(clip->tracks[size_t(track)].keys.size()))
     return failed(l.line + ": no key " + std::to_string(key) + " on track " + std::to_string(track));
   float from = clip->tracks[size_t(track)].keys[size_t(key)].time;
-  drag(timelinePoint(r, clip->length, track, from), timelinePoint(r, clip->length, track, f32(l.args, 2)), 4, 1, 0);
+  // A fourth word "shift" holds Shift: the key lands on the exact time.
+  uint16_t mods = l.args.size() > 3 && l.args[3] == "shift" ? kModShift : 0;
+  drag(timelinePoint(r, clip->length, track, from), timelinePoint(r, clip->length, track, f32(l.args, 2)), 4, 1, mods);
   return ok(l);
 }
 
