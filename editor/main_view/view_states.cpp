@@ -16,6 +16,7 @@
 #include "engine/gameplay/state_machine.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/renderer.h"
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
@@ -64,6 +65,20 @@ void fill(Renderer* r, Rect rect, orvel::Color c, float radius = 0) {
 }
 void textAt(Renderer* r, std::string_view t, float x, float y, orvel::Color c, float size) {
   draw_text(r, t, x, y + text_ascent(r, size, 0), c, size, 0);
+}
+
+// The part of the canvas the clip stack lets through: a tall graph in a short
+// panel draws only the boxes and arrows in view.
+Rect visiblePart(Renderer* r, Rect b) {
+  if (!r || !r->cur || r->cur->batch.clip_stack.empty()) return b;
+  Rect c = r->cur->batch.clip_stack.back();
+  float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
+  float x1 = std::min(b.x + b.w, c.x + c.w), y1 = std::min(b.y + b.h, c.y + c.h);
+  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+bool meets(Rect v, float x0, float y0, float x1, float y1) {
+  return std::max(x0, x1) >= v.x && std::min(x0, x1) <= v.x + v.w && std::max(y0, y1) >= v.y &&
+         std::min(y0, y1) <= v.y + v.h;
 }
 
 bool inBox(Vec2 p, Vec2 pos) { return p.x >= pos.x && p.y >= pos.y && p.x < pos.x + kBoxW && p.y < pos.y + kBoxH; }
@@ -278,7 +293,10 @@ void States_PaintGraph(StatesGraphData* d, const Canvas_Painter& p) {
     fill(r, {R.x + 8, R.y + 8, 84, 24}, d->surface, 10);
     textAt(r, "Any state", R.x + 18, R.y + 13, d->muted, d->small);
   }
+  const Rect V = visiblePart(r, R);
   for (const StatesArrowRow& a : d->arrows) {
+    // The label reaches up and right of the middle.
+    if (!meets(V, R.x + a.from.x, R.y + a.from.y - 16, R.x + a.to.x + 120, R.y + a.to.y)) continue;
     orvel::Color c = a.selected ? d->primary : a.problem ? d->warning : d->muted;
     const float col[4] = {c.r, c.g, c.b, c.a};
     Stroke_Point pts[2] = {{R.x + a.from.x, R.y + a.from.y, 1}, {R.x + a.to.x, R.y + a.to.y, 1}};
@@ -296,7 +314,7 @@ void States_PaintGraph(StatesGraphData* d, const Canvas_Painter& p) {
   for (const StatesBox& b : d->boxes) {
     Rect box{R.x + b.rect.x, R.y + b.rect.y, b.rect.w, b.rect.h};
     // Boxes wholly outside the canvas cost nothing.
-    if (box.y > R.y + R.h || box.x > R.x + R.w) continue;
+    if (!meets(V, box.x, box.y, box.x + box.w, box.y + box.h)) continue;
     fill(r, box, d->surface, 6);
     orvel::Color oc = b.selected ? d->primary : b.isStart ? d->warning : d->border;
     const float ocol[4] = {oc.r, oc.g, oc.b, oc.a};
@@ -320,9 +338,14 @@ View StatesPanel(Ctx<Msg>* ctx, const State& s) {
   WorkspaceColumns cols = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth);
   float W = std::max(cols.centre - 2 * th.spacing_sm - 14, 200.0f);
   graphPointer(ctx, s, sm);
-  auto* data = temp_new(StatesGraphData{});
+  // One record kept and refilled: its lists keep their storage from frame to
+  // frame (the frame's arena runs no destructors).
+  static thread_local StatesGraphData record;
+  StatesGraphData* data = &record;
+  data->boxes.clear();
+  data->arrows.clear();
+  data->anyState = false;
   float lowest = 0;
-  data->boxes.reserve(sm.states.size());
   for (size_t i = 0; i < sm.states.size(); ++i) {
     const auto& st = sm.states[i];
     data->boxes.push_back({{st.position.x, st.position.y, kBoxW, kBoxH},

@@ -16,6 +16,7 @@
 #include "editor/timeline/timeline_edit.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/renderer.h"
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
@@ -65,6 +66,22 @@ Rect lastRectOf(Ctx<Msg>* ctx, Widget_ID id, Rect* clipOut) {
   if (it == ctx->widgets->states.end() || it->second.last_frame + 1 < ctx->widgets->frame) return {};
   *clipOut = it->second.clip_rect.w > 0 ? it->second.clip_rect : it->second.last_rect;
   return it->second.last_rect;
+}
+
+// The part of `bounds` the clip stack lets through: rows and keys outside it
+// are not drawn (a long clip in a short panel shows a few of its rows).
+Rect visiblePart(Renderer* r, Rect b) {
+  if (!r || !r->cur || r->cur->batch.clip_stack.empty()) return b;
+  Rect c = r->cur->batch.clip_stack.back();
+  float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
+  float x1 = std::min(b.x + b.w, c.x + c.w), y1 = std::min(b.y + b.h, c.y + c.h);
+  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
+void diamond(Renderer* r, float x, float y, float half, orvel::Color c) {
+  const float col[4] = {c.r, c.g, c.b, c.a};
+  const float pts[4][2] = {{x, y - half}, {x + half, y}, {x, y + half}, {x - half, y}};
+  draw_polygon(r, pts, true, col);
 }
 
 bool inside(Rect r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
@@ -339,16 +356,24 @@ void Timeline_PaintCanvas(TimelineCanvasData* d, const Canvas_Painter& p) {
   float perPixel = d->length > 0 ? d->length / g.area() : 1;
   int every = std::max(1, int(std::ceil(2 * perPixel / tickStep)));
   long count = d->length >= 0 ? long(std::floor((d->length + 0.0001f) / tickStep)) : -1;
+  const Rect V = visiblePart(r, R);
+  // A label needs room for its text: one that would run into the last is
+  // left out (its tick stays).
+  float labelEnd = -1e9f;
   for (long i = 0; i <= count; i += every) {
     float t = float(i) * tickStep;
     float m = std::fmod(t + 0.0005f, labelStep);
     bool major = m < 0.001f || labelStep - m < 0.001f;
     float x = g.xOf(t);
+    if (x < V.x - 40 || x > V.x + V.w) continue;
     if (major) {
       fill(r, {x, R.y + 4, 1, 16}, d->border);
       char buf[32];
-      std::snprintf(buf, sizeof buf, "%gs", std::round(double(t) * 100) / 100);
-      textAt(r, buf, x + 3, R.y + 2, d->muted, d->small);
+      int n = std::snprintf(buf, sizeof buf, "%gs", std::round(double(t) * 100) / 100);
+      if (x + 3 >= labelEnd) {
+        textAt(r, buf, x + 3, R.y + 2, d->muted, d->small);
+        labelEnd = x + 3 + float(n) * d->small * 0.6f + 4;
+      }
     } else {
       fill(r, {x, R.y + 12, 1, 8}, d->border);
     }
@@ -358,7 +383,8 @@ void Timeline_PaintCanvas(TimelineCanvasData* d, const Canvas_Painter& p) {
   for (size_t i = 0; i < d->rows.size(); ++i) {
     const TimelineTrackRow& row = d->rows[i];
     float top = R.y + kRuler + kRow * float(i);
-    if (top > R.y + R.h) break;
+    if (top > V.y + V.h) break;
+    if (top + kRow < V.y) continue;
     if (int64_t(i) == d->selectedTrack)
       fill(r, {R.x, top, R.w, kRow}, orvel::Color{d->primary.r, d->primary.g, d->primary.b, 0.15f});
     fill(r, {R.x, top, R.w, 1}, d->border);
@@ -373,14 +399,9 @@ void Timeline_PaintCanvas(TimelineCanvasData* d, const Canvas_Painter& p) {
     for (size_t k = 0; k < row.keys.size(); ++k) {
       bool sel = int64_t(k) == row.selectedKey;
       float x = g.xOf(row.keys[k]);
-      if (!sel && x - lastX < 1) continue;
+      if ((!sel && x - lastX < 1) || x < V.x - 6 || x > V.x + V.w + 6) continue;
       lastX = x;
-      float half = sel ? 6 : 5;
-      orvel::Color c = sel ? d->primary : row.event ? d->warning : d->fg;
-      for (float dy = -half; dy <= half; dy += 1) {
-        float wd = half - std::fabs(dy);
-        fill(r, {x - wd, mid + dy, 2 * wd + 1, 1}, c);
-      }
+      diamond(r, x, mid, sel ? 6.0f : 5.0f, sel ? d->primary : row.event ? d->warning : d->fg);
     }
   }
   if (d->rows.empty())
@@ -420,17 +441,21 @@ View TimelinePanel(Ctx<Msg>* ctx, const State& s) {
     divider.color = th.border;
     parts.push_back(divider);
     canvasPointer(ctx, s, *clip);
-    auto* data = temp_new(TimelineCanvasData{});
+    // The painter's record lives until the frame is painted; one record is
+    // kept and refilled, so its lists keep their storage from frame to frame
+    // (the frame's arena runs no destructors).
+    static thread_local TimelineCanvasData record;
+    TimelineCanvasData* data = &record;
+    data->rows.resize(clip->tracks.size());
     for (size_t i = 0; i < clip->tracks.size(); ++i) {
       const AnimatorTrackData& t = clip->tracks[i];
-      TimelineTrackRow row;
+      TimelineTrackRow& row = data->rows[i];
       row.label = Timeline_TrackName(t);
-      row.keys.reserve(t.keys.size());
+      row.keys.clear();
       for (const auto& k : t.keys) row.keys.push_back(k.time);
       row.selectedKey = int64_t(i) == s.timeline.track ? s.timeline.key : -1;
       row.event = t.property == "event";
       row.missing = !row.event && Timeline_ResolvePath(scene, A, t.node) < 0;
-      data->rows.push_back(std::move(row));
     }
     data->selectedTrack = s.timeline.track;
     data->length = clip->length;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/inspector/inspector_lookups.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"
@@ -239,9 +238,14 @@ std::vector<std::string> States_Animations(const Project& project, const SceneDe
   if (!sprite.animationSet.empty()) {
     // Sets made from Aseprite files come with the Aseprite tools; until
     // then such a sprite offers no names.
-    int64_t set = Project_FindAnimationSet(project, sprite.animationSet);
-    if (set < 0) return names;
-    list = &project.animationSets[size_t(set)].animations;
+    const AnimationSetDef* set = nullptr;
+    for (const AnimationSetDef& a : project.animationSets)
+      if (a.path == sprite.animationSet) {
+        set = &a;
+        break;
+      }
+    if (!set) return names;
+    list = &set->animations;
   }
   for (const AnimationDef& a : *list) names.push_back(a.name);
   return names;
