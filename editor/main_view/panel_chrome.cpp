@@ -1,15 +1,25 @@
 // Panel headers and panel buttons.
 #include "editor/main_view/panel_chrome.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
+
+orvel::Rect Canvas_VisiblePart(orvel::Renderer* r, orvel::Rect b) {
+  if (!r || !r->cur || r->cur->batch.clip_stack.empty()) return b;
+  orvel::Rect c = r->cur->batch.clip_stack.back();
+  float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
+  float x1 = std::min(b.x + b.w, c.x + c.w), y1 = std::min(b.y + b.h, c.y + c.h);
+  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
 
 orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
                         std::initializer_list<orvel::View> buttons) {

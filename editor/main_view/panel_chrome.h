@@ -11,9 +11,17 @@
 #include "orvel/core/view.h"
 #include "orvel/widgets/button.h"
 
+namespace orvel {
+struct Renderer;
+}
+
 namespace ambervane_editor {
 
 struct State;
+
+// The part of a canvas's bounds that the painter's clip lets through, for
+// painters that leave out what a scroll hides.
+orvel::Rect Canvas_VisiblePart(orvel::Renderer* r, orvel::Rect bounds);
 
 // Icon, two blanks and the title at the left; the buttons at the right.
 orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,

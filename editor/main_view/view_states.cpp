@@ -9,6 +9,7 @@
 
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
+#include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/store/selection.h"
 #include "editor/store/undo_class.h"
@@ -67,15 +68,6 @@ void textAt(Renderer* r, std::string_view t, float x, float y, orvel::Color c, f
   draw_text(r, t, x, y + text_ascent(r, size, 0), c, size, 0);
 }
 
-// The part of the canvas the clip stack lets through: a tall graph in a short
-// panel draws only the boxes and arrows in view.
-Rect visiblePart(Renderer* r, Rect b) {
-  if (!r || !r->cur || r->cur->batch.clip_stack.empty()) return b;
-  Rect c = r->cur->batch.clip_stack.back();
-  float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
-  float x1 = std::min(b.x + b.w, c.x + c.w), y1 = std::min(b.y + b.h, c.y + c.h);
-  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
-}
 bool meets(Rect v, float x0, float y0, float x1, float y1) {
   return std::max(x0, x1) >= v.x && std::min(x0, x1) <= v.x + v.w && std::max(y0, y1) >= v.y &&
          std::min(y0, y1) <= v.y + v.h;
@@ -293,7 +285,7 @@ void States_PaintGraph(StatesGraphData* d, const Canvas_Painter& p) {
     fill(r, {R.x + 8, R.y + 8, 84, 24}, d->surface, 10);
     textAt(r, "Any state", R.x + 18, R.y + 13, d->muted, d->small);
   }
-  const Rect V = visiblePart(r, R);
+  const Rect V = Canvas_VisiblePart(r, R);
   for (const StatesArrowRow& a : d->arrows) {
     // The label reaches up and right of the middle.
     if (!meets(V, R.x + a.from.x, R.y + a.from.y - 16, R.x + a.to.x + 120, R.y + a.to.y)) continue;

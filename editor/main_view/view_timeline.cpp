@@ -9,6 +9,7 @@
 
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
+#include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
@@ -66,16 +67,6 @@ Rect lastRectOf(Ctx<Msg>* ctx, Widget_ID id, Rect* clipOut) {
   if (it == ctx->widgets->states.end() || it->second.last_frame + 1 < ctx->widgets->frame) return {};
   *clipOut = it->second.clip_rect.w > 0 ? it->second.clip_rect : it->second.last_rect;
   return it->second.last_rect;
-}
-
-// The part of `bounds` the clip stack lets through: rows and keys outside it
-// are not drawn (a long clip in a short panel shows a few of its rows).
-Rect visiblePart(Renderer* r, Rect b) {
-  if (!r || !r->cur || r->cur->batch.clip_stack.empty()) return b;
-  Rect c = r->cur->batch.clip_stack.back();
-  float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
-  float x1 = std::min(b.x + b.w, c.x + c.w), y1 = std::min(b.y + b.h, c.y + c.h);
-  return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
 void diamond(Renderer* r, float x, float y, float half, orvel::Color c) {
@@ -356,7 +347,7 @@ void Timeline_PaintCanvas(TimelineCanvasData* d, const Canvas_Painter& p) {
   float perPixel = d->length > 0 ? d->length / g.area() : 1;
   int every = std::max(1, int(std::ceil(2 * perPixel / tickStep)));
   long count = d->length >= 0 ? long(std::floor((d->length + 0.0001f) / tickStep)) : -1;
-  const Rect V = visiblePart(r, R);
+  const Rect V = Canvas_VisiblePart(r, R);
   // A label needs room for its text: one that would run into the last is
   // left out (its tick stays).
   float labelEnd = -1e9f;

@@ -12,6 +12,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/timeline/state_machine_edit.h"
 #include "engine/formats/text_forms.h"
 #include "engine/records/enum_names.h"
 
@@ -296,13 +297,6 @@ Command view(State& s, const Timeline_View& m) {
   return {};
 }
 
-// The node a path step leads to from `at` (-1: the scene root).
-int64_t childNamed(const SceneDef& scene, int64_t at, std::string_view name) {
-  for (size_t i = 0; i < scene.nodes.size(); ++i)
-    if (scene.nodes[i].parent == at && scene.nodes[i].name == name) return int64_t(i);
-  return -2;
-}
-
 }  // namespace
 
 const NodeDef* Timeline_AnimatorNode(const State& s) {
@@ -315,26 +309,10 @@ const AnimatorClipData* Timeline_Clip(const State& s) { return currentClip(const
 int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::string_view path) {
   if (animator < 0 || animator >= int64_t(scene.nodes.size())) return -1;
   path = Text_Trim(path);
-  int64_t at = scene.nodes[size_t(animator)].parent;  // -1: the root
-  if (!path.empty() && path[0] == '/') {
-    path.remove_prefix(1);
-    at = -1;
-  }
-  while (!path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view seg = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    if (seg.empty() || seg == ".") continue;
-    if (seg == "..") {
-      if (at < 0) return -1;
-      at = scene.nodes[size_t(at)].parent;
-      continue;
-    }
-    int64_t next = childNamed(scene, at, seg);
-    if (next < -1) return -1;
-    at = next;
-  }
-  return at;
+  int64_t parent = scene.nodes[size_t(animator)].parent;  // -1: the root, which names no node
+  // Tracks read from the Animator's parent, where an empty path stands.
+  if (path.empty()) return parent;
+  return Scene_ResolvePath(scene, path[0] == '/' ? animator : parent, path);
 }
 
 std::string Timeline_ClipNameProblem(const NodeDef& animator, int64_t clip, std::string_view name) {
