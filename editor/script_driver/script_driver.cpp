@@ -18,7 +18,6 @@
 #include "editor/script_driver/script_input.h"
 #include "orvel/platform/platform.h"
 #include "orvel/widgets/text_input.h"
-#include "editor/main_view/status_bar.h"
 
 namespace ambervane_editor {
 
@@ -224,20 +223,8 @@ std::string Script_DurationText(int64_t ns) {
   return out;
 }
 
-// A user's window has the keyboard while they work in it; a virtual display
-// without a window manager gives it to nobody, and the tools that run only
-// in a focused window (playback ticks) would never start. The script asks
-// for it once, as the window manager would on a click.
-static bool g_focusAsked = false;
-static void askFocus() {
-  if (g_focusAsked) return;
-  g_focusAsked = true;
-  if (SDL_Window* w = Editor_SdlWindow(); w && !SDL_GetKeyboardFocus()) SDL_SetWindowInputFocus(w);
-}
-
 void ScriptDriver_Frame(const State& s, orvel::Ctx<Msg>* ctx) {
   if (!driver.active) return;
-  askFocus();
   saveClipboard();
   queueMsg(ctx, Msg_Make(Script_Tick{}));
   int64_t now = Script_Now();
