@@ -88,9 +88,11 @@ int AtomicFile_Commit(const AtomicFile& f, int err) {
   return err;
 }
 
-int File_WriteAtomic(const std::string& path, std::string_view bytes) {
-  AtomicFile f;
-  if (int err = AtomicFile_Prepare(path, f)) return err;
+namespace {
+
+// Writes, flushes and closes the prepared temporary file. Returns 0 or an
+// errno value; the temporary file stays for the caller to commit or remove.
+int writeTemp(const AtomicFile& f, std::string_view bytes) {
   int fd = ::open(f.temp.c_str(), ATOMIC_FILE_OPEN_FLAGS, ATOMIC_FILE_MODE);
   if (fd < 0) return errno;
   AtomicFile_KeepMode(f, fd);
@@ -119,7 +121,53 @@ int File_WriteAtomic(const std::string& path, std::string_view bytes) {
   } else if (err == 0) {
     AtomicFile_NoteStep(f, AtomicStep::Close);
   }
-  return AtomicFile_Commit(f, err);
+  return err;
+}
+
+}  // namespace
+
+int File_WriteAtomic(const std::string& path, std::string_view bytes) {
+  AtomicFile f;
+  if (int err = AtomicFile_Prepare(path, f)) return err;
+  return AtomicFile_Commit(f, writeTemp(f, bytes));
+}
+
+int File_WriteAtomicPair(const std::string& firstPath, std::string_view first, const std::string& secondPath,
+                         std::string_view second) {
+  AtomicFile a, b;
+  if (int err = AtomicFile_Prepare(firstPath, a)) return err;
+  if (int err = AtomicFile_Prepare(secondPath, b)) return err;
+  int err = writeTemp(a, first);
+  if (err == 0) err = writeTemp(b, second);
+  // Both files are on disk before either replaces its target; a failure up
+  // to here (the fault hook counts) leaves both old files as they were.
+  if (err == 0)
+    if (AtomicFile_FaultHook hook = faultHook.load()) err = hook(a.target, faultUser.load());
+  if (err == 0)
+    if (AtomicFile_FaultHook hook = faultHook.load()) err = hook(b.target, faultUser.load());
+  if (err != 0) {
+    (void)::unlink(a.temp.c_str());
+    (void)::unlink(b.temp.c_str());
+    return err;
+  }
+  if (::rename(a.temp.c_str(), a.target.c_str()) != 0) {
+    err = errno;
+    (void)::unlink(a.temp.c_str());
+    (void)::unlink(b.temp.c_str());
+    return err;
+  }
+  AtomicFile_NoteStep(a, AtomicStep::Rename);
+  if (::rename(b.temp.c_str(), b.target.c_str()) != 0) {
+    err = errno;
+    (void)::unlink(b.temp.c_str());
+    return err;
+  }
+  AtomicFile_NoteStep(b, AtomicStep::Rename);
+  err = syncFolder(a.target);
+  if (err == 0) AtomicFile_NoteStep(a, AtomicStep::Sync_Folder);
+  int err2 = syncFolder(b.target);
+  if (err2 == 0) AtomicFile_NoteStep(b, AtomicStep::Sync_Folder);
+  return err ? err : err2;
 }
 
 void AtomicFile_SetFaultHook(AtomicFile_FaultHook hook, void* user) {

@@ -46,6 +46,13 @@ int AtomicFile_Commit(const AtomicFile& f, int err);
 // The whole replacement with blocking calls. Returns 0 or an errno value.
 int File_WriteAtomic(const std::string& path, std::string_view bytes);
 
+// Two files that must change together (a picture and the file of rectangles
+// in it): both temporary files are written and flushed first, then renamed
+// one after the other, so a failed write never leaves one new and one old.
+// Returns 0 or the first errno value.
+int File_WriteAtomicPair(const std::string& firstPath, std::string_view first, const std::string& secondPath,
+                         std::string_view second);
+
 // A test seam: when set, every atomic write asks the hook before it renames;
 // a non-zero result fails the write with that errno value (ENOSPC to stand
 // for a full disk) as if the flush had failed. Not for production use.

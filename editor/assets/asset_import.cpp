@@ -215,6 +215,12 @@ std::string loadOwnRecord(Project& p, AssetKind kind, const std::string& path) {
       if (problem.empty()) p.animationSets.push_back(std::move(a));
       break;
     }
+    case AssetKind::Atlas: {
+      AtlasDef d;
+      problem = Project_LoadAtlas(p.folder, path, d);
+      if (problem.empty()) p.atlases.push_back(std::move(d));
+      break;
+    }
     case AssetKind::PhysicsMaterial: {
       MaterialDef m;
       problem = Project_LoadMaterial(p.folder, path, m);
@@ -224,7 +230,6 @@ std::string loadOwnRecord(Project& p, AssetKind kind, const std::string& path) {
     // Their editors are not built yet: like the project loader, the
     // records keep the path only.
     case AssetKind::Theme: p.themes.push_back({path, {}}); break;
-    case AssetKind::Atlas: p.atlases.push_back({path}); break;
     case AssetKind::Dialogue: p.dialogues.push_back({path}); break;
     default: break;
   }

@@ -56,7 +56,13 @@ bool Asset_IsAtlas(const Project& p, std::string_view path) {
   return false;
 }
 
-std::vector<std::string> Atlas_RegionNames(const Project&, std::string_view) { return {}; }
+std::vector<std::string> Atlas_RegionNames(const Project& p, std::string_view path) {
+  std::vector<std::string> out;
+  int64_t i = Project_FindAtlas(p, path);
+  if (i < 0) return out;
+  for (const ambervane::AtlasRegion& r : p.atlases[size_t(i)].data.regions) out.push_back(r.name);
+  return out;
+}
 
 int64_t Project_FindAnimationSet(const Project& p, std::string_view path) {
   for (size_t i = 0; i < p.animationSets.size(); ++i)

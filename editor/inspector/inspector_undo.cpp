@@ -60,7 +60,10 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
   if (const auto* cam = std::get_if<CameraToolNumber>(&t))
     return f.nodeP(labelf("Change %s of %s", c(enumText(cam->field)), f.n()),
                    History_Key("camtool", cam->field, f.S, f.P));
-  // AnimField: the animation editor edits nothing while it is not built.
+  // An animation's number is the Animation tab's change: its step is the
+  // one that tool gives its own field message.
+  if (const auto* af = std::get_if<AnimField>(&t))
+    return AnimEdit_Classify(f, AnimEditFamily{Anim_Field_Changed{*af, 0}});
   return {};
 }
 

@@ -97,7 +97,7 @@ InspectorChoice Inspector_Choose(const State& s) {
   auto names = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
   if (names(s.theme.selection, p.themes.size())) return InspectorChoice::Theme;
   if (names(s.mixer.bus, p.buses.size())) return InspectorChoice::Bus;
-  if (names(s.atlas.selection, p.atlases.size())) return InspectorChoice::Atlas;
+  if (Project_FindAtlas(p, s.atlas.path) >= 0) return InspectorChoice::Atlas;
   if (names(s.material.selection, p.materials.size())) return InspectorChoice::Material;
   if (names(s.dataEdit.selection, p.data.size())) return InspectorChoice::Data;
   const SceneDef* scene = State_CurrentScene(s);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/store/state.h"
+#include "editor/main_view/animation_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tiles_panel.h"
@@ -161,6 +162,7 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false);
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
+    case BottomTab::Animation: return AnimationPanel(ctx, s);
     case BottomTab::Tiles: return TilesPanel(s, ctx);
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);

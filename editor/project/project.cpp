@@ -73,3 +73,13 @@ bool Project_NeedsShaders(const Project& p) {
 }
 
 }  // namespace ambervane_editor
+
+namespace ambervane_editor {
+
+int64_t Project_FindAtlas(const Project& p, std::string_view path) {
+  for (size_t i = 0; i < p.atlases.size(); ++i)
+    if (p.atlases[i].path == path) return int64_t(i);
+  return -1;
+}
+
+}  // namespace ambervane_editor

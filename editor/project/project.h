@@ -11,6 +11,7 @@
 
 #include "editor/project/records.h"
 #include "editor/project/scene_def.h"
+#include "engine/formats/atlas_file.h"
 #include "engine/records/project_records.h"
 
 namespace ambervane_editor {
@@ -105,8 +106,13 @@ struct DialogueDef {
   std::string path;
   bool operator==(const DialogueDef&) const = default;
 };
+// An atlas: its `.atlas.xml` file and what it holds. `notLoaded` says why
+// the record holds nothing of its file (it failed to load or was refused);
+// such an atlas is never packed over until the user edits it.
 struct AtlasDef {
   std::string path;
+  ambervane::AtlasData data;
+  std::string notLoaded;
   bool operator==(const AtlasDef&) const = default;
 };
 
@@ -187,5 +193,8 @@ void Project_Destroy(Project& p);
 std::string ProjectToXML(const Project& p);
 // True when some node needs shaders: a node shader, a GPU particle emitter or a screen effect.
 bool Project_NeedsShaders(const Project& p);
+
+// The index of the first atlas whose path equals `path` byte for byte, -1 when none.
+int64_t Project_FindAtlas(const Project& p, std::string_view path);
 
 }  // namespace ambervane_editor

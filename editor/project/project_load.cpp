@@ -21,6 +21,7 @@
 #include "editor/project/project_from_data.h"
 #include "editor/project/scene_list.h"
 #include "engine/formats/animation_set_reader.h"
+#include "engine/formats/atlas_file.h"
 #include "engine/formats/file_read.h"
 #include "engine/formats/physics_material.h"
 #include "engine/formats/project_reader.h"
@@ -147,6 +148,12 @@ std::string Project_ReadPath(const std::string& folder, const std::string& rel, 
 std::string Project_LoadAnimationSet(const std::string& folder, const std::string& path, AnimationSetDef& out) {
   out = AnimationSetDef{};
   out.path = path;
+  // A set is edited and written back, so a path that is absolute or climbs
+  // out of the folder is refused before anything is read.
+  if (JoinPath_Inside(folder, path).empty()) {
+    out.notSaved = std::string(kOutside);
+    return fmt::format("{} is outside the project folder: its animations were not loaded", path);
+  }
   bool outside = false;
   std::string text;
   if (!ambervane::File_ReadWhole(Project_ReadPath(folder, path, outside), text, ambervane::kMaxAnimationFileBytes)) {
@@ -160,6 +167,39 @@ std::string Project_LoadAnimationSet(const std::string& folder, const std::strin
   }
   out = AnimationSetDef_FromData(set, path);
   if (outside) out.notSaved = kOutside;
+  return {};
+}
+
+std::string Project_LoadAtlas(const std::string& folder, const std::string& path, AtlasDef& out) {
+  out = AtlasDef{};
+  out.path = path;
+  if (JoinPath_Inside(folder, path).empty()) {
+    out.notLoaded = std::string(kOutside);
+    return fmt::format("{} is outside the project folder: the atlas was not loaded", path);
+  }
+  bool outside = false;
+  std::string text;
+  if (!ambervane::File_ReadWhole(Project_ReadPath(folder, path, outside), text, ambervane::kMaxDataFileBytes)) {
+    out.notLoaded = "it could not be read";
+    return fmt::format("Couldn't read {}", path);
+  }
+  ambervane::AtlasData data;
+  if (auto e = ambervane::ParseAtlas(text, &data); e != ProjectError::None) {
+    out.notLoaded = fmt::format("it isn't an atlas file ({})", Enum_Name(e));
+    return fmt::format("{} isn't an atlas file ({})", path, Enum_Name(e));
+  }
+  // Packing writes the picture and reads every source: none of them may
+  // lie outside the project.
+  auto refused = [&](const std::string& rel) { return !rel.empty() && JoinPath_Inside(folder, rel).empty(); };
+  std::string bad = refused(data.image) ? data.image : std::string();
+  for (const ambervane::AtlasRegion& r : data.regions)
+    if (bad.empty() && refused(r.source)) bad = r.source;
+  if (outside) bad = path;
+  if (!bad.empty()) {
+    out.notLoaded = std::string(kOutside);
+    return fmt::format("{} names {}, which is outside the project folder: the atlas was not loaded", path, bad);
+  }
+  out.data = std::move(data);
   return {};
 }
 
@@ -274,7 +314,12 @@ ProjectLoadResult Project_Load(const std::string& folder) {
       }
       // Their editors are not built yet: the records keep the path only and
       // are never written.
-      case AssetKind::Atlas: p.atlases.push_back({a.path}); break;
+      case AssetKind::Atlas: {
+        AtlasDef d;
+        problem = Project_LoadAtlas(folder, a.path, d);
+        p.atlases.push_back(std::move(d));
+        break;
+      }
       case AssetKind::Dialogue: p.dialogues.push_back({a.path}); break;
       case AssetKind::Theme: p.themes.push_back({a.path, {}}); break;
       default: break;

@@ -27,6 +27,7 @@ ProjectLoadResult Project_Load(const std::string& folder);
 // folder: each returns the record (with its path and default contents on
 // failure, and `notSaved` set) and a problem text, empty on success.
 std::string Project_LoadAnimationSet(const std::string& folder, const std::string& path, AnimationSetDef& out);
+std::string Project_LoadAtlas(const std::string& folder, const std::string& path, AtlasDef& out);
 std::string Project_LoadMaterial(const std::string& folder, const std::string& path, MaterialDef& out);
 std::string Project_LoadComponent(const std::string& folder, const std::string& path, SceneDef& out);
 

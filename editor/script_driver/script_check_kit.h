@@ -40,6 +40,8 @@ struct CheckRow {
 // resources, settings and dialogs.
 std::span<const CheckRow> Script_NodeChecks();
 std::span<const CheckRow> Script_ProjectChecks();
+// The checks on the Animation tab and the atlases.
+std::span<const CheckRow> Script_AnimChecks();
 
 // A check (or "check field") that reads a part of the editor not built yet,
 // that part in the user's words, and the message (by name) the part answers

@@ -261,10 +261,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"audio", "the audio preview", "Audio_Preview_Requested"},
     {"preview_effects", "the audio preview", "Audio_Preview_Requested"},
     {"meter", "the audio mixer", "Bus_Added"},
-    {"anim_source", "the animation editor", "Anim_Set_From_Node"},
-    {"animation", "the animation editor", "Anim_Selected"},
-    {"animations", "the animation editor", "Anim_Selected"},
-    {"sheet_loaded", "the animation editor", "Anim_Sheet_Texture_Changed"},
     {"live", "live game inspection", "Live_Selected"},
     {"dialogue", "the dialogue editor", "Dialogue_View"},
     {"atlas", "the atlas editor", "Atlas_Created"},
@@ -570,7 +566,7 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   if (scene && s.primaryNode >= 0 && size_t(s.primaryNode) < scene->nodes.size())
     node = &scene->nodes[size_t(s.primaryNode)];
   for (std::span<const CheckRow> rows :
-       {std::span<const CheckRow>(kChecks), Script_NodeChecks(), Script_ProjectChecks()})
+       {std::span<const CheckRow>(kChecks), Script_NodeChecks(), Script_ProjectChecks(), Script_AnimChecks()})
     for (const CheckRow& row : rows) {
       if (row.name != nm) continue;
       // Every check but the project-wide ones reads the current scene.

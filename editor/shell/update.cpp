@@ -99,7 +99,10 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
     s.dialogue.node = 0;
     s.dialogue.step = -1;
   }
-  byPath(s.atlas.selection, AssetKind::Atlas, s.project.atlases, true);
+  // The edited atlas is kept by its path; one that is gone hides the section.
+  if (browserChanged && asset && asset->kind == AssetKind::Atlas) s.atlas.path = asset->path;
+  if ((browserChanged && s.browser.selected.kind != 0 && !(asset && asset->kind == AssetKind::Atlas)) || primaryMoved)
+    s.atlas.path.clear();
   if (primaryMoved || (browserChanged && s.browser.selected.kind != 0) ||
       s.mixer.bus >= int64_t(s.project.buses.size()))
     s.mixer.bus = -1;

@@ -562,7 +562,7 @@
   F(TraceEdit,       TOOL,        NO_CMD, "Collision tracing",                      UNDO_SCENE)   \
   F(ProjectSettings, PLACEHOLDER, CMD,    "The project settings dialog",            UNDO_PROJECT) \
   F(SceneSettings,   TOOL,        NO_CMD, "Changing scene settings",                UNDO_PROJECT) \
-  F(AnimEdit,        PLACEHOLDER, CMD,    "The animation editor",                   UNDO_NONE)    \
+  F(AnimEdit,        TOOL,        CMD,    "The animation editor",                   UNDO_PROJECT)    \
   F(CodeTabs,        PLACEHOLDER, CMD,    "The code editor",                        UNDO_NONE)    \
   F(Mixer,           PLACEHOLDER, NO_CMD, "The audio mixer",                        UNDO_PROJECT) \
   F(BusEffects,      PLACEHOLDER, NO_CMD, "Editing bus effects",                    UNDO_PROJECT) \

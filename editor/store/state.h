@@ -288,8 +288,14 @@ struct GitState {
 
 // The animation tool.
 struct AnimEditState {
-  int64_t selected = 0;
-  std::string nameText;
+  int64_t selected = 0;  // clamped to the list only when read
+  bool playing = false;
+  double time = 0;       // the preview clock, seconds
+  int64_t lastTick = 0;  // raw monotonic nanoseconds at the last tick
+  bool tickPending = false;
+  Widget_ID nameId = 0;  // the name field typed in last
+  std::string nameText;  // what was typed there last, also when refused
+  std::string asset;     // the set or Aseprite file shown; empty: follow the selection
 };
 
 // The timeline: the Animator it edits, its clip, track, key and time.
@@ -346,8 +352,10 @@ struct ThemeEditState {
 struct MaterialEditState {
   int64_t selection = -1;
 };
+// The edited atlas is named by its path: an index would point at another
+// atlas once one before it is removed.
 struct AtlasEditState {
-  int64_t selection = -1;
+  std::string path;
 };
 struct MixerState {
   int64_t bus = -1;

@@ -233,12 +233,12 @@ TEST(InspectorPanel, ChoiceOfInspector) {
     State s = core_test::makeState(1);
     s.project.themes.push_back({});
     s.project.buses.push_back({});
-    s.project.atlases.push_back({});
+    s.project.atlases.push_back({"atlases/a.atlas.xml"});
     s.project.materials.push_back({});
     s.project.data.push_back({});
     s.theme.selection = c.theme;
     s.mixer.bus = c.bus;
-    s.atlas.selection = c.atlas;
+    s.atlas.path = c.atlas == 0 ? "atlases/a.atlas.xml" : c.atlas > 0 ? "atlases/gone.atlas.xml" : "";
     s.material.selection = c.material;
     s.dataEdit.selection = c.data;
     s.primaryNode = c.node;

@@ -1,0 +1,164 @@
+// Aseprite files for the editor's tools: the cache of parsed files, the one
+// RGBA image loader, the node's source file, the summary line and the set a
+// file's tags make.
+#include "editor/animation/aseprite_files.h"
+
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "editor/project/project_from_data.h"
+#include "engine/formats/aseprite_animations.h"
+#include "engine/core/join_path.h"
+#include "engine/resources/aseprite_cache.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace ambervane_editor {
+
+namespace {
+
+struct AseDeleter {
+  void operator()(ambervane::Aseprite* a) const { ambervane::Aseprite_Destroy(a); }
+};
+using AsePtr = std::unique_ptr<ambervane::Aseprite, AseDeleter>;
+
+struct CacheEntry {
+  AsePtr file;
+  int64_t mtime = 0;
+};
+
+// One cache per thread; only the UI thread asks in practice.
+thread_local std::unordered_map<std::string, CacheEntry> t_cache;
+
+int64_t modifiedNs(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool endsWithNoCase(std::string_view s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = s[s.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+// The largest side a loaded picture may have: the largest texture side.
+constexpr int64_t kMaxSide = 16384;
+
+}  // namespace
+
+bool AsepriteEdit_IsFile(std::string_view path) {
+  return endsWithNoCase(path, ".aseprite") || endsWithNoCase(path, ".ase");
+}
+
+const ambervane::Aseprite* AsepriteEdit_File(const std::string& folder, std::string_view rel) {
+  if (rel.empty()) return nullptr;
+  std::string key = ambervane::JoinPath(folder, rel);
+  int64_t t = modifiedNs(key);
+  auto it = t_cache.find(key);
+  if (it != t_cache.end() && it->second.mtime == t) return it->second.file.get();
+  ambervane::AsepriteError err{};
+  AsePtr file(ambervane::Aseprite_Load(key, &err));
+  CacheEntry& e = it != t_cache.end() ? it->second : t_cache[key];
+  e.file = std::move(file);
+  e.mtime = t;
+  return e.file.get();
+}
+
+bool Image_LoadRGBA(const std::string& path, ImagePixels& out) {
+  out = ImagePixels{};
+  std::string_view base = path;
+  bool sheet = false;
+  if (path.size() >= 6 && path.compare(path.size() - 6, 6, "#sheet") == 0) {
+    base = std::string_view(path).substr(0, path.size() - 6);
+    sheet = true;
+  }
+  if (AsepriteEdit_IsFile(base)) {
+    ambervane::AsepriteError err{};
+    AsePtr ase(ambervane::Aseprite_Load(base, &err));
+    if (!ase || ase->width <= 0 || ase->height <= 0) return false;
+    if (sheet) {
+      ambervane::AsepriteSheet sh;
+      if (!ambervane::Aseprite_SheetPixels(*ase, std::nullopt, &sh)) return false;
+      out.pixels = std::move(sh.pixels);
+      out.width = sh.width;
+      out.height = sh.height;
+      return true;
+    }
+    out.width = ase->width;
+    out.height = ase->height;
+    if (ase->frames.empty())
+      out.pixels.assign(size_t(out.width * out.height * 4), 0);
+    else
+      out.pixels = ambervane::Aseprite_FramePixels(*ase, 0, std::nullopt);
+    return out.pixels.size() == size_t(out.width * out.height * 4);
+  }
+  int w = 0, h = 0, n = 0;
+  // The header first: a picture larger than a texture may be is refused
+  // before any pixel is allocated.
+  if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
+  unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (!px) return false;
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(px, px + size_t(w) * size_t(h) * 4);
+  stbi_image_free(px);
+  return true;
+}
+
+std::string AsepriteEdit_NodeSource(const NodeDef& n) {
+  using K = ambervane::SceneNodeKind;
+  if (n.kind == K::AnimatedSprite && !n.animationSet.empty())
+    return AsepriteEdit_IsFile(n.animationSet) ? n.animationSet : std::string();
+  if (n.kind == K::Sprite || n.kind == K::AnimatedSprite)
+    return AsepriteEdit_IsFile(n.texture) ? n.texture : std::string();
+  return {};
+}
+
+std::string AsepriteEdit_Plural(int64_t count, std::string_view word) {
+  return fmt::format("{} {}{}", count, word, count == 1 ? "" : "s");
+}
+
+std::string AsepriteEdit_Summary(const ambervane::Aseprite& ase) {
+  int64_t layers = 0;
+  for (const ambervane::AsepriteLayer& l : ase.layers)
+    if (l.type != ambervane::AsepriteLayerType::Group) ++layers;
+  std::string out = fmt::format("{} x {}", ase.width, ase.height);
+  auto part = [&](int64_t n, std::string_view word, bool always) {
+    if (always || n > 0) out += " \u00b7 " + AsepriteEdit_Plural(n, word);
+  };
+  part(int64_t(ase.frames.size()), "frame", true);
+  part(layers, "layer", true);
+  part(int64_t(ase.tags.size()), "tag", false);
+  part(int64_t(ase.tilesets.size()), "tileset", false);
+  part(int64_t(ase.slices.size()), "slice", false);
+  return out;
+}
+
+std::optional<AnimationSetDef> AsepriteEdit_AnimationSet(const std::string& folder, std::string_view rel) {
+  const ambervane::Aseprite* ase = AsepriteEdit_File(folder, rel);
+  if (!ase) return std::nullopt;
+  return AnimationSetDef_FromData(ambervane::AnimationSet_FromAseprite(*ase, rel), rel);
+}
+
+bool AsepriteEdit_LayerVisible(const ambervane::Aseprite& ase, int64_t layer) {
+  // Walk up through the groups; the depth is bounded by the layer count.
+  for (size_t steps = 0; layer >= 0 && layer < int64_t(ase.layers.size()) && steps <= ase.layers.size(); ++steps) {
+    const ambervane::AsepriteLayer& l = ase.layers[size_t(layer)];
+    if (!l.visible || l.reference) return false;
+    layer = l.parent;
+  }
+  return true;
+}
+
+}  // namespace ambervane_editor

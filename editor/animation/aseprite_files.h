@@ -1,0 +1,54 @@
+// Aseprite files as the editor's tools read them: the per-thread cache of
+// parsed files (re-read when a file's modification time changes), the one
+// image loader every tool uses (pictures, an Aseprite file's first frame or
+// its sheet of every frame), which file a node shows, and a file's summary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/project/node_def.h"
+#include "editor/project/records.h"
+#include "engine/formats/aseprite.h"
+
+namespace ambervane_editor {
+
+// The parsed file at the project folder joined with `rel`, or nullptr (an
+// empty path, an unreadable or invalid file). A failed read is cached too
+// until the file's time changes. The record is borrowed: valid until the
+// next call for the same path.
+const ambervane::Aseprite* AsepriteEdit_File(const std::string& folder, std::string_view rel);
+
+// RGBA pixels, rows top to bottom without gaps.
+struct ImagePixels {
+  std::vector<uint8_t> pixels;
+  int64_t width = 0, height = 0;
+};
+// A picture file, an Aseprite file's first frame with every visible layer,
+// or (a path ending in "#sheet") the Aseprite file's sheet of all frames.
+// Aseprite files are parsed afresh on every call. False on any failure.
+bool Image_LoadRGBA(const std::string& path, ImagePixels& out);
+
+// The Aseprite file a Sprite or AnimatedSprite shows, or empty text.
+std::string AsepriteEdit_NodeSource(const NodeDef& n);
+
+// "W x H · N frames · N layers[ · N tags][ · N tilesets][ · N slices]".
+std::string AsepriteEdit_Summary(const ambervane::Aseprite& ase);
+// "%d %s%s": the count, the word and an "s" unless the count is 1.
+std::string AsepriteEdit_Plural(int64_t count, std::string_view word);
+
+// The set an Aseprite file's tags make (texture "<path>#sheet"), or nothing
+// when the file can't be read.
+std::optional<AnimationSetDef> AsepriteEdit_AnimationSet(const std::string& folder, std::string_view rel);
+
+// Whether the path ends in ".aseprite" or ".ase", in any case.
+bool AsepriteEdit_IsFile(std::string_view path);
+
+// A layer is visible in Aseprite: it and every group above it are visible
+// and none of them is a reference layer.
+bool AsepriteEdit_LayerVisible(const ambervane::Aseprite& ase, int64_t layer);
+
+}  // namespace ambervane_editor

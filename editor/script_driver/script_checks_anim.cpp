@@ -1,0 +1,80 @@
+// Script checks on the Animation tab: what it edits, its animations, the
+// selected one's settings and the preview, and whether the sheet loaded.
+#include <fmt/format.h>
+
+#include "editor/animation/anim_edit.h"
+#include "editor/animation/anim_sets.h"
+#include "editor/main_view/animation_panel.h"
+#include "editor/script_driver/script_check_kit.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+constexpr const char* kKinds[] = {"None", "Node", "Set", "Aseprite"};
+
+// "anim_source KIND" or "anim_source KIND PATH": what the tab edits.
+Outcome animSource(const CheckCtx& c) {
+  AnimSource src = AnimEdit_Source(c.s);
+  std::string v = kKinds[size_t(src.kind)];
+  if (!src.path.empty()) v += " " + src.path;
+  return Check_Exact(c, v);
+}
+
+// "animations NAME,NAME,...": the list in order.
+Outcome animations(const CheckCtx& c) {
+  AnimSource src = AnimEdit_Source(c.s);
+  std::string v;
+  if (src.animations)
+    for (const AnimationDef& a : *src.animations) v += (v.empty() ? "" : ",") + a.name;
+  return Check_Exact(c, v);
+}
+
+// "animation FIELD VALUE": name, frames (S-E), fps, loop, mode, autoplay,
+// shown (the preview's frame), playing.
+Outcome animation(const CheckCtx& c) {
+  AnimSelection sel = AnimEdit_Selection(c.s);
+  if (!sel.anim) return Check_Fail("no animation selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const AnimationDef& a = *sel.anim;
+  const int64_t frames = AnimSource_Frames(sel.source);
+  AnimRange r = Animation_Range(a, frames);
+  std::string v;
+  if (field == "name")
+    v = a.name;
+  else if (field == "frames")
+    v = fmt::format("{}-{}", r.first, r.final);
+  else if (field == "fps")
+    v = Check_Float(a.fps);
+  else if (field == "loop")
+    v = Check_Bool(a.loop);
+  else if (field == "mode")
+    v = Check_Name(a.playMode);
+  else if (field == "autoplay")
+    v = Check_OrNone(*sel.source.autoplay);
+  else if (field == "shown")
+    v = std::to_string(AnimEdit_PreviewFrame(c.s, a, frames));
+  else if (field == "playing")
+    v = Check_Bool(c.s.anim.playing);
+  else
+    return Check_Fail("unknown animation field '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
+Outcome sheetLoaded(const CheckCtx& c) {
+  AnimSource src = AnimEdit_Source(c.s);
+  return Check_Exact(c, Check_Bool(src.texture && AnimationPanel_SheetLoaded(c.s, *src.texture)));
+}
+
+constexpr CheckRow kChecks[] = {
+    {"anim_source", animSource},
+    {"animations", animations},
+    {"animation", animation},
+    {"sheet_loaded", sheetLoaded},
+};
+
+}  // namespace
+
+std::span<const CheckRow> Script_AnimChecks() { return kChecks; }
+
+}  // namespace ambervane_editor
