@@ -8,6 +8,7 @@
 
 #include "editor/store/kind_style.h"
 #include "editor/store/selection.h"
+#include "editor/inspector_view/atlas_inspector.h"
 #include "editor/inspector_view/kind_rows.h"
 #include "editor/inspector_view/material_inspector.h"
 #include "editor/inspector_view/number_field.h"
@@ -187,7 +188,9 @@ View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
   switch (choice) {
     case InspectorChoice::Theme: body = notBuiltInspector(th, "The UI theme inspector"); break;
     case InspectorChoice::Bus: body = notBuiltInspector(th, "The bus effects inspector"); break;
-    case InspectorChoice::Atlas: body = notBuiltInspector(th, "The atlas inspector"); break;
+    case InspectorChoice::Atlas:
+      body = atlasInspector(ctx, s, s.project.atlases[size_t(Project_FindAtlas(s.project, s.atlas.path))], w);
+      break;
     case InspectorChoice::Material: body = materialInspector(ctx, s, s.material.selection, w); break;
     case InspectorChoice::Data: body = notBuiltInspector(th, "The data resource inspector"); break;
     case InspectorChoice::Node: body = nodeInspector(ctx, s, w); break;

@@ -263,7 +263,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"meter", "the audio mixer", "Bus_Added"},
     {"live", "live game inspection", "Live_Selected"},
     {"dialogue", "the dialogue editor", "Dialogue_View"},
-    {"atlas", "the atlas editor", "Atlas_Created"},
     {"theme", "the UI theme editor", "Theme_Created"},
     {"plugin", "editor plugins", "Plugins_Rebuild_Requested"},
     {"capture", "the settings dialog", "Settings_Capture_Started"},

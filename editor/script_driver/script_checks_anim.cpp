@@ -66,11 +66,37 @@ Outcome sheetLoaded(const CheckCtx& c) {
   return Check_Exact(c, Check_Bool(src.texture && AnimationPanel_SheetLoaded(c.s, *src.texture)));
 }
 
+// "atlas FIELD VALUE" of the edited atlas: path, image, padding, regions
+// (names joined by ","), or "region NAME" (x y w h).
+Outcome atlas(const CheckCtx& c) {
+  int64_t i = Project_FindAtlas(c.s.project, c.s.atlas.path);
+  if (i < 0) return Check_Fail("no atlas edited");
+  const AtlasDef& a = c.s.project.atlases[size_t(i)];
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  std::string v;
+  if (field == "path") {
+    v = a.path;
+  } else if (field == "image") {
+    v = a.data.image;
+  } else if (field == "padding") {
+    v = std::to_string(a.data.padding);
+  } else if (field == "regions") {
+    for (const ambervane::AtlasRegion& r : a.data.regions) v += (v.empty() ? "" : ",") + r.name;
+  } else if (field == "region") {
+    size_t sp = rest.find(' ');
+    std::string_view name = rest.substr(0, sp);
+    const ambervane::AtlasRegion* r = ambervane::Atlas_Find(&a.data, name);
+    if (!r) return Check_Fail("no region " + std::string(name));
+    v = fmt::format("{} {} {} {} {}", name, r->rect[0], r->rect[1], r->rect[2], r->rect[3]);
+  } else {
+    return Check_Fail("unknown atlas field '" + field + "'");
+  }
+  return Check_FieldValue(rest, v);
+}
+
 constexpr CheckRow kChecks[] = {
-    {"anim_source", animSource},
-    {"animations", animations},
-    {"animation", animation},
-    {"sheet_loaded", sheetLoaded},
+    {"atlas", atlas},         {"anim_source", animSource},   {"animations", animations},
+    {"animation", animation}, {"sheet_loaded", sheetLoaded},
 };
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The atlas inspector: what the edited atlas holds, and the controls to add
+// and remove images, set the gap and the filter, and pack again.
+#pragma once
+
+#include "editor/inspector_view/inspector_rows.h"
+#include "editor/store/msg.h"
+#include "editor/store/state.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+orvel::View atlasInspector(orvel::Ctx<Msg>* ctx, const State& s, const AtlasDef& atlas, const InspectorWidths& w);
+
+}  // namespace ambervane_editor
