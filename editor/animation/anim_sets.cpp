@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 bool hasName(const std::vector<AnimationDef>& list, std::string_view name, int64_t except = -1) {
   for (size_t i = 0; i < list.size(); ++i)
     if (int64_t(i) != except && list[i].name == name) return true;
@@ -133,13 +126,7 @@ std::string AnimEdit_NameProblem(const std::vector<AnimationDef>& list, int64_t 
 
 std::string AnimationSet_CandidatePath(const Project& p, std::string_view name) {
   const std::string base = fileStem(name, "animations");
-  auto taken = [&](const std::string& path) {
-    for (const AssetDef& a : p.assets)
-      if (equalNoCase(a.path, path)) return true;
-    std::string file = JoinPath_Inside(p.folder, path);
-    std::error_code ec;
-    return file.empty() || fs::exists(fs::symlink_status(file, ec));
-  };
+  auto taken = [&](const std::string& path) { return Project_PathTaken(p, path); };
   std::string path = fmt::format("animations/{}.anim.xml", base);
   // Each step needs a taken path, so the count ends long before it wraps.
   for (int64_t k = 2; taken(path) && k < 1000000; ++k) path = fmt::format("animations/{}_{}.anim.xml", base, k);

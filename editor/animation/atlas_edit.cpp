@@ -29,13 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 void appendBytes(void* user, void* data, int size) {
   auto* out = static_cast<std::string*>(user);
   out->append(static_cast<const char*>(data), size_t(size));
@@ -91,13 +84,7 @@ std::string Atlas_CandidatePath(const Project& p, std::string_view name) {
   while (!base.empty() && base.back() == ' ') base.pop_back();
   for (char& c : base) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (base.empty()) base = "atlas";
-  auto taken = [&](const std::string& path) {
-    for (const AssetDef& a : p.assets)
-      if (equalNoCase(a.path, path)) return true;
-    std::string file = JoinPath_Inside(p.folder, path);
-    std::error_code ec;
-    return file.empty() || fs::exists(fs::symlink_status(file, ec));
-  };
+  auto taken = [&](const std::string& path) { return Project_PathTaken(p, path); };
   std::string path = fmt::format("atlases/{}.atlas.xml", base);
   for (int64_t k = 2; taken(path) && k < 1000000; ++k) path = fmt::format("atlases/{}_{}.atlas.xml", base, k);
   return path;

@@ -22,21 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-bool pathTaken(const Project& p, const std::string& path) {
-  for (const AssetDef& a : p.assets)
-    if (equalNoCase(a.path, path)) return true;
-  std::string file = JoinPath_Inside(p.folder, path);
-  std::error_code ec;
-  return file.empty() || fs::exists(fs::symlink_status(file, ec));
-}
-
 bool isBody(ambervane::SceneNodeKind k) {
   using K = ambervane::SceneNodeKind;
   return k == K::StaticBody || k == K::DynamicBody || k == K::CharacterMover;
@@ -92,7 +77,7 @@ int64_t Project_CreateMaterial(Project& p, std::string& problem) {
   // The counter ends well before it could wrap: each step needs a taken path.
   for (int64_t n = 1; n < 1000000; ++n) {
     path = Material_CandidatePath(n);
-    if (!pathTaken(p, path)) break;
+    if (!Project_PathTaken(p, path)) break;
     path.clear();
   }
   std::string file = path.empty() ? std::string() : JoinPath_Inside(p.folder, path);

@@ -1,6 +1,13 @@
 // Project record: asset kinds, export target names, buses, release.
 #include "editor/project/project.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/project/project_paths.h"
+
 namespace ambervane_editor {
 
 static constexpr std::string_view ASSET_KIND_NAMES[kAssetKindCount] = {
@@ -75,6 +82,17 @@ bool Project_NeedsShaders(const Project& p) {
 }  // namespace ambervane_editor
 
 namespace ambervane_editor {
+
+bool Project_PathTaken(const Project& p, std::string_view path) {
+  auto lower = [](unsigned char c) { return std::tolower(c); };
+  for (const AssetDef& a : p.assets)
+    if (a.path.size() == path.size() &&
+        std::equal(a.path.begin(), a.path.end(), path.begin(), [&](char x, char y) { return lower(x) == lower(y); }))
+      return true;
+  std::string file = JoinPath_Inside(p.folder, path);
+  std::error_code ec;
+  return file.empty() || std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+}
 
 int64_t Project_FindAtlas(const Project& p, std::string_view path) {
   for (size_t i = 0; i < p.atlases.size(); ++i)

@@ -194,6 +194,10 @@ std::string ProjectToXML(const Project& p);
 // True when some node needs shaders: a node shader, a GPU particle emitter or a screen effect.
 bool Project_NeedsShaders(const Project& p);
 
+// Whether a new file may not take `path`: an asset has it (compared without
+// regard to case), a file or link is there, or it would leave the folder.
+bool Project_PathTaken(const Project& p, std::string_view path);
+
 // The index of the first atlas whose path equals `path` byte for byte, -1 when none.
 int64_t Project_FindAtlas(const Project& p, std::string_view path);
 
