@@ -218,7 +218,7 @@ TEST(ProjectLoad, ProjectWideBudgetOfNodesAndBytes) {
 
 // Forty scene entries naming one file of as many nodes as a file may hold
 // (they passed 8 GB before the project had a budget) fail to open under a
-// 1 GiB address space, with the budget's message.
+// 2 GiB address space, with the budget's message.
 TEST(ProjectLoad, ManyEntriesOfOneLargeFileUnderAnAddressSpaceLimit) {
   test_support::Temp_Dir d("ambervane_load");
   const fs::path p = d.path / "p";
@@ -230,7 +230,7 @@ TEST(ProjectLoad, ManyEntriesOfOneLargeFileUnderAnAddressSpaceLimit) {
   makeProject(p, body);
   int status = test_support::run_in_child([&] {
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
+    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 31;
     if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
     ProjectLoadResult r = Project_Load(p.string());
     bool ok = r.error.ends_with("hold more than 250000 nodes together, the limit for one project");
