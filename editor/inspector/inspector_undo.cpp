@@ -33,15 +33,26 @@ std::string dataName(std::string_view path) {
   return file;
 }
 
+// A field of a data resource: a project step, merged while the same field
+// of the same resource is typed.
+ChangeClass dataPropClass(const UndoFrame& f, const std::string& name, int64_t i) {
+  const State& s = f.s;
+  if (i < 0 || i >= int64_t(s.project.data.size())) return {};
+  return f.project(labelf("Change %s of %s", c(name), c(dataName(s.project.data[size_t(i)].path))),
+                   History_Key("data", name, i));
+}
+
 ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
   const State& s = f.s;
   const NumberTarget& t = m.target;
   if (const auto* field = std::get_if<NodeField>(&t))
     return f.nodeP(labelf("Change %s of %s", std::string(fieldLabel(*field)).c_str(), f.n()),
                    History_Key("field", *field, f.S, f.P));
-  if (const auto* prop = std::get_if<ScriptPropTarget>(&t))
+  if (const auto* prop = std::get_if<ScriptPropTarget>(&t)) {
+    if (const auto* d = std::get_if<DataTarget>(&prop->target)) return dataPropClass(f, prop->name, d->index);
     return f.nodeP(labelf("Change %s of %s", c(prop->name), f.n()),
                    History_Key("prop", prop->name, propTargetText(prop->target), f.S, f.P));
+  }
   if (const auto* tn = std::get_if<TimelineNumber>(&t)) {
     int64_t T = Timeline_Animator(s);
     if (T < 0) return {};
@@ -118,7 +129,6 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
 }
 
 ChangeClass Scripts_Classify(const UndoFrame& f, const ScriptsFamily& m) {
-  const State& s = f.s;
   return Undo_Visit(
       m, overloaded{
              [&](const New_Script_Created&) { return f.nodeP(labelf("Attach a new script to %s", f.n())); },
@@ -128,12 +138,7 @@ ChangeClass Scripts_Classify(const UndoFrame& f, const ScriptsFamily& m) {
              },
              [&](const Script_Prop_Changed& x) -> ChangeClass {
                switch (x.target.index()) {
-                 case 2: {  // DataTarget
-                   int64_t i = std::get<DataTarget>(x.target).index;
-                   if (i < 0 || i >= int64_t(s.project.data.size())) return {};
-                   return f.project(labelf("Change %s of %s", c(x.name), c(dataName(s.project.data[size_t(i)].path))),
-                                    History_Key("data", x.name, i));
-                 }
+                 case 2: return dataPropClass(f, x.name, std::get<DataTarget>(x.target).index);
                  case 0:
                    return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("prop", x.name, f.S, f.P));
                  case 3:

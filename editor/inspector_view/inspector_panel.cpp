@@ -9,6 +9,7 @@
 #include "editor/store/kind_style.h"
 #include "editor/store/selection.h"
 #include "editor/inspector_view/atlas_inspector.h"
+#include "editor/inspector_view/data_inspector.h"
 #include "editor/inspector_view/kind_rows.h"
 #include "editor/inspector_view/material_inspector.h"
 #include "editor/inspector_view/number_field.h"
@@ -192,7 +193,7 @@ View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
       body = atlasInspector(ctx, s, s.project.atlases[size_t(Project_FindAtlas(s.project, s.atlas.path))], w);
       break;
     case InspectorChoice::Material: body = materialInspector(ctx, s, s.material.selection, w); break;
-    case InspectorChoice::Data: body = notBuiltInspector(th, "The data resource inspector"); break;
+    case InspectorChoice::Data: body = dataInspector(ctx, s, s.dataEdit.selection, w); break;
     case InspectorChoice::Node: body = nodeInspector(ctx, s, w); break;
     case InspectorChoice::None: break;
   }

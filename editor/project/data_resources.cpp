@@ -24,9 +24,9 @@ bool isAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Every character that is not an ASCII letter, digit or "-" becomes one "_"
-// (a character of several bytes too).
-std::string sanitize(std::string_view s) {
+}  // namespace
+
+std::string Data_Sanitize(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
     auto c = static_cast<unsigned char>(s[i]);
@@ -46,10 +46,8 @@ std::string sanitize(std::string_view s) {
   return out;
 }
 
-}  // namespace
-
 std::string DataPathFor(std::string_view name) {
-  std::string s(ambervane::Text_Trim(sanitize(ambervane::Text_Trim(name))));
+  std::string s(ambervane::Text_Trim(Data_Sanitize(ambervane::Text_Trim(name))));
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return fmt::format("{}/{}{}", "data", s, ".data.json");

@@ -11,6 +11,9 @@
 
 namespace ambervane_editor {
 
+// Every character that is not an ASCII letter, digit or "-" becomes one "_"
+// (a character of several bytes too).
+std::string Data_Sanitize(std::string_view s);
 // "data/<sanitised lower-case name>.data.json".
 std::string DataPathFor(std::string_view name);
 // The path's last element without ".data.json" (else without its extension).
