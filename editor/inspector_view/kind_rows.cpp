@@ -155,6 +155,8 @@ KindSectionFn kindSection(K kind) {
     case K::Trail2D: return lineInspectorRows;
     case K::NavRegion:
     case K::NavAgent: return navInspectorRows;
+    case K::VirtualJoystick:
+    case K::TouchButton: return touchInspectorRows;
     case K::Animator: return animatorInspectorRows;
     case K::StateMachine: return stateMachineInspectorRows;
     default: return nullptr;
@@ -204,7 +206,7 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     case K::Component: Inspector_ComponentInstanceRows(ctx, s, n, index, w, rows); break;
     default:
       // Physics, particles, audio, tile maps, lights, navigation, state
-      // machines, camera tools, UI controls, touch controls, screen effects,
+      // machines, camera tools, UI controls, screen effects,
       // skeletons and dialogue boxes get their rows from their own tools,
       // which are not built yet: the block shows only its caption.
       break;

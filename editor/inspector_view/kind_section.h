@@ -111,5 +111,6 @@ void lightInspectorRows(const KindSection& k);
 void cameraToolInspectorRows(const KindSection& k);
 void lineInspectorRows(const KindSection& k);
 void navInspectorRows(const KindSection& k);
+void touchInspectorRows(const KindSection& k);
 
 }  // namespace ambervane_editor

@@ -24,14 +24,6 @@ ChangeClass AsepriteEdit_Classify(const UndoFrame& f, const AsepriteEditFamily& 
                     }});
 }
 
-ChangeClass TouchEdit_Classify(const UndoFrame& f, const TouchEditFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const Touch_Setting_Changed& x) {
-                      return UndoFrame_KeyedSetting(f, "Change the %s of %s", "touch", x.field,
-                                                    {TouchField::Radius, TouchField::Deadzone, TouchField::Zone_Width,
-                                                     TouchField::Zone_Height, TouchField::Opacity});
-                    }});
-}
-
 ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m) {
   return Undo_Visit(
       m, overloaded{

@@ -542,7 +542,7 @@
   F(Timeline,        TOOL,        CMD,    "The timeline",                           UNDO_NODE)    \
   F(UIEdit,          TOOL,        NO_CMD, "Changing UI control settings",           UNDO_NODE)    \
   F(LightEdit,       TOOL,        NO_CMD, "Changing light settings",                UNDO_PROJECT) \
-  F(TouchEdit,       PLACEHOLDER, NO_CMD, "Changing touch control settings",        UNDO_NODE)    \
+  F(TouchEdit,       TOOL,        NO_CMD, "Changing touch control settings",        UNDO_NODE)    \
   F(NodeScripts,     TOOL,        CMD,    "Giving a node more scripts",             UNDO_NODE)    \
   F(AssetImport,     TOOL,        CMD,    "Changing asset import options",          UNDO_NONE)    \
   F(AtlasEdit,       TOOL,        NO_CMD, "The atlas editor",                       UNDO_NONE)    \

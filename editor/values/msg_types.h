@@ -357,10 +357,15 @@ AMBERVANE_EDITOR_ENUM(UIField, int64_t, AMBERVANE_UI_FIELD_VALUES)
   X(Shadows)
 AMBERVANE_EDITOR_ENUM(LightField, int64_t, AMBERVANE_LIGHT_FIELD_VALUES)
 #define AMBERVANE_TOUCH_FIELD_VALUES(X) \
+  X(Action)                             \
   X(Radius)                             \
   X(Deadzone)                           \
   X(Zone_Width)                         \
   X(Zone_Height)                        \
+  X(Floating)                           \
+  X(Visibility)                         \
+  X(Mouse)                              \
+  X(Color)                              \
   X(Opacity)
 AMBERVANE_EDITOR_ENUM(TouchField, int64_t, AMBERVANE_TOUCH_FIELD_VALUES)
 #define AMBERVANE_LINE_FIELD_VALUES(X) \

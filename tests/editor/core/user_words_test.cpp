@@ -93,8 +93,8 @@ TEST(UserWords, NotBuiltLinesReadAsSentences) {
       {"a script file", Msg_Make(Script_Open_File{"scripts/a.odin", 3}), "The code editor is not built yet"},
       {"a sound setting", Msg_Make(Audio_Field_Changed{}), "Changing sound settings is not built yet"},
       {"a sound flag", Msg_Make(Audio_Flag_Changed{}), "Changing sound settings is not built yet"},
-      {"a touch control setting", Msg_Make(Touch_Setting_Changed{}),
-       "Changing touch control settings is not built yet"},
+      {"a dialogue box setting", Msg_Make(DialogueBox_Setting_Changed{}),
+       "Changing dialogue box settings is not built yet"},
       {"a music layer", Msg_Make(Music_Layer_Added{}), "Editing music layers is not built yet"},
   };
   for (const Case& c : cases) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "editor/inspector_view/particle_ramp.h"
 #include "editor/inspector/particle_edit.h"
@@ -151,3 +153,83 @@ TEST(KindEdit, OpaqueSquareTracesToOnePiece) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs one touch setting on a fresh control of `kind` whose actions text
+// is `actions`, and reads back `field` as text.
+std::string touchAfter(K kind, const char* actions, const Touch_Setting_Changed& m) {
+  State s = withNode(kind);
+  s.project.scenes[0].nodes.mut()[0].touchActions = actions;
+  send(s, m);
+  const NodeDef& n = node(s);
+  const ambervane::TouchControlSettings& t = n.touch;
+  char buf[64];
+  switch (m.field) {
+    case TouchField::Action: return n.touchActions;
+    case TouchField::Radius: std::snprintf(buf, sizeof buf, "%g", double(t.radius)); break;
+    case TouchField::Deadzone: std::snprintf(buf, sizeof buf, "%g", double(t.deadzone)); break;
+    case TouchField::Zone_Width: std::snprintf(buf, sizeof buf, "%g", double(t.zone.x)); break;
+    case TouchField::Zone_Height: std::snprintf(buf, sizeof buf, "%g", double(t.zone.y)); break;
+    case TouchField::Opacity: std::snprintf(buf, sizeof buf, "%g", double(t.opacity)); break;
+    case TouchField::Floating: return t.floating ? "true" : "false";
+    case TouchField::Mouse: return t.mouse ? "true" : "false";
+    case TouchField::Visibility: return std::string(ambervane::Enum_Name(t.visibility));
+    case TouchField::Color:
+      std::snprintf(buf, sizeof buf, "%d %d %d %d", t.color.r, t.color.g, t.color.b, t.color.a);
+      break;
+  }
+  return buf;
+}
+
+}  // namespace
+
+TEST(KindEdit, TouchSettingsRoundAndClamp) {
+  using F = TouchField;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    K kind;
+    const char* actions;
+    Touch_Setting_Changed msg;
+    const char* want;
+  } cases[] = {
+      {"radius 2 stores 4", K::VirtualJoystick, "", {F::Radius, 2}, "4"},
+      {"radius 2.5 rounds to 3, then 4", K::VirtualJoystick, "", {F::Radius, 2.5f}, "4"},
+      {"radius 999.5 stores 1000", K::TouchButton, "", {F::Radius, 999.5f}, "1000"},
+      {"radius 5000 stores 1000", K::TouchButton, "", {F::Radius, 5000}, "1000"},
+      {"a radius that is not a number keeps the old one", K::VirtualJoystick, "", {F::Radius, nan}, "64"},
+      {"an infinite zone keeps the old one", K::VirtualJoystick, "", {F::Zone_Width, inf}, "0"},
+      {"deadzone 0.333 stores 0.33", K::VirtualJoystick, "", {F::Deadzone, 0.333f}, "0.33"},
+      {"deadzone 0.995 stores 0.95", K::VirtualJoystick, "", {F::Deadzone, 0.995f}, "0.95"},
+      {"opacity 0.006 stores 0.01", K::VirtualJoystick, "", {F::Opacity, 0.006f}, "0.01"},
+      {"opacity -1 stores 0", K::VirtualJoystick, "", {F::Opacity, -1}, "0"},
+      {"zone width 10.5 stores 11", K::VirtualJoystick, "", {F::Zone_Width, 10.5f}, "11"},
+      {"zone height -10 stores 0", K::VirtualJoystick, "", {F::Zone_Height, -10}, "0"},
+      {"choosing (none) in the up slot drops the trailing empties",
+       K::VirtualJoystick,
+       "jump,,fire",
+       {F::Action, 0, "(none)", false, 2},
+       "jump"},
+      {"Dash in the down slot of an empty text", K::VirtualJoystick, "", {F::Action, 0, "Dash", false, 3}, ",,,Dash"},
+      {"a slot past 3 changes nothing", K::VirtualJoystick, "jump", {F::Action, 0, "Dash", false, 4}, "jump"},
+      {"a negative slot changes nothing", K::TouchButton, "jump", {F::Action, 0, "Dash", false, -1}, "jump"},
+      {"a visibility by name", K::TouchButton, "", {F::Visibility, 0, "Never"}, "Never"},
+      {"an unknown visibility changes nothing", K::TouchButton, "", {F::Visibility, 0, "Sometimes"}, "Touch_Screens"},
+      {"a picked colour is opaque", K::TouchButton, "", {F::Color, 0, "#1E90FF"}, "30 144 255 255"},
+      {"a colour that doesn't parse changes nothing", K::TouchButton, "", {F::Color, 0, "#zz"}, "255 255 255 255"},
+      {"floating on", K::VirtualJoystick, "", {F::Floating, 0, "", true}, "true"},
+      {"mouse off", K::TouchButton, "", {F::Mouse, 0, "", false}, "false"},
+      {"a panel takes no touch settings", K::Panel, "", {F::Radius, 100}, "64"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(touchAfter(c.kind, c.actions, c.msg), c.want) << c.what;
+}
+
+TEST(KindEdit, TouchSettingIsTakenWithoutAControl) {
+  State s = withNode(K::Panel);
+  size_t before = s.log.size();
+  send(s, Touch_Setting_Changed{TouchField::Radius, 100});
+  EXPECT_EQ(s.log.size(), before) << "taken by its handler: no 'not built' line";
+  EXPECT_EQ(node(s).touch.radius, 64);
+}
