@@ -17,7 +17,7 @@ namespace {
 using namespace core_test;
 namespace fs = std::filesystem;
 
-bool pil() { return test_support::run_program({"python3", "-c", "import PIL"}) == 0; }
+bool pil() { return test_support::run_program({"/usr/bin/python3", "-c", "import PIL"}) == 0; }
 
 // Source pictures of distinct noise, written by PIL.
 void makePictures(const fs::path& folder) {
@@ -30,7 +30,7 @@ void makePictures(const fs::path& folder) {
       "    im.putdata([tuple(random.randrange(256) for _ in range(4)) for _ in range(w * h)])\n"
       "    im.save(sys.argv[1] + '/art/' + name + '.png')\n";
   fs::create_directories(folder / "art");
-  ASSERT_EQ(test_support::run_program({"python3", "-c", script, folder.string()}), 0);
+  ASSERT_EQ(test_support::run_program({"/usr/bin/python3", "-c", script, folder.string()}), 0);
 }
 
 // python3-pil compares each region of the packed picture with its source.
@@ -45,7 +45,7 @@ int regionsMatch(const fs::path& folder, const AtlasDef& a) {
       "    im = Image.open(src).convert('RGBA')\n"
       "    ok = ok and im.size == (w, h) and list(atlas.crop((x, y, x + w, y + h)).getdata()) == list(im.getdata())\n"
       "sys.exit(0 if ok else 1)\n";
-  std::vector<std::string> argv{"python3", "-c", script, (folder / a.data.image).string()};
+  std::vector<std::string> argv{"/usr/bin/python3", "-c", script, (folder / a.data.image).string()};
   for (const ambervane::AtlasRegion& r : a.data.regions)
     argv.push_back((folder / r.source).string() + "," + std::to_string(r.rect[0]) + "," + std::to_string(r.rect[1]) +
                    "," + std::to_string(r.rect[2]) + "," + std::to_string(r.rect[3]));
