@@ -8,6 +8,7 @@
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector_view/animation_graph_rows.h"
 #include "editor/inspector_view/kind_section.h"
+#include "editor/inspector_view/ldtk_rows.h"
 #include "editor/inspector_view/tile_map_rows.h"
 #include "orvel/widgets/button.h"
 
@@ -140,6 +141,7 @@ KindSectionFn kindSection(K kind) {
     case K::Joint: return physicsInspectorRows;
     case K::ParticleEmitter: return particleInspectorRows;
     case K::TileMap: return tileMapInspectorRows;
+    case K::LDtkLevel: return ldtkInspectorRows;
     case K::Panel:
     case K::Button:
     case K::ProgressBar:

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "editor/project/outside_editor.h"
 #include "editor/project/project_paths.h"
 #include "engine/core/join_path.h"
+#include "engine/formats/text_forms.h"
 #include "editor/store/console_log.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
@@ -73,7 +76,159 @@ void levelPicked(State& s, const LDtk_Level_Picked& m) {
   Selection_Normalize(s);
 }
 
+bool holds(const std::vector<int64_t>& list, int64_t v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
+// The settings of the primary selected node when it is an LDtkLevel node.
+ambervane::LDtkLevelSettings* editedSettings(State& s) {
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return nullptr;
+  NodeDef& n = scene->nodes[size_t(s.primaryNode)];
+  return n.kind == ambervane::SceneNodeKind::LDtkLevel ? &n.ldtk : nullptr;
+}
+
+// `text`, or empty when it is the placeholder standing for no value.
+std::string orEmpty(const std::string& text, std::string_view placeholder) {
+  return text == placeholder ? std::string() : text;
+}
+
+// Values are separated by white space; commas around a value are dropped,
+// so "1, 2, 3" reads while "1,2,3" does not.
+std::vector<int64_t> parseValues(std::string_view text) {
+  std::vector<int64_t> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    std::string_view piece = text.substr(start, i - start);
+    while (!piece.empty() && piece.front() == ',') piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() == ',') piece.remove_suffix(1);
+    int64_t v = 0;
+    if (!piece.empty() && ambervane::Text_ParseInt(piece, v) && v > 0) out.push_back(v);
+  }
+  return out;
+}
+
+void settingChanged(State& s, const LDtk_Setting_Changed& m) {
+  ambervane::LDtkLevelSettings* st = editedSettings(s);
+  if (!st) return;
+  switch (m.field) {
+    case LDtkSettingField::File:
+      st->file = orEmpty(m.text, "(None)");
+      st->level.clear();
+      break;
+    case LDtkSettingField::Level: st->level = orEmpty(m.text, "(first level)"); break;
+    case LDtkSettingField::All_Levels: st->allLevels = m.flag; break;
+    case LDtkSettingField::Spawn_Entities: st->spawnEntities = m.flag; break;
+    case LDtkSettingField::Background: st->background = m.flag; break;
+    case LDtkSettingField::Smooth_Tiles: st->smoothTiles = m.flag; break;
+    case LDtkSettingField::Collision_Layer: st->collisionLayer = orEmpty(m.text, "(none)"); break;
+    case LDtkSettingField::Collision_Values: st->collisionValues = parseValues(m.text); break;
+    case LDtkSettingField::Entity_Component: {
+      ambervane::LDtkEntityComponent& r = ldtkRule(*st, m.name);
+      r.component = orEmpty(m.text, "(None)");
+      // An Auto rule keeps Auto: the engine uses its component all the same.
+      if (!r.component.empty() && r.make != ambervane::LDtkEntityMake::Auto)
+        r.make = ambervane::LDtkEntityMake::Component;
+      ldtkDropDefaultRules(*st);
+      break;
+    }
+    case LDtkSettingField::Entity_Make: {
+      ambervane::LDtkEntityComponent& r = ldtkRule(*st, m.name);
+      auto label = std::find_if(std::begin(LDTK_MAKE_LABELS), std::end(LDTK_MAKE_LABELS),
+                                [&](const char* l) { return *l && m.text == l; });
+      if (label != std::end(LDTK_MAKE_LABELS)) {
+        r.make = ambervane::LDtkEntityMake(label - std::begin(LDTK_MAKE_LABELS));
+        r.component.clear();
+      } else {
+        r.make = ambervane::LDtkEntityMake::Component;
+        r.component = m.text;
+      }
+      ldtkDropDefaultRules(*st);
+      break;
+    }
+    case LDtkSettingField::Entity_Script: {
+      ambervane::LDtkEntityComponent& r = ldtkRule(*st, m.name);
+      r.script.clear();
+      r.noScript = false;
+      if (m.text == "No script")
+        r.noScript = true;
+      else if (m.text != "Auto (named like it)")
+        r.script = m.text;
+      ldtkDropDefaultRules(*st);
+      break;
+    }
+    case LDtkSettingField::Collision_Value_Kind: {
+      int64_t v = 0;
+      if (!ambervane::Text_ParseInt(m.name, v)) return;
+      auto label = std::find_if(std::begin(LDTK_KIND_LABELS), std::end(LDTK_KIND_LABELS),
+                                [&](const char* l) { return m.text == l; });
+      LDtkCollisionKind kind = label == std::end(LDTK_KIND_LABELS)
+                                   ? LDtkCollisionKind::None
+                                   : LDtkCollisionKind(label - std::begin(LDTK_KIND_LABELS));
+      LDtkEdit_SetCollisionKind(s, *st, v, kind);
+      break;
+    }
+    default: break;
+  }
+}
+
 }  // namespace
+
+LDtkCollisionKind LDtkEdit_ValueKind(const ambervane::LDtkLevelSettings& st, int64_t v) {
+  if (v == 0) return LDtkCollisionKind::None;
+  if (holds(st.oneWayValues, v)) return LDtkCollisionKind::One_Way;
+  if (holds(st.areaValues, v)) return LDtkCollisionKind::Area;
+  if (st.collisionValues.empty() || holds(st.collisionValues, v)) return LDtkCollisionKind::Solid;
+  return LDtkCollisionKind::None;
+}
+
+ambervane::LDtkEntityComponent& ldtkRule(ambervane::LDtkLevelSettings& st, std::string_view entity) {
+  for (auto& r : st.entityComponents)
+    if (r.entity == entity) return r;
+  ambervane::LDtkEntityComponent r;
+  r.entity = std::string(entity);
+  st.entityComponents.push_back(std::move(r));
+  return st.entityComponents.back();
+}
+
+void ldtkDropDefaultRules(ambervane::LDtkLevelSettings& st) {
+  auto& rules = st.entityComponents;
+  for (size_t i = rules.size(); i-- > 0;) {
+    const auto& r = rules[i];
+    if (r.make == ambervane::LDtkEntityMake::Auto && r.component.empty() && r.script.empty() && !r.noScript)
+      rules.erase(rules.begin() + std::ptrdiff_t(i));
+  }
+}
+
+void LDtkEdit_SetCollisionKind(State& s, ambervane::LDtkLevelSettings& st, int64_t value, LDtkCollisionKind kind) {
+  std::vector<int64_t> values;
+  if (LDtkRef project = LDtkEdit_Project(s.project.folder, st.file)) {
+    for (const auto& def : project->layers)
+      if (def.identifier == st.collisionLayer) {
+        for (const auto& v : def.intGridValues) values.push_back(v.value);
+        break;
+      }
+  }
+  if (!holds(values, value)) values.push_back(value);
+  std::vector<LDtkCollisionKind> kinds;
+  for (int64_t v : values) kinds.push_back(v == value ? kind : LDtkEdit_ValueKind(st, v));
+  st.collisionValues.clear();
+  st.oneWayValues.clear();
+  st.areaValues.clear();
+  bool allSolid = true;
+  for (size_t i = 0; i < values.size(); ++i) {
+    allSolid = allSolid && kinds[i] == LDtkCollisionKind::Solid;
+    if (kinds[i] == LDtkCollisionKind::Solid) st.collisionValues.push_back(values[i]);
+    if (kinds[i] == LDtkCollisionKind::One_Way) st.oneWayValues.push_back(values[i]);
+    if (kinds[i] == LDtkCollisionKind::Area) st.areaValues.push_back(values[i]);
+  }
+  // The empty list means every value is solid; the single 0, none is.
+  if (allSolid)
+    st.collisionValues.clear();
+  else if (st.collisionValues.empty())
+    st.collisionValues.push_back(0);
+}
 
 LDtkRef LDtkEdit_Project(std::string_view folder, std::string_view file) {
   if (file.empty()) return nullptr;
@@ -140,7 +295,7 @@ bool LDtkEdit_OpenInLDtk(State& s, std::string_view path) {
 
 Command LDtkEdit_Update(State& s, const LDtkEditFamily& m) {
   Msg_Visit<void>(m, overloaded{
-                         [&](const LDtk_Setting_Changed& x) { Tool_NotBuilt(s, x, "Changing LDtk level settings"); },
+                         [&](const LDtk_Setting_Changed& x) { settingChanged(s, x); },
                          [&](const LDtk_Level_Picked& x) { levelPicked(s, x); },
                          [&](const LDtk_Open_Requested&) {
                            const SceneDef* scene = State_CurrentScene(s);

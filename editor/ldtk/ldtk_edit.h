@@ -36,4 +36,26 @@ int64_t Scene_AddLDtkAt(SceneDef& scene, std::string_view file, int64_t parent, 
 // happened. True when it started (the child is reaped when it exits).
 bool LDtkEdit_OpenInLDtk(State& s, std::string_view path);
 
+// What the cells of one IntGrid value become.
+enum class LDtkCollisionKind { None, Solid, One_Way, Area };
+
+// The inspector's texts for the collision kinds and the ways an entity is
+// made (`Component` has none: a component is named by its file).
+inline constexpr const char* LDTK_KIND_LABELS[] = {"Nothing", "Solid", "One-way platform", "Area (a trigger)"};
+inline constexpr const char* LDTK_MAKE_LABELS[] = {"Auto", "", "Code (LDtk_RegisterEntity)", "Its rectangle",
+                                                   "Nothing (skipped)"};
+
+// The current kind of IntGrid value `v` under the settings' three lists.
+LDtkCollisionKind LDtkEdit_ValueKind(const ambervane::LDtkLevelSettings& settings, int64_t v);
+
+// The rule of entity `entity`, appended as a default rule when there is none.
+ambervane::LDtkEntityComponent& ldtkRule(ambervane::LDtkLevelSettings& settings, std::string_view entity);
+// Removes every rule that says nothing beyond the default, keeping the
+// order of the rest.
+void ldtkDropDefaultRules(ambervane::LDtkLevelSettings& settings);
+
+// Gives IntGrid value `value` the collision kind `kind` and rebuilds the
+// three value lists in the collision layer's value order.
+void LDtkEdit_SetCollisionKind(State& s, ambervane::LDtkLevelSettings& settings, int64_t value, LDtkCollisionKind kind);
+
 }  // namespace ambervane_editor

@@ -415,7 +415,18 @@ AMBERVANE_EDITOR_ENUM(SkeletonField, int64_t, AMBERVANE_SKELETON_FIELD_VALUES)
   X(Padding)
 AMBERVANE_EDITOR_ENUM(DialogueBoxField, int64_t, AMBERVANE_DIALOGUE_BOX_FIELD_VALUES)
 #define AMBERVANE_LDTK_SETTING_FIELD_VALUES(X) \
-  X(Collision_Values)
+  X(File)                                      \
+  X(Level)                                     \
+  X(All_Levels)                                \
+  X(Collision_Layer)                           \
+  X(Collision_Values)                          \
+  X(Spawn_Entities)                            \
+  X(Background)                                \
+  X(Smooth_Tiles)                              \
+  X(Entity_Component)                          \
+  X(Entity_Make)                               \
+  X(Entity_Script)                             \
+  X(Collision_Value_Kind)
 AMBERVANE_EDITOR_ENUM(LDtkSettingField, int64_t, AMBERVANE_LDTK_SETTING_FIELD_VALUES)
 #define AMBERVANE_TILE_MAP_SETTING_FIELD_VALUES(X) \
   X(File)                                          \

@@ -9,7 +9,11 @@
 #include <chrono>
 #include <thread>
 
+#include <functional>
+
 #include "editor/ldtk/ldtk_edit.h"
+#include "editor/project/scene_writer.h"
+#include "engine/formats/scene_reader.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 
@@ -164,4 +168,237 @@ TEST(LDtkEdit, WithoutTheProgramItSaysWhereToGetIt) {
   EXPECT_EQ(lastLog(s),
             "Couldn't find LDtk ('ldtk'). Get it from https://ldtk.io, then set its path in Settings > Editor");
   EXPECT_EQ(s.log.back().level, LogLevel::Error);
+}
+
+namespace {
+
+// A project whose "Walls" layer defines the values 1 Wall, 2 Ledge, 3 Water.
+const char* kWallsProject =
+    R"({"jsonVersion":"1.5.3","defs":{"layers":[{"identifier":"Walls","__type":"IntGrid","gridSize":16,)"
+    R"("intGridValues":[{"value":1,"identifier":"Wall"},{"value":2,"identifier":"Ledge"},)"
+    R"({"value":3,"identifier":"Water"}]}],"entities":[{"identifier":"Coin","width":8,"height":8}]},)"
+    R"("levels":[{"identifier":"One","iid":"one","pxWid":32,"pxHei":16,"layerInstances":[]}]})";
+
+struct LevelProject {
+  Temp_Dir dir;
+  State s = makeState(1);
+  int64_t node = -1;
+  LevelProject() {
+    s.project.folder = dir / "game";
+    fs::create_directories(s.project.folder);
+    writeFile(fs::path(s.project.folder) / "walls.ldtk", kWallsProject);
+    node = Scene_AddLDtkAt(s.project.scenes[0], "walls.ldtk", -1, {0, 0});
+    s.primaryNode = node;
+    s.selection = {node};
+  }
+  ambervane::LDtkLevelSettings& t() { return s.project.scenes[0].nodes[size_t(node)].ldtk; }
+  void set(LDtkSettingField f, std::string text, bool flag = false, std::string name = {}) {
+    send(s, LDtk_Setting_Changed{f, std::move(text), flag, std::move(name)});
+  }
+};
+
+using Values = std::vector<int64_t>;
+using F = LDtkSettingField;
+
+}  // namespace
+
+TEST(LDtkEdit, SettingsChangeTheSelectedLevelNode) {
+  struct Case {
+    const char* what;
+    std::function<void(LevelProject&)> change;
+    std::function<void(const ambervane::LDtkLevelSettings&)> expect;
+  };
+  const Case cases[] = {
+      {"(None) empties the file and the level",
+       [](LevelProject& p) {
+         p.t().level = "One";
+         p.set(F::File, "(None)");
+       },
+       [](const auto& t) {
+         EXPECT_EQ(t.file, "");
+         EXPECT_EQ(t.level, "");
+       }},
+      {"another file returns to the first level",
+       [](LevelProject& p) {
+         p.t().level = "One";
+         p.set(F::File, "other.ldtk");
+       },
+       [](const auto& t) {
+         EXPECT_EQ(t.file, "other.ldtk");
+         EXPECT_EQ(t.level, "");
+       }},
+      {"(first level) empties the level", [](LevelProject& p) { p.set(F::Level, "(first level)"); },
+       [](const auto& t) { EXPECT_EQ(t.level, ""); }},
+      {"a level by name", [](LevelProject& p) { p.set(F::Level, "One"); },
+       [](const auto& t) { EXPECT_EQ(t.level, "One"); }},
+      {"the four switches",
+       [](LevelProject& p) {
+         p.set(F::All_Levels, "", true);
+         p.set(F::Spawn_Entities, "", false);
+         p.set(F::Background, "", false);
+         p.set(F::Smooth_Tiles, "", true);
+       },
+       [](const auto& t) {
+         EXPECT_TRUE(t.allLevels);
+         EXPECT_FALSE(t.spawnEntities);
+         EXPECT_FALSE(t.background);
+         EXPECT_TRUE(t.smoothTiles);
+       }},
+      {"(none) empties the collision layer",
+       [](LevelProject& p) {
+         p.set(F::Collision_Layer, "Walls");
+         p.set(F::Collision_Layer, "(none)");
+       },
+       [](const auto& t) { EXPECT_EQ(t.collisionLayer, ""); }},
+      {"values apart, commas stripped, bad and negative ones dropped",
+       [](LevelProject& p) { p.set(F::Collision_Values, ",3, 1 -2 x"); },
+       [](const auto& t) {
+         EXPECT_EQ(t.collisionValues, (Values{3, 1}));
+       }},
+      {"values with commas alone give nothing", [](LevelProject& p) { p.set(F::Collision_Values, "1,2,3"); },
+       [](const auto& t) { EXPECT_EQ(t.collisionValues, Values{}); }},
+      {"a component file makes a Component rule",
+       [](LevelProject& p) { p.set(F::Entity_Make, "parts/coin.component.xml", false, "Coin"); },
+       [](const auto& t) {
+         ASSERT_EQ(t.entityComponents.size(), 1u);
+         EXPECT_EQ(t.entityComponents[0].entity, "Coin");
+         EXPECT_EQ(t.entityComponents[0].make, ambervane::LDtkEntityMake::Component);
+         EXPECT_EQ(t.entityComponents[0].component, "parts/coin.component.xml");
+       }},
+      {"its rectangle afterwards clears the component",
+       [](LevelProject& p) {
+         p.set(F::Entity_Make, "parts/coin.component.xml", false, "Coin");
+         p.set(F::Entity_Make, "Its rectangle", false, "Coin");
+       },
+       [](const auto& t) {
+         ASSERT_EQ(t.entityComponents.size(), 1u);
+         EXPECT_EQ(t.entityComponents[0].make, ambervane::LDtkEntityMake::Rectangle);
+         EXPECT_EQ(t.entityComponents[0].component, "");
+       }},
+      {"Auto without a script removes the rule",
+       [](LevelProject& p) {
+         p.set(F::Entity_Make, "Code (LDtk_RegisterEntity)", false, "Coin");
+         p.set(F::Entity_Make, "Auto", false, "Coin");
+       },
+       [](const auto& t) { EXPECT_TRUE(t.entityComponents.empty()); }},
+      {"No script keeps a rule", [](LevelProject& p) { p.set(F::Entity_Script, "No script", false, "Coin"); },
+       [](const auto& t) {
+         ASSERT_EQ(t.entityComponents.size(), 1u);
+         EXPECT_TRUE(t.entityComponents[0].noScript);
+       }},
+      {"Auto (named like it) afterwards removes it",
+       [](LevelProject& p) {
+         p.set(F::Entity_Script, "No script", false, "Coin");
+         p.set(F::Entity_Script, "Auto (named like it)", false, "Coin");
+       },
+       [](const auto& t) { EXPECT_TRUE(t.entityComponents.empty()); }},
+      {"a component on an Auto rule keeps Auto",
+       [](LevelProject& p) {
+         p.set(F::Entity_Script, "coin", false, "Coin");
+         p.set(F::Entity_Component, "parts/coin.component.xml", false, "Coin");
+       },
+       [](const auto& t) {
+         ASSERT_EQ(t.entityComponents.size(), 1u);
+         EXPECT_EQ(t.entityComponents[0].make, ambervane::LDtkEntityMake::Auto);
+         EXPECT_EQ(t.entityComponents[0].script, "coin");
+         EXPECT_EQ(t.entityComponents[0].component, "parts/coin.component.xml");
+       }},
+      {"rules keep the order they were first made in",
+       [](LevelProject& p) {
+         p.set(F::Entity_Script, "a", false, "A");
+         p.set(F::Entity_Script, "b", false, "B");
+         p.set(F::Entity_Script, "c", false, "C");
+         p.set(F::Entity_Script, "Auto (named like it)", false, "B");
+       },
+       [](const auto& t) {
+         ASSERT_EQ(t.entityComponents.size(), 2u);
+         EXPECT_EQ(t.entityComponents[0].entity, "A");
+         EXPECT_EQ(t.entityComponents[1].entity, "C");
+       }},
+      {"a kind for an unparsable value changes nothing",
+       [](LevelProject& p) {
+         p.set(F::Collision_Layer, "Walls");
+         p.set(F::Collision_Value_Kind, "Solid", false, "x");
+       },
+       [](const auto& t) { EXPECT_EQ(t.collisionValues, Values{}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelProject p;
+    c.change(p);
+    c.expect(p.t());
+  }
+}
+
+TEST(LDtkEdit, ValueKindsRebuildTheThreeLists) {
+  struct Case {
+    const char* what;
+    std::string layer;
+    Values solid, oneWay, area;
+    int64_t value;
+    const char* kind;
+    Values wantSolid, wantOneWay, wantArea;
+  };
+  const Case cases[] = {
+      {"the last non-solid value made solid: every value solid", "Walls", {1, 3}, {}, {}, 2, "Solid", {}, {}, {}},
+      {"the only solid value made nothing: no value solid", "Walls", {2}, {}, {}, 2, "Nothing", {0}, {}, {}},
+      {"in the layer's value order", "Walls", {3, 1}, {}, {}, 2, "One-way platform", {1, 3}, {2}, {}},
+      {"an area beside every-solid", "Walls", {}, {}, {}, 3, "Area (a trigger)", {1, 2}, {}, {3}},
+      {"values the layer doesn't define disappear", "Walls", {1, 9}, {}, {7}, 2, "Solid", {1, 2}, {}, {}},
+      {"an unknown label is nothing", "Walls", {}, {}, {}, 1, "Bouncy", {2, 3}, {}, {}},
+      {"no such layer: only that value", "Gone", {1, 2}, {3}, {}, 5, "Area (a trigger)", {0}, {}, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelProject p;
+    p.t().collisionLayer = c.layer;
+    p.t().collisionValues = c.solid;
+    p.t().oneWayValues = c.oneWay;
+    p.t().areaValues = c.area;
+    p.set(F::Collision_Value_Kind, c.kind, false, std::to_string(c.value));
+    EXPECT_EQ(p.t().collisionValues, c.wantSolid);
+    EXPECT_EQ(p.t().oneWayValues, c.wantOneWay);
+    EXPECT_EQ(p.t().areaValues, c.wantArea);
+  }
+}
+
+TEST(LDtkEdit, SettingsLeaveOtherNodesAlone) {
+  LevelProject p;
+  SceneDef& sc = p.s.project.scenes[0];
+  NodeDef before = sc.nodes[0];
+  p.s.primaryNode = 0;
+  p.s.selection = {0};
+  p.set(F::Level, "One");
+  p.set(F::Collision_Value_Kind, "Solid", false, "1");
+  EXPECT_EQ(sc.nodes[0], before) << "not an LDtkLevel node";
+  EXPECT_EQ(p.t().level, "");
+  EXPECT_TRUE(p.s.undoStack.empty());
+}
+
+TEST(LDtkEdit, EachSettingIsOneUndoStepSavedAndReadBack) {
+  LevelProject p;
+  p.set(F::Level, "One");
+  p.set(F::Collision_Layer, "Walls");
+  p.set(F::Collision_Value_Kind, "One-way platform", false, "2");
+  p.set(F::Collision_Value_Kind, "Area (a trigger)", false, "3");
+  p.set(F::Smooth_Tiles, "", true);
+  p.set(F::Entity_Make, "Its rectangle", false, "Coin");
+  p.set(F::Entity_Script, "No script", false, "Coin");
+  EXPECT_EQ(p.s.undoStack.size(), 7u);
+  ambervane::SceneData back;
+  ASSERT_EQ(ambervane::SceneData_Parse(SceneToXML(p.s.project.scenes[0]), back), ambervane::ProjectError::None);
+  const ambervane::LDtkLevelSettings* read = nullptr;
+  for (const auto& n : back.nodes)
+    if (n.kind == K::LDtkLevel) read = &n.ldtk;
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, p.t());
+  EXPECT_EQ(read->collisionValues, (Values{1}));
+  EXPECT_EQ(read->oneWayValues, (Values{2}));
+  EXPECT_EQ(read->areaValues, (Values{3}));
+  act(p.s, Action::Undo);
+  EXPECT_TRUE(p.t().entityComponents.empty() || !p.t().entityComponents[0].noScript);
+  act(p.s, Action::Undo);
+  EXPECT_TRUE(p.t().entityComponents.empty());
+  act(p.s, Action::Undo);
+  EXPECT_FALSE(p.t().smoothTiles);
 }
