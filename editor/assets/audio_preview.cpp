@@ -70,8 +70,8 @@ void AudioPreview_Select(State& s, int64_t asset) {
       logLine(s, LogLevel::Error, fmt::format("Sound preview: no audio device ({})", MIX_GetError()));
       return;
     }
-    MIX_AudioSpec spec;
-    if (MIX_GetMixerFormat(p.mixer, &spec)) p.freq = spec.freq;
+    MIX_AudioSpec format;
+    if (MIX_GetMixerFormat(p.mixer, &format)) p.freq = format.freq;
     p.track = MIX_CreateTrack(p.mixer);
     // The device's mixing thread must stop before the process tears down.
     static const bool closesAtExit = (std::atexit(AudioPreview_Shutdown), true);
@@ -82,8 +82,8 @@ void AudioPreview_Select(State& s, int64_t asset) {
     logLine(s, LogLevel::Error, fmt::format("Couldn't load {}: {}", a.path, MIX_GetError()));
     return;
   }
-  MIX_AudioSpec spec;
-  int freq = MIX_GetAudioFormat(p.audio, &spec) ? spec.freq : p.freq;
+  MIX_AudioSpec format;
+  int freq = MIX_GetAudioFormat(p.audio, &format) ? format.freq : p.freq;
   p.lengthMs = freq > 0 ? MIX_GetAudioDuration(p.audio) * 1000 / freq : 0;
   p.path = joined;
 }
