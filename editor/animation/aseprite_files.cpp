@@ -1,18 +1,15 @@
-// Aseprite files for the editor's tools: the cache of parsed files, the one
-// RGBA image loader, the node's source file, the summary line and the set a
-// file's tags make.
+// Aseprite files for the editor's tools: the one RGBA image loader, the
+// node's source file, the summary line and the set a file's tags make
+// (parsed files come from the project's shared cache).
 #include "editor/animation/aseprite_files.h"
-
-#include <sys/stat.h>
 
 #include <fmt/format.h>
 
 #include <memory>
-#include <unordered_map>
 
+#include "editor/project/aseprite_file_cache.h"
 #include "editor/project/project_from_data.h"
 #include "engine/formats/aseprite_animations.h"
-#include "engine/core/join_path.h"
 #include "engine/resources/aseprite_cache.h"
 
 #define STB_IMAGE_STATIC
@@ -27,20 +24,6 @@ struct AseDeleter {
   void operator()(ambervane::Aseprite* a) const { ambervane::Aseprite_Destroy(a); }
 };
 using AsePtr = std::unique_ptr<ambervane::Aseprite, AseDeleter>;
-
-struct CacheEntry {
-  AsePtr file;
-  int64_t mtime = 0;
-};
-
-// One cache per thread; only the UI thread asks in practice.
-thread_local std::unordered_map<std::string, CacheEntry> t_cache;
-
-int64_t modifiedNs(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return 0;
-  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
 
 bool endsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
@@ -59,20 +42,6 @@ constexpr int64_t kMaxSide = 16384;
 
 bool AsepriteEdit_IsFile(std::string_view path) {
   return endsWithNoCase(path, ".aseprite") || endsWithNoCase(path, ".ase");
-}
-
-const ambervane::Aseprite* AsepriteEdit_File(const std::string& folder, std::string_view rel) {
-  if (rel.empty()) return nullptr;
-  std::string key = ambervane::JoinPath(folder, rel);
-  int64_t t = modifiedNs(key);
-  auto it = t_cache.find(key);
-  if (it != t_cache.end() && it->second.mtime == t) return it->second.file.get();
-  ambervane::AsepriteError err{};
-  AsePtr file(ambervane::Aseprite_Load(key, &err));
-  CacheEntry& e = it != t_cache.end() ? it->second : t_cache[key];
-  e.file = std::move(file);
-  e.mtime = t;
-  return e.file.get();
 }
 
 bool Image_LoadRGBA(const std::string& path, ImagePixels& out) {
@@ -146,7 +115,7 @@ std::string AsepriteEdit_Summary(const ambervane::Aseprite& ase) {
 }
 
 std::optional<AnimationSetDef> AsepriteEdit_AnimationSet(const std::string& folder, std::string_view rel) {
-  const ambervane::Aseprite* ase = AsepriteEdit_File(folder, rel);
+  AsepriteRef ase = AsepriteEdit_File(std::string_view(folder), rel);
   if (!ase) return std::nullopt;
   return AnimationSetDef_FromData(ambervane::AnimationSet_FromAseprite(*ase, rel), rel);
 }

@@ -1,7 +1,7 @@
-// Aseprite files as the editor's tools read them: the per-thread cache of
-// parsed files (re-read when a file's modification time changes), the one
-// image loader every tool uses (pictures, an Aseprite file's first frame or
-// its sheet of every frame), which file a node shows, and a file's summary.
+// Aseprite files as the editor's tools read them (parsed files come from
+// the project's shared cache): the one image loader every tool uses
+// (pictures, an Aseprite file's first frame or its sheet of every frame),
+// which file a node shows, and a file's summary.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,6 @@
 #include "engine/formats/aseprite.h"
 
 namespace ambervane_editor {
-
-// The parsed file at the project folder joined with `rel`, or nullptr (an
-// empty path, an unreadable or invalid file). A failed read is cached too
-// until the file's time changes. The record is borrowed: valid until the
-// next call for the same path.
-const ambervane::Aseprite* AsepriteEdit_File(const std::string& folder, std::string_view rel);
 
 // RGBA pixels, rows top to bottom without gaps.
 struct ImagePixels {

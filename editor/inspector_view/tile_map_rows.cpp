@@ -11,7 +11,7 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/inspector_view/physics_rows.h"
-#include "editor/tiles/aseprite_files.h"
+#include "editor/project/aseprite_file_cache.h"
 #include "editor/tiles/tile_map_edit.h"
 #include "engine/resources/aseprite_cache.h"
 #include "orvel/core/temp_arena.h"

@@ -15,7 +15,7 @@
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
-#include "editor/tiles/aseprite_files.h"
+#include "editor/project/aseprite_file_cache.h"
 #include "engine/importers/tile_nodes.h"
 #include "engine/resources/aseprite_cache.h"
 

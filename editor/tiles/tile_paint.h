@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/store/state.h"
-#include "editor/tiles/aseprite_files.h"
+#include "editor/project/aseprite_file_cache.h"
 
 namespace ambervane_editor {
 

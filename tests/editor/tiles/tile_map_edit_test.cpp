@@ -5,7 +5,7 @@
 // ase-parser's decode of the sample.
 #include <nlohmann/json.hpp>
 
-#include "editor/tiles/aseprite_files.h"
+#include "editor/project/aseprite_file_cache.h"
 #include "editor/tiles/tile_map_edit.h"
 #include "editor/tiles/tile_paint.h"
 #include "support/editor/core_fixture.h"

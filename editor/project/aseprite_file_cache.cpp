@@ -1,6 +1,6 @@
 // The editor's cache of parsed Aseprite files, keyed by full path and
 // checked against the file's modification time and size on every lookup.
-#include "editor/tiles/aseprite_files.h"
+#include "editor/project/aseprite_file_cache.h"
 
 #include <sys/stat.h>
 
