@@ -263,34 +263,10 @@ int64_t Scene_AddLDtkAt(SceneDef& scene, std::string_view file, int64_t parent, 
 }
 
 bool LDtkEdit_OpenInLDtk(State& s, std::string_view path) {
-  ProgramLookup prog = Script_FindEditorProgram("ldtk");
-  if (!prog.found) {
-    logLine(s, LogLevel::Error,
-            fmt::format("Couldn't find LDtk ('{}'). Get it from https://ldtk.io, then set its path in Settings > "
-                        "Editor",
-                        prog.path));
-    return false;
-  }
-  // The program gets an absolute path and starts in the file's folder, so
-  // it finds the project whatever its own working folder.
-  std::string full = ambervane::JoinPath(s.project.folder, path);
-  std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(full, ec);
-  std::string absolute = ec ? full : abs.lexically_normal().string();
-  std::string folder = std::filesystem::path(absolute).parent_path().string();
-  if (folder.empty()) folder = ".";
-  std::string program = std::filesystem::absolute(prog.path, ec).string();
-  if (ec) program = prog.path;
-  int err = 0;
-  pid_t pid = Process_Spawn({program, absolute}, folder, err);
-  if (pid < 0) {
-    logLine(s, LogLevel::Error, fmt::format("Couldn't start LDtk ({}): {}", program, std::strerror(err)));
-    return false;
-  }
-  // Nothing in the editor waits for LDtk: the child is reaped when it exits.
-  Process_ReapInBackground(pid);
-  logLine(s, LogLevel::Info, fmt::format("Opened {} in LDtk", fileName(path)));
-  return true;
+  std::vector<LogLine> lines;
+  bool started = Program_OpenProjectFile({"ldtk", "LDtk", "https://ldtk.io"}, s.project.folder, path, lines);
+  for (LogLine& l : lines) logLine(s, l.level, std::move(l.text));
+  return started;
 }
 
 Command LDtkEdit_Update(State& s, const LDtkEditFamily& m) {

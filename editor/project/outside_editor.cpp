@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "editor/project/ols_config.h"
+#include "engine/core/join_path.h"
 
 extern char** environ;
 #include "engine/formats/text_forms.h"
@@ -231,6 +232,35 @@ bool Script_OpenInEditor(const OutsideEditorSettings& settings, const std::strin
   log.push_back({LogLevel::Info,
                  fmt::format("Opened {}:{} in {}", lastElement(file), line < 1 ? 1 : line, lastElement(program))});
   Editor_WatchProcess(pid, program);
+  return true;
+}
+
+bool Program_OpenProjectFile(const OutsideProgram& program, const std::string& projectFolder, std::string_view path,
+                             std::vector<LogLine>& log) {
+  ProgramLookup prog = Script_FindEditorProgram(program.lookup);
+  if (!prog.found) {
+    log.push_back(
+        {LogLevel::Error, fmt::format("Couldn't find {} ('{}'). Get it from {}, then set its path in Settings > Editor",
+                                      program.name, prog.path, program.getItFrom)});
+    return false;
+  }
+  // The program gets an absolute path and starts in the file's folder, so
+  // it finds the file whatever its own working folder.
+  std::string file = absolute(ambervane::JoinPath(projectFolder, path));
+  std::string folder = std::filesystem::path(file).parent_path().string();
+  if (folder.empty()) folder = ".";
+  std::string exe = absolute(prog.path);
+  int err = 0;
+  pid_t pid = Process_Spawn({exe, file}, folder, err);
+  if (pid < 0) {
+    log.push_back({LogLevel::Error, fmt::format("Couldn't start {} ({}): {}", program.name, exe, std::strerror(err))});
+    return false;
+  }
+  // Nothing in the editor waits for the program: the child is reaped when
+  // it exits.
+  reapLater(pid);
+  std::string name = path.empty() ? std::string(".") : lastElement(path);
+  log.push_back({LogLevel::Info, fmt::format("Opened {} in {}", name, program.name)});
   return true;
 }
 

@@ -47,6 +47,21 @@ struct OutsideEditorSettings {
 bool Script_OpenInEditor(const OutsideEditorSettings& settings, const std::string& projectFolder,
                          const std::string& file, int64_t line, std::vector<LogLine>& log);
 
+// An outside program (LDtk, Aseprite) that opens one project file: the name
+// it is looked up by (a bare name on PATH, a path, "~/..."), the words the
+// console names it with, and where to get it when it is missing.
+struct OutsideProgram {
+  std::string lookup;
+  std::string name;
+  std::string getItFrom;
+};
+// Starts the program with two arguments, its own absolute path and the
+// file's (the project folder joined with `path`, made absolute when it can
+// be), in the file's folder; the child is reaped in the background. Appends
+// the console lines to `log`; true when the program started.
+bool Program_OpenProjectFile(const OutsideProgram& program, const std::string& projectFolder, std::string_view path,
+                             std::vector<LogLine>& log);
+
 // Starts argv[0] with the arguments in `folder`, no standard input, the
 // editor's environment and output. Returns the child's id, or -1 with errno
 // in `err`.

@@ -44,6 +44,8 @@ struct Settings {
   // folder the import dialog starts in.
   FixedText audioDevice;
   FixedText importFolder;
+  // The Aseprite program, a name on PATH or a path (empty: "aseprite").
+  FixedText asepritePath;
   std::string theme = "Dark";
   // Height of a row in the project browser and the scene tree, in pixels.
   float row_height = 26;

@@ -18,12 +18,6 @@ const DialogueDef* dialogueShown(const State& s) {
 
 }  // namespace
 
-ChangeClass AsepriteEdit_Classify(const UndoFrame& f, const AsepriteEditFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const Aseprite_Layer_Toggled&) {
-                      return f.nodeP(labelf("Change the layers %s draws", f.n()));
-                    }});
-}
-
 ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m) {
   return Undo_Visit(
       m, overloaded{

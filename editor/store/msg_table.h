@@ -536,7 +536,7 @@
   F(ProjectArchive,  TOOL,        CMD,    "Packing and unpacking project archives", UNDO_NONE)    \
   F(Git,             TOOL,        NO_CMD, "The Git tab",                            UNDO_NONE)    \
   F(LDtkEdit,        TOOL,        CMD,    "Editing LDtk levels",                    UNDO_SCENE)   \
-  F(AsepriteEdit,    PLACEHOLDER, CMD,    "Changing Aseprite settings",             UNDO_NODE)    \
+  F(AsepriteEdit,    TOOL,        CMD,    "Changing Aseprite settings",             UNDO_NODE)    \
   F(TileMapEdit,     TOOL,        CMD,    "Changing tile map settings",             UNDO_NODE)    \
   F(TilePaint,       TOOL,        NO_CMD, "Tile painting",                          UNDO_NODE)    \
   F(Timeline,        TOOL,        CMD,    "The timeline",                           UNDO_NODE)    \
