@@ -3,10 +3,13 @@
 // cameras, labels and menus.
 #include "editor/inspector_view/kind_rows.h"
 
+#include <optional>
 #include <string>
 
 #include "editor/inspector/inspector_lookups.h"
+#include "editor/animation/aseprite_files.h"
 #include "editor/inspector_view/animation_graph_rows.h"
+#include "editor/inspector_view/aseprite_rows.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/ldtk_rows.h"
 #include "editor/inspector_view/tile_map_rows.h"
@@ -41,8 +44,8 @@ void spriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, 
                                 textChoice(ctx, shown, std::move(options), NodeTextField::Region,
                                            "inspector-region-" + std::to_string(index), w.text)));
   }
-  // Rows of a picture that comes from an Aseprite file come with the
-  // Aseprite tools.
+  asepriteSpriteRows(
+      KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(*ctx->theme, w), rows});
 }
 
 // The animations an animated sprite plays, and a note when its set can't be
@@ -50,13 +53,18 @@ void spriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, 
 struct AnimationList {
   const std::vector<AnimationDef>* list = nullptr;
   std::string note;
+  std::optional<AnimationSetDef> owned;  // an Aseprite file's tags
 };
 AnimationList animationList(const State& s, const NodeDef& n) {
   if (n.animationSet.empty()) return {&n.animations, {}};
   int64_t set = Project_FindAnimationSet(s.project, n.animationSet);
   if (set >= 0) return {&s.project.animationSets[size_t(set)].animations, {}};
-  if (Path_IsAseprite(n.animationSet))
-    return {nullptr, "Reading the animations of an Aseprite file is not built yet (" + n.animationSet + ")."};
+  if (Path_IsAseprite(n.animationSet)) {
+    AnimationList out;
+    out.owned = AsepriteEdit_AnimationSet(s.project.folder, n.animationSet);
+    if (!out.owned) return {nullptr, n.animationSet + " can't be read."};
+    return out;  // the caller points `list` at the owned set
+  }
   return {nullptr, n.animationSet + " can't be read."};
 }
 
@@ -75,6 +83,7 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
                                          "inspector-animation-set-" + idx, w.text)));
   // The list.
   AnimationList list = animationList(s, n);
+  if (list.owned) list.list = &list.owned->animations;
   if (!list.note.empty()) rows.push_back(Inspector_Text(list.note, th.warning, th.font_xs, 82 + w.text));
   bool own = n.animationSet.empty();
   // The sheet of its own animations.
@@ -106,6 +115,7 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   if (own)
     rows.push_back(button(ctx, "\uF008  Save as Animation Asset", Msg_Make(Anim_Set_From_Node{}),
                           Inspector_ButtonLook(th, "inspector-save-animations-" + idx)));
+  asepriteSpriteRows(KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows});
 }
 
 void labelRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
@@ -192,7 +202,9 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     rows.push_back(Inspector_Text(ambervane::Enum_Name(n.kind), th.fg, th.font_sm));
   }
   if (KindSectionFn section = kindSection(n.kind)) {
-    section(KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows});
+    KindSection k{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows};
+    section(k);
+    if (n.kind == K::CollisionShape) sliceShapeRows(k);
     return;
   }
   switch (n.kind) {

@@ -209,11 +209,25 @@ void stripClicks(Ctx<Msg>* ctx, int64_t frames) {
                              m.y >= st.clip_rect.y + st.clip_rect.h))
     return;
   store.wants_cursor = Cursor_Shape::Pointer;
-  if (!ctx->input->mouse_pressed[0] || store.modal_rect_prev.w > 0) return;
+  const bool left = ctx->input->mouse_pressed[0], right = ctx->input->mouse_pressed[2];
+  if (!left && !right) return;
   int64_t column = int64_t(std::floor((m.x - r.x) / kCellStepX));
   if (column < 0 || column >= g_stripColumns) return;
   int64_t index = column + g_stripColumns * int64_t(std::floor((m.y - r.y) / kCellStepY));
   if (index < 0 || index >= frames) return;
+  if (right) {
+    // The frame's menu: start or end the animation there.
+    auto covers = [&](const Rect& o) {
+      return o.w > 0 && m.x >= o.x && m.y >= o.y && m.x < o.x + o.w && m.y < o.y + o.h;
+    };
+    if (covers(store.modal_rect_prev)) return;
+    for (const Rect& o : store.overlay_rects_prev)
+      if (covers(o)) return;
+    send(ctx, Msg_Make(Context_Menu_Opened{ambervane::Vec2{m.x, m.y}, Ctx_Graph{kGraphAnimation, index, -1, {}}}));
+    ctx->input->mouse_pressed[2] = false;
+    return;
+  }
+  if (store.modal_rect_prev.w > 0 || !store.overlay_rects_prev.empty()) return;
   bool shift = has_mod(ctx->input->modifiers, Modifier::Shift);
   send(ctx, Msg_Make(Anim_Frame_Clicked{index, shift}));
 }

@@ -2,6 +2,8 @@
 // asset browser's and the Console and Output lists' so far) and its popup.
 #include "editor/main_view/context_menu_view.h"
 
+#include <fmt/format.h>
+
 #include <variant>
 #include <vector>
 
@@ -225,6 +227,14 @@ void browserItems(const State& s, std::vector<Item>& out) {
   }
 }
 
+// The Animation tab's frame strip: start or end the animation at the frame.
+void animationStripItems(const Ctx_Graph& t, std::vector<Item>& out) {
+  out.push_back(msgItem(orvel::temp_string(fmt::format("Start at Frame {}", t.item)),
+                        Msg_Make(Anim_Frame_Clicked{t.item, false})));
+  out.push_back(
+      msgItem(orvel::temp_string(fmt::format("End at Frame {}", t.item)), Msg_Make(Anim_Frame_Clicked{t.item, true})));
+}
+
 // No separator first, none after another, none at the end.
 std::span<const Item> cleaned(const std::vector<Item>& items) {
   Item* out = orvel::temp_array<Item>(items.size());
@@ -257,6 +267,9 @@ std::span<const Item> ContextMenu_Items(const State& s) {
                  [&](const Ctx_Log& t) { logItems(s, t, items); },
                  [&](const Ctx_Align&) { alignItems(s, items); },
                  [&](const Ctx_Guide& t) { ContextMenu_GuideItems(s, t, items); },
+                 [&](const Ctx_Graph& t) {
+                   if (t.graph == kGraphAnimation) animationStripItems(t, items);
+                 },
                  [&](const auto&) {},
              },
              s.contextMenu.target);

@@ -83,13 +83,8 @@ View dialoguePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
 
 // The picture of an image asset with its import rows below.
 View imageBody(Ctx<Msg>* ctx, const State& s, const AssetDef& a, int64_t index, const std::string& joined) {
-  // Aseprite files get the Aseprite preview once it is built; until then
-  // the file's own picture is not shown either (it needs the Aseprite
-  // reader), only its name and size.
-  View picture = ambervane::Aseprite_IsFile(a.path)
-                     ? col({Preview_Title(ctx, Asset_DisplayName(a.path)), Preview_Detail(ctx, fileInfo(joined, ""))},
-                           ctx->theme->spacing_xs)
-                     : imagePreview(ctx, a, joined);
+  View picture =
+      ambervane::Aseprite_IsFile(a.path) ? AsepriteEdit_Preview(ctx, s, a, index) : imagePreview(ctx, a, joined);
   return col({flex(picture), imageImportRows(ctx, s, index)}, ctx->theme->spacing_sm, 0, 0, 0, Main_Align::Start,
              Cross_Align::Stretch);
 }
@@ -109,8 +104,8 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::PhysicsMaterial: return materialPreview(ctx, s, a);
     case AssetKind::Dialogue: return dialoguePreview(ctx, s, a);
     case AssetKind::Component: return componentPreview(ctx, s, a, index);
+    case AssetKind::Animation: return AnimationSet_Preview(ctx, s, a.path);
     case AssetKind::LDtk:
-    case AssetKind::Animation:
     case AssetKind::Shader:
     case AssetKind::Atlas: break;
   }

@@ -108,13 +108,18 @@ ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
   return {};
 }
 
+bool animationStrip(const ContextTarget& t) {
+  const auto* g = std::get_if<Ctx_Graph>(&t);
+  return g && g->graph == kGraphAnimation;
+}
+
 }  // namespace
 
 bool ContextMenu_Built(const ContextTarget& t) {
   return std::holds_alternative<Ctx_Align>(t) || std::holds_alternative<Ctx_Log>(t) ||
          std::holds_alternative<Ctx_Browser>(t) || std::holds_alternative<Ctx_Node>(t) ||
          std::holds_alternative<Ctx_Viewport>(t) || std::holds_alternative<Ctx_Tree>(t) ||
-         std::holds_alternative<Ctx_Guide>(t);
+         std::holds_alternative<Ctx_Guide>(t) || animationStrip(t);
 }
 
 std::string_view ContextMenu_Name(const ContextTarget& t) {

@@ -537,6 +537,8 @@ using Widget_ID = uint64_t;
 // their numbers; the tools give them names.
 enum class TabCommand : int64_t {};
 enum class GraphKind : int64_t {};
+// The Animation tab's frame strip (a Ctx_Graph's item is the frame).
+inline constexpr GraphKind kGraphAnimation{7};
 enum class GraphOp : int64_t {};
 enum class SettingsField : int64_t {};
 enum class ThemeColor : int64_t {};

@@ -48,17 +48,6 @@ struct LogWindow : Window {
     ASSERT_GT(r.w, 0) << key << " is drawn";
     rightClickAt(r.x + 30, r.y + r.h / 2);
   }
-  // The open menu's row with this label, as the popup lays it out.
-  orvel::Rect row(std::string_view label) {
-    std::span<const orvel::Menu_Item<Msg>> items = ContextMenu_Items(s);
-    orvel::Rect out{};
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i].label == label)
-        out =
-            orvel::popup_menu_row_rect(&ctx, orvel::menu_rows(items), {s.contextMenu.at.x, s.contextMenu.at.y}, int(i));
-    orvel::temp_reset();
-    return out;
-  }
   std::vector<std::string> labels() {
     std::vector<std::string> out;
     for (const orvel::Menu_Item<Msg>& it : ContextMenu_Items(s))

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/workspace_view.h"
 #include "orvel/core/input.h"
+#include "orvel/core/temp_arena.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
 
@@ -43,6 +45,17 @@ struct Window : test_support::Editor_Window {
     input.mouse_released[i] = true;
     input.mouse_buttons[i] = false;
     frame();
+  }
+  // The open menu's row with this label, as the popup lays it out.
+  orvel::Rect row(std::string_view label) {
+    std::span<const orvel::Menu_Item<Msg>> items = ContextMenu_Items(s);
+    orvel::Rect out{};
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].label == label)
+        out =
+            orvel::popup_menu_row_rect(&ctx, orvel::menu_rows(items), {s.contextMenu.at.x, s.contextMenu.at.y}, int(i));
+    orvel::temp_reset();
+    return out;
   }
   template <class T>
   int count() const {

@@ -1,0 +1,189 @@
+// The animation tools' views in the whole window: a right click on a frame
+// of the Animation tab's strip opens the frame's menu whose items start or
+// end the animation there; the browser's previews of an Aseprite file and
+// of an animation set; the inspector's Aseprite rows of a sprite and the
+// slice rows of a collision shape beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../animation/layered_aseprite.h"
+#include "editor/main_view/context_menu_view.h"
+#include "editor/main_view/preview_pane.h"
+#include "editor/store/browser_rows.h"
+#include "main_view_fixture.h"
+#include "orvel/core/temp_arena.h"
+
+namespace {
+
+using namespace main_view_test;
+namespace fs = std::filesystem;
+using K = ambervane::SceneNodeKind;
+
+struct AnimWindow : Window {
+  test_support::Temp_Dir d;
+  int64_t hero = -1, shape = -1, walker = -1;
+  // Tall, so the inspector's rows, the preview's buttons and the strip all
+  // fit unscrolled.
+  AnimWindow() : Window(1280, 1600) {
+    s.project.folder = d.str();
+    EXPECT_TRUE(layered_aseprite::writeBytes(d.path / "art/hero.aseprite", layered_aseprite::layeredFile()));
+    s.project.assets = {{"art/hero.aseprite", AssetKind::Image},
+                        {"animations/hero.anim.xml", AssetKind::Animation},
+                        {"art/broken.aseprite", AssetKind::Image}};
+    AnimationSetDef set;
+    set.path = "animations/hero.anim.xml";
+    set.texture = "art/sheet.png";
+    set.columns = 4;
+    set.rows = 2;
+    set.animations = {AnimationDef_Default()};
+    s.project.animationSets = {set};
+    SceneDef& sc = s.project.scenes[0];
+    hero = Scene_InsertNode(sc, "Hero", K::Sprite, -1);
+    sc.nodes[size_t(hero)].texture = "art/hero.aseprite";
+    shape = Scene_InsertNode(sc, "Hitbox", K::CollisionShape, -1);
+    walker = Scene_InsertNode(sc, "Walker", K::AnimatedSprite, -1);
+    sc.nodes[size_t(walker)].columns = 4;
+  }
+  void select(int64_t node) {
+    s.primaryNode = node;
+    s.selection = {node};
+    frame();
+    frame();
+  }
+  void selectAsset(int64_t index) {
+    const AssetDef& a = s.project.assets[size_t(index)];
+    s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Asset), int64_t(AssetFolder(a.kind)), index};
+    frame();
+    frame();
+  }
+  bool previewShows(std::string_view text) const {
+    const auto& t = Preview_Frame().texts;
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+  std::string previewTexts() const {
+    std::string out;
+    for (const std::string& t : Preview_Frame().texts) out += "[" + t + "] ";
+    return out;
+  }
+  // Clicks a widget once it is scrolled fully into its scroll area (as
+  // focusing it does), so the press and the release land on it.
+  void clickRevealed(const std::string& key) {
+    win.store.focused_id = orvel::widget_id_from_text(key);
+    frame();
+    frame();
+    click(rect_of(key));
+  }
+  std::vector<std::string> labels() {
+    std::vector<std::string> out;
+    for (const orvel::Menu_Item<Msg>& it : ContextMenu_Items(s))
+      out.push_back(it.separator ? "-" : std::string(it.label));
+    orvel::temp_reset();
+    return out;
+  }
+};
+
+TEST(AnimationStrip, ARightClickOnAFrameOpensItsMenu) {
+  AnimWindow w;
+  w.s.layout.bottomPanelOpen = true;
+  w.s.layout.bottomTab = BottomTab::Animation;
+  w.s.layout.bottomHeight = 500;  // the strip below the tab's settings, unscrolled
+  w.select(w.walker);
+  auto it = w.win.store.states.find(orvel::widget_id_from_text("animation-frames") | orvel::ID_BIT63);
+  ASSERT_NE(it, w.win.store.states.end()) << "the strip is drawn";
+  orvel::Rect strip = it->second.last_rect;
+  ASSERT_GT(strip.w, 62 * 2) << "room for two frames in a row";
+  // Frame 2: the third cell of the first row.
+  float x = strip.x + 62 * 2 + 20, y = strip.y + 20;
+  w.input.mouse_pos[0] = x;
+  w.input.mouse_pos[1] = y;
+  w.frame();
+  unsigned r = unsigned(orvel::Mouse_Button::Right);
+  w.input.mouse_pressed[r] = w.input.mouse_pressed_raw[r] = true;
+  w.input.mouse_buttons[r] = true;
+  w.frame();
+  w.input.mouse_released[r] = true;
+  w.input.mouse_buttons[r] = false;
+  w.frame();
+  ASSERT_TRUE(w.s.contextMenu.open);
+  const auto* g = std::get_if<Ctx_Graph>(&w.s.contextMenu.target);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->graph, kGraphAnimation);
+  EXPECT_EQ(g->item, 2);
+  EXPECT_EQ(w.count<Anim_Frame_Clicked>(), 0) << "a right click changes no frame by itself";
+  EXPECT_EQ(w.labels(), (std::vector<std::string>{"Start at Frame 2", "End at Frame 2"}));
+  w.click(w.row("End at Frame 2"));
+  EXPECT_FALSE(w.s.contextMenu.open);
+  const NodeDef& n = w.s.project.scenes[0].nodes[size_t(w.walker)];
+  EXPECT_EQ(n.animations[0].end, 2);
+  EXPECT_EQ(n.animations[0].start, 0);
+}
+
+TEST(AsepritePreviewPane, FrameNameButtonsAndDescription) {
+  AnimWindow w;
+  w.selectAsset(0);
+  EXPECT_TRUE(w.previewShows("hero.aseprite")) << w.previewTexts();
+  EXPECT_TRUE(w.laid_out("browser-aseprite-open"));
+  EXPECT_TRUE(w.laid_out("browser-aseprite-animations"));
+  EXPECT_TRUE(w.previewShows("Tags: idle (1-4), run (5-8)")) << w.previewTexts();
+  EXPECT_TRUE(w.previewShows("Layers: A, B, C (hidden), Left (hidden), Right")) << w.previewTexts();
+  bool summary = false;
+  for (const std::string& t : Preview_Frame().texts)
+    summary = summary || t.starts_with("16 x 16 \u00b7 8 frames \u00b7 5 layers \u00b7 2 tags \u00b7 2 slices \u00b7 ");
+  EXPECT_TRUE(summary) << w.previewTexts();
+  // The Animations button shows the file's tags in the Animation tab.
+  w.clickRevealed("browser-aseprite-animations");
+  EXPECT_EQ(w.s.anim.asset, "art/hero.aseprite");
+  EXPECT_EQ(w.s.layout.bottomTab, BottomTab::Animation);
+  // A file that can't be read: the buttons stay, the danger line, no picture.
+  w.selectAsset(2);
+  EXPECT_TRUE(w.previewShows("art/broken.aseprite couldn't be read as an Aseprite file.")) << w.previewTexts();
+  EXPECT_TRUE(w.laid_out("browser-aseprite-open"));
+  EXPECT_EQ(Preview_Frame().imageArea.x, 0);
+}
+
+TEST(AnimationSetPreviewPane, SheetAnimationsAndEditButton) {
+  AnimWindow w;
+  w.selectAsset(1);
+  EXPECT_TRUE(w.previewShows("hero.anim.xml")) << w.previewTexts();
+  EXPECT_TRUE(w.previewShows("Sheet: sheet.png, 4 x 2 cells \u00b7 used by 0 sprites")) << w.previewTexts();
+  EXPECT_TRUE(w.previewShows("\u2022  default: frames 0-7, 8 fps, loops")) << w.previewTexts();
+  w.clickRevealed("browser-animations-edit");
+  EXPECT_EQ(w.s.anim.asset, "animations/hero.anim.xml");
+  EXPECT_EQ(w.s.layout.bottomTab, BottomTab::Animation);
+}
+
+TEST(AsepriteInspectorRows, LayersSlicesAndTheShapesSprite) {
+  AnimWindow w;
+  w.select(w.hero);
+  const std::string idx = std::to_string(w.hero);
+  EXPECT_TRUE(w.drew("\uF03E  Aseprite: hero.aseprite"));
+  for (const char* layer : {"A", "B", "C", "Left", "Right"})
+    EXPECT_TRUE(w.laid_out(std::string("inspector-aseprite-layer-") + layer + "-" + idx)) << layer;
+  EXPECT_FALSE(w.laid_out("inspector-aseprite-layer-Arms-" + idx)) << "groups get no box";
+  EXPECT_TRUE(w.drew("C (hidden in Aseprite)"));
+  EXPECT_TRUE(w.laid_out("inspector-pivot-slice-" + idx));
+  EXPECT_TRUE(w.laid_out("inspector-nine-slice-" + idx));
+  EXPECT_FALSE(w.laid_out("inspector-Nine_Width-" + idx)) << "no 9-patch slice chosen";
+  // Unticking B sends the toggle and stores the rest.
+  w.clickRevealed("inspector-aseprite-layer-B-" + idx);
+  EXPECT_EQ(w.s.project.scenes[0].nodes[size_t(w.hero)].asepriteLayers, "A,Right");
+  // A 9-patch slice chosen: its size fields appear.
+  w.s.project.scenes[0].nodes[size_t(w.hero)].nineSlice = "panel";
+  w.select(w.hero);
+  EXPECT_TRUE(w.laid_out("inspector-Nine_Width-" + idx));
+  EXPECT_TRUE(w.laid_out("inspector-Nine_Height-" + idx));
+  // A shape at the top level with the sprite as a sibling... has no parent
+  // to search: no slice rows until it sits under the sprite.
+  w.select(w.shape);
+  EXPECT_FALSE(w.laid_out("inspector-slice-" + std::to_string(w.shape)));
+  w.s.project.scenes[0].nodes[size_t(w.shape)].parent = w.hero;
+  w.select(w.shape);
+  EXPECT_TRUE(w.laid_out("inspector-slice-" + std::to_string(w.shape)));
+  EXPECT_TRUE(w.drew_part("Follows Hero's Aseprite slice frame by frame"));
+}
+
+}  // namespace
