@@ -305,6 +305,12 @@ int64_t AnimEdit_PreviewFrame(const State& s, const AnimationDef& a, int64_t fra
   return a.playMode == M::Reverse || a.playMode == M::PingPongReverse ? r.final : r.first;
 }
 
+std::string AnimEdit_ViewportAnimation(const State& s) {
+  if (!s.layout.bottomPanelOpen || s.layout.bottomTab != BottomTab::Animation) return {};
+  AnimSelection sel = AnimEdit_Selection(s);
+  return sel.anim ? sel.anim->name : std::string();
+}
+
 std::string AnimSource_Label(const State& s, const AnimSource& src) {
   switch (src.kind) {
     case AnimSourceKind::Node: return fmt::format("{}'s own animations", src.node ? src.node->name : "");

@@ -55,6 +55,10 @@ int64_t AnimationSet_UserCount(const State& s, std::string_view path);
 // (its end for the reversed modes) while stopped.
 int64_t AnimEdit_PreviewFrame(const State& s, const AnimationDef& a, int64_t frames);
 
+// The animation the viewport's sprite plays while the bottom panel shows
+// the Animation tab: the tab's selected animation; empty otherwise.
+std::string AnimEdit_ViewportAnimation(const State& s);
+
 // The label the tab's header gives its source.
 std::string AnimSource_Label(const State& s, const AnimSource& src);
 

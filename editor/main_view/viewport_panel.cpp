@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/animation/anim_edit.h"
 #include "editor/store/selection.h"
+#include "editor/viewport/preview.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/tiles/tile_paint.h"
@@ -309,6 +311,7 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   ViewportPreviewArea area;
   area.size = p.inner;
   area.displayScale = ctx->target ? ctx->target->scale : 1.0f;
+  Preview_FollowAnimation(s.primaryNode, AnimEdit_ViewportAnimation(s));
   ViewportPreviewFrame frame = Viewport_RefreshPreview(ctx, s, area);
   float content[4];
   if (s.viewport.componentScene && s.viewport.size.x > 0 && Viewport_PreviewContentBounds(s, content))

@@ -6,6 +6,8 @@
 #include "editor/animation/anim_sets.h"
 #include "editor/main_view/animation_panel.h"
 #include "editor/script_driver/script_check_kit.h"
+#include "editor/viewport/preview.h"
+#include "engine/gameplay/sprite_nodes.h"
 
 namespace ambervane_editor {
 
@@ -94,9 +96,20 @@ Outcome atlas(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
+// "viewport_animation NAME": what the live sprite of the selected node
+// plays in the viewport ("(none)" when it plays nothing or isn't one).
+Outcome viewportAnimation(const CheckCtx& c) {
+  std::string v = "(none)";
+  if (c.s.primaryNode >= 0 && size_t(c.s.primaryNode) < preview.nodes.size())
+    if (auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(preview.nodes[size_t(c.s.primaryNode)]))
+      if (a->animation.current >= 0 && size_t(a->animation.current) < a->animation.animations.size())
+        v = a->animation.animations[size_t(a->animation.current)].name;
+  return Check_Exact(c, v);
+}
+
 constexpr CheckRow kChecks[] = {
     {"atlas", atlas},         {"anim_source", animSource},   {"animations", animations},
-    {"animation", animation}, {"sheet_loaded", sheetLoaded},
+    {"animation", animation}, {"sheet_loaded", sheetLoaded}, {"viewport_animation", viewportAnimation},
 };
 
 }  // namespace

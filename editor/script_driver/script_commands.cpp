@@ -201,7 +201,10 @@ bool clickOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (!st || !(st->last_rect.w > 0))
     return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
   Vec2 p{st->last_rect.x + float(atoi(l.args, 1, 0)), st->last_rect.y + float(atoi(l.args, 2, 0))};
-  Script_LeftClick(p, l.args.size() > 3 && l.args[3] == "shift" ? kModShift : 0);
+  if (l.args.size() > 3 && l.args[3] == "right")
+    Script_RightClick(p);
+  else
+    Script_LeftClick(p, l.args.size() > 3 && l.args[3] == "shift" ? kModShift : 0);
   return ok(l);
 }
 

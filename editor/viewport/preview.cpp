@@ -282,6 +282,21 @@ void copyCheapProperties(const SceneDef& scene) {
   }
 }
 
+// The sprite the Animation tab edits plays the tab's animation (from its
+// start when it switches).
+void followAnimation() {
+  if (preview.followNode < 0 || size_t(preview.followNode) >= preview.nodes.size()) return;
+  auto* a = av::Node_As<av::AnimatedSprite>(preview.nodes[size_t(preview.followNode)]);
+  if (!a) return;
+  const av::AnimationPlayer& p = a->animation;
+  bool same = p.current >= 0 && size_t(p.current) < p.animations.size() &&
+              p.animations[size_t(p.current)].name == preview.followAnimation;
+  // A name the sprite lacks (a set file edited since the build) is left
+  // alone rather than warned about on every frame.
+  if (!same && p.names.count(preview.followAnimation))
+    av::AnimationPlayer_PlayByName(&a->animation, preview.followAnimation, true);
+}
+
 void applyLighting(const State& state, const SceneDef& scene) {
   av::SceneLighting& l = preview.scene->lighting;
   l.enabled = scene.settings.lighting && !state.viewport.unlit;
@@ -386,6 +401,11 @@ bool readBack(int width, int height) {
 
 void Preview_SetGPU(const PreviewGPU& hooks) { sharedHooks = hooks; }
 
+void Preview_FollowAnimation(int64_t node, std::string_view name) {
+  preview.followNode = name.empty() ? -1 : node;
+  if (preview.followAnimation != name) preview.followAnimation = std::string(name);
+}
+
 bool Preview_RetryMissingTextures() {
   if (!preview.game) return false;
   std::unordered_set<std::string>& failed = preview.game->failedTextures;
@@ -451,6 +471,7 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
   if (!ensureTarget(width, height)) return {};
   if (!preview.scene || signature != preview.lastSignature) rebuild(state, scene, signature);
   copyCheapProperties(scene);
+  followAnimation();
   applyLighting(state, scene);
   int64_t now = Preview_Now();
   if (preview.lastTick == 0) {

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/store/state.h"
@@ -78,11 +80,20 @@ struct Preview {
   int64_t lastTextureCheck = 0;
   int shaderGeneration = 0;
   uint64_t filterKey = 0;
+  // The AnimatedSprite node the Animation tab edits and the animation it
+  // has selected (-1 and empty: none); the live sprite is made to play it.
+  int64_t followNode = -1;
+  std::string followAnimation;
   // Counters for tests and the benchmark.
   int64_t renders = 0;
   int64_t rebuilds = 0;
 };
 extern Preview preview;
+
+// Makes the live sprite of `node` (an AnimatedSprite) play the named
+// animation from the next render on, whenever it plays another; -1 stops
+// following.
+void Preview_FollowAnimation(int64_t node, std::string_view name);
 
 struct PreviewResult {
   bool ok = false;

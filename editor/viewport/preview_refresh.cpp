@@ -146,6 +146,7 @@ uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width
   f.pod(preview.textureGeneration);
   f.pod(timeline);
   f.pod(timeline ? state.timeline.clip : int64_t(0)), f.pod(timeline ? state.timeline.time : 0.0f);
+  f.pod(preview.followNode), f.text(preview.followAnimation);
   // Lighting is applied at every render without a rebuild, so its inputs
   // belong to the key: else toggling it with animations off would show
   // nothing until something else changed.

@@ -71,6 +71,17 @@ if(text MATCHES "# opener: (recording|none)")
   endif()
 endif()
 
+# "# aseprite: recording" puts an aseprite first on PATH that writes its
+# arguments, one a line, and then its working folder to aseprite-args.txt in
+# the project.
+if(text MATCHES "# aseprite: recording")
+  file(MAKE_DIRECTORY ${WORK}/aseprite-bin)
+  file(WRITE ${WORK}/aseprite-bin/aseprite
+       "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$@\"; pwd; } > '${WORK}/project/aseprite-args.tmp'\nmv '${WORK}/project/aseprite-args.tmp' '${WORK}/project/aseprite-args.txt'\n")
+  file(CHMOD ${WORK}/aseprite-bin/aseprite PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+  set(ENV{PATH} "${WORK}/aseprite-bin:$ENV{PATH}")
+endif()
+
 # "# dialogs: none" takes every file dialog back-end away: no zenity on
 # PATH (an empty folder is all of it) and no session bus for the desktop
 # portal, as on a machine with neither.
