@@ -19,6 +19,30 @@
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/atlas_file.h"
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The picture's pixels are deflated by zlib at its default level rather than
+// by the writer's own compressor, which is several times slower on a large
+// atlas. The writer frees the result with free().
+unsigned char* deflateWithZlib(unsigned char* data, int size, int* outSize, int /*quality*/) {
+  uLongf bound = compressBound(uLong(size));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  if (!out) return nullptr;
+  if (compress2(out, &bound, data, uLong(size), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outSize = int(bound);
+  return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS deflateWithZlib
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -116,6 +140,9 @@ std::string Atlas_PackFiles(const Project& p, AtlasDef& atlas) {
     regions[i].rect[0] = x, regions[i].rect[1] = y, regions[i].rect[2] = img.width, regions[i].rect[3] = img.height;
   }
   std::string png;
+  // One filter for every row (Paeth, which suits pictures) instead of trying
+  // all five on each row: most of the writer's time on a large atlas.
+  stbi_write_force_png_filter = 4;
   if (!stbi_write_png_to_func(appendBytes, &png, int(W), int(H), 4, picture.data(), int(W * 4)))
     return fmt::format("Couldn't write {}", d.image);
   ambervane::AtlasData next = d;

@@ -21,13 +21,26 @@ struct FileStamp {
 };
 
 struct CachedFile {
+  std::string full;  // the file's path inside the project, checked when the entry was filled
   FileStamp stamp;
   AsepriteRef file;  // null: the file at this stamp could not be parsed
 };
 
+// Keyed by the project folder and the path as callers give them, so a hit
+// costs one key, one probe and one stat: the path's checks (inside the
+// folder, links included) run again only when the file's stamp changes,
+// and a link moved to another file changes the stamp (its inode).
 std::unordered_map<std::string, CachedFile>& cache() {
   static std::unordered_map<std::string, CachedFile> c;
   return c;
+}
+
+std::string keyOf(std::string_view folder, std::string_view path) {
+  std::string key;
+  key.reserve(folder.size() + 1 + path.size());
+  key.append(folder).push_back('\0');
+  key.append(path);
+  return key;
 }
 
 bool stampOf(const std::string& full, FileStamp* out) {
@@ -49,32 +62,39 @@ AsepriteRef parse(const std::string& full) {
       ase, [](const ambervane::Aseprite* a) { ambervane::Aseprite_Destroy(const_cast<ambervane::Aseprite*>(a)); });
 }
 
+// The entry of the file as it is now, or null when it can't be found.
+CachedFile* current(std::string_view folder, std::string_view path) {
+  if (path.empty()) return nullptr;
+  std::string key = keyOf(folder, path);
+  auto it = cache().find(key);
+  FileStamp stamp;
+  if (it != cache().end() && stampOf(it->second.full, &stamp) && stamp == it->second.stamp) return &it->second;
+  std::string full = JoinPath_Inside(folder, path);
+  if (full.empty() || !stampOf(full, &stamp)) {
+    if (it != cache().end()) cache().erase(it);
+    return nullptr;
+  }
+  CachedFile& c = it != cache().end() ? it->second : cache()[key];
+  // A changed file gets a new record; the old one lives on in whoever still
+  // holds it.
+  if (!(c.stamp == stamp) || c.full != full) {
+    c.full = std::move(full);
+    c.stamp = stamp;
+    c.file = parse(c.full);
+  }
+  return &c;
+}
+
 }  // namespace
 
 AsepriteRef AsepriteEdit_File(std::string_view folder, std::string_view path) {
-  if (path.empty()) return nullptr;
-  std::string full = JoinPath_Inside(folder, path);
-  if (full.empty()) return nullptr;
-  FileStamp stamp;
-  if (!stampOf(full, &stamp)) {
-    cache().erase(full);
-    return nullptr;
-  }
-  CachedFile& c = cache()[full];
-  // A changed file gets a new record; the old one lives on in whoever still
-  // holds it.
-  if (!(c.stamp == stamp)) {
-    c.stamp = stamp;
-    c.file = parse(full);
-  }
-  return c.file;
+  CachedFile* c = current(folder, path);
+  return c ? c->file : nullptr;
 }
 
 int64_t AsepriteEdit_FileTime(std::string_view folder, std::string_view path) {
-  std::string full = JoinPath_Inside(folder, path);
-  FileStamp stamp;
-  if (full.empty() || !stampOf(full, &stamp)) return 0;
-  return stamp.time;
+  CachedFile* c = current(folder, path);
+  return c ? c->stamp.time : 0;
 }
 
 void AsepriteEdit_ClearCache() { cache().clear(); }
