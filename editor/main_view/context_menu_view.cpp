@@ -1,5 +1,6 @@
 // The open context menu's items per target (the alignment button's, the
-// asset browser's and the Console and Output lists' so far) and its popup.
+// asset browser's, the Console and Output lists' and the Animation tab's
+// frame strip's so far) and its popup.
 #include "editor/main_view/context_menu_view.h"
 
 #include <fmt/format.h>

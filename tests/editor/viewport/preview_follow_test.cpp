@@ -1,8 +1,6 @@
 // The viewport's sprite plays the animation the Animation tab has selected:
 // the live AnimatedSprite switches to it (from its start) and stays on it,
 // and following stops when the tab lets go.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/gameplay/sprite_nodes.h"
@@ -28,12 +26,7 @@ std::string playing() {
 }
 
 TEST_F(PreviewTest, TheSpritePlaysTheTabsAnimation) {
-  // A 2 x 1 sheet: frame 0 red, frame 1 green.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) ((uint32_t*)s->pixels)[y * (s->pitch / 4) + x] = x < 8 ? 0xFFE02020u : 0xFF20E020u;
-  IMG_SavePNG(s, (dir / "sheet.png").c_str());
-  SDL_FreeSurface(s);
+  writeRedGreenSheet(dir / "sheet.png");
   NodeDef n = NodeDef_Make("run", SceneNodeKind::AnimatedSprite, -1);
   n.texture = "sheet.png";
   n.columns = 2;

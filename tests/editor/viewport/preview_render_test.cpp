@@ -123,11 +123,7 @@ TEST_F(PreviewTest, AnimationsAdvanceWithRealTime) {
   static int64_t now = 0;
   Preview_SetClockForTest([] { return now; });
   // A 2 x 1 sheet: frame 0 red, frame 1 green, at 10 fps.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) ((uint32_t*)s->pixels)[y * (s->pitch / 4) + x] = x < 8 ? 0xFFE02020u : 0xFF20E020u;
-  IMG_SavePNG(s, (dir / "sheet.png").c_str());
-  SDL_FreeSurface(s);
+  writeRedGreenSheet(dir / "sheet.png");
   NodeDef n = NodeDef_Make("run", SceneNodeKind::AnimatedSprite, -1);
   n.texture = "sheet.png";
   n.columns = 2;

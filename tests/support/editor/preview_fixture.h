@@ -39,6 +39,16 @@ inline void writePicture(const fs::path& path, int w, int h, uint32_t argb, uint
   SDL_FreeSurface(s);
 }
 
+// A 16 x 8 sheet of two 8 x 8 frames: frame 0 red (#e02020), frame 1
+// green (#20e020).
+inline void writeRedGreenSheet(const fs::path& path) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ((uint32_t*)s->pixels)[y * (s->pitch / 4) + x] = x < 8 ? 0xFFE02020u : 0xFF20E020u;
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+}
+
 inline std::vector<std::string>*& logLines() {
   static std::vector<std::string>* lines = nullptr;
   return lines;
