@@ -42,6 +42,9 @@ std::span<const CheckRow> Script_NodeChecks();
 std::span<const CheckRow> Script_ProjectChecks();
 // The checks on the Animation tab and the atlases.
 std::span<const CheckRow> Script_AnimChecks();
+// "PATH": the saved scene file reads back through the engine's reader equal
+// to the editor's scene, and xmllint finds it well formed.
+Outcome Check_SavedScene(const CheckCtx& c);
 
 // A check (or "check field") that reads a part of the editor not built yet,
 // that part in the user's words, and the message (by name) the part answers

@@ -366,6 +366,7 @@ const CheckRow kProjectChecks[] = {
                                  std::to_string(g.majorOpacity));
      }},
     {"recent_menu", recentMenu},
+    {"saved_scene", Check_SavedScene},
     {"scripts", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.scriptCatalog.status)); }},
     {"setting", setting},
     {"settings_file_contains", settingsFileContains},
