@@ -2,7 +2,7 @@
 #include "editor/assets/browser_import.h"
 
 #include "editor/assets/asset_import.h"
-#include "editor/assets/audio_preview.h"
+#include "editor/store/audio_preview.h"
 #include "editor/project/assets_file.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"

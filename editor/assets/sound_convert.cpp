@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "editor/assets/asset_paths.h"
-#include "editor/assets/audio_preview.h"
+#include "editor/store/audio_preview.h"
 #include "editor/assets/tool_process.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/outside_editor.h"

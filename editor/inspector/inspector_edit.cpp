@@ -12,6 +12,7 @@
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/inspector/audio_edit.h"
 #include "editor/inspector/inspector_values.h"
 #include "editor/inspector/particle_edit.h"
 #include "editor/project/node_ops.h"
@@ -320,9 +321,6 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
 }
 
 void Inspector_Update(State& s, const InspectorFamily& m) {
-  // Audio settings come with their node kinds' rows.
-  constexpr const char* kSoundSettings = "Changing sound settings";
-  auto notBuilt = [&](const auto& x, const char* what) { Tool_NotBuilt(s, x, what); };
   NodeDef* n = selectedNode(s);
   Msg_Visit<void>(m, overloaded{
                          [&](const Inspector_Link_Toggled& x) {
@@ -365,9 +363,9 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                            std::vector<Vec2> points;
                            if (n && ambervane::Text_ParsePointList(x.text, points)) n->points = std::move(points);
                          },
-                         [&](const Audio_Field_Changed& x) { notBuilt(x, kSoundSettings); },
-                         [&](const Audio_Flag_Changed& x) { notBuilt(x, kSoundSettings); },
-                         [&](const Audio_Preview_Requested& x) { notBuilt(x, "The sound preview"); },
+                         [&](const Audio_Field_Changed& x) { Audio_SetField(s, x); },
+                         [&](const Audio_Flag_Changed& x) { Audio_SetFlag(s, x); },
+                         [&](const Audio_Preview_Requested& x) { Audio_Preview(s, x); },
                          [&](const Particle_Field_Changed& x) { Particle_SetField(s, x); },
                          [&](const Particle_Axis_Changed& x) { Particle_SetAxis(s, x); },
                          [&](const Particles_Reset&) { Particle_Reset(s); },

@@ -169,6 +169,9 @@ KindSectionFn kindSection(K kind) {
     case K::NavAgent: return navInspectorRows;
     case K::VirtualJoystick:
     case K::TouchButton: return touchInspectorRows;
+    case K::AudioPlayer:
+    case K::AudioPlayer2D:
+    case K::MusicPlayer: return audioInspectorRows;
     case K::Animator: return animatorInspectorRows;
     case K::StateMachine: return stateMachineInspectorRows;
     default: return nullptr;

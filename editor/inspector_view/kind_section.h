@@ -112,5 +112,6 @@ void cameraToolInspectorRows(const KindSection& k);
 void lineInspectorRows(const KindSection& k);
 void navInspectorRows(const KindSection& k);
 void touchInspectorRows(const KindSection& k);
+void audioInspectorRows(const KindSection& k);
 
 }  // namespace ambervane_editor

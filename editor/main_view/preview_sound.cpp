@@ -6,7 +6,7 @@
 
 #include "base/case_fold.h"
 #include "editor/assets/asset_paths.h"
-#include "editor/assets/audio_preview.h"
+#include "editor/store/audio_preview.h"
 #include "editor/main_view/preview_cache.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/project/outside_editor.h"

@@ -23,6 +23,7 @@
 #include "editor/main_view/preview_pane.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/project/project_paths.h"
+#include "editor/store/audio_preview.h"
 #include "editor/store/browser_rows.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/scene_writer.h"
@@ -258,8 +259,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"setting font_size", "the settings dialog", "Settings_Value_Changed"},
     {"setting spacing", "the settings dialog", "Settings_Value_Changed"},
     {"steam draft_achievements", "the project settings dialog", "Steam_Achievement_Added"},
-    {"audio", "the audio preview", "Audio_Preview_Requested"},
-    {"preview_effects", "the audio preview", "Audio_Preview_Requested"},
     {"meter", "the audio mixer", "Bus_Added"},
     {"live", "live game inspection", "Live_Selected"},
     {"dialogue", "the dialogue editor", "Dialogue_View"},
@@ -505,6 +504,14 @@ const CheckRow kChecks[] = {
     {"project_file_kept", projectFileKept},
     {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
     {"preview_visible", previewVisible},
+    // The audio preview player: playing or stopped; and the number of
+    // effects on the chain of the bus it plays through and on Master's.
+    {"audio", [](const CheckCtx& c) { return Check_Exact(c, AudioPreview_Status().playing ? "playing" : "stopped"); }},
+    {"preview_effects",
+     [](const CheckCtx& c) {
+       AudioPreviewStatus st = AudioPreview_Status();
+       return Check_Exact(c, fmt::format("{} {}", st.busEffects, st.masterEffects));
+     }},
     // A text the preview pane showed in its last frame contains the expected text.
     {"preview_text",
      [](const CheckCtx& c) {

@@ -10,7 +10,7 @@
 #include "editor/assets/asset_remove.h"
 #include "editor/assets/browser_import.h"
 #include "editor/assets/sound_convert.h"
-#include "editor/assets/audio_preview.h"
+#include "editor/store/audio_preview.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/node_ops.h"

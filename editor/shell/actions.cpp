@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/assets/audio_preview.h"
+#include "editor/store/audio_preview.h"
 #include "editor/session/archive_update.h"
 #include "editor/session/component_cases.h"
 #include "editor/store/console_log.h"

@@ -145,17 +145,6 @@ ChangeClass BusEffects_Classify(const UndoFrame& f, const BusEffectsFamily& m) {
          });
 }
 
-ChangeClass MusicLayers_Classify(const UndoFrame& f, const MusicLayersFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Music_Layer_Added&) { return f.nodeP(labelf("Add a layer to %s", f.n())); },
-                           [&](const Music_Layer_Removed&) { return f.nodeP(labelf("Remove a layer of %s", f.n())); },
-                           [&](const Music_Layer_Changed& x) {
-                             return f.nodeP(labelf("Change a layer's %s of %s", c(enumText(x.field)), f.n()),
-                                            History_Key("music-layer", x.index, x.field, f.S, f.P));
-                           },
-                       });
-}
-
 ChangeClass Events_Classify(const UndoFrame& f, const EventsFamily& m) {
   return Undo_Visit(m, overloaded{
                            [&](const Listener_Removed& x) {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "editor/assets/audio_preview.h"
+#include "editor/store/audio_preview.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/msg.h"

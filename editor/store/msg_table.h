@@ -566,7 +566,7 @@
   F(CodeTabs,        PLACEHOLDER, CMD,    "The code editor",                        UNDO_NONE)    \
   F(Mixer,           PLACEHOLDER, NO_CMD, "The audio mixer",                        UNDO_PROJECT) \
   F(BusEffects,      PLACEHOLDER, NO_CMD, "Editing bus effects",                    UNDO_PROJECT) \
-  F(MusicLayers,     PLACEHOLDER, NO_CMD, "Editing music layers",                   UNDO_NODE)    \
+  F(MusicLayers,     TOOL,        NO_CMD, "Editing music layers",                   UNDO_NODE)    \
   F(Workspace,       TOOL,        CMD,    "This part of the workspace",             UNDO_PROJECT) \
   F(Viewport,        TOOL,        CMD,    "This part of the viewport",              UNDO_SCENE)   \
   F(ViewportTools,   TOOL,        NO_CMD, "Editing guides and alignment",           UNDO_SCENE)   \

@@ -467,6 +467,24 @@ AMBERVANE_EDITOR_ENUM(MaterialField, int64_t, AMBERVANE_MATERIAL_FIELD_VALUES)
   X(Dialogue)                          \
   X(Plugins)
 AMBERVANE_EDITOR_ENUM(BottomTab, int64_t, AMBERVANE_BOTTOM_TAB_VALUES)
+#define AMBERVANE_AUDIO_FIELD_VALUES(X) \
+  X(Volume)                             \
+  X(Pitch)                              \
+  X(Pan)                                \
+  X(Max_Distance)                       \
+  X(Attenuation)                        \
+  X(Fade_In)                            \
+  X(Fade_Out)
+AMBERVANE_EDITOR_ENUM(AudioField, int64_t, AMBERVANE_AUDIO_FIELD_VALUES)
+#define AMBERVANE_AUDIO_FLAG_VALUES(X) \
+  X(Loop)                              \
+  X(Autostart)
+AMBERVANE_EDITOR_ENUM(AudioFlag, int64_t, AMBERVANE_AUDIO_FLAG_VALUES)
+#define AMBERVANE_MUSIC_LAYER_FIELD_VALUES(X) \
+  X(Name)                                     \
+  X(Sound)                                    \
+  X(Volume)
+AMBERVANE_EDITOR_ENUM(MusicLayerField, int64_t, AMBERVANE_MUSIC_LAYER_FIELD_VALUES)
 #define AMBERVANE_LINKED_PAIR_VALUES(X) \
   X(Position)                           \
   X(Scale)
@@ -543,9 +561,6 @@ enum class GraphOp : int64_t {};
 enum class SettingsField : int64_t {};
 enum class ThemeColor : int64_t {};
 enum class GitOp : int64_t {};
-enum class AudioField : int64_t {};
-enum class AudioFlag : int64_t {};
-enum class MusicLayerField : int64_t {};
 enum class TraceField : int64_t {};
 enum class BusEffectField : int64_t {};
 enum class PhysicsTarget : int64_t {};

@@ -2,7 +2,7 @@
 // order of their lists under open folders, headings shown by the project's
 // lists, the search (case-insensitive, display name or file name), the
 // folders' defaults, and revealing an asset or a path.
-#include "editor/assets/audio_preview.h"
+#include "editor/store/audio_preview.h"
 #include "editor/store/browser_rows.h"
 #include "editor/project/tree_rows.h"
 #include "support/editor/core_fixture.h"

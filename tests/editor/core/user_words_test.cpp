@@ -91,11 +91,11 @@ TEST(UserWords, NotBuiltLinesReadAsSentences) {
       {"another program", Msg_Make(Editor_Process_Check{}), "Editing scripts in another program is not built yet"},
       {"a further script's file", Msg_Make(Node_Script_Open{"Player"}), "The code editor is not built yet"},
       {"a script file", Msg_Make(Script_Open_File{"scripts/a.odin", 3}), "The code editor is not built yet"},
-      {"a sound setting", Msg_Make(Audio_Field_Changed{}), "Changing sound settings is not built yet"},
-      {"a sound flag", Msg_Make(Audio_Flag_Changed{}), "Changing sound settings is not built yet"},
+      {"a bus muted", Msg_Make(Bus_Mute_Toggled{0}), "The audio mixer is not built yet"},
+      {"the Mixer tab", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Mixer)}), "The audio mixer is not built yet"},
       {"a dialogue box setting", Msg_Make(DialogueBox_Setting_Changed{}),
        "Changing dialogue box settings is not built yet"},
-      {"a music layer", Msg_Make(Music_Layer_Added{}), "Editing music layers is not built yet"},
+      {"a bus effect", Msg_Make(Bus_Effect_Removed{0, 0}), "Editing bus effects is not built yet"},
   };
   for (const Case& c : cases) {
     State s = makeState();
