@@ -20,13 +20,23 @@ const SceneDef* sceneNamed(const State& s, std::string_view name) {
   return nullptr;
 }
 
+// The name of the first field in which two nodes differ.
+std::string differingField(const NodeDef& a, const NodeDef& b) {
+#define AMBERVANE_SAVED_FIELD_(field, ...) \
+  if (!(a.field == b.field)) return #field;
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_SAVED_FIELD_)
+#undef AMBERVANE_SAVED_FIELD_
+  return "nothing";
+}
+
 // The first difference between the read scene and the editor's, or empty.
 std::string difference(const SceneDef& read, const SceneDef& shown) {
   if (read.nodes.size() != shown.nodes.size())
     return "it holds " + std::to_string(read.nodes.size()) + " nodes, the editor " + std::to_string(shown.nodes.size());
   for (size_t i = 0; i < read.nodes.size(); ++i)
     if (!(read.nodes[i] == shown.nodes[i]))
-      return "node " + std::to_string(i) + " (" + shown.nodes[i].name + ") differs";
+      return "node " + std::to_string(i) + " (" + shown.nodes[i].name + ") differs in " +
+             differingField(read.nodes[i], shown.nodes[i]);
   if (!(read.settings == shown.settings)) return "the scene settings differ";
   return {};
 }
