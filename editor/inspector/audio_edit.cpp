@@ -30,6 +30,19 @@ constexpr float kUnbounded = std::numeric_limits<float>::max();
 
 }  // namespace
 
+float& AudioField_Ref(ambervane::AudioSettings& a, AudioField f) {
+  switch (f) {
+    case AudioField::Volume: return a.volume;
+    case AudioField::Pitch: return a.pitch;
+    case AudioField::Pan: return a.pan;
+    case AudioField::Max_Distance: return a.maxDistance;
+    case AudioField::Attenuation: return a.attenuation;
+    case AudioField::Fade_In: return a.fadeIn;
+    case AudioField::Fade_Out: return a.fadeOut;
+  }
+  return a.volume;
+}
+
 void Audio_SetField(State& s, const Audio_Field_Changed& m) {
   NodeDef* n = primary(s);
   if (!n || !playsSound(*n)) return;
@@ -39,17 +52,17 @@ void Audio_SetField(State& s, const Audio_Field_Changed& m) {
                 " keeps its value: it takes a number, not " + std::to_string(m.value));
     return;
   }
-  ambervane::AudioSettings& a = n->audio;
-  auto set = [&](float& field, float lo, float hi) { field = std::clamp(m.value, lo, hi); };
+  float lo = 0, hi = kUnbounded;
   switch (m.field) {
-    case AudioField::Volume: set(a.volume, 0, 2); break;
-    case AudioField::Pitch: set(a.pitch, 0.1f, 4); break;
-    case AudioField::Pan: set(a.pan, -1, 1); break;
-    case AudioField::Max_Distance: set(a.maxDistance, 1, kUnbounded); break;
-    case AudioField::Attenuation: set(a.attenuation, 0.1f, 8); break;
-    case AudioField::Fade_In: set(a.fadeIn, 0, kUnbounded); break;
-    case AudioField::Fade_Out: set(a.fadeOut, 0, kUnbounded); break;
+    case AudioField::Volume: hi = 2; break;
+    case AudioField::Pitch: lo = 0.1f, hi = 4; break;
+    case AudioField::Pan: lo = -1, hi = 1; break;
+    case AudioField::Max_Distance: lo = 1; break;
+    case AudioField::Attenuation: lo = 0.1f, hi = 8; break;
+    case AudioField::Fade_In:
+    case AudioField::Fade_Out: break;
   }
+  AudioField_Ref(n->audio, m.field) = std::clamp(m.value, lo, hi);
 }
 
 void Audio_SetFlag(State& s, const Audio_Flag_Changed& m) {

@@ -8,6 +8,10 @@
 
 namespace ambervane_editor {
 
+// The setting a field names.
+float& AudioField_Ref(ambervane::AudioSettings& a, AudioField f);
+inline float AudioField_Value(ambervane::AudioSettings a, AudioField f) { return AudioField_Ref(a, f); }
+
 // Volume [0, 2], pitch [0.1, 4], pan [-1, 1], range at least 1, falloff
 // [0.1, 8], fades at least 0. A number that is not finite keeps the old
 // value, with a console line.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/inspector/audio_edit.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/store/audio_preview.h"
 #include "engine/core/join_path.h"
@@ -30,27 +31,14 @@ struct SliderRow {
   std::string_view tip;
 };
 
-float fieldValue(const ambervane::AudioSettings& a, AudioField f) {
-  switch (f) {
-    case AudioField::Volume: return a.volume;
-    case AudioField::Pitch: return a.pitch;
-    case AudioField::Pan: return a.pan;
-    case AudioField::Max_Distance: return a.maxDistance;
-    case AudioField::Attenuation: return a.attenuation;
-    case AudioField::Fade_In: return a.fadeIn;
-    case AudioField::Fade_Out: return a.fadeOut;
-  }
-  return 0;
-}
-
 void sliderRow(const KindSection& k, const SliderRow& r) {
   ValueSlider_Options o{
       .lo = r.lo, .hi = r.hi, .step = r.step, .decimals = r.decimals, .defaultValue = r.reset, .width = k.control};
   AudioField f = r.field;
-  View v =
-      KindSection_Slider(k.ctx, k.key("audio", ambervane::Enum_Name(f)), fieldValue(k.n.audio, f), o, [f](float x) {
-        return Msg_Make(Audio_Field_Changed{f, x});
-      });
+  View v = KindSection_Slider(k.ctx, k.key("audio", ambervane::Enum_Name(f)), AudioField_Value(k.n.audio, f), o,
+                              [f](float x) {
+                                return Msg_Make(Audio_Field_Changed{f, x});
+                              });
   k.row(r.label, v, r.tip);
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "editor/inspector/audio_edit.h"
 #include "editor/store/audio_preview.h"
 #include "engine/core/join_path.h"
 #include "support/editor/core_fixture.h"
@@ -15,27 +16,6 @@
 namespace {
 
 using namespace core_test;
-
-State withNode(K kind) {
-  State s = makeState(1);
-  s.project.scenes[0].nodes.mut()[0].kind = kind;
-  s.primaryNode = 0;
-  return s;
-}
-const NodeDef& node(const State& s) { return s.project.scenes[0].nodes[0]; }
-
-float fieldOf(const ambervane::AudioSettings& a, AudioField f) {
-  switch (f) {
-    case AudioField::Volume: return a.volume;
-    case AudioField::Pitch: return a.pitch;
-    case AudioField::Pan: return a.pan;
-    case AudioField::Max_Distance: return a.maxDistance;
-    case AudioField::Attenuation: return a.attenuation;
-    case AudioField::Fade_In: return a.fadeIn;
-    case AudioField::Fade_Out: return a.fadeOut;
-  }
-  return -1;
-}
 
 TEST(AudioEdit, FieldsClampAndRefuse) {
   struct Case {
@@ -64,36 +44,36 @@ TEST(AudioEdit, FieldsClampAndRefuse) {
       {"another kind changes nothing", K::Sprite, AudioField::Volume, 0.25f, 1, false},
   };
   for (const Case& c : cases) {
-    State s = withNode(c.kind);
+    State s = withPrimaryKind(c.kind);
     size_t logged = s.log.size();
     send(s, Audio_Field_Changed{c.field, c.value});
-    EXPECT_EQ(fieldOf(node(s).audio, c.field), c.want) << c.what;
+    EXPECT_EQ(AudioField_Value(firstNode(s).audio, c.field), c.want) << c.what;
     EXPECT_EQ(s.log.size() > logged, c.logs) << c.what;
   }
 }
 
 TEST(AudioEdit, FlagsFilesAndBuses) {
-  State s = withNode(K::AudioPlayer);
+  State s = withPrimaryKind(K::AudioPlayer);
   send(s, Audio_Flag_Changed{AudioFlag::Loop, true});
   send(s, Audio_Flag_Changed{AudioFlag::Autostart, true});
-  EXPECT_TRUE(node(s).audio.loop);
-  EXPECT_TRUE(node(s).audio.autostart);
+  EXPECT_TRUE(firstNode(s).audio.loop);
+  EXPECT_TRUE(firstNode(s).audio.autostart);
   send(s, Node_Text_Changed{NodeTextField::Sound, "sfx/jump.wav"});
   send(s, Node_Text_Changed{NodeTextField::Bus, "Effects"});
-  EXPECT_EQ(node(s).sound, "sfx/jump.wav");
-  EXPECT_EQ(node(s).bus, "Effects");
+  EXPECT_EQ(firstNode(s).sound, "sfx/jump.wav");
+  EXPECT_EQ(firstNode(s).bus, "Effects");
   send(s, Node_Text_Changed{NodeTextField::Sound, "(None)"});
   send(s, Node_Text_Changed{NodeTextField::Bus, "Master"});
-  EXPECT_EQ(node(s).sound, "") << "(None) stores no sound";
-  EXPECT_EQ(node(s).bus, "") << "Master stores no bus";
+  EXPECT_EQ(firstNode(s).sound, "") << "(None) stores no sound";
+  EXPECT_EQ(firstNode(s).bus, "") << "Master stores no bus";
   // Flags reach only the three sound kinds; the file still reaches others.
-  State other = withNode(K::Sprite);
+  State other = withPrimaryKind(K::Sprite);
   send(other, Audio_Flag_Changed{AudioFlag::Loop, true});
-  EXPECT_FALSE(node(other).audio.loop);
+  EXPECT_FALSE(firstNode(other).audio.loop);
 }
 
 TEST(AudioEdit, UndoStepsAndLabels) {
-  State s = withNode(K::AudioPlayer);
+  State s = withPrimaryKind(K::AudioPlayer);
   send(s, Audio_Field_Changed{AudioField::Volume, 0.5f});
   send(s, Audio_Field_Changed{AudioField::Volume, 0.4f});
   ASSERT_EQ(s.undoStack.size(), 1u) << "a slider's values merge into one step";
@@ -102,26 +82,26 @@ TEST(AudioEdit, UndoStepsAndLabels) {
   EXPECT_EQ(s.undoStack.back().label, "Change Loop of a0");
   act(s, Action::Undo);
   act(s, Action::Undo);
-  EXPECT_EQ(node(s).audio.volume, 1);
-  EXPECT_FALSE(node(s).audio.loop);
+  EXPECT_EQ(firstNode(s).audio.volume, 1);
+  EXPECT_FALSE(firstNode(s).audio.loop);
   act(s, Action::Redo);
-  EXPECT_EQ(node(s).audio.volume, 0.4f);
+  EXPECT_EQ(firstNode(s).audio.volume, 0.4f);
   send(s, Audio_Preview_Requested{false});
   EXPECT_EQ(s.undoStack.size(), 1u) << "the preview is no undo step";
 }
 
 std::string layerNames(const State& s) {
   std::string out;
-  for (const MusicLayerDef& l : node(s).musicLayers) out += (out.empty() ? "" : "|") + l.name;
+  for (const MusicLayerDef& l : firstNode(s).musicLayers) out += (out.empty() ? "" : "|") + l.name;
   return out;
 }
 
 TEST(MusicLayers, NamesRemovalAndFields) {
-  State s = withNode(K::MusicPlayer);
+  State s = withPrimaryKind(K::MusicPlayer);
   for (int i = 0; i < 3; ++i) send(s, Music_Layer_Added{});
   EXPECT_EQ(layerNames(s), "layer|layer 2|layer 3");
-  EXPECT_EQ(node(s).musicLayers[0].volume, 1);
-  EXPECT_EQ(node(s).musicLayers[0].sound, "");
+  EXPECT_EQ(firstNode(s).musicLayers[0].volume, 1);
+  EXPECT_EQ(firstNode(s).musicLayers[0].sound, "");
   send(s, Music_Layer_Removed{1});
   EXPECT_EQ(layerNames(s), "layer|layer 3");
   send(s, Music_Layer_Added{});
@@ -146,10 +126,10 @@ TEST(MusicLayers, NamesRemovalAndFields) {
       {"NaN keeps the volume", MusicLayerField::Volume, "", nan, "layer", "", 1},
   };
   for (const Case& c : cases) {
-    State t = withNode(K::MusicPlayer);
+    State t = withPrimaryKind(K::MusicPlayer);
     send(t, Music_Layer_Added{});
     send(t, Music_Layer_Changed{0, c.field, c.text, c.value});
-    const MusicLayerDef& l = node(t).musicLayers[0];
+    const MusicLayerDef& l = firstNode(t).musicLayers[0];
     EXPECT_EQ(l.name, c.name) << c.what;
     EXPECT_EQ(l.sound, c.sound) << c.what;
     EXPECT_EQ(l.volume, c.volume) << c.what;
@@ -158,13 +138,13 @@ TEST(MusicLayers, NamesRemovalAndFields) {
   send(s, Music_Layer_Removed{7});
   send(s, Music_Layer_Changed{-1, MusicLayerField::Name, "x", 0});
   EXPECT_EQ(layerNames(s), "layer|layer 3|layer 2");
-  State sprite = withNode(K::AudioPlayer);
+  State sprite = withPrimaryKind(K::AudioPlayer);
   send(sprite, Music_Layer_Added{});
-  EXPECT_TRUE(node(sprite).musicLayers.empty());
+  EXPECT_TRUE(firstNode(sprite).musicLayers.empty());
 }
 
 TEST(MusicLayers, UndoLabelsAndMerging) {
-  State s = withNode(K::MusicPlayer);
+  State s = withPrimaryKind(K::MusicPlayer);
   send(s, Music_Layer_Added{});
   EXPECT_EQ(s.undoStack.back().label, "Add a layer to a0");
   send(s, Music_Layer_Changed{0, MusicLayerField::Name, "d", 0});
@@ -174,11 +154,11 @@ TEST(MusicLayers, UndoLabelsAndMerging) {
   send(s, Music_Layer_Removed{0});
   EXPECT_EQ(s.undoStack.back().label, "Remove a layer of a0");
   act(s, Action::Undo);
-  ASSERT_EQ(node(s).musicLayers.size(), 1u);
-  EXPECT_EQ(node(s).musicLayers[0].name, "dr");
+  ASSERT_EQ(firstNode(s).musicLayers.size(), 1u);
+  EXPECT_EQ(firstNode(s).musicLayers[0].name, "dr");
   act(s, Action::Undo);
   act(s, Action::Undo);
-  EXPECT_TRUE(node(s).musicLayers.empty());
+  EXPECT_TRUE(firstNode(s).musicLayers.empty());
 }
 
 // A mono 16-bit WAV of `seconds` of a quiet tone.
@@ -211,7 +191,7 @@ TEST(AudioEdit, PreviewPlaysTheNodesSoundUntilStopped) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   Temp_Dir d("ambervane_audio_preview");
   writeWav((d.path / "sfx" / "long.wav").string(), 5);
-  State s = withNode(K::AudioPlayer);
+  State s = withPrimaryKind(K::AudioPlayer);
   s.project.folder = d.path.string();
   s.project.buses.push_back(BusDef{.name = "Master"});
   BusDef echo{.name = "Echo"};

@@ -19,14 +19,6 @@ namespace {
 
 using namespace core_test;
 
-State withNode(K kind) {
-  State s = makeState(1);
-  s.project.scenes[0].nodes.mut()[0].kind = kind;
-  s.primaryNode = 0;
-  return s;
-}
-const NodeDef& node(const State& s) { return s.project.scenes[0].nodes[0]; }
-
 TEST(KindEdit, UISettingsClampAndRefuse) {
   struct Case {
     const char* what;
@@ -44,9 +36,9 @@ TEST(KindEdit, UISettingsClampAndRefuse) {
       {"past the float range keeps the old value", UIField::Value, 1e300, 0},
   };
   for (const Case& c : cases) {
-    State s = withNode(K::ProgressBar);
+    State s = withPrimaryKind(K::ProgressBar);
     send(s, UI_Setting_Changed{c.field, c.value, "", false});
-    const ambervane::UISettings& u = node(s).ui;
+    const ambervane::UISettings& u = firstNode(s).ui;
     float got = c.field == UIField::Width     ? u.size.x
                 : c.field == UIField::Padding ? u.padding
                 : c.field == UIField::Spacing ? u.spacing
@@ -75,32 +67,32 @@ TEST(KindEdit, ButtonActionLabelsRoundTrip) {
 }
 
 TEST(KindEdit, LightLineCameraNavClamps) {
-  State light = withNode(K::Light2D);
+  State light = withPrimaryKind(K::Light2D);
   send(light, Light_Setting_Changed{LightField::Angle, 400, "", false});
-  EXPECT_EQ(node(light).light.angle, 359) << "cone above 359";
+  EXPECT_EQ(firstNode(light).light.angle, 359) << "cone above 359";
   send(light, Light_Setting_Changed{LightField::Energy, std::numeric_limits<float>::quiet_NaN(), "", false});
-  EXPECT_EQ(node(light).light.energy, 1) << "NaN energy keeps the old value";
-  State occluder = withNode(K::LightOccluder);
+  EXPECT_EQ(firstNode(light).light.energy, 1) << "NaN energy keeps the old value";
+  State occluder = withPrimaryKind(K::LightOccluder);
   send(occluder, Light_Setting_Changed{LightField::Energy, 3, "", false});
-  EXPECT_EQ(node(occluder).light.energy, 1) << "an occluder takes no light settings";
+  EXPECT_EQ(firstNode(occluder).light.energy, 1) << "an occluder takes no light settings";
 
-  State line = withNode(K::Line2D);
+  State line = withPrimaryKind(K::Line2D);
   send(line, Line_Setting_Changed{LineField::Width, 2.25f, "", false});
-  EXPECT_FLOAT_EQ(node(line).line.width, 2.3f) << "width rounds to 0.1 away from zero";
+  EXPECT_FLOAT_EQ(firstNode(line).line.width, 2.3f) << "width rounds to 0.1 away from zero";
   send(line, Line_Setting_Changed{LineField::End_Opacity, 0.5f, "", false});
-  EXPECT_EQ(node(line).line.endColor.a, 128) << "opacity 0.5 is alpha 128";
+  EXPECT_EQ(firstNode(line).line.endColor.a, 128) << "opacity 0.5 is alpha 128";
 
-  State cam = withNode(K::CameraView);
+  State cam = withPrimaryKind(K::CameraView);
   send(cam, Camera_Tool_Changed{CameraToolField::Factor_X, 3, false, ""});
-  EXPECT_EQ(node(cam).cameraTools.factor.x, 2) << "factor above 2";
+  EXPECT_EQ(firstNode(cam).cameraTools.factor.x, 2) << "factor above 2";
   send(cam, Camera_Tool_Changed{CameraToolField::Zoom, 0, false, ""});
-  EXPECT_FLOAT_EQ(node(cam).cameraTools.zoom, 0.01f) << "zoom at least 0.01";
+  EXPECT_FLOAT_EQ(firstNode(cam).cameraTools.zoom, 0.01f) << "zoom at least 0.01";
   send(cam, Camera_Tool_Changed{CameraToolField::Camera, 0, false, "(choose a Camera)"});
-  EXPECT_EQ(node(cam).viewCamera, "") << "the placeholder empties the camera";
+  EXPECT_EQ(firstNode(cam).viewCamera, "") << "the placeholder empties the camera";
 
-  State nav = withNode(K::Sprite);
+  State nav = withPrimaryKind(K::Sprite);
   send(nav, Nav_Setting_Changed{NavField::Cell_Size, 0.2, false});
-  EXPECT_EQ(node(nav).nav.cellSize, 1) << "cell size at least 1, whatever the kind";
+  EXPECT_EQ(firstNode(nav).nav.cellSize, 1) << "cell size at least 1, whatever the kind";
 }
 
 TEST(KindEdit, ParticleAxesAndRefusedNumbers) {
@@ -108,12 +100,12 @@ TEST(KindEdit, ParticleAxesAndRefusedNumbers) {
   EXPECT_EQ(Particle_AxisText(0, 5, 0, 2, true), "2,7") << "linked with a 0 moves additively";
   EXPECT_EQ(Particle_AxisText(5, 5, 0, 10, false), "10,5") << "unlinked keeps the other axis";
   for (const char* bad : {"nan", "inf", "1e300", "-inf,0", "1,NaN"}) EXPECT_FALSE(Particle_NumbersFit(bad)) << bad;
-  State s = withNode(K::ParticleEmitter);
+  State s = withPrimaryKind(K::ParticleEmitter);
   send(s, Particle_Field_Changed{"lifetime", "nan"});
-  EXPECT_EQ(node(s).particles.lifetime, 2) << "NaN never reaches the record";
+  EXPECT_EQ(firstNode(s).particles.lifetime, 2) << "NaN never reaches the record";
   EXPECT_NE(lastLog(s).find("keeps its value"), std::string::npos);
   send(s, Particle_Field_Changed{"lifetime", "1.5"});
-  EXPECT_EQ(node(s).particles.lifetime, 1.5f);
+  EXPECT_EQ(firstNode(s).particles.lifetime, 1.5f);
 }
 
 TEST(KindEdit, RampStopMovesKeepTheirSelection) {
@@ -159,10 +151,10 @@ namespace {
 // Runs one touch setting on a fresh control of `kind` whose actions text
 // is `actions`, and reads back `field` as text.
 std::string touchAfter(K kind, const char* actions, const Touch_Setting_Changed& m) {
-  State s = withNode(kind);
+  State s = withPrimaryKind(kind);
   s.project.scenes[0].nodes.mut()[0].touchActions = actions;
   send(s, m);
-  const NodeDef& n = node(s);
+  const NodeDef& n = firstNode(s);
   const ambervane::TouchControlSettings& t = n.touch;
   char buf[64];
   switch (m.field) {
@@ -227,9 +219,9 @@ TEST(KindEdit, TouchSettingsRoundAndClamp) {
 }
 
 TEST(KindEdit, TouchSettingIsTakenWithoutAControl) {
-  State s = withNode(K::Panel);
+  State s = withPrimaryKind(K::Panel);
   size_t before = s.log.size();
   send(s, Touch_Setting_Changed{TouchField::Radius, 100});
   EXPECT_EQ(s.log.size(), before) << "taken by its handler: no 'not built' line";
-  EXPECT_EQ(node(s).touch.radius, 64);
+  EXPECT_EQ(firstNode(s).touch.radius, 64);
 }

@@ -42,6 +42,16 @@ inline State makeState(int scenes = 3) {
   return s;
 }
 
+// A state of one scene whose first node is of that kind and is the
+// primary selected node; that node.
+inline State withPrimaryKind(K kind) {
+  State s = makeState(1);
+  s.project.scenes[0].nodes.mut()[0].kind = kind;
+  s.primaryNode = 0;
+  return s;
+}
+inline const NodeDef& firstNode(const State& s) { return s.project.scenes[0].nodes[0]; }
+
 template <class T>
 Command send(State& s, T payload) {
   return update(s, Msg_Make(std::move(payload)));
