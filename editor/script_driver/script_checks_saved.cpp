@@ -1,6 +1,7 @@
 // The check that a saved scene file reads back: the engine's scene reader
-// takes it, every node and the scene settings come back equal to the
-// editor's scene of that name, and xmllint finds it well formed.
+// takes it, every node's fields of its kind and the scene settings come
+// back equal to the editor's scene of that name, and xmllint finds it well
+// formed.
 #include <cstdlib>
 #include <string>
 
@@ -20,13 +21,17 @@ const SceneDef* sceneNamed(const State& s, std::string_view name) {
   return nullptr;
 }
 
-// The name of the first field in which two nodes differ.
+// The first field of the node's kind in which the two nodes differ, or
+// empty. Fields of other kinds don't count: the reader fills a field from
+// its attribute whatever the kind (a Panel's width is also a shape's
+// width), and the writer never writes them.
 std::string differingField(const NodeDef& a, const NodeDef& b) {
-#define AMBERVANE_SAVED_FIELD_(field, ...) \
-  if (!(a.field == b.field)) return #field;
+  using namespace ambervane;
+#define AMBERVANE_SAVED_FIELD_(field, type, def, attr, attr2, form, lo, hi, kinds, ...) \
+  if (Kinds_Has(kinds, b.kind) && !(a.field == b.field)) return #field;
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_SAVED_FIELD_)
 #undef AMBERVANE_SAVED_FIELD_
-  return "nothing";
+  return {};
 }
 
 // The first difference between the read scene and the editor's, or empty.
@@ -34,9 +39,8 @@ std::string difference(const SceneDef& read, const SceneDef& shown) {
   if (read.nodes.size() != shown.nodes.size())
     return "it holds " + std::to_string(read.nodes.size()) + " nodes, the editor " + std::to_string(shown.nodes.size());
   for (size_t i = 0; i < read.nodes.size(); ++i)
-    if (!(read.nodes[i] == shown.nodes[i]))
-      return "node " + std::to_string(i) + " (" + shown.nodes[i].name + ") differs in " +
-             differingField(read.nodes[i], shown.nodes[i]);
+    if (std::string f = differingField(read.nodes[i], shown.nodes[i]); !f.empty())
+      return "node " + std::to_string(i) + " (" + shown.nodes[i].name + ") differs in " + f;
   if (!(read.settings == shown.settings)) return "the scene settings differ";
   return {};
 }
