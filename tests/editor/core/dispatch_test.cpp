@@ -57,7 +57,7 @@ TEST(Dispatch, EveryTagHasExactlyOneOwner) {
   } cases[] = {
       {"context menus, built", MsgFamily::ContextMenu, "ContextMenu_Update", HandlerKind::Tool},
       {"guides and alignment, built", MsgFamily::ViewportTools, "ViewportTools_Update", HandlerKind::Tool},
-      {"music layers, not built", MsgFamily::MusicLayers, "MusicLayers_Update", HandlerKind::Placeholder},
+      {"the audio mixer, not built", MsgFamily::Mixer, "Mixer_Update", HandlerKind::Placeholder},
       {"the workspace, the editor's own", MsgFamily::Workspace, "Workspace_Update", HandlerKind::Tool},
   };
   for (const auto& c : cases) {
