@@ -302,3 +302,27 @@ ChangeClass LDtkEdit_Classify(const UndoFrame& f, const LDtkEditFamily& m) {
 }
 
 }  // namespace ambervane_editor
+
+namespace ambervane_editor {
+
+std::vector<std::string> LDtkEdit_PreviewLines(const ambervane::LDtkProject& project) {
+  static constexpr const char* kLayouts[] = {"Free", "GridVania", "LinearHorizontal", "LinearVertical"};
+  size_t levels = 0;
+  for (const auto& w : project.worlds) levels += w.levels.size();
+  const size_t tilesets = project.tilesets.size();
+  std::vector<std::string> lines{fmt::format("LDtk {} \u00B7 {} level{} \u00B7 {} tileset{}", project.jsonVersion,
+                                             levels, levels == 1 ? "" : "s", tilesets, tilesets == 1 ? "" : "s")};
+  for (const auto& w : project.worlds) {
+    if (project.worlds.size() > 1)
+      lines.push_back(fmt::format("{} ({})", w.identifier, kLayouts[std::min<size_t>(size_t(w.layout), 3)]));
+    for (const auto& l : w.levels) {
+      size_t entities = 0;
+      for (const auto& layer : l.layers) entities += layer.entities.size();
+      lines.push_back(fmt::format("{}  {:.0f} x {:.0f} \u00B7 {} layers \u00B7 {} entities", l.identifier, l.size.x,
+                                  l.size.y, l.layers.size(), entities));
+    }
+  }
+  return lines;
+}
+
+}  // namespace ambervane_editor

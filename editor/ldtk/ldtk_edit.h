@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/project/scene_def.h"
 #include "editor/store/state.h"
@@ -57,5 +58,14 @@ void ldtkDropDefaultRules(ambervane::LDtkLevelSettings& settings);
 // Gives IntGrid value `value` the collision kind `kind` and rebuilds the
 // three value lists in the collision layer's value order.
 void LDtkEdit_SetCollisionKind(State& s, ambervane::LDtkLevelSettings& settings, int64_t value, LDtkCollisionKind kind);
+
+}  // namespace ambervane_editor
+
+namespace ambervane_editor {
+
+// The browser preview's lines about a project: "LDtk <version> · N levels ·
+// M tilesets", then per world (a world line only when there are several)
+// one line per level with its size, layer count and entity count.
+std::vector<std::string> LDtkEdit_PreviewLines(const ambervane::LDtkProject& project);
 
 }  // namespace ambervane_editor

@@ -105,7 +105,7 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Dialogue: return dialoguePreview(ctx, s, a);
     case AssetKind::Component: return componentPreview(ctx, s, a, index);
     case AssetKind::Animation: return AnimationSet_Preview(ctx, s, a.path);
-    case AssetKind::LDtk:
+    case AssetKind::LDtk: return ldtkPreview(ctx, s, a.path);
     case AssetKind::Shader:
     case AssetKind::Atlas: break;
   }

@@ -14,6 +14,7 @@
 
 #include "editor/store/audio_preview.h"
 #include "editor/viewport/component_thumbnail.h"
+#include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/msg.h"
 #include "editor/viewport/preview.h"
@@ -212,6 +213,7 @@ void onShutdown() {
   Preview_Destroy();
   AudioPreview_Shutdown();
   ComponentThumbnail_Release();
+  LDtkThumbnail_Release();
   if (Preview_GPU().shutdown) Preview_GPU().shutdown();
 }
 
