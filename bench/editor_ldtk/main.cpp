@@ -1,0 +1,68 @@
+// LDtk thumbnails: the picture of the largest sample project's whole world
+// drawn once at the browser's size (goal <= 150 ms), and the pictures drawn
+// over 100 frames while nothing changes (goal 0).
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/ldtk/ldtk_thumbnail.h"
+#include "engine/core/log.h"
+#include "support/files.h"
+
+using namespace ambervane_editor;
+namespace fs = std::filesystem;
+
+namespace {
+
+double threadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+int main() {
+  ambervane::Log_SetSink([](ambervane::LogLevel, std::string_view, void*) {}, nullptr);
+  if (!test_support::samples_present()) {
+    std::printf("LDtk thumbnail: skipped (the sample files are missing)\n");
+    return 0;
+  }
+  // The largest sample project, with the pictures its tilesets name.
+  fs::path largest;
+  for (const auto& e : fs::directory_iterator(test_support::samples_path("ldtk")))
+    if (e.path().extension() == ".ldtk" && (largest.empty() || e.file_size() > fs::file_size(largest)))
+      largest = e.path();
+  test_support::Temp_Dir d("bench_ldtk");
+  Project p;
+  p.folder = d.str();
+  fs::copy(test_support::samples_path("ldtk/atlas"), d.path / "atlas", fs::copy_options::recursive);
+  fs::copy_file(largest, d.path / largest.filename());
+  const std::string file = largest.filename().string();
+  std::vector<double> once;
+  for (int round = 0; round < 5; ++round) {
+    LDtkThumbnail_Release();
+    double t0 = threadMs();
+    const LDtkPicture* pic = Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, file, "", true, 400, 300);
+    once.push_back(threadMs() - t0);
+    if (!pic) {
+      std::printf("LDtk thumbnail of %s: nothing drawn\n", file.c_str());
+      return 1;
+    }
+  }
+  std::sort(once.begin(), once.end());
+  int64_t renders = LDtkThumbnail_Renders();
+  double t0 = threadMs();
+  for (int i = 0; i < 100; ++i) Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, file, "", true, 400, 300);
+  double still = (threadMs() - t0) / 100;
+  std::printf(
+      "LDtk thumbnail of %s (%.0f KB), whole world at 400 x 300: median %.1f ms, worst %.1f ms over 5 (goal <= 150); "
+      "renders in 100 unchanged frames: %lld (goal 0), %.4f ms per unchanged frame\n",
+      file.c_str(), double(fs::file_size(largest)) / 1024, once[once.size() / 2], once.back(),
+      (long long)(LDtkThumbnail_Renders() - renders), still);
+  LDtkThumbnail_Release();
+  return 0;
+}
