@@ -214,7 +214,7 @@ void Events_Update(State& s, const EventsFamily& m) {
                list.erase(list.begin() + x.index);
              },
              [&](const Inspector_Events_Toggled&) { s.eventsShown = !s.eventsShown; },
-             [&](const LDtk_Instances_Toggled& x) { Tool_NotBuilt(s, x, "Listing LDtk entity instances"); },
+             [&](const LDtk_Instances_Toggled&) { s.ldtkInstancesShown = !s.ldtkInstancesShown; },
              [&](const LDtk_Entity_Framed& x) { s.viewport.pan = x.value; },
              [&](const New_Event_Opened& x) {
                s.newEvent = NewEventDialog{true, x.value, "on", "", EventDataKind::None};

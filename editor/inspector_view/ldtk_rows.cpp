@@ -1,14 +1,19 @@
 // The inspector's LDtkLevel section. The rows read the state and the parsed
-// project from the editor's LDtk cache and queue LDtk_Setting_Changed and
-// LDtk_Open_Requested; a project saved in LDtk shows its new levels, layers
-// and entities on the next frame.
+// project from the editor's LDtk cache and queue LDtk_Setting_Changed,
+// LDtk_Open_Requested, LDtk_Instances_Toggled and LDtk_Entity_Framed; a
+// project saved in LDtk shows its new levels, layers and entities on the
+// next frame.
 #include "editor/inspector_view/ldtk_rows.h"
 
 #include <string>
 
 #include <fmt/format.h>
 
+#include "editor/inspector/inspector_lookups.h"
+#include "editor/inspector_view/ldtk_thumbnail_view.h"
 #include "editor/inspector_view/physics_rows.h"
+#include "editor/ldtk/ldtk_explain.h"
+#include "editor/project/node_list.h"
 #include "editor/ldtk/ldtk_edit.h"
 #include "engine/importers/ldtk_nodes.h"
 #include "orvel/core/temp_arena.h"
@@ -39,30 +44,37 @@ std::string_view shownOr(const std::string& value, std::string_view placeholder)
   return value.empty() ? placeholder : temp_string(value);
 }
 
-// The level section: where each placed level sits and how big it is.
+// A detail line: small, wrapped at the control width plus 82.
+void detail(const KindSection& k, std::string_view text, orvel::Color color) {
+  k.rows.push_back(Inspector_Text(text, color, k.theme().font_xs, k.control + 82));
+}
+
+void heading(const KindSection& k, std::string_view text) {
+  k.rows.push_back(Inspector_Text(text, k.theme().fg, k.theme().font_xs + 1));
+}
+
+// The level section: the thumbnail, where each placed level sits and how
+// big it is, and for one level its background, neighbours and fields.
 void levelRows(const KindSection& k, const ambervane::LDtkProject& project) {
   const ambervane::LDtkLevelSettings& t = k.n.ldtk;
   const Theme& th = k.theme();
+  k.rows.push_back(ldtkThumbnailView(k.ctx, k.s, LDtkThumbnailSlot::Inspector, t.file, 260, 120, t.level, t.allLevels));
   std::vector<ambervane::LDtkPlacedLevel> placed;
   ambervane::LDtk_PlacedLevels(&project, t, &placed);
   if (placed.empty()) return;
-  k.rows.push_back(Inspector_Text(
-      t.allLevels ? fmt::format("\uF279  World: {} levels", placed.size()) : std::string("\uF279  Level"), th.fg,
-      th.font_xs + 1));
+  heading(k, t.allLevels ? fmt::format("\uF279  World: {} levels", placed.size()) : std::string("\uF279  Level"));
   for (const auto& p : placed) {
     const ambervane::LDtkLevel& l = *p.level;
-    int64_t grid = 0;
-    for (const auto& layer : l.layers)
-      if (layer.gridSize > 0) {
-        grid = layer.gridSize;
-        break;
-      }
+    int64_t grid = LDtkEdit_LevelGrid(l);
     std::string cells =
         grid > 0 ? fmt::format(" ({} x {} cells of {} px)", int64_t(l.size.x) / grid, int64_t(l.size.y) / grid, grid)
                  : std::string();
-    k.rows.push_back(Inspector_Text(fmt::format("{}: {:.0f} x {:.0f} px{}, at ({:.0f}, {:.0f})", l.identifier, l.size.x,
-                                                l.size.y, cells, p.position.x, p.position.y),
-                                    th.fg, th.font_xs, k.control + 82));
+    detail(k,
+           fmt::format("{}: {:.0f} x {:.0f} px{}, at ({:.0f}, {:.0f})", l.identifier, l.size.x, l.size.y, cells,
+                       p.position.x, p.position.y),
+           th.fg);
+    if (!t.allLevels)
+      for (const std::string& line : LDtkEdit_LevelDetails(project, l)) detail(k, line, th.fg_muted);
   }
 }
 
@@ -81,16 +93,31 @@ void collisionRows(const KindSection& k, const ambervane::LDtkLayerDef& def) {
   bodySurfaceRows(k, true);
 }
 
-// What each kind of entity becomes and which script runs on it.
+// What each kind of entity becomes and which script runs on it, with the
+// plan the engine follows for it.
 void entityRows(const KindSection& k, const ambervane::LDtkProject& project) {
   const State& s = k.s;
   const ambervane::LDtkLevelSettings& t = k.n.ldtk;
   const Theme& th = k.theme();
-  k.rows.push_back(Inspector_Text("\uF1B3  Entities", th.fg, th.font_xs + 1));
-  std::vector<std::string_view> becomes{LDTK_MAKE_LABELS[0], LDTK_MAKE_LABELS[3], LDTK_MAKE_LABELS[2],
-                                        LDTK_MAKE_LABELS[4]};
+  std::vector<ambervane::LDtkPlacedLevel> placed;
+  ambervane::LDtk_PlacedLevels(&project, t, &placed);
+  heading(k, "\uF1B3  Entities");
+  // The Becomes options by their display names; options that share a name
+  // all send the first one's text.
+  std::vector<std::string> becomes{LDTK_MAKE_LABELS[0], LDTK_MAKE_LABELS[3], LDTK_MAKE_LABELS[2], LDTK_MAKE_LABELS[4]};
   for (const AssetDef& a : s.project.assets)
-    if (a.kind == AssetKind::Component) becomes.push_back(temp_string(a.path));
+    if (a.kind == AssetKind::Component) becomes.push_back(a.path);
+  std::vector<std::string> shownNames = Asset_DisplayNames(becomes);
+  std::vector<size_t> sends(becomes.size());
+  for (size_t i = 0; i < becomes.size(); ++i) {
+    sends[i] = i;
+    for (size_t j = 0; j < i; ++j)
+      if (shownNames[j] == shownNames[i]) {
+        sends[i] = j;
+        break;
+      }
+  }
+  std::span<const std::string_view> becomeViews = KindSection_TempOptions(shownNames);
   std::vector<std::string_view> runs{"Auto (named like it)", "No script"};
   for (const auto& d : s.scriptCatalog.scripts) runs.push_back(temp_string(d.name));
   for (const auto& def : project.entities) {
@@ -98,11 +125,20 @@ void entityRows(const KindSection& k, const ambervane::LDtkProject& project) {
     const bool named = !rule.component.empty() && (rule.make == ambervane::LDtkEntityMake::Auto ||
                                                    rule.make == ambervane::LDtkEntityMake::Component);
     const auto make = rule.make == ambervane::LDtkEntityMake::Component ? ambervane::LDtkEntityMake::Auto : rule.make;
-    std::string_view made = named ? temp_string(rule.component) : std::string_view(LDTK_MAKE_LABELS[int(make)]);
-    k.rows.push_back(Inspector_Text(def.identifier, th.fg, th.font_xs + 1));
+    std::string made = named ? rule.component : std::string(LDTK_MAKE_LABELS[int(make)]);
+    for (size_t i = 0; i < becomes.size(); ++i)
+      if (becomes[i] == made) {
+        made = shownNames[i];
+        break;
+      }
+    LDtkEntityCount count = LDtkEdit_CountEntities(placed, def.identifier);
+    heading(k, fmt::format("{} \u00D7{}", def.identifier, count.count));
     k.row("Becomes",
-          choice(k.ctx, made, becomes, LDtkSettingField::Entity_Make,
-                 fmt::format("inspector-ldtk-component-{}-{}", def.identifier, k.index), k.control, def.identifier));
+          lazySelect(k.ctx, temp_string(made), becomeViews,
+                     widget_id_from_text(fmt::format("inspector-ldtk-component-{}-{}", def.identifier, k.index)),
+                     k.control, {}, [&](size_t i) {
+                       return setting(LDtkSettingField::Entity_Make, becomes[sends[i]], false, def.identifier);
+                     }));
     std::string_view script = rule.noScript          ? std::string_view("No script")
                               : !rule.script.empty() ? temp_string(rule.script)
                                                      : std::string_view("Auto (named like it)");
@@ -111,6 +147,62 @@ void entityRows(const KindSection& k, const ambervane::LDtkProject& project) {
     k.row("Runs",
           choice(k.ctx, script, options, LDtkSettingField::Entity_Script,
                  fmt::format("inspector-ldtk-script-{}-{}", def.identifier, k.index), k.control, def.identifier));
+    LDtkEntityPlanLines plan = LDtkEdit_EntityPlan(s, t, def, count.first);
+    for (const std::string& line : plan.lines) detail(k, line, plan.warn ? th.warning : th.fg_muted);
+  }
+}
+
+// How the engine builds the first placed level, layer by layer.
+void buildRows(const KindSection& k, const ambervane::LDtkProject& project) {
+  const ambervane::LDtkLevelSettings& t = k.n.ldtk;
+  const Theme& th = k.theme();
+  std::vector<ambervane::LDtkPlacedLevel> placed;
+  ambervane::LDtk_PlacedLevels(&project, t, &placed);
+  if (placed.empty()) return;
+  const ambervane::LDtkLevel& first = *placed[0].level;
+  heading(k, fmt::format("\uF03A  How it's built{}",
+                         t.allLevels ? fmt::format(" (as {}; every level alike)", first.identifier) : std::string()));
+  detail(k, "Its layers, bottom first (LDtk lists them top first):", th.fg_muted);
+  for (const LDtkBuildLine& line : LDtkEdit_BuildLines(project, t, first))
+    detail(k, line.text, line.collision ? th.fg : th.fg_muted);
+}
+
+// Every entity instance of the placed levels; a click frames it.
+void instanceRows(const KindSection& k, const ambervane::LDtkProject& project) {
+  Ctx<Msg>* ctx = k.ctx;
+  const ambervane::LDtkLevelSettings& t = k.n.ldtk;
+  const Theme& th = k.theme();
+  std::vector<ambervane::LDtkPlacedLevel> placed;
+  ambervane::LDtk_PlacedLevels(&project, t, &placed);
+  std::vector<LDtkInstanceLine> lines = LDtkEdit_InstanceLines(placed);
+  if (lines.empty()) return;
+  Button_Options o = Inspector_ButtonLook(th, "inspector-ldtk-instances-toggle");
+  o.padding = {th.spacing_sm, 1};
+  View toggle = button(ctx, k.s.ldtkInstancesShown ? "Hide" : "Show", Msg_Make(LDtk_Instances_Toggled{}), o);
+  View title = Inspector_Text(fmt::format("\uF3C5  In the level: {} entities", lines.size()), th.fg, th.font_xs + 1,
+                              k.control + 22);
+  k.rows.push_back(row({toggle, title}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+  if (!k.s.ldtkInstancesShown) return;
+  // Positions in the scene: the node's world transform carries them.
+  Transform2D world;
+  if (const SceneDef* scene = State_CurrentScene(k.s)) {
+    std::vector<Transform2D> all = Scene_WorldTransforms(*scene);
+    if (k.index >= 0 && size_t(k.index) < all.size()) world = all[size_t(k.index)];
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    Button_Options line;
+    line.id = widget_id_from_text(fmt::format("inspector-ldtk-entity-{}", i));
+    line.bg = th.bg;
+    line.padding = {1, 1};
+    line.fg = widget_hovered(ctx, line.id) ? th.primary : th.fg_muted;
+    line.font_size = th.font_xs;
+    line.text_align = Cross_Align::Start;
+    line.width = k.control + 82;
+    line.overflow = Text_Overflow::Ellipsis;
+    const ambervane::Vec2 p = lines[i].position;
+    const ambervane::Vec2 at{world.x.x * p.x + world.y.x * p.y + world.origin.x,
+                             world.x.y * p.x + world.y.y * p.y + world.origin.y};
+    k.rows.push_back(button(ctx, temp_string(lines[i].text), Msg_Make(LDtk_Entity_Framed{at}), line));
   }
 }
 
@@ -159,7 +251,9 @@ void ldtkInspectorRows(const KindSection& k) {
   k.row("Entities", flag(ctx, k.index, "entities", LDtkSettingField::Spawn_Entities, t.spawnEntities));
   k.row("Background", flag(ctx, k.index, "background", LDtkSettingField::Background, t.background));
   k.row("Smooth tiles", flag(ctx, k.index, "smooth", LDtkSettingField::Smooth_Tiles, t.smoothTiles));
+  buildRows(k, *project);
   if (t.spawnEntities && !project->entities.empty()) entityRows(k, *project);
+  instanceRows(k, *project);
 }
 
 }  // namespace ambervane_editor

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/main_view/view_states.h"
 #include "editor/main_view/view_timeline.h"
 #include "editor/script_driver/script_commands.h"
@@ -78,15 +79,32 @@ bool timelineCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, 
   return ok(l);
 }
 
+// click_ldtk_level NAME: a click in the middle of level NAME of the
+// browser's LDtk thumbnail, where its last picture drew it.
+bool ldtkLevelCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, "ldtk-map-Browser") : orvel::Rect{};
+  const LDtkPicture* pic = LDtkThumbnail_Picture(LDtkThumbnailSlot::Browser);
+  if (r.w <= 0 || !pic) return failed(l.line + ": the browser's LDtk thumbnail wasn't drawn last frame");
+  std::string name = l.args.empty() ? std::string() : l.args[0];
+  for (const LDtkLevelRect& level : pic->levels)
+    if (level.level == name) {
+      Script_LeftClick({r.x + level.x + level.width / 2, r.y + level.y + level.height / 2});
+      return ok(l);
+    }
+  return failed(l.line + ": the thumbnail shows no level " + name);
+}
+
 }  // namespace
 
 bool Script_IsToolCanvasCommand(std::string_view n) {
-  return n == "click_state" || n == "drag_state" || n == "click_timeline" || n == "drag_timeline_key";
+  return n == "click_state" || n == "drag_state" || n == "click_timeline" || n == "drag_timeline_key" ||
+         n == "click_ldtk_level";
 }
 
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (l.name == "click_state") return stateCommand(s, l, false);
   if (l.name == "drag_state") return stateCommand(s, l, true);
+  if (l.name == "click_ldtk_level") return ldtkLevelCommand(ctx, l);
   return timelineCommand(s, ctx, l, l.name == "drag_timeline_key");
 }
 

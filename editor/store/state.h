@@ -422,6 +422,8 @@ struct State {
   ListenerDialog listenerDialog;
   // The inspector's Events section is open for every node.
   bool eventsShown = false;
+  // The LDtk level node's list of entity instances is open.
+  bool ldtkInstancesShown = false;
   ProjectSettingsWork projectSettingsWork;
   PlayState playState = PlayState::Stopped;
 
