@@ -1,6 +1,8 @@
 // Asset import: kinds by name, inside and outside files, unique copies, the
 // records of their own (and the copy removed when loading fails), special
-// files refused, and LDtk projects copied with the files they name.
+// files refused, and LDtk projects copied with the files they name: regular
+// files only (a link's file, never the link; folders and FIFOs left out),
+// and no half-made assets/<stem> left when a copy fails.
 #include <sys/stat.h>
 
 #include "editor/assets/asset_import.h"
@@ -193,4 +195,72 @@ TEST(AssetImport, EverySampleLDtkProjectResolvesAfterImport) {
       EXPECT_EQ(readFile(target), readFile(e.path().parent_path() / dep)) << e.path() << ": " << dep;
     }
   }
+}
+
+TEST(AssetImport, LDtkCopiesOnlyRegularFilesAndNeverLinks) {
+  Temp_Dir d;
+  Project p = projectIn(d);
+  writeFile(d.path / "shared" / "real.png", "R");
+  writeFile(d.path / "levels" / "a.png", "A");
+  writeFile(d.path / "outside" / "up.png", "U");
+  fs::create_symlink(d.path / "shared" / "real.png", d.path / "levels" / "link.png");
+  fs::create_directories(d.path / "levels" / "folder.png");
+  ASSERT_EQ(::mkfifo((d / "levels/pipe.png").c_str(), 0644), 0);
+  writeFile(d.path / "levels" / "world.ldtk",
+            R"({"defs":{"tilesets":[{"relPath":"a.png"},{"relPath":"link.png"},{"relPath":"folder.png"},)"
+            R"({"relPath":"pipe.png"},{"relPath":"..\\outside\\up.png"}]}})");
+  AssetImportResult r = Project_ImportAsset(p, d / "levels/world.ldtk");
+  ASSERT_EQ(r.error, "");
+  fs::path copy = fs::path(p.folder) / "assets" / "world";
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* bytes;  // null: not copied
+  } cases[] = {
+      {"a picture beside the project file", "a.png", "A"},
+      {"a link: the file it names, copied as a file", "link.png", "R"},
+      {"a folder with a picture's name", "folder.png", nullptr},
+      {"a FIFO with a picture's name (never opened)", "pipe.png", nullptr},
+      {"a backslashed path above the folder goes to external/", "external/up.png", "U"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path at = copy / c.path;
+    if (!c.bytes) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
+      continue;
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+    EXPECT_EQ(readFile(at), c.bytes);
+  }
+  std::vector<std::string> leftOut;
+  for (const std::string& n : r.notes)
+    if (n.starts_with("Left out ")) leftOut.push_back(n);
+  EXPECT_EQ(leftOut, (std::vector<std::string>{"Left out folder.png of world.ldtk: not a picture or level file",
+                                               "Left out pipe.png of world.ldtk: not a picture or level file"}));
+}
+
+TEST(AssetImport, AFailedLDtkCopyLeavesNoHalfMadeFolder) {
+  Temp_Dir d;
+  Project p = projectIn(d);
+  // The outside a.png becomes the file external/a.png; the next dependency
+  // needs external/a.png to be a folder, so its copy fails.
+  writeFile(d.path / "shared" / "a.png", "A");
+  writeFile(d.path / "levels" / "ok.png", "K");
+  writeFile(d.path / "levels" / "external" / "a.png" / "b.png", "B");
+  writeFile(d.path / "levels" / "world.ldtk",
+            R"({"defs":{"tilesets":[{"relPath":"ok.png"},{"relPath":"../shared/a.png"},)"
+            R"({"relPath":"external/a.png/b.png"}]}})");
+  AssetImportResult r = Project_ImportAsset(p, d / "levels/world.ldtk");
+  EXPECT_EQ(r.index, -1);
+  EXPECT_TRUE(r.error.starts_with("Couldn't copy external/a.png/b.png: ")) << r.error;
+  EXPECT_TRUE(r.notes.empty());
+  EXPECT_TRUE(p.assets.empty());
+  EXPECT_FALSE(fs::exists(fs::path(p.folder) / "assets" / "world")) << "the half-made copy is removed";
+  // The next import that works takes the freed name.
+  fs::remove_all(d.path / "levels" / "external");
+  writeFile(d.path / "levels" / "world.ldtk", R"({"defs":{"tilesets":[{"relPath":"ok.png"}]}})");
+  AssetImportResult again = Project_ImportAsset(p, d / "levels/world.ldtk");
+  ASSERT_EQ(again.error, "");
+  EXPECT_EQ(p.assets[size_t(again.index)].path, "assets/world/world.ldtk");
 }
