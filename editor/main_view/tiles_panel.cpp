@@ -3,6 +3,8 @@
 // to choose the brush. It reads the state and sends the tile messages.
 #include "editor/main_view/tiles_panel.h"
 
+#include "editor/main_view/panel_chrome.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -42,7 +44,8 @@ struct Palette {
   std::string_view image;  // empty: no picture this frame
   float tileWidth = 0, tileHeight = 0;
   int64_t cells = 0, columns = 1;
-  uint32_t brush = 0;  // the brush's tile index
+  int64_t sheetColumns = 1;  // tiles per row of the uploaded picture
+  uint32_t brush = 0;        // the brush's tile index
   orvel::Color border, primary, surface;
 };
 
@@ -93,17 +96,23 @@ void drawPalette(Palette* p, const orvel::Canvas_Painter& painter) {
   if (e) e = orvel::image_cache_get(r, p->image);  // marks it used this frame
   const float white[4] = {1, 1, 1, 1};
   const orvel::Rect& b = painter.bounds;
-  for (int64_t i = 0; i < p->cells; ++i) {
+  // Only the rows the scroll view shows: a palette of thousands of tiles
+  // costs what its visible part does.
+  const orvel::Rect seen = Canvas_VisiblePart(r, b);
+  const int64_t firstRow = std::max<int64_t>(int64_t((seen.y - b.y) / kCell), 0);
+  const int64_t lastRow = int64_t((seen.y + seen.h - b.y) / kCell);
+  for (int64_t i = firstRow * p->columns; i < p->cells; ++i) {
     float x = b.x + float(i % p->columns) * kCell, y = b.y + float(i / p->columns) * kCell;
-    if (y > b.y + b.h + kCell) break;
+    if (i / p->columns > lastRow) break;
     orvel::draw_rect(r, {x, y, 36, 36}, surface, 3);
     if (e && e->height > 0 && p->tileWidth > 0 && p->tileHeight > 0) {
       float scale = std::min(32 / p->tileWidth, 32 / p->tileHeight);
       float w = p->tileWidth * scale, h = p->tileHeight * scale;
-      float top = float(i + 1) * p->tileHeight;
+      float left = float((i + 1) % p->sheetColumns) * p->tileWidth;
+      float top = float((i + 1) / p->sheetColumns) * p->tileHeight;
       float H = float(e->height), W = float(e->width);
-      const float uv0[2] = {0.5f / W, (top + 0.5f) / H};
-      const float uv1[2] = {(p->tileWidth - 0.5f) / W, (top + p->tileHeight - 0.5f) / H};
+      const float uv0[2] = {(left + 0.5f) / W, (top + 0.5f) / H};
+      const float uv1[2] = {(left + p->tileWidth - 0.5f) / W, (top + p->tileHeight - 0.5f) / H};
       orvel::batch_push_image(r, e->dset, {x + (36 - w) / 2, y + (36 - h) / 2, w, h}, uv0, uv1, white, 0);
     }
     bool chosen = uint32_t(i + 1) == p->brush;
@@ -111,19 +120,43 @@ void drawPalette(Palette* p, const orvel::Canvas_Painter& painter) {
   }
 }
 
-// The tileset's strip in the image cache under a key that changes with the
-// file; uploaded whenever the cache lacks it, so a strip the cache evicted
-// comes back instead of leaving the palette blank.
+// Tiles per row of the tileset's picture: a square-ish sheet, so that a
+// tileset of thousands of tiles stays within the device's picture size
+// (one tall strip of 4,096 tiles of 16 pixels would be 65,536 high).
+int64_t sheetColumns(const ambervane::AsepriteTileset& ts) {
+  int64_t c = 1;
+  while (c * c < ts.count) ++c;
+  return c;
+}
+
+// The tileset's picture in the image cache under a key that changes with
+// the file; uploaded whenever the cache lacks it, so a picture the cache
+// evicted comes back instead of leaving the palette blank. A picture the
+// device refused is not tried again every frame.
 std::string_view tilesetImage(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& node,
                               const ambervane::AsepriteTileset& ts, int64_t index) {
+  static std::string refused;
   orvel::Renderer* r = ctx->renderer;
   if (!r || ts.pixels.empty() || ts.tileWidth <= 0 || ts.count <= 0) return {};
   std::string key = fmt::format("tileset:{}#{}@{}", JoinPath_Inside(s.project.folder, node.tilemap.file), index,
                                 AsepriteEdit_FileTime(s.project.folder, node.tilemap.file));
   if (!orvel::image_cache_find(r, key)) {
+    if (key == refused) return {};
     if (int64_t(ts.pixels.size()) != ts.tileWidth * ts.tileHeight * ts.count * 4) return {};
-    if (!orvel::image_load_pixels(r, key, uint32_t(ts.tileWidth), uint32_t(ts.tileHeight * ts.count), ts.pixels, false))
+    const int64_t cols = sheetColumns(ts), rows = (ts.count + cols - 1) / cols;
+    const size_t row = size_t(ts.tileWidth) * 4;
+    std::vector<uint8_t> sheet(size_t(cols * ts.tileWidth) * size_t(rows * ts.tileHeight) * 4, 0);
+    for (int64_t t = 0; t < ts.count; ++t)
+      for (int64_t y = 0; y < ts.tileHeight; ++y) {
+        const uint8_t* from = ts.pixels.data() + size_t(t * ts.tileHeight + y) * row;
+        size_t at = (size_t((t / cols) * ts.tileHeight + y) * size_t(cols) + size_t(t % cols)) * row;
+        std::copy(from, from + row, sheet.begin() + long(at));
+      }
+    if (!orvel::image_load_pixels(r, key, uint32_t(cols * ts.tileWidth), uint32_t(rows * ts.tileHeight), sheet,
+                                  false)) {
+      refused = key;
       return {};
+    }
     ++g_uploads;
   }
   return orvel::temp_string(key);
@@ -145,6 +178,7 @@ View palette(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& node, const am
   p->primary = th.primary;
   p->surface = th.surface;
   p->image = tilesetImage(ctx, s, node, ts, index);
+  p->sheetColumns = sheetColumns(ts);
   int64_t rows = (p->cells + p->columns - 1) / p->columns;
   float height = std::max(float(rows) * kCell, 36.0f);
   if (ctx->input && ctx->widgets && ctx->input->pressed(orvel::Mouse_Button::Left)) {
