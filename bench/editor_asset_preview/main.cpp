@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
+#include "../bench_thread_time.h"
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,19 +31,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double threadMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using bench_support::ThreadMs;
 
 template <class F>
 double msPer(int n, F&& f, int rounds = 5) {
   std::vector<double> r;
   for (int k = 0; k < rounds; ++k) {
-    double t0 = threadMs();
+    double t0 = ThreadMs();
     for (int i = 0; i < n; ++i) f();
-    r.push_back((threadMs() - t0) / n);
+    r.push_back((ThreadMs() - t0) / n);
   }
   std::sort(r.begin(), r.end());
   return r[r.size() / 2];
@@ -137,9 +135,9 @@ int main() {
 
   // The component thumbnail: one render, then none while nothing changes.
   ComponentThumbnail_Release();
-  double t0 = threadMs();
+  double t0 = ThreadMs();
   Preview_RenderComponent(s.project, 1, 300, 220);
-  double render = threadMs() - t0;
+  double render = ThreadMs() - t0;
   int64_t renders = ComponentThumbnail_Renders();
   for (int i = 0; i < 100; ++i) Preview_RenderComponent(s.project, 1, 300, 220);
   std::printf(

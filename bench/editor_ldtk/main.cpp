@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include "../bench_thread_time.h"
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,11 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double threadMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using bench_support::ThreadMs;
 
 }  // namespace
 
@@ -45,9 +43,9 @@ int main() {
   std::vector<double> once;
   for (int round = 0; round < 5; ++round) {
     LDtkThumbnail_Release();
-    double t0 = threadMs();
+    double t0 = ThreadMs();
     const LDtkPicture* pic = Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, file, "", true, 400, 300);
-    once.push_back(threadMs() - t0);
+    once.push_back(ThreadMs() - t0);
     if (!pic) {
       std::printf("LDtk thumbnail of %s: nothing drawn\n", file.c_str());
       return 1;
@@ -55,9 +53,9 @@ int main() {
   }
   std::sort(once.begin(), once.end());
   int64_t renders = LDtkThumbnail_Renders();
-  double t0 = threadMs();
+  double t0 = ThreadMs();
   for (int i = 0; i < 100; ++i) Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, file, "", true, 400, 300);
-  double still = (threadMs() - t0) / 100;
+  double still = (ThreadMs() - t0) / 100;
   std::printf(
       "LDtk thumbnail of %s (%.0f KB), whole world at 400 x 300: median %.1f ms, worst %.1f ms over 5 (goal <= 150); "
       "renders in 100 unchanged frames: %lld (goal 0), %.4f ms per unchanged frame\n",

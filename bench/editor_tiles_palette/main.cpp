@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include "../bench_thread_time.h"
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,11 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double threadMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using bench_support::ThreadMs;
 
 // An Aseprite file of one tilemap layer over a tileset of `count` tiles of
 // 16 x 16 pixels, each its own colour.
@@ -138,9 +136,9 @@ int main() {
   const int64_t uploads = TilesPanel_Uploads();
   std::vector<double> cpu;
   for (int i = 0; i < 300; ++i) {
-    double t0 = threadMs();
+    double t0 = ThreadMs();
     fr.pass(s);
-    cpu.push_back(threadMs() - t0);
+    cpu.push_back(ThreadMs() - t0);
   }
   std::sort(cpu.begin(), cpu.end());
   std::printf(
