@@ -223,7 +223,7 @@ void stripClicks(Ctx<Msg>* ctx, int64_t frames) {
     if (covers(store.modal_rect_prev)) return;
     for (const Rect& o : store.overlay_rects_prev)
       if (covers(o)) return;
-    send(ctx, Msg_Make(Context_Menu_Opened{ambervane::Vec2{m.x, m.y}, Ctx_Graph{kGraphAnimation, index, -1, {}}}));
+    send(ctx, Msg_Make(Context_Menu_Opened{ambervane::Vec2{m.x, m.y}, Ctx_Graph{GraphKind::Animation, index, -1, {}}}));
     ctx->input->mouse_pressed[2] = false;
     return;
   }

@@ -1,9 +1,6 @@
-// The open context menu's items per target (the alignment button's, the
-// asset browser's, the Console and Output lists' and the Animation tab's
-// frame strip's so far) and its popup.
+// The open context menu's items per target (the scene's and the panels'
+// come from their own files) and its popup.
 #include "editor/main_view/context_menu_view.h"
-
-#include <fmt/format.h>
 
 #include <variant>
 #include <vector>
@@ -14,7 +11,9 @@
 #include "editor/store/state.h"
 #include "engine/core/join_path.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/panel_menus.h"
 #include "editor/main_view/scene_menus.h"
+#include "editor/main_view/tab_menus.h"
 #include "editor/viewport/viewport_tools.h"
 #include "orvel/core/temp_arena.h"
 
@@ -37,18 +36,6 @@ void logItems(const State& s, const Ctx_Log& t, std::vector<Item>& out) {
   out.push_back(msgItem("Copy All", Msg_Make(Log_Command{LogCommand::Copy_All, t.output, -1}), n == 0));
   out.push_back(separator());
   out.push_back(actionItem(s, "Clear", Action::Clear_Console, n == 0));
-}
-
-Item fileItem(std::string_view label, FileCommand op, std::string_view path) {
-  return msgItem(label, Msg_Make(File_Command{op, std::string(path)}));
-}
-
-// The three items of a file or folder path; the path is taken as the
-// project's (relative to its folder unless it starts with "/").
-void fileItems(std::vector<Item>& out, std::string_view path) {
-  out.push_back(fileItem("Show in File Manager", FileCommand::Show_In_Folder, path));
-  out.push_back(fileItem("Copy Path", FileCommand::Copy_Path, path));
-  out.push_back(fileItem("Copy Relative Path", FileCommand::Copy_Relative_Path, path));
 }
 
 // Where a browser heading's files live, relative to the project folder.
@@ -105,7 +92,7 @@ void emptyItems(const State& s, const BrowserSelection& sel, std::vector<Item>& 
   out.push_back(separator());
   // Nothing selected shows the project folder itself.
   std::string_view dir = sel.kind == int64_t(BrowserRowKind::Folder) ? folderDirectory(BrowserFolder(sel.sub)) : "";
-  out.push_back(fileItem("Show in File Manager", FileCommand::Show_In_Folder, dir));
+  out.push_back(msgItem("Show in File Manager", Msg_Make(File_Command{FileCommand::Show_In_Folder, std::string(dir)})));
 }
 
 void sceneItems(const State& s, int64_t i, std::vector<Item>& out) {
@@ -152,9 +139,7 @@ void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
     case AssetKind::Music: soundItems(s, i, true, out); break;
     case AssetKind::Font: {
       if (lower.ends_with(".fnt")) break;
-      Item it = msgItem("Sharp at Any Size (MSDF)", Msg_Make(Asset_MSDF_Changed{i, !a.msdf}));
-      it.checked = a.msdf;
-      out.push_back(it);
+      out.push_back(checked(msgItem("Sharp at Any Size (MSDF)", Msg_Make(Asset_MSDF_Changed{i, !a.msdf})), a.msdf));
       break;
     }
     case AssetKind::Data: out.push_back(msgItem("New Data Resource...", Msg_Make(New_Data_Opened{}))); break;
@@ -228,14 +213,6 @@ void browserItems(const State& s, std::vector<Item>& out) {
   }
 }
 
-// The Animation tab's frame strip: start or end the animation at the frame.
-void animationStripItems(const Ctx_Graph& t, std::vector<Item>& out) {
-  out.push_back(msgItem(orvel::temp_string(fmt::format("Start at Frame {}", t.item)),
-                        Msg_Make(Anim_Frame_Clicked{t.item, false})));
-  out.push_back(
-      msgItem(orvel::temp_string(fmt::format("End at Frame {}", t.item)), Msg_Make(Anim_Frame_Clicked{t.item, true})));
-}
-
 // No separator first, none after another, none at the end.
 std::span<const Item> cleaned(const std::vector<Item>& items) {
   Item* out = orvel::temp_array<Item>(items.size());
@@ -258,19 +235,19 @@ std::span<const Item> ContextMenu_AlignItems(const State& s) {
 
 std::span<const Item> ContextMenu_Items(const State& s) {
   std::vector<Item> items;
-  // One builder per target; the tabs' and the panels' menus are not built
-  // yet (their right clicks say so on the console and open nothing).
+  // One builder per target; a panel whose menu is not built yet opens
+  // nothing (its right click says so on the console).
   std::visit(overloaded{
                  [&](const Ctx_Node& t) { ContextMenu_NodeItems(s, t, items); },
                  [&](const Ctx_Viewport& t) { ContextMenu_ViewportItems(s, t, items); },
                  [&](const Ctx_Tree&) { ContextMenu_TreeItems(s, items); },
                  [&](const Ctx_Browser&) { browserItems(s, items); },
+                 [&](const Ctx_Scene_Tab& t) { ContextMenu_SceneTabItems(s, t, items); },
+                 [&](const Ctx_Code_Tab& t) { ContextMenu_CodeTabItems(s, t, items); },
+                 [&](const Ctx_Graph& t) { ContextMenu_PanelItems(s, items, t); },
                  [&](const Ctx_Log& t) { logItems(s, t, items); },
                  [&](const Ctx_Align&) { alignItems(s, items); },
                  [&](const Ctx_Guide& t) { ContextMenu_GuideItems(s, t, items); },
-                 [&](const Ctx_Graph& t) {
-                   if (t.graph == kGraphAnimation) animationStripItems(t, items);
-                 },
                  [&](const auto&) {},
              },
              s.contextMenu.target);

@@ -22,10 +22,18 @@ Item msgItem(std::string_view label, Msg m, bool disabled) {
   return it;
 }
 
-Item actionItem(const State& s, std::string_view label, Action a, bool disabled) {
-  Item it = msgItem(label, Msg_Make(Action_Msg{a}), disabled);
+Item withShortcut(const State& s, Item it, Action a) {
   Chord c = Menu_ItemChord(s.settings.keymap, a, false, false);
   it.shortcut = orvel::Shortcut{c.key, c.mods};
+  return it;
+}
+
+Item actionItem(const State& s, std::string_view label, Action a, bool disabled) {
+  return withShortcut(s, msgItem(label, Msg_Make(Action_Msg{a}), disabled), a);
+}
+
+Item checked(Item it, bool on) {
+  it.checked = on;
   return it;
 }
 
@@ -45,6 +53,15 @@ Item submenuItem(std::string_view label, std::vector<Item> items) {
   return it;
 }
 
+void fileItems(std::vector<Item>& out, std::string_view path) {
+  auto item = [&](std::string_view label, FileCommand op) {
+    out.push_back(msgItem(label, Msg_Make(File_Command{op, std::string(path)})));
+  };
+  item("Show in File Manager", FileCommand::Show_In_Folder);
+  item("Copy Path", FileCommand::Copy_Path);
+  item("Copy Relative Path", FileCommand::Copy_Relative_Path);
+}
+
 }  // namespace menu_rows
 
 namespace {
@@ -53,10 +70,8 @@ using namespace menu_rows;
 
 Msg nodeCommand(NodeCommand op) { return Msg_Make(Node_Command{op}); }
 
-Item checkedAction(const State& s, std::string_view label, Action a, bool checked) {
-  Item it = actionItem(s, label, a);
-  it.checked = checked;
-  return it;
+Item checkedAction(const State& s, std::string_view label, Action a, bool on) {
+  return checked(actionItem(s, label, a), on);
 }
 
 std::vector<Item> alignRows(const State& s) {

@@ -22,6 +22,14 @@ Item msgItem(std::string_view label, Msg m, bool disabled = false);
 Item actionItem(const State& s, std::string_view label, Action a, bool disabled = false);
 Item separator();
 Item submenuItem(std::string_view label, std::vector<Item> items);
+// The item with a check mark when `checked`.
+Item checked(Item it, bool checked);
+// The item showing the Action's chord while sending its own message.
+Item withShortcut(const State& s, Item it, Action a);
+// The three items of a file or folder path (Show in File Manager, Copy Path,
+// Copy Relative Path); the path is the project's, relative to its folder
+// unless it starts with "/".
+void fileItems(std::vector<Item>& out, std::string_view path);
 }  // namespace menu_rows
 
 void ContextMenu_NodeItems(const State& s, const Ctx_Node& t, std::vector<menu_rows::Item>& out);

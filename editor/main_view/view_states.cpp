@@ -110,12 +110,13 @@ void graphPointer(Ctx<Msg>* ctx, const State& s, const StateMachineSettings& sm)
                 x < vis.x + vis.w && y < vis.y + vis.h;
   Vec2 p{x - r.x, y - r.y};
   if (in.mouse_pressed[2] && inside) {
-    int64_t st = stateAt(sm, p);
-    if (st >= 0)
-      send(ctx, viewMsg(SMViewOp::Select_State, st));
-    else if (int64_t a = arrowAt(sm, p); a >= 0)
-      send(ctx, viewMsg(SMViewOp::Select_Transition, a));
-    // The graph's menu comes with the graph context menus.
+    // The right press selects what it is on; the menu then acts on that.
+    Ctx_Graph target{GraphKind::States, stateAt(sm, p), -1, p};
+    if (target.item >= 0)
+      send(ctx, viewMsg(SMViewOp::Select_State, target.item));
+    else if ((target.sub = arrowAt(sm, p)) >= 0)
+      send(ctx, viewMsg(SMViewOp::Select_Transition, target.sub));
+    send(ctx, Msg_Make(Context_Menu_Opened{Vec2{in.mouse_pos[0], in.mouse_pos[1]}, target}));
     in.mouse_pressed[2] = false;
   } else if (in.mouse_pressed[0] && inside) {
     int64_t st = stateAt(sm, p);

@@ -98,16 +98,21 @@ void canvasPointer(Ctx<Msg>* ctx, const State& s, const AnimatorClipData& clip) 
   bool inArea = x >= r.x + g.label();
   bool in1 = inside(r, x, y) && inside(vis, x, y);
   if (in.mouse_pressed[2] && in1) {
+    // The right press selects what it is on; the menu then acts on that.
+    Ctx_Graph target{GraphKind::Timeline_Track, track, -1, Vec2{Timeline_SnapTime(shift, std::max(t, 0.0f)), 0}};
     if (track >= 0 && inArea) {
       int64_t k = keyAt(g, clip.tracks[size_t(track)], x);
-      if (k >= 0)
+      if (k >= 0) {
         send(ctx, viewMsg(TimelineViewOp::Key_Selected, {}, 0, track, k));
-      else
+        target.graph = GraphKind::Timeline_Key;
+        target.sub = k;
+      } else {
         send(ctx, viewMsg(TimelineViewOp::Track_Selected, {}, 0, track));
+      }
     } else if (track >= 0) {
       send(ctx, viewMsg(TimelineViewOp::Track_Selected, {}, 0, track));
     }
-    // The track and key menus come with the graph context menus.
+    send(ctx, Msg_Make(Context_Menu_Opened{Vec2{x, y}, target}));
     in.mouse_pressed[2] = false;
   } else if (in.mouse_pressed[0] && in1) {
     if (track >= 0 && !inArea) {

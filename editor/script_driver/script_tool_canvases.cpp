@@ -1,7 +1,8 @@
 // The UI test driver's gestures on the States graph and the Timeline's
-// tracks canvas: click_state, drag_state, click_timeline and
-// drag_timeline_key, aimed from the state and the canvases as they were
-// drawn last frame. All checks come before the first event.
+// tracks canvas: click_state, right_click_state, right_click_graph,
+// drag_state, click_timeline, right_click_timeline and drag_timeline_key,
+// aimed from the state and the canvases as they were drawn last frame. All
+// checks come before the first event.
 #include <cstdlib>
 #include <string>
 
@@ -31,15 +32,26 @@ float f32(const std::vector<std::string>& a, size_t i) {
   return i < a.size() ? std::strtof(a[i].c_str(), nullptr) : 0.0f;
 }
 
-bool stateCommand(const State& s, const ScriptLine& l, bool dragIt) {
+enum class Gesture { Left, Right, Drag };
+
+// right_click_graph X Y: a right click at the graph point (X, Y).
+bool graphCommand(const State& s, const ScriptLine& l) {
+  if (!States_MachineNode(s)) return failed(l.line + ": the States tab shows no StateMachine");
+  Script_RightClick(orvel::Vec2{statesGraphOrigin.x + f32(l.args, 0), statesGraphOrigin.y + f32(l.args, 1)});
+  return ok(l);
+}
+
+bool stateCommand(const State& s, const ScriptLine& l, Gesture g) {
   const NodeDef* n = States_MachineNode(s);
   int64_t i = atoi(l.args, 0, 0);
   if (!n || i < 0 || i >= int64_t(n->stateMachine.states.size()))
     return failed(l.line + ": no state " + std::to_string(i) + " in the States tab");
   Vec2 pos = n->stateMachine.states[size_t(i)].position;
   orvel::Vec2 p{statesGraphOrigin.x + pos.x + 55, statesGraphOrigin.y + pos.y + 17};
-  if (!dragIt) {
+  if (g == Gesture::Left) {
     Script_LeftClick(p);
+  } else if (g == Gesture::Right) {
+    Script_RightClick(p);
   } else {
     orvel::Vec2 q{p.x + float(atoi(l.args, 1, 0)), p.y + float(atoi(l.args, 2, 0))};
     drag(p, q, 4, 1, 0);
@@ -54,15 +66,17 @@ orvel::Vec2 timelinePoint(orvel::Rect r, float length, int64_t track, float t) {
   return {length > 0 ? g.xOf(std::min(std::max(t, 0.0f), length)) : g.xOf(0), y};
 }
 
-bool timelineCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, bool dragKey) {
+bool timelineCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, Gesture g) {
   const ambervane::AnimatorClipData* clip = Timeline_Clip(s);
   orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, kTimelineCanvasKey) : orvel::Rect{};
   if (!clip || r.w <= 0) return failed(l.line + ": the Timeline's tracks weren't drawn last frame");
-  if (!dragKey) {
+  if (g != Gesture::Drag) {
     float t = f32(l.args, 0);
     int64_t track = l.args.size() >= 2 ? atoi(l.args, 1, -1) : -1;
     orvel::Vec2 p = timelinePoint(r, clip->length, track, t);
-    if (l.args.size() >= 3 && l.args[2] == "double")
+    if (g == Gesture::Right)
+      Script_RightClick(p);
+    else if (l.args.size() >= 3 && l.args[2] == "double")
       Script_DoubleClick(p);
     else
       Script_LeftClick(p);
@@ -97,15 +111,18 @@ bool ldtkLevelCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 }  // namespace
 
 bool Script_IsToolCanvasCommand(std::string_view n) {
-  return n == "click_state" || n == "drag_state" || n == "click_timeline" || n == "drag_timeline_key" ||
-         n == "click_ldtk_level";
+  return n == "click_state" || n == "right_click_state" || n == "right_click_graph" || n == "drag_state" ||
+         n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key" || n == "click_ldtk_level";
 }
 
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  if (l.name == "click_state") return stateCommand(s, l, false);
-  if (l.name == "drag_state") return stateCommand(s, l, true);
+  if (l.name == "click_state") return stateCommand(s, l, Gesture::Left);
+  if (l.name == "right_click_state") return stateCommand(s, l, Gesture::Right);
+  if (l.name == "right_click_graph") return graphCommand(s, l);
+  if (l.name == "drag_state") return stateCommand(s, l, Gesture::Drag);
   if (l.name == "click_ldtk_level") return ldtkLevelCommand(ctx, l);
-  return timelineCommand(s, ctx, l, l.name == "drag_timeline_key");
+  if (l.name == "right_click_timeline") return timelineCommand(s, ctx, l, Gesture::Right);
+  return timelineCommand(s, ctx, l, l.name == "drag_timeline_key" ? Gesture::Drag : Gesture::Left);
 }
 
 }  // namespace ambervane_editor

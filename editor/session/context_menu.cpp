@@ -1,8 +1,8 @@
 // The context-menu messages: opening and closing the menu, the log menu's
-// copies and the file items (show in the file manager, copy a path). The
-// items and what they send are the views' (main_view/context_menu_view.cpp);
-// the commands of the menus not built yet say so on the console. The undo
-// labels of the node commands.
+// copies, the file items (show in the file manager, copy a path), copied
+// text, and handing tab and node commands to their files. The items and what
+// they send are the views' (main_view/context_menu_view.cpp and its builders).
+// The undo labels of the node commands.
 #include "editor/session/context_menu.h"
 
 #include <SDL2/SDL.h>
@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "editor/session/node_commands.h"
+#include "editor/session/tab_commands.h"
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
 #include "editor/store/selection.h"
@@ -108,18 +109,20 @@ ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
   return {};
 }
 
-bool animationStrip(const ContextTarget& t) {
-  const auto* g = std::get_if<Ctx_Graph>(&t);
-  return g && g->graph == kGraphAnimation;
-}
-
 }  // namespace
 
 bool ContextMenu_Built(const ContextTarget& t) {
-  return std::holds_alternative<Ctx_Align>(t) || std::holds_alternative<Ctx_Log>(t) ||
-         std::holds_alternative<Ctx_Browser>(t) || std::holds_alternative<Ctx_Node>(t) ||
-         std::holds_alternative<Ctx_Viewport>(t) || std::holds_alternative<Ctx_Tree>(t) ||
-         std::holds_alternative<Ctx_Guide>(t) || animationStrip(t);
+  if (const auto* g = std::get_if<Ctx_Graph>(&t)) {
+    switch (g->graph) {
+      case GraphKind::States:
+      case GraphKind::Timeline_Track:
+      case GraphKind::Timeline_Key:
+      case GraphKind::Mixer_Bus:
+      case GraphKind::Animation: return true;
+      default: return false;
+    }
+  }
+  return !std::holds_alternative<std::monostate>(t);
 }
 
 std::string_view ContextMenu_Name(const ContextTarget& t) {
@@ -137,6 +140,16 @@ std::string_view ContextMenu_Name(const ContextTarget& t) {
       "The guide's context menu",
   };
   static_assert(std::size(kNames) == std::variant_size_v<ContextTarget>);
+  // A panel's menu is named by its panel.
+  static constexpr std::string_view kPanels[] = {
+      "The States tab's context menu", "The dialogue graph's context menu", "The Timeline's track menu",
+      "The Timeline's key menu",       "The mixer's context menu",          "The Git tab's context menu",
+      "The Live tab's context menu",   "The animation strip's menu",        "The dialogue step's context menu",
+      "The plugin's context menu",
+  };
+  static_assert(std::size(kPanels) == ambervane::Enum_Count<GraphKind>());
+  if (const auto* g = std::get_if<Ctx_Graph>(&t); g && int64_t(g->graph) >= 0 && size_t(g->graph) < std::size(kPanels))
+    return kPanels[size_t(g->graph)];
   return kNames[t.index()];
 }
 
@@ -183,27 +196,31 @@ std::string File_RelativePath(const State& s, std::string_view path) {
 
 void ContextMenu_SetClipboardSink(void (*sink)(std::string_view text)) { g_sink = sink; }
 
-void ContextMenu_Update(State& s, const ContextMenuFamily& m) {
-  // The commands of the node, viewport, tab and panel menus, whose menus
-  // are not built yet, and the browser's asset command.
-  auto notBuilt = [&](const auto& x) { Tool_NotBuilt(s, x, kContextMenuWhat); };
-  Msg_Visit<void>(m, overloaded{
-                         [&](const Context_Menu_Opened& x) { opened(s, x); },
-                         [&](const Context_Menu_Closed&) { s.contextMenu.open = false; },
-                         [&](const Log_Command& x) {
-                           std::string text = Log_CopyText(s, x.op, x.output, x.line);
-                           if (!text.empty()) putOnClipboard(text);
-                         },
-                         [&](const Node_Command& x) { Node_CommandApply(s, x.op, putOnClipboard); },
-                         [&](const Add_Node_Here& x) { Node_AddHere(s, x.value); },
-                         [&](const Paste_Here& x) { Node_PasteHere(s, x.value); },
-                         [&](const Tab_Command& x) { notBuilt(x); },
-                         [&](const File_Command& x) { fileCommand(s, x); },
-                         [&](const Script_Open_External& x) { notBuilt(x); },
-                         [&](const Asset_Add_To_Scene& x) { notBuilt(x); },
-                         [&](const Graph_Command& x) { notBuilt(x); },
-                         [&](const Text_Copied& x) { notBuilt(x); },
-                     });
+Command ContextMenu_Update(State& s, const ContextMenuFamily& m) {
+  // Tab commands and Add to Scene may deliver a further message; the rest
+  // act here and now.
+  Command out;
+  Msg_Visit<void>(m,
+                  overloaded{
+                      [&](const Context_Menu_Opened& x) { opened(s, x); },
+                      [&](const Context_Menu_Closed&) { s.contextMenu.open = false; },
+                      [&](const Log_Command& x) {
+                        std::string text = Log_CopyText(s, x.op, x.output, x.line);
+                        if (!text.empty()) putOnClipboard(text);
+                      },
+                      [&](const Node_Command& x) { Node_CommandApply(s, x.op, putOnClipboard); },
+                      [&](const Add_Node_Here& x) { Node_AddHere(s, x.value); },
+                      [&](const Paste_Here& x) { Node_PasteHere(s, x.value); },
+                      [&](const Tab_Command& x) { out = Tab_CommandApply(s, x); },
+                      [&](const File_Command& x) { fileCommand(s, x); },
+                      [&](const Script_Open_External& x) { Tool_NotBuilt(s, x, "Editing scripts in another program"); },
+                      [&](const Asset_Add_To_Scene& x) { out = Asset_AddToScene(s, x.value); },
+                      // No item sends a panel command yet: taken, it does nothing.
+                      [&](const Graph_Command&) {},
+                      // An empty text empties the clipboard, as asked.
+                      [&](const Text_Copied& x) { putOnClipboard(x.value); },
+                  });
+  return out;
 }
 
 ChangeClass ContextMenu_Classify(const UndoFrame& f, const ContextMenuFamily& m) {

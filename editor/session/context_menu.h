@@ -1,10 +1,10 @@
 // The open context menu's record and its commands: Context_Menu_Opened and
 // Context_Menu_Closed change the open menu of the state, and the commands
 // its items send are carried out here (the log menu's copies, the file
-// items' showing and copying of paths). The alignment button's menu, the
-// asset browser's and the log menu (Console and Output) are built; a right
-// click on any other target writes one console line saying that its menu is
-// not built yet and opens nothing.
+// items' showing and copying of paths, copied text) or by the files they
+// belong to (node and tab commands). A right click in a panel whose menu is
+// not built yet (the Dialogue, Git, Live and Plugins tabs) writes one console
+// line saying so and opens nothing.
 #pragma once
 
 #include <cstdint>

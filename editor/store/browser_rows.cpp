@@ -117,6 +117,20 @@ bool Browser_RevealAsset(State& s, int64_t asset) {
   return true;
 }
 
+bool Browser_RevealScene(State& s, int64_t scene) {
+  if (scene < 0 || scene >= int64_t(s.project.scenes.size())) return false;
+  const std::string& component = s.project.scenes[size_t(scene)].component;
+  if (!component.empty()) {
+    for (size_t i = 0; i < s.project.assets.size(); ++i)
+      if (s.project.assets[i].kind == AssetKind::Component && s.project.assets[i].path == component)
+        return Browser_RevealAsset(s, int64_t(i));
+    return false;
+  }
+  s.browser.expanded[size_t(BrowserFolder::Scenes)] = true;
+  s.browser.selected = BrowserRow_Selection({BrowserRowKind::Scene, BrowserFolder::Scenes, scene});
+  return true;
+}
+
 bool Browser_RevealPath(State& s, std::string_view path) {
   auto same = [&](const std::string& entry) {
     return entry == path || (!s.project.folder.empty() && ambervane::JoinPath(s.project.folder, entry) == path);

@@ -67,6 +67,10 @@ bool Browser_RevealAsset(State& s, int64_t asset);
 // browser's update then loads a sound into the audio preview player.
 void selectAsset(State& s, int64_t asset);
 
+// Selects a scene's row in the browser and opens its folder: a component
+// scene's asset row. False, nothing changed, when there is no such row.
+bool Browser_RevealScene(State& s, int64_t scene);
+
 // Reveals a project file: a script file first, then an asset, matched by
 // its project-relative path or by that path joined to the project folder.
 // False, nothing changed, when neither lists it.

@@ -530,7 +530,7 @@
 // count are generated from these rows (store/tool_handlers.h,
 // shell/dispatch.cpp, shell/tool_placeholders.cpp).
 #define AMBERVANE_MSG_FAMILIES(F)                                                                 \
-  F(ContextMenu,     TOOL,        NO_CMD, "The context menu's command",             UNDO_SCENE)   \
+  F(ContextMenu,     TOOL,        CMD,    "The context menu's command",             UNDO_SCENE)   \
   F(SettingsDialog,  PLACEHOLDER, CMD,    "The settings dialog",                    UNDO_NONE)    \
   F(Session,         TOOL,        CMD,    "This project command",                   UNDO_NONE)    \
   F(ProjectArchive,  TOOL,        CMD,    "Packing and unpacking project archives", UNDO_NONE)    \

@@ -510,6 +510,31 @@ AMBERVANE_EDITOR_ENUM(LogCommand, int64_t, AMBERVANE_LOG_COMMAND_VALUES)
   X(Copy_Path)                           \
   X(Copy_Relative_Path)
 AMBERVANE_EDITOR_ENUM(FileCommand, int64_t, AMBERVANE_FILE_COMMAND_VALUES)
+// What a scene or code tab's context menu item does with its tab.
+#define AMBERVANE_TAB_COMMAND_VALUES(X) \
+  X(Close)                              \
+  X(Close_Others)                       \
+  X(Close_Right)                        \
+  X(Close_All)                          \
+  X(Close_Saved)                        \
+  X(Show_In_Browser)                    \
+  X(Save)
+AMBERVANE_EDITOR_ENUM(TabCommand, int64_t, AMBERVANE_TAB_COMMAND_VALUES)
+// The bottom-dock panel a context menu was opened in.
+#define AMBERVANE_GRAPH_KIND_VALUES(X) \
+  X(States)                            \
+  X(Dialogue)                          \
+  X(Timeline_Track)                    \
+  X(Timeline_Key)                      \
+  X(Mixer_Bus)                         \
+  X(Git_Change)                        \
+  X(Live_Node)                         \
+  X(Animation)                         \
+  X(Dialogue_Step)                     \
+  X(Plugin)
+AMBERVANE_EDITOR_ENUM(GraphKind, int64_t, AMBERVANE_GRAPH_KIND_VALUES)
+#define AMBERVANE_GRAPH_OP_VALUES(X) X(None)
+AMBERVANE_EDITOR_ENUM(GraphOp, int64_t, AMBERVANE_GRAPH_OP_VALUES)
 // The export settings' fields (export.ini keys, Project Settings rows).
 #define AMBERVANE_EXPORT_FIELD_VALUES(X) \
   X(Output_Folder)                       \
@@ -553,11 +578,6 @@ using Widget_ID = uint64_t;
 
 // Enumerations whose values belong to tools not built yet: payloads carry
 // their numbers; the tools give them names.
-enum class TabCommand : int64_t {};
-enum class GraphKind : int64_t {};
-// The Animation tab's frame strip (a Ctx_Graph's item is the frame).
-inline constexpr GraphKind kGraphAnimation{7};
-enum class GraphOp : int64_t {};
 enum class SettingsField : int64_t {};
 enum class ThemeColor : int64_t {};
 enum class GitOp : int64_t {};

@@ -58,8 +58,9 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
     ContextTarget target;
     const char* line;  // "" when the target is refused silently
   } cases[] = {
-      {"a scene tab", Ctx_Scene_Tab{2}, "The scene tab's context menu is not built yet"},
-      {"a panel", Ctx_Graph{}, "The panel's context menu is not built yet"},
+      {"the Git tab", Ctx_Graph{GraphKind::Git_Change, 0, 0, {}}, "The Git tab's context menu is not built yet"},
+      {"a dialogue graph", Ctx_Graph{GraphKind::Dialogue, 0, 0, {}},
+       "The dialogue graph's context menu is not built yet"},
       {"a node that is gone", Ctx_Node{9, {}, true}, ""},
       {"a scene tab past the list", Ctx_Scene_Tab{3}, ""},
       {"a code tab with none open", Ctx_Code_Tab{0}, ""},
@@ -232,9 +233,9 @@ TEST(ContextMenu, AFileCommandOutsideItsValuesDoesNothing) {
 
 TEST(ContextMenu, CommandsOfMenusNotBuiltYetSaySo) {
   State s = makeState();
-  send(s, Tab_Command{TabCommand(0), 0, false});
+  send(s, Script_Open_External{"/games/demo/scripts/player.odin"});
   ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0].text, "The context menu's command is not built yet");
+  EXPECT_EQ(s.log[0].text, "Editing scripts in another program is not built yet");
 }
 
 TEST(ContextMenu, NodeCommandsActOnTheSelectionsRoots) {

@@ -111,7 +111,7 @@ TEST(AnimationStrip, ARightClickOnAFrameOpensItsMenu) {
   ASSERT_TRUE(w.s.contextMenu.open);
   const auto* g = std::get_if<Ctx_Graph>(&w.s.contextMenu.target);
   ASSERT_TRUE(g);
-  EXPECT_EQ(g->graph, kGraphAnimation);
+  EXPECT_EQ(g->graph, GraphKind::Animation);
   EXPECT_EQ(g->item, 2);
   EXPECT_EQ(w.count<Anim_Frame_Clicked>(), 0) << "a right click changes no frame by itself";
   EXPECT_EQ(w.labels(), (std::vector<std::string>{"Start at Frame 2", "End at Frame 2"}));
