@@ -195,7 +195,6 @@ void Events_Update(State& s, const EventsFamily& m) {
   auto report = [&](const EventResult& r) { logLine(s, r.ok ? LogLevel::Info : LogLevel::Warning, r.text); };
   Msg_Visit<void>(
       m, overloaded{
-             [&](const Script_Usage_Clicked& x) { Tool_NotBuilt(s, x, "Jumping to a script's use"); },
              [&](const Listener_Dialog_Opened& x) {
                s.listenerDialog = ListenerDialog{true, x.node, x.event};
              },

@@ -3,6 +3,9 @@
 // file that exists is never replaced.
 #include "editor/inspector/script_dialogs.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "editor/project/assets_file.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/node_scripts.h"
@@ -23,6 +26,20 @@ NodeDef* primary(State& s) {
   SceneDef* scene = State_CurrentScene(s);
   if (!scene || s.primaryNode < 0 || size_t(s.primaryNode) >= scene->nodes.size()) return nullptr;
   return &scene->nodes[size_t(s.primaryNode)];
+}
+
+// A script's code opens in the code editor, which is not built yet: what
+// can be done is done (the script's file is selected in the browser), and
+// the console says where the code is and that it cannot open there yet.
+void openScriptCode(State& s, const std::string& name) {
+  ScriptLocation at = Script_Location(s.scriptCatalog, s.project.folder, name);
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::absolute(s.project.folder, ec).lexically_normal();
+  std::string rel = std::filesystem::path(at.file).lexically_relative(folder).string();
+  std::string shown = ec || rel.empty() || rel.starts_with("..") ? at.file : rel;
+  Browser_RevealPath(s, shown);
+  logLine(s, LogLevel::Warning,
+          "The code editor is not built yet: " + name + " is in " + shown + " at line " + std::to_string(at.line));
 }
 
 std::string trimmed(std::string_view t) {
@@ -171,7 +188,9 @@ Command NodeScripts_Update(State& s, const NodeScriptsFamily& m) {
                                    "Removed " + n->moreScripts[size_t(x.value)].name + " from " + n->name);
                            n->moreScripts.erase(n->moreScripts.begin() + x.value);
                          },
-                         [&](const Node_Script_Open& x) { Tool_NotBuilt(s, x, kCodeTabsWhat); },
+                         [&](const Node_Script_Open& x) {
+                           if (n && !x.value.empty()) openScriptCode(s, x.value);
+                         },
                      });
   return {};
 }

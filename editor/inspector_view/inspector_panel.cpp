@@ -123,8 +123,9 @@ View nodeInspector(Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) {
   else
     rows.push_back(View_Spacer{0});
   rows.push_back(Inspector_CommonRows(ctx, s, n, s.primaryNode, w));
-  // The Script section and the Events section; the node type header and the
-  // plugin rows come with the node types and plugin tools.
+  // The node type's and the scripts' sections, then the Events section; the
+  // plugin rows come with the plugin tools.
+  Inspector_NodeTypeSection(ctx, s, n, s.primaryNode, w, rows);
   Inspector_ScriptFields(ctx, s, n, s.primaryNode, w, rows);
   Inspector_EventsSection(ctx, s, s.primaryNode, w, rows);
   Inspector_KindRows(ctx, s, n, s.primaryNode, w, rows);

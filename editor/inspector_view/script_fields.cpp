@@ -1,7 +1,9 @@
-// The node inspector's Script section: the primary script select, New and
-// Open buttons, the exported fields of each script from the script catalog
-// (or, while the catalog has no description, the values stored so far, read
-// only, under a notice), the further scripts and the Add script row.
+// The node inspector's node-type section (a node type of the project's code:
+// its header with the open button, what it is built on, its fields) and
+// Script section: the primary script select, New and Open buttons, the
+// exported fields of each script from the script catalog (or, while the
+// catalog has no description, the values stored so far, read only, under a
+// notice), the further scripts and the Add script row.
 #include "editor/inspector_view/script_fields.h"
 
 #include <fmt/format.h>
@@ -25,8 +27,10 @@ using orvel::View;
 constexpr std::string_view kCodeIcon = "\uf121";
 constexpr std::string_view kFileCodeIcon = "\uf1c9";
 
-View smallButton(orvel::Ctx<Msg>* ctx, const std::string& id, std::string_view label, Msg m) {
-  return Inspector_SmallButton(ctx, id, label, std::move(m), 2);
+// A small button with its tooltip ("<id>-tip").
+View smallButton(orvel::Ctx<Msg>* ctx, const std::string& id, std::string_view label, std::string_view tip, Msg m) {
+  return orvel::tooltip(ctx, Inspector_SmallButton(ctx, id, label, std::move(m), 2), orvel::temp_string(tip),
+                        orvel::widget_id_from_text(id + "-tip"));
 }
 
 View divider(const orvel::Theme& th) {
@@ -97,6 +101,34 @@ std::string Script_FieldTip(const ScriptFieldDesc& f) {
   return tip;
 }
 
+void Inspector_NodeTypeSection(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                               const InspectorWidths& w, std::vector<orvel::View>& rows) {
+  using namespace orvel;
+  if (n.customKind.empty()) return;
+  const Theme& th = *ctx->theme;
+  const float wrap = std::min(w.text, 200.0f) + 100;
+  rows.push_back(
+      row({Inspector_Text(std::string(kCodeIcon) + "  " + n.customKind, th.fg, th.font_sm), flex(View_Spacer{}),
+           smallButton(ctx, "inspector-node-type-open", kFileCodeIcon, "Open the node type's code in your code editor",
+                       Msg_Make(Node_Script_Open{n.customKind}))},
+          th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+  const std::string_view kind = ambervane::Enum_Name(n.kind);
+  rows.push_back(Inspector_Text(fmt::format("A node type of your code, built on {}: it has a {}'s settings above and "
+                                            "its own code and fields.",
+                                            kind, kind),
+                                th.fg_muted, th.font_xs, wrap));
+  const ScriptDesc* desc = ScriptCatalog_FindNodeType(s.scriptCatalog, n.customKind);
+  // The code changed what it embeds since the node was made: the game
+  // builds the node as the scene file says.
+  if (desc && desc->base != n.kind)
+    rows.push_back(Inspector_Text(fmt::format("Its code now embeds a {}, not a {}: the game builds it as a {}.",
+                                              ambervane::Enum_Name(desc->base), kind, kind),
+                                  th.warning, th.font_xs, wrap));
+  Inspector_FieldRows(ctx, s, n.customKind, n.customProps, w.text, NodeCustomTarget{}, desc,
+                      fmt::format("{}-type", index), rows);
+  rows.push_back(divider(th));
+}
+
 void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                             const InspectorWidths& w, std::vector<orvel::View>& rows) {
   using namespace orvel;
@@ -135,11 +167,14 @@ void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef&
                    select_simple<Msg>(ctx, n.script.empty() ? std::string_view("(None)") : std::string_view(n.script),
                                       tempNames(options), onScriptChosen,
                                       widget_id_from_text(fmt::format("inspector-script-{}", index)), width)));
-  std::vector<View> buttons = {
-      smallButton(ctx, "inspector-new-script", "\uf067  New...", Msg_Make(New_Script_Opened{}))};
+  std::vector<View> buttons = {smallButton(ctx, "inspector-new-script", "\uf067  New...",
+                                           "Write a new script and attach it to this node",
+                                           Msg_Make(New_Script_Opened{}))};
   if (!n.script.empty())
-    buttons.push_back(smallButton(ctx, "inspector-open-script", std::string(kFileCodeIcon) + "  Open in Editor",
-                                  Msg_Make(Action_Msg{Action::Open_Script})));
+    buttons.push_back(
+        smallButton(ctx, "inspector-open-script", std::string(kFileCodeIcon) + "  Open in Editor",
+                    "Open the script in your code editor" + Keymap_Paren(s.settings.keymap, Action::Open_Script),
+                    Msg_Make(Action_Msg{Action::Open_Script})));
   rows.push_back(inspectorRow(
       ctx, "", row(std::span<const View>(buttons), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center)));
 
@@ -157,9 +192,9 @@ void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef&
     rows.push_back(
         row({Inspector_Text(std::string(kCodeIcon) + "  " + more.name, th.fg, th.font_sm), flex(View_Spacer{}),
              smallButton(ctx, fmt::format("inspector-more-script-{}-open", i), kFileCodeIcon,
-                         Msg_Make(Node_Script_Open{more.name})),
+                         "Open the script in your code editor", Msg_Make(Node_Script_Open{more.name})),
              smallButton(ctx, fmt::format("inspector-more-script-{}-remove", i), "\uf00d",
-                         Msg_Make(Node_Script_Removed{int64_t(i)}))},
+                         "Remove this script from the node", Msg_Make(Node_Script_Removed{int64_t(i)}))},
             th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
     Inspector_FieldRows(ctx, s, more.name, more.props, w.text, NodeScriptTarget{int64_t(i)},
                         ScriptCatalog_Find(s.scriptCatalog, more.name), fmt::format("{}-{}", index, i), rows);

@@ -27,6 +27,13 @@ orvel::View Inspector_SmallButton(orvel::Ctx<Msg>* ctx, const std::string& id, s
 // A field row's tooltip: its type, its bounds and its default.
 std::string Script_FieldTip(const ScriptFieldDesc& f);
 
+// The node-type section of a node made from a node type of the project's
+// code (nothing for a node of a built-in kind): its name with the button that
+// opens its code, what it is built on (with a warning when its code now
+// embeds another kind) and its fields, then a divider.
+void Inspector_NodeTypeSection(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
+                               const InspectorWidths& w, std::vector<orvel::View>& rows);
+
 // The Script section: the script select and buttons, the fields of the
 // primary and further scripts, the Add script row and a divider.
 void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/store/selection.h"
 #include "editor/viewport/viewport_math.h"
 
 namespace ambervane_editor {
@@ -21,6 +22,14 @@ void closeSceneTab(State& s, int64_t index) {
   // The next tab takes over, or the previous one when the last closed.
   int64_t neighbour = at + 1 != tabs.end() ? *(at + 1) : *(at - 1);
   if (neighbour != index) openScene(s, neighbour);
+}
+
+void Scene_GoToNode(State& s, int64_t scene, int64_t node) {
+  if (scene < 0 || scene >= int64_t(s.project.scenes.size())) return;
+  if (node < 0 || node >= int64_t(s.project.scenes[size_t(scene)].nodes.size())) return;
+  openScene(s, scene);
+  s.primaryNode = node;
+  Selection_Normalize(s);
 }
 
 void openScene(State& s, int64_t index) {

@@ -166,8 +166,8 @@ Command openScript(State& s, const SceneDef* scene) {
     logLine(s, LogLevel::Info, "The selected node has no script");
     return {};
   }
-  notBuilt(s, Action::Open_Script, "opening scripts in the code editor");
-  return {};
+  // The same as a script's open button in the inspector.
+  return orvel::cmd_msg(Msg_Make(Node_Script_Open{scene->nodes[size_t(s.primaryNode)].script}));
 }
 
 // The export targets whose enabled flag is set in the project's export settings.

@@ -97,6 +97,11 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                return {};
              },
              [&](const Scene_Tab_Closed& x) { return sceneTabClosed(s, x.value); },
+             // A use of a script listed in the preview: its scene and node.
+             [&](const Script_Usage_Clicked& x) -> Command {
+               Scene_GoToNode(s, x.scene, x.node);
+               return {};
+             },
              [&](const Open_Keyboard_Settings&) -> Command {
                logLine(s, LogLevel::Warning, "Keyboard shortcuts: the settings dialog is not built yet");
                return {};

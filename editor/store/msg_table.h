@@ -348,6 +348,7 @@
     F(int64_t, index) F(MusicLayerField, field) F(std::string, text) F(float, value))
 
 #define AMBERVANE_MSGS_Workspace(X)                                                                \
+  X(5, Workspace, Script_Usage_Clicked, DEF, F(int64_t, scene) F(int64_t, node))                 \
   X(20, Workspace, Action_Msg, DEF, F(Action, value))                                              \
   X(21, Workspace, Play_Tick, QUIET)                                                                 \
   X(35, Workspace, Browser_Tree_Resized, DEF, F(float, value))                                     \
@@ -455,7 +456,6 @@
   X(297, Browser, Asset_Kind_Changed, DEF, F(int64_t, index) F(AssetKind, kind))
 
 #define AMBERVANE_MSGS_Events(X)                                                                             \
-  X(5, Events, Script_Usage_Clicked, DEF, F(int64_t, scene) F(int64_t, node))                                \
   X(6, Events, Listener_Dialog_Opened, DEF, F(int64_t, node) F(std::string, event))                          \
   X(7, Events, Listener_Dialog_Cancelled, DEF)                                                               \
   X(8, Events, Listener_Target_Chosen, DEF, F(int64_t, value))                                               \
