@@ -8,8 +8,6 @@
 #include <memory>
 
 #include "editor/project/aseprite_file_cache.h"
-#include "editor/project/project_from_data.h"
-#include "engine/formats/aseprite_animations.h"
 #include "engine/resources/aseprite_cache.h"
 
 #define STB_IMAGE_STATIC
@@ -112,12 +110,6 @@ std::string AsepriteEdit_Summary(const ambervane::Aseprite& ase) {
   part(int64_t(ase.tilesets.size()), "tileset", false);
   part(int64_t(ase.slices.size()), "slice", false);
   return out;
-}
-
-std::optional<AnimationSetDef> AsepriteEdit_AnimationSet(const std::string& folder, std::string_view rel) {
-  AsepriteRef ase = AsepriteEdit_File(std::string_view(folder), rel);
-  if (!ase) return std::nullopt;
-  return AnimationSetDef_FromData(ambervane::AnimationSet_FromAseprite(*ase, rel), rel);
 }
 
 bool AsepriteEdit_LayerVisible(const ambervane::Aseprite& ase, int64_t layer) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/aseprite_file_cache.h"
 #include "editor/project/node_def.h"
 #include "editor/project/records.h"
 #include "engine/formats/aseprite.h"
@@ -33,10 +34,6 @@ std::string AsepriteEdit_NodeSource(const NodeDef& n);
 std::string AsepriteEdit_Summary(const ambervane::Aseprite& ase);
 // "%d %s%s": the count, the word and an "s" unless the count is 1.
 std::string AsepriteEdit_Plural(int64_t count, std::string_view word);
-
-// The set an Aseprite file's tags make (texture "<path>#sheet"), or nothing
-// when the file can't be read.
-std::optional<AnimationSetDef> AsepriteEdit_AnimationSet(const std::string& folder, std::string_view rel);
 
 // Whether the path ends in ".aseprite" or ".ase", in any case.
 bool AsepriteEdit_IsFile(std::string_view path);

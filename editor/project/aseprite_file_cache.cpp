@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/whole_file.h"
+#include "editor/project/project_from_data.h"
 #include "editor/project/project_paths.h"
+#include "engine/formats/aseprite_animations.h"
 #include "engine/resources/aseprite_cache.h"
 
 namespace ambervane_editor {
@@ -98,5 +100,11 @@ int64_t AsepriteEdit_FileTime(std::string_view folder, std::string_view path) {
 }
 
 void AsepriteEdit_ClearCache() { cache().clear(); }
+
+std::optional<AnimationSetDef> AsepriteEdit_AnimationSet(const std::string& folder, std::string_view rel) {
+  AsepriteRef ase = AsepriteEdit_File(std::string_view(folder), rel);
+  if (!ase) return std::nullopt;
+  return AnimationSetDef_FromData(ambervane::AnimationSet_FromAseprite(*ase, rel), rel);
+}
 
 }  // namespace ambervane_editor

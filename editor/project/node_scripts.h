@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/project/project.h"
+#include "editor/project/script_catalog.h"
 #include "editor/values/msg_types.h"
 
 namespace ambervane_editor {
@@ -17,6 +18,17 @@ namespace ambervane_editor {
 // The script that runs as the node's primary script: a component instance
 // runs its component root's (none when the component is missing or empty).
 std::string NodeDef_Script(const Project& project, const NodeDef& node);
+// One code a node runs: its node type, its primary script or a further
+// script, with the catalog's description (null when the catalog has none)
+// and the node's own values for it.
+struct NodeCode {
+  std::string name;
+  const ScriptDesc* desc = nullptr;
+  const Props* values = nullptr;
+};
+// The node's codes in order: the node type (when set), the primary script
+// (NodeDef_Script, with the node's own values), then each further script.
+std::vector<NodeCode> NodeDef_Codes(const Project& project, const ScriptCatalog& catalog, const NodeDef& node);
 // True when `name` is the node's script, node-type script or one of its
 // further scripts; false for an empty name.
 bool NodeDef_Runs(const NodeDef& node, std::string_view name);

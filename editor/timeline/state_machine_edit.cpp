@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "editor/project/aseprite_file_cache.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"
@@ -235,15 +237,17 @@ std::vector<std::string> States_Animations(const Project& project, const SceneDe
   if (t < 0) return names;
   const NodeDef& sprite = scene.nodes[size_t(t)];
   const std::vector<AnimationDef>* list = &sprite.animations;
+  std::optional<AnimationSetDef> fromAseprite;
   if (!sprite.animationSet.empty()) {
-    // Sets made from Aseprite files come with the Aseprite tools; until
-    // then such a sprite offers no names.
+    // The project's set of that path, else the set an Aseprite file's tags
+    // make; a path that names neither offers no names.
     const AnimationSetDef* set = nullptr;
     for (const AnimationSetDef& a : project.animationSets)
       if (a.path == sprite.animationSet) {
         set = &a;
         break;
       }
+    if (!set && (fromAseprite = AsepriteEdit_AnimationSet(project.folder, sprite.animationSet))) set = &*fromAseprite;
     if (!set) return names;
     list = &set->animations;
   }

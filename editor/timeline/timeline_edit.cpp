@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "editor/project/node_ops.h"
+#include "editor/project/node_scripts.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/timeline/state_machine_edit.h"
@@ -31,6 +32,8 @@ constexpr float kTickSeconds = 1.0f / 30;
 constexpr float kLongestStep = 0.25f;
 constexpr float kMinLength = 0.01f;
 constexpr float kSameTime = 0.0005f;
+// Tracks on a script's exported field name it after this.
+constexpr std::string_view kScriptPrefix = "script.";
 
 int64_t systemNow() {
   timespec ts{};
@@ -334,7 +337,7 @@ std::string Timeline_PropertyLabel(std::string_view key) {
   if (key == "event") return "Events";
   for (const ambervane::AnimatorProperty& p : ambervane::Animator_Properties())
     if (p.key == key) return std::string(p.label);
-  if (key.substr(0, 7) == "script.") return std::string(key.substr(7)) + " (script)";
+  if (key.starts_with(kScriptPrefix)) return std::string(key.substr(kScriptPrefix.size())) + " (script)";
   return std::string(key);
 }
 
@@ -343,10 +346,33 @@ std::vector<std::string> Timeline_Properties(const State& s, const NodeDef& targ
   std::string_view kind = ambervane::Enum_Name(NodeDef_BuiltKind(s.project, target));
   for (const ambervane::AnimatorProperty& p : ambervane::Animator_Properties())
     if (p.nodeType.empty() || p.nodeType == kind) keys.emplace_back(p.key);
+  // The exported fields of the node's codes, each once; a node reference
+  // has no value to blend or step to.
+  for (const NodeCode& code : NodeDef_Codes(s.project, s.scriptCatalog, target)) {
+    if (!code.desc) continue;
+    for (const ScriptFieldDesc& f : code.desc->fields) {
+      std::string key = std::string(kScriptPrefix) + f.name;
+      if (f.type != ScriptFieldType::Node && std::find(keys.begin(), keys.end(), key) == keys.end())
+        keys.push_back(std::move(key));
+    }
+  }
   return keys;
 }
 
-std::optional<AnimatorValue> Timeline_NodeValue(const State&, const NodeDef& n, std::string_view key) {
+std::optional<AnimatorValue> Timeline_NodeValue(const State& s, const NodeDef& n, std::string_view key) {
+  if (key.starts_with(kScriptPrefix)) {
+    // The node's own value for the first code that has one, else the
+    // default of the first code that describes the field; taken as text.
+    std::string_view name = key.substr(kScriptPrefix.size());
+    for (const NodeCode& code : NodeDef_Codes(s.project, s.scriptCatalog, n)) {
+      for (const ScriptPropDef& p : *code.values)
+        if (p.name == name) return AnimatorValue{p.value};
+      if (code.desc)
+        for (const ScriptFieldDesc& f : code.desc->fields)
+          if (f.name == name) return AnimatorValue{f.defaultValue};
+    }
+    return std::nullopt;
+  }
   if (key == "tint") return AnimatorValue{ambervane::Color{255, 255, 255, 255}};
   if (key == "scale") return AnimatorValue{n.scale};
   if (key == "scale.x") return AnimatorValue{n.scale.x};

@@ -6,8 +6,11 @@
 
 #include <cmath>
 
+#include <filesystem>
+
 #include "editor/timeline/state_machine_edit.h"
 #include "support/editor/core_fixture.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -190,6 +193,35 @@ TEST(StateMachineEdit, ScenePathsResolve) {
       {"inner blank", -1, "A/ B", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Scene_ResolvePath(sc, c.from, c.path), c.want) << c.what;
+}
+
+// A sprite playing an Aseprite file offers the file's tags, in the file's
+// order; a set path that names no set and no readable file offers nothing.
+TEST(StateMachineEdit, AnAsepriteSpriteOffersItsTags) {
+  AMBERVANE_NEED_ORACLE(test_support::samples_present(), "the sample files (../shared/samples)");
+  Temp_Dir d;
+  std::filesystem::create_directories(d.path / "art");
+  std::filesystem::copy_file(test_support::samples_path("aseprite/layers_and_tags.aseprite"),
+                             d.path / "art/hero.aseprite");
+  State s = rig();
+  s.project.folder = d.str();
+  SceneDef& sc = s.project.scenes[0];
+  struct Case {
+    const char* what;
+    const char* set;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"an Aseprite file: its tags", "art/hero.aseprite", {"T1", "T3", "T2"}},
+      {"a file that is not there", "art/missing.aseprite", {}},
+      {"no set: the sprite's own animations", "", {"walk"}},
+  };
+  for (const Case& c : cases) {
+    AnimationDef walk;
+    walk.name = "walk";
+    sc.nodes.mut()[0].animations = {walk};
+    sc.nodes.mut()[0].animationSet = c.set;
+    EXPECT_EQ(States_Animations(s.project, sc, 1), c.names) << c.what;
+  }
 }
 
 }  // namespace

@@ -295,4 +295,66 @@ TEST(TimelineEdit, PosedPositionsEqualD3Ease) {
   EXPECT_EQ(compared, 5 * 21);
 }
 
+// The exported fields of the node's codes are animatable as "script." keys
+// (node type first, then its script, then further scripts; each key once;
+// no node references), and a key records the node's own value of the field,
+// else the first described default, as text unchanged.
+TEST(TimelineEdit, ScriptFieldsAreTracksAndKeysRecordTheirValues) {
+  State s = rig();
+  using ambervane::ScriptFieldType;
+  auto field = [](const char* name, ScriptFieldType type, const char* def) {
+    ScriptFieldDesc f;
+    f.name = name;
+    f.type = type;
+    f.defaultValue = def;
+    return f;
+  };
+  ScriptDesc mover{.name = "Mover"};
+  mover.fields = {field("speed", ScriptFieldType::Float, "120"), field("target", ScriptFieldType::Node, ""),
+                  field("label", ScriptFieldType::String, "go, \"now\"")};
+  ScriptDesc blinker{.name = "Blinker"};
+  blinker.fields = {field("speed", ScriptFieldType::Float, "3"), field("glow", ScriptFieldType::Color, "#ff0000")};
+  ScriptDesc crate{.name = "Crate"};
+  crate.fields = {field("weight", ScriptFieldType::Int, "5")};
+  s.scriptCatalog.scripts = {mover, blinker};
+  s.scriptCatalog.nodeTypes = {crate};
+  NodeDef& h = hero(s);
+  h.customKind = "Crate";
+  h.script = "Mover";
+  h.moreScripts = {NodeScriptDef{"Blinker", {{"glow", "#00ff00"}}}};
+  h.props = {{"label", "a, b"}};
+
+  std::vector<std::string> keys = Timeline_Properties(s, h);
+  std::vector<std::string> scriptKeys;
+  for (const std::string& k : keys)
+    if (k.starts_with("script.")) scriptKeys.push_back(k);
+  EXPECT_EQ(scriptKeys, (std::vector<std::string>{"script.weight", "script.speed", "script.label", "script.glow"}));
+  EXPECT_EQ(keys.front(), Timeline_Properties(s, NodeDef{}).front()) << "the built-in properties come first";
+  EXPECT_EQ(Timeline_PropertyLabel("script.speed"), "speed (script)");
+
+  struct Case {
+    const char* what;
+    const char* key;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"the node type's default", "script.weight", "5"},
+      {"the first code describing it wins", "script.speed", "120"},
+      {"the node's own value, as text unchanged", "script.label", "a, b"},
+      {"a further script's own value", "script.glow", "#00ff00"},
+      {"a field no code has", "script.missing", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<ambervane::AnimatorValue> v = Timeline_NodeValue(s, h, c.key);
+    ASSERT_EQ(v.has_value(), c.value.has_value()) << c.what;
+    if (c.value) EXPECT_EQ(ambervane::Animator_FormatValue(*v), *c.value) << c.what;
+  }
+
+  // A track on the script's field keys the node's value.
+  edit(s, TimelineOp::Clip_Added);
+  edit(s, TimelineOp::Track_Added, "script.label", "Hero");
+  ASSERT_EQ(anim(s).clips[0].tracks.size(), 1u);
+  ASSERT_EQ(anim(s).clips[0].tracks[0].keys.size(), 1u);
+  EXPECT_EQ(anim(s).clips[0].tracks[0].keys[0].value, "a, b");
+}
+
 }  // namespace
