@@ -11,8 +11,9 @@
 #include "engine/records/enum_names.h"
 #include "engine/records/enums.h"
 
-// The name tables of these enumerations are the engine's kind (read by
-// value name), so they are declared where that machinery lives.
+// The catalog's status has a name table of the engine's kind (read by value
+// name), so it is declared where that machinery lives; the field types are
+// the engine's own (engine/records/enums.h).
 namespace ambervane {
 // clang-format off
 #define AMBERVANE_SCRIPT_CATALOG_STATUS_VALUES(X) \
@@ -20,25 +21,8 @@ namespace ambervane {
   X(Building)                                     \
   X(Ready)                                        \
   X(Failed)
-AMBERVANE_ENUM(ScriptCatalogStatus, int32_t, AMBERVANE_SCRIPT_CATALOG_STATUS_VALUES)
-#define AMBERVANE_SCRIPT_FIELD_TYPE_VALUES(X) \
-  X(Float)                                    \
-  X(Int)                                      \
-  X(Bool)                                     \
-  X(String)                                   \
-  X(Vector2)                                  \
-  X(Color)                                    \
-  X(Enum)                                     \
-  X(Texture)                                  \
-  X(Sound)                                    \
-  X(Font)                                     \
-  X(Data)                                     \
-  X(Component)                                \
-  X(Music)                                    \
-  X(Node)                                     \
-  X(Animation)
 // clang-format on
-AMBERVANE_ENUM(ScriptFieldType, int32_t, AMBERVANE_SCRIPT_FIELD_TYPE_VALUES)
+AMBERVANE_ENUM(ScriptCatalogStatus, int32_t, AMBERVANE_SCRIPT_CATALOG_STATUS_VALUES)
 }  // namespace ambervane
 
 namespace ambervane_editor {

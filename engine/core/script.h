@@ -10,29 +10,12 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/records/enums.h"
 
 namespace ambervane {
 
 struct Collision;
 struct Game;
-
-enum class ScriptFieldType : int32_t {
-  Float,
-  Int,
-  Bool,
-  String,
-  Vector2,
-  Color,
-  Enum,
-  Texture,
-  Sound,
-  Font,
-  Data,
-  Component,
-  Music,
-  Node,
-  Animation
-};
 
 // The exact storage of a field where a kind allows more than one.
 enum class ScriptValueType : int32_t { Default, F32, F64, I32, I64, U8, U16, U32, U64 };

@@ -405,4 +405,26 @@ AMBERVANE_ENUM(GamepadAxis, int64_t, AMBERVANE_GAMEPAD_AXIS_VALUES)
 // clang-format on
 AMBERVANE_ENUM_VALUES(Key, int64_t, AMBERVANE_KEY_VALUES)
 
+// The kind of a script's exported field: how the engine stores and parses
+// it, and how the editor's catalog and field controls name and show it.
+// clang-format off
+#define AMBERVANE_SCRIPT_FIELD_TYPE_VALUES(X) \
+  X(Float)                                    \
+  X(Int)                                      \
+  X(Bool)                                     \
+  X(String)                                   \
+  X(Vector2)                                  \
+  X(Color)                                    \
+  X(Enum)                                     \
+  X(Texture)                                  \
+  X(Sound)                                    \
+  X(Font)                                     \
+  X(Data)                                     \
+  X(Component)                                \
+  X(Music)                                    \
+  X(Node)                                     \
+  X(Animation)
+// clang-format on
+AMBERVANE_ENUM(ScriptFieldType, int32_t, AMBERVANE_SCRIPT_FIELD_TYPE_VALUES)
+
 }  // namespace ambervane
