@@ -10,29 +10,14 @@
 
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/inspector_view/kind_rows.h"
-#include "support/editor/core_fixture.h"
-#include "support/editor/editor_window.h"
+#include "inspector_panel_fixture.h"
 
 namespace {
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
 
-struct Panel : test_support::Editor_Window {
-  std::vector<Msg> sent;
-  State s = core_test::makeState(2);
-
-  explicit Panel(K kind) : Editor_Window(400, 2000) {
-    node().kind = kind;
-    s.primaryNode = 0;
-    build = [this] { return inspectorView(&ctx, s, 340); };
-    on_msg = [this](const Msg& m) {
-      sent.push_back(m);
-      update(s, m);
-    };
-  }
-  NodeDef& node() { return s.project.scenes[0].nodes.mut()[0]; }
-};
+using inspector_test::Panel;
 
 TEST(KindRows, EachKindGetsItsRows) {
   struct Case {

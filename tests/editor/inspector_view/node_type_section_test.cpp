@@ -6,28 +6,16 @@
 // button sends the type's name.
 #include <gtest/gtest.h>
 
-#include "editor/inspector_view/inspector_panel.h"
-#include "support/editor/core_fixture.h"
-#include "support/editor/editor_window.h"
+#include "inspector_panel_fixture.h"
 
 namespace {
 
 using namespace ambervane_editor;
-using K = ambervane::SceneNodeKind;
+using inspector_test::K;
 
-struct Panel : test_support::Editor_Window {
-  std::vector<Msg> sent;
-  State s = core_test::makeState(1);
-
-  Panel() : Editor_Window(400, 2000) {
-    s.primaryNode = 0;
-    build = [this] { return inspectorView(&ctx, s, 340); };
-    on_msg = [this](const Msg& m) {
-      sent.push_back(m);
-      update(s, m);
-    };
-  }
-  NodeDef& node() { return s.project.scenes[0].nodes.mut()[0]; }
+// A Node2D inspected.
+struct Panel : inspector_test::Panel {
+  Panel() : inspector_test::Panel(K::Node2D) {}
 };
 
 ScriptDesc crate(K base) {
