@@ -8,13 +8,14 @@
 # A header of each folder, and the folders bottom to top ("|" between
 # floors, "," within one).
 set(engine_floor_plan
-  "records,json5|formats,render,mixer|core|resources,canvas|physics,audio,shader|text|draw,gameplay,ui,importers|builder")
+  "records,json5|formats,render,mixer|core,dialogue|resources,canvas|physics,audio,shader|text|draw,gameplay,ui,importers|builder")
 set(engine_header_records engine/records/scene_records.h)
 set(engine_header_json5 engine/json5/json5.h)
 set(engine_header_formats engine/formats/scene_reader.h)
 set(engine_header_render engine/render/renderer.h)
 set(engine_header_mixer engine/mixer/mixer.h)
 set(engine_header_core engine/core/scene.h)
+set(engine_header_dialogue engine/dialogue/dialogue_runner.h)
 set(engine_header_resources engine/resources/resource_manager.h)
 set(engine_header_canvas engine/canvas/texture_draw.h)
 set(engine_header_physics engine/physics/physics.h)
@@ -35,6 +36,7 @@ set(engine_below_formats records)
 set(engine_below_render "")
 set(engine_below_mixer records)
 set(engine_below_core render)
+set(engine_below_dialogue formats)
 set(engine_below_resources core)
 set(engine_below_canvas core)
 set(engine_below_physics core)

@@ -1,0 +1,449 @@
+// Yarn scripts to dialogues: splitting into nodes, parsing a node's body
+// into a tree of items, and writing the tree as steps, with generated nodes
+// for option branches.
+#include "engine/dialogue/yarn_convert.h"
+
+#include <cmath>
+
+#include "engine/formats/text_forms.h"
+
+namespace ambervane {
+
+namespace {
+
+using Lines = std::vector<std::string_view>;
+
+std::string_view trim(std::string_view s) { return Text_Trim(s); }
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool endsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+int indentOf(std::string_view raw) {
+  int n = 0;
+  for (char c : raw) {
+    if (c == ' ')
+      n += 1;
+    else if (c == '\t')
+      n += 4;
+    else
+      break;
+  }
+  return n;
+}
+
+// The body of "<<name ...>>" without its brackets; `lead` is what it starts with.
+std::string_view commandBody(std::string_view t, size_t lead) {
+  std::string_view b = t.substr(lead);
+  if (endsWith(b, ">>")) b.remove_suffix(2);
+  return trim(b);
+}
+
+void warnFormatFunctions(std::string_view text, std::vector<std::string>& warnings) {
+  for (std::string_view f : {"[select ", "[plural ", "[ordinal "}) {
+    if (text.find(f) != std::string_view::npos) {
+      warnings.push_back("format functions ([select], [plural], [ordinal]) aren't converted: " + std::string(text));
+      return;
+    }
+  }
+}
+
+// Lines of an option's children: up to the first non-empty line that is
+// not indented past the option.
+size_t optionEnd(const Lines& lines, size_t from, int indent) {
+  size_t j = from;
+  while (j < lines.size()) {
+    if (!trim(lines[j]).empty() && indentOf(lines[j]) <= indent) break;
+    j++;
+  }
+  return j;
+}
+
+size_t parseIf(const Lines& lines, size_t i, std::string_view first, std::vector<YarnItem>& out,
+               std::vector<std::string>& warnings, int depth) {
+  YarnItem item;
+  item.kind = YarnItemKind::If;
+  std::string_view cond = commandBody(first, 5);
+  size_t branchStart = i + 1;
+  int nest = 0;
+  for (size_t j = i + 1; j < lines.size(); j++) {
+    std::string_view t = trim(lines[j]);
+    if (startsWith(t, "<<if ")) {
+      nest++;
+      continue;
+    }
+    if (nest > 0) {
+      if (startsWith(t, "<<endif")) nest--;
+      continue;
+    }
+    bool isEnd = startsWith(t, "<<endif"), isElse = startsWith(t, "<<else>>"), isElseIf = startsWith(t, "<<elseif ");
+    if (!isEnd && !isElse && !isElseIf) continue;
+    Lines inner(lines.begin() + long(branchStart), lines.begin() + long(j));
+    item.branches.push_back({cond, yarnParseBlock(inner, warnings, depth + 1)});
+    branchStart = j + 1;
+    if (isEnd) {
+      out.push_back(std::move(item));
+      return j + 1;
+    }
+    cond = isElse ? std::string_view() : commandBody(t, 9);
+  }
+  // No closing endif: the branches closed so far stay, the open one is dropped.
+  out.push_back(std::move(item));
+  return lines.size();
+}
+
+void parseCommand(std::string_view t, std::vector<YarnItem>& out, std::vector<std::string>& warnings) {
+  std::string_view body = commandBody(t, 2);
+  size_t sp = body.find(' ');
+  std::string_view name = sp == std::string_view::npos ? body : body.substr(0, sp);
+  std::string_view args = sp == std::string_view::npos ? std::string_view() : trim(body.substr(sp + 1));
+  YarnItem it;
+  if (name == "jump") {
+    if (args.find('{') != std::string_view::npos) {
+      warnings.push_back("jumps to an expression aren't converted: " + std::string(args));
+      return;
+    }
+    it.kind = YarnItemKind::Jump;
+    it.target = args;
+  } else if (name == "stop") {
+    it.kind = YarnItemKind::Stop;
+  } else if (name == "set" || name == "declare") {
+    it.kind = name == "set" ? YarnItemKind::Set : YarnItemKind::Declare;
+    size_t to = args.find(" to ");
+    size_t sepLen = 4;
+    if (to == std::string_view::npos) {
+      to = args.find('=');
+      sepLen = 1;
+    }
+    std::string_view var = args, expr;
+    if (to != std::string_view::npos) {
+      var = args.substr(0, to);
+      expr = args.substr(to + sepLen);
+      size_t as = expr.find(" as ");
+      if (as != std::string_view::npos) expr = expr.substr(0, as);
+    }
+    it.variable = trim(var);
+    it.expression = trim(expr);
+    // "$x += 1" and its kin: the operator is left at the end of the name.
+    std::string_view v = it.variable;
+    if (!v.empty() && std::string_view("+-*/%").find(v.back()) != std::string_view::npos) {
+      it.variable = trim(v.substr(0, v.size() - 1));
+      it.compound = std::string(it.variable) + " " + v.back() + " (" + std::string(it.expression) + ")";
+    }
+    if (it.kind == YarnItemKind::Declare && it.expression.find('$') != std::string_view::npos)
+      warnings.push_back("smart variables aren't converted: " + std::string(it.variable) +
+                         " keeps the value of its first visit");
+  } else if (name == "once" || name == "endonce" || name == "enum" || name == "endenum" || name == "case" ||
+             name == "detour" || name == "return") {
+    warnings.push_back("<<" + std::string(name) + ">> isn't converted");
+    return;
+  } else {
+    it.kind = YarnItemKind::Command;
+    it.text = body;
+  }
+  out.push_back(it);
+}
+
+void parseLine(std::string_view t, std::vector<YarnItem>& out, std::vector<std::string>& warnings) {
+  YarnTail tail = yarnTail(yarnStripComment(t));
+  YarnItem it;
+  it.kind = YarnItemKind::Line;
+  it.condition = tail.condition;
+  std::string_view text = tail.text;
+  size_t colon = 1;
+  while ((colon = text.find(':', colon)) != std::string_view::npos && text[colon - 1] == '\\') colon++;
+  if (colon != std::string_view::npos) {
+    std::string_view before = text.substr(0, colon);
+    if (before.find('{') == std::string_view::npos && before.find("<<") == std::string_view::npos) {
+      it.speaker = yarnUnescape(trim(before));
+      text = trim(text.substr(colon + 1));
+    }
+  }
+  it.text = yarnUnescape(text);
+  warnFormatFunctions(it.text, warnings);
+  out.push_back(it);
+}
+
+}  // namespace
+
+YarnTail yarnTail(std::string_view text) {
+  YarnTail r;
+  size_t ifAt = text.find("<<if ");
+  if (ifAt != std::string_view::npos) {
+    size_t close = text.find(">>", ifAt + 5);
+    if (close != std::string_view::npos) r.condition = trim(text.substr(ifAt + 5, close - ifAt - 5));
+    text = text.substr(0, ifAt);
+  }
+  // Trailing tags: the run of words at the end that all begin with "#".
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && Text_SpaceAt(text, i)) i += Text_SpaceAt(text, i);
+    size_t s = i;
+    while (i < text.size() && !Text_SpaceAt(text, i)) i++;
+    if (i > s) words.push_back(text.substr(s, i - s));
+  }
+  size_t firstTag = words.size();
+  while (firstTag > 0 && words[firstTag - 1][0] == '#') firstTag--;
+  if (firstTag < words.size()) text = text.substr(0, text.find(words[firstTag]));
+  r.text = trim(text);
+  return r;
+}
+
+std::string_view yarnStripComment(std::string_view text) {
+  int braces = 0;
+  for (size_t i = 0; i + 1 < text.size(); i++) {
+    char c = text[i];
+    if (c == '\\') {
+      i++;
+      continue;
+    }
+    if (c == '{')
+      braces++;
+    else if (c == '}' && braces > 0)
+      braces--;
+    else if (c == '/' && text[i + 1] == '/' && braces == 0)
+      return trim(text.substr(0, i));
+  }
+  return text;
+}
+
+std::string yarnUnescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '{' && text[i + 1] != '}') i++;
+    out += text[i];
+  }
+  return out;
+}
+
+std::string yarnAnd(std::string_view a, std::string_view b) {
+  if (b.empty()) return std::string(a);
+  if (a.empty()) return std::string(b);
+  return "(" + std::string(a) + ") and (" + std::string(b) + ")";
+}
+
+std::vector<YarnItem> yarnParseBlock(const Lines& lines, std::vector<std::string>& warnings, int depth) {
+  std::vector<YarnItem> out;
+  if (depth > kYarnMaxNesting) {
+    warnings.push_back("blocks nested more than " + std::to_string(kYarnMaxNesting) + " deep aren't converted");
+    return out;
+  }
+  size_t i = 0;
+  while (i < lines.size()) {
+    std::string_view t = trim(lines[i]);
+    if (t.empty() || startsWith(t, "//")) {
+      i++;
+      continue;
+    }
+    if (startsWith(t, "->")) {
+      YarnTail tail = yarnTail(yarnStripComment(trim(t.substr(2))));
+      YarnItem it;
+      it.kind = YarnItemKind::Option;
+      it.text = yarnUnescape(tail.text);
+      it.condition = tail.condition;
+      warnFormatFunctions(it.text, warnings);
+      size_t end = optionEnd(lines, i + 1, indentOf(lines[i]));
+      Lines inner(lines.begin() + long(i + 1), lines.begin() + long(end));
+      it.children = yarnParseBlock(inner, warnings, depth + 1);
+      out.push_back(std::move(it));
+      i = end;
+      continue;
+    }
+    if (startsWith(t, "=>")) {
+      warnings.push_back("line groups (=>) aren't converted: " + std::string(t));
+      i++;
+      continue;
+    }
+    if (startsWith(t, "<<if ")) {
+      i = parseIf(lines, i, t, out, warnings, depth);
+      continue;
+    }
+    if (startsWith(t, "<<"))
+      parseCommand(t, out, warnings);
+    else
+      parseLine(t, out, warnings);
+    i++;
+  }
+  return out;
+}
+
+namespace {
+
+struct YarnContext {
+  DialogueData* data;
+  std::string title;
+  size_t node = 0;
+  int group = 0;
+};
+
+size_t yarnNewNode(YarnContext& c, std::string name, Vec2 position) {
+  c.data->nodes.push_back({std::move(name), position, {}});
+  return c.data->nodes.size() - 1;
+}
+
+void yarnStep(YarnContext& c, DialogueStep step) { c.data->nodes[c.node].steps.push_back(std::move(step)); }
+
+void yarnEmit(YarnContext& c, const std::vector<YarnItem>& items, const std::string& cond);
+
+void emitOptions(YarnContext& c, const std::vector<YarnItem>& items, size_t& i, const std::string& cond) {
+  size_t first = i;
+  while (i < items.size() && items[i].kind == YarnItemKind::Option) i++;
+  c.group++;
+  std::string after = c.title + ".after" + std::to_string(c.group);
+  Vec2 base = c.data->nodes[c.node].position;
+  DialogueStep opts;
+  opts.kind = DialogueStepKind::Options;
+  opts.condition = cond;
+  for (size_t k = first; k < i; k++) {
+    const YarnItem& o = items[k];
+    std::string target =
+        o.children.empty() ? after : c.title + "." + std::to_string(c.group) + "." + std::to_string(k - first + 1);
+    opts.options.push_back({std::string(o.text), target, std::string(o.condition)});
+  }
+  yarnStep(c, opts);
+  DialogueStep jump;
+  jump.kind = DialogueStepKind::Jump;
+  jump.target = after;
+  yarnStep(c, jump);
+  int branch = 0;
+  for (size_t k = first; k < i; k++) {
+    if (items[k].children.empty()) continue;
+    c.node = yarnNewNode(c, opts.options[k - first].target, {base.x + float(branch) * 220 - 110, base.y + 160});
+    branch++;
+    yarnEmit(c, items[k].children, {});
+    yarnStep(c, jump);
+  }
+  c.node = yarnNewNode(c, after, {base.x, base.y + 320});
+}
+
+void yarnEmit(YarnContext& c, const std::vector<YarnItem>& items, const std::string& cond) {
+  size_t i = 0;
+  while (i < items.size()) {
+    const YarnItem& it = items[i];
+    if (it.kind == YarnItemKind::Option) {
+      emitOptions(c, items, i, cond);
+      continue;
+    }
+    i++;
+    DialogueStep s;
+    s.condition = cond;
+    switch (it.kind) {
+      case YarnItemKind::Line:
+        s.kind = DialogueStepKind::Line;
+        s.speaker = it.speaker;
+        s.text = it.text;
+        s.condition = yarnAnd(cond, it.condition);
+        break;
+      case YarnItemKind::Command:
+        s.kind = DialogueStepKind::Command;
+        s.command = it.text;
+        break;
+      case YarnItemKind::Jump:
+        s.kind = DialogueStepKind::Jump;
+        s.target = it.target;
+        break;
+      case YarnItemKind::Set:
+      case YarnItemKind::Declare:
+        s.kind = DialogueStepKind::Set;
+        s.variable = it.variable;
+        s.expression = it.compound.empty() ? std::string(it.expression) : it.compound;
+        // A declaration stores its initial value on the node's first visit only.
+        if (it.kind == YarnItemKind::Declare) s.condition = yarnAnd(cond, "visited_count(\"" + c.title + "\") <= 1");
+        break;
+      case YarnItemKind::Stop: s.kind = DialogueStepKind::Stop; break;
+      case YarnItemKind::If: {
+        std::string prior;
+        for (const YarnBranch& b : it.branches) {
+          std::string bc;
+          if (!b.condition.empty())
+            bc = prior.empty() ? std::string(b.condition) : yarnAnd("not (" + prior + ")", b.condition);
+          else if (!prior.empty())
+            bc = "not (" + prior + ")";
+          yarnEmit(c, b.items, yarnAnd(cond, bc));
+          if (!b.condition.empty())
+            prior = prior.empty() ? std::string(b.condition) : "(" + prior + ") or (" + std::string(b.condition) + ")";
+        }
+        continue;
+      }
+      case YarnItemKind::Option: break;
+    }
+    yarnStep(c, std::move(s));
+  }
+}
+
+float positionHalf(std::string_view s) {
+  float v = 0;
+  if (!Text_ParseF32(trim(s), v) || !std::isfinite(v)) return 0;
+  // Graph places far beyond any screen are clamped: the editor draws them.
+  return std::fmax(-1e6f, std::fmin(1e6f, v));
+}
+
+}  // namespace
+
+YarnConversion Yarn_Convert(std::string_view text) {
+  YarnConversion r;
+  Lines lines;
+  size_t s = 0;
+  while (s <= text.size()) {
+    size_t e = text.find('\n', s);
+    if (e == std::string_view::npos) e = text.size();
+    std::string_view l = text.substr(s, e - s);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    lines.push_back(l);
+    if (e == text.size()) break;
+    s = e + 1;
+  }
+  size_t i = 0, converted = 0;
+  while (i < lines.size()) {
+    std::string_view title;
+    Vec2 pos{0, 0};
+    bool positioned = false, bodyFound = false;
+    std::string_view when;
+    for (; i < lines.size(); i++) {
+      std::string_view h = trim(lines[i]);
+      if (h == "---") {
+        bodyFound = true;
+        i++;
+        break;
+      }
+      size_t colon = h.find(':');
+      std::string_view key = trim(h.substr(0, colon));
+      std::string_view value = colon == std::string_view::npos ? std::string_view() : trim(h.substr(colon + 1));
+      if (key == "title")
+        title = value;
+      else if (key == "when")
+        when = value;
+      else if (key == "position") {
+        size_t comma = value.find(',');
+        pos = {positionHalf(value.substr(0, comma)),
+               comma == std::string_view::npos ? 0.0f : positionHalf(value.substr(comma + 1))};
+        positioned = true;
+      }
+    }
+    if (!bodyFound) break;
+    size_t bodyStart = i;
+    while (i < lines.size() && trim(lines[i]) != "===") i++;
+    Lines body(lines.begin() + long(bodyStart), lines.begin() + long(i));
+    if (i < lines.size()) i++;
+    if (title.empty()) continue;
+    if (r.data.nodes.size() >= kYarnMaxNodes) {
+      r.warnings.push_back("scripts of more than " + std::to_string(kYarnMaxNodes) + " nodes aren't converted whole");
+      break;
+    }
+    if (!when.empty())
+      r.warnings.push_back("node groups (when:) aren't converted: " + std::string(title) + " when " +
+                           std::string(when));
+    if (!positioned) pos = {float(converted % 4) * 260, float(converted / 4) * 200};
+    converted++;
+    YarnContext c{&r.data, std::string(title)};
+    c.node = yarnNewNode(c, std::string(title), pos);
+    std::vector<YarnItem> items = yarnParseBlock(body, r.warnings);
+    yarnEmit(c, items, {});
+  }
+  if (!r.data.nodes.empty()) r.data.start = r.data.nodes[0].name;
+  return r;
+}
+
+}  // namespace ambervane

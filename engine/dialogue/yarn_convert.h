@@ -1,0 +1,63 @@
+// The Yarn script converter: a `.yarn` text becomes a DialogueData. It reads
+// a subset of Yarn (titled nodes with positions, lines with speakers,
+// options nested by indentation, if blocks, jumps, stops, assignments and
+// declarations, other commands as dialogue commands) and drops what the
+// dialogue model cannot express, with a warning each.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/dialogue/dialogue_data.h"
+
+namespace ambervane {
+
+enum class YarnItemKind : uint8_t { Line, Option, Command, If, Jump, Set, Declare, Stop };
+
+struct YarnBranch;
+struct YarnItem {
+  YarnItemKind kind = YarnItemKind::Line;
+  std::string speaker;  // lines and options: unescaped
+  std::string text;
+  std::string_view condition;
+  std::vector<YarnItem> children;  // an option's nested block
+  std::vector<YarnBranch> branches;
+  std::string_view target;
+  std::string_view variable;
+  std::string_view expression;
+  std::string compound;  // the expression of "$x += 1", built here
+};
+struct YarnBranch {
+  std::string_view condition;  // empty for the else branch
+  std::vector<YarnItem> items;
+};
+
+struct YarnConversion {
+  DialogueData data;  // no nodes when the script has no complete titled node
+  std::vector<std::string> warnings;
+};
+
+// Bounds on what one script may make: the converter reads files from
+// anywhere, and nesting recurses.
+inline constexpr int kYarnMaxNesting = 64;
+inline constexpr size_t kYarnMaxNodes = 100000;
+
+YarnConversion Yarn_Convert(std::string_view text);
+
+std::vector<YarnItem> yarnParseBlock(const std::vector<std::string_view>& lines, std::vector<std::string>& warnings,
+                                     int depth = 0);
+// A line's or option's text without its trailing condition and tags.
+struct YarnTail {
+  std::string_view text;
+  std::string_view condition;
+};
+YarnTail yarnTail(std::string_view text);
+std::string yarnAnd(std::string_view a, std::string_view b);
+// A line's text without a trailing "//" comment (one outside braces and not
+// escaped with a backslash).
+std::string_view yarnStripComment(std::string_view text);
+// Backslash escapes resolved: "\#" is "#", "\\" a backslash. Escaped braces
+// stay escaped: a dialogue text has no literal brace.
+std::string yarnUnescape(std::string_view text);
+
+}  // namespace ambervane

@@ -1,0 +1,171 @@
+// The Yarn converter: nodes and headers, lines and speakers, tails, option
+// groups and their generated nodes, if blocks, assignments, declarations,
+// commands, what it drops with a warning, and hostile nesting.
+#include <gtest/gtest.h>
+
+#include "engine/dialogue/yarn_convert.h"
+
+using namespace ambervane;
+
+namespace {
+
+const DialogueNode* node(const DialogueData& d, std::string_view name) {
+  int64_t i = Dialogue_FindNode(&d, name);
+  return i < 0 ? nullptr : &d.nodes[size_t(i)];
+}
+
+std::string body(std::string lines, std::string title = "Start") {
+  return "title: " + title + "\n---\n" + lines + "\n===\n";
+}
+
+}  // namespace
+
+TEST(YarnConvert, NodeWithHeaders) {
+  YarnConversion c = Yarn_Convert("title: Start\nposition: 100, 200\ncolor: red\n---\nBob: Hello there #line:1\n===\n");
+  ASSERT_EQ(c.data.nodes.size(), 1u);
+  EXPECT_EQ(c.data.start, "Start");
+  const DialogueNode& n = c.data.nodes[0];
+  EXPECT_EQ(n.position, (Vec2{100, 200}));
+  ASSERT_EQ(n.steps.size(), 1u);
+  EXPECT_EQ(n.steps[0].speaker, "Bob");
+  EXPECT_EQ(n.steps[0].text, "Hello there");
+  EXPECT_TRUE(c.warnings.empty());
+}
+
+TEST(YarnConvert, NodesWithoutPositionsAreLaidOutFourARow) {
+  std::string s;
+  for (int i = 0; i < 5; i++) s += body("x", "N" + std::to_string(i));
+  s += "---\nno title\n===\n";  // skipped
+  s += "title: Cut\n";          // ends inside a header: dropped
+  YarnConversion c = Yarn_Convert(s);
+  ASSERT_EQ(c.data.nodes.size(), 5u);
+  EXPECT_EQ(c.data.nodes[1].position, (Vec2{260, 0}));
+  EXPECT_EQ(c.data.nodes[4].position, (Vec2{0, 200}));
+  EXPECT_TRUE(Yarn_Convert("just text\n").data.nodes.empty());
+}
+
+TEST(YarnConvert, LinesSpeakersAndTails) {
+  struct Case {
+    const char* what;
+    const char* in;
+    const char* speaker;
+    const char* text;
+    const char* condition;
+  } cases[] = {
+      {"a speaker", "Note: {$x} left", "Note", "{$x} left", ""},
+      {"a brace before the colon", "Time {$h}: late", "", "Time {$h}: late", ""},
+      {"a condition", "Hi <<if $a > 1>> #tag", "", "Hi", "$a > 1"},
+      {"a condition without its end", "Hi <<if $a", "", "Hi", ""},
+      {"trailing tags only", "Hi #a #b", "", "Hi", ""},
+      {"a tag in the middle stays", "Hi #a there", "", "Hi #a there", ""},
+      {"a trailing comment", "Mae: Hello // note", "Mae", "Hello", ""},
+      {"a comment after a tag", "Mae: Hi #tag//note", "Mae", "Hi", ""},
+      {"an escaped hashtag", "Hi \\#tag", "", "Hi #tag", ""},
+      {"an escaped colon", "Who\\: me", "", "Who: me", ""},
+      {"an escaped comment", "a \\/\\/ b", "", "a // b", ""},
+      {"an escaped brace stays escaped", "\\{0\\}", "", "\\{0\\}", ""},
+  };
+  for (const Case& c : cases) {
+    YarnConversion r = Yarn_Convert(body(c.in));
+    ASSERT_EQ(r.data.nodes.size(), 1u) << c.what;
+    ASSERT_EQ(r.data.nodes[0].steps.size(), 1u) << c.what;
+    const DialogueStep& s = r.data.nodes[0].steps[0];
+    EXPECT_EQ(s.speaker, c.speaker) << c.what;
+    EXPECT_EQ(s.text, c.text) << c.what;
+    EXPECT_EQ(s.condition, c.condition) << c.what;
+  }
+}
+
+TEST(YarnConvert, OptionGroupsMakeNodes) {
+  YarnConversion c = Yarn_Convert(body("-> Buy\n    Bob: Thanks\n-> Leave\nBye", "Shop"));
+  const DialogueNode* shop = node(c.data, "Shop");
+  ASSERT_TRUE(shop);
+  ASSERT_EQ(shop->steps.size(), 2u);
+  ASSERT_EQ(shop->steps[0].kind, DialogueStepKind::Options);
+  EXPECT_EQ(shop->steps[0].options[0].target, "Shop.1.1");
+  EXPECT_EQ(shop->steps[0].options[1].target, "Shop.after1");
+  EXPECT_EQ(shop->steps[1].kind, DialogueStepKind::Jump);
+  EXPECT_EQ(shop->steps[1].target, "Shop.after1");
+  const DialogueNode* branch = node(c.data, "Shop.1.1");
+  ASSERT_TRUE(branch);
+  EXPECT_EQ(branch->position, (Vec2{-110, 160}));
+  ASSERT_EQ(branch->steps.size(), 2u);
+  EXPECT_EQ(branch->steps[0].text, "Thanks");
+  EXPECT_EQ(branch->steps[1].target, "Shop.after1");
+  const DialogueNode* after = node(c.data, "Shop.after1");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->position, (Vec2{0, 320}));
+  ASSERT_EQ(after->steps.size(), 1u);
+  EXPECT_EQ(after->steps[0].text, "Bye");
+}
+
+TEST(YarnConvert, IfBranchesBecomeConditions) {
+  YarnConversion c = Yarn_Convert(body("<<if A>>\na\n<<elseif B>>\nb\n<<else>>\nc\n<<endif>>"));
+  const auto& st = c.data.nodes[0].steps;
+  ASSERT_EQ(st.size(), 3u);
+  EXPECT_EQ(st[0].condition, "A");
+  EXPECT_EQ(st[1].condition, "(not (A)) and (B)");
+  EXPECT_EQ(st[2].condition, "not ((A) or (B))");
+  YarnConversion open = Yarn_Convert(body("<<if A>>\na\n<<else>>\nb"));
+  ASSERT_EQ(open.data.nodes[0].steps.size(), 1u) << "the open branch is dropped";
+}
+
+TEST(YarnConvert, AssignmentsDeclarationsAndCommands) {
+  YarnConversion c = Yarn_Convert(
+      body("<<declare $coins = 0 as Number>>\n<<set $x to 5>>\n<<set $x = 5>>\n<<set $x += 1>>\n<<shake 2>>\n"
+           "<<jump Far>>\n<<stop>>",
+           "Town"));
+  const auto& st = c.data.nodes[0].steps;
+  ASSERT_EQ(st.size(), 7u);
+  EXPECT_EQ(st[0].variable, "$coins");
+  EXPECT_EQ(st[0].expression, "0");
+  EXPECT_EQ(st[0].condition, "visited_count(\"Town\") <= 1");
+  EXPECT_EQ(st[1].expression, "5");
+  EXPECT_EQ(st[2].variable, "$x");
+  EXPECT_EQ(st[2].expression, "5");
+  EXPECT_EQ(st[3].variable, "$x");
+  EXPECT_EQ(st[3].expression, "$x + (1)");
+  EXPECT_EQ(st[4].command, "shake 2");
+  EXPECT_EQ(st[5].target, "Far");
+  EXPECT_EQ(st[6].kind, DialogueStepKind::Stop);
+  EXPECT_TRUE(c.warnings.empty());
+}
+
+TEST(YarnConvert, DropsWhatItCannotExpress) {
+  struct Case {
+    const char* what;
+    std::string in;
+    const char* warning;
+  } cases[] = {
+      {"a line group", body("=> Item 1"), "line groups (=>) aren't converted: => Item 1"},
+      {"once", body("<<once>>\nx\n<<endonce>>"), "<<once>> isn't converted"},
+      {"an enum", body("<<enum E>>\n<<case A>>\n<<endenum>>"), "<<enum>> isn't converted"},
+      {"a detour", body("<<detour X>>"), "<<detour>> isn't converted"},
+      {"a jump to an expression", body("<<jump {$n}>>"), "jumps to an expression aren't converted: {$n}"},
+      {"a smart variable", body("<<declare $c = $m > 10>>"),
+       "smart variables aren't converted: $c keeps the value of its first visit"},
+      {"a node group", "title: A\nwhen: once\n---\nx\n===\n", "node groups (when:) aren't converted: A when once"},
+      {"a format function", body("[plural value={$n} one=\"a\"/]"),
+       "format functions ([select], [plural], [ordinal]) aren't converted: [plural value={$n} one=\"a\"/]"},
+  };
+  for (const Case& c : cases) {
+    YarnConversion r = Yarn_Convert(c.in);
+    ASSERT_FALSE(r.warnings.empty()) << c.what;
+    EXPECT_EQ(r.warnings[0], c.warning) << c.what;
+  }
+}
+
+TEST(YarnConvert, CarriageReturnsAndHostileNesting) {
+  YarnConversion crlf = Yarn_Convert("title: Start\r\n---\r\nBob: Hi\r\n===\r\n");
+  ASSERT_EQ(crlf.data.nodes.size(), 1u);
+  EXPECT_EQ(crlf.data.nodes[0].steps[0].text, "Hi");
+  std::string deep;
+  for (int i = 0; i < 5000; i++) deep += std::string(size_t(i), ' ') + "-> o\n";
+  YarnConversion r = Yarn_Convert(body(deep));
+  EXPECT_FALSE(r.warnings.empty()) << "options nested past the limit are refused with a warning";
+  std::string ifs;
+  for (int i = 0; i < 5000; i++) ifs += "<<if true>>\n";
+  ifs += "x\n";
+  for (int i = 0; i < 5000; i++) ifs += "<<endif>>\n";
+  EXPECT_FALSE(Yarn_Convert(body(ifs)).warnings.empty());
+}
