@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/dialogue/dialogue_runner.h"
 #include "engine/core/game.h"
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
@@ -307,6 +308,12 @@ void Game_ReleaseBuildCaches(Game* game) {
   game->failedTextures.clear();
   Game_ForgetLDtk(game, {});
   Game_ReleaseAseprites(game);
+  for (DialogueData* d : game->dialoguesOwned) delete d;
+  game->dialoguesOwned.clear();
+  game->dialogues.clear();
+  if (game->dialogueVariablesOwned) delete game->dialogueVariables;
+  game->dialogueVariables = nullptr;
+  game->dialogueVariablesOwned = false;
 }
 
 }  // namespace ambervane

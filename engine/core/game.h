@@ -133,6 +133,10 @@ struct Game {
   std::unordered_map<std::string, AtlasData*> atlases;
   std::unordered_map<std::string, DialogueData*> dialogues;
   DialogueVariables* dialogueVariables = nullptr;
+  // What the game loaded itself, freed with its build caches; dialogues a
+  // host put into `dialogues` (the editor's preview) stay the host's.
+  std::vector<DialogueData*> dialoguesOwned;
+  bool dialogueVariablesOwned = false;
   SceneFlow flow;
   LiveLink* live = nullptr;
   GameProfile profile;

@@ -1,7 +1,7 @@
 // In-game UI node kinds: constructors and the little behaviour that needs no
 // UI module (action lists, touch defaults, fixed bounds). Input handling,
-// layout and dialogue playback are not built yet; their update procedures
-// say so once.
+// and layout are not built yet; their update procedures say so once. The
+// dialogue box plays in dialogue_box.cpp.
 #include "engine/ui/ui_nodes.h"
 
 #include "engine/core/game.h"
@@ -15,7 +15,6 @@ namespace {
 void menuUpdate(Node*, FrameEvents, double) { Log_NotBuilt("In-game menu input"); }
 void controlUpdate(Node*, FrameEvents, double) { Log_NotBuilt("In-game UI controls"); }
 void touchControlUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Touch controls"); }
-void dialogueBoxUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Dialogue playback"); }
 
 void touchControlDestroy(Node* node) {
   Scene* scene = node->scene;
@@ -41,7 +40,7 @@ NodeBounds controlBounds(Node* node) {
 
 void dialogueBoxDestroy(Node* node) {
   auto* b = reinterpret_cast<DialogueBox*>(node);
-  b->runner.variables.clear();
+  DialogueRunner_Destroy(&b->runner);
 }
 
 template <class T>
@@ -182,9 +181,9 @@ DialogueBox* CreateDialogueBox(Scene* scene, const DialogueBoxSettings& settings
   b->settings = settings;
   b->dialogue = dialogue;
   b->startNode = startNode;
-  b->runner.allocator = std::pmr::get_default_resource();
   b->node.transformMode = TransformMode::Position_Only;
   b->node.update = dialogueBoxUpdate;
+  b->node.draw = dialogueBoxDraw;
   b->node.destroy = dialogueBoxDestroy;
   b->node.getBounds = dialogueBoxBounds;
   for (EventSubject* e : {&b->onLine, &b->onCommand, &b->onFinished}) EventSubject_Init(e, b->node.arena);

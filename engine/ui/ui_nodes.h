@@ -9,11 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/dialogue/dialogue_runner.h"
 #include "engine/core/node.h"
 
 namespace ambervane {
 
 struct Texture;  // engine/render
+struct Game;
 struct Menu;
 struct MenuItem;
 
@@ -183,11 +185,6 @@ TouchButton* CreateTouchButton(Scene* scene, const TouchControlSettings& setting
                                std::string_view action);
 TouchControlSettings TouchButton_DefaultSettings();
 
-struct DialogueRunner {
-  std::pmr::memory_resource* allocator = nullptr;
-  std::vector<std::string> variables;
-};
-
 struct DialogueBox {
   Node node;
   DialogueBoxSettings settings;
@@ -205,5 +202,23 @@ struct DialogueBox {
 
 DialogueBox* CreateDialogueBox(Scene* scene, const DialogueBoxSettings& settings, std::string_view dialogue,
                                std::string_view startNode);
+
+// Loads the box's dialogue (through the game's cache) and starts it at the
+// node (empty: the dialogue's own start). Scripts call it for a box that
+// does not start by itself.
+void DialogueBox_Start(DialogueBox* box, std::string_view startNode);
+// Keeps the box on the current command until DialogueBox_Release; for an
+// onCommand listener whose command takes time.
+void DialogueBox_Hold(DialogueBox* box);
+// Ends a hold: the next update continues the dialogue.
+void DialogueBox_Release(DialogueBox* box);
+// The game's dialogue of that path as written, read once (from the game
+// pack or the project folder) and kept, a failed load as none.
+const DialogueData* Game_LoadDialogue(Game* game, const std::string& path);
+// The box's settings as drawn and hit: sizes, speeds and colours from files
+// limited to what the box can use.
+DialogueBoxSettings DialogueBox_UsableSettings(const DialogueBoxSettings& s);
+void dialogueBoxUpdate(Node* node, FrameEvents events, double dt);
+void dialogueBoxDraw(Node* node, Renderer* renderer);
 
 }  // namespace ambervane

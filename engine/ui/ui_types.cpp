@@ -46,8 +46,10 @@ const FieldInfo TOUCH_BUTTON_FIELDS[] = {
 };
 const FieldInfo DIALOGUE_BOX_FIELDS[] = {
     AMBERVANE_EMBED(DialogueBox, node, Node),
-    AMBERVANE_EVENT(DialogueBox, onLine, "A line is shown", ""),
-    AMBERVANE_EVENT(DialogueBox, onCommand, "A command step was reached", ""),
+    AMBERVANE_EVENT(DialogueBox, onLine, "A line shows (its speaker and text are the box's runner's)",
+                    "text := data.(string)"),
+    AMBERVANE_EVENT(DialogueBox, onCommand, "A command ran (<<shake 2>>): do it; DialogueBox_Hold to make it wait",
+                    "text := data.(string)"),
     AMBERVANE_EVENT(DialogueBox, onFinished, "The conversation ended", ""),
 };
 

@@ -1,6 +1,6 @@
 // ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH]
 //                 [--frames N] [--strip K] [--walk MOVER=VX,G]
-//                 [--nav-target AGENT=X,Y]
+//                 [--nav-target AGENT=X,Y] [--press FRAME=ACTION]...
 //
 // Reads the project and the named scene, builds the scene as the editor's
 // preview does (no scripts, no audio), draws one frame through its camera on
@@ -15,6 +15,9 @@
 // ones: --walk moves the named CharacterMover each frame as a platformer's
 // script would (horizontal speed VX, gravity G, both in pixels), and
 // --nav-target sends the named NavAgent to a point after the first frame.
+// --press presses the named input action (ui_accept, ui_down, ...) during
+// update FRAME (1 is the first), as a player's key would: how a run chooses
+// a dialogue box's options. An action the project lacks is added for it.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/core/input.h"
 #include "engine/core/join_path.h"
 #include "engine/core/scene.h"
 #include "engine/draw/scene_draw.h"
@@ -63,7 +67,7 @@ int fail(const std::string& what) {
 int usage() {
   std::fprintf(stderr,
                "usage: ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH] [--frames N] "
-               "[--strip K] [--walk MOVER=VX,G] [--nav-target AGENT=X,Y]\n");
+               "[--strip K] [--walk MOVER=VX,G] [--nav-target AGENT=X,Y] [--press FRAME=ACTION]\n");
   return 2;
 }
 
@@ -87,6 +91,37 @@ bool parseNamedPair(std::string_view t, std::string* name, Vec2* v) {
   };
   *name = std::string(t.substr(0, eq));
   return num(t.substr(eq + 1, comma - eq - 1), &v->x) && num(t.substr(comma + 1), &v->y);
+}
+
+struct Press {
+  int frame = 0;
+  std::string action;
+};
+
+bool parsePress(std::string_view t, Press* p) {
+  size_t eq = t.find('=');
+  if (eq == std::string_view::npos || eq + 1 >= t.size()) return false;
+  std::string_view n = t.substr(0, eq);
+  auto [q, ec] = std::from_chars(n.data(), n.data() + n.size(), p->frame);
+  p->action = std::string(t.substr(eq + 1));
+  return ec == std::errc() && q == n.data() + n.size() && p->frame >= 1 && p->frame <= kMaxFrames;
+}
+
+// Sets the pressed state of the actions pressed in this frame.
+void pressActions(Game& game, const std::vector<Press>& presses, int frame, bool down) {
+  for (const Press& p : presses) {
+    if (p.frame != frame) continue;
+    ActionState* a = nullptr;
+    for (ActionState& s : game.input.actions)
+      if (s.data.name == p.action) a = &s;
+    if (!a) {
+      game.input.actions.emplace_back();
+      a = &game.input.actions.back();
+      a->data.name = p.action;
+    }
+    a->pressed = a->down = down;
+    a->strength = down ? 1.0f : 0.0f;
+  }
 }
 
 Node* namedNode(Scene* scene, const std::string& name) {
@@ -135,6 +170,7 @@ int main(int argc, char** argv) {
   bool software = false;
   int width = 0, height = 0, frames = 0, every = 0;
   std::string walker, navAgent;
+  std::vector<Press> presses;
   Vec2 walk, navTarget;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -159,6 +195,11 @@ int main(int argc, char** argv) {
     } else if (a == "--nav-target") {
       if (i + 1 >= argc || !parseNamedPair(argv[i + 1], &navAgent, &navTarget))
         return fail("--nav-target takes AGENT=X,Y");
+      ++i;
+    } else if (a == "--press") {
+      Press p;
+      if (i + 1 >= argc || !parsePress(argv[i + 1], &p)) return fail("--press takes FRAME=ACTION, FRAME from 1");
+      presses.push_back(p);
       ++i;
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "ambervane-render: unknown option %s\n", argv[i]);
@@ -214,6 +255,7 @@ int main(int argc, char** argv) {
     game.size = {static_cast<float>(width), static_cast<float>(height)};
     game.physics = project.physics;
     game.backgroundColor = project.background;
+    Input_SetActions(game.input, project.actions);
     ResourceManager rm;
     ResourceManager_Init(&rm, r);
     ResourceManager_SetImportSettings(&rm, folder, project.assets, project.textureFilter);
@@ -253,7 +295,9 @@ int main(int argc, char** argv) {
         mover->velocity.y += walk.y / 60;
         CharacterMover_Move(mover, 1.0 / 60.0);
       }
+      pressActions(game, presses, f, true);
       Scene_Update(&scene, {}, 1.0 / 60.0);
+      pressActions(game, presses, f, false);
       if (agent && f == 1) NavAgent_SetTarget(agent, navTarget);
       if (every > 0 && f % every == 0) drawn = drawInto(f / every);
     }
