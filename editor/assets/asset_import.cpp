@@ -2,6 +2,8 @@
 // copy (an LDtk project with its dependencies), the records of their own,
 // the asset record. Copies made by a call that then fails are removed again.
 #include "editor/assets/asset_import.h"
+#include "editor/assets/yarn_import.h"
+#include "editor/project/dialogue_files.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -230,7 +232,12 @@ std::string loadOwnRecord(Project& p, AssetKind kind, const std::string& path) {
     // Their editors are not built yet: like the project loader, the
     // records keep the path only.
     case AssetKind::Theme: p.themes.push_back({path, {}}); break;
-    case AssetKind::Dialogue: p.dialogues.push_back({path}); break;
+    case AssetKind::Dialogue: {
+      DialogueDef d;
+      problem = Project_LoadDialogue(p.folder, path, d);
+      if (problem.empty()) p.dialogues.push_back(std::move(d));
+      break;
+    }
     default: break;
   }
   return problem;
@@ -288,7 +295,11 @@ AssetImportResult Project_ImportAsset(Project& p, const std::string& path) {
     return r;
   }
   if (k.route == ImportRoute::Yarn) {
-    r.error = "The Yarn importer is not built yet: " + fileName + " was not imported";
+    YarnImportResult y = Yarn_Import(p, path);
+    r.error = std::move(y.problem);
+    r.index = y.assetIndex;
+    r.warnings = std::move(y.warnings);
+    r.yarn = true;
     return r;
   }
   if (k.route == ImportRoute::DragonBones) {

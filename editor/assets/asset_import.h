@@ -25,9 +25,11 @@ ImportKind Asset_KindForPath(std::string_view path);
 bool Asset_NeedsConversion(std::string_view path);
 
 struct AssetImportResult {
-  int64_t index = -1;              // the asset's record, -1 on failure
-  std::string error;               // a whole sentence for the console, empty on success
-  std::vector<std::string> notes;  // further console lines (files fetched from outside an LDtk project's folder)
+  int64_t index = -1;                 // the asset's record, -1 on failure
+  std::string error;                  // a whole sentence for the console, empty on success
+  std::vector<std::string> notes;     // further console lines (files fetched from outside an LDtk project's folder)
+  std::vector<std::string> warnings;  // what a Yarn script's conversion left out
+  bool yarn = false;                  // a Yarn script, converted into a new dialogue
 };
 
 // Imports the file at `path` (absolute, or relative to the working folder).

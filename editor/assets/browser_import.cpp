@@ -17,8 +17,15 @@ void Browser_ImportFile(State& s, const std::string& path) {
     return;
   }
   s.changedOutsideHistory = true;
-  logLine(s, LogLevel::Info,
-          "Imported " + s.project.assets[size_t(r.index)].path + " (Save to keep it in the project)");
+  if (r.yarn) {
+    for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, "Yarn: " + w, true);
+    std::string_view name = path;
+    if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
+    logLine(s, LogLevel::Info, "Imported " + std::string(name) + " as " + s.project.assets[size_t(r.index)].path, true);
+  } else {
+    logLine(s, LogLevel::Info,
+            "Imported " + s.project.assets[size_t(r.index)].path + " (Save to keep it in the project)");
+  }
   std::string problem = Scripts_WriteAssetsFile(s.project);
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   Browser_RevealAsset(s, r.index);

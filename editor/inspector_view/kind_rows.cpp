@@ -174,6 +174,7 @@ KindSectionFn kindSection(K kind) {
     case K::MusicPlayer: return audioInspectorRows;
     case K::Animator: return animatorInspectorRows;
     case K::StateMachine: return stateMachineInspectorRows;
+    case K::DialogueBox: return dialogueBoxInspectorRows;
     default: return nullptr;
   }
 }

@@ -113,5 +113,6 @@ void lineInspectorRows(const KindSection& k);
 void navInspectorRows(const KindSection& k);
 void touchInspectorRows(const KindSection& k);
 void audioInspectorRows(const KindSection& k);
+void dialogueBoxInspectorRows(const KindSection& k);
 
 }  // namespace ambervane_editor

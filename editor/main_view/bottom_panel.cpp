@@ -8,6 +8,7 @@
 
 #include "editor/store/state.h"
 #include "editor/main_view/animation_panel.h"
+#include "editor/main_view/dialogue_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tiles_panel.h"
@@ -166,6 +167,7 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Tiles: return TilesPanel(s, ctx);
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
+    case BottomTab::Dialogue: return DialoguePanel(ctx, s);
     default: break;
   }
   // Tabs whose tools are not built yet say so plainly. The Git tab is one of

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "editor/inspector/inspector_lookups.h"
+#include "editor/project/dialogue_files.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/data_resources.h"
 #include "editor/store/browser_rows.h"
@@ -67,9 +68,8 @@ View materialPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
 }
 
 View dialoguePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
-  // The dialogue record keeps only its path until the dialogue editor is
-  // built: its node count is not known, so it reads as none.
-  int64_t nodes = 0;
+  int64_t d = Project_FindDialogue(s.project, a.path);
+  int64_t nodes = d < 0 ? 0 : int64_t(s.project.dialogues[size_t(d)].data.nodes.size());
   std::string line =
       fmt::format("A dialogue of {} node{}: edit it in the bottom panel's Dialogue tab; a DialogueBox node plays it.",
                   nodes, nodes == 1 ? "" : "s");

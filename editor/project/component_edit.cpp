@@ -10,6 +10,7 @@
 #include "base/case_fold.h"
 #include "base/whole_file.h"
 #include "editor/project/file_save.h"
+#include "editor/project/free_path.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
@@ -24,23 +25,8 @@ using ambervane::SceneNodeKind;
 
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// A character (a whole UTF-8 sequence) other than an ASCII letter, digit or
-// '-' becomes one '_'.
-std::string sanitize(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    auto u = static_cast<unsigned char>(c);
-    if ((u & 0xC0) == 0x80) continue;  // continuation byte of a sequence already replaced
-    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    out.push_back(keep ? c : '_');
-  }
-  return out;
 }
 
 bool fileExists(const std::string& path) {
@@ -50,12 +36,6 @@ bool fileExists(const std::string& path) {
 
 // The file of a project path when it lies inside the folder, else empty.
 std::string fileOf(const Project& project, std::string_view rel) { return JoinPath_Inside(project.folder, rel); }
-
-bool pathTaken(const Project& project, const std::string& path) {
-  for (const AssetDef& a : project.assets)
-    if (ambervane::Text_EqualFold(a.path, path)) return true;
-  return fileExists(fileOf(project, path));
-}
 
 }  // namespace
 
@@ -81,16 +61,7 @@ int64_t Project_FindComponentIndex(const Project& project, std::string_view path
 }
 
 std::string ComponentPathFor(const Project& project, std::string_view wanted) {
-  std::string name = sanitize(ambervane::Text_Trim(wanted));
-  for (char& c : name) c = lowerAscii(c);
-  if (name.empty()) name = "component";
-  std::string path = Component_Path(name);
-  // Every taken candidate is an asset or a file, so a free one comes within
-  // their count; the bound only keeps a damaged folder from looping forever.
-  const int64_t limit = int64_t(project.assets.size()) + 100000;
-  for (int64_t k = 2; pathTaken(project, path) && k <= limit; ++k)
-    path = fmt::format("{}/{}_{}{}", kComponentFolder, name, k, kComponentSuffix);
-  return path;
+  return Project_FreePath(project, kComponentFolder, wanted, "component", kComponentSuffix);
 }
 
 std::string ComponentNameProblem(const Project& project, int64_t ownAsset, std::string_view name) {

@@ -11,6 +11,7 @@
 
 #include "editor/project/records.h"
 #include "editor/project/scene_def.h"
+#include "engine/dialogue/dialogue_data.h"
 #include "engine/formats/atlas_file.h"
 #include "engine/records/project_records.h"
 
@@ -102,8 +103,13 @@ struct ThemeDef {
   std::string font;
   bool operator==(const ThemeDef&) const = default;
 };
+// A dialogue: its `.dialogue.xml` file and what it holds. `notLoaded` says
+// why the record holds nothing of its file (it could not be read or was not
+// a dialogue); such an entry is never saved over its file.
 struct DialogueDef {
   std::string path;
+  ambervane::DialogueData data;
+  std::string notLoaded;
   bool operator==(const DialogueDef&) const = default;
 };
 // An atlas: its `.atlas.xml` file and what it holds. `notLoaded` says why

@@ -21,6 +21,7 @@
 #include "editor/project/project_from_data.h"
 #include "editor/project/scene_list.h"
 #include "engine/formats/animation_set_reader.h"
+#include "editor/project/dialogue_files.h"
 #include "engine/formats/atlas_file.h"
 #include "engine/formats/file_read.h"
 #include "engine/formats/physics_material.h"
@@ -320,7 +321,12 @@ ProjectLoadResult Project_Load(const std::string& folder) {
         p.atlases.push_back(std::move(d));
         break;
       }
-      case AssetKind::Dialogue: p.dialogues.push_back({a.path}); break;
+      case AssetKind::Dialogue: {
+        DialogueDef d;
+        problem = Project_LoadDialogue(folder, a.path, d);
+        p.dialogues.push_back(std::move(d));
+        break;
+      }
       case AssetKind::Theme: p.themes.push_back({a.path, {}}); break;
       default: break;
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "editor/project/dialogue_files.h"
 #include "editor/project/export_settings.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/anim_writer.h"
@@ -93,6 +94,7 @@ std::string saveResources(const Project& p, const SaveOptions& o) {
   };
   for (const AnimationSetDef& a : p.animationSets)
     if (std::string e = save(a.path, a.notSaved, AnimationSetToXML(a)); !e.empty()) return e;
+  if (std::string e = Project_SaveDialogues(p, o.notes); !e.empty()) return e;
   for (const MaterialDef& m : p.materials) {
     ambervane::PhysicsMaterial pm{m.material.friction, m.material.restitution, m.material.density};
     if (std::string e = save(m.path, m.notSaved, ambervane::FormatPhysicsMaterial(pm)); !e.empty()) return e;

@@ -13,6 +13,7 @@
 
 #include "base/whole_file.h"
 
+#include "editor/dialogue/dialogue_edit.h"
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/session/scene_tabs.h"
@@ -261,7 +262,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"steam draft_achievements", "the project settings dialog", "Steam_Achievement_Added"},
     {"meter", "the audio mixer", "Bus_Added"},
     {"live", "live game inspection", "Live_Selected"},
-    {"dialogue", "the dialogue editor", "Dialogue_View"},
     {"theme", "the UI theme editor", "Theme_Created"},
     {"plugin", "editor plugins", "Plugins_Rebuild_Requested"},
     {"capture", "the settings dialog", "Settings_Capture_Started"},
@@ -367,7 +367,41 @@ Outcome statesCheck(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
+// The Dialogue tab's dialogue: its path, counts, start and selection.
+Outcome dialogueCheck(const CheckCtx& c) {
+  const DialogueDef* d = Dialogue_Shown(c.s);
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  if (!d) return Check_FieldValue(rest, "no dialogue shown");
+  const ambervane::DialogueData& data = d->data;
+  int64_t sel = c.s.dialogue.node;
+  bool has = sel >= 0 && sel < int64_t(data.nodes.size());
+  std::string v;
+  if (field == "shown")
+    v = d->path;
+  else if (field == "nodes")
+    v = std::to_string(data.nodes.size());
+  else if (field == "start")
+    v = data.start;
+  else if (field == "selected")
+    v = has ? data.nodes[size_t(sel)].name : "none";
+  else if (field == "steps")
+    v = has ? std::to_string(data.nodes[size_t(sel)].steps.size()) : "no node";
+  else if (field == "step")
+    v = std::to_string(c.s.dialogue.step);
+  else if (field == "position") {
+    if (!has) return Check_Fail("no node selected");
+    v = Check_Float(data.nodes[size_t(sel)].position.x) + ", " + Check_Float(data.nodes[size_t(sel)].position.y);
+  } else if (field == "step_text") {
+    int64_t st = c.s.dialogue.step;
+    if (!has || st < 0 || st >= int64_t(data.nodes[size_t(sel)].steps.size())) return Check_Fail("no step selected");
+    v = data.nodes[size_t(sel)].steps[size_t(st)].text;
+  } else
+    return Check_Fail("unknown dialogue field '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
 const CheckRow kChecks[] = {
+    {"dialogue", dialogueCheck},
     {"timeline", timelineCheck},
     {"timeline_key", timelineKeyCheck},
     {"states", statesCheck},

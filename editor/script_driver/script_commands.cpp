@@ -629,7 +629,10 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   }
   if (name == "Project_Settings_Tab_Changed") return notBuilt(l, "the project settings dialog's tabs");
   if (name == "Git_Switch_Branch") return notBuilt(l, "git");
-  if (name == "Dialogue_Select_Node") return notBuilt(l, "the dialogue editor's view");
+  if (name == "Dialogue_Select_Node") {
+    if (!Script_ParseInt(value, &n)) return failed(bad);
+    return queued(ctx, l, Msg_Make(Dialogue_View{DialogueViewOp::Select_Node, n, {}, {}}));
+  }
   return failed(bad);
 }
 

@@ -1,12 +1,15 @@
 // The UI test driver's gestures on the States graph and the Timeline's
-// tracks canvas: click_state, right_click_state, right_click_graph,
-// drag_state, click_timeline, right_click_timeline and drag_timeline_key,
-// aimed from the state and the canvases as they were drawn last frame. All
-// checks come before the first event.
+// tracks canvas and the Dialogue graph: click_state, right_click_state,
+// right_click_graph, drag_state, click_timeline, right_click_timeline,
+// drag_timeline_key, click_ldtk_level, click_dialogue_node and drag_dialogue_node, aimed from
+// the state and the canvases as they were drawn last frame. All checks come
+// before the first event.
 #include <cstdlib>
 #include <string>
 
+#include "editor/dialogue/dialogue_edit.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
+#include "editor/main_view/dialogue_graph.h"
 #include "editor/main_view/view_states.h"
 #include "editor/main_view/view_timeline.h"
 #include "editor/script_driver/script_commands.h"
@@ -52,6 +55,22 @@ bool stateCommand(const State& s, const ScriptLine& l, Gesture g) {
     Script_LeftClick(p);
   } else if (g == Gesture::Right) {
     Script_RightClick(p);
+  } else {
+    orvel::Vec2 q{p.x + float(atoi(l.args, 1, 0)), p.y + float(atoi(l.args, 2, 0))};
+    drag(p, q, 4, 1, 0);
+  }
+  return ok(l);
+}
+
+bool dialogueNodeCommand(const State& s, const ScriptLine& l, bool dragIt) {
+  const DialogueDef* d = Dialogue_Shown(s);
+  int64_t i = atoi(l.args, 0, 0);
+  if (!d || i < 0 || i >= int64_t(d->data.nodes.size()))
+    return failed(l.line + ": no node " + std::to_string(i) + " in the Dialogue tab");
+  Vec2 pos = d->data.nodes[size_t(i)].position;
+  orvel::Vec2 p{dialogueGraphOrigin.x + pos.x + 65, dialogueGraphOrigin.y + pos.y + 19};
+  if (!dragIt) {
+    Script_LeftClick(p);
   } else {
     orvel::Vec2 q{p.x + float(atoi(l.args, 1, 0)), p.y + float(atoi(l.args, 2, 0))};
     drag(p, q, 4, 1, 0);
@@ -112,7 +131,8 @@ bool ldtkLevelCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 
 bool Script_IsToolCanvasCommand(std::string_view n) {
   return n == "click_state" || n == "right_click_state" || n == "right_click_graph" || n == "drag_state" ||
-         n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key" || n == "click_ldtk_level";
+         n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key" || n == "click_ldtk_level" ||
+         n == "click_dialogue_node" || n == "drag_dialogue_node";
 }
 
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -121,6 +141,8 @@ bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scr
   if (l.name == "right_click_graph") return graphCommand(s, l);
   if (l.name == "drag_state") return stateCommand(s, l, Gesture::Drag);
   if (l.name == "click_ldtk_level") return ldtkLevelCommand(ctx, l);
+  if (l.name == "click_dialogue_node") return dialogueNodeCommand(s, l, false);
+  if (l.name == "drag_dialogue_node") return dialogueNodeCommand(s, l, true);
   if (l.name == "right_click_timeline") return timelineCommand(s, ctx, l, Gesture::Right);
   return timelineCommand(s, ctx, l, l.name == "drag_timeline_key" ? Gesture::Drag : Gesture::Left);
 }

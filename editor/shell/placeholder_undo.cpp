@@ -10,12 +10,6 @@ namespace {
 
 const char* c(const std::string& s) { return s.c_str(); }
 
-const DialogueDef* dialogueShown(const State& s) {
-  for (const DialogueDef& d : s.project.dialogues)
-    if (d.path == s.dialogue.path) return &d;
-  return nullptr;
-}
-
 }  // namespace
 
 ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m) {
@@ -44,26 +38,6 @@ ChangeClass SkeletonEdit_Classify(const UndoFrame& f, const SkeletonEditFamily& 
                        });
 }
 
-ChangeClass DialogueEdit_Classify(const UndoFrame& f, const DialogueEditFamily& m) {
-  const State& s = f.s;
-  return Undo_Visit(
-      m, overloaded{[&](const Dialogue_Changed& x) {
-        const DialogueDef* d = dialogueShown(s);
-        if (!d) return ChangeClass{};
-        std::string label = labelf("Edit the dialogue %s (%s)", c(Path_LastElement(d->path)), c(enumText(x.op)));
-        switch (x.op) {
-          case DialogueOp::Node_Renamed:
-          case DialogueOp::Step_Field:
-          case DialogueOp::Option_Field:
-            return f.project(std::move(label),
-                             History_Key("dialogue-field", d->path, s.dialogue.node, x.op, x.step, x.option, x.field));
-          case DialogueOp::Node_Moved:
-            return f.project(std::move(label), History_Key("dialogue-move", d->path, s.dialogue.node, s.dragSerial));
-        }
-        return f.project(std::move(label));
-      }});
-}
-
 ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {
   return Undo_Visit(m, overloaded{
                            [&](const Plugin_Command_Run&) { return f.project("Run a plugin's command"); },
@@ -72,14 +46,6 @@ ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {
                                               History_Key("plugin-row", x.plugin, x.inspector, x.node, x.id));
                            },
                        });
-}
-
-ChangeClass DialogueBoxEdit_Classify(const UndoFrame& f, const DialogueBoxEditFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const DialogueBox_Setting_Changed& x) {
-                      using D = DialogueBoxField;
-                      return UndoFrame_KeyedSetting(f, "Change the %s of %s", "dialogue-box", x.field,
-                                                    {D::Width, D::Height, D::Type_Speed, D::Font_Size, D::Padding});
-                    }});
 }
 
 ChangeClass ShaderEdit_Classify(const UndoFrame& f, const ShaderEditFamily& m) {

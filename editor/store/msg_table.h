@@ -547,9 +547,9 @@
   F(AssetImport,     TOOL,        CMD,    "Changing asset import options",          UNDO_NONE)    \
   F(AtlasEdit,       TOOL,        NO_CMD, "The atlas editor",                       UNDO_NONE)    \
   F(SkeletonEdit,    PLACEHOLDER, NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
-  F(DialogueEdit,    PLACEHOLDER, NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \
+  F(DialogueEdit,    TOOL,        NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \
   F(Plugins,         PLACEHOLDER, CMD,    "Editor plugin support",                  UNDO_PROJECT) \
-  F(DialogueBoxEdit, PLACEHOLDER, NO_CMD, "Changing dialogue box settings",         UNDO_NODE)    \
+  F(DialogueBoxEdit, TOOL,        NO_CMD, "Changing dialogue box settings",         UNDO_NODE)    \
   F(LineEdit,        TOOL,        NO_CMD, "Changing line settings",                 UNDO_NODE)    \
   F(ShaderEdit,      PLACEHOLDER, CMD,    "The shader editor",                      UNDO_NODE)    \
   F(NavEdit,         TOOL,        NO_CMD, "Changing navigation settings",           UNDO_NODE)    \

@@ -332,6 +332,8 @@ struct DialogueEditState {
   std::string path;
   int64_t node = 0;
   int64_t step = -1;
+  bool dragging = false;  // a node of the graph is being dragged
+  Vec2 grab;              // where in the dragged box the pointer took hold
 };
 
 // Collision tracing.

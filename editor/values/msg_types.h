@@ -297,11 +297,44 @@ AMBERVANE_EDITOR_ENUM(SMOp, int64_t, AMBERVANE_SM_OP_VALUES)
   X(Drag_End)
 AMBERVANE_EDITOR_ENUM(SMViewOp, int64_t, AMBERVANE_SM_VIEW_OP_VALUES)
 #define AMBERVANE_DIALOGUE_OP_VALUES(X) \
+  X(Node_Added)                         \
+  X(Node_Removed)                       \
   X(Node_Renamed)                       \
+  X(Node_Moved)                         \
+  X(Start_Set)                          \
+  X(Step_Added)                         \
+  X(Step_Removed)                       \
+  X(Step_Moved)                         \
   X(Step_Field)                         \
-  X(Option_Field)                       \
-  X(Node_Moved)
+  X(Option_Added)                       \
+  X(Option_Removed)                     \
+  X(Option_Field)
 AMBERVANE_EDITOR_ENUM(DialogueOp, int64_t, AMBERVANE_DIALOGUE_OP_VALUES)
+#define AMBERVANE_DIALOGUE_VIEW_OP_VALUES(X) \
+  X(Show)                                    \
+  X(Select_Node)                             \
+  X(Select_Step)                             \
+  X(Drag_Begin)                              \
+  X(Drag_End)
+AMBERVANE_EDITOR_ENUM(DialogueViewOp, int64_t, AMBERVANE_DIALOGUE_VIEW_OP_VALUES)
+#define AMBERVANE_DIALOGUE_FIELD_VALUES(X) \
+  X(Speaker)                               \
+  X(Text)                                  \
+  X(Condition)                             \
+  X(Target)                                \
+  X(Variable)                              \
+  X(Expression)                            \
+  X(Command)
+AMBERVANE_EDITOR_ENUM(DialogueField, int64_t, AMBERVANE_DIALOGUE_FIELD_VALUES)
+// The engine's step kinds, in its order (the values convert by number).
+#define AMBERVANE_DIALOGUE_STEP_KIND_VALUES(X) \
+  X(Line)                                      \
+  X(Options)                                   \
+  X(Jump)                                      \
+  X(Set)                                       \
+  X(Command)                                   \
+  X(Stop)
+AMBERVANE_EDITOR_ENUM(DialogueStepKind, int64_t, AMBERVANE_DIALOGUE_STEP_KIND_VALUES)
 // The timeline's numbers a number field edits, and the collision tracer's.
 #define AMBERVANE_TIMELINE_NUMBER_VALUES(X) \
   X(Length)                                 \
@@ -408,11 +441,20 @@ AMBERVANE_EDITOR_ENUM(CameraToolField, int64_t, AMBERVANE_CAMERA_TOOL_FIELD_VALU
   X(Mesh_Rows)
 AMBERVANE_EDITOR_ENUM(SkeletonField, int64_t, AMBERVANE_SKELETON_FIELD_VALUES)
 #define AMBERVANE_DIALOGUE_BOX_FIELD_VALUES(X) \
+  X(Dialogue)                                  \
+  X(Start)                                     \
   X(Width)                                     \
   X(Height)                                    \
   X(Type_Speed)                                \
   X(Font_Size)                                 \
-  X(Padding)
+  X(Padding)                                   \
+  X(Background)                                \
+  X(Text_Color)                                \
+  X(Name_Color)                                \
+  X(Pick_Color)                                \
+  X(Autostart)                                 \
+  X(Hide_When_Done)                            \
+  X(Font)
 AMBERVANE_EDITOR_ENUM(DialogueBoxField, int64_t, AMBERVANE_DIALOGUE_BOX_FIELD_VALUES)
 #define AMBERVANE_LDTK_SETTING_FIELD_VALUES(X) \
   X(File)                                      \
@@ -590,11 +632,7 @@ enum class SteamField : int64_t {};
 enum class PlayersField : int64_t {};
 enum class ProjectSettingsTab : int64_t {};
 enum class CodeDialog : int64_t {};
-enum class DialogueViewOp : int64_t {};
-enum class DialogueField : int64_t {};
 enum class AnimField : int64_t {};
-// The engine's dialogue step kinds arrive with the engine's dialogue runtime.
-enum class DialogueStepKind : int64_t {};
 
 // The owner of a script property value.
 struct SelectedNodeTarget {

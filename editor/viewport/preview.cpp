@@ -214,7 +214,7 @@ void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
     Log_Warn("Viewport preview: the software renderer draws {} without its shaders", scene.name);
   for (const NodeDef& n : scene.nodes)
     if (n.kind == SceneNodeKind::AnimatedSprite || n.kind == SceneNodeKind::ParticleEmitter ||
-        n.kind == SceneNodeKind::Component)
+        n.kind == SceneNodeKind::Component || n.kind == SceneNodeKind::DialogueBox)
       preview.animating = true;
   preview.lastSignature = signature;
   ++preview.rebuilds;

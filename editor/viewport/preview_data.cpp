@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "editor/project/dialogue_files.h"
 #include "editor/project/scene_writer.h"
 #include "engine/core/game.h"
 #include "engine/formats/animation_set_reader.h"
@@ -117,8 +118,9 @@ void provideComponents(const Project& project, ambervane::Game* game) {
     delete slot;
     slot = new ambervane::AnimationSetData(setData(set));
   }
-  // Dialogue boxes and sets made from Aseprite tags come with the dialogue
-  // and Aseprite tools; the builder reports those it misses.
+  // Sets made from Aseprite tags come with the Aseprite tools; the builder
+  // reports those it misses.
+  Dialogue_ProvideToGame(project, game);
 }
 
 const SceneDef* Project_FindComponentScene(const Project& project, std::string_view component) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "editor/project/dialogue_files.h"
 #include "editor/project/anim_writer.h"
 #include "editor/project/scene_writer.h"
 #include "editor/project/xml_writer.h"
@@ -244,10 +245,13 @@ void animatorPart(Sig& s, const NodeDef& n) {
 
 void kindPart(Sig& s, const NodeDef& n) {
   switch (n.kind) {
-    case SceneNodeKind::DialogueBox:
-      // The dialogue's own text joins once the dialogue editor keeps it.
+    case SceneNodeKind::DialogueBox: {
       bars(s, n.dialogue, n.dialogueStart, n.dialogueBox);
+      // The box plays the dialogue as edited: its text is part of the scene.
+      int64_t d = Project_FindDialogue(s.state.project, n.dialogue);
+      if (d >= 0) s.text(ambervane::FormatDialogue(s.state.project.dialogues[size_t(d)].data));
       break;
+    }
     case SceneNodeKind::Bone2D:
     case SceneNodeKind::SkinnedMesh:
     case SceneNodeKind::IKChain: meshPart(s, n); break;

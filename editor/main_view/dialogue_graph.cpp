@@ -1,0 +1,215 @@
+// The dialogue graph: boxes, links with their labels, and the pointer
+// (select, drag, double-click for a new node). It reads the state and
+// queues Dialogue_View and Dialogue_Changed.
+#include "editor/main_view/dialogue_graph.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "base/utf8.h"
+#include "editor/main_view/panel_chrome.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/render/renderer.h"
+#include "orvel/render/shapes.h"
+#include "orvel/text/text.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/canvas.h"
+
+namespace ambervane_editor {
+
+Vec2 dialogueGraphOrigin;
+
+namespace {
+
+using namespace orvel;
+using ambervane::DialogueData;
+using ambervane::DialogueNode;
+using ambervane::DialogueStep;
+
+constexpr std::string_view kGraphKey = "dialogue-graph";
+
+Msg viewMsg(DialogueViewOp op, int64_t index = 0, Vec2 grab = {}) {
+  return Msg_Make(Dialogue_View{op, index, {}, grab});
+}
+Msg changedAt(DialogueOp op, Vec2 at) {
+  Dialogue_Changed m{};
+  m.op = op;
+  m.position = at;
+  return Msg_Make(std::move(m));
+}
+
+bool inBox(Vec2 p, Vec2 pos) {
+  return p.x >= pos.x && p.y >= pos.y && p.x < pos.x + kDialogueBoxW && p.y < pos.y + kDialogueBoxH;
+}
+
+int64_t nodeAt(const DialogueData& d, Vec2 p) {
+  int64_t hit = -1;
+  for (size_t i = 0; i < d.nodes.size(); ++i)
+    if (inBox(p, d.nodes[i].position)) hit = int64_t(i);
+  return hit;
+}
+
+void link(std::vector<DialogueGraphLink>& links, const DialogueData& d, size_t from, const std::string& target,
+          const std::string& label) {
+  int64_t to = ambervane::Dialogue_FindNode(&d, target);
+  if (to < 0 || size_t(to) == from) return;
+  Vec2 a{d.nodes[from].position.x + 65, d.nodes[from].position.y + 19};
+  Vec2 b{d.nodes[size_t(to)].position.x + 65, d.nodes[size_t(to)].position.y + 19};
+  float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+  if (!(len >= 1)) return;
+  float ux = dx / len, uy = dy / len;
+  float tx = std::fabs(ux) > 0.0001f ? 65 / std::fabs(ux) : FLT_MAX;
+  float ty = std::fabs(uy) > 0.0001f ? 19 / std::fabs(uy) : FLT_MAX;
+  float t = std::min(tx, ty);
+  // Links A to B and B to A run 10 apart instead of on top of each other.
+  float sx = -5 * uy, sy = 5 * ux;
+  links.push_back({{a.x + ux * t + sx, a.y + uy * t + sy}, {b.x - ux * t + sx, b.y - uy * t + sy}, label});
+}
+
+void fill(Renderer* r, Rect rect, orvel::Color c, float radius = 0) {
+  const float col[4] = {c.r, c.g, c.b, c.a};
+  draw_rect(r, rect, col, radius);
+}
+void textAt(Renderer* r, std::string_view t, float x, float y, orvel::Color c, float size) {
+  draw_text(r, t, x, y + text_ascent(r, size, 0), c, size, 0);
+}
+
+bool meets(Rect v, float x0, float y0, float x1, float y1) {
+  return std::max(x0, x1) >= v.x && std::min(x0, x1) <= v.x + v.w && std::max(y0, y1) >= v.y &&
+         std::min(y0, y1) <= v.y + v.h;
+}
+
+void graphPointer(Ctx<Msg>* ctx, const State& s, const DialogueData& d) {
+  if (!ctx->widgets || !ctx->input) return;
+  auto it = ctx->widgets->states.find(widget_id_from_text(kGraphKey));
+  if (it == ctx->widgets->states.end() || it->second.last_frame + 1 < ctx->widgets->frame) return;
+  Rect r = it->second.last_rect;
+  Rect vis = it->second.clip_rect.w > 0 ? it->second.clip_rect : r;
+  if (r.w <= 0 || !ctx->widgets->overlay_rects_prev.empty()) return;
+  dialogueGraphOrigin = {r.x, r.y};
+  Input& in = *ctx->input;
+  float x = in.mouse_pos[0], y = in.mouse_pos[1];
+  bool inside = x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h && x >= vis.x && y >= vis.y &&
+                x < vis.x + vis.w && y < vis.y + vis.h;
+  Vec2 p{x - r.x, y - r.y};
+  if (in.mouse_pressed[2] && inside) {
+    if (int64_t hit = nodeAt(d, p); hit >= 0) send(ctx, viewMsg(DialogueViewOp::Select_Node, hit));
+    // The graph's menu comes with the graph context menus.
+    in.mouse_pressed[2] = false;
+  }
+  if (in.mouse_pressed[0] && inside) {
+    int64_t hit = nodeAt(d, p);
+    if (hit >= 0) {
+      Vec2 pos = d.nodes[size_t(hit)].position;
+      send(ctx, viewMsg(DialogueViewOp::Select_Node, hit));
+      send(ctx, viewMsg(DialogueViewOp::Drag_Begin, 0, Vec2{p.x - pos.x, p.y - pos.y}));
+    } else if (in.mouse_click_count[0] >= 2) {
+      send(ctx, changedAt(DialogueOp::Node_Added, Vec2{p.x - 65, p.y - 19}));
+    } else {
+      send(ctx, viewMsg(DialogueViewOp::Select_Node, -1));
+    }
+  } else if (s.dialogue.dragging && in.mouse_buttons[0] && (in.mouse_delta[0] != 0 || in.mouse_delta[1] != 0) &&
+             s.dialogue.node >= 0) {
+    send(ctx, changedAt(DialogueOp::Node_Moved, Vec2{p.x - s.dialogue.grab.x, p.y - s.dialogue.grab.y}));
+  }
+  if (in.mouse_released[0] && s.dialogue.dragging) send(ctx, viewMsg(DialogueViewOp::Drag_End));
+}
+
+}  // namespace
+
+std::string DialogueGraph_Summary(const DialogueNode& node) {
+  for (const DialogueStep& st : node.steps) {
+    if (st.kind != ambervane::DialogueStepKind::Line) continue;
+    std::string line = st.speaker.empty() ? st.text : st.speaker + ": " + st.text;
+    if (line.size() < 23) return line;
+    // Cut at a character boundary: a cut inside a UTF-8 sequence would draw
+    // a broken character.
+    size_t cut = 0;
+    while (cut < line.size()) {
+      size_t w = size_t(std::max(1, ambervane::utf8_decode(line, cut).width));
+      if (cut + w > 20) break;
+      cut += w;
+    }
+    return line.substr(0, cut) + "\u2026";
+  }
+  return {};
+}
+
+void DialogueGraph_Build(const DialogueData& d, int64_t selected, DialogueGraphData* out) {
+  out->boxes.clear();
+  out->links.clear();
+  for (size_t i = 0; i < d.nodes.size(); ++i) {
+    const DialogueNode& n = d.nodes[i];
+    out->boxes.push_back({n.position, n.name, DialogueGraph_Summary(n), n.name == d.start, int64_t(i) == selected});
+    for (const DialogueStep& st : n.steps) {
+      if (st.kind == ambervane::DialogueStepKind::Jump) link(out->links, d, i, st.target, {});
+      if (st.kind == ambervane::DialogueStepKind::Options)
+        for (const ambervane::DialogueOption& o : st.options) link(out->links, d, i, o.target, o.text);
+    }
+  }
+}
+
+void DialogueGraph_Paint(DialogueGraphData* d, const Canvas_Painter& p) {
+  Renderer* r = p.r;
+  const Rect R = p.bounds;
+  fill(r, R, d->backgroundColor);
+  // What the scroll area shows of the canvas: the rest costs nothing.
+  const Rect V = Canvas_VisiblePart(r, R);
+  const float muted[4] = {d->mutedColor.r, d->mutedColor.g, d->mutedColor.b, d->mutedColor.a};
+  for (const DialogueGraphLink& l : d->links) {
+    // The label reaches up and right of the middle.
+    if (!meets(V, R.x + l.from.x, R.y + l.from.y - 16, R.x + l.to.x + 120, R.y + l.to.y)) continue;
+    Stroke_Point pts[2] = {{R.x + l.from.x, R.y + l.from.y, 1}, {R.x + l.to.x, R.y + l.to.y, 1}};
+    draw_stroke(r, pts, true, 1.2f, muted);
+    float dx = l.to.x - l.from.x, dy = l.to.y - l.from.y, len = std::sqrt(dx * dx + dy * dy);
+    if (len > 0) {
+      float ux = dx / len, uy = dy / len;
+      float bx = R.x + l.to.x - 9 * ux, by = R.y + l.to.y - 9 * uy;
+      float tri[3][2] = {{R.x + l.to.x, R.y + l.to.y}, {bx - 4 * uy, by + 4 * ux}, {bx + 4 * uy, by - 4 * ux}};
+      draw_polygon(r, tri, true, muted);
+    }
+    if (!l.label.empty())
+      textAt(r, l.label, R.x + (l.from.x + l.to.x) / 2 + 4, R.y + (l.from.y + l.to.y) / 2 - 14, d->mutedColor,
+             d->textSize);
+  }
+  for (const DialogueGraphBox& b : d->boxes) {
+    Rect box{R.x + b.position.x, R.y + b.position.y, kDialogueBoxW, kDialogueBoxH};
+    if (!meets(V, box.x, box.y, box.x + box.w, box.y + box.h)) continue;
+    fill(r, box, d->boxColor, 6);
+    orvel::Color oc = b.selected ? d->selectionColor : b.isStart ? d->startColor : d->borderColor;
+    const float ocol[4] = {oc.r, oc.g, oc.b, oc.a};
+    draw_rect_outline(r, box, b.selected || b.isStart ? 2.0f : 1.0f, ocol, 6);
+    textAt(r, b.isStart ? b.name + " \u2605" : b.name, box.x + 8, box.y + 3, d->textColor, d->textSize);
+    if (!b.summary.empty()) textAt(r, b.summary, box.x + 8, box.y + 19, d->mutedColor, d->textSize);
+  }
+}
+
+View dialogueGraph(Ctx<Msg>* ctx, const State& s, const DialogueDef& def, float panelWidth) {
+  const Theme& th = *ctx->theme;
+  const DialogueData& d = def.data;
+  graphPointer(ctx, s, d);
+  // One record kept and refilled: its lists keep their storage from frame
+  // to frame (the frame's arena runs no destructors).
+  static thread_local DialogueGraphData record;
+  DialogueGraph_Build(d, s.dialogue.node, &record);
+  record.textColor = th.fg, record.mutedColor = th.fg_muted, record.selectionColor = th.primary;
+  record.boxColor = th.surface, record.borderColor = th.border, record.backgroundColor = th.bg;
+  record.startColor = th.warning, record.textSize = th.font_xs;
+  float lowest = 0;
+  for (const DialogueNode& n : d.nodes) lowest = std::max(lowest, n.position.y + kDialogueBoxH + 30);
+  float w = std::max(panelWidth - 2 * th.spacing_sm, 200.0f), h = std::max(180.0f, lowest);
+  View graph =
+      canvas(ctx, &record, &DialogueGraph_Paint, widget_id_from_text(kGraphKey), w, h, 0, 0, Cursor_Shape::Pointer);
+  if (ctx->widgets && ctx->input) {
+    auto it = ctx->widgets->states.find(widget_id_from_text(kGraphKey));
+    if (it != ctx->widgets->states.end()) {
+      Rect r = it->second.last_rect;
+      float x = ctx->input->mouse_pos[0], y = ctx->input->mouse_pos[1];
+      if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) ctx->widgets->wants_cursor = Cursor_Shape::Pointer;
+    }
+  }
+  return graph;
+}
+
+}  // namespace ambervane_editor
