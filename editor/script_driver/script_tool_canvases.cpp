@@ -44,13 +44,9 @@ bool graphCommand(const State& s, const ScriptLine& l) {
   return ok(l);
 }
 
-bool stateCommand(const State& s, const ScriptLine& l, Gesture g) {
-  const NodeDef* n = States_MachineNode(s);
-  int64_t i = atoi(l.args, 0, 0);
-  if (!n || i < 0 || i >= int64_t(n->stateMachine.states.size()))
-    return failed(l.line + ": no state " + std::to_string(i) + " in the States tab");
-  Vec2 pos = n->stateMachine.states[size_t(i)].position;
-  orvel::Vec2 p{statesGraphOrigin.x + pos.x + 55, statesGraphOrigin.y + pos.y + 17};
+// Clicks the box centred at p with the left or right button, or drags it by
+// the line's second and third words.
+bool clickOrDrag(const ScriptLine& l, orvel::Vec2 p, Gesture g) {
   if (g == Gesture::Left) {
     Script_LeftClick(p);
   } else if (g == Gesture::Right) {
@@ -62,20 +58,22 @@ bool stateCommand(const State& s, const ScriptLine& l, Gesture g) {
   return ok(l);
 }
 
-bool dialogueNodeCommand(const State& s, const ScriptLine& l, bool dragIt) {
+bool stateCommand(const State& s, const ScriptLine& l, Gesture g) {
+  const NodeDef* n = States_MachineNode(s);
+  int64_t i = atoi(l.args, 0, 0);
+  if (!n || i < 0 || i >= int64_t(n->stateMachine.states.size()))
+    return failed(l.line + ": no state " + std::to_string(i) + " in the States tab");
+  Vec2 pos = n->stateMachine.states[size_t(i)].position;
+  return clickOrDrag(l, {statesGraphOrigin.x + pos.x + 55, statesGraphOrigin.y + pos.y + 17}, g);
+}
+
+bool dialogueNodeCommand(const State& s, const ScriptLine& l, Gesture g) {
   const DialogueDef* d = Dialogue_Shown(s);
   int64_t i = atoi(l.args, 0, 0);
   if (!d || i < 0 || i >= int64_t(d->data.nodes.size()))
     return failed(l.line + ": no node " + std::to_string(i) + " in the Dialogue tab");
   Vec2 pos = d->data.nodes[size_t(i)].position;
-  orvel::Vec2 p{dialogueGraphOrigin.x + pos.x + 65, dialogueGraphOrigin.y + pos.y + 19};
-  if (!dragIt) {
-    Script_LeftClick(p);
-  } else {
-    orvel::Vec2 q{p.x + float(atoi(l.args, 1, 0)), p.y + float(atoi(l.args, 2, 0))};
-    drag(p, q, 4, 1, 0);
-  }
-  return ok(l);
+  return clickOrDrag(l, {dialogueGraphOrigin.x + pos.x + 65, dialogueGraphOrigin.y + pos.y + 19}, g);
 }
 
 // The point of time t on track row `track` (-1: the ruler).
@@ -141,8 +139,8 @@ bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scr
   if (l.name == "right_click_graph") return graphCommand(s, l);
   if (l.name == "drag_state") return stateCommand(s, l, Gesture::Drag);
   if (l.name == "click_ldtk_level") return ldtkLevelCommand(ctx, l);
-  if (l.name == "click_dialogue_node") return dialogueNodeCommand(s, l, false);
-  if (l.name == "drag_dialogue_node") return dialogueNodeCommand(s, l, true);
+  if (l.name == "click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Left);
+  if (l.name == "drag_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Drag);
   if (l.name == "right_click_timeline") return timelineCommand(s, ctx, l, Gesture::Right);
   return timelineCommand(s, ctx, l, l.name == "drag_timeline_key" ? Gesture::Drag : Gesture::Left);
 }

@@ -1,7 +1,6 @@
 // Dialogue records and the `.dialogue.xml` reader and writer.
 #include "engine/dialogue/dialogue_data.h"
 
-#include "base/utf8.h"
 #include "engine/formats/text_forms.h"
 #include "engine/formats/xml_read.h"
 
@@ -13,41 +12,7 @@ std::string_view DialogueStepKind_Name(DialogueStepKind k) {
   return i < std::size(names) ? names[i] : std::string_view("Line");
 }
 
-std::string dialogueEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  size_t i = 0;
-  while (i < text.size()) {
-    Utf8_Decoded d = utf8_decode(text, i);
-    // Bytes that aren't UTF-8, and control characters XML can't carry even
-    // as references, become U+FFFD.
-    if ((d.cp == Replacement_Character && d.width == 1) ||
-        (d.cp < 0x20 && d.cp != '\t' && d.cp != '\n' && d.cp != '\r')) {
-      out += "\xEF\xBF\xBD";
-      i += 1;
-      continue;
-    }
-    switch (d.cp) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      case ' ': {
-        // A reader that normalises attributes drops a space at either end
-        // and merges a run into one; a reference is never normalised.
-        bool edge = i == 0 || i + 1 == text.size() || text[i - 1] == ' ';
-        out += edge ? "&#32;" : " ";
-        break;
-      }
-      default: out.append(text.substr(i, size_t(d.width)));
-    }
-    i += size_t(d.width);
-  }
-  return out;
-}
+std::string dialogueEscape(std::string_view text) { return Xml_EscapeAttribute(text, true); }
 
 namespace {
 

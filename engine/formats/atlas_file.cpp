@@ -5,42 +5,12 @@
 #include <algorithm>
 #include <numeric>
 
-#include "base/utf8.h"
 #include "engine/formats/xml_read.h"
 #include "engine/records/enum_names.h"
 
 namespace ambervane {
 
-std::string atlasEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    Utf8_Decoded d = utf8_decode(text, i);
-    // Bytes that aren't UTF-8, and control characters XML can't carry even
-    // as references, become U+FFFD.
-    if ((d.cp == Replacement_Character && d.width == 1) ||
-        (d.cp < 0x20 && d.cp != '\t' && d.cp != '\n' && d.cp != '\r')) {
-      out += "\xEF\xBF\xBD";
-      i += 1;
-      continue;
-    }
-    switch (d.cp) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      // Kept through reading: a literal tab or line break would come back
-      // as a space from an XML reader that normalises attribute values.
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out.append(text.substr(i, size_t(d.width)));
-    }
-    i += size_t(d.width);
-  }
-  return out;
-}
+std::string atlasEscape(std::string_view text) { return Xml_EscapeAttribute(text, false); }
 
 std::string FormatAtlas(const AtlasData& a) {
   std::string s = "<atlas formatVersion=\"13\" image=\"" + atlasEscape(a.image) + "\"";

@@ -280,6 +280,34 @@ static std::string formatShortest(F v) {
 }
 
 std::string Text_FormatF32(float v) { return formatShortest(v); }
+
+std::string Xml_EscapeAttribute(std::string_view text, bool keepSpaces) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  size_t i = 0;
+  while (i < text.size()) {
+    Utf8_Decoded d = utf8_decode(text, i);
+    if ((d.cp == Replacement_Character && d.width == 1) ||
+        (d.cp < 0x20 && d.cp != '\t' && d.cp != '\n' && d.cp != '\r')) {
+      out += "\xEF\xBF\xBD";
+      i += 1;
+      continue;
+    }
+    switch (d.cp) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      case ' ': out += keepSpaces && (i == 0 || i + 1 == text.size() || text[i - 1] == ' ') ? "&#32;" : " "; break;
+      default: out.append(text.substr(i, size_t(d.width)));
+    }
+    i += size_t(d.width);
+  }
+  return out;
+}
 std::string Text_FormatF64(double v) { return formatShortest(v); }
 
 }  // namespace ambervane

@@ -99,6 +99,13 @@ int64_t Number_ClampToI64(double v);
 
 namespace ambervane {
 
+// An attribute value for the engine's XML writers: markup characters as
+// entities; tabs and line breaks as character references, which an
+// attribute-normalising reader keeps; with `keepSpaces`, also the spaces
+// such a reader would drop or merge (leading, trailing, doubled). Bytes that
+// aren't UTF-8, and control characters XML can't carry, become U+FFFD.
+std::string Xml_EscapeAttribute(std::string_view text, bool keepSpaces);
+
 // Shortest decimal text that reads back as the same value: plain notation
 // when the decimal exponent is from -4 to 5, else "d.ddde+XX"; "NaN",
 // "+Inf" and "-Inf" for the special values.
