@@ -1,6 +1,8 @@
 // Dialogue records and the `.dialogue.xml` reader and writer.
 #include "engine/dialogue/dialogue_data.h"
 
+#include <cctype>
+
 #include "engine/formats/text_forms.h"
 #include "engine/formats/xml_read.h"
 
@@ -101,6 +103,16 @@ bool readStep(pugi::xml_node e, DialogueStep& st) {
   return true;
 }
 
+// Whether the text starts an element anywhere: a document without one is
+// refused for its missing root, not as broken XML.
+bool hasElement(std::string_view text) {
+  for (size_t i = text.find('<'); i != std::string_view::npos && i + 1 < text.size(); i = text.find('<', i + 1)) {
+    unsigned char c = static_cast<unsigned char>(text[i + 1]);
+    if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FormatDialogue(const DialogueData& data) {
@@ -123,7 +135,8 @@ std::string FormatDialogue(const DialogueData& data) {
 ProjectError ParseDialogue(std::string_view text, DialogueData* out) {
   *out = {};
   pugi::xml_document doc;
-  if (Xml_Parse(text, doc) != ProjectError::None) return ProjectError::Invalid_XML;
+  if (Xml_Parse(text, doc) != ProjectError::None)
+    return hasElement(text) ? ProjectError::Invalid_XML : ProjectError::Wrong_Root;
   pugi::xml_node root = Xml_Root(doc);
   if (!root || std::string_view(root.name()) != "dialogue") return ProjectError::Wrong_Root;
   if (ProjectError v = Xml_CheckVersion(root); v != ProjectError::None) return v;

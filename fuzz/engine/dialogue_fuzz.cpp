@@ -22,8 +22,10 @@ void exercise(const DialogueData& d) {
   DialogueRunner r;
   Dialogue_Start(&r, &d, "");
   for (int i = 0; i < 50 && r.state != DialogueState::Finished; i++) {
-    if (r.state == DialogueState::Options) Dialogue_Choose(&r, i % int64_t(r.options.size()));
-    else Dialogue_Continue(&r);
+    if (r.state == DialogueState::Options)
+      Dialogue_Choose(&r, i % int64_t(r.options.size()));
+    else
+      Dialogue_Continue(&r);
   }
 }
 

@@ -135,6 +135,8 @@ TEST(DialogueFile, ReadingRules) {
   } cases[] = {
       {"not XML", "<dialogue", ProjectError::Invalid_XML},
       {"another root", "<scene/>", ProjectError::Wrong_Root},
+      {"no element at all", "<!-- nothing -->", ProjectError::Wrong_Root},
+      {"an empty text", "", ProjectError::Wrong_Root},
       {"version 13", "<dialogue formatVersion=\"13\"/>", ProjectError::None},
       {"no version", "<dialogue/>", ProjectError::None},
       {"a version that isn't a number", "<dialogue formatVersion=\"abc\"/>", ProjectError::None},
