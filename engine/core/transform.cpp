@@ -72,6 +72,12 @@ Transform2D Node_GetRenderLocalTransform(const Node* node) {
   return Transform2D_Make(p, r, node->scale);
 }
 
+Transform2D Node_GetRenderWorldTransform(const Node* node) {
+  Transform2D w = Node_GetRenderLocalTransform(node);
+  for (const Node* p = node->parent; p; p = p->parent) w = Transform2D_Multiply(Node_GetRenderLocalTransform(p), w);
+  return w;
+}
+
 Transform2D Node_GetWorldTransform(const Node* node) {
   Transform2D w = Node_GetLocalTransform(node);
   for (const Node* p = node->parent; p; p = p->parent) w = Transform2D_Multiply(Node_GetLocalTransform(p), w);
@@ -99,9 +105,7 @@ void Node_SetWorldPosition(Node* node, Vec2 world) {
 }
 
 Transform2D Camera2D_ViewTransform(const Camera2D* camera) {
-  const Node* n = &camera->node;
-  Transform2D w = Node_GetRenderLocalTransform(n);
-  for (const Node* p = n->parent; p; p = p->parent) w = Transform2D_Multiply(Node_GetRenderLocalTransform(p), w);
+  Transform2D w = Node_GetRenderWorldTransform(&camera->node);
   float theta = std::atan2(w.x.y, w.x.x);
   float deg = theta * -57.29578f;
   float c = 1, s = 0;

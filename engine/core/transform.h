@@ -27,6 +27,9 @@ Transform2D Transform2D_Make(Vec2 position, float rotationDegrees, Vec2 scale);
 
 Transform2D Node_GetLocalTransform(const Node* node);
 Transform2D Node_GetRenderLocalTransform(const Node* node);
+// Composed drawing transforms (with physics smoothing) of the node and its
+// ancestors.
+Transform2D Node_GetRenderWorldTransform(const Node* node);
 // Composed plain local transforms of the node and its ancestors.
 Transform2D Node_GetWorldTransform(const Node* node);
 Vec2 Node_GetWorldPosition(const Node* node);

@@ -11,6 +11,7 @@
 #include "engine/core/script.h"
 #include "engine/canvas/draw_state.h"
 #include "engine/draw/lighting.h"
+#include "engine/draw/physics_debug.h"
 #include "engine/canvas/primitives.h"
 #include "engine/canvas/texture_draw.h"
 #include "engine/physics/physics.h"
@@ -273,7 +274,7 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
   }
   if (!lit && lighting_layer >= 0) apply_lighting();
   if (effects) screenEffectsEnd(scene, r, active, time);
-  if (scene->physics && game && game->physics.debugDraw) Log_NotBuilt("Physics debug drawing");
+  Physics_DrawDebug(scene, r, view);
   debugShapes(scene, r, view);
   if (r) SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   resetDrawState();

@@ -45,8 +45,4 @@ void skinnedMeshDraw(Node* node, Renderer* renderer);
 // indices name vertices, in order; a trailing incomplete triangle goes.
 std::vector<int> SkinnedMesh_DrawIndices(const std::vector<int32_t>& triangles, size_t vertexCount);
 
-// Composed drawing transforms (with physics smoothing) of the node and its
-// ancestors.
-Transform2D Node_GetRenderWorldTransform(const Node* node);
-
 }  // namespace ambervane

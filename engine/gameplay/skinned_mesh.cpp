@@ -31,12 +31,6 @@ NodeBounds skinnedMeshBounds(Node* node) {
 
 }  // namespace
 
-Transform2D Node_GetRenderWorldTransform(const Node* node) {
-  Transform2D w = Node_GetRenderLocalTransform(node);
-  for (const Node* p = node->parent; p; p = p->parent) w = Transform2D_Multiply(Node_GetRenderLocalTransform(p), w);
-  return w;
-}
-
 SkinnedMesh* CreateSkinnedMesh(Scene* scene, Texture* texture, FRect region, const MeshData& mesh) {
   SkinnedMesh* m = CreateNode<SkinnedMesh>(scene);
   m->texture = texture;

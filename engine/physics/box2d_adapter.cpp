@@ -749,6 +749,49 @@ bool PhysShape_IsSensor(PhysShapeId id) {
   return s && s->sensor;
 }
 
+bool PhysShape_GetOutline(PhysShapeId id, PhysShapeOutline* out) {
+  static_assert(b2_maxPolygonVertices <= 8, "PhysShapeOutline holds eight corners");
+  ShapeSlot* s = shapeOfId(id);
+  if (!s || !s->fixture || s->capsulePart == 2) return false;
+  *out = PhysShapeOutline{};
+  out->sensor = s->sensor;
+  if (s->capsulePart == 1) {
+    out->form = PhysShapeForm::Capsule;
+    out->points[0] = s->capsule.c1;
+    out->points[1] = s->capsule.c2;
+    out->count = 2;
+    out->radius = s->capsule.radius;
+    return true;
+  }
+  const b2Shape* shape = s->fixture->GetShape();
+  switch (shape->GetType()) {
+    case b2Shape::e_circle: {
+      auto* c = static_cast<const b2CircleShape*>(shape);
+      out->form = PhysShapeForm::Circle;
+      out->points[0] = v(c->m_p);
+      out->count = 1;
+      out->radius = c->m_radius;
+      return true;
+    }
+    case b2Shape::e_edge: {
+      auto* e = static_cast<const b2EdgeShape*>(shape);
+      out->form = PhysShapeForm::Segment;
+      out->points[0] = v(e->m_vertex1);
+      out->points[1] = v(e->m_vertex2);
+      out->count = 2;
+      return true;
+    }
+    case b2Shape::e_polygon: {
+      auto* p = static_cast<const b2PolygonShape*>(shape);
+      out->form = PhysShapeForm::Polygon;
+      out->count = p->m_count;
+      for (int i = 0; i < p->m_count; ++i) out->points[i] = v(p->m_vertices[i]);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 void PhysBody_GetShapes(PhysBodyId id, std::vector<PhysShapeId>& out) {
   out.clear();
   WorldState* w = nullptr;

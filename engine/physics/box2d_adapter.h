@@ -155,6 +155,21 @@ void* PhysShape_Box2DFixture(PhysShapeId shape);
 void* PhysBody_Box2DBody(PhysBodyId body);
 bool PhysShape_IsSensor(PhysShapeId shape);
 
+// What drawing needs of a shape, in its body's local metres: the corners of a
+// polygon, the ends of a segment, the centre of a circle or the two centres
+// of a capsule, with the radius of circles and capsules.
+enum class PhysShapeForm { Polygon, Segment, Circle, Capsule };
+struct PhysShapeOutline {
+  PhysShapeForm form = PhysShapeForm::Polygon;
+  PhysVec2 points[8];
+  int count = 0;
+  float radius = 0;
+  bool sensor = false;
+};
+// False for a stale id and for the end circles of a capsule: the capsule's
+// first part reports the whole capsule.
+bool PhysShape_GetOutline(PhysShapeId shape, PhysShapeOutline* out);
+
 // Every Box2D shape of the body, however many, in the order they were made.
 void PhysBody_GetShapes(PhysBodyId body, std::vector<PhysShapeId>& out);
 float PhysBody_GetMass(PhysBodyId body);

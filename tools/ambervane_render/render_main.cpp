@@ -1,6 +1,7 @@
 // ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH]
 //                 [--frames N] [--strip K] [--walk MOVER=VX,G]
 //                 [--nav-target AGENT=X,Y] [--press FRAME=ACTION]...
+//                 [--physics-debug]
 //
 // Reads the project and the named scene, builds the scene as the editor's
 // preview does (no scripts, no audio), draws one frame through its camera on
@@ -18,6 +19,9 @@
 // --press presses the named input action (ui_accept, ui_down, ...) during
 // update FRAME (1 is the first), as a player's key would: how a run chooses
 // a dialogue box's options. An action the project lacks is added for it.
+//
+// The physics debug overlay is drawn when the project's physicsDebug switch
+// is on; --physics-debug turns it on for this run whatever the project says.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -67,7 +71,8 @@ int fail(const std::string& what) {
 int usage() {
   std::fprintf(stderr,
                "usage: ambervane-render PROJECT_FOLDER SCENE_NAME OUT.png [--software] [--size WxH] [--frames N] "
-               "[--strip K] [--walk MOVER=VX,G] [--nav-target AGENT=X,Y] [--press FRAME=ACTION]\n");
+               "[--strip K] [--walk MOVER=VX,G] [--nav-target AGENT=X,Y] [--press FRAME=ACTION] "
+               "[--physics-debug]\n");
   return 2;
 }
 
@@ -167,7 +172,7 @@ bool writePng(const std::string& path, const Strip& s) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> pos;
-  bool software = false;
+  bool software = false, physicsDebug = false;
   int width = 0, height = 0, frames = 0, every = 0;
   std::string walker, navAgent;
   std::vector<Press> presses;
@@ -176,6 +181,8 @@ int main(int argc, char** argv) {
     std::string_view a = argv[i];
     if (a == "--software") {
       software = true;
+    } else if (a == "--physics-debug") {
+      physicsDebug = true;
     } else if (a == "--size") {
       if (i + 1 >= argc || !parseSize(argv[i + 1], &width, &height))
         return fail("--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
@@ -254,6 +261,7 @@ int main(int argc, char** argv) {
     game.renderer = r;
     game.size = {static_cast<float>(width), static_cast<float>(height)};
     game.physics = project.physics;
+    if (physicsDebug) game.physics.debugDraw = true;
     game.backgroundColor = project.background;
     Input_SetActions(game.input, project.actions);
     ResourceManager rm;
