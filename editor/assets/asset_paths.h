@@ -7,17 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "editor/project/asset_names.h"
 #include "editor/project/project.h"
 
 namespace ambervane_editor {
 
-// The part after the last '/'; "." for an empty path.
-std::string_view Asset_FileName(std::string_view path);
-// The file name less a known compound ending (".component.xml",
-// ".data.json", ".anim.xml", ".theme.xml", ".material.xml", ".atlas.xml",
-// ".dialogue.xml", matched without regard to ASCII case); any other name
-// whole. A view into `path`.
-std::string_view Asset_DisplayName(std::string_view path);
 // The project folder joined with the asset's path.
 std::string AssetFilePath(const Project& project, const AssetDef& asset);
 // `name` when nothing named so exists in `folder`, else the first free

@@ -25,20 +25,10 @@ std::string_view baseName(std::string_view path) {
 
 }  // namespace
 
-std::string Asset_DisplayName(std::string_view path) {
-  if (path.empty()) return ".";
-  std::string_view name = baseName(path);
-  static constexpr std::string_view kSuffixes[] = {".component.xml", ".data.json", ".anim.xml",    ".theme.xml",
-                                                   ".material.xml",  ".atlas.xml", ".dialogue.xml"};
-  for (std::string_view suffix : kSuffixes)
-    if (endsWithNoCase(name, suffix)) return std::string(name.substr(0, name.size() - suffix.size()));
-  return std::string(name);
-}
-
 std::vector<std::string> Asset_DisplayNames(const std::vector<std::string>& paths) {
   std::vector<std::string> out;
   out.reserve(paths.size());
-  for (const std::string& p : paths) out.push_back(p == "(None)" ? p : Asset_DisplayName(p));
+  for (const std::string& p : paths) out.push_back(p == "(None)" ? p : std::string(Asset_DisplayName(p)));
   return out;
 }
 

@@ -8,16 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/asset_names.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/project.h"
 
 namespace ambervane_editor {
 
-// The path's base name with one resource suffix (".component.xml",
-// ".data.json", ".anim.xml", ".theme.xml", ".material.xml", ".atlas.xml",
-// ".dialogue.xml", compared without regard to case) cut off; "." for an
-// empty path.
-std::string Asset_DisplayName(std::string_view path);
 // One display name per path; "(None)" stays as it is.
 std::vector<std::string> Asset_DisplayNames(const std::vector<std::string>& paths);
 

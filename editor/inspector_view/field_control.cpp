@@ -130,7 +130,7 @@ AssetChoices nodeChoices(const Project& p, const SceneDef& scene, int64_t from, 
   if (!cache.made || h != cache.fingerprint) {
     cache.paths = FieldControl_NodeChoices(p, scene, from, hint);
     cache.labels.clear();
-    for (const std::string& path : cache.paths) cache.labels.push_back(Asset_DisplayName(path));
+    for (const std::string& path : cache.paths) cache.labels.emplace_back(Asset_DisplayName(path));
     cache.fingerprint = h;
     cache.made = true;
   }

@@ -71,7 +71,7 @@ std::span<const std::string> Inspector_AssetDisplayNames(Ctx_Base*, const Projec
   if (!cache.made || h != cache.fingerprint || cache.names.size() != p.assets.size()) {
     cache.names.clear();
     cache.names.reserve(p.assets.size());
-    for (const AssetDef& a : p.assets) cache.names.push_back(Asset_DisplayName(a.path));
+    for (const AssetDef& a : p.assets) cache.names.emplace_back(Asset_DisplayName(a.path));
     cache.fingerprint = h;
     cache.made = true;
   }
