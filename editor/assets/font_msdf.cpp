@@ -5,10 +5,12 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/atomic_file.h"
 #include "editor/assets/asset_paths.h"
+#include "editor/assets/import_options.h"
 #include "editor/assets/tool_process.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/console_log.h"
@@ -109,6 +111,22 @@ void fontMSDFMade(State& s, const Font_MSDF_Made& m) {
     return;
   }
   logLine(s, LogLevel::Info, fmt::format("Made the MSDF atlas of {}", m.path));
+  std::vector<std::string>& made = s.browser.madeAtlases;
+  if (std::find(made.begin(), made.end(), m.path) == made.end()) made.push_back(m.path);
+  ++s.browser.atlasesMade;
+}
+
+Command FontMSDF_MakeAll(State& s) {
+  std::vector<Command> jobs;
+  for (size_t i = 0; i < s.project.assets.size(); ++i) {
+    // A copy: the console lines written on the way may not move the list,
+    // but the asset record is read after them.
+    const AssetDef asset = s.project.assets[i];
+    if (asset.kind != AssetKind::Font || !asset.msdf || Asset_IsBitmapFont(asset.path)) continue;
+    Command c = fontMakeMSDF(s, asset, false);
+    if (c.kind != orvel::Command_Kind::None) jobs.push_back(std::move(c));
+  }
+  return orvel::cmd_batch_list<Msg>(jobs);
 }
 
 }  // namespace ambervane_editor

@@ -37,7 +37,13 @@ std::string FontMSDF_Run(const std::string& tool, const std::string& font, const
 // it cannot start (the console says why).
 Command fontMakeMSDF(State& s, const AssetDef& asset, bool force);
 
-// A finished atlas job: its console line.
+// A finished atlas job: its console line; a made atlas is listed for the
+// viewport's preview to pick up.
 void fontMSDFMade(State& s, const Font_MSDF_Made& m);
+
+// The atlases of every font asset whose MSDF switch is on, each made when
+// missing or older than its font: what saving the project runs, and what
+// running or exporting the game will run first.
+Command FontMSDF_MakeAll(State& s);
 
 }  // namespace ambervane_editor

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/assets/font_msdf.h"
 #include "editor/store/audio_preview.h"
 #include "editor/session/archive_update.h"
 #include "editor/session/component_cases.h"
@@ -202,8 +203,10 @@ Command Import_Dialog(const State& s) {
 
 Command Export_Start(State& s, ExportTargetSet targets) {
   (void)targets;
+  // The game exported will draw its sharp fonts from their atlases.
+  Command atlases = FontMSDF_MakeAll(s);
   notBuilt(s, Action::Export, "exporting the game");
-  return {};
+  return atlases;
 }
 
 Command handleAction(State& s, Action a) {
@@ -226,7 +229,9 @@ Command handleAction(State& s, Action a) {
     case A::New_Project: return Session_Request(s, SessionAction::New_Project);
     case A::Open_Project: return Session_Request(s, SessionAction::Open_Project);
     case A::Open_Project_Archive: return Session_Request(s, SessionAction::Open_Archive);
-    case A::Save_Project: Session_Save(s); return {};  // no code tab holds text yet: no quiet build follows
+    // No code tab holds text yet: no quiet build follows. Sharp fonts get
+    // their atlases made where missing or older than the font.
+    case A::Save_Project: return Session_Save(s) ? FontMSDF_MakeAll(s) : Command{};
     case A::Save_Project_As: Session_OpenSaveAs(s); return {};
     case A::Export: return Export_Start(s, enabledTargets(s.project));
     case A::Open_Project_Settings: notBuilt(s, a, "the project settings dialog"); return {};
@@ -265,14 +270,20 @@ Command handleAction(State& s, Action a) {
       if (!scene->nodes[size_t(s.primaryNode)].script.empty()) return openScript(s, scene);
       return orvel::cmd_msg(Msg_Make(New_Script_Opened{}));
     case A::Open_Script: return openScript(s, scene);
-    case A::Play: notBuilt(s, a, "running the game"); return {};
-    case A::Play_Scene:
+    case A::Play: {
+      Command atlases = FontMSDF_MakeAll(s);  // the game draws its sharp fonts from them
+      notBuilt(s, a, "running the game");
+      return atlases;
+    }
+    case A::Play_Scene: {
       if (scene && !scene->component.empty()) {
         logLine(s, LogLevel::Warning, "A component can't play on its own: play a scene that has an instance of it");
         return {};
       }
+      Command atlases = FontMSDF_MakeAll(s);
       notBuilt(s, a, "running the game");
-      return {};
+      return atlases;
+    }
     // Nothing can run yet, so there is nothing to pause or stop.
     case A::Pause:
     case A::Stop:

@@ -82,6 +82,21 @@ void checkTextures() {
   if (av::Game_ForgetChangedLDtk(preview.game) > 0) preview.lastSignature = 0;
 }
 
+// A font whose MSDF atlas was made since the last look: the preview game
+// drops its copy (a glyph font read from the old atlas, or the note that
+// there was none) and the scene is built and drawn again with the new one.
+int64_t atlasesSeen = 0;
+void takeNewAtlases(const State& state) {
+  if (state.browser.atlasesMade == atlasesSeen) return;
+  atlasesSeen = state.browser.atlasesMade;
+  if (!preview.game || !preview.game->resourceManager) return;
+  av::ResourceManager* m = preview.game->resourceManager;
+  for (const std::string& font : state.browser.madeAtlases)
+    if (m->forgetGlyphFont) m->forgetGlyphFont(m, font);
+  preview.lastSignature = 0;
+  Viewport_ResetUploaded();
+}
+
 void applyImportSettings(const State& state) {
   uint64_t key = previewImportSettings(state);
   if (!preview.game || !preview.game->resourceManager || key == preview.filterKey) return;
@@ -211,6 +226,7 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   int w = (int)std::min(std::ceil(area.size.x * scale), 16384.0f);
   int h = (int)std::min(std::ceil(area.size.y * scale), 16384.0f);
   checkTextures();
+  takeNewAtlases(state);
   applyImportSettings(state);
   uint64_t signature = sceneSignature(state, state.project.scenes[(size_t)state.currentScene]);
   uint64_t key = Viewport_PreviewKeyOf(state, signature, w, h, scale);

@@ -108,3 +108,59 @@ TEST(FontMSDF, FinishedJobsSayHowTheyEnded) {
   EXPECT_EQ(lastLog(s), "fonts/ui.ttf: /p/fonts/ui.ttf: bad font");
   EXPECT_EQ(s.log.back().level, LogLevel::Error);
 }
+
+TEST(FontMSDF, AMadeAtlasIsListedOnceForThePreviewAndAFailedOneNot) {
+  State s = makeState(1);
+  send(s, Font_MSDF_Made{"fonts/ui.ttf", "/p/fonts/ui.ttf", "/p/fonts/ui.ttf: bad font"});
+  EXPECT_TRUE(s.browser.madeAtlases.empty());
+  EXPECT_EQ(s.browser.atlasesMade, 0);
+  send(s, Font_MSDF_Made{"fonts/ui.ttf", "/p/fonts/ui.ttf", ""});
+  send(s, Font_MSDF_Made{"fonts/ui.ttf", "/p/fonts/ui.ttf", ""});
+  EXPECT_EQ(s.browser.madeAtlases, std::vector<std::string>{"fonts/ui.ttf"});
+  EXPECT_EQ(s.browser.atlasesMade, 2) << "each new atlas counts";
+}
+
+// Saving, playing and exporting make the atlases of the fonts whose switch
+// is on (and only of those); play and export then say they are not built.
+TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
+  struct Case {
+    const char* what;
+    Action action;
+    const char* last;  // the console's last line after the atlas lines
+  };
+  const Case cases[] = {
+      {"save", Action::Save_Project, ""},
+      {"play", Action::Play, "running the game"},
+      {"play the scene", Action::Play_Scene, "running the game"},
+      {"export", Action::Export, "exporting the game"},
+  };
+  for (const Case& c : cases) {
+    Temp_Dir d;
+    State s = makeState(1);
+    s.project.folder = d / "game";
+    for (const char* f : {"sharp.ttf", "plain.ttf", "pixel.fnt"}) writeFile(d.path / "game/fonts" / f, "font");
+    s.project.assets = {{"fonts/sharp.ttf", AssetKind::Font, ambervane::TextureFilter::Default, true},
+                        {"fonts/plain.ttf", AssetKind::Font, ambervane::TextureFilter::Default, false},
+                        {"fonts/pixel.fnt", AssetKind::Font, ambervane::TextureFilter::Default, true}};
+    size_t before = s.log.size();
+    Command cmd = act(s, c.action);
+    std::vector<std::string> lines;
+    for (size_t i = before; i < s.log.size(); ++i) lines.push_back(s.log[i].text);
+    auto has = [&](const std::string& t) { return std::find(lines.begin(), lines.end(), t) != lines.end(); };
+    auto mentions = [&](const std::string& t) {
+      return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(t) != l.npos; });
+    };
+    if (FontMSDF_Tool().empty()) {
+      EXPECT_TRUE(has("sharp.ttf: no font tool (Settings > Toolchain): its MSDF atlas isn't made")) << c.what;
+    } else {
+      EXPECT_TRUE(has("Making the MSDF atlas of fonts/sharp.ttf...")) << c.what;
+      ASSERT_EQ(cmd.kind, orvel::Command_Kind::Batch) << c.what;
+      ASSERT_EQ(cmd.batch_len, 1u) << c.what;
+      Command job = cmd.batch[0];
+      EXPECT_TRUE(isJob(job)) << c.what;
+    }
+    EXPECT_FALSE(mentions("plain.ttf")) << c.what << ": its switch is off";
+    EXPECT_FALSE(mentions("pixel.fnt")) << c.what << ": a bitmap font has no atlas to make";
+    if (*c.last) { EXPECT_TRUE(mentions(c.last)) << c.what; }
+  }
+}

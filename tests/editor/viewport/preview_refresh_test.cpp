@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/core/game.h"
+#include "engine/resources/resource_manager.h"
+#include "engine/text/glyph_font.h"
 #include "support/editor/preview_fixture.h"
 
 using namespace preview_test;
@@ -124,6 +127,27 @@ TEST_F(RefreshTest, ARebuildAskedForByAnotherToolRenders) {
   EXPECT_EQ(preview.rebuilds, 2);
   frame();
   EXPECT_EQ(preview.renders, 2);
+}
+
+TEST_F(RefreshTest, AFontsNewAtlasReplacesThePreviewsCopy) {
+  frame();
+  ASSERT_TRUE(preview.game && preview.game->resourceManager);
+  ambervane::ResourceManager* m = preview.game->resourceManager;
+  // The preview looked for the atlas before it was made and remembers none.
+  m->glyphFonts["fonts/sharp.ttf"] = nullptr;
+  m->glyphFonts["fonts/other.ttf"] = nullptr;
+  m->forgetGlyphFont = ambervane::ResourceManager_ForgetGlyphFont;
+  frame();
+  ASSERT_EQ(preview.renders, 1);
+  state.browser.madeAtlases.push_back("fonts/sharp.ttf");
+  ++state.browser.atlasesMade;
+  frame();
+  EXPECT_EQ(m->glyphFonts.count("fonts/sharp.ttf"), 0u) << "dropped: the next draw reads the new atlas";
+  EXPECT_EQ(m->glyphFonts.count("fonts/other.ttf"), 1u) << "another font keeps its copy";
+  EXPECT_EQ(preview.rebuilds, 2) << "built again";
+  EXPECT_EQ(preview.renders, 2) << "and drawn again";
+  frame();
+  EXPECT_EQ(preview.renders, 2) << "once";
 }
 
 TEST_F(RefreshTest, ResizeLoadsANewImage) {
