@@ -436,6 +436,7 @@ View browserBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   // The pane is not built: no picture shows in this frame.
   Preview_Frame().imageArea = {0, 0};
   Preview_Frame().texts.clear();
+  Preview_Frame().hovered.clear();
   View header = panelHeader(ctx, "\uF03E", "Preview",
                             {panelButton(ctx, "toggle-preview", "\uF077", "Expand preview",
                                          Msg_Make(Action_Msg{Action::Toggle_Preview_Panel}), false)});

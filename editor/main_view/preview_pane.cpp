@@ -194,6 +194,7 @@ View previewPanel(Ctx<Msg>* ctx, const State& s) {
   PreviewFrame& f = Preview_Frame();
   f.imageArea = {0, 0};
   f.texts.clear();
+  f.hovered.clear();
   const bool open = s.layout.previewPanelOpen;
   View header = panelHeader(
       ctx, "\uF03E", "Preview",

@@ -24,6 +24,7 @@ struct PreviewFrame {
   float textWidth = 240;
   orvel::Vec2 imageArea;
   std::vector<std::string> texts;
+  std::vector<std::string> hovered;  // of those, the rows drawn in the pointer-over colour
 };
 PreviewFrame& Preview_Frame();
 

@@ -64,13 +64,15 @@ void scriptLines(Ctx<Msg>* ctx, const State& s, std::string_view name, int64_t& 
         const SceneDef& scene = s.project.scenes[size_t(u.scene)];
         std::string path = Scene_NodePath(scene, -1, u.node);
         if (!path.empty() && path[0] == '/') path.erase(0, 1);
-        std::string key = fmt::format("preview-script-usage-{}", usageRow++);
-        View text = Preview_Text(
-            ctx, fmt::format("{} {} / {}", scene.component.empty() ? "\uF008" : "\uF1B3", scene.name, path), th.fg,
-            th.font_xs, Preview_Frame().textWidth - 2 * th.spacing_sm);
+        Widget_ID id = widget_id_from_text(fmt::format("preview-script-usage-{}", usageRow++));
+        // The pointer over the row colours its text as a link.
+        const bool over = widget_hovered(ctx, id);
+        std::string label = fmt::format("{} {} / {}", scene.component.empty() ? "\uF008" : "\uF1B3", scene.name, path);
+        if (over) Preview_Frame().hovered.push_back(label);
+        View text = Preview_Text(ctx, label, over ? th.primary : th.fg, th.font_xs,
+                                 Preview_Frame().textWidth - 2 * th.spacing_sm);
         View box = col({text}, 0, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Start, {}, th.radius_sm);
-        lines.push_back(
-            clickable_left(ctx, box, Msg_Make(Script_Usage_Clicked{u.scene, u.node}), widget_id_from_text(key)));
+        lines.push_back(clickable_left(ctx, box, Msg_Make(Script_Usage_Clicked{u.scene, u.node}), id));
       }
     }
   }

@@ -553,6 +553,16 @@ const CheckRow kChecks[] = {
          if (t.find(c.expected) != std::string::npos) return Outcome{t, true};
        return Outcome{"not shown", false};
      }},
+    // A usage row of the preview pane shows the pointer-over colour ("none":
+    // no row does).
+    {"preview_hovered",
+     [](const CheckCtx& c) {
+       if (c.expected == "none")
+         return Outcome{Preview_Frame().hovered.empty() ? "none" : "some", Preview_Frame().hovered.empty()};
+       for (const std::string& t : Preview_Frame().hovered)
+         if (t.find(c.expected) != std::string::npos) return Outcome{t, true};
+       return Outcome{"none", false};
+     }},
     {"recent",
      [](const CheckCtx& c) {
        // The recent projects by folder name, newest first; "none" when empty.

@@ -168,6 +168,17 @@ bool widgetGesture(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
+// The pointer rests over the middle of a widget (no button).
+bool hoverWidget(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  Rect r;
+  std::string key(l.argText);
+  if (!ctx || !widgetRect(*ctx, key, &r))
+    return failed(l.line + ": no widget with key '" + key + "' was drawn last frame");
+  Script_PushNow(Script_Motion(centre(r)));
+  driver.waitFrames = 3;
+  return ok(l);
+}
+
 bool clickAtOrDrag(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   bool isDrag = l.name == "drag_widget";
   size_t need = isDrag ? 5 : 3;
@@ -793,6 +804,7 @@ std::vector<ScriptMenuItem> Script_MenuItems(std::span<const orvel::Menu_Item<Ms
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   const std::string_view n = l.name;
   if (n == "click_widget" || n == "double_click_widget" || n == "right_click_widget") return widgetGesture(ctx, l);
+  if (n == "hover_widget") return hoverWidget(ctx, l);
   if (n == "click_at" || n == "drag_widget") return clickAtOrDrag(ctx, l);
   if (n == "click_offset") return clickOffset(ctx, l);
   if (n == "drag_offset") return dragOffset(ctx, l);

@@ -146,13 +146,18 @@ bool dragToViewport(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
-// The browser row that lists the asset with this path, or -1.
+// The browser row that lists the asset (or script file) with this path, or -1.
 int64_t assetRow(const State& s, std::string_view path) {
   std::vector<BrowserRow> rows = BrowserRows(s);
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].kind == BrowserRowKind::Asset && rows[i].index >= 0 &&
-        rows[i].index < int64_t(s.project.assets.size()) && s.project.assets[size_t(rows[i].index)].path == path)
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const BrowserRow& r = rows[i];
+    if (r.kind == BrowserRowKind::Asset && r.index >= 0 && r.index < int64_t(s.project.assets.size()) &&
+        s.project.assets[size_t(r.index)].path == path)
       return int64_t(i);
+    if (r.kind == BrowserRowKind::Script && r.index >= 0 && r.index < int64_t(s.scriptFiles.size()) &&
+        s.scriptFiles[size_t(r.index)] == path)
+      return int64_t(i);
+  }
   return -1;
 }
 

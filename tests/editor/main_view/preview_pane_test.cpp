@@ -269,6 +269,34 @@ TEST(PreviewPane, ScriptFileInTheWindow) {
   EXPECT_TRUE(shown("Couldn't read scripts/none.odin")) << joinedTexts();
 }
 
+TEST(PreviewPane, AUsageRowTakesThePrimaryColourUnderThePointer) {
+  test_support::Temp_Dir d;
+  Window w;
+  w.s.project.folder = d.str();
+  core_test::writeFile(d.path / "scripts/player.odin", "Script_Register(Player)\nScript_Register(Enemy)\n");
+  w.s.scriptFiles = {"scripts/player.odin"};
+  w.s.project.scenes[0].nodes[1].script = "Player";
+  w.s.project.scenes[0].nodes[0].script = "Enemy";
+  w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Script), 1, 0};
+  w.frame();
+  ASSERT_TRUE(shown("\uF008 A / a1")) << joinedTexts();
+  EXPECT_TRUE(Preview_Frame().hovered.empty()) << "the pointer is elsewhere";
+  for (int row = 0; row < 2; ++row) {
+    orvel::Rect r = w.rect_of("preview-script-usage-" + std::to_string(row));
+    ASSERT_GT(r.w, 0) << row;
+    w.input.mouse_pos[0] = r.x + r.w / 2;
+    w.input.mouse_pos[1] = r.y + r.h / 2;
+    w.frame();
+    w.frame();
+    const char* want = row == 0 ? "\uF008 A / a1" : "\uF008 A / a0";
+    EXPECT_EQ(Preview_Frame().hovered, std::vector<std::string>{want}) << "row " << row;
+  }
+  w.input.mouse_pos[0] = 1, w.input.mouse_pos[1] = 1;
+  w.frame();
+  w.frame();
+  EXPECT_TRUE(Preview_Frame().hovered.empty()) << "the pointer left";
+}
+
 TEST(PreviewPane, TranslationTable) {
   test_support::Temp_Dir d;
   Window w;
