@@ -11,16 +11,23 @@
 // software and its pixels go to an image cache that takes every upload.
 // Prints median and p95 CPU time per frame (the thread's own, so other
 // programs on the machine do not count), the same for wall-clock time, and
-// the preview renders.
+// the preview renders. Last, the frame while the outside programs of the
+// assets tools run on worker threads as their jobs do (ffmpeg converting a
+// sound, msdf-atlas-gen making a font atlas), against the same frame
+// without them (goal: flat, wall-clock median within 1.2 times).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "editor/assets/font_msdf.h"
+#include "editor/assets/sound_convert.h"
 #include "editor/store/state.h"
 #include "editor/store/update.h"
 #include "editor/gpu/preview_link.h"
@@ -35,6 +42,8 @@
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
 #include "orvel/widget/widget_store.h"
+#include "support/files.h"
+#include "support/run.h"
 
 using namespace ambervane_editor;
 
@@ -143,13 +152,13 @@ struct Frame {
   }
 };
 
-State benchState(size_t consoleLines) {
+State benchState(size_t consoleLines, int nodes = 2000) {
   State s;
   s.project.name = "Bench";
   s.project.gameSize = {1280, 720};
   SceneDef scene;
   scene.name = "Main";
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < nodes; ++i)
     Scene_InsertNode(scene, "node" + std::to_string(i), ambervane::SceneNodeKind::Sprite, i == 0 ? -1 : (i - 1) / 4);
   s.project.scenes.push_back(std::move(scene));
   s.primaryNode = 1234;
@@ -172,6 +181,57 @@ const char* pathName(PreviewPath p) {
     case PreviewPath::Software: return "software, read back";
     default: return "none";
   }
+}
+
+// Runs `work` again and again on its own thread until stopped; counts the
+// runs that finished.
+struct Repeat {
+  std::atomic<bool> stop{false};
+  std::atomic<int> done{0};
+  std::thread thread;
+  template <class Work>
+  explicit Repeat(Work work)
+      : thread([this, work] {
+          while (!stop) {
+            if (work()) ++done;
+          }
+        }) {}
+  int finish() {
+    stop = true;
+    thread.join();
+    return done;
+  }
+};
+
+// The editor frame alone, then while ffmpeg and msdf-atlas-gen run beside it.
+template <class Build>
+void toolJobs(Frame& fr, State& s, int frames, Build&& editor) {
+  test_support::Temp_Dir d("bench_tool_jobs");
+  const std::string wav = d / "long.wav", ogg = d / "long.ogg", font = d / "ui.ttf", charset = d / "charset.txt";
+  test_support::run_program({"sox", "-n", "-r", "48000", "-c", "2", wav, "synth", "60", "sine", "440"});
+  std::filesystem::copy_file(test_support::source_path("data/fonts/Inter-Regular.ttf"), font);
+  test_support::write_file(charset, kMSDFCharset);
+  const std::string msdf = FontMSDF_Tool();
+  const bool ffmpeg = std::filesystem::exists("/usr/bin/ffmpeg");
+  auto still = [](int) {};
+  Stats quiet = fr.run(s, frames, editor, still);
+  Repeat converting([&] {
+    if (!ffmpeg) return false;
+    std::filesystem::remove(ogg);
+    return AudioConvert_Work(AudioConvertJob{"/usr/bin/ffmpeg", wav, ogg}).problem.empty();
+  });
+  Repeat atlases([&] { return !msdf.empty() && FontMSDF_Run(msdf, font, charset).empty(); });
+  // Both programs are started before the frames are timed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Stats busy = fr.run(s, frames, editor, still);
+  int conversions = converting.finish(), made = atlases.finish();
+  print("editor frame, nothing running beside it", quiet);
+  print("editor frame, ffmpeg and msdf-atlas-gen running", busy);
+  std::printf(
+      "while they ran: %d conversions of 60 s of sound%s, %d atlases%s; wall median %.2f times the quiet one "
+      "(goal: flat, <= 1.2)\n",
+      conversions, ffmpeg ? "" : " (no ffmpeg)", made, msdf.empty() ? " (no msdf-atlas-gen)" : "",
+      quiet.wallMedian > 0 ? busy.wallMedian / quiet.wallMedian : 0.0);
 }
 
 }  // namespace
@@ -227,6 +287,11 @@ int main(int argc, char** argv) {
   fr.pass(big, editor);
   std::printf("idle: a still frame queues %zu messages and asks for %s\n", fr.sent,
               fr.store.next_frame_deadline_ns == 0 ? "no further frame (the loop waits for input)" : "another frame");
+  // A scene of 40 nodes: the frame is the editor's usual one there.
+  State light = benchState(50, 40);
+  fr.pass(light, editor);
+  fr.pass(light, editor);
+  toolJobs(fr, light, 120, editor);
   Preview_Destroy();
   SharedGPU_Shutdown();
   orvel::text_free_cpu(fr.text);
