@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "editor/assets/audio_preview.h"
+#include "editor/store/audio_preview.h"
 #include "support/editor/core_fixture.h"
 #include "support/files.h"
 #include "support/oracle.h"
