@@ -19,6 +19,7 @@
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
 #include "editor/assets/asset_paths.h"
+#include "editor/assets/dragonbones_import.h"
 #include "editor/assets/file_copy.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/project_load.h"
@@ -254,7 +255,7 @@ ImportKind Asset_KindForPath(std::string_view path) {
   if (e == ".ttf" || e == ".otf" || e == ".fnt") return asset(AssetKind::Font);
   if (e == ".json") {
     if (low.ends_with(".data.json")) return asset(AssetKind::Data);
-    if (low.ends_with("_ske.json")) return {ImportRoute::DragonBones, AssetKind::Component};
+    if (DragonBones_IsSkeleton(path)) return {ImportRoute::DragonBones, AssetKind::Component};
     return {};
   }
   if (e == ".xml") {
@@ -303,7 +304,12 @@ AssetImportResult Project_ImportAsset(Project& p, const std::string& path) {
     return r;
   }
   if (k.route == ImportRoute::DragonBones) {
-    r.error = "The DragonBones importer is not built yet: " + fileName + " was not imported";
+    // The export is read where it lies; the atlas, its picture and the
+    // component are new files of the project.
+    DragonBonesImport d = DragonBones_Import(p, path);
+    r.error = std::move(d.problem);
+    r.index = d.asset;
+    for (std::string& w : d.warnings) r.notes.push_back(fileName + ": " + w);
     return r;
   }
   std::string folder = absolutePath(p.folder, false), file = absolutePath(path, false);

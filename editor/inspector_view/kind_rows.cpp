@@ -12,6 +12,7 @@
 #include "editor/inspector_view/aseprite_rows.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/ldtk_rows.h"
+#include "editor/inspector_view/skeleton_rows.h"
 #include "editor/inspector_view/tile_map_rows.h"
 #include "orvel/widgets/button.h"
 
@@ -175,6 +176,10 @@ KindSectionFn kindSection(K kind) {
     case K::Animator: return animatorInspectorRows;
     case K::StateMachine: return stateMachineInspectorRows;
     case K::DialogueBox: return dialogueBoxInspectorRows;
+    case K::Skeleton2D:
+    case K::Bone2D:
+    case K::SkinnedMesh:
+    case K::IKChain: return skeletonInspectorRows;
     default: return nullptr;
   }
 }

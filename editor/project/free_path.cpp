@@ -34,10 +34,15 @@ std::string Name_Sanitize(std::string_view s) {
   return out;
 }
 
+std::string Name_FileSafe(std::string_view name) {
+  std::string out = Name_Sanitize(name);
+  for (char& c : out) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  return out;
+}
+
 std::string Project_FreePath(const Project& project, std::string_view folder, std::string_view wanted,
                              std::string_view fallback, std::string_view suffix) {
-  std::string name = Name_Sanitize(ambervane::Text_Trim(wanted));
-  for (char& c : name) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  std::string name = Name_FileSafe(ambervane::Text_Trim(wanted));
   if (name.empty()) name = std::string(fallback);
   std::string path = fmt::format("{}/{}{}", folder, name, suffix);
   // Every taken candidate is an asset or a file, so a free one comes within

@@ -13,6 +13,8 @@ namespace ambervane_editor {
 // Every character (a whole UTF-8 sequence) other than an ASCII letter, digit
 // or '-' becomes one '_'.
 std::string Name_Sanitize(std::string_view s);
+// The same, then lower case.
+std::string Name_FileSafe(std::string_view name);
 
 // "<folder>/<name><suffix>", else "<folder>/<name>_2<suffix>", _3, ...: the
 // first free one. The name is the wanted text trimmed, sanitized and lower

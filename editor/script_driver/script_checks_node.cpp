@@ -559,6 +559,40 @@ Outcome line(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
+// A skeleton node's settings: a bone's length, a skinned mesh's counts and
+// bone paths, an IK chain's tip, target, length, bend and switch.
+Outcome skeleton(const CheckCtx& c) {
+  if (!isKind(c.node, {K::Skeleton2D, K::Bone2D, K::SkinnedMesh, K::IKChain}))
+    return Check_Fail("no skeleton node selected");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const NodeDef& n = *c.node;
+  std::string v;
+  if (field == "length")
+    v = Check_Float(n.boneLength);
+  else if (field == "points")
+    v = std::to_string(n.mesh.vertices.size());
+  else if (field == "triangles")
+    v = std::to_string(n.mesh.triangles.size() / 3);
+  else if (field == "weights")
+    v = std::to_string(n.mesh.weights.size());
+  else if (field == "bones") {
+    for (const std::string& b : n.mesh.bones) v += (v.empty() ? "" : ",") + b;
+    v = Check_OrNone(v);
+  } else if (field == "tip")
+    v = Check_OrNone(n.ikTip);
+  else if (field == "target")
+    v = Check_OrNone(n.ikTarget);
+  else if (field == "chain")
+    v = std::to_string(n.ik.length);
+  else if (field == "bendPositive")
+    v = Check_Bool(n.ik.bendPositive);
+  else if (field == "solve")
+    v = Check_Bool(n.ik.enabled);
+  else
+    return Check_Fail(unknown("skeleton field", field));
+  return Check_FieldValue(rest, v);
+}
+
 const CheckRow kNodeChecks[] = {
     {"kind", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
     {"texture", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, &NodeDef::texture)); }},
@@ -612,6 +646,7 @@ const CheckRow kNodeChecks[] = {
     {"light", light},
     {"physics", physics},
     {"line", line},
+    {"skeleton", skeleton},
     {"particle", particle},
     {"particle_linked", particleLinked},
     {"particle_near", particleNear},

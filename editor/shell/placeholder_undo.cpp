@@ -22,20 +22,6 @@ ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m)
          });
 }
 
-ChangeClass SkeletonEdit_Classify(const UndoFrame& f, const SkeletonEditFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Skeleton_Setting_Changed& x) {
-                             if (x.field == SkeletonField::Mesh_Columns || x.field == SkeletonField::Mesh_Rows)
-                               return ChangeClass{};
-                             return UndoFrame_KeyedSetting(f, "Change the %s of %s", "skeleton", x.field,
-                                                           {SkeletonField::Bone_Length, SkeletonField::IK_Length});
-                           },
-                           [&](const Skeleton_Bone_Added&) {
-                             return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Add a bone to %s", f.n()));
-                           },
-                           [&](const Mesh_Made&) { return f.nodeP(labelf("Make the mesh of %s", f.n())); },
-                           [&](const Mesh_Bound&) { return f.nodeP(labelf("Bind %s to its bones", f.n())); },
-                       });
 }
 
 ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {

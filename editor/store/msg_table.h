@@ -546,7 +546,7 @@
   F(NodeScripts,     TOOL,        CMD,    "Giving a node more scripts",             UNDO_NODE)    \
   F(AssetImport,     TOOL,        CMD,    "Changing asset import options",          UNDO_NONE)    \
   F(AtlasEdit,       TOOL,        NO_CMD, "The atlas editor",                       UNDO_NONE)    \
-  F(SkeletonEdit,    PLACEHOLDER, NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
+  F(SkeletonEdit,    TOOL,        NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
   F(DialogueEdit,    TOOL,        NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \
   F(Plugins,         PLACEHOLDER, CMD,    "Editor plugin support",                  UNDO_PROJECT) \
   F(DialogueBoxEdit, TOOL,        NO_CMD, "Changing dialogue box settings",         UNDO_NODE)    \

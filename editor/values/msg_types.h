@@ -436,7 +436,11 @@ AMBERVANE_EDITOR_ENUM(NavField, int64_t, AMBERVANE_NAV_FIELD_VALUES)
 AMBERVANE_EDITOR_ENUM(CameraToolField, int64_t, AMBERVANE_CAMERA_TOOL_FIELD_VALUES)
 #define AMBERVANE_SKELETON_FIELD_VALUES(X) \
   X(Bone_Length)                           \
+  X(IK_Tip)                                \
+  X(IK_Target)                             \
   X(IK_Length)                             \
+  X(IK_Bend)                               \
+  X(IK_Enabled)                            \
   X(Mesh_Columns)                          \
   X(Mesh_Rows)
 AMBERVANE_EDITOR_ENUM(SkeletonField, int64_t, AMBERVANE_SKELETON_FIELD_VALUES)
