@@ -129,6 +129,76 @@ EaseType easeOf(J frame) {
   return EaseType::OutQuad;
 }
 
+// A frame eased by a "curve" (cubic Bezier segments from (0, 0) to (1, 1))
+// is played by sampling the curve at (i + 1) / (n + 1) for n = its length
+// in frames plus one, kept to four decimals, and interpolating those samples
+// linearly; keys at the same points ease the same way. Longer frames than
+// this are eased by a fixed curve instead, to bound the keys a file makes.
+constexpr int64_t kMaxCurveFrames = 600;
+
+std::vector<float> curveSamples(const std::vector<double>& curve, int64_t frames) {
+  std::vector<float> out;
+  if (curve.size() < 4 || frames <= 0 || frames > kMaxCurveFrames) return out;
+  const size_t n = size_t(frames) + 1, count = curve.size();
+  auto at = [&](size_t i, double def) { return i < count ? curve[i] : def; };
+  int64_t step = -2;
+  for (size_t i = 0; i < n; ++i) {
+    const double t = double(i + 1) / double(n + 1);
+    while ((size_t(step + 6) < count ? curve[size_t(step + 6)] : 1.0) < t) step += 6;
+    const bool inside = step >= 0 && size_t(step + 6) < count;
+    const size_t s = size_t(std::max<int64_t>(step, 0));
+    const double x1 = inside ? curve[s] : 0, y1 = inside ? curve[s + 1] : 0;
+    const double x2 = at(size_t(step + 2), 0), y2 = at(size_t(step + 3), 0);
+    const double x3 = at(size_t(step + 4), 1), y3 = at(size_t(step + 5), 1);
+    const double x4 = inside ? curve[s + 6] : 1, y4 = inside ? at(s + 7, 1) : 1;
+    double lower = 0, higher = 1, x = 0, y = 0;
+    while (higher - lower > 0.0001) {
+      const double p = (higher + lower) * 0.5, q = 1 - p;
+      const double kA = q * q * q, kB = 3 * p * q * q, kC = 3 * q * p * p, kD = p * p * p;
+      x = kA * x1 + kB * x2 + kC * x3 + kD * x4;
+      y = kA * y1 + kB * y2 + kC * y3 + kD * y4;
+      (t - x > 0 ? lower : higher) = p;
+    }
+    out.push_back(float(std::round(y * 10000.0) / 10000.0));
+  }
+  return out;
+}
+
+// One frame of a bone timeline: its time, value components, ease, and the
+// curve samples when a curve eases it.
+struct FrameKey {
+  float time = 0, duration = 0;
+  std::vector<float> value;
+  EaseType ease = EaseType::Linear;
+  std::vector<float> curve;
+};
+
+std::string joined(const std::vector<float>& v) {
+  std::string out;
+  for (float x : v) out += (out.empty() ? "" : ", ") + f32(x);
+  return out;
+}
+
+// The keys of a track: one per frame, and a curve frame's samples between it
+// and the next.
+void appendKeys(AnimatorTrackData& t, const std::vector<FrameKey>& frames) {
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const FrameKey& f = frames[i];
+    if (f.curve.empty() || i + 1 == frames.size()) {
+      t.keys.push_back({f.time, joined(f.value), f.ease});
+      continue;
+    }
+    t.keys.push_back({f.time, joined(f.value), EaseType::Linear});
+    const FrameKey& next = frames[i + 1];
+    const float segments = float(f.curve.size() + 1);
+    for (size_t k = 0; k < f.curve.size(); ++k) {
+      std::vector<float> v = f.value;
+      for (size_t c = 0; c < v.size() && c < next.value.size(); ++c) v[c] += (next.value[c] - v[c]) * f.curve[k];
+      t.keys.push_back({f.time + f.duration * float(k + 1) / segments, joined(v), EaseType::Linear});
+    }
+  }
+}
+
 }  // namespace
 
 std::string DragonBones_ImagePath(std::string_view atlasText, bool* refused) {
@@ -381,6 +451,23 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
         auto b = bones.find(bname);
         if (b == bones.end()) return;
         const Xf& s0 = b->second.setup;
+        // A frame's place and easing; `anyEase` notes a frame that tweens.
+        bool anyEase = false;
+        float sum = 0;
+        auto frameKey = [&](J f, std::vector<float> value) {
+          FrameKey k;
+          const int64_t frames = sk.integer(f, "duration").value_or(0);
+          k.time = sum / rate, k.duration = float(frames) / rate;
+          k.value = std::move(value);
+          k.ease = easeOf(f);
+          if (f["curve"].present()) {
+            k.curve = curveSamples(sk.nums(f, "curve"), frames);
+            if (k.curve.empty()) k.ease = EaseType::InOutSine;
+          }
+          anyEase = anyEase || f["tweenEasing"].present() || f["curve"].present();
+          sum += float(frames);
+          return k;
+        };
         auto track = [&](const char* key, const char* property, auto value) {
           std::vector<J> frames;
           sk.objects(tl, key, [&](J f) { frames.push_back(f); });
@@ -388,22 +475,20 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
           AnimatorTrackData t;
           t.node = b->second.path;
           t.property = property;
-          bool anyEase = false;
-          float sum = 0;
-          for (J f : frames) {
-            anyEase = anyEase || f["tweenEasing"].present();
-            t.keys.push_back({sum / rate, value(f), easeOf(f)});
-            sum += (float)sk.integer(f, "duration").value_or(0);
-          }
+          anyEase = false, sum = 0;
+          std::vector<FrameKey> keys;
+          for (J f : frames) keys.push_back(frameKey(f, value(f)));
+          appendKeys(t, keys);
           t.step = frames.size() >= 2 && !anyEase;
           clip.tracks.push_back(std::move(t));
         };
         track("translateFrame", "position", [&](J f) {
-          return f32((float)sk.numOr(f, "x", 0) + s0.x) + ", " + f32((float)sk.numOr(f, "y", 0) + s0.y);
+          return std::vector<float>{(float)sk.numOr(f, "x", 0) + s0.x, (float)sk.numOr(f, "y", 0) + s0.y};
         });
-        track("rotateFrame", "rotation", [&](J f) { return f32((float)sk.numOr(f, "rotate", 0) + s0.skY); });
+        track("rotateFrame", "rotation",
+              [&](J f) { return std::vector<float>{(float)sk.numOr(f, "rotate", 0) + s0.skY}; });
         track("scaleFrame", "scale", [&](J f) {
-          return f32((float)sk.numOr(f, "x", 1) * s0.scX) + ", " + f32((float)sk.numOr(f, "y", 1) * s0.scY);
+          return std::vector<float>{(float)sk.numOr(f, "x", 1) * s0.scX, (float)sk.numOr(f, "y", 1) * s0.scY};
         });
         std::vector<J> frames;
         sk.objects(tl, "frame", [&](J f) { frames.push_back(f); });

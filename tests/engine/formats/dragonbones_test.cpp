@@ -218,3 +218,35 @@ TEST(DragonBones, AnimationsBecomeClips) {
   EXPECT_EQ(r.warnings, (std::vector<std::string>{"animation walk changes slots (displays, colors): not converted",
                                                   "animation walk moves mesh vertices: not converted"}));
 }
+
+// A frame eased by a curve becomes linear keys at the points where the
+// runtime samples the curve: (i + 1) / (n + 1) of the frame for n = its
+// length in frames plus one, the eased share kept to four decimals.
+TEST(DragonBones, CurveFramesBecomeSampledKeys) {
+  std::string ske = R"({"armature": [{"frameRate": 10, "bone": [{"name": "a"}],
+    "animation": [{"name": "move", "duration": 2, "bone": [{"name": "a", "translateFrame": [
+      {"duration": 2, "curve": [0.5, 0, 0.5, 1]}, {"duration": 0, "x": 8}]}]}]}]})";
+  DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
+  ASSERT_TRUE(r.ok);
+  const AnimatorTrackData& pos = r.scene.nodes.back().animator.clips.at(0).tracks.at(0);
+  EXPECT_FALSE(pos.step) << "a curve tweens the frame";
+  struct Row {
+    const char* what;
+    float time;
+    std::string value;
+  } rows[] = {
+      {"the frame itself", 0, "0, 0"},
+      // The Bezier point at x = 0.25 has y = 0.10589; kept to 0.1059.
+      {"a quarter in: the curve's slow start", 0.05f, "0.8472, 0"},
+      // The search for x stops within 0.0001, short of the exact 0.5.
+      {"half way: half the move, as closely as the search goes", 0.1f, "3.9992, 0"},
+      {"three quarters in", 0.15f, "7.1528, 0"},
+      {"the next frame", 0.2f, "8, 0"},
+  };
+  ASSERT_EQ(pos.keys.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_NEAR(pos.keys[i].time, rows[i].time, 1e-6) << rows[i].what;
+    EXPECT_EQ(pos.keys[i].value, rows[i].value) << rows[i].what;
+    EXPECT_EQ(pos.keys[i].ease, EaseType::Linear) << rows[i].what;
+  }
+}
