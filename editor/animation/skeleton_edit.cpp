@@ -42,13 +42,6 @@ int64_t count(float v, int64_t lo, int64_t hi, int64_t old) {
   return int64_t(std::clamp(std::trunc(double(v)), double(lo), double(hi)));
 }
 
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 NodeDef* target(State& s, SceneDef*& scene) {
   scene = State_CurrentScene(s);
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return nullptr;
@@ -106,7 +99,7 @@ MeshPicture meshPicture(const Project& p, const NodeDef& n) {
     pic.warning = "Choose its picture first";
     return pic;
   }
-  if (!lowerAscii(n.texture).ends_with(".atlas.xml")) {
+  if (!Path_EndsWithNoCase(n.texture, ".atlas.xml")) {
     pic.image = n.texture;
     return pic;
   }

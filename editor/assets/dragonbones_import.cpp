@@ -32,13 +32,6 @@ constexpr std::string_view kAtlasEnding = ".atlas.xml";
 // file from being read whole.
 constexpr uint64_t kTextLimit = uint64_t{64} << 20;
 
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 // The folder part of a path ("." when it has none).
 std::string folderOf(std::string_view path) {
   size_t slash = path.rfind('/');
@@ -119,9 +112,7 @@ DragonBonesImport failed(std::string problem) {
 
 }  // namespace
 
-bool DragonBones_IsSkeleton(std::string_view path) {
-  return path.size() >= kSkeletonEnding.size() && lowerAscii(path).ends_with(kSkeletonEnding);
-}
+bool DragonBones_IsSkeleton(std::string_view path) { return Path_EndsWithNoCase(path, kSkeletonEnding); }
 
 DragonBonesImport DragonBones_Import(Project& p, const std::string& skeletonPath) {
   std::string skeleton;

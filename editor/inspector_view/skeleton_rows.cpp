@@ -10,6 +10,7 @@
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/skeleton_rows.h"
 #include "editor/project/node_ops.h"
+#include "editor/project/project_paths.h"
 #include "editor/timeline/state_machine_edit.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
@@ -51,13 +52,6 @@ View choice(const KindSection& k, F f, std::string_view shown, std::span<const s
                             [f](std::string_view o) { return skelMsg(f, 0, std::string(o)); });
 }
 
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 void skeletonRows(const KindSection& k) {
   k.hint(
       "Its Bone2D children are the skeleton. Pictures on bones (Sprites, SkinnedMeshes) move with them; key the bones "
@@ -77,7 +71,7 @@ void boneRows(const KindSection& k) {
 void meshRows(const KindSection& k) {
   const NodeDef& n = k.n;
   k.row("Texture", textureSelect(k.ctx, k.s, k.index, n.texture, k.control, true));
-  if (lowerAscii(n.texture).ends_with(".atlas.xml")) {
+  if (Path_EndsWithNoCase(n.texture, ".atlas.xml")) {
     std::vector<std::string> names{std::string(kChooseRegion)};
     for (std::string& r : Atlas_RegionNames(k.s.project, n.texture)) names.push_back(std::move(r));
     std::span<const std::string_view> options = KindSection_TempOptions(names);

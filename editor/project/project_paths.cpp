@@ -7,6 +7,15 @@ namespace ambervane_editor {
 
 namespace fs = std::filesystem;
 
+bool Path_EndsWithNoCase(std::string_view path, std::string_view ending) {
+  if (path.size() < ending.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  std::string_view tail = path.substr(path.size() - ending.size());
+  for (size_t i = 0; i < ending.size(); ++i)
+    if (lower(tail[i]) != lower(ending[i])) return false;
+  return true;
+}
+
 std::string JoinPath_Inside(std::string_view base, std::string_view rel) {
   if (rel.empty() || rel.front() == '/') return {};
   for (unsigned char c : rel)

@@ -16,4 +16,8 @@ namespace ambervane_editor {
 // exist), outside the folder's canonical path.
 std::string JoinPath_Inside(std::string_view base, std::string_view rel);
 
+// Whether a path ends with `ending`, ASCII letters compared without regard
+// to case (".ATLAS.XML" ends like ".atlas.xml").
+bool Path_EndsWithNoCase(std::string_view path, std::string_view ending);
+
 }  // namespace ambervane_editor
