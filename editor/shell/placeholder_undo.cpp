@@ -22,8 +22,6 @@ ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m)
          });
 }
 
-}
-
 ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {
   return Undo_Visit(m, overloaded{
                            [&](const Plugin_Command_Run&) { return f.project("Run a plugin's command"); },
