@@ -61,7 +61,10 @@ ToolProcessResult ToolProcess_Run(const std::vector<std::string>& words, int64_t
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  // A bare program name is looked up on PATH; a path is run as it is.
+  bool bare = words[0].find('/') == std::string::npos;
+  int rc = bare ? posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ)
+                : posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   close(outFd[1]);
   close(errFd[1]);

@@ -18,9 +18,9 @@ struct ToolProcessResult {
   std::string error;      // the system's error when it could not start
 };
 
-// Starts words[0] with the rest as its arguments and waits at most
-// `limitMs` milliseconds for it; a program still running then is killed
-// (SIGKILL) and waited for.
+// Starts words[0] (a bare name is looked up on PATH) with the rest as its
+// arguments and waits at most `limitMs` milliseconds for it; a program still
+// running then is killed (SIGKILL) and waited for.
 ToolProcessResult ToolProcess_Run(const std::vector<std::string>& words, int64_t limitMs);
 
 // Leading and trailing white space removed.
