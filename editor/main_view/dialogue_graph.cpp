@@ -94,8 +94,10 @@ void graphPointer(Ctx<Msg>* ctx, const State& s, const DialogueData& d) {
                 x < vis.x + vis.w && y < vis.y + vis.h;
   Vec2 p{x - r.x, y - r.y};
   if (in.mouse_pressed[2] && inside) {
-    if (int64_t hit = nodeAt(d, p); hit >= 0) send(ctx, viewMsg(DialogueViewOp::Select_Node, hit));
-    // The graph's menu comes with the graph context menus.
+    // The right press selects the node it is on; the menu then acts on that.
+    Ctx_Graph target{GraphKind::Dialogue, nodeAt(d, p), -1, p};
+    if (target.item >= 0) send(ctx, viewMsg(DialogueViewOp::Select_Node, target.item));
+    send(ctx, Msg_Make(Context_Menu_Opened{Vec2{x, y}, target}));
     in.mouse_pressed[2] = false;
   }
   if (in.mouse_pressed[0] && inside) {

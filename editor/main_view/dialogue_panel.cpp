@@ -169,8 +169,7 @@ void kindControls(Ctx<Msg>* ctx, const DialogueStep& st, int64_t i, std::span<co
   }
 }
 
-// A right press on a step header selects it; its menu comes with the graph
-// context menus.
+// A right press on a step header selects it and opens the step's menu.
 void stepRightPress(Ctx<Msg>* ctx, int64_t i) {
   if (!ctx->widgets || !ctx->input || !ctx->input->mouse_pressed[2]) return;
   auto it = ctx->widgets->states.find(widget_id_from_text(fmt::format("dialogue-step-{}", i)));
@@ -181,6 +180,7 @@ void stepRightPress(Ctx<Msg>* ctx, int64_t i) {
   if (!ctx->widgets->overlay_rects_prev.empty()) return;
   ctx->input->mouse_pressed[2] = false;
   send(ctx, Msg_Make(Dialogue_View{DialogueViewOp::Select_Step, i, {}, {}}));
+  send(ctx, Msg_Make(Context_Menu_Opened{Vec2{x, y}, Ctx_Graph{GraphKind::Dialogue_Step, i, -1, {}}}));
 }
 
 void stepRows(Ctx<Msg>* ctx, const State& s, const DialogueNode& node, std::span<const std::string_view> targets,

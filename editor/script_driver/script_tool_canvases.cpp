@@ -1,7 +1,8 @@
 // The UI test driver's gestures on the States graph and the Timeline's
 // tracks canvas and the Dialogue graph: click_state, right_click_state,
 // right_click_graph, drag_state, click_timeline, right_click_timeline,
-// drag_timeline_key, click_ldtk_level, click_dialogue_node and drag_dialogue_node, aimed from
+// drag_timeline_key, click_ldtk_level, click_dialogue_node, right_click_dialogue_node and
+// drag_dialogue_node, aimed from
 // the state and the canvases as they were drawn last frame. All checks come
 // before the first event.
 #include <cstdlib>
@@ -130,7 +131,7 @@ bool ldtkLevelCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 bool Script_IsToolCanvasCommand(std::string_view n) {
   return n == "click_state" || n == "right_click_state" || n == "right_click_graph" || n == "drag_state" ||
          n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key" || n == "click_ldtk_level" ||
-         n == "click_dialogue_node" || n == "drag_dialogue_node";
+         n == "click_dialogue_node" || n == "right_click_dialogue_node" || n == "drag_dialogue_node";
 }
 
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -140,6 +141,7 @@ bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scr
   if (l.name == "drag_state") return stateCommand(s, l, Gesture::Drag);
   if (l.name == "click_ldtk_level") return ldtkLevelCommand(ctx, l);
   if (l.name == "click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Left);
+  if (l.name == "right_click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Right);
   if (l.name == "drag_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Drag);
   if (l.name == "right_click_timeline") return timelineCommand(s, ctx, l, Gesture::Right);
   return timelineCommand(s, ctx, l, l.name == "drag_timeline_key" ? Gesture::Drag : Gesture::Left);

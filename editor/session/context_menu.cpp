@@ -115,6 +115,8 @@ bool ContextMenu_Built(const ContextTarget& t) {
   if (const auto* g = std::get_if<Ctx_Graph>(&t)) {
     switch (g->graph) {
       case GraphKind::States:
+      case GraphKind::Dialogue:
+      case GraphKind::Dialogue_Step:
       case GraphKind::Timeline_Track:
       case GraphKind::Timeline_Key:
       case GraphKind::Mixer_Bus:

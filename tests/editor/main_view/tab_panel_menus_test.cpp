@@ -393,6 +393,87 @@ TEST(PanelMenus, MixerBusRows) {
   EXPECT_EQ(v.value, 1.0f);
 }
 
+// A shown dialogue: Start (a line and options) is the start, Shop has no
+// steps.
+State dialogueState() {
+  State s = core_test::makeState(1);
+  ambervane::DialogueData d;
+  d.start = "Start";
+  ambervane::DialogueStep line, options;
+  line.text = "Hello";
+  options.kind = ambervane::DialogueStepKind::Options;
+  options.options = {{"again", "Start", ""}};
+  d.nodes.push_back({"Start", {0, 0}, {line, options}});
+  d.nodes.push_back({"Shop", {300, 0}, {}});
+  s.project.dialogues.push_back({"dialogues/d.dialogue.xml", d, {}});
+  s.project.assets.push_back({"dialogues/d.dialogue.xml", AssetKind::Dialogue});
+  send(s, Dialogue_View{DialogueViewOp::Show, 0, "dialogues/d.dialogue.xml", {}});
+  return s;
+}
+
+const std::string kStepKinds = " Line | Options | Jump | Set | Command | Stop";
+
+TEST(PanelMenus, DialogueNodeAndStepRows) {
+  struct Case {
+    const char* what;
+    GraphKind graph;
+    int64_t item;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"the start node", GraphKind::Dialogue, 0, {"Start Here [x]", "Add Step >" + kStepKinds, "-", "Delete Node"}},
+      {"another node", GraphKind::Dialogue, 1, {"Start Here", "Add Step >" + kStepKinds, "-", "Delete Node"}},
+      {"the empty graph", GraphKind::Dialogue, -1, {"New Node Here"}},
+      {"a node past the list", GraphKind::Dialogue, 7, {"New Node Here"}},
+      {"the first step, a line",
+       GraphKind::Dialogue_Step,
+       0,
+       {"Move Up (off)", "Move Down", "Insert After >" + kStepKinds, "-", "Delete Step"}},
+      {"the last step, options",
+       GraphKind::Dialogue_Step,
+       1,
+       {"Move Up", "Move Down (off)", "Insert After >" + kStepKinds, "Add Option", "-", "Delete Step"}},
+      {"a step past the node's steps", GraphKind::Dialogue_Step, 2, {}},
+  };
+  for (const Case& c : cases) {
+    State s = dialogueState();
+    EXPECT_EQ(rows(s, Ctx_Graph{c.graph, c.item, -1, {400, 200}}), c.want) << c.what;
+  }
+  State none = core_test::makeState(1);
+  EXPECT_TRUE(rows(none, Ctx_Graph{GraphKind::Dialogue, -1, -1, {}}).empty()) << "no dialogue shown";
+  EXPECT_TRUE(rows(none, Ctx_Graph{GraphKind::Dialogue_Step, 0, -1, {}}).empty()) << "no dialogue shown";
+}
+
+TEST(PanelMenus, DialogueRowsDoWhatTheirLabelsSay) {
+  State s = dialogueState();
+  auto data = [&]() -> const ambervane::DialogueData& { return s.project.dialogues[0].data; };
+  Dialogue_Changed added =
+      sent<Dialogue_Changed>(chosen(s, Ctx_Graph{GraphKind::Dialogue, -1, -1, {400, 200}}, "New Node Here"));
+  EXPECT_EQ(added.op, DialogueOp::Node_Added);
+  EXPECT_EQ(added.position, (Vec2{335, 181})) << "the new box centred on the pointer";
+  update(s, chosen(s, Ctx_Graph{GraphKind::Dialogue, 1, -1, {}}, "Start Here"));
+  EXPECT_EQ(data().start, "Shop");
+  // A right press on a node selects it before its menu opens.
+  send(s, Dialogue_View{DialogueViewOp::Select_Node, 1, {}, {}});
+  update(s, chosen(s, Ctx_Graph{GraphKind::Dialogue, 1, -1, {}}, "Add Step/Command"));
+  ASSERT_EQ(data().nodes[1].steps.size(), 1u) << "a step added to a node without steps";
+  EXPECT_EQ(data().nodes[1].steps[0].kind, ambervane::DialogueStepKind::Command);
+  send(s, Dialogue_View{DialogueViewOp::Select_Node, 0, {}, {}});
+  update(s, chosen(s, Ctx_Graph{GraphKind::Dialogue_Step, 0, -1, {}}, "Move Down"));
+  EXPECT_EQ(data().nodes[0].steps[1].text, "Hello") << "the line moved below the options";
+  update(s, chosen(s, Ctx_Graph{GraphKind::Dialogue_Step, 0, -1, {}}, "Add Option"));
+  EXPECT_EQ(data().nodes[0].steps[0].options.size(), 2u);
+  // A right press on a step header selects it before its menu opens.
+  send(s, Dialogue_View{DialogueViewOp::Select_Step, 0, {}, {}});
+  update(s, chosen(s, Ctx_Graph{GraphKind::Dialogue_Step, 0, -1, {}}, "Insert After/Stop"));
+  ASSERT_EQ(data().nodes[0].steps.size(), 3u);
+  EXPECT_EQ(data().nodes[0].steps[1].kind, ambervane::DialogueStepKind::Stop);
+  update(s, chosen(s, Ctx_Graph{GraphKind::Dialogue_Step, 1, -1, {}}, "Delete Step"));
+  EXPECT_EQ(data().nodes[0].steps.size(), 2u);
+  update(s, chosen(s, Ctx_Graph{GraphKind::Dialogue, 0, -1, {}}, "Delete Node"));
+  ASSERT_EQ(data().nodes.size(), 1u) << "the selected node goes";
+  EXPECT_EQ(data().nodes[0].name, "Shop");
+}
+
 TEST(PanelMenus, AnimationFrameRows) {
   State s = core_test::makeState(1);
   EXPECT_EQ(rows(s, Ctx_Graph{GraphKind::Animation, 4, 0, {}}),
