@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "../bench_headless_ui.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/project/node_list.h"
-#include "orvel/core/input.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 
@@ -58,19 +58,10 @@ int main() {
   s.scriptCatalog.status = ScriptCatalogStatus::Ready;
   s.selection = {17, 4321};
 
-  orvel::Theme theme;
-  orvel::Labels labels;
-  orvel::apply_label_defaults(labels);
-  orvel::Input input;
-  orvel::Widget_Store store;
-  orvel::widget_store_init(store);
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
-  ctx.theme = &theme;
-  ctx.labels = &labels;
-  ctx.input = &input;
-  ctx.widgets = &store;
-  ctx.msgs = &msgs;
+  bench_support::HeadlessUi ui;
+  orvel::Widget_Store& store = ui.store;
+  std::vector<Msg>& msgs = ui.msgs;
+  orvel::Ctx<Msg>& ctx = ui.ctx;
 
   SceneDef& sc = s.project.scenes[0];
   struct Pick {

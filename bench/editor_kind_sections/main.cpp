@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "../bench_headless_ui.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/project/node_list.h"
-#include "orvel/core/input.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 
@@ -30,19 +30,10 @@ int main() {
   for (int i = 0; i < 4; ++i)
     ramp.stops[i] = {float(i) / 3, ambervane::Color{uint8_t(255 - 60 * i), uint8_t(40 * i), 20, uint8_t(255 - 50 * i)}};
 
-  orvel::Theme theme;
-  orvel::Labels labels;
-  orvel::apply_label_defaults(labels);
-  orvel::Input input;
-  orvel::Widget_Store store;
-  orvel::widget_store_init(store);
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
-  ctx.theme = &theme;
-  ctx.labels = &labels;
-  ctx.input = &input;
-  ctx.widgets = &store;
-  ctx.msgs = &msgs;
+  bench_support::HeadlessUi ui;
+  orvel::Widget_Store& store = ui.store;
+  std::vector<Msg>& msgs = ui.msgs;
+  orvel::Ctx<Msg>& ctx = ui.ctx;
   auto frame = [&] {
     orvel::Frame_Input fi;
     orvel::widget_store_begin_frame(store, fi);

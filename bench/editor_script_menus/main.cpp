@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "../bench_headless_ui.h"
 #include "editor/inspector_view/events_section.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/project/node_list.h"
-#include "orvel/core/input.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 
@@ -40,19 +40,10 @@ int main() {
   s.primaryNode = 17;
   s.selection = {17};
 
-  orvel::Theme theme;
-  orvel::Labels labels;
-  orvel::apply_label_defaults(labels);
-  orvel::Input input;
-  orvel::Widget_Store store;
-  orvel::widget_store_init(store);
-  std::vector<Msg> msgs;
-  orvel::Ctx<Msg> ctx;
-  ctx.theme = &theme;
-  ctx.labels = &labels;
-  ctx.input = &input;
-  ctx.widgets = &store;
-  ctx.msgs = &msgs;
+  bench_support::HeadlessUi ui;
+  orvel::Widget_Store& store = ui.store;
+  std::vector<Msg>& msgs = ui.msgs;
+  orvel::Ctx<Msg>& ctx = ui.ctx;
 
   auto time = [&](const char* what, double goal, auto&& build) {
     auto frame = [&] {
@@ -84,7 +75,7 @@ int main() {
   }
   s.contextMenu.open = false;
   std::vector<orvel::View> rows;
-  InspectorWidths w = Inspector_Widths(theme, 300.0f);
+  InspectorWidths w = Inspector_Widths(ui.theme, 300.0f);
   time("events section, 50 listeners (10 broken), 5000 nodes", 0.5, [&] {
     rows.clear();
     Inspector_EventsSection(&ctx, s, 17, w, rows);
