@@ -60,7 +60,6 @@ int main() {
 
   bench_support::HeadlessUi ui;
   orvel::Widget_Store& store = ui.store;
-  std::vector<Msg>& msgs = ui.msgs;
   orvel::Ctx<Msg>& ctx = ui.ctx;
 
   SceneDef& sc = s.project.scenes[0];

@@ -42,7 +42,6 @@ int main() {
 
   bench_support::HeadlessUi ui;
   orvel::Widget_Store& store = ui.store;
-  std::vector<Msg>& msgs = ui.msgs;
   orvel::Ctx<Msg>& ctx = ui.ctx;
 
   auto time = [&](const char* what, double goal, auto&& build) {

@@ -81,18 +81,14 @@ bool meets(Rect v, float x0, float y0, float x1, float y1) {
 }
 
 void graphPointer(Ctx<Msg>* ctx, const State& s, const DialogueData& d) {
-  if (!ctx->widgets || !ctx->input) return;
-  auto it = ctx->widgets->states.find(widget_id_from_text(kGraphKey));
-  if (it == ctx->widgets->states.end() || it->second.last_frame + 1 < ctx->widgets->frame) return;
-  Rect r = it->second.last_rect;
-  Rect vis = it->second.clip_rect.w > 0 ? it->second.clip_rect : r;
-  if (r.w <= 0 || !ctx->widgets->overlay_rects_prev.empty()) return;
+  CanvasPointer cp;
+  if (!Canvas_Pointer(ctx, kGraphKey, cp)) return;
+  Rect r = cp.rect;
   dialogueGraphOrigin = {r.x, r.y};
   Input& in = *ctx->input;
   float x = in.mouse_pos[0], y = in.mouse_pos[1];
-  bool inside = x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h && x >= vis.x && y >= vis.y &&
-                x < vis.x + vis.w && y < vis.y + vis.h;
-  Vec2 p{x - r.x, y - r.y};
+  const bool inside = cp.inside;
+  Vec2 p{cp.x, cp.y};
   if (in.mouse_pressed[2] && inside) {
     // The right press selects the node it is on; the menu then acts on that.
     Ctx_Graph target{GraphKind::Dialogue, nodeAt(d, p), -1, p};

@@ -21,6 +21,22 @@ orvel::Rect Canvas_VisiblePart(orvel::Renderer* r, orvel::Rect b) {
   return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
+bool Canvas_Pointer(orvel::Ctx<Msg>* ctx, std::string_view key, CanvasPointer& out) {
+  if (!ctx->widgets || !ctx->input) return false;
+  auto it = ctx->widgets->states.find(orvel::widget_id_from_text(key));
+  if (it == ctx->widgets->states.end() || it->second.last_frame + 1 < ctx->widgets->frame) return false;
+  orvel::Rect r = it->second.last_rect;
+  orvel::Rect vis = it->second.clip_rect.w > 0 ? it->second.clip_rect : r;
+  if (r.w <= 0 || !ctx->widgets->overlay_rects_prev.empty()) return false;
+  float x = ctx->input->mouse_pos[0], y = ctx->input->mouse_pos[1];
+  out.rect = r;
+  out.inside = x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h && x >= vis.x && y >= vis.y &&
+               x < vis.x + vis.w && y < vis.y + vis.h;
+  out.x = x - r.x;
+  out.y = y - r.y;
+  return true;
+}
+
 orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
                         std::initializer_list<orvel::View> buttons) {
   using namespace orvel;

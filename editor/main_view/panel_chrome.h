@@ -23,6 +23,17 @@ struct State;
 // painters that leave out what a scroll hides.
 orvel::Rect Canvas_VisiblePart(orvel::Renderer* r, orvel::Rect bounds);
 
+// The pointer over a canvas drawn last frame under widget key `key`: the
+// canvas's rectangle, whether the pointer is inside its visible part, and the
+// pointer in canvas coordinates. False when the canvas wasn't drawn last
+// frame, has no width, or a popup is open (the popup takes the pointer).
+struct CanvasPointer {
+  orvel::Rect rect;
+  bool inside = false;
+  float x = 0, y = 0;
+};
+bool Canvas_Pointer(orvel::Ctx<Msg>* ctx, std::string_view key, CanvasPointer& out);
+
 // Icon, two blanks and the title at the left; the buttons at the right.
 orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
                         std::initializer_list<orvel::View> buttons);
