@@ -187,11 +187,26 @@ void drawRulers(const ViewportData& d, Renderer* r, Rect R, Rect clip) {
 }  // namespace
 
 Rect ViewportLabel_Place(std::vector<Rect>& placed, Rect want) {
+  // Each move puts it below the first text it meets, in the order the texts
+  // were placed. It only ever moves down, so a text beside it can never be
+  // met and one wholly above it is never met again: only the others are
+  // looked at, which keeps a crowd of labels on one spot from costing the
+  // cube of their number.
   Rect at = want;
-  // Each move puts it below a text it met, so it meets each one at most once.
-  for (size_t tries = 0; tries <= placed.size(); ++tries) {
-    auto hit = std::find_if(placed.begin(), placed.end(), [&](const Rect& p) { return overlaps(p, at); });
-    if (hit == placed.end()) break;
+  thread_local std::vector<uint32_t> near;
+  near.clear();
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const Rect& p = placed[i];
+    if (p.x < at.x + at.w && at.x < p.x + p.w && at.y < p.y + p.h) near.push_back(uint32_t(i));
+  }
+  auto above = [&](uint32_t i) { return placed[i].y + placed[i].h <= at.y; };
+  size_t first = 0;
+  for (;;) {
+    while (first < near.size() && above(near[first])) ++first;
+    const Rect* hit = nullptr;
+    for (size_t k = first; k < near.size() && !hit; ++k)
+      if (overlaps(placed[near[k]], at)) hit = &placed[near[k]];
+    if (!hit) break;
     at.y = hit->y + hit->h + 1;
   }
   placed.push_back(at);
