@@ -31,8 +31,8 @@ NodeDef benchNode(int i, int64_t parent) {
   NodeDef n = NodeDef_Make("Node" + std::to_string(i), i % 3 ? K::Sprite : K::Node2D, parent);
   n.position = {float(i % 97), float(i % 89)};
   n.texture = "art/tile" + std::to_string(i % 50) + ".png";
-  if (i % 4 == 0) n.script = "enemy";
-  if (i % 8 == 0) n.props = {{"speed", std::to_string(i % 100)}};
+  if (i % 4 == 0) n.scriptMut() = "enemy";
+  if (i % 8 == 0) n.propsMut() = {{"speed", std::to_string(i % 100)}};
   return n;
 }
 

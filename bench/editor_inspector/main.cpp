@@ -83,8 +83,8 @@ int main() {
     int64_t at = 4321;
     NodeDef& n = sc.nodes.mut()[size_t(at)];
     n.kind = p.kind;
-    n.script = "Player";
-    n.component = "assets/a10.component.xml";
+    n.scriptMut() = "Player";
+    n.componentMut() = "assets/a10.component.xml";
     s.primaryNode = at;
     frame();  // the first frame may load what it caches
     long base0 = readCalls();

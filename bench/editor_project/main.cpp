@@ -34,9 +34,9 @@ static SceneDef makeScene(int count) {
     n.position = {static_cast<float>(rnd() % 4096) * 0.25f, static_cast<float>(rnd() % 4096) * 0.5f};
     if (rnd() % 3 == 0) n.rotation = static_cast<float>(rnd() % 3600) / 10.0f;
     if (kind == K::Sprite) n.texture = "art/tiles/tile" + std::to_string(rnd() % 50) + ".png";
-    if (kind == K::Label) n.text = "Score: & more";
-    if (rnd() % 4 == 0) n.script = "enemy";
-    if (rnd() % 8 == 0) n.props = {{"speed", std::to_string(rnd() % 100)}};
+    if (kind == K::Label) n.textMut() = "Score: & more";
+    if (rnd() % 4 == 0) n.scriptMut() = "enemy";
+    if (rnd() % 8 == 0) n.propsMut() = {{"speed", std::to_string(rnd() % 100)}};
     s.nodes.push_back(std::move(n));
   }
   return s;

@@ -27,7 +27,7 @@ namespace {
 State benchState(int nodes) {
   return groupedSceneState(nodes, [](NodeDef& n, int i) {
     n.visible = i % 7 != 0;
-    if (i % 5 == 0) n.script = "scripts/n.odin";
+    if (i % 5 == 0) n.scriptMut() = "scripts/n.odin";
   });
 }
 

@@ -31,9 +31,9 @@ int main() {
   s.project.globals.push_back(GlobalDef{"Player", {}});
   SceneDef& sc = s.project.scenes[0];
   NodeDef& n = sc.nodes.mut()[17];
-  n.script = "Player";
+  n.scriptMut() = "Player";
   for (int i = 0; i < 50; ++i)
-    n.listeners.push_back({i % 5 == 4 ? "onGone"
+    n.listenersMut().push_back({i % 5 == 4 ? "onGone"
                            : i % 2    ? "onEnter"
                                       : "script.onThing3",
                            "../node" + std::to_string(i), "onHandler" + std::to_string(i), ""});

@@ -55,7 +55,7 @@ State paintingState(const fs::path& folder, int64_t columns, int64_t rows) {
   d.columns = columns;
   d.rows = rows;
   d.tiles.assign(size_t(columns * rows), 1u);
-  s.project.scenes[0].nodes[size_t(n)].tilemap.painted.push_back(std::move(d));
+  s.project.scenes[0].nodes[size_t(n)].tilemapMut().painted.push_back(std::move(d));
   s.primaryNode = n;
   s.selection = {n};
   s.layout.bottomPanelOpen = true;

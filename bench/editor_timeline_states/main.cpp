@@ -49,7 +49,7 @@ State timelineState() {
     for (int k = 0; k < 100; ++k) track.keys.push_back({36.0f * float(k), "1, 2", ambervane::EaseType::Linear});
     clip.tracks.push_back(std::move(track));
   }
-  a.animator.clips.push_back(std::move(clip));
+  a.animatorMut().clips.push_back(std::move(clip));
   s.timeline.scene = 0;
   s.timeline.node = int64_t(s.project.scenes[0].nodes.size()) - 1;
   s.timeline.time = 1800;
@@ -62,7 +62,7 @@ State timelineState() {
 State statesState() {
   State s = baseState(K::StateMachine);
   NodeDef& n = s.project.scenes[0].nodes.mut().back();
-  auto& sm = n.stateMachine;
+  auto& sm = n.stateMachineMut();
   sm.states.clear();
   for (int i = 0; i < 200; ++i)
     sm.states.push_back(

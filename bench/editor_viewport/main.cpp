@@ -55,7 +55,7 @@ State benchState(const fs::path& dir) {
     ambervane::TileLayerData layer{"layer", 0, 0, 0, kTileSide, kTileSide, {}};
     layer.tiles.resize((size_t)kTileSide * kTileSide);
     for (size_t i = 0; i < layer.tiles.size(); ++i) layer.tiles[i] = (uint32_t)(i % 7 + 1);
-    map.tilemap.painted.push_back(std::move(layer));
+    map.tilemapMut().painted.push_back(std::move(layer));
     nodes.push_back(std::move(map));
   }
   int64_t group = -1;
@@ -63,7 +63,7 @@ State benchState(const fs::path& dir) {
     NodeDef n;
     if (i % 25 == 0 && i / 25 <= kInstances) {
       n = NodeDef_Make("Enemy" + std::to_string(i), K::Component, -1);
-      n.component = "components/enemy" + std::to_string(i % 4) + ".component.xml";
+      n.componentMut() = "components/enemy" + std::to_string(i % 4) + ".component.xml";
     } else if (i % 10 == 1) {
       n = NodeDef_Make("Group" + std::to_string(i), K::Node2D, -1);
       group = (int64_t)nodes.size();

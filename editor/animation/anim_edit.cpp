@@ -89,12 +89,12 @@ void setFromNode(State& s, AnimSource& src) {
   NodeDef& n = *src.node;
   AnimationSetDef from;
   from.texture = n.texture;
-  from.columns = n.columns;
-  from.rows = n.rows;
-  from.margin = n.margin;
-  from.spacing = n.spacing;
-  from.autoplay = n.autoplay;
-  from.animations = n.animations;
+  from.columns = n.columns();
+  from.rows = n.rows();
+  from.margin = n.margin();
+  from.spacing = n.spacing();
+  from.autoplay = n.autoplay();
+  from.animations = n.animations();
   std::string problem;
   const std::string name = n.name;
   int64_t i = Project_CreateAnimationSet(s.project, name, from, problem);
@@ -105,12 +105,12 @@ void setFromNode(State& s, AnimSource& src) {
   // The project grew: find the node again (the scene itself did not move).
   SceneDef* scene = State_CurrentScene(s);
   NodeDef& node = scene->nodes.mut()[size_t(src.nodeIndex)];
-  node.animationSet = s.project.animationSets[size_t(i)].path;
-  node.animations.clear();
+  node.animationSetMut() = s.project.animationSets[size_t(i)].path;
+  node.animationsMut().clear();
   node.texture.clear();
-  node.autoplay.clear();
+  node.autoplayMut().clear();
   logLine(s, LogLevel::Info,
-          fmt::format("Saved the animations of {} as {}, which it plays now", name, node.animationSet));
+          fmt::format("Saved the animations of {} as {}, which it plays now", name, node.animationSet()));
 }
 
 void setNew(State& s) {
@@ -259,18 +259,18 @@ AnimSource AnimEdit_Source(const State& cs) {
   // Only the node's own list is written through these pointers, and only by
   // the update, which owns the state.
   NodeDef& n = const_cast<NodeDef&>(cn);
-  if (!n.animationSet.empty()) return resolveAsset(s, n.animationSet, &n, s.primaryNode);
+  if (!n.animationSet().empty()) return resolveAsset(s, n.animationSet(), &n, s.primaryNode);
   AnimSource src;
   src.kind = AnimSourceKind::Node;
   src.node = &n;
   src.nodeIndex = s.primaryNode;
   src.texture = &n.texture;
-  src.columns = &n.columns;
-  src.rows = &n.rows;
-  src.margin = &n.margin;
-  src.spacing = &n.spacing;
-  src.autoplay = &n.autoplay;
-  src.animations = &n.animations;
+  src.columns = &n.columnsMut();
+  src.rows = &n.rowsMut();
+  src.margin = &n.marginMut();
+  src.spacing = &n.spacingMut();
+  src.autoplay = &n.autoplayMut();
+  src.animations = &n.animationsMut();
   return src;
 }
 
@@ -294,7 +294,7 @@ int64_t AnimationSet_UserCount(const State& s, std::string_view path) {
   int64_t n = 0;
   for (const SceneDef& scene : s.project.scenes)
     for (const NodeDef& node : scene.nodes)
-      if (node.kind == K::AnimatedSprite && node.animationSet == path) ++n;
+      if (node.kind == K::AnimatedSprite && node.animationSet() == path) ++n;
   return n;
 }
 

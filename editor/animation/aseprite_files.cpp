@@ -85,8 +85,8 @@ bool Image_LoadRGBA(const std::string& path, ImagePixels& out) {
 
 std::string AsepriteEdit_NodeSource(const NodeDef& n) {
   using K = ambervane::SceneNodeKind;
-  if (n.kind == K::AnimatedSprite && !n.animationSet.empty())
-    return AsepriteEdit_IsFile(n.animationSet) ? n.animationSet : std::string();
+  if (n.kind == K::AnimatedSprite && !n.animationSet().empty())
+    return AsepriteEdit_IsFile(n.animationSet()) ? n.animationSet() : std::string();
   if (n.kind == K::Sprite || n.kind == K::AnimatedSprite)
     return AsepriteEdit_IsFile(n.texture) ? n.texture : std::string();
   return {};

@@ -27,8 +27,8 @@ std::vector<ScriptUsage> Script_Usages(const Project& p, std::string_view script
     const NodeList& nodes = p.scenes[si].nodes;
     for (size_t ni = 0; ni < nodes.size(); ++ni) {
       const NodeDef& n = nodes[ni];
-      bool runs = !script.empty() && n.script == script;
-      for (const NodeScriptDef& m : n.moreScripts) runs = runs || m.name == script;
+      bool runs = !script.empty() && n.script() == script;
+      for (const NodeScriptDef& m : n.moreScripts()) runs = runs || m.name == script;
       if (runs) out.push_back({int64_t(si), int64_t(ni)});
     }
   }

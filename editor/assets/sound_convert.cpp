@@ -143,10 +143,10 @@ int64_t AudioReplace_Uses(Project& p, std::string_view from, std::string_view to
     return false;
   };
   auto uses = [&](const NodeDef& node) {
-    if (node.sound == from || props(node.props) || props(node.customProps)) return true;
-    for (const MusicLayerDef& l : node.musicLayers)
+    if (node.sound() == from || props(node.props()) || props(node.customProps())) return true;
+    for (const MusicLayerDef& l : node.musicLayers())
       if (l.sound == from) return true;
-    for (const NodeScriptDef& m : node.moreScripts)
+    for (const NodeScriptDef& m : node.moreScripts())
       if (props(m.props)) return true;
     return false;
   };
@@ -157,12 +157,12 @@ int64_t AudioReplace_Uses(Project& p, std::string_view from, std::string_view to
       // the undo history until then.
       if (!uses(read[i])) continue;
       NodeDef& node = scene.nodes[i];
-      n += replaceField(node.sound, from, to);
-      for (MusicLayerDef& l : node.musicLayers) n += replaceField(l.sound, from, to);
-      for (ScriptPropDef& d : node.props) n += replaceField(d.value, from, to);
-      for (NodeScriptDef& m : node.moreScripts)
+      n += replaceField(node.soundMut(), from, to);
+      for (MusicLayerDef& l : node.musicLayersMut()) n += replaceField(l.sound, from, to);
+      for (ScriptPropDef& d : node.propsMut()) n += replaceField(d.value, from, to);
+      for (NodeScriptDef& m : node.moreScriptsMut())
         for (ScriptPropDef& d : m.props) n += replaceField(d.value, from, to);
-      for (ScriptPropDef& d : node.customProps) n += replaceField(d.value, from, to);
+      for (ScriptPropDef& d : node.customPropsMut()) n += replaceField(d.value, from, to);
     }
   }
   for (GlobalDef& g : p.globals)

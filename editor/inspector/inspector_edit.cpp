@@ -67,53 +67,53 @@ void setNodeField(State& s, NodeDef& n, NodeField field, double value) {
     case F::Scale_Y: linkedSet(n.scale.y, n.scale.x, v, s.inspector.linked[1]); break;
     case F::Layer: n.layer = Int_FromDouble(value, 0, 7); break;
     case F::Z_Index: n.zIndex = int32_t(Int_FromDouble(value, -1000000, 1000000)); break;
-    case F::Font_Size: setAtLeast(n.fontSize, v, 1); break;
-    case F::Zoom: setAtLeast(n.zoom, v, 0.05f); break;
-    case F::Columns: n.columns = Int_FromDouble(value, 1, std::numeric_limits<double>::infinity()); break;
-    case F::Rows: n.rows = Int_FromDouble(value, 1, std::numeric_limits<double>::infinity()); break;
-    case F::Margin: setAtLeast(n.margin, v, 0); break;
-    case F::Spacing: setAtLeast(n.spacing, v, 0); break;
-    case F::Friction: setAtLeast(n.friction, v, 0); break;
-    case F::Density: setAtLeast(n.density, v, 0); break;
-    case F::Linear_Damping: setAtLeast(n.linearDamping, v, 0); break;
-    case F::Angular_Damping: setAtLeast(n.angularDamping, v, 0); break;
-    case F::Restitution: setClamped(n.restitution, v, 0, 1); break;
-    case F::Gravity_Scale: setFinite(n.gravityScale, v); break;
-    case F::Floor_Max_Angle: setClamped(n.floorMaxAngle, v, 0, 89); break;
-    case F::Shape_Width: setAtLeast(n.shapeSize.x, v, 1); break;
-    case F::Shape_Height: setAtLeast(n.shapeSize.y, v, 1); break;
-    case F::Radius: setAtLeast(n.radius, v, 0.5f); break;
-    case F::Target_X: setFinite(n.target.x, v); break;
-    case F::Target_Y: setFinite(n.target.y, v); break;
-    case F::Offset_X: setFinite(n.jointOffset.x, v); break;
-    case F::Offset_Y: setFinite(n.jointOffset.y, v); break;
-    case F::Lower: setFinite(n.lower, v); break;
-    case F::Upper: setFinite(n.upper, v); break;
-    case F::Motor_Speed: setFinite(n.motorSpeed, v); break;
-    case F::Max_Motor: setAtLeast(n.maxMotor, v, 0); break;
-    case F::Hertz: setAtLeast(n.hertz, v, 0); break;
-    case F::Damping: setAtLeast(n.dampingRatio, v, 0); break;
-    case F::Nine_Width: setAtLeast(n.nineSize.x, v, 0); break;
-    case F::Nine_Height: setAtLeast(n.nineSize.y, v, 0); break;
+    case F::Font_Size: setAtLeast(n.fontSizeMut(), v, 1); break;
+    case F::Zoom: setAtLeast(n.zoomMut(), v, 0.05f); break;
+    case F::Columns: n.columnsMut() = Int_FromDouble(value, 1, std::numeric_limits<double>::infinity()); break;
+    case F::Rows: n.rowsMut() = Int_FromDouble(value, 1, std::numeric_limits<double>::infinity()); break;
+    case F::Margin: setAtLeast(n.marginMut(), v, 0); break;
+    case F::Spacing: setAtLeast(n.spacingMut(), v, 0); break;
+    case F::Friction: setAtLeast(n.frictionMut(), v, 0); break;
+    case F::Density: setAtLeast(n.densityMut(), v, 0); break;
+    case F::Linear_Damping: setAtLeast(n.linearDampingMut(), v, 0); break;
+    case F::Angular_Damping: setAtLeast(n.angularDampingMut(), v, 0); break;
+    case F::Restitution: setClamped(n.restitutionMut(), v, 0, 1); break;
+    case F::Gravity_Scale: setFinite(n.gravityScaleMut(), v); break;
+    case F::Floor_Max_Angle: setClamped(n.floorMaxAngleMut(), v, 0, 89); break;
+    case F::Shape_Width: setAtLeast(n.shapeSizeMut().x, v, 1); break;
+    case F::Shape_Height: setAtLeast(n.shapeSizeMut().y, v, 1); break;
+    case F::Radius: setAtLeast(n.radiusMut(), v, 0.5f); break;
+    case F::Target_X: setFinite(n.targetMut().x, v); break;
+    case F::Target_Y: setFinite(n.targetMut().y, v); break;
+    case F::Offset_X: setFinite(n.jointOffsetMut().x, v); break;
+    case F::Offset_Y: setFinite(n.jointOffsetMut().y, v); break;
+    case F::Lower: setFinite(n.lowerMut(), v); break;
+    case F::Upper: setFinite(n.upperMut(), v); break;
+    case F::Motor_Speed: setFinite(n.motorSpeedMut(), v); break;
+    case F::Max_Motor: setAtLeast(n.maxMotorMut(), v, 0); break;
+    case F::Hertz: setAtLeast(n.hertzMut(), v, 0); break;
+    case F::Damping: setAtLeast(n.dampingRatioMut(), v, 0); break;
+    case F::Nine_Width: setAtLeast(n.nineSizeMut().x, v, 0); break;
+    case F::Nine_Height: setAtLeast(n.nineSizeMut().y, v, 0); break;
   }
 }
 
 void setNodeFlag(NodeDef& n, NodeFlag flag, bool v) {
   using F = NodeFlag;
   switch (flag) {
-    case F::Centered: n.centered = v; break;
-    case F::Fixed_Rotation: n.fixedRotation = v; break;
-    case F::Bullet: n.bullet = v; break;
-    case F::Disabled: n.disabled = v; break;
-    case F::Enabled: n.enabled = v; break;
-    case F::Exclude_Parent: n.excludeParent = v; break;
-    case F::Limit: n.enableLimit = v; break;
-    case F::Motor: n.enableMotor = v; break;
-    case F::Spring: n.enableSpring = v; break;
-    case F::Collide_Connected: n.collideConnected = v; break;
+    case F::Centered: n.centeredMut() = v; break;
+    case F::Fixed_Rotation: n.fixedRotationMut() = v; break;
+    case F::Bullet: n.bulletMut() = v; break;
+    case F::Disabled: n.disabledMut() = v; break;
+    case F::Enabled: n.enabledMut() = v; break;
+    case F::Exclude_Parent: n.excludeParentMut() = v; break;
+    case F::Limit: n.enableLimitMut() = v; break;
+    case F::Motor: n.enableMotorMut() = v; break;
+    case F::Spring: n.enableSpringMut() = v; break;
+    case F::Collide_Connected: n.collideConnectedMut() = v; break;
     case F::Y_Sort: n.ySort = v; break;
-    case F::One_Way: n.oneWay = v; break;
-    case F::Effect_Screen_Layers: n.effectScreenLayers = v; break;
+    case F::One_Way: n.oneWayMut() = v; break;
+    case F::Effect_Screen_Layers: n.effectScreenLayersMut() = v; break;
   }
 }
 
@@ -163,31 +163,31 @@ void setEnum(E& field, const std::string& name) {
 void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& value) {
   using F = NodeTextField;
   switch (field) {
-    case F::Text: n.text = value; break;
+    case F::Text: n.textMut() = value; break;
     case F::Texture:
       n.texture = choice(value, "(None)");
       // The atlas regions of a texture come with the atlas editor; until
       // then a texture has none and the region empties.
-      if (n.kind == SceneNodeKind::Sprite) n.region.clear();
+      if (n.kind == SceneNodeKind::Sprite) n.regionMut().clear();
       break;
     case F::Color: {
       ambervane::Color c;
-      if (ambervane::ParseColor(value, c)) n.color = c;
+      if (ambervane::ParseColor(value, c)) n.colorMut() = c;
       break;
     }
-    case F::Autoplay: n.autoplay = choice(value, "(first)"); break;
+    case F::Autoplay: n.autoplayMut() = choice(value, "(first)"); break;
     case F::Animation_Set:
-      n.animationSet = choice(value, "(its own)");
-      if (n.animationSet.empty() && n.animations.empty()) n.animations.push_back(AnimationDef_Default());
+      n.animationSetMut() = choice(value, "(its own)");
+      if (n.animationSet().empty() && n.animations().empty()) n.animationsMut().push_back(AnimationDef_Default());
       s.anim.nameText.clear();
       break;
-    case F::Pivot_Slice: n.pivotSlice = choice(value, "(none)"); break;
-    case F::Nine_Slice: n.nineSlice = choice(value, "(none)"); break;
+    case F::Pivot_Slice: n.pivotSliceMut() = choice(value, "(none)"); break;
+    case F::Nine_Slice: n.nineSliceMut() = choice(value, "(none)"); break;
     case F::Slice:
-      n.slice = choice(value, "(none)");
-      if (!n.slice.empty()) n.shape = ambervane::CollisionShapeKind::Rectangle;
+      n.sliceMut() = choice(value, "(none)");
+      if (!n.slice().empty()) n.shapeMut() = ambervane::CollisionShapeKind::Rectangle;
       break;
-    case F::Region: n.region = choice(value, "(choose a region)"); break;
+    case F::Region: n.regionMut() = choice(value, "(choose a region)"); break;
     case F::Component: {
       std::string path = choice(value, "(None)");
       const SceneDef* scene = State_CurrentScene(s);
@@ -197,19 +197,19 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
                 componentName(path) + " holds " + scene->name + ": an instance of it can't go inside it");
         return;
       }
-      n.component = path;
+      n.componentMut() = path;
       break;
     }
-    case F::Sound: n.sound = choice(value, "(None)"); break;
-    case F::Bus: n.bus = choice(value, "Master"); break;
-    case F::Shape: setEnum(n.shape, value); break;
-    case F::Joint_Kind: setEnum(n.jointKind, value); break;
-    case F::Body_A: n.bodyA = choice(value, "(body above, or the world)"); break;
-    case F::Body_B: n.bodyB = choice(value, "(none)"); break;
+    case F::Sound: n.soundMut() = choice(value, "(None)"); break;
+    case F::Bus: n.busMut() = choice(value, "Master"); break;
+    case F::Shape: setEnum(n.shapeMut(), value); break;
+    case F::Joint_Kind: setEnum(n.jointKindMut(), value); break;
+    case F::Body_A: n.bodyAMut() = choice(value, "(body above, or the world)"); break;
+    case F::Body_B: n.bodyBMut() = choice(value, "(none)"); break;
     case F::Process_Mode: setEnum(n.processMode, value); break;
     case F::Blend_Mode: setEnum(n.blendMode, value); break;
     case F::Groups: n.groups = value; break;
-    case F::Material: n.material = choice(value, "(the body's own)"); break;
+    case F::Material: n.materialMut() = choice(value, "(the body's own)"); break;
   }
 }
 
@@ -228,10 +228,10 @@ Props* propList(State& s, const PropTarget& t) {
   }
   NodeDef* n = selectedNode(s);
   if (!n) return nullptr;
-  if (std::holds_alternative<SelectedNodeTarget>(t)) return &n->props;
-  if (std::holds_alternative<NodeCustomTarget>(t)) return &n->customProps;
+  if (std::holds_alternative<SelectedNodeTarget>(t)) return &n->propsMut();
+  if (std::holds_alternative<NodeCustomTarget>(t)) return &n->customPropsMut();
   if (const auto* x = std::get_if<NodeScriptTarget>(&t))
-    return x->index >= 0 && x->index < int64_t(n->moreScripts.size()) ? &n->moreScripts[size_t(x->index)].props
+    return x->index >= 0 && x->index < int64_t(n->moreScriptsMut().size()) ? &n->moreScriptsMut()[size_t(x->index)].props
                                                                       : nullptr;
   return nullptr;
 }
@@ -355,13 +355,13 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                          [&](const Node_Layer_Toggled& x) {
                            if (n && x.layer >= 1 && x.layer <= 64) {
                              uint64_t bit = uint64_t(1) << (x.layer - 1);
-                             (x.mask ? n->collisionMask : n->collisionLayer) ^= bit;
+                             (x.mask ? n->collisionMaskMut() : n->collisionLayerMut()) ^= bit;
                            }
                          },
                          [&](const Node_Points_Changed& x) {
                            s.inspector.numberEdit = NumberEdit{x.id, x.text};
                            std::vector<Vec2> points;
-                           if (n && ambervane::Text_ParsePointList(x.text, points)) n->points = std::move(points);
+                           if (n && ambervane::Text_ParsePointList(x.text, points)) n->pointsMut() = std::move(points);
                          },
                          [&](const Audio_Field_Changed& x) { Audio_SetField(s, x); },
                          [&](const Audio_Flag_Changed& x) { Audio_SetFlag(s, x); },

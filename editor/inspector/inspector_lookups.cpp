@@ -64,7 +64,7 @@ int64_t Material_Users(const Project& p, std::string_view path) {
   int64_t n = 0;
   for (const SceneDef& s : p.scenes)
     for (const NodeDef& node : s.nodes)
-      if (node.material == path) ++n;
+      if (node.material() == path) ++n;
   return n;
 }
 

@@ -41,7 +41,7 @@ void created(State& s, bool forSelected) {
   if (forSelected && scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size())) {
     NodeDef& n = scene->nodes.mut()[size_t(s.primaryNode)];
     if (isBody(n.kind)) {
-      n.material = path;
+      n.materialMut() = path;
       return;
     }
   }

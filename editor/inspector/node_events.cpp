@@ -91,7 +91,7 @@ std::vector<int64_t> Listener_Targets(const State& s) {
   std::vector<int64_t> out;
   if (const SceneDef* scene = currentScene(s))
     for (size_t i = 0; i < scene->nodes.size(); ++i)
-      if (!scene->nodes[i].script.empty()) out.push_back(int64_t(i));
+      if (!scene->nodes[i].script().empty()) out.push_back(int64_t(i));
   return out;
 }
 
@@ -100,8 +100,8 @@ EventResult Listener_Connect(State& s, int64_t node, int64_t target, std::string
   if (!validNode(scene, node) || !validNode(scene, target)) return {false, "No node"};
   const NodeDef& src = scene->nodes[size_t(node)];
   const NodeDef& dst = scene->nodes[size_t(target)];
-  if (dst.script.empty()) return {false, dst.name + " has no script to listen with"};
-  const std::string type = dst.script;
+  if (dst.script().empty()) return {false, dst.name + " has no script to listen with"};
+  const std::string type = dst.script();
   std::string rel = Script_FileOf(s.project, s.scriptFiles, type);
   if (rel.empty()) return {false, "No file in scripts/ registers " + type};
 
@@ -150,7 +150,7 @@ EventResult Listener_Connect(State& s, int64_t node, int64_t target, std::string
     return {false, "Couldn't write " + rel};
 
   NodeDef& from = scene->nodes[size_t(node)];
-  from.listeners.push_back(ambervane::NodeListenerData{
+  from.listenersMut().push_back(ambervane::NodeListenerData{
       std::string(event), global.empty() ? Scene_NodePath(*scene, node, target) : std::string("."), h.handler,
       std::string(global)});
   return {true, dst.name + " now listens to " + sourceName + "'s " + std::string(event) + ": " + type + "_" +
@@ -208,7 +208,7 @@ void Events_Update(State& s, const EventsFamily& m) {
              [&](const Listener_Removed& x) {
                SceneDef* scene = State_CurrentScene(s);
                if (!validNode(scene, x.node)) return;
-               auto& list = scene->nodes[size_t(x.node)].listeners;
+               auto& list = scene->nodes[size_t(x.node)].listenersMut();
                if (x.index < 0 || size_t(x.index) >= list.size()) return;
                list.erase(list.begin() + x.index);
              },

@@ -18,7 +18,7 @@ ambervane::ParticleSettings* selectedEmitter(State& s) {
   SceneDef* scene = State_CurrentScene(s);
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return nullptr;
   NodeDef& n = scene->nodes[size_t(s.primaryNode)];
-  return n.kind == ambervane::SceneNodeKind::ParticleEmitter ? &n.particles : nullptr;
+  return n.kind == ambervane::SceneNodeKind::ParticleEmitter ? &n.particlesMut() : nullptr;
 }
 
 bool fits(double v) { return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()); }

@@ -73,8 +73,8 @@ void newScriptCreated(State& s) {
     s.changedOutsideHistory = true;
   } else if (s.newScript.kind == ScriptKind::Node) {
     if (NodeDef* n = primary(s)) {
-      n->script = name;
-      n->props.clear();
+      n->scriptMut() = name;
+      n->propsMut().clear();
     }
   }
   // Opening the file and building the scripts belong to parts not built yet.
@@ -124,19 +124,19 @@ void Node_ScriptChanged(State& s, const std::string& value) {
   NodeDef* n = primary(s);
   if (!n) return;
   std::string script = value == "(None)" ? std::string() : value;
-  if (script == n->script) return;
+  if (script == n->script()) return;
   if (script.empty()) {
     NodeDef_RemoveFirstScript(*n);
     logLine(s, LogLevel::Info, "Removed the script from " + n->name);
     return;
   }
-  for (size_t i = 0; i < n->moreScripts.size(); ++i)
-    if (n->moreScripts[i].name == script) {
-      n->moreScripts.erase(n->moreScripts.begin() + int64_t(i));
+  for (size_t i = 0; i < n->moreScripts().size(); ++i)
+    if (n->moreScripts()[i].name == script) {
+      n->moreScriptsMut().erase(n->moreScripts().begin() + int64_t(i));
       break;
     }
-  n->script = script;
-  n->props.clear();
+  n->scriptMut() = script;
+  n->propsMut().clear();
   logLine(s, LogLevel::Info, "Attached " + script + " to " + n->name);
 }
 
@@ -170,23 +170,23 @@ Command NodeScripts_Update(State& s, const NodeScriptsFamily& m) {
   Msg_Visit<void>(m, overloaded{
                          [&](const Node_Script_Added& x) {
                            if (!n || x.value.empty() || x.value == "(None)") return;
-                           bool has = x.value == n->script;
-                           for (const NodeScriptDef& more : n->moreScripts) has = has || more.name == x.value;
+                           bool has = x.value == n->script();
+                           for (const NodeScriptDef& more : n->moreScripts()) has = has || more.name == x.value;
                            if (has) {
                              logLine(s, LogLevel::Warning, n->name + " already has " + x.value);
                              return;
                            }
-                           if (n->script.empty())
-                             n->script = x.value;
+                           if (n->script().empty())
+                             n->scriptMut() = x.value;
                            else
-                             n->moreScripts.push_back(NodeScriptDef{x.value, {}});
+                             n->moreScriptsMut().push_back(NodeScriptDef{x.value, {}});
                            logLine(s, LogLevel::Info, "Attached " + x.value + " to " + n->name);
                          },
                          [&](const Node_Script_Removed& x) {
-                           if (!n || x.value < 0 || size_t(x.value) >= n->moreScripts.size()) return;
+                           if (!n || x.value < 0 || size_t(x.value) >= n->moreScripts().size()) return;
                            logLine(s, LogLevel::Info,
-                                   "Removed " + n->moreScripts[size_t(x.value)].name + " from " + n->name);
-                           n->moreScripts.erase(n->moreScripts.begin() + x.value);
+                                   "Removed " + n->moreScripts()[size_t(x.value)].name + " from " + n->name);
+                           n->moreScriptsMut().erase(n->moreScripts().begin() + x.value);
                          },
                          [&](const Node_Script_Open& x) {
                            if (n && !x.value.empty()) openScriptCode(s, x.value);

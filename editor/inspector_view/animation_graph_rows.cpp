@@ -28,7 +28,7 @@ Button_Options tabButton(const Theme& th, const std::string& id) {
 void Inspector_AnimatorRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
                             std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
-  const ambervane::AnimatorSettings& a = n.animator;
+  const ambervane::AnimatorSettings& a = n.animator();
   std::string idx = std::to_string(index);
   std::vector<std::string_view> options{"(None)"};
   for (const auto& c : a.clips) options.push_back(c.name);
@@ -57,7 +57,7 @@ void Inspector_AnimatorRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int
 void Inspector_StateMachineRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                                 const InspectorWidths& w, std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
-  const ambervane::StateMachineSettings& sm = n.stateMachine;
+  const ambervane::StateMachineSettings& sm = n.stateMachine();
   const SceneDef& scene = *State_CurrentScene(s);
   std::string idx = std::to_string(index);
   if (!sm.states.empty()) {

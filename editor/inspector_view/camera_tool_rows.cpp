@@ -43,7 +43,7 @@ View follow(const KindSection& k, C f, float value) {
 }
 
 void parallaxRows(const KindSection& k) {
-  const ambervane::CameraToolSettings& t = k.n.cameraTools;
+  const ambervane::CameraToolSettings& t = k.n.cameraTools();
   k.row("Image", textureSelect(k.ctx, k.s, k.index, k.n.texture, k.control, false));
   k.row("Follows camera X", follow(k, C::Factor_X, t.factor.x));
   k.row("Follows camera Y", follow(k, C::Factor_Y, t.factor.y));
@@ -56,9 +56,9 @@ void parallaxRows(const KindSection& k) {
 }
 
 void zoneRows(const KindSection& k) {
-  k.row("Room width", size(k, NodeField::Shape_Width, k.n.shapeSize.x));
-  k.row("Room height", size(k, NodeField::Shape_Height, k.n.shapeSize.y));
-  k.row("Slide time", number(k, C::Transition, k.n.cameraTools.transition, 2, 0.1, 0, 10));
+  k.row("Room width", size(k, NodeField::Shape_Width, k.n.shapeSize().x));
+  k.row("Room height", size(k, NodeField::Shape_Height, k.n.shapeSize().y));
+  k.row("Slide time", number(k, C::Transition, k.n.cameraTools().transition, 2, 0.1, 0, 10));
   k.hint(
       "While the scene's camera is in it, the camera can't show past it; entering another zone slides the view over "
       "in the slide time.",
@@ -66,14 +66,14 @@ void zoneRows(const KindSection& k) {
 }
 
 void viewRows(const KindSection& k) {
-  const ambervane::CameraToolSettings& t = k.n.cameraTools;
-  k.row("View width", size(k, NodeField::Shape_Width, k.n.shapeSize.x));
-  k.row("View height", size(k, NodeField::Shape_Height, k.n.shapeSize.y));
+  const ambervane::CameraToolSettings& t = k.n.cameraTools();
+  k.row("View width", size(k, NodeField::Shape_Width, k.n.shapeSize().x));
+  k.row("View height", size(k, NodeField::Shape_Height, k.n.shapeSize().y));
   std::vector<std::string> cameras{"(choose a Camera)"};
   if (const SceneDef* scene = State_CurrentScene(k.s))
     for (size_t i = 0; i < scene->nodes.size(); ++i)
       if (scene->nodes[i].kind == K::Camera) cameras.push_back(Scene_NodePath(*scene, k.index, int64_t(i)));
-  std::string_view shown = k.n.viewCamera.empty() ? std::string_view("(choose a Camera)") : k.n.viewCamera;
+  std::string_view shown = k.n.viewCamera().empty() ? std::string_view("(choose a Camera)") : k.n.viewCamera();
   k.row("Shows camera",
         KindSection_Choice(k.ctx, k.key("cam", "Camera"), temp_string(shown), KindSection_TempOptions(cameras),
                            k.control, [](std::string_view o) { return camMsg(C::Camera, 0, false, std::string(o)); }));

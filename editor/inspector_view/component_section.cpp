@@ -20,17 +20,17 @@ void Inspector_ComponentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDe
   // The component chosen.
   AssetChoices options =
       Inspector_AssetChoices(ctx, s.project, [](const AssetDef& a) { return a.kind == AssetKind::Component; });
-  std::string_view value = n.component.empty() ? std::string_view("(None)") : std::string_view(n.component);
+  std::string_view value = n.component().empty() ? std::string_view("(None)") : std::string_view(n.component());
   rows.push_back(inspectorRow(
       ctx, "Component",
       labeledSelectViews(ctx, value, options.labels, options.values, widget_id_from_text("inspector-component-" + idx),
                          w.text, "Choose a component",
                          [&](size_t j) { return Inspector_OnText(NodeTextField::Component, options.values[j]); })));
-  if (n.component.empty()) return;
+  if (n.component().empty()) return;
   // Its scene.
-  int64_t scene = Project_FindComponentIndex(s.project, n.component);
+  int64_t scene = Project_FindComponentIndex(s.project, n.component());
   if (scene < 0) {
-    rows.push_back(Inspector_Text(n.component + " isn't in the project.", th.warning, th.font_xs, 260));
+    rows.push_back(Inspector_Text(n.component() + " isn't in the project.", th.warning, th.font_xs, 260));
     return;
   }
   // Edit, Make Unique and the note.

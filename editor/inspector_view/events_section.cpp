@@ -54,8 +54,8 @@ struct Section {
         orvel::row({tipLabel(ctx, shortName(name), labelView, description), orvel::flex(orvel::View_Spacer{}),
                     sectionButton(ctx, key, "Listen...", std::move(m), disabled)},
                    th.spacing_xs, 0, 0, 0, orvel::Main_Align::Start, orvel::Cross_Align::Center));
-    for (size_t i = 0; i < n.listeners.size(); ++i) {
-      const auto& l = n.listeners[i];
+    for (size_t i = 0; i < n.listeners().size(); ++i) {
+      const auto& l = n.listeners()[i];
       if (l.event != name || l.global != global) continue;
       shown[i] = true;
       listenerRow(i, fmt::format("    \u2192 {}  {}", l.target, l.handler), th.fg);
@@ -105,8 +105,8 @@ bool offered(const State& s, const NodeDef& n, const ambervane::NodeListenerData
     return false;
   };
   if (inScript(NodeDef_Script(s.project, n))) return true;
-  if (!n.customKind.empty() && inScript(n.customKind)) return true;
-  for (const NodeScriptDef& m : n.moreScripts)
+  if (!n.customKind().empty() && inScript(n.customKind())) return true;
+  for (const NodeScriptDef& m : n.moreScripts())
     if (inScript(m.name)) return true;
   return false;
 }
@@ -115,8 +115,8 @@ bool offered(const State& s, const NodeDef& n, const ambervane::NodeListenerData
 
 std::vector<size_t> Events_BrokenListeners(const State& s, const NodeDef& n) {
   std::vector<size_t> out;
-  for (size_t i = 0; i < n.listeners.size(); ++i)
-    if (!offered(s, n, n.listeners[i])) out.push_back(i);
+  for (size_t i = 0; i < n.listeners().size(); ++i)
+    if (!offered(s, n, n.listeners()[i])) out.push_back(i);
   return out;
 }
 
@@ -131,35 +131,35 @@ void Inspector_EventsSection(orvel::Ctx<Msg>* ctx, const State& s, int64_t node,
   const auto& engine = Kind_EngineEvents(NodeDef_BuiltKind(s.project, n));
   std::string script = NodeDef_Script(s.project, n);
   size_t count = engine.size() + Script_Events(s, script).size();
-  if (!n.customKind.empty()) count += Script_Events(s, n.customKind).size();
-  for (const NodeScriptDef& m : n.moreScripts) count += Script_Events(s, m.name).size();
+  if (!n.customKind().empty()) count += Script_Events(s, n.customKind()).size();
+  for (const NodeScriptDef& m : n.moreScripts()) count += Script_Events(s, m.name).size();
 
   View_Rect rule;
   rule.size = {0, 1};
   rule.color = th.border;
   rows.push_back(rule);
-  bool expanded = s.eventsShown || !n.listeners.empty();
+  bool expanded = s.eventsShown || !n.listeners().empty();
   std::vector<View> title = {Inspector_Text(fmt::format("\uf0c1  Events ({})", count), th.fg, th.font_sm),
                              flex(View_Spacer{})};
-  if (n.listeners.empty())
+  if (n.listeners().empty())
     title.push_back(sectionButton(ctx, "inspector-events-toggle", s.eventsShown ? "Hide" : "Show",
                                   Msg_Make(Inspector_Events_Toggled{})));
   rows.push_back(row(std::span<const View>(title), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   if (!expanded) return;
 
-  Section sec{ctx, s, n, node, T, rows, std::vector<bool>(n.listeners.size(), false)};
+  Section sec{ctx, s, n, node, T, rows, std::vector<bool>(n.listeners().size(), false)};
   for (const ambervane::NodeEventInfo& e : engine) {
     std::string name(e.name);
     sec.event(name, e.description, name, {}, "inspector-event-listen-" + name,
               Msg_Make(Listener_Dialog_Opened{node, name}), false);
   }
   if (!script.empty()) sec.scriptEvents(script, true);
-  if (!n.customKind.empty()) sec.scriptEvents(n.customKind, false);
-  for (const NodeScriptDef& m : n.moreScripts) sec.scriptEvents(m.name, false);
+  if (!n.customKind().empty()) sec.scriptEvents(n.customKind(), false);
+  for (const NodeScriptDef& m : n.moreScripts()) sec.scriptEvents(m.name, false);
 
   if (!s.project.globals.empty()) {
     rows.push_back(Inspector_Text("Globals", th.fg, th.font_xs));
-    if (n.script.empty())
+    if (n.script().empty())
       rows.push_back(
           Inspector_Text("Give this node a script to listen to the globals' events.", th.fg_muted, th.font_xs, T));
     for (const GlobalDef& g : s.project.globals) {
@@ -167,17 +167,17 @@ void Inspector_EventsSection(orvel::Ctx<Msg>* ctx, const State& s, int64_t node,
       for (const ScriptEventDesc& e : Script_Events(s, g.script))
         sec.event(e.name, e.description, fmt::format("  {}", shortName(e.name)), g.script,
                   fmt::format("inspector-global-listen-{}-{}", g.script, e.name),
-                  n.script.empty() ? Msg{} : Msg_Make(Global_Listen_Requested{node, g.script, e.name}),
-                  n.script.empty());
+                  n.script().empty() ? Msg{} : Msg_Make(Global_Listen_Requested{node, g.script, e.name}),
+                  n.script().empty());
     }
   }
 
   // Listeners no row showed: their event is gone or was renamed. They stay
   // on the node (and in the file) until removed here.
   bool ready = s.scriptCatalog.status == ScriptCatalogStatus::Ready;
-  for (size_t i = 0; i < n.listeners.size(); ++i) {
+  for (size_t i = 0; i < n.listeners().size(); ++i) {
     if (sec.shown[i]) continue;
-    const auto& l = n.listeners[i];
+    const auto& l = n.listeners()[i];
     if ((!l.global.empty() || l.event.starts_with("script.")) && !ready) continue;
     sec.listenerRow(i,
                     fmt::format("{}{} (no such event) \u2192 {}  {}", l.global.empty() ? "" : l.global + ".", l.event,

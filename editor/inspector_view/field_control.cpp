@@ -125,7 +125,7 @@ AssetChoices nodeChoices(const Project& p, const SceneDef& scene, int64_t from, 
     mix(uint64_t(n.parent));
     mix(uint64_t(n.kind));
     if (n.kind == ambervane::SceneNodeKind::Component)
-      for (unsigned char c : n.component) h = (h ^ c) * 1099511628211ull;
+      for (unsigned char c : n.component()) h = (h ^ c) * 1099511628211ull;
   }
   if (!cache.made || h != cache.fingerprint) {
     cache.paths = FieldControl_NodeChoices(p, scene, from, hint);

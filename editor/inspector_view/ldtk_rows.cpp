@@ -56,7 +56,7 @@ void heading(const KindSection& k, std::string_view text) {
 // The level section: the thumbnail, where each placed level sits and how
 // big it is, and for one level its background, neighbours and fields.
 void levelRows(const KindSection& k, const ambervane::LDtkProject& project) {
-  const ambervane::LDtkLevelSettings& t = k.n.ldtk;
+  const ambervane::LDtkLevelSettings& t = k.n.ldtk();
   const Theme& th = k.theme();
   k.rows.push_back(ldtkThumbnailView(k.ctx, k.s, LDtkThumbnailSlot::Inspector, t.file, 260, 120, t.level, t.allLevels));
   std::vector<ambervane::LDtkPlacedLevel> placed;
@@ -85,7 +85,7 @@ void collisionRows(const KindSection& k, const ambervane::LDtkLayerDef& def) {
     std::string label =
         v.identifier.empty() ? fmt::format("Value {}", v.value) : fmt::format("{} {}", v.value, v.identifier);
     std::string value = std::to_string(v.value);
-    std::string_view shown = LDTK_KIND_LABELS[int(LDtkEdit_ValueKind(k.n.ldtk, v.value))];
+    std::string_view shown = LDTK_KIND_LABELS[int(LDtkEdit_ValueKind(k.n.ldtk(), v.value))];
     k.row(label, choice(k.ctx, shown, kinds, LDtkSettingField::Collision_Value_Kind,
                         fmt::format("inspector-ldtk-value-{}-{}", v.value, k.index), k.control, value));
   }
@@ -97,7 +97,7 @@ void collisionRows(const KindSection& k, const ambervane::LDtkLayerDef& def) {
 // plan the engine follows for it.
 void entityRows(const KindSection& k, const ambervane::LDtkProject& project) {
   const State& s = k.s;
-  const ambervane::LDtkLevelSettings& t = k.n.ldtk;
+  const ambervane::LDtkLevelSettings& t = k.n.ldtk();
   const Theme& th = k.theme();
   std::vector<ambervane::LDtkPlacedLevel> placed;
   ambervane::LDtk_PlacedLevels(&project, t, &placed);
@@ -211,7 +211,7 @@ void instanceRows(const KindSection& k, const ambervane::LDtkProject& project) {
 void ldtkInspectorRows(const KindSection& k) {
   Ctx<Msg>* ctx = k.ctx;
   const State& s = k.s;
-  const ambervane::LDtkLevelSettings& t = k.n.ldtk;
+  const ambervane::LDtkLevelSettings& t = k.n.ldtk();
   const Theme& th = k.theme();
   std::vector<std::string_view> files{"(None)"};
   for (const AssetDef& a : s.project.assets)

@@ -27,7 +27,7 @@ View slider(const KindSection& k, LightField f, float value, float lo, float hi,
 }
 
 void lightRows(const KindSection& k) {
-  const ambervane::LightSettings& l = k.n.light;
+  const ambervane::LightSettings& l = k.n.light();
   k.row("Light kind", KindSection_EnumChoice(k.ctx, k.key("light", "Kind"), l.kind, k.control, [](std::string_view o) {
           return lightMsg(LightField::Kind, 0, std::string(o));
         }));

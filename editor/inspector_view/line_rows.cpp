@@ -51,7 +51,7 @@ View colorPicker(const KindSection& k, L f, ambervane::Color c) {
 }
 
 void sharedRows(const KindSection& k) {
-  const ambervane::LineSettings& l = k.n.line;
+  const ambervane::LineSettings& l = k.n.line();
   k.row("End color", colorPicker(k, L::End_Color, l.endColor));
   k.row("Opacity at end", slider(k, L::End_Opacity, float(l.endColor.a) / 255.0f, 0, 1, 0.01f, 2, 1));
   k.row("Joints", choice(k, L::Joint, l.joint));
@@ -59,13 +59,13 @@ void sharedRows(const KindSection& k) {
 }
 
 void textureMode(const KindSection& k) {
-  if (!k.n.texture.empty()) k.row("Texture mode", choice(k, L::Texture_Mode, k.n.line.textureMode));
+  if (!k.n.texture.empty()) k.row("Texture mode", choice(k, L::Texture_Mode, k.n.line().textureMode));
 }
 
 }  // namespace
 
 void lineInspectorRows(const KindSection& k) {
-  const ambervane::LineSettings& l = k.n.line;
+  const ambervane::LineSettings& l = k.n.line();
   // The texture is the node's own row, shown above the line's.
   k.row("Texture", textureSelect(k.ctx, k.s, k.index, k.n.texture, k.control, false));
   if (k.n.kind == K::Trail2D) {
@@ -86,7 +86,7 @@ void lineInspectorRows(const KindSection& k) {
                "e.Trail2D_Clear after a teleport.",
            k.control + 82);
   } else if (k.n.kind == K::Line2D) {
-    k.row("Points", pointsField(k, k.n.points, k.control));
+    k.row("Points", pointsField(k, k.n.points(), k.control));
     k.hint("In the node's space: \"x,y x,y ...\". Scripts change them with e.Line2D_SetPoints and e.Line2D_AddPoint.",
            k.control + 82);
     k.row("Line width", slider(k, L::Width, l.width, 0, 100, 0.5f, 1, 4));

@@ -33,15 +33,15 @@ View shape(const KindSection& k, NodeField f, double value) {
 }  // namespace
 
 void navInspectorRows(const KindSection& k) {
-  const ambervane::NavSettings& nav = k.n.nav;
+  const ambervane::NavSettings& nav = k.n.nav();
   if (k.n.kind == K::NavRegion) {
-    k.row("Area width", shape(k, NodeField::Shape_Width, k.n.shapeSize.x));
-    k.row("Area height", shape(k, NodeField::Shape_Height, k.n.shapeSize.y));
+    k.row("Area width", shape(k, NodeField::Shape_Width, k.n.shapeSize().x));
+    k.row("Area height", shape(k, NodeField::Shape_Height, k.n.shapeSize().y));
     k.row("Cell size", number(k, NavField::Cell_Size, nav.cellSize, 1, 1, 1000));
     k.row("Agent radius", number(k, NavField::Agent_Radius, nav.agentRadius, 1, 0, 100000));
     k.row("Diagonal moves", check(k, NavField::Diagonal, nav.diagonal));
     float c = nav.cellSize >= 1 ? nav.cellSize : 1.0f;
-    float cols = k.n.shapeSize.x / c + 0.999f, rows = k.n.shapeSize.y / c + 0.999f;
+    float cols = k.n.shapeSize().x / c + 0.999f, rows = k.n.shapeSize().y / c + 0.999f;
     char text[400];
     std::snprintf(text, sizeof text,
                   "%lld x %lld cells, from its position (its top-left corner). Static bodies' shapes block cells, "

@@ -197,7 +197,7 @@ void resetRow(const KindSection& k) {
 
 void particleInspectorRows(const KindSection& k) {
   const Theme& th = k.theme();
-  const ambervane::ParticleSettings& p = k.n.particles;
+  const ambervane::ParticleSettings& p = k.n.particles();
   resetRow(k);
   const std::vector<ParticleFieldInfo>& fields = ambervane::ParticleSettings_Fields();
   for (size_t pos = 0; pos < fields.size(); ++pos) {

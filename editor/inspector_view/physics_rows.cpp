@@ -60,8 +60,8 @@ int64_t nearestBody(const SceneDef& scene, int64_t node) {
 bool hasShape(const SceneDef& scene, int64_t body, bool roundOnly) {
   for (size_t i = 0; i < scene.nodes.size(); ++i) {
     const NodeDef& c = scene.nodes[i];
-    if (c.kind != K::CollisionShape || c.disabled) continue;
-    if (roundOnly && c.shape != CollisionShapeKind::Circle && c.shape != CollisionShapeKind::Capsule) continue;
+    if (c.kind != K::CollisionShape || c.disabled()) continue;
+    if (roundOnly && c.shape() != CollisionShapeKind::Circle && c.shape() != CollisionShapeKind::Capsule) continue;
     if (nearestBody(scene, int64_t(i)) == body) return true;
   }
   return false;
@@ -83,7 +83,7 @@ void materialRows(const KindSection& k, const MaterialDef* mat) {
   const Theme& th = k.theme();
   std::vector<std::string> options{"(the body's own)"};
   for (const MaterialDef& m : k.s.project.materials) options.push_back(m.path);
-  std::string_view shown = k.n.material.empty() ? std::string_view("(the body's own)") : std::string_view(k.n.material);
+  std::string_view shown = k.n.material().empty() ? std::string_view("(the body's own)") : std::string_view(k.n.material());
   k.row("Material", textChoice(k, "inspector-material-" + std::to_string(k.index), temp_string(shown),
                                KindSection_TempOptions(options), NodeTextField::Material));
   Button_Options look{.id = widget_id_from_text("inspector-new-material-" + std::to_string(k.index)),
@@ -95,31 +95,31 @@ void materialRows(const KindSection& k, const MaterialDef* mat) {
     k.hint(fmt("Friction %.2f, bounce %.2f, density %.2f from the material (select it in the browser to change them).",
                double(mat->material.friction), double(mat->material.restitution), double(mat->material.density)),
            k.control + 82);
-  else if (!k.n.material.empty())
-    k.warning(fmt("%s isn't one of the project's materials: the body's own values are used.", k.n.material.c_str()),
+  else if (!k.n.material().empty())
+    k.warning(fmt("%s isn't one of the project's materials: the body's own values are used.", k.n.material().c_str()),
               k.control + 82);
 }
 
 void dynamicBodyRows(const KindSection& k, bool ownValues) {
   const NodeDef& n = k.n;
-  if (ownValues) k.row("Density", number(k, NodeField::Density, 2, n.density, 0.1, 0, 1000));
-  k.row("Gravity", number(k, NodeField::Gravity_Scale, 2, n.gravityScale, 0.1, -100, 100));
-  k.row("Damping", number(k, NodeField::Linear_Damping, 2, n.linearDamping, 0.1, 0, 100));
-  k.row("Spin damp", number(k, NodeField::Angular_Damping, 2, n.angularDamping, 0.1, 0, 100));
-  k.row("No rotation", flag(k, NodeFlag::Fixed_Rotation, n.fixedRotation));
-  k.row("Bullet", flag(k, NodeFlag::Bullet, n.bullet));
+  if (ownValues) k.row("Density", number(k, NodeField::Density, 2, n.density(), 0.1, 0, 1000));
+  k.row("Gravity", number(k, NodeField::Gravity_Scale, 2, n.gravityScale(), 0.1, -100, 100));
+  k.row("Damping", number(k, NodeField::Linear_Damping, 2, n.linearDamping(), 0.1, 0, 100));
+  k.row("Spin damp", number(k, NodeField::Angular_Damping, 2, n.angularDamping(), 0.1, 0, 100));
+  k.row("No rotation", flag(k, NodeFlag::Fixed_Rotation, n.fixedRotation()));
+  k.row("Bullet", flag(k, NodeFlag::Bullet, n.bullet()));
 }
 
 void bodyRows(const KindSection& k, const SceneDef& scene) {
   const NodeDef& n = k.n;
   bool solid = isSolidBody(n.kind);
-  const MaterialDef* mat = solid && !n.material.empty() ? findMaterial(k.s.project, n.material) : nullptr;
+  const MaterialDef* mat = solid && !n.material().empty() ? findMaterial(k.s.project, n.material()) : nullptr;
   bool ownValues = solid && !mat;
   bodySurfaceRows(k, ownValues);
   if (solid) materialRows(k, mat);
   if (n.kind == K::Area) k.hint("Reports bodies entering and leaving it (on the layers in Collides); stops nothing.");
   if (n.kind == K::CharacterMover) {
-    k.row("Floor angle", number(k, NodeField::Floor_Max_Angle, 0, n.floorMaxAngle, 5, 0, 89));
+    k.row("Floor angle", number(k, NodeField::Floor_Max_Angle, 0, n.floorMaxAngle(), 5, 0, 89));
     if (!hasShape(scene, k.index, true))
       k.warning("Needs a Capsule or Circle CollisionShape under it: that's what it moves as.");
   }
@@ -133,9 +133,9 @@ void bodyRows(const KindSection& k, const SceneDef& scene) {
 void collisionShapeRows(const KindSection& k, const SceneDef& scene) {
   const NodeDef& n = k.n;
   shapeRows(k);
-  k.row("Disabled", flag(k, NodeFlag::Disabled, n.disabled));
-  k.row("One way", flag(k, NodeFlag::One_Way, n.oneWay));
-  if (n.oneWay)
+  k.row("Disabled", flag(k, NodeFlag::Disabled, n.disabled()));
+  k.row("One way", flag(k, NodeFlag::One_Way, n.oneWay()));
+  if (n.oneWay())
     k.hint("A platform: only its top stops what lands on it; bodies pass through from below and the sides.");
   if (nearestBody(scene, k.index) < 0)
     k.warning(
@@ -144,11 +144,11 @@ void collisionShapeRows(const KindSection& k, const SceneDef& scene) {
 
 void rayCastRows(const KindSection& k) {
   const NodeDef& n = k.n;
-  k.row("Target X", number(k, NodeField::Target_X, 0, n.target.x, 1, -kMaxFinite, kMaxFinite));
-  k.row("Target Y", number(k, NodeField::Target_Y, 0, n.target.y, 1, -kMaxFinite, kMaxFinite));
-  k.row("Hits", layerGrid(k, true, n.collisionMask));
-  k.row("Enabled", flag(k, NodeFlag::Enabled, n.enabled));
-  k.row("Skip own body", flag(k, NodeFlag::Exclude_Parent, n.excludeParent));
+  k.row("Target X", number(k, NodeField::Target_X, 0, n.target().x, 1, -kMaxFinite, kMaxFinite));
+  k.row("Target Y", number(k, NodeField::Target_Y, 0, n.target().y, 1, -kMaxFinite, kMaxFinite));
+  k.row("Hits", layerGrid(k, true, n.collisionMask()));
+  k.row("Enabled", flag(k, NodeFlag::Enabled, n.enabled()));
+  k.row("Skip own body", flag(k, NodeFlag::Exclude_Parent, n.excludeParent()));
   k.hint("Casts from the node to the target (relative to it) after every physics step.");
 }
 
@@ -170,7 +170,7 @@ void jointRows(const KindSection& k, const SceneDef& scene) {
   const NodeDef& n = k.n;
   std::string idx = std::to_string(k.index);
   k.row("Kind",
-        KindSection_EnumChoice(k.ctx, "inspector-joint-kind-" + idx, n.jointKind, k.control, [](std::string_view o) {
+        KindSection_EnumChoice(k.ctx, "inspector-joint-kind-" + idx, n.jointKind(), k.control, [](std::string_view o) {
           return Msg_Make(Node_Text_Changed{NodeTextField::Joint_Kind, std::string(o)});
         }));
   std::vector<std::string> a{"(body above, or the world)"}, b{"(none)"};
@@ -180,41 +180,41 @@ void jointRows(const KindSection& k, const SceneDef& scene) {
       b.push_back(x.name);
     }
   std::string_view shownA =
-      n.bodyA.empty() ? std::string_view("(body above, or the world)") : std::string_view(n.bodyA);
-  std::string_view shownB = n.bodyB.empty() ? std::string_view("(none)") : std::string_view(n.bodyB);
+      n.bodyA().empty() ? std::string_view("(body above, or the world)") : std::string_view(n.bodyA());
+  std::string_view shownB = n.bodyB().empty() ? std::string_view("(none)") : std::string_view(n.bodyB());
   k.row("Body A", textChoice(k, "inspector-body-a-" + idx, temp_string(shownA), KindSection_TempOptions(a),
                              NodeTextField::Body_A));
   k.row("Body B", textChoice(k, "inspector-body-b-" + idx, temp_string(shownB), KindSection_TempOptions(b),
                              NodeTextField::Body_B));
-  k.hint(jointHint(n.jointKind));
-  if (n.jointKind == JointKind::Distance) {
-    k.row("Offset X", number(k, NodeField::Offset_X, 0, n.jointOffset.x, 1, -kMaxFinite, kMaxFinite));
-    k.row("Offset Y", number(k, NodeField::Offset_Y, 0, n.jointOffset.y, 1, -kMaxFinite, kMaxFinite));
+  k.hint(jointHint(n.jointKind()));
+  if (n.jointKind() == JointKind::Distance) {
+    k.row("Offset X", number(k, NodeField::Offset_X, 0, n.jointOffset().x, 1, -kMaxFinite, kMaxFinite));
+    k.row("Offset Y", number(k, NodeField::Offset_Y, 0, n.jointOffset().y, 1, -kMaxFinite, kMaxFinite));
   }
-  if (n.jointKind != JointKind::Weld) {
-    const char* unit = n.jointKind == JointKind::Revolute ? "°" : "px";
-    bool turning = n.jointKind == JointKind::Revolute || n.jointKind == JointKind::Wheel;
-    k.row("Limit", flag(k, NodeFlag::Limit, n.enableLimit));
-    k.row(temp_string(fmt("Lower %s", unit)), number(k, NodeField::Lower, 0, n.lower, 1, -kMaxFinite, kMaxFinite));
-    k.row(temp_string(fmt("Upper %s", unit)), number(k, NodeField::Upper, 0, n.upper, 1, -kMaxFinite, kMaxFinite));
-    k.row("Motor", flag(k, NodeFlag::Motor, n.enableMotor));
+  if (n.jointKind() != JointKind::Weld) {
+    const char* unit = n.jointKind() == JointKind::Revolute ? "°" : "px";
+    bool turning = n.jointKind() == JointKind::Revolute || n.jointKind() == JointKind::Wheel;
+    k.row("Limit", flag(k, NodeFlag::Limit, n.enableLimit()));
+    k.row(temp_string(fmt("Lower %s", unit)), number(k, NodeField::Lower, 0, n.lower(), 1, -kMaxFinite, kMaxFinite));
+    k.row(temp_string(fmt("Upper %s", unit)), number(k, NodeField::Upper, 0, n.upper(), 1, -kMaxFinite, kMaxFinite));
+    k.row("Motor", flag(k, NodeFlag::Motor, n.enableMotor()));
     k.row(turning ? "Speed °/s" : "Speed px/s",
-          number(k, NodeField::Motor_Speed, 0, n.motorSpeed, 10, -kMaxFinite, kMaxFinite));
-    k.row("Strength", number(k, NodeField::Max_Motor, 0, n.maxMotor, 1000, 0, kMaxFinite));
+          number(k, NodeField::Motor_Speed, 0, n.motorSpeed(), 10, -kMaxFinite, kMaxFinite));
+    k.row("Strength", number(k, NodeField::Max_Motor, 0, n.maxMotor(), 1000, 0, kMaxFinite));
   }
-  k.row("Spring", flag(k, NodeFlag::Spring, n.enableSpring));
-  k.row("Stiffness Hz", number(k, NodeField::Hertz, 1, n.hertz, 0.5, 0, 120));
-  k.row("Damping", number(k, NodeField::Damping, 2, n.dampingRatio, 0.1, 0, 10));
-  k.row("Bodies collide", flag(k, NodeFlag::Collide_Connected, n.collideConnected));
-  if (n.bodyB.empty()) {
+  k.row("Spring", flag(k, NodeFlag::Spring, n.enableSpring()));
+  k.row("Stiffness Hz", number(k, NodeField::Hertz, 1, n.hertz(), 0.5, 0, 120));
+  k.row("Damping", number(k, NodeField::Damping, 2, n.dampingRatio(), 0.1, 0, 10));
+  k.row("Bodies collide", flag(k, NodeFlag::Collide_Connected, n.collideConnected()));
+  if (n.bodyB().empty()) {
     k.warning("Choose body B: the body it connects.");
   } else {
     int64_t count =
-        std::count_if(scene.nodes.begin(), scene.nodes.end(), [&](const NodeDef& x) { return x.name == n.bodyB; });
+        std::count_if(scene.nodes.begin(), scene.nodes.end(), [&](const NodeDef& x) { return x.name == n.bodyB(); });
     if (count > 1)
-      k.warning(fmt("%lld nodes are named %s: the first is used.", static_cast<long long>(count), n.bodyB.c_str()));
+      k.warning(fmt("%lld nodes are named %s: the first is used.", static_cast<long long>(count), n.bodyB().c_str()));
     else if (count == 0)
-      k.warning(fmt("No node named %s in this scene.", n.bodyB.c_str()));
+      k.warning(fmt("No node named %s in this scene.", n.bodyB().c_str()));
   }
 }
 
@@ -247,11 +247,11 @@ View layerGrid(const KindSection& k, bool mask, uint64_t bits) {
 }
 
 void bodySurfaceRows(const KindSection& k, bool showSurface) {
-  k.row("Layers", layerGrid(k, false, k.n.collisionLayer));
-  k.row("Collides", layerGrid(k, true, k.n.collisionMask));
+  k.row("Layers", layerGrid(k, false, k.n.collisionLayer()));
+  k.row("Collides", layerGrid(k, true, k.n.collisionMask()));
   if (!showSurface) return;
-  k.row("Friction", number(k, NodeField::Friction, 2, k.n.friction, 0.1, 0, 10));
-  k.row("Bounce", number(k, NodeField::Restitution, 2, k.n.restitution, 0.1, 0, 1));
+  k.row("Friction", number(k, NodeField::Friction, 2, k.n.friction(), 0.1, 0, 10));
+  k.row("Bounce", number(k, NodeField::Restitution, 2, k.n.restitution(), 0.1, 0, 1));
 }
 
 View pointsField(const KindSection& k, const std::vector<Vec2>& points, float width) {
@@ -271,28 +271,28 @@ View pointsField(const KindSection& k, const std::vector<Vec2>& points, float wi
 
 void shapeRows(const KindSection& k) {
   const NodeDef& n = k.n;
-  k.row("Shape", KindSection_EnumChoice(k.ctx, "inspector-shape-" + std::to_string(k.index), n.shape, k.control,
+  k.row("Shape", KindSection_EnumChoice(k.ctx, "inspector-shape-" + std::to_string(k.index), n.shape(), k.control,
                                         [](std::string_view o) {
                                           return Msg_Make(Node_Text_Changed{NodeTextField::Shape, std::string(o)});
                                         }));
   auto size = [&](NodeField f, double v, double lo) { return number(k, f, 0, v, 1, lo, 100000); };
-  switch (n.shape) {
+  switch (n.shape()) {
     case CollisionShapeKind::Rectangle:
-      k.row("Width", size(NodeField::Shape_Width, n.shapeSize.x, 1));
-      k.row("Height", size(NodeField::Shape_Height, n.shapeSize.y, 1));
+      k.row("Width", size(NodeField::Shape_Width, n.shapeSize().x, 1));
+      k.row("Height", size(NodeField::Shape_Height, n.shapeSize().y, 1));
       break;
-    case CollisionShapeKind::Circle: k.row("Radius", size(NodeField::Radius, n.radius, 0.5)); break;
+    case CollisionShapeKind::Circle: k.row("Radius", size(NodeField::Radius, n.radius(), 0.5)); break;
     case CollisionShapeKind::Capsule:
-      k.row("Radius", size(NodeField::Radius, n.radius, 0.5));
-      k.row("Height", size(NodeField::Shape_Height, n.shapeSize.y, 1));
+      k.row("Radius", size(NodeField::Radius, n.radius(), 0.5));
+      k.row("Height", size(NodeField::Shape_Height, n.shapeSize().y, 1));
       k.hint("Upright; the height includes the round ends.");
       break;
     case CollisionShapeKind::Polygon:
-      k.row("Points", pointsField(k, n.points, k.control));
+      k.row("Points", pointsField(k, n.points(), k.control));
       k.hint("x,y pairs separated by spaces; 3 to 8 points, made convex.");
       break;
     case CollisionShapeKind::Segment:
-      k.row("Points", pointsField(k, n.points, k.control));
+      k.row("Points", pointsField(k, n.points(), k.control));
       k.hint("Two x,y points separated by a space.");
       break;
   }

@@ -50,7 +50,7 @@ void tileMapInspectorRows(const KindSection& k) {
   const int64_t index = k.index;
   std::vector<View>& rows = k.rows;
   const Theme& th = *ctx->theme;
-  const ambervane::TileMapSettings& t = n.tilemap;
+  const ambervane::TileMapSettings& t = n.tilemap();
   const float wrap = k.control + 82;
   const float textWidth = k.control;
   // The file: files with tilemap layers first, then the other Aseprite files.

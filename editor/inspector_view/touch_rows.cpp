@@ -66,7 +66,7 @@ bool isProjectAction(const State& s, std::string_view name) {
 
 void actionRows(const KindSection& k, bool joystick) {
   const float wrap = k.control + 82;
-  std::array<std::string_view, 4> slots = ambervane::TouchControl_ParseActions(k.n.touchActions);
+  std::array<std::string_view, 4> slots = ambervane::TouchControl_ParseActions(k.n.touchActions());
   std::vector<std::string> names{"(none)"};
   for (const ActionDef& a : k.s.project.actions) names.push_back(a.name);
   std::span<const std::string_view> options = KindSection_TempOptions(names);
@@ -95,7 +95,7 @@ bool movesWithCamera(const KindSection& k) {
 }
 
 std::string summary(const KindSection& k, bool joystick) {
-  const ambervane::TouchControlSettings& t = k.n.touch;
+  const ambervane::TouchControlSettings& t = k.n.touch();
   std::string zone = "its circle";
   if (t.zone.x > 0 && t.zone.y > 0) {
     char buf[96];
@@ -115,7 +115,7 @@ std::string summary(const KindSection& k, bool joystick) {
 void touchInspectorRows(const KindSection& k) {
   bool joystick = k.n.kind == K::VirtualJoystick;
   if (!joystick && k.n.kind != K::TouchButton) return;
-  const ambervane::TouchControlSettings& t = k.n.touch;
+  const ambervane::TouchControlSettings& t = k.n.touch();
   const Theme& th = k.theme();
   const float wrap = k.control + 82;
   actionRows(k, joystick);
@@ -124,7 +124,7 @@ void touchInspectorRows(const KindSection& k) {
     k.row("Deadzone", slider(k, TouchField::Deadzone, t.deadzone, 0, 0.95f, 0.01f, 2, 0.2f));
   } else {
     Text_Input_Options o{.placeholder = "A", .width = k.control, .padding = orvel::Vec2{th.spacing_sm, 2}};
-    k.row("Label", text_input_payload(k.ctx, std::string_view(k.n.text), NodeTextField::Text, Inspector_OnText,
+    k.row("Label", text_input_payload(k.ctx, std::string_view(k.n.text()), NodeTextField::Text, Inspector_OnText,
                                       widget_id_from_text(k.key("touch", "Label")), o));
     k.row("Size radius", slider(k, TouchField::Radius, t.radius, 4, 300, 1, 0, 40));
   }

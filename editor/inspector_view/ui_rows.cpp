@@ -75,22 +75,22 @@ void placementRows(const KindSection& k, const SceneDef& scene) {
   const NodeDef* parent =
       n.parent >= 0 && n.parent < int64_t(scene.nodes.size()) ? &scene.nodes[size_t(n.parent)] : nullptr;
   bool uiParent = parent && isUI(parent->kind);
-  bool placed = uiParent && (parent->ui.layout != UILayout::None || parent->kind == K::ScrollBox);
+  bool placed = uiParent && (parent->ui().layout != UILayout::None || parent->kind == K::ScrollBox);
   if (placed) {
-    std::string word = parent->kind == K::ScrollBox ? "column" : lower(ambervane::Enum_Name(parent->ui.layout));
+    std::string word = parent->kind == K::ScrollBox ? "column" : lower(ambervane::Enum_Name(parent->ui().layout));
     k.hint("Placed by " + parent->name + "'s " + word + " layout: its position is ignored.", wrap);
-    if (parent->ui.layout == UILayout::Row || parent->ui.layout == UILayout::Column || parent->kind == K::ScrollBox)
-      k.row("Expand", check(k, UIField::Expand, n.ui.expand));
+    if (parent->ui().layout == UILayout::Row || parent->ui().layout == UILayout::Column || parent->kind == K::ScrollBox)
+      k.row("Expand", check(k, UIField::Expand, n.ui().expand));
     return;
   }
-  k.row("Anchor", enumChoice(k, UIField::Anchor, n.ui.anchor));
-  if (stretched(n.ui.anchor)) k.row("Edge margin", number(k, UIField::Margin, n.ui.margin, 1, k.wide, -1e5, 1e5, 0));
+  k.row("Anchor", enumChoice(k, UIField::Anchor, n.ui().anchor));
+  if (stretched(n.ui().anchor)) k.row("Edge margin", number(k, UIField::Margin, n.ui().margin, 1, k.wide, -1e5, 1e5, 0));
   std::string to = !parent ? "the screen (the game area)" : uiParent ? parent->name : parent->name + "'s position";
   k.hint("Anchored to " + to + "; its position moves it from there.", wrap);
 }
 
 void containerRows(const KindSection& k) {
-  const ambervane::UISettings& u = k.n.ui;
+  const ambervane::UISettings& u = k.n.ui();
   bool panel = k.n.kind == K::Panel;
   if (panel && u.layout == UILayout::Grid)
     k.row("Grid columns", number(k, UIField::Columns, double(u.columns), 1, k.wide, 1, 64, 0));
@@ -103,13 +103,13 @@ void containerRows(const KindSection& k) {
 }
 
 View nodeTextRow(const KindSection& k) {
-  return textRow(k, "inspector-Text-" + std::to_string(k.index), k.n.text, [](std::string_view t) {
+  return textRow(k, "inspector-Text-" + std::to_string(k.index), k.n.text(), [](std::string_view t) {
     return Msg_Make(Node_Text_Changed{NodeTextField::Text, std::string(t)});
   });
 }
 
 void buttonRows(const KindSection& k) {
-  const ambervane::UISettings& u = k.n.ui;
+  const ambervane::UISettings& u = k.n.ui();
   k.row("Text", nodeTextRow(k));
   std::vector<std::string> actions = UI_ActionChoices(k.s.project);
   k.row("Action", choice(k, UIField::Action, UI_ActionLabel(u.action), actions));
@@ -118,7 +118,7 @@ void buttonRows(const KindSection& k) {
 }
 
 void kindRows(const KindSection& k) {
-  const ambervane::UISettings& u = k.n.ui;
+  const ambervane::UISettings& u = k.n.ui();
   switch (k.n.kind) {
     case K::Panel:
       k.row("Layout", enumChoice(k, UIField::Layout, u.layout));
@@ -153,7 +153,7 @@ void kindRows(const KindSection& k) {
 }
 
 void imageRows(const KindSection& k) {
-  const ambervane::UISettings& u = k.n.ui;
+  const ambervane::UISettings& u = k.n.ui();
   std::vector<std::string> images{"(None)"};
   for (const AssetDef& a : k.s.project.assets)
     if (a.kind == AssetKind::Image) images.push_back(a.path);
@@ -177,7 +177,7 @@ void imageRows(const KindSection& k) {
 
 void commonRows(const KindSection& k) {
   const Theme& th = k.theme();
-  const ambervane::UISettings& u = k.n.ui;
+  const ambervane::UISettings& u = k.n.ui();
   K kind = k.n.kind;
   if (kind == K::Button || kind == K::TextField || kind == K::RichText)
     k.row("Font size", number(k, UIField::Text_Size, u.textSize, 1, k.wide, 0, 400, 0));
@@ -196,7 +196,7 @@ void commonRows(const KindSection& k) {
 void uiInspectorRows(const KindSection& k) {
   const SceneDef* scene = State_CurrentScene(k.s);
   if (!scene || !isUI(k.n.kind)) return;
-  const ambervane::UISettings& u = k.n.ui;
+  const ambervane::UISettings& u = k.n.ui();
   k.row("Width", number(k, UIField::Width, u.size.x, 1, k.wide, 0, 1e5, 0));
   k.row("Height", number(k, UIField::Height, u.size.y, 1, k.wide, 0, 1e5, 0));
   k.hint("0: as big as what's in it.", k.control + 82);

@@ -32,7 +32,7 @@ void apply(ambervane::CameraToolSettings& t, NodeDef& n, const Camera_Tool_Chang
     case C::Border:
       if (finite) t.border = std::max(m.value, 0.0f);
       break;
-    case C::Camera: n.viewCamera = m.text == "(choose a Camera)" ? std::string() : m.text; break;
+    case C::Camera: n.viewCameraMut() = m.text == "(choose a Camera)" ? std::string() : m.text; break;
   }
 }
 
@@ -43,7 +43,7 @@ void CameraTools_Update(State& s, const CameraToolsFamily& m) {
                     SceneDef* scene = State_CurrentScene(s);
                     if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
                     NodeDef& n = scene->nodes[size_t(s.primaryNode)];
-                    apply(n.cameraTools, n, x);
+                    apply(n.cameraToolsMut(), n, x);
                   }});
 }
 

@@ -16,7 +16,7 @@ void applyLight(State& s, const Light_Setting_Changed& m) {
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
   NodeDef& n = scene->nodes[size_t(s.primaryNode)];
   if (n.kind != ambervane::SceneNodeKind::Light2D) return;
-  ambervane::LightSettings& l = n.light;
+  ambervane::LightSettings& l = n.lightMut();
   // A number that is not finite never reaches the record.
   bool finite = std::isfinite(m.value);
   switch (m.field) {

@@ -62,7 +62,7 @@ void LineEdit_Update(State& s, const LineEditFamily& m) {
                     if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
                     NodeDef& n = scene->nodes[size_t(s.primaryNode)];
                     if (n.kind == ambervane::SceneNodeKind::Line2D || n.kind == ambervane::SceneNodeKind::Trail2D)
-                      apply(n.line, x);
+                      apply(n.lineMut(), x);
                   }});
 }
 

@@ -24,7 +24,7 @@ void NavEdit_Update(State& s, const NavEditFamily& m) {
   Msg_Visit<void>(m, overloaded{[&](const Nav_Setting_Changed& x) {
                     SceneDef* scene = State_CurrentScene(s);
                     if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
-                    ambervane::NavSettings& nav = scene->nodes[size_t(s.primaryNode)].nav;
+                    ambervane::NavSettings& nav = scene->nodes[size_t(s.primaryNode)].navMut();
                     switch (x.field) {
                       case NavField::Cell_Size: atLeast(nav.cellSize, x.value, 1); break;
                       case NavField::Agent_Radius: atLeast(nav.agentRadius, x.value, 0); break;

@@ -43,11 +43,11 @@ void applyTouch(State& s, const Touch_Setting_Changed& m) {
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
   NodeDef& n = scene->nodes[size_t(s.primaryNode)];
   if (n.kind != K::VirtualJoystick && n.kind != K::TouchButton) return;
-  ambervane::TouchControlSettings& t = n.touch;
+  ambervane::TouchControlSettings& t = n.touchMut();
   switch (m.field) {
     case TouchField::Action:
       if (m.index >= 0 && m.index < 4)
-        n.touchActions = withAction(n.touchActions, m.index, m.text == "(none)" ? std::string_view{} : m.text);
+        n.touchActionsMut() = withAction(n.touchActions(), m.index, m.text == "(none)" ? std::string_view{} : m.text);
       break;
     case TouchField::Radius: rounded(t.radius, m.value, 1, 4, 1000); break;
     case TouchField::Deadzone: rounded(t.deadzone, m.value, 100, 0, 0.95); break;

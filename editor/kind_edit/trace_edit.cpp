@@ -55,14 +55,14 @@ bool loadPicture(const std::string& path, Pixels& out, std::string& why) {
 // One frame of an animated sprite's sheet grid; an error text when the grid
 // or the frame does not fit the picture.
 std::string sheetFrame(const NodeDef& sprite, Pixels& px) {
-  if (sprite.columns < 1 || sprite.rows < 1) return {};
-  if (!(sprite.margin >= 0) || !(sprite.spacing >= 0)) return "The sheet's margin and spacing can't be negative";
-  int64_t m = int64_t(std::min(sprite.margin, 1e9f)), sp = int64_t(std::min(sprite.spacing, 1e9f));
-  int64_t cols = std::min<int64_t>(sprite.columns, 1 << 20), rows = std::min<int64_t>(sprite.rows, 1 << 20);
+  if (sprite.columns() < 1 || sprite.rows() < 1) return {};
+  if (!(sprite.margin() >= 0) || !(sprite.spacing() >= 0)) return "The sheet's margin and spacing can't be negative";
+  int64_t m = int64_t(std::min(sprite.margin(), 1e9f)), sp = int64_t(std::min(sprite.spacing(), 1e9f));
+  int64_t cols = std::min<int64_t>(sprite.columns(), 1 << 20), rows = std::min<int64_t>(sprite.rows(), 1 << 20);
   int64_t fw = (px.width - 2 * m - sp * (cols - 1)) / cols;
   int64_t fh = (px.height - 2 * m - sp * (rows - 1)) / rows;
   if (fw < 1 || fh < 1) return "The sheet's grid doesn't fit the image";
-  int64_t r = sprite.animations.empty() ? 0 : std::max<int64_t>(sprite.animations[0].start, 0);
+  int64_t r = sprite.animations().empty() ? 0 : std::max<int64_t>(sprite.animations()[0].start, 0);
   if (r >= cols * rows)
     return "Frame " + std::to_string(r) + " is outside the sheet's " + std::to_string(cols) + " x " +
            std::to_string(rows) + " grid";
@@ -218,8 +218,8 @@ void Trace_MakeShapes(SceneDef& scene, int64_t body, const std::vector<Polygon>&
     int64_t i = Scene_InsertNode(scene, name, K::CollisionShape, body);
     if (i < 0) continue;
     NodeDef& n = scene.nodes[size_t(i)];
-    n.shape = ambervane::CollisionShapeKind::Polygon;
-    n.points = pieces[k];
+    n.shapeMut() = ambervane::CollisionShapeKind::Polygon;
+    n.pointsMut() = pieces[k];
   }
 }
 

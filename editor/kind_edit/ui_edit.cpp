@@ -145,7 +145,7 @@ void UIEdit_Update(State& s, const UIEditFamily& m) {
                                   " keeps its value: the number isn't finite or doesn't fit a 32-bit float");
                       return;
                     }
-                    apply(n->ui, x);
+                    apply(n->uiMut(), x);
                   }});
 }
 

@@ -55,7 +55,7 @@ void levelPicked(State& s, const LDtk_Level_Picked& m) {
   if (!scene) return;
   auto shows = [&](int64_t i) {
     const NodeDef& n = scene->nodes[size_t(i)];
-    return n.kind == ambervane::SceneNodeKind::LDtkLevel && n.ldtk.file == m.file;
+    return n.kind == ambervane::SceneNodeKind::LDtkLevel && n.ldtk().file == m.file;
   };
   int64_t target = -1;
   if (s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()) && shows(s.primaryNode))
@@ -69,8 +69,8 @@ void levelPicked(State& s, const LDtk_Level_Picked& m) {
     return;
   }
   NodeDef& n = scene->nodes[size_t(target)];
-  n.ldtk.level = m.level;
-  n.ldtk.allLevels = false;
+  n.ldtkMut().level = m.level;
+  n.ldtkMut().allLevels = false;
   s.selection = {target};
   s.primaryNode = target;
   Selection_Normalize(s);
@@ -83,7 +83,7 @@ ambervane::LDtkLevelSettings* editedSettings(State& s) {
   SceneDef* scene = State_CurrentScene(s);
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return nullptr;
   NodeDef& n = scene->nodes[size_t(s.primaryNode)];
-  return n.kind == ambervane::SceneNodeKind::LDtkLevel ? &n.ldtk : nullptr;
+  return n.kind == ambervane::SceneNodeKind::LDtkLevel ? &n.ldtkMut() : nullptr;
 }
 
 // `text`, or empty when it is the placeholder standing for no value.
@@ -257,7 +257,7 @@ int64_t Scene_AddLDtkAt(SceneDef& scene, std::string_view file, int64_t parent, 
   int64_t at =
       Scene_InsertNode(scene, Scene_UniqueNodeName(scene, "Level"), ambervane::SceneNodeKind::LDtkLevel, parent);
   NodeDef& node = scene.nodes[size_t(at)];
-  node.ldtk.file = std::string(file);
+  node.ldtkMut().file = std::string(file);
   node.position = Scene_WholePointInParent(scene, node.parent, world);
   return at;
 }
@@ -277,8 +277,8 @@ Command LDtkEdit_Update(State& s, const LDtkEditFamily& m) {
                            const SceneDef* scene = State_CurrentScene(s);
                            if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
                            const NodeDef& n = scene->nodes[size_t(s.primaryNode)];
-                           if (n.kind == ambervane::SceneNodeKind::LDtkLevel && !n.ldtk.file.empty())
-                             LDtkEdit_OpenInLDtk(s, std::string(n.ldtk.file));
+                           if (n.kind == ambervane::SceneNodeKind::LDtkLevel && !n.ldtk().file.empty())
+                             LDtkEdit_OpenInLDtk(s, std::string(n.ldtk().file));
                          },
                          [&](const LDtk_Asset_Open_Requested& x) {
                            if (x.value < 0 || x.value >= int64_t(s.project.assets.size())) return;

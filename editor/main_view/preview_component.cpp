@@ -67,7 +67,7 @@ View componentPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int6
   int64_t instances = 0;
   for (const SceneDef& other : s.project.scenes)
     for (const NodeDef& n : other.nodes)
-      instances += n.kind == ambervane::SceneNodeKind::Component && n.component == asset.path;
+      instances += n.kind == ambervane::SceneNodeKind::Component && n.component() == asset.path;
   std::string root = scene.nodes.empty() ? "empty" : std::string(ambervane::Enum_Name(scene.nodes[0].kind));
   size_t count = scene.nodes.size();
   auto* data = temp_new(ComponentData{&s, sceneIndex});

@@ -83,11 +83,11 @@ std::vector<Item> alignRows(const State& s) {
 
 // The script and component rows of a single node.
 void nodeCodeRows(const State& s, const SceneDef& scene, const NodeDef& n, bool componentRoot, std::vector<Item>& out) {
-  out.push_back(actionItem(s, n.script.empty() ? std::string("Add Script...") : "Open Script (" + n.script + ")",
+  out.push_back(actionItem(s, n.script().empty() ? std::string("Add Script...") : "Open Script (" + n.script() + ")",
                            Action::Add_Script));
   if (n.kind == ambervane::SceneNodeKind::Component) {
     for (size_t i = 0; i < s.project.scenes.size(); ++i) {
-      if (n.component.empty() || s.project.scenes[i].component != n.component) continue;
+      if (n.component().empty() || s.project.scenes[i].component != n.component()) continue;
       out.push_back(
           msgItem("Edit Component (" + s.project.scenes[i].name + ")", Msg_Make(Component_Opened{int64_t(i)})));
       out.push_back(msgItem("Make Unique", Msg_Make(Component_Made_Unique{})));

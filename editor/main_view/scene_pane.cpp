@@ -100,9 +100,9 @@ std::vector<std::string> ScenePane_Scripts(const SceneDef& scene) {
     if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
   };
   for (const NodeDef& n : scene.nodes) {
-    add(n.script);
-    for (const NodeScriptDef& m : n.moreScripts) add(m.name);
-    add(n.customKind);
+    add(n.script());
+    for (const NodeScriptDef& m : n.moreScripts()) add(m.name);
+    add(n.customKind());
   }
   return out;
 }
@@ -110,8 +110,8 @@ std::vector<std::string> ScenePane_Scripts(const SceneDef& scene) {
 std::vector<std::string> ScenePane_Components(const SceneDef& scene) {
   std::vector<std::string> out;
   for (const NodeDef& n : scene.nodes) {
-    if (n.kind != SceneNodeKind::Component || n.component.empty()) continue;
-    std::string file(Asset_FileName(n.component));
+    if (n.kind != SceneNodeKind::Component || n.component().empty()) continue;
+    std::string file(Asset_FileName(n.component()));
     constexpr std::string_view end = ".component.xml";
     std::string name;
     if (file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0)

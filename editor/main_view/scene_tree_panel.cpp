@@ -222,7 +222,7 @@ void SceneTree_DisplayRows(const State& s, const SceneDef& scene, std::span<cons
       c.label = temp_string(n.name + " (hidden)");
       c.textColor = th.fg_muted;
     }
-    if (!n.script.empty()) c.badge = kScriptBadge;
+    if (!n.script().empty()) c.badge = kScriptBadge;
     c.badgeColor = kBadgeColor;
     out.push_back(c);
   }

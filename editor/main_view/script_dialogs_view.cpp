@@ -252,7 +252,7 @@ View Listener_DialogView(const State& s, orvel::Ctx<Msg>* ctx) {
     const NodeDef& tn = scene->nodes[size_t(t)];
     std::string path = Scene_NodePath(*scene, -1, t);
     if (path.starts_with('/')) path.erase(0, 1);
-    std::string label = fmt::format("\uf121  {}   ({})", tn.script, path);
+    std::string label = fmt::format("\uf121  {}   ({})", tn.script(), path);
     std::string key = fmt::format("listener-target-{}", t);
     targets.push_back(button(ctx, temp_string(label), Msg_Make(Listener_Target_Chosen{t}), secondary(th, key)));
   }

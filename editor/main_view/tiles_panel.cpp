@@ -138,8 +138,8 @@ std::string_view tilesetImage(orvel::Ctx<Msg>* ctx, const State& s, const NodeDe
   static std::string refused;
   orvel::Renderer* r = ctx->renderer;
   if (!r || ts.pixels.empty() || ts.tileWidth <= 0 || ts.count <= 0) return {};
-  std::string key = fmt::format("tileset:{}#{}@{}", JoinPath_Inside(s.project.folder, node.tilemap.file), index,
-                                AsepriteEdit_FileTime(s.project.folder, node.tilemap.file));
+  std::string key = fmt::format("tileset:{}#{}@{}", JoinPath_Inside(s.project.folder, node.tilemap().file), index,
+                                AsepriteEdit_FileTime(s.project.folder, node.tilemap().file));
   if (!orvel::image_cache_find(r, key)) {
     if (key == refused) return {};
     if (int64_t(ts.pixels.size()) != ts.tileWidth * ts.tileHeight * ts.count * 4) return {};

@@ -135,7 +135,7 @@ void graphPointer(Ctx<Msg>* ctx, const State& s, const StateMachineSettings& sm)
 
 View toolbar(Ctx<Msg>* ctx, const NodeDef& n, float w) {
   const Theme& th = *ctx->theme;
-  const StateMachineSettings& sm = n.stateMachine;
+  const StateMachineSettings& sm = n.stateMachine();
   float y = 60;
   for (const auto& st : sm.states) y = std::max(y, st.position.y + 54);
   char buf[256];
@@ -151,7 +151,7 @@ View toolbar(Ctx<Msg>* ctx, const NodeDef& n, float w) {
 
 View selectionEditor(Ctx<Msg>* ctx, const State& s, int64_t node, const NodeDef& n, float w) {
   const Theme& th = *ctx->theme;
-  const StateMachineSettings& sm = n.stateMachine;
+  const StateMachineSettings& sm = n.stateMachine();
   const SceneDef& scene = *State_CurrentScene(s);
   std::vector<View> items;
   if (s.states.state >= 0 && s.states.state < int64_t(sm.states.size())) {
@@ -213,7 +213,7 @@ View selectionEditor(Ctx<Msg>* ctx, const State& s, int64_t node, const NodeDef&
 
 View paramsBlock(Ctx<Msg>* ctx, const NodeDef& n, float w) {
   const Theme& th = *ctx->theme;
-  const StateMachineSettings& sm = n.stateMachine;
+  const StateMachineSettings& sm = n.stateMachine();
   std::vector<View> items{Inspector_Text("Parameters", th.fg, th.font_sm)};
   static constexpr std::string_view kKinds[] = {"Float", "Bool", "Trigger"};
   for (size_t i = 0; i < sm.params.size(); ++i) {
@@ -322,7 +322,7 @@ View StatesPanel(Ctx<Msg>* ctx, const State& s) {
                                "animates).",
                                th.fg_muted, th.font_sm, 600)},
                0, th.spacing_md);
-  const StateMachineSettings& sm = n->stateMachine;
+  const StateMachineSettings& sm = n->stateMachine();
   WorkspaceColumns cols = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth);
   float W = std::max(cols.centre - 2 * th.spacing_sm - 14, 200.0f);
   graphPointer(ctx, s, sm);

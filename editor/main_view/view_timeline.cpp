@@ -154,11 +154,11 @@ void canvasPointer(Ctx<Msg>* ctx, const State& s, const AnimatorClipData& clip) 
 View clipBar(Ctx<Msg>* ctx, const State& s, const NodeDef& a, const AnimatorClipData* clip, float w) {
   const Theme& th = *ctx->theme;
   std::vector<View> items;
-  const auto& clips = a.animator.clips;
+  const auto& clips = a.animator().clips;
   if (!clips.empty()) {
     std::vector<std::string_view> labels;
     for (const AnimatorClipData& c : clips)
-      labels.push_back(temp_string(c.name == a.animator.autoplay ? c.name + " \u2605" : c.name));
+      labels.push_back(temp_string(c.name == a.animator().autoplay ? c.name + " \u2605" : c.name));
     std::string_view shown = labels[size_t(std::clamp<int64_t>(s.timeline.clip, 0, int64_t(clips.size()) - 1))];
     items.push_back(
         labeled(th, "Clip", lazySelect(ctx, shown, labels, widget_id_from_text("timeline-clip"), 130, {}, [](size_t i) {
@@ -183,7 +183,7 @@ View clipBar(Ctx<Msg>* ctx, const State& s, const NodeDef& a, const AnimatorClip
     Checkbox_Result loop = _checkbox_impl(ctx, clip->loop, "Loop", widget_id_from_text("timeline-loop"));
     if (loop.changed) send(ctx, changed(TimelineOp::Clip_Loop, {}, {}, 0, loop.new_value));
     items.push_back(loop.view);
-    bool starts = a.animator.autoplay == clip->name;
+    bool starts = a.animator().autoplay == clip->name;
     Button_Options look{.id = widget_id_from_text("timeline-autoplay")};
     if (!starts) look.bg = th.surface, look.fg = th.fg;
     items.push_back(button(ctx, "Starts with this", changed(TimelineOp::Clip_Autoplay, {}, {}, 0, !starts), look));

@@ -130,16 +130,16 @@ void drawCollisionShape(Renderer* r, const Mapper& map, Rect clip, const NodeDef
   static thread_local std::vector<Vec2> local, pts;
   local.clear();
   bool closed = true;
-  Vec2 h{n.shapeSize.x / 2, n.shapeSize.y / 2};
-  float R = n.radius;
-  switch (n.shape) {
+  Vec2 h{n.shapeSize().x / 2, n.shapeSize().y / 2};
+  float R = n.radius();
+  switch (n.shape()) {
     case ambervane::CollisionShapeKind::Rectangle: local = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}}; break;
     case ambervane::CollisionShapeKind::Circle:
       for (int i = 0; i <= 16; ++i) local.push_back({R * std::cos(i * 2 * kPi / 16), R * std::sin(i * 2 * kPi / 16)});
       local.push_back({0, 0});
       break;
     case ambervane::CollisionShapeKind::Capsule: {
-      float q = std::max(n.shapeSize.y / 2 - R, 0.0f);
+      float q = std::max(n.shapeSize().y / 2 - R, 0.0f);
       for (int i = 0; i <= 16; ++i) {
         float t = kPi + i * kPi / 16;
         local.push_back({R * std::cos(t), R * std::sin(t) - q});
@@ -150,9 +150,9 @@ void drawCollisionShape(Renderer* r, const Mapper& map, Rect clip, const NodeDef
       }
       break;
     }
-    case ambervane::CollisionShapeKind::Polygon: local = n.points; break;
+    case ambervane::CollisionShapeKind::Polygon: local = n.points(); break;
     case ambervane::CollisionShapeKind::Segment:
-      local = n.points;
+      local = n.points();
       closed = false;
       break;
     default: return;
@@ -206,13 +206,13 @@ bool drawJoint(Renderer* r, const Mapper& map, Rect clip, const SceneDef& scene,
   const Transform2D& w = shapes[size_t(i)].world;
   const orvel::Color c = Viewport_Srgb(0xffdc78), half = Viewport_Srgb(0xffdc78, 0.5f);
   Vec2 O = map(w.origin);
-  int64_t a = n.bodyA.empty() ? bodyAncestor(scene, i) : bodies.find(n.bodyA);
-  int64_t b = bodies.find(n.bodyB);
+  int64_t a = n.bodyA().empty() ? bodyAncestor(scene, i) : bodies.find(n.bodyA());
+  int64_t b = bodies.find(n.bodyB());
   if (a >= int64_t(shapes.size())) a = -1;
   if (b >= int64_t(shapes.size())) b = -1;
   Vec2 A = a >= 0 ? map(shapes[size_t(a)].world.origin) : Vec2{};
   Vec2 B = b >= 0 ? map(shapes[size_t(b)].world.origin) : Vec2{};
-  Vec2 P = map(apply(w, n.jointOffset));
+  Vec2 P = map(apply(w, n.jointOffset()));
   float len = std::hypot(w.x.x, w.x.y);
   Vec2 u = len > 0 ? Vec2{w.x.x / len, w.x.y / len} : Vec2{};
   Vec2 U0 = map({w.origin.x - 60 * u.x, w.origin.y - 60 * u.y}),
@@ -221,12 +221,12 @@ bool drawJoint(Renderer* r, const Mapper& map, Rect clip, const SceneDef& scene,
   reach.add(O, 8);
   if (a >= 0) reach.add(A, 1);
   if (b >= 0) reach.add(B, 1);
-  if (n.jointKind == ambervane::JointKind::Distance) reach.add(P, 4);
-  if (n.jointKind == ambervane::JointKind::Prismatic || n.jointKind == ambervane::JointKind::Wheel)
+  if (n.jointKind() == ambervane::JointKind::Distance) reach.add(P, 4);
+  if (n.jointKind() == ambervane::JointKind::Prismatic || n.jointKind() == ambervane::JointKind::Wheel)
     reach.add(U0, 1), reach.add(U1, 1);
   if (!reach.meets(clip)) return false;
   if (a >= 0) line(r, A, O, 1, half);
-  switch (n.jointKind) {
+  switch (n.jointKind()) {
     case ambervane::JointKind::Distance: {
       line(r, O, P, 1.5f, c);
       circle(r, P, 3, c);
@@ -251,7 +251,7 @@ bool drawJoint(Renderer* r, const Mapper& map, Rect clip, const SceneDef& scene,
 }
 
 void drawBone(Renderer* r, const Mapper& map, Rect clip, const NodeDef& n, const Transform2D& w, bool primary) {
-  float L = std::max(n.boneLength, 4.0f), a = primary ? 1.0f : 0.7f;
+  float L = std::max(n.boneLength(), 4.0f), a = primary ? 1.0f : 0.7f;
   const orvel::Color c = Viewport_Srgb(0xe8c39e, a);
   Vec2 W = map(w.origin), Sp = map(apply(w, {0.2f * L, 0.12f * L})), tip = map(apply(w, {L, 0})),
        Sm = map(apply(w, {0.2f * L, -0.12f * L}));
@@ -361,8 +361,8 @@ void Viewport_DrawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) 
     bool withLabel = true;
     switch (node.kind) {
       case K::Camera: {
-        Vec2 half{s.project.gameSize.x * 0.5f / std::max(node.zoom, 0.01f),
-                  s.project.gameSize.y * 0.5f / std::max(node.zoom, 0.01f)};
+        Vec2 half{s.project.gameSize.x * 0.5f / std::max(node.zoom(), 0.01f),
+                  s.project.gameSize.y * 0.5f / std::max(node.zoom(), 0.01f)};
         float a = std::atan2(w.x.y, w.x.x);
         float c = std::cos(a), sn = std::sin(a);
         Vec2 pts[5];
@@ -381,14 +381,14 @@ void Viewport_DrawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) 
       }
       case K::CollisionShape: {
         int64_t body = bodyAncestor(*scene, int64_t(i));
-        orvel::Color c = body >= 0 && !node.disabled ? kindColor(scene->nodes[size_t(body)].kind) : d.theme.fg_muted;
+        orvel::Color c = body >= 0 && !node.disabled() ? kindColor(scene->nodes[size_t(body)].kind) : d.theme.fg_muted;
         drawCollisionShape(r, map, clip, node, w, c);
         withLabel = false;
         break;
       }
       case K::RayCast: {
-        orvel::Color c = node.enabled ? Viewport_Srgb(0xff6b6b) : d.theme.fg_muted;
-        Vec2 tip = map(apply(w, node.target));
+        orvel::Color c = node.enabled() ? Viewport_Srgb(0xff6b6b) : d.theme.fg_muted;
+        Vec2 tip = map(apply(w, node.target()));
         Reach reach;
         reach.add(O, 6);
         reach.add(tip, 4);
@@ -400,8 +400,8 @@ void Viewport_DrawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) 
       }
       case K::Joint: drawJoint(r, map, clip, *scene, d.shapes, bodies, int64_t(i)); break;
       case K::AudioPlayer2D:
-        if (primary && node.audio.maxDistance > 0) {
-          float radius = s.viewport.zoom * node.audio.maxDistance;
+        if (primary && node.audio().maxDistance > 0) {
+          float radius = s.viewport.zoom * node.audio().maxDistance;
           if (!near(std::max(radius + 2, 6.0f))) break;
           ring(r, O, radius, 1, Viewport_Srgb(0xf08fd8, 0.5f));
           circle(r, O, 5, Viewport_Srgb(0xf08fd8));
@@ -410,7 +410,7 @@ void Viewport_DrawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) 
         }
         break;
       case K::Light2D: {
-        float radius = primary ? s.viewport.zoom * node.light.radius : 0;
+        float radius = primary ? s.viewport.zoom * node.light().radius : 0;
         if (!near(std::max(radius + 2, 6.0f))) break;
         if (primary) ring(r, O, radius, 1, Viewport_Srgb(0xffd36b, 0.5f));
         circle(r, O, 5, Viewport_Srgb(0xffd36b));
@@ -420,7 +420,7 @@ void Viewport_DrawNodeOverlays(const ViewportData& d, Renderer* r, Rect canvas) 
       case K::NavRegion:
       case K::CameraZone:
       case K::CameraView: {
-        Vec2 sz = node.shapeSize;
+        Vec2 sz = node.shapeSize();
         const Vec2 corner = map(apply(w, {0, 0}));
         const Vec2 pts[5] = {corner, map(apply(w, {sz.x, 0})), map(apply(w, sz)), map(apply(w, {0, sz.y})), corner};
         Reach reach;

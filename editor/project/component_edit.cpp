@@ -146,7 +146,7 @@ ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex
   inst.scale = old.scale;
   inst.layer = old.layer;
   inst.visible = old.visible;
-  inst.component = path;
+  inst.componentMut() = path;
   scene.nodes[size_t(node)] = std::move(inst);
   return r;
 }
@@ -172,7 +172,7 @@ ComponentResult Scene_MakeInstanceUnique(Project& project, int64_t sceneIndex, i
     r.error = "select a component instance";
     return r;
   }
-  const std::string oldPath = scene.nodes[size_t(node)].component;
+  const std::string oldPath = scene.nodes[size_t(node)].component();
   int64_t from = Project_FindComponentIndex(project, oldPath);
   if (oldPath.empty() || from < 0) {
     r.error = fmt::format("{} isn't in the project", oldPath);
@@ -180,7 +180,7 @@ ComponentResult Scene_MakeInstanceUnique(Project& project, int64_t sceneIndex, i
   }
   r = Project_CopyComponent(project, project.scenes[size_t(from)]);
   if (!r.error.empty()) return r;
-  project.scenes[size_t(sceneIndex)].nodes[size_t(node)].component = r.path;
+  project.scenes[size_t(sceneIndex)].nodes[size_t(node)].componentMut() = r.path;
   return r;
 }
 
@@ -241,8 +241,8 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
   for (SceneDef& s : project.scenes) {
     const NodeList& read = s.nodes;
     for (size_t i = 0; i < read.size(); ++i)
-      if (read[i].kind == SceneNodeKind::Component && read[i].component == oldPath) {
-        s.nodes[i].component = newPath;
+      if (read[i].kind == SceneNodeKind::Component && read[i].component() == oldPath) {
+        s.nodes[i].componentMut() = newPath;
         r.count++;
       }
   }

@@ -30,16 +30,16 @@ using ambervane::Key;
 
 int64_t addNode(SceneDef& s, std::string_view name, K kind, int64_t parent, ambervane::Vec2 position) {
   NodeDef n = NodeDef_Make(name, kind, parent);
-  if (kind == K::Menu) n.items.clear();
+  if (kind == K::Menu) n.itemsMut().clear();
   n.position = position;
   s.nodes.push_back(std::move(n));
   return static_cast<int64_t>(s.nodes.size()) - 1;
 }
 void setText(SceneDef& s, int64_t i, std::string_view text, float size, uint8_t r, uint8_t g, uint8_t b) {
   NodeDef& n = s.nodes[static_cast<size_t>(i)];
-  n.text = std::string(text);
-  n.fontSize = size;
-  n.color = {r, g, b, 255};
+  n.textMut() = std::string(text);
+  n.fontSizeMut() = size;
+  n.colorMut() = {r, g, b, 255};
   n.layer = 7;
 }
 void setTexture(SceneDef& s, int64_t i, std::string_view path) { s.nodes[static_cast<size_t>(i)].texture = path; }
@@ -47,15 +47,15 @@ void setAnimation(SceneDef& s, int64_t i, std::string_view path, int64_t columns
                   ambervane::AnimationPlayMode mode) {
   NodeDef& n = s.nodes[static_cast<size_t>(i)];
   n.texture = std::string(path);
-  n.columns = columns;
-  n.rows = 1;
-  if (n.animations.empty()) n.animations.push_back(AnimationDef_Default());
-  n.animations[0].fps = fps;
-  n.animations[0].loop = true;
-  n.animations[0].playMode = mode;
+  n.columnsMut() = columns;
+  n.rowsMut() = 1;
+  if (n.animations().empty()) n.animationsMut().push_back(AnimationDef_Default());
+  n.animationsMut()[0].fps = fps;
+  n.animationsMut()[0].loop = true;
+  n.animationsMut()[0].playMode = mode;
 }
 void addItem(SceneDef& s, int64_t i, std::string_view label, std::string_view action) {
-  s.nodes[static_cast<size_t>(i)].items.push_back({std::string(label), std::string(action)});
+  s.nodes[static_cast<size_t>(i)].itemsMut().push_back({std::string(label), std::string(action)});
 }
 
 // --- pictures -------------------------------------------------------------------

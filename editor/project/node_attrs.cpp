@@ -38,13 +38,13 @@ struct Field;
   template <>                                                                           \
   struct Field<NodeAttr::field> {                                                       \
     static constexpr std::string_view name = attr, name2 = attr2;                       \
-    static const auto& of(const NodeDef& n) { return n.field; }                         \
+    static const auto& of(const NodeDef& n) { return node_get::field(n); }                         \
   };
 #define AMBERVANE_EDITOR_FIELD_IN_(OUTER, field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   template <>                                                                                     \
   struct Field<NodeAttr::OUTER##_##field> {                                                       \
     static constexpr std::string_view name = attr, name2 = attr2;                                 \
-    static const auto& of(const NodeDef& n) { return n.OUTER.field; }                             \
+    static const auto& of(const NodeDef& n) { return node_get::OUTER(n).field; }                             \
   };
 #define AMBERVANE_EDITOR_FIELD_AUDIO_(...) AMBERVANE_EDITOR_FIELD_IN_(audio, __VA_ARGS__)
 #define AMBERVANE_EDITOR_FIELD_LIGHT_(...) AMBERVANE_EDITOR_FIELD_IN_(light, __VA_ARGS__)
@@ -127,8 +127,8 @@ void writeSpecial(XmlWriter& w, const NodeDef& n, const NodeDef& D) = delete;
 // A node of a script-defined kind names it and keeps its built-in kind apart.
 template <>
 void writeSpecial<NodeAttr::kind>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
-  if (!n.customKind.empty()) {
-    Xml_Attr(w, Field<NodeAttr::kind>::name, n.customKind);
+  if (!n.customKind().empty()) {
+    Xml_Attr(w, Field<NodeAttr::kind>::name, n.customKind());
     Xml_AttrRaw(w, "baseKind", Enum_Name(n.kind));
   } else {
     Xml_AttrRaw(w, Field<NodeAttr::kind>::name, Enum_Name(n.kind));
@@ -144,22 +144,22 @@ void writeSpecial<NodeAttr::shape>(XmlWriter& w, const NodeDef& n, const NodeDef
 template <>
 void writeSpecial<NodeAttr::nineSize>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
   using F = Field<NodeAttr::nineSize>;
-  if (n.nineSlice.empty()) return;
-  if (n.nineSize.x > 0) Xml_AttrF32(w, F::name, n.nineSize.x);
-  if (n.nineSize.y > 0) Xml_AttrF32(w, F::name2, n.nineSize.y);
+  if (n.nineSlice().empty()) return;
+  if (n.nineSize().x > 0) Xml_AttrF32(w, F::name, n.nineSize().x);
+  if (n.nineSize().y > 0) Xml_AttrF32(w, F::name2, n.nineSize().y);
 }
 
 // The radius of a new node depends on its kind (a button is smaller).
 template <>
 void writeSpecial<NodeAttr::touch_radius>(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
-  float def = n.kind == K::TouchButton ? ambervane::kTouchButtonRadius : D.touch.radius;
-  writeChanged(w, Field<NodeAttr::touch_radius>::name, {}, n.touch.radius, def);
+  float def = n.kind == K::TouchButton ? ambervane::kTouchButtonRadius : D.touch().radius;
+  writeChanged(w, Field<NodeAttr::touch_radius>::name, {}, n.touch().radius, def);
 }
 
 // Four floats in one attribute, written when any is set.
 template <>
 void writeSpecial<NodeAttr::ui_patchMargins>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
-  const auto& m = n.ui.patchMargins;
+  const auto& m = n.ui().patchMargins;
   if (m[0] == 0 && m[1] == 0 && m[2] == 0 && m[3] == 0) return;
   std::string s;
   for (size_t i = 0; i < 4; ++i) {
@@ -172,15 +172,15 @@ void writeSpecial<NodeAttr::ui_patchMargins>(XmlWriter& w, const NodeDef& n, con
 // The bend is a word, and only the non-default one is written.
 template <>
 void writeSpecial<NodeAttr::ik_bendPositive>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
-  if (!n.ik.bendPositive) Xml_AttrRaw(w, Field<NodeAttr::ik_bendPositive>::name, "negative");
+  if (!n.ik().bendPositive) Xml_AttrRaw(w, Field<NodeAttr::ik_bendPositive>::name, "negative");
 }
 
 bool guardHolds(WriteGuard g, const NodeDef& n) {
   switch (g) {
     case WriteGuard::None: return true;
-    case WriteGuard::DistanceJoint: return n.jointKind == ambervane::JointKind::Distance;
-    case WriteGuard::LDtkCollision: return !n.ldtk.collisionLayer.empty();
-    case WriteGuard::TileCollision: return n.tilemap.collision;
+    case WriteGuard::DistanceJoint: return n.jointKind() == ambervane::JointKind::Distance;
+    case WriteGuard::LDtkCollision: return !n.ldtk().collisionLayer.empty();
+    case WriteGuard::TileCollision: return n.tilemap().collision;
   }
   return true;
 }
@@ -217,16 +217,16 @@ inline void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
 void writeShape(XmlWriter& w, const NodeDef& n) {
   using Shape = ambervane::CollisionShapeKind;
   using Size = Field<NodeAttr::shapeSize>;
-  Xml_AttrRaw(w, Field<NodeAttr::shape>::name, Enum_Name(n.shape));
-  switch (n.shape) {
-    case Shape::Rectangle: writeValue(w, Size::name, Size::name2, n.shapeSize); break;
-    case Shape::Circle: Xml_AttrF32(w, Field<NodeAttr::radius>::name, n.radius); break;
+  Xml_AttrRaw(w, Field<NodeAttr::shape>::name, Enum_Name(n.shape()));
+  switch (n.shape()) {
+    case Shape::Rectangle: writeValue(w, Size::name, Size::name2, n.shapeSize()); break;
+    case Shape::Circle: Xml_AttrF32(w, Field<NodeAttr::radius>::name, n.radius()); break;
     case Shape::Capsule:
-      Xml_AttrF32(w, Field<NodeAttr::radius>::name, n.radius);
-      Xml_AttrF32(w, Size::name2, n.shapeSize.y);
+      Xml_AttrF32(w, Field<NodeAttr::radius>::name, n.radius());
+      Xml_AttrF32(w, Size::name2, n.shapeSize().y);
       break;
     case Shape::Polygon:
-    case Shape::Segment: writeValue(w, Field<NodeAttr::points>::name, {}, n.points); break;
+    case Shape::Segment: writeValue(w, Field<NodeAttr::points>::name, {}, n.points()); break;
   }
 }
 

@@ -16,6 +16,13 @@ void copyField(T& to, const T& from) {
   to = from;
 }
 void copyField(Omitted&, const auto&) {}
+// The fields a node keeps only when its kind uses them.
+constexpr bool keptForKindsOnly(std::string_view field) {
+  for (std::string_view f : {"animations", "animationSet", "asepriteLayers", "pivotSlice", "nineSlice", "nineSize",
+                             "region", "slice", "musicLayers"})
+    if (f == field) return true;
+  return false;
+}
 void copyField(std::string& to, const std::vector<std::string>& groups) {
   to.clear();
   for (size_t i = 0; i < groups.size(); ++i) {
@@ -27,18 +34,21 @@ void copyField(std::string& to, const std::vector<std::string>& groups) {
 
 bool NodeDef_Equal(const NodeDef& a, const NodeDef& b) {
 #define AMBERVANE_EDITOR_EQ_(field, ...) \
-  if (!(a.field == b.field)) return false;
+  AMBERVANE_EDITOR_IF_INLINE_(field)(if (!(a.field == b.field)) return false;)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_EQ_)
 #undef AMBERVANE_EDITOR_EQ_
+#define AMBERVANE_EDITOR_EQ_PART_(P) \
+  if (!(a.part##P##_ == b.part##P##_)) return false;
+  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_EQ_PART_)
+#undef AMBERVANE_EDITOR_EQ_PART_
   return true;
 }
 
 bool NodeDef_EqualExceptParent(const NodeDef& a, const NodeDef& b) {
-#define AMBERVANE_EDITOR_EQ_(field, ...) \
-  if (std::string_view(#field) != "parent" && !(a.field == b.field)) return false;
-  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_EQ_)
-#undef AMBERVANE_EDITOR_EQ_
-  return true;
+  if (a.parent == b.parent) return NodeDef_Equal(a, b);
+  NodeDef c = a;
+  c.parent = b.parent;
+  return NodeDef_Equal(c, b);
 }
 
 ambervane::StateMachineSettings StateMachine_Default() {
@@ -60,14 +70,14 @@ NodeDef NodeDef_Make(std::string_view name, SceneNodeKind kind, int64_t parent) 
   n.parent = parent;
   n.expanded = true;
   switch (kind) {
-    case SceneNodeKind::Label: n.text = "Label"; break;
-    case SceneNodeKind::AnimatedSprite: n.animations.push_back(AnimationDef_Default()); break;
-    case SceneNodeKind::Menu: n.items.push_back({"Button", "quit"}); break;
+    case SceneNodeKind::Label: n.textMut() = "Label"; break;
+    case SceneNodeKind::AnimatedSprite: n.animationsMut().push_back(AnimationDef_Default()); break;
+    case SceneNodeKind::Menu: n.itemsMut().push_back({"Button", "quit"}); break;
     case SceneNodeKind::NavRegion:
-    case SceneNodeKind::CameraZone: n.shapeSize = {640, 360}; break;
-    case SceneNodeKind::CameraView: n.shapeSize = {160, 90}; break;
-    case SceneNodeKind::StateMachine: n.stateMachine = StateMachine_Default(); break;
-    case SceneNodeKind::TouchButton: n.touch.radius = ambervane::kTouchButtonRadius; break;
+    case SceneNodeKind::CameraZone: n.shapeSizeMut() = {640, 360}; break;
+    case SceneNodeKind::CameraView: n.shapeSizeMut() = {160, 90}; break;
+    case SceneNodeKind::StateMachine: n.stateMachineMut() = StateMachine_Default(); break;
+    case SceneNodeKind::TouchButton: n.touchMut().radius = ambervane::kTouchButtonRadius; break;
     default: break;
   }
   return n;
@@ -75,28 +85,21 @@ NodeDef NodeDef_Make(std::string_view name, SceneNodeKind kind, int64_t parent) 
 
 NodeDef NodeDef_FromData(const ambervane::SceneNodeData& d) {
   NodeDef n;
-#define AMBERVANE_EDITOR_COPY_(field, ...) copyField(n.field, d.field);
+  // A field in a part is copied only when it differs from the table's
+  // default, so a node that uses none of a part's fields shares the part's
+  // defaults instead of holding a copy. Some fields survive only on the kinds
+  // that use them, so a load and save drops what a node of that kind cannot
+  // use.
+  static const ambervane::SceneNodeData D;
+#define AMBERVANE_EDITOR_COPY_(field, ...)                                                         \
+  AMBERVANE_EDITOR_IF_INLINE_(field)(copyField(n.field, d.field);)                                 \
+  AMBERVANE_EDITOR_IF_PART_(field)(if (!(d.field == D.field) &&                                    \
+                                       (!keptForKindsOnly(#field) || ambervane::Kinds_Has(meta::field.kinds, d.kind))) \
+                                       copyField(n.field##Mut(), d.field);)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_COPY_)
 #undef AMBERVANE_EDITOR_COPY_
   n.expanded = true;
-  // Some fields survive only on the kinds that use them, so a load and save
-  // drops what a node of that kind cannot use. The defaults are one shared
-  // record: a node record is large, and making one per converted node cost
-  // as much as the conversion.
-  static const NodeDef D;
-  auto keepFor = [&](auto& field, const auto& def, ambervane::KindMask kinds) {
-    if (!ambervane::Kinds_Has(kinds, d.kind)) field = def;
-  };
-  keepFor(n.animations, D.animations, meta::animations.kinds);
-  keepFor(n.animationSet, D.animationSet, meta::animationSet.kinds);
-  keepFor(n.asepriteLayers, D.asepriteLayers, meta::asepriteLayers.kinds);
-  keepFor(n.pivotSlice, D.pivotSlice, meta::pivotSlice.kinds);
-  keepFor(n.nineSlice, D.nineSlice, meta::nineSlice.kinds);
-  keepFor(n.nineSize, D.nineSize, meta::nineSize.kinds);
-  keepFor(n.region, D.region, meta::region.kinds);
-  keepFor(n.slice, D.slice, meta::slice.kinds);
-  keepFor(n.musicLayers, D.musicLayers, meta::musicLayers.kinds);
-  if (d.kind == SceneNodeKind::AnimatedSprite && n.animations.empty() && d.animationSet.empty()) {
+  if (d.kind == SceneNodeKind::AnimatedSprite && n.animations().empty() && d.animationSet.empty()) {
     AnimationDef a;
     a.name = "default";
     a.start = 0;
@@ -105,14 +108,14 @@ NodeDef NodeDef_FromData(const ambervane::SceneNodeData& d) {
     a.loop = d.loop;
     a.playMode = d.playMode;
     a.repeat = 0;
-    n.animations.push_back(std::move(a));
+    n.animationsMut().push_back(std::move(a));
   }
   return n;
 }
 
 void NodeDef_SetScriptValue(NodeDef& node, std::string_view name, std::string_view value,
                             std::string_view defaultValue) {
-  Props_Set(node.props, name, value, defaultValue);
+  Props_Set(node.propsMut(), name, value, defaultValue);
 }
 
 void NodeDef_Destroy(NodeDef& n) {
@@ -120,8 +123,6 @@ void NodeDef_Destroy(NodeDef& n) {
   // node (no texts, no list entries).
   n = NodeDef{};
   n.name.clear();
-  n.moreScripts.clear();
-  n.musicLayers.clear();
 }
 
 }  // namespace ambervane_editor

@@ -5,10 +5,12 @@
 // exactly those values.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "editor/project/records.h"
@@ -54,62 +56,275 @@ struct FieldType<T, 2> {
 #define AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def) \
   [[no_unique_address]] typename FieldType<Type, fieldRule(#field)>::type field = def;
 
-// The fields the scene text of every node reads (its modified mark is
-// recomputed about once a frame during a drag), plus the sprite's. They are
-// declared first so that writing a node reads a few neighbouring cache lines
-// of its record instead of lines spread over its ~2.8 KB. A field is listed
-// here by defining AMBERVANE_EDITOR_HOT_<field>; the order among them is the
-// table's.
-#define AMBERVANE_EDITOR_HOT_kind ~, 1
-#define AMBERVANE_EDITOR_HOT_name ~, 1
-#define AMBERVANE_EDITOR_HOT_parent ~, 1
-#define AMBERVANE_EDITOR_HOT_position ~, 1
-#define AMBERVANE_EDITOR_HOT_rotation ~, 1
-#define AMBERVANE_EDITOR_HOT_scale ~, 1
-#define AMBERVANE_EDITOR_HOT_layer ~, 1
-#define AMBERVANE_EDITOR_HOT_visible ~, 1
-#define AMBERVANE_EDITOR_HOT_processMode ~, 1
-#define AMBERVANE_EDITOR_HOT_blendMode ~, 1
-#define AMBERVANE_EDITOR_HOT_zIndex ~, 1
-#define AMBERVANE_EDITOR_HOT_ySort ~, 1
-#define AMBERVANE_EDITOR_HOT_groups ~, 1
-#define AMBERVANE_EDITOR_HOT_texture ~, 1
-#define AMBERVANE_EDITOR_HOT_items ~, 1
-#define AMBERVANE_EDITOR_HOT_script ~, 1
-#define AMBERVANE_EDITOR_HOT_props ~, 1
-#define AMBERVANE_EDITOR_HOT_moreScripts ~, 1
-#define AMBERVANE_EDITOR_HOT_customKind ~, 1
-#define AMBERVANE_EDITOR_HOT_customProps ~, 1
-#define AMBERVANE_EDITOR_HOT_listeners ~, 1
-#define AMBERVANE_EDITOR_HOT_shader ~, 1
-#define AMBERVANE_EDITOR_HOT_shaderParams ~, 1
+// A part of the node record held out of line: a pointer to an immutable,
+// shared copy, or to nothing while the part holds the table's defaults. Most
+// nodes use one or two parts of the record, so the others cost a pointer
+// each and no allocation. Copying shares; the first change through mut()
+// makes the part this record's own.
+template <class T>
+class SharedPart {
+ public:
+  SharedPart() = default;
+  SharedPart(const SharedPart& o) : b_(o.b_) {
+    if (b_) b_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  SharedPart(SharedPart&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
+  SharedPart& operator=(const SharedPart& o) {
+    SharedPart t(o);
+    std::swap(b_, t.b_);
+    return *this;
+  }
+  SharedPart& operator=(SharedPart&& o) noexcept {
+    if (this != &o) {
+      release();
+      b_ = std::exchange(o.b_, nullptr);
+    }
+    return *this;
+  }
+  ~SharedPart() { release(); }
 
-// AMBERVANE_EDITOR_IS_HOT_(field) is 1 for a listed field, else 0.
+  static const T& defaults() {
+    static const T d{};
+    return d;
+  }
+  const T& get() const { return b_ ? b_->value : defaults(); }
+  T& mut() {
+    if (!b_) {
+      b_ = new Box{};
+    } else if (b_->refs.load(std::memory_order_acquire) != 1) {
+      Box* own = new Box{{1}, b_->value};
+      release();
+      b_ = own;
+    }
+    return b_->value;
+  }
+  // Holds nothing of its own (every field at its default, no allocation).
+  bool empty() const { return b_ == nullptr; }
+  // Drops a copy that came back to the defaults.
+  void compact() {
+    if (b_ && b_->value == defaults()) release();
+  }
+  bool operator==(const SharedPart& o) const { return b_ == o.b_ || get() == o.get(); }
+
+ private:
+  struct Box {
+    std::atomic<int32_t> refs{1};
+    T value;
+  };
+  void release() {
+    if (b_ && b_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b_;
+    b_ = nullptr;
+  }
+  Box* b_ = nullptr;
+};
+
+// Where each field lives. A field listed here by defining
+// AMBERVANE_EDITOR_PART_OF_<field> as a part's name is held in that part;
+// every other field is a member of the record itself. The inline fields are
+// the ones every node uses (a plain sprite uses nothing else); the parts
+// group the fields by the kinds that use them.
+//   Ui:     texts and controls of labels, UI controls, touch controls, dialogue boxes
+//   Sheet:  sprite sheets, slices, menus, skinned meshes, bones, IK chains
+//   Body:   physics bodies, shapes, ray casts, joints, navigation, lines
+//   Script: scripts, their values, event listeners, shader parameters
+//   Media:  cameras, particles, components, sounds, lights, camera tools, screen effects
+//   Tool:   LDtk levels, tile maps, animators, state machines
+// clang-format off
+#define AMBERVANE_EDITOR_PART_OF_text Ui
+#define AMBERVANE_EDITOR_PART_OF_fontSize Ui
+#define AMBERVANE_EDITOR_PART_OF_color Ui
+#define AMBERVANE_EDITOR_PART_OF_centered Ui
+#define AMBERVANE_EDITOR_PART_OF_ui Ui
+#define AMBERVANE_EDITOR_PART_OF_touch Ui
+#define AMBERVANE_EDITOR_PART_OF_touchActions Ui
+#define AMBERVANE_EDITOR_PART_OF_dialogue Ui
+#define AMBERVANE_EDITOR_PART_OF_dialogueStart Ui
+#define AMBERVANE_EDITOR_PART_OF_dialogueBox Ui
+#define AMBERVANE_EDITOR_PART_OF_columns Sheet
+#define AMBERVANE_EDITOR_PART_OF_rows Sheet
+#define AMBERVANE_EDITOR_PART_OF_margin Sheet
+#define AMBERVANE_EDITOR_PART_OF_spacing Sheet
+#define AMBERVANE_EDITOR_PART_OF_animations Sheet
+#define AMBERVANE_EDITOR_PART_OF_autoplay Sheet
+#define AMBERVANE_EDITOR_PART_OF_animationSet Sheet
+#define AMBERVANE_EDITOR_PART_OF_asepriteLayers Sheet
+#define AMBERVANE_EDITOR_PART_OF_pivotSlice Sheet
+#define AMBERVANE_EDITOR_PART_OF_nineSlice Sheet
+#define AMBERVANE_EDITOR_PART_OF_region Sheet
+#define AMBERVANE_EDITOR_PART_OF_nineSize Sheet
+#define AMBERVANE_EDITOR_PART_OF_slice Sheet
+#define AMBERVANE_EDITOR_PART_OF_items Sheet
+#define AMBERVANE_EDITOR_PART_OF_mesh Sheet
+#define AMBERVANE_EDITOR_PART_OF_boneLength Sheet
+#define AMBERVANE_EDITOR_PART_OF_ik Sheet
+#define AMBERVANE_EDITOR_PART_OF_ikTip Sheet
+#define AMBERVANE_EDITOR_PART_OF_ikTarget Sheet
+#define AMBERVANE_EDITOR_PART_OF_collisionLayer Body
+#define AMBERVANE_EDITOR_PART_OF_collisionMask Body
+#define AMBERVANE_EDITOR_PART_OF_friction Body
+#define AMBERVANE_EDITOR_PART_OF_restitution Body
+#define AMBERVANE_EDITOR_PART_OF_density Body
+#define AMBERVANE_EDITOR_PART_OF_material Body
+#define AMBERVANE_EDITOR_PART_OF_gravityScale Body
+#define AMBERVANE_EDITOR_PART_OF_linearDamping Body
+#define AMBERVANE_EDITOR_PART_OF_angularDamping Body
+#define AMBERVANE_EDITOR_PART_OF_fixedRotation Body
+#define AMBERVANE_EDITOR_PART_OF_bullet Body
+#define AMBERVANE_EDITOR_PART_OF_floorMaxAngle Body
+#define AMBERVANE_EDITOR_PART_OF_shape Body
+#define AMBERVANE_EDITOR_PART_OF_shapeSize Body
+#define AMBERVANE_EDITOR_PART_OF_radius Body
+#define AMBERVANE_EDITOR_PART_OF_points Body
+#define AMBERVANE_EDITOR_PART_OF_disabled Body
+#define AMBERVANE_EDITOR_PART_OF_oneWay Body
+#define AMBERVANE_EDITOR_PART_OF_target Body
+#define AMBERVANE_EDITOR_PART_OF_enabled Body
+#define AMBERVANE_EDITOR_PART_OF_excludeParent Body
+#define AMBERVANE_EDITOR_PART_OF_jointKind Body
+#define AMBERVANE_EDITOR_PART_OF_bodyA Body
+#define AMBERVANE_EDITOR_PART_OF_bodyB Body
+#define AMBERVANE_EDITOR_PART_OF_jointOffset Body
+#define AMBERVANE_EDITOR_PART_OF_enableLimit Body
+#define AMBERVANE_EDITOR_PART_OF_lower Body
+#define AMBERVANE_EDITOR_PART_OF_upper Body
+#define AMBERVANE_EDITOR_PART_OF_enableMotor Body
+#define AMBERVANE_EDITOR_PART_OF_motorSpeed Body
+#define AMBERVANE_EDITOR_PART_OF_maxMotor Body
+#define AMBERVANE_EDITOR_PART_OF_enableSpring Body
+#define AMBERVANE_EDITOR_PART_OF_hertz Body
+#define AMBERVANE_EDITOR_PART_OF_dampingRatio Body
+#define AMBERVANE_EDITOR_PART_OF_collideConnected Body
+#define AMBERVANE_EDITOR_PART_OF_nav Body
+#define AMBERVANE_EDITOR_PART_OF_line Body
+#define AMBERVANE_EDITOR_PART_OF_script Script
+#define AMBERVANE_EDITOR_PART_OF_props Script
+#define AMBERVANE_EDITOR_PART_OF_moreScripts Script
+#define AMBERVANE_EDITOR_PART_OF_customKind Script
+#define AMBERVANE_EDITOR_PART_OF_customProps Script
+#define AMBERVANE_EDITOR_PART_OF_listeners Script
+#define AMBERVANE_EDITOR_PART_OF_shader Script
+#define AMBERVANE_EDITOR_PART_OF_shaderParams Script
+#define AMBERVANE_EDITOR_PART_OF_zoom Media
+#define AMBERVANE_EDITOR_PART_OF_particles Media
+#define AMBERVANE_EDITOR_PART_OF_component Media
+#define AMBERVANE_EDITOR_PART_OF_sound Media
+#define AMBERVANE_EDITOR_PART_OF_musicLayers Media
+#define AMBERVANE_EDITOR_PART_OF_bus Media
+#define AMBERVANE_EDITOR_PART_OF_audio Media
+#define AMBERVANE_EDITOR_PART_OF_light Media
+#define AMBERVANE_EDITOR_PART_OF_cameraTools Media
+#define AMBERVANE_EDITOR_PART_OF_viewCamera Media
+#define AMBERVANE_EDITOR_PART_OF_effectScreenLayers Media
+#define AMBERVANE_EDITOR_PART_OF_ldtk Tool
+#define AMBERVANE_EDITOR_PART_OF_tilemap Tool
+#define AMBERVANE_EDITOR_PART_OF_animator Tool
+#define AMBERVANE_EDITOR_PART_OF_stateMachine Tool
+
+// The parts, each applied to a macro M(Part).
+#define AMBERVANE_EDITOR_NODE_PARTS(M) M(Ui) M(Sheet) M(Body) M(Script) M(Media) M(Tool)
+#define AMBERVANE_EDITOR_IS_PART_Ui ~, 1
+#define AMBERVANE_EDITOR_IS_PART_Sheet ~, 1
+#define AMBERVANE_EDITOR_IS_PART_Body ~, 1
+#define AMBERVANE_EDITOR_IS_PART_Script ~, 1
+#define AMBERVANE_EDITOR_IS_PART_Media ~, 1
+#define AMBERVANE_EDITOR_IS_PART_Tool ~, 1
+#define AMBERVANE_EDITOR_SAME_Ui_Ui ~, 1
+#define AMBERVANE_EDITOR_SAME_Sheet_Sheet ~, 1
+#define AMBERVANE_EDITOR_SAME_Body_Body ~, 1
+#define AMBERVANE_EDITOR_SAME_Script_Script ~, 1
+#define AMBERVANE_EDITOR_SAME_Media_Media ~, 1
+#define AMBERVANE_EDITOR_SAME_Tool_Tool ~, 1
+// clang-format on
+
 #define AMBERVANE_EDITOR_SECOND_(...) AMBERVANE_EDITOR_SECOND_I_(__VA_ARGS__)
 #define AMBERVANE_EDITOR_SECOND_I_(a, b, ...) b
-#define AMBERVANE_EDITOR_IS_HOT_(field) AMBERVANE_EDITOR_SECOND_(AMBERVANE_EDITOR_HOT_##field, 0, ~)
 #define AMBERVANE_EDITOR_CAT_(a, b) AMBERVANE_EDITOR_CAT_I_(a, b)
 #define AMBERVANE_EDITOR_CAT_I_(a, b) a##b
-#define AMBERVANE_EDITOR_HOT_ONLY_1(...) __VA_ARGS__
-#define AMBERVANE_EDITOR_HOT_ONLY_0(...)
-#define AMBERVANE_EDITOR_COLD_ONLY_1(...)
-#define AMBERVANE_EDITOR_COLD_ONLY_0(...) __VA_ARGS__
-#define AMBERVANE_EDITOR_HOT_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
-  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_HOT_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))        \
-  (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
-#define AMBERVANE_EDITOR_COLD_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
-  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_COLD_ONLY_, AMBERVANE_EDITOR_IS_HOT_(field))        \
-  (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+#define AMBERVANE_EDITOR_CAT3_(a, b, c) AMBERVANE_EDITOR_CAT3_I_(a, b, c)
+#define AMBERVANE_EDITOR_CAT3_I_(a, b, c) a##b##c
+#define AMBERVANE_EDITOR_IF_1(...) __VA_ARGS__
+#define AMBERVANE_EDITOR_IF_0(...)
+#define AMBERVANE_EDITOR_IFNOT_1(...)
+#define AMBERVANE_EDITOR_IFNOT_0(...) __VA_ARGS__
+// The part that holds a field (its name), or AMBERVANE_EDITOR_PART_OF_<field>
+// for an inline one.
+#define AMBERVANE_EDITOR_PART_(field) AMBERVANE_EDITOR_PART_OF_##field
+// 1 when the field is held in a part, else 0.
+#define AMBERVANE_EDITOR_IN_A_PART_(field) \
+  AMBERVANE_EDITOR_SECOND_(AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IS_PART_, AMBERVANE_EDITOR_PART_(field)), 0, ~)
+// 1 when the field is held in part P, else 0.
+#define AMBERVANE_EDITOR_IN_PART_(field, P) \
+  AMBERVANE_EDITOR_SECOND_(AMBERVANE_EDITOR_CAT3_(AMBERVANE_EDITOR_SAME_##P, _, AMBERVANE_EDITOR_PART_(field)), 0, ~)
+// Expands its arguments only for fields in a part / only for inline fields.
+#define AMBERVANE_EDITOR_IF_PART_(field) AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IF_, AMBERVANE_EDITOR_IN_A_PART_(field))
+#define AMBERVANE_EDITOR_IF_INLINE_(field) \
+  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IFNOT_, AMBERVANE_EDITOR_IN_A_PART_(field))
+// The member of the record that holds a part field.
+#define AMBERVANE_EDITOR_PART_MEMBER_(field) AMBERVANE_EDITOR_CAT3_(part, AMBERVANE_EDITOR_PART_(field), _)
+
+// The record of a part: its fields in the table's order, with the table's
+// defaults.
+#define AMBERVANE_EDITOR_PART_RECORD_(P)                                                                    \
+  struct P##Part {                                                                                          \
+    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_FIELD_##P##_)                                         \
+    bool operator==(const P##Part&) const = default;                                                        \
+  };
+#define AMBERVANE_EDITOR_PART_FIELD_(P, field, Type, def, ...) \
+  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IF_, AMBERVANE_EDITOR_IN_PART_(field, P))(AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+#define AMBERVANE_EDITOR_PART_FIELD_Ui_(...) AMBERVANE_EDITOR_PART_FIELD_(Ui, __VA_ARGS__)
+#define AMBERVANE_EDITOR_PART_FIELD_Sheet_(...) AMBERVANE_EDITOR_PART_FIELD_(Sheet, __VA_ARGS__)
+#define AMBERVANE_EDITOR_PART_FIELD_Body_(...) AMBERVANE_EDITOR_PART_FIELD_(Body, __VA_ARGS__)
+#define AMBERVANE_EDITOR_PART_FIELD_Script_(...) AMBERVANE_EDITOR_PART_FIELD_(Script, __VA_ARGS__)
+#define AMBERVANE_EDITOR_PART_FIELD_Media_(...) AMBERVANE_EDITOR_PART_FIELD_(Media, __VA_ARGS__)
+#define AMBERVANE_EDITOR_PART_FIELD_Tool_(...) AMBERVANE_EDITOR_PART_FIELD_(Tool, __VA_ARGS__)
+AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
+
+// Inline fields are members; a field in a part is read with `n.field()`
+// (never copies) and changed with `n.fieldMut()` (makes the part the
+// record's own first).
+#define AMBERVANE_EDITOR_INLINE_FIELD_(field, Type, def, ...) \
+  AMBERVANE_EDITOR_IF_INLINE_(field)(AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+#define AMBERVANE_EDITOR_PART_ACCESS_(field, Type, def, ...)                                          \
+  AMBERVANE_EDITOR_IF_PART_(field)(                                                                   \
+      const typename FieldType<Type, fieldRule(#field)>::type& field() const {                        \
+        return AMBERVANE_EDITOR_PART_MEMBER_(field).get().field;                                       \
+      } typename FieldType<Type, fieldRule(#field)>::type& field##Mut() {                              \
+        return AMBERVANE_EDITOR_PART_MEMBER_(field).mut().field;                                       \
+      })
+#define AMBERVANE_EDITOR_PART_POINTER_(P) SharedPart<P##Part> part##P##_;
 
 struct NodeDef {
-  // Every field of the engine record (in the table's order within the hot
-  // and the cold part); only `expanded` is the editor's own.
-  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_HOT_FIELD_)
-  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_COLD_FIELD_)
+  // The fields every node uses, in the table's order.
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_INLINE_FIELD_)
   // The node's row is open in the scene tree. Editor-only: never written to
   // files and not part of equality.
   bool expanded = true;
+
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_ACCESS_)
+
+  // The parts (see above); public so that the record's own generated code
+  // can compare and convert them part by part.
+  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_POINTER_)
 };
+
+// Uniform access for code generated from the table: node_get::field(n)
+// reads any field, node_set::field(n) gives it for change.
+#define AMBERVANE_EDITOR_GET_(field, ...)                                                       \
+  inline const auto& field(const NodeDef& n) {                                                 \
+    return n.AMBERVANE_EDITOR_IF_INLINE_(field)(field) AMBERVANE_EDITOR_IF_PART_(field)(field()); \
+  }
+#define AMBERVANE_EDITOR_SET_(field, ...)                                                          \
+  inline auto& field(NodeDef& n) {                                                                 \
+    return n.AMBERVANE_EDITOR_IF_INLINE_(field)(field) AMBERVANE_EDITOR_IF_PART_(field)(field##Mut()); \
+  }
+namespace node_get {
+AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_GET_)
+}
+namespace node_set {
+AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_SET_)
+}
+#undef AMBERVANE_EDITOR_GET_
+#undef AMBERVANE_EDITOR_SET_
 
 // Found by argument lookup, so containers of nodes compare with it.
 bool operator==(const NodeDef& a, const NodeDef& b);
@@ -119,6 +334,8 @@ bool operator==(const NodeDef& a, const NodeDef& b);
 namespace ambervane_editor {
 
 using ambervane_editor_node_record::NodeDef;
+namespace node_get = ambervane_editor_node_record::node_get;
+namespace node_set = ambervane_editor_node_record::node_set;
 
 // Field-by-field equality in declared order; `expanded` takes no part.
 bool NodeDef_Equal(const NodeDef& a, const NodeDef& b);

@@ -150,17 +150,17 @@ void Scene_RenameJointReferences(SceneDef& scene, std::string_view oldName, std:
   if (oldName.empty() || oldName == newName || !Scene_JointsReferTo(scene, oldName)) return;
   for (size_t i = 0; i < scene.nodes.size(); ++i) {
     const NodeDef& j = std::as_const(scene.nodes)[i];
-    if (j.kind != SceneNodeKind::Joint || (j.bodyA != oldName && j.bodyB != oldName)) continue;
+    if (j.kind != SceneNodeKind::Joint || (j.bodyA() != oldName && j.bodyB() != oldName)) continue;
     NodeDef& w = scene.nodes[i];
-    if (w.bodyA == oldName) w.bodyA = std::string(newName);
-    if (w.bodyB == oldName) w.bodyB = std::string(newName);
+    if (w.bodyA() == oldName) w.bodyAMut() = std::string(newName);
+    if (w.bodyB() == oldName) w.bodyBMut() = std::string(newName);
   }
 }
 
 bool Scene_JointsReferTo(const SceneDef& scene, std::string_view name) {
   if (name.empty()) return false;
   for (const NodeDef& j : scene.nodes)
-    if (j.kind == SceneNodeKind::Joint && (j.bodyA == name || j.bodyB == name)) return true;
+    if (j.kind == SceneNodeKind::Joint && (j.bodyA() == name || j.bodyB() == name)) return true;
   return false;
 }
 
@@ -208,7 +208,7 @@ const SceneDef* Project_FindComponent(const Project& project, std::string_view p
 SceneNodeKind NodeDef_BuiltKind(const Project& project, const NodeDef& node) {
   const NodeDef* n = &node;
   for (int depth = 0; n->kind == SceneNodeKind::Component; ++depth) {
-    const SceneDef* c = Project_FindComponent(project, n->component);
+    const SceneDef* c = Project_FindComponent(project, n->component());
     if (depth >= kComponentNestingLimit || !c || c->nodes.empty()) return SceneNodeKind::Node2D;
     n = &c->nodes[0];
   }
@@ -227,8 +227,8 @@ bool contains(const Project& project, std::string_view path, std::string_view ta
   const SceneDef* c = Project_FindComponent(project, path);
   if (!c) return false;
   for (const NodeDef& n : c->nodes)
-    if (n.kind == SceneNodeKind::Component && !n.component.empty() &&
-        contains(project, n.component, target, depth + 1, seen))
+    if (n.kind == SceneNodeKind::Component && !n.component().empty() &&
+        contains(project, n.component(), target, depth + 1, seen))
       return true;
   return false;
 }
@@ -243,9 +243,9 @@ bool Project_ComponentContains(const Project& project, std::string_view path, st
 std::string Scene_InsertionProblem(const Project& project, const SceneDef& scene, const std::vector<NodeDef>& records) {
   if (scene.component.empty()) return {};
   for (const NodeDef& n : records) {
-    if (n.kind != SceneNodeKind::Component || n.component.empty()) continue;
-    if (Project_ComponentContains(project, n.component, scene.component))
-      return "An instance of " + n.component + " can't go into " + scene.component +
+    if (n.kind != SceneNodeKind::Component || n.component().empty()) continue;
+    if (Project_ComponentContains(project, n.component(), scene.component))
+      return "An instance of " + n.component() + " can't go into " + scene.component +
              ": the component would contain itself";
   }
   return {};

@@ -66,11 +66,11 @@ std::string NodeDef_Script(const Project& project, const NodeDef& node) {
   const NodeDef* n = &node;
   // Components nest a bounded number of levels; a hand-edited cycle ends here.
   for (int depth = 0; n->kind == ambervane::SceneNodeKind::Component; ++depth) {
-    const SceneDef* c = Project_FindComponent(project, n->component);
+    const SceneDef* c = Project_FindComponent(project, n->component());
     if (!c || c->nodes.empty() || depth > 64) return {};
     n = &c->nodes[0];
   }
-  return n->script;
+  return n->script();
 }
 
 std::vector<NodeCode> NodeDef_Codes(const Project& project, const ScriptCatalog& catalog, const NodeDef& node) {
@@ -88,19 +88,19 @@ std::vector<NodeCode> NodeDef_Codes(const Project& project, const ScriptCatalog&
 
 bool NodeDef_Runs(const NodeDef& node, std::string_view name) {
   if (name.empty()) return false;
-  if (node.script == name || node.customKind == name) return true;
-  for (const NodeScriptDef& m : node.moreScripts)
+  if (node.script() == name || node.customKind() == name) return true;
+  for (const NodeScriptDef& m : node.moreScripts())
     if (m.name == name) return true;
   return false;
 }
 
 void NodeDef_RemoveFirstScript(NodeDef& node) {
-  node.script.clear();
-  node.props.clear();
-  if (node.moreScripts.empty()) return;
-  node.script = std::move(node.moreScripts.front().name);
-  node.props = std::move(node.moreScripts.front().props);
-  node.moreScripts.erase(node.moreScripts.begin());
+  node.scriptMut().clear();
+  node.propsMut().clear();
+  if (node.moreScripts().empty()) return;
+  node.scriptMut() = std::move(node.moreScripts().front().name);
+  node.propsMut() = std::move(node.moreScripts().front().props);
+  node.moreScriptsMut().erase(node.moreScripts().begin());
 }
 
 std::vector<std::string> ScriptFile_Registrations(std::string_view text, std::string_view marker) {

@@ -72,8 +72,8 @@ void Project_Destroy(Project& p) {
 bool Project_NeedsShaders(const Project& p) {
   for (const auto& s : p.scenes)
     for (const auto& n : s.nodes) {
-      if (!n.shader.empty()) return true;
-      if (n.kind == ambervane::SceneNodeKind::ParticleEmitter && n.particles.gpu) return true;
+      if (!n.shader().empty()) return true;
+      if (n.kind == ambervane::SceneNodeKind::ParticleEmitter && n.particles().gpu) return true;
       if (n.kind == ambervane::SceneNodeKind::ScreenEffect) return true;
     }
   return false;

@@ -382,9 +382,9 @@ ProjectLoadResult Project_Load(const std::string& folder) {
     if (c.component.empty()) continue;
     std::unordered_set<std::string_view> checked;
     for (const NodeDef& n : c.nodes) {
-      if (n.kind != ambervane::SceneNodeKind::Component || n.component.empty()) continue;
-      if (!checked.insert(n.component).second) continue;
-      if (Project_ComponentContains(p, n.component, c.component)) {
+      if (n.kind != ambervane::SceneNodeKind::Component || n.component().empty()) continue;
+      if (!checked.insert(n.component()).second) continue;
+      if (Project_ComponentContains(p, n.component(), c.component)) {
         warnings.push_back(
             fmt::format("Component {} holds an instance of itself ({}): that instance is built as a "
                         "plain node",

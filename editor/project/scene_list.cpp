@@ -144,11 +144,11 @@ RenameResult Project_RenameScene(Project& project, int64_t index, std::string_vi
   }
   for (auto& s : project.scenes) {
     for (auto& n : s.nodes) {
-      for (auto& item : n.items) r.count += renameAction(item.action, oldName, newName);
-      r.count += renameAction(n.ui.action, oldName, newName);
-      r.count += renameProps(n.props, n.script, false, oldName, newName, catalog);
-      for (auto& ms : n.moreScripts) r.count += renameProps(ms.props, ms.name, false, oldName, newName, catalog);
-      if (!n.customKind.empty()) r.count += renameProps(n.customProps, n.customKind, true, oldName, newName, catalog);
+      for (auto& item : n.itemsMut()) r.count += renameAction(item.action, oldName, newName);
+      r.count += renameAction(n.uiMut().action, oldName, newName);
+      r.count += renameProps(n.propsMut(), n.script(), false, oldName, newName, catalog);
+      for (auto& ms : n.moreScriptsMut()) r.count += renameProps(ms.props, ms.name, false, oldName, newName, catalog);
+      if (!n.customKind().empty()) r.count += renameProps(n.customPropsMut(), n.customKind(), true, oldName, newName, catalog);
     }
   }
   return r;

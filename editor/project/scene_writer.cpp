@@ -173,19 +173,19 @@ void writeScript(XmlWriter& w, const std::string& name, const Props& props) {
 }
 
 bool hasContent(const NodeDef& n, bool particleDiff) {
-  if (!n.items.empty() || !n.shaderParams.empty() || !n.script.empty() || !n.moreScripts.empty() ||
-      !n.customProps.empty() || !n.listeners.empty())
+  if (!n.items().empty() || !n.shaderParams().empty() || !n.script().empty() || !n.moreScripts().empty() ||
+      !n.customProps().empty() || !n.listeners().empty())
     return true;
   switch (n.kind) {
-    case K::SkinnedMesh: return !n.mesh.vertices.empty();
-    case K::AnimatedSprite: return !n.animations.empty();
-    case K::MusicPlayer: return !n.musicLayers.empty();
+    case K::SkinnedMesh: return !n.mesh().vertices.empty();
+    case K::AnimatedSprite: return !n.animations().empty();
+    case K::MusicPlayer: return !n.musicLayers().empty();
     case K::ParticleEmitter: return particleDiff;
-    case K::LDtkLevel: return !n.ldtk.entityComponents.empty();
-    case K::TileMap: return !n.tilemap.painted.empty();
-    case K::Animator: return !n.animator.clips.empty();
+    case K::LDtkLevel: return !n.ldtk().entityComponents.empty();
+    case K::TileMap: return !n.tilemap().painted.empty();
+    case K::Animator: return !n.animator().clips.empty();
     case K::StateMachine:
-      return !n.stateMachine.params.empty() || !n.stateMachine.states.empty() || !n.stateMachine.transitions.empty();
+      return !n.stateMachine().params.empty() || !n.stateMachine().states.empty() || !n.stateMachine().transitions.empty();
     default: return false;
   }
 }
@@ -193,9 +193,9 @@ bool hasContent(const NodeDef& n, bool particleDiff) {
 void writeContent(XmlWriter& w, const NodeDef& n,
                   const std::vector<std::pair<std::string_view, std::string>>& particles) {
   if (n.kind == K::AnimatedSprite)
-    for (const auto& a : n.animations) writeAnimation(w, a);
+    for (const auto& a : n.animations()) writeAnimation(w, a);
   if (n.kind == K::MusicPlayer)
-    for (const auto& l : n.musicLayers) {
+    for (const auto& l : n.musicLayers()) {
       Xml_Open(w, "layer");
       Xml_Attr(w, "name", l.name);
       attrTextIfSet(w, "sound", l.sound);
@@ -208,7 +208,7 @@ void writeContent(XmlWriter& w, const NodeDef& n,
     Xml_CloseEmpty(w);
   }
   if (n.kind == K::TileMap)
-    for (const auto& t : n.tilemap.painted) {
+    for (const auto& t : n.tilemap().painted) {
       Xml_Open(w, "tiles");
       Xml_Attr(w, "layer", t.layer);
       attrIntIfNot(w, "tileset", t.tileset, 0);
@@ -220,7 +220,7 @@ void writeContent(XmlWriter& w, const NodeDef& n,
       Xml_CloseEmpty(w);
     }
   if (n.kind == K::StateMachine) {
-    const auto& sm = n.stateMachine;
+    const auto& sm = n.stateMachine();
     for (const auto& p : sm.params) {
       Xml_Open(w, "param");
       Xml_Attr(w, "name", p.name);
@@ -247,7 +247,7 @@ void writeContent(XmlWriter& w, const NodeDef& n,
     }
   }
   if (n.kind == K::Animator)
-    for (const auto& c : n.animator.clips) {
+    for (const auto& c : n.animator().clips) {
       Xml_Open(w, "clip");
       Xml_Attr(w, "name", c.name);
       Xml_AttrF32(w, "length", c.length);
@@ -279,7 +279,7 @@ void writeContent(XmlWriter& w, const NodeDef& n,
       Xml_Close(w, "clip");
     }
   if (n.kind == K::LDtkLevel)
-    for (const auto& e : n.ldtk.entityComponents) {
+    for (const auto& e : n.ldtk().entityComponents) {
       Xml_Open(w, "entity");
       Xml_Attr(w, "name", e.entity);
       attrTextIfSet(w, "component", e.component);
@@ -288,7 +288,7 @@ void writeContent(XmlWriter& w, const NodeDef& n,
       attrFlagIf(w, "noScript", e.noScript, true);
       Xml_CloseEmpty(w);
     }
-  for (const auto& l : n.listeners) {
+  for (const auto& l : n.listeners()) {
     Xml_Open(w, "listener");
     attrTextIfSet(w, "global", l.global);
     Xml_Attr(w, "event", l.event);
@@ -296,21 +296,21 @@ void writeContent(XmlWriter& w, const NodeDef& n,
     Xml_Attr(w, "handler", l.handler);
     Xml_CloseEmpty(w);
   }
-  for (const auto& p : n.shaderParams) {
+  for (const auto& p : n.shaderParams()) {
     Xml_Open(w, "shaderParam");
     Xml_Attr(w, "name", p.name);
     Xml_Attr(w, "value", p.value);
     Xml_CloseEmpty(w);
   }
-  for (const auto& it : n.items) {
+  for (const auto& it : n.items()) {
     Xml_Open(w, "item");
     Xml_Attr(w, "label", it.label);
     Xml_Attr(w, "action", it.action);
     Xml_CloseEmpty(w);
   }
-  if (n.kind == K::SkinnedMesh && !n.mesh.vertices.empty()) {
+  if (n.kind == K::SkinnedMesh && !n.mesh().vertices.empty()) {
     namespace M = rec::mesh_attr;
-    const auto& m = n.mesh;
+    const auto& m = n.mesh();
     Xml_Open(w, "mesh");
     attrPoints(w, M::vertices.attr, m.vertices);
     if (!m.uvs.empty()) attrPoints(w, M::uvs.attr, m.uvs);
@@ -326,14 +326,14 @@ void writeContent(XmlWriter& w, const NodeDef& n,
     if (!m.weights.empty()) Xml_AttrRaw(w, M::weights.attr, FormatWeights(m.weights));
     Xml_CloseEmpty(w);
   }
-  for (const auto& p : n.customProps) {
+  for (const auto& p : n.customProps()) {
     Xml_Open(w, "prop");
     Xml_Attr(w, "name", p.name);
     Xml_Attr(w, "value", p.value);
     Xml_CloseEmpty(w);
   }
-  if (!n.script.empty()) writeScript(w, n.script, n.props);
-  for (const auto& s : n.moreScripts) writeScript(w, s.name, s.props);
+  if (!n.script().empty()) writeScript(w, n.script(), n.props());
+  for (const auto& s : n.moreScripts()) writeScript(w, s.name, s.props);
 }
 
 }  // namespace
@@ -341,15 +341,11 @@ void writeContent(XmlWriter& w, const NodeDef& n,
 // --- document ---------------------------------------------------------------------------
 
 namespace {
-// Bytes from the start of a record to the end of its last hot field.
-size_t hotBytes(const NodeDef& n) {
-  return static_cast<size_t>(reinterpret_cast<const char*>(&n.shaderParams + 1) - reinterpret_cast<const char*>(&n));
-}
 constexpr int kAhead = 4;  // nodes ahead: enough to hide a miss to memory
 void prefetchNode(const NodeDef& n) {
-  // The fields every node reads lead the record (see node_def.h).
+  // The fields every node reads are the record's own (see node_def.h).
   const char* p = reinterpret_cast<const char*>(&n);
-  for (size_t off = 0, e = hotBytes(n); off < e; off += 64) __builtin_prefetch(p + off);
+  for (size_t off = 0; off < sizeof(NodeDef); off += 64) __builtin_prefetch(p + off);
 }
 }  // namespace
 
@@ -401,7 +397,7 @@ void writeNodeElement(XmlWriter& w, const NodeDef& n, bool children,
                       std::vector<std::pair<std::string_view, std::string>>& particles) {
   writeNode(w, n);
   particles.clear();
-  if (n.kind == K::ParticleEmitter) particles = ambervane::FormatParticleSettings(n.particles);
+  if (n.kind == K::ParticleEmitter) particles = ambervane::FormatParticleSettings(n.particles());
   const bool content = hasContent(n, !particles.empty());
   if (!children && !content) {
     Xml_CloseEmpty(w);
@@ -441,8 +437,8 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
   const auto count = static_cast<int64_t>(scene.nodes.size());
   for (int64_t i = 0; i < count; ++i) {
     const NodeDef& n = scene.nodes[static_cast<size_t>(i)];
-    // A node record is large and every node reads a few fields spread
-    // over it: fetch those of a node a little ahead while this one is written.
+    // Each record is allocated on its own: fetch the one a little ahead
+    // while this one is written.
     if (i + kAhead < count) prefetchNode(scene.nodes[static_cast<size_t>(i + kAhead)]);
     while (!open.empty() && open.back() != n.parent) {
       open.pop_back();

@@ -306,7 +306,7 @@ Outcome timelineCheck(const CheckCtx& c) {
   if (field == "clip")
     v = clip ? clip->name : "none";
   else if (field == "clips")
-    v = std::to_string(a->animator.clips.size());
+    v = std::to_string(a->animator().clips.size());
   else if (field == "tracks")
     v = std::to_string(clip ? clip->tracks.size() : 0);
   else if (field == "playhead")
@@ -314,7 +314,7 @@ Outcome timelineCheck(const CheckCtx& c) {
   else if (field == "playing")
     v = Check_Bool(c.s.timeline.playing);
   else if (field == "autoplay")
-    v = Check_OrNone(a->animator.autoplay);
+    v = Check_OrNone(a->animator().autoplay);
   else if (field == "keys")
     v = clip && c.s.timeline.track >= 0 && c.s.timeline.track < int64_t(clip->tracks.size())
             ? std::to_string(clip->tracks[size_t(c.s.timeline.track)].keys.size())
@@ -345,7 +345,7 @@ Outcome statesCheck(const CheckCtx& c) {
   const NodeDef* n = States_MachineNode(c.s);
   if (!n) return Check_Fail("the States tab shows no StateMachine");
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::StateMachineSettings& sm = n->stateMachine;
+  const ambervane::StateMachineSettings& sm = n->stateMachine();
   int64_t sel = c.s.states.state;
   bool has = sel >= 0 && sel < int64_t(sm.states.size());
   std::string v;

@@ -66,21 +66,21 @@ Outcome nodeField(const CheckCtx& c) {
   else if (field == "layer")
     v = std::to_string(n.layer);
   else if (field == "zoom")
-    v = Check_Fixed(n.zoom, 2);
+    v = Check_Fixed(n.zoom(), 2);
   else if (field == "font_size")
-    v = Check_Rounded(n.fontSize);
+    v = Check_Rounded(n.fontSize());
   else if (field == "columns")
-    v = std::to_string(n.columns);
+    v = std::to_string(n.columns());
   else if (field == "rows")
-    v = std::to_string(n.rows);
+    v = std::to_string(n.rows());
   else if (field == "text")
-    v = n.text;
+    v = n.text();
   else if (field == "component")
-    v = Check_OrNone(n.component);
+    v = Check_OrNone(n.component());
   else if (field == "blend")
     v = Check_Name(n.blendMode);
   else if (field == "color")
-    v = hexColor(n.color);
+    v = hexColor(n.color());
   else
     return Check_Fail(unknown("field", field));
   return Check_FieldValue(rest, v);
@@ -100,9 +100,9 @@ Outcome scriptProp(const CheckCtx& c) {
   std::string script = w.size() > 0 ? w[0] : std::string(), field = w.size() > 1 ? w[1] : std::string();
   // The list is the one whose script has that name; a later match wins.
   const std::vector<ambervane::ScriptPropData>* props = nullptr;
-  if (!n.customKind.empty() && script == n.customKind) props = &n.customProps;
-  if (!n.script.empty() && script == n.script) props = &n.props;
-  for (const auto& more : n.moreScripts)
+  if (!n.customKind().empty() && script == n.customKind()) props = &n.customProps();
+  if (!n.script().empty() && script == n.script()) props = &n.props();
+  for (const auto& more : n.moreScripts())
     if (more.name == script) props = &more.props;
   std::string v = props ? propValue(*props, field) : std::string("(default)");
   return Check_FieldValue(Check_Join(w, 2), v);
@@ -112,10 +112,10 @@ Outcome aseprite(const CheckCtx& c) {
   if (!c.node) return kNothingSelected;
   auto [field, rest] = Check_FieldAndValue(c.expected);
   const NodeDef& n = *c.node;
-  const std::string* v = field == "layers"  ? &n.asepriteLayers
-                         : field == "pivot" ? &n.pivotSlice
-                         : field == "nine"  ? &n.nineSlice
-                         : field == "slice" ? &n.slice
+  const std::string* v = field == "layers"  ? &n.asepriteLayers()
+                         : field == "pivot" ? &n.pivotSlice()
+                         : field == "nine"  ? &n.nineSlice()
+                         : field == "slice" ? &n.slice()
                                             : nullptr;
   if (!v) return Check_Fail(unknown("aseprite field", field));
   return Check_FieldValue(rest, Check_OrNone(*v));
@@ -138,7 +138,7 @@ Outcome tileCheck(const CheckCtx& c) {
     w.erase(w.begin());
   }
   if (!isKind(c.node, {K::TileMap})) return Check_Fail("no TileMap selected");
-  AsepriteRef file = AsepriteEdit_File(c.s.project.folder, c.node->tilemap.file);
+  AsepriteRef file = AsepriteEdit_File(c.s.project.folder, c.node->tilemap().file);
   if (!file) return Check_Fail("its file can't be read");
   uint32_t v = TilePaint_TileAt(*c.node, *file, w[0], std::atoll(w[1].c_str()), std::atoll(w[2].c_str())) &
                ambervane::kTileIdMask;
@@ -148,7 +148,7 @@ Outcome tileCheck(const CheckCtx& c) {
 Outcome tilemap(const CheckCtx& c) {
   if (!isKind(c.node, {K::TileMap})) return Check_Fail("no TileMap selected");
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::TileMapSettings& t = c.node->tilemap;
+  const ambervane::TileMapSettings& t = c.node->tilemap();
   std::string v;
   if (field == "file")
     v = t.file;
@@ -173,14 +173,14 @@ Outcome ui(const CheckCtx& c) {
   if (!isKind(c.node, {K::Panel, K::Button, K::ProgressBar, K::TextField, K::ScrollBox, K::RichText}))
     return Check_Fail("no UI control selected");
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::UISettings& u = c.node->ui;
+  const ambervane::UISettings& u = c.node->ui();
   std::string v;
   if (field == "layout")
     v = Check_Name(u.layout);
   else if (field == "anchor")
     v = Check_Name(u.anchor);
   else if (field == "text")
-    v = Check_OrNone(c.node->text);
+    v = Check_OrNone(c.node->text());
   else if (field == "action")
     v = Check_OrNone(u.action);
   else if (field == "width")
@@ -203,7 +203,7 @@ Outcome ui(const CheckCtx& c) {
 Outcome nav(const CheckCtx& c) {
   if (!isKind(c.node, {K::NavRegion, K::NavAgent})) return Check_Fail("no NavRegion or NavAgent selected");
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::NavSettings& n = c.node->nav;
+  const ambervane::NavSettings& n = c.node->nav();
   std::string v;
   if (field == "cellSize")
     v = Check_Float(n.cellSize);
@@ -216,7 +216,7 @@ Outcome nav(const CheckCtx& c) {
   else if (field == "autoMove")
     v = Check_Bool(n.autoMove);
   else if (field == "width")
-    v = Check_Float(c.node->shapeSize.x);
+    v = Check_Float(c.node->shapeSize().x);
   else
     return Check_Fail(unknown("nav field", field));
   return Check_FieldValue(rest, v);
@@ -225,7 +225,7 @@ Outcome nav(const CheckCtx& c) {
 Outcome camtool(const CheckCtx& c) {
   if (!c.node) return kNothingSelected;
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::CameraToolSettings& t = c.node->cameraTools;
+  const ambervane::CameraToolSettings& t = c.node->cameraTools();
   std::string v;
   if (field == "factorX")
     v = Check_Float(t.factor.x);
@@ -236,7 +236,7 @@ Outcome camtool(const CheckCtx& c) {
   else if (field == "repeatX")
     v = Check_Bool(t.repeatX);
   else if (field == "camera")
-    v = Check_OrNone(c.node->viewCamera);
+    v = Check_OrNone(c.node->viewCamera());
   else if (field == "factorY")
     v = Check_Float(t.factor.y);
   else if (field == "border")
@@ -249,7 +249,7 @@ Outcome camtool(const CheckCtx& c) {
 Outcome light(const CheckCtx& c) {
   if (!isKind(c.node, {K::Light2D})) return Check_Fail("no Light2D selected");
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::LightSettings& l = c.node->light;
+  const ambervane::LightSettings& l = c.node->light();
   std::string v;
   if (field == "kind")
     v = Check_Name(l.kind);
@@ -274,7 +274,7 @@ Outcome particle(const CheckCtx& c) {
   if (!isKind(c.node, {K::ParticleEmitter})) return kNoEmitter;
   auto [field, rest] = Check_FieldAndValue(c.expected);
   std::string v;
-  if (!ParticleSettings_Get(c.node->particles, field, v)) return Check_Fail("no particle setting '" + field + "'");
+  if (!ParticleSettings_Get(c.node->particles(), field, v)) return Check_Fail("no particle setting '" + field + "'");
   return Check_FieldValue(rest, v);
 }
 
@@ -298,7 +298,7 @@ Outcome particleNear(const CheckCtx& c) {
   std::vector<std::string> w = Check_Words(c.expected);
   if (w.size() < 3) return Check_Fail("expected a setting, a value and a tolerance");
   std::string v;
-  if (!ParticleSettings_Get(c.node->particles, w[0], v)) return Check_Fail("no particle setting '" + w[0] + "'");
+  if (!ParticleSettings_Get(c.node->particles(), w[0], v)) return Check_Fail("no particle setting '" + w[0] + "'");
   float tolerance = numberOr0(w[2]);
   return {v, tolerance >= std::fabs(numberOr0(v) - numberOr0(w[1]))};
 }
@@ -307,7 +307,7 @@ Outcome touch(const CheckCtx& c) {
   if (!isKind(c.node, {K::VirtualJoystick, K::TouchButton}))
     return Check_Fail("no VirtualJoystick or TouchButton selected");
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::TouchControlSettings& t = c.node->touch;
+  const ambervane::TouchControlSettings& t = c.node->touch();
   std::string v;
   if (field == "radius")
     v = Check_Fixed(t.radius, 0);
@@ -324,9 +324,9 @@ Outcome touch(const CheckCtx& c) {
   else if (field == "visibility")
     v = Check_Name(t.visibility);
   else if (field == "label")
-    v = Check_OrNone(c.node->text);
+    v = Check_OrNone(c.node->text());
   else if (field == "actions")
-    v = Check_OrNone(c.node->touchActions);
+    v = Check_OrNone(c.node->touchActions());
   else
     return Check_Fail(unknown("touch field", field));
   return Check_FieldValue(rest, v);
@@ -338,21 +338,21 @@ Outcome sound(const CheckCtx& c) {
   const NodeDef& n = *c.node;
   std::string v;
   if (field == "sound")
-    v = Check_OrNone(n.sound);
+    v = Check_OrNone(n.sound());
   else if (field == "bus")
-    v = n.bus.empty() ? "Master" : n.bus;
+    v = n.bus().empty() ? "Master" : n.bus();
   else if (field == "volume")
-    v = Check_Fixed(n.audio.volume, 2);
+    v = Check_Fixed(n.audio().volume, 2);
   else if (field == "pitch")
-    v = Check_Fixed(n.audio.pitch, 2);
+    v = Check_Fixed(n.audio().pitch, 2);
   else if (field == "pan")
-    v = Check_Fixed(n.audio.pan, 2);
+    v = Check_Fixed(n.audio().pan, 2);
   else if (field == "loop")
-    v = Check_Bool(n.audio.loop);
+    v = Check_Bool(n.audio().loop);
   else if (field == "autostart")
-    v = Check_Bool(n.audio.autostart);
+    v = Check_Bool(n.audio().autostart);
   else if (field == "range")
-    v = Check_Fixed(n.audio.maxDistance, 0);
+    v = Check_Fixed(n.audio().maxDistance, 0);
   else
     return Check_Fail(unknown("sound field", field));
   return Check_FieldValue(rest, v);
@@ -360,7 +360,7 @@ Outcome sound(const CheckCtx& c) {
 
 Outcome musicLayer(const CheckCtx& c) {
   if (!isKind(c.node, {K::MusicPlayer})) return Check_Fail("no MusicPlayer selected");
-  const auto& layers = c.node->musicLayers;
+  const auto& layers = c.node->musicLayers();
   std::vector<std::string> w = Check_Words(c.expected);
   if (w.size() == 2 && w[0] == "count") return Check_FieldValue(w[1], std::to_string(layers.size()));
   if (w.size() < 2) return Check_Fail("expected an index, a field and a value");
@@ -384,9 +384,9 @@ Outcome musicLayer(const CheckCtx& c) {
 Outcome shader(const CheckCtx& c) {
   if (!c.node) return Check_Fail("no node selected");
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  if (field == "path") return Check_FieldValue(rest, Check_OrNone(c.node->shader));
+  if (field == "path") return Check_FieldValue(rest, Check_OrNone(c.node->shader()));
   std::string v = "default";
-  for (const auto& p : c.node->shaderParams)
+  for (const auto& p : c.node->shaderParams())
     if (p.name == field) v = p.value;
   return Check_FieldValue(rest, v);
 }
@@ -468,16 +468,18 @@ Outcome ldtkAreas(const CheckCtx& c) {
   return Check_Exact(c, v.empty() ? "none" : v);
 }
 
-std::string nodeText(const CheckCtx& c, const std::string NodeDef::*field) {
-  return c.node ? Check_OrNone(c.node->*field) : "none";
+using NodeTextOf = const std::string& (*)(const NodeDef&);
+
+std::string nodeText(const CheckCtx& c, NodeTextOf field) {
+  return c.node ? Check_OrNone(field(*c.node)) : "none";
 }
 
 // A check of one text of the node that needs a node: its value, "none"
 // when empty.
-template <const std::string NodeDef::*Field>
+template <NodeTextOf Field>
 Outcome nodeTextNeeded(const CheckCtx& c) {
   if (!c.node) return kNothingSelected;
-  return Check_Exact(c, Check_OrNone(c.node->*Field));
+  return Check_Exact(c, Check_OrNone(Field(*c.node)));
 }
 
 // The viewport preview's live node built for the current scene's node named
@@ -496,41 +498,41 @@ Outcome physics(const CheckCtx& c) {
   const NodeDef& n = *c.node;
   std::string v;
   if (field == "layers")
-    v = std::to_string(n.collisionLayer);
+    v = std::to_string(n.collisionLayer());
   else if (field == "mask")
-    v = std::to_string(n.collisionMask);
+    v = std::to_string(n.collisionMask());
   else if (field == "friction")
-    v = Check_Float(n.friction);
+    v = Check_Float(n.friction());
   else if (field == "restitution")
-    v = Check_Float(n.restitution);
+    v = Check_Float(n.restitution());
   else if (field == "density")
-    v = Check_Float(n.density);
+    v = Check_Float(n.density());
   else if (field == "gravity")
-    v = Check_Float(n.gravityScale);
+    v = Check_Float(n.gravityScale());
   else if (field == "bullet")
-    v = Check_Bool(n.bullet);
+    v = Check_Bool(n.bullet());
   else if (field == "fixedRotation")
-    v = Check_Bool(n.fixedRotation);
+    v = Check_Bool(n.fixedRotation());
   else if (field == "material")
-    v = Check_OrNone(n.material);
+    v = Check_OrNone(n.material());
   else if (field == "shape")
-    v = Check_Name(n.shape);
+    v = Check_Name(n.shape());
   else if (field == "width")
-    v = Check_Float(n.shapeSize.x);
+    v = Check_Float(n.shapeSize().x);
   else if (field == "radius")
-    v = Check_Float(n.radius);
+    v = Check_Float(n.radius());
   else if (field == "points")
-    v = Check_OrNone(FormatPoints(n.points));
+    v = Check_OrNone(FormatPoints(n.points()));
   else if (field == "oneWay")
-    v = Check_Bool(n.oneWay);
+    v = Check_Bool(n.oneWay());
   else if (field == "joint")
-    v = Check_Name(n.jointKind);
+    v = Check_Name(n.jointKind());
   else if (field == "bodyB")
-    v = Check_OrNone(n.bodyB);
+    v = Check_OrNone(n.bodyB());
   else if (field == "spring")
-    v = Check_Bool(n.enableSpring);
+    v = Check_Bool(n.enableSpring());
   else if (field == "hertz")
-    v = Check_Float(n.hertz);
+    v = Check_Float(n.hertz());
   else
     return Check_Fail(unknown("physics field", field));
   return Check_FieldValue(rest, v);
@@ -540,7 +542,7 @@ Outcome physics(const CheckCtx& c) {
 Outcome line(const CheckCtx& c) {
   if (!isKind(c.node, {K::Line2D, K::Trail2D})) return Check_Fail("no Line2D or Trail2D selected");
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::LineSettings& l = c.node->line;
+  const ambervane::LineSettings& l = c.node->line();
   std::string v;
   if (field == "width")
     v = Check_Float(l.width);
@@ -553,7 +555,7 @@ Outcome line(const CheckCtx& c) {
   else if (field == "roundCaps")
     v = Check_Bool(l.roundCaps);
   else if (field == "points")
-    v = Check_OrNone(FormatPoints(c.node->points));
+    v = Check_OrNone(FormatPoints(c.node->points()));
   else
     return Check_Fail(unknown("line field", field));
   return Check_FieldValue(rest, v);
@@ -595,44 +597,44 @@ Outcome skeleton(const CheckCtx& c) {
 
 const CheckRow kNodeChecks[] = {
     {"kind", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
-    {"texture", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, &NodeDef::texture)); }},
+    {"texture", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, node_get::texture)); }},
     {"node_material",
      [](const CheckCtx& c) {
-       return Check_Exact(c, c.node ? Check_OrNone(c.node->material) : std::string("nothing selected"));
+       return Check_Exact(c, c.node ? Check_OrNone(c.node->material()) : std::string("nothing selected"));
      }},
-    {"animation_set", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, &NodeDef::animationSet)); }},
+    {"animation_set", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, node_get::animationSet)); }},
     {"field", nodeField},
-    {"script", nodeTextNeeded<&NodeDef::script>},
+    {"script", nodeTextNeeded<node_get::script>},
     {"more_scripts",
      [](const CheckCtx& c) {
        if (!c.node) return kNothingSelected;
        std::string v;
-       for (const auto& m : c.node->moreScripts) v += (v.empty() ? "" : ",") + m.name;
+       for (const auto& m : c.node->moreScripts()) v += (v.empty() ? "" : ",") + m.name;
        return Check_Exact(c, Check_OrNone(v));
      }},
     {"prop",
      [](const CheckCtx& c) {
        if (!c.node) return kNothingSelected;
        auto [field, rest] = Check_FieldAndValue(c.expected);
-       return Check_FieldValue(rest, propValue(c.node->props, field));
+       return Check_FieldValue(rest, propValue(c.node->props(), field));
      }},
     {"script_prop", scriptProp},
     {"listeners",
      [](const CheckCtx& c) {
        if (!c.node) return kNothingSelected;
        std::string v;
-       for (const auto& l : c.node->listeners)
+       for (const auto& l : c.node->listeners())
          v += (v.empty() ? "" : ",") + (l.global.empty() ? "" : l.global + ".") + l.event + ">" + l.target + ">" +
               l.handler;
        return Check_Exact(c, v.empty() ? std::string("none") : v);
      }},
-    {"node_type", nodeTextNeeded<&NodeDef::customKind>},
-    {"region", nodeTextNeeded<&NodeDef::region>},
-    {"autoplay", nodeTextNeeded<&NodeDef::autoplay>},
+    {"node_type", nodeTextNeeded<node_get::customKind>},
+    {"region", nodeTextNeeded<node_get::region>},
+    {"autoplay", nodeTextNeeded<node_get::autoplay>},
     {"ldtk_level",
      [](const CheckCtx& c) {
        if (!c.node) return kNothingSelected;
-       return Check_Exact(c, c.node->ldtk.level.empty() ? "first" : c.node->ldtk.level);
+       return Check_Exact(c, c.node->ldtk().level.empty() ? "first" : c.node->ldtk().level);
      }},
     {"aseprite", aseprite},
     {"tilemap", tilemap},
@@ -653,7 +655,7 @@ const CheckRow kNodeChecks[] = {
     {"ramp_stops",
      [](const CheckCtx& c) {
        if (!isKind(c.node, {K::ParticleEmitter})) return kNoEmitter;
-       return Check_Exact(c, std::to_string(c.node->particles.colorRamp.count));
+       return Check_Exact(c, std::to_string(c.node->particles().colorRamp.count));
      }},
     {"ramp_stop", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.inspector.rampStop)); }},
     {"touch", touch},

@@ -82,8 +82,8 @@ int64_t busNodeCount(const Project& p, std::string_view bus) {
   for (const SceneDef& sc : p.scenes)
     for (const NodeDef& node : sc.nodes) {
       if (node.kind != K::AudioPlayer && node.kind != K::AudioPlayer2D && node.kind != K::MusicPlayer) continue;
-      bool onMaster = node.bus.empty() || node.bus == "Master";
-      if (master ? onMaster : node.bus == bus) ++n;
+      bool onMaster = node.bus().empty() || node.bus() == "Master";
+      if (master ? onMaster : node.bus() == bus) ++n;
     }
   return n;
 }

@@ -27,7 +27,7 @@ void addNodeChosen(State& s, ambervane::SceneNodeKind kind, const std::string& t
   std::string name = typeName.empty() ? std::string(ambervane::Enum_Name(kind)) : typeName;
   int64_t at = Scene_InsertNode(*scene, Scene_UniqueNodeName(*scene, name), kind, parent);
   NodeDef& n = scene->nodes[size_t(at)];
-  if (!typeName.empty()) n.customKind = typeName;
+  if (!typeName.empty()) n.customKindMut() = typeName;
   s.primaryNode = at;
   s.addNode.open = false;
   if (s.addNode.placement == 1)

@@ -36,7 +36,7 @@ void madeUnique(State& s) {
   const SceneDef* scene = State_CurrentScene(s);
   std::string name;
   if (scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
-    name = ComponentName(scene->nodes[size_t(s.primaryNode)].component);
+    name = ComponentName(scene->nodes[size_t(s.primaryNode)].component());
   ComponentResult r = Scene_MakeInstanceUnique(s.project, s.currentScene, s.primaryNode);
   if (!r.error.empty()) {
     logLine(s, LogLevel::Error, "Can't make it unique: " + r.error);
@@ -96,7 +96,7 @@ void Component_AddInstance(State& s, const std::string& path, Vec2 world) {
   int64_t at = Scene_InsertNode(*scene, Scene_UniqueNodeName(*scene, ComponentName(path)),
                                 ambervane::SceneNodeKind::Component, parent);
   NodeDef& n = scene->nodes[size_t(at)];
-  n.component = path;
+  n.componentMut() = path;
   n.position = Scene_PointInParent(*scene, n.parent, world, 1000.0f);
   s.selection.clear();
   s.primaryNode = at;
@@ -110,7 +110,7 @@ void Component_NewFromKind(State& s, ambervane::SceneNodeKind kind, const std::s
   scene.component = ComponentPathFor(s.project, name);
   scene.name = ComponentName(scene.component);
   Scene_InsertNode(scene, name, kind, -1);
-  if (!typeName.empty()) scene.nodes[0].customKind = typeName;
+  if (!typeName.empty()) scene.nodes[0].customKindMut() = typeName;
   ComponentResult r = addComponent(s.project, std::move(scene));
   if (!r.error.empty()) {
     logLine(s, LogLevel::Error, "Couldn't make a component: " + r.error);

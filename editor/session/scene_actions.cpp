@@ -83,7 +83,7 @@ int64_t menuButtonsTo(const Project& p, std::string_view name) {
   int64_t n = 0;
   for (const SceneDef& sc : p.scenes)
     for (const NodeDef& node : sc.nodes)
-      for (const auto& item : node.items) n += item.action == action ? 1 : 0;
+      for (const auto& item : node.items()) n += item.action == action ? 1 : 0;
   return n;
 }
 

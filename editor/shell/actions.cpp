@@ -163,7 +163,7 @@ bool primaryValid(const State& s, const SceneDef* scene) {
 }
 
 Command openScript(State& s, const SceneDef* scene) {
-  if (!primaryValid(s, scene) || scene->nodes[size_t(s.primaryNode)].script.empty()) {
+  if (!primaryValid(s, scene) || scene->nodes[size_t(s.primaryNode)].script().empty()) {
     logLine(s, LogLevel::Info, "The selected node has no script");
     return {};
   }
@@ -267,7 +267,7 @@ Command handleAction(State& s, Action a) {
     case A::Save_As_Component: Component_SaveBranch(s); return {};
     case A::Add_Script:
       if (!primaryValid(s, scene)) return {};
-      if (!scene->nodes[size_t(s.primaryNode)].script.empty()) return openScript(s, scene);
+      if (!scene->nodes[size_t(s.primaryNode)].script().empty()) return openScript(s, scene);
       return orvel::cmd_msg(Msg_Make(New_Script_Opened{}));
     case A::Open_Script: return openScript(s, scene);
     case A::Play: {

@@ -46,7 +46,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
       s.timeline.playing = false;
     }
     if (s.timeline.scene == s.currentScene && isAnimator(*scene, s.timeline.node, K::Animator)) {
-      const auto& clips = scene->nodes[size_t(s.timeline.node)].animator.clips;
+      const auto& clips = scene->nodes[size_t(s.timeline.node)].animator().clips;
       int64_t n = int64_t(clips.size());
       s.timeline.clip = n == 0 ? 0 : std::clamp<int64_t>(s.timeline.clip, 0, n - 1);
       if (n == 0) {
@@ -72,7 +72,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
       s.states.state = s.states.transition = -1;
     }
     if (s.states.scene == s.currentScene && isAnimator(*scene, s.states.node, K::StateMachine)) {
-      const auto& sm = scene->nodes[size_t(s.states.node)].stateMachine;
+      const auto& sm = scene->nodes[size_t(s.states.node)].stateMachine();
       if (s.states.state >= int64_t(sm.states.size())) s.states.state = -1;
       if (s.states.transition >= int64_t(sm.transitions.size())) s.states.transition = -1;
     }

@@ -39,7 +39,7 @@ std::string_view trim(std::string_view s) {
 }
 
 void layerTicked(State& s, NodeDef& node, const TileMap_Setting_Changed& m) {
-  AsepriteRef file = AsepriteEdit_File(s.project.folder, node.tilemap.file);
+  AsepriteRef file = AsepriteEdit_File(s.project.folder, node.tilemap().file);
   if (!file) return;
   if (m.flag && !TileMapEdit_ListableName(m.text)) {
     logLine(s, LogLevel::Warning,
@@ -52,7 +52,7 @@ void layerTicked(State& s, NodeDef& node, const TileMap_Setting_Changed& m) {
   for (size_t i = 0; i < file->layers.size(); ++i) {
     const ambervane::AsepriteLayer& l = file->layers[i];
     if (l.type != AsepriteLayerType::Tilemap) continue;
-    bool take = l.name == m.text ? m.flag : TileMapEdit_LayerBuilt(node.tilemap, *file, int64_t(i));
+    bool take = l.name == m.text ? m.flag : TileMapEdit_LayerBuilt(node.tilemap(), *file, int64_t(i));
     // A name the list can't hold is never written into it.
     if (!take || !TileMapEdit_ListableName(l.name)) continue;
     if (!list.empty()) list += ',';
@@ -62,7 +62,7 @@ void layerTicked(State& s, NodeDef& node, const TileMap_Setting_Changed& m) {
     logLine(s, LogLevel::Warning, fmt::format("{} keeps {}: a TileMap draws at least one layer", node.name, m.text));
     return;
   }
-  node.tilemap.layers = std::move(list);
+  node.tilemapMut().layers = std::move(list);
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ int64_t Scene_AddTileMapAt(SceneDef& scene, std::string_view path, int64_t paren
   if (stem.empty()) stem = "TileMap";
   int64_t at = Scene_InsertNode(scene, Scene_UniqueNodeName(scene, stem), ambervane::SceneNodeKind::TileMap, parent);
   NodeDef& node = scene.nodes[size_t(at)];
-  node.tilemap.file = std::string(path);
+  node.tilemapMut().file = std::string(path);
   node.position = Scene_WholePointInParent(scene, node.parent, world);
   return at;
 }
@@ -167,7 +167,7 @@ Command TileMapEdit_Update(State& s, const TileMapEditFamily& m) {
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return {};
   NodeDef& node = scene->nodes[size_t(s.primaryNode)];
   if (node.kind != ambervane::SceneNodeKind::TileMap) return {};
-  ambervane::TileMapSettings& t = node.tilemap;
+  ambervane::TileMapSettings& t = node.tilemapMut();
   switch (x->field) {
     case TileMapSettingField::File:
       t.file = x->text == "(None)" ? std::string() : x->text;

@@ -59,7 +59,7 @@ NodeDef* paintedNode(State& s, const TilePaintTarget& t) {
 }
 
 TileLayerData* findPainted(NodeDef& node, std::string_view layer) {
-  for (TileLayerData& d : node.tilemap.painted)
+  for (TileLayerData& d : node.tilemapMut().painted)
     if (d.layer == layer) return &d;
   return nullptr;
 }
@@ -91,8 +91,8 @@ TileLayerData& ensurePainted(NodeDef& node, const Aseprite& file, std::string_vi
       d.tiles.assign(cel->tiles.begin(), cel->tiles.end());
     }
   }
-  node.tilemap.painted.push_back(std::move(d));
-  return node.tilemap.painted.back();
+  node.tilemapMut().painted.push_back(std::move(d));
+  return node.tilemapMut().painted.back();
 }
 
 // Grows the grid to the cell; past the size bound it warns once per stroke
@@ -238,7 +238,7 @@ void layerReverted(State& s) {
   std::string layer = TilePaint_Layer(s, *node, *t.file);
   int64_t li = TilePaint_FileLayer(*t.file, layer);
   if (li < 0 || t.file->layers[size_t(li)].type != AsepriteLayerType::Tilemap) return;
-  auto& p = node->tilemap.painted;
+  auto& p = node->tilemapMut().painted;
   p.erase(std::remove_if(p.begin(), p.end(), [&](const TileLayerData& d) { return d.layer == layer; }), p.end());
 }
 
@@ -250,8 +250,8 @@ TilePaintTarget TilePaint_Node(const State& s) {
   const SceneDef* scene = State_CurrentScene(s);
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return t;
   const NodeDef& n = scene->nodes[size_t(s.primaryNode)];
-  if (n.kind != ambervane::SceneNodeKind::TileMap || n.tilemap.file.empty()) return t;
-  t.file = AsepriteEdit_File(s.project.folder, n.tilemap.file);
+  if (n.kind != ambervane::SceneNodeKind::TileMap || n.tilemap().file.empty()) return t;
+  t.file = AsepriteEdit_File(s.project.folder, n.tilemap().file);
   if (!t.file) return t;
   t.node = s.primaryNode;
   t.def = &n;
@@ -266,7 +266,7 @@ int64_t TilePaint_FileLayer(const Aseprite& file, std::string_view layer) {
 
 int64_t TilePaint_Frame(const NodeDef& node, const Aseprite& file) {
   if (file.frames.empty()) return 0;
-  return std::clamp<int64_t>(node.tilemap.frame, 0, int64_t(file.frames.size()) - 1);
+  return std::clamp<int64_t>(node.tilemap().frame, 0, int64_t(file.frames.size()) - 1);
 }
 
 const ambervane::AsepriteCel* TilePaint_Cel(const Aseprite& file, int64_t frame, int64_t layer) {
@@ -277,7 +277,7 @@ const ambervane::AsepriteCel* TilePaint_Cel(const Aseprite& file, int64_t frame,
 }
 
 const TileLayerData* TilePaint_Painted(const NodeDef& node, std::string_view layer) {
-  for (const TileLayerData& d : node.tilemap.painted)
+  for (const TileLayerData& d : node.tilemap().painted)
     if (d.layer == layer) return &d;
   return nullptr;
 }
@@ -286,7 +286,7 @@ std::vector<std::string> TilePaint_Layers(const NodeDef& node, const Aseprite& f
   std::vector<std::string> out;
   for (const ambervane::AsepriteLayer& l : file.layers)
     if (l.type == AsepriteLayerType::Tilemap) out.push_back(l.name);
-  for (const TileLayerData& d : node.tilemap.painted)
+  for (const TileLayerData& d : node.tilemap().painted)
     if (std::find(out.begin(), out.end(), d.layer) == out.end()) out.push_back(d.layer);
   return out;
 }

@@ -53,9 +53,9 @@ NodeDef* animatorNode(State& s) {
 
 AnimatorClipData* currentClip(State& s) {
   NodeDef* n = animatorNode(s);
-  if (!n || n->animator.clips.empty()) return nullptr;
-  int64_t last = int64_t(n->animator.clips.size()) - 1;
-  return &n->animator.clips[size_t(std::clamp<int64_t>(s.timeline.clip, 0, last))];
+  if (!n || n->animatorMut().clips.empty()) return nullptr;
+  int64_t last = int64_t(n->animatorMut().clips.size()) - 1;
+  return &n->animatorMut().clips[size_t(std::clamp<int64_t>(s.timeline.clip, 0, last))];
 }
 
 AnimatorTrackData* currentTrack(State& s) {
@@ -108,7 +108,7 @@ void timelineEdit(State& s, const Timeline_Changed& m) {
   using Op = TimelineOp;
   NodeDef* node = animatorNode(s);
   if (!node) return;
-  ambervane::AnimatorSettings& a = node->animator;
+  ambervane::AnimatorSettings& a = node->animatorMut();
   const SceneDef& scene = *State_CurrentScene(s);
   int64_t A = Timeline_Animator(s);
   AnimatorClipData* clip = currentClip(s);
@@ -219,7 +219,7 @@ Command tick(State& s) {
     s.timeline.ticking = false;
     return {};
   }
-  float speed = std::max(animatorNode(s)->animator.speed, 0.0f);
+  float speed = std::max(animatorNode(s)->animator().speed, 0.0f);
   float step = float(std::clamp(dt, 0.0, double(kLongestStep))) * speed;
   s.timeline.time += std::isfinite(step) ? step : 0;
   if (s.timeline.time >= clip->length) {
@@ -288,8 +288,8 @@ Command view(State& s, const Timeline_View& m) {
     case Op::Name_Typed: {
       t.nameEdit = m.text;
       const NodeDef* n = Timeline_AnimatorNode(s);
-      if (n && !n->animator.clips.empty() &&
-          Timeline_ClipNameProblem(*n, std::clamp<int64_t>(t.clip, 0, int64_t(n->animator.clips.size()) - 1), m.text)
+      if (n && !n->animator().clips.empty() &&
+          Timeline_ClipNameProblem(*n, std::clamp<int64_t>(t.clip, 0, int64_t(n->animator().clips.size()) - 1), m.text)
               .empty()) {
         t.nameEdit.clear();
         timelineEdit(s, Timeline_Changed{TimelineOp::Clip_Renamed, m.text, "", 0, false});
@@ -321,7 +321,7 @@ int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::strin
 std::string Timeline_ClipNameProblem(const NodeDef& animator, int64_t clip, std::string_view name) {
   std::string_view t = Text_Trim(name);
   if (t.empty()) return "A clip needs a name";
-  const auto& clips = animator.animator.clips;
+  const auto& clips = animator.animator().clips;
   for (size_t i = 0; i < clips.size(); ++i)
     if (int64_t(i) != clip && clips[i].name == t) return "Another clip has that name";
   return {};
@@ -385,11 +385,11 @@ std::optional<AnimatorValue> Timeline_NodeValue(const State& s, const NodeDef& n
   if (key == "visible") return AnimatorValue{n.visible};
   if (key == "zIndex") return AnimatorValue{float(n.zIndex)};
   if (key == "animation") {
-    if (!n.autoplay.empty()) return AnimatorValue{n.autoplay};
-    return AnimatorValue{n.animations.empty() ? std::string() : n.animations.front().name};
+    if (!n.autoplay().empty()) return AnimatorValue{n.autoplay()};
+    return AnimatorValue{n.animations().empty() ? std::string() : n.animations().front().name};
   }
-  if (key == "text") return AnimatorValue{n.text};
-  if (key == "color") return AnimatorValue{n.color};
+  if (key == "text") return AnimatorValue{n.text()};
+  if (key == "color") return AnimatorValue{n.color()};
   return std::nullopt;
 }
 

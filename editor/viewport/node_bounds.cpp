@@ -52,7 +52,7 @@ const SceneDef* componentScene(const Project& p, const std::string& path) {
 
 // Union of the component scene's node bounds, in the instance's space.
 bool componentBounds(const Project& p, const NodeDef& n, LocalRect* out, int depth) {
-  const SceneDef* sc = depth > 0 ? componentScene(p, n.component) : nullptr;
+  const SceneDef* sc = depth > 0 ? componentScene(p, n.component()) : nullptr;
   if (!sc || sc->nodes.empty()) return false;
   std::vector<Transform2D> world = Scene_WorldTransforms(*sc);
   float lox = 3.4028235e38f, loy = 3.4028235e38f, hix = -3.4028235e38f, hiy = -3.4028235e38f;
@@ -105,8 +105,8 @@ bool NodeBounds_Local(const Project& p, const SceneDef& scene, int64_t index, Lo
   float w = 0, h = 0;
   switch (n.kind) {
     case SceneNodeKind::Sprite:
-      if (!n.nineSlice.empty() && n.nineSize.x > 0 && n.nineSize.y > 0) {
-        *out = {-n.nineSize.x / 2, -n.nineSize.y / 2, n.nineSize.x, n.nineSize.y};
+      if (!n.nineSlice().empty() && n.nineSize().x > 0 && n.nineSize().y > 0) {
+        *out = {-n.nineSize().x / 2, -n.nineSize().y / 2, n.nineSize().x, n.nineSize().y};
         return true;
       }
       if (!pictureSize(p, n.texture, &w, &h)) return false;
@@ -114,9 +114,9 @@ bool NodeBounds_Local(const Project& p, const SceneDef& scene, int64_t index, Lo
       return true;
     case SceneNodeKind::AnimatedSprite: {
       if (!pictureSize(p, n.texture, &w, &h)) return false;
-      float cols = float(std::max<int64_t>(n.columns, 1)), rows = float(std::max<int64_t>(n.rows, 1));
-      float fw = (w - 2 * n.margin - (cols - 1) * n.spacing) / cols;
-      float fh = (h - 2 * n.margin - (rows - 1) * n.spacing) / rows;
+      float cols = float(std::max<int64_t>(n.columns(), 1)), rows = float(std::max<int64_t>(n.rows(), 1));
+      float fw = (w - 2 * n.margin() - (cols - 1) * n.spacing()) / cols;
+      float fh = (h - 2 * n.margin() - (rows - 1) * n.spacing()) / rows;
       if (!(fw > 0 && fh > 0)) return false;
       *out = {-fw / 2, -fh / 2, fw, fh};
       return true;
@@ -124,26 +124,26 @@ bool NodeBounds_Local(const Project& p, const SceneDef& scene, int64_t index, Lo
     case SceneNodeKind::Label: {
       // The text's advance is not known without the font: a typical face
       // advances about 0.55 em a character and a line is 1.2 em high.
-      size_t chars = codePoints(n.text);
+      size_t chars = codePoints(n.text());
       if (chars == 0) return false;
-      w = 0.55f * n.fontSize * float(chars);
-      h = 1.2f * n.fontSize;
-      *out = n.centered ? LocalRect{-w / 2, -h / 2, w, h} : LocalRect{0, 0, w, h};
+      w = 0.55f * n.fontSize() * float(chars);
+      h = 1.2f * n.fontSize();
+      *out = n.centered() ? LocalRect{-w / 2, -h / 2, w, h} : LocalRect{0, 0, w, h};
       return w > 0 && h > 0;
     }
     case SceneNodeKind::Menu: {
       size_t longest = 0;
-      for (const auto& item : n.items) longest = std::max(longest, codePoints(item.label));
-      if (n.items.empty() || longest == 0) return false;
+      for (const auto& item : n.items()) longest = std::max(longest, codePoints(item.label));
+      if (n.items().empty() || longest == 0) return false;
       w = 0.55f * 24 * float(longest);
-      h = 36.0f * float(n.items.size());
+      h = 36.0f * float(n.items().size());
       *out = {-w / 2, -h / 2, w, h};
       return true;
     }
     case SceneNodeKind::CameraZone:
     case SceneNodeKind::CameraView:
-      if (!(n.shapeSize.x > 0 && n.shapeSize.y > 0)) return false;
-      *out = {0, 0, n.shapeSize.x, n.shapeSize.y};
+      if (!(n.shapeSize().x > 0 && n.shapeSize().y > 0)) return false;
+      *out = {0, 0, n.shapeSize().x, n.shapeSize().y};
       return true;
     case SceneNodeKind::Panel:
     case SceneNodeKind::Button:
@@ -151,8 +151,8 @@ bool NodeBounds_Local(const Project& p, const SceneDef& scene, int64_t index, Lo
     case SceneNodeKind::TextField:
     case SceneNodeKind::ScrollBox:
     case SceneNodeKind::RichText:
-      if (!(n.ui.size.x > 0 && n.ui.size.y > 0)) return false;
-      *out = {0, 0, n.ui.size.x, n.ui.size.y};
+      if (!(n.ui().size.x > 0 && n.ui().size.y > 0)) return false;
+      *out = {0, 0, n.ui().size.x, n.ui().size.y};
       return true;
     case SceneNodeKind::Component: return componentBounds(p, n, out, depth);
     default: return false;

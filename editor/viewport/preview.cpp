@@ -226,11 +226,11 @@ bool isUIControl(SceneNodeKind k) {
 }
 
 void copyEmission(const NodeDef& d, av::ParticleEmitter* e) {
-  e->settings = d.particles;
+  e->settings = d.particles();
   // A run starts again once the last one's particles have died.
-  if (d.particles.emitting && !e->emitting && av::ParticleEmitter_AliveCount(e) == 0)
+  if (d.particles().emitting && !e->emitting && av::ParticleEmitter_AliveCount(e) == 0)
     av::ParticleEmitter_Start(e);
-  else if (!d.particles.emitting && e->emitting)
+  else if (!d.particles().emitting && e->emitting)
     av::ParticleEmitter_Stop(e);
 }
 
@@ -241,7 +241,7 @@ void copyShaderParams(const NodeDef& d, av::Node* live) {
   if (!m || !m->program) return;
   const std::vector<av::ShaderParam>& params = m->program->bundle.params;
   for (size_t i = 0; i < params.size() && i < m->values.size(); ++i) m->values[i] = params[i].value;
-  for (const ScriptPropDef& p : d.shaderParams) {
+  for (const ScriptPropDef& p : d.shaderParams()) {
     av::ParamValue v;
     if (av::ShaderParam_Parse(p.value, &v)) av::shaderParamSet(live, p.name, v);
   }
@@ -255,19 +255,19 @@ void copyCheapProperties(const SceneDef& scene) {
     if (!live) continue;
     const NodeDef& d = scene.nodes[i];
     if (auto* nav = av::Node_As<av::NavRegion>(live)) {
-      nav->settings = d.nav;
-      nav->size = d.shapeSize;
+      nav->settings = d.nav();
+      nav->size = d.shapeSize();
     }
     if (auto* line = av::Node_As<av::Line2D>(live)) {
-      line->settings = d.line;
-      line->points.assign(d.points.begin(), d.points.end());
+      line->settings = d.line();
+      line->points.assign(d.points().begin(), d.points().end());
     }
-    if (auto* trail = av::Node_As<av::Trail2D>(live)) trail->settings = d.line;
-    if (auto* touch = av::Node_As<av::TouchControl>(live)) touch->settings = d.touch;
-    if (auto* light = av::Node_As<av::Light2D>(live)) light->settings = d.light;
+    if (auto* trail = av::Node_As<av::Trail2D>(live)) trail->settings = d.line();
+    if (auto* touch = av::Node_As<av::TouchControl>(live)) touch->settings = d.touch();
+    if (auto* light = av::Node_As<av::Light2D>(live)) light->settings = d.light();
     if (isUIControl(d.kind)) {
       if (auto* c = av::Node_As<av::UIControl>(live)) c->offset = d.position;
-    } else if (!(d.kind == SceneNodeKind::CollisionShape && !d.slice.empty())) {
+    } else if (!(d.kind == SceneNodeKind::CollisionShape && !d.slice().empty())) {
       live->position = d.position;
       live->rotation = d.rotation;
       live->scale = d.scale;
@@ -443,7 +443,7 @@ void Preview_FailNextReadBackForTest() { failReadBack = true; }
 
 bool Preview_SceneUsesShaders(const SceneDef& scene) {
   for (const NodeDef& n : scene.nodes)
-    if (!n.shader.empty() || (n.kind == SceneNodeKind::ParticleEmitter && n.particles.gpu) ||
+    if (!n.shader().empty() || (n.kind == SceneNodeKind::ParticleEmitter && n.particles().gpu) ||
         n.kind == SceneNodeKind::ScreenEffect)
       return true;
   return false;

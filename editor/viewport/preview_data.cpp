@@ -62,7 +62,7 @@ std::vector<std::string> groupList(std::string_view groups) {
 
 SceneNodeData Preview_ToNodeData(const NodeDef& n) {
   SceneNodeData d;
-#define AMBERVANE_EDITOR_TO_DATA_(field, ...) toField(d.field, n.field);
+#define AMBERVANE_EDITOR_TO_DATA_(field, ...) toField(d.field, node_get::field(n));
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_TO_DATA_)
 #undef AMBERVANE_EDITOR_TO_DATA_
   // Node-level sheet timing the editor's record does not keep.
@@ -150,7 +150,7 @@ void appendOnce(const Project& project, const SceneDef& scene, int depth, std::s
   if (depth >= kComponentSignatureDepth) return;
   for (const NodeDef& n : scene.nodes) {
     if (n.kind != ambervane::SceneNodeKind::Component) continue;
-    if (const SceneDef* c = Project_FindComponentScene(project, n.component))
+    if (const SceneDef* c = Project_FindComponentScene(project, n.component()))
       appendOnce(project, *c, depth + 1, out, seen);
   }
 }

@@ -177,7 +177,7 @@ uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width
     m.i((uint64_t)n.visible | (uint64_t)n.ySort << 1 | (uint64_t)(uint32_t)n.blendMode << 2);
     m.i((uint64_t)n.layer), m.i((uint64_t)(int64_t)n.zIndex);
     f.pod(m.h);
-    for (const ScriptPropDef& p : n.shaderParams) f.text(p.name), f.text(p.value);
+    for (const ScriptPropDef& p : n.shaderParams()) f.text(p.name), f.text(p.value);
   }
   return f.h;
 }

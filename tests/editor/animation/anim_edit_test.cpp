@@ -98,9 +98,9 @@ State spriteState(const std::string& folder = "/nonexistent") {
   int64_t i = Scene_InsertNode(sc, "Hero", K::AnimatedSprite, -1);
   NodeDef& n = sc.nodes.mut()[size_t(i)];
   n.texture = "art/hero.png";
-  n.columns = 4;
-  n.rows = 2;
-  n.animations = {AnimationDef_Default()};
+  n.columnsMut() = 4;
+  n.rowsMut() = 2;
+  n.animationsMut() = {AnimationDef_Default()};
   s.primaryNode = i;
   s.selection = {i};
   return s;
@@ -134,7 +134,7 @@ TEST(AnimEdit, EditsOfASpriteAndTheirUndo) {
   send(s, Anim_Autoplay_Set{});
   send(s, Anim_Name_Typed{7, "walk"});
   EXPECT_EQ(names(s), "walk,default,animation");
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].autoplay, "walk") << "autoplay follows the rename";
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].autoplay(), "walk") << "autoplay follows the rename";
   send(s, Anim_Field_Changed{AnimField(0), 5});
   AnimSelection sel = AnimEdit_Selection(s);
   EXPECT_EQ(sel.anim->start, 5);
@@ -145,18 +145,18 @@ TEST(AnimEdit, EditsOfASpriteAndTheirUndo) {
   send(s, Anim_Field_Changed{AnimField(2), 500});
   EXPECT_EQ(AnimEdit_Selection(s).anim->fps, 120);
   send(s, Anim_Field_Changed{AnimField(3), 100});
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].columns, 64);
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].columns(), 64);
   send(s, Anim_Frame_Clicked{1, true});
   sel = AnimEdit_Selection(s);
   EXPECT_EQ(sel.anim->start, 1);
   EXPECT_EQ(sel.anim->end, 1);
   send(s, Anim_Removed{});
   EXPECT_EQ(names(s), "default,animation");
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].autoplay, "") << "the removed one played first";
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].autoplay(), "") << "the removed one played first";
   // Undo everything: the sprite's one animation is back.
   while (!s.undoStack.empty()) act(s, Action::Undo);
   EXPECT_EQ(names(s), "default");
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].columns, 4);
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].columns(), 4);
   // A list keeps one animation.
   send(s, Anim_Removed{});
   EXPECT_EQ(names(s), "default");
@@ -168,8 +168,8 @@ TEST(AnimEdit, SaveAsAnAssetAndANewSet) {
   s.project.scenes[0].nodes.mut()[size_t(s.primaryNode)].name = "  Hero Walk ";
   send(s, Anim_Set_From_Node{});
   const NodeDef& n = s.project.scenes[0].nodes[size_t(s.primaryNode)];
-  EXPECT_EQ(n.animationSet, "animations/hero_walk.anim.xml");
-  EXPECT_TRUE(n.animations.empty());
+  EXPECT_EQ(n.animationSet(), "animations/hero_walk.anim.xml");
+  EXPECT_TRUE(n.animations().empty());
   EXPECT_TRUE(n.texture.empty());
   ASSERT_TRUE(fs::exists(d.path / "animations/hero_walk.anim.xml"));
   AnimSource src = AnimEdit_Source(s);

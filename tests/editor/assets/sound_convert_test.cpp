@@ -168,15 +168,15 @@ TEST(SoundConvert, UsesArePointedAtTheNewFile) {
   for (const auto& r : rows) {
     State s = soundProject(d);
     SceneDef& scene = s.project.scenes[0];
-    if (r.uses >= 1) scene.nodes[0].sound = "assets/music/theme.mp3";
-    if (r.uses >= 2) scene.nodes[1].musicLayers.push_back({"drums", "assets/music/theme.mp3", 1});
+    if (r.uses >= 1) scene.nodes[0].soundMut() = "assets/music/theme.mp3";
+    if (r.uses >= 2) scene.nodes[1].musicLayersMut().push_back({"drums", "assets/music/theme.mp3", 1});
     if (r.uses >= 3) s.project.globals.push_back({"Game", {{"music", "assets/music/theme.mp3"}}});
-    scene.nodes[1].props.push_back({"other", "assets/music/theme.mp3x"});
+    scene.nodes[1].propsMut().push_back({"other", "assets/music/theme.mp3x"});
     audioReplace(s, 1, d / "game/assets/music/theme.mp3", d / "game/assets/music/theme.ogg");
     EXPECT_EQ(s.project.assets[1].path, "assets/music/theme.ogg") << r.what;
     EXPECT_EQ(lastLog(s), std::string("Converted assets/music/theme.mp3 to assets/music/theme.ogg") + r.tail) << r.what;
-    EXPECT_EQ(scene.nodes[1].props[0].value, "assets/music/theme.mp3x") << "only exact matches";
-    if (r.uses >= 1) EXPECT_EQ(scene.nodes[0].sound, "assets/music/theme.ogg");
+    EXPECT_EQ(scene.nodes[1].props()[0].value, "assets/music/theme.mp3x") << "only exact matches";
+    if (r.uses >= 1) EXPECT_EQ(scene.nodes[0].sound(), "assets/music/theme.ogg");
     if (r.uses >= 3) EXPECT_EQ(s.project.globals[0].props[0].value, "assets/music/theme.ogg");
     EXPECT_TRUE(s.changedOutsideHistory);
   }

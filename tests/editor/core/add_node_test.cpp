@@ -176,7 +176,7 @@ TEST(AddNode, ProjectTypeAndPlacement) {
   const SceneDef& sc = s.project.scenes[0];
   ASSERT_EQ(sc.nodes.size(), 3u);
   EXPECT_EQ(sc.nodes[1].name, "Enemy");
-  EXPECT_EQ(sc.nodes[1].customKind, "Enemy");
+  EXPECT_EQ(sc.nodes[1].customKind(), "Enemy");
   EXPECT_EQ(sc.nodes[1].parent, 0);
   EXPECT_FLOAT_EQ(sc.nodes[1].position.x, 0.13f);
   EXPECT_FLOAT_EQ(sc.nodes[1].position.y, -3.0f);

@@ -92,16 +92,16 @@ TEST(SceneActions, RenameRewritesReferences) {
   s.project.scenes[0].name = "Menu";
   s.project.startScene = "Menu";
   NodeDef& n = s.project.scenes[1].nodes[0];
-  n.items = {item("scene:Menu"), item("push:Menu"), item("scene:Menus")};
+  n.itemsMut() = {item("scene:Menu"), item("push:Menu"), item("scene:Menus")};
   send(s, Scene_Action{SceneOp::Rename, 0});
   send(s, Rename_Text_Changed{" Title "});
   send(s, Rename_Committed{true});
   EXPECT_EQ(s.project.scenes[0].name, "Title");
   EXPECT_EQ(s.project.startScene, "Title");
   const NodeDef& m = s.project.scenes[1].nodes[0];
-  EXPECT_EQ(m.items[0].action, "scene:Title");
-  EXPECT_EQ(m.items[1].action, "push:Title");
-  EXPECT_EQ(m.items[2].action, "scene:Menus");
+  EXPECT_EQ(m.items()[0].action, "scene:Title");
+  EXPECT_EQ(m.items()[1].action, "push:Title");
+  EXPECT_EQ(m.items()[2].action, "scene:Menus");
   EXPECT_EQ(lastLog(s), "Renamed Menu to Title (3 references updated)");
   EXPECT_FALSE(s.rename.active);
 
@@ -147,14 +147,14 @@ TEST(SceneActions, DeleteRefusesAndMovesReferences) {
   State s = makeState(3);
   s.project.startScene = "B";
   s.project.loadingScene = "B";
-  s.project.scenes[0].nodes[0].items = {item("scene:B"), item("push:B")};
-  s.project.scenes[2].nodes[1].items = {item("scene:B")};
+  s.project.scenes[0].nodes[0].itemsMut() = {item("scene:B"), item("push:B")};
+  s.project.scenes[2].nodes[1].itemsMut() = {item("scene:B")};
   send(s, Scene_Action{SceneOp::Delete, 1});
   EXPECT_EQ(sceneNames(s), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(s.project.startScene, "A");
   EXPECT_EQ(s.project.loadingScene, "");
   EXPECT_TRUE(hasLine(s, LogLevel::Warning, "Deleted scene B; 2 menu buttons still switch to it"));
-  s.project.scenes[1].nodes[0].items = {item("scene:A")};
+  s.project.scenes[1].nodes[0].itemsMut() = {item("scene:A")};
   send(s, Scene_Action{SceneOp::Delete, 0});
   EXPECT_TRUE(hasLine(s, LogLevel::Warning, "Deleted scene A; 1 menu button still switches to it"));
 
@@ -312,7 +312,7 @@ TEST(SceneActions, SaveBranchAsComponentThenUndo) {
   const SceneDef& now = s.project.scenes[0];
   ASSERT_EQ(now.nodes.size(), 2u);
   EXPECT_EQ(now.nodes[1].kind, K::Component);
-  EXPECT_EQ(now.nodes[1].component, "components/a1.component.xml");
+  EXPECT_EQ(now.nodes[1].component(), "components/a1.component.xml");
   EXPECT_TRUE(s.changedOutsideHistory);
   EXPECT_EQ(s.undoStack.back().label, "Save a1 as a component");
   act(s, Action::Undo);
@@ -346,7 +346,7 @@ TEST(SceneActions, ComponentMessages) {
   openScene(s, 2);
   send(s, Component_Instance_Added{0});
   EXPECT_EQ(lastLog(s), "Added sprite");
-  EXPECT_EQ(s.project.scenes[2].nodes[1].component, "components/sprite.component.xml");
+  EXPECT_EQ(s.project.scenes[2].nodes[1].component(), "components/sprite.component.xml");
   EXPECT_EQ(s.project.scenes[2].nodes[1].parent, 0) << "under the component's root";
   // sprite may not take an instance of node2d: node2d holds sprite.
   openScene(s, 1);
@@ -362,7 +362,7 @@ TEST(SceneActions, ComponentMessages) {
   send(s, Rename_Text_Changed{"Hero"});
   send(s, Rename_Committed{false});
   EXPECT_EQ(lastLog(s), "Renamed component sprite to Hero (1 instance updated)");
-  EXPECT_EQ(s.project.scenes[2].nodes[1].component, "components/Hero.component.xml");
+  EXPECT_EQ(s.project.scenes[2].nodes[1].component(), "components/Hero.component.xml");
   send(s, Component_Rename_Started{0});
   send(s, Rename_Text_Changed{"no good"});
   send(s, Rename_Committed{false});
@@ -373,5 +373,5 @@ TEST(SceneActions, ComponentMessages) {
   send(s, Node_Primary_Picked{1});
   send(s, Component_Made_Unique{});
   EXPECT_EQ(lastLog(s), "This instance has its own copy of Hero now: components/hero_2.component.xml");
-  EXPECT_EQ(s.project.scenes[2].nodes[1].component, "components/hero_2.component.xml");
+  EXPECT_EQ(s.project.scenes[2].nodes[1].component(), "components/hero_2.component.xml");
 }

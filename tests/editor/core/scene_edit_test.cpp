@@ -136,7 +136,7 @@ State componentState() {
     c.name = name;
     if (!inner.empty()) {
       int64_t i = Scene_InsertNode(c, "inst", K::Component, 0);
-      c.nodes[size_t(i)].component = "components/" + inner + ".component.xml";
+      c.nodes[size_t(i)].componentMut() = "components/" + inner + ".component.xml";
     }
     s.project.scenes.push_back(std::move(c));
   };
@@ -168,7 +168,7 @@ TEST(SceneEdit, ComponentCyclesRefused) {
       openScene(s, c.into);
       SceneDef& sc = s.project.scenes[size_t(c.into)];
       int64_t i = Scene_InsertNode(sc, "I", K::Component, 0);
-      sc.nodes[size_t(i)].component = c.inst;
+      sc.nodes[size_t(i)].componentMut() = c.inst;
       size_t before = sc.nodes.size();
       if (path == 0) {
         s.clipboard.nodes = Scene_CopyNodes(sc, {i});
@@ -189,17 +189,17 @@ TEST(SceneEdit, ComponentCyclesRefused) {
 TEST(SceneEdit, ComponentChainsStopOnCycles) {
   State s = componentState();
   NodeDef n = NodeDef_Make("x", K::Component, -1);
-  n.component = "components/b.component.xml";
+  n.componentMut() = "components/b.component.xml";
   EXPECT_EQ(NodeDef_BuiltKind(s.project, n), K::Sprite);
-  n.component = "components/a.component.xml";  // a's root is a Node2D
+  n.componentMut() = "components/a.component.xml";  // a's root is a Node2D
   EXPECT_EQ(NodeDef_BuiltKind(s.project, n), K::Node2D);
-  n.component = "components/missing.component.xml";
+  n.componentMut() = "components/missing.component.xml";
   EXPECT_EQ(NodeDef_BuiltKind(s.project, n), K::Node2D);
   // A hand-edited cycle: a's root is an instance of b, b's root an instance of a.
   s.project.scenes[1].nodes[0].kind = K::Component;
-  s.project.scenes[1].nodes[0].component = "components/b.component.xml";
+  s.project.scenes[1].nodes[0].componentMut() = "components/b.component.xml";
   s.project.scenes[2].nodes[0].kind = K::Component;
-  s.project.scenes[2].nodes[0].component = "components/a.component.xml";
+  s.project.scenes[2].nodes[0].componentMut() = "components/a.component.xml";
   EXPECT_EQ(NodeDef_BuiltKind(s.project, n = s.project.scenes[1].nodes[0]), K::Node2D);
   EXPECT_TRUE(Project_ComponentContains(s.project, "components/a.component.xml", "components/c.component.xml") ==
               false);
@@ -277,26 +277,26 @@ TEST(SceneEdit, RenamingBodiesKeepsJointsApart) {
   int64_t crate = Scene_InsertNode(sc, "Crate", K::DynamicBody, -1);
   int64_t box = Scene_InsertNode(sc, "Box", K::StaticBody, -1);
   int64_t j = Scene_InsertNode(sc, "J", K::Joint, -1);
-  sc.nodes[size_t(j)].bodyA = "Crate";
-  sc.nodes[size_t(j)].bodyB = "Crates";
+  sc.nodes[size_t(j)].bodyAMut() = "Crate";
+  sc.nodes[size_t(j)].bodyBMut() = "Crates";
   // Commit renames the joint's reference once, from the name at the start.
   send(s, Rename_Started{crate});
   send(s, Rename_Text_Changed{"  Lid "});
   send(s, Rename_Committed{true});
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA, "Lid");
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyB, "Crates");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA(), "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyB(), "Crates");
   EXPECT_EQ(s.refocus, 2);
   // Another body's name is refused, on commit and per keystroke.
   send(s, Rename_Started{crate});
   send(s, Rename_Text_Changed{"Box"});
   send(s, Rename_Committed{false});
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA(), "Lid");
   send(s, Node_Primary_Picked{crate});
   send(s, Node_Renamed{"Box"});
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA(), "Lid");
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(box)].name, "Box");
   // Empty and unchanged names change nothing but end the rename.
   for (const char* text : {"   ", "Lid"}) {

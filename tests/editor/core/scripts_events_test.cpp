@@ -21,7 +21,7 @@ struct ScriptProject {
     s.project.folder = dir.str();
     writeFile(dir.path / "scripts/enemy.odin", ScriptTemplate("Enemy"));
     s.scriptFiles = {"scripts/enemy.odin"};
-    s.project.scenes[0].nodes[0].script = "Enemy";
+    s.project.scenes[0].nodes[0].scriptMut() = "Enemy";
     s.project.scenes[0].nodes[1].name = "Player";
   }
   std::string enemyFile() { return readFile(dir.path / "scripts/enemy.odin"); }
@@ -59,10 +59,10 @@ TEST(NewScript, NamesAreCheckedBeforeAnyFileIsWritten) {
     EXPECT_EQ(files, c.made ? 1u : 0u) << c.what;
     if (c.made) {
       EXPECT_EQ(readFile(dir.path / c.file), ScriptTemplate("PlayerController")) << c.what;
-      EXPECT_EQ(s.project.scenes[0].nodes[0].script, "PlayerController") << c.what << ": attached";
+      EXPECT_EQ(s.project.scenes[0].nodes[0].script(), "PlayerController") << c.what << ": attached";
     } else {
       EXPECT_TRUE(lastLog(s).starts_with("New script: ")) << c.what << ": " << lastLog(s);
-      EXPECT_TRUE(s.project.scenes[0].nodes[0].script.empty()) << c.what;
+      EXPECT_TRUE(s.project.scenes[0].nodes[0].script().empty()) << c.what;
     }
   }
 }
@@ -126,20 +126,20 @@ TEST(NodeScriptChanged, Table) {
   s.primaryNode = 0;
   NodeDef& n = s.project.scenes[0].nodes[0];
   send(s, Node_Script_Changed{"(None)"});
-  EXPECT_TRUE(n.script.empty()) << "(None) on a node without a script does nothing";
+  EXPECT_TRUE(n.script().empty()) << "(None) on a node without a script does nothing";
   send(s, Node_Script_Changed{"A"});
   send(s, Node_Script_Added{"B"});
   send(s, Node_Script_Added{"B"});
   EXPECT_EQ(lastLog(s), "a0 already has B");
-  ASSERT_EQ(n.moreScripts.size(), 1u);
-  n.moreScripts[0].props = {{"hp", "1"}};
+  ASSERT_EQ(n.moreScripts().size(), 1u);
+  n.moreScriptsMut()[0].props = {{"hp", "1"}};
   send(s, Node_Script_Changed{"B"});
-  EXPECT_EQ(n.script, "B");
-  EXPECT_TRUE(n.moreScripts.empty()) << "the extra entry moved to the main slot";
-  EXPECT_TRUE(n.props.empty()) << "its values are dropped";
+  EXPECT_EQ(n.script(), "B");
+  EXPECT_TRUE(n.moreScripts().empty()) << "the extra entry moved to the main slot";
+  EXPECT_TRUE(n.props().empty()) << "its values are dropped";
   EXPECT_EQ(lastLog(s), "Attached B to a0");
   send(s, Node_Script_Changed{"(None)"});
-  EXPECT_TRUE(n.script.empty());
+  EXPECT_TRUE(n.script().empty());
   EXPECT_EQ(lastLog(s), "Removed the script from a0");
 }
 
@@ -153,8 +153,8 @@ TEST(ListenerConnect, WritesTheHandlerAndRecordsTheListener) {
   EXPECT_FALSE(s.listenerDialog.open);
   EXPECT_EQ(lastLog(s), "a0 now listens to Player's onEnter: Enemy_onPlayerEnter in enemy.odin (save to build it)");
   const NodeDef& player = s.project.scenes[0].nodes[1];
-  ASSERT_EQ(player.listeners.size(), 1u);
-  EXPECT_EQ(player.listeners[0], (ambervane::NodeListenerData{"onEnter", "../a0", "onPlayerEnter", ""}));
+  ASSERT_EQ(player.listeners().size(), 1u);
+  EXPECT_EQ(player.listeners()[0], (ambervane::NodeListenerData{"onEnter", "../a0", "onPlayerEnter", ""}));
   std::string after = p.enemyFile();
   ASSERT_TRUE(after.starts_with(before));
   EXPECT_EQ(
@@ -166,9 +166,9 @@ TEST(ListenerConnect, WritesTheHandlerAndRecordsTheListener) {
   // The same connection again is numbered; undo gives back the record only.
   send(s, Listener_Dialog_Opened{1, "onEnter"});
   send(s, Listener_Target_Chosen{0});
-  EXPECT_EQ(s.project.scenes[0].nodes[1].listeners.back().handler, "onPlayerEnter2");
+  EXPECT_EQ(s.project.scenes[0].nodes[1].listeners().back().handler, "onPlayerEnter2");
   act(s, Action::Undo);
-  EXPECT_EQ(s.project.scenes[0].nodes[1].listeners.size(), 1u);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].listeners().size(), 1u);
   EXPECT_NE(p.enemyFile().find("onPlayerEnter2"), std::string::npos) << "undo never touches the script text";
 }
 
@@ -193,7 +193,7 @@ TEST(ListenerConnect, FailuresWriteNothing) {
     EXPECT_EQ(lastLog(p.s), c.line) << c.what;
     EXPECT_EQ(p.s.log.back().level, LogLevel::Warning) << c.what;
     EXPECT_EQ(p.enemyFile(), before) << c.what;
-    for (const NodeDef& n : p.s.project.scenes[0].nodes) EXPECT_TRUE(n.listeners.empty()) << c.what;
+    for (const NodeDef& n : p.s.project.scenes[0].nodes) EXPECT_TRUE(n.listeners().empty()) << c.what;
   }
 }
 
@@ -231,7 +231,7 @@ TEST(NewEvent, WritesTheFieldIntoTheStruct) {
 
 TEST(Listeners, RemovedKeepsOrderAndIgnoresBadIndices) {
   State s = makeState(1);
-  auto& l = s.project.scenes[0].nodes[0].listeners;
+  auto& l = s.project.scenes[0].nodes[0].listenersMut();
   l = {{"a", ".", "h1", ""}, {"b", ".", "h2", ""}, {"c", ".", "h3", ""}};
   send(s, Listener_Removed{0, 7});
   send(s, Listener_Removed{9, 0});
@@ -240,5 +240,5 @@ TEST(Listeners, RemovedKeepsOrderAndIgnoresBadIndices) {
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[1].handler, "h3");
   act(s, Action::Undo);
-  EXPECT_EQ(s.project.scenes[0].nodes[0].listeners.size(), 3u);
+  EXPECT_EQ(s.project.scenes[0].nodes[0].listeners().size(), 3u);
 }

@@ -69,8 +69,8 @@ TEST(InspectorEdit, TypedTextAndBoundsToStoredValue) {
     n.position = {1, 2};
     n.layer = 3;
     n.zIndex = 4;
-    n.columns = 5;
-    n.friction = 0.25f;
+    n.columnsMut() = 5;
+    n.frictionMut() = 0.25f;
     const NodeDef before = n;
     type(s, c.field, c.text, c.lo, c.hi);
     const NodeDef& a = node(s);
@@ -83,11 +83,11 @@ TEST(InspectorEdit, TypedTextAndBoundsToStoredValue) {
       case NodeField::Scale_X: got = a.scale.x, old = before.scale.x; break;
       case NodeField::Layer: got = double(a.layer), old = double(before.layer); break;
       case NodeField::Z_Index: got = a.zIndex, old = before.zIndex; break;
-      case NodeField::Columns: got = double(a.columns), old = double(before.columns); break;
-      case NodeField::Font_Size: got = a.fontSize, old = before.fontSize; break;
-      case NodeField::Radius: got = a.radius, old = before.radius; break;
-      case NodeField::Restitution: got = a.restitution, old = before.restitution; break;
-      case NodeField::Friction: got = a.friction, old = before.friction; break;
+      case NodeField::Columns: got = double(a.columns()), old = double(before.columns()); break;
+      case NodeField::Font_Size: got = a.fontSize(), old = before.fontSize(); break;
+      case NodeField::Radius: got = a.radius(), old = before.radius(); break;
+      case NodeField::Restitution: got = a.restitution(), old = before.restitution(); break;
+      case NodeField::Friction: got = a.friction(), old = before.friction(); break;
       default: FAIL() << c.what;
     }
     if (std::isnan(c.want)) {
@@ -113,8 +113,8 @@ TEST(InspectorEdit, NonFiniteFieldMessagesKeepPositionsFinite) {
   const NodeDef& n = node(s);
   EXPECT_EQ(n.position.x, 1);
   EXPECT_EQ(n.position.y, 2);
-  EXPECT_TRUE(std::isfinite(n.rotation) && std::isfinite(n.scale.x) && std::isfinite(n.fontSize) &&
-              std::isfinite(n.shapeSize.x) && std::isfinite(n.target.x) && std::isfinite(n.jointOffset.y));
+  EXPECT_TRUE(std::isfinite(n.rotation) && std::isfinite(n.scale.x) && std::isfinite(n.fontSize()) &&
+              std::isfinite(n.shapeSize().x) && std::isfinite(n.target().x) && std::isfinite(n.jointOffset().y));
   // Linked: a finite edit whose ratio overflows leaves the other component.
   send(s, Inspector_Link_Toggled{LinkedPair::Position});
   nodeMut(s).position = {1e-3f, 1e30f};
@@ -122,7 +122,7 @@ TEST(InspectorEdit, NonFiniteFieldMessagesKeepPositionsFinite) {
   EXPECT_TRUE(std::isfinite(node(s).position.y));
   // NaN on a field with a floor stores the floor.
   send(s, Node_Field_Changed{NodeField::Radius, std::nan("")});
-  EXPECT_EQ(node(s).radius, 0.5f);
+  EXPECT_EQ(node(s).radius(), 0.5f);
 }
 
 TEST(InspectorEdit, LinkedPairs) {
@@ -155,10 +155,10 @@ TEST(InspectorEdit, LinkedPairs) {
 
 TEST(InspectorEdit, TextsAndChoices) {
   State s = withNode(K::Sprite);
-  nodeMut(s).region = "r1";
+  nodeMut(s).regionMut() = "r1";
   send(s, Node_Text_Changed{NodeTextField::Texture, "(None)"});
   EXPECT_EQ(node(s).texture, "");
-  EXPECT_EQ(node(s).region, "") << "a Sprite's region follows its texture";
+  EXPECT_EQ(node(s).region(), "") << "a Sprite's region follows its texture";
   send(s, Node_Text_Changed{NodeTextField::Blend_Mode, "Multiply"});
   EXPECT_EQ(node(s).blendMode, ambervane::BlendMode::Multiply);
   send(s, Node_Text_Changed{NodeTextField::Blend_Mode, "Nonsense"});
@@ -168,10 +168,10 @@ TEST(InspectorEdit, TextsAndChoices) {
   send(s, Node_Text_Changed{NodeTextField::Groups, " enemies,, boss "});
   EXPECT_EQ(node(s).groups, " enemies,, boss ") << "groups stored as typed";
   send(s, Node_Text_Changed{NodeTextField::Color, "#11223344"});
-  EXPECT_EQ(node(s).color, (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << "alpha kept";
+  EXPECT_EQ(node(s).color(), (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << "alpha kept";
   for (const char* bad : {"#ff_880", "+", "#FFF", "red"}) {
     send(s, Node_Text_Changed{NodeTextField::Color, bad});
-    EXPECT_EQ(node(s).color, (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << bad << " refused";
+    EXPECT_EQ(node(s).color(), (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << bad << " refused";
   }
   send(s, Node_Renamed{""});
   EXPECT_EQ(node(s).name, "") << "an empty name is accepted";
@@ -183,11 +183,11 @@ TEST(InspectorEdit, RenamingABodyFollowsItsJoints) {
   nodes[0].kind = K::DynamicBody;
   nodes[0].name = "crate";
   nodes[1].kind = K::Joint;
-  nodes[1].bodyB = "crate";
+  nodes[1].bodyBMut() = "crate";
   s.primaryNode = 0;
   send(s, Node_Renamed{"box"});
   EXPECT_EQ(node(s, 0).name, "box");
-  EXPECT_EQ(node(s, 1).bodyB, "box");
+  EXPECT_EQ(node(s, 1).bodyB(), "box");
 }
 
 TEST(InspectorEdit, ComponentInsideItselfIsRefused) {
@@ -198,14 +198,14 @@ TEST(InspectorEdit, ComponentInsideItselfIsRefused) {
   SceneDef b = makeScene("B", {"root", "inner"});
   b.component = "components/b.scene.xml";
   b.nodes.mut()[1].kind = K::Component;
-  b.nodes.mut()[1].component = "components/a.scene.xml";
+  b.nodes.mut()[1].componentMut() = "components/a.scene.xml";
   s.project.scenes.push_back(a);
   s.project.scenes.push_back(b);
   SceneDef_AssignIds(s.project.scenes);
   s.currentScene = 1;
   s.primaryNode = 1;
   send(s, Node_Text_Changed{NodeTextField::Component, "components/b.scene.xml"});
-  EXPECT_EQ(s.project.scenes[1].nodes[1].component, "");
+  EXPECT_EQ(s.project.scenes[1].nodes[1].component(), "");
   EXPECT_EQ(lastLog(s), "b holds A: an instance of it can't go inside it");
 }
 

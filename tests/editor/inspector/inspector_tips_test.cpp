@@ -79,9 +79,9 @@ TEST(InspectorLookups, AssetDisplayNames) {
 
 TEST(InspectorLookups, MaterialUsersNameAndAsepritePaths) {
   State s = makeState(2);
-  s.project.scenes[0].nodes.mut()[0].material = "materials/ice.material.xml";
-  s.project.scenes[1].nodes.mut()[1].material = "materials/ice.material.xml";
-  s.project.scenes[1].nodes.mut()[0].material = "materials/Ice.material.xml";
+  s.project.scenes[0].nodes.mut()[0].materialMut() = "materials/ice.material.xml";
+  s.project.scenes[1].nodes.mut()[1].materialMut() = "materials/ice.material.xml";
+  s.project.scenes[1].nodes.mut()[0].materialMut() = "materials/Ice.material.xml";
   EXPECT_EQ(Material_Users(s.project, "materials/ice.material.xml"), 2) << "byte-wise, in every scene";
   EXPECT_EQ(Material_Users(s.project, "materials/rock.material.xml"), 0);
   EXPECT_EQ(Material_Name("materials/ice.material.xml"), "ice");
@@ -153,7 +153,7 @@ TEST(MaterialCreated, ForASelectedBodyOrNot) {
     s.primaryNode = 0;
     send(s, Material_Created{true});
     const NodeDef& n = s.project.scenes[0].nodes[0];
-    EXPECT_EQ(n.material, gets ? "materials/material.material.xml" : "") << int(kind);
+    EXPECT_EQ(n.material(), gets ? "materials/material.material.xml" : "") << int(kind);
     EXPECT_EQ(s.primaryNode, gets ? 0 : -1) << int(kind) << ": a non-body behaves as without a selection";
   }
 }

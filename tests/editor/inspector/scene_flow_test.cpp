@@ -176,14 +176,14 @@ TEST(NumberEdit, TypedTextReachesEveryTarget) {
   // A script field: the integer part, stored in the node's main script values.
   ScriptPropTarget hp{"hp", SelectedNodeTarget{}, "10", true, -1, 0};
   send(s, Number_Text_Changed{hp, 8, "2.9", -1e308, 1e308});
-  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props, "hp", "?"), "2");
+  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props(), "hp", "?"), "2");
   send(s, Number_Text_Changed{hp, 8, "abc", -1e308, 1e308});
-  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props, "hp", "?"), "2") << "letters send nothing";
+  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props(), "hp", "?"), "2") << "letters send nothing";
   send(s, Number_Text_Changed{hp, 8, "10", -1e308, 1e308});
-  EXPECT_TRUE(s.project.scenes[0].nodes[0].props.empty()) << "typing the default removes the entry";
+  EXPECT_TRUE(s.project.scenes[0].nodes[0].props().empty()) << "typing the default removes the entry";
   ScriptPropTarget speed{"speed", SelectedNodeTarget{}, "1", false, -1, 0};
   send(s, Number_Text_Changed{speed, 9, "1e39", 0, 10});
-  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props, "speed", "?"), "10")
+  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props(), "speed", "?"), "10")
       << "a value past the field's bound is the bound, never refused";
 }
 
@@ -202,13 +202,13 @@ TEST(ScriptProp, ValueGoesToTheTargetsList) {
   for (const Case& c : cases) {
     State s = makeState(1);
     NodeDef& n = s.project.scenes[0].nodes.mut()[0];
-    n.moreScripts = {NodeScriptDef{"a", {}}, NodeScriptDef{"b", {}}};
+    n.moreScriptsMut() = {NodeScriptDef{"a", {}}, NodeScriptDef{"b", {}}};
     s.project.data.push_back(DataDef{"data/x.data.json", "Item", {}, {}});
     s.primaryNode = c.node ? 0 : -1;
     send(s, Script_Prop_Changed{"speed", "3", "1", c.target});
     const NodeDef& m = s.project.scenes[0].nodes[0];
-    int stored = int(m.props.size() + m.customProps.size() + m.moreScripts[0].props.size() +
-                     m.moreScripts[1].props.size() + s.project.data[0].values.size());
+    int stored = int(m.props().size() + m.customProps().size() + m.moreScripts()[0].props.size() +
+                     m.moreScripts()[1].props.size() + s.project.data[0].values.size());
     bool wantStored =
         std::string(c.what).find("past the end") == std::string::npos && std::string(c.what) != "no node selected";
     EXPECT_EQ(stored, wantStored ? 1 : 0) << c.what;
@@ -217,8 +217,8 @@ TEST(ScriptProp, ValueGoesToTheTargetsList) {
   s.primaryNode = 0;
   send(s, Script_Prop_Changed{"speed", "3", "1", SelectedNodeTarget{}});
   send(s, Script_Prop_Changed{"speed", "4", "1", SelectedNodeTarget{}});
-  EXPECT_EQ(s.project.scenes[0].nodes[0].props.size(), 1u) << "a second value replaces the first";
-  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props, "speed", ""), "4");
+  EXPECT_EQ(s.project.scenes[0].nodes[0].props().size(), 1u) << "a second value replaces the first";
+  EXPECT_EQ(Props_Value(s.project.scenes[0].nodes[0].props(), "speed", ""), "4");
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ State stateWith(std::vector<ambervane::NodeListenerData> listeners, ScriptCatalo
   SceneDef scene;
   scene.name = "Main";
   Scene_InsertNode(scene, "Door", ambervane::SceneNodeKind::Node2D, -1);
-  scene.nodes.mut()[0].script = "Door";
-  scene.nodes.mut()[0].listeners = std::move(listeners);
+  scene.nodes.mut()[0].scriptMut() = "Door";
+  scene.nodes.mut()[0].listenersMut() = std::move(listeners);
   s.project.scenes.push_back(std::move(scene));
   ScriptDesc door;
   door.name = "Door";

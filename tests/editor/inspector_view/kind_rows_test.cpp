@@ -65,10 +65,10 @@ TEST(KindRows, EachKindGetsItsRows) {
 
 TEST(KindRows, AnimationCountAndSetsFromFiles) {
   Panel p(K::AnimatedSprite);
-  p.node().animations = {AnimationDef_Default()};
+  p.node().animationsMut() = {AnimationDef_Default()};
   p.two_frames();
   EXPECT_TRUE(p.drew("1 animation")) << "one animation: no plural s";
-  p.node().animations.push_back(AnimationDef_Default());
+  p.node().animationsMut().push_back(AnimationDef_Default());
   p.frame();
   EXPECT_TRUE(p.drew("2 animations"));
 
@@ -76,7 +76,7 @@ TEST(KindRows, AnimationCountAndSetsFromFiles) {
   Panel a(K::AnimatedSprite);
   a.s.project.assets.push_back({"art/hero.ASE", AssetKind::Image});
   a.s.project.assets.push_back({"art/hero.png", AssetKind::Image});
-  a.node().animationSet = "art/hero.ASE";
+  a.node().animationSetMut() = "art/hero.ASE";
   a.two_frames();
   EXPECT_FALSE(a.drew("Sheet"));
   EXPECT_FALSE(a.drew("Columns"));
@@ -85,7 +85,7 @@ TEST(KindRows, AnimationCountAndSetsFromFiles) {
 
   // A set that is no animation set of the project and no Aseprite file.
   Panel m(K::AnimatedSprite);
-  m.node().animationSet = "anims/gone.anim.xml";
+  m.node().animationSetMut() = "anims/gone.anim.xml";
   m.two_frames();
   EXPECT_TRUE(m.drew("anims/gone.anim.xml can't be read."));
 }
@@ -101,7 +101,7 @@ TEST(KindRows, ColumnsClampToTheRowsRange) {
     Panel p(K::AnimatedSprite);
     p.two_frames();
     p.type_into("inspector-Columns-0", c.text);
-    EXPECT_EQ(p.node().columns, c.want) << c.what;
+    EXPECT_EQ(p.node().columns(), c.want) << c.what;
   }
 }
 
@@ -118,7 +118,7 @@ TEST(ComponentSection, RowsByWhatTheComponentIs) {
 
   // Missing: the warning note, no buttons.
   Panel m(K::Component);
-  m.node().component = "components/Gone.component.xml";
+  m.node().componentMut() = "components/Gone.component.xml";
   m.two_frames();
   EXPECT_TRUE(m.drew("components/Gone.component.xml isn't in the project."));
   EXPECT_TRUE(m.drew("components/Gone.component.xml")) << "a path that is no asset shows as it is";
@@ -129,7 +129,7 @@ TEST(ComponentSection, RowsByWhatTheComponentIs) {
   f.s.project.assets.push_back({path, AssetKind::Component});
   f.s.project.scenes[1].component = path;
   f.s.project.scenes[1].name = "Ship";
-  f.node().component = path;
+  f.node().componentMut() = path;
   f.two_frames();
   EXPECT_TRUE(f.drew("Ship")) << "the select shows the display name";
   EXPECT_TRUE(f.drew_part("  Edit Ship")) << "the glyph, two blanks, Edit and the scene's name";
@@ -145,7 +145,7 @@ TEST(ComponentSection, RowsByWhatTheComponentIs) {
 TEST(ScriptFields, ControlsFromTheCatalogOrTheStoredValues) {
   // Described: one control per exported field, under the node's index.
   Panel d(K::Sprite);
-  d.node().script = "Player";
+  d.node().scriptMut() = "Player";
   ScriptDesc player;
   player.name = "Player";
   for (auto [name, type, def] :
@@ -163,12 +163,12 @@ TEST(ScriptFields, ControlsFromTheCatalogOrTheStoredValues) {
   EXPECT_TRUE(d.laid_out("inspector-prop-speed-0"));
   EXPECT_TRUE(d.laid_out("inspector-prop-alive-0"));
   d.click(d.rect_of("inspector-prop-alive-0"));
-  EXPECT_EQ(Props_Value(d.node().props, "alive", "(default)"), "false") << "the toggle reaches the node's values";
+  EXPECT_EQ(Props_Value(d.node().props(), "alive", "(default)"), "false") << "the toggle reaches the node's values";
 
   // Not described: the notice and the stored values, read only.
   Panel n(K::Sprite);
-  n.node().script = "Enemy";
-  n.node().props = {{"hp", "3"}};
+  n.node().scriptMut() = "Enemy";
+  n.node().propsMut() = {{"hp", "3"}};
   n.two_frames();
   EXPECT_TRUE(n.drew_part("Build the scripts"));
   EXPECT_TRUE(n.drew_part("to edit Enemy's fields."));
@@ -192,10 +192,10 @@ TEST(MaterialInspector, RowsUsersAndSliders) {
   for (const char* key : {"material-friction", "material-friction-value", "material-friction-reset",
                           "material-restitution", "material-density", "material-density-reset"})
     EXPECT_TRUE(p.laid_out(key)) << key;
-  p.node().material = "materials/ice.material.xml";
+  p.node().materialMut() = "materials/ice.material.xml";
   p.frame();
   EXPECT_TRUE(p.drew("Used by 1 body."));
-  p.s.project.scenes[1].nodes.mut()[0].material = "materials/ice.material.xml";
+  p.s.project.scenes[1].nodes.mut()[0].materialMut() = "materials/ice.material.xml";
   p.frame();
   EXPECT_TRUE(p.drew("Used by 2 bodies."));
 }

@@ -80,7 +80,7 @@ TEST(LDtkEdit, DroppedLevelsLandWhereTheyAreDropped) {
   int64_t at = Scene_AddLDtkAt(scene, "levels/e.ldtk", -1, {12.7f, -3.2f});
   EXPECT_EQ(scene.nodes[size_t(at)].kind, K::LDtkLevel);
   EXPECT_EQ(scene.nodes[size_t(at)].name, "Level");
-  EXPECT_EQ(scene.nodes[size_t(at)].ldtk.file, "levels/e.ldtk");
+  EXPECT_EQ(scene.nodes[size_t(at)].ldtk().file, "levels/e.ldtk");
   EXPECT_EQ(scene.nodes[size_t(at)].position.x, 12);
   EXPECT_EQ(scene.nodes[size_t(at)].position.y, -3);
   SceneDef component = makeScene("C", {"root"});
@@ -99,14 +99,14 @@ TEST(LDtkEdit, APickedLevelRetargetsTheNode) {
   SceneDef& sc = s.project.scenes[0];
   int64_t a = Scene_AddLDtkAt(sc, "levels/a.ldtk", -1, {0, 0});
   int64_t e = Scene_AddLDtkAt(sc, "levels/e.ldtk", -1, {0, 0});
-  sc.nodes[size_t(e)].ldtk.allLevels = true;
+  sc.nodes[size_t(e)].ldtkMut().allLevels = true;
   s.primaryNode = a;
   s.selection = {a};
   send(s, LDtk_Level_Picked{"levels/e.ldtk", "Level_2"});
-  EXPECT_EQ(sc.nodes[size_t(e)].ldtk.level, "Level_2") << "the first node showing the file";
-  EXPECT_FALSE(sc.nodes[size_t(e)].ldtk.allLevels);
+  EXPECT_EQ(sc.nodes[size_t(e)].ldtk().level, "Level_2") << "the first node showing the file";
+  EXPECT_FALSE(sc.nodes[size_t(e)].ldtk().allLevels);
   EXPECT_EQ(s.primaryNode, e) << "and it becomes the selection";
-  EXPECT_EQ(sc.nodes[size_t(a)].ldtk.level, "");
+  EXPECT_EQ(sc.nodes[size_t(a)].ldtk().level, "");
   send(s, LDtk_Level_Picked{"levels/x.ldtk", "L"});
   EXPECT_EQ(lastLog(s), "No LDtkLevel node shows x.ldtk in A: drag it into the viewport to add one");
 }
@@ -191,7 +191,7 @@ struct LevelProject {
     s.primaryNode = node;
     s.selection = {node};
   }
-  ambervane::LDtkLevelSettings& t() { return s.project.scenes[0].nodes[size_t(node)].ldtk; }
+  ambervane::LDtkLevelSettings& t() { return s.project.scenes[0].nodes[size_t(node)].ldtkMut(); }
   void set(LDtkSettingField f, std::string text, bool flag = false, std::string name = {}) {
     send(s, LDtk_Setting_Changed{f, std::move(text), flag, std::move(name)});
   }

@@ -165,7 +165,7 @@ TEST(PreviewPane, ShortPreviews) {
                         {"phys/none.material.xml", AssetKind::PhysicsMaterial},
                         {"talk/intro.dialogue.xml", AssetKind::Dialogue}};
   w.s.project.materials = {{"phys/ice.material.xml", {0.05f, 0.1f, 1}, ""}};
-  w.s.project.scenes[0].nodes[0].material = "phys/ice.material.xml";
+  w.s.project.scenes[0].nodes[0].materialMut() = "phys/ice.material.xml";
   struct {
     const char* what;
     int64_t index;
@@ -203,15 +203,15 @@ TEST(PreviewPane, ScenePaneSummary) {
   EXPECT_EQ(ScenePane_NodeLine(s), "1 node: 1 Node2D");
   add("a", K::Sprite), add("b", K::Sprite), add("c", K::Sprite), add("Main", K::Camera);
   EXPECT_EQ(ScenePane_NodeLine(s), "5 nodes: 3 Sprite, 1 Node2D, 1 Camera");
-  s.nodes[1].script = "Player";
-  s.nodes[1].moreScripts = {{"Health", {}}, {"Player", {}}};
-  s.nodes[2].script = "Player";
-  s.nodes[3].customKind = "Door";
+  s.nodes[1].scriptMut() = "Player";
+  s.nodes[1].moreScriptsMut() = {{"Health", {}}, {"Player", {}}};
+  s.nodes[2].scriptMut() = "Player";
+  s.nodes[3].customKindMut() = "Door";
   EXPECT_EQ(ScenePane_Scripts(s), (std::vector<std::string>{"Player", "Health", "Door"}));
   size_t c1 = add("x", K::Component), c2 = add("y", K::Component), c3 = add("z", K::Component);
-  s.nodes[c1].component = "components/Enemy.component.xml";
-  s.nodes[c2].component = "components/Enemy.component.xml";
-  s.nodes[c3].component = "other/Boss.xml";
+  s.nodes[c1].componentMut() = "components/Enemy.component.xml";
+  s.nodes[c2].componentMut() = "components/Enemy.component.xml";
+  s.nodes[c3].componentMut() = "other/Boss.xml";
   EXPECT_EQ(ScenePane_Components(s), (std::vector<std::string>{"Enemy", "Boss"}));
 }
 
@@ -255,7 +255,7 @@ TEST(PreviewPane, ScriptFileInTheWindow) {
   core_test::writeFile(d.path / "scripts/player.odin",
                        "Script_Register(Player)\nScript_Register(Enemy)\nData_Register(Stats)\n");
   w.s.scriptFiles = {"scripts/player.odin", "scripts/none.odin"};
-  w.s.project.scenes[0].nodes[1].script = "Player";
+  w.s.project.scenes[0].nodes[1].scriptMut() = "Player";
   w.s.scriptCatalog.status = ScriptCatalogStatus::Building;
   w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Script), 1, 0};
   w.frame();

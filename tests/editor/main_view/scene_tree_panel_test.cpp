@@ -136,7 +136,7 @@ TEST(SceneTreeRows, DisplayRowsCarryKindHiddenMarkBadgeAndSelection) {
   st.project.scenes[0] = hierarchy();
   SceneDef& s = st.project.scenes[0];
   s.nodes.mut()[2].visible = false;
-  s.nodes.mut()[3].script = "scripts/light.odin";
+  s.nodes.mut()[3].scriptMut() = "scripts/light.odin";
   st.selection = {1, 3};
   st.primaryNode = 3;
   orvel::Theme th = test_support::test_theme();

@@ -73,17 +73,17 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
   constexpr float kFar = 1e5f;
   const orvel::Rect unbounded{-kFar, -kFar, 3 * kFar, 3 * kFar};
   auto named = [](NodeDef n, const char* field, const char* value) {
-    if (std::string(field) == "bodyA") n.bodyA = value;
+    if (std::string(field) == "bodyA") n.bodyAMut() = value;
     return n;
   };
   NodeDef wide = node("Wide", K::CollisionShape, 0, {0, 0});
-  wide.shapeSize = {3000, 3000};
+  wide.shapeSizeMut() = {3000, 3000};
   NodeDef lamp = node("Lamp", K::Light2D, -1, {-300, 300});
-  lamp.light.radius = 400;
+  lamp.lightMut().radius = 400;
   NodeDef bone = node("Bone", K::Bone2D, -1, {-50, 300});
-  bone.boneLength = 200;
+  bone.boneLengthMut() = 200;
   NodeDef cam = node("Cam", K::Camera, -1, {400, 900});
-  cam.zoom = 1;
+  cam.zoomMut() = 1;
   const std::vector<Case> cases = {
       {"a marker and its label inside", {node("Inside", K::Node2D, -1, {100, 100})}},
       {"a marker far outside", {node("Far", K::Node2D, -1, {1e5f, 1e5f})}, -1, false},

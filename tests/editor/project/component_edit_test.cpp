@@ -133,7 +133,7 @@ TEST(Components, SaveBranchAsComponent) {
   EXPECT_EQ(shape(m), "Player Ship:-1 After:-1");
   const NodeDef& inst = m.nodes[0];
   EXPECT_EQ(inst.kind, K::Component);
-  EXPECT_EQ(inst.component, r.path);
+  EXPECT_EQ(inst.component(), r.path);
   EXPECT_EQ(inst.position.x, 10);
   EXPECT_EQ(inst.rotation, 30);
   EXPECT_EQ(inst.scale.y, 2);
@@ -179,21 +179,21 @@ TEST(Components, MakeInstanceUnique) {
   ASSERT_EQ(Scene_SaveBranchAsComponent(f.p, 0, 0).error, "");
   // A second instance of the same component.
   int64_t second = Scene_InsertNode(f.main(), "Wingman", K::Component, -1);
-  f.main().nodes[size_t(second)].component = "components/player_ship.component.xml";
+  f.main().nodes[size_t(second)].componentMut() = "components/player_ship.component.xml";
   SceneDef_AssignIds(f.p.scenes);
   ComponentResult r = Scene_MakeInstanceUnique(f.p, 0, second);
   ASSERT_EQ(r.error, "");
   SceneDef_AssignIds(f.p.scenes);
   EXPECT_EQ(r.path, "components/player_ship_2.component.xml");
-  EXPECT_EQ(f.main().nodes[size_t(second)].component, r.path);
-  EXPECT_EQ(f.main().nodes[0].component, "components/player_ship.component.xml") << "the other keeps the old one";
+  EXPECT_EQ(f.main().nodes[size_t(second)].component(), r.path);
+  EXPECT_EQ(f.main().nodes[0].component(), "components/player_ship.component.xml") << "the other keeps the old one";
   const SceneDef& copy = f.p.scenes[size_t(r.index)];
   EXPECT_EQ(copy.name, "player_ship_2");
   EXPECT_NE(copy.id, f.p.scenes[1].id);
   EXPECT_TRUE(copy.nodes == f.p.scenes[1].nodes) << "an exact copy";
   EXPECT_TRUE(std::filesystem::exists(f.file(r.path)));
   EXPECT_EQ(Scene_MakeInstanceUnique(f.p, 0, 1).error, "select a component instance");
-  f.main().nodes[size_t(second)].component = "components/gone.component.xml";
+  f.main().nodes[size_t(second)].componentMut() = "components/gone.component.xml";
   EXPECT_EQ(Scene_MakeInstanceUnique(f.p, 0, second).error, "components/gone.component.xml isn't in the project");
 }
 
@@ -205,7 +205,7 @@ TEST(Components, Rename) {
   other.component = "components/holder.component.xml";
   Scene_InsertNode(other, "Root", K::Node2D, -1);
   int64_t in = Scene_InsertNode(other, "Inner", K::Component, 0);
-  other.nodes[size_t(in)].component = "components/player_ship.component.xml";
+  other.nodes[size_t(in)].componentMut() = "components/player_ship.component.xml";
   ASSERT_EQ(addComponent(f.p, std::move(other)).error, "");  // asset 1
   const std::string oldFile = f.file("components/player_ship.component.xml");
   const std::string oldBytes = readAll(oldFile);
@@ -238,8 +238,8 @@ TEST(Components, Rename) {
   EXPECT_EQ(f.p.assets[0].path, "components/Hero.component.xml");
   EXPECT_EQ(f.p.scenes[1].component, "components/Hero.component.xml");
   EXPECT_EQ(f.p.scenes[1].name, "Hero");
-  EXPECT_EQ(f.main().nodes[0].component, "components/Hero.component.xml");
-  EXPECT_EQ(f.p.scenes[2].nodes[1].component, "components/Hero.component.xml");
+  EXPECT_EQ(f.main().nodes[0].component(), "components/Hero.component.xml");
+  EXPECT_EQ(f.p.scenes[2].nodes[1].component(), "components/Hero.component.xml");
   EXPECT_EQ(readAll(f.file("components/Hero.component.xml")), oldBytes);
   // Saved scenes (and undo) may still name the old path: its file stays.
   EXPECT_EQ(readAll(oldFile), oldBytes);
@@ -266,5 +266,5 @@ TEST(Components, RenameWithoutItsFileWritesTheScene) {
   EXPECT_NE(bad.error, "");
   EXPECT_EQ(f.p.assets[0].path, "components/Hero.component.xml");
   EXPECT_EQ(f.p.scenes[1].component, "components/Hero.component.xml");
-  EXPECT_EQ(f.main().nodes[0].component, "components/Hero.component.xml");
+  EXPECT_EQ(f.main().nodes[0].component(), "components/Hero.component.xml");
 }

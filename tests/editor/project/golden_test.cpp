@@ -218,13 +218,13 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
   SceneDef s;
   s.name = "Escapes";
   NodeDef n = NodeDef_Make("tab\there\nnew line\r& <b> \"q\" 'a'", ambervane::SceneNodeKind::Label, -1);
-  n.text = std::string(
+  n.textMut() = std::string(
       "ctrl\x01"
       "char \xC3\xA9 \xF0\x9F\x98\x80",
       17);
   n.groups = " lead, trail ";
-  n.script = "s";
-  n.props = {{"multi", "line one\nline two\n\ttabbed"}};
+  n.scriptMut() = "s";
+  n.propsMut() = {{"multi", "line one\nline two\n\ttabbed"}};
   s.nodes.push_back(n);
   test_support::Temp_Dir tmp("ambervane_golden");
   const std::string path = tmp / "escapes.scene.xml";

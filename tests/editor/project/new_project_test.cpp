@@ -60,9 +60,9 @@ TEST(NewProject, DemoIsDepthFirstAndSurvivesSaveAndReopen) {
   EXPECT_EQ(names, (std::vector<std::string>{"World", "Camera", "Spaceship", "ShipLight", "Props", "Balloon",
                                              "BalloonPingPong", "WarningLight", "WarningLight2", "HUD", "BackMenu"}));
   EXPECT_EQ(play.nodes[3].parent, 2) << "ShipLight under Spaceship";
-  EXPECT_EQ(play.nodes[6].animations[0].playMode, ambervane::AnimationPlayMode::PingPong);
-  ASSERT_EQ(p.scenes[0].nodes[1].items.size(), 3u) << "only the listed menu items";
-  EXPECT_EQ(p.scenes[0].nodes[1].items[2].action, "quit");
+  EXPECT_EQ(play.nodes[6].animations()[0].playMode, ambervane::AnimationPlayMode::PingPong);
+  ASSERT_EQ(p.scenes[0].nodes[1].items().size(), 3u) << "only the listed menu items";
+  EXPECT_EQ(p.scenes[0].nodes[1].items()[2].action, "quit");
 
   ASSERT_EQ(Project_Save(p), "");
   ASSERT_EQ(Demo_WritePictures(d.path.string()), "");

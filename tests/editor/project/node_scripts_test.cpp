@@ -139,19 +139,19 @@ TEST(ScriptFileRegistrations, Table) {
 
 TEST(NodeScripts, RemovingThePrimaryScriptPromotesTheFirstFurtherOne) {
   NodeDef n;
-  n.script = "A";
-  n.props = {{"speed", "3"}};
-  n.moreScripts = {{"B", {{"hp", "5"}}}, {"C", {}}};
+  n.scriptMut() = "A";
+  n.propsMut() = {{"speed", "3"}};
+  n.moreScriptsMut() = {{"B", {{"hp", "5"}}}, {"C", {}}};
   NodeDef_RemoveFirstScript(n);
-  EXPECT_EQ(n.script, "B");
-  ASSERT_EQ(n.props.size(), 1u);
-  EXPECT_EQ(n.props[0].name, "hp");
-  ASSERT_EQ(n.moreScripts.size(), 1u);
-  EXPECT_EQ(n.moreScripts[0].name, "C");
+  EXPECT_EQ(n.script(), "B");
+  ASSERT_EQ(n.props().size(), 1u);
+  EXPECT_EQ(n.props()[0].name, "hp");
+  ASSERT_EQ(n.moreScripts().size(), 1u);
+  EXPECT_EQ(n.moreScripts()[0].name, "C");
   NodeDef_RemoveFirstScript(n);
   NodeDef_RemoveFirstScript(n);
-  EXPECT_TRUE(n.script.empty());
-  EXPECT_TRUE(n.props.empty());
+  EXPECT_TRUE(n.script().empty());
+  EXPECT_TRUE(n.props().empty());
   EXPECT_TRUE(NodeDef_Runs(NodeDef{}, "") == false) << "an empty name runs nowhere";
 }
 

@@ -26,7 +26,7 @@ static SceneDef readBack(const std::string& text, bool component = false) {
 // Names the first field that differs, for readable failures.
 static std::string firstDifference(const NodeDef& a, const NodeDef& b) {
 #define AMBERVANE_TEST_DIFF_(field, ...) \
-  if (!(a.field == b.field)) return #field;
+  if (!(node_get::field(a) == node_get::field(b))) return #field;
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_TEST_DIFF_)
 #undef AMBERVANE_TEST_DIFF_
   return "";
@@ -104,7 +104,7 @@ TEST(RoundTrip, ControlCharactersInValues) {
   SceneDef s;
   s.name = "C";
   NodeDef n = NodeDef_Make("a\nb\tc\rd", K::Label, -1);
-  n.text = "x\ny";
+  n.textMut() = "x\ny";
   s.nodes.push_back(n);
   const std::string text = SceneToXML(s);
   EXPECT_NE(text.find("name=\"a&#10;b&#9;c&#13;d\""), std::string::npos);
@@ -112,7 +112,7 @@ TEST(RoundTrip, ControlCharactersInValues) {
   SceneDef back = readBack(text);
   ASSERT_EQ(back.nodes.size(), 1u);
   EXPECT_EQ(back.nodes[0].name, n.name);
-  EXPECT_EQ(back.nodes[0].text, n.text);
+  EXPECT_EQ(back.nodes[0].text(), n.text());
   SceneDef raw =
       readBack("<scene formatVersion=\"13\" name=\"r\"><node kind=\"Label\" name=\"a\nb\tc\" text=\"\"/></scene>");
   ASSERT_EQ(raw.nodes.size(), 1u);
@@ -153,11 +153,11 @@ TEST(RoundTrip, RandomValues) {
     n.rotation = randFloat();
     n.scale = {randFloat(), randFloat()};
     n.zIndex = static_cast<int32_t>(rnd());
-    n.shader = randText();
-    n.script = "s" + randText();
-    n.props = {{randText(), randText()}};
-    n.listeners = {{randText(), randText(), randText(), randText()}};
-    n.items = {{randText(), randText()}};
+    n.shaderMut() = randText();
+    n.scriptMut() = "s" + randText();
+    n.propsMut() = {{randText(), randText()}};
+    n.listenersMut() = {{randText(), randText(), randText(), randText()}};
+    n.itemsMut() = {{randText(), randText()}};
     s.nodes.push_back(n);
     const std::string text = SceneToXML(s);
     SceneDef back = readBack(text);
@@ -173,13 +173,13 @@ TEST(RoundTrip, MenuWithFortyItemsSurvivesByteForByte) {
   SceneDef first;
   first.name = "Menus";
   NodeDef menu = NodeDef_Make("Main", K::Menu, -1);
-  menu.items.clear();  // a new menu starts with an item of its own
-  for (int i = 0; i < 40; ++i) menu.items.push_back({"Item " + std::to_string(i), "scene:S" + std::to_string(i)});
+  menu.itemsMut().clear();  // a new menu starts with an item of its own
+  for (int i = 0; i < 40; ++i) menu.itemsMut().push_back({"Item " + std::to_string(i), "scene:S" + std::to_string(i)});
   first.nodes.push_back(menu);
   const std::string text = SceneToXML(first);
   SceneDef back = readBack(text);
   ASSERT_EQ(back.nodes.size(), 1u);
-  ASSERT_EQ(back.nodes[0].items.size(), 40u);
-  EXPECT_EQ(back.nodes[0].items[39].label, "Item 39");
+  ASSERT_EQ(back.nodes[0].items().size(), 40u);
+  EXPECT_EQ(back.nodes[0].items()[39].label, "Item 39");
   EXPECT_EQ(SceneToXML(back), text);
 }

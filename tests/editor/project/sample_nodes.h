@@ -12,7 +12,7 @@ using K = ambervane::SceneNodeKind;
 // characters that need escaping.
 inline NodeDef offDefaults(K kind) {
   NodeDef n = NodeDef_Make("Node <1> & \"two\"", kind, -1);
-  n.customKind = "My'Type";
+  n.customKindMut() = "My'Type";
   n.position = {3.5f, -2.25f};
   n.rotation = 12.5f;
   n.scale = {2, 0.5f};
@@ -23,35 +23,35 @@ inline NodeDef offDefaults(K kind) {
   n.zIndex = -4;
   n.ySort = true;
   n.groups = "enemies,flying";
-  n.shader = "builtin:crt";
-  n.script = "main";
-  n.props = {{"speed", "5"}, {"text", "line1\nline2\ttab"}};
-  n.moreScripts = {{"extra", {{"a", "1"}}}, {"bare", {}}};
-  n.customProps = {{"hp", "10"}};
-  n.listeners = {{"onEnter", "Door", "open", ""}, {"onExit", "", "log", "Game"}};
-  n.shaderParams = {{"amount", "0.5"}};
-  n.items = {{"Start", "scene:Level"}, {"Quit", "quit"}};
+  n.shaderMut() = "builtin:crt";
+  n.scriptMut() = "main";
+  n.propsMut() = {{"speed", "5"}, {"text", "line1\nline2\ttab"}};
+  n.moreScriptsMut() = {{"extra", {{"a", "1"}}}, {"bare", {}}};
+  n.customPropsMut() = {{"hp", "10"}};
+  n.listenersMut() = {{"onEnter", "Door", "open", ""}, {"onExit", "", "log", "Game"}};
+  n.shaderParamsMut() = {{"amount", "0.5"}};
+  n.itemsMut() = {{"Start", "scene:Level"}, {"Quit", "quit"}};
   auto& p = n;
   switch (kind) {
     case K::Sprite:
       p.texture = "a.png";
-      p.region = "r";
-      p.asepriteLayers = "l1,l2";
-      p.pivotSlice = "pv";
-      p.nineSlice = "ns";
-      p.nineSize = {10, 20};
-      p.tilemap.layers = p.asepriteLayers;  // one `layers` attribute fills both
+      p.regionMut() = "r";
+      p.asepriteLayersMut() = "l1,l2";
+      p.pivotSliceMut() = "pv";
+      p.nineSliceMut() = "ns";
+      p.nineSizeMut() = {10, 20};
+      p.tilemapMut().layers = p.asepriteLayers();  // one `layers` attribute fills both
       break;
     case K::AnimatedSprite: {
       p.texture = "b.png";
-      p.columns = 4;
-      p.rows = 3;
-      p.margin = 1;
-      p.spacing = 2;
-      p.autoplay = "walk";
-      p.asepriteLayers = "x";
-      p.pivotSlice = "pv";
-      p.tilemap.layers = p.asepriteLayers;
+      p.columnsMut() = 4;
+      p.rowsMut() = 3;
+      p.marginMut() = 1;
+      p.spacingMut() = 2;
+      p.autoplayMut() = "walk";
+      p.asepriteLayersMut() = "x";
+      p.pivotSliceMut() = "pv";
+      p.tilemapMut().layers = p.asepriteLayers();
       AnimationDef a;
       a.name = "walk";
       a.start = 1;
@@ -62,131 +62,131 @@ inline NodeDef offDefaults(K kind) {
       a.durations = {0.1f, 0.25f};
       a.repeat = 2;
       a.events = {"step", "", "land"};
-      p.animations = {a, AnimationDef_Default()};
+      p.animationsMut() = {a, AnimationDef_Default()};
       break;
     }
-    case K::Camera: p.zoom = 2; break;
+    case K::Camera: p.zoomMut() = 2; break;
     case K::Label:
-      p.text = "Hi & bye";
-      p.fontSize = 30;
-      p.color = {1, 2, 3, 4};
-      p.centered = false;
+      p.textMut() = "Hi & bye";
+      p.fontSizeMut() = 30;
+      p.colorMut() = {1, 2, 3, 4};
+      p.centeredMut() = false;
       break;
     case K::StaticBody:
     case K::DynamicBody:
     case K::CharacterMover:
     case K::Area:
-      p.collisionLayer = 0b1010;
-      p.collisionMask = 5;
+      p.collisionLayerMut() = 0b1010;
+      p.collisionMaskMut() = 5;
       if (kind == K::Area) break;
-      p.friction = 0.1f;
-      p.restitution = 0.9f;
-      p.material = "m.material.xml";
-      if (kind == K::CharacterMover) p.floorMaxAngle = 30;
+      p.frictionMut() = 0.1f;
+      p.restitutionMut() = 0.9f;
+      p.materialMut() = "m.material.xml";
+      if (kind == K::CharacterMover) p.floorMaxAngleMut() = 30;
       if (kind == K::DynamicBody) {
-        p.density = 2;
-        p.gravityScale = 0.5f;
-        p.linearDamping = 0.1f;
-        p.angularDamping = 0.2f;
-        p.fixedRotation = true;
-        p.bullet = true;
+        p.densityMut() = 2;
+        p.gravityScaleMut() = 0.5f;
+        p.linearDampingMut() = 0.1f;
+        p.angularDampingMut() = 0.2f;
+        p.fixedRotationMut() = true;
+        p.bulletMut() = true;
       }
       break;
     case K::CollisionShape:
-      p.shape = ambervane::CollisionShapeKind::Polygon;
-      p.points = {{0, 0}, {10, 0}, {5, 7.5f}};
-      p.disabled = true;
-      p.oneWay = true;
-      p.slice = "hit";
+      p.shapeMut() = ambervane::CollisionShapeKind::Polygon;
+      p.pointsMut() = {{0, 0}, {10, 0}, {5, 7.5f}};
+      p.disabledMut() = true;
+      p.oneWayMut() = true;
+      p.sliceMut() = "hit";
       break;
     case K::RayCast:
-      p.target = {5, 6};
-      p.collisionMask = 3;
-      p.enabled = false;
-      p.excludeParent = false;
+      p.targetMut() = {5, 6};
+      p.collisionMaskMut() = 3;
+      p.enabledMut() = false;
+      p.excludeParentMut() = false;
       break;
     case K::Joint:
-      p.jointKind = ambervane::JointKind::Distance;
-      p.bodyA = "A";
-      p.bodyB = "B";
-      p.jointOffset = {1, 2};
-      p.enableLimit = true;
-      p.lower = -1;
-      p.upper = 1;
-      p.enableMotor = true;
-      p.motorSpeed = 3;
-      p.maxMotor = 4;
-      p.enableSpring = true;
-      p.hertz = 5;
-      p.dampingRatio = 0.25f;
-      p.collideConnected = true;
+      p.jointKindMut() = ambervane::JointKind::Distance;
+      p.bodyAMut() = "A";
+      p.bodyBMut() = "B";
+      p.jointOffsetMut() = {1, 2};
+      p.enableLimitMut() = true;
+      p.lowerMut() = -1;
+      p.upperMut() = 1;
+      p.enableMotorMut() = true;
+      p.motorSpeedMut() = 3;
+      p.maxMotorMut() = 4;
+      p.enableSpringMut() = true;
+      p.hertzMut() = 5;
+      p.dampingRatioMut() = 0.25f;
+      p.collideConnectedMut() = true;
       break;
     case K::ParticleEmitter:
       p.texture = "spark.png";
-      p.particles.amount = 7;
-      p.particles.gpu = true;
-      p.particles.size = {1, 2};
-      p.particles.shape = ambervane::ParticleShape::Pixel;
-      p.particles.particleColor = {9, 8, 7, 6};
-      p.particles.colorRamp.count = 2;
-      p.particles.colorRamp.stops[2] = {};
+      p.particlesMut().amount = 7;
+      p.particlesMut().gpu = true;
+      p.particlesMut().size = {1, 2};
+      p.particlesMut().shape = ambervane::ParticleShape::Pixel;
+      p.particlesMut().particleColor = {9, 8, 7, 6};
+      p.particlesMut().colorRamp.count = 2;
+      p.particlesMut().colorRamp.stops[2] = {};
       break;
-    case K::Component: p.component = "components/x.component.xml"; break;
+    case K::Component: p.componentMut() = "components/x.component.xml"; break;
     case K::AudioPlayer:
     case K::AudioPlayer2D:
     case K::MusicPlayer:
-      p.sound = "s.ogg";
-      p.bus = "Music";
-      p.audio.volume = 0.5f;
-      p.audio.pitch = 2;
-      p.audio.pan = -0.5f;
-      p.audio.loop = true;
-      p.audio.autostart = true;
+      p.soundMut() = "s.ogg";
+      p.busMut() = "Music";
+      p.audioMut().volume = 0.5f;
+      p.audioMut().pitch = 2;
+      p.audioMut().pan = -0.5f;
+      p.audioMut().loop = true;
+      p.audioMut().autostart = true;
       if (kind == K::AudioPlayer2D) {
-        p.audio.maxDistance = 300;
-        p.audio.attenuation = 2;
+        p.audioMut().maxDistance = 300;
+        p.audioMut().attenuation = 2;
       }
       if (kind == K::MusicPlayer) {
-        p.audio.fadeIn = 1;
-        p.audio.fadeOut = 2;
-        p.musicLayers = {{"drums", "d.ogg", 0.5f}, {"bass", "", 1}};
+        p.audioMut().fadeIn = 1;
+        p.audioMut().fadeOut = 2;
+        p.musicLayersMut() = {{"drums", "d.ogg", 0.5f}, {"bass", "", 1}};
       }
       break;
     case K::LDtkLevel:
-      p.ldtk.file = "w.ldtk";
-      p.ldtk.level = "L1";
-      p.ldtk.allLevels = true;
-      p.ldtk.collisionLayer = "Col";
-      p.ldtk.collisionValues = {1, 2};
-      p.ldtk.oneWayValues = {3};
-      p.ldtk.areaValues = {4, -5};
-      p.collisionLayer = 2;
-      p.collisionMask = 6;
-      p.friction = 0.2f;
-      p.restitution = 0.3f;
-      p.ldtk.spawnEntities = false;
-      p.ldtk.background = false;
-      p.ldtk.smoothTiles = true;
-      p.ldtk.entityComponents = {{"Enemy", "c.component.xml", ambervane::LDtkEntityMake::Code, "ai", true},
+      p.ldtkMut().file = "w.ldtk";
+      p.ldtkMut().level = "L1";
+      p.ldtkMut().allLevels = true;
+      p.ldtkMut().collisionLayer = "Col";
+      p.ldtkMut().collisionValues = {1, 2};
+      p.ldtkMut().oneWayValues = {3};
+      p.ldtkMut().areaValues = {4, -5};
+      p.collisionLayerMut() = 2;
+      p.collisionMaskMut() = 6;
+      p.frictionMut() = 0.2f;
+      p.restitutionMut() = 0.3f;
+      p.ldtkMut().spawnEntities = false;
+      p.ldtkMut().background = false;
+      p.ldtkMut().smoothTiles = true;
+      p.ldtkMut().entityComponents = {{"Enemy", "c.component.xml", ambervane::LDtkEntityMake::Code, "ai", true},
                                  {"Coin", "", ambervane::LDtkEntityMake::Auto, "", false}};
       break;
     case K::TileMap:
-      p.tilemap.file = "t.aseprite";
-      p.tilemap.frame = 2;
-      p.tilemap.layers = "ground";
-      p.tilemap.animate = true;
-      p.tilemap.tag = "idle";
-      p.collisionLayer = 4;
-      p.collisionMask = 1;
-      p.friction = 1;
-      p.restitution = 0.5f;
-      p.tilemap.painted = {{"ground", 1, -2, 3, 2, 2, {1, 0x80000002u, 0, 65536}}, {"empty", 0, 0, 0, 0, 0, {}}};
+      p.tilemapMut().file = "t.aseprite";
+      p.tilemapMut().frame = 2;
+      p.tilemapMut().layers = "ground";
+      p.tilemapMut().animate = true;
+      p.tilemapMut().tag = "idle";
+      p.collisionLayerMut() = 4;
+      p.collisionMaskMut() = 1;
+      p.frictionMut() = 1;
+      p.restitutionMut() = 0.5f;
+      p.tilemapMut().painted = {{"ground", 1, -2, 3, 2, 2, {1, 0x80000002u, 0, 65536}}, {"empty", 0, 0, 0, 0, 0, {}}};
       break;
     case K::Animator: {
-      p.animator.autoplay = "intro";
-      p.animator.speed = 1.5f;
-      p.autoplay = p.animator.autoplay;  // `autoplay` also fills the node's own field
-      p.nav.speed = p.animator.speed;    // `speed` also fills the navigation speed
+      p.animatorMut().autoplay = "intro";
+      p.animatorMut().speed = 1.5f;
+      p.autoplayMut() = p.animator().autoplay;  // `autoplay` also fills the node's own field
+      p.navMut().speed = p.animator().speed;    // `speed` also fills the navigation speed
       ambervane::AnimatorClipData c;
       c.name = "intro";
       c.length = 2;
@@ -197,58 +197,58 @@ inline NodeDef offDefaults(K kind) {
       t.step = true;
       t.keys = {{0, "0,0", ambervane::EaseType::Linear}, {1, "10,0", ambervane::EaseType::OutBounce}};
       c.tracks = {t, {"", "event", false, {}}};
-      p.animator.clips = {c, {"empty", 1, false, {}}};
+      p.animatorMut().clips = {c, {"empty", 1, false, {}}};
       break;
     }
     case K::Light2D:
-      p.light.kind = ambervane::LightKind::Spot;
-      p.light.color = {1, 2, 3, 255};
-      p.light.energy = 2;
-      p.light.radius = 50;
-      p.light.angle = 30;
-      p.light.shadows = false;
+      p.lightMut().kind = ambervane::LightKind::Spot;
+      p.lightMut().color = {1, 2, 3, 255};
+      p.lightMut().energy = 2;
+      p.lightMut().radius = 50;
+      p.lightMut().angle = 30;
+      p.lightMut().shadows = false;
       break;
     case K::LightOccluder:
-      p.shape = ambervane::CollisionShapeKind::Capsule;
-      p.radius = 4;
-      p.shapeSize = {32, 40};
+      p.shapeMut() = ambervane::CollisionShapeKind::Capsule;
+      p.radiusMut() = 4;
+      p.shapeSizeMut() = {32, 40};
       break;
     case K::NavRegion:
-      p.shapeSize = {100, 200};
-      p.nav.cellSize = 8;
-      p.nav.agentRadius = 4;
-      p.nav.diagonal = false;
+      p.shapeSizeMut() = {100, 200};
+      p.navMut().cellSize = 8;
+      p.navMut().agentRadius = 4;
+      p.navMut().diagonal = false;
       break;
     case K::NavAgent:
-      p.nav.speed = 50;
-      p.nav.arriveDistance = 2;
-      p.nav.avoidRadius = 6;
-      p.nav.autoMove = false;
-      p.animator.speed = p.nav.speed;  // `speed` also fills the animator speed
+      p.navMut().speed = 50;
+      p.navMut().arriveDistance = 2;
+      p.navMut().avoidRadius = 6;
+      p.navMut().autoMove = false;
+      p.animatorMut().speed = p.nav().speed;  // `speed` also fills the animator speed
       break;
     case K::StateMachine:
-      p.stateMachine.start = "run";
-      p.stateMachine.target = "Sprite";
-      p.stateMachine.params = {{"speed", ambervane::StateMachineParamKind::Float, "1.5"},
+      p.stateMachineMut().start = "run";
+      p.stateMachineMut().target = "Sprite";
+      p.stateMachineMut().params = {{"speed", ambervane::StateMachineParamKind::Float, "1.5"},
                                {"jump", ambervane::StateMachineParamKind::Trigger, ""}};
-      p.stateMachine.states.push_back({"run", "run", {100, 60}});
-      p.stateMachine.transitions = {{"idle", "run", "speed > 0", 0.5f, true}, {"*", "idle", "", 0, false}};
+      p.stateMachineMut().states.push_back({"run", "run", {100, 60}});
+      p.stateMachineMut().transitions = {{"idle", "run", "speed > 0", 0.5f, true}, {"*", "idle", "", 0, false}};
       break;
     case K::ParallaxLayer:
       p.texture = "sky.png";
-      p.cameraTools.factor = {0.25f, 0.75f};
-      p.cameraTools.repeatX = true;
-      p.cameraTools.repeatY = true;
+      p.cameraToolsMut().factor = {0.25f, 0.75f};
+      p.cameraToolsMut().repeatX = true;
+      p.cameraToolsMut().repeatY = true;
       break;
     case K::CameraZone:
-      p.shapeSize = {800, 600};
-      p.cameraTools.transition = 1;
+      p.shapeSizeMut() = {800, 600};
+      p.cameraToolsMut().transition = 1;
       break;
     case K::CameraView:
-      p.shapeSize = {320, 180};
-      p.viewCamera = "Cam";
-      p.cameraTools.zoom = 0.5f;
-      p.cameraTools.border = 4;
+      p.shapeSizeMut() = {320, 180};
+      p.viewCameraMut() = "Cam";
+      p.cameraToolsMut().zoom = 0.5f;
+      p.cameraToolsMut().border = 4;
       break;
     case K::Panel:
     case K::Button:
@@ -256,8 +256,8 @@ inline NodeDef offDefaults(K kind) {
     case K::TextField:
     case K::ScrollBox:
     case K::RichText: {
-      auto& u = p.ui;
-      if (kind != K::Panel && kind != K::ScrollBox) p.text = "Press";
+      auto& u = p.uiMut();
+      if (kind != K::Panel && kind != K::ScrollBox) p.textMut() = "Press";
       if (kind != K::TextField && kind != K::RichText) p.texture = "panel.png";
       u.size = {200, 50};
       u.anchor = ambervane::UIAnchor::Center;
@@ -284,19 +284,19 @@ inline NodeDef offDefaults(K kind) {
       u.placeholder = "Name";
       u.action = "scene:Main";
       // Attributes the format shares between UI settings and node fields.
-      p.shapeSize = u.size;
-      p.margin = u.margin;
-      p.spacing = u.spacing;
-      p.columns = u.columns;
-      p.disabled = u.disabled;
-      p.dialogueBox.fontSize = u.textSize;
+      p.shapeSizeMut() = u.size;
+      p.marginMut() = u.margin;
+      p.spacingMut() = u.spacing;
+      p.columnsMut() = u.columns;
+      p.disabledMut() = u.disabled;
+      p.dialogueBoxMut().fontSize = u.textSize;
       break;
     }
     case K::VirtualJoystick:
     case K::TouchButton: {
-      auto& t = p.touch;
-      if (kind == K::TouchButton) p.text = "A";
-      p.touchActions = "left,right,up,down";
+      auto& t = p.touchMut();
+      if (kind == K::TouchButton) p.textMut() = "A";
+      p.touchActionsMut() = "left,right,up,down";
       t.radius = 50;
       t.deadzone = 0.3f;
       t.zone = {100, 200};
@@ -309,8 +309,8 @@ inline NodeDef offDefaults(K kind) {
     }
     case K::Line2D:
     case K::Trail2D: {
-      auto& l = p.line;
-      if (kind == K::Line2D) p.points = {{0, 0}, {1.5f, 2}};
+      auto& l = p.lineMut();
+      if (kind == K::Line2D) p.pointsMut() = {{0, 0}, {1.5f, 2}};
       p.texture = "rope.png";
       l.width = 2;
       l.endWidth = 1;
@@ -325,33 +325,33 @@ inline NodeDef offDefaults(K kind) {
       l.emitting = false;
       break;
     }
-    case K::Bone2D: p.boneLength = 64; break;
+    case K::Bone2D: p.boneLengthMut() = 64; break;
     case K::SkinnedMesh:
       p.texture = "body.png";
-      p.region = "torso";
-      p.mesh.vertices = {{0, 0}, {10, 0}, {0, 10}};
-      p.mesh.uvs = {{0, 0}, {1, 0}, {0, 1}};
-      p.mesh.triangles = {0, 1, 2};
-      p.mesh.bones = {"Hip", "Spine"};
-      p.mesh.weights.resize(3);
-      p.mesh.weights[0].bones = {0, 1, -1, -1};
-      p.mesh.weights[0].weights = {0.25f, 0.75f, 0, 0};
-      p.mesh.weights[1].bones = {1, -1, -1, -1};
-      p.mesh.weights[1].weights = {1, 0, 0, 0};
-      p.mesh.weights[2].bones = {0, -1, -1, -1};
-      p.mesh.weights[2].weights = {0.5f, 0, 0, 0};
+      p.regionMut() = "torso";
+      p.meshMut().vertices = {{0, 0}, {10, 0}, {0, 10}};
+      p.meshMut().uvs = {{0, 0}, {1, 0}, {0, 1}};
+      p.meshMut().triangles = {0, 1, 2};
+      p.meshMut().bones = {"Hip", "Spine"};
+      p.meshMut().weights.resize(3);
+      p.meshMut().weights[0].bones = {0, 1, -1, -1};
+      p.meshMut().weights[0].weights = {0.25f, 0.75f, 0, 0};
+      p.meshMut().weights[1].bones = {1, -1, -1, -1};
+      p.meshMut().weights[1].weights = {1, 0, 0, 0};
+      p.meshMut().weights[2].bones = {0, -1, -1, -1};
+      p.meshMut().weights[2].weights = {0.5f, 0, 0, 0};
       break;
     case K::IKChain:
-      p.ikTip = "Hand";
-      p.ikTarget = "Target";
-      p.ik.length = 3;
-      p.ik.bendPositive = false;
-      p.ik.enabled = false;
+      p.ikTipMut() = "Hand";
+      p.ikTargetMut() = "Target";
+      p.ikMut().length = 3;
+      p.ikMut().bendPositive = false;
+      p.ikMut().enabled = false;
       break;
     case K::DialogueBox: {
-      auto& b = p.dialogueBox;
-      p.dialogue = "d.dialogue.xml";
-      p.dialogueStart = "Start";
+      auto& b = p.dialogueBoxMut();
+      p.dialogueMut() = "d.dialogue.xml";
+      p.dialogueStartMut() = "Start";
       b.size = {400, 100};
       b.typeSpeed = 20;
       b.fontSize = 16;
@@ -365,7 +365,7 @@ inline NodeDef offDefaults(K kind) {
       b.hideWhenDone = false;
       break;
     }
-    case K::ScreenEffect: p.effectScreenLayers = false; break;
+    case K::ScreenEffect: p.effectScreenLayersMut() = false; break;
     default: break;
   }
   return n;

@@ -164,27 +164,27 @@ TEST(SceneList, RenameUpdatesReferences) {
   p.loadingScene = "Level";
   auto& nodes = p.scenes[1].nodes;
   nodes.push_back(NodeDef_Make("Menu", ambervane::SceneNodeKind::Menu, -1));
-  nodes[0].items = {
+  nodes[0].itemsMut() = {
       {"a", "scene:Level"}, {"b", "push:Level"}, {"c", "scene:Level2"}, {"d", "Level"}, {"e", "replace:Level"}};
   nodes.push_back(NodeDef_Make("Btn", ambervane::SceneNodeKind::Button, -1));
-  nodes[1].ui.action = "scene:Level";
-  nodes[1].script = "door";
-  nodes[1].props = {{"next", "Level"}, {"other", "Level"}};
-  nodes[1].customKind = "Portal";
-  nodes[1].customProps = {{"to", "Level"}};
-  nodes[1].moreScripts = {{"unknown", {{"next", "Level"}}}};
+  nodes[1].uiMut().action = "scene:Level";
+  nodes[1].scriptMut() = "door";
+  nodes[1].propsMut() = {{"next", "Level"}, {"other", "Level"}};
+  nodes[1].customKindMut() = "Portal";
+  nodes[1].customPropsMut() = {{"to", "Level"}};
+  nodes[1].moreScriptsMut() = {{"unknown", {{"next", "Level"}}}};
   auto r = Project_RenameScene(p, 0, "Stage", {sceneFieldCatalog, nullptr});
   EXPECT_EQ(r.problem, "");
   EXPECT_EQ(r.count, 2 + 2 + 1 + 1 + 1);
   EXPECT_EQ(p.startScene, "Stage");
-  EXPECT_EQ(nodes[0].items[0].action, "scene:Stage");
-  EXPECT_EQ(nodes[0].items[1].action, "push:Stage");
-  EXPECT_EQ(nodes[0].items[2].action, "scene:Level2");
-  EXPECT_EQ(nodes[0].items[3].action, "Level");
-  EXPECT_EQ(nodes[0].items[4].action, "replace:Level");
-  EXPECT_EQ(nodes[1].props[0].value, "Stage");
-  EXPECT_EQ(nodes[1].props[1].value, "Level");
-  EXPECT_EQ(nodes[1].moreScripts[0].props[0].value, "Level");
+  EXPECT_EQ(nodes[0].items()[0].action, "scene:Stage");
+  EXPECT_EQ(nodes[0].items()[1].action, "push:Stage");
+  EXPECT_EQ(nodes[0].items()[2].action, "scene:Level2");
+  EXPECT_EQ(nodes[0].items()[3].action, "Level");
+  EXPECT_EQ(nodes[0].items()[4].action, "replace:Level");
+  EXPECT_EQ(nodes[1].props()[0].value, "Stage");
+  EXPECT_EQ(nodes[1].props()[1].value, "Level");
+  EXPECT_EQ(nodes[1].moreScripts()[0].props[0].value, "Level");
 
   EXPECT_EQ(Project_RenameScene(p, 0, "OTHER").problem, "there's already a scene named Other");
   EXPECT_EQ(Project_RenameScene(p, 5, "X").problem, "no such scene");

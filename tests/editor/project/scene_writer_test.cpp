@@ -130,71 +130,71 @@ TEST(SceneWriter, NodeAttributes) {
     const char* tail;  // attributes after kind, name, x and y
   };
   const Row rows[] = {
-      {"custom kind", K::DynamicBody, [](NodeDef& n) { n.customKind = "Enemy"; }, ""},
+      {"custom kind", K::DynamicBody, [](NodeDef& n) { n.customKindMut() = "Enemy"; }, ""},
       {"hidden", K::Node2D, [](NodeDef& n) { n.visible = false; }, " visible=\"false\""},
       {"ySort", K::Node2D, [](NodeDef& n) { n.ySort = true; }, " ySort=\"true\""},
-      {"layers 1 and 3", K::StaticBody, [](NodeDef& n) { n.collisionLayer = 0b101; }, " collisionLayer=\"1 3\""},
-      {"no layer", K::StaticBody, [](NodeDef& n) { n.collisionLayer = 0; }, " collisionLayer=\"\""},
-      {"mask", K::StaticBody, [](NodeDef& n) { n.collisionMask = 2; }, " collisionMask=\"2\""},
+      {"layers 1 and 3", K::StaticBody, [](NodeDef& n) { n.collisionLayerMut() = 0b101; }, " collisionLayer=\"1 3\""},
+      {"no layer", K::StaticBody, [](NodeDef& n) { n.collisionLayerMut() = 0; }, " collisionLayer=\"\""},
+      {"mask", K::StaticBody, [](NodeDef& n) { n.collisionMaskMut() = 2; }, " collisionMask=\"2\""},
       {"area never writes surface", K::Area,
        [](NodeDef& n) {
-         n.friction = 3;
-         n.restitution = 1;
-         n.material = "m";
+         n.frictionMut() = 3;
+         n.restitutionMut() = 1;
+         n.materialMut() = "m";
        },
        ""},
       {"revolute has no offset", K::Joint,
        [](NodeDef& n) {
-         n.jointOffset = {1, 2};
+         n.jointOffsetMut() = {1, 2};
        },
        " joint=\"Revolute\" bodyB=\"\""},
-      {"distance always has offset", K::Joint, [](NodeDef& n) { n.jointKind = ambervane::JointKind::Distance; },
+      {"distance always has offset", K::Joint, [](NodeDef& n) { n.jointKindMut() = ambervane::JointKind::Distance; },
        " joint=\"Distance\" bodyB=\"\" offsetX=\"0\" offsetY=\"100\""},
-      {"label centred off", K::Label, [](NodeDef& n) { n.centered = false; },
+      {"label centred off", K::Label, [](NodeDef& n) { n.centeredMut() = false; },
        " text=\"Label\" fontSize=\"24\" color=\"#ffffff\" centered=\"false\""},
       {"nine size without slice", K::Sprite,
        [](NodeDef& n) {
-         n.nineSize = {0, 20};
+         n.nineSizeMut() = {0, 20};
        },
        " texture=\"\""},
       {"nine size with slice", K::Sprite,
        [](NodeDef& n) {
-         n.nineSize = {0, 20};
-         n.nineSlice = "s";
+         n.nineSizeMut() = {0, 20};
+         n.nineSliceMut() = "s";
        },
        " texture=\"\" nineSlice=\"s\" nineHeight=\"20\""},
       {"tile map without collision", K::TileMap,
        [](NodeDef& n) {
-         n.tilemap.collision = false;
-         n.friction = 2;
+         n.tilemapMut().collision = false;
+         n.frictionMut() = 2;
        },
        " tilemap=\"\" tileCollision=\"false\""},
-      {"empty polygon", K::CollisionShape, [](NodeDef& n) { n.shape = ambervane::CollisionShapeKind::Polygon; },
+      {"empty polygon", K::CollisionShape, [](NodeDef& n) { n.shapeMut() = ambervane::CollisionShapeKind::Polygon; },
        " shape=\"Polygon\" points=\"\""},
       {"capsule", K::CollisionShape,
        [](NodeDef& n) {
-         n.shape = ambervane::CollisionShapeKind::Capsule;
-         n.shapeSize = {3, 64};
+         n.shapeMut() = ambervane::CollisionShapeKind::Capsule;
+         n.shapeSizeMut() = {3, 64};
        },
        " shape=\"Capsule\" radius=\"16\" height=\"64\""},
-      {"ik bend", K::IKChain, [](NodeDef& n) { n.ik.bendPositive = false; }, " ikBend=\"negative\""},
+      {"ik bend", K::IKChain, [](NodeDef& n) { n.ikMut().bendPositive = false; }, " ikBend=\"negative\""},
       {"NaN rotation always written", K::Node2D,
        [](NodeDef& n) { n.rotation = std::numeric_limits<float>::quiet_NaN(); }, " rotation=\"NaN\""},
-      {"touch radius compared per kind", K::TouchButton, [](NodeDef& n) { n.touch.radius = 64; },
+      {"touch radius compared per kind", K::TouchButton, [](NodeDef& n) { n.touchMut().radius = 64; },
        " touchRadius=\"64\""},
       {"patch margins", K::Panel,
        [](NodeDef& n) {
-         n.ui.patchMargins = {0, 1, 0, 2.5f};
+         n.uiMut().patchMargins = {0, 1, 0, 2.5f};
        },
        " patchMargins=\"0 1 0 2.5\""},
-      {"screen effect layers", K::ScreenEffect, [](NodeDef& n) { n.effectScreenLayers = false; },
+      {"screen effect layers", K::ScreenEffect, [](NodeDef& n) { n.effectScreenLayersMut() = false; },
        " effectScreenLayers=\"false\""},
       {"escaping", K::Node2D, [](NodeDef& n) { n.groups = "a&b,\"c\"\n"; }, " groups=\"a&amp;b,&quot;c&quot;&#10;\""},
   };
   for (const auto& r : rows) {
     NodeDef n = NodeDef_Make("n", r.kind, -1);
     r.edit(n);
-    std::string head = n.customKind.empty()
+    std::string head = n.customKind().empty()
                            ? std::string("<node kind=\"") + std::string(ambervane::Enum_Name(r.kind)) + "\""
                            : "<node kind=\"Enemy\" baseKind=\"DynamicBody\"";
     EXPECT_EQ(tag(n), head + " name=\"n\" x=\"0\" y=\"0\"" + r.tail) << r.what;
@@ -204,16 +204,16 @@ TEST(SceneWriter, NodeAttributes) {
 TEST(SceneWriter, ChildElements) {
   NodeDef a = NodeDef_Make("s", K::AnimatedSprite, -1);
   NodeDef label = NodeDef_Make("l", K::Label, -1);
-  label.script = "hud";
-  label.props = {{"x", "1"}};
+  label.scriptMut() = "hud";
+  label.propsMut() = {{"x", "1"}};
   NodeDef plain = NodeDef_Make("p", K::Node2D, -1);
-  plain.props = {{"lost", "1"}};  // values without a main script are not written
+  plain.propsMut() = {{"lost", "1"}};  // values without a main script are not written
   NodeDef pe = NodeDef_Make("pe", K::ParticleEmitter, -1);
   NodeDef tm = NodeDef_Make("tm", K::TileMap, -1);
-  tm.tilemap.painted.push_back({"ground", 0, 0, 0, 2, 1, {1, 256}});
+  tm.tilemapMut().painted.push_back({"ground", 0, 0, 0, 2, 1, {1, 256}});
   NodeDef mesh = NodeDef_Make("m", K::SkinnedMesh, -1);
-  mesh.mesh.vertices = {{0, 0}, {1, 0}, {0, 1}};
-  mesh.mesh.triangles = {0, 1, 2, 3, 4, 5};
+  mesh.meshMut().vertices = {{0, 0}, {1, 0}, {0, 1}};
+  mesh.meshMut().triangles = {0, 1, 2, 3, 4, 5};
   SceneDef s = sceneOf({a, label, plain, pe, tm, mesh});
   const std::string text = SceneToXML(s);
   EXPECT_NE(
@@ -229,11 +229,11 @@ TEST(SceneWriter, ChildElements) {
   EXPECT_NE(text.find("<mesh vertices=\"0,0 1,0 0,1\" triangles=\"0,1,2 3,4,5\"/>"), std::string::npos);
 
   NodeDef l2 = NodeDef_Make("l", K::Label, -1);
-  l2.script = "hud";
+  l2.scriptMut() = "hud";
   EXPECT_NE(SceneToXML(sceneOf({l2})).find("\t\t<script name=\"hud\"/>\n"), std::string::npos);
 
-  pe.particles.amount = 10;
-  pe.particles.spread = {1, 2.5f};
+  pe.particlesMut().amount = 10;
+  pe.particlesMut().spread = {1, 2.5f};
   EXPECT_NE(SceneToXML(sceneOf({pe})).find("\t\t<particles amount=\"10\" spread=\"1,2.5\"/>\n"), std::string::npos);
 }
 

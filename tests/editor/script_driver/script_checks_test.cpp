@@ -133,12 +133,12 @@ TEST_F(ScriptChecksOnNode, NodeSettings) {
   });
   NodeDef& light = select(K::Light2D);
   light.texture = "art/glow.png";
-  light.material = "phys/ice.material";
-  light.light.energy = 1.5f;
-  light.light.radius = 64;
-  light.light.shadows = true;
-  light.region = "glow";
-  light.cameraTools.zoom = 2;
+  light.materialMut() = "phys/ice.material";
+  light.lightMut().energy = 1.5f;
+  light.lightMut().radius = 64;
+  light.lightMut().shadows = true;
+  light.regionMut() = "glow";
+  light.cameraToolsMut().zoom = 2;
   expectChecks({
       {"the node's texture", "texture art/glow.png", true, "art/glow.png"},
       {"the node's material", "node_material phys/ice.material", true, "phys/ice.material"},
@@ -154,23 +154,23 @@ TEST_F(ScriptChecksOnNode, NodeSettings) {
       {"a parameter the node lacks", "shader glow default", true, "default"},
   });
   NodeDef& agent = select(K::NavAgent);
-  agent.nav.speed = 120;
-  agent.nav.diagonal = true;
+  agent.navMut().speed = 120;
+  agent.navMut().diagonal = true;
   expectChecks({
       {"nav speed", "nav speed 120", true, "120"},
       {"nav diagonal", "nav diagonal true", true, "true"},
       {"an unknown nav field", "nav height 3", false, "unknown nav field 'height'"},
   });
   NodeDef& stick = select(K::VirtualJoystick);
-  stick.touch.radius = 80.4f;
-  stick.touch.deadzone = 0.25f;
+  stick.touchMut().radius = 80.4f;
+  stick.touchMut().deadzone = 0.25f;
   expectChecks({
       {"touch radius %.0f", "touch radius 80", true, "80"},
       {"touch deadzone %.2f", "touch deadzone 0.25", true, "0.25"},
       {"no label", "touch label none", true, "none"},
   });
   NodeDef& button = select(K::Button);
-  button.text = "Go";
+  button.textMut() = "Go";
   expectChecks({
       {"ui text", "ui text Go", true, "Go"},
       {"no action", "ui action none", true, "none"},

@@ -43,7 +43,7 @@ struct MapProject {
     s.primaryNode = node;
     s.selection = {node};
   }
-  const ambervane::TileMapSettings& t() const { return s.project.scenes[0].nodes[size_t(node)].tilemap; }
+  const ambervane::TileMapSettings& t() const { return s.project.scenes[0].nodes[size_t(node)].tilemap(); }
 };
 
 }  // namespace
@@ -108,7 +108,7 @@ TEST(TileMapEdit, SettingsMessages) {
   EXPECT_NE(lastLog(p.s).find("can't list the layer \"Odd, name\""), std::string::npos) << lastLog(p.s);
   EXPECT_EQ(p.s.log.back().level, LogLevel::Warning);
   // "(None)" empties the file and the list but keeps painted layers.
-  p.s.project.scenes[0].nodes[size_t(p.node)].tilemap.painted.push_back({"Tilemap 1", 0, 0, 0, 0, 0, {}});
+  p.s.project.scenes[0].nodes[size_t(p.node)].tilemapMut().painted.push_back({"Tilemap 1", 0, 0, 0, 0, 0, {}});
   send(p.s, TileMap_Setting_Changed{TileMapSettingField::File, "(None)", 0, false});
   EXPECT_EQ(p.t().file, "");
   EXPECT_EQ(p.t().layers, "");
@@ -130,7 +130,7 @@ TEST(TileMapEdit, DroppedFilesAndTheirSummaries) {
   EXPECT_EQ(scene.nodes[size_t(at)].position.x, 10);
   EXPECT_EQ(scene.nodes[size_t(at)].position.y, -3);
   EXPECT_EQ(scene.nodes[size_t(at)].name, "map");
-  EXPECT_TRUE(scene.nodes[size_t(at)].tilemap.collision);
+  EXPECT_TRUE(scene.nodes[size_t(at)].tilemap().collision);
   at = Scene_AddTileMapAt(scene, "art/map.aseprite", -1, {0, 0});
   EXPECT_EQ(scene.nodes[size_t(at)].name, "map2") << "unique names";
 
@@ -196,7 +196,7 @@ TEST(TileMapEdit, TileDataEqualsAseParser) {
     }
     for (const nlohmann::json& c : o["cels"]) {
       NodeDef node = NodeDef_Make("T", K::TileMap, -1);
-      node.tilemap.frame = c["frame"];
+      node.tilemapMut().frame = c["frame"];
       const std::string layerName = f->layers[size_t(c["layer"].get<int64_t>())].name;
       Vec2 origin = TilePaint_Origin(node, *f, layerName);
       EXPECT_EQ(origin.x, c["x"].get<float>()) << n;

@@ -34,7 +34,7 @@ struct Painting {
   }
   const NodeDef& def() const { return s.project.scenes[0].nodes[size_t(node)]; }
   uint32_t at(int64_t c, int64_t r) {
-    AsepriteRef f = AsepriteEdit_File(s.project.folder, def().tilemap.file);
+    AsepriteRef f = AsepriteEdit_File(s.project.folder, def().tilemap().file);
     return f ? TilePaint_TileAt(def(), *f, "Tilemap 1", c, r) : 0xFFFFFFFFu;
   }
   // A stroke through cell centres (16-pixel tiles).
@@ -60,7 +60,7 @@ TEST(TilePaint, FindsTheNodeOnlyWhileTheTilesTabShowsIt) {
   p.s.layout.bottomPanelOpen = false;
   EXPECT_FALSE(TilePaint_Node(p.s)) << "the panel closed";
   p.s.layout.bottomPanelOpen = true;
-  p.s.project.scenes[0].nodes[size_t(p.node)].tilemap.file = "art/none.aseprite";
+  p.s.project.scenes[0].nodes[size_t(p.node)].tilemapMut().file = "art/none.aseprite";
   EXPECT_FALSE(TilePaint_Node(p.s)) << "an unreadable file";
   send(p.s, Tile_Brush{{8, 8}, TileBrushPhase::Begin, false});
   EXPECT_FALSE(p.s.tiles.stroke) << "no node: the stroke ends";
@@ -76,13 +76,13 @@ TEST(TilePaint, StrokesPaintEraseAndGrowLeftAndUp) {
   EXPECT_EQ(p.at(2, 0), 3u);
   EXPECT_EQ(p.at(3, 0), 3u);
   EXPECT_EQ(p.at(0, 0), 1u) << "the file's tiles were copied first";
-  ASSERT_EQ(p.def().tilemap.painted.size(), 1u);
-  EXPECT_EQ(p.def().tilemap.painted[0].columns, 4);
+  ASSERT_EQ(p.def().tilemap().painted.size(), 1u);
+  EXPECT_EQ(p.def().tilemap().painted[0].columns, 4);
 
   // One cell left of and above the grid: the grid grows, its origin moves
   // by a tile, and the tiles keep their place in the node.
   p.stroke({{-1, -1}});
-  const ambervane::TileLayerData& g = p.def().tilemap.painted[0];
+  const ambervane::TileLayerData& g = p.def().tilemap().painted[0];
   EXPECT_EQ(g.columns, 5);
   EXPECT_EQ(g.rows, 3);
   EXPECT_EQ(g.x, -16);
@@ -100,7 +100,7 @@ TEST(TilePaint, ErasingEmptyCellsMakesNoPaintedCopy) {
   NEED_SAMPLES();
   Painting p;
   p.stroke({{5, 5}, {6, 6}}, true);
-  EXPECT_TRUE(p.def().tilemap.painted.empty());
+  EXPECT_TRUE(p.def().tilemap().painted.empty());
   EXPECT_TRUE(p.s.undoStack.empty()) << "nothing changed, no undo step";
 }
 
@@ -112,10 +112,10 @@ TEST(TilePaint, RectangleFillAndPick) {
   // Dragged up and left: nothing until the end, then the inclusive box.
   send(p.s, Tile_Brush{{3 * 16 + 8, 2 * 16 + 8}, TileBrushPhase::Begin, false});
   send(p.s, Tile_Brush{{-16 + 8, 8}, TileBrushPhase::Move, false});
-  EXPECT_TRUE(p.def().tilemap.painted.empty()) << "a rectangle paints at the end";
+  EXPECT_TRUE(p.def().tilemap().painted.empty()) << "a rectangle paints at the end";
   send(p.s, Tile_Brush{{-16 + 8, 8}, TileBrushPhase::End, false});
-  ASSERT_EQ(p.def().tilemap.painted.size(), 1u);
-  const ambervane::TileLayerData& g = p.def().tilemap.painted[0];
+  ASSERT_EQ(p.def().tilemap().painted.size(), 1u);
+  const ambervane::TileLayerData& g = p.def().tilemap().painted[0];
   EXPECT_EQ(g.columns, 5);
   EXPECT_EQ(g.rows, 3);
   for (int r = 0; r < 3; ++r)
@@ -133,7 +133,7 @@ TEST(TilePaint, RectangleFillAndPick) {
 
   // Pick takes the whole word, flips included; on an empty cell it keeps
   // the brush.
-  p.s.project.scenes[0].nodes[size_t(p.node)].tilemap.painted[0].tiles[0] = 0xC0000003u;
+  p.s.project.scenes[0].nodes[size_t(p.node)].tilemapMut().painted[0].tiles[0] = 0xC0000003u;
   send(p.s, Tile_Tool_Chosen{TilePaintTool::Pick});
   p.stroke({{-1, 0}});
   EXPECT_EQ(p.s.tiles.brush, 0xC0000003u);
@@ -158,7 +158,7 @@ TEST(TilePaint, EachStrokeIsOneUndoStep) {
   EXPECT_EQ(p.at(0, 1), 3u) << "the second stroke undone";
   EXPECT_EQ(p.at(3, 0), 2u) << "the first stays";
   act(p.s, Action::Undo);
-  EXPECT_TRUE(p.def().tilemap.painted.empty()) << "back to the file's tiles";
+  EXPECT_TRUE(p.def().tilemap().painted.empty()) << "back to the file's tiles";
 }
 
 TEST(TilePaint, AFarPointerNeverGrowsTheGridPastItsBound) {
@@ -170,7 +170,7 @@ TEST(TilePaint, AFarPointerNeverGrowsTheGridPastItsBound) {
     send(p.s, Tile_Brush{w, TileBrushPhase::Begin, false});
     send(p.s, Tile_Brush{w, TileBrushPhase::End, false});
   }
-  for (const auto& g : p.def().tilemap.painted) {
+  for (const auto& g : p.def().tilemap().painted) {
     EXPECT_LE(g.columns, kTileGridMaxSide);
     EXPECT_LE(g.rows, kTileGridMaxSide);
   }
@@ -186,17 +186,17 @@ TEST(TilePaint, LayersAddedAndReverted) {
   send(p.s, Tile_Tileset_Chosen{1});
   send(p.s, Tile_Layer_Added{});
   EXPECT_EQ(p.s.tiles.layer, "Layer 2") << "two names in the list now, counting from the length plus one";
-  ASSERT_EQ(p.def().tilemap.painted.size(), 1u);
-  EXPECT_EQ(p.def().tilemap.painted[0].tileset, 1);
-  EXPECT_EQ(p.def().tilemap.painted[0].columns, 0);
+  ASSERT_EQ(p.def().tilemap().painted.size(), 1u);
+  EXPECT_EQ(p.def().tilemap().painted[0].tileset, 1);
+  EXPECT_EQ(p.def().tilemap().painted[0].columns, 0);
   send(p.s, Tile_Layer_Reverted{});
-  EXPECT_EQ(p.def().tilemap.painted.size(), 1u) << "a layer of the editor alone stays";
+  EXPECT_EQ(p.def().tilemap().painted.size(), 1u) << "a layer of the editor alone stays";
   send(p.s, Tile_Layer_Chosen{"Tilemap 1"});
   p.stroke({{0, 0}});
-  EXPECT_EQ(p.def().tilemap.painted.size(), 2u);
+  EXPECT_EQ(p.def().tilemap().painted.size(), 2u);
   send(p.s, Tile_Layer_Reverted{});
-  ASSERT_EQ(p.def().tilemap.painted.size(), 1u);
-  EXPECT_EQ(p.def().tilemap.painted[0].layer, "Layer 2");
+  ASSERT_EQ(p.def().tilemap().painted.size(), 1u);
+  EXPECT_EQ(p.def().tilemap().painted[0].layer, "Layer 2");
 }
 
 TEST(TilePaint, BrushTurns) {

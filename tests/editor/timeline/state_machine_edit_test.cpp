@@ -28,7 +28,7 @@ State rig() {
   send(s, SM_View{SMViewOp::Select_State, -1, {}});
   return s;
 }
-const ambervane::StateMachineSettings& sm(const State& s) { return s.project.scenes[0].nodes[1].stateMachine; }
+const ambervane::StateMachineSettings& sm(const State& s) { return s.project.scenes[0].nodes[1].stateMachine(); }
 void edit(State& s, SMOp op, std::string text = {}, int64_t index = 0, float number = 0, Vec2 at = {}) {
   send(s, SM_Changed{op, index, std::move(text), number, false, at});
 }

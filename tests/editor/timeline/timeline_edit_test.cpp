@@ -36,7 +36,7 @@ State rig() {
   return s;
 }
 NodeDef& hero(State& s) { return s.project.scenes[0].nodes.mut()[1]; }
-const ambervane::AnimatorSettings& anim(const State& s) { return s.project.scenes[0].nodes[2].animator; }
+const ambervane::AnimatorSettings& anim(const State& s) { return s.project.scenes[0].nodes[2].animator(); }
 void edit(State& s, TimelineOp op, std::string text = {}, std::string path = {}, float number = 0, bool flag = false) {
   send(s, Timeline_Changed{op, std::move(text), std::move(path), number, flag});
 }

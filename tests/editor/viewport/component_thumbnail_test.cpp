@@ -114,7 +114,7 @@ TEST(ComponentThumbnail, ComponentsThatHoldThemselvesStillDraw) {
       SceneDef c = componentScene("C" + std::to_string(i), path);
       c.nodes.emplace_back(NodeDef_Make("Root", K::Node2D, -1));
       NodeDef inner = NodeDef_Make("Inner", K::Component, 0);
-      inner.component = "c/" + std::to_string((i + 1) % r.chain) + ".component.xml";
+      inner.componentMut() = "c/" + std::to_string((i + 1) % r.chain) + ".component.xml";
       c.nodes.emplace_back(std::move(inner));
       p.scenes.push_back(std::move(c));
     }

@@ -94,7 +94,7 @@ TEST_F(RefreshTest, RendersOnlyWhenTheKeyChanges) {
       {"z order", [](State& s) { s.project.scenes[0].nodes[0].zIndex = 3; }, 7},
       {"a shader parameter",
        [](State& s) {
-         s.project.scenes[0].nodes[0].shaderParams = {{"a", "1"}};
+         s.project.scenes[0].nodes[0].shaderParamsMut() = {{"a", "1"}};
        },
        8},
       {"the project background", [](State& s) { s.project.background.r = 99; }, 9},

@@ -126,8 +126,8 @@ TEST_F(PreviewTest, AnimationsAdvanceWithRealTime) {
   writeRedGreenSheet(dir / "sheet.png");
   NodeDef n = NodeDef_Make("run", SceneNodeKind::AnimatedSprite, -1);
   n.texture = "sheet.png";
-  n.columns = 2;
-  n.animations[0].fps = 10;
+  n.columnsMut() = 2;
+  n.animationsMut()[0].fps = 10;
   n.position = {10, 10};
   add(n);
   state.viewport.animate = true;
@@ -170,8 +170,8 @@ TEST_F(PreviewTest, NextRedrawAtTheNextVisibleChange) {
     scene().nodes.clear();
     NodeDef n = NodeDef_Make("n", row.kind, -1);
     n.texture = "sheet.png";
-    n.columns = 2;
-    if (!n.animations.empty()) n.animations[0].fps = row.fps;
+    n.columnsMut() = 2;
+    if (!n.animations().empty()) n.animationsMut()[0].fps = row.fps;
     n.position = {10, 10};
     add(n);
     state.viewport.animate = true;
@@ -225,8 +225,8 @@ float paramValue(ambervane::Node* n, std::string_view name) {
 TEST_F(PreviewTest, ShaderParametersCopiedEveryFrame) {
   writePicture(dir / "a.png", 8, 8, 0xFFE02020u, 0xFFE02020u);
   NodeDef n = sprite("s", "a.png", {10, 10});
-  n.shader = "builtin:color_grade";
-  n.shaderParams = {{"saturation", "0.25"}};
+  n.shaderMut() = "builtin:color_grade";
+  n.shaderParamsMut() = {{"saturation", "0.25"}};
   add(n);
   ASSERT_TRUE(render().ok);
   ambervane::Node* live = preview.nodes[0];
@@ -234,10 +234,10 @@ TEST_F(PreviewTest, ShaderParametersCopiedEveryFrame) {
   ASSERT_NE(live->shader, nullptr);
   ASSERT_NE(live->shader->program, nullptr);
   EXPECT_FLOAT_EQ(paramValue(live, "saturation"), 0.25f);
-  scene().nodes[0].shaderParams = {{"saturation", "2"}};
+  scene().nodes[0].shaderParamsMut() = {{"saturation", "2"}};
   ASSERT_TRUE(render().ok);
   EXPECT_FLOAT_EQ(paramValue(preview.nodes[0], "saturation"), 2);
-  scene().nodes[0].shaderParams = {{"saturation", "not a number"}};
+  scene().nodes[0].shaderParamsMut() = {{"saturation", "not a number"}};
   ASSERT_TRUE(render().ok);
   EXPECT_FLOAT_EQ(paramValue(preview.nodes[0], "saturation"), 1) << "a text that doesn't parse: the default";
   EXPECT_EQ(preview.rebuilds, 1) << "parameters never rebuild";
@@ -255,7 +255,7 @@ TEST_F(PreviewTest, HugeOrNonFiniteCameraDrawsWithoutHanging) {
   far.rotation = 30;
   add(far);
   NodeDef label = NodeDef_Make("l", SceneNodeKind::Label, -1);
-  label.text = "x";
+  label.textMut() = "x";
   add(label);
   label.position = {-1e30f, 1e30f};
   add(label);

@@ -34,16 +34,16 @@ State sampleState() {
   main.nodes.push_back(sprite);
   NodeDef anim = NodeDef_Make("run", K::AnimatedSprite, 0);
   anim.texture = "run.png";
-  anim.columns = 4;
+  anim.columnsMut() = 4;
   main.nodes.push_back(anim);
   main.nodes.push_back(NodeDef_Make("title", K::Label, -1));
   NodeDef shape = NodeDef_Make("box", K::CollisionShape, -1);
   main.nodes.push_back(shape);
   NodeDef tiles = NodeDef_Make("map", K::TileMap, -1);
-  tiles.tilemap.painted.push_back(ambervane::TileLayerData{"ground", 0, 0, 0, 2, 1, {1, 2}});
+  tiles.tilemapMut().painted.push_back(ambervane::TileLayerData{"ground", 0, 0, 0, 2, 1, {1, 2}});
   main.nodes.push_back(tiles);
   NodeDef inst = NodeDef_Make("enemy", K::Component, -1);
-  inst.component = "components/enemy.component.xml";
+  inst.componentMut() = "components/enemy.component.xml";
   main.nodes.push_back(inst);
   s.project.scenes.push_back(main);
   SceneDef enemy;
@@ -84,24 +84,24 @@ TEST(SceneSignature, TableOfEdits) {
        },
        false},
       {"groups", [](State& s) { s.project.scenes[0].nodes[0].groups = "a,b"; }, false},
-      {"light settings", [](State& s) { s.project.scenes[0].nodes[0].light.energy = 3; }, false},
+      {"light settings", [](State& s) { s.project.scenes[0].nodes[0].lightMut().energy = 3; }, false},
       {"scene background", [](State& s) { s.project.scenes[0].settings.hasBackground = true; }, false},
       {"texture", [](State& s) { s.project.scenes[0].nodes[0].texture = "other.png"; }, true},
-      {"frame grid", [](State& s) { s.project.scenes[0].nodes[1].rows = 2; }, true},
-      {"animation fps", [](State& s) { s.project.scenes[0].nodes[1].animations[0].fps = 12; }, true},
-      {"nine-slice", [](State& s) { s.project.scenes[0].nodes[0].nineSlice = "panel"; }, true},
+      {"frame grid", [](State& s) { s.project.scenes[0].nodes[1].rowsMut() = 2; }, true},
+      {"animation fps", [](State& s) { s.project.scenes[0].nodes[1].animationsMut()[0].fps = 12; }, true},
+      {"nine-slice", [](State& s) { s.project.scenes[0].nodes[0].nineSliceMut() = "panel"; }, true},
       {"nine size",
        [](State& s) {
-         s.project.scenes[0].nodes[0].nineSize = {10, 10};
+         s.project.scenes[0].nodes[0].nineSizeMut() = {10, 10};
        },
        true},
-      {"label text", [](State& s) { s.project.scenes[0].nodes[2].text = "Hi"; }, true},
-      {"label colour", [](State& s) { s.project.scenes[0].nodes[2].color.g = 1; }, true},
-      {"font size", [](State& s) { s.project.scenes[0].nodes[2].fontSize = 30; }, true},
-      {"centred", [](State& s) { s.project.scenes[0].nodes[2].centered = false; }, true},
-      {"collision shape size", [](State& s) { s.project.scenes[0].nodes[3].shapeSize.x = 99; }, true},
-      {"a painted tile", [](State& s) { s.project.scenes[0].nodes[4].tilemap.painted[0].tiles[1] = 3; }, true},
-      {"a tile's high byte", [](State& s) { s.project.scenes[0].nodes[4].tilemap.painted[0].tiles[0] |= 0x80000000u; },
+      {"label text", [](State& s) { s.project.scenes[0].nodes[2].textMut() = "Hi"; }, true},
+      {"label colour", [](State& s) { s.project.scenes[0].nodes[2].colorMut().g = 1; }, true},
+      {"font size", [](State& s) { s.project.scenes[0].nodes[2].fontSizeMut() = 30; }, true},
+      {"centred", [](State& s) { s.project.scenes[0].nodes[2].centeredMut() = false; }, true},
+      {"collision shape size", [](State& s) { s.project.scenes[0].nodes[3].shapeSizeMut().x = 99; }, true},
+      {"a painted tile", [](State& s) { s.project.scenes[0].nodes[4].tilemapMut().painted[0].tiles[1] = 3; }, true},
+      {"a tile's high byte", [](State& s) { s.project.scenes[0].nodes[4].tilemapMut().painted[0].tiles[0] |= 0x80000000u; },
        true},
       {"parent", [](State& s) { s.project.scenes[0].nodes[1].parent = -1; }, true},
       {"kind", [](State& s) { s.project.scenes[0].nodes[2].kind = K::Node2D; }, true},
@@ -109,7 +109,7 @@ TEST(SceneSignature, TableOfEdits) {
       {"text inside the component", [](State& s) { s.project.scenes[1].nodes[0].texture = "boss.png"; }, true},
       {"component renamed node", [](State& s) { s.project.scenes[1].nodes[0].name = "b2"; }, true},
       {"project folder", [](State& s) { s.project.folder = "/elsewhere"; }, true},
-      {"shader", [](State& s) { s.project.scenes[0].nodes[0].shader = "builtin:crt"; }, true},
+      {"shader", [](State& s) { s.project.scenes[0].nodes[0].shaderMut() = "builtin:crt"; }, true},
   };
   const State base = sampleState();
   const uint64_t h0 = sceneSignature(base, base.project.scenes[0]);
@@ -145,7 +145,7 @@ TEST(SceneSignature, NestedComponentsUpToEightLevels) {
     SceneDef top;
     top.name = "top";
     NodeDef inst = NodeDef_Make("i", K::Component, -1);
-    inst.component = "c1";
+    inst.componentMut() = "c1";
     top.nodes.push_back(inst);
     s.project.scenes.push_back(top);
     for (int k = 1; k <= row.depth; ++k) {
@@ -157,7 +157,7 @@ TEST(SceneSignature, NestedComponentsUpToEightLevels) {
       c.nodes.push_back(n);
       if (k < row.depth) {
         NodeDef next = NodeDef_Make("next", K::Component, -1);
-        next.component = "c" + std::to_string(k + 1);
+        next.componentMut() = "c" + std::to_string(k + 1);
         c.nodes.push_back(next);
       }
       s.project.scenes.push_back(c);
@@ -174,7 +174,7 @@ TEST(SceneSignature, ComponentHoldingItselfEnds) {
   c.name = "loop";
   c.component = "loop";
   NodeDef self = NodeDef_Make("me", K::Component, -1);
-  self.component = "loop";
+  self.componentMut() = "loop";
   c.nodes.push_back(self);
   s.project.scenes.push_back(c);
   std::string text = componentSignature(s.project, s.project.scenes[0], 0);
@@ -205,7 +205,7 @@ TEST(SceneSignature, EachComponentOnceWhateverItsInstances) {
       c.nodes.push_back(NodeDef_Make("r", K::Node2D, -1));
       for (size_t i = 0; i < held.size(); ++i) {
         NodeDef inst = NodeDef_Make("k" + std::to_string(i), K::Component, 0);
-        inst.component = held[i];
+        inst.componentMut() = held[i];
         c.nodes.push_back(inst);
       }
       s.project.scenes.push_back(c);
@@ -226,10 +226,10 @@ TEST(SceneSignature, FilesThroughModificationTimes) {
   s.project.folder = dir.string();
   SceneDef scene;
   NodeDef map = NodeDef_Make("map", K::TileMap, -1);
-  map.tilemap.file = "world.aseprite";
+  map.tilemapMut().file = "world.aseprite";
   scene.nodes.push_back(map);
   NodeDef anim = NodeDef_Make("a", K::AnimatedSprite, -1);
-  anim.animationSet = "missing.aseprite";
+  anim.animationSetMut() = "missing.aseprite";
   scene.nodes.push_back(anim);
   s.project.scenes.push_back(scene);
   uint64_t absent = sceneSignature(s, s.project.scenes[0]);
