@@ -247,7 +247,7 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
                                                                              {"node.groups", n.groups},
                                                                              {"script.name", "s"},
                                                                              {"prop.name", "multi"},
-                                                                             {"prop.value", n.props[0].value}}) {
+                                                                             {"prop.value", n.props()[0].value}}) {
     expected += k + "=" + v;
     expected.push_back('\0');
   }
