@@ -34,9 +34,9 @@ int main() {
   n.scriptMut() = "Player";
   for (int i = 0; i < 50; ++i)
     n.listenersMut().push_back({i % 5 == 4 ? "onGone"
-                           : i % 2    ? "onEnter"
-                                      : "script.onThing3",
-                           "../node" + std::to_string(i), "onHandler" + std::to_string(i), ""});
+                                : i % 2    ? "onEnter"
+                                           : "script.onThing3",
+                                "../node" + std::to_string(i), "onHandler" + std::to_string(i), ""});
   s.primaryNode = 17;
   s.selection = {17};
 

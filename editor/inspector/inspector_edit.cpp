@@ -231,8 +231,9 @@ Props* propList(State& s, const PropTarget& t) {
   if (std::holds_alternative<SelectedNodeTarget>(t)) return &n->propsMut();
   if (std::holds_alternative<NodeCustomTarget>(t)) return &n->customPropsMut();
   if (const auto* x = std::get_if<NodeScriptTarget>(&t))
-    return x->index >= 0 && x->index < int64_t(n->moreScriptsMut().size()) ? &n->moreScriptsMut()[size_t(x->index)].props
-                                                                      : nullptr;
+    return x->index >= 0 && x->index < int64_t(n->moreScriptsMut().size())
+               ? &n->moreScriptsMut()[size_t(x->index)].props
+               : nullptr;
   return nullptr;
 }
 

@@ -83,7 +83,8 @@ void materialRows(const KindSection& k, const MaterialDef* mat) {
   const Theme& th = k.theme();
   std::vector<std::string> options{"(the body's own)"};
   for (const MaterialDef& m : k.s.project.materials) options.push_back(m.path);
-  std::string_view shown = k.n.material().empty() ? std::string_view("(the body's own)") : std::string_view(k.n.material());
+  std::string_view shown =
+      k.n.material().empty() ? std::string_view("(the body's own)") : std::string_view(k.n.material());
   k.row("Material", textChoice(k, "inspector-material-" + std::to_string(k.index), temp_string(shown),
                                KindSection_TempOptions(options), NodeTextField::Material));
   Button_Options look{.id = widget_id_from_text("inspector-new-material-" + std::to_string(k.index)),

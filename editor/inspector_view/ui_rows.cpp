@@ -84,7 +84,8 @@ void placementRows(const KindSection& k, const SceneDef& scene) {
     return;
   }
   k.row("Anchor", enumChoice(k, UIField::Anchor, n.ui().anchor));
-  if (stretched(n.ui().anchor)) k.row("Edge margin", number(k, UIField::Margin, n.ui().margin, 1, k.wide, -1e5, 1e5, 0));
+  if (stretched(n.ui().anchor))
+    k.row("Edge margin", number(k, UIField::Margin, n.ui().margin, 1, k.wide, -1e5, 1e5, 0));
   std::string to = !parent ? "the screen (the game area)" : uiParent ? parent->name : parent->name + "'s position";
   k.hint("Anchored to " + to + "; its position moves it from there.", wrap);
 }

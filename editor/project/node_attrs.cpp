@@ -38,13 +38,13 @@ struct Field;
   template <>                                                                           \
   struct Field<NodeAttr::field> {                                                       \
     static constexpr std::string_view name = attr, name2 = attr2;                       \
-    static const auto& of(const NodeDef& n) { return node_get::field(n); }                         \
+    static const auto& of(const NodeDef& n) { return node_get::field(n); }              \
   };
 #define AMBERVANE_EDITOR_FIELD_IN_(OUTER, field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   template <>                                                                                     \
   struct Field<NodeAttr::OUTER##_##field> {                                                       \
     static constexpr std::string_view name = attr, name2 = attr2;                                 \
-    static const auto& of(const NodeDef& n) { return node_get::OUTER(n).field; }                             \
+    static const auto& of(const NodeDef& n) { return node_get::OUTER(n).field; }                  \
   };
 #define AMBERVANE_EDITOR_FIELD_AUDIO_(...) AMBERVANE_EDITOR_FIELD_IN_(audio, __VA_ARGS__)
 #define AMBERVANE_EDITOR_FIELD_LIGHT_(...) AMBERVANE_EDITOR_FIELD_IN_(light, __VA_ARGS__)

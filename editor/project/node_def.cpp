@@ -33,8 +33,7 @@ void copyField(std::string& to, const std::vector<std::string>& groups) {
 }  // namespace
 
 bool NodeDef_Equal(const NodeDef& a, const NodeDef& b) {
-#define AMBERVANE_EDITOR_EQ_(field, ...) \
-  AMBERVANE_EDITOR_IF_INLINE_(field)(if (!(a.field == b.field)) return false;)
+#define AMBERVANE_EDITOR_EQ_(field, ...) AMBERVANE_EDITOR_IF_INLINE_(field)(if (!(a.field == b.field)) return false;)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_EQ_)
 #undef AMBERVANE_EDITOR_EQ_
 #define AMBERVANE_EDITOR_EQ_PART_(P) \
@@ -91,11 +90,11 @@ NodeDef NodeDef_FromData(const ambervane::SceneNodeData& d) {
   // that use them, so a load and save drops what a node of that kind cannot
   // use.
   static const ambervane::SceneNodeData D;
-#define AMBERVANE_EDITOR_COPY_(field, ...)                                                         \
-  AMBERVANE_EDITOR_IF_INLINE_(field)(copyField(n.field, d.field);)                                 \
-  AMBERVANE_EDITOR_IF_PART_(field)(if (!(d.field == D.field) &&                                    \
-                                       (!keptForKindsOnly(#field) || ambervane::Kinds_Has(meta::field.kinds, d.kind))) \
-                                       copyField(n.field##Mut(), d.field);)
+#define AMBERVANE_EDITOR_COPY_(field, ...)                                                                         \
+  AMBERVANE_EDITOR_IF_INLINE_(field)                                                                               \
+  (copyField(n.field, d.field);) AMBERVANE_EDITOR_IF_PART_(field)(                                                 \
+      if (!(d.field == D.field) && (!keptForKindsOnly(#field) || ambervane::Kinds_Has(meta::field.kinds, d.kind))) \
+          copyField(n.field##Mut(), d.field);)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_COPY_)
 #undef AMBERVANE_EDITOR_COPY_
   n.expanded = true;

@@ -264,13 +264,14 @@ class SharedPart {
 
 // The record of a part: its fields in the table's order, with the table's
 // defaults.
-#define AMBERVANE_EDITOR_PART_RECORD_(P)                                                                    \
-  struct P##Part {                                                                                          \
-    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_FIELD_##P##_)                                         \
-    bool operator==(const P##Part&) const = default;                                                        \
+#define AMBERVANE_EDITOR_PART_RECORD_(P)                            \
+  struct P##Part {                                                  \
+    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_FIELD_##P##_) \
+    bool operator==(const P##Part&) const = default;                \
   };
-#define AMBERVANE_EDITOR_PART_FIELD_(P, field, Type, def, ...) \
-  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IF_, AMBERVANE_EDITOR_IN_PART_(field, P))(AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+#define AMBERVANE_EDITOR_PART_FIELD_(P, field, Type, def, ...)                     \
+  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IF_, AMBERVANE_EDITOR_IN_PART_(field, P)) \
+  (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
 #define AMBERVANE_EDITOR_PART_FIELD_Ui_(...) AMBERVANE_EDITOR_PART_FIELD_(Ui, __VA_ARGS__)
 #define AMBERVANE_EDITOR_PART_FIELD_Sheet_(...) AMBERVANE_EDITOR_PART_FIELD_(Sheet, __VA_ARGS__)
 #define AMBERVANE_EDITOR_PART_FIELD_Body_(...) AMBERVANE_EDITOR_PART_FIELD_(Body, __VA_ARGS__)
@@ -284,12 +285,13 @@ AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
 // record's own first).
 #define AMBERVANE_EDITOR_INLINE_FIELD_(field, Type, def, ...) \
   AMBERVANE_EDITOR_IF_INLINE_(field)(AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
-#define AMBERVANE_EDITOR_PART_ACCESS_(field, Type, def, ...)                                          \
-  AMBERVANE_EDITOR_IF_PART_(field)(                                                                   \
-      const typename FieldType<Type, fieldRule(#field)>::type& field() const {                        \
-        return AMBERVANE_EDITOR_PART_MEMBER_(field).get().field;                                       \
-      } typename FieldType<Type, fieldRule(#field)>::type& field##Mut() {                              \
-        return AMBERVANE_EDITOR_PART_MEMBER_(field).mut().field;                                       \
+#define AMBERVANE_EDITOR_PART_ACCESS_(field, Type, def, ...)                   \
+  AMBERVANE_EDITOR_IF_PART_(field)                                             \
+  (                                                                            \
+      const typename FieldType<Type, fieldRule(#field)>::type& field() const { \
+        return AMBERVANE_EDITOR_PART_MEMBER_(field).get().field;               \
+      } typename FieldType<Type, fieldRule(#field)>::type& field##Mut() {      \
+        return AMBERVANE_EDITOR_PART_MEMBER_(field).mut().field;               \
       })
 #define AMBERVANE_EDITOR_PART_POINTER_(P) SharedPart<P##Part> part##P##_;
 
@@ -309,12 +311,12 @@ struct NodeDef {
 
 // Uniform access for code generated from the table: node_get::field(n)
 // reads any field, node_set::field(n) gives it for change.
-#define AMBERVANE_EDITOR_GET_(field, ...)                                                       \
-  inline const auto& field(const NodeDef& n) {                                                 \
+#define AMBERVANE_EDITOR_GET_(field, ...)                                                         \
+  inline const auto& field(const NodeDef& n) {                                                    \
     return n.AMBERVANE_EDITOR_IF_INLINE_(field)(field) AMBERVANE_EDITOR_IF_PART_(field)(field()); \
   }
-#define AMBERVANE_EDITOR_SET_(field, ...)                                                          \
-  inline auto& field(NodeDef& n) {                                                                 \
+#define AMBERVANE_EDITOR_SET_(field, ...)                                                              \
+  inline auto& field(NodeDef& n) {                                                                     \
     return n.AMBERVANE_EDITOR_IF_INLINE_(field)(field) AMBERVANE_EDITOR_IF_PART_(field)(field##Mut()); \
   }
 namespace node_get {

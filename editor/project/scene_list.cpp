@@ -148,7 +148,8 @@ RenameResult Project_RenameScene(Project& project, int64_t index, std::string_vi
       r.count += renameAction(n.uiMut().action, oldName, newName);
       r.count += renameProps(n.propsMut(), n.script(), false, oldName, newName, catalog);
       for (auto& ms : n.moreScriptsMut()) r.count += renameProps(ms.props, ms.name, false, oldName, newName, catalog);
-      if (!n.customKind().empty()) r.count += renameProps(n.customPropsMut(), n.customKind(), true, oldName, newName, catalog);
+      if (!n.customKind().empty())
+        r.count += renameProps(n.customPropsMut(), n.customKind(), true, oldName, newName, catalog);
     }
   }
   return r;

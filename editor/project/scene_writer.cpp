@@ -185,7 +185,8 @@ bool hasContent(const NodeDef& n, bool particleDiff) {
     case K::TileMap: return !n.tilemap().painted.empty();
     case K::Animator: return !n.animator().clips.empty();
     case K::StateMachine:
-      return !n.stateMachine().params.empty() || !n.stateMachine().states.empty() || !n.stateMachine().transitions.empty();
+      return !n.stateMachine().params.empty() || !n.stateMachine().states.empty() ||
+             !n.stateMachine().transitions.empty();
     default: return false;
   }
 }

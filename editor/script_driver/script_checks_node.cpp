@@ -470,9 +470,7 @@ Outcome ldtkAreas(const CheckCtx& c) {
 
 using NodeTextOf = const std::string& (*)(const NodeDef&);
 
-std::string nodeText(const CheckCtx& c, NodeTextOf field) {
-  return c.node ? Check_OrNone(field(*c.node)) : "none";
-}
+std::string nodeText(const CheckCtx& c, NodeTextOf field) { return c.node ? Check_OrNone(field(*c.node)) : "none"; }
 
 // A check of one text of the node that needs a node: its value, "none"
 // when empty.

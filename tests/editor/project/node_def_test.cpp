@@ -79,11 +79,14 @@ TEST(NodeDef, FromData) {
   };
   for (const auto& r : rows) EXPECT_EQ(NodeDef_FromData(readNode(r.xml)).region().empty(), !r.kept) << r.xml;
   EXPECT_EQ(NodeDef_FromData(readNode("<node kind=\"MusicPlayer\"><layer name=\"a\" sound=\"s\"/></node>"))
-                .musicLayers().size(),
+                .musicLayers()
+                .size(),
             1u);
-  EXPECT_TRUE(NodeDef_FromData(readNode("<node kind=\"AudioPlayer\"><layer name=\"a\"/></node>")).musicLayers().empty());
   EXPECT_TRUE(
-      NodeDef_FromData(readNode("<node kind=\"Node2D\" nineSlice=\"n\" slice=\"s\" layers=\"l\"/>")).nineSlice().empty());
+      NodeDef_FromData(readNode("<node kind=\"AudioPlayer\"><layer name=\"a\"/></node>")).musicLayers().empty());
+  EXPECT_TRUE(NodeDef_FromData(readNode("<node kind=\"Node2D\" nineSlice=\"n\" slice=\"s\" layers=\"l\"/>"))
+                  .nineSlice()
+                  .empty());
 
   // Two groups survive a write and a read.
   SceneDef s;
@@ -180,9 +183,11 @@ TEST(NodeDef, PartsSharedUntilChanged) {
   };
   const Case cases[] = {
       {"a changed friction is the record's own", K::DynamicBody, [](NodeDef& n) { n.frictionMut() = 0.25f; }, false},
-      {"a changed UI setting is the record's own", K::Button, [](NodeDef& n) { n.uiMut().patchMargins[2] = 3; },
-       false},
-      {"a list appended to is the record's own", K::Node2D, [](NodeDef& n) { n.propsMut().push_back({"a", "1"}); },
+      {"a changed UI setting is the record's own", K::Button, [](NodeDef& n) { n.uiMut().patchMargins[2] = 3; }, false},
+      {"a list appended to is the record's own", K::Node2D,
+       [](NodeDef& n) {
+         n.propsMut().push_back({"a", "1"});
+       },
        false},
       {"a part set back to its value equals the copy", K::Label,
        [](NodeDef& n) { n.textMut() = std::string(n.text()); }, true},

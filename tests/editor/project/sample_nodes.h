@@ -168,7 +168,7 @@ inline NodeDef offDefaults(K kind) {
       p.ldtkMut().background = false;
       p.ldtkMut().smoothTiles = true;
       p.ldtkMut().entityComponents = {{"Enemy", "c.component.xml", ambervane::LDtkEntityMake::Code, "ai", true},
-                                 {"Coin", "", ambervane::LDtkEntityMake::Auto, "", false}};
+                                      {"Coin", "", ambervane::LDtkEntityMake::Auto, "", false}};
       break;
     case K::TileMap:
       p.tilemapMut().file = "t.aseprite";
@@ -230,7 +230,7 @@ inline NodeDef offDefaults(K kind) {
       p.stateMachineMut().start = "run";
       p.stateMachineMut().target = "Sprite";
       p.stateMachineMut().params = {{"speed", ambervane::StateMachineParamKind::Float, "1.5"},
-                               {"jump", ambervane::StateMachineParamKind::Trigger, ""}};
+                                    {"jump", ambervane::StateMachineParamKind::Trigger, ""}};
       p.stateMachineMut().states.push_back({"run", "run", {100, 60}});
       p.stateMachineMut().transitions = {{"idle", "run", "speed > 0", 0.5f, true}, {"*", "idle", "", 0, false}};
       break;
