@@ -25,7 +25,7 @@ int main() {
   for (int i = 0; i < 200; ++i)
     s.project.assets.push_back(AssetDef{"assets/p" + std::to_string(i) + ".png", AssetKind::Image});
   // A ramp of four stops, as a fire or a spark would have.
-  ambervane::ColorRamp& ramp = s.project.scenes[0].nodes.mut()[1].particles.colorRamp;
+  ambervane::ColorRamp& ramp = s.project.scenes[0].nodes.mut()[1].particlesMut().colorRamp;
   ramp.count = 4;
   for (int i = 0; i < 4; ++i)
     ramp.stops[i] = {float(i) / 3, ambervane::Color{uint8_t(255 - 60 * i), uint8_t(40 * i), 20, uint8_t(255 - 50 * i)}};

@@ -34,7 +34,7 @@ void AsepriteEdit_ToggleLayer(State& s, const std::string& name, bool on) {
   if (source.empty()) return;
   AsepriteRef file = AsepriteEdit_File(s.project.folder, source);
   if (!file) return;
-  std::vector<bool> shown = AsepriteEdit_LayersShown(*file, n.asepriteLayers);
+  std::vector<bool> shown = AsepriteEdit_LayersShown(*file, n.asepriteLayers());
   std::string list;
   for (size_t i = 0; i < file->layers.size(); ++i) {
     const ambervane::AsepriteLayer& l = file->layers[i];
@@ -47,7 +47,7 @@ void AsepriteEdit_ToggleLayer(State& s, const std::string& name, bool on) {
     logLine(s, LogLevel::Warning, fmt::format("{} keeps {}: it draws at least one layer", n.name, name));
     return;
   }
-  n.asepriteLayers = list;
+  n.asepriteLayersMut() = list;
 }
 
 bool AsepriteEdit_OpenAsset(State& s, int64_t asset) {

@@ -63,12 +63,12 @@ void setting(State& s, const Skeleton_Setting_Changed& m) {
   NodeDef* n = target(s, scene);
   if (!n) return;
   switch (m.field) {
-    case F::Bone_Length: n->boneLength = tenths(m.value, n->boneLength); break;
-    case F::IK_Tip: n->ikTip = m.text == "(None)" ? std::string() : m.text; break;
-    case F::IK_Target: n->ikTarget = m.text == "(None)" ? std::string() : m.text; break;
-    case F::IK_Length: n->ik.length = count(m.value, 1, 32, n->ik.length); break;
-    case F::IK_Bend: n->ik.bendPositive = m.text == kBendPositive; break;
-    case F::IK_Enabled: n->ik.enabled = m.flag; break;
+    case F::Bone_Length: n->boneLengthMut() = tenths(m.value, n->boneLength()); break;
+    case F::IK_Tip: n->ikTipMut() = m.text == "(None)" ? std::string() : m.text; break;
+    case F::IK_Target: n->ikTargetMut() = m.text == "(None)" ? std::string() : m.text; break;
+    case F::IK_Length: n->ikMut().length = count(m.value, 1, 32, n->ik().length); break;
+    case F::IK_Bend: n->ikMut().bendPositive = m.text == kBendPositive; break;
+    case F::IK_Enabled: n->ikMut().enabled = m.flag; break;
     case F::Mesh_Columns:
     case F::Mesh_Rows: break;
   }
@@ -79,7 +79,7 @@ void addBone(State& s) {
   NodeDef* n = target(s, scene);
   if (!n || (n->kind != K::Skeleton2D && n->kind != K::Bone2D)) return;
   // On a bone the new one starts at its tip, pointing the same way.
-  const float x = n->kind == K::Bone2D ? n->boneLength : 0.0f;
+  const float x = n->kind == K::Bone2D ? n->boneLength() : 0.0f;
   int64_t at = Scene_InsertNode(*scene, Scene_UniqueNodeName(*scene, "Bone"), K::Bone2D, s.primaryNode);
   scene->nodes[size_t(at)].position = {x, 0};
   const int64_t one[] = {at};
@@ -109,7 +109,7 @@ MeshPicture meshPicture(const Project& p, const NodeDef& n) {
     return pic;
   }
   const ambervane::AtlasData& data = p.atlases[size_t(atlas)].data;
-  const ambervane::AtlasRegion* r = ambervane::Atlas_Find(&data, n.region);
+  const ambervane::AtlasRegion* r = ambervane::Atlas_Find(&data, n.region());
   if (!r) {
     pic.warning = "Choose its region first";
     return pic;
@@ -152,10 +152,10 @@ void makeMesh(State& s) {
     logLine(s, LogLevel::Warning, "The picture has no visible pixels");
     return;
   }
-  n->mesh = std::move(mesh);
+  n->meshMut() = std::move(mesh);
   logLine(s, LogLevel::Info,
-          fmt::format("{}: a mesh of {} points and {} triangles (Bind to Bones next)", n->name, n->mesh.vertices.size(),
-                      n->mesh.triangles.size() / 3));
+          fmt::format("{}: a mesh of {} points and {} triangles (Bind to Bones next)", n->name,
+                      n->mesh().vertices.size(), n->mesh().triangles.size() / 3));
 }
 
 Vec2 apply(const Transform2D& t, Vec2 v) {
@@ -182,16 +182,16 @@ void bindMesh(State& s) {
     const NodeDef& b = scene->nodes[i];
     if (b.kind != K::Bone2D || (skeleton >= 0 && !descends(*scene, int64_t(i), skeleton))) continue;
     const Transform2D& t = world[i];
-    segments.push_back({int64_t(i), t.origin, apply(t, {b.boneLength, 0})});
+    segments.push_back({int64_t(i), t.origin, apply(t, {b.boneLength(), 0})});
   }
-  n->mesh.bones.clear();
-  n->mesh.weights.clear();
+  n->meshMut().bones.clear();
+  n->meshMut().weights.clear();
   if (segments.empty()) {
     logLine(s, LogLevel::Warning, fmt::format("{}: no Bone2D in its skeleton to bind to", n->name));
     return;
   }
-  for (const BoneSegment& b : segments) n->mesh.bones.push_back(Scene_NodePath(*scene, meshIndex, b.node));
-  n->mesh.weights = Mesh_AutoWeights(n->mesh, world[size_t(meshIndex)], segments);
+  for (const BoneSegment& b : segments) n->meshMut().bones.push_back(Scene_NodePath(*scene, meshIndex, b.node));
+  n->meshMut().weights = Mesh_AutoWeights(n->mesh(), world[size_t(meshIndex)], segments);
   logLine(s, LogLevel::Info,
           fmt::format("{}: bound to {} bone{}", n->name, segments.size(), segments.size() == 1 ? "" : "s"));
 }

@@ -29,13 +29,13 @@ void apply(State& s, const DialogueBox_Setting_Changed& m) {
   NodeDef& n = scene->nodes[size_t(s.primaryNode)];
   if (n.kind != K::DialogueBox) return;
   const std::string text = m.text == "(None)" ? std::string() : m.text;
-  ambervane::DialogueBoxSettings& b = n.dialogueBox;
+  ambervane::DialogueBoxSettings& b = n.dialogueBoxMut();
   switch (m.field) {
     case DialogueBoxField::Dialogue:
-      n.dialogue = text;
+      n.dialogueMut() = text;
       if (!text.empty()) dialogueShow(s, text);
       break;
-    case DialogueBoxField::Start: n.dialogueStart = text == "(the dialogue's start)" ? std::string() : text; break;
+    case DialogueBoxField::Start: n.dialogueStartMut() = text == "(the dialogue's start)" ? std::string() : text; break;
     case DialogueBoxField::Width: b.size.x = limited(m.value, 16, 4096); break;
     case DialogueBoxField::Height: b.size.y = limited(m.value, 16, 4096); break;
     case DialogueBoxField::Type_Speed: b.typeSpeed = limited(m.value, 0, 1000); break;

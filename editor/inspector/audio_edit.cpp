@@ -62,23 +62,23 @@ void Audio_SetField(State& s, const Audio_Field_Changed& m) {
     case AudioField::Fade_In:
     case AudioField::Fade_Out: break;
   }
-  AudioField_Ref(n->audio, m.field) = std::clamp(m.value, lo, hi);
+  AudioField_Ref(n->audioMut(), m.field) = std::clamp(m.value, lo, hi);
 }
 
 void Audio_SetFlag(State& s, const Audio_Flag_Changed& m) {
   NodeDef* n = primary(s);
   if (!n || !playsSound(*n)) return;
-  (m.flag == AudioFlag::Loop ? n->audio.loop : n->audio.autostart) = m.value;
+  (m.flag == AudioFlag::Loop ? n->audioMut().loop : n->audioMut().autostart) = m.value;
 }
 
 void Audio_Preview(State& s, const Audio_Preview_Requested& m) {
   NodeDef* n = primary(s);
-  if (!m.value || !n || n->sound.empty()) {
+  if (!m.value || !n || n->sound().empty()) {
     AudioPreview_Stop();
     return;
   }
-  AudioPreviewSettings o{n->audio.volume, n->audio.pitch, n->audio.pan, n->bus};
-  AudioPreview_PlayFile(s, ambervane::JoinPath(s.project.folder, n->sound), o);
+  AudioPreviewSettings o{n->audio().volume, n->audio().pitch, n->audio().pan, n->bus()};
+  AudioPreview_PlayFile(s, ambervane::JoinPath(s.project.folder, n->sound()), o);
 }
 
 }  // namespace ambervane_editor

@@ -42,7 +42,7 @@ void asepriteSpriteRows(const KindSection& k) {
   k.rows.push_back(
       Inspector_Text(fmt::format("\uF03E  Aseprite: {}", Path_LastElement(source)), th.fg, th.font_sm, wrap));
   // One tick box per layer that is not a group.
-  std::vector<bool> shown = AsepriteEdit_LayersShown(*file, n.asepriteLayers);
+  std::vector<bool> shown = AsepriteEdit_LayersShown(*file, n.asepriteLayers());
   for (size_t i = 0; i < file->layers.size(); ++i) {
     const ambervane::AsepriteLayer& l = file->layers[i];
     if (l.type == ambervane::AsepriteLayerType::Group) continue;
@@ -58,20 +58,20 @@ void asepriteSpriteRows(const KindSection& k) {
     if (sl.hasPivot) pivots.push_back(sl.name);
     if (sl.nineSlice) nines.push_back(sl.name);
   }
-  if (pivots.size() > 1 || !n.pivotSlice.empty())
-    k.row("Pivot slice", sliceChoice(k, fmt::format("inspector-pivot-slice-{}", k.index), n.pivotSlice, pivots,
+  if (pivots.size() > 1 || !n.pivotSlice().empty())
+    k.row("Pivot slice", sliceChoice(k, fmt::format("inspector-pivot-slice-{}", k.index), n.pivotSlice(), pivots,
                                      NodeTextField::Pivot_Slice));
   if (n.kind == K::Sprite) {
-    if (nines.size() > 1 || !n.nineSlice.empty())
-      k.row("9-patch", sliceChoice(k, fmt::format("inspector-nine-slice-{}", k.index), n.nineSlice, nines,
+    if (nines.size() > 1 || !n.nineSlice().empty())
+      k.row("9-patch", sliceChoice(k, fmt::format("inspector-nine-slice-{}", k.index), n.nineSlice(), nines,
                                    NodeTextField::Nine_Slice));
-    if (!n.nineSlice.empty()) {
+    if (!n.nineSlice().empty()) {
       float w = std::max((k.control - th.spacing_xs) * 0.5f, 50.0f);
       NumberField_Options o{.step = 1, .width = w, .lo = 0, .hi = 10000, .decimals = 0};
       View fields = row({numberField(k.ctx, k.s, fmt::format("inspector-Nine_Width-{}", k.index),
-                                     NumberTarget{NodeField::Nine_Width}, n.nineSize.x, o),
+                                     NumberTarget{NodeField::Nine_Width}, n.nineSize().x, o),
                          numberField(k.ctx, k.s, fmt::format("inspector-Nine_Height-{}", k.index),
-                                     NumberTarget{NodeField::Nine_Height}, n.nineSize.y, o)},
+                                     NumberTarget{NodeField::Nine_Height}, n.nineSize().y, o)},
                         th.spacing_xs);
       k.row("9-patch size", fields);
       k.rows.push_back(
@@ -112,12 +112,13 @@ void sliceShapeRows(const KindSection& k) {
   const SceneDef* scene = State_CurrentScene(k.s);
   if (!scene) return;
   int64_t sprite = AsepriteRows_SliceSprite(*scene, k.index);
-  if (sprite < 0 && k.n.slice.empty()) return;
+  if (sprite < 0 && k.n.slice().empty()) return;
   std::vector<std::string> options{"(none)"};
   if (sprite >= 0)
     if (AsepriteRef file = AsepriteEdit_File(k.s.project.folder, AsepriteEdit_NodeSource(scene->nodes[size_t(sprite)])))
       for (const ambervane::AsepriteSlice& sl : file->slices) options.push_back(sl.name);
-  k.row("Slice", sliceChoice(k, fmt::format("inspector-slice-{}", k.index), k.n.slice, options, NodeTextField::Slice));
+  k.row("Slice",
+        sliceChoice(k, fmt::format("inspector-slice-{}", k.index), k.n.slice(), options, NodeTextField::Slice));
   const float wrap = k.control + 82;
   if (sprite < 0)
     k.rows.push_back(Inspector_Text("No sprite showing an Aseprite file near it: the slice does nothing.", th.warning,

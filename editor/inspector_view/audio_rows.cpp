@@ -35,7 +35,7 @@ void sliderRow(const KindSection& k, const SliderRow& r) {
   ValueSlider_Options o{
       .lo = r.lo, .hi = r.hi, .step = r.step, .decimals = r.decimals, .defaultValue = r.reset, .width = k.control};
   AudioField f = r.field;
-  View v = KindSection_Slider(k.ctx, k.key("audio", ambervane::Enum_Name(f)), AudioField_Value(k.n.audio, f), o,
+  View v = KindSection_Slider(k.ctx, k.key("audio", ambervane::Enum_Name(f)), AudioField_Value(k.n.audio(), f), o,
                               [f](float x) {
                                 return Msg_Make(Audio_Field_Changed{f, x});
                               });
@@ -59,7 +59,7 @@ std::vector<std::string> fileOptions(const State& s, AssetKind kind) {
 
 void fileRows(const KindSection& k, bool music) {
   std::vector<std::string> options = fileOptions(k.s, music ? AssetKind::Music : AssetKind::Audio);
-  std::string_view shown = k.n.sound.empty() ? std::string_view("(None)") : std::string_view(k.n.sound);
+  std::string_view shown = k.n.sound().empty() ? std::string_view("(None)") : std::string_view(k.n.sound());
   View select = KindSection_Choice(
       k.ctx, k.key("", "sound"), shown, KindSection_TempOptions(options), k.control,
       [](std::string_view o) { return Inspector_OnText(NodeTextField::Sound, o); },
@@ -76,7 +76,7 @@ void busRows(const KindSection& k) {
   std::vector<std::string> names;
   for (const BusDef& b : k.s.project.buses) names.push_back(b.name);
   bool known = false;
-  std::string_view shown = k.n.bus.empty() ? std::string_view("Master") : std::string_view(k.n.bus);
+  std::string_view shown = k.n.bus().empty() ? std::string_view("Master") : std::string_view(k.n.bus());
   for (const std::string& b : names) known = known || b == shown;
   if (names.empty()) names.push_back("Master");
   View select = KindSection_Choice(k.ctx, k.key("", "bus"), shown, KindSection_TempOptions(names), k.control,
@@ -94,7 +94,7 @@ void layerRows(const KindSection& k) {
   const float wrap = k.control + 82;
   k.heading("Layers");
   std::span<const std::string_view> options = KindSection_TempOptions(fileOptions(k.s, AssetKind::Music));
-  const std::vector<MusicLayerDef>& layers = k.n.musicLayers;
+  const std::vector<MusicLayerDef>& layers = k.n.musicLayers();
   for (size_t i = 0; i < layers.size(); ++i) {
     const MusicLayerDef& l = layers[i];
     const int64_t li = int64_t(i);
@@ -155,11 +155,11 @@ void previewRow(const KindSection& k) {
   Button_Options look = Inspector_ButtonLook(k.theme(), k.key("", "audio-preview"));
   std::string_view label = "\uF04B  Preview";
   bool play = true;
-  if (k.n.sound.empty()) {
+  if (k.n.sound().empty()) {
     look.disabled = true;
   } else {
     AudioPreviewStatus st = AudioPreview_Status();
-    if (st.playing && st.path == ambervane::JoinPath(k.s.project.folder, k.n.sound)) {
+    if (st.playing && st.path == ambervane::JoinPath(k.s.project.folder, k.n.sound())) {
       label = "\uF04D  Stop";
       play = false;
       // Frames keep coming while it plays, so the button turns back to
@@ -177,7 +177,7 @@ void previewRow(const KindSection& k) {
 void audioInspectorRows(const KindSection& k) {
   const bool music = k.n.kind == K::MusicPlayer;
   if (!music && k.n.kind != K::AudioPlayer && k.n.kind != K::AudioPlayer2D) return;
-  const ambervane::AudioSettings& a = k.n.audio;
+  const ambervane::AudioSettings& a = k.n.audio();
   fileRows(k, music);
   busRows(k);
   sliderRow(k, {"Volume", AudioField::Volume, 0, 2, 0.01f, 2, 1,

@@ -64,15 +64,15 @@ std::vector<std::string> assetPaths(const State& s, AssetKind kind) {
 
 void dialogueBoxInspectorRows(const KindSection& k) {
   const NodeDef& n = k.n;
-  const ambervane::DialogueBoxSettings& b = n.dialogueBox;
+  const ambervane::DialogueBoxSettings& b = n.dialogueBox();
   const Theme& th = k.theme();
-  k.row("Dialogue", choice(k, F::Dialogue, n.dialogue.empty() ? std::string_view("(None)") : n.dialogue,
+  k.row("Dialogue", choice(k, F::Dialogue, n.dialogue().empty() ? std::string_view("(None)") : n.dialogue(),
                            assetPaths(k.s, AssetKind::Dialogue)));
   std::vector<std::string> starts{"(the dialogue's start)"};
-  if (int64_t d = Project_FindDialogue(k.s.project, n.dialogue); d >= 0)
+  if (int64_t d = Project_FindDialogue(k.s.project, n.dialogue()); d >= 0)
     for (const ambervane::DialogueNode& node : k.s.project.dialogues[size_t(d)].data.nodes) starts.push_back(node.name);
   k.row("Start node",
-        choice(k, F::Start, n.dialogueStart.empty() ? std::string_view("(the dialogue's start)") : n.dialogueStart,
+        choice(k, F::Start, n.dialogueStart().empty() ? std::string_view("(the dialogue's start)") : n.dialogueStart(),
                starts));
   k.row("Box width", slider(k, F::Width, b.size.x, 16, 1920, 600));
   k.row("Box height", slider(k, F::Height, b.size.y, 16, 1080, 140));
@@ -88,7 +88,7 @@ void dialogueBoxInspectorRows(const KindSection& k) {
   k.row("Box font",
         choice(k, F::Font, b.font.empty() ? std::string_view("(None)") : b.font, assetPaths(k.s, AssetKind::Font)));
   k.rows.push_back(button(k.ctx, "\uF086  Edit in the Dialogue tab",
-                          Msg_Make(Dialogue_View{DialogueViewOp::Show, 0, n.dialogue, {}}),
+                          Msg_Make(Dialogue_View{DialogueViewOp::Show, 0, n.dialogue(), {}}),
                           {.id = widget_id_from_text(fmt::format("inspector-dialogue-edit-{}", k.index)),
                            .bg = th.surface,
                            .fg = th.fg,

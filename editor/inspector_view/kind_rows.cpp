@@ -40,7 +40,7 @@ void spriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, 
     std::vector<std::string> names = Atlas_RegionNames(s.project, n.texture);
     std::vector<std::string_view> options{"(choose a region)"};
     for (const std::string& r : names) options.push_back(temp_string(r));
-    std::string_view shown = n.region.empty() ? std::string_view("(choose a region)") : std::string_view(n.region);
+    std::string_view shown = n.region().empty() ? std::string_view("(choose a region)") : std::string_view(n.region());
     rows.push_back(inspectorRow(ctx, "Region",
                                 textChoice(ctx, shown, std::move(options), NodeTextField::Region,
                                            "inspector-region-" + std::to_string(index), w.text)));
@@ -57,16 +57,16 @@ struct AnimationList {
   std::optional<AnimationSetDef> owned;  // an Aseprite file's tags
 };
 AnimationList animationList(const State& s, const NodeDef& n) {
-  if (n.animationSet.empty()) return {&n.animations, {}};
-  int64_t set = Project_FindAnimationSet(s.project, n.animationSet);
+  if (n.animationSet().empty()) return {&n.animations(), {}};
+  int64_t set = Project_FindAnimationSet(s.project, n.animationSet());
   if (set >= 0) return {&s.project.animationSets[size_t(set)].animations, {}};
-  if (Path_IsAseprite(n.animationSet)) {
+  if (Path_IsAseprite(n.animationSet())) {
     AnimationList out;
-    out.owned = AsepriteEdit_AnimationSet(s.project.folder, n.animationSet);
-    if (!out.owned) return {nullptr, n.animationSet + " can't be read."};
+    out.owned = AsepriteEdit_AnimationSet(s.project.folder, n.animationSet());
+    if (!out.owned) return {nullptr, n.animationSet() + " can't be read."};
     return out;  // the caller points `list` at the owned set
   }
-  return {nullptr, n.animationSet + " can't be read."};
+  return {nullptr, n.animationSet() + " can't be read."};
 }
 
 void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
@@ -78,7 +78,8 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   for (const AssetDef& a : s.project.assets)
     if (a.kind == AssetKind::Animation || (a.kind == AssetKind::Image && Path_IsAseprite(a.path)))
       sets.push_back(a.path);
-  std::string_view shownSet = n.animationSet.empty() ? std::string_view("(its own)") : std::string_view(n.animationSet);
+  std::string_view shownSet =
+      n.animationSet().empty() ? std::string_view("(its own)") : std::string_view(n.animationSet());
   rows.push_back(inspectorRow(ctx, "Animations",
                               textChoice(ctx, shownSet, std::move(sets), NodeTextField::Animation_Set,
                                          "inspector-animation-set-" + idx, w.text)));
@@ -86,24 +87,25 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   AnimationList list = animationList(s, n);
   if (list.owned) list.list = &list.owned->animations;
   if (!list.note.empty()) rows.push_back(Inspector_Text(list.note, th.warning, th.font_xs, 82 + w.text));
-  bool own = n.animationSet.empty();
+  bool own = n.animationSet().empty();
   // The sheet of its own animations.
   if (own) {
     rows.push_back(inspectorRow(ctx, "Sheet", textureSelect(ctx, s, index, n.texture, w.text, false)));
+    rows.push_back(
+        inspectorRow(ctx, "Columns",
+                     Inspector_Number(ctx, s, index, NodeField::Columns, double(n.columns()), 1, w.number, 1, 64, 0)));
     rows.push_back(inspectorRow(
-        ctx, "Columns", Inspector_Number(ctx, s, index, NodeField::Columns, double(n.columns), 1, w.number, 1, 64, 0)));
+        ctx, "Rows", Inspector_Number(ctx, s, index, NodeField::Rows, double(n.rows()), 1, w.number, 1, 64, 0)));
     rows.push_back(inspectorRow(
-        ctx, "Rows", Inspector_Number(ctx, s, index, NodeField::Rows, double(n.rows), 1, w.number, 1, 64, 0)));
-    rows.push_back(inspectorRow(ctx, "Margin",
-                                Inspector_Number(ctx, s, index, NodeField::Margin, n.margin, 1, w.number, 0, 1000, 0)));
+        ctx, "Margin", Inspector_Number(ctx, s, index, NodeField::Margin, n.margin(), 1, w.number, 0, 1000, 0)));
     rows.push_back(inspectorRow(
-        ctx, "Spacing", Inspector_Number(ctx, s, index, NodeField::Spacing, n.spacing, 1, w.number, 0, 1000, 0)));
+        ctx, "Spacing", Inspector_Number(ctx, s, index, NodeField::Spacing, n.spacing(), 1, w.number, 0, 1000, 0)));
   }
   // The animation it starts with.
   std::vector<std::string_view> names{"(first)"};
   size_t count = list.list ? list.list->size() : 0;
   for (size_t i = 0; i < count; ++i) names.push_back((*list.list)[i].name);
-  std::string_view shownAuto = n.autoplay.empty() ? std::string_view("(first)") : std::string_view(n.autoplay);
+  std::string_view shownAuto = n.autoplay().empty() ? std::string_view("(first)") : std::string_view(n.autoplay());
   rows.push_back(inspectorRow(
       ctx, "Starts with",
       textChoice(ctx, shownAuto, std::move(names), NodeTextField::Autoplay, "inspector-autoplay-" + idx, w.text)));
@@ -121,20 +123,20 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
 
 void labelRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
                std::vector<View>& rows) {
-  rows.push_back(inspectorRow(ctx, "Text", Inspector_TextField(ctx, index, n.text, w.text)));
+  rows.push_back(inspectorRow(ctx, "Text", Inspector_TextField(ctx, index, n.text(), w.text)));
   rows.push_back(inspectorRow(
-      ctx, "Font size", Inspector_Number(ctx, s, index, NodeField::Font_Size, n.fontSize, 2, w.number, 1, 400, 0)));
-  rows.push_back(inspectorRow(ctx, "Color", Inspector_ColorPicker(ctx, index, n.color, w.text)));
-  rows.push_back(inspectorRow(ctx, "Centered", Inspector_Flag(ctx, index, n.centered)));
+      ctx, "Font size", Inspector_Number(ctx, s, index, NodeField::Font_Size, n.fontSize(), 2, w.number, 1, 400, 0)));
+  rows.push_back(inspectorRow(ctx, "Color", Inspector_ColorPicker(ctx, index, n.color(), w.text)));
+  rows.push_back(inspectorRow(ctx, "Centered", Inspector_Flag(ctx, index, n.centered())));
 }
 
 void menuRows(Ctx<Msg>* ctx, const NodeDef& n, std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
-  if (n.items.empty()) {
+  if (n.items().empty()) {
     rows.push_back(Inspector_Text("No buttons", th.fg_muted, th.font_sm));
     return;
   }
-  for (const MenuItemDef& item : n.items)
+  for (const MenuItemDef& item : n.items())
     rows.push_back(inspectorRow(ctx, item.label, Inspector_Text(item.action, th.fg_muted, th.font_sm)));
 }
 
@@ -222,7 +224,7 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     case K::AnimatedSprite: animatedSpriteRows(ctx, s, n, index, w, rows); break;
     case K::Camera:
       rows.push_back(inspectorRow(
-          ctx, "Zoom", Inspector_Number(ctx, s, index, NodeField::Zoom, n.zoom, 0.1, w.number, 0.05, 20, 2)));
+          ctx, "Zoom", Inspector_Number(ctx, s, index, NodeField::Zoom, n.zoom(), 0.1, w.number, 0.05, 20, 2)));
       break;
     case K::Label: labelRows(ctx, s, n, index, w, rows); break;
     case K::Menu: menuRows(ctx, n, rows); break;

@@ -154,7 +154,7 @@ void entityRows(const KindSection& k, const ambervane::LDtkProject& project) {
 
 // How the engine builds the first placed level, layer by layer.
 void buildRows(const KindSection& k, const ambervane::LDtkProject& project) {
-  const ambervane::LDtkLevelSettings& t = k.n.ldtk;
+  const ambervane::LDtkLevelSettings& t = k.n.ldtk();
   const Theme& th = k.theme();
   std::vector<ambervane::LDtkPlacedLevel> placed;
   ambervane::LDtk_PlacedLevels(&project, t, &placed);
@@ -170,7 +170,7 @@ void buildRows(const KindSection& k, const ambervane::LDtkProject& project) {
 // Every entity instance of the placed levels; a click frames it.
 void instanceRows(const KindSection& k, const ambervane::LDtkProject& project) {
   Ctx<Msg>* ctx = k.ctx;
-  const ambervane::LDtkLevelSettings& t = k.n.ldtk;
+  const ambervane::LDtkLevelSettings& t = k.n.ldtk();
   const Theme& th = k.theme();
   std::vector<ambervane::LDtkPlacedLevel> placed;
   ambervane::LDtk_PlacedLevels(&project, t, &placed);

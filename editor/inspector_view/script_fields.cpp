@@ -104,27 +104,27 @@ std::string Script_FieldTip(const ScriptFieldDesc& f) {
 void Inspector_NodeTypeSection(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                                const InspectorWidths& w, std::vector<orvel::View>& rows) {
   using namespace orvel;
-  if (n.customKind.empty()) return;
+  if (n.customKind().empty()) return;
   const Theme& th = *ctx->theme;
   const float wrap = std::min(w.text, 200.0f) + 100;
   rows.push_back(
-      row({Inspector_Text(std::string(kCodeIcon) + "  " + n.customKind, th.fg, th.font_sm), flex(View_Spacer{}),
+      row({Inspector_Text(std::string(kCodeIcon) + "  " + n.customKind(), th.fg, th.font_sm), flex(View_Spacer{}),
            smallButton(ctx, "inspector-node-type-open", kFileCodeIcon, "Open the node type's code in your code editor",
-                       Msg_Make(Node_Script_Open{n.customKind}))},
+                       Msg_Make(Node_Script_Open{n.customKind()}))},
           th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   const std::string_view kind = ambervane::Enum_Name(n.kind);
   rows.push_back(Inspector_Text(fmt::format("A node type of your code, built on {}: it has a {}'s settings above and "
                                             "its own code and fields.",
                                             kind, kind),
                                 th.fg_muted, th.font_xs, wrap));
-  const ScriptDesc* desc = ScriptCatalog_FindNodeType(s.scriptCatalog, n.customKind);
+  const ScriptDesc* desc = ScriptCatalog_FindNodeType(s.scriptCatalog, n.customKind());
   // The code changed what it embeds since the node was made: the game
   // builds the node as the scene file says.
   if (desc && desc->base != n.kind)
     rows.push_back(Inspector_Text(fmt::format("Its code now embeds a {}, not a {}: the game builds it as a {}.",
                                               ambervane::Enum_Name(desc->base), kind, kind),
                                   th.warning, th.font_xs, wrap));
-  Inspector_FieldRows(ctx, s, n.customKind, n.customProps, w.text, NodeCustomTarget{}, desc,
+  Inspector_FieldRows(ctx, s, n.customKind(), n.customProps(), w.text, NodeCustomTarget{}, desc,
                       fmt::format("{}-type", index), rows);
   rows.push_back(divider(th));
 }
@@ -156,21 +156,21 @@ void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef&
   // The primary script select: "(None)", the catalog's scripts, then a kept
   // name the catalog does not list.
   std::vector<std::string> options = {"(None)"};
-  bool listed = n.script.empty();
+  bool listed = n.script().empty();
   for (const ScriptDesc& d : s.scriptCatalog.scripts) {
     options.push_back(d.name);
-    listed = listed || d.name == n.script;
+    listed = listed || d.name == n.script();
   }
-  if (!listed) options.push_back(n.script);
-  rows.push_back(
-      inspectorRow(ctx, "Script",
-                   select_simple<Msg>(ctx, n.script.empty() ? std::string_view("(None)") : std::string_view(n.script),
-                                      tempNames(options), onScriptChosen,
-                                      widget_id_from_text(fmt::format("inspector-script-{}", index)), width)));
+  if (!listed) options.push_back(n.script());
+  rows.push_back(inspectorRow(
+      ctx, "Script",
+      select_simple<Msg>(ctx, n.script().empty() ? std::string_view("(None)") : std::string_view(n.script()),
+                         tempNames(options), onScriptChosen,
+                         widget_id_from_text(fmt::format("inspector-script-{}", index)), width)));
   std::vector<View> buttons = {smallButton(ctx, "inspector-new-script", "\uf067  New...",
                                            "Write a new script and attach it to this node",
                                            Msg_Make(New_Script_Opened{}))};
-  if (!n.script.empty())
+  if (!n.script().empty())
     buttons.push_back(
         smallButton(ctx, "inspector-open-script", std::string(kFileCodeIcon) + "  Open in Editor",
                     "Open the script in your code editor" + Keymap_Paren(s.settings.keymap, Action::Open_Script),
@@ -178,17 +178,18 @@ void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef&
   rows.push_back(inspectorRow(
       ctx, "", row(std::span<const View>(buttons), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center)));
 
-  if (!n.script.empty()) {
-    const ScriptDesc* desc = ScriptCatalog_Find(s.scriptCatalog, n.script);
+  if (!n.script().empty()) {
+    const ScriptDesc* desc = ScriptCatalog_Find(s.scriptCatalog, n.script());
     if (desc && desc->fields.empty())
       rows.push_back(Inspector_Text("No exported fields (tag a field with export:\"\" to edit it here).", th.fg_muted,
                                     th.font_xs, 260));
     else
-      Inspector_FieldRows(ctx, s, n.script, n.props, w.text, SelectedNodeTarget{}, desc, std::to_string(index), rows);
+      Inspector_FieldRows(ctx, s, n.script(), n.props(), w.text, SelectedNodeTarget{}, desc, std::to_string(index),
+                          rows);
   }
 
-  for (size_t i = 0; i < n.moreScripts.size(); ++i) {
-    const NodeScriptDef& more = n.moreScripts[i];
+  for (size_t i = 0; i < n.moreScripts().size(); ++i) {
+    const NodeScriptDef& more = n.moreScripts()[i];
     rows.push_back(
         row({Inspector_Text(std::string(kCodeIcon) + "  " + more.name, th.fg, th.font_sm), flex(View_Spacer{}),
              smallButton(ctx, fmt::format("inspector-more-script-{}-open", i), kFileCodeIcon,
@@ -200,11 +201,11 @@ void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef&
                         ScriptCatalog_Find(s.scriptCatalog, more.name), fmt::format("{}-{}", index, i), rows);
   }
 
-  if (!n.script.empty()) {
+  if (!n.script().empty()) {
     std::vector<std::string> more = {"Another script..."};
     for (const ScriptDesc& d : s.scriptCatalog.scripts) {
-      bool on = d.name == n.script;
-      for (const NodeScriptDef& m : n.moreScripts) on = on || m.name == d.name;
+      bool on = d.name == n.script();
+      for (const NodeScriptDef& m : n.moreScripts()) on = on || m.name == d.name;
       if (!on) more.push_back(d.name);
     }
     if (more.size() >= 2)

@@ -61,7 +61,7 @@ void skeletonRows(const KindSection& k) {
 }
 
 void boneRows(const KindSection& k) {
-  k.row("Length", number(k, F::Bone_Length, k.n.boneLength, 0, 500));
+  k.row("Length", number(k, F::Bone_Length, k.n.boneLength(), 0, 500));
   actionButton(k, "\uF5D7  Add Bone", "bone-add", "Add a bone at this one's tip, its child",
                Msg_Make(Skeleton_Bone_Added{}));
   k.hint("It points along its x axis. Turn it (rotation) to pose it; the scene's pose is the rest pose meshes bind to.",
@@ -75,11 +75,11 @@ void meshRows(const KindSection& k) {
     std::vector<std::string> names{std::string(kChooseRegion)};
     for (std::string& r : Atlas_RegionNames(k.s.project, n.texture)) names.push_back(std::move(r));
     std::span<const std::string_view> options = KindSection_TempOptions(names);
-    std::string_view shown = n.region.empty() ? kChooseRegion : std::string_view(n.region);
+    std::string_view shown = n.region().empty() ? kChooseRegion : std::string_view(n.region());
     k.row("Region", KindSection_Choice(k.ctx, k.key("", "region"), shown, options, k.control,
                                        [](std::string_view o) { return Inspector_OnText(NodeTextField::Region, o); }));
   }
-  const ambervane::MeshData& m = n.mesh;
+  const ambervane::MeshData& m = n.mesh();
   if (!m.vertices.empty()) {
     const size_t bones = m.bones.size();
     k.hint(temp_string(std::to_string(m.vertices.size()) + " points, " + std::to_string(m.triangles.size() / 3) +
@@ -112,20 +112,21 @@ void ikRows(const KindSection& k) {
       targets.push_back(std::move(path));
     }
   k.row("Tip bone",
-        choice(k, F::IK_Tip, n.ikTip.empty() ? kNone : std::string_view(n.ikTip), KindSection_TempOptions(tips)));
-  k.row("IK target", choice(k, F::IK_Target, n.ikTarget.empty() ? kNone : std::string_view(n.ikTarget),
+        choice(k, F::IK_Tip, n.ikTip().empty() ? kNone : std::string_view(n.ikTip()), KindSection_TempOptions(tips)));
+  k.row("IK target", choice(k, F::IK_Target, n.ikTarget().empty() ? kNone : std::string_view(n.ikTarget()),
                             KindSection_TempOptions(targets)));
-  k.row("Bones", number(k, F::IK_Length, float(n.ik.length), 1, 8));
-  k.row("Bend", choice(k, F::IK_Bend, n.ik.bendPositive ? kBends[0] : kBends[1], kBends));
-  k.row("Solve", KindSection_Check(k.ctx, id(k, F::IK_Enabled), n.ik.enabled,
+  k.row("Bones", number(k, F::IK_Length, float(n.ik().length), 1, 8));
+  k.row("Bend", choice(k, F::IK_Bend, n.ik().bendPositive ? kBends[0] : kBends[1], kBends));
+  k.row("Solve", KindSection_Check(k.ctx, id(k, F::IK_Enabled), n.ik().enabled,
                                    [](bool v) { return skelMsg(F::IK_Enabled, 0, {}, v); }));
   k.hint(
       "Turns the tip bone and the ones above it so the tip reaches the target (2 bones: a knee or elbow bending the "
       "chosen way). Drag the target in the viewport to try it.",
       wrap(k));
   if (!scene) return;
-  if (!n.ikTip.empty() && Scene_ResolvePath(*scene, k.index, n.ikTip) < 0) k.warning("No bone at that path.", wrap(k));
-  if (!n.ikTarget.empty() && Scene_ResolvePath(*scene, k.index, n.ikTarget) < 0)
+  if (!n.ikTip().empty() && Scene_ResolvePath(*scene, k.index, n.ikTip()) < 0)
+    k.warning("No bone at that path.", wrap(k));
+  if (!n.ikTarget().empty() && Scene_ResolvePath(*scene, k.index, n.ikTarget()) < 0)
     k.warning("No node at the target's path.", wrap(k));
 }
 

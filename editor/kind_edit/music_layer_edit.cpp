@@ -18,7 +18,7 @@ std::vector<MusicLayerDef>* selectedLayers(State& s) {
   SceneDef* scene = State_CurrentScene(s);
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return nullptr;
   NodeDef& n = scene->nodes[size_t(s.primaryNode)];
-  return n.kind == ambervane::SceneNodeKind::MusicPlayer ? &n.musicLayers : nullptr;
+  return n.kind == ambervane::SceneNodeKind::MusicPlayer ? &n.musicLayersMut() : nullptr;
 }
 
 bool nameTaken(const std::vector<MusicLayerDef>& layers, std::string_view name) {

@@ -53,7 +53,7 @@ void stateItems(const State& s, const ambervane::StateMachineSettings& m, int64_
 void statesItems(const State& s, const Ctx_Graph& t, std::vector<Item>& out) {
   const NodeDef* n = States_MachineNode(s);
   if (!n) return;
-  const ambervane::StateMachineSettings& m = n->stateMachine;
+  const ambervane::StateMachineSettings& m = n->stateMachine();
   if (within(t.item, m.states.size())) {
     stateItems(s, m, s.states.node, t.item, out);
   } else if (within(t.sub, m.transitions.size())) {

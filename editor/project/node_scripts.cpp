@@ -75,13 +75,13 @@ std::string NodeDef_Script(const Project& project, const NodeDef& node) {
 
 std::vector<NodeCode> NodeDef_Codes(const Project& project, const ScriptCatalog& catalog, const NodeDef& node) {
   std::vector<NodeCode> codes;
-  if (!node.customKind.empty())
-    codes.push_back({node.customKind, ScriptCatalog_FindNodeType(catalog, node.customKind), &node.customProps});
+  if (!node.customKind().empty())
+    codes.push_back({node.customKind(), ScriptCatalog_FindNodeType(catalog, node.customKind()), &node.customProps()});
   if (std::string script = NodeDef_Script(project, node); !script.empty()) {
     const ScriptDesc* desc = ScriptCatalog_Find(catalog, script);
-    codes.push_back({std::move(script), desc, &node.props});
+    codes.push_back({std::move(script), desc, &node.props()});
   }
-  for (const NodeScriptDef& more : node.moreScripts)
+  for (const NodeScriptDef& more : node.moreScripts())
     codes.push_back({more.name, ScriptCatalog_Find(catalog, more.name), &more.props});
   return codes;
 }

@@ -568,26 +568,26 @@ Outcome skeleton(const CheckCtx& c) {
   const NodeDef& n = *c.node;
   std::string v;
   if (field == "length")
-    v = Check_Float(n.boneLength);
+    v = Check_Float(n.boneLength());
   else if (field == "points")
-    v = std::to_string(n.mesh.vertices.size());
+    v = std::to_string(n.mesh().vertices.size());
   else if (field == "triangles")
-    v = std::to_string(n.mesh.triangles.size() / 3);
+    v = std::to_string(n.mesh().triangles.size() / 3);
   else if (field == "weights")
-    v = std::to_string(n.mesh.weights.size());
+    v = std::to_string(n.mesh().weights.size());
   else if (field == "bones") {
-    for (const std::string& b : n.mesh.bones) v += (v.empty() ? "" : ",") + b;
+    for (const std::string& b : n.mesh().bones) v += (v.empty() ? "" : ",") + b;
     v = Check_OrNone(v);
   } else if (field == "tip")
-    v = Check_OrNone(n.ikTip);
+    v = Check_OrNone(n.ikTip());
   else if (field == "target")
-    v = Check_OrNone(n.ikTarget);
+    v = Check_OrNone(n.ikTarget());
   else if (field == "chain")
-    v = std::to_string(n.ik.length);
+    v = std::to_string(n.ik().length);
   else if (field == "bendPositive")
-    v = Check_Bool(n.ik.bendPositive);
+    v = Check_Bool(n.ik().bendPositive);
   else if (field == "solve")
-    v = Check_Bool(n.ik.enabled);
+    v = Check_Bool(n.ik().enabled);
   else
     return Check_Fail(unknown("skeleton field", field));
   return Check_FieldValue(rest, v);

@@ -28,7 +28,7 @@ const SceneDef* sceneNamed(const State& s, std::string_view name) {
 std::string differingField(const NodeDef& a, const NodeDef& b) {
   using namespace ambervane;
 #define AMBERVANE_SAVED_FIELD_(field, type, def, attr, attr2, form, lo, hi, kinds, ...) \
-  if (Kinds_Has(kinds, b.kind) && !(a.field == b.field)) return #field;
+  if (Kinds_Has(kinds, b.kind) && !(node_get::field(a) == node_get::field(b))) return #field;
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_SAVED_FIELD_)
 #undef AMBERVANE_SAVED_FIELD_
   return {};

@@ -62,9 +62,9 @@ bool clickOrDrag(const ScriptLine& l, orvel::Vec2 p, Gesture g) {
 bool stateCommand(const State& s, const ScriptLine& l, Gesture g) {
   const NodeDef* n = States_MachineNode(s);
   int64_t i = atoi(l.args, 0, 0);
-  if (!n || i < 0 || i >= int64_t(n->stateMachine.states.size()))
+  if (!n || i < 0 || i >= int64_t(n->stateMachine().states.size()))
     return failed(l.line + ": no state " + std::to_string(i) + " in the States tab");
-  Vec2 pos = n->stateMachine.states[size_t(i)].position;
+  Vec2 pos = n->stateMachine().states[size_t(i)].position;
   return clickOrDrag(l, {statesGraphOrigin.x + pos.x + 55, statesGraphOrigin.y + pos.y + 17}, g);
 }
 

@@ -168,7 +168,7 @@ Command openScript(State& s, const SceneDef* scene) {
     return {};
   }
   // The same as a script's open button in the inspector.
-  return orvel::cmd_msg(Msg_Make(Node_Script_Open{scene->nodes[size_t(s.primaryNode)].script}));
+  return orvel::cmd_msg(Msg_Make(Node_Script_Open{scene->nodes[size_t(s.primaryNode)].script()}));
 }
 
 // The export targets whose enabled flag is set in the project's export settings.

@@ -83,7 +83,7 @@ void renameParam(StateMachineSettings& sm, size_t i, std::string_view text) {
 void apply(State& s, const SM_Changed& m) {
   int64_t R = States_Machine(s);
   if (R < 0) return;
-  StateMachineSettings& sm = State_CurrentScene(s)->nodes[size_t(R)].stateMachine;
+  StateMachineSettings& sm = State_CurrentScene(s)->nodes[size_t(R)].stateMachineMut();
   StateMachineState* st =
       s.states.state >= 0 && s.states.state < int64_t(sm.states.size()) ? &sm.states[size_t(s.states.state)] : nullptr;
   StateMachineTransition* tr = s.states.transition >= 0 && s.states.transition < int64_t(sm.transitions.size())
@@ -226,7 +226,7 @@ int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view 
 int64_t States_Target(const SceneDef& scene, int64_t node) {
   if (node < 0 || node >= int64_t(scene.nodes.size())) return -1;
   const NodeDef& n = scene.nodes[size_t(node)];
-  int64_t t = n.stateMachine.target.empty() ? n.parent : Scene_ResolvePath(scene, node, n.stateMachine.target);
+  int64_t t = n.stateMachine().target.empty() ? n.parent : Scene_ResolvePath(scene, node, n.stateMachine().target);
   if (t < 0 || t >= int64_t(scene.nodes.size()) || scene.nodes[size_t(t)].kind != K::AnimatedSprite) return -1;
   return t;
 }
@@ -236,18 +236,18 @@ std::vector<std::string> States_Animations(const Project& project, const SceneDe
   int64_t t = States_Target(scene, node);
   if (t < 0) return names;
   const NodeDef& sprite = scene.nodes[size_t(t)];
-  const std::vector<AnimationDef>* list = &sprite.animations;
+  const std::vector<AnimationDef>* list = &sprite.animations();
   std::optional<AnimationSetDef> fromAseprite;
-  if (!sprite.animationSet.empty()) {
+  if (!sprite.animationSet().empty()) {
     // The project's set of that path, else the set an Aseprite file's tags
     // make; a path that names neither offers no names.
     const AnimationSetDef* set = nullptr;
     for (const AnimationSetDef& a : project.animationSets)
-      if (a.path == sprite.animationSet) {
+      if (a.path == sprite.animationSet()) {
         set = &a;
         break;
       }
-    if (!set && (fromAseprite = AsepriteEdit_AnimationSet(project.folder, sprite.animationSet))) set = &*fromAseprite;
+    if (!set && (fromAseprite = AsepriteEdit_AnimationSet(project.folder, sprite.animationSet()))) set = &*fromAseprite;
     if (!set) return names;
     list = &set->animations;
   }

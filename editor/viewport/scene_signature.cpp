@@ -164,8 +164,8 @@ int64_t modifiedTime(const State& state, std::string_view file) {
 }
 
 void componentPart(Sig& s, const NodeDef& n) {
-  put(s, n.component);
-  const SceneDef* c = Project_FindComponentScene(s.state.project, n.component);
+  put(s, n.component());
+  const SceneDef* c = Project_FindComponentScene(s.state.project, n.component());
   if (!c) return;
   auto it = s.components.find(c->component);
   if (it == s.components.end())
@@ -174,16 +174,16 @@ void componentPart(Sig& s, const NodeDef& n) {
 }
 
 void meshPart(Sig& s, const NodeDef& n) {
-  bars(s, n.texture, n.region, (int64_t)n.mesh.vertices.size(), (int64_t)n.mesh.triangles.size(),
-       (int64_t)n.mesh.bones.size(), Hash_Fnv1a64(FormatWeights(n.mesh.weights)), n.ikTip, n.ikTarget, n.ik,
-       n.boneLength);
-  for (const ambervane::Vec2& v : n.mesh.vertices) put(s, v);
-  for (const ambervane::Vec2& v : n.mesh.uvs) put(s, v);
-  for (const std::string& b : n.mesh.bones) put(s, b);
+  bars(s, n.texture, n.region(), (int64_t)n.mesh().vertices.size(), (int64_t)n.mesh().triangles.size(),
+       (int64_t)n.mesh().bones.size(), Hash_Fnv1a64(FormatWeights(n.mesh().weights)), n.ikTip(), n.ikTarget(), n.ik(),
+       n.boneLength());
+  for (const ambervane::Vec2& v : n.mesh().vertices) put(s, v);
+  for (const ambervane::Vec2& v : n.mesh().uvs) put(s, v);
+  for (const std::string& b : n.mesh().bones) put(s, b);
 }
 
 void ldtkPart(Sig& s, const NodeDef& n) {
-  const ambervane::LDtkLevelSettings& l = n.ldtk;
+  const ambervane::LDtkLevelSettings& l = n.ldtk();
   put(s, l.file);
   bars(s, l.level, l.allLevels, l.collisionLayer, l.collisionValues, l.spawnEntities, l.background, l.smoothTiles);
   for (const ambervane::LDtkEntityComponent& e : l.entityComponents) {
@@ -211,7 +211,7 @@ uint64_t tileDigest(const std::vector<uint32_t>& tiles) {
 }
 
 void tileMapPart(Sig& s, const NodeDef& n) {
-  const ambervane::TileMapSettings& t = n.tilemap;
+  const ambervane::TileMapSettings& t = n.tilemap();
   s.c('|');
   put(s, t.file), s.c(' '), put(s, t.frame), s.c(' '), put(s, t.layers), s.c(' '), put(s, t.collision), s.c(' '),
       put(s, t.animate), s.c(' '), put(s, modifiedTime(s.state, t.file)), s.c(' '), put(s, t.tag);
@@ -226,7 +226,7 @@ void tileMapPart(Sig& s, const NodeDef& n) {
 }
 
 void animatorPart(Sig& s, const NodeDef& n) {
-  const ambervane::AnimatorSettings& a = n.animator;
+  const ambervane::AnimatorSettings& a = n.animator();
   s.c('|');
   put(s, a.autoplay), s.c(' '), put(s, a.speed);
   for (const ambervane::AnimatorClipData& c : a.clips) {
@@ -246,9 +246,9 @@ void animatorPart(Sig& s, const NodeDef& n) {
 void kindPart(Sig& s, const NodeDef& n) {
   switch (n.kind) {
     case SceneNodeKind::DialogueBox: {
-      bars(s, n.dialogue, n.dialogueStart, n.dialogueBox);
+      bars(s, n.dialogue(), n.dialogueStart(), n.dialogueBox());
       // The box plays the dialogue as edited: its text is part of the scene.
-      int64_t d = Project_FindDialogue(s.state.project, n.dialogue);
+      int64_t d = Project_FindDialogue(s.state.project, n.dialogue());
       if (d >= 0) s.text(ambervane::FormatDialogue(s.state.project.dialogues[size_t(d)].data));
       break;
     }
@@ -259,7 +259,7 @@ void kindPart(Sig& s, const NodeDef& n) {
     case SceneNodeKind::TileMap: tileMapPart(s, n); break;
     case SceneNodeKind::LightOccluder:
       s.c('|');
-      put(s, n.shape), s.c(' '), put(s, n.shapeSize), s.c(' '), put(s, n.radius), s.c(' '), put(s, n.points);
+      put(s, n.shape()), s.c(' '), put(s, n.shapeSize()), s.c(' '), put(s, n.radius()), s.c(' '), put(s, n.points());
       break;
     case SceneNodeKind::Panel:
     case SceneNodeKind::Button:
@@ -268,8 +268,8 @@ void kindPart(Sig& s, const NodeDef& n) {
     case SceneNodeKind::ScrollBox:
     case SceneNodeKind::RichText:
       s.c('|');
-      put(s, n.ui), s.c(' '), put(s, n.ui.theme), s.c(' '), put(s, n.ui.placeholder), s.c(' '), put(s, n.ui.action),
-          s.c(' '), put(s, n.text), s.c(' '), put(s, n.texture);
+      put(s, n.ui()), s.c(' '), put(s, n.ui().theme), s.c(' '), put(s, n.ui().placeholder), s.c(' '),
+          put(s, n.ui().action), s.c(' '), put(s, n.text()), s.c(' '), put(s, n.texture);
       break;
     case SceneNodeKind::Animator: animatorPart(s, n); break;
     case SceneNodeKind::Component: componentPart(s, n); break;
@@ -278,34 +278,34 @@ void kindPart(Sig& s, const NodeDef& n) {
 }
 
 void animationSetPart(Sig& s, const NodeDef& n) {
-  if (n.animationSet.empty()) return;
-  put(s, n.animationSet);
+  if (n.animationSet().empty()) return;
+  put(s, n.animationSet());
   for (const AnimationSetDef& set : s.state.project.animationSets)
-    if (set.path == n.animationSet) {
+    if (set.path == n.animationSet()) {
       s.text(AnimationSetToXML(set));
       return;
     }
-  put(s, modifiedTime(s.state, n.animationSet));
+  put(s, modifiedTime(s.state, n.animationSet()));
 }
 
 void commonPart(Sig& s, const NodeDef& n) {
   s.c('|');
-  put(s, n.shader), s.c(' '), put(s, n.effectScreenLayers), s.c(' '), put(s, preview.shaderGeneration);
+  put(s, n.shader()), s.c(' '), put(s, n.effectScreenLayers()), s.c(' '), put(s, preview.shaderGeneration);
   put(s, n.texture);
-  put(s, n.text);
-  put(s, n.fontSize);
-  s.c((char)n.color.r), s.c((char)n.color.g), s.c((char)n.color.b), s.c((char)n.color.a);
-  s.c((char)(n.centered ? 1 : 0));
-  put(s, n.zoom), put(s, n.columns), put(s, n.rows), put(s, n.margin), put(s, n.spacing);
-  put(s, n.autoplay);
-  bars(s, n.asepriteLayers, n.pivotSlice, n.nineSlice, n.nineSize, n.slice, n.region);
-  for (const AnimationDef& a : n.animations) {
+  put(s, n.text());
+  put(s, n.fontSize());
+  s.c((char)n.color().r), s.c((char)n.color().g), s.c((char)n.color().b), s.c((char)n.color().a);
+  s.c((char)(n.centered() ? 1 : 0));
+  put(s, n.zoom()), put(s, n.columns()), put(s, n.rows()), put(s, n.margin()), put(s, n.spacing());
+  put(s, n.autoplay());
+  bars(s, n.asepriteLayers(), n.pivotSlice(), n.nineSlice(), n.nineSize(), n.slice(), n.region());
+  for (const AnimationDef& a : n.animations()) {
     s.c('|');
     put(s, a.name), s.c(' '), put(s, a.start), s.c(' '), put(s, a.end), s.c(' '), put(s, a.fps), s.c(' '),
         put(s, a.loop), s.c(' '), put(s, a.playMode), s.c(' '), put(s, a.repeat), s.c(' '), put(s, a.durations);
   }
   animationSetPart(s, n);
-  for (const MenuItemDef& it : n.items) put(s, it.label), put(s, it.action);
+  for (const MenuItemDef& it : n.items()) put(s, it.label), put(s, it.action);
 }
 
 }  // namespace
@@ -327,8 +327,8 @@ void writeScene(Sig& s, const State& state, const SceneDef& scene) {
     kindPart(s, n);
     commonPart(s, n);
     if (n.kind == SceneNodeKind::CollisionShape) {
-      put(s, n.shape), put(s, n.shapeSize.x), put(s, n.shapeSize.y), put(s, n.radius);
-      for (const ambervane::Vec2& p : n.points) put(s, p.x), put(s, p.y);
+      put(s, n.shape()), put(s, n.shapeSize().x), put(s, n.shapeSize().y), put(s, n.radius());
+      for (const ambervane::Vec2& p : n.points()) put(s, p.x), put(s, p.y);
     }
   }
   s.flush();

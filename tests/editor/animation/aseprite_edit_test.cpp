@@ -65,10 +65,10 @@ TEST(AsepriteLayers, TogglesRewriteTheNodesList) {
   };
   for (const Case& c : cases) {
     SpriteProject p;
-    p.hero().asepriteLayers = c.before;
+    p.hero().asepriteLayersMut() = c.before;
     size_t logged = p.s.log.size();
     send(p.s, Aseprite_Layer_Toggled{c.name, c.on});
-    EXPECT_EQ(p.hero().asepriteLayers, c.after) << c.what;
+    EXPECT_EQ(p.hero().asepriteLayers(), c.after) << c.what;
     EXPECT_EQ(p.s.log.size() > logged, c.warned) << c.what << ": " << lastLog(p.s);
     if (c.warned) EXPECT_EQ(lastLog(p.s), "Hero keeps B: it draws at least one layer");
   }
@@ -77,31 +77,31 @@ TEST(AsepriteLayers, TogglesRewriteTheNodesList) {
 TEST(AsepriteLayers, OneUndoStepAndNothingWithoutASource) {
   SpriteProject p;
   send(p.s, Aseprite_Layer_Toggled{"B", false});
-  ASSERT_EQ(p.hero().asepriteLayers, "A,Right");
+  ASSERT_EQ(p.hero().asepriteLayers(), "A,Right");
   ASSERT_FALSE(p.s.undoStack.empty());
   EXPECT_EQ(p.s.undoStack.back().label, "Change the layers Hero draws");
   act(p.s, Action::Undo);
-  EXPECT_EQ(p.hero().asepriteLayers, "");
+  EXPECT_EQ(p.hero().asepriteLayers(), "");
   // A picture that is not an Aseprite file, an unreadable file, no selection.
   p.hero().texture = "art/hero.png";
   send(p.s, Aseprite_Layer_Toggled{"B", false});
-  EXPECT_EQ(p.hero().asepriteLayers, "");
+  EXPECT_EQ(p.hero().asepriteLayers(), "");
   p.hero().texture = "art/missing.aseprite";
   send(p.s, Aseprite_Layer_Toggled{"B", false});
-  EXPECT_EQ(p.hero().asepriteLayers, "");
+  EXPECT_EQ(p.hero().asepriteLayers(), "");
   p.hero().texture = "art/hero.aseprite";
   p.s.primaryNode = -1;
   p.s.selection.clear();
   send(p.s, Aseprite_Layer_Toggled{"B", false});
-  EXPECT_EQ(p.hero().asepriteLayers, "");
+  EXPECT_EQ(p.hero().asepriteLayers(), "");
   // An AnimatedSprite's source is its animation set.
   SceneDef& sc = p.s.project.scenes[0];
   int64_t walker = Scene_InsertNode(sc, "Walker", K::AnimatedSprite, -1);
-  sc.nodes[size_t(walker)].animationSet = "art/hero.aseprite";
+  sc.nodes[size_t(walker)].animationSetMut() = "art/hero.aseprite";
   p.s.primaryNode = walker;
   p.s.selection = {walker};
   send(p.s, Aseprite_Layer_Toggled{"A", false});
-  EXPECT_EQ(sc.nodes[size_t(walker)].asepriteLayers, "B,Right");
+  EXPECT_EQ(sc.nodes[size_t(walker)].asepriteLayers(), "B,Right");
 }
 
 TEST(AsepriteOpen, StartsTheProgramWithTheFilesAbsolutePath) {
@@ -214,7 +214,7 @@ TEST(AnimationSetPreview, Lines) {
     s.project.animationSets = {c.set};
     for (int i = 0; i < c.users; ++i) {
       int64_t n = Scene_InsertNode(s.project.scenes[0], "S" + std::to_string(i), K::AnimatedSprite, -1);
-      s.project.scenes[0].nodes[size_t(n)].animationSet = c.set.path;
+      s.project.scenes[0].nodes[size_t(n)].animationSetMut() = c.set.path;
     }
     SetPreviewLines lines = AnimationSet_PreviewLines(s, "animations/hero.anim.xml");
     EXPECT_TRUE(lines.found) << c.what;

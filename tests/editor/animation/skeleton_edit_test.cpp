@@ -63,9 +63,9 @@ State skeletonState(const Temp_Dir& d) {
   SceneDef& sc = s.project.scenes[0];
   int64_t sk = Scene_InsertNode(sc, "Rig", K::Skeleton2D, -1);
   int64_t b1 = Scene_InsertNode(sc, "Upper", K::Bone2D, sk);
-  sc.nodes[size_t(b1)].boneLength = 10;
+  sc.nodes[size_t(b1)].boneLengthMut() = 10;
   int64_t b2 = Scene_InsertNode(sc, "Lower", K::Bone2D, b1);
-  sc.nodes[size_t(b2)].boneLength = 10;
+  sc.nodes[size_t(b2)].boneLengthMut() = 10;
   sc.nodes[size_t(b2)].position = {10, 0};
   Scene_InsertNode(sc, "Skin", K::SkinnedMesh, sk);
   Scene_InsertNode(sc, "Chain", K::IKChain, -1);
@@ -161,45 +161,45 @@ TEST(SkeletonEdit, SettingsRoundAndClamp) {
       {"length to tenths",
        "Upper",
        {F::Bone_Length, 2.25f},
-       [](auto& n) { return fmt::format("{}", n.boneLength); },
+       [](auto& n) { return fmt::format("{}", n.boneLength()); },
        "2.3"},
       {"length at least 0",
        "Upper",
        {F::Bone_Length, -5},
-       [](auto& n) { return fmt::format("{}", n.boneLength); },
+       [](auto& n) { return fmt::format("{}", n.boneLength()); },
        "0"},
       {"length at most 10000",
        "Upper",
        {F::Bone_Length, 20000},
-       [](auto& n) { return fmt::format("{}", n.boneLength); },
+       [](auto& n) { return fmt::format("{}", n.boneLength()); },
        "10000"},
       {"chain length truncated up to 1",
        "Chain",
        {F::IK_Length, 0.9f},
-       [](auto& n) { return fmt::format("{}", n.ik.length); },
+       [](auto& n) { return fmt::format("{}", n.ik().length); },
        "1"},
       {"chain length at most 32",
        "Chain",
        {F::IK_Length, 40},
-       [](auto& n) { return fmt::format("{}", n.ik.length); },
+       [](auto& n) { return fmt::format("{}", n.ik().length); },
        "32"},
-      {"tip path", "Chain", {F::IK_Tip, 0, "../Rig/Upper"}, [](auto& n) { return n.ikTip; }, "../Rig/Upper"},
-      {"(None) clears the tip", "Chain", {F::IK_Tip, 0, "(None)"}, [](auto& n) { return n.ikTip; }, ""},
-      {"target path", "Chain", {F::IK_Target, 0, "../Rig"}, [](auto& n) { return n.ikTarget; }, "../Rig"},
+      {"tip path", "Chain", {F::IK_Tip, 0, "../Rig/Upper"}, [](auto& n) { return n.ikTip(); }, "../Rig/Upper"},
+      {"(None) clears the tip", "Chain", {F::IK_Tip, 0, "(None)"}, [](auto& n) { return n.ikTip(); }, ""},
+      {"target path", "Chain", {F::IK_Target, 0, "../Rig"}, [](auto& n) { return n.ikTarget(); }, "../Rig"},
       {"bend negative",
        "Chain",
        {F::IK_Bend, 0, "Negative"},
-       [](auto& n) { return fmt::format("{}", n.ik.bendPositive); },
+       [](auto& n) { return fmt::format("{}", n.ik().bendPositive); },
        "false"},
       {"bend positive",
        "Chain",
        {F::IK_Bend, 0, "Positive (clockwise)"},
-       [](auto& n) { return fmt::format("{}", n.ik.bendPositive); },
+       [](auto& n) { return fmt::format("{}", n.ik().bendPositive); },
        "true"},
       {"solving off",
        "Chain",
        {F::IK_Enabled, 0, {}, false},
-       [](auto& n) { return fmt::format("{}", n.ik.enabled); },
+       [](auto& n) { return fmt::format("{}", n.ik().enabled); },
        "false"},
   };
   for (const Case& c : cases) {
@@ -270,12 +270,12 @@ TEST(SkeletonEdit, AddBoneMakeMeshBindAndUndo) {
   s.project.atlases.push_back({"atlases/skin.atlas.xml", atlas, {}});
   for (const Step& st : steps) {
     primary(s).texture = st.texture;
-    primary(s).region = st.region;
-    ambervane::MeshData before = primary(s).mesh;
+    primary(s).regionMut() = st.region;
+    ambervane::MeshData before = primary(s).mesh();
     send(s, Mesh_Made{});
     EXPECT_EQ(lastLog(s), st.line) << st.what;
     if (st.line.ends_with("(Bind to Bones next)")) continue;
-    EXPECT_EQ(primary(s).mesh, before) << st.what << ": the old mesh stays";
+    EXPECT_EQ(primary(s).mesh(), before) << st.what << ": the old mesh stays";
   }
   EXPECT_EQ(s.undoStack.back().label, "Make the mesh of Skin");
 
@@ -284,9 +284,9 @@ TEST(SkeletonEdit, AddBoneMakeMeshBindAndUndo) {
   selectNode(s, find(s, "Skin"));
   send(s, Mesh_Bound{});
   EXPECT_EQ(lastLog(s), "Skin: bound to 4 bones");
-  EXPECT_EQ(primary(s).mesh.bones,
+  EXPECT_EQ(primary(s).mesh().bones,
             (std::vector<std::string>{"../Upper", "../Upper/Lower", "../Upper/Lower/Bone", "../Bone2"}));
-  EXPECT_EQ(primary(s).mesh.weights.size(), 15u);
+  EXPECT_EQ(primary(s).mesh().weights.size(), 15u);
   EXPECT_EQ(s.undoStack.back().label, "Bind Skin to its bones");
 
   // A mesh outside any skeleton binds to every bone; none: a warning, and
@@ -300,26 +300,26 @@ TEST(SkeletonEdit, AddBoneMakeMeshBindAndUndo) {
 
   SceneDef bare = makeScene("Bare", {});
   Scene_InsertNode(bare, "Solo", K::SkinnedMesh, -1);
-  bare.nodes[0].mesh = primary(s).mesh;
+  bare.nodes[0].meshMut() = primary(s).mesh();
   s.project.scenes.push_back(bare);
   s.currentScene = 1;
   selectNode(s, 0);
   send(s, Mesh_Bound{});
   EXPECT_EQ(lastLog(s), "Solo: no Bone2D in its skeleton to bind to");
-  EXPECT_TRUE(s.project.scenes[1].nodes[0].mesh.bones.empty());
-  EXPECT_TRUE(s.project.scenes[1].nodes[0].mesh.weights.empty());
+  EXPECT_TRUE(s.project.scenes[1].nodes[0].mesh().bones.empty());
+  EXPECT_TRUE(s.project.scenes[1].nodes[0].mesh().weights.empty());
   s.currentScene = 0;
 
   // The saved scene keeps the mesh and its binding.
   const NodeDef& skin = s.project.scenes[0].nodes[size_t(find(s, "Skin"))];
   ambervane::SceneData back;
   ASSERT_EQ(ambervane::SceneData_Parse(SceneToXML(s.project.scenes[0]), back), ambervane::ProjectError::None);
-  EXPECT_EQ(back.nodes[size_t(find(s, "Skin"))].mesh, skin.mesh);
+  EXPECT_EQ(back.nodes[size_t(find(s, "Skin"))].mesh, skin.mesh());
 
   // Undo everything: no bone added, no mesh made.
   while (!s.undoStack.empty()) act(s, Action::Undo);
   s.currentScene = 0;
-  EXPECT_TRUE(s.project.scenes[0].nodes[size_t(find(s, "Skin"))].mesh.vertices.empty());
+  EXPECT_TRUE(s.project.scenes[0].nodes[size_t(find(s, "Skin"))].mesh().vertices.empty());
   EXPECT_EQ(find(s, "Bone"), -1);
   EXPECT_EQ(find(s, "Bone2"), -1);
 }

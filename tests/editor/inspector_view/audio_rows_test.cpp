@@ -119,7 +119,7 @@ TEST(AudioRows, BusWarningAndPreviewButton) {
   };
   for (const Case& c : cases) {
     Panel p(K::AudioPlayer);
-    p.node().bus = c.bus;
+    p.node().busMut() = c.bus;
     p.two_frames();
     std::string shown = *c.bus ? c.bus : "Master";
     EXPECT_EQ(p.drew("No bus is called " + shown + ": it plays on Master"), c.warns) << c.what;
@@ -147,27 +147,27 @@ TEST(AudioRows, LayerRowsWarningsAndMessages) {
   p.two_frames();
   p.click(p.rect_of("inspector-layer-add"));
   p.two_frames();
-  ASSERT_EQ(p.node().musicLayers.size(), 2u);
+  ASSERT_EQ(p.node().musicLayers().size(), 2u);
   EXPECT_TRUE(p.drew("Layer 1"));
   EXPECT_TRUE(p.drew("Layer 2"));
   EXPECT_TRUE(p.laid_out("inspector-layer-1-sound"));
   EXPECT_TRUE(p.laid_out("inspector-layer-1-volume"));
   // A repeated name warns under the later layer only; an empty one asks for a name.
-  p.node().musicLayers[1].name = "layer";
+  p.node().musicLayersMut()[1].name = "layer";
   p.two_frames();
   EXPECT_TRUE(p.drew("Another layer is called layer: the game keeps the last one."));
-  p.node().musicLayers[0].name = "";
+  p.node().musicLayersMut()[0].name = "";
   p.two_frames();
   EXPECT_TRUE(p.drew("A layer needs a name: scripts fade it by name."));
   EXPECT_FALSE(p.drew("Another layer is called layer: the game keeps the last one."));
   // Typing a name, and the trash button.
   p.type_into("inspector-layer-0-name", "drums");
   p.two_frames();
-  EXPECT_EQ(p.node().musicLayers[0].name, "drums");
+  EXPECT_EQ(p.node().musicLayers()[0].name, "drums");
   p.click(p.rect_of("inspector-layer-0-remove"));
   p.two_frames();
-  ASSERT_EQ(p.node().musicLayers.size(), 1u);
-  EXPECT_EQ(p.node().musicLayers[0].name, "layer");
+  ASSERT_EQ(p.node().musicLayers().size(), 1u);
+  EXPECT_EQ(p.node().musicLayers()[0].name, "layer");
 }
 
 }  // namespace

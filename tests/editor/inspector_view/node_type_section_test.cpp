@@ -57,8 +57,8 @@ TEST(NodeTypeSection, ShowsTheTypeItsBaseAndItsFields) {
   };
   for (const Case& c : cases) {
     Panel p;
-    p.node().customKind = c.customKind;
-    p.node().customProps = {{"weight", "7"}};
+    p.node().customKindMut() = c.customKind;
+    p.node().customPropsMut() = {{"weight", "7"}};
     if (c.described) p.s.scriptCatalog.nodeTypes = {crate(c.base)};
     p.two_frames();
     for (const char* t : c.texts) EXPECT_TRUE(p.drew_part(t)) << c.what << ": draws " << t;
@@ -70,7 +70,7 @@ TEST(NodeTypeSection, ShowsTheTypeItsBaseAndItsFields) {
 
 TEST(NodeTypeSection, ComesAboveTheScriptSection) {
   Panel p;
-  p.node().customKind = "Crate";
+  p.node().customKindMut() = "Crate";
   p.s.scriptCatalog.nodeTypes = {crate(K::Node2D)};
   p.two_frames();
   EXPECT_LT(p.rect_of("inspector-node-type-open").y, p.rect_of("inspector-new-script").y);
@@ -78,7 +78,7 @@ TEST(NodeTypeSection, ComesAboveTheScriptSection) {
 
 TEST(NodeTypeSection, TheOpenButtonSendsTheTypesName) {
   Panel p;
-  p.node().customKind = "Crate";
+  p.node().customKindMut() = "Crate";
   p.two_frames();
   p.click(p.rect_of("inspector-node-type-open"));
   p.frame();

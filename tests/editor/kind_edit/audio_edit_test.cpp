@@ -47,7 +47,7 @@ TEST(AudioEdit, FieldsClampAndRefuse) {
     State s = withPrimaryKind(c.kind);
     size_t logged = s.log.size();
     send(s, Audio_Field_Changed{c.field, c.value});
-    EXPECT_EQ(AudioField_Value(firstNode(s).audio, c.field), c.want) << c.what;
+    EXPECT_EQ(AudioField_Value(firstNode(s).audio(), c.field), c.want) << c.what;
     EXPECT_EQ(s.log.size() > logged, c.logs) << c.what;
   }
 }
@@ -56,20 +56,20 @@ TEST(AudioEdit, FlagsFilesAndBuses) {
   State s = withPrimaryKind(K::AudioPlayer);
   send(s, Audio_Flag_Changed{AudioFlag::Loop, true});
   send(s, Audio_Flag_Changed{AudioFlag::Autostart, true});
-  EXPECT_TRUE(firstNode(s).audio.loop);
-  EXPECT_TRUE(firstNode(s).audio.autostart);
+  EXPECT_TRUE(firstNode(s).audio().loop);
+  EXPECT_TRUE(firstNode(s).audio().autostart);
   send(s, Node_Text_Changed{NodeTextField::Sound, "sfx/jump.wav"});
   send(s, Node_Text_Changed{NodeTextField::Bus, "Effects"});
-  EXPECT_EQ(firstNode(s).sound, "sfx/jump.wav");
-  EXPECT_EQ(firstNode(s).bus, "Effects");
+  EXPECT_EQ(firstNode(s).sound(), "sfx/jump.wav");
+  EXPECT_EQ(firstNode(s).bus(), "Effects");
   send(s, Node_Text_Changed{NodeTextField::Sound, "(None)"});
   send(s, Node_Text_Changed{NodeTextField::Bus, "Master"});
-  EXPECT_EQ(firstNode(s).sound, "") << "(None) stores no sound";
-  EXPECT_EQ(firstNode(s).bus, "") << "Master stores no bus";
+  EXPECT_EQ(firstNode(s).sound(), "") << "(None) stores no sound";
+  EXPECT_EQ(firstNode(s).bus(), "") << "Master stores no bus";
   // Flags reach only the three sound kinds; the file still reaches others.
   State other = withPrimaryKind(K::Sprite);
   send(other, Audio_Flag_Changed{AudioFlag::Loop, true});
-  EXPECT_FALSE(firstNode(other).audio.loop);
+  EXPECT_FALSE(firstNode(other).audio().loop);
 }
 
 TEST(AudioEdit, UndoStepsAndLabels) {
@@ -82,17 +82,17 @@ TEST(AudioEdit, UndoStepsAndLabels) {
   EXPECT_EQ(s.undoStack.back().label, "Change Loop of a0");
   act(s, Action::Undo);
   act(s, Action::Undo);
-  EXPECT_EQ(firstNode(s).audio.volume, 1);
-  EXPECT_FALSE(firstNode(s).audio.loop);
+  EXPECT_EQ(firstNode(s).audio().volume, 1);
+  EXPECT_FALSE(firstNode(s).audio().loop);
   act(s, Action::Redo);
-  EXPECT_EQ(firstNode(s).audio.volume, 0.4f);
+  EXPECT_EQ(firstNode(s).audio().volume, 0.4f);
   send(s, Audio_Preview_Requested{false});
   EXPECT_EQ(s.undoStack.size(), 1u) << "the preview is no undo step";
 }
 
 std::string layerNames(const State& s) {
   std::string out;
-  for (const MusicLayerDef& l : firstNode(s).musicLayers) out += (out.empty() ? "" : "|") + l.name;
+  for (const MusicLayerDef& l : firstNode(s).musicLayers()) out += (out.empty() ? "" : "|") + l.name;
   return out;
 }
 
@@ -100,8 +100,8 @@ TEST(MusicLayers, NamesRemovalAndFields) {
   State s = withPrimaryKind(K::MusicPlayer);
   for (int i = 0; i < 3; ++i) send(s, Music_Layer_Added{});
   EXPECT_EQ(layerNames(s), "layer|layer 2|layer 3");
-  EXPECT_EQ(firstNode(s).musicLayers[0].volume, 1);
-  EXPECT_EQ(firstNode(s).musicLayers[0].sound, "");
+  EXPECT_EQ(firstNode(s).musicLayers()[0].volume, 1);
+  EXPECT_EQ(firstNode(s).musicLayers()[0].sound, "");
   send(s, Music_Layer_Removed{1});
   EXPECT_EQ(layerNames(s), "layer|layer 3");
   send(s, Music_Layer_Added{});
@@ -129,7 +129,7 @@ TEST(MusicLayers, NamesRemovalAndFields) {
     State t = withPrimaryKind(K::MusicPlayer);
     send(t, Music_Layer_Added{});
     send(t, Music_Layer_Changed{0, c.field, c.text, c.value});
-    const MusicLayerDef& l = firstNode(t).musicLayers[0];
+    const MusicLayerDef& l = firstNode(t).musicLayers()[0];
     EXPECT_EQ(l.name, c.name) << c.what;
     EXPECT_EQ(l.sound, c.sound) << c.what;
     EXPECT_EQ(l.volume, c.volume) << c.what;
@@ -140,7 +140,7 @@ TEST(MusicLayers, NamesRemovalAndFields) {
   EXPECT_EQ(layerNames(s), "layer|layer 3|layer 2");
   State sprite = withPrimaryKind(K::AudioPlayer);
   send(sprite, Music_Layer_Added{});
-  EXPECT_TRUE(firstNode(sprite).musicLayers.empty());
+  EXPECT_TRUE(firstNode(sprite).musicLayers().empty());
 }
 
 TEST(MusicLayers, UndoLabelsAndMerging) {
@@ -154,11 +154,11 @@ TEST(MusicLayers, UndoLabelsAndMerging) {
   send(s, Music_Layer_Removed{0});
   EXPECT_EQ(s.undoStack.back().label, "Remove a layer of a0");
   act(s, Action::Undo);
-  ASSERT_EQ(firstNode(s).musicLayers.size(), 1u);
-  EXPECT_EQ(firstNode(s).musicLayers[0].name, "dr");
+  ASSERT_EQ(firstNode(s).musicLayers().size(), 1u);
+  EXPECT_EQ(firstNode(s).musicLayers()[0].name, "dr");
   act(s, Action::Undo);
   act(s, Action::Undo);
-  EXPECT_TRUE(firstNode(s).musicLayers.empty());
+  EXPECT_TRUE(firstNode(s).musicLayers().empty());
 }
 
 // A mono 16-bit WAV of `seconds` of a quiet tone.

@@ -38,7 +38,7 @@ TEST(KindEdit, UISettingsClampAndRefuse) {
   for (const Case& c : cases) {
     State s = withPrimaryKind(K::ProgressBar);
     send(s, UI_Setting_Changed{c.field, c.value, "", false});
-    const ambervane::UISettings& u = firstNode(s).ui;
+    const ambervane::UISettings& u = firstNode(s).ui();
     float got = c.field == UIField::Width     ? u.size.x
                 : c.field == UIField::Padding ? u.padding
                 : c.field == UIField::Spacing ? u.spacing
@@ -69,30 +69,30 @@ TEST(KindEdit, ButtonActionLabelsRoundTrip) {
 TEST(KindEdit, LightLineCameraNavClamps) {
   State light = withPrimaryKind(K::Light2D);
   send(light, Light_Setting_Changed{LightField::Angle, 400, "", false});
-  EXPECT_EQ(firstNode(light).light.angle, 359) << "cone above 359";
+  EXPECT_EQ(firstNode(light).light().angle, 359) << "cone above 359";
   send(light, Light_Setting_Changed{LightField::Energy, std::numeric_limits<float>::quiet_NaN(), "", false});
-  EXPECT_EQ(firstNode(light).light.energy, 1) << "NaN energy keeps the old value";
+  EXPECT_EQ(firstNode(light).light().energy, 1) << "NaN energy keeps the old value";
   State occluder = withPrimaryKind(K::LightOccluder);
   send(occluder, Light_Setting_Changed{LightField::Energy, 3, "", false});
-  EXPECT_EQ(firstNode(occluder).light.energy, 1) << "an occluder takes no light settings";
+  EXPECT_EQ(firstNode(occluder).light().energy, 1) << "an occluder takes no light settings";
 
   State line = withPrimaryKind(K::Line2D);
   send(line, Line_Setting_Changed{LineField::Width, 2.25f, "", false});
-  EXPECT_FLOAT_EQ(firstNode(line).line.width, 2.3f) << "width rounds to 0.1 away from zero";
+  EXPECT_FLOAT_EQ(firstNode(line).line().width, 2.3f) << "width rounds to 0.1 away from zero";
   send(line, Line_Setting_Changed{LineField::End_Opacity, 0.5f, "", false});
-  EXPECT_EQ(firstNode(line).line.endColor.a, 128) << "opacity 0.5 is alpha 128";
+  EXPECT_EQ(firstNode(line).line().endColor.a, 128) << "opacity 0.5 is alpha 128";
 
   State cam = withPrimaryKind(K::CameraView);
   send(cam, Camera_Tool_Changed{CameraToolField::Factor_X, 3, false, ""});
-  EXPECT_EQ(firstNode(cam).cameraTools.factor.x, 2) << "factor above 2";
+  EXPECT_EQ(firstNode(cam).cameraTools().factor.x, 2) << "factor above 2";
   send(cam, Camera_Tool_Changed{CameraToolField::Zoom, 0, false, ""});
-  EXPECT_FLOAT_EQ(firstNode(cam).cameraTools.zoom, 0.01f) << "zoom at least 0.01";
+  EXPECT_FLOAT_EQ(firstNode(cam).cameraTools().zoom, 0.01f) << "zoom at least 0.01";
   send(cam, Camera_Tool_Changed{CameraToolField::Camera, 0, false, "(choose a Camera)"});
-  EXPECT_EQ(firstNode(cam).viewCamera, "") << "the placeholder empties the camera";
+  EXPECT_EQ(firstNode(cam).viewCamera(), "") << "the placeholder empties the camera";
 
   State nav = withPrimaryKind(K::Sprite);
   send(nav, Nav_Setting_Changed{NavField::Cell_Size, 0.2, false});
-  EXPECT_EQ(firstNode(nav).nav.cellSize, 1) << "cell size at least 1, whatever the kind";
+  EXPECT_EQ(firstNode(nav).nav().cellSize, 1) << "cell size at least 1, whatever the kind";
 }
 
 TEST(KindEdit, ParticleAxesAndRefusedNumbers) {
@@ -102,10 +102,10 @@ TEST(KindEdit, ParticleAxesAndRefusedNumbers) {
   for (const char* bad : {"nan", "inf", "1e300", "-inf,0", "1,NaN"}) EXPECT_FALSE(Particle_NumbersFit(bad)) << bad;
   State s = withPrimaryKind(K::ParticleEmitter);
   send(s, Particle_Field_Changed{"lifetime", "nan"});
-  EXPECT_EQ(firstNode(s).particles.lifetime, 2) << "NaN never reaches the record";
+  EXPECT_EQ(firstNode(s).particles().lifetime, 2) << "NaN never reaches the record";
   EXPECT_NE(lastLog(s).find("keeps its value"), std::string::npos);
   send(s, Particle_Field_Changed{"lifetime", "1.5"});
-  EXPECT_EQ(firstNode(s).particles.lifetime, 1.5f);
+  EXPECT_EQ(firstNode(s).particles().lifetime, 1.5f);
 }
 
 TEST(KindEdit, RampStopMovesKeepTheirSelection) {
@@ -152,13 +152,13 @@ namespace {
 // is `actions`, and reads back `field` as text.
 std::string touchAfter(K kind, const char* actions, const Touch_Setting_Changed& m) {
   State s = withPrimaryKind(kind);
-  s.project.scenes[0].nodes.mut()[0].touchActions = actions;
+  s.project.scenes[0].nodes.mut()[0].touchActionsMut() = actions;
   send(s, m);
   const NodeDef& n = firstNode(s);
-  const ambervane::TouchControlSettings& t = n.touch;
+  const ambervane::TouchControlSettings& t = n.touch();
   char buf[64];
   switch (m.field) {
-    case TouchField::Action: return n.touchActions;
+    case TouchField::Action: return n.touchActions();
     case TouchField::Radius: std::snprintf(buf, sizeof buf, "%g", double(t.radius)); break;
     case TouchField::Deadzone: std::snprintf(buf, sizeof buf, "%g", double(t.deadzone)); break;
     case TouchField::Zone_Width: std::snprintf(buf, sizeof buf, "%g", double(t.zone.x)); break;
@@ -223,5 +223,5 @@ TEST(KindEdit, TouchSettingIsTakenWithoutAControl) {
   size_t before = s.log.size();
   send(s, Touch_Setting_Changed{TouchField::Radius, 100});
   EXPECT_EQ(s.log.size(), before) << "taken by its handler: no 'not built' line";
-  EXPECT_EQ(firstNode(s).touch.radius, 64);
+  EXPECT_EQ(firstNode(s).touch().radius, 64);
 }

@@ -46,7 +46,7 @@ struct AnimWindow : Window {
     sc.nodes[size_t(hero)].texture = "art/hero.aseprite";
     shape = Scene_InsertNode(sc, "Hitbox", K::CollisionShape, -1);
     walker = Scene_InsertNode(sc, "Walker", K::AnimatedSprite, -1);
-    sc.nodes[size_t(walker)].columns = 4;
+    sc.nodes[size_t(walker)].columnsMut() = 4;
   }
   void select(int64_t node) {
     s.primaryNode = node;
@@ -118,8 +118,8 @@ TEST(AnimationStrip, ARightClickOnAFrameOpensItsMenu) {
   w.click(w.row("End at Frame 2"));
   EXPECT_FALSE(w.s.contextMenu.open);
   const NodeDef& n = w.s.project.scenes[0].nodes[size_t(w.walker)];
-  EXPECT_EQ(n.animations[0].end, 2);
-  EXPECT_EQ(n.animations[0].start, 0);
+  EXPECT_EQ(n.animations()[0].end, 2);
+  EXPECT_EQ(n.animations()[0].start, 0);
 }
 
 TEST(AsepritePreviewPane, FrameNameButtonsAndDescription) {
@@ -170,9 +170,9 @@ TEST(AsepriteInspectorRows, LayersSlicesAndTheShapesSprite) {
   EXPECT_FALSE(w.laid_out("inspector-Nine_Width-" + idx)) << "no 9-patch slice chosen";
   // Unticking B sends the toggle and stores the rest.
   w.clickRevealed("inspector-aseprite-layer-B-" + idx);
-  EXPECT_EQ(w.s.project.scenes[0].nodes[size_t(w.hero)].asepriteLayers, "A,Right");
+  EXPECT_EQ(w.s.project.scenes[0].nodes[size_t(w.hero)].asepriteLayers(), "A,Right");
   // A 9-patch slice chosen: its size fields appear.
-  w.s.project.scenes[0].nodes[size_t(w.hero)].nineSlice = "panel";
+  w.s.project.scenes[0].nodes[size_t(w.hero)].nineSliceMut() = "panel";
   w.select(w.hero);
   EXPECT_TRUE(w.laid_out("inspector-Nine_Width-" + idx));
   EXPECT_TRUE(w.laid_out("inspector-Nine_Height-" + idx));

@@ -275,8 +275,8 @@ TEST(PreviewPane, AUsageRowTakesThePrimaryColourUnderThePointer) {
   w.s.project.folder = d.str();
   core_test::writeFile(d.path / "scripts/player.odin", "Script_Register(Player)\nScript_Register(Enemy)\n");
   w.s.scriptFiles = {"scripts/player.odin"};
-  w.s.project.scenes[0].nodes[1].script = "Player";
-  w.s.project.scenes[0].nodes[0].script = "Enemy";
+  w.s.project.scenes[0].nodes[1].scriptMut() = "Player";
+  w.s.project.scenes[0].nodes[0].scriptMut() = "Enemy";
   w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Script), 1, 0};
   w.frame();
   ASSERT_TRUE(shown("\uF008 A / a1")) << joinedTexts();

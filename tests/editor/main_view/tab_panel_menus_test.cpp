@@ -184,7 +184,7 @@ State statesState() {
   sc.nodes.mut().clear();
   int64_t sprite = Scene_InsertNode(sc, "Sprite", K::AnimatedSprite, -1);
   int64_t brain = Scene_InsertNode(sc, "Brain", K::StateMachine, sprite);
-  std::vector<AnimationDef>& anims = sc.nodes.mut()[size_t(sprite)].animations;
+  std::vector<AnimationDef>& anims = sc.nodes.mut()[size_t(sprite)].animationsMut();
   anims.clear();
   for (const char* name : {"walk", "run"}) {
     AnimationDef a;
@@ -231,7 +231,7 @@ TEST(PanelMenus, StatesRowsForAStateATransitionAndTheEmptyGraph) {
 TEST(PanelMenus, StatesRowsDoWhatTheirLabelsSay) {
   State s = statesState();
   // Read anew after each update: the node list is copied on write.
-  auto sm = [&]() -> const ambervane::StateMachineSettings& { return s.project.scenes[0].nodes[1].stateMachine; };
+  auto sm = [&]() -> const ambervane::StateMachineSettings& { return s.project.scenes[0].nodes[1].stateMachine(); };
   SM_Changed added = sent<SM_Changed>(chosen(s, Ctx_Graph{GraphKind::States, -1, -1, {300, 100}}, "Add State Here"));
   EXPECT_EQ(added.op, SMOp::State_Added);
   EXPECT_EQ(added.position, (Vec2{245, 83})) << "the new box centred on the pointer";
@@ -257,7 +257,7 @@ TEST(PanelMenus, AStatesMenuOfAnotherSceneOrKindIsEmpty) {
 
 TEST(PanelMenus, TwoStatesOfOneNameDoNotLinkToEachOther) {
   State s = statesState();
-  s.project.scenes[0].nodes.mut()[1].stateMachine.states[1].name = "idle";
+  s.project.scenes[0].nodes.mut()[1].stateMachineMut().states[1].name = "idle";
   EXPECT_EQ(rows(s, Ctx_Graph{GraphKind::States, 0, -1, {}})[1], "Add Transition To >");
 }
 
@@ -278,7 +278,7 @@ State timelineState(bool withTrack = true) {
     t.keys = {{0, "0,0", ambervane::EaseType::Linear}, {1, "5,5", ambervane::EaseType::OutBack}};
     clip.tracks.push_back(t);
   }
-  sc.nodes.mut()[size_t(anim)].animator.clips = {clip};
+  sc.nodes.mut()[size_t(anim)].animatorMut().clips = {clip};
   s.primaryNode = anim;
   s.selection = {anim};
   send(s, Timeline_View{TimelineViewOp::Track_Selected, "", 0, -1, 0});  // the Timeline follows the selection
@@ -340,7 +340,7 @@ TEST(PanelMenus, TimelineRowsActOnTheSelection) {
   State s = timelineState();
   // Read anew after each update: the node list is copied on write.
   auto track = [&]() -> const ambervane::AnimatorTrackData& {
-    return s.project.scenes[0].nodes[2].animator.clips[0].tracks[0];
+    return s.project.scenes[0].nodes[2].animator().clips[0].tracks[0];
   };
   send(s, Timeline_View{TimelineViewOp::Key_Selected, "", 0, 0, 1});
   send(s, Timeline_View{TimelineViewOp::Scrubbed, "", 0.5f, 0, 0});  // selecting the key moved the playhead to it

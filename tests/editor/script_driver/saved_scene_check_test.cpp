@@ -28,7 +28,7 @@ TEST(SavedSceneCheck, ReadsBackTheEditorsScene) {
   Scene_InsertNode(sc, "World", K::Node2D, -1);
   Scene_InsertNode(sc, "Lamp", K::Light2D, 0);
   Scene_InsertNode(sc, "Box", K::Panel, 0);
-  sc.nodes.mut()[1].light.energy = 2.5f;
+  sc.nodes.mut()[1].lightMut().energy = 2.5f;
   s.project.scenes.push_back(sc);
   const std::string rel = "scenes/Level.scene.xml";
   std::filesystem::create_directories(d.path / "scenes");
@@ -41,13 +41,13 @@ TEST(SavedSceneCheck, ReadsBackTheEditorsScene) {
   Outcome same = check();
   EXPECT_TRUE(same.matched) << same.value;
   // A value changed after saving is named.
-  s.project.scenes[0].nodes.mut()[1].light.energy = 3;
+  s.project.scenes[0].nodes.mut()[1].lightMut().energy = 3;
   Outcome changed = check();
   EXPECT_FALSE(changed.matched);
   EXPECT_EQ(changed.value, rel + " reads back changed: node 1 (Lamp) differs in light");
   // A field the Panel doesn't own (a shape's size) is not its value.
-  s.project.scenes[0].nodes.mut()[1].light.energy = 2.5f;
-  s.project.scenes[0].nodes.mut()[2].shapeSize = {5, 5};
+  s.project.scenes[0].nodes.mut()[1].lightMut().energy = 2.5f;
+  s.project.scenes[0].nodes.mut()[2].shapeSizeMut() = {5, 5};
   EXPECT_TRUE(check().matched) << check().value;
   // A file the reader refuses, and a missing file.
   ASSERT_TRUE(test_support::write_file((d.path / rel).string(), "<scene name=\"Level\"><node"));

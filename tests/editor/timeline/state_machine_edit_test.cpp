@@ -218,8 +218,8 @@ TEST(StateMachineEdit, AnAsepriteSpriteOffersItsTags) {
   for (const Case& c : cases) {
     AnimationDef walk;
     walk.name = "walk";
-    sc.nodes.mut()[0].animations = {walk};
-    sc.nodes.mut()[0].animationSet = c.set;
+    sc.nodes.mut()[0].animationsMut() = {walk};
+    sc.nodes.mut()[0].animationSetMut() = c.set;
     EXPECT_EQ(States_Animations(s.project, sc, 1), c.names) << c.what;
   }
 }

@@ -319,10 +319,10 @@ TEST(TimelineEdit, ScriptFieldsAreTracksAndKeysRecordTheirValues) {
   s.scriptCatalog.scripts = {mover, blinker};
   s.scriptCatalog.nodeTypes = {crate};
   NodeDef& h = hero(s);
-  h.customKind = "Crate";
-  h.script = "Mover";
-  h.moreScripts = {NodeScriptDef{"Blinker", {{"glow", "#00ff00"}}}};
-  h.props = {{"label", "a, b"}};
+  h.customKindMut() = "Crate";
+  h.scriptMut() = "Mover";
+  h.moreScriptsMut() = {NodeScriptDef{"Blinker", {{"glow", "#00ff00"}}}};
+  h.propsMut() = {{"label", "a, b"}};
 
   std::vector<std::string> keys = Timeline_Properties(s, h);
   std::vector<std::string> scriptKeys;

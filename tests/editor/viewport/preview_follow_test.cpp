@@ -29,8 +29,8 @@ TEST_F(PreviewTest, TheSpritePlaysTheTabsAnimation) {
   writeRedGreenSheet(dir / "sheet.png");
   NodeDef n = NodeDef_Make("run", SceneNodeKind::AnimatedSprite, -1);
   n.texture = "sheet.png";
-  n.columns = 2;
-  n.animations = {frameOnly("red", 0), frameOnly("green", 1)};
+  n.columnsMut() = 2;
+  n.animationsMut() = {frameOnly("red", 0), frameOnly("green", 1)};
   n.position = {10, 10};
   add(n);
   const Rgba red{0xE0, 0x20, 0x20, 255}, green{0x20, 0xE0, 0x20, 255};
