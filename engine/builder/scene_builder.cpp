@@ -1,6 +1,7 @@
 // The scene builder's frame: scene settings, the walk over the node records,
 // component instances, the steps every node shares, and the game caches of
 // components, animation sets, physics materials and failed textures.
+#include "engine/ui/ui_theme.h"
 #include "engine/builder/scene_builder.h"
 
 #include <algorithm>
@@ -308,6 +309,7 @@ void Game_ReleaseBuildCaches(Game* game) {
   game->failedTextures.clear();
   Game_ForgetLDtk(game, {});
   Game_ReleaseAseprites(game);
+  Game_FreeThemes(game);
   for (DialogueData* d : game->dialoguesOwned) delete d;
   game->dialoguesOwned.clear();
   game->dialogues.clear();

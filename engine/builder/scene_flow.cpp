@@ -3,6 +3,7 @@
 // updates waits for the end of that update, so no scene is rebuilt under its
 // own update.
 #include "engine/builder/scene_flow.h"
+#include "engine/core/hooks.h"
 
 #include <memory>
 
@@ -48,6 +49,14 @@ void startLoading(Game* game) {
   f.phase = FlowPhase::Loading;
 }
 
+}  // namespace
+
+namespace {
+// Buttons of the in-game UI run actions through the core's slot.
+[[maybe_unused]] const bool g_actionsRegistered = [] {
+  Core_Hooks().runAction = Game_RunAction;
+  return true;
+}();
 }  // namespace
 
 bool Game_RunAction(Game* game, std::string_view action) {

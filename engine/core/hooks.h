@@ -8,11 +8,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/records/basic_types.h"
 
 namespace ambervane {
 
+struct Game;
 struct Node;
 struct Scene;
 struct Renderer;
@@ -47,6 +49,8 @@ struct CoreHooks {
   void (*drawScene)(Scene* scene, Renderer* renderer) = nullptr;
   // Releases the GPU states a node's shader material cached (Node_Destroy).
   void (*releaseShader)(ShaderMaterial* material) = nullptr;
+  // Runs a game action ("scene:NAME", "quit", ...); false when unknown.
+  bool (*runAction)(Game* game, std::string_view action) = nullptr;
 };
 
 // The slots; zero until the owning part registers.

@@ -1,6 +1,7 @@
 // Input actions: lookup by name with a one-time warning, and binding texts.
 #include "engine/core/input.h"
 
+#include <SDL2/SDL_events.h>
 #include <fmt/format.h>
 
 #include "engine/core/game.h"
@@ -15,6 +16,49 @@ void Input_SetActions(InputState& input, const std::vector<InputActionData>& act
     s.data = a;
     s.defaults = a.bindings;
     input.actions.push_back(std::move(s));
+  }
+}
+
+namespace {
+
+// Whether a binding is the key or mouse button of an event; `down` says
+// which way it went.
+bool eventHits(const InputBinding& b, const SDL_Event& e, bool* down) {
+  if (auto* k = std::get_if<KeyBinding>(&b)) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    if (int64_t(k->key) != int64_t(e.key.keysym.scancode)) return false;
+    *down = e.type == SDL_KEYDOWN;
+    return true;
+  }
+  if (auto* m = std::get_if<MouseBinding>(&b)) {
+    if (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) return false;
+    // MouseButton counts from Left = 0; SDL from 1.
+    if (int64_t(m->button) + 1 != int64_t(e.button.button)) return false;
+    *down = e.type == SDL_MOUSEBUTTONDOWN;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Input_ReadEvents(InputState& input, const SDL_Event* events, size_t count) {
+  input.frame++;
+  for (ActionState& a : input.actions) {
+    a.pressed = a.released = false;
+    for (size_t i = 0; i < count; i++) {
+      const SDL_Event& e = events[i];
+      if (e.type == SDL_KEYDOWN && e.key.repeat) continue;
+      bool down = false;
+      for (const InputBinding& b : a.data.bindings) {
+        if (!eventHits(b, e, &down)) continue;
+        if (down && !a.down) a.pressed = true;
+        if (!down && a.down) a.released = true;
+        a.down = down;
+        break;
+      }
+    }
+    a.strength = a.down ? 1.0f : 0.0f;
   }
 }
 

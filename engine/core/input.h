@@ -1,12 +1,15 @@
 // Input actions: the live action records of a game, the lookup of an action
 // by name with its one-time warning, and the display text of a binding.
 #pragma once
+#include <bitset>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/records/project_records.h"
+
+union SDL_Event;
 
 namespace ambervane {
 
@@ -22,17 +25,38 @@ struct ActionState {
   bool down = false, pressed = false, released = false;
 };
 
+// The pointer and keys of this frame as the in-game UI reads them, taken
+// from the frame's events once per scene update (`scene` and `stamp` say
+// which); `leftDown` carries over from frame to frame.
+struct PointerInput {
+  Vec2 position;
+  bool leftDown = false, leftPressed = false;
+  float wheelY = 0;
+  std::bitset<512> keysPressed;  // by SDL scancode
+  const void* scene = nullptr;
+  uint64_t stamp = 0;
+};
+
 struct InputState {
   std::vector<ActionState> actions;
   std::set<std::string, std::less<>> warned;  // unknown names already reported
   // On-screen touch controls of the game's scenes, in build order; each
   // leaves the list when it is freed.
   std::vector<Node*> touchControls;
+  bool touched = false, showTouchControls = false;
+  uint64_t frame = 0;  // counts the game's input updates
+  PointerInput pointer;
 };
 
 // Fills the game's actions from a project's action list (bindings become the
 // defaults as well).
 void Input_SetActions(InputState& input, const std::vector<InputActionData>& actions);
+
+// The game's input update for a frame of events: every action's `pressed`
+// and `released` start cleared, then its key and mouse bindings follow the
+// key and button events (a key's auto-repeat presses nothing); `frame`
+// counts the updates. Gamepads are not read here.
+void Input_ReadEvents(InputState& input, const SDL_Event* events, size_t count);
 
 // The first action named exactly `name`, or nullptr; with `warn` an unknown
 // name logs one warning per input state.

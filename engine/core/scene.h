@@ -32,7 +32,9 @@ struct DebugShape {
 };
 
 struct SceneUI {
-  uint64_t stamp = 0;  // counts updates; the in-game UI reads it
+  Uuid focus;              // the focused control; zero: none
+  uint64_t stamp = 0;      // counts updates; the in-game UI reads it
+  uint64_t navigated = 0;  // the stamp of the frame whose navigation input was used
 };
 
 struct ScreenEffectTargets {

@@ -1,7 +1,7 @@
-// In-game UI node kinds: constructors and the little behaviour that needs no
-// UI module (action lists, touch defaults, fixed bounds). Input handling,
-// and layout are not built yet; their update procedures say so once. The
-// dialogue box plays in dialogue_box.cpp.
+// In-game UI node kinds: constructors of labels, menus, touch controls and
+// dialogue boxes, and the touch action list text. Controls are built in
+// ui_controls.cpp, menus run in ui_menu_input.cpp, touch controls in
+// touch_controls.cpp, the dialogue box in dialogue_box.cpp.
 #include "engine/ui/ui_nodes.h"
 
 #include "engine/core/game.h"
@@ -12,47 +12,14 @@ namespace ambervane {
 
 namespace {
 
-void menuUpdate(Node*, FrameEvents, double) { Log_NotBuilt("In-game menu input"); }
-void controlUpdate(Node*, FrameEvents, double) { Log_NotBuilt("In-game UI controls"); }
-void touchControlUpdate(Node*, FrameEvents, double) { Log_NotBuilt("Touch controls"); }
-
-void touchControlDestroy(Node* node) {
-  Scene* scene = node->scene;
-  if (scene && scene->game) DropFromList(scene->game->input.touchControls, node);
-}
-
-NodeBounds touchControlBounds(Node* node) {
-  auto* c = reinterpret_cast<TouchControl*>(node);
-  float r = c->settings.radius;
-  if (!(r > 0)) return {};
-  return {{-r, -r, 2 * r, 2 * r}, true};
-}
-
 NodeBounds dialogueBoxBounds(Node* node) {
   auto* b = reinterpret_cast<DialogueBox*>(node);
   return {{0, 0, b->settings.size.x, b->settings.size.y}, true};
 }
 
-NodeBounds controlBounds(Node* node) {
-  auto* c = reinterpret_cast<UIControl*>(node);
-  return {{0, 0, c->settings.size.x, c->settings.size.y}, c->settings.size.x > 0 && c->settings.size.y > 0};
-}
-
 void dialogueBoxDestroy(Node* node) {
   auto* b = reinterpret_cast<DialogueBox*>(node);
   DialogueRunner_Destroy(&b->runner);
-}
-
-template <class T>
-UIControl* createControl(Scene* scene, ControlKind kind) {
-  T* t = CreateNode<T>(scene);
-  UIControl* c = &t->control;
-  c->kind = kind;
-  c->node.update = controlUpdate;
-  c->node.getBounds = controlBounds;
-  EventSubject_Init(&c->onPressed, c->node.arena);
-  EventSubject_Init(&c->onChanged, c->node.arena);
-  return c;
 }
 
 std::string_view trim(std::string_view s) {
@@ -77,7 +44,9 @@ Label* CreateLabel(Scene* scene, std::string_view text, float size, Color color)
 
 Menu* CreateMenu(Scene* scene) {
   Menu* m = CreateNode<Menu>(scene);
-  m->node.update = menuUpdate;
+  m->node.update = [](Node* n, FrameEvents e, double dt) { Menu_update(n, e, dt); };
+  m->node.draw = Menu_draw;
+  m->node.getBounds = Menu_getBounds;
   m->node.transformMode = TransformMode::Position_Only;
   for (EventSubject* e : {&m->onButtonPressed, &m->onValueChanged, &m->onFocusChanged, &m->onBackPressed})
     EventSubject_Init(e, m->node.arena);
@@ -94,24 +63,6 @@ bool Menu_AddItem(Menu* menu, std::string_view label, MenuCallback onChange, voi
   if (menu->focused < 0 && it.enabled && it.kind != MenuItemKind::Label) menu->focused = menu->itemCount;
   menu->itemCount++;
   return true;
-}
-
-Node* uiBuildNode(Scene* scene, const SceneNodeData& d, Texture* texture) {
-  UIControl* c = nullptr;
-  switch (d.kind) {
-    case SceneNodeKind::Panel: c = createControl<Panel>(scene, ControlKind::Panel); break;
-    case SceneNodeKind::Button: c = createControl<Button>(scene, ControlKind::Button); break;
-    case SceneNodeKind::ProgressBar: c = createControl<ProgressBar>(scene, ControlKind::ProgressBar); break;
-    case SceneNodeKind::TextField: c = createControl<TextField>(scene, ControlKind::TextField); break;
-    case SceneNodeKind::ScrollBox: c = createControl<ScrollBox>(scene, ControlKind::ScrollBox); break;
-    case SceneNodeKind::RichText: c = createControl<RichText>(scene, ControlKind::RichText); break;
-    default: return CreateNode<Node>(scene);
-  }
-  c->settings = d.ui;
-  if (c->kind != ControlKind::Panel && c->kind != ControlKind::ScrollBox) c->text = d.text;
-  c->offset = d.position;
-  c->texture = texture;
-  return &c->node;
 }
 
 std::array<std::string_view, 4> TouchControl_ParseActions(std::string_view text) {
@@ -133,7 +84,7 @@ void touchControlInit(TouchControl* c, TouchControlKind kind, const TouchControl
   c->node.update = touchControlUpdate;
   c->node.destroy = touchControlDestroy;
   c->node.getBounds = touchControlBounds;
-  // Drawing is the renderer's (not set here).
+  c->node.draw = touchControlDraw;
   if (c->node.scene && c->node.scene->game) c->node.scene->game->input.touchControls.push_back(&c->node);
 }
 

@@ -75,17 +75,19 @@ struct MenuItem {
 
 inline constexpr int kMenuMaxItems = 32;
 
+enum class MenuCommand : uint8_t { None, Up, Down, Left, Right, Accept, Cancel };
+
 struct Menu {
   Node node;
   MenuStyle style;
   std::array<MenuItem, kMenuMaxItems> items;
   int32_t itemCount = 0;
   int32_t focused = -1;
-  bool onBack = false;
+  MenuCallback onBack = nullptr;  // Cancel with no popup open
   int32_t dragging = -1;
   bool popupOpen = false;
   int32_t popupHover = -1;
-  int32_t held = 0;
+  MenuCommand held = MenuCommand::None;
   float repeatTimer = 0;
   int32_t reportedFocus = -1;
   bool focusReported = false;
@@ -102,22 +104,52 @@ Label* CreateLabel(Scene* scene, std::string_view text, float size, Color color)
 void Label_draw(Node* node, Renderer* renderer);
 NodeBounds Label_getBounds(Node* node);
 Menu* CreateMenu(Scene* scene);
-// Appends an item; false (nothing added) when the menu is full.
+// Appends a Button item; false (nothing added) when the menu is full.
 bool Menu_AddItem(Menu* menu, std::string_view label, MenuCallback onChange, void* userData);
+// Input by actions (or fixed keys without them) and the mouse; returns the
+// focused item.
+int32_t Menu_update(Node* node, FrameEvents events, double dt);
+// Runs one command; true when it ended this frame's input (a button was
+// pressed, or back was handled).
+bool Menu_Command(Menu* menu, MenuCommand command, bool repeat);
+void Menu_draw(Node* node, Renderer* renderer);
+// A rounded panel: the border colour filled, the fill colour inset by the
+// border width on top (no border: the fill alone).
+void drawPanel(Renderer* r, Color fill, Color border, FRect rect, float radius, float borderWidth);
+NodeBounds Menu_getBounds(Node* node);
+bool Menu_Activate(Menu* menu, int32_t index);
+void Menu_AdjustFocused(Menu* menu, int direction);
+void Menu_CheckRadio(Menu* menu, int32_t index);
+void Menu_SetSliderValue(Menu* menu, int32_t index, float value);
+// The item's control (slider, select box) and a select's popup option, in
+// the menu's coordinates.
+FRect menuControlRect(const Menu* menu, int32_t index);
+FRect menuPopupOptionRect(const Menu* menu, int32_t index, int32_t option);
+// The style an item is drawn and measured in: its own, else the menu's.
+const MenuStyle& Menu_ItemStyle(const Menu* menu, int32_t index);
+// The menu's origin on the screen (through ancestors and the camera).
+Vec2 Menu_ScreenOrigin(const Menu* menu);
 
 enum class ControlKind : int32_t { Panel, Button, ProgressBar, TextField, ScrollBox, RichText };
 
-// One record for the six controls, told apart by `kind`; each kind has its own
-// type (below) so scripts and tests can ask for it.
+// The record every control kind begins with, told apart by `kind`; each kind
+// has its own type (below) so scripts and tests can ask for it. Layout writes
+// the node's position and `size`; input writes the pointer state.
 struct UIControl {
   Node node;
   ControlKind kind = ControlKind::Panel;
   UISettings settings;
+  // The caption of a Button, the marked-up text of a RichText, the text being
+  // edited of a TextField (its buffer: UTF-8, edited in place); empty for
+  // Panel and ScrollBox. Setting it reuses the string's storage.
   std::string text;
-  Vec2 offset;
   Texture* texture = nullptr;
-  EventSubject onPressed;
-  EventSubject onChanged;
+  Vec2 offset;  // the scene's position, an offset from the anchored place
+  Vec2 size;    // what the last layout gave
+  bool hovered = false, pressed = false;
+  bool clipped = false;  // partly or wholly outside its ScrollBox
+  uint64_t layoutStamp = 0;
+  EventSubject onFocusChanged;
   static const TypeInfo Type;
 };
 struct Panel {
@@ -126,6 +158,7 @@ struct Panel {
 };
 struct Button {
   UIControl control;
+  EventSubject onPressed;
   static const TypeInfo Type;
 };
 struct ProgressBar {
@@ -134,10 +167,16 @@ struct ProgressBar {
 };
 struct TextField {
   UIControl control;
+  int64_t caret = 0;  // byte index into the text, on a code-point boundary
+  float blink = 0;    // seconds since the last key
+  EventSubject onChanged;
+  EventSubject onSubmitted;
   static const TypeInfo Type;
 };
 struct ScrollBox {
   UIControl control;
+  float scroll = 0;  // pixels scrolled down, kept in range by layout
+  float contentHeight = 0;
   static const TypeInfo Type;
 };
 struct RichText {
@@ -157,7 +196,7 @@ struct TouchControl {
   TouchControlSettings settings;
   std::array<std::string, 4> actions;
   bool held = false, byMouse = false;
-  int64_t finger = 0;
+  int64_t finger = 0;  // the holding finger's SDL id
   Vec2 base, value;
   uint64_t updatedFrame = 0;
   static const TypeInfo Type;
@@ -178,6 +217,19 @@ struct TouchButton {
 // empty, anything after the fourth ignored. The views point into `text`.
 std::array<std::string_view, 4> TouchControl_ParseActions(std::string_view text);
 void touchControlInit(TouchControl* control, TouchControlKind kind, const TouchControlSettings& settings);
+void touchControlUpdate(Node* node, FrameEvents events, double dt);
+void touchControlDraw(Node* node, Renderer* renderer);
+void touchControlDestroy(Node* node);
+NodeBounds touchControlBounds(Node* node);
+// The action list as one line: names joined by ",", up to the last
+// non-empty one.
+std::string TouchControl_FormatActions(const std::array<std::string, 4>& actions);
+// Whether a touch control is drawn now (its visibility rule).
+bool TouchControl_Shown(const TouchControl* control);
+// The game's touch input for a frame: fingers and (where allowed) the mouse
+// take controls, joysticks deflect and push their actions, buttons press
+// theirs and fire their events.
+void TouchControls_Update(Game* game, FrameEvents events);
 VirtualJoystick* CreateVirtualJoystick(Scene* scene, const TouchControlSettings& settings,
                                        const std::array<std::string_view, 4>& actions);
 // Settings whose every field is zero are replaced by the button defaults.

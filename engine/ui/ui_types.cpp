@@ -19,22 +19,33 @@ const FieldInfo LABEL_FIELDS[] = {
 };
 const FieldInfo MENU_FIELDS[] = {
     AMBERVANE_EMBED(Menu, node, Node),
-    AMBERVANE_EVENT(Menu, onButtonPressed, "An item was chosen (data: its index)", ""),
-    AMBERVANE_EVENT(Menu, onValueChanged, "An item's value changed (data: its index)", ""),
-    AMBERVANE_EVENT(Menu, onFocusChanged, "Another item got the focus (data: its index)", ""),
-    AMBERVANE_EVENT(Menu, onBackPressed, "Back was pressed", ""),
+    AMBERVANE_EVENT(Menu, onButtonPressed, "A button was pressed (data: its index)", "index := data.(int)"),
+    AMBERVANE_EVENT(Menu, onValueChanged, "A checkbox, radio, select or slider changed (data: its index)",
+                    "index := data.(int)"),
+    AMBERVANE_EVENT(Menu, onFocusChanged, "The focus moved to another item (data: its index)", "index := data.(int)"),
+    AMBERVANE_EVENT(Menu, onBackPressed, "Escape / ui_cancel was pressed (no dropdown open)", ""),
 };
 const FieldInfo UI_CONTROL_FIELDS[] = {
     AMBERVANE_EMBED(UIControl, node, Node),
-    AMBERVANE_EVENT(UIControl, onPressed, "It was pressed", ""),
-    AMBERVANE_EVENT(UIControl, onChanged, "Its value or text changed", ""),
+    AMBERVANE_EVENT(UIControl, onFocusChanged,
+                    "It got or lost the keyboard's or gamepad's focus (data: true when it got it)",
+                    "focused := data.(bool)"),
     // A control is placed by its offset: what keys its position writes.
     AMBERVANE_VALUE(UIControl, offset, "position", Value_Vec2_Type),
 };
 const FieldInfo PANEL_FIELDS[] = {AMBERVANE_EMBED(Panel, control, UIControl)};
-const FieldInfo BUTTON_FIELDS[] = {AMBERVANE_EMBED(Button, control, UIControl)};
+const FieldInfo BUTTON_FIELDS[] = {
+    AMBERVANE_EMBED(Button, control, UIControl),
+    AMBERVANE_EVENT(Button, onPressed,
+                    "It was pressed: clicked, or accepted with the keyboard or a gamepad (data: its action)",
+                    "action := data.(string)"),
+};
 const FieldInfo PROGRESS_BAR_FIELDS[] = {AMBERVANE_EMBED(ProgressBar, control, UIControl)};
-const FieldInfo TEXT_FIELD_FIELDS[] = {AMBERVANE_EMBED(TextField, control, UIControl)};
+const FieldInfo TEXT_FIELD_FIELDS[] = {
+    AMBERVANE_EMBED(TextField, control, UIControl),
+    AMBERVANE_EVENT(TextField, onChanged, "Its text changed (data: the text)", "text := data.(string)"),
+    AMBERVANE_EVENT(TextField, onSubmitted, "Enter was pressed in it (data: the text)", "text := data.(string)"),
+};
 const FieldInfo SCROLL_BOX_FIELDS[] = {AMBERVANE_EMBED(ScrollBox, control, UIControl)};
 const FieldInfo RICH_TEXT_FIELDS[] = {AMBERVANE_EMBED(RichText, control, UIControl)};
 const FieldInfo TOUCH_CONTROL_FIELDS[] = {AMBERVANE_EMBED(TouchControl, node, Node)};
