@@ -117,6 +117,9 @@ KeyFocus Keymap_Focus(const orvel::Ctx_Base* ctx) {
 
 void Keymap_RegisterShortcuts(const State& s, orvel::Ctx<Msg>* ctx) {
   KeyFocus f = Keymap_Focus(ctx);
+  // Plain keys over the viewport belong to the scene's in-game UI while it
+  // takes the input; command chords still reach the editor.
+  if (s.viewport.gameInput && f.overViewport) f.typing = true;
   for (size_t i = 0; i < kActionCount; ++i)
     for (const Chord& c : s.settings.keymap[i].slot)
       if (Keymap_Registers(Action(i), c, f))

@@ -186,6 +186,11 @@ orvel::View Viewport_Toolbar(orvel::Ctx<Msg>* ctx, const State& s) {
   kids.push_back(toggleButton(ctx, s, "viewport-local-axes", "\uf14e",
                               "Move along the selected node's own axes (turned with it)", Action::Toggle_Local_Axes,
                               v.localAxes));
+  kids.push_back(Panel_IconButton(ctx, "panel", "viewport-game-input", "\uf11b",
+                                  v.gameInput
+                                      ? "Stop sending keys and clicks over the viewport to the scene's menus and UI"
+                                      : "Send keys and clicks over the viewport to the scene's menus and UI",
+                                  Msg_Make(Viewport_Game_Input_Toggled{}), toolButtonLook(th, v.gameInput)));
   if (Selection_Roots(s).size() >= 2) {
     Rect at = lastRect(ctx, widget_id_from_text("panel-viewport-align"));
     ambervane_editor::Vec2 corner{at.x, at.y + at.h};

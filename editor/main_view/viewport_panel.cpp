@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/main_view/viewport_game_input.h"
 #include "editor/animation/anim_edit.h"
 #include "editor/store/selection.h"
 #include "editor/viewport/preview.h"
@@ -305,7 +306,11 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
     p.inside = p.local.x >= 0 && p.local.y >= 0 && p.local.x < p.inner.x && p.local.y < p.inner.y;
     p.over = p.inside && widget_hovered(ctx, kCanvasId);
     p.moved = in.mouse_delta[0] != 0 || in.mouse_delta[1] != 0;
-    if (scene) input(ctx, s, p);
+    // With game input on, what happens over the viewport is the scene's.
+    if (scene && s.viewport.gameInput)
+      Viewport_PassGameInput(in, p.world, p.over);
+    else if (scene)
+      input(ctx, s, p);
   }
   // Preview refresh, and a component scene's fit to its measured content.
   ViewportPreviewArea area;

@@ -10,6 +10,7 @@
 #include "editor/script_driver/script_built_nodes.h"
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/viewport/preview.h"
+#include "engine/ui/ui_controls.h"
 #include "engine/core/node.h"
 #include "engine/formats/text_forms.h"
 #include "engine/gameplay/particles.h"
@@ -672,6 +673,28 @@ const CheckRow kNodeChecks[] = {
        auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(previewNodeNamed(c, name));
        if (!a) return Check_Fail("no animated sprite " + name);
        return Check_FieldValue(rest, std::to_string(a->animation.frame));
+     }},
+    // The preview's menu "NAME INDEX": its focused item (-1: none).
+    {"preview_menu",
+     [](const CheckCtx& c) {
+       auto [name, rest] = Check_FieldAndValue(c.expected);
+       auto* m = ambervane::Node_As<ambervane::Menu>(previewNodeNamed(c, name));
+       if (!m) return Check_Fail("no menu " + name);
+       return Check_FieldValue(rest, std::to_string(m->focused));
+     }},
+    // The name of the preview scene's focused control ("none").
+    {"preview_focus",
+     [](const CheckCtx& c) {
+       ambervane::UIControl* f = preview.scene ? ambervane::uiFocused(preview.scene) : nullptr;
+       return Check_Exact(c, f ? f->node.name : std::string("none"));
+     }},
+    // A preview control's text "NAME TEXT".
+    {"preview_text",
+     [](const CheckCtx& c) {
+       auto [name, rest] = Check_FieldAndValue(c.expected);
+       ambervane::UIControl* k = ambervane::Control_Of(previewNodeNamed(c, name));
+       if (!k) return Check_Fail("no control " + name);
+       return Check_FieldValue(rest, k->text);
      }},
     // The preview's emitter "NAME some|none": whether particles live.
     {"preview_particles",

@@ -386,7 +386,8 @@
   X(28, Viewport, Viewport_Drag_End, DEF)                                                   \
   X(29, Viewport, Viewport_Tick, QUIET)                                                       \
   X(30, Viewport, Viewport_Tick_Requested, QUIET)                                             \
-  X(143, Viewport, Viewport_Content_Measured, DEF, F(Float4, value))
+  X(143, Viewport, Viewport_Content_Measured, DEF, F(Float4, value))                       \
+  X(374, Viewport, Viewport_Game_Input_Toggled, DEF)
 
 #define AMBERVANE_MSGS_ViewportTools(X)                                   \
   X(367, ViewportTools, Align_Nodes, DEF, F(AlignOp, op))                 \

@@ -149,6 +149,9 @@ struct ViewportState {
   bool tickScheduled = false;
   int64_t tickDeadline = 0;
   bool componentScene = false;
+  // Keys and the pointer over the viewport go to the scene's in-game UI
+  // (menus, controls, touch controls) instead of the editor's tools.
+  bool gameInput = false;
 };
 
 // The scene tree's drag.

@@ -4,6 +4,7 @@
 // viewport camera and the read-back into the pixel buffer.
 #include "editor/viewport/preview.h"
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_surface.h>
 #include <SDL2/SDL_ttf.h>
 #include <time.h>
@@ -32,6 +33,7 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_params.h"
+#include "engine/core/input.h"
 #include "engine/ui/ui_nodes.h"
 
 namespace ambervane_editor {
@@ -49,6 +51,8 @@ namespace {
 PreviewGPU sharedHooks;
 int64_t (*clockHook)() = nullptr;
 bool failReadBack = false;
+// Events for the scene's in-game UI, waiting for the next render.
+std::vector<SDL_Event> gameEvents;
 
 constexpr av::Color kClearColor{16, 18, 24, 255};
 constexpr av::Color kDefaultAmbient{40, 42, 60, 255};
@@ -198,6 +202,10 @@ void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
   preview.scene->physicsPaused = true;  // the physics world does not step in the preview
   preview.scene->game = game;
   preview.scene->name = scene.name;
+  // The project's input actions, so menus and controls read them as a game would.
+  std::vector<av::InputActionData> actions;
+  for (const ActionDef& a : state.project.actions) actions.push_back({a.name, a.deadzone, a.bindings});
+  av::Input_SetActions(game->input, actions);
   av::SceneData data = toSceneData(scene);
   provideComponents(state.project, game);
   std::vector<av::Node*> built = av::Scene_Build(preview.scene, data, state.project.folder, false);
@@ -218,6 +226,17 @@ void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
       preview.animating = true;
   preview.lastSignature = signature;
   ++preview.rebuilds;
+}
+
+// The scene's update with the queued game input: the actions first (their
+// presses last one update), then touch controls, then every node.
+void updateWithGameInput(double step) {
+  av::Game* game = preview.game;
+  av::Input_ReadEvents(game->input, gameEvents.data(), gameEvents.size());
+  av::FrameEvents events{gameEvents.data(), gameEvents.size()};
+  av::TouchControls_Update(game, events);
+  av::Scene_Update(preview.scene, events, step);
+  gameEvents.clear();
 }
 
 bool isUIControl(SceneNodeKind k) {
@@ -401,6 +420,14 @@ bool readBack(int width, int height) {
 
 void Preview_SetGPU(const PreviewGPU& hooks) { sharedHooks = hooks; }
 
+void Preview_QueueGameEvents(std::span<const SDL_Event> events) {
+  // A bounded queue: a stalled render never lets it grow without end.
+  if (gameEvents.size() + events.size() > 4096) return;
+  gameEvents.insert(gameEvents.end(), events.begin(), events.end());
+}
+
+bool Preview_HasGameEvents() { return !gameEvents.empty(); }
+
 void Preview_FollowAnimation(int64_t node, std::string_view name) {
   preview.followNode = name.empty() ? -1 : node;
   if (preview.followAnimation != name) preview.followAnimation = std::string(name);
@@ -485,9 +512,11 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
     preview.lastTick = now;
     if (state.viewport.animate) {
       step = std::min(step, longest);
-      if (step > 0) av::Scene_Update(preview.scene, {}, step);
+      if (step > 0) updateWithGameInput(step);
     }
   }
+  // Input waiting for the scene's UI is used even while animations pause.
+  if (!gameEvents.empty()) updateWithGameInput(0);
   preview.nextChange = state.viewport.animate ? nextChangeOf(preview.scene, now) : -1;
   // The Timeline poses its Animator's clip at the playhead, from scratch.
   if (state.layout.bottomPanelOpen && state.layout.bottomTab == BottomTab::Timeline && state.timeline.preview &&

@@ -19,6 +19,8 @@
 
 #include "editor/store/state.h"
 
+union SDL_Event;
+
 namespace ambervane {
 struct Game;
 struct Scene;
@@ -118,6 +120,13 @@ bool Preview_RetryMissingTextures();
 // On the shared path: the last render read back from the shared target as
 // RGBA rows (test scripts check the viewport's pixels); false elsewhere.
 bool Preview_ReadShared(int width, int height, std::vector<uint8_t>& out);
+// Input for the scene's in-game UI while the viewport passes it on: SDL
+// events in the scene's coordinates, handed to the live scene's next update
+// (menus, controls and touch controls read them; key events also work the
+// project's input actions). Kept until the next render.
+void Preview_QueueGameEvents(std::span<const SDL_Event> events);
+bool Preview_HasGameEvents();
+
 // Drops the live scene, game and renderer (the shared renderer stays);
 // the next render starts afresh. Keeps the pixel buffer and path choices.
 void Preview_DestroyAll();

@@ -233,7 +233,7 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   // Other tools ask for a rebuild by zeroing the preview's signature (a
   // shader compile, atlas packing, a generated font); that must render even
   // when nothing the key covers has changed.
-  bool rebuildAsked = preview.scene && preview.lastSignature != signature;
+  bool rebuildAsked = (preview.scene && preview.lastSignature != signature) || Preview_HasGameEvents();
   if (!rebuildAsked && key == uploaded.key && uploaded.size[0] == w && uploaded.size[1] == h) {
     out.hasRender = true;
     out.sharedGPU = preview.shared;

@@ -196,6 +196,10 @@ Command Viewport_Update(State& s, const ViewportFamily& m) {
                dragEnd(s);
                return {};
              },
+             [&](const Viewport_Game_Input_Toggled&) -> Command {
+               v.gameInput = !v.gameInput;
+               return {};
+             },
              [&](const Viewport_Tick_Requested&) -> Command {
                if (v.tickScheduled) return {};
                v.tickScheduled = true;

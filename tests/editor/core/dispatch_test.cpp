@@ -33,11 +33,12 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"timeline key here", 366, "Timeline_Key_Here"},
       {"last guides tag", 371, "Guides_Cleared"},
       {"font atlas made", 372, "Font_MSDF_Made"},
-      {"last tag", 373, "Scripts_Described"},
+      {"scripts described", 373, "Scripts_Described"},
+      {"last tag", 374, "Viewport_Game_Input_Toggled"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
-  EXPECT_EQ(Msg_TagName(374), "");
+  EXPECT_EQ(Msg_TagName(375), "");
   EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
 }
 
