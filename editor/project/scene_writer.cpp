@@ -307,6 +307,17 @@ void writeContent(XmlWriter& w, const NodeDef& n,
     Xml_Open(w, "item");
     Xml_Attr(w, "label", it.label);
     Xml_Attr(w, "action", it.action);
+    // The other kinds' values, only where an item has them.
+    const ambervane::MenuItemData plain;
+    if (it.kind != plain.kind) Xml_Attr(w, "kind", it.kind);
+    if (it.checked != plain.checked) Xml_Attr(w, "checked", "true");
+    if (it.group != plain.group) Xml_Attr(w, "group", std::to_string(it.group));
+    attrF32IfNot(w, "value", it.value, plain.value);
+    attrF32IfNot(w, "min", it.min, plain.min);
+    attrF32IfNot(w, "max", it.max, plain.max);
+    attrF32IfNot(w, "step", it.step, plain.step);
+    if (it.options != plain.options) Xml_Attr(w, "options", it.options);
+    if (it.selected != plain.selected) Xml_Attr(w, "selected", std::to_string(it.selected));
     Xml_CloseEmpty(w);
   }
   if (n.kind == K::SkinnedMesh && !n.mesh().vertices.empty()) {

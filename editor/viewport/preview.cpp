@@ -34,6 +34,7 @@
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_params.h"
 #include "engine/core/input.h"
+#include "engine/ui/ui_controls.h"
 #include "engine/ui/ui_nodes.h"
 
 namespace ambervane_editor {
@@ -285,7 +286,13 @@ void copyCheapProperties(const SceneDef& scene) {
     if (auto* touch = av::Node_As<av::TouchControl>(live)) touch->settings = d.touch();
     if (auto* light = av::Node_As<av::Light2D>(live)) light->settings = d.light();
     if (isUIControl(d.kind)) {
-      if (auto* c = av::Node_As<av::UIControl>(live)) c->offset = d.position;
+      if (av::UIControl* c = av::Control_Of(live); c && !(c->offset == d.position)) {
+        c->offset = d.position;
+        // Its tree is laid out again before the next draw.
+        av::UIControl* root = c;
+        while (av::UIControl* p = av::Control_Of(root->node.parent)) root = p;
+        root->layoutStamp = 0;
+      }
     } else if (!(d.kind == SceneNodeKind::CollisionShape && !d.slice().empty())) {
       live->position = d.position;
       live->rotation = d.rotation;
@@ -354,6 +361,7 @@ void draw(const State& state, const SceneDef& scene, int width, int height, floa
   av::SetRenderDrawColor(r, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
   av::SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   av::RenderFillRect(r, nullptr);
+  av::UI_LayoutScene(preview.scene);
   const ViewportState& v = state.viewport;
   // The camera as the editor keeps it: zoom within [0.05, 32]. A camera
   // that is not finite (a pan to a node at 1e30, a broken zoom) shows

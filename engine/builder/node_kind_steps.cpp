@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/builder/scene_flow.h"
+#include "engine/formats/text_forms.h"
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
 #include "engine/formats/animation_set_reader.h"
@@ -177,6 +178,13 @@ Node* buildLabel(const BuildFrame& f, const SceneNodeData& d) {
   return &l->node;
 }
 
+MenuItemKind menuItemKind(std::string_view k) {
+  for (MenuItemKind kind :
+       {MenuItemKind::Label, MenuItemKind::Checkbox, MenuItemKind::Radio, MenuItemKind::Slider, MenuItemKind::Select})
+    if (k == menuItemKindName(kind)) return kind;
+  return MenuItemKind::Button;
+}
+
 Node* buildMenu(const BuildFrame& f, const SceneNodeData& d) {
   Menu* m = CreateMenu(f.scene);
   size_t dropped = 0;
@@ -188,8 +196,21 @@ Node* buildMenu(const BuildFrame& f, const SceneNodeData& d) {
     MenuItem& item = m->items[static_cast<size_t>(m->itemCount)];
     Menu_AddItem(m, it.label, runMenuAction, &item.action);
     item.action = it.action;  // the item's own copy, which userData points at
+    item.kind = menuItemKind(it.kind);
+    item.checked = it.checked;
+    item.group = int32_t(std::clamp<int64_t>(it.group, INT32_MIN, INT32_MAX));
+    item.value = it.value;
+    item.minValue = it.min;
+    item.maxValue = it.max;
+    item.step = it.step;
+    item.options = Text_ParseNameList(it.options);
+    item.selectedOption = int32_t(std::clamp<int64_t>(it.selected, INT32_MIN, INT32_MAX));
   }
   if (dropped) Log_Warn("{}: a menu holds at most {} items; {} more are left out", d.name, kMenuMaxItems, dropped);
+  // Labels never hold the focus: the first item that can.
+  m->focused = -1;
+  for (int32_t i = 0; i < m->itemCount && m->focused < 0; i++)
+    if (m->items[size_t(i)].enabled && m->items[size_t(i)].kind != MenuItemKind::Label) m->focused = i;
   return &m->node;
 }
 

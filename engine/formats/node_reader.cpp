@@ -410,7 +410,17 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         // scene builder decides how many a live menu shows. They count
         // against the list budget like other repeated entries.
         if (!lists_.take({}, ',')) return;
-        n.items.push_back({Xml_CloneAttr(c, "label"), Xml_CloneAttr(c, "action")});
+        MenuItemData item{Xml_CloneAttr(c, "label"), Xml_CloneAttr(c, "action")};
+        item.kind = Xml_CloneAttr(c, "kind");
+        item.checked = Xml_AttrBool(c, "checked", false);
+        item.group = Xml_AttrInt(c, "group", 0);
+        item.value = Xml_AttrF32(c, "value", 0);
+        item.min = Xml_AttrF32(c, "min", 0);
+        item.max = Xml_AttrF32(c, "max", 1);
+        item.step = Xml_AttrF32(c, "step", 0);
+        item.options = Xml_CloneAttr(c, "options");
+        item.selected = Xml_AttrInt(c, "selected", 0);
+        n.items.push_back(std::move(item));
       }
       return;
     case 't':

@@ -36,8 +36,17 @@ struct NodeListenerData {
   bool operator==(const NodeListenerData&) const = default;
 };
 
+// One item of a menu as a scene file writes it. Besides a button (the
+// default, empty kind) an item may be a "Label", "Checkbox", "Radio",
+// "Slider" or "Select", with that kind's value.
 struct MenuItemData {
   std::string label, action;
+  std::string kind;
+  bool checked = false;
+  int64_t group = 0;
+  float value = 0, min = 0, max = 1, step = 0;
+  std::string options;  // a select's options, separated by ","
+  int64_t selected = 0;
   bool operator==(const MenuItemData&) const = default;
 };
 

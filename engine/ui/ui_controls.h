@@ -57,6 +57,9 @@ struct Placed {
 Placed anchored(const UIControl* c, Vec2 natural, Vec2 origin, Vec2 area);
 void arrange(UIControl* c, Vec2 position, Vec2 size);
 NodeBounds controlBounds(Node* node);
+// Brings the layout of every control tree of the scene up to date: for a
+// draw that follows no update (a still preview, a first frame).
+void UI_LayoutScene(Scene* scene);
 
 // --- input ---
 void controlUpdate(Node* node, FrameEvents events, double dt);

@@ -277,6 +277,12 @@ void ensureLayout(UIControl* c) {
   arrange(root, p.position, p.size);
 }
 
+void UI_LayoutScene(Scene* scene) {
+  if (!scene) return;
+  for (Node* n : scene->nodes)
+    if (UIControl* c = Control_Of(n); c && !Control_Of(n->parent)) ensureLayout(c);
+}
+
 NodeBounds controlBounds(Node* node) {
   UIControl* c = Control_Of(node);
   if (!c) return {};

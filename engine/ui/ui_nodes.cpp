@@ -42,6 +42,17 @@ Label* CreateLabel(Scene* scene, std::string_view text, float size, Color color)
   return l;
 }
 
+std::string_view menuItemKindName(MenuItemKind kind) {
+  switch (kind) {
+    case MenuItemKind::Label: return "Label";
+    case MenuItemKind::Checkbox: return "Checkbox";
+    case MenuItemKind::Radio: return "Radio";
+    case MenuItemKind::Slider: return "Slider";
+    case MenuItemKind::Select: return "Select";
+    default: return "Button";
+  }
+}
+
 Menu* CreateMenu(Scene* scene) {
   Menu* m = CreateNode<Menu>(scene);
   m->node.update = [](Node* n, FrameEvents e, double dt) { Menu_update(n, e, dt); };

@@ -33,6 +33,9 @@ struct Label {
 
 enum class MenuItemKind : int32_t { Label, Button, Checkbox, Radio, Slider, Select };
 
+// The kind's name as scene files write it.
+std::string_view menuItemKindName(MenuItemKind kind);
+
 // Called when an item is chosen or changed.
 using MenuCallback = void (*)(Menu* menu, MenuItem* item);
 

@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/ui_controls.h"
 #include "engine/core/game.h"
 #include "engine/core/input.h"
 #include "engine/core/join_path.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
     if (physicsDebug) game.physics.debugDraw = true;
     game.backgroundColor = project.background;
     Input_SetActions(game.input, project.actions);
+    game.uiTheme = project.uiTheme;
     ResourceManager rm;
     ResourceManager_Init(&rm, r);
     ResourceManager_SetImportSettings(&rm, folder, project.assets, project.textureFilter);
@@ -282,6 +284,7 @@ int main(int argc, char** argv) {
       Color bg = scene.background.value_or(game.backgroundColor);
       SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
       RenderClear(r);
+      UI_LayoutScene(&scene);
       Scene_Draw(&scene, r);
       SDL_Surface* pixels = RenderReadPixels(r, nullptr);
       if (!pixels) return false;
