@@ -7,6 +7,7 @@
 //     the same text's words once each with no markup or wrapping.
 //  3. A frame of 1,000 idle controls (no input): the update's cost per
 //     control. Goal: nothing beyond the frame's one layout.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,9 +168,12 @@ int main() {
     d.text = richSource(10 * 1024);
     UIControl* c = Control_Of(uiBuildNode(&scene, d, nullptr));
     RichLayout l;
+    double first = bestOf(1, [&] { richLayout(c, &rm, kDefaultFontName, 20, 600, &l); });
     double ours = bestOf(50, [&] { richLayout(c, &rm, kDefaultFontName, 20, 600, &l); });
-    std::printf("rich text: %zu bytes, %zu runs, %.0f px tall: %.3f ms a frame (goal <= 1 ms)\n", d.text.size(),
-                l.runs.size(), l.size.y, ours * 1e3);
+    std::printf(
+        "rich text: %zu bytes, %zu runs, %.0f px tall: %.3f ms a frame (goal <= 1 ms); the first frame, "
+        "measuring every word, %.3f ms\n",
+        d.text.size(), l.runs.size(), l.size.y, ours * 1e3, first * 1e3);
     // Peer: each word measured once, as plain text would need.
     std::vector<std::string> words;
     std::istringstream in(d.text);

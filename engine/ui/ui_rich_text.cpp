@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "engine/canvas/frame_arena.h"
 #include "engine/core/game.h"
@@ -94,9 +96,33 @@ struct Flow {
   }
 };
 
+// Widths of segments already measured, by font, size and text: a rich text
+// is laid out again every frame, and its words rarely change. Bounded: the
+// table is emptied when it grows past its limit.
+struct WidthCache {
+  ResourceManager* manager = nullptr;
+  std::unordered_map<std::string, float> widths;
+  std::string key;
+};
+thread_local WidthCache widthCache;
+constexpr size_t kWidthCacheLimit = 1 << 16;
+
 float fontMeasure(std::string_view text, float size, void* user) {
   auto* args = static_cast<std::pair<ResourceManager*, std::string_view>*>(user);
-  return MeasureText(args->first, text, args->second, size, FrameArena_ThisThread()).x;
+  WidthCache& c = widthCache;
+  // Another resource manager may load other fonts under the same names.
+  if (c.manager != args->first || c.widths.size() > kWidthCacheLimit) {
+    c.widths.clear();
+    c.manager = args->first;
+  }
+  c.key.assign(args->second);
+  c.key += '\0';
+  c.key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  c.key.append(text);
+  if (auto it = c.widths.find(c.key); it != c.widths.end()) return it->second;
+  float w = MeasureText(args->first, text, args->second, size, FrameArena_ThisThread()).x;
+  c.widths.emplace(c.key, w);
+  return w;
 }
 
 }  // namespace
