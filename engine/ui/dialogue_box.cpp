@@ -55,20 +55,7 @@ bool actionPressed(Game* game, std::string_view name) {
 
 // The box's top-left corner on the screen: through its ancestors, then the
 // camera unless its layer is a screen layer. The size is never scaled.
-Vec2 screenPosition(const DialogueBox* b) {
-  Vec2 p = b->node.position;
-  for (const Node* a = b->node.parent; a; a = a->parent) {
-    float rad = a->rotation * 0.017453292f;
-    float sx = a->scale.x * p.x, sy = a->scale.y * p.y;
-    p = {a->position.x + sx * std::cos(rad) - sy * std::sin(rad),
-         a->position.y + sx * std::sin(rad) + sy * std::cos(rad)};
-  }
-  const Scene* s = b->node.scene;
-  int layer = int(b->node.layer);
-  bool screen = layer < 8 && ((s->screenLayers >> layer) & 1);
-  if (s->camera && !screen) { p = Transform2D_Apply(Camera2D_ViewTransform(s->camera), p); }
-  return p;
-}
+Vec2 screenPosition(const DialogueBox* b) { return UI_ScreenPoint(&b->node); }
 
 BoxInput readInput(DialogueBox* b, FrameEvents events) {
   BoxInput in;

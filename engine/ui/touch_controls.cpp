@@ -24,20 +24,7 @@ float radiusOf(const TouchControl* c) {
 
 uint8_t alpha(float a) { return uint8_t(std::clamp(std::isnan(a) ? 0.0f : a, 0.0f, 255.0f)); }
 
-Vec2 screenOf(const Node* n) {
-  Vec2 p = n->position;
-  for (const Node* a = n->parent; a; a = a->parent) {
-    float rad = a->rotation * 0.017453292f;
-    float sx = a->scale.x * p.x, sy = a->scale.y * p.y;
-    p = {a->position.x + sx * std::cos(rad) - sy * std::sin(rad),
-         a->position.y + sx * std::sin(rad) + sy * std::cos(rad)};
-  }
-  const Scene* s = n->scene;
-  int layer = int(n->layer);
-  bool screen = layer < 8 && s && ((s->screenLayers >> layer) & 1);
-  if (s && s->camera && !screen) p = Transform2D_Apply(Camera2D_ViewTransform(s->camera), p);
-  return p;
-}
+Vec2 screenOf(const Node* n) { return UI_ScreenPoint(n); }
 
 void circle(Renderer* r, Vec2 c, float radius, SDL_Color col, bool filled) {
   FrameArena& ctx = FrameArena_ThisThread();

@@ -124,17 +124,7 @@ void Control_Focus(Scene* scene, UIControl* c) {
 
 FRect Control_GetRect(UIControl* c) {
   ensureLayout(c);
-  Vec2 p = c->node.position;
-  for (const Node* a = c->node.parent; a; a = a->parent) {
-    float rad = a->rotation * 0.017453292f;
-    float sx = a->scale.x * p.x, sy = a->scale.y * p.y;
-    p = {a->position.x + sx * std::cos(rad) - sy * std::sin(rad),
-         a->position.y + sx * std::sin(rad) + sy * std::cos(rad)};
-  }
-  const Scene* s = c->node.scene;
-  int layer = int(c->node.layer);
-  bool screen = layer < 8 && s && ((s->screenLayers >> layer) & 1);
-  if (s && s->camera && !screen) p = Transform2D_Apply(Camera2D_ViewTransform(s->camera), p);
+  Vec2 p = UI_ScreenPoint(&c->node);
   return {p.x, p.y, c->size.x, c->size.y};
 }
 

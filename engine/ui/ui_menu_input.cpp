@@ -214,20 +214,7 @@ const MenuStyle& Menu_ItemStyle(const Menu* m, int32_t i) {
   return valid(m, i) && item(m, i).style ? *item(m, i).style : m->style;
 }
 
-Vec2 Menu_ScreenOrigin(const Menu* m) {
-  Vec2 p = m->node.position;
-  for (const Node* a = m->node.parent; a; a = a->parent) {
-    float rad = a->rotation * 0.017453292f;
-    float sx = a->scale.x * p.x, sy = a->scale.y * p.y;
-    p = {a->position.x + sx * std::cos(rad) - sy * std::sin(rad),
-         a->position.y + sx * std::sin(rad) + sy * std::cos(rad)};
-  }
-  const Scene* s = m->node.scene;
-  int layer = int(m->node.layer);
-  bool screen = layer < 8 && s && ((s->screenLayers >> layer) & 1);
-  if (s && s->camera && !screen) p = Transform2D_Apply(Camera2D_ViewTransform(s->camera), p);
-  return p;
-}
+Vec2 Menu_ScreenOrigin(const Menu* m) { return UI_ScreenPoint(&m->node); }
 
 FRect menuControlRect(const Menu* m, int32_t i) {
   const MenuStyle& s = Menu_ItemStyle(m, i);

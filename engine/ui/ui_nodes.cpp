@@ -4,9 +4,12 @@
 // touch_controls.cpp, the dialogue box in dialogue_box.cpp.
 #include "engine/ui/ui_nodes.h"
 
+#include <cmath>
+
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 
 namespace ambervane {
 
@@ -40,6 +43,21 @@ Label* CreateLabel(Scene* scene, std::string_view text, float size, Color color)
   l->node.draw = Label_draw;
   l->node.getBounds = Label_getBounds;
   return l;
+}
+
+Vec2 UI_ScreenPoint(const Node* node) {
+  Vec2 p = node->position;
+  for (const Node* a = node->parent; a; a = a->parent) {
+    float rad = a->rotation * 0.017453292f;
+    float sx = a->scale.x * p.x, sy = a->scale.y * p.y;
+    p = {a->position.x + sx * std::cos(rad) - sy * std::sin(rad),
+         a->position.y + sx * std::sin(rad) + sy * std::cos(rad)};
+  }
+  const Scene* s = node->scene;
+  int layer = int(node->layer);
+  bool screen = layer < 8 && s && ((s->screenLayers >> layer) & 1);
+  if (s && s->camera && !screen) p = Transform2D_Apply(Camera2D_ViewTransform(s->camera), p);
+  return p;
 }
 
 std::string_view menuItemKindName(MenuItemKind kind) {

@@ -33,6 +33,11 @@ struct Label {
 
 enum class MenuItemKind : int32_t { Label, Button, Checkbox, Radio, Slider, Select };
 
+// Where a node's origin is on the screen: its position carried through its
+// ancestors' rotations, scales and positions and, on a world layer under a
+// camera, through the camera's view. Sizes are never scaled with it.
+Vec2 UI_ScreenPoint(const Node* node);
+
 // The kind's name as scene files write it.
 std::string_view menuItemKindName(MenuItemKind kind);
 
