@@ -11,6 +11,7 @@
 #include "editor/inspector_view/atlas_inspector.h"
 #include "editor/inspector_view/data_inspector.h"
 #include "editor/inspector_view/kind_rows.h"
+#include "editor/inspector_view/bus_effects_inspector.h"
 #include "editor/inspector_view/material_inspector.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/inspector_view/events_section.h"
@@ -189,7 +190,7 @@ View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
   View body;
   switch (choice) {
     case InspectorChoice::Theme: body = notBuiltInspector(th, "The UI theme inspector"); break;
-    case InspectorChoice::Bus: body = notBuiltInspector(th, "The bus effects inspector"); break;
+    case InspectorChoice::Bus: body = busEffectsInspector(ctx, s, s.mixer.bus, w); break;
     case InspectorChoice::Atlas:
       body = atlasInspector(ctx, s, s.project.atlases[size_t(Project_FindAtlas(s.project, s.atlas.path))], w);
       break;

@@ -182,6 +182,7 @@ KindSectionFn kindSection(K kind) {
     case K::Bone2D:
     case K::SkinnedMesh:
     case K::IKChain: return skeletonInspectorRows;
+    case K::ScreenEffect: return shaderInspectorRows;
     default: return nullptr;
   }
 }
@@ -216,6 +217,7 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     KindSection k{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows};
     section(k);
     if (n.kind == K::CollisionShape) sliceShapeRows(k);
+    if (ShaderRows_After(n.kind)) shaderInspectorRows(k);
     return;
   }
   switch (n.kind) {
@@ -236,8 +238,9 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
       // which are not built yet: the block shows only its caption.
       break;
   }
-  // The node shader rows that close the block of most kinds come with the
-  // shader editor.
+  // The node shader rows close the block of most kinds.
+  if (ShaderRows_After(n.kind))
+    shaderInspectorRows(KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows});
 }
 
 }  // namespace ambervane_editor

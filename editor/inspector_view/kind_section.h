@@ -114,5 +114,9 @@ void navInspectorRows(const KindSection& k);
 void touchInspectorRows(const KindSection& k);
 void audioInspectorRows(const KindSection& k);
 void dialogueBoxInspectorRows(const KindSection& k);
+// The shader section: a screen effect's whole section, and the closing rows
+// of the kinds ShaderRows_After names.
+void shaderInspectorRows(const KindSection& k);
+bool ShaderRows_After(ambervane::SceneNodeKind kind);
 
 }  // namespace ambervane_editor

@@ -10,6 +10,7 @@
 #include "editor/main_view/animation_panel.h"
 #include "editor/main_view/dialogue_panel.h"
 #include "editor/main_view/log_view.h"
+#include "editor/main_view/mixer_panel.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tiles_panel.h"
 #include "editor/main_view/view_states.h"
@@ -168,6 +169,7 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
     case BottomTab::Dialogue: return DialoguePanel(ctx, s);
+    case BottomTab::Mixer: return MixerPanel(ctx, s);
     default: break;
   }
   // Tabs whose tools are not built yet say so plainly. The Git tab is one of

@@ -7,7 +7,9 @@
 #include "orvel/core/temp_arena.h"
 #include "orvel/paint/paint.h"
 #include "orvel/widget/widget_store.h"
+#include "orvel/render/shapes.h"
 #include "orvel/widgets/button.h"
+#include "orvel/widgets/canvas.h"
 
 namespace ambervane_editor {
 
@@ -26,6 +28,59 @@ orvel::Scroll_Memory& memoryOf(orvel::Ctx<Msg>* ctx, std::string_view key, orvel
 }
 
 bool finite(float v) { return std::isfinite(v); }
+
+orvel::Widget_ID barId(std::string_view key) { return orvel::widget_id_from_text(std::string(key) + "-bar"); }
+
+float thumbWidth(float width, float content) { return std::max(width * width / content, 24.0f); }
+
+// The normal form's bar: where its thumb sits (offset over the most it can
+// be), the thumb's width and colours.
+struct BarLook {
+  float ratio, thumb;
+  orvel::Color track, fill;
+};
+
+void paintBar(BarLook* b, const orvel::Canvas_Painter& p) {
+  const orvel::Rect r = p.bounds;
+  const float track[4] = {b->track.r, b->track.g, b->track.b, b->track.a};
+  const float fill[4] = {b->fill.r, b->fill.g, b->fill.b, b->fill.a};
+  orvel::draw_rect(p.r, r, track, r.h / 2);
+  const float ratio = std::clamp(b->ratio, 0.0f, 1.0f);
+  orvel::draw_rect(p.r, orvel::Rect{r.x + (r.w - b->thumb) * ratio, r.y + 1, b->thumb, r.h - 2}, fill, (r.h - 2) / 2);
+}
+
+// A press on the bar jumps the thumb under the pointer (unless it is on the
+// thumb) and starts a drag; the drag moves the offset over the free travel.
+struct BarDrag {
+  orvel::Widget_ID bar = 0;
+  float grabX = 0, grabOffset = 0;
+};
+BarDrag g_barDrag;
+
+void scrollBar(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Scroll_Memory& sm, float content, float width) {
+  using namespace orvel;
+  if (!ctx->input) return;
+  const Widget_ID id = barId(key);
+  auto it = ctx->widgets->states.find(id);
+  if (it == ctx->widgets->states.end()) return;
+  const Rect bar = it->second.last_rect;
+  const float most = content - width, thumb = thumbWidth(width, content);
+  const float travel = std::max(bar.w - thumb, 1.0f);
+  const float x = ctx->input->mouse_pos[0], y = ctx->input->mouse_pos[1];
+  if (ctx->input->pressed(Mouse_Button::Left) && ctx->widgets->overlay_rects_prev.empty() && bar.w > 0 && x >= bar.x &&
+      x < bar.x + bar.w && y >= bar.y && y < bar.y + bar.h) {
+    const float thumbX = sm.scroll_y / most * travel + bar.x;
+    if (!(x >= thumbX && x < thumbX + thumb))
+      sm.scroll_y = std::clamp((x - bar.x - thumb / 2) / travel * most, 0.0f, most);
+    g_barDrag = BarDrag{id, x, sm.scroll_y};
+    sm.marquee_armed = false;
+  } else if (g_barDrag.bar == id) {
+    if (ctx->input->held(Mouse_Button::Left))
+      sm.scroll_y = std::clamp(g_barDrag.grabOffset + (x - g_barDrag.grabX) / travel * most, 0.0f, most);
+    else
+      g_barDrag = BarDrag{};
+  }
+}
 
 }  // namespace
 
@@ -65,12 +120,21 @@ orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::Vie
   sm.scroll_y = HScroll_Clamp(sm.scroll_y, contentW, width);
   sm.content_h = contentW;
   sm.drag_anchor = sm.scroll_y;
+  if (!thinBar && contentW > width) scrollBar(ctx, key, sm, contentW, width);
   const float offset = sm.scroll_y;
   // The strip starts `offset` pixels left of the window: a row whose first
   // child takes that much room backwards.
   View moved = row({View_Spacer{-offset}, content}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  if (!thinBar) {
+    // The normal form: a 10-pixel bar under the window while the content is
+    // wider, which a press moves to and a drag carries.
+    if (!(contentW > width)) return zone(widget_id_from_text(key), clip(orvel::Vec2{width, height}, moved));
+    View window = clip(orvel::Vec2{width, std::max(height - 12, 0.0f)}, moved);
+    auto* bar = temp_new(BarLook{offset / (contentW - width), thumbWidth(width, contentW), th.surface, th.fg_muted});
+    View barView = canvas(ctx, bar, paintBar, barId(key), width, 10, width, 10);
+    return zone(widget_id_from_text(key), col({window, barView}, 2, 0, width, 0));
+  }
   View window = clip(orvel::Vec2{width, height}, moved);
-  if (!thinBar) return zone(widget_id_from_text(key), window);
   View bar = View_Spacer{2};
   if (contentW > width && contentW > 0) {
     View_Rect thumb;
@@ -97,6 +161,18 @@ void hScroll_Reveal(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Widget_ID
   if (!(w.w > 0) || it->second.last_frame + 1 < ctx->widgets->frame) return;
   float left = w.x - view.x + sm.drag_anchor;
   sm.scroll_y = HScroll_RevealOffset(sm.scroll_y, view.w, left, left + w.w);
+}
+
+}  // namespace ambervane_editor
+
+namespace ambervane_editor {
+
+void hScroll_ToEnd(orvel::Ctx<Msg>* ctx, std::string_view key) {
+  if (!ctx->widgets) return;
+  orvel::Scroll_Memory& sm = memoryOf(ctx, key);
+  // Clamped to the content's end by the scroller's next frame.
+  sm.scroll_y = 1e9f;
+  sm.marquee_armed = false;
 }
 
 }  // namespace ambervane_editor

@@ -22,8 +22,10 @@ float HScroll_Clamp(float offset, float content, float view);
 // span is wider than the window.
 float HScroll_RevealOffset(float offset, float view, float left, float right);
 
-// The content clipped to width by height, moved by the kept offset; the
-// thin bar follows under it while the content is wider than the window.
+// The content clipped to width by height, moved by the kept offset; while
+// the content is wider than the window a bar follows under it: a thin one
+// that only shows the part in view, or (thinBar false) a 10-pixel one inside
+// the height that a press and a drag move.
 orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::View& content, float width, float height,
                     bool thinBar);
 // Scrolls the scroller so that the widget's rectangle of the last frame is
@@ -32,5 +34,9 @@ orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::Vie
 // widget is asked for. A widget not drawn last frame is revealed on the
 // first frame that knows where it is.
 void hScroll_Reveal(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Widget_ID id);
+
+// Puts the scroller at the end of its content on its next frame (a bus
+// added to the Mixer tab shows at once).
+void hScroll_ToEnd(orvel::Ctx<Msg>* ctx, std::string_view key);
 
 }  // namespace ambervane_editor

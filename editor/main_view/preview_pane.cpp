@@ -6,10 +6,13 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/project/dialogue_files.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/data_resources.h"
+#include "editor/shader/shader_edit.h"
 #include "editor/store/browser_rows.h"
 #include "engine/core/join_path.h"
 #include "engine/resources/aseprite_cache.h"
@@ -81,6 +84,37 @@ View dialoguePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
   });
 }
 
+// A shader's summary: its parameters (from its source), whether its bundle
+// is there, how many nodes use it, and Edit.
+View shaderPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a, const std::string& joined) {
+  const ShaderParamsResult& params = ShaderEdit_Params(s, a.path);
+  std::vector<View> lines;
+  if (!params.error.empty()) {
+    lines.push_back(
+        Preview_Text(ctx, params.error, ctx->theme->warning, ctx->theme->font_xs, Preview_Frame().textWidth));
+  } else {
+    std::string labels;
+    for (const ambervane::ShaderParam& p : params.params) {
+      if (p.builtin) continue;
+      if (!labels.empty()) labels += ", ";
+      labels += ShaderEdit_Label(p);
+    }
+    lines.push_back(Preview_Detail(ctx, labels.empty() ? std::string("No parameters") : "Parameters: " + labels));
+  }
+  int64_t users = 0;
+  for (const SceneDef& sc : s.project.scenes)
+    for (const NodeDef& n : sc.nodes) users += n.shader == a.path ? 1 : 0;
+  std::error_code ec;
+  const bool compiled = std::filesystem::exists(joined + ".shader", ec);
+  lines.push_back(Preview_Detail(
+      ctx, fmt::format("{}. Used by {} node{}.", compiled ? "Compiled" : "Not compiled yet (save to compile)", users,
+                       users == 1 ? "" : "s")));
+  std::filesystem::path abs = std::filesystem::absolute(joined, ec);
+  lines.push_back(Preview_SmallButton(ctx, "\uF121  Edit", Msg_Make(Script_Open_File{ec ? joined : abs.string(), 1}),
+                                      "shader-preview-edit"));
+  return shortPreview(ctx, a, [&] { return lines; });
+}
+
 // The picture of an image asset with its import rows below.
 View imageBody(Ctx<Msg>* ctx, const State& s, const AssetDef& a, int64_t index, const std::string& joined) {
   View picture =
@@ -106,7 +140,7 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Component: return componentPreview(ctx, s, a, index);
     case AssetKind::Animation: return AnimationSet_Preview(ctx, s, a.path);
     case AssetKind::LDtk: return ldtkPreview(ctx, s, a.path);
-    case AssetKind::Shader:
+    case AssetKind::Shader: return shaderPreview(ctx, s, a, joined);
     case AssetKind::Atlas: break;
   }
   // Kinds whose previews are not built yet: their name and file size.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,22 @@ AssetKind AssetKind_FromName(std::string_view name) {
   return AssetKind::Image;
 }
 
+ambervane::AudioEffect AudioEffect_WithoutNaN(const ambervane::AudioEffect& e) {
+  const ambervane::AudioEffect& d = ambervane::AUDIO_EFFECT_DEFAULTS;
+  ambervane::AudioEffect r = e;
+  auto fix = [](float& v, float def) {
+    if (std::isnan(v)) v = def;
+  };
+  fix(r.cutoff, d.cutoff);
+  fix(r.resonance, d.resonance);
+  fix(r.delay, d.delay);
+  fix(r.feedback, d.feedback);
+  fix(r.roomSize, d.roomSize);
+  fix(r.damping, d.damping);
+  fix(r.mix, d.mix);
+  return r;
+}
+
 std::vector<BusDef> Buses_FromData(const std::vector<ambervane::AudioBusData>& data) {
   std::vector<BusDef> buses(1);
   buses[0].name = "Master";
@@ -46,12 +63,15 @@ std::vector<BusDef> Buses_FromData(const std::vector<ambervane::AudioBusData>& d
       b = &buses.back();
       b->name = d.name;
     }
-    b->volume = d.volume;
-    b->pan = d.pan;
+    // A value that is not a number takes the field's default, so it never
+    // reaches the mixer or the saved project.
+    b->volume = std::isnan(d.volume) ? 1.0f : d.volume;
+    b->pan = std::isnan(d.pan) ? 0.0f : d.pan;
     b->mute = d.mute;
     b->effects = {};
     b->effectCount = static_cast<int64_t>(std::min<size_t>(d.effects.size(), 8));
-    for (int64_t i = 0; i < b->effectCount; ++i) b->effects[static_cast<size_t>(i)] = d.effects[static_cast<size_t>(i)];
+    for (int64_t i = 0; i < b->effectCount; ++i)
+      b->effects[static_cast<size_t>(i)] = AudioEffect_WithoutNaN(d.effects[static_cast<size_t>(i)]);
   }
   return buses;
 }

@@ -66,6 +66,8 @@ struct BusDef {
   bool operator==(const BusDef&) const = default;
 };
 // The bus list of a project: "Master" first, then the other buses in order.
+// The effect with every parameter that is not a number at its default.
+ambervane::AudioEffect AudioEffect_WithoutNaN(const ambervane::AudioEffect& e);
 std::vector<BusDef> Buses_FromData(const std::vector<ambervane::AudioBusData>& data);
 
 // A data resource (`.data.json`).

@@ -615,6 +615,17 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
   }
   if (name == "Dialogue_Created") return queued(ctx, l, Msg_Make(Dialogue_Created{}));
+  // A shader parameter of the primary node: its name, then its value text.
+  if (name == "Node_Shader_Param_Changed") {
+    auto [param, text] = splitFirst(value);
+    return queued(ctx, l, Msg_Make(Node_Shader_Param_Changed{std::string(param), std::string(text)}));
+  }
+  // The viewport's height in pixels, as a drag of the divider above the
+  // bottom panel sets it.
+  if (name == "Viewport_Resized") {
+    if (!integer()) return failed(bad);
+    return queued(ctx, l, Msg_Make(Viewport_Resized{float(n)}));
+  }
   if (name == "Asset_Filter_Changed") {
     // The asset's index, then the filter by its value name.
     auto [index, filter] = splitFirst(value);

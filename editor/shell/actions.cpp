@@ -13,6 +13,7 @@
 #include "editor/session/history.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
+#include "editor/shader/shader_compile_pass.h"
 #include "editor/store/selection.h"
 #include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
@@ -231,7 +232,10 @@ Command handleAction(State& s, Action a) {
     case A::Open_Project_Archive: return Session_Request(s, SessionAction::Open_Archive);
     // No code tab holds text yet: no quiet build follows. Sharp fonts get
     // their atlases made where missing or older than the font.
-    case A::Save_Project: return Session_Save(s) ? FontMSDF_MakeAll(s) : Command{};
+    case A::Save_Project:
+      if (!Session_Save(s)) return {};
+      Shaders_Compile(s);
+      return FontMSDF_MakeAll(s);
     case A::Save_Project_As: Session_OpenSaveAs(s); return {};
     case A::Export: return Export_Start(s, enabledTargets(s.project));
     case A::Open_Project_Settings: notBuilt(s, a, "the project settings dialog"); return {};
@@ -271,6 +275,7 @@ Command handleAction(State& s, Action a) {
       return orvel::cmd_msg(Msg_Make(New_Script_Opened{}));
     case A::Open_Script: return openScript(s, scene);
     case A::Play: {
+      Shaders_Compile(s);
       Command atlases = FontMSDF_MakeAll(s);  // the game draws its sharp fonts from them
       notBuilt(s, a, "running the game");
       return atlases;

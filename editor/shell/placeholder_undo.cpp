@@ -32,20 +32,6 @@ ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {
                        });
 }
 
-ChangeClass ShaderEdit_Classify(const UndoFrame& f, const ShaderEditFamily& m) {
-  return Undo_Visit(m,
-                    overloaded{
-                        [&](const Node_Shader_Changed&) { return f.nodeP(labelf("Change the shader of %s", f.n())); },
-                        [&](const Node_Shader_Param_Changed& x) {
-                          return f.nodeP(labelf("Change %s of %s's shader", c(x.name), f.n()),
-                                         History_Key("shader-param", x.name, f.S, f.P));
-                        },
-                        [&](const Shader_New_Requested& x) {
-                          return x.forSelected ? f.nodeP(labelf("Give %s a new shader", f.n())) : ChangeClass{};
-                        },
-                    });
-}
-
 ChangeClass ThemeEdit_Classify(const UndoFrame& f, const ThemeEditFamily& m) {
   const State& s = f.s;
   return Undo_Visit(m, overloaded{
@@ -66,33 +52,6 @@ ChangeClass ProjectSettings_Classify(const UndoFrame& f, const ProjectSettingsFa
                            [&](const Project_Settings_Applied&) { return f.project("Change project settings"); },
                            [&](const Export_Target_Run&) { return f.project("Change project settings"); },
                        });
-}
-
-ChangeClass Mixer_Classify(const UndoFrame& f, const MixerFamily& m) {
-  return Undo_Visit(
-      m, overloaded{
-             [&](const Bus_Added&) { return f.project("Add a bus"); },
-             [&](const Bus_Removed&) { return f.project("Remove a bus"); },
-             [&](const Bus_Mute_Toggled&) { return f.project("Mute or unmute a bus"); },
-             [&](const Bus_Renamed& x) { return f.project("Rename a bus", History_Key("bus-name", x.index)); },
-             [&](const Bus_Volume_Changed& x) {
-               return f.project("Change a bus's volume", History_Key("bus-volume", x.index));
-             },
-             [&](const Bus_Pan_Changed& x) { return f.project("Change a bus's pan", History_Key("bus-pan", x.index)); },
-         });
-}
-
-ChangeClass BusEffects_Classify(const UndoFrame& f, const BusEffectsFamily& m) {
-  return Undo_Visit(
-      m, overloaded{
-             [&](const Bus_Effect_Removed&) { return f.project("Remove a bus effect"); },
-             [&](const Bus_Effect_Moved&) { return f.project("Move a bus effect"); },
-             [&](const Bus_Effect_Added& x) { return f.project(labelf("Add a %s to a bus", c(enumText(x.kind)))); },
-             [&](const Bus_Effect_Changed& x) {
-               return f.project(labelf("Change a bus effect's %s", c(enumText(x.field))),
-                                History_Key("bus-effect", x.bus, x.index, x.field));
-             },
-         });
 }
 
 ChangeClass Events_Classify(const UndoFrame& f, const EventsFamily& m) {

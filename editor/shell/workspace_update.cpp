@@ -87,7 +87,6 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                s.layout.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
                s.layout.bottomPanelOpen = true;
                if (s.layout.bottomTab == BottomTab::Git) Tool_NotBuilt(s, x, "The Git tab");
-               if (s.layout.bottomTab == BottomTab::Mixer) Tool_NotBuilt(s, x, kMixerWhat);
                return {};
              },
              [&](const Scene_Tab_Changed& x) -> Command {

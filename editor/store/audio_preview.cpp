@@ -1,5 +1,6 @@
 // The audio preview player: one mixer on the audio device, made when a
-// sound is first loaded, one track, one loaded sound.
+// sound is first loaded, one track in one group standing for the bus the
+// sound is routed to, and Master's chain on the whole mix.
 #include "editor/store/audio_preview.h"
 
 #include <fmt/format.h>
@@ -20,6 +21,23 @@ namespace {
 
 using namespace ambervane;
 
+// An effect list last given to a chain.
+struct Applied {
+  AudioEffect effects[kMaxBusEffects] = {};
+  int count = 0;
+};
+
+// The routing asked for: kept while no mixer is open, so the first load
+// sets the chains up as the project has them.
+struct Routing {
+  std::string bus;
+  float busGain = 1;
+  float busPan[2] = {1, 1};
+  float masterGain = 1, masterPan = 0;
+  bool masterMute = false;
+  Applied busEffects, masterEffects;
+};
+
 struct Player {
   MIX_Mixer* mixer = nullptr;
   MIX_Track* track = nullptr;
@@ -27,8 +45,12 @@ struct Player {
   std::string path;
   int64_t lengthMs = 0;
   int freq = 48000;
-  std::vector<AudioBus> buses;  // the project's, as the last node preview set them up
-  std::string routed;           // the bus of the last node preview
+  float soundGain = 1, soundPan = 0, pitch = 1;
+  // [0] Master: its chain, meter and gains run on the whole mix; [1] the
+  // routed bus: the track's group, its chain and meter.
+  std::vector<AudioBus> buses;
+  Routing routing;
+  Applied busApplied, masterApplied;
 };
 
 Player& player() {
@@ -45,33 +67,59 @@ void unload(Player& p) {
   p.lengthMs = 0;
 }
 
-}  // namespace
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-AudioPreviewStatus AudioPreview_Status() {
-  const Player& p = player();
-  AudioPreviewStatus st;
-  st.loaded = p.audio != nullptr;
-  st.path = p.path;
-  st.lengthMs = p.lengthMs;
-  if (p.track && p.audio && MIX_TrackPlaying(p.track)) {
-    st.playing = true;
-    int64_t frame = MIX_GetTrackPlaybackPosition(p.track);
-    st.positionMs = frame > 0 && p.freq > 0 ? frame * 1000 / p.freq : 0;
-  }
-  auto effects = [&](std::string_view name) {
-    for (const AudioBus& b : p.buses)
-      if (b.name == name && b.effects) return b.effects->count;
-    return 0;
-  };
-  st.busEffects = effects(p.routed);
-  st.masterEffects = effects("Master");
-  return st;
+bool sameEffect(const AudioEffect& a, const AudioEffect& b) {
+  return a.kind == b.kind && a.bypass == b.bypass && a.cutoff == b.cutoff && a.resonance == b.resonance &&
+         a.delay == b.delay && a.feedback == b.feedback && a.roomSize == b.roomSize && a.damping == b.damping &&
+         a.mix == b.mix;
 }
 
-namespace {
+// Brings one chain up to an effect list: nothing when equal; parameters
+// changed in place when the kinds stay; otherwise a fresh chain.
+void setEffects(AudioEffectChain* chain, Applied& applied, const Applied& want) {
+  const int count = std::clamp(want.count, 0, kMaxBusEffects);
+  bool equal = count == applied.count, sameKinds = count == applied.count && count > 0;
+  for (int i = 0; i < count && (equal || sameKinds); ++i) {
+    equal = equal && sameEffect(want.effects[i], applied.effects[i]);
+    sameKinds = sameKinds && want.effects[i].kind == applied.effects[i].kind;
+  }
+  if (equal) return;
+  if (sameKinds) {
+    for (int i = 0; i < count; ++i) AudioEffects_SetOne(chain, i, want.effects[i]);
+  } else {
+    AudioEffects_Set(chain, want.effects, count);
+  }
+  applied = Applied{};
+  std::copy(want.effects, want.effects + count, applied.effects);
+  applied.count = count;
+}
 
-// The mixer and the track, made on first use. False (with the reason in
-// MIX_GetError) when there is no audio device.
+void applyTrack(Player& p) {
+  if (!p.track) return;
+  float sound[2];
+  Audio_PanGains(p.soundPan, sound);
+  const MIX_StereoGains stereo{p.routing.busPan[0] * sound[0], p.routing.busPan[1] * sound[1]};
+  MIX_SetTrackGain(p.track, p.soundGain * p.routing.busGain);
+  MIX_SetTrackStereo(p.track, &stereo);
+  MIX_SetTrackFrequencyRatio(p.track, p.pitch);
+}
+
+// The asked routing on the open mixer's chains and gains.
+void applyRouting(Player& p) {
+  applyTrack(p);
+  if (p.buses.size() < 2) return;
+  AudioBus& master = p.buses[0];
+  master.volume = p.routing.masterGain;
+  master.pan = p.routing.masterPan;
+  master.mute = p.routing.masterMute;
+  Audio_UpdateMasterGains(&master);
+  setEffects(p.buses[1].effects.get(), p.busApplied, p.routing.busEffects);
+  setEffects(master.effects.get(), p.masterApplied, p.routing.masterEffects);
+}
+
+// The mixer, the track and the two buses, made on first use. False (with
+// the reason in MIX_GetError) when there is no audio device.
 bool ensureMixer(Player& p) {
   if (p.mixer) return true;
   p.mixer = MIX_CreateMixerDevice("");
@@ -79,6 +127,11 @@ bool ensureMixer(Player& p) {
   MIX_AudioSpec format;
   if (MIX_GetMixerFormat(p.mixer, &format)) p.freq = format.freq;
   p.track = MIX_CreateTrack(p.mixer);
+  Audio_SetBuses(p.buses, p.mixer);
+  AudioBus* bus = Audio_AddBus(p.buses, p.mixer, "", 1, 0, false);
+  MIX_SetTrackGroup(p.track, bus->group);
+  p.busApplied = p.masterApplied = Applied{};
+  applyRouting(p);
   // The device's mixing thread must stop before the process tears down.
   static const bool closesAtExit = (std::atexit(AudioPreview_Shutdown), true);
   (void)closesAtExit;
@@ -100,29 +153,95 @@ std::string loadFile(Player& p, const std::string& joined) {
   return {};
 }
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+void setSettings(Player& p, float gain, float pitch, float pan) {
+  p.soundGain = std::max(finiteOr(gain, 1), 0.0f);
+  p.soundPan = std::clamp(finiteOr(pan, 0), -1.0f, 1.0f);
+  p.pitch = std::clamp(finiteOr(pitch, 1), 0.01f, 100.0f);
+  applyTrack(p);
+}
 
-// The project's buses set up again on the preview's mixer, with their
-// volume, pan, mute and effects; the bus of that name (Master when none).
-AudioBus* routeBus(Player& p, const State& s, std::string_view name) {
-  MIX_SetTrackGroup(p.track, nullptr);
-  Audio_ReleaseBuses(p.buses, p.mixer);
-  AudioBus* master = Audio_FindBus(p.buses, p.mixer, "Master");
-  for (const BusDef& b : s.project.buses) {
-    AudioBus* bus = b.name == "Master" ? master : Audio_FindBus(p.buses, p.mixer, b.name);
-    if (!bus) bus = Audio_AddBus(p.buses, p.mixer, b.name, b.volume, b.pan, b.mute);
-    bus->volume = finiteOr(b.volume, 1);
-    bus->pan = std::clamp(finiteOr(b.pan, 0), -1.0f, 1.0f);
-    bus->mute = b.mute;
-    AudioEffects_Set(bus->effects.get(), b.effects.data(), int(std::clamp<int64_t>(b.effectCount, 0, 8)));
-    master = Audio_FindBus(p.buses, p.mixer, "Master");  // the list may have grown
-  }
-  Audio_UpdateMasterGains(master);
-  AudioBus* bus = Audio_FindBus(p.buses, p.mixer, name);
-  return bus ? bus : master;
+void playLoaded(Player& p) {
+  MIX_StopTrack(p.track, 0);
+  MIX_SetTrackAudio(p.track, p.audio);
+  MIX_PlayTrack(p.track, MIX_PlayOptions{});
+}
+
+Applied effectsOf(const BusDef& b) {
+  Applied a;
+  a.count = int(std::clamp<int64_t>(b.effectCount, 0, kMaxBusEffects));
+  std::copy(b.effects.begin(), b.effects.begin() + a.count, a.effects);
+  return a;
 }
 
 }  // namespace
+
+void Audio_PanGains(float pan, float out[2]) {
+  if (std::isnan(pan)) {
+    out[0] = out[1] = 1;
+    return;
+  }
+  const float p = std::clamp(pan, -1.0f, 1.0f);
+  out[0] = std::min(1.0f, 1.0f - p);
+  out[1] = std::min(1.0f, 1.0f + p);
+}
+
+AudioPreviewStatus AudioPreview_Status() {
+  const Player& p = player();
+  AudioPreviewStatus st;
+  st.loaded = p.audio != nullptr;
+  st.path = p.path;
+  st.lengthMs = p.lengthMs;
+  if (p.track && p.audio && MIX_TrackPlaying(p.track)) {
+    st.playing = true;
+    int64_t frame = MIX_GetTrackPlaybackPosition(p.track);
+    st.positionMs = frame > 0 && p.freq > 0 ? frame * 1000 / p.freq : 0;
+  }
+  st.busEffects = p.busApplied.count;
+  st.masterEffects = p.masterApplied.count;
+  st.routedBus = p.routing.bus;
+  return st;
+}
+
+std::string AudioPreview_RoutedBus() { return player().routing.bus; }
+
+AudioPreviewPeaks AudioPreview_TakePeaks() {
+  Player& p = player();
+  AudioPreviewPeaks r;
+  if (p.buses.size() < 2) return r;
+  AudioMeter* master = p.buses[0].meter.get();
+  AudioMeter* bus = p.buses[1].meter.get();
+  r.master[0] = AudioMeter_TakePeak(master->peakLeft);
+  r.master[1] = AudioMeter_TakePeak(master->peakRight);
+  r.bus[0] = AudioMeter_TakePeak(bus->peakLeft);
+  r.bus[1] = AudioMeter_TakePeak(bus->peakRight);
+  return r;
+}
+
+void Mixer_RoutePreview(const State& s, std::string_view name) {
+  Player& p = player();
+  const std::vector<BusDef>& buses = s.project.buses;
+  Routing r;
+  if (!buses.empty()) {
+    const BusDef& m = buses[0];
+    r.masterMute = m.mute;
+    r.masterGain = std::max(finiteOr(m.volume, 1), 0.0f);
+    r.masterPan = finiteOr(m.pan, 0);
+    r.masterEffects = effectsOf(m);
+  }
+  // Among the buses after Master, the last of that name byte for byte; an
+  // empty, "Master" or unknown name plays through Master alone.
+  const BusDef* found = nullptr;
+  for (size_t i = 1; i < buses.size(); ++i)
+    if (!name.empty() && buses[i].name == name) found = &buses[i];
+  if (found) {
+    r.bus = found->name;
+    r.busGain = found->mute ? 0.0f : std::max(finiteOr(found->volume, 1), 0.0f);
+    Audio_PanGains(finiteOr(found->pan, 0), r.busPan);
+    r.busEffects = effectsOf(*found);
+  }
+  p.routing = std::move(r);
+  applyRouting(p);
+}
 
 void AudioPreview_Select(State& s, int64_t asset) {
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return;
@@ -144,25 +263,9 @@ void AudioPreview_PlayFile(State& s, const std::string& joined, const AudioPrevi
     logLine(s, LogLevel::Warning, fmt::format("Preview: {}", why.empty() ? "no audio track" : why));
     return;
   }
-  MIX_StopTrack(p.track, 0);
-  AudioBus* bus = routeBus(p, s, o.bus);
-  // As a game plays it: a bus other than Master scales and pans the track,
-  // Master's gains apply to the whole mix.
-  float gain = std::max(finiteOr(o.volume, 1), 0.0f);
-  const float pan = std::clamp(finiteOr(o.pan, 0), -1.0f, 1.0f);
-  MIX_StereoGains stereo{std::min(1.0f, 1.0f - pan), std::min(1.0f, 1.0f + pan)};
-  if (bus && bus->name != "Master") {
-    gain *= bus->mute ? 0.0f : std::max(bus->volume, 0.0f);
-    stereo.left *= std::min(1.0f, 1.0f - bus->pan);
-    stereo.right *= std::min(1.0f, 1.0f + bus->pan);
-  }
-  p.routed = bus ? bus->name : std::string();
-  MIX_SetTrackGroup(p.track, bus ? bus->group : nullptr);
-  MIX_SetTrackGain(p.track, gain);
-  MIX_SetTrackStereo(p.track, &stereo);
-  MIX_SetTrackFrequencyRatio(p.track, std::clamp(finiteOr(o.pitch, 1), 0.01f, 100.0f));
-  MIX_SetTrackAudio(p.track, p.audio);
-  MIX_PlayTrack(p.track, MIX_PlayOptions{});
+  setSettings(p, o.volume, o.pitch, o.pan);
+  Mixer_RoutePreview(s, o.bus);
+  playLoaded(p);
 }
 
 void AudioPreview_Play(State& s) {
@@ -171,14 +274,9 @@ void AudioPreview_Play(State& s) {
     logLine(s, LogLevel::Warning, "Play sound preview: select a sound in the browser first");
     return;
   }
-  MIX_StopTrack(p.track, 0);
-  const MIX_StereoGains centre{1, 1};
-  MIX_SetTrackGroup(p.track, nullptr);
-  MIX_SetTrackGain(p.track, 1);
-  MIX_SetTrackStereo(p.track, &centre);
-  MIX_SetTrackFrequencyRatio(p.track, 1);
-  MIX_SetTrackAudio(p.track, p.audio);
-  MIX_PlayTrack(p.track, MIX_PlayOptions{});
+  setSettings(p, 1, 1, 0);
+  Mixer_RoutePreview(s, "");
+  playLoaded(p);
 }
 
 void AudioPreview_Stop() {

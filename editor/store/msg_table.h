@@ -552,7 +552,7 @@
   F(Plugins,         PLACEHOLDER, CMD,    "Editor plugin support",                  UNDO_PROJECT) \
   F(DialogueBoxEdit, TOOL,        NO_CMD, "Changing dialogue box settings",         UNDO_NODE)    \
   F(LineEdit,        TOOL,        NO_CMD, "Changing line settings",                 UNDO_NODE)    \
-  F(ShaderEdit,      PLACEHOLDER, CMD,    "The shader editor",                      UNDO_NODE)    \
+  F(ShaderEdit,      TOOL,        CMD,    "The shader editor",                      UNDO_NODE)    \
   F(NavEdit,         TOOL,        NO_CMD, "Changing navigation settings",           UNDO_NODE)    \
   F(Live,            PLACEHOLDER, NO_CMD, "Live game inspection",                   UNDO_NONE)    \
   F(States,          TOOL,        NO_CMD, "The state-machine editor",               UNDO_NODE)    \
@@ -565,8 +565,8 @@
   F(SceneSettings,   TOOL,        NO_CMD, "Changing scene settings",                UNDO_PROJECT) \
   F(AnimEdit,        TOOL,        CMD,    "The animation editor",                   UNDO_PROJECT)    \
   F(CodeTabs,        PLACEHOLDER, CMD,    "The code editor",                        UNDO_NONE)    \
-  F(Mixer,           PLACEHOLDER, NO_CMD, "The audio mixer",                        UNDO_PROJECT) \
-  F(BusEffects,      PLACEHOLDER, NO_CMD, "Editing bus effects",                    UNDO_PROJECT) \
+  F(Mixer,           TOOL,        NO_CMD, "The audio mixer",                        UNDO_PROJECT) \
+  F(BusEffects,      TOOL,        NO_CMD, "Editing bus effects",                    UNDO_PROJECT) \
   F(MusicLayers,     TOOL,        NO_CMD, "Editing music layers",                   UNDO_NODE)    \
   F(Workspace,       TOOL,        CMD,    "This part of the workspace",             UNDO_PROJECT) \
   F(Viewport,        TOOL,        CMD,    "This part of the viewport",              UNDO_SCENE)   \

@@ -367,8 +367,24 @@ struct MaterialEditState {
 struct AtlasEditState {
   std::string path;
 };
+// The Mixer tab and the bus effects inspector: the bus whose effects the
+// inspector shows (-1: none), the text last typed into a bus's name field
+// (kept while the name is refused, so the field shows what was typed), and
+// a count of added buses: when it changes, the strip row jumps to its end
+// on its next frame.
+struct BusRename {
+  int64_t bus = 0;
+  std::string text;
+};
+// Project shaders: how many compile passes wrote a bundle (the scene
+// preview watches it to read its shaders again).
+struct ShaderEditState {
+  int64_t bundlesWritten = 0;
+};
 struct MixerState {
   int64_t bus = -1;
+  BusRename rename;
+  int64_t added = 0;
 };
 
 // Tile painting in the viewport: the Tiles tab's choices and the stroke in
@@ -458,6 +474,7 @@ struct State {
   MaterialEditState material;
   AtlasEditState atlas;
   MixerState mixer;
+  ShaderEditState shaders;
   TilePaintState tiles;
 
   // The Console and Output logs.

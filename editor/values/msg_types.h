@@ -531,6 +531,16 @@ AMBERVANE_EDITOR_ENUM(AudioFlag, int64_t, AMBERVANE_AUDIO_FLAG_VALUES)
   X(Sound)                                    \
   X(Volume)
 AMBERVANE_EDITOR_ENUM(MusicLayerField, int64_t, AMBERVANE_MUSIC_LAYER_FIELD_VALUES)
+#define AMBERVANE_BUS_EFFECT_FIELD_VALUES(X) \
+  X(Bypass)                                  \
+  X(Cutoff)                                  \
+  X(Resonance)                               \
+  X(Delay)                                   \
+  X(Feedback)                                \
+  X(Room_Size)                               \
+  X(Damping)                                 \
+  X(Mix)
+AMBERVANE_EDITOR_ENUM(BusEffectField, int64_t, AMBERVANE_BUS_EFFECT_FIELD_VALUES)
 #define AMBERVANE_LINKED_PAIR_VALUES(X) \
   X(Position)                           \
   X(Scale)
@@ -628,7 +638,6 @@ enum class SettingsField : int64_t {};
 enum class ThemeColor : int64_t {};
 enum class GitOp : int64_t {};
 enum class TraceField : int64_t {};
-enum class BusEffectField : int64_t {};
 enum class PhysicsTarget : int64_t {};
 enum class WindowField : int64_t {};
 enum class GridTarget : int64_t {};

@@ -18,6 +18,7 @@
 #include "engine/records/enum_names.h"
 #include "engine/importers/ldtk_nodes.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/shader/shader_bundle.h"
 
 namespace ambervane_editor {
 
@@ -95,6 +96,18 @@ void takeNewAtlases(const State& state) {
     if (m->forgetGlyphFont) m->forgetGlyphFont(m, font);
   preview.lastSignature = 0;
   Viewport_ResetUploaded();
+}
+
+// A compile pass wrote bundles since the last look: the preview game drops
+// its shader programs and GPU shaders, reads the new bundles and draws the
+// scene again.
+int64_t bundlesSeen = 0;
+void takeNewShaders(const State& state) {
+  if (state.shaders.bundlesWritten == bundlesSeen) return;
+  bundlesSeen = state.shaders.bundlesWritten;
+  ++preview.shaderGeneration;
+  if (preview.game) av::Game_ReleaseShaders(preview.game);
+  preview.lastSignature = 0;
 }
 
 void applyImportSettings(const State& state) {
@@ -227,6 +240,7 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   int h = (int)std::min(std::ceil(area.size.y * scale), 16384.0f);
   checkTextures();
   takeNewAtlases(state);
+  takeNewShaders(state);
   applyImportSettings(state);
   uint64_t signature = sceneSignature(state, state.project.scenes[(size_t)state.currentScene]);
   uint64_t key = Viewport_PreviewKeyOf(state, signature, w, h, scale);

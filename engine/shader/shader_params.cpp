@@ -57,6 +57,13 @@ static int alignOf(ShaderParamType t) {
 
 namespace {
 
+bool isIdentifier(std::string_view w) {
+  if (w.empty() || (w[0] >= '0' && w[0] <= '9')) return false;
+  for (char c : w)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
 std::string_view trimWs(std::string_view s) {
   auto sp = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
   while (!s.empty() && sp(s.front())) s.remove_prefix(1);
@@ -180,6 +187,11 @@ ParsedParams Shader_ParseParams(std::string_view src) {
       p.type = ShaderParamType::Vec4;
     else
       return ParsedParams{{}, 0, std::string(words[0]) + " in Params: use float, vec2, vec3 or vec4"};
+    // An array ("float a[4]") or any other name that is not one identifier
+    // would be laid out here as a single member while the block holds more:
+    // every later offset would be wrong, so it is refused.
+    if (!isIdentifier(words[1]))
+      return ParsedParams{{}, 0, "can't read \"" + std::string(code) + "\" in Params (one `type name;` a line)"};
     p.name = std::string(words[1]);
     int al = alignOf(p.type);
     p.offset = (running + al - 1) / al * al;

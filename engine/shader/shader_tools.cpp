@@ -123,6 +123,8 @@ ToolRun Shader_Run(const std::vector<std::string>& words) {
     return r;
   }
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
   r.output = std::string(trim(out + "\n" + err));
   return r;
 }

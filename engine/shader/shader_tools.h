@@ -19,6 +19,8 @@ bool ShaderTools_Find(std::string_view tools_folder, ShaderTools* out);
 struct ToolRun {
   bool ok = false;     // exited normally with code 0
   std::string output;  // standard output, '\n', standard error, trimmed
+  int exitCode = -1;   // the program's exit code; -1 when it did not exit by itself
+  int signal = 0;      // the signal that ended it, 0 when none did
 };
 // Starts words[0] with the rest as its arguments (no shell) and waits.
 ToolRun Shader_Run(const std::vector<std::string>& words);

@@ -92,6 +92,13 @@ if(text MATCHES "# dialogs: none")
   unset(ENV{XDG_RUNTIME_DIR})
 endif()
 
+# "# audio: disk" plays through SDL's disk driver, which writes what the
+# device plays to ${WORK}/device.raw at the pace of a real device.
+if(text MATCHES "# audio: disk")
+  set(ENV{SDL_AUDIODRIVER} disk)
+  set(ENV{SDL_DISKAUDIOFILE} ${WORK}/device.raw)
+endif()
+
 set(program ${EDITOR})
 if(text MATCHES "# program: probe")
   set(program ${PROBE})

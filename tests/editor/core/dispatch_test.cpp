@@ -58,7 +58,8 @@ TEST(Dispatch, EveryTagHasExactlyOneOwner) {
   } cases[] = {
       {"context menus, built", MsgFamily::ContextMenu, "ContextMenu_Update", HandlerKind::Tool},
       {"guides and alignment, built", MsgFamily::ViewportTools, "ViewportTools_Update", HandlerKind::Tool},
-      {"the audio mixer, not built", MsgFamily::Mixer, "Mixer_Update", HandlerKind::Placeholder},
+      {"the audio mixer, built", MsgFamily::Mixer, "Mixer_Update", HandlerKind::Tool},
+      {"editor plugins, not built", MsgFamily::Plugins, "Plugins_Update", HandlerKind::Placeholder},
       {"the workspace, the editor's own", MsgFamily::Workspace, "Workspace_Update", HandlerKind::Tool},
   };
   for (const auto& c : cases) {
@@ -113,7 +114,7 @@ TEST(Dispatch, ToolsNotBuiltSaySoOnce) {
     const char* start;
   } cases[] = {
       {"settings dialog", Msg_Make(Settings_Tab_Changed{2}), "The settings dialog is not built yet"},
-      {"mixer", Msg_Make(Bus_Added{}), "The audio mixer is not built yet"},
+      {"plugins", Msg_Make(Plugins_Rebuild_Requested{}), "Editor plugin support is not built yet"},
       {"play action", Msg_Make(Action_Msg{Action::Play}), "Play: running the game is not built yet"},
   };
   for (const auto& c : cases) {

@@ -92,10 +92,7 @@ TEST(UserWords, NotBuiltLinesReadAsSentences) {
       {"a further script's file", Msg_Make(Node_Script_Open{"Player"}),
        "The code editor is not built yet: Player is in scripts/player.odin at line 1"},
       {"a script file", Msg_Make(Script_Open_File{"scripts/a.odin", 3}), "The code editor is not built yet"},
-      {"a bus muted", Msg_Make(Bus_Mute_Toggled{0}), "The audio mixer is not built yet"},
-      {"the Mixer tab", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Mixer)}), "The audio mixer is not built yet"},
       {"a plugin rebuild", Msg_Make(Plugins_Rebuild_Requested{}), "Editor plugin support is not built yet"},
-      {"a bus effect", Msg_Make(Bus_Effect_Removed{0, 0}), "Editing bus effects is not built yet"},
   };
   for (const Case& c : cases) {
     State s = makeState();

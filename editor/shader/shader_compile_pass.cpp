@@ -1,0 +1,95 @@
+// The shader compile pass: the programs' lookup (warned about once), the
+// modification-time test, one compile per stale source, and the console
+// lines. A pass over current bundles reads two file records per shader and
+// runs nothing.
+#include "editor/shader/shader_compile_pass.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string_view>
+
+#include "editor/build_run/toolchain.h"
+#include "editor/store/console_log.h"
+#include "engine/core/join_path.h"
+#include "engine/shader/shader_compile.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+// The missing-programs warning is given once per run of the editor.
+bool shaderToolsWarned = false;
+
+bool modTime(const std::string& path, struct timespec* out) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  *out = st.st_mtim;
+  return true;
+}
+
+// One console line for each non-empty line of an error text.
+void logError(State& s, std::string_view text) {
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t nl = text.find('\n', at);
+    std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+    at = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (!line.empty()) logLine(s, LogLevel::Error, std::string(line));
+  }
+}
+
+}  // namespace
+
+bool Shader_UpToDate(const std::string& source) {
+  struct timespec src, bundle;
+  if (!modTime(source, &src) || !modTime(source + ".shader", &bundle)) return false;
+  return bundle.tv_sec > src.tv_sec || (bundle.tv_sec == src.tv_sec && bundle.tv_nsec >= src.tv_nsec);
+}
+
+std::string Shaders_ScratchFolder() {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute("build/shaders", ec);
+  return ec ? std::string("build/shaders") : p.string();
+}
+
+void Shaders_Compile(State& s) {
+  bool any = false;
+  for (const AssetDef& a : s.project.assets) any = any || a.kind == AssetKind::Shader;
+  if (!any) return;
+  ShaderToolsLookup tools = Toolchain_ShaderTools();
+  if (!tools.found) {
+    if (!shaderToolsWarned) {
+      shaderToolsWarned = true;
+      logLine(s, LogLevel::Warning, "No shader compiler (Settings > Toolchain): the project's shaders aren't compiled");
+    }
+    return;
+  }
+  const std::string scratch = Shaders_ScratchFolder();
+  bool wrote = false;
+  for (const AssetDef& a : s.project.assets) {
+    if (a.kind != AssetKind::Shader) continue;
+    // Shader paths come from the project file: a path leading outside the
+    // project's folder is never read or written beside.
+    const std::string source = ambervane::JoinPath(s.project.folder, a.path);
+    if (!ambervane::Path_IsInside(s.project.folder, source)) {
+      logLine(s, LogLevel::Error, a.path + ": is outside the project's folder");
+      continue;
+    }
+    if (Shader_UpToDate(source)) continue;
+    std::string error =
+        ambervane::Shader_CompileFile(source, a.path, scratch, tools.tools.glslang, tools.tools.shadercross);
+    if (!error.empty()) {
+      logError(s, error);
+      continue;
+    }
+    logLine(s, LogLevel::Info, "Compiled " + a.path);
+    wrote = true;
+  }
+  if (wrote) ++s.shaders.bundlesWritten;
+}
+
+}  // namespace ambervane_editor
