@@ -1,0 +1,474 @@
+// Text storage, positions, cursor moves, the change log and the two edit
+// primitives with grouped undo and redo.
+#include "code_editor/buffer.h"
+
+#include <algorithm>
+
+#include "base/atomic_file.h"
+#include "base/whole_file.h"
+
+namespace code_editor {
+
+namespace {
+
+// Scripts beyond this size are not opened in the code editor.
+constexpr uint64_t kMaxFileBytes = 256ull << 20;
+
+bool isWord(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool isBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+
+// Length of the UTF-8 sequence starting at s[i], or 0 when it is not valid.
+int decodeLength(std::string_view s, size_t i, uint32_t* cp) {
+  uint8_t c = uint8_t(s[i]);
+  int n;
+  uint32_t v;
+  if (c < 0x80) {
+    *cp = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, v = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, v = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, v = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + size_t(n) > s.size()) return 0;
+  for (int k = 1; k < n; ++k) {
+    uint8_t d = uint8_t(s[i + size_t(k)]);
+    if ((d & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (d & 0x3F);
+  }
+  if ((n == 3 && v < 0x800) || (n == 4 && (v < 0x10000 || v > 0x10FFFF)) || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *cp = v;
+  return n;
+}
+
+void pushUndo(Buffer& b, Edit e) {
+  b.undo.push_back(std::move(e));
+  buffer_clear_redo(b);
+}
+
+// Caret entries of undo and redo: one per place that changed.
+struct CaretEntry {
+  Pos first, second;
+};
+
+void addCaret(std::vector<CaretEntry>& entries, Pos start, Pos endBefore, Pos caret) {
+  for (CaretEntry& e : entries)
+    if (e.first == start || e.second == endBefore) {
+      e = {start, caret};
+      return;
+    }
+  entries.push_back({start, caret});
+}
+
+void placeCarets(Buffer& b, const std::vector<CaretEntry>& entries, bool reverse) {
+  if (entries.empty()) return;
+  b.cursors.clear();
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const CaretEntry& e = entries[reverse ? entries.size() - 1 - k : k];
+    Cursor c;
+    c.caret = c.anchor = buffer_clamp(b, e.second);
+    b.cursors.push_back(c);
+  }
+}
+
+}  // namespace
+
+std::string_view buffer_line(const Buffer& b, int64_t line) {
+  if (line < 0 || line >= int64_t(b.lines.size())) return {};
+  return b.lines[size_t(line)];
+}
+
+int64_t buffer_line_count(const Buffer& b) { return int64_t(b.lines.size()); }
+
+Pos buffer_clamp(const Buffer& b, Pos p) {
+  p.line = std::clamp<int64_t>(p.line, 0, int64_t(b.lines.size()) - 1);
+  p.col = std::clamp<int64_t>(p.col, 0, int64_t(b.lines[size_t(p.line)].size()));
+  return p;
+}
+
+Buffer buffer_init() { return Buffer{}; }
+
+std::vector<std::string_view> buffer_split_lines(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  size_t from = 0;
+  for (;;) {
+    size_t lf = text.find('\n', from);
+    std::string_view p = text.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
+    if (!p.empty() && p.back() == '\r') p.remove_suffix(1);
+    pieces.push_back(p);
+    if (lf == std::string_view::npos) break;
+    from = lf + 1;
+  }
+  return pieces;
+}
+
+void buffer_set_text(Buffer& b, std::string_view text) {
+  b.lines.clear();
+  for (std::string_view p : buffer_split_lines(text)) b.lines.emplace_back(p);
+  b.cursors.assign(1, Cursor{});
+  b.changed_from = 0;
+  buffer_clear_undo_history(b);
+  b.modified = false;
+  b.version += 1;
+  b.typing_group = 0;
+  if (b.track_changes) {
+    buffer_free_changes(b);
+    b.changes_overflowed = true;
+  }
+}
+
+bool buffer_load_file(Buffer& b, const std::string& path) {
+  std::string bytes;
+  if (!ambervane::File_ReadWhole(path, bytes, kMaxFileBytes)) return false;
+  buffer_set_text(b, bytes);
+  b.path = path;
+  b.modified = false;
+  return true;
+}
+
+int buffer_save_file(Buffer& b, const std::string& path) {
+  int err = ambervane::File_WriteAtomic(path, buffer_to_string(b));
+  if (err != 0) return err;
+  if (b.path != path) b.path = path;
+  b.modified = false;
+  return 0;
+}
+
+std::string buffer_to_string(const Buffer& b) {
+  size_t n = 0;
+  for (const std::string& l : b.lines) n += l.size() + 1;
+  std::string out;
+  out.reserve(n);
+  for (size_t i = 0; i < b.lines.size(); ++i) {
+    if (i) out.push_back('\n');
+    out += b.lines[i];
+  }
+  return out;
+}
+
+void buffer_clear_undo_history(Buffer& b) {
+  b.undo.clear();
+  b.redo.clear();
+}
+
+// ---- change log ----
+
+int64_t utf16_column(std::string_view line, int64_t col) {
+  col = std::clamp<int64_t>(col, 0, int64_t(line.size()));
+  int64_t units = 0;
+  size_t i = 0;
+  while (i < size_t(col)) {
+    uint32_t cp = 0;
+    int n = decodeLength(line, i, &cp);
+    if (n == 0 || i + size_t(n) > size_t(col)) {
+      units += 1;
+      i += 1;
+    } else {
+      units += cp > 0xFFFF ? 2 : 1;
+      i += size_t(n);
+    }
+  }
+  return units;
+}
+
+void buffer_record_change(Buffer& b, const Buffer_Change& c) {
+  if (!b.track_changes) return;
+  if (b.changes_consumed) buffer_free_changes(b);
+  if (b.changes_overflowed) return;
+  if (b.changes.size() >= kMaxChanges) {
+    buffer_free_changes(b);
+    b.changes_overflowed = true;
+    return;
+  }
+  b.changes.push_back(c);
+}
+
+void buffer_free_changes(Buffer& b) {
+  b.changes.clear();
+  b.changes_consumed = false;
+}
+
+Buffer_Taken_Changes buffer_take_changes(Buffer& b) {
+  if (b.changes_consumed) buffer_free_changes(b);
+  Buffer_Taken_Changes t{b.changes, b.changes_overflowed};
+  b.changes_overflowed = false;
+  b.changes_consumed = true;
+  return t;
+}
+
+// ---- cursors ----
+
+std::vector<size_t> buffer_sorted_cursor_indices(const Buffer& b) {
+  std::vector<size_t> idx(b.cursors.size());
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  // Descending by caret, stable among equal carets.
+  std::stable_sort(idx.begin(), idx.end(),
+                   [&](size_t x, size_t y) { return b.cursors[y].caret < b.cursors[x].caret; });
+  return idx;
+}
+
+int64_t utf8_step_back(std::string_view line, int64_t col) {
+  if (col <= 0) return 0;
+  col = std::min<int64_t>(col, int64_t(line.size()));
+  if (uint8_t(line[size_t(col - 1)]) < 0x80) return 1;
+  int64_t s = col - 1;
+  for (int k = 0; k < 3 && s > 0 && (uint8_t(line[size_t(s)]) & 0xC0) == 0x80; ++k) s -= 1;
+  uint32_t cp = 0;
+  int n = decodeLength(line, size_t(s), &cp);
+  return n > 0 && s + n == col ? n : 1;
+}
+
+int64_t utf8_step_forward(std::string_view line, int64_t col) {
+  if (col >= int64_t(line.size())) return 0;
+  uint32_t cp = 0;
+  int n = decodeLength(line, size_t(col), &cp);
+  return n > 0 ? n : 1;
+}
+
+namespace {
+
+void beginMove(Cursor& c, bool extend) {
+  if (extend && !c.has_selection) {
+    c.anchor = c.caret;
+    c.has_selection = true;
+  }
+}
+void endMove(Cursor& c, bool extend) {
+  if (!extend) c.has_selection = false;
+}
+
+}  // namespace
+
+void cursor_move_left(const Buffer& b, Cursor& c, bool extend) {
+  beginMove(c, extend);
+  c.caret = buffer_clamp(b, c.caret);
+  if (c.caret.col > 0) {
+    c.caret.col -= utf8_step_back(buffer_line(b, c.caret.line), c.caret.col);
+  } else if (c.caret.line > 0) {
+    c.caret.line -= 1;
+    c.caret.col = int64_t(buffer_line(b, c.caret.line).size());
+  }
+  endMove(c, extend);
+}
+
+void cursor_move_right(const Buffer& b, Cursor& c, bool extend) {
+  beginMove(c, extend);
+  c.caret = buffer_clamp(b, c.caret);
+  std::string_view l = buffer_line(b, c.caret.line);
+  if (c.caret.col < int64_t(l.size())) {
+    c.caret.col += utf8_step_forward(l, c.caret.col);
+  } else if (c.caret.line + 1 < buffer_line_count(b)) {
+    c.caret.line += 1;
+    c.caret.col = 0;
+  }
+  endMove(c, extend);
+}
+
+void cursor_move_word_left(const Buffer& b, Cursor& c, bool extend) {
+  beginMove(c, extend);
+  c.caret = buffer_clamp(b, c.caret);
+  std::string_view l = buffer_line(b, c.caret.line);
+  int64_t col = c.caret.col;
+  if (col == 0) {
+    if (c.caret.line > 0) {
+      c.caret.line -= 1;
+      c.caret.col = int64_t(buffer_line(b, c.caret.line).size());
+    }
+    endMove(c, extend);
+    return;
+  }
+  while (col > 0 && isBlank(uint8_t(l[size_t(col - 1)]))) --col;
+  if (col > 0) {
+    bool word = isWord(uint8_t(l[size_t(col - 1)]));
+    while (col > 0 && !isBlank(uint8_t(l[size_t(col - 1)])) && isWord(uint8_t(l[size_t(col - 1)])) == word) --col;
+  }
+  c.caret.col = col;
+  endMove(c, extend);
+}
+
+void cursor_move_word_right(const Buffer& b, Cursor& c, bool extend) {
+  beginMove(c, extend);
+  c.caret = buffer_clamp(b, c.caret);
+  std::string_view l = buffer_line(b, c.caret.line);
+  int64_t col = c.caret.col, n = int64_t(l.size());
+  if (col >= n) {
+    if (c.caret.line + 1 < buffer_line_count(b)) {
+      c.caret.line += 1;
+      c.caret.col = 0;
+    }
+    endMove(c, extend);
+    return;
+  }
+  while (col < n && isBlank(uint8_t(l[size_t(col)]))) ++col;
+  if (col < n) {
+    bool word = isWord(uint8_t(l[size_t(col)]));
+    while (col < n && !isBlank(uint8_t(l[size_t(col)])) && isWord(uint8_t(l[size_t(col)])) == word) ++col;
+  }
+  c.caret.col = col;
+  endMove(c, extend);
+}
+
+void cursor_select_word(const Buffer& b, Cursor& c) {
+  c.caret = buffer_clamp(b, c.caret);
+  std::string_view l = buffer_line(b, c.caret.line);
+  if (l.empty()) return;
+  int64_t n = int64_t(l.size());
+  int64_t probe = c.caret.col >= n ? n - 1 : c.caret.col;
+  bool word = isWord(uint8_t(l[size_t(probe)]));
+  int64_t start = probe, end = probe;
+  while (start > 0 && isWord(uint8_t(l[size_t(start - 1)])) == word) --start;
+  while (end < n && isWord(uint8_t(l[size_t(end)])) == word) ++end;
+  c.anchor = {c.caret.line, start};
+  c.has_selection = true;
+  c.caret.col = end;
+}
+
+// ---- primitives ----
+
+Pos buffer_raw_insert(Buffer& b, int64_t line, int64_t col, std::string_view text) {
+  if (text.empty()) return {line, col};
+  Pos at = buffer_clamp(b, {line, col});
+  b.version += 1;
+  b.changed_from = std::min(b.changed_from, at.line);
+  int64_t u = b.track_changes ? utf16_column(b.lines[size_t(at.line)], at.col) : 0;
+  std::vector<std::string_view> pieces = buffer_split_lines(text);
+  std::string& cur = b.lines[size_t(at.line)];
+  Pos end;
+  if (pieces.size() == 1) {
+    cur.insert(size_t(at.col), pieces[0]);
+    end = {at.line, at.col + int64_t(pieces[0].size())};
+  } else {
+    std::string tail = cur.substr(size_t(at.col));
+    cur.resize(size_t(at.col));
+    cur += pieces[0];
+    std::vector<std::string> added;
+    added.reserve(pieces.size() - 1);
+    for (size_t i = 1; i < pieces.size(); ++i) added.emplace_back(pieces[i]);
+    added.back() += tail;
+    b.lines.insert(b.lines.begin() + at.line + 1, std::make_move_iterator(added.begin()),
+                   std::make_move_iterator(added.end()));
+    end = {at.line + int64_t(pieces.size()) - 1, int64_t(pieces.back().size())};
+  }
+  b.modified = true;
+  if (b.track_changes) {
+    Buffer_Change c{at, at, end, u, u, {}};
+    if (pieces.size() == 1) {
+      c.text = std::string(pieces[0]);
+    } else {
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i) c.text.push_back('\n');
+        c.text += pieces[i];
+      }
+    }
+    buffer_record_change(b, c);
+  }
+  return end;
+}
+
+std::string buffer_text_range(const Buffer& b, Pos a, Pos z) {
+  a = buffer_clamp(b, a);
+  z = buffer_clamp(b, z);
+  if (z < a) std::swap(a, z);
+  if (a.line == z.line) return b.lines[size_t(a.line)].substr(size_t(a.col), size_t(z.col - a.col));
+  std::string out = b.lines[size_t(a.line)].substr(size_t(a.col));
+  for (int64_t l = a.line + 1; l < z.line; ++l) {
+    out.push_back('\n');
+    out += b.lines[size_t(l)];
+  }
+  out.push_back('\n');
+  out.append(b.lines[size_t(z.line)], 0, size_t(z.col));
+  return out;
+}
+
+std::string buffer_raw_delete(Buffer& b, int64_t l0, int64_t c0, int64_t l1, int64_t c1) {
+  Pos a = buffer_clamp(b, {l0, c0}), z = buffer_clamp(b, {l1, c1});
+  if (a == z) return {};
+  b.version += 1;
+  if (z < a) std::swap(a, z);
+  b.changed_from = std::min(b.changed_from, a.line);
+  int64_t ua = 0, uz = 0;
+  if (b.track_changes) {
+    ua = utf16_column(b.lines[size_t(a.line)], a.col);
+    uz = utf16_column(b.lines[size_t(z.line)], z.col);
+  }
+  std::string removed = buffer_text_range(b, a, z);
+  if (a.line == z.line) {
+    b.lines[size_t(a.line)].erase(size_t(a.col), size_t(z.col - a.col));
+  } else {
+    std::string& first = b.lines[size_t(a.line)];
+    first.resize(size_t(a.col));
+    first.append(b.lines[size_t(z.line)], size_t(z.col));
+    b.lines.erase(b.lines.begin() + a.line + 1, b.lines.begin() + z.line + 1);
+  }
+  b.modified = true;
+  if (b.track_changes) buffer_record_change(b, Buffer_Change{a, z, a, ua, uz, {}});
+  return removed;
+}
+
+Pos buffer_insert_text(Buffer& b, int64_t line, int64_t col, std::string_view text, int64_t group) {
+  Pos end = buffer_raw_insert(b, line, col, text);
+  pushUndo(b, Edit{Edit_Kind::Insert, {line, col}, end, std::string(text), group});
+  return end;
+}
+
+void buffer_delete_range(Buffer& b, Pos a, Pos z, int64_t group) {
+  if (z < a) std::swap(a, z);
+  std::string removed = buffer_raw_delete(b, a.line, a.col, z.line, z.col);
+  pushUndo(b, Edit{Edit_Kind::Delete, a, z, std::move(removed), group});
+}
+
+void buffer_clear_redo(Buffer& b) { b.redo.clear(); }
+
+int64_t buffer_new_group(Buffer& b) {
+  b.typing_group = 0;
+  b.next_group += 1;
+  return b.next_group;
+}
+
+void buffer_undo(Buffer& b) {
+  b.typing_group = 0;
+  if (b.undo.empty()) return;
+  int64_t g = b.undo.back().group;
+  std::vector<CaretEntry> entries;
+  while (!b.undo.empty() && (g == -1 || b.undo.back().group == g)) {
+    Edit r = std::move(b.undo.back());
+    b.undo.pop_back();
+    if (r.kind == Edit_Kind::Delete) {
+      Pos e = buffer_raw_insert(b, r.start.line, r.start.col, r.text);
+      addCaret(entries, r.start, r.start, e);
+    } else {
+      buffer_raw_delete(b, r.start.line, r.start.col, r.end.line, r.end.col);
+      addCaret(entries, r.start, r.end, r.start);
+    }
+    b.redo.push_back(std::move(r));
+    if (g == -1) break;
+  }
+  placeCarets(b, entries, false);
+}
+
+void buffer_redo(Buffer& b) {
+  b.typing_group = 0;
+  if (b.redo.empty()) return;
+  int64_t g = b.redo.back().group;
+  std::vector<CaretEntry> entries;
+  while (!b.redo.empty() && (g == -1 || b.redo.back().group == g)) {
+    Edit r = std::move(b.redo.back());
+    b.redo.pop_back();
+    if (r.kind == Edit_Kind::Insert) {
+      Pos e = buffer_raw_insert(b, r.start.line, r.start.col, r.text);
+      addCaret(entries, r.start, r.start, e);
+    } else {
+      buffer_raw_delete(b, r.start.line, r.start.col, r.end.line, r.end.col);
+      addCaret(entries, r.start, r.end, r.start);
+    }
+    b.undo.push_back(std::move(r));
+    if (g == -1) break;
+  }
+  placeCarets(b, entries, true);
+}
+
+}  // namespace code_editor

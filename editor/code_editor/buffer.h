@@ -1,0 +1,176 @@
+// The text of one open script: lines, cursors, grouped undo and the change
+// log a document-sync reader consumes.
+//
+// Edit API (the only ways text changes):
+//   buffer_raw_insert / buffer_raw_delete   change text, keep `version`,
+//                                           `modified` and the change log right;
+//                                           touch no cursor and no undo stack
+//   buffer_insert_text / buffer_delete_range  the same plus one undo record in a group
+//   buffer_set_text                          replaces everything (history cleared)
+//
+// Change log (for a language-server client's document sync):
+//   While `track_changes` is set every raw insertion or deletion appends one
+//   Buffer_Change {start, end, new_end, start_utf16, end_utf16, text} in the
+//   coordinates before the change. At most kMaxChanges records are held; one
+//   more turns the log into `changes_overflowed` (resend the whole text). A
+//   whole-text replacement (set, load, reload) also sets `changes_overflowed`.
+//   Taking the log: call buffer_take_changes, which frees what the previous
+//   take returned, hands out the current records and the overflow flag, and
+//   marks them consumed; the records stay valid until the next recorded change.
+//   `version` grows by one on every change of the text and every set.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace code_editor {
+
+// A position: line from 0, byte column into that line's UTF-8 text.
+struct Pos {
+  int64_t line = 0;
+  int64_t col = 0;
+  friend bool operator==(const Pos&, const Pos&) = default;
+  friend auto operator<=>(const Pos& a, const Pos& b) = default;
+};
+
+struct Cursor {
+  Pos caret;
+  Pos anchor;
+  bool has_selection = false;
+  bool has_goal = false;
+  int64_t goal_col = 0;  // visual column remembered by vertical moves
+  Pos goal_caret;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+
+// True when the cursor selects something: the flag is set and the ends differ.
+inline bool cursor_has_range(const Cursor& c) { return c.has_selection && c.anchor != c.caret; }
+inline Pos cursor_start(const Cursor& c) { return c.has_selection ? std::min(c.anchor, c.caret) : c.caret; }
+inline Pos cursor_end(const Cursor& c) { return c.has_selection ? std::max(c.anchor, c.caret) : c.caret; }
+
+struct Buffer_Change {
+  Pos start, end;  // replaced range before the change; equal for an insertion
+  Pos new_end;     // end of the inserted text after the change (start for a deletion)
+  int64_t start_utf16 = 0, end_utf16 = 0;
+  std::string text;  // inserted text, lines joined by LF; empty for a deletion
+};
+
+enum class Edit_Kind : uint8_t { Insert, Delete };
+
+// One undo/redo record. Group -1 is undone and redone alone.
+struct Edit {
+  Edit_Kind kind = Edit_Kind::Insert;
+  Pos start, end;
+  std::string text;
+  int64_t group = 0;
+};
+
+inline constexpr size_t kMaxChanges = 4096;
+
+struct Buffer {
+  std::vector<std::string> lines{std::string()};
+  std::vector<Cursor> cursors{Cursor{}};
+  std::vector<Edit> undo;
+  std::vector<Edit> redo;
+  bool modified = false;
+  std::string path;
+  int64_t next_group = 0;
+  int64_t version = 0;
+  bool track_changes = false;
+  std::vector<Buffer_Change> changes;
+  bool changes_overflowed = false;
+  bool changes_consumed = false;
+  int64_t typing_group = 0;
+  std::vector<Pos> typed_carets;
+  uint8_t last_typed = 0;
+  // The first line any change touched since a painter last caught up: its
+  // cached tokenizer states from there on are stale.
+  int64_t changed_from = 0;
+};
+
+// The text of line i, or empty for any line outside the buffer.
+std::string_view buffer_line(const Buffer& b, int64_t line);
+int64_t buffer_line_count(const Buffer& b);
+Pos buffer_clamp(const Buffer& b, Pos p);
+
+// Whole text.
+Buffer buffer_init();
+void buffer_set_text(Buffer& b, std::string_view text);
+bool buffer_load_file(Buffer& b, const std::string& path);
+// Writes the text with LF endings through an atomic replacement (temporary
+// file in the same folder, flushed, renamed; links resolved, mode kept).
+// Returns 0 or an errno value; on failure the old file and `modified` stay.
+int buffer_save_file(Buffer& b, const std::string& path);
+std::string buffer_to_string(const Buffer& b);
+void buffer_clear_undo_history(Buffer& b);
+// Splits text at LF, dropping one CR at the end of each non-empty piece.
+std::vector<std::string_view> buffer_split_lines(std::string_view text);
+
+// Change log.
+void buffer_record_change(Buffer& b, const Buffer_Change& c);
+void buffer_free_changes(Buffer& b);
+struct Buffer_Taken_Changes {
+  std::span<const Buffer_Change> changes;
+  bool overflowed = false;  // resend the whole text instead
+};
+Buffer_Taken_Changes buffer_take_changes(Buffer& b);
+// UTF-16 code units before byte column `col` of the text.
+int64_t utf16_column(std::string_view line, int64_t col);
+
+// Cursors.
+std::vector<size_t> buffer_sorted_cursor_indices(const Buffer& b);
+void cursor_move_left(const Buffer& b, Cursor& c, bool extend);
+void cursor_move_right(const Buffer& b, Cursor& c, bool extend);
+void cursor_move_word_left(const Buffer& b, Cursor& c, bool extend);
+void cursor_move_word_right(const Buffer& b, Cursor& c, bool extend);
+void cursor_select_word(const Buffer& b, Cursor& c);
+// Byte length of the UTF-8 character ending at / starting at a column.
+int64_t utf8_step_back(std::string_view line, int64_t col);
+int64_t utf8_step_forward(std::string_view line, int64_t col);
+
+// Primitives and undo.
+Pos buffer_raw_insert(Buffer& b, int64_t line, int64_t col, std::string_view text);
+std::string buffer_raw_delete(Buffer& b, int64_t l0, int64_t c0, int64_t l1, int64_t c1);
+Pos buffer_insert_text(Buffer& b, int64_t line, int64_t col, std::string_view text, int64_t group);
+void buffer_delete_range(Buffer& b, Pos a, Pos z, int64_t group);
+std::string buffer_text_range(const Buffer& b, Pos a, Pos z);
+void buffer_clear_redo(Buffer& b);
+void buffer_undo(Buffer& b);
+void buffer_redo(Buffer& b);
+// A command's group: ends the typing burst and takes one more than next_group.
+int64_t buffer_new_group(Buffer& b);
+
+// Commands at every cursor.
+struct Pair {
+  uint8_t open = 0, close = 0;
+  bool opens = false, closes = false;
+};
+Pair pair_of(uint8_t byte);
+bool buffer_is_markup_path(std::string_view path);
+void buffer_type_text(Buffer& b, std::string_view text);
+bool buffer_type_paired(Buffer& b, uint8_t byte, bool markup);
+void buffer_backspace(Buffer& b, bool by_word);
+bool buffer_backspace_pair(Buffer& b);
+void buffer_delete_forward(Buffer& b, bool by_word);
+void buffer_newline(Buffer& b);
+void buffer_newline_paired(Buffer& b, bool use_tabs);
+void buffer_indent(Buffer& b, bool use_tabs);
+void buffer_outdent(Buffer& b);
+
+}  // namespace code_editor
+
+namespace code_editor {
+
+// Whole-line commands (comment, delete, duplicate, move, open a line).
+std::vector<int64_t> covered_lines(const Buffer& b);
+std::string lines_text(const Buffer& b, int64_t first, int64_t last);
+void buffer_toggle_line_comment(Buffer& b, std::string_view prefix);
+void buffer_delete_lines(Buffer& b);
+void buffer_duplicate_lines(Buffer& b, bool up);
+void buffer_move_lines(Buffer& b, bool up);
+void buffer_insert_line(Buffer& b, bool above);
+
+}  // namespace code_editor

@@ -1,0 +1,167 @@
+// The editor record's lifecycle: set-up, loading, saving, the display name,
+// the status line, scrolling the caret into view and visual columns.
+#include "code_editor/editor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+namespace code_editor {
+
+int64_t now_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void editor_init(Editor& e) {
+  e = Editor{};
+  e.buffer = buffer_init();
+  e.buffer.track_changes = true;
+  e.keymap = keymap_default(Platform::Other);
+  e.theme = preset_theme(Theme_Preset::Ayu_Dark);
+}
+
+bool editor_load_file(Editor& e, const std::string& path) {
+  if (!buffer_load_file(e.buffer, path)) return false;
+  e.scroll_line = 0;
+  e.scroll_col = 0;
+  e.find.find_cached_version = -1;
+  e.states_version = -1;
+  return true;
+}
+
+int editor_save(Editor& e) {
+  if (e.buffer.path.empty()) return ENOENT;
+  return buffer_save_file(e.buffer, e.buffer.path);
+}
+
+std::string editor_display_name(const Editor& e) {
+  const std::string& p = e.buffer.path;
+  if (p.empty()) return "untitled";
+  size_t s = p.find_last_of("/\\");
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+void editor_set_status(Editor& e, std::string_view text) {
+  e.status = std::string(text);
+  e.status_time = now_ns();
+}
+
+std::string_view editor_status_text(const Editor& e) {
+  if (e.status.empty() || now_ns() - e.status_time > 2500000000) return {};
+  return e.status;
+}
+
+int64_t editor_gutter_width(const Editor& e) {
+  int64_t n = buffer_line_count(e.buffer), d = 1;
+  while (n >= 10) n /= 10, ++d;
+  return std::max<int64_t>(int64_t(float(d) * e.char_width) + 24, 56);
+}
+
+int64_t editor_text_rows(const Editor& e) { return std::max<int64_t>(e.visible_rows, 1); }
+
+int codepoint_width(uint32_t cp) {
+  // Combining marks take no cell of their own.
+  static const uint32_t zero[][2] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
+                                     {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x0900, 0x0902},
+                                     {0x093C, 0x093C}, {0x0941, 0x0948}, {0x094D, 0x094D}, {0x1AB0, 0x1AFF},
+                                     {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
+                                     {0xFE20, 0xFE2F}, {0xE0100, 0xE01EF}};
+  static const uint32_t wide[][2] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+                                     {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
+                                     {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+                                     {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
+  for (const auto& r : zero)
+    if (cp >= r[0] && cp <= r[1]) return 0;
+  for (const auto& r : wide)
+    if (cp >= r[0] && cp <= r[1]) return 2;
+  return 1;
+}
+
+namespace {
+
+// Decodes one character at i (an invalid byte is one character of width 1).
+uint32_t decodeAt(std::string_view s, size_t i, size_t* len) {
+  int64_t n = utf8_step_forward(s, int64_t(i));
+  *len = size_t(std::max<int64_t>(n, 1));
+  uint8_t c = uint8_t(s[i]);
+  if (*len == 1) return c < 0x80 ? c : 0xFFFD;
+  uint32_t v = *len == 2 ? c & 0x1F : *len == 3 ? c & 0x0F : c & 0x07;
+  for (size_t k = 1; k < *len; ++k) v = (v << 6) | (uint8_t(s[i + k]) & 0x3F);
+  return v;
+}
+
+int64_t advance(const Editor& e, std::string_view s, size_t i, int64_t v, size_t* len) {
+  if (s[i] == '\t') {
+    *len = 1;
+    int64_t tw = std::max<int64_t>(e.tab_width, 1);
+    return v + (tw - v % tw);
+  }
+  uint32_t cp = decodeAt(s, i, len);
+  return v + codepoint_width(cp);
+}
+
+}  // namespace
+
+int64_t editor_visual_col(const Editor& e, int64_t line, int64_t col) {
+  std::string_view s = buffer_line(e.buffer, line);
+  size_t end = size_t(std::clamp<int64_t>(col, 0, int64_t(s.size())));
+  int64_t v = 0;
+  for (size_t i = 0; i < end;) {
+    size_t len = 1;
+    v = advance(e, s, i, v, &len);
+    i += len;
+  }
+  return v;
+}
+
+int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual) {
+  std::string_view s = buffer_line(e.buffer, line);
+  int64_t v = 0;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t len = 1;
+    int64_t next = advance(e, s, i, v, &len);
+    // A click past the middle of a wide cell lands after it.
+    if (next > visual) return (visual - v) * 2 >= (next - v) && next - v > 1 ? int64_t(i + len) : int64_t(i);
+    v = next;
+    i += len;
+  }
+  return int64_t(s.size());
+}
+
+int64_t editor_max_visual_width(Editor& e) {
+  if (e.widest_version == e.buffer.version && e.widest_tab == e.tab_width) return e.widest;
+  int64_t w = 0;
+  for (int64_t l = 0; l < buffer_line_count(e.buffer); ++l) {
+    std::string_view s = buffer_line(e.buffer, l);
+    // A line's visual width is at least its length over 4 bytes a cell and
+    // at most length times the tab width: skip lines that cannot win.
+    if (int64_t(s.size()) * std::max<int64_t>(e.tab_width, 2) <= w) continue;
+    w = std::max(w, editor_visual_col(e, l, int64_t(s.size())));
+  }
+  e.widest = w;
+  e.widest_version = e.buffer.version;
+  e.widest_tab = e.tab_width;
+  return w;
+}
+
+void editor_ensure_cursor_visible(Editor& e) {
+  const Cursor& c = e.buffer.cursors.front();
+  int64_t L = c.caret.line;
+  if (L < e.scroll_line) e.scroll_line = L;
+  int64_t rows = editor_text_rows(e);
+  if (L >= e.scroll_line + rows) e.scroll_line = L - rows + 1;
+  int64_t v = editor_visual_col(e, L, c.caret.col);
+  if (v < e.scroll_col) e.scroll_col = v;
+  int64_t cols = std::max<int64_t>(e.visible_cols, 1);
+  if (v >= e.scroll_col + cols) e.scroll_col = v - cols + 1;
+  e.scroll_line = std::clamp<int64_t>(e.scroll_line, 0, std::max<int64_t>(buffer_line_count(e.buffer) - 1, 0));
+  if (e.scroll_col > 0)
+    e.scroll_col = std::clamp<int64_t>(e.scroll_col, 0, std::max<int64_t>(editor_max_visual_width(e) - cols + 1, 0));
+  else
+    e.scroll_col = 0;
+}
+
+}  // namespace code_editor

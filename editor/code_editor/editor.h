@@ -1,0 +1,157 @@
+// One code editor widget: a buffer with everything drawn over it or kept
+// beside it (scroll position, cell metrics, keymap, theme, find bar, status
+// line, mouse state). The host creates one per open script tab, feeds it
+// window events, asks it to paint into a pixel surface and destroys it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_editor/buffer.h"
+#include "code_editor/keymap.h"
+#include "code_editor/syntax.h"
+#include "code_editor/theme.h"
+
+union SDL_Event;
+
+namespace code_editor {
+
+struct Language {
+  std::string name = "odin";
+  int (*tokenize)(std::string_view line, int state, std::vector<Token>& out) = tokenize_odin_line;
+  std::string line_comment = "//";
+};
+
+enum class Drag_Mode : uint8_t { None, Text, Word, Line };
+
+// Where the editor gets and puts clipboard text; the default uses SDL's
+// clipboard and falls back to a process-wide string without a video
+// subsystem (tests).
+struct Clipboard {
+  std::string (*get)(void* user) = nullptr;
+  void (*set)(void* user, std::string_view text) = nullptr;
+  void* user = nullptr;
+};
+
+struct Find_Range {
+  Pos start, end;
+};
+
+// The find bar and the occurrence selection.
+struct Find_State {
+  bool find_open = false;
+  bool find_focused = false;
+  bool find_replace_shown = false;
+  int find_field = 0;  // 0 query, 1 replacement
+  std::string find_query, find_replacement;
+  bool find_case = false, find_word = false, find_regex = false;
+  std::vector<Find_Range> find_results;
+  int64_t find_current = -1;
+  bool find_bad_regex = false;
+  std::string find_cached_query;
+  bool cached_case = false, cached_word = false, cached_regex = false;
+  int64_t find_cached_version = -1;
+  Pos find_origin;
+  bool occurrence_word_mode = false;
+  Find_Range occurrence_range;
+  int64_t occurrence_version = -1;
+};
+
+enum class Palette_Entry_Kind : uint8_t { Run_Action, Apply_Theme };
+
+struct Palette_Entry {
+  Palette_Entry_Kind kind = Palette_Entry_Kind::Run_Action;
+  std::string label, detail;
+  Action action = Action::None;
+  Theme_Preset preset = Theme_Preset::Ayu_Dark;
+};
+
+struct Palette_Match {
+  int64_t entry = 0;
+  int64_t score = 0;
+  uint8_t positions[8] = {};
+  int count = 0;
+};
+
+struct Palette_State {
+  bool palette_open = false;
+  std::string palette_query;
+  int64_t palette_selected = 0;
+  int64_t palette_scroll = 0;
+  std::vector<Action> palette_recent;  // most recent first, at most 8
+};
+
+struct Editor {
+  Buffer buffer;
+  Keymap keymap;
+  Platform keymap_platform = Platform::Other;
+  Language language;
+  Theme theme;
+  Theme_Preset theme_base = Theme_Preset::Ayu_Dark;
+  Find_State find;
+  Palette_State palette;
+  std::string status;
+  int64_t status_time = 0;
+  int64_t scroll_line = 0, scroll_col = 0;
+  int64_t tab_width = 4;
+  bool use_tabs = false;
+  bool auto_pairs = true;
+  int64_t visible_rows = 32, visible_cols = 80;
+  float char_width = 8, line_height = 16, glyph_height = 0, line_spacing = 1.4f;
+  bool show_title_bar = true;
+  float font_size = 0, base_font_size = 0;
+  bool font_changed = false;
+  float text_origin[2] = {0, 0};
+  float mouse_pos[2] = {0, 0};
+  Drag_Mode drag_mode = Drag_Mode::None;
+  Pos drag_origin;
+  int64_t last_click_time = 0;
+  int click_count = 0;
+  Pos last_click_pos;
+  uint8_t held_mods = 0;
+  std::string config_dir;
+  Clipboard clipboard;
+  // Widest line in visual columns, cached for a buffer version.
+  int64_t widest = 0, widest_version = -1, widest_tab = -1;
+  // Tokenizer state at the start of each line, valid up to `states_valid`.
+  std::vector<uint8_t> line_states;
+  int64_t states_version = -1;
+  // The host asked for the Open or Save As dialog through the keymap.
+  Action pending_host_action = Action::None;
+};
+
+int64_t now_ns();
+
+void editor_init(Editor& e);
+bool editor_load_file(Editor& e, const std::string& path);
+// Writes the buffer to its path (atomic replacement). 0 or an errno value;
+// ENOENT for a buffer without a path.
+int editor_save(Editor& e);
+std::string editor_display_name(const Editor& e);
+void editor_set_status(Editor& e, std::string_view text);
+// The status message while it is younger than 2.5 s, else empty.
+std::string_view editor_status_text(const Editor& e);
+void editor_ensure_cursor_visible(Editor& e);
+int64_t editor_gutter_width(const Editor& e);
+int64_t editor_text_rows(const Editor& e);
+
+// Visual columns: tabs to the next stop, wide characters 2, combining marks 0.
+int64_t editor_visual_col(const Editor& e, int64_t line, int64_t col);
+int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual);
+int64_t editor_max_visual_width(Editor& e);
+int codepoint_width(uint32_t cp);
+
+// Runs one action at every cursor; false when the action does nothing here.
+bool editor_run_action(Editor& e, Action a);
+// Typed text (after the key events that produced it).
+void editor_type(Editor& e, std::string_view text);
+// One window event; true when the editor consumed it.
+bool editor_handle_event(Editor& e, const SDL_Event& ev);
+Chord sdl_key_to_chord(int32_t keycode, uint16_t mods);
+
+std::string clipboard_get(Editor& e);
+void clipboard_set(Editor& e, std::string_view text);
+
+}  // namespace code_editor

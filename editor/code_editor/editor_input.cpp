@@ -1,0 +1,260 @@
+// Window events into the editor: keys through the keymap (the palette and
+// the find bar first while they are open), typed text, mouse clicks, drags
+// and the wheel. Positions are surface pixels.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "code_editor/editor.h"
+#include "code_editor/editor_paint.h"
+#include "code_editor/find.h"
+
+namespace code_editor {
+
+namespace {
+
+constexpr int64_t kDoubleClickNs = 400000000;
+
+uint8_t modsOf(uint16_t m) {
+  uint8_t out = 0;
+  if (m & KMOD_SHIFT) out |= Mod_Shift;
+  if (m & KMOD_CTRL) out |= Mod_Ctrl;
+  if (m & KMOD_ALT) out |= Mod_Alt;
+  if (m & KMOD_GUI) out |= Mod_Cmd;
+  return out;
+}
+
+uint8_t modifierKeyBit(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Mod_Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return Mod_Ctrl;
+    case SDLK_LALT:
+    case SDLK_RALT: return Mod_Alt;
+    case SDLK_LGUI:
+    case SDLK_RGUI: return Mod_Cmd;
+    default: return 0;
+  }
+}
+
+// The buffer position under a point of the text area.
+Pos hitText(const Editor& e, float x, float y) {
+  float top = e.text_origin[1];
+  int64_t row = int64_t(std::floor((y - top) / e.line_height));
+  int64_t line = std::clamp<int64_t>(e.scroll_line + std::max<int64_t>(row, 0), 0, buffer_line_count(e.buffer) - 1);
+  float rel = (x - e.text_origin[0] - float(editor_gutter_width(e))) / e.char_width;
+  int64_t visual = e.scroll_col + int64_t(std::floor(std::max(rel, 0.0f) + 0.5f));
+  return {line, byte_col_at_visual(e, line, visual)};
+}
+
+void dragTo(Editor& e, Pos p) {
+  Cursor& c = e.buffer.cursors.back();
+  if (e.drag_mode == Drag_Mode::Text) {
+    c.caret = p;
+  } else if (e.drag_mode == Drag_Mode::Word) {
+    Cursor w;
+    w.caret = p;
+    cursor_select_word(e.buffer, w);
+    Pos ws = std::min(w.anchor, w.caret), we = std::max(w.anchor, w.caret);
+    Cursor o;
+    o.caret = e.drag_origin;
+    cursor_select_word(e.buffer, o);
+    Pos os = std::min(o.anchor, o.caret), oe = std::max(o.anchor, o.caret);
+    if (p < os) {
+      c.anchor = oe;
+      c.caret = ws;
+    } else {
+      c.anchor = os;
+      c.caret = std::max(we, oe);
+    }
+  } else if (e.drag_mode == Drag_Mode::Line) {
+    int64_t a = e.drag_origin.line, z = p.line;
+    int64_t n = buffer_line_count(e.buffer);
+    auto lineEnd = [&](int64_t l) { return l + 1 < n ? Pos{l + 1, 0} : Pos{l, int64_t(buffer_line(e.buffer, l).size())}; };
+    if (z < a) {
+      c.anchor = lineEnd(a);
+      c.caret = {z, 0};
+    } else {
+      c.anchor = {a, 0};
+      c.caret = lineEnd(z);
+    }
+  }
+  c.has_selection = true;
+}
+
+bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) {
+  e.mouse_pos[0] = x, e.mouse_pos[1] = y;
+  int rows = 0;
+  Rect pal = editor_palette_layout(e, &rows);
+  if (pal.w > 0) {
+    if (pal.contains(x, y) && button == SDL_BUTTON_LEFT) {
+      int64_t row = int64_t((y - pal.y - 8) / e.line_height) - 1;
+      if (row >= 0) editor_palette_run(e, e.palette.palette_scroll + row);
+    } else {
+      e.palette.palette_open = false;
+    }
+    return true;
+  }
+  Rect fb = editor_find_layout(e);
+  if (fb.w > 0 && fb.contains(x, y)) {
+    e.find.find_focused = true;
+    e.find.find_field = e.find.find_replace_shown && y >= fb.y + 2 + e.line_height ? 1 : 0;
+    return true;
+  }
+  if (button != SDL_BUTTON_LEFT) return false;
+  e.find.find_focused = false;
+  Pos p = hitText(e, x, y);
+  int64_t now = now_ns();
+  if (now - e.last_click_time < kDoubleClickNs && p.line == e.last_click_pos.line)
+    e.click_count = e.click_count % 3 + 1;
+  else
+    e.click_count = 1;
+  e.last_click_time = now;
+  e.last_click_pos = p;
+  Buffer& b = e.buffer;
+  if (mods & Mod_Alt) {
+    Cursor c;
+    c.caret = c.anchor = p;
+    b.cursors.push_back(c);
+    e.drag_mode = Drag_Mode::Text;
+    e.drag_origin = p;
+    return true;
+  }
+  if ((mods & Mod_Shift) && e.click_count == 1) {
+    Cursor& c = b.cursors.front();
+    if (!c.has_selection) c.anchor = c.caret;
+    c.caret = p;
+    c.has_selection = true;
+    b.cursors.resize(1);
+    e.drag_mode = Drag_Mode::Text;
+    return true;
+  }
+  Cursor c;
+  c.caret = c.anchor = p;
+  b.cursors.assign(1, c);
+  e.drag_origin = p;
+  e.drag_mode = e.click_count == 2 ? Drag_Mode::Word : e.click_count == 3 ? Drag_Mode::Line : Drag_Mode::Text;
+  if (e.drag_mode != Drag_Mode::Text) dragTo(e, p);
+  return true;
+}
+
+}  // namespace
+
+Chord sdl_key_to_chord(int32_t k, uint16_t mods) {
+  Chord c;
+  c.mods = modsOf(mods);
+  if (k >= SDLK_a && k <= SDLK_z) {
+    c.key = Key(int(Key::A) + (k - SDLK_a));
+  } else if (k >= SDLK_0 && k <= SDLK_9) {
+    c.key = Key(int(Key::Num0) + (k - SDLK_0));
+  } else {
+    switch (k) {
+      case SDLK_LEFT: c.key = Key::Left; break;
+      case SDLK_RIGHT: c.key = Key::Right; break;
+      case SDLK_UP: c.key = Key::Up; break;
+      case SDLK_DOWN: c.key = Key::Down; break;
+      case SDLK_HOME: c.key = Key::Home; break;
+      case SDLK_END: c.key = Key::End; break;
+      case SDLK_PAGEUP: c.key = Key::PageUp; break;
+      case SDLK_PAGEDOWN: c.key = Key::PageDown; break;
+      case SDLK_BACKSPACE: c.key = Key::Backspace; break;
+      case SDLK_DELETE: c.key = Key::Delete; break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: c.key = Key::Enter; break;
+      case SDLK_TAB: c.key = Key::Tab; break;
+      case SDLK_ESCAPE: c.key = Key::Escape; break;
+      case SDLK_SPACE: c.key = Key::Space; break;
+      case SDLK_SLASH: c.key = Key::Slash; break;
+      case SDLK_BACKSLASH: c.key = Key::Backslash; break;
+      case SDLK_MINUS:
+      case SDLK_KP_MINUS: c.key = Key::Minus; break;
+      case SDLK_EQUALS:
+      case SDLK_PLUS:
+      case SDLK_KP_PLUS: c.key = Key::Equals; break;
+      case SDLK_LEFTBRACKET: c.key = Key::LeftBracket; break;
+      case SDLK_RIGHTBRACKET: c.key = Key::RightBracket; break;
+      case SDLK_SEMICOLON: c.key = Key::Semicolon; break;
+      case SDLK_QUOTE: c.key = Key::Quote; break;
+      case SDLK_COMMA: c.key = Key::Comma; break;
+      case SDLK_PERIOD: c.key = Key::Period; break;
+      case SDLK_BACKQUOTE: c.key = Key::Grave; break;
+      case SDLK_F1: c.key = Key::F1; break;
+      case SDLK_F3: c.key = Key::F3; break;
+      case SDLK_F4: c.key = Key::F4; break;
+      case SDLK_F8: c.key = Key::F8; break;
+      case SDLK_F12: c.key = Key::F12; break;
+      default: c.key = Key::Unknown; break;
+    }
+  }
+  return c;
+}
+
+bool editor_handle_event(Editor& e, const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_KEYDOWN: {
+      if (uint8_t bit = modifierKeyBit(ev.key.keysym.sym)) {
+        e.held_mods |= bit;
+        return false;
+      }
+      Chord c = sdl_key_to_chord(ev.key.keysym.sym, ev.key.keysym.mod);
+      if (c.key == Key::Unknown) return false;
+      if (e.palette.palette_open) return editor_palette_handle_key(e, c.key, c.mods);
+      if (e.find.find_open && e.find.find_focused && editor_find_handle_key(e, c.key, c.mods)) return true;
+      bool found = false;
+      Action a = keymap_resolve(e.keymap, c, &found);
+      if (!found) {
+        // Plain and shifted printable keys arrive as text input instead.
+        return (c.mods & (Mod_Ctrl | Mod_Alt | Mod_Cmd)) == 0;
+      }
+      if (a == Action::Save || a == Action::SaveAs || a == Action::Open) {
+        e.pending_host_action = a;
+        return false;
+      }
+      return editor_run_action(e, a);
+    }
+    case SDL_KEYUP:
+      if (uint8_t bit = modifierKeyBit(ev.key.keysym.sym)) e.held_mods &= uint8_t(~bit);
+      return false;
+    case SDL_TEXTINPUT: {
+      std::string_view text(ev.text.text);
+      if (text.empty()) return false;
+      if (e.palette.palette_open)
+        editor_palette_text_input(e, text);
+      else if (e.find.find_open && e.find.find_focused)
+        editor_find_text_input(e, text);
+      else
+        editor_type(e, text);
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      uint8_t mods = uint8_t(modsOf(uint16_t(SDL_GetModState())) | e.held_mods);
+      return handleMouseDown(e, float(ev.button.x), float(ev.button.y), ev.button.button, mods);
+    }
+    case SDL_MOUSEMOTION:
+      e.mouse_pos[0] = float(ev.motion.x), e.mouse_pos[1] = float(ev.motion.y);
+      if (e.drag_mode != Drag_Mode::None && (ev.motion.state & SDL_BUTTON_LMASK)) {
+        dragTo(e, hitText(e, float(ev.motion.x), float(ev.motion.y)));
+        editor_ensure_cursor_visible(e);
+        return true;
+      }
+      return false;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT && e.drag_mode != Drag_Mode::None) {
+        e.drag_mode = Drag_Mode::None;
+        return true;
+      }
+      return false;
+    case SDL_MOUSEWHEEL: {
+      int dy = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+      int dx = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.x : ev.wheel.x;
+      e.scroll_line = std::clamp<int64_t>(e.scroll_line - dy * 3, 0, std::max<int64_t>(buffer_line_count(e.buffer) - 1, 0));
+      if (dx) e.scroll_col = std::clamp<int64_t>(e.scroll_col + dx * 3, 0, std::max<int64_t>(editor_max_visual_width(e), 0));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace code_editor

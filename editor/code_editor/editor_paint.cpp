@@ -1,0 +1,321 @@
+// The editor's one painter: gutter, rows (current line, find matches,
+// selections, coloured text, carets), scrollbar, find bar and palette.
+#include "code_editor/editor_paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/utf8.h"
+#include "code_editor/find.h"
+
+namespace code_editor {
+
+namespace {
+
+constexpr float kBar = 12;  // scrollbar thickness, reserved right of and below the text
+
+void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y,
+             const std::vector<Token>& toks, float textLeft) {
+  const Theme& t = e.theme;
+  const Buffer& b = e.buffer;
+  std::string_view line = buffer_line(b, L);
+  float cw = e.char_width, lh = e.line_height;
+  auto cellX = [&](int64_t v) { return textLeft + float(v - e.scroll_col) * cw; };
+  int64_t gutter = editor_gutter_width(e);
+  if (L == b.cursors.front().caret.line)
+    fill_rect(s, int(gutter), int(y), int(cw * float(e.visible_cols)), int(lh), t.current_line);
+  if (font) {
+    std::string num = std::to_string(L + 1);
+    float x = float(gutter) - 14 - float(num.size()) * cw;
+    draw_text(s, *font, x, y + (lh - font->height) / 2,
+              num, L == b.cursors.front().caret.line ? t.text_default : t.gutter_text);
+  }
+  surface_clip(s, int(gutter), int(editor_title_bar_height(e)), int(cw * float(e.visible_cols) + 1),
+               int(lh * float(editor_text_rows(e))));
+  if (e.find.find_open) {
+    const auto& m = e.find.find_results;
+    auto it = std::lower_bound(m.begin(), m.end(), L, [](const Find_Range& r, int64_t l) { return r.start.line < l; });
+    for (; it != m.end() && it->start.line == L; ++it) {
+      int64_t sv = editor_visual_col(e, L, std::min<int64_t>(it->start.col, int64_t(line.size())));
+      int64_t ev = editor_visual_col(e, L, std::min<int64_t>(it->end.col, int64_t(line.size())));
+      bool current = int64_t(it - m.begin()) == e.find.find_current;
+      fill_rect(s, int(cellX(sv)), int(y), int(float(std::max<int64_t>(ev - sv, 1)) * cw), int(lh),
+                current ? t.find_current : t.find_match);
+    }
+  }
+  for (const Cursor& c : b.cursors) {
+    if (!cursor_has_range(c)) continue;
+    Pos a = std::min(c.anchor, c.caret), z = std::max(c.anchor, c.caret);
+    if (L < a.line || L > z.line) continue;
+    int64_t from = L == a.line ? a.col : 0;
+    int64_t to = L == z.line ? std::min<int64_t>(z.col, int64_t(line.size())) : int64_t(line.size());
+    int64_t sv = editor_visual_col(e, L, from), ev = editor_visual_col(e, L, to);
+    int64_t w = ev - sv + (L != z.line ? 1 : 0);
+    if (w > 0) fill_rect(s, int(cellX(sv)), int(y), int(float(w) * cw), int(lh), t.selection);
+  }
+  if (font) {
+    float ty = y + (lh - font->height) / 2;
+    int64_t right = e.scroll_col + e.visible_cols;
+    bool stop = false;
+    for (const Token& tk : toks) {
+      if (stop) break;
+      if (tk.start > tk.end) continue;
+      Color col = token_color(t, tk.kind);
+      size_t i = size_t(tk.start), end = std::min(size_t(tk.end), line.size());
+      int64_t v = editor_visual_col(e, L, int64_t(i));
+      while (i < end) {
+        uint8_t ch = uint8_t(line[i]);
+        if (ch == '\t') {
+          int64_t tw = std::max<int64_t>(e.tab_width, 1);
+          v += tw - v % tw;
+          ++i;
+          continue;
+        }
+        if (v > right) {
+          stop = true;
+          break;
+        }
+        if (ch < 0x80) {
+          size_t j = i;
+          while (j < end && uint8_t(line[j]) < 0x80 && line[j] != '\t') ++j;
+          if (v + int64_t(j - i) >= e.scroll_col) draw_text(s, *font, cellX(v), ty, line.substr(i, j - i), col);
+          v += int64_t(j - i);
+          i = j;
+          continue;
+        }
+        ambervane::Utf8_Decoded d = ambervane::utf8_decode(line, i);
+        size_t len = d.width ? size_t(d.width) : 1;
+        int cells = codepoint_width(uint32_t(d.cp));
+        if (cells > 0 && v + cells >= e.scroll_col) draw_glyph(s, *font, uint32_t(d.cp), cellX(v), ty, col);
+        v += cells;
+        i += len;
+      }
+    }
+  }
+  float gh = e.glyph_height > 0 ? e.glyph_height : lh;
+  float h = std::min(lh, gh + 4);
+  for (const Cursor& c : b.cursors) {
+    if (c.caret.line != L) continue;
+    int64_t v = editor_visual_col(e, L, c.caret.col);
+    fill_rect(s, int(cellX(v)), int(y + std::trunc((lh - h) / 2)), 2, int(h), t.cursor);
+  }
+  surface_unclip(s);
+}
+
+void drawScrollbar(Editor& e, Paint_Surface& s) {
+  const Theme& t = e.theme;
+  float top = editor_title_bar_height(e);
+  float x = float(editor_gutter_width(e)) + e.char_width * float(e.visible_cols);
+  float h = e.line_height * float(editor_text_rows(e));
+  int64_t lines = buffer_line_count(e.buffer);
+  int64_t rows = editor_text_rows(e);
+  if (lines <= rows) return;
+  fill_rect(s, int(x), int(top), int(kBar), int(h), t.scrollbar_track);
+  if (e.find.find_open)
+    for (const Find_Range& m : e.find.find_results)
+      fill_rect(s, int(x + 2), int(top + h * float(m.start.line) / float(lines)), 4, 2, t.find_current);
+  float th = std::max(h * float(rows) / float(lines), 16.0f);
+  float ty = top + (h - th) * float(e.scroll_line) / float(std::max<int64_t>(lines - rows, 1));
+  fill_rect(s, int(x), int(ty), int(kBar), int(th), t.scrollbar_thumb);
+  fill_rect(s, int(x), int(top + h * float(e.buffer.cursors.front().caret.line) / float(lines)), int(kBar), 1,
+            t.text_default);
+}
+
+void outline(Paint_Surface& s, Rect r, Color c) {
+  fill_rect(s, int(r.x), int(r.y), int(r.w), 1, c);
+  fill_rect(s, int(r.x), int(r.y + r.h - 1), int(r.w), 1, c);
+  fill_rect(s, int(r.x), int(r.y), 1, int(r.h), c);
+  fill_rect(s, int(r.x + r.w - 1), int(r.y), 1, int(r.h), c);
+}
+
+// A text cut to `cols` cells, ending in an ellipsis when it was longer.
+std::string truncateCols(std::string_view text, size_t cols) {
+  size_t n = 0, i = 0;
+  while (i < text.size()) {
+    i = ambervane::utf8_next(text, i);
+    ++n;
+  }
+  if (n <= cols) return std::string(text);
+  if (cols == 0) return {};
+  size_t keep = 0;
+  i = 0;
+  while (keep + 1 < cols && i < text.size()) {
+    i = ambervane::utf8_next(text, i);
+    ++keep;
+  }
+  return std::string(text.substr(0, i)) + "\u2026";
+}
+
+void drawFindBar(Editor& e, Paint_Surface& s, Code_Font* font) {
+  Rect r = editor_find_layout(e);
+  if (r.w <= 0) return;
+  const Theme& t = e.theme;
+  fill_rect(s, int(r.x), int(r.y), int(r.w), int(r.h), t.popup_bg);
+  outline(s, r, t.popup_border);
+  if (!font) return;
+  float cw = e.char_width, lh = e.line_height;
+  auto field = [&](float y, const char* label, const std::string& value, bool focused) {
+    float x = draw_text(s, *font, r.x + 4, y + (lh - font->height) / 2, label, t.popup_text_dim);
+    std::string shown = truncateCols(value, 22);
+    float end = draw_text(s, *font, x, y + (lh - font->height) / 2, shown, t.popup_text);
+    if (focused) fill_rect(s, int(end), int(y + 2), 2, int(lh - 4), t.cursor);
+  };
+  const Find_State& f = e.find;
+  field(r.y + 2, "Find:    ", f.find_query, f.find_focused && f.find_field == 0);
+  std::string status = editor_find_status(e);
+  std::string toggles = std::string(f.find_case ? "[Aa]" : " Aa ") + (f.find_word ? "[W]" : " W ") +
+                        (f.find_regex ? "[.*]" : " .* ");
+  float rx = r.x + r.w - 4 - float(toggles.size()) * cw;
+  draw_text(s, *font, rx, r.y + 2 + (lh - font->height) / 2, toggles, t.popup_text_dim);
+  draw_text(s, *font, rx - float(status.size() + 1) * cw, r.y + 2 + (lh - font->height) / 2, status,
+            f.find_bad_regex ? t.diag_error : t.popup_text_dim);
+  if (f.find_replace_shown)
+    field(r.y + 2 + lh, "Replace: ", f.find_replacement, f.find_focused && f.find_field == 1);
+}
+
+void drawPalette(Editor& e, Paint_Surface& s, Code_Font* font) {
+  int rows = 0;
+  Rect r = editor_palette_layout(e, &rows);
+  if (r.w <= 0) return;
+  const Theme& t = e.theme;
+  fill_rect(s, int(r.x), int(r.y), int(r.w), int(r.h), t.popup_bg);
+  outline(s, r, t.popup_border);
+  if (!font) return;
+  float lh = e.line_height, cw = e.char_width;
+  float ty = (lh - font->height) / 2;
+  float x = draw_text(s, *font, r.x + 8, r.y + 4 + ty, "> ", t.popup_text_dim);
+  x = draw_text(s, *font, x, r.y + 4 + ty, e.palette.palette_query, t.popup_text);
+  fill_rect(s, int(x), int(r.y + 6), 2, int(lh - 4), t.cursor);
+  std::vector<Palette_Entry> entries = editor_palette_entries(e);
+  std::vector<Palette_Match> m = editor_palette_matches(e, entries);
+  Palette_State& p = e.palette;
+  p.palette_selected = std::clamp<int64_t>(p.palette_selected, 0, std::max<int64_t>(int64_t(m.size()) - 1, 0));
+  if (p.palette_selected < p.palette_scroll) p.palette_scroll = p.palette_selected;
+  if (p.palette_selected >= p.palette_scroll + rows) p.palette_scroll = p.palette_selected - rows + 1;
+  for (int k = 0; k < rows && p.palette_scroll + k < int64_t(m.size()); ++k) {
+    int64_t i = p.palette_scroll + k;
+    const Palette_Entry& en = entries[size_t(m[size_t(i)].entry)];
+    float y = r.y + 8 + lh * float(k + 1);
+    if (i == p.palette_selected) fill_rect(s, int(r.x + 1), int(y), int(r.w - 2), int(lh), t.popup_selected);
+    draw_text(s, *font, r.x + 8, y + ty, en.label, t.popup_text);
+    for (int c = 0; c < m[size_t(i)].count; ++c) {
+      uint8_t pos = m[size_t(i)].positions[c];
+      if (pos < en.label.size())
+        draw_text(s, *font, r.x + 8 + float(pos) * cw, y + ty, en.label.substr(pos, 1), t.popup_match);
+    }
+    draw_text(s, *font, r.x + r.w - 8 - float(en.detail.size()) * cw, y + ty, en.detail, t.popup_text_dim);
+  }
+}
+
+}  // namespace
+
+Color token_color(const Theme& t, TokenKind k) {
+  switch (k) {
+    case TokenKind::Keyword: return t.text_keyword;
+    case TokenKind::Builtin: return t.text_builtin;
+    case TokenKind::Type: return t.text_type;
+    case TokenKind::String: return t.text_string;
+    case TokenKind::Number: return t.text_number;
+    case TokenKind::Comment: return t.text_comment;
+    case TokenKind::Operator: return t.text_operator;
+    case TokenKind::Punctuation: return t.text_punct;
+    case TokenKind::Function: return t.text_function;
+    case TokenKind::Constant: return t.text_constant;
+    case TokenKind::Property: return t.text_property;
+    case TokenKind::Directive: return t.text_directive;
+    case TokenKind::Attribute: return t.text_attribute;
+    default: return t.text_default;
+  }
+}
+
+float editor_title_bar_height(const Editor& e) {
+  if (!e.show_title_bar) return 0;
+  return std::trunc((e.glyph_height > 0 ? e.glyph_height : e.line_height) * 1.8f);
+}
+
+Rect editor_find_layout(const Editor& e) {
+  if (!e.find.find_open) return {};
+  float cw = e.char_width, lh = e.line_height;
+  float w = cw * 52, h = lh * (e.find.find_replace_shown ? 2 : 1) + 4;
+  float right = float(editor_gutter_width(e)) + cw * float(e.visible_cols);
+  return {std::max(right - w - 4, float(editor_gutter_width(e))), editor_title_bar_height(e) + 4, w, h};
+}
+
+Rect editor_palette_layout(const Editor& e, int* rows) {
+  *rows = 0;
+  if (!e.palette.palette_open) return {};
+  float cw = e.char_width, lh = e.line_height;
+  float total = float(editor_gutter_width(e)) + cw * float(e.visible_cols);
+  float w = std::min(total - 16, cw * 70);
+  *rows = int(std::clamp<int64_t>(e.visible_rows - 4, 1, 12));
+  return {(total - w) / 2, editor_title_bar_height(e) + 8, w, lh * float(*rows + 1) + 12};
+}
+
+void editor_apply_font(Editor& e, const Code_Font& f) {
+  e.char_width = f.advance;
+  e.glyph_height = f.height;
+  e.line_height = std::trunc(f.height * std::max(e.line_spacing, 1.0f) + 0.5f);
+}
+
+void editor_fit(Editor& e, int width, int height) {
+  if (e.char_width <= 0 || e.line_height <= 0) return;
+  float gutter = float(editor_gutter_width(e));
+  e.visible_cols = std::max<int64_t>(int64_t((float(width) - gutter - kBar) / e.char_width), 1);
+  e.visible_rows =
+      std::max<int64_t>(int64_t((float(height) - editor_title_bar_height(e) - kBar) / e.line_height), 1);
+}
+
+int editor_line_state(Editor& e, int64_t line) {
+  Buffer& b = e.buffer;
+  std::vector<uint8_t>& st = e.line_states;
+  if (st.empty()) st.push_back(0);
+  if (b.changed_from < int64_t(st.size()) - 1) st.resize(size_t(std::max<int64_t>(b.changed_from, 0)) + 1);
+  b.changed_from = INT64_MAX;
+  line = std::clamp<int64_t>(line, 0, buffer_line_count(b));
+  std::vector<Token> toks;
+  while (int64_t(st.size()) <= line) {
+    int64_t l = int64_t(st.size()) - 1;
+    st.push_back(uint8_t(e.language.tokenize(buffer_line(b, l), st.back(), toks)));
+  }
+  return st[size_t(line)];
+}
+
+void editor_render(Editor& e, Paint_Surface& s, Code_Font* font) {
+  const Theme& t = e.theme;
+  surface_unclip(s);
+  surface_clear(s, t.background);
+  float top = editor_title_bar_height(e);
+  int64_t gutter = editor_gutter_width(e);
+  if (top >= 1) {
+    float right = float(gutter) + e.char_width * float(e.visible_cols);
+    fill_rect(s, 0, 0, int(right), int(top), t.header_bg);
+    fill_rect(s, 0, int(top - 1), int(right), 1, t.popup_border);
+    if (font) {
+      float x = draw_text(s, *font, 12, (top - font->height) / 2, editor_display_name(e), t.header_text);
+      if (e.buffer.modified) draw_text(s, *font, x, (top - font->height) / 2, " \u25CF", t.header_text);
+      std::string_view status = editor_status_text(e);
+      if (!status.empty())
+        draw_text(s, *font, right - float(status.size() + 2) * e.char_width, (top - font->height) / 2, status,
+                  t.diag_warning);
+    }
+  }
+  e.text_origin[0] = 0;
+  e.text_origin[1] = top;
+  int64_t rows = editor_text_rows(e);
+  fill_rect(s, 0, int(top), int(gutter), int(float(rows) * e.line_height), t.gutter_bg);
+  if (e.find.find_open) editor_find_refresh(e);
+  int state = editor_line_state(e, e.scroll_line);
+  std::vector<Token> toks;
+  float textLeft = float(gutter);
+  for (int64_t r = 0; r < rows && e.scroll_line + r < buffer_line_count(e.buffer); ++r) {
+    int64_t L = e.scroll_line + r;
+    int next = e.language.tokenize(buffer_line(e.buffer, L), state, toks);
+    drawRow(e, s, font, L, top + float(r) * e.line_height, toks, textLeft);
+    state = next;
+  }
+  drawScrollbar(e, s);
+  drawFindBar(e, s, font);
+  drawPalette(e, s, font);
+}
+
+}  // namespace code_editor

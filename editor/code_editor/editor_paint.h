@@ -1,0 +1,28 @@
+// Painting one editor into a pixel surface, and the layout shared by
+// painting and hit testing.
+#pragma once
+
+#include "code_editor/editor.h"
+#include "code_editor/paint_surface.h"
+
+namespace code_editor {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+float editor_title_bar_height(const Editor& e);
+// The find bar's box (empty when closed).
+Rect editor_find_layout(const Editor& e);
+Rect editor_palette_layout(const Editor& e, int* rows);
+// Measures the font's cell into the editor's metrics.
+void editor_apply_font(Editor& e, const Code_Font& f);
+// Brings the cached tokenizer states up to `line` (state at its start).
+int editor_line_state(Editor& e, int64_t line);
+// Fits visible_rows/visible_cols to a surface of this size.
+void editor_fit(Editor& e, int width, int height);
+void editor_render(Editor& e, Paint_Surface& s, Code_Font* font);
+Color token_color(const Theme& t, TokenKind k);
+
+}  // namespace code_editor

@@ -1,0 +1,408 @@
+// Finding matches, stepping through them, replacing, and selecting
+// occurrences as extra cursors.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "code_editor/find.h"
+
+#include <pcre2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "base/case_fold.h"
+
+namespace code_editor {
+
+namespace {
+
+bool isWordByte(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+}
+
+struct Code {
+  pcre2_code* code = nullptr;
+  ~Code() { pcre2_code_free(code); }
+};
+struct MatchData {
+  pcre2_match_data* md = nullptr;
+  ~MatchData() { pcre2_match_data_free(md); }
+};
+
+// UTF and Unicode properties, caseless on request; invalid UTF-8 in the
+// text matches byte-wise instead of failing the search.
+pcre2_code* compile(std::string_view pattern, bool match_case) {
+  int err = 0;
+  PCRE2_SIZE off = 0;
+  uint32_t opts = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | (match_case ? 0 : PCRE2_CASELESS);
+  pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), opts, &err, &off, nullptr);
+  if (c) pcre2_jit_compile(c, PCRE2_JIT_COMPLETE);
+  return c;
+}
+
+void selectRange(Editor& e, Find_Range r) {
+  Cursor c;
+  c.anchor = r.start;
+  c.caret = r.end;
+  c.has_selection = r.start != r.end;
+  e.buffer.cursors.assign(1, c);
+  editor_ensure_cursor_visible(e);
+}
+
+bool oneLineSelection(const Cursor& c) { return cursor_has_range(c) && c.anchor.line == c.caret.line; }
+
+}  // namespace
+
+bool word_boundary_ok(std::string_view line, int64_t start, int64_t end) {
+  if (start > 0 && isWordByte(uint8_t(line[size_t(start - 1)]))) return false;
+  if (end < int64_t(line.size()) && isWordByte(uint8_t(line[size_t(end)]))) return false;
+  return true;
+}
+
+Find_Result find_matches(const std::vector<std::string>& lines, std::string_view needle, bool match_case, bool word,
+                         bool regex) {
+  Find_Result r;
+  if (needle.empty()) return r;
+  if (!regex) {
+    size_t n = needle.size();
+    // Case folding keeps ASCII bytes ASCII, so a window can only match where
+    // its first byte folds like the needle's first byte.
+    uint8_t first = uint8_t(needle[0]);
+    bool asciiFirst = first < 0x80;
+    uint8_t lo = uint8_t(std::tolower(first)), up = uint8_t(std::toupper(first));
+    for (size_t li = 0; li < lines.size() && r.ranges.size() < kMaxFindMatches; ++li) {
+      std::string_view l = lines[li];
+      if (l.size() < n) continue;
+      size_t col = 0;
+      while (col + n <= l.size() && r.ranges.size() < kMaxFindMatches) {
+        size_t at;
+        if (match_case) {
+          at = l.find(needle, col);
+          if (at == std::string_view::npos) break;
+        } else {
+          at = col;
+          if (asciiFirst) {
+            const char* a = static_cast<const char*>(std::memchr(l.data() + col, lo, l.size() - col));
+            const char* b = lo == up ? nullptr : static_cast<const char*>(std::memchr(l.data() + col, up, l.size() - col));
+            const char* p = !a ? b : !b ? a : std::min(a, b);
+            if (!p) break;
+            at = size_t(p - l.data());
+            if (at + n > l.size()) break;
+          }
+          if (!ambervane::Text_EqualFold(l.substr(at, n), needle)) {
+            col = at + 1;
+            continue;
+          }
+        }
+        if (!word || word_boundary_ok(l, int64_t(at), int64_t(at + n))) {
+          r.ranges.push_back({{int64_t(li), int64_t(at)}, {int64_t(li), int64_t(at + n)}});
+          col = at + n;
+        } else {
+          col = at + 1;
+        }
+      }
+    }
+    return r;
+  }
+  Code code{compile(needle, match_case)};
+  if (!code.code) {
+    r.bad_regex = true;
+    return r;
+  }
+  MatchData md{pcre2_match_data_create_from_pattern(code.code, nullptr)};
+  for (size_t li = 0; li < lines.size() && r.ranges.size() < kMaxFindMatches; ++li) {
+    std::string_view l = lines[li];
+    size_t col = 0;
+    while (col <= l.size() && r.ranges.size() < kMaxFindMatches) {
+      // Matching the rest of the line from `col` as its own subject, so ^
+      // and lookbehind see the start of the rest as the line start would.
+      int rc = pcre2_match(code.code, reinterpret_cast<PCRE2_SPTR>(l.data() + col), l.size() - col, 0, 0, md.md,
+                           nullptr);
+      if (rc <= 0) break;
+      PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.md);
+      size_t s = col + ov[0], z = col + ov[1];
+      if (z < s) break;  // \K tricks: give up on this line
+      if (!word || word_boundary_ok(l, int64_t(s), int64_t(z)))
+        r.ranges.push_back({{int64_t(li), int64_t(s)}, {int64_t(li), int64_t(z)}});
+      col = z == s ? z + 1 : z;
+    }
+  }
+  return r;
+}
+
+void editor_find_refresh(Editor& e) {
+  Find_State& f = e.find;
+  if (f.find_query == f.find_cached_query && f.find_case == f.cached_case && f.find_word == f.cached_word &&
+      f.find_regex == f.cached_regex && e.buffer.version == f.find_cached_version)
+    return;
+  Find_Result r = find_matches(e.buffer.lines, f.find_query, f.find_case, f.find_word, f.find_regex);
+  f.find_results = std::move(r.ranges);
+  f.find_bad_regex = r.bad_regex;
+  f.find_cached_query = f.find_query;
+  f.cached_case = f.find_case;
+  f.cached_word = f.find_word;
+  f.cached_regex = f.find_regex;
+  f.find_cached_version = e.buffer.version;
+  if (f.find_current >= int64_t(f.find_results.size())) f.find_current = int64_t(f.find_results.size()) - 1;
+}
+
+void editor_find_select_current(Editor& e) {
+  const Find_State& f = e.find;
+  if (f.find_current < 0 || f.find_current >= int64_t(f.find_results.size())) return;
+  selectRange(e, f.find_results[size_t(f.find_current)]);
+}
+
+void editor_open_find(Editor& e, bool replace) {
+  Find_State& f = e.find;
+  const Cursor& c = e.buffer.cursors.front();
+  if (oneLineSelection(c)) f.find_query = buffer_text_range(e.buffer, c.anchor, c.caret);
+  if (!f.find_open) f.find_origin = cursor_has_range(c) ? std::min(c.anchor, c.caret) : c.caret;
+  f.find_open = true;
+  f.find_focused = true;
+  if (replace) f.find_replace_shown = true;
+  f.find_field = 0;
+  editor_find_jump_from_origin(e);
+}
+
+void editor_find_jump_from_origin(Editor& e) {
+  editor_find_refresh(e);
+  Find_State& f = e.find;
+  f.find_current = f.find_results.empty() ? -1 : 0;
+  for (size_t i = 0; i < f.find_results.size(); ++i)
+    if (!(f.find_results[i].start < f.find_origin)) {
+      f.find_current = int64_t(i);
+      break;
+    }
+  if (f.find_current >= 0) editor_find_select_current(e);
+}
+
+void editor_find_step(Editor& e, int direction) {
+  Find_State& f = e.find;
+  if (f.find_query.empty()) {
+    editor_open_find(e, false);
+    f.find_focused = false;
+  }
+  editor_find_refresh(e);
+  if (f.find_results.empty()) return;
+  const Cursor& c = e.buffer.cursors.front();
+  Pos s = cursor_has_range(c) ? std::min(c.anchor, c.caret) : c.caret;
+  Pos z = cursor_has_range(c) ? std::max(c.anchor, c.caret) : c.caret;
+  int64_t n = int64_t(f.find_results.size());
+  if (direction > 0) {
+    f.find_current = 0;
+    for (int64_t i = 0; i < n; ++i) {
+      const Find_Range& m = f.find_results[size_t(i)];
+      if (!(m.start < z) && !(m.start == s && m.end == z)) {
+        f.find_current = i;
+        break;
+      }
+    }
+  } else {
+    f.find_current = n - 1;
+    for (int64_t i = n - 1; i >= 0; --i)
+      if (f.find_results[size_t(i)].start < s) {
+        f.find_current = i;
+        break;
+      }
+  }
+  editor_find_select_current(e);
+}
+
+std::string expand_replacement(const Editor& e, std::string_view replacement, std::string_view matched) {
+  if (!e.find.find_regex || replacement.find('$') == std::string_view::npos) return std::string(replacement);
+  Code code{compile(e.find.find_query, e.find.find_case)};
+  if (!code.code) return std::string(replacement);
+  MatchData md{pcre2_match_data_create_from_pattern(code.code, nullptr)};
+  int rc = pcre2_match(code.code, reinterpret_cast<PCRE2_SPTR>(matched.data()), matched.size(), 0, 0, md.md, nullptr);
+  if (rc <= 0) return std::string(replacement);
+  PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.md);
+  uint32_t pairs = pcre2_get_ovector_count(md.md);
+  std::string out;
+  for (size_t i = 0; i < replacement.size(); ++i) {
+    char ch = replacement[i];
+    if (ch == '$' && i + 1 < replacement.size() && replacement[i + 1] >= '0' && replacement[i + 1] <= '9') {
+      uint32_t d = uint32_t(replacement[i + 1] - '0');
+      if (d < pairs && int(d) < rc && ov[2 * d] != PCRE2_UNSET && ov[2 * d + 1] >= ov[2 * d])
+        out.append(matched.substr(ov[2 * d], ov[2 * d + 1] - ov[2 * d]));
+      ++i;
+      continue;
+    }
+    out.push_back(ch);
+  }
+  return out;
+}
+
+void editor_replace_current(Editor& e) {
+  editor_find_refresh(e);
+  Find_State& f = e.find;
+  if (f.find_current < 0 || f.find_current >= int64_t(f.find_results.size())) return editor_find_step(e, +1);
+  Find_Range m = f.find_results[size_t(f.find_current)];
+  const Cursor& c = e.buffer.cursors.front();
+  if (!(cursor_has_range(c) && std::min(c.anchor, c.caret) == m.start && std::max(c.anchor, c.caret) == m.end))
+    return editor_find_select_current(e);
+  std::string matched = buffer_text_range(e.buffer, m.start, m.end);
+  std::string with = expand_replacement(e, f.find_replacement, matched);
+  int64_t group = buffer_new_group(e.buffer);
+  buffer_delete_range(e.buffer, m.start, m.end, group);
+  Pos end = buffer_insert_text(e.buffer, m.start.line, m.start.col, with, group);
+  Cursor n;
+  n.caret = n.anchor = end;
+  e.buffer.cursors.assign(1, n);
+  editor_find_refresh(e);
+  editor_find_step(e, +1);
+}
+
+void editor_replace_all(Editor& e) {
+  editor_find_refresh(e);
+  Find_State& f = e.find;
+  if (f.find_results.empty()) return;
+  int64_t group = buffer_new_group(e.buffer);
+  Pos first = f.find_results.front().start;
+  for (size_t i = f.find_results.size(); i-- > 0;) {
+    const Find_Range& m = f.find_results[i];
+    std::string with = expand_replacement(e, f.find_replacement, buffer_text_range(e.buffer, m.start, m.end));
+    buffer_delete_range(e.buffer, m.start, m.end, group);
+    buffer_insert_text(e.buffer, m.start.line, m.start.col, with, group);
+  }
+  Cursor c;
+  c.caret = c.anchor = buffer_clamp(e.buffer, first);
+  e.buffer.cursors.assign(1, c);
+  editor_find_refresh(e);
+  f.find_current = -1;
+}
+
+bool editor_find_handle_key(Editor& e, Key key, uint8_t mods) {
+  Find_State& f = e.find;
+  uint8_t cc = mods & (Mod_Ctrl | Mod_Cmd);
+  if (key == Key::Enter) {
+    if (f.find_field == 1 && (mods & Mod_Alt) && cc) {
+      editor_replace_all(e);
+      return true;
+    }
+    if (mods == 0 && f.find_field == 1) {
+      editor_replace_current(e);
+      return true;
+    }
+    if (mods == 0) return editor_find_step(e, +1), true;
+    if (mods == Mod_Shift) return editor_find_step(e, -1), true;
+    return false;
+  }
+  if (key == Key::Escape) {
+    f.find_open = f.find_focused = f.find_replace_shown = false;
+    return true;
+  }
+  if (key == Key::Tab && mods == 0) {
+    if (f.find_replace_shown) f.find_field = 1 - f.find_field;
+    return true;
+  }
+  if (key == Key::Backspace && mods == 0) {
+    std::string& t = f.find_field == 1 ? f.find_replacement : f.find_query;
+    if (!t.empty()) t.resize(size_t(int64_t(t.size()) - utf8_step_back(t, int64_t(t.size()))));
+    if (f.find_field == 0) editor_find_jump_from_origin(e);
+    return true;
+  }
+  if (mods == Mod_Alt && (key == Key::C || key == Key::W || key == Key::R)) {
+    bool& flag = key == Key::C ? f.find_case : key == Key::W ? f.find_word : f.find_regex;
+    flag = !flag;
+    editor_find_jump_from_origin(e);
+    return true;
+  }
+  if (key == Key::F8 || key == Key::F3 || key == Key::F1 || key == Key::F12 || key == Key::F4)
+    return false;
+  return (mods & (Mod_Ctrl | Mod_Alt | Mod_Cmd)) == 0;
+}
+
+void editor_find_text_input(Editor& e, std::string_view text) {
+  Find_State& f = e.find;
+  (f.find_field == 1 ? f.find_replacement : f.find_query) += text;
+  if (f.find_field == 0) editor_find_jump_from_origin(e);
+}
+
+namespace {
+
+// Occurrences of a cursor's one-line selection.
+std::vector<Find_Range> occurrences(const Editor& e, const Cursor& c, bool word) {
+  std::string needle = buffer_text_range(e.buffer, c.anchor, c.caret);
+  return find_matches(e.buffer.lines, needle, true, word, false).ranges;
+}
+
+}  // namespace
+
+void editor_select_next_occurrence(Editor& e) {
+  Buffer& b = e.buffer;
+  Find_State& f = e.find;
+  bool any = false;
+  for (const Cursor& c : b.cursors) any = any || cursor_has_range(c);
+  if (!any) {
+    Cursor& last = b.cursors.back();
+    cursor_select_word(b, last);
+    if (cursor_has_range(last)) {
+      f.occurrence_word_mode = true;
+      f.occurrence_range = {std::min(last.anchor, last.caret), std::max(last.anchor, last.caret)};
+      f.occurrence_version = b.version;
+    }
+    return;
+  }
+  const Cursor sel = b.cursors.back();
+  if (!oneLineSelection(sel)) return;
+  Find_Range r{std::min(sel.anchor, sel.caret), std::max(sel.anchor, sel.caret)};
+  if (b.cursors.size() == 1 &&
+      (r.start != f.occurrence_range.start || r.end != f.occurrence_range.end || b.version != f.occurrence_version))
+    f.occurrence_word_mode = false;
+  std::vector<Find_Range> m = occurrences(e, sel, f.occurrence_word_mode);
+  if (m.empty()) return;
+  size_t from = 0;
+  while (from < m.size() && m[from].start < r.end) ++from;
+  if (from == m.size()) from = 0;
+  for (size_t k = 0; k < m.size(); ++k) {
+    const Find_Range& x = m[(from + k) % m.size()];
+    bool taken = false;
+    for (const Cursor& c : b.cursors)
+      if (cursor_has_range(c) && std::min(c.anchor, c.caret) == x.start && std::max(c.anchor, c.caret) == x.end)
+        taken = true;
+    if (taken) continue;
+    Cursor n;
+    n.anchor = x.start;
+    n.caret = x.end;
+    n.has_selection = true;
+    b.cursors.push_back(n);
+    int64_t rows = editor_text_rows(e);
+    if (x.end.line < e.scroll_line) e.scroll_line = x.end.line;
+    if (x.end.line >= e.scroll_line + rows) e.scroll_line = x.end.line - rows + 1;
+    e.scroll_line = std::clamp<int64_t>(e.scroll_line, 0, buffer_line_count(b) - 1);
+    return;
+  }
+}
+
+void editor_select_all_occurrences(Editor& e) {
+  Buffer& b = e.buffer;
+  Cursor first = b.cursors.front();
+  bool word = false;
+  if (!cursor_has_range(first)) {
+    cursor_select_word(b, first);
+    if (!cursor_has_range(first)) return;
+    word = true;
+  }
+  if (!oneLineSelection(first)) return;
+  std::vector<Find_Range> m = occurrences(e, first, word);
+  if (m.empty()) return;
+  b.cursors.clear();
+  for (const Find_Range& x : m) {
+    Cursor n;
+    n.anchor = x.start;
+    n.caret = x.end;
+    n.has_selection = true;
+    b.cursors.push_back(n);
+  }
+}
+
+std::string editor_find_status(Editor& e) {
+  editor_find_refresh(e);
+  const Find_State& f = e.find;
+  if (f.find_bad_regex) return "bad regex";
+  if (f.find_query.empty()) return "";
+  if (f.find_results.empty()) return "No results";
+  if (f.find_current < 0) return std::to_string(f.find_results.size()) + " results";
+  return std::to_string(f.find_current + 1) + " of " + std::to_string(f.find_results.size());
+}
+
+}  // namespace code_editor

@@ -1,0 +1,155 @@
+// Software painting: rectangles and anti-aliased glyphs of the embedded
+// monospaced font, blended into an RGBA surface.
+#include "code_editor/paint_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+#include "ambervane_fonts/fonts.h"
+#include "base/utf8.h"
+#include "code_editor/editor.h"
+
+namespace code_editor {
+
+struct Code_Font::Face {
+  stbtt_fontinfo info{};
+  float scale = 0;
+};
+
+void surface_resize(Paint_Surface& s, int w, int h) {
+  s.width = std::max(w, 0);
+  s.height = std::max(h, 0);
+  s.pixels.assign(size_t(s.width) * size_t(s.height) * 4, 0);
+  surface_unclip(s);
+}
+
+void surface_clear(Paint_Surface& s, Color c) {
+  uint8_t px[4] = {c.r, c.g, c.b, 255};
+  for (size_t i = 0; i < s.pixels.size(); i += 4) std::memcpy(&s.pixels[i], px, 4);
+}
+
+void surface_clip(Paint_Surface& s, int x, int y, int w, int h) {
+  s.clip_x0 = std::clamp(x, 0, s.width);
+  s.clip_y0 = std::clamp(y, 0, s.height);
+  s.clip_x1 = std::clamp(x + std::max(w, 0), s.clip_x0, s.width);
+  s.clip_y1 = std::clamp(y + std::max(h, 0), s.clip_y0, s.height);
+}
+
+void surface_unclip(Paint_Surface& s) { surface_clip(s, 0, 0, s.width, s.height); }
+
+namespace {
+
+inline void blend(uint8_t* p, Color c, uint32_t a) {
+  // a in 0..255
+  p[0] = uint8_t((c.r * a + p[0] * (255 - a) + 127) / 255);
+  p[1] = uint8_t((c.g * a + p[1] * (255 - a) + 127) / 255);
+  p[2] = uint8_t((c.b * a + p[2] * (255 - a) + 127) / 255);
+  p[3] = 255;
+}
+
+}  // namespace
+
+void fill_rect(Paint_Surface& s, int x, int y, int w, int h, Color c) {
+  int x0 = std::max(x, s.clip_x0), y0 = std::max(y, s.clip_y0);
+  int x1 = std::min(x + w, s.clip_x1), y1 = std::min(y + h, s.clip_y1);
+  if (x0 >= x1 || y0 >= y1 || c.a == 0) return;
+  for (int yy = y0; yy < y1; ++yy) {
+    uint8_t* row = &s.pixels[(size_t(yy) * size_t(s.width) + size_t(x0)) * 4];
+    if (c.a == 255) {
+      for (int xx = x0; xx < x1; ++xx, row += 4) row[0] = c.r, row[1] = c.g, row[2] = c.b, row[3] = 255;
+    } else {
+      for (int xx = x0; xx < x1; ++xx, row += 4) blend(row, c, c.a);
+    }
+  }
+}
+
+bool code_font_open(Code_Font& f, float pixels) {
+  auto bytes = ambervane_fonts::embedded_font(ambervane_fonts::Embedded_Font::Liberation_Mono);
+  auto face = std::make_shared<Code_Font::Face>();
+  if (bytes.empty() || !stbtt_InitFont(&face->info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0)))
+    return false;
+  f.face = face;
+  code_font_resize(f, pixels);
+  return true;
+}
+
+void code_font_resize(Code_Font& f, float pixels) {
+  if (!f.face) return;
+  f.pixels = pixels;
+  f.face->scale = stbtt_ScaleForPixelHeight(&f.face->info, pixels);
+  int asc = 0, desc = 0, gap = 0, adv = 0, lsb = 0;
+  stbtt_GetFontVMetrics(&f.face->info, &asc, &desc, &gap);
+  stbtt_GetCodepointHMetrics(&f.face->info, 'M', &adv, &lsb);
+  f.ascent = std::round(float(asc) * f.face->scale);
+  f.descent = std::round(float(-desc) * f.face->scale);
+  f.height = f.ascent + f.descent;
+  f.advance = float(adv) * f.face->scale;
+  f.cache.clear();
+}
+
+const Glyph& code_font_glyph(Code_Font& f, uint32_t cp) {
+  auto it = f.cache.find(cp);
+  if (it != f.cache.end()) return it->second;
+  Glyph g;
+  int index = stbtt_FindGlyphIndex(&f.face->info, int(cp));
+  if (index == 0 && cp != ' ') {
+    g.missing = true;
+  } else {
+    int x0, y0, x1, y1;
+    stbtt_GetGlyphBitmapBox(&f.face->info, index, f.face->scale, f.face->scale, &x0, &y0, &x1, &y1);
+    g.x0 = x0, g.y0 = y0, g.w = std::max(x1 - x0, 0), g.h = std::max(y1 - y0, 0);
+    g.alpha.assign(size_t(g.w) * size_t(g.h), 0);
+    if (g.w > 0 && g.h > 0)
+      stbtt_MakeGlyphBitmap(&f.face->info, g.alpha.data(), g.w, g.h, g.w, f.face->scale, f.face->scale, index);
+  }
+  return f.cache.emplace(cp, std::move(g)).first->second;
+}
+
+void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_top, Color c) {
+  if (!f.face) return;
+  const Glyph& g = code_font_glyph(f, cp);
+  int baseline = int(std::lround(y_top + f.ascent));
+  if (g.missing) {
+    // A hollow box where the font has no glyph.
+    int cw = int(f.advance * float(codepoint_width(cp) == 2 ? 2 : 1)) - 2;
+    int bx = int(x) + 1, by = baseline - int(f.ascent * 0.8f), bh = int(f.ascent * 0.8f);
+    Color dim{c.r, c.g, c.b, uint8_t(c.a / 2)};
+    fill_rect(s, bx, by, cw, 1, dim);
+    fill_rect(s, bx, by + bh - 1, cw, 1, dim);
+    fill_rect(s, bx, by, 1, bh, dim);
+    fill_rect(s, bx + cw - 1, by, 1, bh, dim);
+    return;
+  }
+  int ox = int(std::lround(x)) + g.x0, oy = baseline + g.y0;
+  for (int yy = 0; yy < g.h; ++yy) {
+    int py = oy + yy;
+    if (py < s.clip_y0 || py >= s.clip_y1) continue;
+    for (int xx = 0; xx < g.w; ++xx) {
+      int px = ox + xx;
+      if (px < s.clip_x0 || px >= s.clip_x1) continue;
+      uint32_t a = uint32_t(g.alpha[size_t(yy) * size_t(g.w) + size_t(xx)]) * c.a / 255;
+      if (a) blend(&s.pixels[(size_t(py) * size_t(s.width) + size_t(px)) * 4], c, a);
+    }
+  }
+}
+
+float draw_text(Paint_Surface& s, Code_Font& f, float x, float y_top, std::string_view text, Color c) {
+  size_t i = 0;
+  while (i < text.size()) {
+    ambervane::Utf8_Decoded d = ambervane::utf8_decode(text, i);
+    uint32_t cp = uint32_t(d.cp);
+    size_t len = d.width ? size_t(d.width) : 1;
+    int w = codepoint_width(cp);
+    if (cp != ' ') draw_glyph(s, f, cp, x, y_top, c);
+    x += f.advance * float(w);
+    i += len;
+  }
+  return x;
+}
+
+}  // namespace code_editor

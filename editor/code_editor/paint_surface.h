@@ -1,0 +1,53 @@
+// A CPU pixel surface the code editor paints into (RGBA8, sRGB, rows top to
+// bottom without gaps) and the monospaced font it draws text with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "code_editor/theme.h"
+
+namespace code_editor {
+
+struct Paint_Surface {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4
+  // Clip rectangle: drawing outside it is dropped.
+  int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
+};
+
+void surface_resize(Paint_Surface& s, int w, int h);
+void surface_clear(Paint_Surface& s, Color c);
+void surface_clip(Paint_Surface& s, int x, int y, int w, int h);
+void surface_unclip(Paint_Surface& s);
+// Alpha-blends a rectangle.
+void fill_rect(Paint_Surface& s, int x, int y, int w, int h, Color c);
+
+struct Glyph {
+  int x0 = 0, y0 = 0, w = 0, h = 0;  // bitmap box relative to the pen on the baseline
+  std::vector<uint8_t> alpha;
+  bool missing = false;
+};
+
+// The code font (the embedded monospaced face) at one pixel size.
+struct Code_Font {
+  struct Face;
+  std::shared_ptr<Face> face;
+  float pixels = 0;
+  float advance = 0;  // width of one cell ("M")
+  float ascent = 0, descent = 0, height = 0;
+  std::unordered_map<uint32_t, Glyph> cache;
+};
+
+bool code_font_open(Code_Font& f, float pixels);
+void code_font_resize(Code_Font& f, float pixels);
+const Glyph& code_font_glyph(Code_Font& f, uint32_t cp);
+// Draws a UTF-8 text in cells of the font's advance (wide characters take
+// two); returns the pen's x after it.
+float draw_text(Paint_Surface& s, Code_Font& f, float x, float y_top, std::string_view text, Color c);
+void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_top, Color c);
+
+}  // namespace code_editor

@@ -1,0 +1,179 @@
+// Typing with pairs, deletion, new lines, indentation and the line
+// commands, each one undo step at every cursor.
+#include <gtest/gtest.h>
+
+#include "code_editor/buffer.h"
+
+namespace code_editor {
+namespace {
+
+Buffer at(std::string_view text, Pos caret, std::string path = "a.odin") {
+  Buffer b = buffer_init();
+  buffer_set_text(b, text);
+  b.cursors[0].caret = b.cursors[0].anchor = caret;
+  b.path = std::move(path);
+  return b;
+}
+
+void typePaired(Buffer& b, char ch) {
+  if (!buffer_type_paired(b, uint8_t(ch), buffer_is_markup_path(b.path))) buffer_type_text(b, std::string(1, ch));
+}
+
+TEST(Commands, PairsOpenCloseAndStepOver) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Pos caret;
+    std::string keys;
+    std::string path;
+    std::string result;
+    int64_t col;
+  };
+  const Case cases[] = {
+      {"( at the end of a word closes", "foo", {0, 3}, "(", "a.odin", "foo()", 4},
+      {") before ) steps over", "foo", {0, 3}, "()", "a.odin", "foo()", 5},
+      {"( before a letter stays single", "x", {0, 0}, "(", "a.odin", "(x", 1},
+      {"a quote after a letter stays single", "a", {0, 1}, "\"", "a.odin", "a\"", 2},
+      {"a quote on an empty line pairs", "", {0, 0}, "\"", "a.odin", "\"\"", 1},
+      {"a quote after a space at the end pairs", "a ", {0, 2}, "\"", "a.odin", "a \"\"", 3},
+      {"< after a space in a script stays single", "x ", {0, 2}, "<", "a.odin", "x <", 3},
+      {"< after a word in a script pairs", "Array", {0, 5}, "<", "a.odin", "Array<>", 6},
+      {"< in markup pairs", "x ", {0, 2}, "<", "Page.HTML", "x <>", 3},
+      {"an escaped quote is not stepped over", "\\\"", {0, 1}, "\"", "a.odin", "\\\"\"", 2},
+  };
+  for (const Case& c : cases) {
+    Buffer b = at(c.text, c.caret, c.path);
+    for (char ch : c.keys) typePaired(b, ch);
+    EXPECT_EQ(buffer_to_string(b), c.result) << c.what;
+    EXPECT_EQ(b.cursors[0].caret.col, c.col) << c.what;
+  }
+}
+
+TEST(Commands, BracketWrapsASelectionAndKeepsIt) {
+  Buffer b = at("abc", {0, 3});
+  b.cursors[0].anchor = {0, 0};
+  b.cursors[0].has_selection = true;
+  typePaired(b, '[');
+  EXPECT_EQ(buffer_to_string(b), "[abc]");
+  EXPECT_EQ(b.cursors[0].anchor, (Pos{0, 1}));
+  EXPECT_EQ(b.cursors[0].caret, (Pos{0, 4}));
+  Buffer c = at("abc", {0, 3});
+  c.cursors[0].anchor = {0, 0};
+  c.cursors[0].has_selection = true;
+  typePaired(c, ']');
+  EXPECT_EQ(buffer_to_string(c), "]");
+}
+
+TEST(Commands, BackspaceAndDelete) {
+  Buffer b = at("()", {0, 1});
+  EXPECT_TRUE(buffer_backspace_pair(b));
+  EXPECT_EQ(buffer_to_string(b), "");
+  Buffer x = at("(x", {0, 1});
+  EXPECT_FALSE(buffer_backspace_pair(x));
+  buffer_backspace(x, false);
+  EXPECT_EQ(buffer_to_string(x), "x");
+  Buffer j = at("a\nb\nc\nd\nee\nf", {5, 0});
+  buffer_backspace(j, false);
+  EXPECT_EQ(j.lines[4], "eef");
+  EXPECT_EQ(j.cursors[0].caret, (Pos{4, 2}));
+  Buffer w = at("foo.bar  ", {0, 9});
+  buffer_backspace(w, true);
+  EXPECT_EQ(buffer_to_string(w), "foo.");
+  Buffer d = at("ab\ncd", {1, 2});
+  buffer_delete_forward(d, false);
+  EXPECT_EQ(buffer_to_string(d), "ab\ncd") << "delete at the end of the text does nothing";
+  d.cursors[0].caret = {0, 2};
+  buffer_delete_forward(d, false);
+  EXPECT_EQ(buffer_to_string(d), "abcd");
+}
+
+TEST(Commands, NewLinesKeepIndentationAndOpenBraces) {
+  Buffer b = at("\tif x {}", {0, 7});
+  buffer_newline_paired(b, true);
+  EXPECT_EQ(buffer_to_string(b), "\tif x {\n\t\t\n\t}");
+  EXPECT_EQ(b.cursors[0].caret, (Pos{1, 2}));
+  Buffer i = at("    x", {0, 2});
+  buffer_newline(i);
+  EXPECT_EQ(buffer_to_string(i), "  \n      x") << "the whole indentation is copied";
+}
+
+TEST(Commands, IndentAndOutdent) {
+  Buffer b = at("a\nb\nc\nd\ne", {4, 0});
+  b.cursors[0].anchor = {2, 0};
+  b.cursors[0].caret = {4, 0};
+  b.cursors[0].anchor = {2, 3};
+  b.cursors[0].has_selection = true;
+  b.cursors[0].anchor = {2, 1};
+  buffer_indent(b, false);
+  EXPECT_EQ(buffer_to_string(b), "a\nb\n    c\n    d\n    e");
+  EXPECT_EQ(b.cursors[0].anchor, (Pos{2, 0}));
+  EXPECT_EQ(b.cursors[0].caret, (Pos{4, 5}));
+  struct Case {
+    const char* what;
+    std::string line, after;
+  };
+  const Case cases[] = {{"six spaces lose four", "      x", "  x"},
+                        {"a tab and spaces lose the tab", "\t  x", "  x"},
+                        {"no blanks, nothing", "x", "x"}};
+  for (const Case& c : cases) {
+    Buffer o = at(c.line, {0, 0});
+    buffer_outdent(o);
+    EXPECT_EQ(buffer_to_string(o), c.after) << c.what;
+  }
+}
+
+TEST(Commands, EveryCommandIsOneUndoStepAtManyCursors) {
+  Buffer b = at("a\nb\nc", {0, 1});
+  Cursor c2, c3;
+  c2.caret = c2.anchor = {1, 1};
+  c3.caret = c3.anchor = {2, 1};
+  b.cursors.push_back(c2);
+  b.cursors.push_back(c3);
+  buffer_type_paired(b, '(', false);
+  buffer_newline_paired(b, false);
+  buffer_undo(b);
+  buffer_undo(b);
+  EXPECT_EQ(buffer_to_string(b), "a\nb\nc");
+}
+
+TEST(Commands, LineCommands) {
+  Buffer c = at("  a\n    b\n\n  c", {0, 0});
+  c.cursors[0].anchor = {0, 0};
+  c.cursors[0].caret = {3, 1};
+  c.cursors[0].has_selection = true;
+  buffer_toggle_line_comment(c, "//");
+  EXPECT_EQ(buffer_to_string(c), "  // a\n  //   b\n\n  // c");
+  buffer_toggle_line_comment(c, "//");
+  EXPECT_EQ(buffer_to_string(c), "  a\n    b\n\n  c");
+
+  Buffer d = at("1\n2\n3", {2, 0});
+  buffer_delete_lines(d);
+  EXPECT_EQ(buffer_to_string(d), "1\n2");
+  Buffer one = at("x", {0, 0});
+  buffer_delete_lines(one);
+  EXPECT_EQ(buffer_to_string(one), "");
+
+  Buffer u = at("a\nb\nc", {1, 0});
+  buffer_duplicate_lines(u, false);
+  EXPECT_EQ(buffer_to_string(u), "a\nb\nb\nc");
+  EXPECT_EQ(u.cursors[0].caret.line, 2);
+  buffer_move_lines(u, true);
+  buffer_move_lines(u, true);
+  EXPECT_EQ(buffer_to_string(u), "b\na\nb\nc");
+  EXPECT_EQ(u.cursors[0].caret.line, 0);
+  buffer_move_lines(u, true);
+  EXPECT_EQ(buffer_to_string(u), "b\na\nb\nc") << "nothing moves past the top";
+  Buffer m = at("a\nb\nc", {0, 0});
+  buffer_move_lines(m, false);
+  buffer_move_lines(m, false);
+  EXPECT_EQ(buffer_to_string(m), "b\nc\na");
+
+  Buffer n = at("  x", {0, 1});
+  buffer_insert_line(n, false);
+  EXPECT_EQ(buffer_to_string(n), "  x\n  ");
+  buffer_insert_line(n, true);
+  EXPECT_EQ(buffer_to_string(n), "  x\n  \n  ");
+}
+
+}  // namespace
+}  // namespace code_editor
