@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
@@ -383,7 +384,7 @@ void Scripts_Update(State& s, const ScriptsFamily& m) {
                          [&](const Script_Prop_Changed& x) { ScriptProp_Apply(s, x); },
                          [&](const Scripts_Auto_Build& x) { notBuilt(x, "Building the game's scripts"); },
                          [&](const Node_Script_Changed& x) { Node_ScriptChanged(s, x.value); },
-                         [&](const Script_Open_File& x) { notBuilt(x, kCodeTabsWhat); },
+                         [&](const Script_Open_File& x) { CodeTabs_Open(s, x.file, x.line); },
                          [&](const Editor_Process_Check& x) { notBuilt(x, "Editing scripts in another program"); },
                          [&](const auto&) {},
                      });

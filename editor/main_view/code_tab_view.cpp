@@ -1,19 +1,61 @@
-// The centre area while a script tab is in front. The built-in code editor
-// is not built yet: the tab shows its header with the (disabled) save button
-// and a body that says so; a click where one would type asks for the
-// editor's focus, which its handler answers with that console line.
+// The centre area while a script tab is in front: the header with the save
+// button, the banner of a file changed on disk under unsaved edits, the code
+// editor drawn as an image, and a status line. Once per frame it feeds the
+// window's captured events to the shown editor, checks its file on disk,
+// paints it in software and uploads the pixels.
+#include <SDL2/SDL.h>
+
+#include <cstring>
 #include <string>
 
-#include "editor/store/state.h"
+#include "code_editor/editor_paint.h"
+#include "code_editor/find.h"
+#include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
+#include "editor/store/code_host.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/image_cache.h"
+#include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
+#include "orvel/widgets/canvas.h"
 
 namespace ambervane_editor {
 
 namespace {
+
+constexpr std::string_view kImageKey = "code-editor-render";
+constexpr size_t kMaxEvents = 1024;
+
+// Raw window events since the last frame, caught by an SDL event watch so
+// the editor sees key repeats, text input and wheel steps as they came.
+struct EventQueue {
+  SDL_Event events[kMaxEvents];
+  size_t count = 0;
+  bool installed = false;
+};
+EventQueue& queue() {
+  static EventQueue q;
+  return q;
+}
+
+int SDLCALL watchEvents(void*, SDL_Event* e) {
+  switch (e->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      if (queue().count < kMaxEvents) queue().events[queue().count++] = *e;
+      break;
+    default: break;
+  }
+  return 0;
+}
 
 orvel::View line(std::string_view text, orvel::Color c, float size) {
   orvel::View_Text t;
@@ -23,26 +65,241 @@ orvel::View line(std::string_view text, orvel::Color c, float size) {
   return t;
 }
 
+orvel::Button_Options style(std::string_view key, orvel::Color bg, orvel::Color fg, float size) {
+  orvel::Button_Options o;
+  o.id = orvel::widget_id_from_text(key);
+  o.bg = bg;
+  o.fg = fg;
+  o.font_size = size;
+  return o;
+}
+
+uint64_t fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+struct Frame {
+  const State* s;
+  CodeHostTab* tab;
+  bool newlyShown;
+  bool activity;
+};
+
+// The chords the window keeps while the code editor has the keyboard.
+bool passthrough(const State& s, const SDL_KeyboardEvent& k) {
+  orvel::Key key;
+  if (!orvel::sdl_scancode_to_key(uint32_t(k.keysym.scancode), &key)) return false;
+  orvel::Modifiers mods = orvel::modifiers_from_sdl(k.keysym.mod);
+  for (size_t a = 0; a < kActionCount; ++a) {
+    if (!Action_InCodeEditorSet(Action(a))) continue;
+    for (const Chord& c : s.settings.keymap[a].slot)
+      if (!c.empty() && c.key == key && c.mods == mods) return true;
+  }
+  return false;
+}
+
+void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
+  static const orvel::Widget_ID editorId = orvel::widget_id_from_text(kCodeEditorKey);
+  code_editor::Editor& e = f.tab->editor;
+  bool modal = ctx->widgets && (!ctx->widgets->overlay_rects_prev.empty() || Modal_Open(*f.s));
+  auto inside = [&](int x, int y) {
+    return !modal && float(x) >= r.x && float(y) >= r.y && float(x) < r.x + r.w && float(y) < r.y + r.h;
+  };
+  EventQueue& q = queue();
+  for (size_t i = 0; i < q.count; ++i) {
+    SDL_Event ev = q.events[i];
+    bool focused = ctx->widgets && ctx->widgets->focused_id == editorId;
+    switch (ev.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!focused || passthrough(*f.s, ev.key)) continue;
+        break;
+      case SDL_TEXTINPUT:
+      case SDL_TEXTEDITING:
+        if (!focused) continue;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (!inside(ev.button.x, ev.button.y)) continue;
+        if (ctx->widgets) ctx->widgets->focused_id = editorId;
+        ev.button.x = int((float(ev.button.x) - r.x) * scale);
+        ev.button.y = int((float(ev.button.y) - r.y) * scale);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (!inside(ev.button.x, ev.button.y) && e.drag_mode == code_editor::Drag_Mode::None) continue;
+        ev.button.x = int((float(ev.button.x) - r.x) * scale);
+        ev.button.y = int((float(ev.button.y) - r.y) * scale);
+        break;
+      case SDL_MOUSEMOTION:
+        if (!inside(ev.motion.x, ev.motion.y) && e.drag_mode == code_editor::Drag_Mode::None) continue;
+        ev.motion.x = int((float(ev.motion.x) - r.x) * scale);
+        ev.motion.y = int((float(ev.motion.y) - r.y) * scale);
+        break;
+      case SDL_MOUSEWHEEL: {
+        float mx = ctx->input ? ctx->input->mouse_pos[0] : -1, my = ctx->input ? ctx->input->mouse_pos[1] : -1;
+        if (!inside(int(mx), int(my))) continue;
+        break;
+      }
+      default: continue;
+    }
+    f.activity = true;
+    bool consumed = code_editor::editor_handle_event(e, ev);
+    if (e.pending_host_action != code_editor::Action::None) {
+      code_editor::Action a = e.pending_host_action;
+      e.pending_host_action = code_editor::Action::None;
+      if (a == code_editor::Action::SaveAs) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog_Save_As}));
+      if (a == code_editor::Action::Open) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog_Open}));
+      if (a == code_editor::Action::Save) send(ctx, Msg_Make(Code_Save_Requested{}));
+    }
+    (void)consumed;
+  }
+  q.count = 0;
+}
+
+// Paints the editor into its surface and hands the pixels to the UI's image
+// cache when they changed.
+void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
+  code_editor::Editor& e = f.tab->editor;
+  float pixels = codeHost.fontPoints * scale;
+  if (e.font_changed) {
+    e.font_changed = false;
+    codeHost.fontPoints = e.font_size;
+    pixels = codeHost.fontPoints * scale;
+  }
+  if (codeHost.fontPixels != pixels) {
+    codeHost.fontPixels = pixels;
+    code_editor::code_font_resize(codeHost.font, pixels);
+  }
+  if (f.tab->fontPixels != pixels) {
+    f.tab->fontPixels = pixels;
+    code_editor::editor_apply_font(e, codeHost.font);
+    e.font_size = codeHost.fontPoints;
+  }
+  code_editor::editor_fit(e, w, h);
+  uint64_t key = fnv(&w, sizeof w, fnv(&h, sizeof h, fnv(&scale, sizeof scale)));
+  key = fnv(&e.buffer.version, sizeof(int64_t), key);
+  key = fnv(&e.scroll_line, sizeof(int64_t), fnv(&e.scroll_col, sizeof(int64_t), key));
+  for (const code_editor::Cursor& c : e.buffer.cursors) key = fnv(&c, sizeof c, key);
+  key = fnv(e.find.find_query.data(), e.find.find_query.size(), key);
+  key = fnv(e.palette.palette_query.data(), e.palette.palette_query.size(), key);
+  bool flags[] = {e.find.find_open, e.find.find_focused, e.palette.palette_open, e.buffer.modified};
+  key = fnv(flags, sizeof flags, key);
+  key = fnv(&e.theme, sizeof e.theme, key);
+  int64_t now = code_editor::now_ns();
+  bool same = !f.newlyShown && codeHost.lastRenderTab == f.tab && codeHost.lastSize[0] == w &&
+              codeHost.lastSize[1] == h && !f.activity && key == f.tab->renderKey &&
+              now - f.tab->lastRender < 500000000;
+  orvel::Renderer* r = ctx->renderer;
+  if (same && r && orvel::image_cache_find(r, kImageKey)) return;
+  f.tab->renderKey = key;
+  f.tab->lastRender = now;
+  if (f.tab->surface.width != w || f.tab->surface.height != h) code_editor::surface_resize(f.tab->surface, w, h);
+  code_editor::editor_render(e, f.tab->surface, codeHost.font.face ? &codeHost.font : nullptr);
+  uint64_t hash = fnv(f.tab->surface.pixels.data(), f.tab->surface.pixels.size());
+  if (!r || !r->device) return;
+  if (codeHost.lastRenderTab == f.tab && hash == codeHost.lastPixelHash && codeHost.lastSize[0] == w &&
+      codeHost.lastSize[1] == h && orvel::image_cache_find(r, kImageKey))
+    return;
+  orvel::Image_Entry* entry = orvel::image_cache_find(r, kImageKey);
+  bool ok = entry && entry->width == uint32_t(w) && entry->height == uint32_t(h) &&
+            orvel::image_update_pixels(r, kImageKey, uint32_t(w), uint32_t(h), f.tab->surface.pixels);
+  if (!ok) {
+    orvel::image_cache_drop(r, kImageKey);
+    ok = orvel::image_load_pixels(r, kImageKey, uint32_t(w), uint32_t(h), f.tab->surface.pixels, false);
+    if (ok) orvel::image_cache_pin(r, kImageKey, true);
+  }
+  if (!ok) return;
+  codeHost.lastRenderTab = f.tab;
+  codeHost.lastPixelHash = hash;
+  codeHost.lastSize[0] = w;
+  codeHost.lastSize[1] = h;
+}
+
+orvel::View canvasBuilder(orvel::Ctx<Msg>* ctx, Frame* f, orvel::Vec2 size) {
+  using namespace orvel;
+  static const Widget_ID bodyId = widget_id_from_text(kCodeTabBodyKey);
+  static const Widget_ID editorId = widget_id_from_text(kCodeEditorKey);
+  float scale = ctx->target ? std::max(ctx->target->scale, 1.0f) : 1.0f;
+  Rect r = lastRect(ctx, bodyId);
+  if (r.w <= 0) r = {0, 0, size.x, size.y};
+  if (ctx->widgets) {
+    // The focus target shares the body's rectangle, so a click inside keeps
+    // the keyboard with the editor and a click elsewhere takes it away.
+    widget_use(*ctx->widgets, editorId, Widget_Kind::Click_Zone);
+    widget_record_rect(*ctx->widgets, editorId, r, r);
+    if (ctx->widgets->focused_id == editorId) ctx->widgets->wants_text_input = true;
+  }
+  feedEvents(ctx, *f, r, scale);
+  if (CodeTab_DiskCheck(*f->tab, f->newlyShown)) {
+    f->activity = true;
+    send(ctx, Msg_Make(Code_Reloaded{f->tab->path}));
+  }
+  int w = int(size.x * scale), h = int(size.y * scale);
+  if (w > 0 && h > 0) paint(ctx, *f, w, h, scale);
+  codeHost.shownTab = f->tab;
+  if (!ctx->renderer || !image_cache_find(ctx->renderer, kImageKey)) return View_Spacer{};
+  View_Image img;
+  img.path = kImageKey;
+  img.size = size;
+  img.fit = Image_Fit::Fill;
+  img.tint = {1, 1, 1, 1};
+  return img;
+}
+
 }  // namespace
+
+void CodeTab_ForgetEvents() { queue().count = 0; }
 
 orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  const CodeTab& tab = s.code.tabs[size_t(s.code.active - 1)];
-  std::string_view path = tab.path;
-  size_t slash = path.find_last_of('/');
-  std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
-  // Nothing to save while no editor holds the file.
+  if (!queue().installed) {
+    SDL_AddEventWatch(watchEvents, nullptr);
+    queue().installed = true;
+  }
+  const std::string& path = s.code.tabs[size_t(s.code.active - 1)].path;
+  CodeHostTab* tab = CodeHost_Find(path);
+  std::string name = CodeTab_FileName(path);
+  bool dirty = tab && tab->editor.buffer.modified;
   View save = panelButton(ctx, "code-save", "\uf0c7",
                           actionTip(s, "Save the script (Save also saves the project)", Action::Save_Project),
-                          Msg_Make(Code_Save_Requested{}), true);
+                          Msg_Make(Code_Save_Requested{}), !dirty);
   View header = centerHeader(s, ctx, save);
-  View text = col({line(name + " isn't open", th.fg, th.font_base),
-                   line("The built-in code editor is not built yet.", th.fg_muted, th.font_sm)},
-                  th.spacing_sm, th.spacing_md, 0, 0, Main_Align::Start, Cross_Align::Start);
-  View body = clickable_left(ctx, col({text, flex(View_Spacer{})}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch),
-                             Msg_Make(Code_Focused{}), widget_id_from_text(kCodeTabBodyKey));
-  return col({header, flex(body)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+  if (s.code.focusRequest && ctx->widgets) {
+    ctx->widgets->focused_id = widget_id_from_text(kCodeEditorKey);
+    send(ctx, Msg_Make(Code_Focused{}));
+  }
+  if (!tab) {
+    queue().count = 0;
+    View body = clickable_left(ctx, col({line(name + " isn't open", th.fg, th.font_base), flex(View_Spacer{})}),
+                               Msg_Make(Code_Focused{}), widget_id_from_text(kCodeTabBodyKey));
+    return col({header, flex(body)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+  }
+  Frame* f = temp_new(Frame{&s, tab, codeHost.shownTab != tab, false});
+  std::vector<View> parts{header};
+  if (tab->diskConflict) {
+    View banner = row({line(name + " changed on disk, and you have unsaved changes.", th.fg, th.font_sm),
+                       flex(View_Spacer{}),
+                       button(ctx, "Reload (lose mine)", Msg_Make(Code_Disk_Chosen{true}),
+                              style("code-disk-reload", th.danger, th.on_primary, th.font_sm)),
+                       button(ctx, "Keep mine", Msg_Make(Code_Disk_Chosen{false}),
+                              style("code-disk-keep", th.surface, th.fg, th.font_sm))},
+                      th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center);
+    parts.push_back(banner);
+  }
+  View canvas = flex(sized(ctx, f, canvasBuilder));
+  parts.push_back(flex(clickable_left(ctx, canvas, Msg_Make(Code_Focused{}), widget_id_from_text(kCodeTabBodyKey))));
+  const code_editor::Editor& e = tab->editor;
+  std::string status(code_editor::editor_status_text(e));
+  if (status.empty()) status = name + (dirty ? " (unsaved)" : "");
+  const code_editor::Cursor& c = e.buffer.cursors.front();
+  std::string caret = "Ln " + std::to_string(c.caret.line + 1) + ", Col " + std::to_string(c.caret.col + 1);
+  parts.push_back(row({line(status, th.fg_muted, th.font_sm), flex(View_Spacer{}), line(caret, th.fg_muted, th.font_sm),
+                       line("Language server: off (not built yet)", th.fg_muted, th.font_sm)},
+                      th.spacing_md, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center));
+  if (!s.code.tickPending) send(ctx, Msg_Make(Code_Tick_Requested{1.0f}));
+  return col(parts, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
 }  // namespace ambervane_editor

@@ -64,6 +64,8 @@ const char* SavePrompt_Doing(const State& s);
 // "Save changes to <component path>?" when the tab of a modified component
 // closes.
 orvel::View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
+// "Save changes to NAME?" before a code tab with unsaved edits closes.
+orvel::View CodePrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
 

@@ -114,7 +114,10 @@ TabText SceneTab_Text(const State& s, int64_t scene) {
   return t;
 }
 
-TabText CodeTab_Text(const CodeTab& c) { return {"\uf1c9  " + fileName(c.path) + (c.dirty ? " \u25cf" : ""), c.path}; }
+TabText CodeTab_Text(const CodeTab& c) {
+  bool dirty = c.dirty || CodeHost_PathDirty(c.path);
+  return {"\uf1c9  " + fileName(c.path) + (dirty ? " \u25cf" : ""), c.path};
+}
 
 bool Center_CodeTabActive(const State& s) {
   return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size()) &&

@@ -285,6 +285,7 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   const SceneDef* scene = State_CurrentScene(s);
   // A script tab in front takes the centre instead of the scene.
   if (scene && Center_CodeTabActive(s)) return CodeTab_View(s, ctx);
+  CodeTab_ForgetEvents();
   // Measure, from the canvas as it was laid out last frame.
   Pointer p;
   p.R = lastRect(ctx, kCanvasId);

@@ -112,6 +112,9 @@ bool Center_CodeTabActive(const State& s);
 // The centre area while a script tab is in front: the header with the
 // script's save button, and the body the code editor will fill.
 orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx);
+// Drops the window events caught for the code editor (frames that show no
+// code tab, so nothing typed then reaches a script later).
+void CodeTab_ForgetEvents();
 // Where a widget was drawn last frame; zero when it was not.
 orvel::Rect lastRect(orvel::Ctx<Msg>* ctx, orvel::Widget_ID id);
 

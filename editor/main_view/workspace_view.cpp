@@ -162,7 +162,7 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
               layered(s, ctx, DialogLayer::Listener, Listener_DialogView),
               layered(s, ctx, DialogLayer::New_Event, NewEvent_DialogView),
               layered(s, ctx, DialogLayer::New_Data, NewData_DialogView), SavePrompt_View(s, ctx),
-              ComponentPrompt_View(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
+              ComponentPrompt_View(s, ctx), CodePrompt_View(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

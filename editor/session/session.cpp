@@ -6,6 +6,7 @@
 
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
+#include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/session/history.h"
 #include "editor/settings/recent_projects.h"
@@ -50,8 +51,7 @@ void switchProject(State& s, Project&& loaded) {
   // A running game and the audio preview are not part of the editor core
   // yet; the play state is reset here.
   s.playState = PlayState::Stopped;
-  s.code.tabs.clear();
-  s.code.active = 0;
+  CodeTabs_CloseAll(s);
   Project_Destroy(s.project);
   s.project = std::move(loaded);
   History_Destroy(s);
@@ -266,6 +266,8 @@ bool Session_Save(State& s) {
     Session_OpenSaveAs(s);
     return false;
   }
+  // Scripts first: a script that can't be written stops the save.
+  if (!CodeTabs_SaveAll(s)) return false;
   std::vector<std::string> notes;
   SaveOptions options;
   options.editVersion = s.editVersion;

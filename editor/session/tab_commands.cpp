@@ -8,6 +8,7 @@
 
 #include "editor/project/modified_mark.h"
 #include "editor/session/scene_tabs.h"
+#include "editor/store/code_host.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/scene_queries.h"
@@ -63,18 +64,53 @@ Command sceneTabCommand(State& s, const Tab_Command& m) {
   return {};
 }
 
+// Closes the clean tabs the command names at once; a tab with unsaved edits
+// is closed through the usual question (the first such tab asks now).
+Command closeCodeTabs(State& s, TabCommand op, int64_t index) {
+  std::string keep = s.code.tabs[size_t(index)].path;
+  std::vector<std::string> targets;
+  for (size_t i = 0; i < s.code.tabs.size(); ++i) {
+    bool named = op == TabCommand::Close_All || op == TabCommand::Close_Saved ||
+                 (op == TabCommand::Close_Others && int64_t(i) != index) ||
+                 (op == TabCommand::Close_Right && int64_t(i) > index);
+    if (named) targets.push_back(s.code.tabs[i].path);
+  }
+  std::string firstDirty;
+  for (const std::string& p : targets) {
+    if (CodeHost_PathDirty(p)) {
+      if (firstDirty.empty() && op != TabCommand::Close_Saved) firstDirty = p;
+      continue;
+    }
+    for (size_t i = 0; i < s.code.tabs.size(); ++i)
+      if (s.code.tabs[i].path == p) {
+        CodeTabs_Close(s, int64_t(i));
+        break;
+      }
+  }
+  for (size_t i = 0; i < s.code.tabs.size(); ++i)
+    if (!firstDirty.empty() && s.code.tabs[i].path == firstDirty)
+      return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{int64_t(i)}));
+  return {};
+}
+
 Command codeTabCommand(State& s, const Tab_Command& m) {
   if (m.index < 0 || m.index >= int64_t(s.code.tabs.size())) return {};
   switch (m.op) {
     case TabCommand::Close: return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{m.index}));
     case TabCommand::Show_In_Browser: Browser_RevealPath(s, s.code.tabs[size_t(m.index)].path); return {};
-    // Saving and closing a script go through its open editor, which the
-    // built-in code editor holds.
-    case TabCommand::Save:
+    case TabCommand::Save: {
+      const std::string path = s.code.tabs[size_t(m.index)].path;
+      std::string err = CodeEditor_Save(path);
+      if (!err.empty())
+        logLine(s, LogLevel::Error, err);
+      else
+        logLine(s, LogLevel::Info, "Saved " + CodeTab_FileName(path));
+      return {};
+    }
     case TabCommand::Close_Others:
     case TabCommand::Close_Right:
     case TabCommand::Close_All:
-    case TabCommand::Close_Saved: Tool_NotBuilt(s, m, kCodeTabsWhat); return {};
+    case TabCommand::Close_Saved: return closeCodeTabs(s, m.op, m.index);
   }
   return {};
 }

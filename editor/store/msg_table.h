@@ -564,7 +564,7 @@
   F(ProjectSettings, PLACEHOLDER, CMD,    "The project settings dialog",            UNDO_PROJECT) \
   F(SceneSettings,   TOOL,        NO_CMD, "Changing scene settings",                UNDO_PROJECT) \
   F(AnimEdit,        TOOL,        CMD,    "The animation editor",                   UNDO_PROJECT)    \
-  F(CodeTabs,        PLACEHOLDER, CMD,    "The code editor",                        UNDO_NONE)    \
+  F(CodeTabs,        TOOL,        CMD,    "The code editor",                        UNDO_NONE)    \
   F(Mixer,           TOOL,        NO_CMD, "The audio mixer",                        UNDO_PROJECT) \
   F(BusEffects,      TOOL,        NO_CMD, "Editing bus effects",                    UNDO_PROJECT) \
   F(MusicLayers,     TOOL,        NO_CMD, "Editing music layers",                   UNDO_NODE)    \

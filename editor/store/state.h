@@ -272,6 +272,11 @@ struct SessionState {
 struct CodeTabsState {
   std::vector<CodeTab> tabs;
   int64_t active = 0;
+  bool focusRequest = false;  // the next frame gives the code editor the keyboard
+  bool tickPending = false;   // a delayed Code_Tick is on its way
+  CodeDialog dialog{};        // the file dialog open for the code tabs (CodeDialog_*)
+  bool closeDialog = false;   // "Save changes to ...?" of a dirty tab is shown
+  int64_t closePending = 0;   // the tab that question is about
 };
 
 // The toolchain installers.
@@ -482,11 +487,14 @@ struct State {
   std::vector<LogLine> output;
 };
 
+// True when the code tab of this path holds unsaved edits (code_host.cpp).
+bool CodeHost_PathDirty(const std::string& path);
+
 // The project counts as modified (Quit, New and Open ask first).
 inline bool State_Modified(const State& s) {
   if (s.editVersion != s.savedVersion || s.changedOutsideHistory) return true;
   for (const CodeTab& t : s.code.tabs)
-    if (t.dirty) return true;
+    if (t.dirty || CodeHost_PathDirty(t.path)) return true;
   return false;
 }
 

@@ -1,0 +1,253 @@
+// Opening, closing, saving and reloading code tabs, and the by-path access
+// other tools have to open scripts.
+#include "editor/store/code_host.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "editor/store/console_log.h"
+
+namespace ambervane_editor {
+
+CodeHost codeHost;
+
+namespace {
+
+int64_t wallNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Puts the primary caret at a line and byte column, clamped.
+void placeCaret(code_editor::Editor& e, int64_t line, int64_t col) {
+  code_editor::Cursor c;
+  c.caret = c.anchor = code_editor::buffer_clamp(e.buffer, {line, col});
+  e.buffer.cursors.assign(1, c);
+  code_editor::editor_ensure_cursor_visible(e);
+}
+
+bool openFont() {
+  if (codeHost.font.face) return true;
+  if (codeHost.noFont) return false;
+  codeHost.fontPixels = codeHost.fontPoints;
+  if (!code_editor::code_font_open(codeHost.font, codeHost.fontPixels)) {
+    codeHost.noFont = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CodeTab_FileName(std::string_view path) {
+  if (path.empty()) return ".";
+  size_t s = path.find_last_of('/');
+  return std::string(s == std::string_view::npos ? path : path.substr(s + 1));
+}
+
+CodeHostTab* CodeHost_Find(std::string_view path) {
+  for (auto& t : codeHost.tabs)
+    if (t->path == path) return t.get();
+  return nullptr;
+}
+
+CodeHostTab* CodeHost_Shown(const State& s) {
+  if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return nullptr;
+  return CodeHost_Find(s.code.tabs[size_t(s.code.active - 1)].path);
+}
+
+std::string codeAbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  if (ec) return path;
+  return p.lexically_normal().string();
+}
+
+int64_t CodeFile_Mtime(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+namespace {
+
+// Creates the tab record of an absolute path; the error text on failure.
+std::string codeEditorOpen(const std::string& abs, CodeHostTab** out) {
+  if (!openFont()) return "The code editor couldn't start (no font)";
+  auto tab = std::make_unique<CodeHostTab>();
+  tab->path = abs;
+  code_editor::editor_init(tab->editor);
+  tab->editor.use_tabs = abs.ends_with(".odin");
+  tab->editor.font_size = tab->editor.base_font_size = codeHost.fontPoints;
+  tab->editor.show_title_bar = false;
+  if (!code_editor::editor_load_file(tab->editor, abs)) return "Couldn't open " + abs;
+  tab->mtime = CodeFile_Mtime(abs);
+  *out = tab.get();
+  codeHost.tabs.push_back(std::move(tab));
+  return {};
+}
+
+}  // namespace
+
+bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
+  std::string p = path;
+  if (p.empty() || p[0] != '/') p = (std::filesystem::path(s.project.folder) / p).string();
+  std::string abs = codeAbsolutePath(p);
+  CodeHostTab* tab = CodeHost_Find(abs);
+  bool created = false;
+  if (!tab) {
+    std::string err = codeEditorOpen(abs, &tab);
+    if (!err.empty()) {
+      logLine(s, LogLevel::Warning, err);
+      return false;
+    }
+    created = true;
+  }
+  int64_t index = -1;
+  for (size_t i = 0; i < s.code.tabs.size(); ++i)
+    if (s.code.tabs[i].path == abs) index = int64_t(i);
+  if (index < 0) {
+    s.code.tabs.push_back(CodeTab{abs, false});
+    index = int64_t(s.code.tabs.size()) - 1;
+  }
+  s.code.active = index + 1;
+  s.code.focusRequest = true;
+  if (line >= 2 || (line == 1 && created)) placeCaret(tab->editor, line - 1, 0);
+  return true;
+}
+
+void CodeEditor_Close(const std::string& path) {
+  auto it = std::find_if(codeHost.tabs.begin(), codeHost.tabs.end(), [&](const auto& t) { return t->path == path; });
+  if (it == codeHost.tabs.end()) return;
+  if (codeHost.lastRenderTab == it->get()) codeHost.lastRenderTab = nullptr;
+  if (codeHost.shownTab == it->get()) codeHost.shownTab = nullptr;
+  codeHost.tabs.erase(it);
+}
+
+void CodeTabs_Close(State& s, int64_t index) {
+  if (index < 0 || index >= int64_t(s.code.tabs.size())) return;
+  CodeEditor_Close(s.code.tabs[size_t(index)].path);
+  s.code.tabs.erase(s.code.tabs.begin() + index);
+  int64_t shown = s.code.active - 1;
+  if (shown == index)
+    s.code.active = s.code.tabs.empty() ? 0 : std::min<int64_t>(index, int64_t(s.code.tabs.size()) - 1) + 1;
+  else if (index < shown)
+    s.code.active -= 1;
+}
+
+void CodeTabs_CloseAll(State& s) {
+  for (const CodeTab& t : s.code.tabs) CodeEditor_Close(t.path);
+  s.code.tabs.clear();
+  s.code.active = 0;
+  s.code.closeDialog = false;
+}
+
+bool CodeHost_PathDirty(const std::string& path) {
+  const CodeHostTab* t = CodeHost_Find(path);
+  return t && t->editor.buffer.modified;
+}
+
+bool CodeTabs_AnyDirty(const State& s) {
+  for (const CodeTab& t : s.code.tabs)
+    if (CodeHost_PathDirty(t.path)) return true;
+  return false;
+}
+
+std::string CodeEditor_Save(const std::string& path) {
+  CodeHostTab* tab = CodeHost_Find(path);
+  if (!tab || !tab->editor.buffer.modified) return {};
+  int64_t onDisk = CodeFile_Mtime(path);
+  if (onDisk != 0 && tab->mtime != 0 && onDisk != tab->mtime) {
+    // Written by someone else since we read it: never overwrite silently.
+    tab->diskConflict = true;
+    return CodeTab_FileName(path) + " changed on disk: not saved (choose Reload or Keep mine first)";
+  }
+  int err = code_editor::editor_save(tab->editor);
+  if (err != 0) return "Couldn't save " + CodeTab_FileName(path) + " (" + std::strerror(err) + ")";
+  tab->mtime = CodeFile_Mtime(path);
+  tab->diskConflict = false;
+  return {};
+}
+
+std::string CodeEditor_SaveAs(const std::string& oldPath, const std::string& newPath) {
+  CodeHostTab* tab = CodeHost_Find(oldPath);
+  if (!tab) return "not open";
+  CodeHostTab* other = CodeHost_Find(newPath);
+  if (other && other != tab) return CodeTab_FileName(newPath) + " is open in another tab";
+  int err = code_editor::buffer_save_file(tab->editor.buffer, newPath);
+  if (err != 0) return "Couldn't save " + newPath + " (" + std::strerror(err) + ")";
+  code_editor::Pos caret = tab->editor.buffer.cursors.front().caret;
+  tab->path = newPath;
+  code_editor::editor_load_file(tab->editor, newPath);
+  // Byte columns carry over as they are: the text did not change.
+  placeCaret(tab->editor, caret.line, caret.col);
+  tab->mtime = CodeFile_Mtime(newPath);
+  tab->diskConflict = false;
+  return {};
+}
+
+bool CodeTabs_SaveAll(State& s) {
+  for (const CodeTab& t : s.code.tabs) {
+    if (!CodeHost_PathDirty(t.path)) continue;
+    std::string err = CodeEditor_Save(t.path);
+    if (!err.empty()) {
+      logLine(s, LogLevel::Error, err);
+      return false;
+    }
+    logLine(s, LogLevel::Info, "Saved " + CodeTab_FileName(t.path));
+  }
+  return true;
+}
+
+void CodeTab_Reload(CodeHostTab& tab) {
+  code_editor::Pos caret = tab.editor.buffer.cursors.front().caret;
+  int64_t scroll = tab.editor.scroll_line;
+  if (!code_editor::editor_load_file(tab.editor, tab.path)) return;
+  // The caret keeps its line and byte column (clamped to the new text).
+  placeCaret(tab.editor, caret.line, caret.col);
+  tab.editor.scroll_line = std::clamp<int64_t>(scroll, 0, code_editor::buffer_line_count(tab.editor.buffer) - 1);
+  code_editor::editor_ensure_cursor_visible(tab.editor);
+  tab.mtime = CodeFile_Mtime(tab.path);
+  tab.diskConflict = false;
+}
+
+bool CodeTab_DiskCheck(CodeHostTab& tab, bool newlyShown) {
+  int64_t now = wallNs();
+  if (!newlyShown && now - tab.lastDiskCheck < 1000000000) return false;
+  tab.lastDiskCheck = now;
+  if (tab.diskConflict) return false;
+  int64_t m = CodeFile_Mtime(tab.path);
+  if (m == 0 || m == tab.mtime) return false;
+  if (tab.editor.buffer.modified) {
+    tab.diskConflict = true;
+    return false;
+  }
+  CodeTab_Reload(tab);
+  return true;
+}
+
+std::optional<std::string> CodeEditor_Text(const std::string& path) {
+  const CodeHostTab* t = CodeHost_Find(path);
+  if (!t) return std::nullopt;
+  return code_editor::buffer_to_string(t->editor.buffer);
+}
+
+bool CodeEditor_InsertAt(const std::string& path, int64_t line, int64_t col, std::string_view text) {
+  CodeHostTab* t = CodeHost_Find(path);
+  if (!t) return false;
+  code_editor::Pos p = code_editor::buffer_clamp(t->editor.buffer, {line, col});
+  code_editor::buffer_insert_text(t->editor.buffer, p.line, p.col, text, -1);
+  return true;
+}
+
+void CodeEditor_GotoLine(const std::string& path, int64_t line, int64_t col) {
+  if (CodeHostTab* t = CodeHost_Find(path)) placeCaret(t->editor, line, col);
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,85 @@
+// The code tabs' host: one record per open script (its code editor, its
+// software surface, what is known of its file on disk), the shared code
+// font, and the operations other tools use to open, save, read and change
+// open scripts by path. The State keeps only the paths (s.code.tabs) and
+// which one is shown; the two are matched by path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_editor/editor.h"
+#include "code_editor/paint_surface.h"
+#include "editor/store/state.h"
+
+namespace ambervane_editor {
+
+inline constexpr CodeDialog CodeDialog_None{0}, CodeDialog_Open{1}, CodeDialog_Save_As{2};
+
+struct CodeHostTab {
+  std::string path;  // absolute; the tab's identity
+  code_editor::Editor editor;
+  code_editor::Paint_Surface surface;
+  int64_t mtime = 0;          // modification time (ns) when last loaded or saved; 0 unknown
+  int64_t lastDiskCheck = 0;  // wall clock (ns)
+  bool diskConflict = false;  // changed on disk while the buffer had unsaved edits
+  uint64_t renderKey = 0;
+  int64_t lastRender = 0;
+  float fontPixels = 0;
+};
+
+struct CodeHost {
+  std::vector<std::unique_ptr<CodeHostTab>> tabs;  // opening order
+  code_editor::Code_Font font;
+  bool noFont = false;
+  float fontPoints = 14;
+  float fontPixels = 0;
+  const CodeHostTab* lastRenderTab = nullptr;
+  const CodeHostTab* shownTab = nullptr;
+  uint64_t lastPixelHash = 0;
+  int lastSize[2] = {0, 0};
+  // Where the settings file's folder puts the code editor's own files
+  // (keymap.json, theme.json); empty without a settings file.
+  std::string configDir;
+};
+extern CodeHost codeHost;
+
+CodeHostTab* CodeHost_Find(std::string_view path);
+// The tab shown in the centre area, if any.
+CodeHostTab* CodeHost_Shown(const State& s);
+std::string codeAbsolutePath(const std::string& path);
+int64_t CodeFile_Mtime(const std::string& path);
+
+// Opens (or shows) a script; `line` is 1-based, 0 keeps the caret. False
+// when the file could not be opened (the console says why).
+bool CodeTabs_Open(State& s, const std::string& path, int64_t line);
+void CodeTabs_Close(State& s, int64_t index);
+void CodeEditor_Close(const std::string& path);
+// Closes every tab without asking (after the unsaved-changes prompt).
+void CodeTabs_CloseAll(State& s);
+bool CodeTabs_AnyDirty(const State& s);
+bool CodeHost_PathDirty(const std::string& path);
+
+// Saving: empty on success or when there was nothing to write, else the
+// error text. A file changed on disk since the tab last read or wrote it is
+// not overwritten: the tab shows the conflict and the save says so.
+std::string CodeEditor_Save(const std::string& path);
+std::string CodeEditor_SaveAs(const std::string& oldPath, const std::string& newPath);
+bool CodeTabs_SaveAll(State& s);
+// Reads the file again keeping the caret's line and byte column.
+void CodeTab_Reload(CodeHostTab& tab);
+// The on-disk check of a shown tab: true when it reloaded a clean buffer.
+bool CodeTab_DiskCheck(CodeHostTab& tab, bool newlyShown);
+
+// Reading and changing open scripts by path (other tools use these).
+std::optional<std::string> CodeEditor_Text(const std::string& path);
+bool CodeEditor_InsertAt(const std::string& path, int64_t line, int64_t col, std::string_view text);
+void CodeEditor_GotoLine(const std::string& path, int64_t line, int64_t col);
+
+std::string CodeTab_FileName(std::string_view path);
+
+}  // namespace ambervane_editor
