@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "base/whole_file.h"
+#include "editor/main_view/keymap_shortcuts.h"
+#include "editor/store/code_host.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/project/data_resources.h"
 #include "editor/script_driver/script_check_kit.h"
@@ -158,6 +160,31 @@ Outcome chord(const CheckCtx& c) {
 const CodeTab* activeCodeTab(const State& s) {
   return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size()) ? &s.code.tabs[size_t(s.code.active - 1)]
                                                                             : nullptr;
+}
+
+// The shown code tab's text with line feeds and tabs written as \n and \t.
+std::string shownCodeText(const State& s) {
+  const CodeHostTab* t = CodeHost_Shown(s);
+  if (!t) return "no code tab shown";
+  std::string out;
+  for (char ch : code_editor::buffer_to_string(t->editor.buffer))
+    out += ch == '\n' ? std::string("\\n") : ch == '\t' ? std::string("\\t") : std::string(1, ch);
+  return out;
+}
+
+Outcome codeContains(const CheckCtx& c) {
+  std::string text = shownCodeText(c.s);
+  return {text, text.find(c.expected) != std::string::npos};
+}
+
+Outcome codeText(const CheckCtx& c) { return Check_Exact(c, shownCodeText(c.s)); }
+
+// "LINE:COLUMN" of the primary caret, both counted from 1 (columns in bytes).
+Outcome codeCaret(const CheckCtx& c) {
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Check_Fail("no code tab shown");
+  const code_editor::Pos p = t->editor.buffer.cursors.front().caret;
+  return Check_Exact(c, std::to_string(p.line + 1) + ":" + std::to_string(p.col + 1));
 }
 
 Outcome codeTabs(const CheckCtx& c) {
@@ -330,7 +357,27 @@ const CheckRow kProjectChecks[] = {
     {"code_dirty",
      [](const CheckCtx& c) {
        const CodeTab* t = activeCodeTab(c.s);
-       return Check_Exact(c, Check_Bool(t && t->dirty));
+       return Check_Exact(c, Check_Bool(t && (t->dirty || CodeHost_PathDirty(t->path))));
+     }},
+    {"code_contains", codeContains},
+    {"code_lacks",
+     [](const CheckCtx& c) {
+       std::string text = shownCodeText(c.s);
+       return Outcome{text, text.find(c.expected) == std::string::npos};
+     }},
+    {"code_text", codeText},
+    {"code_caret", codeCaret},
+    {"code_disk_conflict",
+     [](const CheckCtx& c) {
+       const CodeHostTab* t = CodeHost_Shown(c.s);
+       return Check_Exact(c, Check_Bool(t && t->diskConflict));
+     }},
+    {"code_focused", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(Keymap_CodeEditorFocused(c.ctx))); }},
+    {"code_close_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.code.closeDialog)); }},
+    {"code_cursors",
+     [](const CheckCtx& c) {
+       const CodeHostTab* t = CodeHost_Shown(c.s);
+       return Check_Exact(c, t ? std::to_string(t->editor.buffer.cursors.size()) : std::string("none"));
      }},
     {"data_count", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.data.size())); }},
     {"inspector_data",
