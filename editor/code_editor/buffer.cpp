@@ -45,6 +45,16 @@ int decodeLength(std::string_view s, size_t i, uint32_t* cp) {
   return n;
 }
 
+void noteSplice(Buffer& b, int64_t line, int64_t removed, int64_t added) {
+  if (b.splices_overflowed) return;
+  if (b.splices.size() >= kMaxSplices) {
+    b.splices.clear();
+    b.splices_overflowed = true;
+    return;
+  }
+  b.splices.push_back({line, removed, added});
+}
+
 void pushUndo(Buffer& b, Edit e) {
   b.undo.push_back(std::move(e));
   buffer_clear_redo(b);
@@ -111,6 +121,8 @@ void buffer_set_text(Buffer& b, std::string_view text) {
   for (std::string_view p : buffer_split_lines(text)) b.lines.emplace_back(p);
   b.cursors.assign(1, Cursor{});
   b.changed_from = 0;
+  b.splices.clear();
+  b.splices_overflowed = true;
   buffer_clear_undo_history(b);
   b.modified = false;
   b.version += 1;
@@ -354,6 +366,7 @@ Pos buffer_raw_insert(Buffer& b, int64_t line, int64_t col, std::string_view tex
     end = {at.line + int64_t(pieces.size()) - 1, int64_t(pieces.back().size())};
   }
   b.modified = true;
+  noteSplice(b, at.line, 0, int64_t(pieces.size()) - 1);
   if (b.track_changes) {
     Buffer_Change c{at, at, end, u, u, {}};
     if (pieces.size() == 1) {
@@ -405,6 +418,7 @@ std::string buffer_raw_delete(Buffer& b, int64_t l0, int64_t c0, int64_t l1, int
     b.lines.erase(b.lines.begin() + a.line + 1, b.lines.begin() + z.line + 1);
   }
   b.modified = true;
+  noteSplice(b, a.line, z.line - a.line, 0);
   if (b.track_changes) buffer_record_change(b, Buffer_Change{a, z, a, ua, uz, {}});
   return removed;
 }

@@ -70,6 +70,14 @@ struct Edit {
 
 inline constexpr size_t kMaxChanges = 4096;
 
+// Lines `line` .. `line + removed` were replaced by `line` .. `line + added`
+// (the first line always counts as changed). Readers that cache per-line
+// values (widths) follow these instead of measuring every line again.
+struct Line_Splice {
+  int64_t line = 0, removed = 0, added = 0;
+};
+inline constexpr size_t kMaxSplices = 1024;
+
 struct Buffer {
   std::vector<std::string> lines{std::string()};
   std::vector<Cursor> cursors{Cursor{}};
@@ -89,6 +97,10 @@ struct Buffer {
   // The first line any change touched since a painter last caught up: its
   // cached tokenizer states from there on are stale.
   int64_t changed_from = 0;
+  // Line splices since a reader last took them; overflowed means "measure
+  // everything again" (also after the whole text was set).
+  std::vector<Line_Splice> splices;
+  bool splices_overflowed = true;
 };
 
 // The text of line i, or empty for any line outside the buffer.

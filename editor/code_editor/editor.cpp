@@ -132,19 +132,44 @@ int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual) {
 }
 
 int64_t editor_max_visual_width(Editor& e) {
-  if (e.widest_version == e.buffer.version && e.widest_tab == e.tab_width) return e.widest;
-  int64_t w = 0;
-  for (int64_t l = 0; l < buffer_line_count(e.buffer); ++l) {
-    std::string_view s = buffer_line(e.buffer, l);
-    // A line's visual width is at least its length over 4 bytes a cell and
-    // at most length times the tab width: skip lines that cannot win.
-    if (int64_t(s.size()) * std::max<int64_t>(e.tab_width, 2) <= w) continue;
-    w = std::max(w, editor_visual_col(e, l, int64_t(s.size())));
+  Buffer& b = e.buffer;
+  std::vector<int32_t>& w = e.line_widths;
+  auto width = [&](int64_t l) {
+    return int32_t(std::min<int64_t>(editor_visual_col(e, l, int64_t(buffer_line(b, l).size())), INT32_MAX));
+  };
+  if (b.splices_overflowed || e.widest_tab != e.tab_width || int64_t(w.size()) != buffer_line_count(b)) {
+    w.resize(size_t(buffer_line_count(b)));
+    for (int64_t l = 0; l < buffer_line_count(b); ++l) w[size_t(l)] = width(l);
+    b.splices.clear();
+    b.splices_overflowed = false;
+    e.widest_tab = e.tab_width;
+    e.widest = w.empty() ? 0 : *std::max_element(w.begin(), w.end());
+    return e.widest;
   }
-  e.widest = w;
-  e.widest_version = e.buffer.version;
-  e.widest_tab = e.tab_width;
-  return w;
+  if (b.splices.empty()) return e.widest;
+  // Replay the splices on the cached widths, marking every changed line
+  // (-1); only when a line as wide as the widest one changed or went is
+  // the whole list scanned for the new widest.
+  bool rescan = false;
+  for (const Line_Splice& sp : b.splices) {
+    if (w.empty()) break;
+    size_t at = size_t(std::clamp<int64_t>(sp.line, 0, int64_t(w.size()) - 1));
+    size_t removed = std::min(size_t(std::max<int64_t>(sp.removed, 0)), w.size() - at - 1);
+    for (size_t k = 0; k <= removed; ++k)
+      if (w[at + k] >= e.widest) rescan = true;
+    w.erase(w.begin() + int64_t(at) + 1, w.begin() + int64_t(at + 1 + removed));
+    w.insert(w.begin() + int64_t(at) + 1, size_t(std::max<int64_t>(sp.added, 0)), -1);
+    w[at] = -1;
+  }
+  for (size_t l = 0; l < w.size(); ++l)
+    if (w[l] < 0) {
+      w[l] = width(int64_t(l));
+      if (w[l] > e.widest) e.widest = w[l];
+    }
+  b.splices.clear();
+  if (int64_t(w.size()) != buffer_line_count(b)) return (b.splices_overflowed = true), editor_max_visual_width(e);
+  if (rescan) e.widest = w.empty() ? 0 : *std::max_element(w.begin(), w.end());
+  return e.widest;
 }
 
 void editor_ensure_cursor_visible(Editor& e) {

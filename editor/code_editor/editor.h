@@ -114,7 +114,8 @@ struct Editor {
   std::string config_dir;
   Clipboard clipboard;
   // Widest line in visual columns, cached for a buffer version.
-  int64_t widest = 0, widest_version = -1, widest_tab = -1;
+  int64_t widest = 0, widest_tab = -1;
+  std::vector<int32_t> line_widths;  // visual width of every line, kept by the buffer's splices
   // Tokenizer state at the start of each line, valid up to `states_valid`.
   std::vector<uint8_t> line_states;
   int64_t states_version = -1;

@@ -13,6 +13,7 @@
 #include "editor/project/project_paths.h"
 #include "base/whole_file.h"
 #include "editor/project/script_files.h"
+#include "editor/store/code_host.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
@@ -28,9 +29,8 @@ NodeDef* primary(State& s) {
   return &scene->nodes[size_t(s.primaryNode)];
 }
 
-// A script's code opens in the code editor, which is not built yet: what
-// can be done is done (the script's file is selected in the browser), and
-// the console says where the code is and that it cannot open there yet.
+// A script's code opens in a code tab at the line that declares it; its
+// file is selected in the browser too.
 void openScriptCode(State& s, const std::string& name) {
   ScriptLocation at = Script_Location(s.scriptCatalog, s.project.folder, name);
   std::error_code ec;
@@ -38,8 +38,7 @@ void openScriptCode(State& s, const std::string& name) {
   std::string rel = std::filesystem::path(at.file).lexically_relative(folder).string();
   std::string shown = ec || rel.empty() || rel.starts_with("..") ? at.file : rel;
   Browser_RevealPath(s, shown);
-  logLine(s, LogLevel::Warning,
-          "The code editor is not built yet: " + name + " is in " + shown + " at line " + std::to_string(at.line));
+  CodeTabs_Open(s, at.file, at.line);
 }
 
 std::string trimmed(std::string_view t) {

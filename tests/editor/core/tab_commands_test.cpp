@@ -132,9 +132,9 @@ TEST(TabCommands, ShowInBrowserSelectsTheScenesRow) {
   }
 }
 
-TEST(TabCommands, CodeTabsCloseThroughTheCodeTabsAndSayWhatIsNotBuilt) {
+TEST(TabCommands, CodeTabsCloseThroughTheCodeTabs) {
   State s = tabState();
-  s.code.tabs = {{"/games/demo/scripts/player.odin", false}, {"/games/demo/notes.txt", true}};
+  s.code.tabs = {{"/games/demo/scripts/player.odin", false}, {"/games/demo/notes.txt", false}};
   Command close = send(s, Tab_Command{TabCommand::Close, 1, true});
   ASSERT_NE(Msg_Get<Code_Tab_Close_Requested>(close.msg), nullptr);
   EXPECT_EQ(Msg_Get<Code_Tab_Close_Requested>(close.msg)->value, 1);
@@ -143,14 +143,28 @@ TEST(TabCommands, CodeTabsCloseThroughTheCodeTabsAndSayWhatIsNotBuilt) {
   EXPECT_EQ(s.browser.selected, BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, 0}));
   EXPECT_TRUE(s.log.empty()) << lastLog(s);
 
-  for (TabCommand op : {TabCommand::Save, TabCommand::Close_Others, TabCommand::Close_Right, TabCommand::Close_All,
-                        TabCommand::Close_Saved}) {
+  // No tab holds unsaved edits here: the closing commands close the tabs
+  // they name at once, and Save writes nothing.
+  struct Case {
+    const char* what;
+    TabCommand op;
+    int64_t index;
+    size_t left;
+  } cases[] = {
+      {"save writes nothing", TabCommand::Save, 0, 2},
+      {"close the others", TabCommand::Close_Others, 0, 1},
+      {"close to the right", TabCommand::Close_Right, 0, 1},
+      {"close to the right of the last", TabCommand::Close_Right, 1, 2},
+      {"close all", TabCommand::Close_All, 0, 0},
+      {"close the saved ones", TabCommand::Close_Saved, 1, 0},
+  };
+  for (const Case& c : cases) {
     State t = tabState();
     t.code.tabs = s.code.tabs;
-    send(t, Tab_Command{op, 0, true});
-    ASSERT_EQ(t.log.size(), 1u) << int(op);
-    EXPECT_EQ(t.log[0].text, "The code editor is not built yet") << int(op);
-    EXPECT_EQ(t.code.tabs.size(), 2u) << int(op) << ": no tab closed";
+    t.code.active = 1;
+    send(t, Tab_Command{c.op, c.index, true});
+    EXPECT_TRUE(t.log.empty()) << c.what << ": " << lastLog(t);
+    EXPECT_EQ(t.code.tabs.size(), c.left) << c.what;
   }
   State t = tabState();
   send(t, Tab_Command{TabCommand::Save, 2, true});

@@ -89,9 +89,6 @@ TEST(UserWords, NotBuiltLinesReadAsSentences) {
   } cases[] = {
       {"a script build", Msg_Make(Scripts_Auto_Build{}), "Building the game's scripts is not built yet"},
       {"another program", Msg_Make(Editor_Process_Check{}), "Editing scripts in another program is not built yet"},
-      {"a further script's file", Msg_Make(Node_Script_Open{"Player"}),
-       "The code editor is not built yet: Player is in scripts/player.odin at line 1"},
-      {"a script file", Msg_Make(Script_Open_File{"scripts/a.odin", 3}), "The code editor is not built yet"},
       {"a plugin rebuild", Msg_Make(Plugins_Rebuild_Requested{}), "Editor plugin support is not built yet"},
   };
   for (const Case& c : cases) {

@@ -87,7 +87,9 @@ TEST(NodeTypeSection, TheOpenButtonSendsTheTypesName) {
     if (const Node_Script_Open* o = Msg_Get<Node_Script_Open>(m)) open = o;
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(open->value, "Crate");
-  EXPECT_EQ(core_test::lastLog(p.s), "The code editor is not built yet: Crate is in scripts/crate.odin at line 1");
+  // The type's file does not exist here: opening its code tab says so.
+  EXPECT_TRUE(core_test::lastLog(p.s).starts_with("Couldn't open ")) << core_test::lastLog(p.s);
+  EXPECT_TRUE(core_test::lastLog(p.s).ends_with("scripts/crate.odin")) << core_test::lastLog(p.s);
 }
 
 }  // namespace

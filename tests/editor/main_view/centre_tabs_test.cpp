@@ -339,9 +339,9 @@ TEST(CentreTabs, AComponentThatCannotBeWrittenStaysOpenWithItsChanges) {
   EXPECT_EQ(w.s.log.back().level, LogLevel::Error);
 }
 
-TEST(CentreTabs, AScriptTabShowsAPlaceholderAndNeverClaimsTheEditorWorked) {
+TEST(CentreTabs, AScriptTabWhoseFileIsNotOpenSaysSoAndCloses) {
   Window w;
-  w.s.code.tabs = {{"scripts/player.odin", true}};
+  w.s.code.tabs = {{"scripts/player.odin", false}};
   w.s.code.active = 1;
   for (int i = 0; i < 3; ++i) w.frame();
   EXPECT_GT(w.rect_of("code-tab-0").w, 0);
@@ -355,19 +355,14 @@ TEST(CentreTabs, AScriptTabShowsAPlaceholderAndNeverClaimsTheEditorWorked) {
   size_t lines = w.s.log.size();
   w.click(w.rect_of("code-canvas"));
   EXPECT_EQ(w.count<Code_Focused>(), 1);
-  ASSERT_EQ(w.s.log.size(), lines + 1) << "one console line per click where one would type";
-  EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet");
-  EXPECT_EQ(w.s.log.back().level, LogLevel::Warning);
+  EXPECT_EQ(w.s.log.size(), lines) << "a click where one would type logs nothing";
 
-  lines = w.s.log.size();
+  // Nothing unsaved: the close button closes the tab without a question,
+  // and the scene comes back.
   w.click(w.rect_of("code-tab-0-close"));
   EXPECT_EQ(w.count<Code_Tab_Close_Requested>(), 1);
-  ASSERT_EQ(w.s.log.size(), lines + 1) << "the close click says so too";
-  EXPECT_EQ(w.s.log.back().text, "The code editor is not built yet");
-  EXPECT_EQ(w.s.code.tabs.size(), 1u) << "the tab is not closed by a handler that does not exist";
-
-  // A scene tab brings the scene back.
-  w.click(w.rect_of("scene-tab-0"));
+  EXPECT_TRUE(w.s.code.tabs.empty());
+  EXPECT_FALSE(w.s.code.closeDialog);
   EXPECT_EQ(w.s.code.active, 0);
   w.frame();
   EXPECT_GT(w.rect_of("viewport-canvas").w, 0);

@@ -1,0 +1,164 @@
+// The code editor's speed goals, each printed with its goal and, for find,
+// GNU grep's time on the same text as the peer:
+//   a full repaint of a 1440 x 900 code tab (goal <= 8 ms)
+//   a frame at line 100,000 (goal <= 2 ms) and a keystroke's widest-line
+//   update there (goal <= 1 ms)
+//   find in 10 MB (goal <= 3x grep -F / -P, <= 5x with -i)
+//   replace all of 10,000 matches and its undo (goal <= 200 ms)
+//   typing one key at 10,000 cursors (goal <= 50 ms)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "code_editor/editor_paint.h"
+#include "code_editor/find.h"
+
+using namespace code_editor;
+using Clock = std::chrono::steady_clock;
+
+extern char** environ;
+
+namespace {
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+template <class F>
+double median(int runs, F&& f) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto t0 = Clock::now();
+    f();
+    ms.push_back(msSince(t0));
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+std::string sourceLine(int i) {
+  switch (i % 6) {
+    case 0: return "update_" + std::to_string(i) + " :: proc(p: ^Player, dt: f32) -> bool {";
+    case 1: return "\tp.speed += 1.5 * dt // keep moving, \"fast\"";
+    case 2: return "\tif len(p.name) > MAX_NAME { return false }";
+    case 3: return "\tfmt.println(\"hello\", p.name, 0x1F, 3.14)";
+    case 4: return "\treturn true";
+    default: return "}";
+  }
+}
+
+std::string bigText(size_t lines) {
+  std::string t;
+  for (size_t i = 0; i < lines; ++i) t += sourceLine(int(i)) + "\n";
+  return t;
+}
+
+// Runs a program with its output to /dev/null; milliseconds, -1 when it
+// could not run.
+double timeProgram(std::vector<std::string> argv) {
+  std::vector<char*> a;
+  for (std::string& s : argv) a.push_back(s.data());
+  a.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  auto t0 = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&fa);
+  return msSince(t0);
+}
+
+}  // namespace
+
+int main() {
+  Code_Font font;
+  code_font_open(font, 14);
+
+  // Full repaint of a 1440 x 900 tab.
+  Editor e;
+  editor_init(e);
+  buffer_set_text(e.buffer, bigText(200000));
+  e.show_title_bar = false;
+  editor_apply_font(e, font);
+  Paint_Surface s;
+  surface_resize(s, 1440, 900);
+  editor_fit(e, 1440, 900);
+  double repaint = median(30, [&] { editor_render(e, s, &font); });
+  std::printf("full repaint 1440x900: %.3f ms (goal <= 8 ms)\n", repaint);
+
+  // A frame at line 100,000 while typing there (cached tokenizer states).
+  e.buffer.cursors[0].caret = {100000, 3};
+  editor_ensure_cursor_visible(e);
+  editor_render(e, s, &font);
+  double frame = median(30, [&] {
+    editor_type(e, "x");
+    editor_render(e, s, &font);
+  });
+  std::printf("frame at line 100,000 after a keystroke: %.3f ms (goal <= 2 ms)\n", frame);
+  double widest = median(30, [&] {
+    editor_type(e, "y");
+    editor_max_visual_width(e);
+  });
+  std::printf("keystroke and widest-line update at line 100,000: %.3f ms (goal <= 1 ms)\n", widest);
+
+  // Find in 10 MB against GNU grep.
+  std::string ten;
+  while (ten.size() < (10u << 20)) ten += bigText(6000);
+  std::string path = "/tmp/bench_code_editor_" + std::to_string(getpid()) + ".txt";
+  std::ofstream(path, std::ios::binary) << ten;
+  Buffer big = buffer_init();
+  buffer_set_text(big, ten);
+  struct Case {
+    const char* what;
+    const char* needle;
+    bool match_case, regex;
+    std::vector<std::string> grep;
+    double goal;
+  } cases[] = {
+      {"plain", "MAX_NAME", true, false, {"grep", "-o", "-b", "-F", "MAX_NAME", path}, 3},
+      {"regex", "p\\.[a-z]+", true, true, {"grep", "-o", "-b", "-P", "p\\.[a-z]+", path}, 3},
+      {"caseless", "max_name", false, false, {"grep", "-o", "-b", "-i", "-F", "max_name", path}, 5},
+  };
+  for (const Case& c : cases) {
+    size_t n = 0;
+    double ours = median(5, [&] { n = find_matches(big.lines, c.needle, c.match_case, false, c.regex).ranges.size(); });
+    double peer = median(5, [&] { timeProgram(c.grep); });
+    std::printf("find %s in 10 MB (%zu matches, capped at 10000): %.1f ms, grep %.1f ms, %.2fx (goal <= %.0fx)\n",
+                c.what, n, ours, peer, peer > 0 ? ours / peer : 0.0, c.goal);
+  }
+  unlink(path.c_str());
+
+  // Replace all of 10,000 matches and undo it.
+  Editor r;
+  editor_init(r);
+  buffer_set_text(r.buffer, bigText(60000));
+  r.find.find_query = "MAX_NAME";
+  r.find.find_replacement = "LIMIT";
+  auto t0 = Clock::now();
+  editor_replace_all(r);
+  buffer_undo(r.buffer);
+  std::printf("replace all 10,000 matches and undo: %.1f ms (goal <= 200 ms)\n", msSince(t0));
+
+  // One key at 10,000 cursors.
+  Editor m;
+  editor_init(m);
+  buffer_set_text(m.buffer, bigText(10000));
+  m.buffer.cursors.clear();
+  for (int i = 0; i < 10000; ++i) {
+    Cursor c;
+    c.caret = c.anchor = {i, 1};
+    m.buffer.cursors.push_back(c);
+  }
+  double key = median(9, [&] { editor_type(m, "k"); });
+  std::printf("typing one key at 10,000 cursors: %.2f ms (goal <= 50 ms)\n", key);
+  return 0;
+}

@@ -1,0 +1,121 @@
+// The editor record: display names, the gutter, visual columns, the widest
+// line kept through edits, scrolling the caret into view, and actions.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "code_editor/editor.h"
+
+namespace code_editor {
+namespace {
+
+TEST(Editor, DisplayNameAndGutter) {
+  Editor e;
+  editor_init(e);
+  struct Case {
+    const char* what;
+    std::string path, name;
+  } cases[] = {{"no path", "", "untitled"},
+               {"slash", "a/b.odin", "b.odin"},
+               {"backslash", "a\\b.odin", "b.odin"},
+               {"bare", "x", "x"},
+               {"ends in a separator", "a/", ""}};
+  for (const Case& c : cases) {
+    e.buffer.path = c.path;
+    EXPECT_EQ(editor_display_name(e), c.name) << c.what;
+  }
+  buffer_set_text(e.buffer, "1\n2\n3\n4\n5\n6\n7\n8\n9");
+  EXPECT_EQ(editor_gutter_width(e), 56);
+  std::string many;
+  for (int i = 0; i < 99999; ++i) many += "\n";
+  buffer_set_text(e.buffer, many);
+  EXPECT_EQ(editor_gutter_width(e), 6 * 8 + 24);
+}
+
+TEST(Editor, VisualColumnsExpandTabsWideCharactersAndMarks) {
+  Editor e;
+  editor_init(e);
+  buffer_set_text(e.buffer, "\tx\xE4\xB8\xADy\xCC\x81z");
+  struct Case {
+    const char* what;
+    int64_t byte, visual;
+  } cases[] = {{"a tab to the stop", 1, 4},
+               {"after x", 2, 5},
+               {"a wide character takes two cells", 5, 7},
+               {"a combining mark takes none", 8, 8},
+               {"the end", 9, 9}};
+  for (const Case& c : cases) EXPECT_EQ(editor_visual_col(e, 0, c.byte), c.visual) << c.what;
+  EXPECT_EQ(byte_col_at_visual(e, 0, 4), 1);
+  EXPECT_EQ(byte_col_at_visual(e, 0, 100), 9);
+}
+
+TEST(Editor, WidestLineFollowsEditsLikeAFullMeasure) {
+  Editor e;
+  editor_init(e);
+  buffer_set_text(e.buffer, "ab\n\tcd\nefgh\nxy");
+  std::mt19937 rng(7);
+  auto brute = [&] {
+    int64_t w = 0;
+    for (int64_t l = 0; l < buffer_line_count(e.buffer); ++l)
+      w = std::max(w, editor_visual_col(e, l, int64_t(buffer_line(e.buffer, l).size())));
+    return w;
+  };
+  const char* texts[] = {"q", "long line here", "\n", "a\nbb\nccc", "\t\t", ""};
+  for (int step = 0; step < 400; ++step) {
+    int64_t n = buffer_line_count(e.buffer);
+    Pos a{int64_t(rng() % uint32_t(n)), 0};
+    a.col = int64_t(rng() % uint32_t(buffer_line(e.buffer, a.line).size() + 1));
+    if (rng() % 2) {
+      buffer_insert_text(e.buffer, a.line, a.col, texts[rng() % 6], buffer_new_group(e.buffer));
+    } else {
+      Pos z{std::min<int64_t>(a.line + int64_t(rng() % 3), n - 1), 0};
+      z.col = int64_t(rng() % uint32_t(buffer_line(e.buffer, z.line).size() + 1));
+      buffer_delete_range(e.buffer, a, z, buffer_new_group(e.buffer));
+    }
+    if (step % 3 == 0) ASSERT_EQ(editor_max_visual_width(e), brute()) << "step " << step;
+  }
+}
+
+TEST(Editor, ActionsMoveByScreenColumnAndKeepTheGoal) {
+  Editor e;
+  editor_init(e);
+  buffer_set_text(e.buffer, "0123456789ab\nabc\n0123456789abcdefghij");
+  e.buffer.cursors[0].caret = {0, 10};
+  editor_run_action(e, Action::MoveDown);
+  EXPECT_EQ(e.buffer.cursors[0].caret, (Pos{1, 3}));
+  editor_run_action(e, Action::MoveDown);
+  EXPECT_EQ(e.buffer.cursors[0].caret, (Pos{2, 10})) << "the goal column comes back";
+
+  buffer_set_text(e.buffer, "    x");
+  editor_run_action(e, Action::MoveLineEnd);
+  editor_run_action(e, Action::MoveLineStart);
+  EXPECT_EQ(e.buffer.cursors[0].caret.col, 4);
+  editor_run_action(e, Action::MoveLineStart);
+  EXPECT_EQ(e.buffer.cursors[0].caret.col, 0);
+
+  std::string clip;
+  e.clipboard.get = [](void* u) { return *static_cast<std::string*>(u); };
+  e.clipboard.set = [](void* u, std::string_view t) { *static_cast<std::string*>(u) = std::string(t); };
+  e.clipboard.user = &clip;
+  buffer_set_text(e.buffer, "ab cd");
+  e.buffer.cursors.assign(2, Cursor{});
+  e.buffer.cursors[0].anchor = {0, 0};
+  e.buffer.cursors[0].caret = {0, 2};
+  e.buffer.cursors[0].has_selection = true;
+  e.buffer.cursors[1].anchor = {0, 3};
+  e.buffer.cursors[1].caret = {0, 5};
+  e.buffer.cursors[1].has_selection = true;
+  editor_run_action(e, Action::Copy);
+  EXPECT_EQ(clip, "ab\ncd");
+  editor_run_action(e, Action::Cut);
+  EXPECT_EQ(buffer_to_string(e.buffer), " ");
+  editor_run_action(e, Action::Escape);
+  EXPECT_EQ(e.buffer.cursors.size(), 1u);
+  clip = "1\n2\n3";
+  editor_run_action(e, Action::Paste);
+  EXPECT_EQ(buffer_line_count(e.buffer), 3);
+  EXPECT_FALSE(editor_run_action(e, Action::Save)) << "the host saves";
+}
+
+}  // namespace
+}  // namespace code_editor

@@ -1,0 +1,163 @@
+// Code tabs: opening by path, closing (asking first when a tab has unsaved
+// edits), saving through an atomic replacement that never overwrites a file
+// changed on disk, reloading a clean tab, and byte columns kept on reload
+// and Save As.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/atomic_file.h"
+#include "editor/store/code_host.h"
+#include "support/editor/core_fixture.h"
+
+using namespace core_test;
+
+namespace {
+
+struct Folder {
+  std::filesystem::path dir;
+  Folder() {
+    dir = std::filesystem::temp_directory_path() / ("code_tabs_" + std::to_string(getpid()) + "_" +
+                                                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir / "scripts");
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::permissions(dir / "scripts", std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string file(const std::string& rel, const std::string& text) {
+    writeFile(dir / rel, text);
+    return (dir / rel).string();
+  }
+};
+
+State projectIn(const Folder& f) {
+  State s = makeState();
+  s.project.folder = f.dir.string();
+  return s;
+}
+
+CodeHostTab& shown(State& s) { return *CodeHost_Shown(s); }
+
+// Moves a file's modification time on, as another program's write would.
+void touchLater(const std::string& path, const std::string& text) {
+  writeFile(path, text);
+  timespec later{};
+  clock_gettime(CLOCK_REALTIME, &later);
+  later.tv_sec += 5;
+  timespec times[2] = {later, later};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+TEST(CodeTabs, OpeningARelativePathShowsOneTabPerFile) {
+  Folder f;
+  f.file("scripts/player.odin", "a\nb\nc\n");
+  State s = projectIn(f);
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/player.odin", 2));
+  ASSERT_EQ(s.code.tabs.size(), 1u);
+  EXPECT_EQ(s.code.tabs[0].path, (f.dir / "scripts/player.odin").string());
+  EXPECT_EQ(shown(s).editor.buffer.cursors[0].caret.line, 1);
+  shown(s).editor.buffer.cursors[0].caret = {2, 0};
+  ASSERT_TRUE(CodeTabs_Open(s, (f.dir / "scripts/player.odin").string(), 1));
+  EXPECT_EQ(s.code.tabs.size(), 1u) << "the same file shows its tab again";
+  EXPECT_EQ(shown(s).editor.buffer.cursors[0].caret.line, 2) << "line 1 keeps the caret of an open tab";
+  EXPECT_FALSE(CodeTabs_Open(s, "scripts/missing.odin", 0));
+  EXPECT_TRUE(lastLog(s).starts_with("Couldn't open ")) << lastLog(s);
+  CodeTabs_CloseAll(s);
+}
+
+TEST(CodeTabs, ClosingPicksTheNeighbourAndAsksForUnsavedEdits) {
+  Folder f;
+  State s = projectIn(f);
+  for (const char* n : {"a", "b", "c"}) CodeTabs_Open(s, f.file(std::string("scripts/") + n + ".odin", n), 0);
+  s.code.active = 2;
+  send(s, Code_Tab_Close_Requested{1});
+  EXPECT_EQ(s.code.tabs.size(), 2u);
+  EXPECT_EQ(s.code.active, 2) << "the tab that moved into the place is shown";
+  EXPECT_TRUE(s.code.tabs[1].path.ends_with("c.odin"));
+
+  code_editor::buffer_type_text(shown(s).editor.buffer, "x");
+  send(s, Code_Tab_Close_Requested{1});
+  EXPECT_TRUE(s.code.closeDialog) << "a dirty tab asks";
+  send(s, Code_Close_Chosen{ConfirmChoice::Cancel});
+  EXPECT_FALSE(s.code.closeDialog);
+  EXPECT_EQ(s.code.tabs.size(), 2u) << "Cancel keeps the tab";
+  send(s, Code_Tab_Close_Requested{1});
+  send(s, Code_Close_Chosen{ConfirmChoice::Save});
+  EXPECT_EQ(s.code.tabs.size(), 1u);
+  EXPECT_EQ(readFile(f.dir / "scripts/c.odin"), "xc") << "Save writes, then closes";
+  CodeTabs_CloseAll(s);
+}
+
+TEST(CodeTabs, SavingIsAtomicKeepsTheModeAndRefusesAFileChangedOutside) {
+  Folder f;
+  std::string path = f.file("scripts/p.odin", "a\r\nb\r\n");
+  chmod(path.c_str(), 0640);
+  State s = projectIn(f);
+  CodeTabs_Open(s, path, 0);
+  code_editor::buffer_type_text(shown(s).editor.buffer, "z");
+  send(s, Code_Save_Requested{});
+  EXPECT_EQ(readFile(path), "za\nb\n") << "written with LF endings";
+  struct stat st {};
+  stat(path.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
+  EXPECT_EQ(lastLog(s), "Saved p.odin");
+
+  touchLater(path, "from git pull\n");
+  code_editor::buffer_type_text(shown(s).editor.buffer, "y");
+  EXPECT_FALSE(CodeTabs_SaveAll(s));
+  EXPECT_EQ(readFile(path), "from git pull\n") << "a file changed outside is never overwritten";
+  EXPECT_TRUE(shown(s).diskConflict);
+  send(s, Code_Disk_Chosen{false});
+  EXPECT_FALSE(shown(s).diskConflict);
+  EXPECT_TRUE(CodeTabs_SaveAll(s)) << "after Keep mine the save goes ahead";
+  EXPECT_EQ(readFile(path), "zya\nb\n");
+  CodeTabs_CloseAll(s);
+}
+
+TEST(CodeTabs, AFailedWriteKeepsTheOldFileAndSaysSo) {
+  Folder f;
+  std::string path = f.file("scripts/p.odin", "old\n");
+  State s = projectIn(f);
+  CodeTabs_Open(s, path, 0);
+  code_editor::buffer_type_text(shown(s).editor.buffer, "new");
+  // A full disk at the moment of the write.
+  ambervane::AtomicFile_SetFaultHook([](const std::string&, void*) { return ENOSPC; }, nullptr);
+  send(s, Code_Save_Requested{});
+  ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+  EXPECT_EQ(readFile(path), "old\n");
+  EXPECT_TRUE(lastLog(s).starts_with("Couldn't save p.odin")) << lastLog(s);
+  EXPECT_TRUE(shown(s).editor.buffer.modified);
+  CodeTabs_CloseAll(s);
+}
+
+TEST(CodeTabs, ReloadAndSaveAsKeepTheCaretsByteColumn) {
+  Folder f;
+  std::string path = f.file("scripts/p.odin", "x\n\xC3\xA9\xF0\x9D\x84\x9E = 1\n");
+  State s = projectIn(f);
+  CodeTabs_Open(s, path, 0);
+  CodeHostTab& t = shown(s);
+  // After the two-byte and the four-byte character: byte column 6, which
+  // is 3 in UTF-16 units.
+  t.editor.buffer.cursors[0].caret = {1, 6};
+  touchLater(path, "x\n\xC3\xA9\xF0\x9D\x84\x9E = 2\n");
+  EXPECT_TRUE(CodeTab_DiskCheck(t, true)) << "a clean tab reloads";
+  EXPECT_EQ(t.editor.buffer.cursors[0].caret, (code_editor::Pos{1, 6}));
+  EXPECT_EQ(code_editor::buffer_line(t.editor.buffer, 1), "\xC3\xA9\xF0\x9D\x84\x9E = 2");
+
+  std::string other = f.file("scripts/other.odin", "o");
+  CodeTabs_Open(s, other, 0);
+  EXPECT_EQ(CodeEditor_SaveAs(path, other), "other.odin is open in another tab");
+  s.code.active = 1;
+  std::string renamed = (f.dir / "scripts/renamed.odin").string();
+  EXPECT_EQ(CodeEditor_SaveAs(path, renamed), "");
+  EXPECT_EQ(CodeHost_Find(renamed)->editor.buffer.cursors[0].caret, (code_editor::Pos{1, 6}));
+  EXPECT_EQ(readFile(renamed), readFile(path)) << "the old file stays as it was";
+  CodeTabs_CloseAll(s);
+}
+
+}  // namespace
