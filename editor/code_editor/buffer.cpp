@@ -14,7 +14,9 @@ namespace {
 // Scripts beyond this size are not opened in the code editor.
 constexpr uint64_t kMaxFileBytes = 256ull << 20;
 
-bool isWord(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool isWord(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 bool isBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // Length of the UTF-8 sequence starting at s[i], or 0 when it is not valid.
@@ -218,8 +220,7 @@ std::vector<size_t> buffer_sorted_cursor_indices(const Buffer& b) {
   std::vector<size_t> idx(b.cursors.size());
   for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
   // Descending by caret, stable among equal carets.
-  std::stable_sort(idx.begin(), idx.end(),
-                   [&](size_t x, size_t y) { return b.cursors[y].caret < b.cursors[x].caret; });
+  std::stable_sort(idx.begin(), idx.end(), [&](size_t x, size_t y) { return b.cursors[y].caret < b.cursors[x].caret; });
   return idx;
 }
 

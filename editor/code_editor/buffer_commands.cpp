@@ -8,7 +8,9 @@ namespace code_editor {
 
 namespace {
 
-bool isWord(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool isWord(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 bool isBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // Deletes a cursor's non-empty selection and leaves the caret at its start.
@@ -28,7 +30,9 @@ std::string leadingBlanks(std::string_view l) {
   return std::string(l.substr(0, n));
 }
 
-uint8_t byteAt(std::string_view l, int64_t col) { return col >= 0 && col < int64_t(l.size()) ? uint8_t(l[size_t(col)]) : 0; }
+uint8_t byteAt(std::string_view l, int64_t col) {
+  return col >= 0 && col < int64_t(l.size()) ? uint8_t(l[size_t(col)]) : 0;
+}
 
 // Whether a typing burst may go on with this text (see the grouping rules).
 bool burstContinues(const Buffer& b, std::string_view text) {
@@ -132,8 +136,8 @@ bool buffer_type_paired(Buffer& b, uint8_t byte, bool markup) {
         continue;
       }
     }
-    c.caret = buffer_insert_text(b, c.caret.line, c.caret.col, std::string_view(reinterpret_cast<const char*>(&byte), 1),
-                                 group);
+    c.caret = buffer_insert_text(b, c.caret.line, c.caret.col,
+                                 std::string_view(reinterpret_cast<const char*>(&byte), 1), group);
     c.has_selection = false;
   }
   b.typing_group = 0;

@@ -72,7 +72,9 @@ void dragTo(Editor& e, Pos p) {
   } else if (e.drag_mode == Drag_Mode::Line) {
     int64_t a = e.drag_origin.line, z = p.line;
     int64_t n = buffer_line_count(e.buffer);
-    auto lineEnd = [&](int64_t l) { return l + 1 < n ? Pos{l + 1, 0} : Pos{l, int64_t(buffer_line(e.buffer, l).size())}; };
+    auto lineEnd = [&](int64_t l) {
+      return l + 1 < n ? Pos{l + 1, 0} : Pos{l, int64_t(buffer_line(e.buffer, l).size())};
+    };
     if (z < a) {
       c.anchor = lineEnd(a);
       c.caret = {z, 0};
@@ -249,8 +251,10 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
     case SDL_MOUSEWHEEL: {
       int dy = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
       int dx = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.x : ev.wheel.x;
-      e.scroll_line = std::clamp<int64_t>(e.scroll_line - dy * 3, 0, std::max<int64_t>(buffer_line_count(e.buffer) - 1, 0));
-      if (dx) e.scroll_col = std::clamp<int64_t>(e.scroll_col + dx * 3, 0, std::max<int64_t>(editor_max_visual_width(e), 0));
+      e.scroll_line =
+          std::clamp<int64_t>(e.scroll_line - dy * 3, 0, std::max<int64_t>(buffer_line_count(e.buffer) - 1, 0));
+      if (dx)
+        e.scroll_col = std::clamp<int64_t>(e.scroll_col + dx * 3, 0, std::max<int64_t>(editor_max_visual_width(e), 0));
       return true;
     }
     default: return false;

@@ -14,8 +14,8 @@ namespace {
 
 constexpr float kBar = 12;  // scrollbar thickness, reserved right of and below the text
 
-void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y,
-             const std::vector<Token>& toks, float textLeft) {
+void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, const std::vector<Token>& toks,
+             float textLeft) {
   const Theme& t = e.theme;
   const Buffer& b = e.buffer;
   std::string_view line = buffer_line(b, L);
@@ -27,8 +27,8 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y,
   if (font) {
     std::string num = std::to_string(L + 1);
     float x = float(gutter) - 14 - float(num.size()) * cw;
-    draw_text(s, *font, x, y + (lh - font->height) / 2,
-              num, L == b.cursors.front().caret.line ? t.text_default : t.gutter_text);
+    draw_text(s, *font, x, y + (lh - font->height) / 2, num,
+              L == b.cursors.front().caret.line ? t.text_default : t.gutter_text);
   }
   surface_clip(s, int(gutter), int(editor_title_bar_height(e)), int(cw * float(e.visible_cols) + 1),
                int(lh * float(editor_text_rows(e))));
@@ -163,14 +163,13 @@ void drawFindBar(Editor& e, Paint_Surface& s, Code_Font* font) {
   const Find_State& f = e.find;
   field(r.y + 2, "Find:    ", f.find_query, f.find_focused && f.find_field == 0);
   std::string status = editor_find_status(e);
-  std::string toggles = std::string(f.find_case ? "[Aa]" : " Aa ") + (f.find_word ? "[W]" : " W ") +
-                        (f.find_regex ? "[.*]" : " .* ");
+  std::string toggles =
+      std::string(f.find_case ? "[Aa]" : " Aa ") + (f.find_word ? "[W]" : " W ") + (f.find_regex ? "[.*]" : " .* ");
   float rx = r.x + r.w - 4 - float(toggles.size()) * cw;
   draw_text(s, *font, rx, r.y + 2 + (lh - font->height) / 2, toggles, t.popup_text_dim);
   draw_text(s, *font, rx - float(status.size() + 1) * cw, r.y + 2 + (lh - font->height) / 2, status,
             f.find_bad_regex ? t.diag_error : t.popup_text_dim);
-  if (f.find_replace_shown)
-    field(r.y + 2 + lh, "Replace: ", f.find_replacement, f.find_focused && f.find_field == 1);
+  if (f.find_replace_shown) field(r.y + 2 + lh, "Replace: ", f.find_replacement, f.find_focused && f.find_field == 1);
 }
 
 void drawPalette(Editor& e, Paint_Surface& s, Code_Font* font) {
@@ -261,8 +260,7 @@ void editor_fit(Editor& e, int width, int height) {
   if (e.char_width <= 0 || e.line_height <= 0) return;
   float gutter = float(editor_gutter_width(e));
   e.visible_cols = std::max<int64_t>(int64_t((float(width) - gutter - kBar) / e.char_width), 1);
-  e.visible_rows =
-      std::max<int64_t>(int64_t((float(height) - editor_title_bar_height(e) - kBar) / e.line_height), 1);
+  e.visible_rows = std::max<int64_t>(int64_t((float(height) - editor_title_bar_height(e) - kBar) / e.line_height), 1);
 }
 
 int editor_line_state(Editor& e, int64_t line) {

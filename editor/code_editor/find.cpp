@@ -34,7 +34,8 @@ pcre2_code* compile(std::string_view pattern, bool match_case) {
   int err = 0;
   PCRE2_SIZE off = 0;
   uint32_t opts = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | (match_case ? 0 : PCRE2_CASELESS);
-  pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), opts, &err, &off, nullptr);
+  pcre2_code* c =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), opts, &err, &off, nullptr);
   if (c) pcre2_jit_compile(c, PCRE2_JIT_COMPLETE);
   return c;
 }
@@ -82,7 +83,8 @@ Find_Result find_matches(const std::vector<std::string>& lines, std::string_view
           at = col;
           if (asciiFirst) {
             const char* a = static_cast<const char*>(std::memchr(l.data() + col, lo, l.size() - col));
-            const char* b = lo == up ? nullptr : static_cast<const char*>(std::memchr(l.data() + col, up, l.size() - col));
+            const char* b =
+                lo == up ? nullptr : static_cast<const char*>(std::memchr(l.data() + col, up, l.size() - col));
             const char* p = !a ? b : !b ? a : std::min(a, b);
             if (!p) break;
             at = size_t(p - l.data());
@@ -115,8 +117,8 @@ Find_Result find_matches(const std::vector<std::string>& lines, std::string_view
     while (col <= l.size() && r.ranges.size() < kMaxFindMatches) {
       // Matching the rest of the line from `col` as its own subject, so ^
       // and lookbehind see the start of the rest as the line start would.
-      int rc = pcre2_match(code.code, reinterpret_cast<PCRE2_SPTR>(l.data() + col), l.size() - col, 0, 0, md.md,
-                           nullptr);
+      int rc =
+          pcre2_match(code.code, reinterpret_cast<PCRE2_SPTR>(l.data() + col), l.size() - col, 0, 0, md.md, nullptr);
       if (rc <= 0) break;
       PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.md);
       size_t s = col + ov[0], z = col + ov[1];
@@ -306,8 +308,7 @@ bool editor_find_handle_key(Editor& e, Key key, uint8_t mods) {
     editor_find_jump_from_origin(e);
     return true;
   }
-  if (key == Key::F8 || key == Key::F3 || key == Key::F1 || key == Key::F12 || key == Key::F4)
-    return false;
+  if (key == Key::F8 || key == Key::F3 || key == Key::F1 || key == Key::F12 || key == Key::F4) return false;
   return (mods & (Mod_Ctrl | Mod_Alt | Mod_Cmd)) == 0;
 }
 

@@ -27,8 +27,9 @@ constexpr std::string_view kKeyNames[] = {
 };
 
 constexpr std::string_view kPunct = "/\\-=[];',.`";
-constexpr Key kPunctKeys[] = {Key::Slash,        Key::Backslash, Key::Minus, Key::Equals, Key::LeftBracket, Key::RightBracket,
-                              Key::Semicolon,    Key::Quote,     Key::Comma, Key::Period, Key::Grave};
+constexpr Key kPunctKeys[] = {Key::Slash,       Key::Backslash,    Key::Minus,     Key::Equals,
+                              Key::LeftBracket, Key::RightBracket, Key::Semicolon, Key::Quote,
+                              Key::Comma,       Key::Period,       Key::Grave};
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -48,17 +49,39 @@ bool keyFromName(std::string_view n, Key* k) {
   static const struct {
     std::string_view name;
     Key key;
-  } names[] = {{"left", Key::Left},           {"right", Key::Right},       {"up", Key::Up},
-               {"down", Key::Down},           {"home", Key::Home},         {"end", Key::End},
-               {"pageup", Key::PageUp},       {"pagedown", Key::PageDown}, {"backspace", Key::Backspace},
-               {"delete", Key::Delete},       {"enter", Key::Enter},       {"return", Key::Enter},
-               {"tab", Key::Tab},             {"escape", Key::Escape},     {"esc", Key::Escape},
-               {"space", Key::Space},         {"slash", Key::Slash},       {"backslash", Key::Backslash},
-               {"minus", Key::Minus},         {"equal", Key::Equals},      {"equals", Key::Equals},
-               {"bracketleft", Key::LeftBracket}, {"bracketright", Key::RightBracket}, {"semicolon", Key::Semicolon},
-               {"quote", Key::Quote},         {"comma", Key::Comma},       {"period", Key::Period},
-               {"backquote", Key::Grave},     {"f1", Key::F1},             {"f3", Key::F3},
-               {"f4", Key::F4},               {"f8", Key::F8},             {"f12", Key::F12}};
+  } names[] = {{"left", Key::Left},
+               {"right", Key::Right},
+               {"up", Key::Up},
+               {"down", Key::Down},
+               {"home", Key::Home},
+               {"end", Key::End},
+               {"pageup", Key::PageUp},
+               {"pagedown", Key::PageDown},
+               {"backspace", Key::Backspace},
+               {"delete", Key::Delete},
+               {"enter", Key::Enter},
+               {"return", Key::Enter},
+               {"tab", Key::Tab},
+               {"escape", Key::Escape},
+               {"esc", Key::Escape},
+               {"space", Key::Space},
+               {"slash", Key::Slash},
+               {"backslash", Key::Backslash},
+               {"minus", Key::Minus},
+               {"equal", Key::Equals},
+               {"equals", Key::Equals},
+               {"bracketleft", Key::LeftBracket},
+               {"bracketright", Key::RightBracket},
+               {"semicolon", Key::Semicolon},
+               {"quote", Key::Quote},
+               {"comma", Key::Comma},
+               {"period", Key::Period},
+               {"backquote", Key::Grave},
+               {"f1", Key::F1},
+               {"f3", Key::F3},
+               {"f4", Key::F4},
+               {"f8", Key::F8},
+               {"f12", Key::F12}};
   for (const auto& e : names)
     if (e.name == n) return *k = e.key, true;
   return false;

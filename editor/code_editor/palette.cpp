@@ -52,8 +52,11 @@ std::vector<Palette_Entry> editor_palette_entries(const Editor& e) {
     std::string_view label = action_label(Action(a));
     if (label.empty()) continue;
     std::vector<Chord> chords = keymap_chords_for(e.keymap, Action(a));
-    out.push_back({Palette_Entry_Kind::Run_Action, std::string(label), chords.empty() ? "" : chord_text(chords[0]),
-                   Action(a), {}});
+    out.push_back({Palette_Entry_Kind::Run_Action,
+                   std::string(label),
+                   chords.empty() ? "" : chord_text(chords[0]),
+                   Action(a),
+                   {}});
   }
   for (Theme_Preset p : {Theme_Preset::Ayu_Dark, Theme_Preset::Ayu_Light, Theme_Preset::Dark_Plus})
     out.push_back({Palette_Entry_Kind::Apply_Theme, "Color Theme: " + std::string(preset_name(p)),

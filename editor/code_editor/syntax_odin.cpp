@@ -10,23 +10,56 @@ namespace code_editor {
 namespace {
 
 constexpr std::array<std::string_view, 37> kKeywords = {
-    "package", "foreign", "import",      "proc",        "enum",     "union",     "struct",    "bit_set",
-    "bit_field", "map",   "dynamic",     "distinct",    "using",    "defer",     "if",        "else",
-    "when",    "for",     "switch",      "case",        "fallthrough", "return", "break",     "continue",
-    "in",      "not_in",  "do",          "cast",        "transmute", "auto_cast", "or_else",  "or_return",
-    "or_break", "or_continue", "const",  "context",     "typeid"};
+    "package",   "foreign",     "import",  "proc",     "enum",        "union",     "struct",  "bit_set",
+    "bit_field", "map",         "dynamic", "distinct", "using",       "defer",     "if",      "else",
+    "when",      "for",         "switch",  "case",     "fallthrough", "return",    "break",   "continue",
+    "in",        "not_in",      "do",      "cast",     "transmute",   "auto_cast", "or_else", "or_return",
+    "or_break",  "or_continue", "const",   "context",  "typeid"};
 constexpr std::array<std::string_view, 33> kTypes = {
-    "i8",   "i16",  "i32",     "i64",    "i128",   "int",    "u8",           "u16",          "u32",
-    "u64",  "u128", "uint",    "f16",    "f32",    "f64",    "bool",         "b8",           "b16",
-    "b32",  "b64",  "string",  "cstring", "rune",  "byte",   "rawptr",       "any",          "uintptr",
+    "i8",           "i16",           "i32",           "i64",       "i128",      "int",       "u8",     "u16", "u32",
+    "u64",          "u128",          "uint",          "f16",       "f32",       "f64",       "bool",   "b8",  "b16",
+    "b32",          "b64",           "string",        "cstring",   "rune",      "byte",      "rawptr", "any", "uintptr",
     "quaternion64", "quaternion128", "quaternion256", "complex32", "complex64", "complex128"};
-constexpr std::array<std::string_view, 40> kBuiltins = {
-    "len",        "cap",         "new",          "min",           "max",           "abs",          "pop",
-    "make",       "free",        "copy",         "real",          "imag",          "conj",         "card",
-    "clear",      "clamp",       "panic",        "delete",        "append",        "resize",       "assert",
-    "size_of",    "type_of",     "reserve",      "swizzle",       "complex",       "soa_zip",      "align_of",
-    "raw_data",   "free_all",    "offset_of",    "typeid_of",     "inject_at",     "soa_unzip",    "delete_key",
-    "unreachable", "type_info_of", "expand_values", "ordered_remove", "unordered_remove"};
+constexpr std::array<std::string_view, 40> kBuiltins = {"len",
+                                                        "cap",
+                                                        "new",
+                                                        "min",
+                                                        "max",
+                                                        "abs",
+                                                        "pop",
+                                                        "make",
+                                                        "free",
+                                                        "copy",
+                                                        "real",
+                                                        "imag",
+                                                        "conj",
+                                                        "card",
+                                                        "clear",
+                                                        "clamp",
+                                                        "panic",
+                                                        "delete",
+                                                        "append",
+                                                        "resize",
+                                                        "assert",
+                                                        "size_of",
+                                                        "type_of",
+                                                        "reserve",
+                                                        "swizzle",
+                                                        "complex",
+                                                        "soa_zip",
+                                                        "align_of",
+                                                        "raw_data",
+                                                        "free_all",
+                                                        "offset_of",
+                                                        "typeid_of",
+                                                        "inject_at",
+                                                        "soa_unzip",
+                                                        "delete_key",
+                                                        "unreachable",
+                                                        "type_info_of",
+                                                        "expand_values",
+                                                        "ordered_remove",
+                                                        "unordered_remove"};
 constexpr std::array<std::string_view, 17> kTwoByteOps = {"::", ":=", "->", "==", "!=", "<=", ">=", "&&", "||",
                                                           "+=", "-=", "*=", "/=", "%=", "..", "<<", ">>"};
 
@@ -58,7 +91,9 @@ size_t quoted(std::string_view s, size_t p, char q) {
 }
 
 void refine(std::string_view s, std::vector<Token>& toks) {
-  auto text = [&](size_t i) { return i < toks.size() ? s.substr(size_t(toks[i].start), size_t(toks[i].end - toks[i].start)) : std::string_view(); };
+  auto text = [&](size_t i) {
+    return i < toks.size() ? s.substr(size_t(toks[i].start), size_t(toks[i].end - toks[i].start)) : std::string_view();
+  };
   bool attr = false;
   int depth = 0;
   for (size_t i = 0; i < toks.size(); ++i) {
@@ -160,8 +195,8 @@ int tokenize_odin_line(std::string_view s, int state, std::vector<Token>& out) {
     } else if (isLetter(c)) {
       while (p < n && isIdent(uint8_t(s[p]))) ++p;
       std::string_view w = s.substr(start, p - start);
-      TokenKind k = inTable(kKeywords, w) ? TokenKind::Keyword
-                    : inTable(kTypes, w)  ? TokenKind::Type
+      TokenKind k = inTable(kKeywords, w)                         ? TokenKind::Keyword
+                    : inTable(kTypes, w)                          ? TokenKind::Type
                     : (w == "nil" || w == "true" || w == "false") ? TokenKind::Constant
                                                                   : TokenKind::Identifier;
       push(k, start, p);
@@ -189,9 +224,9 @@ int tokenize_odin_line(std::string_view s, int state, std::vector<Token>& out) {
 }
 
 const char* TokenKind_Name(TokenKind k) {
-  static const char* names[] = {"Default", "Keyword",  "Identifier",  "Builtin",  "Type",     "String",
-                                "Number",  "Comment",  "Operator",    "Punctuation", "Function", "Constant",
-                                "Property", "Directive", "Attribute"};
+  static const char* names[] = {"Default",  "Keyword",  "Identifier", "Builtin",   "Type",
+                                "String",   "Number",   "Comment",    "Operator",  "Punctuation",
+                                "Function", "Constant", "Property",   "Directive", "Attribute"};
   return size_t(k) < std::size(names) ? names[size_t(k)] : "?";
 }
 

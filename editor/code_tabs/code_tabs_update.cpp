@@ -21,8 +21,9 @@ Msg dialogPicked(orvel::File_Dialog_Result r) {
 bool validIndex(const State& s, int64_t i) { return i >= 0 && i < int64_t(s.code.tabs.size()); }
 
 const std::string* shownPath(const State& s) {
-  return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size()) ? &s.code.tabs[size_t(s.code.active - 1)].path
-                                                                            : nullptr;
+  return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size())
+             ? &s.code.tabs[size_t(s.code.active - 1)].path
+             : nullptr;
 }
 
 // Saves one tab and says so; false when it failed.
@@ -108,58 +109,58 @@ Command diskChosen(State& s, bool reload) {
 }  // namespace
 
 Command CodeTabs_Update(State& s, const CodeTabsFamily& m) {
-  return Msg_Visit<Command>(
-      m, overloaded{
-             [&](const Code_Tab_Selected& x) -> Command {
-               if (validIndex(s, x.value)) {
-                 s.code.active = x.value + 1;
-                 s.code.focusRequest = true;
-               }
-               return {};
-             },
-             [&](const Code_Tab_Close_Requested& x) { return closeRequested(s, x.value); },
-             [&](const Code_Close_Chosen& x) { return closeChosen(s, x.value); },
-             [&](const Code_Open_Requested& x) -> Command {
-               if (CodeTabs_Open(s, x.path, 0))
-                 if (CodeHostTab* t = CodeHost_Shown(s)) {
-                   // The line and UTF-16 character of a language-server position.
-                   std::string_view text = code_editor::buffer_line(t->editor.buffer, x.line);
-                   int64_t col = 0, units = 0;
-                   while (col < int64_t(text.size()) && units < x.character) {
-                     int64_t n = code_editor::utf8_step_forward(text, col);
-                     units += n == 4 ? 2 : 1;
-                     col += n;
-                   }
-                   CodeEditor_GotoLine(t->path, x.line, col);
-                 }
-               return {};
-             },
-             [&](const Code_Save_Requested&) -> Command {
-               if (const std::string* p = shownPath(s))
-                 if (CodeHost_PathDirty(*p)) saveTab(s, *p);
-               return {};
-             },
-             [&](const Code_Tick_Requested& x) -> Command {
-               if (s.code.tickPending) return {};
-               s.code.tickPending = true;
-               return orvel::cmd_delay(Msg_Make(Code_Tick{}), x.seconds > 0 ? x.seconds : 0.1f);
-             },
-             [&](const Code_Reloaded& x) -> Command {
-               logLine(s, LogLevel::Info, CodeTab_FileName(x.path) + " changed on disk: reloaded");
-               return {};
-             },
-             [&](const Code_Disk_Chosen& x) { return diskChosen(s, x.value); },
-             [&](const Code_Dialog_Requested& x) { return dialogRequested(s, x.value); },
-             [&](const Code_Dialog_Picked& x) { return dialogPicked(s, x); },
-             [&](const Code_Tick&) -> Command {
-               s.code.tickPending = false;
-               return {};
-             },
-             [&](const Code_Focused&) -> Command {
-               s.code.focusRequest = false;
-               return {};
-             },
-         });
+  return Msg_Visit<Command>(m, overloaded{
+                                   [&](const Code_Tab_Selected& x) -> Command {
+                                     if (validIndex(s, x.value)) {
+                                       s.code.active = x.value + 1;
+                                       s.code.focusRequest = true;
+                                     }
+                                     return {};
+                                   },
+                                   [&](const Code_Tab_Close_Requested& x) { return closeRequested(s, x.value); },
+                                   [&](const Code_Close_Chosen& x) { return closeChosen(s, x.value); },
+                                   [&](const Code_Open_Requested& x) -> Command {
+                                     if (CodeTabs_Open(s, x.path, 0))
+                                       if (CodeHostTab* t = CodeHost_Shown(s)) {
+                                         // The line and UTF-16 character of a language-server position.
+                                         std::string_view text = code_editor::buffer_line(t->editor.buffer, x.line);
+                                         int64_t col = 0, units = 0;
+                                         while (col < int64_t(text.size()) && units < x.character) {
+                                           int64_t n = code_editor::utf8_step_forward(text, col);
+                                           units += n == 4 ? 2 : 1;
+                                           col += n;
+                                         }
+                                         CodeEditor_GotoLine(t->path, x.line, col);
+                                       }
+                                     return {};
+                                   },
+                                   [&](const Code_Save_Requested&) -> Command {
+                                     if (const std::string* p = shownPath(s))
+                                       if (CodeHost_PathDirty(*p)) saveTab(s, *p);
+                                     return {};
+                                   },
+                                   [&](const Code_Tick_Requested& x) -> Command {
+                                     if (s.code.tickPending) return {};
+                                     s.code.tickPending = true;
+                                     return orvel::cmd_delay(Msg_Make(Code_Tick{}), x.seconds > 0 ? x.seconds : 0.1f);
+                                   },
+                                   [&](const Code_Reloaded& x) -> Command {
+                                     logLine(s, LogLevel::Info,
+                                             CodeTab_FileName(x.path) + " changed on disk: reloaded");
+                                     return {};
+                                   },
+                                   [&](const Code_Disk_Chosen& x) { return diskChosen(s, x.value); },
+                                   [&](const Code_Dialog_Requested& x) { return dialogRequested(s, x.value); },
+                                   [&](const Code_Dialog_Picked& x) { return dialogPicked(s, x); },
+                                   [&](const Code_Tick&) -> Command {
+                                     s.code.tickPending = false;
+                                     return {};
+                                   },
+                                   [&](const Code_Focused&) -> Command {
+                                     s.code.focusRequest = false;
+                                     return {};
+                                   },
+                               });
 }
 
 }  // namespace ambervane_editor

@@ -279,13 +279,13 @@ orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx) {
   Frame* f = temp_new(Frame{&s, tab, codeHost.shownTab != tab, false});
   std::vector<View> parts{header};
   if (tab->diskConflict) {
-    View banner = row({line(name + " changed on disk, and you have unsaved changes.", th.fg, th.font_sm),
-                       flex(View_Spacer{}),
-                       button(ctx, "Reload (lose mine)", Msg_Make(Code_Disk_Chosen{true}),
-                              style("code-disk-reload", th.danger, th.on_primary, th.font_sm)),
-                       button(ctx, "Keep mine", Msg_Make(Code_Disk_Chosen{false}),
-                              style("code-disk-keep", th.surface, th.fg, th.font_sm))},
-                      th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center);
+    View banner =
+        row({line(name + " changed on disk, and you have unsaved changes.", th.fg, th.font_sm), flex(View_Spacer{}),
+             button(ctx, "Reload (lose mine)", Msg_Make(Code_Disk_Chosen{true}),
+                    style("code-disk-reload", th.danger, th.on_primary, th.font_sm)),
+             button(ctx, "Keep mine", Msg_Make(Code_Disk_Chosen{false}),
+                    style("code-disk-keep", th.surface, th.fg, th.font_sm))},
+            th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center);
     parts.push_back(banner);
   }
   View canvas = flex(sized(ctx, f, canvasBuilder));

@@ -13,7 +13,8 @@ std::string describe(std::string_view line, int state = 0, int* out_state = null
   std::string out;
   for (const Token& k : t) {
     if (!out.empty()) out += " ";
-    out += std::string(TokenKind_Name(k.kind)) + ":" + std::string(line.substr(size_t(k.start), size_t(k.end - k.start)));
+    out +=
+        std::string(TokenKind_Name(k.kind)) + ":" + std::string(line.substr(size_t(k.start), size_t(k.end - k.start)));
   }
   return out;
 }

@@ -20,8 +20,9 @@ namespace {
 struct Folder {
   std::filesystem::path dir;
   Folder() {
-    dir = std::filesystem::temp_directory_path() / ("code_tabs_" + std::to_string(getpid()) + "_" +
-                                                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    dir = std::filesystem::temp_directory_path() /
+          ("code_tabs_" + std::to_string(getpid()) + "_" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dir / "scripts");
   }
   ~Folder() {
