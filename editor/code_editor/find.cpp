@@ -115,17 +115,17 @@ Find_Result find_matches(const std::vector<std::string>& lines, std::string_view
     std::string_view l = lines[li];
     size_t col = 0;
     while (col <= l.size() && r.ranges.size() < kMaxFindMatches) {
-      // Matching the rest of the line from `col` as its own subject, so ^
-      // and lookbehind see the start of the rest as the line start would.
-      int rc =
-          pcre2_match(code.code, reinterpret_cast<PCRE2_SPTR>(l.data() + col), l.size() - col, 0, 0, md.md, nullptr);
+      // The whole line is the subject and `col` the start offset, so
+      // lookbehind and \b see the bytes before the column.
+      int rc = pcre2_match(code.code, reinterpret_cast<PCRE2_SPTR>(l.data()), l.size(), col, 0, md.md, nullptr);
       if (rc <= 0) break;
       PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.md);
-      size_t s = col + ov[0], z = col + ov[1];
-      if (z < s) break;  // \K tricks: give up on this line
+      size_t s = ov[0], z = ov[1];
+      if (z < s || s < col) break;  // \K tricks: give up on this line
       if (!word || word_boundary_ok(l, int64_t(s), int64_t(z)))
         r.ranges.push_back({{int64_t(li), int64_t(s)}, {int64_t(li), int64_t(z)}});
-      col = z == s ? z + 1 : z;
+      // After an empty match the search moves on by one character.
+      col = z == s ? z + size_t(std::max<int64_t>(utf8_step_forward(l, int64_t(z)), 1)) : z;
     }
   }
   return r;
