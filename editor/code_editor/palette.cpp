@@ -2,6 +2,7 @@
 // running the chosen entry.
 #include <algorithm>
 
+#include "code_editor/config_files.h"
 #include "code_editor/find.h"
 
 namespace code_editor {
@@ -100,11 +101,7 @@ void editor_palette_run(Editor& e, int64_t row) {
   e.palette.palette_open = false;
   if (row < 0 || row >= int64_t(m.size())) return;
   const Palette_Entry& en = entries[size_t(m[size_t(row)].entry)];
-  if (en.kind == Palette_Entry_Kind::Apply_Theme) {
-    e.theme = preset_theme(en.preset);
-    e.theme_base = en.preset;
-    return;
-  }
+  if (en.kind == Palette_Entry_Kind::Apply_Theme) return editor_apply_preset(e, en.preset);
   auto& recent = e.palette.palette_recent;
   recent.erase(std::remove(recent.begin(), recent.end(), en.action), recent.end());
   recent.insert(recent.begin(), en.action);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "code_editor/config_files.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
 #include "editor/main_view/dialog_layer.h"
@@ -229,6 +230,11 @@ orvel::View canvasBuilder(orvel::Ctx<Msg>* ctx, Frame* f, orvel::Vec2 size) {
     widget_use(*ctx->widgets, editorId, Widget_Kind::Click_Zone);
     widget_record_rect(*ctx->widgets, editorId, r, r);
     if (ctx->widgets->focused_id == editorId) ctx->widgets->wants_text_input = true;
+  }
+  if (f->newlyShown && codeHost.shownTab) {
+    // Another tab may have changed the shared files since this one read them.
+    code_editor::editor_load_keymap(f->tab->editor);
+    code_editor::editor_load_theme(f->tab->editor);
   }
   feedEvents(ctx, *f, r, scale);
   if (CodeTab_DiskCheck(*f->tab, f->newlyShown)) {

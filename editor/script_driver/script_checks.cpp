@@ -282,13 +282,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"git_last_commit", "reading the repository", "Git_Refresh_Requested"},
     {"git_diff", "reading the repository", "Git_Refresh_Requested"},
     {"git_diff_contains", "reading the repository", "Git_Refresh_Requested"},
-    {"code_completion", "the code editor", "Code_Open_Requested"},
-    {"code_completion_has", "the code editor", "Code_Open_Requested"},
-    {"code_lsp", "the code editor", "Code_Open_Requested"},
-    {"code_render_path", "the code editor", "Code_Open_Requested"},
-    {"code_rendered", "the code editor", "Code_Open_Requested"},
-    {"code_servers", "the code editor", "Code_Open_Requested"},
-    {"code_state", "the code editor", "Code_Open_Requested"},
 };
 
 // The Timeline's Animator: its clip, counts, playhead and selected track.

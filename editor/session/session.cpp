@@ -150,8 +150,8 @@ void onCreated(State& s) {
     for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, w);
     return;
   }
-  // The code editor keeps no text of its own yet, so an open tab has no
-  // unsaved text to carry into the copy.
+  // Unsaved script text stays in its code tab: the copy takes the scripts
+  // as they are on disk.
   std::string target = Project_SaveAs(s.project, d.name, d.location, {}, lines);
   flush(s, lines);
   if (target.empty()) return;

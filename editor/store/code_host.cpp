@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "code_editor/config_files.h"
 #include "editor/store/console_log.h"
 
 namespace ambervane_editor {
@@ -77,8 +78,15 @@ int64_t CodeFile_Mtime(const std::string& path) {
 
 namespace {
 
+// The code editor's own folder beside the editor settings file; empty
+// without a settings file.
+std::string configFolder(const State& s) {
+  if (s.settingsPath.empty()) return {};
+  return (std::filesystem::path(s.settingsPath).parent_path() / "code_editor").string();
+}
+
 // Creates the tab record of an absolute path; the error text on failure.
-std::string codeEditorOpen(const std::string& abs, CodeHostTab** out) {
+std::string codeEditorOpen(const State& s, const std::string& abs, CodeHostTab** out) {
   if (!openFont()) return "The code editor couldn't start (no font)";
   auto tab = std::make_unique<CodeHostTab>();
   tab->path = abs;
@@ -88,6 +96,19 @@ std::string codeEditorOpen(const std::string& abs, CodeHostTab** out) {
   tab->editor.show_title_bar = false;
   if (!code_editor::editor_load_file(tab->editor, abs)) return "Couldn't open " + abs;
   tab->mtime = CodeFile_Mtime(abs);
+  std::string config = configFolder(s);
+  bool themeFile = !config.empty() && std::filesystem::exists(std::filesystem::path(config) / "theme.json");
+  if (s.settings.theme == "Light" && !themeFile) {
+    tab->editor.theme = code_editor::preset_theme(code_editor::Theme_Preset::Ayu_Light);
+    tab->editor.theme_base = code_editor::Theme_Preset::Ayu_Light;
+  }
+  if (!config.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(config, ec);
+    tab->editor.config_dir = config;
+    code_editor::editor_load_keymap(tab->editor);
+    code_editor::editor_load_theme(tab->editor);
+  }
   *out = tab.get();
   codeHost.tabs.push_back(std::move(tab));
   return {};
@@ -102,7 +123,7 @@ bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
   CodeHostTab* tab = CodeHost_Find(abs);
   bool created = false;
   if (!tab) {
-    std::string err = codeEditorOpen(abs, &tab);
+    std::string err = codeEditorOpen(s, abs, &tab);
     if (!err.empty()) {
       logLine(s, LogLevel::Warning, err);
       return false;

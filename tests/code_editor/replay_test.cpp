@@ -22,14 +22,36 @@ struct Step {
 };
 
 std::vector<Step> script() {
-  return {{true, "ctrl+end"},        {false, "x := 1"},     {true, "enter"},     {false, "main :: proc() {"},
-          {true, "enter"},           {false, "run(\"a\")"}, {true, "ctrl+home"}, {true, "ctrl+shift+right"},
-          {true, "ctrl+c"},          {true, "ctrl+end"},    {true, "ctrl+v"},    {true, "ctrl+alt+up"},
-          {false, "y"},              {true, "escape"},      {true, "alt+up"},    {true, "alt+shift+down"},
-          {true, "ctrl+/"},          {true, "ctrl+shift+k"}, {true, "tab"},      {true, "shift+tab"},
-          {true, "ctrl+backspace"},  {true, "ctrl+a"},      {true, "ctrl+x"},    {true, "ctrl+v"},
-          {true, "ctrl+z"},          {true, "ctrl+y"},      {true, "home"},      {true, "ctrl+delete"},
-          {true, "ctrl+enter"},      {false, "// end"}};
+  return {{true, "ctrl+end"},
+          {false, "x := 1"},
+          {true, "enter"},
+          {false, "main :: proc() {"},
+          {true, "enter"},
+          {false, "run(\"a\")"},
+          {true, "ctrl+home"},
+          {true, "ctrl+shift+right"},
+          {true, "ctrl+c"},
+          {true, "ctrl+end"},
+          {true, "ctrl+v"},
+          {true, "ctrl+alt+up"},
+          {false, "y"},
+          {true, "escape"},
+          {true, "alt+up"},
+          {true, "alt+shift+down"},
+          {true, "ctrl+/"},
+          {true, "ctrl+shift+k"},
+          {true, "tab"},
+          {true, "shift+tab"},
+          {true, "ctrl+backspace"},
+          {true, "ctrl+a"},
+          {true, "ctrl+x"},
+          {true, "ctrl+v"},
+          {true, "ctrl+z"},
+          {true, "ctrl+y"},
+          {true, "home"},
+          {true, "ctrl+delete"},
+          {true, "ctrl+enter"},
+          {false, "// end"}};
 }
 
 void play(Editor& e, const std::vector<Step>& steps) {
