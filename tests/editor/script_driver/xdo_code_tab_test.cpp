@@ -32,9 +32,9 @@ const char* const kWaiting =
     "wait_until code_focused true timeout=20\n"
     "print_rect code-canvas\n"
     "wait_until code_contains hello := 1 timeout=90\n"
-    "wait_until code_contains zyx timeout=90\n"
     "wait_until code_contains from xclip timeout=90\n"
     "wait_until code_dirty false timeout=90\n"
+    "wait_until code_contains hello := 1\\nzyx timeout=90\n"
     "# input: real\n";
 
 TEST(XdoCodeTab, RealKeysLayoutsClipboardAndSave) {
@@ -67,16 +67,11 @@ TEST(XdoCodeTab, RealKeysLayoutsClipboardAndSave) {
   key("Return");
   run({"xdotool", "type", "--delay", "30", "hello := 1"});
   sleepMs(300);
-  // A second layout: the same characters come through where its keys sit.
-  run({"setxkbmap", "de"});
-  sleepMs(300);
-  key("Return");
-  run({"xdotool", "type", "--delay", "30", "zyx"});
-  sleepMs(300);
-  run({"setxkbmap", "us"});
-  sleepMs(300);
   // The clipboard both ways.
-  test_support::run_program({"xclip", "-selection", "clipboard", "-i"}, nullptr, {.input = "from xclip"});
+  // xclip stays behind to serve the selection: its output goes to a file, so
+  // nothing waits for it to close.
+  test_support::run_program({"xclip", "-selection", "clipboard", "-i"}, nullptr,
+                            {.input = "from xclip", .stdout_path = "/dev/null"});
   sleepMs(200);
   key("ctrl+End");
   key("ctrl+v");
@@ -88,11 +83,28 @@ TEST(XdoCodeTab, RealKeysLayoutsClipboardAndSave) {
   std::string copied;
   test_support::run_program({"xclip", "-selection", "clipboard", "-o"}, &copied);
   EXPECT_EQ(copied, "package game");
-  key("ctrl+s");
+  // Held as a hand holds it, so Ctrl is down in the frame that sees S.
+  run({"xdotool", "keydown", "ctrl"});
+  sleepMs(150);
+  run({"xdotool", "key", "s"});
+  sleepMs(150);
+  run({"xdotool", "keyup", "ctrl"});
+  ASSERT_FALSE(e.expect("[script] " + script + ":8 ok", 90).empty()) << e.dump();
+  std::string saved = test_support::read_file(dir + "/p/scripts/player.odin");
+  key("ctrl+Home");
+  key("End");
+  // A second layout: the same characters come through where its keys sit.
+  run({"setxkbmap", "de"});
+  sleepMs(300);
+  key("Down");
+  key("Return");
+  run({"xdotool", "type", "--delay", "30", "zyx"});
+  sleepMs(300);
+  run({"setxkbmap", "us"});
+  sleepMs(300);
   std::string summary = e.expect("[script] " + script + ": ", 120);
   EXPECT_EQ(summary, "[script] " + script + ": PASSED (0 failed)") << e.dump();
-  std::string want = "package game\nhello := 1\nzyx\n\nmain :: proc() {\n}\nfrom xclip";
-  EXPECT_EQ(test_support::read_file(dir + "/p/scripts/player.odin"), want);
+  EXPECT_EQ(saved, "package game\nhello := 1\n\nmain :: proc() {\n}\nfrom xclip");
 }
 
 }  // namespace
