@@ -59,22 +59,25 @@ std::string bigText(size_t lines) {
   return t;
 }
 
-// Runs a program with its output to /dev/null; milliseconds, -1 when it
-// could not run.
+// Runs a program with its output to a file (GNU grep stops at the first
+// match when its output is /dev/null); milliseconds, -1 when it could not run.
 double timeProgram(std::vector<std::string> argv) {
   std::vector<char*> a;
   for (std::string& s : argv) a.push_back(s.data());
   a.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  std::string out = "/tmp/bench_code_editor_out_" + std::to_string(getpid());
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   auto t0 = Clock::now();
   pid_t pid = 0;
   if (posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), environ) != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&fa);
-  return msSince(t0);
+  double ms = msSince(t0);
+  unlink(out.c_str());
+  return ms;
 }
 
 }  // namespace
@@ -127,6 +130,11 @@ int main() {
       {"plain", "MAX_NAME", true, false, {"grep", "-o", "-b", "-F", "MAX_NAME", path}, 3},
       {"regex", "p\\.[a-z]+", true, true, {"grep", "-o", "-b", "-P", "p\\.[a-z]+", path}, 3},
       {"caseless", "max_name", false, false, {"grep", "-o", "-b", "-i", "-F", "max_name", path}, 5},
+      // No match: every byte of the 10 MB is searched (the rows above stop
+      // at the 10,000-match cap, grep does not).
+      {"plain, no match", "MAX_NAMES", true, false, {"grep", "-o", "-b", "-F", "MAX_NAMES", path}, 3},
+      {"regex, no match", "p\\.[0-9]+x", true, true, {"grep", "-o", "-b", "-P", "p\\.[0-9]+x", path}, 3},
+      {"caseless, no match", "max_names", false, false, {"grep", "-o", "-b", "-i", "-F", "max_names", path}, 5},
   };
   for (const Case& c : cases) {
     size_t n = 0;
