@@ -61,21 +61,39 @@ int64_t editor_gutter_width(const Editor& e) {
 
 int64_t editor_text_rows(const Editor& e) { return std::max<int64_t>(e.visible_rows, 1); }
 
+namespace {
+
+#include "code_editor/unicode_width_table.inc"
+
+template <size_t N>
+bool inRanges(const uint32_t (&r)[N][2], uint32_t cp) {
+  size_t lo = 0, hi = N;
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (cp < r[mid][0])
+      hi = mid;
+    else if (cp > r[mid][1])
+      lo = mid + 1;
+    else
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Cells of one code point on the monospaced grid: marks and zero-width
+// characters none, East Asian wide and fullwidth characters two.
 int codepoint_width(uint32_t cp) {
-  // Combining marks take no cell of their own.
-  static const uint32_t zero[][2] = {
-      {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
-      {0x06D6, 0x06DC}, {0x0900, 0x0902}, {0x093C, 0x093C}, {0x0941, 0x0948}, {0x094D, 0x094D}, {0x1AB0, 0x1AFF},
-      {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xE0100, 0xE01EF}};
-  static const uint32_t wide[][2] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},  {0x3400, 0x4DBF},
-                                     {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},  {0xF900, 0xFAFF},
-                                     {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F},
-                                     {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
-  for (const auto& r : zero)
-    if (cp >= r[0] && cp <= r[1]) return 0;
-  for (const auto& r : wide)
-    if (cp >= r[0] && cp <= r[1]) return 2;
-  return 1;
+  if (cp < 0x80) return 1;
+  if (inRanges(kNonspacingMarks, cp)) return 0;
+  if ((cp >= 0x0488 && cp <= 0x0489) || cp == 0x1ABE || (cp >= 0x20DD && cp <= 0x20E0) ||
+      (cp >= 0x20E2 && cp <= 0x20E4) || (cp >= 0xA670 && cp <= 0xA672))
+    return 0;
+  if (cp <= 0xFF) return cp <= 0x9F ? 0 : 1;
+  if (cp <= 0x10FF) return 1;
+  if (cp == 0x200B || cp == 0x200C || cp == 0x200D || cp == 0x2060 || cp == 0xFEFF) return 0;
+  return inRanges(kWideRanges, cp) ? 2 : 1;
 }
 
 namespace {
