@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <sstream>
 
 #include "base/atomic_file.h"
 #include "code_editor/config_files.h"
+#include "support/files.h"
 #include "support/oracle.h"
 #include "support/run.h"
 
@@ -65,28 +67,22 @@ TEST(ConfigFiles, WrittenLayouts) {
 }
 
 // A JSON5 keymap with comments, trailing commas, unquoted and single-quoted
-// names: our reading gives the keymap python3-json5's reading gives.
-TEST(ConfigFiles, Json5KeymapReadsLikePython) {
-  AMBERVANE_NEED_ORACLE(test_support::is_executable("/usr/bin/python3"), "python3");
-  const std::string fixture =
-      "// my keys\n{\n  bind: {\n    'ctrl+k': 'deleteline', // any case\n    \"alt+z\": \"Undo\",\n"
-      "    \"ctrl+-\": \"ZoomOut\",\n    \"hyper+q\": \"Copy\",\n    \"f2\": \"Copy\",\n  },\n"
-      "  /* removed */ unbind: ['ctrl+shift+k', 'f8', 42,],\n}\n";
-  std::string out;
-  int rc =
-      test_support::run_program({"/usr/bin/python3", "-c",
-                                 "import json5,sys\nd=json5.loads(sys.stdin.read())\n"
-                                 "for u in d.get('unbind',[]):\n  print('unbind', u) if isinstance(u,str) else None\n"
-                                 "for k,v in d.get('bind',{}).items():\n  print('bind', k, v)\n"},
-                                &out, {.input = fixture});
-  AMBERVANE_NEED_ORACLE(rc == 0, "python3-json5");
-  Keymap theirs = keymap_default(Platform::Other);
+// names: our reading gives the keymap python3-json5's and node's json5's
+// readings give.
+const std::string kJson5Fixture =
+    "// my keys\n{\n  bind: {\n    'ctrl+k': 'deleteline', // any case\n    \"alt+z\": \"Undo\",\n"
+    "    \"ctrl+-\": \"ZoomOut\",\n    \"hyper+q\": \"Copy\",\n    \"f2\": \"Copy\",\n  },\n"
+    "  /* removed */ unbind: ['ctrl+shift+k', 'f8', 42,],\n}\n";
+
+// Applies "bind CHORD ACTION" and "unbind CHORD" lines to the defaults.
+Keymap fromLines(const std::string& out) {
+  Keymap k = keymap_default(Platform::Other);
   std::istringstream lines(out);
   std::string kind, chord, action;
   while (lines >> kind >> chord) {
     Chord c;
     if (kind == "unbind") {
-      if (chord_parse(chord, &c)) keymap_unbind(theirs, c);
+      if (chord_parse(chord, &c)) keymap_unbind(k, c);
       continue;
     }
     lines >> action;
@@ -94,15 +90,46 @@ TEST(ConfigFiles, Json5KeymapReadsLikePython) {
       std::string n(action_name(Action(a))), lowered = action;
       for (char& ch : n) ch = char(std::tolower(uint8_t(ch)));
       for (char& ch : lowered) ch = char(std::tolower(uint8_t(ch)));
-      if (n == lowered && chord_parse(chord, &c)) keymap_bind(theirs, c, Action(a));
+      if (n == lowered && chord_parse(chord, &c)) keymap_bind(k, c, Action(a));
     }
   }
+  return k;
+}
+
+TEST(ConfigFiles, Json5KeymapReadsLikePython) {
+  AMBERVANE_NEED_ORACLE(test_support::is_executable("/usr/bin/python3"), "python3");
+  std::string out;
+  int rc =
+      test_support::run_program({"/usr/bin/python3", "-c",
+                                 "import json5,sys\nd=json5.loads(sys.stdin.read())\n"
+                                 "for u in d.get('unbind',[]):\n  print('unbind', u) if isinstance(u,str) else None\n"
+                                 "for k,v in d.get('bind',{}).items():\n  print('bind', k, v)\n"},
+                                &out, {.input = kJson5Fixture});
+  AMBERVANE_NEED_ORACLE(rc == 0, "python3-json5");
   Keymap ours = keymap_default(Platform::Other);
-  ASSERT_TRUE(keymap_apply_overrides(ours, fixture));
-  EXPECT_EQ(ours.map, theirs.map);
+  ASSERT_TRUE(keymap_apply_overrides(ours, kJson5Fixture));
+  EXPECT_EQ(ours.map, fromLines(out).map);
   Chord k;
   chord_parse("ctrl+k", &k);
   EXPECT_EQ(keymap_resolve(ours, k), Action::DeleteLine);
+}
+
+TEST(ConfigFiles, Json5KeymapReadsLikeNode) {
+  std::string json5 = test_support::source_path("third_party/json5/node_modules/json5");
+  AMBERVANE_NEED_ORACLE(test_support::on_path("node") && std::filesystem::exists(json5),
+                        "node's json5 (scripts/setup-deps)");
+  std::string out;
+  int rc = test_support::run_program(
+      {"node", "-e",
+       "const J=require(process.argv[1]);let t='';process.stdin.on('data',d=>t+=d).on('end',()=>{"
+       "const d=J.parse(t);for(const u of d.unbind||[])if(typeof u==='string')console.log('unbind',u);"
+       "for(const [k,v] of Object.entries(d.bind||{}))console.log('bind',k,v);});",
+       json5},
+      &out, {.input = kJson5Fixture});
+  ASSERT_EQ(rc, 0) << out;
+  Keymap ours = keymap_default(Platform::Other);
+  ASSERT_TRUE(keymap_apply_overrides(ours, kJson5Fixture));
+  EXPECT_EQ(ours.map, fromLines(out).map);
 }
 
 TEST(ConfigFiles, WriteFailuresAreReported) {
