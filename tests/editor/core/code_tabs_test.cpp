@@ -162,3 +162,25 @@ TEST(CodeTabs, ReloadAndSaveAsKeepTheCaretsByteColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CodeTabs, UnsavedScriptTextAloneMakesQuitAskAndSaveWritesIt) {
+  Folder f;
+  std::string path = f.file("scripts/p.odin", "a\n");
+  State s = projectIn(f);
+  CodeTabs_Open(s, path, 0);
+  EXPECT_FALSE(State_Modified(s));
+  act(s, Action::Quit);
+  EXPECT_FALSE(s.session.confirmOpen) << "nothing unsaved: no question";
+  code_editor::buffer_type_text(shown(s).editor.buffer, "b");
+  EXPECT_TRUE(State_Modified(s));
+  act(s, Action::Quit);
+  EXPECT_TRUE(s.session.confirmOpen) << "a script tab with unsaved text alone opens the prompt";
+  send(s, Confirm_Chosen{ConfirmChoice::Cancel});
+  CodeTabs_CloseAll(s);
+  EXPECT_TRUE(s.code.tabs.empty());
+  EXPECT_EQ(CodeHost_Find(path), nullptr) << "the tab's editor goes with it";
+}
+
+}  // namespace
