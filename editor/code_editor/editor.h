@@ -119,6 +119,11 @@ struct Editor {
   // Tokenizer state at the start of each line, valid up to `states_valid`.
   std::vector<uint8_t> line_states;
   int64_t states_version = -1;
+  // The text area's context menu.
+  bool menu_open = false;
+  float menu_anchor[2] = {0, 0};
+  int64_t menu_selected = -1;
+  int64_t menu_scroll = 0;
   // The host asked for the Open or Save As dialog through the keymap.
   Action pending_host_action = Action::None;
 };
@@ -151,6 +156,19 @@ void editor_type(Editor& e, std::string_view text);
 // One window event; true when the editor consumed it.
 bool editor_handle_event(Editor& e, const SDL_Event& ev);
 Chord sdl_key_to_chord(int32_t keycode, uint16_t mods);
+
+// The context menu: its fourteen items (separators have an empty label).
+struct Menu_Item {
+  std::string label;
+  Action action = Action::None;
+  bool enabled = false;
+};
+std::vector<Menu_Item> editor_context_menu_items(const Editor& e);
+void editor_context_menu_open(Editor& e, float x, float y);
+void editor_context_menu_activate(Editor& e, int64_t index);
+void editor_context_menu_move(Editor& e, int delta);
+// Keys while the menu is open: always consumed.
+bool editor_context_menu_key(Editor& e, Key key);
 
 std::string clipboard_get(Editor& e);
 void clipboard_set(Editor& e, std::string_view text);

@@ -88,6 +88,22 @@ void dragTo(Editor& e, Pos p) {
 
 bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) {
   e.mouse_pos[0] = x, e.mouse_pos[1] = y;
+  if (e.menu_open) {
+    Rect m = editor_context_menu_layout(e);
+    if (m.contains(x, y)) {
+      if (button == SDL_BUTTON_LEFT)
+        editor_context_menu_activate(e, int64_t((y - m.y - 4) / e.line_height) + e.menu_scroll);
+      return true;
+    }
+    e.menu_open = false;
+  }
+  if (button == SDL_BUTTON_RIGHT && !e.palette.palette_open) {
+    Rect fb = editor_find_layout(e);
+    if (!(fb.w > 0 && fb.contains(x, y)) && y >= e.text_origin[1]) {
+      editor_context_menu_open(e, x, y);
+      return true;
+    }
+  }
   int rows = 0;
   Rect pal = editor_palette_layout(e, &rows);
   if (pal.w > 0) {
@@ -202,6 +218,7 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
       }
       Chord c = sdl_key_to_chord(ev.key.keysym.sym, ev.key.keysym.mod);
       if (c.key == Key::Unknown) return false;
+      if (e.menu_open) return editor_context_menu_key(e, c.key);
       if (e.palette.palette_open) return editor_palette_handle_key(e, c.key, c.mods);
       if (e.find.find_open && e.find.find_focused && editor_find_handle_key(e, c.key, c.mods)) return true;
       bool found = false;
@@ -222,6 +239,7 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
     case SDL_TEXTINPUT: {
       std::string_view text(ev.text.text);
       if (text.empty()) return false;
+      e.menu_open = false;
       if (e.palette.palette_open)
         editor_palette_text_input(e, text);
       else if (e.find.find_open && e.find.find_focused)

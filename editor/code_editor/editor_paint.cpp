@@ -172,6 +172,34 @@ void drawFindBar(Editor& e, Paint_Surface& s, Code_Font* font) {
   if (f.find_replace_shown) field(r.y + 2 + lh, "Replace: ", f.find_replacement, f.find_focused && f.find_field == 1);
 }
 
+void drawContextMenu(Editor& e, Paint_Surface& s, Code_Font* font) {
+  Rect r = editor_context_menu_layout(e);
+  if (r.w <= 0) return;
+  const Theme& t = e.theme;
+  fill_rect(s, int(r.x), int(r.y), int(r.w), int(r.h), t.popup_bg);
+  outline(s, r, t.popup_border);
+  std::vector<Menu_Item> items = editor_context_menu_items(e);
+  int rows = int((r.h - 8) / e.line_height);
+  for (int k = 0; k < rows && e.menu_scroll + k < int64_t(items.size()); ++k) {
+    int64_t i = e.menu_scroll + k;
+    const Menu_Item& it = items[size_t(i)];
+    float y = r.y + 4 + float(k) * e.line_height;
+    if (it.label.empty()) {
+      fill_rect(s, int(r.x + 4), int(y + e.line_height / 2), int(r.w - 8), 1, t.popup_border);
+      continue;
+    }
+    if (i == e.menu_selected) fill_rect(s, int(r.x + 1), int(y), int(r.w - 2), int(e.line_height), t.popup_selected);
+    if (!font) continue;
+    float ty = y + (e.line_height - font->height) / 2;
+    draw_text(s, *font, r.x + 4, ty, it.label, it.enabled ? t.popup_text : t.popup_text_dim);
+    std::vector<Chord> chords = keymap_chords_for(e.keymap, it.action);
+    if (!chords.empty()) {
+      std::string c = chord_text(chords[0]);
+      draw_text(s, *font, r.x + r.w - 4 - float(c.size()) * e.char_width, ty, c, t.popup_text_dim);
+    }
+  }
+}
+
 void drawPalette(Editor& e, Paint_Surface& s, Code_Font* font) {
   int rows = 0;
   Rect r = editor_palette_layout(e, &rows);
@@ -238,6 +266,30 @@ Rect editor_find_layout(const Editor& e) {
   float w = cw * 52, h = lh * (e.find.find_replace_shown ? 2 : 1) + 4;
   float right = float(editor_gutter_width(e)) + cw * float(e.visible_cols);
   return {std::max(right - w - 4, float(editor_gutter_width(e))), editor_title_bar_height(e) + 4, w, h};
+}
+
+Rect editor_context_menu_layout(const Editor& e) {
+  if (!e.menu_open) return {};
+  float cw = e.char_width, lh = e.line_height;
+  float left = e.text_origin[0], top = e.text_origin[1];
+  float right = left + float(editor_gutter_width(e)) + float(e.visible_cols) * cw;
+  float bottom = top + float(e.visible_rows) * lh;
+  std::vector<Menu_Item> items = editor_context_menu_items(e);
+  size_t cols = 0;
+  for (const Menu_Item& it : items) {
+    std::vector<Chord> chords = keymap_chords_for(e.keymap, it.action);
+    size_t label = chords.empty() ? 0 : chord_text(chords[0]).size();
+    cols = std::max(cols, it.label.size() + 4 + label);
+  }
+  float w = std::min(float(cols + 1) * cw + 8, right - left);
+  float x = std::clamp(e.menu_anchor[0], left, std::max(right - w, left));
+  float n = float(items.size());
+  float below = bottom - e.menu_anchor[1], above = e.menu_anchor[1] - top;
+  bool down = n * lh + 8 <= below || above <= below;
+  float room = down ? below : above;
+  float rows = lh > 0 ? std::clamp(std::trunc((room - 8) / lh), 1.0f, std::max(n, 1.0f)) : std::max(n, 1.0f);
+  float h = rows * lh + 8;
+  return {x, down ? e.menu_anchor[1] : e.menu_anchor[1] - h, w, h};
 }
 
 Rect editor_palette_layout(const Editor& e, int* rows) {
@@ -313,6 +365,7 @@ void editor_render(Editor& e, Paint_Surface& s, Code_Font* font) {
   }
   drawScrollbar(e, s);
   drawFindBar(e, s, font);
+  drawContextMenu(e, s, font);
   drawPalette(e, s, font);
 }
 

@@ -16,6 +16,7 @@ float editor_title_bar_height(const Editor& e);
 // The find bar's box (empty when closed).
 Rect editor_find_layout(const Editor& e);
 Rect editor_palette_layout(const Editor& e, int* rows);
+Rect editor_context_menu_layout(const Editor& e);
 // Measures the font's cell into the editor's metrics.
 void editor_apply_font(Editor& e, const Code_Font& f);
 // Brings the cached tokenizer states up to `line` (state at its start).

@@ -90,6 +90,7 @@ std::vector<Palette_Match> editor_palette_matches(const Editor& e, const std::ve
 
 void editor_open_palette(Editor& e) {
   e.palette.palette_open = true;
+  e.menu_open = false;
   e.palette.palette_query.clear();
   e.palette.palette_selected = 0;
   e.palette.palette_scroll = 0;

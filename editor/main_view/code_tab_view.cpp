@@ -184,8 +184,9 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   for (const code_editor::Cursor& c : e.buffer.cursors) key = fnv(&c, sizeof c, key);
   key = fnv(e.find.find_query.data(), e.find.find_query.size(), key);
   key = fnv(e.palette.palette_query.data(), e.palette.palette_query.size(), key);
-  bool flags[] = {e.find.find_open, e.find.find_focused, e.palette.palette_open, e.buffer.modified};
+  bool flags[] = {e.find.find_open, e.find.find_focused, e.palette.palette_open, e.buffer.modified, e.menu_open};
   key = fnv(flags, sizeof flags, key);
+  key = fnv(&e.menu_selected, sizeof e.menu_selected, key);
   key = fnv(&e.theme, sizeof e.theme, key);
   int64_t now = code_editor::now_ns();
   bool same = !f.newlyShown && codeHost.lastRenderTab == f.tab && codeHost.lastSize[0] == w &&

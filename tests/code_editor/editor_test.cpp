@@ -117,5 +117,26 @@ TEST(Editor, ActionsMoveByScreenColumnAndKeepTheGoal) {
   EXPECT_FALSE(editor_run_action(e, Action::Save)) << "the host saves";
 }
 
+TEST(Editor, ContextMenuSkipsDisabledItemsAndRunsTheChosenOne) {
+  Editor e;
+  editor_init(e);
+  buffer_set_text(e.buffer, "ab\ncd");
+  editor_context_menu_open(e, 100, 10);
+  EXPECT_EQ(e.menu_selected, -1);
+  editor_context_menu_move(e, +1);
+  EXPECT_EQ(e.menu_selected, 6) << "without a selection the first enabled item is Paste";
+  editor_context_menu_move(e, -1);
+  EXPECT_EQ(e.menu_selected, 13 - 1) << "Up wraps past the disabled problem item to Find";
+  editor_context_menu_move(e, +1);
+  editor_context_menu_move(e, +1);
+  EXPECT_EQ(e.menu_selected, 8) << "Select All";
+  EXPECT_TRUE(editor_context_menu_key(e, Key::Enter));
+  EXPECT_FALSE(e.menu_open);
+  EXPECT_TRUE(cursor_has_range(e.buffer.cursors[0])) << "Select All ran";
+  editor_context_menu_open(e, 100, 10);
+  editor_context_menu_activate(e, 0);
+  EXPECT_FALSE(e.menu_open) << "a disabled item only closes the menu";
+}
+
 }  // namespace
 }  // namespace code_editor
