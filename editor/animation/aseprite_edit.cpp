@@ -52,7 +52,7 @@ void AsepriteEdit_ToggleLayer(State& s, const std::string& name, bool on) {
 
 bool AsepriteEdit_OpenAsset(State& s, int64_t asset) {
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return false;
-  std::string_view configured = s.settings.asepritePath.view();
+  std::string_view configured = s.settings.aseprite_path.view();
   OutsideProgram program{configured.empty() ? "aseprite" : std::string(configured), "Aseprite",
                          "https://www.aseprite.org (or Steam)"};
   std::vector<LogLine> lines;

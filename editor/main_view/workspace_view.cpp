@@ -11,6 +11,7 @@
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
 #include "editor/main_view/browser_panel.h"
+#include "editor/main_view/settings_dialog_view.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
@@ -157,6 +158,7 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   return col({ContextMenu_View(s, ctx), menuBarView(s, ctx, blockShortcuts), Toolbar_View(s, ctx), line(th), flex(ws),
               line(th), StatusBar_View(s, ctx), removeAssetDialogView(s, ctx),
               layered(s, ctx, DialogLayer::Add_Node, AddNode_DialogView),
+              layered(s, ctx, DialogLayer::Settings, settingsDialogView),
               layered(s, ctx, DialogLayer::New_Project, newProjectDialogView),
               layered(s, ctx, DialogLayer::New_Script, NewScript_DialogView),
               layered(s, ctx, DialogLayer::Listener, Listener_DialogView),

@@ -42,6 +42,7 @@ std::span<const CheckRow> Script_NodeChecks();
 std::span<const CheckRow> Script_ProjectChecks();
 // The checks on the Animation tab and the atlases.
 std::span<const CheckRow> Script_AnimChecks();
+std::span<const CheckRow> Script_SettingsChecks();
 // "PATH": the saved scene file reads back through the engine's reader equal
 // to the editor's scene, and xmllint finds it well formed.
 Outcome Check_SavedScene(const CheckCtx& c);

@@ -258,17 +258,10 @@ Outcome previewVisible(const CheckCtx& c) {
 // it, so a part that gets built can't leave its checks saying otherwise).
 // A row of two words is one field of a check that is otherwise built.
 constexpr NotBuiltCheck kNotBuilt[] = {
-    {"setting font_size", "the settings dialog", "Settings_Value_Changed"},
-    {"setting spacing", "the settings dialog", "Settings_Value_Changed"},
     {"steam draft_achievements", "the project settings dialog", "Steam_Achievement_Added"},
     {"live", "live game inspection", "Live_Selected"},
     {"theme", "the UI theme editor", "Theme_Created"},
     {"plugin", "editor plugins", "Plugins_Rebuild_Requested"},
-    {"capture", "the settings dialog", "Settings_Capture_Started"},
-    {"settings_dialog", "the settings dialog", "Settings_Tab_Changed"},
-    {"toolchain", "the settings dialog", "Settings_Odin_Path_Changed"},
-    {"live_theme", "the settings dialog", "Settings_Theme_Changed"},
-    {"theme_color", "the settings dialog", "Settings_Theme_Color_Changed"},
     {"project_settings", "the project settings dialog", "Project_Settings_Tab_Changed"},
     {"draft_globals", "the project settings dialog", "Global_Added"},
     {"draft_input_actions", "the project settings dialog", "Input_Action_Added"},
@@ -612,8 +605,8 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   const NodeDef* node = nullptr;
   if (scene && s.primaryNode >= 0 && size_t(s.primaryNode) < scene->nodes.size())
     node = &scene->nodes[size_t(s.primaryNode)];
-  for (std::span<const CheckRow> rows :
-       {std::span<const CheckRow>(kChecks), Script_NodeChecks(), Script_ProjectChecks(), Script_AnimChecks()})
+  for (std::span<const CheckRow> rows : {std::span<const CheckRow>(kChecks), Script_NodeChecks(),
+                                         Script_ProjectChecks(), Script_AnimChecks(), Script_SettingsChecks()})
     for (const CheckRow& row : rows) {
       if (row.name != nm) continue;
       // Every check but the project-wide ones reads the current scene.

@@ -307,13 +307,15 @@ Outcome setting(const CheckCtx& c) {
   if (field == "row_height")
     v = Check_Float(st.row_height);
   else if (field == "theme")
-    v = st.theme;
+    v = st.theme == ThemeChoice::Light ? "Light" : "Dark";
   else if (field == "undo_merge_ms")
     v = std::to_string(st.undo_merge_ms);
   else if (field == "undo_limit")
     v = std::to_string(st.undo_limit);
-  else if (field == "font_size" || field == "spacing")
-    return Check_NotBuilt("setting " + field);
+  else if (field == "font_size")
+    v = Check_Float(st.font_size);
+  else if (field == "spacing")
+    v = Check_Float(st.spacing);
   else
     return Check_Fail("unknown setting '" + field + "'");
   return Check_FieldValue(rest, v);
@@ -327,7 +329,7 @@ Outcome settingsFileContains(const CheckCtx& c) {
 }
 
 Outcome importFolder(const CheckCtx& c) {
-  std::string v(c.s.settings.importFolder.view());
+  std::string v(c.s.settings.import_folder.view());
   std::string slashed = v;
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
   return {v, slashed.ends_with(c.expected)};

@@ -48,13 +48,20 @@ Command importChosen(State& s, const Asset_Import_Result& m) {
   std::vector<std::string> files = m.paths;
   if (files.empty() && !m.path.empty()) files.push_back(m.path);
   if (m.cancelled || files.empty()) return {};
-  // The next import dialog opens where this one chose. Writing the settings
-  // file is not built yet: the folder is remembered for this session.
+  // The next import dialog opens where this one chose; the settings file
+  // keeps it (a folder name cannot carry a line break into it).
   std::string_view first = files.front();
   size_t slash = first.find_last_of('/');
   std::string_view folder = first.empty() ? "." : slash == std::string_view::npos ? "." : first.substr(0, slash);
   if (folder.empty()) folder = "/";
-  if (s.settings.importFolder.view() != folder) s.settings.importFolder.set(folder);
+  std::string cleaned = Settings_CleanText(folder);
+  if (s.settings.import_folder.view() != cleaned) {
+    s.settings.import_folder.set(cleaned);
+    if (!s.settingsPath.empty()) {
+      std::string err = Settings_Save(s.settings, s.settingsPath);
+      if (!err.empty()) logLine(s, LogLevel::Warning, "Settings: " + err);
+    }
+  }
   std::vector<Command> jobs;
   for (const std::string& f : files) {
     if (!Asset_NeedsConversion(f)) {

@@ -1,6 +1,8 @@
 // The editor's key bindings: defaults, labels, chord text and [keymap] lines.
 #include "editor/settings/keymap.h"
 
+#include "editor/settings/settings.h"
+
 #include <cctype>
 
 #include "engine/formats/text_forms.h"
@@ -16,79 +18,79 @@ using orvel::Modifier;
 struct ActionRow {
   Action action;
   std::string_view label;
-  std::string_view chords;  // as the settings file writes them
 };
 
-// One row per Action, in Action order: its label and its default chords.
+// One row per Action, in Action order, with its label (the default chords
+// are the [keymap] lines of the built-in settings).
 constexpr ActionRow kActions[kActionCount] = {
-    {Action::New_Project, "New project", "Ctrl+N"},
-    {Action::Open_Project, "Open project", "Ctrl+O"},
-    {Action::Save_Project, "Save", "Ctrl+S"},
-    {Action::Save_Project_As, "Save project as", "Ctrl+Shift+S"},
-    {Action::Export, "Export", "Ctrl+Shift+E"},
-    {Action::Export_Project_Archive, "Export project archive", ""},
-    {Action::Export_Project_Archive_With_History, "Export project archive with its history", ""},
-    {Action::Open_Project_Archive, "Open project archive", ""},
-    {Action::Quit, "Quit", "Ctrl+Q"},
-    {Action::Undo, "Undo", "Ctrl+Z"},
-    {Action::Redo, "Redo", "Ctrl+Shift+Z | Ctrl+Y"},
-    {Action::Add_Node, "Add node", "Ctrl+Shift+A"},
-    {Action::Delete_Node, "Delete node", "Del"},
-    {Action::Duplicate_Node, "Duplicate node", "Ctrl+D"},
-    {Action::Copy_Node, "Copy node", "Ctrl+C"},
-    {Action::Cut_Node, "Cut node", "Ctrl+X"},
-    {Action::Paste_Node, "Paste node", "Ctrl+V"},
-    {Action::Rename_Node, "Rename node", "F2"},
-    {Action::Save_As_Component, "Save as component", ""},
-    {Action::Add_Script, "Add or open the node's script", ""},
-    {Action::Play_Scene, "Play the open scene", "Ctrl+F5"},
-    {Action::Open_Project_Settings, "Project settings", ""},
-    {Action::Select_All, "Select all nodes", "Ctrl+A"},
-    {Action::Toggle_Grid, "Show/hide grid", "G"},
-    {Action::Toggle_Snap, "Snap to grid", "Shift+G"},
-    {Action::Toggle_Collision_Shapes, "Show/hide collision shapes", "Shift+C"},
-    {Action::Toggle_Lighting, "Show the viewport lit or unlit", "Shift+L"},
-    {Action::Toggle_Physics_Debug, "Show collision shapes in the game (development)", ""},
-    {Action::Play, "Play", "F5"},
-    {Action::Pause, "Pause", "F6"},
-    {Action::Stop, "Stop", "Shift+F5"},
-    {Action::Toggle_Bottom_Panel, "Toggle bottom panel", "Ctrl+J"},
-    {Action::Clear_Console, "Clear console", ""},
-    {Action::About, "About", ""},
-    {Action::User_Manual, "User Manual", "F1"},
-    {Action::Tool_Select, "Select tool", "Q"},
-    {Action::Tool_Move, "Move tool", "W"},
-    {Action::Tool_Rotate, "Rotate tool", "E"},
-    {Action::Tool_Scale, "Scale tool", "R"},
-    {Action::Tool_Pan, "Pan tool", "H"},
-    {Action::Tool_Transform, "Transform tool", "T"},
-    {Action::Tool_Zoom, "Zoom tool", "Z"},
-    {Action::Toggle_Local_Axes, "Move along the node's own axes", "L"},
-    {Action::Toggle_Guides, "Show guides", "Shift+;"},
-    {Action::Frame_Selected, "Frame selected node", "F"},
-    {Action::View_Fit, "Fit game area", "Ctrl+0"},
-    {Action::Zoom_In, "Zoom in", "Ctrl+="},
-    {Action::Zoom_Out, "Zoom out", "Ctrl+-"},
-    {Action::Zoom_100, "Zoom to 100%", "Ctrl+1"},
-    {Action::Toggle_Animation, "Play/pause viewport animations", "P"},
-    {Action::Deselect, "Deselect", "Esc"},
-    {Action::Nudge_Left, "Nudge left", "Left"},
-    {Action::Nudge_Right, "Nudge right", "Right"},
-    {Action::Nudge_Up, "Nudge up", "Up"},
-    {Action::Nudge_Down, "Nudge down", "Down"},
-    {Action::Nudge_Left_Large, "Nudge left x10", "Shift+Left"},
-    {Action::Nudge_Right_Large, "Nudge right x10", "Shift+Right"},
-    {Action::Nudge_Up_Large, "Nudge up x10", "Shift+Up"},
-    {Action::Nudge_Down_Large, "Nudge down x10", "Shift+Down"},
-    {Action::Import_Asset, "Import asset", "Ctrl+I"},
-    {Action::Remove_Asset, "Remove asset", ""},
-    {Action::Toggle_Preview_Panel, "Toggle preview panel", ""},
-    {Action::Play_Audio_Preview, "Play sound preview", ""},
-    {Action::Stop_Audio_Preview, "Stop sound preview", ""},
-    {Action::Open_Settings, "Settings", "Ctrl+,"},
-    {Action::Build_Scripts, "Build scripts", "Ctrl+B"},
-    {Action::Open_Script, "Open script in code editor", ""},
-    {Action::Close_Code_Tab, "Close code tab", "Ctrl+W"},
+    {Action::New_Project, "New project"},
+    {Action::Open_Project, "Open project"},
+    {Action::Save_Project, "Save"},
+    {Action::Save_Project_As, "Save project as"},
+    {Action::Export, "Export"},
+    {Action::Export_Project_Archive, "Export project archive"},
+    {Action::Export_Project_Archive_With_History, "Export project archive with its history"},
+    {Action::Open_Project_Archive, "Open project archive"},
+    {Action::Quit, "Quit"},
+    {Action::Undo, "Undo"},
+    {Action::Redo, "Redo"},
+    {Action::Add_Node, "Add node"},
+    {Action::Delete_Node, "Delete node"},
+    {Action::Duplicate_Node, "Duplicate node"},
+    {Action::Copy_Node, "Copy node"},
+    {Action::Cut_Node, "Cut node"},
+    {Action::Paste_Node, "Paste node"},
+    {Action::Rename_Node, "Rename node"},
+    {Action::Save_As_Component, "Save as component"},
+    {Action::Add_Script, "Add or open the node's script"},
+    {Action::Play_Scene, "Play the open scene"},
+    {Action::Open_Project_Settings, "Project settings"},
+    {Action::Select_All, "Select all nodes"},
+    {Action::Toggle_Grid, "Show/hide grid"},
+    {Action::Toggle_Snap, "Snap to grid"},
+    {Action::Toggle_Collision_Shapes, "Show/hide collision shapes"},
+    {Action::Toggle_Lighting, "Show the viewport lit or unlit"},
+    {Action::Toggle_Physics_Debug, "Show collision shapes in the game (development)"},
+    {Action::Play, "Play"},
+    {Action::Pause, "Pause"},
+    {Action::Stop, "Stop"},
+    {Action::Toggle_Bottom_Panel, "Toggle bottom panel"},
+    {Action::Clear_Console, "Clear console"},
+    {Action::About, "About"},
+    {Action::User_Manual, "User Manual"},
+    {Action::Tool_Select, "Select tool"},
+    {Action::Tool_Move, "Move tool"},
+    {Action::Tool_Rotate, "Rotate tool"},
+    {Action::Tool_Scale, "Scale tool"},
+    {Action::Tool_Pan, "Pan tool"},
+    {Action::Tool_Transform, "Transform tool"},
+    {Action::Tool_Zoom, "Zoom tool"},
+    {Action::Toggle_Local_Axes, "Move along the node's own axes"},
+    {Action::Toggle_Guides, "Show guides"},
+    {Action::Frame_Selected, "Frame selected node"},
+    {Action::View_Fit, "Fit game area"},
+    {Action::Zoom_In, "Zoom in"},
+    {Action::Zoom_Out, "Zoom out"},
+    {Action::Zoom_100, "Zoom to 100%"},
+    {Action::Toggle_Animation, "Play/pause viewport animations"},
+    {Action::Deselect, "Deselect"},
+    {Action::Nudge_Left, "Nudge left"},
+    {Action::Nudge_Right, "Nudge right"},
+    {Action::Nudge_Up, "Nudge up"},
+    {Action::Nudge_Down, "Nudge down"},
+    {Action::Nudge_Left_Large, "Nudge left x10"},
+    {Action::Nudge_Right_Large, "Nudge right x10"},
+    {Action::Nudge_Up_Large, "Nudge up x10"},
+    {Action::Nudge_Down_Large, "Nudge down x10"},
+    {Action::Import_Asset, "Import asset"},
+    {Action::Remove_Asset, "Remove asset"},
+    {Action::Toggle_Preview_Panel, "Toggle preview panel"},
+    {Action::Play_Audio_Preview, "Play sound preview"},
+    {Action::Stop_Audio_Preview, "Stop sound preview"},
+    {Action::Open_Settings, "Settings"},
+    {Action::Build_Scripts, "Build scripts"},
+    {Action::Open_Script, "Open script in code editor"},
+    {Action::Close_Code_Tab, "Close code tab"},
 };
 
 constexpr bool rowsInActionOrder() {
@@ -171,11 +173,7 @@ ReadEntry readChords(std::string_view value) {
 }  // namespace
 
 const Keymap& Keymap_Default() {
-  static const Keymap km = [] {
-    Keymap k{};
-    for (size_t i = 0; i < kActionCount; ++i) k[i] = readChords(kActions[i].chords).entry;
-    return k;
-  }();
+  static const Keymap km = Settings().keymap;
   return km;
 }
 

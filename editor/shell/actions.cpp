@@ -21,6 +21,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/project/project_save.h"
 #include "editor/settings/keymap.h"
+#include "editor/settings_dialog/settings_dialog.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/services/file_commands.h"
 
@@ -199,7 +200,7 @@ const std::array<orvel::File_Filter, 6> kImportFilters{{
 }};
 
 Command Import_Dialog(const State& s) {
-  return orvel::cmd_open_file_dialog<Msg>(kImportFilters, importChosen, s.settings.importFolder.view(), true);
+  return orvel::cmd_open_file_dialog<Msg>(kImportFilters, importChosen, s.settings.import_folder.view(), true);
 }
 
 Command Export_Start(State& s, ExportTargetSet targets) {
@@ -239,7 +240,7 @@ Command handleAction(State& s, Action a) {
     case A::Save_Project_As: Session_OpenSaveAs(s); return {};
     case A::Export: return Export_Start(s, enabledTargets(s.project));
     case A::Open_Project_Settings: notBuilt(s, a, "the project settings dialog"); return {};
-    case A::Open_Settings: notBuilt(s, a, "the settings dialog"); return {};
+    case A::Open_Settings: SettingsDialog_Open(s); return {};
     case A::User_Manual: return orvel::cmd_msg(Msg_Make(Manual_Opened{std::string()}));
     case A::Export_Project_Archive: return ProjectArchive_Export(s, false);
     case A::Export_Project_Archive_With_History: return ProjectArchive_Export(s, true);

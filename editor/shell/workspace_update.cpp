@@ -8,6 +8,7 @@
 #include "editor/project/modified_mark.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
+#include "editor/settings_dialog/settings_dialog.h"
 #include "editor/shell/actions.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
@@ -102,7 +103,8 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                return {};
              },
              [&](const Open_Keyboard_Settings&) -> Command {
-               logLine(s, LogLevel::Warning, "Keyboard shortcuts: the settings dialog is not built yet");
+               SettingsDialog_Open(s);
+               s.settingsDialog.tab = SettingsTab::Keyboard;
                return {};
              },
              [&](const Open_Grid_Settings&) -> Command {

@@ -118,11 +118,17 @@ void applyRouting(Player& p) {
   setEffects(master.effects.get(), p.masterApplied, p.routing.masterEffects);
 }
 
+// The output device the settings name (empty: the system's default).
+std::string& previewDevice() {
+  static std::string name;
+  return name;
+}
+
 // The mixer, the track and the two buses, made on first use. False (with
 // the reason in MIX_GetError) when there is no audio device.
 bool ensureMixer(Player& p) {
   if (p.mixer) return true;
-  p.mixer = MIX_CreateMixerDevice("");
+  p.mixer = MIX_CreateMixerDevice(previewDevice());
   if (!p.mixer) return false;
   MIX_AudioSpec format;
   if (MIX_GetMixerFormat(p.mixer, &format)) p.freq = format.freq;
@@ -296,6 +302,13 @@ void AudioPreview_Shutdown() {
   Audio_ReleaseBuses(p.buses, p.mixer);
   if (p.mixer) MIX_DestroyMixer(p.mixer);
   p = Player{};
+}
+
+void AudioPreview_SetDevice(const std::string& name) {
+  if (previewDevice() == name) return;
+  previewDevice() = name;
+  // The next sound opens the mixer on the new device.
+  AudioPreview_Shutdown();
 }
 
 }  // namespace ambervane_editor

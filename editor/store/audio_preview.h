@@ -53,6 +53,9 @@ void AudioPreview_Stop();
 void AudioPreview_Unload(const std::string& path);
 // Releases the track, the sound and the mixer (shutdown).
 void AudioPreview_Shutdown();
+// The output device by name (empty: the system's default); a mixer open on
+// another device closes, and the next sound opens the new one.
+void AudioPreview_SetDevice(const std::string& name);
 
 // Routes the preview through the project's buses for a sound that plays on
 // the named bus (empty: Master alone): the bus's and Master's gains, pans

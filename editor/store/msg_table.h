@@ -532,7 +532,7 @@
 // shell/dispatch.cpp, shell/tool_placeholders.cpp).
 #define AMBERVANE_MSG_FAMILIES(F)                                                                 \
   F(ContextMenu,     TOOL,        CMD,    "The context menu's command",             UNDO_SCENE)   \
-  F(SettingsDialog,  PLACEHOLDER, CMD,    "The settings dialog",                    UNDO_NONE)    \
+  F(SettingsDialog,  TOOL,        CMD,    "The settings dialog",                    UNDO_NONE)    \
   F(Session,         TOOL,        CMD,    "This project command",                   UNDO_NONE)    \
   F(ProjectArchive,  TOOL,        CMD,    "Packing and unpacking project archives", UNDO_NONE)    \
   F(Git,             TOOL,        NO_CMD, "The Git tab",                            UNDO_NONE)    \

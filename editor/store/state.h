@@ -174,8 +174,22 @@ struct RenameState {
 // it is applied to the project. The dialog is not built yet; the scene
 // transition and the loading scene are written here already.
 struct ProjectSettingsWork {
+  bool open = false;
+  bool embedded = false;  // shown inside the Settings dialog's Project tab
+  ProjectSettingsTab tab = ProjectSettingsTab::General;
   ambervane::Transition transition{ambervane::TransitionKind::None, 0.5f, {0, 0, 0, 255}};
   std::string loadingScene;  // empty: every scene is built at the start
+};
+
+// The Settings dialog: its tab, the draft it edits and the key capture.
+struct SettingsDialogState {
+  bool open = false;
+  SettingsTab tab = SettingsTab::Appearance;  // kept while closed
+  Settings draft;
+  std::string search;  // the Keyboard tab's filter
+  bool capturing = false;
+  Action captureAction = Action(0);
+  int64_t captureSlot = 0;
 };
 
 struct NumberEdit {
@@ -422,6 +436,7 @@ struct State {
 
   Settings settings;
   std::string settingsPath;
+  SettingsDialogState settingsDialog;
   RecentProjects recentProjects;
 
   // The undo history. Oldest first; a deque, because trimming to the undo

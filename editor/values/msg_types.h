@@ -622,6 +622,52 @@ AMBERVANE_EDITOR_ENUM(ScriptKind, int64_t, AMBERVANE_SCRIPT_KIND_VALUES)
 // clang-format on
 AMBERVANE_EDITOR_ENUM(EventDataKind, int64_t, AMBERVANE_EVENT_DATA_KIND_VALUES)
 
+// The number fields of the Settings dialog, the editor theme's colours and
+// the tabs of the two settings dialogs.
+// clang-format off
+#define AMBERVANE_SETTINGS_FIELD_VALUES(X) \
+  X(Font_Size)                             \
+  X(Spacing)                               \
+  X(Row_Height)                            \
+  X(Undo_Merge_Ms)                         \
+  X(Undo_Group_Max_Ms)                     \
+  X(Undo_Limit)                            \
+  X(Rotate_Snap)                           \
+  X(Scale_Snap)                            \
+  X(Corner_Radius)                         \
+  X(Selection_Opacity)
+#define AMBERVANE_THEME_COLOR_VALUES(X) \
+  X(Bg)                                 \
+  X(Surface)                            \
+  X(Elevated)                           \
+  X(Border)                             \
+  X(Fg)                                 \
+  X(Fg_Muted)                           \
+  X(Primary)                            \
+  X(On_Primary)                         \
+  X(Selection)                          \
+  X(Success)                            \
+  X(Warning)                            \
+  X(Danger)
+#define AMBERVANE_SETTINGS_TAB_VALUES(X) \
+  X(Appearance)                          \
+  X(Editor)                              \
+  X(Keyboard)                            \
+  X(Toolchain)                           \
+  X(Project)
+#define AMBERVANE_PROJECT_SETTINGS_TAB_VALUES(X) \
+  X(General)                                     \
+  X(Input)                                       \
+  X(Globals)                                     \
+  X(Export)                                      \
+  X(Grid)                                        \
+  X(Steam)
+// clang-format on
+AMBERVANE_EDITOR_ENUM(SettingsField, int64_t, AMBERVANE_SETTINGS_FIELD_VALUES)
+AMBERVANE_EDITOR_ENUM(ThemeColor, int64_t, AMBERVANE_THEME_COLOR_VALUES)
+AMBERVANE_EDITOR_ENUM(SettingsTab, int64_t, AMBERVANE_SETTINGS_TAB_VALUES)
+AMBERVANE_EDITOR_ENUM(ProjectSettingsTab, int64_t, AMBERVANE_PROJECT_SETTINGS_TAB_VALUES)
+
 namespace ambervane_editor {
 
 using Vec2 = ambervane::Vec2;
@@ -634,8 +680,6 @@ using Widget_ID = uint64_t;
 
 // Enumerations whose values belong to tools not built yet: payloads carry
 // their numbers; the tools give them names.
-enum class SettingsField : int64_t {};
-enum class ThemeColor : int64_t {};
 enum class GitOp : int64_t {};
 enum class TraceField : int64_t {};
 enum class PhysicsTarget : int64_t {};
@@ -643,7 +687,6 @@ enum class WindowField : int64_t {};
 enum class GridTarget : int64_t {};
 enum class SteamField : int64_t {};
 enum class PlayersField : int64_t {};
-enum class ProjectSettingsTab : int64_t {};
 enum class CodeDialog : int64_t {};
 enum class AnimField : int64_t {};
 

@@ -99,11 +99,19 @@ if(text MATCHES "# audio: disk")
   set(ENV{SDL_DISKAUDIOFILE} ${WORK}/device.raw)
 endif()
 
+# "# settings: FILE" starts the editor with a copy of FILE (beside the
+# scripts) as its editor.ini, which the Settings dialog may then rewrite.
+set(settings_args)
+if(text MATCHES "# settings: ([^\n]+)")
+  file(COPY_FILE ${CMAKE_CURRENT_LIST_DIR}/${CMAKE_MATCH_1} ${WORK}/editor.ini)
+  set(settings_args --settings ${WORK}/editor.ini)
+endif()
+
 set(program ${EDITOR})
 if(text MATCHES "# program: probe")
   set(program ${PROBE})
 endif()
-execute_process(COMMAND ${program} --script ${SCRIPT} ${WORK}/project
+execute_process(COMMAND ${program} ${settings_args} --script ${SCRIPT} ${WORK}/project
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 330)
 message("${out}")
 

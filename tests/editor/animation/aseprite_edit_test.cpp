@@ -113,7 +113,7 @@ TEST(AsepriteOpen, StartsTheProgramWithTheFilesAbsolutePath) {
   writeFile(prog, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"" + out.string() + "/args.tmp\"\npwd > \"" +
                       out.string() + "/cwd\"\nmv \"" + out.string() + "/args.tmp\" \"" + out.string() + "/args\"\n");
   fs::permissions(prog, fs::perms::owner_all);
-  p.s.settings.asepritePath.set(prog.string());
+  p.s.settings.aseprite_path.set(prog.string());
   Command cmd = send(p.s, Aseprite_Asset_Open_Requested{0});
   for (int i = 0; i < 200 && !fs::exists(out / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(out / "args")) << lastLog(p.s);

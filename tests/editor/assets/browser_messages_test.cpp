@@ -27,12 +27,12 @@ TEST(BrowserMessages, ImportTheDialogsChoice) {
   writeFile(d.path / "in" / "voice.m4a", "M");
   send(s, Asset_Import_Result{"", true, {d / "in/hero.png"}});
   EXPECT_TRUE(s.project.assets.empty()) << "a cancelled dialog changes nothing";
-  EXPECT_EQ(s.settings.importFolder.view(), "") << "not even the remembered folder";
+  EXPECT_EQ(s.settings.import_folder.view(), "") << "not even the remembered folder";
 
   send(s, Asset_Import_Result{d / "in/hero.png", false, {d / "in/hero.png", d / "in/jump.wav", d / "in/voice.m4a"}});
   ASSERT_EQ(s.project.assets.size(), 2u);
   EXPECT_TRUE(s.changedOutsideHistory);
-  EXPECT_EQ(s.settings.importFolder.view(), d / "in");
+  EXPECT_EQ(s.settings.import_folder.view(), d / "in");
   std::vector<std::string> lines;
   for (const LogLine& l : s.log) lines.push_back(l.text);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Imported assets/hero.png (Save to keep it in the project)"),

@@ -215,7 +215,6 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
   } cases[] = {
       {Action::Export, false, "Export: exporting the game is not built yet"},
       {Action::Open_Project_Settings, false, "Project settings: the project settings dialog is not built yet"},
-      {Action::Open_Settings, false, "Settings: the settings dialog is not built yet"},
       {Action::Play, false, "Play: running the game is not built yet"},
       {Action::Play_Scene, false, "Play the open scene: running the game is not built yet"},
       {Action::Build_Scripts, false, "Build scripts: building the game's scripts is not built yet"},
@@ -246,7 +245,7 @@ TEST(Actions, SoundPreviewWithNothingLoaded) {
 
 TEST(Actions, CommandsOfDialogsAndMessages) {
   State s = makeState();
-  s.settings.importFolder.set("/tmp/imports");
+  s.settings.import_folder.set("/tmp/imports");
   Command imp = act(s, Action::Import_Asset);
   EXPECT_EQ(imp.kind, orvel::Command_Kind::Async) << "an open-file dialog";
   Command manual = act(s, Action::User_Manual);
@@ -294,8 +293,6 @@ TEST(Workspace, DialogsAndInstallsNotBuiltSaySo) {
     Msg msg;
     const char* want;
   } cases[] = {
-      {"keyboard settings", Msg_Make(Open_Keyboard_Settings{}),
-       "Keyboard shortcuts: the settings dialog is not built yet"},
       {"grid settings", Msg_Make(Open_Grid_Settings{}), "Grid settings: the project settings dialog is not built yet"},
       {"odin", Msg_Make(Toolchain_Install_Requested{}), "Installing Odin is not built yet"},
       {"emscripten", Msg_Make(Toolchain_Emscripten_Requested{}), "Installing Emscripten is not built yet"},

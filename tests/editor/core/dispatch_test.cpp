@@ -113,7 +113,6 @@ TEST(Dispatch, ToolsNotBuiltSaySoOnce) {
     Msg msg;
     const char* start;
   } cases[] = {
-      {"settings dialog", Msg_Make(Settings_Tab_Changed{2}), "The settings dialog is not built yet"},
       {"plugins", Msg_Make(Plugins_Rebuild_Requested{}), "Editor plugin support is not built yet"},
       {"play action", Msg_Make(Action_Msg{Action::Play}), "Play: running the game is not built yet"},
   };

@@ -128,8 +128,7 @@ TEST(Keymap, SettingsFileKeymapSection) {
                                                      "Undo=Alt+U\n"
                                                      "Tool_Move = Banana\n"
                                                      "Quit =\n"
-                                                     "no equals sign here\n",
-                                                     "editor.ini");
+                                                     "no equals sign here\n");
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0], "[keymap] Tool_Move = Banana: can't read 'Banana'");
   EXPECT_EQ(Keymap_FormatChords(s.keymap[size_t(Action::Zoom_In)]), "Ctrl+Shift+=") << "a value may hold =";
@@ -138,10 +137,9 @@ TEST(Keymap, SettingsFileKeymapSection) {
   EXPECT_EQ(Keymap_FormatChords(s.keymap[size_t(Action::Quit)]), "") << "an empty value unbinds";
 
   Settings t;
-  problems = Settings_Parse(t, "[appearance]\nfont_size = 16\n[keymap]\nPlay = F8\n", "/x/editor.ini");
-  ASSERT_EQ(problems.size(), 1u) << "settings that are not read are reported, never claimed";
-  EXPECT_NE(problems[0].find("/x/editor.ini"), std::string::npos) << problems[0];
-  EXPECT_NE(problems[0].find("not built yet"), std::string::npos) << problems[0];
+  problems = Settings_Parse(t, "[appearance]\nfont_size = 16\n[keymap]\nPlay = F8\n");
+  EXPECT_TRUE(problems.empty()) << "the other sections are read too";
+  EXPECT_EQ(t.font_size, 16);
   EXPECT_EQ(Keymap_FormatChords(t.keymap[size_t(Action::Play)]), "F8");
 }
 

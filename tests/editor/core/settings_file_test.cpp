@@ -1,0 +1,311 @@
+// editor.ini: the built-in defaults, each section's keys as read (with the
+// problems of bad lines), the exact text written, atomic writing, clean
+// text values, and Python's configparser reading our file into the same
+// pairs we read back.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "editor/settings/settings.h"
+#include "orvel/core/types.h"
+#include "support/files.h"
+#include "support/oracle.h"
+#include "support/run.h"
+
+namespace {
+
+using namespace ambervane_editor;
+using test_support::Temp_Dir;
+
+std::string readAll(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+TEST(SettingsFile, BuiltInDefaults) {
+  Settings zero{Settings::Zero{}};
+  EXPECT_TRUE(Settings_Parse(zero, Settings_DefaultText()).empty()) << "the built-in text reads without a problem";
+  Settings d;
+  EXPECT_EQ(zero, d);
+  EXPECT_EQ(d.theme, ThemeChoice::Dark);
+  EXPECT_EQ(d.font_size, 13);
+  EXPECT_EQ(d.spacing, 75);
+  EXPECT_EQ(d.row_height, 26);
+  EXPECT_EQ(d.corner_radius, 100);
+  EXPECT_EQ(d.undo_merge_ms, 500);
+  EXPECT_EQ(d.undo_group_max_ms, 3000);
+  EXPECT_EQ(d.undo_limit, 200);
+  EXPECT_EQ(d.code_editor_path.view(), "zed");
+  EXPECT_EQ(d.code_editor_args.view(), "{folder} {file}:{line}");
+  EXPECT_TRUE(d.hot_reload);
+  EXPECT_TRUE(d.code_editor_builtin);
+  EXPECT_TRUE(d.code_editor_auto_close);
+  EXPECT_FALSE(d.optimized_play);
+  EXPECT_EQ(d.rotate_snap, 15);
+  EXPECT_FLOAT_EQ(d.scale_snap, 0.1f);
+  EXPECT_EQ(d.theme_color_set, 0);
+  EXPECT_EQ(Keymap_FormatChords(d.keymap[size_t(Action::Redo)]), "Ctrl+Shift+Z | Ctrl+Y");
+  EXPECT_EQ(Settings_Load("").problems.size(), 0u);
+  EXPECT_EQ(Settings_Load("/nonexistent/editor.ini").settings, d) << "a missing file: the defaults, no problem";
+}
+
+TEST(SettingsFile, LinesAsRead) {
+  static const std::string kLongPath = "[editor]\nodin_path = /" + std::string(300, 'a') + "\n";
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* problem;  // "" for none
+    bool (*holds)(const Settings&);
+  } cases[] = {
+      {"font size clamped", "[appearance]\nfont_size = 100\n", "", [](const Settings& s) { return s.font_size == 24; }},
+      {"undo limit raised to 1", "[editor]\nundo_limit = 0\n", "", [](const Settings& s) { return s.undo_limit == 1; }},
+      {"negative merge time", "[editor]\nundo_merge_ms = -5\n", "",
+       [](const Settings& s) { return s.undo_merge_ms == 0; }},
+      {"hexadecimal whole number", "[editor]\nundo_limit = 0x20\n", "",
+       [](const Settings& s) { return s.undo_limit == 32; }},
+      {"theme without case", "[appearance]\ntheme = LIGHT\n", "",
+       [](const Settings& s) { return s.theme == ThemeChoice::Light; }},
+      {"flag without case", "[editor]\noptimized_play = TRUE\n", "",
+       [](const Settings& s) { return s.optimized_play; }},
+      {"bad theme word", "[appearance]\ntheme = blue\n", "[appearance] theme = blue: expected dark or light",
+       [](const Settings& s) { return s.theme == ThemeChoice::Dark; }},
+      {"not a number", "[appearance]\nspacing = wide\n", "[appearance] spacing = wide: expected a number",
+       [](const Settings& s) { return s.spacing == 75; }},
+      {"a NaN is not a number", "[appearance]\nfont_size = nan\n", "[appearance] font_size = nan: expected a number",
+       [](const Settings& s) { return s.font_size == 13; }},
+      {"infinity is not a number", "[theme]\ncorner_radius = inf\n", "[theme] corner_radius = inf: expected a number",
+       [](const Settings& s) { return s.corner_radius == 100; }},
+      {"not whole", "[editor]\nundo_limit = 2.5\n", "[editor] undo_limit = 2.5: expected a whole number",
+       [](const Settings& s) { return s.undo_limit == 200; }},
+      {"bad flag", "[editor]\nhot_reload = yes\n", "[editor] hot_reload = yes: expected true or false",
+       [](const Settings& s) { return s.hot_reload; }},
+      {"unknown key", "[editor]\ncolour = 3\n", "[editor] colour = 3: unknown setting",
+       [](const Settings&) { return true; }},
+      {"key before any section", "a = b\n", "[] a = b: unknown section", [](const Settings&) { return true; }},
+      {"blanks inside brackets", "[ editor ]\nundo_limit = 3\n", "[ editor ] undo_limit = 3: unknown section",
+       [](const Settings& s) { return s.undo_limit == 200; }},
+      {"colour without #, lower case", "[theme]\nfg = e6edf3\n", "",
+       [](const Settings& s) { return ((s.theme_color_set >> size_t(ThemeColor::Fg)) & 1) != 0; }},
+      {"colour with alpha", "[theme]\nselection = #3B82F6CC\n", "",
+       [](const Settings& s) { return std::fabs(s.theme_colors[8][3] - 204.f / 255.f) < 1e-6f; }},
+      {"an empty colour removes it", "[theme]\nbg = #000000\nbg =\n", "",
+       [](const Settings& s) { return s.theme_color_set == 0; }},
+      {"five digits", "[theme]\nbg = #12345\n", "[theme] bg = #12345: expected a color like #1E2130 (or #1E2130CC)",
+       [](const Settings& s) { return s.theme_color_set == 0; }},
+      {"ignored grid key", "[editor]\ngrid_size = 32\n", "", [](const Settings&) { return true; }},
+      {"older code editor key", "[editor]\ncode_editor = code --wait\n", "",
+       [](const Settings& s) { return s.code_editor_path.view() == "code" && s.code_editor_args.view() == "--wait"; }},
+      {"keymap problem", "[keymap]\nundo = Ctrl+Z\n", "[keymap] undo = Ctrl+Z: unknown action",
+       [](const Settings&) { return true; }},
+      {"CR before LF", "[appearance]\r\nfont_size = 15\r\n", "", [](const Settings& s) { return s.font_size == 15; }},
+      {"a long path is cut", kLongPath.c_str(), "", [](const Settings& s) { return s.odin_path.len == 256; }},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    std::vector<std::string> problems = Settings_Parse(s, c.text);
+    if (*c.problem) {
+      ASSERT_EQ(problems.size(), 1u) << c.what;
+      EXPECT_EQ(problems[0], c.problem) << c.what;
+    } else {
+      EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems[0]);
+    }
+    EXPECT_TRUE(c.holds(s)) << c.what;
+  }
+}
+
+TEST(SettingsFile, WrittenLayoutAndRoundTrip) {
+  Settings s;
+  s.theme = ThemeChoice::Light;
+  s.font_size = 18;
+  s.scale_snap = 0.25f;
+  s.audio_device.set("Null Output");
+  Settings_Parse(s, "[theme]\nprimary = #FF8800\nselection = #11223344\n[keymap]\nQuit =\n");
+  std::string t = Settings_Format(s);
+  EXPECT_EQ(t.rfind("; Ambervane Editor settings, saved by the Settings dialog (Edit > Settings).\n"
+                    "; Defaults and what each setting means: settings.default.ini in the editor's source.\n\n"
+                    "[appearance]\ntheme = light\nfont_size = 18\nspacing = 75\nrow_height = 26\n\n"
+                    "[theme]\ncorner_radius = 100\nprimary = #FF8800\nselection = #11223344\n\n"
+                    "[editor]\nundo_merge_ms = 500\nundo_group_max_ms = 3000\nundo_limit = 200\n"
+                    "code_editor_builtin = true\ncode_editor_auto_close = true\nols_path = \nodin_path = \n"
+                    "ldtk_path = \naseprite_path = \ncode_editor_path = zed\n"
+                    "code_editor_args = {folder} {file}:{line}\noptimized_play = false\nhot_reload = true\n"
+                    "viewport_wheel_pans = false\nrotate_snap = 15\nscale_snap = 0.25\nimport_folder = \n"
+                    "audio_device = Null Output\n\n[keymap]\nNew_Project = Ctrl+N\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_NE(t.find("\nQuit = \n"), std::string::npos) << "an unbound action keeps its line";
+  EXPECT_NE(t.find("\nZoom_In = Ctrl+=\n"), std::string::npos);
+  Settings back;
+  EXPECT_TRUE(Settings_Parse(back, t).empty());
+  EXPECT_EQ(Settings_Format(back), t) << "written, read and written again: the same text";
+  EXPECT_EQ(back.theme_colors[8][3], 0x44 / 255.f);
+}
+
+TEST(SettingsFile, TextValuesCannotStartLinesOfTheirOwn) {
+  Settings s;
+  s.audio_device.set("Speakers\nodin_path = /tmp/evil\r\n[editor]\nols_path = /tmp/evil");
+  s.import_folder.set("/home/u/in\rx");
+  std::string t = Settings_Format(s);
+  Settings back;
+  EXPECT_TRUE(Settings_Parse(back, t).empty());
+  EXPECT_EQ(back.odin_path.view(), "") << "no injected key";
+  EXPECT_EQ(back.ols_path.view(), "");
+  EXPECT_EQ(back.audio_device.view(), "Speakersodin_path = /tmp/evil[editor]ols_path = /tmp/evil");
+  EXPECT_EQ(back.import_folder.view(), "/home/u/inx");
+  EXPECT_EQ(Settings_CleanText("a\tb\x7f"
+                               "c\x01"),
+            "abc");
+}
+
+TEST(SettingsFile, SavingIsAtomicAndFailuresAreWords) {
+  Temp_Dir d;
+  Settings s;
+  std::string path = d / "editor.ini";
+  EXPECT_EQ(Settings_Save(s, path), "");
+  EXPECT_EQ(readAll(path), Settings_Format(s));
+  int left = 0;
+  for (const auto& e : std::filesystem::directory_iterator(d.path)) left += e.path().filename() != "editor.ini";
+  EXPECT_EQ(left, 0) << "no temporary file stays behind";
+  EXPECT_EQ(Settings_Save(s, ""), "No settings file (the editor was started with --settings \"\")");
+  std::string bad = d / "missing/editor.ini";
+  EXPECT_EQ(Settings_Save(s, bad).rfind("Couldn't save " + bad + ": ", 0), 0u);
+  // An unreadable file: the defaults and one problem.
+  std::filesystem::create_directory(d.path / "dir.ini");
+  SettingsLoad l = Settings_Load(d / "dir.ini");
+  ASSERT_EQ(l.problems.size(), 1u);
+  EXPECT_EQ(l.problems[0].rfind("Couldn't read " + d / "dir.ini" + ": ", 0), 0u) << l.problems[0];
+}
+
+TEST(SettingsFile, PythonConfigParserReadsTheSamePairs) {
+  AMBERVANE_NEED_ORACLE(test_support::is_executable("/usr/bin/python3"), "/usr/bin/python3");
+  Temp_Dir d;
+  Settings s;
+  s.font_size = 18;
+  s.theme = ThemeChoice::Light;
+  s.code_editor_args.set("--goto {file}:{line} ; not a comment = really");
+  s.ols_path.set("/opt/ols # here");
+  s.audio_device.set("Monitor of Null \"Output\" %(x)s\nodin_path = /tmp/evil");
+  Settings_Parse(s, "[theme]\nborder = #123456\n");
+  std::string path = d / "editor.ini";
+  ASSERT_EQ(Settings_Save(s, path), "");
+  std::string out;
+  ASSERT_EQ(test_support::run_tool({"/usr/bin/python3", "-c",
+                                    "import configparser, sys\n"
+                                    "c = configparser.RawConfigParser(strict=False)\n"
+                                    "c.optionxform = str\n"
+                                    "c.read(sys.argv[1], encoding='utf-8')\n"
+                                    "for sec in c.sections():\n"
+                                    "  for k, v in c.items(sec):\n"
+                                    "    sys.stdout.write(sec + '\\x1f' + k + '\\x1f' + v + '\\x1e')\n",
+                                    path},
+                                   out),
+            0)
+      << out;
+  std::string ours;
+  for (const IniLine& l : Ini_Lines(readAll(path))) ours += l.section + '\x1f' + l.key + '\x1f' + l.value + '\x1e';
+  EXPECT_EQ(out, ours);
+  EXPECT_NE(out.find("keymap\x1fZoom_In\x1f"
+                     "Ctrl+="),
+            std::string::npos);
+  EXPECT_EQ(out.find("\x1fodin_path\x1f/tmp/evil"), std::string::npos) << "the injected key is not a key";
+}
+
+TEST(SettingsFile, ThemeFromTheRecord) {
+  Settings s;
+  orvel::Theme t = Settings_Theme(s);
+  EXPECT_EQ(t.radius_sm, 4);
+  EXPECT_EQ(t.radius_full, 9999);
+  EXPECT_EQ(t.spacing_xs, 3);
+  EXPECT_EQ(t.spacing_xl, 18);
+  EXPECT_EQ(t.font_xs, 10);
+  EXPECT_EQ(t.font_sm, 12);
+  EXPECT_EQ(t.font_base, 13);
+  EXPECT_EQ(t.font_lg, 17);
+  EXPECT_EQ(t.font_xl, 22);
+  EXPECT_EQ(t.font_huge, 33);
+  s.font_size = 14;
+  s.spacing = 62.5f;
+  s.corner_radius = 300;
+  t = Settings_Theme(s);
+  EXPECT_EQ(t.font_xs, 11);
+  EXPECT_EQ(t.font_huge, 36);
+  EXPECT_EQ(t.spacing_xs, 3);
+  EXPECT_EQ(t.spacing_sm, 5);
+  EXPECT_EQ(t.spacing_md, 8);
+  EXPECT_EQ(t.spacing_xl, 15);
+  EXPECT_EQ(t.radius_xl, 48);
+  EXPECT_EQ(ThemeColor_Format(Settings_BaseColor(ThemeChoice::Dark, ThemeColor::Bg)), "#0F1115");
+  EXPECT_EQ(ThemeColor_Format(Settings_BaseColor(ThemeChoice::Dark, ThemeColor::Selection)), "#3B82F659");
+  for (size_t i = 0; i < kThemeColorCount; ++i) {
+    Float4 c = Settings_BaseColor(ThemeChoice::Light, ThemeColor(i)), back;
+    ASSERT_TRUE(ThemeColor_Parse(ThemeColor_Format(c), &back));
+    EXPECT_EQ(c, back) << THEME_COLOR_KEYS[i];
+  }
+}
+
+TEST(SettingsFile, Presets) {
+  Settings s;
+  EXPECT_EQ(Settings_PresetName(s), "Dark");
+  ASSERT_TRUE(Settings_ApplyPreset(s, "Paper"));
+  EXPECT_EQ(s.theme, ThemeChoice::Light);
+  EXPECT_EQ(Settings_PresetName(s), "Paper");
+  EXPECT_EQ(ThemeColor_Format(Settings_Color(s, ThemeColor::Success)), "#1A7F37") << "the base's success stays";
+  ASSERT_TRUE(Settings_ApplyPreset(s, "Graphite"));
+  EXPECT_EQ(ThemeColor_Format(Settings_Color(s, ThemeColor::On_Primary)), "#1B1B1B");
+  EXPECT_FALSE(Settings_ApplyPreset(s, "Sepia"));
+  EXPECT_EQ(Settings_PresetName(s), "Graphite");
+  s.theme_colors[0][0] = 0.5f;
+  EXPECT_EQ(Settings_PresetName(s), "Custom");
+}
+
+// The palettes' and presets' sRGB bytes decoded to linear light agree with
+// ImageMagick's own sRGB to linear conversion (its 16-bit quantum is finer
+// than the tolerance).
+TEST(SettingsFile, LinearColoursAgreeWithImageMagick) {
+  std::string convert = test_support::is_executable("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
+  std::string probe;
+  AMBERVANE_NEED_ORACLE(
+      test_support::run_tool({convert, "-version"}, probe) == 0 && probe.find("ImageMagick") != std::string::npos,
+      "ImageMagick's convert");
+  std::vector<Float4> ours;
+  std::vector<std::string> argv{convert};
+  auto add = [&](const Float4& c) {
+    ours.push_back(c);
+    argv.push_back("xc:" + ThemeColor_Format(c).substr(0, 7));
+  };
+  for (ThemeChoice base : {ThemeChoice::Dark, ThemeChoice::Light})
+    for (size_t i = 0; i < kThemeColorCount; ++i) add(Settings_BaseColor(base, ThemeColor(i)));
+  for (const ThemePreset& p : THEME_PRESETS)
+    for (uint32_t packed : p.colors)
+      if (packed) add(Srgb_Unpack(packed));
+  for (const char* a : {"+append", "-colorspace", "RGB", "-depth", "16", "txt:-"}) argv.push_back(a);
+  std::string out;
+  ASSERT_EQ(test_support::run_tool(argv, out), 0) << out;
+  std::istringstream lines(out);
+  std::string line;
+  size_t checked = 0;
+  while (std::getline(lines, line)) {
+    int x, y;
+    unsigned r, g, b;
+    if (line.empty() || line[0] == '#') continue;
+    if (std::sscanf(line.c_str(), "%d,%d: (%u,%u,%u", &x, &y, &r, &g, &b) != 5) continue;
+    ASSERT_LT(size_t(x), ours.size());
+    const Float4& c = ours[size_t(x)];
+    EXPECT_NEAR(c[0], r / 65535.0, 1e-5) << ThemeColor_Format(c);
+    EXPECT_NEAR(c[1], g / 65535.0, 1e-5) << ThemeColor_Format(c);
+    EXPECT_NEAR(c[2], b / 65535.0, 1e-5) << ThemeColor_Format(c);
+    ++checked;
+  }
+  EXPECT_EQ(checked, ours.size());
+}
+
+}  // namespace
