@@ -313,10 +313,11 @@ std::optional<Msg> NumberEdit_Update(State& s, const Number_Text_Changed& m) {
 }
 
 void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
-  if (std::holds_alternative<DraftGlobalTarget>(m.target)) {
-    // The globals of the Project Settings dialog's working copy come with
-    // the dialog.
-    logLine(s, LogLevel::Warning, "The project settings dialog is not built yet");
+  if (const auto* g = std::get_if<DraftGlobalTarget>(&m.target)) {
+    // A property of a global in the Project Settings dialog's working copy.
+    std::vector<GlobalDef>& globals = s.projectSettingsWork.globals;
+    if (g->index >= 0 && g->index < int64_t(globals.size()))
+      Props_Set(globals[size_t(g->index)].props, m.name, m.value, m.defaultValue);
     return;
   }
   if (Props* props = propList(s, m.target)) Props_Set(*props, m.name, m.value, m.defaultValue);

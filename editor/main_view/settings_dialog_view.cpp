@@ -489,7 +489,9 @@ View toolchainTab(const State& s, Ctx<Msg>* ctx) {
 View projectTab(const State& s, Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   if (!s.projectSettingsWork.open) return View_Spacer{0};
-  ProjectSettingsTabs t = ProjectSettings_TabsView(s, ctx);
+  // The strip and the gap above the body take their share of the area.
+  ProjectSettingsTabs t =
+      ProjectSettings_TabsView(s, ctx, {g_area.x, g_area.y - th.font_sm - 2 * th.spacing_md - th.spacing_sm});
   return col({t.strip, flex(t.body)}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 

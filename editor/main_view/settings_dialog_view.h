@@ -18,6 +18,9 @@ struct ProjectSettingsTabs {
   orvel::View strip;
   orvel::View body;
 };
-ProjectSettingsTabs ProjectSettings_TabsView(const State& s, orvel::Ctx<Msg>* ctx);
+// `area` is the size the body may take (its scroll areas get fixed sizes).
+ProjectSettingsTabs ProjectSettings_TabsView(const State& s, orvel::Ctx<Msg>* ctx, orvel::Vec2 area);
+// The stand-alone Project Settings dialog (closed while embedded).
+orvel::View projectSettingsDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 
 }  // namespace ambervane_editor

@@ -155,16 +155,27 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   if (!modal) Keymap_RegisterShortcuts(s, ctx);
   bool blockShortcuts = modal || Keymap_CodeEditorFocused(ctx);
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
-  return col({ContextMenu_View(s, ctx), menuBarView(s, ctx, blockShortcuts), Toolbar_View(s, ctx), line(th), flex(ws),
-              line(th), StatusBar_View(s, ctx), removeAssetDialogView(s, ctx),
+  return col({ContextMenu_View(s, ctx),
+              menuBarView(s, ctx, blockShortcuts),
+              Toolbar_View(s, ctx),
+              line(th),
+              flex(ws),
+              line(th),
+              StatusBar_View(s, ctx),
+              removeAssetDialogView(s, ctx),
               layered(s, ctx, DialogLayer::Add_Node, AddNode_DialogView),
               layered(s, ctx, DialogLayer::Settings, settingsDialogView),
               layered(s, ctx, DialogLayer::New_Project, newProjectDialogView),
               layered(s, ctx, DialogLayer::New_Script, NewScript_DialogView),
               layered(s, ctx, DialogLayer::Listener, Listener_DialogView),
               layered(s, ctx, DialogLayer::New_Event, NewEvent_DialogView),
-              layered(s, ctx, DialogLayer::New_Data, NewData_DialogView), SavePrompt_View(s, ctx),
-              ComponentPrompt_View(s, ctx), CodePrompt_View(s, ctx), aboutDialogView(s, ctx), gitDiscardDialog(s, ctx)},
+              layered(s, ctx, DialogLayer::New_Data, NewData_DialogView),
+              layered(s, ctx, DialogLayer::Project_Settings, projectSettingsDialogView),
+              SavePrompt_View(s, ctx),
+              ComponentPrompt_View(s, ctx),
+              CodePrompt_View(s, ctx),
+              aboutDialogView(s, ctx),
+              gitDiscardDialog(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

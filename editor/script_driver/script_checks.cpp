@@ -258,14 +258,9 @@ Outcome previewVisible(const CheckCtx& c) {
 // it, so a part that gets built can't leave its checks saying otherwise).
 // A row of two words is one field of a check that is otherwise built.
 constexpr NotBuiltCheck kNotBuilt[] = {
-    {"steam draft_achievements", "the project settings dialog", "Steam_Achievement_Added"},
     {"live", "live game inspection", "Live_Selected"},
     {"theme", "the UI theme editor", "Theme_Created"},
     {"plugin", "editor plugins", "Plugins_Rebuild_Requested"},
-    {"project_settings", "the project settings dialog", "Project_Settings_Tab_Changed"},
-    {"draft_globals", "the project settings dialog", "Global_Added"},
-    {"draft_input_actions", "the project settings dialog", "Input_Action_Added"},
-    {"draft_input_bindings", "the project settings dialog", "Input_Binding_Added"},
     {"export", "exporting the game", "Export_Requested"},
     {"git", "reading the repository", "Git_Refresh_Requested"},
     {"git_state", "reading the repository", "Git_Refresh_Requested"},

@@ -256,7 +256,7 @@ Outcome steam(const CheckCtx& c) {
   } else if (w[0] == "achievements") {
     v = count(p.achievements.size());
   } else if (w[0] == "draft_achievements") {
-    return Check_NotBuilt("steam draft_achievements");
+    v = count(c.s.projectSettingsWork.achievements.size());
   } else if (w[0] == "achievement") {
     if (w.size() < 4) return Check_Fail("expected an index, a field and a value");
     int64_t i = -1;

@@ -1,12 +1,18 @@
 // Script checks on the Settings dialog: whether it is open, the key
 // capture, the live theme against the applied and draft settings, one
 // colour of the live theme, and the tool checks of the Toolchain tab.
+#include <cstdlib>
 #include <string>
 
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/settings/settings.h"
 #include "editor/settings_dialog/settings_tools.h"
+#include "base/whole_file.h"
+#include "editor/assets/tool_process.h"
+#include "engine/core/input.h"
+#include "engine/formats/project_reader.h"
 #include "engine/formats/text_forms.h"
+#include "engine/records/enum_names.h"
 #include "orvel/core/types.h"
 
 namespace ambervane_editor {
@@ -51,7 +57,59 @@ Outcome toolchain(const CheckCtx& c) {
   return Check_Fail("no tool \"" + std::string(tool) + "\"");
 }
 
+std::string globalNames(const std::vector<GlobalDef>& globals) {
+  std::string v;
+  for (const GlobalDef& g : globals) v += (v.empty() ? "" : ",") + g.script;
+  return v.empty() ? "none" : v;
+}
+
+Outcome draftInputBindings(const CheckCtx& c) {
+  const ProjectSettingsWork& w = c.s.projectSettingsWork;
+  if (w.selectedAction < 0 || w.selectedAction >= int64_t(w.actions.size())) return Check_Fail("no such action");
+  std::string v;
+  for (const ambervane::InputBinding& b : w.actions[size_t(w.selectedAction)].bindings)
+    v += (v.empty() ? "" : ", ") + ambervane::InputBinding_Describe(b);
+  return Check_Exact(c, v);
+}
+
+// A project.xml as saved: it reads back through the engine's project
+// reader with the editor's project name and game size, and xmllint finds it
+// well formed.
+Outcome savedProject(const CheckCtx& c) {
+  std::string path = c.s.project.folder + "/project.xml";
+  std::string text;
+  if (!ambervane::File_ReadWhole(path, text, uint64_t{64} << 20)) return Check_Fail("can't read " + path);
+  ambervane::ProjectData data;
+  ambervane::ProjectError err = ambervane::ParseProject(text, data);
+  if (err != ambervane::ProjectError::None) {
+    ambervane::ProjectData_Destroy(data);
+    return Check_Fail("the project reader refuses it: " + std::string(ambervane::Enum_Name(err)));
+  }
+  bool same = data.name == c.s.project.name && data.gameSize.x == c.s.project.gameSize.x &&
+              data.gameSize.y == c.s.project.gameSize.y && data.physics == c.s.project.physics &&
+              data.grid == c.s.project.grid && data.actions.size() == c.s.project.actions.size();
+  ambervane::ProjectData_Destroy(data);
+  if (!same) return Check_Fail("project.xml reads back changed");
+  ToolProcessResult lint = ToolProcess_Run({"xmllint", "--noout", path}, 20000);
+  if (!lint.started) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string_view(ci) == "true") return Check_Fail("xmllint is missing");
+    return Outcome{"reads back equal (xmllint missing)", true};
+  }
+  if (!lint.exited || lint.code != 0) return Check_Fail("xmllint: " + ToolProcess_Trim(lint.err));
+  return Outcome{"reads back equal", true};
+}
+
 const CheckRow kSettingsChecks[] = {
+    {"project_settings",
+     [](const CheckCtx& c) {
+       return Check_Exact(c, Check_OpenClosed(c.s.projectSettingsWork.open && !c.s.projectSettingsWork.embedded));
+     }},
+    {"draft_globals", [](const CheckCtx& c) { return Check_Exact(c, globalNames(c.s.projectSettingsWork.globals)); }},
+    {"draft_input_actions",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.projectSettingsWork.actions.size())); }},
+    {"draft_input_bindings", draftInputBindings},
+    {"saved_project", savedProject},
     {"settings_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.settingsDialog.open)); }},
     {"capture", [](const CheckCtx& c) { return Check_Exact(c, c.s.settingsDialog.capturing ? "on" : "off"); }},
     {"live_theme", liveTheme},

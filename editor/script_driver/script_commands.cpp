@@ -16,6 +16,7 @@
 
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
+#include "editor/assets/tool_process.h"
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/settings/recent_projects.h"
@@ -567,6 +568,18 @@ bool pressKey(const ScriptLine& l) {
   return ok(l);
 }
 
+// Real X input from outside the editor: xdotool with the line's words
+// (no shell), for what must come through the display as a user's would.
+bool xdotoolCommand(const ScriptLine& l) {
+  std::vector<std::string> argv{"xdotool"};
+  ambervane::Text_ForEachField(l.argText, [&](std::string_view w) { argv.emplace_back(w); });
+  ToolProcessResult r = ToolProcess_Run(argv, 10000);
+  if (!r.started) return failed(l.line + ": xdotool is missing");
+  if (!r.exited || r.code != 0) return failed(l.line + ": " + ToolProcess_Trim(r.err));
+  driver.waitFrames = 3;
+  return ok(l);
+}
+
 // ---- messages ----
 
 template <class E>
@@ -649,7 +662,10 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (!enumValue<ScriptKind>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(New_Script_Kind_Changed{ScriptKind(n)}));
   }
-  if (name == "Project_Settings_Tab_Changed") return notBuilt(l, "the project settings dialog's tabs");
+  if (name == "Project_Settings_Tab_Changed") {
+    if (!enumValue<ProjectSettingsTab>(value, &n)) return failed(bad);
+    return queued(ctx, l, Msg_Make(Project_Settings_Tab_Changed{ProjectSettingsTab(n)}));
+  }
   if (name == "Git_Switch_Branch") return notBuilt(l, "git");
   if (name == "Dialogue_Select_Node") {
     if (!Script_ParseInt(value, &n)) return failed(bad);
@@ -843,6 +859,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "click_menu_item") return clickMenuItem(s, ctx, l);
   if (n == "type") return typeText(l);
   if (n == "key") return pressKey(l);
+  if (n == "xdotool") return xdotoolCommand(l);
   if (n == "send") return sendMessage(s, ctx, l);
   if (n == "action") return actionCommand(ctx, l);
   if (n == "select_node") return selectNode(s, ctx, l);

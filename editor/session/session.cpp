@@ -7,6 +7,7 @@
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
 #include "editor/store/code_host.h"
+#include "editor/store/project_settings_work.h"
 #include "editor/store/console_log.h"
 #include "editor/session/history.h"
 #include "editor/settings/recent_projects.h"
@@ -71,6 +72,17 @@ void switchProject(State& s, Project&& loaded) {
   s.session.demoInstead = false;
   s.scriptCatalog = ScriptCatalog{};
   Scripts_Refresh(s);
+  // The project settings being edited were the old project's: reopened
+  // from the new one when the Settings dialog embeds them, else closed, so
+  // Apply can never write them over the new project.
+  if (s.projectSettingsWork.open) {
+    bool embedded = s.projectSettingsWork.embedded;
+    ProjectSettings_Close(s);
+    if (embedded && s.settingsDialog.open) {
+      ProjectSettings_Open(s, s.projectSettingsWork.tab);
+      s.projectSettingsWork.embedded = true;
+    }
+  }
 }
 
 void openRecent(State& s) {

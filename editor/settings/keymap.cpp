@@ -229,4 +229,9 @@ std::string Keymap_Paren(const Keymap& km, Action a) {
   return c.empty() ? std::string() : " (" + Chord_Format(c) + ")";
 }
 
+std::string_view Key_EnumName(orvel::Key k) {
+  int i = int(k);
+  return i >= 0 && i < orvel::KEY_COUNT ? kKeyEnumNames[i] : std::string_view();
+}
+
 }  // namespace ambervane_editor

@@ -47,6 +47,9 @@ std::string Keymap_Paren(const Keymap& km, Action a);
 // false when a modifier or the key is unknown, or for plain Backspace.
 bool Chord_Parse(std::string_view text, Chord* out);
 
+// The enumeration name of a key ("Page_Up", "N1", "Left_Bracket").
+std::string_view Key_EnumName(orvel::Key k);
+
 // The value of an Action's [keymap] line: the non-empty slots joined with
 // " | ", slot 0 first; empty when the Action is unbound.
 std::string Keymap_FormatChords(const KeymapEntry& e);

@@ -14,6 +14,7 @@
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/shader/shader_compile_pass.h"
+#include "editor/store/project_settings_work.h"
 #include "editor/store/selection.h"
 #include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
@@ -239,7 +240,7 @@ Command handleAction(State& s, Action a) {
       return FontMSDF_MakeAll(s);
     case A::Save_Project_As: Session_OpenSaveAs(s); return {};
     case A::Export: return Export_Start(s, enabledTargets(s.project));
-    case A::Open_Project_Settings: notBuilt(s, a, "the project settings dialog"); return {};
+    case A::Open_Project_Settings: ProjectSettings_Open(s, ProjectSettingsTab::General); return {};
     case A::Open_Settings: SettingsDialog_Open(s); return {};
     case A::User_Manual: return orvel::cmd_msg(Msg_Make(Manual_Opened{std::string()}));
     case A::Export_Project_Archive: return ProjectArchive_Export(s, false);

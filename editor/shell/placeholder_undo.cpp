@@ -47,13 +47,6 @@ ChangeClass ThemeEdit_Classify(const UndoFrame& f, const ThemeEditFamily& m) {
                        });
 }
 
-ChangeClass ProjectSettings_Classify(const UndoFrame& f, const ProjectSettingsFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Project_Settings_Applied&) { return f.project("Change project settings"); },
-                           [&](const Export_Target_Run&) { return f.project("Change project settings"); },
-                       });
-}
-
 ChangeClass Events_Classify(const UndoFrame& f, const EventsFamily& m) {
   return Undo_Visit(m, overloaded{
                            [&](const Listener_Removed& x) {

@@ -11,6 +11,7 @@
 #include "editor/settings_dialog/settings_dialog.h"
 #include "editor/shell/actions.h"
 #include "editor/store/console_log.h"
+#include "editor/store/project_settings_work.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/web_links.h"
 
@@ -108,7 +109,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                return {};
              },
              [&](const Open_Grid_Settings&) -> Command {
-               logLine(s, LogLevel::Warning, "Grid settings: the project settings dialog is not built yet");
+               ProjectSettings_Open(s, ProjectSettingsTab::Grid);
                return {};
              },
              [&](const Export_Requested& x) { return Export_Start(s, x.value); },

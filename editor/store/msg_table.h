@@ -561,7 +561,7 @@
   F(ThemeEdit,       PLACEHOLDER, NO_CMD, "The UI theme editor",                    UNDO_PROJECT) \
   F(MaterialEdit,    TOOL,        NO_CMD, "The physics material editor",            UNDO_PROJECT) \
   F(TraceEdit,       TOOL,        NO_CMD, "Collision tracing",                      UNDO_SCENE)   \
-  F(ProjectSettings, PLACEHOLDER, CMD,    "The project settings dialog",            UNDO_PROJECT) \
+  F(ProjectSettings, TOOL,        CMD,    "The project settings dialog",            UNDO_PROJECT) \
   F(SceneSettings,   TOOL,        NO_CMD, "Changing scene settings",                UNDO_PROJECT) \
   F(AnimEdit,        TOOL,        CMD,    "The animation editor",                   UNDO_PROJECT)    \
   F(CodeTabs,        TOOL,        CMD,    "The code editor",                        UNDO_NONE)    \

@@ -662,7 +662,37 @@ AMBERVANE_EDITOR_ENUM(EventDataKind, int64_t, AMBERVANE_EVENT_DATA_KIND_VALUES)
   X(Export)                                      \
   X(Grid)                                        \
   X(Steam)
+#define AMBERVANE_PHYSICS_TARGET_VALUES(X) \
+  X(Pixels_Per_Meter)                      \
+  X(Gravity_X)                             \
+  X(Gravity_Y)
+#define AMBERVANE_WINDOW_FIELD_VALUES(X) \
+  X(Fullscreen)                          \
+  X(VSync)                               \
+  X(High_DPI)
+#define AMBERVANE_GRID_TARGET_VALUES(X) \
+  X(Width)                              \
+  X(Height)                             \
+  X(Major_Every)                        \
+  X(Opacity)                            \
+  X(Major_Opacity)
+#define AMBERVANE_STEAM_FIELD_VALUES(X) \
+  X(App_ID)                             \
+  X(Cloud_Saves)                        \
+  X(Name)                               \
+  X(Title)                              \
+  X(Description)                        \
+  X(Hidden)
+#define AMBERVANE_PLAYERS_FIELD_VALUES(X) \
+  X(Max_Players)                          \
+  X(Keyboard)                             \
+  X(Join_Action)
 // clang-format on
+AMBERVANE_EDITOR_ENUM(PhysicsTarget, int64_t, AMBERVANE_PHYSICS_TARGET_VALUES)
+AMBERVANE_EDITOR_ENUM(WindowField, int64_t, AMBERVANE_WINDOW_FIELD_VALUES)
+AMBERVANE_EDITOR_ENUM(GridTarget, int64_t, AMBERVANE_GRID_TARGET_VALUES)
+AMBERVANE_EDITOR_ENUM(SteamField, int64_t, AMBERVANE_STEAM_FIELD_VALUES)
+AMBERVANE_EDITOR_ENUM(PlayersField, int64_t, AMBERVANE_PLAYERS_FIELD_VALUES)
 AMBERVANE_EDITOR_ENUM(SettingsField, int64_t, AMBERVANE_SETTINGS_FIELD_VALUES)
 AMBERVANE_EDITOR_ENUM(ThemeColor, int64_t, AMBERVANE_THEME_COLOR_VALUES)
 AMBERVANE_EDITOR_ENUM(SettingsTab, int64_t, AMBERVANE_SETTINGS_TAB_VALUES)
@@ -682,11 +712,6 @@ using Widget_ID = uint64_t;
 // their numbers; the tools give them names.
 enum class GitOp : int64_t {};
 enum class TraceField : int64_t {};
-enum class PhysicsTarget : int64_t {};
-enum class WindowField : int64_t {};
-enum class GridTarget : int64_t {};
-enum class SteamField : int64_t {};
-enum class PlayersField : int64_t {};
 enum class CodeDialog : int64_t {};
 enum class AnimField : int64_t {};
 

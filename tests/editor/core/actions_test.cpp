@@ -214,7 +214,6 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
     const char* want;
   } cases[] = {
       {Action::Export, false, "Export: exporting the game is not built yet"},
-      {Action::Open_Project_Settings, false, "Project settings: the project settings dialog is not built yet"},
       {Action::Play, false, "Play: running the game is not built yet"},
       {Action::Play_Scene, false, "Play the open scene: running the game is not built yet"},
       {Action::Build_Scripts, false, "Build scripts: building the game's scripts is not built yet"},
@@ -293,7 +292,6 @@ TEST(Workspace, DialogsAndInstallsNotBuiltSaySo) {
     Msg msg;
     const char* want;
   } cases[] = {
-      {"grid settings", Msg_Make(Open_Grid_Settings{}), "Grid settings: the project settings dialog is not built yet"},
       {"odin", Msg_Make(Toolchain_Install_Requested{}), "Installing Odin is not built yet"},
       {"emscripten", Msg_Make(Toolchain_Emscripten_Requested{}), "Installing Emscripten is not built yet"},
   };

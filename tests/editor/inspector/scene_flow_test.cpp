@@ -156,14 +156,16 @@ TEST(NumberTargetMsg, EachTargetMakesItsToolsMessage) {
   EXPECT_EQ(Msg_Get<Trace_Setting_Changed>(*m)->field, TraceField(0));
 }
 
-// A number typed for a tool that is built only in part lands as that tool's
-// message, which says what isn't built yet in the user's words.
-TEST(NumberEdit, ATargetOfAToolNotBuiltSaysSoInItsWords) {
+// A number typed into the Project Settings dialog lands in its working
+// copy, not in the project.
+TEST(NumberEdit, ATypedGameWidthLandsInTheWorkingCopy) {
   State s = makeState(1);
+  send(s, Action_Msg{Action::Open_Project_Settings});
   send(s, Number_Text_Changed{GameSizeTarget{0}, 11, "800", 1, 16384});
   EXPECT_EQ(s.inspector.numberEdit.text, "800");
-  ASSERT_FALSE(s.log.empty());
-  EXPECT_EQ(s.log.back().text, "The project settings dialog is not built yet");
+  EXPECT_EQ(s.projectSettingsWork.gameSize.x, 800);
+  EXPECT_EQ(s.project.gameSize.x, 1280);
+  EXPECT_TRUE(s.log.empty());
 }
 
 TEST(NumberEdit, TypedTextReachesEveryTarget) {

@@ -180,8 +180,7 @@ TEST_F(ScriptChecksOnNode, NodeSettings) {
 TEST_F(ScriptChecksOnNode, NotBuiltFieldsOfBuiltChecks) {
   expectChecks({
       {"a check of a part not built", "live connected true", false, "live: live game inspection is not built yet"},
-      {"a field of a built check", "steam draft_achievements 0", false,
-       "steam draft_achievements: the project settings dialog is not built yet"},
+      {"the draft's achievements are counted", "steam draft_achievements 0", true, "0"},
       {"the text size is read", "setting font_size 13", true, "13"},
       {"a built field beside it", "setting row_height 26", true, "26"},
       {"letter case matters", "Scene_Dirty false", false, "unknown check 'Scene_Dirty'"},

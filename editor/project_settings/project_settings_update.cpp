@@ -1,0 +1,451 @@
+// The Project Settings working copy, message by message: every number is
+// finite and inside its field's range before it is stored, every index is
+// checked, names are checked before they are taken. Apply writes the copy
+// into the project as one undo step; Cancel drops it.
+#include "editor/project_settings/project_settings_update.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/project/new_project.h"
+#include "editor/settings/settings.h"
+#include "editor/store/console_log.h"
+#include "editor/store/project_settings_work.h"
+#include "editor/store/tool_handlers.h"
+#include "engine/formats/text_forms.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+constexpr std::string_view kDefaultJoin = "(South / Start, Enter / Space)";
+
+// A number from a field: NaN is refused, the rest clamped into [lo, hi].
+bool clampedInto(double v, double lo, double hi, double* out) {
+  if (std::isnan(v)) return false;
+  *out = std::clamp(v, lo, hi);
+  return true;
+}
+
+template <class T>
+bool inRange(const std::vector<T>& v, int64_t i) {
+  return i >= 0 && i < int64_t(v.size());
+}
+
+template <class T>
+void moveItem(std::vector<T>& v, int64_t index, int64_t delta, int64_t* selected) {
+  if (!inRange(v, index) || delta < -int64_t(v.size()) || delta > int64_t(v.size()) || !inRange(v, index + delta))
+    return;
+  std::swap(v[size_t(index)], v[size_t(index + delta)]);
+  *selected = index + delta;
+}
+
+void clampSelection(int64_t* selected, size_t count) {
+  *selected = count == 0 ? 0 : std::clamp<int64_t>(*selected, 0, int64_t(count) - 1);
+}
+
+bool sameBinding(const ambervane::InputBinding& a, const ambervane::InputBinding& b) { return a == b; }
+
+bool bindingEmpty(const ambervane::InputBinding& b) {
+  if (const auto* k = std::get_if<ambervane::KeyBinding>(&b)) return k->key == ambervane::Key::Unknown;
+  return false;
+}
+
+std::string trimmed(std::string_view v) { return std::string(ambervane::Text_Trim(v)); }
+
+void steamChanged(ProjectSettingsWork& w, const Steam_Setting_Changed& x) {
+  switch (x.field) {
+    case SteamField::App_ID: {
+      if (x.text.empty()) {
+        w.steam.appId = 0;
+        break;
+      }
+      std::string t = trimmed(x.text);
+      int64_t v;
+      if (t.empty() || t[0] == '-' || !ambervane::Text_ParseInt(t, v) || v < 0 || v > int64_t(UINT32_MAX)) break;
+      w.steam.appId = uint32_t(v);
+      break;
+    }
+    case SteamField::Cloud_Saves: w.steam.cloudSaves = x.flag; break;
+    default: {
+      if (!inRange(w.achievements, x.index)) break;
+      ambervane::SteamAchievementData& a = w.achievements[size_t(x.index)];
+      if (x.field == SteamField::Name) a.name = trimmed(x.text);
+      if (x.field == SteamField::Title) a.title = x.text;
+      if (x.field == SteamField::Description) a.description = x.text;
+      if (x.field == SteamField::Hidden) a.hidden = x.flag;
+      break;
+    }
+  }
+}
+
+void achievementAdded(ProjectSettingsWork& w) {
+  for (size_t n = w.achievements.size() + 1;; ++n) {
+    std::string name = "ACHIEVEMENT_" + std::to_string(n);
+    bool taken = std::any_of(w.achievements.begin(), w.achievements.end(),
+                             [&](const ambervane::SteamAchievementData& a) { return a.name == name; });
+    if (taken) continue;
+    w.achievements.push_back({name, "", "", false});
+    return;
+  }
+}
+
+void playersChanged(ProjectSettingsWork& w, const Players_Setting_Changed& x) {
+  switch (x.field) {
+    case PlayersField::Max_Players: {
+      int64_t v;
+      if (ambervane::Text_ParseInt(trimmed(x.text), v)) w.players.maxPlayers = std::clamp<int64_t>(v, 1, 8);
+      break;
+    }
+    case PlayersField::Keyboard: w.players.keyboard = x.flag; break;
+    case PlayersField::Join_Action: w.players.joinAction = x.text == kDefaultJoin ? std::string() : x.text; break;
+  }
+}
+
+void exportText(ProjectSettingsWork& w, const Export_Text_Changed& x) {
+  size_t t = size_t(x.target);
+  if (t >= w.exports.size()) return;
+  ExportTargetSettings& e = w.exports[t];
+  std::string v = Settings_CleanText(x.text).substr(0, 256);
+  switch (x.field) {
+    case ExportField::Output_Folder: e.outputFolder = v; break;
+    case ExportField::Executable_Name:
+    case ExportField::Page_Title: e.name = v; break;
+    case ExportField::Bundle_Identifier:
+    case ExportField::Steam_App_ID: e.identifier = v; break;
+    case ExportField::Steam_Depot_ID: e.steamDepot = v; break;
+    default: break;
+  }
+}
+
+void exportFlag(ProjectSettingsWork& w, const Export_Flag_Changed& x) {
+  size_t t = size_t(x.target);
+  if (t >= w.exports.size()) return;
+  ExportTargetSettings& e = w.exports[t];
+  switch (x.field) {
+    case ExportField::Optimize: e.optimize = x.value; break;
+    case ExportField::Bundle_Libraries: e.bundleLibraries = x.value; break;
+    case ExportField::Single_File: e.singleFile = x.value; break;
+    case ExportField::Hide_Console: e.hideConsole = x.value; break;
+    case ExportField::Archive: e.archive = x.value; break;
+    default: break;
+  }
+}
+
+void actionRenamed(ProjectSettingsWork& w, const std::string& text) {
+  w.renameText = text;
+  if (!inRange(w.actions, w.selectedAction)) return;
+  if (!ActionNameProblem(w.actions, w.selectedAction, text).empty()) return;
+  ActionDef& a = w.actions[size_t(w.selectedAction)];
+  if (w.players.joinAction == a.name) w.players.joinAction = text;
+  a.name = text;
+}
+
+void bindingAdded(ProjectSettingsWork& w, const ambervane::InputBinding& b) {
+  w.capturing = false;
+  if (!inRange(w.actions, w.selectedAction) || bindingEmpty(b)) return;
+  std::vector<ambervane::InputBinding>& list = w.actions[size_t(w.selectedAction)].bindings;
+  for (const ambervane::InputBinding& have : list)
+    if (sameBinding(have, b)) return;
+  if (list.size() >= 64) return;  // far more than any action needs
+  list.push_back(b);
+}
+
+}  // namespace
+
+std::string ActionNameProblem(const std::vector<ActionDef>& actions, int64_t skip, std::string_view name) {
+  std::string_view t = ambervane::Text_Trim(name);
+  if (t.empty()) return "Give it a name";
+  if (t.size() != name.size()) return "No spaces at the ends";
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (int64_t(i) != skip && actions[i].name == name) return "There's already an action with that name";
+  return {};
+}
+
+void ProjectSettings_Apply(State& s) {
+  ProjectSettingsWork& w = s.projectSettingsWork;
+  Project& p = s.project;
+  std::string name = trimmed(w.name);
+  if (!name.empty()) p.name = name;
+  p.gameSize = w.gameSize;
+  p.scaleMode = w.scaleMode;
+  p.renderer = w.renderer;
+  p.textureFilter = w.textureFilter;
+  p.window = w.window;
+  p.audioOutput = w.audioOutput;
+  p.grid = w.grid;
+  p.transition = w.transition;
+  p.steam = w.steam;
+  p.physics = w.physics;
+  p.icon = w.icon;
+  p.loadingScene = w.loadingScene;
+  p.players = w.players;
+  p.achievements = w.achievements;
+  p.locale = trimmed(w.locale);
+  // The background goes through its 8-bit text form, opaque.
+  std::string hex = ThemeColor_Format(Float4{w.background[0], w.background[1], w.background[2], 1});
+  ambervane::Color c;
+  if (ambervane::ParseColor(hex, c)) p.background = {c.r, c.g, c.b, 255};
+  for (const SceneDef& sc : p.scenes)
+    if (sc.name == w.startScene && sc.component.empty()) p.startScene = w.startScene;
+  p.exports = w.exports;
+  p.globals = w.globals;
+  p.actions = w.actions;
+}
+
+Command ProjectSettings_Update(State& s, const ProjectSettingsFamily& m) {
+  ProjectSettingsWork& w = s.projectSettingsWork;
+  double v = 0;
+  return Msg_Visit<Command>(
+      m, overloaded{
+             [&](const Project_Settings_Name_Changed& x) -> Command {
+               w.name = Settings_CleanText(x.value);
+               return {};
+             },
+             [&](const Project_Settings_Scale_Changed& x) -> Command {
+               ambervane::ScaleMode mode{};
+               if (ambervane::Enum_FromName(x.value, mode)) w.scaleMode = mode;
+               return {};
+             },
+             [&](const Project_Settings_Renderer_Changed& x) -> Command {
+               w.renderer = x.value;
+               return {};
+             },
+             [&](const Project_Settings_Texture_Filter_Changed& x) -> Command {
+               w.textureFilter = x.value;
+               return {};
+             },
+             [&](const Project_Settings_Background_Changed& x) -> Command {
+               for (size_t i = 0; i < 4; ++i)
+                 if (std::isfinite(x.value[i])) w.background[i] = std::clamp(x.value[i], 0.f, 1.f);
+               return {};
+             },
+             [&](const Project_Settings_Start_Changed& x) -> Command {
+               w.startScene = x.value;
+               return {};
+             },
+             [&](const Project_Settings_Locale_Changed& x) -> Command {
+               w.locale = Settings_CleanText(x.value);
+               return {};
+             },
+             [&](const Project_Settings_Icon_Changed& x) -> Command {
+               w.icon = x.value == "(None)" ? std::string() : x.value;
+               return {};
+             },
+             [&](const Project_Settings_Size_Changed& x) -> Command {
+               if (clampedInto(x.value, 16, 16384, &v)) (x.axis <= 0 ? w.gameSize.x : w.gameSize.y) = float(v);
+               return {};
+             },
+             [&](const Project_Settings_Physics_Changed& x) -> Command {
+               // Gravity has no natural bounds, but it stays finite and far
+               // inside what a float and the physics world can take.
+               if (x.field == PhysicsTarget::Pixels_Per_Meter && clampedInto(x.value, 1, 10000, &v))
+                 w.physics.pixelsPerMeter = float(v);
+               if (x.field == PhysicsTarget::Gravity_X && clampedInto(x.value, -1e6, 1e6, &v))
+                 w.physics.gravity.x = float(v);
+               if (x.field == PhysicsTarget::Gravity_Y && clampedInto(x.value, -1e6, 1e6, &v))
+                 w.physics.gravity.y = float(v);
+               return {};
+             },
+             [&](const Project_Settings_Physics_Debug_Changed& x) -> Command {
+               w.physics.debugDraw = x.value;
+               return {};
+             },
+             [&](const Project_Settings_Physics_Smoothing_Changed& x) -> Command {
+               w.physics.smoothing = x.value;
+               return {};
+             },
+             [&](const Project_Settings_Window_Changed& x) -> Command {
+               if (x.field == WindowField::Fullscreen) w.window.fullscreen = x.value;
+               if (x.field == WindowField::VSync) w.window.vsync = x.value;
+               if (x.field == WindowField::High_DPI) w.window.highDPI = x.value;
+               return {};
+             },
+             [&](const Project_Settings_Grid_Changed& x) -> Command {
+               auto whole = [&](int64_t& to, double lo, double hi) {
+                 if (clampedInto(x.value, lo, hi, &v)) to = int64_t(std::trunc(v));
+               };
+               switch (x.field) {
+                 case GridTarget::Width: whole(w.grid.size[0], 2, 1024); break;
+                 case GridTarget::Height: whole(w.grid.size[1], 2, 1024); break;
+                 case GridTarget::Major_Every: whole(w.grid.majorEvery, 0, 64); break;
+                 case GridTarget::Opacity: whole(w.grid.opacity, 0, 100); break;
+                 case GridTarget::Major_Opacity: whole(w.grid.majorOpacity, 0, 100); break;
+                 default: break;
+               }
+               return {};
+             },
+             [&](const Project_Settings_Audio_Changed& x) -> Command {
+               if (x.channels)
+                 w.audioOutput.channels = std::clamp<int64_t>(x.value, 0, 8);
+               else
+                 w.audioOutput.frequency = std::clamp<int64_t>(x.value, 0, 384000);
+               return {};
+             },
+             [&](const Project_Settings_Tab_Changed& x) -> Command {
+               if (int64_t(x.value) >= 0 && int64_t(x.value) <= int64_t(ProjectSettingsTab::Steam)) w.tab = x.value;
+               return {};
+             },
+             [&](const Project_Settings_Applied&) -> Command {
+               // A closed copy may be another project's: it is never applied.
+               if (!w.open) return {};
+               bool embedded = w.embedded;
+               ProjectSettings_Apply(s);
+               ProjectSettings_Close(s);
+               logLine(s, LogLevel::Info, "Project settings changed");
+               if (embedded && s.settingsDialog.open) {
+                 ProjectSettings_Open(s, w.tab);
+                 w.embedded = true;
+               }
+               return {};
+             },
+             [&](const Project_Settings_Cancelled&) -> Command {
+               ProjectSettings_Close(s);
+               return {};
+             },
+             [&](const Global_Added& x) -> Command {
+               std::string name = trimmed(x.value);
+               if (name.empty() || name == "(None)") return {};
+               for (const GlobalDef& g : w.globals)
+                 if (g.script == name) return {};
+               w.globals.push_back(GlobalDef{name, {}});
+               w.selectedGlobal = int64_t(w.globals.size()) - 1;
+               return {};
+             },
+             [&](const Global_Removed& x) -> Command {
+               if (!inRange(w.globals, x.value)) return {};
+               w.globals.erase(w.globals.begin() + x.value);
+               clampSelection(&w.selectedGlobal, w.globals.size());
+               return {};
+             },
+             [&](const Global_Selected& x) -> Command {
+               w.selectedGlobal = x.value;
+               return {};
+             },
+             [&](const Global_Moved& x) -> Command {
+               moveItem(w.globals, x.index, x.delta, &w.selectedGlobal);
+               return {};
+             },
+             [&](const Steam_Setting_Changed& x) -> Command {
+               steamChanged(w, x);
+               return {};
+             },
+             [&](const Steam_Achievement_Added&) -> Command {
+               achievementAdded(w);
+               return {};
+             },
+             [&](const Steam_Achievement_Removed& x) -> Command {
+               if (inRange(w.achievements, x.value)) w.achievements.erase(w.achievements.begin() + x.value);
+               return {};
+             },
+             [&](const Players_Setting_Changed& x) -> Command {
+               playersChanged(w, x);
+               return {};
+             },
+             [&](const Export_Target_Selected& x) -> Command {
+               if (size_t(x.value) < w.exports.size()) w.exportTarget = x.value;
+               return {};
+             },
+             [&](const Export_Target_Enabled& x) -> Command {
+               if (size_t(x.target) < w.exports.size()) w.exports[size_t(x.target)].enabled = x.value;
+               return {};
+             },
+             [&](const Export_Text_Changed& x) -> Command {
+               exportText(w, x);
+               return {};
+             },
+             [&](const Export_Flag_Changed& x) -> Command {
+               exportFlag(w, x);
+               return {};
+             },
+             [&](const Export_Target_Run& x) -> Command {
+               if (!w.open || size_t(x.value) >= w.exports.size()) return {};
+               ProjectSettings_Apply(s);
+               return orvel::cmd_msg(Msg_Make(Export_Requested{ExportTargetSet(1u << size_t(x.value))}));
+             },
+             [&](const Export_Cancel_Requested&) -> Command {
+               logLine(s, LogLevel::Warning, "Cancelling an export: exporting the game is not built yet");
+               return {};
+             },
+             [&](const Input_New_Name_Changed& x) -> Command {
+               w.newActionName = x.value;
+               return {};
+             },
+             [&](const Input_Action_Added&) -> Command {
+               if (!ActionNameProblem(w.actions, -1, w.newActionName).empty()) return {};
+               w.actions.push_back(ActionDef{w.newActionName, 0.5f, {}});
+               w.selectedAction = int64_t(w.actions.size()) - 1;
+               w.newActionName.clear();
+               return {};
+             },
+             [&](const Input_Defaults_Added&) -> Command {
+               for (ActionDef& a : DefaultActions()) {
+                 bool have = std::any_of(w.actions.begin(), w.actions.end(),
+                                         [&](const ActionDef& b) { return b.name == a.name; });
+                 if (!have) w.actions.push_back(std::move(a));
+               }
+               return {};
+             },
+             [&](const Input_Action_Selected& x) -> Command {
+               w.selectedAction = x.value;
+               w.capturing = false;
+               w.renameText.clear();
+               return {};
+             },
+             [&](const Input_Action_Removed& x) -> Command {
+               if (!inRange(w.actions, x.value)) return {};
+               if (w.players.joinAction == w.actions[size_t(x.value)].name) w.players.joinAction.clear();
+               w.actions.erase(w.actions.begin() + x.value);
+               clampSelection(&w.selectedAction, w.actions.size());
+               return {};
+             },
+             [&](const Input_Action_Moved& x) -> Command {
+               moveItem(w.actions, x.index, x.delta, &w.selectedAction);
+               return {};
+             },
+             [&](const Input_Action_Renamed& x) -> Command {
+               actionRenamed(w, x.value);
+               return {};
+             },
+             [&](const Input_Deadzone_Changed& x) -> Command {
+               if (inRange(w.actions, w.selectedAction) && !std::isnan(x.value))
+                 w.actions[size_t(w.selectedAction)].deadzone = std::clamp(x.value, 0.f, 0.99f);
+               return {};
+             },
+             [&](const Input_Binding_Added& x) -> Command {
+               bindingAdded(w, x.binding);
+               return {};
+             },
+             [&](const Input_Binding_Removed& x) -> Command {
+               if (!inRange(w.actions, w.selectedAction)) return {};
+               std::vector<ambervane::InputBinding>& list = w.actions[size_t(w.selectedAction)].bindings;
+               if (inRange(list, x.value)) list.erase(list.begin() + x.value);
+               return {};
+             },
+             [&](const Input_Capture_Started& x) -> Command {
+               if (!inRange(w.actions, w.selectedAction)) return {};
+               w.capturing = true;
+               w.captureMods = x.value;
+               return {};
+             },
+             [&](const Input_Capture_Cancelled&) -> Command {
+               w.capturing = false;
+               return {};
+             },
+             [&](const Input_Device_Changed& x) -> Command {
+               w.gamepadFilter = std::clamp<int64_t>(x.value, -1, 3);
+               return {};
+             },
+         });
+}
+
+// Apply and running one target's export write the working copy into the
+// project: one undo step.
+ChangeClass ProjectSettings_Classify(const UndoFrame& f, const ProjectSettingsFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Project_Settings_Applied&) { return f.project("Change project settings"); },
+                           [&](const Export_Target_Run&) { return f.project("Change project settings"); },
+                       });
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,21 @@
+// The Project Settings dialog's working copy as its messages change it, and
+// applying it to the project.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/store/state.h"
+
+namespace ambervane_editor {
+
+// Why a proposed action name can't be taken ("Give it a name", "No spaces
+// at the ends", "There's already an action with that name"), or empty.
+// `skip` is the index of the action being renamed (-1: none).
+std::string ActionNameProblem(const std::vector<ActionDef>& actions, int64_t skip, std::string_view name);
+
+// Writes the working copy into the project.
+void ProjectSettings_Apply(State& s);
+
+}  // namespace ambervane_editor
