@@ -38,16 +38,8 @@ constexpr std::string_view kTrash = "\xEF\x87\xB8";
 constexpr std::string_view kPlus = "\xEF\x81\xA7";
 constexpr float kBarRoom = 12;
 
-Widget_ID key(std::string_view k) { return widget_id_from_text(k); }
-
-View text(std::string_view str, Color color, float size, float wrap = 0) {
-  View_Text t;
-  t.str = temp_string(str);
-  t.color = color;
-  t.size = size;
-  t.max_width = wrap;
-  return t;
-}
+using settings_view::key;
+using settings_view::text;
 View help(const Theme& th, std::string_view s) { return text(s, th.fg_muted, th.font_xs, 440); }
 
 Button_Options small(const Theme& th, std::string_view k, bool disabled = false) {

@@ -38,16 +38,8 @@ constexpr std::string_view kCheckGlyph = "\xEF\x80\x8C";
 constexpr std::string_view kCrossGlyph = "\xEF\x80\x8D";
 constexpr std::string_view kDownloadGlyph = "\xEF\x80\x99";
 
-Widget_ID key(std::string_view k) { return widget_id_from_text(k); }
-
-View text(std::string_view str, Color color, float size, float wrap = 0) {
-  View_Text t;
-  t.str = temp_string(str);
-  t.color = color;
-  t.size = size;
-  t.max_width = wrap;
-  return t;
-}
+using settings_view::key;
+using settings_view::text;
 View heading(const Theme& th, std::string_view s) { return text(s, th.fg, th.font_base); }
 View help(const Theme& th, std::string_view s) { return text(s, th.fg_muted, th.font_xs, 560); }
 View gap(const Theme& th) { return View_Spacer{th.spacing_sm}; }
@@ -156,7 +148,7 @@ View appearanceTab(const State& s, Ctx<Msg>* ctx) {
   k.push_back(heading(th, "Colors"));
   k.push_back(
       help(th,
-           "Click a color to change it; the editor shows it at once. The \xE2\x86\xB6 beside a color you've set "
+           "Click a color to change it; the editor shows it at once. The \xEF\x8B\xAA beside a color you've set "
            "puts the theme's back."));
   for (size_t i = 0; i < kThemeColorCount; ++i) {
     ThemeColor c = ThemeColor(i);

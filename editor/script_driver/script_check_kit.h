@@ -46,6 +46,9 @@ std::span<const CheckRow> Script_SettingsChecks();
 // "PATH": the saved scene file reads back through the engine's reader equal
 // to the editor's scene, and xmllint finds it well formed.
 Outcome Check_SavedScene(const CheckCtx& c);
+// After a file read back equal: xmllint --noout on it ("reads back equal"
+// when it passes; without xmllint the reading back counts, except on CI).
+Outcome Check_WellFormed(const std::string& path);
 
 // A check (or "check field") that reads a part of the editor not built yet,
 // that part in the user's words, and the message (by name) the part answers

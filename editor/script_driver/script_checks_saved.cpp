@@ -62,6 +62,10 @@ Outcome Check_SavedScene(const CheckCtx& c) {
   const SceneDef* shown = sceneNamed(c.s, read.name);
   if (!shown) return Check_Fail("the editor has no scene " + read.name);
   if (std::string d = difference(read, *shown); !d.empty()) return Check_Fail(rel + " reads back changed: " + d);
+  return Check_WellFormed(path);
+}
+
+Outcome Check_WellFormed(const std::string& path) {
   ToolProcessResult lint = ToolProcess_Run({"xmllint", "--noout", path}, 20000);
   if (!lint.started) {
     // Without xmllint the reading back still counts, except on CI.

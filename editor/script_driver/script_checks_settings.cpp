@@ -1,14 +1,12 @@
 // Script checks on the Settings dialog: whether it is open, the key
 // capture, the live theme against the applied and draft settings, one
 // colour of the live theme, and the tool checks of the Toolchain tab.
-#include <cstdlib>
 #include <string>
 
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/settings/settings.h"
 #include "editor/settings_dialog/settings_tools.h"
 #include "base/whole_file.h"
-#include "editor/assets/tool_process.h"
 #include "engine/core/input.h"
 #include "engine/formats/project_reader.h"
 #include "engine/formats/text_forms.h"
@@ -90,14 +88,7 @@ Outcome savedProject(const CheckCtx& c) {
               data.grid == c.s.project.grid && data.actions.size() == c.s.project.actions.size();
   ambervane::ProjectData_Destroy(data);
   if (!same) return Check_Fail("project.xml reads back changed");
-  ToolProcessResult lint = ToolProcess_Run({"xmllint", "--noout", path}, 20000);
-  if (!lint.started) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string_view(ci) == "true") return Check_Fail("xmllint is missing");
-    return Outcome{"reads back equal (xmllint missing)", true};
-  }
-  if (!lint.exited || lint.code != 0) return Check_Fail("xmllint: " + ToolProcess_Trim(lint.err));
-  return Outcome{"reads back equal", true};
+  return Check_WellFormed(path);
 }
 
 const CheckRow kSettingsChecks[] = {
