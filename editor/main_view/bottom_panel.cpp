@@ -9,6 +9,7 @@
 #include "editor/store/state.h"
 #include "editor/main_view/animation_panel.h"
 #include "editor/main_view/dialogue_panel.h"
+#include "editor/main_view/git_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/mixer_panel.h"
 #include "editor/main_view/panel_chrome.h"
@@ -170,11 +171,10 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::States: return StatesPanel(ctx, s);
     case BottomTab::Dialogue: return DialoguePanel(ctx, s);
     case BottomTab::Mixer: return MixerPanel(ctx, s);
+    case BottomTab::Git: return GitPanel(ctx, s);
     default: break;
   }
-  // Tabs whose tools are not built yet say so plainly. The Git tab is one of
-  // them: the repository snapshot is never read, so a "reading..." state
-  // would look busy forever.
+  // Tabs whose tools are not built yet say so plainly.
   std::string text = "The " + std::string(ambervane::Enum_Name(s.layout.bottomTab)) + " tab is not built yet.";
   return orvel::col({mutedText(th, text, th.fg_muted)}, 0, th.spacing_md);
 }

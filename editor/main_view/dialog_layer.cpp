@@ -26,7 +26,7 @@ namespace {
 
 using orvel::View;
 
-constexpr GitOp kGitDiscard = GitOp(11);
+constexpr GitOp kGitDiscard = GitOp::Discard;
 constexpr orvel::Key kTopOnlyKeys[3] = {orvel::Key::Escape, orvel::Key::Enter, orvel::Key::Space};
 
 View text(const orvel::Theme& th, std::string_view str, orvel::Color c, float size, float wrap = 0) {

@@ -1,6 +1,8 @@
 // The toolbar, the status bar and the window title.
 #include "editor/main_view/status_bar.h"
 
+#include "editor/main_view/git_panel.h"
+
 #include <SDL2/SDL.h>
 
 #include <cmath>
@@ -154,6 +156,7 @@ View StatusBar_View(const State& s, orvel::Ctx<Msg>* ctx) {
       mutedText(th, "Scene: " + (sc ? sc->name : std::string()), th.fg_muted),
       mutedText(th, std::to_string(sc ? sc->nodes.size() : 0) + " nodes", th.fg_muted),
       mutedText(th, "Selection: " + StatusBar_Selection(s), th.fg_muted),
+      GitStatusButton(ctx, s),
       flex(View_Spacer{}),
       mutedText(th, fps, th.fg_muted),
       mutedText(th, "Tool: " + std::string(ambervane::Enum_Name(s.viewport.tool)), th.fg_muted),

@@ -262,14 +262,6 @@ constexpr NotBuiltCheck kNotBuilt[] = {
     {"theme", "the UI theme editor", "Theme_Created"},
     {"plugin", "editor plugins", "Plugins_Rebuild_Requested"},
     {"export", "exporting the game", "Export_Requested"},
-    {"git", "reading the repository", "Git_Refresh_Requested"},
-    {"git_state", "reading the repository", "Git_Refresh_Requested"},
-    {"git_branch", "reading the repository", "Git_Refresh_Requested"},
-    {"git_changes", "reading the repository", "Git_Refresh_Requested"},
-    {"git_commits", "reading the repository", "Git_Refresh_Requested"},
-    {"git_last_commit", "reading the repository", "Git_Refresh_Requested"},
-    {"git_diff", "reading the repository", "Git_Refresh_Requested"},
-    {"git_diff_contains", "reading the repository", "Git_Refresh_Requested"},
 };
 
 // The Timeline's Animator: its clip, counts, playhead and selected track.

@@ -83,6 +83,7 @@ void switchProject(State& s, Project&& loaded) {
       s.projectSettingsWork.embedded = true;
     }
   }
+  s.git.refreshWanted = true;
 }
 
 void openRecent(State& s) {
@@ -292,6 +293,7 @@ bool Session_Save(State& s) {
   }
   s.savedVersion = s.editVersion;
   s.changedOutsideHistory = false;
+  s.git.refreshWanted = true;
   logLine(s, LogLevel::Info, "Saved to " + s.project.folder);
   return true;
 }

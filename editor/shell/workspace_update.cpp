@@ -6,6 +6,7 @@
 
 #include "editor/build_run/toolchain.h"
 #include "editor/project/modified_mark.h"
+#include "editor/session/git_update.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/settings_dialog/settings_dialog.h"
@@ -88,7 +89,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              [&](const Bottom_Tab_Changed& x) -> Command {
                s.layout.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
                s.layout.bottomPanelOpen = true;
-               if (s.layout.bottomTab == BottomTab::Git) Tool_NotBuilt(s, x, "The Git tab");
+               if (s.layout.bottomTab == BottomTab::Git) return Git_Refresh(s);
                return {};
              },
              [&](const Scene_Tab_Changed& x) -> Command {

@@ -84,7 +84,7 @@
 
 #define AMBERVANE_MSGS_Git(X)                                                        \
   X(173, Git, Git_Refresh_Requested, DEF)                                            \
-  X(174, Git, Git_Snapshot_Read, QUIET, F(GitSnapshot, snapshot))                      \
+  X(174, Git, Git_Snapshot_Read, QUIET, F(GitSnapshotRef, snapshot))                    \
   X(175, Git, Git_Op_Requested, DEF, F(GitOp, op) F(std::string, arg))               \
   X(176, Git, Git_Op_Finished, QUIET, F(GitOp, op) F(bool, ok) F(std::string, output)) \
   X(177, Git, Git_Message_Changed, DEF, F(std::string, value))                       \
@@ -535,7 +535,7 @@
   F(SettingsDialog,  TOOL,        CMD,    "The settings dialog",                    UNDO_NONE)    \
   F(Session,         TOOL,        CMD,    "This project command",                   UNDO_NONE)    \
   F(ProjectArchive,  TOOL,        CMD,    "Packing and unpacking project archives", UNDO_NONE)    \
-  F(Git,             TOOL,        NO_CMD, "The Git tab",                            UNDO_NONE)    \
+  F(Git,             TOOL,        CMD,    "The Git tab",                            UNDO_NONE)    \
   F(LDtkEdit,        TOOL,        CMD,    "Editing LDtk levels",                    UNDO_SCENE)   \
   F(AsepriteEdit,    TOOL,        CMD,    "Changing Aseprite settings",             UNDO_NODE)    \
   F(TileMapEdit,     TOOL,        CMD,    "Changing tile map settings",             UNDO_NODE)    \

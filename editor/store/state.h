@@ -336,11 +336,28 @@ struct ArchiveJobState {
   std::string pending;       // chosen in the open dialog, waiting for the folder dialog
 };
 
-// The Git tab: the file whose uncommitted changes it asks to throw away;
-// the discard prompt shows while it is not empty.
+// The Git tab: the repository snapshot, the read and operation cycles, the
+// inputs, the diff pane and the discard prompt (open while discardPath is
+// not empty).
 struct GitState {
+  GitSnapshotRef snapshot;     // null until the first read arrives (Unknown)
+  bool busy = false;           // an operation runs
+  bool reading = false;        // a snapshot read runs
+  bool refreshAgain = false;   // asked for while a read ran
+  bool refreshWanted = false;  // files may have changed: read when idle
+  bool readFailed = false;     // the last read gave nothing: no automatic re-read
+  std::string message, newBranch, remoteURL;
+  std::string diffPath, diffText;
+  bool diffLoading = false;
   std::string discardPath;
+  bool mergeCommit = false;  // the running operation is a Commit that ends a merge
 };
+
+// The snapshot the Git tab shows (an empty Unknown one before the first).
+inline const GitSnapshot& Git_Snapshot(const GitState& g) {
+  static const GitSnapshot kNone;
+  return g.snapshot ? *g.snapshot : kNone;
+}
 
 // The animation tool.
 struct AnimEditState {

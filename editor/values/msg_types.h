@@ -13,6 +13,7 @@
 
 #include "engine/records/basic_types.h"
 #include "engine/records/enum_names.h"
+#include "editor/values/git_types.h"
 
 // Declares an editor enumeration whose value names print and parse through
 // the engine's Enum_Name / Enum_FromName.
@@ -710,7 +711,6 @@ using Widget_ID = uint64_t;
 
 // Enumerations whose values belong to tools not built yet: payloads carry
 // their numbers; the tools give them names.
-enum class GitOp : int64_t {};
 enum class TraceField : int64_t {};
 enum class CodeDialog : int64_t {};
 enum class AnimField : int64_t {};
@@ -830,8 +830,5 @@ struct Ctx_Guide {
 };
 using ContextTarget = std::variant<std::monostate, Ctx_Node, Ctx_Viewport, Ctx_Tree, Ctx_Browser, Ctx_Scene_Tab,
                                    Ctx_Code_Tab, Ctx_Log, Ctx_Graph, Ctx_Align, Ctx_Guide>;
-
-// Results of worker jobs of tools not built yet; their tools fill them in.
-struct GitSnapshot {};
 
 }  // namespace ambervane_editor

@@ -1,0 +1,436 @@
+// The Git tab: four faces (reading, git missing, not a repository, the
+// repository), the changes column with its rows built only while in view,
+// the history and the diff pane, and the status bar's branch button.
+#include "editor/main_view/git_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "editor/main_view/panel_chrome.h"
+#include "editor/project/git_run.h"
+#include "editor/project/git_snapshot.h"
+#include "editor/store/state.h"
+#include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
+#include "orvel/widgets/button.h"
+#include "orvel/widgets/canvas.h"
+#include "orvel/widgets/scroll.h"
+#include "orvel/widgets/select.h"
+#include "orvel/widgets/text_input.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+using orvel::View;
+
+constexpr size_t kDiffLines = 2000;
+
+View text(const orvel::Theme&, std::string_view str, orvel::Color c, float size, float wrap = 0) {
+  orvel::View_Text t;
+  t.str = orvel::temp_string(str);
+  t.color = c;
+  t.size = size;
+  t.max_width = wrap;
+  return t;
+}
+
+orvel::Widget_ID key(std::string_view k) { return orvel::widget_id_from_text(k); }
+
+orvel::Button_Options opts(const orvel::Theme& th, std::string_view k, bool disabled) {
+  orvel::Button_Options o;
+  o.id = key(k);
+  o.bg = th.surface;
+  o.fg = th.fg;
+  o.radius = th.radius_sm;
+  o.font_size = th.font_sm;
+  o.padding = {th.spacing_sm, 3};
+  o.disabled = disabled;
+  return o;
+}
+
+Msg op(GitOp o, std::string arg = {}) { return Msg_Make(Git_Op_Requested{o, std::move(arg)}); }
+
+View refreshButton(orvel::Ctx<Msg>* ctx) {
+  return panelButton(ctx, "git-refresh", "\uf021", "Refresh", Msg_Make(Git_Refresh_Requested{}), false);
+}
+
+size_t stagedCount(const GitSnapshot& snap) {
+  return size_t(std::count_if(snap.changes.begin(), snap.changes.end(), GitChange_Staged));
+}
+
+Msg onMessage(std::string_view v) { return Msg_Make(Git_Message_Changed{std::string(v)}); }
+Msg onNewBranch(std::string_view v) { return Msg_Make(Git_New_Branch_Changed{std::string(v)}); }
+Msg onRemoteURL(std::string_view v) { return Msg_Make(Git_Remote_URL_Changed{std::string(v)}); }
+Msg onSwitch(std::string_view v) { return op(GitOp::Switch_Branch, std::string(v)); }
+Msg onMerge(std::string_view v) { return op(GitOp::Merge, std::string(v)); }
+
+View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  bool busy = s.git.busy;
+  std::vector<std::string_view> options;
+  for (const std::string& b : snap.branches) options.push_back(temp_string(b));
+  if (options.empty() && !snap.branch.empty()) options.push_back(temp_string(snap.branch));
+  std::vector<View> k;
+  k.push_back(text(th, "\uf126", th.fg_muted, th.font_sm));
+  k.push_back(select_simple<Msg>(ctx, snap.branch.empty() ? "(no branch)" : snap.branch, options, onSwitch,
+                                 key("git-branch"), 140, {}, busy || options.size() < 2));
+  k.push_back(text_input_simple<Msg>(ctx, s.git.newBranch, onNewBranch, key("git-new-branch"),
+                                     {.placeholder = "New branch", .width = 120}));
+  k.push_back(button(ctx, "Create", op(GitOp::Create_Branch, s.git.newBranch),
+                     opts(th, "git-create-branch", busy || Git_Trim(s.git.newBranch).empty())));
+  std::vector<std::string_view> others;
+  for (const std::string& b : snap.branches)
+    if (b != snap.branch) others.push_back(temp_string(b));
+  if (!others.empty() && !snap.merging)
+    k.push_back(select_simple<Msg>(ctx, {}, others, onMerge, key("git-merge"), 110, "Merge...", busy));
+  k.push_back(flex(View_Spacer{}));
+  if (snap.lfsAvailable && !snap.lfsTracked)
+    k.push_back(tooltip(ctx, button(ctx, "Use Git LFS", op(GitOp::LFS_Setup), opts(th, "git-lfs", busy)),
+                        "Store the project's images, sounds and fonts with Git LFS (.gitattributes): the repository "
+                        "stays small",
+                        key("git-lfs-tip")));
+  k.push_back(refreshButton(ctx));
+  return row(std::span<const View>(k), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+}
+
+View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  bool busy = s.git.busy;
+  if (snap.remotes.empty()) {
+    return row({text(th, "No remote:", th.fg_muted, th.font_sm),
+                flex(text_input_simple<Msg>(ctx, s.git.remoteURL, onRemoteURL, key("git-remote-url"),
+                                            {.placeholder = "Its URL (https://... or git@...)"})),
+                button(ctx, "Add Remote", op(GitOp::Add_Remote, s.git.remoteURL),
+                       opts(th, "git-add-remote", busy || Git_Trim(s.git.remoteURL).empty()))},
+               th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  }
+  std::string status;
+  if (!snap.upstream.empty()) {
+    status = "\uf0c1  " + snap.upstream;
+    if (snap.ahead >= 1) status += fmt::format("  \uf062{}", snap.ahead);
+    if (snap.behind >= 1) status += fmt::format("  \uf063{}", snap.behind);
+  } else {
+    status = "\uf0c1  " + snap.remotes[0] + " (not pushed yet)";
+  }
+  return row({text(th, status, th.fg_muted, th.font_sm), flex(View_Spacer{}),
+              button(ctx, "\uf019  Pull", op(GitOp::Pull), opts(th, "git-pull", busy)),
+              button(ctx, "\uf0ee  Push", op(GitOp::Push), opts(th, "git-push", busy))},
+             th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+}
+
+View commitRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  bool off = s.git.busy || snap.changes.empty() || Git_Trim(s.git.message).empty();
+  return row({flex(text_input_simple<Msg>(ctx, s.git.message, onMessage, key("git-message"),
+                                          {.placeholder = "Commit message"})),
+              button(ctx, "\uf00c  Commit", op(GitOp::Commit, s.git.message), opts(th, "git-commit", off))},
+             th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+}
+
+View summaryRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  size_t staged = stagedCount(snap);
+  bool busy = s.git.busy;
+  return row(
+      {text(th, GitPanel_Summary(snap), th.fg_muted, th.font_sm), flex(View_Spacer{}),
+       button(ctx, "Stage All", op(GitOp::Stage_All), opts(th, "git-stage-all", busy || staged == snap.changes.size())),
+       button(ctx, "Unstage All", op(GitOp::Unstage_All), opts(th, "git-unstage-all", busy || staged == 0))},
+      th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+}
+
+orvel::Color toneColor(const orvel::Theme& th, GitMark::Tone t) {
+  switch (t) {
+    case GitMark::Success: return th.success;
+    case GitMark::Danger: return th.danger;
+    case GitMark::Primary: return th.primary;
+    default: return th.warning;
+  }
+}
+
+struct RowsData {
+  orvel::Ctx<Msg>* ctx;
+  const State* s;
+  const GitSnapshot* snap;
+  float pitch;
+};
+
+Msg stageMsg(GitChange c, bool checked) { return op(checked ? GitOp::Stage : GitOp::Unstage, c.path); }
+
+// One change row, built only while it is in view.
+View changeRow(void* user, size_t i) {
+  using namespace orvel;
+  auto* d = static_cast<RowsData*>(user);
+  Ctx<Msg>* ctx = d->ctx;
+  const Theme& th = *ctx->theme;
+  const GitChange& c = d->snap->changes[i];
+  bool busy = d->s->git.busy;
+  bool conflicted = GitChange_Conflicted(c);
+  std::vector<View> k;
+  k.push_back(checkbox_payload<Msg, GitChange>(ctx, GitChange_Staged(c), {}, c, stageMsg,
+                                               key(fmt::format("git-change-{}", i)), 0, 0, {}, {}, busy || conflicted));
+  GitMark mark = conflicted ? GitMark{'!', GitMark::Danger} : GitPanel_Mark(c.staged, c.unstaged);
+  k.push_back(row({text(th, std::string_view(&mark.letter, 1), toneColor(th, mark.tone), th.font_sm)}, 0, 0, 16, 0,
+                  Main_Align::Center, Cross_Align::Center));
+  if (!conflicted) {
+    Button_Options o = opts(th, fmt::format("git-discard-{}", i), busy || d->snap->merging);
+    o.fg = th.fg_muted;
+    o.padding = {4, 1};
+    k.push_back(tooltip(ctx, button(ctx, "\uf2ea", Msg_Make(Git_Discard_Asked{c.path}), o),
+                        "Discard the changes (back to the last commit)", key(fmt::format("git-discard-tip-{}", i))));
+  } else {
+    k.push_back(
+        button(ctx, "Keep mine", op(GitOp::Resolve_Mine, c.path), opts(th, fmt::format("git-mine-{}", i), busy)));
+    k.push_back(
+        button(ctx, "Take theirs", op(GitOp::Resolve_Theirs, c.path), opts(th, fmt::format("git-theirs-{}", i), busy)));
+  }
+  bool open = c.path == d->s->git.diffPath;
+  Button_Options p = opts(th, fmt::format("git-diff-{}", i), false);
+  p.bg = open ? th.surface : orvel::Color{};
+  p.text_align = Cross_Align::Start;
+  p.overflow = Text_Overflow::Ellipsis;
+  k.push_back(flex(button(ctx, c.path, Msg_Make(Git_Diff_Requested{open ? std::string() : c.path}), p)));
+  View r = row(std::span<const View>(k), th.spacing_sm, 0, 0, d->pitch - 2, Main_Align::Start, Cross_Align::Center);
+  return zone(key(fmt::format("git-row-{}", i)), r);
+}
+
+// A right click over a row opens its context menu (the rows of the frame the
+// user saw).
+void rowRightClick(orvel::Ctx<Msg>* ctx, const GitSnapshot& snap, float pitch, float padding) {
+  using namespace orvel;
+  Input* in = ctx->input;
+  if (!in || !in->pressed(Mouse_Button::Right)) return;
+  Widget_Store& store = *ctx->widgets;
+  auto it = store.states.find(key("git-changes"));
+  if (it == store.states.end() || !(it->second.last_rect.w > 0)) return;
+  Rect area = it->second.last_rect;
+  orvel::Vec2 m{in->mouse_pos[0], in->mouse_pos[1]};
+  if (!(m.x >= area.x && m.x < area.x + area.w && m.y >= area.y && m.y < area.y + area.h)) return;
+  if (store.modal_rect_prev.w > 0) return;
+  for (const Rect& r : store.overlay_rects_prev)
+    if (m.x >= r.x && m.x < r.x + r.w && m.y >= r.y && m.y < r.y + r.h) return;
+  float offset = widget_memory<Scroll_Memory>(it->second).scroll_y;
+  int64_t i = scroll_rows_at(snap.changes.size(), pitch, padding, m.y - area.y + offset);
+  if (i < 0 || size_t(i) >= snap.changes.size()) return;
+  send(ctx, Msg_Make(Context_Menu_Opened{Vec2{m.x, m.y}, Ctx_Graph{GraphKind::Git_Change, i, -1, Vec2{}}}));
+  in->mouse_pressed[unsigned(Mouse_Button::Right)] = false;
+}
+
+View changesList(orvel::Ctx<Msg>* ctx, RowsData* d, orvel::Vec2 size) {
+  orvel::Scroll_Rows r;
+  r.count = d->snap->changes.size();
+  r.pitch = d->pitch;
+  r.padding = 2;
+  r.user = d;
+  r.row = changeRow;
+  return orvel::scroll_rows(ctx, size, r, key("git-changes"), 40);
+}
+
+View changesColumn(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  std::vector<View> k = {branchRow(ctx, s, snap), remoteRow(ctx, s, snap), commitRow(ctx, s, snap),
+                         summaryRow(ctx, s, snap)};
+  if (snap.merging)
+    k.push_back(row({text(th, "Merging: resolve each conflicted file (!), then Commit.", th.warning, th.font_sm),
+                     flex(View_Spacer{}),
+                     button(ctx, "Abort Merge", op(GitOp::Merge_Abort), opts(th, "git-merge-abort", s.git.busy))},
+                    th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+  float pitch = std::ceil(th.font_sm * 1.3f) + 12;
+  rowRightClick(ctx, snap, pitch, 2);
+  k.push_back(flex(sized(ctx, temp_new(RowsData{ctx, &s, &snap, pitch}), changesList)));
+  if (!snap.problem.empty()) k.push_back(text(th, snap.problem, th.danger, th.font_sm));
+  return col(std::span<const View>(k), th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+}
+
+View historyColumn(orvel::Ctx<Msg>* ctx, const GitSnapshot& snap) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  std::vector<View> k = {text(th, "History", th.fg, th.font_sm)};
+  if (snap.log.empty()) k.push_back(text(th, "No commits yet.", th.fg_muted, th.font_sm));
+  for (const GitCommit& c : snap.log)
+    k.push_back(col({text(th, c.subject, th.fg, th.font_sm),
+                     text(th, fmt::format("{}  {}, {}", c.hash, c.author, c.date), th.fg_muted, th.font_sm)},
+                    2));
+  View content = col(std::span<const View>(k), th.spacing_sm, th.spacing_sm);
+  return scroll(ctx, {}, content, key("git-history"), 40);
+}
+
+struct DiffData {
+  orvel::Ctx<Msg>* ctx;
+  std::vector<std::string_view> lines;
+  bool more;
+  float pitch;
+};
+
+View diffLine(void* user, size_t i) {
+  auto* d = static_cast<DiffData*>(user);
+  const orvel::Theme& th = *d->ctx->theme;
+  if (i == d->lines.size()) return text(th, "...", th.fg_muted, th.font_sm);
+  std::string_view l = d->lines[i];
+  orvel::Color c = th.fg_muted;
+  if (l.size() >= 3 && (l.substr(0, 3) == "+++" || l.substr(0, 3) == "---"))
+    c = th.fg;
+  else if (!l.empty() && l[0] == '+')
+    c = th.success;
+  else if (!l.empty() && l[0] == '-')
+    c = th.danger;
+  else if (l.substr(0, 2) == "@@")
+    c = th.primary;
+  return text(th, GitPanel_ExpandTabs(l), c, th.font_xs);
+}
+
+View diffList(orvel::Ctx<Msg>* ctx, DiffData* d, orvel::Vec2 size) {
+  orvel::Scroll_Rows r;
+  r.count = d->lines.size() + (d->more ? 1 : 0);
+  r.pitch = d->pitch;
+  r.padding = 4;
+  r.user = d;
+  r.row = diffLine;
+  return orvel::scroll_rows(ctx, size, r, key("git-diff"), 40);
+}
+
+View diffColumn(orvel::Ctx<Msg>* ctx, const State& s) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  View header =
+      row({text(th, "\uf15c  " + s.git.diffPath, th.fg, th.font_sm), flex(View_Spacer{}),
+           button(ctx, "Close", Msg_Make(Git_Diff_Requested{std::string()}), opts(th, "git-diff-close", false))},
+          th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  auto* d = temp_new(DiffData{ctx, {}, false, std::ceil(th.font_xs * 1.3f) + 2});
+  if (s.git.diffLoading && s.git.diffText.empty()) {
+    return col({header, text(th, "Reading...", th.fg_muted, th.font_sm), flex(View_Spacer{})}, th.spacing_sm,
+               th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  }
+  std::string_view rest = s.git.diffText;
+  while (!rest.empty()) {
+    if (d->lines.size() == kDiffLines) {
+      d->more = true;
+      break;
+    }
+    size_t nl = rest.find('\n');
+    std::string_view l = rest.substr(0, nl);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    d->lines.push_back(l);
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+  }
+  return col({header, flex(sized(ctx, d, diffList))}, th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start,
+             Cross_Align::Stretch);
+}
+
+struct BodyData {
+  const State* s;
+};
+
+View repoBody(orvel::Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  const State& s = *d->s;
+  const GitSnapshot& snap = Git_Snapshot(s.git);
+  float w = size.x;
+  bool diff = !s.git.diffPath.empty();
+  if (w < 720)
+    return col({flex(diff ? diffColumn(ctx, s) : changesColumn(ctx, s, snap))}, 0, 0, w, size.y, Main_Align::Start,
+               Cross_Align::Stretch);
+  float right = diff ? std::floor(w / 2) : std::min(std::floor(0.36f * w), 380.0f);
+  View_Rect divider;
+  divider.size = {1, 0};
+  divider.color = th.border;
+  View side = col({flex(diff ? diffColumn(ctx, s) : historyColumn(ctx, snap))}, 0, 0, right, size.y, Main_Align::Start,
+                  Cross_Align::Stretch);
+  return row({flex(changesColumn(ctx, s, snap)), divider, side}, 0, 0, w, size.y, Main_Align::Start,
+             Cross_Align::Stretch);
+}
+
+View face(const orvel::Theme& th, std::initializer_list<View> k) { return orvel::col(k, th.spacing_sm, th.spacing_md); }
+
+}  // namespace
+
+std::string GitPanel_Summary(const GitSnapshot& snap) {
+  if (snap.changes.empty()) return "No changes";
+  size_t n = snap.changes.size(), staged = stagedCount(snap);
+  return fmt::format("{} change{}, {} staged{}", n, n == 1 ? "" : "s", staged,
+                     staged == 0 ? " (Commit takes them all)" : "");
+}
+
+GitMark GitPanel_Mark(char staged, char unstaged) {
+  char c = unstaged == ' ' ? staged : unstaged;
+  switch (c) {
+    case '?': return {'U', GitMark::Success};
+    case 'A': return {'A', GitMark::Success};
+    case 'D': return {'D', GitMark::Danger};
+    case 'R': return {'R', GitMark::Primary};
+    default: return {'M', GitMark::Warning};
+  }
+}
+
+std::string GitPanel_ExpandTabs(std::string_view line) {
+  if (line.find('\t') == std::string_view::npos) return std::string(line);
+  std::string out;
+  for (char c : line) {
+    if (c != '\t') {
+      out += c;
+      continue;
+    }
+    do out += ' ';
+    while (out.size() % 4);
+  }
+  return out;
+}
+
+View GitPanel(orvel::Ctx<Msg>* ctx, const State& s) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  const GitSnapshot& snap = Git_Snapshot(s.git);
+  switch (snap.availability) {
+    case GitAvailability::Unknown:
+      return face(th, {text(th, "Reading the project's version control...", th.fg_muted, th.font_sm)});
+    case GitAvailability::Missing:
+      return face(th, {text(th, "Git isn't installed, or isn't in PATH.", th.fg, th.font_sm),
+                       text(th,
+                            "Install it from https://git-scm.com/downloads (or your package manager), then press "
+                            "Refresh.",
+                            th.fg_muted, th.font_sm),
+                       refreshButton(ctx)});
+    case GitAvailability::Not_Repo:
+      return face(th,
+                  {text(th, "This project isn't under version control.", th.fg, th.font_sm),
+                   text(th,
+                        "Initialize makes the project folder a Git repository, with a .gitignore that leaves out "
+                        "exported games and build output.",
+                        th.fg_muted, th.font_sm),
+                   row({button(ctx, "\uf126  Initialize Repository", op(GitOp::Init), opts(th, "git-init", s.git.busy)),
+                        refreshButton(ctx)},
+                       th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center)});
+    case GitAvailability::Repo: break;
+  }
+  return sized(ctx, temp_new(BodyData{&s}), repoBody);
+}
+
+View GitStatusButton(orvel::Ctx<Msg>* ctx, const State& s) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  const GitSnapshot& snap = Git_Snapshot(s.git);
+  if (snap.availability != GitAvailability::Repo) return View_Spacer{0};
+  std::string t = "\uf126  " + (snap.branch.empty() ? std::string("(no branch)") : snap.branch);
+  if (snap.ahead >= 1) t += fmt::format("  \uf062{}", snap.ahead);
+  if (snap.behind >= 1) t += fmt::format("  \uf063{}", snap.behind);
+  if (snap.merging) t += "  (merging)";
+  Button_Options o;
+  o.id = key("status-git-branch");
+  o.bg = orvel::Color{};
+  o.fg = snap.merging ? th.warning : th.fg_muted;
+  o.font_size = th.font_sm;
+  o.padding = {0, 0};
+  return button(ctx, t, Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Git)}), o);
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,38 @@
+// The Git tab of the bottom panel: the face by the repository's availability,
+// and for a repository its changes, history and diff pane; the status bar's
+// branch button. Views of the state's git block; every control sends a Git
+// message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "editor/store/msg.h"
+#include "orvel/core/ctx.h"
+#include "orvel/core/view.h"
+
+namespace ambervane_editor {
+
+struct State;
+struct GitSnapshot;
+
+orvel::View GitPanel(orvel::Ctx<Msg>* ctx, const State& s);
+
+// The status bar's branch button (an empty view outside a repository).
+orvel::View GitStatusButton(orvel::Ctx<Msg>* ctx, const State& s);
+
+// "3 changes, 0 staged (Commit takes them all)" and the like.
+std::string GitPanel_Summary(const GitSnapshot& snap);
+
+// The status mark of a change row and its theme colour name.
+struct GitMark {
+  char letter = 'M';
+  enum Tone { Success, Danger, Primary, Warning } tone = Warning;
+};
+GitMark GitPanel_Mark(char staged, char unstaged);
+
+// A diff line with tabs expanded to the next multiple of 4 columns, a column
+// being a byte of UTF-8.
+std::string GitPanel_ExpandTabs(std::string_view line);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,281 @@
+// Git operations: checks, command lines, the worker's run and the diff.
+#include "editor/project/git_ops.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fmt/format.h>
+
+#include "base/atomic_file.h"
+#include "editor/project/git_run.h"
+#include "editor/project/git_snapshot.h"
+#include "engine/core/join_path.h"
+
+namespace ambervane_editor {
+
+const char* const kGitIgnoreText =
+    "# Made by Ambervane Editor: what a project's repository leaves out\n"
+    "# Exported games (Project Settings > Export)\n"
+    "export/\n"
+    "# Build output\n"
+    "build/\n"
+    "# The editor's own per-user state (viewport guides)\n"
+    ".editor/\n"
+    "# Project archives (File > Export Project Archive)\n"
+    "*.zentari\n"
+    "*.partial\n"
+    "# OS clutter\n"
+    ".DS_Store\n"
+    "Thumbs.db\n"
+    "desktop.ini\n";
+
+const char* const kGitAttributesText =
+    "# Made by Ambervane Editor: text files keep the editor's line endings (LF) on every OS\n"
+    "* text=auto eol=lf\n";
+
+namespace {
+
+bool pathOp(GitOp op) {
+  return op == GitOp::Stage || op == GitOp::Unstage || op == GitOp::Discard || op == GitOp::Resolve_Mine ||
+         op == GitOp::Resolve_Theirs;
+}
+
+// A branch name git would take as an option, or that git refuses anyway.
+bool badBranchName(std::string_view b) {
+  if (!b.empty() && b[0] == '-') return true;
+  return b.find_first_of(" ~^:?*[\\") != std::string_view::npos;
+}
+
+bool anyStaged(const GitSnapshot& s) {
+  for (const GitChange& c : s.changes)
+    if (c.staged != ' ' && c.staged != '?') return true;
+  return false;
+}
+
+GitCommandLine line(std::initializer_list<std::string> words) {
+  GitCommandLine l{"git"};
+  l.insert(l.end(), words);
+  return l;
+}
+
+std::string truncatedLine(size_t total) { return fmt::format("(truncated, {} bytes)", total); }
+
+// A file of the project folder, opened only when it is a regular file inside
+// it; at most cap bytes kept, the size reported.
+bool readCapped(const std::string& folder, const std::string& rel, size_t cap, std::string& out, size_t& size) {
+  std::string path = ambervane::JoinPath(folder, rel);
+  if (!ambervane::Path_IsInside(folder, path)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  size = size_t(st.st_size);
+  out.resize(std::min(size, cap));
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  out.resize(got);
+  close(fd);
+  return true;
+}
+
+std::string untrackedDiff(const GitDiffJob& job) {
+  std::string bytes;
+  size_t size = 0;
+  if (!readCapped(job.folder, job.path, job.cap, bytes, size)) return "Couldn't read " + job.path;
+  if (std::memchr(bytes.data(), 0, std::min(bytes.size(), size_t(8192))))
+    return fmt::format("New binary file {} ({} bytes)", job.path, size);
+  std::string text = "New file " + job.path + "\n";
+  text.reserve(bytes.size() + bytes.size() / 16 + 64);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    size_t nl = rest.find('\n');
+    std::string_view l = rest.substr(0, nl);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    text += '+';
+    text += l;
+    text += '\n';
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+  }
+  if (size > bytes.size()) text += truncatedLine(size) + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string GitOp_Argument(GitOp op, std::string_view arg) {
+  return pathOp(op) ? std::string(arg) : std::string(Git_Trim(arg));
+}
+
+std::string Git_Validate(GitOp op, const std::string& a, const GitSnapshot& s) {
+  switch (op) {
+    case GitOp::Commit:
+      if (a.empty()) return "write a commit message first";
+      if (s.changes.empty()) return "there's nothing to commit";
+      return {};
+    case GitOp::Switch_Branch:
+    case GitOp::Create_Branch:
+      if (a.empty()) return "give the branch a name";
+      if (badBranchName(a)) return "'" + a + "' isn't a valid branch name";
+      return {};
+    case GitOp::Pull:
+    case GitOp::Push:
+      if (s.remotes.empty()) return "the repository has no remote: add one first";
+      if (op == GitOp::Push && s.branch.empty()) return "not on a branch";
+      return {};
+    case GitOp::Add_Remote:
+      if (a.empty()) return "type the remote's URL";
+      // git would read it as an option.
+      if (a[0] == '-') return "'" + a + "' isn't a remote's URL";
+      return {};
+    case GitOp::Discard:
+      if (Git_ChangeOf(s, a).path.empty() || a.empty()) return a + " has no changes";
+      return {};
+    case GitOp::Merge:
+      if (a.empty() || a == s.branch) return "pick another branch to merge into this one";
+      if (s.merging) return "finish the merge in progress first (resolve its conflicts and Commit, or Abort)";
+      if (badBranchName(a)) return "'" + a + "' isn't a valid branch name";
+      return {};
+    case GitOp::Merge_Abort:
+      if (!s.merging) return "there's no merge in progress";
+      return {};
+    case GitOp::LFS_Setup:
+      if (!s.lfsAvailable) return "Git LFS isn't installed (https://git-lfs.com)";
+      return {};
+    default: return {};
+  }
+}
+
+bool GitOp_Reloads(GitOp op) {
+  return op == GitOp::Switch_Branch || op == GitOp::Pull || op == GitOp::Merge || op == GitOp::Merge_Abort ||
+         op == GitOp::Discard;
+}
+
+std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const GitSnapshot& s) {
+  std::vector<GitCommandLine> out;
+  switch (op) {
+    case GitOp::Init: out.push_back(line({"init", "-q", "-b", "main"})); break;
+    case GitOp::Stage: out.push_back(line({"add", "-A", "--", a})); break;
+    case GitOp::Unstage:
+      out.push_back(s.hasCommits ? line({"reset", "-q", "HEAD", "--", a})
+                                 : line({"rm", "-q", "-r", "--cached", "--", a}));
+      break;
+    case GitOp::Stage_All: out.push_back(line({"add", "-A", "--", "."})); break;
+    case GitOp::Unstage_All:
+      out.push_back(s.hasCommits ? line({"reset", "-q", "HEAD", "--", "."})
+                                 : line({"rm", "-q", "-r", "--cached", "--", "."}));
+      break;
+    case GitOp::Commit:
+      if (!anyStaged(s)) out.push_back(line({"add", "-A", "--", "."}));
+      out.push_back(line({"commit", "-q", "-m", a}));
+      break;
+    case GitOp::Switch_Branch: out.push_back(line({"switch", "-q", a})); break;
+    case GitOp::Create_Branch: out.push_back(line({"switch", "-q", "-c", a})); break;
+    case GitOp::Pull: out.push_back(line({"pull", "--ff-only"})); break;
+    case GitOp::Push:
+      if (!s.upstream.empty())
+        out.push_back(line({"push"}));
+      else
+        out.push_back(line({"push", "-u", s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
+      break;
+    case GitOp::Add_Remote: out.push_back(line({"remote", "add", "--end-of-options", "origin", a})); break;
+    case GitOp::Discard: {
+      GitChange c = Git_ChangeOf(s, a);
+      if (c.unstaged == '?') break;
+      if (c.staged == 'A' || !s.hasCommits)
+        out.push_back(line({"rm", "-q", "-f", "--cached", "--", a}));
+      else
+        out.push_back(line({"restore", "--source=HEAD", "--staged", "--worktree", "--", a}));
+      break;
+    }
+    case GitOp::Merge: out.push_back(line({"merge", "--no-edit", "--end-of-options", a})); break;
+    case GitOp::Resolve_Mine:
+    case GitOp::Resolve_Theirs:
+      out.push_back(line({"checkout", op == GitOp::Resolve_Mine ? "--ours" : "--theirs", "--", a}));
+      out.push_back(line({"add", "--", a}));
+      break;
+    case GitOp::Merge_Abort: out.push_back(line({"merge", "--abort"})); break;
+    case GitOp::LFS_Setup:
+      out.push_back(line({"lfs", "install", "--local"}));
+      out.push_back(line({"lfs", "track", "*.png", "*.jpg", "*.jpeg", "*.bmp", "*.gif", "*.tga", "*.webp", "*.qoi",
+                          "*.wav", "*.ogg", "*.mp3", "*.flac", "*.ttf", "*.otf"}));
+      out.push_back(line({"add", "--", ".gitattributes"}));
+      break;
+  }
+  return out;
+}
+
+std::string Git_DiscardDeletes(const std::string& path, const GitSnapshot& s) {
+  GitChange c = Git_ChangeOf(s, path);
+  return c.unstaged == '?' || c.staged == 'A' || !s.hasCommits ? path : std::string();
+}
+
+GitJobResult Git_RunJob(const GitJob& job) {
+  GitJobResult r;
+  r.ok = true;
+  for (const GitCommandLine& cmd : job.commands) {
+    GitRunResult one = Git_Run(job.folder, cmd);
+    std::string_view out = Git_Trim(one.output);
+    if (!r.output.empty() && !out.empty()) r.output += "\n";
+    r.output += out;
+    if (!one.ok) {
+      r.ok = false;
+      return r;
+    }
+  }
+  if (!job.deletePath.empty()) {
+    std::string path = ambervane::JoinPath(job.folder, job.deletePath);
+    struct stat st {};
+    int err = 0;
+    if (!ambervane::Path_IsInside(job.folder, path) || path == ambervane::Path_Clean(job.folder))
+      err = EPERM;
+    else if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      err = EISDIR;
+    else if (unlink(path.c_str()) != 0)
+      err = errno;
+    if (err) {
+      if (!r.output.empty()) r.output += "\n";
+      r.output += fmt::format("couldn't delete {}: {}", job.deletePath, std::strerror(err));
+      r.ok = false;
+      return r;
+    }
+  }
+  if (job.op == GitOp::Init) {
+    for (auto [name, text] :
+         {std::pair{".gitignore", kGitIgnoreText}, std::pair{".gitattributes", kGitAttributesText}}) {
+      std::string path = ambervane::JoinPath(job.folder, name);
+      struct stat st {};
+      if (lstat(path.c_str(), &st) == 0) continue;
+      ambervane::File_WriteAtomic(path, text);
+    }
+  }
+  return r;
+}
+
+std::string Git_ReadDiff(const GitDiffJob& job) {
+  if (job.untracked) return untrackedDiff(job);
+  GitRunResult r = Git_Run(
+      job.folder,
+      {"git", "diff", "--no-ext-diff", "--no-textconv", job.hasCommits ? "HEAD" : "--cached", "--", job.path}, job.cap);
+  if (r.ok && Git_Trim(r.output).empty()) return "No differences (only the file's mode or line endings changed)";
+  if (r.truncated) {
+    // Cut at the last whole line.
+    size_t nl = r.output.rfind('\n');
+    r.output.resize(nl == std::string::npos ? 0 : nl + 1);
+    r.output += truncatedLine(r.outputBytes) + "\n";
+  }
+  return r.output;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,66 @@
+// Git operations as command lines: the checks a request must pass before
+// git runs, the command lines of each operation, running them in order, the
+// files Initialize writes, and the diff of one changed file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/values/git_types.h"
+
+namespace ambervane_editor {
+
+using GitCommandLine = std::vector<std::string>;
+
+// The text a request's argument becomes: trimmed, except a path, which is
+// taken byte for byte (a file whose name has outer blanks stays addressable).
+std::string GitOp_Argument(GitOp op, std::string_view arg);
+
+// Empty when the request may run; otherwise the problem text (the console
+// writes "Git: <problem>").
+std::string Git_Validate(GitOp op, const std::string& arg, const GitSnapshot& snap);
+
+// Operations after which the project is read again from disk.
+bool GitOp_Reloads(GitOp op);
+
+// The command lines of an operation, in order, each beginning with "git".
+std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& arg, const GitSnapshot& snap);
+
+// The file Discard deletes after its commands (relative to the project
+// folder), empty for none.
+std::string Git_DiscardDeletes(const std::string& path, const GitSnapshot& snap);
+
+struct GitJob {
+  GitOp op{};
+  std::string folder;  // absolute project folder
+  std::vector<GitCommandLine> commands;
+  std::string deletePath;
+};
+struct GitJobResult {
+  bool ok = false;
+  std::string output;
+};
+// Runs the commands until one fails, then deletes deletePath and writes
+// Initialize's files; worker thread.
+GitJobResult Git_RunJob(const GitJob& job);
+
+// What Initialize writes when no file of that name exists yet.
+extern const char* const kGitIgnoreText;
+extern const char* const kGitAttributesText;
+
+// The diff pane keeps at most this many bytes of a diff or a new file; what
+// is cut is said on a last line "(truncated, N bytes)".
+inline constexpr size_t kGitDiffCap = size_t{1} << 20;
+
+struct GitDiffJob {
+  std::string folder, path;
+  bool untracked = false;
+  bool hasCommits = false;
+  size_t cap = kGitDiffCap;
+};
+// The diff text of one file; worker thread.
+std::string Git_ReadDiff(const GitDiffJob& job);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,42 @@
+// Running the git program: one command line at a time, on a worker thread,
+// with a fixed environment and fixed settings that keep a repository's own
+// configuration from starting programs (a project may come from anyone).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ambervane_editor {
+
+struct GitRunResult {
+  std::string output;  // see Git_Run
+  bool ok = false;
+  size_t outputBytes = 0;  // what git wrote to standard output, counted past the cap too
+  bool truncated = false;  // standard output was longer than the cap
+};
+
+// Settings every command line gets ahead of its own arguments: no file
+// system monitor program, no hooks, no credential helper, no ext:: remotes.
+// A repository's .git/config can name a program for each of these, and git
+// would run it for a plain status.
+const std::vector<std::string>& Git_SafetyOptions();
+
+// The environment of a git child: the editor's own, plus
+// GIT_TERMINAL_PROMPT=0, GIT_MERGE_AUTOEDIT=no, GIT_OPTIONAL_LOCKS=0 and, when
+// the environment does not define it, GIT_SSH_COMMAND=ssh -o BatchMode=yes.
+std::vector<std::string> Git_Environment(const std::vector<std::string>& inherited);
+
+// Runs args (its first element "git") in folder and waits for it; standard
+// output and standard error are read together, so neither pipe can fill up
+// while git waits on the other. ok: exit status 0, output standard output as
+// written. Otherwise output is both streams trimmed, joined by "\n" when
+// both have text. A program that cannot start gives "couldn't run git: ...".
+// Standard output beyond outputCap bytes is counted but not kept (0: no cap).
+GitRunResult Git_Run(const std::string& folder, const std::vector<std::string>& args, size_t outputCap = 0);
+
+// Leading and trailing white space removed.
+std::string_view Git_Trim(std::string_view text);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,40 @@
+// Reading the repository snapshot: nine git command lines in the project
+// folder and the parsers of their output (porcelain status v1 with NUL
+// separated entries and the branch header, the log's unit/record separated
+// fields).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/values/git_types.h"
+
+namespace ambervane_editor {
+
+// Splits at "\n", drops one "\r" per line, trims, keeps the non-empty lines.
+std::vector<std::string> Git_NonEmptyLines(std::string_view text);
+
+// The branch header's text after "## ": branch, upstream, ahead, behind.
+void Git_ParseBranch(std::string_view header, GitSnapshot& snap);
+
+// The NUL-separated porcelain status: the branch header and the changes,
+// with `prefix` (the project folder inside the repository) taken off paths.
+// Paths are kept byte for byte (outer blanks included).
+void Git_ParseStatus(std::string_view status, std::string_view prefix, GitSnapshot& snap);
+
+// The log in the record format "%h%x1f%s%x1f%an%x1f%ar%x1e".
+std::vector<GitCommit> Git_ParseLog(std::string_view log);
+
+// The change of `path` (byte equality), or a zero record.
+GitChange Git_ChangeOf(const GitSnapshot& snap, std::string_view path);
+
+// A change in conflict: a 'U' column, or both 'A', or both 'D'.
+bool GitChange_Conflicted(const GitChange& c);
+// Staged: the index column is neither ' ' nor '?'.
+bool GitChange_Staged(const GitChange& c);
+
+// Reads the whole snapshot of an absolute folder; runs on a worker thread.
+GitSnapshot Git_ReadSnapshot(const std::string& folder);
+
+}  // namespace ambervane_editor

@@ -1,0 +1,213 @@
+// The Git tab's messages: reading the snapshot, running operations one at a
+// time, reading diffs; every job runs on a worker thread and comes back as a
+// message. Everything the user learns goes to the console, "Git: ...".
+#include "editor/session/git_update.h"
+
+#include <filesystem>
+
+#include "editor/project/git_ops.h"
+#include "editor/project/git_run.h"
+#include "editor/project/git_snapshot.h"
+#include "editor/session/session.h"
+#include "editor/store/console_log.h"
+#include "editor/store/tool_handlers.h"
+#include "orvel/services/thread_jobs.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+Msg readJob(std::string folder) {
+  GitSnapshot snap;
+  try {
+    snap = Git_ReadSnapshot(folder);
+  } catch (const std::bad_alloc&) {
+    // Nothing of a half-read snapshot is kept: an empty folder marks it.
+    snap = GitSnapshot{};
+    snap.availability = GitAvailability::Missing;
+    snap.problem = "out of memory";
+  }
+  return Msg_Make(Git_Snapshot_Read{std::make_shared<const GitSnapshot>(std::move(snap))});
+}
+
+Msg opJob(GitJob job) {
+  GitJobResult r = Git_RunJob(job);
+  return Msg_Make(Git_Op_Finished{job.op, r.ok, std::move(r.output)});
+}
+
+Msg diffJob(GitDiffJob job) {
+  std::string text = Git_ReadDiff(job);
+  return Msg_Make(Git_Diff_Read{std::move(job.path), std::move(text)});
+}
+
+Command onSnapshot(State& s, const GitSnapshotRef& snap) {
+  GitState& g = s.git;
+  g.reading = false;
+  if (!snap || snap->folder.empty()) {
+    // Kept as it was, said once; the next read waits for the user's Refresh
+    // or the next save rather than running again at once.
+    g.readFailed = true;
+    logLine(s, LogLevel::Warning,
+            "Git: couldn't read the repository (" + (snap ? snap->problem : std::string("no result")) +
+                "); press Refresh to try again");
+    g.refreshAgain = false;
+    return {};
+  }
+  if (snap->folder != Git_ProjectFolder(s)) return Git_Refresh(s);  // another project opened meanwhile
+  g.snapshot = snap;
+  g.readFailed = false;
+  if (g.refreshAgain) {
+    g.refreshAgain = false;
+    return Git_Refresh(s);
+  }
+  return {};
+}
+
+// Operations that reload the project would drop unsaved work during a
+// merge (the project is not saved then: its files are being merged).
+bool refusedForUnsavedMerge(State& s, GitOp op, const GitSnapshot& snap) {
+  if (!snap.merging || !State_Modified(s)) return false;
+  if (!(GitOp_Reloads(op) || op == GitOp::Commit)) return false;
+  logLine(s, LogLevel::Warning,
+          std::string("Git: ") + GitOp_Label(op) +
+              " reloads the project from disk while a merge is in progress, which would drop your unsaved "
+              "changes: undo them, or save them once the merge is done");
+  return true;
+}
+
+Command start(State& s, GitOp op, const std::string& arg, const GitSnapshot& snap) {
+  GitJob job;
+  job.op = op;
+  job.folder = Git_ProjectFolder(s);
+  job.commands = Git_Commands(op, arg, snap);
+  if (op == GitOp::Discard) job.deletePath = Git_DiscardDeletes(arg, snap);
+  logLine(s, LogLevel::Info, std::string("Git: ") + GitOp_Label(op) + "...");
+  return orvel::cmd_thread<Msg, GitJob>(std::move(job), opJob);
+}
+
+Command onOpRequested(State& s, const Git_Op_Requested& m) {
+  GitState& g = s.git;
+  if (g.busy) {
+    logLine(s, LogLevel::Warning, "Git: a command is still running");
+    return {};
+  }
+  const GitSnapshotRef keep = g.snapshot;  // the checks and the job see one snapshot
+  const GitSnapshot& snap = Git_Snapshot(g);
+  std::string arg = GitOp_Argument(m.op, m.arg);
+  if (std::string problem = Git_Validate(m.op, arg, snap); !problem.empty()) {
+    logLine(s, LogLevel::Warning, "Git: " + problem);
+    return {};
+  }
+  if (refusedForUnsavedMerge(s, m.op, snap)) return {};
+  if (m.op != GitOp::Add_Remote && !snap.merging && State_Modified(s) && !Session_Save(s)) return {};
+  g.mergeCommit = m.op == GitOp::Commit && snap.merging;
+  if (m.op == GitOp::Discard) g.discardPath.clear();
+  g.busy = true;
+  return start(s, m.op, arg, snap);
+}
+
+Command onOpFinished(State& s, const Git_Op_Finished& m) {
+  GitState& g = s.git;
+  g.busy = false;
+  std::string out(Git_Trim(m.output));
+  std::string label = GitOp_Label(m.op);
+  if (m.ok) {
+    logLine(s, LogLevel::Info, out.empty() ? "Git: " + label : "Git: " + label + ": " + out);
+    if (m.op == GitOp::Commit) g.message.clear();
+    if (m.op == GitOp::Create_Branch) g.newBranch.clear();
+    if (m.op == GitOp::Add_Remote) g.remoteURL.clear();
+    if (m.op == GitOp::Discard) g.diffPath.clear();
+    if (GitOp_Reloads(m.op) || g.mergeCommit) Session_OpenProject(s, s.project.folder);
+  } else if (m.op == GitOp::Merge && out.find("CONFLICT") != std::string::npos) {
+    logLine(s, LogLevel::Warning, "Git: the merge stopped on conflicts: " + out);
+    logLine(s, LogLevel::Info,
+            "Git: for each conflicted file (!), keep this branch's version or take the merged one, then Commit; or "
+            "Abort the merge");
+  } else {
+    logLine(s, LogLevel::Error, "Git: " + label + " failed: " + out);
+    if (out.find("Please tell me who you are") != std::string::npos ||
+        out.find("Author identity unknown") != std::string::npos)
+      logLine(s, LogLevel::Info,
+              "Git needs your name and email for commits: run git config --global user.name \"Your Name\" and git "
+              "config --global user.email you@example.com");
+  }
+  g.mergeCommit = false;
+  return Git_Refresh(s);
+}
+
+Command onDiffRequested(State& s, const std::string& path) {
+  GitState& g = s.git;
+  g.diffPath = path;
+  g.diffText.clear();
+  if (path.empty()) return {};
+  g.diffLoading = true;
+  const GitSnapshot& snap = Git_Snapshot(g);
+  GitDiffJob job;
+  job.folder = Git_ProjectFolder(s);
+  job.path = path;
+  job.untracked = Git_ChangeOf(snap, path).unstaged == '?';
+  job.hasCommits = snap.hasCommits;
+  return orvel::cmd_thread<Msg, GitDiffJob>(std::move(job), diffJob);
+}
+
+}  // namespace
+
+std::string Git_ProjectFolder(const State& s) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(s.project.folder, ec);
+  if (ec) return s.project.folder;
+  std::string out = abs.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+Command Git_Refresh(State& s) {
+  GitState& g = s.git;
+  if (g.reading) {
+    g.refreshAgain = true;
+    return {};
+  }
+  g.reading = true;
+  g.refreshWanted = false;
+  return orvel::cmd_thread<Msg, std::string>(Git_ProjectFolder(s), readJob);
+}
+
+bool Git_RefreshDue(const State& s) {
+  const GitState& g = s.git;
+  if (g.reading) return false;
+  return g.refreshWanted || (!g.snapshot && !g.readFailed);
+}
+
+Command Git_Update(State& s, const GitFamily& m) {
+  GitState& g = s.git;
+  return Msg_Visit<Command>(m, overloaded{
+                                   [&](const Git_Refresh_Requested&) { return Git_Refresh(s); },
+                                   [&](const Git_Snapshot_Read& x) { return onSnapshot(s, x.snapshot); },
+                                   [&](const Git_Op_Requested& x) { return onOpRequested(s, x); },
+                                   [&](const Git_Op_Finished& x) { return onOpFinished(s, x); },
+                                   [&](const Git_Message_Changed& x) -> Command {
+                                     g.message = x.value;
+                                     return {};
+                                   },
+                                   [&](const Git_New_Branch_Changed& x) -> Command {
+                                     g.newBranch = x.value;
+                                     return {};
+                                   },
+                                   [&](const Git_Remote_URL_Changed& x) -> Command {
+                                     g.remoteURL = x.value;
+                                     return {};
+                                   },
+                                   [&](const Git_Discard_Asked& x) -> Command {
+                                     g.discardPath = x.value;  // empty: the prompt closes
+                                     return {};
+                                   },
+                                   [&](const Git_Diff_Requested& x) { return onDiffRequested(s, x.value); },
+                                   [&](const Git_Diff_Read& x) -> Command {
+                                     g.diffLoading = false;
+                                     if (x.path == g.diffPath) g.diffText = x.text;
+                                     return {};
+                                   },
+                               });
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,93 @@
+// The repository as the Git tab knows it: one snapshot read by a worker job
+// from the git program's output, shared read-only between the message that
+// carried it and the state that keeps it, and the operations the tab asks
+// git for.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ambervane_editor {
+
+enum class GitAvailability : int64_t {
+  Unknown,   // nothing read yet
+  Missing,   // no git program on PATH
+  Not_Repo,  // the project folder is in no repository, or in one that ignores it
+  Repo,
+};
+
+// One changed path as git's porcelain status reports it: the index column
+// (X) and the work-tree column (Y).
+struct GitChange {
+  std::string path;  // relative to the project folder, "/" separators, never trimmed
+  char staged = 0;
+  char unstaged = 0;
+  bool operator==(const GitChange&) const = default;
+};
+
+struct GitCommit {
+  std::string hash, subject, author, date;
+  bool operator==(const GitCommit&) const = default;
+};
+
+struct GitSnapshot {
+  std::string folder;  // the absolute project folder it was read for; empty when the read failed
+  GitAvailability availability = GitAvailability::Unknown;
+  std::string repoRoot;
+  std::string prefix;  // the project folder inside the repository, ending in "/"; empty at the root
+  std::string branch;
+  std::string upstream;
+  int64_t ahead = 0;
+  int64_t behind = 0;
+  bool hasCommits = false;
+  std::vector<GitChange> changes;
+  std::vector<GitCommit> log;
+  std::vector<std::string> branches;
+  std::vector<std::string> remotes;
+  bool merging = false;
+  bool lfsAvailable = false;
+  bool lfsTracked = false;
+  std::string problem;
+};
+
+// A snapshot is never changed once read: the message and the state share it,
+// and dropping the last holder releases it at once.
+using GitSnapshotRef = std::shared_ptr<const GitSnapshot>;
+
+// clang-format off
+#define AMBERVANE_GIT_OPS(X)                                    \
+  X(Init, "initialize the repository")                           \
+  X(Stage, "stage")                                              \
+  X(Unstage, "unstage")                                          \
+  X(Stage_All, "stage all")                                      \
+  X(Unstage_All, "unstage all")                                  \
+  X(Commit, "commit")                                            \
+  X(Switch_Branch, "switch branch")                              \
+  X(Create_Branch, "create branch")                              \
+  X(Pull, "pull")                                                \
+  X(Push, "push")                                                \
+  X(Add_Remote, "add remote")                                    \
+  X(Discard, "discard changes")                                  \
+  X(Merge, "merge")                                              \
+  X(Resolve_Mine, "keep this branch's version")                  \
+  X(Resolve_Theirs, "take the merged branch's version")          \
+  X(Merge_Abort, "abort the merge")                              \
+  X(LFS_Setup, "set up Git LFS")
+// clang-format on
+
+#define AMBERVANE_GIT_OP_ENUM_(name, label) name,
+enum class GitOp : int64_t { AMBERVANE_GIT_OPS(AMBERVANE_GIT_OP_ENUM_) };
+#undef AMBERVANE_GIT_OP_ENUM_
+
+// How the console names an operation ("Git: stage...").
+inline const char* GitOp_Label(GitOp op) {
+#define AMBERVANE_GIT_OP_LABEL_(name, label) label,
+  static constexpr const char* kLabels[] = {AMBERVANE_GIT_OPS(AMBERVANE_GIT_OP_LABEL_)};
+#undef AMBERVANE_GIT_OP_LABEL_
+  auto i = size_t(op);
+  return i < sizeof kLabels / sizeof kLabels[0] ? kLabels[i] : "git";
+}
+
+}  // namespace ambervane_editor
