@@ -8,6 +8,7 @@
 
 #include "editor/store/kind_style.h"
 #include "editor/store/selection.h"
+#include "editor/inspector_view/plugin_rows.h"
 #include "editor/inspector_view/atlas_inspector.h"
 #include "editor/inspector_view/data_inspector.h"
 #include "editor/inspector_view/kind_rows.h"
@@ -125,11 +126,12 @@ View nodeInspector(Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) {
     rows.push_back(View_Spacer{0});
   rows.push_back(Inspector_CommonRows(ctx, s, n, s.primaryNode, w));
   // The node type's and the scripts' sections, then the Events section; the
-  // plugin rows come with the plugin tools.
+  // plugins' rows come last.
   Inspector_NodeTypeSection(ctx, s, n, s.primaryNode, w, rows);
   Inspector_ScriptFields(ctx, s, n, s.primaryNode, w, rows);
   Inspector_EventsSection(ctx, s, s.primaryNode, w, rows);
   Inspector_KindRows(ctx, s, n, s.primaryNode, w, rows);
+  Inspector_PluginRows(ctx, s, s.primaryNode, w.text, rows);
   return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 

@@ -10,6 +10,7 @@
 #include "editor/main_view/animation_panel.h"
 #include "editor/main_view/dialogue_panel.h"
 #include "editor/main_view/git_panel.h"
+#include "editor/main_view/plugins_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/mixer_panel.h"
 #include "editor/main_view/panel_chrome.h"
@@ -172,6 +173,7 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Dialogue: return DialoguePanel(ctx, s);
     case BottomTab::Mixer: return MixerPanel(ctx, s);
     case BottomTab::Git: return GitPanel(ctx, s);
+    case BottomTab::Plugins: return PluginsPanel(ctx, s);
     default: break;
   }
   // Tabs whose tools are not built yet say so plainly.

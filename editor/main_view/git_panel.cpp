@@ -77,8 +77,8 @@ View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   if (options.empty() && !snap.branch.empty()) options.push_back(temp_string(snap.branch));
   std::vector<View> k;
   k.push_back(text(th, "\uf126", th.fg_muted, th.font_sm));
-  k.push_back(select_simple<Msg>(ctx, snap.branch.empty() ? "(no branch)" : snap.branch, options, onSwitch,
-                                 key("git-branch"), 140, {}, busy || options.size() < 2));
+  k.push_back(select_simple<Msg>(ctx, snap.branch.empty() ? std::string_view("(no branch)") : temp_string(snap.branch),
+                                 options, onSwitch, key("git-branch"), 140, {}, busy || options.size() < 2));
   k.push_back(text_input_simple<Msg>(ctx, s.git.newBranch, onNewBranch, key("git-new-branch"),
                                      {.placeholder = "New branch", .width = 120}));
   k.push_back(button(ctx, "Create", op(GitOp::Create_Branch, s.git.newBranch),
@@ -193,12 +193,15 @@ View changeRow(void* user, size_t i) {
   }
   bool open = c.path == d->s->git.diffPath;
   Button_Options p = opts(th, fmt::format("git-diff-{}", i), false);
-  p.bg = open ? th.surface : orvel::Color{};
+  p.bg = open ? th.surface : th.bg;
   p.text_align = Cross_Align::Start;
   p.overflow = Text_Overflow::Ellipsis;
   k.push_back(flex(button(ctx, c.path, Msg_Make(Git_Diff_Requested{open ? std::string() : c.path}), p)));
   View r = row(std::span<const View>(k), th.spacing_sm, 0, 0, d->pitch - 2, Main_Align::Start, Cross_Align::Center);
-  return zone(key(fmt::format("git-row-{}", i)), r);
+  // The row's key is kept alive only while the row is in view.
+  orvel::Widget_ID id = key(fmt::format("git-row-{}", i));
+  widget_use(*ctx->widgets, id, Widget_Kind::None);
+  return zone(id, r);
 }
 
 // A right click over a row opens its context menu (the rows of the frame the
@@ -426,11 +429,11 @@ View GitStatusButton(orvel::Ctx<Msg>* ctx, const State& s) {
   if (snap.merging) t += "  (merging)";
   Button_Options o;
   o.id = key("status-git-branch");
-  o.bg = orvel::Color{};
+  o.bg = th.surface;
   o.fg = snap.merging ? th.warning : th.fg_muted;
   o.font_size = th.font_sm;
   o.padding = {0, 0};
-  return button(ctx, t, Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Git)}), o);
+  return button(ctx, temp_string(t), Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Git)}), o);
 }
 
 }  // namespace ambervane_editor

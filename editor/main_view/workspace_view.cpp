@@ -8,6 +8,7 @@
 #include "editor/store/msg.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
+#include "editor/plugins/plugin_host.h"
 #include "editor/session/git_update.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
@@ -153,6 +154,8 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   // The repository is read at start-up and whenever its files may have
   // changed (a save, another project), on a worker thread.
   if (Git_RefreshDue(s)) send(ctx, Msg_Make(Git_Refresh_Requested{}));
+  // The plugin host's tick runs while the project has a plugins folder.
+  if (Plugins_TickDue(s)) send(ctx, Msg_Make(Plugins_Tick{}));
   bool modal = Modal_Open(s);
   // The keymap goes first, before any widget of the frame can take a key;
   // while a dialog is open its own Enter and Escape handling has the keys.

@@ -260,7 +260,6 @@ Outcome previewVisible(const CheckCtx& c) {
 constexpr NotBuiltCheck kNotBuilt[] = {
     {"live", "live game inspection", "Live_Selected"},
     {"theme", "the UI theme editor", "Theme_Created"},
-    {"plugin", "editor plugins", "Plugins_Rebuild_Requested"},
     {"export", "exporting the game", "Export_Requested"},
 };
 

@@ -11,6 +11,7 @@
 #include "editor/store/code_host.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/project/data_resources.h"
+#include "editor/plugins/plugin_host.h"
 #include "editor/project/git_snapshot.h"
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/settings/keymap.h"
@@ -442,6 +443,17 @@ const CheckRow kProjectChecks[] = {
      [](const CheckCtx& c) {
        const GitSnapshot& g = Git_Snapshot(c.s.git);
        return Check_Exact(c, g.log.empty() ? std::string("none") : g.log[0].subject);
+     }},
+    {"plugin",
+     [](const CheckCtx& c) {
+       auto [name, rest] = Check_FieldAndValue(c.expected);
+       std::string v = "missing";
+       for (const PluginRecord& r : Plugins_Records()) {
+         if (r.name != name) continue;
+         const char* names[] = {"Waiting", "Building", "Loaded", "Failed"};
+         v = names[size_t(r.status)];
+       }
+       return Check_FieldValue(rest, v);
      }},
     {"git_diff", [](const CheckCtx& c) { return Check_Exact(c, Check_OrNone(c.s.git.diffPath)); }},
     {"git_diff_contains",

@@ -666,7 +666,7 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (!enumValue<ProjectSettingsTab>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Project_Settings_Tab_Changed{ProjectSettingsTab(n)}));
   }
-  if (name == "Git_Switch_Branch") return notBuilt(l, "git");
+  if (name == "Git_Switch_Branch") return queued(ctx, l, Msg_Make(Git_Op_Requested{GitOp::Switch_Branch, v}));
   if (name == "Dialogue_Select_Node") {
     if (!Script_ParseInt(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Dialogue_View{DialogueViewOp::Select_Node, n, {}, {}}));

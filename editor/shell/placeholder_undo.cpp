@@ -22,16 +22,6 @@ ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m)
          });
 }
 
-ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Plugin_Command_Run&) { return f.project("Run a plugin's command"); },
-                           [&](const Plugin_Row_Changed& x) {
-                             return f.project("Change a plugin's inspector row",
-                                              History_Key("plugin-row", x.plugin, x.inspector, x.node, x.id));
-                           },
-                       });
-}
-
 ChangeClass ThemeEdit_Classify(const UndoFrame& f, const ThemeEditFamily& m) {
   const State& s = f.s;
   return Undo_Visit(m, overloaded{

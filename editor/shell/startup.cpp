@@ -2,6 +2,8 @@
 // demo project's place; and the framework hooks.
 #include "editor/shell/startup.h"
 
+#include "editor/plugins/plugin_host.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,6 +209,8 @@ void Editor_SetupBundle() {
 Msg onCloseRequest() { return Msg_Make(Action_Msg{Action::Quit}); }
 
 void onShutdown() {
+  // A running plugin build is killed and waited for; the libraries close.
+  Plugins_Unload();
   // The preview goes before the shared GPU renderer it may draw with.
   // Plugins, thumbnails and code editors release themselves here once their
   // tools exist.

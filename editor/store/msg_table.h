@@ -184,7 +184,8 @@
   X(265, Plugins, Plugin_Row_Changed, DEF,                                                              \
     F(int64_t, plugin) F(int64_t, inspector) F(int64_t, node) F(std::string, id) F(std::string, value)) \
   X(266, Plugins, Plugin_New_Requested, DEF)                                                            \
-  X(267, Plugins, Plugins_Rebuild_Requested, DEF)
+  X(267, Plugins, Plugins_Rebuild_Requested, DEF)                                                      \
+  X(375, Plugins, Plugins_Trust_Granted, DEF)
 
 #define AMBERVANE_MSGS_DialogueBoxEdit(X)                   \
   X(262, DialogueBoxEdit, DialogueBox_Setting_Changed, DEF, \
@@ -549,7 +550,7 @@
   F(AtlasEdit,       TOOL,        NO_CMD, "The atlas editor",                       UNDO_NONE)    \
   F(SkeletonEdit,    TOOL,        NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
   F(DialogueEdit,    TOOL,        NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \
-  F(Plugins,         PLACEHOLDER, CMD,    "Editor plugin support",                  UNDO_PROJECT) \
+  F(Plugins,         TOOL,        CMD,    "Editor plugin support",                  UNDO_PROJECT) \
   F(DialogueBoxEdit, TOOL,        NO_CMD, "Changing dialogue box settings",         UNDO_NODE)    \
   F(LineEdit,        TOOL,        NO_CMD, "Changing line settings",                 UNDO_NODE)    \
   F(ShaderEdit,      TOOL,        CMD,    "The shader editor",                      UNDO_NODE)    \

@@ -543,6 +543,9 @@ struct State {
   ShaderEditState shaders;
   TilePaintState tiles;
 
+  // The plugin host's tick is armed (it re-arms itself while plugins/ exists).
+  bool pluginTickArmed = false;
+
   // The Console and Output logs.
   std::vector<LogLine> log;
   std::vector<LogLine> output;

@@ -34,11 +34,12 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"last guides tag", 371, "Guides_Cleared"},
       {"font atlas made", 372, "Font_MSDF_Made"},
       {"scripts described", 373, "Scripts_Described"},
-      {"last tag", 374, "Viewport_Game_Input_Toggled"},
+      {"game input", 374, "Viewport_Game_Input_Toggled"},
+      {"last tag", 375, "Plugins_Trust_Granted"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
-  EXPECT_EQ(Msg_TagName(375), "");
+  EXPECT_EQ(Msg_TagName(376), "");
   EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
 }
 

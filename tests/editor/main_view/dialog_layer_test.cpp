@@ -119,7 +119,8 @@ TEST(DialogLayer, DiscardPromptCancelsOnEscapeAndSendsTheDiscardForItsPath) {
     if (const auto* x = Msg_Get<Git_Op_Requested>(m)) { EXPECT_EQ(x->arg, "scenes/main.xml"); }
   }
   EXPECT_TRUE(w.s.git.discardPath.empty()) << "the request closes the prompt";
-  EXPECT_NE(core_test::lastLog(w.s).find("not built yet"), std::string::npos) << "and says the discard is not built";
+  EXPECT_EQ(core_test::lastLog(w.s), "Git: scenes/main.xml has no changes")
+      << "a path the snapshot does not list is refused before git runs";
 }
 
 }  // namespace

@@ -1,0 +1,558 @@
+// The plugin host's lifecycle: the tick that lists plugins/, asks for trust,
+// starts one build at a time and polls it without blocking, loading a built
+// library, running commands and row changes, New Plugin, unloading.
+#include "editor/plugins/plugin_host.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "base/atomic_file.h"
+#include "editor/build_run/toolchain.h"
+#include "editor/plugins/plugin_host_table.h"
+#include "editor/plugins/plugin_template.h"
+#include "editor/project/node_scripts.h"
+#include "editor/project/outside_editor.h"
+#include "editor/store/console_log.h"
+#include "editor/store/selection.h"
+#include "editor/store/tool_handlers.h"
+#include "engine/core/join_path.h"
+#include "orvel/core/command.h"
+
+extern char** environ;
+
+namespace ambervane_editor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far above any real plugin: a library that hands back more is broken.
+constexpr int64_t kMaxEntries = 4096;
+constexpr int64_t kMaxText = int64_t{1} << 20;
+
+struct HostRecord {
+  std::vector<PluginRecord> records;
+  std::string folder;  // absolute project folder the records belong to
+  int64_t building = -1;
+  pid_t process = -1;
+  int pipe = -1;
+  std::string output;
+  bool awaitingTrust = false;
+  std::string trustFile;
+};
+HostRecord g;
+
+std::string absoluteFolder(const std::string& folder) {
+  std::error_code ec;
+  fs::path p = fs::absolute(folder, ec);
+  if (ec) return folder;
+  std::string out = p.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string trustFile() {
+  if (!g.trustFile.empty()) return g.trustFile;
+  std::string dir = Toolchain_DataDir();
+  return dir.empty() ? std::string() : dir + "/plugin-trust.txt";
+}
+
+std::string trustLine(const std::string& folder, uint64_t print) { return fmt::format("{:016x} {}", print, folder); }
+
+bool trusted(const std::string& folder, uint64_t print) {
+  std::ifstream f(trustFile());
+  std::string want = trustLine(folder, print), line;
+  while (std::getline(f, line))
+    if (line == want) return true;
+  return false;
+}
+
+void trust(State& s, const std::string& folder, uint64_t print) {
+  std::string path = trustFile();
+  if (path.empty()) return;
+  std::ostringstream kept;
+  std::ifstream f(path);
+  std::string line, suffix = " " + folder;
+  // One line per folder: its newest trusted sources.
+  while (std::getline(f, line))
+    if (!(line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0))
+      kept << line << "\n";
+  kept << trustLine(folder, print) << "\n";
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  if (int err = ambervane::File_WriteAtomic(path, kept.str()))
+    logLine(s, LogLevel::Error, "Couldn't keep the plugins' trust in " + path + ": " + std::strerror(err));
+}
+
+std::string sanitize(std::string_view name) {
+  std::string out;
+  for (char c : name) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
+  return out.empty() ? std::string("project") : out;
+}
+
+uint32_t fnv32(std::string_view text) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+int64_t newestSource(const std::string& dir) {
+  int64_t newest = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    std::string n = e.path().filename().string();
+    if (n.size() < 5 || n.compare(n.size() - 5, 5, ".odin") != 0 || !e.is_regular_file(ec)) continue;
+    struct stat st {};
+    if (stat(e.path().c_str(), &st) != 0) continue;
+    newest = std::max<int64_t>(newest, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+  }
+  return newest;
+}
+
+std::string compilerPath() {
+  ProgramLookup p = Script_FindEditorProgram("odin");
+  return p.found ? p.path : std::string();
+}
+
+std::string pluginApiFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && fs::is_directory(exe.parent_path() / "plugin_api", ec)) return (exe.parent_path() / "plugin_api").string();
+  fs::path src = AMBERVANE_PLUGIN_API_DIR;
+  return fs::is_directory(src, ec) ? src.string() : std::string();
+}
+
+void fail(State& s, PluginRecord& r, const std::string& message) {
+  r.status = PluginStatus::Failed;
+  r.error = message;
+  logLine(s, LogLevel::Error, "Plugin " + r.folder + ": " + message);
+}
+
+void clearRecord(PluginRecord& r) {
+  r.commands.clear();
+  r.importers.clear();
+  r.inspectors.clear();
+  if (r.library) dlclose(r.library);
+  r.library = nullptr;
+}
+
+std::string text(AmbervaneString t) {
+  if (!t.data || t.len <= 0) return {};
+  return std::string(t.data, size_t(std::min(t.len, kMaxText)));
+}
+
+template <class T>
+std::span<const T> items(AmbervaneSlice sl) {
+  if (!sl.data || sl.len <= 0) return {};
+  return {static_cast<const T*>(sl.data), size_t(std::min(sl.len, kMaxEntries))};
+}
+
+// The dynamic loader maps a library's segments as its headers say; a file
+// cut short under them is a bus error on first touch, not an error value.
+// So every header and loaded segment must lie inside the file before the
+// loader sees it (the texts follow the loader's own).
+std::string checkLibraryFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return path + ": cannot open shared object file: " + std::strerror(errno);
+  struct stat st {};
+  std::string problem;
+  Elf64_Ehdr eh{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = path + ": not a regular file";
+  } else if (size_t(st.st_size) < sizeof eh || pread(fd, &eh, sizeof eh, 0) != ssize_t(sizeof eh)) {
+    problem = path + ": file too short";
+  } else if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) {
+    problem = path + ": invalid ELF header";
+  } else {
+    uint64_t size = uint64_t(st.st_size);
+    auto fits = [&](uint64_t off, uint64_t len) { return off <= size && len <= size - off; };
+    if (eh.e_phentsize != sizeof(Elf64_Phdr) || !fits(eh.e_phoff, uint64_t(eh.e_phnum) * sizeof(Elf64_Phdr)) ||
+        (eh.e_shoff && !fits(eh.e_shoff, uint64_t(eh.e_shnum) * eh.e_shentsize)))
+      problem = path + ": file too short";
+    for (int i = 0; problem.empty() && i < eh.e_phnum; ++i) {
+      Elf64_Phdr ph{};
+      if (pread(fd, &ph, sizeof ph, off_t(eh.e_phoff + uint64_t(i) * sizeof ph)) != ssize_t(sizeof ph) ||
+          (ph.p_type == PT_LOAD && !fits(ph.p_offset, ph.p_filesz)))
+        problem = path + ": file too short";
+    }
+  }
+  close(fd);
+  return problem;
+}
+
+void startBuild(State& s, size_t index, int64_t newest, const std::string& pluginsFolder) {
+  PluginRecord& r = g.records[index];
+  r.builtTime = newest;
+  std::string odin = compilerPath();
+  if (odin.empty()) return fail(s, r, "No Odin compiler (Settings > Toolchain) to build plugins with");
+  std::string api = pluginApiFolder();
+  if (api.empty()) return fail(s, r, "The plugin API's sources (plugin_api) aren't beside the editor");
+  ++r.builds;
+  std::string lib = Plugins_LibraryPath(g.folder, r.folder, r.builds);
+  std::error_code ec;
+  fs::create_directories(fs::path(lib).parent_path(), ec);
+  std::vector<std::string> args = {odin,
+                                   "build",
+                                   ambervane::JoinPath(pluginsFolder, r.folder),
+                                   "-build-mode:shared",
+                                   "-out:" + lib,
+                                   "-collection:plugin_api=" + api};
+  std::string shown;
+  for (const std::string& a : args) shown += (shown.empty() ? "" : " ") + a;
+  s.output.push_back(LogLine{LogLevel::Info, "Plugin " + r.folder + ": $ " + shown});
+  int fd[2];
+  if (pipe2(fd, O_CLOEXEC) != 0) return fail(s, r, std::string("couldn't create a pipe: ") + std::strerror(errno));
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, fd[1], 2);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fd[1]);
+  if (rc != 0) {
+    close(fd[0]);
+    return fail(s, r, "couldn't run " + odin + ": " + std::strerror(rc));
+  }
+  fcntl(fd[0], F_SETFL, fcntl(fd[0], F_GETFL) | O_NONBLOCK);
+  g.building = int64_t(index);
+  g.process = pid;
+  g.pipe = fd[0];
+  r.status = PluginStatus::Building;
+}
+
+void readPipe() {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(g.pipe, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    // A compiler that prints without end is kept to its first megabytes.
+    if (g.output.size() < size_t(kMaxText) * 4) g.output.append(buf, size_t(n));
+  }
+}
+
+void pollBuild(State& s) {
+  readPipe();
+  int status = 0;
+  pid_t w = waitpid(g.process, &status, WNOHANG);
+  if (w == 0) return;
+  fcntl(g.pipe, F_SETFL, fcntl(g.pipe, F_GETFL) & ~O_NONBLOCK);
+  readPipe();
+  close(g.pipe);
+  g.pipe = -1;
+  g.process = -1;
+  int64_t index = g.building;
+  g.building = -1;
+  std::string_view out = g.output;
+  while (!out.empty()) {
+    size_t nl = out.find('\n');
+    std::string_view line = out.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t\r\n") != std::string_view::npos)
+      s.output.push_back(LogLine{LogLevel::Error, std::string(line)});
+    if (nl == std::string_view::npos) break;
+    out.remove_prefix(nl + 1);
+  }
+  g.output.clear();
+  if (index < 0 || index >= int64_t(g.records.size())) return;
+  PluginRecord& r = g.records[size_t(index)];
+  if (w < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return fail(s, r, "its build failed: see the Output tab");
+  Plugins_Load(s, r, Plugins_LibraryPath(g.folder, r.folder, r.builds));
+}
+
+Command tick(State& s) {
+  std::string folder = absoluteFolder(s.project.folder);
+  if (folder != g.folder) {
+    Plugins_Unload();
+    g.folder = folder;
+    g.building = -1;
+  }
+  PluginHost_FlushWarnings(s);
+  std::string pluginsFolder = ambervane::JoinPath(folder, "plugins");
+  std::error_code ec;
+  if (!fs::is_directory(pluginsFolder, ec)) {
+    if (!g.records.empty()) Plugins_Unload();
+    g.folder = folder;
+    s.pluginTickArmed = false;
+    return {};
+  }
+  std::vector<std::string> seen;
+  for (const auto& e : fs::directory_iterator(pluginsFolder, ec)) {
+    if (!e.is_directory(ec)) continue;
+    std::string name = e.path().filename().string();
+    seen.push_back(name);
+    bool known =
+        std::any_of(g.records.begin(), g.records.end(), [&](const PluginRecord& r) { return r.folder == name; });
+    if (!known) {
+      PluginRecord r;
+      r.folder = r.name = name;
+      g.records.push_back(std::move(r));
+    }
+  }
+  for (int64_t i = int64_t(g.records.size()) - 1; i >= 0; --i) {
+    if (std::find(seen.begin(), seen.end(), g.records[size_t(i)].folder) != seen.end() || i == g.building) continue;
+    clearRecord(g.records[size_t(i)]);
+    g.records.erase(g.records.begin() + i);
+    if (i < g.building) --g.building;
+  }
+  g.awaitingTrust = !g.records.empty() && !trusted(folder, Plugins_SourceFingerprint(pluginsFolder));
+  if (g.building < 0 && !g.awaitingTrust) {
+    for (size_t i = 0; i < g.records.size(); ++i) {
+      int64_t newest = newestSource(ambervane::JoinPath(pluginsFolder, g.records[i].folder));
+      if (newest != 0 && newest > g.records[i].builtTime) {
+        startBuild(s, i, newest, pluginsFolder);
+        break;
+      }
+    }
+  }
+  if (g.awaitingTrust)
+    for (PluginRecord& r : g.records)
+      if (r.status == PluginStatus::Waiting) r.error = "waiting for you to trust this project's plugin sources";
+  if (g.building >= 0) pollBuild(s);
+  s.pluginTickArmed = true;
+  return orvel::cmd_delay<Msg>(Msg_Make(Plugins_Tick{}), 0.5f);
+}
+
+void createPlugin(State& s) {
+  std::string base = sanitize("my_plugin");
+  std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::string name = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(ambervane::JoinPath(s.project.folder, "plugins/" + name), ec); ++n)
+    name = fmt::format("{}_{}", base, n);
+  std::string pluginsFolder = ambervane::JoinPath(s.project.folder, "plugins");
+  std::string dir = ambervane::JoinPath(pluginsFolder, name);
+  // Sources the user had trusted stay trusted with the new plugin added.
+  bool wasTrusted = !fs::exists(pluginsFolder, ec) || g.records.empty() ||
+                    trusted(absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
+  fs::create_directories(dir, ec);
+  if (ec) return logLine(s, LogLevel::Error, "Couldn't make " + dir + ": " + ec.message());
+  std::string textOut = kPluginTemplate;
+  for (size_t at; (at = textOut.find("PACKAGE")) != std::string::npos;) textOut.replace(at, 7, name);
+  std::string rel = "plugins/" + name + "/" + name + ".odin";
+  if (int err = ambervane::File_WriteAtomic(ambervane::JoinPath(s.project.folder, rel), textOut))
+    return logLine(s, LogLevel::Error, "Couldn't write " + rel + ": " + std::strerror(err));
+  logLine(s, LogLevel::Info, "Made " + rel + ": the editor builds and loads it now");
+  if (wasTrusted) trust(s, absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
+  Tool_NotBuilt(s, kTagOf<Plugin_New_Requested>, "Opening the new plugin in the code editor");
+}
+
+}  // namespace
+
+const std::vector<PluginRecord>& Plugins_Records() { return g.records; }
+bool Plugins_AwaitingTrust() { return g.awaitingTrust; }
+void Plugins_SetTrustFile(const std::string& path) { g.trustFile = path; }
+
+bool Plugins_TickDue(const State& s) {
+  if (s.pluginTickArmed) return false;
+  std::error_code ec;
+  return fs::is_directory(ambervane::JoinPath(s.project.folder, "plugins"), ec);
+}
+
+std::string Plugins_LibraryPath(const std::string& projectFolder, const std::string& dir, int64_t build) {
+  std::string abs = absoluteFolder(projectFolder);
+  std::string key = fmt::format("{}-{:x}", sanitize(fs::path(abs).filename().string()), fnv32(abs));
+  std::string rel = fmt::format("build/plugins/{}/{}-{}.so", key, dir, build);
+  return absoluteFolder(rel);
+}
+
+uint64_t Plugins_SourceFingerprint(const std::string& pluginsFolder) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::string_view t) {
+    for (unsigned char c : t) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0xff) * 1099511628211ull;
+  };
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (const auto& d : fs::directory_iterator(pluginsFolder, ec)) {
+    if (!d.is_directory(ec)) continue;
+    for (const auto& f : fs::directory_iterator(d.path(), ec))
+      if (f.is_regular_file(ec)) files.push_back(f.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    mix(f.lexically_relative(pluginsFolder).string());
+    std::ifstream in(f, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    mix(bytes);
+  }
+  return h;
+}
+
+void Plugins_Load(State& s, PluginRecord& r, const std::string& library) {
+  if (std::string problem = checkLibraryFile(library); !problem.empty())
+    return fail(s, r, fmt::format("couldn't load {}: {}", fs::path(library).filename().string(), problem));
+  void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* e = dlerror();
+    return fail(s, r, fmt::format("couldn't load {}: {}", fs::path(library).filename().string(), e ? e : "unknown"));
+  }
+  auto entry = reinterpret_cast<AmbervanePluginEntry>(dlsym(lib, "ambervane_plugin"));
+  if (!entry) {
+    dlclose(lib);
+    return fail(s, r,
+                "it exports no ambervane_plugin procedure (@(export) ambervane_plugin :: proc(host: ^api.Host) -> "
+                "api.Plugin)");
+  }
+  AmbervanePlugin p = PluginHost_Call(s, false, [&](AmbervaneHost* h) { return entry(h); });
+  if (p.version != AMBERVANE_PLUGIN_API_VERSION) {
+    dlclose(lib);
+    return fail(s, r,
+                fmt::format("it was made for plugin API version {}; this editor speaks {} (set version = "
+                            "api.PLUGIN_API_VERSION)",
+                            p.version, AMBERVANE_PLUGIN_API_VERSION));
+  }
+  clearRecord(r);
+  r.library = lib;
+  r.name = text(p.name);
+  if (r.name.empty()) r.name = r.folder;
+  r.description = text(p.description);
+  for (const AmbervaneCommand& c : items<AmbervaneCommand>(p.commands))
+    r.commands.push_back({text(c.name), text(c.description), c.run});
+  for (const AmbervaneImporter& im : items<AmbervaneImporter>(p.importers)) {
+    PluginImporterCopy copy{{}, text(im.description), im.importFile};
+    for (const AmbervaneString& e : items<AmbervaneString>(im.extensions)) {
+      std::string ext = text(e);
+      if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+      copy.extensions.push_back(ext);
+    }
+    r.importers.push_back(std::move(copy));
+  }
+  for (const AmbervaneInspector& in : items<AmbervaneInspector>(p.inspectors)) {
+    PluginInspectorCopy copy{{}, in.rows, in.changed};
+    for (const AmbervaneString& t : items<AmbervaneString>(in.targets)) copy.targets.push_back(text(t));
+    r.inspectors.push_back(std::move(copy));
+  }
+  r.status = PluginStatus::Loaded;
+  r.error.clear();
+  auto plural = [](size_t n) { return n == 1 ? "" : "s"; };
+  logLine(s, LogLevel::Info,
+          fmt::format("Plugin {} loaded: {} command{}, {} importer{}, {} inspector{}", r.name, r.commands.size(),
+                      plural(r.commands.size()), r.importers.size(), plural(r.importers.size()), r.inspectors.size(),
+                      plural(r.inspectors.size())));
+}
+
+void Plugins_Unload() {
+  if (g.process > 0) {
+    kill(g.process, SIGKILL);
+    while (waitpid(g.process, nullptr, 0) < 0 && errno == EINTR) {}
+  }
+  if (g.pipe >= 0) close(g.pipe);
+  g.process = -1;
+  g.pipe = -1;
+  g.building = -1;
+  g.output.clear();
+  for (PluginRecord& r : g.records) clearRecord(r);
+  g.records.clear();
+  g.folder.clear();
+  g.awaitingTrust = false;
+}
+
+std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node) {
+  std::vector<PluginRowsEntry> out;
+  const SceneDef* sc = State_CurrentScene(s);
+  if (!sc || node < 0 || node >= int64_t(sc->nodes.size())) return out;
+  const NodeDef& n = sc->nodes[size_t(node)];
+  std::string kind(ambervane::Enum_Name(n.kind));
+  for (size_t p = 0; p < g.records.size(); ++p) {
+    const PluginRecord& r = g.records[p];
+    if (r.status != PluginStatus::Loaded) continue;
+    for (size_t i = 0; i < r.inspectors.size(); ++i) {
+      const PluginInspectorCopy& in = r.inspectors[i];
+      bool match = false;
+      for (const std::string& t : in.targets) {
+        if (t == kind || (!n.customKind.empty() && t == n.customKind) ||
+            (t.rfind("script:", 0) == 0 && NodeDef_Runs(n, std::string_view(t).substr(7)))) {
+          match = true;
+          break;
+        }
+      }
+      if (!match || !in.rows) continue;
+      AmbervaneSlice rows =
+          PluginHost_Call(const_cast<State&>(s), true, [&](AmbervaneHost* h) { return in.rows(h, node); });
+      PluginRowsEntry e{int64_t(p), int64_t(i), r.name, {}};
+      for (const AmbervaneInspectorRow& row : items<AmbervaneInspectorRow>(rows)) e.rows.push_back(row);
+      out.push_back(std::move(e));
+    }
+  }
+  return out;
+}
+
+Command Plugins_Update(State& s, const PluginsFamily& m) {
+  return Msg_Visit<Command>(
+      m, overloaded{
+             [&](const Plugins_Tick&) { return tick(s); },
+             [&](const Plugin_Command_Run& x) -> Command {
+               if (x.plugin < 0 || x.plugin >= int64_t(g.records.size())) return {};
+               PluginRecord& r = g.records[size_t(x.plugin)];
+               if (r.status != PluginStatus::Loaded || x.command < 0 || x.command >= int64_t(r.commands.size()))
+                 return {};
+               const PluginCommandCopy& c = r.commands[size_t(x.command)];
+               logLine(s, LogLevel::Info, "Plugin " + r.name + ": " + c.name);
+               if (c.run) PluginHost_Call(s, false, [&](AmbervaneHost* h) { c.run(h); });
+               return {};
+             },
+             [&](const Plugin_Row_Changed& x) -> Command {
+               if (x.plugin < 0 || x.plugin >= int64_t(g.records.size())) return {};
+               PluginRecord& r = g.records[size_t(x.plugin)];
+               if (r.status != PluginStatus::Loaded || x.inspector < 0 || x.inspector >= int64_t(r.inspectors.size()))
+                 return {};
+               auto changed = r.inspectors[size_t(x.inspector)].changed;
+               if (!changed) return {};
+               AmbervaneString id{x.id.data(), int64_t(x.id.size())}, value{x.value.data(), int64_t(x.value.size())};
+               PluginHost_Call(s, false, [&](AmbervaneHost* h) { changed(h, x.node, id, value); });
+               return {};
+             },
+             [&](const Plugin_New_Requested&) -> Command {
+               createPlugin(s);
+               return {};
+             },
+             [&](const Plugins_Rebuild_Requested&) -> Command {
+               for (PluginRecord& r : g.records) r.builtTime = 0;
+               return {};
+             },
+             [&](const Plugins_Trust_Granted&) -> Command {
+               std::string pluginsFolder = ambervane::JoinPath(absoluteFolder(s.project.folder), "plugins");
+               trust(s, absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
+               g.awaitingTrust = false;
+               for (PluginRecord& r : g.records)
+                 if (r.status == PluginStatus::Waiting) r.error.clear();
+               logLine(s, LogLevel::Info, "Plugins: this project's plugin sources are trusted; building them");
+               return {};
+             },
+         });
+}
+
+ChangeClass Plugins_Classify(const UndoFrame& f, const PluginsFamily& m) {
+  return Undo_Visit(m, overloaded{
+                           [&](const Plugin_Command_Run&) { return f.project("Run a plugin's command"); },
+                           [&](const Plugin_Row_Changed& x) {
+                             return f.project("Change a plugin's inspector row",
+                                              History_Key("plugin-row", x.plugin, x.inspector, x.node, x.id));
+                           },
+                       });
+}
+
+}  // namespace ambervane_editor

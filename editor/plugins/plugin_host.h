@@ -1,0 +1,94 @@
+// The plugin host: the project's plugins/ folder, one plugin per sub-folder,
+// built into a shared library by the outside compiler when its sources are
+// newer than its last build, loaded into the editor and called through the
+// C host table of plugin_api.h. Nothing is built or loaded before the user
+// trusts the project's plugin sources (asked again when they change).
+// Everything runs on the UI thread; a build is a child process the tick polls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/store/update.h"
+#include "plugin_api.h"
+
+namespace ambervane_editor {
+
+enum class PluginStatus : int64_t { Waiting, Building, Loaded, Failed };
+
+struct PluginCommandCopy {
+  std::string name, description;
+  void (*run)(AmbervaneHost*) = nullptr;
+};
+struct PluginImporterCopy {
+  std::vector<std::string> extensions;  // without the leading '.', lower case
+  std::string description;
+  AmbervaneImported (*importFile)(AmbervaneHost*, AmbervaneString) = nullptr;
+};
+struct PluginInspectorCopy {
+  std::vector<std::string> targets;
+  AmbervaneSlice (*rows)(AmbervaneHost*, int64_t) = nullptr;
+  void (*changed)(AmbervaneHost*, int64_t, AmbervaneString, AmbervaneString) = nullptr;
+};
+
+struct PluginRecord {
+  std::string folder;  // the sub-folder of plugins/: the record's key
+  std::string name;
+  std::string description;
+  PluginStatus status = PluginStatus::Waiting;
+  std::string error;  // the last failure, or why it waits
+  int64_t builtTime = 0;
+  void* library = nullptr;
+  int64_t builds = 0;
+  std::vector<PluginCommandCopy> commands;
+  std::vector<PluginImporterCopy> importers;
+  std::vector<PluginInspectorCopy> inspectors;
+};
+
+// What the Plugins tab and the inspector read.
+const std::vector<PluginRecord>& Plugins_Records();
+// The project's plugin sources are not trusted yet (the tab asks).
+bool Plugins_AwaitingTrust();
+
+// Stops a running build (killed, then waited for) and unloads every plugin;
+// the shutdown hook calls it.
+void Plugins_Unload();
+
+// Where the trust of project folders is kept (one "fingerprint folder" line
+// each); the default is plugin-trust.txt in the editor's data folder.
+void Plugins_SetTrustFile(const std::string& path);
+
+// The main view queues the first tick when a plugins folder exists and none
+// is armed.
+bool Plugins_TickDue(const State& s);
+
+// The library a build of a plugin writes (build/plugins/KEY/DIR-N.so under
+// the editor's working folder).
+std::string Plugins_LibraryPath(const std::string& projectFolder, const std::string& dir, int64_t build);
+
+// Opens one built library and copies what its entry returns into the record,
+// or fails it with the message the Plugins tab shows; used by the tick after
+// a build and by tests.
+void Plugins_Load(State& s, PluginRecord& r, const std::string& library);
+
+// The fingerprint of a plugins folder's sources: names, sizes and bytes of
+// every file directly in each plugin's folder.
+uint64_t Plugins_SourceFingerprint(const std::string& pluginsFolder);
+
+// One plugin inspector's rows for the node, called while the inspector is
+// built: the host is read-only meanwhile (writes are refused with one
+// warning on the console).
+struct PluginRowsEntry {
+  int64_t plugin = 0, inspector = 0;
+  std::string pluginName;
+  std::vector<AmbervaneInspectorRow> rows;  // valid until the frame ends
+};
+std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node);
+
+// The host table the plugins are given and the state its procedures act on
+// (tests call host procedures through it).
+AmbervaneHost* Plugins_Host(State* s);
+
+}  // namespace ambervane_editor

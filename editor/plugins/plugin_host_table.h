@@ -1,0 +1,44 @@
+// The host table's procedures: what a plugin may read and change of the
+// open scene, the selection and the assets, acting on the state the last
+// call into plugin code set. Calls made while the inspector is built are
+// read-only: a write is refused, and the first refused write of such a call
+// leaves one warning for the console.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "editor/store/state.h"
+#include "plugin_api.h"
+
+namespace ambervane_editor {
+
+struct PluginCallScope {
+  PluginCallScope(State& s, bool readOnly);
+  ~PluginCallScope();
+  PluginCallScope(const PluginCallScope&) = delete;
+  PluginCallScope& operator=(const PluginCallScope&) = delete;
+};
+
+AmbervaneHost* PluginHost_Table();
+
+// Calls f(host table) with s as the host's current state.
+template <class F>
+auto PluginHost_Call(State& s, bool readOnly, F&& f) {
+  PluginCallScope scope(s, readOnly);
+  return f(PluginHost_Table());
+}
+
+// Writes the warnings left by read-only calls to the console.
+void PluginHost_FlushWarnings(State& s);
+
+// Node properties as text (the host's getProperty and setProperty).
+bool PluginHost_GetProperty(const State& s, int64_t node, std::string_view name, std::string& out);
+bool PluginHost_SetProperty(State& s, int64_t node, std::string_view name, std::string_view value);
+
+// A float as the host writes it: shortest, plain decimal for exponents -4..5,
+// else with an exponent of a sign and at least two digits (1e+06).
+std::string PluginHost_Number(float v);
+
+}  // namespace ambervane_editor

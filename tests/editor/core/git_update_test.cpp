@@ -1,0 +1,151 @@
+// The Git tab's messages: the read cycle (requests during a read collapse
+// into one more, a snapshot for another folder is dropped, a read that gave
+// nothing keeps the old snapshot and is not retried by itself), refusals
+// before git runs, and the console lines of finished operations.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/session/git_update.h"
+#include "orvel/services/thread_jobs.h"
+#include "support/editor/core_fixture.h"
+
+using namespace core_test;
+
+namespace {
+
+GitSnapshotRef snapFor(const State& s, GitAvailability a = GitAvailability::Repo) {
+  auto g = std::make_shared<GitSnapshot>();
+  g->folder = Git_ProjectFolder(s);
+  g->availability = a;
+  g->branch = "main";
+  return g;
+}
+
+bool isThread(const Command& c) { return c.kind == orvel::Command_Kind::Thread; }
+
+// Frees a thread command's job without running it.
+void drop(Command& c) {
+  if (c.kind == orvel::Command_Kind::Thread)
+    static_cast<orvel::Thread_Op*>(c.thread_op)->discard(static_cast<orvel::Thread_Op*>(c.thread_op));
+}
+
+}  // namespace
+
+TEST(GitUpdate, RequestsDuringAReadCollapseIntoOneMore) {
+  State s = makeState();
+  EXPECT_TRUE(Git_RefreshDue(s)) << "nothing read yet";
+  Command first = send(s, Git_Refresh_Requested{});
+  ASSERT_TRUE(isThread(first));
+  drop(first);
+  EXPECT_FALSE(Git_RefreshDue(s));
+  for (int i = 0; i < 3; ++i) {
+    Command c = send(s, Git_Refresh_Requested{});
+    EXPECT_FALSE(isThread(c)) << "request " << i << " while reading";
+  }
+  Command again = send(s, Git_Snapshot_Read{snapFor(s)});
+  EXPECT_TRUE(isThread(again)) << "exactly one further read";
+  drop(again);
+  Command none = send(s, Git_Snapshot_Read{snapFor(s)});
+  EXPECT_FALSE(isThread(none));
+  EXPECT_EQ(Git_Snapshot(s.git).branch, "main");
+}
+
+TEST(GitUpdate, ASnapshotOfAnotherFolderIsDroppedAndReadAgain) {
+  State s = makeState();
+  Command c = send(s, Git_Refresh_Requested{});
+  drop(c);
+  auto other = std::make_shared<GitSnapshot>();
+  other->folder = "/somewhere/else";
+  other->availability = GitAvailability::Repo;
+  Command again = send(s, Git_Snapshot_Read{other});
+  EXPECT_TRUE(isThread(again));
+  drop(again);
+  EXPECT_EQ(Git_Snapshot(s.git).availability, GitAvailability::Unknown);
+}
+
+TEST(GitUpdate, AReadThatGaveNothingKeepsTheOldSnapshotAndSaysSoOnce) {
+  State s = makeState();
+  Command c = send(s, Git_Refresh_Requested{});
+  drop(c);
+  send(s, Git_Snapshot_Read{snapFor(s)});
+  c = send(s, Git_Refresh_Requested{});
+  drop(c);
+  auto failed = std::make_shared<GitSnapshot>();
+  failed->availability = GitAvailability::Missing;
+  failed->problem = "out of memory";
+  size_t lines = s.log.size();
+  Command after = send(s, Git_Snapshot_Read{failed});
+  EXPECT_FALSE(isThread(after)) << "no read starts by itself";
+  EXPECT_EQ(s.log.size(), lines + 1);
+  EXPECT_NE(lastLog(s).find("out of memory"), std::string::npos);
+  EXPECT_EQ(Git_Snapshot(s.git).availability, GitAvailability::Repo) << "the old snapshot stays";
+  EXPECT_FALSE(Git_RefreshDue(s)) << "the main view does not start one either";
+}
+
+TEST(GitUpdate, RefusalsBeforeGitRuns) {
+  State s = makeState();
+  s.git.snapshot = snapFor(s);
+  s.git.busy = true;
+  Command c = send(s, Git_Op_Requested{GitOp::Stage_All, ""});
+  EXPECT_FALSE(isThread(c));
+  EXPECT_EQ(lastLog(s), "Git: a command is still running");
+  s.git.busy = false;
+  c = send(s, Git_Op_Requested{GitOp::Commit, "   "});
+  EXPECT_EQ(lastLog(s), "Git: write a commit message first");
+  c = send(s, Git_Op_Requested{GitOp::Create_Branch, "-f"});
+  EXPECT_EQ(lastLog(s), "Git: '-f' isn't a valid branch name");
+  EXPECT_FALSE(s.git.busy);
+}
+
+TEST(GitUpdate, UnsavedWorkDuringAMergeIsNeverDroppedByAReload) {
+  State s = makeState();
+  auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
+  snap->merging = true;
+  snap->changes = {{"story.txt", 'M', ' '}};
+  s.git.snapshot = snap;
+  s.editVersion = s.savedVersion + 1;  // unsaved work
+  for (GitOp op : {GitOp::Commit, GitOp::Merge_Abort, GitOp::Switch_Branch}) {
+    Command c = send(s, Git_Op_Requested{op, op == GitOp::Switch_Branch ? "other" : "Done"});
+    EXPECT_FALSE(isThread(c)) << GitOp_Label(op);
+    EXPECT_NE(lastLog(s).find("would drop your unsaved changes"), std::string::npos) << lastLog(s);
+  }
+  Command stage = send(s, Git_Op_Requested{GitOp::Stage, "story.txt"});
+  EXPECT_TRUE(isThread(stage)) << "staging reloads nothing";
+  drop(stage);
+}
+
+TEST(GitUpdate, FinishedOperationsOnTheConsole) {
+  State s = makeState();
+  s.git.snapshot = snapFor(s);
+  s.git.busy = true;
+  s.git.message = "msg";
+  Command c = send(s, Git_Op_Finished{GitOp::Commit, true, "  \n"});
+  drop(c);
+  EXPECT_EQ(lastLog(s), "Git: commit");
+  EXPECT_TRUE(s.git.message.empty());
+  EXPECT_FALSE(s.git.busy);
+  c = send(s, Git_Op_Finished{GitOp::Merge, false, "CONFLICT (content): story.txt"});
+  drop(c);
+  EXPECT_EQ(s.log[s.log.size() - 2].text, "Git: the merge stopped on conflicts: CONFLICT (content): story.txt");
+  c = send(s, Git_Op_Finished{GitOp::Commit, false, "Author identity unknown"});
+  drop(c);
+  EXPECT_EQ(s.log[s.log.size() - 2].text, "Git: commit failed: Author identity unknown");
+  EXPECT_EQ(
+      lastLog(s).rfind("Git needs your name and email for commits: run git config --global user.name \"Your Name\"", 0),
+      0u);
+}
+
+TEST(GitUpdate, OnlyTheLatestDiffIsShown) {
+  State s = makeState();
+  s.git.snapshot = snapFor(s);
+  Command a = send(s, Git_Diff_Requested{"a.txt"});
+  Command b = send(s, Git_Diff_Requested{"b.txt"});
+  drop(a);
+  drop(b);
+  send(s, Git_Diff_Read{"a.txt", "A"});
+  EXPECT_EQ(s.git.diffText, "") << "A's result, arriving first, is dropped";
+  EXPECT_FALSE(s.git.diffLoading);
+  send(s, Git_Diff_Read{"b.txt", "B"});
+  EXPECT_EQ(s.git.diffText, "B");
+}

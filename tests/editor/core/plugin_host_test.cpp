@@ -1,0 +1,300 @@
+// The plugin host: a project's plugins wait for the user's trust, build
+// through the (fake) compiler, load, run commands and give inspector rows
+// whose changes are one undo step; libraries that are not plugins fail with
+// their exact messages; quitting kills a running build; the host's node
+// properties read and write as text; the record layouts agree with pahole.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "editor/plugins/plugin_host.h"
+#include "editor/plugins/plugin_host_table.h"
+#include "support/editor/core_fixture.h"
+#include "support/oracle.h"
+
+using namespace core_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/ambervane-plugins-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    Plugins_Unload();
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// A project folder with the fake compiler first on PATH and its own trust
+// file; plugins are copied from the fixtures.
+struct PluginProject {
+  TempDir dir;
+  State s = makeState();
+  std::string oldPath = getenv("PATH");
+  PluginProject() {
+    s.project.folder = (dir.path / "game").string();
+    fs::create_directories(dir.path / "game/plugins");
+    setenv("PATH",
+           (fs::path(test_support::built_program("fake_odin/odin")).parent_path().string() + ":" + oldPath).c_str(), 1);
+    Plugins_SetTrustFile((dir.path / "trust.txt").string());
+    fs::current_path(dir.path);  // build/plugins goes under the working folder
+  }
+  ~PluginProject() { setenv("PATH", oldPath.c_str(), 1); }
+  void add(const std::string& fixture) {
+    fs::copy(test_support::source_path("tests/fixtures/plugins/" + fixture), dir.path / "game/plugins" / fixture,
+             fs::copy_options::recursive);
+  }
+  void tick() { send(s, Plugins_Tick{}); }
+  // Ticks until no build runs (at most 60 s).
+  void settle() {
+    for (int i = 0; i < 600; ++i) {
+      tick();
+      bool building = false;
+      for (const PluginRecord& r : Plugins_Records()) building |= r.status == PluginStatus::Building;
+      if (!building && i > 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  const PluginRecord* find(const std::string& folder) {
+    for (const PluginRecord& r : Plugins_Records())
+      if (r.folder == folder) return &r;
+    return nullptr;
+  }
+};
+
+bool haveCompiler() {
+  return test_support::on_path("g++") && fs::exists(test_support::built_program("fake_odin/odin"));
+}
+
+std::string_view sv(AmbervaneString t) { return {t.data, size_t(t.len)}; }
+
+}  // namespace
+
+TEST(PluginHost, NothingBuildsBeforeTheSourcesAreTrusted) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  fs::create_directories(p.dir.path / "game/plugins/tpl");
+  test_support::write_file((p.dir.path / "game/plugins/tpl/tpl.odin").string(), "package tpl\n");
+  p.tick();
+  ASSERT_TRUE(Plugins_AwaitingTrust());
+  ASSERT_NE(p.find("tpl"), nullptr);
+  EXPECT_EQ(p.find("tpl")->status, PluginStatus::Waiting);
+  EXPECT_EQ(p.find("tpl")->error, "waiting for you to trust this project's plugin sources");
+  EXPECT_TRUE(p.s.output.empty()) << "no build started";
+  send(p.s, Plugins_Trust_Granted{});
+  p.settle();
+  ASSERT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << p.find("tpl")->error;
+  EXPECT_EQ(p.s.output[0].text.rfind("Plugin tpl: $ ", 0), 0u);
+  EXPECT_NE(p.s.output[0].text.find(" build "), std::string::npos);
+  EXPECT_EQ(lastLog(p.s), "Plugin tpl loaded: 1 command, 0 importers, 1 inspector");
+
+  // Changed sources are asked about again; nothing rebuilds meanwhile.
+  test_support::write_file((p.dir.path / "game/plugins/tpl/tpl.odin").string(), "package tpl\n// changed\n");
+  p.tick();
+  EXPECT_TRUE(Plugins_AwaitingTrust());
+  EXPECT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << "the trusted build stays loaded";
+  EXPECT_EQ(p.find("tpl")->builds, 1);
+}
+
+TEST(PluginHost, TemplateCommandAndInspectorRowsWithOneUndoStep) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  send(p.s, Plugin_New_Requested{});
+  EXPECT_TRUE(fs::exists(p.dir.path / "game/plugins/my_plugin/my_plugin.odin"));
+  send(p.s, Plugin_New_Requested{});
+  std::string second = test_support::read_file((p.dir.path / "game/plugins/my_plugin_2/my_plugin_2.odin").string());
+  EXPECT_NE(second.find("package my_plugin_2\n"), std::string::npos);
+  EXPECT_NE(second.find("name = \"my_plugin_2\""), std::string::npos);
+  p.settle();
+  p.settle();
+  ASSERT_NE(p.find("my_plugin"), nullptr);
+  ASSERT_EQ(p.find("my_plugin")->status, PluginStatus::Loaded) << "a new plugin of a trusted project needs no question";
+  // Records keep the order the folder listing gave.
+  int64_t mine = p.find("my_plugin") - Plugins_Records().data();
+  send(p.s, Plugin_Command_Run{mine, 0});
+  EXPECT_EQ(p.s.log[p.s.log.size() - 2].text, "Plugin my_plugin: Count Nodes");
+  EXPECT_EQ(lastLog(p.s), "A has 2 nodes");
+
+  SceneDef& sc = p.s.project.scenes[0];
+  int64_t sprite = Scene_InsertNode(sc, "Hero", K::Sprite, -1);
+  sc.nodes[size_t(sprite)].texture = "art/hero.png";
+  send(p.s, Node_Selected{sprite});
+  std::vector<PluginRowsEntry> rows = Plugins_InspectorRows(p.s, sprite);
+  ASSERT_EQ(rows.size(), 2u) << "both plugins show rows for a Sprite";
+  ASSERT_EQ(rows[0].rows.size(), 2u);
+  EXPECT_EQ(sv(rows[0].rows[0].label), "Picture");
+  EXPECT_EQ(sv(rows[0].rows[0].value), "art/hero.png");
+  EXPECT_EQ(sv(rows[0].rows[1].value), "Flip");
+  EXPECT_TRUE(Plugins_InspectorRows(p.s, 0).empty()) << "a Node2D matches no target";
+  {
+    int64_t version = p.s.editVersion;
+    send(p.s, Plugin_Row_Changed{mine, 0, sprite, "flip", ""});
+    EXPECT_EQ(sc.nodes[size_t(sprite)].scale.x, -1.0f);
+    EXPECT_EQ(p.s.editVersion, version + 1);
+    act(p.s, Action::Undo);
+    EXPECT_EQ(p.s.project.scenes[0].nodes[size_t(sprite)].scale.x, 1.0f) << "one undo step gives it back";
+  }
+}
+
+TEST(PluginHost, FailuresWithTheirMessages) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  for (const char* f : {"wrong_version", "broken", "greedy_rows"}) p.add(f);
+  send(p.s, Plugins_Trust_Granted{});
+  for (int i = 0; i < 4; ++i) p.settle();
+  ASSERT_EQ(p.find("wrong_version")->status, PluginStatus::Failed);
+  EXPECT_EQ(p.find("wrong_version")->error,
+            "it was made for plugin API version 2; this editor speaks 1 (set version = api.PLUGIN_API_VERSION)");
+  ASSERT_EQ(p.find("broken")->status, PluginStatus::Failed);
+  EXPECT_EQ(p.find("broken")->error, "its build failed: see the Output tab");
+  bool compilerSaid = false;
+  for (const LogLine& l : p.s.output)
+    compilerSaid |= l.level == LogLevel::Error && l.text.find("not_declared_here") != std::string::npos;
+  EXPECT_TRUE(compilerSaid) << "the compiler's messages reach the Output tab";
+  const PluginRecord* greedy = p.find("greedy_rows");
+  ASSERT_EQ(greedy->status, PluginStatus::Loaded) << greedy->error;
+  EXPECT_EQ(greedy->name, "greedy_rows") << "an empty name lists the folder";
+  EXPECT_EQ(greedy->importers[0].extensions, std::vector<std::string>{"png"});
+
+  // The host is read-only while rows are built: nothing changes, one warning.
+  std::string name = p.s.project.scenes[0].nodes[0].name;
+  size_t lines = p.s.log.size();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Plugins_InspectorRows(p.s, 0).size(), 1u);
+  EXPECT_EQ(p.s.project.scenes[0].nodes[0].name, name);
+  EXPECT_EQ(p.s.project.scenes[0].nodes[0].rotation, 0.0f);
+  p.tick();
+  size_t warnings = 0;
+  for (size_t i = lines; i < p.s.log.size(); ++i) warnings += p.s.log[i].text.find("was refused") != std::string::npos;
+  EXPECT_EQ(warnings, 2u) << "one warning per drawing, not one per refused write";
+
+  // A real library without the entry, and a cut-off one.
+  PluginRecord zlib;
+  zlib.folder = zlib.name = "zlib";
+  Plugins_Load(p.s, zlib, "/lib/x86_64-linux-gnu/libz.so.1");
+  EXPECT_EQ(zlib.error,
+            "it exports no ambervane_plugin procedure (@(export) ambervane_plugin :: proc(host: ^api.Host) -> "
+            "api.Plugin)");
+  // Cut anywhere (the loader itself would die of a bus error on some of
+  // these): a value, never a crash.
+  std::string whole = test_support::read_file("/lib/x86_64-linux-gnu/libz.so.1");
+  std::string cut = (p.dir.path / "cut-1.so").string();
+  for (size_t keep : {size_t(10), size_t(700), whole.size() / 2, whole.size() - 1}) {
+    test_support::write_file(cut, whole.substr(0, keep));
+    PluginRecord truncated;
+    truncated.folder = truncated.name = "cut";
+    Plugins_Load(p.s, truncated, cut);
+    EXPECT_EQ(truncated.error, "couldn't load cut-1.so: " + cut + ": file too short") << keep;
+    EXPECT_EQ(truncated.status, PluginStatus::Failed);
+  }
+  test_support::write_file(cut, "not a library at all, but long enough to hold an ELF header's sixty-four bytes.");
+  PluginRecord text;
+  Plugins_Load(p.s, text, cut);
+  EXPECT_EQ(text.error, "couldn't load cut-1.so: " + cut + ": invalid ELF header");
+}
+
+TEST(PluginHost, QuittingKillsARunningBuild) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  p.add("wrong_version");
+  test_support::write_file((p.dir.path / "game/plugins/wrong_version/SLOW_BUILD").string(), "");
+  send(p.s, Plugins_Trust_Granted{});
+  p.tick();
+  ASSERT_EQ(p.find("wrong_version")->status, PluginStatus::Building);
+  auto start = std::chrono::steady_clock::now();
+  Plugins_Unload();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "killed, not waited for";
+  EXPECT_TRUE(Plugins_Records().empty());
+}
+
+TEST(PluginHost, NodePropertiesAsText) {
+  State s = makeState();
+  NodeDef& n = s.project.scenes[0].nodes[0];
+  n.position = {12, -3.5f};
+  std::string v;
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* value;
+    bool ok;
+    const char* reads;
+  } cases[] = {
+      {"a pair with blanks", "position", "4 , 5", true, "4, 5"},
+      {"a pair without a comma", "position", "4 5", false, "4, 5"},
+      {"a layer past the top", "layer", "12", true, "7"},
+      {"a layer below zero", "layer", "-3", true, "0"},
+      {"a hexadecimal layer", "layer", "0x2", true, "2"},
+      {"a layer in words", "layer", "twelve", false, "2"},
+      {"an unexpected visible text hides", "visible", "yes", false, "false"},
+      {"a colour with alpha", "color", "#FF000080", true, "#ff000080"},
+      {"an opaque colour", "color", "#ff0000", true, "#ff0000"},
+      {"an empty name", "name", "", false, "a0"},
+      {"the kind is read-only", "kind", "Sprite", false, "Node2D"},
+      {"a million", "position", "1000000, 0.0001", true, "1e+06, 0.0001"},
+      {"names are case-sensitive", "Name", "x", false, ""},
+  };
+  EXPECT_TRUE(PluginHost_GetProperty(s, 0, "position", v));
+  EXPECT_EQ(v, "12, -3.5");
+  for (const Case& c : cases) {
+    EXPECT_EQ(PluginHost_SetProperty(s, 0, c.name, c.value), c.ok) << c.what;
+    v.clear();
+    PluginHost_GetProperty(s, 0, c.name, v);
+    EXPECT_EQ(v, c.reads) << c.what;
+  }
+  EXPECT_FALSE(PluginHost_GetProperty(s, -1, "name", v));
+  EXPECT_FALSE(PluginHost_SetProperty(s, 99, "name", "x"));
+  AmbervaneHost* host = Plugins_Host(&s);
+  EXPECT_EQ(host->parentOf(-1), -1);
+  EXPECT_EQ(host->insertNode({"sprite", 6}, {"", 0}, -1), -1) << "kind names are exact";
+  int64_t added = host->insertNode({"Sprite", 6}, {"", 0}, -1);
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(added)].name, "Sprite");
+}
+
+// The records' sizes and offsets as the debugger's reader (pahole) sees them
+// in an object compiled from plugin_api.h.
+TEST(PluginHost, RecordLayoutsAgreeWithPahole) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("pahole") && test_support::on_path("gcc"), "pahole (dwarves) and gcc");
+  TempDir d;
+  std::string c = (d.path / "api.c").string(), o = (d.path / "api.o").string();
+  test_support::write_file(c,
+                           "#include \"plugin_api.h\"\nAmbervaneHost h; AmbervanePlugin p; AmbervaneCommand c; "
+                           "AmbervaneImporter i; AmbervaneInspector n; AmbervaneInspectorRow r;\n");
+  ASSERT_EQ(
+      test_support::run_program({"gcc", "-g", "-c", "-I", test_support::source_path("data/plugin_api"), c, "-o", o}),
+      0);
+  // Each row: the record, its size, and one field with its offset and size.
+  struct Case {
+    const char* record;
+    const char* size;
+    const char* field;
+    const char* at;
+  } cases[] = {
+      {"AmbervaneHost", "/* size: 136,", "(*addAsset)", "/*   128     8 */"},
+      {"AmbervaneHost", "/* size: 136,", "(*getProperty)", "/*    56     8 */"},
+      {"AmbervanePlugin", "/* size: 88,", " version;", "/*    32     8 */"},
+      {"AmbervanePlugin", "/* size: 88,", " inspectors;", "/*    72    16 */"},
+      {"AmbervaneCommand", "/* size: 40,", "(*run)", "/*    32     8 */"},
+      {"AmbervaneImporter", "/* size: 40,", "(*importFile)", "/*    32     8 */"},
+      {"AmbervaneInspector", "/* size: 32,", "(*changed)", "/*    24     8 */"},
+      {"AmbervaneInspectorRow", "/* size: 72,", " kind;", "/*    32     8 */"},
+      {"AmbervaneInspectorRow", "/* size: 72,", " options;", "/*    56    16 */"},
+  };
+  for (const Case& k : cases) {
+    std::string out;
+    ASSERT_EQ(test_support::run_tool({"pahole", "-C", k.record, o}, out), 0) << k.record;
+    EXPECT_NE(out.find(k.size), std::string::npos) << k.record << "\n" << out;
+    size_t f = out.find(k.field);
+    ASSERT_NE(f, std::string::npos) << k.record << k.field;
+    std::string line = out.substr(f, out.find('\n', f) - f);
+    EXPECT_NE(line.find(k.at), std::string::npos) << k.record << ": " << line;
+  }
+}
