@@ -61,6 +61,14 @@ if(text MATCHES "# git: fixture")
   set(ENV{GIT_COMMITTER_NAME} "Script Author")
   set(ENV{GIT_COMMITTER_EMAIL} "script@example.com")
 endif()
+# "# odin: fake" puts the fake compiler (bin/fake_odin/odin) first on PATH,
+# which builds plugin folders with g++, and keeps the editor's per-user data
+# (the plugins' trust among it) inside the test's folder.
+if(text MATCHES "# odin: fake")
+  get_filename_component(bin_dir ${EDITOR} DIRECTORY)
+  set(ENV{PATH} "${bin_dir}/fake_odin:$ENV{PATH}")
+  set(ENV{XDG_DATA_HOME} "${WORK}/data")
+endif()
 set(failures 0)
 if(text MATCHES "# expect-failures: ([0-9]+)")
   set(failures ${CMAKE_MATCH_1})
