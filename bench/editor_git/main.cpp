@@ -48,18 +48,17 @@ int main() {
     return 1;
   }
   std::string script = (root / "peer.sh").string();
-  test_support::write_file(
-      script,
-      "cd \"$1\"\n"
-      "git rev-parse --show-toplevel --show-prefix >/dev/null 2>&1\n"
-      "(cd .. && git check-ignore -q -- game) >/dev/null 2>&1\n"
-      "git rev-parse -q --verify HEAD >/dev/null 2>&1\n"
-      "git status --porcelain=v1 -z --branch --untracked-files=all -- . >/dev/null 2>&1\n"
-      "git log -n 50 '--pretty=format:%h%x1f%s%x1f%an%x1f%ar%x1e' -- . >/dev/null 2>&1\n"
-      "git branch '--format=%(refname:short)' >/dev/null 2>&1\n"
-      "git remote >/dev/null 2>&1\n"
-      "git rev-parse -q --verify MERGE_HEAD >/dev/null 2>&1\n"
-      "git lfs version >/dev/null 2>&1\n");
+  test_support::write_file(script,
+                           "cd \"$1\"\n"
+                           "git rev-parse --show-toplevel --show-prefix >/dev/null 2>&1\n"
+                           "(cd .. && git check-ignore -q -- game) >/dev/null 2>&1\n"
+                           "git rev-parse -q --verify HEAD >/dev/null 2>&1\n"
+                           "git status --porcelain=v1 -z --branch --untracked-files=all -- . >/dev/null 2>&1\n"
+                           "git log -n 50 '--pretty=format:%h%x1f%s%x1f%an%x1f%ar%x1e' -- . >/dev/null 2>&1\n"
+                           "git branch '--format=%(refname:short)' >/dev/null 2>&1\n"
+                           "git remote >/dev/null 2>&1\n"
+                           "git rev-parse -q --verify MERGE_HEAD >/dev/null 2>&1\n"
+                           "git lfs version >/dev/null 2>&1\n");
   std::vector<double> mine, peer;
   size_t changes = 0;
   for (int i = 0; i < 9; ++i) {
@@ -74,8 +73,9 @@ int main() {
     peer.push_back(t2 - t1);
   }
   double m = median(mine), p = median(peer);
-  std::printf("snapshot of 20,000 files (%zu changes): editor %.1f ms, shell script %.1f ms, ratio %.2f (goal <= 1.30)\n",
-              changes, m, p, m / p);
+  std::printf(
+      "snapshot of 20,000 files (%zu changes): editor %.1f ms, shell script %.1f ms, ratio %.2f (goal <= 1.30)\n",
+      changes, m, p, m / p);
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;

@@ -140,7 +140,9 @@ std::string pluginApiFolder() {
 void fail(State& s, PluginRecord& r, const std::string& message) {
   r.status = PluginStatus::Failed;
   r.error = message;
-  logLine(s, LogLevel::Error, "Plugin " + r.folder + ": " + message);
+  // Named by its folder's path: a folder name like my_plugin reads as the
+  // user's file, not as an identifier of the editor's.
+  logLine(s, LogLevel::Error, "Plugin plugins/" + r.folder + ": " + message);
 }
 
 void clearRecord(PluginRecord& r) {

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/formats/text_forms.h"
+
 extern char** environ;
 
 namespace ambervane_editor {
@@ -78,12 +80,7 @@ void drain(Pipes& p, size_t cap, GitRunResult& r, std::string& err) {
 
 }  // namespace
 
-std::string_view Git_Trim(std::string_view s) {
-  auto sp = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (!s.empty() && sp(s.front())) s.remove_prefix(1);
-  while (!s.empty() && sp(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view Git_Trim(std::string_view s) { return ambervane::Text_Trim(s); }
 
 const std::vector<std::string>& Git_SafetyOptions() {
   static const std::vector<std::string> kOptions = {"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null",

@@ -87,6 +87,8 @@ Command start(State& s, GitOp op, const std::string& arg, const GitSnapshot& sna
 
 Command onOpRequested(State& s, const Git_Op_Requested& m) {
   GitState& g = s.git;
+  // The confirmation closes whatever becomes of the request.
+  if (m.op == GitOp::Discard) g.discardPath.clear();
   if (g.busy) {
     logLine(s, LogLevel::Warning, "Git: a command is still running");
     return {};
@@ -101,7 +103,6 @@ Command onOpRequested(State& s, const Git_Op_Requested& m) {
   if (refusedForUnsavedMerge(s, m.op, snap)) return {};
   if (m.op != GitOp::Add_Remote && !snap.merging && State_Modified(s) && !Session_Save(s)) return {};
   g.mergeCommit = m.op == GitOp::Commit && snap.merging;
-  if (m.op == GitOp::Discard) g.discardPath.clear();
   g.busy = true;
   return start(s, m.op, arg, snap);
 }
