@@ -7,6 +7,10 @@
 #include <climits>
 #include <vector>
 
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "editor/project/outside_editor.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -56,6 +60,83 @@ ShaderToolsLookup Toolchain_ShaderTools() {
   }
   if (r.tools.msdfAtlasGen.empty()) r.tools.msdfAtlasGen = msdf;
   return r;
+}
+
+namespace {
+
+bool isFile(const std::string& p) {
+  struct stat st{};
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& p) {
+  struct stat st{};
+  return !p.empty() && ::stat(p.c_str(), &st) == 0;
+}
+
+std::string absolutePath(const std::string& p) {
+  std::error_code ec;
+  std::filesystem::path a = std::filesystem::absolute(p, ec);
+  return ec ? p : a.lexically_normal().string();
+}
+
+std::string findOdinBinary(const std::string& folder) {
+  std::string direct = ambervane::JoinPath(folder, "odin");
+  if (isFile(direct)) return direct;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    std::string p = (e.path() / "odin").string();
+    if (e.is_directory(ec) && isFile(p)) return p;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string Toolchain_Odin(std::string_view configured) {
+  if (!configured.empty()) {
+    ProgramLookup l = Script_FindEditorProgram(configured);
+    return l.found ? l.path : std::string();
+  }
+  if (ProgramLookup l = Script_FindEditorProgram("odin"); l.found) return l.path;
+  std::string data = Toolchain_DataDir();
+  if (data.empty()) return {};
+  return findOdinBinary(ambervane::JoinPath(ambervane::JoinPath(data, "odin"), kOdinVersion));
+}
+
+EngineDirLookup Toolchain_EngineDir() {
+  std::vector<std::string> candidates = {absolutePath("../zentari_engine")};
+  // The executable's own folder, never the working folder: a project opened
+  // from an untrusted place must not bring its own engine.
+  std::string exe = executableFolder();
+  if (!exe.empty()) {
+    candidates.push_back(ambervane::JoinPath(exe, "engine"));
+    candidates.push_back(absolutePath(ambervane::JoinPath(exe, "../Resources/engine")));
+  }
+#ifdef AMBERVANE_ENGINE_SOURCE_DIR
+  candidates.push_back(AMBERVANE_ENGINE_SOURCE_DIR);
+#endif
+  for (const std::string& c : candidates)
+    if (exists(ambervane::JoinPath(c, "player"))) return {c, true};
+  return {candidates[0], false};
+}
+
+std::string Toolchain_PrebuiltPlayer() {
+  std::string exe = executableFolder();
+  if (exe.empty()) return {};
+  for (const char* base : {"prebuilt", "../Resources/prebuilt"}) {
+    std::string p = ambervane::JoinPath(exe, std::string(base) + "/linux_x64/player");
+    if (isFile(p)) return absolutePath(p);
+  }
+  return {};
+}
+
+std::string Toolchain_EngineLibrary() {
+#ifdef AMBERVANE_ENGINE_LIBRARY
+  return AMBERVANE_ENGINE_LIBRARY;
+#else
+  return {};
+#endif
 }
 
 }  // namespace ambervane_editor

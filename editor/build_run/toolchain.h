@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/shader/shader_tools.h"
 
@@ -26,5 +27,33 @@ struct ShaderToolsLookup {
   bool found = false;
 };
 ShaderToolsLookup Toolchain_ShaderTools();
+
+}  // namespace ambervane_editor
+
+namespace ambervane_editor {
+
+// The Odin compiler: the configured path or name when one is set (nothing
+// else is tried then), else "odin" on PATH, else an installed compiler in
+// the data folder's "odin/<version>" (the file "odin" there or in a direct
+// subfolder). Empty when none is found.
+std::string Toolchain_Odin(std::string_view configured);
+
+// The engine's source folder: "../zentari_engine" of the working folder, the
+// folder "engine" beside the executable, the bundle's, then the engine folder
+// this editor was built from; the first holding a "player" entry wins.
+// Without one the first candidate, made absolute, with found false.
+struct EngineDirLookup {
+  std::string path;
+  bool found = false;
+};
+EngineDirLookup Toolchain_EngineDir();
+
+// The prebuilt Linux player beside the executable ("prebuilt/linux_x64/
+// player", then the bundle's), absolute; empty when there is none.
+std::string Toolchain_PrebuiltPlayer();
+
+// The engine library a built player links (the C face's static library),
+// known when the editor was built; empty when unknown.
+std::string Toolchain_EngineLibrary();
 
 }  // namespace ambervane_editor

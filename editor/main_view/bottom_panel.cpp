@@ -1,4 +1,5 @@
 // The bottom panel: its tab strip, its two buttons and its bodies.
+#include "editor/main_view/view_live.h"
 #include "editor/main_view/bottom_panel.h"
 
 #include <algorithm>
@@ -174,6 +175,7 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Mixer: return MixerPanel(ctx, s);
     case BottomTab::Git: return GitPanel(ctx, s);
     case BottomTab::Plugins: return PluginsPanel(ctx, s);
+    case BottomTab::Live: return LivePanel(ctx, s);
     default: break;
   }
   // Tabs whose tools are not built yet say so plainly.

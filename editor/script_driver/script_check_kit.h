@@ -43,6 +43,8 @@ std::span<const CheckRow> Script_ProjectChecks();
 // The checks on the Animation tab and the atlases.
 std::span<const CheckRow> Script_AnimChecks();
 std::span<const CheckRow> Script_SettingsChecks();
+// The checks on the play session and the Live tab.
+std::span<const CheckRow> Script_PlayChecks();
 // "PATH": the saved scene file reads back through the engine's reader equal
 // to the editor's scene, and xmllint finds it well formed.
 Outcome Check_SavedScene(const CheckCtx& c);

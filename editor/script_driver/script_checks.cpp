@@ -258,7 +258,6 @@ Outcome previewVisible(const CheckCtx& c) {
 // it, so a part that gets built can't leave its checks saying otherwise).
 // A row of two words is one field of a check that is otherwise built.
 constexpr NotBuiltCheck kNotBuilt[] = {
-    {"live", "live game inspection", "Live_Selected"},
     {"theme", "the UI theme editor", "Theme_Created"},
     {"export", "exporting the game", "Export_Requested"},
 };
@@ -592,7 +591,8 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   if (scene && s.primaryNode >= 0 && size_t(s.primaryNode) < scene->nodes.size())
     node = &scene->nodes[size_t(s.primaryNode)];
   for (std::span<const CheckRow> rows : {std::span<const CheckRow>(kChecks), Script_NodeChecks(),
-                                         Script_ProjectChecks(), Script_AnimChecks(), Script_SettingsChecks()})
+                                         Script_ProjectChecks(), Script_AnimChecks(), Script_SettingsChecks(),
+                                         Script_PlayChecks()})
     for (const CheckRow& row : rows) {
       if (row.name != nm) continue;
       // Every check but the project-wide ones reads the current scene.

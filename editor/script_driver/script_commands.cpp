@@ -5,7 +5,9 @@
 #include "editor/script_driver/script_commands.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,8 @@
 #include "editor/script_driver/script_scenes.h"
 #include "editor/viewport/last_render.h"
 #include "orvel/widget/widget_store.h"
+
+extern char** environ;
 
 namespace ambervane_editor {
 
@@ -652,6 +656,7 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
       return notBuilt(l, "the node's region field");
     return queued(ctx, l, Msg_Make(Node_Text_Changed{f, v}));
   }
+  if (name == "Editor_Process_Check") return queued(ctx, l, Msg_Make(Editor_Process_Check{}));
   if (name == "Live_Property_Edited") {
     auto [prop, text] = splitFirst(value);
     return queued(ctx, l, Msg_Make(Live_Property_Edited{std::string(prop), std::string(text)}));
@@ -733,6 +738,32 @@ void stampAhead(const std::string& path) {
 std::string projectTarget(const State& s, std::string_view rel) {
   if (s.project.folder.empty()) return {};
   return JoinPath_Inside(s.project.folder, rel);
+}
+
+// "live_select NAME": picks the running game's node of that name in the
+// Live tab, as a click on its row does.
+bool liveSelect(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  for (const LiveNode& n : s.live.nodes)
+    if (n.name == l.argText) return queued(ctx, l, Msg_Make(Live_Selected{n.id}));
+  return failed(l.line + ": the running game has no node named " + std::string(l.argText));
+}
+
+// "save_screen FILE.png": the whole display as a picture (the game's own
+// window included), taken with ImageMagick's import.
+bool saveScreen(const ScriptLine& l) {
+  std::string file(l.argText);
+  if (file.empty()) return failed(l.line + ": save_screen takes a file name");
+  pid_t pid = 0;
+  std::vector<std::string> argv = {"import", "-window", "root", file};
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  if (::posix_spawnp(&pid, "import", nullptr, nullptr, args.data(), environ) != 0)
+    return failed(l.line + ": import (ImageMagick) could not start");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return failed(l.line + ": import could not take the picture");
+  return ok(l);
 }
 
 bool writeProjectFile(const State& s, const ScriptLine& l) {
@@ -863,7 +894,8 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "send") return sendMessage(s, ctx, l);
   if (n == "action") return actionCommand(ctx, l);
   if (n == "select_node") return selectNode(s, ctx, l);
-  if (n == "live_select") return notBuilt(l, "the running game's node list");
+  if (n == "live_select") return liveSelect(s, ctx, l);
+  if (n == "save_screen") return saveScreen(l);
   if (n == "import" || n == "open_project" || n == "archive_project") return pathMessage(ctx, l);
   // Opens the project's own folder again, to read files the script wrote.
   if (n == "reopen_project") return queued(ctx, l, Msg_Make(Open_Project_Chosen{s.project.folder, false, {}}));

@@ -2,6 +2,8 @@
 // and commit), duplicate, copy, cut, paste, delete and set as start.
 #include "editor/session/scene_actions.h"
 
+#include "editor/play/play_session.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -189,9 +191,7 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
     case SceneOp::Open: openScene(s, scene); return {};
     case SceneOp::Play:
       if (refuseComponent(s, op, scene)) return {};
-      // Running the game is the build tool's; it is not built yet.
-      Tool_NotBuilt(s, kTagOf<Scene_Action>, "Playing a scene");
-      return {};
+      return Play_Start(s, scenes[size_t(scene)].name);
     case SceneOp::Rename:
       if (refuseComponent(s, op, scene)) return {};
       startSceneRename(s, scene);

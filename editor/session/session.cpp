@@ -2,6 +2,8 @@
 // switching projects.
 #include "editor/session/session.h"
 
+#include "editor/play/play_session.h"
+
 #include <filesystem>
 
 #include "editor/session/archive_update.h"
@@ -49,8 +51,8 @@ void openNewProjectDialog(State& s) {
 
 void switchProject(State& s, Project&& loaded) {
   Recent_Add(s.recentProjects, loaded.folder);
-  // A running game and the audio preview are not part of the editor core
-  // yet; the play state is reset here.
+  // The running game (or build) belongs to the old project: it ends first.
+  Play_Stop(s);
   s.playState = PlayState::Stopped;
   CodeTabs_CloseAll(s);
   Project_Destroy(s.project);
@@ -104,7 +106,9 @@ void openRecent(State& s) {
 Command runPending(State& s, SessionAction a) {
   switch (a) {
     case SessionAction::None: return {};
-    case SessionAction::Quit: return orvel::cmd_quit<Msg>();
+    case SessionAction::Quit:
+      Play_Stop(s);
+      return orvel::cmd_quit<Msg>();
     case SessionAction::New_Project: openNewProjectDialog(s); return {};
     case SessionAction::Open_Project:
       return orvel::cmd_open_folder_dialog<Msg>(openProjectChosen, ProjectArchive_FolderHolding(s.project.folder));

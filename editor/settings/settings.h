@@ -24,9 +24,14 @@ struct FixedText {
   char data[256] = {};
   int64_t len = 0;
   std::string_view view() const { return {data, size_t(len)}; }
+  // A text longer than the room is cut at a character boundary, never inside
+  // a UTF-8 sequence.
   void set(std::string_view s) {
     for (char& c : data) c = 0;
-    len = int64_t(s.size() < sizeof data ? s.size() : sizeof data);
+    size_t n = s.size() < sizeof data ? s.size() : sizeof data;
+    if (n < s.size())
+      while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    len = int64_t(n);
     for (int64_t i = 0; i < len; ++i) data[i] = s[size_t(i)];
   }
   bool operator==(const FixedText& o) const { return view() == o.view(); }

@@ -16,6 +16,7 @@
 #include "editor/shader/shader_compile_pass.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/selection.h"
+#include "editor/play/play_session.h"
 #include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/project/node_list.h"
@@ -276,27 +277,22 @@ Command handleAction(State& s, Action a) {
       if (!scene->nodes[size_t(s.primaryNode)].script().empty()) return openScript(s, scene);
       return orvel::cmd_msg(Msg_Make(New_Script_Opened{}));
     case A::Open_Script: return openScript(s, scene);
-    case A::Play: {
-      Shaders_Compile(s);
-      Command atlases = FontMSDF_MakeAll(s);  // the game draws its sharp fonts from them
-      notBuilt(s, a, "running the game");
-      return atlases;
-    }
+    case A::Play:
     case A::Play_Scene: {
-      if (scene && !scene->component.empty()) {
+      if (a == A::Play_Scene && scene && !scene->component.empty()) {
         logLine(s, LogLevel::Warning, "A component can't play on its own: play a scene that has an instance of it");
         return {};
       }
-      Command atlases = FontMSDF_MakeAll(s);
-      notBuilt(s, a, "running the game");
-      return atlases;
+      // The game draws its sharp fonts from their atlases and its shaders
+      // from their bundles: both made first.
+      if (s.playState == PlayState::Stopped) Shaders_Compile(s);
+      Command atlases = s.playState == PlayState::Stopped ? FontMSDF_MakeAll(s) : Command{};
+      Command play = Play_Start(s, a == A::Play_Scene && scene ? scene->name : std::string());
+      return orvel::cmd_batch(atlases, play);
     }
-    // Nothing can run yet, so there is nothing to pause or stop.
-    case A::Pause:
-    case A::Stop:
-      if (s.playState != PlayState::Stopped) notBuilt(s, a, "running the game");
-      return {};
-    case A::Build_Scripts: notBuilt(s, a, "building the game's scripts"); return {};
+    case A::Pause: Play_Pause(s); return {};
+    case A::Stop: Play_Stop(s); return {};
+    case A::Build_Scripts: return Play_BuildScripts(s);
     case A::Import_Asset: return Import_Dialog(s);
     case A::Play_Audio_Preview: AudioPreview_Play(s); return {};
     case A::Stop_Audio_Preview: AudioPreview_Stop(); return {};

@@ -1,5 +1,6 @@
 // Building the first state: settings, recent projects, the project (or the
 // demo project in its place).
+#include "editor/build_run/child_process.h"
 #include "editor/shell/init.h"
 
 #include <dirent.h>
@@ -120,7 +121,12 @@ std::string shownDemoFolder(const LaunchEnv& env) {
 
 std::string Folder_Copy(const std::string& source, const std::string& target) { return folderCopy(source, target, 0); }
 
-State init() { return initFor(Launch_Env()); }
+State init() {
+  // A write to a game that closed its input fails with EPIPE instead of
+  // ending the editor.
+  Child_IgnoreSigpipe();
+  return initFor(Launch_Env());
+}
 
 State initFor(const LaunchEnv& env) {
   State s;

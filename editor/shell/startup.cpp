@@ -17,6 +17,7 @@
 #include "editor/store/audio_preview.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
+#include "editor/build_run/child_process.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/msg.h"
 #include "editor/viewport/preview.h"
@@ -216,6 +217,8 @@ void onShutdown() {
   // tools exist.
   Preview_Destroy();
   AudioPreview_Shutdown();
+  // A game or build still running ends with the editor.
+  Child_KillAll();
   ComponentThumbnail_Release();
   LDtkThumbnail_Release();
   if (Preview_GPU().shutdown) Preview_GPU().shutdown();

@@ -11,6 +11,7 @@
 #include "editor/session/scene_tabs.h"
 #include "editor/settings_dialog/settings_dialog.h"
 #include "editor/shell/actions.h"
+#include "editor/play/play_session.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/tool_handlers.h"
@@ -68,7 +69,10 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
   return Msg_Visit<Command>(
       m, overloaded{
              [&](const Action_Msg& x) { return handleAction(s, x.value); },
-             [&](const Quit_Without_Asking&) { return orvel::cmd_quit<Msg>(); },
+             [&](const Quit_Without_Asking&) {
+               Play_Stop(s);
+               return orvel::cmd_quit<Msg>();
+             },
              [&](const Scene_Action& x) { return Scene_DoAction(s, x.op, x.scene); },
              [&](const Left_Resized& x) { return set(s.layout.leftWidth, atLeast(x.value, 180)); },
              [&](const Center_Resized& x) -> Command {
@@ -136,8 +140,8 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                Manual_Open(s, x.value);
                return {};
              },
-             // Nothing runs yet.
-             [&](const Play_Tick&) { return Command{}; },
+             [&](const Play_Tick&) { return Play_OnTick(s); },
+             // Nothing exports yet.
              [&](const Export_Tick&) { return Command{}; },
          });
 }

@@ -555,7 +555,7 @@
   F(LineEdit,        TOOL,        NO_CMD, "Changing line settings",                 UNDO_NODE)    \
   F(ShaderEdit,      TOOL,        CMD,    "The shader editor",                      UNDO_NODE)    \
   F(NavEdit,         TOOL,        NO_CMD, "Changing navigation settings",           UNDO_NODE)    \
-  F(Live,            PLACEHOLDER, NO_CMD, "Live game inspection",                   UNDO_NONE)    \
+  F(Live,            TOOL,        NO_CMD, "Live game inspection",                   UNDO_NONE)    \
   F(States,          TOOL,        NO_CMD, "The state-machine editor",               UNDO_NODE)    \
   F(CameraTools,     TOOL,        NO_CMD, "Changing camera tool settings",          UNDO_NODE)    \
   F(SceneFlowEdit,   TOOL,        NO_CMD, "Editing scene transitions",              UNDO_NONE)    \

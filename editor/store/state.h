@@ -17,6 +17,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/project.h"
 #include "editor/project/script_catalog.h"
+#include "editor/store/play_records.h"
 #include "editor/settings/recent_projects.h"
 #include "editor/settings/settings.h"
 
@@ -518,6 +519,10 @@ struct State {
   bool ldtkInstancesShown = false;
   ProjectSettingsWork projectSettingsWork;
   PlayState playState = PlayState::Stopped;
+  // The play child and its pipes, and what the running game reports.
+  PlaySession play;
+  LiveState live;
+  PlaySettings playSettings;
 
   // The tools' records.
   WorkspaceLayout layout;

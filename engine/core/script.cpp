@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -14,7 +15,33 @@
 
 namespace ambervane {
 
-ScriptInfo* Script_Find(std::string_view) { return nullptr; }
+namespace {
+
+// A deque keeps the records where they are as more register.
+std::deque<ScriptInfo>& registry() {
+  static std::deque<ScriptInfo> all;
+  return all;
+}
+
+}  // namespace
+
+ScriptInfo* Script_Register(ScriptInfo info) {
+  if (ScriptInfo* old = Script_Find(info.name)) return old;
+  registry().push_back(std::move(info));
+  return &registry().back();
+}
+
+ScriptInfo* Script_Find(std::string_view name) {
+  for (ScriptInfo& i : registry())
+    if (i.name == name) return &i;
+  return nullptr;
+}
+
+std::vector<ScriptInfo*> Script_All() {
+  std::vector<ScriptInfo*> out;
+  for (ScriptInfo& i : registry()) out.push_back(&i);
+  return out;
+}
 
 EventSubject* Script_FindEvent(void* data, const ScriptInfo* info, std::string_view name) {
   if (!data || !info) return nullptr;

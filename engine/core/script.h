@@ -61,9 +61,13 @@ struct ScriptHead {
   Game* game;
 };
 
-// The script registry. Scripts of a built game would register here; this
-// system registers none, so every lookup yields none.
+// The script registry. A built game's scripts register here before its first
+// scene is built (the player's C façade does it for them); the records live
+// as long as the program. A name registered twice keeps its first record.
+ScriptInfo* Script_Register(ScriptInfo info);
 ScriptInfo* Script_Find(std::string_view name);
+// Every registered script, in registration order.
+std::vector<ScriptInfo*> Script_All();
 
 EventSubject* Script_FindEvent(void* data, const ScriptInfo* info, std::string_view name);
 // Attaches a script of `info` with field values from `props`; none when the

@@ -8,7 +8,7 @@
 # A header of each folder, and the folders bottom to top ("|" between
 # floors, "," within one).
 set(engine_floor_plan
-  "records,json5|formats,render,mixer|core,dialogue|resources,canvas|physics,audio,shader|text|draw,gameplay,ui,importers|builder")
+  "records,json5|formats,render,mixer|core,dialogue|resources,canvas|physics,audio,shader|text|draw,gameplay,ui,importers|builder|player")
 set(engine_header_records engine/records/scene_records.h)
 set(engine_header_json5 engine/json5/json5.h)
 set(engine_header_formats engine/formats/scene_reader.h)
@@ -27,6 +27,7 @@ set(engine_header_gameplay engine/gameplay/gameplay_nodes.h)
 set(engine_header_ui engine/ui/ui_nodes.h)
 set(engine_header_importers engine/importers/tile_nodes.h)
 set(engine_header_builder engine/builder/scene_builder.h)
+set(engine_header_player engine/player/live_game.h)
 
 # What each folder may include besides its own header: a header of a floor
 # it links below it (none for the folders that link no other folder).
@@ -48,6 +49,7 @@ set(engine_below_gameplay canvas)
 set(engine_below_ui text)
 set(engine_below_importers shader)
 set(engine_below_builder draw)
+set(engine_below_player builder)
 
 # Denied: a header of every other folder on the folder's floor and above,
 # and the editor's and the UI framework's, which no engine floor reaches.

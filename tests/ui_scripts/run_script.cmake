@@ -103,6 +103,14 @@ if(text MATCHES "# aseprite: recording")
   set(ENV{PATH} "${WORK}/aseprite-bin:$ENV{PATH}")
 endif()
 
+# "# odin: fake" puts the test compiler first on PATH as odin; it appends
+# its arguments and working folder to odin-calls.txt in the project.
+if(text MATCHES "# odin: fake")
+  get_filename_component(fake_odin_dir ${FAKE_ODIN} DIRECTORY)
+  set(ENV{PATH} "${fake_odin_dir}:$ENV{PATH}")
+  set(ENV{FAKE_ODIN_LOG} "${WORK}/project/odin-calls.txt")
+endif()
+
 # "# dialogs: none" takes every file dialog back-end away: no zenity on
 # PATH (an empty folder is all of it) and no session bus for the desktop
 # portal, as on a machine with neither.

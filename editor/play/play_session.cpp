@@ -1,0 +1,363 @@
+// The play session: its actions, the tick that polls the play child, how the
+// end of each child (compiler, describe run, game) is handled, and where the
+// child's output lines go.
+#include "editor/play/play_session.h"
+
+#include <fmt/format.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "editor/build_run/toolchain.h"
+#include "editor/play/live_edit.h"
+#include "editor/project/assets_file.h"
+#include "editor/project/project_save.h"
+#include "editor/project/script_files.h"
+#include "editor/store/console_log.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+constexpr float kTick = 0.1f;
+// Lines a list keeps: a chatty game drops its oldest lines, never the UI.
+constexpr size_t kMaxListLines = 10000;
+// What one final drain may read after the child ended.
+constexpr size_t kFinalDrainBytes = size_t(64) << 20;
+
+int64_t (*g_clock)() = nullptr;
+// The scene named by the last Play that started a build (empty for a plain
+// Play); kept outside the State, as it is no part of the project or undo.
+std::string g_playScene;
+
+Command tick() { return orvel::cmd_delay(Msg_Make(Play_Tick{}), kTick); }
+
+void appendBounded(std::vector<LogLine>& list, LogLevel level, std::string text) {
+  if (list.size() >= kMaxListLines) list.erase(list.begin(), list.begin() + ptrdiff_t(list.size() - kMaxListLines + 1));
+  list.push_back(LogLine{level, std::move(text)});
+}
+
+std::string joined(const std::vector<std::string>& argv) {
+  std::string o;
+  for (const std::string& a : argv) o += (o.empty() ? "" : " ") + a;
+  return o;
+}
+
+std::string absoluteProject(const State& s) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(s.project.folder, ec);
+  return ec ? s.project.folder : p.lexically_normal().string();
+}
+
+bool hasScripts(const State& s) { return !Project_ScriptFiles(s.project).empty(); }
+
+bool startChild(State& s, const std::vector<std::string>& argv, const std::string& dir, bool withInput) {
+  ChildStart r = Child_Start(s.play.process, argv, dir, withInput);
+  if (!r.ok) logLine(s, LogLevel::Error, fmt::format("Play: couldn't start {}: {}", argv[0], r.error));
+  return r.ok;
+}
+
+std::string scriptNames(const std::vector<ScriptDesc>& list) {
+  std::string o;
+  for (const ScriptDesc& d : list) o += (o.empty() ? "" : ", ") + d.name;
+  return o.empty() ? "none" : o;
+}
+
+Command afterBuild(State& s, const PlayerTarget& t);
+
+// Builds the player unless it is prebuilt or up to date. The compiler
+// writes a temporary file that becomes the player only when the build ends
+// well, so a cancelled build never leaves a broken player behind.
+Command buildPlayer(State& s, bool playAfter) {
+  s.play.playAfter = playAfter;
+  std::string problem = Scripts_WriteAssetsFile(s.project);
+  if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
+  bool scripts = hasScripts(s);
+  PlayerTarget t = Play_Target(s);
+  if (scripts) s.scriptCatalog.status = ScriptCatalogStatus::Building;
+  if (t.prebuilt || Player_UpToDate(t)) return afterBuild(s, t);
+  std::string odin = Toolchain_Odin(s.playSettings.odinPath);
+  if (odin.empty()) {
+    logLine(s, LogLevel::Error, "No Odin compiler to build the game with: install one in Settings > Toolchain");
+    s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+    return {};
+  }
+  std::string out = Player_BuildOutput(t);
+  std::remove(out.c_str());
+  std::vector<std::string> argv =
+      Player_BuildCommand(odin, Toolchain_EngineDir().path, t, out, s.playSettings.optimizedPlay);
+  Play_OutputLine(s, LogLevel::Info, "$ " + joined(argv));
+  if (!startChild(s, argv, "", false)) {
+    s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+    return {};
+  }
+  s.play.output = OutputMode::Build;
+  s.play.building = out;
+  s.play.binary = t.binary;
+  s.playState = PlayState::Building;
+  s.layout.bottomPanelOpen = true;
+  s.layout.bottomTab = BottomTab::Output;
+  return tick();
+}
+
+Command afterBuild(State& s, const PlayerTarget& t) {
+  if (hasScripts(s)) {
+    if (!startChild(s, {t.binary, "--describe-scripts"}, "", false)) {
+      s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+      return {};
+    }
+    s.play.output = OutputMode::Describe;
+    s.playState = PlayState::Building;
+    return tick();
+  }
+  if (s.play.playAfter) return Play_StartGame(s, "");
+  return {};
+}
+
+// The child's end, by what it was.
+Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string& description,
+                   const std::string& building, const std::string& binary, const ChildWait& w) {
+  if (w.failed) {
+    logLine(s, LogLevel::Error, "Play: lost track of the process: " + w.error);
+    return {};
+  }
+  switch (mode) {
+    case OutputMode::Game:
+      logLine(s, w.code == 0 ? LogLevel::Info : LogLevel::Error, fmt::format("Game exited (exit code {})", w.code));
+      return {};
+    case OutputMode::Describe:
+      if (Play_TakeDescription(s, description, w.code) && playAfter) return Play_StartGame(s, "");
+      return {};
+    case OutputMode::Build: {
+      std::error_code ec;
+      if (w.code == 0) std::filesystem::rename(building, binary, ec);
+      if (w.code != 0 || ec) {
+        std::remove(building.c_str());
+        s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+        if (ec)
+          logLine(s, LogLevel::Error, fmt::format("Couldn't put the new player in place: {}", ec.message()));
+        else
+          logLine(s, LogLevel::Error,
+                  fmt::format("Building the player failed (exit code {}). See the Output tab", w.code));
+        return {};
+      }
+      Play_OutputLine(s, LogLevel::Info, "Player built");
+      s.play.playAfter = playAfter;
+      return afterBuild(s, Play_Target(s));
+    }
+    case OutputMode::None: return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+int64_t Play_Now() {
+  if (g_clock) return g_clock();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Play_SetClockForTesting(int64_t (*now)()) { g_clock = now; }
+
+PlayerTarget Play_Target(State& s) {
+  PlayerTargetInput in;
+  in.projectFolder = s.project.folder;
+  in.hasScripts = hasScripts(s);
+  in.engineDir = Toolchain_EngineDir().path;
+  in.prebuilt = Toolchain_PrebuiltPlayer();
+  in.library = Toolchain_EngineLibrary();
+  std::string error;
+  PlayerTarget t = Player_Target(in, &error);
+  if (!error.empty()) logLine(s, LogLevel::Warning, "Play: " + error);
+  return t;
+}
+
+void Play_OutputLine(State& s, LogLevel level, std::string text) { appendBounded(s.output, level, std::move(text)); }
+
+void Play_ClearOutput(State& s) { s.output.clear(); }
+
+void Play_EmitLine(State& s, std::string_view line) {
+  if (s.play.output == OutputMode::Describe) {
+    if (s.play.description.size() + line.size() < (size_t(16) << 20)) {
+      s.play.description.append(line);
+      s.play.description += '\n';
+    }
+    return;
+  }
+  if (s.play.output == OutputMode::Game && line.size() >= 7 && line.substr(0, 7) == "@@live ") {
+    Live_Ingest(s, line.substr(7));
+    return;
+  }
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  ParsedLogLine p = parseLogLine(line);
+  appendBounded(s.play.output == OutputMode::Build ? s.output : s.log, p.level, std::string(p.text));
+}
+
+void Play_DrainOutput(State& s, bool final) {
+  DrainLimits limits;
+  auto emit = [&](std::string_view l) { Play_EmitLine(s, l); };
+  if (!final) {
+    Child_Drain(s.play.process.output, s.play.pending, false, limits, emit);
+    return;
+  }
+  // After the end everything left is read, still in bounded portions.
+  limits.maxBytes = kFinalDrainBytes;
+  limits.maxLines = SIZE_MAX;
+  Child_Drain(s.play.process.output, s.play.pending, true, limits, emit);
+}
+
+Command Play_Start(State& s, std::string_view scene) {
+  switch (s.playState) {
+    case PlayState::Building:
+    case PlayState::Playing: return {};
+    case PlayState::Paused: {
+      if (s.live.connected && Live_Send(s, "resume")) {
+        s.live.paused = false;
+        s.live.pausePending = true;
+        s.live.pauseSentAt = Play_Now();
+      } else if (s.play.output != OutputMode::Game || !Child_Signal(s.play.process, SIGCONT)) {
+        return {};
+      }
+      s.playState = PlayState::Playing;
+      logLine(s, LogLevel::Info, "Resumed");
+      return {};
+    }
+    case PlayState::Stopped: break;
+  }
+  if (!s.session.demoInstead) {
+    std::string problem = Project_Save(s.project, SaveOptions{.editVersion = s.editVersion});
+    if (!problem.empty()) {
+      logLine(s, LogLevel::Error, "Play: couldn't save the project: " + problem);
+      return {};
+    }
+    s.savedVersion = s.editVersion;
+    s.changedOutsideHistory = false;
+  }
+  Play_ClearOutput(s);
+  g_playScene = std::string(scene);
+  return buildPlayer(s, true);
+}
+
+void Play_Pause(State& s) {
+  if (s.playState != PlayState::Playing) return;
+  if (s.live.connected && Live_Send(s, "pause")) {
+    s.live.paused = true;
+    s.live.pausePending = true;
+    s.live.pauseSentAt = Play_Now();
+  } else if (s.play.output != OutputMode::Game || !Child_Signal(s.play.process, SIGSTOP)) {
+    return;
+  }
+  s.playState = PlayState::Paused;
+  logLine(s, LogLevel::Info, "Paused");
+}
+
+void Play_Stop(State& s) {
+  if (!s.play.process.valid()) return;
+  OutputMode mode = s.play.output;
+  Child_Kill(s.play.process);
+  Play_DrainOutput(s, true);
+  std::string building = s.play.building;
+  Play_EndSession(s);
+  if (!building.empty()) std::remove(building.c_str());
+  if (mode == OutputMode::Game) {
+    logLine(s, LogLevel::Info, "Stopped");
+  } else {
+    logLine(s, LogLevel::Info, "Build cancelled");
+    if (s.scriptCatalog.status == ScriptCatalogStatus::Building) s.scriptCatalog.status = ScriptCatalogStatus::Unknown;
+  }
+}
+
+void Play_EndSession(State& s) {
+  Play_ReloadAbort(s);
+  Child_Close(s.play.process);
+  s.live.connected = false;
+  s.play = PlaySession{};
+  s.playState = PlayState::Stopped;
+}
+
+Command Play_StartGame(State& s, const std::string& restore) {
+  std::string project = absoluteProject(s);
+  PlayerTarget t = Play_Target(s);
+  std::vector<std::string> argv = {t.binary, project, "--dev", "--live"};
+  std::string_view device = s.settings.audioDevice.view();
+  if (!device.empty()) {
+    argv.push_back("--audio-device");
+    argv.emplace_back(device);
+  }
+  const std::string& scene = g_playScene;
+  if (!restore.empty()) {
+    argv.push_back("--restore");
+    argv.push_back(restore);
+  } else if (!scene.empty()) {
+    argv.push_back("--scene");
+    argv.push_back(scene);
+  }
+  if (restore.empty())
+    logLine(
+        s, LogLevel::Info,
+        scene.empty() ? fmt::format("Playing {}", project) : fmt::format("Playing {} from scene {}", project, scene));
+  Live_Reset(s.live);
+  if (!startChild(s, argv, project, true)) return {};
+  s.play.output = OutputMode::Game;
+  s.play.binary = t.binary;
+  Live_Send(s, "watch");
+  s.play.reload.countdown = 5;
+  if (hasScripts(s)) s.play.reload.builtFrom = Play_NewestScript(s);
+  s.playState = PlayState::Playing;
+  s.layout.bottomTab = BottomTab::Console;
+  return tick();
+}
+
+Command Play_OnTick(State& s) {
+  if (s.play.output == OutputMode::None) return {};
+  Play_DrainOutput(s, false);
+  if (s.play.output == OutputMode::Game)
+    if (Command c = Play_ReloadTick(s); c.kind != orvel::Command_Kind::None) return c;
+  ChildWait w = Child_Wait(s.play.process, false);
+  if (!w.exited && !w.failed) return tick();
+  Play_DrainOutput(s, true);
+  OutputMode mode = s.play.output;
+  bool playAfter = s.play.playAfter;
+  std::string description = std::move(s.play.description);
+  std::string building = s.play.building, binary = s.play.binary;
+  Play_EndSession(s);
+  return childEnded(s, mode, playAfter, description, building, binary, w);
+}
+
+Command Play_BuildScripts(State& s) {
+  if (s.play.output != OutputMode::None) {
+    logLine(s, LogLevel::Warning, "Stop the game first: it's using the player");
+    return {};
+  }
+  if (hasScripts(s)) {
+    Play_ClearOutput(s);
+    return buildPlayer(s, false);
+  }
+  logLine(s, LogLevel::Info, "This project has no scripts yet (no .odin files in scripts/)");
+  s.scriptCatalog.status = ScriptCatalogStatus::Unknown;
+  return {};
+}
+
+bool Play_TakeDescription(State& s, std::string_view text, int exitCode) {
+  ScriptCatalogParse parsed = ScriptCatalog_ParseAll(text);
+  if (!parsed.found || exitCode != 0) {
+    s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+    logLine(s, LogLevel::Error, fmt::format("Couldn't read the project's scripts (exit code {})", exitCode));
+    return false;
+  }
+  auto count = [&](const char* what, const std::vector<ScriptDesc>& list, bool always) {
+    if (!always && list.empty()) return;
+    Play_OutputLine(s, LogLevel::Info,
+                    fmt::format("{} {}{}: {}", list.size(), what, list.size() == 1 ? "" : "s", scriptNames(list)));
+  };
+  count("script", parsed.scripts, true);
+  count("data type", parsed.data, false);
+  count("node type", parsed.nodeTypes, false);
+  ScriptCatalog_Store(s.scriptCatalog, std::move(parsed));
+  return true;
+}
+
+}  // namespace ambervane_editor

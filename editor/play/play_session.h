@@ -1,0 +1,61 @@
+// The play session: Play saves the project, builds the player (or takes the
+// prebuilt one), lets a player of a project with scripts describe them, and
+// runs the game as a child that talks over the live channel; Pause, Resume,
+// Stop, the tick that drives it all every 0.1 s, and hot reload inside it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "editor/build_run/player_build.h"
+#include "editor/store/state.h"
+#include "editor/store/update.h"
+
+namespace ambervane_editor {
+
+// Play (empty scene) and Play Scene (the scene's name). Resumes a paused
+// game; does nothing while building or playing.
+Command Play_Start(State& s, std::string_view scene);
+// Pauses a playing game (over the live channel, else SIGSTOP).
+void Play_Pause(State& s);
+// Ends the play child and, with it, every process of its group and the
+// hot-reload child. Nothing happens without a child.
+void Play_Stop(State& s);
+Command Play_OnTick(State& s);
+// Starts the game with the player built last; with a restore path it starts
+// from that snapshot instead of a scene.
+Command Play_StartGame(State& s, const std::string& restore);
+// Closes the session's pipes and forgets it; the state becomes Stopped.
+void Play_EndSession(State& s);
+// The Build Scripts action: builds the player of a project with scripts and
+// reads its description, without playing.
+Command Play_BuildScripts(State& s);
+
+// The bounded drain of the play child's output, `final` after it ended.
+void Play_DrainOutput(State& s, bool final);
+// Dispatches one line of the play child by what the child is.
+void Play_EmitLine(State& s, std::string_view line);
+// Appends to the Output list.
+void Play_OutputLine(State& s, LogLevel level, std::string text);
+void Play_ClearOutput(State& s);
+
+// Reads the player's description into the script catalog; false (with the
+// console's Error) when it is missing, unreadable or the exit code is not 0.
+bool Play_TakeDescription(State& s, std::string_view text, int exitCode);
+
+// The raw monotonic clock in nanoseconds (a seam for tests).
+int64_t Play_Now();
+void Play_SetClockForTesting(int64_t (*now)());
+
+// Hot reload, run by the tick while the game plays (play_reload.cpp).
+Command Play_ReloadTick(State& s);
+void Play_ReloadAbort(State& s);
+std::string Play_ReloadBinary(const State& s);
+std::string Play_ReloadSnapshotPath(const State& s);
+// The newest modification time of the project's scripts.
+int64_t Play_NewestScript(const State& s);
+
+// The player target of the open project (folders made, main.odin written).
+PlayerTarget Play_Target(State& s);
+
+}  // namespace ambervane_editor

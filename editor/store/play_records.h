@@ -1,0 +1,78 @@
+// The play session's records in the State: the child it runs (compiler,
+// describe run or game) and its pipes, the hot-reload record with its second
+// child, and what the running game reported over the live channel.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/build_run/child_process.h"
+
+namespace ambervane_editor {
+
+// The settings Play reads (the settings dialog fills them once it is built).
+struct PlaySettings {
+  std::string odinPath;  // empty: "odin" on PATH, then an installed one
+  bool hotReload = true;
+  bool optimizedPlay = false;
+};
+
+enum class OutputMode : int64_t { None = 0, Build = 1, Describe = 2, Game = 3 };
+enum class ReloadPhase : int64_t { Idle = 0, Building = 1, Describing = 2, Snapshot = 3 };
+
+struct HotReload {
+  ReloadPhase phase = ReloadPhase::Idle;
+  ChildProcess process;
+  LineBuffer pending;
+  std::string text;             // the new player's description output
+  int64_t builtFrom = 0;        // newest script time the running player was built from
+  int64_t reloadSource = 0;     // the same, when the current reload build began
+  int64_t countdown = 0;        // ticks until the next look at the scripts
+  int64_t snapshotAskedAt = 0;  // raw monotonic ns
+  bool snapshotAnswered = false;
+  bool snapshotOk = false;
+};
+
+struct PlaySession {
+  OutputMode output = OutputMode::None;
+  bool playAfter = false;
+  std::string description;  // the describe child's lines, each followed by '\n'
+  ChildProcess process;
+  LineBuffer pending;
+  std::string building;  // the temporary file a running build writes
+  std::string binary;    // the player the running build makes
+  HotReload reload;
+};
+
+struct LiveNode {
+  std::string id, name, type, parent;
+  bool visible = false;
+  int64_t depth = 0;
+};
+struct LiveProperty {
+  std::string name, value;
+};
+struct LiveStats {
+  float fps = 0, frame = 0, update = 0, physics = 0, draw = 0;
+  int64_t nodes = 0, drawn = 0;
+};
+
+struct LiveState {
+  bool connected = false;
+  std::string scene;
+  std::vector<LiveNode> nodes;
+  std::string selected;
+  std::vector<LiveProperty> properties;
+  std::map<std::string, std::string> edits;
+  LiveStats stats;
+  std::vector<float> frameTimes;  // oldest first, at most kLiveFrameTimes
+  bool paused = false;
+  bool pausePending = false;
+  int64_t pauseSentAt = 0;
+};
+
+inline constexpr size_t kLiveFrameTimes = 120;
+
+}  // namespace ambervane_editor

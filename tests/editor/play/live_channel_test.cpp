@@ -1,0 +1,160 @@
+// The editor's side of the live channel: the game's messages read into the
+// live record, the commands the Live tab sends, and what a typed value can
+// never do (add a command of its own).
+#include <gtest/gtest.h>
+
+#include "editor/play/live_edit.h"
+#include "editor/play/play_session.h"
+#include "editor/store/tool_handlers.h"
+
+namespace {
+
+using namespace ambervane_editor;
+
+int64_t g_now = 0;
+int64_t fakeNow() { return g_now; }
+
+struct Clock {
+  Clock() { Play_SetClockForTesting(fakeNow); }
+  ~Clock() { Play_SetClockForTesting(nullptr); }
+};
+
+TEST(LiveChannel, TheTreeGivesDepthsInArrayOrder) {
+  State s;
+  Live_Ingest(s, R"({"type":"tree","scene":"Level","nodes":[
+      {"id":"a","name":"A"},{"id":"b","parent":"a","name":"B"},{"id":"c","parent":"b","name":"C"},
+      {"id":"d","parent":"x","name":"D","visible":true},7]})");
+  ASSERT_EQ(s.live.nodes.size(), 4u) << "a number in the array is skipped";
+  std::vector<int64_t> depths;
+  for (const LiveNode& n : s.live.nodes) depths.push_back(n.depth);
+  EXPECT_EQ(depths, (std::vector<int64_t>{0, 1, 2, 1}));
+  EXPECT_EQ(s.live.scene, "Level");
+  EXPECT_TRUE(s.live.connected);
+  EXPECT_TRUE(s.live.nodes[3].visible);
+  EXPECT_FALSE(s.live.nodes[0].visible);
+}
+
+TEST(LiveChannel, MalformedLinesAreDroppedWithoutAWord) {
+  struct Case {
+    const char* what;
+    const char* line;
+    bool connected;
+  } cases[] = {
+      {"not JSON", "hello", false},
+      {"not an object", "[1,2]", false},
+      {"an object without a type", "{\"x\":1}", true},
+      {"an unknown type", "{\"type\":\"zzz\"}", true},
+  };
+  for (const Case& c : cases) {
+    State s;
+    Live_Ingest(s, c.line);
+    EXPECT_EQ(s.live.connected, c.connected) << c.what;
+    EXPECT_TRUE(s.log.empty()) << c.what;
+  }
+}
+
+TEST(LiveChannel, NodeValuesCountOnlyForTheSelectedNode) {
+  State s;
+  s.live.selected = "5";
+  s.live.properties = {{"old", "1"}};
+  Live_Ingest(s, R"({"type":"node","id":"4","properties":[{"name":"x","value":"1"}]})");
+  EXPECT_EQ(s.live.properties.size(), 1u) << "another node's values change nothing";
+  EXPECT_EQ(s.live.properties[0].name, "old");
+  Live_Ingest(s, R"({"type":"node","id":"5"})");
+  EXPECT_TRUE(s.live.properties.empty()) << "the selected node without properties clears them";
+  Live_Ingest(s, R"({"type":"node","id":"5","properties":[{"name":"x","value":"3"},1]})");
+  ASSERT_EQ(s.live.properties.size(), 1u);
+  EXPECT_EQ(s.live.properties[0].value, "3");
+}
+
+TEST(LiveChannel, StatsKeepAHundredAndTwentyFramesAndReconcileThePause) {
+  Clock clock;
+  State s;
+  for (int i = 1; i <= 121; ++i)
+    Live_Ingest(s, "{\"type\":\"stats\",\"frame\":" + std::to_string(i) + ",\"nodes\":12.9,\"drawn\":3}");
+  ASSERT_EQ(s.live.frameTimes.size(), 120u);
+  EXPECT_EQ(s.live.frameTimes.front(), 2.0f) << "the 121st drops the oldest";
+  EXPECT_EQ(s.live.stats.nodes, 12);
+  EXPECT_EQ(s.live.stats.drawn, 3);
+
+  g_now = 10'000'000'000;
+  s.live.paused = true;
+  s.live.pausePending = true;
+  s.live.pauseSentAt = g_now;
+  g_now += 500'000'000;
+  Live_Ingest(s, R"({"type":"stats","paused":false})");
+  EXPECT_TRUE(s.live.paused) << "0.5 s after a pause the game's old word is ignored";
+  g_now += 2'000'000'000;
+  Live_Ingest(s, R"({"type":"stats","paused":false})");
+  EXPECT_FALSE(s.live.paused) << "after 2 s the game's word wins";
+  EXPECT_FALSE(s.live.pausePending);
+}
+
+TEST(LiveChannel, TheGraphScalesToItsLongestFrame) {
+  std::vector<float> quick = {10, 20, 30};
+  EXPECT_EQ(Live_GraphScale(quick).scale, 33.4f);
+  EXPECT_NEAR(Live_GraphScale(quick).budget, 0.5f, 1e-6);
+  std::vector<float> slow = {10, 50};
+  EXPECT_EQ(Live_GraphScale(slow).scale, 50.0f);
+}
+
+TEST(LiveChannel, ARejectedValueWarnsWithTheTypedText) {
+  State s;
+  s.live.edits["speed"] = "fast";
+  Live_Ingest(s, R"({"type":"set","ok":false,"property":"speed"})");
+  Live_Ingest(s, R"({"type":"set","ok":false,"property":"other"})");
+  Live_Ingest(s, R"({"type":"set","ok":true,"property":"speed"})");
+  ASSERT_EQ(s.log.size(), 2u);
+  EXPECT_EQ(s.log[0].text, "Live: fast isn't a value of speed");
+  EXPECT_EQ(s.log[1].text, "Live:  isn't a value of other");
+  EXPECT_EQ(s.log[0].level, LogLevel::Warning);
+}
+
+TEST(LiveChannel, ATypedValueCannotAddACommand) {
+  struct Case {
+    const char* what;
+    std::string id, name, text, command;
+  } cases[] = {
+      {"a plain value", "3", "speed", "2.5", "set 3 speed 2.5"},
+      {"a line break in the value becomes a blank", "3", "speed", "1\nsnapshot /etc/x",
+       "set 3 speed 1 snapshot /etc/x"},
+      {"a carriage return too", "3", "speed", "1\r\nquit", "set 3 speed 1  quit"},
+      {"a name with a blank is not sent", "3", "a b", "1", ""},
+      {"an id with a line break is not sent", "3\nquit", "x", "1", ""},
+      {"an empty name is not sent", "3", "", "1", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Live_SetCommand(c.id, c.name, c.text), c.command) << c.what;
+  State s;
+  EXPECT_FALSE(Live_Send(s, "pause")) << "no game: nothing is sent";
+}
+
+TEST(LiveChannel, SelectingANodeClearsItsEditsAndEditingNeedsASelection) {
+  State s;
+  s.live.edits["x"] = "1";
+  s.live.properties = {{"x", "0"}};
+  Live_Update(s, LiveFamily{Live_Selected{"7"}});
+  EXPECT_EQ(s.live.selected, "7");
+  EXPECT_TRUE(s.live.edits.empty());
+  EXPECT_TRUE(s.live.properties.empty());
+  Live_Update(s, LiveFamily{Live_Property_Edited{"x", "5"}});
+  EXPECT_EQ(s.live.edits["x"], "5");
+  State none;
+  Live_Update(none, LiveFamily{Live_Property_Edited{"x", "5"}});
+  EXPECT_TRUE(none.live.edits.empty()) << "no node chosen: nothing is kept or sent";
+}
+
+TEST(LiveChannel, PauseAndResumeFromTheTabMoveThePlayState) {
+  Clock clock;
+  State s;
+  s.playState = PlayState::Playing;
+  Live_Update(s, LiveFamily{Live_Command{"pause"}});
+  EXPECT_EQ(s.playState, PlayState::Paused);
+  EXPECT_TRUE(s.live.paused);
+  EXPECT_TRUE(s.live.pausePending);
+  Live_Update(s, LiveFamily{Live_Command{"resume"}});
+  EXPECT_EQ(s.playState, PlayState::Playing);
+  ASSERT_EQ(s.log.size(), 2u);
+  EXPECT_EQ(s.log[0].text, "Live: pause");
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The play session with real processes: the fake compiler builds a player
+// linked with the C++ test scripts, the player describes them, the game runs
+// and talks over the live channel, Stop ends every process, a failing or
+// cancelled build leaves no player, and hot reload keeps the game's state.
+#include "editor/play/play_session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "editor/project/project_load.h"
+#include "editor/store/tool_handlers.h"
+#include "support/files.h"
+
+namespace {
+
+using namespace ambervane_editor;
+namespace fs = std::filesystem;
+
+fs::path makeProject(const char* name, bool withScript, const std::string& script = "package scripts\n") {
+  fs::path p = fs::temp_directory_path() / ("ambervane-play-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(p);
+  fs::create_directories(p / "scenes");
+  std::ofstream(p / "project.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<project formatVersion=\"13\" name=\"T\" width=\"320\" height=\"180\" "
+                                      "startScene=\"Main\">\n"
+                                      "\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n</project>\n";
+  std::ofstream(p / "scenes" / "Main.scene.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"Main\">\n"
+         "\t<node kind=\"Node2D\" name=\"Clock\" x=\"10\" y=\"20\">\n\t\t<script name=\"Counter\"/>\n\t</node>\n"
+         "</scene>\n";
+  if (withScript) {
+    fs::create_directories(p / "scripts");
+    std::ofstream(p / "scripts" / "counter.odin") << script;
+  }
+  return p;
+}
+
+State stateFor(const fs::path& project) {
+  State s;
+  ProjectLoadResult r = Project_Load(project.string());
+  EXPECT_EQ(r.error, "");
+  s.project = std::move(r.project);
+  s.playSettings.odinPath = test_support::built_program("fake_odin/odin");
+  return s;
+}
+
+bool has(const std::vector<LogLine>& lines, std::string_view text) {
+  for (const LogLine& l : lines)
+    if (l.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Ticks the session every 20 ms until the condition holds or time runs out.
+bool tickUntil(State& s, const std::function<bool()>& done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    Play_OnTick(s);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+bool groupGone(pid_t g) {
+  for (int i = 0; i < 100; ++i) {
+    if (!Child_GroupAlive(g)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Whatever a test leaves running ends with it, even after a failed ASSERT.
+struct StopAtEnd {
+  State& s;
+  ~StopAtEnd() {
+    Play_Stop(s);
+    Child_KillAll();
+  }
+};
+
+// The counts the game logged ("[player] count N": the source stays), in order.
+std::vector<int> counts(const State& s) {
+  std::vector<int> out;
+  for (const LogLine& l : s.log)
+    if (size_t at = l.text.find("] count "); at != std::string::npos) out.push_back(std::atoi(l.text.c_str() + at + 8));
+  return out;
+}
+
+TEST(PlaySession, PlayBuildsDescribesAndRunsTheGameUntilStop) {
+  State s = stateFor(makeProject("full", true));
+  StopAtEnd stop{s};
+  Play_Start(s, "");
+  EXPECT_EQ(s.playState, PlayState::Building);
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.playState == PlayState::Playing; }, 60))
+      << "never played";
+  EXPECT_TRUE(has(s.output, "$ ")) << "the command is echoed";
+  EXPECT_TRUE(has(s.output, "Player built"));
+  EXPECT_TRUE(has(s.output, "1 script: Counter"));
+  EXPECT_EQ(s.scriptCatalog.status, ScriptCatalogStatus::Ready);
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return !counts(s).empty() && s.live.connected && !s.live.nodes.empty(); }, 30))
+      << "the game's log and the live tree arrive";
+  EXPECT_EQ(s.live.nodes[0].name, "Clock");
+
+  // Pausing over the live channel stops the counting; stepping moves one frame.
+  Play_Pause(s);
+  EXPECT_EQ(s.playState, PlayState::Paused);
+  Live_Update(s, LiveFamily{Live_Selected{"0"}});
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return !s.live.properties.empty(); }, 10));
+  Live_Update(s, LiveFamily{Live_Property_Edited{"position_x", "123"}});
+  ASSERT_TRUE(tickUntil(
+      s,
+      [&] {
+        for (const LiveProperty& p : s.live.properties)
+          if (p.name == "position_x" && p.value == "123") return true;
+        return false;
+      },
+      10))
+      << "the running game took the typed value";
+  Play_Start(s, "");
+  EXPECT_EQ(s.playState, PlayState::Playing);
+  EXPECT_TRUE(has(s.log, "Resumed"));
+
+  pid_t group = s.play.process.pid;
+  Play_Stop(s);
+  EXPECT_EQ(s.playState, PlayState::Stopped);
+  EXPECT_TRUE(has(s.log, "Stopped"));
+  EXPECT_TRUE(groupGone(group));
+}
+
+TEST(PlaySession, AFailingBuildShowsTheCompilersLinesAndLeavesNoPlayer) {
+  State s = stateFor(makeProject("fail", true, "package scripts\n\nFAKE_ODIN_ERROR\n"));
+  StopAtEnd stop{s};
+  Play_Start(s, "");
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.playState == PlayState::Stopped; }, 30));
+  EXPECT_TRUE(has(s.output, "scripts/counter.odin(3:1) Error: Syntax error"));
+  EXPECT_TRUE(has(s.log, "Building the player failed (exit code 1). See the Output tab"));
+  EXPECT_EQ(s.scriptCatalog.status, ScriptCatalogStatus::Failed);
+  EXPECT_FALSE(fs::exists(Play_Target(s).binary + ".building"));
+}
+
+TEST(PlaySession, StopDuringTheBuildEndsTheCompilerAndItsLinker) {
+  State s = stateFor(makeProject("slow", true, "package scripts\n// FAKE_ODIN_SLOW\n"));
+  StopAtEnd stop{s};
+  PlayerTarget t = Play_Target(s);
+  fs::remove(t.binary);
+  Play_Start(s, "");
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return has(s.output, "Linking the player"); }, 20));
+  pid_t group = s.play.process.pid;
+  Play_Stop(s);
+  EXPECT_TRUE(has(s.log, "Build cancelled"));
+  EXPECT_EQ(s.scriptCatalog.status, ScriptCatalogStatus::Unknown);
+  EXPECT_TRUE(groupGone(group)) << "the linker outlived Stop";
+  EXPECT_FALSE(fs::exists(t.binary)) << "a cancelled build left a player behind";
+  EXPECT_FALSE(fs::exists(t.binary + ".building"));
+}
+
+TEST(PlaySession, AProjectWithoutScriptsPlaysThePrebuiltPlayer) {
+  State s = stateFor(makeProject("plain", false));
+  StopAtEnd stop{s};
+  s.playSettings.odinPath = "/nonexistent/odin";  // never needed
+  Play_Start(s, "Main");
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.playState == PlayState::Playing; }, 20));
+  EXPECT_TRUE(has(s.log, "from scene Main"));
+  EXPECT_TRUE(s.output.empty()) << "nothing is compiled";
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return has(s.log, "First frame drawn"); }, 20));
+  Play_Stop(s);
+}
+
+TEST(PlaySession, HotReloadRestartsTheGameWhereItWas) {
+  fs::path project = makeProject("reload", true);
+  State s = stateFor(project);
+  StopAtEnd stop{s};
+  Play_Start(s, "");
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return counts(s).size() >= 2; }, 60))
+      << "the counter never counted";
+  // A saved script: newer than the running player.
+  std::ofstream(project / "scripts" / "counter.odin") << "package scripts\n// changed\n";
+  fs::last_write_time(project / "scripts" / "counter.odin", fs::file_time_type::clock::now() + std::chrono::seconds(2));
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return has(s.log, "Hot reload: restarting the game where it was"); }, 60));
+  int before = counts(s).back();
+  size_t seen = counts(s).size();
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return counts(s).size() > seen; }, 30));
+  EXPECT_GT(counts(s).back(), before) << "the counter started over";
+  EXPECT_TRUE(has(s.output, "Hot reload: built"));
+  EXPECT_EQ(s.playState, PlayState::Playing);
+  Play_Stop(s);
+}
+
+}  // namespace

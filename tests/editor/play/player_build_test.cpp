@@ -1,0 +1,186 @@
+// The player's target and compiler command, its age test, the names made
+// from folder names, and the level of an output line.
+#include "editor/build_run/player_build.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "editor/settings/settings.h"
+#include "support/files.h"
+
+namespace {
+
+using namespace ambervane_editor;
+namespace fs = std::filesystem;
+
+fs::path tempDir(const char* name) {
+  fs::path p = fs::temp_directory_path() / ("ambervane-player-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+void touch(const fs::path& p, const std::string& text = "x") {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+}
+
+void age(const fs::path& p, int seconds) {
+  fs::last_write_time(p, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+}
+
+TEST(PlayerBuild, NamesKeepLettersDigitsAndDashesOnly) {
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"blanks and punctuation", "My Game!", "My_Game_"},
+      {"one '_' per non-ASCII character", "\xC3\x89t\xC3\xA9", "_t_"},
+      {"a four-byte character",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "a_b"},
+      {"dashes and digits stay", "level-2", "level-2"},
+      {"a dot", ".", "_"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sanitize(c.in), c.out) << c.what;
+}
+
+TEST(PlayerBuild, AProjectBuildsInItsOwnPackageFolder) {
+  EXPECT_EQ(Fnv1a32("/tmp/demo"), 0x3eebfbb3u);
+  fs::path work = tempDir("target");
+  touch(work / "demo" / "scripts" / "a.odin");
+  PlayerTargetInput in{
+      .projectFolder = (work / "demo").string(), .hasScripts = true, .engineDir = "/engine", .workDir = work.string()};
+  std::string error;
+  PlayerTarget t = Player_Target(in, &error);
+  EXPECT_EQ(error, "");
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", Fnv1a32((work / "demo").string()));
+  EXPECT_EQ(t.dir, (work / "build/players" / (std::string("demo-") + hex)).string());
+  EXPECT_EQ(t.binary, t.dir + "/player");
+  EXPECT_EQ(t.project, (work / "demo").string());
+  EXPECT_EQ(kPlayerMainOdin.size(), 212u);
+  EXPECT_EQ(test_support::read_file(t.dir + "/main.odin"), kPlayerMainOdin);
+  std::vector<std::string> cmd = Player_BuildCommand("/bin/odin", "/engine", t, "/o/p", false);
+  EXPECT_EQ(cmd, (std::vector<std::string>{"/bin/odin", "build", t.dir, "-collection:engine=/engine",
+                                           "-collection:project=" + t.project, "-out:/o/p"}));
+  EXPECT_EQ(Player_BuildCommand("odin", "/e", t, "x", true)[5], "-o:speed");
+}
+
+TEST(PlayerBuild, TheEntryFileIsRewrittenOnlyWhenItDiffers) {
+  fs::path work = tempDir("main");
+  touch(work / "g" / "scripts" / "a.odin");
+  PlayerTargetInput in{
+      .projectFolder = (work / "g").string(), .hasScripts = true, .engineDir = "/e", .workDir = work.string()};
+  PlayerTarget t = Player_Target(in, nullptr);
+  fs::path main = fs::path(t.dir) / "main.odin";
+  struct Case {
+    const char* what;
+    std::string before;
+    bool rewritten;
+  } cases[] = {
+      {"identical: left alone", std::string(kPlayerMainOdin), false},
+      {"one byte changed", std::string(kPlayerMainOdin).replace(0, 1, "#"), true},
+      {"extra bytes", std::string(kPlayerMainOdin) + "\n", true},
+  };
+  for (const Case& c : cases) {
+    touch(main, c.before);
+    age(main, -100);
+    auto before = fs::last_write_time(main);
+    Player_Target(in, nullptr);
+    EXPECT_EQ(test_support::read_file(main.string()), kPlayerMainOdin) << c.what;
+    EXPECT_EQ(fs::last_write_time(main) != before, c.rewritten) << c.what;
+  }
+}
+
+TEST(PlayerBuild, WithoutScriptsThePrebuiltPlayerPlaysElseTheEnginesOwnPackage) {
+  PlayerTarget pre = Player_Target(
+      {.projectFolder = "/p", .hasScripts = false, .engineDir = "/e", .prebuilt = "/x/prebuilt/linux_x64/player"},
+      nullptr);
+  EXPECT_TRUE(pre.prebuilt);
+  EXPECT_EQ(pre.binary, "/x/prebuilt/linux_x64/player");
+  fs::path work = tempDir("engine");
+  PlayerTarget own =
+      Player_Target({.projectFolder = "/p", .hasScripts = false, .engineDir = "/e", .workDir = work.string()}, nullptr);
+  EXPECT_FALSE(own.prebuilt);
+  EXPECT_EQ(own.dir, "/e/player");
+  EXPECT_EQ(own.project, "");
+  std::vector<std::string> cmd = Player_BuildCommand("odin", "/e", own, "out", false);
+  for (const std::string& a : cmd) EXPECT_EQ(a.find("-collection:project="), std::string::npos);
+}
+
+TEST(PlayerBuild, UpToDateLooksAtSubfoldersAndTheEngineLibrary) {
+  fs::path work = tempDir("age");
+  touch(work / "engine" / "core" / "deep" / "a.odin");
+  touch(work / "engine" / "b.odin");
+  touch(work / "lib" / "libengine.a");
+  touch(work / "player");
+  for (auto p : {"engine/core/deep/a.odin", "engine/b.odin", "lib/libengine.a"}) age(work / p, -100);
+  PlayerTarget t{.binary = (work / "player").string(),
+                 .sources = {(work / "engine").string(), (work / "lib/libengine.a").string()}};
+  EXPECT_TRUE(Player_UpToDate(t)) << "older sources";
+  struct Case {
+    const char* what;
+    const char* file;
+  } cases[] = {{"a change two folders down", "engine/core/deep/a.odin"}, {"a new engine library", "lib/libengine.a"}};
+  for (const Case& c : cases) {
+    age(work / c.file, +100);
+    EXPECT_FALSE(Player_UpToDate(t)) << c.what;
+    age(work / c.file, -100);
+  }
+  // A link back up the tree is not followed.
+  fs::create_directory_symlink(work / "engine", work / "engine" / "core" / "loop");
+  EXPECT_TRUE(Player_UpToDate(t));
+  EXPECT_FALSE(Player_UpToDate(PlayerTarget{.binary = (work / "missing").string()}));
+}
+
+TEST(PlayerBuild, OutputLinesGetTheirLevelFromTheirHeader) {
+  struct Case {
+    const char* what;
+    std::string line;
+    LogLevel level;
+    std::string text;
+  } cases[] = {
+      {"a warning in the process log format", "[WARN ] --- [2026-01-02 03:04:05] [a.odin:3] look", LogLevel::Warning,
+       "[a.odin:3] look"},
+      {"an error header without the separator", "[ERROR] something", LogLevel::Error, "[ERROR] something"},
+      {"debug counts as info", "[DEBUG] --- [t] x", LogLevel::Info, "x"},
+      {"fatal is an error", "[FATAL] --- [t] [s] boom", LogLevel::Error, "[s] boom"},
+      {"a compiler error without a header", "scripts/x.odin(3:1) Error: Syntax error", LogLevel::Error,
+       "scripts/x.odin(3:1) Error: Syntax error"},
+      {"plain text", "Linking...", LogLevel::Info, "Linking..."},
+  };
+  for (const Case& c : cases) {
+    ParsedLogLine p = parseLogLine(c.line);
+    EXPECT_EQ(p.level, c.level) << c.what;
+    EXPECT_EQ(p.text, c.text) << c.what;
+  }
+}
+
+TEST(PlayerBuild, TextsAreCutAtACharacterBoundary) {
+  struct Case {
+    const char* what;
+    std::string in;
+    size_t max;
+    std::string out;
+  } cases[] = {
+      {"short enough", "abc", 5, "abc"},
+      {"inside a two-byte character", "ab\xC3\xA9", 3, "ab"},
+      {"right after it", "ab\xC3\xA9z", 4, "ab\xC3\xA9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8_CutAt(c.in, c.max), c.out) << c.what;
+  // A setting's text of 256 bytes at most: "é" straddling the end is left out whole.
+  FixedText t;
+  t.set(std::string(255, 'a') + "\xC3\xA9");
+  EXPECT_EQ(t.len, 255);
+  t.set(std::string(254, 'a') + "\xC3\xA9");
+  EXPECT_EQ(t.len, 256);
+}
+
+}  // namespace
