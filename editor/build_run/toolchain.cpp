@@ -65,12 +65,12 @@ ShaderToolsLookup Toolchain_ShaderTools() {
 namespace {
 
 bool isFile(const std::string& p) {
-  struct stat st{};
+  struct stat st {};
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool exists(const std::string& p) {
-  struct stat st{};
+  struct stat st {};
   return !p.empty() && ::stat(p.c_str(), &st) == 0;
 }
 

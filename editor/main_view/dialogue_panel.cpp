@@ -2,6 +2,8 @@
 // controls of each step's kind), and the row of buttons that add steps.
 #include "editor/main_view/dialogue_panel.h"
 
+#include "editor/main_view/panel_chrome.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -50,14 +52,7 @@ View small(const Theme& th, std::string_view t, orvel::Color c) {
 View labeled(const Theme& th, std::string_view label, const View& control) {
   return row({small(th, label, th.fg_muted), control}, th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
 }
-Button_Options flat(const Theme& th, std::string_view id) {
-  return {.id = widget_id_from_text(id),
-          .bg = th.bg,
-          .fg = th.fg,
-          .radius = th.radius_sm,
-          .padding = {th.spacing_sm, 2},
-          .font_size = th.font_xs};
-}
+Button_Options flat(const Theme& th, std::string_view id) { return Panel_CompactButton(th, id); }
 
 std::string fieldKeyText(const FieldKey& k) {
   std::string_view name = ambervane::Enum_Name(k.field);

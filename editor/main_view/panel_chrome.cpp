@@ -89,4 +89,13 @@ orvel::View Panel_Placeholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::
              Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
+orvel::Button_Options Panel_CompactButton(const orvel::Theme& th, std::string_view key) {
+  return {.id = orvel::widget_id_from_text(key),
+          .bg = th.bg,
+          .fg = th.fg,
+          .radius = th.radius_sm,
+          .padding = {th.spacing_sm, 2},
+          .font_size = th.font_xs};
+}
+
 }  // namespace ambervane_editor

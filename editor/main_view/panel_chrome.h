@@ -34,6 +34,10 @@ struct CanvasPointer {
 };
 bool Canvas_Pointer(orvel::Ctx<Msg>* ctx, std::string_view key, CanvasPointer& out);
 
+// The panels' compact button: background Bg, text Fg, the smallest corner,
+// padding (8-point step, 2) and the 11-point size, under the key `key`.
+orvel::Button_Options Panel_CompactButton(const orvel::Theme& th, std::string_view key);
+
 // Icon, two blanks and the title at the left; the buttons at the right.
 orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
                         std::initializer_list<orvel::View> buttons);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "editor/inspector_view/inspector_rows.h"
+#include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/play/live_edit.h"
 #include "editor/timeline/timeline_edit.h"
@@ -35,14 +36,7 @@ View muted(const Theme& th, std::string_view t, float size, float wrap = 0) {
 
 View placeholder(const Theme& th, std::string_view t) { return col({muted(th, t, th.font_sm, 560)}, 0, th.spacing_md); }
 
-Button_Options compact(const Theme& th, std::string_view id) {
-  return {.id = widget_id_from_text(id),
-          .bg = th.bg,
-          .fg = th.fg,
-          .radius = th.radius_sm,
-          .padding = {th.spacing_sm, 2},
-          .font_size = th.font_xs};
-}
+Button_Options compact(const Theme& th, std::string_view id) { return Panel_CompactButton(th, id); }
 
 struct GraphData {
   std::span<const float> times;

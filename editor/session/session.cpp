@@ -106,9 +106,7 @@ void openRecent(State& s) {
 Command runPending(State& s, SessionAction a) {
   switch (a) {
     case SessionAction::None: return {};
-    case SessionAction::Quit:
-      Play_Stop(s);
-      return orvel::cmd_quit<Msg>();
+    case SessionAction::Quit: Play_Stop(s); return orvel::cmd_quit<Msg>();
     case SessionAction::New_Project: openNewProjectDialog(s); return {};
     case SessionAction::Open_Project:
       return orvel::cmd_open_folder_dialog<Msg>(openProjectChosen, ProjectArchive_FolderHolding(s.project.folder));

@@ -214,9 +214,6 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
     const char* want;
   } cases[] = {
       {Action::Export, false, "Export: exporting the game is not built yet"},
-      {Action::Play, false, "Play: running the game is not built yet"},
-      {Action::Play_Scene, false, "Play the open scene: running the game is not built yet"},
-      {Action::Build_Scripts, false, "Build scripts: building the game's scripts is not built yet"},
   };
   for (const Case& c : cases) {
     State s = makeState();
@@ -228,6 +225,17 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
     EXPECT_EQ(s.log[0].level, LogLevel::Warning) << name;
     EXPECT_EQ(s.savedVersion, s.editVersion) << name;
   }
+}
+
+// Build Scripts on a project without scripts says so and builds nothing
+// (Play itself runs real processes: tests/editor/play).
+TEST(Actions, BuildScriptsWithoutScriptsSaysSo) {
+  State s = makeState();
+  act(s, Action::Build_Scripts);
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].text, "This project has no scripts yet (no .odin files in scripts/)");
+  EXPECT_EQ(s.log[0].level, LogLevel::Info);
+  EXPECT_EQ(s.playState, PlayState::Stopped);
 }
 
 // The sound preview plays what the browser loaded: with nothing loaded,

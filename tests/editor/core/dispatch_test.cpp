@@ -114,8 +114,7 @@ TEST(Dispatch, ToolsNotBuiltSaySoOnce) {
     Msg msg;
     const char* start;
   } cases[] = {
-      {"plugins", Msg_Make(Plugins_Rebuild_Requested{}), "Editor plugin support is not built yet"},
-      {"play action", Msg_Make(Action_Msg{Action::Play}), "Play: running the game is not built yet"},
+      {"another program", Msg_Make(Editor_Process_Check{}), "Editing scripts in another program is not built yet"},
   };
   for (const auto& c : cases) {
     State s = makeState();

@@ -179,7 +179,8 @@ TEST_F(ScriptChecksOnNode, NodeSettings) {
 
 TEST_F(ScriptChecksOnNode, NotBuiltFieldsOfBuiltChecks) {
   expectChecks({
-      {"a check of a part not built", "live connected true", false, "live: live game inspection is not built yet"},
+      {"a check of a part not built", "theme x", false, "theme: the UI theme editor is not built yet"},
+      {"the Live tab with no game", "live connected true", false, "connected false"},
       {"the draft's achievements are counted", "steam draft_achievements 0", true, "0"},
       {"the text size is read", "setting font_size 13", true, "13"},
       {"a built field beside it", "setting row_height 26", true, "26"},
