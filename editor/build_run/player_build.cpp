@@ -1,5 +1,4 @@
-// The player's target, its compiler command, its age, and the classifier of
-// output lines.
+// The player's target, its compiler command and its age.
 #include "editor/build_run/player_build.h"
 
 #include <dirent.h>
@@ -150,29 +149,6 @@ std::vector<std::string> Player_BuildCommand(const std::string& odin, const std:
   if (optimized) a.push_back("-o:speed");
   a.push_back("-out:" + out);
   return a;
-}
-
-ParsedLogLine parseLogLine(std::string_view line) {
-  static constexpr struct {
-    std::string_view prefix;
-    LogLevel level;
-  } kHeaders[] = {{"[DEBUG", LogLevel::Info},
-                  {"[INFO", LogLevel::Info},
-                  {"[WARN", LogLevel::Warning},
-                  {"[ERROR", LogLevel::Error},
-                  {"[FATAL", LogLevel::Error}};
-  for (const auto& h : kHeaders) {
-    if (line.substr(0, h.prefix.size()) != h.prefix) continue;
-    ParsedLogLine r{h.level, line};
-    size_t sep = line.find("] --- [");
-    if (sep == std::string_view::npos) return r;
-    size_t end = line.find("] ", sep + 7);
-    if (end == std::string_view::npos) return r;
-    r.text = line.substr(end + 2);
-    return r;
-  }
-  bool error = line.find("Error") != std::string_view::npos || line.find("ERROR") != std::string_view::npos;
-  return {error ? LogLevel::Error : LogLevel::Info, line};
 }
 
 std::string_view Utf8_CutAt(std::string_view s, size_t max) {

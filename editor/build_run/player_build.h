@@ -1,15 +1,12 @@
 // The game's player: where it and its generated entry package live, the
-// compiler's command line, whether the player is out of date, the names the
-// editor makes from folder names, and the level of a line of a compiler's or
-// game's output.
+// compiler's command line, whether the player is out of date and the names
+// the editor makes from folder names.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "editor/project/log_line.h"
 
 namespace ambervane_editor {
 
@@ -54,14 +51,6 @@ std::string Player_BuildOutput(const PlayerTarget& t);
 // Every code point that is not an ASCII letter, digit or '-' becomes one '_'.
 std::string sanitize(std::string_view s);
 uint32_t Fnv1a32(std::string_view s);
-
-struct ParsedLogLine {
-  LogLevel level = LogLevel::Info;
-  std::string_view text;
-};
-// The level header of a log line ("[INFO", "[WARN", ...) and the text after
-// its date; a line without a header is an Error when it mentions one.
-ParsedLogLine parseLogLine(std::string_view line);
 
 // Cuts a text to at most `max` bytes at a UTF-8 character boundary.
 std::string_view Utf8_CutAt(std::string_view s, size_t max);

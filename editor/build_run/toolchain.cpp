@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "editor/project/outside_editor.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -80,6 +80,29 @@ std::string absolutePath(const std::string& p) {
   return ec ? p : a.lexically_normal().string();
 }
 
+// A configured program: a value with a '/' is a path ("~/" for HOME), any
+// other a name looked up on PATH; empty when nothing that is not a folder is
+// found.
+std::string findProgram(std::string_view configured) {
+  std::string v(configured);
+  if (v.find('/') != std::string::npos) {
+    if (v.rfind("~/", 0) == 0)
+      if (const char* home = std::getenv("HOME")) v = std::string(home) + v.substr(1);
+    return isFile(v) ? v : std::string();
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (dir.empty()) continue;
+    std::string p = ambervane::JoinPath(dir, v);
+    if (isFile(p)) return p;
+  }
+  return {};
+}
+
 std::string findOdinBinary(const std::string& folder) {
   std::string direct = ambervane::JoinPath(folder, "odin");
   if (isFile(direct)) return direct;
@@ -94,11 +117,8 @@ std::string findOdinBinary(const std::string& folder) {
 }  // namespace
 
 std::string Toolchain_Odin(std::string_view configured) {
-  if (!configured.empty()) {
-    ProgramLookup l = Script_FindEditorProgram(configured);
-    return l.found ? l.path : std::string();
-  }
-  if (ProgramLookup l = Script_FindEditorProgram("odin"); l.found) return l.path;
+  if (!configured.empty()) return findProgram(configured);
+  if (std::string p = findProgram("odin"); !p.empty()) return p;
   std::string data = Toolchain_DataDir();
   if (data.empty()) return {};
   return findOdinBinary(ambervane::JoinPath(ambervane::JoinPath(data, "odin"), kOdinVersion));

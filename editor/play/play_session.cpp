@@ -154,6 +154,29 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string&
 
 }  // namespace
 
+ParsedLogLine parseLogLine(std::string_view line) {
+  static constexpr struct {
+    std::string_view prefix;
+    LogLevel level;
+  } kHeaders[] = {{"[DEBUG", LogLevel::Info},
+                  {"[INFO", LogLevel::Info},
+                  {"[WARN", LogLevel::Warning},
+                  {"[ERROR", LogLevel::Error},
+                  {"[FATAL", LogLevel::Error}};
+  for (const auto& h : kHeaders) {
+    if (line.substr(0, h.prefix.size()) != h.prefix) continue;
+    ParsedLogLine r{h.level, line};
+    size_t sep = line.find("] --- [");
+    if (sep == std::string_view::npos) return r;
+    size_t end = line.find("] ", sep + 7);
+    if (end == std::string_view::npos) return r;
+    r.text = line.substr(end + 2);
+    return r;
+  }
+  bool error = line.find("Error") != std::string_view::npos || line.find("ERROR") != std::string_view::npos;
+  return {error ? LogLevel::Error : LogLevel::Info, line};
+}
+
 int64_t Play_Now() {
   if (g_clock) return g_clock();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -31,6 +31,15 @@ void Play_EndSession(State& s);
 // reads its description, without playing.
 Command Play_BuildScripts(State& s);
 
+// The level header of a log line ("[INFO", "[WARN", ...) and the text after
+// its date (the bracketed source stays); a line without a header is an Error
+// when it mentions one, else Info.
+struct ParsedLogLine {
+  LogLevel level = LogLevel::Info;
+  std::string_view text;
+};
+ParsedLogLine parseLogLine(std::string_view line);
+
 // The bounded drain of the play child's output, `final` after it ended.
 void Play_DrainOutput(State& s, bool final);
 // Dispatches one line of the play child by what the child is.

@@ -3,6 +3,7 @@
 // own character map, read by fontTools), the up-to-date test that skips a
 // run, and the console lines of a finished job.
 #include "editor/assets/font_msdf.h"
+#include "editor/play/play_session.h"
 
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,8 @@ TEST(FontMSDF, AMadeAtlasIsListedOnceForThePreviewAndAFailedOneNot) {
 }
 
 // Saving, playing and exporting make the atlases of the fonts whose switch
-// is on (and only of those); play and export then say they are not built.
+// is on (and only of those); play then starts the game (its command comes
+// after the atlases'), export says it is not built.
 TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
   struct Case {
     const char* what;
@@ -130,8 +132,8 @@ TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
   };
   const Case cases[] = {
       {"save", Action::Save_Project, ""},
-      {"play", Action::Play, "running the game"},
-      {"play the scene", Action::Play_Scene, "running the game"},
+      {"play", Action::Play, "Playing"},
+      {"play the scene", Action::Play_Scene, "Playing"},
       {"export", Action::Export, "exporting the game"},
   };
   for (const Case& c : cases) {
@@ -144,6 +146,12 @@ TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
                         {"fonts/pixel.fnt", AssetKind::Font, ambervane::TextureFilter::Default, true}};
     size_t before = s.log.size();
     Command cmd = act(s, c.action);
+    bool plays = c.action == Action::Play || c.action == Action::Play_Scene;
+    if (plays) {
+      Play_Stop(s);  // the game started from this folder ends with the test
+      ASSERT_EQ(cmd.kind, orvel::Command_Kind::Batch) << c.what;
+      cmd = cmd.batch[0];  // the atlases first, then the play tick
+    }
     std::vector<std::string> lines;
     for (size_t i = before; i < s.log.size(); ++i) lines.push_back(s.log[i].text);
     auto has = [&](const std::string& t) { return std::find(lines.begin(), lines.end(), t) != lines.end(); };

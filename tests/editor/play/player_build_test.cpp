@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "editor/play/play_session.h"
 #include "editor/settings/settings.h"
 #include "support/files.h"
 
