@@ -17,6 +17,13 @@ size_t LineBuffer_Feed(LineBuffer& buf, std::string_view bytes, const DrainLimit
   while (!bytes.empty()) {
     size_t nl = bytes.find('\n');
     std::string_view part = bytes.substr(0, nl);
+    // A whole line inside the bytes read goes out without a copy.
+    if (nl != std::string_view::npos && buf.pending.empty() && !buf.cut && part.size() <= limits.maxLine) {
+      line(part);
+      ++handed;
+      bytes.remove_prefix(nl + 1);
+      continue;
+    }
     if (!buf.cut) {
       size_t room = limits.maxLine - std::min(limits.maxLine, buf.pending.size());
       if (part.size() > room) {

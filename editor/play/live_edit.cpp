@@ -126,7 +126,9 @@ LiveGraph Live_GraphScale(std::span<const float> times) {
 
 void Live_Ingest(State& s, std::string_view message) {
   while (!message.empty() && message.back() == '\r') message.remove_suffix(1);
-  Json5Doc d;
+  // One document kept between messages: a game sends several a second, and
+  // its node and text buffers keep their room.
+  static thread_local Json5Doc d;
   if (!ambervane::Json5_Parse(message, d) || d.nodes.empty() || d.nodes[0].kind != Json5Kind::Object) return;
   LiveState& live = s.live;
   live.connected = true;
