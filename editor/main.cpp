@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/build_run/export_headless.h"
 #include "editor/shell/init.h"
 #include "editor/shell/startup.h"
 #include "editor/store/update.h"
@@ -58,10 +59,7 @@ int main(int argc, char** argv) {
   SDL_SetHint("SDL_APP_NAME", "Ambervane Editor");
 
   LaunchArgs args = parseArgs();
-  if (!args.exportTarget.empty()) {
-    std::fprintf(stderr, "Export %s: headless export is not built yet\n", args.exportTarget.c_str());
-    return 1;
-  }
+  if (!args.exportTarget.empty()) { return Export_Headless(args.projectPath, args.exportTarget, args.settingsPath); }
   if (!args.scriptPath.empty()) {
     std::string error;
     if (!ScriptDriver_Load(args.scriptPath, &error)) {

@@ -1,16 +1,18 @@
-// The per-user data folder.
+// The toolchain lookups: the data folder, the executable's folder and the
+// fixed search order of each outside tool.
 #include "editor/build_run/toolchain.h"
 
 #include <SDL2/SDL.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
-#include <filesystem>
-#include <sys/stat.h>
-
+#include "editor/project/outside_editor.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -26,7 +28,42 @@ std::string Toolchain_DataDir() {
 
 namespace {
 
-std::string executableFolder() {
+std::string& exeDirOverride() {
+  static std::string dir;
+  return dir;
+}
+
+bool exists(const std::string& p) {
+  struct stat st {};
+  return !p.empty() && ::stat(p.c_str(), &st) == 0;
+}
+bool isFile(const std::string& p) {
+  struct stat st {};
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// A candidate relative to the executable's folder (never the working folder).
+std::string besideExe(std::string_view rel) {
+  std::string exe = Toolchain_ExeDir();
+  return exe.empty() ? std::string() : ambervane::JoinPath(exe, rel);
+}
+
+// The bundle folder's candidate: "../Resources/<rel>" beside the executable.
+std::string inBundle(std::string_view rel) {
+  std::string exe = Toolchain_ExeDir();
+  return exe.empty() ? std::string() : ambervane::JoinPath(ambervane::JoinPath(exe, "../Resources"), rel);
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::string Toolchain_ExeDir() {
+  if (!exeDirOverride().empty()) return exeDirOverride();
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
@@ -35,19 +72,17 @@ std::string executableFolder() {
   return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
 
-}  // namespace
+void Toolchain_SetExeDirForTest(std::string dir) { exeDirOverride() = std::move(dir); }
 
 ShaderToolsLookup Toolchain_ShaderTools() {
   ShaderToolsLookup r;
-  std::string exe = executableFolder();
   std::vector<std::string> folders;
-  if (!exe.empty()) {
-    folders.push_back(ambervane::JoinPath(exe, "shader_tools"));
-    folders.push_back(ambervane::JoinPath(exe, "../Resources/shader_tools"));
+  if (std::string exe = besideExe("shader_tools"); !exe.empty()) {
+    folders.push_back(exe);
+    folders.push_back(inBundle("shader_tools"));
   }
-#ifdef AMBERVANE_ENGINE_SOURCE_DIR
-  folders.push_back(ambervane::JoinPath(AMBERVANE_ENGINE_SOURCE_DIR, "shader_tools"));
-#endif
+  if (ToolLookup engine = Toolchain_EngineDir(); engine.found)
+    folders.push_back(ambervane::JoinPath(engine.path, "shader_tools"));
   std::string msdf;
   for (const std::string& f : folders) {
     ambervane::ShaderTools t;
@@ -62,77 +97,52 @@ ShaderToolsLookup Toolchain_ShaderTools() {
   return r;
 }
 
-namespace {
-
-bool isFile(const std::string& p) {
-  struct stat st {};
-  return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool exists(const std::string& p) {
-  struct stat st {};
-  return !p.empty() && ::stat(p.c_str(), &st) == 0;
-}
-
-std::string absolutePath(const std::string& p) {
-  std::error_code ec;
-  std::filesystem::path a = std::filesystem::absolute(p, ec);
-  return ec ? p : a.lexically_normal().string();
-}
-
-// A configured program: a value with a '/' is a path ("~/" for HOME), any
-// other a name looked up on PATH; empty when nothing that is not a folder is
-// found.
-std::string findProgram(std::string_view configured) {
-  std::string v(configured);
-  if (v.find('/') != std::string::npos) {
-    if (v.rfind("~/", 0) == 0)
-      if (const char* home = std::getenv("HOME")) v = std::string(home) + v.substr(1);
-    return isFile(v) ? v : std::string();
-  }
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    size_t colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (dir.empty()) continue;
-    std::string p = ambervane::JoinPath(dir, v);
-    if (isFile(p)) return p;
-  }
-  return {};
-}
-
 std::string findOdinBinary(const std::string& folder) {
   std::string direct = ambervane::JoinPath(folder, "odin");
   if (isFile(direct)) return direct;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-    std::string p = (e.path() / "odin").string();
-    if (e.is_directory(ec) && isFile(p)) return p;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string sub = ambervane::JoinPath(folder, name);
+    struct stat st {};
+    if (::stat(sub.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    std::string candidate = ambervane::JoinPath(sub, "odin");
+    if (isFile(candidate)) {
+      found = candidate;
+      break;
+    }
   }
-  return {};
+  ::closedir(d);
+  return found;
 }
 
-}  // namespace
-
-std::string Toolchain_Odin(std::string_view configured) {
-  if (!configured.empty()) return findProgram(configured);
-  if (std::string p = findProgram("odin"); !p.empty()) return p;
+std::string Toolchain_OdinInstallDir() {
   std::string data = Toolchain_DataDir();
-  if (data.empty()) return {};
-  return findOdinBinary(ambervane::JoinPath(ambervane::JoinPath(data, "odin"), kOdinVersion));
+  return data.empty() ? std::string() : ambervane::JoinPath(ambervane::JoinPath(data, "odin"), kOdinVersion);
 }
 
-EngineDirLookup Toolchain_EngineDir() {
-  std::vector<std::string> candidates = {absolutePath("../zentari_engine")};
-  // The executable's own folder, never the working folder: a project opened
-  // from an untrusted place must not bring its own engine.
-  std::string exe = executableFolder();
-  if (!exe.empty()) {
-    candidates.push_back(ambervane::JoinPath(exe, "engine"));
-    candidates.push_back(absolutePath(ambervane::JoinPath(exe, "../Resources/engine")));
+std::string Toolchain_Odin(std::string_view odinPath) {
+  std::string configured(odinPath);
+  while (!configured.empty() && std::isspace(static_cast<unsigned char>(configured.back()))) configured.pop_back();
+  while (!configured.empty() && std::isspace(static_cast<unsigned char>(configured.front()))) configured.erase(0, 1);
+  if (!configured.empty()) {
+    // A relative path setting means beside the editor, not the working folder.
+    bool isPath = configured.find('/') != std::string::npos || configured.find('\\') != std::string::npos;
+    if (isPath && configured[0] != '/' && !configured.starts_with("~/")) configured = besideExe(configured);
+    ProgramLookup p = Script_FindEditorProgram(configured);
+    return p.found && !p.path.empty() && p.path[0] == '/' ? p.path : std::string();
   }
+  // A relative PATH entry ("." or "bin") names the working folder: skipped.
+  if (ProgramLookup p = Script_FindEditorProgram("odin"); p.found && !p.path.empty() && p.path[0] == '/') return p.path;
+  std::string install = Toolchain_OdinInstallDir();
+  return install.empty() ? std::string() : findOdinBinary(install);
+}
+
+ToolLookup Toolchain_EngineDir() {
+  std::vector<std::string> candidates = {besideExe("../zentari_engine"), besideExe("engine"), inBundle("engine")};
 #ifdef AMBERVANE_ENGINE_SOURCE_DIR
   candidates.push_back(AMBERVANE_ENGINE_SOURCE_DIR);
 #endif
@@ -141,15 +151,15 @@ EngineDirLookup Toolchain_EngineDir() {
   return {candidates[0], false};
 }
 
-std::string Toolchain_PrebuiltPlayer() {
-  std::string exe = executableFolder();
-  if (exe.empty()) return {};
-  for (const char* base : {"prebuilt", "../Resources/prebuilt"}) {
-    std::string p = ambervane::JoinPath(exe, std::string(base) + "/linux_x64/player");
-    if (isFile(p)) return absolutePath(p);
-  }
+std::string Toolchain_PrebuiltPlayer(ExportTarget target) {
+  bool windows = target == ExportTarget::Windows_x64 || target == ExportTarget::Windows_ARM64;
+  std::string rel = "prebuilt/" + lower(ExportTarget_Name(target)) + (windows ? "/player.exe" : "/player");
+  for (const std::string& c : {besideExe(rel), inBundle(rel)})
+    if (exists(c)) return c;
   return {};
 }
+
+std::string Toolchain_PrebuiltPlayer() { return Toolchain_PrebuiltPlayer(ExportTarget::Linux_x64); }
 
 std::string Toolchain_EngineLibrary() {
 #ifdef AMBERVANE_ENGINE_LIBRARY
@@ -157,6 +167,55 @@ std::string Toolchain_EngineLibrary() {
 #else
   return {};
 #endif
+}
+
+std::string Export_EmccPath(const std::string& emsdkDir) {
+  return ambervane::JoinPath(emsdkDir, "upstream/emscripten/emcc");
+}
+
+ToolLookup Toolchain_EmsdkDir() {
+  std::string first = besideExe("third_party/emsdk");
+  if (exists(Export_EmccPath(first))) return {first, true};
+  std::string data = Toolchain_DataDir();
+  std::string dir = ambervane::JoinPath(ambervane::JoinPath(data, "emsdk"), kEmscriptenVersion);
+  return {dir, !data.empty() && exists(Export_EmccPath(dir))};
+}
+
+ToolLookup Toolchain_SDLMixerDir() {
+  std::string first = besideExe("third_party/SDL_mixer");
+  if (exists(ambervane::JoinPath(first, "src/SDL_mixer.c"))) return {first, true};
+  std::string data = Toolchain_DataDir();
+  std::string dir = ambervane::JoinPath(ambervane::JoinPath(data, "SDL_mixer"), kSDLMixerVersion);
+  return {dir, !data.empty() && exists(ambervane::JoinPath(dir, "src/SDL_mixer.c"))};
+}
+
+std::string Toolchain_WebMixerScript() {
+  for (const std::string& c : {besideExe("tools/build_web_mixer.sh"), inBundle("tools/build_web_mixer.sh")})
+    if (exists(c)) return c;
+  return {};
+}
+
+bool Export_StaticSDLBuilt(const std::string& engineDir, ExportTarget target) {
+  // SDL2 stands in for SDL3 in this engine: its static library is libSDL2.a.
+  static constexpr const char* kFolders[] = {"linux_amd64",   "linux_arm64",  "windows_amd64",
+                                             "windows_arm64", "darwin_amd64", "darwin_arm64"};
+  int t = int(target);
+  if (t < 0 || t > int(ExportTarget::macOS_ARM64)) return false;
+  bool windows = target == ExportTarget::Windows_x64 || target == ExportTarget::Windows_ARM64;
+  std::string lib = std::string("sdl/lib/") + kFolders[t] + (windows ? "/sdl2_static.lib" : "/libSDL2.a");
+  return exists(ambervane::JoinPath(engineDir, lib));
+}
+
+ToolLookup Toolchain_PluginAPI() {
+  std::vector<std::string> candidates;
+#ifdef AMBERVANE_PLUGIN_API_DIR
+  candidates.push_back(AMBERVANE_PLUGIN_API_DIR);
+#endif
+  candidates.push_back(besideExe("plugin_api"));
+  candidates.push_back(inBundle("plugin_api"));
+  for (const std::string& c : candidates)
+    if (exists(c)) return {c, true};
+  return {};
 }
 
 }  // namespace ambervane_editor

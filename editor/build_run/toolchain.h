@@ -1,10 +1,16 @@
-// Where the outside toolchain and the editor's own per-user files live.
-// (Building and running games is not built yet; start-up needs the folder.)
+// Where the outside toolchain and the editor's own per-user files live: the
+// Odin compiler, the engine sources, the prebuilt players, the shader tools,
+// the Emscripten SDK and SDL_mixer sources for web exports, the static SDL
+// libraries and the plugin sources. Every lookup is a pure look at the file
+// system, answered afresh on each call. Relative candidates resolve against
+// the editor's executable folder, never the working folder: a project or a
+// download sitting in the working folder must not stand in for a compiler.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "editor/project/project.h"
 #include "engine/shader/shader_tools.h"
 
 namespace ambervane_editor {
@@ -12,10 +18,16 @@ namespace ambervane_editor {
 // The toolchain versions the editor installs for the user.
 inline constexpr const char* kOdinVersion = "dev-2026-10";
 inline constexpr const char* kEmscriptenVersion = "6.0.12";
+inline constexpr const char* kSDLMixerVersion = "release-3.2.4";
 
 // The per-user data folder "ambervane-editor" (SDL's preference path for an
 // empty organisation name), without a trailing slash; empty when SDL gives none.
 std::string Toolchain_DataDir();
+
+// The folder of the editor's executable (empty when the system can't say).
+std::string Toolchain_ExeDir();
+// For tests: the folder taken as the executable's (empty: the real one again).
+void Toolchain_SetExeDirForTest(std::string dir);
 
 // The shader tools (glslang, shadercross, msdf-atlas-gen): the folder
 // "shader_tools" beside the editor's executable, then "Resources/shader_tools"
@@ -28,32 +40,44 @@ struct ShaderToolsLookup {
 };
 ShaderToolsLookup Toolchain_ShaderTools();
 
-}  // namespace ambervane_editor
-
-namespace ambervane_editor {
-
-// The Odin compiler: the configured path or name when one is set (nothing
-// else is tried then), else "odin" on PATH, else an installed compiler in
-// the data folder's "odin/<version>" (the file "odin" there or in a direct
-// subfolder). Empty when none is found.
-std::string Toolchain_Odin(std::string_view configured);
-
-// The engine's source folder: "../zentari_engine" of the working folder, the
-// folder "engine" beside the executable, the bundle's, then the engine folder
-// this editor was built from; the first holding a "player" entry wins.
-// Without one the first candidate, made absolute, with found false.
-struct EngineDirLookup {
+struct ToolLookup {
   std::string path;
   bool found = false;
 };
-EngineDirLookup Toolchain_EngineDir();
+using EngineDirLookup = ToolLookup;
 
-// The prebuilt Linux player beside the executable ("prebuilt/linux_x64/
-// player", then the bundle's), absolute; empty when there is none.
+// The file "odin" in `folder`, else in one of its direct subfolders (in
+// listing order); empty when none is a file.
+std::string findOdinBinary(const std::string& folder);
+// The folder the editor installs Odin into (data folder/odin/<version>).
+std::string Toolchain_OdinInstallDir();
+// The Odin compiler: only `odinPath` when set (a path, or a name on PATH);
+// else "odin" on PATH; else the editor-installed one. Empty when none.
+std::string Toolchain_Odin(std::string_view odinPath);
+// The engine sources: the first of "../zentari_engine", "engine" and
+// "../Resources/engine" (beside the executable), then the engine folder this
+// editor was built from, holding a "player" entry; not found: the first
+// candidate with found = false.
+ToolLookup Toolchain_EngineDir();
+// The prebuilt Linux player beside the editor (what Play uses).
 std::string Toolchain_PrebuiltPlayer();
-
 // The engine library a built player links (the C face's static library),
 // known when the editor was built; empty when unknown.
 std::string Toolchain_EngineLibrary();
+// The prebuilt player for a target beside the editor ("prebuilt/<target in
+// small letters>/player", ".exe" for Windows); empty when none.
+std::string Toolchain_PrebuiltPlayer(ExportTarget target);
+// The Emscripten SDK: "third_party/emsdk" when its emcc exists, else the
+// data folder's emsdk/<version> (found tells whether its emcc exists).
+ToolLookup Toolchain_EmsdkDir();
+std::string Export_EmccPath(const std::string& emsdkDir);
+// The SDL_mixer sources for web builds, looked for like the SDK.
+ToolLookup Toolchain_SDLMixerDir();
+// tools/build_web_mixer.sh beside the editor; empty when none.
+std::string Toolchain_WebMixerScript();
+// The engine's static SDL library for a desktop target exists.
+bool Export_StaticSDLBuilt(const std::string& engineDir, ExportTarget target);
+// The plugin sources: the source tree's plugin_api, then beside the editor.
+ToolLookup Toolchain_PluginAPI();
 
 }  // namespace ambervane_editor

@@ -259,7 +259,6 @@ Outcome previewVisible(const CheckCtx& c) {
 // A row of two words is one field of a check that is otherwise built.
 constexpr NotBuiltCheck kNotBuilt[] = {
     {"theme", "the UI theme editor", "Theme_Created"},
-    {"export", "exporting the game", "Export_Requested"},
 };
 
 // The Timeline's Animator: its clip, counts, playhead and selected track.

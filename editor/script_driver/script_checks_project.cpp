@@ -2,6 +2,7 @@
 // sets, data resources, themes, materials, buses, input actions, players,
 // Steam, exports, the grid, guides), the applied editor settings and keymap,
 // the code tabs, the dialogs and the jobs that run in the background.
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -355,6 +356,13 @@ std::string joined(const std::vector<GlobalDef>& globals) {
 const CheckRow kProjectChecks[] = {
     {"animation_sets", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.animationSets.size())); }},
     {"archive", [](const CheckCtx& c) { return Check_Exact(c, c.s.archive.busy ? "busy" : "idle"); }},
+    // The export: "running" or "idle", then the targets done since it started.
+    {"export",
+     [](const CheckCtx& c) {
+       const ExportRunState& r = c.s.exporting;
+       return Check_Exact(
+           c, fmt::format("{} {} succeeded, {} failed", r.jobs.empty() ? "idle" : "running", r.succeeded, r.failed));
+     }},
     {"asset", asset},
     {"buses", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.buses.size())); }},
     {"bus_selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},

@@ -11,6 +11,7 @@
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/console_log.h"
+#include "editor/store/export_cancel.h"
 #include "editor/session/history.h"
 #include "editor/settings/recent_projects.h"
 #include "editor/store/tool_handlers.h"
@@ -50,6 +51,8 @@ void openNewProjectDialog(State& s) {
 }
 
 void switchProject(State& s, Project&& loaded) {
+  // The export of the project being left stops with it.
+  Export_Cancel(s);
   Recent_Add(s.recentProjects, loaded.folder);
   // The running game (or build) belongs to the old project: it ends first.
   Play_Stop(s);
@@ -106,7 +109,10 @@ void openRecent(State& s) {
 Command runPending(State& s, SessionAction a) {
   switch (a) {
     case SessionAction::None: return {};
-    case SessionAction::Quit: Play_Stop(s); return orvel::cmd_quit<Msg>();
+    case SessionAction::Quit:
+      Play_Stop(s);
+      Export_Cancel(s);
+      return orvel::cmd_quit<Msg>();
     case SessionAction::New_Project: openNewProjectDialog(s); return {};
     case SessionAction::Open_Project:
       return orvel::cmd_open_folder_dialog<Msg>(openProjectChosen, ProjectArchive_FolderHolding(s.project.folder));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "editor/assets/font_msdf.h"
+#include "editor/export_run/export_runner.h"
 #include "editor/store/audio_preview.h"
 #include "editor/session/archive_update.h"
 #include "editor/session/component_cases.h"
@@ -206,11 +207,24 @@ Command Import_Dialog(const State& s) {
 }
 
 Command Export_Start(State& s, ExportTargetSet targets) {
-  (void)targets;
+  if (!s.exporting.jobs.empty()) {
+    logLine(s, LogLevel::Warning, "An export is already running");
+    return {};
+  }
+  if (targets == 0) {
+    logLine(s, LogLevel::Warning, "No export targets are enabled: choose some in Project Settings > Export");
+    notBuilt(s, Action::Open_Project_Settings, "the project settings dialog");
+    return {};
+  }
   // The game exported will draw its sharp fonts from their atlases.
   Command atlases = FontMSDF_MakeAll(s);
-  notBuilt(s, Action::Export, "exporting the game");
-  return atlases;
+  if (!Session_Save(s)) {
+    logLine(s, LogLevel::Error, "Export: couldn't save the project");
+    return atlases;
+  }
+  Command run = ExportRun_Queue(s, targets);
+  if (run.kind == orvel::Command_Kind::None) return atlases;
+  return atlases.kind == orvel::Command_Kind::None ? run : orvel::cmd_batch(atlases, run);
 }
 
 Command handleAction(State& s, Action a) {

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "editor/build_run/toolchain.h"
+#include "editor/export_run/export_runner.h"
+#include "editor/store/export_cancel.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/git_update.h"
 #include "editor/session/scene_actions.h"
@@ -71,6 +73,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              [&](const Action_Msg& x) { return handleAction(s, x.value); },
              [&](const Quit_Without_Asking&) {
                Play_Stop(s);
+               Export_Cancel(s);
                return orvel::cmd_quit<Msg>();
              },
              [&](const Scene_Action& x) { return Scene_DoAction(s, x.op, x.scene); },
@@ -141,8 +144,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                return {};
              },
              [&](const Play_Tick&) { return Play_OnTick(s); },
-             // Nothing exports yet.
-             [&](const Export_Tick&) { return Command{}; },
+             [&](const Export_Tick&) { return ExportRun_Tick(s); },
          });
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/build_run/export_run.h"
 #include "editor/store/history_records.h"
 #include "editor/values/msg_types.h"
 #include "editor/project/log_line.h"
@@ -533,6 +534,7 @@ struct State {
   SessionState session;
   CodeTabsState code;
   ToolchainState toolchain;
+  ExportRunState exporting;
   ArchiveJobState archive;
   GitState git;
   AnimEditState anim;

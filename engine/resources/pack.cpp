@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/formats/file_read.h"
@@ -264,31 +262,57 @@ std::string Pack_Append(const std::string& executable, const std::string& root, 
     return true;
   };
   std::string index;
-  auto add = [&](const std::string& name, const std::string& bytes) {
-    if (!write_all(bytes.data(), bytes.size())) return false;
+  auto record = [&](const std::string& name, uint64_t size) {
     put32(&index, (uint32_t)name.size());
     index += name;
     put64(&index, offset);
-    put64(&index, bytes.size());
-    offset += bytes.size();
+    put64(&index, size);
+    offset += size;
+  };
+  auto add = [&](const std::string& name, const std::string& bytes) {
+    if (!write_all(bytes.data(), bytes.size())) return false;
+    record(name, bytes.size());
+    return true;
+  };
+  // Streams a file into the pack (in the kernel where it can), never
+  // holding it in memory; the size is the one the open file had.
+  auto addFile = [&](int in, uint64_t size) {
+    uint64_t left = size;
+    while (left > 0) {
+      ssize_t n = copy_file_range(in, nullptr, fd, nullptr, left > (1u << 30) ? (1u << 30) : (size_t)left, 0);
+      if (n <= 0) break;
+      left -= (uint64_t)n;
+    }
+    std::vector<char> buf(left > 0 ? 1 << 20 : 0);
+    while (left > 0) {
+      ssize_t n = read(in, buf.data(), left < buf.size() ? (size_t)left : buf.size());
+      if (n <= 0 || !write_all(buf.data(), (size_t)n)) return false;
+      left -= (uint64_t)n;
+    }
     return true;
   };
   for (const std::string& name : names) {
     if (replacements.count(name)) continue;
-    std::ifstream in(JoinPath(root, name), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    // Names are relative paths inside the root, and what they name is a
+    // regular file: never a link (which could point anywhere), a folder or
+    // a device.
+    std::string path = JoinPath(root, name);
+    int in = name.empty() || name.front() == '/' || name.size() > UINT32_MAX || !Path_IsInside(root, path)
+                 ? -1
+                 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat fst;
+    if (in < 0 || fstat(in, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+      if (in >= 0) close(in);
       close(fd);
       return "can't read " + name;
     }
-    if (!in.is_open()) {
-      close(fd);
-      return "can't read " + name;
-    }
-    if (!add(name, bytes)) {
+    bool ok = addFile(in, (uint64_t)fst.st_size);
+    close(in);
+    if (!ok) {
       close(fd);
       return "can't write the pack";
     }
+    record(name, (uint64_t)fst.st_size);
   }
   for (const auto& [name, bytes] : replacements)
     if (!add(name, bytes)) {

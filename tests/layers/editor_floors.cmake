@@ -71,11 +71,11 @@ endforeach()
 
 # The folders, finer than the libraries: within a floor, folders that use
 # one another sit on sub-floors (the project model below archives and
-# settings; the session above the other tools, which sit side by side: a
+# settings, and those below the toolchain and the export; the session above the other tools, which sit side by side: a
 # tool's folder reaches the store and the model, never another tool).
 set(editor_tools ${EDITOR_TOOL_FOLDERS})
 list(REMOVE_ITEM editor_tools session)
 list(JOIN editor_tools "," editor_tools)
 ambervane_floor_check(editor_folders_point_down ${CMAKE_SOURCE_DIR}/editor editor
-  "values|project,build_run|archive,settings|store|${editor_tools}|session|shell,inspector_view|main_view|script_driver,gpu"
+  "values|project|archive,settings|build_run|store|${editor_tools}|session|shell,inspector_view|main_view|script_driver,gpu"
   orvel code_editor)

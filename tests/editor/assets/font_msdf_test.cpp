@@ -123,7 +123,8 @@ TEST(FontMSDF, AMadeAtlasIsListedOnceForThePreviewAndAFailedOneNot) {
 
 // Saving, playing and exporting make the atlases of the fonts whose switch
 // is on (and only of those); play then starts the game (its command comes
-// after the atlases'), export says it is not built.
+// after the atlases'), and the export (of Linux x86_64, enabled here) ends
+// before the atlas job has run.
 TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
   struct Case {
     const char* what;
@@ -134,12 +135,13 @@ TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
       {"save", Action::Save_Project, ""},
       {"play", Action::Play, "Playing"},
       {"play the scene", Action::Play_Scene, "Playing"},
-      {"export", Action::Export, "exporting the game"},
+      {"export", Action::Export, "Export Linux x86_64: "},
   };
   for (const Case& c : cases) {
     Temp_Dir d;
     State s = makeState(1);
     s.project.folder = d / "game";
+    s.project.exports[0].enabled = true;
     for (const char* f : {"sharp.ttf", "plain.ttf", "pixel.fnt"}) writeFile(d.path / "game/fonts" / f, "font");
     s.project.assets = {{"fonts/sharp.ttf", AssetKind::Font, ambervane::TextureFilter::Default, true},
                         {"fonts/plain.ttf", AssetKind::Font, ambervane::TextureFilter::Default, false},

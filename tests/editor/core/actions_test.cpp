@@ -213,7 +213,6 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
     bool needsPrimary;
     const char* want;
   } cases[] = {
-      {Action::Export, false, "Export: exporting the game is not built yet"},
   };
   for (const Case& c : cases) {
     State s = makeState();

@@ -243,6 +243,52 @@ TEST_F(PackTest, FailedAndFinishedLoadsKeepNoBytes) {
   DestroyRenderer(r);
 }
 
+TEST_F(PackTest, TheLayoutIsEntriesIndexAndTrailerBehindTheExecutable) {
+  uint64_t exe = fs::file_size(dir / "game");
+  write(dir / "root/empty.txt", "");
+  ASSERT_EQ(
+      Pack_Append((dir / "game").string(), (dir / "root").string(), {"empty.txt", "b.txt"}, {{"project.xml", "<p/>"}}),
+      "");
+  std::string all = read(dir / "game");
+  auto at64 = [&](size_t i) {
+    uint64_t v = 0;
+    for (int k = 7; k >= 0; --k) v = v << 8 | (uint8_t)all[i + k];
+    return v;
+  };
+  size_t t = all.size() - 32;
+  uint64_t entries = 0 + 3 + 4;
+  EXPECT_EQ(at64(t), exe + entries) << "the index starts after the executable and every entry";
+  EXPECT_EQ(all.size(), at64(t) + at64(t + 8) + 32);
+  EXPECT_EQ(at64(t + 16), exe);
+  EXPECT_EQ(at64(t + 8), uint64_t(3 * 20 + 9 + 5 + 11));
+  Pack_ResetForTest((dir / "game").string());
+  EXPECT_EQ(Pack_Entries().at("empty.txt").offset, Pack_Entries().at("b.txt").offset)
+      << "an empty entry's offset is the next entry's";
+}
+
+TEST_F(PackTest, OnlyProjectXmlMakesARecordOfThirtyOneBytes) {
+  ASSERT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {"project.xml"}, {{"project.xml", "x"}}), "");
+  std::string all = read(dir / "game");
+  EXPECT_EQ((uint8_t)all[all.size() - 24], 31) << "index size 4 + 11 + 16";
+}
+
+TEST_F(PackTest, AppendRefusesLinksAndNamesLeavingTheFolder) {
+  fs::create_symlink("/etc/passwd", dir / "root/link.txt");
+  const struct {
+    const char* what;
+    const char* name;
+  } cases[] = {
+      {"a link to a file outside", "link.txt"},
+      {"a name leading up and out", "../game"},
+      {"an absolute name", "/etc/passwd"},
+      {"a folder", "assets"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {c.name}, {}),
+              std::string("can't read ") + c.name)
+        << c.what;
+}
+
 TEST(PackKey, Forms) {
   struct {
     const char* what;

@@ -1,0 +1,97 @@
+// The headless export: the same input, plan and file steps as the export
+// inside the editor, run one after another on this thread.
+#include "editor/build_run/export_headless.h"
+
+#include <fmt/format.h>
+
+#include "editor/build_run/export_plan.h"
+#include "editor/build_run/export_steps.h"
+#include "editor/build_run/toolchain.h"
+#include "editor/build_run/toolchain_install.h"
+#include "editor/project/project_load.h"
+#include "editor/settings/settings.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+void line(std::FILE* f, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fputc('\n', f);
+  std::fflush(f);
+}
+
+void raw(std::FILE* f, const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fflush(f);
+}
+
+}  // namespace
+
+int Export_Headless(const std::string& projectPath, const std::string& targetName, const std::string& settingsPath,
+                    std::FILE* out, std::FILE* err) {
+  ExportTarget target;
+  if (!ExportTarget_FromName(targetName, &target)) {
+    std::string names;
+    for (int i = 0; i < kExportTargetCount; ++i)
+      names += (i ? ", " : "") + std::string(ExportTarget_Name(ExportTarget(i)));
+    line(err, fmt::format("Unknown export target '{}': {}", targetName, names));
+    return 1;
+  }
+  SettingsLoad settings = Settings_Load(settingsPath);
+  (void)settings;  // its problems are not reported here
+  ProjectLoadResult loaded = Project_Load(projectPath);
+  if (!loaded.error.empty()) {
+    line(err, fmt::format("Couldn't open {}: {}", projectPath, loaded.error));
+    return 1;
+  }
+  std::string display(EXPORT_TARGETS[int(target)].name);
+  if (target == ExportTarget::Web && (!Toolchain_EmsdkDir().found || !Toolchain_SDLMixerDir().found)) {
+    line(out, "Installing Emscripten for the web export (about 1 GB, once)...");
+    if (std::string problem = installEmscripten(Toolchain_DataDir()); !problem.empty()) {
+      line(err, "Installing Emscripten failed: " + problem);
+      return 1;
+    }
+  }
+  // The editor settings hold no compiler path yet: PATH and the installed
+  // compiler are looked at.
+  ExportInput in = Export_Input(loaded.project, target, "");
+  std::string error;
+  ExportPlan plan = Export_Plan(in, &error);
+  if (error.empty() && in.odin.empty() && (in.hasScripts || in.prebuiltPlayer.empty()))
+    error = "no Odin compiler to build the game with";
+  if (!error.empty()) {
+    line(err, fmt::format("Export {}: {}", display, error));
+    return 1;
+  }
+  std::string captured;
+  for (const ExportStep& s : plan.steps) {
+    line(out, "-- " + s.label);
+    if (s.kind != ExportStepKind::Run) {
+      std::string e = Export_RunFileStep(s, captured, [&](const std::string& l) { line(out, l); });
+      if (!e.empty()) {
+        line(err, fmt::format("Export {}: {}", display, e));
+        return 1;
+      }
+      continue;
+    }
+    std::string joined;
+    for (const std::string& a : s.argv) joined += (joined.empty() ? "" : " ") + a;
+    line(out, joined);
+    CommandResult r = Export_RunCommand(s.argv, s.dir);
+    raw(out, r.out);
+    raw(err, r.err);
+    if (s.capture) captured = r.out;
+    if (!r.started || r.exitCode != 0) {
+      if (!r.started) line(err, fmt::format("couldn't start {}: {}", s.argv.empty() ? "" : s.argv[0], r.error));
+      line(err, fmt::format("Export {}: {} failed", display, s.label));
+      return 1;
+    }
+  }
+  line(out, fmt::format("Exported {} to {}{}", display, plan.outputDir,
+                        plan.archive.empty() ? std::string() : " (and " + plan.archive + ")"));
+  return 0;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,168 @@
+// The export's input: the files a game carries, the build folders and the
+// tools found for the target.
+#include "editor/build_run/export_plan.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <set>
+
+#include "base/whole_file.h"
+#include "editor/build_run/toolchain.h"
+#include "editor/project/script_files.h"
+#include "engine/core/join_path.h"
+#include "engine/formats/ldtk_reader.h"
+#include "engine/text/glyph_font.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+// Font and LDtk files read for their dependency lists are bounded like the
+// project's other text files.
+constexpr uint64_t kMaxDependencyFileBytes = uint64_t{64} << 20;
+
+// A path of the project's data that stays inside the project folder: not
+// absolute, no drive or backslash root, and no ".." leading out.
+bool staysInside(std::string_view path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
+  if (path.size() >= 2 && path[1] == ':') return false;
+  std::string clean = ambervane::Path_Clean(path);
+  return clean != ".." && !clean.starts_with("../") && clean != ".";
+}
+
+std::string folderOf(std::string_view path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? std::string(".") : std::string(path.substr(0, slash));
+}
+
+bool endsWithLower(std::string_view path, std::string_view suffix) {
+  if (path.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = path[path.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool isRegular(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string absolute(const std::string& p) {
+  if (!p.empty() && p[0] == '/') return ambervane::Path_Clean(p);
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return p;
+  return ambervane::JoinPath(buf, p);
+}
+
+// Creates the folder with its parents and returns its absolute form.
+std::string makeFolder(const std::string& rel) {
+  std::error_code ec;
+  std::filesystem::create_directories(rel, ec);
+  return absolute(rel);
+}
+
+}  // namespace
+
+std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector<std::string>* refused) {
+  std::vector<std::string> files;
+  auto add = [&](const std::string& path) {
+    if (staysInside(path))
+      files.push_back(path);
+    else if (refused)
+      refused->push_back(path);
+  };
+  for (const SceneDef& s : project.scenes)
+    if (s.component.empty()) add("scenes/" + s.name + ".scene.xml");
+  for (const AssetDef& a : project.assets) add(a.path);
+  for (const AssetDef& a : project.assets)
+    if (a.kind == AssetKind::Shader) add(a.path + ".shader");
+  for (const AssetDef& a : project.assets) {
+    if (a.kind != AssetKind::Font || !staysInside(a.path)) continue;
+    if (a.msdf) {
+      add(a.path + ".msdf.json");
+      add(a.path + ".msdf.bmp");
+    }
+    if (!endsWithLower(a.path, ".fnt")) continue;
+    std::string text;
+    if (!ambervane::File_ReadWhole(ambervane::JoinPath(project.folder, a.path), text, kMaxDependencyFileBytes))
+      continue;
+    ambervane::BMFontData font;
+    if (!ambervane::ParseBMFont(text, &font)) continue;
+    std::string folder = folderOf(a.path);
+    for (const std::string& page : font.pages) add(folder == "." ? page : folder + "/" + page);
+  }
+  for (const AtlasDef& atlas : project.atlases)
+    if (!atlas.data.image.empty()) add(atlas.data.image);
+  std::set<std::string> assetPaths, taken;
+  for (const AssetDef& a : project.assets) assetPaths.insert(a.path);
+  for (const AssetDef& a : project.assets) {
+    if (a.kind != AssetKind::LDtk || !staysInside(a.path)) continue;
+    std::string text;
+    if (!ambervane::File_ReadWhole(ambervane::JoinPath(project.folder, a.path), text, kMaxDependencyFileBytes))
+      continue;
+    std::string folder = folderOf(a.path);
+    for (std::string dep : ambervane::LDtk_Dependencies(text)) {
+      for (char& c : dep)
+        if (c == '\\') c = '/';
+      if (dep.starts_with("/")) continue;
+      std::string rel = ambervane::Path_Clean(folder == "." ? dep : folder + "/" + dep);
+      if (rel.starts_with("/") || rel.starts_with("../") || rel == "..") continue;
+      if (!isRegular(ambervane::JoinPath(project.folder, rel))) continue;
+      if (taken.count(rel) || assetPaths.count(rel)) continue;
+      taken.insert(rel);
+      files.push_back(rel);
+    }
+  }
+  return files;
+}
+
+std::string Export_BuildFolderName(const std::string& projectDir) {
+  uint32_t h = 0x811C9DC5u;
+  for (char c : projectDir) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  std::string clean = ambervane::Path_Clean(projectDir);
+  size_t slash = clean.find_last_of('/');
+  std::string base = slash == std::string::npos ? clean : clean.substr(slash + 1);
+  if (base.empty()) base = ".";
+  return fmt::format("{}-{:x}", Export_Sanitize(base), h);
+}
+
+ExportInput Export_Input(const Project& project, ExportTarget target, std::string_view odinPath,
+                         const std::string& workDir) {
+  ExportInput in;
+  in.target = target;
+  in.settings = project.exports[size_t(target)];
+  in.projectDir = absolute(project.folder);
+  in.projectName = project.name;
+  in.hasScripts = !Project_ScriptFiles(project).empty();
+  in.files = Export_ProjectFiles(project, &in.refused);
+  // The exported game never draws physics debug shapes.
+  Project shipped = project;
+  shipped.physics.debugDraw = false;
+  in.projectXml = ProjectToXML(shipped);
+  ToolLookup engine = Toolchain_EngineDir();
+  in.engineDir = engine.path;
+  in.emsdkDir = Toolchain_EmsdkDir().path;
+  in.sdlMixerDir = Toolchain_SDLMixerDir().path;
+  in.webMixerScript = Toolchain_WebMixerScript();
+  in.buildDir = makeFolder(ambervane::JoinPath(workDir, "build/exports/" + Export_BuildFolderName(in.projectDir)));
+  in.webBuildDir = makeFolder(ambervane::JoinPath(workDir, "build/web"));
+  in.webMixerBuilt = isRegular(ambervane::JoinPath(in.webBuildDir, "libSDL3_mixer.a"));
+  in.box2dWebBuilt = isRegular(ambervane::JoinPath(in.engineDir, "box2d/lib/box2d_web.o"));
+  in.odin = Toolchain_Odin(odinPath);
+  in.prebuiltPlayer = Toolchain_PrebuiltPlayer(target);
+  in.staticSDL = Export_StaticSDLBuilt(in.engineDir, target);
+  in.host = ExportTarget::Linux_x64;
+  return in;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,110 @@
+// Exporting a game: the targets' table (names, groups, notes), the input an
+// export starts from, and the plan: the ordered steps (outside commands and
+// file operations) that turn a project into a game for one target. Planning
+// looks at nothing on disk and writes nothing; the first problem it finds is
+// its answer, as one sentence.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/project/export_settings.h"
+#include "editor/project/project.h"
+
+namespace ambervane_editor {
+
+enum class ExportGroup : int64_t { Desktop, Web, Store, Console };
+
+struct ExportTargetInfo {
+  std::string_view name;  // display name ("Linux x86_64")
+  ExportGroup group;
+  std::string_view note;
+};
+extern const ExportTargetInfo EXPORT_TARGETS[kExportTargetCount];
+
+// The target whose value name is exactly `name` (case matters); false when none.
+bool ExportTarget_FromName(std::string_view name, ExportTarget* out);
+// Every character outside 0-9, A-Z, a-z and "-" becomes "_" (byte by byte).
+std::string Export_Sanitize(std::string_view name);
+// The executable name (Executable_Name) or page title (Page_Title).
+std::string Export_Name(const ExportTargetSettings& settings, ExportField field, std::string_view projectName);
+// Why a target can't be exported from this machine.
+std::string Export_NotImplementedReason(ExportTarget target);
+
+// Everything a plan needs, gathered before planning.
+struct ExportInput {
+  ExportTarget target = ExportTarget::Linux_x64;
+  ExportTargetSettings settings;
+  std::string projectDir, projectName;
+  bool hasScripts = false;
+  std::vector<std::string> files;  // relative to projectDir, "/" separated
+  // Asset paths of the project that are absolute or lead out of its folder:
+  // never shipped; a plan with any of them fails naming the first.
+  std::vector<std::string> refused;
+  std::string projectXml;
+  std::string engineDir, emsdkDir, sdlMixerDir, webMixerScript, webBuildDir;
+  bool webMixerBuilt = false, box2dWebBuilt = false;
+  std::string odin, prebuiltPlayer;
+  bool staticSDL = false;
+  std::string buildDir;
+  ExportTarget host = ExportTarget::Linux_x64;
+  std::vector<std::string> sdlLibraries;
+};
+
+// The files the exported game carries (scenes, assets, compiled shaders,
+// font atlases and pages, atlas images, LDtk dependencies), relative to the
+// project folder; asset paths that are absolute or leave the folder go to
+// `refused` instead.
+std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector<std::string>* refused);
+// The export's build folder name: the folder's base name sanitized, "-", and
+// the FNV-1a hash of the absolute project path in hexadecimal.
+std::string Export_BuildFolderName(const std::string& projectDir);
+// Gathers the input from a loaded project: creates the build folders under
+// `workDir` ("build/exports/<name>", "build/web"); `odinPath` is the setting.
+ExportInput Export_Input(const Project& project, ExportTarget target, std::string_view odinPath,
+                         const std::string& workDir = ".");
+
+enum class ExportStepKind : int64_t {
+  Run,
+  Write_File,
+  Copy_Project_Files,
+  Copy_Libraries,
+  Remove_Tree,
+  Make_Dir,
+  Copy_File,
+  Pack,
+  Hide_Console,
+  Copy_Dlls,
+  Zip
+};
+
+struct ExportStep {
+  ExportStepKind kind = ExportStepKind::Run;
+  std::string label;
+  std::vector<std::string> argv;
+  std::string dir;
+  bool capture = false;
+  std::string path;
+  std::string data;
+  std::string source;
+  std::vector<std::string> files;
+};
+
+struct ExportPlan {
+  ExportTarget target = ExportTarget::Linux_x64;
+  std::string outputDir;
+  std::string archive;
+  std::vector<ExportStep> steps;
+};
+
+// The plan, or an empty plan and the problem.
+ExportPlan Export_Plan(const ExportInput& in, std::string* error);
+std::string Export_MacInfoPlist(std::string_view name, std::string_view identifier);
+std::string Export_WebShell(std::string_view title);
+
+// The generated main package of a game with scripts (its main.odin).
+extern const std::string_view kExportMainOdin;
+
+}  // namespace ambervane_editor

@@ -1,0 +1,109 @@
+// The export's command: started in its own process group on a pipe, read
+// without blocking, polled, and killed as a group when the export stops.
+#include "editor/build_run/export_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace ambervane_editor {
+
+std::string ExportRun_Spawn(ExportRunState& r, const std::vector<std::string>& argv, const std::string& dir) {
+  if (argv.empty()) return "no program";
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::strerror(errno);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int e = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  ::close(fds[1]);
+  if (e != 0) {
+    ::close(fds[0]);
+    return std::strerror(e);
+  }
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  r.pid = pid;
+  r.pipe = fds[0];
+  r.running = true;
+  r.pending.clear();
+  return {};
+}
+
+void ExportRun_Drain(ExportRunState& r, bool final, const std::function<void(std::string)>& line) {
+  if (r.pipe < 0) return;
+  char buf[4096];
+  while (true) {
+    ssize_t n = ::read(r.pipe, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    r.pending.append(buf, size_t(n));
+  }
+  size_t start = 0;
+  for (size_t nl; (nl = r.pending.find('\n', start)) != std::string::npos; start = nl + 1)
+    line(r.pending.substr(start, nl - start));
+  r.pending.erase(0, start);
+  if (final && !r.pending.empty()) {
+    line(std::move(r.pending));
+    r.pending.clear();
+  }
+}
+
+ExportPoll ExportRun_Poll(ExportRunState& r) {
+  ExportPoll p;
+  int status = 0;
+  pid_t got = ::waitpid(r.pid, &status, WNOHANG);
+  if (got == 0) return p;
+  if (got < 0) {
+    p.ended = true;
+    p.error = std::strerror(errno);
+    return p;
+  }
+  p.ended = true;
+  p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  return p;
+}
+
+void ExportRun_Close(ExportRunState& r) {
+  if (r.pipe >= 0) ::close(r.pipe);
+  r.pipe = -1;
+  r.pid = -1;
+  r.running = false;
+  r.pending.clear();
+}
+
+bool ExportRun_Stop(ExportRunState& r, const std::function<void(std::string)>& line) {
+  if (r.jobs.empty() && !r.running) return false;
+  if (r.running && r.pid > 0) {
+    // The whole group: a compiler's linker must not outlive the export.
+    ::kill(-r.pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {}
+    ExportRun_Drain(r, true, line);
+  }
+  ExportRun_Close(r);
+  r.jobs.clear();
+  return true;
+}
+
+}  // namespace ambervane_editor

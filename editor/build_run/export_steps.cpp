@@ -1,0 +1,348 @@
+// The export's file steps and the synchronous command runner.
+#include "editor/build_run/export_steps.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "base/atomic_file.h"
+#include "base/whole_file.h"
+#include "engine/core/join_path.h"
+#include "engine/resources/pack.h"
+
+extern char** environ;
+
+namespace ambervane_editor {
+
+namespace {
+
+// A Windows program the export touches is a player: far below this.
+constexpr uint64_t kMaxProgramBytes = uint64_t{1} << 30;
+constexpr int kMaxWalkDepth = 64;
+
+std::string errnoText(int e) { return std::strerror(e); }
+
+std::string parentOf(const std::string& p) {
+  size_t slash = p.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : p.substr(0, slash);
+}
+std::string baseOf(const std::string& p) {
+  size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+// Creates the folder with its parents; the empty text when it exists after.
+std::string makeDirs(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+  return ec ? ec.message() : std::string("not a folder");
+}
+
+bool writeAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w, n -= size_t(w);
+  }
+  return true;
+}
+
+// Copies `size` bytes from `in` to `out` in the kernel where it can.
+bool copyBytes(int in, int out, uint64_t size) {
+  uint64_t left = size;
+  while (left > 0) {
+    size_t chunk = left > (uint64_t{1} << 30) ? size_t{1} << 30 : size_t(left);
+    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    left -= uint64_t(n);
+  }
+  if (left == 0) return true;
+  // copy_file_range refused (another file system, an old kernel): plain reads.
+  std::vector<char> buf(1 << 20);
+  while (left > 0) {
+    ssize_t n = ::read(in, buf.data(), left < buf.size() ? size_t(left) : buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !writeAll(out, buf.data(), size_t(n))) return false;
+    left -= uint64_t(n);
+  }
+  return true;
+}
+
+std::string writeFileStep(const ExportStep& s) {
+  if (std::string e = makeDirs(parentOf(s.path)); !e.empty()) return fmt::format("couldn't write {}: {}", s.path, e);
+  std::string old;
+  if (ambervane::File_ReadWhole(s.path, old, s.data.size() + 1) && old == s.data) return {};
+  if (int e = ambervane::File_WriteAtomic(s.path, s.data); e != 0)
+    return fmt::format("couldn't write {}: {}", s.path, errnoText(e));
+  return {};
+}
+
+std::string copyProjectFiles(const ExportStep& s) {
+  for (const std::string& name : s.files) {
+    std::string from = ambervane::JoinPath(s.source, name), to = ambervane::JoinPath(s.path, name);
+    // The list names files inside the project only; checked again here
+    // since a step is a plain record anyone could fill.
+    if (!ambervane::Path_IsInside(s.source, from) || !ambervane::Path_IsInside(s.path, to))
+      return fmt::format("couldn't copy {}: it lies outside the project folder", from);
+    std::string folder = parentOf(to);
+    if (std::string e = makeDirs(folder); !e.empty()) return fmt::format("couldn't create {}: {}", folder, e);
+    if (std::string e = Export_CopyFile(from, to); !e.empty()) return fmt::format("couldn't copy {}: {}", from, e);
+  }
+  return {};
+}
+
+std::string copyLibraries(const ExportStep& s, const std::string& captured, const ExportLineSink& line) {
+  std::vector<std::string> libs = Export_ParseLdd(captured);
+  if (libs.empty()) return "ldd found no SDL3 libraries in the game";
+  if (std::string e = makeDirs(s.path); !e.empty()) return fmt::format("couldn't create {}: {}", s.path, e);
+  for (const std::string& lib : libs) {
+    if (std::string e = Export_CopyFile(lib, ambervane::JoinPath(s.path, baseOf(lib)), 0755); !e.empty())
+      return fmt::format("couldn't copy {}: {}", lib, e);
+    if (line) line("  " + baseOf(lib));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string Export_CopyFile(const std::string& from, const std::string& to, int mode) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) return errno == ELOOP ? std::string("a link, not a file") : errnoText(errno);
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return "not a regular file";
+  }
+  // A copy that stops half-way never stands under the final name; no flush
+  // to the device per file (an export copies thousands).
+  std::string part = to + ".part";
+  int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    return errnoText(e);
+  }
+  int err = copyBytes(in, out, uint64_t(st.st_size)) ? 0 : (errno ? errno : EIO);
+  ::close(in);
+  if (err == 0 && ::fchmod(out, mode_t(mode)) != 0) err = errno;
+  if (::close(out) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(part.c_str(), to.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(part.c_str());
+    return errnoText(err);
+  }
+  return {};
+}
+
+std::string Export_RemoveAll(const std::string& path) {
+  if (path.empty()) return {};
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string() : errnoText(errno);
+  if (S_ISDIR(st.st_mode)) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return errnoText(errno);
+    while (dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& n : names)
+      if (std::string e = Export_RemoveAll(path + "/" + n); !e.empty()) return e;
+    if (::rmdir(path.c_str()) != 0) return errnoText(errno);
+    return {};
+  }
+  if (::unlink(path.c_str()) != 0) return errnoText(errno);
+  return {};
+}
+
+namespace {
+void walkAt(const std::string& folder, const std::string& prefix, int depth, std::vector<ZipEntry>* entries) {
+  if (depth > kMaxWalkDepth) return;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    std::string full = folder + "/" + e->d_name, name = prefix + "/" + e->d_name;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode))
+      walkAt(full, name, depth + 1, entries);
+    else if (S_ISREG(st.st_mode))
+      entries->push_back(ZipEntry{name, full, {}, false});
+  }
+  ::closedir(d);
+}
+}  // namespace
+
+void Export_Walk(const std::string& folder, const std::string& prefix, std::vector<ZipEntry>* entries) {
+  walkAt(folder, prefix, 0, entries);
+}
+
+std::vector<std::string> Export_ParseLdd(std::string_view output) {
+  // SDL2 stands in for SDL3 in this engine: its libraries are libSDL2*.
+  std::vector<std::string> libs;
+  const std::string_view space = " \t\r\n\v\f";
+  auto trim = [&](std::string_view s) {
+    size_t a = s.find_first_not_of(space);
+    if (a == std::string_view::npos) return std::string_view{};
+    return s.substr(a, s.find_last_not_of(space) - a + 1);
+  };
+  while (!output.empty()) {
+    size_t nl = output.find('\n');
+    std::string_view line = output.substr(0, nl);
+    output = nl == std::string_view::npos ? std::string_view{} : output.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = trim(line);
+    size_t arrow = line.find(" => ");
+    std::string_view name = line.substr(0, arrow);
+    if (name.size() <= 6 || !name.starts_with("libSDL2") || arrow == std::string_view::npos) continue;
+    std::string_view target = line.substr(arrow + 4);
+    target = trim(target.substr(0, target.find(" (")));
+    if (target.empty() || target == "not found") continue;
+    libs.emplace_back(target);
+  }
+  return libs;
+}
+
+std::string Export_SetWindowsSubsystem(const std::string& path) {
+  std::string bytes;
+  if (ambervane::FileReadResult r = ambervane::File_ReadWhole(path, bytes, kMaxProgramBytes); !r)
+    return fmt::format("couldn't read {}: {}", path, ambervane::FileRead_Describe(r));
+  if (bytes.size() < 64 || bytes.compare(0, 2, "MZ") != 0) return path + " isn't a Windows program";
+  auto u8 = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[i])); };
+  uint64_t pe = u8(60) | u8(61) << 8 | u8(62) << 16 | u8(63) << 24;
+  if (pe == 0 || bytes.size() < pe + 94 || bytes.compare(size_t(pe), 4, std::string_view("PE\0\0", 4)) != 0)
+    return path + " has no PE header";
+  bytes[size_t(pe) + 92] = 2;
+  bytes[size_t(pe) + 93] = 0;
+  if (int e = ambervane::File_WriteAtomic(path, bytes); e != 0)
+    return fmt::format("couldn't write {}: {}", path, errnoText(e));
+  return {};
+}
+
+std::string Export_RunFileStep(const ExportStep& s, const std::string& captured, const ExportLineSink& line) {
+  using K = ExportStepKind;
+  switch (s.kind) {
+    case K::Run: return "a command is not a file step";
+    case K::Write_File: return writeFileStep(s);
+    case K::Copy_Project_Files: return copyProjectFiles(s);
+    case K::Copy_Libraries: return copyLibraries(s, captured, line);
+    case K::Remove_Tree:
+      if (s.path.find("/build/exports/") == std::string::npos) return fmt::format("refusing to delete {}", s.path);
+      if (std::string e = Export_RemoveAll(s.path); !e.empty()) return fmt::format("couldn't delete {}: {}", s.path, e);
+      return {};
+    case K::Make_Dir:
+      if (std::string e = makeDirs(s.path); !e.empty()) return fmt::format("couldn't create {}: {}", s.path, e);
+      return {};
+    case K::Copy_File:
+      if (std::string e = Export_CopyFile(s.source, s.path, 0755); !e.empty())
+        return fmt::format("couldn't copy {}: {}", s.source, e);
+      return {};
+    case K::Pack: {
+      std::string e = ambervane::Pack_Append(s.path, s.source, s.files, {{"project.xml", s.data}});
+      return e.empty() ? e : "the data pack: " + e;
+    }
+    case K::Hide_Console: return Export_SetWindowsSubsystem(s.path);
+    case K::Copy_Dlls:
+      for (const std::string& f : s.files)
+        if (std::string e = Export_CopyFile(f, ambervane::JoinPath(s.path, baseOf(f)), 0755); !e.empty())
+          return fmt::format("couldn't copy {}: {}", f, e);
+      return {};
+    case K::Zip: {
+      std::vector<ZipEntry> entries;
+      std::string base = baseOf(s.source);
+      Export_Walk(s.source, base.empty() ? std::string(".") : base, &entries);
+      std::string e = Zip_Write(s.path, entries);
+      return e.empty() ? e : "the archive: " + e;
+    }
+  }
+  return {};
+}
+
+CommandResult Export_RunCommand(const std::vector<std::string>& argv, const std::string& dir) {
+  CommandResult r;
+  if (argv.empty()) {
+    r.error = "no program";
+    return r;
+  }
+  int outPipe[2], errPipe[2];
+  if (::pipe2(outPipe, O_CLOEXEC) != 0) {
+    r.error = errnoText(errno);
+    return r;
+  }
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+    r.error = errnoText(errno);
+    ::close(outPipe[0]), ::close(outPipe[1]);
+    return r;
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, errPipe[1], 2);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // Its own process group, so the whole command (compiler and linker) can
+  // be stopped together.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int e = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  ::close(outPipe[1]), ::close(errPipe[1]);
+  if (e != 0) {
+    ::close(outPipe[0]), ::close(errPipe[0]);
+    r.error = errnoText(e);
+    return r;
+  }
+  r.started = true;
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&r.out, &r.err};
+  int open = 2;
+  char buf[65536];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        sinks[i]->append(buf, size_t(n));
+      }
+    }
+  }
+  for (pollfd& p : fds)
+    if (p.fd >= 0) ::close(p.fd);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  return r;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,158 @@
+// The export runner: queueing, advancing through the steps, ticks, failure
+// and cancelling.
+#include "editor/export_run/export_runner.h"
+
+#include <fmt/format.h>
+
+#include "editor/build_run/export_steps.h"
+#include "editor/build_run/toolchain.h"
+#include "editor/store/console_log.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+constexpr double kTickSeconds = 0.1;
+
+std::string displayName(ExportTarget t) { return std::string(EXPORT_TARGETS[int(t)].name); }
+
+void outputLine(State& s, LogLevel level, std::string text) { s.output.push_back({level, std::move(text)}); }
+
+Command tickLater() { return orvel::cmd_delay(Msg_Make(Export_Tick{}), kTickSeconds); }
+
+void failJob(State& s, const std::string& message) {
+  ExportRunState& r = s.exporting;
+  if (r.jobs.empty()) return;
+  logLine(s, LogLevel::Error, fmt::format("Export {}: {}", displayName(r.jobs.front()->plan.target), message));
+  ++r.failed;
+  r.jobs.erase(r.jobs.begin());
+}
+
+// One line of a command's output: collected for the next step, or shown.
+void exportLine(State& s, std::string line, bool capture) {
+  if (capture) {
+    s.exporting.captured += line + "\n";
+    return;
+  }
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  outputLine(s, LogLevel::Info, std::move(line));
+}
+
+bool currentCapture(const State& s) {
+  const ExportRunState& r = s.exporting;
+  if (r.jobs.empty()) return false;
+  const ExportJob& j = *r.jobs.front();
+  return j.step < j.plan.steps.size() && j.plan.steps[j.step].capture;
+}
+
+void drain(State& s, bool final) {
+  bool capture = currentCapture(s);
+  ExportRun_Drain(s.exporting, final, [&](std::string l) { exportLine(s, std::move(l), capture); });
+}
+
+Command advance(State& s) {
+  ExportRunState& r = s.exporting;
+  while (!r.jobs.empty()) {
+    ExportJob& job = *r.jobs.front();
+    std::string name = displayName(job.plan.target);
+    if (job.step >= job.plan.steps.size()) {
+      std::string where = job.plan.archive.empty() ? job.plan.outputDir
+                                                   : fmt::format("{} (and {})", job.plan.outputDir, job.plan.archive);
+      logLine(s, LogLevel::Info, fmt::format("Exported {} to {}", name, where));
+      ++r.succeeded;
+      r.jobs.erase(r.jobs.begin());
+      continue;
+    }
+    const ExportStep& step = job.plan.steps[job.step];
+    outputLine(s, LogLevel::Info, fmt::format("[{}] {}", name, step.label));
+    if (step.kind != ExportStepKind::Run) {
+      std::string e =
+          Export_RunFileStep(step, r.captured, [&](const std::string& l) { outputLine(s, LogLevel::Info, l); });
+      if (e.empty())
+        ++job.step;
+      else
+        failJob(s, e);
+      continue;
+    }
+    std::string joined;
+    for (const std::string& a : step.argv) joined += (joined.empty() ? "" : " ") + a;
+    outputLine(s, LogLevel::Info, "$ " + joined);
+    std::string program = step.argv.empty() ? std::string() : step.argv[0];
+    if (std::string e = ExportRun_Spawn(r, step.argv, step.dir); !e.empty()) {
+      outputLine(s, LogLevel::Error, e);
+      failJob(s, "couldn't start " + program);
+      continue;
+    }
+    r.captured.clear();
+    return tickLater();
+  }
+  outputLine(s, r.failed > 0 ? LogLevel::Warning : LogLevel::Info,
+             fmt::format("Export finished: {} succeeded, {} failed", r.succeeded, r.failed));
+  return {};
+}
+
+}  // namespace
+
+Command ExportRun_Queue(State& s, ExportTargetSet targets) {
+  ExportRunState& r = s.exporting;
+  s.output.clear();
+  r.succeeded = r.failed = 0;
+  bool needsEmscripten = false;
+  for (int t = 0; t < kExportTargetCount; ++t) {
+    if (!(targets & (ExportTargetSet(1) << t))) continue;
+    ExportTarget target = ExportTarget(t);
+    auto job = std::make_shared<ExportJob>();
+    job->input = Export_Input(s.project, target, "");
+    std::string error;
+    job->plan = Export_Plan(job->input, &error);
+    if (error.empty() && job->input.odin.empty() && (job->input.hasScripts || job->input.prebuiltPlayer.empty()))
+      error = "No Odin compiler to build the game with: install one in Settings > Toolchain";
+    if (error.empty() && target == ExportTarget::Web) {
+      if (!Toolchain_EmsdkDir().found || !Toolchain_SDLMixerDir().found) {
+        s.toolchain.exportAfterEmscripten = true;
+        needsEmscripten = true;
+        continue;
+      }
+      if (job->input.webMixerScript.empty())
+        error =
+            "The web export needs tools/build_web_mixer.sh, which this editor doesn't have (releases ship it "
+            "next to the editor)";
+    }
+    if (!error.empty()) {
+      logLine(s, LogLevel::Error, fmt::format("Export {}: {}", displayName(target), error));
+      ++r.failed;
+      continue;
+    }
+    r.jobs.push_back(std::move(job));
+  }
+  if (needsEmscripten) {
+    logLine(s, LogLevel::Info, "The web export needs Emscripten: installing it first (the export runs after)");
+    Command install = orvel::cmd_msg(Msg_Make(Toolchain_Emscripten_Requested{}));
+    return r.jobs.empty() ? install : orvel::cmd_batch(install, advance(s));
+  }
+  s.layout.bottomPanelOpen = true;
+  s.layout.bottomTab = BottomTab::Output;
+  return r.jobs.empty() ? Command{} : advance(s);
+}
+
+Command ExportRun_Tick(State& s) {
+  ExportRunState& r = s.exporting;
+  if (!r.running) return {};
+  drain(s, false);
+  ExportPoll p = ExportRun_Poll(r);
+  if (!p.ended) return tickLater();
+  drain(s, true);
+  ExportRun_Close(r);
+  if (r.jobs.empty()) return advance(s);
+  ExportJob& job = *r.jobs.front();
+  const ExportStep& step = job.plan.steps[job.step];
+  if (!p.error.empty())
+    failJob(s, fmt::format("lost track of {}: {}", step.argv.empty() ? "" : step.argv[0], p.error));
+  else if (p.exitCode != 0)
+    failJob(s, fmt::format("{} failed (exit code {}). See the Output tab", step.label, p.exitCode));
+  else
+    ++job.step;
+  return advance(s);
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,68 @@
+// The export's input: the file list a game carries (refusing paths that
+// leave the project), the build folder's name and the shipped project.xml.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/build_run/export_plan.h"
+#include "support/files.h"
+
+using namespace ambervane_editor;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ExportInput, TheFileListFollowsTheProjectAndRefusesPathsThatLeaveIt) {
+  test_support::Temp_Dir tmp{"export_input"};
+  std::string dir = tmp.str();
+  fs::create_directories(tmp.path / "levels/tiles");
+  test_support::write_file(dir + "/levels/tiles/set.png", "png");
+  test_support::write_file(dir + "/levels/world.ldtk",
+                           R"({"defs":{"tilesets":[{"relPath":"tiles\\set.png"},{"relPath":"../../etc/passwd"},)"
+                           R"({"relPath":"/etc/hosts"},{"relPath":"missing.png"}]},"levels":[]})");
+  Project p;
+  p.folder = dir;
+  SceneDef main, comp;
+  main.name = "main";
+  comp.name = "button";
+  comp.component = "assets/button.scene.xml";
+  p.scenes = {main, comp};
+  p.assets = {{"assets/a.png", AssetKind::Image},
+              {"/etc/shadow", AssetKind::Image},
+              {"assets/../../outside.png", AssetKind::Image},
+              {"shaders/glow.frag", AssetKind::Shader},
+              {"fonts/sharp.ttf", AssetKind::Font, ambervane::TextureFilter::Default, true},
+              {"levels/world.ldtk", AssetKind::LDtk}};
+  std::vector<std::string> refused;
+  std::vector<std::string> files = Export_ProjectFiles(p, &refused);
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"scenes/main.scene.xml", "assets/a.png", "shaders/glow.frag", "fonts/sharp.ttf",
+                                      "levels/world.ldtk", "shaders/glow.frag.shader", "fonts/sharp.ttf.msdf.json",
+                                      "fonts/sharp.ttf.msdf.bmp", "levels/tiles/set.png"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"/etc/shadow", "assets/../../outside.png"}));
+}
+
+TEST(ExportInput, BuildFoldersDifferForTheSameBaseNameAndStayForTheSameProject) {
+  std::string a = Export_BuildFolderName("/home/u/one/game"), b = Export_BuildFolderName("/home/u/two/game");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, Export_BuildFolderName("/home/u/one/game"));
+  EXPECT_TRUE(a.starts_with("game-"));
+  // FNV-1a of the empty text is the offset basis itself.
+  EXPECT_EQ(Export_BuildFolderName("/My Game").substr(0, 8), "My_Game-");
+}
+
+TEST(ExportInput, TheShippedProjectNeverDrawsPhysicsDebugShapes) {
+  test_support::Temp_Dir tmp{"export_input"};
+  Project p;
+  p.folder = tmp.str();
+  p.name = "Hop";
+  p.physics.debugDraw = true;
+  ExportInput in = Export_Input(p, ExportTarget::Linux_x64, "", tmp.str());
+  EXPECT_EQ(in.projectXml.find("physicsDebug"), std::string::npos);
+  EXPECT_NE(ProjectToXML(p).find("physicsDebug"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(in.buildDir));
+  EXPECT_TRUE(in.buildDir.starts_with(tmp.str() + "/build/exports/"));
+  EXPECT_EQ(in.webBuildDir, tmp.str() + "/build/web");
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// The export plan: its checks in order, the steps of each target group and
+// their exact command lines.
+#include "editor/build_run/export_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace ambervane_editor;
+
+namespace {
+
+ExportInput linuxInput() {
+  ExportInput in;
+  in.target = ExportTarget::Linux_x64;
+  in.projectDir = "/home/u/games/hop";
+  in.projectName = "Hop";
+  in.files = {"scenes/main.scene.xml", "assets/a.png"};
+  in.projectXml = "<project/>";
+  in.engineDir = "/opt/engine";
+  in.buildDir = "/w/build/exports/hop-1";
+  in.webBuildDir = "/w/build/web";
+  in.emsdkDir = "/sdk";
+  in.sdlMixerDir = "/mixer";
+  in.webMixerScript = "/tools/build_web_mixer.sh";
+  in.prebuiltPlayer = "/ed/prebuilt/linux_x64/player";
+  return in;
+}
+
+std::vector<ExportStepKind> kinds(const ExportPlan& p) {
+  std::vector<ExportStepKind> k;
+  for (const ExportStep& s : p.steps) k.push_back(s.kind);
+  return k;
+}
+
+const ExportStep* labelled(const ExportPlan& p, std::string_view label) {
+  for (const ExportStep& s : p.steps)
+    if (s.label == label) return &s;
+  return nullptr;
+}
+
+using K = ExportStepKind;
+
+struct ErrorCase {
+  const char* what;
+  void (*change)(ExportInput&);
+  const char* error;
+};
+
+TEST(ExportPlan, ChecksFailWithTheirSentence) {
+  const ErrorCase cases[] = {
+      {"store targets are never planned", [](ExportInput& in) { in.target = ExportTarget::Steam; },
+       "Steam export isn't implemented yet"},
+      {"output folder equal to the project folder", [](ExportInput& in) { in.settings.outputFolder = "."; },
+       "The output folder /home/u/games/hop contains the project; choose a folder inside it (like export/) or "
+       "elsewhere"},
+      {"output folder above the project", [](ExportInput& in) { in.settings.outputFolder = ".."; },
+       "The output folder /home/u/games contains the project; choose a folder inside it (like export/) or "
+       "elsewhere"},
+      {"output folder inside assets/", [](ExportInput& in) { in.settings.outputFolder = "assets/out"; },
+       "The output folder /home/u/games/hop/assets/out is inside the project's assets/ folder"},
+      {"a project with scripts for another platform",
+       [](ExportInput& in) {
+         in.target = ExportTarget::Windows_x64;
+         in.hasScripts = true;
+       },
+       "A project with scripts exports for Windows x86_64 only on Windows x86_64 (its game is compiled there)"},
+      {"no prebuilt player for another platform",
+       [](ExportInput& in) {
+         in.target = ExportTarget::macOS_ARM64;
+         in.prebuiltPlayer.clear();
+       },
+       "No prebuilt macOS ARM64 player next to the editor (releases carry one for every platform)"},
+      {"a slash in the Linux name", [](ExportInput& in) { in.settings.name = "a/b"; },
+       "The executable name 'a/b' can't contain a slash"},
+      {"a colon in the Windows name",
+       [](ExportInput& in) {
+         in.target = ExportTarget::Windows_x64;
+         in.settings.name = "c:x";
+       },
+       "The executable name 'c:x' can't contain a slash or colon"},
+      {"an asset path leading out of the project", [](ExportInput& in) { in.refused = {"../secrets/key.pem"}; },
+       "The asset path ../secrets/key.pem leaves the project folder: a game never ships it"},
+  };
+  for (const ErrorCase& c : cases) {
+    ExportInput in = linuxInput();
+    c.change(in);
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_TRUE(plan.steps.empty()) << c.what;
+  }
+}
+
+TEST(ExportPlan, AFolderBesideAssetsWhoseNameStartsWithAssetsIsAccepted) {
+  ExportInput in = linuxInput();
+  in.settings.outputFolder = "assets2";
+  std::string error;
+  Export_Plan(in, &error);
+  EXPECT_EQ(error, "");
+}
+
+TEST(ExportPlan, LinuxWithThePrebuiltPlayerPacksItsFilesIntoTheCopy) {
+  ExportInput in = linuxInput();
+  in.settings.archive = true;
+  std::string error;
+  ExportPlan plan = Export_Plan(in, &error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(plan.outputDir, "/home/u/games/hop/export/linux_x64");
+  EXPECT_EQ(kinds(plan), (std::vector<K>{K::Make_Dir, K::Copy_File, K::Pack, K::Run}));
+  EXPECT_EQ(plan.steps[1].source, "/ed/prebuilt/linux_x64/player");
+  EXPECT_EQ(plan.steps[1].path, "/home/u/games/hop/export/linux_x64/Hop");
+  EXPECT_EQ(plan.steps[2].files, in.files);
+  EXPECT_EQ(plan.steps[2].data, "<project/>");
+  EXPECT_EQ(plan.archive, "/home/u/games/hop/export/linux_x64.tar.gz");
+  EXPECT_EQ(plan.steps[3].argv,
+            (std::vector<std::string>{"tar", "-czf", plan.archive, "-C", "/home/u/games/hop/export", "linux_x64"}));
+}
+
+TEST(ExportPlan, LinuxBuildGetsTheRpathAndLibraryStepsOnlyWithoutStaticSDL) {
+  struct Case {
+    const char* what;
+    bool staticSDL, bundle;
+    bool ldd;
+  } cases[] = {
+      {"bundled, no static SDL", false, true, true},
+      {"static SDL built", true, true, false},
+      {"not bundled", false, false, false},
+  };
+  for (const Case& c : cases) {
+    ExportInput in = linuxInput();
+    in.hasScripts = true;
+    in.odin = "/bin/odin";
+    in.staticSDL = c.staticSDL;
+    in.settings.bundleLibraries = c.bundle;
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    ASSERT_EQ(error, "") << c.what;
+    const ExportStep* build = labelled(plan, "Build the game");
+    ASSERT_TRUE(build) << c.what;
+    bool rpath = std::find(build->argv.begin(), build->argv.end(), "-extra-linker-flags:-Wl,-rpath,$ORIGIN/lib") !=
+                 build->argv.end();
+    EXPECT_EQ(rpath, c.ldd) << c.what;
+    EXPECT_EQ(labelled(plan, "Find the libraries it uses") != nullptr, c.ldd) << c.what;
+    EXPECT_EQ(labelled(plan, "Copy the SDL3 libraries") != nullptr, c.ldd) << c.what;
+    const ExportStep* main = labelled(plan, "Write the game's main package");
+    ASSERT_TRUE(main) << c.what;
+    EXPECT_EQ(main->data.size(), 212u);
+    EXPECT_EQ(main->path, "/w/build/exports/hop-1/main/main.odin");
+    EXPECT_EQ(build->argv[2], "/w/build/exports/hop-1/main");
+  }
+}
+
+TEST(ExportPlan, WithoutScriptsTheEnginePlayerPackageIsBuiltAndNoMainIsWritten) {
+  ExportInput in = linuxInput();
+  in.prebuiltPlayer.clear();
+  std::string error;
+  ExportPlan plan = Export_Plan(in, &error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(labelled(plan, "Write the game's main package"), nullptr);
+  const ExportStep* build = labelled(plan, "Build the game");
+  ASSERT_TRUE(build);
+  EXPECT_EQ(build->argv[0], "odin");
+  EXPECT_EQ(build->argv[2], "/opt/engine/player");
+  EXPECT_EQ(build->argv[3], "-collection:engine=/opt/engine");
+}
+
+TEST(ExportPlan, WindowsPrebuiltHidesTheConsoleAndZipsTheFolder) {
+  ExportInput in = linuxInput();
+  in.target = ExportTarget::Windows_x64;
+  in.prebuiltPlayer = "/ed/prebuilt/windows_x64/player.exe";
+  in.settings.hideConsole = true;
+  in.settings.archive = true;
+  in.settings.singleFile = false;
+  std::string error;
+  ExportPlan plan = Export_Plan(in, &error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(kinds(plan),
+            (std::vector<K>{K::Make_Dir, K::Copy_File, K::Hide_Console, K::Copy_Project_Files, K::Write_File, K::Zip}));
+  EXPECT_EQ(plan.steps[1].path, "/home/u/games/hop/export/windows_x64/Hop.exe");
+  EXPECT_EQ(plan.steps[3].path, "/home/u/games/hop/export/windows_x64/data");
+  EXPECT_EQ(plan.steps[4].path, "/home/u/games/hop/export/windows_x64/data/project.xml");
+  EXPECT_EQ(plan.archive, "/home/u/games/hop/export/windows_x64.zip");
+}
+
+TEST(ExportPlan, AMacAppMadeOnLinuxIsNotSigned) {
+  ExportInput in = linuxInput();
+  in.target = ExportTarget::macOS_ARM64;
+  in.prebuiltPlayer = "/ed/prebuilt/macos_arm64/player";
+  std::string error;
+  ExportPlan plan = Export_Plan(in, &error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(labelled(plan, "Sign the app (ad hoc)"), nullptr);
+  ASSERT_TRUE(labelled(plan, "Write Info.plist"));
+  EXPECT_NE(labelled(plan, "Write Info.plist")->data.find("<string>org.ambervane.hop</string>"), std::string::npos);
+  in.host = ExportTarget::macOS_ARM64;
+  plan = Export_Plan(in, &error);
+  EXPECT_NE(labelled(plan, "Sign the app (ad hoc)"), nullptr);
+}
+
+TEST(ExportPlan, WebOptimizedPassesSpeedToOdinAndO2ToTheLinker) {
+  ExportInput in = linuxInput();
+  in.target = ExportTarget::Web;
+  in.settings.archive = true;
+  std::string error;
+  ExportPlan plan = Export_Plan(in, &error);
+  ASSERT_EQ(error, "");
+  const ExportStep* build = labelled(plan, "Build the game for WebAssembly");
+  const ExportStep* link = labelled(plan, "Link with Emscripten");
+  ASSERT_TRUE(build && link);
+  EXPECT_NE(std::find(build->argv.begin(), build->argv.end(), "-o:speed"), build->argv.end());
+  EXPECT_EQ(link->argv.back(), "-O2");
+  EXPECT_EQ(link->argv[0], "/sdk/upstream/emscripten/emcc");
+  const ExportStep* zip = labelled(plan, "Pack the archive");
+  ASSERT_TRUE(zip);
+  EXPECT_EQ(zip->dir, plan.outputDir);
+  EXPECT_EQ(std::vector<std::string>(zip->argv.end() - 4, zip->argv.end()),
+            (std::vector<std::string>{"index.html", "index.js", "index.wasm", "index.data"}));
+  EXPECT_NE(Export_WebShell("A & B").find("<title>A &amp; B</title>"), std::string::npos);
+}
+
+TEST(ExportNames, NamesReasonsAndTargets) {
+  ExportTargetSettings s;
+  EXPECT_EQ(Export_Name(s, ExportField::Page_Title, "My Game!"), "My Game!");
+  EXPECT_EQ(Export_Name(s, ExportField::Executable_Name, "My Game!"), "My_Game_");
+  EXPECT_EQ(Export_Name(s, ExportField::Executable_Name, "Café"), "Caf_") << "one _ per character, not per byte";
+  s.name = "  Named  ";
+  EXPECT_EQ(Export_Name(s, ExportField::Executable_Name, "x"), "Named");
+  EXPECT_EQ(Export_NotImplementedReason(ExportTarget::Windows_ARM64),
+            "Windows ARM64 games are built on Windows ARM64 (or with its prebuilt player, which releases carry, for "
+            "projects without scripts)");
+  EXPECT_EQ(Export_NotImplementedReason(ExportTarget::Xbox_Series), "Xbox Series X|S export isn't implemented yet");
+  ExportTarget t;
+  EXPECT_TRUE(ExportTarget_FromName("Nintendo_Switch", &t));
+  EXPECT_EQ(t, ExportTarget::Nintendo_Switch);
+  EXPECT_FALSE(ExportTarget_FromName("linux_x64", &t)) << "case matters";
+}
+
+}  // namespace

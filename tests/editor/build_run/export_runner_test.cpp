@@ -1,0 +1,117 @@
+// The export inside the editor: steps performed in order, commands polled on
+// ticks, failures that end only their own target, output split into lines
+// across reads, and cancelling that leaves no process of the command behind.
+#include "editor/export_run/export_runner.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "editor/store/export_cancel.h"
+#include "support/editor/core_fixture.h"
+
+using namespace ambervane_editor;
+using namespace core_test;
+
+namespace {
+
+ExportStep run(std::string label, std::vector<std::string> argv) {
+  ExportStep s;
+  s.kind = ExportStepKind::Run;
+  s.label = std::move(label);
+  s.argv = std::move(argv);
+  return s;
+}
+
+void queue(State& s, ExportTarget t, std::vector<ExportStep> steps) {
+  auto job = std::make_shared<ExportJob>();
+  job->plan.target = t;
+  job->plan.outputDir = "/out/" + std::string(ExportTarget_Name(t));
+  job->plan.steps = std::move(steps);
+  s.exporting.jobs.push_back(job);
+}
+
+// Ticks (as the delayed Export_Tick messages would) until nothing runs.
+void runToEnd(State& s) {
+  update(s, Msg_Make(Export_Tick{}));
+  for (int i = 0; i < 500 && s.exporting.running; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    update(s, Msg_Make(Export_Tick{}));
+  }
+}
+
+bool outputHas(const State& s, const std::string& text) {
+  for (const LogLine& l : s.output)
+    if (l.text == text) return true;
+  return false;
+}
+
+TEST(ExportRunner, AFailingCommandEndsItsTargetAndTheNextOneRuns) {
+  State s = makeState();
+  queue(s, ExportTarget::Linux_x64,
+        {run("Build the game", {"sh", "-c", "printf 'half'; printf ' line\\nlast without newline'; exit 2"})});
+  queue(s, ExportTarget::Windows_x64, {run("Say hi", {"sh", "-c", "echo hi"})});
+  // The first job's command starts at once; the ticks carry the rest.
+  ASSERT_TRUE(s.exporting.jobs.size() == 2);
+  s.exporting.succeeded = s.exporting.failed = 0;
+  Command first = ExportRun_Queue(s, 0);  // nothing new planned: advances what is queued
+  (void)first;
+  runToEnd(s);
+  EXPECT_TRUE(outputHas(s, "half line")) << "output split across reads is joined";
+  EXPECT_TRUE(outputHas(s, "last without newline")) << "a last line without a newline still shows";
+  EXPECT_TRUE(outputHas(s, "$ sh -c echo hi"));
+  EXPECT_TRUE(outputHas(s, "hi"));
+  bool failedLine = false, exported = false;
+  for (const LogLine& l : s.log) {
+    failedLine |= l.text == "Export Linux x86_64: Build the game failed (exit code 2). See the Output tab";
+    exported |= l.text == "Exported Windows x86_64 to /out/Windows_x64";
+  }
+  EXPECT_TRUE(failedLine);
+  EXPECT_TRUE(exported);
+  ASSERT_FALSE(s.output.empty());
+  EXPECT_EQ(s.output.back().text, "Export finished: 1 succeeded, 1 failed");
+  EXPECT_EQ(s.output.back().level, LogLevel::Warning);
+}
+
+TEST(ExportRunner, CancelKillsTheCommandsWholeProcessGroup) {
+  State s = makeState();
+  // The shell starts a child of its own, as a compiler starts its linker.
+  queue(s, ExportTarget::Linux_x64, {run("Build the game", {"sh", "-c", "sleep 30 & echo started; wait"})});
+  ExportRun_Queue(s, 0);
+  ASSERT_TRUE(s.exporting.running);
+  pid_t group = s.exporting.pid;
+  for (int i = 0; i < 200 && !outputHas(s, "started"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    update(s, Msg_Make(Export_Tick{}));
+  }
+  Export_Cancel(s);
+  EXPECT_EQ(lastLog(s), "Export cancelled");
+  EXPECT_FALSE(s.exporting.running);
+  EXPECT_TRUE(s.exporting.jobs.empty());
+  // The group's last member (the sleep) goes with it.
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = ::kill(-group, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "no process of the export's group survives";
+  Command after = update(s, Msg_Make(Export_Tick{}));
+  EXPECT_EQ(after.kind, orvel::Command_Kind::None) << "ticks stop";
+}
+
+TEST(ExportRunner, StartingWhileOneRunsWarnsAndNoTargetsOpensTheSettings) {
+  State s = makeState();
+  queue(s, ExportTarget::Linux_x64, {run("Wait", {"sleep", "5"})});
+  update(s, Msg_Make(Export_Requested{1}));
+  EXPECT_EQ(lastLog(s), "An export is already running");
+  Export_Cancel(s);
+  size_t before = s.log.size();
+  act(s, Action::Export);
+  ASSERT_GE(s.log.size(), before + 1);
+  EXPECT_EQ(s.log[before].text, "No export targets are enabled: choose some in Project Settings > Export");
+}
+
+}  // namespace
