@@ -6,6 +6,7 @@
 
 #include "editor/build_run/toolchain.h"
 #include "editor/export_run/export_runner.h"
+#include "editor/export_run/toolchain_jobs.h"
 #include "editor/store/export_cancel.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/git_update.h"
@@ -121,16 +122,8 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                return {};
              },
              [&](const Export_Requested& x) { return Export_Start(s, x.value); },
-             [&](const Toolchain_Install_Requested&) -> Command {
-               // Nothing is started, so the installing flag stays clear.
-               if (!s.toolchain.odinInstalling) logLine(s, LogLevel::Warning, "Installing Odin is not built yet");
-               return {};
-             },
-             [&](const Toolchain_Emscripten_Requested&) -> Command {
-               if (!s.toolchain.emscriptenInstalling)
-                 logLine(s, LogLevel::Warning, "Installing Emscripten is not built yet");
-               return {};
-             },
+             [&](const Toolchain_Install_Requested&) { return Toolchain_InstallOdin(s); },
+             [&](const Toolchain_Emscripten_Requested&) { return Toolchain_InstallEmscripten(s); },
              [&](const Toolchain_Install_Finished& x) { return toolchainFinished(s, x); },
              [&](const Toolchain_Emscripten_Finished& x) { return emscriptenFinished(s, x); },
              [&](const Tool_Selected& x) { return set(s.viewport.tool, x.value); },

@@ -293,14 +293,37 @@ TEST(Workspace, SceneTabsCloseToTheirNeighbour) {
   EXPECT_EQ(ViewportTabScenes(one).size(), 1u) << "the last tab never closes";
 }
 
+// An install request starts one worker job, says so and sets its flag.
+TEST(Workspace, InstallRequestsStartAJobOnce) {
+  struct Case {
+    const char* what;
+    Msg msg;
+    const char* starts;
+    bool ToolchainState::*flag;
+  } cases[] = {
+      {"odin", Msg_Make(Toolchain_Install_Requested{}), "Installing Odin dev-2026-10 (about 70 MB)...",
+       &ToolchainState::odinInstalling},
+      {"emscripten", Msg_Make(Toolchain_Emscripten_Requested{}), "Installing Emscripten 6.0.12 for web exports",
+       &ToolchainState::emscriptenInstalling},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    Command cmd = update(s, c.msg);
+    ASSERT_EQ(s.log.size(), 1u) << c.what;
+    EXPECT_TRUE(s.log[0].text.starts_with(c.starts)) << c.what << ": " << s.log[0].text;
+    EXPECT_TRUE(s.toolchain.*c.flag) << c.what;
+    EXPECT_EQ(cmd.kind, orvel::Command_Kind::Thread) << c.what;
+    EXPECT_EQ(update(s, c.msg).kind, orvel::Command_Kind::None) << c.what << ": a second request starts nothing";
+    EXPECT_EQ(s.log.size(), 1u) << c.what << ": and writes nothing";
+  }
+}
+
 TEST(Workspace, DialogsAndInstallsNotBuiltSaySo) {
   struct Case {
     const char* what;
     Msg msg;
     const char* want;
   } cases[] = {
-      {"odin", Msg_Make(Toolchain_Install_Requested{}), "Installing Odin is not built yet"},
-      {"emscripten", Msg_Make(Toolchain_Emscripten_Requested{}), "Installing Emscripten is not built yet"},
   };
   for (const Case& c : cases) {
     State s = makeState();
