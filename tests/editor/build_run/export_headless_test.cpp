@@ -60,6 +60,20 @@ TEST_F(HeadlessExport, LinuxIsOneExecutableThatPlaysFromItsPack) {
   EXPECT_NE(run.out.find("from the pack"), std::string::npos) << run.out;
 }
 
+TEST_F(HeadlessExport, WithSingleFileOffTheFilesGoBesideTheGame) {
+  test_support::write_file(project + "/export.ini", "[Linux_x64]\nsingle_file = false\n");
+  CommandResult r = exportTo("Linux_x64");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::string out = project + "/export/linux_x64";
+  EXPECT_TRUE(fs::is_regular_file(out + "/data/project.xml"));
+  EXPECT_TRUE(fs::is_regular_file(out + "/data/scenes/MenuScene.scene.xml"));
+  EXPECT_EQ(test_support::read_file(out + "/data/project.xml").find("physicsDebug"), std::string::npos);
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to run the game on";
+  CommandResult run = Export_RunCommand({out + "/Asteroids_Demo", "--frames", "2"}, "/");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("from " + out + "/data"), std::string::npos) << run.out;
+}
+
 TEST_F(HeadlessExport, ArchivesListWithTheirTools) {
   test_support::write_file(project + "/export.ini",
                            "[Linux_x64]\narchive = true\n[Windows_x64]\narchive = true\nhide_console = true\n");

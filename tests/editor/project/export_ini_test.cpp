@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "editor/build_run/export_plan.h"
 #include "editor/project/export_settings.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_load.h"
@@ -107,6 +108,15 @@ TEST(ExportIni, ReaderProblemsAndValues) {
   ExportSettings s{};
   EXPECT_TRUE(ExportSettings_Parse("[Linux_x64]\noutput_folder = " + longFolder + "\n", s).empty());
   EXPECT_EQ(s[0].outputFolder.size(), kExportTextBytes) << "a 300-byte folder keeps its first 256 bytes";
+}
+
+TEST(ExportIni, ALongTextIsCutAtACharacterBoundary) {
+  // 255 bytes, then a two-byte character straddling the 256-byte limit.
+  const std::string name = std::string(255, 'a') + "\xC3\xA9" + "tail";
+  ExportSettings s{};
+  EXPECT_TRUE(ExportSettings_Parse("[Linux_x64]\nexecutable_name = " + name + "\n", s).empty());
+  EXPECT_EQ(s[0].name, std::string(255, 'a')) << "never half a character";
+  EXPECT_EQ(Export_Name(s[0], ExportField::Executable_Name, "x"), std::string(255, 'a'));
 }
 
 TEST(ExportIni, TheFileInTheProjectFolder) {
