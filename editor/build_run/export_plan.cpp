@@ -126,18 +126,12 @@ ExportStep projectFileStep(const ExportInput& in, const std::string& folder) {
   s.data = in.projectXml;
   return s;
 }
+ExportStep copyPrebuilt(const ExportInput& in, const std::string& exe) {
+  ExportStep s = pathStep(ExportStepKind::Copy_File, "Copy the prebuilt player", exe);
+  s.source = in.prebuiltPlayer;
+  return s;
+}
 std::string odinProgram(const ExportInput& in) { return in.odin.empty() ? std::string("odin") : in.odin; }
-
-std::string parentOf(const std::string& p) {
-  size_t slash = p.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : p.substr(0, slash);
-}
-std::string baseOf(const std::string& p) {
-  size_t slash = p.find_last_of('/');
-  std::string b = slash == std::string::npos ? p : p.substr(slash + 1);
-  return b.empty() ? std::string(".") : b;
-}
 
 // The project's files: packed into the executable, or copied beside it.
 void addProjectFiles(const ExportInput& in, const std::string& exe, const std::string& outputDir,
@@ -158,10 +152,23 @@ void addProjectFiles(const ExportInput& in, const std::string& exe, const std::s
 void addTarArchive(ExportPlan* plan) {
   plan->archive = plan->outputDir + ".tar.gz";
   plan->steps.push_back(runStep(
-      "Pack the archive", {"tar", "-czf", plan->archive, "-C", parentOf(plan->outputDir), baseOf(plan->outputDir)}));
+      "Pack the archive",
+      {"tar", "-czf", plan->archive, "-C", Export_ParentFolder(plan->outputDir), Export_BaseName(plan->outputDir)}));
 }
 
 }  // namespace
+
+std::string Export_ParentFolder(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string Export_BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string b = slash == std::string::npos ? path : path.substr(slash + 1);
+  return b.empty() ? std::string(".") : b;
+}
 
 std::string Export_Name(const ExportTargetSettings& settings, ExportField field, std::string_view projectName) {
   std::string_view name = trim(settings.name);
@@ -297,9 +304,11 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   }
   std::vector<std::string> collections{"-collection:engine=" + in.engineDir};
   if (in.hasScripts) collections.push_back("-collection:project=" + in.projectDir);
+  // The desktop compile line up to its output: package, collections, speed.
   auto compile = [&]() {
     std::vector<std::string> argv{odinProgram(in), "build", package};
     argv.insert(argv.end(), collections.begin(), collections.end());
+    if (set.optimize) argv.push_back("-o:speed");
     return argv;
   };
 
@@ -307,12 +316,9 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
     std::string exe = ambervane::JoinPath(plan.outputDir, exeName);
     bool rpath = false;
     if (prebuilt) {
-      ExportStep s = pathStep(ExportStepKind::Copy_File, "Copy the prebuilt player", exe);
-      s.source = in.prebuiltPlayer;
-      steps.push_back(std::move(s));
+      steps.push_back(copyPrebuilt(in, exe));
     } else {
       std::vector<std::string> argv = compile();
-      if (set.optimize) argv.push_back("-o:speed");
       argv.push_back("-out:" + exe);
       rpath = set.bundleLibraries && !in.staticSDL;
       if (rpath) argv.push_back("-extra-linker-flags:-Wl,-rpath,$ORIGIN/lib");
@@ -330,13 +336,10 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   } else if (isWindows(t)) {
     std::string exe = ambervane::JoinPath(plan.outputDir, exeName + ".exe");
     if (prebuilt) {
-      ExportStep s = pathStep(ExportStepKind::Copy_File, "Copy the prebuilt player", exe);
-      s.source = in.prebuiltPlayer;
-      steps.push_back(std::move(s));
+      steps.push_back(copyPrebuilt(in, exe));
       if (set.hideConsole) steps.push_back(pathStep(ExportStepKind::Hide_Console, "Hide the console window", exe));
     } else {
       std::vector<std::string> argv = compile();
-      if (set.optimize) argv.push_back("-o:speed");
       if (set.hideConsole) argv.push_back("-subsystem:windows");
       argv.push_back("-out:" + exe);
       steps.push_back(runStep("Build the game", std::move(argv)));
@@ -359,12 +362,9 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
     std::string exe = ambervane::JoinPath(contents, "MacOS/" + exeName);
     steps.push_back(pathStep(ExportStepKind::Make_Dir, "Create the app", ambervane::JoinPath(contents, "MacOS")));
     if (prebuilt) {
-      ExportStep s = pathStep(ExportStepKind::Copy_File, "Copy the prebuilt player", exe);
-      s.source = in.prebuiltPlayer;
-      steps.push_back(std::move(s));
+      steps.push_back(copyPrebuilt(in, exe));
     } else {
       std::vector<std::string> argv = compile();
-      if (set.optimize) argv.push_back("-o:speed");
       argv.push_back("-out:" + exe);
       steps.push_back(runStep("Build the game", std::move(argv)));
     }

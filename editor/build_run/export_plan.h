@@ -28,6 +28,9 @@ extern const ExportTargetInfo EXPORT_TARGETS[kExportTargetCount];
 bool ExportTarget_FromName(std::string_view name, ExportTarget* out);
 // Every character outside 0-9, A-Z, a-z and "-" becomes "_" (byte by byte).
 std::string Export_Sanitize(std::string_view name);
+// The folder holding a path ("." without one) and its last part ("." when empty).
+std::string Export_ParentFolder(const std::string& path);
+std::string Export_BaseName(const std::string& path);
 // The executable name (Executable_Name) or page title (Page_Title).
 std::string Export_Name(const ExportTargetSettings& settings, ExportField field, std::string_view projectName);
 // Why a target can't be exported from this machine.

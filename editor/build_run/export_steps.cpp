@@ -32,16 +32,6 @@ constexpr int kMaxWalkDepth = 64;
 
 std::string errnoText(int e) { return std::strerror(e); }
 
-std::string parentOf(const std::string& p) {
-  size_t slash = p.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : p.substr(0, slash);
-}
-std::string baseOf(const std::string& p) {
-  size_t slash = p.find_last_of('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
 // Creates the folder with its parents; the empty text when it exists after.
 std::string makeDirs(const std::string& dir) {
   std::error_code ec;
@@ -84,7 +74,8 @@ bool copyBytes(int in, int out, uint64_t size) {
 }
 
 std::string writeFileStep(const ExportStep& s) {
-  if (std::string e = makeDirs(parentOf(s.path)); !e.empty()) return fmt::format("couldn't write {}: {}", s.path, e);
+  if (std::string e = makeDirs(Export_ParentFolder(s.path)); !e.empty())
+    return fmt::format("couldn't write {}: {}", s.path, e);
   std::string old;
   if (ambervane::File_ReadWhole(s.path, old, s.data.size() + 1) && old == s.data) return {};
   if (int e = ambervane::File_WriteAtomic(s.path, s.data); e != 0)
@@ -99,7 +90,7 @@ std::string copyProjectFiles(const ExportStep& s) {
     // since a step is a plain record anyone could fill.
     if (!ambervane::Path_IsInside(s.source, from) || !ambervane::Path_IsInside(s.path, to))
       return fmt::format("couldn't copy {}: it lies outside the project folder", from);
-    std::string folder = parentOf(to);
+    std::string folder = Export_ParentFolder(to);
     if (std::string e = makeDirs(folder); !e.empty()) return fmt::format("couldn't create {}: {}", folder, e);
     if (std::string e = Export_CopyFile(from, to); !e.empty()) return fmt::format("couldn't copy {}: {}", from, e);
   }
@@ -111,9 +102,9 @@ std::string copyLibraries(const ExportStep& s, const std::string& captured, cons
   if (libs.empty()) return "ldd found no SDL3 libraries in the game";
   if (std::string e = makeDirs(s.path); !e.empty()) return fmt::format("couldn't create {}: {}", s.path, e);
   for (const std::string& lib : libs) {
-    if (std::string e = Export_CopyFile(lib, ambervane::JoinPath(s.path, baseOf(lib)), 0755); !e.empty())
+    if (std::string e = Export_CopyFile(lib, ambervane::JoinPath(s.path, Export_BaseName(lib)), 0755); !e.empty())
       return fmt::format("couldn't copy {}: {}", lib, e);
-    if (line) line("  " + baseOf(lib));
+    if (line) line("  " + Export_BaseName(lib));
   }
   return {};
 }
@@ -259,18 +250,50 @@ std::string Export_RunFileStep(const ExportStep& s, const std::string& captured,
     case K::Hide_Console: return Export_SetWindowsSubsystem(s.path);
     case K::Copy_Dlls:
       for (const std::string& f : s.files)
-        if (std::string e = Export_CopyFile(f, ambervane::JoinPath(s.path, baseOf(f)), 0755); !e.empty())
+        if (std::string e = Export_CopyFile(f, ambervane::JoinPath(s.path, Export_BaseName(f)), 0755); !e.empty())
           return fmt::format("couldn't copy {}: {}", f, e);
       return {};
     case K::Zip: {
       std::vector<ZipEntry> entries;
-      std::string base = baseOf(s.source);
+      std::string base = Export_BaseName(s.source);
       Export_Walk(s.source, base.empty() ? std::string(".") : base, &entries);
       std::string e = Zip_Write(s.path, entries);
       return e.empty() ? e : "the archive: " + e;
     }
   }
   return {};
+}
+
+pid_t Export_Spawn(const std::vector<std::string>& argv, const std::string& dir, int outFd, int errFd,
+                   std::string* error) {
+  if (argv.empty()) {
+    *error = "no program";
+    return -1;
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, outFd, 1);
+  posix_spawn_file_actions_adddup2(&fa, errFd, 2);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // Its own process group, so the whole command (compiler and linker) can
+  // be stopped together.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int e = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  if (e != 0) {
+    *error = errnoText(e);
+    return -1;
+  }
+  return pid;
 }
 
 CommandResult Export_RunCommand(const std::vector<std::string>& argv, const std::string& dir) {
@@ -289,29 +312,12 @@ CommandResult Export_RunCommand(const std::vector<std::string>& argv, const std:
     ::close(outPipe[0]), ::close(outPipe[1]);
     return r;
   }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, errPipe[1], 2);
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // Its own process group, so the whole command (compiler and linker) can
-  // be stopped together.
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  int e = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
+  std::string error;
+  pid_t pid = Export_Spawn(argv, dir, outPipe[1], errPipe[1], &error);
   ::close(outPipe[1]), ::close(errPipe[1]);
-  if (e != 0) {
+  if (pid < 0) {
     ::close(outPipe[0]), ::close(errPipe[0]);
-    r.error = errnoText(e);
+    r.error = error;
     return r;
   }
   r.started = true;

@@ -7,6 +7,7 @@
 #include "editor/build_run/export_steps.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/console_log.h"
+#include "editor/store/export_cancel.h"
 
 namespace ambervane_editor {
 
@@ -28,26 +29,8 @@ void failJob(State& s, const std::string& message) {
   r.jobs.erase(r.jobs.begin());
 }
 
-// One line of a command's output: collected for the next step, or shown.
-void exportLine(State& s, std::string line, bool capture) {
-  if (capture) {
-    s.exporting.captured += line + "\n";
-    return;
-  }
-  while (!line.empty() && line.back() == '\r') line.pop_back();
-  outputLine(s, LogLevel::Info, std::move(line));
-}
-
-bool currentCapture(const State& s) {
-  const ExportRunState& r = s.exporting;
-  if (r.jobs.empty()) return false;
-  const ExportJob& j = *r.jobs.front();
-  return j.step < j.plan.steps.size() && j.plan.steps[j.step].capture;
-}
-
 void drain(State& s, bool final) {
-  bool capture = currentCapture(s);
-  ExportRun_Drain(s.exporting, final, [&](std::string l) { exportLine(s, std::move(l), capture); });
+  ExportRun_Drain(s.exporting, final, [&](std::string l) { Export_OutputLine(s, std::move(l)); });
 }
 
 Command advance(State& s) {

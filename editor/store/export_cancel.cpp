@@ -5,22 +5,24 @@
 
 namespace ambervane_editor {
 
-void Export_Cancel(State& s) {
+void Export_OutputLine(State& s, std::string line) {
   ExportRunState& r = s.exporting;
   bool capture = false;
   if (!r.jobs.empty()) {
     const ExportJob& j = *r.jobs.front();
     capture = j.step < j.plan.steps.size() && j.plan.steps[j.step].capture;
   }
-  auto line = [&](std::string l) {
-    if (capture) {
-      r.captured += l + "\n";
-      return;
-    }
-    while (!l.empty() && l.back() == '\r') l.pop_back();
-    s.output.push_back({LogLevel::Info, std::move(l)});
-  };
-  if (ExportRun_Stop(r, line)) logLine(s, LogLevel::Info, "Export cancelled");
+  if (capture) {
+    r.captured += line + "\n";
+    return;
+  }
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  s.output.push_back({LogLevel::Info, std::move(line)});
+}
+
+void Export_Cancel(State& s) {
+  if (ExportRun_Stop(s.exporting, [&](std::string l) { Export_OutputLine(s, std::move(l)); }))
+    logLine(s, LogLevel::Info, "Export cancelled");
 }
 
 }  // namespace ambervane_editor

@@ -2,6 +2,8 @@
 // own Cancel all stop it the same way.
 #pragma once
 
+#include <string>
+
 #include "editor/store/state.h"
 
 namespace ambervane_editor {
@@ -10,5 +12,9 @@ namespace ambervane_editor {
 // Output tab, drops every queued target and logs "Export cancelled";
 // nothing when no export runs.
 void Export_Cancel(State& s);
+
+// One line of an export command's output: collected for the next step when
+// the running step captures, else shown in the Output tab.
+void Export_OutputLine(State& s, std::string line);
 
 }  // namespace ambervane_editor
