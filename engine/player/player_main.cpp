@@ -30,6 +30,7 @@
 #include "engine/player/live_game.h"
 #include "engine/player/player_api.h"
 #include "engine/render/renderer.h"
+#include "engine/resources/pack.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
 
@@ -67,7 +68,30 @@ struct Args {
   std::string project, scene, restore, audioDevice;
   bool dev = false, live = false, describe = false, software = false;
   int64_t frames = -1;  // stop after this many frames; -1 runs until closed
+  std::string from;     // where the project's files come from, for the log
 };
+
+std::string exeFolder() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, size_t(n));
+  return p.substr(0, p.find_last_of('/'));
+}
+
+// An exported game without a project folder on its command line: the pack
+// appended to this executable ("<pack>" names its entries), else the folder
+// "data" beside it, else the working folder.
+std::string gameFolder(std::string* from) {
+  if (Pack_Open() && Pack_Has("project.xml")) {
+    *from = "the pack";
+    return "<pack>";
+  }
+  std::string data = JoinPath(exeFolder(), "data");
+  std::string text;
+  if (Pack_ReadFile(JoinPath(data, "project.xml"), &text)) return data;
+  return ".";
+}
 
 bool parseArgs(int argc, char** argv, Args& a, std::string* err) {
   for (int i = 1; i < argc; ++i) {
@@ -114,7 +138,8 @@ bool parseArgs(int argc, char** argv, Args& a, std::string* err) {
       return false;
     }
   }
-  if (a.project.empty() && !a.describe) a.project = ".";
+  if (a.project.empty() && !a.describe) a.project = gameFolder(&a.from);
+  if (a.from.empty()) a.from = a.project;
   return true;
 }
 
@@ -183,7 +208,7 @@ bool present(Renderer* r, SDL_Window* w) {
 int run(const Args& a) {
   std::string text;
   const std::string projectFile = JoinPath(a.project, "project.xml");
-  if (!ReadWholeFile(projectFile, text)) {
+  if (!Pack_ReadFile(projectFile, &text)) {
     Log_Error("Can't read {}", projectFile);
     return 1;
   }
@@ -207,7 +232,10 @@ int run(const Args& a) {
     return 1;
   }
   SceneData data;
-  if (ProjectError e = LoadSceneFile(scenePath, data); e != ProjectError::None) {
+  std::string sceneText;
+  ProjectError sceneError =
+      Pack_ReadFile(scenePath, &sceneText) ? SceneData_Parse(sceneText, data) : ProjectError::File_Not_Found;
+  if (ProjectError e = sceneError; e != ProjectError::None) {
     Log_Error("{}: {}", scenePath, Enum_Name(e));
     return 1;
   }
@@ -272,7 +300,7 @@ int run(const Args& a) {
       else
         Log_Warn("Couldn't restore the game's state: {}", err);
     }
-    Log_Info("Playing scene {}", sceneName);
+    Log_Info("Playing scene {} ({} nodes) from {}", sceneName, data.nodes.size(), a.from);
 
     LiveGame live;
     bool inputOpen = a.live;

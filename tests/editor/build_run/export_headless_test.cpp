@@ -54,10 +54,9 @@ TEST_F(HeadlessExport, LinuxIsOneExecutableThatPlaysFromItsPack) {
   EXPECT_NE(out.find("ELF64"), std::string::npos);
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to run the game on";
   // Run from another folder, so nothing but the pack can give it the scenes.
-  CommandResult run = Export_RunCommand({game, "--frames", "3"}, "/");
+  CommandResult run = Export_RunCommand({game, "--software", "--frames", "3"}, "/");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("player: scene MenuScene"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("from the pack"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Playing scene MenuScene (2 nodes) from the pack"), std::string::npos) << run.out;
 }
 
 TEST_F(HeadlessExport, WithSingleFileOffTheFilesGoBesideTheGame) {
@@ -69,7 +68,7 @@ TEST_F(HeadlessExport, WithSingleFileOffTheFilesGoBesideTheGame) {
   EXPECT_TRUE(fs::is_regular_file(out + "/data/scenes/MenuScene.scene.xml"));
   EXPECT_EQ(test_support::read_file(out + "/data/project.xml").find("physicsDebug"), std::string::npos);
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to run the game on";
-  CommandResult run = Export_RunCommand({out + "/Asteroids_Demo", "--frames", "2"}, "/");
+  CommandResult run = Export_RunCommand({out + "/Asteroids_Demo", "--software", "--frames", "2"}, "/");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("from " + out + "/data"), std::string::npos) << run.out;
 }

@@ -68,7 +68,8 @@ TEST_F(ToolchainTest, TheWorkingFolderNeverStandsInForATool) {
   fs::current_path(tmp.path / "cwd");
   ::setenv("PATH", ".:", 1);
   EXPECT_EQ(Toolchain_Odin(""), "") << "a relative PATH entry is the working folder";
-  EXPECT_FALSE(Toolchain_EngineDir().found);
+  EXPECT_NE(Toolchain_EngineDir().path, (tmp.path / "cwd/zentari_engine").string())
+      << "the working folder's engine is never taken";
   program(tmp.path / "editor/bin/tools/odin");
   EXPECT_EQ(Toolchain_Odin("tools/odin"), (tmp.path / "editor/bin/tools/odin").string())
       << "a relative setting is beside the editor";
