@@ -1,0 +1,434 @@
+// The server process and its pipes, framing of messages both ways, the
+// outgoing queue and the marking of a failed server as dead.
+#include "code_editor/lsp/client.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+#include "code_editor/lsp/dispatch.h"
+
+extern char** environ;
+
+namespace code_editor::lsp {
+
+int64_t Lsp_NowNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+Client client_init() { return Client{}; }
+
+namespace {
+
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Reaps the child when it has exited; true with its exit code then.
+bool reapNow(pid_t pid, int* code) {
+  int status = 0;
+  pid_t r = ::waitpid(pid, &status, WNOHANG);
+  if (r != pid) return false;
+  *code = WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1);
+  return true;
+}
+
+}  // namespace
+
+bool client_start(Client& c, const std::vector<std::string>& command, const std::string& working_dir,
+                  std::string* error) {
+  // A write to a server that went away must come back as EPIPE, not end us.
+  ::signal(SIGPIPE, SIG_IGN);
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return false;
+  };
+  if (command.empty() || command[0].empty()) return fail("no server program");
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return fail(std::string("pipe: ") + std::strerror(errno));
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, working_dir.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The child starts with default signal handling (SIGPIPE included).
+  sigset_t def;
+  sigemptyset(&def);
+  sigaddset(&def, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &def);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = command[0].find('/') == std::string::npos ? ::posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ)
+                                                     : ::posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  ::close(in[0]);
+  ::close(out[1]);
+  if (rc != 0) {
+    ::close(in[1]);
+    ::close(out[0]);
+    return fail(command[0] + ": " + std::strerror(rc));
+  }
+  // Our ends never block: the queue takes what the pipe does not.
+  ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
+  ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
+  c.process = pid;
+  c.running = true;
+  c.stdin_fd = in[1];
+  c.stdout_fd = out[0];
+  c.dead = false;
+  c.dead_reason.clear();
+  return true;
+}
+
+void client_flush(Client& c, int64_t now_ns) {
+  if (c.dead || c.stdin_fd < 0) return;
+  size_t before = c.out_pos;
+  while (c.out_pos < c.out_queue.size()) {
+    ssize_t n = ::write(c.stdin_fd, c.out_queue.data() + c.out_pos, c.out_queue.size() - c.out_pos);
+    if (n > 0) {
+      c.out_pos += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    client_mark_dead(c, std::string("writing to the server failed: ") + (n < 0 ? std::strerror(errno) : "no progress"));
+    return;
+  }
+  if (c.out_pos == c.out_queue.size()) {
+    c.out_queue.clear();
+    c.out_pos = 0;
+    c.out_stalled_since = 0;
+    return;
+  }
+  // Keep the unwritten tail at the front once the written part dominates.
+  if (c.out_pos > c.out_queue.size() / 2) {
+    c.out_queue.erase(0, c.out_pos);
+    c.out_pos = 0;
+    before = 0;
+  }
+  if (c.out_pos != before || c.out_stalled_since == 0) {
+    c.out_stalled_since = now_ns;
+  } else if (now_ns - c.out_stalled_since > kStallNanos) {
+    client_mark_dead(c, "the server stopped reading its input");
+  }
+}
+
+void client_send_raw(Client& c, std::string_view framed) {
+  if (!c.running || c.stdin_fd < 0 || c.dead) return;
+  if (c.out_queue.size() - c.out_pos + framed.size() > kMaxQueuedBytes) {
+    client_mark_dead(c, "the server's input queue is over its limit");
+    return;
+  }
+  c.out_queue.append(framed);
+  client_flush(c, Lsp_NowNanos());
+}
+
+void client_mark_dead(Client& c, std::string_view reason) {
+  if (c.dead) return;
+  c.dead = true;
+  if (c.dead_reason.empty()) c.dead_reason = std::string(reason);
+  c.initialized = false;
+  c.pending.clear();
+  closeFd(c.stdin_fd);
+  closeFd(c.stdout_fd);
+  c.out_queue.clear();
+  c.out_pos = 0;
+  c.out_stalled_since = 0;
+  c.read_buffer.clear();
+  c.read_pos = 0;
+  if (c.running && c.process > 0) {
+    ::kill(c.process, SIGKILL);
+    int code = 0;
+    int64_t until = Lsp_NowNanos() + 500 * 1000 * 1000;
+    for (;;) {
+      if (reapNow(c.process, &code)) {
+        c.exit_code = code;
+        break;
+      }
+      if (Lsp_NowNanos() >= until) break;
+      timespec ts{0, 1000 * 1000};
+      ::nanosleep(&ts, nullptr);
+    }
+  }
+  c.running = false;
+}
+
+void client_destroy(Client& c) {
+  if (c.running && c.process > 0) {
+    closeFd(c.stdin_fd);
+    ::kill(c.process, SIGKILL);
+    int status = 0;
+    while (::waitpid(c.process, &status, 0) < 0 && errno == EINTR) {}
+    c.running = false;
+  }
+  closeFd(c.stdin_fd);
+  closeFd(c.stdout_fd);
+  c = Client{};
+}
+
+Frame decode_message(std::string_view buf) {
+  Frame f;
+  size_t blank = buf.find("\r\n\r\n");
+  if (blank == std::string_view::npos) {
+    f.status = buf.size() > kMaxHeaderBytes ? Frame_Status::Too_Large : Frame_Status::Need_More;
+    return f;
+  }
+  f.header_len = blank + 4;
+  std::string_view headers = buf.substr(0, blank);
+  long long length = -1;
+  bool have = false;
+  while (!headers.empty()) {
+    size_t nl = headers.find('\n');
+    std::string_view line = headers.substr(0, nl);
+    headers = nl == std::string_view::npos ? std::string_view() : headers.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    auto trim = [](std::string_view s) {
+      while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+      while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+      return s;
+    };
+    std::string_view name = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
+    static constexpr std::string_view kName = "content-length";
+    if (name.size() != kName.size()) continue;
+    bool match = true;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(name[i])) != kName[i]) match = false;
+    if (!match) continue;
+    // A sign and a base prefix are taken; anything else after the number is
+    // not a length.
+    bool neg = false;
+    if (!value.empty() && (value[0] == '+' || value[0] == '-')) {
+      neg = value[0] == '-';
+      value.remove_prefix(1);
+    }
+    int base = 10;
+    if (value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+      base = 16;
+      value.remove_prefix(2);
+    }
+    long long v = 0;
+    auto r = std::from_chars(value.data(), value.data() + value.size(), v, base);
+    if (r.ec == std::errc() && r.ptr == value.data() + value.size() && !value.empty()) {
+      length = neg ? -v : v;
+      have = true;
+    } else {
+      have = false;
+      length = -1;
+    }
+  }
+  if (!have || length < 0) {
+    f.status = Frame_Status::Skip;
+    return f;
+  }
+  if (static_cast<unsigned long long>(length) > kMaxMessageBytes) {
+    f.status = Frame_Status::Too_Large;
+    return f;
+  }
+  f.body_len = size_t(length);
+  f.status = buf.size() - f.header_len >= f.body_len ? Frame_Status::Message : Frame_Status::Need_More;
+  return f;
+}
+
+void client_feed_bytes(Client& c, std::string_view bytes) {
+  if (c.read_buffer.size() - c.read_pos + bytes.size() > kMaxMessageBytes + kMaxHeaderBytes) {
+    client_mark_dead(c, "the server's message is over the size limit");
+    return;
+  }
+  c.read_buffer.append(bytes);
+  ambervane::Json5Doc doc;
+  while (!c.dead && c.read_buffer.size() - c.read_pos >= 4) {
+    std::string_view rest(c.read_buffer.data() + c.read_pos, c.read_buffer.size() - c.read_pos);
+    Frame f = decode_message(rest);
+    if (f.status == Frame_Status::Need_More) break;
+    if (f.status == Frame_Status::Too_Large) {
+      client_mark_dead(c, "the server's message is over the size limit");
+      return;
+    }
+    if (f.status == Frame_Status::Skip) {
+      // A header block without a usable length cannot be cut into a body.
+      c.read_pos += f.header_len;
+      continue;
+    }
+    std::string_view body = rest.substr(f.header_len, f.body_len);
+    c.read_pos += f.header_len + f.body_len;
+    Json root = Json_Parse(body, doc);
+    if (root.valid()) client_handle_message_body(c, root);
+  }
+  if (c.read_pos == c.read_buffer.size()) {
+    c.read_buffer.clear();
+    c.read_pos = 0;
+  } else if (c.read_pos > 0 && c.read_pos >= c.read_buffer.size() / 2) {
+    c.read_buffer.erase(0, c.read_pos);
+    c.read_pos = 0;
+  }
+}
+
+void client_poll(Client& c, int64_t now_ns) {
+  if (!c.running || c.dead) return;
+  client_flush(c, now_ns);
+  if (c.dead || c.stdout_fd < 0) return;
+  static thread_local std::string chunk(size_t(64) << 10, '\0');
+  size_t taken = 0;
+  while (!c.dead && c.stdout_fd >= 0 && taken < kReadBudgetPerPoll) {
+    ssize_t n = ::read(c.stdout_fd, chunk.data(), chunk.size());
+    if (n > 0) {
+      taken += size_t(n);
+      c.bytes_read += uint64_t(n);
+      client_feed_bytes(c, std::string_view(chunk.data(), size_t(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int code = 0;
+      if (reapNow(c.process, &code)) {
+        c.running = false;
+        c.exit_code = code;
+        client_mark_dead(c, "the server exited with code " + std::to_string(code));
+      }
+      return;
+    }
+    if (n == 0) {
+      client_mark_dead(c, "the server closed its output");
+      return;
+    }
+    client_mark_dead(c, std::string("reading from the server failed: ") + std::strerror(errno));
+    return;
+  }
+}
+
+static void appendId(std::string& out, int64_t id) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, id);
+  out.append(buf, r.ptr);
+}
+
+std::string encode_request(int64_t id, std::string_view method, std::string_view params) {
+  std::string s;
+  s.reserve(48 + method.size() + params.size());
+  s += "{\"jsonrpc\":\"2.0\",\"id\":";
+  appendId(s, id);
+  s += ",\"method\":\"";
+  s += method;
+  s += "\",\"params\":";
+  s += params.empty() ? std::string_view("null") : params;
+  s += '}';
+  return s;
+}
+
+std::string encode_notification(std::string_view method, std::string_view params) {
+  std::string s;
+  s.reserve(40 + method.size() + params.size());
+  s += "{\"jsonrpc\":\"2.0\",\"method\":\"";
+  s += method;
+  s += "\",\"params\":";
+  s += params.empty() ? std::string_view("null") : params;
+  s += '}';
+  return s;
+}
+
+std::string frame_message(std::string_view body) {
+  std::string s = "Content-Length: ";
+  appendId(s, int64_t(body.size()));
+  s += "\r\n\r\n";
+  s += body;
+  return s;
+}
+
+int64_t client_send_request(Client& c, RequestKind kind, std::string_view method, std::string_view params) {
+  int64_t id = ++c.last_id;
+  c.pending[id] = kind;
+  switch (kind) {
+    case RequestKind::Completion: c.completion_id = id; break;
+    case RequestKind::Signature_Help: c.signature_id = id; break;
+    case RequestKind::Hover: c.hover_id = id; break;
+    case RequestKind::Code_Action: c.code_action_id = id; break;
+    case RequestKind::Definition:
+    case RequestKind::References: c.locations_id = id; break;
+    case RequestKind::Initialize: break;
+  }
+  client_send_raw(c, frame_message(encode_request(id, method, params)));
+  return id;
+}
+
+void client_send_notification(Client& c, std::string_view method, std::string_view params) {
+  client_send_raw(c, frame_message(encode_notification(method, params)));
+}
+
+std::string file_uri(std::string_view path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string s = "file://";
+  s.reserve(7 + path.size());
+  for (unsigned char ch : path) {
+    if (std::isalnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/' || ch == ':') {
+      s.push_back(char(ch));
+    } else {
+      s.push_back('%');
+      s.push_back(hex[ch >> 4]);
+      s.push_back(hex[ch & 15]);
+    }
+  }
+  return s;
+}
+
+static int hexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+std::string uri_to_path(std::string_view uri) {
+  if (uri.substr(0, 7) == "file://") uri.remove_prefix(7);
+  std::string s;
+  s.reserve(uri.size());
+  for (size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size()) {
+      int a = hexValue(uri[i + 1]), b = hexValue(uri[i + 2]);
+      if (a >= 0 && b >= 0) {
+        s.push_back(char(a * 16 + b));
+        i += 2;
+        continue;
+      }
+    }
+    s.push_back(uri[i]);
+  }
+  return s;
+}
+
+std::string resolve_path(std::string_view path) {
+  std::string p(path);
+  char buf[PATH_MAX];
+  if (::realpath(p.c_str(), buf)) return buf;
+  return p;
+}
+
+std::string uri_key(std::string_view uri) { return resolve_path(uri_to_path(uri)); }
+
+}  // namespace code_editor::lsp
