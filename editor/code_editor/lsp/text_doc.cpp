@@ -57,8 +57,14 @@ std::string Text_DropCarriageReturns(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] == '\n')) continue;
-    out.push_back(text[i]);
+    if (text[i] != '\r') {
+      out.push_back(text[i]);
+    } else if (i + 1 < text.size() && text[i + 1] != '\n') {
+      // A lone CR ends a line for the server (LSP counts \r, \n and \r\n
+      // as line ends), so it ends one here too; kept as a character it would
+      // shift every line number after it between editor and server.
+      out.push_back('\n');
+    }
   }
   return out;
 }

@@ -19,8 +19,8 @@ int Utf16_Column(std::string_view line, int byte_col);
 // inside a surrogate pair lands after the character).
 int Byte_Column(std::string_view line, int utf16_col);
 
-// Drops a CR before every LF and a CR at the very end, as the editor stores
-// text without line terminators.
+// Line ends become LF: a CR before an LF or at the very end is dropped and a
+// lone CR inside becomes an LF, as the server counts lines.
 std::string Text_DropCarriageReturns(std::string_view text);
 
 struct Text_Doc {
