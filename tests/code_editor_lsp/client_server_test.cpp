@@ -41,7 +41,9 @@ struct Session {
   ~Session() { Lsp_Stop(server); }
 
   Doc_Source source() {
-    return {.version = doc.version, .changes = doc.changes, .overflowed = doc.overflowed, .text = [this] { return doc.text(); }};
+    return {.version = doc.version, .changes = doc.changes, .overflowed = doc.overflowed, .text = [this] {
+              return doc.text();
+            }};
   }
   // One editor tick: the change log is taken and the server brought up to date.
   void sync_now() {
@@ -68,8 +70,18 @@ struct Session {
   }
 };
 
-const char* const kPieces[] = {"a", "bc", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\n", "\r\n", "x\r\ny",
-                               "\t", "\"q\\", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "end\r"};
+const char* const kPieces[] = {"a",
+                               "bc",
+                               "\xC3\xA9",
+                               "\xE2\x82\xAC",
+                               "\xF0\x9F\x98\x80",
+                               "\n",
+                               "\r\n",
+                               "x\r\ny",
+                               "\t",
+                               "\"q\\",
+                               "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+                               "end\r"};
 
 void randomEdits(Text_Doc& d, std::mt19937& rng, int count) {
   for (int i = 0; i < count; ++i) {
@@ -125,10 +137,10 @@ TEST(LspEcho, RandomEditScriptsKeepTheServerTextEqual) {
       continue;
     }
     std::string out;
-    ASSERT_EQ(test_support::run_tool({"node", test_support::source_path("tests/code_editor_lsp/textdocument_replay.js"),
-                                      s.log, modules},
-                                     out),
-              0)
+    ASSERT_EQ(
+        test_support::run_tool(
+            {"node", test_support::source_path("tests/code_editor_lsp/textdocument_replay.js"), s.log, modules}, out),
+        0)
         << out;
     std::string want;
     Json_AppendString(want, s.sync.uri);
@@ -154,8 +166,9 @@ TEST(LspEcho, ThreeTypedCharactersAreOneChangeAndManyEditsOneWholeText) {
   auto changes = s.logged("textDocument/didChange");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_NE(changes[0].find("\"version\":2"), std::string::npos) << changes[0];
-  EXPECT_NE(changes[0].find(R"({"range":{"start":{"line":0,"character":3},"end":{"line":0,"character":3}},"text":"abc"})"),
-            std::string::npos)
+  EXPECT_NE(
+      changes[0].find(R"({"range":{"start":{"line":0,"character":3},"end":{"line":0,"character":3}},"text":"abc"})"),
+      std::string::npos)
       << changes[0];
   for (int i = 0; i < 1001; ++i) s.doc.replace({0, 0}, {0, 0}, "z");
   s.sync_now();
@@ -190,7 +203,8 @@ TEST(LspEcho, MisbehavingServers) {
   {
     SCOPED_TRACE("a request from the server is answered MethodNotFound");
     Session s("ask", tmp.str(), tmp / "a.odin");
-    ASSERT_TRUE(lsp_test::pump_until(s.server.client, [&] { return s.server.client.diagnostics.count("/answer") > 0; }));
+    ASSERT_TRUE(
+        lsp_test::pump_until(s.server.client, [&] { return s.server.client.diagnostics.count("/answer") > 0; }));
     EXPECT_NE(s.server.client.diagnostics["/answer"][0].message.find(R"("id":"cfg-1","error":{"code":-32601)"),
               std::string::npos);
   }
@@ -253,8 +267,8 @@ TEST(LspUris, AgreeWithVscodeUri) {
   std::string modules = test_support::source_path("third_party/lsp-uri");
   AMBERVANE_NEED_ORACLE(test_support::on_path("node") && std::filesystem::exists(modules + "/node_modules"),
                         "node with vscode-uri");
-  const std::vector<std::string> paths = {"/home/a b/\xC3\xA4.odin", "/tmp/x y/z#1?.odin", "/p/\xF0\x9F\x98\x80 q/r.cpp",
-                                          "/a%b/c+d.odin", "/plain/file.odin"};
+  const std::vector<std::string> paths = {"/home/a b/\xC3\xA4.odin", "/tmp/x y/z#1?.odin",
+                                          "/p/\xF0\x9F\x98\x80 q/r.cpp", "/a%b/c+d.odin", "/plain/file.odin"};
   std::string in = "[";
   for (size_t i = 0; i < paths.size(); ++i) {
     if (i) in += ",";
@@ -266,9 +280,10 @@ TEST(LspUris, AgreeWithVscodeUri) {
   }
   in += "]";
   std::string out;
-  ASSERT_EQ(test_support::run_program({"node", test_support::source_path("tests/code_editor_lsp/uri_oracle.js"), modules},
-                                      &out, {.input = in}),
-            0);
+  ASSERT_EQ(
+      test_support::run_program({"node", test_support::source_path("tests/code_editor_lsp/uri_oracle.js"), modules},
+                                &out, {.input = in}),
+      0);
   ambervane::Json5Doc doc;
   Json root = Json_Parse(out, doc);
   ASSERT_TRUE(root.is_array()) << out;

@@ -30,7 +30,9 @@ struct Live {
 
   ~Live() { Lsp_Stop(s); }
   Doc_Source source() {
-    return {.version = doc.version, .changes = doc.changes, .overflowed = doc.overflowed, .text = [this] { return doc.text(); }};
+    return {.version = doc.version, .changes = doc.changes, .overflowed = doc.overflowed, .text = [this] {
+              return doc.text();
+            }};
   }
   // One editor tick.
   void tick() {
