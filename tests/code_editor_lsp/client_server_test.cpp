@@ -3,7 +3,9 @@
 // the reference incremental update of vscode-languageserver-textdocument),
 // and servers that flood, announce huge messages, stop reading or ask the
 // client something are handled without blocking or hanging.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <random>
@@ -11,6 +13,7 @@
 #include "code_editor/lsp/client.h"
 #include "code_editor/lsp/doc_sync.h"
 #include "code_editor/lsp/messages.h"
+#include "code_editor/lsp/script_watch.h"
 #include "code_editor/lsp/supervisor.h"
 #include "code_editor/lsp/text_doc.h"
 #include "lsp_test_util.h"
@@ -261,6 +264,41 @@ TEST(LspEcho, MisbehavingServers) {
     EXPECT_NE(c.dead_reason.find("over its limit"), std::string::npos) << c.dead_reason;
     client_destroy(c);
   }
+}
+
+TEST(LspEcho, OutsideEditsOfScriptsAreReportedOnce) {
+  test_support::Temp_Dir tmp("lsp_watch");
+  std::string scripts = tmp / "scripts";
+  std::filesystem::create_directories(scripts);
+  test_support::write_file(scripts + "/a.odin", "package a\n");
+  test_support::write_file(scripts + "/open.odin", "package a\n");
+  Session s("incremental", tmp.str(), scripts + "/open.odin");
+  Script_Watch w;
+  int64_t t = 1;
+  const int64_t sec = int64_t(1000) * 1000 * 1000;
+  EXPECT_TRUE(Script_Watch_Scan(w, s.server.client, scripts, {scripts + "/open.odin"}, t).empty())
+      << "the first scan only records";
+  auto touch = [](const std::string& p) {
+    timespec ts[2] = {{0, UTIME_NOW}, {12345, 0}};
+    ::utimensat(AT_FDCWD, p.c_str(), ts, 0);
+  };
+  touch(scripts + "/a.odin");
+  touch(scripts + "/open.odin");
+  EXPECT_TRUE(Script_Watch_Scan(w, s.server.client, scripts, {scripts + "/open.odin"}, t + sec / 2).empty())
+      << "not before a second";
+  auto ev = Script_Watch_Scan(w, s.server.client, scripts, {scripts + "/open.odin"}, t + sec);
+  ASSERT_EQ(ev.size(), 1u) << "an open script is not reported";
+  EXPECT_EQ(ev[0].kind, 2);
+  test_support::write_file(scripts + "/new.odin", "");
+  std::filesystem::remove(scripts + "/a.odin");
+  test_support::write_file(scripts + "/notes.txt", "");
+  ev = Script_Watch_Scan(w, s.server.client, scripts, {scripts + "/open.odin"}, t + 2 * sec);
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].kind, 1) << "created first";
+  EXPECT_EQ(ev[1].kind, 3) << "then deleted";
+  ASSERT_TRUE(
+      lsp_test::pump_until(s.server.client, [&] { return s.logged("workspace/didChangeWatchedFiles").size() == 2; }));
+  EXPECT_NE(s.logged("workspace/didChangeWatchedFiles")[0].find("a.odin\",\"type\":2"), std::string::npos);
 }
 
 TEST(LspUris, AgreeWithVscodeUri) {
