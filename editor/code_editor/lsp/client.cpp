@@ -301,6 +301,7 @@ void client_poll(Client& c, int64_t now_ns) {
     if (n > 0) {
       taken += size_t(n);
       c.bytes_read += uint64_t(n);
+      if (c.tap) c.tap->append(chunk.data(), size_t(n));
       client_feed_bytes(c, std::string_view(chunk.data(), size_t(n)));
       continue;
     }
@@ -378,7 +379,26 @@ int64_t client_send_request(Client& c, RequestKind kind, std::string_view method
 }
 
 void client_send_notification(Client& c, std::string_view method, std::string_view params) {
-  client_send_raw(c, frame_message(encode_notification(method, params)));
+  if (!c.running || c.stdin_fd < 0 || c.dead) return;
+  // Framed straight into the queue: a whole-text change of a large script is
+  // copied once here rather than through a body and a framed copy.
+  std::string_view p = params.empty() ? std::string_view("null") : params;
+  static constexpr std::string_view kHead = "{\"jsonrpc\":\"2.0\",\"method\":\"";
+  static constexpr std::string_view kMid = "\",\"params\":";
+  size_t body = kHead.size() + method.size() + kMid.size() + p.size() + 1;
+  if (c.out_queue.size() - c.out_pos + body + 32 > kMaxQueuedBytes) {
+    client_mark_dead(c, "the server's input queue is over its limit");
+    return;
+  }
+  c.out_queue += "Content-Length: ";
+  appendId(c.out_queue, int64_t(body));
+  c.out_queue += "\r\n\r\n";
+  c.out_queue += kHead;
+  c.out_queue += method;
+  c.out_queue += kMid;
+  c.out_queue += p;
+  c.out_queue += '}';
+  client_flush(c, Lsp_NowNanos());
 }
 
 std::string file_uri(std::string_view path) {

@@ -28,7 +28,7 @@ inline constexpr size_t kMaxQueuedBytes = size_t(64) << 20;
 inline constexpr int64_t kStallNanos = int64_t(5) * 1000 * 1000 * 1000;
 // At most this many bytes are read from the server per poll, so a flooding
 // server cannot hold up a frame; the rest waits in the pipe for the next tick.
-inline constexpr size_t kReadBudgetPerPoll = size_t(8) << 20;
+inline constexpr size_t kReadBudgetPerPoll = size_t(2) << 20;
 
 struct Client {
   pid_t process = 0;
@@ -83,6 +83,9 @@ struct Client {
   int server_requests_refused = 0;
   // Bytes read from the server in all (for the flood guard's tests).
   uint64_t bytes_read = 0;
+  // When set, every byte read from the server is appended here too (to
+  // record a server's stream for the benchmark).
+  std::string* tap = nullptr;
 };
 
 // A fresh client: nothing running, sync kind 1.
