@@ -34,6 +34,16 @@ bool OlsConfig_IsGenerated(std::string_view text) {
   return false;
 }
 
+bool OlsConfig_ProjectOwn(const std::string& projectFolder) {
+  const std::string file = ambervane::JoinPath(ambervane::JoinPath(projectFolder, "scripts"), "ols.json");
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return true;  // a link or anything else there is not ours either
+  std::string have;
+  if (!ambervane::File_ReadWhole(file, have, ambervane::kMaxDataFileBytes)) return true;
+  return !OlsConfig_IsGenerated(have);
+}
+
 std::string Scripts_OLSConfigText(std::string_view projectFolder, const OlsPaths& paths) {
   using ambervane::Json_QuoteString;
   std::string s = "{\n";

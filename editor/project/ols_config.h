@@ -25,5 +25,9 @@ std::string Scripts_WriteOLSConfig(const std::string& projectFolder, const OlsPa
 // True when the text is the editor's file: a JSON5 object with a top-level
 // `_generated_by` member. A file that does not parse is the user's.
 bool OlsConfig_IsGenerated(std::string_view text);
+// True when the project brings its own scripts/ols.json (one the editor did
+// not write): the language server follows it, so opening such a project says
+// so on the console.
+bool OlsConfig_ProjectOwn(const std::string& projectFolder);
 
 }  // namespace ambervane_editor

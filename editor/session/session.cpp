@@ -204,6 +204,10 @@ void Scripts_Refresh(State& s) {
   // engine folder or compiler.
   if (std::string p = Scripts_WriteOLSConfig(s.project.folder, {}); !p.empty())
     logLine(s, LogLevel::Warning, "ols.json: " + p);
+  if (OlsConfig_ProjectOwn(s.project.folder))
+    logLine(s, LogLevel::Warning,
+            "scripts/ols.json was not written by the editor: the language server follows this project's own settings "
+            "in it");
 }
 
 Command Session_Request(State& s, SessionAction a) {
