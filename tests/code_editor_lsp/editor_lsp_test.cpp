@@ -1,0 +1,155 @@
+// One editor's language features driven tick by tick against clangd, as the
+// code tab drives them: typing '.' opens completion that filters as more is
+// typed, '(' opens signature help with its overloads, F8 walks the
+// diagnostics, the server moves between two editors without a second
+// process, and the in-call test skips strings and comments.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "code_editor/lsp/editor_lsp.h"
+#include "code_editor/lsp/text_doc.h"
+#include "lsp_test_util.h"
+#include "support/files.h"
+#include "support/oracle.h"
+
+using namespace code_editor::lsp;
+
+namespace {
+
+struct Ed {
+  Editor_Lsp lsp;
+  Text_Doc doc;
+  Byte_Pos caret;
+  Lsp_Doc_View view() {
+    return {.lines = &doc.lines,
+            .caret = caret,
+            .cursors = 1,
+            .version = doc.version,
+            .changes = doc.changes,
+            .overflowed = doc.overflowed};
+  }
+  void tick() {
+    Editor_Lsp_Tick(lsp, view(), Lsp_NowNanos());
+    doc.changes.clear();
+    doc.overflowed = false;
+    if (lsp.moved_caret) {
+      caret = lsp.caret_to;
+      lsp.moved_caret = false;
+    }
+  }
+  void type(std::string_view s) {
+    caret = doc.replace(caret, caret, s);
+    Editor_Lsp_AfterTextInput(lsp, view(), s);
+    doc.changes.clear();  // taken by the sync the request made (or the next tick)
+  }
+  bool until(const std::function<bool()>& f, int ms = 20000) {
+    int64_t end = Lsp_NowNanos() + int64_t(ms) * 1000000;
+    while (!f()) {
+      if (Lsp_NowNanos() > end) return false;
+      tick();
+      usleep(3000);
+    }
+    return true;
+  }
+};
+
+TEST(LspEditor, InCallSkipsStringsAndComments) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Byte_Pos caret;
+    bool in;
+  };
+  std::vector<std::string> far(60, "x");
+  far[0] = "f(";
+  const Case cases[] = {
+      {"open call", {"f(a, "}, {0, 5}, true},
+      {"closed call", {"f(a)"}, {0, 4}, false},
+      {"paren in a string", {"s := \"(\" "}, {0, 9}, false},
+      {"paren in a comment", {"x // (", "y"}, {1, 1}, false},
+      {"paren in a block comment", {"/* ( */ y"}, {0, 9}, false},
+      {"call over two lines", {"f(a,", "  b"}, {1, 3}, true},
+      {"call opened more than 50 lines above", far, {59, 1}, false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Editor_Lsp_InCall(k.lines, k.caret), k.in) << k.what;
+}
+
+TEST(LspEditor, ClangdCompletionSignatureDiagnosticsAndTwoEditors) {
+  std::string clangd = Code_FindOLS("clangd");
+  AMBERVANE_NEED_ORACLE(!clangd.empty(), "clangd");
+  test_support::Temp_Dir tmp("lsp_editor");
+  test_support::write_file(tmp / "compile_flags.txt", "-std=c++17\n");
+  test_support::write_file(tmp / "a.cpp",
+                           "struct Point { int xpos; int ypos; int xtra; };\n"
+                           "int add(int a, int b) { return a + b; }\n"
+                           "int add(int a, int b, int c) { return a + b + c; }\n"
+                           "int main() {\n  Point p{};\n  \n  return 0;\n}\n");
+  test_support::write_file(tmp / "b.cpp", "int other() { return 1; }\n");
+  Ed a;
+  std::string log;
+  ASSERT_TRUE(Lsp_Attach(a.lsp.server, clangd, tmp.str(), &log)) << log;
+  a.doc.set_text(test_support::read_file(tmp / "a.cpp"));
+  Editor_Lsp_Load(a.lsp, tmp / "a.cpp");
+  ASSERT_TRUE(a.until([&] { return a.lsp.sync.doc_open; }));
+  pid_t server = a.lsp.server.client.process;
+
+  a.caret = {5, 2};
+  a.type("p");
+  a.type(".");
+  ASSERT_TRUE(a.until([&] { return a.lsp.completion.shown(); })) << "'.' opens completion";
+  size_t all = a.lsp.completion.filtered.size();
+  EXPECT_GE(all, 3u);
+  a.type("x");
+  a.tick();
+  ASSERT_TRUE(a.lsp.completion.shown());
+  EXPECT_EQ(a.lsp.completion.filtered.size(), 2u) << "xpos and xtra stay while typing";
+  Accept_Plan plan;
+  ASSERT_TRUE(Editor_Lsp_AcceptCompletion(a.lsp, a.view(), &plan));
+  EXPECT_EQ(plan.replace_start, (Byte_Pos{5, 4}));
+  a.caret = a.doc.replace(plan.replace_start, plan.replace_end, plan.text);
+  EXPECT_EQ(a.doc.lines[5].substr(0, 8), "  p.xpos") << a.doc.lines[5];
+
+  a.type(" + add(");
+  ASSERT_TRUE(a.until([&] {
+    Signature_Parts parts;
+    return Editor_Lsp_SignatureParts(a.lsp, &parts) && parts.count == 2;
+  })) << "'(' opens signature help with both overloads";
+  Signature_Parts parts;
+  Editor_Lsp_SignatureParts(a.lsp, &parts);
+  int first = parts.index;
+  Editor_Lsp_CycleSignature(a.lsp, 1);
+  Editor_Lsp_SignatureParts(a.lsp, &parts);
+  EXPECT_NE(parts.index, first) << "Down shows the other overload";
+  a.type("1, 2)");
+  a.tick();
+  EXPECT_FALSE(a.lsp.signature.active) << "')' closes the call and the popup";
+
+  // The line now lacks its ';': F8 walks to the error.
+  ASSERT_TRUE(a.until([&] { return !a.lsp.overlay.entries.empty(); }));
+  a.caret = {0, 0};
+  Editor_Lsp_GotoDiagnostic(a.lsp, a.view(), 1);
+  ASSERT_TRUE(a.lsp.moved_caret);
+  a.caret = a.lsp.caret_to;
+  a.lsp.moved_caret = false;
+  EXPECT_TRUE(a.caret.line == 5 || a.caret.line == 6)
+      << "F8 goes to the missing semicolon: " << a.caret.line << " " << a.lsp.overlay.entries[0].message;
+  a.tick();
+  EXPECT_EQ(a.lsp.tip_source, Tip_Source::Keyboard);
+  EXPECT_FALSE(Editor_Lsp_TipDiagnostics(a.lsp, a.doc.lines).empty()) << "the tooltip shows at the diagnostic";
+
+  // A second editor takes the one server: no second process, its document
+  // opens on it; back in the first, only a whole-text resync.
+  Ed b;
+  b.doc.set_text(test_support::read_file(tmp / "b.cpp"));
+  Editor_Lsp_Load(b.lsp, tmp / "b.cpp");
+  Editor_Lsp_TakeServer(a.lsp, b.lsp);
+  EXPECT_FALSE(a.lsp.server.lsp_enabled);
+  ASSERT_TRUE(b.until([&] { return b.lsp.sync.doc_open; }));
+  EXPECT_EQ(b.lsp.server.client.process, server) << "the same process serves the second editor";
+  Editor_Lsp_TakeServer(b.lsp, a.lsp);
+  EXPECT_TRUE(a.lsp.sync.doc_open) << "same process: the document stays open";
+  EXPECT_TRUE(a.lsp.sync.full_resync);
+  Lsp_Stop(a.lsp.server);
+}
+
+}  // namespace
