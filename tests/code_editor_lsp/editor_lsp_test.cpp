@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "code_editor/lsp/editor_lsp.h"
 #include "code_editor/lsp/text_doc.h"
 #include "lsp_test_util.h"
@@ -100,8 +102,10 @@ TEST(LspEditor, ClangdCompletionSignatureDiagnosticsAndTwoEditors) {
   size_t all = a.lsp.completion.filtered.size();
   EXPECT_GE(all, 3u);
   a.type("x");
+  // Filtering is local; a server that marked its list incomplete is asked
+  // again, so wait for the list to settle.
   a.tick();
-  ASSERT_TRUE(a.lsp.completion.shown());
+  ASSERT_TRUE(a.until([&] { return a.lsp.completion.shown() && !a.lsp.completion.waiting; }));
   EXPECT_EQ(a.lsp.completion.filtered.size(), 2u) << "xpos and xtra stay while typing";
   Accept_Plan plan;
   ASSERT_TRUE(Editor_Lsp_AcceptCompletion(a.lsp, a.view(), &plan));
@@ -125,7 +129,12 @@ TEST(LspEditor, ClangdCompletionSignatureDiagnosticsAndTwoEditors) {
   EXPECT_FALSE(a.lsp.signature.active) << "')' closes the call and the popup";
 
   // The line now lacks its ';': F8 walks to the error.
-  ASSERT_TRUE(a.until([&] { return !a.lsp.overlay.entries.empty(); }));
+  // Publishes made while the call was half typed may come first; wait for
+  // the one about the finished line.
+  ASSERT_TRUE(a.until([&] {
+    const auto& list = a.lsp.overlay.entries;
+    return !list.empty() && std::all_of(list.begin(), list.end(), [](const Diag& d) { return d.start.line >= 5; });
+  }));
   a.caret = {0, 0};
   Editor_Lsp_GotoDiagnostic(a.lsp, a.view(), 1);
   ASSERT_TRUE(a.lsp.moved_caret);

@@ -6,6 +6,7 @@
 #include "code_editor/lsp/completion.h"
 #include "code_editor/lsp/diagnostics.h"
 #include "code_editor/lsp/navigation.h"
+#include "code_editor/lsp/popups.h"
 #include "code_editor/lsp/snippet.h"
 #include "code_editor/lsp/text_doc.h"
 
@@ -267,6 +268,47 @@ TEST(LspNavigation, HistoryReferencesAndActions) {
   int s = 0, e = 0;
   ASSERT_TRUE(Signature_ActiveRange(sig, 1, &s, &e));
   EXPECT_EQ(sig.label.substr(size_t(s), size_t(e - s)), "int ab");
+}
+
+}  // namespace
+
+namespace {
+
+using code_editor::lsp::Popup_Metrics;
+
+TEST(LspPopups, SidesTextAndDocumentation) {
+  Popup_Metrics m{.char_width = 8,
+                  .line_height = 16,
+                  .text_left = 40,
+                  .text_right = 680,
+                  .text_top = 0,
+                  .text_bottom = 480,
+                  .visible_cols = 80};
+  auto below = Popup_ChooseSide(m, 100, 10, false);
+  EXPECT_FALSE(below.above) << "the list prefers below when it fits";
+  EXPECT_EQ(below.y, 118);
+  auto low = Popup_ChooseSide(m, 440, 10, false);
+  EXPECT_TRUE(low.above) << "no room below: above";
+  auto sig = Popup_ChooseSide(m, 100, 2, true);
+  EXPECT_TRUE(sig.above) << "the signature prefers above";
+  auto top = Popup_ChooseSide(m, 0, 2, true);
+  EXPECT_FALSE(top.above) << "no room above: below";
+
+  EXPECT_EQ(truncate_cols("abcdef", 4), "abc\xE2\x80\xA6");
+  EXPECT_EQ(truncate_cols("abc", 4), "abc");
+  EXPECT_EQ(truncate_cols("abc", 0), "");
+  EXPECT_STREQ(completion_kind_tag(3), "fn");
+  EXPECT_STREQ(completion_kind_tag(99), "  ");
+  auto w = wrap_code("  call(alpha, beta, gamma, delta)", 20);
+  ASSERT_GE(w.size(), 2u);
+  EXPECT_EQ(w[1].substr(0, 6), "      ") << "continuations keep the indent plus four spaces";
+  auto doc =
+      completion_doc_lines("int add(int a)", "# Adds\n\n```cpp\nint x;\n```\n---\n**bold** `code`\n\n", true, 40);
+  ASSERT_EQ(doc.size(), 6u);
+  EXPECT_TRUE(doc[0].code) << "the detail is code";
+  EXPECT_EQ(doc[2].text, "Adds") << "heading marks go";
+  EXPECT_TRUE(doc[4].code);
+  EXPECT_EQ(doc[5].text, "bold code") << "bold and backticks go, the rule is dropped";
 }
 
 }  // namespace

@@ -1,0 +1,281 @@
+// Popup geometry and documentation text.
+#include "code_editor/lsp/popups.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace code_editor::lsp {
+
+namespace {
+
+int codePoints(std::string_view s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+size_t byteOfCodePoint(std::string_view s, int cp) {
+  int n = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (n == cp) return i;
+      ++n;
+    }
+  return s.size();
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+float widthOf(const Popup_Metrics& m, int cols) {
+  return std::min(cols * m.char_width + 8, std::max(m.text_right - m.text_left, 0.0f));
+}
+
+float clampX(const Popup_Metrics& m, float x, float w) {
+  return std::min(std::max(x, m.text_left), std::max(m.text_right - w, m.text_left));
+}
+
+}  // namespace
+
+Side Popup_ChooseSide(const Popup_Metrics& m, float line_y, int wanted, bool prefer_above) {
+  float above = line_y - 2 - m.text_top;
+  float below = m.text_bottom - (line_y + m.line_height + 2);
+  float need = wanted * m.line_height + 8;
+  Side s;
+  if (prefer_above)
+    s.above = above >= need || (below < need && below <= above);
+  else
+    s.above = !(below >= need || below >= above);
+  float space = s.above ? above : below;
+  s.rows = m.line_height > 0 ? std::min(wanted, std::max(1, int((space - 8) / m.line_height))) : wanted;
+  s.rows = std::max(s.rows, 1);
+  float h = s.rows * m.line_height + 8;
+  s.y = s.above ? line_y - 2 - h : line_y + m.line_height + 2;
+  return s;
+}
+
+const char* completion_kind_tag(int kind) {
+  switch (kind) {
+    case 2:
+    case 3:
+    case 4: return "fn";
+    case 5:
+    case 10: return "field";
+    case 6: return "var";
+    case 7:
+    case 8:
+    case 22:
+    case 25: return "type";
+    case 9: return "pkg";
+    case 13: return "enum";
+    case 14: return "kw";
+    case 15: return "snip";
+    case 20: return "case";
+    case 21: return "const";
+    default: return "  ";
+  }
+}
+
+std::string truncate_cols(std::string_view text, int columns) {
+  if (columns <= 0) return {};
+  if (codePoints(text) <= columns) return std::string(text);
+  return std::string(text.substr(0, byteOfCodePoint(text, columns - 1))) + "\xE2\x80\xA6";
+}
+
+std::vector<std::string> wrap_code(std::string_view line, int columns) {
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+  if (codePoints(line) <= columns) return {std::string(line)};
+  size_t lead = 0;
+  while (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t')) ++lead;
+  std::string cont = std::string(line.substr(0, lead)) + "    ";
+  std::vector<std::string> out;
+  std::string_view rest = line;
+  bool first = true;
+  while (!rest.empty()) {
+    std::string prefix = first ? std::string() : cont;
+    int w = std::max(columns - codePoints(prefix), 8);
+    size_t cut = byteOfCodePoint(rest, w);
+    if (cut < rest.size()) {
+      size_t minAt = byteOfCodePoint(rest, w / 3);
+      size_t sp = rest.substr(0, cut).rfind(' ');
+      if (sp != std::string_view::npos && sp >= minAt) cut = sp + 1;
+    }
+    std::string piece = prefix + std::string(rest.substr(0, cut));
+    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.pop_back();
+    out.push_back(std::move(piece));
+    rest.remove_prefix(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    first = false;
+  }
+  return out;
+}
+
+std::vector<Doc_Line> completion_doc_lines(std::string_view detail, std::string_view doc, bool markdown, int columns) {
+  std::vector<Doc_Line> out;
+  if (!detail.empty())
+    for (std::string& p : wrap_code(detail, columns)) out.push_back({std::move(p), true});
+  doc = trim(doc);
+  if (!doc.empty()) {
+    if (!out.empty()) out.push_back({});
+    bool code = false;
+    size_t start = 0;
+    for (;;) {
+      size_t nl = doc.find('\n', start);
+      std::string_view line = doc.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      std::string_view t = trim(line);
+      if (markdown && t.substr(0, 3) == "```") {
+        code = !code;
+      } else if (code) {
+        for (std::string& p : wrap_code(line, columns)) out.push_back({std::move(p), true});
+      } else if (!(markdown && t == "---")) {
+        std::string clean(line);
+        if (markdown) {
+          size_t k = 0;
+          while (k < clean.size() && (clean[k] == '#' || clean[k] == ' ')) ++k;
+          clean.erase(0, k);
+          std::string s;
+          for (size_t i = 0; i < clean.size(); ++i) {
+            if (clean[i] == '`') continue;
+            if (clean[i] == '*' && i + 1 < clean.size() && clean[i + 1] == '*') {
+              ++i;
+              continue;
+            }
+            s.push_back(clean[i]);
+          }
+          clean = std::move(s);
+        }
+        for (std::string& p : wrap_text(clean, columns)) out.push_back({std::move(p), false});
+      }
+      if (nl == std::string_view::npos) break;
+      start = nl + 1;
+    }
+  }
+  while (!out.empty() && trim(out.back().text).empty()) out.pop_back();
+  if (out.size() > 400) {
+    out.resize(400);
+    out.back() = {"\xE2\x80\xA6", false};
+  }
+  return out;
+}
+
+Popup_Layout editor_popup_layout(const Editor_Lsp& e, const Popup_Metrics& m, float caret_x, float caret_y,
+                                 float anchor_x) {
+  Popup_Layout l;
+  Signature_Parts parts;
+  if (Editor_Lsp_SignatureParts(e, &parts)) {
+    std::string text = (parts.count >= 2 ? std::to_string(parts.index + 1) + "/" + std::to_string(parts.count) + "  "
+                                         : std::string()) +
+                       parts.before + parts.active + parts.after;
+    int cols = std::min(std::max(m.visible_cols - 2, 20), 100);
+    l.signature_lines = wrap_code(text, cols);
+    int widest = 0;
+    for (auto& s : l.signature_lines) widest = std::max(widest, codePoints(s));
+    Side side = Popup_ChooseSide(m, caret_y, int(l.signature_lines.size()), true);
+    float w = widest * m.char_width + 8;
+    l.signature_rect = {std::min(caret_x, std::max(m.text_right - w, m.text_left)), side.y, w,
+                        side.rows * m.line_height + 8};
+    l.signature_shown = true;
+  }
+  const Completion_Popup& p = e.completion;
+  if (p.shown()) {
+    const auto& items = e.server.client.completion_items;
+    int kindW = 0, labelW = 0, detailW = 0;
+    for (int i : p.filtered) {
+      const Completion_Item& it = items[size_t(i)];
+      if (std::string_view(completion_kind_tag(it.kind)) != "  ") kindW = 6;
+      labelW = std::max(labelW, codePoints(it.label));
+      detailW = std::max(detailW, std::min(codePoints(it.detail), 40));
+    }
+    int cols = std::clamp(kindW + labelW + (detailW > 0 ? detailW + 2 : 0), 24, 72);
+    float w = widthOf(m, cols);
+    int wanted = std::min(int(p.filtered.size()), 10);
+    Popup_Metrics mm = m;
+    float lineY = caret_y;
+    if (l.signature_shown && l.signature_rect.y > caret_y) mm.text_top = m.text_top;  // list goes under the signature
+    Side side = Popup_ChooseSide(mm, lineY, wanted, false);
+    if (l.signature_shown && !side.above && l.signature_rect.y > caret_y)
+      side.y = l.signature_rect.y + l.signature_rect.h + 2;
+    float x = clampX(m, anchor_x - kindW * m.char_width - 4, w);
+    l.completion_rect = {x, side.y, w, side.rows * m.line_height + 8};
+    l.completion_rows = side.rows;
+    l.completion_shown = true;
+  }
+  return l;
+}
+
+bool editor_completion_doc_layout(const Editor_Lsp& e, const Popup_Metrics& m, const Popup_Layout& l, Rect* r,
+                                  std::vector<Doc_Line>* lines) {
+  const Completion_Popup& p = e.completion;
+  if (!l.completion_shown || !p.shown()) return false;
+  const Completion_Item& it =
+      e.server.client
+          .completion_items[size_t(p.filtered[size_t(std::clamp(p.selected, 0, int(p.filtered.size()) - 1))])];
+  *lines = completion_doc_lines(it.detail, it.documentation, it.doc_markdown, std::clamp(m.visible_cols - 2, 8, 56));
+  if (lines->empty()) return false;
+  int longest = 0;
+  for (auto& d : *lines) longest = std::max(longest, codePoints(d.text));
+  float w = widthOf(m, longest + 1);
+  Rect c = l.completion_rect;
+  float x = c.x + c.w + 2, y = c.y;
+  if (x + w > m.text_right) {
+    x = c.x - 2 - w;
+    if (x < m.text_left) {
+      x = c.x;
+      y = c.y + c.h + 2;
+    }
+  }
+  int rows = std::min(int(lines->size()), std::max(1, int((m.text_bottom - y - 8) / std::max(m.line_height, 1.0f))));
+  *r = {x, y, w, rows * m.line_height + 8};
+  return true;
+}
+
+bool editor_hover_layout(const Editor_Lsp& e, const Popup_Metrics& m, float cell_x, float cell_y, Rect* r,
+                         std::vector<Doc_Line>* lines) {
+  if (!e.hover.visible || !e.server.lsp_enabled || e.completion.shown()) return false;
+  *lines = completion_doc_lines({}, e.server.client.hover_text, e.server.client.hover_markdown,
+                                std::clamp(m.visible_cols - 2, 8, 100));
+  if (lines->empty()) return false;
+  int longest = 0;
+  for (auto& d : *lines) longest = std::max(longest, codePoints(d.text));
+  float w = widthOf(m, longest + 1);
+  Side side = Popup_ChooseSide(m, cell_y, int(lines->size()), true);
+  *r = {clampX(m, cell_x, w), side.y, w, side.rows * m.line_height + 8};
+  return true;
+}
+
+bool editor_diag_tooltip_layout(const Editor_Lsp& e, const std::vector<std::string>& doc, const Popup_Metrics& m,
+                                float anchor_x, float line_y, Rect* r, std::vector<Tip_Line>* lines) {
+  auto diags = Editor_Lsp_TipDiagnostics(e, doc);
+  if (diags.empty()) return false;
+  int widest = 0;
+  *lines = Diag_TooltipLines(diags, m.visible_cols, &widest);
+  Side side = Popup_ChooseSide(m, line_y, int(lines->size()), true);
+  float w = widthOf(m, widest + 1);
+  *r = {clampX(m, anchor_x, w), side.y, w, side.rows * m.line_height + 8};
+  return true;
+}
+
+bool editor_code_action_layout(const Editor_Lsp& e, const Popup_Metrics& m, float caret_x, float caret_y, Rect* r,
+                               std::vector<std::string>* rows) {
+  if (!e.actions.open) return false;
+  rows->clear();
+  if (e.actions.waiting)
+    rows->push_back("Loading...");
+  else if (e.server.client.code_actions.empty())
+    rows->push_back("No code actions available");
+  else
+    for (const Code_Action& a : e.server.client.code_actions) rows->push_back(a.title);
+  int widest = 0;
+  for (auto& s : *rows) widest = std::max(widest, codePoints(s));
+  Side side = Popup_ChooseSide(m, caret_y, std::min(int(rows->size()), 10), false);
+  float w = widthOf(m, std::max(widest + 2, 24));
+  *r = {clampX(m, caret_x, w), side.y, w, side.rows * m.line_height + 8};
+  return true;
+}
+
+}  // namespace code_editor::lsp
