@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "code_editor/editor_language.h"
+
 namespace code_editor {
 
 int64_t now_ns() {
@@ -24,6 +26,7 @@ void editor_init(Editor& e) {
 
 bool editor_load_file(Editor& e, const std::string& path) {
   if (!buffer_load_file(e.buffer, path)) return false;
+  lsp::Editor_Lsp_Load(e.lsp, path);
   e.scroll_line = 0;
   e.scroll_col = 0;
   e.find.find_cached_version = -1;
@@ -33,7 +36,9 @@ bool editor_load_file(Editor& e, const std::string& path) {
 
 int editor_save(Editor& e) {
   if (e.buffer.path.empty()) return ENOENT;
-  return buffer_save_file(e.buffer, e.buffer.path);
+  int err = buffer_save_file(e.buffer, e.buffer.path);
+  if (err == 0) lsp::Editor_Lsp_Saved(e.lsp, editor_language_view(e));
+  return err;
 }
 
 std::string editor_display_name(const Editor& e) {

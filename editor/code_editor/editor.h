@@ -11,6 +11,7 @@
 
 #include "code_editor/buffer.h"
 #include "code_editor/keymap.h"
+#include "code_editor/lsp/editor_lsp.h"
 #include "code_editor/syntax.h"
 #include "code_editor/theme.h"
 
@@ -126,6 +127,9 @@ struct Editor {
   int64_t menu_scroll = 0;
   // The host asked for the Open or Save As dialog through the keymap.
   Action pending_host_action = Action::None;
+  // Language features: the server (while this editor holds it), document
+  // sync, diagnostics, completion, snippets, signature help, navigation.
+  lsp::Editor_Lsp lsp;
 };
 
 int64_t now_ns();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "code_editor/editor.h"
+#include "code_editor/editor_language.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
 
@@ -221,6 +222,7 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
       if (e.menu_open) return editor_context_menu_key(e, c.key);
       if (e.palette.palette_open) return editor_palette_handle_key(e, c.key, c.mods);
       if (e.find.find_open && e.find.find_focused && editor_find_handle_key(e, c.key, c.mods)) return true;
+      if (editor_language_key(e, c)) return true;
       bool found = false;
       Action a = keymap_resolve(e.keymap, c, &found);
       if (!found) {
@@ -231,6 +233,7 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
         e.pending_host_action = a;
         return false;
       }
+      if (editor_language_action(e, a)) return true;
       return editor_run_action(e, a);
     }
     case SDL_KEYUP:
@@ -244,16 +247,20 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
         editor_palette_text_input(e, text);
       else if (e.find.find_open && e.find.find_focused)
         editor_find_text_input(e, text);
-      else
+      else {
         editor_type(e, text);
+        editor_language_typed(e, text);
+      }
       return true;
     }
     case SDL_MOUSEBUTTONDOWN: {
       uint8_t mods = uint8_t(modsOf(uint16_t(SDL_GetModState())) | e.held_mods);
+      editor_language_mouse_down(e);
       return handleMouseDown(e, float(ev.button.x), float(ev.button.y), ev.button.button, mods);
     }
     case SDL_MOUSEMOTION:
       e.mouse_pos[0] = float(ev.motion.x), e.mouse_pos[1] = float(ev.motion.y);
+      editor_language_mouse_move(e, float(ev.motion.x), float(ev.motion.y));
       if (e.drag_mode != Drag_Mode::None && (ev.motion.state & SDL_BUTTON_LMASK)) {
         dragTo(e, hitText(e, float(ev.motion.x), float(ev.motion.y)));
         editor_ensure_cursor_visible(e);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/utf8.h"
+#include "code_editor/editor_language.h"
 #include "code_editor/find.h"
 
 namespace code_editor {
@@ -364,6 +365,7 @@ void editor_render(Editor& e, Paint_Surface& s, Code_Font* font) {
     state = next;
   }
   drawScrollbar(e, s);
+  editor_language_paint(e, s, font);
   drawFindBar(e, s, font);
   drawContextMenu(e, s, font);
   drawPalette(e, s, font);

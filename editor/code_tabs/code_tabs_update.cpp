@@ -154,6 +154,13 @@ Command CodeTabs_Update(State& s, const CodeTabsFamily& m) {
                                    [&](const Code_Dialog_Picked& x) { return dialogPicked(s, x); },
                                    [&](const Code_Tick&) -> Command {
                                      s.code.tickPending = false;
+                                     // The language server's tick: its answers, restarts, document
+                                     // sync; a jump into another file opens that file's tab.
+                                     if (CodeHostTab* t = CodeHost_Shown(s)) {
+                                       CodeJump j = CodeTab_LanguageFrame(s, *t);
+                                       if (!j.path.empty())
+                                         return orvel::cmd_msg(Msg_Make(Code_Open_Requested{j.path, j.line, j.character}));
+                                     }
                                      return {};
                                    },
                                    [&](const Code_Focused&) -> Command {

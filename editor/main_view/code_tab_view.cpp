@@ -9,6 +9,7 @@
 #include <string>
 
 #include "code_editor/config_files.h"
+#include "code_editor/editor_language.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
 #include "editor/main_view/dialog_layer.h"
@@ -109,6 +110,18 @@ void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
     return !modal && float(x) >= r.x && float(y) >= r.y && float(x) < r.x + r.w && float(y) < r.y + r.h;
   };
   EventQueue& q = queue();
+  // Tab belongs to the editor (indent, snippet placeholders, completion):
+  // the framework's focus traversal, which sees the key a frame later, must
+  // not take the keyboard away with it.
+  static int tabGuard = 0;
+  if (tabGuard > 0) {
+    --tabGuard;
+    if (ctx->widgets && ctx->widgets->focused_id != editorId) ctx->widgets->focused_id = editorId;
+  }
+  for (size_t i = 0; i < q.count; ++i)
+    if (q.events[i].type == SDL_KEYDOWN && q.events[i].key.keysym.sym == SDLK_TAB && ctx->widgets &&
+        ctx->widgets->focused_id == editorId)
+      tabGuard = 2;
   for (size_t i = 0; i < q.count; ++i) {
     SDL_Event ev = q.events[i];
     bool focused = ctx->widgets && ctx->widgets->focused_id == editorId;
@@ -188,6 +201,8 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   key = fnv(flags, sizeof flags, key);
   key = fnv(&e.menu_selected, sizeof e.menu_selected, key);
   key = fnv(&e.theme, sizeof e.theme, key);
+  uint64_t language = code_editor::editor_language_paint_key(e);
+  key = fnv(&language, sizeof language, key);
   int64_t now = code_editor::now_ns();
   bool same = !f.newlyShown && codeHost.lastRenderTab == f.tab && codeHost.lastSize[0] == w &&
               codeHost.lastSize[1] == h && !f.activity && key == f.tab->renderKey &&
@@ -303,9 +318,12 @@ orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx) {
   const code_editor::Cursor& c = e.buffer.cursors.front();
   std::string caret = "Ln " + std::to_string(c.caret.line + 1) + ", Col " + std::to_string(c.caret.col + 1);
   parts.push_back(row({line(status, th.fg_muted, th.font_sm), flex(View_Spacer{}), line(caret, th.fg_muted, th.font_sm),
-                       line("Language server: off (not built yet)", th.fg_muted, th.font_sm)},
+                       line("Language server: " + code_editor::editor_language_status(e, codeHost.serverFound),
+                            th.fg_muted, th.font_sm)},
                       th.spacing_md, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center));
-  if (!s.code.tickPending) send(ctx, Msg_Make(Code_Tick_Requested{1.0f}));
+  // The language server is read every 0.1 s while the shown tab holds it.
+  if (!s.code.tickPending)
+    send(ctx, Msg_Make(Code_Tick_Requested{tab->editor.lsp.server.lsp_enabled ? 0.1f : 1.0f}));
   return col(parts, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

@@ -15,6 +15,7 @@
 #include "editor/plugins/plugin_host.h"
 #include "editor/project/git_snapshot.h"
 #include "editor/script_driver/script_check_kit.h"
+#include "editor/script_driver/script_code_language.h"
 #include "editor/settings/keymap.h"
 #include "editor/settings/recent_projects.h"
 #include "engine/core/input.h"
@@ -404,6 +405,17 @@ const CheckRow kProjectChecks[] = {
      }},
     {"code_text", codeText},
     {"code_caret", codeCaret},
+    {"code_lsp_status", Check_CodeLspStatus},
+    {"code_diagnostics", Check_CodeDiagnostics},
+    {"code_completion", Check_CodeCompletion},
+    {"code_completion_selected", Check_CodeCompletionSelected},
+    {"code_signature", Check_CodeSignature},
+    {"code_tooltip", Check_CodeTooltip},
+    {"code_actions", Check_CodeActions},
+    {"code_problems", Check_CodeProblems},
+    {"code_references", Check_CodeReferences},
+    {"code_server_processes", Check_CodeServerProcesses},
+    {"code_selection", Check_CodeSelection},
     {"code_disk_conflict",
      [](const CheckCtx& c) {
        const CodeHostTab* t = CodeHost_Shown(c.s);

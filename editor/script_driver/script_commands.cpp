@@ -31,6 +31,7 @@
 #include "editor/main_view/viewport_view.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
+#include "editor/script_driver/script_code_language.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
@@ -903,6 +904,11 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
+  {
+    bool done = false;
+    std::string why;
+    if (Script_CodeLanguageCommand(n, l.argText, &done, &why)) return done ? ok(l) : failed(l.line + ": " + why);
+  }
   if (n == "copy_into_project") return copyIntoProject(s, l);
   if (n == "code_import_path" || n == "code_dialog_pick" || n == "save_code_render")
     return notBuilt(l, "the code editor");

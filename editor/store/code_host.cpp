@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "code_editor/config_files.h"
+#include "code_editor/editor_language.h"
 #include "editor/store/console_log.h"
 
 namespace ambervane_editor {
@@ -116,6 +117,56 @@ std::string codeEditorOpen(const State& s, const std::string& abs, CodeHostTab**
 
 }  // namespace
 
+namespace {
+
+// Starts the language server in a new tab's editor when no tab holds one.
+void attachServer(State& s, CodeHostTab& tab) {
+  if (codeHost.serverTab) return;
+  std::string program = code_editor::lsp::Code_FindOLS(codeHost.olsPath);
+  codeHost.serverFound = !program.empty();
+  if (program.empty()) return;
+  std::string scripts = (std::filesystem::path(s.project.folder) / "scripts").string();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(scripts, ec)) scripts = std::filesystem::path(tab.path).parent_path().string();
+  std::string log;
+  if (!code_editor::lsp::Lsp_Attach(tab.editor.lsp.server, program, scripts, &log)) {
+    logLine(s, LogLevel::Warning, log);
+    return;
+  }
+  codeHost.serverTab = &tab;
+  codeHost.serverStarts += 1;
+}
+
+}  // namespace
+
+CodeJump CodeTab_LanguageFrame(State& s, CodeHostTab& tab) {
+  namespace lsp = code_editor::lsp;
+  if (codeHost.serverTab && codeHost.serverTab != &tab) {
+    lsp::Editor_Lsp_TakeServer(codeHost.serverTab->editor.lsp, tab.editor.lsp);
+    codeHost.serverTab = &tab;
+  }
+  code_editor::editor_language_tick(tab.editor);
+  for (const std::string& line : tab.editor.lsp.logs) logLine(s, LogLevel::Warning, line);
+  tab.editor.lsp.logs.clear();
+  if (codeHost.serverTab == &tab && tab.editor.lsp.server.client.initialized) {
+    std::vector<std::string> open;
+    for (auto& t : codeHost.tabs) open.push_back(t->path);
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    lsp::Script_Watch_Scan(codeHost.scriptWatch, tab.editor.lsp.server.client,
+                           (std::filesystem::path(s.project.folder) / "scripts").string(), open,
+                           int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec);
+  }
+  CodeJump j;
+  if (tab.editor.lsp.nav.jump_pending) {
+    tab.editor.lsp.nav.jump_pending = false;
+    j.path = tab.editor.lsp.nav.jump_target.path;
+    j.line = tab.editor.lsp.nav.jump_target.line;
+    j.character = tab.editor.lsp.nav.jump_target.col;
+  }
+  return j;
+}
+
 bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
   std::string p = path;
   if (p.empty() || p[0] != '/') p = (std::filesystem::path(s.project.folder) / p).string();
@@ -129,6 +180,7 @@ bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
       return false;
     }
     created = true;
+    attachServer(s, *tab);
   }
   int64_t index = -1;
   for (size_t i = 0; i < s.code.tabs.size(); ++i)
@@ -146,6 +198,24 @@ bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
 void CodeEditor_Close(const std::string& path) {
   auto it = std::find_if(codeHost.tabs.begin(), codeHost.tabs.end(), [&](const auto& t) { return t->path == path; });
   if (it == codeHost.tabs.end()) return;
+  // The document closes on the server through whichever editor holds it; a
+  // closing holder hands the server to the first other tab, or stops it.
+  CodeHostTab* closing = it->get();
+  if (CodeHostTab* holder = codeHost.serverTab) {
+    code_editor::lsp::Doc_Sync_Close(closing->editor.lsp.sync, holder->editor.lsp.server.client);
+    if (holder == closing) {
+      CodeHostTab* next = nullptr;
+      for (auto& t : codeHost.tabs)
+        if (t.get() != closing) next = next ? next : t.get();
+      if (next) {
+        code_editor::lsp::Editor_Lsp_TakeServer(closing->editor.lsp, next->editor.lsp);
+        codeHost.serverTab = next;
+      } else {
+        code_editor::lsp::Lsp_Stop(closing->editor.lsp.server);
+        codeHost.serverTab = nullptr;
+      }
+    }
+  }
   if (codeHost.lastRenderTab == it->get()) codeHost.lastRenderTab = nullptr;
   if (codeHost.shownTab == it->get()) codeHost.shownTab = nullptr;
   codeHost.tabs.erase(it);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "code_editor/editor.h"
+#include "code_editor/lsp/script_watch.h"
 #include "code_editor/paint_surface.h"
 #include "editor/store/state.h"
 
@@ -45,6 +46,15 @@ struct CodeHost {
   // Where the settings file's folder puts the code editor's own files
   // (keymap.json, theme.json); empty without a settings file.
   std::string configDir;
+  // The one language server of all code tabs lives in this tab's editor
+  // (nullptr: none runs); the shown tab takes it each frame.
+  CodeHostTab* serverTab = nullptr;
+  int serverStarts = 0;
+  // The configured server program (the ols_path setting; empty: look for
+  // "ols") and whether the last lookup found one.
+  std::string olsPath;
+  bool serverFound = false;
+  code_editor::lsp::Script_Watch scriptWatch;
 };
 extern CodeHost codeHost;
 
@@ -81,5 +91,14 @@ bool CodeEditor_InsertAt(const std::string& path, int64_t line, int64_t col, std
 void CodeEditor_GotoLine(const std::string& path, int64_t line, int64_t col);
 
 std::string CodeTab_FileName(std::string_view path);
+
+// The language server: moves it to the shown tab, ticks it and tells it of
+// scripts changed outside; returns a file position the editor asked to
+// jump to in another file (path empty when none).
+struct CodeJump {
+  std::string path;
+  int64_t line = 0, character = 0;
+};
+CodeJump CodeTab_LanguageFrame(State& s, CodeHostTab& tab);
 
 }  // namespace ambervane_editor

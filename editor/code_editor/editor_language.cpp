@@ -1,0 +1,517 @@
+// Language features on the code editor's buffer.
+#include "code_editor/editor_language.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "code_editor/editor_paint.h"
+#include "code_editor/lsp/popups.h"
+#include "code_editor/lsp/text_doc.h"
+
+namespace code_editor {
+
+namespace {
+
+lsp::Byte_Pos bp(Pos p) { return {int(p.line), int(p.col)}; }
+Pos pos(lsp::Byte_Pos p) { return {p.line, p.col}; }
+
+// The buffer's change log in the language features' form, reused per editor.
+thread_local std::vector<lsp::Text_Change> scratch;
+
+void collapseTo(Editor& e, Pos caret, Pos anchor) {
+  Cursor c;
+  c.caret = buffer_clamp(e.buffer, caret);
+  c.anchor = buffer_clamp(e.buffer, anchor);
+  c.has_selection = c.caret != c.anchor;
+  e.buffer.cursors.assign(1, c);
+  editor_ensure_cursor_visible(e);
+}
+
+void applyMoves(Editor& e) {
+  if (!e.lsp.moved_caret) return;
+  e.lsp.moved_caret = false;
+  collapseTo(e, pos(e.lsp.caret_to), pos(e.lsp.select_from));
+}
+
+// Edits in document order from last to first, as one undo step.
+void applyEdits(Editor& e, const std::vector<lsp::Byte_Edit>& edits, int64_t group) {
+  for (const lsp::Byte_Edit& ed : edits) {
+    Pos a = buffer_clamp(e.buffer, pos(ed.start)), z = buffer_clamp(e.buffer, pos(ed.end));
+    if (a != z) buffer_delete_range(e.buffer, a, z, group);
+    if (!ed.text.empty()) buffer_insert_text(e.buffer, a.line, a.col, ed.text, group);
+  }
+}
+
+void acceptCompletion(Editor& e) {
+  lsp::Lsp_Doc_View v = editor_language_view(e);
+  lsp::Accept_Plan plan;
+  if (!lsp::Editor_Lsp_AcceptCompletion(e.lsp, v, &plan)) return;
+  int64_t group = buffer_new_group(e.buffer);
+  applyEdits(e, plan.after, group);
+  Pos a = buffer_clamp(e.buffer, pos(plan.replace_start)), z = buffer_clamp(e.buffer, pos(plan.replace_end));
+  if (a != z) buffer_delete_range(e.buffer, a, z, group);
+  if (plan.snippet) {
+    lsp::Parsed_Snippet sn = lsp::parse_snippet(plan.text);
+    sn = lsp::reindent_snippet(sn, lsp::snippet_indentation(buffer_line(e.buffer, a.line), int(a.col)));
+    buffer_insert_text(e.buffer, a.line, a.col, sn.text, group);
+    editor_language_view(e);  // the insertion itself moves no stop
+    e.lsp.snippet = lsp::snippet_place(sn, bp(a));
+    const lsp::Snippet_Stop& first = e.lsp.snippet.stops.front();
+    if (e.lsp.snippet.active)
+      collapseTo(e, pos(first.end), pos(first.start));
+    else
+      collapseTo(e, pos(first.start), pos(first.start));
+  } else {
+    Pos end = buffer_insert_text(e.buffer, a.line, a.col, plan.text, group);
+    collapseTo(e, end, end);
+  }
+  // Edits before the word shift the caret with them.
+  for (const lsp::Byte_Edit& ed : plan.before) {
+    Pos a0 = buffer_clamp(e.buffer, pos(ed.start)), z0 = buffer_clamp(e.buffer, pos(ed.end));
+    if (a0 != z0) buffer_delete_range(e.buffer, a0, z0, group);
+    if (!ed.text.empty()) buffer_insert_text(e.buffer, a0.line, a0.col, ed.text, group);
+  }
+  lsp::Lsp_Doc_View after = editor_language_view(e);
+  (void)after;
+  if (plan.trigger_signature_help) lsp::Editor_Lsp_RequestSignatureHelp(e.lsp, editor_language_view(e));
+}
+
+int popupRows() { return 10; }
+
+lsp::Popup_Metrics metrics(const Editor& e) {
+  lsp::Popup_Metrics m;
+  m.char_width = e.char_width;
+  m.line_height = e.line_height;
+  m.text_left = e.text_origin[0] + float(editor_gutter_width(e));
+  m.text_right = m.text_left + float(e.visible_cols) * e.char_width;
+  m.text_top = e.text_origin[1];
+  m.text_bottom = m.text_top + float(editor_text_rows(e)) * e.line_height;
+  m.visible_cols = int(e.visible_cols);
+  return m;
+}
+
+float screenX(const Editor& e, Pos p) {
+  return e.text_origin[0] + float(editor_gutter_width(e)) +
+         float(editor_visual_col(e, p.line, p.col) - e.scroll_col) * e.char_width;
+}
+float screenY(const Editor& e, int64_t line) { return e.text_origin[1] + float(line - e.scroll_line) * e.line_height; }
+
+Color severityColor(const Theme& t, int severity) {
+  switch (severity) {
+    case 2: return t.diag_warning;
+    case 3: return t.diag_info;
+    case 4: return t.diag_hint;
+    default: return t.diag_error;
+  }
+}
+
+void box(Paint_Surface& s, const lsp::Rect& r, const Theme& t) {
+  fill_rect(s, int(r.x), int(r.y), int(r.w), int(r.h), t.popup_bg);
+  fill_rect(s, int(r.x), int(r.y), int(r.w), 1, t.popup_border);
+  fill_rect(s, int(r.x), int(r.y + r.h - 1), int(r.w), 1, t.popup_border);
+  fill_rect(s, int(r.x), int(r.y), 1, int(r.h), t.popup_border);
+  fill_rect(s, int(r.x + r.w - 1), int(r.y), 1, int(r.h), t.popup_border);
+}
+
+void squiggle(Paint_Surface& s, float x0, float x1, float y, Color c) {
+  for (int x = int(x0); x < int(x1); ++x) {
+    int dy = ((x - int(x0)) / 2) % 2;
+    fill_rect(s, x, int(y) + dy, 1, 1, c);
+  }
+}
+
+void paintSquiggles(Editor& e, Paint_Surface& s) {
+  const Theme& t = e.theme;
+  lsp::Popup_Metrics m = metrics(e);
+  int64_t rows = editor_text_rows(e);
+  for (const lsp::Diag& d : e.lsp.overlay.entries) {
+    for (int64_t L = d.start.line; L <= d.end.line; ++L) {
+      if (L < e.scroll_line || L >= e.scroll_line + rows) continue;
+      int64_t c0 = L == d.start.line ? d.start.col : 0;
+      int64_t c1 = L == d.end.line ? d.end.col : int64_t(buffer_line(e.buffer, L).size());
+      float x0 = screenX(e, {L, c0}), x1 = screenX(e, {L, c1});
+      if (x1 <= x0) x1 = x0 + e.char_width;  // an empty range marks one cell
+      x0 = std::max(x0, m.text_left);
+      x1 = std::min(x1, m.text_right);
+      float y = screenY(e, L) + e.line_height - 3;
+      if (x1 > x0) squiggle(s, x0, x1, y, severityColor(t, d.severity));
+    }
+    // The gutter's marker on the first line.
+    if (d.start.line >= e.scroll_line && d.start.line < e.scroll_line + rows)
+      fill_rect(s, int(e.text_origin[0] + 3), int(screenY(e, d.start.line) + e.line_height / 2 - 2), 4, 4,
+                severityColor(t, d.severity));
+  }
+}
+
+void paintBottomPanel(Editor& e, Paint_Surface& s, Code_Font& font) {
+  const Theme& t = e.theme;
+  lsp::Popup_Metrics m = metrics(e);
+  std::vector<std::string> rows;
+  std::string header;
+  if (e.lsp.nav.refs_open) {
+    header = lsp::References_Header(e.lsp.nav.refs.size(), e.lsp.nav.refs_name);
+    for (const lsp::Ref_Item& r : e.lsp.nav.refs) rows.push_back(lsp::References_RowLabel(r) + "  " + r.preview);
+  } else if (e.lsp.problems_open) {
+    auto list = lsp::Problems_Build(e.lsp.overlay, e.lsp.server.client, e.lsp.server.lsp_enabled, e.lsp.sync.doc_key);
+    header = "PROBLEMS  " + std::to_string(list.size());
+    for (const lsp::Problem& p : list) {
+      std::string file = p.key.substr(p.key.rfind('/') == std::string::npos ? 0 : p.key.rfind('/') + 1);
+      rows.push_back(std::string(lsp::Diag_SeverityWord(p.severity)) + "  " + file + ":" + std::to_string(p.line + 1) +
+                     ":" + std::to_string(p.column + 1) + "  " + p.message);
+    }
+  } else {
+    return;
+  }
+  float top = m.text_bottom;
+  float h = float(s.height) - top;
+  if (h <= 0) return;
+  fill_rect(s, 0, int(top), s.width, int(h), t.popup_bg);
+  fill_rect(s, 0, int(top), s.width, 1, t.popup_border);
+  draw_text(s, font, 8, top + 2, header, t.popup_text_dim);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    float y = top + 2 + float(i + 1) * e.line_height;
+    if (y + e.line_height > float(s.height)) break;
+    if (e.lsp.nav.refs_open && int(i) == e.lsp.nav.refs_current)
+      fill_rect(s, 0, int(y), s.width, int(e.line_height), t.popup_selected);
+    draw_text(s, font, 8, y, lsp::truncate_cols(rows[i], int(float(s.width) / e.char_width) - 2), t.popup_text);
+  }
+}
+
+}  // namespace
+
+lsp::Lsp_Doc_View editor_language_view(Editor& e) {
+  Buffer_Taken_Changes taken = buffer_take_changes(e.buffer);
+  scratch.clear();
+  for (const Buffer_Change& c : taken.changes)
+    scratch.push_back({bp(c.start), bp(c.end), bp(c.new_end), int(c.start_utf16), int(c.end_utf16), c.text});
+  lsp::Lsp_Doc_View v{.lines = &e.buffer.lines,
+                      .caret = bp(e.buffer.cursors.front().caret),
+                      .cursors = int(e.buffer.cursors.size()),
+                      .version = uint64_t(e.buffer.version),
+                      .changes = scratch,
+                      .overflowed = taken.overflowed};
+  // Consumed now: positions move and the sync collects the changes, so a
+  // later view does not see them again.
+  if (!scratch.empty() || taken.overflowed) {
+    lsp::Lsp_Doc_View once = v;
+    for (const lsp::Text_Change& ch : once.changes) {
+      lsp::snippet_map(e.lsp.snippet, ch);
+      lsp::Diag_Overlay_Map(e.lsp.overlay, ch);
+    }
+    if (taken.overflowed) e.lsp.overlay.stale = true;
+    lsp::Doc_Sync_Consume(e.lsp.sync, e.lsp.server.lsp_enabled, once.changes, once.overflowed);
+  }
+  v.changes = {};
+  v.overflowed = false;
+  return v;
+}
+
+void editor_language_tick(Editor& e) {
+  lsp::Lsp_Doc_View v = editor_language_view(e);
+  lsp::Editor_Lsp_Tick(e.lsp, v, lsp::Lsp_NowNanos());
+  applyMoves(e);
+  if (!e.lsp.status.empty()) {
+    editor_set_status(e, e.lsp.status);
+    e.lsp.status.clear();
+  }
+}
+
+bool editor_language_key(Editor& e, Chord c) {
+  lsp::Editor_Lsp& L = e.lsp;
+  bool plain = c.mods == 0;
+  if (L.completion.shown() && plain) {
+    switch (c.key) {
+      case Key::Up: lsp::completion_move(L.completion, -1, popupRows()); return true;
+      case Key::Down: lsp::completion_move(L.completion, 1, popupRows()); return true;
+      case Key::PageUp: lsp::completion_move(L.completion, -popupRows(), popupRows()); return true;
+      case Key::PageDown: lsp::completion_move(L.completion, popupRows(), popupRows()); return true;
+      case Key::Enter:
+      case Key::Tab: acceptCompletion(e); return true;
+      case Key::Escape: lsp::completion_close(L.completion); return true;
+      default: break;
+    }
+  }
+  if (L.actions.open && plain) {
+    int n = int(L.server.client.code_actions.size());
+    switch (c.key) {
+      case Key::Up:
+        if (n) L.actions.selected = (L.actions.selected + n - 1) % n;
+        return true;
+      case Key::Down:
+        if (n) L.actions.selected = (L.actions.selected + 1) % n;
+        return true;
+      case Key::Enter: {
+        lsp::Lsp_Doc_View v = editor_language_view(e);
+        std::vector<lsp::Byte_Edit> edits;
+        if (lsp::Editor_Lsp_ApplyCodeAction(L, v, &edits)) applyEdits(e, edits, buffer_new_group(e.buffer));
+        L.actions.open = false;
+        return true;
+      }
+      case Key::Escape: L.actions.open = false; return true;
+      default: break;
+    }
+  }
+  if (L.snippet.active && !L.completion.shown() && c.key == Key::Tab && (plain || c.mods == Mod_Shift)) {
+    const lsp::Snippet_Stop* st = lsp::snippet_move(L.snippet, c.mods == Mod_Shift ? -1 : 1);
+    if (st) collapseTo(e, pos(st->end), L.snippet.active ? pos(st->start) : pos(st->end));
+    return true;
+  }
+  if (L.signature.active && plain && !L.completion.shown() && (c.key == Key::Up || c.key == Key::Down)) {
+    lsp::Signature_Parts parts;
+    if (lsp::Editor_Lsp_SignatureParts(L, &parts) && parts.count >= 2) {
+      lsp::Editor_Lsp_CycleSignature(L, c.key == Key::Up ? -1 : 1);
+      return true;
+    }
+  }
+  if (plain && c.key == Key::Escape) {
+    if (L.hover.visible) {
+      L.hover.visible = false;
+      return true;
+    }
+    if (L.completion.active || L.signature.active || L.tip_source != lsp::Tip_Source::None) {
+      lsp::Editor_Lsp_ClosePopups(L);
+      return true;
+    }
+    if (L.snippet.active) {
+      L.snippet = {};
+      return true;
+    }
+    if (L.nav.refs_open) {
+      L.nav.refs_open = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool editor_language_action(Editor& e, Action a) {
+  lsp::Editor_Lsp& L = e.lsp;
+  switch (a) {
+    case Action::TriggerCompletion: lsp::Editor_Lsp_RequestCompletion(L, editor_language_view(e)); return true;
+    case Action::TriggerSignatureHelp: lsp::Editor_Lsp_RequestSignatureHelp(L, editor_language_view(e)); return true;
+    case Action::NextDiagnostic:
+    case Action::PrevDiagnostic:
+      lsp::Editor_Lsp_GotoDiagnostic(L, editor_language_view(e), a == Action::NextDiagnostic ? 1 : -1);
+      applyMoves(e);
+      return true;
+    case Action::QuickFix: {
+      const Cursor& c = e.buffer.cursors.front();
+      lsp::Editor_Lsp_RequestCodeActions(L, editor_language_view(e), bp(cursor_start(c)), bp(cursor_end(c)));
+      if (!L.status.empty()) {
+        editor_set_status(e, L.status);
+        L.status.clear();
+      }
+      return true;
+    }
+    case Action::GotoDefinition:
+    case Action::PeekDefinition:
+    case Action::FindReferences:
+      lsp::Editor_Lsp_RequestNavigation(
+          L, editor_language_view(e),
+          a == Action::FindReferences ? lsp::Nav_Kind::References : lsp::Nav_Kind::Definition);
+      if (!L.status.empty()) {
+        editor_set_status(e, L.status);
+        L.status.clear();
+      }
+      return true;
+    case Action::NextReference:
+    case Action::PrevReference: {
+      int n = int(L.nav.refs.size());
+      if (!L.nav.refs_open || n == 0) return true;
+      L.nav.refs_current = (L.nav.refs_current + (a == Action::NextReference ? 1 : n - 1)) % n;
+      const lsp::Ref_Item& r = L.nav.refs[size_t(L.nav.refs_current)];
+      lsp::Lsp_Doc_View v = editor_language_view(e);
+      lsp::Nav_Record(L.nav.history, {L.sync.doc_key, v.caret.line, 0});
+      if (r.path == L.sync.doc_key) {
+        Pos p = pos(lsp::Lsp_ToBytePos(e.buffer.lines, {r.line, r.col}));
+        collapseTo(e, p, p);
+      } else {
+        L.nav.jump_pending = true;
+        L.nav.jump_target = {r.path, r.line, r.col};
+      }
+      return true;
+    }
+    case Action::NavigateBack:
+    case Action::NavigateForward: {
+      lsp::Lsp_Doc_View v = editor_language_view(e);
+      lsp::Nav_Entry cur{L.sync.doc_key, v.caret.line,
+                         lsp::Utf16_Column(buffer_line(e.buffer, v.caret.line), v.caret.col)};
+      lsp::Nav_Entry to;
+      bool ok =
+          a == Action::NavigateBack ? lsp::Nav_Back(L.nav.history, cur, &to) : lsp::Nav_Forward(L.nav.history, &to);
+      if (!ok) return true;
+      if (to.path == L.sync.doc_key) {
+        Pos p = pos(lsp::Lsp_ToBytePos(e.buffer.lines, {to.line, to.col}));
+        collapseTo(e, p, p);
+      } else {
+        L.nav.jump_pending = true;
+        L.nav.jump_target = to;
+      }
+      return true;
+    }
+    case Action::ToggleProblems:
+      L.problems_open = !L.problems_open;
+      if (L.problems_open) L.nav.refs_open = false;
+      return true;
+    default: return false;
+  }
+}
+
+void editor_language_typed(Editor& e, std::string_view text) {
+  lsp::Editor_Lsp_AfterTextInput(e.lsp, editor_language_view(e), text);
+}
+
+void editor_language_mouse_move(Editor& e, float x, float y) {
+  lsp::Mouse_Rest& m = e.lsp.mouse;
+  float top = e.text_origin[1];
+  float textLeft = e.text_origin[0] + float(editor_gutter_width(e));
+  int64_t rows = editor_text_rows(e);
+  int64_t row = int64_t(std::floor((y - top) / std::max(e.line_height, 1.0f)));
+  int64_t line = e.scroll_line + row;
+  bool over = row >= 0 && row < rows && line < buffer_line_count(e.buffer) && x >= e.text_origin[0];
+  if (!over) {
+    m.armed = false;
+    e.lsp.hover.visible = false;
+    if (e.lsp.tip_source == lsp::Tip_Source::Mouse) e.lsp.tip_source = lsp::Tip_Source::None;
+    return;
+  }
+  bool gutter = x < textLeft;
+  int64_t visual = e.scroll_col + int64_t(std::floor(std::max(x - textLeft, 0.0f) / e.char_width));
+  lsp::Byte_Pos cell{int(line), gutter ? 0 : int(byte_col_at_visual(e, line, visual))};
+  if (!m.armed || !(m.cell == cell) || m.in_gutter != gutter) {
+    m.since = lsp::Lsp_NowNanos();
+    e.lsp.hover.visible = false;
+    if (e.lsp.tip_source == lsp::Tip_Source::Mouse) e.lsp.tip_source = lsp::Tip_Source::None;
+  }
+  m.armed = true;
+  m.cell = cell;
+  m.in_gutter = gutter;
+  m.dragging = e.drag_mode != Drag_Mode::None;
+}
+
+void editor_language_mouse_down(Editor& e) {
+  lsp::completion_close(e.lsp.completion);
+  e.lsp.hover.visible = e.lsp.hover.pending = false;
+  e.lsp.actions.open = false;
+}
+
+void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font) {
+  const Theme& t = e.theme;
+  surface_unclip(s);
+  paintSquiggles(e, s);
+  if (!font) return;
+  paintBottomPanel(e, s, *font);
+  lsp::Popup_Metrics m = metrics(e);
+  const Cursor& cur = e.buffer.cursors.front();
+  float cx = screenX(e, cur.caret), cy = screenY(e, cur.caret.line);
+  float ax = screenX(e, pos(e.lsp.completion.anchor));
+  lsp::Popup_Layout l = lsp::editor_popup_layout(e.lsp, m, cx, cy, ax);
+  // Diagnostic tooltip.
+  lsp::Rect r;
+  std::vector<lsp::Tip_Line> tip;
+  Pos tp = pos(e.lsp.tip_pos);
+  if (lsp::editor_diag_tooltip_layout(e.lsp, e.buffer.lines, m, screenX(e, tp), screenY(e, tp.line), &r, &tip)) {
+    box(s, r, t);
+    for (size_t i = 0; i < tip.size() && float(i + 1) * e.line_height + 8 <= r.h + 0.5f; ++i)
+      draw_text(s, *font, r.x + 4, r.y + 4 + float(i) * e.line_height, tip[i].text,
+                tip[i].severity ? (tip[i].first ? severityColor(t, tip[i].severity) : t.popup_text) : t.popup_text);
+  }
+  // Hover.
+  std::vector<lsp::Doc_Line> doc;
+  Pos hc = pos(e.lsp.hover.anchor);
+  if (lsp::editor_hover_layout(e.lsp, m, screenX(e, hc), screenY(e, hc.line), &r, &doc)) {
+    box(s, r, t);
+    for (size_t i = 0; i < doc.size() && float(i + 1) * e.line_height + 8 <= r.h + 0.5f; ++i)
+      draw_text(s, *font, r.x + 4, r.y + 4 + float(i) * e.line_height, doc[i].text,
+                doc[i].code ? t.text_type : t.popup_text);
+  }
+  // Signature help: the active parameter in its colour with a line under it.
+  if (l.signature_shown) {
+    box(s, l.signature_rect, t);
+    lsp::Signature_Parts parts;
+    lsp::Editor_Lsp_SignatureParts(e.lsp, &parts);
+    float x = l.signature_rect.x + 4, y = l.signature_rect.y + 4;
+    if (parts.count >= 2)
+      x = draw_text(s, *font, x, y, std::to_string(parts.index + 1) + "/" + std::to_string(parts.count) + "  ",
+                    t.popup_text_dim);
+    x = draw_text(s, *font, x, y, parts.before, t.popup_text);
+    float ax0 = x;
+    x = draw_text(s, *font, x, y, parts.active, t.popup_active_param);
+    if (x > ax0) fill_rect(s, int(ax0), int(y + e.line_height - 3), int(x - ax0), 1, t.popup_active_param);
+    draw_text(s, *font, x, y, parts.after, t.popup_text);
+  }
+  // Completion list and the documentation of the selected item.
+  if (l.completion_shown) {
+    box(s, l.completion_rect, t);
+    const lsp::Completion_Popup& p = e.lsp.completion;
+    const auto& items = e.lsp.server.client.completion_items;
+    for (int row = 0; row < l.completion_rows && p.top + row < int(p.filtered.size()); ++row) {
+      int k = p.top + row;
+      const lsp::Completion_Item& it = items[size_t(p.filtered[size_t(k)])];
+      float y = l.completion_rect.y + 4 + float(row) * e.line_height;
+      if (k == p.selected)
+        fill_rect(s, int(l.completion_rect.x + 1), int(y), int(l.completion_rect.w - 2), int(e.line_height),
+                  t.popup_selected);
+      float x = draw_text(s, *font, l.completion_rect.x + 4, y, lsp::completion_kind_tag(it.kind), t.popup_text_dim);
+      x = std::max(x + e.char_width, l.completion_rect.x + 4 + 6 * e.char_width);
+      x = draw_text(s, *font, x, y, it.label, k == p.selected ? t.popup_match : t.popup_text);
+      if (!it.detail.empty()) {
+        int room = int((l.completion_rect.x + l.completion_rect.w - 4 - x) / e.char_width) - 2;
+        if (room > 4)
+          draw_text(s, *font, x + 2 * e.char_width, y, lsp::truncate_cols(it.detail, room), t.popup_text_dim);
+      }
+    }
+    if (lsp::editor_completion_doc_layout(e.lsp, m, l, &r, &doc)) {
+      box(s, r, t);
+      for (size_t i = 0; i < doc.size() && float(i + 1) * e.line_height + 8 <= r.h + 0.5f; ++i)
+        draw_text(s, *font, r.x + 4, r.y + 4 + float(i) * e.line_height, doc[i].text,
+                  doc[i].code ? t.text_type : t.popup_text);
+    }
+  }
+  // Code actions.
+  std::vector<std::string> rows;
+  if (lsp::editor_code_action_layout(e.lsp, m, cx, cy, &r, &rows)) {
+    box(s, r, t);
+    for (size_t i = 0; i < rows.size() && float(i + 1) * e.line_height + 8 <= r.h + 0.5f; ++i) {
+      float y = r.y + 4 + float(i) * e.line_height;
+      if (int(i) == e.lsp.actions.selected && !e.lsp.actions.waiting && !e.lsp.server.client.code_actions.empty())
+        fill_rect(s, int(r.x + 1), int(y), int(r.w - 2), int(e.line_height), t.popup_selected);
+      draw_text(s, *font, r.x + 4, y, rows[i], t.popup_text);
+    }
+  }
+}
+
+uint64_t editor_language_paint_key(const Editor& e) {
+  const lsp::Editor_Lsp& L = e.lsp;
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(uint64_t(L.server.client.diagnostics_seq));
+  mix(uint64_t(L.overlay.entries.size()));
+  for (const lsp::Diag& d : L.overlay.entries) mix(uint64_t(d.start.line) << 32 | uint32_t(d.start.col));
+  mix(L.completion.active);
+  mix(L.completion.filtered.size());
+  mix(uint64_t(L.completion.selected));
+  mix(uint64_t(L.completion.top));
+  mix(L.signature.active);
+  mix(uint64_t(L.server.client.signature_seq));
+  mix(uint64_t(L.signature.chosen));
+  mix(L.hover.visible);
+  mix(uint64_t(L.tip_source));
+  mix(uint64_t(L.tip_pos.line) << 32 | uint32_t(L.tip_pos.col));
+  mix(L.actions.open);
+  mix(L.actions.waiting);
+  mix(uint64_t(L.actions.selected));
+  mix(L.problems_open);
+  mix(L.nav.refs_open);
+  mix(uint64_t(L.nav.refs_current));
+  mix(uint64_t(lsp::lsp_supervisor_status(L.server)));
+  return h;
+}
+
+std::string editor_language_status(const Editor& e, bool server_found) {
+  lsp::Lsp_Status st = lsp::lsp_supervisor_status(e.lsp.server);
+  if (st == lsp::Lsp_Status::Off && !server_found) return "off (no ols)";
+  return lsp::Lsp_StatusName(st);
+}
+
+}  // namespace code_editor

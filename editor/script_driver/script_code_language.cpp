@@ -1,0 +1,151 @@
+// The language server's UI-script commands and checks.
+#include "editor/script_driver/script_code_language.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "code_editor/editor_language.h"
+#include "editor/store/code_host.h"
+
+namespace ambervane_editor {
+
+namespace {
+
+const code_editor::Editor* shown(const CheckCtx& c) {
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  return t ? &t->editor : nullptr;
+}
+
+}  // namespace
+
+bool Script_CodeLanguageCommand(std::string_view name, std::string_view args, bool* ok, std::string* message) {
+  if (name == "set_ols_path") {
+    // Stands for the ols_path setting of the settings file.
+    codeHost.olsPath = std::string(args);
+    *ok = true;
+    return true;
+  }
+  if (name == "kill_code_server") {
+    CodeHostTab* t = codeHost.serverTab;
+    pid_t pid = t && t->editor.lsp.server.client.running ? t->editor.lsp.server.client.process : 0;
+    *ok = pid > 0 && ::kill(pid, SIGKILL) == 0;
+    if (!*ok) *message = "no language server runs";
+    return true;
+  }
+  return false;
+}
+
+Outcome Check_CodeLspStatus(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  return Check_Exact(c, code_editor::editor_language_status(*e, codeHost.serverFound));
+}
+
+Outcome Check_CodeDiagnostics(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  return Check_Exact(c, std::to_string(e->lsp.overlay.entries.size()));
+}
+
+Outcome Check_CodeCompletion(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  return Check_Exact(c, e->lsp.completion.shown() ? std::to_string(e->lsp.completion.filtered.size()) : "closed");
+}
+
+Outcome Check_CodeCompletionSelected(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e || !e->lsp.completion.shown()) return Check_Exact(c, "closed");
+  const auto& p = e->lsp.completion;
+  // Servers pad labels (clangd puts a space or a bullet first): the check
+  // matches the trimmed label's start.
+  std::string label = e->lsp.server.client.completion_items[size_t(p.filtered[size_t(p.selected)])].label;
+  size_t first = label.find_first_not_of(" \xE2\x80\xA2");
+  label = first == std::string::npos ? std::string() : label.substr(first);
+  return {label, !c.expected.empty() && label.rfind(c.expected, 0) == 0};
+}
+
+Outcome Check_CodeSignature(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  code_editor::lsp::Signature_Parts parts;
+  if (!code_editor::lsp::Editor_Lsp_SignatureParts(e->lsp, &parts)) return Check_Exact(c, "closed");
+  // "2/3 int a" : the shown signature of how many, and the active parameter.
+  return Check_Exact(c, std::to_string(parts.index + 1) + "/" + std::to_string(parts.count) + " " + parts.active);
+}
+
+Outcome Check_CodeTooltip(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  auto diags = code_editor::lsp::Editor_Lsp_TipDiagnostics(e->lsp, e->buffer.lines);
+  if (diags.empty()) return Check_Exact(c, "none");
+  std::string v = std::string(code_editor::lsp::Diag_SeverityWord(diags[0]->severity)) + ": " + diags[0]->message;
+  return {v, v.find(c.expected) != std::string::npos};
+}
+
+Outcome Check_CodeActions(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  if (!e->lsp.actions.open) return Check_Exact(c, "closed");
+  if (e->lsp.actions.waiting) return Check_Exact(c, "waiting");
+  return Check_Exact(c, std::to_string(e->lsp.server.client.code_actions.size()));
+}
+
+Outcome Check_CodeProblems(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  auto list = code_editor::lsp::Problems_Build(e->lsp.overlay, e->lsp.server.client, e->lsp.server.lsp_enabled,
+                                               e->lsp.sync.doc_key);
+  int others = 0;
+  for (const auto& p : list) others += p.in_document ? 0 : 1;
+  // "N in other files" matches the value "T (N in other files)".
+  std::string v = std::to_string(list.size()) + " (" + std::to_string(others) + " in other files)";
+  return {v, v == c.expected || v.find("(" + std::string(c.expected) + ")") != std::string::npos};
+}
+
+Outcome Check_CodeReferences(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  std::string v = e->lsp.nav.refs_open ? std::to_string(e->lsp.nav.refs.size()) : "closed";
+  return {v, v == c.expected || (c.expected == "open" && e->lsp.nav.refs_open)};
+}
+
+// Child processes of the editor running the server's program (compared by
+// the executable the kernel reports, links resolved).
+Outcome Check_CodeServerProcesses(const CheckCtx& c) {
+  std::string program = code_editor::lsp::Code_FindOLS(codeHost.olsPath);
+  std::string want = program.empty() ? std::string() : code_editor::lsp::resolve_path(program);
+  int n = 0;
+  if (DIR* d = ::opendir("/proc")) {
+    while (dirent* ent = ::readdir(d)) {
+      std::string pid = ent->d_name;
+      if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream stat("/proc/" + pid + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      size_t close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      char state = 0;
+      long ppid = 0;
+      if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) != 2) continue;
+      if (ppid != long(::getpid()) || state == 'Z') continue;
+      if (code_editor::lsp::resolve_path("/proc/" + pid + "/exe") == want) ++n;
+    }
+    ::closedir(d);
+  }
+  return Check_Exact(c, std::to_string(n));
+}
+
+Outcome Check_CodeSelection(const CheckCtx& c) {
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Check_Fail("no code tab shown");
+  const code_editor::Cursor& cur = t->editor.buffer.cursors.front();
+  return Check_Exact(c, code_editor::buffer_text_range(t->editor.buffer, code_editor::cursor_start(cur),
+                                                       code_editor::cursor_end(cur)));
+}
+
+}  // namespace ambervane_editor
