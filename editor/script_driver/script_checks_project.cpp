@@ -390,14 +390,9 @@ const CheckRow kProjectChecks[] = {
     // The code tabs paint in software; the shared GPU renderer is not used for them yet.
     {"code_render_path", [](const CheckCtx& c) { return Check_Exact(c, CodeHost_Shown(c.s) ? "software" : "none"); }},
     {"code_state", [](const CheckCtx&) { return Check_Fail("the code editor's state snapshot is not built yet"); }},
-    {"code_lsp",
-     [](const CheckCtx&) { return Check_Fail("the code editor's language-server client is not built yet"); }},
-    {"code_servers",
-     [](const CheckCtx&) { return Check_Fail("the code editor's language-server client is not built yet"); }},
-    {"code_completion",
-     [](const CheckCtx&) { return Check_Fail("the code editor's language-server client is not built yet"); }},
-    {"code_completion_has",
-     [](const CheckCtx&) { return Check_Fail("the code editor's language-server client is not built yet"); }},
+    {"code_lsp", Check_CodeLspStatus},
+    {"code_servers", Check_CodeServerProcesses},
+    {"code_completion_has", Check_CodeCompletionHas},
     {"code_lacks",
      [](const CheckCtx& c) {
        std::string text = shownCodeText(c.s);

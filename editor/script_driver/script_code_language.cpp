@@ -69,6 +69,21 @@ Outcome Check_CodeCompletionSelected(const CheckCtx& c) {
   return {label, !c.expected.empty() && label.rfind(c.expected, 0) == 0};
 }
 
+Outcome Check_CodeCompletionHas(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e || !e->lsp.completion.shown()) return {"closed", false};
+  std::string all;
+  bool found = false;
+  for (int i : e->lsp.completion.filtered) {
+    std::string label = e->lsp.server.client.completion_items[size_t(i)].label;
+    size_t first = label.find_first_not_of(" \xE2\x80\xA2");
+    label = first == std::string::npos ? std::string() : label.substr(first);
+    found = found || (!c.expected.empty() && label.rfind(c.expected, 0) == 0);
+    if (all.size() < 200) all += (all.empty() ? "" : ", ") + label;
+  }
+  return {all, found};
+}
+
 Outcome Check_CodeSignature(const CheckCtx& c) {
   const code_editor::Editor* e = shown(c);
   if (!e) return Check_Fail("no code tab shown");

@@ -18,6 +18,8 @@ Outcome Check_CodeLspStatus(const CheckCtx& c);
 Outcome Check_CodeDiagnostics(const CheckCtx& c);
 Outcome Check_CodeCompletion(const CheckCtx& c);
 Outcome Check_CodeCompletionSelected(const CheckCtx& c);
+// Whether the shown completion list holds an item whose label starts so.
+Outcome Check_CodeCompletionHas(const CheckCtx& c);
 Outcome Check_CodeSignature(const CheckCtx& c);
 Outcome Check_CodeTooltip(const CheckCtx& c);
 Outcome Check_CodeActions(const CheckCtx& c);
