@@ -106,6 +106,16 @@ Command diskChosen(State& s, bool reload) {
   return {};
 }
 
+// The language server's tick: its answers, restarts and document sync; a
+// jump into another file opens that file's tab.
+Command languageTick(State& s) {
+  CodeHostTab* t = CodeHost_Shown(s);
+  if (!t) return {};
+  CodeJump j = CodeTab_LanguageFrame(s, *t);
+  if (j.path.empty()) return {};
+  return orvel::cmd_msg(Msg_Make(Code_Open_Requested{j.path, j.line, j.character}));
+}
+
 }  // namespace
 
 Command CodeTabs_Update(State& s, const CodeTabsFamily& m) {
@@ -154,14 +164,7 @@ Command CodeTabs_Update(State& s, const CodeTabsFamily& m) {
                                    [&](const Code_Dialog_Picked& x) { return dialogPicked(s, x); },
                                    [&](const Code_Tick&) -> Command {
                                      s.code.tickPending = false;
-                                     // The language server's tick: its answers, restarts, document
-                                     // sync; a jump into another file opens that file's tab.
-                                     if (CodeHostTab* t = CodeHost_Shown(s)) {
-                                       CodeJump j = CodeTab_LanguageFrame(s, *t);
-                                       if (!j.path.empty())
-                                         return orvel::cmd_msg(Msg_Make(Code_Open_Requested{j.path, j.line, j.character}));
-                                     }
-                                     return {};
+                                     return languageTick(s);
                                    },
                                    [&](const Code_Focused&) -> Command {
                                      s.code.focusRequest = false;

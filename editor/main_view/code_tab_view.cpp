@@ -322,8 +322,7 @@ orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx) {
                             th.fg_muted, th.font_sm)},
                       th.spacing_md, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center));
   // The language server is read every 0.1 s while the shown tab holds it.
-  if (!s.code.tickPending)
-    send(ctx, Msg_Make(Code_Tick_Requested{tab->editor.lsp.server.lsp_enabled ? 0.1f : 1.0f}));
+  if (!s.code.tickPending) send(ctx, Msg_Make(Code_Tick_Requested{tab->editor.lsp.server.lsp_enabled ? 0.1f : 1.0f}));
   return col(parts, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
