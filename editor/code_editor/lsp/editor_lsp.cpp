@@ -12,20 +12,8 @@ namespace code_editor::lsp {
 
 namespace {
 
-std::string joinLines(const std::vector<std::string>& lines) {
-  size_t n = 0;
-  for (const std::string& l : lines) n += l.size() + 1;
-  std::string s;
-  s.reserve(n);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) s.push_back('\n');
-    s += lines[i];
-  }
-  return s;
-}
-
 Doc_Source sourceOf(const Lsp_Doc_View& v) {
-  return {.version = v.version, .changes = {}, .overflowed = false, .text = [&v] { return joinLines(*v.lines); }};
+  return {.version = v.version, .changes = {}, .overflowed = false, .text = [&v] { return Lines_Join(*v.lines); }};
 }
 
 Position lspPos(const Lsp_Doc_View& v, Byte_Pos p) {

@@ -76,7 +76,7 @@ void Text_Doc::set_text(std::string_view text) {
   overflowed = true;
 }
 
-std::string Text_Doc::text() const {
+std::string Lines_Join(const std::vector<std::string>& lines) {
   size_t n = 0;
   for (const std::string& l : lines) n += l.size() + 1;
   std::string s;
@@ -87,6 +87,8 @@ std::string Text_Doc::text() const {
   }
   return s;
 }
+
+std::string Text_Doc::text() const { return Lines_Join(lines); }
 
 Byte_Pos Text_Doc::clamp(Byte_Pos p) const {
   p.line = std::clamp(p.line, 0, int(lines.size()) - 1);

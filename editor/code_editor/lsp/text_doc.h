@@ -23,6 +23,9 @@ int Byte_Column(std::string_view line, int utf16_col);
 // lone CR inside becomes an LF, as the server counts lines.
 std::string Text_DropCarriageReturns(std::string_view text);
 
+// Lines joined by LF: the whole text the server gets.
+std::string Lines_Join(const std::vector<std::string>& lines);
+
 struct Text_Doc {
   std::vector<std::string> lines{std::string()};
   uint64_t version = 0;
