@@ -85,7 +85,7 @@ Command ExportRun_Queue(State& s, ExportTargetSet targets) {
     if (!(targets & (ExportTargetSet(1) << t))) continue;
     ExportTarget target = ExportTarget(t);
     auto job = std::make_shared<ExportJob>();
-    job->input = Export_Input(s.project, target, "");
+    job->input = Export_Input(s.project, target, s.settings.odin_path.view());
     std::string error;
     job->plan = Export_Plan(job->input, &error);
     if (error.empty() && job->input.odin.empty() && (job->input.hasScripts || job->input.prebuiltPlayer.empty()))

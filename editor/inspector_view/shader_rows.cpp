@@ -71,7 +71,7 @@ std::string absoluteIn(const State& s, std::string_view rel) {
 // The value a parameter shows: the first stored text that reads, else its
 // default.
 ambervane::ParamValue currentValue(const NodeDef& n, const ShaderParam& p) {
-  for (const auto& e : n.shaderParams) {
+  for (const auto& e : n.shaderParams()) {
     ambervane::ParamValue v;
     if (e.name == p.name && ambervane::ShaderParam_Parse(e.value, &v)) return v;
   }
@@ -161,7 +161,7 @@ void shaderInspectorRows(const KindSection& k) {
   const std::string idx = std::to_string(k.index);
   if (!screen) k.heading("Shader");
   Choices c = shaderChoices(k.s, screen);
-  const std::string shown = currentLabel(n.shader);
+  const std::string shown = currentLabel(n.shader());
   std::span<const std::string_view> labels = KindSection_TempOptions(c.labels);
   std::vector<std::string>* values = temp_new(std::move(c.values));
   View choice = lazySelect(
@@ -178,28 +178,28 @@ void shaderInspectorRows(const KindSection& k) {
   look.id = widget_id_from_text("inspector-shader-new-" + idx);
   std::vector<View> buttons{button(k.ctx, "\uF067  New Shader", Msg_Make(Shader_New_Requested{true}), look)};
   BuiltinShader builtin{};
-  const bool isBuiltin = ambervane::Shader_BuiltinOf(n.shader, &builtin);
-  const bool project = !n.shader.empty() && n.shader.rfind("builtin:", 0) != 0;
+  const bool isBuiltin = ambervane::Shader_BuiltinOf(n.shader(), &builtin);
+  const bool project = !n.shader().empty() && n.shader().rfind("builtin:", 0) != 0;
   if (project) {
     look.id = widget_id_from_text("inspector-shader-edit-" + idx);
-    buttons.push_back(button(k.ctx, "\uF121  Edit", Msg_Make(Script_Open_File{absoluteIn(k.s, n.shader), 1}), look));
+    buttons.push_back(button(k.ctx, "\uF121  Edit", Msg_Make(Script_Open_File{absoluteIn(k.s, n.shader()), 1}), look));
   }
   k.row("", row(std::span<const View>(buttons), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   if (isBuiltin) k.hint(ambervane::BUILTIN_SHADER_INFO[int(builtin)].description, wrap);
   if (screen)
     k.row("Covers screen layers",
-          KindSection_Check(k.ctx, "inspector-effect-screen-layers-" + idx, n.effectScreenLayers, [](bool v) {
+          KindSection_Check(k.ctx, "inspector-effect-screen-layers-" + idx, n.effectScreenLayers(), [](bool v) {
             return Msg_Make(Node_Flag_Changed{NodeFlag::Effect_Screen_Layers, v});
           }));
-  if (n.shader.empty()) {
+  if (n.shader().empty()) {
     k.hint(screen ? "Choose an effect: it draws over the whole scene."
                   : "A shader changes how this node and its children are drawn: hit flashes, outlines, dissolves, "
                     "your own GLSL.",
            wrap);
     return;
   }
-  const ShaderParamsResult& params = ShaderEdit_Params(k.s, n.shader);
-  if (!params.error.empty()) k.warning(fmt::format("{}: {}", n.shader, params.error), wrap);
+  const ShaderParamsResult& params = ShaderEdit_Params(k.s, n.shader());
+  if (!params.error.empty()) k.warning(fmt::format("{}: {}", n.shader(), params.error), wrap);
   for (const ShaderParam& p : params.params)
     if (!p.builtin) paramRow(k, p);
   const auto backend = k.s.project.renderer;
@@ -212,7 +212,7 @@ void shaderInspectorRows(const KindSection& k) {
     if (!Toolchain_ShaderTools().found)
       k.warning("No shader compiler (Settings > Toolchain): this shader can't be compiled.", wrap);
     else if (std::error_code ec;
-             !std::filesystem::exists(ambervane::JoinPath(k.s.project.folder, n.shader) + ".shader", ec))
+             !std::filesystem::exists(ambervane::JoinPath(k.s.project.folder, n.shader()) + ".shader", ec))
       k.warning(fmt::format("Not compiled yet: save{} to compile it; errors show in the Console.",
                             Keymap_Paren(k.s.settings.keymap, Action::Save_Project)),
                 wrap);

@@ -103,7 +103,7 @@ View shaderPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a, const std::
   }
   int64_t users = 0;
   for (const SceneDef& sc : s.project.scenes)
-    for (const NodeDef& n : sc.nodes) users += n.shader == a.path ? 1 : 0;
+    for (const NodeDef& n : sc.nodes) users += n.shader() == a.path ? 1 : 0;
   std::error_code ec;
   const bool compiled = std::filesystem::exists(joined + ".shader", ec);
   lines.push_back(Preview_Detail(

@@ -57,7 +57,8 @@ void reloadDrain(State& s, bool final) {
 
 void reloadBuild(State& s, int64_t newest) {
   HotReload& r = s.play.reload;
-  std::string odin = Toolchain_Odin(s.playSettings.odinPath);
+  std::string odin = Toolchain_Odin(s.playSettings.odinPath.empty() ? s.settings.odin_path.view()
+                                                                    : std::string_view(s.playSettings.odinPath));
   if (odin.empty()) {
     logLine(s, LogLevel::Error, "Hot reload: no Odin compiler (Settings > Toolchain)");
     r.builtFrom = newest;

@@ -78,7 +78,8 @@ Command buildPlayer(State& s, bool playAfter) {
   PlayerTarget t = Play_Target(s);
   if (scripts) s.scriptCatalog.status = ScriptCatalogStatus::Building;
   if (t.prebuilt || Player_UpToDate(t)) return afterBuild(s, t);
-  std::string odin = Toolchain_Odin(s.playSettings.odinPath);
+  std::string odin = Toolchain_Odin(s.playSettings.odinPath.empty() ? s.settings.odin_path.view()
+                                                                    : std::string_view(s.playSettings.odinPath));
   if (odin.empty()) {
     logLine(s, LogLevel::Error, "No Odin compiler to build the game with: install one in Settings > Toolchain");
     s.scriptCatalog.status = ScriptCatalogStatus::Failed;
@@ -305,7 +306,7 @@ Command Play_StartGame(State& s, const std::string& restore) {
   std::string project = absoluteProject(s);
   PlayerTarget t = Play_Target(s);
   std::vector<std::string> argv = {t.binary, project, "--dev", "--live"};
-  std::string_view device = s.settings.audioDevice.view();
+  std::string_view device = s.settings.audio_device.view();
   if (!device.empty()) {
     argv.push_back("--audio-device");
     argv.emplace_back(device);

@@ -485,7 +485,7 @@ std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node)
       const PluginInspectorCopy& in = r.inspectors[i];
       bool match = false;
       for (const std::string& t : in.targets) {
-        if (t == kind || (!n.customKind.empty() && t == n.customKind) ||
+        if (t == kind || (!n.customKind().empty() && t == n.customKind()) ||
             (t.rfind("script:", 0) == 0 && NodeDef_Runs(n, std::string_view(t).substr(7)))) {
           match = true;
           break;

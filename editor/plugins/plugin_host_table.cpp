@@ -236,13 +236,13 @@ bool PluginHost_GetProperty(const State& s, int64_t node, std::string_view name,
   else if (name == "texture")
     out = n.texture;
   else if (name == "text")
-    out = n.text;
+    out = n.text();
   else if (name == "color")
-    out = ambervane::FormatColor(n.color);
+    out = ambervane::FormatColor(n.color());
   else if (name == "region")
-    out = n.region;
+    out = n.region();
   else if (name == "script")
-    out = n.script;
+    out = n.script();
   else
     return false;
   return true;
@@ -276,13 +276,13 @@ bool PluginHost_SetProperty(State& s, int64_t node, std::string_view name, std::
   } else if (name == "texture") {
     n.texture = std::string(value);
   } else if (name == "text") {
-    n.text = std::string(value);
+    n.textMut() = std::string(value);
   } else if (name == "color") {
     Color c;
     if (!ambervane::ParseColor(value, c)) return false;
-    n.color = c;
+    n.colorMut() = c;
   } else if (name == "region") {
-    n.region = std::string(value);
+    n.regionMut() = std::string(value);
   } else {
     return false;  // kind and script are read-only; script fields are not offered yet
   }

@@ -32,8 +32,8 @@ int64_t Bus_NodeCount(const Project& p, std::string_view name) {
   for (const SceneDef& sc : p.scenes)
     for (const NodeDef& n : sc.nodes) {
       if (!isSound(n)) continue;
-      const bool onMaster = n.bus.empty() || n.bus == "Master";
-      if (master ? onMaster : n.bus == name) ++count;
+      const bool onMaster = n.bus().empty() || n.bus() == "Master";
+      if (master ? onMaster : n.bus() == name) ++count;
     }
   return count;
 }
@@ -45,8 +45,8 @@ int64_t Bus_RetargetNodes(Project& p, std::string_view from, std::string_view to
     // copied out of the storage undo shares.
     const NodeList& nodes = sc.nodes;
     for (size_t i = 0; i < nodes.size(); ++i) {
-      if (!isSound(nodes[i]) || nodes[i].bus != from) continue;
-      sc.nodes[i].bus = std::string(to);
+      if (!isSound(nodes[i]) || nodes[i].bus() != from) continue;
+      sc.nodes[i].busMut() = std::string(to);
       ++changed;
     }
   }

@@ -589,9 +589,9 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   const NodeDef* node = nullptr;
   if (scene && s.primaryNode >= 0 && size_t(s.primaryNode) < scene->nodes.size())
     node = &scene->nodes[size_t(s.primaryNode)];
-  for (std::span<const CheckRow> rows : {std::span<const CheckRow>(kChecks), Script_NodeChecks(),
-                                         Script_ProjectChecks(), Script_AnimChecks(), Script_SettingsChecks(),
-                                         Script_PlayChecks()})
+  for (std::span<const CheckRow> rows :
+       {std::span<const CheckRow>(kChecks), Script_NodeChecks(), Script_ProjectChecks(), Script_AnimChecks(),
+        Script_SettingsChecks(), Script_PlayChecks()})
     for (const CheckRow& row : rows) {
       if (row.name != nm) continue;
       // Every check but the project-wide ones reads the current scene.

@@ -72,16 +72,16 @@ void shaderChanged(State& s, const Node_Shader_Changed& m) {
   NodeDef* n = primary(s);
   if (!n) return;
   const std::string v = m.value == "(none)" ? std::string() : m.value;
-  if (v == n->shader) return;
-  n->shader = v;
+  if (v == n->shader()) return;
+  n->shaderMut() = v;
   // Values set for the old shader never carry over to the new one.
-  n->shaderParams.clear();
+  n->shaderParamsMut().clear();
 }
 
 void paramChanged(State& s, const Node_Shader_Param_Changed& m) {
   NodeDef* n = primary(s);
-  if (!n || n->shader.empty()) return;
-  auto& list = n->shaderParams;
+  if (!n || n->shader().empty()) return;
+  auto& list = n->shaderParamsMut();
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].name == m.name) {
       if (m.value.empty())
@@ -109,7 +109,7 @@ Command newShader(State& s, bool forSelected) {
   if (std::string problem = Scripts_WriteAssetsFile(s.project); !problem.empty())
     logLine(s, LogLevel::Warning, problem);
   if (forSelected)
-    if (NodeDef* n = primary(s)) n->shader = path;
+    if (NodeDef* n = primary(s)) n->shaderMut() = path;
   Shaders_Compile(s);
   std::filesystem::path abs = std::filesystem::absolute(file, ec);
   return orvel::cmd_msg(Msg_Make(Script_Open_File{ec ? file : abs.string(), 1}));

@@ -99,7 +99,7 @@ std::string codeEditorOpen(const State& s, const std::string& abs, CodeHostTab**
   tab->mtime = CodeFile_Mtime(abs);
   std::string config = configFolder(s);
   bool themeFile = !config.empty() && std::filesystem::exists(std::filesystem::path(config) / "theme.json");
-  if (s.settings.theme == "Light" && !themeFile) {
+  if (s.settings.theme == ThemeChoice::Light && !themeFile) {
     tab->editor.theme = code_editor::preset_theme(code_editor::Theme_Preset::Ayu_Light);
     tab->editor.theme_base = code_editor::Theme_Preset::Ayu_Light;
   }
@@ -122,7 +122,9 @@ namespace {
 // Starts the language server in a new tab's editor when no tab holds one.
 void attachServer(State& s, CodeHostTab& tab) {
   if (codeHost.serverTab) return;
-  std::string program = code_editor::lsp::Code_FindOLS(codeHost.olsPath);
+  // A path a script set wins over the editor's setting.
+  std::string configured = codeHost.olsPath.empty() ? std::string(s.settings.ols_path.view()) : codeHost.olsPath;
+  std::string program = code_editor::lsp::Code_FindOLS(configured);
   codeHost.serverFound = !program.empty();
   if (program.empty()) return;
   std::string scripts = (std::filesystem::path(s.project.folder) / "scripts").string();

@@ -212,8 +212,7 @@ TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
     Action action;
     bool needsPrimary;
     const char* want;
-  } cases[] = {
-  };
+  } cases[] = {};
   for (const Case& c : cases) {
     State s = makeState();
     if (c.needsPrimary) Selection_Set(s, std::vector<int64_t>{0}, 0);
@@ -323,8 +322,7 @@ TEST(Workspace, DialogsAndInstallsNotBuiltSaySo) {
     const char* what;
     Msg msg;
     const char* want;
-  } cases[] = {
-  };
+  } cases[] = {};
   for (const Case& c : cases) {
     State s = makeState();
     update(s, c.msg);

@@ -98,13 +98,13 @@ State withSoundNodes() {
   State s = withBuses({"Music", "Sfx"});
   auto& a = s.project.scenes[0].nodes;
   a.mut()[0].kind = K::AudioPlayer;
-  a.mut()[0].bus = "Music";
+  a.mut()[0].busMut() = "Music";
   a.mut()[1].kind = K::MusicPlayer;
-  a.mut()[1].bus = "Sfx";
+  a.mut()[1].busMut() = "Sfx";
   auto& b = s.project.scenes[1].nodes;
   b.mut()[0].kind = K::AudioPlayer2D;
-  b.mut()[0].bus = "Music";
-  b.mut()[1].bus = "Music";
+  b.mut()[0].busMut() = "Music";
+  b.mut()[1].busMut() = "Music";
   return s;
 }
 
@@ -113,15 +113,15 @@ TEST(Mixer, RemovingAndRenamingCarryTheNodes) {
   EXPECT_EQ(Bus_NodeCount(s.project, "Music"), 2);
   EXPECT_EQ(Bus_NodeCount(s.project, "Master"), 0);
   send(s, Bus_Renamed{1, "Score"});
-  EXPECT_EQ(s.project.scenes[0].nodes[0].bus, "Score");
-  EXPECT_EQ(s.project.scenes[1].nodes[0].bus, "Score");
-  EXPECT_EQ(s.project.scenes[1].nodes[1].bus, "Music") << "not a sound node";
-  EXPECT_EQ(s.project.scenes[0].nodes[1].bus, "Sfx");
+  EXPECT_EQ(s.project.scenes[0].nodes[0].bus(), "Score");
+  EXPECT_EQ(s.project.scenes[1].nodes[0].bus(), "Score");
+  EXPECT_EQ(s.project.scenes[1].nodes[1].bus(), "Music") << "not a sound node";
+  EXPECT_EQ(s.project.scenes[0].nodes[1].bus(), "Sfx");
   send(s, Bus_Removed{1});
   ASSERT_EQ(s.project.buses.size(), 2u);
   EXPECT_EQ(s.project.buses[1].name, "Sfx");
-  EXPECT_EQ(s.project.scenes[0].nodes[0].bus, "") << "now on Master";
-  EXPECT_EQ(s.project.scenes[1].nodes[0].bus, "");
+  EXPECT_EQ(s.project.scenes[0].nodes[0].bus(), "") << "now on Master";
+  EXPECT_EQ(s.project.scenes[1].nodes[0].bus(), "");
   EXPECT_EQ(Bus_NodeCount(s.project, ""), 2);
   EXPECT_EQ(undoLabel(s), "Remove a bus");
   send(s, Bus_Removed{0});
@@ -130,7 +130,7 @@ TEST(Mixer, RemovingAndRenamingCarryTheNodes) {
   act(s, Action::Undo);
   act(s, Action::Undo);
   EXPECT_EQ(s.project.buses[1].name, "Music");
-  EXPECT_EQ(s.project.scenes[0].nodes[0].bus, "Music");
+  EXPECT_EQ(s.project.scenes[0].nodes[0].bus(), "Music");
 }
 
 TEST(Mixer, VolumesAndPansClampAndNaNTakesTheDefault) {

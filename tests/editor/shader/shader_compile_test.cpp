@@ -266,20 +266,20 @@ TEST(ShaderEdit, NodeShaderAndParams) {
   State s = withPrimaryKind(K::Sprite);
   s.project.folder = d.str();
   send(s, Node_Shader_Param_Changed{"strength", "0.5"});
-  EXPECT_TRUE(firstNode(s).shaderParams.empty()) << "no shader, nothing stored";
+  EXPECT_TRUE(firstNode(s).shaderParams().empty()) << "no shader, nothing stored";
   send(s, Node_Shader_Changed{"builtin:outline"});
-  EXPECT_EQ(firstNode(s).shader, "builtin:outline");
+  EXPECT_EQ(firstNode(s).shader(), "builtin:outline");
   send(s, Node_Shader_Param_Changed{"width", "2"});
   send(s, Node_Shader_Param_Changed{"color", "#ff0000"});
-  ASSERT_EQ(firstNode(s).shaderParams.size(), 2u);
+  ASSERT_EQ(firstNode(s).shaderParams().size(), 2u);
   EXPECT_EQ(s.undoStack.back().label, "Change color of a0's shader");
   send(s, Node_Shader_Param_Changed{"width", ""});
-  ASSERT_EQ(firstNode(s).shaderParams.size(), 1u) << "an empty value goes back to the default";
+  ASSERT_EQ(firstNode(s).shaderParams().size(), 1u) << "an empty value goes back to the default";
   send(s, Node_Shader_Changed{"builtin:outline"});
-  EXPECT_EQ(firstNode(s).shaderParams.size(), 1u) << "the same shader keeps its values";
+  EXPECT_EQ(firstNode(s).shaderParams().size(), 1u) << "the same shader keeps its values";
   send(s, Node_Shader_Changed{"(none)"});
-  EXPECT_EQ(firstNode(s).shader, "");
-  EXPECT_TRUE(firstNode(s).shaderParams.empty());
+  EXPECT_EQ(firstNode(s).shader(), "");
+  EXPECT_TRUE(firstNode(s).shaderParams().empty());
   // Parameters: a built-in's from its bundle, a project path outside the
   // folder refused, a missing file named.
   EXPECT_FALSE(ShaderEdit_Params(s, "builtin:outline").params.empty());
