@@ -319,6 +319,12 @@ int run(const Args& a) {
         std::string bytes;
         inputOpen = readInput(bytes);
         LiveGame_Feed(live, &scene, bytes, out);
+        // The editor closed the live channel (it stopped or went away): a
+        // game left without it would run on unseen, so it ends here.
+        if (!inputOpen) {
+          emit(out);
+          break;
+        }
       }
       auto t0 = std::chrono::steady_clock::now();
       if (!live.paused || live.steps > 0) {
