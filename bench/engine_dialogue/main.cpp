@@ -17,22 +17,15 @@
 #include "engine/dialogue/dialogue_data.h"
 #include "engine/dialogue/yarn_convert.h"
 
+#include "../bench_best_of.h"
+
 extern char** environ;
 using namespace ambervane;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-template <class Fn>
-double bestOf(int runs, Fn&& fn) {
-  double best = 1e30;
-  for (int i = 0; i < runs; i++) {
-    auto t0 = Clock::now();
-    fn();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  return best;
-}
+using bench_support::BestOf;
 
 DialogueData bigDialogue(int nodes) {
   DialogueData d;
@@ -106,7 +99,7 @@ int runTimed(const std::vector<std::string>& argv, std::string* out) {
 
 int main() {
   std::string text = FormatDialogue(bigDialogue(1000));
-  double ours = bestOf(10, [&] {
+  double ours = BestOf(10, [&] {
     DialogueData d;
     ParseDialogue(text, &d);
   });
@@ -127,7 +120,7 @@ int main() {
   unlink(path.c_str());
   std::string yarn = bigYarn(1 << 20);
   size_t nodes = 0;
-  double conv = bestOf(5, [&] { nodes = Yarn_Convert(yarn).data.nodes.size(); });
+  double conv = BestOf(5, [&] { nodes = Yarn_Convert(yarn).data.nodes.size(); });
   std::printf("yarn: %zu bytes -> %zu dialogue nodes: %.3f ms (goal <= 50 ms)\n", yarn.size(), nodes, conv * 1e3);
   return 0;
 }

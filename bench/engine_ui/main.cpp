@@ -27,22 +27,15 @@
 #include "engine/text/text_draw.h"
 #include "engine/ui/ui_controls.h"
 
+#include "../bench_best_of.h"
+
 extern char** environ;
 using namespace ambervane;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-template <class Fn>
-double bestOf(int runs, Fn&& fn) {
-  double best = 1e30;
-  for (int i = 0; i < runs; i++) {
-    auto t0 = Clock::now();
-    fn();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  return best;
-}
+using bench_support::BestOf;
 
 UIControl* panel(Scene* s, UIControl* parent, UILayout layout, Vec2 size) {
   SceneNodeData d;
@@ -135,7 +128,7 @@ int main() {
     scene.game = &game;
     UIControl* root = deepTree(&scene);
     Scene_ProcessQueues(&scene);
-    double ours = bestOf(200, [&] {
+    double ours = BestOf(200, [&] {
       scene.ui.stamp++;
       ensureLayout(root);
     });
@@ -146,7 +139,7 @@ int main() {
     else
       std::printf("  peer: chromium is missing (scripts/setup-deps installs it)\n");
     // Idle controls: a frame's update with no input.
-    double frame = bestOf(200, [&] { Scene_Update(&scene, {}, 1.0 / 60); });
+    double frame = BestOf(200, [&] { Scene_Update(&scene, {}, 1.0 / 60); });
     std::printf("idle: a frame of 1001 controls without input %.3f ms, %.1f ns a control beyond the layout's %.3f ms\n",
                 frame * 1e3, std::max(0.0, frame - ours) * 1e9 / 1001, ours * 1e3);
     Scene_Destroy(&scene);
@@ -168,8 +161,8 @@ int main() {
     d.text = richSource(10 * 1024);
     UIControl* c = Control_Of(uiBuildNode(&scene, d, nullptr));
     RichLayout l;
-    double first = bestOf(1, [&] { richLayout(c, &rm, kDefaultFontName, 20, 600, &l); });
-    double ours = bestOf(50, [&] { richLayout(c, &rm, kDefaultFontName, 20, 600, &l); });
+    double first = BestOf(1, [&] { richLayout(c, &rm, kDefaultFontName, 20, 600, &l); });
+    double ours = BestOf(50, [&] { richLayout(c, &rm, kDefaultFontName, 20, 600, &l); });
     std::printf(
         "rich text: %zu bytes, %zu runs, %.0f px tall: %.3f ms a frame (goal <= 1 ms); the first frame, "
         "measuring every word, %.3f ms\n",
@@ -178,7 +171,7 @@ int main() {
     std::vector<std::string> words;
     std::istringstream in(d.text);
     for (std::string w; in >> w;) words.push_back(w);
-    double peer = bestOf(50, [&] {
+    double peer = BestOf(50, [&] {
       for (const std::string& w : words) MeasureText(&rm, w, kDefaultFontName, 20, FrameArena_ThisThread());
     });
     std::printf("  peer: measuring its %zu words once each %.3f ms\n", words.size(), peer * 1e3);
