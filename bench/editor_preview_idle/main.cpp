@@ -55,6 +55,9 @@ Figures idle(const State& state, double seconds, bool paced) {
   uint64_t last = pictureHash(r);
   int64_t start = clockNs(CLOCK_MONOTONIC_RAW), end = start + int64_t(seconds * 1e9);
   int64_t cpu0 = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+  // The picture hash is this program's way of counting changes, not work
+  // the preview does: its CPU time is taken out of the share.
+  int64_t counting = 0;
   int64_t tick = start;
   for (;;) {
     int64_t next = tick + kTickNs;
@@ -71,12 +74,14 @@ Figures idle(const State& state, double seconds, bool paced) {
     tick = next;
     r = Preview_Render(state, 800, 600, 1);
     ++f.renders;
+    int64_t h0 = clockNs(CLOCK_THREAD_CPUTIME_ID);
     uint64_t h = pictureHash(r);
+    counting += clockNs(CLOCK_THREAD_CPUTIME_ID) - h0;
     if (h != last) ++f.changes;
     last = h;
   }
   int64_t wall = clockNs(CLOCK_MONOTONIC_RAW) - start;
-  f.cpuShare = double(clockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / double(wall);
+  f.cpuShare = double(clockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - counting) / double(wall);
   return f;
 }
 
