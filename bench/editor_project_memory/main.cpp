@@ -117,6 +117,9 @@ int main() {
     std::printf("  (editor resident: %.1f MB with the demo, %.1f MB with the project)\n", demoKb / 1024.0,
                 bigKb / 1024.0);
   }
-  fs::remove_all(root);
+  if (std::getenv("AMBERVANE_BENCH_KEEP"))
+    std::printf("projects kept in %s\n", root.c_str());
+  else
+    fs::remove_all(root);
   return 0;
 }

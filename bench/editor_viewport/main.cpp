@@ -168,10 +168,23 @@ int main() {
   std::printf("scene: %zu nodes (%d component instances, %d tile layers of %dx%d), signature text %.1f MB\n",
               s.project.scenes[0].nodes.size(), kInstances, kTileLayers, kTileSide, kTileSide, text.size() / 1e6);
 
+  // Worked out in full (the list was just changed), and again on a frame
+  // where nothing changed (the last one is used again after its outside
+  // reads are checked).
+  double sigFull = msEach(21, [&] {
+    s.project.scenes[0].nodes.mut();
+    (void)sceneSignature(s, s.project.scenes[0]);
+  });
   double sig = msEach(21, [&] { (void)sceneSignature(s, s.project.scenes[0]); });
+  double keyFull = msEach(21, [&] {
+    s.project.scenes[0].nodes.mut();
+    (void)Viewport_PreviewKey(s, 800, 600, 1);
+  });
   double key = msEach(21, [&] { (void)Viewport_PreviewKey(s, 800, 600, 1); });
-  std::printf("scene signature:                  %7.3f ms\n", sig);
-  std::printf("render key (signature included):  %7.3f ms  (goal <= 1.67 ms, 10 %% of a 16.7 ms frame)\n", key);
+  std::printf("scene signature, list changed:    %7.3f ms\n", sigFull);
+  std::printf("scene signature, nothing changed: %7.3f ms\n", sig);
+  std::printf("render key, list changed:         %7.3f ms\n", keyFull);
+  std::printf("render key, nothing changed:      %7.3f ms  (goal <= 1.67 ms, 10 %% of a 16.7 ms frame)\n", key);
 
   double first = msEach(1, [&] { Preview_Render(s, 800, 600, 1); });
   double rebuild = msEach(7, [&] {

@@ -17,6 +17,10 @@
 // with the saved scene instead of every record. Assignments, structural
 // changes and iteration for change count as touching everything.
 //
+// A list also names its content by its storage and a version number
+// (NodeList::version): caches of work done over a list's records (the
+// preview's scene signature) stay valid while both are unchanged.
+//
 // It offers the std::vector interface the editor uses. Reading through a
 // const list never copies; every non-const access (operator[], iteration,
 // ...) makes the list and the record reached the list's own first, so take a
@@ -35,6 +39,9 @@
 #include "editor/project/node_def.h"
 
 namespace ambervane_editor {
+
+// Version numbers of node lists, unique in the process.
+inline std::atomic<uint64_t> g_nodeListVersions{0};
 
 // One shared record and the number of lists (not snapshots) that hold it.
 struct NodeBox {
@@ -220,16 +227,18 @@ class NodeList {
   NodeList(std::initializer_list<NodeDef> nodes) { assign(std::vector<NodeDef>(nodes)); }
   // A copy or an assignment shares the storage and counts as touching
   // everything (the list's content is another list's now).
-  NodeList(const NodeList& o) : p_(o.p_) {}
-  NodeList(NodeList&& o) noexcept : p_(std::move(o.p_)) {}
+  NodeList(const NodeList& o) : p_(o.p_), version_(o.version_), changed_(o.changed_) {}
+  NodeList(NodeList&& o) noexcept : p_(std::move(o.p_)), version_(o.version_), changed_(o.changed_) {}
   NodeList& operator=(const NodeList& o) {
     p_ = o.p_;
     touched_ = NodeTouches{};
+    version_ = o.version_, changed_ = o.changed_;
     return *this;
   }
   NodeList& operator=(NodeList&& o) noexcept {
     p_ = std::move(o.p_);
     touched_ = NodeTouches{};
+    version_ = o.version_, changed_ = o.changed_;
     return *this;
   }
   NodeList& operator=(std::vector<NodeDef> nodes) {
@@ -244,6 +253,24 @@ class NodeList {
     touched_.count = 0;
     return t;
   }
+  // The list's content named by its storage and a version: the same pair
+  // seen twice means the same records with the same values. Every access
+  // for change gives the list a new version at the next call, so a change
+  // made through a reference or iterator taken for change before a call
+  // counts only if it is made before that call.
+  struct Version {
+    const void* storage = nullptr;
+    uint64_t number = 0;
+    bool operator==(const Version&) const = default;
+  };
+  Version version() const {
+    if (changed_) {
+      version_ = g_nodeListVersions.fetch_add(1, std::memory_order_relaxed) + 1;
+      changed_ = false;
+    }
+    return {p_.get(), version_};
+  }
+
   // The shared record behind index i (for comparisons by identity).
   const NodeBox* boxAt(size_t i) const { return (*p_)[i].box().get(); }
 
@@ -344,6 +371,7 @@ class NodeList {
   void reserve(size_t n) { ownList().reserve(n); }
   void clear() {
     touched_.all = true;
+    changed_ = true;
     p_.reset();
   }
   // Puts the records in a new order: record k becomes the one at order[k]
@@ -387,6 +415,7 @@ class NodeList {
     return ownList();
   }
   Slots& ownList() {
+    changed_ = true;
     if (!p_)
       p_ = std::make_shared<Slots>();
     else if (p_.use_count() > 1)
@@ -397,6 +426,7 @@ class NodeList {
   size_t indexOf(const_iterator pos) const { return p_ ? size_t(pos.slot() - p_->data()) : 0; }
   void assign(std::vector<NodeDef>&& nodes) {
     touched_.all = true;
+    changed_ = true;
     if (nodes.empty()) {
       p_.reset();
       return;
@@ -412,6 +442,8 @@ class NodeList {
   }
   std::shared_ptr<Slots> p_;
   NodeTouches touched_;
+  mutable uint64_t version_ = 0;
+  mutable bool changed_ = true;
 };
 
 // An undo snapshot of a node list: the records, shared with the list, and

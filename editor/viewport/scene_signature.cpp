@@ -43,11 +43,23 @@ size_t floatText(char* buf, float v) {
 // write its scenes once. The text is written through a small buffer: a
 // node's part is dozens of short pieces, and appending each to the string on
 // its own costs more than the piece.
+// What the text read from outside the scene's own node list: the dialogues,
+// component scenes and animation sets of the project and the modification
+// times of files, each with a hash of what it added. A cached signature
+// holds while every one of these still adds the same.
+enum class DepKind : uint8_t { Dialogue, Component, AnimationSet, FileTime };
+struct Dep {
+  DepKind kind;
+  std::string key;
+  uint64_t hash;
+};
+
 struct Sig {
   const State& state;
   std::string* out;  // null: the text is hashed as it is written, not kept
   uint64_t hash = kFnv1a64Start;
   std::unordered_map<std::string_view, std::string> components;
+  std::vector<Dep>* deps = nullptr;  // set: the outside reads are noted there
   char buf[1024];
   size_t n = 0;
 
@@ -157,19 +169,69 @@ void bars(Sig& s, const A&... a) {
 
 // Modification time of a file named relative to the project folder; 0 when
 // it can't be read.
-int64_t modifiedTime(const State& state, std::string_view file) {
+int64_t fileTime(const State& state, std::string_view file) {
   if (file.empty()) return 0;
   std::string path = state.project.folder.empty() ? std::string(file) : ambervane::JoinPath(state.project.folder, file);
   return ambervane::File_ModifiedTime(path);
 }
 
+// What each outside read adds to the text (empty: nothing).
+std::string dialogueText(const State& state, std::string_view name) {
+  int64_t d = Project_FindDialogue(state.project, name);
+  return d >= 0 ? ambervane::FormatDialogue(state.project.dialogues[size_t(d)].data) : std::string();
+}
+std::string componentText(const State& state, std::string_view path) {
+  const SceneDef* c = Project_FindComponentScene(state.project, path);
+  return c ? componentSignature(state.project, *c, 0) : std::string();
+}
+// An animation set of the project as its text, else the file's time.
+std::string animationSetText(const State& state, std::string_view path, bool* inProject) {
+  for (const AnimationSetDef& set : state.project.animationSets)
+    if (set.path == path) {
+      *inProject = true;
+      return AnimationSetToXML(set);
+    }
+  *inProject = false;
+  return {};
+}
+
+uint64_t timeHash(int64_t t) { return Hash_Fnv1a64(std::string_view(reinterpret_cast<const char*>(&t), sizeof t)); }
+
+void note(Sig& s, DepKind kind, std::string_view key, uint64_t hash) {
+  if (!s.deps) return;
+  for (const Dep& d : *s.deps)
+    if (d.kind == kind && d.key == key) return;
+  s.deps->push_back({kind, std::string(key), hash});
+}
+
+int64_t modifiedTime(Sig& s, std::string_view file) {
+  int64_t t = fileTime(s.state, file);
+  if (!file.empty()) note(s, DepKind::FileTime, file, timeHash(t));
+  return t;
+}
+
+// What an outside read adds now, hashed as it was noted.
+uint64_t depHash(const State& state, const Dep& d) {
+  switch (d.kind) {
+    case DepKind::Dialogue: return Hash_Fnv1a64(dialogueText(state, d.key));
+    case DepKind::Component: return Hash_Fnv1a64(componentText(state, d.key));
+    case DepKind::AnimationSet: {
+      bool inProject = false;
+      std::string text = animationSetText(state, d.key, &inProject);
+      return inProject ? Hash_Fnv1a64(text) : ~timeHash(fileTime(state, d.key));
+    }
+    case DepKind::FileTime: return timeHash(fileTime(state, d.key));
+  }
+  return 0;
+}
+
 void componentPart(Sig& s, const NodeDef& n) {
   put(s, n.component());
-  const SceneDef* c = Project_FindComponentScene(s.state.project, n.component());
-  if (!c) return;
-  auto it = s.components.find(c->component);
-  if (it == s.components.end())
-    it = s.components.emplace(c->component, componentSignature(s.state.project, *c, 0)).first;
+  auto it = s.components.find(n.component());
+  if (it == s.components.end()) {
+    it = s.components.emplace(n.component(), componentText(s.state, n.component())).first;
+    note(s, DepKind::Component, n.component(), Hash_Fnv1a64(it->second));
+  }
   s.text(it->second);
 }
 
@@ -190,7 +252,7 @@ void ldtkPart(Sig& s, const NodeDef& n) {
     s.c('|');
     put(s, e.entity), s.c('='), put(s, e.component);
   }
-  if (!l.file.empty()) bars(s, modifiedTime(s.state, l.file));
+  if (!l.file.empty()) bars(s, modifiedTime(s, l.file));
 }
 
 // A digest of the tile words, four lanes at a time so it runs at memory
@@ -214,7 +276,7 @@ void tileMapPart(Sig& s, const NodeDef& n) {
   const ambervane::TileMapSettings& t = n.tilemap();
   s.c('|');
   put(s, t.file), s.c(' '), put(s, t.frame), s.c(' '), put(s, t.layers), s.c(' '), put(s, t.collision), s.c(' '),
-      put(s, t.animate), s.c(' '), put(s, modifiedTime(s.state, t.file)), s.c(' '), put(s, t.tag);
+      put(s, t.animate), s.c(' '), put(s, modifiedTime(s, t.file)), s.c(' '), put(s, t.tag);
   for (const ambervane::TileLayerData& p : t.painted) {
     s.c('|');
     put(s, p.layer), s.c(' '), put(s, p.tileset), s.c(' '), put(s, p.x), s.c(' '), put(s, p.y), s.c(' '),
@@ -248,8 +310,9 @@ void kindPart(Sig& s, const NodeDef& n) {
     case SceneNodeKind::DialogueBox: {
       bars(s, n.dialogue(), n.dialogueStart(), n.dialogueBox());
       // The box plays the dialogue as edited: its text is part of the scene.
-      int64_t d = Project_FindDialogue(s.state.project, n.dialogue());
-      if (d >= 0) s.text(ambervane::FormatDialogue(s.state.project.dialogues[size_t(d)].data));
+      std::string text = dialogueText(s.state, n.dialogue());
+      note(s, DepKind::Dialogue, n.dialogue(), Hash_Fnv1a64(text));
+      s.text(text);
       break;
     }
     case SceneNodeKind::Bone2D:
@@ -280,12 +343,16 @@ void kindPart(Sig& s, const NodeDef& n) {
 void animationSetPart(Sig& s, const NodeDef& n) {
   if (n.animationSet().empty()) return;
   put(s, n.animationSet());
-  for (const AnimationSetDef& set : s.state.project.animationSets)
-    if (set.path == n.animationSet()) {
-      s.text(AnimationSetToXML(set));
-      return;
-    }
-  put(s, modifiedTime(s.state, n.animationSet()));
+  bool inProject = false;
+  std::string text = animationSetText(s.state, n.animationSet(), &inProject);
+  if (inProject) {
+    note(s, DepKind::AnimationSet, n.animationSet(), Hash_Fnv1a64(text));
+    s.text(text);
+    return;
+  }
+  int64_t t = fileTime(s.state, n.animationSet());
+  note(s, DepKind::AnimationSet, n.animationSet(), ~timeHash(t));
+  put(s, t);
 }
 
 void commonPart(Sig& s, const NodeDef& n) {
@@ -342,12 +409,67 @@ void SceneSignature_Text(const State& state, const SceneDef& scene, std::string&
   writeScene(s, state, scene);
 }
 
+namespace {
+
+// The last few signatures worked out, each with what it was made from: the
+// node list (by storage and version), the project folder, the current scene,
+// the shader generation and the outside reads. One made from the same is
+// used again after checking only the outside reads, so a frame of a large
+// scene that did not change costs those few reads, not the whole text.
+struct CachedSignature {
+  NodeList::Version nodes;
+  std::string folder;
+  int64_t currentScene = -1;
+  int shaderGeneration = 0;
+  std::vector<Dep> deps;
+  uint64_t hash = 0;
+  bool valid = false;
+};
+struct SignatureCache {
+  CachedSignature entries[4];
+  size_t next = 0;
+  int64_t reused = 0;
+};
+thread_local SignatureCache t_cache;
+
+bool stillHolds(const State& state, const CachedSignature& c, NodeList::Version nodes) {
+  if (!c.valid || c.nodes != nodes || c.currentScene != state.currentScene ||
+      c.shaderGeneration != preview.shaderGeneration || c.folder != state.project.folder)
+    return false;
+  for (const Dep& d : c.deps)
+    if (depHash(state, d) != d.hash) return false;
+  return true;
+}
+
+}  // namespace
+
 uint64_t sceneSignature(const State& state, const SceneDef& scene) {
-  // Computed every frame: the text is hashed piece by piece as it is
+  // Computed every frame: a signature made from the same list and reads is
+  // used again; otherwise the text is hashed piece by piece as it is
   // written, never held whole.
+  SignatureCache& cache = t_cache;
+  const NodeList::Version nodes = scene.nodes.version();
+  for (const CachedSignature& c : cache.entries)
+    if (stillHolds(state, c, nodes)) {
+      cache.reused++;
+      return c.hash;
+    }
+  CachedSignature& c = cache.entries[cache.next];
+  cache.next = (cache.next + 1) % std::size(cache.entries);
+  c.valid = false;
+  c.deps.clear();
   Sig s(state, nullptr);
+  s.deps = &c.deps;
   writeScene(s, state, scene);
+  c.nodes = nodes;
+  c.folder = state.project.folder;
+  c.currentScene = state.currentScene;
+  c.shaderGeneration = preview.shaderGeneration;
+  c.hash = s.hash;
+  c.valid = true;
   return s.hash;
 }
+
+int64_t SceneSignature_Reused() { return t_cache.reused; }
 
 }  // namespace ambervane_editor

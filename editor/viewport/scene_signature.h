@@ -12,7 +12,12 @@
 
 namespace ambervane_editor {
 
+// One worked out from the same node list (storage and version), project
+// folder, current scene, shader generation and outside reads (dialogues,
+// component scenes, animation sets, file times) is used again.
 uint64_t sceneSignature(const State& state, const SceneDef& scene);
+// How many signatures were used again on this thread (tests, benchmark).
+int64_t SceneSignature_Reused();
 // The text the hash is taken of (tests and the benchmark look at it).
 void SceneSignature_Text(const State& state, const SceneDef& scene, std::string& out);
 

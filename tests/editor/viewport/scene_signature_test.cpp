@@ -264,3 +264,89 @@ TEST(SceneSignature, FloatText) {
 }
 
 }  // namespace
+
+// A signature used again must be the one the whole text gives: a sequence of
+// edits on one state, through every way of changing a list and everything
+// the text reads from outside the list, each followed by the comparison.
+TEST(SceneSignature, UsedAgainOnlyWhileWhatItReadIsUnchanged) {
+  test_support::Temp_Dir tmp("ambervane_sig_cache");
+  State s = sampleState();
+  s.project.folder = tmp.path.string();
+  NodeDef box = NodeDef_Make("talk", K::DialogueBox, -1);
+  box.dialogueMut() = "dialogue/intro.dialogue.xml";
+  s.project.scenes[0].nodes.push_back(box);
+  NodeDef walker = NodeDef_Make("walker", K::AnimatedSprite, -1);
+  walker.animationSetMut() = "sets/walk.anim.xml";
+  s.project.scenes[0].nodes.push_back(walker);
+  s.project.scenes[0].nodes[4].tilemapMut().file = "world.aseprite";
+  DialogueDef intro;
+  intro.path = "dialogue/intro.dialogue.xml";
+  intro.data.start = "a";
+  s.project.dialogues.push_back(intro);
+  AnimationSetDef walk;
+  walk.path = "sets/walk.anim.xml";
+  walk.texture = "walk.png";
+  s.project.animationSets.push_back(walk);
+
+  struct Row {
+    const char* what;
+    void (*edit)(State&, const fs::path&);
+  };
+  const Row rows[] = {
+      {"nothing", [](State&, const fs::path&) {}},
+      {"a field through the list", [](State& s, const fs::path&) { s.project.scenes[0].nodes[0].texture = "a.png"; }},
+      {"a field through an iterator",
+       [](State& s, const fs::path&) {
+         for (NodeDef& n : s.project.scenes[0].nodes)
+           if (n.kind == K::Label) n.textMut() = "changed";
+       }},
+      {"a parent", [](State& s, const fs::path&) { s.project.scenes[0].nodes.setParent(1, -1); }},
+      {"a node added",
+       [](State& s, const fs::path&) { s.project.scenes[0].nodes.push_back(NodeDef_Make("x", K::Sprite, -1)); }},
+      {"a node removed",
+       [](State& s, const fs::path&) { s.project.scenes[0].nodes.erase(s.project.scenes[0].nodes.end() - 1); }},
+      {"the list assigned from another scene's",
+       [](State& s, const fs::path&) {
+         SceneDef copy = SceneDef_Clone(s.project.scenes[0]);
+         copy.nodes[0].texture = "copy.png";
+         s.project.scenes[0].nodes = copy.nodes;
+       }},
+      {"a copy edited, not the scene",
+       [](State& s, const fs::path&) {
+         SceneDef copy = SceneDef_Clone(s.project.scenes[0]);
+         copy.nodes[0].texture = "only the copy.png";
+       }},
+      {"the list back from an undo snapshot",
+       [](State& s, const fs::path&) {
+         NodeListSnapshot before(s.project.scenes[0].nodes);
+         s.project.scenes[0].nodes[2].textMut() = "for a moment";
+         s.project.scenes[0].nodes = before.list();
+       }},
+      {"inside the component", [](State& s, const fs::path&) { s.project.scenes[1].nodes[0].texture = "boss.png"; }},
+      {"the component scene gone", [](State& s, const fs::path&) { s.project.scenes[1].component = "moved.xml"; }},
+      {"the dialogue's text", [](State& s, const fs::path&) { s.project.dialogues[0].data.start = "b"; }},
+      {"the animation set", [](State& s, const fs::path&) { s.project.animationSets[0].columns = 3; }},
+      {"the animation set left the project", [](State& s, const fs::path&) { s.project.animationSets.clear(); }},
+      {"the tile file written", [](State&, const fs::path& dir) { std::ofstream(dir / "world.aseprite") << "x"; }},
+      {"the tile file touched",
+       [](State&, const fs::path& dir) {
+         struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+         utimensat(AT_FDCWD, (dir / "world.aseprite").c_str(), times, 0);
+       }},
+      {"a shader compiled", [](State&, const fs::path&) { ++preview.shaderGeneration; }},
+      {"another current scene", [](State& s, const fs::path&) { s.currentScene = 1; }},
+      {"the project folder", [](State& s, const fs::path&) { s.project.folder += "/sub"; }},
+  };
+  std::string text;
+  for (const Row& row : rows) {
+    row.edit(s, tmp.path);
+    for (int call = 0; call < 2; ++call) {
+      const int64_t reused = SceneSignature_Reused();
+      const uint64_t h = sceneSignature(s, s.project.scenes[0]);
+      SceneSignature_Text(s, s.project.scenes[0], text);
+      EXPECT_EQ(h, Hash_Fnv1a64(text)) << row.what << ", call " << call;
+      if (call == 1) EXPECT_EQ(SceneSignature_Reused(), reused + 1) << row.what << ": the second call reuses the first";
+    }
+  }
+  preview.shaderGeneration = 0;
+}
