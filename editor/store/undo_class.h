@@ -3,6 +3,7 @@
 // (parts printed, joined, hashed) and the label texts several families share.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -55,17 +56,42 @@ void keyPart(std::string& out, T v) {
 }
 }  // namespace history_detail
 
+// The same hash as of the joined text, taken piece by piece (a key is made
+// for every message, so it makes no text).
+uint64_t History_KeyOfTextFrom(std::string_view text, uint64_t from);
+
+namespace history_detail {
+inline uint64_t keyHash(uint64_t h, std::string_view v) { return History_KeyOfTextFrom(v, h); }
+inline uint64_t keyHash(uint64_t h, const std::string& v) { return History_KeyOfTextFrom(v, h); }
+inline uint64_t keyHash(uint64_t h, const char* v) { return History_KeyOfTextFrom(v, h); }
+inline uint64_t keyHash(uint64_t h, bool v) { return History_KeyOfTextFrom(v ? "true" : "false", h); }
+template <class T>
+uint64_t keyHash(uint64_t h, T v) {
+  if constexpr (std::is_integral_v<T> || (std::is_enum_v<T> && !requires { ambervane::EnumTraits<T>::entries; })) {
+    char buf[24];
+    char* end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr;
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(long long))
+      end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return History_KeyOfTextFrom(std::string_view(buf, size_t(end - buf)), h);
+  } else {
+    std::string text;
+    keyPart(text, v);
+    return History_KeyOfTextFrom(text, h);
+  }
+}
+}  // namespace history_detail
+
 template <class... T>
 uint64_t History_Key(const T&... parts) {
-  std::string text;
+  uint64_t h = History_KeyOfText({});
   bool first = true;
   auto add = [&](const auto& p) {
-    if (!first) text += ' ';
+    if (!first) h = History_KeyOfTextFrom(" ", h);
     first = false;
-    history_detail::keyPart(text, p);
+    h = history_detail::keyHash(h, p);
   };
   (add(parts), ...);
-  return History_KeyOfText(text);
+  return h;
 }
 
 // The enumeration value's name, or its number when it has none.
@@ -82,9 +108,32 @@ std::string sceneOpLabel(const State& s, SceneOp op, int64_t scene);
 std::string_view fieldLabel(NodeField f);
 std::string timelineOpLabel(TimelineOp op);
 
-// printf into a std::string (labels are short).
+namespace history_detail {
+// One argument of a label: a text or a whole number.
+struct LabelArg {
+  const char* text;
+  long long number;
+};
+inline LabelArg labelArg(const char* v) { return {v ? v : "(null)", 0}; }
+template <class T>
+LabelArg labelArg(T v) {
+  return {nullptr, static_cast<long long>(v)};
+}
+// Formats a label made of texts (%s) and whole numbers (%d) alone; false
+// for any other conversion or argument, which printf then formats.
+bool Label_Format(std::string& out, const char* f, std::initializer_list<LabelArg> args);
+}  // namespace history_detail
+
+// printf into a std::string (labels are short). Labels are made for every
+// message, and most hold only texts and whole numbers: those are put
+// together without printf.
 template <class... A>
 std::string labelf(const char* f, const A&... a) {
+  if constexpr ((... && (std::is_same_v<std::decay_t<A>, const char*> || std::is_same_v<std::decay_t<A>, char*> ||
+                         std::is_same_v<A, int> || std::is_same_v<A, long> || std::is_same_v<A, long long>))) {
+    std::string out;
+    if (history_detail::Label_Format(out, f, {history_detail::labelArg(a)...})) return out;
+  }
   char buf[512];
   int n = std::snprintf(buf, sizeof buf, f, a...);
   if (n < 0) return {};

@@ -13,6 +13,40 @@ const char* c(const std::string& s) { return s.c_str(); }
 }  // namespace
 
 uint64_t History_KeyOfText(std::string_view text) { return Hash_Fnv1a64(text); }
+uint64_t History_KeyOfTextFrom(std::string_view text, uint64_t from) { return Hash_Fnv1a64(text, from); }
+
+namespace history_detail {
+
+bool Label_Format(std::string& out, const char* f, std::initializer_list<LabelArg> args) {
+  const LabelArg* next = args.begin();
+  for (const char* p = f; *p; ++p) {
+    if (*p != '%') {
+      const char* run = p;
+      while (p[1] && p[1] != '%') ++p;
+      out.append(run, size_t(p - run + 1));
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      out += '%';
+    } else if (*p == 's' && next != args.end() && next->text) {
+      out += (next++)->text;
+    } else if (*p == 'd' && next != args.end() && !next->text) {
+      char buf[24];
+      out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, (next++)->number).ptr - buf));
+    } else {
+      out.clear();
+      return false;
+    }
+  }
+  if (next != args.end()) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace history_detail
 
 std::string many(const State& s, std::string_view name) {
   if (s.selection.size() < 2) return std::string(name);

@@ -103,6 +103,8 @@ TEST(History, ClassifyKindsAndKeys) {
   EXPECT_EQ(History_KeyOfText(""), 0xcbf29ce484222325ull);
   EXPECT_EQ(History_Key("field", NodeField::Rotation, int64_t(0), int64_t(3)), History_KeyOfText("field Rotation 0 3"));
   EXPECT_EQ(History_Key("x", true), History_KeyOfText("x true"));
+  EXPECT_EQ(History_Key("n", uint64_t(18446744073709551615ull), int64_t(-5)),
+            History_KeyOfText("n 18446744073709551615 -5"));
   // Without a valid current scene every message is None.
   s.currentScene = 7;
   EXPECT_EQ(History_Classify(s, Msg_Make(Node_Renamed{"x"})).kind, ChangeKind::None);
@@ -352,4 +354,32 @@ TEST(Snapshot, Comparisons) {
   NodeList one{n}, two{n, n};
   EXPECT_FALSE(nodesEqual(one, two));
   EXPECT_TRUE(nodesEqual(NodeList{}, NodeList{}));
+}
+
+// Labels of texts and whole numbers are put together without printf; they
+// must read as printf writes them, and anything else still goes to printf.
+template <class... A>
+std::string viaPrintf(const char* f, A... a) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, f, a...);
+  return buf;
+}
+
+TEST(History, LabelsReadAsPrintfWritesThem) {
+  const char* none = nullptr;
+  struct Row {
+    const char* what;
+    std::string got, expected;
+  };
+  const Row rows[] = {
+      {"texts", labelf("Change %s of %s", "Rotation", "Player"), "Change Rotation of Player"},
+      {"a number", labelf("Delete %d nodes", 12), viaPrintf("Delete %d nodes", 12)},
+      {"a negative number last", labelf("%s %d", "at", -3), viaPrintf("%s %d", "at", -3)},
+      {"a percent sign", labelf("100%% of %s", "x"), "100% of x"},
+      {"no conversion", labelf("Paste"), "Paste"},
+      {"a missing text", labelf("Rename %s", none), "Rename (null)"},
+      {"a width (printf's own)", labelf("[%4d]", 7), "[   7]"},
+      {"a fraction (printf's own)", labelf("%.2f s", 1.5), "1.50 s"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.got, row.expected) << row.what;
 }
