@@ -11,6 +11,7 @@
 #include <set>
 
 #include "base/whole_file.h"
+#include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/project/script_files.h"
 #include "engine/core/join_path.h"
@@ -124,11 +125,7 @@ std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector
 }
 
 std::string Export_BuildFolderName(const std::string& projectDir) {
-  uint32_t h = 0x811C9DC5u;
-  for (char c : projectDir) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
+  uint32_t h = Fnv1a32(projectDir);
   std::string clean = ambervane::Path_Clean(projectDir);
   size_t slash = clean.find_last_of('/');
   std::string base = slash == std::string::npos ? clean : clean.substr(slash + 1);

@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace ambervane_editor {
+#include "editor/build_run/player_main_odin.h"
 
-// The generated entry file of a project's player package (212 bytes).
-extern const std::string_view kPlayerMainOdin;
+namespace ambervane_editor {
 
 struct PlayerTarget {
   std::string dir;                   // package folder to compile; empty for a prebuilt player
