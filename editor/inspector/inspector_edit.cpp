@@ -376,14 +376,13 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                      });
 }
 
-// Script properties, attaching scripts and the two dialogs; building the
-// scripts and the code editor are not built yet.
+// Script properties, attaching scripts and the two dialogs; the automatic
+// build of the scripts is the play tool's (the dispatcher hands it there).
 void Scripts_Update(State& s, const ScriptsFamily& m) {
   if (ScriptDialogs_Update(s, m)) return;
   auto notBuilt = [&](const auto& x, const char* what) { Tool_NotBuilt(s, x, what); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Script_Prop_Changed& x) { ScriptProp_Apply(s, x); },
-                         [&](const Scripts_Auto_Build& x) { notBuilt(x, "Building the game's scripts"); },
                          [&](const Node_Script_Changed& x) { Node_ScriptChanged(s, x.value); },
                          [&](const Script_Open_File& x) { CodeTabs_Open(s, x.file, x.line); },
                          [&](const Editor_Process_Check& x) { notBuilt(x, "Editing scripts in another program"); },

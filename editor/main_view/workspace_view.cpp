@@ -23,6 +23,7 @@
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/main_view/workspace_layout.h"
+#include "editor/play/play_session.h"
 #include "ambervane_fonts/fonts.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
@@ -156,6 +157,9 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   if (Git_RefreshDue(s)) send(ctx, Msg_Make(Git_Refresh_Requested{}));
   // The plugin host's tick runs while the project has a plugins folder.
   if (Plugins_TickDue(s)) send(ctx, Msg_Make(Plugins_Tick{}));
+  // A project's scripts are built once after it opens, so the inspector
+  // knows their fields without a Build first.
+  if (Play_AutoBuildDue(s)) send(ctx, Msg_Make(Scripts_Auto_Build{}));
   bool modal = Modal_Open(s);
   // The keymap goes first, before any widget of the frame can take a key;
   // while a dialog is open its own Enter and Escape handling has the keys.

@@ -22,8 +22,6 @@ namespace ambervane_editor {
 namespace {
 
 constexpr float kTick = 0.1f;
-// Lines a list keeps: a chatty game drops its oldest lines, never the UI.
-constexpr size_t kMaxListLines = 10000;
 // What one final drain may read after the child ended.
 constexpr size_t kFinalDrainBytes = size_t(64) << 20;
 
@@ -31,13 +29,12 @@ int64_t (*g_clock)() = nullptr;
 // The scene named by the last Play that started a build (empty for a plain
 // Play); kept outside the State, as it is no part of the project or undo.
 std::string g_playScene;
+// Whether the open project's scripts were built since it opened (the
+// automatic build then has nothing left to do); one editor holds one
+// project, and opening another clears it.
+bool g_scriptsBuilt = false;
 
 Command tick() { return orvel::cmd_delay(Msg_Make(Play_Tick{}), kTick); }
-
-void appendBounded(std::vector<LogLine>& list, LogLevel level, std::string text) {
-  if (list.size() >= kMaxListLines) list.erase(list.begin(), list.begin() + ptrdiff_t(list.size() - kMaxListLines + 1));
-  list.push_back(LogLine{level, std::move(text)});
-}
 
 std::string joined(const std::vector<std::string>& argv) {
   std::string o;
@@ -76,6 +73,9 @@ Command buildPlayer(State& s, bool playAfter) {
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   bool scripts = hasScripts(s);
   PlayerTarget t = Play_Target(s);
+  // Any build of the scripts (Play's among them) is the project's first
+  // one: the automatic build then has nothing left to do.
+  if (scripts) g_scriptsBuilt = true;
   if (scripts) s.scriptCatalog.status = ScriptCatalogStatus::Building;
   if (t.prebuilt || Player_UpToDate(t)) return afterBuild(s, t);
   std::string odin = Toolchain_Odin(s.playSettings.odinPath.empty() ? s.settings.odin_path.view()
@@ -155,29 +155,6 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string&
 
 }  // namespace
 
-ParsedLogLine parseLogLine(std::string_view line) {
-  static constexpr struct {
-    std::string_view prefix;
-    LogLevel level;
-  } kHeaders[] = {{"[DEBUG", LogLevel::Info},
-                  {"[INFO", LogLevel::Info},
-                  {"[WARN", LogLevel::Warning},
-                  {"[ERROR", LogLevel::Error},
-                  {"[FATAL", LogLevel::Error}};
-  for (const auto& h : kHeaders) {
-    if (line.substr(0, h.prefix.size()) != h.prefix) continue;
-    ParsedLogLine r{h.level, line};
-    size_t sep = line.find("] --- [");
-    if (sep == std::string_view::npos) return r;
-    size_t end = line.find("] ", sep + 7);
-    if (end == std::string_view::npos) return r;
-    r.text = line.substr(end + 2);
-    return r;
-  }
-  bool error = line.find("Error") != std::string_view::npos || line.find("ERROR") != std::string_view::npos;
-  return {error ? LogLevel::Error : LogLevel::Info, line};
-}
-
 int64_t Play_Now() {
   if (g_clock) return g_clock();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -199,7 +176,9 @@ PlayerTarget Play_Target(State& s) {
   return t;
 }
 
-void Play_OutputLine(State& s, LogLevel level, std::string text) { appendBounded(s.output, level, std::move(text)); }
+void Play_OutputLine(State& s, LogLevel level, std::string text) {
+  Output_AppendBounded(s.output, level, std::move(text));
+}
 
 void Play_ClearOutput(State& s) { s.output.clear(); }
 
@@ -217,7 +196,7 @@ void Play_EmitLine(State& s, std::string_view line) {
   }
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   ParsedLogLine p = parseLogLine(line);
-  appendBounded(s.play.output == OutputMode::Build ? s.output : s.log, p.level, std::string(p.text));
+  Output_AppendBounded(s.play.output == OutputMode::Build ? s.output : s.log, p.level, std::string(p.text));
 }
 
 void Play_DrainOutput(State& s, bool final) {
@@ -356,6 +335,7 @@ Command Play_BuildScripts(State& s) {
     logLine(s, LogLevel::Warning, "Stop the game first: it's using the player");
     return {};
   }
+  g_scriptsBuilt = true;
   if (hasScripts(s)) {
     Play_ClearOutput(s);
     return buildPlayer(s, false);
@@ -363,6 +343,21 @@ Command Play_BuildScripts(State& s) {
   logLine(s, LogLevel::Info, "This project has no scripts yet (no .odin files in scripts/)");
   s.scriptCatalog.status = ScriptCatalogStatus::Unknown;
   return {};
+}
+
+void Play_ProjectOpened() { g_scriptsBuilt = false; }
+
+bool Play_ScriptsBuilt() { return g_scriptsBuilt; }
+
+bool Play_AutoBuildDue(const State& s) {
+  return !g_scriptsBuilt && !s.scriptFiles.empty() && s.playState == PlayState::Stopped &&
+         s.play.output == OutputMode::None;
+}
+
+Command Play_AutoBuild(State& s) {
+  if (g_scriptsBuilt) return {};
+  g_scriptsBuilt = true;
+  return Play_BuildScripts(s);
 }
 
 bool Play_TakeDescription(State& s, std::string_view text, int exitCode) {

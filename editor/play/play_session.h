@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/build_run/output_level.h"
 #include "editor/build_run/player_build.h"
 #include "editor/store/state.h"
 #include "editor/store/update.h"
@@ -30,15 +31,15 @@ void Play_EndSession(State& s);
 // The Build Scripts action: builds the player of a project with scripts and
 // reads its description, without playing.
 Command Play_BuildScripts(State& s);
-
-// The level header of a log line ("[INFO", "[WARN", ...) and the text after
-// its date (the bracketed source stays); a line without a header is an Error
-// when it mentions one, else Info.
-struct ParsedLogLine {
-  LogLevel level = LogLevel::Info;
-  std::string_view text;
-};
-ParsedLogLine parseLogLine(std::string_view line);
+// The first build of a project's scripts, asked for by the frame while the
+// project has scripts, no build has been asked for since it opened and no
+// game is built or running; a second request does nothing.
+bool Play_AutoBuildDue(const State& s);
+Command Play_AutoBuild(State& s);
+// Another project opened: its scripts are built once more.
+void Play_ProjectOpened();
+// Whether a build of the open project's scripts was asked for.
+bool Play_ScriptsBuilt();
 
 // The bounded drain of the play child's output, `final` after it ended.
 void Play_DrainOutput(State& s, bool final);

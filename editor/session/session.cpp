@@ -76,6 +76,7 @@ void switchProject(State& s, Project&& loaded) {
   s.session.unpackedPending.clear();
   s.session.demoInstead = false;
   s.scriptCatalog = ScriptCatalog{};
+  Play_ProjectOpened();
   Scripts_Refresh(s);
   // The project settings being edited were the old project's: reopened
   // from the new one when the Settings dialog embeds them, else closed, so

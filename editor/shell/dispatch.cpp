@@ -4,6 +4,7 @@
 #include "editor/shell/dispatch.h"
 
 #include "editor/inspector/inspector_edit.h"
+#include "editor/play/play_session.h"
 
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -81,6 +82,9 @@ Command applyMsg(State& s, const Msg& m) {
     std::optional<Msg> apply = NumberEdit_Update(s, *n);
     return apply ? applyMsg(s, *apply) : Command{};
   }
+  // The automatic scripts build belongs to the play tool, not the script
+  // dialogs its family is declared with.
+  if (Msg_Get<Scripts_Auto_Build>(m)) return Play_AutoBuild(s);
   switch (m.family) {
     AMBERVANE_MSG_FAMILIES(AMBERVANE_APPLY_CASE_)
     case MsgFamily::None:

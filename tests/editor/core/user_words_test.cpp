@@ -87,7 +87,6 @@ TEST(UserWords, NotBuiltLinesReadAsSentences) {
     Msg msg;
     const char* line;
   } cases[] = {
-      {"a script build", Msg_Make(Scripts_Auto_Build{}), "Building the game's scripts is not built yet"},
       {"another program", Msg_Make(Editor_Process_Check{}), "Editing scripts in another program is not built yet"},
       {"a change row's menu", Msg_Make(Context_Menu_Opened{Vec2{}, Ctx_Graph{GraphKind::Git_Change, 0, -1, {}}}),
        "The Git tab's context menu is not built yet"},

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "editor/project/project_load.h"
+#include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
 #include "support/files.h"
 
@@ -177,6 +178,55 @@ TEST(PlaySession, AProjectWithoutScriptsPlaysThePrebuiltPlayer) {
   ASSERT_TRUE(tickUntil(
       s, [&] { return has(s.log, "First frame drawn"); }, 20));
   Play_Stop(s);
+}
+
+// The frame asks for one build of a project's scripts after it opens; the
+// build runs without playing, a second request does nothing, and opening
+// another project asks again.
+TEST(PlaySession, TheScriptsBuildOnceAfterTheProjectOpens) {
+  struct Case {
+    const char* what;
+    bool scripts;
+    bool due;
+  } cases[] = {
+      {"a project with a script", true, true},
+      {"a project without scripts", false, false},
+  };
+  for (const Case& c : cases) {
+    State s = stateFor(makeProject(c.scripts ? "auto" : "auto-plain", c.scripts));
+    StopAtEnd stop{s};
+    Play_ProjectOpened();
+    Scripts_Refresh(s);
+    EXPECT_EQ(Play_AutoBuildDue(s), c.due) << c.what;
+  }
+
+  fs::path project = makeProject("auto", true);
+  State s = stateFor(project);
+  StopAtEnd stop{s};
+  Play_ProjectOpened();
+  Scripts_Refresh(s);
+  ASSERT_TRUE(Play_AutoBuildDue(s));
+  update(s, Msg_Make(Scripts_Auto_Build{}));
+  EXPECT_EQ(s.playState, PlayState::Building);
+  EXPECT_TRUE(Play_ScriptsBuilt());
+  EXPECT_FALSE(Play_AutoBuildDue(s)) << "a build runs";
+  size_t echoes = 0;
+  for (const LogLine& l : s.output) echoes += l.text.starts_with("$ ");
+  Command again = update(s, Msg_Make(Scripts_Auto_Build{}));
+  EXPECT_EQ(again.kind, orvel::Command_Kind::None) << "a second request before the build ends";
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.playState == PlayState::Stopped; }, 60));
+  EXPECT_EQ(s.scriptCatalog.status, ScriptCatalogStatus::Ready);
+  EXPECT_TRUE(has(s.output, "1 script: Counter"));
+  EXPECT_EQ(s.play.output, OutputMode::None) << "the game does not start";
+  EXPECT_FALSE(Play_AutoBuildDue(s)) << "once per opened project";
+  size_t after = 0;
+  for (const LogLine& l : s.output) after += l.text.starts_with("$ ");
+  EXPECT_EQ(after, echoes);
+
+  Session_OpenProject(s, makeProject("auto-other", true).string());
+  EXPECT_FALSE(Play_ScriptsBuilt());
+  EXPECT_TRUE(Play_AutoBuildDue(s)) << "another project builds its scripts again";
 }
 
 TEST(PlaySession, HotReloadRestartsTheGameWhereItWas) {
