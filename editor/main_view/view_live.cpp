@@ -81,10 +81,35 @@ View header(Ctx<Msg>* ctx, const State& s, float width) {
   return wrap_row(std::span<const View>(items), th.spacing_md, th.spacing_xs, th.spacing_sm, width, th.surface);
 }
 
+bool inside(Rect r, float x, float y) { return r.w > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+// A right press on a node row drawn last frame opens that node's menu.
+void rowMenus(Ctx<Msg>* ctx, const State& s) {
+  if (!ctx->input || !ctx->widgets || !ctx->input->pressed(Mouse_Button::Right)) return;
+  Widget_Store& store = *ctx->widgets;
+  const float x = ctx->input->mouse_pos[0], y = ctx->input->mouse_pos[1];
+  if (store.modal_rect_prev.w > 0) return;
+  for (const Rect& r : store.overlay_rects_prev)
+    if (inside(r, x, y)) return;
+  for (size_t i = 0; i < s.live.nodes.size(); ++i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "live-node-%zu", i);
+    auto it = store.states.find(widget_id_from_text(key));
+    if (it == store.states.end() || it->second.last_frame + 1 < store.frame) continue;
+    const Rect vis = it->second.clip_rect.w > 0 ? it->second.clip_rect : it->second.last_rect;
+    if (!inside(it->second.last_rect, x, y) || !inside(vis, x, y)) continue;
+    ctx->input->mouse_pressed[unsigned(Mouse_Button::Right)] = false;
+    send(ctx,
+         Msg_Make(Context_Menu_Opened{ambervane::Vec2{x, y}, Ctx_Graph{GraphKind::Live_Node, int64_t(i), -1, {}}}));
+    return;
+  }
+}
+
 View treeColumn(Ctx<Msg>* ctx, const State& s, float width) {
   const Theme& th = *ctx->theme;
   const LiveState& l = s.live;
   if (l.nodes.empty()) return col({muted(th, "No nodes.", th.font_xs)}, 1, 0, width);
+  rowMenus(ctx, s);
   std::vector<View> rows;
   for (size_t i = 0; i < l.nodes.size(); ++i) {
     const LiveNode& n = l.nodes[i];
@@ -137,6 +162,18 @@ View valuesColumn(Ctx<Msg>* ctx, const State& s, float width) {
 }
 
 }  // namespace
+
+void Live_MenuItems(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out) {
+  using namespace menu_rows;
+  const LiveState& l = s.live;
+  if (t.item < 0 || t.item >= int64_t(l.nodes.size())) return;
+  const LiveNode& n = l.nodes[size_t(t.item)];
+  out.push_back(checked(msgItem("Show Its Properties", Msg_Make(Live_Selected{n.id})), n.id == l.selected));
+  out.push_back(msgItem("Copy Name", Msg_Make(Text_Copied{n.name})));
+  out.push_back(separator());
+  out.push_back(l.paused ? msgItem("Resume the Game", Msg_Make(Live_Command{"resume"}))
+                         : msgItem("Pause the Game", Msg_Make(Live_Command{"pause"})));
+}
 
 View LivePanel(Ctx<Msg>* ctx, const State& s) {
   const Theme& th = *ctx->theme;

@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "editor/main_view/scene_menus.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "orvel/core/ctx.h"
@@ -11,5 +12,10 @@
 namespace ambervane_editor {
 
 orvel::View LivePanel(orvel::Ctx<Msg>* ctx, const State& s);
+
+// The menu of a node of the running game's tree: show its values (checked
+// while shown), copy its name, pause or resume the game. Nothing for an
+// index the game's tree does not hold.
+void Live_MenuItems(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out);
 
 }  // namespace ambervane_editor

@@ -120,6 +120,7 @@ bool ContextMenu_Built(const ContextTarget& t) {
       case GraphKind::Timeline_Track:
       case GraphKind::Timeline_Key:
       case GraphKind::Mixer_Bus:
+      case GraphKind::Live_Node:
       case GraphKind::Animation: return true;
       default: return false;
     }

@@ -59,7 +59,6 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
     const char* line;  // "" when the target is refused silently
   } cases[] = {
       {"the Git tab", Ctx_Graph{GraphKind::Git_Change, 0, 0, {}}, "The Git tab's context menu is not built yet"},
-      {"the Live tab", Ctx_Graph{GraphKind::Live_Node, 0, 0, {}}, "The Live tab's context menu is not built yet"},
       {"a node that is gone", Ctx_Node{9, {}, true}, ""},
       {"a scene tab past the list", Ctx_Scene_Tab{3}, ""},
       {"a code tab with none open", Ctx_Code_Tab{0}, ""},

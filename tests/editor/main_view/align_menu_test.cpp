@@ -170,9 +170,9 @@ TEST(AlignMenu, OneRootShowsASpacerAndOtherMenusSayTheyAreNotBuilt) {
   w.frame();
   EXPECT_EQ(w.rect_of("panel-viewport-align").w, 0) << "no align button for one root";
 
-  core_test::send(w.s, Context_Menu_Opened{Vec2{5, 5}, Ctx_Graph{GraphKind::Live_Node, 0, 0, {}}});
+  core_test::send(w.s, Context_Menu_Opened{Vec2{5, 5}, Ctx_Graph{GraphKind::Git_Change, 0, 0, {}}});
   EXPECT_FALSE(w.s.contextMenu.open) << "a menu that is not built does not open empty";
-  EXPECT_EQ(core_test::lastLog(w.s), "The Live tab's context menu is not built yet");
+  EXPECT_EQ(core_test::lastLog(w.s), "The Git tab's context menu is not built yet");
 
   // An align menu left open after the selection shrank has no items: it
   // closes itself.
