@@ -388,6 +388,28 @@ View steamTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
   return scrolled(ctx, "project-settings-steam-scroll", area, k);
 }
 
+// "Export" runs the selected target alone; while any export runs it is off
+// and "Cancel Export" stops that export, whichever target is selected.
+View exportRunRow(const State& s, Ctx<Msg>* ctx) {
+  const Theme& th = *ctx->theme;
+  const ProjectSettingsWork& w = s.projectSettingsWork;
+  bool running = !s.exporting.jobs.empty();
+  Button_Options run;
+  run.id = key("export-run");
+  run.font_size = th.font_sm;
+  run.disabled = running;
+  std::vector<View> items{button(ctx, "Export", Msg_Make(Export_Target_Run{w.exportTarget}), run)};
+  if (running) {
+    Button_Options cancel;
+    cancel.id = key("export-cancel");
+    cancel.bg = th.surface;
+    cancel.fg = th.fg;
+    cancel.font_size = th.font_sm;
+    items.push_back(button(ctx, "Cancel Export", Msg_Make(Export_Cancel_Requested{}), cancel));
+  }
+  return row(std::span<const View>(items), th.spacing_md, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+}
+
 View exportTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
   const Theme& th = *ctx->theme;
   const ProjectSettingsWork& w = s.projectSettingsWork;
@@ -418,7 +440,7 @@ View exportTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
     std::string k = "export-field-" + std::string(ambervane::Enum_Name(f));
     return settingRow(ctx, label, checkbox_payload(ctx, value, "", packed | int64_t(f), exportFlag, key(k)));
   };
-  std::vector<View> right{textRow(ExportField::Output_Folder, "Output folder", e.outputFolder),
+  std::vector<View> right{exportRunRow(s, ctx), textRow(ExportField::Output_Folder, "Output folder", e.outputFolder),
                           textRow(ExportField::Executable_Name, "Name", e.name),
                           flagRow(ExportField::Optimize, "Optimize", e.optimize),
                           flagRow(ExportField::Archive, "Archive", e.archive)};

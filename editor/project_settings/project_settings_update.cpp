@@ -10,6 +10,7 @@
 #include "editor/project/new_project.h"
 #include "editor/settings/settings.h"
 #include "editor/store/console_log.h"
+#include "editor/store/export_cancel.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"
@@ -364,7 +365,7 @@ Command ProjectSettings_Update(State& s, const ProjectSettingsFamily& m) {
                return orvel::cmd_msg(Msg_Make(Export_Requested{ExportTargetSet(1u << size_t(x.value))}));
              },
              [&](const Export_Cancel_Requested&) -> Command {
-               logLine(s, LogLevel::Warning, "Cancelling an export: exporting the game is not built yet");
+               Export_Cancel(s);
                return {};
              },
              [&](const Input_New_Name_Changed& x) -> Command {

@@ -1,6 +1,7 @@
 // Cancelling the export.
 #include "editor/store/export_cancel.h"
 
+#include "editor/build_run/output_level.h"
 #include "editor/store/console_log.h"
 
 namespace ambervane_editor {
@@ -16,8 +17,11 @@ void Export_OutputLine(State& s, std::string line) {
     r.captured += line + "\n";
     return;
   }
+  // Shown like the game's own output: the level its header or an "Error"
+  // in it gives, the text after a log header's date.
   while (!line.empty() && line.back() == '\r') line.pop_back();
-  s.output.push_back({LogLevel::Info, std::move(line)});
+  ParsedLogLine p = parseLogLine(line);
+  Output_AppendBounded(s.output, p.level, std::string(p.text));
 }
 
 void Export_Cancel(State& s) {

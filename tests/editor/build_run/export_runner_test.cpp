@@ -102,6 +102,52 @@ TEST(ExportRunner, CancelKillsTheCommandsWholeProcessGroup) {
   EXPECT_EQ(after.kind, orvel::Command_Kind::None) << "ticks stop";
 }
 
+// A command's lines take the level their log header or an "Error" in them
+// gives, as the game's own output does.
+TEST(ExportRunner, OutputLinesTakeTheirLevelFromTheLine) {
+  struct Case {
+    const char* what;
+    const char* printed;
+    const char* shown;
+    LogLevel level;
+  } cases[] = {
+      {"a plain line", "packing 3 files", "packing 3 files", LogLevel::Info},
+      {"a compiler error", "scripts/x.odin(3:1) Error: Syntax error", "scripts/x.odin(3:1) Error: Syntax error",
+       LogLevel::Error},
+      {"a warning header", "[WARN ] --- [2026-12-18 04:00:00] [pack.cpp:3:run()] two names clash",
+       "[pack.cpp:3:run()] two names clash", LogLevel::Warning},
+      {"an error header", "[ERROR] --- [2026-12-18 04:00:00] [x] lost", "[x] lost", LogLevel::Error},
+      {"an info header", "[INFO ] --- [2026-12-18 04:00:00] [x] done", "[x] done", LogLevel::Info},
+      {"a carriage return", "line\r", "line", LogLevel::Info},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    queue(s, ExportTarget::Linux_x64, {run("Say", {"printf", "%s\\n", c.printed})});
+    ExportRun_Queue(s, 0);
+    runToEnd(s);
+    const LogLine* found = nullptr;
+    for (const LogLine& l : s.output)
+      if (l.text == c.shown) found = &l;
+    ASSERT_NE(found, nullptr) << c.what;
+    EXPECT_EQ(found->level, c.level) << c.what;
+  }
+}
+
+// The Project Settings dialog's Cancel Export stops the running export.
+TEST(ExportRunner, CancelFromTheProjectSettingsStopsTheExport) {
+  State s = makeState();
+  queue(s, ExportTarget::Linux_x64, {run("Wait", {"sleep", "30"})});
+  ExportRun_Queue(s, 0);
+  ASSERT_TRUE(s.exporting.running);
+  pid_t group = s.exporting.pid;
+  update(s, Msg_Make(Export_Cancel_Requested{}));
+  EXPECT_EQ(lastLog(s), "Export cancelled");
+  EXPECT_TRUE(s.exporting.jobs.empty());
+  EXPECT_NE(::kill(-group, 0), 0) << "the command is gone";
+  update(s, Msg_Make(Export_Cancel_Requested{}));
+  EXPECT_EQ(lastLog(s), "Export cancelled") << "nothing runs: nothing more is said";
+}
+
 TEST(ExportRunner, StartingWhileOneRunsWarnsAndNoTargetsOpensTheSettings) {
   State s = makeState();
   queue(s, ExportTarget::Linux_x64, {run("Wait", {"sleep", "5"})});
