@@ -1,11 +1,13 @@
 // Playing a game: from Play to the game's first frame on the demo project
 // (no scripts, so the prebuilt player; goal <= 1 s on lavapipe, peer: the
 // player started by hand until its first frame); draining a 50 MB log from a
-// child (goal >= 0.5x the speed of cat into /dev/null); reading "@@live"
-// lines into the live record (goal >= 2x python's json.loads of the same
-// lines). Needs a display (xvfb-run) for the game's window.
+// child (goal >= 0.5x the speed of cat into /dev/null, printed also against
+// cat reading the same bytes from a pipe); reading "@@live" lines into the
+// live record, through the plain-JSON reader (goal >= 2x python's json.loads
+// of the same lines). Needs a display (xvfb-run) for the game's window.
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "../bench_best_of.h"
 #include "editor/build_run/child_process.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/play/live_edit.h"
@@ -98,15 +101,26 @@ void drainLog(const fs::path& dir) {
     for (size_t n = 0; n < (size_t(50) << 20); n += line.size()) o << line;
   }
   size_t bytes = 0, catBytes = 0;
-  double drain = drainAll({"cat", log.string()}, &bytes);
-  // cat alone, into /dev/null, as the peer.
-  auto t0 = Clock::now();
-  int rc = std::system(("cat '" + log.string() + "' > /dev/null").c_str());
-  double cat = secondsSince(t0);
+  // Best of five runs each: the machine is shared.
+  double drain = 1e30;
+  for (int i = 0; i < 5; ++i) drain = std::min(drain, drainAll({"cat", log.string()}, &bytes));
+  // cat alone, into /dev/null, as the peer; and cat reading the same bytes
+  // from a pipe, the job the drain does (its reads are 128 KiB, the Part
+  // holds the editor's to 4096 bytes).
+  auto timed = [](const std::string& command) {
+    bool ok = true;
+    double t = bench_support::BestOf(5, [&] { ok = std::system(command.c_str()) == 0 && ok; });
+    return ok ? t : -1.0;
+  };
+  double cat = timed("cat '" + log.string() + "' > /dev/null");
+  double piped = timed("cat '" + log.string() + "' | cat > /dev/null");
   catBytes = fs::file_size(log);
-  std::printf("drain a 50 MB log: %.1f MB/s   goal >= 0.5x cat   peer (cat > /dev/null): %.1f MB/s   ratio %.2f%s\n",
-              double(bytes) / drain / 1e6, double(catBytes) / cat / 1e6, (double(bytes) / drain) / (catBytes / cat),
-              rc == 0 ? "" : "   (cat failed)");
+  double ours = double(bytes) / drain;
+  std::printf("drain a 50 MB log: %.1f MB/s   goal >= 0.5x cat   peer (cat > /dev/null): %.1f MB/s   ratio %.2f\n",
+              ours / 1e6, double(catBytes) / cat / 1e6, ours / (double(catBytes) / cat));
+  std::printf(
+      "drain a 50 MB log: %.1f MB/s   goal >= 0.5x cat   peer (cat | cat > /dev/null): %.1f MB/s   ratio %.2f\n",
+      ours / 1e6, double(catBytes) / piped / 1e6, ours / (double(catBytes) / piped));
 }
 
 void parseLive(const fs::path& dir) {
@@ -124,9 +138,9 @@ void parseLive(const fs::path& dir) {
   size_t total = 0;
   for (const std::string& l : lines) total += l.size();
   State s;
-  auto t0 = Clock::now();
-  for (const std::string& l : lines) Live_Ingest(s, l);
-  double ours = secondsSince(t0);
+  double ours = bench_support::BestOf(5, [&] {
+    for (const std::string& l : lines) Live_Ingest(s, l);
+  });
   fs::path file = dir / "live.txt";
   {
     std::ofstream o(file);
@@ -134,7 +148,9 @@ void parseLive(const fs::path& dir) {
   }
   std::string py =
       "/usr/bin/python3 -c \"import json,time,sys\nls=open(sys.argv[1]).read().splitlines()\n"
-      "t=time.perf_counter()\nfor l in ls: json.loads(l)\nprint(time.perf_counter()-t)\" '" +
+      "b=1e30\nfor k in range(5):\n t=time.perf_counter()\n for l in ls: json.loads(l)\n "
+      "b=min(b,time.perf_counter()-t)\n"
+      "print(b)\" '" +
       file.string() + "'";
   double theirs = -1;
   if (FILE* p = ::popen(py.c_str(), "r")) {

@@ -54,6 +54,10 @@ ChildStart Child_Start(ChildProcess& c, const std::vector<std::string>& argv, co
     r.error = std::strerror(errno);
     return r;
   }
+  // A roomier pipe lets a chatty child write on while the editor draws a
+  // frame, and wakes it less often: the editor's reads stay 4096 bytes. The
+  // default room stays when the system refuses.
+  ::fcntl(out[0], F_SETPIPE_SZ, 1 << 20);
   // Without an input pipe the child reads an empty file, never the editor's
   // own standard input.
   int devNull = -1;

@@ -6,50 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
 
+#include "editor/play/live_message.h"
 #include "editor/play/play_session.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
-#include "engine/json5/json5.h"
 
 namespace ambervane_editor {
 
 namespace {
 
-using ambervane::Json5Doc;
-using ambervane::Json5Kind;
-using ambervane::Json5Node;
-
 constexpr int64_t kPauseGraceNs = 2'000'000'000;
-
-// The member of object node `obj` named `key`, or 0.
-uint32_t member(const Json5Doc& d, uint32_t obj, std::string_view key) {
-  if (d.nodes[obj].kind != Json5Kind::Object) return 0;
-  for (uint32_t c = d.firstChild(obj), k = 0; k < d.nodes[obj].count; ++k, c = d.next(c))
-    if (d.key(d.nodes[c]) == key) return c;
-  return 0;
-}
-std::string str(const Json5Doc& d, uint32_t obj, std::string_view key) {
-  uint32_t m = member(d, obj, key);
-  return m && d.nodes[m].kind == Json5Kind::String ? std::string(d.str(d.nodes[m])) : std::string();
-}
-double num(const Json5Doc& d, uint32_t obj, std::string_view key) {
-  uint32_t m = member(d, obj, key);
-  return m && d.nodes[m].kind == Json5Kind::Number && std::isfinite(d.nodes[m].number) ? d.nodes[m].number : 0;
-}
-bool boolean(const Json5Doc& d, uint32_t obj, std::string_view key) {
-  uint32_t m = member(d, obj, key);
-  return m && d.nodes[m].kind == Json5Kind::Bool && d.nodes[m].boolean;
-}
-// Elements of the array member `key` that are objects.
-template <class F>
-void eachObject(const Json5Doc& d, uint32_t obj, std::string_view key, F&& f) {
-  uint32_t a = member(d, obj, key);
-  if (!a || d.nodes[a].kind != Json5Kind::Array) return;
-  for (uint32_t c = d.firstChild(a), k = 0; k < d.nodes[a].count; ++k, c = d.next(c))
-    if (d.nodes[c].kind == Json5Kind::Object) f(c);
-}
 
 int64_t truncCount(double v) {
   float f = float(v);
@@ -57,32 +25,95 @@ int64_t truncCount(double v) {
   return int64_t(f);
 }
 
-void readTree(LiveState& live, const Json5Doc& d) {
-  live.scene = str(d, 0, "scene");
-  live.nodes.clear();
-  std::unordered_map<std::string, int64_t> depths;
-  eachObject(d, 0, "nodes", [&](uint32_t n) {
-    LiveNode node{str(d, n, "id"),     str(d, n, "name"),        str(d, n, "type"),
-                  str(d, n, "parent"), boolean(d, n, "visible"), 0};
-    if (!node.parent.empty()) {
-      auto it = depths.find(node.parent);
-      node.depth = it == depths.end() ? 1 : it->second + 1;
+// The depth of each node: its parent's plus one (1 for a parent the tree
+// has not listed before it). Ids are found through an open table of node
+// positions kept between trees, so a tree costs no allocation once the
+// game's tree stopped growing.
+void readTree(LiveState& live, const LiveMessage& m) {
+  live.scene.assign(m.str(0, "scene"));
+  const LiveValue* list = m.find(0, "nodes");
+  size_t n = list && list->kind == LiveValue::Kind::Array ? list->count : 0;
+  live.nodes.resize(n);
+  static thread_local std::vector<int32_t> slots;
+  size_t size = 16;
+  while (size < 2 * n) size *= 2;
+  slots.assign(size, -1);
+  std::hash<std::string_view> hash;
+  for (size_t i = 0; i < n; ++i) {
+    LiveNode& node = live.nodes[i];
+    // One pass over the node's members: no key repeats inside an object.
+    std::string_view id, name, type, parent;
+    bool visible = false;
+    for (const LiveMember& f : m.members(m.elements[list->first + i])) {
+      bool text = f.value.kind == LiveValue::Kind::String;
+      if (LiveKey_Equal(f.key, "id"))
+        id = text ? f.value.text : std::string_view();
+      else if (LiveKey_Equal(f.key, "name"))
+        name = text ? f.value.text : std::string_view();
+      else if (LiveKey_Equal(f.key, "type"))
+        type = text ? f.value.text : std::string_view();
+      else if (LiveKey_Equal(f.key, "parent"))
+        parent = text ? f.value.text : std::string_view();
+      else if (LiveKey_Equal(f.key, "visible"))
+        visible = f.value.kind == LiveValue::Kind::Bool && f.value.boolean;
     }
-    depths[node.id] = node.depth;
-    live.nodes.push_back(std::move(node));
-  });
+    node.id.assign(id);
+    node.name.assign(name);
+    node.type.assign(type);
+    node.parent.assign(parent);
+    node.visible = visible;
+    node.depth = 0;
+    if (!node.parent.empty()) {
+      node.depth = 1;
+      for (size_t h = hash(node.parent) & (size - 1);; h = (h + 1) & (size - 1)) {
+        if (slots[h] < 0) break;
+        if (live.nodes[size_t(slots[h])].id == node.parent) {
+          node.depth = live.nodes[size_t(slots[h])].depth + 1;
+          break;
+        }
+      }
+    }
+    // A repeated id takes over its slot, as the later of two equal keys does.
+    size_t h = hash(node.id) & (size - 1);
+    while (slots[h] >= 0 && live.nodes[size_t(slots[h])].id != node.id) h = (h + 1) & (size - 1);
+    slots[h] = int32_t(i);
+  }
 }
 
-void readStats(LiveState& live, const Json5Doc& d) {
+void readStats(LiveState& live, const LiveMessage& m) {
   LiveStats& st = live.stats;
-  st.fps = float(num(d, 0, "fps"));
-  st.frame = float(num(d, 0, "frame"));
-  st.update = float(num(d, 0, "update"));
-  st.physics = float(num(d, 0, "physics"));
-  st.draw = float(num(d, 0, "draw"));
-  st.nodes = truncCount(num(d, 0, "nodes"));
-  st.drawn = truncCount(num(d, 0, "drawn"));
-  bool reported = boolean(d, 0, "paused");
+  // One pass over the members: no key repeats inside an object.
+  double fps = 0, frame = 0, update = 0, physics = 0, draw = 0, nodes = 0, drawn = 0;
+  bool reported = false;
+  for (const LiveMember& f : m.members(0)) {
+    if (f.value.kind == LiveValue::Kind::Bool) {
+      if (LiveKey_Equal(f.key, "paused")) reported = f.value.boolean;
+      continue;
+    }
+    if (f.value.kind != LiveValue::Kind::Number || !std::isfinite(f.value.number)) continue;
+    double v = f.value.number;
+    if (LiveKey_Equal(f.key, "fps"))
+      fps = v;
+    else if (LiveKey_Equal(f.key, "frame"))
+      frame = v;
+    else if (LiveKey_Equal(f.key, "update"))
+      update = v;
+    else if (LiveKey_Equal(f.key, "physics"))
+      physics = v;
+    else if (LiveKey_Equal(f.key, "draw"))
+      draw = v;
+    else if (LiveKey_Equal(f.key, "nodes"))
+      nodes = v;
+    else if (LiveKey_Equal(f.key, "drawn"))
+      drawn = v;
+  }
+  st.fps = float(fps);
+  st.frame = float(frame);
+  st.update = float(update);
+  st.physics = float(physics);
+  st.draw = float(draw);
+  st.nodes = truncCount(nodes);
+  st.drawn = truncCount(drawn);
   bool young = Play_Now() - live.pauseSentAt < kPauseGraceNs;
   if (!(live.pausePending && reported != live.paused && young)) {
     live.paused = reported;
@@ -126,28 +157,29 @@ LiveGraph Live_GraphScale(std::span<const float> times) {
 
 void Live_Ingest(State& s, std::string_view message) {
   while (!message.empty() && message.back() == '\r') message.remove_suffix(1);
-  // One document kept between messages: a game sends several a second, and
-  // its node and text buffers keep their room.
-  static thread_local Json5Doc d;
-  if (!ambervane::Json5_Parse(message, d) || d.nodes.empty() || d.nodes[0].kind != Json5Kind::Object) return;
+  // One record and document kept between messages: a game sends several a
+  // second, and their buffers keep their room.
+  static thread_local LiveMessage m;
+  static thread_local ambervane::Json5Doc doc;
+  if (!LiveMessage_Read(message, m, doc)) return;
   LiveState& live = s.live;
   live.connected = true;
-  uint32_t t = member(d, 0, "type");
-  if (!t || d.nodes[t].kind != Json5Kind::String) return;
-  std::string_view type = d.str(d.nodes[t]);
+  const LiveValue* t = m.find(0, "type");
+  if (!t || t->kind != LiveValue::Kind::String) return;
+  std::string_view type = t->text;
   if (type == "tree") {
-    readTree(live, d);
+    readTree(live, m);
   } else if (type == "node") {
-    if (str(d, 0, "id") != live.selected) return;
+    if (m.str(0, "id") != live.selected) return;
     live.properties.clear();
-    eachObject(d, 0, "properties", [&](uint32_t p) {
-      live.properties.push_back({str(d, p, "name"), str(d, p, "value")});
+    m.eachObject(0, "properties", [&](uint32_t p) {
+      live.properties.push_back({std::string(m.str(p, "name")), std::string(m.str(p, "value"))});
     });
   } else if (type == "stats") {
-    readStats(live, d);
+    readStats(live, m);
   } else if (type == "set") {
-    if (boolean(d, 0, "ok")) return;
-    std::string prop = str(d, 0, "property");
+    if (m.flag(0, "ok")) return;
+    std::string prop(m.str(0, "property"));
     auto it = live.edits.find(prop);
     logLine(s, LogLevel::Warning,
             fmt::format("Live: {} isn't a value of {}", it == live.edits.end() ? "" : it->second, prop));
@@ -155,7 +187,7 @@ void Live_Ingest(State& s, std::string_view message) {
     HotReload& r = s.play.reload;
     if (r.phase != ReloadPhase::Snapshot) return;
     r.snapshotAnswered = true;
-    r.snapshotOk = boolean(d, 0, "ok");
+    r.snapshotOk = m.flag(0, "ok");
   }
 }
 
