@@ -101,9 +101,12 @@ TEST(ChildProcess, AnOverlongLineIsCutAtTheLimitAndItsRestDropped) {
 
 TEST(ChildProcess, OnlyTheThreeStandardDescriptorsReachTheChild) {
   // A descriptor the editor holds without close-on-exec would show here.
-  ChildRun r = runToEnd("ls /proc/$$/fd | tr '\\n' ' '");
-  ASSERT_EQ(r.lines.size(), 1u);
-  EXPECT_EQ(r.lines[0], "0 1 2 ");
+  // The shell runs no pipeline of its own while ls looks (a pipe it held
+  // for one would show as well).
+  ChildRun r = runToEnd("ls /proc/$$/fd");
+  std::string fds;
+  for (const std::string& l : r.lines) fds += l + " ";
+  EXPECT_EQ(fds, "0 1 2 ");
 }
 
 TEST(ChildProcess, StopEndsTheWholeGroup) {
