@@ -13,6 +13,7 @@
 #include "editor/project/project_paths.h"
 #include "base/whole_file.h"
 #include "editor/project/script_files.h"
+#include "editor/store/outside_open.h"
 #include "editor/store/code_host.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -31,14 +32,14 @@ NodeDef* primary(State& s) {
 
 // A script's code opens in a code tab at the line that declares it; its
 // file is selected in the browser too.
-void openScriptCode(State& s, const std::string& name) {
+Command openScriptCode(State& s, const std::string& name) {
   ScriptLocation at = Script_Location(s.scriptCatalog, s.project.folder, name);
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::absolute(s.project.folder, ec).lexically_normal();
   std::string rel = std::filesystem::path(at.file).lexically_relative(folder).string();
   std::string shown = ec || rel.empty() || rel.starts_with("..") ? at.file : rel;
   Browser_RevealPath(s, shown);
-  CodeTabs_Open(s, at.file, at.line);
+  return Script_Open(s, at.file, at.line);
 }
 
 std::string trimmed(std::string_view t) {
@@ -166,6 +167,7 @@ bool ScriptDialogs_Update(State& s, const ScriptsFamily& m) {
 
 Command NodeScripts_Update(State& s, const NodeScriptsFamily& m) {
   NodeDef* n = primary(s);
+  Command out;
   Msg_Visit<void>(m, overloaded{
                          [&](const Node_Script_Added& x) {
                            if (!n || x.value.empty() || x.value == "(None)") return;
@@ -188,10 +190,10 @@ Command NodeScripts_Update(State& s, const NodeScriptsFamily& m) {
                            n->moreScriptsMut().erase(n->moreScripts().begin() + x.value);
                          },
                          [&](const Node_Script_Open& x) {
-                           if (n && !x.value.empty()) openScriptCode(s, x.value);
+                           if (n && !x.value.empty()) out = openScriptCode(s, x.value);
                          },
                      });
-  return {};
+  return out;
 }
 
 }  // namespace ambervane_editor

@@ -25,9 +25,12 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/plugins/plugin_host_table.h"
 #include "editor/plugins/plugin_template.h"
+#include "editor/project/assets_file.h"
 #include "editor/project/node_scripts.h"
 #include "editor/project/outside_editor.h"
+#include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
+#include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/core/join_path.h"
@@ -336,7 +339,7 @@ Command tick(State& s) {
   return orvel::cmd_delay<Msg>(Msg_Make(Plugins_Tick{}), 0.5f);
 }
 
-void createPlugin(State& s) {
+Command createPlugin(State& s) {
   std::string base = sanitize("my_plugin");
   std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   std::string name = base;
@@ -349,15 +352,22 @@ void createPlugin(State& s) {
   bool wasTrusted = !fs::exists(pluginsFolder, ec) || g.records.empty() ||
                     trusted(absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
   fs::create_directories(dir, ec);
-  if (ec) return logLine(s, LogLevel::Error, "Couldn't make " + dir + ": " + ec.message());
+  if (ec) {
+    logLine(s, LogLevel::Error, "Couldn't make " + dir + ": " + ec.message());
+    return {};
+  }
   std::string textOut = kPluginTemplate;
   for (size_t at; (at = textOut.find("PACKAGE")) != std::string::npos;) textOut.replace(at, 7, name);
   std::string rel = "plugins/" + name + "/" + name + ".odin";
-  if (int err = ambervane::File_WriteAtomic(ambervane::JoinPath(s.project.folder, rel), textOut))
-    return logLine(s, LogLevel::Error, "Couldn't write " + rel + ": " + std::strerror(err));
+  std::string file = ambervane::JoinPath(s.project.folder, rel);
+  if (int err = ambervane::File_WriteAtomic(file, textOut)) {
+    logLine(s, LogLevel::Error, "Couldn't write " + rel + ": " + std::strerror(err));
+    return {};
+  }
   logLine(s, LogLevel::Info, "Made " + rel + ": the editor builds and loads it now");
   if (wasTrusted) trust(s, absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
-  Tool_NotBuilt(s, kTagOf<Plugin_New_Requested>, "Opening the new plugin in the code editor");
+  fs::path abs = fs::absolute(file, ec);
+  return Script_Open(s, ec ? file : abs.lexically_normal().string(), 1);
 }
 
 }  // namespace
@@ -502,6 +512,42 @@ std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node)
   return out;
 }
 
+bool Plugins_OfferImport(State& s, const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ext.empty()) return false;
+  for (const PluginRecord& r : g.records) {
+    if (r.status != PluginStatus::Loaded) continue;
+    for (const PluginImporterCopy& im : r.importers) {
+      if (!im.importFile || std::find(im.extensions.begin(), im.extensions.end(), ext) == im.extensions.end()) continue;
+      AmbervaneString p{path.data(), int64_t(path.size())};
+      AmbervaneImported got = PluginHost_Call(s, false, [&](AmbervaneHost* h) { return im.importFile(h, p); });
+      auto text = [](AmbervaneString t) {
+        return t.data && t.len > 0 ? std::string(t.data, size_t(t.len)) : std::string();
+      };
+      std::string error = text(got.error), asset = text(got.asset);
+      if (!error.empty()) {
+        logLine(s, LogLevel::Error, "Import failed: " + error);
+        return true;
+      }
+      s.changedOutsideHistory = true;
+      logLine(s, LogLevel::Info,
+              "Imported " + fs::path(path).filename().string() + " as " + asset + " (a plugin's importer)");
+      if (std::string problem = Scripts_WriteAssetsFile(s.project); !problem.empty())
+        logLine(s, LogLevel::Warning, problem);
+      for (size_t i = 0; i < s.project.assets.size(); ++i)
+        if (s.project.assets[i].path == asset) {
+          Browser_RevealAsset(s, int64_t(i));
+          selectAsset(s, int64_t(i));
+          break;
+        }
+      return true;
+    }
+  }
+  return false;
+}
+
 Command Plugins_Update(State& s, const PluginsFamily& m) {
   return Msg_Visit<Command>(
       m, overloaded{
@@ -527,10 +573,7 @@ Command Plugins_Update(State& s, const PluginsFamily& m) {
                PluginHost_Call(s, false, [&](AmbervaneHost* h) { changed(h, x.node, id, value); });
                return {};
              },
-             [&](const Plugin_New_Requested&) -> Command {
-               createPlugin(s);
-               return {};
-             },
+             [&](const Plugin_New_Requested&) { return createPlugin(s); },
              [&](const Plugins_Rebuild_Requested&) -> Command {
                for (PluginRecord& r : g.records) r.builtTime = 0;
                return {};

@@ -87,6 +87,12 @@ struct PluginRowsEntry {
 };
 std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node);
 
+// Offers a file being imported to the loaded plugins' importers, first
+// plugin and first matching extension winning. True when one took it (its
+// result, a success or a failure, is on the console); false leaves the file
+// to the editor's own importers.
+bool Plugins_OfferImport(State& s, const std::string& path);
+
 // The host table the plugins are given and the state its procedures act on
 // (tests call host procedures through it).
 AmbervaneHost* Plugins_Host(State* s);

@@ -12,6 +12,8 @@
 #include "editor/plugins/plugin_host.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
+#include "editor/project/node_scripts.h"
+#include "editor/project/records.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "engine/formats/text_forms.h"
@@ -133,10 +135,16 @@ AmbervaneString hostAssetKind(AmbervaneString path) {
       if (a.path == str(path)) return keep(std::string(AssetKind_Name(a.kind)));
   return keep({});
 }
-int64_t hostAddAsset(AmbervaneString) {
-  if (!writable()) return 0;
-  logLine(*g_state, LogLevel::Warning, "Adding assets from a plugin is not built yet");
-  return 0;
+// Set by the session, which owns the project's file import.
+PluginAssetAdder g_addAsset = nullptr;
+
+// A file the plugin put inside the project folder becomes an asset; a path
+// that leaves the folder is refused.
+int64_t hostAddAsset(AmbervaneString path) {
+  if (!writable() || !g_addAsset) return 0;
+  std::filesystem::path rel = std::filesystem::path(str(path)).lexically_normal();
+  if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") return 0;
+  return g_addAsset(*g_state, (std::filesystem::path(g_state->project.folder) / rel).string()) ? 1 : 0;
 }
 
 AmbervaneHost g_table = {AMBERVANE_PLUGIN_API_VERSION,
@@ -190,6 +198,7 @@ PluginCallScope::~PluginCallScope() {
 }
 
 AmbervaneHost* PluginHost_Table() { return &g_table; }
+void PluginHost_SetAssetAdder(PluginAssetAdder add) { g_addAsset = add; }
 AmbervaneHost* Plugins_Host(State* s) {
   g_state = s;
   return &g_table;
@@ -212,6 +221,59 @@ std::string PluginHost_Number(float v) {
   }
   return std::string(t);
 }
+
+namespace {
+
+// The first declared field of that name, or null.
+const ScriptFieldDesc* declared(const ScriptDesc* d, std::string_view field) {
+  if (d)
+    for (const ScriptFieldDesc& f : d->fields)
+      if (f.name == field) return &f;
+  return nullptr;
+}
+
+// A script field's value: the first code the node runs that has a stored
+// value of that name, or that declares it (its default).
+bool scriptField(const State& s, const NodeDef& n, std::string_view field, std::string& out) {
+  for (const NodeCode& c : NodeDef_Codes(s.project, s.scriptCatalog, n)) {
+    if (c.values)
+      for (const ScriptPropDef& v : *c.values)
+        if (v.name == field) {
+          out = v.value;
+          return true;
+        }
+    if (const ScriptFieldDesc* f = declared(c.desc, field)) {
+      out = f->defaultValue;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Stores a script field where it is declared: the node type first, then the
+// main script (also one the catalog does not know yet), then the further
+// scripts. A value equal to the default removes the stored one.
+bool setScriptField(const ScriptCatalog& catalog, NodeDef& n, std::string_view field, std::string_view value) {
+  if (!n.customKind().empty())
+    if (const ScriptFieldDesc* f = declared(ScriptCatalog_FindNodeType(catalog, n.customKind()), field)) {
+      Props_Set(n.customPropsMut(), field, value, f->defaultValue);
+      return true;
+    }
+  const ScriptDesc* main = n.script().empty() ? nullptr : ScriptCatalog_Find(catalog, n.script());
+  const ScriptFieldDesc* f = declared(main, field);
+  if (f || (!n.script().empty() && !main)) {
+    NodeDef_SetScriptValue(n, field, value, f ? std::string_view(f->defaultValue) : std::string_view());
+    return true;
+  }
+  for (NodeScriptDef& more : n.moreScriptsMut())
+    if (const ScriptFieldDesc* g = declared(ScriptCatalog_Find(catalog, more.name), field)) {
+      Props_Set(more.props, field, value, g->defaultValue);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
 
 bool PluginHost_GetProperty(const State& s, int64_t node, std::string_view name, std::string& out) {
   const SceneDef* sc = State_CurrentScene(s);
@@ -243,6 +305,8 @@ bool PluginHost_GetProperty(const State& s, int64_t node, std::string_view name,
     out = n.region();
   else if (name == "script")
     out = n.script();
+  else if (name.starts_with("script."))
+    return scriptField(s, n, name.substr(7), out);
   else
     return false;
   return true;
@@ -283,8 +347,10 @@ bool PluginHost_SetProperty(State& s, int64_t node, std::string_view name, std::
     n.colorMut() = c;
   } else if (name == "region") {
     n.regionMut() = std::string(value);
+  } else if (name.starts_with("script.")) {
+    return setScriptField(s.scriptCatalog, n, name.substr(7), value);
   } else {
-    return false;  // kind and script are read-only; script fields are not offered yet
+    return false;  // kind and script are read-only
   }
   return true;
 }

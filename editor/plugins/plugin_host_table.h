@@ -30,6 +30,12 @@ auto PluginHost_Call(State& s, bool readOnly, F&& f) {
   return f(PluginHost_Table());
 }
 
+// The host's addAsset: imports a file inside the project folder as an
+// asset, true on success. The file import belongs to the session, which
+// hands its procedure over before any plugin runs.
+using PluginAssetAdder = bool (*)(State& s, const std::string& path);
+void PluginHost_SetAssetAdder(PluginAssetAdder add);
+
 // Writes the warnings left by read-only calls to the console.
 void PluginHost_FlushWarnings(State& s);
 

@@ -18,6 +18,8 @@
 #include "editor/session/history.h"
 #include "editor/assets/scene_sprite.h"
 #include "editor/ldtk/ldtk_edit.h"
+#include "editor/plugins/plugin_host.h"
+#include "editor/plugins/plugin_host_table.h"
 #include "editor/tiles/tile_map_edit.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/browser_rows.h"
@@ -42,6 +44,19 @@ void writeAssetsFile(State& s) {
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
 }
 
+// The plugins' addAsset: the file becomes an asset as an import would make
+// it, quietly (the plugin reports what it did); the project then has unsaved
+// changes.
+bool addAssetForPlugin(State& s, const std::string& path) {
+  AssetImportResult r = Project_ImportAsset(s.project, path);
+  if (!r.error.empty()) return false;
+  s.changedOutsideHistory = true;
+  return true;
+}
+// Handed to the plugin host when the editor's code is loaded, before any
+// plugin can run.
+[[maybe_unused]] const bool kPluginAssetAdder = (PluginHost_SetAssetAdder(addAssetForPlugin), true);
+
 // The chosen files: sounds in formats the engine does not play are
 // converted to Ogg Vorbis first (a job each), the rest imported now.
 Command importChosen(State& s, const Asset_Import_Result& m) {
@@ -64,6 +79,8 @@ Command importChosen(State& s, const Asset_Import_Result& m) {
   }
   std::vector<Command> jobs;
   for (const std::string& f : files) {
+    // A plugin's importer of the file's extension comes before the editor's own.
+    if (Plugins_OfferImport(s, f)) continue;
     if (!Asset_NeedsConversion(f)) {
       Browser_ImportFile(s, f);
       continue;

@@ -15,6 +15,7 @@
 #include "editor/session/tab_commands.h"
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
+#include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/web_links.h"
@@ -121,6 +122,8 @@ bool ContextMenu_Built(const ContextTarget& t) {
       case GraphKind::Timeline_Key:
       case GraphKind::Mixer_Bus:
       case GraphKind::Live_Node:
+      case GraphKind::Git_Change:
+      case GraphKind::Plugin:
       case GraphKind::Animation: return true;
       default: return false;
     }
@@ -203,26 +206,25 @@ Command ContextMenu_Update(State& s, const ContextMenuFamily& m) {
   // Tab commands and Add to Scene may deliver a further message; the rest
   // act here and now.
   Command out;
-  Msg_Visit<void>(m,
-                  overloaded{
-                      [&](const Context_Menu_Opened& x) { opened(s, x); },
-                      [&](const Context_Menu_Closed&) { s.contextMenu.open = false; },
-                      [&](const Log_Command& x) {
-                        std::string text = Log_CopyText(s, x.op, x.output, x.line);
-                        if (!text.empty()) putOnClipboard(text);
-                      },
-                      [&](const Node_Command& x) { Node_CommandApply(s, x.op, putOnClipboard); },
-                      [&](const Add_Node_Here& x) { Node_AddHere(s, x.value); },
-                      [&](const Paste_Here& x) { Node_PasteHere(s, x.value); },
-                      [&](const Tab_Command& x) { out = Tab_CommandApply(s, x); },
-                      [&](const File_Command& x) { fileCommand(s, x); },
-                      [&](const Script_Open_External& x) { Tool_NotBuilt(s, x, "Editing scripts in another program"); },
-                      [&](const Asset_Add_To_Scene& x) { out = Asset_AddToScene(s, x.value); },
-                      // No item sends a panel command yet: taken, it does nothing.
-                      [&](const Graph_Command&) {},
-                      // An empty text empties the clipboard, as asked.
-                      [&](const Text_Copied& x) { putOnClipboard(x.value); },
-                  });
+  Msg_Visit<void>(m, overloaded{
+                         [&](const Context_Menu_Opened& x) { opened(s, x); },
+                         [&](const Context_Menu_Closed&) { s.contextMenu.open = false; },
+                         [&](const Log_Command& x) {
+                           std::string text = Log_CopyText(s, x.op, x.output, x.line);
+                           if (!text.empty()) putOnClipboard(text);
+                         },
+                         [&](const Node_Command& x) { Node_CommandApply(s, x.op, putOnClipboard); },
+                         [&](const Add_Node_Here& x) { Node_AddHere(s, x.value); },
+                         [&](const Paste_Here& x) { Node_PasteHere(s, x.value); },
+                         [&](const Tab_Command& x) { out = Tab_CommandApply(s, x); },
+                         [&](const File_Command& x) { fileCommand(s, x); },
+                         [&](const Script_Open_External& x) { out = Script_OpenOutside(s, x.file, 1); },
+                         [&](const Asset_Add_To_Scene& x) { out = Asset_AddToScene(s, x.value); },
+                         // No item sends a panel command yet: taken, it does nothing.
+                         [&](const Graph_Command&) {},
+                         // An empty text empties the clipboard, as asked.
+                         [&](const Text_Copied& x) { putOnClipboard(x.value); },
+                     });
   return out;
 }
 

@@ -3,8 +3,8 @@
 // its items send are carried out here (the log menu's copies, the file
 // items' showing and copying of paths, copied text) or by the files they
 // belong to (node and tab commands). A right click in a panel whose menu is
-// not built yet (the Dialogue, Git, Live and Plugins tabs) writes one console
-// line saying so and opens nothing.
+// not built yet (the Live tab) writes one console line saying so and opens
+// nothing.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "editor/inspector/inspector_edit.h"
 #include "editor/play/play_session.h"
 
+#include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 
@@ -85,6 +86,11 @@ Command applyMsg(State& s, const Msg& m) {
   // The automatic scripts build belongs to the play tool, not the script
   // dialogs its family is declared with.
   if (Msg_Get<Scripts_Auto_Build>(m)) return Play_AutoBuild(s);
+  // Opening a file may start the user's own code editor, whose watch is a
+  // delayed command; the Scripts family's update returns none, so these two
+  // of its messages are carried out here.
+  if (const auto* o = Msg_Get<Script_Open_File>(m)) return Script_Open(s, o->file, o->line);
+  if (Msg_Get<Editor_Process_Check>(m)) return Editor_ProcessCheck(s);
   switch (m.family) {
     AMBERVANE_MSG_FAMILIES(AMBERVANE_APPLY_CASE_)
     case MsgFamily::None:

@@ -103,6 +103,17 @@ if(text MATCHES "# aseprite: recording")
   set(ENV{PATH} "${WORK}/aseprite-bin:$ENV{PATH}")
 endif()
 
+# "# code-editor: recording" puts a zed (the default code editor) first on
+# PATH that writes its arguments, one a line, and then its working folder to
+# editor-args.txt in the project.
+if(text MATCHES "# code-editor: recording")
+  file(MAKE_DIRECTORY ${WORK}/editor-bin)
+  file(WRITE ${WORK}/editor-bin/zed
+       "#!/bin/sh\n{ printf '%s\\n' \"$@\"; pwd; } > '${WORK}/project/editor-args.tmp'\nmv '${WORK}/project/editor-args.tmp' '${WORK}/project/editor-args.txt'\n")
+  file(CHMOD ${WORK}/editor-bin/zed PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+  set(ENV{PATH} "${WORK}/editor-bin:$ENV{PATH}")
+endif()
+
 # "# odin: fake" puts the test compiler first on PATH as odin; it appends
 # its arguments and working folder to odin-calls.txt in the project.
 if(text MATCHES "# odin: fake")

@@ -58,7 +58,6 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
     ContextTarget target;
     const char* line;  // "" when the target is refused silently
   } cases[] = {
-      {"the Git tab", Ctx_Graph{GraphKind::Git_Change, 0, 0, {}}, "The Git tab's context menu is not built yet"},
       {"a node that is gone", Ctx_Node{9, {}, true}, ""},
       {"a scene tab past the list", Ctx_Scene_Tab{3}, ""},
       {"a code tab with none open", Ctx_Code_Tab{0}, ""},
@@ -86,6 +85,8 @@ TEST(ContextMenu, TheScenesMenusOpenQuietly) {
       {"the empty viewport", Ctx_Viewport{{3, 4}}},
       {"the empty scene tree", Ctx_Tree{}},
       {"a guide", Ctx_Guide{0}},
+      {"a Git change row", Ctx_Graph{GraphKind::Git_Change, 0, -1, {}}},
+      {"a plugin", Ctx_Graph{GraphKind::Plugin, 0, -1, {}}},
   };
   for (const Case& c : cases) {
     State s = makeState();
@@ -230,10 +231,11 @@ TEST(ContextMenu, AFileCommandOutsideItsValuesDoesNothing) {
 }
 
 TEST(ContextMenu, CommandsOfMenusNotBuiltYetSaySo) {
+  // The browser's New > UI Theme reaches the theme editor.
   State s = makeState();
-  send(s, Script_Open_External{"/games/demo/scripts/player.odin"});
+  send(s, Theme_Created{false});
   ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0].text, "Editing scripts in another program is not built yet");
+  EXPECT_EQ(s.log[0].text, "The UI theme editor is not built yet");
 }
 
 TEST(ContextMenu, NodeCommandsActOnTheSelectionsRoots) {

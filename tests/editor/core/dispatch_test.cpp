@@ -114,7 +114,7 @@ TEST(Dispatch, ToolsNotBuiltSaySoOnce) {
     Msg msg;
     const char* start;
   } cases[] = {
-      {"another program", Msg_Make(Editor_Process_Check{}), "Editing scripts in another program is not built yet"},
+      {"a new UI theme", Msg_Make(Theme_Created{false}), "The UI theme editor is not built yet"},
   };
   for (const auto& c : cases) {
     State s = makeState();

@@ -14,67 +14,17 @@
 
 #include "editor/plugins/plugin_host.h"
 #include "editor/plugins/plugin_host_table.h"
+#include "editor/store/browser_rows.h"
 #include "support/editor/core_fixture.h"
+#include "support/editor/plugin_project.h"
 #include "support/oracle.h"
 
 using namespace core_test;
+using plugin_test::haveCompiler;
+using plugin_test::PluginProject;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/ambervane-plugins-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    Plugins_Unload();
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
-// A project folder with the fake compiler first on PATH and its own trust
-// file; plugins are copied from the fixtures.
-struct PluginProject {
-  TempDir dir;
-  State s = makeState();
-  std::string oldPath = getenv("PATH");
-  PluginProject() {
-    s.project.folder = (dir.path / "game").string();
-    fs::create_directories(dir.path / "game/plugins");
-    setenv("PATH",
-           (fs::path(test_support::built_program("fake_odin/odin")).parent_path().string() + ":" + oldPath).c_str(), 1);
-    Plugins_SetTrustFile((dir.path / "trust.txt").string());
-    fs::current_path(dir.path);  // build/plugins goes under the working folder
-  }
-  ~PluginProject() { setenv("PATH", oldPath.c_str(), 1); }
-  void add(const std::string& fixture) {
-    fs::copy(test_support::source_path("tests/fixtures/plugins/" + fixture), dir.path / "game/plugins" / fixture,
-             fs::copy_options::recursive);
-  }
-  void tick() { send(s, Plugins_Tick{}); }
-  // Ticks until no build runs (at most 60 s).
-  void settle() {
-    for (int i = 0; i < 600; ++i) {
-      tick();
-      bool building = false;
-      for (const PluginRecord& r : Plugins_Records()) building |= r.status == PluginStatus::Building;
-      if (!building && i > 0) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
-  const PluginRecord* find(const std::string& folder) {
-    for (const PluginRecord& r : Plugins_Records())
-      if (r.folder == folder) return &r;
-    return nullptr;
-  }
-};
-
-bool haveCompiler() {
-  return test_support::on_path("g++") && fs::exists(test_support::built_program("fake_odin/odin"));
-}
 
 std::string_view sv(AmbervaneString t) { return {t.data, size_t(t.len)}; }
 
@@ -263,7 +213,7 @@ TEST(PluginHost, NodePropertiesAsText) {
 // in an object compiled from plugin_api.h.
 TEST(PluginHost, RecordLayoutsAgreeWithPahole) {
   AMBERVANE_NEED_ORACLE(test_support::on_path("pahole") && test_support::on_path("gcc"), "pahole (dwarves) and gcc");
-  TempDir d;
+  test_support::Temp_Dir d{"ambervane-plugins"};
   std::string c = (d.path / "api.c").string(), o = (d.path / "api.o").string();
   test_support::write_file(c,
                            "#include \"plugin_api.h\"\nAmbervaneHost h; AmbervanePlugin p; AmbervaneCommand c; "
@@ -297,4 +247,97 @@ TEST(PluginHost, RecordLayoutsAgreeWithPahole) {
     std::string line = out.substr(f, out.find('\n', f) - f);
     EXPECT_NE(line.find(k.at), std::string::npos) << k.record << ": " << line;
   }
+}
+
+// A loaded plugin's importer gets the files of its extension before the
+// editor's own importers; what it adds through the host becomes an asset,
+// selected in the browser; its failure is the console's; a file the host
+// would have to fetch from outside the project is refused.
+TEST(PluginHost, ImportersComeFirstAndAddAssetsThroughTheHost) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  p.add("sprite_import");
+  fs::create_directories(p.dir.path / "game/assets");
+  send(p.s, Plugins_Trust_Granted{});
+  p.settle();
+  ASSERT_NE(p.find("sprite_import"), nullptr);
+  ASSERT_EQ(p.find("sprite_import")->status, PluginStatus::Loaded) << p.find("sprite_import")->error;
+  const std::string png = test_support::source_path("tests/fixtures/orvel_render/wide_red_blue.png");
+  for (const char* name : {"hero.Sprite", "broken.sprite", "escape.sprite"}) fs::copy_file(png, p.dir.path / name);
+  fs::copy_file(png, p.dir.path / "plain.png");
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* line;
+    const char* asset;  // "" when none is added
+  } cases[] = {
+      {"the plugin's extension, any case", "hero.Sprite",
+       "Imported hero.Sprite as assets/hero.png (a plugin's importer)", "assets/hero.png"},
+      {"the plugin's failure", "broken.sprite", "Import failed: broken.sprite is not a sprite", ""},
+      {"a file outside the project", "escape.sprite", "Import failed: the host refused ../outside.png", ""},
+      {"another extension goes to the editor's importer", "plain.png",
+       "Imported assets/plain.png (Save to keep it in the project)", "assets/plain.png"},
+  };
+  for (const Case& c : cases) {
+    size_t assets = p.s.project.assets.size();
+    p.s.changedOutsideHistory = false;
+    send(p.s, Asset_Import_Result{(p.dir.path / c.file).string(), false, {}});
+    EXPECT_EQ(lastLog(p.s), c.line) << c.what;
+    if (!*c.asset) {
+      EXPECT_EQ(p.s.project.assets.size(), assets) << c.what;
+      continue;
+    }
+    ASSERT_EQ(p.s.project.assets.size(), assets + 1) << c.what;
+    EXPECT_EQ(p.s.project.assets.back().path, c.asset) << c.what;
+    EXPECT_TRUE(p.s.changedOutsideHistory) << c.what;
+    EXPECT_EQ(p.s.browser.selected.kind, int64_t(BrowserRowKind::Asset)) << c.what;
+    EXPECT_EQ(p.s.browser.selected.index, int64_t(assets)) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(p.dir.path / "outside.png"));
+}
+
+// Script fields as host properties: read from the stored value or the
+// declared default of the first script that has the field; written where
+// the field is declared, a default removing the stored value.
+TEST(PluginHost, ScriptFieldsAsProperties) {
+  State s = makeState();
+  ScriptDesc mover{"Mover", "scripts/mover.odin", 1, {}, {}, K::Node2D};
+  mover.fields.push_back({"speed", ambervane::ScriptFieldType::Float, "3", {}, {}, "", {}});
+  ScriptDesc health{"Health", "scripts/health.odin", 1, {}, {}, K::Node2D};
+  health.fields.push_back({"hp", ambervane::ScriptFieldType::Int, "10", {}, {}, "", {}});
+  s.scriptCatalog.scripts = {mover, health};
+  NodeDef& n = s.project.scenes[0].nodes[0];
+  n.scriptMut() = "Mover";
+  n.moreScriptsMut().push_back(NodeScriptDef{"Health", {}});
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* value;  // nullptr: read only
+    bool ok;
+    const char* reads;
+    bool readOk;
+  } cases[] = {
+      {"a declared default", "script.speed", nullptr, true, "3", true},
+      {"a field of a further script", "script.hp", nullptr, true, "10", true},
+      {"set on the main script", "script.speed", "5.5", true, "5.5", true},
+      {"set on the further script", "script.hp", "7", true, "7", true},
+      {"an undeclared field", "script.jump", "1", false, "", false},
+      {"the default removes the value", "script.speed", "3", true, "3", true},
+      {"\"script\" alone is the script's name, read-only", "script", "Other", false, "Mover", true},
+  };
+  for (const Case& c : cases) {
+    if (c.value) { EXPECT_EQ(PluginHost_SetProperty(s, 0, c.name, c.value), c.ok) << c.what; }
+    std::string v;
+    EXPECT_EQ(PluginHost_GetProperty(s, 0, c.name, v), c.readOk) << c.what;
+    EXPECT_EQ(v, c.reads) << c.what;
+  }
+  EXPECT_TRUE(n.props().empty()) << "a value equal to the default is not stored";
+  ASSERT_EQ(n.moreScripts()[0].props.size(), 1u);
+  EXPECT_EQ(n.moreScripts()[0].props[0].value, "7");
+  // A main script the catalog does not know yet takes any field.
+  n.scriptMut() = "Unknown";
+  EXPECT_TRUE(PluginHost_SetProperty(s, 0, "script.anything", "x"));
+  std::string v;
+  EXPECT_TRUE(PluginHost_GetProperty(s, 0, "script.anything", v));
+  EXPECT_EQ(v, "x");
 }

@@ -87,9 +87,7 @@ TEST(UserWords, NotBuiltLinesReadAsSentences) {
     Msg msg;
     const char* line;
   } cases[] = {
-      {"another program", Msg_Make(Editor_Process_Check{}), "Editing scripts in another program is not built yet"},
-      {"a change row's menu", Msg_Make(Context_Menu_Opened{Vec2{}, Ctx_Graph{GraphKind::Git_Change, 0, -1, {}}}),
-       "The Git tab's context menu is not built yet"},
+      {"a new UI theme", Msg_Make(Theme_Created{false}), "The UI theme editor is not built yet"},
   };
   for (const Case& c : cases) {
     State s = makeState();

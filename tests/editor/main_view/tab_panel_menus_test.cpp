@@ -10,6 +10,8 @@
 #include "editor/project/modified_mark.h"
 #include "main_view_fixture.h"
 #include "orvel/core/temp_arena.h"
+#include "support/editor/plugin_project.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -482,6 +484,109 @@ TEST(PanelMenus, AnimationFrameRows) {
       sent<Anim_Frame_Clicked>(chosen(s, Ctx_Graph{GraphKind::Animation, 4, 0, {}}, "End at Frame 4"));
   EXPECT_EQ(end.frame, 4);
   EXPECT_TRUE(end.end);
+}
+
+// A snapshot with a modified file, a staged one, a conflict and an untracked
+// name with outer blanks.
+State gitState(bool merging = false) {
+  State s = core_test::makeState(1);
+  s.project.folder = "/tmp/game";
+  auto snap = std::make_shared<GitSnapshot>();
+  snap->availability = GitAvailability::Repo;
+  snap->changes = {
+      {"story.txt", ' ', 'M'}, {"scenes/A.scene.xml", 'M', ' '}, {"art.png", 'U', 'U'}, {" odd ", '?', '?'}};
+  snap->merging = merging;
+  s.git.snapshot = snap;
+  return s;
+}
+
+TEST(PanelMenus, GitChangeRowsFollowTheChangeAndTheRepository) {
+  const std::vector<std::string> tail{"-",         "Stage All",         "Unstage All", "-", "Show in File Manager",
+                                      "Copy Path", "Copy Relative Path"};
+  auto with = [&](std::vector<std::string> head, std::vector<std::string> rest = {}) {
+    if (rest.empty()) rest = tail;
+    head.insert(head.end(), rest.begin(), rest.end());
+    return head;
+  };
+  struct Case {
+    const char* what;
+    int64_t item;
+    bool merging, busy;
+    const char* diff;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"a change in the work tree", 0, false, false, "", with({"Stage", "Show Changes", "Discard Changes..."})},
+      {"a staged change", 1, false, false, "", with({"Unstage", "Show Changes", "Discard Changes..."})},
+      {"a conflict", 2, true, false, "",
+       with({"Keep Mine", "Take Theirs", "Show Changes", "Discard Changes... (off)"})},
+      {"an untracked file whose diff is shown", 3, false, false, " odd ",
+       with({"Stage", "Show Changes [x]", "Discard Changes..."})},
+      {"a merge in progress", 0, true, false, "", with({"Stage", "Show Changes", "Discard Changes... (off)"})},
+      {"an operation running", 0, false, true, "story.txt",
+       with({"Stage (off)", "Show Changes [x]", "Discard Changes... (off)"},
+            {"-", "Stage All (off)", "Unstage All (off)", "-", "Show in File Manager", "Copy Path",
+             "Copy Relative Path"})},
+      {"a row past the list", 4, false, false, "", {}},
+      {"no row", -1, false, false, "", {}},
+  };
+  for (const Case& c : cases) {
+    State s = gitState(c.merging);
+    s.git.busy = c.busy;
+    s.git.diffPath = c.diff;
+    EXPECT_EQ(rows(s, Ctx_Graph{GraphKind::Git_Change, c.item, -1, {}}), c.rows) << c.what;
+  }
+}
+
+TEST(PanelMenus, GitChangeRowsSendTheirOperationsWithTheWholePath) {
+  State s = gitState();
+  auto t = [](int64_t i) { return Ctx_Graph{GraphKind::Git_Change, i, -1, {}}; };
+  Git_Op_Requested stage = sent<Git_Op_Requested>(chosen(s, t(3), "Stage"));
+  EXPECT_EQ(stage.op, GitOp::Stage);
+  EXPECT_EQ(stage.arg, " odd ") << "paths keep their blanks";
+  EXPECT_EQ(sent<Git_Op_Requested>(chosen(s, t(1), "Unstage")).op, GitOp::Unstage);
+  Git_Op_Requested mine = sent<Git_Op_Requested>(chosen(s, t(2), "Keep Mine"));
+  EXPECT_EQ(mine.op, GitOp::Resolve_Mine);
+  EXPECT_EQ(mine.arg, "art.png");
+  EXPECT_EQ(sent<Git_Op_Requested>(chosen(s, t(2), "Take Theirs")).op, GitOp::Resolve_Theirs);
+  EXPECT_EQ(sent<Git_Op_Requested>(chosen(s, t(0), "Stage All")).op, GitOp::Stage_All);
+  EXPECT_EQ(sent<Git_Op_Requested>(chosen(s, t(0), "Unstage All")).arg, "");
+  EXPECT_EQ(sent<Git_Diff_Requested>(chosen(s, t(0), "Show Changes")).value, "story.txt");
+  EXPECT_EQ(sent<Git_Discard_Asked>(chosen(s, t(0), "Discard Changes...")).value, "story.txt");
+  File_Command copy = sent<File_Command>(chosen(s, t(1), "Copy Relative Path"));
+  EXPECT_EQ(copy.op, FileCommand::Copy_Relative_Path);
+  EXPECT_EQ(copy.path, "scenes/A.scene.xml");
+}
+
+TEST(PanelMenus, PluginRowsOfALoadedPluginAndAFailedOne) {
+  AMBERVANE_NEED_ORACLE(plugin_test::haveCompiler(), "g++ and the fake compiler");
+  plugin_test::PluginProject p;
+  core_test::send(p.s, Plugin_New_Requested{});
+  p.add("broken");
+  core_test::send(p.s, Plugins_Trust_Granted{});
+  p.settle();
+  p.settle();
+  const PluginRecord* mine = p.find("my_plugin");
+  const PluginRecord* broken = p.find("broken");
+  ASSERT_TRUE(mine && broken);
+  ASSERT_EQ(mine->status, PluginStatus::Loaded) << mine->error;
+  ASSERT_EQ(broken->status, PluginStatus::Failed);
+  int64_t m = mine - Plugins_Records().data(), b = broken - Plugins_Records().data();
+  auto t = [](int64_t i) { return Ctx_Graph{GraphKind::Plugin, i, -1, {}}; };
+  EXPECT_EQ(rows(p.s, t(m)), (std::vector<std::string>{"Count Nodes", "-", "Open Its Code", "Rebuild All", "-",
+                                                       "Show in File Manager", "Copy Path"}));
+  EXPECT_EQ(rows(p.s, t(b)),
+            (std::vector<std::string>{"Open Its Code", "Rebuild All", "-", "Show in File Manager", "Copy Path"}))
+      << "a plugin that is not loaded offers no commands";
+  EXPECT_TRUE(rows(p.s, t(5)).empty());
+  Plugin_Command_Run run = sent<Plugin_Command_Run>(chosen(p.s, t(m), "Count Nodes"));
+  EXPECT_EQ(run.plugin, m);
+  EXPECT_EQ(run.command, 0);
+  Script_Open_File open = sent<Script_Open_File>(chosen(p.s, t(m), "Open Its Code"));
+  EXPECT_EQ(open.file, (p.dir.path / "game/plugins/my_plugin/my_plugin.odin").string());
+  EXPECT_EQ(open.line, 1);
+  EXPECT_EQ(sent<File_Command>(chosen(p.s, t(b), "Copy Path")).path, "plugins/broken");
+  EXPECT_EQ(sent<File_Command>(chosen(p.s, t(b), "Show in File Manager")).op, FileCommand::Show_In_Folder);
+  EXPECT_NE(Msg_Get<Plugins_Rebuild_Requested>(chosen(p.s, t(b), "Rebuild All")), nullptr);
 }
 
 }  // namespace
