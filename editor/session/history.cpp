@@ -86,9 +86,43 @@ UndoCommand* mergeTarget(State& s, const BeforeSnapshot& b, int64_t now) {
 // Records the change: merged into the top entry (which keeps its label,
 // first time, primary before and before side), or a new entry built in
 // place at the end of the list, the oldest dropped past the undo limit.
+// Where the history stood when the project was last saved: the entry on top
+// of the undo list then (none for an empty list). Undo and redo that come
+// back to it leave the project as it was saved, so the saved counter
+// follows the edit counter again and the project no longer shows Modified.
+struct SavedPlace {
+  const State* state = nullptr;
+  int64_t savedVersion = -1;
+  size_t depth = 0;
+  std::string label;
+  uint64_t scene = 0;
+  int64_t firstTime = 0, lastTime = 0;
+  bool operator==(const SavedPlace&) const = default;
+};
+SavedPlace g_saved;
+
+SavedPlace placeOf(const State& s) {
+  SavedPlace p{&s, s.savedVersion, s.undoStack.size(), {}, 0, 0, 0};
+  if (!s.undoStack.empty()) {
+    const UndoCommand& top = s.undoStack.back();
+    p.label = top.label;
+    p.scene = top.scene;
+    p.firstTime = top.firstTime;
+    p.lastTime = top.lastTime;
+  }
+  return p;
+}
+
+// Called before the history changes: while nothing changed since the save,
+// the current place is the saved one.
+void notePlaceIfSaved(const State& s) {
+  if (s.editVersion == s.savedVersion) g_saved = placeOf(s);
+}
+
 }  // namespace
 
 void History_Commit(BeforeSnapshot& b, State& s) {
+  notePlaceIfSaved(s);
   int64_t now = g_clock();
   const NodeDef* nodeAfter = nullptr;
   const SceneDef* sceneAfter = nullptr;
@@ -282,6 +316,7 @@ StepResult History_Step(State& s, bool undo) {
   auto& to = undo ? s.redoStack : s.undoStack;
   StepResult r;
   if (from.empty()) return r;
+  notePlaceIfSaved(s);
   UndoCommand e = std::move(from.back());
   from.pop_back();
   s.editVersion += 1;
@@ -317,6 +352,15 @@ StepResult History_Step(State& s, bool undo) {
   r.applied = true;
   r.label = e.label;
   to.push_back(std::move(e));
+  // Back where the project was saved (a step that restored only part of the
+  // project is not).
+  if (!r.partly && g_saved.state == &s && g_saved.savedVersion == s.savedVersion) {
+    SavedPlace now = placeOf(s);
+    if (now == g_saved) {
+      s.savedVersion = s.editVersion;
+      g_saved.savedVersion = s.savedVersion;
+    }
+  }
   return r;
 }
 
