@@ -29,15 +29,6 @@ using orvel::View;
 
 constexpr size_t kDiffLines = 2000;
 
-View text(const orvel::Theme&, std::string_view str, orvel::Color c, float size, float wrap = 0) {
-  orvel::View_Text t;
-  t.str = orvel::temp_string(str);
-  t.color = c;
-  t.size = size;
-  t.max_width = wrap;
-  return t;
-}
-
 orvel::Widget_ID key(std::string_view k) { return orvel::widget_id_from_text(k); }
 
 orvel::Button_Options opts(const orvel::Theme& th, std::string_view k, bool disabled) {
@@ -68,7 +59,9 @@ Msg onRemoteURL(std::string_view v) { return Msg_Make(Git_Remote_URL_Changed{std
 Msg onSwitch(std::string_view v) { return op(GitOp::Switch_Branch, std::string(v)); }
 Msg onMerge(std::string_view v) { return op(GitOp::Merge, std::string(v)); }
 
-View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
+// The branch row wraps onto a second line when the column is too narrow for
+// the branch, new-branch, merge and LFS controls side by side.
+View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap, float width) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   bool busy = s.git.busy;
@@ -76,9 +69,11 @@ View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   for (const std::string& b : snap.branches) options.push_back(temp_string(b));
   if (options.empty() && !snap.branch.empty()) options.push_back(temp_string(snap.branch));
   std::vector<View> k;
-  k.push_back(text(th, "\uf126", th.fg_muted, th.font_sm));
-  k.push_back(select_simple<Msg>(ctx, snap.branch.empty() ? std::string_view("(no branch)") : temp_string(snap.branch),
-                                 options, onSwitch, key("git-branch"), 140, {}, busy || options.size() < 2));
+  k.push_back(
+      row({Panel_Text("\uf126", th.fg_muted, th.font_sm),
+           select_simple<Msg>(ctx, snap.branch.empty() ? std::string_view("(no branch)") : temp_string(snap.branch),
+                              options, onSwitch, key("git-branch"), 140, {}, busy || options.size() < 2)},
+          th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   k.push_back(text_input_simple<Msg>(ctx, s.git.newBranch, onNewBranch, key("git-new-branch"),
                                      {.placeholder = "New branch", .width = 120}));
   k.push_back(button(ctx, "Create", op(GitOp::Create_Branch, s.git.newBranch),
@@ -88,14 +83,13 @@ View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
     if (b != snap.branch) others.push_back(temp_string(b));
   if (!others.empty() && !snap.merging)
     k.push_back(select_simple<Msg>(ctx, {}, others, onMerge, key("git-merge"), 110, "Merge...", busy));
-  k.push_back(flex(View_Spacer{}));
   if (snap.lfsAvailable && !snap.lfsTracked)
     k.push_back(tooltip(ctx, button(ctx, "Use Git LFS", op(GitOp::LFS_Setup), opts(th, "git-lfs", busy)),
                         "Store the project's images, sounds and fonts with Git LFS (.gitattributes): the repository "
                         "stays small",
                         key("git-lfs-tip")));
   k.push_back(refreshButton(ctx));
-  return row(std::span<const View>(k), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  return wrap_row(std::span<const View>(k), th.spacing_sm, th.spacing_sm, 0, width);
 }
 
 View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
@@ -103,7 +97,7 @@ View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   const Theme& th = *ctx->theme;
   bool busy = s.git.busy;
   if (snap.remotes.empty()) {
-    return row({text(th, "No remote:", th.fg_muted, th.font_sm),
+    return row({Panel_Text("No remote:", th.fg_muted, th.font_sm),
                 flex(text_input_simple<Msg>(ctx, s.git.remoteURL, onRemoteURL, key("git-remote-url"),
                                             {.placeholder = "Its URL (https://... or git@...)"})),
                 button(ctx, "Add Remote", op(GitOp::Add_Remote, s.git.remoteURL),
@@ -118,7 +112,7 @@ View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   } else {
     status = "\uf0c1  " + snap.remotes[0] + " (not pushed yet)";
   }
-  return row({text(th, status, th.fg_muted, th.font_sm), flex(View_Spacer{}),
+  return row({Panel_Text(status, th.fg_muted, th.font_sm), flex(View_Spacer{}),
               button(ctx, "\uf019  Pull", op(GitOp::Pull), opts(th, "git-pull", busy)),
               button(ctx, "\uf0ee  Push", op(GitOp::Push), opts(th, "git-push", busy))},
              th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
@@ -140,7 +134,7 @@ View summaryRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   size_t staged = stagedCount(snap);
   bool busy = s.git.busy;
   return row(
-      {text(th, GitPanel_Summary(snap), th.fg_muted, th.font_sm), flex(View_Spacer{}),
+      {Panel_Text(GitPanel_Summary(snap), th.fg_muted, th.font_sm), flex(View_Spacer{}),
        button(ctx, "Stage All", op(GitOp::Stage_All), opts(th, "git-stage-all", busy || staged == snap.changes.size())),
        button(ctx, "Unstage All", op(GitOp::Unstage_All), opts(th, "git-unstage-all", busy || staged == 0))},
       th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
@@ -177,7 +171,7 @@ View changeRow(void* user, size_t i) {
   k.push_back(checkbox_payload<Msg, GitChange>(ctx, GitChange_Staged(c), {}, c, stageMsg,
                                                key(fmt::format("git-change-{}", i)), 0, 0, {}, {}, busy || conflicted));
   GitMark mark = conflicted ? GitMark{'!', GitMark::Danger} : GitPanel_Mark(c.staged, c.unstaged);
-  k.push_back(row({text(th, std::string_view(&mark.letter, 1), toneColor(th, mark.tone), th.font_sm)}, 0, 0, 16, 0,
+  k.push_back(row({Panel_Text(std::string_view(&mark.letter, 1), toneColor(th, mark.tone), th.font_sm)}, 0, 0, 16, 0,
                   Main_Align::Center, Cross_Align::Center));
   if (!conflicted) {
     Button_Options o = opts(th, fmt::format("git-discard-{}", i), busy || d->snap->merging);
@@ -236,31 +230,31 @@ View changesList(orvel::Ctx<Msg>* ctx, RowsData* d, orvel::Vec2 size) {
   return orvel::scroll_rows(ctx, size, r, key("git-changes"), 40);
 }
 
-View changesColumn(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
+View changesColumn(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap, float width) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  std::vector<View> k = {branchRow(ctx, s, snap), remoteRow(ctx, s, snap), commitRow(ctx, s, snap),
-                         summaryRow(ctx, s, snap)};
+  std::vector<View> k = {branchRow(ctx, s, snap, std::max(width - 2 * th.spacing_sm, 1.0f)), remoteRow(ctx, s, snap),
+                         commitRow(ctx, s, snap), summaryRow(ctx, s, snap)};
   if (snap.merging)
-    k.push_back(row({text(th, "Merging: resolve each conflicted file (!), then Commit.", th.warning, th.font_sm),
+    k.push_back(row({Panel_Text("Merging: resolve each conflicted file (!), then Commit.", th.warning, th.font_sm),
                      flex(View_Spacer{}),
                      button(ctx, "Abort Merge", op(GitOp::Merge_Abort), opts(th, "git-merge-abort", s.git.busy))},
                     th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   float pitch = std::ceil(th.font_sm * 1.3f) + 12;
   rowRightClick(ctx, snap, pitch, 2);
   k.push_back(flex(sized(ctx, temp_new(RowsData{ctx, &s, &snap, pitch}), changesList)));
-  if (!snap.problem.empty()) k.push_back(text(th, snap.problem, th.danger, th.font_sm));
+  if (!snap.problem.empty()) k.push_back(Panel_Text(snap.problem, th.danger, th.font_sm));
   return col(std::span<const View>(k), th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
 View historyColumn(orvel::Ctx<Msg>* ctx, const GitSnapshot& snap) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  std::vector<View> k = {text(th, "History", th.fg, th.font_sm)};
-  if (snap.log.empty()) k.push_back(text(th, "No commits yet.", th.fg_muted, th.font_sm));
+  std::vector<View> k = {Panel_Text("History", th.fg, th.font_sm)};
+  if (snap.log.empty()) k.push_back(Panel_Text("No commits yet.", th.fg_muted, th.font_sm));
   for (const GitCommit& c : snap.log)
-    k.push_back(col({text(th, c.subject, th.fg, th.font_sm),
-                     text(th, fmt::format("{}  {}, {}", c.hash, c.author, c.date), th.fg_muted, th.font_sm)},
+    k.push_back(col({Panel_Text(c.subject, th.fg, th.font_sm),
+                     Panel_Text(fmt::format("{}  {}, {}", c.hash, c.author, c.date), th.fg_muted, th.font_sm)},
                     2));
   View content = col(std::span<const View>(k), th.spacing_sm, th.spacing_sm);
   return scroll(ctx, {}, content, key("git-history"), 40);
@@ -276,7 +270,7 @@ struct DiffData {
 View diffLine(void* user, size_t i) {
   auto* d = static_cast<DiffData*>(user);
   const orvel::Theme& th = *d->ctx->theme;
-  if (i == d->lines.size()) return text(th, "...", th.fg_muted, th.font_sm);
+  if (i == d->lines.size()) return Panel_Text("...", th.fg_muted, th.font_sm);
   std::string_view l = d->lines[i];
   orvel::Color c = th.fg_muted;
   if (l.size() >= 3 && (l.substr(0, 3) == "+++" || l.substr(0, 3) == "---"))
@@ -287,7 +281,7 @@ View diffLine(void* user, size_t i) {
     c = th.danger;
   else if (l.substr(0, 2) == "@@")
     c = th.primary;
-  return text(th, GitPanel_ExpandTabs(l), c, th.font_xs);
+  return Panel_Text(GitPanel_ExpandTabs(l), c, th.font_xs);
 }
 
 View diffList(orvel::Ctx<Msg>* ctx, DiffData* d, orvel::Vec2 size) {
@@ -304,12 +298,12 @@ View diffColumn(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   View header =
-      row({text(th, "\uf15c  " + s.git.diffPath, th.fg, th.font_sm), flex(View_Spacer{}),
+      row({Panel_Text("\uf15c  " + s.git.diffPath, th.fg, th.font_sm), flex(View_Spacer{}),
            button(ctx, "Close", Msg_Make(Git_Diff_Requested{std::string()}), opts(th, "git-diff-close", false))},
           th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   auto* d = temp_new(DiffData{ctx, {}, false, std::ceil(th.font_xs * 1.3f) + 2});
   if (s.git.diffLoading && s.git.diffText.empty()) {
-    return col({header, text(th, "Reading...", th.fg_muted, th.font_sm), flex(View_Spacer{})}, th.spacing_sm,
+    return col({header, Panel_Text("Reading...", th.fg_muted, th.font_sm), flex(View_Spacer{})}, th.spacing_sm,
                th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
   std::string_view rest = s.git.diffText;
@@ -341,7 +335,7 @@ View repoBody(orvel::Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   float w = size.x;
   bool diff = !s.git.diffPath.empty();
   if (w < 720)
-    return col({flex(diff ? diffColumn(ctx, s) : changesColumn(ctx, s, snap))}, 0, 0, w, size.y, Main_Align::Start,
+    return col({flex(diff ? diffColumn(ctx, s) : changesColumn(ctx, s, snap, w))}, 0, 0, w, size.y, Main_Align::Start,
                Cross_Align::Stretch);
   float right = diff ? std::floor(w / 2) : std::min(std::floor(0.36f * w), 380.0f);
   View_Rect divider;
@@ -349,7 +343,7 @@ View repoBody(orvel::Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   divider.color = th.border;
   View side = col({flex(diff ? diffColumn(ctx, s) : historyColumn(ctx, snap))}, 0, 0, right, size.y, Main_Align::Start,
                   Cross_Align::Stretch);
-  return row({flex(changesColumn(ctx, s, snap)), divider, side}, 0, 0, w, size.y, Main_Align::Start,
+  return row({flex(changesColumn(ctx, s, snap, w - right - 1)), divider, side}, 0, 0, w, size.y, Main_Align::Start,
              Cross_Align::Stretch);
 }
 
@@ -395,21 +389,19 @@ View GitPanel(orvel::Ctx<Msg>* ctx, const State& s) {
   const GitSnapshot& snap = Git_Snapshot(s.git);
   switch (snap.availability) {
     case GitAvailability::Unknown:
-      return face(th, {text(th, "Reading the project's version control...", th.fg_muted, th.font_sm)});
+      return face(th, {Panel_Text("Reading the project's version control...", th.fg_muted, th.font_sm)});
     case GitAvailability::Missing:
-      return face(th, {text(th, "Git isn't installed, or isn't in PATH.", th.fg, th.font_sm),
-                       text(th,
-                            "Install it from https://git-scm.com/downloads (or your package manager), then press "
-                            "Refresh.",
-                            th.fg_muted, th.font_sm),
+      return face(th, {Panel_Text("Git isn't installed, or isn't in PATH.", th.fg, th.font_sm),
+                       Panel_Text("Install it from https://git-scm.com/downloads (or your package manager), then press "
+                                  "Refresh.",
+                                  th.fg_muted, th.font_sm),
                        refreshButton(ctx)});
     case GitAvailability::Not_Repo:
       return face(th,
-                  {text(th, "This project isn't under version control.", th.fg, th.font_sm),
-                   text(th,
-                        "Initialize makes the project folder a Git repository, with a .gitignore that leaves out "
-                        "exported games and build output.",
-                        th.fg_muted, th.font_sm),
+                  {Panel_Text("This project isn't under version control.", th.fg, th.font_sm),
+                   Panel_Text("Initialize makes the project folder a Git repository, with a .gitignore that leaves out "
+                              "exported games and build output.",
+                              th.fg_muted, th.font_sm),
                    row({button(ctx, "\uf126  Initialize Repository", op(GitOp::Init), opts(th, "git-init", s.git.busy)),
                         refreshButton(ctx)},
                        th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center)});

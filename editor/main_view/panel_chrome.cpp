@@ -89,6 +89,15 @@ orvel::View Panel_Placeholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::
              Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
+orvel::View Panel_Text(std::string_view str, orvel::Color color, float size, float wrap) {
+  orvel::View_Text v;
+  v.str = orvel::temp_string(str);
+  v.color = color;
+  v.size = size;
+  v.max_width = wrap;
+  return v;
+}
+
 orvel::Button_Options Panel_CompactButton(const orvel::Theme& th, std::string_view key) {
   return {.id = orvel::widget_id_from_text(key),
           .bg = th.bg,

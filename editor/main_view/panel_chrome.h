@@ -34,6 +34,9 @@ struct CanvasPointer {
 };
 bool Canvas_Pointer(orvel::Ctx<Msg>* ctx, std::string_view key, CanvasPointer& out);
 
+// A text in a colour and size, wrapped at `wrap` pixels when it is not 0.
+orvel::View Panel_Text(std::string_view str, orvel::Color color, float size, float wrap = 0);
+
 // The panels' compact button: background Bg, text Fg, the smallest corner,
 // padding (8-point step, 2) and the 11-point size, under the key `key`.
 orvel::Button_Options Panel_CompactButton(const orvel::Theme& th, std::string_view key);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/plugins/plugin_host.h"
 #include "editor/store/state.h"
@@ -18,15 +19,6 @@ namespace ambervane_editor {
 namespace {
 
 using orvel::View;
-
-View text(std::string_view t, orvel::Color c, float size, float wrap = 0) {
-  orvel::View_Text v;
-  v.str = orvel::temp_string(t);
-  v.color = c;
-  v.size = size;
-  v.max_width = wrap;
-  return v;
-}
 
 View compact(orvel::Ctx<Msg>* ctx, std::string_view label, Msg m, std::string_view key) {
   const orvel::Theme& th = *ctx->theme;
@@ -82,12 +74,13 @@ View pluginBlock(orvel::Ctx<Msg>* ctx, const PluginRecord& r, size_t i, float V)
   titleRightClick(ctx, titleId, i);
   widget_use(*ctx->widgets, titleId, Widget_Kind::None);
   std::vector<View> parts;
-  parts.push_back(wrap_row({zone(titleId, text("\uf1e6  " + r.name, th.fg, th.font_sm)),
-                            text(status, statusColor, th.font_xs, std::max(V - 200, 60.0f)),
-                            text("plugins/" + r.folder, th.fg_muted, th.font_xs, 200)},
+  parts.push_back(wrap_row({zone(titleId, Panel_Text("\uf1e6  " + r.name, th.fg, th.font_sm)),
+                            Panel_Text(status, statusColor, th.font_xs, std::max(V - 200, 60.0f)),
+                            Panel_Text("plugins/" + r.folder, th.fg_muted, th.font_xs, 200)},
                            th.spacing_md, th.spacing_xs, th.spacing_xs, V));
   if (!r.description.empty())
-    parts.push_back(row({View_Spacer{th.spacing_lg}, text(r.description, th.fg_muted, th.font_xs, V - th.spacing_lg)}));
+    parts.push_back(
+        row({View_Spacer{th.spacing_lg}, Panel_Text(r.description, th.fg_muted, th.font_xs, V - th.spacing_lg)}));
   if (r.status == PluginStatus::Loaded) {
     std::vector<View> k = {View_Spacer{th.spacing_lg}};
     for (size_t j = 0; j < r.commands.size(); ++j) {
@@ -102,14 +95,14 @@ View pluginBlock(orvel::Ctx<Msg>* ctx, const PluginRecord& r, size_t i, float V)
     for (const PluginImporterCopy& im : r.importers) {
       std::string exts;
       for (const std::string& e : im.extensions) exts += (exts.empty() ? "." : ", .") + e;
-      k.push_back(text("imports " + exts, th.fg_muted, th.font_xs, 200));
+      k.push_back(Panel_Text("imports " + exts, th.fg_muted, th.font_xs, 200));
     }
     for (const PluginInspectorCopy& in : r.inspectors) {
       std::string targets;
       for (const std::string& t : in.targets) targets += (targets.empty() ? "" : ", ") + t;
-      k.push_back(text("rows for " + targets, th.fg_muted, th.font_xs, 240));
+      k.push_back(Panel_Text("rows for " + targets, th.fg_muted, th.font_xs, 240));
     }
-    if (k.size() == 1) k.push_back(text("It adds nothing yet.", th.fg_muted, th.font_xs, 200));
+    if (k.size() == 1) k.push_back(Panel_Text("It adds nothing yet.", th.fg_muted, th.font_xs, 200));
     parts.push_back(wrap_row(std::span<const View>(k), th.spacing_sm, th.spacing_xs, th.spacing_xs, V));
   }
   return col(std::span<const View>(parts), 2);
@@ -129,20 +122,21 @@ View PluginsPanel(orvel::Ctx<Msg>* ctx, const State& s) {
                        th.spacing_md, th.spacing_xs, th.spacing_sm, V, th.surface));
   const std::vector<PluginRecord>& records = Plugins_Records();
   if (Plugins_AwaitingTrust()) {
-    k.push_back(wrap_row({text("This project has plugins: they are built from its plugins/ folder and run inside the "
-                               "editor with your rights. Build and load them only if you trust where the project "
-                               "came from. (Asked again whenever their sources change.)",
-                               th.warning, th.font_xs, V - 160),
-                          compact(ctx, "Trust and Build", Msg_Make(Plugins_Trust_Granted{}), "plugins-trust")},
-                         th.spacing_md, th.spacing_xs, th.spacing_sm, V));
+    k.push_back(
+        wrap_row({Panel_Text("This project has plugins: they are built from its plugins/ folder and run inside the "
+                             "editor with your rights. Build and load them only if you trust where the project "
+                             "came from. (Asked again whenever their sources change.)",
+                             th.warning, th.font_xs, V - 160),
+                  compact(ctx, "Trust and Build", Msg_Make(Plugins_Trust_Granted{}), "plugins-trust")},
+                 th.spacing_md, th.spacing_xs, th.spacing_sm, V));
   }
   if (records.empty()) {
     k.push_back(
-        text("Plugins add tools to the editor: commands that change the project, importers for other file "
-             "formats, extra inspector rows. A plugin is an Odin package in the project's plugins/ folder; "
-             "New Plugin writes one to start from, and the editor builds and loads it (again whenever you "
-             "save it).",
-             th.fg_muted, th.font_xs, V));
+        Panel_Text("Plugins add tools to the editor: commands that change the project, importers for other file "
+                   "formats, extra inspector rows. A plugin is an Odin package in the project's plugins/ folder; "
+                   "New Plugin writes one to start from, and the editor builds and loads it (again whenever you "
+                   "save it).",
+                   th.fg_muted, th.font_xs, V));
   }
   for (size_t i = 0; i < records.size(); ++i) k.push_back(pluginBlock(ctx, records[i], i, V));
   View content = col(std::span<const View>(k), th.spacing_xs, th.spacing_sm, V);

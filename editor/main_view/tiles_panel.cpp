@@ -49,15 +49,6 @@ struct Palette {
   orvel::Color border, primary, surface;
 };
 
-View text(std::string_view t, orvel::Color c, float size, float wrap = 0) {
-  orvel::View_Text v;
-  v.str = orvel::temp_string(t);
-  v.color = c;
-  v.size = size;
-  v.max_width = wrap;
-  return v;
-}
-
 View compactButton(orvel::Ctx<Msg>* ctx, std::string_view label, std::string_view id, Msg m, bool active) {
   const orvel::Theme& th = *ctx->theme;
   orvel::Button_Options o;
@@ -72,8 +63,8 @@ View compactButton(orvel::Ctx<Msg>* ctx, std::string_view label, std::string_vie
 
 View labelled(orvel::Ctx<Msg>* ctx, std::string_view label, View control) {
   const orvel::Theme& th = *ctx->theme;
-  return orvel::row({text(label, th.fg_muted, th.font_xs), control}, th.spacing_xs, 0, 0, 0, orvel::Main_Align::Start,
-                    orvel::Cross_Align::Center);
+  return orvel::row({Panel_Text(label, th.fg_muted, th.font_xs), control}, th.spacing_xs, 0, 0, 0,
+                    orvel::Main_Align::Start, orvel::Cross_Align::Center);
 }
 
 View choose(orvel::Ctx<Msg>* ctx, std::string_view value, const std::vector<std::string>& options,
@@ -250,7 +241,7 @@ View controls(orvel::Ctx<Msg>* ctx, const State& s, const TilePaintTarget& t, co
                                 (s.tiles.brush & ambervane::kTileFlipYBit) != 0));
   items.push_back(compactButton(ctx, "Rotate", "tiles-rotate", Msg_Make(Tile_Brush_Turned{2}),
                                 (s.tiles.brush & ambervane::kTileDiagonalBit) != 0));
-  items.push_back(text(TilesPanel_BrushText(s.tiles.brush), th.fg_muted, th.font_xs));
+  items.push_back(Panel_Text(TilesPanel_BrushText(s.tiles.brush), th.fg_muted, th.font_xs));
   items.push_back(
       compactButton(ctx, "\uf05a  Manual", "tiles-manual", Msg_Make(Manual_Opened{std::string("tilemaps")}), false));
   return orvel::wrap_row(items, th.spacing_md, th.spacing_xs, th.spacing_sm, width, th.surface);
@@ -280,9 +271,10 @@ View TilesPanel(const State& s, orvel::Ctx<Msg>* ctx) {
   const orvel::Theme& th = *ctx->theme;
   TilePaintTarget t = TilePaint_Node(s);
   if (!t)
-    return orvel::col({text("Select a TileMap node to paint its tiles: its Aseprite file's tilesets are the palette.",
-                            th.fg_muted, th.font_sm, 520)},
-                      0, th.spacing_md);
+    return orvel::col(
+        {Panel_Text("Select a TileMap node to paint its tiles: its Aseprite file's tilesets are the palette.",
+                    th.fg_muted, th.font_sm, 520)},
+        0, th.spacing_md);
   WorkspaceColumns c = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth);
   float centre = s.layout.workspaceSize.x - c.left - c.right - 12;
   float V = std::max(centre - 2 * th.spacing_sm - 14, 60.0f);
@@ -295,13 +287,13 @@ View TilesPanel(const State& s, orvel::Ctx<Msg>* ctx) {
   rule.color = th.border;
   parts.push_back(rule);
   if (!ts.tileset) {
-    parts.push_back(text(fmt::format("{} has no tileset.", layer), th.warning, th.font_sm));
+    parts.push_back(Panel_Text(fmt::format("{} has no tileset.", layer), th.warning, th.font_sm));
   } else {
     parts.push_back(palette(ctx, s, *t.def, *ts.tileset, ts.index, std::max(V - 2 * th.spacing_sm, 36.0f)));
     parts.push_back(
-        text("In the viewport: left button paints with the tool, right erases, middle (or Space) pans. "
-             "Tiles with terrain and mask properties in Aseprite paint as terrains.",
-             th.fg_muted, th.font_xs, V));
+        Panel_Text("In the viewport: left button paints with the tool, right erases, middle (or Space) pans. "
+                   "Tiles with terrain and mask properties in Aseprite paint as terrains.",
+                   th.fg_muted, th.font_xs, V));
   }
   View content = orvel::col(parts, th.spacing_sm, th.spacing_sm);
   return orvel::scroll(ctx, {0, 0}, content, orvel::widget_id_from_text("tiles-scroll"), 40);

@@ -23,16 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/ambervane-git-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+// A fresh folder under /tmp, removed with everything in it.
+struct TempDir : test_support::Temp_Dir {
+  TempDir() : Temp_Dir("ambervane-git") {}
 };
 
 void write(const fs::path& p, const std::string& text) {

@@ -1,0 +1,67 @@
+// The Git tab's branch row at narrow widths: with the merge choice and the
+// LFS button both shown, the controls wrap onto another line instead of
+// running past the changes column.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "editor/main_view/git_panel.h"
+#include "editor/store/state.h"
+#include "orvel/render/renderer.h"
+#include "orvel/widgets/widget_common.h"
+#include "support/editor/core_fixture.h"
+#include "support/orvel/cpu_window.h"
+
+namespace {
+
+using namespace ambervane_editor;
+
+orvel::Rect rectOf(const orvel::Widget_Store& store, std::string_view key) {
+  orvel::Widget_ID id = orvel::widget_id_from_text(key);
+  for (orvel::Widget_ID k : {id, id | orvel::ID_BIT63}) {
+    auto it = store.states.find(k);
+    if (it != store.states.end()) return it->second.last_rect;
+  }
+  return {};
+}
+
+TEST(GitPanel, TheBranchRowWrapsInsteadOfOverflowing) {
+  struct Case {
+    const char* what;
+    uint32_t width;     // the tab's width; below 720 the changes column is all of it
+    float columnRight;  // the right edge of the changes column
+  } cases[] = {
+      {"one column", 480, 480},
+      {"a wide column beside the history", 1400, 1400 - std::min(std::floor(0.36f * 1400), 380.0f) - 1},
+      {"the narrowest split", 720, 720 - std::floor(0.36f * 720) - 1},
+  };
+  for (const Case& c : cases) {
+    State s = core_test::makeState(1);
+    auto snap = std::make_shared<GitSnapshot>();
+    snap->availability = GitAvailability::Repo;
+    snap->branch = "main";
+    snap->branches = {"feature", "main"};
+    snap->remotes = {"origin"};
+    snap->upstream = "origin/main";
+    snap->lfsAvailable = true;
+    snap->changes = {{"story.txt", ' ', 'M'}};
+    s.git.snapshot = snap;
+    test_support::View_Window<Msg> w(c.width, 360);
+    for (int f = 0; f < 3; ++f) {
+      orvel::batch_reset(&w.win.t);
+      w.step([&] { return GitPanel(&w.ctx, s); }, [](const Msg&) {});
+    }
+    for (const char* key :
+         {"git-branch", "git-new-branch", "git-create-branch", "git-merge", "git-lfs", "panel-git-refresh"}) {
+      orvel::Rect r = rectOf(w.win.store, key);
+      ASSERT_GT(r.w, 0) << c.what << ": " << key << " is drawn";
+      EXPECT_LE(r.x + r.w, c.columnRight + 0.5f) << c.what << ": " << key;
+    }
+    // Narrow: the row took more than one line.
+    if (c.width == 480) EXPECT_GT(rectOf(w.win.store, "git-lfs").y, rectOf(w.win.store, "git-branch").y) << c.what;
+  }
+}
+
+}  // namespace
