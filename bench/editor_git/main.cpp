@@ -1,9 +1,14 @@
-// The repository snapshot of a 20,000-file repository (19,000 committed
-// files, 500 of them modified, 1,000 untracked, in a project subfolder):
-// the editor's read (nine git command lines through its runner, parsed)
-// against the same nine command lines run back to back by a shell script
-// with their output thrown away. Goal: the editor's median within 1.3 times
-// the script's. Prints figure, goal and peer.
+// The Git tab's figures, each printed with its goal and its peer:
+// - the repository snapshot of a 20,000-file repository (19,000 committed
+//   files, 500 of them modified, 1,000 untracked, in a project subfolder):
+//   the editor's read (nine git command lines through its runner, parsed)
+//   against the same nine command lines run back to back by a shell script
+//   with their output thrown away (goal: within 1.3 times the script's);
+// - a frame of the Git tab (built, laid out and painted) while a snapshot
+//   read of that repository runs on a worker, against the same frame with
+//   no read running (goal: within 1.05 times);
+// - a frame of the Git tab listing 10,000 untracked files (goal <= 16 ms;
+//   peer: the tab with one screenful of changes).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,8 +18,16 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "editor/main_view/git_panel.h"
 #include "editor/project/git_snapshot.h"
+#include "editor/store/state.h"
+#include "orvel/render/renderer.h"
 #include "support/files.h"
+#include "support/orvel/cpu_window.h"
 #include "support/run.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +42,49 @@ double median(std::vector<double> v) {
 
 double nowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The median milliseconds of a Git tab frame (1400 x 360, as the bottom
+// panel of a 1440 x 900 window) showing the snapshot: at least `frames`
+// frames, and more while `more()` says so.
+template <class More>
+double gitTabFrames(const GitSnapshot& snap, int frames, More more) {
+  State s;
+  s.project.name = "Bench";
+  s.project.folder = snap.folder;
+  s.git.snapshot = std::make_shared<const GitSnapshot>(snap);
+  test_support::View_Window<Msg> w(1400, 360);
+  std::vector<double> ms;
+  for (int f = 0; f < frames + 10 || more(); ++f) {
+    double t0 = nowMs();
+    orvel::batch_reset(&w.win.t);
+    w.step([&] { return GitPanel(&w.ctx, s); }, [](const Msg&) {});
+    if (f >= 10) ms.push_back(nowMs() - t0);
+  }
+  return median(ms);
+}
+double gitTabFrames(const GitSnapshot& snap, int frames) {
+  return gitTabFrames(snap, frames, [] { return false; });
+}
+
+// Frames for as long as two snapshot reads of the folder take, run one after
+// the other on a worker thread as the editor's read job runs them.
+double gitTabFramesDuringReads(const GitSnapshot& snap, const std::string& folder, int* frames) {
+  std::atomic<int> done{0};
+  std::thread worker([&] {
+    for (int i = 0; i < 2; ++i) {
+      Git_ReadSnapshot(folder);
+      ++done;
+    }
+  });
+  int n = 0;
+  double m = gitTabFrames(snap, 0, [&] {
+    ++n;
+    return done < 2;
+  });
+  worker.join();
+  *frames = n;
+  return m;
 }
 
 }  // namespace
@@ -76,6 +132,42 @@ int main() {
   std::printf(
       "snapshot of 20,000 files (%zu changes): editor %.1f ms, shell script %.1f ms, ratio %.2f (goal <= 1.30)\n",
       changes, m, p, m / p);
+
+  // A frame of the tab during reads against one with none running,
+  // alternated so both see the same machine.
+  GitSnapshot shown = Git_ReadSnapshot(project.string());
+  std::vector<double> idle, reading;
+  int frames = 0;
+  for (int round = 0; round < 3; ++round) {
+    int n = 0;
+    reading.push_back(gitTabFramesDuringReads(shown, project.string(), &n));
+    frames += n;
+    idle.push_back(gitTabFrames(shown, std::max(n, 60)));
+  }
+  double fi = median(idle), fr = median(reading);
+  std::printf(
+      "Git tab frame during snapshot reads of the 20,000-file repository (%d frames over 6 reads): %.3f ms, ratio "
+      "%.2f to idle (goal <= 1.05; peer: the same frame with no read running, %.3f ms)\n",
+      frames, fr, fr / fi, fi);
+
+  // 10,000 untracked files: only the visible rows are built.
+  fs::path many = root / "many";
+  std::string makeMany =
+      "set -e; cd \"$0\"; git init -q -b main .; mkdir -p game/new; cd game/new; "
+      "for d in $(seq 0 99); do mkdir d$d; for f in $(seq 0 99); do : > d$d/u$f.txt; done; done";
+  fs::create_directories(many);
+  if (test_support::run_program({"bash", "-c", makeMany, many.string()}) != 0) {
+    std::fprintf(stderr, "could not make the repository of untracked files\n");
+    return 1;
+  }
+  GitSnapshot untracked = Git_ReadSnapshot((many / "game").string());
+  GitSnapshot screenful = untracked;
+  screenful.changes.resize(std::min<size_t>(screenful.changes.size(), 12));
+  double fu = gitTabFrames(untracked, 100), fs1 = gitTabFrames(screenful, 100);
+  std::printf(
+      "Git tab frame with %zu untracked files: %.3f ms (goal <= 16 ms; peer: the tab with one screenful, %zu "
+      "changes, %.3f ms)\n",
+      untracked.changes.size(), fu, screenful.changes.size(), fs1);
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;
