@@ -92,26 +92,27 @@ if(text MATCHES "# opener: (recording|none)")
   endif()
 endif()
 
-# "# aseprite: recording" puts an aseprite first on PATH that writes its
-# arguments, one a line, and then its working folder to aseprite-args.txt in
-# the project.
+# A program NAME first on PATH that writes the path it was started by, its
+# arguments, one a line, and then its working folder to RECORD in the project
+# (a finished file, renamed into place).
+function(recording_program name record)
+  set(dir ${WORK}/${name}-bin)
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${dir}/${name}
+       "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$@\"; pwd; } > '${WORK}/project/${record}.tmp'\nmv '${WORK}/project/${record}.tmp' '${WORK}/project/${record}'\n")
+  file(CHMOD ${dir}/${name} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+  set(ENV{PATH} "${dir}:$ENV{PATH}")
+endfunction()
+
+# "# aseprite: recording": such an aseprite, recording to aseprite-args.txt.
 if(text MATCHES "# aseprite: recording")
-  file(MAKE_DIRECTORY ${WORK}/aseprite-bin)
-  file(WRITE ${WORK}/aseprite-bin/aseprite
-       "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$@\"; pwd; } > '${WORK}/project/aseprite-args.tmp'\nmv '${WORK}/project/aseprite-args.tmp' '${WORK}/project/aseprite-args.txt'\n")
-  file(CHMOD ${WORK}/aseprite-bin/aseprite PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
-  set(ENV{PATH} "${WORK}/aseprite-bin:$ENV{PATH}")
+  recording_program(aseprite aseprite-args.txt)
 endif()
 
-# "# code-editor: recording" puts a zed (the default code editor) first on
-# PATH that writes its arguments, one a line, and then its working folder to
-# editor-args.txt in the project.
+# "# code-editor: recording": such a zed (the default code editor),
+# recording to editor-args.txt.
 if(text MATCHES "# code-editor: recording")
-  file(MAKE_DIRECTORY ${WORK}/editor-bin)
-  file(WRITE ${WORK}/editor-bin/zed
-       "#!/bin/sh\n{ printf '%s\\n' \"$@\"; pwd; } > '${WORK}/project/editor-args.tmp'\nmv '${WORK}/project/editor-args.tmp' '${WORK}/project/editor-args.txt'\n")
-  file(CHMOD ${WORK}/editor-bin/zed PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
-  set(ENV{PATH} "${WORK}/editor-bin:$ENV{PATH}")
+  recording_program(zed editor-args.txt)
 endif()
 
 # "# odin: fake" puts the test compiler first on PATH as odin; it appends
