@@ -8,7 +8,9 @@
 //   read of that repository runs on a worker, against the same frame with
 //   no read running (goal: within 1.05 times);
 // - a frame of the Git tab listing 10,000 untracked files (goal <= 16 ms;
-//   peer: the tab with one screenful of changes).
+//   peer: the tab with one screenful of changes);
+// - a frame of the Git tab with a change row's context menu open, against
+//   the same frame without it (goal: the menu adds <= 1 ms).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <thread>
 
+#include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/git_panel.h"
 #include "editor/project/git_snapshot.h"
 #include "editor/store/state.h"
@@ -47,18 +50,25 @@ double nowMs() {
 // The median milliseconds of a Git tab frame (1400 x 360, as the bottom
 // panel of a 1440 x 900 window) showing the snapshot: at least `frames`
 // frames, and more while `more()` says so.
+// With `menu`, a change row's context menu is open over the tab.
 template <class More>
-double gitTabFrames(const GitSnapshot& snap, int frames, More more) {
+double gitTabFrames(const GitSnapshot& snap, int frames, More more, bool menu = false) {
   State s;
   s.project.name = "Bench";
   s.project.folder = snap.folder;
   s.git.snapshot = std::make_shared<const GitSnapshot>(snap);
+  if (menu) s.contextMenu = {true, {300, 120}, Ctx_Graph{GraphKind::Git_Change, 0, -1, {}}};
   test_support::View_Window<Msg> w(1400, 360);
   std::vector<double> ms;
   for (int f = 0; f < frames + 10 || more(); ++f) {
     double t0 = nowMs();
     orvel::batch_reset(&w.win.t);
-    w.step([&] { return GitPanel(&w.ctx, s); }, [](const Msg&) {});
+    w.step(
+        [&] {
+          return orvel::col({orvel::flex(GitPanel(&w.ctx, s)), ContextMenu_View(s, &w.ctx)}, 0, 0, 1400, 360,
+                            orvel::Main_Align::Start, orvel::Cross_Align::Stretch);
+        },
+        [](const Msg&) {});
     if (f >= 10) ms.push_back(nowMs() - t0);
   }
   return median(ms);
@@ -168,6 +178,14 @@ int main() {
       "Git tab frame with %zu untracked files: %.3f ms (goal <= 16 ms; peer: the tab with one screenful, %zu "
       "changes, %.3f ms)\n",
       untracked.changes.size(), fu, screenful.changes.size(), fs1);
+
+  // The change row's menu over the tab of 10,000 untracked files.
+  auto never = [] { return false; };
+  double withMenu = gitTabFrames(untracked, 200, never, true), without = gitTabFrames(untracked, 200, never, false);
+  std::printf(
+      "Git tab frame with a change row's context menu open: %.3f ms, the menu adds %.3f ms (goal <= 1 ms; peer: the "
+      "frame without it, %.3f ms)\n",
+      withMenu, withMenu - without, without);
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;
