@@ -1,6 +1,7 @@
 // The dialog layer, the unsaved-changes prompt, the About dialog and the
 // discard-changes prompt.
 #include "editor/main_view/dialog_layer.h"
+#include "editor/main_view/panel_chrome.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -29,13 +30,8 @@ using orvel::View;
 constexpr GitOp kGitDiscard = GitOp::Discard;
 constexpr orvel::Key kTopOnlyKeys[3] = {orvel::Key::Escape, orvel::Key::Enter, orvel::Key::Space};
 
-View text(const orvel::Theme& th, std::string_view str, orvel::Color c, float size, float wrap = 0) {
-  orvel::View_Text t;
-  t.str = orvel::temp_string(str);
-  t.color = c;
-  t.size = size;
-  t.max_width = wrap;
-  return t;
+View text(const orvel::Theme&, std::string_view str, orvel::Color c, float size, float wrap = 0) {
+  return Panel_Text(str, c, size, wrap);
 }
 
 orvel::Button_Options buttonStyle(std::string_view key, orvel::Color bg = {}, orvel::Color fg = {}, float size = 0) {

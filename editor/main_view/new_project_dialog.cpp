@@ -1,5 +1,6 @@
 // The New Project / Save Project As dialog.
 #include "editor/main_view/new_project_dialog.h"
+#include "editor/main_view/panel_chrome.h"
 
 #include <fmt/format.h>
 
@@ -21,13 +22,8 @@ Msg locationChanged(std::string_view v) { return Msg_Make(New_Project_Location_C
 Msg cancelled() { return Msg_Make(New_Project_Cancelled{}); }
 Msg noMessage() { return Msg{}; }
 
-View label(const orvel::Theme& th, std::string_view text, float size, orvel::Color color, float wrap = 0) {
-  orvel::View_Text t;
-  t.str = orvel::temp_string(text);
-  t.size = size;
-  t.color = color;
-  t.max_width = wrap;
-  return t;
+View label(const orvel::Theme&, std::string_view text, float size, orvel::Color color, float wrap = 0) {
+  return Panel_Text(text, color, size, wrap);
 }
 
 // "Name" or "Location" in a column 80 wide, then the field (and buttons).

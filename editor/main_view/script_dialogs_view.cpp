@@ -3,6 +3,7 @@
 // happen or what is wrong, and Cancel / Create. Each name is checked on
 // every frame and Create stays disabled while it has a problem.
 #include "editor/main_view/script_dialogs_view.h"
+#include "editor/main_view/panel_chrome.h"
 
 #include <fmt/format.h>
 
@@ -35,12 +36,7 @@ constexpr std::string_view kKindLabels[] = {
 };
 
 View text(std::string_view str, float size, orvel::Color color, float wrap = 0) {
-  orvel::View_Text t;
-  t.str = orvel::temp_string(str);
-  t.size = size;
-  t.color = color;
-  t.max_width = wrap;
-  return t;
+  return Panel_Text(str, color, size, wrap);
 }
 
 // A label column of `labelWidth`, then the control (flexible for inputs).
