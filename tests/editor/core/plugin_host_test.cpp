@@ -14,6 +14,7 @@
 
 #include "editor/plugins/plugin_host.h"
 #include "editor/plugins/plugin_host_table.h"
+#include "editor/project/outside_editor.h"
 #include "editor/store/browser_rows.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/plugin_project.h"
@@ -340,4 +341,39 @@ TEST(PluginHost, ScriptFieldsAsProperties) {
   std::string v;
   EXPECT_TRUE(PluginHost_GetProperty(s, 0, "script.anything", v));
   EXPECT_EQ(v, "x");
+}
+
+// New Plugin opens the new file where the settings say: a code tab of the
+// built-in editor, else the user's own code editor.
+TEST(PluginHost, NewPluginOpensItsFile) {
+  struct Case {
+    const char* what;
+    bool builtin;
+  } cases[] = {{"in a code tab", true}, {"in the user's own editor", false}};
+  for (const Case& c : cases) {
+    PluginProject p;
+    fs::path record = p.dir.path / "args.txt", program = p.dir.path / "bin/recorder";
+    fs::create_directories(program.parent_path());
+    test_support::write_file(program.string(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    p.s.settings.code_editor_builtin = c.builtin;
+    p.s.settings.code_editor_path.set(program.string());
+    p.s.settings.code_editor_args.set("{file}:{line}");
+    Command cmd = send(p.s, Plugin_New_Requested{});
+    const std::string file = fs::canonical(p.dir.path / "game/plugins/my_plugin/my_plugin.odin").string();
+    if (c.builtin) {
+      ASSERT_EQ(p.s.code.tabs.size(), 1u) << c.what;
+      EXPECT_EQ(fs::canonical(p.s.code.tabs[0].path).string(), file) << c.what;
+      EXPECT_EQ(cmd.kind, orvel::Command_Kind::None) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(p.s.code.tabs.empty()) << c.what;
+    EXPECT_EQ(cmd.kind, orvel::Command_Kind::Delay) << c.what << ": the program is watched";
+    EXPECT_EQ(lastLog(p.s), "Opened my_plugin.odin:1 in recorder") << c.what;
+    for (int i = 0; i < 500 && Editor_WatchedCount() > 0; ++i) {
+      send(p.s, Editor_Process_Check{});
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(test_support::read_file(record.string()), file + ":1\n") << c.what;
+  }
 }
