@@ -65,6 +65,10 @@ std::span<const NotBuiltCheck> Script_NotBuiltChecks();
 // row has that name.
 Outcome Check_NotBuilt(std::string_view name);
 
+// Every check name the driver knows, built or not, in table order (a name
+// in two tables would be listed twice: the second could never answer).
+std::vector<std::string_view> Script_CheckNames();
+
 // ---- value texts ----
 std::vector<std::string> Check_Words(std::string_view t);
 // The words from `first` on, joined with single spaces.

@@ -2,6 +2,7 @@
 // text; the value is read from the frame's state and widget store and
 // compared (exactly, unless the check says otherwise). Checks only read.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -332,25 +333,51 @@ Outcome statesCheck(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
+// "step INDEX FIELD VALUE": a field of a step of the selected dialogue node.
+Outcome dialogueStep(const ambervane::DialogueNode* node, std::string_view rest) {
+  std::vector<std::string> w = Check_Words(rest);
+  int64_t i = -1;
+  if (!node || !Script_ParseInt(w[0], &i) || i < 0 || i >= int64_t(node->steps.size()))
+    return Check_Fail("no such step");
+  const ambervane::DialogueStep& st = node->steps[size_t(i)];
+  std::string v;
+  if (w[1] == "text")
+    v = st.text;
+  else if (w[1] == "speaker")
+    v = st.speaker;
+  else if (w[1] == "kind")
+    v = std::string(ambervane::DialogueStepKind_Name(st.kind));
+  else if (w[1] == "options")
+    v = std::to_string(st.options.size());
+  else if (w[1] == "target")
+    v = st.target;
+  else
+    return Check_Fail("unknown step field '" + w[1] + "'");
+  // The value keeps the text's own spaces: it is what follows the field word.
+  std::string_view after = rest.substr(rest.find(w[1], rest.find(w[0]) + w[0].size()) + w[1].size());
+  return Check_FieldValue(ambervane::Text_Trim(after), v);
+}
+
 // The Dialogue tab's dialogue: its path, counts, start and selection.
 Outcome dialogueCheck(const CheckCtx& c) {
   const DialogueDef* d = Dialogue_Shown(c.s);
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  if (!d) return Check_FieldValue(rest, "no dialogue shown");
+  if (field == "shown") return Check_FieldValue(rest, d ? d->path : std::string("none"));
+  if (!d) return Check_Fail("no dialogue shown");
   const ambervane::DialogueData& data = d->data;
   int64_t sel = c.s.dialogue.node;
   bool has = sel >= 0 && sel < int64_t(data.nodes.size());
   std::string v;
-  if (field == "shown")
-    v = d->path;
-  else if (field == "nodes")
+  if (field == "nodes")
     v = std::to_string(data.nodes.size());
   else if (field == "start")
     v = data.start;
-  else if (field == "selected")
+  else if (field == "selected" || field == "node")
     v = has ? data.nodes[size_t(sel)].name : "none";
   else if (field == "steps")
-    v = has ? std::to_string(data.nodes[size_t(sel)].steps.size()) : "no node";
+    v = has ? std::to_string(data.nodes[size_t(sel)].steps.size()) : field == "node" ? "none" : "no node";
+  else if (field == "step" && Check_Words(rest).size() >= 2)
+    return dialogueStep(has ? &data.nodes[size_t(sel)] : nullptr, rest);
   else if (field == "step")
     v = std::to_string(c.s.dialogue.step);
   else if (field == "position") {
@@ -579,6 +606,29 @@ Outcome Check_NotBuilt(std::string_view name) {
   return Check_Fail("");
 }
 
+namespace {
+
+// The tables runCheck asks in turn; the first row of a name answers.
+std::array<std::span<const CheckRow>, 6> checkTables() {
+  return {std::span<const CheckRow>(kChecks),
+          Script_NodeChecks(),
+          Script_ProjectChecks(),
+          Script_AnimChecks(),
+          Script_SettingsChecks(),
+          Script_PlayChecks()};
+}
+
+}  // namespace
+
+std::vector<std::string_view> Script_CheckNames() {
+  std::vector<std::string_view> names;
+  for (std::span<const CheckRow> rows : checkTables())
+    for (const CheckRow& row : rows) names.push_back(row.name);
+  for (std::string_view n : Script_SceneCheckNames()) names.push_back(n);
+  for (const NotBuiltCheck& row : kNotBuilt) names.push_back(row.name);
+  return names;
+}
+
 std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view check, bool* matched) {
   *matched = false;
   size_t sp = check.find(' ');
@@ -589,9 +639,7 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   const NodeDef* node = nullptr;
   if (scene && s.primaryNode >= 0 && size_t(s.primaryNode) < scene->nodes.size())
     node = &scene->nodes[size_t(s.primaryNode)];
-  for (std::span<const CheckRow> rows :
-       {std::span<const CheckRow>(kChecks), Script_NodeChecks(), Script_ProjectChecks(), Script_AnimChecks(),
-        Script_SettingsChecks(), Script_PlayChecks()})
+  for (std::span<const CheckRow> rows : checkTables())
     for (const CheckRow& row : rows) {
       if (row.name != nm) continue;
       // Every check but the project-wide ones reads the current scene.

@@ -6,6 +6,7 @@
 #include "editor/animation/anim_sets.h"
 #include "editor/main_view/animation_panel.h"
 #include "editor/script_driver/script_check_kit.h"
+#include "editor/script_driver/script_input.h"
 #include "editor/viewport/preview.h"
 #include "engine/gameplay/sprite_nodes.h"
 
@@ -23,12 +24,15 @@ Outcome animSource(const CheckCtx& c) {
   return Check_Exact(c, v);
 }
 
-// "animations NAME,NAME,...": the list in order.
+// "animations N": how many the tab's source has; "animations NAME,NAME,...":
+// the list in order.
 Outcome animations(const CheckCtx& c) {
   AnimSource src = AnimEdit_Source(c.s);
+  if (src.kind == AnimSourceKind::None || !src.animations) return Check_Fail("no animations shown");
+  int64_t n = 0;
+  if (Script_ParseInt(c.expected, &n)) return Check_Exact(c, std::to_string(src.animations->size()));
   std::string v;
-  if (src.animations)
-    for (const AnimationDef& a : *src.animations) v += (v.empty() ? "" : ",") + a.name;
+  for (const AnimationDef& a : *src.animations) v += (v.empty() ? "" : ",") + a.name;
   return Check_Exact(c, v);
 }
 
@@ -46,6 +50,10 @@ Outcome animation(const CheckCtx& c) {
     v = a.name;
   else if (field == "frames")
     v = fmt::format("{}-{}", r.first, r.final);
+  else if (field == "start")
+    v = std::to_string(r.first);
+  else if (field == "end")
+    v = std::to_string(r.final);
   else if (field == "fps")
     v = Check_Float(a.fps);
   else if (field == "loop")
@@ -72,7 +80,7 @@ Outcome sheetLoaded(const CheckCtx& c) {
 // (names joined by ","), or "region NAME" (x y w h).
 Outcome atlas(const CheckCtx& c) {
   int64_t i = Project_FindAtlas(c.s.project, c.s.atlas.path);
-  if (i < 0) return Check_Fail("no atlas edited");
+  if (i < 0) return Check_Fail("no atlas shown");
   const AtlasDef& a = c.s.project.atlases[size_t(i)];
   auto [field, rest] = Check_FieldAndValue(c.expected);
   std::string v;
@@ -82,7 +90,11 @@ Outcome atlas(const CheckCtx& c) {
     v = a.data.image;
   } else if (field == "padding") {
     v = std::to_string(a.data.padding);
+  } else if (field == "filter") {
+    v = Check_Name(a.data.filter);
   } else if (field == "regions") {
+    // A number counts them; anything else names them in order.
+    if (int64_t n = 0; Script_ParseInt(rest, &n)) return Check_FieldValue(rest, std::to_string(a.data.regions.size()));
     for (const ambervane::AtlasRegion& r : a.data.regions) v += (v.empty() ? "" : ",") + r.name;
   } else if (field == "region") {
     size_t sp = rest.find(' ');

@@ -689,7 +689,7 @@ const CheckRow kNodeChecks[] = {
        return Check_Exact(c, f ? f->node.name : std::string("none"));
      }},
     // A preview control's text "NAME TEXT".
-    {"preview_text",
+    {"preview_control_text",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
        ambervane::UIControl* k = ambervane::Control_Of(previewNodeNamed(c, name));

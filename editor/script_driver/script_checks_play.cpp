@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "editor/script_driver/script_check_kit.h"
+#include "editor/script_driver/script_input.h"
+#include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
 
@@ -40,25 +42,46 @@ Outcome playGroup(const CheckCtx& c) {
   return Check_Exact(c, alive ? "running" : "gone");
 }
 
-// "live FIELD VALUE": connected, scene, nodes (count), node N (its name),
-// selected, paused, frames (frame times kept), value NAME (the shown value).
+// "live FIELD VALUE": connected, paused (true/false), nodes, properties
+// (counts), selected (whether a live node is selected, or the selected node's
+// id), prop NAME (a live property's value, "(none)"), scene, has_frames.
+// Every field but prop and value also takes "> N": greater than N, with
+// true and false read as 0.
 Outcome live(const CheckCtx& c) {
   const LiveState& l = c.s.live;
   auto [field, rest] = Check_FieldAndValue(c.expected);
-  if (field == "connected") return Check_Exact(c, std::string("connected ") + Check_Bool(l.connected));
-  if (field == "scene") return Check_Exact(c, "scene " + l.scene);
-  if (field == "nodes") return Check_Exact(c, "nodes " + std::to_string(l.nodes.size()));
-  if (field == "selected") return Check_Exact(c, "selected " + Check_OrNone(l.selected));
-  if (field == "paused") return Check_Exact(c, std::string("paused ") + Check_Bool(l.paused));
-  if (field == "has_frames") return Check_Exact(c, std::string("has_frames ") + Check_Bool(!l.frameTimes.empty()));
-  if (field == "value") {
-    std::vector<std::string> w = Check_Words(rest);
-    if (w.empty()) return Check_Fail("live value NAME VALUE");
+  if (field == "prop" || field == "value") {
+    auto [name, want] = Check_FieldAndValue(rest);
+    std::string v = "(none)";
     for (const LiveProperty& p : l.properties)
-      if (p.name == w[0]) return Check_Exact(c, "value " + p.name + " " + p.value);
-    return Check_Fail("the Live tab shows no value " + w[0]);
+      if (p.name == name) v = p.value;
+    return Check_FieldValue(want, v);
   }
-  return Check_Fail("live takes connected, scene, nodes, selected, paused, has_frames or value");
+  std::string v;
+  if (field == "connected")
+    v = Check_Bool(l.connected);
+  else if (field == "paused")
+    v = Check_Bool(l.paused);
+  else if (field == "nodes")
+    v = std::to_string(l.nodes.size());
+  else if (field == "properties")
+    v = std::to_string(l.properties.size());
+  else if (field == "selected")
+    v = rest == "true" || rest == "false" || rest.starts_with("> ") ? Check_Bool(!l.selected.empty())
+                                                                    : Check_OrNone(l.selected);
+  else if (field == "scene")
+    v = l.scene;
+  else if (field == "has_frames")
+    v = Check_Bool(!l.frameTimes.empty());
+  else
+    return Check_Fail("unknown live field '" + field + "'");
+  if (rest.starts_with("> ")) {
+    int64_t n = 0, have = 0;
+    if (!Script_ParseInt(ambervane::Text_Trim(rest.substr(2)), &n)) return Check_Fail("expected > and a number");
+    Script_ParseInt(v, &have);
+    return {v, have > n};
+  }
+  return Check_FieldValue(rest, v);
 }
 
 const CheckRow kPlayChecks[] = {

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "code_editor/editor_language.h"
 #include "editor/store/code_host.h"
@@ -15,12 +18,24 @@ namespace ambervane_editor {
 
 namespace {
 
+// Servers pad labels (clangd puts a space or a bullet first).
+std::string trimmedLabel(std::string_view label) {
+  size_t first = label.find_first_not_of(" \xE2\x80\xA2");
+  return first == std::string::npos ? std::string() : std::string(label.substr(first));
+}
+
 const code_editor::Editor* shown(const CheckCtx& c) {
   const CodeHostTab* t = CodeHost_Shown(c.s);
   return t ? &t->editor : nullptr;
 }
 
 }  // namespace
+
+void Script_AskCompletion(const State& s) {
+  const CodeHostTab* shownTab = CodeHost_Shown(s);
+  for (const auto& t : codeHost.tabs)
+    if (t.get() == shownTab) code_editor::editor_language_action(t->editor, code_editor::Action::TriggerCompletion);
+}
 
 bool Script_CodeLanguageCommand(std::string_view name, std::string_view args, bool* ok, std::string* message) {
   if (name == "set_ols_path") {
@@ -53,6 +68,16 @@ Outcome Check_CodeDiagnostics(const CheckCtx& c) {
 
 Outcome Check_CodeCompletion(const CheckCtx& c) {
   const code_editor::Editor* e = shown(c);
+  if (c.expected == "true" || c.expected == "false") {
+    // Whether the popup shows, told with what the server sent and where
+    // the text ends.
+    bool visible = e && e->lsp.completion.shown();
+    size_t items = e ? e->lsp.server.client.completion_items.size() : 0;
+    std::string text = e ? code_editor::buffer_to_string(e->buffer) : std::string();
+    std::string end = text.substr(text.size() > 80 ? text.size() - 80 : 0);
+    return {fmt::format("{}; {} items from the server; ends \"{}\"", Check_Bool(visible), items, end),
+            c.expected == Check_Bool(visible)};
+  }
   if (!e) return Check_Fail("no code tab shown");
   return Check_Exact(c, e->lsp.completion.shown() ? std::to_string(e->lsp.completion.filtered.size()) : "closed");
 }
@@ -61,27 +86,35 @@ Outcome Check_CodeCompletionSelected(const CheckCtx& c) {
   const code_editor::Editor* e = shown(c);
   if (!e || !e->lsp.completion.shown()) return Check_Exact(c, "closed");
   const auto& p = e->lsp.completion;
-  // Servers pad labels (clangd puts a space or a bullet first): the check
-  // matches the trimmed label's start.
-  std::string label = e->lsp.server.client.completion_items[size_t(p.filtered[size_t(p.selected)])].label;
-  size_t first = label.find_first_not_of(" \xE2\x80\xA2");
-  label = first == std::string::npos ? std::string() : label.substr(first);
+  // The check matches the trimmed label's start.
+  std::string label = trimmedLabel(e->lsp.server.client.completion_items[size_t(p.filtered[size_t(p.selected)])].label);
   return {label, !c.expected.empty() && label.rfind(c.expected, 0) == 0};
 }
 
 Outcome Check_CodeCompletionHas(const CheckCtx& c) {
   const code_editor::Editor* e = shown(c);
-  if (!e || !e->lsp.completion.shown()) return {"closed", false};
-  std::string all;
+  if (!e) return {"false; 0 items from the server", false};
+  const auto& items = e->lsp.server.client.completion_items;
   bool found = false;
-  for (int i : e->lsp.completion.filtered) {
-    std::string label = e->lsp.server.client.completion_items[size_t(i)].label;
-    size_t first = label.find_first_not_of(" \xE2\x80\xA2");
-    label = first == std::string::npos ? std::string() : label.substr(first);
-    found = found || (!c.expected.empty() && label.rfind(c.expected, 0) == 0);
-    if (all.size() < 200) all += (all.empty() ? "" : ", ") + label;
-  }
-  return {all, found};
+  for (const auto& item : items) found = found || trimmedLabel(item.label) == c.expected;
+  return {fmt::format("{}; {} items from the server", Check_Bool(found), items.size()), found};
+}
+
+// The server's status by its state's name, "Off" without a tab or server.
+Outcome Check_CodeLsp(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  constexpr const char* kNames[] = {"Off", "Starting", "Running", "Restarting", "Failed"};
+  size_t st = e ? size_t(code_editor::lsp::lsp_supervisor_status(e->lsp.server)) : 0;
+  return Check_Exact(c, st < std::size(kNames) ? kNames[st] : "Off");
+}
+
+// "N running, M started": the code tabs whose server runs, and the servers
+// started since the editor did.
+Outcome Check_CodeServers(const CheckCtx& c) {
+  int running = 0;
+  for (const auto& t : codeHost.tabs)
+    running += code_editor::lsp::lsp_supervisor_status(t->editor.lsp.server) == code_editor::lsp::Lsp_Status::Running;
+  return Check_Exact(c, fmt::format("{} running, {} started", running, codeHost.serverStarts));
 }
 
 Outcome Check_CodeSignature(const CheckCtx& c) {

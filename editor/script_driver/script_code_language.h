@@ -14,12 +14,20 @@ namespace ambervane_editor {
 // them; *ok says whether it worked, *message why not.
 bool Script_CodeLanguageCommand(std::string_view name, std::string_view args, bool* ok, std::string* message);
 
+// Asks the shown code tab's editor for completion at its caret, as its
+// Trigger Suggestions key would (a pending wait for a completion item does,
+// every few seconds).
+void Script_AskCompletion(const State& s);
+
 Outcome Check_CodeLspStatus(const CheckCtx& c);
 Outcome Check_CodeDiagnostics(const CheckCtx& c);
 Outcome Check_CodeCompletion(const CheckCtx& c);
 Outcome Check_CodeCompletionSelected(const CheckCtx& c);
-// Whether the shown completion list holds an item whose label starts so.
+// Whether the server's completion list holds an item of that label.
 Outcome Check_CodeCompletionHas(const CheckCtx& c);
+// The shown tab's server status ("Running"...), and "N running, M started".
+Outcome Check_CodeLsp(const CheckCtx& c);
+Outcome Check_CodeServers(const CheckCtx& c);
 Outcome Check_CodeSignature(const CheckCtx& c);
 Outcome Check_CodeTooltip(const CheckCtx& c);
 Outcome Check_CodeActions(const CheckCtx& c);

@@ -14,6 +14,7 @@
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/store/state.h"
+#include "editor/script_driver/script_code_language.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_input.h"
 #include "orvel/platform/platform.h"
@@ -109,9 +110,10 @@ bool pollWaitUntil(const State& s, orvel::Ctx<Msg>* ctx) {
     return true;
   }
   if (driver.waitUntil.starts_with("code_completion_has") && now - driver.lastNudge > 3'000'000'000) {
-    // Asking the code editor for completion again belongs to the code editor,
-    // which is not built yet; the wait simply runs to its time-out.
+    // A server still starting answers an early request with nothing: ask
+    // the shown code tab for completion again.
     driver.lastNudge = now;
+    Script_AskCompletion(s);
   }
   return false;
 }

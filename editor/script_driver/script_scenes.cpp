@@ -104,6 +104,14 @@ bool Script_SendSceneMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::str
   return false;
 }
 
+namespace {
+constexpr std::string_view kSceneCheckNames[] = {"scene_index",      "rename",          "browser_rows",
+                                                 "browser_selected", "browser_focused", "browser_search",
+                                                 "asset_drag",       "remove_dialog",   "project_files"};
+}  // namespace
+
+std::span<const std::string_view> Script_SceneCheckNames() { return kSceneCheckNames; }
+
 bool Script_SceneCheck(const State& s, std::string_view name, std::string_view expected, std::string* value,
                        bool* matched) {
   if (name == "scene_index") {

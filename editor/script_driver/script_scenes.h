@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <span>
 #include <string_view>
 
 #include "orvel/core/ctx.h"
@@ -21,9 +22,12 @@ struct ScriptLine;
 bool Script_SendSceneMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view name, std::string_view value,
                              bool* result);
 
-// The checks scene_index, rename, project_files and browser_rows. False when
-// NAME is none of them; else *value is the value and *matched the outcome.
+// The checks scene_index, rename, project_files, the browser's rows,
+// selection, focus, search and drag, and the remove dialog. False when NAME
+// is none of them; else *value is the value and *matched the outcome.
 bool Script_SceneCheck(const State& s, std::string_view name, std::string_view expected, std::string* value,
                        bool* matched);
+// The names Script_SceneCheck answers.
+std::span<const std::string_view> Script_SceneCheckNames();
 
 }  // namespace ambervane_editor

@@ -180,11 +180,77 @@ TEST_F(ScriptChecksOnNode, NodeSettings) {
 TEST_F(ScriptChecksOnNode, NotBuiltFieldsOfBuiltChecks) {
   expectChecks({
       {"a check of a part not built", "theme x", false, "theme: the UI theme editor is not built yet"},
-      {"the Live tab with no game", "live connected true", false, "connected false"},
+      {"the Live tab with no game", "live connected true", false, "false"},
       {"the draft's achievements are counted", "steam draft_achievements 0", true, "0"},
       {"the text size is read", "setting font_size 13", true, "13"},
       {"a built field beside it", "setting row_height 26", true, "26"},
       {"letter case matters", "Scene_Dirty false", false, "unknown check 'Scene_Dirty'"},
+  });
+}
+
+TEST_F(ScriptChecksOnNode, DialogueStepsAtlasesAndTheLiveGame) {
+  expectChecks({
+      {"no dialogue shown: its path is none", "dialogue shown none", true, "none"},
+      {"other fields need a dialogue", "dialogue nodes 0", false, "no dialogue shown"},
+  });
+  DialogueDef d;
+  d.path = "dialogues/intro.dialogue.xml";
+  ambervane::DialogueStep line;
+  line.speaker = "Ada";
+  line.text = "Hello there";
+  ambervane::DialogueStep jump;
+  jump.kind = ambervane::DialogueStepKind::Jump;
+  jump.target = "End";
+  d.data.nodes.push_back({"Start", {}, {line, jump}});
+  s_.project.dialogues.push_back(d);
+  s_.dialogue.path = d.path;
+  s_.dialogue.node = 0;
+  s_.dialogue.step = 1;
+  expectChecks({
+      {"the shown path", "dialogue shown dialogues/intro.dialogue.xml", true, "dialogues/intro.dialogue.xml"},
+      {"the selected node, as node", "dialogue node Start", true, "Start"},
+      {"one word after step: the selected step", "dialogue step 1", true, "1"},
+      {"a step's text keeps its spaces", "dialogue step 0 text Hello there", true, "Hello there"},
+      {"a step's speaker", "dialogue step 0 speaker Ada", true, "Ada"},
+      {"a step's kind by name", "dialogue step 1 kind Jump", true, "Jump"},
+      {"a step's target", "dialogue step 1 target End", true, "End"},
+      {"a step's option count", "dialogue step 0 options 0", true, "0"},
+      {"a step index past the steps", "dialogue step 2 text x", false, "no such step"},
+      {"an unknown step field", "dialogue step 0 mood happy", false, "unknown step field 'mood'"},
+      {"an unknown dialogue field", "dialogue mood happy", false, "unknown dialogue field 'mood'"},
+  });
+  expectChecks({{"no atlas edited", "atlas regions 0", false, "no atlas shown"}});
+  AtlasDef atlas;
+  atlas.path = "atlases/ui.atlas.xml";
+  atlas.data.filter = ambervane::TextureFilter::Pixel;
+  atlas.data.regions.push_back({"ship", "", {0, 0, 64, 64}});
+  atlas.data.regions.push_back({"rock", "", {64, 0, 32, 32}});
+  s_.project.atlases.push_back(atlas);
+  s_.atlas.path = atlas.path;
+  expectChecks({
+      {"a number counts the regions", "atlas regions 2", true, "2"},
+      {"names list them in order", "atlas regions ship,rock", true, "ship,rock"},
+      {"the atlas's filter by name", "atlas filter Pixel", true, "Pixel"},
+      {"an unknown atlas field", "atlas size 2", false, "unknown atlas field 'size'"},
+  });
+  s_.live.connected = true;
+  s_.live.nodes.resize(3);
+  s_.live.properties.push_back({"position_x", "640"});
+  expectChecks({
+      {"greater than: 3 nodes > 0", "live nodes > 0", true, "3"},
+      {"greater than fails on equal", "live nodes > 3", false, "3"},
+      {"a bool reads as 0 against > N", "live connected > 0", false, "true"},
+      {"the property count", "live properties 1", true, "1"},
+      {"a live property's value", "live prop position_x 640", true, "640"},
+      {"a property the game didn't send", "live prop health 3", false, "(none)"},
+      {"no live node selected", "live selected false", true, "false"},
+      {"an unknown live field", "live speed 1", false, "unknown live field 'speed'"},
+      {"the export's first word alone", "export idle", true, "idle 0 succeeded, 0 failed"},
+      {"the export's whole text", "export idle 0 succeeded, 0 failed", true, "idle 0 succeeded, 0 failed"},
+      {"the code render path without a tab", "code_render_path software", true, "software"},
+      {"no tab: the server is off", "code_lsp Off", true, "Off"},
+      {"no code editor: no state to walk", "code_state cursor 1", false, "no state"},
+      {"the code tabs' file dialog", "code_state dialog None", true, "None"},
   });
 }
 
