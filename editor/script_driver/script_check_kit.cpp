@@ -58,4 +58,10 @@ std::pair<std::string, std::string_view> Check_FieldAndValue(std::string_view ex
   return {field, rest};
 }
 
+std::string Check_GlobalNames(const std::vector<GlobalDef>& globals) {
+  std::string v;
+  for (const GlobalDef& g : globals) v += (v.empty() ? "" : ",") + g.script;
+  return v.empty() ? "none" : v;
+}
+
 }  // namespace ambervane_editor

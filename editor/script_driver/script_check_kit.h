@@ -82,6 +82,8 @@ inline const char* Check_Bool(bool b) { return b ? "true" : "false"; }
 inline const char* Check_OnOff(bool b) { return b ? "on" : "off"; }
 inline const char* Check_OpenClosed(bool b) { return b ? "open" : "closed"; }
 inline std::string Check_OrNone(const std::string& v) { return v.empty() ? "none" : v; }
+// The scripts of global objects joined with ",", "none" without any.
+std::string Check_GlobalNames(const std::vector<GlobalDef>& globals);
 template <class E>
 std::string Check_Name(E e) {
   return std::string(ambervane::Enum_Name(e));

@@ -404,12 +404,6 @@ Outcome importFolder(const CheckCtx& c) {
   return {v, slashed.ends_with(c.expected)};
 }
 
-std::string joined(const std::vector<GlobalDef>& globals) {
-  std::string v;
-  for (const GlobalDef& g : globals) v += (v.empty() ? "" : ",") + g.script;
-  return v.empty() ? "none" : v;
-}
-
 const CheckRow kProjectChecks[] = {
     {"animation_sets", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.animationSets.size())); }},
     {"archive", [](const CheckCtx& c) { return Check_Exact(c, c.s.archive.busy ? "busy" : "idle"); }},
@@ -536,7 +530,7 @@ const CheckRow kProjectChecks[] = {
        return {"(not in the diff)", false};
      }},
     {"export_enabled", exportEnabled},
-    {"globals", [](const CheckCtx& c) { return Check_Exact(c, joined(c.s.project.globals)); }},
+    {"globals", [](const CheckCtx& c) { return Check_Exact(c, Check_GlobalNames(c.s.project.globals)); }},
     {"guides", [](const CheckCtx& c) { return Check_Exact(c, count(c.scene->guides.size())); }},
     {"guide", guide},
     {"import_folder", importFolder},

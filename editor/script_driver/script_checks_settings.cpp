@@ -55,12 +55,6 @@ Outcome toolchain(const CheckCtx& c) {
   return Check_Fail("no tool \"" + std::string(tool) + "\"");
 }
 
-std::string globalNames(const std::vector<GlobalDef>& globals) {
-  std::string v;
-  for (const GlobalDef& g : globals) v += (v.empty() ? "" : ",") + g.script;
-  return v.empty() ? "none" : v;
-}
-
 Outcome draftInputBindings(const CheckCtx& c) {
   const ProjectSettingsWork& w = c.s.projectSettingsWork;
   if (w.selectedAction < 0 || w.selectedAction >= int64_t(w.actions.size())) return Check_Fail("no such action");
@@ -96,7 +90,8 @@ const CheckRow kSettingsChecks[] = {
      [](const CheckCtx& c) {
        return Check_Exact(c, Check_OpenClosed(c.s.projectSettingsWork.open && !c.s.projectSettingsWork.embedded));
      }},
-    {"draft_globals", [](const CheckCtx& c) { return Check_Exact(c, globalNames(c.s.projectSettingsWork.globals)); }},
+    {"draft_globals",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_GlobalNames(c.s.projectSettingsWork.globals)); }},
     {"draft_input_actions",
      [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.projectSettingsWork.actions.size())); }},
     {"draft_input_bindings", draftInputBindings},

@@ -13,15 +13,15 @@
 #include "support/child_lines.h"
 #include "support/files.h"
 #include "support/run.h"
+#include "support/xdo.h"
 #include "support/steps.h"
 #include "support/vulkan.h"
 
 namespace {
 
 using test_support::on_path;
-
-void run(std::vector<std::string> args) { test_support::run_program(args); }
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+const auto run = test_support::xdo;
+const auto sleepMs = test_support::sleep_ms;
 
 // Where the tree and the viewport lie, then the waits for the gesture's
 // effect; only the display's pointer moves the window meanwhile.
@@ -50,11 +50,8 @@ TEST(XdoAssetDrag, APictureDraggedOntoTheViewportBecomesASprite) {
   test_support::Printed_Rect tree = e.rect("browser-tree"), canvas = e.rect("viewport-canvas");
   ASSERT_GT(tree.w, 0) << e.dump();
   ASSERT_GT(canvas.w, 0) << e.dump();
-  std::string wid;
-  test_support::run_program({"xdotool", "search", "--sync", "--name", "Ambervane Editor"}, &wid);
-  if (size_t nl = wid.find('\n'); nl != std::string::npos) wid.resize(nl);
+  const std::string wid = test_support::focus_window("Ambervane Editor");
   ASSERT_FALSE(wid.empty());
-  run({"xdotool", "windowfocus", "--sync", wid});
   sleepMs(300);
   // Row 6 is ship.png: [Scenes], three scenes, [Scripts], [Images], ship.png.
   const int rowHeight = 26;

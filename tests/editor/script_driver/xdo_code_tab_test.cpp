@@ -15,14 +15,14 @@
 #include "support/files.h"
 #include "support/oracle.h"
 #include "support/run.h"
+#include "support/xdo.h"
 #include "support/vulkan.h"
 
 namespace {
 
 using test_support::on_path;
-
-void run(std::vector<std::string> args) { test_support::run_program(args); }
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+const auto run = test_support::xdo;
+const auto sleepMs = test_support::sleep_ms;
 
 // Opens a script, waits for the keyboard, then for what the real keys do.
 const char* const kWaiting =
@@ -51,11 +51,8 @@ TEST(XdoCodeTab, RealKeysLayoutsClipboardAndSave) {
   test_support::Child_Lines e;
   ASSERT_TRUE(e.start({test_support::built_program("ambervane-editor"), "--script", script, dir + "/p"}));
   ASSERT_FALSE(e.expect("[script] " + script + ":5 ok", 180).empty()) << e.dump();
-  std::string wid;
-  test_support::run_program({"xdotool", "search", "--sync", "--name", "Ambervane Editor"}, &wid);
-  if (size_t nl = wid.find('\n'); nl != std::string::npos) wid.resize(nl);
+  const std::string wid = test_support::focus_window("Ambervane Editor");
   ASSERT_FALSE(wid.empty());
-  run({"xdotool", "windowfocus", "--sync", wid});
   sleepMs(300);
   auto key = [&](const char* k) {
     run({"xdotool", "key", "--clearmodifiers", k});

@@ -15,16 +15,16 @@
 #include "support/child_lines.h"
 #include "support/files.h"
 #include "support/run.h"
+#include "support/xdo.h"
 #include "support/steps.h"
 #include "support/vulkan.h"
 
 namespace {
 
 using test_support::on_path;
+const auto run = test_support::xdo;
 
 using Rectf = test_support::Printed_Rect;
-
-void run(std::vector<std::string> args) { test_support::run_program(args); }
 
 std::string writeScript(const std::string& dir, const std::string& name, const std::string& text) {
   std::string path = dir + "/" + name;
@@ -90,11 +90,8 @@ TEST(XdoScript, SyntheticAndRealInputReachTheSameState) {
   Probe p;
   ASSERT_TRUE(p.start(waiting, dir + "/p2"));
   ASSERT_FALSE(p.expect("[script] " + waiting + ":1 ok   select_node Title", 60).empty()) << p.dump();
-  std::string wid;
-  test_support::run_program({"xdotool", "search", "--sync", "--name", "ambervane script probe"}, &wid);
-  if (size_t nl = wid.find('\n'); nl != std::string::npos) wid.resize(nl);
+  const std::string wid = test_support::focus_window("ambervane script probe");
   ASSERT_FALSE(wid.empty());
-  run({"xdotool", "windowfocus", "--sync", wid});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   auto clickCentre = [&](const Rectf& r) {
     run({"xdotool", "mousemove", "--window", wid, std::to_string(int(r.x + r.w / 2)),

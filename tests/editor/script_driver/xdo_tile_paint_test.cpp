@@ -15,14 +15,14 @@
 #include "support/files.h"
 #include "support/oracle.h"
 #include "support/run.h"
+#include "support/xdo.h"
 #include "support/vulkan.h"
 
 namespace {
 
 using test_support::on_path;
-
-void run(std::vector<std::string> args) { test_support::run_program(args); }
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+const auto run = test_support::xdo;
+const auto sleepMs = test_support::sleep_ms;
 
 // The scene with a TileMap of the sample file, the Tiles tab with tile 2
 // as the brush, where the canvas lies, then the waits for the stroke.
@@ -63,11 +63,8 @@ TEST(XdoTilePaint, ADragAcrossTheViewportPaintsOneStroke) {
   ASSERT_FALSE(e.expect("[script] " + script + ":12 ok", 180).empty()) << e.dump();
   test_support::Printed_Rect canvas = e.rect("viewport-canvas");
   ASSERT_GT(canvas.w, 0) << e.dump();
-  std::string wid;
-  test_support::run_program({"xdotool", "search", "--sync", "--name", "Ambervane Editor"}, &wid);
-  if (size_t nl = wid.find('\n'); nl != std::string::npos) wid.resize(nl);
+  const std::string wid = test_support::focus_window("Ambervane Editor");
   ASSERT_FALSE(wid.empty());
-  run({"xdotool", "windowfocus", "--sync", wid});
   sleepMs(300);
   auto move = [&](int x, int y) {
     run({"xdotool", "mousemove", "--window", wid, std::to_string(x), std::to_string(y)});
