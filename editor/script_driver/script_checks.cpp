@@ -375,7 +375,7 @@ Outcome dialogueCheck(const CheckCtx& c) {
   else if (field == "selected" || field == "node")
     v = has ? data.nodes[size_t(sel)].name : "none";
   else if (field == "steps")
-    v = has ? std::to_string(data.nodes[size_t(sel)].steps.size()) : field == "node" ? "none" : "no node";
+    v = has ? std::to_string(data.nodes[size_t(sel)].steps.size()) : "none";
   else if (field == "step" && Check_Words(rest).size() >= 2)
     return dialogueStep(has ? &data.nodes[size_t(sel)] : nullptr, rest);
   else if (field == "step")

@@ -204,6 +204,11 @@ TEST_F(ScriptChecksOnNode, DialogueStepsAtlasesAndTheLiveGame) {
   d.data.nodes.push_back({"Start", {}, {line, jump}});
   s_.project.dialogues.push_back(d);
   s_.dialogue.path = d.path;
+  s_.dialogue.node = -1;
+  expectChecks({
+      {"no node selected: no step count", "dialogue steps none", true, "none"},
+      {"no node selected: no steps to read", "dialogue step 0 text Hello there", false, "no such step"},
+  });
   s_.dialogue.node = 0;
   s_.dialogue.step = 1;
   expectChecks({
