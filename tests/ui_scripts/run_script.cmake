@@ -61,12 +61,14 @@ if(text MATCHES "# git: fixture")
   set(ENV{GIT_COMMITTER_NAME} "Script Author")
   set(ENV{GIT_COMMITTER_EMAIL} "script@example.com")
 endif()
-# "# odin: fake" puts the fake compiler (bin/fake_odin/odin) first on PATH,
-# which builds plugin folders with g++, and keeps the editor's per-user data
-# (the plugins' trust among it) inside the test's folder.
+# "# odin: fake" puts the test compiler (tools/fake_odin, built as odin)
+# first on PATH: it builds plugin folders with g++ and appends its arguments
+# and working folder to odin-calls.txt in the project. The editor's per-user
+# data (the plugins' trust among it) stays inside the test's folder.
 if(text MATCHES "# odin: fake")
-  get_filename_component(bin_dir ${EDITOR} DIRECTORY)
-  set(ENV{PATH} "${bin_dir}/fake_odin:$ENV{PATH}")
+  get_filename_component(fake_odin_dir ${FAKE_ODIN} DIRECTORY)
+  set(ENV{PATH} "${fake_odin_dir}:$ENV{PATH}")
+  set(ENV{FAKE_ODIN_LOG} "${WORK}/project/odin-calls.txt")
   set(ENV{XDG_DATA_HOME} "${WORK}/data")
 endif()
 set(failures 0)
@@ -113,14 +115,6 @@ endif()
 # recording to editor-args.txt.
 if(text MATCHES "# code-editor: recording")
   recording_program(zed editor-args.txt)
-endif()
-
-# "# odin: fake" puts the test compiler first on PATH as odin; it appends
-# its arguments and working folder to odin-calls.txt in the project.
-if(text MATCHES "# odin: fake")
-  get_filename_component(fake_odin_dir ${FAKE_ODIN} DIRECTORY)
-  set(ENV{PATH} "${fake_odin_dir}:$ENV{PATH}")
-  set(ENV{FAKE_ODIN_LOG} "${WORK}/project/odin-calls.txt")
 endif()
 
 # "# dialogs: none" takes every file dialog back-end away: no zenity on
