@@ -186,8 +186,6 @@ std::string shownCodeText(const State& s) {
   return out;
 }
 
-// "true|false TEXT": whether the text is there; a bare TEXT must be there.
-// TEXT writes a tab \t and a line break \n, as the shown text does.
 // The pixels of a code tab's last picture that differ from its editor's
 // background in red, green or blue: text, gutter and caret drawn on it.
 int64_t codeInked(const CodeHostTab& t) {
@@ -198,16 +196,32 @@ int64_t codeInked(const CodeHostTab& t) {
   return inked;
 }
 
+// A script line's text with \t and \n turned into a tab and a line break.
+std::string unescapeTabsAndBreaks(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 't')) {
+      out += text[++i] == 'n' ? '\n' : '\t';
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// "true|false TEXT": whether the shown code holds the text; a bare TEXT
+// must be there. TEXT writes a tab \t and a line break \n.
 Outcome codeContains(const CheckCtx& c) {
-  std::string text = shownCodeText(c.s);
+  const CodeHostTab* t = CodeHost_Shown(c.s);
   std::string_view want = c.expected, wantWord = "true";
   for (std::string_view word : {"true ", "false "})
     if (want.starts_with(word)) {
       wantWord = word.substr(0, word.size() - 1);
       want = ambervane::Text_Trim(want.substr(word.size()));
     }
-  bool found = text.find(want) != std::string::npos;
-  return {text, (wantWord == "true") == found};
+  bool found =
+      t && code_editor::buffer_to_string(t->editor.buffer).find(unescapeTabsAndBreaks(want)) != std::string::npos;
+  return {shownCodeText(c.s), (wantWord == "true") == found};
 }
 
 Outcome codeText(const CheckCtx& c) { return Check_Exact(c, shownCodeText(c.s)); }
@@ -229,14 +243,7 @@ Outcome codeState(const CheckCtx& c) {
   auto [field, rest] = Check_FieldAndValue(c.expected);
   std::string want(rest);
   if (want.size() > 1 && want.front() == '"' && want.back() == '"') want = want.substr(1, want.size() - 2);
-  std::string unescaped;
-  for (size_t i = 0; i < want.size(); ++i) {
-    if (want[i] == '\\' && i + 1 < want.size() && (want[i + 1] == 'n' || want[i + 1] == 't')) {
-      unescaped += want[++i] == 'n' ? '\n' : '\t';
-      continue;
-    }
-    unescaped += want[i];
-  }
+  std::string unescaped = unescapeTabsAndBreaks(want);
   if (field == "dialog") {
     const char* names[] = {"None", "Open", "Save_As"};
     int64_t d = int64_t(c.s.code.dialog);
