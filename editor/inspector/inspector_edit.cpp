@@ -380,14 +380,16 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
 // build of the scripts is the play tool's (the dispatcher hands it there).
 // Opening a file and watching the outside code editor deliver commands, so
 // the dispatcher routes them (outside_open.h).
-void Scripts_Update(State& s, const ScriptsFamily& m) {
-  if (ScriptDialogs_Update(s, m)) return;
+Command Scripts_Update(State& s, const ScriptsFamily& m) {
+  Command out;
+  if (ScriptDialogs_Update(s, m, out)) return out;
   auto notBuilt = [&](const auto& x, const char* what) { Tool_NotBuilt(s, x, what); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Script_Prop_Changed& x) { ScriptProp_Apply(s, x); },
                          [&](const Node_Script_Changed& x) { Node_ScriptChanged(s, x.value); },
                          [&](const auto&) {},
                      });
+  return {};
 }
 
 }  // namespace ambervane_editor

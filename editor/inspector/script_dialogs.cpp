@@ -56,13 +56,15 @@ void refreshScripts(State& s) {
   s.scriptFiles = Project_ScriptFiles(s.project);
 }
 
-void newScriptCreated(State& s) {
+// A new script opens in the code editor at its declaration, and the scripts
+// are built so that the inspector knows its fields.
+Command newScriptCreated(State& s) {
   std::string name = trimmed(s.newScript.name);
   std::string problem;
   std::string path = Project_CreateScript(s.project, name, s.newScript.kind, problem);
   if (!problem.empty()) {
     logLine(s, LogLevel::Error, "New script: " + problem);
-    return;
+    return {};
   }
   s.newScript.open = false;
   refreshScripts(s);
@@ -77,8 +79,7 @@ void newScriptCreated(State& s) {
       n->propsMut().clear();
     }
   }
-  // Opening the file and building the scripts belong to parts not built yet.
-  logLine(s, LogLevel::Warning, "The code editor and the script build are not built yet: open " + path + " yourself");
+  return orvel::cmd_batch(openScriptCode(s, name), orvel::cmd_msg(Msg_Make(Action_Msg{Action::Build_Scripts})));
 }
 
 void newDataCreated(State& s) {
@@ -140,7 +141,7 @@ void Node_ScriptChanged(State& s, const std::string& value) {
   logLine(s, LogLevel::Info, "Attached " + script + " to " + n->name);
 }
 
-bool ScriptDialogs_Update(State& s, const ScriptsFamily& m) {
+bool ScriptDialogs_Update(State& s, const ScriptsFamily& m, Command& out) {
   bool taken = true;
   Msg_Visit<void>(m, overloaded{
                          [&](const New_Script_Opened&) {
@@ -149,7 +150,7 @@ bool ScriptDialogs_Update(State& s, const ScriptsFamily& m) {
                          },
                          [&](const New_Script_Name_Changed& x) { s.newScript.name = x.value; },
                          [&](const New_Script_Kind_Changed& x) { s.newScript.kind = x.value; },
-                         [&](const New_Script_Created&) { newScriptCreated(s); },
+                         [&](const New_Script_Created&) { out = newScriptCreated(s); },
                          [&](const New_Script_Cancelled&) { s.newScript.open = false; },
                          [&](const New_Data_Opened&) {
                            std::vector<std::string> types = Script_DataTypes(s);

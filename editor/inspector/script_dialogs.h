@@ -12,7 +12,7 @@ namespace ambervane_editor {
 // one); another name becomes the primary script with no values.
 void Node_ScriptChanged(State& s, const std::string& script);
 // The dialogs' messages; false for any other message of the family.
-bool ScriptDialogs_Update(State& s, const ScriptsFamily& m);
+bool ScriptDialogs_Update(State& s, const ScriptsFamily& m, Command& out);
 // The data types the catalog names, in catalog order.
 std::vector<std::string> Script_DataTypes(const State& s);
 

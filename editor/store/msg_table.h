@@ -576,7 +576,7 @@
   F(Inspector,       TOOL,        NO_CMD, "This part of the inspector",             UNDO_SCENE)   \
   F(Browser,         TOOL,        CMD,    "The asset browser",                      UNDO_SCENE)   \
   F(Events,          TOOL,        NO_CMD, "Editing node events and listeners",      UNDO_NODE)    \
-  F(Scripts,         TOOL,        NO_CMD, "Making scripts and data resources",      UNDO_PROJECT) \
+  F(Scripts,         TOOL,        CMD,    "Making scripts and data resources",      UNDO_PROJECT) \
   F(Components,      TOOL,        NO_CMD, "Editing components",                     UNDO_SCENE)   \
   F(AddNode,         TOOL,        NO_CMD, "The Add Node dialog",                    UNDO_SCENE)   \
   F(WakeUp,          NONE,        NO_CMD, "",                                       UNDO_NONE)
