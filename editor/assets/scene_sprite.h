@@ -15,4 +15,12 @@ namespace ambervane_editor {
 // expressed in the parent's space. Returns the new node's index.
 int64_t Scene_AddSpriteAt(SceneDef& scene, std::string_view imagePath, int64_t parent, ambervane::Vec2 world);
 
+// Inserts an AnimatedSprite playing the animation set at `setPath` (no
+// animations of its own), named after the file without ".anim.xml" (and
+// without the path's extension when what remains still ends with it; made
+// unique; "AnimatedSprite" without a name), under `parent` as above, at
+// `world` in the parent's space cut toward zero to whole pixels. Returns the
+// new node's index.
+int64_t Scene_AddAnimatedSpriteAt(SceneDef& scene, std::string_view setPath, int64_t parent, ambervane::Vec2 world);
+
 }  // namespace ambervane_editor

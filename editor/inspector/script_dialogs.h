@@ -5,6 +5,7 @@
 
 #include "editor/store/state.h"
 #include "editor/store/msg.h"
+#include "editor/store/update.h"
 
 namespace ambervane_editor {
 

@@ -176,10 +176,16 @@ void dropped(State& s, Vec2 world) {
       break;
     }
     case AssetKind::Component: Component_AddInstance(s, a.path, world); break;
-    case AssetKind::Animation:
-      logLine(s, LogLevel::Warning,
-              "Animated sprites from animation sets are not built yet: " + base + " was not added");
+    case AssetKind::Animation: {
+      SceneDef* scene = State_CurrentScene(s);
+      if (!scene) return;
+      int64_t at = Scene_AddAnimatedSpriteAt(*scene, a.path, s.primaryNode, world);
+      s.selection.clear();
+      s.primaryNode = at;
+      Selection_Normalize(s);
+      logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + ", playing " + base);
       break;
+    }
     case AssetKind::LDtk: {
       SceneDef* scene = State_CurrentScene(s);
       if (!scene) return;

@@ -2,6 +2,7 @@
 // dialog's choice, the Remove Asset answer (a stale question removes
 // nothing), the drop into the scene as one undo step, the drop onto a
 // script, and switching a sound to music.
+#include "editor/assets/asset_paths.h"
 #include "editor/store/browser_rows.h"
 #include "support/editor/core_fixture.h"
 
@@ -111,6 +112,52 @@ TEST(BrowserMessages, AnImageDroppedInTheSceneIsOneUndoStep) {
   send(s, Asset_Drag_Started{});
   send(s, Asset_Dropped{Vec2{0, 0}});
   EXPECT_EQ(s.project.scenes[0].nodes.size(), before) << "a font adds nothing";
+}
+
+// An animation set dropped in the scene becomes an AnimatedSprite playing
+// it: named after the file, under the selected node (a component's root at
+// the top level), at the point in its parent's space cut to whole pixels.
+TEST(BrowserMessages, AnAnimationSetDroppedInTheScenePlaysIt) {
+  struct Case {
+    const char* what;
+    const char* path;
+    int64_t parent;  // the primary node when dropped
+    bool component;
+    const char* name;
+    int64_t parentAfter;
+  } cases[] = {
+      {"a set file", "anims/walk.anim.xml", -1, false, "walk", -1},
+      {"a second one takes a free name", "anims/walk.anim.xml", -1, false, "walk2", -1},
+      {"an Aseprite file's set", "art/hero.aseprite", -1, false, "hero", -1},
+      {"a name that is only the suffix", "anims/.anim.xml", -1, false, "AnimatedSprite", -1},
+      {"under the selected node", "anims/run.anim.xml", 0, false, "run", 0},
+      {"a component's root at the top level", "anims/run.anim.xml", -1, true, "run", 0},
+  };
+  State s = makeState(1);
+  for (const Case& c : cases) {
+    if (c.component) s.project.scenes[0].component = "components/c.component.xml";
+    s.project.assets = {{c.path, AssetKind::Animation}};
+    s.primaryNode = c.parent;
+    s.selection = c.parent >= 0 ? std::vector<int64_t>{c.parent} : std::vector<int64_t>{};
+    const size_t before = s.project.scenes[0].nodes.size();
+    send(s, Asset_Drag_Pressed{0, Vec2{10, 10}});
+    send(s, Asset_Drag_Started{});
+    send(s, Asset_Dropped{Vec2{120.9f, -7.6f}});
+    const SceneDef& scene = s.project.scenes[0];
+    ASSERT_EQ(scene.nodes.size(), before + 1) << c.what;
+    const NodeDef& n = scene.nodes[size_t(s.primaryNode)];
+    EXPECT_EQ(n.kind, K::AnimatedSprite) << c.what;
+    EXPECT_EQ(n.name, c.name) << c.what;
+    EXPECT_EQ(n.animationSet(), c.path) << c.what;
+    EXPECT_TRUE(n.animations().empty()) << c.what;
+    EXPECT_EQ(n.parent, c.parentAfter) << c.what;
+    if (c.parentAfter < 0) {
+      EXPECT_EQ(n.position.x, 120) << c.what;
+      EXPECT_EQ(n.position.y, -7) << c.what;
+    }
+    EXPECT_EQ(lastLog(s), std::string("Added ") + c.name + ", playing " + std::string(Asset_FileName(c.path)))
+        << c.what;
+  }
 }
 
 TEST(BrowserMessages, ADropOnCodeSaysWhatHappened) {
