@@ -4,6 +4,7 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/script_struct.h"
+#include "editor/store/code_host.h"
 
 namespace ambervane_editor {
 
@@ -128,11 +129,24 @@ AssetFieldEdit AssetField_Insert(const State& s, int64_t asset) {
   AssetFieldEdit e = check(s.project, asset);
   if (!e.ok) return e;
   const std::string& path = s.code.tabs[size_t(s.code.active - 1)].path;
-  return {false,
-          "The code editor is not built yet: no field for " +
-              std::string(Asset_FileName(s.project.assets[size_t(asset)].path)) + " was added to " + path,
-          {},
-          0};
+  // A tab the code editor has not opened reads as an empty script.
+  std::optional<std::string> text = CodeEditor_Text(path);
+  if (!text) text.emplace();
+  e = AssetField_InsertIntoText(s.project, asset, *text, path);
+  if (!e.ok) return e;
+  // The same edit made in the tab's buffer (undoable, the server told):
+  // the comma when one is missing, then the comment and field lines.
+  ScriptStruct st = NodeField_FindStruct(*text, "");
+  CommaPlace comma = Struct_MissingComma(*text, st.closeLine);
+  std::vector<std::string_view> lines = Script_Lines(e.text);
+  size_t first = size_t(st.closeLine);
+  if (first + 1 >= lines.size()) return {false, "The code editor couldn't take the field", {}, 0};
+  std::string decl = std::string(lines[first]) + "\n" + std::string(lines[first + 1]) + "\n";
+  if (comma.needed) CodeEditor_InsertAt(path, comma.line, comma.column, ",");
+  if (!CodeEditor_InsertAt(path, st.closeLine, 0, decl))
+    return {false, "The code editor couldn't take the field", {}, 0};
+  CodeEditor_GotoLine(path, e.caretLine - 1, 0);
+  return e;
 }
 
 }  // namespace ambervane_editor

@@ -28,9 +28,8 @@ std::string_view AssetField_HandleType(AssetKind kind);
 AssetFieldEdit AssetField_InsertIntoText(const Project& project, int64_t asset, std::string_view script,
                                          std::string_view scriptPath);
 
-// The drop on the shown code tab. The code editor that would hold the
-// script's text is not built yet: after the checks that need no text, the
-// answer says so and nothing changes.
+// The drop on the shown code tab: the same edit made in the tab's buffer
+// (not saved), the caret on the new field line.
 AssetFieldEdit AssetField_Insert(const State& s, int64_t asset);
 
 }  // namespace ambervane_editor

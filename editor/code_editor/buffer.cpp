@@ -120,7 +120,11 @@ std::vector<std::string_view> buffer_split_lines(std::string_view text) {
 
 void buffer_set_text(Buffer& b, std::string_view text) {
   b.lines.clear();
-  for (std::string_view p : buffer_split_lines(text)) b.lines.emplace_back(p);
+  b.has_cr = false;
+  for (std::string_view p : buffer_split_lines(text)) {
+    b.lines.emplace_back(p);
+    if (p.find('\r') != std::string_view::npos) b.has_cr = true;
+  }
   b.cursors.assign(1, Cursor{});
   b.changed_from = 0;
   b.splices.clear();
@@ -349,6 +353,8 @@ Pos buffer_raw_insert(Buffer& b, int64_t line, int64_t col, std::string_view tex
   b.changed_from = std::min(b.changed_from, at.line);
   int64_t u = b.track_changes ? utf16_column(b.lines[size_t(at.line)], at.col) : 0;
   std::vector<std::string_view> pieces = buffer_split_lines(text);
+  for (std::string_view p : pieces)
+    if (p.find('\r') != std::string_view::npos) b.has_cr = true;
   std::string& cur = b.lines[size_t(at.line)];
   Pos end;
   if (pieces.size() == 1) {
@@ -444,46 +450,36 @@ int64_t buffer_new_group(Buffer& b) {
   return b.next_group;
 }
 
-void buffer_undo(Buffer& b) {
+namespace {
+
+// Plays back the last group of `from` (undo or redo), moving its records to
+// `to`. A record of kind `reinsert` puts its text back; the other kind takes
+// it out again.
+void replayGroup(Buffer& b, std::vector<Edit>& from, std::vector<Edit>& to, Edit_Kind reinsert, bool redo) {
   b.typing_group = 0;
-  if (b.undo.empty()) return;
-  int64_t g = b.undo.back().group;
+  if (from.empty()) return;
+  int64_t g = from.back().group;
   std::vector<CaretEntry> entries;
-  while (!b.undo.empty() && (g == -1 || b.undo.back().group == g)) {
-    Edit r = std::move(b.undo.back());
-    b.undo.pop_back();
-    if (r.kind == Edit_Kind::Delete) {
+  while (!from.empty() && (g == -1 || from.back().group == g)) {
+    Edit r = std::move(from.back());
+    from.pop_back();
+    if (r.kind == reinsert) {
       Pos e = buffer_raw_insert(b, r.start.line, r.start.col, r.text);
       addCaret(entries, r.start, r.start, e);
     } else {
       buffer_raw_delete(b, r.start.line, r.start.col, r.end.line, r.end.col);
       addCaret(entries, r.start, r.end, r.start);
     }
-    b.redo.push_back(std::move(r));
+    to.push_back(std::move(r));
     if (g == -1) break;
   }
-  placeCarets(b, entries, false);
+  placeCarets(b, entries, redo);
 }
 
-void buffer_redo(Buffer& b) {
-  b.typing_group = 0;
-  if (b.redo.empty()) return;
-  int64_t g = b.redo.back().group;
-  std::vector<CaretEntry> entries;
-  while (!b.redo.empty() && (g == -1 || b.redo.back().group == g)) {
-    Edit r = std::move(b.redo.back());
-    b.redo.pop_back();
-    if (r.kind == Edit_Kind::Insert) {
-      Pos e = buffer_raw_insert(b, r.start.line, r.start.col, r.text);
-      addCaret(entries, r.start, r.start, e);
-    } else {
-      buffer_raw_delete(b, r.start.line, r.start.col, r.end.line, r.end.col);
-      addCaret(entries, r.start, r.end, r.start);
-    }
-    b.undo.push_back(std::move(r));
-    if (g == -1) break;
-  }
-  placeCarets(b, entries, true);
-}
+}  // namespace
+
+void buffer_undo(Buffer& b) { replayGroup(b, b.undo, b.redo, Edit_Kind::Delete, false); }
+
+void buffer_redo(Buffer& b) { replayGroup(b, b.redo, b.undo, Edit_Kind::Insert, true); }
 
 }  // namespace code_editor

@@ -88,6 +88,10 @@ struct Buffer {
   int64_t next_group = 0;
   int64_t version = 0;
   bool track_changes = false;
+  // Some line may hold a CR (one that ends no line, kept as an ordinary
+  // byte). Set when such text is set or inserted; cleared when the whole
+  // text is set without one.
+  bool has_cr = false;
   std::vector<Buffer_Change> changes;
   bool changes_overflowed = false;
   bool changes_consumed = false;

@@ -220,26 +220,35 @@ void buffer_delete_forward(Buffer& b, bool by_word) {
   }
 }
 
-void buffer_newline(Buffer& b) {
+namespace {
+
+// A line break at every cursor (its selection deleted first), as one group;
+// `breakAt` inserts it at the cursor's clamped caret and moves the caret.
+template <class Break>
+void newlineAtCursors(Buffer& b, Break breakAt) {
   int64_t group = buffer_new_group(b);
   for (size_t i : buffer_sorted_cursor_indices(b)) {
     Cursor& c = b.cursors[i];
     deleteSelection(b, c, group);
     c.caret = buffer_clamp(b, c.caret);
-    std::string text = "\n" + leadingBlanks(buffer_line(b, c.caret.line));
-    c.caret = buffer_insert_text(b, c.caret.line, c.caret.col, text, group);
+    breakAt(c, group);
     c.has_selection = false;
   }
   b.typing_group = 0;
 }
 
+}  // namespace
+
+void buffer_newline(Buffer& b) {
+  newlineAtCursors(b, [&](Cursor& c, int64_t group) {
+    std::string text = "\n" + leadingBlanks(buffer_line(b, c.caret.line));
+    c.caret = buffer_insert_text(b, c.caret.line, c.caret.col, text, group);
+  });
+}
+
 void buffer_newline_paired(Buffer& b, bool use_tabs) {
-  int64_t group = buffer_new_group(b);
   std::string_view unit = indentUnit(use_tabs);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
-    deleteSelection(b, c, group);
-    c.caret = buffer_clamp(b, c.caret);
+  newlineAtCursors(b, [&](Cursor& c, int64_t group) {
     std::string_view l = buffer_line(b, c.caret.line);
     std::string indent = leadingBlanks(l);
     uint8_t before = 0;
@@ -260,9 +269,7 @@ void buffer_newline_paired(Buffer& b, bool use_tabs) {
     } else {
       c.caret = buffer_insert_text(b, c.caret.line, c.caret.col, "\n" + indent, group);
     }
-    c.has_selection = false;
-  }
-  b.typing_group = 0;
+  });
 }
 
 void buffer_indent(Buffer& b, bool use_tabs) {

@@ -25,7 +25,39 @@ struct Language {
   std::string line_comment = "//";
 };
 
-enum class Drag_Mode : uint8_t { None, Text, Word, Line };
+enum class Drag_Mode : uint8_t { None, Text, Word, Line, Move };
+
+// What takes the editor's surface: the text, or one of the tool windows.
+enum class Editor_Window : uint8_t { Text, Keymap, Theme, Utilities };
+
+// The one-shot utilities of the utilities window (and the palette).
+enum class Utility : uint8_t {
+  Restart_Server,
+  Toggle_Server,
+  Resync_Document,
+  Copy_Server_Info,
+  Reset_Keymap,
+  Reset_Theme,
+  Reload_Settings
+};
+inline constexpr int kUtilityCount = 7;
+
+struct Editor;
+
+// The language-server side of the utilities window. The language features
+// set these; while one is unset the window answers as for an editor without
+// a server ("No language server configured" / "No language server").
+struct Server_Hooks {
+  // Starts a fresh server process for the editor (Restart, and Start while
+  // none is attached); true when it started. The window has already cleared
+  // the supervisor's gave-up and pending-restart state.
+  bool (*respawn)(Editor& e) = nullptr;
+  // Stops the attached server and detaches it.
+  void (*stop)(Editor& e) = nullptr;
+  // Closes the document on the server so the next tick reopens it whole;
+  // false when no initialized server holds a document of this editor.
+  bool (*resync)(Editor& e) = nullptr;
+};
 
 // Where the editor gets and puts clipboard text; the default uses SDL's
 // clipboard and falls back to a process-wide string without a video
@@ -60,13 +92,15 @@ struct Find_State {
   int64_t occurrence_version = -1;
 };
 
-enum class Palette_Entry_Kind : uint8_t { Run_Action, Apply_Theme };
+enum class Palette_Entry_Kind : uint8_t { Run_Action, Open_Window, Apply_Theme, Run_Utility };
 
 struct Palette_Entry {
   Palette_Entry_Kind kind = Palette_Entry_Kind::Run_Action;
   std::string label, detail;
   Action action = Action::None;
   Theme_Preset preset = Theme_Preset::Ayu_Dark;
+  Editor_Window window = Editor_Window::Text;
+  Utility utility = Utility::Restart_Server;
 };
 
 struct Palette_Match {
@@ -130,6 +164,36 @@ struct Editor {
   // Language features: the server (while this editor holds it), document
   // sync, diagnostics, completion, snippets, signature help, navigation.
   lsp::Editor_Lsp lsp;
+  // The lines as the language server gets them while the buffer holds a CR
+  // inside a line (see editor_language_view), for this buffer version.
+  std::vector<std::string> server_lines;
+  int64_t server_lines_version = -1;
+  Server_Hooks server_hooks;
+  // Where the keymap imports read (0 Zed, 1 VS Code); empty: the usual place.
+  std::string import_paths[2];
+  // Tool windows (shown instead of the text).
+  Editor_Window window = Editor_Window::Text;
+  int utilities_selected = 0;
+  int64_t utilities_scroll = 0;
+  std::string keymap_filter;
+  int64_t keymap_selected = 0, keymap_scroll = 0;
+  bool keymap_capturing = false, keymap_capture_add = false;
+  int theme_selected = 0;
+  int64_t theme_scroll = 0, theme_pane_scroll = 0;
+  int theme_channel = 0;
+  bool theme_editing = false;
+  std::string theme_hex;
+  int theme_drag = -1;
+  // The scrollbar the mouse holds (0 none, 1 vertical, 2 horizontal) and
+  // how far into the thumb it was grabbed.
+  int scrollbar_drag = 0;
+  float scrollbar_grab = 0;
+  // A plain press inside the selection: the next motion makes it a
+  // drag-move of the selection (drop_pos is where it would land), a release
+  // in place a click.
+  bool press_pending = false;
+  float press_point[2] = {0, 0};
+  Pos press_pos, drop_pos;
 };
 
 int64_t now_ns();

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "code_editor/editor.h"
+#include "code_editor/keymap_import.h"
+#include "code_editor/tool_windows.h"
 #include "code_editor/find.h"
 
 namespace code_editor {
@@ -259,6 +261,9 @@ bool editor_run_action(Editor& e, Action a) {
       for (Cursor& c : b.cursors) c.has_selection = false;
       if (b.cursors.size() > 1) b.cursors.resize(1);
       break;
+    case Action::OpenKeymapEditor: editor_open_window(e, Editor_Window::Keymap); return true;
+    case Action::ImportZedKeymap: editor_import_keymap(e, 0); return true;
+    case Action::ImportVSCodeKeymap: editor_import_keymap(e, 1); return true;
     default:
       // The language-server and tool-window actions belong to parts of the
       // editor not built yet; say so rather than doing nothing silently.

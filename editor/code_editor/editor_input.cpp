@@ -10,6 +10,7 @@
 #include "code_editor/editor_language.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
+#include "code_editor/tool_windows.h"
 
 namespace code_editor {
 
@@ -87,6 +88,50 @@ void dragTo(Editor& e, Pos p) {
   c.has_selection = true;
 }
 
+// A press inside the single selection (both ends included).
+bool pressInSelection(const Editor& e, Pos p) {
+  if (e.buffer.cursors.size() != 1 || !cursor_has_range(e.buffer.cursors[0])) return false;
+  const Cursor& c = e.buffer.cursors[0];
+  Pos a = std::min(c.anchor, c.caret), z = std::max(c.anchor, c.caret);
+  return !(p < a) && !(z < p);
+}
+
+// Drops the dragged selection at `d`: moved, or copied with Ctrl or Alt
+// held; one undo step; the first cursor selects the text where it landed.
+void finishDragMove(Editor& e, Pos d, uint8_t mods) {
+  e.drop_pos = d;
+  Buffer& b = e.buffer;
+  const Cursor c = b.cursors.front();
+  if (!cursor_has_range(c)) return;
+  Pos s = std::min(c.anchor, c.caret), z = std::max(c.anchor, c.caret);
+  if (!(d < s) && !(z < d)) return;
+  bool copy = (mods & (Mod_Ctrl | Mod_Alt)) != 0;
+  std::string t = buffer_text_range(b, s, z);
+  int64_t group = buffer_new_group(b);
+  Pos from = d, to;
+  if (copy) {
+    to = buffer_insert_text(b, d.line, d.col, t, group);
+  } else if (d < s) {
+    buffer_delete_range(b, s, z, group);
+    to = buffer_insert_text(b, d.line, d.col, t, group);
+  } else {
+    to = buffer_insert_text(b, d.line, d.col, t, group);
+    buffer_delete_range(b, s, z, group);
+    auto shift = [&](Pos p) {
+      if (p.line == z.line && p.col >= z.col) return Pos{s.line, p.col - (z.col - s.col)};
+      if (p.line > z.line) return Pos{p.line - (z.line - s.line), p.col};
+      return p;
+    };
+    from = shift(from);
+    to = shift(to);
+  }
+  Cursor& first = b.cursors.front();
+  first.anchor = from;
+  first.caret = to;
+  first.has_selection = true;
+  editor_ensure_cursor_visible(e);
+}
+
 bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) {
   e.mouse_pos[0] = x, e.mouse_pos[1] = y;
   if (e.menu_open) {
@@ -122,6 +167,10 @@ bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) 
     e.find.find_field = e.find.find_replace_shown && y >= fb.y + 2 + e.line_height ? 1 : 0;
     return true;
   }
+  if (button == SDL_BUTTON_LEFT && editor_scrollbar_press(e, x, y)) {
+    e.menu_open = false;
+    return true;
+  }
   if (button != SDL_BUTTON_LEFT) return false;
   e.find.find_focused = false;
   Pos p = hitText(e, x, y);
@@ -148,6 +197,12 @@ bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) 
     c.has_selection = true;
     b.cursors.resize(1);
     e.drag_mode = Drag_Mode::Text;
+    return true;
+  }
+  if (e.click_count == 1 && mods == 0 && pressInSelection(e, p)) {
+    e.press_pending = true;
+    e.press_point[0] = x, e.press_point[1] = y;
+    e.press_pos = p;
     return true;
   }
   Cursor c;
@@ -218,9 +273,10 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
         return false;
       }
       Chord c = sdl_key_to_chord(ev.key.keysym.sym, ev.key.keysym.mod);
+      if (e.palette.palette_open && c.key != Key::Unknown) return editor_palette_handle_key(e, c.key, c.mods);
+      if (e.window != Editor_Window::Text) return tool_window_key(e, c);
       if (c.key == Key::Unknown) return false;
       if (e.menu_open) return editor_context_menu_key(e, c.key);
-      if (e.palette.palette_open) return editor_palette_handle_key(e, c.key, c.mods);
       if (e.find.find_open && e.find.find_focused && editor_find_handle_key(e, c.key, c.mods)) return true;
       if (editor_language_key(e, c)) return true;
       bool found = false;
@@ -245,6 +301,8 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
       e.menu_open = false;
       if (e.palette.palette_open)
         editor_palette_text_input(e, text);
+      else if (e.window != Editor_Window::Text)
+        tool_window_text(e, text);
       else if (e.find.find_open && e.find.find_focused)
         editor_find_text_input(e, text);
       else {
@@ -255,12 +313,33 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
     }
     case SDL_MOUSEBUTTONDOWN: {
       uint8_t mods = uint8_t(modsOf(uint16_t(SDL_GetModState())) | e.held_mods);
+      if (e.window != Editor_Window::Text && !e.palette.palette_open) {
+        tool_window_mouse_down(e, float(ev.button.x), float(ev.button.y), ev.button.button, ev.button.clicks);
+        return true;
+      }
       editor_language_mouse_down(e);
       return handleMouseDown(e, float(ev.button.x), float(ev.button.y), ev.button.button, mods);
     }
     case SDL_MOUSEMOTION:
       e.mouse_pos[0] = float(ev.motion.x), e.mouse_pos[1] = float(ev.motion.y);
+      if (e.window != Editor_Window::Text) {
+        tool_window_mouse_move(e, float(ev.motion.x), float(ev.motion.y));
+        return true;
+      }
       editor_language_mouse_move(e, float(ev.motion.x), float(ev.motion.y));
+      if (e.scrollbar_drag) {
+        editor_scroll_to_track_pos(e, e.scrollbar_drag, float(ev.motion.x), float(ev.motion.y), e.scrollbar_grab);
+        return true;
+      }
+      if (e.press_pending &&
+          std::abs(float(ev.motion.x) - e.press_point[0]) + std::abs(float(ev.motion.y) - e.press_point[1]) > 4) {
+        e.press_pending = false;
+        e.drag_mode = Drag_Mode::Move;
+      }
+      if (e.drag_mode == Drag_Mode::Move) {
+        e.drop_pos = hitText(e, float(ev.motion.x), float(ev.motion.y));
+        return true;
+      }
       if (e.drag_mode != Drag_Mode::None && (ev.motion.state & SDL_BUTTON_LMASK)) {
         dragTo(e, hitText(e, float(ev.motion.x), float(ev.motion.y)));
         editor_ensure_cursor_visible(e);
@@ -268,7 +347,29 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
       }
       return false;
     case SDL_MOUSEBUTTONUP:
-      if (ev.button.button == SDL_BUTTON_LEFT && e.drag_mode != Drag_Mode::None) {
+      if (e.window != Editor_Window::Text) {
+        tool_window_mouse_up(e, ev.button.button);
+        return true;
+      }
+      if (ev.button.button != SDL_BUTTON_LEFT) return false;
+      if (e.scrollbar_drag) {
+        e.scrollbar_drag = 0;
+        return true;
+      }
+      if (e.drag_mode == Drag_Mode::Move) {
+        uint8_t mods = uint8_t(modsOf(uint16_t(SDL_GetModState())) | e.held_mods);
+        finishDragMove(e, hitText(e, float(ev.button.x), float(ev.button.y)), mods);
+        e.drag_mode = Drag_Mode::None;
+        return true;
+      }
+      if (e.press_pending) {
+        e.press_pending = false;
+        Cursor c;
+        c.caret = c.anchor = e.press_pos;
+        e.buffer.cursors.assign(1, c);
+        return true;
+      }
+      if (e.drag_mode != Drag_Mode::None) {
         e.drag_mode = Drag_Mode::None;
         return true;
       }
@@ -276,6 +377,10 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
     case SDL_MOUSEWHEEL: {
       int dy = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
       int dx = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.x : ev.wheel.x;
+      if (e.window != Editor_Window::Text) {
+        if (!e.palette.palette_open) tool_window_wheel(e, dy);
+        return true;
+      }
       e.scroll_line =
           std::clamp<int64_t>(e.scroll_line - dy * 3, 0, std::max<int64_t>(buffer_line_count(e.buffer) - 1, 0));
       if (dx)

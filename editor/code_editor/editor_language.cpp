@@ -18,6 +18,22 @@ Pos pos(lsp::Byte_Pos p) { return {p.line, p.col}; }
 // The buffer's change log in the language features' form, reused per editor.
 thread_local std::vector<lsp::Text_Change> scratch;
 
+// A CR inside a line is an ordinary byte of that line here, but a language
+// server ends a line at every CR, which would shift every position after it.
+// The server gets a space in its place: one byte and one UTF-16 unit, so
+// lines and columns stay the same on both sides.
+void serverText(std::string& text) { std::replace(text.begin(), text.end(), '\r', ' '); }
+
+const std::vector<std::string>* serverLines(Editor& e) {
+  if (!e.buffer.has_cr) return &e.buffer.lines;
+  if (e.server_lines_version != e.buffer.version || e.server_lines.size() != e.buffer.lines.size()) {
+    e.server_lines = e.buffer.lines;
+    for (std::string& l : e.server_lines) serverText(l);
+    e.server_lines_version = e.buffer.version;
+  }
+  return &e.server_lines;
+}
+
 void collapseTo(Editor& e, Pos caret, Pos anchor) {
   Cursor c;
   c.caret = buffer_clamp(e.buffer, caret);
@@ -182,9 +198,11 @@ void paintBottomPanel(Editor& e, Paint_Surface& s, Code_Font& font) {
 lsp::Lsp_Doc_View editor_language_view(Editor& e) {
   Buffer_Taken_Changes taken = buffer_take_changes(e.buffer);
   scratch.clear();
-  for (const Buffer_Change& c : taken.changes)
+  for (const Buffer_Change& c : taken.changes) {
     scratch.push_back({bp(c.start), bp(c.end), bp(c.new_end), int(c.start_utf16), int(c.end_utf16), c.text});
-  lsp::Lsp_Doc_View v{.lines = &e.buffer.lines,
+    serverText(scratch.back().text);
+  }
+  lsp::Lsp_Doc_View v{.lines = serverLines(e),
                       .caret = bp(e.buffer.cursors.front().caret),
                       .cursors = int(e.buffer.cursors.size()),
                       .version = uint64_t(e.buffer.version),

@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "code_editor/editor_language.h"
 #include "code_editor/find.h"
+#include "code_editor/tool_windows.h"
 
 namespace code_editor {
 
@@ -105,21 +106,27 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
 
 void drawScrollbar(Editor& e, Paint_Surface& s) {
   const Theme& t = e.theme;
-  float top = editor_title_bar_height(e);
-  float x = float(editor_gutter_width(e)) + e.char_width * float(e.visible_cols);
-  float h = e.line_height * float(editor_text_rows(e));
-  int64_t lines = buffer_line_count(e.buffer);
-  int64_t rows = editor_text_rows(e);
-  if (lines <= rows) return;
-  fill_rect(s, int(x), int(top), int(kBar), int(h), t.scrollbar_track);
-  if (e.find.find_open)
-    for (const Find_Range& m : e.find.find_results)
-      fill_rect(s, int(x + 2), int(top + h * float(m.start.line) / float(lines)), 4, 2, t.find_current);
-  float th = std::max(h * float(rows) / float(lines), 16.0f);
-  float ty = top + (h - th) * float(e.scroll_line) / float(std::max<int64_t>(lines - rows, 1));
-  fill_rect(s, int(x), int(ty), int(kBar), int(th), t.scrollbar_thumb);
-  fill_rect(s, int(x), int(top + h * float(e.buffer.cursors.front().caret.line) / float(lines)), int(kBar), 1,
-            t.text_default);
+  Scrollbar_Layout L = editor_scrollbar_layout(e);
+  auto hovered = [&](Rect thumb) { return e.scrollbar_drag != 0 || thumb.contains(e.mouse_pos[0], e.mouse_pos[1]); };
+  if (L.v_shown) {
+    Rect tr = L.v_track;
+    fill_rect(s, int(tr.x), int(tr.y), int(tr.w), int(tr.h), t.scrollbar_track);
+    int64_t lines = buffer_line_count(e.buffer);
+    if (e.find.find_open)
+      for (const Find_Range& m : e.find.find_results)
+        fill_rect(s, int(tr.x + 2), int(tr.y + tr.h * float(m.start.line) / float(lines)), 4, 2, t.find_current);
+    Rect th = L.v_thumb;
+    fill_rect(s, int(th.x), int(th.y), int(th.w), int(th.h),
+              e.scrollbar_drag == 1 || hovered(th) ? t.scrollbar_thumb_hover : t.scrollbar_thumb);
+    fill_rect(s, int(tr.x), int(tr.y + tr.h * float(e.buffer.cursors.front().caret.line) / float(lines)), int(tr.w), 1,
+              t.text_default);
+  }
+  if (L.h_shown) {
+    Rect tr = L.h_track, th = L.h_thumb;
+    fill_rect(s, int(tr.x), int(tr.y), int(tr.w), int(tr.h), t.scrollbar_track);
+    fill_rect(s, int(th.x), int(th.y), int(th.w), int(th.h),
+              e.scrollbar_drag == 2 || hovered(th) ? t.scrollbar_thumb_hover : t.scrollbar_thumb);
+  }
 }
 
 void outline(Paint_Surface& s, Rect r, Color c) {
@@ -256,6 +263,77 @@ Color token_color(const Theme& t, TokenKind k) {
   }
 }
 
+Scrollbar_Layout editor_scrollbar_layout(Editor& e) {
+  Scrollbar_Layout L;
+  float cw = e.char_width, lh = e.line_height;
+  if (cw <= 0 || lh <= 0) return L;
+  int64_t T = editor_text_rows(e), N = buffer_line_count(e.buffer);
+  float H = lh * float(T);
+  float left = e.text_origin[0] + float(editor_gutter_width(e));
+  float right = left + float(e.visible_cols) * cw;
+  float top = e.text_origin[1];
+  L.v_track = {right, top, 12, H};
+  if (N > T) {
+    L.v_shown = true;
+    float th = std::max(float(T) * H / float(T + N - 1), 24.0f);
+    float ty = top + float(e.scroll_line) * (H - th) / float(std::max<int64_t>(N - 1, 1));
+    L.v_thumb = {right + 2, ty, 8, th};
+  }
+  int64_t W = editor_max_visual_width(e), C = e.visible_cols;
+  int64_t range = W - std::max<int64_t>(C, 1) + 1;
+  float TW = float(C) * cw;
+  L.h_track = {left, top + H, TW, 12};
+  if (range > 0 && e.scroll_col >= 0 && W > C) {
+    L.h_shown = true;
+    float tw = std::max(float(C) * TW / float(C + range), 24.0f);
+    float tx = left + float(e.scroll_col) * (TW - tw) / float(range);
+    L.h_thumb = {tx, top + H + 2, tw, 8};
+  }
+  return L;
+}
+
+bool editor_scrollbar_press(Editor& e, float x, float y) {
+  Scrollbar_Layout L = editor_scrollbar_layout(e);
+  if (L.v_shown && L.v_track.contains(x, y)) {
+    e.scrollbar_drag = 1;
+    if (L.v_thumb.contains(x, y)) {
+      e.scrollbar_grab = y - L.v_thumb.y;
+    } else {
+      e.scrollbar_grab = L.v_thumb.h / 2;
+      editor_scroll_to_track_pos(e, 1, x, y, e.scrollbar_grab);
+    }
+    return true;
+  }
+  if (L.h_shown && L.h_track.contains(x, y)) {
+    e.scrollbar_drag = 2;
+    if (L.h_thumb.contains(x, y)) {
+      e.scrollbar_grab = x - L.h_thumb.x;
+    } else {
+      e.scrollbar_grab = L.h_thumb.w / 2;
+      editor_scroll_to_track_pos(e, 2, x, y, e.scrollbar_grab);
+    }
+    return true;
+  }
+  return false;
+}
+
+void editor_scroll_to_track_pos(Editor& e, int axis, float x, float y, float grab) {
+  Scrollbar_Layout L = editor_scrollbar_layout(e);
+  int64_t N = buffer_line_count(e.buffer);
+  int64_t range = std::max<int64_t>(editor_max_visual_width(e) - std::max<int64_t>(e.visible_cols, 1) + 1, 0);
+  if (axis == 1 && L.v_shown) {
+    float t = std::clamp((y - grab - L.v_track.y) / std::max(L.v_track.h - L.v_thumb.h, 1.0f), 0.0f, 1.0f);
+    e.scroll_line = int64_t(float(std::max<int64_t>(N - 1, 0)) * t + 0.5f);
+  } else if (axis == 2 && L.h_shown) {
+    float t = std::clamp((x - grab - L.h_track.x) / std::max(L.h_track.w - L.h_thumb.w, 1.0f), 0.0f, 1.0f);
+    e.scroll_col = int64_t(float(range) * t + 0.5f);
+  } else {
+    return;
+  }
+  e.scroll_line = std::clamp<int64_t>(e.scroll_line, 0, std::max<int64_t>(N - 1, 0));
+  e.scroll_col = std::clamp<int64_t>(e.scroll_col, 0, range);
+}
+
 float editor_title_bar_height(const Editor& e) {
   if (!e.show_title_bar) return 0;
   return std::trunc((e.glyph_height > 0 ? e.glyph_height : e.line_height) * 1.8f);
@@ -352,6 +430,11 @@ void editor_render(Editor& e, Paint_Surface& s, Code_Font* font) {
   }
   e.text_origin[0] = 0;
   e.text_origin[1] = top;
+  if (e.window != Editor_Window::Text) {
+    render_tool_window(e, s, font);
+    drawPalette(e, s, font);
+    return;
+  }
   int64_t rows = editor_text_rows(e);
   fill_rect(s, 0, int(top), int(gutter), int(float(rows) * e.line_height), t.gutter_bg);
   if (e.find.find_open) editor_find_refresh(e);
@@ -363,6 +446,13 @@ void editor_render(Editor& e, Paint_Surface& s, Code_Font* font) {
     int next = e.language.tokenize(buffer_line(e.buffer, L), state, toks);
     drawRow(e, s, font, L, top + float(r) * e.line_height, toks, textLeft);
     state = next;
+  }
+  // Where a dragged selection would land.
+  if (e.drag_mode == Drag_Mode::Move && e.drop_pos.line >= e.scroll_line && e.drop_pos.line < e.scroll_line + rows) {
+    int64_t v = editor_visual_col(e, e.drop_pos.line, e.drop_pos.col);
+    float x = textLeft + float(v - e.scroll_col) * e.char_width;
+    float y = top + float(e.drop_pos.line - e.scroll_line) * e.line_height;
+    for (float dy = 0; dy < e.line_height; dy += 4) fill_rect(s, int(x), int(y + dy), 2, 2, t.cursor);
   }
   drawScrollbar(e, s);
   editor_language_paint(e, s, font);

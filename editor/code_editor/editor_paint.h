@@ -13,6 +13,21 @@ struct Rect {
 };
 
 float editor_title_bar_height(const Editor& e);
+
+// The two scrollbars of the text area (tracks 12 px, thumbs 8 px).
+struct Scrollbar_Layout {
+  Rect v_track, v_thumb;
+  bool v_shown = false;
+  Rect h_track, h_thumb;
+  bool h_shown = false;
+};
+Scrollbar_Layout editor_scrollbar_layout(Editor& e);
+// A left press on a scrollbar: grabs the thumb, or centres it on the point.
+// False when the point is on neither shown bar.
+bool editor_scrollbar_press(Editor& e, float x, float y);
+// Scrolls so that the thumb of `axis` (1 vertical, 2 horizontal) lies under
+// the point with `grab` pixels of it before the point.
+void editor_scroll_to_track_pos(Editor& e, int axis, float x, float y, float grab);
 // The find bar's box (empty when closed).
 Rect editor_find_layout(const Editor& e);
 Rect editor_palette_layout(const Editor& e, int* rows);

@@ -4,6 +4,7 @@
 
 #include "code_editor/config_files.h"
 #include "code_editor/find.h"
+#include "code_editor/tool_windows.h"
 
 namespace code_editor {
 
@@ -59,6 +60,28 @@ std::vector<Palette_Entry> editor_palette_entries(const Editor& e) {
                    Action(a),
                    {}});
   }
+  auto window = [&](std::string label, Editor_Window w, Action a) {
+    Palette_Entry en;
+    en.kind = Palette_Entry_Kind::Open_Window;
+    en.label = std::move(label);
+    en.detail = "window";
+    en.window = w;
+    en.action = a;
+    out.push_back(std::move(en));
+  };
+  window("Editor", Editor_Window::Text, Action::None);
+  window("Keymap Editor", Editor_Window::Keymap, Action::None);
+  window("Theme Editor", Editor_Window::Theme, Action::None);
+  window("Utilities (Language Server, Settings)", Editor_Window::Utilities, Action::None);
+  window("Find / Replace", Editor_Window::Text, Action::Find);
+  for (int u = 0; u < kUtilityCount; ++u) {
+    Palette_Entry en;
+    en.kind = Palette_Entry_Kind::Run_Utility;
+    en.label = utility_title(e, Utility(u));
+    en.detail = "utility";
+    en.utility = Utility(u);
+    out.push_back(std::move(en));
+  }
   for (Theme_Preset p : {Theme_Preset::Ayu_Dark, Theme_Preset::Ayu_Light, Theme_Preset::Dark_Plus})
     out.push_back({Palette_Entry_Kind::Apply_Theme, "Color Theme: " + std::string(preset_name(p)),
                    p == e.theme_base ? "current" : "theme", Action::None, p});
@@ -73,7 +96,7 @@ std::vector<Palette_Match> editor_palette_matches(const Editor& e, const std::ve
     if (!fuzzy_score(entries[i].label, q, &m)) continue;
     m.entry = int64_t(i);
     if (q.empty()) {
-      m.score = 0;
+      m.score = entries[i].kind == Palette_Entry_Kind::Open_Window ? 500 : 0;
       const auto& recent = e.palette.palette_recent;
       if (entries[i].kind == Palette_Entry_Kind::Run_Action)
         for (size_t k = 0; k < recent.size(); ++k)
@@ -103,6 +126,12 @@ void editor_palette_run(Editor& e, int64_t row) {
   if (row < 0 || row >= int64_t(m.size())) return;
   const Palette_Entry& en = entries[size_t(m[size_t(row)].entry)];
   if (en.kind == Palette_Entry_Kind::Apply_Theme) return editor_apply_preset(e, en.preset);
+  if (en.kind == Palette_Entry_Kind::Run_Utility) return editor_run_utility(e, en.utility);
+  if (en.kind == Palette_Entry_Kind::Open_Window) {
+    editor_open_window(e, en.window);
+    if (en.action != Action::None) editor_run_action(e, en.action);
+    return;
+  }
   auto& recent = e.palette.palette_recent;
   recent.erase(std::remove(recent.begin(), recent.end(), en.action), recent.end());
   recent.insert(recent.begin(), en.action);

@@ -67,15 +67,6 @@ orvel::View line(std::string_view text, orvel::Color c, float size) {
   return t;
 }
 
-orvel::Button_Options style(std::string_view key, orvel::Color bg, orvel::Color fg, float size) {
-  orvel::Button_Options o;
-  o.id = orvel::widget_id_from_text(key);
-  o.bg = bg;
-  o.fg = fg;
-  o.font_size = size;
-  return o;
-}
-
 uint64_t fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
@@ -201,6 +192,11 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   key = fnv(flags, sizeof flags, key);
   key = fnv(&e.menu_selected, sizeof e.menu_selected, key);
   key = fnv(&e.theme, sizeof e.theme, key);
+  int64_t tool[] = {int64_t(e.window),   e.utilities_selected, e.utilities_scroll, e.keymap_selected,
+                    e.keymap_scroll,     e.keymap_capturing,   e.theme_selected,   e.theme_scroll,
+                    e.theme_pane_scroll, e.theme_channel,      e.theme_editing,    e.status_time};
+  key = fnv(tool, sizeof tool, key);
+  key = fnv(e.keymap_filter.data(), e.keymap_filter.size(), fnv(e.theme_hex.data(), e.theme_hex.size(), key));
   uint64_t language = code_editor::editor_language_paint_key(e);
   key = fnv(&language, sizeof language, key);
   int64_t now = code_editor::now_ns();
@@ -304,9 +300,9 @@ orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx) {
     View banner =
         row({line(name + " changed on disk, and you have unsaved changes.", th.fg, th.font_sm), flex(View_Spacer{}),
              button(ctx, "Reload (lose mine)", Msg_Make(Code_Disk_Chosen{true}),
-                    style("code-disk-reload", th.danger, th.on_primary, th.font_sm)),
+                    Dialog_ButtonStyle("code-disk-reload", th.danger, th.on_primary, th.font_sm)),
              button(ctx, "Keep mine", Msg_Make(Code_Disk_Chosen{false}),
-                    style("code-disk-keep", th.surface, th.fg, th.font_sm))},
+                    Dialog_ButtonStyle("code-disk-keep", th.surface, th.fg, th.font_sm))},
             th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center);
     parts.push_back(banner);
   }

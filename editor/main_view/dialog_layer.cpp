@@ -34,15 +34,6 @@ View text(const orvel::Theme&, std::string_view str, orvel::Color c, float size,
   return Panel_Text(str, c, size, wrap);
 }
 
-orvel::Button_Options buttonStyle(std::string_view key, orvel::Color bg = {}, orvel::Color fg = {}, float size = 0) {
-  orvel::Button_Options o;
-  o.id = orvel::widget_id_from_text(key);
-  o.bg = bg;
-  o.fg = fg;
-  o.font_size = size;
-  return o;
-}
-
 Msg confirmChosen(ConfirmChoice c) { return Msg_Make(Confirm_Chosen{c}); }
 Msg confirmCancelled() { return confirmChosen(ConfirmChoice::Cancel); }
 Msg aboutClosed() { return Msg_Make(About_Closed{}); }
@@ -92,6 +83,15 @@ bool aboutLogo(orvel::Ctx<Msg>* ctx) {
 }
 
 }  // namespace
+
+orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg, orvel::Color fg, float size) {
+  orvel::Button_Options o;
+  o.id = orvel::widget_id_from_text(key);
+  o.bg = bg;
+  o.fg = fg;
+  o.font_size = size;
+  return o;
+}
 
 bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
   switch (d) {
@@ -157,12 +157,13 @@ View unsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view 
   using namespace orvel;
   const Theme& th = *ctx->theme;
   std::string k(key);
-  View buttons = row(
-      {button(ctx, "Cancel", chosen(ConfirmChoice::Cancel), buttonStyle(k + "-cancel", th.surface, th.fg, th.font_sm)),
-       flex(View_Spacer{}),
-       button(ctx, "Don't Save", chosen(ConfirmChoice::Discard), buttonStyle(k + "-discard", th.danger, th.on_primary)),
-       button(ctx, "Save", chosen(ConfirmChoice::Save), buttonStyle(k + "-save"))},
-      th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  View buttons = row({button(ctx, "Cancel", chosen(ConfirmChoice::Cancel),
+                             Dialog_ButtonStyle(k + "-cancel", th.surface, th.fg, th.font_sm)),
+                      flex(View_Spacer{}),
+                      button(ctx, "Don't Save", chosen(ConfirmChoice::Discard),
+                             Dialog_ButtonStyle(k + "-discard", th.danger, th.on_primary)),
+                      button(ctx, "Save", chosen(ConfirmChoice::Save), Dialog_ButtonStyle(k + "-save"))},
+                     th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   return col({text(th, title, th.fg, th.font_lg, wrap), text(th, explain, th.fg_muted, th.font_sm, wrap),
               View_Spacer{th.spacing_sm}, buttons},
              th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
@@ -237,7 +238,7 @@ View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
       logo = img;
     }
     auto link = [&](std::string_view label, std::string_view key, std::string_view address) {
-      Button_Options o = buttonStyle(key, th.surface, th.primary, th.font_sm);
+      Button_Options o = Dialog_ButtonStyle(key, th.surface, th.primary, th.font_sm);
       o.radius = th.radius_sm;
       o.padding = orvel::Vec2{th.spacing_sm, 2};
       return button(ctx, label, Msg_Make(About_Link_Opened{std::string(address)}), o);
@@ -246,7 +247,7 @@ View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
                       link("Engine on GitHub", "about-link-engine", kEngineRepository),
                       link("Engine docs", "about-link-docs", kEngineDocs)},
                      th.spacing_xs);
-    View close = row({flex(View_Spacer{}), button(ctx, "Close", aboutClosed(), buttonStyle("about-close"))});
+    View close = row({flex(View_Spacer{}), button(ctx, "Close", aboutClosed(), Dialog_ButtonStyle("about-close"))});
     content =
         col({row({flex(View_Spacer{}), logo, flex(View_Spacer{})}), text(th, "Ambervane Editor", th.fg, th.font_lg),
              text(th, "Version v0.1.0-dev.50", th.fg_muted, th.font_sm),
@@ -266,11 +267,12 @@ View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx) {
   if (open) {
     // Whether the file is new comes from the repository's status, which is
     // not read yet: the prompt speaks of a tracked file.
-    View buttons = row({flex(View_Spacer{}),
-                        button(ctx, "Cancel", discardCancelled(), buttonStyle("git-discard-cancel", th.surface, th.fg)),
-                        button(ctx, "Discard", Msg_Make(Git_Op_Requested{kGitDiscard, s.git.discardPath}),
-                               buttonStyle("git-discard-confirm", th.danger))},
-                       th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+    View buttons =
+        row({flex(View_Spacer{}),
+             button(ctx, "Cancel", discardCancelled(), Dialog_ButtonStyle("git-discard-cancel", th.surface, th.fg)),
+             button(ctx, "Discard", Msg_Make(Git_Op_Requested{kGitDiscard, s.git.discardPath}),
+                    Dialog_ButtonStyle("git-discard-confirm", th.danger))},
+            th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
     content = col({text(th, "Discard the changes to " + s.git.discardPath + "?", th.fg, th.font_lg, 400),
                    text(th, "It goes back to how it was at the last commit.", th.fg_muted, th.font_sm, 400),
                    text(th, "This can't be undone.", th.fg_muted, th.font_sm), buttons},

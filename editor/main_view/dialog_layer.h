@@ -9,6 +9,7 @@
 #include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
+#include "orvel/widgets/button.h"
 
 namespace ambervane_editor {
 
@@ -66,6 +67,9 @@ const char* SavePrompt_Doing(const State& s);
 orvel::View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 // "Save changes to NAME?" before a code tab with unsaved edits closes.
 orvel::View CodePrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
+// A button's options with its widget key and colours (zero: the theme's).
+orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg = {}, orvel::Color fg = {},
+                                         float size = 0);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
 

@@ -9,6 +9,7 @@
 
 #include "base/whole_file.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "code_editor/state_json.h"
 #include "editor/store/code_host.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/project/data_resources.h"
@@ -259,8 +260,12 @@ Outcome codeState(const CheckCtx& c) {
     std::string status(code_editor::editor_status_text(t->editor));
     return {status, status.find(unescaped) != std::string::npos};
   }
-  // Other fields walk the editor's state snapshot, which isn't kept yet.
-  return Check_Fail("no state");
+  // Other fields are dotted paths into the editor's state snapshot
+  // ("window", "keymap_editor.selected_title").
+  std::string v;
+  if (!code_editor::state_json_value(code_editor::editor_state_json(t->editor), field, &v))
+    return Check_Fail("no state field '" + field + "'");
+  return Check_FieldValue(unescaped, v);
 }
 
 Outcome codeTabs(const CheckCtx& c) {

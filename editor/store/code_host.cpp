@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "code_editor/state_json.h"
 #include "code_editor/config_files.h"
 #include "code_editor/editor_language.h"
 #include "editor/store/console_log.h"
@@ -329,6 +330,11 @@ std::optional<std::string> CodeEditor_Text(const std::string& path) {
   const CodeHostTab* t = CodeHost_Find(path);
   if (!t) return std::nullopt;
   return code_editor::buffer_to_string(t->editor.buffer);
+}
+
+std::string CodeEditor_StateJSON(const std::string& path) {
+  CodeHostTab* t = CodeHost_Find(path);
+  return t ? code_editor::editor_state_json(t->editor) : std::string();
 }
 
 bool CodeEditor_InsertAt(const std::string& path, int64_t line, int64_t col, std::string_view text) {

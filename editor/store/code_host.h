@@ -87,6 +87,8 @@ bool CodeTab_DiskCheck(CodeHostTab& tab, bool newlyShown);
 
 // Reading and changing open scripts by path (other tools use these).
 std::optional<std::string> CodeEditor_Text(const std::string& path);
+// The tab's state snapshot as JSON (empty when no tab has the path).
+std::string CodeEditor_StateJSON(const std::string& path);
 bool CodeEditor_InsertAt(const std::string& path, int64_t line, int64_t col, std::string_view text);
 void CodeEditor_GotoLine(const std::string& path, int64_t line, int64_t col);
 

@@ -1,17 +1,50 @@
 // Fields written into the script open in a code tab.
 #include "editor/store/script_fields.h"
 
+#include "editor/project/node_ops.h"
+#include "editor/project/node_scripts.h"
+#include "editor/project/script_struct.h"
+#include "editor/store/code_host.h"
 #include "editor/store/selection.h"
+#include "engine/records/enum_names.h"
 
 namespace ambervane_editor {
+
+namespace {
+
+// The node that runs the struct: the primary selection when it does, else
+// the first node that does, else a component scene's root; -1 for none.
+int64_t runningNode(const State& s, const SceneDef& scene, std::string_view structName) {
+  int64_t n = int64_t(scene.nodes.size());
+  if (s.primaryNode >= 0 && s.primaryNode < n && NodeDef_Runs(scene.nodes[size_t(s.primaryNode)], structName))
+    return s.primaryNode;
+  for (int64_t i = 0; i < n; ++i)
+    if (NodeDef_Runs(scene.nodes[size_t(i)], structName)) return i;
+  return !scene.component.empty() && n > 0 ? 0 : -1;
+}
+
+}  // namespace
 
 NodeFieldResult NodeField_Insert(const State& s, int64_t node) {
   if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return {false, "No script is shown"};
   const SceneDef* scene = State_CurrentScene(s);
   if (!scene || node < 0 || node >= int64_t(scene->nodes.size())) return {false, "No node"};
-  // Finding the script struct and inserting the line need the tab's text.
-  return {false, "The code editor is not built yet: no field for " + scene->nodes[size_t(node)].name +
-                     " was added to " + s.code.tabs[size_t(s.code.active - 1)].path};
+  const std::string& path = s.code.tabs[size_t(s.code.active - 1)].path;
+  std::optional<std::string> text = CodeEditor_Text(path);
+  ScriptStruct st = text ? NodeField_FindStruct(*text, "") : ScriptStruct{};
+  if (!st.found) return {false, path + " has no script struct (a struct with `using script: e.Script`)"};
+  const NodeDef& dropped = scene->nodes[size_t(node)];
+  std::string field = NodeField_Name(dropped.name, st.fieldNames);
+  std::string type(ambervane::Enum_Name(NodeDef_BuiltKind(s.project, dropped)));
+  if (type.empty()) type = "Node";
+  std::string nodePath = Scene_NodePath(*scene, runningNode(s, *scene, st.name), node);
+  std::string body = field + ": ^" + st.alias + "." + type + " `export:\"default=" + nodePath + "\"`,";
+  CommaPlace comma = Struct_MissingComma(*text, st.closeLine);
+  if (comma.needed) CodeEditor_InsertAt(path, comma.line, comma.column, ",");
+  if (!CodeEditor_InsertAt(path, st.closeLine, 0, "\t" + body + "\n"))
+    return {false, "The code editor couldn't take the field"};
+  CodeEditor_GotoLine(path, st.closeLine, 0);
+  return {true, "Added " + field + " to " + st.name + ": " + body + " (save, and it's set before ready)"};
 }
 
 }  // namespace ambervane_editor

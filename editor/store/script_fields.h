@@ -15,9 +15,9 @@ struct NodeFieldResult {
 };
 
 // Adds a field for node `node` of the current scene to the script struct of
-// the code tab in front. The text of the tab belongs to the code editor,
-// which is not built yet: with a tab and a node in place it reports so and
-// changes nothing.
+// the code tab in front: a pointer to the node's engine type whose default
+// is its path from the node that runs the script. Written into the tab's
+// buffer (not saved); the caret goes to the new line.
 NodeFieldResult NodeField_Insert(const State& s, int64_t node);
 
 }  // namespace ambervane_editor

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "code_editor/editor.h"
+#include "code_editor/editor_language.h"
+#include "code_editor/lsp/text_doc.h"
 
 namespace code_editor {
 namespace {
@@ -136,6 +138,43 @@ TEST(Editor, ContextMenuSkipsDisabledItemsAndRunsTheChosenOne) {
   editor_context_menu_open(e, 100, 10);
   editor_context_menu_activate(e, 0);
   EXPECT_FALSE(e.menu_open) << "a disabled item only closes the menu";
+}
+
+}  // namespace
+}  // namespace code_editor
+
+namespace code_editor {
+namespace {
+
+// Line ends as a language server counts them: LF, CR and CR LF.
+int serverLineEnds(const std::string& text) {
+  int n = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++n;
+  return n;
+}
+
+TEST(Editor, TheServerSeesTheSameLinesAsTheBufferAroundACrInsideALine) {
+  struct Case {
+    const char* what;
+    std::string text, insert;
+    std::vector<std::string> buffer, server;
+  } cases[] = {
+      {"a CR inside a line stays in the buffer", "a\rb\nc", "", {"a\rb", "c"}, {"a b", "c"}},
+      {"CR LF ends a line on both sides", "a\r\nb", "", {"a", "b"}, {"a", "b"}},
+      {"an inserted CR", "ab\n", "x\ry", {"x\ryab", ""}, {"x yab", ""}},
+      {"no CR at all", "ab\ncd", "", {"ab", "cd"}, {"ab", "cd"}},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    editor_init(e);
+    buffer_set_text(e.buffer, c.text);
+    if (!c.insert.empty()) buffer_insert_text(e.buffer, 0, 0, c.insert, -1);
+    EXPECT_EQ(e.buffer.lines, c.buffer) << c.what;
+    lsp::Lsp_Doc_View v = editor_language_view(e);
+    EXPECT_EQ(*v.lines, c.server) << c.what;
+    EXPECT_EQ(serverLineEnds(lsp::Lines_Join(*v.lines)), int(e.buffer.lines.size()) - 1) << c.what;
+  }
 }
 
 }  // namespace

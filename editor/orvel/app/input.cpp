@@ -120,6 +120,7 @@ void input_reset_pass(Input& in) {
   in.scroll[0] = in.scroll[1] = 0;
   in.text = {};
   in.keys_pressed.clear();
+  in.pressed_mods = unknown_press_mods();
   in.keys_released.clear();
   in.dropped_files = nullptr;
   in.dropped_count = 0;
@@ -162,6 +163,7 @@ void window_apply_event(Window& w, const platform::Event& e) {
       Key k;
       if (sdl_scancode_to_key(e.scancode, &k)) {
         in.keys_pressed.add(k);
+        in.pressed_mods[size_t(k)] = in.modifiers;
         if (!e.repeat) in.keys_down.add(k);
       }
       break;

@@ -2,6 +2,7 @@
 // modifiers, pen) and what happened in the current pass of the run loop
 // (presses, releases, wheel, typed text, dropped files, pen samples).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -123,6 +124,13 @@ struct Pen_Sample {
 
 // Fields marked "pass" are cleared at the start of every collect pass; the
 // strings they hold live in the temporary arena until the end of the pass.
+inline constexpr Modifiers kModsUnknown = 0xFF;
+constexpr std::array<Modifiers, KEY_COUNT> unknown_press_mods() {
+  std::array<Modifiers, KEY_COUNT> a{};
+  for (Modifiers& m : a) m = kModsUnknown;
+  return a;
+}
+
 struct Input {
   float mouse_pos[2] = {0, 0};
   float mouse_delta[2] = {0, 0};      // pass
@@ -138,6 +146,11 @@ struct Input {
   Key_Set keys_pressed;   // pass (auto-repeats included)
   Key_Set keys_released;  // pass
   Modifiers modifiers = 0;
+  // pass: the modifiers held when each key of keys_pressed went down
+  // (kModsUnknown for a key pressed by other means). Several key events can
+  // arrive in one pass (a synthetic Ctrl+S is four), and by the end of it
+  // `modifiers` may already say Ctrl was released.
+  std::array<Modifiers, KEY_COUNT> pressed_mods = unknown_press_mods();
   std::string_view* dropped_files = nullptr;  // pass
   size_t dropped_count = 0;                   // pass
   float drop_pos[2] = {0, 0};
@@ -160,6 +173,13 @@ struct Input {
   bool released(Mouse_Button b) const { return mouse_released[unsigned(b)]; }
   bool held(Mouse_Button b) const { return mouse_buttons[unsigned(b)]; }
 };
+
+// The modifiers a pressed key went down with (the current ones when that
+// is not known).
+inline Modifiers key_press_mods(const Input& in, Key k) {
+  Modifiers m = in.pressed_mods[size_t(k)];
+  return m == kModsUnknown ? in.modifiers : m;
+}
 
 // Clears every per-pass field (keeps the pen sample storage).
 void input_reset_pass(Input& in);

@@ -9,7 +9,7 @@ namespace orvel {
 
 bool shortcut_fired(Input* in, Shortcut chord) {
   if (!in || chord.empty()) return false;
-  if (!in->keys_pressed.has(chord.key) || in->modifiers != chord.mods) return false;
+  if (!in->keys_pressed.has(chord.key) || key_press_mods(*in, chord.key) != chord.mods) return false;
   in->keys_pressed.remove(chord.key);
   return true;
 }

@@ -171,8 +171,8 @@ TEST(BrowserMessages, ADropOnCodeSaysWhatHappened) {
   } cases[] = {
       {"no code tab in front", 0, false, "No script is shown"},
       {"a kind without a handle", 1, true, "en.csv has no handle type for a script field"},
-      {"the code editor holds no text yet", 0, true,
-       "The code editor is not built yet: no field for hero.png was added to scripts/player.odin"},
+      {"the code editor holds no text for the tab", 0, true,
+       "player.odin has no script struct (a struct with `using script: e.Script`)"},
   };
   for (const Case& c : cases) {
     s.code.tabs.clear();

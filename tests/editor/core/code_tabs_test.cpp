@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "base/atomic_file.h"
+#include "editor/assets/asset_field.h"
 #include "editor/store/code_host.h"
+#include "editor/store/script_fields.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;
@@ -181,6 +183,42 @@ TEST(CodeTabs, UnsavedScriptTextAloneMakesQuitAskAndSaveWritesIt) {
   CodeTabs_CloseAll(s);
   EXPECT_TRUE(s.code.tabs.empty());
   EXPECT_EQ(CodeHost_Find(path), nullptr) << "the tab's editor goes with it";
+}
+
+}  // namespace
+
+namespace {
+
+// Drops on the shown code tab: an asset and a node become the script
+// struct's last fields in the tab's buffer, each undone as one step, and
+// the file on disk stays as it was.
+TEST(CodeTabs, AssetsAndNodesDroppedOnTheTabBecomeFields) {
+  Folder f;
+  const std::string original =
+      "package game\n\nimport e \"engine\"\n\nPlayer :: struct {\n\tusing script: e.Script,\n\tspeed: f32\n}\n";
+  std::string path = f.file("scripts/player.odin", original);
+  State s = projectIn(f);
+  s.project.assets = {{"assets/hero.png", AssetKind::Image}};
+  ASSERT_TRUE(CodeTabs_Open(s, path, 0));
+  AssetFieldEdit a = AssetField_Insert(s, 0);
+  ASSERT_TRUE(a.ok) << a.message;
+  EXPECT_EQ(a.message, "Added hero to Player: hero.png (save, and it's set from the scene)");
+  std::string text = *CodeEditor_Text(path);
+  EXPECT_NE(text.find("\tspeed: f32,\n\t// texture := e.Asset_Texture(self.game, self.hero)\n\thero: e.TextureAsset "
+                      "`export:\"default=assets/hero.png\"`,\n}\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(shown(s).editor.buffer.cursors.front().caret.line, 8) << "the caret is on the field line";
+  NodeFieldResult n = NodeField_Insert(s, 1);
+  ASSERT_TRUE(n.ok) << n.text;
+  text = *CodeEditor_Text(path);
+  EXPECT_NE(text.find("\ta1: ^e."), std::string::npos) << text;
+  EXPECT_NE(text.find("`export:\"default=/"), std::string::npos) << text;
+  EXPECT_EQ(readFile(path), original) << "nothing is saved";
+  code_editor::buffer_undo(shown(s).editor.buffer);
+  code_editor::buffer_undo(shown(s).editor.buffer);
+  code_editor::buffer_undo(shown(s).editor.buffer);
+  EXPECT_EQ(*CodeEditor_Text(path), original);
 }
 
 }  // namespace

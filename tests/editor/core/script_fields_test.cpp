@@ -1,6 +1,6 @@
-// A node dropped from the scene tree onto a code tab: the code editor that
-// would take the field is not built yet, so the drop says so in one warning
-// line, never reports success, and always ends the drag.
+// A node dropped from the scene tree onto a code tab: without a script the
+// code editor holds, the drop says why in one warning line, never reports
+// success, and always ends the drag.
 #include "editor/store/script_fields.h"
 #include "support/editor/core_fixture.h"
 
@@ -13,9 +13,9 @@ TEST(NodeFieldDrop, Table) {
     std::string line;
   } cases[] = {
       {"a code tab in front and a node", 1, 1, 1,
-       "The code editor is not built yet: no field for a1 was added to scripts/tab0.odin"},
+       "scripts/tab0.odin has no script struct (a struct with `using script: e.Script`)"},
       {"the second tab in front", 2, 2, 0,
-       "The code editor is not built yet: no field for a0 was added to scripts/tab1.odin"},
+       "scripts/tab1.odin has no script struct (a struct with `using script: e.Script`)"},
       {"the scene in front", 1, 0, 0, "No script is shown"},
       {"a tab number past the tabs", 1, 2, 0, "No script is shown"},
       {"a node index past the scene", 1, 1, 2, "No node"},

@@ -4,6 +4,7 @@
 #include "orvel/app/events.h"
 #include "orvel/core/input.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/widgets/shortcut.h"
 
 using namespace orvel;
 using platform::Event;
@@ -245,4 +246,38 @@ TEST(WindowEvents, SizeRule) {
     EXPECT_EQ(w.size_px[1], c.eph);
     EXPECT_FLOAT_EQ(w.scale, c.scale);
   }
+}
+
+// A synthetic Ctrl+S (Ctrl down, S down, S up, Ctrl up) can arrive within
+// one pass: the shortcut still fires, with the modifiers S went down with.
+TEST(WindowEvents, ShortcutUsesTheModifiersItsKeyWentDownWith) {
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    Shortcut chord;
+    bool fires;
+  } cases[] = {
+      {"all four events in one pass",
+       {key(Event_Kind::Key_Down, 224, false, 0x0040), key(Event_Kind::Key_Down, 22, false, 0x0040),
+        key(Event_Kind::Key_Up, 22, false, 0x0040), key(Event_Kind::Key_Up, 224, false, 0)},
+       Shortcut{Key::S, mod_bit(Modifier::Ctrl)},
+       true},
+      {"the plain key does not fire for it",
+       {key(Event_Kind::Key_Down, 22, false, 0x0040), key(Event_Kind::Key_Up, 224, false, 0)},
+       Shortcut{Key::S, 0},
+       false},
+      {"a plain S after Ctrl was released",
+       {key(Event_Kind::Key_Up, 224, false, 0), key(Event_Kind::Key_Down, 22, false, 0)},
+       Shortcut{Key::S, mod_bit(Modifier::Ctrl)},
+       false},
+  };
+  for (const Case& c : cases) {
+    Window w;
+    for (const Event& e : c.events) window_apply_event(w, e);
+    EXPECT_EQ(shortcut_fired(&w.input, c.chord), c.fires) << c.what;
+  }
+  Input direct;  // keys set by hand use the current modifiers
+  direct.keys_pressed.add(Key::S);
+  direct.modifiers = mod_bit(Modifier::Ctrl);
+  EXPECT_TRUE(shortcut_fired(&direct, Shortcut{Key::S, mod_bit(Modifier::Ctrl)}));
 }
