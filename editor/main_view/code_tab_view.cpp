@@ -93,6 +93,14 @@ bool passthrough(const State& s, const SDL_KeyboardEvent& k) {
   return false;
 }
 
+// The mouse holds something of the editor (a selection, a scrollbar, a
+// dragged selection, a colour slider): its motion and release count also
+// outside the editor's rectangle.
+bool held(const code_editor::Editor& e) {
+  return e.drag_mode != code_editor::Drag_Mode::None || e.scrollbar_drag != 0 || e.press_pending ||
+         e.theme_drag >= 0;
+}
+
 void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
   static const orvel::Widget_ID editorId = orvel::widget_id_from_text(kCodeEditorKey);
   code_editor::Editor& e = f.tab->editor;
@@ -132,12 +140,12 @@ void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
         ev.button.y = int((float(ev.button.y) - r.y) * scale);
         break;
       case SDL_MOUSEBUTTONUP:
-        if (!inside(ev.button.x, ev.button.y) && e.drag_mode == code_editor::Drag_Mode::None) continue;
+        if (!inside(ev.button.x, ev.button.y) && !held(e)) continue;
         ev.button.x = int((float(ev.button.x) - r.x) * scale);
         ev.button.y = int((float(ev.button.y) - r.y) * scale);
         break;
       case SDL_MOUSEMOTION:
-        if (!inside(ev.motion.x, ev.motion.y) && e.drag_mode == code_editor::Drag_Mode::None) continue;
+        if (!inside(ev.motion.x, ev.motion.y) && !held(e)) continue;
         ev.motion.x = int((float(ev.motion.x) - r.x) * scale);
         ev.motion.y = int((float(ev.motion.y) - r.y) * scale);
         break;

@@ -99,10 +99,10 @@ TEST(DragMove, MovesCopiesOrClicks) {
     sel.caret = {0, 5};
     sel.has_selection = true;
     e.buffer.cursors.assign(1, sel);
-    e.held_mods = c.mods;
     editor_handle_event(e, button(SDL_MOUSEBUTTONDOWN, colX(2), lineY(0)));
     EXPECT_TRUE(e.press_pending) << c.what;
     editor_handle_event(e, motion(colX(c.to), lineY(0)));
+    e.held_mods = c.mods;  // Ctrl pressed during the drag
     EXPECT_EQ(e.drag_mode, Drag_Mode::Move) << c.what;
     editor_handle_event(e, button(SDL_MOUSEBUTTONUP, colX(c.to), lineY(0)));
     EXPECT_EQ(e.drag_mode, Drag_Mode::None) << c.what;
