@@ -97,8 +97,7 @@ bool passthrough(const State& s, const SDL_KeyboardEvent& k) {
 // dragged selection, a colour slider): its motion and release count also
 // outside the editor's rectangle.
 bool held(const code_editor::Editor& e) {
-  return e.drag_mode != code_editor::Drag_Mode::None || e.scrollbar_drag != 0 || e.press_pending ||
-         e.theme_drag >= 0;
+  return e.drag_mode != code_editor::Drag_Mode::None || e.scrollbar_drag != 0 || e.press_pending || e.theme_drag >= 0;
 }
 
 void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
