@@ -6,6 +6,7 @@
 #include "code_editor/config_files.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
+#include "code_editor/lsp/json.h"
 #include "code_editor/tool_windows.h"
 #include "engine/json5/json5.h"
 
@@ -14,25 +15,9 @@ namespace code_editor {
 namespace {
 
 std::string quote(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += char(c);
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  lsp::Json_AppendString(out, s);
+  return out;
 }
 
 std::string num(double v) {
