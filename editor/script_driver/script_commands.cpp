@@ -22,6 +22,7 @@
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/settings/recent_projects.h"
+#include "editor/store/code_host.h"
 #include "editor/store/selection.h"
 #include "editor/shell/startup.h"
 #include "editor/store/state.h"
@@ -767,6 +768,16 @@ bool saveScreen(const ScriptLine& l) {
   return ok(l);
 }
 
+// "code_import_path SOURCE FILE": the shown code tab's keymap import (0 Zed,
+// 1 VS Code) reads FILE of the project instead of the usual place.
+bool codeImportPath(const State& s, const ScriptLine& l) {
+  auto [source, rel] = splitFirst(l.argText);
+  CodeHostTab* t = CodeHost_Shown(s);
+  if (!t || (source != "0" && source != "1")) return failed(l.line + ": expected a shown code tab, 0 or 1 and a file");
+  t->editor.import_paths[source == "1" ? 1 : 0] = projectTarget(s, std::string(rel));
+  return ok(l);
+}
+
 bool writeProjectFile(const State& s, const ScriptLine& l) {
   auto [rel, raw] = splitFirst(l.argText);
   std::string text;
@@ -903,6 +914,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "import_many") return importMany(ctx, l);
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
+  if (n == "code_import_path") return codeImportPath(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
   {
     bool done = false;
