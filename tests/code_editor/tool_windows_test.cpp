@@ -13,6 +13,8 @@
 #include "code_editor/find.h"
 #include "code_editor/tool_windows.h"
 
+#include <SDL2/SDL.h>
+
 namespace code_editor {
 namespace {
 
@@ -263,6 +265,56 @@ TEST(ToolWindows, PaletteListsWindowsAndUtilities) {
   editor_palette_handle_key(e, Key::Enter, 0);
   EXPECT_EQ(e.window, Editor_Window::Text);
   EXPECT_TRUE(e.find.find_open);
+}
+
+}  // namespace
+}  // namespace code_editor
+
+namespace code_editor {
+namespace {
+
+TEST(ToolWindows, MouseOnSlidersListsAndUtilityRows) {
+  Folder dir("tool_window_mouse");
+  Editor e = makeEditor(dir.path.string());
+  e.char_width = 8;
+  e.line_height = 16;
+  editor_open_window(e, Editor_Window::Theme);
+  // A press on the green slider takes the channel and sets it from the
+  // pointer; the colour is saved at the release.
+  Rect g = editor_theme_slider_rect(e, 1);
+  tool_window_mouse_down(e, g.x + g.w - 1, g.y + 2, SDL_BUTTON_LEFT, 1);
+  EXPECT_EQ(e.theme_channel, 1);
+  EXPECT_EQ(e.theme_drag, 1);
+  EXPECT_GE(theme_field(e.theme, 0)->g, 253) << "the right end of the track";
+  tool_window_mouse_move(e, g.x - 40, g.y + 2);
+  EXPECT_EQ(theme_field(e.theme, 0)->g, 0) << "left of the track is 0";
+  EXPECT_EQ(dir.read("theme.json").find("\"background\""), std::string::npos) << "not saved while dragging";
+  tool_window_mouse_up(e, SDL_BUTTON_LEFT);
+  EXPECT_EQ(e.theme_drag, -1);
+  EXPECT_NE(dir.read("theme.json").find("\"background\""), std::string::npos) << "saved at the release";
+  // A press on a list row selects that colour and stops typing.
+  e.theme_editing = true;
+  Tool_Geometry geo = tool_window_geometry(e);
+  tool_window_mouse_down(e, geo.x0 + 10, geo.content_top + 3 * geo.lh + 2, SDL_BUTTON_LEFT, 1);
+  EXPECT_EQ(e.theme_selected, 3);
+  EXPECT_FALSE(e.theme_editing);
+  // The wheel over the list scrolls it, clamped.
+  e.mouse_pos[0] = geo.x0 + 10;
+  tool_window_wheel(e, -100);
+  EXPECT_EQ(e.theme_scroll, std::max<int64_t>(kThemeFieldCount - geo.rows, 0));
+  // Utilities: a press on a row runs it; below the rows nothing.
+  editor_open_window(e, Editor_Window::Utilities);
+  float y = 0;
+  for (float t = geo.content_top; t < geo.y0 + geo.h; t += 1)
+    if (editor_utilities_row_at(e, t) == int(Utility::Reset_Theme)) {
+      y = t;
+      break;
+    }
+  ASSERT_GT(y, 0);
+  tool_window_mouse_down(e, geo.x0 + 20, y, SDL_BUTTON_LEFT, 1);
+  EXPECT_EQ(e.utilities_selected, int(Utility::Reset_Theme));
+  EXPECT_EQ(e.theme, preset_theme(Theme_Preset::Ayu_Dark));
+  EXPECT_EQ(editor_utilities_row_at(e, geo.y0 + geo.h + 5), -1);
 }
 
 }  // namespace
