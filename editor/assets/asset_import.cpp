@@ -4,6 +4,7 @@
 #include "editor/assets/asset_import.h"
 #include "editor/assets/yarn_import.h"
 #include "editor/project/dialogue_files.h"
+#include "editor/project/theme_file.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -230,9 +231,12 @@ std::string loadOwnRecord(Project& p, AssetKind kind, const std::string& path) {
       if (problem.empty()) p.materials.push_back(std::move(m));
       break;
     }
-    // Their editors are not built yet: like the project loader, the
-    // records keep the path only.
-    case AssetKind::Theme: p.themes.push_back({path, {}}); break;
+    case AssetKind::Theme: {
+      ThemeDef t;
+      problem = Project_LoadTheme(p.folder, path, t);
+      if (problem.empty()) p.themes.push_back(std::move(t));
+      break;
+    }
     case AssetKind::Dialogue: {
       DialogueDef d;
       problem = Project_LoadDialogue(p.folder, path, d);

@@ -14,6 +14,7 @@
 #include "editor/inspector_view/kind_rows.h"
 #include "editor/inspector_view/bus_effects_inspector.h"
 #include "editor/inspector_view/material_inspector.h"
+#include "editor/inspector_view/theme_inspector.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/inspector_view/events_section.h"
 #include "editor/inspector_view/script_fields.h"
@@ -135,11 +136,6 @@ View nodeInspector(Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) {
   return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
-// A resource inspector whose tool is not built yet: one muted line saying so.
-View notBuiltInspector(const Theme& th, std::string_view what) {
-  return Inspector_Text(std::string(what) + " is not built yet.", th.fg_muted, th.font_sm, 260);
-}
-
 constexpr std::string_view kScrollKey = "inspector-scroll";
 
 // After a click inside the scroll area, scrolls the smallest widget under
@@ -191,7 +187,7 @@ View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
   InspectorWidths w = Inspector_Widths(th, width);
   View body;
   switch (choice) {
-    case InspectorChoice::Theme: body = notBuiltInspector(th, "The UI theme inspector"); break;
+    case InspectorChoice::Theme: body = themeInspector(ctx, s, s.theme.selection, w); break;
     case InspectorChoice::Bus: body = busEffectsInspector(ctx, s, s.mixer.bus, w); break;
     case InspectorChoice::Atlas:
       body = atlasInspector(ctx, s, s.project.atlases[size_t(Project_FindAtlas(s.project, s.atlas.path))], w);

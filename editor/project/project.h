@@ -14,6 +14,7 @@
 #include "engine/dialogue/dialogue_data.h"
 #include "engine/formats/atlas_file.h"
 #include "engine/records/project_records.h"
+#include "engine/ui/ui_theme.h"
 
 namespace ambervane_editor {
 
@@ -98,11 +99,15 @@ struct MaterialDef {
   bool operator==(const MaterialDef&) const = default;
 };
 
-// Resource records whose contents their own tools fill; the project model
-// keeps their place and path.
+// An in-game UI theme: its `.theme.xml` file, the font it names (project
+// relative; empty for the engine's own) and its values. `notLoaded` says why
+// the record holds defaults instead of its file (it could not be read or was
+// no theme); such a theme is never saved over until the user edits it.
 struct ThemeDef {
   std::string path;
   std::string font;
+  ambervane::UITheme theme;
+  std::string notLoaded;
   bool operator==(const ThemeDef&) const = default;
 };
 // A dialogue: its `.dialogue.xml` file and what it holds. `notLoaded` says

@@ -20,6 +20,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/project/project_from_data.h"
 #include "editor/project/scene_list.h"
+#include "editor/project/theme_file.h"
 #include "engine/formats/animation_set_reader.h"
 #include "editor/project/dialogue_files.h"
 #include "engine/formats/atlas_file.h"
@@ -327,7 +328,12 @@ ProjectLoadResult Project_Load(const std::string& folder) {
         p.dialogues.push_back(std::move(d));
         break;
       }
-      case AssetKind::Theme: p.themes.push_back({a.path, {}}); break;
+      case AssetKind::Theme: {
+        ThemeDef t;
+        problem = Project_LoadTheme(folder, a.path, t);
+        p.themes.push_back(std::move(t));
+        break;
+      }
       default: break;
     }
     if (!problem.empty()) warnings.push_back(std::move(problem));

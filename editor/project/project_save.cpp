@@ -18,6 +18,7 @@
 #include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/scene_writer.h"
+#include "editor/project/theme_file.h"
 #include "engine/formats/physics_material.h"
 
 namespace ambervane_editor {
@@ -95,6 +96,10 @@ std::string saveResources(const Project& p, const SaveOptions& o) {
   for (const AnimationSetDef& a : p.animationSets)
     if (std::string e = save(a.path, a.notSaved, AnimationSetToXML(a)); !e.empty()) return e;
   if (std::string e = Project_SaveDialogues(p, o.notes); !e.empty()) return e;
+  // A theme whose file failed to load holds defaults, not the file: it is
+  // left alone until the user edits it.
+  for (const ThemeDef& t : p.themes)
+    if (std::string e = save(t.path, t.notLoaded, ThemeDef_ToXML(t)); !e.empty()) return e;
   for (const MaterialDef& m : p.materials) {
     ambervane::PhysicsMaterial pm{m.material.friction, m.material.restitution, m.material.density};
     if (std::string e = save(m.path, m.notSaved, ambervane::FormatPhysicsMaterial(pm)); !e.empty()) return e;

@@ -1,6 +1,7 @@
 // The checks of `expect` and `wait_until`: a check name and an expected
 // text; the value is read from the frame's state and widget store and
 // compared (exactly, unless the check says otherwise). Checks only read.
+#include <array>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -258,9 +259,7 @@ Outcome previewVisible(const CheckCtx& c) {
 // built, that message only says so on the console (a test holds every row to
 // it, so a part that gets built can't leave its checks saying otherwise).
 // A row of two words is one field of a check that is otherwise built.
-constexpr NotBuiltCheck kNotBuilt[] = {
-    {"theme", "the UI theme editor", "Theme_Created"},
-};
+constexpr std::array<NotBuiltCheck, 0> kNotBuilt{};
 
 // The Timeline's Animator: its clip, counts, playhead and selected track.
 Outcome timelineCheck(const CheckCtx& c) {

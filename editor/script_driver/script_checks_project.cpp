@@ -70,6 +70,24 @@ Outcome material(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
+// "theme FIELD VALUE": a value of the UI theme the inspector shows, as the
+// theme file writes it; also its "path" and "font".
+Outcome theme(const CheckCtx& c) {
+  const auto& themes = c.s.project.themes;
+  if (c.s.theme.selection < 0 || c.s.theme.selection >= int64_t(themes.size()))
+    return Check_Fail("the inspector shows no theme");
+  auto [field, rest] = Check_FieldAndValue(c.expected);
+  const ThemeDef& t = themes[size_t(c.s.theme.selection)];
+  std::string v;
+  if (field == "path")
+    v = t.path;
+  else if (field == "font")
+    v = Check_OrNone(t.font);
+  else if (!ambervane::UITheme_Get(t.theme, field, &v))
+    return Check_Fail("no theme field '" + field + "'");
+  return Check_FieldValue(rest, v);
+}
+
 // "PATH FIELD VALUE": an asset of the project's list (the last with that path).
 Outcome asset(const CheckCtx& c) {
   std::vector<std::string> w = Check_Words(c.expected);
@@ -563,6 +581,7 @@ const CheckRow kProjectChecks[] = {
     {"scripts", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.scriptCatalog.status)); }},
     {"setting", setting},
     {"settings_file_contains", settingsFileContains},
+    {"theme", theme},
     {"themes", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.themes.size())); }},
     {"ui_theme", [](const CheckCtx& c) { return Check_Exact(c, Check_OrNone(c.s.project.uiTheme)); }},
 };

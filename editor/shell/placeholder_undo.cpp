@@ -22,21 +22,6 @@ ChangeClass NodeScripts_Classify(const UndoFrame& f, const NodeScriptsFamily& m)
          });
 }
 
-ChangeClass ThemeEdit_Classify(const UndoFrame& f, const ThemeEditFamily& m) {
-  const State& s = f.s;
-  return Undo_Visit(m, overloaded{
-                           [&](const Theme_Created& x) {
-                             return x.forSelected ? f.nodeP(labelf("Give %s a new theme", f.n())) : ChangeClass{};
-                           },
-                           [&](const Theme_Field_Changed& x) {
-                             return f.project(labelf("Change a theme's %s", c(x.field)),
-                                              History_Key("theme", x.field, s.theme.selection));
-                           },
-                           [&](const Theme_Font_Changed&) { return f.project("Change a theme's font"); },
-                           [&](const Theme_Project_Set&) { return f.project("Change the project's theme"); },
-                       });
-}
-
 ChangeClass Events_Classify(const UndoFrame& f, const EventsFamily& m) {
   return Undo_Visit(m, overloaded{
                            [&](const Listener_Removed& x) {

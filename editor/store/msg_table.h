@@ -559,7 +559,7 @@
   F(States,          TOOL,        NO_CMD, "The state-machine editor",               UNDO_NODE)    \
   F(CameraTools,     TOOL,        NO_CMD, "Changing camera tool settings",          UNDO_NODE)    \
   F(SceneFlowEdit,   TOOL,        NO_CMD, "Editing scene transitions",              UNDO_NONE)    \
-  F(ThemeEdit,       PLACEHOLDER, NO_CMD, "The UI theme editor",                    UNDO_PROJECT) \
+  F(ThemeEdit,       TOOL,        NO_CMD, "The UI theme editor",                    UNDO_PROJECT) \
   F(MaterialEdit,    TOOL,        NO_CMD, "The physics material editor",            UNDO_PROJECT) \
   F(TraceEdit,       TOOL,        NO_CMD, "Collision tracing",                      UNDO_SCENE)   \
   F(ProjectSettings, TOOL,        CMD,    "The project settings dialog",            UNDO_PROJECT) \

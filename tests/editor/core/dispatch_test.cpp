@@ -60,7 +60,7 @@ TEST(Dispatch, EveryTagHasExactlyOneOwner) {
       {"context menus, built", MsgFamily::ContextMenu, "ContextMenu_Update", HandlerKind::Tool},
       {"guides and alignment, built", MsgFamily::ViewportTools, "ViewportTools_Update", HandlerKind::Tool},
       {"the audio mixer, built", MsgFamily::Mixer, "Mixer_Update", HandlerKind::Tool},
-      {"the UI theme editor, not built", MsgFamily::ThemeEdit, "ThemeEdit_Update", HandlerKind::Placeholder},
+      {"the UI theme editor, built", MsgFamily::ThemeEdit, "ThemeEdit_Update", HandlerKind::Tool},
       {"the workspace, the editor's own", MsgFamily::Workspace, "Workspace_Update", HandlerKind::Tool},
   };
   for (const auto& c : cases) {

@@ -179,7 +179,7 @@ TEST_F(ScriptChecksOnNode, NodeSettings) {
 
 TEST_F(ScriptChecksOnNode, NotBuiltFieldsOfBuiltChecks) {
   expectChecks({
-      {"a check of a part not built", "theme x", false, "theme: the UI theme editor is not built yet"},
+      {"the theme check with no theme shown", "theme textSize 20", false, "the inspector shows no theme"},
       {"the Live tab with no game", "live connected true", false, "false"},
       {"the draft's achievements are counted", "steam draft_achievements 0", true, "0"},
       {"the text size is read", "setting font_size 13", true, "13"},
