@@ -1,7 +1,8 @@
 // What the Settings dialog shows about the computer: the outside tools the
 // editor uses (found or not, where, what for) and the sound output devices.
 // Both are looked up once and kept: the PATH search runs again when PATH or
-// a configured tool path changes, and both when the dialog opens.
+// the Odin or language server path changes, and both when the dialog
+// opens.
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ struct ToolCheck {
   std::string note;      // what it is for, or how to get it
 };
 
-// The checks for these settings' tool paths, in a fixed order.
+// The toolchain checks (Toolchain_Check) for these settings' Odin and
+// language server paths, in its order.
 const std::vector<ToolCheck>& SettingsTools_Check(const Settings& st);
 // The sound playback devices' names in the platform's order (the audio
 // subsystem is started when it is not running; empty when it can't be).
