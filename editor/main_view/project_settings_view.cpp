@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/inspector_view/field_control.h"
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
+#include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/project_settings_export.h"
+#include "editor/main_view/project_settings_general.h"
+#include "editor/main_view/project_settings_input.h"
 #include "editor/main_view/settings_dialog_view.h"
 #include "editor/project_settings/project_settings_update.h"
 #include "editor/settings/keymap.h"
@@ -97,13 +102,6 @@ Msg achievementText(int64_t packed, std::string_view v) {
   return Msg_Make(Steam_Setting_Changed{SteamField(packed & 7), packed >> 3, std::string(v), false});
 }
 Msg achievementHidden(int64_t i, bool v) { return Msg_Make(Steam_Setting_Changed{SteamField::Hidden, i, {}, v}); }
-Msg exportEnabled(ExportTarget t, bool v) { return Msg_Make(Export_Target_Enabled{t, v}); }
-Msg exportText(int64_t packed, std::string_view v) {
-  return Msg_Make(Export_Text_Changed{ExportTarget(packed >> 8), ExportField(packed & 255), std::string(v)});
-}
-Msg exportFlag(int64_t packed, bool v) {
-  return Msg_Make(Export_Flag_Changed{ExportTarget(packed >> 8), ExportField(packed & 255), v});
-}
 Msg cancelled() { return Msg_Make(Project_Settings_Cancelled{}); }
 Msg noMessage() { return Msg{}; }
 
@@ -123,6 +121,7 @@ View generalTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
   k.push_back(settingRow(ctx, "Scaling",
                          select_simple(ctx, ambervane::Enum_Name(w.scaleMode), kScales, scaleChanged,
                                        key("project-settings-scale"), 160)));
+  ProjectSettings_RendererRows(s, ctx, k);
   static constexpr WindowField kFlags[] = {WindowField::Fullscreen, WindowField::VSync, WindowField::High_DPI};
   static constexpr std::string_view kFlagLabels[] = {"Fullscreen", "VSync", "High DPI"};
   const bool values[] = {w.window.fullscreen, w.window.vsync, w.window.highDPI};
@@ -131,13 +130,23 @@ View generalTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
     flags.push_back(checkbox_payload(ctx, values[i], kFlagLabels[i], kFlags[i], windowChanged,
                                      key("project-settings-window-" + std::string(ambervane::Enum_Name(kFlags[i])))));
   k.push_back(settingRow(ctx, "Window", row(std::span<const View>(flags), th.spacing_md)));
+  k.push_back(help(th,
+                   "How the game's window starts: fullscreen at the desktop's resolution, frames in step with the "
+                   "display (vsync), at the display's full pixel density (sharper on high-DPI screens). Games can "
+                   "change fullscreen and vsync while running."));
+  ProjectSettings_SoundAndBackgroundRows(s, ctx, k);
   std::vector<std::string_view> scenes;
   for (const SceneDef& sc : s.project.scenes)
     if (sc.component.empty()) scenes.push_back(temp_string(sc.name));
   k.push_back(settingRow(ctx, "Start scene",
                          select_simple(ctx, w.startScene, scenes, startChanged, key("project-settings-start"), 200)));
+  k.push_back(help(th, fmt::format("The scene the game starts in (Play, and exports). Play Scene{} starts in the open "
+                                   "scene instead.",
+                                   keyParen(s, Action::Play_Scene))));
+  ProjectSettings_IconAndSceneFlowRows(s, ctx, k);
   k.push_back(settingRow(ctx, "Language",
                          text_input_simple(ctx, w.locale, localeChanged, key("project-settings-locale"), width(120))));
+  k.push_back(help(th, ProjectSettings_LanguageHelp(s)));
   k.push_back(View_Rect{{0, 1}, th.border});
   k.push_back(settingRow(
       ctx, "Pixels per meter",
@@ -156,6 +165,9 @@ View generalTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
   k.push_back(settingRow(ctx, "Smooth motion",
                          checkbox_simple(ctx, w.physics.smoothing, "Draw bodies between physics steps",
                                          smoothingChanged, key("project-settings-physics-smoothing"))));
+  k.push_back(help(th,
+                   "Physics steps 60 times a second whatever the frame rate; smoothing draws moving bodies in "
+                   "between, so they glide on fast screens (they're drawn up to one step behind)."));
   k.push_back(help(th,
                    "Physics works in meters: a body of 1 m is this many pixels (Box2D does best with things 0.1 to 10 "
                    "m). Gravity is in pixels per second\xC2\xB2, y down: 980 is Earth's at 100 px per meter."));
@@ -217,6 +229,9 @@ View globalsTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
     if (!taken) options.push_back(temp_string(name));
   }
   list.push_back(select_simple(ctx, "(None)", options, globalAdded, key("global-add"), 220, "Choose a script"));
+  if (s.scriptCatalog.status != ScriptCatalogStatus::Ready)
+    list.push_back(text(fmt::format("Build the scripts{} to list them here.", keyParen(s, Action::Build_Scripts)),
+                        th.fg_muted, th.font_xs, 230));
   View left = scrolled(ctx, "globals-list-scroll", {270, area.y}, list, th.spacing_xs);
   std::vector<View> right;
   right.push_back(
@@ -224,9 +239,30 @@ View globalsTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
            "Every Play starts them from these values. Scripts reach one with e.Global(Type), and "
            "e.Save_Game / e.Load_Game save and restore their fields as JSON.",
            th.fg_muted, th.font_xs, 400));
-  if (w.selectedGlobal >= 0 && w.selectedGlobal < n)
-    for (const auto& p : w.globals[size_t(w.selectedGlobal)].props)
-      right.push_back(settingRow(ctx, temp_string(p.name), text(p.value, th.fg_muted, th.font_sm)));
+  right.push_back(View_Spacer{th.spacing_xs});
+  if (w.selectedGlobal >= 0 && w.selectedGlobal < n) {
+    const GlobalDef& g = w.globals[size_t(w.selectedGlobal)];
+    right.push_back(text(g.script, th.fg, th.font_base));
+    const ScriptDesc* desc = nullptr;
+    for (const ScriptDesc& d : s.scriptCatalog.scripts)
+      if (!desc && d.name == g.script) desc = &d;
+    if (desc && desc->fields.empty()) {
+      right.push_back(
+          text("No exported fields (tag a field with export:\"\" to set it here).", th.fg_muted, th.font_xs, 440));
+    } else if (desc) {
+      std::string idKey = fmt::format("global{}", w.selectedGlobal);
+      for (const ScriptFieldDesc& f : desc->fields)
+        right.push_back(
+            settingRow(ctx, temp_string(f.name),
+                       FieldControl(ctx, s, g.props, f, {260, 120}, idKey, DraftGlobalTarget{w.selectedGlobal})));
+    } else {
+      right.push_back(
+          text(fmt::format("Build the scripts{} to edit {}'s fields.", keyParen(s, Action::Build_Scripts), g.script),
+               th.fg_muted, th.font_xs, 440));
+      for (const auto& p : g.props)
+        right.push_back(settingRow(ctx, temp_string(p.name), text(p.value, th.fg_muted, th.font_sm)));
+    }
+  }
   View fields = scrolled(ctx, "globals-fields-scroll", {area.x - 270 - th.spacing_md, area.y}, right);
   return row({left, fields}, th.spacing_md);
 }
@@ -320,6 +356,7 @@ View inputTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
   left.push_back(text(problem, th.danger, th.font_xs));
   left.push_back(
       button(ctx, "Add the default ui_ actions", Msg_Make(Input_Defaults_Added{}), small(th, "input-defaults")));
+  ProjectSettings_PlayersRows(s, ctx, left);
   View leftCol = scrolled(ctx, "input-list-scroll", {230, area.y}, left, th.spacing_xs);
 
   std::vector<View> right;
@@ -335,6 +372,7 @@ View inputTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
     std::string renameProblem = shown != a.name ? ActionNameProblem(w.actions, w.selectedAction, shown) : std::string();
     right.push_back(settingRow(ctx, "Name", text_input_simple(ctx, shown, renamed, key("input-name"), width(170))));
     right.push_back(text(renameProblem, th.danger, th.font_xs));
+    ProjectSettings_DeadzoneRows(s, ctx, a, right);
     right.push_back(text("Triggered by", th.fg, th.font_sm));
     for (size_t i = 0; i < a.bindings.size(); ++i)
       right.push_back(row({col({text(ambervane::InputBinding_Describe(a.bindings[i]), th.fg, th.font_sm)}, 0, 0, 200),
@@ -353,6 +391,7 @@ View inputTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
                                          Msg_Make(Input_Capture_Cancelled{}), cap)
                                 : button(ctx, temp_string(std::string(kPlus) + "  Press a key or button"),
                                          Msg_Make(Input_Capture_Started{now}), cap));
+    ProjectSettings_AddBindingRows(s, ctx, right);
   }
   View rightCol = scrolled(ctx, "input-detail-scroll", {area.x - 230 - th.spacing_md, area.y}, right);
   return row({leftCol, rightCol}, th.spacing_md);
@@ -414,38 +453,12 @@ View exportTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
   const Theme& th = *ctx->theme;
   const ProjectSettingsWork& w = s.projectSettingsWork;
   std::vector<View> list;
-  for (int t = 0; t < kExportTargetCount; ++t) {
-    ExportTarget target = ExportTarget(t);
-    std::string name(ExportTarget_Name(target));
-    bool sel = target == w.exportTarget;
-    Button_Options o;
-    o.id = key("export-target-" + name);
-    o.bg = sel ? th.primary : th.bg;
-    o.fg = sel ? th.on_primary : th.fg;
-    o.font_size = th.font_sm;
-    o.width = 150;
-    list.push_back(row(
-        {checkbox_payload(ctx, w.exports[size_t(t)].enabled, "", target, exportEnabled, key("export-enable-" + name)),
-         button(ctx, temp_string(ExportTarget_Name(target)), Msg_Make(Export_Target_Selected{target}), o)},
-        th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
-  }
-  View left = scrolled(ctx, "export-targets-scroll", {210, area.y}, list, th.spacing_xs);
-  const ExportTargetSettings& e = w.exports[size_t(w.exportTarget) % kExportTargetCount];
-  int64_t packed = int64_t(w.exportTarget) << 8;
-  auto textRow = [&](ExportField f, std::string_view label, const std::string& value) {
-    std::string k = "export-field-" + std::string(ambervane::Enum_Name(f));
-    return settingRow(ctx, label, text_input_payload(ctx, value, packed | int64_t(f), exportText, key(k), width(220)));
-  };
-  auto flagRow = [&](ExportField f, std::string_view label, bool value) {
-    std::string k = "export-field-" + std::string(ambervane::Enum_Name(f));
-    return settingRow(ctx, label, checkbox_payload(ctx, value, "", packed | int64_t(f), exportFlag, key(k)));
-  };
-  std::vector<View> right{exportRunRow(s, ctx), textRow(ExportField::Output_Folder, "Output folder", e.outputFolder),
-                          textRow(ExportField::Executable_Name, "Name", e.name),
-                          flagRow(ExportField::Optimize, "Optimize", e.optimize),
-                          flagRow(ExportField::Archive, "Archive", e.archive)};
+  ProjectSettings_ExportTargetRows(s, ctx, list);
+  View left = scrolled(ctx, "export-targets-scroll", {250, area.y}, list, 2);
+  std::vector<View> right{exportRunRow(s, ctx)};
+  ProjectSettings_ExportFieldRows(s, ctx, right);
   std::string sk = "export-settings-scroll-" + std::string(ExportTarget_Name(w.exportTarget));
-  View fields = scrolled(ctx, sk, {area.x - 210 - th.spacing_md, area.y}, right);
+  View fields = scrolled(ctx, sk, {area.x - 250 - th.spacing_md, area.y}, right);
   return row({left, fields}, th.spacing_md);
 }
 
