@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/inspector/inspector_values.h"
+#include "editor/inspector_view/color_alpha_row.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/particle_ramp.h"
 #include "engine/formats/particle_settings.h"
@@ -141,34 +142,16 @@ void pairRow(const KindSection& k, const ParticleFieldInfo& f, size_t position, 
   k.rows.push_back(row({labelCol, control}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
 }
 
-struct AlphaPayload {
-  std::string_view name;
-  ambervane::Color color;
-};
-
 View colorWithAlpha(const KindSection& k, const ParticleFieldInfo& f, const std::string& cur, const std::string& def) {
-  const Theme& th = k.theme();
   ambervane::Color c{0, 0, 0, 0};
   if (!ambervane::ParseColor(cur, c)) c = {0, 0, 0, 0};
   ambervane::Color dc{0, 0, 0, 0};
-  float defAlpha = ambervane::ParseColor(def, dc) ? float(dc.a) : 0.0f;
-  Color_Picker_Result r =
-      _color_picker_impl(k.ctx, Color_ToLinear(c), widget_id_from_text(particleKey(f.name, "", k.index)), k.control);
-  if (r.changed) {
-    ambervane::Color picked = KindSection_PickedColor(r.new_value, c.a);
-    send(k.ctx, Msg_Make(Particle_Field_Changed{std::string(f.name), ambervane::FormatColor(picked)}));
-  }
-  AlphaPayload p{f.name, c};
-  ValueSlider_Options o{.lo = 0, .hi = 255, .step = 1, .decimals = 0, .width = k.control - 34 - th.spacing_xs};
-  o.defaultValue = defAlpha;
-  View alpha = KindSection_Slider(k.ctx, particleKey(f.name, "-alpha", k.index), float(c.a), o, [p](float v) {
-    ambervane::Color out = p.color;
-    out.a = uint8_t(std::clamp(std::round(double(v)), 0.0, 255.0));
-    return Msg_Make(Particle_Field_Changed{std::string(p.name), ambervane::FormatColor(out)});
+  uint8_t defAlpha = ambervane::ParseColor(def, dc) ? dc.a : 0;
+  std::string pickerKey = particleKey(f.name, "", k.index), alphaKey = particleKey(f.name, "-alpha", k.index);
+  std::string name(f.name);
+  return ColorAlphaRow_View(k.ctx, {pickerKey, alphaKey, c, defAlpha, k.control}, [&](std::string text) {
+    return Msg_Make(Particle_Field_Changed{name, std::move(text)});
   });
-  View alphaRow = row({col({Inspector_Text("Alpha", th.fg_muted, th.font_xs)}, 0, 0, 34), alpha}, th.spacing_xs, 0, 0,
-                      0, Main_Align::Start, Cross_Align::Center);
-  return col({r.view, alphaRow}, 2);
 }
 
 View shapeSelect(const KindSection& k, const ParticleFieldInfo& f, const std::string& cur) {

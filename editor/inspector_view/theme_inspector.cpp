@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "editor/inspector/theme_edit.h"
+#include "editor/inspector_view/color_alpha_row.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/value_slider.h"
 #include "editor/project/theme_file.h"
 #include "engine/formats/text_forms.h"
 #include "orvel/widgets/button.h"
-#include "orvel/widgets/color.h"
-#include "orvel/widgets/color_picker.h"
 #include "orvel/widgets/select.h"
 
 namespace ambervane_editor {
@@ -30,12 +29,6 @@ Msg onProjectTheme(bool v) { return Msg_Make(Theme_Project_Set{v}); }
 Msg onFont(std::string_view v) { return Msg_Make(Theme_Font_Changed{std::string(v)}); }
 Msg fieldMsg(std::string_view field, std::string text) {
   return Msg_Make(Theme_Field_Changed{std::string(field), std::move(text)});
-}
-
-// Halves away from zero, then into the range (a NaN gives the low end).
-float roundedInto(float v, float lo, float hi) {
-  float r = std::round(v);
-  return std::isnan(r) ? lo : std::clamp(r, lo, hi);
 }
 
 float numberOf(const ambervane::UITheme& t, const char* field) {
@@ -56,26 +49,11 @@ ambervane::Color colorOf(const ambervane::UITheme& t, const char* field) {
 
 void colorRow(Ctx<Msg>* ctx, const ambervane::UIThemeFieldInfo& f, const ambervane::UITheme& t,
               const ambervane::UITheme& def, const InspectorWidths& w, const std::string& key, View* out) {
-  const Theme& th = *ctx->theme;
-  ambervane::Color c = colorOf(t, f.name);
-  float pickerWidth = std::max(w.text * 0.5f, 60.0f);
-  Color_Picker_Result pick = _color_picker_impl(ctx, Color_ToLinear(c), widget_id_from_text(key), pickerWidth);
-  if (pick.changed) send(ctx, fieldMsg(f.name, ambervane::FormatColor(KindSection_PickedColor(pick.new_value, c.a))));
-  ValueSlider_Options o{.lo = 0,
-                        .hi = 255,
-                        .step = 1,
-                        .decimals = 0,
-                        .defaultValue = float(colorOf(def, f.name).a),
-                        .width = std::max(w.text - pickerWidth - 40, 60.0f)};
-  ValueSlider_Step alpha = ValueSlider_Core(ctx, key + "-alpha", float(c.a), o);
-  for (float v : alpha.sent) {
-    ambervane::Color next = c;
-    next.a = uint8_t(roundedInto(v, 0, 255));
-    send(ctx, fieldMsg(f.name, ambervane::FormatColor(next)));
-  }
-  View row_ = row({pick.view, Inspector_Text("Alpha", th.fg_muted, th.font_xs), alpha.view}, th.spacing_xs, 0, 0, 0,
-                  Main_Align::Start, Cross_Align::Center);
-  *out = inspectorRow(ctx, f.label, row_);
+  std::string alphaKey = key + "-alpha";
+  std::string_view field = f.name;
+  View v = ColorAlphaRow_View(ctx, {key, alphaKey, colorOf(t, f.name), colorOf(def, f.name).a, w.text},
+                              [&](std::string text) { return fieldMsg(field, std::move(text)); });
+  *out = inspectorRow(ctx, f.label, v);
 }
 
 void numberRow(Ctx<Msg>* ctx, const ambervane::UIThemeFieldInfo& f, const ambervane::UITheme& t,

@@ -76,8 +76,7 @@ TEST(ProjectSettingsRows, ExportPlaceholdersAndLanguageHelp) {
   EXPECT_EQ(ProjectSettings_ExportPlaceholder(s, ExportTarget::Web, ExportField::Output_Folder), "export/web");
   EXPECT_EQ(ProjectSettings_ExportPlaceholder(s, ExportTarget::Linux_x64, ExportField::Output_Folder),
             "export/linux_x64");
-  EXPECT_EQ(ProjectSettings_ExportPlaceholder(s, ExportTarget::Linux_x64, ExportField::Executable_Name),
-            "Space_Game_");
+  EXPECT_EQ(ProjectSettings_ExportPlaceholder(s, ExportTarget::Linux_x64, ExportField::Executable_Name), "Space_Game_");
   EXPECT_EQ(ProjectSettings_ExportPlaceholder(s, ExportTarget::Web, ExportField::Page_Title), "Space Game!");
   EXPECT_EQ(ProjectSettings_ExportPlaceholder(s, ExportTarget::Steam, ExportField::Steam_Depot_ID), "");
   EXPECT_TRUE(ProjectSettings_ExportAvailable(ExportTarget::Web));
