@@ -17,6 +17,7 @@
 #include "editor/settings_dialog/settings_tools.h"
 #include "editor/store/audio_preview.h"
 #include "support/editor/core_fixture.h"
+#include "support/editor/tone_wav.h"
 #include "support/files.h"
 #include "support/oracle.h"
 #include "support/run.h"
@@ -24,32 +25,6 @@
 using namespace core_test;
 
 namespace {
-
-// A mono 16-bit WAV of two seconds of a quiet tone.
-std::string wav() {
-  const uint32_t rate = 8000, frames = 2 * rate;
-  std::string b = "RIFF";
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    b.push_back(char(v));
-    b.push_back(char(v >> 8));
-  };
-  u32(36 + frames * 2);
-  b += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  b += "data";
-  u32(frames * 2);
-  for (uint32_t i = 0; i < frames; ++i) u16(uint16_t(int16_t((i % 40) * 100 - 2000)));
-  return b;
-}
 
 // A pulseaudio server of its own (no user session, no cookie) with the null
 // sinks Amber_One and Amber_Two, stopped by its process id.
@@ -152,7 +127,7 @@ TEST(AudioDeviceList, NullSinksListedAndThePreviewPlaysOnTheChosenOne) {
 
   State s = makeState(1);
   s.project.folder = d / "game";
-  writeFile(d.path / "game/sounds/tone.wav", wav());
+  writeFile(d.path / "game/sounds/tone.wav", toneWav(2));
   const std::string tone = d / "game/sounds/tone.wav";
   struct Case {
     const char* what;
