@@ -383,7 +383,6 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
 Command Scripts_Update(State& s, const ScriptsFamily& m) {
   Command out;
   if (ScriptDialogs_Update(s, m, out)) return out;
-  auto notBuilt = [&](const auto& x, const char* what) { Tool_NotBuilt(s, x, what); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Script_Prop_Changed& x) { ScriptProp_Apply(s, x); },
                          [&](const Node_Script_Changed& x) { Node_ScriptChanged(s, x.value); },

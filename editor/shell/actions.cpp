@@ -37,12 +37,6 @@ std::string describeNodes(const SceneDef& scene, const std::vector<int64_t>& nod
   return std::to_string(nodes.size()) + " nodes";
 }
 
-// An Action whose work belongs to a part of the editor that is not built
-// yet: one Warning naming the Action and what is missing, never success.
-void notBuilt(State& s, Action a, std::string_view missing) {
-  logLine(s, LogLevel::Warning, std::string(Action_Label(a)) + ": " + std::string(missing) + " is not built yet");
-}
-
 void nudge(State& s, float dx, float dy) {
   SceneDef* scene = State_CurrentScene(s);
   if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
@@ -213,7 +207,7 @@ Command Export_Start(State& s, ExportTargetSet targets) {
   }
   if (targets == 0) {
     logLine(s, LogLevel::Warning, "No export targets are enabled: choose some in Project Settings > Export");
-    notBuilt(s, Action::Open_Project_Settings, "the project settings dialog");
+    ProjectSettings_Open(s, ProjectSettingsTab::Export);
     return {};
   }
   // The game exported will draw its sharp fonts from their atlases.

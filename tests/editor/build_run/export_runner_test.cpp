@@ -156,8 +156,10 @@ TEST(ExportRunner, StartingWhileOneRunsWarnsAndNoTargetsOpensTheSettings) {
   Export_Cancel(s);
   size_t before = s.log.size();
   act(s, Action::Export);
-  ASSERT_GE(s.log.size(), before + 1);
+  ASSERT_EQ(s.log.size(), before + 1);
   EXPECT_EQ(s.log[before].text, "No export targets are enabled: choose some in Project Settings > Export");
+  EXPECT_TRUE(s.projectSettingsWork.open) << "the Project Settings dialog opens";
+  EXPECT_EQ(s.projectSettingsWork.tab, ProjectSettingsTab::Export);
 }
 
 }  // namespace

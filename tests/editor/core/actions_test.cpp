@@ -205,26 +205,6 @@ TEST(Actions, PlaySceneOfAComponentWarns) {
   EXPECT_EQ(s.log[0].level, LogLevel::Warning);
 }
 
-// Actions whose work belongs to parts of the editor not built yet: exactly
-// one Warning naming the missing part, no Info line that could read as done.
-TEST(Actions, NotBuiltYetWarnsOnceAndNeverSucceeds) {
-  struct Case {
-    Action action;
-    bool needsPrimary;
-    const char* want;
-  } cases[] = {};
-  for (const Case& c : cases) {
-    State s = makeState();
-    if (c.needsPrimary) Selection_Set(s, std::vector<int64_t>{0}, 0);
-    act(s, c.action);
-    std::string name(ambervane::Enum_Name(c.action));
-    ASSERT_EQ(s.log.size(), 1u) << name;
-    EXPECT_EQ(s.log[0].text, c.want) << name;
-    EXPECT_EQ(s.log[0].level, LogLevel::Warning) << name;
-    EXPECT_EQ(s.savedVersion, s.editVersion) << name;
-  }
-}
-
 // Build Scripts on a project without scripts says so and builds nothing
 // (Play itself runs real processes: tests/editor/play).
 TEST(Actions, BuildScriptsWithoutScriptsSaysSo) {
@@ -317,19 +297,7 @@ TEST(Workspace, InstallRequestsStartAJobOnce) {
   }
 }
 
-TEST(Workspace, DialogsAndInstallsNotBuiltSaySo) {
-  struct Case {
-    const char* what;
-    Msg msg;
-    const char* want;
-  } cases[] = {};
-  for (const Case& c : cases) {
-    State s = makeState();
-    update(s, c.msg);
-    ASSERT_EQ(s.log.size(), 1u) << c.what;
-    EXPECT_EQ(s.log[0].text, c.want) << c.what;
-    EXPECT_FALSE(s.toolchain.odinInstalling || s.toolchain.emscriptenInstalling) << c.what << ": nothing was started";
-  }
+TEST(Workspace, InstallsSayHowTheyEnded) {
   State s = makeState();
   s.toolchain.odinInstalling = true;
   update(s, Msg_Make(Toolchain_Install_Requested{}));

@@ -108,21 +108,7 @@ TEST(Dispatch, HandlersWithoutCommandsYieldTheEmptyCommand) {
   ASSERT_EQ(s.project.scenes[0].guides.size(), 1u);
 }
 
-TEST(Dispatch, ToolsNotBuiltSaySoOnce) {
-  struct Case {
-    const char* what;
-    Msg msg;
-    const char* start;
-  } cases[] = {
-      {"a new UI theme", Msg_Make(Theme_Created{false}), "The UI theme editor is not built yet"},
-  };
-  for (const auto& c : cases) {
-    State s = makeState();
-    update(s, c.msg);
-    ASSERT_EQ(s.log.size(), 1u) << c.what;
-    EXPECT_EQ(s.log[0].text.rfind(c.start, 0), 0u) << c.what << ": " << s.log[0].text;
-    EXPECT_EQ(s.log[0].level, LogLevel::Warning) << c.what;
-  }
+TEST(Dispatch, TicksNobodyAskedForStayQuiet) {
   // Ticks nobody clicked stay quiet.
   State s = makeState();
   update(s, Msg_Make(Timeline_Tick{}));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/settings/keymap.h"
+#include "editor/store/tool_handlers.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;
@@ -79,25 +80,17 @@ TEST(UserWords, ConsoleLinesNameNoMessageAndNoIdentifier) {
   ::setenv("PATH", oldPath.c_str(), 1);
 }
 
-// The "not built yet" lines of the tools that are not built name the tool
-// as one subject of "is".
+// Every tool of the editor is built; the line a part not built yet writes
+// names it as one subject of "is", once, as a warning, and a quiet message
+// (a tick nobody asked for) writes nothing.
 TEST(UserWords, NotBuiltLinesReadAsSentences) {
-  struct Case {
-    const char* what;
-    Msg msg;
-    const char* line;
-  } cases[] = {
-      {"a new UI theme", Msg_Make(Theme_Created{false}), "The UI theme editor is not built yet"},
-  };
-  for (const Case& c : cases) {
-    State s = makeState();
-    send(s, Node_Selected{1});
-    size_t before = s.log.size();
-    update(s, c.msg);
-    ASSERT_EQ(s.log.size(), before + 1) << c.what;
-    EXPECT_EQ(s.log.back().text, c.line) << c.what;
-    EXPECT_EQ(s.log.back().level, LogLevel::Warning) << c.what;
-  }
+  State s = makeState();
+  Tool_NotBuilt(s, Theme_Created{false}, "The UI theme editor");
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log.back().text, "The UI theme editor is not built yet");
+  EXPECT_EQ(s.log.back().level, LogLevel::Warning);
+  Tool_NotBuilt(s, Timeline_Tick{}, "The Timeline");
+  EXPECT_EQ(s.log.size(), 1u) << "a quiet message says nothing";
 }
 
 }  // namespace
