@@ -212,7 +212,16 @@ std::string yarnUnescape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); i++) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '{' && text[i + 1] != '}') i++;
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      i++;
+      // A dialogue text has no escape for a brace, but an opening brace
+      // comes out of the expression that is a string holding one; a closing
+      // brace with no opening one before it is plain text already.
+      if (text[i] == '{') {
+        out += "{\"{\"}";
+        continue;
+      }
+    }
     out += text[i];
   }
   return out;

@@ -56,8 +56,10 @@ std::string yarnAnd(std::string_view a, std::string_view b);
 // A line's text without a trailing "//" comment (one outside braces and not
 // escaped with a backslash).
 std::string_view yarnStripComment(std::string_view text);
-// Backslash escapes resolved: "\#" is "#", "\\" a backslash. Escaped braces
-// stay escaped: a dialogue text has no literal brace.
+// Backslash escapes resolved: "\#" is "#", "\\" a backslash. A dialogue
+// text has no escaped brace, so "\{" becomes {"{"}, the expression that
+// gives an opening brace, and "\}" a plain closing brace, which shows as
+// written when no opening brace is before it.
 std::string yarnUnescape(std::string_view text);
 
 }  // namespace ambervane

@@ -1,8 +1,8 @@
 // Yarn Spinner's own test cases (../shared/samples/yarn) through
 // ambervane-yarn-plan: each case passes, is not supported for the reason
 // the converter gives, or differs; the table says which, and a change in
-// any row fails. The reasons for the differences are in the README's
-// dialogue section.
+// any row fails. Each difference is held to its first differing line, with
+// the reason the dialogue model means to differ there (also in the README).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,13 +26,13 @@ const std::map<std::string, int>& expectedOutcomes() {
       {"Enums", 2},
       {"Enums-FunctionsAcceptingStringMayAcceptAnyStringEnum", 2},
       {"Enums-FunctionsReturningStringMayBeComparedToAnyStringEnum", 2},
-      {"Escaping", 1},     // escaped braces: a dialogue text has no literal brace
-      {"Expressions", 1},  // a declaration stores its value on the first visit, over the host's value
+      {"Escaping", 1},
+      {"Expressions", 1},
       {"FormatFunctions", 2},
-      {"Functions", 1},  // add_three_operands is the Yarn test host's own function
+      {"Functions", 1},
       {"IfStatements", 0},
-      {"Indentation", 1},                            // a blank line between options does not split the group
-      {"Inference-FunctionsAndVarsInheritType", 1},  // dummy_number() etc. are the host's functions
+      {"Indentation", 1},
+      {"Inference-FunctionsAndVarsInheritType", 1},
       {"Inference-FunctionsCalledWithConvertibleParameters", 2},
       {"Jumps", 2},
       {"LineGroups", 2},
@@ -45,10 +45,44 @@ const std::map<std::string, int>& expectedOutcomes() {
       {"ShadowLines", 0},
       {"SmartVariables", 2},
       {"Smileys", 0},
-      {"Types", 1},  // a bool's text is "true", Yarn's "True"
+      {"Types", 1},
       {"VariableStorage", 0},
-      {"VisitCount", 1},  // a visit counts on entering a node, in Yarn on leaving it
-      {"Visited", 1},     // the same
+      {"VisitCount", 1},
+      {"Visited", 1},
+  };
+  return table;
+}
+
+// The expected differences: the tool's line for each, and why the dialogue
+// model differs there from Yarn.
+const std::map<std::string, std::string>& expectedDifferences() {
+  static const std::map<std::string, std::string> table = {
+      // Yarn takes markup out of a line's text; a dialogue has no markup and
+      // shows a line as written. Without the markup lines the case passes.
+      {"Escaping",
+       "plan line 18: expected line `Here's some markup: hello`, got line `Here's some markup: [a]hello[/a]`"},
+      // A declaration is an assignment on its node's first visit, so it
+      // stores its value over the one the plan set before the run.
+      {"Expressions", "before plan line 3: expected assert($externally_set_bool == true) to hold, got false"},
+      // add_three_operands is a function of Yarn's test host; expressions
+      // call only the dialogue functions, and a brace whose expression does
+      // not evaluate stays as written.
+      {"Functions", "plan line 1: expected line `7`, got line `{add_three_operands(1, 2, 4*1)}`"},
+      // dummy_number() and its kin are the test host's functions too: the
+      // assignment does not evaluate and changes nothing.
+      {"Inference-FunctionsAndVarsInheritType", "plan line 1: expected line `1`, got line `0`"},
+      // Empty lines are passed over, and options one after another form one
+      // group: a blank line between two options doesn't end their group.
+      {"Indentation",
+       "plan line 14: expected options `option with subline`, got options `option with subline`, `option below "
+       "blank line`"},
+      // A bool's text is "true"; Yarn writes "True".
+      {"Types", "plan line 1: expected line `True`, got line `true`"},
+      // A visit counts as a node is entered (Yarn counts it as the node is
+      // left): inside a node its visited_count is one more, and visited is
+      // already true on the first pass.
+      {"VisitCount", "plan line 3: expected line `second visited 0 times`, got line `second visited 1 times`"},
+      {"Visited", "plan line 2: expected line `we have not visited Start`, got line `we have visited Start before`"},
   };
   return table;
 }
@@ -75,11 +109,82 @@ TEST(YarnConformance, EverySampleThroughTheTool) {
     // The one line: pass, the converter's reason, or the difference.
     if (code == 0) EXPECT_EQ(out, "pass\n") << name;
     if (code == 2) EXPECT_EQ(out.rfind("not supported: ", 0), 0u) << name;
-    if (code == 1) EXPECT_NE(out.find("expected"), std::string::npos) << name;
+    if (code == 1) {
+      auto d = expectedDifferences().find(name);
+      ASSERT_NE(d, expectedDifferences().end()) << "a difference the table doesn't explain: " << name << ": " << out;
+      EXPECT_EQ(out, d->second + "\n") << name;
+    }
     seen++;
   }
   EXPECT_EQ(seen, int(expectedOutcomes().size()));
   std::printf("%s", table.c_str());
+}
+
+namespace {
+
+std::string withoutLinesHolding(const std::string& text, std::string_view word) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t nl = text.find('\n', at);
+    size_t end = nl == std::string::npos ? text.size() : nl + 1;
+    std::string_view line(text.data() + at, end - at);
+    if (line.find(word) == std::string_view::npos) out += line;
+    at = end;
+  }
+  return out;
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+// Each explained difference is the only one in its case: with the script
+// or the plan changed by just that rule, the case passes.
+TEST(YarnConformance, EachDifferenceIsItsReasonAlone) {
+  AMBERVANE_NEED_ORACLE(test_support::samples_present(), "the sample files (../shared/samples)");
+  struct Row {
+    const char* what;
+    const char* name;
+    std::string (*script)(const std::string&);
+    std::string (*plan)(const std::string&);
+  } rows[] = {
+      {"Escaping without its markup lines", "Escaping",
+       [](const std::string& t) { return withoutLinesHolding(t, "markup"); },
+       [](const std::string& t) { return withoutLinesHolding(t, "markup"); }},
+      {"Expressions without the declarations of the variables the plan sets", "Expressions",
+       [](const std::string& t) { return withoutLinesHolding(t, "<<declare $externally_set"); },
+       [](const std::string& t) { return t; }},
+      {"Types with bools read as true", "Types", [](const std::string& t) { return t; },
+       [](const std::string& t) { return replaced(t, "True", "true"); }},
+      {"Indentation with the two options in one group", "Indentation", [](const std::string& t) { return t; },
+       [](const std::string& t) {
+         return t.substr(0, t.find("option: `option with subline`")) +
+                "option: `option with subline`\noption: `option below blank line`\nselect: 1\nline: `subline`\nstop\n";
+       }},
+      {"VisitCount counted on entering", "VisitCount", [](const std::string& t) { return t; },
+       [](const std::string&) {
+         return std::string(
+             "line: `entered start`\nline: `seconds visited count is 0`\nline: `second visited 1 times`\n"
+             "line: `second visited 2 times`\nline: `entered third`\nline: `seconds was visited a total of 3 times`\n"
+             "stop\n");
+       }},
+      {"Visited counted on entering", "Visited", [](const std::string& t) { return t; },
+       [](const std::string& t) { return replaced(t, "we have not visited Start", "we have visited Start before"); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string base = test_support::samples_path(std::string("yarn/") + r.name);
+    const std::string script = test_support::read_file(base + ".yarn");
+    const std::string plan = test_support::read_file(base + ".testplan");
+    ASSERT_FALSE(script.empty());
+    ASSERT_NE(YarnPlan_Line(YarnPlan_Run(script, plan)), "pass") << "the sample as it is differs";
+    EXPECT_EQ(YarnPlan_Line(YarnPlan_Run(r.script(script), r.plan(plan))), "pass");
+  }
 }
 
 TEST(YarnConformance, DisabledOptionsAreTheRunnersHiddenOnes) {

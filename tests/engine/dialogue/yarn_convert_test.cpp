@@ -3,6 +3,7 @@
 // commands, what it drops with a warning, and hostile nesting.
 #include <gtest/gtest.h>
 
+#include "engine/dialogue/dialogue_runner.h"
 #include "engine/dialogue/yarn_convert.h"
 
 using namespace ambervane;
@@ -63,7 +64,8 @@ TEST(YarnConvert, LinesSpeakersAndTails) {
       {"an escaped hashtag", "Hi \\#tag", "", "Hi #tag", ""},
       {"an escaped colon", "Who\\: me", "", "Who: me", ""},
       {"an escaped comment", "a \\/\\/ b", "", "a // b", ""},
-      {"an escaped brace stays escaped", "\\{0\\}", "", "\\{0\\}", ""},
+      {"escaped braces: an expression giving the opening one", "\\{0\\}", "", "{\"{\"}0}", ""},
+      {"an escaped closing brace alone", "a\\} b", "", "a} b", ""},
   };
   for (const Case& c : cases) {
     YarnConversion r = Yarn_Convert(body(c.in));
@@ -73,6 +75,34 @@ TEST(YarnConvert, LinesSpeakersAndTails) {
     EXPECT_EQ(s.speaker, c.speaker) << c.what;
     EXPECT_EQ(s.text, c.text) << c.what;
     EXPECT_EQ(s.condition, c.condition) << c.what;
+  }
+}
+
+// Escaped braces reach the player as braces, in lines and options, while
+// an expression beside them is still evaluated.
+TEST(YarnConvert, EscapedBracesShowAsBraces) {
+  struct Case {
+    const char* what;
+    const char* in;
+    const char* shown;
+  } cases[] = {
+      {"a line", "Here's \\{0\\} and {1 + 1}", "Here's {0} and 2"},
+      {"at the start", "\\{0\\} escaped", "{0} escaped"},
+      {"two in a row", "\\{\\{x\\}\\}", "{{x}}"},
+      {"a speaker's line", "Ann: a \\{b\\}", "Ann: a {b}"},
+      {"an option", "-> pick \\{0\\}\n    done", "option pick {0}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    YarnConversion conv = Yarn_Convert(body(c.in));
+    EXPECT_TRUE(conv.warnings.empty());
+    DialogueRunner r;
+    Dialogue_Start(&r, &conv.data, "");
+    std::string shown;
+    if (r.state == DialogueState::Line) shown = r.speaker.empty() ? r.text : r.speaker + ": " + r.text;
+    if (r.state == DialogueState::Options && !r.options.empty()) shown = "option " + r.options[0].text;
+    EXPECT_EQ(shown, c.shown);
+    DialogueRunner_Destroy(&r);
   }
 }
 
