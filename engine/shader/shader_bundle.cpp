@@ -267,6 +267,10 @@ void dropStates(ShaderMaterial* m) {
 
 }  // namespace
 
+// A shader that failed to load is remembered as none, so a scene rebuilt
+// over and over neither reads the file again nor repeats the warning; a
+// compile pass that writes bundles releases the game's shaders, and with
+// them what was remembered.
 ShaderProgram* Game_LoadShader(Game* game, std::string_view path) {
   if (!game) return nullptr;
   std::string key(path);
@@ -280,6 +284,7 @@ ShaderProgram* Game_LoadShader(Game* game, std::string_view path) {
     std::string file = (game->projectDir.empty() ? key : JoinPath(game->projectDir, key)) + ".shader";
     if (!Pack_ReadFile(file, &text)) {
       Log_Warn("Shader {} isn't compiled (no {}.shader): the editor compiles it on save", key, key);
+      game->shaders[key] = nullptr;
       return nullptr;
     }
   }
@@ -287,6 +292,7 @@ ShaderProgram* Game_LoadShader(Game* game, std::string_view path) {
   std::vector<std::string> leftOut;
   if (!Shader_ParseBundle(text, &prog->bundle, &leftOut)) {
     Log_Warn("Shader {} can't be read (compile it again)", key);
+    game->shaders[key] = nullptr;
     return nullptr;
   }
   for (const std::string& why : leftOut) Log_Warn("Shader {}: {}; it is left out", key, why);

@@ -255,14 +255,46 @@ TEST(ShaderBundle, BuiltinPaths) {
   }
 }
 
-TEST(ShaderBundle, MissingBundleIsReportedAndNotRemembered) {
-  ambervane_test::LogCapture log;
-  Game game;
-  game.projectDir = "/nonexistent";
-  EXPECT_EQ(Game_LoadShader(&game, "shaders/x.frag"), nullptr);
-  EXPECT_EQ(Game_LoadShader(&game, "shaders/x.frag"), nullptr);
-  EXPECT_EQ(
-      log.count("Shader shaders/x.frag isn't compiled (no shaders/x.frag.shader): the editor compiles it on save"), 2);
+// A shader that failed to load is remembered: a scene rebuilt again and
+// again neither reads the file nor warns again, until the game's shaders
+// are released (as after a compile pass wrote bundles); then a bundle that
+// has appeared since loads.
+TEST(ShaderBundle, AFailedLoadIsRememberedUntilTheShadersAreReleased) {
+  struct Row {
+    const char* what;
+    const char* bundle;  // written beside the source before the first load; null: none
+    const char* warning;
+  } rows[] = {
+      {"no bundle", nullptr,
+       "Shader shaders/x.frag isn't compiled (no shaders/x.frag.shader): the editor compiles it on save"},
+      {"a bundle that doesn't read", "{\"version\": 2}", "Shader shaders/x.frag can't be read (compile it again)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    test_support::Temp_Dir tmp{"shader_remember"};
+    std::filesystem::path dir = tmp.path;
+    std::filesystem::create_directories(dir / "shaders");
+    if (row.bundle) std::ofstream(dir / "shaders/x.frag.shader") << row.bundle;
+    ambervane_test::LogCapture log;
+    Game game;
+    game.projectDir = dir.string();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Game_LoadShader(&game, "shaders/x.frag"), nullptr);
+    EXPECT_EQ(log.count(row.warning), 1) << "one warning for three loads";
+    // The file is not read again while the failure is remembered: a good
+    // bundle written now is not seen until the release.
+    std::ofstream(dir / "shaders/x.frag.shader") << BuiltinShader_BundleText(BuiltinShader::crt);
+    EXPECT_EQ(Game_LoadShader(&game, "shaders/x.frag"), nullptr);
+    Game_ReleaseShaders(&game);
+    ShaderProgram* prog = Game_LoadShader(&game, "shaders/x.frag");
+    ASSERT_NE(prog, nullptr) << "read anew after the release";
+    EXPECT_EQ(prog->bundle.uniformSize, 32);
+    EXPECT_EQ(log.count(row.warning), 1);
+    Game_ReleaseShaders(&game);
+    std::filesystem::remove(dir / "shaders/x.frag.shader");
+    EXPECT_EQ(Game_LoadShader(&game, "shaders/x.frag"), nullptr);
+    EXPECT_EQ(log.count("Shader shaders/x.frag isn't compiled"), row.bundle ? 1 : 2)
+        << "a release forgets the failure, so a shader gone again is warned about again";
+  }
 }
 
 // Where a bundle's parameters may lie: wholly inside the uniform block,
