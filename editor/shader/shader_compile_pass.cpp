@@ -6,7 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <time.h>
+
 #include <filesystem>
+#include <map>
 #include <string_view>
 
 #include "editor/build_run/toolchain.h"
@@ -20,6 +23,35 @@ namespace {
 
 // The missing-programs warning is given once per run of the editor.
 bool shaderToolsWarned = false;
+
+// When the periodic check last ran a pass (raw monotonic nanoseconds).
+int64_t lastShaderWatch = 0;
+
+// Sources whose last compile failed, with the modification time and size
+// they had then: the periodic check passes over them while those stay.
+struct FailedSource {
+  struct timespec mtime;
+  off_t size;
+};
+std::map<std::string, FailedSource>& failedSources() {
+  static std::map<std::string, FailedSource> failed;
+  return failed;
+}
+
+bool fileRecord(const std::string& path, FailedSource* out) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  *out = FailedSource{st.st_mtim, st.st_size};
+  return true;
+}
+
+bool unchangedSinceFailure(const std::string& source) {
+  auto it = failedSources().find(source);
+  FailedSource now;
+  if (it == failedSources().end() || !fileRecord(source, &now)) return false;
+  return now.size == it->second.size && now.mtime.tv_sec == it->second.mtime.tv_sec &&
+         now.mtime.tv_nsec == it->second.mtime.tv_nsec;
+}
 
 bool modTime(const std::string& path, struct timespec* out) {
   struct stat st;
@@ -56,7 +88,9 @@ std::string Shaders_ScratchFolder() {
   return ec ? std::string("build/shaders") : p.string();
 }
 
-void Shaders_Compile(State& s) {
+namespace {
+
+void compilePass(State& s, bool periodic) {
   bool any = false;
   for (const AssetDef& a : s.project.assets) any = any || a.kind == AssetKind::Shader;
   if (!any) return;
@@ -80,16 +114,37 @@ void Shaders_Compile(State& s) {
       continue;
     }
     if (Shader_UpToDate(source)) continue;
+    if (periodic && unchangedSinceFailure(source)) continue;
+    FailedSource before;
+    const bool recorded = fileRecord(source, &before);
     std::string error =
         ambervane::Shader_CompileFile(source, a.path, scratch, tools.tools.glslang, tools.tools.shadercross);
     if (!error.empty()) {
       logError(s, error);
+      if (recorded) failedSources()[source] = before;
       continue;
     }
+    failedSources().erase(source);
     logLine(s, LogLevel::Info, "Compiled " + a.path);
     wrote = true;
   }
   if (wrote) ++s.shaders.bundlesWritten;
+}
+
+}  // namespace
+
+void Shaders_Compile(State& s) { compilePass(s, false); }
+
+bool Shaders_Watch(State& s, int64_t nowNs) {
+  if (nowNs < 0) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC_RAW, &t);
+    nowNs = int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+  }
+  if (lastShaderWatch != 0 && nowNs - lastShaderWatch < 1000000000) return false;
+  lastShaderWatch = nowNs;
+  compilePass(s, true);
+  return true;
 }
 
 }  // namespace ambervane_editor

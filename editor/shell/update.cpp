@@ -6,6 +6,7 @@
 
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
+#include "editor/shader/shader_compile_pass.h"
 #include "editor/shell/dispatch.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
@@ -130,6 +131,9 @@ Command update(State& s, const Msg& m) {
   if (kind != ChangeKind::None) History_Snapshot(before, std::move(cls), s);
 
   Command cmd = applyMsg(s, m);
+  // Shader sources edited in a code tab, or in any program, compile within
+  // about a second while the code tabs tick.
+  if (Msg_Get<Code_Tick>(m)) Shaders_Watch(s);
   // A file dialog that could not be shown says why on the console, once.
   for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
 
