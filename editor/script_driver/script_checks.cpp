@@ -541,6 +541,14 @@ const CheckRow kChecks[] = {
        return Outcome{fmt::format("{} ({:.1f} dB)", v, db), v == Check_Join(w, 1)};
      }},
     {"audio", [](const CheckCtx& c) { return Check_Exact(c, AudioPreview_Status().playing ? "playing" : "stopped"); }},
+    // The preview's output: "open", "closed" or "unavailable" (opening
+    // failed and is not tried again), then how many openings were tried.
+    {"audio_output",
+     [](const CheckCtx& c) {
+       AudioPreviewStatus st = AudioPreview_Status();
+       const char* state = st.open ? "open" : st.unavailable ? "unavailable" : "closed";
+       return Check_Exact(c, fmt::format("{} {}", state, st.openAttempts));
+     }},
     {"preview_effects",
      [](const CheckCtx& c) {
        AudioPreviewStatus st = AudioPreview_Status();
@@ -572,6 +580,16 @@ const CheckRow kChecks[] = {
        return Check_Exact(c, v.empty() ? "none" : v);
      }},
     {"console_lines", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.log.size())); }},
+    // "N TEXT": N console lines contain the text.
+    {"console_count",
+     [](const CheckCtx& c) {
+       std::vector<std::string> w = Check_Words(c.expected);
+       if (w.size() < 2) return Check_Fail("expected a count and a text");
+       const std::string text = Check_Join(w, 1);
+       size_t n = 0;
+       for (const LogLine& l : c.s.log) n += l.text.find(text) != std::string::npos;
+       return Outcome{std::to_string(n), std::to_string(n) == w[0]};
+     }},
     {"context_menu", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.contextMenu.open)); }},
     {"context_item", contextItem},
     {"clipboard_text", [](const CheckCtx& c) { return Check_Exact(c, clipboardText()); }},

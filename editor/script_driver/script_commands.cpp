@@ -4,6 +4,7 @@
 // project; renders saved as PNG. Every failure message starts with the line.
 #include "editor/script_driver/script_commands.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -799,6 +800,19 @@ bool writeProjectFile(const State& s, const ScriptLine& l) {
   return ok(l);
 }
 
+// An output device plugged in, as SDL reports one: the audio driver from
+// now on is the one named (when given), and SDL's device-added event goes
+// out as the system's would.
+bool audioDeviceAdded(const ScriptLine& l) {
+  std::string_view driverName = ambervane::Text_Trim(l.argText);
+  if (!driverName.empty()) setenv("SDL_AUDIODRIVER", std::string(driverName).c_str(), 1);
+  SDL_Event e{};
+  e.type = SDL_AUDIODEVICEADDED;
+  e.adevice.iscapture = 0;
+  if (SDL_PushEvent(&e) < 0) return failed(l.line + ": " + SDL_GetError());
+  return ok(l);
+}
+
 bool touchProjectFile(const State& s, const ScriptLine& l) {
   auto [rel, text] = splitFirst(l.argText);
   std::string target = projectTarget(s, rel);
@@ -916,6 +930,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "write_project_file") return writeProjectFile(s, l);
   if (n == "code_import_path") return codeImportPath(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
+  if (n == "audio_device_added") return audioDeviceAdded(l);
   {
     bool done = false;
     std::string why;

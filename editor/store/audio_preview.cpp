@@ -5,13 +5,17 @@
 
 #include <fmt/format.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "editor/store/console_log.h"
 #include "engine/core/join_path.h"
+#include "engine/core/log.h"
 #include "engine/mixer/audio_bus.h"
 #include "engine/mixer/mixer.h"
 
@@ -51,7 +55,26 @@ struct Player {
   std::vector<AudioBus> buses;
   Routing routing;
   Applied busApplied, masterApplied;
+  // Opening the device failed; loads fail at once until the device setting
+  // changes or an output device is added.
+  bool unavailable = false;
+  int openAttempts = 0;
 };
+
+// Set from whatever thread SDL reports output devices on; the UI thread
+// takes them before it uses the device.
+std::atomic<bool> outputAdded{false}, outputRemoved{false};
+
+int watchDevices(void*, SDL_Event* e) {
+  if (e->type == SDL_AUDIODEVICEADDED && !e->adevice.iscapture) outputAdded = true;
+  if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture) outputRemoved = true;
+  return 1;
+}
+
+void watchOnce() {
+  static const bool added = (SDL_AddEventWatch(watchDevices, nullptr), true);
+  (void)added;
+}
 
 Player& player() {
   static Player p;
@@ -124,12 +147,44 @@ std::string& previewDevice() {
   return name;
 }
 
-// The mixer, the track and the two buses, made on first use. False (with
-// the reason in MIX_GetError) when there is no audio device.
+void closeMixer(Player& p) {
+  unload(p);
+  if (p.track) MIX_DestroyTrack(p.track);
+  Audio_ReleaseBuses(p.buses, p.mixer);
+  if (p.mixer) MIX_DestroyMixer(p.mixer);
+  p.track = nullptr;
+  p.mixer = nullptr;
+  p.buses.clear();
+}
+
+// What SDL said about output devices since the last look: the open one
+// gone closes the preview; one added lets a failed opening be tried again.
+void takeDeviceNews(Player& p) {
+  if (outputRemoved.exchange(false) && p.mixer) {
+    Log_Warn("Audio preview: the output device went away; the next sound opens the output there is then");
+    closeMixer(p);
+    MIX_DeviceLost();
+  }
+  if (outputAdded.exchange(false) && p.unavailable) {
+    Log_Info("Audio preview: an output device was added; the next sound tries it");
+    p.unavailable = false;
+  }
+}
+
+// The mixer, the track and the two buses, made on first use. False when
+// there is no audio device; a failed opening is remembered.
 bool ensureMixer(Player& p) {
+  watchOnce();
+  takeDeviceNews(p);
   if (p.mixer) return true;
+  if (p.unavailable) return false;
+  ++p.openAttempts;
   p.mixer = MIX_CreateMixerDevice(previewDevice());
-  if (!p.mixer) return false;
+  if (!p.mixer) {
+    Log_Warn("Audio preview unavailable: {}", MIX_GetError());
+    p.unavailable = true;
+    return false;
+  }
   MIX_AudioSpec format;
   if (MIX_GetMixerFormat(p.mixer, &format)) p.freq = format.freq;
   p.track = MIX_CreateTrack(p.mixer);
@@ -149,7 +204,7 @@ bool ensureMixer(Player& p) {
 std::string loadFile(Player& p, const std::string& joined) {
   if (p.audio && p.path == joined) return {};
   unload(p);
-  if (!ensureMixer(p)) return fmt::format("no audio device ({})", MIX_GetError());
+  if (!ensureMixer(p)) return "No audio device available";
   p.audio = MIX_LoadAudio(p.mixer, joined.c_str(), true);
   if (!p.audio) return MIX_GetError();
   MIX_AudioSpec format;
@@ -192,7 +247,8 @@ void Audio_PanGains(float pan, float out[2]) {
 }
 
 AudioPreviewStatus AudioPreview_Status() {
-  const Player& p = player();
+  Player& p = player();
+  takeDeviceNews(p);
   AudioPreviewStatus st;
   st.loaded = p.audio != nullptr;
   st.path = p.path;
@@ -205,6 +261,9 @@ AudioPreviewStatus AudioPreview_Status() {
   st.busEffects = p.busApplied.count;
   st.masterEffects = p.masterApplied.count;
   st.routedBus = p.routing.bus;
+  st.open = p.mixer != nullptr;
+  st.unavailable = p.unavailable;
+  st.openAttempts = p.openAttempts;
   return st;
 }
 
@@ -297,17 +356,17 @@ void AudioPreview_Unload(const std::string& path) {
 
 void AudioPreview_Shutdown() {
   Player& p = player();
-  unload(p);
-  if (p.track) MIX_DestroyTrack(p.track);
-  Audio_ReleaseBuses(p.buses, p.mixer);
-  if (p.mixer) MIX_DestroyMixer(p.mixer);
+  closeMixer(p);
+  const int attempts = p.openAttempts;
   p = Player{};
+  p.openAttempts = attempts;
 }
 
 void AudioPreview_SetDevice(const std::string& name) {
   if (previewDevice() == name) return;
   previewDevice() = name;
-  // The next sound opens the mixer on the new device.
+  // The next sound opens the mixer on the new device, which is tried even
+  // when the last one failed.
   AudioPreview_Shutdown();
 }
 

@@ -26,6 +26,11 @@ struct AudioPreviewStatus {
   int busEffects = 0, masterEffects = 0;
   // The bus it is routed to; empty when it plays on Master alone.
   std::string routedBus;
+  // The output is open; opening it failed and is not tried again (see
+  // AudioPreview_SetDevice); how many times opening was tried this run.
+  bool open = false;
+  bool unavailable = false;
+  int openAttempts = 0;
 };
 AudioPreviewStatus AudioPreview_Status();
 
@@ -55,6 +60,13 @@ void AudioPreview_Unload(const std::string& path);
 void AudioPreview_Shutdown();
 // The output device by name (empty: the system's default); a mixer open on
 // another device closes, and the next sound opens the new one.
+//
+// When the device can't be opened the failure is remembered: every load
+// says "No audio device available" at once, without trying again, until
+// the device setting names another device or the system reports an output
+// device added (one plugged in, or the one that went away back again).
+// When the open device goes away, the preview closes, and the next sound
+// opens whatever output there is then.
 void AudioPreview_SetDevice(const std::string& name);
 
 // Routes the preview through the project's buses for a sound that plays on

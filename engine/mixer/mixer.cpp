@@ -309,6 +309,15 @@ MIX_Mixer* MIX_CreateMixerDevice(const std::string& name) {
   return m;
 }
 
+void MIX_DeviceLost() {
+  Device& d = device();
+  std::lock_guard<std::mutex> guard(d.m);
+  if (!d.open || !d.mixers.empty()) return;
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_CloseAudio();
+  d.open = false;
+}
+
 MIX_Mixer* MIX_CreateMixer(const MIX_AudioSpec& audioFormat) {
   if (audioFormat.freq <= 0 || audioFormat.freq > 768000 || audioFormat.channels < 1 ||
       audioFormat.channels > kMaxChannels) {

@@ -53,6 +53,10 @@ const char* MIX_GetError();
 // asking for another device while one is open reopens it only when no other
 // mixer uses it. Returns null with MIX_GetError() on failure.
 MIX_Mixer* MIX_CreateMixerDevice(const std::string& device);
+// The output device went away: it is closed when no mixer plays on it any
+// more, so the next device mixer opens it anew instead of mixing into a
+// device that is gone.
+void MIX_DeviceLost();
 // A mixer that plays to memory: nothing is heard; MIX_Generate renders it.
 MIX_Mixer* MIX_CreateMixer(const MIX_AudioSpec& audioFormat);
 void MIX_DestroyMixer(MIX_Mixer* mixer);

@@ -133,6 +133,12 @@ if(text MATCHES "# audio: disk")
   set(ENV{SDL_AUDIODRIVER} disk)
   set(ENV{SDL_DISKAUDIOFILE} ${WORK}/device.raw)
 endif()
+# "# audio: none" starts with an audio driver SDL doesn't have, so no output
+# opens (`audio_device_added disk` then brings the disk driver in).
+if(text MATCHES "# audio: none")
+  set(ENV{SDL_AUDIODRIVER} no-such-driver)
+  set(ENV{SDL_DISKAUDIOFILE} ${WORK}/device.raw)
+endif()
 
 # "# settings: FILE" starts the editor with a copy of FILE (beside the
 # scripts) as its editor.ini, which the Settings dialog may then rewrite.
