@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_busy_mix.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/main_view/mixer_panel.h"
 #include "editor/shader/shader_compile_pass.h"
@@ -48,41 +49,15 @@ double median(std::vector<double> v) {
 
 // The engine's busy mix in memory; the median microseconds of a block.
 double engineMix() {
-  using namespace ambervane;
-  const int rate = 48000, block = 1024;
-  MIX_Mixer* mixer = MIX_CreateMixer(MIX_AudioSpec{rate, 2});
-  std::vector<AudioBus> buses;
-  Audio_FindBus(buses, mixer, "");
-  for (int b = 1; b < 8; ++b) Audio_AddBus(buses, mixer, "Bus" + std::to_string(b), 0.8f, 0.0f, false);
-  for (AudioBus& b : buses) {
-    AudioEffect chain[4] = {AUDIO_EFFECT_DEFAULTS, AUDIO_EFFECT_DEFAULTS, AUDIO_EFFECT_DEFAULTS, AUDIO_EFFECT_DEFAULTS};
-    chain[0].kind = AudioEffectKind::LowPass;
-    chain[1].kind = AudioEffectKind::HighPass;
-    chain[1].cutoff = 80;
-    chain[2].kind = AudioEffectKind::Echo;
-    chain[3].kind = AudioEffectKind::Reverb;
-    AudioEffects_Set(b.effects.get(), chain, 4);
-  }
-  std::vector<float> tone(size_t(rate) * 2 * 3);
-  for (size_t i = 0; i < tone.size() / 2; ++i) tone[2 * i] = tone[2 * i + 1] = 0.1f * std::sin(float(i) * 0.05f);
-  MIX_Audio* audio = MIX_CreateAudioFromFrames(tone.data(), rate * 3, 2, rate);
-  for (int t = 0; t < 32; ++t) {
-    MIX_Track* track = MIX_CreateTrack(mixer);
-    MIX_SetTrackAudio(track, audio);
-    MIX_SetTrackFrequencyRatio(track, 0.9f + 0.01f * float(t));
-    MIX_SetTrackGroup(track, buses[size_t(t % 8)].group);
-    MIX_PlayTrack(track, MIX_PlayOptions{-1, 0, 0});
-  }
+  const int block = 1024;
+  bench::BusyMix mix;
   std::vector<float> out(size_t(block) * 2);
   std::vector<double> us;
   for (int i = 0; i < 1500; ++i) {
     auto t0 = Clock::now();
-    MIX_Generate(mixer, out.data(), block);
+    ambervane::MIX_Generate(mix.mixer, out.data(), block);
     us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
   }
-  Audio_ReleaseBuses(buses, mixer);
-  MIX_DestroyAudio(audio);
-  MIX_DestroyMixer(mixer);
   return median(us);
 }
 

@@ -22,14 +22,6 @@ namespace {
 std::string Tool() { return std::string(AMBERVANE_BINARY_DIR) + "/bin/ambervane-render"; }
 std::string Project() { return std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/engine/project"; }
 
-SDL_Surface* LoadArgb(const std::string& path) {
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) return nullptr;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  return c;
-}
-
 }  // namespace
 
 TEST(RenderTool, FixtureSceneOnBothBackends) {
@@ -40,8 +32,8 @@ TEST(RenderTool, FixtureSceneOnBothBackends) {
   std::string out;
   ASSERT_EQ(test_support::run_tool({Tool(), Project(), "Level1", sw, "--software"}, out, true), 0) << out;
   ASSERT_EQ(test_support::run_tool({Tool(), Project(), "Level1", vk}, out, true), 0) << out;
-  SDL_Surface* a = LoadArgb(sw);
-  SDL_Surface* b = LoadArgb(vk);
+  SDL_Surface* a = ambervane_test::load_argb(sw);
+  SDL_Surface* b = ambervane_test::load_argb(vk);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->w, 640);  // the project's game size
   EXPECT_EQ(a->h, 360);
@@ -144,7 +136,7 @@ TEST(RenderTool, FramesAndStripOptions) {
       EXPECT_FALSE(fs::exists(png)) << r.what;
       continue;
     }
-    SDL_Surface* s = LoadArgb(png);
+    SDL_Surface* s = ambervane_test::load_argb(png);
     ASSERT_NE(s, nullptr) << r.what;
     EXPECT_EQ(s->w, r.width) << r.what;
     EXPECT_EQ(s->h, 16) << r.what;

@@ -22,14 +22,6 @@ namespace {
 std::string Project() { return std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/engine/ui_project"; }
 std::string Tool() { return std::string(AMBERVANE_BINARY_DIR) + "/bin/ambervane-render"; }
 
-SDL_Surface* LoadArgb(const std::string& path) {
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) return nullptr;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  return c;
-}
-
 struct FixtureRun {
   Renderer* r = nullptr;
   ResourceManager rm;
@@ -89,7 +81,7 @@ TEST(UIFixture, DrawnByTheRenderToolAsItsPicture) {
   std::string png = dir / "ui.png", out;
   ASSERT_EQ(test_support::run_tool({Tool(), Project(), "UI", png, "--software", "--size", "1280x720"}, out, true), 0)
       << out;
-  SDL_Surface* got = LoadArgb(png);
+  SDL_Surface* got = ambervane_test::load_argb(png);
   ASSERT_TRUE(got);
   EXPECT_TRUE(ambervane_test::matches_reference(got, "ui_fixture_software.png", 2, 0));
   SDL_FreeSurface(got);

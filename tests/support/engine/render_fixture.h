@@ -24,6 +24,16 @@ inline test_support::Pixels_View pixels_of(const SDL_Surface* s) {
   return {static_cast<const uint8_t*>(s->pixels), s->w, s->h, size_t(s->pitch), test_support::Pixel_Order::BGRA};
 }
 
+// A picture file read into an ARGB8888 surface (null when it doesn't read);
+// the caller frees it.
+inline SDL_Surface* load_argb(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return nullptr;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return c;
+}
+
 inline Px px_at(const SDL_Surface* s, int x, int y) { return test_support::pixel_at(pixels_of(s), x, y); }
 
 inline ::testing::AssertionResult px_near(const SDL_Surface* s, int x, int y, Px want, int tol = 2) {
