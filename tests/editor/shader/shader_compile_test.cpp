@@ -247,11 +247,12 @@ TEST(ShaderPass, CompilesStaleSourcesOnly) {
   // A source newer than its bundle compiles again; one with an error says
   // so on every pass and keeps the old bundle.
   test_support::write_file(d / "assets/shaders/shader.frag", std::string(kShaderTemplate) + "nope\n");
-  // Written in the same clock tick as the bundle, the source could carry
-  // the bundle's own time: it is set two seconds later.
-  struct stat bundleStat {};
-  ASSERT_EQ(stat(bundle.c_str(), &bundleStat), 0);
-  struct timespec times[2] = {{0, UTIME_OMIT}, {bundleStat.st_mtim.tv_sec + 2, 0}};
+  // Newer than the bundle for sure: file times are coarser than a compile.
+  struct stat st;
+  ASSERT_EQ(stat(bundle.c_str(), &st), 0);
+  struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  times[1].tv_nsec += 10000000;
+  if (times[1].tv_nsec >= 1000000000) times[1].tv_sec += 1, times[1].tv_nsec -= 1000000000;
   utimensat(AT_FDCWD, (d / "assets/shaders/shader.frag").c_str(), times, 0);
   Shaders_Compile(s);
   ASSERT_GT(s.log.size(), lines);
