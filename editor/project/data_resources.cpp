@@ -125,7 +125,7 @@ int64_t Project_CreateData(Project& project, std::string_view name, std::string_
     problem = fmt::format("{} already exists", path);
     return -1;
   }
-  fs::create_directories(fs::path(file).parent_path(), ec);
+  Project_MakeFolder(project.folder, fs::path(file).parent_path().string());  // a failure shows in the write
   if (int err = ambervane::File_WriteAtomic(file, ambervane::FormatDataResource(type, {}))) {
     problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
     return -1;

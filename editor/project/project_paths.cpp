@@ -34,4 +34,12 @@ std::string JoinPath_Inside(std::string_view base, std::string_view rel) {
   return joined;
 }
 
+bool Project_MakeFolder(std::string_view projectFolder, const std::string& folder) {
+  std::error_code ec;
+  if (projectFolder.empty() || !fs::is_directory(fs::path(projectFolder), ec)) return false;
+  if (folder.empty()) return true;
+  fs::create_directories(folder, ec);
+  return fs::is_directory(folder, ec);
+}
+
 }  // namespace ambervane_editor

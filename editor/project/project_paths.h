@@ -16,6 +16,12 @@ namespace ambervane_editor {
 // exist), outside the folder's canonical path.
 std::string JoinPath_Inside(std::string_view base, std::string_view rel);
 
+// Makes `folder` (inside the project folder) and the folders above it, only
+// while the project folder itself exists: writing a file of a project whose
+// folder is gone never makes the project's folder again. True when `folder`
+// is there afterwards.
+bool Project_MakeFolder(std::string_view projectFolder, const std::string& folder);
+
 // Whether a path ends with `ending`, ASCII letters compared without regard
 // to case (".ATLAS.XML" ends like ".atlas.xml").
 bool Path_EndsWithNoCase(std::string_view path, std::string_view ending);

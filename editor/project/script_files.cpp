@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -162,10 +163,8 @@ std::string Project_CreateScript(const Project& project, std::string_view name, 
     return {};
   }
   std::string dir = ambervane::JoinPath(project.folder, "scripts");
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec && !std::filesystem::is_directory(dir)) {
-    problem = fmt::format("couldn't create {}: {}", dir, ec.message());
+  if (!Project_MakeFolder(project.folder, dir)) {
+    problem = fmt::format("couldn't create {}: {}", dir, std::strerror(ENOENT));
     return {};
   }
   std::string text = kind == ScriptKind::Node     ? ScriptTemplate(name)

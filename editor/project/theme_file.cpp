@@ -139,8 +139,7 @@ int64_t Project_CreateTheme(Project& p, std::string_view base, std::string& prob
   }
   ThemeDef t;
   t.path = path;
-  std::error_code ec;
-  fs::create_directories(fs::path(file).parent_path(), ec);  // a failure shows in the write
+  Project_MakeFolder(p.folder, fs::path(file).parent_path().string());  // a failure shows in the write
   if (int err = ambervane::File_WriteAtomic(file, ThemeDef_ToXML(t))) {
     problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
     return -1;

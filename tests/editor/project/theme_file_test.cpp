@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "base/whole_file.h"
+#include "editor/project/data_resources.h"
 #include "editor/project/project_save.h"
+#include "editor/project/script_files.h"
 #include "editor/project/theme_file.h"
 #include "engine/ui/ui_theme.h"
 #include "support/files.h"
@@ -182,6 +184,24 @@ TEST(ThemeFile, NewThemesTakeTheFirstFreeName) {
   q.assets.push_back({"themes/Theme.theme.xml", AssetKind::Theme, {}, false});
   EXPECT_EQ(Project_CreateTheme(q, "theme", problem), 0);
   EXPECT_EQ(q.themes[0].path, "themes/theme_2.theme.xml");
+}
+
+// A project whose folder is gone gets no new files and no folder made again:
+// a theme, a data resource and a script each fail with a problem instead.
+TEST(ThemeFile, NothingIsMadeInAProjectWhoseFolderIsGone) {
+  Temp_Dir d;
+  Project p;
+  p.folder = (d.path / "gone").string();
+  std::string problem;
+  EXPECT_EQ(Project_CreateTheme(p, "theme", problem), -1);
+  EXPECT_NE(problem, "");
+  problem.clear();
+  EXPECT_EQ(Project_CreateData(p, "stats", "Stats", problem), -1);
+  EXPECT_NE(problem, "");
+  problem.clear();
+  EXPECT_EQ(Project_CreateScript(p, "Player", ScriptKind::Node, problem), "");
+  EXPECT_NE(problem, "");
+  EXPECT_FALSE(fs::exists(d.path / "gone")) << "the project's folder was made again";
 }
 
 TEST(ThemeFile, ANewThemeThatCannotBeWrittenAddsNothing) {
