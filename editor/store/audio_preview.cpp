@@ -180,6 +180,12 @@ bool ensureMixer(Player& p) {
   if (p.unavailable) return false;
   ++p.openAttempts;
   p.mixer = MIX_CreateMixerDevice(previewDevice());
+  for (const MIX_OpenNote& note : MIX_TakeOpenNotes()) {
+    if (note.warning)
+      Log_Warn("{}", note.text);
+    else
+      Log_Info("{}", note.text);
+  }
   if (!p.mixer) {
     Log_Warn("Audio preview unavailable: {}", MIX_GetError());
     p.unavailable = true;

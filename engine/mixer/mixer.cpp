@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "base/whole_file.h"
@@ -122,6 +123,32 @@ void deviceHook(void*, Uint8* stream, int len) {
   }
 }
 
+thread_local std::vector<MIX_OpenNote> tOpenNotes;
+
+// Opens one device of the list with the first format that works; each
+// failure adds a line. The mixing always hands SDL float samples.
+bool openOne(const std::string* device, bool allFormats, std::vector<std::string>& failures) {
+  struct Format {
+    int freq, channels;
+  };
+  static constexpr Format kFormats[] = {{48000, 2}, {44100, 2}, {48000, 1}};
+  const std::string shown = device ? *device : std::string("the default device");
+  for (const Format& f : kFormats) {
+    if (Mix_OpenAudioDevice(f.freq, AUDIO_F32SYS, f.channels, kBlockFrames, device ? device->c_str() : nullptr, 0) == 0)
+      return true;
+    failures.push_back(shown + ", " + std::to_string(f.freq) + " Hz, " + std::to_string(f.channels) +
+                       " channels: " + Mix_GetError());
+    if (!allFormats) break;
+  }
+  return false;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += (out.empty() ? "" : "; ") + l;
+  return out;
+}
+
 // Opens the device when it is closed or named otherwise (the latter only when
 // no mixer plays on it). Call with the device lock held.
 bool openDeviceLocked(Device& d, const std::string& name) {
@@ -133,12 +160,39 @@ bool openDeviceLocked(Device& d, const std::string& name) {
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("couldn't start audio: ") + SDL_GetError());
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
-  if (Mix_OpenAudioDevice(48000, AUDIO_F32SYS, 2, kBlockFrames, name.empty() ? nullptr : name.c_str(), 0) != 0)
-    return fail(std::string("couldn't open the audio device: ") + Mix_GetError());
+  // The devices to try: those of that name, the default, then every one.
+  std::vector<std::string> named, all;
+  const int count = SDL_GetNumAudioDevices(0);
+  for (int i = 0; i < count; ++i)
+    if (const char* n = SDL_GetAudioDeviceName(i, 0)) {
+      all.push_back(n);
+      if (!name.empty() && name == n) named.push_back(n);
+    }
+  if (!name.empty() && named.empty())
+    tOpenNotes.push_back(
+        {true, "Audio: no device named '" + name + "'; using the default (Audio_PlaybackDevices lists them)"});
+  std::vector<const std::string*> order;
+  for (const std::string& n : named) order.push_back(&n);
+  order.push_back(nullptr);
+  for (const std::string& n : all) order.push_back(&n);
+  std::vector<std::string> failures;
+  const std::string* opened = nullptr;
+  bool ok = false;
+  for (size_t i = 0; i < order.size() && !ok; ++i) {
+    ok = openOne(order[i], i < 2, failures);
+    if (ok) opened = order[i];
+  }
+  if (!ok) {
+    tOpenNotes.push_back({true, "No audio device; the game runs without sound (" + joined(failures) + ")"});
+    return fail(std::string("couldn't open the audio device: ") + joined(failures));
+  }
+  if (!failures.empty()) tOpenNotes.push_back({true, "Audio: these didn't open: " + joined(failures)});
   int freq = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
   d.audioFormat = MIX_AudioSpec{freq, channels};
+  tOpenNotes.push_back({false, "Audio: " + (opened ? *opened : std::string("the default device")) + ", " +
+                                   std::to_string(freq) + " Hz, " + std::to_string(channels) + " channels"});
   d.name = name;
   d.open = true;
   Mix_AllocateChannels(0);
@@ -299,6 +353,8 @@ bool hasTag(const MIX_Track* t, const char* tag) {
 }  // namespace
 
 const char* MIX_GetError() { return tError.c_str(); }
+
+std::vector<MIX_OpenNote> MIX_TakeOpenNotes() { return std::exchange(tOpenNotes, {}); }
 
 MIX_Mixer* MIX_CreateMixerDevice(const std::string& name) {
   Device& d = device();

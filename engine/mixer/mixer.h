@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ambervane {
 
@@ -52,7 +53,20 @@ const char* MIX_GetError();
 // device). All device mixers of the process share one SDL2 audio device;
 // asking for another device while one is open reopens it only when no other
 // mixer uses it. Returns null with MIX_GetError() on failure.
+//
+// Opening tries, in order: every playback device whose name is `device`
+// exactly, the default device, then every playback device; the first two of
+// that list with each of the formats (48000 Hz stereo, 44100 Hz stereo,
+// 48000 Hz mono), the rest with 48000 Hz stereo alone. What happened is
+// kept as lines for the process log (MIX_TakeOpenNotes).
 MIX_Mixer* MIX_CreateMixerDevice(const std::string& device);
+// The lines the last device opening on this thread left for the process
+// log, each with whether it is a warning (else information); emptied.
+struct MIX_OpenNote {
+  bool warning;
+  std::string text;
+};
+std::vector<MIX_OpenNote> MIX_TakeOpenNotes();
 // The output device went away: it is closed when no mixer plays on it any
 // more, so the next device mixer opens it anew instead of mixing into a
 // device that is gone.

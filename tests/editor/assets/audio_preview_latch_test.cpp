@@ -97,7 +97,9 @@ TEST(AudioPreviewLatch, AFailedOutputIsNotTriedAgainUntilTheSettingOrTheDevicesC
        false, 3, 2},
       {"another device named in the settings: tried again", "no-such-driver",
        [] { AudioPreview_SetDevice("Speakers"); }, false, 4, 3},
-      {"the default again, with a driver: plays", "disk", [] { AudioPreview_SetDevice(""); }, true, 5, 3},
+      {"a device that isn't there named, with a driver: the default plays", "disk",
+       [] { AudioPreview_SetDevice("No Such Speakers"); }, true, 5, 3},
+      {"the default again, with a driver: plays", "disk", [] { AudioPreview_SetDevice(""); }, true, 6, 3},
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.what);
@@ -119,5 +121,8 @@ TEST(AudioPreviewLatch, AFailedOutputIsNotTriedAgainUntilTheSettingOrTheDevicesC
   }
   EXPECT_EQ(log.count("Audio preview: the output device went away"), 1);
   EXPECT_EQ(log.count("Audio preview: an output device was added"), 1);
+  EXPECT_EQ(
+      log.count("Audio: no device named 'No Such Speakers'; using the default (Audio_PlaybackDevices lists them)"), 1);
+  EXPECT_GE(log.count("Audio: the default device, "), 1) << "the device opened is named in the process log";
   AudioPreview_Shutdown();
 }
