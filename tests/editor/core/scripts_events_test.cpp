@@ -97,6 +97,32 @@ TEST(NewScript, KindSurvivesReopeningAndGlobalsAreAdded) {
   EXPECT_EQ(readFile(dir.path / "scripts/game.odin"), GlobalScriptTemplate("Game"));
 }
 
+TEST(NewScript, TheNewFileOpensInACodeTab) {
+  struct Case {
+    const char* what;
+    ScriptKind kind;
+    std::string name;
+    std::string file;
+  } cases[] = {
+      {"a node's script", ScriptKind::Node, "PlayerController", "scripts/player_controller.odin"},
+      {"a global script", ScriptKind::Global, "Game", "scripts/game.odin"},
+  };
+  for (const Case& c : cases) {
+    Temp_Dir dir("new_script_tab");
+    State s = makeState(1);
+    s.project.folder = dir.str();
+    s.primaryNode = 0;
+    send(s, New_Script_Opened{});
+    send(s, New_Script_Kind_Changed{c.kind});
+    send(s, New_Script_Name_Changed{c.name});
+    send(s, New_Script_Created{});
+    ASSERT_EQ(s.code.tabs.size(), 1u) << c.what;
+    EXPECT_TRUE(s.code.tabs[0].path.ends_with(c.file)) << c.what << ": " << s.code.tabs[0].path;
+    EXPECT_EQ(s.code.active, 1) << c.what << ": its tab is the one shown";
+    EXPECT_EQ(lastLog(s), "Created " + c.file) << c.what << ": no word of a missing code editor";
+  }
+}
+
 TEST(NewData, NamesAreCheckedAndFilesKept) {
   Temp_Dir dir("new_data");
   State s = makeState(1);
