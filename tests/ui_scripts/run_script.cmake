@@ -61,6 +61,16 @@ if(text MATCHES "# git: fixture")
   set(ENV{GIT_COMMITTER_NAME} "Script Author")
   set(ENV{GIT_COMMITTER_EMAIL} "script@example.com")
 endif()
+# "# git: fresh" leaves the project outside any repository (git looks no
+# further up than the project folder, so the build tree's own repository is
+# never found) and gives the editor's commits the same fixed author.
+if(text MATCHES "# git: fresh")
+  set(ENV{GIT_CEILING_DIRECTORIES} "${WORK}")
+  set(ENV{GIT_AUTHOR_NAME} "Script Author")
+  set(ENV{GIT_AUTHOR_EMAIL} "script@example.com")
+  set(ENV{GIT_COMMITTER_NAME} "Script Author")
+  set(ENV{GIT_COMMITTER_EMAIL} "script@example.com")
+endif()
 # "# odin: fake" puts the test compiler (tools/fake_odin, built as odin)
 # first on PATH: it builds plugin folders with g++ and appends its arguments
 # and working folder to odin-calls.txt in the project. The editor's per-user
