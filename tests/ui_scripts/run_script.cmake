@@ -56,16 +56,15 @@ if(text MATCHES "# git: fixture")
   if(NOT git_rc EQUAL 0)
     message(FATAL_ERROR "the fixture repository could not be made in ${WORK}")
   endif()
-  set(ENV{GIT_AUTHOR_NAME} "Script Author")
-  set(ENV{GIT_AUTHOR_EMAIL} "script@example.com")
-  set(ENV{GIT_COMMITTER_NAME} "Script Author")
-  set(ENV{GIT_COMMITTER_EMAIL} "script@example.com")
 endif()
-# "# git: fresh" leaves the project outside any repository (git looks no
+# "# git: fresh" leaves the project outside any repository: git looks no
 # further up than the project folder, so the build tree's own repository is
-# never found) and gives the editor's commits the same fixed author.
+# never found.
 if(text MATCHES "# git: fresh")
   set(ENV{GIT_CEILING_DIRECTORIES} "${WORK}")
+endif()
+# With either, the editor's commits get a fixed author.
+if(text MATCHES "# git: (fixture|fresh)")
   set(ENV{GIT_AUTHOR_NAME} "Script Author")
   set(ENV{GIT_AUTHOR_EMAIL} "script@example.com")
   set(ENV{GIT_COMMITTER_NAME} "Script Author")
