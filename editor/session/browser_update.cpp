@@ -257,7 +257,12 @@ Command Browser_Update(State& s, const BrowserFamily& m) {
 }
 
 ChangeClass Browser_Classify(const UndoFrame& f, const BrowserFamily& m) {
-  return Undo_Visit(m, overloaded{[&](const Asset_Dropped&) { return f.sceneKind("Add sprite"); }});
+  return Undo_Visit(m, overloaded{[&](const Asset_Dropped&) {
+                      int64_t a = f.s.browser.drag.asset;
+                      bool level = a >= 0 && a < int64_t(f.s.project.assets.size()) &&
+                                   f.s.project.assets[size_t(a)].kind == AssetKind::LDtk;
+                      return f.sceneKind(level ? "Add level" : "Add sprite");
+                    }});
 }
 
 }  // namespace ambervane_editor
