@@ -64,7 +64,9 @@ int64_t editor_gutter_width(const Editor& e) {
   return std::max<int64_t>(int64_t(float(d) * e.char_width) + 24, 56);
 }
 
-int64_t editor_text_rows(const Editor& e) { return std::max<int64_t>(e.visible_rows, 1); }
+int64_t editor_text_rows(const Editor& e) {
+  return std::max<int64_t>(e.visible_rows - lsp::Editor_Lsp_PanelRows(e.lsp, e.visible_rows), 1);
+}
 
 namespace {
 

@@ -317,8 +317,10 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
         tool_window_mouse_down(e, float(ev.button.x), float(ev.button.y), ev.button.button, ev.button.clicks);
         return true;
       }
-      editor_language_mouse_down(e);
-      return handleMouseDown(e, float(ev.button.x), float(ev.button.y), ev.button.button, mods);
+      if (editor_language_mouse_down(e, float(ev.button.x), float(ev.button.y), ev.button.button, mods)) return true;
+      bool taken = handleMouseDown(e, float(ev.button.x), float(ev.button.y), ev.button.button, mods);
+      editor_language_mouse_clicked(e, ev.button.button, mods);
+      return taken;
     }
     case SDL_MOUSEMOTION:
       e.mouse_pos[0] = float(ev.motion.x), e.mouse_pos[1] = float(ev.motion.y);
@@ -381,6 +383,7 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
         if (!e.palette.palette_open) tool_window_wheel(e, dy);
         return true;
       }
+      if (editor_language_wheel(e, float(dy))) return true;
       e.scroll_line =
           std::clamp<int64_t>(e.scroll_line - dy * 3, 0, std::max<int64_t>(buffer_line_count(e.buffer) - 1, 0));
       if (dx)

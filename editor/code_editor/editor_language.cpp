@@ -112,6 +112,30 @@ float screenX(const Editor& e, Pos p) {
 }
 float screenY(const Editor& e, int64_t line) { return e.text_origin[1] + float(line - e.scroll_line) * e.line_height; }
 
+lsp::Popup_Anchors anchors(const Editor& e) {
+  Pos c = e.buffer.cursors.front().caret;
+  Pos a = buffer_clamp(e.buffer, pos(e.lsp.completion.anchor));
+  Pos h = buffer_clamp(e.buffer, pos(e.lsp.hover.anchor));
+  Pos t = buffer_clamp(e.buffer, pos(e.lsp.tip_pos));
+  return {screenX(e, c),      screenY(e, c.line), screenX(e, a),     screenX(e, h),
+          screenY(e, h.line), screenX(e, t),      screenY(e, t.line)};
+}
+
+// The bottom panel ends where the text rows would end without it.
+float panelBottom(const Editor& e) { return e.text_origin[1] + float(e.visible_rows) * e.line_height; }
+
+lsp::Lsp_Hit hitTest(Editor& e, float x, float y) {
+  return lsp::Lsp_HitTest(e.lsp, e.buffer.lines, metrics(e), anchors(e), panelBottom(e), x, y);
+}
+
+// Lines of a popup from its scroll offset, as many as its box shows.
+template <typename Draw>
+void drawPopupLines(const Editor& e, const lsp::Rect& r, size_t count, int offset, Draw draw) {
+  int visible = lsp::Popup_VisibleLines(metrics(e), r.h);
+  for (int i = 0; i < visible && size_t(offset + i) < count; ++i)
+    draw(size_t(offset + i), r.x + 4, r.y + 4 + float(i) * e.line_height);
+}
+
 Color severityColor(const Theme& t, int severity) {
   switch (severity) {
     case 2: return t.diag_warning;
@@ -164,9 +188,12 @@ void paintBottomPanel(Editor& e, Paint_Surface& s, Code_Font& font) {
   lsp::Popup_Metrics m = metrics(e);
   std::vector<std::string> rows;
   std::string header;
+  int scroll = 0, current = -1;
   if (e.lsp.nav.refs_open) {
     header = lsp::References_Header(e.lsp.nav.refs.size(), e.lsp.nav.refs_name);
     for (const lsp::Ref_Item& r : e.lsp.nav.refs) rows.push_back(lsp::References_RowLabel(r) + "  " + r.preview);
+    scroll = e.lsp.nav.refs_scroll;
+    current = e.lsp.nav.refs_current;
   } else if (e.lsp.problems_open) {
     auto list = lsp::Problems_Build(e.lsp.overlay, e.lsp.server.client, e.lsp.server.lsp_enabled, e.lsp.sync.doc_key);
     header = "PROBLEMS  " + std::to_string(list.size());
@@ -175,22 +202,55 @@ void paintBottomPanel(Editor& e, Paint_Surface& s, Code_Font& font) {
       rows.push_back(std::string(lsp::Diag_SeverityWord(p.severity)) + "  " + file + ":" + std::to_string(p.line + 1) +
                      ":" + std::to_string(p.column + 1) + "  " + p.message);
     }
+    scroll = e.lsp.problems_scroll;
   } else {
     return;
   }
   float top = m.text_bottom;
-  float h = float(s.height) - top;
+  float h = panelBottom(e) - top;
   if (h <= 0) return;
   fill_rect(s, 0, int(top), s.width, int(h), t.popup_bg);
   fill_rect(s, 0, int(top), s.width, 1, t.popup_border);
-  draw_text(s, font, 8, top + 2, header, t.popup_text_dim);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    float y = top + 2 + float(i + 1) * e.line_height;
-    if (y + e.line_height > float(s.height)) break;
-    if (e.lsp.nav.refs_open && int(i) == e.lsp.nav.refs_current)
-      fill_rect(s, 0, int(y), s.width, int(e.line_height), t.popup_selected);
-    draw_text(s, font, 8, y, lsp::truncate_cols(rows[i], int(float(s.width) / e.char_width) - 2), t.popup_text);
+  draw_text(s, font, 8, top + 1, header, t.popup_text_dim);
+  int listRows = lsp::Editor_Lsp_PanelListRows(e.lsp, e.visible_rows);
+  for (int k = 0; k < listRows && size_t(scroll + k) < rows.size(); ++k) {
+    size_t i = size_t(scroll + k);
+    float y = top + float(k + 1) * e.line_height;
+    if (y + e.line_height > panelBottom(e) + 0.5f) break;
+    if (int(i) == current) fill_rect(s, 0, int(y), s.width, int(e.line_height), t.popup_selected);
+    draw_text(s, font, 8, y + 1, lsp::truncate_cols(rows[i], int(float(s.width) / e.char_width) - 2), t.popup_text);
   }
+}
+
+void paintPeek(Editor& e, Paint_Surface& s, Code_Font& font, const lsp::Popup_Anchors& a) {
+  const Theme& t = e.theme;
+  const lsp::Peek_View& p = e.lsp.nav.peek;
+  lsp::Rect r;
+  if (!lsp::editor_peek_layout(e.lsp, metrics(e), a.caret_y, &r)) return;
+  box(s, r, t);
+  std::string file = p.path.substr(p.path.rfind('/') == std::string::npos ? 0 : p.path.rfind('/') + 1);
+  float x = draw_text(s, font, r.x + 4, r.y + 4, file + ":" + std::to_string(p.line + 1), t.popup_text);
+  draw_text(s, font, x + 3 * e.char_width, r.y + 4, "Enter: open   Esc: close", t.popup_text_dim);
+  int shown = lsp::Popup_VisibleLines(metrics(e), r.h) - 1;
+  int numberCols = int(std::to_string(p.first_line + int(p.lines.size())).size()) + 1;
+  for (int k = 0; k < shown && size_t(p.scroll + k) < p.lines.size(); ++k) {
+    int i = p.scroll + k;
+    float y = r.y + 4 + float(k + 1) * e.line_height;
+    int line = p.first_line + i;
+    if (line == p.line) fill_rect(s, int(r.x + 1), int(y), int(r.w - 2), int(e.line_height), t.popup_selected);
+    draw_text(s, font, r.x + 4, y, std::to_string(line + 1), t.gutter_text);
+    draw_code_line(e, s, font, p.lines[size_t(i)], r.x + 4 + float(numberCols) * e.char_width, y);
+  }
+}
+
+void drawDocLines(Editor& e, Paint_Surface& s, Code_Font& font, const lsp::Rect& r,
+                  const std::vector<lsp::Doc_Line>& doc, int offset) {
+  drawPopupLines(e, r, doc.size(), offset, [&](size_t i, float x, float y) {
+    if (doc[i].code)
+      draw_code_line(e, s, font, doc[i].text, x, y);
+    else
+      draw_text(s, font, x, y, doc[i].text, e.theme.popup_text);
+  });
 }
 
 }  // namespace
@@ -237,6 +297,15 @@ void editor_language_tick(Editor& e) {
 bool editor_language_key(Editor& e, Chord c) {
   lsp::Editor_Lsp& L = e.lsp;
   bool plain = c.mods == 0;
+  if (L.nav.peek.open && plain && (c.key == Key::Enter || c.key == Key::Escape)) {
+    if (c.key == Key::Enter) {
+      lsp::Peek_View p = L.nav.peek;
+      lsp::Editor_Lsp_JumpTo(L, editor_language_view(e), {p.path, p.line, p.col}, true);
+      applyMoves(e);
+    }
+    L.nav.peek = {};
+    return true;
+  }
   if (L.completion.shown() && plain) {
     switch (c.key) {
       case Key::Up: lsp::completion_move(L.completion, -1, popupRows()); return true;
@@ -324,9 +393,10 @@ bool editor_language_action(Editor& e, Action a) {
     case Action::GotoDefinition:
     case Action::PeekDefinition:
     case Action::FindReferences:
-      lsp::Editor_Lsp_RequestNavigation(
-          L, editor_language_view(e),
-          a == Action::FindReferences ? lsp::Nav_Kind::References : lsp::Nav_Kind::Definition);
+      lsp::Editor_Lsp_RequestNavigation(L, editor_language_view(e),
+                                        a == Action::FindReferences   ? lsp::Nav_Kind::References
+                                        : a == Action::PeekDefinition ? lsp::Nav_Kind::Peek
+                                                                      : lsp::Nav_Kind::Definition);
       if (!L.status.empty()) {
         editor_set_status(e, L.status);
         L.status.clear();
@@ -338,38 +408,30 @@ bool editor_language_action(Editor& e, Action a) {
       if (!L.nav.refs_open || n == 0) return true;
       L.nav.refs_current = (L.nav.refs_current + (a == Action::NextReference ? 1 : n - 1)) % n;
       const lsp::Ref_Item& r = L.nav.refs[size_t(L.nav.refs_current)];
-      lsp::Lsp_Doc_View v = editor_language_view(e);
-      lsp::Nav_Record(L.nav.history, {L.sync.doc_key, v.caret.line, 0});
-      if (r.path == L.sync.doc_key) {
-        Pos p = pos(lsp::Lsp_ToBytePos(e.buffer.lines, {r.line, r.col}));
-        collapseTo(e, p, p);
-      } else {
-        L.nav.jump_pending = true;
-        L.nav.jump_target = {r.path, r.line, r.col};
-      }
+      lsp::Editor_Lsp_JumpTo(L, editor_language_view(e), {r.path, r.line, r.col}, true);
+      applyMoves(e);
+      int list = lsp::Editor_Lsp_PanelListRows(L, e.visible_rows);
+      if (L.nav.refs_current < L.nav.refs_scroll) L.nav.refs_scroll = L.nav.refs_current;
+      if (L.nav.refs_current >= L.nav.refs_scroll + list) L.nav.refs_scroll = L.nav.refs_current - list + 1;
+      L.nav.refs_scroll = std::clamp(L.nav.refs_scroll, 0, std::max(n - list, 0));
       return true;
     }
     case Action::NavigateBack:
     case Action::NavigateForward: {
       lsp::Lsp_Doc_View v = editor_language_view(e);
-      lsp::Nav_Entry cur{L.sync.doc_key, v.caret.line,
-                         lsp::Utf16_Column(buffer_line(e.buffer, v.caret.line), v.caret.col)};
       lsp::Nav_Entry to;
-      bool ok =
-          a == Action::NavigateBack ? lsp::Nav_Back(L.nav.history, cur, &to) : lsp::Nav_Forward(L.nav.history, &to);
+      bool ok = a == Action::NavigateBack ? lsp::Nav_Back(L.nav.history, lsp::Editor_Lsp_CurrentEntry(L, v), &to)
+                                          : lsp::Nav_Forward(L.nav.history, &to);
       if (!ok) return true;
-      if (to.path == L.sync.doc_key) {
-        Pos p = pos(lsp::Lsp_ToBytePos(e.buffer.lines, {to.line, to.col}));
-        collapseTo(e, p, p);
-      } else {
-        L.nav.jump_pending = true;
-        L.nav.jump_target = to;
-      }
+      lsp::Editor_Lsp_JumpTo(L, v, to, false);
+      applyMoves(e);
       return true;
     }
     case Action::ToggleProblems:
       L.problems_open = !L.problems_open;
+      L.problems_scroll = 0;
       if (L.problems_open) L.nav.refs_open = false;
+      editor_ensure_cursor_visible(e);
       return true;
     default: return false;
   }
@@ -381,12 +443,21 @@ void editor_language_typed(Editor& e, std::string_view text) {
 
 void editor_language_mouse_move(Editor& e, float x, float y) {
   lsp::Mouse_Rest& m = e.lsp.mouse;
+  lsp::Lsp_Zone zone = hitTest(e, x, y).zone;
+  // Over the hover popup or the tooltip the rest goes on (the pointer may
+  // travel into them); over any other popup or the panel there is no cell.
+  if (zone == lsp::Lsp_Zone::Hover) return;
+  if (zone == lsp::Lsp_Zone::Diag_Tooltip) {
+    m.armed = false;
+    return;
+  }
   float top = e.text_origin[1];
   float textLeft = e.text_origin[0] + float(editor_gutter_width(e));
   int64_t rows = editor_text_rows(e);
   int64_t row = int64_t(std::floor((y - top) / std::max(e.line_height, 1.0f)));
   int64_t line = e.scroll_line + row;
-  bool over = row >= 0 && row < rows && line < buffer_line_count(e.buffer) && x >= e.text_origin[0];
+  bool over = zone == lsp::Lsp_Zone::None && row >= 0 && row < rows && line < buffer_line_count(e.buffer) &&
+              x >= e.text_origin[0];
   if (!over) {
     m.armed = false;
     e.lsp.hover.visible = false;
@@ -407,10 +478,141 @@ void editor_language_mouse_move(Editor& e, float x, float y) {
   m.dragging = e.drag_mode != Drag_Mode::None;
 }
 
-void editor_language_mouse_down(Editor& e) {
-  lsp::completion_close(e.lsp.completion);
-  e.lsp.hover.visible = e.lsp.hover.pending = false;
-  e.lsp.actions.open = false;
+bool editor_language_mouse_down(Editor& e, float x, float y, uint8_t button, uint8_t mods) {
+  lsp::Editor_Lsp& L = e.lsp;
+  lsp::Lsp_Hit hit = hitTest(e, x, y);
+  L.hover.visible = L.hover.pending = false;
+  L.ctrl_click = false;
+  bool left = button == 1;
+  switch (hit.zone) {
+    case lsp::Lsp_Zone::References:
+      if (left && hit.index >= 0 && hit.index < int(L.nav.refs.size())) {
+        L.nav.refs_current = hit.index;
+        const lsp::Ref_Item& r = L.nav.refs[size_t(hit.index)];
+        lsp::Editor_Lsp_JumpTo(L, editor_language_view(e), {r.path, r.line, r.col}, true);
+        applyMoves(e);
+      }
+      return true;
+    case lsp::Lsp_Zone::Peek:
+      if (left && hit.index >= 0 && hit.index < int(L.nav.peek.lines.size())) {
+        lsp::Peek_View p = L.nav.peek;
+        lsp::Editor_Lsp_JumpTo(L, editor_language_view(e), {p.path, p.first_line + hit.index, 0}, true);
+        applyMoves(e);
+      }
+      return true;
+    case lsp::Lsp_Zone::Completion:
+      if (left) {
+        L.completion.selected = hit.index;
+        acceptCompletion(e);
+      }
+      return true;
+    case lsp::Lsp_Zone::Problems:
+      if (left) {
+        lsp::Editor_Lsp_OpenProblem(L, editor_language_view(e), hit.index);
+        applyMoves(e);
+      }
+      return true;
+    case lsp::Lsp_Zone::Code_Actions: {
+      int n = int(L.server.client.code_actions.size());
+      if (left && !L.actions.waiting && hit.index >= 0 && hit.index < n) {
+        L.actions.selected = hit.index;
+        lsp::Lsp_Doc_View v = editor_language_view(e);
+        std::vector<lsp::Byte_Edit> edits;
+        if (lsp::Editor_Lsp_ApplyCodeAction(L, v, &edits)) applyEdits(e, edits, buffer_new_group(e.buffer));
+        L.actions.open = false;
+      }
+      return true;
+    }
+    case lsp::Lsp_Zone::Signature:
+    case lsp::Lsp_Zone::Completion_Docs: return true;
+    default: break;  // the hover popup and the tooltip take no clicks
+  }
+  lsp::completion_close(L.completion);
+  L.actions.open = false;
+  // Ctrl+click (Cmd+click with the macOS keymap) asks for the definition once
+  // the text has placed the caret.
+  uint8_t nav = e.keymap_platform == Platform::MacOS ? Mod_Cmd : Mod_Ctrl;
+  L.ctrl_click = left && mods == nav && y >= e.text_origin[1] &&
+                 x >= e.text_origin[0] + float(editor_gutter_width(e)) && y < metrics(e).text_bottom;
+  return false;
+}
+
+void editor_language_mouse_clicked(Editor& e, uint8_t button, uint8_t mods) {
+  (void)button, (void)mods;
+  if (!e.lsp.ctrl_click) return;
+  e.lsp.ctrl_click = false;
+  e.drag_mode = Drag_Mode::None;
+  editor_language_action(e, Action::GotoDefinition);
+}
+
+bool editor_language_wheel(Editor& e, float steps) {
+  return lsp::Lsp_Wheel(e.lsp, e.buffer.lines, metrics(e), anchors(e), panelBottom(e),
+                        lsp::Editor_Lsp_PanelListRows(e.lsp, e.visible_rows), e.mouse_pos[0], e.mouse_pos[1], steps);
+}
+
+bool editor_language_point(Editor& e, std::string_view what, int row, float* x, float* y) {
+  lsp::Popup_Metrics m = metrics(e);
+  lsp::Popup_Anchors a = anchors(e);
+  lsp::Popup_Layout l = lsp::editor_popup_layout(e.lsp, m, a.caret_x, a.caret_y, a.anchor_x);
+  lsp::Rect r;
+  std::vector<lsp::Doc_Line> doc;
+  std::vector<std::string> rows;
+  bool shown = false;
+  int first = 0;  // list rows start below this many rows of the box
+  if (what == "completion") {
+    shown = l.completion_shown;
+    r = l.completion_rect;
+  } else if (what == "signature") {
+    shown = l.signature_shown;
+    r = l.signature_rect;
+  } else if (what == "docs") {
+    shown = lsp::editor_completion_doc_layout(e.lsp, m, l, &r, &doc);
+  } else if (what == "hover") {
+    shown = lsp::editor_hover_layout(e.lsp, m, a.hover_x, a.hover_y, &r, &doc);
+  } else if (what == "peek") {
+    shown = lsp::editor_peek_layout(e.lsp, m, a.caret_y, &r);
+    first = 1;
+  } else if (what == "code_actions") {
+    shown = lsp::editor_code_action_layout(e.lsp, m, a.caret_x, a.caret_y, &r, &rows);
+  } else if (what == "problems" || what == "references") {
+    shown = what == "problems" ? e.lsp.problems_open && !e.lsp.nav.refs_open : e.lsp.nav.refs_open;
+    r = {0, m.text_bottom - 4, m.text_right, panelBottom(e) - m.text_bottom};
+    first = 1;
+  }
+  if (!shown) return false;
+  *x = r.x + std::min(r.w / 2, 12 * e.char_width);
+  if (what == "docs" || what == "hover" || what == "signature")
+    *y = r.y + r.h / 2;
+  else
+    *y = r.y + 4 + (float(row + first) + 0.5f) * e.line_height;
+  return true;
+}
+
+bool editor_language_cell_point(Editor& e, int64_t line, int64_t col, float* x, float* y) {
+  if (line < e.scroll_line || line >= e.scroll_line + editor_text_rows(e) || line >= buffer_line_count(e.buffer))
+    return false;
+  *x = screenX(e, {line, col}) + e.char_width / 2;
+  *y = screenY(e, line) + e.line_height / 2;
+  return true;
+}
+
+void draw_code_line(Editor& e, Paint_Surface& s, Code_Font& font, std::string_view text, float x, float y) {
+  thread_local std::vector<Token> toks;
+  e.language.tokenize(text, 0, toks);
+  size_t drawn = 0;
+  float cx = x;
+  auto put = [&](size_t from, size_t to, Color c) {
+    if (to > from) cx = draw_text(s, font, cx, y, text.substr(from, to - from), c);
+  };
+  for (const Token& tk : toks) {
+    size_t a = std::min(size_t(std::max(tk.start, 0)), text.size()),
+           z = std::min(size_t(std::max(tk.end, 0)), text.size());
+    if (a < drawn || z <= a) continue;
+    put(drawn, a, e.theme.text_default);
+    put(a, z, token_color(e.theme, tk.kind));
+    drawn = z;
+  }
+  put(drawn, text.size(), e.theme.text_default);
 }
 
 void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font) {
@@ -420,28 +622,24 @@ void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font) {
   if (!font) return;
   paintBottomPanel(e, s, *font);
   lsp::Popup_Metrics m = metrics(e);
-  const Cursor& cur = e.buffer.cursors.front();
-  float cx = screenX(e, cur.caret), cy = screenY(e, cur.caret.line);
-  float ax = screenX(e, pos(e.lsp.completion.anchor));
-  lsp::Popup_Layout l = lsp::editor_popup_layout(e.lsp, m, cx, cy, ax);
+  lsp::Popup_Anchors an = anchors(e);
+  float cx = an.caret_x, cy = an.caret_y;
+  lsp::Popup_Layout l = lsp::editor_popup_layout(e.lsp, m, cx, cy, an.anchor_x);
   // Diagnostic tooltip.
   lsp::Rect r;
   std::vector<lsp::Tip_Line> tip;
-  Pos tp = pos(e.lsp.tip_pos);
-  if (lsp::editor_diag_tooltip_layout(e.lsp, e.buffer.lines, m, screenX(e, tp), screenY(e, tp.line), &r, &tip)) {
+  if (lsp::editor_diag_tooltip_layout(e.lsp, e.buffer.lines, m, an.tip_x, an.tip_y, &r, &tip)) {
     box(s, r, t);
-    for (size_t i = 0; i < tip.size() && float(i + 1) * e.line_height + 8 <= r.h + 0.5f; ++i)
-      draw_text(s, *font, r.x + 4, r.y + 4 + float(i) * e.line_height, tip[i].text,
-                tip[i].severity ? (tip[i].first ? severityColor(t, tip[i].severity) : t.popup_text) : t.popup_text);
+    drawPopupLines(e, r, tip.size(), 0, [&](size_t i, float x, float y) {
+      draw_text(s, *font, x, y, tip[i].text,
+                tip[i].severity && tip[i].first ? severityColor(t, tip[i].severity) : t.popup_text);
+    });
   }
   // Hover.
   std::vector<lsp::Doc_Line> doc;
-  Pos hc = pos(e.lsp.hover.anchor);
-  if (lsp::editor_hover_layout(e.lsp, m, screenX(e, hc), screenY(e, hc.line), &r, &doc)) {
+  if (lsp::editor_hover_layout(e.lsp, m, an.hover_x, an.hover_y, &r, &doc)) {
     box(s, r, t);
-    for (size_t i = 0; i < doc.size() && float(i + 1) * e.line_height + 8 <= r.h + 0.5f; ++i)
-      draw_text(s, *font, r.x + 4, r.y + 4 + float(i) * e.line_height, doc[i].text,
-                doc[i].code ? t.text_type : t.popup_text);
+    drawDocLines(e, s, *font, r, doc, lsp::Popup_ScrollOffset(e.lsp.hover_scroll, lsp::Popup_HoverKey(e.lsp)));
   }
   // Signature help: the active parameter in its colour with a line under it.
   if (l.signature_shown) {
@@ -465,27 +663,28 @@ void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font) {
     const auto& items = e.lsp.server.client.completion_items;
     for (int row = 0; row < l.completion_rows && p.top + row < int(p.filtered.size()); ++row) {
       int k = p.top + row;
-      const lsp::Completion_Item& it = items[size_t(p.filtered[size_t(k)])];
+      lsp::Row_Parts parts = lsp::completion_row_parts(items[size_t(p.filtered[size_t(k)])]);
+      const std::string& label = items[size_t(p.filtered[size_t(k)])].label;
       float y = l.completion_rect.y + 4 + float(row) * e.line_height;
       if (k == p.selected)
         fill_rect(s, int(l.completion_rect.x + 1), int(y), int(l.completion_rect.w - 2), int(e.line_height),
                   t.popup_selected);
-      float x = draw_text(s, *font, l.completion_rect.x + 4, y, lsp::completion_kind_tag(it.kind), t.popup_text_dim);
+      float x = draw_text(s, *font, l.completion_rect.x + 4, y, parts.tag, t.popup_text_dim);
       x = std::max(x + e.char_width, l.completion_rect.x + 4 + 6 * e.char_width);
-      x = draw_text(s, *font, x, y, it.label, k == p.selected ? t.popup_match : t.popup_text);
-      if (!it.detail.empty()) {
+      x = draw_text(s, *font, x, y, label, k == p.selected ? t.popup_match : t.popup_text);
+      x = draw_text(s, *font, x, y, parts.suffix, t.text_type);
+      if (!parts.detail.empty()) {
         int room = int((l.completion_rect.x + l.completion_rect.w - 4 - x) / e.char_width) - 2;
         if (room > 4)
-          draw_text(s, *font, x + 2 * e.char_width, y, lsp::truncate_cols(it.detail, room), t.popup_text_dim);
+          draw_text(s, *font, x + 2 * e.char_width, y, lsp::truncate_cols(parts.detail, room), t.popup_text_dim);
       }
     }
     if (lsp::editor_completion_doc_layout(e.lsp, m, l, &r, &doc)) {
       box(s, r, t);
-      for (size_t i = 0; i < doc.size() && float(i + 1) * e.line_height + 8 <= r.h + 0.5f; ++i)
-        draw_text(s, *font, r.x + 4, r.y + 4 + float(i) * e.line_height, doc[i].text,
-                  doc[i].code ? t.text_type : t.popup_text);
+      drawDocLines(e, s, *font, r, doc, lsp::Popup_ScrollOffset(e.lsp.doc_scroll, lsp::Popup_DocKey(e.lsp)));
     }
   }
+  paintPeek(e, s, *font, an);
   // Code actions.
   std::vector<std::string> rows;
   if (lsp::editor_code_action_layout(e.lsp, m, cx, cy, &r, &rows)) {
@@ -523,6 +722,12 @@ uint64_t editor_language_paint_key(const Editor& e) {
   mix(L.nav.refs_open);
   mix(uint64_t(L.nav.refs_current));
   mix(uint64_t(lsp::lsp_supervisor_status(L.server)));
+  mix(L.nav.peek.open);
+  mix(uint64_t(L.nav.peek.scroll));
+  mix(uint64_t(L.problems_scroll) << 32 | uint32_t(L.nav.refs_scroll));
+  mix(L.doc_scroll.key ^ uint64_t(L.doc_scroll.offset) << 48);
+  mix(L.hover_scroll.key ^ uint64_t(L.hover_scroll.offset) << 48);
+  mix(L.signature_scroll.key ^ uint64_t(L.signature_scroll.offset) << 48);
   return h;
 }
 

@@ -22,7 +22,23 @@ bool editor_language_key(Editor& e, Chord c);
 bool editor_language_action(Editor& e, Action a);
 void editor_language_typed(Editor& e, std::string_view text);
 void editor_language_mouse_move(Editor& e, float x, float y);
-void editor_language_mouse_down(Editor& e);
+// A press over a language popup or the bottom panel acts on it and is
+// taken (true); elsewhere the popups close and the text gets the press.
+bool editor_language_mouse_down(Editor& e, float x, float y, uint8_t button, uint8_t mods);
+// After the text took a press: Ctrl+click asks for the definition there.
+void editor_language_mouse_clicked(Editor& e, uint8_t button, uint8_t mods);
+// The wheel over a language popup or the bottom panel scrolls it (true).
+bool editor_language_wheel(Editor& e, float steps);
+// Where a UI test points at a language popup or panel: "completion",
+// "problems", "references", "peek" and "code_actions" at their shown row
+// `row` (0 the first list row shown), "docs", "hover" and "signature" at
+// their middle. False when it is not shown.
+bool editor_language_point(Editor& e, std::string_view what, int row, float* x, float* y);
+// The middle of a text cell (zero-based line, byte column); false when
+// the line is not shown.
+bool editor_language_cell_point(Editor& e, int64_t line, int64_t col, float* x, float* y);
+// Draws a line of code in the syntax colours of the editor's language.
+void draw_code_line(Editor& e, Paint_Surface& s, Code_Font& font, std::string_view text, float x, float y);
 void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font);
 // A key that changes when anything the language features paint changes.
 uint64_t editor_language_paint_key(const Editor& e);

@@ -493,6 +493,10 @@ const CheckRow kProjectChecks[] = {
     {"code_problems", Check_CodeProblems},
     {"code_references", Check_CodeReferences},
     {"code_server_processes", Check_CodeServerProcesses},
+    {"code_peek", Check_CodePeek},
+    {"code_hover", Check_CodeHover},
+    {"code_scroll", Check_CodeScroll},
+    {"code_completion_row", Check_CodeCompletionRow},
     {"code_selection", Check_CodeSelection},
     {"code_disk_conflict",
      [](const CheckCtx& c) {

@@ -12,7 +12,14 @@
 #include <fmt/format.h>
 
 #include "code_editor/editor_language.h"
+#include "code_editor/lsp/popups.h"
+#include "editor/main_view/keymap_shortcuts.h"
+#include "editor/script_driver/script_commands.h"
+#include "editor/script_driver/script_driver.h"
+#include "editor/script_driver/script_gestures.h"
+#include "editor/script_driver/script_input.h"
 #include "editor/store/code_host.h"
+#include "orvel/render/renderer.h"
 
 namespace ambervane_editor {
 
@@ -52,6 +59,88 @@ bool Script_CodeLanguageCommand(std::string_view name, std::string_view args, bo
     return true;
   }
   return false;
+}
+
+bool Script_CodeLanguageGesture(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, bool* ok,
+                                std::string* message) {
+  std::string_view n = l.name;
+  if (n != "click_code_text" && n != "rest_code_mouse" && n != "click_code_row" && n != "wheel_code_popup")
+    return false;
+  *ok = false;
+  CodeHostTab* t = CodeHost_Shown(s);
+  orvel::Rect canvas;
+  if (!t || !ctx || !widgetRect(*ctx, kCodeTabBodyKey, &canvas)) {
+    *message = "no code tab shown";
+    return true;
+  }
+  float scale = ctx->target ? std::max(ctx->target->scale, 1.0f) : 1.0f;
+  code_editor::Editor& e = t->editor;
+  float x = 0, y = 0;
+  auto number = [&](size_t i) { return i < l.args.size() ? std::atoi(l.args[i].c_str()) : 0; };
+  bool found = false;
+  if (n == "click_code_text" || n == "rest_code_mouse") {
+    found = l.args.size() >= 2 && code_editor::editor_language_cell_point(e, number(0) - 1, number(1) - 1, &x, &y);
+    if (!found) *message = "that text cell is not shown";
+  } else {
+    int row = n == "click_code_row" ? number(1) - 1 : 0;
+    found = !l.args.empty() && code_editor::editor_language_point(e, l.args[0], row, &x, &y);
+    if (!found) *message = "no " + (l.args.empty() ? std::string("popup") : l.args[0]) + " is shown";
+  }
+  if (!found) return true;
+  orvel::Vec2 p{canvas.x + x / scale, canvas.y + y / scale};
+  if (n == "click_code_text")
+    Script_LeftClick(p, l.args.size() > 2 && l.args[2] == "ctrl" ? kModCtrl : 0);
+  else if (n == "rest_code_mouse")
+    Script_PushNow(Script_Motion(p));
+  else if (n == "click_code_row")
+    Script_LeftClick(p);
+  else
+    wheel(p, 0, float(number(1)));
+  *ok = true;
+  return true;
+}
+
+Outcome Check_CodePeek(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  const code_editor::lsp::Peek_View& p = e->lsp.nav.peek;
+  if (!p.open) return Check_Exact(c, "closed");
+  std::string file = p.path.substr(p.path.rfind('/') == std::string::npos ? 0 : p.path.rfind('/') + 1);
+  std::string v = file + ":" + std::to_string(p.line + 1) + " (" + std::to_string(p.lines.size()) + " lines from " +
+                  std::to_string(p.first_line + 1) + ")";
+  return {v, v == c.expected || (!c.expected.empty() && v.rfind(c.expected, 0) == 0)};
+}
+
+Outcome Check_CodeHover(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  if (!e->lsp.hover.visible) return Check_Exact(c, "closed");
+  const std::string& v = e->lsp.server.client.hover_text;
+  return {v, !c.expected.empty() && v.find(c.expected) != std::string::npos};
+}
+
+Outcome Check_CodeScroll(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e) return Check_Fail("no code tab shown");
+  namespace l = code_editor::lsp;
+  const l::Editor_Lsp& L = e->lsp;
+  std::string v = "completion=" + std::to_string(L.completion.top) +
+                  " docs=" + std::to_string(l::Popup_ScrollOffset(L.doc_scroll, l::Popup_DocKey(L))) +
+                  " hover=" + std::to_string(l::Popup_ScrollOffset(L.hover_scroll, l::Popup_HoverKey(L))) +
+                  " signature=" + std::to_string(l::Popup_ScrollOffset(L.signature_scroll, l::Popup_SignatureKey(L))) +
+                  " problems=" + std::to_string(L.problems_scroll) +
+                  " references=" + std::to_string(L.nav.refs_scroll) + " peek=" + std::to_string(L.nav.peek.scroll);
+  return {v, !c.expected.empty() && v.find(c.expected) != std::string::npos};
+}
+
+Outcome Check_CodeCompletionRow(const CheckCtx& c) {
+  const code_editor::Editor* e = shown(c);
+  if (!e || !e->lsp.completion.shown()) return Check_Exact(c, "closed");
+  const auto& p = e->lsp.completion;
+  const auto& item = e->lsp.server.client.completion_items[size_t(p.filtered[size_t(p.selected)])];
+  code_editor::lsp::Row_Parts parts = code_editor::lsp::completion_row_parts(item);
+  std::string v = parts.tag + "|" + item.label + parts.suffix + "|" + parts.detail;
+  return {v, !c.expected.empty() && v.find(c.expected) != std::string::npos};
 }
 
 Outcome Check_CodeLspStatus(const CheckCtx& c) {

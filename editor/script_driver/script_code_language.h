@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "editor/script_driver/script_check_kit.h"
+#include "orvel/core/ctx.h"
 
 namespace ambervane_editor {
 
@@ -19,6 +20,28 @@ bool Script_CodeLanguageCommand(std::string_view name, std::string_view args, bo
 // every few seconds).
 void Script_AskCompletion(const State& s);
 
+struct Msg;
+struct ScriptLine;
+struct State;
+
+// Pointer gestures on the shown code tab's text and language popups:
+// "click_code_text LINE COL [ctrl]" (1-based, as the status line shows),
+// "rest_code_mouse LINE COL" (the pointer moves there and stays),
+// "click_code_row WHAT ROW" (completion, problems, references, peek,
+// code_actions; ROW 1 the first row shown) and "wheel_code_popup WHAT
+// STEPS" (those and docs, hover, signature; negative steps go down).
+bool Script_CodeLanguageGesture(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, bool* ok,
+                                std::string* message);
+
+// "closed", or the peeked file, its 1-based line and the lines it holds.
+Outcome Check_CodePeek(const CheckCtx& c);
+// "closed", or the hover popup's text.
+Outcome Check_CodeHover(const CheckCtx& c);
+// The scroll offsets: "completion=N docs=N hover=N signature=N problems=N
+// references=N peek=N"; matches when it contains the expected text.
+Outcome Check_CodeScroll(const CheckCtx& c);
+// The selected completion row as painted: "tag|label suffix|detail".
+Outcome Check_CodeCompletionRow(const CheckCtx& c);
 Outcome Check_CodeLspStatus(const CheckCtx& c);
 Outcome Check_CodeDiagnostics(const CheckCtx& c);
 Outcome Check_CodeCompletion(const CheckCtx& c);

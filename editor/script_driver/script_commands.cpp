@@ -935,6 +935,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     bool done = false;
     std::string why;
     if (Script_CodeLanguageCommand(n, l.argText, &done, &why)) return done ? ok(l) : failed(l.line + ": " + why);
+    if (Script_CodeLanguageGesture(s, ctx, l, &done, &why)) return done ? ok(l) : failed(l.line + ": " + why);
   }
   if (n == "copy_into_project") return copyIntoProject(s, l);
   if (n == "code_import_path" || n == "code_dialog_pick" || n == "save_code_render")

@@ -141,14 +141,11 @@ void navigationStep(Editor_Lsp& e, const Lsp_Doc_View& v) {
     return;
   }
   const Location_Item& to = c.locations[0];
-  Nav_Record(n.history, {e.sync.doc_key, v.caret.line, lspPos(v, v.caret).character});
-  if (to.key == e.sync.doc_key) {
-    e.moved_caret = true;
-    e.caret_to = e.select_from = Lsp_ToBytePos(*v.lines, to.range.start);
-  } else {
-    n.jump_pending = true;
-    n.jump_target = {to.key, to.range.start.line, to.range.start.character};
+  if (n.kind == Nav_Kind::Peek) {
+    Editor_Lsp_OpenPeek(e, v, to);
+    return;
   }
+  Editor_Lsp_JumpTo(e, v, {to.key, to.range.start.line, to.range.start.character}, true);
 }
 
 void codeActionStep(Editor_Lsp& e, const Lsp_Doc_View& v) {
@@ -413,6 +410,77 @@ void Editor_Lsp_ClosePopups(Editor_Lsp& e) {
 std::vector<const Diag*> Editor_Lsp_TipDiagnostics(const Editor_Lsp& e, const std::vector<std::string>& lines) {
   if (e.tip_source == Tip_Source::None || e.completion.shown()) return {};
   return Diag_At(e.overlay, lines, e.tip_pos, e.tip_whole_line);
+}
+
+void Editor_Lsp_OpenPeek(Editor_Lsp& e, const Lsp_Doc_View& v, const Location_Item& to) {
+  Peek_View& p = e.nav.peek;
+  p = {};
+  std::vector<std::string> lines = document_lines(to.key, e.sync.doc_key, *v.lines);
+  if (lines.empty()) {
+    e.status = "Definition source unavailable";
+    return;
+  }
+  p.open = true;
+  e.hover.visible = false;  // the peek takes the place under the caret
+  p.path = to.key;
+  p.line = to.range.start.line;
+  p.col = to.range.start.character;
+  int count = int(lines.size());
+  p.first_line = std::min(std::max(p.line - 3, 0), count - 1);
+  int last = std::min(count, p.first_line + kPeekLines);
+  p.lines.assign(lines.begin() + p.first_line, lines.begin() + last);
+}
+
+Nav_Entry Editor_Lsp_CurrentEntry(const Editor_Lsp& e, const Lsp_Doc_View& v) {
+  return {e.sync.doc_key, v.caret.line, lspPos(v, v.caret).character};
+}
+
+void Editor_Lsp_JumpTo(Editor_Lsp& e, const Lsp_Doc_View& v, const Nav_Entry& to, bool record) {
+  if (record) Nav_Record(e.nav.history, Editor_Lsp_CurrentEntry(e, v));
+  e.nav.peek = {};
+  if (to.path == e.sync.doc_key) {
+    e.moved_caret = true;
+    e.caret_to = e.select_from = Lsp_ToBytePos(*v.lines, {to.line, to.col});
+  } else {
+    e.nav.jump_pending = true;
+    e.nav.jump_target = to;
+  }
+}
+
+void Editor_Lsp_OpenProblem(Editor_Lsp& e, const Lsp_Doc_View& v, int index) {
+  std::vector<Problem> list = Problems_Build(e.overlay, e.server.client, e.server.lsp_enabled, e.sync.doc_key);
+  if (index < 0 || index >= int(list.size())) return;
+  const Problem& p = list[size_t(index)];
+  if (!p.in_document) {
+    e.nav.jump_pending = true;
+    e.nav.jump_target = {p.key, p.line, p.column};
+    return;
+  }
+  const auto& lines = *v.lines;
+  Byte_Pos at;
+  if (!lines.empty()) {
+    at.line = std::clamp(p.line, 0, int(lines.size()) - 1);
+    at.col = std::clamp(p.column, 0, int(lines[size_t(at.line)].size()));
+  }
+  completion_close(e.completion);
+  e.moved_caret = true;
+  e.caret_to = e.select_from = at;
+  e.tip_source = Tip_Source::Keyboard;
+  e.tip_pos = at;
+  e.tip_whole_line = false;
+  e.mouse = {};
+  e.hover.visible = e.hover.pending = false;
+}
+
+int Editor_Lsp_PanelRows(const Editor_Lsp& e, int64_t r) {
+  if (!e.problems_open && !e.nav.refs_open) return 0;
+  if (r <= 3) return int(std::max<int64_t>(r - 1, 1));
+  return int(std::min<int64_t>(std::max<int64_t>(r, 5), 11) - 3);
+}
+
+int Editor_Lsp_PanelListRows(const Editor_Lsp& e, int64_t r) {
+  int panel = Editor_Lsp_PanelRows(e, r);
+  return panel > 1 ? panel - 1 : 1;
 }
 
 void Editor_Lsp_TakeServer(Editor_Lsp& from, Editor_Lsp& to) {

@@ -67,6 +67,24 @@ struct Code_Action_Popup {
 
 enum class Nav_Kind : uint8_t { None = 0, Definition = 1, Peek = 2, References = 3 };
 
+// A read-only window of a definition's lines under or over the caret.
+inline constexpr int kPeekLines = 12;
+struct Peek_View {
+  bool open = false;
+  std::string path;  // document key
+  int line = 0;
+  int col = 0;         // UTF-16
+  int first_line = 0;  // document line of lines[0]
+  std::vector<std::string> lines;
+  int scroll = 0;
+};
+
+// A popup's scroll offset, valid only for the content it was made for.
+struct Popup_Scroll {
+  uint64_t key = 0;
+  int offset = 0;
+};
+
 struct Nav_State {
   Nav_Kind kind = Nav_Kind::None;
   bool waiting = false;
@@ -78,6 +96,8 @@ struct Nav_State {
   std::vector<Ref_Item> refs;
   int refs_current = 0;
   std::string refs_name;
+  int refs_scroll = 0;
+  Peek_View peek;
 };
 
 struct Editor_Lsp {
@@ -95,7 +115,11 @@ struct Editor_Lsp {
   Byte_Pos tip_pos;
   bool tip_whole_line = false;
   bool problems_open = false;
-  pid_t doc_server = 0;  // the server process the document was last open on
+  int problems_scroll = 0;
+  Popup_Scroll doc_scroll, signature_scroll, hover_scroll;
+  float wheel_carry = 0;    // fractional wheel steps over lists and popups
+  bool ctrl_click = false;  // a Ctrl+click on the text waits for its caret
+  pid_t doc_server = 0;     // the server process the document was last open on
   // Set by a step for the editor to act on.
   std::string status;             // a status-line message to show
   std::vector<std::string> logs;  // console lines
@@ -144,6 +168,25 @@ void Editor_Lsp_CycleSignature(Editor_Lsp& e, int delta);
 void Editor_Lsp_ClosePopups(Editor_Lsp& e);
 // The diagnostics under the tooltip, or empty.
 std::vector<const Diag*> Editor_Lsp_TipDiagnostics(const Editor_Lsp& e, const std::vector<std::string>& lines);
+
+// Moves to a document position: in this document by moving the caret, in
+// another by a jump request for the host. Recording keeps where the caret
+// was in the back/forward history. Any jump closes the peek.
+void Editor_Lsp_JumpTo(Editor_Lsp& e, const Lsp_Doc_View& v, const Nav_Entry& to, bool record);
+// Opens the peek on a definition: up to 12 lines from 3 above it ("Definition
+// source unavailable" when its document cannot be read).
+void Editor_Lsp_OpenPeek(Editor_Lsp& e, const Lsp_Doc_View& v, const Location_Item& to);
+// The caret's place as a history entry (UTF-16 column).
+Nav_Entry Editor_Lsp_CurrentEntry(const Editor_Lsp& e, const Lsp_Doc_View& v);
+// Jumps to row `index` of the problems list (ignored outside it): in this
+// document the caret goes there with the diagnostic tooltip shown; another
+// document becomes a jump request.
+void Editor_Lsp_OpenProblem(Editor_Lsp& e, const Lsp_Doc_View& v, int index);
+// The bottom panel's rows when `visible_rows` rows are shown and a panel is
+// open (0 when none is open).
+int Editor_Lsp_PanelRows(const Editor_Lsp& e, int64_t visible_rows);
+// The rows of the panel's list (the panel less its title row, at least 1).
+int Editor_Lsp_PanelListRows(const Editor_Lsp& e, int64_t visible_rows);
 
 // The host moves the one server between editors: the client, the
 // supervisor and the enabled flag go to `to`; `to` resends its whole text

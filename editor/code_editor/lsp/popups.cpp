@@ -31,6 +31,19 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// Calls f with each line (CR at its end dropped) while f returns true.
+template <typename F>
+void forEachLine(std::string_view text, F f) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!f(line) || nl == std::string_view::npos) return;
+    start = nl + 1;
+  }
+}
+
 float widthOf(const Popup_Metrics& m, int cols) {
   return std::min(cols * m.char_width + 8, std::max(m.text_right - m.text_left, 0.0f));
 }
@@ -78,6 +91,39 @@ const char* completion_kind_tag(int kind) {
     case 21: return "const";
     default: return "  ";
   }
+}
+
+Row_Parts completion_row_parts(const Completion_Item& item) {
+  Row_Parts r{completion_kind_tag(item.kind), {}, item.detail};
+  if (item.kind != 5 && item.kind != 10) return r;
+  std::string_view doc = item.documentation, code, rest = doc;
+  if (size_t fence = doc.find("```"); fence != std::string_view::npos) {
+    size_t eol = doc.find('\n', fence);
+    std::string_view after = eol == std::string_view::npos ? std::string_view() : doc.substr(eol + 1);
+    size_t close = after.find("```");
+    code = close == std::string_view::npos ? after : after.substr(0, close);
+    rest = close == std::string_view::npos ? std::string_view() : after.substr(close + 3);
+  }
+  forEachLine(code, [&](std::string_view line) {
+    std::string_view t = trim(line);
+    size_t colon = t.find(": ");
+    if (colon == std::string_view::npos) return true;
+    size_t dot = t.substr(0, colon).rfind('.');
+    size_t from = dot == std::string_view::npos ? 0 : dot + 1;
+    if (t.substr(from, colon - from) != item.label) return true;
+    r.suffix = ": " + std::string(trim(t.substr(colon + 2)));
+    return false;
+  });
+  if (r.suffix.empty()) return r;
+  if (size_t dash = rest.find("---"); dash != std::string_view::npos) rest.remove_prefix(dash + 3);
+  std::string_view comment;
+  forEachLine(rest, [&](std::string_view line) {
+    comment = trim(line);
+    return comment.empty();
+  });
+  r.tag.clear();
+  r.detail = comment.empty() ? item.detail : std::string(comment);
+  return r;
 }
 
 std::string truncate_cols(std::string_view text, int columns) {
@@ -187,9 +233,10 @@ Popup_Layout editor_popup_layout(const Editor_Lsp& e, const Popup_Metrics& m, fl
     int kindW = 0, labelW = 0, detailW = 0;
     for (int i : p.filtered) {
       const Completion_Item& it = items[size_t(i)];
-      if (std::string_view(completion_kind_tag(it.kind)) != "  ") kindW = 6;
-      labelW = std::max(labelW, codePoints(it.label));
-      detailW = std::max(detailW, std::min(codePoints(it.detail), 40));
+      Row_Parts parts = completion_row_parts(it);
+      if (!parts.tag.empty() && parts.tag != "  ") kindW = 6;
+      labelW = std::max(labelW, codePoints(it.label) + codePoints(parts.suffix));
+      detailW = std::max(detailW, std::min(codePoints(parts.detail), 40));
     }
     int cols = std::clamp(kindW + labelW + (detailW > 0 ? detailW + 2 : 0), 24, 72);
     float w = widthOf(m, cols);
@@ -248,6 +295,35 @@ bool editor_hover_layout(const Editor_Lsp& e, const Popup_Metrics& m, float cell
   return true;
 }
 
+bool editor_peek_layout(const Editor_Lsp& e, const Popup_Metrics& m, float caret_y, Rect* r) {
+  const Peek_View& p = e.nav.peek;
+  if (!p.open) return false;
+  Side side = Popup_ChooseSide(m, caret_y, int(p.lines.size()) + 1, false);
+  *r = {m.text_left, side.y, m.visible_cols * m.char_width, side.rows * m.line_height + 8};
+  return true;
+}
+
+int Popup_VisibleLines(const Popup_Metrics& m, float height) {
+  if (m.line_height <= 0) return 0;
+  return std::max(int((height - 8) / m.line_height + 0.5f), 0);
+}
+
+int Popup_ScrollOffset(const Popup_Scroll& s, uint64_t key) { return s.key == key ? s.offset : 0; }
+
+uint64_t Popup_DocKey(const Editor_Lsp& e) {
+  const Completion_Popup& p = e.completion;
+  int item = p.shown() ? p.filtered[size_t(std::clamp(p.selected, 0, int(p.filtered.size()) - 1))] : -1;
+  return uint64_t(uint32_t(e.server.client.completion_seq)) << 32 | uint64_t(uint32_t(item + 1));
+}
+
+uint64_t Popup_SignatureKey(const Editor_Lsp& e) {
+  Signature_Parts parts;
+  int index = Editor_Lsp_SignatureParts(e, &parts) ? parts.index : -1;
+  return uint64_t(uint32_t(e.signature.seen_seq)) << 20 | uint64_t(uint32_t(index + 1));
+}
+
+uint64_t Popup_HoverKey(const Editor_Lsp& e) { return uint64_t(uint32_t(e.hover.seen_seq)); }
+
 bool editor_diag_tooltip_layout(const Editor_Lsp& e, const std::vector<std::string>& doc, const Popup_Metrics& m,
                                 float anchor_x, float line_y, Rect* r, std::vector<Tip_Line>* lines) {
   auto diags = Editor_Lsp_TipDiagnostics(e, doc);
@@ -275,6 +351,103 @@ bool editor_code_action_layout(const Editor_Lsp& e, const Popup_Metrics& m, floa
   Side side = Popup_ChooseSide(m, caret_y, std::min(int(rows->size()), 10), false);
   float w = widthOf(m, std::max(widest + 2, 24));
   *r = {clampX(m, caret_x, w), side.y, w, side.rows * m.line_height + 8};
+  return true;
+}
+
+int problems_row_at(float panel_top, float line_height, float y, int first_shown) {
+  if (line_height <= 0) return -1;
+  int r = int((y - panel_top) / line_height);
+  if (y < panel_top || r <= 0) return -1;
+  return r - 1 + first_shown;
+}
+
+Lsp_Hit Lsp_HitTest(const Editor_Lsp& e, const std::vector<std::string>& lines, const Popup_Metrics& m,
+                    const Popup_Anchors& a, float panel_bottom, float x, float y) {
+  float lh = std::max(m.line_height, 1.0f);
+  auto rowIn = [&](const Rect& r) { return int((y - r.y - 4) / lh); };
+  Rect r;
+  if (editor_peek_layout(e, m, a.caret_y, &r) && r.contains(x, y)) {
+    int row = rowIn(r) - 1;
+    return {Lsp_Zone::Peek, row >= 0 ? row + e.nav.peek.scroll : -1};
+  }
+  std::vector<std::string> rows;
+  if (editor_code_action_layout(e, m, a.caret_x, a.caret_y, &r, &rows) && r.contains(x, y))
+    return {Lsp_Zone::Code_Actions, rowIn(r)};
+  Popup_Layout l = editor_popup_layout(e, m, a.caret_x, a.caret_y, a.anchor_x);
+  std::vector<Doc_Line> doc;
+  if (editor_completion_doc_layout(e, m, l, &r, &doc) && r.contains(x, y)) return {Lsp_Zone::Completion_Docs, 0};
+  if (l.completion_shown && l.completion_rect.contains(x, y))
+    return {Lsp_Zone::Completion,
+            std::clamp(rowIn(l.completion_rect) + e.completion.top, 0, int(e.completion.filtered.size()) - 1)};
+  if (l.signature_shown && l.signature_rect.contains(x, y)) return {Lsp_Zone::Signature, 0};
+  if (editor_hover_layout(e, m, a.hover_x, a.hover_y, &r, &doc) && r.contains(x, y)) return {Lsp_Zone::Hover, 0};
+  std::vector<Tip_Line> tip;
+  if (editor_diag_tooltip_layout(e, lines, m, a.tip_x, a.tip_y, &r, &tip) && r.contains(x, y))
+    return {Lsp_Zone::Diag_Tooltip, 0};
+  if ((e.problems_open || e.nav.refs_open) && y >= m.text_bottom && y < panel_bottom && x >= 0) {
+    bool refs = e.nav.refs_open;
+    return {refs ? Lsp_Zone::References : Lsp_Zone::Problems,
+            problems_row_at(m.text_bottom, m.line_height, y, refs ? e.nav.refs_scroll : e.problems_scroll)};
+  }
+  return {};
+}
+
+namespace {
+
+int clampScroll(int scroll, int total, int shown) { return std::clamp(scroll, 0, std::max(total - shown, 0)); }
+
+void scrollPopup(Popup_Scroll& s, uint64_t key, int n, int total, int shown) {
+  s.offset = clampScroll(Popup_ScrollOffset(s, key) + n, total, shown);
+  s.key = key;
+}
+
+}  // namespace
+
+bool Lsp_Wheel(Editor_Lsp& e, const std::vector<std::string>& lines, const Popup_Metrics& m, const Popup_Anchors& a,
+               float panel_bottom, int panel_list_rows, float x, float y, float v) {
+  Lsp_Hit hit = Lsp_HitTest(e, lines, m, a, panel_bottom, x, y);
+  if (hit.zone == Lsp_Zone::None) return false;
+  e.wheel_carry -= v;
+  int n = int(e.wheel_carry);
+  e.wheel_carry -= float(n);
+  Rect r;
+  std::vector<Doc_Line> doc;
+  Popup_Layout l = editor_popup_layout(e, m, a.caret_x, a.caret_y, a.anchor_x);
+  switch (hit.zone) {
+    case Lsp_Zone::Completion: {
+      Completion_Popup& p = e.completion;
+      int shown = l.completion_rows > 0 ? l.completion_rows : 10;
+      p.top = clampScroll(p.top + n, int(p.filtered.size()), shown);
+      break;
+    }
+    case Lsp_Zone::Signature:
+      scrollPopup(e.signature_scroll, Popup_SignatureKey(e), n, int(l.signature_lines.size()),
+                  Popup_VisibleLines(m, l.signature_rect.h));
+      break;
+    case Lsp_Zone::Completion_Docs:
+      if (editor_completion_doc_layout(e, m, l, &r, &doc))
+        scrollPopup(e.doc_scroll, Popup_DocKey(e), n, int(doc.size()), Popup_VisibleLines(m, r.h));
+      break;
+    case Lsp_Zone::Hover:
+      if (editor_hover_layout(e, m, a.hover_x, a.hover_y, &r, &doc))
+        scrollPopup(e.hover_scroll, Popup_HoverKey(e), n, int(doc.size()), Popup_VisibleLines(m, r.h));
+      break;
+    case Lsp_Zone::Peek:
+      if (editor_peek_layout(e, m, a.caret_y, &r))
+        e.nav.peek.scroll =
+            clampScroll(e.nav.peek.scroll + n, int(e.nav.peek.lines.size()), Popup_VisibleLines(m, r.h) - 1);
+      break;
+    case Lsp_Zone::Problems:
+      e.problems_scroll =
+          clampScroll(e.problems_scroll + n,
+                      int(Problems_Build(e.overlay, e.server.client, e.server.lsp_enabled, e.sync.doc_key).size()),
+                      panel_list_rows);
+      break;
+    case Lsp_Zone::References:
+      e.nav.refs_scroll = clampScroll(e.nav.refs_scroll + n, int(e.nav.refs.size()), panel_list_rows);
+      break;
+    default: break;
+  }
   return true;
 }
 

@@ -49,6 +49,13 @@ struct Side {
 Side Popup_ChooseSide(const Popup_Metrics& m, float line_y, int wanted_rows, bool prefer_above);
 
 const char* completion_kind_tag(int kind);
+// One completion row's texts. A field or property whose documentation
+// holds a code line "Owner.name: type" shows ": type" after its label, no
+// kind tag, and the field's comment (or the item's detail) as its detail.
+struct Row_Parts {
+  std::string tag, suffix, detail;
+};
+Row_Parts completion_row_parts(const Completion_Item& item);
 std::string truncate_cols(std::string_view text, int columns);
 std::vector<std::string> wrap_code(std::string_view line, int columns);
 std::vector<Doc_Line> completion_doc_lines(std::string_view detail, std::string_view documentation, bool markdown,
@@ -64,6 +71,18 @@ bool editor_completion_doc_layout(const Editor_Lsp& e, const Popup_Metrics& m, c
 // The hover popup at the hovered cell's screen position.
 bool editor_hover_layout(const Editor_Lsp& e, const Popup_Metrics& m, float cell_x, float cell_y, Rect* r,
                          std::vector<Doc_Line>* lines);
+// The peek view under or over the caret line, the whole text width.
+bool editor_peek_layout(const Editor_Lsp& e, const Popup_Metrics& m, float caret_y, Rect* r);
+// The lines a popup of this height shows.
+int Popup_VisibleLines(const Popup_Metrics& m, float height);
+// A popup's offset for its current content (0 when made for other content).
+int Popup_ScrollOffset(const Popup_Scroll& s, uint64_t key);
+// What each scrolled popup's offset belongs to: a new response or another
+// selected item shows the top again.
+uint64_t Popup_DocKey(const Editor_Lsp& e);
+uint64_t Popup_SignatureKey(const Editor_Lsp& e);
+uint64_t Popup_HoverKey(const Editor_Lsp& e);
+
 // The diagnostic tooltip anchored at a position's screen point.
 bool editor_diag_tooltip_layout(const Editor_Lsp& e, const std::vector<std::string>& doc_lines, const Popup_Metrics& m,
                                 float anchor_x, float line_y, Rect* r, std::vector<Tip_Line>* lines);
@@ -71,5 +90,46 @@ bool editor_diag_tooltip_layout(const Editor_Lsp& e, const std::vector<std::stri
 // the answer was empty; "Loading..." while waiting).
 bool editor_code_action_layout(const Editor_Lsp& e, const Popup_Metrics& m, float caret_x, float caret_y, Rect* r,
                                std::vector<std::string>* rows);
+
+}  // namespace code_editor::lsp
+
+namespace code_editor::lsp {
+
+// Where the popups and the bottom panel hang: the caret (x, top of its
+// line), the completion word's start x, the hovered cell and the tooltip's
+// position, in pixels.
+struct Popup_Anchors {
+  float caret_x = 0, caret_y = 0, anchor_x = 0;
+  float hover_x = 0, hover_y = 0;
+  float tip_x = 0, tip_y = 0;
+};
+
+enum class Lsp_Zone : uint8_t {
+  None,
+  Peek,
+  Code_Actions,
+  Completion_Docs,
+  Completion,
+  Signature,
+  Hover,
+  Diag_Tooltip,
+  Problems,
+  References,
+};
+struct Lsp_Hit {
+  Lsp_Zone zone = Lsp_Zone::None;
+  int index = -1;  // the list row under the point, -1 for none
+};
+
+// The row of the bottom panel's list at y (-1 on its title row or above).
+int problems_row_at(float panel_top, float line_height, float y, int first_shown);
+// What of the language popups and the bottom panel lies under a point, the
+// topmost first; `panel_bottom` is where the bottom panel ends.
+Lsp_Hit Lsp_HitTest(const Editor_Lsp& e, const std::vector<std::string>& lines, const Popup_Metrics& m,
+                    const Popup_Anchors& a, float panel_bottom, float x, float y);
+// A wheel step of `v` (up positive) over a list or popup: whole rows, the
+// fractions carried. False when the point is over none of them.
+bool Lsp_Wheel(Editor_Lsp& e, const std::vector<std::string>& lines, const Popup_Metrics& m, const Popup_Anchors& a,
+               float panel_bottom, int panel_list_rows, float x, float y, float v);
 
 }  // namespace code_editor::lsp
