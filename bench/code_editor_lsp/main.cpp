@@ -19,7 +19,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
+#include "../bench_best_of.h"
 #include "code_editor/lsp/client.h"
 #include "code_editor/lsp/completion.h"
 #include "code_editor/lsp/doc_sync.h"
@@ -29,19 +31,9 @@
 extern char** environ;
 using namespace code_editor::lsp;
 using Clock = std::chrono::steady_clock;
+using bench_support::BestOf;
 
 namespace {
-
-template <class Fn>
-double bestOf(int runs, Fn&& fn) {
-  double best = 1e30;
-  for (int i = 0; i < runs; i++) {
-    auto t0 = Clock::now();
-    fn();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  return best;
-}
 
 bool pump(Client& c, const std::function<bool()>& done, int ms = 30000) {
   auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -138,7 +130,7 @@ int main() {
     std::string stream;
     while (stream.size() < (size_t(16) << 20)) stream += one;
     std::ofstream(dir + "/stream.bin", std::ios::binary) << stream;
-    double ours = bestOf(5, [&] {
+    double ours = BestOf(5, [&] {
       Client c;
       for (size_t at = 0; at < stream.size(); at += 65536)
         client_feed_bytes(c, std::string_view(stream).substr(at, 65536));
@@ -185,7 +177,7 @@ int main() {
     for (const char* p : typed) {
       Completion_Popup pop;
       pop.active = true;
-      double t = bestOf(20, [&] {
+      double t = BestOf(20, [&] {
         pop.active = true;
         completion_refilter(pop, items, p, 10);
       });
@@ -208,17 +200,32 @@ int main() {
       Doc_Sync_Load(s, c, dir + "/big.odin");
       Doc_Source src{.version = d.version, .changes = {}, .overflowed = false, .text = [&] { return d.text(); }};
       Doc_Sync_Update(s, c, true, src);
-      double worst = 0;
+      // Each call is one frame's sync; the frames after it only flush. The
+      // text's JSON is built on a worker, so neither waits for it.
+      double worst = 0, worstFlush = 0;
       for (int i = 0; i < 5; ++i) {
         d.replace({0, 0}, {0, 0}, "x");
         src.version = d.version;
         auto t0 = Clock::now();
         Doc_Sync_NotifyChanged(s, c, true, src);
         worst = std::max(worst, std::chrono::duration<double>(Clock::now() - t0).count());
+        while (!c.out_later.empty()) {
+          auto f0 = Clock::now();
+          client_flush(c, Lsp_NowNanos());
+          worstFlush = std::max(worstFlush, std::chrono::duration<double>(Clock::now() - f0).count());
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
       }
+      // The same text serialised on the frame, as a peer.
+      double inline_ms = BestOf(3, [&] {
+        std::string body;
+        Json_AppendString(body, d.text());
+        if (body.empty()) std::abort();
+      });
       std::printf(
-          "whole-text sync of 1 MB to a stalled server: worst %.2f ms per call, %.1f MB queued  goal <= 16 ms\n",
-          worst * 1e3, double(c.out_queue.size() - c.out_pos) / 1e6);
+          "whole-text sync of 1 MB to a stalled server: worst %.2f ms per frame (sync call), %.2f ms per later "
+          "frame (flush), %.1f MB queued  goal <= 16 ms  peer: escaping it on the frame %.2f ms\n",
+          worst * 1e3, worstFlush * 1e3, double(client_queued_bytes(c)) / 1e6, inline_ms * 1e3);
       client_destroy(c);
     }
   }

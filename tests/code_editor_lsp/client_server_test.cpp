@@ -181,6 +181,29 @@ TEST(LspEcho, ThreeTypedCharactersAreOneChangeAndManyEditsOneWholeText) {
   EXPECT_EQ(changes[1].find("\"range\""), std::string::npos) << "1001 edits go as one whole text";
 }
 
+TEST(LspEcho, ALargeWholeTextIsBuiltAsideAndKeepsItsPlace) {
+  test_support::Temp_Dir tmp("lsp_aside");
+  Session s("incremental", tmp.str(), tmp / "big.odin");
+  s.doc.set_text("x");
+  s.sync_now();
+  ASSERT_TRUE(s.wait_echo());
+  std::string big;
+  while (big.size() < 3 * kBuiltAsideBytes) big += "speed := 10.0 // \xC3\xA9t\xC3\xA9 \"q\" \xF0\x9F\x98\x80\n";
+  s.doc.set_text(big);
+  s.sync.full_resync = true;
+  s.sync_now();
+  EXPECT_FALSE(s.server.client.out_later.empty()) << "the whole text's JSON is built on a worker";
+  // Typed right after: it must reach the server after the whole text.
+  s.doc.replace({0, 0}, {0, 0}, "typed ");
+  s.sync_now();
+  ASSERT_TRUE(s.wait_echo());
+  EXPECT_TRUE(s.server.client.out_later.empty());
+  auto changes = s.logged("textDocument/didChange");
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].find("\"range\""), std::string::npos) << "first the whole text";
+  EXPECT_NE(changes[1].find("\"text\":\"typed \""), std::string::npos) << "then the typed word";
+}
+
 TEST(LspEcho, SaveAsClosesTheOldDocumentAndSavesTheNewOne) {
   test_support::Temp_Dir tmp("lsp_saveas");
   Session s("incremental", tmp.str(), tmp / "old.odin");
@@ -244,7 +267,7 @@ TEST(LspEcho, MisbehavingServers) {
     int64_t t0 = Lsp_NowNanos();
     for (int i = 0; i < 8 && !c.dead; ++i) client_did_change_full(c, "file:///a.odin", i + 2, big);
     EXPECT_LT(Lsp_NowNanos() - t0, int64_t(1000) * 1000 * 1000) << "sending 8 MiB to a stuck server returns at once";
-    EXPECT_GT(c.out_queue.size() - c.out_pos, 0u) << "the rest waits in the queue";
+    EXPECT_GT(client_queued_bytes(c), 0u) << "the rest waits in the queue";
     client_poll(c, Lsp_NowNanos());
     EXPECT_FALSE(c.dead);
     client_poll(c, Lsp_NowNanos() + kStallNanos + 1000);

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "code_editor/lsp/dispatch.h"
 
@@ -105,8 +106,41 @@ bool client_start(Client& c, const std::vector<std::string>& command, const std:
   return true;
 }
 
+namespace {
+
+// Where a message sent now goes: behind the last message still being built
+// aside, else straight into the queue.
+std::string& outSink(Client& c) { return c.out_later.empty() ? c.out_queue : c.out_later.back().after; }
+
+// Moves the messages built aside that are done, with what was sent after
+// them, into the queue in order.
+void takeBuiltAside(Client& c) {
+  while (!c.out_later.empty() && c.out_later.front().message->done.load(std::memory_order_acquire)) {
+    Out_Later& f = c.out_later.front();
+    if (c.out_pos == c.out_queue.size()) {
+      c.out_queue = std::move(f.message->framed);
+      c.out_pos = 0;
+    } else {
+      c.out_queue += f.message->framed;
+    }
+    c.out_queue += f.after;
+    c.out_later.pop_front();
+  }
+}
+
+void appendNotification(std::string& out, std::string_view method, std::string_view params);
+
+}  // namespace
+
+size_t client_queued_bytes(const Client& c) {
+  size_t n = c.out_queue.size() - c.out_pos;
+  for (const Out_Later& l : c.out_later) n += l.estimate + l.after.size();
+  return n;
+}
+
 void client_flush(Client& c, int64_t now_ns) {
   if (c.dead || c.stdin_fd < 0) return;
+  takeBuiltAside(c);
   size_t before = c.out_pos;
   while (c.out_pos < c.out_queue.size()) {
     ssize_t n = ::write(c.stdin_fd, c.out_queue.data() + c.out_pos, c.out_queue.size() - c.out_pos);
@@ -119,19 +153,22 @@ void client_flush(Client& c, int64_t now_ns) {
     client_mark_dead(c, std::string("writing to the server failed: ") + (n < 0 ? std::strerror(errno) : "no progress"));
     return;
   }
+  bool moved = c.out_pos != before;
   if (c.out_pos == c.out_queue.size()) {
     c.out_queue.clear();
     c.out_pos = 0;
-    c.out_stalled_since = 0;
-    return;
-  }
-  // Keep the unwritten tail at the front once the written part dominates.
-  if (c.out_pos > c.out_queue.size() / 2) {
+    if (c.out_later.empty()) {
+      c.out_stalled_since = 0;
+      return;
+    }
+    // Waiting for a message being built aside counts as no progress, so a
+    // server that stops reading is still found out while large texts queue.
+  } else if (c.out_pos > c.out_queue.size() / 2) {
+    // Keep the unwritten tail at the front once the written part dominates.
     c.out_queue.erase(0, c.out_pos);
     c.out_pos = 0;
-    before = 0;
   }
-  if (c.out_pos != before || c.out_stalled_since == 0) {
+  if (moved || c.out_stalled_since == 0) {
     c.out_stalled_since = now_ns;
   } else if (now_ns - c.out_stalled_since > kStallNanos) {
     client_mark_dead(c, "the server stopped reading its input");
@@ -140,11 +177,11 @@ void client_flush(Client& c, int64_t now_ns) {
 
 void client_send_raw(Client& c, std::string_view framed) {
   if (!c.running || c.stdin_fd < 0 || c.dead) return;
-  if (c.out_queue.size() - c.out_pos + framed.size() > kMaxQueuedBytes) {
+  if (client_queued_bytes(c) + framed.size() > kMaxQueuedBytes) {
     client_mark_dead(c, "the server's input queue is over its limit");
     return;
   }
-  c.out_queue.append(framed);
+  outSink(c).append(framed);
   client_flush(c, Lsp_NowNanos());
 }
 
@@ -159,6 +196,7 @@ void client_mark_dead(Client& c, std::string_view reason) {
   c.out_queue.clear();
   c.out_pos = 0;
   c.out_stalled_since = 0;
+  c.out_later.clear();
   c.read_buffer.clear();
   c.read_pos = 0;
   if (c.running && c.process > 0) {
@@ -330,27 +368,50 @@ static void appendId(std::string& out, int64_t id) {
   out.append(buf, r.ptr);
 }
 
+namespace {
+
+// {"jsonrpc":"2.0",["id":N,]"method":"M","params":P}
+constexpr std::string_view kJsonRpc = "{\"jsonrpc\":\"2.0\",";
+constexpr std::string_view kMethod = "\"method\":\"";
+constexpr std::string_view kParams = "\",\"params\":";
+
+void appendBody(std::string& s, const int64_t* id, std::string_view method, std::string_view params) {
+  s += kJsonRpc;
+  if (id) {
+    s += "\"id\":";
+    appendId(s, *id);
+    s += ',';
+  }
+  s += kMethod;
+  s += method;
+  s += kParams;
+  s += params.empty() ? std::string_view("null") : params;
+  s += '}';
+}
+
+// Framed straight into `out`: a change of a large script is copied once
+// rather than through a body and a framed copy.
+void appendNotification(std::string& out, std::string_view method, std::string_view params) {
+  size_t p = params.empty() ? 4 : params.size();
+  out += "Content-Length: ";
+  appendId(out, int64_t(kJsonRpc.size() + kMethod.size() + method.size() + kParams.size() + p + 1));
+  out += "\r\n\r\n";
+  appendBody(out, nullptr, method, params);
+}
+
+}  // namespace
+
 std::string encode_request(int64_t id, std::string_view method, std::string_view params) {
   std::string s;
   s.reserve(48 + method.size() + params.size());
-  s += "{\"jsonrpc\":\"2.0\",\"id\":";
-  appendId(s, id);
-  s += ",\"method\":\"";
-  s += method;
-  s += "\",\"params\":";
-  s += params.empty() ? std::string_view("null") : params;
-  s += '}';
+  appendBody(s, &id, method, params);
   return s;
 }
 
 std::string encode_notification(std::string_view method, std::string_view params) {
   std::string s;
   s.reserve(40 + method.size() + params.size());
-  s += "{\"jsonrpc\":\"2.0\",\"method\":\"";
-  s += method;
-  s += "\",\"params\":";
-  s += params.empty() ? std::string_view("null") : params;
-  s += '}';
+  appendBody(s, nullptr, method, params);
   return s;
 }
 
@@ -380,25 +441,35 @@ int64_t client_send_request(Client& c, RequestKind kind, std::string_view method
 
 void client_send_notification(Client& c, std::string_view method, std::string_view params) {
   if (!c.running || c.stdin_fd < 0 || c.dead) return;
-  // Framed straight into the queue: a whole-text change of a large script is
-  // copied once here rather than through a body and a framed copy.
-  std::string_view p = params.empty() ? std::string_view("null") : params;
-  static constexpr std::string_view kHead = "{\"jsonrpc\":\"2.0\",\"method\":\"";
-  static constexpr std::string_view kMid = "\",\"params\":";
-  size_t body = kHead.size() + method.size() + kMid.size() + p.size() + 1;
-  if (c.out_queue.size() - c.out_pos + body + 32 > kMaxQueuedBytes) {
+  if (client_queued_bytes(c) + params.size() + 96 > kMaxQueuedBytes) {
     client_mark_dead(c, "the server's input queue is over its limit");
     return;
   }
-  c.out_queue += "Content-Length: ";
-  appendId(c.out_queue, int64_t(body));
-  c.out_queue += "\r\n\r\n";
-  c.out_queue += kHead;
-  c.out_queue += method;
-  c.out_queue += kMid;
-  c.out_queue += p;
-  c.out_queue += '}';
+  appendNotification(outSink(c), method, params);
   client_flush(c, Lsp_NowNanos());
+}
+
+void client_send_notification_aside(Client& c, std::string_view method, size_t estimate,
+                                    std::function<std::string()> build) {
+  if (!c.running || c.stdin_fd < 0 || c.dead) return;
+  if (estimate < kBuiltAsideBytes) {
+    client_send_notification(c, method, build());
+    return;
+  }
+  if (client_queued_bytes(c) + estimate > kMaxQueuedBytes) {
+    client_mark_dead(c, "the server's input queue is over its limit");
+    return;
+  }
+  auto message = std::make_shared<Built_Aside>();
+  c.out_later.push_back({message, {}, estimate});
+  // The worker owns its share of the message: a client that dies or moves
+  // meanwhile only drops its own share.
+  std::thread([message, m = std::string(method), build = std::move(build)] {
+    std::string params = build();
+    message->framed.reserve(params.size() + m.size() + 80);
+    appendNotification(message->framed, m, params);
+    message->done.store(true, std::memory_order_release);
+  }).detach();
 }
 
 std::string file_uri(std::string_view path) {

@@ -5,8 +5,12 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +34,20 @@ inline constexpr int64_t kStallNanos = int64_t(5) * 1000 * 1000 * 1000;
 // server cannot hold up a frame; the rest waits in the pipe for the next tick.
 inline constexpr size_t kReadBudgetPerPoll = size_t(2) << 20;
 
+// A large message (a whole script's text) whose JSON is built on a worker
+// thread, so the frame that sends it only hands the text over. Messages sent
+// after it wait behind it (`after`) until it is done.
+inline constexpr size_t kBuiltAsideBytes = size_t(64) << 10;
+struct Built_Aside {
+  std::atomic<bool> done{false};
+  std::string framed;
+};
+struct Out_Later {
+  std::shared_ptr<Built_Aside> message;
+  std::string after;  // framed messages sent after it, in order
+  size_t estimate = 0;
+};
+
 struct Client {
   pid_t process = 0;
   bool running = false;
@@ -40,8 +58,9 @@ struct Client {
   std::string read_buffer;
   size_t read_pos = 0;  // bytes at the front of read_buffer already handled
   std::string out_queue;
-  size_t out_pos = 0;             // bytes at the front of out_queue already written
-  int64_t out_stalled_since = 0;  // monotonic ns when the queue last made no progress; 0 while it moves
+  size_t out_pos = 0;               // bytes at the front of out_queue already written
+  int64_t out_stalled_since = 0;    // monotonic ns when the queue last made no progress; 0 while it moves
+  std::deque<Out_Later> out_later;  // messages being built aside, each with what was sent after it
   std::unordered_map<int64_t, RequestKind> pending;
 
   std::map<std::string, std::vector<Diagnostic>> diagnostics;
@@ -127,6 +146,13 @@ std::string frame_message(std::string_view body);
 // Sends a request of the kind (next id, pending entry, the kind's latest id).
 int64_t client_send_request(Client& c, RequestKind kind, std::string_view method, std::string_view params);
 void client_send_notification(Client& c, std::string_view method, std::string_view params);
+// A notification whose params `build` makes: at once when `estimate` (its
+// size) is small, else on a worker thread (see Built_Aside).
+void client_send_notification_aside(Client& c, std::string_view method, size_t estimate,
+                                    std::function<std::string()> build);
+// Bytes queued for the server and not yet written (those being built aside
+// counted by their estimate).
+size_t client_queued_bytes(const Client& c);
 
 // URIs of documents.
 std::string file_uri(std::string_view path);

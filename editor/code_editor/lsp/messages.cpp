@@ -8,9 +8,20 @@ namespace {
 
 void appendInt(std::string& s, long long v) { s += std::to_string(v); }
 
-std::string docPosition(std::string_view uri, int line, int character) {
-  std::string s = "{\"textDocument\":{\"uri\":";
+// {"textDocument":{"uri":URI  -- the start of every document notification.
+std::string textDocumentHead(std::string_view uri, size_t extra) {
+  std::string s;
+  s.reserve(uri.size() + extra + 40);
+  s += "{\"textDocument\":{\"uri\":";
   Json_AppendString(s, uri);
+  return s;
+}
+
+// Room for a text once escaped (most bytes stay one byte).
+size_t escapedSize(std::string_view text) { return text.size() + text.size() / 16 + 96; }
+
+std::string docPosition(std::string_view uri, int line, int character) {
+  std::string s = textDocumentHead(uri, 40);
   s += "},\"position\":";
   Json_AppendPosition(s, {line, character});
   return s;
@@ -73,8 +84,7 @@ int64_t client_request_references(Client& c, std::string_view uri, int line, int
 
 int64_t client_request_code_action(Client& c, std::string_view uri, const Range& range,
                                    const std::vector<Diagnostic>& diagnostics) {
-  std::string s = "{\"textDocument\":{\"uri\":";
-  Json_AppendString(s, uri);
+  std::string s = textDocumentHead(uri, 0);
   s += "},\"range\":";
   Json_AppendRange(s, range);
   s += ",\"context\":{\"diagnostics\":[";
@@ -97,37 +107,26 @@ int64_t client_request_code_action(Client& c, std::string_view uri, const Range&
 
 void client_did_open(Client& c, std::string_view uri, std::string_view language_id, int version,
                      std::string_view text) {
-  std::string s;
-  s.reserve(text.size() + text.size() / 16 + 96);
-  s += "{\"textDocument\":{\"uri\":";
-  Json_AppendString(s, uri);
-  s += ",\"languageId\":";
-  Json_AppendString(s, language_id);
-  s += ",\"version\":";
-  appendInt(s, version);
-  s += ",\"text\":";
-  Json_AppendString(s, text);
-  s += "}}";
-  client_send_notification(c, "textDocument/didOpen", s);
+  std::string head = textDocumentHead(uri, language_id.size());
+  head += ",\"languageId\":";
+  Json_AppendString(head, language_id);
+  head += ",\"version\":";
+  appendInt(head, version);
+  head += ",\"text\":";
+  client_send_textual(c, "textDocument/didOpen", std::move(head), text, "}}");
 }
 
 void client_did_change_full(Client& c, std::string_view uri, int version, std::string_view text) {
-  std::string s;
-  s.reserve(text.size() + text.size() / 16 + 96);
-  s += "{\"textDocument\":{\"uri\":";
-  Json_AppendString(s, uri);
-  s += ",\"version\":";
-  appendInt(s, version);
-  s += "},\"contentChanges\":[{\"text\":";
-  Json_AppendString(s, text);
-  s += "}]}";
-  client_send_notification(c, "textDocument/didChange", s);
+  std::string head = textDocumentHead(uri, 0);
+  head += ",\"version\":";
+  appendInt(head, version);
+  head += "},\"contentChanges\":[{\"text\":";
+  client_send_textual(c, "textDocument/didChange", std::move(head), text, "}]}");
 }
 
 void client_did_change_incremental(Client& c, std::string_view uri, const std::vector<Incremental_Change>& changes,
                                    int version) {
-  std::string s = "{\"textDocument\":{\"uri\":";
-  Json_AppendString(s, uri);
+  std::string s = textDocumentHead(uri, 0);
   s += ",\"version\":";
   appendInt(s, version);
   s += "},\"contentChanges\":[";
@@ -144,19 +143,37 @@ void client_did_change_incremental(Client& c, std::string_view uri, const std::v
 }
 
 void client_did_save(Client& c, std::string_view uri, std::string_view text) {
-  std::string s = "{\"textDocument\":{\"uri\":";
-  Json_AppendString(s, uri);
-  s += "},\"text\":";
-  Json_AppendString(s, text);
-  s += '}';
-  client_send_notification(c, "textDocument/didSave", s);
+  std::string head = textDocumentHead(uri, 0);
+  head += "},\"text\":";
+  client_send_textual(c, "textDocument/didSave", std::move(head), text, "}");
 }
 
 void client_did_close(Client& c, std::string_view uri) {
-  std::string s = "{\"textDocument\":{\"uri\":";
-  Json_AppendString(s, uri);
+  std::string s = textDocumentHead(uri, 0);
   s += "}}";
   client_send_notification(c, "textDocument/didClose", s);
+}
+
+void client_send_textual(Client& c, std::string_view method, std::string head, std::string_view text,
+                         std::string_view tail) {
+  size_t estimate = head.size() + escapedSize(text) + tail.size();
+  if (estimate < kBuiltAsideBytes) {
+    head.reserve(estimate);
+    Json_AppendString(head, text);
+    head += tail;
+    client_send_notification(c, method, head);
+    return;
+  }
+  // A whole script: escaped on a worker from a copy of its text.
+  client_send_notification_aside(
+      c, method, estimate, [head = std::move(head), text = std::string(text), tail = std::string(tail), estimate] {
+        std::string s;
+        s.reserve(estimate);
+        s += head;
+        Json_AppendString(s, text);
+        s += tail;
+        return s;
+      });
 }
 
 void client_did_change_watched_files(Client& c, const std::vector<File_Event>& events) {

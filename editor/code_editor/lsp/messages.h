@@ -37,6 +37,10 @@ void client_did_change_incremental(Client& c, std::string_view uri, const std::v
                                    int version);
 void client_did_save(Client& c, std::string_view uri, std::string_view text);
 void client_did_close(Client& c, std::string_view uri);
+// A document notification carrying a text: params = head + the text as a
+// JSON string + tail; a large text is escaped on a worker thread.
+void client_send_textual(Client& c, std::string_view method, std::string head, std::string_view text,
+                         std::string_view tail);
 void client_did_change_watched_files(Client& c, const std::vector<File_Event>& events);
 
 }  // namespace code_editor::lsp
