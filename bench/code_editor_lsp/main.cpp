@@ -209,7 +209,11 @@ int main() {
         auto t0 = Clock::now();
         Doc_Sync_NotifyChanged(s, c, true, src);
         worst = std::max(worst, std::chrono::duration<double>(Clock::now() - t0).count());
-        while (!c.out_later.empty()) {
+        auto building = [&] {
+          return std::any_of(c.out_later.begin(), c.out_later.end(),
+                             [](const Out_Later& l) { return !l.message->done.load(); });
+        };
+        while (building()) {
           auto f0 = Clock::now();
           client_flush(c, Lsp_NowNanos());
           worstFlush = std::max(worstFlush, std::chrono::duration<double>(Clock::now() - f0).count());

@@ -112,20 +112,17 @@ namespace {
 // aside, else straight into the queue.
 std::string& outSink(Client& c) { return c.out_later.empty() ? c.out_queue : c.out_later.back().after; }
 
-// Moves the messages built aside that are done, with what was sent after
-// them, into the queue in order.
-void takeBuiltAside(Client& c) {
-  while (!c.out_later.empty() && c.out_later.front().message->done.load(std::memory_order_acquire)) {
-    Out_Later& f = c.out_later.front();
-    if (c.out_pos == c.out_queue.size()) {
-      c.out_queue = std::move(f.message->framed);
-      c.out_pos = 0;
-    } else {
-      c.out_queue += f.message->framed;
-    }
-    c.out_queue += f.after;
-    c.out_later.pop_front();
-  }
+// Once the queue is written out, the first message built aside (when done)
+// becomes the queue, followed by what was sent after it. Nothing queued is
+// copied, however much a stalled server leaves waiting.
+bool takeBuiltAside(Client& c) {
+  if (c.out_later.empty() || !c.out_later.front().message->done.load(std::memory_order_acquire)) return false;
+  Out_Later& f = c.out_later.front();
+  c.out_queue = std::move(f.message->framed);
+  c.out_pos = 0;
+  c.out_queue += f.after;
+  c.out_later.pop_front();
+  return true;
 }
 
 void appendNotification(std::string& out, std::string_view method, std::string_view params);
@@ -140,20 +137,25 @@ size_t client_queued_bytes(const Client& c) {
 
 void client_flush(Client& c, int64_t now_ns) {
   if (c.dead || c.stdin_fd < 0) return;
-  takeBuiltAside(c);
-  size_t before = c.out_pos;
-  while (c.out_pos < c.out_queue.size()) {
-    ssize_t n = ::write(c.stdin_fd, c.out_queue.data() + c.out_pos, c.out_queue.size() - c.out_pos);
-    if (n > 0) {
-      c.out_pos += size_t(n);
-      continue;
+  bool moved = false;
+  for (;;) {
+    if (c.out_pos == c.out_queue.size() && !takeBuiltAside(c)) break;
+    size_t before = c.out_pos;
+    while (c.out_pos < c.out_queue.size()) {
+      ssize_t n = ::write(c.stdin_fd, c.out_queue.data() + c.out_pos, c.out_queue.size() - c.out_pos);
+      if (n > 0) {
+        c.out_pos += size_t(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      client_mark_dead(c,
+                       std::string("writing to the server failed: ") + (n < 0 ? std::strerror(errno) : "no progress"));
+      return;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    client_mark_dead(c, std::string("writing to the server failed: ") + (n < 0 ? std::strerror(errno) : "no progress"));
-    return;
+    moved = moved || c.out_pos != before;
+    if (c.out_pos < c.out_queue.size()) break;  // the pipe is full
   }
-  bool moved = c.out_pos != before;
   if (c.out_pos == c.out_queue.size()) {
     c.out_queue.clear();
     c.out_pos = 0;
@@ -466,7 +468,8 @@ void client_send_notification_aside(Client& c, std::string_view method, size_t e
   // meanwhile only drops its own share.
   std::thread([message, m = std::string(method), build = std::move(build)] {
     std::string params = build();
-    message->framed.reserve(params.size() + m.size() + 80);
+    // Room for the messages sent meanwhile, so appending them copies nothing.
+    message->framed.reserve(params.size() + m.size() + 80 + (size_t(64) << 10));
     appendNotification(message->framed, m, params);
     message->done.store(true, std::memory_order_release);
   }).detach();
