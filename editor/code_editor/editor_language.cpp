@@ -642,7 +642,13 @@ void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font) {
     drawDocLines(e, s, *font, r, doc, lsp::Popup_ScrollOffset(e.lsp.hover_scroll, lsp::Popup_HoverKey(e.lsp)));
   }
   // Signature help: the active parameter in its colour with a line under it.
-  if (l.signature_shown) {
+  if (l.signature_shown && l.signature_lines.size() > 1) {
+    // A signature wrapped over several lines shows a window of them.
+    box(s, l.signature_rect, t);
+    drawPopupLines(e, l.signature_rect, l.signature_lines.size(),
+                   lsp::Popup_ScrollOffset(e.lsp.signature_scroll, lsp::Popup_SignatureKey(e.lsp)),
+                   [&](size_t i, float x, float y) { draw_text(s, *font, x, y, l.signature_lines[i], t.popup_text); });
+  } else if (l.signature_shown) {
     box(s, l.signature_rect, t);
     lsp::Signature_Parts parts;
     lsp::Editor_Lsp_SignatureParts(e.lsp, &parts);

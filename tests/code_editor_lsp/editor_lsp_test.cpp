@@ -45,13 +45,7 @@ struct Ed {
     doc.changes.clear();  // taken by the sync the request made (or the next tick)
   }
   bool until(const std::function<bool()>& f, int ms = 20000) {
-    int64_t end = Lsp_NowNanos() + int64_t(ms) * 1000000;
-    while (!f()) {
-      if (Lsp_NowNanos() > end) return false;
-      tick();
-      usleep(3000);
-    }
-    return true;
+    return lsp_test::step_until([this] { tick(); }, f, ms, 3);
   }
 };
 

@@ -43,13 +43,7 @@ struct Live {
     Doc_Sync_Update(sync, s.client, s.lsp_enabled, source());
   }
   bool until(const std::function<bool()>& done, int ms = 30000) {
-    int64_t end = Lsp_NowNanos() + int64_t(ms) * 1000000;
-    while (!done()) {
-      if (Lsp_NowNanos() > end) return false;
-      tick();
-      usleep(3000);
-    }
-    return true;
+    return lsp_test::step_until([this] { tick(); }, done, ms, 3);
   }
   void open(const std::string& path) {
     doc.set_text(test_support::read_file(path));
