@@ -285,6 +285,11 @@ lsp::Lsp_Doc_View editor_language_view(Editor& e) {
 }
 
 void editor_language_tick(Editor& e) {
+  // The utilities window restarts and resyncs the server through these.
+  if (!e.server_hooks.respawn) {
+    e.server_hooks.respawn = [](Editor& ed) { return lsp::Editor_Lsp_Respawn(ed.lsp); };
+    e.server_hooks.resync = [](Editor& ed) { return lsp::Editor_Lsp_Resync(ed.lsp); };
+  }
   lsp::Lsp_Doc_View v = editor_language_view(e);
   lsp::Editor_Lsp_Tick(e.lsp, v, lsp::Lsp_NowNanos());
   applyMoves(e);

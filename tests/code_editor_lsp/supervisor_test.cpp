@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "code_editor/lsp/editor_lsp.h"
 #include "code_editor/lsp/supervisor.h"
 #include "lsp_test_util.h"
 #include "support/files.h"
@@ -75,6 +76,35 @@ TEST(LspSupervisor, BackOffThenFailed) {
   EXPECT_TRUE(processGone(last));
   EXPECT_EQ(s.client.process, 0) << "no process is left";
   Lsp_Stop(s);
+}
+
+TEST(LspSupervisor, RespawnAndResyncFromTheUtilities) {
+  test_support::Temp_Dir tmp("lsp_respawn");
+  Editor_Lsp e;
+  EXPECT_FALSE(Editor_Lsp_Respawn(e)) << "no command configured";
+  EXPECT_FALSE(Editor_Lsp_Resync(e)) << "no server";
+  std::string log;
+  ASSERT_TRUE(Lsp_Attach(e.server, lsp_test::fake_server(), tmp.str(), &log)) << log;
+  ASSERT_TRUE(tickUntilRunning(e.server));
+  e.sync.uri = "file:///a.odin";
+  e.sync.doc_open = true;
+  EXPECT_TRUE(Editor_Lsp_Resync(e));
+  EXPECT_FALSE(e.sync.doc_open) << "the next tick opens the document whole";
+  e.sync.doc_open = true;
+  e.completion.active = true;
+  e.completion.filtered = {0};
+  e.server.client.completion_items.resize(1);
+  e.signature.active = true;
+  pid_t old = e.server.client.process;
+  EXPECT_TRUE(Editor_Lsp_Respawn(e));
+  EXPECT_NE(e.server.client.process, old);
+  EXPECT_TRUE(processGone(old));
+  EXPECT_FALSE(e.sync.doc_open);
+  EXPECT_FALSE(e.completion.active);
+  EXPECT_FALSE(e.signature.active);
+  EXPECT_TRUE(e.server.lsp_enabled);
+  EXPECT_TRUE(tickUntilRunning(e.server));
+  Lsp_Stop(e.server);
 }
 
 TEST(LspSupervisor, DeathAfterTheWindowStartsANewOne) {

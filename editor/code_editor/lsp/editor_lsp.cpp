@@ -483,6 +483,24 @@ int Editor_Lsp_PanelListRows(const Editor_Lsp& e, int64_t r) {
   return panel > 1 ? panel - 1 : 1;
 }
 
+bool Editor_Lsp_Respawn(Editor_Lsp& e) {
+  if (e.server.supervisor.args.empty()) return false;
+  completion_close(e.completion);
+  e.server.client.completion_items.clear();
+  e.signature.active = e.signature.waiting = false;
+  e.sync.doc_open = false;
+  std::string log;
+  bool started = Lsp_Respawn(e.server, &log);
+  if (!log.empty()) e.logs.push_back(log);
+  return started;
+}
+
+bool Editor_Lsp_Resync(Editor_Lsp& e) {
+  if (!e.server.lsp_enabled || e.sync.uri.empty() || !e.server.client.initialized) return false;
+  Doc_Sync_Close(e.sync, e.server.client);
+  return true;
+}
+
 void Editor_Lsp_TakeServer(Editor_Lsp& from, Editor_Lsp& to) {
   if (&from == &to) return;
   to.server = std::move(from.server);

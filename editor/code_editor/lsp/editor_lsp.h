@@ -188,6 +188,15 @@ int Editor_Lsp_PanelRows(const Editor_Lsp& e, int64_t visible_rows);
 // The rows of the panel's list (the panel less its title row, at least 1).
 int Editor_Lsp_PanelListRows(const Editor_Lsp& e, int64_t visible_rows);
 
+// Starts a fresh server process with the supervisor's command line (the
+// utilities' Restart and Start; the supervisor's own restarts share
+// Lsp_Respawn): popups close and the document opens again once the new
+// server has answered. False when there is no command or it cannot start.
+bool Editor_Lsp_Respawn(Editor_Lsp& e);
+// Closes the document on the server so the next tick opens it with its
+// whole text; false without an initialized server holding a document.
+bool Editor_Lsp_Resync(Editor_Lsp& e);
+
 // The host moves the one server between editors: the client, the
 // supervisor and the enabled flag go to `to`; `to` resends its whole text
 // and reopens its document when the process is not the one it last used.
