@@ -46,7 +46,13 @@ void collapseTo(Editor& e, Pos caret, Pos anchor) {
 void applyMoves(Editor& e) {
   if (!e.lsp.moved_caret) return;
   e.lsp.moved_caret = false;
+  int64_t rows = editor_text_rows(e), line = e.lsp.caret_to.line;
+  bool shown = line >= e.scroll_line && line < e.scroll_line + rows;
   collapseTo(e, pos(e.lsp.caret_to), pos(e.lsp.select_from));
+  // A jump to a line that was off screen shows it a third of the way down.
+  if (e.lsp.jumped && !shown)
+    e.scroll_line = std::clamp<int64_t>(line - rows / 3, 0, std::max<int64_t>(buffer_line_count(e.buffer) - 1, 0));
+  e.lsp.jumped = false;
 }
 
 // Edits in document order from last to first, as one undo step.

@@ -128,6 +128,7 @@ TEST(LspNavigation, PeekAndJumps) {
   EXPECT_FALSE(e.nav.peek.open) << "a jump closes the peek";
   EXPECT_TRUE(e.moved_caret);
   EXPECT_EQ(e.caret_to, (Byte_Pos{19, 2}));
+  EXPECT_TRUE(e.jumped) << "the editor shows a jump's line a third of the way down when it was off screen";
   ASSERT_EQ(e.nav.history.entries.size(), 1u);
   EXPECT_EQ(e.nav.history.entries[0], (Nav_Entry{"/p/own.cpp", 4, 3})) << "where the jump started";
 

@@ -440,6 +440,7 @@ void Editor_Lsp_JumpTo(Editor_Lsp& e, const Lsp_Doc_View& v, const Nav_Entry& to
   e.nav.peek = {};
   if (to.path == e.sync.doc_key) {
     e.moved_caret = true;
+    e.jumped = true;
     e.caret_to = e.select_from = Lsp_ToBytePos(*v.lines, {to.line, to.col});
   } else {
     e.nav.jump_pending = true;

@@ -124,6 +124,7 @@ struct Editor_Lsp {
   std::string status;             // a status-line message to show
   std::vector<std::string> logs;  // console lines
   bool moved_caret = false;       // caret_to holds a new single-cursor position
+  bool jumped = false;            // with moved_caret: a jump, shown a third of the way down when off screen
   Byte_Pos caret_to;
   Byte_Pos select_from;  // with moved_caret: the selection's anchor (== caret_to: none)
 };
