@@ -268,7 +268,7 @@ Outcome codeState(const CheckCtx& c) {
     int64_t d = int64_t(c.s.code.dialog);
     return Check_FieldValue(unescaped, d >= 0 && d < 3 ? names[d] : "None");
   }
-  const CodeHostTab* t = CodeHost_Shown(c.s);
+  CodeHostTab* t = CodeHost_Shown(c.s);  // the snapshot is made by the editor itself
   // Without an editor there is no state to read.
   if (!t) return Check_Fail("no state");
   const code_editor::lsp::Nav_State& nav = t->editor.lsp.nav;

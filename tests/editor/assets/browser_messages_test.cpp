@@ -157,105 +157,108 @@ TEST(BrowserMessages, AnAnimationSetDroppedInTheScenePlaysIt) {
     }
     EXPECT_EQ(lastLog(s), std::string("Added ") + c.name + ", playing " + std::string(Asset_FileName(c.path)))
         << c.what;
-    TEST(BrowserMessages, EachDroppedKindAddsItsNodeAsOneNamedStep) {
-      struct Case {
-        const char* what;
-        AssetDef asset;
-        K kind;
-        const char* name;
-        const char* line;
-        const char* undo;
-      } cases[] = {
-          {"a picture", {"assets/hero.png", AssetKind::Image}, K::Sprite, "hero", "Added hero", "Add sprite"},
-          {"a level project",
-           {"levels/world.ldtk", AssetKind::LDtk},
-           K::LDtkLevel,
-           "Level",
-           "Added Level, a level of world.ldtk",
-           "Add level"},
-          {"an animation set",
-           {"animations/walker.anim.xml", AssetKind::Animation},
-           K::AnimatedSprite,
-           "walker",
-           "Added walker, playing walker.anim.xml",
-           "Add sprite"},
-          {"a set without the usual ending",
-           {"animations/run.xml", AssetKind::Animation},
-           K::AnimatedSprite,
-           "run",
-           "Added run, playing run.xml",
-           "Add sprite"},
-          {"a set with no name before the ending",
-           {"animations/.anim.xml", AssetKind::Animation},
-           K::AnimatedSprite,
-           "AnimatedSprite",
-           "Added AnimatedSprite, playing .anim.xml",
-           "Add sprite"},
-      };
-      for (const Case& c : cases) {
-        State s = makeState(1);
-        s.project.assets = {c.asset};
-        s.primaryNode = -1;
-        const size_t before = s.project.scenes[0].nodes.size();
-        send(s, Asset_Drag_Pressed{0, Vec2{10, 10}});
-        send(s, Asset_Drag_Started{});
-        send(s, Asset_Dropped{Vec2{120.75f, -7.5f}});
-        const SceneDef& scene = s.project.scenes[0];
-        ASSERT_EQ(scene.nodes.size(), before + 1) << c.what;
-        const NodeDef& n = scene.nodes[size_t(s.primaryNode)];
-        EXPECT_EQ(n.kind, c.kind) << c.what;
-        EXPECT_EQ(n.name, c.name) << c.what;
-        EXPECT_EQ(lastLog(s), c.line) << c.what;
-        ASSERT_EQ(s.undoStack.size(), 1u) << c.what;
-        EXPECT_EQ(s.undoStack.back().label, c.undo) << c.what;
-        if (c.kind == K::AnimatedSprite) {
-          EXPECT_EQ(n.animationSet(), c.asset.path) << c.what << ": it plays the set";
-          EXPECT_TRUE(n.animations().empty()) << c.what << ": no animations of its own";
-          EXPECT_EQ(n.position.x, 120) << c.what << ": whole pixels";
-          EXPECT_EQ(n.position.y, -7) << c.what << ": truncated toward zero";
-        }
-      }
-    }
+  }
+}
 
-    TEST(BrowserMessages, ADropOnCodeSaysWhatHappened) {
-      State s = makeState(1);
-      s.project.assets = {{"assets/hero.png", AssetKind::Image}, {"lang/en.csv", AssetKind::Translation}};
-      struct Case {
-        const char* what;
-        int64_t asset;
-        bool tab;
-        const char* line;
-      } cases[] = {
-          {"no code tab in front", 0, false, "No script is shown"},
-          {"a kind without a handle", 1, true, "en.csv has no handle type for a script field"},
-          {"the code editor holds no text for the tab", 0, true,
-           "player.odin has no script struct (a struct with `using script: e.Script`)"},
-      };
-      for (const Case& c : cases) {
-        s.code.tabs.clear();
-        s.code.active = 0;
-        if (c.tab) {
-          s.code.tabs.push_back({"scripts/player.odin", false});
-          s.code.active = 1;
-        }
-        send(s, Asset_Drag_Pressed{c.asset, Vec2{0, 0}});
-        send(s, Asset_Drag_Started{});
-        send(s, Asset_Dropped_On_Code{});
-        EXPECT_EQ(lastLog(s), c.line) << c.what;
-        EXPECT_EQ(s.log.back().level, LogLevel::Warning) << c.what;
-        EXPECT_FALSE(s.browser.drag.pressed) << c.what;
-      }
+TEST(BrowserMessages, EachDroppedKindAddsItsNodeAsOneNamedStep) {
+  struct Case {
+    const char* what;
+    AssetDef asset;
+    K kind;
+    const char* name;
+    const char* line;
+    const char* undo;
+  } cases[] = {
+      {"a picture", {"assets/hero.png", AssetKind::Image}, K::Sprite, "hero", "Added hero", "Add sprite"},
+      {"a level project",
+       {"levels/world.ldtk", AssetKind::LDtk},
+       K::LDtkLevel,
+       "Level",
+       "Added Level, a level of world.ldtk",
+       "Add level"},
+      {"an animation set",
+       {"animations/walker.anim.xml", AssetKind::Animation},
+       K::AnimatedSprite,
+       "walker",
+       "Added walker, playing walker.anim.xml",
+       "Add sprite"},
+      {"a set without the usual ending",
+       {"animations/run.xml", AssetKind::Animation},
+       K::AnimatedSprite,
+       "run",
+       "Added run, playing run.xml",
+       "Add sprite"},
+      {"a set with no name before the ending",
+       {"animations/.anim.xml", AssetKind::Animation},
+       K::AnimatedSprite,
+       "AnimatedSprite",
+       "Added AnimatedSprite, playing .anim.xml",
+       "Add sprite"},
+  };
+  for (const Case& c : cases) {
+    State s = makeState(1);
+    s.project.assets = {c.asset};
+    s.primaryNode = -1;
+    const size_t before = s.project.scenes[0].nodes.size();
+    send(s, Asset_Drag_Pressed{0, Vec2{10, 10}});
+    send(s, Asset_Drag_Started{});
+    send(s, Asset_Dropped{Vec2{120.75f, -7.5f}});
+    const SceneDef& scene = s.project.scenes[0];
+    ASSERT_EQ(scene.nodes.size(), before + 1) << c.what;
+    const NodeDef& n = scene.nodes[size_t(s.primaryNode)];
+    EXPECT_EQ(n.kind, c.kind) << c.what;
+    EXPECT_EQ(n.name, c.name) << c.what;
+    EXPECT_EQ(lastLog(s), c.line) << c.what;
+    ASSERT_EQ(s.undoStack.size(), 1u) << c.what;
+    EXPECT_EQ(s.undoStack.back().label, c.undo) << c.what;
+    if (c.kind == K::AnimatedSprite) {
+      EXPECT_EQ(n.animationSet(), c.asset.path) << c.what << ": it plays the set";
+      EXPECT_TRUE(n.animations().empty()) << c.what << ": no animations of its own";
+      EXPECT_EQ(n.position.x, 120) << c.what << ": whole pixels";
+      EXPECT_EQ(n.position.y, -7) << c.what << ": truncated toward zero";
     }
+  }
+}
 
-    TEST(BrowserMessages, SoundsSwitchBetweenSoundAndMusicOnly) {
-      State s = makeState(1);
-      s.project.assets = {{"assets/jump.wav", AssetKind::Audio}, {"assets/hero.png", AssetKind::Image}};
-      send(s, Asset_Kind_Changed{0, AssetKind::Music});
-      EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music);
-      EXPECT_EQ(lastLog(s), "jump.wav is music (streamed) now");
-      EXPECT_EQ(s.browser.selected, (BrowserSelection{3, int64_t(BrowserFolder::Music), 0}));
-      send(s, Asset_Kind_Changed{1, AssetKind::Music});
-      EXPECT_EQ(s.project.assets[1].kind, AssetKind::Image) << "an image never becomes music";
-      send(s, Asset_Kind_Changed{0, AssetKind::Font});
-      EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music) << "a sound never becomes a font";
+TEST(BrowserMessages, ADropOnCodeSaysWhatHappened) {
+  State s = makeState(1);
+  s.project.assets = {{"assets/hero.png", AssetKind::Image}, {"lang/en.csv", AssetKind::Translation}};
+  struct Case {
+    const char* what;
+    int64_t asset;
+    bool tab;
+    const char* line;
+  } cases[] = {
+      {"no code tab in front", 0, false, "No script is shown"},
+      {"a kind without a handle", 1, true, "en.csv has no handle type for a script field"},
+      {"the code editor holds no text for the tab", 0, true,
+       "player.odin has no script struct (a struct with `using script: e.Script`)"},
+  };
+  for (const Case& c : cases) {
+    s.code.tabs.clear();
+    s.code.active = 0;
+    if (c.tab) {
+      s.code.tabs.push_back({"scripts/player.odin", false});
+      s.code.active = 1;
     }
+    send(s, Asset_Drag_Pressed{c.asset, Vec2{0, 0}});
+    send(s, Asset_Drag_Started{});
+    send(s, Asset_Dropped_On_Code{});
+    EXPECT_EQ(lastLog(s), c.line) << c.what;
+    EXPECT_EQ(s.log.back().level, LogLevel::Warning) << c.what;
+    EXPECT_FALSE(s.browser.drag.pressed) << c.what;
+  }
+}
+
+TEST(BrowserMessages, SoundsSwitchBetweenSoundAndMusicOnly) {
+  State s = makeState(1);
+  s.project.assets = {{"assets/jump.wav", AssetKind::Audio}, {"assets/hero.png", AssetKind::Image}};
+  send(s, Asset_Kind_Changed{0, AssetKind::Music});
+  EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music);
+  EXPECT_EQ(lastLog(s), "jump.wav is music (streamed) now");
+  EXPECT_EQ(s.browser.selected, (BrowserSelection{3, int64_t(BrowserFolder::Music), 0}));
+  send(s, Asset_Kind_Changed{1, AssetKind::Music});
+  EXPECT_EQ(s.project.assets[1].kind, AssetKind::Image) << "an image never becomes music";
+  send(s, Asset_Kind_Changed{0, AssetKind::Font});
+  EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music) << "a sound never becomes a font";
+}

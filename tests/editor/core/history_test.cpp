@@ -382,38 +382,40 @@ TEST(History, LabelsReadAsPrintfWritesThem) {
       {"a fraction (printf's own)", labelf("%.2f s", 1.5), "1.50 s"},
   };
   for (const Row& row : rows) EXPECT_EQ(row.got, row.expected) << row.what;
-  // Undo and redo that come back to where the project was saved leave it
-  // unmodified; anywhere else it is modified, and a change made outside the
-  // history keeps it so.
-  TEST(History, UndoBackToTheSavedPlaceIsNotModified) {
-    FakeClock clock;
-    struct Case {
-      const char* what;
-      std::vector<const char*> steps;  // "rename", "undo", "redo", "save", "outside"
-      bool modified;
-    } cases[] = {
-        {"an edit", {"rename"}, true},
-        {"an edit undone", {"rename", "undo"}, false},
-        {"undone and redone", {"rename", "undo", "redo"}, true},
-        {"saved after an edit, undone", {"rename", "save", "undo"}, true},
-        {"saved after an edit, undone and redone", {"rename", "save", "undo", "redo"}, false},
-        {"saved after two edits, both undone, one redone", {"rename", "rename", "save", "undo", "undo", "redo"}, true},
-        {"undone past the save, then another edit", {"rename", "save", "undo", "rename"}, true},
-        {"that edit undone too", {"rename", "save", "undo", "rename", "undo"}, true},
-        {"an edit undone after a change outside the history", {"outside", "rename", "undo"}, true},
-    };
-    for (const Case& c : cases) {
-      State s = makeState();
-      select(s, 1);
-      int n = 0;
-      for (std::string_view step : c.steps) {
-        advanceMs(2000);  // each rename a step of its own
-        if (step == "rename") send(s, Node_Renamed{"name" + std::to_string(++n)});
-        if (step == "undo") act(s, Action::Undo);
-        if (step == "redo") act(s, Action::Redo);
-        if (step == "save") s.savedVersion = s.editVersion;
-        if (step == "outside") s.changedOutsideHistory = true;
-      }
-      EXPECT_EQ(State_Modified(s), c.modified) << c.what;
+}
+
+// Undo and redo that come back to where the project was saved leave it
+// unmodified; anywhere else it is modified, and a change made outside the
+// history keeps it so.
+TEST(History, UndoBackToTheSavedPlaceIsNotModified) {
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    std::vector<const char*> steps;  // "rename", "undo", "redo", "save", "outside"
+    bool modified;
+  } cases[] = {
+      {"an edit", {"rename"}, true},
+      {"an edit undone", {"rename", "undo"}, false},
+      {"undone and redone", {"rename", "undo", "redo"}, true},
+      {"saved after an edit, undone", {"rename", "save", "undo"}, true},
+      {"saved after an edit, undone and redone", {"rename", "save", "undo", "redo"}, false},
+      {"saved after two edits, both undone, one redone", {"rename", "rename", "save", "undo", "undo", "redo"}, true},
+      {"undone past the save, then another edit", {"rename", "save", "undo", "rename"}, true},
+      {"that edit undone too", {"rename", "save", "undo", "rename", "undo"}, true},
+      {"an edit undone after a change outside the history", {"outside", "rename", "undo"}, true},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    select(s, 1);
+    int n = 0;
+    for (std::string_view step : c.steps) {
+      advanceMs(2000);  // each rename a step of its own
+      if (step == "rename") send(s, Node_Renamed{"name" + std::to_string(++n)});
+      if (step == "undo") act(s, Action::Undo);
+      if (step == "redo") act(s, Action::Redo);
+      if (step == "save") s.savedVersion = s.editVersion;
+      if (step == "outside") s.changedOutsideHistory = true;
     }
+    EXPECT_EQ(State_Modified(s), c.modified) << c.what;
   }
+}

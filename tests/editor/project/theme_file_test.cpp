@@ -201,7 +201,7 @@ TEST(ThemeFile, NothingIsMadeInAProjectWhoseFolderIsGone) {
   problem.clear();
   EXPECT_EQ(Project_CreateScript(p, "Player", ScriptKind::Node, problem), "");
   EXPECT_NE(problem, "");
-  EXPECT_FALSE(fs::exists(d.path / "gone")) << "the project's folder was made again";
+  EXPECT_FALSE(std::filesystem::exists(d.path / "gone")) << "the project's folder was made again";
 }
 
 TEST(ThemeFile, ANewThemeThatCannotBeWrittenAddsNothing) {
