@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -125,8 +126,8 @@ int64_t Project_CreateData(Project& project, std::string_view name, std::string_
     problem = fmt::format("{} already exists", path);
     return -1;
   }
-  Project_MakeFolder(project.folder, fs::path(file).parent_path().string());  // a failure shows in the write
-  if (int err = ambervane::File_WriteAtomic(file, ambervane::FormatDataResource(type, {}))) {
+  int err = Project_MakeFolder(project.folder, fs::path(file).parent_path().string()) ? 0 : ENOENT;
+  if (err || (err = ambervane::File_WriteAtomic(file, ambervane::FormatDataResource(type, {})))) {
     problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
     return -1;
   }

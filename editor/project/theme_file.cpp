@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
@@ -139,8 +140,8 @@ int64_t Project_CreateTheme(Project& p, std::string_view base, std::string& prob
   }
   ThemeDef t;
   t.path = path;
-  Project_MakeFolder(p.folder, fs::path(file).parent_path().string());  // a failure shows in the write
-  if (int err = ambervane::File_WriteAtomic(file, ThemeDef_ToXML(t))) {
+  int err = Project_MakeFolder(p.folder, fs::path(file).parent_path().string()) ? 0 : ENOENT;
+  if (err || (err = ambervane::File_WriteAtomic(file, ThemeDef_ToXML(t)))) {
     problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
     return -1;
   }

@@ -155,49 +155,41 @@ void dropped(State& s, Vec2 world) {
   s.browser.drag = AssetDrag{};
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return;
   const AssetDef a = s.project.assets[size_t(asset)];
-  std::string base(Asset_FileName(a.path));
-  switch (a.kind) {
-    case AssetKind::Image: {
-      SceneDef* scene = State_CurrentScene(s);
-      if (!scene) return;
-      if (TileMapEdit_HasTilemaps(s.project.folder, a.path)) {
-        int64_t at = Scene_AddTileMapAt(*scene, a.path, s.primaryNode, world);
-        s.selection.clear();
-        s.primaryNode = at;
-        Selection_Normalize(s);
-        logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + ", the tilemaps of " + base);
-        break;
-      }
-      int64_t at = Scene_AddSpriteAt(*scene, a.path, s.primaryNode, world);
-      s.selection.clear();
-      s.primaryNode = at;
-      Selection_Normalize(s);
-      logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name);
-      break;
-    }
-    case AssetKind::Component: Component_AddInstance(s, a.path, world); break;
-    case AssetKind::Animation: {
-      SceneDef* scene = State_CurrentScene(s);
-      if (!scene) return;
-      int64_t at = Scene_AddAnimatedSpriteAt(*scene, a.path, s.primaryNode, world);
-      s.selection.clear();
-      s.primaryNode = at;
-      Selection_Normalize(s);
-      logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + ", playing " + base);
-      break;
-    }
-    case AssetKind::LDtk: {
-      SceneDef* scene = State_CurrentScene(s);
-      if (!scene) return;
-      int64_t at = Scene_AddLDtkAt(*scene, a.path, s.primaryNode, world);
-      s.selection.clear();
-      s.primaryNode = at;
-      Selection_Normalize(s);
-      logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + ", a level of " + base);
-      break;
-    }
-    default: break;
+  if (a.kind == AssetKind::Component) {
+    Component_AddInstance(s, a.path, world);
+    return;
   }
+  SceneDef* scene = State_CurrentScene(s);
+  if (!scene) return;
+  const std::string base(Asset_FileName(a.path));
+  // The node added under the primary node at the point, and what the
+  // console says after its name.
+  int64_t at = -1;
+  std::string said;
+  switch (a.kind) {
+    case AssetKind::Image:
+      if (TileMapEdit_HasTilemaps(s.project.folder, a.path)) {
+        at = Scene_AddTileMapAt(*scene, a.path, s.primaryNode, world);
+        said = ", the tilemaps of " + base;
+      } else {
+        at = Scene_AddSpriteAt(*scene, a.path, s.primaryNode, world);
+      }
+      break;
+    case AssetKind::Animation:
+      at = Scene_AddAnimatedSpriteAt(*scene, a.path, s.primaryNode, world);
+      said = ", playing " + base;
+      break;
+    case AssetKind::LDtk:
+      at = Scene_AddLDtkAt(*scene, a.path, s.primaryNode, world);
+      said = ", a level of " + base;
+      break;
+    default: return;
+  }
+  // The new node becomes the one selected.
+  s.selection.clear();
+  s.primaryNode = at;
+  Selection_Normalize(s);
+  logLine(s, LogLevel::Info, "Added " + scene->nodes[size_t(at)].name + said);
 }
 
 }  // namespace

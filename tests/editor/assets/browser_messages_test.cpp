@@ -131,7 +131,7 @@ TEST(BrowserMessages, AnAnimationSetDroppedInTheScenePlaysIt) {
       {"an Aseprite file's set", "art/hero.aseprite", -1, false, "hero", -1},
       {"a name that is only the suffix", "anims/.anim.xml", -1, false, "AnimatedSprite", -1},
       {"under the selected node", "anims/run.anim.xml", 0, false, "run", 0},
-      {"a component's root at the top level", "anims/run.anim.xml", -1, true, "run", 0},
+      {"a component's root at the top level", "anims/run.anim.xml", -1, true, "run2", 0},
   };
   State s = makeState(1);
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include "editor/session/context_menu.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/fake_opener.h"
+#include "support/files.h"
 
 namespace {
 
@@ -230,12 +231,21 @@ TEST(ContextMenu, AFileCommandOutsideItsValuesDoesNothing) {
   EXPECT_FALSE(std::filesystem::exists(fake.record)) << "nothing was opened";
 }
 
-TEST(ContextMenu, CommandsOfMenusNotBuiltYetSaySo) {
-  // The browser's New > UI Theme reaches the theme editor.
+TEST(ContextMenu, TheBrowsersNewUIThemeMakesATheme) {
+  test_support::Temp_Dir d("ambervane-new-theme");
   State s = makeState();
+  s.project.folder = d.str();
   send(s, Theme_Created{false});
   ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0].text, "The UI theme editor is not built yet");
+  EXPECT_EQ(s.log[0].text, "Made themes/theme.theme.xml");
+  EXPECT_TRUE(std::filesystem::exists(d.path / "themes/theme.theme.xml"));
+  // In a project whose folder is gone nothing is made, and the folder stays gone.
+  State gone = makeState();
+  gone.project.folder = (d.path / "gone").string();
+  send(gone, Theme_Created{false});
+  ASSERT_EQ(gone.log.size(), 1u);
+  EXPECT_EQ(gone.log[0].level, LogLevel::Error);
+  EXPECT_FALSE(std::filesystem::exists(d.path / "gone"));
 }
 
 TEST(ContextMenu, NodeCommandsActOnTheSelectionsRoots) {

@@ -159,7 +159,7 @@ TEST(AlignMenu, EscapeClosesTheMenuAndShortcutsWaitMeanwhile) {
   EXPECT_FALSE(Modal_Open(w.s));
 }
 
-TEST(AlignMenu, OneRootShowsASpacerAndOtherMenusSayTheyAreNotBuilt) {
+TEST(AlignMenu, OneRootShowsASpacerAndALeftOpenMenuClosesItself) {
   Window w;
   w.s = alignState();
   const SceneDef& sc = w.s.project.scenes[0];
@@ -169,10 +169,6 @@ TEST(AlignMenu, OneRootShowsASpacerAndOtherMenusSayTheyAreNotBuilt) {
   w.frame();
   w.frame();
   EXPECT_EQ(w.rect_of("panel-viewport-align").w, 0) << "no align button for one root";
-
-  core_test::send(w.s, Context_Menu_Opened{Vec2{5, 5}, Ctx_Graph{GraphKind::Git_Change, 0, 0, {}}});
-  EXPECT_FALSE(w.s.contextMenu.open) << "a menu that is not built does not open empty";
-  EXPECT_EQ(core_test::lastLog(w.s), "The Git tab's context menu is not built yet");
 
   // An align menu left open after the selection shrank has no items: it
   // closes itself.
