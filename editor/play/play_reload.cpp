@@ -68,7 +68,7 @@ void reloadBuild(State& s, int64_t newest) {
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   PlayerTarget t = Play_Target(s);
   std::vector<std::string> argv =
-      Player_BuildCommand(odin, Toolchain_EngineDir().path, t, Play_ReloadBinary(s), s.playSettings.optimizedPlay);
+      Player_BuildCommand(odin, Toolchain_EngineDir().path, t, Play_ReloadBinary(s), s.settings.optimized_play);
   std::string line;
   for (const std::string& a : argv) line += (line.empty() ? "" : " ") + a;
   Play_OutputLine(s, LogLevel::Info, "Hot reload: $ " + line);
@@ -154,7 +154,7 @@ Command Play_ReloadTick(State& s) {
   HotReload& r = s.play.reload;
   switch (r.phase) {
     case ReloadPhase::Idle: {
-      if (!s.playSettings.hotReload) return {};
+      if (!s.settings.hot_reload) return {};
       if (--r.countdown > 0) return {};
       r.countdown = 5;
       if (Project_ScriptFiles(s.project).empty()) return {};

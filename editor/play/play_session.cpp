@@ -88,7 +88,7 @@ Command buildPlayer(State& s, bool playAfter) {
   std::string out = Player_BuildOutput(t);
   std::remove(out.c_str());
   std::vector<std::string> argv =
-      Player_BuildCommand(odin, Toolchain_EngineDir().path, t, out, s.playSettings.optimizedPlay);
+      Player_BuildCommand(odin, Toolchain_EngineDir().path, t, out, s.settings.optimized_play);
   Play_OutputLine(s, LogLevel::Info, "$ " + joined(argv));
   if (!startChild(s, argv, "", false)) {
     s.scriptCatalog.status = ScriptCatalogStatus::Failed;

@@ -12,11 +12,10 @@
 
 namespace ambervane_editor {
 
-// The settings Play reads (the settings dialog fills them once it is built).
+// Play's own override of the compiler (tests set it); hot reload and
+// optimised builds come from the editor settings (editor.ini's [toolchain]).
 struct PlaySettings {
-  std::string odinPath;  // empty: "odin" on PATH, then an installed one
-  bool hotReload = true;
-  bool optimizedPlay = false;
+  std::string odinPath;  // empty: the odin_path setting, "odin" on PATH, then an installed one
 };
 
 enum class OutputMode : int64_t { None = 0, Build = 1, Describe = 2, Game = 3 };
