@@ -105,8 +105,8 @@ void drainLog(const fs::path& dir) {
   double drain = 1e30;
   for (int i = 0; i < 5; ++i) drain = std::min(drain, drainAll({"cat", log.string()}, &bytes));
   // cat alone, into /dev/null, as the peer; and cat reading the same bytes
-  // from a pipe, the job the drain does (its reads are 128 KiB, the Part
-  // holds the editor's to 4096 bytes).
+  // from a pipe, the job the drain does (its reads are 128 KiB, the
+  // editor's 4096 bytes).
   auto timed = [](const std::string& command) {
     bool ok = true;
     double t = bench_support::BestOf(5, [&] { ok = std::system(command.c_str()) == 0 && ok; });

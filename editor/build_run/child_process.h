@@ -49,8 +49,8 @@ struct LineBuffer {
 };
 
 // Reads what the child has written so far, at most 4096 bytes per read and
-// `limits.maxBytes` per call, after a zero-timeout poll before every read;
-// hands every complete line (without '\n') to `line`. With `final` a trailing
+// `limits.maxBytes` per call; `fd` must not block (Child_Start's output does
+// not), so a read with nothing waiting ends the call at once. Hands every complete line (without '\n') to `line`. With `final` a trailing
 // partial line is handed out too. Returns true while more bytes may be
 // waiting (the call stopped at a limit).
 template <class F>

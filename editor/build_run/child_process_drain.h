@@ -2,7 +2,6 @@
 // for the line callback, so draining costs no call through a pointer).
 #pragma once
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,10 +53,8 @@ bool Child_Drain(int fd, LineBuffer& buf, bool final, const DrainLimits& limits,
         more = true;
         break;
       }
-      pollfd p{fd, POLLIN, 0};
-      int r = ::poll(&p, 1, 0);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
+      // The descriptor does not block: a read with nothing waiting
+      // answers EAGAIN at once, so the call never waits for the child.
       ssize_t n = ::read(fd, scratch, sizeof scratch);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
