@@ -141,6 +141,8 @@ std::string Toolchain_Odin(std::string_view odinPath) {
   return install.empty() ? std::string() : findOdinBinary(install);
 }
 
+OlsPaths Toolchain_OlsPaths() { return {Toolchain_EngineDir().path, Toolchain_Odin("")}; }
+
 ToolLookup Toolchain_EngineDir() {
   std::vector<std::string> candidates = {besideExe("../zentari_engine"), besideExe("engine"), inBundle("engine")};
 #ifdef AMBERVANE_ENGINE_SOURCE_DIR

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/project/ols_config.h"
 #include "editor/project/project.h"
 #include "engine/shader/shader_tools.h"
 
@@ -59,6 +60,9 @@ std::string Toolchain_Odin(std::string_view odinPath);
 // editor was built from, holding a "player" entry; not found: the first
 // candidate with found = false.
 ToolLookup Toolchain_EngineDir();
+// What the language server's configuration names, as the lookup finds it
+// now: the engine's sources and the compiler found with no configured path.
+OlsPaths Toolchain_OlsPaths();
 // The prebuilt Linux player beside the editor (what Play uses).
 std::string Toolchain_PrebuiltPlayer();
 // The engine library a built player links (the C face's static library),

@@ -212,9 +212,8 @@ bool Script_OpenInEditor(const OutsideEditorSettings& settings, const std::strin
                                                z.cli, program)});
     program = z.cli;
   }
-  // The language server's configuration (the toolchain lookup is not built
-  // yet, so it knows no engine folder or compiler).
-  if (std::string p = Scripts_WriteOLSConfig(projectFolder, {}); !p.empty())
+  // The language server's configuration, current before the editor opens.
+  if (std::string p = Scripts_WriteOLSConfig(projectFolder, settings.ols); !p.empty())
     log.push_back({LogLevel::Warning, "ols.json: " + p});
   std::string scripts = projectFolder + "/scripts";
   struct stat st {};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/project/log_line.h"
+#include "editor/project/ols_config.h"
 
 namespace ambervane_editor {
 
@@ -38,6 +39,9 @@ std::vector<std::string> Script_EditorCommand(const std::string& program, std::s
 struct OutsideEditorSettings {
   std::string path = "zed";
   std::string args = "{folder} {file}:{line}";
+  // Where the toolchain is, for the language server's configuration written
+  // before the editor opens.
+  OlsPaths ols;
 };
 
 // Opens the file at the line in the outside editor, working in `folder`

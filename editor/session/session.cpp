@@ -8,6 +8,7 @@
 
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
+#include "editor/build_run/toolchain.h"
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/console_log.h"
@@ -201,9 +202,7 @@ void Scripts_Refresh(State& s) {
   if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty())
     logLine(s, LogLevel::Warning, "assets.odin: " + p);
   s.scriptFiles = Project_ScriptFiles(s.project);
-  // The toolchain lookup is not built yet, so the configuration names no
-  // engine folder or compiler.
-  if (std::string p = Scripts_WriteOLSConfig(s.project.folder, {}); !p.empty())
+  if (std::string p = Scripts_WriteOLSConfig(s.project.folder, Toolchain_OlsPaths()); !p.empty())
     logLine(s, LogLevel::Warning, "ols.json: " + p);
   if (OlsConfig_ProjectOwn(s.project.folder))
     logLine(s, LogLevel::Warning,

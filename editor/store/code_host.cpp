@@ -13,6 +13,7 @@
 #include "code_editor/state_json.h"
 #include "code_editor/config_files.h"
 #include "code_editor/editor_language.h"
+#include "editor/build_run/toolchain.h"
 #include "editor/store/console_log.h"
 
 namespace ambervane_editor {
@@ -127,7 +128,14 @@ void attachServer(State& s, CodeHostTab& tab) {
   std::string configured = codeHost.olsPath.empty() ? std::string(s.settings.ols_path.view()) : codeHost.olsPath;
   std::string program = code_editor::lsp::Code_FindOLS(configured);
   codeHost.serverFound = !program.empty();
-  if (program.empty()) return;
+  if (program.empty()) {
+    if (!codeHost.olsNoticeShown)
+      logLine(s, LogLevel::Info,
+              "No Odin language server (ols) found: the code editor works without completion and diagnostics. Set "
+              "its path in Settings > Editor");
+    codeHost.olsNoticeShown = true;
+    return;
+  }
   std::string scripts = (std::filesystem::path(s.project.folder) / "scripts").string();
   std::error_code ec;
   if (!std::filesystem::is_directory(scripts, ec)) scripts = std::filesystem::path(tab.path).parent_path().string();
@@ -174,6 +182,8 @@ bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
   std::string p = path;
   if (p.empty() || p[0] != '/') p = (std::filesystem::path(s.project.folder) / p).string();
   std::string abs = codeAbsolutePath(p);
+  if (std::string problem = Scripts_WriteOLSConfig(s.project.folder, Toolchain_OlsPaths()); !problem.empty())
+    logLine(s, LogLevel::Warning, "ols.json: " + problem);
   CodeHostTab* tab = CodeHost_Find(abs);
   bool created = false;
   if (!tab) {

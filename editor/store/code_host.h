@@ -54,6 +54,8 @@ struct CodeHost {
   // "ols") and whether the last lookup found one.
   std::string olsPath;
   bool serverFound = false;
+  // The notice that no server was found was logged in this run.
+  bool olsNoticeShown = false;
   code_editor::lsp::Script_Watch scriptWatch;
 };
 extern CodeHost codeHost;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/build_run/toolchain.h"
 #include "editor/project/outside_editor.h"
 #include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
@@ -57,7 +58,7 @@ Command Script_OpenOutside(State& s, std::string_view file, int64_t line) {
   std::string abs =
       fs::canonical(file.front() == '/' ? fs::path(file) : fs::path(s.project.folder) / file, ec).string();
   OutsideEditorSettings settings{std::string(s.settings.code_editor_path.view()),
-                                 std::string(s.settings.code_editor_args.view())};
+                                 std::string(s.settings.code_editor_args.view()), Toolchain_OlsPaths()};
   std::vector<LogLine> lines;
   bool started = Script_OpenInEditor(settings, s.project.folder, abs, line, lines);
   logAll(s, lines);

@@ -11,6 +11,7 @@
 
 #include "base/atomic_file.h"
 #include "editor/assets/asset_field.h"
+#include "editor/build_run/toolchain.h"
 #include "editor/store/code_host.h"
 #include "editor/store/script_fields.h"
 #include "support/editor/core_fixture.h"
@@ -70,6 +71,31 @@ TEST(CodeTabs, OpeningARelativePathShowsOneTabPerFile) {
   EXPECT_EQ(shown(s).editor.buffer.cursors[0].caret.line, 2) << "line 1 keeps the caret of an open tab";
   EXPECT_FALSE(CodeTabs_Open(s, "scripts/missing.odin", 0));
   EXPECT_TRUE(lastLog(s).starts_with("Couldn't open ")) << lastLog(s);
+  CodeTabs_CloseAll(s);
+}
+
+TEST(CodeTabs, OpeningWritesTheServersConfigurationAndSaysOnceWhenNoServerIsFound) {
+  Folder f;
+  f.file("scripts/a.odin", "package game\n");
+  f.file("scripts/b.odin", "package game\n");
+  State s = projectIn(f);
+  codeHost.olsPath = (f.dir / "no-such-server").string();
+  codeHost.olsNoticeShown = false;
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/a.odin", 0));
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/b.odin", 0));
+  const std::string notice =
+      "No Odin language server (ols) found: the code editor works without completion and diagnostics. Set its path "
+      "in Settings > Editor";
+  size_t notices = 0;
+  for (const LogLine& l : s.log) notices += l.text == notice && l.level == LogLevel::Info;
+  EXPECT_EQ(notices, 1u) << "said once a run";
+  std::string config = readFile(f.dir / "scripts/ols.json");
+  EXPECT_NE(config.find("\"_generated_by\""), std::string::npos);
+  // The engine collection names the engine folder the toolchain lookup finds.
+  const std::string engine = Toolchain_EngineDir().path;
+  ASSERT_FALSE(engine.empty());
+  EXPECT_NE(config.find("{ \"name\": \"engine\", \"path\": \"" + engine + "\" }"), std::string::npos) << config;
+  codeHost.olsPath.clear();
   CodeTabs_CloseAll(s);
 }
 

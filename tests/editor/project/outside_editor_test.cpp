@@ -14,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "editor/build_run/toolchain.h"
 #include "editor/project/ols_config.h"
 #include "editor/project/outside_editor.h"
 #include "project_files.h"
@@ -173,4 +174,22 @@ TEST(OlsConfig, WrittenIntoScriptsOnlyAndNeverOverTheUsersFile) {
     EXPECT_EQ(Scripts_WriteOLSConfig(d.path.string(), paths), "") << c.what;
     EXPECT_EQ(readAll(d.path / "scripts/ols.json") != c.text, c.rewritten) << c.what;
   }
+}
+
+TEST(OlsConfig, PathsComeFromTheToolchainLookup) {
+  test_support::Temp_Dir d("ambervane_ols_tools");
+  fs::create_directories(d.path / "bin");
+  { std::ofstream(d.path / "bin/odin") << "#!/bin/sh\n"; }
+  fs::permissions(d.path / "bin/odin", fs::perms::owner_all);
+  const char* was = std::getenv("PATH");
+  const std::string oldPath = was ? was : "";
+  ::setenv("PATH", (d.path / "bin").c_str(), 1);
+  OlsPaths paths = Toolchain_OlsPaths();
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(paths.odinCommand, (d.path / "bin/odin").string()) << "the compiler on PATH";
+  EXPECT_TRUE(fs::exists(fs::path(paths.engineDir) / "player")) << paths.engineDir;
+  fs::create_directories(d.path / "project/scripts");
+  EXPECT_EQ(Scripts_WriteOLSConfig((d.path / "project").string(), paths), "");
+  const std::string text = readAll(d.path / "project/scripts/ols.json");
+  EXPECT_NE(text.find("\t\"odin_command\": \"" + paths.odinCommand + "\"\n}"), std::string::npos) << text;
 }

@@ -1,6 +1,5 @@
-// The undo classification of the families whose tools are not built yet
-// (their updates are generated placeholders). Each family's classification
-// moves into its tool's folder, beside its update, when the tool is built.
+// The undo classification of a node's scripts (attached, removed) and of its
+// event listeners, beside their updates in the inspector.
 // A message without a case here records no undo step.
 #include "editor/store/tool_handlers.h"
 
