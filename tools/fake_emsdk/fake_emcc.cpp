@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/fake_odin/fake_files.h"
+
 namespace {
 
 int fail(const std::string& why) {
@@ -30,14 +32,7 @@ int fail(const std::string& why) {
   return 2;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  out = ss.str();
-  return true;
-}
+using fake_tools::readFile;
 
 bool writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream o(path, std::ios::binary | std::ios::trunc);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "editor/build_run/player_main_odin.h"
+#include "fake_files.h"
 #include "shared_mode.h"
 
 namespace {
@@ -35,14 +36,7 @@ int fail(const std::string& why) {
   return 2;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  out = ss.str();
-  return true;
-}
+using fake_tools::readFile;
 
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
