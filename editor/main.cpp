@@ -14,6 +14,7 @@
 #include "editor/shell/init.h"
 #include "editor/shell/startup.h"
 #include "editor/store/update.h"
+#include "editor/gpu/code_link.h"
 #include "editor/gpu/preview_link.h"
 #include "editor/main_view/workspace_view.h"
 #include "editor/script_driver/script_driver.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   }
   SettingsLoad settings = Settings_Load(args.settingsPath);
   SharedGPU_LinkPreview();
+  SharedGPU_LinkCode();
   // Test scripts check the viewport's pixels.
   Viewport_KeepLastRender(!args.scriptPath.empty());
 

@@ -22,13 +22,23 @@ struct Code_Font::Face {
 };
 
 void surface_resize(Paint_Surface& s, int w, int h) {
+  s.backend = nullptr;
   s.width = std::max(w, 0);
   s.height = std::max(h, 0);
   s.pixels.assign(size_t(s.width) * size_t(s.height) * 4, 0);
   surface_unclip(s);
 }
 
+void surface_attach(Paint_Surface& s, Paint_Backend* backend, int w, int h) {
+  s.backend = backend;
+  s.width = std::max(w, 0);
+  s.height = std::max(h, 0);
+  s.pixels.clear();
+  surface_unclip(s);
+}
+
 void surface_clear(Paint_Surface& s, Color c) {
+  if (s.backend) return s.backend->clear(c);
   uint8_t px[4] = {c.r, c.g, c.b, 255};
   for (size_t i = 0; i < s.pixels.size(); i += 4) std::memcpy(&s.pixels[i], px, 4);
 }
@@ -58,6 +68,7 @@ void fill_rect(Paint_Surface& s, int x, int y, int w, int h, Color c) {
   int x0 = std::max(x, s.clip_x0), y0 = std::max(y, s.clip_y0);
   int x1 = std::min(x + w, s.clip_x1), y1 = std::min(y + h, s.clip_y1);
   if (x0 >= x1 || y0 >= y1 || c.a == 0) return;
+  if (s.backend) return s.backend->fill(x0, y0, x1 - x0, y1 - y0, c);
   for (int yy = y0; yy < y1; ++yy) {
     uint8_t* row = &s.pixels[(size_t(yy) * size_t(s.width) + size_t(x0)) * 4];
     if (c.a == 255) {
@@ -126,13 +137,15 @@ void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_to
     return;
   }
   int ox = int(std::lround(x)) + g.x0, oy = baseline + g.y0;
-  for (int yy = 0; yy < g.h; ++yy) {
-    int py = oy + yy;
-    if (py < s.clip_y0 || py >= s.clip_y1) continue;
-    for (int xx = 0; xx < g.w; ++xx) {
-      int px = ox + xx;
-      if (px < s.clip_x0 || px >= s.clip_x1) continue;
-      uint32_t a = uint32_t(g.alpha[size_t(yy) * size_t(g.w) + size_t(xx)]) * c.a / 255;
+  // The part of the bitmap inside the clip rectangle.
+  int x0 = std::max(ox, s.clip_x0), y0 = std::max(oy, s.clip_y0);
+  int x1 = std::min(ox + g.w, s.clip_x1), y1 = std::min(oy + g.h, s.clip_y1);
+  if (x0 >= x1 || y0 >= y1 || c.a == 0) return;
+  if (s.backend) return s.backend->glyph(f, cp, g, x0 - ox, y0 - oy, x0, y0, x1 - x0, y1 - y0, c);
+  for (int py = y0; py < y1; ++py) {
+    const uint8_t* cover = &g.alpha[size_t(py - oy) * size_t(g.w)];
+    for (int px = x0; px < x1; ++px) {
+      uint32_t a = uint32_t(cover[px - ox]) * c.a / 255;
       if (a) blend(&s.pixels[(size_t(py) * size_t(s.width) + size_t(px)) * 4], c, a);
     }
   }

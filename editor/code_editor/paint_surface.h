@@ -1,5 +1,7 @@
-// A CPU pixel surface the code editor paints into (RGBA8, sRGB, rows top to
-// bottom without gaps) and the monospaced font it draws text with.
+// The surface the code editor paints into, and the monospaced font it draws
+// text with. A surface either holds its own pixels (RGBA8, sRGB, rows top to
+// bottom without gaps) or hands every rectangle and glyph to a drawing
+// backend, such as a GPU render target; painting code is the same for both.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +14,38 @@
 
 namespace code_editor {
 
+struct Glyph;
+struct Code_Font;
+
+// Where a surface without pixels of its own draws. Everything arrives
+// clipped to the surface's clip rectangle, in surface pixels, in painting
+// order; blending is straight alpha over the bytes, as on the pixels.
+struct Paint_Backend {
+  virtual ~Paint_Backend() = default;
+  // Opaque fill of the whole surface.
+  virtual void clear(Color c) = 0;
+  virtual void fill(int x, int y, int w, int h, Color c) = 0;
+  // The part (sx, sy, w, h) of the glyph's coverage bitmap placed at (x, y),
+  // in colour c (its alpha scales the coverage). The glyph is the font's
+  // glyph for cp at the font's current size.
+  virtual void glyph(const Code_Font& f, uint32_t cp, const Glyph& g, int sx, int sy, int x, int y, int w, int h,
+                     Color c) = 0;
+  // Draws whatever the backend still holds back; called when painting ends.
+  virtual void finish() {}
+};
+
 struct Paint_Surface {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // width * height * 4
+  std::vector<uint8_t> pixels;  // width * height * 4; empty with a backend
+  Paint_Backend* backend = nullptr;
   // Clip rectangle: drawing outside it is dropped.
   int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
 };
 
+// Gives the surface its own pixels at this size (and no backend).
 void surface_resize(Paint_Surface& s, int w, int h);
+// Makes the surface a w x h view of the backend (no pixels of its own).
+void surface_attach(Paint_Surface& s, Paint_Backend* backend, int w, int h);
 void surface_clear(Paint_Surface& s, Color c);
 void surface_clip(Paint_Surface& s, int x, int y, int w, int h);
 void surface_unclip(Paint_Surface& s);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/store/code_host.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"
@@ -130,6 +131,8 @@ std::vector<uint8_t> GPUTarget_ReadPixels(const GPUTarget& t, int w, int h) {
 }
 
 void SharedGPU_Shutdown() {
+  // The code tabs' target and glyph atlas are the renderer's textures.
+  if (codeHost.gpu.release) codeHost.gpu.release();
   ambervane::DestroyRenderer(gpu.renderer);
   gpu = SharedGPU{};
 }

@@ -2,9 +2,12 @@
 // button, the banner of a file changed on disk under unsaved edits, the code
 // editor drawn as an image, and a status line. Once per frame it feeds the
 // window's captured events to the shown editor, checks its file on disk,
-// paints it in software and uploads the pixels.
+// paints it into the shared GPU target the canvas draws (or, without one, in
+// software, uploading the pixels when they changed).
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include "editor/store/code_host.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/image_cache.h"
+#include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/canvas.h"
@@ -214,13 +218,36 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   if (same && r && orvel::image_cache_find(r, kImageKey)) return;
   f.tab->renderKey = key;
   f.tab->lastRender = now;
+  code_editor::Code_Font* font = codeHost.font.face ? &codeHost.font : nullptr;
+  // The GPU path: straight into the shared target the canvas draws, no
+  // read-back and no upload.
+  if (r && r->device && codeHost.gpu.begin) {
+    if (code_editor::Paint_Backend* backend = codeHost.gpu.begin(r, w, h)) {
+      code_editor::Paint_Surface target;
+      code_editor::surface_attach(target, backend, w, h);
+      code_editor::editor_render(e, target, font);
+      codeHost.gpu.end();
+      codeHost.gpuUsed = true;
+      codeHost.lastRenderTab = f.tab;
+      codeHost.lastSize[0] = codeHost.renderSize[0] = w;
+      codeHost.lastSize[1] = codeHost.renderSize[1] = h;
+      return;
+    }
+  }
+  // The software path: the tab's own surface, uploaded when its pixels changed.
   if (f.tab->surface.width != w || f.tab->surface.height != h) code_editor::surface_resize(f.tab->surface, w, h);
-  code_editor::editor_render(e, f.tab->surface, codeHost.font.face ? &codeHost.font : nullptr);
+  code_editor::editor_render(e, f.tab->surface, font);
   uint64_t hash = fnv(f.tab->surface.pixels.data(), f.tab->surface.pixels.size());
+  if (codeHost.gpuUsed) codeHost.lastRenderTab = nullptr;  // the image no longer holds what the target drew
+  codeHost.gpuUsed = false;
+  codeHost.renderSize[0] = w;
+  codeHost.renderSize[1] = h;
   if (!r || !r->device) return;
   if (codeHost.lastRenderTab == f.tab && hash == codeHost.lastPixelHash && codeHost.lastSize[0] == w &&
       codeHost.lastSize[1] == h && orvel::image_cache_find(r, kImageKey))
     return;
+  // The GPU target, if one was made, gives the key up to this picture.
+  if (codeHost.gpu.release) codeHost.gpu.release();
   orvel::Image_Entry* entry = orvel::image_cache_find(r, kImageKey);
   bool ok = entry && entry->width == uint32_t(w) && entry->height == uint32_t(h) &&
             orvel::image_update_pixels(r, kImageKey, uint32_t(w), uint32_t(h), f.tab->surface.pixels);
@@ -234,6 +261,17 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   codeHost.lastPixelHash = hash;
   codeHost.lastSize[0] = w;
   codeHost.lastSize[1] = h;
+}
+
+// The GPU path's picture: the target is larger than the render (sizes round
+// up), so only its top-left rendered part is drawn over the canvas.
+void drawTarget(int* size, const orvel::Canvas_Painter& p) {
+  orvel::Image_Entry* e = orvel::image_cache_find(p.r, kImageKey);
+  if (!e) return;
+  float u = e->width > 0 ? std::min(float(size[0]), float(e->width)) / float(e->width) : 1.0f;
+  float v = e->height > 0 ? std::min(float(size[1]), float(e->height)) / float(e->height) : 1.0f;
+  const float uv0[2] = {0, 0}, uv1[2] = {u, v}, white[4] = {1, 1, 1, 1};
+  orvel::batch_push_image(p.r, e->dset, p.bounds, uv0, uv1, white, 0);
 }
 
 orvel::View canvasBuilder(orvel::Ctx<Msg>* ctx, Frame* f, orvel::Vec2 size) {
@@ -264,6 +302,11 @@ orvel::View canvasBuilder(orvel::Ctx<Msg>* ctx, Frame* f, orvel::Vec2 size) {
   if (w > 0 && h > 0) paint(ctx, *f, w, h, scale);
   codeHost.shownTab = f->tab;
   if (!ctx->renderer || !image_cache_find(ctx->renderer, kImageKey)) return View_Spacer{};
+  if (codeHost.gpuUsed) {
+    static const Widget_ID canvasId = widget_id_from_text("code-editor-gpu-canvas");
+    int* rendered = temp_new(std::array<int, 2>{w, h})->data();
+    return canvas(ctx, rendered, drawTarget, canvasId, size.x, size.y);
+  }
   View_Image img;
   img.path = kImageKey;
   img.size = size;

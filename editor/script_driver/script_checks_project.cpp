@@ -209,7 +209,7 @@ std::string shownCodeText(const State& s) {
 // background in red, green or blue: text, gutter and caret drawn on it.
 int64_t codeInked(const CodeHostTab& t) {
   const code_editor::Color bg = t.editor.theme.background;
-  const std::vector<uint8_t>& px = t.surface.pixels;
+  const std::vector<uint8_t> px = CodeHost_RenderPixels(t);
   int64_t inked = 0;
   for (size_t i = 0; i + 3 < px.size(); i += 4) inked += px[i] != bg.r || px[i + 1] != bg.g || px[i + 2] != bg.b;
   return inked;
@@ -470,8 +470,10 @@ const CheckRow kProjectChecks[] = {
        const CodeHostTab* t = CodeHost_Shown(c.s);
        return Check_Exact(c, Check_Bool(t && codeHost.lastRenderTab == t && codeInked(*t) > 500));
      }},
-    // The code tabs paint in software; the shared GPU renderer is not used for them yet.
-    {"code_render_path", [](const CheckCtx& c) { return Check_Exact(c, "software"); }},
+    // Which way the last code tab render went: the shared GPU renderer or the
+    // software surface.
+    {"code_render_path",
+     [](const CheckCtx& c) { return Check_Exact(c, codeHost.gpuUsed && codeHost.lastRenderTab ? "gpu" : "software"); }},
     {"code_state", codeState},
     {"code_lsp", Check_CodeLsp},
     {"code_servers", Check_CodeServers},

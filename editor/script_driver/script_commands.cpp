@@ -849,6 +849,17 @@ bool saveViewportRender(const ScriptLine& l) {
   return ok(l);
 }
 
+// The shown code tab's last picture (read back from the GPU target on that
+// path) as a PNG file.
+bool saveCodeRender(const State& s, const ScriptLine& l) {
+  const CodeHostTab* tab = CodeHost_Shown(s);
+  std::vector<uint8_t> px = tab ? CodeHost_RenderPixels(*tab) : std::vector<uint8_t>{};
+  if (px.empty()) return failed(l.line + ": not rendered");
+  std::string error = Script_SavePng(px, codeHost.renderSize[0], codeHost.renderSize[1], std::string(l.argText));
+  if (!error.empty()) return failed(l.line + ": " + error);
+  return ok(l);
+}
+
 // The current scene as the editor writes it, kept for the `scene_xml` check.
 bool keepSceneXml(const State& s, const ScriptLine& l) {
   const SceneDef* scene = State_CurrentScene(s);
@@ -938,8 +949,8 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     if (Script_CodeLanguageGesture(s, ctx, l, &done, &why)) return done ? ok(l) : failed(l.line + ": " + why);
   }
   if (n == "copy_into_project") return copyIntoProject(s, l);
-  if (n == "code_import_path" || n == "code_dialog_pick" || n == "save_code_render")
-    return notBuilt(l, "the code editor");
+  if (n == "save_code_render") return saveCodeRender(s, l);
+  if (n == "code_import_path" || n == "code_dialog_pick") return notBuilt(l, "the code editor");
   if (n == "save_viewport_render") return saveViewportRender(l);
   if (Script_IsViewportCommand(n)) return Script_RunViewportCommand(s, ctx, l);
   if (Script_IsToolCanvasCommand(n)) return Script_RunToolCanvasCommand(s, ctx, l);

@@ -61,6 +61,12 @@ CodeHostTab* CodeHost_Find(std::string_view path) {
   return nullptr;
 }
 
+std::vector<uint8_t> CodeHost_RenderPixels(const CodeHostTab& tab) {
+  if (!codeHost.gpuUsed) return tab.surface.pixels;
+  if (codeHost.lastRenderTab != &tab || !codeHost.gpu.readPixels) return {};
+  return codeHost.gpu.readPixels(codeHost.renderSize[0], codeHost.renderSize[1]);
+}
+
 CodeHostTab* CodeHost_Shown(const State& s) {
   if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return nullptr;
   return CodeHost_Find(s.code.tabs[size_t(s.code.active - 1)].path);

@@ -33,6 +33,25 @@ struct CodeHostTab {
   float fontPixels = 0;
 };
 
+// The code tabs' GPU drawing: the program installs these when it has the
+// shared GPU renderer (they stay empty in tests and tools without one).
+struct CodeGPU {
+  // Points the shared renderer at the target "code-editor-render" of at
+  // least w x h and returns the backend that paints into it; null when
+  // there is no shared renderer or no such target (the tab paints in
+  // software then).
+  // The UI framework's renderer is passed along: the target lives on its
+  // device and in its image cache.
+  code_editor::Paint_Backend* (*begin)(void* uiRenderer, int w, int h) = nullptr;
+  // Draws what is pending and points the renderer back at the screen.
+  void (*end)() = nullptr;
+  // R, G, B, A bytes of the target's top-left w x h; empty on failure.
+  std::vector<uint8_t> (*readPixels)(int w, int h) = nullptr;
+  // Lets go of the target, so the software path may put its own image
+  // under the same key.
+  void (*release)() = nullptr;
+};
+
 struct CodeHost {
   std::vector<std::unique_ptr<CodeHostTab>> tabs;  // opening order
   code_editor::Code_Font font;
@@ -43,6 +62,11 @@ struct CodeHost {
   const CodeHostTab* shownTab = nullptr;
   uint64_t lastPixelHash = 0;
   int lastSize[2] = {0, 0};
+  CodeGPU gpu;
+  // The last render went through the GPU backend (else the tab's surface).
+  bool gpuUsed = false;
+  // The last render's size in pixels (the GPU target may be larger).
+  int renderSize[2] = {0, 0};
   // Where the settings file's folder puts the code editor's own files
   // (keymap.json, theme.json); empty without a settings file.
   std::string configDir;
@@ -61,6 +85,10 @@ struct CodeHost {
 extern CodeHost codeHost;
 
 CodeHostTab* CodeHost_Find(std::string_view path);
+// The pixels of the tab's last render (R, G, B, A rows of renderSize): its
+// surface in software, a read-back of the target on the GPU path (only while
+// the target holds this tab); empty when there are none.
+std::vector<uint8_t> CodeHost_RenderPixels(const CodeHostTab& tab);
 // The tab shown in the centre area, if any.
 CodeHostTab* CodeHost_Shown(const State& s);
 std::string codeAbsolutePath(const std::string& path);

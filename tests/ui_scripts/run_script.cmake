@@ -149,6 +149,12 @@ if(text MATCHES "# audio: none")
   set(ENV{SDL_DISKAUDIOFILE} ${WORK}/device.raw)
 endif()
 
+# "# gpu-share: off" keeps the shared GPU renderer away (EDITOR_GPU_SHARE=0):
+# the scene preview and the code tabs draw in software.
+if(text MATCHES "# gpu-share: off")
+  set(ENV{EDITOR_GPU_SHARE} 0)
+endif()
+
 # "# settings: FILE" starts the editor with a copy of FILE (beside the
 # scripts) as its editor.ini, which the Settings dialog may then rewrite.
 set(settings_args)

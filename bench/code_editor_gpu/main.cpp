@@ -1,0 +1,105 @@
+// A full repaint of a 1440 x 900 code tab through the shared GPU renderer
+// (goal <= 8 ms), with the software repaint of the same tab as the peer.
+// Two figures for the GPU path: the painting calls up to the submission
+// (what the frame pays), and the same with the target read back, which
+// waits for the device to finish. Needs a Vulkan device (lavapipe will do):
+//   bench_code_editor_gpu [runs]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "code_editor/editor.h"
+#include "code_editor/editor_paint.h"
+#include "code_editor/paint_surface.h"
+#include "editor/gpu/code_link.h"
+#include "editor/gpu/shared_gpu.h"
+#include "editor/store/code_host.h"
+#include "orvel/render/renderer.h"
+
+using namespace code_editor;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kW = 1440, kH = 900;
+
+template <class F>
+double medianMs(int runs, F&& f) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto t0 = Clock::now();
+    f();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+std::string sourceLine(int i) {
+  switch (i % 6) {
+    case 0: return "update_" + std::to_string(i) + " :: proc(p: ^Player, dt: f32) -> bool {";
+    case 1: return "\tp.speed += 1.5 * dt // keep moving, \"fast\"";
+    case 2: return "\tif len(p.name) > MAX_NAME { return false }";
+    case 3: return "\tfmt.println(\"hello\", p.name, 0x1F, 3.14)";
+    case 4: return "\treturn true";
+    default: return "}";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::max(std::atoi(argv[1]), 3) : 30;
+  orvel::Renderer ui;
+  orvel::Renderer_Options o;
+  if (!orvel::renderer_init_headless(&ui, o)) {
+    std::printf("no Vulkan device: nothing measured\n");
+    return 1;
+  }
+  ambervane_editor::gpu.frameworkRenderer = &ui;
+  ambervane_editor::SharedGPU_LinkCode();
+  Code_Font font;
+  code_font_open(font, 14);
+  Editor e;
+  editor_init(e);
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += sourceLine(i) + "\n";
+  buffer_set_text(e.buffer, text);
+  e.show_title_bar = false;
+  editor_apply_font(e, font);
+  editor_fit(e, kW, kH);
+
+  Paint_Surface soft;
+  surface_resize(soft, kW, kH);
+  double software = medianMs(runs, [&] { editor_render(e, soft, &font); });
+
+  auto& hooks = ambervane_editor::codeHost.gpu;
+  auto gpuFrame = [&] {
+    Paint_Backend* b = hooks.begin(&ui, kW, kH);
+    if (!b) return false;
+    Paint_Surface target;
+    surface_attach(target, b, kW, kH);
+    editor_render(e, target, &font);
+    hooks.end();
+    return true;
+  };
+  if (!gpuFrame()) {
+    std::printf("the shared GPU renderer could not be made: nothing measured\n");
+    return 1;
+  }
+  double submitted = medianMs(runs, gpuFrame);
+  double finished = medianMs(runs, [&] {
+    gpuFrame();
+    hooks.readPixels(1, 1);
+  });
+  std::printf(
+      "full repaint 1440x900 on the GPU path: %.3f ms to submit, %.3f ms finished (goal <= 8 ms); "
+      "software peer %.3f ms\n",
+      submitted, finished, software);
+  ambervane_editor::SharedGPU_Shutdown();
+  orvel::renderer_destroy(&ui);
+  return 0;
+}
