@@ -20,6 +20,7 @@
 
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
+#include "../bench_code_text.h"
 
 using namespace code_editor;
 using Clock = std::chrono::steady_clock;
@@ -29,35 +30,6 @@ extern char** environ;
 namespace {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-template <class F>
-double median(int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    auto t0 = Clock::now();
-    f();
-    ms.push_back(msSince(t0));
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
-
-std::string sourceLine(int i) {
-  switch (i % 6) {
-    case 0: return "update_" + std::to_string(i) + " :: proc(p: ^Player, dt: f32) -> bool {";
-    case 1: return "\tp.speed += 1.5 * dt // keep moving, \"fast\"";
-    case 2: return "\tif len(p.name) > MAX_NAME { return false }";
-    case 3: return "\tfmt.println(\"hello\", p.name, 0x1F, 3.14)";
-    case 4: return "\treturn true";
-    default: return "}";
-  }
-}
-
-std::string bigText(size_t lines) {
-  std::string t;
-  for (size_t i = 0; i < lines; ++i) t += sourceLine(int(i)) + "\n";
-  return t;
-}
 
 // Runs a program with its output to a file (GNU grep stops at the first
 // match when its output is /dev/null); milliseconds, -1 when it could not run.
@@ -89,25 +61,25 @@ int main() {
   // Full repaint of a 1440 x 900 tab.
   Editor e;
   editor_init(e);
-  buffer_set_text(e.buffer, bigText(200000));
+  buffer_set_text(e.buffer, bench_support::CodeSourceText(200000));
   e.show_title_bar = false;
   editor_apply_font(e, font);
   Paint_Surface s;
   surface_resize(s, 1440, 900);
   editor_fit(e, 1440, 900);
-  double repaint = median(30, [&] { editor_render(e, s, &font); });
+  double repaint = bench_support::MedianMs(30, [&] { editor_render(e, s, &font); });
   std::printf("full repaint 1440x900: %.3f ms (goal <= 8 ms)\n", repaint);
 
   // A frame at line 100,000 while typing there (cached tokenizer states).
   e.buffer.cursors[0].caret = {100000, 3};
   editor_ensure_cursor_visible(e);
   editor_render(e, s, &font);
-  double frame = median(30, [&] {
+  double frame = bench_support::MedianMs(30, [&] {
     editor_type(e, "x");
     editor_render(e, s, &font);
   });
   std::printf("frame at line 100,000 after a keystroke: %.3f ms (goal <= 2 ms)\n", frame);
-  double widest = median(30, [&] {
+  double widest = bench_support::MedianMs(30, [&] {
     editor_type(e, "y");
     editor_max_visual_width(e);
   });
@@ -115,7 +87,7 @@ int main() {
 
   // Find in 10 MB against GNU grep.
   std::string ten;
-  while (ten.size() < (10u << 20)) ten += bigText(6000);
+  while (ten.size() < (10u << 20)) ten += bench_support::CodeSourceText(6000);
   std::string path = "/tmp/bench_code_editor_" + std::to_string(getpid()) + ".txt";
   std::ofstream(path, std::ios::binary) << ten;
   Buffer big = buffer_init();
@@ -138,8 +110,9 @@ int main() {
   };
   for (const Case& c : cases) {
     size_t n = 0;
-    double ours = median(5, [&] { n = find_matches(big.lines, c.needle, c.match_case, false, c.regex).ranges.size(); });
-    double peer = median(5, [&] { timeProgram(c.grep); });
+    double ours = bench_support::MedianMs(
+        5, [&] { n = find_matches(big.lines, c.needle, c.match_case, false, c.regex).ranges.size(); });
+    double peer = bench_support::MedianMs(5, [&] { timeProgram(c.grep); });
     std::printf("find %s in 10 MB (%zu matches, capped at 10000): %.1f ms, grep %.1f ms, %.2fx (goal <= %.0fx)\n",
                 c.what, n, ours, peer, peer > 0 ? ours / peer : 0.0, c.goal);
   }
@@ -148,7 +121,7 @@ int main() {
   // Replace all of 10,000 matches and undo it.
   Editor r;
   editor_init(r);
-  buffer_set_text(r.buffer, bigText(60000));
+  buffer_set_text(r.buffer, bench_support::CodeSourceText(60000));
   r.find.find_query = "MAX_NAME";
   r.find.find_replacement = "LIMIT";
   auto t0 = Clock::now();
@@ -159,14 +132,14 @@ int main() {
   // One key at 10,000 cursors.
   Editor m;
   editor_init(m);
-  buffer_set_text(m.buffer, bigText(10000));
+  buffer_set_text(m.buffer, bench_support::CodeSourceText(10000));
   m.buffer.cursors.clear();
   for (int i = 0; i < 10000; ++i) {
     Cursor c;
     c.caret = c.anchor = {i, 1};
     m.buffer.cursors.push_back(c);
   }
-  double key = median(9, [&] { editor_type(m, "k"); });
+  double key = bench_support::MedianMs(9, [&] { editor_type(m, "k"); });
   std::printf("typing one key at 10,000 cursors: %.2f ms (goal <= 50 ms)\n", key);
   return 0;
 }

@@ -5,7 +5,6 @@
 // waits for the device to finish. Needs a Vulkan device (lavapipe will do):
 //   bench_code_editor_gpu [runs]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,36 +17,13 @@
 #include "editor/gpu/shared_gpu.h"
 #include "editor/store/code_host.h"
 #include "orvel/render/renderer.h"
+#include "../bench_code_text.h"
 
 using namespace code_editor;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr int kW = 1440, kH = 900;
-
-template <class F>
-double medianMs(int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    auto t0 = Clock::now();
-    f();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
-
-std::string sourceLine(int i) {
-  switch (i % 6) {
-    case 0: return "update_" + std::to_string(i) + " :: proc(p: ^Player, dt: f32) -> bool {";
-    case 1: return "\tp.speed += 1.5 * dt // keep moving, \"fast\"";
-    case 2: return "\tif len(p.name) > MAX_NAME { return false }";
-    case 3: return "\tfmt.println(\"hello\", p.name, 0x1F, 3.14)";
-    case 4: return "\treturn true";
-    default: return "}";
-  }
-}
 
 }  // namespace
 
@@ -65,16 +41,14 @@ int main(int argc, char** argv) {
   code_font_open(font, 14);
   Editor e;
   editor_init(e);
-  std::string text;
-  for (int i = 0; i < 200000; ++i) text += sourceLine(i) + "\n";
-  buffer_set_text(e.buffer, text);
+  buffer_set_text(e.buffer, bench_support::CodeSourceText(200000));
   e.show_title_bar = false;
   editor_apply_font(e, font);
   editor_fit(e, kW, kH);
 
   Paint_Surface soft;
   surface_resize(soft, kW, kH);
-  double software = medianMs(runs, [&] { editor_render(e, soft, &font); });
+  double software = bench_support::MedianMs(runs, [&] { editor_render(e, soft, &font); });
 
   auto& hooks = ambervane_editor::codeHost.gpu;
   auto gpuFrame = [&] {
@@ -90,8 +64,8 @@ int main(int argc, char** argv) {
     std::printf("the shared GPU renderer could not be made: nothing measured\n");
     return 1;
   }
-  double submitted = medianMs(runs, gpuFrame);
-  double finished = medianMs(runs, [&] {
+  double submitted = bench_support::MedianMs(runs, gpuFrame);
+  double finished = bench_support::MedianMs(runs, [&] {
     gpuFrame();
     hooks.readPixels(1, 1);
   });
