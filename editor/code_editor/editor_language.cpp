@@ -748,6 +748,8 @@ uint64_t editor_language_paint_key(const Editor& e) {
   return h;
 }
 
+Language_Geometry editor_language_geometry(const Editor& e) { return {metrics(e), anchors(e), panelBottom(e)}; }
+
 std::string editor_language_status(const Editor& e, bool server_found) {
   lsp::Lsp_Status st = lsp::lsp_supervisor_status(e.lsp.server);
   if (st == lsp::Lsp_Status::Off && !server_found) return "off (no ols)";

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "code_editor/editor.h"
+#include "code_editor/lsp/popups.h"
 #include "code_editor/paint_surface.h"
 
 namespace code_editor {
@@ -42,6 +43,14 @@ void draw_code_line(Editor& e, Paint_Surface& s, Code_Font& font, std::string_vi
 void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font);
 // A key that changes when anything the language features paint changes.
 uint64_t editor_language_paint_key(const Editor& e);
+// Where the language popups and the bottom panel hang, as painting and hit
+// testing place them: the text area, the anchors, the panel's end.
+struct Language_Geometry {
+  lsp::Popup_Metrics metrics;
+  lsp::Popup_Anchors anchors;
+  float panel_bottom = 0;
+};
+Language_Geometry editor_language_geometry(const Editor& e);
 // "Language server: running", or "off (no ols)" when none was found.
 std::string editor_language_status(const Editor& e, bool server_found);
 

@@ -1,12 +1,15 @@
-// Writing the editor's state snapshot and reading one value back by path.
+// Writing the editor's state snapshot (the language features' popups, lists
+// and counts among it) and reading one value back by path.
 #include "code_editor/state_json.h"
 
 #include <cstdio>
 
 #include "code_editor/config_files.h"
+#include "code_editor/editor_language.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
 #include "code_editor/lsp/json.h"
+#include "code_editor/lsp/popups.h"
 #include "code_editor/tool_windows.h"
 #include "engine/json5/json5.h"
 
@@ -41,26 +44,65 @@ struct Obj {
 };
 
 std::string pos(Pos p) { return "[" + std::to_string(p.line) + "," + std::to_string(p.col) + "]"; }
+std::string pos(lsp::Byte_Pos p) { return pos(Pos{p.line, p.col}); }
 std::string rect(Rect r) { return "[" + num(r.x) + "," + num(r.y) + "," + num(r.w) + "," + num(r.h) + "]"; }
+std::string rect(lsp::Rect r) { return rect(Rect{r.x, r.y, r.w, r.h}); }
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t k = 0; k < lines.size(); ++k) out += (k ? "\n" : "") + lines[k];
+  return out;
+}
+std::string docText(const std::vector<lsp::Doc_Line>& lines) {
+  std::vector<std::string> texts;
+  for (const lsp::Doc_Line& l : lines) texts.push_back(l.text);
+  return joined(texts);
+}
 std::string strings(const std::vector<std::string>& v) {
   std::string out = "[";
   for (size_t k = 0; k < v.size(); ++k) out += (k ? "," : "") + quote(v[k]);
   return out + "]";
 }
 
-const char* mouseZone(const Editor& e) {
+const char* lspZoneName(lsp::Lsp_Zone z) {
+  switch (z) {
+    case lsp::Lsp_Zone::Peek: return "Peek";
+    case lsp::Lsp_Zone::Code_Actions: return "Code_Actions";
+    case lsp::Lsp_Zone::Completion_Docs: return "Completion_Docs";
+    case lsp::Lsp_Zone::Completion: return "Completion";
+    case lsp::Lsp_Zone::Signature: return "Signature";
+    case lsp::Lsp_Zone::Hover: return "Hover";
+    case lsp::Lsp_Zone::Diag_Tooltip: return "Diag_Tooltip";
+    case lsp::Lsp_Zone::Problems: return "Problems";
+    case lsp::Lsp_Zone::References: return "References";
+    default: return nullptr;
+  }
+}
+
+// The zone under the mouse, the topmost first: the palette, a tool window,
+// the peek, the context menu, the find bar, the language popups, the
+// scrollbars, then the text area with the bottom panel under its rows.
+const char* mouseZone(Editor& e) {
   float x = e.mouse_pos[0], y = e.mouse_pos[1];
-  if (e.window != Editor_Window::Text) return "Tool_Window";
   int rows = 0;
   if (editor_palette_layout(e, &rows).contains(x, y)) return "Palette";
+  if (e.window != Editor_Window::Text) return "Tool_Window";
+  Language_Geometry g = editor_language_geometry(e);
+  lsp::Lsp_Zone lz = lsp::Lsp_HitTest(e.lsp, e.buffer.lines, g.metrics, g.anchors, g.panel_bottom, x, y).zone;
+  if (lz == lsp::Lsp_Zone::Peek) return "Peek";
   if (editor_context_menu_layout(e).contains(x, y)) return "Context_Menu";
   if (editor_find_layout(e).contains(x, y)) return "Find";
+  bool panel = lz == lsp::Lsp_Zone::Problems || lz == lsp::Lsp_Zone::References;
+  if (lz != lsp::Lsp_Zone::None && !panel) return lspZoneName(lz);
+  Scrollbar_Layout bars = editor_scrollbar_layout(e);
+  if ((bars.v_shown && bars.v_track.contains(x, y)) || (bars.h_shown && bars.h_track.contains(x, y)))
+    return "Scrollbar";
+  float left = e.text_origin[0], top = e.text_origin[1];
   float gutter = float(editor_gutter_width(e));
-  float right = gutter + e.char_width * float(e.visible_cols);
-  float bottom = e.text_origin[1] + e.line_height * float(editor_text_rows(e));
-  if (y < e.text_origin[1] || x < 0) return "Outside";
-  if (x >= right || y >= bottom) return x < right + 12 || y < bottom + 12 ? "Scrollbar" : "Outside";
-  return x < gutter ? "Gutter" : "Text";
+  if (x < left || y < top || x >= left + gutter + e.char_width * float(e.visible_cols) ||
+      y >= top + e.line_height * float(e.visible_rows))
+    return "Outside";
+  if (panel) return lspZoneName(lz);
+  return x < left + gutter ? "Gutter" : "Text";
 }
 
 const char* dragName(const Editor& e) {
@@ -80,6 +122,194 @@ std::string lspStatus(const Editor& e) {
   if (!sv.lsp_enabled) return "off";
   return sv.client.initialized ? "running" : "starting";
 }
+
+// The language features' members, each as one JSON value. They read the
+// popups where painting places them (Language_Geometry).
+struct Language_Snapshot {
+  Editor& e;
+  const lsp::Editor_Lsp& L;
+  const lsp::Client& client;
+  bool enabled;
+  const std::vector<std::string>& lines;
+  Language_Geometry g;
+  lsp::Popup_Layout popups;
+
+  Language_Snapshot(Editor& ed, const std::vector<std::string>& doc_lines)
+      : e(ed),
+        L(ed.lsp),
+        client(ed.lsp.server.client),
+        enabled(ed.lsp.server.lsp_enabled),
+        lines(doc_lines),
+        g(editor_language_geometry(ed)),
+        popups(lsp::editor_popup_layout(ed.lsp, g.metrics, g.anchors.caret_x, g.anchors.caret_y, g.anchors.anchor_x)) {}
+
+  std::string server() const {
+    Obj o;
+    o.b("enabled", enabled);
+    o.b("initialized", enabled && client.initialized);
+    o.b("doc_open", enabled && L.sync.doc_open);
+    o.b("synced", enabled && L.sync.synced_version == uint64_t(e.buffer.version));
+    o.i("pending_requests", enabled ? int64_t(client.pending.size()) : 0);
+    int64_t held = 0;
+    if (enabled && !L.sync.uri.empty()) {
+      auto it = client.diagnostics.find(lsp::uri_key(L.sync.uri));
+      if (it != client.diagnostics.end()) held = int64_t(it->second.size());
+    }
+    o.i("diagnostics", held);
+    o.str("status", lspStatus(e));
+    o.i("crashes", L.server.supervisor.crashes);
+    o.i("restarts", L.server.supervisor.restarts);
+    return o.done();
+  }
+
+  std::string completion() const {
+    const lsp::Completion_Popup& p = L.completion;
+    const auto& items = client.completion_items;
+    auto labelAt = [&](size_t k) {
+      int i = p.filtered[k];
+      return i >= 0 && size_t(i) < items.size() ? items[size_t(i)].label : std::string();
+    };
+    Obj o;
+    o.b("active", p.active);
+    o.b("waiting", p.waiting);
+    o.b("visible", p.shown());
+    o.raw("anchor", pos(p.anchor));
+    std::string prefix;
+    if (p.active &&
+        !lsp::completion_prefix(lines, p, bp(e.buffer.cursors.front().caret), int(e.buffer.cursors.size()), &prefix))
+      prefix.clear();
+    o.str("prefix", prefix);
+    o.i("selected", p.selected);
+    o.str("selected_label", p.shown() && p.selected >= 0 && size_t(p.selected) < p.filtered.size()
+                                ? labelAt(size_t(p.selected))
+                                : std::string());
+    o.i("count", int64_t(p.filtered.size()));
+    std::vector<std::string> shown;
+    for (size_t k = 0; k < p.filtered.size() && k < 25; ++k) shown.push_back(labelAt(k));
+    o.raw("items", strings(shown));
+    o.raw("rect", rect(popups.completion_rect));
+    lsp::Rect r;
+    std::vector<lsp::Doc_Line> doc;
+    bool docShown = lsp::editor_completion_doc_layout(L, g.metrics, popups, &r, &doc);
+    o.str("doc", docShown ? docText(doc) : std::string());
+    o.b("incomplete", enabled && client.completion_incomplete);
+    return o.done();
+  }
+
+  std::string signature() const {
+    const lsp::Signature_Popup& p = L.signature;
+    lsp::Signature_Parts parts;
+    bool visible = lsp::Editor_Lsp_SignatureParts(L, &parts);
+    Obj o;
+    o.b("active", p.active);
+    o.b("waiting", p.waiting);
+    o.b("visible", visible);
+    o.str("label", visible ? parts.before + parts.active + parts.after : std::string());
+    o.str("active_param", visible ? parts.active : std::string());
+    o.raw("rect", rect(popups.signature_rect));
+    return o.done();
+  }
+
+  std::string diagnostics() const {
+    std::string out = "[";
+    for (const lsp::Diag& d : L.overlay.entries) {
+      Obj o;
+      o.raw("range", "[" + std::to_string(d.start.line) + "," + std::to_string(d.start.col) + "," +
+                         std::to_string(d.end.line) + "," + std::to_string(d.end.col) + "]");
+      o.str("severity", lsp::Diag_SeverityWord(d.severity));
+      o.b("unnecessary", d.unnecessary);
+      o.b("deprecated", d.deprecated);
+      o.str("message", d.message);
+      o.str("source", d.source);
+      out += (out.size() > 1 ? "," : "") + o.done();
+    }
+    return out + "]";
+  }
+
+  std::string counts() const {
+    int64_t n[5] = {};
+    for (const lsp::Diag& d : L.overlay.entries)
+      if (d.severity >= 1 && d.severity <= 4) n[d.severity]++;
+    Obj o;
+    o.i("errors", n[1]);
+    o.i("warnings", n[2]);
+    o.i("infos", n[3]);
+    o.i("hints", n[4]);
+    return o.done();
+  }
+
+  std::string tooltip() const {
+    static const char* const kSources[] = {"none", "mouse", "keyboard"};
+    lsp::Rect r;
+    std::vector<lsp::Tip_Line> tip;
+    bool visible = lsp::editor_diag_tooltip_layout(L, lines, g.metrics, g.anchors.tip_x, g.anchors.tip_y, &r, &tip);
+    std::vector<std::string> texts;
+    for (const lsp::Tip_Line& t : tip) texts.push_back(t.text);
+    Obj o;
+    o.b("hover_armed", L.mouse.armed);
+    o.raw("hover_cell", pos(L.mouse.cell));
+    o.f("hover_ms", L.mouse.armed ? double(lsp::Lsp_NowNanos() - L.mouse.since) / 1e6 : 0.0);
+    o.b("visible", visible);
+    o.str("source", visible ? kSources[std::min<size_t>(size_t(L.tip_source), 2)] : "");
+    o.str("text", visible ? joined(texts) : std::string());
+    o.raw("rect", rect(visible ? r : lsp::Rect{}));
+    return o.done();
+  }
+
+  std::string problems() const {
+    std::vector<lsp::Problem> list = lsp::Problems_Build(L.overlay, client, enabled, L.sync.doc_key);
+    std::vector<std::string> rows;
+    for (const lsp::Problem& p : list) {
+      size_t slash = p.key.rfind('/');
+      std::string file = slash == std::string::npos ? p.key : p.key.substr(slash + 1);
+      if (file.empty()) file = ".";
+      rows.push_back(file + ":" + std::to_string(p.line + 1) + ":" + std::to_string(p.column + 1) + " " +
+                     lsp::Diag_SeverityWord(p.severity) + ": " + p.message);
+    }
+    Obj o;
+    o.b("open", L.problems_open);
+    o.i("count", int64_t(list.size()));
+    o.raw("rows", strings(rows));
+    return o.done();
+  }
+
+  std::string codeActions() const {
+    std::vector<std::string> titles;
+    if (enabled)
+      for (const lsp::Code_Action& a : client.code_actions) titles.push_back(a.title);
+    Obj o;
+    o.b("active", L.actions.open);
+    o.b("visible", L.actions.open && !L.actions.waiting);
+    o.i("selected", L.actions.selected);
+    o.raw("titles", strings(titles));
+    o.i("last_applied", L.actions.last_applied);
+    o.i("last_skipped", L.actions.last_skipped);
+    return o.done();
+  }
+
+  std::string snippet() const {
+    const lsp::Snippet_Run& run = L.snippet;
+    bool on = run.active && run.stop_index >= 0 && size_t(run.stop_index) < run.stops.size();
+    Obj o;
+    o.b("active", run.active);
+    o.i("stop_index", on ? run.stops[size_t(run.stop_index)].index : 0);
+    o.i("stops", run.active ? int64_t(run.stops.size()) : 0);
+    return o.done();
+  }
+
+  std::string hover() const {
+    lsp::Rect r;
+    std::vector<lsp::Doc_Line> doc;
+    bool visible = lsp::editor_hover_layout(L, g.metrics, g.anchors.hover_x, g.anchors.hover_y, &r, &doc);
+    Obj o;
+    o.b("visible", visible);
+    o.str("text", visible ? docText(doc) : std::string());
+    o.raw("rect", rect(visible ? r : lsp::Rect{}));
+    return o.done();
+  }
+
+  static lsp::Byte_Pos bp(Pos p) { return {int(p.line), int(p.col)}; }
+};
 
 void render(const ambervane::Json5Doc& d, uint32_t i, bool quoted, std::string* out) {
   const ambervane::Json5Node& n = d.nodes[i];
@@ -140,24 +370,20 @@ std::string editor_state_json(Editor& e) {
   o.raw("mouse", mouse.done());
   o.str("current_line", c0.caret.line < buffer_line_count(b) ? std::string(buffer_line(b, c0.caret.line)) : "");
   o.raw("scroll", "[" + std::to_string(e.scroll_line) + "," + std::to_string(e.scroll_col) + "]");
-  const lsp::Lsp_Server& sv = e.lsp.server;
-  Obj lspObj;
-  lspObj.b("enabled", sv.lsp_enabled);
-  lspObj.b("initialized", sv.lsp_enabled && sv.client.initialized);
-  lspObj.b("doc_open", sv.lsp_enabled && e.lsp.sync.doc_open);
-  lspObj.b("synced", sv.lsp_enabled && e.lsp.sync.synced_version == uint64_t(b.version));
-  lspObj.str("status", lspStatus(e));
-  lspObj.i("crashes", sv.supervisor.crashes);
-  lspObj.i("restarts", sv.supervisor.restarts);
-  o.raw("lsp", lspObj.done());
-  int counts[5] = {};
-  for (const lsp::Diag& d : e.lsp.overlay.entries) counts[std::clamp(d.severity, 0, 4)]++;
-  Obj dc;
-  dc.i("errors", counts[1]);
-  dc.i("warnings", counts[2]);
-  dc.i("infos", counts[3]);
-  dc.i("hints", counts[4]);
-  o.raw("diagnostic_counts", dc.done());
+  // The diagnostics overlay is brought up to date first, as a frame would.
+  lsp::Lsp_Doc_View view = editor_language_view(e);
+  lsp::Diag_Overlay_Refresh(e.lsp.overlay, e.lsp.server.client, e.lsp.server.lsp_enabled, e.lsp.sync.doc_key,
+                            e.lsp.server.supervisor.crashes, *view.lines);
+  Language_Snapshot lang(e, *view.lines);
+  o.raw("lsp", lang.server());
+  o.raw("completion", lang.completion());
+  o.raw("signature", lang.signature());
+  o.raw("diagnostics", lang.diagnostics());
+  o.raw("diagnostic_counts", lang.counts());
+  o.raw("tooltip", lang.tooltip());
+  o.raw("problems", lang.problems());
+  o.raw("code_actions", lang.codeActions());
+  editor_find_refresh(e);  // the results follow the query and the text, as a frame's would
   const Find_State& f = e.find;
   Obj find;
   find.b("open", f.find_open);
@@ -174,6 +400,8 @@ std::string editor_state_json(Editor& e) {
   find.str("status", f.find_open ? editor_find_status(e) : std::string());
   find.raw("rect", rect(editor_find_layout(e)));
   o.raw("find", find.done());
+  o.raw("snippet", lang.snippet());
+  o.raw("hover", lang.hover());
   Obj menu;
   Rect mr = editor_context_menu_layout(e);
   menu.b("open", mr.w > 0);
@@ -204,7 +432,14 @@ std::string editor_state_json(Editor& e) {
   o.raw("palette", pal.done());
   o.str("window", editor_window_name(e.window));
   Obj km;
-  if (e.window == Editor_Window::Keymap) {
+  if (e.window != Editor_Window::Keymap) {
+    km.str("filter", "");
+    km.i("selected", 0);
+    km.str("selected_title", "");
+    km.b("capturing", false);
+    km.i("rows", 0);
+    km.raw("items", "[]");
+  } else {
     std::vector<Keymap_Row> rows = editor_keymap_rows(e);
     km.str("filter", e.keymap_filter);
     km.i("selected", e.keymap_selected);
@@ -235,7 +470,11 @@ std::string editor_state_json(Editor& e) {
   te.str("hex", e.theme_hex);
   o.raw("theme_editor", te.done());
   Obj ut;
-  if (e.window == Editor_Window::Utilities) {
+  if (e.window != Editor_Window::Utilities) {
+    ut.i("selected", 0);
+    ut.raw("actions", "[]");
+    ut.raw("info", "[]");
+  } else {
     ut.i("selected", e.utilities_selected);
     std::vector<std::string> titles;
     for (int u = 0; u < kUtilityCount; ++u) titles.push_back(utility_title(e, Utility(u)));

@@ -317,7 +317,10 @@ bool Editor_Lsp_ApplyCodeAction(Editor_Lsp& e, const Lsp_Doc_View& v, std::vecto
   Code_Action_Popup& a = e.actions;
   const auto& list = e.server.client.code_actions;
   if (!a.open || a.waiting || list.empty()) return false;
-  *edits = Code_Action_Edits(list[size_t(std::clamp(a.selected, 0, int(list.size()) - 1))], e.sync.doc_key, *v.lines);
+  const Code_Action& chosen = list[size_t(std::clamp(a.selected, 0, int(list.size()) - 1))];
+  *edits = Code_Action_Edits(chosen, e.sync.doc_key, *v.lines);
+  a.last_applied = int(edits->size());
+  a.last_skipped = int(chosen.edits.size() - edits->size());
   a.open = false;
   return true;
 }

@@ -63,6 +63,10 @@ struct Code_Action_Popup {
   int seen_seq = 0;
   Byte_Pos pos;
   int selected = 0;
+  // What the last applied action did: edits made in this document, and
+  // edits left out because they belong to other documents.
+  int last_applied = 0;
+  int last_skipped = 0;
 };
 
 enum class Nav_Kind : uint8_t { None = 0, Definition = 1, Peek = 2, References = 3 };
