@@ -1,7 +1,9 @@
 // Scene building: a 10,000-node scene file of mixed kinds read into records,
 // then built into a live scene and destroyed again, many times over. Prints
 // the fastest and the median time of each; the goal for build + destroy is
-// under 15 ms.
+// under 15 ms. The peer is the same build + destroy with every node's arena
+// block taken at once, as it was when each node's arena made its first block
+// with the node.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,21 +68,29 @@ int main() {
     if (i == 0) data = std::move(d);
   }
   Game game;
-  size_t built = 0;
-  for (int i = 0; i < 40; ++i) {
+  size_t built = 0, withBlock = 0;
+  std::vector<double> peer;
+  for (int i = 0; i < 80; ++i) {
+    const bool takeBlocks = i % 2 == 1;  // interleaved, so load hits both alike
     auto t0 = Clock::now();
     Scene scene;
     Scene_Init(&scene);
     scene.game = &game;
     built = Scene_Build(&scene, data, "", false).size();
     Scene_ProcessQueues(&scene);
+    if (takeBlocks) {
+      for (Node* n : scene.nodes) n->arena->allocate(1, 1);
+    } else if (i == 0) {
+      for (Node* n : scene.nodes) withBlock += n->arena->hasBlock() ? 1 : 0;
+    }
     Scene_Destroy(&scene);
-    build.push_back(Ms(Clock::now() - t0));
+    (takeBlocks ? peer : build).push_back(Ms(Clock::now() - t0));
   }
   Game_ReleaseBuildCaches(&game);
   std::filesystem::remove(file);
-  std::printf("scene of %zu nodes\n", built);
+  std::printf("scene of %zu nodes, %zu of them with an arena block\n", built, withBlock);
   Report("read the scene file", read);
   Report("build + destroy (goal < 15 ms)", build);
+  Report("peer: every node with its block", peer);
   return 0;
 }

@@ -69,27 +69,55 @@ void Node_Init(Node* node, std::pmr::memory_resource* arena) {
   std::construct_at(&node->moreScripts, arena);
 }
 
+NodeArena::~NodeArena() {
+  if (!blocks_) return;
+  // The first block's header is the block's start: release the later
+  // blocks, then the first.
+  blocks_->~monotonic_buffer_resource();
+  std::free(first_);
+}
+
+namespace {
+// The first block holds the block list's header, then its usable bytes.
+constexpr size_t kBlockHeader = (sizeof(std::pmr::monotonic_buffer_resource) + 15) & ~size_t{15};
+
+size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+}  // namespace
+
+void* NodeArena::do_allocate(size_t bytes, size_t align) {
+  if (!blocks_) {
+    void* raw = std::aligned_alloc(16, kBlockHeader + kNodeArenaFirstBlock);
+    if (!raw) throw std::bad_alloc();
+    first_ = raw;
+    blocks_ = new (raw) std::pmr::monotonic_buffer_resource(static_cast<char*>(raw) + kBlockHeader,
+                                                            kNodeArenaFirstBlock, std::pmr::new_delete_resource());
+  }
+  return blocks_->allocate(bytes, align);
+}
+
 namespace {
 
-// The arena header sits at the start of its first block; the node record
-// follows it in the same block.
-struct NodeArenaBlock {
-  NodeArena resource;
+// The arena's header sits at the start of one heap allocation and the node
+// record follows it, aligned for the record; the arena's blocks come later,
+// on its first use.
+struct NodeMemory {
+  NodeArena* arena = nullptr;
+  void* record = nullptr;
 };
-constexpr size_t kArenaHeader = (sizeof(NodeArenaBlock) + 15) & ~size_t{15};
 
-NodeArena* createNodeArena(void*& rawOut) {
-  void* raw = std::aligned_alloc(16, kArenaHeader + kNodeArenaFirstBlock);
-  if (!raw) return nullptr;
-  auto* block = new (raw) NodeArenaBlock{
-      NodeArena(static_cast<char*>(raw) + kArenaHeader, kNodeArenaFirstBlock, std::pmr::new_delete_resource())};
-  rawOut = raw;
-  return &block->resource;
+NodeMemory allocateNodeMemory(size_t size, size_t align) {
+  const size_t a = align < 16 ? 16 : align;
+  const size_t offset = roundUp(sizeof(NodeArena), a);
+  if (size > (size_t{1} << 30)) return {};  // no kind is near this; refuse rather than overflow
+  void* raw = std::aligned_alloc(a, roundUp(offset + size, a));
+  if (!raw) return {};
+  return {new (raw) NodeArena(), static_cast<char*>(raw) + offset};
 }
 
 void destroyNodeArena(NodeArena* arena) {
-  // The header is the block's start: release the later blocks, then the first.
-  void* raw = reinterpret_cast<NodeArenaBlock*>(arena);
+  // The arena is the allocation's start: its blocks go first, then the
+  // allocation with the record in it.
+  void* raw = arena;
   arena->~NodeArena();
   std::free(raw);
 }
@@ -97,23 +125,16 @@ void destroyNodeArena(NodeArena* arena) {
 }  // namespace
 
 Node* allocateNode(Scene* scene, const TypeInfo* type, void (*construct)(void*), bool addToScene) {
-  void* raw = nullptr;
-  NodeArena* arena = createNodeArena(raw);
-  if (!arena) Log_Fatal(fmt::format("Failed to allocate node {}", type->name));
   size_t size = type->size, align = type->align < 8 ? 8 : type->align;
   ScriptInfo* over = nodeTypeOverride;
   if (over && static_cast<size_t>(over->size) >= type->size) {
     size = static_cast<size_t>(over->size);
     if (static_cast<size_t>(over->align) > align) align = static_cast<size_t>(over->align);
   }
-  void* mem = nullptr;
-  try {
-    mem = arena->allocate(size, align);
-  } catch (const std::bad_alloc&) { mem = nullptr; }
-  if (!mem) {
-    destroyNodeArena(arena);
-    Log_Fatal(fmt::format("Failed to allocate node {}", type->name));
-  }
+  NodeMemory m = allocateNodeMemory(size, align);
+  if (!m.record) Log_Fatal(fmt::format("Failed to allocate node {}", type->name));
+  NodeArena* arena = m.arena;
+  void* mem = m.record;
   std::memset(mem, 0, size);
   construct(mem);
   Node* node = static_cast<Node*>(mem);

@@ -66,11 +66,33 @@ struct NodeScript {
   std::pmr::vector<std::pmr::string> nodePaths;  // path texts of node fields, one per field
 };
 
-// A node's own arena. The node record is its first allocation; the node's
-// lists, listener arrays and script data come from it too, so freeing the
-// arena frees them all at once.
-using NodeArena = std::pmr::monotonic_buffer_resource;
+// A node's own growing arena: the node's lists, listener arrays and script
+// data come from it, so freeing the arena frees them all at once. Its first
+// block (kNodeArenaFirstBlock usable bytes, 16-byte aligned) is taken from
+// the heap on the arena's first use, and later blocks grow from there; a
+// node that never allocates (a plain sprite) costs no block at all. The
+// arena's header and the node record share one heap allocation sized to
+// the record.
 inline constexpr size_t kNodeArenaFirstBlock = 4096;
+class NodeArena final : public std::pmr::memory_resource {
+ public:
+  NodeArena() = default;
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+  ~NodeArena() override;
+  // Whether the first block was taken (anything was allocated).
+  bool hasBlock() const { return first_ != nullptr; }
+  // Usable bytes of the first block, 0 before the first use.
+  size_t firstBlockBytes() const { return first_ ? kNodeArenaFirstBlock : 0; }
+
+ private:
+  void* do_allocate(size_t bytes, size_t align) override;
+  void do_deallocate(void*, size_t, size_t) override {}  // freed with the arena
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  void* first_ = nullptr;
+  std::pmr::monotonic_buffer_resource* blocks_ = nullptr;  // lives at the start of first_
+};
 
 struct Node {
   Uuid id;

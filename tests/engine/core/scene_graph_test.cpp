@@ -210,6 +210,44 @@ TEST(NodeRecord, PendingTypeOverrideIsConsumedOnce) {
   EXPECT_EQ(CreateNode2D(s.get())->type, &Node::Type);
 }
 
+// A node's arena takes its first block only when something is allocated
+// from it; the block keeps its size and the record stays aligned.
+TEST(NodeRecord, ArenaBlockAppearsOnFirstUse) {
+  struct Case {
+    const char* what;
+    void (*use)(Scene* s, Node* n);
+    bool block;
+  };
+  const Case cases[] = {
+      {"a node that keeps nothing", [](Scene*, Node*) {}, false},
+      {"a name and a position",
+       [](Scene*, Node* n) {
+         n->name = "A rather long name that leaves the small buffer";
+         n->position = {3, 4};
+       },
+       false},
+      {"a child", [](Scene* s, Node* n) { Node_AddChild(n, CreateNode2D(s)); }, true},
+      {"a group", [](Scene*, Node* n) { n->groups.emplace_back("enemies"); }, true},
+      {"a listener", [](Scene*, Node* n) { Event_Subscribe(&n->onEnter, nullptr, nullptr); }, true},
+      {"more than the first block holds",
+       [](Scene*, Node* n) {
+         for (int i = 0; i < 3; ++i) n->arena->allocate(3000, 16);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    TestScene s;
+    Node* n = CreateNode2D(s.get());
+    ASSERT_NE(n->arena, nullptr) << c.what;
+    EXPECT_FALSE(n->arena->hasBlock()) << c.what << ": fresh";
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(n) % alignof(Node), 0u) << c.what;
+    c.use(s.get(), n);
+    EXPECT_EQ(n->arena->hasBlock(), c.block) << c.what;
+    EXPECT_EQ(n->arena->firstBlockBytes(), c.block ? kNodeArenaFirstBlock : 0u) << c.what;
+    // The scene frees the node and whatever its arena holds.
+  }
+}
+
 // --- queues -------------------------------------------------------------------
 
 namespace {
