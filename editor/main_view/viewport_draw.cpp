@@ -46,6 +46,12 @@ std::vector<Rect>& placedLabels() {
   return placed;
 }
 
+// Labels drawn this frame (the placed ones are placedLabels()).
+size_t& drawnLabels() {
+  static thread_local size_t drawn = 0;
+  return drawn;
+}
+
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -216,8 +222,21 @@ Rect ViewportLabel_Place(std::vector<Rect>& placed, Rect want) {
 void ViewportLabel_Draw(Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y, orvel::Color c) {
   orvel::Text_Size sz = orvel::measure_text(r, text, th.font_xs, 0);
   Rect at = ViewportLabel_Place(placedLabels(), Rect{x - 2, y - 1, sz.w + 4, sz.h + 2});
+  // A crowd of labels pushes its later members down past the canvas, where
+  // the clip hides them: they keep their place among the others but put
+  // nothing into the batch.
+  Rect clip;
+  if (orvel::current_clip(r, &clip) && !overlaps(at, clip)) return;
+  ++drawnLabels();
   fill(r, at, {0, 0, 0, 0.5f}, 3);
   textAt(r, th, text, at.x + 2, at.y + 1, c);
+}
+
+ViewportLabelCount ViewportLabel_LastFrame() { return {placedLabels().size(), drawnLabels()}; }
+
+void ViewportLabel_BeginFrame() {
+  placedLabels().clear();
+  drawnLabels() = 0;
 }
 
 orvel::Color Viewport_Srgb(uint32_t rgb, float a) {
@@ -239,7 +258,7 @@ void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter) {
   const Rect clip{R.x + kRulerSize, R.y + kRulerSize, R.w - kRulerSize, R.h - kRulerSize};
   const ViewportState& v = d.state->viewport;
   const bool zoomed = v.zoom > 0;
-  placedLabels().clear();
+  ViewportLabel_BeginFrame();
   if (clip.w > 0 && clip.h > 0) {
     orvel::push_clip(r, clip);
     drawBackground(d, r, clip);

@@ -60,6 +60,15 @@ orvel::Rect ViewportLabel_Place(std::vector<orvel::Rect>& placed, orvel::Rect wa
 // among the texts drawn so far in this frame.
 void ViewportLabel_Draw(orvel::Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y,
                         orvel::Color c);
+// The labels of the last painted frame: how many took a place among the
+// others and how many of them were drawn (a label pushed down past the
+// canvas by a crowd above it is placed but not drawn).
+struct ViewportLabelCount {
+  size_t placed = 0, drawn = 0;
+};
+ViewportLabelCount ViewportLabel_LastFrame();
+// Forgets the labels placed so far: the painter starts each frame with it.
+void ViewportLabel_BeginFrame();
 // Colour of a node kind's overlay (linear RGBA).
 orvel::Color kindColor(ambervane::SceneNodeKind kind);
 // #rrggbb (sRGB) as linear RGBA.

@@ -26,6 +26,7 @@
 #include "editor/main_view/mixer_widgets.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/main_view/status_bar.h"
+#include "editor/main_view/viewport_view.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/audio_preview.h"
 #include "editor/store/browser_rows.h"
@@ -497,6 +498,14 @@ const CheckRow kChecks[] = {
     {"widget_inside", widgetInside},
     {"widget_bottom_near", widgetBottomNear},
     {"row_visible", rowVisible},
+    // The viewport's node labels: "N placed, all drawn" or "N placed, some
+    // below the canvas" (those put nothing into the frame).
+    {"viewport_labels",
+     [](const CheckCtx& c) {
+       ViewportLabelCount n = ViewportLabel_LastFrame();
+       return Check_Exact(
+           c, std::to_string(n.placed) + " placed, " + (n.drawn == n.placed ? "all drawn" : "some below the canvas"));
+     }},
     {"scrolled",
      [](const CheckCtx& c) {
        std::vector<std::string> w = Check_Words(c.expected);

@@ -72,4 +72,10 @@ void pop_clip(Renderer* r) {
   clip_open_range(r, st.empty() ? Rect{0, 0, (float)t->fb_size[0], (float)t->fb_size[1]} : st.back());
 }
 
+bool current_clip(const Renderer* r, Rect* out) {
+  if (!r || !r->cur || r->cur->batch.clip_stack.empty()) return false;
+  if (out) *out = r->cur->batch.clip_stack.back();
+  return true;
+}
+
 }  // namespace orvel

@@ -10,5 +10,8 @@ struct Renderer;
 void push_clip(Renderer* r, Rect rect);
 // No-op on an empty stack.
 void pop_clip(Renderer* r);
+// The top of the clip stack (what can still show), or false on an empty
+// stack, where the whole target shows.
+bool current_clip(const Renderer* r, Rect* out);
 
 }  // namespace orvel

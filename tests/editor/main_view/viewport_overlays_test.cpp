@@ -14,6 +14,7 @@
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/clip.h"
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
 #include "orvel/text/text.h"
@@ -139,6 +140,68 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
     EXPECT_EQ(meeting(built, clip), meeting(all, clip)) << "triangles that show";
     EXPECT_EQ(meeting(all, clip) > 0, c.shows);
     if (!c.shows) { EXPECT_EQ(b.vertices.size(), verticesBefore) << "nothing built for an overlay outside"; }
+  }
+}
+
+// A crowd of unbounded nodes on a few spots: their labels stack downwards,
+// and those pushed below the canvas keep their place but put nothing into
+// the batch, so the batch holds only labels that show, however big the crowd.
+TEST(ViewportOverlays, LabelsACrowdPushesBelowTheCanvasAreNotBuilt) {
+  struct Crowd {
+    const char* what;
+    int nodes;
+    bool allDrawn;
+  };
+  const Crowd crowds[] = {
+      {"a few labels, all in view", 5, true},
+      {"more labels than the canvas holds", 200, false},
+      {"ten times as many", 2000, false},
+  };
+  size_t drawnAtTwoHundred = 0;
+  for (const Crowd& c : crowds) {
+    SCOPED_TRACE(c.what);
+    test_support::Cpu_Window win(1000, 800);
+    State s;
+    s.project.gameSize = {1280, 720};
+    SceneDef scene;
+    scene.name = "Main";
+    std::vector<NodeDef> nodes;
+    for (int i = 0; i < c.nodes; ++i)
+      nodes.push_back(node(("Crowd" + std::to_string(i)).c_str(), K::Node2D, -1, {float(100 * (i % 3)), 100}));
+    scene.nodes = nodes;
+    s.project.scenes.push_back(scene);
+    s.currentScene = 0;
+    s.viewport.zoom = 1;
+    s.viewport.size = {800, 600};
+    s.viewport.pan = {400, 300};
+    std::vector<NodeShape> shapes;
+    Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
+    ViewportData d;
+    d.state = &s;
+    d.shapes = shapes;
+    const orvel::Rect canvas{0, 0, 800 + kRulerSize, 600 + kRulerSize};
+    const orvel::Rect clip{kRulerSize, kRulerSize, 800, 600};
+    orvel::Batch& b = win.t.batch;
+    const size_t first = b.vertices.size();
+    ViewportLabel_BeginFrame();
+    orvel::push_clip(&win.r, clip);
+    Viewport_DrawNodeOverlays(d, &win.r, canvas);
+    orvel::pop_clip(&win.r);
+    const auto [placed, drawn] = ViewportLabel_LastFrame();
+    EXPECT_EQ(placed, size_t(c.nodes)) << "every label takes its place";
+    EXPECT_EQ(drawn == placed, c.allDrawn);
+    if (c.nodes == 200) drawnAtTwoHundred = drawn;
+    if (c.nodes == 2000) EXPECT_EQ(drawn, drawnAtTwoHundred) << "the canvas, not the crowd, bounds what is drawn";
+    size_t glyphs = 0, outside = 0;  // glyph corners
+    for (size_t v = first; v < b.vertices.size(); ++v) {
+      const orvel::Vertex& q = b.vertices[v];
+      if (q.kind != orvel::VERTEX_KIND_GLYPH) continue;
+      ++glyphs;
+      const float x = q.pos[0], y = q.pos[1];
+      if (x < clip.x - 20 || x > clip.x + clip.w + 20 || y < clip.y - 20 || y > clip.y + clip.h + 20) ++outside;
+    }
+    EXPECT_GT(glyphs, 0u);
+    EXPECT_EQ(outside, 0u) << "no glyph of a label below the canvas";
   }
 }
 
