@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "base/heap_trim.h"
 #include "base/parallel_for.h"
 #include "editor/project/export_settings.h"
 #include "editor/project/component_edit.h"
@@ -58,6 +59,10 @@ void checkSceneName(Project& p, SceneDef& scene, std::vector<std::string>& warni
 // and nodes (its node elements, counted in the text) before it is parsed;
 // the first file that goes over stops the load. Safe across the reading
 // threads.
+// Projects of at least this many nodes give the reading's freed memory back
+// to the system when loaded (smaller ones leave too little to matter).
+constexpr uint64_t kTrimAfterNodes = 20000;
+
 struct ProjectBudget {
   std::atomic<uint64_t> bytes{0};
   std::atomic<uint64_t> nodes{0};
@@ -262,7 +267,11 @@ std::string Project_LoadComponent(const std::string& folder, const std::string& 
   return loadComponent(folder, path, out, nullptr);
 }
 
-ProjectLoadResult Project_Load(const std::string& folder) {
+namespace {
+
+// Project_Load's work; `nodesRead` is the number of nodes its scene files
+// held.
+ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   ProjectLoadResult r;
   // 1-2. The project file.
   const std::string projectPath = ambervane::JoinPath(folder, "project.xml");
@@ -411,6 +420,19 @@ ProjectLoadResult Project_Load(const std::string& folder) {
   // Viewport guides, now that the component scenes are in the list.
   Guides_Load(p);
   r.project = std::move(p);
+  nodesRead = budget.nodes.load();
+  return r;
+}
+
+}  // namespace
+
+ProjectLoadResult Project_Load(const std::string& folder) {
+  uint64_t nodes = 0;
+  ProjectLoadResult r = loadProject(folder, nodes);
+  // The readers' texts, documents and scratch records are gone now; on a
+  // large project they leave tens of megabytes of holes between the
+  // scenes' records, resident until handed back.
+  if (nodes >= kTrimAfterNodes) ambervane::Heap_ReturnFree();
   return r;
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "base/heap_trim.h"
 #include "editor/viewport/preview_data.h"
 #include "editor/viewport/scene_signature.h"
 #include "engine/core/game.h"
@@ -56,6 +57,9 @@ bool failReadBack = false;
 std::vector<SDL_Event> gameEvents;
 
 constexpr av::Color kClearColor{16, 18, 24, 255};
+// Scenes of at least this many nodes hand the memory of their build records
+// back to the system after a rebuild.
+constexpr size_t kReturnFreeAfterNodes = 5000;
 constexpr av::Color kDefaultAmbient{40, 42, 60, 255};
 constexpr float kMinZoom = 0.05f, kMaxZoom = 32;
 // Offsets of the view beyond this put the whole game area far outside any
@@ -212,6 +216,12 @@ void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
   std::vector<av::Node*> built = av::Scene_Build(preview.scene, data, state.project.folder, false);
   // The maps held this build's records only.
   Preview_ReleaseProvided(game);
+  // The records the scene was built from are done with. For a large scene
+  // they are tens of megabytes (the engine's full records); the freed heap
+  // goes back to the system instead of staying resident beside the scene.
+  const bool large = data.nodes.size() >= kReturnFreeAfterNodes;
+  data = {};
+  if (large) ambervane::Heap_ReturnFree();
   av::Scene_ProcessQueues(preview.scene);
   for (av::Node* n : built)
     if (av::Animator* a = av::Node_As<av::Animator>(n)) a->started = true;  // no autoplay in the preview
