@@ -127,21 +127,46 @@ static void flatten(const std::vector<std::vector<int64_t>>& children, int64_t n
   }
 }
 
-bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition position, int64_t* newIndex) {
-  const int64_t n = count(scene);
-  if (newIndex) *newIndex = node;
-  if (node < 0 || node >= n) return false;
-  if (!scene.component.empty()) {
-    if (target == -1) return false;
-    if (position != DropPosition::Inside && target == 0) return false;
-    if (target < 0 || target >= n) return false;
-  } else if (target != -1 && (target < 0 || target >= n)) {
-    return false;
-  }
-  if (target >= node && target <= node + Scene_DescendantCount(scene, node)) return false;
+// The world transform of one node: its chain of earlier parents multiplied
+// from the top, the same products Scene_WorldTransforms makes for it.
+static Transform2D worldOf(const SceneDef& scene, int64_t index) {
+  std::vector<int64_t> chain{index};
+  for (int64_t i = index, p = scene.nodes[static_cast<size_t>(i)].parent; p >= 0 && p < i;
+       i = p, p = scene.nodes[static_cast<size_t>(i)].parent)
+    chain.push_back(p);
+  Transform2D w = localTransform(scene.nodes[static_cast<size_t>(chain.back())]);
+  for (size_t k = chain.size() - 1; k-- > 0;) w = mul(w, localTransform(scene.nodes[static_cast<size_t>(chain[k])]));
+  return w;
+}
 
+// The new order of a well-formed list: the node's subtree is one block, and
+// the tree's depth-first walk after the move puts it whole before the
+// original index `at` (Before: the target; After or Inside: past the
+// target's subtree; top level: the end).
+static std::vector<int64_t> blockMoveOrder(const SceneDef& scene, int64_t node, int64_t target, DropPosition position) {
+  const int64_t n = count(scene);
+  const int64_t end = node + Scene_DescendantCount(scene, node) + 1;
+  int64_t at = n;
+  if (target >= 0) at = position == DropPosition::Before ? target : target + Scene_DescendantCount(scene, target) + 1;
+  std::vector<int64_t> order;
+  order.reserve(static_cast<size_t>(n));
+  auto span = [&](int64_t a, int64_t b) {
+    for (int64_t i = a; i < b; ++i) order.push_back(i);
+  };
+  if (at <= node) {
+    span(0, at), span(node, end), span(at, node), span(end, n);
+  } else {
+    span(0, node), span(end, at), span(node, end), span(at, n);
+  }
+  return order;
+}
+
+// The new order of any list: the children lists rebuilt with the node moved
+// and walked depth first from the top.
+static std::vector<int64_t> treeWalkOrder(const SceneDef& scene, int64_t node, int64_t target, DropPosition position,
+                                          int64_t newParent) {
+  const int64_t n = count(scene);
   const NodeList& read = scene.nodes;
-  const auto world = Scene_WorldTransforms(scene);
   std::vector<std::vector<int64_t>> children(static_cast<size_t>(n + 1));
   for (int64_t i = 0; i < n; ++i) {
     int64_t p = read[static_cast<size_t>(i)].parent;
@@ -156,17 +181,9 @@ bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition 
         break;
       }
   }
-  int64_t newParent;
-  if (target == -1) {
-    children[static_cast<size_t>(n)].push_back(node);
-    newParent = -1;
-  } else if (position == DropPosition::Inside) {
-    children[static_cast<size_t>(target)].push_back(node);
-    if (!read[static_cast<size_t>(target)].expanded) scene.nodes[static_cast<size_t>(target)].expanded = true;
-    newParent = target;
+  if (target == -1 || position == DropPosition::Inside) {
+    children[static_cast<size_t>(target == -1 ? n : target)].push_back(node);
   } else {
-    int64_t tp = read[static_cast<size_t>(target)].parent;
-    newParent = tp >= 0 && tp < n ? tp : -1;
     auto& list = children[static_cast<size_t>(newParent >= 0 ? newParent : n)];
     size_t at = list.size();
     for (size_t i = 0; i < list.size(); ++i)
@@ -188,6 +205,38 @@ bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition 
     for (int64_t i = 0; i < n; ++i)
       if (!seen[static_cast<size_t>(i)]) order.push_back(i);
   }
+  return order;
+}
+
+bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition position, int64_t* newIndex) {
+  const int64_t n = count(scene);
+  if (newIndex) *newIndex = node;
+  if (node < 0 || node >= n) return false;
+  if (!scene.component.empty()) {
+    if (target == -1) return false;
+    if (position != DropPosition::Inside && target == 0) return false;
+    if (target < 0 || target >= n) return false;
+  } else if (target != -1 && (target < 0 || target >= n)) {
+    return false;
+  }
+  if (target >= node && target <= node + Scene_DescendantCount(scene, node)) return false;
+
+  const NodeList& read = scene.nodes;
+  const Transform2D W = worldOf(scene, node);
+  int64_t newParent = -1;
+  if (target >= 0 && position == DropPosition::Inside) {
+    newParent = target;
+  } else if (target >= 0) {
+    int64_t tp = read[static_cast<size_t>(target)].parent;
+    newParent = tp >= 0 && tp < n ? tp : -1;
+  }
+  const Transform2D P = newParent >= 0 ? worldOf(scene, newParent) : Transform2D{};
+  // A well-formed list moves the subtree as one block; the walk over
+  // rebuilt children lists gives the same order and also mends a damaged list.
+  std::vector<int64_t> order = Scene_ListIsWellFormed(scene) ? blockMoveOrder(scene, node, target, position)
+                                                             : treeWalkOrder(scene, node, target, position, newParent);
+  if (target >= 0 && position == DropPosition::Inside && !read[static_cast<size_t>(target)].expanded)
+    scene.nodes[static_cast<size_t>(target)].expanded = true;
   std::vector<int64_t> newOf(static_cast<size_t>(n));
   for (int64_t k = 0; k < n; ++k) newOf[static_cast<size_t>(order[static_cast<size_t>(k)])] = k;
   std::vector<int64_t> oldParent(static_cast<size_t>(n));
@@ -204,10 +253,8 @@ bool Scene_MoveNode(SceneDef& scene, int64_t node, int64_t target, DropPosition 
   }
 
   // Keep the node's world transform under its new parent.
-  Transform2D W = world[static_cast<size_t>(node)];
   Transform2D L = W;
   if (newParent >= 0) {
-    const Transform2D& P = world[static_cast<size_t>(newParent)];
     float det = P.x.x * P.y.y - P.y.x * P.x.y;
     if (std::fabs(det) >= 1e-12f) {
       Transform2D inv;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -196,6 +198,80 @@ TEST(NodeList, RandomEditsStayWellFormed) {
         break;
     }
     ASSERT_TRUE(Scene_ListIsWellFormed(s)) << "step " << step << ": " << shape(s);
+  }
+}
+
+// The tree's order after a move worked out the plain way: children lists
+// with the node moved, walked depth first. Moves of well-formed lists must
+// give exactly this order, parents and world transform (the move shifts the
+// subtree as one block instead).
+static SceneDef referenceMove(const SceneDef& in, int64_t node, int64_t target, DropPosition pos) {
+  const int64_t n = int64_t(in.nodes.size());
+  std::vector<std::vector<int64_t>> kids(static_cast<size_t>(n + 1));
+  for (int64_t i = 0; i < n; ++i)
+    if (i != node) kids[size_t(in.nodes[size_t(i)].parent < 0 ? n : in.nodes[size_t(i)].parent)].push_back(i);
+  int64_t newParent = target < 0 ? -1 : pos == DropPosition::Inside ? target : in.nodes[size_t(target)].parent;
+  auto& list = kids[size_t(newParent < 0 ? n : newParent)];
+  if (target < 0 || pos == DropPosition::Inside) {
+    list.push_back(node);
+  } else {
+    auto it = std::find(list.begin(), list.end(), target);
+    list.insert(pos == DropPosition::After ? it + 1 : it, node);
+  }
+  std::vector<int64_t> order;
+  std::function<void(int64_t)> walk = [&](int64_t p) {
+    for (int64_t k : kids[size_t(p)]) {
+      order.push_back(k);
+      walk(k);
+    }
+  };
+  walk(n);
+  std::vector<int64_t> newOf(static_cast<size_t>(n));
+  for (int64_t k = 0; k < n; ++k) newOf[size_t(order[size_t(k)])] = k;
+  SceneDef out;
+  for (int64_t k = 0; k < n; ++k) {
+    NodeDef d = in.nodes[size_t(order[size_t(k)])];
+    int64_t p = order[size_t(k)] == node ? newParent : d.parent;
+    d.parent = p < 0 ? -1 : newOf[size_t(p)];
+    out.nodes.push_back(std::move(d));
+  }
+  return out;
+}
+
+TEST(NodeList, MovesMatchTheTreeWalk) {
+  uint32_t seed = 777;
+  auto rnd = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 300; ++round) {
+    // A random well-formed list: each node's parent is one of the open
+    // ancestors of the node before it, or none.
+    SceneDef s;
+    std::vector<int64_t> open;
+    const uint32_t count = 2 + rnd(30);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!open.empty()) open.resize(rnd(uint32_t(open.size()) + 1));
+      NodeDef d = NodeDef_Make("n" + std::to_string(i), SceneNodeKind::Node2D, open.empty() ? -1 : open.back());
+      d.position = {float(rnd(100)), float(rnd(100))};
+      d.rotation = float(rnd(4)) * 30;
+      s.nodes.push_back(std::move(d));
+      open.push_back(int64_t(i));
+    }
+    const int64_t node = rnd(count), target = int64_t(rnd(count + 1)) - 1;
+    const auto pos = DropPosition(rnd(3));
+    const std::string what = "round " + std::to_string(round) + " " + shape(s) + " move " + std::to_string(node) +
+                             " to " + std::to_string(target) + " pos " + std::to_string(int(pos));
+    const bool allowed = !(target >= node && target <= node + Scene_DescendantCount(s, node));
+    SceneDef want = allowed ? referenceMove(s, node, target, pos) : s;
+    const auto worldBefore = Scene_WorldTransforms(s)[size_t(node)];
+    int64_t ni = -1;
+    ASSERT_EQ(Scene_MoveNode(s, node, target, pos, &ni), allowed) << what;
+    ASSERT_EQ(shape(s), shape(want)) << what;
+    if (!allowed) continue;
+    const auto worldAfter = Scene_WorldTransforms(s)[size_t(ni)];
+    EXPECT_NEAR(worldAfter.origin.x, worldBefore.origin.x, 0.01) << what;
+    EXPECT_NEAR(worldAfter.origin.y, worldBefore.origin.y, 0.01) << what;
   }
 }
 
