@@ -4,6 +4,7 @@
 
 #include "editor/project/node_list.h"
 #include "editor/project/scene_writer.h"
+#include "engine/records/scene_node_write.h"
 
 namespace ambervane_editor {
 
@@ -75,13 +76,32 @@ bool rootDiffers(const SceneDef& s, const SavedScene& saved) {
 
 bool hasChildren(const NodeList& nodes, size_t i) { return i + 1 < nodes.size() && nodes[i + 1].parent == int64_t(i); }
 
+// Characters an attribute value holds as they are: printable ASCII other
+// than the five the writer escapes.
+bool writtenAsIs(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c >= 0x7f || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
+  return true;
+}
+
+// Every element carries the name, and an element's text gives back each
+// attribute's value: two names written as they are and unequal make unequal
+// texts, whatever else the records hold. Renaming (a keystroke at a time in
+// the inspector) is then known to differ without writing either element.
+static_assert(ambervane::NodeAttr_Policy(ambervane::NodeAttr::name) == ambervane::WritePolicy::Always);
+bool namesWriteDifferently(const NodeDef& a, const NodeDef& b) {
+  return a.name != b.name && writtenAsIs(a.name) && writtenAsIs(b.name);
+}
+
 // Position i's element differs from the saved one's (same count and parents).
 bool nodeDiffers(const SceneDef& s, const SavedScene& saved, size_t i) {
   if (s.nodes.boxAt(i) == saved.nodes.boxAt(i)) return false;
-  // Records are compared by their text: equal records may write different
-  // texts (0 and -0) and unequal ones the same (a NaN never equals itself).
   const NodeDef& now = s.nodes[i];
   const NodeDef& then = saved.nodes.nodeAt(i);
+  if (namesWriteDifferently(now, then)) return true;
+  // Otherwise records are compared by their text: equal records may write
+  // different texts (0 and -0) and unequal ones the same (a NaN never equals
+  // itself).
   thread_local std::string a, b;
   a.clear();
   b.clear();

@@ -69,6 +69,10 @@ struct ProjectChange {
 using UndoChange = std::variant<std::monostate, NodeChange, SceneChange, ProjectChange>;
 
 struct UndoCommand {
+  // Built in place at the end of the list and filled at once: a provided
+  // constructor keeps value-initialisation from zeroing the whole record
+  // (two node records' worth of bytes) first.
+  UndoCommand() {}
   std::string label;
   uint64_t scene = 0;  // identity of the scene that was current before the message
   int64_t primaryBefore = -1;

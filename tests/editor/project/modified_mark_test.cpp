@@ -88,7 +88,8 @@ SceneDef randomScene(std::mt19937& rng, int count, bool component) {
 
 void randomEdit(std::mt19937& rng, SceneDef& s) {
   const float values[] = {0.0f, -0.0f, 1.0f, 2.5f, std::numeric_limits<float>::quiet_NaN()};
-  const char* names[] = {"N0", "N1", "Other", "N2"};
+  // Names the writer escapes, and one that is another's escaped text.
+  const char* names[] = {"N0", "N1", "Other", "N2", "A&B", "A&amp;B", "N\"1"};
   const size_t n = s.nodes.size();
   const size_t i = n ? rng() % n : 0;
   switch (rng() % 10) {
@@ -97,7 +98,7 @@ void randomEdit(std::mt19937& rng, SceneDef& s) {
       if (n) s.nodes[i].position.x = values[rng() % 5];
       break;
     case 2:
-      if (n) s.nodes[i].name = names[rng() % 4];
+      if (n) s.nodes[i].name = names[rng() % 7];
       break;
     case 3:
       if (n) s.nodes[i].expanded = !s.nodes[i].expanded;
