@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <memory>
 
 #include "editor/store/selection.h"
 #include "editor/store/snapshot.h"
@@ -126,7 +126,9 @@ void History_Commit(BeforeSnapshot& b, State& s) {
   int64_t now = g_clock();
   const NodeDef* nodeAfter = nullptr;
   const SceneDef* sceneAfter = nullptr;
-  std::optional<ProjectSnapshot> projectAfter;
+  // On the heap: a project snapshot is kilobytes that a node or scene step
+  // would otherwise clear on the stack at every message.
+  std::unique_ptr<ProjectSnapshot> projectAfter;
   if (b.cls.kind == ChangeKind::Node || b.cls.kind == ChangeKind::Scene) {
     int64_t at = Project_SceneIndex(s.project, b.scene);
     if (at < 0) return;
@@ -141,7 +143,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
     }
   } else {
     SceneDef_AssignIds(s.project.scenes);
-    projectAfter.emplace(takeProjectSnapshot(s));
+    projectAfter = std::make_unique<ProjectSnapshot>(takeProjectSnapshot(s));
     if (Snapshot_ProjectsEqual(std::get<ProjectSnapshot>(b.part), *projectAfter)) return;
   }
   s.editVersion += 1;
