@@ -90,6 +90,13 @@ int main() {
   std::printf("browser rows, searching \"%s\" (%zu rows): %.4f ms per frame\n", b.browser.search.c_str(), listed,
               search);
 
+  // Peer: one undo snapshot of the whole list taken and compared with the
+  // list, the least a step that may reshape the scene can do.
+  volatile bool same = false;
+  double snapshotPeer = msPer(20, [&](int) {
+    NodeListSnapshot snap(s.project.scenes[0].nodes);
+    same = snap == s.project.scenes[0].nodes;
+  });
   auto op = [&](const char* what, auto&& send) {
     double ms = msPer(
         20,
@@ -98,7 +105,10 @@ int main() {
           History_Step(s, true);  // back to the same scene, so every round measures the same work
         },
         5);
-    std::printf("%s with its undo snapshot (and the undo): %.3f ms (goal <= 2 ms)\n", what, ms);
+    std::printf(
+        "%s with its undo snapshot (and the undo): %.3f ms (goal <= 2 ms; peer: one list snapshot taken and "
+        "compared %.3f ms)\n",
+        what, ms, snapshotPeer);
   };
   op("duplicate a group", [&](int i) {
     update(s, Msg_Make(Node_Picked{int64_t((i * 10) % 5000)}));
