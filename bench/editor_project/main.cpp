@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/project/modified_mark.h"
@@ -81,7 +82,7 @@ static double medianRatio(const Series& a, const Series& b) {
   return r.median();
 }
 
-int main() {
+int main(int argc, char** argv) {
   const SceneDef scene = makeScene(10000);
   std::string text;
   SceneToXML_Append(scene, text);
@@ -103,6 +104,20 @@ int main() {
     doc.save(sw, "\t", pugi::format_indent, pugi::encoding_utf8);
     sink ^= sw.out.size();
   };
+  // `--profile write|hash|pugixml` repeats one workload alone, for a profiler.
+  if (argc == 3 && std::string_view(argv[1]) == "--profile") {
+    const std::string_view which = argv[2];
+    for (int i = 0; i < 2000; ++i) {
+      if (which == "write")
+        writeOnly();
+      else if (which == "hash")
+        withHash();
+      else
+        pugiSave();
+    }
+    std::printf("checksum %llx\n", static_cast<unsigned long long>(sink));
+    return 0;
+  }
   for (int i = 0; i < 5; ++i) {  // warm up (storage sizes, caches, clock)
     withHash();
     writeOnly();

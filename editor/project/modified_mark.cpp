@@ -8,12 +8,7 @@
 
 namespace ambervane_editor {
 
-uint64_t Scene_Hash(const SceneDef& scene) {
-  // Reused per thread: a large scene's text is megabytes.
-  thread_local std::string text;
-  text.clear();
-  return SceneToXML_Hash(scene, text);
-}
+uint64_t Scene_Hash(const SceneDef& scene) { return SceneToXML_HashOnly(scene); }
 
 namespace {
 // The saved text's hash, from the saved state when it was not taken then.

@@ -34,17 +34,25 @@ const NodeDef& defaults() {
 template <NodeAttr A>
 struct Field;
 
+// True when the field is held in a part that holds nothing of its own, so it
+// has its default without reading it (false for the record's own fields).
+#define PART_EMPTY_(field, n)      \
+  AMBERVANE_EDITOR_IF_PART_(field) \
+  (n.AMBERVANE_EDITOR_PART_MEMBER_(field).empty()) AMBERVANE_EDITOR_IF_INLINE_(field)(false)
+
 #define AMBERVANE_EDITOR_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   template <>                                                                           \
   struct Field<NodeAttr::field> {                                                       \
     static constexpr std::string_view name = attr, name2 = attr2;                       \
     static const auto& of(const NodeDef& n) { return node_get::field(n); }              \
+    static bool partEmpty(const NodeDef& n) { return PART_EMPTY_(field, n); }           \
   };
 #define AMBERVANE_EDITOR_FIELD_IN_(OUTER, field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   template <>                                                                                     \
   struct Field<NodeAttr::OUTER##_##field> {                                                       \
     static constexpr std::string_view name = attr, name2 = attr2;                                 \
     static const auto& of(const NodeDef& n) { return node_get::OUTER(n).field; }                  \
+    static bool partEmpty(const NodeDef& n) { return PART_EMPTY_(OUTER, n); }                     \
   };
 #define AMBERVANE_EDITOR_FIELD_AUDIO_(...) AMBERVANE_EDITOR_FIELD_IN_(audio, __VA_ARGS__)
 #define AMBERVANE_EDITOR_FIELD_LIGHT_(...) AMBERVANE_EDITOR_FIELD_IN_(light, __VA_ARGS__)
@@ -73,6 +81,7 @@ AMBERVANE_TILE_MAP_SETTINGS_FIELDS(AMBERVANE_EDITOR_FIELD_TILEMAP_)
 AMBERVANE_LDTK_LEVEL_SETTINGS_FIELDS(AMBERVANE_EDITOR_FIELD_LDTK_)
 AMBERVANE_ANIMATOR_SETTINGS_FIELDS(AMBERVANE_EDITOR_FIELD_ANIMATOR_)
 AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS(AMBERVANE_EDITOR_FIELD_SM_)
+#undef PART_EMPTY_
 
 // --- values: one text form per type of the node record -----------------------
 
@@ -196,9 +205,9 @@ inline void writeSlot(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
     writeSpecial<S.attr>(w, n, D);
   else if constexpr (S.policy == WritePolicy::Always)
     writeValue(w, F::name, F::name2, F::of(n));
-  else if constexpr (S.policy == WritePolicy::NotDefault)
-    writeChanged(w, F::name, F::name2, F::of(n), F::of(D));
-  else
+  else if constexpr (S.policy == WritePolicy::NotDefault) {
+    if (!F::partEmpty(n)) writeChanged(w, F::name, F::name2, F::of(n), F::of(D));
+  } else
     static_assert(S.policy != WritePolicy::Never, "a slot of an order is written");
 }
 

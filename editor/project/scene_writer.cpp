@@ -173,8 +173,11 @@ void writeScript(XmlWriter& w, const std::string& name, const Props& props) {
 }
 
 bool hasContent(const NodeDef& n, bool particleDiff) {
-  if (!n.items().empty() || !n.shaderParams().empty() || !n.script().empty() || !n.moreScripts().empty() ||
-      !n.customProps().empty() || !n.listeners().empty())
+  // A part that holds nothing of its own has nothing to write: most nodes
+  // are decided by two pointer tests.
+  if (!n.partSheet_.empty() && !n.items().empty()) return true;
+  if (!n.partScript_.empty() && (!n.shaderParams().empty() || !n.script().empty() || !n.moreScripts().empty() ||
+                                 !n.customProps().empty() || !n.listeners().empty()))
     return true;
   switch (n.kind) {
     case K::SkinnedMesh: return !n.mesh().vertices.empty();
@@ -362,18 +365,6 @@ void prefetchNode(const NodeDef& n) {
 }  // namespace
 
 namespace {
-// FNV-1a over the bytes written since the last call, carried in `h`.
-inline void hashUpTo(const XmlWriter& w, size_t& done, uint64_t& h) {
-  const auto* p = reinterpret_cast<const unsigned char*>(w.buf.data());
-  for (size_t i = done; i < w.len; ++i) {
-    h ^= p[i];
-    h *= 0x100000001b3ull;
-  }
-  done = w.len;
-}
-}  // namespace
-
-namespace {
 // The root element's start tag (the document's second line).
 void writeRootStart(XmlWriter& w, std::string_view name, const ambervane::SceneSettings& s, bool component) {
   Xml_Open(w, component ? "component" : "scene");
@@ -435,10 +426,10 @@ void SceneToXML_NodeElement(const NodeDef& n, bool children, std::string& out) {
   out = Xml_Take(w);
 }
 
-static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) {
-  XmlWriter w = Xml_WriterOver(std::move(out));
-  size_t hashed = w.len;  // the hash covers the document only, not earlier text in `out`
-  uint64_t h = 0xcbf29ce484222325ull;
+// The whole document. When the writer hashes, each node's text is hashed
+// right after it is written, which lets the processor overlap the hash's long
+// multiply chain with the next node's writing.
+static void writeScene(const SceneDef& scene, XmlWriter& w) {
   w.put(XML_DECLARATION);
   const bool component = !scene.component.empty();
   const char* root = component ? "component" : "scene";
@@ -459,28 +450,37 @@ static void writeScene(const SceneDef& scene, std::string& out, uint64_t* hash) 
     const bool children = i + 1 < count && scene.nodes[static_cast<size_t>(i + 1)].parent == i;
     writeNodeElement(w, n, children, particles);
     if (children) open.push_back(i);
-    // Hashing each node's text right after writing it lets the processor
-    // overlap the hash's long multiply chain with the next node's writing.
-    if (hash) hashUpTo(w, hashed, h);
+    if (w.hashing) w.hashUpTo();
   }
   while (!open.empty()) {
     open.pop_back();
     Xml_Close(w, "node");
   }
   Xml_Close(w, root);
-  if (hash) {
-    hashUpTo(w, hashed, h);
-    *hash = h;
-  }
+  w.flush();
+}
+
+void SceneToXML_Append(const SceneDef& scene, std::string& out) {
+  XmlWriter w = Xml_WriterOver(std::move(out));
+  writeScene(scene, w);
   out = Xml_Take(w);
 }
 
-void SceneToXML_Append(const SceneDef& scene, std::string& out) { writeScene(scene, out, nullptr); }
-
 uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out) {
-  uint64_t h = 0;
-  writeScene(scene, out, &h);
-  return h;
+  // The hash covers the document only, not earlier text in `out`.
+  XmlWriter w = Xml_WriterOver(std::move(out));
+  w.hashing = true;
+  writeScene(scene, w);
+  out = Xml_Take(w);
+  return w.hash;
+}
+
+uint64_t SceneToXML_HashOnly(const SceneDef& scene) {
+  XmlWriter w;
+  w.keep = false;
+  w.hashing = true;
+  writeScene(scene, w);
+  return w.hash;
 }
 
 std::string SceneToXML(const SceneDef& scene) {

@@ -18,6 +18,8 @@ void SceneToXML_Append(const SceneDef& scene, std::string& out);
 // Appends the document like SceneToXML_Append and returns its FNV-1a 64
 // hash (of the document alone), computed while writing.
 uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out);
+// The same hash without keeping the text (it never leaves the writer's block).
+uint64_t SceneToXML_HashOnly(const SceneDef& scene);
 
 // The pieces of the document, as the modified mark compares them: the root
 // element's start tag, and one node's element (start tag and own child

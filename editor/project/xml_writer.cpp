@@ -13,23 +13,43 @@ namespace ambervane_editor {
 
 XmlWriter xmlWriter() { return XmlWriter{}; }
 
-void XmlWriter::grow(size_t n) {
-  size_t want = std::max({buf.size() * 2, len + n, size_t{4096}});
-  buf.resize(want);
+void XmlWriter::flush() {
+  if (hashing) hashUpTo();
+  if (keep) text.append(block, pos);
+  pos = 0;
+  hashed = 0;
+}
+
+void XmlWriter::putLong(const char* s, size_t n) {
+  flush();
+  if (hashing) hash = Hash_Fnv1a64(std::string_view(s, n), hash);
+  if (keep) text.append(s, n);
+}
+
+void Xml_TabsLong(XmlWriter& w) {
+  for (auto left = static_cast<size_t>(w.depth); left > 0;) {
+    const size_t n = std::min(left, XmlWriter::kBlock);
+    std::memset(w.reserve(n), '\t', n);
+    w.pos += n;
+    left -= n;
+  }
+}
+
+std::string_view Xml_Text(XmlWriter& w) {
+  w.flush();
+  return w.text;
 }
 
 std::string Xml_Take(XmlWriter& w) {
-  w.buf.resize(w.len);
-  std::string out = std::move(w.buf);
-  w.buf.clear();
-  w.len = 0;
+  w.flush();
+  std::string out = std::move(w.text);
+  w.text.clear();
   return out;
 }
 
 XmlWriter Xml_WriterOver(std::string&& text) {
   XmlWriter w;
-  w.len = text.size();
-  w.buf = std::move(text);
+  w.text = std::move(text);
   return w;
 }
 
@@ -46,7 +66,7 @@ void Xml_AttrInt(XmlWriter& w, std::string_view name, int64_t v) {
   char* p = w.reserve(24);
   auto r = std::to_chars(p, p + 24, v);
   *r.ptr = '"';
-  w.len += static_cast<size_t>(r.ptr - p) + 1;
+  w.pos += static_cast<size_t>(r.ptr - p) + 1;
 }
 
 void Xml_AttrUint(XmlWriter& w, std::string_view name, uint64_t v) {
@@ -54,7 +74,7 @@ void Xml_AttrUint(XmlWriter& w, std::string_view name, uint64_t v) {
   char* p = w.reserve(24);
   auto r = std::to_chars(p, p + 24, v);
   *r.ptr = '"';
-  w.len += static_cast<size_t>(r.ptr - p) + 1;
+  w.pos += static_cast<size_t>(r.ptr - p) + 1;
 }
 
 void Xml_AttrBool(XmlWriter& w, std::string_view name, bool v) { Xml_AttrRaw(w, name, v ? "true" : "false"); }
@@ -324,17 +344,54 @@ static void escapeInto(Out& out, std::string_view text) {
 
 void Xml_AppendEscaped(std::string& out, std::string_view text) { escapeInto(out, text); }
 
-// True when `text` holds no byte that needs escaping.
+namespace {
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+// Nonzero when a byte of x may need escaping: one with the high bit (UTF-8),
+// a control character, or one of & ' " < >. Pairs differing in one bit are
+// tested together by setting that bit first. May answer yes for a byte next
+// to one that does need escaping (a borrow), never no for one that does.
+inline uint64_t specialBytes(uint64_t x) {
+  auto zeroByte = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  return (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | zeroByte((x | kOnes) ^ (kOnes * 0x27)) |
+         zeroByte((x | kOnes * 2) ^ (kOnes * 0x3E)) | zeroByte(x ^ (kOnes * 0x22));
+}
+inline uint64_t load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline uint64_t load4(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+}  // namespace
+
+// True when `text` holds no byte that needs escaping (a false answer is then
+// settled byte by byte by the escaping itself). Eight bytes at a time, the
+// last word overlapping the one before; a shorter text is tested as one word
+// that repeats some of its bytes.
 static bool isPlainText(std::string_view text) {
-  static constexpr auto SPECIAL = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c)
-      t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
-    return t;
-  }();
-  for (unsigned char c : text)
-    if (SPECIAL[c]) return false;
-  return true;
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n >= 8) {
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 < n; i += 8) any |= specialBytes(load8(p + i));
+    return (any | specialBytes(load8(p + n - 8))) == 0;
+  }
+  uint64_t word;
+  if (n >= 4) {
+    word = load4(p) | (load4(p + n - 4) << 32);
+  } else if (n > 0) {
+    const auto b = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+    word = b(0) | (b(n / 2) << 8) | (b(n - 1) << 16) | (b(0) << 24);
+    word |= word << 32;
+  } else {
+    return true;
+  }
+  return specialBytes(word) == 0;
 }
 
 void Xml_PutEscaped(XmlWriter& w, std::string_view text) {

@@ -253,3 +253,46 @@ TEST(SceneWriter, TextHelpers) {
   EXPECT_FALSE(ParticleSettings_Get(ambervane::ParticleSettings{}, "nope", t));
   EXPECT_TRUE(FormatParticleSettings(ambervane::ParticleSettings{}).empty());
 }
+
+// A field held in a part of the record is left out without being read while
+// the part holds nothing of its own; a part made the node's own is read, and
+// a value it holds at the default is still left out.
+TEST(SceneWriter, PartFieldsAtTheirDefaults) {
+  struct Row {
+    const char* what;
+    void (*edit)(NodeDef&);
+    const char* attrs;  // after kind, name, x and y
+  };
+  const Row rows[] = {
+      {"part holds nothing", [](NodeDef&) {}, ""},
+      {"part own, value at default", [](NodeDef& n) { n.frictionMut() = NodeDef{}.friction(); }, ""},
+      {"part own, value changed", [](NodeDef& n) { n.frictionMut() = 0.75f; }, " friction=\"0.75\""},
+      {"other field of the part changed", [](NodeDef& n) { n.densityMut() = 2.0f; }, ""},
+      {"script part own, no script", [](NodeDef& n) { n.shaderMut() = ""; }, ""},
+  };
+  for (const Row& r : rows) {
+    NodeDef n = NodeDef_Make("S", K::StaticBody, -1);
+    r.edit(n);
+    EXPECT_EQ(tag(n), std::string("<node kind=\"StaticBody\" name=\"S\" x=\"0\" y=\"0\"") + r.attrs) << r.what;
+  }
+}
+
+// The hash taken while writing, and the hash of a writer that keeps no text,
+// are the hash of the document's text, on a scene many blocks long.
+TEST(SceneWriter, HashesMatchTheText) {
+  std::vector<NodeDef> nodes;
+  const K kinds[] = {K::Node2D, K::Sprite, K::Label, K::StaticBody, K::CollisionShape, K::AnimatedSprite};
+  for (int i = 0; i < 3000; ++i) {
+    NodeDef n = NodeDef_Make("Node" + std::to_string(i), kinds[i % 6], i % 4 == 0 ? -1 : i - i % 4);
+    n.position = {float(i) * 0.5f, float(i % 7) / 10.0f};
+    if (n.kind == K::Label) n.textMut() = "a < b & \"c\"\n";
+    if (i % 5 == 0) n.scriptMut() = "enemy";
+    nodes.push_back(std::move(n));
+  }
+  const SceneDef s = sceneOf(std::move(nodes));
+  const std::string text = SceneToXML(s);
+  std::string out = "earlier text";
+  EXPECT_EQ(SceneToXML_Hash(s, out), Hash_Fnv1a64(text));
+  EXPECT_EQ(out, "earlier text" + text);
+  EXPECT_EQ(SceneToXML_HashOnly(s), Hash_Fnv1a64(text));
+}

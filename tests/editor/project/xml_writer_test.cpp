@@ -215,3 +215,88 @@ TEST(XmlWriter, FloatShortDecimalsMatchShortestDigits) {
     ASSERT_EQ(Xml_FormatF32(-v), referenceF32(-v)) << -v;
   }
 }
+
+// The quick test for text that needs no escaping looks at eight bytes at a
+// time; whatever it answers, the written text must be what escaping byte by
+// byte gives. Every length around the word sizes, every special byte at
+// every place.
+TEST(XmlWriter, AttributeTextMatchesEscapingAtEveryPlace) {
+  struct Row {
+    const char* what;
+    std::string special;
+  };
+  const Row rows[] = {
+      {"no special byte", ""},   {"ampersand", "&"},      {"apostrophe", "'"},     {"quote", "\""},
+      {"less than", "<"},        {"greater than", ">"},   {"line feed", "\n"},     {"tab", "\t"},
+      {"other control", "\x01"}, {"space (plain)", " "},  {"UTF-8", "\xC3\xA9"},   {"malformed", "\xC3"},
+      {"percent (plain)", "%"},  {"equals (plain)", "="}, {"DEL (plain)", "\x7F"}, {"NUL", std::string(1, '\0')},
+  };
+  for (const Row& r : rows)
+    for (size_t len = 0; len <= 19; ++len)
+      for (size_t at = 0; at <= len; ++at) {
+        std::string text(len, 'a');
+        if (!r.special.empty()) {
+          if (at == len) continue;
+          text.replace(at, 1, r.special);
+        }
+        XmlWriter w = xmlWriter();
+        Xml_PutEscaped(w, text);
+        EXPECT_EQ(Xml_Text(w), EscapeXML(text)) << r.what << ", length " << len << ", at " << at;
+      }
+}
+
+// Text is gathered in a block inside the writer and moved out when it is
+// full: pieces that cross its end, pieces longer than a block and nesting
+// deeper than a block holds come out whole and in order, and the hash taken
+// while writing is the hash of the text.
+TEST(XmlWriter, TextCrossesTheWritersBlock) {
+  struct Row {
+    const char* what;
+    size_t value;  // length of one attribute value
+    int depth;     // nesting of the elements
+    int count;     // elements written
+  };
+  const Row rows[] = {
+      {"many small pieces fill several blocks", 10, 1, 3000},
+      {"a value as long as a block", XmlWriter::kBlock, 1, 3},
+      {"a value longer than a block", 3 * XmlWriter::kBlock + 7, 1, 2},
+      {"deep nesting: tabs longer than 64", 5, 100, 4},
+      {"deep nesting: tabs longer than a block", 5, int(XmlWriter::kBlock) + 3, 2},
+  };
+  for (const Row& r : rows) {
+    XmlWriter w = Xml_WriterOver(std::string("before|"));
+    w.hashing = true;
+    std::string expect;
+    for (int i = 0; i < r.count; ++i) {
+      std::string value(r.value, char('a' + i % 26));
+      w.depth = r.depth;
+      Xml_Open(w, "e");
+      Xml_Attr(w, "v", value);
+      Xml_AttrF32(w, "f", 0.25f * float(i));
+      Xml_CloseEmpty(w);
+      char f[32];
+      std::snprintf(f, sizeof f, "%g", 0.25 * i);
+      expect += std::string(size_t(r.depth), '\t') + "<e v=\"" + value + "\" f=\"" + f + "\"/>\n";
+    }
+    w.flush();
+    EXPECT_EQ(w.hash, Hash_Fnv1a64(expect)) << r.what;
+    EXPECT_EQ(Xml_Take(w), "before|" + expect) << r.what;
+  }
+}
+
+// A writer that only hashes keeps no text but gives the same hash.
+TEST(XmlWriter, HashOnlyWriterKeepsNoText) {
+  XmlWriter w = xmlWriter();
+  w.keep = false;
+  w.hashing = true;
+  std::string expect;
+  for (int i = 0; i < 2000; ++i) {
+    Xml_Open(w, "item");
+    Xml_AttrInt(w, "n", i);
+    Xml_CloseEmpty(w);
+    expect += "<item n=\"" + std::to_string(i) + "\"/>\n";
+  }
+  w.flush();
+  EXPECT_EQ(w.hash, Hash_Fnv1a64(expect));
+  EXPECT_TRUE(w.text.empty());
+}
