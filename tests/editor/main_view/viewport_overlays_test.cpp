@@ -41,6 +41,30 @@ NodeDef node(const char* name, K kind, int64_t parent, Vec2 at) {
   return n;
 }
 
+// One scene of `nodes` shown in an 800 x 600 viewport at zoom 1, with the
+// node shapes the overlays are drawn from.
+struct OverlayView {
+  State s;
+  std::vector<NodeShape> shapes;
+  ViewportData d;
+  explicit OverlayView(const std::vector<NodeDef>& nodes, int64_t primary = -1) {
+    s.project.gameSize = {1280, 720};
+    SceneDef scene;
+    scene.name = "Main";
+    scene.nodes = nodes;
+    s.project.scenes.push_back(scene);
+    s.currentScene = 0;
+    s.primaryNode = primary;
+    s.viewport.zoom = 1;
+    s.viewport.size = {800, 600};
+    s.viewport.pan = {400, 300};
+    Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
+    d.state = &s;
+    d.shapes = shapes;
+  }
+  OverlayView(const OverlayView&) = delete;
+};
+
 // Triangles of the batch from `first` on, as their corner boxes.
 struct Tri {
   float x0, y0, x1, y1;
@@ -108,22 +132,9 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test_support::Cpu_Window win(1000, 800);
-    State s;
-    s.project.gameSize = {1280, 720};
-    SceneDef scene;
-    scene.name = "Main";
-    scene.nodes = c.nodes;
-    s.project.scenes.push_back(scene);
-    s.currentScene = 0;
-    s.primaryNode = c.primary;
-    s.viewport.zoom = 1;
-    s.viewport.size = {800, 600};
-    s.viewport.pan = {400, 300};
-    std::vector<NodeShape> shapes;
-    Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
-    ViewportData d;
-    d.state = &s;
-    d.shapes = shapes;
+    OverlayView view(c.nodes, c.primary);
+    State& s = view.s;
+    ViewportData& d = view.d;
     orvel::Batch& b = win.t.batch;
 
     size_t first = b.indices.size();
@@ -161,24 +172,11 @@ TEST(ViewportOverlays, LabelsACrowdPushesBelowTheCanvasAreNotBuilt) {
   for (const Crowd& c : crowds) {
     SCOPED_TRACE(c.what);
     test_support::Cpu_Window win(1000, 800);
-    State s;
-    s.project.gameSize = {1280, 720};
-    SceneDef scene;
-    scene.name = "Main";
     std::vector<NodeDef> nodes;
     for (int i = 0; i < c.nodes; ++i)
       nodes.push_back(node(("Crowd" + std::to_string(i)).c_str(), K::Node2D, -1, {float(100 * (i % 3)), 100}));
-    scene.nodes = nodes;
-    s.project.scenes.push_back(scene);
-    s.currentScene = 0;
-    s.viewport.zoom = 1;
-    s.viewport.size = {800, 600};
-    s.viewport.pan = {400, 300};
-    std::vector<NodeShape> shapes;
-    Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
-    ViewportData d;
-    d.state = &s;
-    d.shapes = shapes;
+    OverlayView view(nodes);
+    ViewportData& d = view.d;
     const orvel::Rect canvas{0, 0, 800 + kRulerSize, 600 + kRulerSize};
     const orvel::Rect clip{kRulerSize, kRulerSize, 800, 600};
     orvel::Batch& b = win.t.batch;
@@ -191,7 +189,7 @@ TEST(ViewportOverlays, LabelsACrowdPushesBelowTheCanvasAreNotBuilt) {
     EXPECT_EQ(placed, size_t(c.nodes)) << "every label takes its place";
     EXPECT_EQ(drawn == placed, c.allDrawn);
     if (c.nodes == 200) drawnAtTwoHundred = drawn;
-    if (c.nodes == 2000) EXPECT_EQ(drawn, drawnAtTwoHundred) << "the canvas, not the crowd, bounds what is drawn";
+    if (c.nodes == 2000) { EXPECT_EQ(drawn, drawnAtTwoHundred) << "the canvas, not the crowd, bounds what is drawn"; }
     size_t glyphs = 0, outside = 0;  // glyph corners
     for (size_t v = first; v < b.vertices.size(); ++v) {
       const orvel::Vertex& q = b.vertices[v];
