@@ -238,6 +238,7 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   if (f.tab->surface.width != w || f.tab->surface.height != h) code_editor::surface_resize(f.tab->surface, w, h);
   code_editor::editor_render(e, f.tab->surface, font);
   uint64_t hash = fnv(f.tab->surface.pixels.data(), f.tab->surface.pixels.size());
+  f.tab->pixelHash = hash;
   if (codeHost.gpuUsed) codeHost.lastRenderTab = nullptr;  // the image no longer holds what the target drew
   codeHost.gpuUsed = false;
   codeHost.renderSize[0] = w;

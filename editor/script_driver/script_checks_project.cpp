@@ -207,14 +207,6 @@ std::string shownCodeText(const State& s) {
 
 // The pixels of a code tab's last picture that differ from its editor's
 // background in red, green or blue: text, gutter and caret drawn on it.
-int64_t codeInked(const CodeHostTab& t) {
-  const code_editor::Color bg = t.editor.theme.background;
-  const std::vector<uint8_t> px = CodeHost_RenderPixels(t);
-  int64_t inked = 0;
-  for (size_t i = 0; i + 3 < px.size(); i += 4) inked += px[i] != bg.r || px[i + 1] != bg.g || px[i + 2] != bg.b;
-  return inked;
-}
-
 // A script line's text with \t and \n turned into a tab and a line break.
 std::string unescapeTabsAndBreaks(std::string_view text) {
   std::string out;
@@ -468,7 +460,8 @@ const CheckRow kProjectChecks[] = {
     {"code_rendered",
      [](const CheckCtx& c) {
        const CodeHostTab* t = CodeHost_Shown(c.s);
-       return Check_Exact(c, Check_Bool(t && codeHost.lastRenderTab == t && codeInked(*t) > 500));
+       CodeRenderStats stats = t ? CodeEditor_RenderStats(t->path) : CodeRenderStats{};
+       return Check_Exact(c, Check_Bool(stats.current && stats.painted > 500));
      }},
     // Which way the last code tab render went: the shared GPU renderer or the
     // software surface.

@@ -67,6 +67,18 @@ std::vector<uint8_t> CodeHost_RenderPixels(const CodeHostTab& tab) {
   return codeHost.gpu.readPixels(codeHost.renderSize[0], codeHost.renderSize[1]);
 }
 
+CodeRenderStats CodeEditor_RenderStats(std::string_view path) {
+  CodeRenderStats r;
+  const CodeHostTab* tab = CodeHost_Find(path);
+  if (!tab) return r;
+  const std::vector<uint8_t> px = CodeHost_RenderPixels(*tab);
+  if (px.empty()) return r;
+  const code_editor::Color bg = tab->editor.theme.background;
+  for (size_t i = 0; i + 3 < px.size(); i += 4) r.painted += px[i] != bg.r || px[i + 1] != bg.g || px[i + 2] != bg.b;
+  r.current = codeHost.lastRenderTab == tab && (codeHost.gpuUsed || codeHost.lastPixelHash == tab->pixelHash);
+  return r;
+}
+
 CodeHostTab* CodeHost_Shown(const State& s) {
   if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return nullptr;
   return CodeHost_Find(s.code.tabs[size_t(s.code.active - 1)].path);

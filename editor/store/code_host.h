@@ -30,6 +30,8 @@ struct CodeHostTab {
   bool diskConflict = false;  // changed on disk while the buffer had unsaved edits
   uint64_t renderKey = 0;
   int64_t lastRender = 0;
+  // FNV-1a of the surface's pixels after its last software render.
+  uint64_t pixelHash = 0;
   float fontPixels = 0;
 };
 
@@ -89,6 +91,15 @@ CodeHostTab* CodeHost_Find(std::string_view path);
 // surface in software, a read-back of the target on the GPU path (only while
 // the target holds this tab); empty when there are none.
 std::vector<uint8_t> CodeHost_RenderPixels(const CodeHostTab& tab);
+// The tab's last render: whether the shared image shows it (the GPU target
+// drawn for this tab, or the uploaded pixels equal to the tab's latest), and
+// how many pixels differ from the editor theme's background. (false, 0) for
+// a path no tab has.
+struct CodeRenderStats {
+  bool current = false;
+  int64_t painted = 0;
+};
+CodeRenderStats CodeEditor_RenderStats(std::string_view path);
 // The tab shown in the centre area, if any.
 CodeHostTab* CodeHost_Shown(const State& s);
 std::string codeAbsolutePath(const std::string& path);

@@ -99,6 +99,56 @@ TEST(CodeTabs, OpeningWritesTheServersConfigurationAndSaysOnceWhenNoServerIsFoun
   CodeTabs_CloseAll(s);
 }
 
+TEST(CodeTabs, RenderStatsCountPaintedPixelsAndSayWhetherTheImageShowsTheTab) {
+  Folder f;
+  f.file("scripts/a.odin", "package game\n");
+  f.file("scripts/b.odin", "package game\n");
+  State s = projectIn(f);
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/a.odin", 0));
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/b.odin", 0));
+  CodeHostTab* a = CodeHost_Find((f.dir / "scripts/a.odin").string());
+  CodeHostTab* b = CodeHost_Find((f.dir / "scripts/b.odin").string());
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(CodeEditor_RenderStats(a->path).current) << "never drawn";
+  EXPECT_EQ(CodeEditor_RenderStats(a->path).painted, 0);
+  // A 4 x 2 software picture of the background with three other pixels.
+  const code_editor::Color bg = a->editor.theme.background;
+  a->surface.width = 4;
+  a->surface.height = 2;
+  a->surface.pixels.clear();
+  for (int i = 0; i < 8; ++i) a->surface.pixels.insert(a->surface.pixels.end(), {bg.r, bg.g, bg.b, 255});
+  a->surface.pixels[0] = uint8_t(bg.r ^ 1);
+  a->surface.pixels[4 * 3 + 1] = uint8_t(bg.g ^ 1);
+  a->surface.pixels[4 * 7 + 2] = uint8_t(bg.b ^ 1);
+  a->surface.pixels[4 * 5 + 3] = 0;  // alpha is not compared
+  a->pixelHash = 42;
+  codeHost.gpuUsed = false;
+  codeHost.lastRenderTab = a;
+  codeHost.lastPixelHash = 42;
+  struct Case {
+    const char* what;
+    const CodeHostTab* last;
+    uint64_t uploaded;
+    bool current;
+  };
+  const Case cases[] = {
+      {"the image holds the tab's latest pixels", a, 42, true},
+      {"the tab drew again, not uploaded yet", a, 41, false},
+      {"another tab was drawn last", b, 42, false},
+  };
+  for (const Case& c : cases) {
+    codeHost.lastRenderTab = c.last;
+    codeHost.lastPixelHash = c.uploaded;
+    CodeRenderStats stats = CodeEditor_RenderStats(a->path);
+    EXPECT_EQ(stats.current, c.current) << c.what;
+    EXPECT_EQ(stats.painted, 3) << c.what;
+  }
+  EXPECT_FALSE(CodeEditor_RenderStats("/no/such/tab.odin").current);
+  codeHost.lastRenderTab = nullptr;
+  codeHost.lastPixelHash = 0;
+  CodeTabs_CloseAll(s);
+}
+
 TEST(CodeTabs, ClosingPicksTheNeighbourAndAsksForUnsavedEdits) {
   Folder f;
   State s = projectIn(f);
