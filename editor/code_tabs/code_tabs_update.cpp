@@ -65,6 +65,8 @@ Command dialogRequested(State& s, CodeDialog kind) {
   const std::string* path = shownPath(s);
   if (!path || path->empty()) return {};
   s.code.dialog = kind;
+  // Under a test script the request stays recorded until the script picks.
+  if (codeHost.scriptDriven && (kind == CodeDialog_Open || kind == CodeDialog_Save_As)) return {};
   if (kind == CodeDialog_Open) {
     std::string scripts = (std::filesystem::path(s.project.folder) / "scripts").string();
     return orvel::cmd_open_file_dialog<Msg>(kOdinFilter, dialogPicked, scripts);

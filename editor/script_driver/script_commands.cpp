@@ -779,6 +779,14 @@ bool codeImportPath(const State& s, const ScriptLine& l) {
   return ok(l);
 }
 
+// Answers the file dialog a code tab asked for (recorded, not opened, while
+// a script runs) with a file of the project.
+bool codeDialogPick(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  if (s.code.dialog == CodeDialog_None) return failed(l.line + ": no dialog was asked for");
+  std::string path = codeAbsolutePath((std::filesystem::path(s.project.folder) / std::string(l.argText)).string());
+  return queued(ctx, l, Msg_Make(Code_Dialog_Picked{path, false, {path}}));
+}
+
 bool writeProjectFile(const State& s, const ScriptLine& l) {
   auto [rel, raw] = splitFirst(l.argText);
   std::string text;
@@ -950,7 +958,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   }
   if (n == "copy_into_project") return copyIntoProject(s, l);
   if (n == "save_code_render") return saveCodeRender(s, l);
-  if (n == "code_import_path" || n == "code_dialog_pick") return notBuilt(l, "the code editor");
+  if (n == "code_dialog_pick") return codeDialogPick(s, ctx, l);
   if (n == "save_viewport_render") return saveViewportRender(l);
   if (Script_IsViewportCommand(n)) return Script_RunViewportCommand(s, ctx, l);
   if (Script_IsToolCanvasCommand(n)) return Script_RunToolCanvasCommand(s, ctx, l);

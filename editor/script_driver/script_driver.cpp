@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "base/whole_file.h"
+#include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/session/context_menu.h"
 #include "editor/store/msg.h"
@@ -150,6 +151,7 @@ bool ScriptDriver_Load(const std::string& path, std::string* error) {
 void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines) {
   driver = ScriptDriver{};
   driver.active = true;
+  codeHost.scriptDriven = true;
   driver.path = path;
   driver.lines = std::move(lines);
   driver.started = Script_Now();
@@ -162,6 +164,7 @@ void ScriptDriver_Reset() {
   if (savedClipboard.saved) releaseClipboardHooks();
   orvel::platform::set_sole_pointer(false);
   driver = ScriptDriver{};
+  codeHost.scriptDriven = false;
   savedClipboard = {};
 }
 
@@ -188,6 +191,7 @@ void finish(orvel::Ctx<Msg>* ctx) {
   if (driver.finished) return;
   driver.finished = true;
   driver.active = false;
+  codeHost.scriptDriven = false;
   orvel::platform::set_sole_pointer(false);
   restoreClipboard();
   FILE* out = g_out ? g_out : stdout;

@@ -83,6 +83,10 @@ struct CodeHost {
   // The notice that no server was found was logged in this run.
   bool olsNoticeShown = false;
   code_editor::lsp::Script_Watch scriptWatch;
+  // A test script drives the editor: a code tab's request for the system
+  // file dialog is only recorded (the script answers it), so no modal
+  // window blocks the script.
+  bool scriptDriven = false;
 };
 extern CodeHost codeHost;
 
