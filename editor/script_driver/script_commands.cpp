@@ -665,7 +665,7 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Live_Property_Edited{std::string(prop), std::string(text)}));
   }
   if (bool result = false; Script_SendSceneMessage(ctx, l, name, value, &result)) return result;
-  // Messages whose value enumerations belong to tools not built yet.
+  // Messages whose values are enumerations or a tool's own operations.
   if (name == "New_Script_Kind_Changed") {
     if (!enumValue<ScriptKind>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(New_Script_Kind_Changed{ScriptKind(n)}));
