@@ -247,6 +247,19 @@ Outcome codeCaret(const CheckCtx& c) {
   return Check_Exact(c, std::to_string(p.line + 1) + between + std::to_string(p.col + 1));
 }
 
+// "NAME TEXT": the code editor's own file NAME (keymap.json, theme.json)
+// beside the settings file holds the text; \n and \t in it stand for a line
+// break and a tab.
+Outcome codeConfigContains(const CheckCtx& c) {
+  auto [name, rest] = Check_FieldAndValue(c.expected);
+  if (name != "keymap.json" && name != "theme.json") return Check_Fail("expected keymap.json or theme.json");
+  std::string folder = CodeHost_ConfigFolder(c.s), text;
+  if (folder.empty()) return Check_Fail("no settings file");
+  std::string path = folder + "/" + std::string(name);
+  if (!ambervane::File_ReadWhole(path, text, uint64_t{4} << 20)) return Check_Fail("can't read '" + path + "'");
+  return {"not found", text.find(unescapeTabsAndBreaks(std::string(rest))) != std::string::npos};
+}
+
 // "FIELD VALUE" of the shown code editor: its references list, its status
 // message (contained), the code tabs' file dialog. A quoted value loses its
 // quotes; \n and \t in it stand for a line break and a tab.
@@ -468,6 +481,7 @@ const CheckRow kProjectChecks[] = {
     {"code_render_path",
      [](const CheckCtx& c) { return Check_Exact(c, codeHost.gpuUsed && codeHost.lastRenderTab ? "gpu" : "software"); }},
     {"code_state", codeState},
+    {"code_config_contains", codeConfigContains},
     {"code_lsp", Check_CodeLsp},
     {"code_servers", Check_CodeServers},
     {"code_completion_has", Check_CodeCompletionHas},

@@ -55,6 +55,11 @@ std::string CodeTab_FileName(std::string_view path) {
   return std::string(s == std::string_view::npos ? path : path.substr(s + 1));
 }
 
+std::string CodeHost_ConfigFolder(const State& s) {
+  if (s.settingsPath.empty()) return {};
+  return (std::filesystem::path(s.settingsPath).parent_path() / "code_editor").string();
+}
+
 CodeHostTab* CodeHost_Find(std::string_view path) {
   for (auto& t : codeHost.tabs)
     if (t->path == path) return t.get();
@@ -99,13 +104,6 @@ int64_t CodeFile_Mtime(const std::string& path) {
 
 namespace {
 
-// The code editor's own folder beside the editor settings file; empty
-// without a settings file.
-std::string configFolder(const State& s) {
-  if (s.settingsPath.empty()) return {};
-  return (std::filesystem::path(s.settingsPath).parent_path() / "code_editor").string();
-}
-
 // Creates the tab record of an absolute path; the error text on failure.
 std::string codeEditorOpen(const State& s, const std::string& abs, CodeHostTab** out) {
   if (!openFont()) return "The code editor couldn't start (no font)";
@@ -117,7 +115,7 @@ std::string codeEditorOpen(const State& s, const std::string& abs, CodeHostTab**
   tab->editor.show_title_bar = false;
   if (!code_editor::editor_load_file(tab->editor, abs)) return "Couldn't open " + abs;
   tab->mtime = CodeFile_Mtime(abs);
-  std::string config = configFolder(s);
+  std::string config = CodeHost_ConfigFolder(s);
   bool themeFile = !config.empty() && std::filesystem::exists(std::filesystem::path(config) / "theme.json");
   if (s.settings.theme == ThemeChoice::Light && !themeFile) {
     tab->editor.theme = code_editor::preset_theme(code_editor::Theme_Preset::Ayu_Light);

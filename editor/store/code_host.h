@@ -91,6 +91,9 @@ struct CodeHost {
 extern CodeHost codeHost;
 
 CodeHostTab* CodeHost_Find(std::string_view path);
+// The folder of the code editor's keymap.json and theme.json, beside the
+// settings file; empty without a settings file.
+std::string CodeHost_ConfigFolder(const State& s);
 // The pixels of the tab's last render (R, G, B, A rows of renderSize): its
 // surface in software, a read-back of the target on the GPU path (only while
 // the target holds this tab); empty when there are none.
