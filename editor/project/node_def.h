@@ -126,7 +126,7 @@ class SharedPart {
 //   Ui:     texts and controls of labels, UI controls, touch controls, dialogue boxes
 //   Sheet:  sprite sheets, slices, menus, skinned meshes, bones, IK chains
 //   Body:   physics bodies, shapes, ray casts, joints, navigation, lines
-//   Script: scripts, their values, event listeners, shader parameters
+//   Script: groups, scripts, their values, event listeners, shader parameters
 //   Media:  cameras, particles, components, sounds, lights, camera tools, screen effects
 //   Tool:   LDtk levels, tile maps, animators, state machines
 // clang-format off
@@ -196,6 +196,7 @@ class SharedPart {
 #define AMBERVANE_EDITOR_PART_OF_collideConnected Body
 #define AMBERVANE_EDITOR_PART_OF_nav Body
 #define AMBERVANE_EDITOR_PART_OF_line Body
+#define AMBERVANE_EDITOR_PART_OF_groups Script
 #define AMBERVANE_EDITOR_PART_OF_script Script
 #define AMBERVANE_EDITOR_PART_OF_props Script
 #define AMBERVANE_EDITOR_PART_OF_moreScripts Script

@@ -52,7 +52,7 @@ TEST(NodeDef, NewNodeDefaults) {
 
 TEST(NodeDef, FromData) {
   NodeDef g = NodeDef_FromData(readNode("<node kind=\"Node2D\" groups=\"enemies, ,flying\"/>"));
-  EXPECT_EQ(g.groups, "enemies,flying");
+  EXPECT_EQ(g.groups(), "enemies,flying");
   EXPECT_TRUE(g.expanded);
 
   NodeDef a =
