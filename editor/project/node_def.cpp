@@ -36,11 +36,7 @@ bool NodeDef_Equal(const NodeDef& a, const NodeDef& b) {
 #define AMBERVANE_EDITOR_EQ_(field, ...) AMBERVANE_EDITOR_IF_INLINE_(field)(if (!(a.field == b.field)) return false;)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_EQ_)
 #undef AMBERVANE_EDITOR_EQ_
-#define AMBERVANE_EDITOR_EQ_PART_(P) \
-  if (!(a.part##P##_ == b.part##P##_)) return false;
-  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_EQ_PART_)
-#undef AMBERVANE_EDITOR_EQ_PART_
-  return true;
+  return a.parts_ == b.parts_;
 }
 
 bool NodeDef_EqualExceptParent(const NodeDef& a, const NodeDef& b) {

@@ -60,7 +60,9 @@ struct FieldType<T, 2> {
 // shared copy, or to nothing while the part holds the table's defaults. Most
 // nodes use one or two parts of the record, so the others cost a pointer
 // each and no allocation. Copying shares; the first change through mut()
-// makes the part this record's own.
+// makes the part this record's own. The record holds its parts the same way,
+// as one shared block (NodeParts), so a node that uses none of them pays a
+// single null pointer.
 template <class T>
 class SharedPart {
  public:
@@ -260,8 +262,11 @@ class SharedPart {
 #define AMBERVANE_EDITOR_IF_PART_(field) AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IF_, AMBERVANE_EDITOR_IN_A_PART_(field))
 #define AMBERVANE_EDITOR_IF_INLINE_(field) \
   AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IFNOT_, AMBERVANE_EDITOR_IN_A_PART_(field))
-// The member of the record that holds a part field.
-#define AMBERVANE_EDITOR_PART_MEMBER_(field) AMBERVANE_EDITOR_CAT3_(part, AMBERVANE_EDITOR_PART_(field), _)
+// The member of the parts block that holds a part field.
+#define AMBERVANE_EDITOR_PART_MEMBER_(field) AMBERVANE_EDITOR_CAT_(part, AMBERVANE_EDITOR_PART_(field))
+// The record's accessor that tells whether a field's part holds nothing of
+// its own.
+#define AMBERVANE_EDITOR_PART_EMPTY_(field) AMBERVANE_EDITOR_CAT3_(part, AMBERVANE_EDITOR_PART_(field), Empty)
 
 // The record of a part: its fields in the table's order, with the table's
 // defaults.
@@ -281,6 +286,15 @@ class SharedPart {
 #define AMBERVANE_EDITOR_PART_FIELD_Tool_(...) AMBERVANE_EDITOR_PART_FIELD_(Tool, __VA_ARGS__)
 AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
 
+// The parts of one record, each shared on its own: copying the block copies
+// six pointers, and a change of one part copies that part alone. Equal when
+// every part is one shared copy or equal.
+#define AMBERVANE_EDITOR_PART_POINTER_(P) SharedPart<P##Part> part##P;
+struct NodeParts {
+  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_POINTER_)
+  bool operator==(const NodeParts&) const = default;
+};
+
 // Inline fields are members; a field in a part is read with `n.field()`
 // (never copies) and changed with `n.fieldMut()` (makes the part the
 // record's own first).
@@ -290,11 +304,12 @@ AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
   AMBERVANE_EDITOR_IF_PART_(field)                                             \
   (                                                                            \
       const typename FieldType<Type, fieldRule(#field)>::type& field() const { \
-        return AMBERVANE_EDITOR_PART_MEMBER_(field).get().field;               \
+        return parts_.get().AMBERVANE_EDITOR_PART_MEMBER_(field).get().field;  \
       } typename FieldType<Type, fieldRule(#field)>::type& field##Mut() {      \
-        return AMBERVANE_EDITOR_PART_MEMBER_(field).mut().field;               \
+        return parts_.mut().AMBERVANE_EDITOR_PART_MEMBER_(field).mut().field;  \
       })
-#define AMBERVANE_EDITOR_PART_POINTER_(P) SharedPart<P##Part> part##P##_;
+#define AMBERVANE_EDITOR_PART_EMPTY_ACCESS_(P) \
+  bool part##P##Empty() const { return parts_.get().part##P.empty(); }
 
 struct NodeDef {
   // The fields every node uses, in the table's order.
@@ -304,10 +319,15 @@ struct NodeDef {
   bool expanded = true;
 
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_ACCESS_)
+  // partUiEmpty(), partSheetEmpty(), ...: the part holds nothing of its own,
+  // so every field in it has its default without a look at one.
+  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_EMPTY_ACCESS_)
+  // No part holds anything of its own (the parts take no allocation).
+  bool partsEmpty() const { return parts_.empty(); }
 
   // The parts (see above); public so that the record's own generated code
-  // can compare and convert them part by part.
-  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_POINTER_)
+  // can compare them.
+  SharedPart<NodeParts> parts_;
 };
 
 // Uniform access for code generated from the table: node_get::field(n)
