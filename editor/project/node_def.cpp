@@ -16,6 +16,7 @@ void copyField(T& to, const T& from) {
   to = from;
 }
 void copyField(Omitted&, const auto&) {}
+void copyField(PooledText& to, const std::string& from) { to = from; }
 // The fields a node keeps only when its kind uses them.
 constexpr bool keptForKindsOnly(std::string_view field) {
   for (std::string_view f : {"animations", "animationSet", "asepriteLayers", "pivotSlice", "nineSlice", "nineSize",

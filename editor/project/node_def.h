@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/project/pooled_text.h"
 #include "editor/project/records.h"
 #include "engine/records/scene_records.h"
 
@@ -33,10 +34,12 @@ struct Omitted {
 };
 
 // 0: same type as the engine record; 1: not kept; 2: groups as one text
-// (names joined by ",").
+// (names joined by ","); 3: a pooled text (the picture path, which most
+// nodes share with many others).
 constexpr int fieldRule(std::string_view field) {
   if (field == "fps" || field == "loop" || field == "playMode") return 1;
   if (field == "groups") return 2;
+  if (field == "texture") return 3;
   return 0;
 }
 
@@ -51,6 +54,10 @@ struct FieldType<T, 1> {
 template <class T>
 struct FieldType<T, 2> {
   using type = std::string;
+};
+template <class T>
+struct FieldType<T, 3> {
+  using type = ambervane_editor::PooledText;
 };
 
 #define AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def) \
