@@ -136,7 +136,7 @@ void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const Ani
   Msg_Visit<void>(m, overloaded{
                          [&](const Anim_Sheet_Texture_Changed& x) {
                            if (src.kind != AnimSourceKind::Set) return;
-                           *src.texture = x.value == "(None)" ? std::string() : x.value;
+                           src.set->texture = x.value == "(None)" ? std::string() : x.value;
                            touched(src);
                          },
                          [&](const Anim_Added&) {
@@ -264,7 +264,7 @@ AnimSource AnimEdit_Source(const State& cs) {
   src.kind = AnimSourceKind::Node;
   src.node = &n;
   src.nodeIndex = s.primaryNode;
-  src.texture = &n.texture;
+  src.texture = &n.texture.str();
   src.columns = &n.columnsMut();
   src.rows = &n.rowsMut();
   src.margin = &n.marginMut();

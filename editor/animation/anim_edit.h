@@ -23,7 +23,7 @@ struct AnimSource {
   AnimationSetDef* set = nullptr;
   int64_t setIndex = -1;
   std::string path;
-  std::string* texture = nullptr;
+  const std::string* texture = nullptr;  // changed through `set` (a node's is set in the inspector)
   int64_t* columns = nullptr;
   int64_t* rows = nullptr;
   float* margin = nullptr;

@@ -209,7 +209,7 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
     case F::Body_B: n.bodyBMut() = choice(value, "(none)"); break;
     case F::Process_Mode: setEnum(n.processMode, value); break;
     case F::Blend_Mode: setEnum(n.blendMode, value); break;
-    case F::Groups: n.groups = value; break;
+    case F::Groups: n.groupsMut() = value; break;
     case F::Material: n.materialMut() = choice(value, "(the body's own)"); break;
   }
 }

@@ -88,7 +88,7 @@ View Inspector_CommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64
   rows.push_back(
       inspectorRow(ctx, "Process", enumSelect(ctx, n.processMode, NodeTextField::Process_Mode, index, w.text)));
   rows.push_back(inspectorRow(ctx, "Groups",
-                              text_input_payload(ctx, n.groups, NodeTextField::Groups, Inspector_OnText,
+                              text_input_payload(ctx, n.groups(), NodeTextField::Groups, Inspector_OnText,
                                                  widget_id_from_text(idText("Groups", index)), nameOpts)));
   View_Rect rule;
   rule.size = {0, 1};

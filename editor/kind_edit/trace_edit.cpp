@@ -177,7 +177,7 @@ TraceResult Trace_Pieces(const State& s) {
   std::string why;
   std::string path = JoinPath_Inside(s.project.folder, sprite.texture);
   if (path.empty() || !loadPicture(path, px, why)) {
-    r.error = "Couldn't read " + sprite.texture;
+    r.error = "Couldn't read " + sprite.texture.str();
     return r;
   }
   if (sprite.kind == K::AnimatedSprite) {
@@ -188,7 +188,7 @@ TraceResult Trace_Pieces(const State& s) {
   float detail = std::max(shown.detail, 0.0f), used = detail;
   std::vector<Polygon> pieces = Trace_ImagePieces(px.rgba, px.width, px.height, threshold, detail, &used);
   if (pieces.empty()) {
-    r.error = sprite.texture + " has no pixels at least " + std::to_string(shown.threshold) + " opaque";
+    r.error = sprite.texture.str() + " has no pixels at least " + std::to_string(shown.threshold) + " opaque";
     return r;
   }
   if (used != detail) {

@@ -38,7 +38,7 @@ struct Field;
 // has its default without reading it (false for the record's own fields).
 #define PART_EMPTY_(field, n)      \
   AMBERVANE_EDITOR_IF_PART_(field) \
-  (n.AMBERVANE_EDITOR_PART_MEMBER_(field).empty()) AMBERVANE_EDITOR_IF_INLINE_(field)(false)
+  (n.AMBERVANE_EDITOR_PART_EMPTY_(field)()) AMBERVANE_EDITOR_IF_INLINE_(field)(false)
 
 #define AMBERVANE_EDITOR_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   template <>                                                                           \

@@ -16,6 +16,7 @@ void copyField(T& to, const T& from) {
   to = from;
 }
 void copyField(Omitted&, const auto&) {}
+void copyField(PooledText& to, const std::string& from) { to = from; }
 // The fields a node keeps only when its kind uses them.
 constexpr bool keptForKindsOnly(std::string_view field) {
   for (std::string_view f : {"animations", "animationSet", "asepriteLayers", "pivotSlice", "nineSlice", "nineSize",
@@ -36,11 +37,7 @@ bool NodeDef_Equal(const NodeDef& a, const NodeDef& b) {
 #define AMBERVANE_EDITOR_EQ_(field, ...) AMBERVANE_EDITOR_IF_INLINE_(field)(if (!(a.field == b.field)) return false;)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_EQ_)
 #undef AMBERVANE_EDITOR_EQ_
-#define AMBERVANE_EDITOR_EQ_PART_(P) \
-  if (!(a.part##P##_ == b.part##P##_)) return false;
-  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_EQ_PART_)
-#undef AMBERVANE_EDITOR_EQ_PART_
-  return true;
+  return a.parts_ == b.parts_;
 }
 
 bool NodeDef_EqualExceptParent(const NodeDef& a, const NodeDef& b) {

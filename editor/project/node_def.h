@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/project/pooled_text.h"
 #include "editor/project/records.h"
 #include "engine/records/scene_records.h"
 
@@ -33,10 +34,12 @@ struct Omitted {
 };
 
 // 0: same type as the engine record; 1: not kept; 2: groups as one text
-// (names joined by ",").
+// (names joined by ","); 3: a pooled text (the picture path, which most
+// nodes share with many others).
 constexpr int fieldRule(std::string_view field) {
   if (field == "fps" || field == "loop" || field == "playMode") return 1;
   if (field == "groups") return 2;
+  if (field == "texture") return 3;
   return 0;
 }
 
@@ -52,6 +55,10 @@ template <class T>
 struct FieldType<T, 2> {
   using type = std::string;
 };
+template <class T>
+struct FieldType<T, 3> {
+  using type = ambervane_editor::PooledText;
+};
 
 #define AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def) \
   [[no_unique_address]] typename FieldType<Type, fieldRule(#field)>::type field = def;
@@ -60,7 +67,9 @@ struct FieldType<T, 2> {
 // shared copy, or to nothing while the part holds the table's defaults. Most
 // nodes use one or two parts of the record, so the others cost a pointer
 // each and no allocation. Copying shares; the first change through mut()
-// makes the part this record's own.
+// makes the part this record's own. The record holds its parts the same way,
+// as one shared block (NodeParts), so a node that uses none of them pays a
+// single null pointer.
 template <class T>
 class SharedPart {
  public:
@@ -126,7 +135,7 @@ class SharedPart {
 //   Ui:     texts and controls of labels, UI controls, touch controls, dialogue boxes
 //   Sheet:  sprite sheets, slices, menus, skinned meshes, bones, IK chains
 //   Body:   physics bodies, shapes, ray casts, joints, navigation, lines
-//   Script: scripts, their values, event listeners, shader parameters
+//   Script: groups, scripts, their values, event listeners, shader parameters
 //   Media:  cameras, particles, components, sounds, lights, camera tools, screen effects
 //   Tool:   LDtk levels, tile maps, animators, state machines
 // clang-format off
@@ -196,6 +205,7 @@ class SharedPart {
 #define AMBERVANE_EDITOR_PART_OF_collideConnected Body
 #define AMBERVANE_EDITOR_PART_OF_nav Body
 #define AMBERVANE_EDITOR_PART_OF_line Body
+#define AMBERVANE_EDITOR_PART_OF_groups Script
 #define AMBERVANE_EDITOR_PART_OF_script Script
 #define AMBERVANE_EDITOR_PART_OF_props Script
 #define AMBERVANE_EDITOR_PART_OF_moreScripts Script
@@ -259,8 +269,11 @@ class SharedPart {
 #define AMBERVANE_EDITOR_IF_PART_(field) AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IF_, AMBERVANE_EDITOR_IN_A_PART_(field))
 #define AMBERVANE_EDITOR_IF_INLINE_(field) \
   AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IFNOT_, AMBERVANE_EDITOR_IN_A_PART_(field))
-// The member of the record that holds a part field.
-#define AMBERVANE_EDITOR_PART_MEMBER_(field) AMBERVANE_EDITOR_CAT3_(part, AMBERVANE_EDITOR_PART_(field), _)
+// The member of the parts block that holds a part field.
+#define AMBERVANE_EDITOR_PART_MEMBER_(field) AMBERVANE_EDITOR_CAT_(part, AMBERVANE_EDITOR_PART_(field))
+// The record's accessor that tells whether a field's part holds nothing of
+// its own.
+#define AMBERVANE_EDITOR_PART_EMPTY_(field) AMBERVANE_EDITOR_CAT3_(part, AMBERVANE_EDITOR_PART_(field), Empty)
 
 // The record of a part: its fields in the table's order, with the table's
 // defaults.
@@ -280,6 +293,15 @@ class SharedPart {
 #define AMBERVANE_EDITOR_PART_FIELD_Tool_(...) AMBERVANE_EDITOR_PART_FIELD_(Tool, __VA_ARGS__)
 AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
 
+// The parts of one record, each shared on its own: copying the block copies
+// six pointers, and a change of one part copies that part alone. Equal when
+// every part is one shared copy or equal.
+#define AMBERVANE_EDITOR_PART_POINTER_(P) SharedPart<P##Part> part##P;
+struct NodeParts {
+  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_POINTER_)
+  bool operator==(const NodeParts&) const = default;
+};
+
 // Inline fields are members; a field in a part is read with `n.field()`
 // (never copies) and changed with `n.fieldMut()` (makes the part the
 // record's own first).
@@ -289,11 +311,12 @@ AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
   AMBERVANE_EDITOR_IF_PART_(field)                                             \
   (                                                                            \
       const typename FieldType<Type, fieldRule(#field)>::type& field() const { \
-        return AMBERVANE_EDITOR_PART_MEMBER_(field).get().field;               \
+        return parts_.get().AMBERVANE_EDITOR_PART_MEMBER_(field).get().field;  \
       } typename FieldType<Type, fieldRule(#field)>::type& field##Mut() {      \
-        return AMBERVANE_EDITOR_PART_MEMBER_(field).mut().field;               \
+        return parts_.mut().AMBERVANE_EDITOR_PART_MEMBER_(field).mut().field;  \
       })
-#define AMBERVANE_EDITOR_PART_POINTER_(P) SharedPart<P##Part> part##P##_;
+#define AMBERVANE_EDITOR_PART_EMPTY_ACCESS_(P) \
+  bool part##P##Empty() const { return parts_.get().part##P.empty(); }
 
 struct NodeDef {
   // The fields every node uses, in the table's order.
@@ -303,10 +326,15 @@ struct NodeDef {
   bool expanded = true;
 
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_ACCESS_)
+  // partUiEmpty(), partSheetEmpty(), ...: the part holds nothing of its own,
+  // so every field in it has its default without a look at one.
+  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_EMPTY_ACCESS_)
+  // No part holds anything of its own (the parts take no allocation).
+  bool partsEmpty() const { return parts_.empty(); }
 
   // The parts (see above); public so that the record's own generated code
-  // can compare and convert them part by part.
-  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_POINTER_)
+  // can compare them.
+  SharedPart<NodeParts> parts_;
 };
 
 // Uniform access for code generated from the table: node_get::field(n)

@@ -43,19 +43,68 @@ namespace ambervane_editor {
 // Version numbers of node lists, unique in the process.
 inline std::atomic<uint64_t> g_nodeListVersions{0};
 
-// One shared record and the number of lists (not snapshots) that hold it.
+// One shared record, the number of lists (not snapshots) that hold it and
+// the number of holders of any sort. The counts live in the box itself, so a
+// record costs one allocation and a hold on it one pointer.
 struct NodeBox {
   NodeDef node;
   std::atomic<int32_t> lists{0};
+  std::atomic<int32_t> holds{0};
   explicit NodeBox(const NodeDef& n) : node(n) {}
   explicit NodeBox(NodeDef&& n) : node(std::move(n)) {}
+};
+
+// A counted hold on a box: the last one to let go deletes it. Lists hold
+// their records through NodeRef (which counts them in `lists` as well),
+// snapshots through this alone.
+class NodeBoxPtr {
+ public:
+  NodeBoxPtr() = default;
+  template <class N>
+  static NodeBoxPtr make(N&& n) {
+    NodeBoxPtr p;
+    p.b_ = new NodeBox(std::forward<N>(n));
+    p.b_->holds.store(1, std::memory_order_relaxed);
+    return p;
+  }
+  NodeBoxPtr(const NodeBoxPtr& o) : b_(o.b_) {
+    if (b_) b_->holds.fetch_add(1, std::memory_order_relaxed);
+  }
+  NodeBoxPtr(NodeBoxPtr&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
+  NodeBoxPtr& operator=(const NodeBoxPtr& o) {
+    NodeBoxPtr t(o);
+    std::swap(b_, t.b_);
+    return *this;
+  }
+  NodeBoxPtr& operator=(NodeBoxPtr&& o) noexcept {
+    if (this != &o) {
+      reset();
+      b_ = std::exchange(o.b_, nullptr);
+    }
+    return *this;
+  }
+  ~NodeBoxPtr() { reset(); }
+  void reset() {
+    if (b_ && b_->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b_;
+    b_ = nullptr;
+  }
+  void swap(NodeBoxPtr& o) noexcept { std::swap(b_, o.b_); }
+  NodeBox* get() const { return b_; }
+  NodeBox* operator->() const { return b_; }
+  explicit operator bool() const { return b_ != nullptr; }
+  // Lists and snapshots that hold the box (0 for no box).
+  int32_t useCount() const { return b_ ? b_->holds.load(std::memory_order_acquire) : 0; }
+  bool operator==(const NodeBoxPtr& o) const { return b_ == o.b_; }
+
+ private:
+  NodeBox* b_ = nullptr;
 };
 
 // A list's hold on a record: counted in the record's `lists`.
 class NodeRef {
  public:
   NodeRef() = default;
-  explicit NodeRef(std::shared_ptr<NodeBox> b) : b_(std::move(b)) { hold(); }
+  explicit NodeRef(NodeBoxPtr b) : b_(std::move(b)) { hold(); }
   NodeRef(const NodeRef& o) : b_(o.b_) { hold(); }
   NodeRef(NodeRef&& o) noexcept : b_(std::move(o.b_)) {}
   NodeRef& operator=(const NodeRef& o) {
@@ -76,11 +125,11 @@ class NodeRef {
   void swap(NodeRef& o) noexcept { b_.swap(o.b_); }
   NodeDef& operator*() const { return b_->node; }
   NodeDef* get() const { return b_ ? &b_->node : nullptr; }
-  const std::shared_ptr<NodeBox>& box() const { return b_; }
+  const NodeBoxPtr& box() const { return b_; }
   bool operator==(const NodeRef& o) const { return b_ == o.b_; }
   // Held by this list alone (snapshots aside) / by nobody else at all.
   bool soleList() const { return b_->lists.load(std::memory_order_acquire) == 1; }
-  bool unique() const { return b_.use_count() == 1; }
+  bool unique() const { return b_.useCount() == 1; }
 
  private:
   void hold() {
@@ -90,7 +139,7 @@ class NodeRef {
     if (b_) b_->lists.fetch_sub(1, std::memory_order_acq_rel);
     b_.reset();
   }
-  std::shared_ptr<NodeBox> b_;
+  NodeBoxPtr b_;
 };
 
 class NodeListSnapshot;
@@ -403,8 +452,8 @@ class NodeList {
   }
 
  private:
-  static Slot make(const NodeDef& n) { return Slot(std::make_shared<NodeBox>(n)); }
-  static Slot make(NodeDef&& n) { return Slot(std::make_shared<NodeBox>(std::move(n))); }
+  static Slot make(const NodeDef& n) { return Slot(NodeBoxPtr::make(n)); }
+  static Slot make(NodeDef&& n) { return Slot(NodeBoxPtr::make(std::move(n))); }
   static NodeDef& own(Slot& s) {
     if (!s.unique()) s = make(*s);
     return *s;
@@ -495,7 +544,7 @@ class NodeListSnapshot {
   friend bool operator==(const NodeListSnapshot& a, const NodeList& b) { return a.equals(b); }
 
  private:
-  std::vector<std::shared_ptr<NodeBox>> boxes_;
+  std::vector<NodeBoxPtr> boxes_;
   std::vector<int64_t> parents_;
 };
 

@@ -175,9 +175,9 @@ void writeScript(XmlWriter& w, const std::string& name, const Props& props) {
 bool hasContent(const NodeDef& n, bool particleDiff) {
   // A part that holds nothing of its own has nothing to write: most nodes
   // are decided by two pointer tests.
-  if (!n.partSheet_.empty() && !n.items().empty()) return true;
-  if (!n.partScript_.empty() && (!n.shaderParams().empty() || !n.script().empty() || !n.moreScripts().empty() ||
-                                 !n.customProps().empty() || !n.listeners().empty()))
+  if (!n.partSheetEmpty() && !n.items().empty()) return true;
+  if (!n.partScriptEmpty() && (!n.shaderParams().empty() || !n.script().empty() || !n.moreScripts().empty() ||
+                               !n.customProps().empty() || !n.listeners().empty()))
     return true;
   switch (n.kind) {
     case K::SkinnedMesh: return !n.mesh().vertices.empty();

@@ -596,7 +596,7 @@ Outcome skeleton(const CheckCtx& c) {
 
 const CheckRow kNodeChecks[] = {
     {"kind", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
-    {"texture", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, node_get::texture)); }},
+    {"texture", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_OrNone(c.node->texture) : "none"); }},
     {"node_material",
      [](const CheckCtx& c) {
        return Check_Exact(c, c.node ? Check_OrNone(c.node->material()) : std::string("nothing selected"));

@@ -32,6 +32,7 @@ template <class T, class O>
 requires std::is_same_v<O, ambervane_editor_node_record::Omitted>
 void toField(T&, const O&) {}
 void toField(std::vector<std::string>& to, const std::string& groups) { to = groupList(groups); }
+void toField(std::string& to, const PooledText& text) { to = text.str(); }
 
 ambervane::AnimationSetData setData(const AnimationSetDef& d) {
   ambervane::AnimationSetData s;

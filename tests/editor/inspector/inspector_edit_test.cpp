@@ -166,7 +166,7 @@ TEST(InspectorEdit, TextsAndChoices) {
   send(s, Node_Text_Changed{NodeTextField::Process_Mode, "WhenPaused"});
   EXPECT_EQ(node(s).processMode, ambervane::ProcessMode::WhenPaused);
   send(s, Node_Text_Changed{NodeTextField::Groups, " enemies,, boss "});
-  EXPECT_EQ(node(s).groups, " enemies,, boss ") << "groups stored as typed";
+  EXPECT_EQ(node(s).groups(), " enemies,, boss ") << "groups stored as typed";
   send(s, Node_Text_Changed{NodeTextField::Color, "#11223344"});
   EXPECT_EQ(node(s).color(), (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << "alpha kept";
   for (const char* bad : {"#ff_880", "+", "#FFF", "red"}) {

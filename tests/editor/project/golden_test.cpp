@@ -222,7 +222,7 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
       "ctrl\x01"
       "char \xC3\xA9 \xF0\x9F\x98\x80",
       17);
-  n.groups = " lead, trail ";
+  n.groupsMut() = " lead, trail ";
   n.scriptMut() = "s";
   n.propsMut() = {{"multi", "line one\nline two\n\ttabbed"}};
   s.nodes.push_back(n);
@@ -244,7 +244,7 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
                                                                              {"node.text",
                                                                               "ctrl\xEF\xBF\xBD"
                                                                               "char \xC3\xA9 \xF0\x9F\x98\x80"},
-                                                                             {"node.groups", n.groups},
+                                                                             {"node.groups", n.groups()},
                                                                              {"script.name", "s"},
                                                                              {"prop.name", "multi"},
                                                                              {"prop.value", n.props()[0].value}}) {

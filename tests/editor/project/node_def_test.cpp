@@ -52,7 +52,7 @@ TEST(NodeDef, NewNodeDefaults) {
 
 TEST(NodeDef, FromData) {
   NodeDef g = NodeDef_FromData(readNode("<node kind=\"Node2D\" groups=\"enemies, ,flying\"/>"));
-  EXPECT_EQ(g.groups, "enemies,flying");
+  EXPECT_EQ(g.groups(), "enemies,flying");
   EXPECT_TRUE(g.expanded);
 
   NodeDef a =
@@ -206,15 +206,33 @@ TEST(NodeDef, PartsSharedUntilChanged) {
   }
 }
 
+// Changing a field of one part copies the record's block of parts and that
+// part; the other parts stay shared with the copy.
+TEST(NodeDef, OtherPartsStaySharedAfterAChange) {
+  NodeDef a = NodeDef_Make("n", K::Label, -1);
+  a.frictionMut() = 0.5f;
+  const NodeDef b = a;
+  a.textMut() = "changed";
+  EXPECT_EQ(&a.friction(), &b.friction()) << "the body part is still one shared copy";
+  EXPECT_NE(&a.text(), &b.text()) << "the UI part is the record's own";
+  EXPECT_EQ(b.text(), "Label") << "the copy keeps its text";
+  EXPECT_FALSE(NodeDef_Equal(a, b));
+  a.textMut() = "Label";
+  EXPECT_TRUE(NodeDef_Equal(a, b)) << "parts compared value by value when not shared";
+  NodeDef plain = NodeDef_Make("p", K::Sprite, -1);
+  EXPECT_TRUE(plain.partsEmpty()) << "a node that uses no part takes no block";
+  EXPECT_FALSE(a.partsEmpty());
+}
+
 TEST(NodeDef, PlainSpriteHoldsNoParts) {
   ambervane::SceneNodeData d = readNode("<node kind=\"Sprite\" name=\"s\" x=\"1\" y=\"2\" texture=\"art/a.png\"/>");
   NodeDef n = NodeDef_FromData(d);
   EXPECT_EQ(n.texture, "art/a.png");
-  EXPECT_TRUE(n.partUi_.empty() && n.partSheet_.empty() && n.partBody_.empty() && n.partScript_.empty() &&
-              n.partMedia_.empty() && n.partTool_.empty())
+  EXPECT_TRUE(n.partUiEmpty() && n.partSheetEmpty() && n.partBodyEmpty() && n.partScriptEmpty() && n.partMediaEmpty() &&
+              n.partToolEmpty())
       << "a node that uses no part field shares every part's defaults";
   EXPECT_LE(sizeof(NodeDef), 256u);
   NodeDef label = NodeDef_FromData(readNode("<node kind=\"Label\" name=\"l\" x=\"0\" y=\"0\" text=\"Hi\"/>"));
-  EXPECT_FALSE(label.partUi_.empty()) << "a label's text is held in its part";
-  EXPECT_TRUE(label.partBody_.empty()) << "and its other parts stay shared";
+  EXPECT_FALSE(label.partUiEmpty()) << "a label's text is held in its part";
+  EXPECT_TRUE(label.partBodyEmpty()) << "and its other parts stay shared";
 }

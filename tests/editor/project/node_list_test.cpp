@@ -313,3 +313,43 @@ TEST(NodeList, SnapshotsAndCopiesKeepWhatTheyHeld) {
   EXPECT_EQ(shape(copy), "A:-1 B:0 X:0 C:-1 D:3 E:4");
   EXPECT_EQ(shape(third), "A:-1 B:0 X:0 C:-1 D:3 E:4");
 }
+
+// A record's box counts the lists that hold it and every holder (lists and
+// snapshots); a change through a list copies the record while anyone else
+// holds it, and the last holder to let go frees it.
+TEST(NodeList, BoxesCountListsAndSnapshots) {
+  struct Counts {
+    int32_t lists, holds;
+  };
+  auto counts = [](const NodeBox* b) { return Counts{b->lists.load(), b->holds.load()}; };
+  auto expect = [&](const NodeBox* b, Counts want, const char* what) {
+    Counts got = counts(b);
+    EXPECT_EQ(got.lists, want.lists) << what << ": lists";
+    EXPECT_EQ(got.holds, want.holds) << what << ": holders";
+  };
+  NodeList a;
+  a.push_back(NodeDef_Make("A", SceneNodeKind::Node2D, -1));
+  const NodeBox* box = a.boxAt(0);
+  expect(box, {1, 1}, "one list");
+  NodeList b = a;
+  expect(box, {1, 1}, "a copy shares the storage, not only the record");
+  b.mut();
+  expect(box, {2, 2}, "a list of its own holds the record as well");
+  {
+    NodeListSnapshot snap(a);
+    expect(box, {2, 3}, "a snapshot holds it without being a list");
+    EXPECT_EQ(snap.boxAt(0), box);
+    b = NodeList();
+    expect(box, {1, 2}, "the other list let go");
+    a[0].name = "A2";
+    EXPECT_NE(a.boxAt(0), box) << "a record the snapshot holds is copied before a change";
+    expect(a.boxAt(0), {1, 1}, "the copy");
+    expect(box, {0, 1}, "the snapshot's record");
+    EXPECT_EQ(snap.nodeAt(0).name, "A") << "the snapshot keeps what it held";
+    NodeList back = snap.list();
+    expect(box, {1, 2}, "the list made from the snapshot");
+    a[0].name = "A3";
+    expect(a.boxAt(0), {1, 1}, "a record no one else holds is changed in place");
+  }
+  EXPECT_EQ(a[0].name, "A3");
+}

@@ -22,7 +22,7 @@ inline NodeDef offDefaults(K kind) {
   n.blendMode = ambervane::BlendMode::Add;
   n.zIndex = -4;
   n.ySort = true;
-  n.groups = "enemies,flying";
+  n.groupsMut() = "enemies,flying";
   n.shaderMut() = "builtin:crt";
   n.scriptMut() = "main";
   n.propsMut() = {{"speed", "5"}, {"text", "line1\nline2\ttab"}};

@@ -189,7 +189,8 @@ TEST(SceneWriter, NodeAttributes) {
        " patchMargins=\"0 1 0 2.5\""},
       {"screen effect layers", K::ScreenEffect, [](NodeDef& n) { n.effectScreenLayersMut() = false; },
        " effectScreenLayers=\"false\""},
-      {"escaping", K::Node2D, [](NodeDef& n) { n.groups = "a&b,\"c\"\n"; }, " groups=\"a&amp;b,&quot;c&quot;&#10;\""},
+      {"escaping", K::Node2D, [](NodeDef& n) { n.groupsMut() = "a&b,\"c\"\n"; },
+       " groups=\"a&amp;b,&quot;c&quot;&#10;\""},
   };
   for (const auto& r : rows) {
     NodeDef n = NodeDef_Make("n", r.kind, -1);

@@ -33,7 +33,7 @@ TEST(PreviewData, NodeFieldsReachTheEngineButNotScripts) {
   NodeDef n = NodeDef_Make("hero", K::Sprite, 3);
   n.position = {4, 5};
   n.texture = "hero.png";
-  n.groups = "a, ,b,";
+  n.groupsMut() = "a, ,b,";
   n.scriptMut() = "player";
   n.propsMut() = {{"speed", "5"}};
   n.listenersMut() = {{"onEnter", "Door", "open", ""}};

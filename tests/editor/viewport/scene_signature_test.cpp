@@ -83,7 +83,7 @@ TEST(SceneSignature, TableOfEdits) {
          s.project.scenes[0].nodes[0].zIndex = 2;
        },
        false},
-      {"groups", [](State& s) { s.project.scenes[0].nodes[0].groups = "a,b"; }, false},
+      {"groups", [](State& s) { s.project.scenes[0].nodes[0].groupsMut() = "a,b"; }, false},
       {"light settings", [](State& s) { s.project.scenes[0].nodes[0].lightMut().energy = 3; }, false},
       {"scene background", [](State& s) { s.project.scenes[0].settings.hasBackground = true; }, false},
       {"texture", [](State& s) { s.project.scenes[0].nodes[0].texture = "other.png"; }, true},
