@@ -1,6 +1,10 @@
 #version 450
-// UI fragment shader: one pipeline for rounded rectangles, glyphs, images,
-// flat triangles and shadows, chosen per vertex by `kind`.
+// UI fragment shader for rounded rectangles, glyphs, images, flat
+// triangles and shadows. KIND picks one of them when the pipeline is made,
+// so a software rasteriser runs only that kind's work per pixel (it would
+// otherwise evaluate every branch under a mask); each vertex's `kind` says
+// which pipeline draws it.
+layout(constant_id = 0) const int KIND = 0;
 layout(origin_upper_left) in vec4 gl_FragCoord;
 layout(set = 0, binding = 0) uniform sampler2D atlas;
 
@@ -9,7 +13,7 @@ layout(location = 1) in vec2 v_frag_pos;
 layout(location = 2) in vec2 v_center;
 layout(location = 3) in vec2 v_half_size;
 layout(location = 4) in float v_radius;
-layout(location = 5) in float v_kind;
+layout(location = 5) in float v_kind;  // chose the pipeline; kept so the stages' interfaces match
 layout(location = 6) in vec2 v_uv;
 
 layout(location = 0) out vec4 out_color;
@@ -20,16 +24,16 @@ float sd_rounded_box(vec2 p, vec2 hs, float r) {
 }
 
 void main() {
-  if (v_kind < 0.5) {
+  if (KIND == 0) {
     float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
     float aa = fwidth(d) * 0.5;
     float coverage = 1.0 - smoothstep(-aa, aa, d);
     out_color = vec4(v_color.rgb, v_color.a * coverage);
-  } else if (v_kind < 1.5) {
+  } else if (KIND == 1) {
     // Coverage is lifted a little so thin stems keep their weight.
     float t = pow(texture(atlas, v_uv).r, 0.6451613);
     out_color = vec4(v_color.rgb, v_color.a * t);
-  } else if (v_kind < 2.5) {
+  } else if (KIND == 2) {
     vec4 c = texture(atlas, v_uv) * v_color;
     if (v_radius > 0.0) {
       float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
@@ -37,7 +41,7 @@ void main() {
       c.a *= 1.0 - smoothstep(-aa, aa, d);
     }
     out_color = c;
-  } else if (v_kind < 3.5) {
+  } else if (KIND == 3) {
     out_color = v_color;
   } else {
     float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);

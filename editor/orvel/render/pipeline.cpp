@@ -1,6 +1,6 @@
-// The one UI pipeline (dynamic rendering, one vertex format, one descriptor
-// set of one combined image sampler) and the batch: ranges, image quads and
-// the per-range draw loop.
+// The UI pipelines (dynamic rendering, one vertex format, one descriptor
+// set of one combined image sampler; one pipeline per vertex kind) and the
+// batch: ranges, image quads and the per-range draw loop.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -127,11 +127,18 @@ bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
   gi.pColorBlendState = &cbs;
   gi.pDynamicState = &ds;
   gi.layout = p->pipe_layout;
-  res = vkCreateGraphicsPipelines(r->device, VK_NULL_HANDLE, 1, &gi, nullptr, &p->pipeline);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateGraphicsPipelines: %s\n", vk_result_name(res));
-    p->pipeline = VK_NULL_HANDLE;
-    return false;
+  // The fragment shader's KIND constant (id 0) selects the vertex kind.
+  VkSpecializationMapEntry entry{0, 0, sizeof(int32_t)};
+  for (int kind = 0; kind < VERTEX_KIND_COUNT; ++kind) {
+    int32_t value = kind;
+    VkSpecializationInfo spec{1, &entry, sizeof value, &value};
+    stages[1].pSpecializationInfo = &spec;
+    res = vkCreateGraphicsPipelines(r->device, VK_NULL_HANDLE, 1, &gi, nullptr, &p->pipelines[kind]);
+    if (res != VK_SUCCESS) {
+      std::fprintf(stderr, "orvel: CreateGraphicsPipelines: %s\n", vk_result_name(res));
+      p->pipelines[kind] = VK_NULL_HANDLE;
+      return false;
+    }
   }
   VkSamplerCreateInfo si{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
   si.magFilter = VK_FILTER_LINEAR;
@@ -154,7 +161,8 @@ void pipeline_destroy(Pipeline* p, Renderer* r) {
   if (p->sampler) vkDestroySampler(d, p->sampler, nullptr);
   if (p->dset_pool) vkDestroyDescriptorPool(d, p->dset_pool, nullptr);
   if (p->dset_layout) vkDestroyDescriptorSetLayout(d, p->dset_layout, nullptr);
-  if (p->pipeline) vkDestroyPipeline(d, p->pipeline, nullptr);
+  for (VkPipeline pipe : p->pipelines)
+    if (pipe) vkDestroyPipeline(d, pipe, nullptr);
   if (p->pipe_layout) vkDestroyPipelineLayout(d, p->pipe_layout, nullptr);
   if (p->vert_module) vkDestroyShaderModule(d, p->vert_module, nullptr);
   if (p->frag_module) vkDestroyShaderModule(d, p->frag_module, nullptr);
@@ -193,14 +201,15 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
                 const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2]) {
   if (batch.indices.empty()) return;
   const Pipeline& p = r->pipeline;
-  vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipeline);
+  int bound_kind = -1;
+  bool constants_set = false;
   float pc[4] = {fb_size[0], fb_size[1], 0, 0};
-  vkCmdPushConstants(cb, p.pipe_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof pc, pc);
   VkDeviceSize zero = 0;
   vkCmdBindVertexBuffers(cb, 0, 1, &vbuf, &zero);
   vkCmdBindIndexBuffer(cb, ibuf, 0, VK_INDEX_TYPE_UINT32);
   VkDescriptorSet bound = VK_NULL_HANDLE;
   const uint32_t count = (uint32_t)batch.indices.size();
+  const uint32_t vertex_count = (uint32_t)batch.vertices.size();
   for (size_t i = 0; i < batch.ranges.size(); ++i) {
     const Batch_Range& rg = batch.ranges[i];
     uint32_t start = std::min(rg.index_start, count);
@@ -219,7 +228,30 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
     }
     VkRect2D sc{{(int32_t)x, (int32_t)y}, {w, h}};
     vkCmdSetScissor(cb, 0, 1, &sc);
-    vkCmdDrawIndexed(cb, end - start, 1, start, 0, 0);
+    // Runs of whole triangles of one kind, each drawn by its kind's pipeline
+    // in the batch's order.
+    uint32_t run = start;
+    while (run < end) {
+      uint32_t first = batch.indices[run];
+      int kind = first < vertex_count ? vertex_kind_index(batch.vertices[first].kind) : 0;
+      uint32_t next = run + 3;
+      while (next < end) {
+        uint32_t v = batch.indices[next];
+        if ((v < vertex_count ? vertex_kind_index(batch.vertices[v].kind) : 0) != kind) break;
+        next += 3;
+      }
+      next = std::min(next, end);
+      if (kind != bound_kind) {
+        vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipelines[kind]);
+        bound_kind = kind;
+        if (!constants_set) {
+          vkCmdPushConstants(cb, p.pipe_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof pc, pc);
+          constants_set = true;
+        }
+      }
+      vkCmdDrawIndexed(cb, next - run, 1, run, 0, 0);
+      run = next;
+    }
   }
 }
 

@@ -472,8 +472,8 @@ bool vk_create_swapchain(Renderer* r, Window* window) {
     return false;
   }
   VkSurfaceFormatKHR fmt = swapchain_choose_format(formats.data(), (uint32_t)formats.size());
-  // The one pipeline was built for the primary target's format.
-  if (r->pipeline.pipeline && fmt.format != r->pipeline.color_format) {
+  // The pipelines were built for the primary target's format.
+  if (r->pipeline.pipelines[0] && fmt.format != r->pipeline.color_format) {
     for (const auto& f : formats)
       if (f.format == r->pipeline.color_format) fmt = f;
   }

@@ -46,6 +46,13 @@ inline constexpr float VERTEX_KIND_GLYPH = 1;
 inline constexpr float VERTEX_KIND_IMAGE = 2;
 inline constexpr float VERTEX_KIND_FLAT = 3;
 inline constexpr float VERTEX_KIND_SHADOW = 4;
+inline constexpr int VERTEX_KIND_COUNT = 5;
+
+// The pipeline that draws a vertex of this kind (the shader's own cut-offs:
+// halfway between kinds, anything above 3.5 a shadow).
+inline int vertex_kind_index(float kind) {
+  return kind < 0.5f ? 0 : kind < 1.5f ? 1 : kind < 2.5f ? 2 : kind < 3.5f ? 3 : 4;
+}
 
 // A run of indices drawn with one scissor and one descriptor set.
 struct Batch_Range {
@@ -89,7 +96,7 @@ struct Pipeline {
   VkShaderModule frag_module = VK_NULL_HANDLE;
   VkDescriptorSetLayout dset_layout = VK_NULL_HANDLE;
   VkPipelineLayout pipe_layout = VK_NULL_HANDLE;
-  VkPipeline pipeline = VK_NULL_HANDLE;
+  VkPipeline pipelines[VERTEX_KIND_COUNT] = {};  // one per vertex kind, same state
   VkSampler sampler = VK_NULL_HANDLE;
   VkDescriptorPool dset_pool = VK_NULL_HANDLE;
   VkFormat color_format = VK_FORMAT_UNDEFINED;  // the attachment format it was built for
