@@ -81,6 +81,35 @@ constexpr BodyOps kBodyOps[] = {BodyOps{nullptr, nullptr}, AMBERVANE_MSG_FAMILIE
 #undef AMBERVANE_MSG_FAMILY_OPS_
 static_assert(std::size(kBodyOps) == size_t(MsgFamily::Count), "one row per family");
 
+// Making a message of each tag and finding its record: one row per tag.
+struct TagOps {
+  void (*make)(unsigned char* body, void* payload);
+  const void* (*payload)(const unsigned char* body);
+};
+template <class T>
+constexpr TagOps tagOps() {
+  using V = typename MsgTraits<T>::Family;
+  return TagOps{[](unsigned char* body, void* payload) {
+                  new (body) V(std::in_place_type<T>, std::move(*static_cast<T*>(payload)));
+                },
+                [](const unsigned char* body) -> const void* {
+                  return std::get_if<T>(std::launder(reinterpret_cast<const V*>(body)));
+                }};
+}
+struct TagOpsTable {
+  std::array<TagOps, kMsgTagCount + 1> row{};
+};
+#define AMBERVANE_MSG_TAG_OPS_(tag, Fam, Name, ...) t.row[tag] = tagOps<Name>();
+#define AMBERVANE_MSG_FAMILY_TAG_OPS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_TAG_OPS_)
+constexpr TagOpsTable buildTagOps() {
+  TagOpsTable t;
+  AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_TAG_OPS_)
+  return t;
+}
+#undef AMBERVANE_MSG_FAMILY_TAG_OPS_
+#undef AMBERVANE_MSG_TAG_OPS_
+constexpr TagOpsTable kTagOps = buildTagOps();
+
 void destroyBody(Msg& m) {
   if (const BodyOps& ops = kBodyOps[size_t(m.family)]; ops.destroy) ops.destroy(m.body);
   m.tag = 0;
@@ -110,6 +139,20 @@ Msg& Msg::operator=(const Msg& o) {
 }
 Msg& Msg::operator=(Msg&& o) { return *this = static_cast<const Msg&>(o); }
 Msg::~Msg() { destroyBody(*this); }
+
+Msg Msg_MakeTagged(uint16_t tag, void* payload) {
+  Msg m;
+  if (tag < 1 || tag > kMsgTagCount) return m;
+  kTagOps.row[tag].make(m.body, payload);
+  m.tag = tag;
+  m.family = kRows[size_t(kIndex.row[tag])].family;
+  return m;
+}
+
+const void* Msg_Payload(const Msg& m) {
+  if (m.tag < 1 || m.tag > kMsgTagCount) return nullptr;
+  return kTagOps.row[m.tag].payload(m.body);
+}
 
 std::string_view Msg_TagName(uint16_t tag) {
   if (tag < 1 || tag > kMsgTagCount) return {};

@@ -6,9 +6,10 @@
 //
 // The family variants are only named here, never built: Msg keeps its
 // family's variant in a buffer sized for the largest payload, and copies and
-// destroys it through msg.cpp. A file that makes or reads a message builds
-// only that message's family variant, so including this header costs the
-// records' declarations and nothing of the 48 variants.
+// destroys it through msg.cpp, which also makes messages and finds their
+// payloads (one routine per tag). Only a file that visits a whole family
+// (its handlers) builds that family's variant, so including this header
+// costs the records' declarations and nothing of the 48 variants.
 #pragma once
 
 #include <algorithm>
@@ -164,22 +165,22 @@ const V& Msg_Body(const Msg& m) {
   return *std::launder(reinterpret_cast<const V*>(m.body));
 }
 
+// A message of the tag's record, moved from `payload` (which points at that
+// record); defined once per tag in msg.cpp.
+Msg Msg_MakeTagged(uint16_t tag, void* payload);
+// The address of the record a message holds (null for the empty message).
+const void* Msg_Payload(const Msg& m);
+
 template <class T>
 Msg Msg_Make(T payload) {
-  using V = typename MsgTraits<T>::Family;
-  static_assert(sizeof(V) <= kMsgBodyBytes && alignof(V) <= kMsgBodyAlign, "the body buffer holds every family");
-  Msg m;
-  new (m.body) V(std::in_place_type<T>, std::move(payload));
-  m.tag = MsgTraits<T>::kTag;
-  m.family = MsgTraits<T>::kFamily;
-  return m;
+  return Msg_MakeTagged(MsgTraits<T>::kTag, &payload);
 }
 
 // The payload when the message is of that variant, else null.
 template <class T>
 const T* Msg_Get(const Msg& m) {
   if (m.tag != MsgTraits<T>::kTag || m.family != MsgTraits<T>::kFamily) return nullptr;
-  return std::get_if<T>(&Msg_Body<typename MsgTraits<T>::Family>(m));
+  return static_cast<const T*>(Msg_Payload(m));
 }
 template <class T>
 T* Msg_Get(Msg& m) {
