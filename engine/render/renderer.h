@@ -52,6 +52,10 @@ struct VulkanShared {
   void* device = nullptr;           // VkDevice
   void* queue = nullptr;            // VkQueue
   uint32_t queue_family = 0;
+  // Called after each submission of the renderer to the shared queue: what
+  // the device's owner shows from the renderer's images may have changed.
+  void (*on_submit)(void* user) = nullptr;
+  void* on_submit_user = nullptr;
 };
 
 struct RendererOptions {

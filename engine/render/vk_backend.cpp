@@ -151,6 +151,8 @@ class VkBackend final : public RenderBackend {
       dev_ = (VkDevice)o.shared->device;
       queue_ = (VkQueue)o.shared->queue;
       family_ = o.shared->queue_family;
+      on_submit_ = o.shared->on_submit;
+      on_submit_user_ = o.shared->on_submit_user;
       if (!inst_ || !phys_ || !dev_ || !queue_) return fail("incomplete shared Vulkan handles");
     } else if (!make_instance(o.validation) || !pick_device() || !make_device()) {
       return false;
@@ -758,6 +760,7 @@ class VkBackend final : public RenderBackend {
     si.commandBufferCount = 1;
     si.pCommandBuffers = &cb;
     VkResult res = vkQueueSubmit(queue_, 1, &si, fence_);
+    if (on_submit_) on_submit_(on_submit_user_);
     if (res == VK_SUCCESS) res = vkWaitForFences(dev_, 1, &fence_, VK_TRUE, UINT64_MAX);
     vkResetFences(dev_, 1, &fence_);
     vkFreeCommandBuffers(dev_, pool_, 1, &cb);
@@ -970,6 +973,8 @@ class VkBackend final : public RenderBackend {
   }
 
   bool shared_ = false;
+  void (*on_submit_)(void*) = nullptr;
+  void* on_submit_user_ = nullptr;
   VkInstance inst_ = VK_NULL_HANDLE;
   VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;
   uint32_t validation_count_ = 0;

@@ -130,7 +130,7 @@ void input_reset_pass(Input& in) {
 }
 
 void window_reset_pass(Window& w) {
-  w.close_requested = w.resized = w.system_theme_changed = w.had_events = w.focus_lost = false;
+  w.close_requested = w.resized = w.system_theme_changed = w.had_events = w.focus_lost = w.needs_pixels = false;
   input_reset_pass(w.input);
 }
 
@@ -156,7 +156,12 @@ void window_apply_event(Window& w, const platform::Event& e) {
     case K::Window_Display_Scale_Changed:
       window_refresh_size(&w);
       w.resized = true;
+      w.needs_pixels = true;
       break;
+    case K::Window_Shown:
+    case K::Window_Exposed:
+    case K::Window_Restored:
+    case K::Window_Maximized: w.needs_pixels = true; break;
     case K::Window_Focus_Lost: w.focus_lost = true; break;
     case K::Key_Down: {
       in.modifiers = modifiers_from_sdl(e.mod);

@@ -355,7 +355,9 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
     }
     if (leave) break;
 
-    // C. Frames, primary first.
+    // C. Frames, primary first. A frame-time benchmark draws every frame,
+    // even one that shows nothing new.
+    r.present_every_frame = s.bench.running();
     s.blink_active = false;
     Cursor_Shape cursor = Cursor_Shape::Default;
     bool any_text_input = false;
@@ -391,6 +393,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       // is not drawn, but the upkeep after it still runs: the text-input
       // switch, the blink and the cursor follow the store every cycle.
       if (frame_begin(&r, w, clear)) {
+        t->must_draw = t->must_draw || w->needs_pixels;
         Ctx_Base ctx;
         ctx.theme = &s.theme;
         ctx.labels = &s.labels;

@@ -24,6 +24,7 @@ struct Window {
   bool system_theme_changed = false;
   bool had_events = false;
   bool focus_lost = false;
+  bool needs_pixels = false;  // shown, exposed, resized or restored: the next frame is drawn
   Input input;
   // A host that embeds the framework hands in its own Vulkan loader and
   // surface factory here (from the on_window_created hook).

@@ -254,6 +254,7 @@ bool image_stream_upload(Renderer* r, Image_Entry* e, std::span<const uint8_t> p
   si.commandBufferCount = 1;
   si.pCommandBuffers = &cb;
   VkResult res = vkQueueSubmit(r->queue, 1, &si, s.fence);
+  renderer_note_content_changed(r);
   if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: QueueSubmit (stream): %s\n", vk_result_name(res));
     vkFreeCommandBuffers(r->device, r->device_cmd_pool, 1, &cb);

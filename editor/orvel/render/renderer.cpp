@@ -203,6 +203,7 @@ void release_target(Renderer* r, Window_Target* t) {
 // without a swapchain until a later resize succeeds.
 void recreate_swapchain(Renderer* r, Window_Target* t) {
   r->cur = t;
+  t->shown.valid = false;
   vkDeviceWaitIdle(r->device);
   vk_destroy_swapchain(r);
   if (!vk_create_swapchain(r, t->platform) || !vk_create_render_finished_semaphores(r)) {
@@ -663,6 +664,64 @@ bool frame_begin(Renderer* r, Window* window, const float clear[4]) {
   uint32_t slot = (uint32_t)(t->frame % FRAMES_IN_FLIGHT);
   vkWaitForFences(r->device, 1, &t->in_flight[slot], VK_TRUE, UINT64_MAX);
   renderer_collect_deferred(r);
+  t->cur_slot = slot;
+  t->frame_begun += 1;
+  std::memcpy(t->frame_clear, clear, sizeof t->frame_clear);
+  platform_window_sizes(t->window, t->fb_size, t->fb_size_px, &t->scale);
+  t->frame_valid = true;
+  t->offscreen_recording = false;
+  t->alpha_multiplier = 1;
+  t->frame_use_start = r->images.use_counter;
+  batch_reset(t);
+  if (r->hooks.frame_reset) r->hooks.frame_reset(r, t, r->hooks.user);
+  return true;
+}
+
+// Whether the frame just recorded would draw what the window shows already.
+static bool frame_matches_shown(const Renderer* r, const Window_Target* t) {
+  const Window_Target::Shown& sh = t->shown;
+  if (!sh.valid || r->present_every_frame || !r->lazy_present) return false;
+  if (t->must_draw) return false;
+  if (sh.content_serial != r->content_serial || sh.dset != t->dset) return false;
+  if (std::memcmp(sh.clear, t->frame_clear, sizeof sh.clear) != 0) return false;
+  if (sh.fb_size[0] != t->fb_size[0] || sh.fb_size[1] != t->fb_size[1] || sh.extent[0] != t->swap_extent[0] ||
+      sh.extent[1] != t->swap_extent[1])
+    return false;
+  const Batch& a = sh.batch;
+  const Batch& b = t->batch;
+  if (a.vertices.size() != b.vertices.size() || a.indices.size() != b.indices.size() ||
+      a.ranges.size() != b.ranges.size())
+    return false;
+  for (size_t i = 0; i < a.ranges.size(); ++i) {
+    const Batch_Range& x = a.ranges[i];
+    const Batch_Range& y = b.ranges[i];
+    if (x.index_start != y.index_start || x.bind_group != y.bind_group ||
+        std::memcmp(x.clip, y.clip, sizeof x.clip) != 0)
+      return false;
+  }
+  return std::memcmp(a.indices.data(), b.indices.data(), b.indices.size() * sizeof(uint32_t)) == 0 &&
+         std::memcmp(a.vertices.data(), b.vertices.data(), b.vertices.size() * sizeof(Vertex)) == 0;
+}
+
+static void remember_shown(const Renderer* r, Window_Target* t) {
+  Window_Target::Shown& sh = t->shown;
+  sh.valid = true;
+  sh.batch.vertices.assign(t->batch.vertices.begin(), t->batch.vertices.end());
+  sh.batch.indices.assign(t->batch.indices.begin(), t->batch.indices.end());
+  sh.batch.ranges = t->batch.ranges;
+  std::memcpy(sh.clear, t->frame_clear, sizeof sh.clear);
+  sh.fb_size[0] = t->fb_size[0];
+  sh.fb_size[1] = t->fb_size[1];
+  sh.extent[0] = t->swap_extent[0];
+  sh.extent[1] = t->swap_extent[1];
+  sh.dset = t->dset;
+  sh.content_serial = r->content_serial;
+}
+
+// Takes the next swapchain image for the frame; false when there is none
+// (the swapchain is re-created when it went out of date).
+static bool acquire_image(Renderer* r, Window_Target* t) {
+  uint32_t slot = t->cur_slot;
   uint32_t image = 0;
   VkResult res =
       vkAcquireNextImageKHR(r->device, t->swapchain, UINT64_MAX, t->image_available[slot], VK_NULL_HANDLE, &image);
@@ -676,16 +735,7 @@ bool frame_begin(Renderer* r, Window* window, const float clear[4]) {
     return false;
   }
   vkResetFences(r->device, 1, &t->in_flight[slot]);
-  t->cur_slot = slot;
   t->cur_image = image;
-  std::memcpy(t->frame_clear, clear, sizeof t->frame_clear);
-  platform_window_sizes(t->window, t->fb_size, t->fb_size_px, &t->scale);
-  t->frame_valid = true;
-  t->offscreen_recording = false;
-  t->alpha_multiplier = 1;
-  t->frame_use_start = r->images.use_counter;
-  batch_reset(t);
-  if (r->hooks.frame_reset) r->hooks.frame_reset(r, t, r->hooks.user);
   return true;
 }
 
@@ -739,6 +789,15 @@ void frame_end(Renderer* r) {
   if (!t || !t->frame_valid) return;
   uint32_t slot = t->cur_slot;
   if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user)) renderer_set_atlas_view(r, r->atlas_view);
+  // Nothing to draw that the window does not show: the batch is dropped
+  // unsubmitted, and what it held may be released.
+  bool same = frame_matches_shown(r, t);
+  t->must_draw = false;
+  if (same || !acquire_image(r, t)) {
+    t->frame_valid = false;
+    renderer_deferred_submitted(r, t, 0);
+    return;
+  }
   // A frame whose buffers could not be made still clears and presents.
   bool can_draw = frame_upload_batch(r, t, slot);
 
@@ -811,6 +870,10 @@ void frame_end(Renderer* r) {
   res = vkQueuePresentKHR(r->queue, &pi);
   if (res != VK_SUCCESS && res != VK_SUBOPTIMAL_KHR && res != VK_ERROR_OUT_OF_DATE_KHR)
     std::fprintf(stderr, "orvel: QueuePresentKHR: %s\n", vk_result_name(res));
+  if (res == VK_SUCCESS || res == VK_SUBOPTIMAL_KHR)
+    remember_shown(r, t);
+  else
+    t->shown.valid = false;
   t->frame += 1;
   t->frame_valid = false;
 }

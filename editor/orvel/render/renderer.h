@@ -165,7 +165,8 @@ struct Window_Target {
   VkSemaphore image_available[FRAMES_IN_FLIGHT] = {};
   VkFence in_flight[FRAMES_IN_FLIGHT] = {};
   std::vector<VkSemaphore> render_finished;  // one per swapchain image
-  uint64_t frame = 0;
+  uint64_t frame = 0;                        // frames presented
+  uint64_t frame_begun = 0;                  // frames begun, drawn or not: per-frame caches key on it
   uint32_t cur_slot = 0, cur_image = 0;
   Batch batch;
   VkCommandPool cmd_pool = VK_NULL_HANDLE;
@@ -193,6 +194,21 @@ struct Window_Target {
   // An offscreen canvas is being painted into the batch (offscreen_begin
   // until offscreen_render): it holds images like a frame does.
   bool offscreen_recording = false;
+
+  // What the window shows: the last presented batch and what else decided
+  // its pixels. A frame that would draw the same is not drawn again.
+  // The window asked for pixels this frame (shown, exposed, resized): the
+  // frame is drawn whatever it holds. frame_end clears it.
+  bool must_draw = false;
+  struct Shown {
+    bool valid = false;
+    Batch batch;  // clip_stack unused
+    float clear[4] = {0, 0, 0, 0};
+    uint32_t fb_size[2] = {0, 0};
+    uint32_t extent[2] = {0, 0};
+    VkDescriptorSet dset = VK_NULL_HANDLE;
+    uint64_t content_serial = 0;
+  } shown;
 };
 
 // What the embedding host supplies instead of SDL (window with `embedded`).
@@ -264,6 +280,13 @@ struct Renderer {
   VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
   uint32_t validation_messages = 0;  // messages the validation layer reported
   uint64_t submit_serial = 0;        // submissions of frames so far
+  // Counts every change to what a batch may show besides the batch itself:
+  // image uploads and renders into images, descriptor writes, swapchains
+  // made again, and submissions of a renderer sharing the queue.
+  uint64_t content_serial = 0;
+  // Every frame is drawn and presented even when it shows what the window
+  // shows already (frame-time benchmarks).
+  bool present_every_frame = false;
   std::vector<Deferred_Release> deferred;
   // The placeholder atlas made at start-up.
   VkImage white_image = VK_NULL_HANDLE;
@@ -299,8 +322,17 @@ void renderer_close_target(Renderer* r, Window_Target* t);
 void renderer_resize_target(Renderer* r, Window_Target* t);
 Window_Target* renderer_find_target(Renderer* r, const Window* platform);
 
+// A frame: frame_begin starts the target's batch; frame_end draws and
+// presents it, unless it equals the frame the window shows (same batch,
+// clear colour and size, no content change since, no window event that asks
+// for pixels): then nothing is drawn and the window keeps its picture.
 bool frame_begin(Renderer* r, Window* window, const float clear[4]);
 void frame_end(Renderer* r);
+// Something a batch may show changed outside the batch (an image's pixels, a
+// descriptor): the next frame of every target is drawn.
+inline void renderer_note_content_changed(Renderer* r) {
+  if (r) ++r->content_serial;
+}
 
 // Gives every target a default set whose binding 0 is `view` (null: the
 // white placeholder). The sets it replaces are released once the frames in

@@ -143,6 +143,7 @@ void vk_end_one_shot(Renderer* r, VkCommandBuffer cb) {
   si.pCommandBuffers = &cb;
   VkResult res = vkQueueSubmit(r->queue, 1, &si, VK_NULL_HANDLE);
   if (res != VK_SUCCESS) std::fprintf(stderr, "orvel: QueueSubmit (one-shot): %s\n", vk_result_name(res));
+  renderer_note_content_changed(r);  // an upload or a render into an image
   vkQueueWaitIdle(r->queue);
   vkFreeCommandBuffers(r->device, r->device_cmd_pool, 1, &cb);
 }
@@ -237,6 +238,7 @@ void vk_write_image_set(Renderer* r, VkDescriptorSet set, VkSampler sampler, VkI
   w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
   w.pImageInfo = &ii;
   vkUpdateDescriptorSets(r->device, 1, &w, 0, nullptr);
+  renderer_note_content_changed(r);
 }
 
 VkResult vk_make_image_set(Renderer* r, VkDescriptorPool pool, VkImageView view, VkDescriptorSet* out) {

@@ -199,10 +199,10 @@ Text_Size measure_text(Renderer* r, std::string_view text, float size, Font font
   }
   if (!t->measure_cache) t->measure_cache = new Measure_Cache();
   Measure_Cache& mc = *t->measure_cache;
-  if (mc.target != r->cur || mc.frame != r->cur->frame) {
+  if (mc.target != r->cur || mc.frame != r->cur->frame_begun) {
     mc.map.clear();
     mc.target = r->cur;
-    mc.frame = r->cur->frame;
+    mc.frame = r->cur->frame_begun;
   }
   Measure_Key key{text, size, scale, font};
   auto it = mc.map.find(key);

@@ -75,10 +75,10 @@ std::span<std::string_view> wrap_text(Renderer* r, std::string_view text, float 
   if (framed) {
     if (!t->wrap_cache) t->wrap_cache = new Wrap_Cache();
     Wrap_Cache& wc = *t->wrap_cache;
-    if (wc.target != r->cur || wc.frame != r->cur->frame) {
+    if (wc.target != r->cur || wc.frame != r->cur->frame_begun) {
       wc.map.clear();
       wc.target = r->cur;
-      wc.frame = r->cur->frame;
+      wc.frame = r->cur->frame_begun;
     }
     auto it = wc.map.find(key);
     if (it != wc.map.end()) return it->second;

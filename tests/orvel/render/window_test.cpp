@@ -64,6 +64,10 @@ class Windowed : public ::testing::Test {
     o.validation = true;
     r.hooks.target_release = release_parts;
     ASSERT_TRUE(renderer_init(&r, &win, win.handle, nullptr, o));
+    // These tests count submissions of frames that draw the same shapes:
+    // every frame is drawn (the skip of a frame already shown has its own
+    // test).
+    r.present_every_frame = true;
   }
   void TearDown() override {
     if (!win.handle) return;
@@ -225,6 +229,59 @@ TEST_F(Windowed, DroppedImageOutlivesTheFramesThatDrawIt) {
   vkDeviceWaitIdle(r.device);
   ASSERT_TRUE(frame(&win));
   EXPECT_EQ(r.deferred.size(), 0u) << "released once its frame finished";
+}
+
+// A frame that would draw what the window shows is not drawn; a different
+// batch, clear colour, content change elsewhere or window event draws; a
+// batch dropped that way releases what it held.
+TEST_F(Windowed, FrameThatShowsNothingNewIsNotDrawn) {
+  r.present_every_frame = false;
+  Window_Target* t = r.targets[0];
+  ASSERT_TRUE(frame(&win));
+  uint64_t shown = t->frame;
+  ASSERT_TRUE(frame(&win));
+  EXPECT_EQ(t->frame, shown) << "the same shapes again";
+  EXPECT_EQ(t->frame_begun, 2u) << "begun all the same";
+  ASSERT_TRUE(frame(&win, [](Renderer* rr) { draw_rect(rr, {200, 100, 20, 20}, WHITE, 0); }));
+  EXPECT_EQ(t->frame, shown + 1) << "a new shape";
+  ASSERT_TRUE(frame(&win));
+  EXPECT_EQ(t->frame, shown + 2) << "the shape gone again";
+
+  renderer_note_content_changed(&r);
+  ASSERT_TRUE(frame(&win));
+  EXPECT_EQ(t->frame, shown + 3) << "an image's pixels changed";
+  ASSERT_TRUE(frame(&win));
+  EXPECT_EQ(t->frame, shown + 3);
+
+  const float other[4] = {0.5f, 0, 0, 1};
+  ASSERT_TRUE(frame_begin(&r, &win, other));
+  frame_end(&r);
+  EXPECT_EQ(t->frame, shown + 4) << "another clear colour";
+  ASSERT_TRUE(frame_begin(&r, &win, other));
+  t->must_draw = true;  // the window was exposed
+  frame_end(&r);
+  EXPECT_EQ(t->frame, shown + 5);
+  EXPECT_FALSE(t->must_draw) << "asked for one frame only";
+
+  // An image dropped while a frame that is then not drawn records it: the
+  // dropped batch never reaches the GPU, so the image goes at once.
+  std::vector<uint8_t> px(8 * 8 * 4, 200);
+  ASSERT_TRUE(image_load_pixels(&r, "thumb", 8, 8, px, true));
+  ASSERT_TRUE(frame_begin(&r, &win, other));
+  frame_end(&r);  // the upload counted as a change
+  ASSERT_TRUE(frame_begin(&r, &win, other));
+  image_cache_drop(&r, "thumb");
+  EXPECT_EQ(r.deferred.size(), 1u);
+  frame_end(&r);
+  vkDeviceWaitIdle(r.device);
+  renderer_collect_deferred(&r);
+  EXPECT_EQ(r.deferred.size(), 0u);
+
+  r.present_every_frame = true;
+  uint64_t before = t->frame;
+  ASSERT_TRUE(frame(&win));
+  ASSERT_TRUE(frame(&win));
+  EXPECT_EQ(t->frame, before + 2) << "a frame-time benchmark draws every frame";
 }
 
 TEST_F(Windowed, ImagesDrawnThisFrameAreNotEvicted) {

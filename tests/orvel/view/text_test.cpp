@@ -81,7 +81,7 @@ TEST(TextLines, WrapCachePerFrame) {
   auto a = wrap_text(&w.r, text, 40, 14, 0);
   auto b = wrap_text(&w.r, text, 40, 14, 0);
   EXPECT_EQ(a.data(), b.data()) << "same frame, same arguments: the cached list";
-  w.t.frame++;  // the next frame
+  w.t.frame_begun++;  // the next frame
   auto c = wrap_text(&w.r, text, 40, 14, 0);
   EXPECT_NE(c.data(), a.data());
   EXPECT_EQ(strs(c), strs(a));
