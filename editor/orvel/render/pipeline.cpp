@@ -131,8 +131,8 @@ bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
   VkSpecializationMapEntry entry{0, 0, sizeof(int32_t)};
   for (int kind = 0; kind < VERTEX_KIND_COUNT; ++kind) {
     int32_t value = kind;
-    VkSpecializationInfo spec{1, &entry, sizeof value, &value};
-    stages[1].pSpecializationInfo = &spec;
+    VkSpecializationInfo kind_constant{1, &entry, sizeof value, &value};
+    stages[1].pSpecializationInfo = &kind_constant;
     res = vkCreateGraphicsPipelines(r->device, VK_NULL_HANDLE, 1, &gi, nullptr, &p->pipelines[kind]);
     if (res != VK_SUCCESS) {
       std::fprintf(stderr, "orvel: CreateGraphicsPipelines: %s\n", vk_result_name(res));
@@ -201,15 +201,20 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
                 const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2]) {
   if (batch.indices.empty()) return;
   const Pipeline& p = r->pipeline;
-  int bound_kind = -1;
-  bool constants_set = false;
+  // Push constants belong to the layout every kind's pipeline shares.
   float pc[4] = {fb_size[0], fb_size[1], 0, 0};
+  vkCmdPushConstants(cb, p.pipe_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof pc, pc);
+  int bound_kind = -1;
   VkDeviceSize zero = 0;
   vkCmdBindVertexBuffers(cb, 0, 1, &vbuf, &zero);
   vkCmdBindIndexBuffer(cb, ibuf, 0, VK_INDEX_TYPE_UINT32);
   VkDescriptorSet bound = VK_NULL_HANDLE;
   const uint32_t count = (uint32_t)batch.indices.size();
   const uint32_t vertex_count = (uint32_t)batch.vertices.size();
+  auto kind_at = [&](uint32_t index) {
+    uint32_t v = batch.indices[index];
+    return v < vertex_count ? vertex_kind_index(batch.vertices[v].kind) : 0;
+  };
   for (size_t i = 0; i < batch.ranges.size(); ++i) {
     const Batch_Range& rg = batch.ranges[i];
     uint32_t start = std::min(rg.index_start, count);
@@ -232,22 +237,13 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
     // in the batch's order.
     uint32_t run = start;
     while (run < end) {
-      uint32_t first = batch.indices[run];
-      int kind = first < vertex_count ? vertex_kind_index(batch.vertices[first].kind) : 0;
+      int kind = kind_at(run);
       uint32_t next = run + 3;
-      while (next < end) {
-        uint32_t v = batch.indices[next];
-        if ((v < vertex_count ? vertex_kind_index(batch.vertices[v].kind) : 0) != kind) break;
-        next += 3;
-      }
+      while (next < end && kind_at(next) == kind) next += 3;
       next = std::min(next, end);
       if (kind != bound_kind) {
         vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipelines[kind]);
         bound_kind = kind;
-        if (!constants_set) {
-          vkCmdPushConstants(cb, p.pipe_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof pc, pc);
-          constants_set = true;
-        }
       }
       vkCmdDrawIndexed(cb, next - run, 1, run, 0, 0);
       run = next;
