@@ -300,3 +300,105 @@ TEST(XmlWriter, HashOnlyWriterKeepsNoText) {
   EXPECT_EQ(w.hash, Hash_Fnv1a64(expect));
   EXPECT_TRUE(w.text.empty());
 }
+
+TEST(XmlWriter, LeadIsTheAttributeStart) {
+  static constexpr XmlPiece lead = Xml_Lead("zIndex");
+  EXPECT_EQ(lead.view(), " zIndex=\"");
+  static constexpr XmlPiece longest = Xml_Lead("abcdefghijklmnopqrstuvwxyz012");  // 29 + 3 bytes
+  EXPECT_EQ(longest.size, 32u);
+}
+
+// Each attribute written with a prepared lead gives exactly the text of the
+// same attribute written by name, for values on both sides of every short
+// path's limit, and across the writer's block.
+TEST(XmlWriter, LeadAttributesMatchNamedOnes) {
+  static constexpr XmlPiece lead = Xml_Lead("value");
+  static constexpr std::string_view name = "value";
+  struct Row {
+    const char* what;
+    void (*byLead)(XmlWriter&);
+    void (*byName)(XmlWriter&);
+  };
+  static const std::string plain64(kShortValue, 'p'), plain65(kShortValue + 1, 'q'), escaped = "a<b & \"c\"\n";
+  static const std::string escapedLong = std::string(70, 'x') + "&";
+  const Row rows[] = {
+      {"empty text", [](XmlWriter& w) { Xml_Attr(w, lead, ""); }, [](XmlWriter& w) { Xml_Attr(w, name, ""); }},
+      {"short text", [](XmlWriter& w) { Xml_Attr(w, lead, "Node7"); },
+       [](XmlWriter& w) { Xml_Attr(w, name, "Node7"); }},
+      {"text at the short limit", [](XmlWriter& w) { Xml_Attr(w, lead, plain64); },
+       [](XmlWriter& w) { Xml_Attr(w, name, plain64); }},
+      {"text past the short limit", [](XmlWriter& w) { Xml_Attr(w, lead, plain65); },
+       [](XmlWriter& w) { Xml_Attr(w, name, plain65); }},
+      {"text needing escapes", [](XmlWriter& w) { Xml_Attr(w, lead, escaped); },
+       [](XmlWriter& w) { Xml_Attr(w, name, escaped); }},
+      {"long text needing escapes", [](XmlWriter& w) { Xml_Attr(w, lead, escapedLong); },
+       [](XmlWriter& w) { Xml_Attr(w, name, escapedLong); }},
+      {"malformed UTF-8", [](XmlWriter& w) { Xml_Attr(w, lead, "a\xC3"); },
+       [](XmlWriter& w) { Xml_Attr(w, name, "a\xC3"); }},
+      {"raw text", [](XmlWriter& w) { Xml_AttrRaw(w, lead, "1 2 3"); },
+       [](XmlWriter& w) { Xml_AttrRaw(w, name, "1 2 3"); }},
+      {"long raw text", [](XmlWriter& w) { Xml_AttrRaw(w, lead, plain65); },
+       [](XmlWriter& w) { Xml_AttrRaw(w, name, plain65); }},
+      {"true", [](XmlWriter& w) { Xml_AttrBool(w, lead, true); }, [](XmlWriter& w) { Xml_AttrBool(w, name, true); }},
+      {"false", [](XmlWriter& w) { Xml_AttrBool(w, lead, false); }, [](XmlWriter& w) { Xml_AttrBool(w, name, false); }},
+      {"opaque colour", [](XmlWriter& w) { Xml_AttrColor(w, lead, 255, 16, 0, 255); },
+       [](XmlWriter& w) { Xml_AttrColorRGBA(w, name, 255, 16, 0, 255); }},
+      {"translucent colour", [](XmlWriter& w) { Xml_AttrColor(w, lead, 1, 2, 171, 0); },
+       [](XmlWriter& w) { Xml_AttrColorRGBA(w, name, 1, 2, 171, 0); }},
+      {"float", [](XmlWriter& w) { Xml_AttrF32(w, lead, 684.25f); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, 684.25f); }},
+      {"float in tenths", [](XmlWriter& w) { Xml_AttrF32(w, lead, -340.7f); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, -340.7f); }},
+      {"large float", [](XmlWriter& w) { Xml_AttrF32(w, lead, 3e38f); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, 3e38f); }},
+      {"NaN", [](XmlWriter& w) { Xml_AttrF32(w, lead, std::numeric_limits<float>::quiet_NaN()); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, std::numeric_limits<float>::quiet_NaN()); }},
+      {"negative zero", [](XmlWriter& w) { Xml_AttrF32(w, lead, -0.0f); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, -0.0f); }},
+  };
+  for (const Row& r : rows) {
+    XmlWriter a, b;
+    r.byLead(a);
+    r.byName(b);
+    EXPECT_EQ(Xml_Text(a), Xml_Text(b)) << r.what;
+    // Enough of them to cross the block several times at every offset.
+    XmlWriter many, named;
+    for (int i = 0; i < 700; ++i) {
+      r.byLead(many);
+      r.byName(named);
+      many.put(char('a' + i % 7));
+      named.put(char('a' + i % 7));
+    }
+    EXPECT_EQ(Xml_Text(many), Xml_Text(named)) << r.what << ", many";
+  }
+}
+
+// Integers: the two-digit path and the general one meet at 100, and only
+// values 0..99 take the first.
+TEST(XmlWriter, LeadIntegersMatchDecimal) {
+  static constexpr XmlPiece lead = Xml_Lead("n");
+  const int64_t values[] = {0,
+                            1,
+                            9,
+                            10,
+                            11,
+                            42,
+                            99,
+                            100,
+                            101,
+                            999,
+                            1000,
+                            -1,
+                            -9,
+                            -10,
+                            -99,
+                            -100,
+                            12345,
+                            std::numeric_limits<int64_t>::max(),
+                            std::numeric_limits<int64_t>::min()};
+  for (int64_t v : values) {
+    XmlWriter w;
+    Xml_AttrInt(w, lead, v);
+    EXPECT_EQ(Xml_Text(w), " n=\"" + std::to_string(v) + "\"") << v;
+  }
+}
