@@ -290,14 +290,7 @@ std::string EscapeXML(std::string_view text) {
   return s;
 }
 
-uint64_t Hash_Fnv1a64(std::string_view text, uint64_t from) {
-  uint64_t h = from;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+uint64_t Hash_Fnv1a64(std::string_view text, uint64_t from) { return Xml_Fnv1a64(from, text.data(), text.size()); }
 
 void Xml_AppendColorHex(std::string& out, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   static constexpr char HEX[] = "0123456789abcdef";

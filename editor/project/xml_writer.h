@@ -37,6 +37,28 @@ namespace ambervane_editor {
 
 inline constexpr uint64_t kFnv1a64Start = 0xcbf29ce484222325ull;
 
+// FNV-1a 64 of n bytes, continuing from the hash h of the bytes before
+// them. The hash is one chain of a multiply per byte, so its speed is the
+// multiply's latency; eight bytes a round leave the loop's own counting and
+// branching off that chain (and three instructions a byte, not six, for the
+// processor to overlap with other work).
+[[gnu::always_inline]] inline uint64_t Xml_Fnv1a64(uint64_t h, const char* p, size_t n) {
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  for (; n >= 8; n -= 8, b += 8) {
+    h = (h ^ b[0]) * kPrime;
+    h = (h ^ b[1]) * kPrime;
+    h = (h ^ b[2]) * kPrime;
+    h = (h ^ b[3]) * kPrime;
+    h = (h ^ b[4]) * kPrime;
+    h = (h ^ b[5]) * kPrime;
+    h = (h ^ b[6]) * kPrime;
+    h = (h ^ b[7]) * kPrime;
+  }
+  for (; n > 0; --n, ++b) h = (h ^ *b) * kPrime;
+  return h;
+}
+
 // Text is written into a small block inside the writer (it stays in the
 // processor's nearest cache and is never zero-filled first) and moved to
 // `text` a block at a time, so the many small pieces of a document cost a
@@ -78,13 +100,16 @@ struct XmlWriter {
   // Adds the bytes written since the last call to `hash` (while they are
   // still in the nearest cache).
   void hashUpTo() {
-    uint64_t h = hash;
-    for (size_t i = hashed; i < pos; ++i) {
-      h ^= static_cast<unsigned char>(block[i]);
-      h *= 0x100000001b3ull;
-    }
-    hash = h;
+    hash = Xml_Fnv1a64(hash, block + hashed, pos - hashed);
     hashed = pos;
+  }
+  // The same for the whole words of them (the rest is hashed later): called
+  // after every attribute, so that the hash's chain of multiplies runs
+  // beside the writing of the next attributes rather than after a node.
+  [[gnu::always_inline]] void hashWords() {
+    const size_t n = (pos - hashed) & ~size_t{7};
+    hash = Xml_Fnv1a64(hash, block + hashed, n);
+    hashed += n;
   }
   // Moves the block's text out (hashing it first when asked).
   void flush();
@@ -306,6 +331,7 @@ consteval XmlPiece Xml_Lead(std::string_view name) {
 // The cursor moves to p, which lies in the block.
 [[gnu::always_inline]] inline void Xml_MoveTo(XmlWriter& w, const char* p) {
   w.pos = static_cast<size_t>(p - w.block);
+  if (w.hashing) w.hashWords();
 }
 
 namespace xml_plain {

@@ -402,3 +402,17 @@ TEST(XmlWriter, LeadIntegersMatchDecimal) {
     EXPECT_EQ(Xml_Text(w), " n=\"" + std::to_string(v) + "\"") << v;
   }
 }
+
+// The hash of eight bytes a round is the published byte-by-byte FNV-1a 64,
+// for every remainder and continued from any earlier hash.
+TEST(XmlWriter, Fnv1a64EightBytesARoundMatchesByteByByte) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text.push_back(static_cast<char>(i * 37 + 200));
+  for (size_t n = 0; n <= text.size(); ++n)
+    for (uint64_t from : {kFnv1a64Start, uint64_t{0}, uint64_t{0x0123456789abcdefull}}) {
+      uint64_t h = from;
+      for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ull;
+      EXPECT_EQ(Hash_Fnv1a64(std::string_view(text.data(), n), from), h) << n;
+      EXPECT_EQ(Xml_Fnv1a64(from, text.data(), n), h) << n;
+    }
+}
