@@ -116,7 +116,10 @@ char* searchF32(char* out, float v, uint32_t bits) {
   const uint64_t halfBits = static_cast<uint64_t>(biased - 151 + 1023) << 52;
   std::memcpy(&half, &halfBits, 8);
   const double halfBelow = (bits & 0x7FFFFF) == 0 ? half * 0.5 : half;
-  for (int k = 0; k <= 12; ++k) {
+  // No value that comes here is an integer (below 10^6 every integer is
+  // exact and takes the direct path), and the nearest integer lies a whole
+  // spacing or more away, so k = 0 never passes: the search starts at 1.
+  for (int k = 1; k <= 12; ++k) {
     const double x = a * kPow10[k];
     const double hi = half * kPow10[k];
     if (x >= 1e7 || hi >= 0.5) break;

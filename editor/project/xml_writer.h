@@ -137,10 +137,25 @@ void Xml_TabsLong(XmlWriter& w);
     w.pos += n;
   }
 }
+// Depth tabs and a short name (every element name of ours) are stored with
+// one test for room: the tabs as a constant 64 bytes, the name in one or two
+// fixed-size copies when it is known when compiling.
+[[gnu::always_inline]] inline bool Xml_ShortFrame(const XmlWriter& w, std::string_view name) {
+  return static_cast<unsigned>(w.depth) <= 64 && name.size() <= 29;
+}
 [[gnu::always_inline]] inline void Xml_Open(XmlWriter& w, std::string_view name) {
-  Xml_Tabs(w);
-  w.put('<');
-  w.put(name);
+  if (!Xml_ShortFrame(w, name)) {
+    Xml_Tabs(w);
+    w.put('<');
+    w.put(name);
+    return;
+  }
+  char* p = w.reserve(64 + 32);
+  std::memset(p, '\t', 64);
+  p += w.depth;
+  *p++ = '<';
+  Xml_CopyShort(p, name.data(), name.size());
+  w.pos = static_cast<size_t>(p + name.size() - w.block);
 }
 inline void Xml_EndOpen(XmlWriter& w) {
   w.put(">\n", 2);
@@ -149,10 +164,23 @@ inline void Xml_EndOpen(XmlWriter& w) {
 inline void Xml_CloseEmpty(XmlWriter& w) { w.put("/>\n", 3); }
 [[gnu::always_inline]] inline void Xml_Close(XmlWriter& w, std::string_view name) {
   w.depth--;
-  Xml_Tabs(w);
-  w.put("</", 2);
-  w.put(name);
-  w.put(">\n", 2);
+  if (!Xml_ShortFrame(w, name)) {
+    Xml_Tabs(w);
+    w.put("</", 2);
+    w.put(name);
+    w.put(">\n", 2);
+    return;
+  }
+  char* p = w.reserve(64 + 32);
+  std::memset(p, '\t', 64);
+  p += w.depth;
+  p[0] = '<';
+  p[1] = '/';
+  Xml_CopyShort(p + 2, name.data(), name.size());
+  p += 2 + name.size();
+  p[0] = '>';
+  p[1] = '\n';
+  w.pos = static_cast<size_t>(p + 2 - w.block);
 }
 
 // attr for each value kind. Text is escaped; enumerations are passed by name.
@@ -246,11 +274,12 @@ inline constexpr uint32_t kPow5[8] = {1, 5, 25, 125, 625, 3125, 15625, 78125};
     std::memcpy(out, &ascii, 8);
     return out + 8;
   }
-  // Digits of m by comparisons, not from `digits`: the end of the text
-  // (which the next piece of text waits for) then does not wait for the
-  // digit arithmetic.
-  const int n =
-      1 + (m >= 10) + (m >= 100) + (m >= 1000) + (m >= 10000) + (m >= 100000) + (m >= 1000000) + (m >= 10000000);
+  // Digits of m (1 <= m < 10^8): eight less the leading zero digits, which
+  // are the low zero bytes of `digits`. Three instructions where comparing
+  // m with every power of ten takes some twenty; the end of the text then
+  // waits for the digit arithmetic, but nothing that follows waits for it
+  // long (the next pieces' stores and loads do not).
+  const int n = 8 - (__builtin_ctzll(digits) >> 3);
   const int t = n > k ? n : k + 1;  // digits written: at least one before the point
   const uint64_t whole = ascii >> (8 * (8 - t));
   std::memcpy(out, &whole, 8);
