@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ambervane_editor {
 
 // Copies n bytes with at most two unaligned loads and stores per size class,
@@ -385,22 +389,46 @@ inline constexpr uint64_t kHighs = 0x8080808080808080ull;
   std::memcpy(&v, p, 4);
   return v;
 }
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: a signed comparison finds the control
+// characters and the bytes with the high bit (negative) at once; the pairs
+// & ' and < > differ in one bit and are found by setting it first.
+[[gnu::always_inline]] inline bool plainVector(__m128i v) {
+  const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+  const __m128i ampApos = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x27));
+  const __m128i angles = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(2)), _mm_set1_epi8(0x3E));
+  const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x22));
+  return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, ampApos), _mm_or_si128(angles, quote))) == 0;
+}
+#endif
 }  // namespace xml_plain
 
 // True when `text` holds no byte that needs escaping (a false answer is then
-// settled byte by byte by the escaping itself). Eight bytes at a time, the
-// last word overlapping the one before; a shorter text is tested as one word
-// that repeats some of its bytes.
+// settled byte by byte by the escaping itself). A whole number of words at a
+// time, the last one overlapping the one before; a text shorter than a word
+// is tested as one that repeats some of its bytes.
 [[gnu::always_inline]] inline bool Xml_IsPlain(std::string_view text) {
   using namespace xml_plain;
   const char* p = text.data();
   const size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    bool plain = true;
+    for (size_t i = 0; i + 16 < n; i += 16)
+      plain &= plainVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    return plain && plainVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+  }
+  if (n >= 8)
+    return plainVector(_mm_set_epi64x(static_cast<int64_t>(load8(p + n - 8)), static_cast<int64_t>(load8(p))));
+#else
   if (n >= 8) {
     uint64_t any = 0;
     size_t i = 0;
     for (; i + 8 < n; i += 8) any |= specialBytes(load8(p + i));
     return (any | specialBytes(load8(p + n - 8))) == 0;
   }
+#endif
   uint64_t word;
   if (n >= 4) {
     word = load4(p) | (load4(p + n - 4) << 32);
@@ -411,7 +439,11 @@ inline constexpr uint64_t kHighs = 0x8080808080808080ull;
   } else {
     return true;
   }
+#if defined(__SSE2__)
+  return plainVector(_mm_set1_epi64x(static_cast<int64_t>(word)));
+#else
   return specialBytes(word) == 0;
+#endif
 }
 
 // The same attributes as Xml_Attr, Xml_AttrRaw, Xml_AttrF32, ... with the

@@ -231,8 +231,10 @@ TEST(XmlWriter, AttributeTextMatchesEscapingAtEveryPlace) {
       {"other control", "\x01"}, {"space (plain)", " "},  {"UTF-8", "\xC3\xA9"},   {"malformed", "\xC3"},
       {"percent (plain)", "%"},  {"equals (plain)", "="}, {"DEL (plain)", "\x7F"}, {"NUL", std::string(1, '\0')},
   };
+  // Lengths past two and a half 16-byte vectors: every case of the test for
+  // plain text (short words, one vector, overlapping last vectors).
   for (const Row& r : rows)
-    for (size_t len = 0; len <= 19; ++len)
+    for (size_t len = 0; len <= 41; ++len)
       for (size_t at = 0; at <= len; ++at) {
         std::string text(len, 'a');
         if (!r.special.empty()) {
