@@ -289,7 +289,7 @@ INLINE_ void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D, std::i
   (writeSlot<Order[I]>(w, n, D), ...);
 }
 template <const auto& Order>
-inline void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
+INLINE_ void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
   writeOrder<Order>(w, n, D, std::make_index_sequence<std::size(Order)>{});
 }
 

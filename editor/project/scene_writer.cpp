@@ -520,7 +520,16 @@ static void writeScene(const SceneDef& scene, XmlWriter& w) {
   w.flush();
 }
 
+// Room for the document at once, from an estimate a little above what a
+// node of a level scene takes (about a hundred bytes), so that a fresh text
+// grows once rather than doubling its way up from a block; a text that
+// already has the room (a buffer written again and again) keeps it.
+static void reserveFor(const SceneDef& scene, std::string& out) {
+  out.reserve(out.size() + 256 + 128 * scene.nodes.size());
+}
+
 void SceneToXML_Append(const SceneDef& scene, std::string& out) {
+  reserveFor(scene, out);
   XmlWriter w = Xml_WriterOver(std::move(out));
   writeScene(scene, w);
   out = Xml_Take(w);
@@ -528,6 +537,7 @@ void SceneToXML_Append(const SceneDef& scene, std::string& out) {
 
 uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out) {
   // The hash covers the document only, not earlier text in `out`.
+  reserveFor(scene, out);
   XmlWriter w = Xml_WriterOver(std::move(out));
   w.hashing = true;
   writeScene(scene, w);
