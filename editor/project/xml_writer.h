@@ -144,6 +144,8 @@ void Xml_TabsLong(XmlWriter& w);
 // Depth tabs and a short name (every element name of ours) are stored with
 // one test for room: the tabs as a constant 64 bytes, the name in one or two
 // fixed-size copies when it is known when compiling.
+// Room for the longest such frame: 64 tabs, "</", 29 bytes of name, ">\n".
+inline constexpr size_t kFrameRoom = 64 + 2 + 29 + 2;
 [[gnu::always_inline]] inline bool Xml_ShortFrame(const XmlWriter& w, std::string_view name) {
   return static_cast<unsigned>(w.depth) <= 64 && name.size() <= 29;
 }
@@ -154,7 +156,7 @@ void Xml_TabsLong(XmlWriter& w);
     w.put(name);
     return;
   }
-  char* p = w.reserve(64 + 32);
+  char* p = w.reserve(kFrameRoom);
   std::memset(p, '\t', 64);
   p += w.depth;
   *p++ = '<';
@@ -175,7 +177,7 @@ inline void Xml_CloseEmpty(XmlWriter& w) { w.put("/>\n", 3); }
     w.put(">\n", 2);
     return;
   }
-  char* p = w.reserve(64 + 32);
+  char* p = w.reserve(kFrameRoom);
   std::memset(p, '\t', 64);
   p += w.depth;
   p[0] = '<';

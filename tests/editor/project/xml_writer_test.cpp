@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace ambervane_editor;
@@ -417,4 +418,32 @@ TEST(XmlWriter, Fnv1a64EightBytesARoundMatchesByteByByte) {
       EXPECT_EQ(Hash_Fnv1a64(std::string_view(text.data(), n), from), h) << n;
       EXPECT_EQ(Xml_Fnv1a64(from, text.data(), n), h) << n;
     }
+}
+
+// The longest frames written in one piece (64 tabs, a 29-byte name) stay
+// inside the writer's block wherever the block ends, and come out whole; a
+// guard placed right after the writer shows a store past the block.
+TEST(XmlWriter, LongestFramesStayInTheBlock) {
+  struct Guarded {
+    XmlWriter w;
+    char guard[64];
+  };
+  const std::string name(29, 'n'), longer(30, 'm');
+  for (const std::string* tag : {&name, &longer})
+    for (int depth : {63, 64, 65})
+      for (size_t room = 0; room <= 200; ++room) {  // bytes left in the block before the frame
+        auto g = std::make_unique<Guarded>();
+        std::memset(g->guard, 'G', sizeof g->guard);
+        const std::string before(XmlWriter::kBlock - room, 'x');
+        g->w.put(before);
+        g->w.depth = depth + 1;
+        Xml_Close(g->w, *tag);
+        g->w.depth = depth;
+        Xml_Open(g->w, *tag);
+        Xml_CloseEmpty(g->w);
+        const std::string tabs(size_t(depth), '\t');
+        const std::string expect = before + tabs + "</" + *tag + ">\n" + tabs + "<" + *tag + "/>\n";
+        ASSERT_EQ(std::string(sizeof g->guard, 'G'), std::string(g->guard, sizeof g->guard)) << depth << " " << room;
+        ASSERT_EQ(Xml_Take(g->w), expect) << depth << " " << tag->size() << " " << room;
+      }
 }
