@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -104,12 +105,16 @@ int main(int argc, char** argv) {
     doc.save(sw, "\t", pugi::format_indent, pugi::encoding_utf8);
     sink ^= sw.out.size();
   };
-  // `--profile write|hash|pugixml` repeats one workload alone, for a profiler.
-  if (argc == 3 && std::string_view(argv[1]) == "--profile") {
+  // `--profile write|hash|pugixml [times]` repeats one workload alone (2000
+  // times unless told), for a profiler.
+  if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--profile") {
     const std::string_view which = argv[2];
-    for (int i = 0; i < 2000; ++i) {
+    const int times = argc == 4 ? std::atoi(argv[3]) : 2000;
+    for (int i = 0; i < times; ++i) {
       if (which == "write")
         writeOnly();
+      else if (which == "text")
+        std::fwrite(text.data(), 1, text.size(), stdout);
       else if (which == "hash")
         withHash();
       else

@@ -5,15 +5,28 @@
 
 namespace ambervane_editor {
 
+// The ` name="` texts of an animation element's attributes.
+namespace lead {
+constexpr XmlPiece durations = Xml_Lead("durations");
+constexpr XmlPiece end = Xml_Lead("end");
+constexpr XmlPiece events = Xml_Lead("events");
+constexpr XmlPiece fps = Xml_Lead("fps");
+constexpr XmlPiece loop = Xml_Lead("loop");
+constexpr XmlPiece name = Xml_Lead("name");
+constexpr XmlPiece playMode = Xml_Lead("playMode");
+constexpr XmlPiece repeat = Xml_Lead("repeat");
+constexpr XmlPiece start = Xml_Lead("start");
+}  // namespace lead
+
 void writeAnimation(XmlWriter& w, const AnimationDef& a) {
   Xml_Open(w, "animation");
-  Xml_Attr(w, "name", a.name);
-  Xml_AttrInt(w, "start", a.start);
-  Xml_AttrInt(w, "end", a.end);
-  Xml_AttrF32(w, "fps", a.fps);
-  if (a.loop) Xml_AttrBool(w, "loop", true);
-  if (a.playMode != AnimationPlayMode::Forward) Xml_AttrRaw(w, "playMode", ambervane::Enum_Name(a.playMode));
-  if (a.repeat > 0) Xml_AttrInt(w, "repeat", a.repeat);
+  Xml_Attr(w, lead::name, a.name);
+  Xml_AttrInt(w, lead::start, a.start);
+  Xml_AttrInt(w, lead::end, a.end);
+  Xml_AttrF32(w, lead::fps, a.fps);
+  if (a.loop) Xml_AttrBool(w, lead::loop, true);
+  if (a.playMode != AnimationPlayMode::Forward) Xml_AttrRaw(w, lead::playMode, ambervane::Enum_Name(a.playMode));
+  if (a.repeat > 0) Xml_AttrInt(w, lead::repeat, a.repeat);
   if (!a.durations.empty()) {
     // Milliseconds rounded to the nearest thousandth. The truncation stays
     // in floats so huge or NaN durations cannot overflow an integer.
@@ -23,7 +36,7 @@ void writeAnimation(XmlWriter& w, const AnimationDef& a) {
       float us = a.durations[i] * 1000.f * 1000.f + 0.5f;
       Xml_AppendF32(s, std::trunc(us) / 1000.f);
     }
-    Xml_AttrRaw(w, "durations", s);
+    Xml_AttrRaw(w, lead::durations, s);
   }
   bool anyEvent = false;
   for (const auto& e : a.events) anyEvent |= !e.empty();
@@ -33,7 +46,7 @@ void writeAnimation(XmlWriter& w, const AnimationDef& a) {
       if (i) s.push_back(';');
       s += a.events[i];
     }
-    Xml_Attr(w, "events", s);
+    Xml_Attr(w, lead::events, s);
   }
   Xml_CloseEmpty(w);
 }

@@ -4,7 +4,9 @@
 // the tables cannot say is here as a named exception: the kind of a custom
 // node, the collision shape, the nine-slice size, the touch radius, the UI
 // patch margins and the IK bend.
+#include <array>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "editor/project/scene_writer.h"
@@ -36,23 +38,41 @@ struct Field;
 
 // True when the field is held in a part that holds nothing of its own, so it
 // has its default without reading it (false for the record's own fields).
+// A node without parts (most nodes) is told by one pointer test.
 #define PART_EMPTY_(field, n)      \
   AMBERVANE_EDITOR_IF_PART_(field) \
-  (n.AMBERVANE_EDITOR_PART_EMPTY_(field)()) AMBERVANE_EDITOR_IF_INLINE_(field)(false)
+  (n.partsEmpty() || n.AMBERVANE_EDITOR_PART_EMPTY_(field)()) AMBERVANE_EDITOR_IF_INLINE_(field)(false)
 
-#define AMBERVANE_EDITOR_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
-  template <>                                                                           \
-  struct Field<NodeAttr::field> {                                                       \
-    static constexpr std::string_view name = attr, name2 = attr2;                       \
-    static const auto& of(const NodeDef& n) { return node_get::field(n); }              \
-    static bool partEmpty(const NodeDef& n) { return PART_EMPTY_(field, n); }           \
+// `lead` and `lead2` are the attributes' ` name="` texts; `makeDefault`
+// gives the table's default in the record's own type, which the writer
+// compares with when compiling for every plain value (see atDefault).
+#define AMBERVANE_EDITOR_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr)              \
+  template <>                                                                                        \
+  struct Field<NodeAttr::field> {                                                                    \
+    static constexpr std::string_view name = attr, name2 = attr2;                                    \
+    static constexpr XmlPiece lead = Xml_Lead(attr), lead2 = Xml_Lead(attr2);                        \
+    [[gnu::always_inline]] static const auto& of(const NodeDef& n) { return node_get::field(n); }    \
+    [[gnu::always_inline]] static bool partEmpty(const NodeDef& n) { return PART_EMPTY_(field, n); } \
+    using T = std::remove_cvref_t<decltype(node_get::field(std::declval<const NodeDef&>()))>;        \
+    static constexpr auto makeDefault = [] {                                                         \
+      using namespace ::ambervane;                                                                   \
+      T v = def;                                                                                     \
+      return v;                                                                                      \
+    };                                                                                               \
   };
-#define AMBERVANE_EDITOR_FIELD_IN_(OUTER, field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
-  template <>                                                                                     \
-  struct Field<NodeAttr::OUTER##_##field> {                                                       \
-    static constexpr std::string_view name = attr, name2 = attr2;                                 \
-    static const auto& of(const NodeDef& n) { return node_get::OUTER(n).field; }                  \
-    static bool partEmpty(const NodeDef& n) { return PART_EMPTY_(OUTER, n); }                     \
+#define AMBERVANE_EDITOR_FIELD_IN_(OUTER, field, Type, def, attr, attr2, form, lo, hi, kinds, wr)       \
+  template <>                                                                                           \
+  struct Field<NodeAttr::OUTER##_##field> {                                                             \
+    static constexpr std::string_view name = attr, name2 = attr2;                                       \
+    static constexpr XmlPiece lead = Xml_Lead(attr), lead2 = Xml_Lead(attr2);                           \
+    [[gnu::always_inline]] static const auto& of(const NodeDef& n) { return node_get::OUTER(n).field; } \
+    [[gnu::always_inline]] static bool partEmpty(const NodeDef& n) { return PART_EMPTY_(OUTER, n); }    \
+    using T = std::remove_cvref_t<decltype(node_get::OUTER(std::declval<const NodeDef&>()).field)>;     \
+    static constexpr auto makeDefault = [] {                                                            \
+      using namespace ::ambervane;                                                                      \
+      T v = def;                                                                                        \
+      return v;                                                                                         \
+    };                                                                                                  \
   };
 #define AMBERVANE_EDITOR_FIELD_AUDIO_(...) AMBERVANE_EDITOR_FIELD_IN_(audio, __VA_ARGS__)
 #define AMBERVANE_EDITOR_FIELD_LIGHT_(...) AMBERVANE_EDITOR_FIELD_IN_(light, __VA_ARGS__)
@@ -85,47 +105,81 @@ AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS(AMBERVANE_EDITOR_FIELD_SM_)
 
 // --- values: one text form per type of the node record -----------------------
 
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, const std::string& v) { Xml_Attr(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, float v) { Xml_AttrF32(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, int64_t v) { Xml_AttrInt(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, int32_t v) { Xml_AttrInt(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, bool v) { Xml_AttrBool(w, name, v); }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, Color c) {
-  Xml_AttrColorRGBA(w, name, c.r, c.g, c.b, c.a);
-}
+using Lead = XmlPiece;
+#define INLINE_ [[gnu::always_inline]] inline
+
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, std::string_view v) { Xml_Attr(w, l, v); }
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, const std::string& v) { Xml_Attr(w, l, v); }
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, const PooledText& v) { Xml_Attr(w, l, v.str()); }
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, float v) { Xml_AttrF32(w, l, v); }
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, int64_t v) { Xml_AttrInt(w, l, v); }
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, int32_t v) { Xml_AttrInt(w, l, v); }
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, bool v) { Xml_AttrBool(w, l, v); }
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, Color c) { Xml_AttrColor(w, l, c.r, c.g, c.b, c.a); }
 // The only 64-bit set of the record: physics layers.
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, uint64_t layers) {
-  Xml_AttrRaw(w, name, FormatPhysicsLayers(layers));
+void writeValue(XmlWriter& w, const Lead& l, const Lead&, uint64_t layers) {
+  Xml_AttrRaw(w, l, FormatPhysicsLayers(layers));
 }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, const std::vector<Vec2>& points) {
-  Xml_AttrRaw(w, name, FormatPoints(points));
+void writeValue(XmlWriter& w, const Lead& l, const Lead&, const std::vector<Vec2>& points) {
+  Xml_AttrRaw(w, l, FormatPoints(points));
 }
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, const std::vector<int64_t>& v) {
+void writeValue(XmlWriter& w, const Lead& l, const Lead&, const std::vector<int64_t>& v) {
   std::string s;
   for (size_t i = 0; i < v.size(); ++i) {
     if (i) s.push_back(' ');
     s += std::to_string(v[i]);
   }
-  Xml_AttrRaw(w, name, s);
+  Xml_AttrRaw(w, l, s);
 }
 template <class E>
-requires std::is_enum_v<E>
-void writeValue(XmlWriter& w, std::string_view name, std::string_view, E v) { Xml_AttrRaw(w, name, Enum_Name(v)); }
+requires std::is_enum_v<E> INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead&, E v) {
+  Xml_AttrRaw(w, l, Enum_Name(v));
+}
 // A pair of floats (a size, a position) is two attributes.
-void writeValue(XmlWriter& w, std::string_view name, std::string_view name2, Vec2 v) {
-  Xml_AttrF32(w, name, v.x);
-  Xml_AttrF32(w, name2, v.y);
+INLINE_ void writeValue(XmlWriter& w, const Lead& l, const Lead& l2, Vec2 v) {
+  Xml_AttrF32(w, l, v.x);
+  Xml_AttrF32(w, l2, v.y);
 }
 
-// Floats compare exactly, so a NaN is always written.
+// --- defaults ------------------------------------------------------------------
+
+// Texts and lists: their default can be looked at when compiling.
 template <class T>
-void writeChanged(XmlWriter& w, std::string_view name, std::string_view name2, const T& v, const T& def) {
-  if (!(v == def)) writeValue(w, name, name2, v);
+inline constexpr bool kTextOrList = false;
+template <class C, class Tr, class A>
+inline constexpr bool kTextOrList<std::basic_string<C, Tr, A>> = true;
+template <class E, class A>
+inline constexpr bool kTextOrList<std::vector<E, A>> = true;
+
+// The field holds the table's default. Plain values (numbers, flags,
+// enumerations, colours, pairs) compare with the default as a constant;
+// texts and lists whose default is empty by their size; anything else (a
+// pooled text) with the default record. Floats compare exactly, so a NaN is never the default.
+template <class F, class T>
+INLINE_ bool atDefault(const T& v, const NodeDef& D) {
+  if constexpr (std::is_trivially_copyable_v<T>) {
+    static constexpr T d = F::makeDefault();
+    return v == d;
+  } else if constexpr (kTextOrList<T>) {
+    if constexpr (F::makeDefault().empty())
+      return v.empty();
+    else
+      return v == F::of(D);
+  } else {
+    return v == F::of(D);
+  }
 }
-// Each half of a pair on its own.
-void writeChanged(XmlWriter& w, std::string_view name, std::string_view name2, Vec2 v, Vec2 def) {
-  if (!(v.x == def.x)) Xml_AttrF32(w, name, v.x);
-  if (!(v.y == def.y)) Xml_AttrF32(w, name2, v.y);
+
+// Written when it differs from the default; each half of a pair on its own.
+template <class F, class T>
+INLINE_ void writeChanged(XmlWriter& w, const T& v, const NodeDef& D) {
+  if (!atDefault<F>(v, D)) writeValue(w, F::lead, F::lead2, v);
+}
+template <class F>
+INLINE_ void writeChanged(XmlWriter& w, Vec2 v, const NodeDef&) {
+  static constexpr Vec2 d = F::makeDefault();
+  if (!(v.x == d.x)) Xml_AttrF32(w, F::lead, v.x);
+  if (!(v.y == d.y)) Xml_AttrF32(w, F::lead2, v.y);
 }
 
 // --- the named exceptions -------------------------------------------------------
@@ -133,14 +187,32 @@ void writeChanged(XmlWriter& w, std::string_view name, std::string_view name2, V
 template <NodeAttr A>
 void writeSpecial(XmlWriter& w, const NodeDef& n, const NodeDef& D) = delete;
 
+// ` kind="Sprite"` for every built-in kind, stored as one piece.
+constexpr auto kKindPieces = []() consteval {
+  using Entries = ambervane::EnumTraits<K>;
+  std::array<XmlPiece, ambervane::Enum_Count<K>()> pieces{};
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    pieces[i] = Xml_Lead(Field<NodeAttr::kind>::name);
+    pieces[i].append(Entries::entries[i].name);
+    pieces[i].append("\"");
+  }
+  return pieces;
+}
+();
+static_assert(ambervane::EnumTraits<K>::sequential);
+
 // A node of a script-defined kind names it and keeps its built-in kind apart.
 template <>
-void writeSpecial<NodeAttr::kind>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
-  if (!n.customKind().empty()) {
-    Xml_Attr(w, Field<NodeAttr::kind>::name, n.customKind());
-    Xml_AttrRaw(w, "baseKind", Enum_Name(n.kind));
+INLINE_ void writeSpecial<NodeAttr::kind>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
+  using F = Field<NodeAttr::kind>;
+  static constexpr Lead kBaseKind = Xml_Lead("baseKind");
+  if (!Field<NodeAttr::customKind>::partEmpty(n) && !n.customKind().empty()) {
+    Xml_Attr(w, F::lead, n.customKind());
+    Xml_AttrRaw(w, kBaseKind, Enum_Name(n.kind));
+  } else if (const auto i = static_cast<uint64_t>(n.kind); i < kKindPieces.size()) {
+    Xml_MoveTo(w, Xml_PutPiece(w.reserve(32), kKindPieces[i]));
   } else {
-    Xml_AttrRaw(w, Field<NodeAttr::kind>::name, Enum_Name(n.kind));
+    Xml_AttrRaw(w, F::lead, Enum_Name(n.kind));
   }
 }
 
@@ -154,15 +226,15 @@ template <>
 void writeSpecial<NodeAttr::nineSize>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
   using F = Field<NodeAttr::nineSize>;
   if (n.nineSlice().empty()) return;
-  if (n.nineSize().x > 0) Xml_AttrF32(w, F::name, n.nineSize().x);
-  if (n.nineSize().y > 0) Xml_AttrF32(w, F::name2, n.nineSize().y);
+  if (n.nineSize().x > 0) Xml_AttrF32(w, F::lead, n.nineSize().x);
+  if (n.nineSize().y > 0) Xml_AttrF32(w, F::lead2, n.nineSize().y);
 }
 
 // The radius of a new node depends on its kind (a button is smaller).
 template <>
 void writeSpecial<NodeAttr::touch_radius>(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
-  float def = n.kind == K::TouchButton ? ambervane::kTouchButtonRadius : D.touch().radius;
-  writeChanged(w, Field<NodeAttr::touch_radius>::name, {}, n.touch().radius, def);
+  const float def = n.kind == K::TouchButton ? ambervane::kTouchButtonRadius : D.touch().radius;
+  if (!(n.touch().radius == def)) Xml_AttrF32(w, Field<NodeAttr::touch_radius>::lead, n.touch().radius);
 }
 
 // Four floats in one attribute, written when any is set.
@@ -175,13 +247,13 @@ void writeSpecial<NodeAttr::ui_patchMargins>(XmlWriter& w, const NodeDef& n, con
     if (i) s.push_back(' ');
     Xml_AppendF32(s, m[i]);
   }
-  Xml_AttrRaw(w, Field<NodeAttr::ui_patchMargins>::name, s);
+  Xml_AttrRaw(w, Field<NodeAttr::ui_patchMargins>::lead, s);
 }
 
 // The bend is a word, and only the non-default one is written.
 template <>
 void writeSpecial<NodeAttr::ik_bendPositive>(XmlWriter& w, const NodeDef& n, const NodeDef&) {
-  if (!n.ik().bendPositive) Xml_AttrRaw(w, Field<NodeAttr::ik_bendPositive>::name, "negative");
+  if (!n.ik().bendPositive) Xml_AttrRaw(w, Field<NodeAttr::ik_bendPositive>::lead, "negative");
 }
 
 bool guardHolds(WriteGuard g, const NodeDef& n) {
@@ -197,27 +269,27 @@ bool guardHolds(WriteGuard g, const NodeDef& n) {
 // --- slots and orders -----------------------------------------------------------
 
 template <AttrSlot S>
-inline void writeSlot(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
+INLINE_ void writeSlot(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
   if constexpr (S.guard != WriteGuard::None)
     if (!guardHolds(S.guard, n)) return;
   using F = Field<S.attr>;
   if constexpr (S.policy == WritePolicy::Special)
     writeSpecial<S.attr>(w, n, D);
   else if constexpr (S.policy == WritePolicy::Always)
-    writeValue(w, F::name, F::name2, F::of(n));
+    writeValue(w, F::lead, F::lead2, F::of(n));
   else if constexpr (S.policy == WritePolicy::NotDefault) {
-    if (!F::partEmpty(n)) writeChanged(w, F::name, F::name2, F::of(n), F::of(D));
+    if (!F::partEmpty(n)) writeChanged<F>(w, F::of(n), D);
   } else
     static_assert(S.policy != WritePolicy::Never, "a slot of an order is written");
 }
 
 // Each kind's order unrolls into straight-line code.
 template <const auto& Order, size_t... I>
-inline void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D, std::index_sequence<I...>) {
+INLINE_ void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D, std::index_sequence<I...>) {
   (writeSlot<Order[I]>(w, n, D), ...);
 }
 template <const auto& Order>
-inline void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
+INLINE_ void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
   writeOrder<Order>(w, n, D, std::make_index_sequence<std::size(Order)>{});
 }
 
@@ -226,16 +298,18 @@ inline void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
 void writeShape(XmlWriter& w, const NodeDef& n) {
   using Shape = ambervane::CollisionShapeKind;
   using Size = Field<NodeAttr::shapeSize>;
-  Xml_AttrRaw(w, Field<NodeAttr::shape>::name, Enum_Name(n.shape()));
+  using Radius = Field<NodeAttr::radius>;
+  using Points = Field<NodeAttr::points>;
+  writeValue(w, Field<NodeAttr::shape>::lead, {}, n.shape());
   switch (n.shape()) {
-    case Shape::Rectangle: writeValue(w, Size::name, Size::name2, n.shapeSize()); break;
-    case Shape::Circle: Xml_AttrF32(w, Field<NodeAttr::radius>::name, n.radius()); break;
+    case Shape::Rectangle: writeValue(w, Size::lead, Size::lead2, n.shapeSize()); break;
+    case Shape::Circle: Xml_AttrF32(w, Radius::lead, n.radius()); break;
     case Shape::Capsule:
-      Xml_AttrF32(w, Field<NodeAttr::radius>::name, n.radius());
-      Xml_AttrF32(w, Size::name2, n.shapeSize().y);
+      Xml_AttrF32(w, Radius::lead, n.radius());
+      Xml_AttrF32(w, Size::lead2, n.shapeSize().y);
       break;
     case Shape::Polygon:
-    case Shape::Segment: writeValue(w, Field<NodeAttr::points>::name, {}, n.points()); break;
+    case Shape::Segment: writeValue(w, Points::lead, {}, n.points()); break;
   }
 }
 

@@ -24,6 +24,60 @@ using ambervane::SceneNodeKind;
 using ambervane::Vec2;
 using K = ambervane::SceneNodeKind;
 
+// The ` name="` texts of the attributes written here.
+namespace lead {
+constexpr XmlPiece action = Xml_Lead("action");
+constexpr XmlPiece after = Xml_Lead("after");
+constexpr XmlPiece ambient = Xml_Lead("ambient");
+constexpr XmlPiece animation = Xml_Lead("animation");
+constexpr XmlPiece background = Xml_Lead("background");
+constexpr XmlPiece bodyShadows = Xml_Lead("bodyShadows");
+constexpr XmlPiece checked = Xml_Lead("checked");
+constexpr XmlPiece columns = Xml_Lead("columns");
+constexpr XmlPiece component = Xml_Lead("component");
+constexpr XmlPiece data = Xml_Lead("data");
+constexpr XmlPiece ease = Xml_Lead("ease");
+constexpr XmlPiece event = Xml_Lead("event");
+constexpr XmlPiece formatVersion = Xml_Lead("formatVersion");
+constexpr XmlPiece from = Xml_Lead("from");
+constexpr XmlPiece global = Xml_Lead("global");
+constexpr XmlPiece gravityX = Xml_Lead("gravityX");
+constexpr XmlPiece gravityY = Xml_Lead("gravityY");
+constexpr XmlPiece group = Xml_Lead("group");
+constexpr XmlPiece handler = Xml_Lead("handler");
+constexpr XmlPiece kind = Xml_Lead("kind");
+constexpr XmlPiece label = Xml_Lead("label");
+constexpr XmlPiece layer = Xml_Lead("layer");
+constexpr XmlPiece length = Xml_Lead("length");
+constexpr XmlPiece lighting = Xml_Lead("lighting");
+constexpr XmlPiece loop = Xml_Lead("loop");
+constexpr XmlPiece make = Xml_Lead("make");
+constexpr XmlPiece max = Xml_Lead("max");
+constexpr XmlPiece min = Xml_Lead("min");
+constexpr XmlPiece name = Xml_Lead("name");
+constexpr XmlPiece noScript = Xml_Lead("noScript");
+constexpr XmlPiece node = Xml_Lead("node");
+constexpr XmlPiece onFinished = Xml_Lead("onFinished");
+constexpr XmlPiece options = Xml_Lead("options");
+constexpr XmlPiece property = Xml_Lead("property");
+constexpr XmlPiece rows = Xml_Lead("rows");
+constexpr XmlPiece screenLayers = Xml_Lead("screenLayers");
+constexpr XmlPiece script = Xml_Lead("script");
+constexpr XmlPiece selected = Xml_Lead("selected");
+constexpr XmlPiece sound = Xml_Lead("sound");
+constexpr XmlPiece step = Xml_Lead("step");
+constexpr XmlPiece target = Xml_Lead("target");
+constexpr XmlPiece tileset = Xml_Lead("tileset");
+constexpr XmlPiece time = Xml_Lead("time");
+constexpr XmlPiece to = Xml_Lead("to");
+constexpr XmlPiece type = Xml_Lead("type");
+constexpr XmlPiece value = Xml_Lead("value");
+constexpr XmlPiece volume = Xml_Lead("volume");
+constexpr XmlPiece when = Xml_Lead("when");
+constexpr XmlPiece x = Xml_Lead("x");
+constexpr XmlPiece y = Xml_Lead("y");
+}  // namespace lead
+
 // --- value helpers --------------------------------------------------------
 
 void appendPoints(std::string& s, const std::vector<Vec2>& pts) {
@@ -55,33 +109,31 @@ void appendLayers(std::string& s, uint64_t layers) {
   }
 }
 
-void appendColor(std::string& s, Color c) { Xml_AppendColorHex(s, c.r, c.g, c.b, c.a); }
-
 // --- attribute helpers of the child elements ----------------------------------
 
-void attrTextIfSet(XmlWriter& w, std::string_view name, const std::string& v) {
+void attrTextIfSet(XmlWriter& w, const XmlPiece& name, const std::string& v) {
   if (!v.empty()) Xml_Attr(w, name, v);
 }
 // Floats compare exactly, so a NaN is always written.
-void attrF32IfNot(XmlWriter& w, std::string_view name, float v, float def) {
+void attrF32IfNot(XmlWriter& w, const XmlPiece& name, float v, float def) {
   if (!(v == def)) Xml_AttrF32(w, name, v);
 }
-void attrIntIfNot(XmlWriter& w, std::string_view name, int64_t v, int64_t def) {
+void attrIntIfNot(XmlWriter& w, const XmlPiece& name, int64_t v, int64_t def) {
   if (v != def) Xml_AttrInt(w, name, v);
 }
 // Flags are written only when they hold the given value.
-void attrFlagIf(XmlWriter& w, std::string_view name, bool v, bool when) {
+void attrFlagIf(XmlWriter& w, const XmlPiece& name, bool v, bool when) {
   if (v == when) Xml_AttrBool(w, name, v);
 }
 template <class E>
-void attrEnum(XmlWriter& w, std::string_view name, E v) {
+void attrEnum(XmlWriter& w, const XmlPiece& name, E v) {
   Xml_AttrRaw(w, name, Enum_Name(v));
 }
 template <class E>
-void attrEnumIfNot(XmlWriter& w, std::string_view name, E v, E def) {
+void attrEnumIfNot(XmlWriter& w, const XmlPiece& name, E v, E def) {
   if (v != def) Xml_AttrRaw(w, name, Enum_Name(v));
 }
-void attrColor(XmlWriter& w, std::string_view name, Color c) { Xml_AttrColorRGBA(w, name, c.r, c.g, c.b, c.a); }
+void attrColor(XmlWriter& w, const XmlPiece& name, Color c) { Xml_AttrColor(w, name, c.r, c.g, c.b, c.a); }
 void attrPoints(XmlWriter& w, std::string_view name, const std::vector<Vec2>& pts) {
   std::string s;
   appendPoints(s, pts);
@@ -157,7 +209,7 @@ namespace {
 
 void writeScript(XmlWriter& w, const std::string& name, const Props& props) {
   Xml_Open(w, "script");
-  Xml_Attr(w, "name", name);
+  Xml_Attr(w, lead::name, name);
   if (props.empty()) {
     Xml_CloseEmpty(w);
     return;
@@ -165,8 +217,8 @@ void writeScript(XmlWriter& w, const std::string& name, const Props& props) {
   Xml_EndOpen(w);
   for (const auto& p : props) {
     Xml_Open(w, "prop");
-    Xml_Attr(w, "name", p.name);
-    Xml_Attr(w, "value", p.value);
+    Xml_Attr(w, lead::name, p.name);
+    Xml_Attr(w, lead::value, p.value);
     Xml_CloseEmpty(w);
   }
   Xml_Close(w, "script");
@@ -174,7 +226,8 @@ void writeScript(XmlWriter& w, const std::string& name, const Props& props) {
 
 bool hasContent(const NodeDef& n, bool particleDiff) {
   // A part that holds nothing of its own has nothing to write: most nodes
-  // are decided by two pointer tests.
+  // are decided by one or two pointer tests.
+  if (n.partsEmpty()) return particleDiff;
   if (!n.partSheetEmpty() && !n.items().empty()) return true;
   if (!n.partScriptEmpty() && (!n.shaderParams().empty() || !n.script().empty() || !n.moreScripts().empty() ||
                                !n.customProps().empty() || !n.listeners().empty()))
@@ -201,9 +254,9 @@ void writeContent(XmlWriter& w, const NodeDef& n,
   if (n.kind == K::MusicPlayer)
     for (const auto& l : n.musicLayers()) {
       Xml_Open(w, "layer");
-      Xml_Attr(w, "name", l.name);
-      attrTextIfSet(w, "sound", l.sound);
-      attrF32IfNot(w, "volume", l.volume, 1.0f);
+      Xml_Attr(w, lead::name, l.name);
+      attrTextIfSet(w, lead::sound, l.sound);
+      attrF32IfNot(w, lead::volume, l.volume, 1.0f);
       Xml_CloseEmpty(w);
     }
   if (n.kind == K::ParticleEmitter && !particles.empty()) {
@@ -214,48 +267,48 @@ void writeContent(XmlWriter& w, const NodeDef& n,
   if (n.kind == K::TileMap)
     for (const auto& t : n.tilemap().painted) {
       Xml_Open(w, "tiles");
-      Xml_Attr(w, "layer", t.layer);
-      attrIntIfNot(w, "tileset", t.tileset, 0);
-      attrIntIfNot(w, "x", t.x, 0);
-      attrIntIfNot(w, "y", t.y, 0);
-      Xml_AttrInt(w, "columns", t.columns);
-      Xml_AttrInt(w, "rows", t.rows);
-      Xml_AttrRaw(w, "data", ambervane::TileLayer_Encode(t.tiles));
+      Xml_Attr(w, lead::layer, t.layer);
+      attrIntIfNot(w, lead::tileset, t.tileset, 0);
+      attrIntIfNot(w, lead::x, t.x, 0);
+      attrIntIfNot(w, lead::y, t.y, 0);
+      Xml_AttrInt(w, lead::columns, t.columns);
+      Xml_AttrInt(w, lead::rows, t.rows);
+      Xml_AttrRaw(w, lead::data, ambervane::TileLayer_Encode(t.tiles));
       Xml_CloseEmpty(w);
     }
   if (n.kind == K::StateMachine) {
     const auto& sm = n.stateMachine();
     for (const auto& p : sm.params) {
       Xml_Open(w, "param");
-      Xml_Attr(w, "name", p.name);
-      attrEnum(w, "type", p.kind);
-      attrTextIfSet(w, "value", p.value);
+      Xml_Attr(w, lead::name, p.name);
+      attrEnum(w, lead::type, p.kind);
+      attrTextIfSet(w, lead::value, p.value);
       Xml_CloseEmpty(w);
     }
     for (const auto& s : sm.states) {
       Xml_Open(w, "state");
-      Xml_Attr(w, "name", s.name);
-      attrTextIfSet(w, "animation", s.animation);
-      Xml_AttrF32(w, "x", s.position.x);
-      Xml_AttrF32(w, "y", s.position.y);
+      Xml_Attr(w, lead::name, s.name);
+      attrTextIfSet(w, lead::animation, s.animation);
+      Xml_AttrF32(w, lead::x, s.position.x);
+      Xml_AttrF32(w, lead::y, s.position.y);
       Xml_CloseEmpty(w);
     }
     for (const auto& t : sm.transitions) {
       Xml_Open(w, "transition");
-      Xml_Attr(w, "from", t.from);
-      Xml_Attr(w, "to", t.to);
-      attrTextIfSet(w, "when", t.condition);
-      attrF32IfNot(w, "after", t.after, 0.0f);
-      attrFlagIf(w, "onFinished", t.onFinished, true);
+      Xml_Attr(w, lead::from, t.from);
+      Xml_Attr(w, lead::to, t.to);
+      attrTextIfSet(w, lead::when, t.condition);
+      attrF32IfNot(w, lead::after, t.after, 0.0f);
+      attrFlagIf(w, lead::onFinished, t.onFinished, true);
       Xml_CloseEmpty(w);
     }
   }
   if (n.kind == K::Animator)
     for (const auto& c : n.animator().clips) {
       Xml_Open(w, "clip");
-      Xml_Attr(w, "name", c.name);
-      Xml_AttrF32(w, "length", c.length);
-      attrFlagIf(w, "loop", c.loop, true);
+      Xml_Attr(w, lead::name, c.name);
+      Xml_AttrF32(w, lead::length, c.length);
+      attrFlagIf(w, lead::loop, c.loop, true);
       if (c.tracks.empty()) {
         Xml_CloseEmpty(w);
         continue;
@@ -263,9 +316,9 @@ void writeContent(XmlWriter& w, const NodeDef& n,
       Xml_EndOpen(w);
       for (const auto& t : c.tracks) {
         Xml_Open(w, "track");
-        attrTextIfSet(w, "node", t.node);
-        Xml_Attr(w, "property", t.property);
-        attrFlagIf(w, "step", t.step, true);
+        attrTextIfSet(w, lead::node, t.node);
+        Xml_Attr(w, lead::property, t.property);
+        attrFlagIf(w, lead::step, t.step, true);
         if (t.keys.empty()) {
           Xml_CloseEmpty(w);
           continue;
@@ -273,9 +326,9 @@ void writeContent(XmlWriter& w, const NodeDef& n,
         Xml_EndOpen(w);
         for (const auto& k : t.keys) {
           Xml_Open(w, "key");
-          Xml_AttrF32(w, "time", k.time);
-          Xml_Attr(w, "value", k.value);
-          attrEnumIfNot(w, "ease", k.ease, ambervane::EaseType::Linear);
+          Xml_AttrF32(w, lead::time, k.time);
+          Xml_Attr(w, lead::value, k.value);
+          attrEnumIfNot(w, lead::ease, k.ease, ambervane::EaseType::Linear);
           Xml_CloseEmpty(w);
         }
         Xml_Close(w, "track");
@@ -285,44 +338,50 @@ void writeContent(XmlWriter& w, const NodeDef& n,
   if (n.kind == K::LDtkLevel)
     for (const auto& e : n.ldtk().entityComponents) {
       Xml_Open(w, "entity");
-      Xml_Attr(w, "name", e.entity);
-      attrTextIfSet(w, "component", e.component);
-      attrEnumIfNot(w, "make", e.make, ambervane::LDtkEntityMake::Auto);
-      attrTextIfSet(w, "script", e.script);
-      attrFlagIf(w, "noScript", e.noScript, true);
+      Xml_Attr(w, lead::name, e.entity);
+      attrTextIfSet(w, lead::component, e.component);
+      attrEnumIfNot(w, lead::make, e.make, ambervane::LDtkEntityMake::Auto);
+      attrTextIfSet(w, lead::script, e.script);
+      attrFlagIf(w, lead::noScript, e.noScript, true);
       Xml_CloseEmpty(w);
     }
-  for (const auto& l : n.listeners()) {
-    Xml_Open(w, "listener");
-    attrTextIfSet(w, "global", l.global);
-    Xml_Attr(w, "event", l.event);
-    Xml_Attr(w, "target", l.target);
-    Xml_Attr(w, "handler", l.handler);
-    Xml_CloseEmpty(w);
-  }
-  for (const auto& p : n.shaderParams()) {
-    Xml_Open(w, "shaderParam");
-    Xml_Attr(w, "name", p.name);
-    Xml_Attr(w, "value", p.value);
-    Xml_CloseEmpty(w);
-  }
-  for (const auto& it : n.items()) {
-    Xml_Open(w, "item");
-    Xml_Attr(w, "label", it.label);
-    Xml_Attr(w, "action", it.action);
-    // The other kinds' values, only where an item has them.
-    const ambervane::MenuItemData plain;
-    if (it.kind != plain.kind) Xml_Attr(w, "kind", it.kind);
-    if (it.checked != plain.checked) Xml_Attr(w, "checked", "true");
-    if (it.group != plain.group) Xml_Attr(w, "group", std::to_string(it.group));
-    attrF32IfNot(w, "value", it.value, plain.value);
-    attrF32IfNot(w, "min", it.min, plain.min);
-    attrF32IfNot(w, "max", it.max, plain.max);
-    attrF32IfNot(w, "step", it.step, plain.step);
-    if (it.options != plain.options) Xml_Attr(w, "options", it.options);
-    if (it.selected != plain.selected) Xml_Attr(w, "selected", std::to_string(it.selected));
-    Xml_CloseEmpty(w);
-  }
+  // The lists below live in two parts; an empty part is not looked into.
+  const bool scripts = !n.partsEmpty() && !n.partScriptEmpty();
+  const bool sheet = !n.partsEmpty() && !n.partSheetEmpty();
+  if (scripts)
+    for (const auto& l : n.listeners()) {
+      Xml_Open(w, "listener");
+      attrTextIfSet(w, lead::global, l.global);
+      Xml_Attr(w, lead::event, l.event);
+      Xml_Attr(w, lead::target, l.target);
+      Xml_Attr(w, lead::handler, l.handler);
+      Xml_CloseEmpty(w);
+    }
+  if (scripts)
+    for (const auto& p : n.shaderParams()) {
+      Xml_Open(w, "shaderParam");
+      Xml_Attr(w, lead::name, p.name);
+      Xml_Attr(w, lead::value, p.value);
+      Xml_CloseEmpty(w);
+    }
+  if (sheet)
+    for (const auto& it : n.items()) {
+      Xml_Open(w, "item");
+      Xml_Attr(w, lead::label, it.label);
+      Xml_Attr(w, lead::action, it.action);
+      // The other kinds' values, only where an item has them.
+      const ambervane::MenuItemData plain;
+      if (it.kind != plain.kind) Xml_Attr(w, lead::kind, it.kind);
+      if (it.checked != plain.checked) Xml_Attr(w, lead::checked, "true");
+      if (it.group != plain.group) Xml_Attr(w, lead::group, std::to_string(it.group));
+      attrF32IfNot(w, lead::value, it.value, plain.value);
+      attrF32IfNot(w, lead::min, it.min, plain.min);
+      attrF32IfNot(w, lead::max, it.max, plain.max);
+      attrF32IfNot(w, lead::step, it.step, plain.step);
+      if (it.options != plain.options) Xml_Attr(w, lead::options, it.options);
+      if (it.selected != plain.selected) Xml_Attr(w, lead::selected, std::to_string(it.selected));
+      Xml_CloseEmpty(w);
+    }
   if (n.kind == K::SkinnedMesh && !n.mesh().vertices.empty()) {
     namespace M = rec::mesh_attr;
     const auto& m = n.mesh();
@@ -341,10 +400,11 @@ void writeContent(XmlWriter& w, const NodeDef& n,
     if (!m.weights.empty()) Xml_AttrRaw(w, M::weights.attr, FormatWeights(m.weights));
     Xml_CloseEmpty(w);
   }
+  if (!scripts) return;
   for (const auto& p : n.customProps()) {
     Xml_Open(w, "prop");
-    Xml_Attr(w, "name", p.name);
-    Xml_Attr(w, "value", p.value);
+    Xml_Attr(w, lead::name, p.name);
+    Xml_Attr(w, lead::value, p.value);
     Xml_CloseEmpty(w);
   }
   if (!n.script().empty()) writeScript(w, n.script(), n.props());
@@ -368,8 +428,8 @@ namespace {
 // The root element's start tag (the document's second line).
 void writeRootStart(XmlWriter& w, std::string_view name, const ambervane::SceneSettings& s, bool component) {
   Xml_Open(w, component ? "component" : "scene");
-  Xml_AttrInt(w, "formatVersion", 13);
-  Xml_Attr(w, "name", name);
+  Xml_AttrInt(w, lead::formatVersion, 13);
+  Xml_Attr(w, lead::name, name);
   if (!component) {
     if (s.screenLayers) {
       std::string t;
@@ -378,17 +438,17 @@ void writeRootStart(XmlWriter& w, std::string_view name, const ambervane::SceneS
           if (!t.empty()) t.push_back(' ');
           appendInt(t, i + 1);
         }
-      Xml_AttrRaw(w, "screenLayers", t);
+      Xml_AttrRaw(w, lead::screenLayers, t);
     }
-    if (s.hasBackground) attrColor(w, "background", s.background);
+    if (s.hasBackground) attrColor(w, lead::background, s.background);
     if (s.lighting) {
-      Xml_AttrBool(w, "lighting", true);
-      if (s.ambient.a != 0) attrColor(w, "ambient", s.ambient);
+      Xml_AttrBool(w, lead::lighting, true);
+      if (s.ambient.a != 0) attrColor(w, lead::ambient, s.ambient);
     }
-    if (s.bodyShadows) Xml_AttrBool(w, "bodyShadows", true);
+    if (s.bodyShadows) Xml_AttrBool(w, lead::bodyShadows, true);
     if (s.hasGravity) {
-      Xml_AttrF32(w, "gravityX", s.gravity.x);
-      Xml_AttrF32(w, "gravityY", s.gravity.y);
+      Xml_AttrF32(w, lead::gravityX, s.gravity.x);
+      Xml_AttrF32(w, lead::gravityY, s.gravity.y);
     }
   }
   Xml_EndOpen(w);
@@ -460,7 +520,16 @@ static void writeScene(const SceneDef& scene, XmlWriter& w) {
   w.flush();
 }
 
+// Room for the document at once, from an estimate a little above what a
+// node of a level scene takes (about a hundred bytes), so that a fresh text
+// grows once rather than doubling its way up from a block; a text that
+// already has the room (a buffer written again and again) keeps it.
+static void reserveFor(const SceneDef& scene, std::string& out) {
+  out.reserve(out.size() + 256 + 128 * scene.nodes.size());
+}
+
 void SceneToXML_Append(const SceneDef& scene, std::string& out) {
+  reserveFor(scene, out);
   XmlWriter w = Xml_WriterOver(std::move(out));
   writeScene(scene, w);
   out = Xml_Take(w);
@@ -468,6 +537,7 @@ void SceneToXML_Append(const SceneDef& scene, std::string& out) {
 
 uint64_t SceneToXML_Hash(const SceneDef& scene, std::string& out) {
   // The hash covers the document only, not earlier text in `out`.
+  reserveFor(scene, out);
   XmlWriter w = Xml_WriterOver(std::move(out));
   w.hashing = true;
   writeScene(scene, w);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace ambervane_editor;
@@ -296,4 +298,72 @@ TEST(SceneWriter, HashesMatchTheText) {
   EXPECT_EQ(SceneToXML_Hash(s, out), Hash_Fnv1a64(text));
   EXPECT_EQ(out, "earlier text" + text);
   EXPECT_EQ(SceneToXML_HashOnly(s), Hash_Fnv1a64(text));
+}
+
+// Every built-in kind is written by its value name, and a script-defined
+// kind by its own name with the built-in one beside it.
+TEST(SceneWriter, EveryKindNamesItself) {
+  for (int64_t i = 0; i < ambervane::kSceneNodeKindCount; ++i) {
+    const auto kind = static_cast<K>(i);
+    const std::string start =
+        "<node kind=\"" + std::string(ambervane::Enum_Name(kind)) + "\" name=\"n\" x=\"0\" y=\"0\"";
+    EXPECT_EQ(tag(NodeDef_Make("n", kind, -1)).substr(0, start.size()), start) << i;
+    NodeDef custom = NodeDef_Make("n", kind, -1);
+    custom.customKindMut() = "My<Kind>";
+    const std::string customStart = "<node kind=\"My&lt;Kind&gt;\" baseKind=\"" +
+                                    std::string(ambervane::Enum_Name(kind)) + "\" name=\"n\" x=\"0\" y=\"0\"";
+    EXPECT_EQ(tag(custom).substr(0, customStart.size()), customStart) << i;
+  }
+}
+
+// A field is left out exactly at its table default, whatever the default's
+// type: the value itself is not written, the nearest other value is.
+TEST(SceneWriter, FieldsAreLeftOutExactlyAtTheirDefaults) {
+  struct Row {
+    const char* what;
+    K kind;
+    void (*atDefault)(NodeDef&);
+    void (*nextToIt)(NodeDef&);
+    const char* written;  // the attribute the second edit writes
+  };
+  const Row rows[] = {
+      {"float of a part", K::StaticBody, [](NodeDef& n) { n.frictionMut() = 0.6f; },
+       [](NodeDef& n) { n.frictionMut() = std::nextafter(0.6f, 1.0f); }, " friction=\"0.6000001\""},
+      {"float of a settings record", K::Light2D, [](NodeDef& n) { n.lightMut().radius = 200; },
+       [](NodeDef& n) { n.lightMut().radius = std::nextafter(200.0f, 0.0f); }, " lightRadius=\"199.99998\""},
+      {"colour", K::Light2D,
+       [](NodeDef& n) {
+         n.lightMut().color = {255, 240, 220, 255};
+       },
+       [](NodeDef& n) {
+         n.lightMut().color = {255, 240, 220, 254};
+       },
+       " lightColor=\"#fff0dcfe\""},
+      {"enumeration", K::Light2D, [](NodeDef& n) { n.lightMut().kind = ambervane::LightKind::Point; },
+       [](NodeDef& n) { n.lightMut().kind = static_cast<ambervane::LightKind>(1); }, " lightKind=\"Spot\""},
+      {"integer", K::Button, [](NodeDef& n) { n.uiMut().columns = 2; }, [](NodeDef& n) { n.uiMut().columns = 3; },
+       " columns=\"3\""},
+      {"record's own float", K::Node2D, [](NodeDef& n) { n.rotation = 0; }, [](NodeDef& n) { n.rotation = -1e-45f; },
+       " rotation=\"-1e-45\""},
+      {"pair, one half", K::Node2D,
+       [](NodeDef& n) {
+         n.scale = {1, 1};
+       },
+       [](NodeDef& n) {
+         n.scale = {1, 0.5f};
+       },
+       " scaleY=\"0.5\""},
+      {"text of a part", K::Sprite, [](NodeDef& n) { n.regionMut() = ""; }, [](NodeDef& n) { n.regionMut() = " "; },
+       " region=\" \""},
+  };
+  for (const Row& r : rows) {
+    NodeDef a = NodeDef_Make("n", r.kind, -1), b = NodeDef_Make("n", r.kind, -1);
+    const std::string plain = tag(a);
+    r.atDefault(a);
+    r.nextToIt(b);
+    EXPECT_EQ(tag(a), plain) << r.what;
+    const std::string changed = tag(b);
+    EXPECT_NE(changed.find(r.written), std::string::npos) << r.what << ": " << changed;
+    EXPECT_EQ(changed.size(), plain.size() + std::strlen(r.written)) << r.what << ": " << changed;
+  }
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace ambervane_editor;
@@ -231,8 +232,10 @@ TEST(XmlWriter, AttributeTextMatchesEscapingAtEveryPlace) {
       {"other control", "\x01"}, {"space (plain)", " "},  {"UTF-8", "\xC3\xA9"},   {"malformed", "\xC3"},
       {"percent (plain)", "%"},  {"equals (plain)", "="}, {"DEL (plain)", "\x7F"}, {"NUL", std::string(1, '\0')},
   };
+  // Lengths past two and a half 16-byte vectors: every case of the test for
+  // plain text (short words, one vector, overlapping last vectors).
   for (const Row& r : rows)
-    for (size_t len = 0; len <= 19; ++len)
+    for (size_t len = 0; len <= 41; ++len)
       for (size_t at = 0; at <= len; ++at) {
         std::string text(len, 'a');
         if (!r.special.empty()) {
@@ -299,4 +302,148 @@ TEST(XmlWriter, HashOnlyWriterKeepsNoText) {
   w.flush();
   EXPECT_EQ(w.hash, Hash_Fnv1a64(expect));
   EXPECT_TRUE(w.text.empty());
+}
+
+TEST(XmlWriter, LeadIsTheAttributeStart) {
+  static constexpr XmlPiece lead = Xml_Lead("zIndex");
+  EXPECT_EQ(lead.view(), " zIndex=\"");
+  static constexpr XmlPiece longest = Xml_Lead("abcdefghijklmnopqrstuvwxyz012");  // 29 + 3 bytes
+  EXPECT_EQ(longest.size, 32u);
+}
+
+// Each attribute written with a prepared lead gives exactly the text of the
+// same attribute written by name, for values on both sides of every short
+// path's limit, and across the writer's block.
+TEST(XmlWriter, LeadAttributesMatchNamedOnes) {
+  static constexpr XmlPiece lead = Xml_Lead("value");
+  static constexpr std::string_view name = "value";
+  struct Row {
+    const char* what;
+    void (*byLead)(XmlWriter&);
+    void (*byName)(XmlWriter&);
+  };
+  static const std::string plain64(kShortValue, 'p'), plain65(kShortValue + 1, 'q'), escaped = "a<b & \"c\"\n";
+  static const std::string escapedLong = std::string(70, 'x') + "&";
+  const Row rows[] = {
+      {"empty text", [](XmlWriter& w) { Xml_Attr(w, lead, ""); }, [](XmlWriter& w) { Xml_Attr(w, name, ""); }},
+      {"short text", [](XmlWriter& w) { Xml_Attr(w, lead, "Node7"); },
+       [](XmlWriter& w) { Xml_Attr(w, name, "Node7"); }},
+      {"text at the short limit", [](XmlWriter& w) { Xml_Attr(w, lead, plain64); },
+       [](XmlWriter& w) { Xml_Attr(w, name, plain64); }},
+      {"text past the short limit", [](XmlWriter& w) { Xml_Attr(w, lead, plain65); },
+       [](XmlWriter& w) { Xml_Attr(w, name, plain65); }},
+      {"text needing escapes", [](XmlWriter& w) { Xml_Attr(w, lead, escaped); },
+       [](XmlWriter& w) { Xml_Attr(w, name, escaped); }},
+      {"long text needing escapes", [](XmlWriter& w) { Xml_Attr(w, lead, escapedLong); },
+       [](XmlWriter& w) { Xml_Attr(w, name, escapedLong); }},
+      {"malformed UTF-8", [](XmlWriter& w) { Xml_Attr(w, lead, "a\xC3"); },
+       [](XmlWriter& w) { Xml_Attr(w, name, "a\xC3"); }},
+      {"raw text", [](XmlWriter& w) { Xml_AttrRaw(w, lead, "1 2 3"); },
+       [](XmlWriter& w) { Xml_AttrRaw(w, name, "1 2 3"); }},
+      {"long raw text", [](XmlWriter& w) { Xml_AttrRaw(w, lead, plain65); },
+       [](XmlWriter& w) { Xml_AttrRaw(w, name, plain65); }},
+      {"true", [](XmlWriter& w) { Xml_AttrBool(w, lead, true); }, [](XmlWriter& w) { Xml_AttrBool(w, name, true); }},
+      {"false", [](XmlWriter& w) { Xml_AttrBool(w, lead, false); }, [](XmlWriter& w) { Xml_AttrBool(w, name, false); }},
+      {"opaque colour", [](XmlWriter& w) { Xml_AttrColor(w, lead, 255, 16, 0, 255); },
+       [](XmlWriter& w) { Xml_AttrColorRGBA(w, name, 255, 16, 0, 255); }},
+      {"translucent colour", [](XmlWriter& w) { Xml_AttrColor(w, lead, 1, 2, 171, 0); },
+       [](XmlWriter& w) { Xml_AttrColorRGBA(w, name, 1, 2, 171, 0); }},
+      {"float", [](XmlWriter& w) { Xml_AttrF32(w, lead, 684.25f); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, 684.25f); }},
+      {"float in tenths", [](XmlWriter& w) { Xml_AttrF32(w, lead, -340.7f); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, -340.7f); }},
+      {"large float", [](XmlWriter& w) { Xml_AttrF32(w, lead, 3e38f); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, 3e38f); }},
+      {"NaN", [](XmlWriter& w) { Xml_AttrF32(w, lead, std::numeric_limits<float>::quiet_NaN()); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, std::numeric_limits<float>::quiet_NaN()); }},
+      {"negative zero", [](XmlWriter& w) { Xml_AttrF32(w, lead, -0.0f); },
+       [](XmlWriter& w) { Xml_AttrF32(w, name, -0.0f); }},
+  };
+  for (const Row& r : rows) {
+    XmlWriter a, b;
+    r.byLead(a);
+    r.byName(b);
+    EXPECT_EQ(Xml_Text(a), Xml_Text(b)) << r.what;
+    // Enough of them to cross the block several times at every offset.
+    XmlWriter many, named;
+    for (int i = 0; i < 700; ++i) {
+      r.byLead(many);
+      r.byName(named);
+      many.put(char('a' + i % 7));
+      named.put(char('a' + i % 7));
+    }
+    EXPECT_EQ(Xml_Text(many), Xml_Text(named)) << r.what << ", many";
+  }
+}
+
+// Integers: the two-digit path and the general one meet at 100, and only
+// values 0..99 take the first.
+TEST(XmlWriter, LeadIntegersMatchDecimal) {
+  static constexpr XmlPiece lead = Xml_Lead("n");
+  const int64_t values[] = {0,
+                            1,
+                            9,
+                            10,
+                            11,
+                            42,
+                            99,
+                            100,
+                            101,
+                            999,
+                            1000,
+                            -1,
+                            -9,
+                            -10,
+                            -99,
+                            -100,
+                            12345,
+                            std::numeric_limits<int64_t>::max(),
+                            std::numeric_limits<int64_t>::min()};
+  for (int64_t v : values) {
+    XmlWriter w;
+    Xml_AttrInt(w, lead, v);
+    EXPECT_EQ(Xml_Text(w), " n=\"" + std::to_string(v) + "\"") << v;
+  }
+}
+
+// The hash of eight bytes a round is the published byte-by-byte FNV-1a 64,
+// for every remainder and continued from any earlier hash.
+TEST(XmlWriter, Fnv1a64EightBytesARoundMatchesByteByByte) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text.push_back(static_cast<char>(i * 37 + 200));
+  for (size_t n = 0; n <= text.size(); ++n)
+    for (uint64_t from : {kFnv1a64Start, uint64_t{0}, uint64_t{0x0123456789abcdefull}}) {
+      uint64_t h = from;
+      for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ull;
+      EXPECT_EQ(Hash_Fnv1a64(std::string_view(text.data(), n), from), h) << n;
+      EXPECT_EQ(Xml_Fnv1a64(from, text.data(), n), h) << n;
+    }
+}
+
+// The longest frames written in one piece (64 tabs, a 29-byte name) stay
+// inside the writer's block wherever the block ends, and come out whole; a
+// guard placed right after the writer shows a store past the block.
+TEST(XmlWriter, LongestFramesStayInTheBlock) {
+  struct Guarded {
+    XmlWriter w;
+    char guard[64];
+  };
+  const std::string name(29, 'n'), longer(30, 'm');
+  for (const std::string* tag : {&name, &longer})
+    for (int depth : {63, 64, 65})
+      for (size_t room = 0; room <= 200; ++room) {  // bytes left in the block before the frame
+        auto g = std::make_unique<Guarded>();
+        std::memset(g->guard, 'G', sizeof g->guard);
+        const std::string before(XmlWriter::kBlock - room, 'x');
+        g->w.put(before);
+        g->w.depth = depth + 1;
+        Xml_Close(g->w, *tag);
+        g->w.depth = depth;
+        Xml_Open(g->w, *tag);
+        Xml_CloseEmpty(g->w);
+        const std::string tabs(size_t(depth), '\t');
+        const std::string expect = before + tabs + "</" + *tag + ">\n" + tabs + "<" + *tag + "/>\n";
+        ASSERT_EQ(std::string(sizeof g->guard, 'G'), std::string(g->guard, sizeof g->guard)) << depth << " " << room;
+        ASSERT_EQ(Xml_Take(g->w), expect) << depth << " " << tag->size() << " " << room;
+      }
 }
