@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/formats/xml_check.h"
 
@@ -15,10 +16,65 @@ static ProjectError failed(bool reportErrors, XmlParseError* where, size_t offse
   return ProjectError::Invalid_XML;
 }
 
+// Repeated attribute names of one element: a 64-bit filter on (length, first
+// and last byte) lets almost every name through without any comparison;
+// only names that collide in it are compared.
+static bool repeatsName(pugi::xml_node e, std::vector<std::string_view>& names) {
+  names.clear();
+  uint64_t seen = 0;
+  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+    std::string_view name(a.name());
+    if (name.empty()) return true;
+    unsigned h = (static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) * 3u +
+                  static_cast<unsigned char>(name.back())) &
+                 63u;
+    if (seen >> h & 1u) {
+      for (std::string_view b : names)
+        if (b == name) return true;
+    }
+    seen |= uint64_t{1} << h;
+    names.push_back(name);
+  }
+  return false;
+}
+
+// What the quick scan leaves to the tree: one root element and nothing else
+// at the top (pugixml keeps text there as a node when parsing a fragment), no
+// repeated attribute, no nesting deeper than the limit. Without recursion.
+static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats) {
+  pugi::xml_node root = doc.first_child();
+  if (!root || root.type() != pugi::node_element || root.next_sibling()) return false;
+  std::vector<std::string_view> names;
+  bool checkRepeats = repeats == XmlRepeats::Refused;
+  pugi::xml_node e = root;
+  int depth = 1;
+  while (true) {
+    if (checkRepeats && repeatsName(e, names)) return false;
+    pugi::xml_node child = e.first_child();
+    while (child && child.type() != pugi::node_element) child = child.next_sibling();
+    if (child) {
+      // An element at depth d is opened with d - 1 others open.
+      if (++depth > kXmlMaxDepth) return false;
+      e = child;
+      continue;
+    }
+    // Next element in document order: a later sibling here or further up.
+    while (true) {
+      if (e == root) return true;
+      pugi::xml_node next = e.next_sibling();
+      while (next && next.type() != pugi::node_element) next = next.next_sibling();
+      if (next) {
+        e = next;
+        break;
+      }
+      e = e.parent();
+      depth--;
+    }
+  }
+}
+
 ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where,
                        XmlRepeats repeats) {
-  XmlCheckResult check = Xml_Check(text, kXmlMaxDepth, repeats);
-  if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
   // Escapes decoded, line ends normalised, attribute white space kept as is;
   // comments, declarations and the document type are skipped.
   // Only what the text needs: without "&" there is nothing to decode, and
@@ -26,6 +82,19 @@ ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool repo
   unsigned options = pugi::parse_minimal;
   if (!text.empty() && std::memchr(text.data(), '&', text.size())) options |= pugi::parse_escapes;
   if (!text.empty() && std::memchr(text.data(), '\r', text.size())) options |= pugi::parse_eol;
+  // Most files: the quick scan finds nothing pugixml could let through, and
+  // pugixml's own refusals plus a look at the tree do the rest. Parsed as a
+  // fragment, text outside the root stays in the tree where it can be seen.
+  // Anything else, or any doubt, goes through the full check below, which
+  // also gives the problem and its place.
+  if (Xml_QuickScan(text)) {
+    if (doc.load_buffer(text.data(), text.size(), options | pugi::parse_fragment, pugi::encoding_utf8) &&
+        quickTree(doc, repeats))
+      return ProjectError::None;
+    doc.reset();
+  }
+  XmlCheckResult check = Xml_Check(text, kXmlMaxDepth, repeats);
+  if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
   std::string escaped;
   if (!check.undecodableRefs.empty()) {
     // References to characters XML forbids are kept as written: escape
