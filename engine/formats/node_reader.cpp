@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -123,15 +124,22 @@ void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ik.bendPo
 
 // Attribute name -> the entries it fills. A small open hash on the name's
 // length and end characters: cheaper than hashing every byte, and attribute
-// names are short.
+// names are short. Each name also has a small number of its own (for the
+// repeated-attribute check), and the three attributes read before all others
+// are marked.
 struct Table {
+  enum class First : uint8_t { No, Kind, Name, BaseKind };
   struct Slot {
     std::string_view name;
     uint32_t first = 0, last = 0;
+    uint16_t id = 0;
+    First special = First::No;
   };
   static constexpr size_t kSlots = 1024;
+  static constexpr size_t kIdWords = 8;  // ids below 512
   std::vector<Entry> entries;
   std::vector<Slot> slots = std::vector<Slot>(kSlots);
+  uint16_t ids = 0;
 
   static size_t hash(std::string_view s) {
     if (s.empty()) return 0;
@@ -139,10 +147,10 @@ struct Table {
             static_cast<unsigned char>(s[s.size() / 2])) &
            (kSlots - 1);
   }
-  void insert(std::string_view name, uint32_t first, uint32_t last) {
+  void insert(std::string_view name, uint32_t first, uint32_t last, First special = First::No) {
     size_t h = hash(name);
     while (!slots[h].name.empty()) h = (h + 1) & (kSlots - 1);
-    slots[h] = {name, first, last};
+    slots[h] = {name, first, last, ids++, special};
   }
   const Slot* find(std::string_view name) const {
     for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
@@ -204,6 +212,10 @@ Table buildTable() {
     table.insert(t[i].attr, i, j);
     i = j;
   }
+  table.insert("kind", 0, 0, Table::First::Kind);
+  table.insert("name", 0, 0, Table::First::Name);
+  table.insert("baseKind", 0, 0, Table::First::BaseKind);
+  if (table.ids > Table::kIdWords * 64) std::abort();  // a field table grew past the id bitset
   return table;
 }
 
@@ -310,7 +322,7 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
   std::vector<std::pair<pugi::xml_node, int64_t>> stack;
   stack.emplace_back(element, parent);
   std::vector<pugi::xml_node> childNodes;
-  while (!stack.empty() && refused_.empty()) {
+  while (!stack.empty() && refused_.empty() && !repeated_) {
     auto [e, p] = stack.back();
     stack.pop_back();
     size_t index = count_;
@@ -330,26 +342,65 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
 }
 
 void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
+  // One pass over the attributes finds each one's entries and the three
+  // read first; when the document came the quick way it also finds a
+  // repeated attribute (by the name's number, or among unknown names).
+  const Table& table = attributeTable();
+  pending_.clear();
+  unknown_.clear();
+  uint64_t seen[Table::kIdWords] = {};
+  pugi::xml_attribute kindAttr, nameAttr, baseKindAttr;
+  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+    std::string_view name(a.name());
+    const Table::Slot* slot = table.find(name);
+    if (!slot) {
+      if (checkRepeats_ && unknown_.add(name)) {
+        repeated_ = true;
+        return;
+      }
+      continue;
+    }
+    if (checkRepeats_) {
+      uint64_t& word = seen[slot->id >> 6];
+      uint64_t bit = uint64_t{1} << (slot->id & 63);
+      if (word & bit) {
+        repeated_ = true;
+        return;
+      }
+      word |= bit;
+    }
+    switch (slot->special) {
+      case Table::First::Kind: kindAttr = a; break;
+      case Table::First::Name: nameAttr = a; break;
+      case Table::First::BaseKind: baseKindAttr = a; break;
+      case Table::First::No:
+        if (slot->first != slot->last) pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
+        break;
+    }
+  }
+  if (checkRepeats_ && unknown_.finish()) {
+    repeated_ = true;
+    return;
+  }
+
   // Kind first: kind-gated attributes test it.
-  pugi::xml_attribute kindAttr = e.attribute("kind");
   std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
   if (!kindText.empty() && !Enum_FromName(kindText, n.kind)) {
     n.customKind.assign(kindText);
-    n.kind = Xml_AttrEnum(e, "baseKind", SceneNodeKind::Node2D);
+    SceneNodeKind base;
+    n.kind = baseKindAttr && Enum_FromName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
   }
-  if (pugi::xml_attribute a = e.attribute("name"))
-    n.name = a.value();
+  if (nameAttr)
+    n.name = nameAttr.value();
   else
     n.name.assign(Enum_Name(n.kind));
   if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = kTouchButtonRadius;
 
-  const Table& table = attributeTable();
-  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-    const Table::Slot* slot = table.find(std::string_view(a.name()));
-    if (!slot) continue;
+  for (const auto& [index, a] : pending_) {
+    const Table::Slot& slot = table.slots[index];
     std::string_view v = Xml_Value(a);
-    if (table.entries[slot->first].nameList && !lists_.take(v, ',')) return;
-    for (uint32_t k = slot->first; k < slot->last; k++) table.entries[k].fn(n, v, table.entries[k]);
+    if (table.entries[slot.first].nameList && !lists_.take(v, ',')) return;
+    for (uint32_t k = slot.first; k < slot.last; k++) table.entries[k].fn(n, v, table.entries[k]);
   }
 }
 

@@ -1,6 +1,7 @@
 // Parsing and the formatVersion rule of the engine's XML formats.
 #include "engine/formats/xml_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,46 +17,44 @@ static ProjectError failed(bool reportErrors, XmlParseError* where, size_t offse
   return ProjectError::Invalid_XML;
 }
 
-// Repeated attribute names of one element: a 64-bit filter on (length, first
-// and last byte) lets almost every name through without any comparison;
-// only names that collide in it are compared.
-static bool repeatsName(pugi::xml_node e, std::vector<std::string_view>& names) {
-  names.clear();
-  uint64_t seen = 0;
-  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-    std::string_view name(a.name());
-    if (name.empty()) return true;
-    unsigned h = (static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) * 3u +
-                  static_cast<unsigned char>(name.back())) &
-                 63u;
-    if (seen >> h & 1u) {
-      for (std::string_view b : names)
-        if (b == name) return true;
-    }
-    seen |= uint64_t{1} << h;
-    names.push_back(name);
-  }
-  return false;
+bool XmlRepeatFilter::finish() {
+  if (names.size() <= 32) return false;
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) != names.end();
 }
 
 // What the quick scan leaves to the tree: one root element and nothing else
 // at the top (pugixml keeps text there as a node when parsing a fragment), no
 // repeated attribute, no nesting deeper than the limit. Without recursion.
-static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats) {
+// Elements named `readerChecks` under the root or under another of them are
+// left to the reader.
+static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks) {
   pugi::xml_node root = doc.first_child();
   if (!root || root.type() != pugi::node_element || root.next_sibling()) return false;
-  std::vector<std::string_view> names;
-  bool checkRepeats = repeats == XmlRepeats::Refused;
+  XmlRepeatFilter filter;
+  const bool checkRepeats = repeats == XmlRepeats::Refused;
+  // byReader[d]: the element open at depth d is left to the reader.
+  bool byReader[kXmlMaxDepth + 1] = {};
+  auto visit = [&](pugi::xml_node e, int depth) {
+    byReader[depth] =
+        readerChecks && depth >= 2 && (depth == 2 || byReader[depth - 1]) && std::strcmp(e.name(), readerChecks) == 0;
+    if (!checkRepeats || byReader[depth]) return true;
+    filter.clear();
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+      if (filter.add(a.name())) return false;
+    return !filter.finish();
+  };
   pugi::xml_node e = root;
   int depth = 1;
+  if (!visit(e, depth)) return false;
   while (true) {
-    if (checkRepeats && repeatsName(e, names)) return false;
     pugi::xml_node child = e.first_child();
     while (child && child.type() != pugi::node_element) child = child.next_sibling();
     if (child) {
       // An element at depth d is opened with d - 1 others open.
       if (++depth > kXmlMaxDepth) return false;
       e = child;
+      if (!visit(e, depth)) return false;
       continue;
     }
     // Next element in document order: a later sibling here or further up.
@@ -65,6 +64,7 @@ static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats) {
       while (next && next.type() != pugi::node_element) next = next.next_sibling();
       if (next) {
         e = next;
+        if (!visit(e, depth)) return false;
         break;
       }
       e = e.parent();
@@ -73,26 +73,38 @@ static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats) {
   }
 }
 
-ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where,
-                       XmlRepeats repeats) {
-  // Escapes decoded, line ends normalised, attribute white space kept as is;
-  // comments, declarations and the document type are skipped.
-  // Only what the text needs: without "&" there is nothing to decode, and
-  // without carriage returns no line end to normalise.
+// Escapes decoded, line ends normalised, attribute white space kept as is;
+// comments, declarations and the document type are skipped. Only what the
+// text needs: without "&" there is nothing to decode, and without carriage
+// returns no line end to normalise.
+static unsigned parseOptions(std::string_view text) {
   unsigned options = pugi::parse_minimal;
   if (!text.empty() && std::memchr(text.data(), '&', text.size())) options |= pugi::parse_escapes;
   if (!text.empty() && std::memchr(text.data(), '\r', text.size())) options |= pugi::parse_eol;
-  // Most files: the quick scan finds nothing pugixml could let through, and
-  // pugixml's own refusals plus a look at the tree do the rest. Parsed as a
-  // fragment, text outside the root stays in the tree where it can be seen.
-  // Anything else, or any doubt, goes through the full check below, which
-  // also gives the problem and its place.
-  if (Xml_QuickScan(text)) {
-    if (doc.load_buffer(text.data(), text.size(), options | pugi::parse_fragment, pugi::encoding_utf8) &&
-        quickTree(doc, repeats))
-      return ProjectError::None;
-    doc.reset();
-  }
+  return options;
+}
+
+// Most files: the quick scan finds nothing pugixml could let through, and
+// pugixml's own refusals plus a look at the tree do the rest. Parsed as a
+// fragment, text outside the root stays in the tree where it can be seen.
+static bool parseQuick(std::string_view text, pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks) {
+  if (!Xml_QuickScan(text)) return false;
+  if (doc.load_buffer(text.data(), text.size(), parseOptions(text) | pugi::parse_fragment, pugi::encoding_utf8) &&
+      quickTree(doc, repeats, readerChecks))
+    return true;
+  doc.reset();
+  return false;
+}
+
+bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks) {
+  return parseQuick(text, doc, XmlRepeats::Refused, readerChecks);
+}
+
+ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where,
+                       XmlRepeats repeats) {
+  // Anything the quick way cannot vouch for goes through the full check,
+  // which also gives the problem and its place.
+  if (parseQuick(text, doc, repeats, nullptr)) return ProjectError::None;
   XmlCheckResult check = Xml_Check(text, kXmlMaxDepth, repeats);
   if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
   std::string escaped;
@@ -109,7 +121,7 @@ ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool repo
     escaped.append(text.substr(from));
     text = escaped;
   }
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), parseOptions(text), pugi::encoding_utf8);
   if (!r) return failed(reportErrors, where, static_cast<size_t>(r.offset), r.description());
   if (!doc.document_element()) return failed(false, where, text.size(), "no element");
   return ProjectError::None;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/formats/text_forms.h"
 #include "engine/formats/xml_check.h"
@@ -31,6 +32,44 @@ struct XmlParseError {
 // repeated attribute stays in the tree, in document order.
 ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors = false,
                        XmlParseError* where = nullptr, XmlRepeats repeats = XmlRepeats::Refused);
+
+// Repeated names among the attributes of one element, given one at a time:
+// a 64-bit filter on (length, first and last byte) lets almost every name
+// through without any comparison; only names that collide in it are
+// compared, and past 32 names the rest are sorted once at the end.
+struct XmlRepeatFilter {
+  uint64_t seen = 0;
+  std::vector<std::string_view> names;
+  void clear() {
+    seen = 0;
+    names.clear();
+  }
+  // True when `name` was given before.
+  bool add(std::string_view name) {
+    unsigned h = name.empty()
+                     ? 0u
+                     : (static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) * 3u +
+                        static_cast<unsigned char>(name.back())) &
+                           63u;
+    if (names.size() < 32 && (seen >> h & 1u)) {
+      for (std::string_view b : names)
+        if (b == name) return true;
+    }
+    seen |= uint64_t{1} << h;
+    names.push_back(name);
+    return false;
+  }
+  // True when a repeat is among the names past the 32nd.
+  bool finish();
+};
+
+// For a reader that meets every attribute of some elements anyway: the quick
+// way of Xml_Parse, leaving the repeated-attribute check of those elements to
+// the reader. They are the elements named `readerChecks` whose parent is the
+// root or another of them. True when the text went the quick way; then the
+// text is what Xml_Parse accepts if and only if none of those elements
+// repeats an attribute. False says nothing: the reader uses Xml_Parse.
+bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks);
 
 // "byte N: problem" for text the readers refuse as Invalid_XML; empty when
 // the text parses. For messages that name where a file went wrong.
