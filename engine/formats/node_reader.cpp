@@ -129,10 +129,12 @@ void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ik.bendPo
 // are marked.
 struct Table {
   enum class First : uint8_t { No, Kind, Name, BaseKind };
+  // Sixteen bytes, so that the slots a lookup reads stay few cache lines.
   struct Slot {
-    std::string_view name;
-    uint32_t first = 0, last = 0;
+    const char* name = nullptr;
+    uint16_t first = 0, last = 0;
     uint16_t id = 0;
+    uint8_t size = 0;
     First special = First::No;
   };
   static constexpr size_t kSlots = 1024;
@@ -147,20 +149,41 @@ struct Table {
             static_cast<unsigned char>(s[s.size() / 2])) &
            (kSlots - 1);
   }
-  void insert(std::string_view name, uint32_t first, uint32_t last, First special = First::No) {
+  void insert(std::string_view name, size_t first, size_t last, First special = First::No) {
+    // Names and entry indices fit the narrow columns (checked once, when the
+    // table is built).
+    if (name.empty() || name.size() > 255 || last > UINT16_MAX) std::abort();
     size_t h = hash(name);
-    while (!slots[h].name.empty()) h = (h + 1) & (kSlots - 1);
-    slots[h] = {name, first, last, ids++, special};
+    while (slots[h].name) h = (h + 1) & (kSlots - 1);
+    slots[h] = {name.data(), static_cast<uint16_t>(first),      static_cast<uint16_t>(last),
+                ids++,       static_cast<uint8_t>(name.size()), special};
   }
   const Slot* find(std::string_view name) const {
     for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
       const Slot& s = slots[h];
-      if (s.name.empty()) return nullptr;
-      if (s.name.size() == name.size() && sameBytes(s.name.data(), name.data(), name.size())) return &s;
+      if (!s.name) return nullptr;
+      if (s.size == name.size() && sameBytes(s.name, name.data(), name.size())) return &s;
     }
   }
-  // Attribute names are a few bytes long: a plain loop beats a library call.
+  // Attribute names are a few bytes long: compared a word at a time (the
+  // first and last words overlapping), without a loop for most names.
+  static uint64_t load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  static uint32_t load4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
   static bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+      for (size_t k = 0; k + 8 < n; k += 8)
+        if (load8(a + k) != load8(b + k)) return false;
+      return load8(a + n - 8) == load8(b + n - 8);
+    }
+    if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
     for (size_t k = 0; k < n; k++)
       if (a[k] != b[k]) return false;
     return true;
@@ -206,8 +229,8 @@ Table buildTable() {
   t.push_back({"patchMargins", &setPatchMargins});
   t.push_back({"ikBend", &setIkBend});
   std::stable_sort(t.begin(), t.end(), [](const Entry& a, const Entry& b) { return a.attr < b.attr; });
-  for (uint32_t i = 0; i < t.size();) {
-    uint32_t j = i;
+  for (size_t i = 0; i < t.size();) {
+    size_t j = i;
     while (j < t.size() && t[j].attr == t[i].attr) j++;
     table.insert(t[i].attr, i, j);
     i = j;
@@ -263,19 +286,21 @@ constexpr bool kClearable = std::is_same_v<T, std::string> || IsList<T>::value;
 // The default is only evaluated for plain values: no temporary text or list
 // is made for fields that are just cleared. Plain settings records are
 // copied whole from a prototype (a few wide stores instead of one per field).
-#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr)            \
-  [&]<class T>(T& f) {                                                                            \
-    if constexpr (kClearable<T>)                                                                  \
-      f.clear();                                                                                  \
-    else if constexpr (std::is_class_v<T> && std::is_trivially_copyable_v<T> && sizeof(T) > 16) { \
-      static const T prototype = def;                                                             \
-      f = prototype;                                                                              \
-    } else if constexpr (std::is_class_v<T> && requires(T & x) { resetRecord(x); })               \
-      resetRecord(f);                                                                             \
-    else {                                                                                        \
-      const T value = def;                                                                        \
-      f = value;                                                                                  \
-    }                                                                                             \
+// What already holds its default is left unwritten: most of a large record
+// does, and memory that is only read need not be written back.
+#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr)              \
+  [&]<class T>(T& f) {                                                                              \
+    if constexpr (kClearable<T>) {                                                                  \
+      if (!f.empty()) f.clear();                                                                    \
+    } else if constexpr (std::is_class_v<T> && std::is_trivially_copyable_v<T> && sizeof(T) > 16) { \
+      static const T prototype = def;                                                               \
+      if (std::memcmp(&f, &prototype, sizeof(T)) != 0) f = prototype;                               \
+    } else if constexpr (std::is_class_v<T> && requires(T & x) { resetRecord(x); })                 \
+      resetRecord(f);                                                                               \
+    else {                                                                                          \
+      const T value = def;                                                                          \
+      f = value;                                                                                    \
+    }                                                                                               \
   }(r.field);
 #define AMBERVANE_RESET_RECORD_(Record, TABLE) \
   void resetRecord(Record& r) { TABLE(AMBERVANE_RESET_FIELD_) }

@@ -89,8 +89,9 @@ static ProjectError refuse(ReadWarnings* warnings, std::string what) {
 static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component,
                                       bool quick) {
   pugi::xml_document doc;
+  size_t nodeCount = 0;  // counted on the way when parsed the quick way
   if (quick) {
-    if (!Xml_ParseQuick(text, doc, "node")) return ProjectError::Invalid_XML;
+    if (!Xml_ParseQuick(text, doc, "node", &nodeCount)) return ProjectError::Invalid_XML;
   } else if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) {
     return e;
   }
@@ -114,7 +115,7 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
 
   // Node records are large: reserve once instead of moving them as the list
   // grows, for exactly the node elements of the document.
-  size_t nodeCount = countNodeElements(root, kMaxSceneNodes);
+  if (!quick) nodeCount = countNodeElements(root, kMaxSceneNodes);
   if (nodeCount > kMaxSceneNodes)
     return refuse(warnings, "the file holds more than " + std::to_string(kMaxSceneNodes) + " nodes");
   scene.nodes.reserve(nodeCount);

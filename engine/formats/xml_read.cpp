@@ -28,17 +28,23 @@ bool XmlRepeatFilter::finish() {
 // repeated attribute, no nesting deeper than the limit. Without recursion.
 // Elements named `readerChecks` under the root or under another of them are
 // left to the reader.
-static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks) {
+static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks,
+                      size_t* readerElements) {
   pugi::xml_node root = doc.first_child();
   if (!root || root.type() != pugi::node_element || root.next_sibling()) return false;
   XmlRepeatFilter filter;
   const bool checkRepeats = repeats == XmlRepeats::Refused;
   // byReader[d]: the element open at depth d is left to the reader.
   bool byReader[kXmlMaxDepth + 1] = {};
+  size_t byReaderCount = 0;
   auto visit = [&](pugi::xml_node e, int depth) {
     byReader[depth] =
         readerChecks && depth >= 2 && (depth == 2 || byReader[depth - 1]) && std::strcmp(e.name(), readerChecks) == 0;
-    if (!checkRepeats || byReader[depth]) return true;
+    if (byReader[depth]) {
+      byReaderCount++;
+      return true;
+    }
+    if (!checkRepeats) return true;
     filter.clear();
     for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
       if (filter.add(a.name())) return false;
@@ -59,7 +65,10 @@ static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const c
     }
     // Next element in document order: a later sibling here or further up.
     while (true) {
-      if (e == root) return true;
+      if (e == root) {
+        if (readerElements) *readerElements = byReaderCount;
+        return true;
+      }
       pugi::xml_node next = e.next_sibling();
       while (next && next.type() != pugi::node_element) next = next.next_sibling();
       if (next) {
@@ -87,24 +96,25 @@ static unsigned parseOptions(std::string_view text) {
 // Most files: the quick scan finds nothing pugixml could let through, and
 // pugixml's own refusals plus a look at the tree do the rest. Parsed as a
 // fragment, text outside the root stays in the tree where it can be seen.
-static bool parseQuick(std::string_view text, pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks) {
+static bool parseQuick(std::string_view text, pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks,
+                       size_t* readerElements) {
   if (!Xml_QuickScan(text)) return false;
   if (doc.load_buffer(text.data(), text.size(), parseOptions(text) | pugi::parse_fragment, pugi::encoding_utf8) &&
-      quickTree(doc, repeats, readerChecks))
+      quickTree(doc, repeats, readerChecks, readerElements))
     return true;
   doc.reset();
   return false;
 }
 
-bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks) {
-  return parseQuick(text, doc, XmlRepeats::Refused, readerChecks);
+bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks, size_t* readerElements) {
+  return parseQuick(text, doc, XmlRepeats::Refused, readerChecks, readerElements);
 }
 
 ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where,
                        XmlRepeats repeats) {
   // Anything the quick way cannot vouch for goes through the full check,
   // which also gives the problem and its place.
-  if (parseQuick(text, doc, repeats, nullptr)) return ProjectError::None;
+  if (parseQuick(text, doc, repeats, nullptr, nullptr)) return ProjectError::None;
   XmlCheckResult check = Xml_Check(text, kXmlMaxDepth, repeats);
   if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
   std::string escaped;
@@ -139,19 +149,6 @@ ProjectError Xml_CheckVersion(pugi::xml_node root) {
   int64_t v;
   if (!a || !Text_ParseInt(Xml_Value(a), v)) return ProjectError::None;
   return v >= kUnsupportedFormatVersion ? ProjectError::Unsupported_Version : ProjectError::None;
-}
-
-float Limit_F32(float v, double lo, double hi) {
-  if (std::isnan(v)) return std::isinf(lo) ? v : static_cast<float>(lo);
-  if (v < lo) v = static_cast<float>(lo);
-  if (v > hi) v = static_cast<float>(hi);
-  return v;
-}
-
-int64_t Limit_Int(int64_t v, double lo, double hi) {
-  if (!std::isinf(lo) && static_cast<double>(v) < lo) v = static_cast<int64_t>(lo);
-  if (!std::isinf(hi) && static_cast<double>(v) > hi) v = static_cast<int64_t>(hi);
-  return v;
 }
 
 }  // namespace ambervane

@@ -6,6 +6,7 @@
 #pragma once
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +70,9 @@ struct XmlRepeatFilter {
 // root or another of them. True when the text went the quick way; then the
 // text is what Xml_Parse accepts if and only if none of those elements
 // repeats an attribute. False says nothing: the reader uses Xml_Parse.
-bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks);
+// `readerElements` receives how many such elements the document holds.
+bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks,
+                    size_t* readerElements = nullptr);
 
 // "byte N: problem" for text the readers refuse as Invalid_XML; empty when
 // the text parses. For messages that name where a file went wrong.
@@ -136,7 +139,16 @@ struct ListBudget {
 
 // Limits of the formats: "at least lo" and "clamped to lo..hi"; a NaN ends
 // at the lower bound.
-float Limit_F32(float v, double lo, double hi);
-int64_t Limit_Int(int64_t v, double lo, double hi);
+inline float Limit_F32(float v, double lo, double hi) {
+  if (std::isnan(v)) return std::isinf(lo) ? v : static_cast<float>(lo);
+  if (v < lo) v = static_cast<float>(lo);
+  if (v > hi) v = static_cast<float>(hi);
+  return v;
+}
+inline int64_t Limit_Int(int64_t v, double lo, double hi) {
+  if (!std::isinf(lo) && static_cast<double>(v) < lo) v = static_cast<int64_t>(lo);
+  if (!std::isinf(hi) && static_cast<double>(v) > hi) v = static_cast<int64_t>(hi);
+  return v;
+}
 
 }  // namespace ambervane
