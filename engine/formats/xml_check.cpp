@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "base/utf8.h"
 
@@ -628,15 +631,41 @@ inline BlockMasks blockMasks(const unsigned char* b) {
 }
 #endif
 
-bool quickScan(const unsigned char* p, size_t n) {
-  size_t i = 0;
-  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
-  if (n - i > 5 && std::memcmp(p + i, "<?xml", 5) == 0 && Checker::isSpace(p[i + 5])) {
-    Checker decl(p, n, kXmlMaxDepth, false);
-    decl.i = i;
-    if (!decl.xmlDecl()) return false;
-    i = decl.i;
+#if defined(__x86_64__) && defined(__GNUC__)
+#define AMBERVANE_QUICK_SCAN_AVX2 1
+// The same masks thirty-two bytes at a time, for processors that have AVX2
+// (chosen once, at run time).
+__attribute__((target("avx2"))) inline BlockMasks blockMasksAvx2(const unsigned char* b) {
+  BlockMasks m;
+  for (int k = 0; k < 2; k++) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * k));
+    int shift = 32 * k;
+    auto bits = [](__m256i eq) __attribute__((target("avx2"))) {
+      return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(eq)));
+    };
+    m.dq |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"'))) << shift;
+    m.sq |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\''))) << shift;
+    m.lt |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<'))) << shift;
+    m.bangOrQuestion |=
+        bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('!')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('?'))))
+        << shift;
+    __m256i low = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v);
+    __m256i allowed = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
+        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
+    __m256i nonAscii = _mm256_cmpgt_epi8(_mm256_setzero_si256(), v);
+    m.ctrl |= bits(_mm256_andnot_si256(_mm256_or_si256(allowed, nonAscii), low)) << shift;
+    m.special |= bits(_mm256_or_si256(_mm256_or_si256(nonAscii, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('&'))),
+                                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(']'))))
+                 << shift;
   }
+  return m;
+}
+#endif
+
+template <BlockMasks (*Masks)(const unsigned char*)>
+__attribute__((always_inline)) inline bool scanBlocks(const unsigned char* p, size_t n, size_t i) {
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
   uint64_t quoteCarry = 0, ltCarry = 0;
   size_t skipTo = 0;  // end of the multi-byte character decoded last
   unsigned char pad[64];
@@ -649,7 +678,7 @@ bool quickScan(const unsigned char* p, size_t n) {
       std::memcpy(pad, b, len);
       b = pad;
     }
-    BlockMasks m = blockMasks(b);
+    BlockMasks m = Masks(b);
     if (m.ctrl) return false;
     // "<!" and "<?": comments, CDATA, document types and processing
     // instructions are left to the full check.
@@ -677,6 +706,29 @@ bool quickScan(const unsigned char* p, size_t n) {
   return quoteCarry == 0;
 }
 
+#if defined(AMBERVANE_QUICK_SCAN_AVX2)
+__attribute__((target("avx2"), flatten)) bool scanBlocksAvx2(const unsigned char* p, size_t n, size_t i) {
+  return scanBlocks<blockMasksAvx2>(p, n, i);
+}
+#endif
+
+bool quickScan(const unsigned char* p, size_t n, bool wide) {
+  size_t i = 0;
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
+  if (n - i > 5 && std::memcmp(p + i, "<?xml", 5) == 0 && Checker::isSpace(p[i + 5])) {
+    Checker decl(p, n, kXmlMaxDepth, false);
+    decl.i = i;
+    if (!decl.xmlDecl()) return false;
+    i = decl.i;
+  }
+  (void)wide;
+#if defined(AMBERVANE_QUICK_SCAN_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (wide && avx2) return scanBlocksAvx2(p, n, i);
+#endif
+  return scanBlocks<blockMasks>(p, n, i);
+}
+
 }  // namespace
 
 XmlCheckResult Xml_Check(std::string_view text, int maxDepth, XmlRepeats repeats) {
@@ -692,7 +744,11 @@ XmlCheckResult Xml_Check(std::string_view text, int maxDepth, XmlRepeats repeats
 }
 
 bool Xml_QuickScan(std::string_view text) {
-  return quickScan(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  return quickScan(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true);
+}
+
+bool Xml_QuickScanNarrow(std::string_view text) {
+  return quickScan(reinterpret_cast<const unsigned char*>(text.data()), text.size(), false);
 }
 
 }  // namespace ambervane

@@ -46,5 +46,8 @@ XmlCheckResult Xml_Check(std::string_view text, int maxDepth = kXmlMaxDepth, Xml
 // "<" inside an attribute value and no single quote outside a double-quoted
 // value. False says nothing about the text: it sends it to Xml_Check.
 bool Xml_QuickScan(std::string_view text);
+// The same scan sixteen bytes at a time even where the processor could take
+// thirty-two (AVX2), so that tests on such machines check both.
+bool Xml_QuickScanNarrow(std::string_view text);
 
 }  // namespace ambervane

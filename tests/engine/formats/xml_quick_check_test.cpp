@@ -59,6 +59,7 @@ std::string Saved(const pugi::xml_document& doc) {
 // Xml_Parse against the full way; returns a description of the first
 // difference, or "".
 std::string Difference(const std::string& text, XmlRepeats repeats = XmlRepeats::Refused) {
+  if (Xml_QuickScan(text) != Xml_QuickScanNarrow(text)) return "the two widths of the quick scan disagree";
   pugi::xml_document got, want;
   XmlParseError gotWhere, wantWhere;
   ProjectError g = Xml_Parse(text, got, false, &gotWhere, repeats);
