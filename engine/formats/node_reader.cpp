@@ -247,7 +247,7 @@ const Table& attributeTable() {
   return table;
 }
 
-bool isElement(pugi::xml_node c, const char* name) { return std::strcmp(c.name(), name) == 0; }
+bool isElement(pugi::xml_node c, const char* name) { return Xml_SameName(c.name(), name); }
 
 // Into `props` (empty or reused): existing entries keep their texts' storage.
 void readProps(pugi::xml_node e, std::vector<ScriptPropData>& props) {
@@ -344,9 +344,10 @@ static std::string listLimitText() {
 void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
   // Explicit stack: a node's own child elements only touch its own record,
   // so reading them before descending keeps the depth-first pre-order.
-  std::vector<std::pair<pugi::xml_node, int64_t>> stack;
+  std::vector<std::pair<pugi::xml_node, int64_t>>& stack = stack_;
+  std::vector<pugi::xml_node>& childNodes = childNodes_;
+  stack.clear();
   stack.emplace_back(element, parent);
-  std::vector<pugi::xml_node> childNodes;
   while (!stack.empty() && refused_.empty() && !repeated_) {
     auto [e, p] = stack.back();
     stack.pop_back();

@@ -49,6 +49,9 @@ class NodeReader {
   // the kind and the name (by table slot), and the names the table lacks.
   std::vector<std::pair<uint32_t, pugi::xml_attribute>> pending_;
   XmlRepeatFilter unknown_;
+  // The walk's own lists, kept from one top-level node to the next.
+  std::vector<std::pair<pugi::xml_node, int64_t>> stack_;
+  std::vector<pugi::xml_node> childNodes_;
 };
 
 }  // namespace ambervane

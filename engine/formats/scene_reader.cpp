@@ -65,7 +65,7 @@ static size_t countNodeElements(pugi::xml_node root, size_t limit) {
     pugi::xml_node e = stack.back();
     stack.pop_back();
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element || std::strcmp(c.name(), "node") != 0) continue;
+      if (c.type() != pugi::node_element || !Xml_SameName(c.name(), "node")) continue;
       count++;
       stack.push_back(c);
     }
@@ -122,7 +122,7 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
   NodeReader reader(scene, warnings, quick);
   for (pugi::xml_node c = root.first_child(); c && reader.refused().empty() && !reader.repeated();
        c = c.next_sibling()) {
-    if (c.type() != pugi::node_element || std::strcmp(c.name(), "node") != 0) continue;
+    if (c.type() != pugi::node_element || !Xml_SameName(c.name(), "node")) continue;
     int64_t parent = component && reader.count() != 0 ? 0 : -1;
     reader.readTree(c, parent);
   }

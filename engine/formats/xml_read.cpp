@@ -39,7 +39,7 @@ static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const c
   size_t byReaderCount = 0;
   auto visit = [&](pugi::xml_node e, int depth) {
     byReader[depth] =
-        readerChecks && depth >= 2 && (depth == 2 || byReader[depth - 1]) && std::strcmp(e.name(), readerChecks) == 0;
+        readerChecks && depth >= 2 && (depth == 2 || byReader[depth - 1]) && Xml_SameName(e.name(), readerChecks);
     if (byReader[depth]) {
       byReaderCount++;
       return true;

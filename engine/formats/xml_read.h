@@ -86,6 +86,16 @@ ProjectError Xml_CheckVersion(pugi::xml_node root);
 
 inline std::string_view Xml_Value(pugi::xml_attribute a) { return std::string_view(a.value()); }
 
+// Element and attribute names are a few bytes: compared in place, without a
+// library call.
+inline bool Xml_SameName(const char* a, const char* b) {
+  while (*a && *a == *b) {
+    a++;
+    b++;
+  }
+  return *a == *b;
+}
+
 inline std::string Xml_CloneAttr(pugi::xml_node e, const char* name, std::string_view def = {}) {
   pugi::xml_attribute a = e.attribute(name);
   return a ? std::string(a.value()) : std::string(def);
