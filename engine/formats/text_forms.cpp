@@ -1,6 +1,7 @@
 // Number, colour and list texts of the engine's file formats.
 #include "engine/formats/text_forms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -190,6 +191,12 @@ static std::string_view trimPiece(std::string_view piece) {
 }
 
 void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out) {
+  // Room for every piece at once (at most one more than the commas) rather
+  // than growing the list piece by piece; only for short lists, so that a
+  // text of commas cannot make room for what it never fills.
+  size_t pieces = 1;
+  for (char c : s) pieces += c == ',';
+  if (pieces > out.capacity() && pieces <= 64) out.reserve(pieces);
   size_t used = 0;
   size_t i = 0;
   while (true) {
@@ -219,6 +226,12 @@ std::vector<std::string> Text_ParseNameList(std::string_view s) {
 bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
   bool all = true;
   const size_t n = s.size();
+  // Room for as many pairs as the text could hold (one comma and "0,0" with
+  // a separator each), so that the list is made once: never more than the
+  // points the text could give.
+  size_t commas = 0;
+  for (char c : s) commas += c == ',';
+  out.reserve(out.size() + std::min(commas, (n + 1) / 4));
   auto spaceAt = [&](size_t i) -> size_t {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
