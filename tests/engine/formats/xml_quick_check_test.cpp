@@ -246,6 +246,9 @@ TEST(XmlQuickCheck, MutationsOfRealFilesEndAsTheFullPassSays) {
         mutants++;
         std::string d = Difference(m);
         ASSERT_EQ(d, "") << "mutant at " << pos << ": " << Printable(m.substr(pos > 40 ? pos - 40 : 0, 100));
+        d = Difference(m, XmlRepeats::Allowed);
+        ASSERT_EQ(d, "") << "repeats allowed, mutant at " << pos << ": "
+                         << Printable(m.substr(pos > 40 ? pos - 40 : 0, 100));
       }
     }
   }
