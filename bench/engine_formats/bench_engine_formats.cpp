@@ -3,7 +3,9 @@
 //     parse and records; into the records of the previous read, and into
 //     new ones) against a bare pugixml parse of the same text and
 //     against `xmllint --noout` (which includes starting the process).
-//     Target: whole read no slower than 2x the bare parse.
+//     Target: whole read no slower than 2x the bare parse. Also printed:
+//     making and releasing as many empty node records, the part of a read
+//     into new records that no reader can avoid.
 //  2. JSON5 on a 10 MB document against /usr/bin/python3's json.loads
 //     (timed inside Python). Target: faster than json.loads.
 #include <pugixml.hpp>
@@ -157,6 +159,14 @@ int main() {
     pugi::xml_document doc;
     doc.load_buffer(scene.data(), scene.size(), pugi::parse_escapes | pugi::parse_eol, pugi::encoding_utf8);
   });
+  // What the records alone cost, filled with nothing: as many default node
+  // records as the scene has, made and released. Part of every read into new
+  // records, whatever the reader does.
+  double emptyRecords = BestOf(runs, [&] {
+    std::vector<SceneNodeData> nodes;
+    nodes.reserve(check.nodes.size());
+    for (size_t i = 0; i < check.nodes.size(); i++) nodes.emplace_back();
+  });
   double lint = -1;
   if (access("/usr/bin/xmllint", X_OK) == 0) {
     lint = 1e30;
@@ -167,6 +177,10 @@ int main() {
   std::printf("  ... into new ones   %8.3f ms   (records made and released)\n", fresh * 1e3);
   std::printf("  bare pugixml parse  %8.3f ms   ratio ours/bare %.2f (target <= 2), new records/bare %.2f\n",
               bare * 1e3, ours / bare, fresh / bare);
+  std::printf(
+      "  empty node records  %8.3f ms   (%zu default records of %zu bytes made and released: the records' own "
+      "share of \"into new ones\")\n",
+      emptyRecords * 1e3, check.nodes.size(), sizeof(SceneNodeData));
   if (lint > 0)
     std::printf("  xmllint --noout     %8.3f ms   ratio ours/xmllint %.2f (xmllint includes process start)\n",
                 lint * 1e3, ours / lint);

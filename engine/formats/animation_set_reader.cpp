@@ -11,22 +11,47 @@
 namespace ambervane {
 
 AnimationData Xml_ParseAnimation(pugi::xml_node e, ListBudget& budget) {
+  // One pass over the attributes (an element of a scene file is one of
+  // hundreds); the first of a name counts, as a lookup by name would give.
+  pugi::xml_attribute name, start, end, fps, loop, playMode, repeat, durations, events;
+  for (pugi::xml_attribute at = e.first_attribute(); at; at = at.next_attribute()) {
+    const char* n = at.name();
+    pugi::xml_attribute* slot = nullptr;
+    switch (n[0]) {
+      case 'n': slot = std::strcmp(n, "name") == 0 ? &name : nullptr; break;
+      case 's': slot = std::strcmp(n, "start") == 0 ? &start : nullptr; break;
+      case 'e': slot = std::strcmp(n, "end") == 0 ? &end : std::strcmp(n, "events") == 0 ? &events : nullptr; break;
+      case 'f': slot = std::strcmp(n, "fps") == 0 ? &fps : nullptr; break;
+      case 'l': slot = std::strcmp(n, "loop") == 0 ? &loop : nullptr; break;
+      case 'p': slot = std::strcmp(n, "playMode") == 0 ? &playMode : nullptr; break;
+      case 'r': slot = std::strcmp(n, "repeat") == 0 ? &repeat : nullptr; break;
+      case 'd': slot = std::strcmp(n, "durations") == 0 ? &durations : nullptr; break;
+      default: break;
+    }
+    if (slot && !*slot) *slot = at;
+  }
+  auto intOr = [](pugi::xml_attribute at, int64_t def) {
+    int64_t v;
+    return at && Text_ParseInt(Xml_Value(at), v) ? v : def;
+  };
   AnimationData a;
-  a.name = Xml_CloneAttr(e, "name", "default");
-  a.start = std::max<int64_t>(Xml_AttrInt(e, "start", 0), 0);
-  a.end = Xml_AttrInt(e, "end", -1);
-  a.fps = Xml_AttrF32(e, "fps", 8);
-  a.loop = Xml_AttrBool(e, "loop", false);
-  a.playMode = Xml_AttrEnum(e, "playMode", AnimationPlayMode::Forward);
-  a.repeat = std::max<int64_t>(Xml_AttrInt(e, "repeat", 0), 0);
-  if (pugi::xml_attribute d = e.attribute("durations")) {
+  a.name = name ? std::string(name.value()) : std::string("default");
+  a.start = std::max<int64_t>(intOr(start, 0), 0);
+  a.end = intOr(end, -1);
+  float f;
+  a.fps = fps && Text_ParseF32(Xml_Value(fps), f) ? f : 8;
+  a.loop = loop ? Text_ParseBool(Xml_Value(loop)) : false;
+  AnimationPlayMode mode;
+  a.playMode = playMode && Enum_FromName(Xml_Value(playMode), mode) ? mode : AnimationPlayMode::Forward;
+  a.repeat = std::max<int64_t>(intOr(repeat, 0), 0);
+  if (pugi::xml_attribute d = durations) {
     Text_ForEachField(Xml_Value(d), [&](std::string_view piece) {
       float ms;
       // "!(ms >= 0)" also skips NaN.
       if (Text_ParseF32(piece, ms) && ms >= 0) a.durations.push_back(ms / 1000.0f);
     });
   }
-  if (pugi::xml_attribute ev = e.attribute("events"); ev && budget.take(Xml_Value(ev), ';')) {
+  if (pugi::xml_attribute ev = events; ev && budget.take(Xml_Value(ev), ';')) {
     std::string_view s = Xml_Value(ev);
     size_t i = 0;
     while (true) {

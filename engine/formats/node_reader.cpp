@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -123,15 +124,24 @@ void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ik.bendPo
 
 // Attribute name -> the entries it fills. A small open hash on the name's
 // length and end characters: cheaper than hashing every byte, and attribute
-// names are short.
+// names are short. Each name also has a small number of its own (for the
+// repeated-attribute check), and the three attributes read before all others
+// are marked.
 struct Table {
+  enum class First : uint8_t { No, Kind, Name, BaseKind };
+  // Sixteen bytes, so that the slots a lookup reads stay few cache lines.
   struct Slot {
-    std::string_view name;
-    uint32_t first = 0, last = 0;
+    const char* name = nullptr;
+    uint16_t first = 0, last = 0;
+    uint16_t id = 0;
+    uint8_t size = 0;
+    First special = First::No;
   };
   static constexpr size_t kSlots = 1024;
+  static constexpr size_t kIdWords = 8;  // ids below 512
   std::vector<Entry> entries;
   std::vector<Slot> slots = std::vector<Slot>(kSlots);
+  uint16_t ids = 0;
 
   static size_t hash(std::string_view s) {
     if (s.empty()) return 0;
@@ -139,20 +149,41 @@ struct Table {
             static_cast<unsigned char>(s[s.size() / 2])) &
            (kSlots - 1);
   }
-  void insert(std::string_view name, uint32_t first, uint32_t last) {
+  void insert(std::string_view name, size_t first, size_t last, First special = First::No) {
+    // Names and entry indices fit the narrow columns (checked once, when the
+    // table is built).
+    if (name.empty() || name.size() > 255 || last > UINT16_MAX) std::abort();
     size_t h = hash(name);
-    while (!slots[h].name.empty()) h = (h + 1) & (kSlots - 1);
-    slots[h] = {name, first, last};
+    while (slots[h].name) h = (h + 1) & (kSlots - 1);
+    slots[h] = {name.data(), static_cast<uint16_t>(first),      static_cast<uint16_t>(last),
+                ids++,       static_cast<uint8_t>(name.size()), special};
   }
   const Slot* find(std::string_view name) const {
     for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
       const Slot& s = slots[h];
-      if (s.name.empty()) return nullptr;
-      if (s.name.size() == name.size() && sameBytes(s.name.data(), name.data(), name.size())) return &s;
+      if (!s.name) return nullptr;
+      if (s.size == name.size() && sameBytes(s.name, name.data(), name.size())) return &s;
     }
   }
-  // Attribute names are a few bytes long: a plain loop beats a library call.
+  // Attribute names are a few bytes long: compared a word at a time (the
+  // first and last words overlapping), without a loop for most names.
+  static uint64_t load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  static uint32_t load4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
   static bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+      for (size_t k = 0; k + 8 < n; k += 8)
+        if (load8(a + k) != load8(b + k)) return false;
+      return load8(a + n - 8) == load8(b + n - 8);
+    }
+    if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
     for (size_t k = 0; k < n; k++)
       if (a[k] != b[k]) return false;
     return true;
@@ -198,12 +229,16 @@ Table buildTable() {
   t.push_back({"patchMargins", &setPatchMargins});
   t.push_back({"ikBend", &setIkBend});
   std::stable_sort(t.begin(), t.end(), [](const Entry& a, const Entry& b) { return a.attr < b.attr; });
-  for (uint32_t i = 0; i < t.size();) {
-    uint32_t j = i;
+  for (size_t i = 0; i < t.size();) {
+    size_t j = i;
     while (j < t.size() && t[j].attr == t[i].attr) j++;
     table.insert(t[i].attr, i, j);
     i = j;
   }
+  table.insert("kind", 0, 0, Table::First::Kind);
+  table.insert("name", 0, 0, Table::First::Name);
+  table.insert("baseKind", 0, 0, Table::First::BaseKind);
+  if (table.ids > Table::kIdWords * 64) std::abort();  // a field table grew past the id bitset
   return table;
 }
 
@@ -212,7 +247,7 @@ const Table& attributeTable() {
   return table;
 }
 
-bool isElement(pugi::xml_node c, const char* name) { return std::strcmp(c.name(), name) == 0; }
+bool isElement(pugi::xml_node c, const char* name) { return Xml_SameName(c.name(), name); }
 
 // Into `props` (empty or reused): existing entries keep their texts' storage.
 void readProps(pugi::xml_node e, std::vector<ScriptPropData>& props) {
@@ -251,19 +286,21 @@ constexpr bool kClearable = std::is_same_v<T, std::string> || IsList<T>::value;
 // The default is only evaluated for plain values: no temporary text or list
 // is made for fields that are just cleared. Plain settings records are
 // copied whole from a prototype (a few wide stores instead of one per field).
-#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr)            \
-  [&]<class T>(T& f) {                                                                            \
-    if constexpr (kClearable<T>)                                                                  \
-      f.clear();                                                                                  \
-    else if constexpr (std::is_class_v<T> && std::is_trivially_copyable_v<T> && sizeof(T) > 16) { \
-      static const T prototype = def;                                                             \
-      f = prototype;                                                                              \
-    } else if constexpr (std::is_class_v<T> && requires(T & x) { resetRecord(x); })               \
-      resetRecord(f);                                                                             \
-    else {                                                                                        \
-      const T value = def;                                                                        \
-      f = value;                                                                                  \
-    }                                                                                             \
+// What already holds its default is left unwritten: most of a large record
+// does, and memory that is only read need not be written back.
+#define AMBERVANE_RESET_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr)              \
+  [&]<class T>(T& f) {                                                                              \
+    if constexpr (kClearable<T>) {                                                                  \
+      if (!f.empty()) f.clear();                                                                    \
+    } else if constexpr (std::is_class_v<T> && std::is_trivially_copyable_v<T> && sizeof(T) > 16) { \
+      static const T prototype = def;                                                               \
+      if (std::memcmp(&f, &prototype, sizeof(T)) != 0) f = prototype;                               \
+    } else if constexpr (std::is_class_v<T> && requires(T & x) { resetRecord(x); })                 \
+      resetRecord(f);                                                                               \
+    else {                                                                                          \
+      const T value = def;                                                                          \
+      f = value;                                                                                    \
+    }                                                                                               \
   }(r.field);
 #define AMBERVANE_RESET_RECORD_(Record, TABLE) \
   void resetRecord(Record& r) { TABLE(AMBERVANE_RESET_FIELD_) }
@@ -307,10 +344,11 @@ static std::string listLimitText() {
 void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
   // Explicit stack: a node's own child elements only touch its own record,
   // so reading them before descending keeps the depth-first pre-order.
-  std::vector<std::pair<pugi::xml_node, int64_t>> stack;
+  std::vector<std::pair<pugi::xml_node, int64_t>>& stack = stack_;
+  std::vector<pugi::xml_node>& childNodes = childNodes_;
+  stack.clear();
   stack.emplace_back(element, parent);
-  std::vector<pugi::xml_node> childNodes;
-  while (!stack.empty() && refused_.empty()) {
+  while (!stack.empty() && refused_.empty() && !repeated_) {
     auto [e, p] = stack.back();
     stack.pop_back();
     size_t index = count_;
@@ -330,26 +368,65 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
 }
 
 void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
+  // One pass over the attributes finds each one's entries and the three
+  // read first; when the document came the quick way it also finds a
+  // repeated attribute (by the name's number, or among unknown names).
+  const Table& table = attributeTable();
+  pending_.clear();
+  unknown_.clear();
+  uint64_t seen[Table::kIdWords] = {};
+  pugi::xml_attribute kindAttr, nameAttr, baseKindAttr;
+  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+    std::string_view name(a.name());
+    const Table::Slot* slot = table.find(name);
+    if (!slot) {
+      if (checkRepeats_ && unknown_.add(name)) {
+        repeated_ = true;
+        return;
+      }
+      continue;
+    }
+    if (checkRepeats_) {
+      uint64_t& word = seen[slot->id >> 6];
+      uint64_t bit = uint64_t{1} << (slot->id & 63);
+      if (word & bit) {
+        repeated_ = true;
+        return;
+      }
+      word |= bit;
+    }
+    switch (slot->special) {
+      case Table::First::Kind: kindAttr = a; break;
+      case Table::First::Name: nameAttr = a; break;
+      case Table::First::BaseKind: baseKindAttr = a; break;
+      case Table::First::No:
+        if (slot->first != slot->last) pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
+        break;
+    }
+  }
+  if (checkRepeats_ && unknown_.finish()) {
+    repeated_ = true;
+    return;
+  }
+
   // Kind first: kind-gated attributes test it.
-  pugi::xml_attribute kindAttr = e.attribute("kind");
   std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
   if (!kindText.empty() && !Enum_FromName(kindText, n.kind)) {
     n.customKind.assign(kindText);
-    n.kind = Xml_AttrEnum(e, "baseKind", SceneNodeKind::Node2D);
+    SceneNodeKind base;
+    n.kind = baseKindAttr && Enum_FromName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
   }
-  if (pugi::xml_attribute a = e.attribute("name"))
-    n.name = a.value();
+  if (nameAttr)
+    n.name = nameAttr.value();
   else
     n.name.assign(Enum_Name(n.kind));
   if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = kTouchButtonRadius;
 
-  const Table& table = attributeTable();
-  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-    const Table::Slot* slot = table.find(std::string_view(a.name()));
-    if (!slot) continue;
+  for (const auto& [index, a] : pending_) {
+    const Table::Slot& slot = table.slots[index];
     std::string_view v = Xml_Value(a);
-    if (table.entries[slot->first].nameList && !lists_.take(v, ',')) return;
-    for (uint32_t k = slot->first; k < slot->last; k++) table.entries[k].fn(n, v, table.entries[k]);
+    if (table.entries[slot.first].nameList && !lists_.take(v, ',')) return;
+    for (uint32_t k = slot.first; k < slot.last; k++) table.entries[k].fn(n, v, table.entries[k]);
   }
 }
 

@@ -9,7 +9,10 @@ namespace ambervane {
 
 class NodeReader {
  public:
-  NodeReader(SceneData& scene, ReadWarnings* warnings) : scene_(scene), warnings_(warnings) {}
+  // `checkRepeats`: the document came the quick way (Xml_ParseQuick), which
+  // leaves the repeated-attribute check of node elements to this reader.
+  NodeReader(SceneData& scene, ReadWarnings* warnings, bool checkRepeats = false)
+      : scene_(scene), warnings_(warnings), checkRepeats_(checkRepeats) {}
   // Reads the node element and its descendants (depth first, without
   // recursion), appending them to the scene's node list.
   void readTree(pugi::xml_node element, int64_t parent);
@@ -21,6 +24,9 @@ class NodeReader {
   // Set when the file went over a limit on totals: reading stops, and the
   // text says which limit.
   const std::string& refused() const { return refused_; }
+  // Set when a node element repeats an attribute (only looked for with
+  // checkRepeats): reading stops, and the document is not well-formed.
+  bool repeated() const { return repeated_; }
 
  private:
   SceneNodeData& newNode();
@@ -37,6 +43,15 @@ class NodeReader {
   ListBudget lists_{kMaxListItems};
   std::string refused_;
   size_t count_ = 0;
+  bool checkRepeats_ = false;
+  bool repeated_ = false;
+  // Per node element, kept for their storage: the attributes to read after
+  // the kind and the name (by table slot), and the names the table lacks.
+  std::vector<std::pair<uint32_t, pugi::xml_attribute>> pending_;
+  XmlRepeatFilter unknown_;
+  // The walk's own lists, kept from one top-level node to the next.
+  std::vector<std::pair<pugi::xml_node, int64_t>> stack_;
+  std::vector<pugi::xml_node> childNodes_;
 };
 
 }  // namespace ambervane

@@ -65,7 +65,7 @@ static size_t countNodeElements(pugi::xml_node root, size_t limit) {
     pugi::xml_node e = stack.back();
     stack.pop_back();
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element || std::strcmp(c.name(), "node") != 0) continue;
+      if (c.type() != pugi::node_element || !Xml_SameName(c.name(), "node")) continue;
       count++;
       stack.push_back(c);
     }
@@ -81,9 +81,20 @@ static ProjectError refuse(ReadWarnings* warnings, std::string what) {
 // Reads into `out` directly: node records already in it from an earlier read
 // are reset and reused, so that reading scene after scene into one record
 // does not free and allocate every text and list again.
-static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
+//
+// `quick`: the document is parsed the quick way, which leaves the
+// repeated-attribute check of node elements to the node reader. Any outcome
+// but success is then taken again the full way, where every refusal has its
+// own order and message.
+static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component,
+                                      bool quick) {
   pugi::xml_document doc;
-  if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
+  size_t nodeCount = 0;  // counted on the way when parsed the quick way
+  if (quick) {
+    if (!Xml_ParseQuick(text, doc, "node", &nodeCount)) return ProjectError::Invalid_XML;
+  } else if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) {
+    return e;
+  }
   pugi::xml_node root = Xml_Root(doc);
   if (std::strcmp(root.name(), component ? "component" : "scene") != 0) return ProjectError::Wrong_Root;
   if (ProjectError e = Xml_CheckVersion(root); e != ProjectError::None) return e;
@@ -104,16 +115,18 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
 
   // Node records are large: reserve once instead of moving them as the list
   // grows, for exactly the node elements of the document.
-  size_t nodeCount = countNodeElements(root, kMaxSceneNodes);
+  if (!quick) nodeCount = countNodeElements(root, kMaxSceneNodes);
   if (nodeCount > kMaxSceneNodes)
     return refuse(warnings, "the file holds more than " + std::to_string(kMaxSceneNodes) + " nodes");
   scene.nodes.reserve(nodeCount);
-  NodeReader reader(scene, warnings);
-  for (pugi::xml_node c = root.first_child(); c && reader.refused().empty(); c = c.next_sibling()) {
-    if (c.type() != pugi::node_element || std::strcmp(c.name(), "node") != 0) continue;
+  NodeReader reader(scene, warnings, quick);
+  for (pugi::xml_node c = root.first_child(); c && reader.refused().empty() && !reader.repeated();
+       c = c.next_sibling()) {
+    if (c.type() != pugi::node_element || !Xml_SameName(c.name(), "node")) continue;
     int64_t parent = component && reader.count() != 0 ? 0 : -1;
     reader.readTree(c, parent);
   }
+  if (reader.repeated()) return ProjectError::Invalid_XML;
   if (!reader.refused().empty()) return refuse(warnings, reader.refused());
   reader.finish();
   SceneData_CheckParents(scene, warnings);
@@ -138,7 +151,13 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
 // totals is running out of memory, reported as a file too large to read.
 static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
   try {
-    ProjectError e = parseDocumentImpl(text, out, warnings, component);
+    size_t warned = warnings ? warnings->size() : 0;
+    ProjectError e = parseDocumentImpl(text, out, warnings, component, true);
+    if (e != ProjectError::None) {
+      // Taken again the full way, as if the quick one had not been tried.
+      if (warnings) warnings->resize(warned);
+      e = parseDocumentImpl(text, out, warnings, component, false);
+    }
     if (e != ProjectError::None) out = SceneData{};
     return e;
   } catch (...) {

@@ -1,6 +1,7 @@
 // Number, colour and list texts of the engine's file formats.
 #include "engine/formats/text_forms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -179,12 +180,28 @@ uint64_t Text_ParseLayerSet(std::string_view s) {
   return bits;
 }
 
+// A piece that starts and ends with printable ASCII has no white space to
+// trim: the common case, taken without decoding.
+static std::string_view trimPiece(std::string_view piece) {
+  if (!piece.empty()) {
+    unsigned char a = static_cast<unsigned char>(piece.front()), b = static_cast<unsigned char>(piece.back());
+    if (a > 0x20 && a < 0x7F && b > 0x20 && b < 0x7F) return piece;
+  }
+  return Text_Trim(piece);
+}
+
 void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out) {
+  // Room for every piece at once (at most one more than the commas) rather
+  // than growing the list piece by piece; only for short lists, so that a
+  // text of commas cannot make room for what it never fills.
+  size_t pieces = 1;
+  for (char c : s) pieces += c == ',';
+  if (pieces > out.capacity() && pieces <= 64) out.reserve(pieces);
   size_t used = 0;
   size_t i = 0;
   while (true) {
     size_t c = s.find(',', i);
-    std::string_view piece = Text_Trim(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
+    std::string_view piece = trimPiece(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
     if (!piece.empty()) {
       if (used < out.size())
         out[used].assign(piece);
@@ -204,18 +221,41 @@ std::vector<std::string> Text_ParseNameList(std::string_view s) {
   return out;
 }
 
+// Fields split at white space as Text_ForEachField splits them, each "x,y"
+// at its first comma, in one pass over the text.
 bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
   bool all = true;
-  Text_ForEachField(s, [&](std::string_view pair) {
-    size_t c = pair.find(',');
+  const size_t n = s.size();
+  // Room for as many pairs as the text could hold (one comma and "0,0" with
+  // a separator each), so that the list is made once: never more than the
+  // points the text could give.
+  size_t commas = 0;
+  for (char c : s) commas += c == ',';
+  out.reserve(out.size() + std::min(commas, (n + 1) / 4));
+  auto spaceAt = [&](size_t i) -> size_t {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+    return Text_SpaceAtWide(s, i);
+  };
+  size_t i = 0;
+  while (i < n) {
+    size_t w;
+    while (i < n && (w = spaceAt(i)) != 0) i += w;
+    if (i >= n) break;
+    const size_t start = i;
+    size_t comma = std::string_view::npos;
+    while (i < n && spaceAt(i) == 0) {
+      if (s[i] == ',' && comma == std::string_view::npos) comma = i;
+      i++;
+    }
     Vec2 p;
-    if (c == std::string_view::npos || !Text_ParseF32(pair.substr(0, c), p.x) ||
-        !Text_ParseF32(pair.substr(c + 1), p.y)) {
+    if (comma == std::string_view::npos || !Text_ParseF32(s.substr(start, comma - start), p.x) ||
+        !Text_ParseF32(s.substr(comma + 1, i - comma - 1), p.y)) {
       all = false;
-      return;
+      continue;
     }
     out.push_back(p);
-  });
+  }
   return all;
 }
 

@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "base/utf8.h"
 
@@ -530,6 +533,202 @@ struct Checker {
   }
 };
 
+// --- the quick scan ---------------------------------------------------------
+
+// A reference after "&" that Xml_Check takes as it stands: an entity name of
+// ASCII name characters, or a character reference to a character XML allows
+// (others would have to be kept as written, which only Xml_Check arranges).
+bool quickReference(const unsigned char* p, size_t i, size_t n) {
+  i++;
+  if (i < n && p[i] == '#') {
+    i++;
+    bool hex = i < n && p[i] == 'x';
+    if (hex) i++;
+    size_t start = i;
+    uint32_t cp = 0;
+    while (i < n && i - start < 8) {
+      unsigned c = p[i], d;
+      if (c - '0' < 10)
+        d = c - '0';
+      else if (hex && (c | 0x20) - 'a' < 6)
+        d = (c | 0x20) - 'a' + 10;
+      else
+        break;
+      cp = cp * (hex ? 16 : 10) + d;
+      i++;
+    }
+    if (i == start || i >= n || p[i] != ';') return false;
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+           (cp >= 0x10000 && cp <= 0x10FFFF);
+  }
+  if (i >= n || p[i] >= 0x80 || !(kClasses.c[p[i]] & kNameStart)) return false;
+  while (i < n && p[i] < 0x80 && (kClasses.c[p[i]] & kName)) i++;
+  return i < n && p[i] == ';';
+}
+
+// Bit k set when bit k or any lower bit of x is, odd times: the bytes from an
+// opening double quote up to (not including) its closing one.
+inline uint64_t prefixXor(uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
+#if defined(__SSE2__)
+struct BlockMasks {
+  uint64_t dq = 0, sq = 0, lt = 0, bangOrQuestion = 0, ctrl = 0, special = 0;
+};
+
+inline uint64_t mask16(__m128i eq) { return static_cast<uint16_t>(_mm_movemask_epi8(eq)); }
+
+inline BlockMasks blockMasks(const unsigned char* b) {
+  BlockMasks m;
+  for (int k = 0; k < 4; k++) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
+    int shift = 16 * k;
+    m.dq |= mask16(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))) << shift;
+    m.sq |= mask16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\''))) << shift;
+    m.lt |= mask16(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))) << shift;
+    m.bangOrQuestion |=
+        mask16(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), _mm_cmpeq_epi8(v, _mm_set1_epi8('?')))) << shift;
+    // Signed compare: bytes 0x80..0xFF are negative, so "below 0x20" takes
+    // the controls and every non-ASCII byte; tab, line feed and carriage
+    // return are taken out again.
+    __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+    __m128i allowed =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    __m128i nonAscii = _mm_cmplt_epi8(v, _mm_setzero_si128());
+    m.ctrl |= mask16(_mm_andnot_si128(_mm_or_si128(allowed, nonAscii), low)) << shift;
+    m.special |= mask16(_mm_or_si128(_mm_or_si128(nonAscii, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))))
+                 << shift;
+  }
+  return m;
+}
+#else
+struct BlockMasks {
+  uint64_t dq = 0, sq = 0, lt = 0, bangOrQuestion = 0, ctrl = 0, special = 0;
+};
+
+inline BlockMasks blockMasks(const unsigned char* b) {
+  BlockMasks m;
+  for (int k = 0; k < 64; k++) {
+    unsigned char c = b[k];
+    uint64_t bit = uint64_t{1} << k;
+    if (c == '"') m.dq |= bit;
+    if (c == '\'') m.sq |= bit;
+    if (c == '<') m.lt |= bit;
+    if (c == '!' || c == '?') m.bangOrQuestion |= bit;
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') m.ctrl |= bit;
+    if (c >= 0x80 || c == '&' || c == ']') m.special |= bit;
+  }
+  return m;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define AMBERVANE_QUICK_SCAN_AVX2 1
+// The same masks thirty-two bytes at a time, for processors that have AVX2
+// (chosen once, at run time).
+__attribute__((target("avx2"))) inline BlockMasks blockMasksAvx2(const unsigned char* b) {
+  BlockMasks m;
+  for (int k = 0; k < 2; k++) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32 * k));
+    int shift = 32 * k;
+    auto bits = [](__m256i eq) __attribute__((target("avx2"))) {
+      return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(eq)));
+    };
+    m.dq |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"'))) << shift;
+    m.sq |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\''))) << shift;
+    m.lt |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<'))) << shift;
+    m.bangOrQuestion |=
+        bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('!')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('?'))))
+        << shift;
+    __m256i low = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v);
+    __m256i allowed = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
+        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
+    __m256i nonAscii = _mm256_cmpgt_epi8(_mm256_setzero_si256(), v);
+    m.ctrl |= bits(_mm256_andnot_si256(_mm256_or_si256(allowed, nonAscii), low)) << shift;
+    m.special |= bits(_mm256_or_si256(_mm256_or_si256(nonAscii, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('&'))),
+                                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(']'))))
+                 << shift;
+  }
+  return m;
+}
+#endif
+
+template <BlockMasks (*Masks)(const unsigned char*)>
+__attribute__((always_inline)) inline bool scanBlocks(const unsigned char* p, size_t n, size_t i) {
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
+  uint64_t quoteCarry = 0, ltCarry = 0;
+  size_t skipTo = 0;  // end of the multi-byte character decoded last
+  unsigned char pad[64];
+  for (size_t base = i; base < n; base += 64) {
+    const unsigned char* b = p + base;
+    size_t len = std::min<size_t>(64, n - base);
+    if (len < 64) {
+      // The end of the text, padded with spaces (plain characters).
+      std::memset(pad, ' ', sizeof pad);
+      std::memcpy(pad, b, len);
+      b = pad;
+    }
+    BlockMasks m = Masks(b);
+    if (m.ctrl) return false;
+    // "<!" and "<?": comments, CDATA, document types and processing
+    // instructions are left to the full check.
+    if (((m.lt << 1) | ltCarry) & m.bangOrQuestion) return false;
+    ltCarry = m.lt >> 63;
+    uint64_t inside = prefixXor(m.dq) ^ (0 - quoteCarry);
+    quoteCarry = inside >> 63;
+    if ((m.lt & inside) || (m.sq & ~inside)) return false;
+    for (uint64_t s = m.special; s; s &= s - 1) {
+      size_t at = base + static_cast<size_t>(__builtin_ctzll(s));
+      if (at < skipTo) continue;
+      unsigned char c = p[at];
+      if (c == '&') {
+        if (!quickReference(p, at, n)) return false;
+      } else if (c == ']') {
+        if (n - at >= 3 && p[at + 1] == ']' && p[at + 2] == '>') return false;
+      } else {
+        const Utf8_Decoded d = utf8_decode(p + at, n - at);
+        if (d.cp == Replacement_Character && d.width == 1) return false;
+        if (d.cp == 0xFFFE || d.cp == 0xFFFF) return false;
+        skipTo = at + static_cast<size_t>(d.width);
+      }
+    }
+  }
+  return quoteCarry == 0;
+}
+
+#if defined(AMBERVANE_QUICK_SCAN_AVX2)
+__attribute__((target("avx2"), flatten)) bool scanBlocksAvx2(const unsigned char* p, size_t n, size_t i) {
+  return scanBlocks<blockMasksAvx2>(p, n, i);
+}
+#endif
+
+bool quickScan(const unsigned char* p, size_t n, bool wide) {
+  size_t i = 0;
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
+  if (n - i > 5 && std::memcmp(p + i, "<?xml", 5) == 0 && Checker::isSpace(p[i + 5])) {
+    Checker decl(p, n, kXmlMaxDepth, false);
+    decl.i = i;
+    if (!decl.xmlDecl()) return false;
+    i = decl.i;
+  }
+  (void)wide;
+#if defined(AMBERVANE_QUICK_SCAN_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (wide && avx2) return scanBlocksAvx2(p, n, i);
+#endif
+  return scanBlocks<blockMasks>(p, n, i);
+}
+
 }  // namespace
 
 XmlCheckResult Xml_Check(std::string_view text, int maxDepth, XmlRepeats repeats) {
@@ -542,6 +741,14 @@ XmlCheckResult Xml_Check(std::string_view text, int maxDepth, XmlRepeats repeats
     r.what = c.err ? c.err : "not well-formed";
   }
   return r;
+}
+
+bool Xml_QuickScan(std::string_view text) {
+  return quickScan(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true);
+}
+
+bool Xml_QuickScanNarrow(std::string_view text) {
+  return quickScan(reinterpret_cast<const unsigned char*>(text.data()), text.size(), false);
 }
 
 }  // namespace ambervane

@@ -35,4 +35,19 @@ enum class XmlRepeats { Refused, Allowed };
 
 XmlCheckResult Xml_Check(std::string_view text, int maxDepth = kXmlMaxDepth, XmlRepeats repeats = XmlRepeats::Refused);
 
+// A cheap first look, sixteen bytes at a time, for what pugixml cannot be
+// trusted with: it is true only when the text has none of the constructs
+// pugixml lets through and Xml_Check refuses, apart from those the parsed
+// tree shows (text outside the root, several roots, repeated attributes,
+// nesting). So: no control character, only valid UTF-8 without U+FFFE and
+// U+FFFF, every "&" a reference Xml_Check keeps without comment, no "]]>",
+// no comment, processing instruction, CDATA section or document type (an
+// XML declaration at the start is checked with Xml_Check's own rules), no
+// "<" inside an attribute value and no single quote outside a double-quoted
+// value. False says nothing about the text: it sends it to Xml_Check.
+bool Xml_QuickScan(std::string_view text);
+// The same scan sixteen bytes at a time even where the processor could take
+// thirty-two (AVX2), so that tests on such machines check both.
+bool Xml_QuickScanNarrow(std::string_view text);
+
 }  // namespace ambervane

@@ -1,9 +1,11 @@
 // Parsing and the formatVersion rule of the engine's XML formats.
 #include "engine/formats/xml_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/formats/xml_check.h"
 
@@ -15,17 +17,106 @@ static ProjectError failed(bool reportErrors, XmlParseError* where, size_t offse
   return ProjectError::Invalid_XML;
 }
 
-ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where,
-                       XmlRepeats repeats) {
-  XmlCheckResult check = Xml_Check(text, kXmlMaxDepth, repeats);
-  if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
-  // Escapes decoded, line ends normalised, attribute white space kept as is;
-  // comments, declarations and the document type are skipped.
-  // Only what the text needs: without "&" there is nothing to decode, and
-  // without carriage returns no line end to normalise.
+bool XmlRepeatFilter::finish() {
+  if (names.size() <= 32) return false;
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) != names.end();
+}
+
+// What the quick scan leaves to the tree: one root element and nothing else
+// at the top (pugixml keeps text there as a node when parsing a fragment), no
+// repeated attribute, no nesting deeper than the limit. Without recursion.
+// Elements named `readerChecks` under the root or under another of them are
+// left to the reader.
+static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks,
+                      size_t* readerElements) {
+  pugi::xml_node root = doc.first_child();
+  if (!root || root.type() != pugi::node_element || root.next_sibling()) return false;
+  XmlRepeatFilter filter;
+  const bool checkRepeats = repeats == XmlRepeats::Refused;
+  // byReader[d]: the element open at depth d is left to the reader.
+  bool byReader[kXmlMaxDepth + 1] = {};
+  size_t byReaderCount = 0;
+  auto visit = [&](pugi::xml_node e, int depth) {
+    byReader[depth] =
+        readerChecks && depth >= 2 && (depth == 2 || byReader[depth - 1]) && Xml_SameName(e.name(), readerChecks);
+    if (byReader[depth]) {
+      byReaderCount++;
+      return true;
+    }
+    if (!checkRepeats) return true;
+    filter.clear();
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+      if (filter.add(a.name())) return false;
+    return !filter.finish();
+  };
+  pugi::xml_node e = root;
+  int depth = 1;
+  if (!visit(e, depth)) return false;
+  while (true) {
+    pugi::xml_node child = e.first_child();
+    while (child && child.type() != pugi::node_element) child = child.next_sibling();
+    if (child) {
+      // An element at depth d is opened with d - 1 others open.
+      if (++depth > kXmlMaxDepth) return false;
+      e = child;
+      if (!visit(e, depth)) return false;
+      continue;
+    }
+    // Next element in document order: a later sibling here or further up.
+    while (true) {
+      if (e == root) {
+        if (readerElements) *readerElements = byReaderCount;
+        return true;
+      }
+      pugi::xml_node next = e.next_sibling();
+      while (next && next.type() != pugi::node_element) next = next.next_sibling();
+      if (next) {
+        e = next;
+        if (!visit(e, depth)) return false;
+        break;
+      }
+      e = e.parent();
+      depth--;
+    }
+  }
+}
+
+// Escapes decoded, line ends normalised, attribute white space kept as is;
+// comments, declarations and the document type are skipped. Only what the
+// text needs: without "&" there is nothing to decode, and without carriage
+// returns no line end to normalise.
+static unsigned parseOptions(std::string_view text) {
   unsigned options = pugi::parse_minimal;
   if (!text.empty() && std::memchr(text.data(), '&', text.size())) options |= pugi::parse_escapes;
   if (!text.empty() && std::memchr(text.data(), '\r', text.size())) options |= pugi::parse_eol;
+  return options;
+}
+
+// Most files: the quick scan finds nothing pugixml could let through, and
+// pugixml's own refusals plus a look at the tree do the rest. Parsed as a
+// fragment, text outside the root stays in the tree where it can be seen.
+static bool parseQuick(std::string_view text, pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks,
+                       size_t* readerElements) {
+  if (!Xml_QuickScan(text)) return false;
+  if (doc.load_buffer(text.data(), text.size(), parseOptions(text) | pugi::parse_fragment, pugi::encoding_utf8) &&
+      quickTree(doc, repeats, readerChecks, readerElements))
+    return true;
+  doc.reset();
+  return false;
+}
+
+bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks, size_t* readerElements) {
+  return parseQuick(text, doc, XmlRepeats::Refused, readerChecks, readerElements);
+}
+
+ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where,
+                       XmlRepeats repeats) {
+  // Anything the quick way cannot vouch for goes through the full check,
+  // which also gives the problem and its place.
+  if (parseQuick(text, doc, repeats, nullptr, nullptr)) return ProjectError::None;
+  XmlCheckResult check = Xml_Check(text, kXmlMaxDepth, repeats);
+  if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
   std::string escaped;
   if (!check.undecodableRefs.empty()) {
     // References to characters XML forbids are kept as written: escape
@@ -40,7 +131,7 @@ ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool repo
     escaped.append(text.substr(from));
     text = escaped;
   }
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), parseOptions(text), pugi::encoding_utf8);
   if (!r) return failed(reportErrors, where, static_cast<size_t>(r.offset), r.description());
   if (!doc.document_element()) return failed(false, where, text.size(), "no element");
   return ProjectError::None;
@@ -58,19 +149,6 @@ ProjectError Xml_CheckVersion(pugi::xml_node root) {
   int64_t v;
   if (!a || !Text_ParseInt(Xml_Value(a), v)) return ProjectError::None;
   return v >= kUnsupportedFormatVersion ? ProjectError::Unsupported_Version : ProjectError::None;
-}
-
-float Limit_F32(float v, double lo, double hi) {
-  if (std::isnan(v)) return std::isinf(lo) ? v : static_cast<float>(lo);
-  if (v < lo) v = static_cast<float>(lo);
-  if (v > hi) v = static_cast<float>(hi);
-  return v;
-}
-
-int64_t Limit_Int(int64_t v, double lo, double hi) {
-  if (!std::isinf(lo) && static_cast<double>(v) < lo) v = static_cast<int64_t>(lo);
-  if (!std::isinf(hi) && static_cast<double>(v) > hi) v = static_cast<int64_t>(hi);
-  return v;
 }
 
 }  // namespace ambervane

@@ -6,8 +6,10 @@
 #pragma once
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/formats/text_forms.h"
 #include "engine/formats/xml_check.h"
@@ -32,6 +34,46 @@ struct XmlParseError {
 ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors = false,
                        XmlParseError* where = nullptr, XmlRepeats repeats = XmlRepeats::Refused);
 
+// Repeated names among the attributes of one element, given one at a time:
+// a 64-bit filter on (length, first and last byte) lets almost every name
+// through without any comparison; only names that collide in it are
+// compared, and past 32 names the rest are sorted once at the end.
+struct XmlRepeatFilter {
+  uint64_t seen = 0;
+  std::vector<std::string_view> names;
+  void clear() {
+    seen = 0;
+    names.clear();
+  }
+  // True when `name` was given before.
+  bool add(std::string_view name) {
+    unsigned h = name.empty()
+                     ? 0u
+                     : (static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) * 3u +
+                        static_cast<unsigned char>(name.back())) &
+                           63u;
+    if (names.size() < 32 && (seen >> h & 1u)) {
+      for (std::string_view b : names)
+        if (b == name) return true;
+    }
+    seen |= uint64_t{1} << h;
+    names.push_back(name);
+    return false;
+  }
+  // True when a repeat is among the names past the 32nd.
+  bool finish();
+};
+
+// For a reader that meets every attribute of some elements anyway: the quick
+// way of Xml_Parse, leaving the repeated-attribute check of those elements to
+// the reader. They are the elements named `readerChecks` whose parent is the
+// root or another of them. True when the text went the quick way; then the
+// text is what Xml_Parse accepts if and only if none of those elements
+// repeats an attribute. False says nothing: the reader uses Xml_Parse.
+// `readerElements` receives how many such elements the document holds.
+bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks,
+                    size_t* readerElements = nullptr);
+
 // "byte N: problem" for text the readers refuse as Invalid_XML; empty when
 // the text parses. For messages that name where a file went wrong.
 std::string Xml_ErrorText(std::string_view text);
@@ -43,6 +85,16 @@ inline pugi::xml_node Xml_Root(const pugi::xml_document& doc) { return doc.docum
 ProjectError Xml_CheckVersion(pugi::xml_node root);
 
 inline std::string_view Xml_Value(pugi::xml_attribute a) { return std::string_view(a.value()); }
+
+// Element and attribute names are a few bytes: compared in place, without a
+// library call.
+inline bool Xml_SameName(const char* a, const char* b) {
+  while (*a && *a == *b) {
+    a++;
+    b++;
+  }
+  return *a == *b;
+}
 
 inline std::string Xml_CloneAttr(pugi::xml_node e, const char* name, std::string_view def = {}) {
   pugi::xml_attribute a = e.attribute(name);
@@ -97,7 +149,16 @@ struct ListBudget {
 
 // Limits of the formats: "at least lo" and "clamped to lo..hi"; a NaN ends
 // at the lower bound.
-float Limit_F32(float v, double lo, double hi);
-int64_t Limit_Int(int64_t v, double lo, double hi);
+inline float Limit_F32(float v, double lo, double hi) {
+  if (std::isnan(v)) return std::isinf(lo) ? v : static_cast<float>(lo);
+  if (v < lo) v = static_cast<float>(lo);
+  if (v > hi) v = static_cast<float>(hi);
+  return v;
+}
+inline int64_t Limit_Int(int64_t v, double lo, double hi) {
+  if (!std::isinf(lo) && static_cast<double>(v) < lo) v = static_cast<int64_t>(lo);
+  if (!std::isinf(hi) && static_cast<double>(v) > hi) v = static_cast<int64_t>(hi);
+  return v;
+}
 
 }  // namespace ambervane

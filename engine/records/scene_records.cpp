@@ -3,6 +3,8 @@
 
 namespace ambervane {
 
+SceneNodeData::SceneNodeData() = default;
+
 void SceneData_Destroy(SceneData& scene) { scene = SceneData{}; }
 
 const std::string_view SCENE_NODE_CATEGORY_NAMES[5] = {"Scene", "Graphics", "User interface", "Physics", "Sound"};

@@ -239,6 +239,11 @@ struct DialogueBoxSettings {
 // One node of any kind; each kind uses the fields that concern it and leaves
 // the rest at their defaults. Members and defaults come from the field table.
 struct SceneNodeData {
+  // Made by the member initialisers alone, also where the record is
+  // value-initialised (SceneNodeData{}, a vector's emplace_back()): with the
+  // implicit constructor the whole record would first be filled with zeros
+  // and then initialised again.
+  SceneNodeData();
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_DECLARE_FIELD_)
   bool operator==(const SceneNodeData&) const = default;
 };

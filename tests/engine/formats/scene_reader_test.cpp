@@ -693,3 +693,65 @@ TEST(SceneDocument, ReadingIntoAnEarlierReadEqualsAFreshRead) {
   EXPECT_EQ(SceneData_Parse("<component/>", s), ProjectError::Wrong_Root);
   EXPECT_EQ(s, SceneData{});
 }
+
+// The node reader looks for repeated attributes of node elements itself
+// while it reads them (the parse leaves those to it): every repeat is still
+// refused as not well-formed, before any other refusal, with no warning and
+// an empty record, wherever in the file it is.
+TEST(SceneDocument, RepeatedAttributesAreRefusedWhereverTheyAre) {
+  std::string manyNames;
+  for (int i = 0; i < 40; i++) manyNames += " k" + std::to_string(i) + "=\"1\"";
+  std::string manyNodes;
+  for (size_t i = 0; i < kMaxSceneNodes; i++) manyNodes += "<node/>";
+  const std::string v = " formatVersion=\"13\"";
+  struct Row {
+    const char* what;
+    std::string text;
+    bool component = false;
+  };
+  const Row rows[] = {
+      {"a field's attribute", "<scene" + v + "><node kind=\"Sprite\" x=\"1\" x=\"2\"/></scene>"},
+      {"a pair's second attribute", "<scene" + v + "><node y=\"1\" x=\"1\" y=\"2\"/></scene>"},
+      {"the kind", "<scene" + v + "><node kind=\"Sprite\" kind=\"Label\"/></scene>"},
+      {"the name", "<scene" + v + "><node name=\"a\" x=\"1\" name=\"b\"/></scene>"},
+      {"the base kind", "<scene" + v + "><node kind=\"Mine\" baseKind=\"Sprite\" baseKind=\"Label\"/></scene>"},
+      {"an attribute no field reads", "<scene" + v + "><node foo=\"1\" x=\"1\" foo=\"2\"/></scene>"},
+      {"past the 32nd unknown name", "<scene" + v + "><node" + manyNames + " k3=\"2\"/></scene>"},
+      {"a nested node", "<scene" + v + "><node><node><node x=\"1\" x=\"1\"/></node></node></scene>"},
+      {"a node the reader skips", "<scene" + v + "><node><foo><node x=\"1\" x=\"1\"/></foo></node></scene>"},
+      {"the root", "<scene" + v + " name=\"a\" name=\"b\"><node/></scene>"},
+      {"a child element", "<scene" + v + "><node><script name=\"a\" name=\"b\"/></node></scene>"},
+      {"a component's node", "<component><node/><node y=\"1\" y=\"2\"/></component>", true},
+      {"after a refused tile layer",
+       "<scene" + v +
+           "><node kind=\"TileMap\"><tiles columns=\"100000\" rows=\"100000\"/></node><node x=\"1\" x=\"2\"/></scene>"},
+      {"after a node that warns",
+       "<scene" + v +
+           "><node kind=\"SkinnedMesh\"><mesh vertices=\"0,0\" triangles=\"0,0,5\"/></node><node x=\"1\" "
+           "x=\"2\"/></scene>"},
+      {"past the node limit", "<scene" + v + ">" + manyNodes + "<node x=\"1\" x=\"2\"/></scene>"},
+  };
+  const std::string full = ambervane::test::ReadFixture("project/scenes/all_kinds.scene.xml");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (bool reuse : {false, true}) {
+      SceneData s;
+      if (reuse) ASSERT_EQ(SceneData_Parse(full, s), ProjectError::None);
+      ReadWarnings w;
+      ProjectError e = r.component ? ParseComponent(r.text, s, &w) : SceneData_Parse(r.text, s, &w);
+      EXPECT_EQ(e, ProjectError::Invalid_XML);
+      EXPECT_EQ(w, ReadWarnings{});
+      EXPECT_EQ(s, SceneData{});
+    }
+  }
+  // The same names on different elements, and names alike in length and
+  // ends, are no repeat.
+  SceneData s;
+  EXPECT_EQ(
+      SceneData_Parse("<scene" + v + " x=\"1\"><node x=\"1\" y=\"2\"><node x=\"3\" ab=\"1\" aab=\"1\" acb=\"2\"/>" +
+                          "<script x=\"1\" name=\"n\"/></node></scene>",
+                      s),
+      ProjectError::None);
+  ASSERT_EQ(s.nodes.size(), 2u);
+  EXPECT_EQ(s.nodes[1].position.x, 3);
+}

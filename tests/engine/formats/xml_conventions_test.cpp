@@ -278,3 +278,46 @@ TEST(XmlConventions, UndecodableReferencesAreKeptAsWritten) {
     EXPECT_EQ(Xml_CloneAttr(e, "v"), r.want) << r.value;
   }
 }
+
+// Point and name lists split at every white space the formats know, the
+// wide ones too, and read each piece by itself.
+TEST(XmlConventions, PointAndNameLists) {
+  struct PointRow {
+    const char* text;
+    bool all;
+    std::vector<Vec2> points;
+  } pointRows[] = {
+      {"0,0 16,0 16,16", true, {{0, 0}, {16, 0}, {16, 16}}},
+      {" 1,2\t3,4 ", true, {{1, 2}, {3, 4}}},
+      {"1,2\xE3\x80\x80"
+       "3,4",
+       true,
+       {{1, 2}, {3, 4}}},
+      {"1,2,3 4,5", false, {{4, 5}}},
+      {"1,x 2,3", false, {{2, 3}}},
+      {"1, 2", false, {}},
+      {"", true, {}},
+  };
+  for (const PointRow& r : pointRows) {
+    std::vector<Vec2> got;
+    EXPECT_EQ(Text_ParsePointList(r.text, got), r.all) << r.text;
+    EXPECT_EQ(got, r.points) << r.text;
+  }
+  struct NameRow {
+    const char* text;
+    std::vector<std::string> names;
+  } nameRows[] = {
+      {"enemies,flying", {"enemies", "flying"}},
+      {" a , b ,,c ", {"a", "b", "c"}},
+      {"\xE3\x80\x80"
+       "a\xE3\x80\x80,b",
+       {"a", "b"}},
+      {"x\xC2\xA0", {"x"}},
+      {",", {}},
+  };
+  for (const NameRow& r : nameRows) {
+    std::vector<std::string> got{"from before", "and more"};
+    Text_ParseNameListInto(r.text, got);
+    EXPECT_EQ(got, r.names) << r.text;
+  }
+}
