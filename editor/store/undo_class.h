@@ -82,6 +82,11 @@ uint64_t keyHash(uint64_t h, T v) {
     if (!n.empty()) return History_KeyOfTextFrom(n, h);
     return keyHash(h, static_cast<long long>(v));
   } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+    // Indices of scenes and nodes, mostly one digit.
+    if (const long long n = static_cast<long long>(v); n >= 0 && n <= 9) {
+      h ^= uint64_t('0' + n);
+      return h * 0x100000001b3ull;
+    }
     char buf[24];
     char* end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr;
     if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(long long))
@@ -250,7 +255,7 @@ struct UndoFrame {
   }
   ChangeClass nodeP(std::string label, uint64_t key = 0, bool continuing = false) const {
     if (P < 0) return {};
-    return node(P, std::move(label), key, continuing);
+    return ChangeClass{ChangeKind::Node, P, std::move(label), key, continuing};
   }
   ChangeClass sceneKind(std::string label, uint64_t key = 0, bool continuing = false) const {
     return ChangeClass{ChangeKind::Scene, 0, std::move(label), key, continuing};

@@ -452,6 +452,7 @@ TEST(History, KeysOfAWordInTheSourceAndOfATextAgree) {
   EXPECT_EQ(History_Key(word.c_str(), int64_t(0), int64_t(7)), History_KeyOfText("rename 0 7"));
   EXPECT_EQ(History_Key("particle", "colorRamp", int64_t(2), int64_t(-1)),
             History_KeyOfText("particle colorRamp 2 -1"));
+  EXPECT_EQ(History_Key("i", int64_t(9), int64_t(10), uint8_t(3), -1, 0u), History_KeyOfText("i 9 10 3 -1 0"));
   EXPECT_EQ(History_Key("word"), History_KeyOfText("word"));
   EXPECT_EQ(History_Key(""), History_KeyOfText(""));
   EXPECT_NE(History_Key("rename", int64_t(0), int64_t(7)), History_Key("rename", int64_t(0), int64_t(8)));
