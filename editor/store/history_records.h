@@ -143,8 +143,15 @@ class UndoList {
     ++size_;
     return back();
   }
-  void push_back(UndoCommand&& e) { emplace_back() = std::move(e); }
-  void push_back(const UndoCommand& e) { emplace_back() = e; }
+  // The entry is taken first: it may be one of this list's, which growing moves.
+  void push_back(UndoCommand&& e) {
+    UndoCommand taken = std::move(e);
+    emplace_back() = std::move(taken);
+  }
+  void push_back(const UndoCommand& e) {
+    UndoCommand copy = e;
+    emplace_back() = std::move(copy);
+  }
   // The entry on top, moved out.
   UndoCommand take_back() {
     UndoCommand e = std::move(back());
