@@ -52,7 +52,7 @@ std::span<const Item> toTemp(const std::vector<Item>& items) {
   return {out, items.size()};
 }
 
-std::string_view stepLabel(std::string_view verb, const std::deque<UndoCommand>& list) {
+std::string_view stepLabel(std::string_view verb, const UndoList& list) {
   if (list.empty() || list.back().label.empty()) return verb;
   std::string text(verb);
   text += ' ';

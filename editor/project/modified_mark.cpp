@@ -2,6 +2,8 @@
 // piece, without writing the whole document.
 #include "editor/project/modified_mark.h"
 
+#include <array>
+
 #include "editor/project/node_list.h"
 #include "editor/project/scene_writer.h"
 #include "engine/records/scene_node_write.h"
@@ -72,10 +74,16 @@ bool rootDiffers(const SceneDef& s, const SavedScene& saved) {
 bool hasChildren(const NodeList& nodes, size_t i) { return i + 1 < nodes.size() && nodes[i + 1].parent == int64_t(i); }
 
 // Characters an attribute value holds as they are: printable ASCII other
-// than the five the writer escapes.
+// than the five the writer escapes (a table: a rename asks for every
+// keystroke).
+constexpr std::array<bool, 256> kWrittenAsIs = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0x20; c < 0x7f; ++c) t[size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  return t;
+}();
 bool writtenAsIs(std::string_view text) {
   for (unsigned char c : text)
-    if (c < 0x20 || c >= 0x7f || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
+    if (!kWrittenAsIs[c]) return false;
   return true;
 }
 

@@ -34,7 +34,8 @@ bool currentSceneIdUnique(const State& s) {
 
 }  // namespace
 
-void History_Snapshot(BeforeSnapshot& b, ChangeClass cls, State& s) {
+void History_Snapshot(BeforeSnapshot& b, State& s) {
+  const ChangeClass& cls = b.cls;
   // Scenes made since the last step (loaded, added, copied) get identities
   // here, before anything refers to them: for a node or scene step only the
   // current scene's matters; a project step compares them all.
@@ -52,10 +53,11 @@ void History_Snapshot(BeforeSnapshot& b, ChangeClass cls, State& s) {
     case ChangeKind::Scene:
       b.part.emplace<NodeListSnapshot>(scene ? NodeListSnapshot(scene->nodes) : NodeListSnapshot{});
       break;
-    case ChangeKind::Project: b.part.emplace<ProjectSnapshot>(takeProjectSnapshot(s)); break;
+    case ChangeKind::Project:
+      b.part.emplace<std::shared_ptr<const ProjectSnapshot>>(std::make_shared<ProjectSnapshot>(takeProjectSnapshot(s)));
+      break;
     case ChangeKind::None: break;
   }
-  b.cls = std::move(cls);
 }
 
 namespace {
@@ -126,25 +128,24 @@ void History_Commit(BeforeSnapshot& b, State& s) {
   int64_t now = g_clock();
   const NodeDef* nodeAfter = nullptr;
   const SceneDef* sceneAfter = nullptr;
-  // On the heap: a project snapshot is kilobytes that a node or scene step
-  // would otherwise clear on the stack at every message.
-  std::unique_ptr<ProjectSnapshot> projectAfter;
+  std::shared_ptr<const ProjectSnapshot> projectAfter;
   if (b.cls.kind == ChangeKind::Node || b.cls.kind == ChangeKind::Scene) {
     int64_t at = Project_SceneIndex(s.project, b.scene);
     if (at < 0) return;
     sceneAfter = &s.project.scenes[size_t(at)];
+    const NodeList& nodes = sceneAfter->nodes;
     if (b.cls.kind == ChangeKind::Node) {
       int64_t i = b.cls.node;
-      if (i < 0 || i >= int64_t(sceneAfter->nodes.size())) return;
-      nodeAfter = &sceneAfter->nodes[size_t(i)];
+      if (i < 0 || i >= int64_t(nodes.size())) return;
+      nodeAfter = &nodes[size_t(i)];
       if (NodeDef_Equal(std::get<NodeDef>(b.part), *nodeAfter)) return;
-    } else if (std::get<NodeListSnapshot>(b.part) == sceneAfter->nodes) {
+    } else if (std::get<NodeListSnapshot>(b.part) == nodes) {
       return;
     }
   } else {
     SceneDef_AssignIds(s.project.scenes);
-    projectAfter = std::make_unique<ProjectSnapshot>(takeProjectSnapshot(s));
-    if (Snapshot_ProjectsEqual(std::get<ProjectSnapshot>(b.part), *projectAfter)) return;
+    projectAfter = std::make_shared<ProjectSnapshot>(takeProjectSnapshot(s));
+    if (Snapshot_ProjectsEqual(*std::get<std::shared_ptr<const ProjectSnapshot>>(b.part), *projectAfter)) return;
   }
   s.editVersion += 1;
 
@@ -154,13 +155,14 @@ void History_Commit(BeforeSnapshot& b, State& s) {
     else if (auto* sc = std::get_if<SceneChange>(&t->change))
       sc->after = NodeListSnapshot(sceneAfter->nodes);
     else
-      std::get<ProjectChange>(t->change).after = std::move(*projectAfter);
+      std::get<ProjectChange>(t->change).after = std::move(projectAfter);
     t->lastTime = now;
     t->primaryAfter = s.primaryNode;
     return;
   }
 
   s.redoStack.clear();
+  // The list reuses the slot its oldest entry leaves (history_records.h).
   UndoCommand& n = s.undoStack.emplace_back();
   switch (b.cls.kind) {
     case ChangeKind::Node:
@@ -171,7 +173,8 @@ void History_Commit(BeforeSnapshot& b, State& s) {
           SceneChange{std::move(std::get<NodeListSnapshot>(b.part)), NodeListSnapshot(sceneAfter->nodes)});
       break;
     default:
-      n.change.emplace<ProjectChange>(std::move(std::get<ProjectSnapshot>(b.part)), std::move(*projectAfter));
+      n.change.emplace<ProjectChange>(std::move(std::get<std::shared_ptr<const ProjectSnapshot>>(b.part)),
+                                      std::move(projectAfter));
       break;
   }
   n.label = std::move(b.cls.label);
@@ -225,8 +228,8 @@ bool restoreByPath(std::vector<T>& project, const std::vector<T>& snap) {
 }
 
 bool restoreProjectSnapshot(State& s, const UndoCommand& e, bool undo) {
-  const ProjectSnapshot& snap =
-      std::get<ProjectChange>(e.change).*(undo ? &ProjectChange::before : &ProjectChange::after);
+  const ProjectChange& pc = std::get<ProjectChange>(e.change);
+  const ProjectSnapshot& snap = undo ? *pc.before : *pc.after;
   Project& p = s.project;
   const SceneDef* cur = State_CurrentScene(s);
   NodeList curNodes = cur ? cur->nodes : NodeList{};
@@ -319,8 +322,7 @@ StepResult History_Step(State& s, bool undo) {
   StepResult r;
   if (from.empty()) return r;
   notePlaceIfSaved(s);
-  UndoCommand e = std::move(from.back());
-  from.pop_back();
+  UndoCommand e = from.take_back();
   s.editVersion += 1;
 
   if (!std::holds_alternative<ProjectChange>(e.change)) {
@@ -368,9 +370,9 @@ StepResult History_Step(State& s, bool undo) {
 
 void History_DropScene(State& s, int64_t scene) {
   uint64_t id = scene >= 0 && scene < int64_t(s.project.scenes.size()) ? s.project.scenes[size_t(scene)].id : 0;
-  auto drop = [id](std::deque<UndoCommand>& list) {
-    std::erase_if(
-        list, [id](const UndoCommand& e) { return !std::holds_alternative<ProjectChange>(e.change) && e.scene == id; });
+  auto drop = [id](UndoList& list) {
+    list.remove_if(
+        [id](const UndoCommand& e) { return !std::holds_alternative<ProjectChange>(e.change) && e.scene == id; });
   };
   if (id != 0) {
     drop(s.undoStack);
@@ -381,8 +383,8 @@ void History_DropScene(State& s, int64_t scene) {
 
 void History_SceneRemoved(State& s, uint64_t sceneId) {
   // Entries name scenes by identity, so the later scenes need no renumbering.
-  auto drop = [sceneId](std::deque<UndoCommand>& list) {
-    std::erase_if(list, [sceneId](const UndoCommand& e) {
+  auto drop = [sceneId](UndoList& list) {
+    list.remove_if([sceneId](const UndoCommand& e) {
       return !std::holds_alternative<ProjectChange>(e.change) && e.scene == sceneId;
     });
   };

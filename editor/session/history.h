@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,18 +19,16 @@ namespace ambervane_editor {
 
 // What update copies before the message is handled.
 struct BeforeSnapshot {
-  // Not value-initialised: zeroing the few KB of the part first is wasted work.
-  BeforeSnapshot() {}
   ChangeClass cls;
   uint64_t scene = 0;  // identity of the current scene
   int64_t primary = -1;
-  // The copied part by kind: a node, a scene's node list or the project.
-  // Only that part is built (a node record alone is some 2.8 KB).
-  std::variant<std::monostate, NodeDef, NodeListSnapshot, ProjectSnapshot> part;
+  // The part by kind: a node, a scene's node list or the project (on the
+  // heap: kilobytes that no node or scene step needs).
+  std::variant<std::monostate, NodeDef, NodeListSnapshot, std::shared_ptr<const ProjectSnapshot>> part{};
 };
 
-// Copies the part of the state the class covers (nothing for kind None).
-void History_Snapshot(BeforeSnapshot& b, ChangeClass cls, State& s);
+// Takes the part of the state that b's class covers (nothing for kind None).
+void History_Snapshot(BeforeSnapshot& b, State& s);
 // Compares with the snapshot and records or merges one undo step.
 void History_Commit(BeforeSnapshot& b, State& s);
 

@@ -125,10 +125,10 @@ Command update(State& s, const Msg& m) {
   Selection_Normalize(s);
   const int64_t inPrimary = s.primaryNode;
 
-  ChangeClass cls = History_Classify(s, m);
-  const ChangeKind kind = cls.kind;
-  BeforeSnapshot before;  // empty (nothing copied) for kind None
-  if (kind != ChangeKind::None) History_Snapshot(before, std::move(cls), s);
+  // Classified straight into the snapshot (nothing is taken for kind None).
+  BeforeSnapshot before{.cls = History_Classify(s, m)};
+  const ChangeKind kind = before.cls.kind;
+  if (kind != ChangeKind::None) History_Snapshot(before, s);
 
   Command cmd = applyMsg(s, m);
   // Shader sources edited in a code tab, or in any program, compile within

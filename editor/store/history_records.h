@@ -1,14 +1,20 @@
 // The records of the undo history: the undoable part of the project
 // (ProjectSnapshot), one change of a node, a scene's node list or the
-// project (UndoChange), and one entry of the undo or redo list (UndoCommand).
+// project (UndoChange), one entry of the undo or redo list (UndoCommand) and
+// the lists themselves (UndoList).
 //
 // Entries name their scene by its stable identity (SceneDef::id), never by
 // its place in the list: scenes are added, removed and reordered between an
 // edit and its undo, and an index would then point at another scene.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,29 +56,26 @@ struct ProjectSnapshot {
   uint64_t currentSceneId = 0;
 };
 
-// The sides are built in place: a node record is some 2.8 KB, and a
-// default-built one thrown away at once would cost as much as the copy.
+// Both sides are copies of the node (a record is some 120 bytes with its
+// parts shared): holding the list's own records instead would make the next
+// change of the node copy it anyway, and cost an allocation and more counts.
 struct NodeChange {
   int64_t index = 0;
   NodeDef before, after;
-  NodeChange(int64_t i, NodeDef&& b, const NodeDef& a) : index(i), before(std::move(b)), after(a) {}
 };
 struct SceneChange {
   NodeListSnapshot before, after;
 };
+// The project's two sides are kilobytes each: held out of line, so that an
+// entry of the lists stays small. A snapshot is never changed once taken.
 struct ProjectChange {
-  ProjectSnapshot before, after;
-  ProjectChange(ProjectSnapshot&& b, ProjectSnapshot&& a) : before(std::move(b)), after(std::move(a)) {}
+  std::shared_ptr<const ProjectSnapshot> before, after;
 };
 // Variant numbers are the ChangeKind values: 1 Node, 2 Scene, 3 Project
 // (0, nothing, only in an entry being built).
 using UndoChange = std::variant<std::monostate, NodeChange, SceneChange, ProjectChange>;
 
 struct UndoCommand {
-  // Built in place at the end of the list and filled at once: a provided
-  // constructor keeps value-initialisation from zeroing the whole record
-  // (two node records' worth of bytes) first.
-  UndoCommand() {}
   std::string label;
   uint64_t scene = 0;  // identity of the scene that was current before the message
   int64_t primaryBefore = -1;
@@ -82,6 +85,132 @@ struct UndoCommand {
   int64_t firstTime = 0;  // raw monotonic nanoseconds
   int64_t lastTime = 0;
   UndoChange change;
+};
+
+// The undo or the redo list, oldest first (the top is back()). Its entries
+// live in a ring of slots that outlive them: once the undo list holds its
+// limit, every new step drops the oldest, and the new entry takes a slot
+// that is already there instead of a block allocated for it. A slot that
+// holds no entry is in the default state.
+class UndoList {
+ public:
+  template <class L, class E>
+  class Iter {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = UndoCommand;
+    using difference_type = std::ptrdiff_t;
+    using pointer = E*;
+    using reference = E&;
+    Iter() = default;
+    Iter(L* l, size_t i) : l_(l), i_(i) {}
+    E& operator*() const { return (*l_)[i_]; }
+    E* operator->() const { return &(*l_)[i_]; }
+    Iter& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter t = *this;
+      ++i_;
+      return t;
+    }
+    bool operator==(const Iter& o) const { return i_ == o.i_; }
+
+   private:
+    L* l_ = nullptr;
+    size_t i_ = 0;
+  };
+  using iterator = Iter<UndoList, UndoCommand>;
+  using const_iterator = Iter<const UndoList, const UndoCommand>;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  UndoCommand& operator[](size_t i) { return slots_[slot(i)]; }
+  const UndoCommand& operator[](size_t i) const { return slots_[slot(i)]; }
+  UndoCommand& front() { return (*this)[0]; }
+  const UndoCommand& front() const { return (*this)[0]; }
+  UndoCommand& back() { return (*this)[size_ - 1]; }
+  const UndoCommand& back() const { return (*this)[size_ - 1]; }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size_}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+  // A new entry at the end, in the default state, to be filled in place.
+  UndoCommand& emplace_back() {
+    if (size_ == slots_.size()) grow();
+    ++size_;
+    return back();
+  }
+  // The entry is taken first: it may be one of this list's, which growing moves.
+  void push_back(UndoCommand&& e) {
+    UndoCommand taken = std::move(e);
+    emplace_back() = std::move(taken);
+  }
+  void push_back(const UndoCommand& e) {
+    UndoCommand copy = e;
+    emplace_back() = std::move(copy);
+  }
+  // The entry on top, moved out.
+  UndoCommand take_back() {
+    UndoCommand e = std::move(back());
+    pop_back();
+    return e;
+  }
+  void pop_back() {
+    reset(back());
+    --size_;
+  }
+  void pop_front() {
+    reset(slots_[head_]);
+    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
+    --size_;
+  }
+  void clear() {
+    if (size_ == 0) return;
+    for (size_t i = 0; i < size_; ++i) reset((*this)[i]);
+    head_ = size_ = 0;
+  }
+  // Removes the entries that match, keeping the order of the others.
+  template <class Pred>
+  size_t remove_if(Pred pred) {
+    size_t kept = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      if (pred(std::as_const((*this)[i]))) continue;
+      if (kept != i) (*this)[kept] = std::move((*this)[i]);
+      ++kept;
+    }
+    size_t removed = size_ - kept;
+    for (size_t i = kept; i < size_; ++i) reset((*this)[i]);
+    size_ = kept;
+    return removed;
+  }
+
+ private:
+  // Back to the default state; the label keeps its buffer for the next entry.
+  static void reset(UndoCommand& e) {
+    e.label.clear();
+    e.change.emplace<std::monostate>();
+    e.scene = e.key = 0;
+    e.primaryBefore = e.primaryAfter = -1;
+    e.continuing = false;
+    e.firstTime = e.lastTime = 0;
+  }
+  size_t slot(size_t i) const {
+    size_t at = head_ + i;
+    return at >= slots_.size() ? at - slots_.size() : at;
+  }
+  // Twice the slots (at least 8), the entries moved to the front in order.
+  void grow() {
+    std::vector<UndoCommand> more(std::max<size_t>(8, slots_.size() * 2));
+    for (size_t i = 0; i < size_; ++i) more[i] = std::move((*this)[i]);
+    slots_ = std::move(more);
+    head_ = 0;
+  }
+  std::vector<UndoCommand> slots_;
+  size_t head_ = 0;
+  size_t size_ = 0;
 };
 
 }  // namespace ambervane_editor

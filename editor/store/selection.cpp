@@ -5,15 +5,6 @@
 
 namespace ambervane_editor {
 
-SceneDef* State_CurrentScene(State& s) {
-  if (s.currentScene < 0 || s.currentScene >= int64_t(s.project.scenes.size())) return nullptr;
-  return &s.project.scenes[size_t(s.currentScene)];
-}
-const SceneDef* State_CurrentScene(const State& s) {
-  if (s.currentScene < 0 || s.currentScene >= int64_t(s.project.scenes.size())) return nullptr;
-  return &s.project.scenes[size_t(s.currentScene)];
-}
-
 void Selection_Set(State& s, std::span<const int64_t> indices, int64_t primary) {
   s.selection.assign(indices.begin(), indices.end());
   if (primary < 0) primary = indices.empty() ? -1 : indices.back();
@@ -35,7 +26,7 @@ void Selection_Toggle(State& s, int64_t index) {
   Selection_Normalize(s);
 }
 
-void Selection_Normalize(State& s) {
+void selection_detail::NormalizeSlow(State& s) {
   const SceneDef* scene = State_CurrentScene(s);
   int64_t n = scene ? int64_t(scene->nodes.size()) : 0;
   if (s.primaryNode < 0 || s.primaryNode >= n) {

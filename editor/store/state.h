@@ -487,10 +487,9 @@ struct State {
   SettingsDialogState settingsDialog;
   RecentProjects recentProjects;
 
-  // The undo history. Oldest first; a deque, because trimming to the undo
-  // limit drops the oldest entry on every new step once the list is full.
-  std::deque<UndoCommand> undoStack;
-  std::deque<UndoCommand> redoStack;
+  // The undo history, oldest first (history_records.h).
+  UndoList undoStack;
+  UndoList redoStack;
   int64_t dragSerial = 0;
   int64_t editVersion = 0;
   int64_t savedVersion = 0;

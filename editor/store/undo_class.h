@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -57,8 +58,16 @@ void keyPart(std::string& out, T v) {
 }  // namespace history_detail
 
 // The same hash as of the joined text, taken piece by piece (a key is made
-// for every message, so it makes no text).
-uint64_t History_KeyOfTextFrom(std::string_view text, uint64_t from);
+// for every message, so it makes no text, and the hash is inline).
+inline constexpr uint64_t kHistoryKeyStart = 0xcbf29ce484222325ull;
+inline uint64_t History_KeyOfTextFrom(std::string_view text, uint64_t from) {
+  uint64_t h = from;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
 
 namespace history_detail {
 inline uint64_t keyHash(uint64_t h, std::string_view v) { return History_KeyOfTextFrom(v, h); }
@@ -67,7 +76,17 @@ inline uint64_t keyHash(uint64_t h, const char* v) { return History_KeyOfTextFro
 inline uint64_t keyHash(uint64_t h, bool v) { return History_KeyOfTextFrom(v ? "true" : "false", h); }
 template <class T>
 uint64_t keyHash(uint64_t h, T v) {
-  if constexpr (std::is_integral_v<T> || (std::is_enum_v<T> && !requires { ambervane::EnumTraits<T>::entries; })) {
+  if constexpr (std::is_enum_v<T> && requires { ambervane::EnumTraits<T>::entries; }) {
+    // The name as keyPart writes it, hashed where it is.
+    std::string_view n = ambervane::Enum_Name(v);
+    if (!n.empty()) return History_KeyOfTextFrom(n, h);
+    return keyHash(h, static_cast<long long>(v));
+  } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+    // Indices of scenes and nodes, mostly one digit.
+    if (const long long n = static_cast<long long>(v); n >= 0 && n <= 9) {
+      h ^= uint64_t('0' + n);
+      return h * 0x100000001b3ull;
+    }
     char buf[24];
     char* end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr;
     if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(long long))
@@ -81,17 +100,33 @@ uint64_t keyHash(uint64_t h, T v) {
 }
 }  // namespace history_detail
 
+namespace history_detail {
+// The first part of nearly every key is a word written in the source: its
+// hash is taken when compiling.
+struct KeyWord {
+  uint64_t hash = kHistoryKeyStart;
+  template <size_t N>
+  consteval KeyWord(const char (&word)[N]) {
+    for (size_t i = 0; i < N && word[i]; ++i) {
+      hash ^= static_cast<unsigned char>(word[i]);
+      hash *= 0x100000001b3ull;
+    }
+  }
+};
 template <class... T>
-uint64_t History_Key(const T&... parts) {
-  uint64_t h = History_KeyOfText({});
-  bool first = true;
-  auto add = [&](const auto& p) {
-    if (!first) h = History_KeyOfTextFrom(" ", h);
-    first = false;
-    h = history_detail::keyHash(h, p);
-  };
-  (add(parts), ...);
+uint64_t keyRest(uint64_t h, const T&... parts) {
+  ((h = keyHash(History_KeyOfTextFrom(std::string_view(" ", 1), h), parts)), ...);
   return h;
+}
+}  // namespace history_detail
+
+template <class First, class... T>
+requires(!std::is_array_v<First>) uint64_t History_Key(const First& first, const T&... parts) {
+  return history_detail::keyRest(history_detail::keyHash(kHistoryKeyStart, first), parts...);
+}
+template <class... T>
+uint64_t History_Key(history_detail::KeyWord first, const T&... parts) {
+  return history_detail::keyRest(first.hash, parts...);
 }
 
 // The enumeration value's name, or its number when it has none.
@@ -122,13 +157,57 @@ LabelArg labelArg(T v) {
 // Formats a label made of texts (%s) and whole numbers (%d) alone; false
 // for any other conversion or argument, which printf then formats.
 bool Label_Format(std::string& out, const char* f, std::initializer_list<LabelArg> args);
+
+// The same for a label whose conversions are all %s, put together here: the
+// format is a literal in nearly every call, so the compiler finds its runs,
+// and what is left is measuring the texts and copying them once. False for
+// any other format, which Label_Format then takes.
+template <class... A>
+[[gnu::always_inline]] inline bool Label_Texts(std::string& out, const char* f, const A&... a) {
+  constexpr size_t K = sizeof...(A);
+  const char* run[K + 1];
+  size_t runLen[K + 1];
+  const char* text[K + 1];
+  size_t textLen[K + 1];
+  const char* p = f;
+  size_t k = 0;
+  bool ok = true;
+  auto take = [&](const char* t) {
+    const char* pct = std::strchr(p, '%');
+    if (!pct || pct[1] != 's') {
+      ok = false;
+      return;
+    }
+    run[k] = p;
+    runLen[k] = size_t(pct - p);
+    text[k] = t ? t : "(null)";
+    textLen[k] = std::strlen(text[k]);
+    p = pct + 2;
+    ++k;
+  };
+  ((ok ? take(a) : void()), ...);
+  if (!ok || std::strchr(p, '%')) return false;
+  run[K] = p;
+  runLen[K] = std::strlen(p);
+  size_t total = runLen[K];
+  for (size_t i = 0; i < K; ++i) total += runLen[i] + textLen[i];
+  out.resize(total);
+  char* at = out.data();
+  for (size_t i = 0; i < K; ++i) {
+    std::memcpy(at, run[i], runLen[i]);
+    at += runLen[i];
+    std::memcpy(at, text[i], textLen[i]);
+    at += textLen[i];
+  }
+  std::memcpy(at, run[K], runLen[K]);
+  return true;
+}
 }  // namespace history_detail
 
-// printf into a std::string (labels are short). Labels are made for every
-// message, and most hold only texts and whole numbers: those are put
-// together without printf.
+namespace history_detail {
+// labelf for any label that is not texts alone.
 template <class... A>
-std::string labelf(const char* f, const A&... a) {
+std::string labelfSlow(const char* f, const A&... a) {
   if constexpr ((... && (std::is_same_v<std::decay_t<A>, const char*> || std::is_same_v<std::decay_t<A>, char*> ||
                          std::is_same_v<A, int> || std::is_same_v<A, long> || std::is_same_v<A, long long>))) {
     std::string out;
@@ -143,6 +222,20 @@ std::string labelf(const char* f, const A&... a) {
   out.resize(size_t(n));
   return out;
 }
+}  // namespace history_detail
+
+// printf into a std::string (labels are short). Labels are made for every
+// message, and most hold only texts and whole numbers: those are put
+// together without printf. Inlined into its caller, where the format is
+// known: a label of texts alone then costs little more than copying them.
+template <class... A>
+[[gnu::always_inline]] inline std::string labelf(const char* f, const A&... a) {
+  if constexpr ((... && (std::is_same_v<std::decay_t<A>, const char*> || std::is_same_v<std::decay_t<A>, char*>))) {
+    std::string out;
+    if (history_detail::Label_Texts(out, f, a...)) return out;
+  }
+  return history_detail::labelfSlow(f, a...);
+}
 
 // The frame of one classification: the state before the message, its
 // current scene, the primary node and its name. Classifications read only.
@@ -150,19 +243,19 @@ struct UndoFrame {
   const State& s;
   const SceneDef* scene = nullptr;
   int64_t S = 0;
-  int64_t P = -1;  // -1: no valid primary node
-  std::string N;   // P's name
+  int64_t P = -1;      // -1: no valid primary node
+  std::string_view N;  // P's name: a view of the whole text, so it ends in a NUL
   // many(N), made only for the labels that use it.
   std::string M() const { return many(s, N); }
   // N as a C string, for labelf.
-  const char* n() const { return N.c_str(); }
+  const char* n() const { return N.data() ? N.data() : ""; }
 
   ChangeClass node(int64_t index, std::string label, uint64_t key = 0, bool continuing = false) const {
     return ChangeClass{ChangeKind::Node, index, std::move(label), key, continuing};
   }
   ChangeClass nodeP(std::string label, uint64_t key = 0, bool continuing = false) const {
     if (P < 0) return {};
-    return node(P, std::move(label), key, continuing);
+    return ChangeClass{ChangeKind::Node, P, std::move(label), key, continuing};
   }
   ChangeClass sceneKind(std::string label, uint64_t key = 0, bool continuing = false) const {
     return ChangeClass{ChangeKind::Scene, 0, std::move(label), key, continuing};

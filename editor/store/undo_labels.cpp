@@ -13,11 +13,13 @@ const char* c(const std::string& s) { return s.c_str(); }
 }  // namespace
 
 uint64_t History_KeyOfText(std::string_view text) { return Hash_Fnv1a64(text); }
-uint64_t History_KeyOfTextFrom(std::string_view text, uint64_t from) { return Hash_Fnv1a64(text, from); }
 
 namespace history_detail {
 
-bool Label_Format(std::string& out, const char* f, std::initializer_list<LabelArg> args) {
+namespace {
+
+// The label appended piece by piece, for one too long for the buffer below.
+bool formatByAppending(std::string& out, const char* f, std::initializer_list<LabelArg> args) {
   const LabelArg* next = args.begin();
   for (const char* p = f; *p; ++p) {
     if (*p != '%') {
@@ -43,6 +45,47 @@ bool Label_Format(std::string& out, const char* f, std::initializer_list<LabelAr
     out.clear();
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool Label_Format(std::string& out, const char* f, std::initializer_list<LabelArg> args) {
+  // Put together in a buffer and made a text once: a label is made for
+  // every message, and appending piece by piece costs more than the copy.
+  char buf[256];
+  char* at = buf;
+  char* const end = buf + sizeof buf;
+  const LabelArg* next = args.begin();
+  for (const char* p = f; *p; ++p) {
+    const char* from = p;
+    char number[24];
+    if (*p == '%') {
+      ++p;
+      if (*p == 's' && next != args.end() && next->text) {
+        from = (next++)->text;
+      } else if (*p == 'd' && next != args.end() && !next->text) {
+        *std::to_chars(number, number + sizeof number - 1, (next++)->number).ptr = '\0';
+        from = number;
+      } else if (*p != '%') {
+        return false;
+      }
+      if (*p == '%') {
+        if (at == end) return formatByAppending(out, f, args);
+        *at++ = '%';
+        continue;
+      }
+      for (; *from; ++from) {
+        if (at == end) return formatByAppending(out, f, args);
+        *at++ = *from;
+      }
+      continue;
+    }
+    if (at == end) return formatByAppending(out, f, args);
+    *at++ = *p;
+  }
+  if (next != args.end()) return false;
+  out.assign(buf, size_t(at - buf));
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The run loop's side of file operations and dialogs: starting them from
 // commands, turning finished ones into messages, releasing them at shutdown.
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -12,20 +13,26 @@ namespace {
 // Reasons of dialogs that could not be shown, waiting for the application.
 std::mutex g_failures_mu;
 std::vector<std::string> g_failures;
+// Set while g_failures holds reasons: the application asks after every
+// message, and nearly always nothing waits, so it looks without the lock.
+std::atomic<bool> g_failures_waiting{false};
 
 void note_dialog_failure(std::string why) {
   std::lock_guard<std::mutex> lock(g_failures_mu);
   // Bounded: an application that never takes them keeps the last few.
   if (g_failures.size() >= 16) g_failures.erase(g_failures.begin());
   g_failures.push_back(std::move(why));
+  g_failures_waiting.store(true, std::memory_order_release);
 }
 
 }  // namespace
 
 std::vector<std::string> dialog_failures_take() {
-  std::lock_guard<std::mutex> lock(g_failures_mu);
   std::vector<std::string> out;
+  if (!g_failures_waiting.load(std::memory_order_acquire)) return out;
+  std::lock_guard<std::mutex> lock(g_failures_mu);
   out.swap(g_failures);
+  g_failures_waiting.store(false, std::memory_order_relaxed);
   return out;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 void select(State& s, int64_t node) { send(s, Node_Primary_Picked{node}); }
 
-std::vector<std::string> labels(const std::deque<UndoCommand>& list) {
+std::vector<std::string> labels(const UndoList& list) {
   std::vector<std::string> out;
   for (const auto& e : list) out.push_back(e.label);
   return out;
@@ -418,4 +418,131 @@ TEST(History, UndoBackToTheSavedPlaceIsNotModified) {
     }
     EXPECT_EQ(State_Modified(s), c.modified) << c.what;
   }
+}
+
+// Labels of texts alone are put together inline and the others by
+// Label_Format's buffer; both must read as printf writes them, at any length.
+TEST(History, LabelsWithoutPrintfAtAnyLength) {
+  const std::string longName(300, 'n');  // past Label_Format's buffer
+  const char* ln = longName.c_str();
+  struct Row {
+    const char* what;
+    std::string got, expected;
+  };
+  const Row rows[] = {
+      {"one text", labelf("Rename %s", "Node7"), viaPrintf("Rename %s", "Node7")},
+      {"an empty text", labelf("Rename %s", ""), "Rename "},
+      {"texts side by side", labelf("%s%s", "ab", "cd"), "abcd"},
+      {"a text first", labelf("%s moved", "x"), "x moved"},
+      {"a long text", labelf("Rename %s", ln), "Rename " + longName},
+      {"two long texts", labelf("%s of %s", ln, ln), longName + " of " + longName},
+      {"a long text and a number", labelf("%s has %d keys", ln, 42), longName + " has 42 keys"},
+      {"a number after a long text", labelf("%d: %s", -7, ln), "-7: " + longName},
+      {"a percent sign and a long text", labelf("100%% of %s", ln), "100% of " + longName},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.got, row.expected) << row.what;
+}
+
+// The first word of a key is hashed when compiling, the other parts when
+// the key is made: the same key as of the joined text either way.
+TEST(History, KeysOfAWordInTheSourceAndOfATextAgree) {
+  const std::string word = "rename";
+  EXPECT_EQ(History_Key("rename", int64_t(0), int64_t(7)), History_KeyOfText("rename 0 7"));
+  EXPECT_EQ(History_Key(word, int64_t(0), int64_t(7)), History_KeyOfText("rename 0 7"));
+  EXPECT_EQ(History_Key(word.c_str(), int64_t(0), int64_t(7)), History_KeyOfText("rename 0 7"));
+  EXPECT_EQ(History_Key("particle", "colorRamp", int64_t(2), int64_t(-1)),
+            History_KeyOfText("particle colorRamp 2 -1"));
+  EXPECT_EQ(History_Key("i", int64_t(9), int64_t(10), uint8_t(3), -1, 0u), History_KeyOfText("i 9 10 3 -1 0"));
+  EXPECT_EQ(History_Key("word"), History_KeyOfText("word"));
+  EXPECT_EQ(History_Key(""), History_KeyOfText(""));
+  EXPECT_NE(History_Key("rename", int64_t(0), int64_t(7)), History_Key("rename", int64_t(0), int64_t(8)));
+}
+
+// The lists keep their entries in a ring of slots: trimming the oldest and
+// adding the newest, across the ring's end and while it grows, keeps the
+// order; removing keeps the others' order.
+TEST(History, UndoListKeepsOrderAcrossItsRing) {
+  auto entry = [](int i) {
+    UndoCommand e;
+    e.label = "step " + std::to_string(i);
+    e.key = uint64_t(i);
+    return e;
+  };
+  auto labelsOf = [](const UndoList& l) {
+    std::vector<std::string> out;
+    for (const UndoCommand& e : l) out.push_back(e.label);
+    return out;
+  };
+  UndoList list;
+  for (int i = 0; i < 40; ++i) {
+    list.emplace_back() = entry(i);
+    while (list.size() > 5) list.pop_front();
+  }
+  EXPECT_EQ(labelsOf(list), (std::vector<std::string>{"step 35", "step 36", "step 37", "step 38", "step 39"}));
+  EXPECT_EQ(list.front().key, 35u);
+  EXPECT_EQ(list.back().key, 39u);
+  // Growing while the entries wrap round the ring's end.
+  for (int i = 40; i < 60; ++i) list.push_back(entry(i));
+  ASSERT_EQ(list.size(), 25u);
+  for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].key, 35u + i) << i;
+  size_t removed = list.remove_if([](const UndoCommand& e) { return e.key % 2 == 0; });
+  EXPECT_EQ(removed, 12u);
+  ASSERT_EQ(list.size(), 13u);
+  for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].key, 35u + 2 * i) << i;
+  UndoList copy = list;
+  UndoCommand top = list.take_back();
+  EXPECT_EQ(top.label, "step 59");
+  EXPECT_EQ(list.size(), 12u);
+  EXPECT_EQ(copy.size(), 13u);
+  EXPECT_EQ(copy.back().label, "step 59");
+  // A new entry at the end starts empty, also in a slot an entry has left.
+  UndoCommand& fresh = list.emplace_back();
+  EXPECT_TRUE(fresh.label.empty());
+  EXPECT_EQ(fresh.key, 0u);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(fresh.change));
+  list.clear();
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(list.emplace_back().label.empty());
+}
+
+// A node step keeps copies of both sides, parents included: a structural
+// step after it renumbers the node's parent (a node before it deleted), and
+// undo and redo through both steps give back exactly the recorded scenes.
+TEST(History, NodeStepsKeepTheirSidesThroughRenumberedParents) {
+  FakeClock clock;
+  State s = makeState(1);
+  SceneDef& scene = s.project.scenes[0];           // a0 a1
+  Scene_InsertNode(scene, "child", K::Node2D, 1);  // a0 a1 child(a1)
+  ASSERT_EQ(scene.nodes[2].parent, 1);
+  auto xml = [&] { return SceneToXML(s.project.scenes[0]); };
+  const std::string original = xml();
+
+  select(s, 2);
+  send(s, Node_Renamed{"renamed"});
+  ASSERT_EQ(s.undoStack.size(), 1u);
+  const auto& step = std::get<NodeChange>(s.undoStack.back().change);
+  EXPECT_EQ(step.index, 2);
+  EXPECT_EQ(step.before.name, "child");
+  EXPECT_EQ(step.after.name, "renamed");
+  const std::string renamed = xml();
+
+  advanceMs(1000);
+  select(s, 0);
+  act(s, Action::Delete_Node);  // a1 renamed(a1): the child's parent is 0 now
+  ASSERT_EQ(s.project.scenes[0].nodes.size(), 2u);
+  ASSERT_EQ(s.project.scenes[0].nodes[1].parent, 0);
+  EXPECT_EQ(std::get<NodeChange>(s.undoStack[0].change).after.parent, 1);
+  const std::string deleted = xml();
+
+  act(s, Action::Undo);
+  EXPECT_EQ(xml(), renamed);
+  act(s, Action::Undo);
+  EXPECT_EQ(xml(), original);
+  act(s, Action::Redo);
+  EXPECT_EQ(xml(), renamed);
+  act(s, Action::Redo);
+  EXPECT_EQ(xml(), deleted);
+  act(s, Action::Undo);
+  act(s, Action::Undo);
+  EXPECT_EQ(xml(), original);
 }

@@ -163,3 +163,49 @@ TEST(ModifiedMark, FastAnswerAgreesWithTheHashOnRandomEdits) {
     EXPECT_LT(dirty, c.steps) << c.what;
   }
 }
+
+// A rename is judged from the two names alone when both are written as they
+// are; a name with a character the writer escapes (or any character outside
+// printable ASCII) is judged by the written elements. Each row renames the
+// saved node and then renames it back or to a name with the same text.
+TEST(ModifiedMark, RenamesAgreeWithTheHashWhateverTheNameHolds) {
+  struct Row {
+    const char* what;
+    std::string saved, renamed;
+  };
+  const Row rows[] = {
+      {"plain names", "Node7", "Alpha"},
+      {"a space and punctuation", "Node 7", "A-b_c.d!"},
+      {"an ampersand", "A&B", "A&amp;B"},
+      {"a less-than sign", "A", "<A"},
+      {"a greater-than sign", "A", "A>"},
+      {"a double quote", "A", "\"A\""},
+      {"a single quote", "A", "A's"},
+      {"a tab", "A", "A\tB"},
+      {"a control character", "A", std::string("A\x01", 2)},
+      {"the delete character", "A", "A\x7f"},
+      {"non-ASCII text", "A", "Ä"},
+      {"the last printable character", "A", "A~"},
+      {"an empty name", "A", ""},
+  };
+  for (const Row& row : rows) {
+    Project p;
+    SceneDef s;
+    s.name = "Main";
+    s.nodes.push_back(NodeDef_Make("Root", ambervane::SceneNodeKind::Node2D, -1));
+    s.nodes.push_back(NodeDef_Make(row.saved, ambervane::SceneNodeKind::Sprite, 0));
+    p.scenes.push_back(s);
+    Scene_MarkSaved(p.scenes[0]);
+    int64_t version = 0;
+    auto check = [&](const char* when) {
+      ASSERT_EQ(Scene_IsDirty(p, 0, ++version), Scene_IsDirtyByHash(p.scenes[0])) << row.what << ": " << when;
+    };
+    p.scenes[0].nodes[1].name = row.renamed;
+    check("renamed");
+    p.scenes[0].nodes[1].name = row.saved;
+    check("renamed back");
+    EXPECT_FALSE(Scene_IsDirty(p, 0, version)) << row.what;
+    p.scenes[0].nodes[1].name = row.renamed;
+    check("renamed again");
+  }
+}
