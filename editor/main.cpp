@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/build_run/export_headless.h"
+#include "editor/build_run/toolchain.h"
 #include "editor/shell/init.h"
 #include "editor/shell/startup.h"
 #include "editor/store/update.h"
@@ -23,6 +24,7 @@
 #include "editor/viewport/last_render.h"
 #include "engine/formats/scene_reader.h"
 #include "orvel/app/app.h"
+#include "orvel/platform/startup_marks.h"
 
 using namespace ambervane_editor;
 
@@ -41,6 +43,7 @@ void onFrameCycle(uint64_t cycles, void*) {
   if (cycles != 1) return;
   double ms = double(monotonicNs() - g_startNs) / 1e6;
   std::printf("ambervane-editor: first frame %.1f ms after start\n", ms);
+  orvel::platform::startup_marks_print(stdout, "ambervane-editor: ", g_startNs);
   std::fflush(stdout);
 }
 
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     }
   }
   SettingsLoad settings = Settings_Load(args.settingsPath);
+  orvel::platform::startup_mark("settings");
   SharedGPU_LinkPreview();
   SharedGPU_LinkCode();
   // Test scripts check the viewport's pixels.
@@ -85,6 +89,8 @@ int main(int argc, char** argv) {
   app.on_shutdown = onShutdown;
   app.on_close_request = onCloseRequest;
   app.window_flags = 0;
+  // The driver's compiled UI pipelines, kept with the editor's other per-user files.
+  if (std::string data = Toolchain_DataDir(); !data.empty()) app.pipeline_cache_path = data + "/ui_pipelines.cache";
 
   orvel::Loop_Probe probe;
   const char* bench = std::getenv("ORVEL_BENCH_FRAMES");

@@ -5,7 +5,8 @@
 //   a project-kind message on 50 scenes x 500 nodes (goal <= 1 ms),
 //   a message that changes nothing (goal <= 5 us),
 // and, when a display is there, the editor program's time from start to its
-// first frame on the fixture project (goal < 0.3 s).
+// first frame on the fixture project (goal < 0.3 s): the first start in a
+// fresh X server, a second start, and a start with empty shader caches.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -69,7 +70,7 @@ int64_t benchClock() { return g_now += 1'000'000'000; }  // one second per readi
 
 void firstFrame() {
   std::string project = std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/editor/project";
-  std::printf("first frame: %s\n", bench_support::EditorFirstFrame(project).c_str());
+  bench_support::PrintEditorFirstFrames(project, "(goal < 300 ms)");
 }
 
 }  // namespace

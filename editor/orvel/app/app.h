@@ -40,6 +40,9 @@ struct App {
   Msg (*on_focus_lost)(Window_Id) = nullptr;
   Msg (*on_key)(Key_Event) = nullptr;
   Msg (*on_close_request)() = nullptr;
+  // Where the renderer keeps the driver's compiled pipelines between runs
+  // (a file in the application's per-user folder); empty: not kept.
+  std::string pipeline_cache_path;
 };
 
 namespace detail {
@@ -163,6 +166,7 @@ void run(App<State, Msg> app) {
   cfg.on_window_created = app.on_window_created;
   cfg.continuous_redraw = app.continuous_redraw;
   cfg.on_shutdown = app.on_shutdown;
+  cfg.pipeline_cache_path = app.pipeline_cache_path;
   detail::App_Driver<State, Msg> driver(app);
   detail::Loop_Core core;
   core.run(driver, cfg);

@@ -15,6 +15,7 @@
 #include "orvel/app/window_table.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/platform/platform.h"
+#include "orvel/platform/startup_marks.h"
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
 #include "orvel/services/dragout.h"
@@ -218,14 +219,20 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
   Renderer& r = s.renderer;
 
   // ---- start-up ----
-  if (!window_open(cfg.title.c_str(), cfg.size, &cfg.placement, cfg.window_flags, &s.primary)) return;
+  Renderer_Options opts;
+  opts.lazy_present = !cfg.continuous_redraw;
+  opts.pipeline_cache_path = cfg.pipeline_cache_path;
+  // The drivers load and the device is made while the window opens.
+  opts.ahead = renderer_start_ahead(opts);
+  if (!window_open(cfg.title.c_str(), cfg.size, &cfg.placement, cfg.window_flags, &s.primary)) {
+    renderer_start_discard(opts.ahead);
+    return;
+  }
   if (cfg.on_window_created) cfg.on_window_created(&s.primary);
   s.last_placement = cfg.placement;
 
   r.hooks.user = &s;
   r.hooks.target_release = release_target_parts;
-  Renderer_Options opts;
-  opts.lazy_present = !cfg.continuous_redraw;
   Vk_Embed embed;
   if (s.primary.embedded) {
     embed.instance_exts = s.primary.emb_instance_exts.data();
@@ -244,6 +251,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
     return;
   }
   s.add_window(&s.primary, r.targets[0]);
+  platform::startup_mark("renderer");
 
   r.text = new Text();
   r.hooks.text_upload = upload_text;
@@ -253,11 +261,13 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
     return;
   }
   renderer_set_atlas_view(&r, reinterpret_cast<VkImageView>(r.text->atlas_view));
+  platform::startup_mark("text");
 
   s.theme = cfg.theme;
   s.labels = cfg.labels;
   apply_label_defaults(s.labels);
   driver.init_state();
+  platform::startup_mark("init");
   thread_pool_init(&s.pool);
   s.pool_ready = true;
   // Without the I/O state nothing can run: shut down as after the loop.
@@ -403,6 +413,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
         ctx.target = t;
         ctx.width_class = width_class_for(float(w->size_logical[0]));
         driver.view_and_paint(ctx, Rect{0, 0, float(w->size_logical[0]), float(w->size_logical[1])});
+        if (s.first_frame) platform::startup_mark("view");
         render_overlays(&r);
         Active_Drag& drag = st->drag;
         if (drag.active && drag.visual_valid && !drag.promoted) {
@@ -414,6 +425,7 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
         if (drag.active && !in.mouse_buttons[0]) drag_end(*st);
         if (g_probe && g_probe->on_frame_painted) g_probe->on_frame_painted(&r, g_probe->user);
         frame_end(&r);
+        if (s.first_frame) platform::startup_mark("frame_end");
       }
       dragout_upkeep_after_frame(r, *w, *st);
 

@@ -67,6 +67,7 @@ struct Loop_Config {
   void (*on_window_created)(Window*) = nullptr;
   bool continuous_redraw = false;
   void (*on_shutdown)() = nullptr;
+  std::string pipeline_cache_path;
 };
 
 struct Core_State;

@@ -9,6 +9,7 @@
 
 #include "orvel/core/temp_arena.h"
 #include "orvel/platform/platform.h"
+#include "orvel/platform/startup_marks.h"
 
 namespace orvel {
 
@@ -56,6 +57,7 @@ bool window_open(const char* title, const int32_t size[2], const Window_Placemen
     std::fprintf(stderr, "orvel: SDL.Init failed: %s\n", platform::last_error());
     return false;
   }
+  platform::startup_mark("video");
   Window_Placement pl = placement ? *placement : Window_Placement{};
   int width = pl.w >= 1 ? pl.w : size[0];
   int height = pl.h >= 1 ? pl.h : size[1];
@@ -73,6 +75,7 @@ bool window_open(const char* title, const int32_t size[2], const Window_Placemen
   if (platform::window_properties(h, &props)) platform::x11_set_net_wm_name(props, t.data(), t.size());
   if (pl.x != 0 || pl.y != 0) platform::set_window_position(h, pl.x, pl.y);
   if (pl.maximized) platform::maximize_window(h);
+  platform::startup_mark("window");
   out->handle = h;
   out->transparent = transparent;
   out->wl_display = props.wl_display;

@@ -2,6 +2,8 @@
 #pragma once
 // Vulkan create-info records are filled field by field after {sType}.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "orvel/render/renderer.h"
@@ -30,6 +32,61 @@ VkPresentModeKHR swapchain_choose_present_mode(const VkPresentModeKHR* modes, ui
 // became the choice on the way (each prints "orvel: gpu").
 int choose_physical_device(const VkPhysicalDeviceType* types, const bool* usable, uint32_t n,
                            std::vector<uint32_t>* announced);
+
+// The pipeline cache file (pipeline_cache.cpp). Larger files are not read.
+inline constexpr size_t PIPELINE_CACHE_MAX_BYTES = size_t{64} << 20;
+// Whether cache data may be handed to this device: a whole header of
+// version one naming the device's vendor, device and pipeline cache UUID,
+// its length inside the data, the data within the bound.
+bool pipeline_cache_fits(const uint8_t* data, size_t n, const VkPhysicalDeviceProperties& props);
+// A pipeline cache seeded from `r->pipeline_cache_path` when the file fits
+// the device (its bytes are left in `loaded`), else empty; null when the
+// driver makes none.
+VkPipelineCache pipeline_cache_open(Renderer* r, std::vector<uint8_t>* loaded);
+// Writes the cache's data to the file when it differs from `loaded`.
+void pipeline_cache_save(Renderer* r, VkPipelineCache cache, const std::vector<uint8_t>& loaded);
+
+// Draws one triangle of each kind a first frame draws (rectangles, glyphs)
+// into an image of its own with an R8 texture bound like the text atlas,
+// waits for it and releases it (pipeline_warm_up.cpp): a driver that
+// compiles shaders at their first draw has then compiled the first frame's.
+bool pipeline_warm_up(Renderer* r);
+
+// Device start-up steps (renderer.cpp), shared with the start ahead.
+// `report`: failures print their messages.
+bool vk_create_instance(Renderer* r, std::vector<const char*> exts, bool validation, bool report = true);
+// Every physical device of the instance with its properties.
+void vk_enumerate_devices(VkInstance instance, std::vector<VkPhysicalDevice>* devs,
+                          std::vector<VkPhysicalDeviceProperties>* props);
+// The first graphics family of `pd` that can present to `surface` (any
+// graphics family when there is no surface).
+bool vk_find_graphics_present_family(VkPhysicalDevice pd, VkSurfaceKHR surface, uint32_t* out);
+// Chooses among `devs` for `surface` and fills phys_device, queue family,
+// memory properties and the largest image side. With `announce`, prints
+// "orvel: gpu" for each device that became the choice and the failure
+// messages.
+bool vk_choose_device(Renderer* r, VkSurfaceKHR surface, const std::vector<VkPhysicalDevice>& devs,
+                      const std::vector<VkPhysicalDeviceProperties>& props, bool announce);
+bool vk_create_device(Renderer* r, bool want_swapchain, bool report = true);
+bool vk_create_white_atlas(Renderer* r);
+
+// Start-up work done ahead of the window (start_ahead.cpp). Everything in
+// `r` was made on the start's thread; after `thread` is joined it belongs to
+// whoever takes it, and what nobody took is released with the start.
+struct Renderer_Start {
+  std::thread thread;
+  Renderer r;
+  std::vector<std::string> instance_exts;  // what the instance was made with
+  std::vector<VkPhysicalDevice> devs;      // the instance's devices, in order
+  std::vector<VkPhysicalDeviceProperties> props;
+  bool atlas_ok = false;   // the placeholder atlas is there
+  bool images_ok = false;  // the image cache's pool is there
+  bool pipeline_ok = false;
+};
+// Joins the start's thread (once).
+void start_ahead_join(Renderer_Start* s);
+// Releases what is left in the start (the instance last) and the start.
+void start_ahead_release(Renderer_Start* s);
 
 // Converts a logical rectangle into a pixel scissor of the target.
 void clip_to_scissor(const Window_Target* t, Rect rc, uint32_t out[4]);

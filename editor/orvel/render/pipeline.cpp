@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "orvel/render/internal.h"
 #include "orvel_spirv/ui_frag.h"
@@ -127,19 +129,40 @@ bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
   gi.pColorBlendState = &cbs;
   gi.pDynamicState = &ds;
   gi.layout = p->pipe_layout;
-  // The fragment shader's KIND constant (id 0) selects the vertex kind.
+  // The driver's compiled pipelines from the last run, when they fit.
+  std::vector<uint8_t> loaded;
+  p->cache = pipeline_cache_open(r, &loaded);
+  // The fragment shader's KIND constant (id 0) selects the vertex kind. A
+  // driver that compiles at creation compiles the kinds side by side.
   VkSpecializationMapEntry entry{0, 0, sizeof(int32_t)};
-  for (int kind = 0; kind < VERTEX_KIND_COUNT; ++kind) {
+  VkResult results[VERTEX_KIND_COUNT];
+  auto make_kind = [&](int kind) {
     int32_t value = kind;
     VkSpecializationInfo kind_constant{1, &entry, sizeof value, &value};
-    stages[1].pSpecializationInfo = &kind_constant;
-    res = vkCreateGraphicsPipelines(r->device, VK_NULL_HANDLE, 1, &gi, nullptr, &p->pipelines[kind]);
-    if (res != VK_SUCCESS) {
-      std::fprintf(stderr, "orvel: CreateGraphicsPipelines: %s\n", vk_result_name(res));
-      p->pipelines[kind] = VK_NULL_HANDLE;
-      return false;
+    VkPipelineShaderStageCreateInfo own_stages[2] = {stages[0], stages[1]};
+    own_stages[1].pSpecializationInfo = &kind_constant;
+    VkGraphicsPipelineCreateInfo own = gi;
+    own.pStages = own_stages;
+    results[kind] = vkCreateGraphicsPipelines(r->device, p->cache, 1, &own, nullptr, &p->pipelines[kind]);
+    if (results[kind] != VK_SUCCESS) p->pipelines[kind] = VK_NULL_HANDLE;
+  };
+  std::thread helpers[VERTEX_KIND_COUNT - 1];
+  for (int kind = 1; kind < VERTEX_KIND_COUNT; ++kind) {
+    try {
+      helpers[kind - 1] = std::thread(make_kind, kind);
+    } catch (const std::system_error&) {
+      make_kind(kind);  // no thread to be had: made here instead
     }
   }
+  make_kind(0);
+  for (std::thread& h : helpers)
+    if (h.joinable()) h.join();
+  for (VkResult kind_res : results)
+    if (kind_res != VK_SUCCESS) {
+      std::fprintf(stderr, "orvel: CreateGraphicsPipelines: %s\n", vk_result_name(kind_res));
+      return false;
+    }
+  pipeline_cache_save(r, p->cache, loaded);
   VkSamplerCreateInfo si{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
   si.magFilter = VK_FILTER_LINEAR;
   si.minFilter = VK_FILTER_LINEAR;
@@ -163,6 +186,7 @@ void pipeline_destroy(Pipeline* p, Renderer* r) {
   if (p->dset_layout) vkDestroyDescriptorSetLayout(d, p->dset_layout, nullptr);
   for (VkPipeline pipe : p->pipelines)
     if (pipe) vkDestroyPipeline(d, pipe, nullptr);
+  if (p->cache) vkDestroyPipelineCache(d, p->cache, nullptr);
   if (p->pipe_layout) vkDestroyPipelineLayout(d, p->pipe_layout, nullptr);
   if (p->vert_module) vkDestroyShaderModule(d, p->vert_module, nullptr);
   if (p->frag_module) vkDestroyShaderModule(d, p->frag_module, nullptr);

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "orvel/render/image_cache.h"
 #include "orvel/render/internal.h"
+#include "orvel/platform/startup_marks.h"
 
 namespace orvel {
 
@@ -30,7 +32,9 @@ bool validation_wanted(const Renderer_Options& opts) {
   return e && *e && std::strcmp(e, "0") != 0;
 }
 
-bool create_instance(Renderer* r, std::vector<const char*> exts, bool validation) {
+}  // namespace
+
+bool vk_create_instance(Renderer* r, std::vector<const char*> exts, bool validation, bool report) {
   VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
   app.pApplicationName = "orvel";
   app.applicationVersion = 4096;
@@ -54,7 +58,7 @@ bool create_instance(Renderer* r, std::vector<const char*> exts, bool validation
   if (validation) ci.pNext = &mi;  // also covers instance creation and teardown
   VkResult res = vkCreateInstance(&ci, nullptr, &r->instance);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateInstance: %s\n", vk_result_name(res));
+    if (report) std::fprintf(stderr, "orvel: CreateInstance: %s\n", vk_result_name(res));
     r->instance = VK_NULL_HANDLE;
     return false;
   }
@@ -66,9 +70,7 @@ bool create_instance(Renderer* r, std::vector<const char*> exts, bool validation
   return true;
 }
 
-// The first graphics family that can present to `surface` (any graphics
-// family when there is no surface).
-bool find_graphics_present_family(VkPhysicalDevice pd, VkSurfaceKHR surface, uint32_t* out) {
+bool vk_find_graphics_present_family(VkPhysicalDevice pd, VkSurfaceKHR surface, uint32_t* out) {
   uint32_t n = 0;
   vkGetPhysicalDeviceQueueFamilyProperties(pd, &n, nullptr);
   std::vector<VkQueueFamilyProperties> fams(n);
@@ -85,35 +87,45 @@ bool find_graphics_present_family(VkPhysicalDevice pd, VkSurfaceKHR surface, uin
   return false;
 }
 
-bool pick_physical_device(Renderer* r, VkSurfaceKHR surface) {
+void vk_enumerate_devices(VkInstance instance, std::vector<VkPhysicalDevice>* devs,
+                          std::vector<VkPhysicalDeviceProperties>* props) {
   uint32_t n = 0;
-  vkEnumeratePhysicalDevices(r->instance, &n, nullptr);
+  vkEnumeratePhysicalDevices(instance, &n, nullptr);
+  devs->assign(n, VK_NULL_HANDLE);
+  if (n) vkEnumeratePhysicalDevices(instance, &n, devs->data());
+  devs->resize(n);
+  props->assign(n, VkPhysicalDeviceProperties{});
+  for (uint32_t i = 0; i < n; ++i) vkGetPhysicalDeviceProperties((*devs)[i], &(*props)[i]);
+}
+
+bool vk_choose_device(Renderer* r, VkSurfaceKHR surface, const std::vector<VkPhysicalDevice>& devs,
+                      const std::vector<VkPhysicalDeviceProperties>& props, bool announce) {
+  const uint32_t n = (uint32_t)devs.size();
   if (n == 0) {
-    std::fprintf(stderr, "orvel: no Vulkan-capable GPUs\n");
+    if (announce) std::fprintf(stderr, "orvel: no Vulkan-capable GPUs\n");
     return false;
   }
-  std::vector<VkPhysicalDevice> devs(n);
-  vkEnumeratePhysicalDevices(r->instance, &n, devs.data());
   std::vector<VkPhysicalDeviceType> types(n);
-  std::vector<VkPhysicalDeviceProperties> props(n);
   std::unique_ptr<bool[]> usable(new bool[n]);
   std::vector<uint32_t> fams(n, 0);
   for (uint32_t i = 0; i < n; ++i) {
-    vkGetPhysicalDeviceProperties(devs[i], &props[i]);
     types[i] = props[i].deviceType;
     // Dynamic rendering is core in 1.3.
-    usable[i] = props[i].apiVersion >= VK_API_VERSION_1_3 && find_graphics_present_family(devs[i], surface, &fams[i]);
+    usable[i] =
+        props[i].apiVersion >= VK_API_VERSION_1_3 && vk_find_graphics_present_family(devs[i], surface, &fams[i]);
   }
   std::vector<uint32_t> announced;
   int choice = choose_physical_device(types.data(), usable.get(), n, &announced);
-  for (uint32_t i : announced) std::printf("orvel: gpu %s\n", props[i].deviceName);
-  std::fflush(stdout);
+  if (announce) {
+    for (uint32_t i : announced) std::printf("orvel: gpu %s\n", props[i].deviceName);
+    std::fflush(stdout);
+  }
   if (choice >= 0) {
     r->phys_device = devs[(size_t)choice];
     r->queue_family_idx = fams[(size_t)choice];
   }
   if (!r->phys_device) {
-    std::fprintf(stderr, "orvel: no Vulkan GPU with graphics + present support\n");
+    if (announce) std::fprintf(stderr, "orvel: no Vulkan GPU with graphics + present support\n");
     return false;
   }
   vkGetPhysicalDeviceMemoryProperties(r->phys_device, &r->mem_props);
@@ -121,7 +133,18 @@ bool pick_physical_device(Renderer* r, VkSurfaceKHR surface) {
   return true;
 }
 
-bool create_device(Renderer* r, bool want_swapchain) {
+namespace {
+
+bool pick_physical_device(Renderer* r, VkSurfaceKHR surface) {
+  std::vector<VkPhysicalDevice> devs;
+  std::vector<VkPhysicalDeviceProperties> props;
+  vk_enumerate_devices(r->instance, &devs, &props);
+  return vk_choose_device(r, surface, devs, props, true);
+}
+
+}  // namespace
+
+bool vk_create_device(Renderer* r, bool want_swapchain, bool report) {
   float prio = 1.0f;
   VkDeviceQueueCreateInfo qi{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
   qi.queueFamilyIndex = r->queue_family_idx;
@@ -152,7 +175,7 @@ bool create_device(Renderer* r, bool want_swapchain) {
   ci.ppEnabledExtensionNames = exts.data();
   VkResult res = vkCreateDevice(r->phys_device, &ci, nullptr, &r->device);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateDevice: %s\n", vk_result_name(res));
+    if (report) std::fprintf(stderr, "orvel: CreateDevice: %s\n", vk_result_name(res));
     r->device = VK_NULL_HANDLE;
     r->dmabuf_ok = r->dmabuf_foreign = false;
     return false;
@@ -163,7 +186,7 @@ bool create_device(Renderer* r, bool want_swapchain) {
   pi.queueFamilyIndex = r->queue_family_idx;
   res = vkCreateCommandPool(r->device, &pi, nullptr, &r->device_cmd_pool);
   if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: CreateCommandPool (device): %s\n", vk_result_name(res));
+    if (report) std::fprintf(stderr, "orvel: CreateCommandPool (device): %s\n", vk_result_name(res));
     r->device_cmd_pool = VK_NULL_HANDLE;
     return false;
   }
@@ -172,7 +195,7 @@ bool create_device(Renderer* r, bool want_swapchain) {
 
 // A 1x1 white image stands in for the text atlas until the text system
 // hands in its own, so every default set is valid to draw with.
-bool create_white_atlas(Renderer* r) {
+bool vk_create_white_atlas(Renderer* r) {
   Vk_Image_Desc d;
   d.width = d.height = 1;
   d.format = VK_FORMAT_R8G8B8A8_UNORM;
@@ -185,6 +208,8 @@ bool create_white_atlas(Renderer* r) {
   r->atlas_view = r->white_view;
   return true;
 }
+
+namespace {
 
 void release_target(Renderer* r, Window_Target* t) {
   r->cur = t;
@@ -214,27 +239,78 @@ void recreate_swapchain(Renderer* r, Window_Target* t) {
   t->swapchain_broken = false;
 }
 
-bool init_common_tail(Renderer* r, VkFormat format) {
-  if (!create_white_atlas(r)) {
+// The placeholder atlas, the pipelines and the image cache's pool; `ahead`
+// (may be null) offers those it made on the same device, and what does not
+// fit (pipelines for another format) is released here.
+bool init_common_tail(Renderer* r, VkFormat format, Renderer_Start* ahead) {
+  Renderer* a = ahead ? &ahead->r : nullptr;
+  if (a && ahead->atlas_ok) {
+    r->white_image = std::exchange(a->white_image, VK_NULL_HANDLE);
+    r->white_mem = std::exchange(a->white_mem, VK_NULL_HANDLE);
+    r->white_view = std::exchange(a->white_view, VK_NULL_HANDLE);
+    r->atlas_view = r->white_view;
+  } else if (!vk_create_white_atlas(r)) {
     std::fprintf(stderr, "orvel: text atlas placeholder failed\n");
     return false;
   }
-  if (!pipeline_init(&r->pipeline, r, format)) {
-    std::fprintf(stderr, "orvel: pipeline init failed\n");
-    return false;
+  if (a && ahead->pipeline_ok && a->pipeline.color_format == format) {
+    r->pipeline = std::exchange(a->pipeline, Pipeline{});
+  } else {
+    if (a) pipeline_destroy(&a->pipeline, r);
+    if (!pipeline_init(&r->pipeline, r, format)) {
+      std::fprintf(stderr, "orvel: pipeline init failed\n");
+      return false;
+    }
   }
-  if (!image_cache_init(&r->images, r)) {
+  platform::startup_mark("pipelines");
+  if (a && ahead->images_ok) {
+    r->images.dset_pool = std::exchange(a->images.dset_pool, VK_NULL_HANDLE);
+  } else if (!image_cache_init(&r->images, r)) {
     std::fprintf(stderr, "orvel: image cache init failed\n");
     return false;
   }
   return true;
 }
 
+bool has_every(const std::vector<std::string>& have, const std::vector<const char*>& need) {
+  for (const char* n : need)
+    if (std::find(have.begin(), have.end(), n) == have.end()) return false;
+  return true;
+}
+
+// The start's device becomes the renderer's when the renderer chose the same
+// device and queue family for its surface.
+bool take_device(Renderer* r, Renderer_Start* ahead) {
+  Renderer* a = &ahead->r;
+  if (!a->device || a->phys_device != r->phys_device || a->queue_family_idx != r->queue_family_idx) return false;
+  r->device = std::exchange(a->device, VK_NULL_HANDLE);
+  r->queue = std::exchange(a->queue, VK_NULL_HANDLE);
+  r->device_cmd_pool = std::exchange(a->device_cmd_pool, VK_NULL_HANDLE);
+  r->dmabuf_ok = a->dmabuf_ok;
+  r->dmabuf_foreign = a->dmabuf_foreign;
+  return true;
+}
+
+// Releases the start at the end of renderer_init, whatever it returns.
+struct Start_Holder {
+  Renderer_Start* s;
+  ~Start_Holder() {
+    if (s) start_ahead_release(s);
+  }
+  void drop() {
+    if (s) start_ahead_release(s);
+    s = nullptr;
+  }
+};
+
 }  // namespace
 
 bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_Embed* embed,
                    const Renderer_Options& opts) {
   r->lazy_present = opts.lazy_present;
+  r->pipeline_cache_path = opts.pipeline_cache_path;
+  Start_Holder ahead{opts.ahead};
+  if (ahead.s) start_ahead_join(ahead.s);
   auto* t = new Window_Target();
   t->platform = platform;
   t->window = handle;
@@ -253,7 +329,16 @@ bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_E
     std::fprintf(stderr, "orvel: Vulkan_GetInstanceExtensions failed\n");
     return false;
   }
-  if (!create_instance(r, exts, validation_wanted(opts))) return false;
+  // The instance made ahead serves when it has every extension the window
+  // system asks for (it has every surface extension the loader offered) and
+  // no validation layer is wanted (it has none).
+  if (ahead.s && !embed && !validation_wanted(opts) && ahead.s->r.instance && has_every(ahead.s->instance_exts, exts)) {
+    r->instance = std::exchange(ahead.s->r.instance, VK_NULL_HANDLE);
+  } else {
+    ahead.drop();
+    if (!vk_create_instance(r, exts, validation_wanted(opts))) return false;
+  }
+  platform::startup_mark("instance");
   if (embed) {
     if (!embed->create_surface || !embed->create_surface(r->instance, embed->user, &t->surface)) {
       std::fprintf(stderr, "orvel: embedded create_surface failed\n");
@@ -267,12 +352,22 @@ bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_E
       return false;
     }
   }
-  if (!pick_physical_device(r, t->surface)) return false;
-  if (!create_device(r, true)) return false;
+  platform::startup_mark("surface");
+  if (ahead.s) {
+    if (!vk_choose_device(r, t->surface, ahead.s->devs, ahead.s->props, true)) return false;
+  } else if (!pick_physical_device(r, t->surface)) {
+    return false;
+  }
+  platform::startup_mark("gpu");
+  bool took_device = ahead.s && take_device(r, ahead.s);
+  if (!took_device) ahead.drop();
+  if (!took_device && !vk_create_device(r, true)) return false;
+  platform::startup_mark("device");
   if (!vk_create_swapchain(r, platform)) return false;
   if (!vk_create_commands_and_sync(r)) return false;
   if (!vk_create_render_finished_semaphores(r)) return false;
-  if (!init_common_tail(r, t->swap_format.format)) return false;
+  platform::startup_mark("swapchain");
+  if (!init_common_tail(r, t->swap_format.format, ahead.s)) return false;
   if (!target_vk_init(r, t, &r->pipeline)) {
     std::fprintf(stderr, "orvel: target_vk_init (primary) failed\n");
     return false;
@@ -282,17 +377,18 @@ bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_E
 
 bool renderer_init_headless(Renderer* r, const Renderer_Options& opts) {
   r->lazy_present = opts.lazy_present;
+  r->pipeline_cache_path = opts.pipeline_cache_path;
   r->headless = true;
   auto* t = new Window_Target();
   t->swap_format = {VK_FORMAT_B8G8R8A8_SRGB, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR};
   t->fb_size[0] = t->fb_size[1] = t->fb_size_px[0] = t->fb_size_px[1] = 1;
   r->targets.push_back(t);
   r->cur = t;
-  if (!create_instance(r, {}, validation_wanted(opts))) return false;
+  if (!vk_create_instance(r, {}, validation_wanted(opts))) return false;
   if (!pick_physical_device(r, VK_NULL_HANDLE)) return false;
-  if (!create_device(r, false)) return false;
+  if (!vk_create_device(r, false)) return false;
   if (!vk_create_commands_and_sync(r)) return false;
-  if (!init_common_tail(r, t->swap_format.format)) return false;
+  if (!init_common_tail(r, t->swap_format.format, nullptr)) return false;
   if (!target_vk_init(r, t, &r->pipeline)) {
     std::fprintf(stderr, "orvel: target_vk_init (primary) failed\n");
     return false;

@@ -1,7 +1,9 @@
 // The Vulkan renderer: instance, device and queue, one presentation target
 // per window (swapchain, command buffers, per-slot vertex and index buffers,
-// the batch the drawing code fills), the single UI pipeline and the image
-// cache. Everything here runs on the UI thread.
+// the batch the drawing code fills), the UI pipelines and the image cache.
+// Everything here runs on the UI thread, but for the start-up work that
+// needs no window (renderer_start_ahead), done on a thread of its own and
+// handed over, joined, in renderer_init.
 #pragma once
 #include <vulkan/vulkan.h>
 
@@ -100,6 +102,7 @@ struct Pipeline {
   VkSampler sampler = VK_NULL_HANDLE;
   VkDescriptorPool dset_pool = VK_NULL_HANDLE;
   VkFormat color_format = VK_FORMAT_UNDEFINED;  // the attachment format it was built for
+  VkPipelineCache cache = VK_NULL_HANDLE;       // seeded from and saved to the cache file
 };
 
 // Persistent upload state of a single-level image that is updated often.
@@ -220,11 +223,19 @@ struct Vk_Embed {
   void* user = nullptr;
 };
 
+struct Renderer_Start;
+
 struct Renderer_Options {
   bool lazy_present = true;  // negation of the app's continuous_redraw
   // Khronos validation plus a debug messenger that counts and prints every
   // message; also switched on by ORVEL_VALIDATION=1 in the environment.
   bool validation = false;
+  // The file the driver's compiled pipelines are kept in between runs
+  // (empty: none). A file made by another driver or device is ignored.
+  std::string pipeline_cache_path;
+  // Start-up work begun ahead of the window (renderer_start_ahead); taken
+  // over, and released, by renderer_init.
+  Renderer_Start* ahead = nullptr;
 };
 
 // Hooks through which the text system and the run loop take part in the
@@ -292,6 +303,8 @@ struct Renderer {
   VkImage white_image = VK_NULL_HANDLE;
   VkDeviceMemory white_mem = VK_NULL_HANDLE;
   VkImageView white_view = VK_NULL_HANDLE;
+  // Where pipeline_init reads and writes the pipeline cache (empty: nowhere).
+  std::string pipeline_cache_path;
   // Scratch lists reused by the shape tessellators.
   std::vector<float> scratch_pts;
   std::vector<float> scratch_cols;
@@ -305,6 +318,18 @@ struct Renderer {
 // whatever was made is released by renderer_destroy.
 bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_Embed* embed,
                    const Renderer_Options& opts);
+// Begins on a thread of its own the start-up work that needs no window: the
+// instance (with every window-system surface extension the loader offers),
+// the device the window will most likely present with, the placeholder
+// atlas, the image cache's pool and the pipelines for B8G8R8A8_SRGB, the
+// format swapchains are asked for first. The window is opened meanwhile;
+// renderer_init then keeps what suits the window's surface and its
+// swapchain's format and makes the rest again, so the result is the same as
+// without it. Null when validation is on (its messages belong to the
+// renderer they count for).
+Renderer_Start* renderer_start_ahead(const Renderer_Options& opts);
+// Waits for and releases a start that renderer_init was never given.
+void renderer_start_discard(Renderer_Start* s);
 // Start-up without any window (offscreen rendering, tests, benchmarks): the
 // pipeline targets B8G8R8A8_SRGB, like the swapchain would.
 bool renderer_init_headless(Renderer* r, const Renderer_Options& opts);

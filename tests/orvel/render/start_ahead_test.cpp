@@ -1,0 +1,88 @@
+// Start-up work begun ahead of the window: a start taken over by the
+// renderer gives a renderer that draws; one never handed over, or handed to
+// a renderer that cannot use it, is released; with validation on there is
+// none (its messages would count for no renderer).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "orvel/app/window.h"
+#include "orvel/platform/platform.h"
+#include "orvel/render/renderer.h"
+#include "orvel/render/shapes.h"
+#include "support/vulkan.h"
+
+using namespace orvel;
+
+namespace {
+
+const float CLEAR[4] = {0.1f, 0.1f, 0.1f, 1};
+const float WHITE[4] = {1, 1, 1, 1};
+
+TEST(StartAhead, NoneWithValidation) {
+  Renderer_Options o;
+  o.validation = true;
+  EXPECT_EQ(renderer_start_ahead(o), nullptr) << "validation asked for in the options";
+}
+
+TEST(StartAhead, DiscardedUnusedWithoutHarm) {
+  AMBERVANE_NEED_VULKAN();
+  Renderer_Options o;
+  renderer_start_discard(renderer_start_ahead(o));
+  renderer_start_discard(nullptr);
+}
+
+class AheadWindow : public ::testing::Test {
+ protected:
+  Window win;
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !platform::init_video()) GTEST_SKIP() << "no display for windowed tests";
+    win.handle = platform::create_window("ahead test", 320, 200, platform::WINDOW_VULKAN | platform::WINDOW_RESIZABLE);
+    ASSERT_NE(win.handle, nullptr) << platform::last_error();
+  }
+  void TearDown() override {
+    if (win.handle) platform::destroy_window(win.handle);
+  }
+  // A frame with one rectangle; false when it could not begin.
+  bool frame(Renderer* r) {
+    if (!frame_begin(r, &win, CLEAR)) return false;
+    draw_rect(r, Rect{10, 10, 50, 30}, WHITE, 4);
+    frame_end(r);
+    return true;
+  }
+};
+
+TEST_F(AheadWindow, TakenOverAndDrawing) {
+  Renderer_Options o;
+  o.ahead = renderer_start_ahead(o);
+  ASSERT_NE(o.ahead, nullptr);
+  Renderer r;
+  ASSERT_TRUE(renderer_init(&r, &win, win.handle, nullptr, o));
+  EXPECT_NE(r.device, nullptr);
+  EXPECT_EQ(r.pipeline.color_format, r.targets[0]->swap_format.format) << "pipelines built for the swapchain's format";
+  for (VkPipeline p : r.pipeline.pipelines) EXPECT_NE(p, nullptr);
+  EXPECT_NE(r.atlas_view, nullptr) << "the placeholder atlas came along";
+  EXPECT_NE(r.images.dset_pool, nullptr) << "the image cache's pool came along";
+  r.present_every_frame = true;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame(&r)) << "frame " << i;
+  EXPECT_EQ(r.targets[0]->frame, 3u) << "every frame was presented";
+  renderer_destroy(&r);
+}
+
+// A renderer that makes its own instance (validation asked for here) lets
+// go of the start it was given.
+TEST_F(AheadWindow, ReleasedWhenTheRendererCannotUseIt) {
+  Renderer_Options plain;
+  Renderer_Options o;
+  o.validation = true;
+  o.ahead = renderer_start_ahead(plain);
+  ASSERT_NE(o.ahead, nullptr);
+  Renderer r;
+  ASSERT_TRUE(renderer_init(&r, &win, win.handle, nullptr, o));
+  r.present_every_frame = true;
+  EXPECT_TRUE(frame(&r));
+  renderer_destroy(&r);
+  EXPECT_EQ(r.validation_messages, 0u) << "the validation layer reported problems";
+}
+
+}  // namespace
