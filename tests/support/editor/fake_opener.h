@@ -31,11 +31,16 @@ struct FakeOpener {
   FakeOpener(const FakeOpener&) = delete;
   FakeOpener& operator=(const FakeOpener&) = delete;
   // What was opened; waits a while, since the opener runs in a child SDL
-  // does not wait for.
+  // does not wait for. The shell makes the record before printf fills it,
+  // so a record counts once it holds a whole line.
   std::string opened() {
-    for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+      if (std::filesystem::exists(record)) text = readFile(record);
+      if (!text.empty() && text.back() == '\n') break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return std::filesystem::exists(record) ? readFile(record) : std::string();
+    }
+    return text;
   }
 };
 
