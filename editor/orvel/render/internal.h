@@ -69,6 +69,8 @@ bool vk_choose_device(Renderer* r, VkSurfaceKHR surface, const std::vector<VkPhy
                       const std::vector<VkPhysicalDeviceProperties>& props, bool announce);
 bool vk_create_device(Renderer* r, bool want_swapchain, bool report = true);
 bool vk_create_white_atlas(Renderer* r);
+// Releases the white image (and the atlas view when it is the white one).
+void vk_destroy_white_atlas(Renderer* r);
 
 // Start-up work done ahead of the window (start_ahead.cpp). Everything in
 // `r` was made on the start's thread; after `thread` is joined it belongs to

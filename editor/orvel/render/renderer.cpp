@@ -209,6 +209,16 @@ bool vk_create_white_atlas(Renderer* r) {
   return true;
 }
 
+void vk_destroy_white_atlas(Renderer* r) {
+  if (r->white_view) vkDestroyImageView(r->device, r->white_view, nullptr);
+  if (r->white_image) vkDestroyImage(r->device, r->white_image, nullptr);
+  if (r->white_mem) vkFreeMemory(r->device, r->white_mem, nullptr);
+  if (r->atlas_view == r->white_view) r->atlas_view = VK_NULL_HANDLE;
+  r->white_view = VK_NULL_HANDLE;
+  r->white_image = VK_NULL_HANDLE;
+  r->white_mem = VK_NULL_HANDLE;
+}
+
 namespace {
 
 void release_target(Renderer* r, Window_Target* t) {
@@ -411,12 +421,7 @@ void renderer_destroy(Renderer* r) {
     if (r->hooks.text_release) r->hooks.text_release(r, r->hooks.user);
     renderer_release_all_deferred(r);
     pipeline_destroy(&r->pipeline, r);
-    if (r->white_view) vkDestroyImageView(r->device, r->white_view, nullptr);
-    if (r->white_image) vkDestroyImage(r->device, r->white_image, nullptr);
-    if (r->white_mem) vkFreeMemory(r->device, r->white_mem, nullptr);
-    r->white_view = VK_NULL_HANDLE;
-    r->white_image = VK_NULL_HANDLE;
-    r->white_mem = VK_NULL_HANDLE;
+    vk_destroy_white_atlas(r);
     if (r->device_cmd_pool) vkDestroyCommandPool(r->device, r->device_cmd_pool, nullptr);
     r->device_cmd_pool = VK_NULL_HANDLE;
     vkDestroyDevice(r->device, nullptr);

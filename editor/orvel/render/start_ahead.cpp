@@ -20,16 +20,6 @@ namespace {
 constexpr const char* SURFACE_EXTS[] = {"VK_KHR_surface", "VK_KHR_xlib_surface", "VK_KHR_xcb_surface",
                                         "VK_KHR_wayland_surface"};
 
-void destroy_white_atlas(Renderer* r) {
-  if (r->white_view) vkDestroyImageView(r->device, r->white_view, nullptr);
-  if (r->white_image) vkDestroyImage(r->device, r->white_image, nullptr);
-  if (r->white_mem) vkFreeMemory(r->device, r->white_mem, nullptr);
-  r->white_view = VK_NULL_HANDLE;
-  r->white_image = VK_NULL_HANDLE;
-  r->white_mem = VK_NULL_HANDLE;
-  r->atlas_view = VK_NULL_HANDLE;
-}
-
 // The thread's work. Each step that fails leaves nothing of itself behind,
 // so the renderer makes it again (with its messages) on the UI thread.
 void run_ahead(Renderer_Start* s) {
@@ -59,7 +49,7 @@ void run_ahead(Renderer_Start* s) {
   }
   platform::startup_mark("ahead:device");
   s->atlas_ok = vk_create_white_atlas(r);
-  if (!s->atlas_ok) destroy_white_atlas(r);
+  if (!s->atlas_ok) vk_destroy_white_atlas(r);
   s->pipeline_ok = pipeline_init(&r->pipeline, r, VK_FORMAT_B8G8R8A8_SRGB);
   if (!s->pipeline_ok) pipeline_destroy(&r->pipeline, r);
   s->images_ok = image_cache_init(&r->images, r);
@@ -100,7 +90,7 @@ void start_ahead_release(Renderer_Start* s) {
     pipeline_destroy(&r->pipeline, r);
     if (r->images.dset_pool) vkDestroyDescriptorPool(r->device, r->images.dset_pool, nullptr);
     r->images.dset_pool = VK_NULL_HANDLE;
-    destroy_white_atlas(r);
+    vk_destroy_white_atlas(r);
     if (r->device_cmd_pool) vkDestroyCommandPool(r->device, r->device_cmd_pool, nullptr);
     r->device_cmd_pool = VK_NULL_HANDLE;
     vkDestroyDevice(r->device, nullptr);
