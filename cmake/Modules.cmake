@@ -160,6 +160,19 @@ function(ambervane_tests)
   endforeach()
 endfunction()
 
+# ambervane_library_pch(TARGET HEADER)
+# Compiles TARGET's C++ sources against the precompiled HEADER (cmake/pch),
+# built once for the target. HEADER names only headers every file of TARGET
+# may include (of the floors below it, or of its own lowest folder), so
+# nothing it declares comes from above the file's place in the floor plan;
+# the layer probes, which only link TARGET, never see it.
+function(ambervane_library_pch target header)
+  target_precompile_headers(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${header}>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=invalid-pch>)
+  endif()
+endfunction()
+
 # ambervane_fuzz(NAME SOURCE LIBS ...)
 # A fuzz target. With AMBERVANE_FUZZ (clang) it is a libFuzzer program;
 # otherwise it links a replay main, and a test replays fuzz/corpus/NAME.
