@@ -87,11 +87,62 @@ function(ambervane_spirv target dir)
   target_include_directories(${target} PRIVATE ${root})
 endfunction()
 
-# ambervane_tests(LIBS ...)
+# What every test program and every precompiled header of tests is built
+# with: the libraries it links and the folders it finds fixtures in.
+function(ambervane_test_settings target)
+  target_link_libraries(${target} PRIVATE ${ARGN} ambervane_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    AMBERVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    AMBERVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(AMBERVANE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Werror=invalid-pch)
+  endif()
+endfunction()
+
+# ambervane_test_pch(NAME [LIBS ...])
+# The precompiled header tests/pch/NAME.h of a family of test programs,
+# compiled once by an object library of its own that is built as a test
+# program linking LIBS is (ambervane_test_settings), and reused as it is by
+# every program of the family. It holds only headers LIBS reach, and each
+# program of the family links all of LIBS (ambervane_tests checks), so a
+# test that compiles with it compiles without it too. A program whose
+# definitions or flags differ from the header's in a way that matters to it
+# is a build error (-Werror=invalid-pch), not a silently slower build.
+function(ambervane_test_pch name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  set(target test_pch_${name})
+  set_property(GLOBAL PROPERTY AMBERVANE_TEST_PCH_LIBS_${name} "${A_LIBS}")
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the precompiled header tests/pch/${name}.h.\n")
+  add_library(${target} OBJECT ${stub})
+  ambervane_test_settings(${target} ${A_LIBS})
+  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/pch/${name}.h)
+endfunction()
+
+# ambervane_tests(LIBS ... [PCH NAME] [LABELS ...])
 # One GoogleTest program per *_test.cpp in the calling folder. Tests find
-# their fixtures through AMBERVANE_SOURCE_DIR.
+# their fixtures through AMBERVANE_SOURCE_DIR. They reuse the precompiled
+# header NAME (ambervane_test_pch; "common" when none is named), whose LIBS
+# must all be among theirs.
 function(ambervane_tests)
-  cmake_parse_arguments(A "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "PCH" "LIBS;LABELS" ${ARGN})
+  if(NOT A_PCH)
+    set(A_PCH common)
+  endif()
+  set(pch)
+  if(AMBERVANE_PCH)
+    set(pch test_pch_${A_PCH})
+    if(NOT TARGET ${pch})
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: no precompiled header ${A_PCH} (ambervane_test_pch)")
+    endif()
+    get_property(pch_libs GLOBAL PROPERTY AMBERVANE_TEST_PCH_LIBS_${A_PCH})
+    foreach(lib ${pch_libs})
+      if(NOT lib IN_LIST A_LIBS)
+        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: the precompiled header ${A_PCH} is for tests "
+                            "linking ${pch_libs}, and these do not link ${lib}")
+      endif()
+    endforeach()
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
@@ -99,14 +150,27 @@ function(ambervane_tests)
     string(REPLACE "/" "_" prefix ${rel})
     set(exe test_${prefix}_${base})
     add_executable(${exe} ${t})
-    target_link_libraries(${exe} PRIVATE ${A_LIBS} ambervane_test_support GTest::gtest GTest::gtest_main)
-    target_compile_definitions(${exe} PRIVATE
-      AMBERVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      AMBERVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    ambervane_test_settings(${exe} ${A_LIBS})
+    if(pch)
+      target_precompile_headers(${exe} REUSE_FROM ${pch})
+    endif()
     add_test(NAME ${prefix}.${base} COMMAND ${exe})
     set_tests_properties(${prefix}.${base} PROPERTIES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR} LABELS "${prefix};${A_LABELS}")
   endforeach()
+endfunction()
+
+# ambervane_library_pch(TARGET HEADER)
+# Compiles TARGET's C++ sources against the precompiled HEADER (cmake/pch),
+# built once for the target. HEADER names only headers every file of TARGET
+# may include (of the floors below it, or of its own lowest folder), so
+# nothing it declares comes from above the file's place in the floor plan;
+# the layer probes, which only link TARGET, never see it.
+function(ambervane_library_pch target header)
+  target_precompile_headers(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${header}>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=invalid-pch>)
+  endif()
 endfunction()
 
 # ambervane_fuzz(NAME SOURCE LIBS ...)
