@@ -371,11 +371,30 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   // One pass over the attributes finds each one's entries and the three
   // read first; when the document came the quick way it also finds a
   // repeated attribute (by the name's number, or among unknown names).
+  //
+  // The other attributes are read after the kind, which kind-gated ones
+  // test. The writers put the kind first: once a kind that needs no base
+  // kind is read before any other attribute, the rest are read as they
+  // come; otherwise they wait in document order until the pass is over.
   const Table& table = attributeTable();
   pending_.clear();
   unknown_.clear();
   uint64_t seen[Table::kIdWords] = {};
   pugi::xml_attribute kindAttr, nameAttr, baseKindAttr;
+  bool direct = false;      // the kind is known: attributes are read as they come
+  bool overBudget = false;  // a list went over the file's budget: nothing more is read
+  auto read = [&](const Table::Slot& slot, pugi::xml_attribute a) {
+    std::string_view v = Xml_Value(a);
+    if (table.entries[slot.first].nameList && !lists_.take(v, ',')) {
+      overBudget = true;
+      return;
+    }
+    for (uint32_t k = slot.first; k < slot.last; k++) table.entries[k].fn(n, v, table.entries[k]);
+  };
+  // The default the kind gives before the attributes are read.
+  auto touchDefaults = [&] {
+    if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = kTouchButtonRadius;
+  };
   for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
     std::string_view name(a.name());
     const Table::Slot* slot = table.find(name);
@@ -396,11 +415,25 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
       word |= bit;
     }
     switch (slot->special) {
-      case Table::First::Kind: kindAttr = a; break;
+      case Table::First::Kind:
+        kindAttr = a;
+        if (!direct && pending_.empty()) {
+          // A kind of ours, or none: it is final.
+          std::string_view kindText = Xml_Value(a);
+          if (kindText.empty() || Enum_FromName(kindText, n.kind)) {
+            touchDefaults();
+            direct = true;
+          }
+        }
+        break;
       case Table::First::Name: nameAttr = a; break;
       case Table::First::BaseKind: baseKindAttr = a; break;
       case Table::First::No:
-        if (slot->first != slot->last) pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
+        if (slot->first == slot->last || overBudget) break;
+        if (direct)
+          read(*slot, a);
+        else
+          pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
         break;
     }
   }
@@ -408,25 +441,23 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
     repeated_ = true;
     return;
   }
-
-  // Kind first: kind-gated attributes test it.
-  std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
-  if (!kindText.empty() && !Enum_FromName(kindText, n.kind)) {
-    n.customKind.assign(kindText);
-    SceneNodeKind base;
-    n.kind = baseKindAttr && Enum_FromName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
+  if (!direct) {
+    // The kind (with its base kind when the kind is not one of ours).
+    std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
+    if (!kindText.empty() && !Enum_FromName(kindText, n.kind)) {
+      n.customKind.assign(kindText);
+      SceneNodeKind base;
+      n.kind = baseKindAttr && Enum_FromName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
+    }
+    touchDefaults();
   }
   if (nameAttr)
     n.name = nameAttr.value();
   else
     n.name.assign(Enum_Name(n.kind));
-  if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = kTouchButtonRadius;
-
   for (const auto& [index, a] : pending_) {
-    const Table::Slot& slot = table.slots[index];
-    std::string_view v = Xml_Value(a);
-    if (table.entries[slot.first].nameList && !lists_.take(v, ',')) return;
-    for (uint32_t k = slot.first; k < slot.last; k++) table.entries[k].fn(n, v, table.entries[k]);
+    read(table.slots[index], a);
+    if (overBudget) return;
   }
 }
 
