@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "engine/formats/animation_element.h"
+#include "engine/formats/enum_lookup.h"
 #include "engine/formats/xml_read.h"
 #include "engine/formats/particle_settings.h"
 #include "engine/records/tile_layer.h"
@@ -53,7 +54,7 @@ void readForm(T& field, std::string_view v, double lo, double hi) {
     if (ParseColor(v, c)) field = c;
   } else if constexpr (F == AttrForm::Enum) {
     T e{};
-    field = Enum_FromName(v, e) ? e : T{};
+    field = Enum_FindName(v, e) ? e : T{};
   } else if constexpr (F == AttrForm::LayerSet) {
     field = Text_ParseLayerSet(v);
   } else if constexpr (F == AttrForm::NameList) {
@@ -256,7 +257,16 @@ void readProps(pugi::xml_node e, std::vector<ScriptPropData>& props) {
     if (p.type() != pugi::node_element || !isElement(p, "prop")) continue;
     if (used == props.size()) props.emplace_back();
     ScriptPropData& d = props[used++];
-    pugi::xml_attribute name = p.attribute("name"), value = p.attribute("value");
+    // One pass over the attributes; the first of a name counts, as a lookup
+    // by name would give.
+    pugi::xml_attribute name, value;
+    for (pugi::xml_attribute a = p.first_attribute(); a; a = a.next_attribute()) {
+      const char* n = a.name();
+      if (!name && Xml_SameName(n, "name"))
+        name = a;
+      else if (!value && Xml_SameName(n, "value"))
+        value = a;
+    }
     d.name.assign(name ? name.value() : "");
     d.value.assign(value ? value.value() : "");
   }
@@ -420,7 +430,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
         if (!direct && pending_.empty()) {
           // A kind of ours, or none: it is final.
           std::string_view kindText = Xml_Value(a);
-          if (kindText.empty() || Enum_FromName(kindText, n.kind)) {
+          if (kindText.empty() || Enum_FindName(kindText, n.kind)) {
             touchDefaults();
             direct = true;
           }
@@ -444,10 +454,10 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   if (!direct) {
     // The kind (with its base kind when the kind is not one of ours).
     std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
-    if (!kindText.empty() && !Enum_FromName(kindText, n.kind)) {
+    if (!kindText.empty() && !Enum_FindName(kindText, n.kind)) {
       n.customKind.assign(kindText);
       SceneNodeKind base;
-      n.kind = baseKindAttr && Enum_FromName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
+      n.kind = baseKindAttr && Enum_FindName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
     }
     touchDefaults();
   }

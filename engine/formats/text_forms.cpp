@@ -2,6 +2,7 @@
 #include "engine/formats/text_forms.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -100,7 +101,7 @@ static bool parseFloat(std::string_view s, F& out) {
 bool Text_ParseF32(std::string_view s, float& out) { return parseFloat(s, out); }
 bool Text_ParseF64(std::string_view s, double& out) { return parseFloat(s, out); }
 
-static int digitValue(char c) {
+static constexpr int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
@@ -162,15 +163,29 @@ bool Text_ParseInt(std::string_view s, int64_t& out) {
   return true;
 }
 
+// Hexadecimal digit values by byte; 0xFF for bytes that are none.
+static constexpr auto kHexDigit = [] {
+  std::array<uint8_t, 256> t{};
+  t.fill(0xFF);
+  for (int c = 0; c < 256; c++)
+    if (digitValue(static_cast<char>(c)) < 16)
+      t[static_cast<size_t>(c)] = static_cast<uint8_t>(digitValue(static_cast<char>(c)));
+  return t;
+}();
+
 bool ParseColor(std::string_view s, Color& out) {
   out = Color{0, 0, 0, 0};
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  // All digits first, one test at the end: a byte that is no digit sets the
+  // high bit.
   uint32_t v = 0;
+  unsigned bad = 0;
   for (size_t i = 1; i < s.size(); i++) {
-    int d = digitValue(s[i]);
-    if (d >= 16) return false;
-    v = v * 16 + static_cast<uint32_t>(d);
+    unsigned d = kHexDigit[static_cast<unsigned char>(s[i])];
+    bad |= d;
+    v = v * 16 + (d & 15);
   }
+  if (bad & 0x80) return false;
   if (s.size() == 7) {
     out = Color{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
   } else {

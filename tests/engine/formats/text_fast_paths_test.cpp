@@ -1,7 +1,7 @@
-// The quick ways of reading number and point-list texts give what the general
-// ways give, bit for bit: the general ways are written out here as the
-// readers had them before the quick ways, and both read tables of edge cases
-// and many random texts.
+// The quick ways of reading number and point-list texts and value names give
+// what the general ways give, bit for bit: the general ways are written out
+// here as the readers had them before the quick ways (or called, where they
+// are still there), and both read tables of edge cases and many random texts.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/enum_lookup.h"
 #include "engine/formats/text_forms.h"
+#include "engine/records/enums.h"
 
 using namespace ambervane;
 
@@ -324,5 +326,113 @@ TEST(TextFastPaths, PointListsReadAsBefore) {
         ASSERT_TRUE(SameBits(got[k].x, ref[k].x) && SameBits(got[k].y, ref[k].y)) << '"' << text << "\" point " << k;
       }
     }
+  }
+}
+
+namespace {
+
+// Every name of E, and texts near them (cut, extended, another case, other
+// ends), read as Enum_FromName reads them.
+template <class E>
+void ExpectNamesAsEnumFromName(std::mt19937_64& rng) {
+  std::vector<std::string> texts = {"", " ", "x", "\xFF"};
+  for (const auto& e : EnumTraits<E>::entries) {
+    std::string name(e.name);
+    texts.push_back(name);
+    texts.push_back(name + " ");
+    texts.push_back(" " + name);
+    texts.push_back(name + name);
+    texts.push_back(name.substr(0, name.size() - 1));
+    texts.push_back(name.substr(1));
+    std::string other = name;
+    other[rng() % other.size()] ^= 0x20;
+    texts.push_back(other);
+    other = name;
+    other.back() = static_cast<char>('a' + rng() % 26);
+    texts.push_back(other);
+  }
+  for (const std::string& text : texts) {
+    E ref = E{}, got = E{};
+    bool refOk = Enum_FromName(text, ref);
+    bool gotOk = Enum_FindName(text, got);
+    ASSERT_EQ(gotOk, refOk) << EnumTraits<E>::typeName << " \"" << text << '"';
+    ASSERT_EQ(got, ref) << EnumTraits<E>::typeName << " \"" << text << '"';
+  }
+}
+
+}  // namespace
+
+TEST(TextFastPaths, ValueNamesReadAsEnumFromName) {
+  std::mt19937_64 rng(45);
+  ExpectNamesAsEnumFromName<SceneNodeKind>(rng);
+  ExpectNamesAsEnumFromName<SceneNodeCategory>(rng);
+  ExpectNamesAsEnumFromName<ProcessMode>(rng);
+  ExpectNamesAsEnumFromName<BlendMode>(rng);
+  ExpectNamesAsEnumFromName<RenderLayer>(rng);
+  ExpectNamesAsEnumFromName<LightKind>(rng);
+  ExpectNamesAsEnumFromName<LineJoint>(rng);
+  ExpectNamesAsEnumFromName<AnimationPlayMode>(rng);
+  ExpectNamesAsEnumFromName<CollisionShapeKind>(rng);
+  ExpectNamesAsEnumFromName<JointKind>(rng);
+  ExpectNamesAsEnumFromName<EaseType>(rng);
+  ExpectNamesAsEnumFromName<UIAnchor>(rng);
+  ExpectNamesAsEnumFromName<UILayout>(rng);
+  ExpectNamesAsEnumFromName<ParticleShape>(rng);
+  ExpectNamesAsEnumFromName<TransitionKind>(rng);
+  ExpectNamesAsEnumFromName<Key>(rng);
+}
+
+namespace {
+
+// The colour reading as it was: digit by digit through the integer rule's
+// digit values.
+bool ReferenceColor(std::string_view s, Color& out) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 99;
+  };
+  out = Color{0, 0, 0, 0};
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  uint32_t v = 0;
+  for (size_t i = 1; i < s.size(); i++) {
+    int d = digit(s[i]);
+    if (d >= 16) return false;
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  if (s.size() == 7) {
+    out = Color{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+  } else {
+    out = Color{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  }
+  return true;
+}
+
+}  // namespace
+
+// Every byte in every place of a colour, and random texts of hexadecimal
+// digits and their neighbours.
+TEST(TextFastPaths, ColoursReadAsBefore) {
+  std::vector<std::string> texts;
+  for (std::string base : {"#0123abCD", "#a1B2c3", "#fFfFfF", "#00000000"})
+    for (size_t i = 0; i < base.size(); i++)
+      for (int c = 0; c < 256; c++) {
+        std::string t = base;
+        t[i] = static_cast<char>(c);
+        texts.push_back(t);
+      }
+  std::mt19937_64 rng(7);
+  const std::string alphabet = "#0123456789abcdefABCDEFgGzZ/:@`'";
+  for (int i = 0; i < 100000; i++) {
+    std::string t(7 + 2 * (rng() % 2) + (rng() % 8 == 0 ? 1 : 0), '#');
+    for (size_t k = rng() % 4 == 0 ? 0 : 1; k < t.size(); k++) t[k] = alphabet[rng() % alphabet.size()];
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    Color ref{1, 2, 3, 4}, got{5, 6, 7, 8};
+    bool refOk = ReferenceColor(t, ref);
+    ASSERT_EQ(ParseColor(t, got), refOk) << '"' << t << '"';
+    ASSERT_EQ(got, ref) << '"' << t << '"';
   }
 }
