@@ -154,8 +154,12 @@ bool Text_ParseInt(std::string_view s, int64_t& out) {
     }
     int d = digitValue(c);
     if (d >= base) return false;
-    if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
-    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    // v * base + d over the limit, without a division per digit.
+    uint64_t next;
+    if (__builtin_mul_overflow(v, static_cast<uint64_t>(base), &next) ||
+        __builtin_add_overflow(next, static_cast<uint64_t>(d), &next) || next > limit)
+      return false;
+    v = next;
     any = true;
   }
   if (!any) return false;

@@ -436,3 +436,86 @@ TEST(TextFastPaths, ColoursReadAsBefore) {
     ASSERT_EQ(got, ref) << '"' << t << '"';
   }
 }
+
+namespace {
+
+// The integer reading as it was, with its overflow test by division.
+bool ReferenceInt(std::string_view s, int64_t& out) {
+  auto digitValue = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 99;
+  };
+  size_t i = 0, n = s.size();
+  bool neg = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    neg = s[i] == '-';
+    i++;
+  }
+  int base = 10;
+  if (i + 1 < n && s[i] == '0') {
+    switch (s[i + 1]) {
+      case 'b': base = 2, i += 2; break;
+      case 'o': base = 8, i += 2; break;
+      case 'd': base = 10, i += 2; break;
+      case 'z': base = 12, i += 2; break;
+      case 'x': base = 16, i += 2; break;
+      default: break;
+    }
+  }
+  uint64_t v = 0;
+  bool any = false;
+  const uint64_t limit = neg ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  for (; i < n; i++) {
+    char c = s[i];
+    if (c == '_') {
+      if (!any || i + 1 >= n || digitValue(s[i + 1]) >= base) return false;
+      continue;
+    }
+    int d = digitValue(c);
+    if (d >= base) return false;
+    if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    any = true;
+  }
+  if (!any) return false;
+  out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  return true;
+}
+
+}  // namespace
+
+// Integers of every base around the 64-bit limits, and random texts.
+TEST(TextFastPaths, IntegersReadAsBefore) {
+  std::vector<std::string> texts = {"",   "-",   "+",    "0",     "-0", "007", "0x",   "0x1",  "0b102",
+                                    "0z", "0zb", "0zBB", "1_000", "_1", "1_",  "1__0", "0x_1", "0xff_ff"};
+  auto inBase = [](uint64_t v, int base) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    do {
+      s.insert(s.begin(), digits[v % static_cast<uint64_t>(base)]);
+      v /= static_cast<uint64_t>(base);
+    } while (v);
+    return s;
+  };
+  const std::pair<const char*, int> prefixes[] = {{"", 10}, {"0b", 2}, {"0o", 8}, {"0d", 10}, {"0z", 12}, {"0x", 16}};
+  for (uint64_t edge : {uint64_t{1} << 63, (uint64_t{1} << 63) - 1, uint64_t{0}, ~uint64_t{0}})
+    for (int64_t delta = -3; delta <= 3; delta++)
+      for (const auto& [prefix, base] : prefixes)
+        for (const char* sign : {"", "-", "+"}) {
+          std::string digits = inBase(edge + static_cast<uint64_t>(delta), base);
+          texts.push_back(sign + std::string(prefix) + digits);
+          texts.push_back(sign + std::string(prefix) + digits + "0");
+          texts.push_back(sign + std::string(prefix) + "000" + digits);
+        }
+  std::mt19937_64 rng(64);
+  const std::vector<std::string> alphabet = {"0", "1", "7", "9", "a", "f", "z", "_", "-", "+", "0x", "0b", "99999"};
+  for (int i = 0; i < 200000; i++) texts.push_back(RandomBytes(rng, alphabet, 10));
+  for (const std::string& t : texts) {
+    int64_t ref = 123, got = 123;
+    bool refOk = ReferenceInt(t, ref);
+    ASSERT_EQ(Text_ParseInt(t, got), refOk) << '"' << t << '"';
+    ASSERT_EQ(got, ref) << '"' << t << '"';
+  }
+}
