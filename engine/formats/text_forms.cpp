@@ -243,24 +243,25 @@ static std::string_view trimPiece(std::string_view piece) {
 }
 
 void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out) {
-  // Room for every piece at once (at most one more than the commas) rather
-  // than growing the list piece by piece; only for short lists, so that a
-  // text of commas cannot make room for what it never fills.
-  // A list with room for a piece per byte needs no count.
-  if (out.capacity() <= s.size()) {
-    size_t pieces = 1 + countByte(s, ',');
-    if (pieces > out.capacity() && pieces <= 64) out.reserve(pieces);
-  }
   size_t used = 0;
   size_t i = 0;
   while (true) {
     size_t c = s.find(',', i);
     std::string_view piece = trimPiece(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
     if (!piece.empty()) {
-      if (used < out.size())
+      if (used < out.size()) {
         out[used].assign(piece);
-      else
+      } else {
+        // A full list makes room for every piece left at once (at most one
+        // more than the commas left) rather than growing piece by piece;
+        // only for short lists, so that a text of commas cannot make room
+        // for what it never fills.
+        if (out.size() == out.capacity()) {
+          size_t want = used + 1 + (c == std::string_view::npos ? 0 : 1 + countByte(s.substr(c + 1), ','));
+          if (want <= 64) out.reserve(want);
+        }
         out.emplace_back(piece);
+      }
       used++;
     }
     if (c == std::string_view::npos) break;

@@ -519,3 +519,45 @@ TEST(TextFastPaths, IntegersReadAsBefore) {
     ASSERT_EQ(got, ref) << '"' << t << '"';
   }
 }
+
+// Name lists read into empty, shorter and longer lists give the names a
+// fresh split gives, whatever room the list had.
+TEST(TextFastPaths, NameListsReadAsBefore) {
+  auto reference = [](std::string_view s) {
+    std::vector<std::string> names;
+    size_t i = 0;
+    while (true) {
+      size_t c = s.find(',', i);
+      std::string_view piece = Text_Trim(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
+      if (!piece.empty()) names.emplace_back(piece);
+      if (c == std::string_view::npos) break;
+      i = c + 1;
+    }
+    return names;
+  };
+  std::mt19937_64 rng(99);
+  const std::vector<std::string> alphabet = {"a",
+                                             "bb",
+                                             "enemies",
+                                             ",",
+                                             ",",
+                                             " ",
+                                             "\t",
+                                             "\xE3\x80\x80",
+                                             "\xC2\xA0",
+                                             "x y",
+                                             "a-long-name-past-the-small-string-size"};
+  std::vector<std::string> texts = {"", ",", ",,", "a", "a,", ",a", " a , b ,,c "};
+  for (int i = 0; i < 20000; i++) texts.push_back(RandomBytes(rng, alphabet, 12));
+  texts.push_back(std::string(100, ','));
+  texts.push_back(std::string(100, 'a') + std::string(70, ',') + "b");
+  for (const std::string& text : texts) {
+    const std::vector<std::string> want = reference(text);
+    for (size_t before : {0, 1, 3, 80}) {
+      std::vector<std::string> got(before, "from before");
+      if (before == 1) got.reserve(40);
+      Text_ParseNameListInto(text, got);
+      ASSERT_EQ(got, want) << '"' << text << "\" into " << before;
+    }
+  }
+}
