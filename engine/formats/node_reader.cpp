@@ -131,17 +131,20 @@ void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ik.bendPo
 struct Table {
   enum class First : uint8_t { No, Kind, Name, BaseKind };
   // Sixteen bytes, so that the slots a lookup reads stay few cache lines.
+  // The slot holds the name's first bytes (see head), so that a name of up
+  // to eight bytes is compared without reading anything else.
   struct Slot {
-    const char* name = nullptr;
+    uint64_t head = 0;
     uint16_t first = 0, last = 0;
     uint16_t id = 0;
-    uint8_t size = 0;
+    uint8_t size = 0;  // 0: an empty slot
     First special = First::No;
   };
   static constexpr size_t kSlots = 1024;
   static constexpr size_t kIdWords = 8;  // ids below 512
   std::vector<Entry> entries;
   std::vector<Slot> slots = std::vector<Slot>(kSlots);
+  std::vector<const char*> names = std::vector<const char*>(kSlots);  // past eight bytes, the rest is compared here
   uint16_t ids = 0;
 
   static size_t hash(std::string_view s) {
@@ -150,20 +153,35 @@ struct Table {
             static_cast<unsigned char>(s[s.size() / 2])) &
            (kSlots - 1);
   }
+  // Of a name of n bytes (n >= 1), read without a byte past it: its first
+  // eight bytes; from four to seven, its first and last four; below four,
+  // its first, middle and last byte. Two names of one length have the same
+  // head if and only if their first eight bytes are the same.
+  static uint64_t head(const char* p, size_t n) {
+    if (n >= 8) return load8(p);
+    if (n >= 4) return load4(p) | uint64_t{load4(p + n - 4)} << 32;
+    return uint64_t{static_cast<unsigned char>(p[0])} | uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+           uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+  }
   void insert(std::string_view name, size_t first, size_t last, First special = First::No) {
     // Names and entry indices fit the narrow columns (checked once, when the
     // table is built).
     if (name.empty() || name.size() > 255 || last > UINT16_MAX) std::abort();
     size_t h = hash(name);
-    while (slots[h].name) h = (h + 1) & (kSlots - 1);
-    slots[h] = {name.data(), static_cast<uint16_t>(first),      static_cast<uint16_t>(last),
-                ids++,       static_cast<uint8_t>(name.size()), special};
+    while (slots[h].size) h = (h + 1) & (kSlots - 1);
+    slots[h] = {head(name.data(), name.size()),    static_cast<uint16_t>(first),
+                static_cast<uint16_t>(last),       ids++,
+                static_cast<uint8_t>(name.size()), special};
+    names[h] = name.data();
   }
   const Slot* find(std::string_view name) const {
+    const size_t n = name.size();
+    if (n == 0) return nullptr;  // no name is empty
+    const uint64_t h8 = head(name.data(), n);
     for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
       const Slot& s = slots[h];
-      if (!s.name) return nullptr;
-      if (s.size == name.size() && sameBytes(s.name, name.data(), name.size())) return &s;
+      if (!s.size) return nullptr;
+      if (s.size == n && s.head == h8 && (n <= 8 || sameBytes(names[h] + 8, name.data() + 8, n - 8))) return &s;
     }
   }
   // Attribute names are a few bytes long: compared a word at a time (the

@@ -826,3 +826,47 @@ TEST(SceneDocument, AttributeOrderDoesNotChangeTheRecord) {
     EXPECT_EQ(SceneData_Parse("<scene formatVersion=\"13\">" + element + "</scene>", s, &w), ProjectError::Too_Large);
   }
 }
+
+// An attribute name one byte off a name the reader knows (in any place, or
+// one byte longer) is an unknown attribute: the node reads as without it.
+TEST(SceneDocument, NamesOneByteOffAreUnknown) {
+  const std::string full = ambervane::test::ReadFixture("project/scenes/all_kinds.scene.xml");
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(full.data(), full.size(), pugi::parse_default & ~pugi::parse_wconv_attribute));
+  auto read = [](pugi::xml_node node) {
+    pugi::xml_document one;
+    pugi::xml_node scene = one.append_child("scene");
+    scene.append_attribute("formatVersion") = "13";
+    scene.append_copy(node).remove_children();
+    std::ostringstream out;
+    one.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    SceneData s;
+    EXPECT_EQ(SceneData_Parse(out.str(), s), ProjectError::None) << out.str();
+    return s;
+  };
+  size_t tried = 0;
+  for (pugi::xml_node e : doc.document_element().children("node")) {
+    std::vector<std::string> names;
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) names.emplace_back(a.name());
+    for (const std::string& name : names) {
+      pugi::xml_document without;
+      pugi::xml_node w = without.append_copy(e);
+      w.remove_attribute(name.c_str());
+      const SceneData want = read(w);
+      std::vector<std::string> offs{name + "Q"};
+      for (size_t k = 0; k < name.size(); k++) {
+        std::string off = name;
+        off[k] = off[k] == 'Q' ? 'R' : 'Q';
+        offs.push_back(off);
+      }
+      for (const std::string& off : offs) {
+        pugi::xml_document changed;
+        pugi::xml_node c = changed.append_copy(e);
+        c.attribute(name.c_str()).set_name(off.c_str());
+        EXPECT_EQ(read(c), want) << name << " -> " << off;
+        tried++;
+      }
+    }
+  }
+  EXPECT_GT(tried, 500u);
+}
