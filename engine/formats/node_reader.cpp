@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "engine/formats/animation_element.h"
+#include "engine/formats/enum_lookup.h"
 #include "engine/formats/xml_read.h"
 #include "engine/formats/particle_settings.h"
 #include "engine/records/tile_layer.h"
@@ -53,7 +54,7 @@ void readForm(T& field, std::string_view v, double lo, double hi) {
     if (ParseColor(v, c)) field = c;
   } else if constexpr (F == AttrForm::Enum) {
     T e{};
-    field = Enum_FromName(v, e) ? e : T{};
+    field = Enum_FindName(v, e) ? e : T{};
   } else if constexpr (F == AttrForm::LayerSet) {
     field = Text_ParseLayerSet(v);
   } else if constexpr (F == AttrForm::NameList) {
@@ -130,17 +131,20 @@ void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ik.bendPo
 struct Table {
   enum class First : uint8_t { No, Kind, Name, BaseKind };
   // Sixteen bytes, so that the slots a lookup reads stay few cache lines.
+  // The slot holds the name's first bytes (see head), so that a name of up
+  // to eight bytes is compared without reading anything else.
   struct Slot {
-    const char* name = nullptr;
+    uint64_t head = 0;
     uint16_t first = 0, last = 0;
     uint16_t id = 0;
-    uint8_t size = 0;
+    uint8_t size = 0;  // 0: an empty slot
     First special = First::No;
   };
   static constexpr size_t kSlots = 1024;
   static constexpr size_t kIdWords = 8;  // ids below 512
   std::vector<Entry> entries;
   std::vector<Slot> slots = std::vector<Slot>(kSlots);
+  std::vector<const char*> names = std::vector<const char*>(kSlots);  // past eight bytes, the rest is compared here
   uint16_t ids = 0;
 
   static size_t hash(std::string_view s) {
@@ -149,20 +153,35 @@ struct Table {
             static_cast<unsigned char>(s[s.size() / 2])) &
            (kSlots - 1);
   }
+  // Of a name of n bytes (n >= 1), read without a byte past it: its first
+  // eight bytes; from four to seven, its first and last four; below four,
+  // its first, middle and last byte. Two names of one length have the same
+  // head if and only if their first eight bytes are the same.
+  static uint64_t head(const char* p, size_t n) {
+    if (n >= 8) return load8(p);
+    if (n >= 4) return load4(p) | uint64_t{load4(p + n - 4)} << 32;
+    return uint64_t{static_cast<unsigned char>(p[0])} | uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+           uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+  }
   void insert(std::string_view name, size_t first, size_t last, First special = First::No) {
     // Names and entry indices fit the narrow columns (checked once, when the
     // table is built).
     if (name.empty() || name.size() > 255 || last > UINT16_MAX) std::abort();
     size_t h = hash(name);
-    while (slots[h].name) h = (h + 1) & (kSlots - 1);
-    slots[h] = {name.data(), static_cast<uint16_t>(first),      static_cast<uint16_t>(last),
-                ids++,       static_cast<uint8_t>(name.size()), special};
+    while (slots[h].size) h = (h + 1) & (kSlots - 1);
+    slots[h] = {head(name.data(), name.size()),    static_cast<uint16_t>(first),
+                static_cast<uint16_t>(last),       ids++,
+                static_cast<uint8_t>(name.size()), special};
+    names[h] = name.data();
   }
   const Slot* find(std::string_view name) const {
+    const size_t n = name.size();
+    if (n == 0) return nullptr;  // no name is empty
+    const uint64_t h8 = head(name.data(), n);
     for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
       const Slot& s = slots[h];
-      if (!s.name) return nullptr;
-      if (s.size == name.size() && sameBytes(s.name, name.data(), name.size())) return &s;
+      if (!s.size) return nullptr;
+      if (s.size == n && s.head == h8 && (n <= 8 || sameBytes(names[h] + 8, name.data() + 8, n - 8))) return &s;
     }
   }
   // Attribute names are a few bytes long: compared a word at a time (the
@@ -256,7 +275,16 @@ void readProps(pugi::xml_node e, std::vector<ScriptPropData>& props) {
     if (p.type() != pugi::node_element || !isElement(p, "prop")) continue;
     if (used == props.size()) props.emplace_back();
     ScriptPropData& d = props[used++];
-    pugi::xml_attribute name = p.attribute("name"), value = p.attribute("value");
+    // One pass over the attributes; the first of a name counts, as a lookup
+    // by name would give.
+    pugi::xml_attribute name, value;
+    for (pugi::xml_attribute a = p.first_attribute(); a; a = a.next_attribute()) {
+      const char* n = a.name();
+      if (!name && Xml_SameName(n, "name"))
+        name = a;
+      else if (!value && Xml_SameName(n, "value"))
+        value = a;
+    }
     d.name.assign(name ? name.value() : "");
     d.value.assign(value ? value.value() : "");
   }
@@ -371,11 +399,30 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   // One pass over the attributes finds each one's entries and the three
   // read first; when the document came the quick way it also finds a
   // repeated attribute (by the name's number, or among unknown names).
+  //
+  // The other attributes are read after the kind, which kind-gated ones
+  // test. The writers put the kind first: once a kind that needs no base
+  // kind is read before any other attribute, the rest are read as they
+  // come; otherwise they wait in document order until the pass is over.
   const Table& table = attributeTable();
   pending_.clear();
   unknown_.clear();
   uint64_t seen[Table::kIdWords] = {};
   pugi::xml_attribute kindAttr, nameAttr, baseKindAttr;
+  bool direct = false;      // the kind is known: attributes are read as they come
+  bool overBudget = false;  // a list went over the file's budget: nothing more is read
+  auto read = [&](const Table::Slot& slot, pugi::xml_attribute a) {
+    std::string_view v = Xml_Value(a);
+    if (table.entries[slot.first].nameList && !lists_.take(v, ',')) {
+      overBudget = true;
+      return;
+    }
+    for (uint32_t k = slot.first; k < slot.last; k++) table.entries[k].fn(n, v, table.entries[k]);
+  };
+  // The default the kind gives before the attributes are read.
+  auto touchDefaults = [&] {
+    if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = kTouchButtonRadius;
+  };
   for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
     std::string_view name(a.name());
     const Table::Slot* slot = table.find(name);
@@ -396,11 +443,25 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
       word |= bit;
     }
     switch (slot->special) {
-      case Table::First::Kind: kindAttr = a; break;
+      case Table::First::Kind:
+        kindAttr = a;
+        if (!direct && pending_.empty()) {
+          // A kind of ours, or none: it is final.
+          std::string_view kindText = Xml_Value(a);
+          if (kindText.empty() || Enum_FindName(kindText, n.kind)) {
+            touchDefaults();
+            direct = true;
+          }
+        }
+        break;
       case Table::First::Name: nameAttr = a; break;
       case Table::First::BaseKind: baseKindAttr = a; break;
       case Table::First::No:
-        if (slot->first != slot->last) pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
+        if (slot->first == slot->last || overBudget) break;
+        if (direct)
+          read(*slot, a);
+        else
+          pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
         break;
     }
   }
@@ -408,25 +469,23 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
     repeated_ = true;
     return;
   }
-
-  // Kind first: kind-gated attributes test it.
-  std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
-  if (!kindText.empty() && !Enum_FromName(kindText, n.kind)) {
-    n.customKind.assign(kindText);
-    SceneNodeKind base;
-    n.kind = baseKindAttr && Enum_FromName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
+  if (!direct) {
+    // The kind (with its base kind when the kind is not one of ours).
+    std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
+    if (!kindText.empty() && !Enum_FindName(kindText, n.kind)) {
+      n.customKind.assign(kindText);
+      SceneNodeKind base;
+      n.kind = baseKindAttr && Enum_FindName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
+    }
+    touchDefaults();
   }
   if (nameAttr)
     n.name = nameAttr.value();
   else
     n.name.assign(Enum_Name(n.kind));
-  if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = kTouchButtonRadius;
-
   for (const auto& [index, a] : pending_) {
-    const Table::Slot& slot = table.slots[index];
-    std::string_view v = Xml_Value(a);
-    if (table.entries[slot.first].nameList && !lists_.take(v, ',')) return;
-    for (uint32_t k = slot.first; k < slot.last; k++) table.entries[k].fn(n, v, table.entries[k]);
+    read(table.slots[index], a);
+    if (overBudget) return;
   }
 }
 

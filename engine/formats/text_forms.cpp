@@ -2,8 +2,10 @@
 #include "engine/formats/text_forms.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/case_fold.h"
@@ -20,55 +22,78 @@ size_t Text_SpaceAtWide(std::string_view s, size_t i) {
 
 std::string_view Text_Trim(std::string_view s) { return Text_TrimSpace(s); }
 
+// Most numbers in the files are short plain decimals ("120", "-3.25"): an
+// optional "-", digits, and optionally "." with more digits. When the digits
+// make an integer m that F holds exactly (below 2^24 for float, 2^53 for
+// double) and at most kMaxFraction of them follow the point, 10^k is exact in
+// F as well, so m / 10^k rounds once: the correctly rounded value, the one
+// from_chars gives. Reads from q up to the first byte that is neither a digit
+// nor the point and returns where it stopped, or nullptr when the number is
+// not of that form (or has no digit after its point); the caller decides
+// whether the stop is where the number must end.
+template <class F>
+struct ShortDecimal;
+template <>
+struct ShortDecimal<float> {
+  static constexpr uint64_t kLimit = uint64_t{1} << 24;
+  static constexpr int kMaxFraction = 10;
+  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+template <>
+struct ShortDecimal<double> {
+  static constexpr uint64_t kLimit = uint64_t{1} << 53;
+  static constexpr int kMaxFraction = 22;
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+
+template <class F>
+static inline const char* shortDecimal(const char* q, const char* e, F& out) {
+  using S = ShortDecimal<F>;
+  const bool neg = q != e && *q == '-';
+  q += neg;
+  if (q == e || static_cast<unsigned>(static_cast<unsigned char>(*q) - '0') > 9) return nullptr;
+  uint64_t m = 0;
+  unsigned d;
+  while (q != e && (d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9) {
+    m = m * 10 + d;
+    if (m >= S::kLimit) return nullptr;
+    q++;
+  }
+  F v;
+  if (q != e && *q == '.') {
+    const char* fraction = ++q;
+    while (q != e && (d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9) {
+      m = m * 10 + d;
+      if (m >= S::kLimit) return nullptr;
+      q++;
+    }
+    const auto k = q - fraction;
+    if (k == 0 || k > S::kMaxFraction) return nullptr;
+    v = static_cast<F>(m) / S::kPow10[k];
+  } else {
+    v = static_cast<F>(m);
+  }
+  out = neg ? -v : v;
+  return q;
+}
+
 template <class F>
 static bool parseFloat(std::string_view s, F& out) {
   if (s.empty()) return false;
   const char* b = s.data();
   const char* e = b + s.size();
-  bool plus = false;
   if (*b == '+') {
-    plus = true;
     b++;
     if (b == e || *b == '-' || *b == '+') return false;
   }
-  // Most numbers in the files are short plain decimals ("120", "-3.25"):
-  // with at most 7 digits the digits make an integer that a float holds
-  // exactly, and dividing it by an exact power of ten rounds once, so the
-  // result is the correctly rounded value from_chars would give.
-  {
-    const char* q = b;
-    bool neg = false;
-    if (q != e && *q == '-') {
-      neg = true;
-      q++;
-    }
-    bool leadingDigit = q != e && static_cast<unsigned>(static_cast<unsigned char>(*q) - '0') < 10;
-    uint32_t m = 0;
-    int digits = 0, fraction = -1;
-    for (; q != e && digits <= 7; q++) {
-      unsigned d = static_cast<unsigned char>(*q) - '0';
-      if (d < 10) {
-        m = m * 10 + d;
-        digits++;
-        if (fraction >= 0) fraction++;
-      } else if (*q == '.' && fraction < 0) {
-        fraction = 0;
-      } else {
-        break;
-      }
-    }
-    if (q == e && leadingDigit && digits <= 7 && fraction != 0) {
-      static constexpr F kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-      F f = static_cast<F>(m);
-      if (fraction > 0) f /= kPow10[fraction];
-      out = neg ? -f : f;
-      return true;
-    }
-  }
   F v{};
+  if (shortDecimal(b, e, v) == e) {
+    out = v;
+    return true;
+  }
   auto r = std::from_chars(b, e, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != e) return false;
-  (void)plus;
   out = v;
   return true;
 }
@@ -76,7 +101,7 @@ static bool parseFloat(std::string_view s, F& out) {
 bool Text_ParseF32(std::string_view s, float& out) { return parseFloat(s, out); }
 bool Text_ParseF64(std::string_view s, double& out) { return parseFloat(s, out); }
 
-static int digitValue(char c) {
+static constexpr int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
@@ -129,8 +154,12 @@ bool Text_ParseInt(std::string_view s, int64_t& out) {
     }
     int d = digitValue(c);
     if (d >= base) return false;
-    if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
-    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    // v * base + d over the limit, without a division per digit.
+    uint64_t next;
+    if (__builtin_mul_overflow(v, static_cast<uint64_t>(base), &next) ||
+        __builtin_add_overflow(next, static_cast<uint64_t>(d), &next) || next > limit)
+      return false;
+    v = next;
     any = true;
   }
   if (!any) return false;
@@ -138,15 +167,29 @@ bool Text_ParseInt(std::string_view s, int64_t& out) {
   return true;
 }
 
+// Hexadecimal digit values by byte; 0xFF for bytes that are none.
+static constexpr auto kHexDigit = [] {
+  std::array<uint8_t, 256> t{};
+  t.fill(0xFF);
+  for (int c = 0; c < 256; c++)
+    if (digitValue(static_cast<char>(c)) < 16)
+      t[static_cast<size_t>(c)] = static_cast<uint8_t>(digitValue(static_cast<char>(c)));
+  return t;
+}();
+
 bool ParseColor(std::string_view s, Color& out) {
   out = Color{0, 0, 0, 0};
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  // All digits first, one test at the end: a byte that is no digit sets the
+  // high bit.
   uint32_t v = 0;
+  unsigned bad = 0;
   for (size_t i = 1; i < s.size(); i++) {
-    int d = digitValue(s[i]);
-    if (d >= 16) return false;
-    v = v * 16 + static_cast<uint32_t>(d);
+    unsigned d = kHexDigit[static_cast<unsigned char>(s[i])];
+    bad |= d;
+    v = v * 16 + (d & 15);
   }
+  if (bad & 0x80) return false;
   if (s.size() == 7) {
     out = Color{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
   } else {
@@ -167,6 +210,15 @@ std::string FormatColor(Color c) {
   put(c.b);
   if (c.a != 255) put(c.a);
   return s;
+}
+
+// How many times c occurs in s.
+static size_t countByte(std::string_view s, char c) {
+  size_t count = 0;
+  for (const char *p = s.data(), *e = p + s.size();
+       (p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(e - p)))); p++)
+    count++;
+  return count;
 }
 
 uint64_t Text_ParseLayerSet(std::string_view s) {
@@ -191,22 +243,25 @@ static std::string_view trimPiece(std::string_view piece) {
 }
 
 void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out) {
-  // Room for every piece at once (at most one more than the commas) rather
-  // than growing the list piece by piece; only for short lists, so that a
-  // text of commas cannot make room for what it never fills.
-  size_t pieces = 1;
-  for (char c : s) pieces += c == ',';
-  if (pieces > out.capacity() && pieces <= 64) out.reserve(pieces);
   size_t used = 0;
   size_t i = 0;
   while (true) {
     size_t c = s.find(',', i);
     std::string_view piece = trimPiece(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
     if (!piece.empty()) {
-      if (used < out.size())
+      if (used < out.size()) {
         out[used].assign(piece);
-      else
+      } else {
+        // A full list makes room for every piece left at once (at most one
+        // more than the commas left) rather than growing piece by piece;
+        // only for short lists, so that a text of commas cannot make room
+        // for what it never fills.
+        if (out.size() == out.capacity()) {
+          size_t want = used + 1 + (c == std::string_view::npos ? 0 : 1 + countByte(s.substr(c + 1), ','));
+          if (want <= 64) out.reserve(want);
+        }
         out.emplace_back(piece);
+      }
       used++;
     }
     if (c == std::string_view::npos) break;
@@ -228,27 +283,39 @@ bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
   const size_t n = s.size();
   // Room for as many pairs as the text could hold (one comma and "0,0" with
   // a separator each), so that the list is made once: never more than the
-  // points the text could give.
-  size_t commas = 0;
-  for (char c : s) commas += c == ',';
-  out.reserve(out.size() + std::min(commas, (n + 1) / 4));
+  // points the text could give. A list that already has room for every
+  // pair the text's length allows needs no count.
+  const size_t most = (n + 1) / 4;
+  if (out.capacity() - out.size() < most) out.reserve(out.size() + std::min(countByte(s, ','), most));
   auto spaceAt = [&](size_t i) -> size_t {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
     return Text_SpaceAtWide(s, i);
   };
+  const char* const text = s.data();
+  const char* const end = text + n;
   size_t i = 0;
   while (i < n) {
     size_t w;
     while (i < n && (w = spaceAt(i)) != 0) i += w;
     if (i >= n) break;
     const size_t start = i;
+    // Most fields are two short decimals: "x" up to a comma, "y" up to an
+    // ASCII space or the end. Each then is the whole of its piece of the
+    // field, so it reads as Text_ParseF32 reads that piece.
+    Vec2 p;
+    if (const char* x = shortDecimal(text + start, end, p.x); x && x != end && *x == ',') {
+      if (const char* y = shortDecimal(x + 1, end, p.y); y && (y == end || *y == ' ' || (*y >= '\t' && *y <= '\r'))) {
+        out.push_back(p);
+        i = static_cast<size_t>(y - text);
+        continue;
+      }
+    }
     size_t comma = std::string_view::npos;
     while (i < n && spaceAt(i) == 0) {
       if (s[i] == ',' && comma == std::string_view::npos) comma = i;
       i++;
     }
-    Vec2 p;
     if (comma == std::string_view::npos || !Text_ParseF32(s.substr(start, comma - start), p.x) ||
         !Text_ParseF32(s.substr(comma + 1, i - comma - 1), p.y)) {
       all = false;

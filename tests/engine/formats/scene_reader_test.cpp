@@ -2,8 +2,10 @@
 // (each row a case the format describes) and the bounds the reader puts on
 // sizes and indices taken from files.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <functional>
+#include <sstream>
 
 #include "engine/formats/scene_reader.h"
 #include "engine/formats/particle_settings.h"
@@ -754,4 +756,117 @@ TEST(SceneDocument, RepeatedAttributesAreRefusedWhereverTheyAre) {
       ProjectError::None);
   ASSERT_EQ(s.nodes.size(), 2u);
   EXPECT_EQ(s.nodes[1].position.x, 3);
+}
+
+// A node's attributes are read after its kind whatever their order: a kind
+// written first lets the reader take the rest as they come, any other order
+// makes them wait for the end of the element. Both give the same records,
+// warnings and refusals.
+TEST(SceneDocument, AttributeOrderDoesNotChangeTheRecord) {
+  // Every node element's attributes in the reverse order (the kind last).
+  auto reversed = [](const std::string& text) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_wconv_attribute));
+    std::vector<pugi::xml_node> stack{doc.document_element()};
+    while (!stack.empty()) {
+      pugi::xml_node e = stack.back();
+      stack.pop_back();
+      if (std::string_view(e.name()) == "node") {
+        std::vector<std::pair<std::string, std::string>> attrs;
+        for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+          attrs.emplace_back(a.name(), a.value());
+        e.remove_attributes();
+        for (size_t k = attrs.size(); k-- > 0;) e.append_attribute(attrs[k].first.c_str()) = attrs[k].second.c_str();
+      }
+      for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) stack.push_back(c);
+    }
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw);
+    return out.str();
+  };
+  std::vector<std::string> texts = {
+      ambervane::test::ReadFixture("project/scenes/all_kinds.scene.xml"),
+      test_support::read_file(test_support::fixture_path("editor/save_as_golden/scenes/Level 1.scene.xml")),
+      "<scene formatVersion=\"13\"><node kind=\"TouchButton\" radius=\"7\"/><node kind=\"TouchButton\"/>"
+      "<node kind=\"Mine\" baseKind=\"TouchButton\" radius=\"3\"/><node kind=\"Mine\" baseKind=\"Panel\" "
+      "patchMargins=\"1 2 3 4\" x=\"1\"/><node kind=\"\" x=\"2\" name=\"n\"/><node x=\"3\"/><node kind=\"Panel\" "
+      "patchMargins=\"1 2\" kind2=\"x\" groups=\"a,b\"/></scene>",
+  };
+  for (const std::string& text : texts) {
+    ASSERT_FALSE(text.empty());
+    for (const std::string& other : {reversed(text), reversed(reversed(text))}) {
+      SceneData a, b;
+      ReadWarnings wa, wb;
+      ASSERT_EQ(SceneData_Parse(text, a, &wa), ProjectError::None);
+      ASSERT_EQ(SceneData_Parse(other, b, &wb), ProjectError::None);
+      EXPECT_EQ(wa, wb);
+      ASSERT_EQ(a.nodes.size(), b.nodes.size());
+      for (size_t i = 0; i < a.nodes.size(); i++) EXPECT_EQ(a.nodes[i], b.nodes[i]) << "node " << i;
+    }
+  }
+  // A list over the file's budget stops the reading of the node's
+  // attributes, but a repeat after it is still found first, in either order.
+  std::string many(kMaxListItems, ',');
+  for (const char* node : {"<node kind=\"Sprite\" groups=\"%\" x=\"1\" x=\"2\"/>",
+                           "<node groups=\"%\" kind=\"Sprite\" x=\"1\" x=\"2\"/>"}) {
+    std::string element = node;
+    element.replace(element.find('%'), 1, many);
+    SceneData s;
+    ReadWarnings w;
+    EXPECT_EQ(SceneData_Parse("<scene formatVersion=\"13\">" + element + "</scene>", s, &w), ProjectError::Invalid_XML);
+    EXPECT_EQ(w, ReadWarnings{});
+  }
+  for (const char* node :
+       {"<node kind=\"Sprite\" groups=\"%\" x=\"1\"/>", "<node groups=\"%\" kind=\"Sprite\" x=\"1\"/>"}) {
+    std::string element = node;
+    element.replace(element.find('%'), 1, many);
+    SceneData s;
+    ReadWarnings w;
+    EXPECT_EQ(SceneData_Parse("<scene formatVersion=\"13\">" + element + "</scene>", s, &w), ProjectError::Too_Large);
+  }
+}
+
+// An attribute name one byte off a name the reader knows (in any place, or
+// one byte longer) is an unknown attribute: the node reads as without it.
+TEST(SceneDocument, NamesOneByteOffAreUnknown) {
+  const std::string full = ambervane::test::ReadFixture("project/scenes/all_kinds.scene.xml");
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(full.data(), full.size(), pugi::parse_default & ~pugi::parse_wconv_attribute));
+  auto read = [](pugi::xml_node node) {
+    pugi::xml_document one;
+    pugi::xml_node scene = one.append_child("scene");
+    scene.append_attribute("formatVersion") = "13";
+    scene.append_copy(node).remove_children();
+    std::ostringstream out;
+    one.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    SceneData s;
+    EXPECT_EQ(SceneData_Parse(out.str(), s), ProjectError::None) << out.str();
+    return s;
+  };
+  size_t tried = 0;
+  for (pugi::xml_node e : doc.document_element().children("node")) {
+    std::vector<std::string> names;
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) names.emplace_back(a.name());
+    for (const std::string& name : names) {
+      pugi::xml_document without;
+      pugi::xml_node w = without.append_copy(e);
+      w.remove_attribute(name.c_str());
+      const SceneData want = read(w);
+      std::vector<std::string> offs{name + "Q"};
+      for (size_t k = 0; k < name.size(); k++) {
+        std::string off = name;
+        off[k] = off[k] == 'Q' ? 'R' : 'Q';
+        offs.push_back(off);
+      }
+      for (const std::string& off : offs) {
+        pugi::xml_document changed;
+        pugi::xml_node c = changed.append_copy(e);
+        c.attribute(name.c_str()).set_name(off.c_str());
+        EXPECT_EQ(read(c), want) << name << " -> " << off;
+        tried++;
+      }
+    }
+  }
+  EXPECT_GT(tried, 500u);
 }
