@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
   app.on_shutdown = onShutdown;
   app.on_close_request = onCloseRequest;
   app.window_flags = 0;
+  // A test script takes a step a frame: its frames run back to back instead
+  // of at the display's rate.
+  app.paced = args.scriptPath.empty();
   // The driver's compiled UI pipelines, kept with the editor's other per-user files.
   if (std::string data = Toolchain_DataDir(); !data.empty()) app.pipeline_cache_path = data + "/ui_pipelines.cache";
 

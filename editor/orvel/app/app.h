@@ -43,6 +43,10 @@ struct App {
   // Where the renderer keeps the driver's compiled pipelines between runs
   // (a file in the application's per-user folder); empty: not kept.
   std::string pipeline_cache_path;
+  // Cycles follow each other no faster than the display refreshes. A driver
+  // that plays input a frame at a time (a test script) turns this off: its
+  // frames then cost only their own work.
+  bool paced = true;
 };
 
 namespace detail {
@@ -167,6 +171,7 @@ void run(App<State, Msg> app) {
   cfg.continuous_redraw = app.continuous_redraw;
   cfg.on_shutdown = app.on_shutdown;
   cfg.pipeline_cache_path = app.pipeline_cache_path;
+  cfg.paced = app.paced;
   detail::App_Driver<State, Msg> driver(app);
   detail::Loop_Core core;
   core.run(driver, cfg);

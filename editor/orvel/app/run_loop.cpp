@@ -456,11 +456,14 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
     if (s.quit_requested) s.primary.should_close = true;
 
     // E. Pacing (FIFO blocks in presentation; IMMEDIATE is uncapped).
-    if (r.present_mode == VK_PRESENT_MODE_MAILBOX_KHR) {
+    if (cfg.paced && r.present_mode == VK_PRESENT_MODE_MAILBOX_KHR) {
       if (s.last_present != 0) {
         int64_t wake_at = s.last_present + s.frame_interval;
         int64_t mono = platform::monotonic_raw_ns();
-        if (wake_at > mono) platform::sleep_ns(wake_at - mono);
+        if (wake_at > mono) {
+          if (g_probe && g_probe->on_pace) g_probe->on_pace(wake_at - mono, g_probe->user);
+          platform::sleep_ns(wake_at - mono);
+        }
       }
       s.last_present = platform::monotonic_raw_ns();
     }

@@ -68,6 +68,7 @@ struct Loop_Config {
   bool continuous_redraw = false;
   void (*on_shutdown)() = nullptr;
   std::string pipeline_cache_path;
+  bool paced = true;  // see App::paced
 };
 
 struct Core_State;
@@ -108,6 +109,9 @@ struct Loop_Probe {
   void (*on_wait)(int timeout_ms, void* user) = nullptr;
   // Called once a window's frame is painted, just before it is shown.
   void (*on_frame_painted)(Renderer* r, void* user) = nullptr;
+  // Called when a paced cycle is about to sleep until the display's next
+  // refresh, with the time it will sleep in nanoseconds.
+  void (*on_pace)(int64_t sleep_ns, void* user) = nullptr;
   void* user = nullptr;
 };
 void loop_set_probe(const Loop_Probe* probe);  // nullptr removes it

@@ -491,3 +491,39 @@ TEST_F(Loop_Test, UndrawableWindowStillGetsItsUpkeep) {
   EXPECT_FALSE(g_skip.need_icon_after) << "the undrawn cycle still settles the drag icon";
   EXPECT_FALSE(g_skip.sdl_text_input_after);
 }
+
+// Cycles that follow each other (a message from every frame's view, as a
+// test script's driver sends) sleep to the display's refresh when the loop
+// is paced and presents in mailbox mode; an unpaced loop never sleeps.
+namespace {
+int g_pace_sleeps = 0;
+VkPresentModeKHR g_present_mode = VK_PRESENT_MODE_FIFO_KHR;
+void on_pace(int64_t, void*) { ++g_pace_sleeps; }
+View busy_view(const State& s, Ctx<Msg>* ctx) {
+  g_present_mode = ctx->renderer->present_mode;
+  if (s.seen.size() < 12) send(ctx, Msg{K::Advance});
+  return start_view(s, ctx);
+}
+Command<Msg> quit_after_advances(State& s, const Msg&) {
+  if (s.seen.size() >= 12) return cmd_quit<Msg>();
+  return {};
+}
+}  // namespace
+
+TEST_F(Loop_Test, PacedCyclesSleepToTheRefreshUnpacedOnesNever) {
+  for (bool paced : {true, false}) {
+    SCOPED_TRACE(paced ? "paced" : "unpaced");
+    g_obs = Observed{};
+    g_pace_sleeps = 0;
+    probe.on_pace = on_pace;
+    App<State, Msg> app = make_app(quit_after_advances);
+    app.view = busy_view;
+    app.paced = paced;
+    run(app);
+    EXPECT_GE(g_obs.seen.size(), 12u);
+    if (!paced)
+      EXPECT_EQ(g_pace_sleeps, 0);
+    else if (g_present_mode == VK_PRESENT_MODE_MAILBOX_KHR)
+      EXPECT_GT(g_pace_sleeps, 0);
+  }
+}
