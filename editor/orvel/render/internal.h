@@ -47,7 +47,8 @@ VkPipelineCache pipeline_cache_open(Renderer* r, std::vector<uint8_t>* loaded);
 void pipeline_cache_save(Renderer* r, VkPipelineCache cache, const std::vector<uint8_t>& loaded);
 
 // Draws one triangle of each kind a first frame draws (rectangles, glyphs)
-// into an image of its own with an R8 texture bound like the text atlas,
+// by its kind's pipeline and both by the mixed pipeline into an image of
+// its own with an R8 texture bound like the text atlas,
 // waits for it and releases it (pipeline_warm_up.cpp): a driver that
 // compiles shaders at their first draw has then compiled the first frame's.
 bool pipeline_warm_up(Renderer* r);

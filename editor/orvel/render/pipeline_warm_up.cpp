@@ -1,6 +1,8 @@
 // The start-up warm-up draw: one triangle of each kind a first frame draws
-// (rounded rectangles and glyphs) into a small image of the pipelines'
-// format, with a single-level R8 texture bound as the text atlas is. A
+// (rounded rectangles and glyphs) by its kind's pipeline, then both by the
+// mixed pipeline (labels and their backgrounds), into a small image of the
+// pipelines' format, with a single-level R8 texture bound as the text atlas
+// is. A
 // software rasteriser compiles a pipeline's shaders at its first draw, for
 // the attachment and texture formats it meets; done here, on the start-up
 // thread, the first frame finds them compiled. Its pixels are never read.
@@ -75,8 +77,13 @@ bool make_objects(Renderer* r, Warm_Objects* w, const Vertex* verts, size_t vert
 
 bool pipeline_warm_up(Renderer* r) {
   const Pipeline& p = r->pipeline;
-  const int kinds[] = {vertex_kind_index(VERTEX_KIND_RECT), vertex_kind_index(VERTEX_KIND_GLYPH)};
-  if (!r->device || !p.pipelines[kinds[0]] || !p.pipelines[kinds[1]]) return false;
+  // Each draw: its pipeline, its first index and its index count.
+  const Batch_Draw draws[] = {{0, 3, vertex_kind_index(VERTEX_KIND_RECT)},
+                              {3, 3, vertex_kind_index(VERTEX_KIND_GLYPH)},
+                              {0, 6, PIPELINE_MIXED}};
+  if (!r->device) return false;
+  for (const Batch_Draw& d : draws)
+    if (!p.pipelines[d.pipeline]) return false;
   const Vertex verts[6] = {warm_vertex(0, 0, VERTEX_KIND_RECT),     warm_vertex(SIDE, 0, VERTEX_KIND_RECT),
                            warm_vertex(0, SIDE, VERTEX_KIND_RECT),  warm_vertex(0, 0, VERTEX_KIND_GLYPH),
                            warm_vertex(SIDE, 0, VERTEX_KIND_GLYPH), warm_vertex(0, SIDE, VERTEX_KIND_GLYPH)};
@@ -100,9 +107,9 @@ bool pipeline_warm_up(Renderer* r) {
     vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipe_layout, 0, 1, &w.dset, 0, nullptr);
     VkRect2D sc{{0, 0}, {SIDE, SIDE}};
     vkCmdSetScissor(cb, 0, 1, &sc);
-    for (uint32_t i = 0; i < 2; ++i) {
-      vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipelines[kinds[i]]);
-      vkCmdDrawIndexed(cb, 3, 1, 3 * i, 0, 0);
+    for (const Batch_Draw& d : draws) {
+      vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipelines[d.pipeline]);
+      vkCmdDrawIndexed(cb, d.count, 1, d.first, 0, 0);
     }
     vkCmdEndRendering(cb);
     vk_end_one_shot(r, cb);  // waits until the draw has run
