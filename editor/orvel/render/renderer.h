@@ -26,6 +26,7 @@ struct Window;  // the platform window record (app/platform layer)
 struct Text;    // the text system's GPU state (text system)
 struct Renderer;
 struct Window_Target;
+struct Warm_Up;  // the start-up warm-up draw in flight (render/pipeline_warm_up.cpp)
 
 inline constexpr uint32_t FRAMES_IN_FLIGHT = 2;
 
@@ -306,6 +307,7 @@ struct Renderer {
   Pipeline pipeline;
   Kind_Draws kind_draws = Kind_Draws::by_rule;  // tests draw a batch each way
   std::vector<Batch_Draw> draw_plan;            // batch_draw's scratch list
+  Warm_Up* warm_up = nullptr;                   // until the first frame
   Text* text = nullptr;
   // The fallback atlas view bound at binding 0 of every target's default set.
   // A 1x1 white image until the text system hands in its own.

@@ -63,10 +63,26 @@ TEST_F(AheadWindow, TakenOverAndDrawing) {
   for (VkPipeline p : r.pipeline.pipelines) EXPECT_NE(p, nullptr);
   EXPECT_NE(r.atlas_view, nullptr) << "the placeholder atlas came along";
   EXPECT_NE(r.images.dset_pool, nullptr) << "the image cache's pool came along";
+  EXPECT_NE(r.warm_up, nullptr) << "the warm-up draw came along, held until the first frame";
   r.present_every_frame = true;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame(&r)) << "frame " << i;
+  EXPECT_TRUE(frame(&r));
+  EXPECT_EQ(r.warm_up, nullptr) << "the first frame released the warm-up draw";
+  for (int i = 1; i < 3; ++i) EXPECT_TRUE(frame(&r)) << "frame " << i;
   EXPECT_EQ(r.targets[0]->frame, 3u) << "every frame was presented";
   renderer_destroy(&r);
+}
+
+// A renderer closed before its first frame releases the warm-up draw it
+// took with the device.
+TEST_F(AheadWindow, WarmUpReleasedWithoutAFrame) {
+  Renderer_Options o;
+  o.ahead = renderer_start_ahead(o);
+  ASSERT_NE(o.ahead, nullptr);
+  Renderer r;
+  ASSERT_TRUE(renderer_init(&r, &win, win.handle, nullptr, o));
+  EXPECT_NE(r.warm_up, nullptr);
+  renderer_destroy(&r);
+  EXPECT_EQ(r.warm_up, nullptr);
 }
 
 // A renderer that makes its own instance (validation asked for here) lets
