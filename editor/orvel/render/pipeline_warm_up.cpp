@@ -1,12 +1,13 @@
-// The start-up warm-up draw: one triangle of each kind a first frame draws
-// (rounded rectangles and glyphs) by its kind's pipeline, then both by the
-// mixed pipeline (labels and their backgrounds), into a small image of the
+// The warm-up draws: one triangle of each kind a first frame draws (rounded
+// rectangles and glyphs) by its kind's pipeline, or both by the mixed
+// pipeline (labels and their backgrounds), into a small image of the
 // pipelines' format, with a single-level R8 texture bound as the text atlas
 // is. A software rasteriser compiles a pipeline's shaders at its first draw,
-// for the attachment and texture formats it meets; submitted from the
-// start-up thread, the draw compiles them while the UI thread opens the
-// window and builds the first frame, which the queue runs after it. Its
-// pixels are never read.
+// for the attachment and texture formats it meets. The start-up thread
+// submits the first kind, compiled while the UI thread opens the window and
+// builds the first frame, which the queue runs after it; the mixed one
+// follows the first frame. Their pixels are never read.
+#include <span>
 #include <utility>
 
 #include "orvel/render/internal.h"
@@ -92,12 +93,12 @@ bool make_objects(Renderer* r, Warm_Up* w, const Vertex* verts, size_t vert_byte
 
 }  // namespace
 
-bool pipeline_warm_up_begin(Renderer* r) {
+bool pipeline_warm_up_begin(Renderer* r, bool mixed) {
   const Pipeline& p = r->pipeline;
   // Each draw: its pipeline, its first index and its index count.
-  const Batch_Draw draws[] = {{0, 3, vertex_kind_index(VERTEX_KIND_RECT)},
-                              {3, 3, vertex_kind_index(VERTEX_KIND_GLYPH)},
-                              {0, 6, PIPELINE_MIXED}};
+  const Batch_Draw own[] = {{0, 3, vertex_kind_index(VERTEX_KIND_RECT)}, {3, 3, vertex_kind_index(VERTEX_KIND_GLYPH)}};
+  const Batch_Draw both[] = {{0, 6, PIPELINE_MIXED}};
+  const std::span<const Batch_Draw> draws = mixed ? std::span<const Batch_Draw>(both) : own;
   if (!r->device || r->warm_up) return false;
   for (const Batch_Draw& d : draws)
     if (!p.pipelines[d.pipeline]) return false;
@@ -107,8 +108,12 @@ bool pipeline_warm_up_begin(Renderer* r) {
   const uint32_t indices[6] = {0, 1, 2, 3, 4, 5};
   auto* w = new Warm_Up();
   VkFenceCreateInfo fi{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-  bool ok = make_objects(r, w, verts, sizeof verts, indices, sizeof indices) &&
-            vkCreateFence(r->device, &fi, nullptr, &w->done) == VK_SUCCESS &&
+  // Clearing its texture counts as a change to what a batch may show; the
+  // image is its own, so a window's next frame still matches the shown one.
+  const uint64_t content_serial = r->content_serial;
+  bool made = make_objects(r, w, verts, sizeof verts, indices, sizeof indices);
+  r->content_serial = content_serial;
+  bool ok = made && vkCreateFence(r->device, &fi, nullptr, &w->done) == VK_SUCCESS &&
             (w->cb = vk_begin_one_shot(r)) != VK_NULL_HANDLE;
   if (!ok) {
     if (w->done) vkDestroyFence(r->device, std::exchange(w->done, VK_NULL_HANDLE), nullptr);

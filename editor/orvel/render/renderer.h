@@ -306,8 +306,12 @@ struct Renderer {
   VkCommandPool device_cmd_pool = VK_NULL_HANDLE;
   Pipeline pipeline;
   Kind_Draws kind_draws = Kind_Draws::by_rule;  // tests draw a batch each way
-  std::vector<Batch_Draw> draw_plan;            // batch_draw's scratch list
-  Warm_Up* warm_up = nullptr;                   // until the first frame
+  // False from a window's start until its first frame is submitted, which
+  // draws every run by its kind's pipeline: the start compiles no more
+  // shaders than before the mixed pipeline came.
+  bool mixed_ready = true;
+  std::vector<Batch_Draw> draw_plan;  // batch_draw's scratch list
+  Warm_Up* warm_up = nullptr;         // until the first frame
   Text* text = nullptr;
   // The fallback atlas view bound at binding 0 of every target's default set.
   // A 1x1 white image until the text system hands in its own.

@@ -57,7 +57,7 @@ void run_ahead(Renderer_Start* s) {
   // A driver that compiles shaders at their first draw does so on its queue
   // while the window is still opening and the first frame is being built;
   // the renderer that takes the device waits for it at its first frame.
-  if (s->pipeline_ok && pipeline_warm_up_begin(r)) platform::startup_mark("ahead:warm-up");
+  if (s->pipeline_ok && pipeline_warm_up_begin(r, false)) platform::startup_mark("ahead:warm-up");
 }
 
 }  // namespace

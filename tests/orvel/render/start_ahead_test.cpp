@@ -64,10 +64,16 @@ TEST_F(AheadWindow, TakenOverAndDrawing) {
   EXPECT_NE(r.atlas_view, nullptr) << "the placeholder atlas came along";
   EXPECT_NE(r.images.dset_pool, nullptr) << "the image cache's pool came along";
   EXPECT_NE(r.warm_up, nullptr) << "the warm-up draw came along, held until the first frame";
+  EXPECT_FALSE(r.mixed_ready) << "the first frame draws by the kinds' own pipelines";
   r.present_every_frame = true;
+  Warm_Up* first = r.warm_up;
   EXPECT_TRUE(frame(&r));
-  EXPECT_EQ(r.warm_up, nullptr) << "the first frame released the warm-up draw";
-  for (int i = 1; i < 3; ++i) EXPECT_TRUE(frame(&r)) << "frame " << i;
+  EXPECT_TRUE(r.mixed_ready);
+  EXPECT_NE(r.warm_up, nullptr) << "the mixed pipeline's warm-up follows the first frame";
+  EXPECT_NE(r.warm_up, first) << "the first frame released the start's warm-up draw";
+  EXPECT_TRUE(frame(&r));
+  EXPECT_EQ(r.warm_up, nullptr) << "the second frame released the mixed one";
+  EXPECT_TRUE(frame(&r));
   EXPECT_EQ(r.targets[0]->frame, 3u) << "every frame was presented";
   renderer_destroy(&r);
 }
