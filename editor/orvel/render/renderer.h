@@ -26,7 +26,7 @@ struct Window;  // the platform window record (app/platform layer)
 struct Text;    // the text system's GPU state (text system)
 struct Renderer;
 struct Window_Target;
-struct Warm_Up;  // the start-up warm-up draw in flight (render/pipeline_warm_up.cpp)
+struct Warm_Up;  // a warm-up draw in flight (render/pipeline_warm_up.cpp)
 
 inline constexpr uint32_t FRAMES_IN_FLIGHT = 2;
 
@@ -115,7 +115,12 @@ struct Batch_Draw {
 // less than MIXED_RUN_MAX_AREA (logical pixels, summed over its triangles)
 // is short; two or more short runs in a row are one draw of the mixed
 // pipeline. Any other run is a draw of its kind's pipeline: a long run saves
-// nothing by joining others, and its pixels keep the cheaper shader.
+// nothing by joining others, and its pixels keep the cheaper shader. Below
+// the limit: a label's background (34 x 13), an icon, a word's glyphs;
+// above it: panels, large pictures, a line of some twenty glyphs. On
+// lavapipe a frame of a crowd of viewport labels took least time with the
+// limit between 1,024 and 2,048 (some 40 % less than no mixed draws, a quarter
+// less than mixing every range whole).
 enum class Kind_Draws {
   by_rule,    // as above
   per_kind,   // every run by its kind's pipeline
@@ -311,7 +316,7 @@ struct Renderer {
   // shaders than before the mixed pipeline came.
   bool mixed_ready = true;
   std::vector<Batch_Draw> draw_plan;  // batch_draw's scratch list
-  Warm_Up* warm_up = nullptr;         // until the first frame
+  Warm_Up* warm_up = nullptr;         // a warm-up draw in flight, released at the next frame
   Text* text = nullptr;
   // The fallback atlas view bound at binding 0 of every target's default set.
   // A 1x1 white image until the text system hands in its own.
