@@ -2,9 +2,12 @@
 // UI fragment shader for rounded rectangles, glyphs, images, flat
 // triangles and shadows. KIND picks one of them when the pipeline is made,
 // so a software rasteriser runs only that kind's work per pixel (it would
-// otherwise evaluate every branch under a mask); each vertex's `kind` says
-// which pipeline draws it.
+// otherwise evaluate every branch under a mask). KIND_MIXED instead picks
+// each triangle's kind by its `kind` (flat: its first vertex's, as the
+// renderer chooses a triangle's pipeline), with the same work per kind, for
+// draws where kinds alternate in short runs.
 layout(constant_id = 0) const int KIND = 0;
+const int KIND_MIXED = 5;
 layout(origin_upper_left) in vec4 gl_FragCoord;
 layout(set = 0, binding = 0) uniform sampler2D atlas;
 
@@ -13,7 +16,7 @@ layout(location = 1) in vec2 v_frag_pos;
 layout(location = 2) in vec2 v_center;
 layout(location = 3) in vec2 v_half_size;
 layout(location = 4) in float v_radius;
-layout(location = 5) in float v_kind;  // chose the pipeline; kept so the stages' interfaces match
+layout(location = 5) flat in float v_kind;
 layout(location = 6) in vec2 v_uv;
 
 layout(location = 0) out vec4 out_color;
@@ -23,17 +26,23 @@ float sd_rounded_box(vec2 p, vec2 hs, float r) {
   return min(max(q.x, q.y), 0.0) + length(max(q, vec2(0.0))) - r;
 }
 
+// The renderer's cut-offs: halfway between kinds, anything above 3.5 a shadow.
+int kind_of(float k) {
+  return k < 0.5 ? 0 : k < 1.5 ? 1 : k < 2.5 ? 2 : k < 3.5 ? 3 : 4;
+}
+
 void main() {
-  if (KIND == 0) {
+  int kind = KIND == KIND_MIXED ? kind_of(v_kind) : KIND;
+  if (kind == 0) {
     float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
     float aa = fwidth(d) * 0.5;
     float coverage = 1.0 - smoothstep(-aa, aa, d);
     out_color = vec4(v_color.rgb, v_color.a * coverage);
-  } else if (KIND == 1) {
+  } else if (kind == 1) {
     // Coverage is lifted a little so thin stems keep their weight.
     float t = pow(texture(atlas, v_uv).r, 0.6451613);
     out_color = vec4(v_color.rgb, v_color.a * t);
-  } else if (KIND == 2) {
+  } else if (kind == 2) {
     vec4 c = texture(atlas, v_uv) * v_color;
     if (v_radius > 0.0) {
       float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
@@ -41,7 +50,7 @@ void main() {
       c.a *= 1.0 - smoothstep(-aa, aa, d);
     }
     out_color = c;
-  } else if (KIND == 3) {
+  } else if (kind == 3) {
     out_color = v_color;
   } else {
     float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);

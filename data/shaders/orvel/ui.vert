@@ -16,7 +16,7 @@ layout(location = 1) out vec2 v_frag_pos;
 layout(location = 2) out vec2 v_center;
 layout(location = 3) out vec2 v_half_size;
 layout(location = 4) out float v_radius;
-layout(location = 5) out float v_kind;
+layout(location = 5) flat out float v_kind;
 layout(location = 6) out vec2 v_uv;
 
 void main() {

@@ -46,11 +46,16 @@ VkPipelineCache pipeline_cache_open(Renderer* r, std::vector<uint8_t>* loaded);
 // Writes the cache's data to the file when it differs from `loaded`.
 void pipeline_cache_save(Renderer* r, VkPipelineCache cache, const std::vector<uint8_t>& loaded);
 
-// Draws one triangle of each kind a first frame draws (rectangles, glyphs)
-// into an image of its own with an R8 texture bound like the text atlas,
-// waits for it and releases it (pipeline_warm_up.cpp): a driver that
-// compiles shaders at their first draw has then compiled the first frame's.
-bool pipeline_warm_up(Renderer* r);
+// Submits one triangle of each kind a first frame draws (rectangles,
+// glyphs) by its kind's pipeline, or with `mixed` both by the mixed
+// pipeline, into an image of its own with an R8 texture bound like the text
+// atlas (pipeline_warm_up.cpp): a driver that compiles shaders at their
+// first draw compiles them while the queue runs it. What it uses is held in
+// `r->warm_up` until pipeline_warm_up_end, which waits for the draw and
+// releases it; whoever takes the device takes it too, and it ends before
+// the pipelines it was made with go. False when one is held already.
+bool pipeline_warm_up_begin(Renderer* r, bool mixed);
+void pipeline_warm_up_end(Renderer* r);
 
 // Device start-up steps (renderer.cpp), shared with the start ahead.
 // `report`: failures print their messages.

@@ -1,7 +1,9 @@
 // The UI pipelines (dynamic rendering, one vertex format, one descriptor
-// set of one combined image sampler; one pipeline per vertex kind) and the
-// batch: ranges, image quads and the per-range draw loop.
+// set of one combined image sampler; one pipeline per vertex kind and the
+// mixed one) and the batch: ranges, image quads, the plan of each range's
+// draws and the per-range draw loop.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -132,10 +134,11 @@ bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
   // The driver's compiled pipelines from the last run, when they fit.
   std::vector<uint8_t> loaded;
   p->cache = pipeline_cache_open(r, &loaded);
-  // The fragment shader's KIND constant (id 0) selects the vertex kind. A
-  // driver that compiles at creation compiles the kinds side by side.
+  // The fragment shader's KIND constant (id 0) selects the vertex kind, or
+  // PIPELINE_MIXED each triangle's own. A driver that compiles at creation
+  // compiles the pipelines side by side.
   VkSpecializationMapEntry entry{0, 0, sizeof(int32_t)};
-  VkResult results[VERTEX_KIND_COUNT];
+  VkResult results[PIPELINE_COUNT];
   auto make_kind = [&](int kind) {
     int32_t value = kind;
     VkSpecializationInfo kind_constant{1, &entry, sizeof value, &value};
@@ -146,8 +149,8 @@ bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format) {
     results[kind] = vkCreateGraphicsPipelines(r->device, p->cache, 1, &own, nullptr, &p->pipelines[kind]);
     if (results[kind] != VK_SUCCESS) p->pipelines[kind] = VK_NULL_HANDLE;
   };
-  std::thread helpers[VERTEX_KIND_COUNT - 1];
-  for (int kind = 1; kind < VERTEX_KIND_COUNT; ++kind) {
+  std::thread helpers[PIPELINE_COUNT - 1];
+  for (int kind = 1; kind < PIPELINE_COUNT; ++kind) {
     try {
       helpers[kind - 1] = std::thread(make_kind, kind);
     } catch (const std::system_error&) {
@@ -221,6 +224,61 @@ void batch_reset(Window_Target* t) {
   b.ranges.push_back(whole);
 }
 
+void batch_plan_draws(const Batch& batch, uint32_t start, uint32_t end, Kind_Draws how, std::vector<Batch_Draw>* out) {
+  end = std::min(end, (uint32_t)batch.indices.size());
+  if (end <= start) return;
+  if (how == Kind_Draws::all_mixed) {
+    out->push_back({start, end - start, PIPELINE_MIXED});
+    return;
+  }
+  const uint32_t vertex_count = (uint32_t)batch.vertices.size();
+  const Vertex* verts = batch.vertices.data();
+  const uint32_t* idx = batch.indices.data();
+  auto kind_at = [&](uint32_t index) {
+    uint32_t v = idx[index];
+    return v < vertex_count ? vertex_kind_index(verts[v].kind) : 0;
+  };
+  // Twice the triangle's area; a vertex past the batch's end covers nothing.
+  auto area2_at = [&](uint32_t index) {
+    if (index + 2 >= end) return 0.0f;
+    uint32_t a = idx[index], b = idx[index + 1], c = idx[index + 2];
+    if (a >= vertex_count || b >= vertex_count || c >= vertex_count) return 0.0f;
+    const float* p = verts[a].pos;
+    const float* q = verts[b].pos;
+    const float* w = verts[c].pos;
+    return std::abs((q[0] - p[0]) * (w[1] - p[1]) - (q[1] - p[1]) * (w[0] - p[0]));
+  };
+  const float short_area2 = how == Kind_Draws::by_rule ? 2 * MIXED_RUN_MAX_AREA : 0;
+  // The short runs met since the last long one: [stretch, run) holds
+  // `stretch_runs` of them, the last of kind `stretch_kind`.
+  uint32_t stretch = start, stretch_runs = 0;
+  int stretch_kind = 0;
+  auto close_stretch = [&](uint32_t at) {
+    if (stretch_runs == 1) out->push_back({stretch, at - stretch, stretch_kind});
+    if (stretch_runs > 1) out->push_back({stretch, at - stretch, PIPELINE_MIXED});
+    stretch_runs = 0;
+  };
+  uint32_t run = start;
+  while (run < end) {
+    int kind = kind_at(run);
+    float area2 = area2_at(run);
+    uint32_t next = run + 3;
+    for (; next < end && kind_at(next) == kind; next += 3)
+      if (area2 < short_area2) area2 += area2_at(next);
+    next = std::min(next, end);
+    if (area2 < short_area2) {
+      if (stretch_runs == 0) stretch = run;
+      ++stretch_runs;
+      stretch_kind = kind;
+    } else {
+      close_stretch(run);
+      out->push_back({run, next - run, kind});
+    }
+    run = next;
+  }
+  close_stretch(end);
+}
+
 void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
                 const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2]) {
   if (batch.indices.empty()) return;
@@ -228,17 +286,13 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
   // Push constants belong to the layout every kind's pipeline shares.
   float pc[4] = {fb_size[0], fb_size[1], 0, 0};
   vkCmdPushConstants(cb, p.pipe_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof pc, pc);
-  int bound_kind = -1;
+  int bound_pipeline = -1;
   VkDeviceSize zero = 0;
   vkCmdBindVertexBuffers(cb, 0, 1, &vbuf, &zero);
   vkCmdBindIndexBuffer(cb, ibuf, 0, VK_INDEX_TYPE_UINT32);
   VkDescriptorSet bound = VK_NULL_HANDLE;
   const uint32_t count = (uint32_t)batch.indices.size();
-  const uint32_t vertex_count = (uint32_t)batch.vertices.size();
-  auto kind_at = [&](uint32_t index) {
-    uint32_t v = batch.indices[index];
-    return v < vertex_count ? vertex_kind_index(batch.vertices[v].kind) : 0;
-  };
+  std::vector<Batch_Draw>& plan = r->draw_plan;
   for (size_t i = 0; i < batch.ranges.size(); ++i) {
     const Batch_Range& rg = batch.ranges[i];
     uint32_t start = std::min(rg.index_start, count);
@@ -257,20 +311,14 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
     }
     VkRect2D sc{{(int32_t)x, (int32_t)y}, {w, h}};
     vkCmdSetScissor(cb, 0, 1, &sc);
-    // Runs of whole triangles of one kind, each drawn by its kind's pipeline
-    // in the batch's order.
-    uint32_t run = start;
-    while (run < end) {
-      int kind = kind_at(run);
-      uint32_t next = run + 3;
-      while (next < end && kind_at(next) == kind) next += 3;
-      next = std::min(next, end);
-      if (kind != bound_kind) {
-        vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipelines[kind]);
-        bound_kind = kind;
+    plan.clear();
+    batch_plan_draws(batch, start, end, r->mixed_ready ? r->kind_draws : Kind_Draws::per_kind, &plan);
+    for (const Batch_Draw& d : plan) {
+      if (d.pipeline != bound_pipeline) {
+        vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipelines[d.pipeline]);
+        bound_pipeline = d.pipeline;
       }
-      vkCmdDrawIndexed(cb, next - run, 1, run, 0, 0);
-      run = next;
+      vkCmdDrawIndexed(cb, d.count, 1, d.first, 0, 0);
     }
   }
 }

@@ -266,6 +266,7 @@ bool init_common_tail(Renderer* r, VkFormat format, Renderer_Start* ahead) {
   if (a && ahead->pipeline_ok && a->pipeline.color_format == format) {
     r->pipeline = std::exchange(a->pipeline, Pipeline{});
   } else {
+    pipeline_warm_up_end(r);  // drawn with the pipelines that go here
     if (a) pipeline_destroy(&a->pipeline, r);
     if (!pipeline_init(&r->pipeline, r, format)) {
       std::fprintf(stderr, "orvel: pipeline init failed\n");
@@ -296,6 +297,7 @@ bool take_device(Renderer* r, Renderer_Start* ahead) {
   r->device = std::exchange(a->device, VK_NULL_HANDLE);
   r->queue = std::exchange(a->queue, VK_NULL_HANDLE);
   r->device_cmd_pool = std::exchange(a->device_cmd_pool, VK_NULL_HANDLE);
+  r->warm_up = std::exchange(a->warm_up, nullptr);
   r->dmabuf_ok = a->dmabuf_ok;
   r->dmabuf_foreign = a->dmabuf_foreign;
   return true;
@@ -318,6 +320,7 @@ struct Start_Holder {
 bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_Embed* embed,
                    const Renderer_Options& opts) {
   r->lazy_present = opts.lazy_present;
+  r->mixed_ready = false;
   r->pipeline_cache_path = opts.pipeline_cache_path;
   Start_Holder ahead{opts.ahead};
   if (ahead.s) start_ahead_join(ahead.s);
@@ -409,6 +412,7 @@ bool renderer_init_headless(Renderer* r, const Renderer_Options& opts) {
 void renderer_destroy(Renderer* r) {
   if (r->device) {
     vkDeviceWaitIdle(r->device);
+    pipeline_warm_up_end(r);
     image_cache_destroy(&r->images, r);
   }
   for (Window_Target* t : r->targets) release_target(r, t);
@@ -888,6 +892,8 @@ static bool frame_upload_batch(Renderer* r, Window_Target* t, uint32_t slot) {
 void frame_end(Renderer* r) {
   Window_Target* t = r->cur;
   if (!t || !t->frame_valid) return;
+  // The start-up warm-up has run by now, or runs before this frame does.
+  pipeline_warm_up_end(r);
   uint32_t slot = t->cur_slot;
   if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user)) renderer_set_atlas_view(r, r->atlas_view);
   // Nothing to draw that the window does not show: the batch is dropped
@@ -977,6 +983,13 @@ void frame_end(Renderer* r) {
     t->shown.valid = false;
   t->frame += 1;
   t->frame_valid = false;
+  if (!r->mixed_ready) {
+    // The first frame went without the mixed pipeline, whose first draw
+    // compiles every kind's work: it is compiled now, behind that frame and
+    // its present.
+    pipeline_warm_up_begin(r, true);
+    r->mixed_ready = true;
+  }
 }
 
 }  // namespace orvel

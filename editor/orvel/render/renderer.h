@@ -26,6 +26,7 @@ struct Window;  // the platform window record (app/platform layer)
 struct Text;    // the text system's GPU state (text system)
 struct Renderer;
 struct Window_Target;
+struct Warm_Up;  // a warm-up draw in flight (render/pipeline_warm_up.cpp)
 
 inline constexpr uint32_t FRAMES_IN_FLIGHT = 2;
 
@@ -55,6 +56,15 @@ inline constexpr int VERTEX_KIND_COUNT = 5;
 inline int vertex_kind_index(float kind) {
   return kind < 0.5f ? 0 : kind < 1.5f ? 1 : kind < 2.5f ? 2 : kind < 3.5f ? 3 : 4;
 }
+
+// Besides one pipeline per kind, the mixed pipeline picks each triangle's
+// kind by its first vertex in the shader, each kind's branch the same work
+// as that kind's own pipeline. It draws stretches where kinds alternate in
+// short runs (a label's background, then its glyphs, for every label): a
+// software rasteriser pays for each draw in time and in binning memory, and
+// for the mixed pipeline in every kind's work on each of its pixels.
+inline constexpr int PIPELINE_MIXED = VERTEX_KIND_COUNT;
+inline constexpr int PIPELINE_COUNT = VERTEX_KIND_COUNT + 1;
 
 // A run of indices drawn with one scissor and one descriptor set.
 struct Batch_Range {
@@ -93,12 +103,37 @@ struct Batch {
   std::vector<Rect> clip_stack;  // each entry already intersected with the one below
 };
 
+// One draw of a batch range: `count` indices from `first`, drawn by
+// `pipeline` (a vertex kind's index or PIPELINE_MIXED).
+struct Batch_Draw {
+  uint32_t first = 0;
+  uint32_t count = 0;
+  int pipeline = 0;
+};
+
+// How a range's runs of one kind become draws. A run of triangles covering
+// less than MIXED_RUN_MAX_AREA (logical pixels, summed over its triangles)
+// is short; two or more short runs in a row are one draw of the mixed
+// pipeline. Any other run is a draw of its kind's pipeline: a long run saves
+// nothing by joining others, and its pixels keep the cheaper shader. Below
+// the limit: a label's background (34 x 13), an icon, a word's glyphs;
+// above it: panels, large pictures, a line of some twenty glyphs. On
+// lavapipe a frame of a crowd of viewport labels took least time with the
+// limit between 1,024 and 2,048 (some 40 % less than no mixed draws, a quarter
+// less than mixing every range whole).
+enum class Kind_Draws {
+  by_rule,    // as above
+  per_kind,   // every run by its kind's pipeline
+  all_mixed,  // the whole range by the mixed pipeline
+};
+inline constexpr float MIXED_RUN_MAX_AREA = 2048;
+
 struct Pipeline {
   VkShaderModule vert_module = VK_NULL_HANDLE;
   VkShaderModule frag_module = VK_NULL_HANDLE;
   VkDescriptorSetLayout dset_layout = VK_NULL_HANDLE;
   VkPipelineLayout pipe_layout = VK_NULL_HANDLE;
-  VkPipeline pipelines[VERTEX_KIND_COUNT] = {};  // one per vertex kind, same state
+  VkPipeline pipelines[PIPELINE_COUNT] = {};  // one per vertex kind, then the mixed one; same state
   VkSampler sampler = VK_NULL_HANDLE;
   VkDescriptorPool dset_pool = VK_NULL_HANDLE;
   VkFormat color_format = VK_FORMAT_UNDEFINED;  // the attachment format it was built for
@@ -275,6 +310,13 @@ struct Renderer {
   void* wrap_cache = nullptr;  // the text helpers' per-frame wrap cache
   VkCommandPool device_cmd_pool = VK_NULL_HANDLE;
   Pipeline pipeline;
+  Kind_Draws kind_draws = Kind_Draws::by_rule;  // tests draw a batch each way
+  // False from a window's start until its first frame is submitted, which
+  // draws every run by its kind's pipeline: the start compiles no more
+  // shaders than before the mixed pipeline came.
+  bool mixed_ready = true;
+  std::vector<Batch_Draw> draw_plan;  // batch_draw's scratch list
+  Warm_Up* warm_up = nullptr;         // a warm-up draw in flight, released at the next frame
   Text* text = nullptr;
   // The fallback atlas view bound at binding 0 of every target's default set.
   // A 1x1 white image until the text system hands in its own.
@@ -449,6 +491,11 @@ void renderer_collect_deferred(Renderer* r);
 bool pipeline_init(Pipeline* p, Renderer* r, VkFormat color_format);
 void pipeline_destroy(Pipeline* p, Renderer* r);
 bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes, VkShaderModule* out);
+// The draws of indices [start, end) of `batch` (whole triangles from
+// `start`; a last partial one goes with the run before it), appended to
+// `out` in the batch's order. A triangle's kind is its first vertex's.
+void batch_plan_draws(const Batch& batch, uint32_t start, uint32_t end, Kind_Draws how, std::vector<Batch_Draw>* out);
+
 // Records the draws of `batch` into `cb` (inside a rendering pass, viewport
 // set). `fb_size` is the logical screen size pushed to the vertex shader;
 // scissors are kept inside `attachment_size` (pixels).

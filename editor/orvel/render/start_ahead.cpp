@@ -54,9 +54,10 @@ void run_ahead(Renderer_Start* s) {
   if (!s->pipeline_ok) pipeline_destroy(&r->pipeline, r);
   s->images_ok = image_cache_init(&r->images, r);
   platform::startup_mark("ahead:pipelines");
-  // While the window is still opening or the UI thread is busy elsewhere,
-  // a driver that compiles shaders at their first draw does so now.
-  if (s->pipeline_ok && pipeline_warm_up(r)) platform::startup_mark("ahead:warm-up");
+  // A driver that compiles shaders at their first draw does so on its queue
+  // while the window is still opening and the first frame is being built;
+  // the renderer that takes the device waits for it at its first frame.
+  if (s->pipeline_ok && pipeline_warm_up_begin(r, false)) platform::startup_mark("ahead:warm-up");
 }
 
 }  // namespace
@@ -87,6 +88,7 @@ void start_ahead_release(Renderer_Start* s) {
   Renderer* r = &s->r;
   if (r->device) {
     vkDeviceWaitIdle(r->device);
+    pipeline_warm_up_end(r);
     pipeline_destroy(&r->pipeline, r);
     if (r->images.dset_pool) vkDestroyDescriptorPool(r->device, r->images.dset_pool, nullptr);
     r->images.dset_pool = VK_NULL_HANDLE;

@@ -63,10 +63,32 @@ TEST_F(AheadWindow, TakenOverAndDrawing) {
   for (VkPipeline p : r.pipeline.pipelines) EXPECT_NE(p, nullptr);
   EXPECT_NE(r.atlas_view, nullptr) << "the placeholder atlas came along";
   EXPECT_NE(r.images.dset_pool, nullptr) << "the image cache's pool came along";
+  EXPECT_NE(r.warm_up, nullptr) << "the warm-up draw came along, held until the first frame";
+  EXPECT_FALSE(r.mixed_ready) << "the first frame draws by the kinds' own pipelines";
   r.present_every_frame = true;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame(&r)) << "frame " << i;
+  Warm_Up* first = r.warm_up;
+  EXPECT_TRUE(frame(&r));
+  EXPECT_TRUE(r.mixed_ready);
+  EXPECT_NE(r.warm_up, nullptr) << "the mixed pipeline's warm-up follows the first frame";
+  EXPECT_NE(r.warm_up, first) << "the first frame released the start's warm-up draw";
+  EXPECT_TRUE(frame(&r));
+  EXPECT_EQ(r.warm_up, nullptr) << "the second frame released the mixed one";
+  EXPECT_TRUE(frame(&r));
   EXPECT_EQ(r.targets[0]->frame, 3u) << "every frame was presented";
   renderer_destroy(&r);
+}
+
+// A renderer closed before its first frame releases the warm-up draw it
+// took with the device.
+TEST_F(AheadWindow, WarmUpReleasedWithoutAFrame) {
+  Renderer_Options o;
+  o.ahead = renderer_start_ahead(o);
+  ASSERT_NE(o.ahead, nullptr);
+  Renderer r;
+  ASSERT_TRUE(renderer_init(&r, &win, win.handle, nullptr, o));
+  EXPECT_NE(r.warm_up, nullptr);
+  renderer_destroy(&r);
+  EXPECT_EQ(r.warm_up, nullptr);
 }
 
 // A renderer that makes its own instance (validation asked for here) lets
