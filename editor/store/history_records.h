@@ -56,12 +56,22 @@ struct ProjectSnapshot {
   uint64_t currentSceneId = 0;
 };
 
-// Both sides are copies of the node (a record is some 120 bytes with its
-// parts shared): holding the list's own records instead would make the next
-// change of the node copy it anyway, and cost an allocation and more counts.
+// One change of a node. The step keeps one side of it, the node as it is
+// not now: the live node in its scene is the other side, and undo and redo
+// make the two trade places (consecutive edits merged into the step leave
+// it as it is). The kept side is a copy of the record (some 120 bytes with
+// its parts shared: holding the list's own record instead would make the
+// next change of the node copy it anyway, and cost an allocation and more
+// counts), or, for a message that changes the node's name alone (a rename),
+// only the name.
 struct NodeChange {
   int64_t index = 0;
-  NodeDef before, after;
+  std::variant<std::string, NodeDef> other;
+  // The kept name of a step of the name alone, else null.
+  std::string* keptName() { return std::get_if<std::string>(&other); }
+  const std::string* keptName() const { return std::get_if<std::string>(&other); }
+  // The kept record of a step of the whole node, else null.
+  const NodeDef* keptNode() const { return std::get_if<NodeDef>(&other); }
 };
 struct SceneChange {
   NodeListSnapshot before, after;
