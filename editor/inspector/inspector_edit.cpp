@@ -125,9 +125,9 @@ bool isBody(SceneNodeKind k) {
 
 // n: the selected node of the current scene.
 void renameNode(State& s, NodeDef* n, const std::string& text) {
-  SceneDef* scene = State_CurrentScene(s);
-  if (!scene || !n) return;
+  if (!n) return;
   if (isBody(n->kind)) {
+    SceneDef* scene = State_CurrentScene(s);
     if (Scene_BodyNameTaken(*scene, s.primaryNode, text)) {
       logLine(s, LogLevel::Warning,
               "Another body is named " + text + ": joints name their bodies, so names stay apart");

@@ -106,7 +106,10 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
           },
           [&](const Node_Renamed&) {
             if (f.P < 0) return ChangeClass{};
-            ChangeClass cc = f.nodeP({}, History_Key("rename", f.S, f.P));
+            ChangeClass cc;
+            cc.kind = ChangeKind::Node;
+            cc.node = f.P;
+            cc.key = History_Key("rename", f.S, f.P);
             if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N)) {
               // A body's joints name it: renaming it rewrites them too.
               cc.kind = ChangeKind::Scene;

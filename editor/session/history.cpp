@@ -200,7 +200,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
                                       std::move(projectAfter));
       break;
   }
-  if (!b.cls.labelOfName) n.label.swap(b.cls.label);
+  if (!b.cls.labelOfName) n.label = std::move(b.cls.label);
   n.scene = b.scene;
   n.primaryBefore = b.primary;
   n.primaryAfter = s.primaryNode;
