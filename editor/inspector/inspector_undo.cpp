@@ -105,8 +105,8 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
             return f.nodeP(labelf("Change points of %s", f.n()), History_Key("points", f.S, f.P));
           },
           [&](const Node_Renamed&) {
-            if (f.P < 0) return ChangeClass{};
-            ChangeClass cc;
+            ChangeClass cc;  // the one object returned, built in place
+            if (f.P < 0) return cc;
             cc.kind = ChangeKind::Node;
             cc.node = f.P;
             cc.key = History_Key("rename", f.S, f.P);

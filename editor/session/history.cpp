@@ -24,8 +24,7 @@ int64_t rawMonotonicNs() {
 }
 int64_t (*g_clock)() = rawMonotonicNs;
 
-bool currentSceneIdUnique(const State& s) {
-  const SceneDef* cur = State_CurrentScene(s);
+bool currentSceneIdUnique(const State& s, const SceneDef* cur) {
   if (!cur || cur->id == 0) return false;
   for (const SceneDef& sc : s.project.scenes)
     if (&sc != cur && sc.id == cur->id) return false;
@@ -39,8 +38,8 @@ void History_Snapshot(BeforeSnapshot& b, State& s) {
   // Scenes made since the last step (loaded, added, copied) get identities
   // here, before anything refers to them: for a node or scene step only the
   // current scene's matters; a project step compares them all.
-  if (cls.kind == ChangeKind::Project || !currentSceneIdUnique(s)) SceneDef_AssignIds(s.project.scenes);
   const SceneDef* scene = State_CurrentScene(s);
+  if (cls.kind == ChangeKind::Project || !currentSceneIdUnique(s, scene)) SceneDef_AssignIds(s.project.scenes);
   b.scene = scene ? scene->id : 0;
   b.sceneIndex = scene ? s.currentScene : -1;
   b.primary = s.primaryNode;
