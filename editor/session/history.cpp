@@ -80,7 +80,7 @@ UndoCommand* mergeTarget(State& s, const BeforeSnapshot& b, int64_t now) {
   auto& undo = s.undoStack;
   const Settings& cfg = s.settings;
   if (b.cls.key == 0 || undo.empty() || !s.redoStack.empty()) return nullptr;
-  UndoCommand& t = undo.back();
+  UndoCommand& t = undo.topUnlabelled();
   if (t.key != b.cls.key || t.scene != b.scene || t.continuing != b.cls.continuing) return nullptr;
   if (t.change.index() != size_t(b.cls.kind)) return nullptr;
   if (const auto* nc = std::get_if<NodeChange>(&t.change);
@@ -183,11 +183,13 @@ void History_Commit(BeforeSnapshot& b, State& s) {
     case ChangeKind::Node: {
       NodeChange& nc = n.change.emplace<NodeChange>();
       nc.index = b.cls.node;
-      if (b.cls.labelOfName) b.cls.labelOfName(n.label, b.name.c_str());
-      if (b.cls.nameOnly && !std::holds_alternative<NodeDef>(b.part))
+      if (b.cls.nameOnly && !std::holds_alternative<NodeDef>(b.part)) {
         std::get<std::string>(nc.other) = std::move(b.name);
-      else
+        n.labelOfName = b.cls.labelOfName;  // made of the kept name when it is read
+      } else {
         nc.other.emplace<NodeDef>(std::move(std::get<NodeDef>(b.part)));
+        if (b.cls.labelOfName) b.cls.labelOfName(n.label, b.name.c_str());
+      }
       break;
     }
     case ChangeKind::Scene:

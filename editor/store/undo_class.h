@@ -31,8 +31,8 @@ struct ChangeClass {
   // step compares and keeps the name alone.
   bool nameOnly = false;
   // With nameOnly: puts the label together from the node's name before the
-  // message, only when a step is recorded (not for a message that merges or
-  // changes nothing); `label` is empty then.
+  // message, which the step keeps, when the history is read (never for a
+  // message that merges or changes nothing); `label` is empty then.
   void (*labelOfName)(std::string& out, const char* name) = nullptr;
 };
 

@@ -735,3 +735,28 @@ TEST(History, NewEditAfterUndoingARenameClearsRedo) {
   expectShot(s, rotated, "redo the new edit");
   EXPECT_EQ(s.project.scenes[0].nodes[1].name, "a1");
 }
+
+// A rename's label is made of the name before its first message when the
+// history is read, merged keystrokes and undo and redo notwithstanding.
+TEST(History, RenameLabelsNameTheNodeAsItWas) {
+  FakeClock clock;
+  State s = makeState(1);
+  select(s, 1);
+  for (const char* name : {"H", "He", "Hero"}) {
+    send(s, Node_Renamed{name});
+    advanceMs(100);
+  }
+  advanceMs(1000);
+  send(s, Node_Renamed{"Villain"});
+  const UndoList copy = s.undoStack;
+  EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename a1", "Rename Hero"}));
+  EXPECT_EQ(labels(copy), labels(s.undoStack));
+  act(s, Action::Undo);
+  EXPECT_EQ(lastLog(s), "Undo: Rename Hero");
+  EXPECT_EQ(s.redoStack.back().label, "Rename Hero");
+  act(s, Action::Undo);
+  act(s, Action::Redo);
+  EXPECT_EQ(lastLog(s), "Redo: Rename a1");
+  EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename a1"}));
+  EXPECT_EQ(labels(s.redoStack), (std::vector<std::string>{"Rename Hero"}));
+}
