@@ -123,11 +123,11 @@ bool isBody(SceneNodeKind k) {
          k == SceneNodeKind::Area;
 }
 
-void renameNode(State& s, const std::string& text) {
-  SceneDef* scene = State_CurrentScene(s);
-  NodeDef* n = selectedNode(s);
-  if (!scene || !n) return;
+// n: the selected node of the current scene.
+void renameNode(State& s, NodeDef* n, const std::string& text) {
+  if (!n) return;
   if (isBody(n->kind)) {
+    SceneDef* scene = State_CurrentScene(s);
     if (Scene_BodyNameTaken(*scene, s.primaryNode, text)) {
       logLine(s, LogLevel::Warning,
               "Another body is named " + text + ": joints name their bodies, so names stay apart");
@@ -324,7 +324,9 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
 }
 
 void Inspector_Update(State& s, const InspectorFamily& m) {
-  NodeDef* n = selectedNode(s);
+  // Taken for change by the messages that change it alone: taking it makes
+  // the record the list's own and marks it for the modified test.
+  auto node = [&s] { return selectedNode(s); };
   Msg_Visit<void>(m, overloaded{
                          [&](const Inspector_Link_Toggled& x) {
                            size_t i = x.value == LinkedPair::Scale ? 1 : 0;
@@ -342,21 +344,22 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                          },
                          [&](const Ramp_Stop_Selected& x) { s.inspector.rampStop = x.value; },
                          [&](const Ramp_Drag_Changed& x) { s.inspector.rampDragging = x.value; },
-                         [&](const Node_Renamed& x) { renameNode(s, x.value); },
+                         [&](const Node_Renamed& x) { renameNode(s, node(), x.value); },
                          [&](const Node_Visibility_Changed& x) {
-                           if (n) n->visible = x.value;
+                           if (NodeDef* n = node()) n->visible = x.value;
                          },
                          [&](const Node_Field_Changed& x) {
-                           if (n) setNodeField(s, *n, x.field, x.value);
+                           if (NodeDef* n = node()) setNodeField(s, *n, x.field, x.value);
                          },
                          [&](const Node_Text_Changed& x) {
-                           if (n) setNodeText(s, *n, x.field, x.value);
+                           if (NodeDef* n = node()) setNodeText(s, *n, x.field, x.value);
                          },
                          [&](const Node_Flag_Changed& x) {
-                           if (n) setNodeFlag(*n, x.flag, x.value);
+                           if (NodeDef* n = node()) setNodeFlag(*n, x.flag, x.value);
                          },
                          [&](const Node_Layer_Toggled& x) {
-                           if (n && x.layer >= 1 && x.layer <= 64) {
+                           NodeDef* n = x.layer >= 1 && x.layer <= 64 ? node() : nullptr;
+                           if (n) {
                              uint64_t bit = uint64_t(1) << (x.layer - 1);
                              (x.mask ? n->collisionMaskMut() : n->collisionLayerMut()) ^= bit;
                            }
@@ -364,7 +367,8 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                          [&](const Node_Points_Changed& x) {
                            s.inspector.numberEdit = NumberEdit{x.id, x.text};
                            std::vector<Vec2> points;
-                           if (n && ambervane::Text_ParsePointList(x.text, points)) n->pointsMut() = std::move(points);
+                           if (ambervane::Text_ParsePointList(x.text, points))
+                             if (NodeDef* n = node()) n->pointsMut() = std::move(points);
                          },
                          [&](const Audio_Field_Changed& x) { Audio_SetField(s, x); },
                          [&](const Audio_Flag_Changed& x) { Audio_SetFlag(s, x); },

@@ -11,6 +11,9 @@ namespace {
 
 const char* c(const std::string& s) { return s.c_str(); }
 
+// "Rename <name before>", into a text whose buffer it reuses.
+void renameLabel(std::string& out, const char* name) { history_detail::Label_Texts(out, "Rename %s", name); }
+
 std::string propTargetText(const PropTarget& t) {
   switch (t.index()) {
     case 0: return "SelectedNodeTarget";
@@ -102,11 +105,20 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
             return f.nodeP(labelf("Change points of %s", f.n()), History_Key("points", f.S, f.P));
           },
           [&](const Node_Renamed&) {
-            if (f.P < 0) return ChangeClass{};
-            ChangeClass cc = f.nodeP(labelf("Rename %s", f.n()), History_Key("rename", f.S, f.P));
-            // A body's joints name it: renaming it rewrites them too.
-            if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N))
+            ChangeClass cc;  // the one object returned, built in place
+            if (f.P < 0) return cc;
+            cc.kind = ChangeKind::Node;
+            cc.node = f.P;
+            cc.key = History_Key("rename", f.S, f.P);
+            if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N)) {
+              // A body's joints name it: renaming it rewrites them too.
               cc.kind = ChangeKind::Scene;
+              renameLabel(cc.label, f.n());
+            } else {
+              // The node's name is all it changes, and the label is made of it.
+              cc.nameOnly = true;
+              cc.labelOfName = renameLabel;
+            }
             return cc;
           },
           [&](const Audio_Field_Changed& x) {

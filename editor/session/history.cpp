@@ -24,8 +24,7 @@ int64_t rawMonotonicNs() {
 }
 int64_t (*g_clock)() = rawMonotonicNs;
 
-bool currentSceneIdUnique(const State& s) {
-  const SceneDef* cur = State_CurrentScene(s);
+bool currentSceneIdUnique(const State& s, const SceneDef* cur) {
   if (!cur || cur->id == 0) return false;
   for (const SceneDef& sc : s.project.scenes)
     if (&sc != cur && sc.id == cur->id) return false;
@@ -39,16 +38,22 @@ void History_Snapshot(BeforeSnapshot& b, State& s) {
   // Scenes made since the last step (loaded, added, copied) get identities
   // here, before anything refers to them: for a node or scene step only the
   // current scene's matters; a project step compares them all.
-  if (cls.kind == ChangeKind::Project || !currentSceneIdUnique(s)) SceneDef_AssignIds(s.project.scenes);
   const SceneDef* scene = State_CurrentScene(s);
+  if (cls.kind == ChangeKind::Project || !currentSceneIdUnique(s, scene)) SceneDef_AssignIds(s.project.scenes);
   b.scene = scene ? scene->id : 0;
+  b.sceneIndex = scene ? s.currentScene : -1;
   b.primary = s.primaryNode;
   switch (cls.kind) {
     case ChangeKind::Node:
-      if (scene && cls.node >= 0 && cls.node < int64_t(scene->nodes.size()))
-        b.part.emplace<NodeDef>(scene->nodes[size_t(cls.node)]);  // copied in place
-      else
+      if (scene && cls.node >= 0 && cls.node < int64_t(scene->nodes.size())) {
+        const NodeDef& n = scene->nodes[size_t(cls.node)];
+        if (cls.nameOnly)
+          b.name = n.name;
+        else
+          b.part.emplace<NodeDef>(n);  // copied in place
+      } else {
         b.part.emplace<NodeDef>();
+      }
       break;
     case ChangeKind::Scene:
       b.part.emplace<NodeListSnapshot>(scene ? NodeListSnapshot(scene->nodes) : NodeListSnapshot{});
@@ -75,10 +80,12 @@ UndoCommand* mergeTarget(State& s, const BeforeSnapshot& b, int64_t now) {
   auto& undo = s.undoStack;
   const Settings& cfg = s.settings;
   if (b.cls.key == 0 || undo.empty() || !s.redoStack.empty()) return nullptr;
-  UndoCommand& t = undo.back();
+  UndoCommand& t = undo.topUnlabelled();
   if (t.key != b.cls.key || t.scene != b.scene || t.continuing != b.cls.continuing) return nullptr;
   if (t.change.index() != size_t(b.cls.kind)) return nullptr;
-  if (const auto* nc = std::get_if<NodeChange>(&t.change); nc && nc->index != b.cls.node) return nullptr;
+  if (const auto* nc = std::get_if<NodeChange>(&t.change);
+      nc && (nc->index != b.cls.node || (nc->keptName() != nullptr) != b.cls.nameOnly))
+    return nullptr;
   bool inTime =
       b.cls.continuing || (elapsedMs(now, t.lastTime) < cfg.undo_merge_ms &&
                            (cfg.undo_group_max_ms <= 0 || elapsedMs(now, t.firstTime) < cfg.undo_group_max_ms));
@@ -126,19 +133,27 @@ void notePlaceIfSaved(const State& s) {
 void History_Commit(BeforeSnapshot& b, State& s) {
   notePlaceIfSaved(s);
   int64_t now = g_clock();
-  const NodeDef* nodeAfter = nullptr;
   const SceneDef* sceneAfter = nullptr;
   std::shared_ptr<const ProjectSnapshot> projectAfter;
   if (b.cls.kind == ChangeKind::Node || b.cls.kind == ChangeKind::Scene) {
-    int64_t at = Project_SceneIndex(s.project, b.scene);
+    // The scene is where it was unless the message moved it.
+    const auto& scenes = s.project.scenes;
+    int64_t at =
+        b.sceneIndex >= 0 && b.sceneIndex < int64_t(scenes.size()) && scenes[size_t(b.sceneIndex)].id == b.scene
+            ? b.sceneIndex
+            : Project_SceneIndex(s.project, b.scene);
     if (at < 0) return;
-    sceneAfter = &s.project.scenes[size_t(at)];
+    sceneAfter = &scenes[size_t(at)];
     const NodeList& nodes = sceneAfter->nodes;
     if (b.cls.kind == ChangeKind::Node) {
       int64_t i = b.cls.node;
       if (i < 0 || i >= int64_t(nodes.size())) return;
-      nodeAfter = &nodes[size_t(i)];
-      if (NodeDef_Equal(std::get<NodeDef>(b.part), *nodeAfter)) return;
+      const NodeDef& nodeAfter = nodes[size_t(i)];
+      if (b.cls.nameOnly && !std::holds_alternative<NodeDef>(b.part)) {
+        if (b.name == nodeAfter.name) return;
+      } else if (NodeDef_Equal(std::get<NodeDef>(b.part), nodeAfter)) {
+        return;
+      }
     } else if (std::get<NodeListSnapshot>(b.part) == nodes) {
       return;
     }
@@ -150,12 +165,12 @@ void History_Commit(BeforeSnapshot& b, State& s) {
   s.editVersion += 1;
 
   if (UndoCommand* t = mergeTarget(s, b, now)) {
-    if (auto* nc = std::get_if<NodeChange>(&t->change))
-      nc->after = *nodeAfter;
-    else if (auto* sc = std::get_if<SceneChange>(&t->change))
+    // A node step keeps the side before its first message, and the live
+    // node is its other side already.
+    if (auto* sc = std::get_if<SceneChange>(&t->change))
       sc->after = NodeListSnapshot(sceneAfter->nodes);
-    else
-      std::get<ProjectChange>(t->change).after = std::move(projectAfter);
+    else if (auto* pc = std::get_if<ProjectChange>(&t->change))
+      pc->after = std::move(projectAfter);
     t->lastTime = now;
     t->primaryAfter = s.primaryNode;
     return;
@@ -165,9 +180,18 @@ void History_Commit(BeforeSnapshot& b, State& s) {
   // The list reuses the slot its oldest entry leaves (history_records.h).
   UndoCommand& n = s.undoStack.emplace_back();
   switch (b.cls.kind) {
-    case ChangeKind::Node:
-      n.change.emplace<NodeChange>(b.cls.node, std::move(std::get<NodeDef>(b.part)), *nodeAfter);
+    case ChangeKind::Node: {
+      NodeChange& nc = n.change.emplace<NodeChange>();
+      nc.index = b.cls.node;
+      if (b.cls.nameOnly && !std::holds_alternative<NodeDef>(b.part)) {
+        std::get<std::string>(nc.other) = std::move(b.name);
+        n.labelOfName = b.cls.labelOfName;  // made of the kept name when it is read
+      } else {
+        nc.other.emplace<NodeDef>(std::move(std::get<NodeDef>(b.part)));
+        if (b.cls.labelOfName) b.cls.labelOfName(n.label, b.name.c_str());
+      }
       break;
+    }
     case ChangeKind::Scene:
       n.change.emplace<SceneChange>(
           SceneChange{std::move(std::get<NodeListSnapshot>(b.part)), NodeListSnapshot(sceneAfter->nodes)});
@@ -177,7 +201,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
                                       std::move(projectAfter));
       break;
   }
-  n.label = std::move(b.cls.label);
+  if (!b.cls.labelOfName) n.label = std::move(b.cls.label);
   n.scene = b.scene;
   n.primaryBefore = b.primary;
   n.primaryAfter = s.primaryNode;
@@ -336,12 +360,19 @@ StepResult History_Step(State& s, bool undo) {
       scene.nodes.clear();
       scene.nodes = (undo ? sc->before : sc->after).list();
     } else {
+      // The kept side and the live node trade places; the step then keeps
+      // the side that the next step through it (redo after undo, undo after
+      // redo) puts back.
       auto& nc = std::get<NodeChange>(e.change);
       if (nc.index >= 0 && nc.index < int64_t(scene.nodes.size())) {
         NodeDef& slot = scene.nodes[size_t(nc.index)];
-        bool expanded = slot.expanded;
-        slot = NodeDef_Clone(undo ? nc.before : nc.after);
-        slot.expanded = expanded;
+        if (std::string* name = nc.keptName()) {
+          slot.name.swap(*name);
+        } else {
+          bool expanded = slot.expanded;
+          std::swap(slot, std::get<NodeDef>(nc.other));
+          slot.expanded = expanded;
+        }
       }
     }
     int64_t pr = undo ? e.primaryBefore : e.primaryAfter;

@@ -19,12 +19,20 @@ namespace ambervane_editor {
 
 // What update copies before the message is handled.
 struct BeforeSnapshot {
+  // Classified by `classify`, whose class is built in place; the rest is
+  // default-initialised (made as `BeforeSnapshot{...}`, its part's storage,
+  // a node's worth of bytes, would be zeroed first for every message).
+  template <class F>
+  explicit BeforeSnapshot(F&& classify) : cls(classify()) {}
   ChangeClass cls;
-  uint64_t scene = 0;  // identity of the current scene
+  uint64_t scene = 0;       // identity of the current scene
+  int64_t sceneIndex = -1;  // and its place then, where the commit looks first
   int64_t primary = -1;
   // The part by kind: a node, a scene's node list or the project (on the
   // heap: kilobytes that no node or scene step needs).
-  std::variant<std::monostate, NodeDef, NodeListSnapshot, std::shared_ptr<const ProjectSnapshot>> part{};
+  std::variant<std::monostate, NodeDef, NodeListSnapshot, std::shared_ptr<const ProjectSnapshot>> part;
+  // Instead of the node, its name, for a message that changes only that.
+  std::string name;
 };
 
 // Takes the part of the state that b's class covers (nothing for kind None).

@@ -56,6 +56,13 @@ constexpr FamilyOwners kOwners = buildOwners();
 // nothing and nothing is read-only.
 bool animEditTakesNumber(const State&, const Number_Text_Changed&) { return false; }
 
+// No command, default-initialised: `Command{}` would zero the whole record
+// first, its message's buffer included, for every message handled.
+Command noCommand() {
+  Command c;
+  return c;
+}
+
 }  // namespace
 
 const std::array<HandlerEntry, kHandlerCount>& Dispatch_Handlers() { return kHandlers; }
@@ -65,11 +72,11 @@ int Dispatch_Owner(uint16_t tag) { return kOwners.owner[size_t(Msg_TagFamily(tag
 #define AMBERVANE_APPLY_TOOL_CMD(Fam) return Fam##_Update(s, Msg_Body<Fam##Family>(m));
 #define AMBERVANE_APPLY_TOOL_NO_CMD(Fam)     \
   Fam##_Update(s, Msg_Body<Fam##Family>(m)); \
-  return {};
+  return noCommand();
 #define AMBERVANE_APPLY_PLACEHOLDER_CMD(Fam) AMBERVANE_APPLY_TOOL_CMD(Fam)
 #define AMBERVANE_APPLY_PLACEHOLDER_NO_CMD(Fam) AMBERVANE_APPLY_TOOL_NO_CMD(Fam)
-#define AMBERVANE_APPLY_NONE_CMD(Fam) return {};
-#define AMBERVANE_APPLY_NONE_NO_CMD(Fam) return {};
+#define AMBERVANE_APPLY_NONE_CMD(Fam) return noCommand();
+#define AMBERVANE_APPLY_NONE_NO_CMD(Fam) return noCommand();
 #define AMBERVANE_APPLY_CASE_(Fam, Handler, Returns, What, Undo) \
   case MsgFamily::Fam: {                                         \
     AMBERVANE_APPLY_##Handler##_##Returns(Fam)                   \
@@ -77,11 +84,11 @@ int Dispatch_Owner(uint16_t tag) { return kOwners.owner[size_t(Msg_TagFamily(tag
 
 Command applyMsg(State& s, const Msg& m) {
   if (const auto* n = Msg_Get<Number_Text_Changed>(m)) {
-    if (animEditTakesNumber(s, *n)) return {};
+    if (animEditTakesNumber(s, *n)) return noCommand();
     // The typed text is kept; the value it reads as applies at once, in this
     // same update, through its target's own message.
     std::optional<Msg> apply = NumberEdit_Update(s, *n);
-    return apply ? applyMsg(s, *apply) : Command{};
+    return apply ? applyMsg(s, *apply) : noCommand();
   }
   // The automatic scripts build belongs to the play tool, not the script
   // dialogs its family is declared with.
@@ -96,7 +103,7 @@ Command applyMsg(State& s, const Msg& m) {
     case MsgFamily::None:
     case MsgFamily::Count: break;
   }
-  return {};  // the empty message
+  return noCommand();  // the empty message
 }
 #undef AMBERVANE_APPLY_CASE_
 

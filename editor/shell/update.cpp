@@ -126,7 +126,7 @@ Command update(State& s, const Msg& m) {
   const int64_t inPrimary = s.primaryNode;
 
   // Classified straight into the snapshot (nothing is taken for kind None).
-  BeforeSnapshot before{.cls = History_Classify(s, m)};
+  BeforeSnapshot before([&] { return History_Classify(s, m); });
   const ChangeKind kind = before.cls.kind;
   if (kind != ChangeKind::None) History_Snapshot(before, s);
 

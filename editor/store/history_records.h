@@ -56,12 +56,22 @@ struct ProjectSnapshot {
   uint64_t currentSceneId = 0;
 };
 
-// Both sides are copies of the node (a record is some 120 bytes with its
-// parts shared): holding the list's own records instead would make the next
-// change of the node copy it anyway, and cost an allocation and more counts.
+// One change of a node. The step keeps one side of it, the node as it is
+// not now: the live node in its scene is the other side, and undo and redo
+// make the two trade places (consecutive edits merged into the step leave
+// it as it is). The kept side is a copy of the record (some 120 bytes with
+// its parts shared: holding the list's own record instead would make the
+// next change of the node copy it anyway, and cost an allocation and more
+// counts), or, for a message that changes the node's name alone (a rename),
+// only the name.
 struct NodeChange {
   int64_t index = 0;
-  NodeDef before, after;
+  std::variant<std::string, NodeDef> other;
+  // The kept name of a step of the name alone, else null.
+  std::string* keptName() { return std::get_if<std::string>(&other); }
+  const std::string* keptName() const { return std::get_if<std::string>(&other); }
+  // The kept record of a step of the whole node, else null.
+  const NodeDef* keptNode() const { return std::get_if<NodeDef>(&other); }
 };
 struct SceneChange {
   NodeListSnapshot before, after;
@@ -76,7 +86,13 @@ struct ProjectChange {
 using UndoChange = std::variant<std::monostate, NodeChange, SceneChange, ProjectChange>;
 
 struct UndoCommand {
-  std::string label;
+  // Read through the lists (UndoList), which put it together first while
+  // labelOfName is set.
+  mutable std::string label;
+  // Set while the label is still to be made from the kept name of a step of
+  // the name alone (a rename's "Rename <name before>"): most steps are never
+  // shown, so their labels are made only when the history is read.
+  mutable void (*labelOfName)(std::string& out, const char* name) = nullptr;
   uint64_t scene = 0;  // identity of the scene that was current before the message
   int64_t primaryBefore = -1;
   int64_t primaryAfter = -1;
@@ -91,7 +107,8 @@ struct UndoCommand {
 // live in a ring of slots that outlive them: once the undo list holds its
 // limit, every new step drops the oldest, and the new entry takes a slot
 // that is already there instead of a block allocated for it. A slot that
-// holds no entry is in the default state.
+// holds no entry is in the default state. Every entry handed out has its
+// label made.
 class UndoList {
  public:
   template <class L, class E>
@@ -126,8 +143,11 @@ class UndoList {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  UndoCommand& operator[](size_t i) { return slots_[slot(i)]; }
-  const UndoCommand& operator[](size_t i) const { return slots_[slot(i)]; }
+  UndoCommand& operator[](size_t i) { return labelled(slots_[slot(i)]); }
+  const UndoCommand& operator[](size_t i) const { return labelled(slots_[slot(i)]); }
+  // The top entry as it is, its label perhaps not made yet: for the merge
+  // test, which every message makes and which reads no label.
+  UndoCommand& topUnlabelled() { return slots_[slot(size_ - 1)]; }
   UndoCommand& front() { return (*this)[0]; }
   const UndoCommand& front() const { return (*this)[0]; }
   UndoCommand& back() { return (*this)[size_ - 1]; }
@@ -188,9 +208,20 @@ class UndoList {
   }
 
  private:
+  template <class E>
+  static E& labelled(E& e) {
+    if (e.labelOfName) {
+      const auto* nc = std::get_if<NodeChange>(&e.change);
+      const std::string* name = nc ? nc->keptName() : nullptr;
+      e.labelOfName(e.label, name ? name->c_str() : "");
+      e.labelOfName = nullptr;
+    }
+    return e;
+  }
   // Back to the default state; the label keeps its buffer for the next entry.
   static void reset(UndoCommand& e) {
     e.label.clear();
+    e.labelOfName = nullptr;
     e.change.emplace<std::monostate>();
     e.scene = e.key = 0;
     e.primaryBefore = e.primaryAfter = -1;
@@ -204,7 +235,7 @@ class UndoList {
   // Twice the slots (at least 8), the entries moved to the front in order.
   void grow() {
     std::vector<UndoCommand> more(std::max<size_t>(8, slots_.size() * 2));
-    for (size_t i = 0; i < size_; ++i) more[i] = std::move((*this)[i]);
+    for (size_t i = 0; i < size_; ++i) more[i] = std::move(slots_[slot(i)]);
     slots_ = std::move(more);
     head_ = 0;
   }

@@ -27,6 +27,13 @@ struct ChangeClass {
   std::string label;
   uint64_t key = 0;         // 0: never merges
   bool continuing = false;  // part of a drag gesture: merges without a time limit
+  // Kind Node: the message changes the node's name and nothing else, so the
+  // step compares and keeps the name alone.
+  bool nameOnly = false;
+  // With nameOnly: puts the label together from the node's name before the
+  // message, which the step keeps, when the history is read (never for a
+  // message that merges or changes nothing); `label` is empty then.
+  void (*labelOfName)(std::string& out, const char* name) = nullptr;
 };
 
 // ---- merge keys: the parts printed, joined by one space, hashed ----

@@ -505,9 +505,10 @@ TEST(History, UndoListKeepsOrderAcrossItsRing) {
   EXPECT_TRUE(list.emplace_back().label.empty());
 }
 
-// A node step keeps copies of both sides, parents included: a structural
-// step after it renumbers the node's parent (a node before it deleted), and
-// undo and redo through both steps give back exactly the recorded scenes.
+// A node step keeps the node's other side (a rename: the other name) while
+// the live node is the side in the scene: a structural step after it
+// renumbers the node's parent (a node before it deleted), and undo and redo
+// through both steps give back exactly the recorded scenes.
 TEST(History, NodeStepsKeepTheirSidesThroughRenumberedParents) {
   FakeClock clock;
   State s = makeState(1);
@@ -522,8 +523,9 @@ TEST(History, NodeStepsKeepTheirSidesThroughRenumberedParents) {
   ASSERT_EQ(s.undoStack.size(), 1u);
   const auto& step = std::get<NodeChange>(s.undoStack.back().change);
   EXPECT_EQ(step.index, 2);
-  EXPECT_EQ(step.before.name, "child");
-  EXPECT_EQ(step.after.name, "renamed");
+  ASSERT_NE(step.keptName(), nullptr);
+  EXPECT_EQ(*step.keptName(), "child");
+  EXPECT_EQ(s.project.scenes[0].nodes[2].name, "renamed");
   const std::string renamed = xml();
 
   advanceMs(1000);
@@ -531,7 +533,7 @@ TEST(History, NodeStepsKeepTheirSidesThroughRenumberedParents) {
   act(s, Action::Delete_Node);  // a1 renamed(a1): the child's parent is 0 now
   ASSERT_EQ(s.project.scenes[0].nodes.size(), 2u);
   ASSERT_EQ(s.project.scenes[0].nodes[1].parent, 0);
-  EXPECT_EQ(std::get<NodeChange>(s.undoStack[0].change).after.parent, 1);
+  EXPECT_EQ(*std::get<NodeChange>(s.undoStack[0].change).keptName(), "child");
   const std::string deleted = xml();
 
   act(s, Action::Undo);
@@ -545,4 +547,216 @@ TEST(History, NodeStepsKeepTheirSidesThroughRenumberedParents) {
   act(s, Action::Undo);
   act(s, Action::Undo);
   EXPECT_EQ(xml(), original);
+}
+
+namespace {
+
+// The scene as undo and redo must give it back: its text and its records
+// (fields the text leaves out for the node's kind included).
+struct SceneShot {
+  std::string xml;
+  std::vector<NodeDef> nodes;
+};
+SceneShot shotOf(const State& s) {
+  const SceneDef& sc = s.project.scenes[0];
+  return {SceneToXML(sc), std::vector<NodeDef>(sc.nodes.begin(), sc.nodes.end())};
+}
+void expectShot(const State& s, const SceneShot& want, const std::string& what) {
+  SceneShot got = shotOf(s);
+  EXPECT_EQ(got.xml, want.xml) << what;
+  ASSERT_EQ(got.nodes.size(), want.nodes.size()) << what;
+  for (size_t i = 0; i < got.nodes.size(); ++i) EXPECT_TRUE(NodeDef_Equal(got.nodes[i], want.nodes[i])) << what << i;
+}
+
+// One message of a sequence, sent that long after the one before.
+struct Timed {
+  int gapMs;
+  Msg msg;
+};
+
+// Sends the messages, noting the scene at the end of every step; then walks
+// the history back to the start, forth to the end and back again, checking
+// the scene at every step.
+void expectExactSteps(State& s, const std::vector<Timed>& msgs, size_t wantSteps, const std::string& what) {
+  std::vector<SceneShot> shots{shotOf(s)};
+  for (const Timed& t : msgs) {
+    advanceMs(t.gapMs);
+    size_t before = s.undoStack.size();
+    update(s, t.msg);
+    if (s.undoStack.size() > before)
+      shots.push_back(shotOf(s));
+    else
+      shots.back() = shotOf(s);
+  }
+  ASSERT_EQ(s.undoStack.size(), wantSteps) << what;
+  ASSERT_EQ(shots.size(), wantSteps + 1) << what;
+  for (int pass = 0; pass < 3; ++pass) {
+    const bool undo = pass != 1;
+    for (size_t k = 0; k < wantSteps; ++k) {
+      act(s, undo ? Action::Undo : Action::Redo);
+      size_t at = undo ? wantSteps - 1 - k : k + 1;
+      expectShot(s, shots[at], what + (undo ? " undo to " : " redo to ") + std::to_string(at));
+    }
+  }
+}
+
+Msg field(NodeField f, double v) { return Msg_Make(Node_Field_Changed{f, v}); }
+Msg renamed(const char* name) { return Msg_Make(Node_Renamed{name}); }
+
+}  // namespace
+
+// Node steps keep one side and trade it with the live node: undo and redo
+// through merged edits of the name, of inline fields and of fields held in
+// the record's parts give back every step's scene exactly.
+TEST(History, NodeStepsUndoAndRedoExactlyAcrossMergedEdits) {
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    std::vector<Timed> msgs;
+    size_t steps;
+  } cases[] = {
+      {"renames typed, then another",
+       {{0, renamed("H")}, {100, renamed("He")}, {100, renamed("Hero")}, {1000, renamed("Villain")}},
+       2},
+      {"inline fields",
+       {{0, field(NodeField::Position_X, 1)},
+        {100, field(NodeField::Position_X, 2)},
+        {100, field(NodeField::Position_X, 3)},
+        {100, field(NodeField::Rotation, 10)},
+        {100, Msg_Make(Node_Visibility_Changed{false})},
+        {100, field(NodeField::Z_Index, 4)}},
+       4},
+      {"fields of parts",
+       {{0, field(NodeField::Friction, 0.5)},
+        {100, field(NodeField::Friction, 0.7)},
+        {100, field(NodeField::Font_Size, 20)},
+        {100, Msg_Make(Node_Text_Changed{NodeTextField::Text, "hi"})},
+        {100, Msg_Make(Node_Text_Changed{NodeTextField::Text, "hello"})},
+        {100, Msg_Make(Node_Flag_Changed{NodeFlag::Bullet, true})}},
+       4},
+      {"names and fields in turn",
+       {{0, renamed("X")},
+        {100, field(NodeField::Position_Y, 5)},
+        {100, renamed("XY")},
+        {100, field(NodeField::Friction, 2)},
+        {100, renamed("XYZ")},
+        {100, renamed("XYZW")}},
+       5},
+      {"an edit back to where the step began",
+       {{0, field(NodeField::Rotation, 30)}, {100, field(NodeField::Rotation, 0)}, {1000, renamed("a1")}},
+       1},
+  };
+  for (const Case& c : cases) {
+    State s = makeState(1);
+    select(s, 1);
+    expectExactSteps(s, c.msgs, c.steps, c.what);
+  }
+}
+
+// A rename keeps the other name alone; any other node edit keeps the other
+// record. Each keeps the side the next step through it puts back.
+TEST(History, NodeStepsKeepTheOtherSide) {
+  FakeClock clock;
+  State s = makeState(1);
+  select(s, 1);
+  send(s, Node_Renamed{"named"});
+  advanceMs(1000);
+  send(s, Node_Field_Changed{NodeField::Friction, 0.25});
+  ASSERT_EQ(s.undoStack.size(), 2u);
+  const auto& rename = std::get<NodeChange>(s.undoStack[0].change);
+  ASSERT_NE(rename.keptName(), nullptr);
+  EXPECT_EQ(*rename.keptName(), "a1");
+  const auto& friction = std::get<NodeChange>(s.undoStack[1].change);
+  ASSERT_NE(friction.keptNode(), nullptr);
+  EXPECT_EQ(friction.keptNode()->friction(), NodeDef{}.friction());
+  EXPECT_EQ(friction.keptNode()->name, "named");
+  act(s, Action::Undo);
+  act(s, Action::Undo);
+  ASSERT_EQ(s.redoStack.size(), 2u);
+  EXPECT_EQ(*std::get<NodeChange>(s.redoStack[1].change).keptName(), "named");
+  EXPECT_FLOAT_EQ(std::get<NodeChange>(s.redoStack[0].change).keptNode()->friction(), 0.25f);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "a1");
+}
+
+// The oldest steps dropped past the limit take nothing with them: the steps
+// kept undo and redo exactly, and undo stops at the oldest kept.
+TEST(History, NodeStepsTrimmedPastTheLimit) {
+  FakeClock clock;
+  State s = makeState(1);
+  s.settings.undo_limit = 3;
+  select(s, 0);
+  std::vector<SceneShot> shots;
+  const Msg msgs[] = {renamed("p"), field(NodeField::Rotation, 5),  renamed("q"), field(NodeField::Friction, 1),
+                      renamed("r"), field(NodeField::Position_X, 9)};
+  for (const Msg& m : msgs) {
+    advanceMs(1000);
+    update(s, m);
+    shots.push_back(shotOf(s));
+  }
+  ASSERT_EQ(s.undoStack.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    act(s, Action::Undo);
+    expectShot(s, shots[size_t(4 - k)], "undo " + std::to_string(k));
+  }
+  act(s, Action::Undo);
+  EXPECT_EQ(lastLog(s), "Nothing to undo");
+  expectShot(s, shots[2], "past the oldest kept");
+  for (int k = 0; k < 3; ++k) {
+    act(s, Action::Redo);
+    expectShot(s, shots[size_t(3 + k)], "redo " + std::to_string(k));
+  }
+}
+
+// A rename undone and redone, undone again, then a new edit: the redo list
+// empties, and the history holds the rename's step no more.
+TEST(History, NewEditAfterUndoingARenameClearsRedo) {
+  FakeClock clock;
+  State s = makeState(1);
+  select(s, 1);
+  const SceneShot original = shotOf(s);
+  send(s, Node_Renamed{"first"});
+  const SceneShot renamedShot = shotOf(s);
+  act(s, Action::Undo);
+  expectShot(s, original, "undo");
+  act(s, Action::Redo);
+  expectShot(s, renamedShot, "redo");
+  act(s, Action::Undo);
+  advanceMs(10);
+  send(s, Node_Field_Changed{NodeField::Rotation, 45});
+  const SceneShot rotated = shotOf(s);
+  EXPECT_TRUE(s.redoStack.empty());
+  act(s, Action::Redo);
+  EXPECT_EQ(lastLog(s), "Nothing to redo");
+  expectShot(s, rotated, "nothing redone");
+  act(s, Action::Undo);
+  expectShot(s, original, "undo the new edit");
+  EXPECT_TRUE(s.undoStack.empty());
+  act(s, Action::Redo);
+  expectShot(s, rotated, "redo the new edit");
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "a1");
+}
+
+// A rename's label is made of the name before its first message when the
+// history is read, merged keystrokes and undo and redo notwithstanding.
+TEST(History, RenameLabelsNameTheNodeAsItWas) {
+  FakeClock clock;
+  State s = makeState(1);
+  select(s, 1);
+  for (const char* name : {"H", "He", "Hero"}) {
+    send(s, Node_Renamed{name});
+    advanceMs(100);
+  }
+  advanceMs(1000);
+  send(s, Node_Renamed{"Villain"});
+  const UndoList copy = s.undoStack;
+  EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename a1", "Rename Hero"}));
+  EXPECT_EQ(labels(copy), labels(s.undoStack));
+  act(s, Action::Undo);
+  EXPECT_EQ(lastLog(s), "Undo: Rename Hero");
+  EXPECT_EQ(s.redoStack.back().label, "Rename Hero");
+  act(s, Action::Undo);
+  act(s, Action::Redo);
+  EXPECT_EQ(lastLog(s), "Redo: Rename a1");
+  EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename a1"}));
+  EXPECT_EQ(labels(s.redoStack), (std::vector<std::string>{"Rename Hero"}));
 }
