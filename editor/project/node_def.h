@@ -138,21 +138,14 @@ class SharedPart {
 
 // The record of a part: its fields in the table's order, with the table's
 // defaults.
-#define AMBERVANE_EDITOR_PART_RECORD_(P)                            \
-  struct P##Part {                                                  \
-    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_FIELD_##P##_) \
-    bool operator==(const P##Part&) const = default;                \
+#define AMBERVANE_NODE_PART_ROW(field, Type, def, ...) AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def)
+#define AMBERVANE_EDITOR_PART_RECORD_(P)             \
+  struct P##Part {                                   \
+    AMBERVANE_NODE_PART_FIELDS(P)                    \
+    bool operator==(const P##Part&) const = default; \
   };
-#define AMBERVANE_EDITOR_PART_FIELD_(P, field, Type, def, ...) \
-  AMBERVANE_NODE_IF_IN_PART_(field, P)                         \
-  (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
-#define AMBERVANE_EDITOR_PART_FIELD_Ui_(...) AMBERVANE_EDITOR_PART_FIELD_(Ui, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Sheet_(...) AMBERVANE_EDITOR_PART_FIELD_(Sheet, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Body_(...) AMBERVANE_EDITOR_PART_FIELD_(Body, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Script_(...) AMBERVANE_EDITOR_PART_FIELD_(Script, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Media_(...) AMBERVANE_EDITOR_PART_FIELD_(Media, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Tool_(...) AMBERVANE_EDITOR_PART_FIELD_(Tool, __VA_ARGS__)
 AMBERVANE_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
+#undef AMBERVANE_NODE_PART_ROW
 
 // The parts of one record, each shared on its own: copying the block copies
 // six pointers, and a change of one part copies that part alone. Equal when

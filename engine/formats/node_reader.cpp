@@ -317,17 +317,11 @@ AMBERVANE_RESET_RECORD_(MeshData, AMBERVANE_MESH_DATA_FIELDS)
 
 // A part of a reused record is reset in place, keeping its storage too: a
 // record read again for a node of the same kind then allocates nothing.
-#define AMBERVANE_RESET_PART_FIELD_(P, field, ...) \
-  AMBERVANE_NODE_IF_IN_PART_(field, P)(AMBERVANE_RESET_FIELD_(field, __VA_ARGS__))
-#define AMBERVANE_RESET_IN_Ui_(...) AMBERVANE_RESET_PART_FIELD_(Ui, __VA_ARGS__)
-#define AMBERVANE_RESET_IN_Sheet_(...) AMBERVANE_RESET_PART_FIELD_(Sheet, __VA_ARGS__)
-#define AMBERVANE_RESET_IN_Body_(...) AMBERVANE_RESET_PART_FIELD_(Body, __VA_ARGS__)
-#define AMBERVANE_RESET_IN_Script_(...) AMBERVANE_RESET_PART_FIELD_(Script, __VA_ARGS__)
-#define AMBERVANE_RESET_IN_Media_(...) AMBERVANE_RESET_PART_FIELD_(Media, __VA_ARGS__)
-#define AMBERVANE_RESET_IN_Tool_(...) AMBERVANE_RESET_PART_FIELD_(Tool, __VA_ARGS__)
+#define AMBERVANE_NODE_PART_ROW AMBERVANE_RESET_FIELD_
 #define AMBERVANE_RESET_PART_(P) \
-  void resetRecord(Node##P##Part& r) { AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_RESET_IN_##P##_) }
+  void resetRecord(Node##P##Part& r) { AMBERVANE_NODE_PART_FIELDS(P) }
 AMBERVANE_NODE_PARTS(AMBERVANE_RESET_PART_)
+#undef AMBERVANE_NODE_PART_ROW
 
 #define AMBERVANE_RESET_INLINE_FIELD_(field, ...) \
   AMBERVANE_NODE_IF_INLINE_(field)(AMBERVANE_RESET_FIELD_(field, __VA_ARGS__))

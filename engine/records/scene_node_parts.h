@@ -152,3 +152,17 @@
 #define AMBERVANE_NODE_IF_IN_PART_(field, P) AMBERVANE_NODE_CAT_(AMBERVANE_NODE_IF_, AMBERVANE_NODE_IN_PART_(field, P))
 // The record member that holds a part field's part (partUi, partSheet, ...).
 #define AMBERVANE_NODE_PART_MEMBER_(field) AMBERVANE_NODE_CAT_(part, AMBERVANE_NODE_PART_(field))
+
+// The rows of the node field table held in part P, each given to the macro
+// AMBERVANE_NODE_PART_ROW(field, Type, def, attr, ...), which the user of the
+// expansion defines around it (a row macro cannot be passed through the
+// filter as an argument).
+#define AMBERVANE_NODE_PART_FIELDS(P) AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_ROW_IN_##P##_)
+#define AMBERVANE_NODE_ROW_IN_(P, field, ...) \
+  AMBERVANE_NODE_IF_IN_PART_(field, P)(AMBERVANE_NODE_PART_ROW(field, __VA_ARGS__))
+#define AMBERVANE_NODE_ROW_IN_Ui_(...) AMBERVANE_NODE_ROW_IN_(Ui, __VA_ARGS__)
+#define AMBERVANE_NODE_ROW_IN_Sheet_(...) AMBERVANE_NODE_ROW_IN_(Sheet, __VA_ARGS__)
+#define AMBERVANE_NODE_ROW_IN_Body_(...) AMBERVANE_NODE_ROW_IN_(Body, __VA_ARGS__)
+#define AMBERVANE_NODE_ROW_IN_Script_(...) AMBERVANE_NODE_ROW_IN_(Script, __VA_ARGS__)
+#define AMBERVANE_NODE_ROW_IN_Media_(...) AMBERVANE_NODE_ROW_IN_(Media, __VA_ARGS__)
+#define AMBERVANE_NODE_ROW_IN_Tool_(...) AMBERVANE_NODE_ROW_IN_(Tool, __VA_ARGS__)

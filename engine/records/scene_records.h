@@ -295,19 +295,14 @@ class NodePart {
 
 // The record of each part (NodeUiPart, NodeSheetPart, ...): its fields in the
 // table's order, with the table's types and defaults.
-#define AMBERVANE_NODE_PART_FIELD_(P, field, Type, def, ...) AMBERVANE_NODE_IF_IN_PART_(field, P)(Type field = def;)
-#define AMBERVANE_NODE_PART_FIELD_Ui_(...) AMBERVANE_NODE_PART_FIELD_(Ui, __VA_ARGS__)
-#define AMBERVANE_NODE_PART_FIELD_Sheet_(...) AMBERVANE_NODE_PART_FIELD_(Sheet, __VA_ARGS__)
-#define AMBERVANE_NODE_PART_FIELD_Body_(...) AMBERVANE_NODE_PART_FIELD_(Body, __VA_ARGS__)
-#define AMBERVANE_NODE_PART_FIELD_Script_(...) AMBERVANE_NODE_PART_FIELD_(Script, __VA_ARGS__)
-#define AMBERVANE_NODE_PART_FIELD_Media_(...) AMBERVANE_NODE_PART_FIELD_(Media, __VA_ARGS__)
-#define AMBERVANE_NODE_PART_FIELD_Tool_(...) AMBERVANE_NODE_PART_FIELD_(Tool, __VA_ARGS__)
-#define AMBERVANE_NODE_PART_RECORD_(P)                            \
-  struct Node##P##Part {                                          \
-    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_PART_FIELD_##P##_) \
-    bool operator==(const Node##P##Part&) const = default;        \
+#define AMBERVANE_NODE_PART_ROW(field, Type, def, ...) Type field = def;
+#define AMBERVANE_NODE_PART_RECORD_(P)                     \
+  struct Node##P##Part {                                   \
+    AMBERVANE_NODE_PART_FIELDS(P)                          \
+    bool operator==(const Node##P##Part&) const = default; \
   };
 AMBERVANE_NODE_PARTS(AMBERVANE_NODE_PART_RECORD_)
+#undef AMBERVANE_NODE_PART_ROW
 #undef AMBERVANE_NODE_PART_RECORD_
 
 // One node of any kind; each kind uses the fields that concern it and leaves
