@@ -276,7 +276,9 @@ class NodePart {
   }
   const T& get() const { return p_ ? *p_ : defaults(); }
   T& mut() {
-    if (!p_) p_ = new T();
+    // Default-initialised: every member has an initialiser, and `new T()`
+    // would first fill the whole part with zeros.
+    if (!p_) p_ = new T;
     return *p_;
   }
   // The part held, or null while it is absent.
