@@ -40,10 +40,10 @@ using bench_support::BestOf;
 UIControl* panel(Scene* s, UIControl* parent, UILayout layout, Vec2 size) {
   SceneNodeData d;
   d.kind = SceneNodeKind::Panel;
-  d.ui.layout = layout;
-  d.ui.size = size;
-  d.ui.padding = 2;
-  d.ui.spacing = 1;
+  d.uiMut().layout = layout;
+  d.uiMut().size = size;
+  d.uiMut().padding = 2;
+  d.uiMut().spacing = 1;
   UIControl* c = Control_Of(uiBuildNode(s, d, nullptr));
   if (parent) Node_AddChild(&parent->node, &c->node);
   return c;
@@ -158,7 +158,7 @@ int main() {
     scene.game = &game;
     SceneNodeData d;
     d.kind = SceneNodeKind::RichText;
-    d.text = richSource(10 * 1024);
+    d.textMut() = richSource(10 * 1024);
     UIControl* c = Control_Of(uiBuildNode(&scene, d, nullptr));
     RichLayout l;
     double first = BestOf(1, [&] { richLayout(c, &rm, kDefaultFontName, 20, 600, &l); });
@@ -166,10 +166,10 @@ int main() {
     std::printf(
         "rich text: %zu bytes, %zu runs, %.0f px tall: %.3f ms a frame (goal <= 1 ms); the first frame, "
         "measuring every word, %.3f ms\n",
-        d.text.size(), l.runs.size(), l.size.y, ours * 1e3, first * 1e3);
+        d.text().size(), l.runs.size(), l.size.y, ours * 1e3, first * 1e3);
     // Peer: each word measured once, as plain text would need.
     std::vector<std::string> words;
-    std::istringstream in(d.text);
+    std::istringstream in(d.text());
     for (std::string w; in >> w;) words.push_back(w);
     double peer = BestOf(50, [&] {
       for (const std::string& w : words) MeasureText(&rm, w, kDefaultFontName, 20, FrameArena_ThisThread());

@@ -72,9 +72,9 @@ bool render(Slot& slot, const Project& project, std::string_view path, std::stri
   av::SceneNodeData node;
   node.kind = av::SceneNodeKind::LDtkLevel;
   node.name = "Level";
-  node.ldtk.file = std::string(path);
-  node.ldtk.level = std::string(level);
-  node.ldtk.allLevels = allLevels;
+  node.ldtkMut().file = std::string(path);
+  node.ldtkMut().level = std::string(level);
+  node.ldtkMut().allLevels = allLevels;
   data.nodes.push_back(std::move(node));
   std::vector<av::Node*> built = av::Scene_Build(&scene, data, project.folder, false);
   av::Scene_ProcessQueues(&scene);

@@ -39,9 +39,9 @@ struct Field;
 // True when the field is held in a part that holds nothing of its own, so it
 // has its default without reading it (false for the record's own fields).
 // A node without parts (most nodes) is told by one pointer test.
-#define PART_EMPTY_(field, n)      \
-  AMBERVANE_EDITOR_IF_PART_(field) \
-  (n.partsEmpty() || n.AMBERVANE_EDITOR_PART_EMPTY_(field)()) AMBERVANE_EDITOR_IF_INLINE_(field)(false)
+#define PART_EMPTY_(field, n)    \
+  AMBERVANE_NODE_IF_PART_(field) \
+  (n.partsEmpty() || n.AMBERVANE_EDITOR_PART_EMPTY_(field)()) AMBERVANE_NODE_IF_INLINE_(field)(false)
 
 // `lead` and `lead2` are the attributes' ` name="` texts; `makeDefault`
 // gives the table's default in the record's own type, which the writer

@@ -34,7 +34,7 @@ void copyField(std::string& to, const std::vector<std::string>& groups) {
 }  // namespace
 
 bool NodeDef_Equal(const NodeDef& a, const NodeDef& b) {
-#define AMBERVANE_EDITOR_EQ_(field, ...) AMBERVANE_EDITOR_IF_INLINE_(field)(if (!(a.field == b.field)) return false;)
+#define AMBERVANE_EDITOR_EQ_(field, ...) AMBERVANE_NODE_IF_INLINE_(field)(if (!(a.field == b.field)) return false;)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_EQ_)
 #undef AMBERVANE_EDITOR_EQ_
   return a.parts_ == b.parts_;
@@ -86,16 +86,19 @@ NodeDef NodeDef_FromData(const ambervane::SceneNodeData& d) {
   // defaults instead of holding a copy. Some fields survive only on the kinds
   // that use them, so a load and save drops what a node of that kind cannot
   // use.
+  // A part the engine record does not hold has only defaults: nothing of it
+  // is looked at.
   static const ambervane::SceneNodeData D;
-#define AMBERVANE_EDITOR_COPY_(field, ...)                                                                         \
-  AMBERVANE_EDITOR_IF_INLINE_(field)                                                                               \
-  (copyField(n.field, d.field);) AMBERVANE_EDITOR_IF_PART_(field)(                                                 \
-      if (!(d.field == D.field) && (!keptForKindsOnly(#field) || ambervane::Kinds_Has(meta::field.kinds, d.kind))) \
-          copyField(n.field##Mut(), d.field);)
+#define AMBERVANE_EDITOR_COPY_(field, ...)                                                \
+  AMBERVANE_NODE_IF_INLINE_(field)                                                        \
+  (copyField(n.field, d.field);) AMBERVANE_NODE_IF_PART_(field)(                          \
+      if (d.AMBERVANE_NODE_PART_MEMBER_(field).held() && !(d.field() == D.field()) &&     \
+          (!keptForKindsOnly(#field) || ambervane::Kinds_Has(meta::field.kinds, d.kind))) \
+          copyField(n.field##Mut(), d.field());)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_COPY_)
 #undef AMBERVANE_EDITOR_COPY_
   n.expanded = true;
-  if (d.kind == SceneNodeKind::AnimatedSprite && n.animations().empty() && d.animationSet.empty()) {
+  if (d.kind == SceneNodeKind::AnimatedSprite && n.animations().empty() && d.animationSet().empty()) {
     AnimationDef a;
     a.name = "default";
     a.start = 0;

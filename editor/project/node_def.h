@@ -127,178 +127,32 @@ class SharedPart {
   Box* b_ = nullptr;
 };
 
-// Where each field lives. A field listed here by defining
-// AMBERVANE_EDITOR_PART_OF_<field> as a part's name is held in that part;
-// every other field is a member of the record itself. The inline fields are
-// the ones every node uses (a plain sprite uses nothing else); the parts
-// group the fields by the kinds that use them.
-//   Ui:     texts and controls of labels, UI controls, touch controls, dialogue boxes
-//   Sheet:  sprite sheets, slices, menus, skinned meshes, bones, IK chains
-//   Body:   physics bodies, shapes, ray casts, joints, navigation, lines
-//   Script: groups, scripts, their values, event listeners, shader parameters
-//   Media:  cameras, particles, components, sounds, lights, camera tools, screen effects
-//   Tool:   LDtk levels, tile maps, animators, state machines
-// clang-format off
-#define AMBERVANE_EDITOR_PART_OF_text Ui
-#define AMBERVANE_EDITOR_PART_OF_fontSize Ui
-#define AMBERVANE_EDITOR_PART_OF_color Ui
-#define AMBERVANE_EDITOR_PART_OF_centered Ui
-#define AMBERVANE_EDITOR_PART_OF_ui Ui
-#define AMBERVANE_EDITOR_PART_OF_touch Ui
-#define AMBERVANE_EDITOR_PART_OF_touchActions Ui
-#define AMBERVANE_EDITOR_PART_OF_dialogue Ui
-#define AMBERVANE_EDITOR_PART_OF_dialogueStart Ui
-#define AMBERVANE_EDITOR_PART_OF_dialogueBox Ui
-#define AMBERVANE_EDITOR_PART_OF_columns Sheet
-#define AMBERVANE_EDITOR_PART_OF_rows Sheet
-#define AMBERVANE_EDITOR_PART_OF_margin Sheet
-#define AMBERVANE_EDITOR_PART_OF_spacing Sheet
-#define AMBERVANE_EDITOR_PART_OF_animations Sheet
-#define AMBERVANE_EDITOR_PART_OF_autoplay Sheet
-#define AMBERVANE_EDITOR_PART_OF_animationSet Sheet
-#define AMBERVANE_EDITOR_PART_OF_asepriteLayers Sheet
-#define AMBERVANE_EDITOR_PART_OF_pivotSlice Sheet
-#define AMBERVANE_EDITOR_PART_OF_nineSlice Sheet
-#define AMBERVANE_EDITOR_PART_OF_region Sheet
-#define AMBERVANE_EDITOR_PART_OF_nineSize Sheet
-#define AMBERVANE_EDITOR_PART_OF_slice Sheet
-#define AMBERVANE_EDITOR_PART_OF_items Sheet
-#define AMBERVANE_EDITOR_PART_OF_mesh Sheet
-#define AMBERVANE_EDITOR_PART_OF_boneLength Sheet
-#define AMBERVANE_EDITOR_PART_OF_ik Sheet
-#define AMBERVANE_EDITOR_PART_OF_ikTip Sheet
-#define AMBERVANE_EDITOR_PART_OF_ikTarget Sheet
-#define AMBERVANE_EDITOR_PART_OF_collisionLayer Body
-#define AMBERVANE_EDITOR_PART_OF_collisionMask Body
-#define AMBERVANE_EDITOR_PART_OF_friction Body
-#define AMBERVANE_EDITOR_PART_OF_restitution Body
-#define AMBERVANE_EDITOR_PART_OF_density Body
-#define AMBERVANE_EDITOR_PART_OF_material Body
-#define AMBERVANE_EDITOR_PART_OF_gravityScale Body
-#define AMBERVANE_EDITOR_PART_OF_linearDamping Body
-#define AMBERVANE_EDITOR_PART_OF_angularDamping Body
-#define AMBERVANE_EDITOR_PART_OF_fixedRotation Body
-#define AMBERVANE_EDITOR_PART_OF_bullet Body
-#define AMBERVANE_EDITOR_PART_OF_floorMaxAngle Body
-#define AMBERVANE_EDITOR_PART_OF_shape Body
-#define AMBERVANE_EDITOR_PART_OF_shapeSize Body
-#define AMBERVANE_EDITOR_PART_OF_radius Body
-#define AMBERVANE_EDITOR_PART_OF_points Body
-#define AMBERVANE_EDITOR_PART_OF_disabled Body
-#define AMBERVANE_EDITOR_PART_OF_oneWay Body
-#define AMBERVANE_EDITOR_PART_OF_target Body
-#define AMBERVANE_EDITOR_PART_OF_enabled Body
-#define AMBERVANE_EDITOR_PART_OF_excludeParent Body
-#define AMBERVANE_EDITOR_PART_OF_jointKind Body
-#define AMBERVANE_EDITOR_PART_OF_bodyA Body
-#define AMBERVANE_EDITOR_PART_OF_bodyB Body
-#define AMBERVANE_EDITOR_PART_OF_jointOffset Body
-#define AMBERVANE_EDITOR_PART_OF_enableLimit Body
-#define AMBERVANE_EDITOR_PART_OF_lower Body
-#define AMBERVANE_EDITOR_PART_OF_upper Body
-#define AMBERVANE_EDITOR_PART_OF_enableMotor Body
-#define AMBERVANE_EDITOR_PART_OF_motorSpeed Body
-#define AMBERVANE_EDITOR_PART_OF_maxMotor Body
-#define AMBERVANE_EDITOR_PART_OF_enableSpring Body
-#define AMBERVANE_EDITOR_PART_OF_hertz Body
-#define AMBERVANE_EDITOR_PART_OF_dampingRatio Body
-#define AMBERVANE_EDITOR_PART_OF_collideConnected Body
-#define AMBERVANE_EDITOR_PART_OF_nav Body
-#define AMBERVANE_EDITOR_PART_OF_line Body
-#define AMBERVANE_EDITOR_PART_OF_groups Script
-#define AMBERVANE_EDITOR_PART_OF_script Script
-#define AMBERVANE_EDITOR_PART_OF_props Script
-#define AMBERVANE_EDITOR_PART_OF_moreScripts Script
-#define AMBERVANE_EDITOR_PART_OF_customKind Script
-#define AMBERVANE_EDITOR_PART_OF_customProps Script
-#define AMBERVANE_EDITOR_PART_OF_listeners Script
-#define AMBERVANE_EDITOR_PART_OF_shader Script
-#define AMBERVANE_EDITOR_PART_OF_shaderParams Script
-#define AMBERVANE_EDITOR_PART_OF_zoom Media
-#define AMBERVANE_EDITOR_PART_OF_particles Media
-#define AMBERVANE_EDITOR_PART_OF_component Media
-#define AMBERVANE_EDITOR_PART_OF_sound Media
-#define AMBERVANE_EDITOR_PART_OF_musicLayers Media
-#define AMBERVANE_EDITOR_PART_OF_bus Media
-#define AMBERVANE_EDITOR_PART_OF_audio Media
-#define AMBERVANE_EDITOR_PART_OF_light Media
-#define AMBERVANE_EDITOR_PART_OF_cameraTools Media
-#define AMBERVANE_EDITOR_PART_OF_viewCamera Media
-#define AMBERVANE_EDITOR_PART_OF_effectScreenLayers Media
-#define AMBERVANE_EDITOR_PART_OF_ldtk Tool
-#define AMBERVANE_EDITOR_PART_OF_tilemap Tool
-#define AMBERVANE_EDITOR_PART_OF_animator Tool
-#define AMBERVANE_EDITOR_PART_OF_stateMachine Tool
+// Where each field lives is the mapping of engine/records/scene_node_parts.h,
+// shared with the engine's record: both hold the same fields inline and the
+// same groups in parts (AMBERVANE_NODE_PART_MEMBER_(field) names the member
+// of the parts block that holds a part field).
 
-// The parts, each applied to a macro M(Part).
-#define AMBERVANE_EDITOR_NODE_PARTS(M) M(Ui) M(Sheet) M(Body) M(Script) M(Media) M(Tool)
-#define AMBERVANE_EDITOR_IS_PART_Ui ~, 1
-#define AMBERVANE_EDITOR_IS_PART_Sheet ~, 1
-#define AMBERVANE_EDITOR_IS_PART_Body ~, 1
-#define AMBERVANE_EDITOR_IS_PART_Script ~, 1
-#define AMBERVANE_EDITOR_IS_PART_Media ~, 1
-#define AMBERVANE_EDITOR_IS_PART_Tool ~, 1
-#define AMBERVANE_EDITOR_SAME_Ui_Ui ~, 1
-#define AMBERVANE_EDITOR_SAME_Sheet_Sheet ~, 1
-#define AMBERVANE_EDITOR_SAME_Body_Body ~, 1
-#define AMBERVANE_EDITOR_SAME_Script_Script ~, 1
-#define AMBERVANE_EDITOR_SAME_Media_Media ~, 1
-#define AMBERVANE_EDITOR_SAME_Tool_Tool ~, 1
-// clang-format on
-
-#define AMBERVANE_EDITOR_SECOND_(...) AMBERVANE_EDITOR_SECOND_I_(__VA_ARGS__)
-#define AMBERVANE_EDITOR_SECOND_I_(a, b, ...) b
-#define AMBERVANE_EDITOR_CAT_(a, b) AMBERVANE_EDITOR_CAT_I_(a, b)
-#define AMBERVANE_EDITOR_CAT_I_(a, b) a##b
-#define AMBERVANE_EDITOR_CAT3_(a, b, c) AMBERVANE_EDITOR_CAT3_I_(a, b, c)
-#define AMBERVANE_EDITOR_CAT3_I_(a, b, c) a##b##c
-#define AMBERVANE_EDITOR_IF_1(...) __VA_ARGS__
-#define AMBERVANE_EDITOR_IF_0(...)
-#define AMBERVANE_EDITOR_IFNOT_1(...)
-#define AMBERVANE_EDITOR_IFNOT_0(...) __VA_ARGS__
-// The part that holds a field (its name), or AMBERVANE_EDITOR_PART_OF_<field>
-// for an inline one.
-#define AMBERVANE_EDITOR_PART_(field) AMBERVANE_EDITOR_PART_OF_##field
-// 1 when the field is held in a part, else 0.
-#define AMBERVANE_EDITOR_IN_A_PART_(field) \
-  AMBERVANE_EDITOR_SECOND_(AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IS_PART_, AMBERVANE_EDITOR_PART_(field)), 0, ~)
-// 1 when the field is held in part P, else 0.
-#define AMBERVANE_EDITOR_IN_PART_(field, P) \
-  AMBERVANE_EDITOR_SECOND_(AMBERVANE_EDITOR_CAT3_(AMBERVANE_EDITOR_SAME_##P, _, AMBERVANE_EDITOR_PART_(field)), 0, ~)
-// Expands its arguments only for fields in a part / only for inline fields.
-#define AMBERVANE_EDITOR_IF_PART_(field) AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IF_, AMBERVANE_EDITOR_IN_A_PART_(field))
-#define AMBERVANE_EDITOR_IF_INLINE_(field) \
-  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IFNOT_, AMBERVANE_EDITOR_IN_A_PART_(field))
-// The member of the parts block that holds a part field.
-#define AMBERVANE_EDITOR_PART_MEMBER_(field) AMBERVANE_EDITOR_CAT_(part, AMBERVANE_EDITOR_PART_(field))
 // The record's accessor that tells whether a field's part holds nothing of
 // its own.
-#define AMBERVANE_EDITOR_PART_EMPTY_(field) AMBERVANE_EDITOR_CAT3_(part, AMBERVANE_EDITOR_PART_(field), Empty)
+#define AMBERVANE_EDITOR_PART_EMPTY_(field) AMBERVANE_NODE_CAT3_(part, AMBERVANE_NODE_PART_(field), Empty)
 
 // The record of a part: its fields in the table's order, with the table's
 // defaults.
-#define AMBERVANE_EDITOR_PART_RECORD_(P)                            \
-  struct P##Part {                                                  \
-    AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_FIELD_##P##_) \
-    bool operator==(const P##Part&) const = default;                \
+#define AMBERVANE_NODE_PART_ROW(field, Type, def, ...) AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def)
+#define AMBERVANE_EDITOR_PART_RECORD_(P)             \
+  struct P##Part {                                   \
+    AMBERVANE_NODE_PART_FIELDS(P)                    \
+    bool operator==(const P##Part&) const = default; \
   };
-#define AMBERVANE_EDITOR_PART_FIELD_(P, field, Type, def, ...)                     \
-  AMBERVANE_EDITOR_CAT_(AMBERVANE_EDITOR_IF_, AMBERVANE_EDITOR_IN_PART_(field, P)) \
-  (AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
-#define AMBERVANE_EDITOR_PART_FIELD_Ui_(...) AMBERVANE_EDITOR_PART_FIELD_(Ui, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Sheet_(...) AMBERVANE_EDITOR_PART_FIELD_(Sheet, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Body_(...) AMBERVANE_EDITOR_PART_FIELD_(Body, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Script_(...) AMBERVANE_EDITOR_PART_FIELD_(Script, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Media_(...) AMBERVANE_EDITOR_PART_FIELD_(Media, __VA_ARGS__)
-#define AMBERVANE_EDITOR_PART_FIELD_Tool_(...) AMBERVANE_EDITOR_PART_FIELD_(Tool, __VA_ARGS__)
-AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
+AMBERVANE_NODE_PARTS(AMBERVANE_EDITOR_PART_RECORD_)
+#undef AMBERVANE_NODE_PART_ROW
 
 // The parts of one record, each shared on its own: copying the block copies
 // six pointers, and a change of one part copies that part alone. Equal when
 // every part is one shared copy or equal.
 #define AMBERVANE_EDITOR_PART_POINTER_(P) SharedPart<P##Part> part##P;
 struct NodeParts {
-  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_POINTER_)
+  AMBERVANE_NODE_PARTS(AMBERVANE_EDITOR_PART_POINTER_)
   bool operator==(const NodeParts&) const = default;
 };
 
@@ -306,14 +160,14 @@ struct NodeParts {
 // (never copies) and changed with `n.fieldMut()` (makes the part the
 // record's own first).
 #define AMBERVANE_EDITOR_INLINE_FIELD_(field, Type, def, ...) \
-  AMBERVANE_EDITOR_IF_INLINE_(field)(AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
+  AMBERVANE_NODE_IF_INLINE_(field)(AMBERVANE_EDITOR_NODE_FIELD_(field, Type, def))
 #define AMBERVANE_EDITOR_PART_ACCESS_(field, Type, def, ...)                   \
-  AMBERVANE_EDITOR_IF_PART_(field)                                             \
+  AMBERVANE_NODE_IF_PART_(field)                                               \
   (                                                                            \
       const typename FieldType<Type, fieldRule(#field)>::type& field() const { \
-        return parts_.get().AMBERVANE_EDITOR_PART_MEMBER_(field).get().field;  \
+        return parts_.get().AMBERVANE_NODE_PART_MEMBER_(field).get().field;    \
       } typename FieldType<Type, fieldRule(#field)>::type& field##Mut() {      \
-        return parts_.mut().AMBERVANE_EDITOR_PART_MEMBER_(field).mut().field;  \
+        return parts_.mut().AMBERVANE_NODE_PART_MEMBER_(field).mut().field;    \
       })
 #define AMBERVANE_EDITOR_PART_EMPTY_ACCESS_(P) \
   bool part##P##Empty() const { return parts_.get().part##P.empty(); }
@@ -328,7 +182,7 @@ struct NodeDef {
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_ACCESS_)
   // partUiEmpty(), partSheetEmpty(), ...: the part holds nothing of its own,
   // so every field in it has its default without a look at one.
-  AMBERVANE_EDITOR_NODE_PARTS(AMBERVANE_EDITOR_PART_EMPTY_ACCESS_)
+  AMBERVANE_NODE_PARTS(AMBERVANE_EDITOR_PART_EMPTY_ACCESS_)
   // No part holds anything of its own (the parts take no allocation).
   bool partsEmpty() const { return parts_.empty(); }
 
@@ -339,13 +193,13 @@ struct NodeDef {
 
 // Uniform access for code generated from the table: node_get::field(n)
 // reads any field, node_set::field(n) gives it for change.
-#define AMBERVANE_EDITOR_GET_(field, ...)                                                         \
-  inline const auto& field(const NodeDef& n) {                                                    \
-    return n.AMBERVANE_EDITOR_IF_INLINE_(field)(field) AMBERVANE_EDITOR_IF_PART_(field)(field()); \
+#define AMBERVANE_EDITOR_GET_(field, ...)                                                     \
+  inline const auto& field(const NodeDef& n) {                                                \
+    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field()); \
   }
-#define AMBERVANE_EDITOR_SET_(field, ...)                                                              \
-  inline auto& field(NodeDef& n) {                                                                     \
-    return n.AMBERVANE_EDITOR_IF_INLINE_(field)(field) AMBERVANE_EDITOR_IF_PART_(field)(field##Mut()); \
+#define AMBERVANE_EDITOR_SET_(field, ...)                                                          \
+  inline auto& field(NodeDef& n) {                                                                 \
+    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field##Mut()); \
   }
 namespace node_get {
 AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_GET_)

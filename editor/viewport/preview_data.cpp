@@ -63,7 +63,11 @@ std::vector<std::string> groupList(std::string_view groups) {
 
 SceneNodeData Preview_ToNodeData(const NodeDef& n) {
   SceneNodeData d;
-#define AMBERVANE_EDITOR_TO_DATA_(field, ...) toField(d.field, node_get::field(n));
+  // A part the editor's node holds nothing of stays absent in the engine record.
+#define AMBERVANE_EDITOR_TO_DATA_(field, ...)                                                               \
+  AMBERVANE_NODE_IF_INLINE_(field)                                                                          \
+  (toField(d.field, n.field);) AMBERVANE_NODE_IF_PART_(field)(if (!n.AMBERVANE_EDITOR_PART_EMPTY_(field)()) \
+                                                                  toField(d.field##Mut(), n.field());)
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_TO_DATA_)
 #undef AMBERVANE_EDITOR_TO_DATA_
   // Node-level sheet timing the editor's record does not keep.
@@ -72,14 +76,16 @@ SceneNodeData Preview_ToNodeData(const NodeDef& n) {
   d.playMode = ambervane::AnimationPlayMode::Forward;
   // No script, event binding, physics material or music layer of the editor
   // reaches the preview.
-  d.script.clear();
-  d.props.clear();
-  d.moreScripts.clear();
-  d.customKind.clear();
-  d.customProps.clear();
-  d.listeners.clear();
-  d.material.clear();
-  d.musicLayers.clear();
+  if (ambervane::NodeScriptPart* s = d.partScript.held()) {
+    s->script.clear();
+    s->props.clear();
+    s->moreScripts.clear();
+    s->customKind.clear();
+    s->customProps.clear();
+    s->listeners.clear();
+  }
+  if (ambervane::NodeBodyPart* b = d.partBody.held()) b->material.clear();
+  if (ambervane::NodeMediaPart* m = d.partMedia.held()) m->musicLayers.clear();
   return d;
 }
 

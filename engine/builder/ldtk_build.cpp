@@ -89,7 +89,7 @@ void spawnEntity(const LevelBuild& b, LDtkEntityLayer* layer, const LDtkEntity& 
     SceneNodeData c;
     c.kind = SceneNodeKind::Component;
     c.name = e.identifier;
-    c.component = LDtk_EntityRule(s, e.identifier).component;
+    c.componentMut() = LDtk_EntityRule(s, e.identifier).component;
     std::vector<Node*> made = buildNodes(b.f.scene, {c}, b.f.baseDir, b.f.forGame, b.f.depth + 1);
     if (!made.empty()) node = made[0];
   }
@@ -272,17 +272,17 @@ void buildLevel(const LevelBuild& b, const LDtkLevel& level, Vec2 position) {
 Node* buildLDtkLevelNode(const BuildFrame& f, const SceneNodeData& d) {
   LDtkLevelNode* n = CreateLDtkLevelNode(f.scene);
   n->parallax = f.forGame;
-  n->settings = d.ldtk;
-  n->collision = {d.ldtk.collisionLayer, d.collisionMask, d.friction, d.restitution, d.collisionLayer};
+  n->settings = d.ldtk();
+  n->collision = {d.ldtk().collisionLayer, d.collisionMask(), d.friction(), d.restitution(), d.collisionLayer()};
   LDtk_Hold(n, nullptr);
   Game* game = f.scene->game;
-  if (d.ldtk.file.empty() || !game) return &n->node;
-  LDtkProject* project = Game_LoadLDtk(game, d.ldtk.file, f.baseDir);
+  if (d.ldtk().file.empty() || !game) return &n->node;
+  LDtkProject* project = Game_LoadLDtk(game, d.ldtk().file, f.baseDir);
   LDtk_Hold(n, project);
   if (!project || project->worlds.empty()) return &n->node;
   std::vector<LDtkPlacedLevel> placed;
   if (!LDtk_PlacedLevels(project, n->settings, &placed)) {
-    Log_Error("LDtk: {} has no level '{}'", d.ldtk.file, d.ldtk.level);
+    Log_Error("LDtk: {} has no level '{}'", d.ldtk().file, d.ldtk().level);
     return &n->node;
   }
   RenderLayer layer = static_cast<RenderLayer>(std::clamp<int64_t>(d.layer, 0, 7));

@@ -94,16 +94,17 @@ bool atlasRegion(const BuildFrame& f, std::string_view path, std::string_view na
 Node* buildSprite(const BuildFrame& f, const SceneNodeData& d) {
   Sprite* s = CreateSprite(f.scene);
   if (Path_IsAtlas(d.texture)) {
-    if (!atlasRegion(f, d.texture, d.region, &s->texture, &s->region) && !d.region.empty())
-      Log_Warn("{}: {} has no region {}", d.name, d.texture, d.region);
+    if (!atlasRegion(f, d.texture, d.region(), &s->texture, &s->region) && !d.region().empty())
+      Log_Warn("{}: {} has no region {}", d.name, d.texture, d.region());
   } else {
     bool ase = Path_IsAseprite(d.texture);
-    s->texture = Builder_Texture(f, asepriteLayersKey(d.texture, ase ? d.asepriteLayers : std::string_view{}));
+    s->texture = Builder_Texture(
+        f, asepriteLayersKey(d.texture, ase ? std::string_view(d.asepriteLayers()) : std::string_view{}));
     if (ase) s->source = JoinPath(f.baseDir, d.texture);
   }
-  s->pivotSlice = d.pivotSlice;
-  s->nineSlice = d.nineSlice;
-  s->nineSize = d.nineSize;
+  s->pivotSlice = d.pivotSlice();
+  s->nineSlice = d.nineSlice();
+  s->nineSize = d.nineSize();
   return &s->node;
 }
 
@@ -119,25 +120,27 @@ void addAnimation(AnimationPlayer* p, const AnimationData& a, Texture* tex, int6
 
 Node* buildAnimatedSprite(const BuildFrame& f, const SceneNodeData& d) {
   AnimatedSprite* s = CreateAnimatedSprite(f.scene);
-  s->pivotSlice = d.pivotSlice;
-  s->layers = d.asepriteLayers;
+  s->pivotSlice = d.pivotSlice();
+  s->layers = d.asepriteLayers();
   AnimationPlayer* p = &s->animation;
-  if (d.animationSet.empty()) {
+  if (d.animationSet().empty()) {
     bool ase = Path_IsAseprite(d.texture);
-    Texture* tex = Builder_Texture(f, asepriteLayersKey(d.texture, ase ? d.asepriteLayers : std::string_view{}));
+    Texture* tex = Builder_Texture(
+        f, asepriteLayersKey(d.texture, ase ? std::string_view(d.asepriteLayers()) : std::string_view{}));
     if (ase) s->source = JoinPath(f.baseDir, d.texture);
     if (!tex) return &s->node;
-    if (d.animations.empty()) {
-      AnimationPlayer_Add(p, CreateSpriteSheetAnimation("default", tex, d.columns, d.rows, d.loop, d.fps, d.margin,
-                                                        d.spacing, 0, -1, d.playMode));
+    if (d.animations().empty()) {
+      AnimationPlayer_Add(p, CreateSpriteSheetAnimation("default", tex, d.columns(), d.rows(), d.loop, d.fps,
+                                                        d.margin(), d.spacing(), 0, -1, d.playMode));
     }
-    for (const AnimationData& a : d.animations) addAnimation(p, a, tex, d.columns, d.rows, d.margin, d.spacing);
-    if (d.autoplay.empty() || !AnimationPlayer_PlayByName(p, d.autoplay, false))
+    for (const AnimationData& a : d.animations())
+      addAnimation(p, a, tex, d.columns(), d.rows(), d.margin(), d.spacing());
+    if (d.autoplay().empty() || !AnimationPlayer_PlayByName(p, d.autoplay(), false))
       AnimationPlayer_PlayByIndex(p, 0, false);
     return &s->node;
   }
   Game* game = f.scene->game;
-  const AnimationSetData* set = game ? Builder_AnimationSet(game, d.animationSet) : nullptr;
+  const AnimationSetData* set = game ? Builder_AnimationSet(game, d.animationSet()) : nullptr;
   if (!set) return &s->node;
   AnimationPlayer_Clear(p);
   TextureKey key = TextureKey_Split(set->texture);
@@ -148,7 +151,7 @@ Node* buildAnimatedSprite(const BuildFrame& f, const SceneNodeData& d) {
   s->sourceFrames = ase && key.select == TextureKey::Select::Sheet;
   for (const AnimationData& a : set->animations)
     addAnimation(p, a, tex, set->columns, set->rows, set->margin, set->spacing);
-  const std::string& start = d.autoplay.empty() ? set->autoplay : d.autoplay;
+  const std::string& start = d.autoplay().empty() ? set->autoplay : d.autoplay();
   if (start.empty() || !p->names.count(start) || !AnimationPlayer_PlayByName(p, start, false))
     if (!p->animations.empty()) AnimationPlayer_PlayByIndex(p, 0, false);
   return &s->node;
@@ -165,15 +168,15 @@ void runMenuAction(Menu* menu, MenuItem* item) {
 
 Node* buildCamera(const BuildFrame& f, const SceneNodeData& d) {
   Camera2D* c = CreateCamera2D(f.scene);
-  c->zoom = d.zoom;
+  c->zoom = d.zoom();
   c->follow = {CameraFollowMode::Exponential, 6.0f, 0.25f, 600.0f, 0.0f, Vec2{0, 0}};
   if (Game* g = f.scene->game) c->offset = {g->size.x / 2, g->size.y / 2};
   return &c->node;
 }
 
 Node* buildLabel(const BuildFrame& f, const SceneNodeData& d) {
-  Label* l = CreateLabel(f.scene, d.text, d.fontSize, d.color);
-  l->centered = d.centered;
+  Label* l = CreateLabel(f.scene, d.text(), d.fontSize(), d.color());
+  l->centered = d.centered();
   l->font = kDefaultFontName;
   return &l->node;
 }
@@ -188,7 +191,7 @@ MenuItemKind menuItemKind(std::string_view k) {
 Node* buildMenu(const BuildFrame& f, const SceneNodeData& d) {
   Menu* m = CreateMenu(f.scene);
   size_t dropped = 0;
-  for (const MenuItemData& it : d.items) {
+  for (const MenuItemData& it : d.items()) {
     if (m->itemCount >= kMenuMaxItems) {
       dropped++;
       continue;
@@ -218,15 +221,15 @@ Node* buildMenu(const BuildFrame& f, const SceneNodeData& d) {
 
 Node* buildCollisionShape(const BuildFrame& f, const SceneNodeData& d) {
   CollisionShape* s = CreateCollisionShape(f.scene);
-  s->shape = d.shape;
-  s->size = d.shapeSize;
-  s->radius = d.radius;
-  s->height = d.shapeSize.y;
-  s->disabled = d.disabled;
-  s->oneWay = d.oneWay;
-  s->points.insert(s->points.end(), d.points.begin(), d.points.end());
-  if (!d.slice.empty()) {
-    s->slice = d.slice;
+  s->shape = d.shape();
+  s->size = d.shapeSize();
+  s->radius = d.radius();
+  s->height = d.shapeSize().y;
+  s->disabled = d.disabled();
+  s->oneWay = d.oneWay();
+  s->points.insert(s->points.end(), d.points().begin(), d.points().end());
+  if (!d.slice().empty()) {
+    s->slice = d.slice();
     s->shape = CollisionShapeKind::Rectangle;
     s->node.update = sliceShapeUpdate;
   }
@@ -236,30 +239,30 @@ Node* buildCollisionShape(const BuildFrame& f, const SceneNodeData& d) {
 Node* buildRayCast(const BuildFrame& f, const SceneNodeData& d) {
   RayCast* r = CreateRayCast(f.scene);
   Scene_GetPhysics(f.scene);
-  r->target = d.target;
-  r->collisionMask = d.collisionMask;
-  r->enabled = d.enabled;
-  r->excludeParent = d.excludeParent;
+  r->target = d.target();
+  r->collisionMask = d.collisionMask();
+  r->enabled = d.enabled();
+  r->excludeParent = d.excludeParent();
   return &r->node;
 }
 
 Node* buildJoint(const BuildFrame& f, const SceneNodeData& d) {
   Joint* j = CreateJoint(f.scene);
   Scene_GetPhysics(f.scene);
-  j->jointKind = d.jointKind;
-  j->bodyA = d.bodyA;
-  j->bodyB = d.bodyB;
-  j->offset = d.jointOffset;
-  j->enableLimit = d.enableLimit;
-  j->lower = d.lower;
-  j->upper = d.upper;
-  j->enableMotor = d.enableMotor;
-  j->motorSpeed = d.motorSpeed;
-  j->maxMotor = d.maxMotor;
-  j->enableSpring = d.enableSpring;
-  j->hertz = d.hertz;
-  j->dampingRatio = d.dampingRatio;
-  j->collideConnected = d.collideConnected;
+  j->jointKind = d.jointKind();
+  j->bodyA = d.bodyA();
+  j->bodyB = d.bodyB();
+  j->offset = d.jointOffset();
+  j->enableLimit = d.enableLimit();
+  j->lower = d.lower();
+  j->upper = d.upper();
+  j->enableMotor = d.enableMotor();
+  j->motorSpeed = d.motorSpeed();
+  j->maxMotor = d.maxMotor();
+  j->enableSpring = d.enableSpring();
+  j->hertz = d.hertz();
+  j->dampingRatio = d.dampingRatio();
+  j->collideConnected = d.collideConnected();
   return &j->node;
 }
 
@@ -269,15 +272,15 @@ Node* buildAudioPlayer(const BuildFrame& f, const SceneNodeData& d) {
   AudioPlayerKind kind = d.kind == SceneNodeKind::MusicPlayer     ? AudioPlayerKind::Music
                          : d.kind == SceneNodeKind::AudioPlayer2D ? AudioPlayerKind::Positional
                                                                   : AudioPlayerKind::Sound;
-  AudioPlayer* p = CreateAudioPlayer(f.scene, kind, d.audio, d.bus);
+  AudioPlayer* p = CreateAudioPlayer(f.scene, kind, d.audio(), d.bus());
   p->node.name = d.name;  // the loaders' messages name the node
   if (!f.forGame) {
-    p->sound = d.sound;
+    p->sound = d.sound();
     return &p->node;
   }
-  AudioPlayer_SetSound(p, d.sound);
+  AudioPlayer_SetSound(p, d.sound());
   if (kind == AudioPlayerKind::Music)
-    for (const MusicLayerData& l : d.musicLayers) MusicPlayer_AddLayer(p, l.name, l.sound, l.volume);
+    for (const MusicLayerData& l : d.musicLayers()) MusicPlayer_AddLayer(p, l.name, l.sound, l.volume);
   return &p->node;
 }
 
@@ -292,15 +295,15 @@ Node* buildTileMap(const BuildFrame& f, const SceneNodeData& d) {
 Node* buildAnimator(const BuildFrame& f, const SceneNodeData& d) {
   Animator* a = CreateAnimator(f.scene);
   a->node.name = d.name;  // the clip messages name the Animator
-  Animator_SetClips(a, d.animator);
+  Animator_SetClips(a, d.animator());
   return &a->node;
 }
 
 Node* buildLightOccluder(const BuildFrame& f, const SceneNodeData& d) {
-  LightOccluder* o = CreateLightOccluder(f.scene, d.shapeSize);
-  o->shape = d.shape;
-  o->radius = d.radius;
-  o->points.insert(o->points.end(), d.points.begin(), d.points.end());
+  LightOccluder* o = CreateLightOccluder(f.scene, d.shapeSize());
+  o->shape = d.shape();
+  o->radius = d.radius();
+  o->points.insert(o->points.end(), d.points().begin(), d.points().end());
   return &o->node;
 }
 
@@ -308,22 +311,22 @@ Node* buildParallax(const BuildFrame& f, const SceneNodeData& d) {
   Texture* tex = Builder_Texture(f, d.texture);
   ParallaxLayer* p = CreateParallaxLayer(f.scene);
   p->texture = tex;
-  p->settings = d.cameraTools;
+  p->settings = d.cameraTools();
   return &p->node;
 }
 
 Node* buildCameraView(const BuildFrame& f, const SceneNodeData& d) {
   CameraView* v = CreateCameraView(f.scene);
-  v->size = d.shapeSize;
+  v->size = d.shapeSize();
   v->node.transformMode = TransformMode::Position_Only;
-  v->cameraPath = d.viewCamera;
-  v->settings = d.cameraTools;
+  v->cameraPath = d.viewCamera();
+  v->settings = d.cameraTools();
   return &v->node;
 }
 
 Node* buildLine(const BuildFrame& f, const SceneNodeData& d) {
-  Line2D* l = CreateLine2D(f.scene, d.line);
-  Line2D_SetPoints(l, d.points);
+  Line2D* l = CreateLine2D(f.scene, d.line());
+  Line2D_SetPoints(l, d.points());
   l->texture = Builder_Texture(f, d.texture);
   return &l->node;
 }
@@ -332,17 +335,17 @@ Node* buildSkinnedMesh(const BuildFrame& f, const SceneNodeData& d) {
   Texture* tex = nullptr;
   FRect rect;
   if (Path_IsAtlas(d.texture))
-    atlasRegion(f, d.texture, d.region, &tex, &rect);
+    atlasRegion(f, d.texture, d.region(), &tex, &rect);
   else
     tex = Builder_Texture(f, d.texture);
-  return &CreateSkinnedMesh(f.scene, tex, rect, d.mesh)->node;
+  return &CreateSkinnedMesh(f.scene, tex, rect, d.mesh())->node;
 }
 
 Node* buildIKChain(const BuildFrame& f, const SceneNodeData& d) {
   IKChain* c = CreateIKChain(f.scene);
-  c->settings = d.ik;
-  c->tip = d.ikTip;
-  c->target = d.ikTarget;
+  c->settings = d.ik();
+  c->tip = d.ikTip();
+  c->target = d.ikTarget();
   return &c->node;
 }
 
@@ -365,16 +368,16 @@ Node* Builder_KindNode(const BuildFrame& f, const SceneNodeData& d) {
     case SceneNodeKind::StaticBody: return &CreateStaticBody(s)->body.node;
     case SceneNodeKind::DynamicBody: {
       DynamicBody* b = CreateDynamicBody(s);
-      b->gravityScale = d.gravityScale;
-      b->linearDamping = d.linearDamping;
-      b->angularDamping = d.angularDamping;
-      b->fixedRotation = d.fixedRotation;
-      b->bullet = d.bullet;
+      b->gravityScale = d.gravityScale();
+      b->linearDamping = d.linearDamping();
+      b->angularDamping = d.angularDamping();
+      b->fixedRotation = d.fixedRotation();
+      b->bullet = d.bullet();
       return &b->body.node;
     }
     case SceneNodeKind::CharacterMover: {
       CharacterMover* c = CreateCharacterMover(s);
-      c->floorMaxAngle = d.floorMaxAngle;
+      c->floorMaxAngle = d.floorMaxAngle();
       return &c->body.node;
     }
     case SceneNodeKind::Area: return &CreateArea(s)->body.node;
@@ -382,7 +385,7 @@ Node* Builder_KindNode(const BuildFrame& f, const SceneNodeData& d) {
     case SceneNodeKind::RayCast: return buildRayCast(f, d);
     case SceneNodeKind::Joint: return buildJoint(f, d);
     case SceneNodeKind::ParticleEmitter: {
-      ParticleEmitter* e = CreateParticleEmitter(s, d.particles);
+      ParticleEmitter* e = CreateParticleEmitter(s, d.particles());
       e->texture = Builder_Texture(f, d.texture);
       return &e->node;
     }
@@ -395,26 +398,26 @@ Node* Builder_KindNode(const BuildFrame& f, const SceneNodeData& d) {
     case SceneNodeKind::Animator: return buildAnimator(f, d);
     case SceneNodeKind::Light2D: {
       Light2D* l = CreateLight2D(s);
-      l->settings = d.light;
+      l->settings = d.light();
       return &l->node;
     }
     case SceneNodeKind::LightOccluder: return buildLightOccluder(f, d);
     case SceneNodeKind::NavRegion: {
-      NavRegion* r = CreateNavRegion(s, d.shapeSize);
-      r->settings = d.nav;
+      NavRegion* r = CreateNavRegion(s, d.shapeSize());
+      r->settings = d.nav();
       return &r->node;
     }
     case SceneNodeKind::NavAgent: {
       NavAgent* a = CreateNavAgent(s);
-      a->settings = d.nav;
+      a->settings = d.nav();
       return &a->node;
     }
-    case SceneNodeKind::StateMachine: return &CreateStateMachine(s, d.stateMachine)->node;
+    case SceneNodeKind::StateMachine: return &CreateStateMachine(s, d.stateMachine())->node;
     case SceneNodeKind::ParallaxLayer: return buildParallax(f, d);
     case SceneNodeKind::CameraZone: {
       CameraZone* z = CreateCameraZone(s);
-      z->size = d.shapeSize;
-      z->settings = d.cameraTools;
+      z->size = d.shapeSize();
+      z->settings = d.cameraTools();
       return &z->node;
     }
     case SceneNodeKind::CameraView: return buildCameraView(f, d);
@@ -425,29 +428,30 @@ Node* Builder_KindNode(const BuildFrame& f, const SceneNodeData& d) {
     case SceneNodeKind::ScrollBox:
     case SceneNodeKind::RichText: return uiBuildNode(s, d, Builder_Texture(f, d.texture));
     case SceneNodeKind::VirtualJoystick:
-      return &CreateVirtualJoystick(s, d.touch, TouchControl_ParseActions(d.touchActions))->control.node;
+      return &CreateVirtualJoystick(s, d.touch(), TouchControl_ParseActions(d.touchActions()))->control.node;
     case SceneNodeKind::TouchButton:
-      return &CreateTouchButton(s, d.touch, d.text, TouchControl_ParseActions(d.touchActions)[0])->control.node;
+      return &CreateTouchButton(s, d.touch(), d.text(), TouchControl_ParseActions(d.touchActions())[0])->control.node;
     case SceneNodeKind::ScreenEffect: {
       ScreenEffect* e = CreateScreenEffect(s);
-      e->includeScreenLayers = d.effectScreenLayers;
+      e->includeScreenLayers = d.effectScreenLayers();
       return &e->node;
     }
     case SceneNodeKind::Line2D: return buildLine(f, d);
     case SceneNodeKind::Trail2D: {
-      Trail2D* t = CreateTrail2D(s, d.line);
+      Trail2D* t = CreateTrail2D(s, d.line());
       t->texture = Builder_Texture(f, d.texture);
       return &t->node;
     }
     case SceneNodeKind::Skeleton2D: return &CreateNode<Skeleton2D>(s)->node;
     case SceneNodeKind::Bone2D: {
       Bone2D* b = CreateNode<Bone2D>(s);
-      b->length = d.boneLength;
+      b->length = d.boneLength();
       return &b->node;
     }
     case SceneNodeKind::SkinnedMesh: return buildSkinnedMesh(f, d);
     case SceneNodeKind::IKChain: return buildIKChain(f, d);
-    case SceneNodeKind::DialogueBox: return &CreateDialogueBox(s, d.dialogueBox, d.dialogue, d.dialogueStart)->node;
+    case SceneNodeKind::DialogueBox:
+      return &CreateDialogueBox(s, d.dialogueBox(), d.dialogue(), d.dialogueStart())->node;
   }
   // A kind number outside the table (never read from a file) is a plain node.
   return CreateNode<Node>(s);

@@ -98,22 +98,22 @@ Node* buildComponent(const BuildFrame& f, const SceneNodeData& d, BuildRun& run)
   Scene* scene = f.scene;
   if (f.depth >= kMaxComponentDepth) {
     Log_Error("{}: components nested more than {} deep (does {} hold itself?)", d.name, kMaxComponentDepth,
-              d.component);
+              d.component());
     return CreateNode<Node>(scene);
   }
-  if (d.component.empty() || !scene->game) return CreateNode<Node>(scene);
-  if (std::find(run.chain.begin(), run.chain.end(), d.component) != run.chain.end()) {
-    Log_Warn("{}: component {} holds an instance of itself: built as a plain Node", d.name, d.component);
+  if (d.component().empty() || !scene->game) return CreateNode<Node>(scene);
+  if (std::find(run.chain.begin(), run.chain.end(), d.component()) != run.chain.end()) {
+    Log_Warn("{}: component {} holds an instance of itself: built as a plain Node", d.name, d.component());
     return CreateNode<Node>(scene);
   }
-  const SceneData* c = component(scene->game, d.component);
+  const SceneData* c = component(scene->game, d.component());
   if (!c) return CreateNode<Node>(scene);
   if (run.nodes + c->nodes.size() > buildNodeLimit) {
     Log_Error("{}: the scene would hold more than {} nodes: component {} built as a plain Node", d.name, buildNodeLimit,
-              d.component);
+              d.component());
     return CreateNode<Node>(scene);
   }
-  run.chain.push_back(d.component);
+  run.chain.push_back(d.component());
   std::vector<Node*> nodes = buildNodes(scene, c->nodes, f.baseDir, f.forGame, f.depth + 1);
   run.chain.pop_back();
   return nodes.empty() ? CreateNode<Node>(scene) : nodes[0];
@@ -123,15 +123,15 @@ Node* buildComponent(const BuildFrame& f, const SceneNodeData& d, BuildRun& run)
 void applyBody(Scene* scene, Node* node, const SceneNodeData& d) {
   PhysicsBody* body = Node_As<PhysicsBody>(node);
   if (!body) return;
-  body->collisionLayer = d.collisionLayer;
-  body->collisionMask = d.collisionMask;
-  body->friction = d.friction;
-  body->restitution = d.restitution;
+  body->collisionLayer = d.collisionLayer();
+  body->collisionMask = d.collisionMask();
+  body->friction = d.friction();
+  body->restitution = d.restitution();
   // Density belongs to the bodies that have mass.
   DynamicBody* dyn = Node_As<DynamicBody>(node);
-  if (dyn) dyn->density = d.density;
-  if (d.material.empty() || !scene->game) return;
-  const PhysicsMaterial* m = physicsMaterial(scene->game, d.material);
+  if (dyn) dyn->density = d.density();
+  if (d.material().empty() || !scene->game) return;
+  const PhysicsMaterial* m = physicsMaterial(scene->game, d.material());
   if (!m) return;
   body->friction = m->friction;
   body->restitution = m->restitution;
@@ -161,21 +161,21 @@ void applyCommon(const BuildFrame& f, Node* node, const SceneNodeData& d) {
   node->layer = static_cast<RenderLayer>(std::clamp<int64_t>(d.layer, 0, 7));
   node->visible = d.visible;
   const bool instance = d.kind == SceneNodeKind::Component;
-  if (instance) node->component = d.component;
-  if (!d.listeners.empty()) {
-    node->listeners.insert(node->listeners.end(), d.listeners.begin(), d.listeners.end());
+  if (instance) node->component = d.component();
+  if (!d.listeners().empty()) {
+    node->listeners.insert(node->listeners.end(), d.listeners().begin(), d.listeners().end());
     node->listenersBound = false;
   }
   if (!instance || d.processMode != ProcessMode::Inherit) node->processMode = d.processMode;
   if (!instance || d.blendMode != BlendMode::Blend) node->blendMode = d.blendMode;
   if (!instance || d.zIndex != 0) node->zIndex = d.zIndex;
   if (!instance || d.ySort) node->ySort = d.ySort;
-  for (const std::string& g : d.groups) addGroup(node, g);
-  if (!d.shader.empty()) {
+  for (const std::string& g : d.groups()) addGroup(node, g);
+  if (!d.shader().empty()) {
     std::vector<std::pair<std::string, std::string>> values;
-    values.reserve(d.shaderParams.size());
-    for (const ScriptPropData& p : d.shaderParams) values.emplace_back(p.name, p.value);
-    Node_SetShader(node, d.shader, values);
+    values.reserve(d.shaderParams().size());
+    for (const ScriptPropData& p : d.shaderParams()) values.emplace_back(p.name, p.value);
+    Node_SetShader(node, d.shader(), values);
   }
 }
 
@@ -183,11 +183,11 @@ std::vector<Node*> buildRecords(const BuildFrame& f, const std::vector<SceneNode
   std::vector<Node*> out(records.size(), nullptr);
   for (size_t i = 0; i < records.size(); ++i) {
     const SceneNodeData& d = records[i];
-    if (!d.customKind.empty()) {
+    if (!d.customKind().empty()) {
       if (f.forGame)
         Log_Warn(
             "{}: no node type named '{}' (is the project's scripts package built into this player?): built as a {}",
-            d.name, d.customKind, Enum_Name(d.kind));
+            d.name, d.customKind(), Enum_Name(d.kind));
     }
     Node* node = d.kind == SceneNodeKind::Component ? buildComponent(f, d, run) : Builder_KindNode(f, d);
     nodeTypeOverride = nullptr;
@@ -199,9 +199,9 @@ std::vector<Node*> buildRecords(const BuildFrame& f, const std::vector<SceneNode
       else
         Log_Warn("{}: parent index {} isn't an earlier node of the list: built at the top level", d.name, d.parent);
     }
-    if (f.forGame && !d.script.empty()) {
-      attach(node, d.name, d.script, d.props);
-      for (const NodeScriptData& s : d.moreScripts) attach(node, d.name, s.name, s.props);
+    if (f.forGame && !d.script().empty()) {
+      attach(node, d.name, d.script(), d.props());
+      for (const NodeScriptData& s : d.moreScripts()) attach(node, d.name, s.name, s.props);
     }
     out[i] = node;
   }

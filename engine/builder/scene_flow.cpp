@@ -39,8 +39,8 @@ void startLoading(Game* game) {
     if (LoadSceneFile(it->second, data) == ProjectError::None) {
       for (const SceneNodeData& n : data.nodes) {
         if (!n.texture.empty()) f.toLoad.push_back("t:" + n.texture);
-        if (!n.sound.empty()) f.toLoad.push_back("s:" + n.sound);
-        if (!n.tilemap.file.empty()) f.toLoad.push_back("t:" + n.tilemap.file);
+        if (!n.sound().empty()) f.toLoad.push_back("s:" + n.sound());
+        if (!n.tilemap().file.empty()) f.toLoad.push_back("t:" + n.tilemap().file);
       }
     }
     SceneData_Destroy(data);

@@ -318,7 +318,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
     d.position = {x.x, x.y};
     d.rotation = x.skY;
     d.scale = {x.scX, x.scY};
-    d.boneLength = length;
+    d.boneLengthMut() = length;
     if (std::fabs(x.skX - x.skY) > 0.01f)
       res.warnings.push_back(fmt::format("bone {} is skewed: only its rotation is used", name));
     bones[name] = {it, path, x};
@@ -366,7 +366,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
       d.rotation = x.skY;
       d.scale = {x.scX, x.scY};
       d.texture = std::string(atlasPath);
-      d.region = region;
+      d.regionMut() = region;
       d.zIndex = drawOrder;
     } else if (type == "mesh") {
       std::vector<double> weights = sk.nums(disp, "weights");
@@ -382,13 +382,13 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
       int it = newItem(SceneNodeKind::SkinnedMesh, name, weighted ? root : boneItem);
       SceneNodeData& d = items[size_t(it)].data;
       d.texture = std::string(atlasPath);
-      d.region = region;
+      d.regionMut() = region;
       d.zIndex = drawOrder;
       float rw = 0, rh = 0;
       if (const AtlasRegion* r = Atlas_Find(&res.atlas, region)) rw = (float)r->rect[2], rh = (float)r->rect[3];
       double a = 1, b = 0, c = 0, dd = 1, tx = 0, ty = 0;
       if (pose.size() == 6) a = pose[0], b = pose[1], c = pose[2], dd = pose[3], tx = pose[4], ty = pose[5];
-      MeshData& m = d.mesh;
+      MeshData& m = d.meshMut();
       for (size_t k = 0; k + 1 < vertices.size(); k += 2) {
         double x = vertices[k], y = vertices[k + 1];
         if (weighted)
@@ -439,7 +439,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
   sk.objects(arm, "animation", [&](J a) { anims.push_back(a); });
   if (!anims.empty()) {
     int it = newItem(SceneNodeKind::Animator, "Animations", root);
-    AnimatorSettings& as = items[size_t(it)].data.animator;
+    AnimatorSettings& as = items[size_t(it)].data.animatorMut();
     as.speed = 1;
     for (J a : anims) {
       AnimatorClipData clip;

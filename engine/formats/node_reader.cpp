@@ -70,25 +70,27 @@ void readForm(T& field, std::string_view v, double lo, double hi) {
   }
 }
 
-template <auto Member, AttrForm F, bool Second>
+// `Field` is the field's scene_node_set accessor: a member of the record, or
+// a member of its part (made on the first attribute that fills it).
+template <auto Field, AttrForm F, bool Second>
 void setTop(SceneNodeData& n, std::string_view v, const Entry& e) {
-  readForm<F, Second>(n.*Member, v, e.lo, e.hi);
+  readForm<F, Second>(Field(n), v, e.lo, e.hi);
 }
 
 template <auto Outer, auto Inner, AttrForm F, bool Second>
 void setNested(SceneNodeData& n, std::string_view v, const Entry& e) {
   if (!Kinds_Has(e.kinds, n.kind)) return;
-  readForm<F, Second>((n.*Outer).*Inner, v, e.lo, e.hi);
+  readForm<F, Second>(Outer(n).*Inner, v, e.lo, e.hi);
 }
 
 constexpr bool generic(AttrForm f) { return f != AttrForm::None && f != AttrForm::Nested; }
 
-template <auto Member, AttrForm F>
+template <auto Field, AttrForm F>
 void addTop(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi) {
   if constexpr (generic(F)) {
     constexpr bool list = F == AttrForm::NameList;
-    t.push_back({attr, &setTop<Member, F, false>, lo, hi, KM_ALL, list});
-    if (!attr2.empty()) t.push_back({attr2, &setTop<Member, F, true>, lo, hi, KM_ALL, list});
+    t.push_back({attr, &setTop<Field, F, false>, lo, hi, KM_ALL, list});
+    if (!attr2.empty()) t.push_back({attr2, &setTop<Field, F, true>, lo, hi, KM_ALL, list});
   }
 }
 
@@ -118,10 +120,10 @@ void setPatchMargins(SceneNodeData& n, std::string_view v, const Entry&) {
       auto r = std::from_chars(b, e, x, std::chars_format::general);
       if (r.ec != std::errc()) x = 0;
     }
-    n.ui.patchMargins[static_cast<size_t>(k++)] = x;
+    n.uiMut().patchMargins[static_cast<size_t>(k++)] = x;
   });
 }
-void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ik.bendPositive = v != "negative"; }
+void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ikMut().bendPositive = v != "negative"; }
 
 // Attribute name -> the entries it fills. A small open hash on the name's
 // length and end characters: cheaper than hashing every byte, and attribute
@@ -210,10 +212,10 @@ struct Table {
 };
 
 #define AMBERVANE_REG_TOP_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
-  addTop<&SceneNodeData::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi));
-#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds, wr)           \
-  addNested<&SceneNodeData::OUTER, &TYPE::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi), \
-                                                                 KindMask(kinds));
+  addTop<&scene_node_set::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi));
+#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds, wr)            \
+  addNested<&scene_node_set::OUTER, &TYPE::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi), \
+                                                                  KindMask(kinds));
 #define AMBERVANE_REG_AUDIO_(...) AMBERVANE_REG_IN_(audio, AudioSettings, __VA_ARGS__)
 #define AMBERVANE_REG_LIGHT_(...) AMBERVANE_REG_IN_(light, LightSettings, __VA_ARGS__)
 #define AMBERVANE_REG_NAV_(...) AMBERVANE_REG_IN_(nav, NavSettings, __VA_ARGS__)
@@ -340,7 +342,23 @@ AMBERVANE_RESET_RECORD_(LDtkLevelSettings, AMBERVANE_LDTK_LEVEL_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(AnimatorSettings, AMBERVANE_ANIMATOR_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(StateMachineSettings, AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS)
 AMBERVANE_RESET_RECORD_(MeshData, AMBERVANE_MESH_DATA_FIELDS)
-AMBERVANE_RESET_RECORD_(SceneNodeData, AMBERVANE_SCENE_NODE_FIELDS)
+
+// A part of a reused record is reset in place, keeping its storage too: a
+// record read again for a node of the same kind then allocates nothing.
+#define AMBERVANE_NODE_PART_ROW AMBERVANE_RESET_FIELD_
+#define AMBERVANE_RESET_PART_(P) \
+  void resetRecord(Node##P##Part& r) { AMBERVANE_NODE_PART_FIELDS(P) }
+AMBERVANE_NODE_PARTS(AMBERVANE_RESET_PART_)
+#undef AMBERVANE_NODE_PART_ROW
+
+#define AMBERVANE_RESET_INLINE_FIELD_(field, ...) \
+  AMBERVANE_NODE_IF_INLINE_(field)(AMBERVANE_RESET_FIELD_(field, __VA_ARGS__))
+#define AMBERVANE_RESET_HELD_PART_(P) \
+  if (auto* part = r.part##P.held()) resetRecord(*part);
+void resetRecord(SceneNodeData& r) {
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_RESET_INLINE_FIELD_)
+  AMBERVANE_NODE_PARTS(AMBERVANE_RESET_HELD_PART_)
+}
 
 }  // namespace
 
@@ -421,7 +439,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   };
   // The default the kind gives before the attributes are read.
   auto touchDefaults = [&] {
-    if (n.kind == SceneNodeKind::TouchButton) n.touch.radius = kTouchButtonRadius;
+    if (n.kind == SceneNodeKind::TouchButton) n.touchMut().radius = kTouchButtonRadius;
   };
   for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
     std::string_view name(a.name());
@@ -473,7 +491,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
     // The kind (with its base kind when the kind is not one of ours).
     std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
     if (!kindText.empty() && !Enum_FindName(kindText, n.kind)) {
-      n.customKind.assign(kindText);
+      n.customKindMut().assign(kindText);
       SceneNodeKind base;
       n.kind = baseKindAttr && Enum_FindName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
     }
@@ -493,50 +511,50 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
   const char* name = c.name();
   switch (name[0]) {
     case 'a':
-      if (isElement(c, "animation")) n.animations.push_back(Xml_ParseAnimation(c, lists_));
+      if (isElement(c, "animation")) n.animationsMut().push_back(Xml_ParseAnimation(c, lists_));
       return;
     case 's':
       if (isElement(c, "shaderParam")) {
-        n.shaderParams.push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
+        n.shaderParamsMut().push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
       } else if (isElement(c, "script")) {
         pugi::xml_attribute scriptName = c.attribute("name");
-        if (n.script.empty()) {
-          n.script.assign(scriptName ? scriptName.value() : "");
-          readProps(c, n.props);
+        if (n.script().empty()) {
+          n.scriptMut().assign(scriptName ? scriptName.value() : "");
+          readProps(c, n.propsMut());
         } else {
           NodeScriptData more;
           more.name.assign(scriptName ? scriptName.value() : "");
           readProps(c, more.props);
-          n.moreScripts.push_back(std::move(more));
+          n.moreScriptsMut().push_back(std::move(more));
         }
       } else if (isElement(c, "state")) {
         StateMachineState s;
         s.name = Xml_CloneAttr(c, "name");
         s.animation = Xml_CloneAttr(c, "animation");
         s.position = {Xml_AttrF32(c, "x", 0), Xml_AttrF32(c, "y", 0)};
-        n.stateMachine.states.push_back(std::move(s));
+        n.stateMachineMut().states.push_back(std::move(s));
       }
       return;
     case 'p':
       if (isElement(c, "prop")) {
-        n.customProps.push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
+        n.customPropsMut().push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
       } else if (isElement(c, "particles")) {
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
-          ParticleSettings_Set(n.particles, a.name(), Xml_Value(a));
+          ParticleSettings_Set(n.particlesMut(), a.name(), Xml_Value(a));
       } else if (isElement(c, "param")) {
         StateMachineParam p;
         p.name = Xml_CloneAttr(c, "name");
         p.kind = Xml_AttrEnum(c, "type", StateMachineParamKind::Float);
         p.value = Xml_CloneAttr(c, "value");
-        n.stateMachine.params.push_back(std::move(p));
+        n.stateMachineMut().params.push_back(std::move(p));
       }
       return;
     case 'l':
       if (isElement(c, "listener")) {
-        n.listeners.push_back({Xml_CloneAttr(c, "event"), Xml_CloneAttr(c, "target"), Xml_CloneAttr(c, "handler"),
-                               Xml_CloneAttr(c, "global")});
+        n.listenersMut().push_back({Xml_CloneAttr(c, "event"), Xml_CloneAttr(c, "target"), Xml_CloneAttr(c, "handler"),
+                                    Xml_CloneAttr(c, "global")});
       } else if (isElement(c, "layer")) {
-        n.musicLayers.push_back(
+        n.musicLayersMut().push_back(
             {Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "sound"), Limit_F32(Xml_AttrF32(c, "volume", 1), 0, kNoHi)});
       }
       return;
@@ -556,7 +574,7 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         item.step = Xml_AttrF32(c, "step", 0);
         item.options = Xml_CloneAttr(c, "options");
         item.selected = Xml_AttrInt(c, "selected", 0);
-        n.items.push_back(std::move(item));
+        n.itemsMut().push_back(std::move(item));
       }
       return;
     case 't':
@@ -570,7 +588,7 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         t.condition = Xml_CloneAttr(c, "when");
         t.after = Limit_F32(Xml_AttrF32(c, "after", 0), 0, kMaxAnimatorSeconds);
         t.onFinished = Xml_AttrBool(c, "onFinished", false);
-        n.stateMachine.transitions.push_back(std::move(t));
+        n.stateMachineMut().transitions.push_back(std::move(t));
       }
       return;
     case 'e':
@@ -581,7 +599,7 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         ec.make = Xml_AttrEnum(c, "make", LDtkEntityMake::Auto);
         ec.script = Xml_CloneAttr(c, "script");
         ec.noScript = Xml_AttrBool(c, "noScript", false);
-        n.ldtk.entityComponents.push_back(std::move(ec));
+        n.ldtkMut().entityComponents.push_back(std::move(ec));
       }
       return;
     case 'c':
@@ -616,7 +634,7 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         for (AnimatorTrackData& track : clip.tracks)
           std::stable_sort(track.keys.begin(), track.keys.end(),
                            [](const AnimatorKeyData& a, const AnimatorKeyData& b) { return a.time < b.time; });
-        n.animator.clips.push_back(std::move(clip));
+        n.animatorMut().clips.push_back(std::move(clip));
       }
       return;
     case 'm':
@@ -655,7 +673,7 @@ void NodeReader::readTiles(pugi::xml_node c, SceneNodeData& n) {
     warn(n, "the tile layer " + layer.layer + " holds " + std::to_string(stored) + " cells for its " +
                 std::to_string(layer.columns) + " x " + std::to_string(layer.rows) + " grid; it is read as " +
                 std::to_string(cells) + " cells");
-  n.tilemap.painted.push_back(std::move(layer));
+  n.tilemapMut().painted.push_back(std::move(layer));
 }
 
 void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
@@ -757,7 +775,7 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
          "the mesh has " + std::to_string(dropped) + " triangles with a vertex index out of range; they are dropped");
   if (badSlots)
     warn(n, "the mesh has " + std::to_string(badSlots) + " weights naming a bone out of range; they are dropped");
-  n.mesh = std::move(m);
+  n.meshMut() = std::move(m);
 }
 
 }  // namespace ambervane

@@ -212,9 +212,9 @@ std::vector<TileMapLayer*> TileMap_Layers(const TileMapNode* map) {
 
 TileMapNode* tileMapBuildNode(Scene* scene, const SceneNodeData& d, std::string_view projectDir) {
   TileMapNode* map = CreateTileMapNode(scene);
-  map->settings = d.tilemap;
+  map->settings = d.tilemap();
   map->projectDir = std::string(projectDir);
-  map->physics = {d.collisionLayer, d.collisionMask, d.friction, d.restitution};
+  map->physics = {d.collisionLayer(), d.collisionMask(), d.friction(), d.restitution()};
   // The layers and bodies built below share the map's layer from the start.
   map->node.layer = static_cast<RenderLayer>(std::clamp<int64_t>(d.layer, 0, 7));
   map->node.name = d.name;

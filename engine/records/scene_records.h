@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/records/basic_types.h"
 #include "engine/records/enums.h"
 #include "engine/records/scene_node_fields.h"
+#include "engine/records/scene_node_parts.h"
 
 namespace ambervane {
 
@@ -236,17 +238,124 @@ struct DialogueBoxSettings {
 
 // --- the node and the scene ---------------------------------------------------
 
+// A part of the node record held out of line (see scene_node_parts.h): made
+// on the first change, absent while it holds the table's defaults, so a node
+// that uses none of a part's fields pays one null pointer for it. Reading a
+// part that is absent gives the defaults without allocating. Copying copies
+// the part (the record owns it); two parts are equal when they hold the same
+// values, an absent one holding the defaults.
+template <class T>
+class NodePart {
+ public:
+  NodePart() = default;
+  NodePart(const NodePart& o) : p_(o.p_ ? new T(*o.p_) : nullptr) {}
+  NodePart(NodePart&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  NodePart& operator=(const NodePart& o) {
+    if (this == &o) return *this;
+    if (!o.p_) {
+      drop();
+    } else if (p_) {
+      *p_ = *o.p_;  // keeps this part's text and list storage
+    } else {
+      p_ = new T(*o.p_);
+    }
+    return *this;
+  }
+  NodePart& operator=(NodePart&& o) noexcept {
+    if (this != &o) {
+      drop();
+      p_ = std::exchange(o.p_, nullptr);
+    }
+    return *this;
+  }
+  ~NodePart() { drop(); }
+
+  static const T& defaults() {
+    static const T d{};
+    return d;
+  }
+  const T& get() const { return p_ ? *p_ : defaults(); }
+  T& mut() {
+    // Default-initialised: every member has an initialiser, and `new T()`
+    // would first fill the whole part with zeros.
+    if (!p_) p_ = new T;
+    return *p_;
+  }
+  // The part held, or null while it is absent.
+  T* held() { return p_; }
+  const T* held() const { return p_; }
+  // Back to absent (every field at its default).
+  void drop() {
+    delete p_;
+    p_ = nullptr;
+  }
+  bool operator==(const NodePart& o) const { return p_ == o.p_ || get() == o.get(); }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// The record of each part (NodeUiPart, NodeSheetPart, ...): its fields in the
+// table's order, with the table's types and defaults.
+#define AMBERVANE_NODE_PART_ROW(field, Type, def, ...) Type field = def;
+#define AMBERVANE_NODE_PART_RECORD_(P)                     \
+  struct Node##P##Part {                                   \
+    AMBERVANE_NODE_PART_FIELDS(P)                          \
+    bool operator==(const Node##P##Part&) const = default; \
+  };
+AMBERVANE_NODE_PARTS(AMBERVANE_NODE_PART_RECORD_)
+#undef AMBERVANE_NODE_PART_ROW
+#undef AMBERVANE_NODE_PART_RECORD_
+
 // One node of any kind; each kind uses the fields that concern it and leaves
-// the rest at their defaults. Members and defaults come from the field table.
+// the rest at their defaults. Members, defaults and which part holds a field
+// come from the field table and the part mapping: the fields every node uses
+// are members; a field in a part is read with `n.field()` (the default while
+// the part is absent) and changed with `n.fieldMut()` (makes the part).
+#define AMBERVANE_NODE_INLINE_FIELD_(field, Type, def, ...) AMBERVANE_NODE_IF_INLINE_(field)(Type field = def;)
+#define AMBERVANE_NODE_PART_ACCESS_(field, Type, def, ...)                                                      \
+  AMBERVANE_NODE_IF_PART_(field)                                                                                \
+  (                                                                                                             \
+      const Type& field() const { return AMBERVANE_NODE_PART_MEMBER_(field).get().field; } Type& field##Mut() { \
+        return AMBERVANE_NODE_PART_MEMBER_(field).mut().field;                                                  \
+      })
+#define AMBERVANE_NODE_PART_MEMBER_DECL_(P) NodePart<Node##P##Part> part##P;
 struct SceneNodeData {
   // Made by the member initialisers alone, also where the record is
   // value-initialised (SceneNodeData{}, a vector's emplace_back()): with the
   // implicit constructor the whole record would first be filled with zeros
   // and then initialised again.
   SceneNodeData();
-  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_DECLARE_FIELD_)
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_INLINE_FIELD_)
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_PART_ACCESS_)
+  // The parts (partUi, partSheet, ...); public so that code generated from
+  // the table can address, reset and compare them.
+  AMBERVANE_NODE_PARTS(AMBERVANE_NODE_PART_MEMBER_DECL_)
   bool operator==(const SceneNodeData&) const = default;
 };
+#undef AMBERVANE_NODE_INLINE_FIELD_
+#undef AMBERVANE_NODE_PART_ACCESS_
+#undef AMBERVANE_NODE_PART_MEMBER_DECL_
+
+// Uniform access for code generated from the table: scene_node_get::field(n)
+// reads any field, scene_node_set::field(n) gives it for change (making its
+// part).
+#define AMBERVANE_NODE_GET_(field, ...)                                                       \
+  inline const auto& field(const SceneNodeData& n) {                                          \
+    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field()); \
+  }
+#define AMBERVANE_NODE_SET_(field, ...)                                                            \
+  inline auto& field(SceneNodeData& n) {                                                           \
+    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field##Mut()); \
+  }
+namespace scene_node_get {
+AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_GET_)
+}
+namespace scene_node_set {
+AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_SET_)
+}
+#undef AMBERVANE_NODE_GET_
+#undef AMBERVANE_NODE_SET_
 
 struct SceneSettings {
   uint8_t screenLayers = 0;  // bit n: Layer(n+1)

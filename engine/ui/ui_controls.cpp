@@ -75,8 +75,8 @@ Node* uiBuildNode(Scene* scene, const SceneNodeData& d, Texture* texture) {
     default: return CreateNode<Node>(scene);
   }
   if (c->kind == ControlKind::Button || c->kind == ControlKind::TextField || c->kind == ControlKind::RichText)
-    Control_SetText(c, d.text);
-  c->settings = d.ui;
+    Control_SetText(c, d.text());
+  c->settings = d.ui();
   c->offset = d.position;
   c->texture = texture;
   return &c->node;

@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < scene.nodes.size(); i++) {
       const SceneNodeData& n = scene.nodes[i];
       if (n.parent < -1 || n.parent >= static_cast<int64_t>(i)) std::abort();
-      for (const TileLayerData& t : n.tilemap.painted)
+      for (const TileLayerData& t : n.tilemap().painted)
         if (t.tiles.size() != static_cast<size_t>(t.columns * t.rows)) std::abort();
-      for (int32_t v : n.mesh.triangles)
-        if (v < 0 || static_cast<size_t>(v) >= n.mesh.vertices.size()) std::abort();
-      if (n.items.size() > kMaxListItems) std::abort();
+      for (int32_t v : n.mesh().triangles)
+        if (v < 0 || static_cast<size_t>(v) >= n.mesh().vertices.size()) std::abort();
+      if (n.items().size() > kMaxListItems) std::abort();
     }
   }
   SceneData component;

@@ -86,12 +86,16 @@ void numF(J& j, double v, bool isFloat) {
 #define AMBERVANE_JSON_FIELD_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
   j.key(#field);                                                                      \
   val(j, v.field);
+// The node record holds some fields in parts: read through its accessors.
+#define AMBERVANE_JSON_NODE_FIELD_(field, ...) \
+  j.key(#field);                               \
+  val(j, scene_node_get::field(v));
 
-#define AMBERVANE_JSON_TABLE_RECORD_(T, TABLE) \
-  void rec(J& j, const T& v) {                 \
-    j.open('{');                               \
-    TABLE(AMBERVANE_JSON_FIELD_)               \
-    j.close('}');                              \
+#define AMBERVANE_JSON_TABLE_RECORD_(T, TABLE, FIELD) \
+  void rec(J& j, const T& v) {                        \
+    j.open('{');                                      \
+    TABLE(FIELD)                                      \
+    j.close('}');                                     \
   }
 
 #define AMBERVANE_JSON_PLAIN_RECORD_(T, ...) void rec(J& j, const T& v);
@@ -180,22 +184,22 @@ void rec(J& j, const InputBinding& v) {
 #undef F
 #undef PLAIN
 
-AMBERVANE_JSON_TABLE_RECORD_(SceneNodeData, AMBERVANE_SCENE_NODE_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(ParticleSettings, AMBERVANE_PARTICLE_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(AudioSettings, AMBERVANE_AUDIO_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(LightSettings, AMBERVANE_LIGHT_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(NavSettings, AMBERVANE_NAV_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(CameraToolSettings, AMBERVANE_CAMERA_TOOL_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(LineSettings, AMBERVANE_LINE_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(TouchControlSettings, AMBERVANE_TOUCH_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(UISettings, AMBERVANE_UI_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(DialogueBoxSettings, AMBERVANE_DIALOGUE_BOX_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(IKSettings, AMBERVANE_IK_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(TileMapSettings, AMBERVANE_TILE_MAP_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(LDtkLevelSettings, AMBERVANE_LDTK_LEVEL_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(AnimatorSettings, AMBERVANE_ANIMATOR_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(StateMachineSettings, AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS)
-AMBERVANE_JSON_TABLE_RECORD_(MeshData, AMBERVANE_MESH_DATA_FIELDS)
+AMBERVANE_JSON_TABLE_RECORD_(SceneNodeData, AMBERVANE_SCENE_NODE_FIELDS, AMBERVANE_JSON_NODE_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(ParticleSettings, AMBERVANE_PARTICLE_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(AudioSettings, AMBERVANE_AUDIO_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(LightSettings, AMBERVANE_LIGHT_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(NavSettings, AMBERVANE_NAV_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(CameraToolSettings, AMBERVANE_CAMERA_TOOL_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(LineSettings, AMBERVANE_LINE_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(TouchControlSettings, AMBERVANE_TOUCH_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(UISettings, AMBERVANE_UI_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(DialogueBoxSettings, AMBERVANE_DIALOGUE_BOX_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(IKSettings, AMBERVANE_IK_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(TileMapSettings, AMBERVANE_TILE_MAP_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(LDtkLevelSettings, AMBERVANE_LDTK_LEVEL_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(AnimatorSettings, AMBERVANE_ANIMATOR_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(StateMachineSettings, AMBERVANE_STATE_MACHINE_SETTINGS_FIELDS, AMBERVANE_JSON_FIELD_)
+AMBERVANE_JSON_TABLE_RECORD_(MeshData, AMBERVANE_MESH_DATA_FIELDS, AMBERVANE_JSON_FIELD_)
 
 template <class T>
 void val(J& j, const T& v) {
@@ -255,13 +259,13 @@ void sceneJson(J& j, const SceneData& s, bool onlyChanged) {
     SceneNodeData plain;
     plain.kind = v.kind;
     plain.name = std::string(Enum_Name(v.kind));
-    if (v.kind == SceneNodeKind::TouchButton) plain.touch.radius = 40;
+    if (v.kind == SceneNodeKind::TouchButton) plain.touchMut().radius = 40;
     j.sep();
     j.open('{');
-#define AMBERVANE_JSON_CHANGED_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
-  if (!(v.field == plain.field) || std::string_view(#field) == "kind") {                \
-    j.key(#field);                                                                      \
-    val(j, v.field);                                                                    \
+#define AMBERVANE_JSON_CHANGED_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr)                    \
+  if (!(scene_node_get::field(v) == scene_node_get::field(plain)) || std::string_view(#field) == "kind") { \
+    j.key(#field);                                                                                         \
+    val(j, scene_node_get::field(v));                                                                      \
   }
     AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_JSON_CHANGED_)
 #undef AMBERVANE_JSON_CHANGED_

@@ -314,7 +314,7 @@ TEST(SkeletonEdit, AddBoneMakeMeshBindAndUndo) {
   const NodeDef& skin = s.project.scenes[0].nodes[size_t(find(s, "Skin"))];
   ambervane::SceneData back;
   ASSERT_EQ(ambervane::SceneData_Parse(SceneToXML(s.project.scenes[0]), back), ambervane::ProjectError::None);
-  EXPECT_EQ(back.nodes[size_t(find(s, "Skin"))].mesh, skin.mesh());
+  EXPECT_EQ(back.nodes[size_t(find(s, "Skin"))].mesh(), skin.mesh());
 
   // Undo everything: no bone added, no mesh made.
   while (!s.undoStack.empty()) act(s, Action::Undo);

@@ -389,7 +389,7 @@ TEST(LDtkEdit, EachSettingIsOneUndoStepSavedAndReadBack) {
   ASSERT_EQ(ambervane::SceneData_Parse(SceneToXML(p.s.project.scenes[0]), back), ambervane::ProjectError::None);
   const ambervane::LDtkLevelSettings* read = nullptr;
   for (const auto& n : back.nodes)
-    if (n.kind == K::LDtkLevel) read = &n.ldtk;
+    if (n.kind == K::LDtkLevel) read = &n.ldtk();
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, p.t());
   EXPECT_EQ(read->collisionValues, (Values{1}));

@@ -52,9 +52,9 @@ TEST(DragonBonesImport, ConvertedScenesSaveAndReadBack) {
       EXPECT_EQ(back.nodes[i].name, r.scene.nodes[i].name);
       EXPECT_EQ(back.nodes[i].kind, r.scene.nodes[i].kind);
       EXPECT_EQ(back.nodes[i].parent, r.scene.nodes[i].parent);
-      EXPECT_EQ(back.nodes[i].region, r.scene.nodes[i].region);
-      EXPECT_EQ(back.nodes[i].mesh, r.scene.nodes[i].mesh);
-      EXPECT_EQ(back.nodes[i].animator.clips.size(), r.scene.nodes[i].animator.clips.size());
+      EXPECT_EQ(back.nodes[i].region(), r.scene.nodes[i].region());
+      EXPECT_EQ(back.nodes[i].mesh(), r.scene.nodes[i].mesh());
+      EXPECT_EQ(back.nodes[i].animator().clips.size(), r.scene.nodes[i].animator().clips.size());
     }
     AtlasData atlas;
     ASSERT_EQ(ParseAtlas(FormatAtlas(r.atlas), &atlas), ProjectError::None);

@@ -93,7 +93,7 @@ TEST(NodeDef, FromData) {
   s.nodes.push_back(g);
   ambervane::SceneData back;
   ASSERT_EQ(ambervane::SceneData_Parse(SceneToXML(s), back), ambervane::ProjectError::None);
-  EXPECT_EQ(back.nodes[0].groups, (std::vector<std::string>{"enemies", "flying"}));
+  EXPECT_EQ(back.nodes[0].groups(), (std::vector<std::string>{"enemies", "flying"}));
 }
 
 TEST(NodeDef, SetScriptValue) {

@@ -49,16 +49,16 @@ TEST(PreviewData, NodeFieldsReachTheEngineButNotScripts) {
   EXPECT_EQ(d.parent, 3);
   EXPECT_EQ(d.position, (ambervane::Vec2{4, 5}));
   EXPECT_EQ(d.texture, "hero.png");
-  EXPECT_EQ(d.groups, (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(d.light.energy, 2);
-  EXPECT_EQ(d.items, n.items());
-  EXPECT_EQ(d.animations, n.animations());
-  EXPECT_EQ(d.shaderParams, n.shaderParams());
-  EXPECT_TRUE(d.script.empty());
-  EXPECT_TRUE(d.props.empty());
-  EXPECT_TRUE(d.listeners.empty());
-  EXPECT_TRUE(d.customProps.empty());
-  EXPECT_TRUE(d.material.empty());
+  EXPECT_EQ(d.groups(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(d.light().energy, 2);
+  EXPECT_EQ(d.items(), n.items());
+  EXPECT_EQ(d.animations(), n.animations());
+  EXPECT_EQ(d.shaderParams(), n.shaderParams());
+  EXPECT_TRUE(d.script().empty());
+  EXPECT_TRUE(d.props().empty());
+  EXPECT_TRUE(d.listeners().empty());
+  EXPECT_TRUE(d.customProps().empty());
+  EXPECT_TRUE(d.material().empty());
   EXPECT_EQ(d.fps, 0) << "node-level sheet timing the editor does not keep";
   EXPECT_FALSE(d.loop);
 }

@@ -60,7 +60,7 @@ TEST(DragonBonesSamples, EveryExportConvertsWithItsCounts) {
     o << "skins " << skins << "\n";
     size_t clips = 0;
     for (const SceneNodeData& d : r.scene.nodes)
-      if (d.kind == SceneNodeKind::Animator) clips = d.animator.clips.size();
+      if (d.kind == SceneNodeKind::Animator) clips = d.animator().clips.size();
     o << "animations " << clips << "\n";
     for (const AtlasRegion& g : r.atlas.regions)
       o << "region " << g.name << " " << g.rect[0] << " " << g.rect[1] << " " << g.rect[2] << " " << g.rect[3] << "\n";
@@ -100,12 +100,12 @@ TEST(DragonBones, TreeSpritesAndWarnings) {
   const SceneNodeData& arm = r.scene.nodes[2];
   EXPECT_EQ(arm.parent, 1);
   EXPECT_EQ(arm.scale, (Vec2{1, 2}));
-  EXPECT_EQ(arm.boneLength, 10);
+  EXPECT_EQ(arm.boneLength(), 10);
   EXPECT_EQ(r.scene.nodes[4].parent, 0);
   const SceneNodeData& s1 = r.scene.nodes[3];
   EXPECT_EQ(s1.position, (Vec2{99, 49}));
   EXPECT_EQ(s1.texture, "x.atlas.xml");
-  EXPECT_EQ(s1.region, "trim");
+  EXPECT_EQ(s1.region(), "trim");
   EXPECT_EQ(r.warnings, (std::vector<std::string>{
                             "2 armatures: only  is converted",
                             "trim is rotated in the atlas: drawn wrong (export without rotation)",
@@ -160,15 +160,15 @@ TEST(DragonBones, MeshWeights) {
     if (d.kind == SceneNodeKind::SkinnedMesh) mesh = &d;
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->parent, 0);
-  EXPECT_EQ(mesh->mesh.vertices, (std::vector<Vec2>{{12, 24}, {16, 28}}));
-  EXPECT_EQ(mesh->mesh.uvs, (std::vector<Vec2>{{5, 20}}));
-  ASSERT_EQ(mesh->mesh.weights.size(), 2u);
-  const VertexWeights& w0 = mesh->mesh.weights[0];
+  EXPECT_EQ(mesh->mesh().vertices, (std::vector<Vec2>{{12, 24}, {16, 28}}));
+  EXPECT_EQ(mesh->mesh().uvs, (std::vector<Vec2>{{5, 20}}));
+  ASSERT_EQ(mesh->mesh().weights.size(), 2u);
+  const VertexWeights& w0 = mesh->mesh().weights[0];
   // Six influences: the four heaviest (f, e, d, c), normalised.
-  EXPECT_EQ(mesh->mesh.bones, (std::vector<std::string>{"../f", "../e", "../d", "../c", "../b"}));
+  EXPECT_EQ(mesh->mesh().bones, (std::vector<std::string>{"../f", "../e", "../d", "../c", "../b"}));
   EXPECT_EQ(w0.bones, (std::array<int32_t, 4>{0, 1, 2, 3}));
   EXPECT_NEAR(w0.weights[0], 0.6 / 1.8, 1e-6);
-  const VertexWeights& w1 = mesh->mesh.weights[1];
+  const VertexWeights& w1 = mesh->mesh().weights[1];
   EXPECT_EQ(w1.bones, (std::array<int32_t, 4>{4, 0, -1, -1}));
   EXPECT_NEAR(w1.weights[0], 0.5, 1e-6);
 }
@@ -190,9 +190,9 @@ TEST(DragonBones, AnimationsBecomeClips) {
   const SceneNodeData& an = r.scene.nodes.back();
   ASSERT_EQ(an.kind, SceneNodeKind::Animator);
   EXPECT_EQ(an.name, "Animations");
-  EXPECT_EQ(an.animator.autoplay, "walk");
-  ASSERT_EQ(an.animator.clips.size(), 2u);
-  const AnimatorClipData& walk = an.animator.clips[0];
+  EXPECT_EQ(an.animator().autoplay, "walk");
+  ASSERT_EQ(an.animator().clips.size(), 2u);
+  const AnimatorClipData& walk = an.animator().clips[0];
   EXPECT_FLOAT_EQ(walk.length, 2);
   EXPECT_TRUE(walk.loop);
   ASSERT_EQ(walk.tracks.size(), 3u);
@@ -209,7 +209,7 @@ TEST(DragonBones, AnimationsBecomeClips) {
   EXPECT_EQ(walk.tracks[2].keys[0].ease, EaseType::OutQuad);
   EXPECT_EQ(walk.tracks[2].keys[1].ease, EaseType::InOutQuad);
   EXPECT_EQ(walk.tracks[2].keys[1].value, "3, 1");
-  const AnimatorClipData& one = an.animator.clips[1];
+  const AnimatorClipData& one = an.animator().clips[1];
   EXPECT_FALSE(one.loop);
   EXPECT_FLOAT_EQ(one.length, 2.4f);
   ASSERT_EQ(one.tracks.size(), 3u);
@@ -228,7 +228,7 @@ TEST(DragonBones, CurveFramesBecomeSampledKeys) {
       {"duration": 2, "curve": [0.5, 0, 0.5, 1]}, {"duration": 0, "x": 8}]}]}]}]})";
   DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
   ASSERT_TRUE(r.ok);
-  const AnimatorTrackData& pos = r.scene.nodes.back().animator.clips.at(0).tracks.at(0);
+  const AnimatorTrackData& pos = r.scene.nodes.back().animator().clips.at(0).tracks.at(0);
   EXPECT_FALSE(pos.step) << "a curve tweens the frame";
   struct Row {
     const char* what;

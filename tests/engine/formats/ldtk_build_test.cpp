@@ -44,7 +44,7 @@ struct Built {
     SceneNodeData d;
     d.kind = SceneNodeKind::LDtkLevel;
     d.name = "Level";
-    d.ldtk = s;
+    d.ldtkMut() = s;
     data.nodes.push_back(d);
     nodes = Scene_Build(&scene, data, game.projectDir, forGame);
     Scene_ProcessQueues(&scene);

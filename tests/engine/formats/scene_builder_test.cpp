@@ -467,7 +467,7 @@ TEST(SceneBuilder, MenuItemsPastThirtyTwoAreLeftOut) {
   Built b("");
   SceneData data;
   SceneNodeData m = Rec(SceneNodeKind::Menu, "Main");
-  for (int i = 0; i < 40; ++i) m.items.push_back({"L" + std::to_string(i), "quit"});
+  for (int i = 0; i < 40; ++i) m.itemsMut().push_back({"L" + std::to_string(i), "quit"});
   data.nodes = {m};
   b.build(data);
   auto* menu = Node_As<Menu>(b.nodes[0]);
@@ -485,12 +485,12 @@ TEST(SceneBuilder, EachResourceFailureIsReportedOncePerGame) {
   Built b("/nonexistent-project");
   SceneData data;
   SceneNodeData body = Rec(SceneNodeKind::StaticBody, "A");
-  body.material = "materials/missing.material.xml";
+  body.materialMut() = "materials/missing.material.xml";
   SceneNodeData comp = Rec(SceneNodeKind::Component, "C");
-  comp.component = "components/missing.component.xml";
+  comp.componentMut() = "components/missing.component.xml";
   SceneNodeData child = Rec(SceneNodeKind::Node2D, "Under", 2);
   SceneNodeData sprite = Rec(SceneNodeKind::AnimatedSprite, "S");
-  sprite.animationSet = "animations/missing.anim.xml";
+  sprite.animationSetMut() = "animations/missing.anim.xml";
   data.nodes = {body, body, comp, child, comp, sprite, sprite};
   b.build(data);
   b.build(data);  // a second build of the same game reads nothing again
@@ -543,7 +543,7 @@ TEST(SceneBuilder, ComponentDepthAndCycles) {
     Built b(dir.path.string());
     SceneData data;
     SceneNodeData inst = Rec(SceneNodeKind::Component, "Top");
-    inst.component = "components/c0.component.xml";
+    inst.componentMut() = "components/c0.component.xml";
     data.nodes = {inst};
     b.build(data);
     EXPECT_EQ(b.scene.nodes.size(), c.nodes) << c.what;
@@ -570,7 +570,7 @@ TEST(SceneBuilder, NodesOfOneBuildAreCapped) {
     SceneData data;
     for (int i = 0; i < 7; ++i) {
       SceneNodeData inst = Rec(SceneNodeKind::Component, "I" + std::to_string(i));
-      inst.component = "components/ten.component.xml";
+      inst.componentMut() = "components/ten.component.xml";
       data.nodes.push_back(inst);
     }
     b.build(data);
@@ -596,8 +596,8 @@ TEST(SceneBuilder, InstanceOverridesOnlyWhatItSets) {
   Built b(dir.path.string());
   SceneData data;
   SceneNodeData keep = Rec(SceneNodeKind::Component, "Keep");
-  keep.component = "components/r.component.xml";
-  keep.groups = {"enemy", "extra"};
+  keep.componentMut() = "components/r.component.xml";
+  keep.groupsMut() = {"enemy", "extra"};
   SceneNodeData over = keep;
   over.name = "Over";
   over.zIndex = 5;
@@ -625,15 +625,15 @@ TEST(SceneBuilder, PhysicsMaterialReachesBox2D) {
   Built b(test::FixturePath("project"));
   SceneData data;
   SceneNodeData body = Rec(SceneNodeKind::DynamicBody, "Crate");
-  body.material = "materials/bouncy.material.xml";
+  body.materialMut() = "materials/bouncy.material.xml";
   SceneNodeData shape = Rec(SceneNodeKind::CollisionShape, "Box", 0);
-  shape.shapeSize = {64, 64};
+  shape.shapeSizeMut() = {64, 64};
   SceneNodeData plain = Rec(SceneNodeKind::DynamicBody, "Plain");
-  plain.friction = 0.4f;
-  plain.restitution = 0.3f;
-  plain.density = 3;
+  plain.frictionMut() = 0.4f;
+  plain.restitutionMut() = 0.3f;
+  plain.densityMut() = 3;
   SceneNodeData shape2 = Rec(SceneNodeKind::CollisionShape, "Box2", 2);
-  shape2.shapeSize = {64, 64};
+  shape2.shapeSizeMut() = {64, 64};
   data.nodes = {body, shape, plain, shape2};
   b.build(data);
   Physics_Sync(&b.scene);
@@ -664,16 +664,16 @@ TEST(SceneBuilder, TouchButtonDefaultsOnlyForAllZeroSettings) {
   Built b("");
   SceneData data;
   SceneNodeData zero = Rec(SceneNodeKind::TouchButton, "Zero");
-  zero.touch = TouchControlSettings{};
-  zero.touch.radius = 0;
-  zero.touch.deadzone = 0;
-  zero.touch.mouse = false;
-  zero.touch.color = {0, 0, 0, 0};
-  zero.touch.opacity = 0;
-  zero.touchActions = "a, b, c, d, e";
+  zero.touchMut() = TouchControlSettings{};
+  zero.touchMut().radius = 0;
+  zero.touchMut().deadzone = 0;
+  zero.touchMut().mouse = false;
+  zero.touchMut().color = {0, 0, 0, 0};
+  zero.touchMut().opacity = 0;
+  zero.touchActionsMut() = "a, b, c, d, e";
   SceneNodeData one = zero;
   one.name = "One";
-  one.touch.opacity = 0.25f;
+  one.touchMut().opacity = 0.25f;
   SceneNodeData stick = zero;
   stick.kind = SceneNodeKind::VirtualJoystick;
   data.nodes = {zero, one, stick};
@@ -682,9 +682,9 @@ TEST(SceneBuilder, TouchButtonDefaultsOnlyForAllZeroSettings) {
   EXPECT_EQ(z->control.settings, TouchButton_DefaultSettings());
   EXPECT_EQ(z->control.actions[0], "a");
   EXPECT_EQ(z->control.actions[1], "");
-  EXPECT_EQ(Node_As<TouchButton>(b.nodes[1])->control.settings, one.touch);
+  EXPECT_EQ(Node_As<TouchButton>(b.nodes[1])->control.settings, one.touch());
   auto* s = Node_As<TouchControl>(b.nodes[2]);
-  EXPECT_EQ(s->settings, zero.touch);
+  EXPECT_EQ(s->settings, zero.touch());
   EXPECT_EQ(s->actions[3], "d");
   EXPECT_EQ(b.game.input.touchControls.size(), 3u);
   Scene_Destroy(&b.scene);

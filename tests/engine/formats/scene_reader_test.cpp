@@ -142,23 +142,23 @@ TEST(NodeElement, CommonAttributesAndChildren) {
       {"custom kind with base", "kind=\"Enemy\" baseKind=\"CharacterMover\"", "",
        [](const SceneNodeData& n) {
          EXPECT_EQ(n.kind, SceneNodeKind::CharacterMover);
-         EXPECT_EQ(n.customKind, "Enemy");
+         EXPECT_EQ(n.customKind(), "Enemy");
          EXPECT_EQ(n.name, "CharacterMover");
        }},
       {"custom kind without base", "kind=\"Enemy\"", "",
        [](const SceneNodeData& n) {
          EXPECT_EQ(n.kind, SceneNodeKind::Node2D);
-         EXPECT_EQ(n.customKind, "Enemy");
+         EXPECT_EQ(n.customKind(), "Enemy");
        }},
       {"kind names are case-sensitive", "kind=\"sprite\"", "",
        [](const SceneNodeData& n) {
          EXPECT_EQ(n.kind, SceneNodeKind::Node2D);
-         EXPECT_EQ(n.customKind, "sprite");
+         EXPECT_EQ(n.customKind(), "sprite");
        }},
       {"empty kind", "kind=\"\"", "",
        [](const SceneNodeData& n) {
          EXPECT_EQ(n.kind, SceneNodeKind::Node2D);
-         EXPECT_EQ(n.customKind, "");
+         EXPECT_EQ(n.customKind(), "");
          EXPECT_EQ(n.name, "Node2D");
        }},
       {"layer above range", "layer=\"12\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.layer, 7); }},
@@ -167,7 +167,7 @@ TEST(NodeElement, CommonAttributesAndChildren) {
       {"visible absent is true", "", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.visible); }},
       {"groups trimmed, empty dropped", "groups=\"enemies, ,flying\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.groups, (std::vector<std::string>{"enemies", "flying"}));
+         EXPECT_EQ(n.groups(), (std::vector<std::string>{"enemies", "flying"}));
        }},
       {"zIndex keeps the low 32 bits", "zIndex=\"0x1_0000_0005\"", "",
        [](const SceneNodeData& n) { EXPECT_EQ(n.zIndex, 5); }},
@@ -176,18 +176,18 @@ TEST(NodeElement, CommonAttributesAndChildren) {
        "<script name=\"A\"><prop name=\"a\" value=\"1\"/></script><script name=\"B\"><prop name=\"b\" "
        "value=\"2\"/><x/></script>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.script, "A");
-         EXPECT_EQ(n.props, (std::vector<ScriptPropData>{{"a", "1"}}));
-         ASSERT_EQ(n.moreScripts.size(), 1u);
-         EXPECT_EQ(n.moreScripts[0].name, "B");
-         EXPECT_EQ(n.moreScripts[0].props, (std::vector<ScriptPropData>{{"b", "2"}}));
+         EXPECT_EQ(n.script(), "A");
+         EXPECT_EQ(n.props(), (std::vector<ScriptPropData>{{"a", "1"}}));
+         ASSERT_EQ(n.moreScripts().size(), 1u);
+         EXPECT_EQ(n.moreScripts()[0].name, "B");
+         EXPECT_EQ(n.moreScripts()[0].props, (std::vector<ScriptPropData>{{"b", "2"}}));
        }},
       {"unnamed script then B", "",
        "<script><prop name=\"a\" value=\"1\"/></script><script name=\"B\"><prop name=\"b\" value=\"2\"/></script>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.script, "B");
-         EXPECT_EQ(n.props, (std::vector<ScriptPropData>{{"b", "2"}}));
-         EXPECT_TRUE(n.moreScripts.empty());
+         EXPECT_EQ(n.script(), "B");
+         EXPECT_EQ(n.props(), (std::vector<ScriptPropData>{{"b", "2"}}));
+         EXPECT_TRUE(n.moreScripts().empty());
        }},
       {"unknown attributes and elements ignored", "bogus=\"1\" x=\"3\"", "<bogus/>",
        [](const SceneNodeData& n) {
@@ -199,71 +199,72 @@ TEST(NodeElement, CommonAttributesAndChildren) {
 TEST(NodeElement, SpritesTextMenusAudio) {
   RunCases({
       {"pitch 0", "kind=\"AudioPlayer\" pitch=\"0\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pitch, 0.01f); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.audio().pitch, 0.01f); }},
       {"pitch 500", "kind=\"AudioPlayer\" pitch=\"500\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pitch, 100); }},
-      {"pan -3", "kind=\"AudioPlayer\" pan=\"-3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.audio.pan, -1); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.audio().pitch, 100); }},
+      {"pan -3", "kind=\"AudioPlayer\" pan=\"-3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.audio().pan, -1); }},
       {"volume NaN ends at the lower bound", "kind=\"AudioPlayer\" volume=\"NaN\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.audio.volume, 0); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.audio().volume, 0); }},
       {"sprite loop absent", "kind=\"Sprite\"", "",
        [](const SceneNodeData& n) {
          EXPECT_TRUE(n.loop);
-         EXPECT_FALSE(n.audio.loop);
+         EXPECT_FALSE(n.audio().loop);
        }},
       {"sprite loop true", "kind=\"Sprite\" loop=\"true\"", "",
-       [](const SceneNodeData& n) { EXPECT_FALSE(n.audio.loop); }},
+       [](const SceneNodeData& n) { EXPECT_FALSE(n.audio().loop); }},
       {"music loop true", "kind=\"MusicPlayer\" loop=\"true\"", "",
        [](const SceneNodeData& n) {
          EXPECT_TRUE(n.loop);
-         EXPECT_TRUE(n.audio.loop);
+         EXPECT_TRUE(n.audio().loop);
        }},
       {"music loop absent", "kind=\"MusicPlayer\"", "",
        [](const SceneNodeData& n) {
          EXPECT_TRUE(n.loop);
-         EXPECT_FALSE(n.audio.loop);
+         EXPECT_FALSE(n.audio().loop);
        }},
-      {"columns 0", "columns=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns, 1); }},
-      {"columns -2", "columns=\"-2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns, 1); }},
+      {"columns 0", "columns=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns(), 1); }},
+      {"columns -2", "columns=\"-2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns(), 1); }},
       {"colour with alpha", "color=\"#ff000080\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.color, (Color{255, 0, 0, 128}));
+         EXPECT_EQ(n.color(), (Color{255, 0, 0, 128}));
        }},
-      {"three-digit colour", "color=\"#f00\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.color, kWhite); }},
+      {"three-digit colour", "color=\"#f00\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.color(), kWhite); }},
       {"music layer volume", "kind=\"MusicPlayer\"", "<layer name=\"a\" volume=\"-0.5\"/>",
        [](const SceneNodeData& n) {
-         ASSERT_EQ(n.musicLayers.size(), 1u);
-         EXPECT_EQ(n.musicLayers[0].volume, 0);
+         ASSERT_EQ(n.musicLayers().size(), 1u);
+         EXPECT_EQ(n.musicLayers()[0].volume, 0);
        }},
   });
 }
 
 TEST(NodeElement, Physics) {
   RunCases({
-      {"layer 1,3", "collisionLayer=\"1,3\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0b101u); }},
+      {"layer 1,3", "collisionLayer=\"1,3\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer(), 0b101u); }},
       {"layer all", "collisionLayer=\"all\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, ~uint64_t{0}); }},
-      {"layer 0", "collisionLayer=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0u); }},
-      {"layer 65", "collisionLayer=\"65\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, 0u); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer(), ~uint64_t{0}); }},
+      {"layer 0", "collisionLayer=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer(), 0u); }},
+      {"layer 65", "collisionLayer=\"65\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer(), 0u); }},
       {"layer 64", "collisionLayer=\" 64 \"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer, uint64_t{1} << 63); }},
-      {"mask absent", "", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionMask, ~uint64_t{0}); }},
-      {"mask empty", "collisionMask=\"\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionMask, 0u); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.collisionLayer(), uint64_t{1} << 63); }},
+      {"mask absent", "", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionMask(), ~uint64_t{0}); }},
+      {"mask empty", "collisionMask=\"\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.collisionMask(), 0u); }},
       {"points with a bad pair", "points=\"0,0 10,0 x,5 10,10\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.points, (std::vector<Vec2>{{0, 0}, {10, 0}, {10, 10}}));
+         EXPECT_EQ(n.points(), (std::vector<Vec2>{{0, 0}, {10, 0}, {10, 10}}));
        }},
       {"joint on a Joint", "kind=\"Joint\" joint=\"Weld\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.jointKind, JointKind::Weld);
-         EXPECT_EQ(n.line.joint, LineJoint::Sharp);
+         EXPECT_EQ(n.jointKind(), JointKind::Weld);
+         EXPECT_EQ(n.line().joint, LineJoint::Sharp);
        }},
       {"shape lower case", "shape=\"circle\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.shape, CollisionShapeKind::Rectangle); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.shape(), CollisionShapeKind::Rectangle); }},
       {"ray defaults", "kind=\"RayCast\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.target, (Vec2{0, 50}));
-         EXPECT_TRUE(n.enabled);
-         EXPECT_TRUE(n.excludeParent);
+         EXPECT_EQ(n.target(), (Vec2{0, 50}));
+         EXPECT_TRUE(n.enabled());
+         EXPECT_TRUE(n.excludeParent());
        }},
   });
 }
@@ -271,47 +272,47 @@ TEST(NodeElement, Physics) {
 TEST(NodeElement, TileMapsLdtkParticles) {
   RunCases({
       {"tiles without data", "kind=\"TileMap\"", "<tiles columns=\"3\" rows=\"2\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap.painted[0].tiles, std::vector<uint32_t>(6, 0)); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.tilemap().painted[0].tiles, std::vector<uint32_t>(6, 0)); }},
       {"tiles with 8 bytes", "kind=\"TileMap\"", "<tiles columns=\"3\" rows=\"2\" data=\"AQAAAAIAAAA=\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{1, 2, 0, 0, 0, 0}));
+         EXPECT_EQ(n.tilemap().painted[0].tiles, (std::vector<uint32_t>{1, 2, 0, 0, 0, 0}));
        }},
       {"tiles with 40 bytes", "kind=\"TileMap\"",
        "<tiles columns=\"3\" rows=\"2\" data=\"AQAAAAIAAAADAAAABAAAAAUAAAAGAAAABwAAAAgAAAAJAAAACgAAAA==\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+         EXPECT_EQ(n.tilemap().painted[0].tiles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
        }},
       {"tiles with bad base64", "kind=\"TileMap\"", "<tiles columns=\"2\" rows=\"1\" data=\"A*AAAAIAAAA=\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.tilemap.painted[0].tiles, (std::vector<uint32_t>{0, 0}));
+         EXPECT_EQ(n.tilemap().painted[0].tiles, (std::vector<uint32_t>{0, 0}));
        }},
       {"tiles columns -1", "kind=\"TileMap\"", "<tiles columns=\"-1\" rows=\"2\" data=\"AQAAAA==\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_TRUE(n.tilemap.painted[0].tiles.empty());
-         EXPECT_EQ(n.tilemap.painted[0].columns, 0);
+         EXPECT_TRUE(n.tilemap().painted[0].tiles.empty());
+         EXPECT_EQ(n.tilemap().painted[0].columns, 0);
        }},
       {"integer list", "collisionValues=\"1 2 x 4\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.ldtk.collisionValues, (std::vector<int64_t>{1, 2, 4}));
+         EXPECT_EQ(n.ldtk().collisionValues, (std::vector<int64_t>{1, 2, 4}));
        }},
       {"entity make lower case", "", "<entity make=\"code\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.ldtk.entityComponents[0].make, LDtkEntityMake::Auto); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.ldtk().entityComponents[0].make, LDtkEntityMake::Auto); }},
       {"particles", "", "<particles amount=\" 120 \" emitting=\"yes\" size=\"8\" bogus=\"1\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.particles.amount, 120);
-         EXPECT_TRUE(n.particles.emitting);
-         EXPECT_EQ(n.particles.size, (Vec2{5, 5}));
+         EXPECT_EQ(n.particles().amount, 120);
+         EXPECT_TRUE(n.particles().emitting);
+         EXPECT_EQ(n.particles().size, (Vec2{5, 5}));
        }},
       {"colour ramp sorted", "", "<particles colorRamp=\"1:#ff0000 0:#0000ff\"/>",
        [](const SceneNodeData& n) {
-         ASSERT_EQ(n.particles.colorRamp.count, 2);
-         EXPECT_EQ(n.particles.colorRamp.stops[0], (ColorStop{0, {0, 0, 255, 255}}));
-         EXPECT_EQ(n.particles.colorRamp.stops[1], (ColorStop{1, {255, 0, 0, 255}}));
+         ASSERT_EQ(n.particles().colorRamp.count, 2);
+         EXPECT_EQ(n.particles().colorRamp.stops[0], (ColorStop{0, {0, 0, 255, 255}}));
+         EXPECT_EQ(n.particles().colorRamp.stops[1], (ColorStop{1, {255, 0, 0, 255}}));
        }},
       {"colour ramp of nine stops", "",
        "<particles colorRamp=\"0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 0:#000000 "
        "1:#ffffff\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.particles.colorRamp, ColorRamp_Default()); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.particles().colorRamp, ColorRamp_Default()); }},
   });
 }
 
@@ -322,41 +323,41 @@ TEST(NodeElement, AnimatorAndStateMachine) {
        "time=\"0.5\" value=\"d\"/></track></clip>",
        [](const SceneNodeData& n) {
          std::string order;
-         for (auto& k : n.animator.clips[0].tracks[0].keys) order += k.value;
+         for (auto& k : n.animator().clips[0].tracks[0].keys) order += k.value;
          EXPECT_EQ(order, "bdca");
        }},
       {"negative times and lengths", "kind=\"Animator\"",
        "<clip length=\"-2\"><track><key time=\"-1\"/></track></clip>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.animator.clips[0].length, 0);
-         EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].time, 0);
+         EXPECT_EQ(n.animator().clips[0].length, 0);
+         EXPECT_EQ(n.animator().clips[0].tracks[0].keys[0].time, 0);
        }},
       {"infinite times read as the finite bound", "",
        "<clip length=\"inf\"><track><key time=\"inf\"/><key time=\"nan\"/></track></clip>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.animator.clips[0].length, float(kMaxAnimatorSeconds));
-         EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].time, 0);
-         EXPECT_EQ(n.animator.clips[0].tracks[0].keys[1].time, float(kMaxAnimatorSeconds));
+         EXPECT_EQ(n.animator().clips[0].length, float(kMaxAnimatorSeconds));
+         EXPECT_EQ(n.animator().clips[0].tracks[0].keys[0].time, 0);
+         EXPECT_EQ(n.animator().clips[0].tracks[0].keys[1].time, float(kMaxAnimatorSeconds));
        }},
       {"an infinite wait reads as the finite bound", "kind=\"StateMachine\"", "<transition after=\"inf\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.stateMachine.transitions[0].after, float(kMaxAnimatorSeconds)); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.stateMachine().transitions[0].after, float(kMaxAnimatorSeconds)); }},
       {"ease wrong case", "", "<clip><track><key ease=\"outBounce\"/></track></clip>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.animator.clips[0].tracks[0].keys[0].ease, EaseType::Linear); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.animator().clips[0].tracks[0].keys[0].ease, EaseType::Linear); }},
       {"clips on a sprite, autoplay gated", "kind=\"Sprite\" autoplay=\"x\"", "<clip name=\"c\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.animator.clips.size(), 1u);
-         EXPECT_EQ(n.animator.autoplay, "");
-         EXPECT_EQ(n.autoplay, "x");
+         EXPECT_EQ(n.animator().clips.size(), 1u);
+         EXPECT_EQ(n.animator().autoplay, "");
+         EXPECT_EQ(n.autoplay(), "x");
        }},
       {"start on a Node2D", "start=\"idle\" animates=\"x\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.stateMachine.start, "");
-         EXPECT_EQ(n.stateMachine.target, "");
+         EXPECT_EQ(n.stateMachine().start, "");
+         EXPECT_EQ(n.stateMachine().target, "");
        }},
       {"param types", "kind=\"StateMachine\"", "<param type=\"Trigger\"/><param/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.stateMachine.params[0].kind, StateMachineParamKind::Trigger);
-         EXPECT_EQ(n.stateMachine.params[1].kind, StateMachineParamKind::Float);
+         EXPECT_EQ(n.stateMachine().params[0].kind, StateMachineParamKind::Trigger);
+         EXPECT_EQ(n.stateMachine().params[1].kind, StateMachineParamKind::Float);
        }},
   });
 }
@@ -365,64 +366,64 @@ TEST(NodeElement, UiTouchCameraLightsNav) {
   RunCases({
       {"button columns absent", "kind=\"Button\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.ui.columns, 2);
-         EXPECT_EQ(n.columns, 1);
+         EXPECT_EQ(n.ui().columns, 2);
+         EXPECT_EQ(n.columns(), 1);
        }},
       {"button columns 0", "kind=\"Button\" columns=\"0\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.ui.columns, 1);
-         EXPECT_EQ(n.columns, 1);
+         EXPECT_EQ(n.ui().columns, 1);
+         EXPECT_EQ(n.columns(), 1);
        }},
       {"sprite width", "kind=\"Sprite\" width=\"100\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.shapeSize, (Vec2{100, 32}));
-         EXPECT_EQ(n.ui.size, (Vec2{0, 0}));
+         EXPECT_EQ(n.shapeSize(), (Vec2{100, 32}));
+         EXPECT_EQ(n.ui().size, (Vec2{0, 0}));
        }},
       {"panel width", "kind=\"Panel\" width=\"100\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.shapeSize.x, 100);
-         EXPECT_EQ(n.ui.size.x, 100);
+         EXPECT_EQ(n.shapeSize().x, 100);
+         EXPECT_EQ(n.ui().size.x, 100);
        }},
       {"patch margins, three", "kind=\"Panel\" patchMargins=\"4 4 8\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.ui.patchMargins, (Float4{4, 4, 8, 0}));
+         EXPECT_EQ(n.ui().patchMargins, (Float4{4, 4, 8, 0}));
        }},
       {"patch margins, five", "kind=\"Panel\" patchMargins=\"1 2 3 4 5\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.ui.patchMargins, (Float4{1, 2, 3, 4}));
+         EXPECT_EQ(n.ui().patchMargins, (Float4{1, 2, 3, 4}));
        }},
       {"patch margins, number prefixes", "kind=\"Panel\" patchMargins=\"2px x 3\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.ui.patchMargins, (Float4{2, 0, 3, 0}));
+         EXPECT_EQ(n.ui().patchMargins, (Float4{2, 0, 3, 0}));
        }},
       {"patch margins on a sprite", "kind=\"Sprite\" patchMargins=\"4 4 8\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.ui.patchMargins, (Float4{0, 0, 0, 0}));
+         EXPECT_EQ(n.ui().patchMargins, (Float4{0, 0, 0, 0}));
        }},
       {"touch button radius", "kind=\"TouchButton\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 40); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.touch().radius, 40); }},
       {"joystick radius", "kind=\"VirtualJoystick\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 64); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.touch().radius, 64); }},
       {"touch radius 0.5", "kind=\"TouchButton\" touchRadius=\"0.5\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 1); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.touch().radius, 1); }},
       {"touch radius unreadable", "kind=\"TouchButton\" touchRadius=\"big\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.touch.radius, 40); }},
-      {"deadzone 2", "deadzone=\"2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.deadzone, 0.95f); }},
-      {"touch opacity -1", "touchOpacity=\"-1\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch.opacity, 0); }},
-      {"spot angle 0", "spotAngle=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.light.angle, 1); }},
-      {"spot angle 400", "spotAngle=\"400\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.light.angle, 359); }},
-      {"effect screen layers absent", "", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.effectScreenLayers); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.touch().radius, 40); }},
+      {"deadzone 2", "deadzone=\"2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch().deadzone, 0.95f); }},
+      {"touch opacity -1", "touchOpacity=\"-1\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.touch().opacity, 0); }},
+      {"spot angle 0", "spotAngle=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.light().angle, 1); }},
+      {"spot angle 400", "spotAngle=\"400\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.light().angle, 359); }},
+      {"effect screen layers absent", "", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.effectScreenLayers()); }},
       {"effect screen layers 0", "effectScreenLayers=\"0\"", "",
-       [](const SceneNodeData& n) { EXPECT_FALSE(n.effectScreenLayers); }},
+       [](const SceneNodeData& n) { EXPECT_FALSE(n.effectScreenLayers()); }},
       {"speed 50", "speed=\"50\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.nav.speed, 50);
-         EXPECT_EQ(n.animator.speed, 50);
+         EXPECT_EQ(n.nav().speed, 50);
+         EXPECT_EQ(n.animator().speed, 50);
        }},
       {"speed -5", "speed=\"-5\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.nav.speed, 0);
-         EXPECT_EQ(n.animator.speed, -5);
+         EXPECT_EQ(n.nav().speed, 0);
+         EXPECT_EQ(n.animator().speed, -5);
        }},
   });
 }
@@ -431,57 +432,59 @@ TEST(NodeElement, LinesBonesMeshesDialogue) {
   const char* mesh = "kind=\"SkinnedMesh\"";
   RunCases({
       {"vertices", mesh, "<mesh vertices=\"0,0 10,0 10,10\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.vertices.size(), 3u); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh().vertices.size(), 3u); }},
       {"vertices all or none", mesh, "<mesh vertices=\"0,0 10 10,10\"/>",
-       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.vertices.empty()); }},
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh().vertices.empty()); }},
       {"triangles", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0,1,2 2,3,0\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+         EXPECT_EQ(n.mesh().triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
        }},
       {"triangles not a multiple of 3", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0,1,2 3\"/>",
-       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh().triangles.empty()); }},
       {"triangles with an empty piece", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,,1,2\"/>",
-       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh().triangles.empty()); }},
       {"triangles with spaces after commas", mesh, "<mesh vertices=\"0,0 1,0 1,1 0,1\" triangles=\"0, 1, 2 2 ,3 ,0\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+         EXPECT_EQ(n.mesh().triangles, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
        }},
       {"triangles separated by white space only", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\" 0\t1\n2 \"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2}));
+         EXPECT_EQ(n.mesh().triangles, (std::vector<int32_t>{0, 1, 2}));
        }},
       {"triangles with an empty piece between spaced commas", mesh,
        "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0, ,1,2\"/>",
-       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh().triangles.empty()); }},
       {"triangles with a leading comma", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\",0,1,2\"/>",
-       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh().triangles.empty()); }},
       {"triangles with a trailing comma", mesh, "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,1,2, \"/>",
-       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.triangles.empty()); }},
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh().triangles.empty()); }},
       {"bones keep empty names", mesh, "<mesh bones=\"hip, ,knee\"/>",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.mesh.bones, (std::vector<std::string>{"hip", "", "knee"}));
+         EXPECT_EQ(n.mesh().bones, (std::vector<std::string>{"hip", "", "knee"}));
        }},
-      {"bones blank", mesh, "<mesh bones=\"  \"/>", [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.bones.empty()); }},
+      {"bones blank", mesh, "<mesh bones=\"  \"/>",
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh().bones.empty()); }},
       {"weights", mesh, "<mesh bones=\"a,b\" weights=\"0:1;0:0.5 1:0.5;\"/>",
        [](const SceneNodeData& n) {
-         ASSERT_EQ(n.mesh.weights.size(), 3u);
-         EXPECT_EQ(n.mesh.weights[0], (VertexWeights{{0, -1, -1, -1}, {1, 0, 0, 0}}));
-         EXPECT_EQ(n.mesh.weights[1], (VertexWeights{{0, 1, -1, -1}, {0.5f, 0.5f, 0, 0}}));
-         EXPECT_EQ(n.mesh.weights[2], VertexWeights{});
+         ASSERT_EQ(n.mesh().weights.size(), 3u);
+         EXPECT_EQ(n.mesh().weights[0], (VertexWeights{{0, -1, -1, -1}, {1, 0, 0, 0}}));
+         EXPECT_EQ(n.mesh().weights[1], (VertexWeights{{0, 1, -1, -1}, {0.5f, 0.5f, 0, 0}}));
+         EXPECT_EQ(n.mesh().weights[2], VertexWeights{});
        }},
       {"weights with a bad pair", mesh, "<mesh bones=\"a,b\" weights=\"0:1;0:0.5 1:x;\"/>",
-       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh.weights.empty()); }},
+       [](const SceneNodeData& n) { EXPECT_TRUE(n.mesh().weights.empty()); }},
       {"last mesh counts", mesh, "<mesh bones=\"a\"/><mesh bones=\"b\"/>",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh.bones, (std::vector<std::string>{"b"})); }},
-      {"ikBend negative", "ikBend=\"negative\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.ik.bendPositive); }},
-      {"ikBend Negative", "ikBend=\"Negative\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.ik.bendPositive); }},
-      {"ikBend positive", "ikBend=\"positive\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.ik.bendPositive); }},
-      {"ikLength 0", "ikLength=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ik.length, 1); }},
-      {"box width 5", "boxWidth=\"5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox.size.x, 16); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.mesh().bones, (std::vector<std::string>{"b"})); }},
+      {"ikBend negative", "ikBend=\"negative\"", "", [](const SceneNodeData& n) { EXPECT_FALSE(n.ik().bendPositive); }},
+      {"ikBend Negative", "ikBend=\"Negative\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.ik().bendPositive); }},
+      {"ikBend positive", "ikBend=\"positive\"", "", [](const SceneNodeData& n) { EXPECT_TRUE(n.ik().bendPositive); }},
+      {"ikLength 0", "ikLength=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.ik().length, 1); }},
+      {"box width 5", "boxWidth=\"5\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox().size.x, 16); }},
       {"dialogue text size 2", "kind=\"DialogueBox\" textSize=\"2\"", "",
-       [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox.fontSize, 4); }},
-      {"lifetime 0", "lifetime=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.line.lifetime, 0.01f); }},
-      {"min distance 0", "minDistance=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.line.minDistance, 0.1f); }},
+       [](const SceneNodeData& n) { EXPECT_EQ(n.dialogueBox().fontSize, 4); }},
+      {"lifetime 0", "lifetime=\"0\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.line().lifetime, 0.01f); }},
+      {"min distance 0", "minDistance=\"0\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.line().minDistance, 0.1f); }},
   });
 }
 
@@ -513,7 +516,7 @@ TEST(NodeElementBounds, TileLayersCountAgainstTheFileTotal) {
         &w);
     if (r.kept) {
       ASSERT_EQ(e, ProjectError::None);
-      const TileLayerData& t = s.nodes.at(0).tilemap.painted.at(0);
+      const TileLayerData& t = s.nodes.at(0).tilemap().painted.at(0);
       EXPECT_GT(t.columns, 0);
       EXPECT_EQ(t.tiles.size(), static_cast<size_t>(t.columns * t.rows));
       EXPECT_TRUE(w.empty());
@@ -540,10 +543,10 @@ TEST(NodeElementBounds, MeshIndicesOutOfRangeAreDropped) {
                          "<mesh vertices=\"0,0 1,0 1,1\" triangles=\"0,1,2 0,1,3 -1,0,1\" bones=\"a\" "
                          "weights=\"0:1 1:0.5;-2:1 0:0.5;0:1\"/>",
                          &w);
-  EXPECT_EQ(n.mesh.triangles, (std::vector<int32_t>{0, 1, 2}));
-  ASSERT_EQ(n.mesh.weights.size(), 3u);
-  EXPECT_EQ(n.mesh.weights[0], (VertexWeights{{0, -1, -1, -1}, {1, 0, 0, 0}}));
-  EXPECT_EQ(n.mesh.weights[1], (VertexWeights{{-1, 0, -1, -1}, {0, 0.5f, 0, 0}}));
+  EXPECT_EQ(n.mesh().triangles, (std::vector<int32_t>{0, 1, 2}));
+  ASSERT_EQ(n.mesh().weights.size(), 3u);
+  EXPECT_EQ(n.mesh().weights[0], (VertexWeights{{0, -1, -1, -1}, {1, 0, 0, 0}}));
+  EXPECT_EQ(n.mesh().weights[1], (VertexWeights{{-1, 0, -1, -1}, {0, 0.5f, 0, 0}}));
   ASSERT_EQ(w.size(), 2u);
   EXPECT_NE(w[0].find("Cape"), std::string::npos);
 }
@@ -565,8 +568,8 @@ TEST(NodeElementBounds, BoneIndicesBeyond32BitsAreDropped) {
     SceneNodeData n =
         Node("kind=\"SkinnedMesh\"",
              std::string("<mesh vertices=\"0,0\" bones=\"a,b\" weights=\"0:0.25 ") + r.index + ":0.75\"/>", &w);
-    ASSERT_EQ(n.mesh.weights.size(), 1u);
-    const VertexWeights& vw = n.mesh.weights[0];
+    ASSERT_EQ(n.mesh().weights.size(), 1u);
+    const VertexWeights& vw = n.mesh().weights[0];
     EXPECT_EQ(vw.bones[0], 0);
     if (r.kept) {
       EXPECT_EQ(vw.bones[1], std::string(r.index) == "1" ? 1 : -1);
@@ -588,8 +591,8 @@ TEST(NodeElementBounds, MenuItemsPastWhatAMenuShowsAreKept) {
   for (int i = 0; i < 40; i++) items += "<item label=\"L" + std::to_string(i) + "\" action=\"quit\"/>";
   ReadWarnings w;
   SceneNodeData n = Node("kind=\"Menu\" name=\"M\"", items, &w);
-  ASSERT_EQ(n.items.size(), 40u);
-  EXPECT_EQ(n.items.back().label, "L39");
+  ASSERT_EQ(n.items().size(), 40u);
+  EXPECT_EQ(n.items().back().label, "L39");
   EXPECT_TRUE(w.empty());
 }
 

@@ -143,8 +143,8 @@ TEST(AsepriteSprites, NinePatchAndPivot) {
   p.write("hero.aseprite", f.bytes());
   SceneNodeData nine = node(SceneNodeKind::Sprite, "Panel");
   nine.texture = "hero.aseprite";
-  nine.nineSlice = "nine";
-  nine.nineSize = {100, 20};
+  nine.nineSliceMut() = "nine";
+  nine.nineSizeMut() = {100, 20};
   nine.position = {64, 32};
   std::vector<Node*> built = p.build({nine});
   Sprite* s = Node_As<Sprite>(built[0]);
@@ -163,10 +163,10 @@ TEST(AsepriteSprites, NinePatchAndPivot) {
   // The pivot slice puts (x + pivot x, y + pivot y) on the node.
   SceneNodeData foot = node(SceneNodeKind::Sprite, "Foot");
   foot.texture = "hero.aseprite";
-  foot.pivotSlice = "foot";
+  foot.pivotSliceMut() = "foot";
   built = p.build({foot});
   EXPECT_EQ(Sprite_Origin(built[0]), (Vec2{12, 48}));
-  foot.pivotSlice = "missing";
+  foot.pivotSliceMut() = "missing";
   built = p.build({foot});
   EXPECT_EQ(Sprite_Origin(built[0]), (Vec2{24, 24})) << "no such slice: the centre";
 }
@@ -288,14 +288,14 @@ TEST(AsepriteAnimationSets, AnimatedSpritesTakeThem) {
   p.write("hero.aseprite", f.bytes());
   LogLines log;
   SceneNodeData a = node(SceneNodeKind::AnimatedSprite, "Hero");
-  a.animationSet = "hero.aseprite";
-  a.autoplay = "walk";
+  a.animationSetMut() = "hero.aseprite";
+  a.autoplayMut() = "walk";
   SceneNodeData b = a;
   b.name = "Other";
-  b.autoplay = "nothing";
-  b.asepriteLayers = "Body";
+  b.autoplayMut() = "nothing";
+  b.asepriteLayersMut() = "Body";
   SceneNodeData c = a;
-  c.animationSet = "gone.aseprite";
+  c.animationSetMut() = "gone.aseprite";
   SceneNodeData d = c;
   std::vector<Node*> built = p.build({a, b, c, d});
   AnimatedSprite* s = Node_As<AnimatedSprite>(built[0]);
@@ -327,10 +327,10 @@ TEST(AsepriteSlices, ShapesFollowTheSlice) {
   sprite.scale = {2, 2};
   SceneNodeData shape = node(SceneNodeKind::CollisionShape, "Hit");
   shape.parent = 0;
-  shape.slice = "hit";
+  shape.sliceMut() = "hit";
   SceneNodeData lost = shape;
   lost.name = "Lost";
-  lost.slice = "nowhere";
+  lost.sliceMut() = "nowhere";
   std::vector<Node*> built = p.build({body, sprite, shape, lost});
   CollisionShape* s = Node_As<CollisionShape>(built[2]);
   ASSERT_TRUE(s);
@@ -355,8 +355,8 @@ TEST(AsepriteAnimationSets, SampleTagPlays) {
   Project p(64, 64);
   p.copySample("aseprite/layers_and_tags.aseprite", "hero.aseprite");
   SceneNodeData a = node(SceneNodeKind::AnimatedSprite, "Hero");
-  a.animationSet = "hero.aseprite";
-  a.autoplay = "T3";
+  a.animationSetMut() = "hero.aseprite";
+  a.autoplayMut() = "T3";
   a.position = {32, 32};
   a.scale = {4, 4};
   std::vector<Node*> built = p.build({a});

@@ -40,7 +40,7 @@ TEST(PaintedLayers, RepairedOnRead) {
     ReadWarnings warnings;
     ASSERT_EQ(SceneData_Parse(text, d, &warnings), ProjectError::None) << c.what;
     ASSERT_EQ(d.nodes.size(), 1u);
-    const TileLayerData& l = d.nodes[0].tilemap.painted.at(0);
+    const TileLayerData& l = d.nodes[0].tilemap().painted.at(0);
     EXPECT_EQ(l.tiles, c.cells) << c.what;
     EXPECT_EQ(l.columns, c.columns) << c.what;
     bool warned = false;

@@ -60,8 +60,8 @@ TileMapNode* buildMap(Project& p, SceneNodeData d) {
 
 SceneNodeData mapNode(std::string file) {
   SceneNodeData d = node(SceneNodeKind::TileMap, "Map");
-  d.tilemap.file = std::move(file);
-  d.tilemap.collision = false;
+  d.tilemapMut().file = std::move(file);
+  d.tilemapMut().collision = false;
   return d;
 }
 
@@ -142,8 +142,8 @@ TEST(TileMap, LayersChosenAndPaintedCopies) {
     Project p;
     p.write("m.aseprite", mf.f.bytes());
     SceneNodeData d = mapNode("m.aseprite");
-    d.tilemap.layers = c.layers;
-    d.tilemap.painted = c.painted;
+    d.tilemapMut().layers = c.layers;
+    d.tilemapMut().painted = c.painted;
     TileMapNode* m = buildMap(p, d);
     ASSERT_TRUE(m && m->ase) << c.what;
     EXPECT_EQ(layerNamesOf(m), c.shown) << c.what;
@@ -152,7 +152,7 @@ TEST(TileMap, LayersChosenAndPaintedCopies) {
   Project p;
   p.write("m.aseprite", mf.f.bytes());
   SceneNodeData d = mapNode("m.aseprite");
-  d.tilemap.painted = {extra};
+  d.tilemapMut().painted = {extra};
   TileMapNode* m = buildMap(p, d);
   TileMapLayer* e = TileMap_Layers(m)[1];
   EXPECT_EQ(e->tiles.size(), 4u);
@@ -186,9 +186,9 @@ TEST(TileMap, FramesBaseFrameAndTags) {
     Project p;
     p.write("m.aseprite", mf.f.bytes());
     SceneNodeData d = mapNode("m.aseprite");
-    d.tilemap.frame = c.frame;
-    d.tilemap.animate = c.animate;
-    d.tilemap.tag = c.tag;
+    d.tilemapMut().frame = c.frame;
+    d.tilemapMut().animate = c.animate;
+    d.tilemapMut().tag = c.tag;
     TileMapNode* m = buildMap(p, d);
     EXPECT_EQ(m->frames, c.frames) << c.what;
     EXPECT_EQ(m->shown, c.shown) << c.what;
@@ -197,7 +197,7 @@ TEST(TileMap, FramesBaseFrameAndTags) {
   Project p;
   p.write("m.aseprite", mf.f.bytes());
   SceneNodeData d = mapNode("m.aseprite");
-  d.tilemap.animate = true;
+  d.tilemapMut().animate = true;
   TileMapNode* m = buildMap(p, d);
   TileMapLayer* l = TileMap_Layers(m)[0];
   EXPECT_EQ(l->tiles[0], 1u);
@@ -254,7 +254,7 @@ TEST(TileMap, RenderLayerReachesLayersAndBodies) {
   Project p;
   p.write("m.aseprite", mf.f.bytes());
   SceneNodeData d = mapNode("m.aseprite");
-  d.tilemap.collision = true;
+  d.tilemapMut().collision = true;
   d.layer = 2;  // the third render layer
   TileMapNode* m = buildMap(p, d);
   ASSERT_EQ(m->bodies.size(), 1u);
@@ -384,7 +384,7 @@ TEST(TileCollisionTest, MergedRectanglesAndAreas) {
     Project p;
     p.write("c.aseprite", collisionFile(c.cells, c.columns, c.rows, c.tilesetSolid).bytes());
     SceneNodeData d = mapNode("c.aseprite");
-    d.tilemap.collision = true;
+    d.tilemapMut().collision = true;
     TileMapNode* m = buildMap(p, d);
     EXPECT_EQ(m->bodies.size(), c.made) << c.what;
     std::vector<BodyShapes> bodies = bodiesOf(p, m);
@@ -403,8 +403,8 @@ TEST(TileCollisionTest, FollowsTheBaseFrameAndRebuildsOnRequest) {
   Project p;
   p.write("c.aseprite", f.bytes());
   SceneNodeData d = mapNode("c.aseprite");
-  d.tilemap.collision = true;
-  d.tilemap.animate = true;
+  d.tilemapMut().collision = true;
+  d.tilemapMut().animate = true;
   TileMapNode* m = buildMap(p, d);
   tileMapUpdate(&m->node, {}, 0.15);
   EXPECT_EQ(m->shown, 1) << "the map shows the empty frame";

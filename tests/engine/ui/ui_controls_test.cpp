@@ -30,7 +30,7 @@ TEST(UIControlText, ContainersKeepNoTextAndSettingReusesStorage) {
   World w;
   SceneNodeData d;
   d.kind = K::Panel;
-  d.text = "ignored";
+  d.textMut() = "ignored";
   UIControl* p = Control_Of(uiBuildNode(&w.scene, d, nullptr));
   EXPECT_EQ(p->text, "");
   d.kind = K::ScrollBox;

@@ -59,16 +59,16 @@ Box grid(int cols, float pad, float sp, UIAlign align, std::vector<Box> kids, fl
 UIControl* build(Scene* s, const Box& b, UIControl* parent, std::vector<UIControl*>& order) {
   SceneNodeData d;
   d.kind = SceneNodeKind::Panel;
-  d.ui.size = {b.w, b.h};
-  d.ui.layout = b.layout;
-  d.ui.padding = b.pad;
-  d.ui.spacing = b.sp;
-  d.ui.align = b.align;
-  d.ui.justify = b.justify;
-  d.ui.columns = b.columns;
-  d.ui.expand = b.expand;
-  d.ui.anchor = b.anchor;
-  d.ui.margin = b.margin;
+  d.uiMut().size = {b.w, b.h};
+  d.uiMut().layout = b.layout;
+  d.uiMut().padding = b.pad;
+  d.uiMut().spacing = b.sp;
+  d.uiMut().align = b.align;
+  d.uiMut().justify = b.justify;
+  d.uiMut().columns = b.columns;
+  d.uiMut().expand = b.expand;
+  d.uiMut().anchor = b.anchor;
+  d.uiMut().margin = b.margin;
   d.position = b.offset;
   UIControl* c = Control_Of(uiBuildNode(s, d, nullptr));
   if (parent) Node_AddChild(&parent->node, &c->node);
