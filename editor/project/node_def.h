@@ -1,6 +1,8 @@
-// The editor's record of one scene node: one flat record for every kind.
-// Its members, their defaults and its equality come from the same field table
-// as the engine's SceneNodeData, so a new node holds exactly what the scene
+// The editor's record of one scene node, one record for every kind: the
+// fields every node uses inline, each group of kind-specific fields in a
+// shared part (the same grouping as the engine's SceneNodeData). Its members,
+// their defaults and its equality come from the same field table as the
+// engine's record, so a new node holds exactly what the scene
 // reader assumes for an absent attribute, and the scene writer leaves out
 // exactly those values.
 #pragma once
