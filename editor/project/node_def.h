@@ -195,22 +195,9 @@ struct NodeDef {
 
 // Uniform access for code generated from the table: node_get::field(n)
 // reads any field, node_set::field(n) gives it for change.
-#define AMBERVANE_EDITOR_GET_(field, ...)                                                     \
-  inline const auto& field(const NodeDef& n) {                                                \
-    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field()); \
-  }
-#define AMBERVANE_EDITOR_SET_(field, ...)                                                          \
-  inline auto& field(NodeDef& n) {                                                                 \
-    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field##Mut()); \
-  }
-namespace node_get {
-AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_GET_)
-}
-namespace node_set {
-AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_SET_)
-}
-#undef AMBERVANE_EDITOR_GET_
-#undef AMBERVANE_EDITOR_SET_
+#define AMBERVANE_NODE_RECORD NodeDef
+AMBERVANE_NODE_ACCESSORS(node_get, node_set)
+#undef AMBERVANE_NODE_RECORD
 
 // Found by argument lookup, so containers of nodes compare with it.
 bool operator==(const NodeDef& a, const NodeDef& b);

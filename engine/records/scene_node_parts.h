@@ -166,3 +166,23 @@
 #define AMBERVANE_NODE_ROW_IN_Script_(...) AMBERVANE_NODE_ROW_IN_(Script, __VA_ARGS__)
 #define AMBERVANE_NODE_ROW_IN_Media_(...) AMBERVANE_NODE_ROW_IN_(Media, __VA_ARGS__)
 #define AMBERVANE_NODE_ROW_IN_Tool_(...) AMBERVANE_NODE_ROW_IN_(Tool, __VA_ARGS__)
+
+// Uniform access for code generated from the table: GetNs::field(n) reads any
+// field of a record, SetNs::field(n) gives it for change (making its part).
+// The record type is AMBERVANE_NODE_RECORD, which the user of the expansion
+// defines around it.
+#define AMBERVANE_NODE_ACCESSORS(GetNs, SetNs)     \
+  namespace GetNs {                                \
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_GET_) \
+  }                                                \
+  namespace SetNs {                                \
+  AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_SET_) \
+  }
+#define AMBERVANE_NODE_GET_(field, ...)                                                       \
+  inline const auto& field(const AMBERVANE_NODE_RECORD& n) {                                  \
+    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field()); \
+  }
+#define AMBERVANE_NODE_SET_(field, ...)                                                            \
+  inline auto& field(AMBERVANE_NODE_RECORD& n) {                                                   \
+    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field##Mut()); \
+  }

@@ -338,24 +338,10 @@ struct SceneNodeData {
 #undef AMBERVANE_NODE_PART_MEMBER_DECL_
 
 // Uniform access for code generated from the table: scene_node_get::field(n)
-// reads any field, scene_node_set::field(n) gives it for change (making its
-// part).
-#define AMBERVANE_NODE_GET_(field, ...)                                                       \
-  inline const auto& field(const SceneNodeData& n) {                                          \
-    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field()); \
-  }
-#define AMBERVANE_NODE_SET_(field, ...)                                                            \
-  inline auto& field(SceneNodeData& n) {                                                           \
-    return n.AMBERVANE_NODE_IF_INLINE_(field)(field) AMBERVANE_NODE_IF_PART_(field)(field##Mut()); \
-  }
-namespace scene_node_get {
-AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_GET_)
-}
-namespace scene_node_set {
-AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_NODE_SET_)
-}
-#undef AMBERVANE_NODE_GET_
-#undef AMBERVANE_NODE_SET_
+// reads any field, scene_node_set::field(n) gives it for change.
+#define AMBERVANE_NODE_RECORD SceneNodeData
+AMBERVANE_NODE_ACCESSORS(scene_node_get, scene_node_set)
+#undef AMBERVANE_NODE_RECORD
 
 struct SceneSettings {
   uint8_t screenLayers = 0;  // bit n: Layer(n+1)
