@@ -20,7 +20,9 @@ namespace ambervane {
 namespace {
 
 struct Entry;
-using Setter = void (*)(SceneNodeData&, std::string_view, const Entry&);
+// The value comes as the parser holds it, NUL-terminated: a number is read
+// without measuring the text first.
+using Setter = void (*)(SceneNodeData&, const char*, const Entry&);
 
 // One attribute filling one field: limits and the kinds it is read for are
 // data (not template arguments) so that every compiler we build with takes it.
@@ -35,50 +37,53 @@ struct Entry {
 // Reads one attribute text into one field by its form. `Second` selects the
 // y of a pair read from two attributes.
 template <AttrForm F, bool Second, class T>
-void readForm(T& field, std::string_view v, double lo, double hi) {
-  if constexpr (F == AttrForm::Text) {
-    field.assign(v.data(), v.size());
-  } else if constexpr (F == AttrForm::F32) {
+[[gnu::always_inline]] inline void readForm(T& field, const char* z, double lo, double hi) {
+  if constexpr (F == AttrForm::F32) {
     float f;
-    if (Text_ParseF32(v, f)) field = Limit_F32(f, lo, hi);
-  } else if constexpr (F == AttrForm::Int) {
-    int64_t i;
-    if (Text_ParseInt(v, i)) field = Limit_Int(i, lo, hi);
-  } else if constexpr (F == AttrForm::I32) {
-    int64_t i;
-    if (Text_ParseInt(v, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
-  } else if constexpr (F == AttrForm::Bool) {
-    field = Text_ParseBool(v);
-  } else if constexpr (F == AttrForm::Color) {
-    Color c;
-    if (ParseColor(v, c)) field = c;
-  } else if constexpr (F == AttrForm::Enum) {
-    T e{};
-    field = Enum_FindName(v, e) ? e : T{};
-  } else if constexpr (F == AttrForm::LayerSet) {
-    field = Text_ParseLayerSet(v);
-  } else if constexpr (F == AttrForm::NameList) {
-    Text_ParseNameListInto(v, field);
-  } else if constexpr (F == AttrForm::PointList) {
-    field.clear();
-    Text_ParsePointList(v, field);
-  } else if constexpr (F == AttrForm::IntList) {
-    field = Text_ParseIntList(v);
+    if (Text_ParseF32Terminated(z, f)) field = Limit_F32(f, lo, hi);
   } else if constexpr (F == AttrForm::Vec2F32) {
     float f;
-    if (Text_ParseF32(v, f)) (Second ? field.y : field.x) = Limit_F32(f, lo, hi);
+    if (Text_ParseF32Terminated(z, f)) (Second ? field.y : field.x) = Limit_F32(f, lo, hi);
+  } else if constexpr (F == AttrForm::Int) {
+    int64_t i;
+    if (Text_ParseIntTerminated(z, i)) field = Limit_Int(i, lo, hi);
+  } else if constexpr (F == AttrForm::I32) {
+    int64_t i;
+    if (Text_ParseIntTerminated(z, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
+  } else {
+    const std::string_view v(z);
+    if constexpr (F == AttrForm::Text) {
+      field.assign(v.data(), v.size());
+    } else if constexpr (F == AttrForm::Bool) {
+      field = Text_ParseBool(v);
+    } else if constexpr (F == AttrForm::Color) {
+      Color c;
+      if (ParseColor(v, c)) field = c;
+    } else if constexpr (F == AttrForm::Enum) {
+      T e{};
+      field = Enum_FindName(v, e) ? e : T{};
+    } else if constexpr (F == AttrForm::LayerSet) {
+      field = Text_ParseLayerSet(v);
+    } else if constexpr (F == AttrForm::NameList) {
+      Text_ParseNameListInto(v, field);
+    } else if constexpr (F == AttrForm::PointList) {
+      field.clear();
+      Text_ParsePointList(v, field);
+    } else if constexpr (F == AttrForm::IntList) {
+      field = Text_ParseIntList(v);
+    }
   }
 }
 
 // `Field` is the field's scene_node_set accessor: a member of the record, or
 // a member of its part (made on the first attribute that fills it).
 template <auto Field, AttrForm F, bool Second>
-void setTop(SceneNodeData& n, std::string_view v, const Entry& e) {
+void setTop(SceneNodeData& n, const char* v, const Entry& e) {
   readForm<F, Second>(Field(n), v, e.lo, e.hi);
 }
 
 template <auto Outer, auto Inner, AttrForm F, bool Second>
-void setNested(SceneNodeData& n, std::string_view v, const Entry& e) {
+void setNested(SceneNodeData& n, const char* v, const Entry& e) {
   if (!Kinds_Has(e.kinds, n.kind)) return;
   readForm<F, Second>(Outer(n).*Inner, v, e.lo, e.hi);
 }
@@ -105,7 +110,7 @@ void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view at
 }
 
 // Attributes with their own rules.
-void setPatchMargins(SceneNodeData& n, std::string_view v, const Entry&) {
+void setPatchMargins(SceneNodeData& n, const char* v, const Entry&) {
   if (!Kinds_Has(KM_UI, n.kind)) return;
   int k = 0;
   Text_ForEachField(v, [&](std::string_view f) {
@@ -123,7 +128,9 @@ void setPatchMargins(SceneNodeData& n, std::string_view v, const Entry&) {
     n.uiMut().patchMargins[static_cast<size_t>(k++)] = x;
   });
 }
-void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ikMut().bendPositive = v != "negative"; }
+void setIkBend(SceneNodeData& n, const char* v, const Entry&) {
+  n.ikMut().bendPositive = std::string_view(v) != "negative";
+}
 
 // Attribute name -> the entries it fills. A small open hash on the name's
 // length and end characters: cheaper than hashing every byte, and attribute
@@ -430,7 +437,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   bool direct = false;      // the kind is known: attributes are read as they come
   bool overBudget = false;  // a list went over the file's budget: nothing more is read
   auto read = [&](const Table::Slot& slot, pugi::xml_attribute a) {
-    std::string_view v = Xml_Value(a);
+    const char* v = a.value();
     if (table.entries[slot.first].nameList && !lists_.take(v, ',')) {
       overBudget = true;
       return;
@@ -441,8 +448,12 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   auto touchDefaults = [&] {
     if (n.kind == SceneNodeKind::TouchButton) n.touchMut().radius = kTouchButtonRadius;
   };
-  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-    std::string_view name(a.name());
+  for (pugi::xml_attribute a = e.first_attribute();; a = a.next_attribute()) {
+    // Past the last attribute the name is empty (and no attribute's is):
+    // one library call fewer per attribute than testing the attribute.
+    const char* namePtr = a.name();
+    if (!*namePtr) break;
+    std::string_view name(namePtr);
     const Table::Slot* slot = table.find(name);
     if (!slot) {
       if (checkRepeats_ && unknown_.add(name)) {
