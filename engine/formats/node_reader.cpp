@@ -133,7 +133,7 @@ void setIkBend(SceneNodeData& n, const char* v, const Entry&) {
 }
 
 // Attribute name -> the entries it fills. A small open hash on the name's
-// length and end characters: cheaper than hashing every byte, and attribute
+// length and first bytes: cheaper than hashing every byte, and attribute
 // names are short. Each name also has a small number of its own (for the
 // repeated-attribute check), and the three attributes read before all others
 // are marked.
@@ -156,11 +156,10 @@ struct Table {
   std::vector<const char*> names = std::vector<const char*>(kSlots);  // past eight bytes, the rest is compared here
   uint16_t ids = 0;
 
-  static size_t hash(std::string_view s) {
-    if (s.empty()) return 0;
-    return (s.size() * 131 + static_cast<unsigned char>(s[0]) * 31 + static_cast<unsigned char>(s.back()) * 7 +
-            static_cast<unsigned char>(s[s.size() / 2])) &
-           (kSlots - 1);
+  // From the head and the length, which a lookup needs anyway: one
+  // multiplication, its top bits picking the slot.
+  static size_t hash(uint64_t head, size_t n) {
+    return static_cast<size_t>(((head ^ n) * 0x9E3779B97F4A7C15u) >> 54) & (kSlots - 1);
   }
   // Of a name of n bytes (n >= 1), read without a byte past it: its first
   // eight bytes; from four to seven, its first and last four; below four,
@@ -176,18 +175,18 @@ struct Table {
     // Names and entry indices fit the narrow columns (checked once, when the
     // table is built).
     if (name.empty() || name.size() > 255 || last > UINT16_MAX) std::abort();
-    size_t h = hash(name);
+    const uint64_t h8 = head(name.data(), name.size());
+    size_t h = hash(h8, name.size());
     while (slots[h].size) h = (h + 1) & (kSlots - 1);
-    slots[h] = {head(name.data(), name.size()),    static_cast<uint16_t>(first),
-                static_cast<uint16_t>(last),       ids++,
-                static_cast<uint8_t>(name.size()), special};
+    slots[h] = {h8,    static_cast<uint16_t>(first),      static_cast<uint16_t>(last),
+                ids++, static_cast<uint8_t>(name.size()), special};
     names[h] = name.data();
   }
   const Slot* find(std::string_view name) const {
     const size_t n = name.size();
     if (n == 0) return nullptr;  // no name is empty
     const uint64_t h8 = head(name.data(), n);
-    for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
+    for (size_t h = hash(h8, n);; h = (h + 1) & (kSlots - 1)) {
       const Slot& s = slots[h];
       if (!s.size) return nullptr;
       if (s.size == n && s.head == h8 && (n <= 8 || sameBytes(names[h] + 8, name.data() + 8, n - 8))) return &s;

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,7 +138,10 @@ struct ListBudget {
   // they do not fit.
   bool take(std::string_view text, char sep) {
     size_t n = 1;
-    for (char c : text) n += c == sep;
+    if (!text.empty())
+      for (const char *p = text.data(), *e = p + text.size();
+           (p = static_cast<const char*>(std::memchr(p, sep, static_cast<size_t>(e - p)))); p++)
+        n++;
     if (over || n > left) {
       over = true;
       return false;
