@@ -135,10 +135,10 @@ void setIkBend(SceneNodeData& n, const char* v, const Entry&) {
 // Attribute name -> the entries it fills. A small open hash on the name's
 // length and first bytes: cheaper than hashing every byte, and attribute
 // names are short. Each name also has a small number of its own (for the
-// repeated-attribute check), and the three attributes read before all others
-// are marked.
+// repeated-attribute check), the three attributes read before all others
+// are marked, and so are those that fill one field without a list (most).
 struct Table {
-  enum class First : uint8_t { No, Kind, Name, BaseKind };
+  enum class First : uint8_t { No, Plain, Kind, Name, BaseKind };
   // Sixteen bytes, so that the slots a lookup reads stay few cache lines.
   // The slot holds the name's first bytes (see head), so that a name of up
   // to eight bytes is compared without reading anything else.
@@ -259,7 +259,7 @@ Table buildTable() {
   for (size_t i = 0; i < t.size();) {
     size_t j = i;
     while (j < t.size() && t[j].attr == t[i].attr) j++;
-    table.insert(t[i].attr, i, j);
+    table.insert(t[i].attr, i, j, j - i == 1 && !t[i].nameList ? Table::First::Plain : Table::First::No);
     i = j;
   }
   table.insert("kind", 0, 0, Table::First::Kind);
@@ -470,6 +470,18 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
       }
       word |= bit;
     }
+    if (slot->special == Table::First::Plain) {
+      // One field, read by one setter: the common case, without the
+      // general one's tests.
+      if (overBudget) continue;
+      if (direct) {
+        const Entry& entry = table.entries[slot->first];
+        entry.fn(n, a.value(), entry);
+      } else {
+        pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
+      }
+      continue;
+    }
     switch (slot->special) {
       case Table::First::Kind:
         kindAttr = a;
@@ -485,6 +497,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
       case Table::First::Name: nameAttr = a; break;
       case Table::First::BaseKind: baseKindAttr = a; break;
       case Table::First::No:
+      case Table::First::Plain:
         if (slot->first == slot->last || overBudget) break;
         if (direct)
           read(*slot, a);
