@@ -531,14 +531,14 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
 }
 
 void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
-  const char* name = c.name();
-  switch (name[0]) {
+  switch (c.name()[0]) {
     case 'a':
       if (isElement(c, "animation")) n.animationsMut().push_back(Xml_ParseAnimation(c, lists_));
       return;
     case 's':
       if (isElement(c, "shaderParam")) {
-        n.shaderParamsMut().push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
+        const auto [name, value] = Xml_FindAll(c, {"name", "value"});
+        n.shaderParamsMut().push_back({Xml_CloneValue(name), Xml_CloneValue(value)});
       } else if (isElement(c, "script")) {
         pugi::xml_attribute scriptName = c.attribute("name");
         if (n.script().empty()) {
@@ -551,34 +551,39 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
           n.moreScriptsMut().push_back(std::move(more));
         }
       } else if (isElement(c, "state")) {
+        const auto [name, animation, x, y] = Xml_FindAll(c, {"name", "animation", "x", "y"});
         StateMachineState s;
-        s.name = Xml_CloneAttr(c, "name");
-        s.animation = Xml_CloneAttr(c, "animation");
-        s.position = {Xml_AttrF32(c, "x", 0), Xml_AttrF32(c, "y", 0)};
+        s.name = Xml_CloneValue(name);
+        s.animation = Xml_CloneValue(animation);
+        s.position = {Xml_ValueF32(x, 0), Xml_ValueF32(y, 0)};
         n.stateMachineMut().states.push_back(std::move(s));
       }
       return;
     case 'p':
       if (isElement(c, "prop")) {
-        n.customPropsMut().push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
+        const auto [name, value] = Xml_FindAll(c, {"name", "value"});
+        n.customPropsMut().push_back({Xml_CloneValue(name), Xml_CloneValue(value)});
       } else if (isElement(c, "particles")) {
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
           ParticleSettings_Set(n.particlesMut(), a.name(), Xml_Value(a));
       } else if (isElement(c, "param")) {
+        const auto [name, type, value] = Xml_FindAll(c, {"name", "type", "value"});
         StateMachineParam p;
-        p.name = Xml_CloneAttr(c, "name");
-        p.kind = Xml_AttrEnum(c, "type", StateMachineParamKind::Float);
-        p.value = Xml_CloneAttr(c, "value");
+        p.name = Xml_CloneValue(name);
+        p.kind = Xml_ValueEnum(type, StateMachineParamKind::Float);
+        p.value = Xml_CloneValue(value);
         n.stateMachineMut().params.push_back(std::move(p));
       }
       return;
     case 'l':
       if (isElement(c, "listener")) {
-        n.listenersMut().push_back({Xml_CloneAttr(c, "event"), Xml_CloneAttr(c, "target"), Xml_CloneAttr(c, "handler"),
-                                    Xml_CloneAttr(c, "global")});
+        const auto [event, target, handler, global] = Xml_FindAll(c, {"event", "target", "handler", "global"});
+        n.listenersMut().push_back(
+            {Xml_CloneValue(event), Xml_CloneValue(target), Xml_CloneValue(handler), Xml_CloneValue(global)});
       } else if (isElement(c, "layer")) {
+        const auto [name, sound, volume] = Xml_FindAll(c, {"name", "sound", "volume"});
         n.musicLayersMut().push_back(
-            {Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "sound"), Limit_F32(Xml_AttrF32(c, "volume", 1), 0, kNoHi)});
+            {Xml_CloneValue(name), Xml_CloneValue(sound), Limit_F32(Xml_ValueF32(volume, 1), 0, kNoHi)});
       }
       return;
     case 'i':
@@ -587,16 +592,18 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         // scene builder decides how many a live menu shows. They count
         // against the list budget like other repeated entries.
         if (!lists_.take({}, ',')) return;
-        MenuItemData item{Xml_CloneAttr(c, "label"), Xml_CloneAttr(c, "action")};
-        item.kind = Xml_CloneAttr(c, "kind");
-        item.checked = Xml_AttrBool(c, "checked", false);
-        item.group = Xml_AttrInt(c, "group", 0);
-        item.value = Xml_AttrF32(c, "value", 0);
-        item.min = Xml_AttrF32(c, "min", 0);
-        item.max = Xml_AttrF32(c, "max", 1);
-        item.step = Xml_AttrF32(c, "step", 0);
-        item.options = Xml_CloneAttr(c, "options");
-        item.selected = Xml_AttrInt(c, "selected", 0);
+        const auto [label, action, kind, checked, group, value, min, max, step, options, selected] = Xml_FindAll(
+            c, {"label", "action", "kind", "checked", "group", "value", "min", "max", "step", "options", "selected"});
+        MenuItemData item{Xml_CloneValue(label), Xml_CloneValue(action)};
+        item.kind = Xml_CloneValue(kind);
+        item.checked = Xml_ValueBool(checked, false);
+        item.group = Xml_ValueInt(group, 0);
+        item.value = Xml_ValueF32(value, 0);
+        item.min = Xml_ValueF32(min, 0);
+        item.max = Xml_ValueF32(max, 1);
+        item.step = Xml_ValueF32(step, 0);
+        item.options = Xml_CloneValue(options);
+        item.selected = Xml_ValueInt(selected, 0);
         n.itemsMut().push_back(std::move(item));
       }
       return;
@@ -605,23 +612,26 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         readTiles(c, n);
       } else if (isElement(c, "transition")) {
         if (!lists_.take({}, ',')) return;
+        const auto [from, to, when, after, onFinished] = Xml_FindAll(c, {"from", "to", "when", "after", "onFinished"});
         StateMachineTransition t;
-        t.from = Xml_CloneAttr(c, "from");
-        t.to = Xml_CloneAttr(c, "to");
-        t.condition = Xml_CloneAttr(c, "when");
-        t.after = Limit_F32(Xml_AttrF32(c, "after", 0), 0, kMaxAnimatorSeconds);
-        t.onFinished = Xml_AttrBool(c, "onFinished", false);
+        t.from = Xml_CloneValue(from);
+        t.to = Xml_CloneValue(to);
+        t.condition = Xml_CloneValue(when);
+        t.after = Limit_F32(Xml_ValueF32(after, 0), 0, kMaxAnimatorSeconds);
+        t.onFinished = Xml_ValueBool(onFinished, false);
         n.stateMachineMut().transitions.push_back(std::move(t));
       }
       return;
     case 'e':
       if (isElement(c, "entity")) {
+        const auto [name, component, make, script, noScript] =
+            Xml_FindAll(c, {"name", "component", "make", "script", "noScript"});
         LDtkEntityComponent ec;
-        ec.entity = Xml_CloneAttr(c, "name");
-        ec.component = Xml_CloneAttr(c, "component");
-        ec.make = Xml_AttrEnum(c, "make", LDtkEntityMake::Auto);
-        ec.script = Xml_CloneAttr(c, "script");
-        ec.noScript = Xml_AttrBool(c, "noScript", false);
+        ec.entity = Xml_CloneValue(name);
+        ec.component = Xml_CloneValue(component);
+        ec.make = Xml_ValueEnum(make, LDtkEntityMake::Auto);
+        ec.script = Xml_CloneValue(script);
+        ec.noScript = Xml_ValueBool(noScript, false);
         n.ldtkMut().entityComponents.push_back(std::move(ec));
       }
       return;
@@ -631,24 +641,27 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         // each is stored, so a file of a million empty keys is refused
         // instead of filling memory.
         if (!lists_.take({}, ',')) return;
+        const auto [name, length, loop] = Xml_FindAll(c, {"name", "length", "loop"});
         AnimatorClipData clip;
-        clip.name = Xml_CloneAttr(c, "name");
-        clip.length = Limit_F32(Xml_AttrF32(c, "length", 1), 0, kMaxAnimatorSeconds);
-        clip.loop = Xml_AttrBool(c, "loop", false);
+        clip.name = Xml_CloneValue(name);
+        clip.length = Limit_F32(Xml_ValueF32(length, 1), 0, kMaxAnimatorSeconds);
+        clip.loop = Xml_ValueBool(loop, false);
         for (pugi::xml_node tr = c.first_child(); tr; tr = tr.next_sibling()) {
           if (tr.type() != pugi::node_element || !isElement(tr, "track")) continue;
           if (!lists_.take({}, ',')) return;
+          const auto [node, property, step] = Xml_FindAll(tr, {"node", "property", "step"});
           AnimatorTrackData track;
-          track.node = Xml_CloneAttr(tr, "node");
-          track.property = Xml_CloneAttr(tr, "property");
-          track.step = Xml_AttrBool(tr, "step", false);
+          track.node = Xml_CloneValue(node);
+          track.property = Xml_CloneValue(property);
+          track.step = Xml_ValueBool(step, false);
           for (pugi::xml_node k = tr.first_child(); k; k = k.next_sibling()) {
             if (k.type() != pugi::node_element || !isElement(k, "key")) continue;
             if (!lists_.take({}, ',')) return;
+            const auto [time, value, ease] = Xml_FindAll(k, {"time", "value", "ease"});
             AnimatorKeyData key;
-            key.time = Limit_F32(Xml_AttrF32(k, "time", 0), 0, kMaxAnimatorSeconds);
-            key.value = Xml_CloneAttr(k, "value");
-            key.ease = Xml_AttrEnum(k, "ease", EaseType::Linear);
+            key.time = Limit_F32(Xml_ValueF32(time, 0), 0, kMaxAnimatorSeconds);
+            key.value = Xml_CloneValue(value);
+            key.ease = Xml_ValueEnum(ease, EaseType::Linear);
             track.keys.push_back(std::move(key));
           }
           clip.tracks.push_back(std::move(track));
