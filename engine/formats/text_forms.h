@@ -94,7 +94,7 @@ inline const char* Text_ShortDecimal(const char* q, const char* e, F& out) {
 // Text_ParseF32 of a NUL-terminated text (no NUL inside), the short plain
 // decimals read in place without measuring the text first: for readers that
 // take a number from most attributes.
-inline bool Text_ParseF32Terminated(const char* s, float& out) {
+[[gnu::always_inline]] inline bool Text_ParseF32Terminated(const char* s, float& out) {
   float v;
   if (*s != '+') {
     const char* q = Text_ShortDecimalUntil(
