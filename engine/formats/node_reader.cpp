@@ -20,7 +20,9 @@ namespace ambervane {
 namespace {
 
 struct Entry;
-using Setter = void (*)(SceneNodeData&, std::string_view, const Entry&);
+// The value comes as the parser holds it, NUL-terminated: a number is read
+// without measuring the text first.
+using Setter = void (*)(SceneNodeData&, const char*, const Entry&);
 
 // One attribute filling one field: limits and the kinds it is read for are
 // data (not template arguments) so that every compiler we build with takes it.
@@ -35,50 +37,53 @@ struct Entry {
 // Reads one attribute text into one field by its form. `Second` selects the
 // y of a pair read from two attributes.
 template <AttrForm F, bool Second, class T>
-void readForm(T& field, std::string_view v, double lo, double hi) {
-  if constexpr (F == AttrForm::Text) {
-    field.assign(v.data(), v.size());
-  } else if constexpr (F == AttrForm::F32) {
+[[gnu::always_inline]] inline void readForm(T& field, const char* z, double lo, double hi) {
+  if constexpr (F == AttrForm::F32) {
     float f;
-    if (Text_ParseF32(v, f)) field = Limit_F32(f, lo, hi);
-  } else if constexpr (F == AttrForm::Int) {
-    int64_t i;
-    if (Text_ParseInt(v, i)) field = Limit_Int(i, lo, hi);
-  } else if constexpr (F == AttrForm::I32) {
-    int64_t i;
-    if (Text_ParseInt(v, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
-  } else if constexpr (F == AttrForm::Bool) {
-    field = Text_ParseBool(v);
-  } else if constexpr (F == AttrForm::Color) {
-    Color c;
-    if (ParseColor(v, c)) field = c;
-  } else if constexpr (F == AttrForm::Enum) {
-    T e{};
-    field = Enum_FindName(v, e) ? e : T{};
-  } else if constexpr (F == AttrForm::LayerSet) {
-    field = Text_ParseLayerSet(v);
-  } else if constexpr (F == AttrForm::NameList) {
-    Text_ParseNameListInto(v, field);
-  } else if constexpr (F == AttrForm::PointList) {
-    field.clear();
-    Text_ParsePointList(v, field);
-  } else if constexpr (F == AttrForm::IntList) {
-    field = Text_ParseIntList(v);
+    if (Text_ParseF32Terminated(z, f)) field = Limit_F32(f, lo, hi);
   } else if constexpr (F == AttrForm::Vec2F32) {
     float f;
-    if (Text_ParseF32(v, f)) (Second ? field.y : field.x) = Limit_F32(f, lo, hi);
+    if (Text_ParseF32Terminated(z, f)) (Second ? field.y : field.x) = Limit_F32(f, lo, hi);
+  } else if constexpr (F == AttrForm::Int) {
+    int64_t i;
+    if (Text_ParseIntTerminated(z, i)) field = Limit_Int(i, lo, hi);
+  } else if constexpr (F == AttrForm::I32) {
+    int64_t i;
+    if (Text_ParseIntTerminated(z, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
+  } else {
+    const std::string_view v(z);
+    if constexpr (F == AttrForm::Text) {
+      field.assign(v.data(), v.size());
+    } else if constexpr (F == AttrForm::Bool) {
+      field = Text_ParseBool(v);
+    } else if constexpr (F == AttrForm::Color) {
+      Color c;
+      if (ParseColor(v, c)) field = c;
+    } else if constexpr (F == AttrForm::Enum) {
+      T e{};
+      field = Enum_FindName(v, e) ? e : T{};
+    } else if constexpr (F == AttrForm::LayerSet) {
+      field = Text_ParseLayerSet(v);
+    } else if constexpr (F == AttrForm::NameList) {
+      Text_ParseNameListInto(v, field);
+    } else if constexpr (F == AttrForm::PointList) {
+      field.clear();
+      Text_ParsePointList(v, field);
+    } else if constexpr (F == AttrForm::IntList) {
+      field = Text_ParseIntList(v);
+    }
   }
 }
 
 // `Field` is the field's scene_node_set accessor: a member of the record, or
 // a member of its part (made on the first attribute that fills it).
 template <auto Field, AttrForm F, bool Second>
-void setTop(SceneNodeData& n, std::string_view v, const Entry& e) {
+void setTop(SceneNodeData& n, const char* v, const Entry& e) {
   readForm<F, Second>(Field(n), v, e.lo, e.hi);
 }
 
 template <auto Outer, auto Inner, AttrForm F, bool Second>
-void setNested(SceneNodeData& n, std::string_view v, const Entry& e) {
+void setNested(SceneNodeData& n, const char* v, const Entry& e) {
   if (!Kinds_Has(e.kinds, n.kind)) return;
   readForm<F, Second>(Outer(n).*Inner, v, e.lo, e.hi);
 }
@@ -105,7 +110,7 @@ void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view at
 }
 
 // Attributes with their own rules.
-void setPatchMargins(SceneNodeData& n, std::string_view v, const Entry&) {
+void setPatchMargins(SceneNodeData& n, const char* v, const Entry&) {
   if (!Kinds_Has(KM_UI, n.kind)) return;
   int k = 0;
   Text_ForEachField(v, [&](std::string_view f) {
@@ -123,15 +128,17 @@ void setPatchMargins(SceneNodeData& n, std::string_view v, const Entry&) {
     n.uiMut().patchMargins[static_cast<size_t>(k++)] = x;
   });
 }
-void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ikMut().bendPositive = v != "negative"; }
+void setIkBend(SceneNodeData& n, const char* v, const Entry&) {
+  n.ikMut().bendPositive = std::string_view(v) != "negative";
+}
 
 // Attribute name -> the entries it fills. A small open hash on the name's
-// length and end characters: cheaper than hashing every byte, and attribute
+// length and first bytes: cheaper than hashing every byte, and attribute
 // names are short. Each name also has a small number of its own (for the
-// repeated-attribute check), and the three attributes read before all others
-// are marked.
+// repeated-attribute check), the three attributes read before all others
+// are marked, and so are those that fill one field without a list (most).
 struct Table {
-  enum class First : uint8_t { No, Kind, Name, BaseKind };
+  enum class First : uint8_t { No, Plain, Kind, Name, BaseKind };
   // Sixteen bytes, so that the slots a lookup reads stay few cache lines.
   // The slot holds the name's first bytes (see head), so that a name of up
   // to eight bytes is compared without reading anything else.
@@ -149,11 +156,10 @@ struct Table {
   std::vector<const char*> names = std::vector<const char*>(kSlots);  // past eight bytes, the rest is compared here
   uint16_t ids = 0;
 
-  static size_t hash(std::string_view s) {
-    if (s.empty()) return 0;
-    return (s.size() * 131 + static_cast<unsigned char>(s[0]) * 31 + static_cast<unsigned char>(s.back()) * 7 +
-            static_cast<unsigned char>(s[s.size() / 2])) &
-           (kSlots - 1);
+  // From the head and the length, which a lookup needs anyway: one
+  // multiplication, its top bits picking the slot.
+  static size_t hash(uint64_t head, size_t n) {
+    return static_cast<size_t>(((head ^ n) * 0x9E3779B97F4A7C15u) >> 54) & (kSlots - 1);
   }
   // Of a name of n bytes (n >= 1), read without a byte past it: its first
   // eight bytes; from four to seven, its first and last four; below four,
@@ -169,18 +175,18 @@ struct Table {
     // Names and entry indices fit the narrow columns (checked once, when the
     // table is built).
     if (name.empty() || name.size() > 255 || last > UINT16_MAX) std::abort();
-    size_t h = hash(name);
+    const uint64_t h8 = head(name.data(), name.size());
+    size_t h = hash(h8, name.size());
     while (slots[h].size) h = (h + 1) & (kSlots - 1);
-    slots[h] = {head(name.data(), name.size()),    static_cast<uint16_t>(first),
-                static_cast<uint16_t>(last),       ids++,
-                static_cast<uint8_t>(name.size()), special};
+    slots[h] = {h8,    static_cast<uint16_t>(first),      static_cast<uint16_t>(last),
+                ids++, static_cast<uint8_t>(name.size()), special};
     names[h] = name.data();
   }
   const Slot* find(std::string_view name) const {
     const size_t n = name.size();
     if (n == 0) return nullptr;  // no name is empty
     const uint64_t h8 = head(name.data(), n);
-    for (size_t h = hash(name);; h = (h + 1) & (kSlots - 1)) {
+    for (size_t h = hash(h8, n);; h = (h + 1) & (kSlots - 1)) {
       const Slot& s = slots[h];
       if (!s.size) return nullptr;
       if (s.size == n && s.head == h8 && (n <= 8 || sameBytes(names[h] + 8, name.data() + 8, n - 8))) return &s;
@@ -253,7 +259,7 @@ Table buildTable() {
   for (size_t i = 0; i < t.size();) {
     size_t j = i;
     while (j < t.size() && t[j].attr == t[i].attr) j++;
-    table.insert(t[i].attr, i, j);
+    table.insert(t[i].attr, i, j, j - i == 1 && !t[i].nameList ? Table::First::Plain : Table::First::No);
     i = j;
   }
   table.insert("kind", 0, 0, Table::First::Kind);
@@ -430,7 +436,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   bool direct = false;      // the kind is known: attributes are read as they come
   bool overBudget = false;  // a list went over the file's budget: nothing more is read
   auto read = [&](const Table::Slot& slot, pugi::xml_attribute a) {
-    std::string_view v = Xml_Value(a);
+    const char* v = a.value();
     if (table.entries[slot.first].nameList && !lists_.take(v, ',')) {
       overBudget = true;
       return;
@@ -441,8 +447,12 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   auto touchDefaults = [&] {
     if (n.kind == SceneNodeKind::TouchButton) n.touchMut().radius = kTouchButtonRadius;
   };
-  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-    std::string_view name(a.name());
+  for (pugi::xml_attribute a = e.first_attribute();; a = a.next_attribute()) {
+    // Past the last attribute the name is empty (and no attribute's is):
+    // one library call fewer per attribute than testing the attribute.
+    const char* namePtr = a.name();
+    if (!*namePtr) break;
+    std::string_view name(namePtr);
     const Table::Slot* slot = table.find(name);
     if (!slot) {
       if (checkRepeats_ && unknown_.add(name)) {
@@ -460,6 +470,18 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
       }
       word |= bit;
     }
+    if (slot->special == Table::First::Plain) {
+      // One field, read by one setter: the common case, without the
+      // general one's tests.
+      if (overBudget) continue;
+      if (direct) {
+        const Entry& entry = table.entries[slot->first];
+        entry.fn(n, a.value(), entry);
+      } else {
+        pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
+      }
+      continue;
+    }
     switch (slot->special) {
       case Table::First::Kind:
         kindAttr = a;
@@ -475,6 +497,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
       case Table::First::Name: nameAttr = a; break;
       case Table::First::BaseKind: baseKindAttr = a; break;
       case Table::First::No:
+      case Table::First::Plain:
         if (slot->first == slot->last || overBudget) break;
         if (direct)
           read(*slot, a);
@@ -508,14 +531,14 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
 }
 
 void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
-  const char* name = c.name();
-  switch (name[0]) {
+  switch (c.name()[0]) {
     case 'a':
       if (isElement(c, "animation")) n.animationsMut().push_back(Xml_ParseAnimation(c, lists_));
       return;
     case 's':
       if (isElement(c, "shaderParam")) {
-        n.shaderParamsMut().push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
+        const auto [name, value] = Xml_FindAll(c, {"name", "value"});
+        n.shaderParamsMut().push_back({Xml_CloneValue(name), Xml_CloneValue(value)});
       } else if (isElement(c, "script")) {
         pugi::xml_attribute scriptName = c.attribute("name");
         if (n.script().empty()) {
@@ -528,34 +551,39 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
           n.moreScriptsMut().push_back(std::move(more));
         }
       } else if (isElement(c, "state")) {
+        const auto [name, animation, x, y] = Xml_FindAll(c, {"name", "animation", "x", "y"});
         StateMachineState s;
-        s.name = Xml_CloneAttr(c, "name");
-        s.animation = Xml_CloneAttr(c, "animation");
-        s.position = {Xml_AttrF32(c, "x", 0), Xml_AttrF32(c, "y", 0)};
+        s.name = Xml_CloneValue(name);
+        s.animation = Xml_CloneValue(animation);
+        s.position = {Xml_ValueF32(x, 0), Xml_ValueF32(y, 0)};
         n.stateMachineMut().states.push_back(std::move(s));
       }
       return;
     case 'p':
       if (isElement(c, "prop")) {
-        n.customPropsMut().push_back({Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "value")});
+        const auto [name, value] = Xml_FindAll(c, {"name", "value"});
+        n.customPropsMut().push_back({Xml_CloneValue(name), Xml_CloneValue(value)});
       } else if (isElement(c, "particles")) {
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
           ParticleSettings_Set(n.particlesMut(), a.name(), Xml_Value(a));
       } else if (isElement(c, "param")) {
+        const auto [name, type, value] = Xml_FindAll(c, {"name", "type", "value"});
         StateMachineParam p;
-        p.name = Xml_CloneAttr(c, "name");
-        p.kind = Xml_AttrEnum(c, "type", StateMachineParamKind::Float);
-        p.value = Xml_CloneAttr(c, "value");
+        p.name = Xml_CloneValue(name);
+        p.kind = Xml_ValueEnum(type, StateMachineParamKind::Float);
+        p.value = Xml_CloneValue(value);
         n.stateMachineMut().params.push_back(std::move(p));
       }
       return;
     case 'l':
       if (isElement(c, "listener")) {
-        n.listenersMut().push_back({Xml_CloneAttr(c, "event"), Xml_CloneAttr(c, "target"), Xml_CloneAttr(c, "handler"),
-                                    Xml_CloneAttr(c, "global")});
+        const auto [event, target, handler, global] = Xml_FindAll(c, {"event", "target", "handler", "global"});
+        n.listenersMut().push_back(
+            {Xml_CloneValue(event), Xml_CloneValue(target), Xml_CloneValue(handler), Xml_CloneValue(global)});
       } else if (isElement(c, "layer")) {
+        const auto [name, sound, volume] = Xml_FindAll(c, {"name", "sound", "volume"});
         n.musicLayersMut().push_back(
-            {Xml_CloneAttr(c, "name"), Xml_CloneAttr(c, "sound"), Limit_F32(Xml_AttrF32(c, "volume", 1), 0, kNoHi)});
+            {Xml_CloneValue(name), Xml_CloneValue(sound), Limit_F32(Xml_ValueF32(volume, 1), 0, kNoHi)});
       }
       return;
     case 'i':
@@ -564,16 +592,18 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         // scene builder decides how many a live menu shows. They count
         // against the list budget like other repeated entries.
         if (!lists_.take({}, ',')) return;
-        MenuItemData item{Xml_CloneAttr(c, "label"), Xml_CloneAttr(c, "action")};
-        item.kind = Xml_CloneAttr(c, "kind");
-        item.checked = Xml_AttrBool(c, "checked", false);
-        item.group = Xml_AttrInt(c, "group", 0);
-        item.value = Xml_AttrF32(c, "value", 0);
-        item.min = Xml_AttrF32(c, "min", 0);
-        item.max = Xml_AttrF32(c, "max", 1);
-        item.step = Xml_AttrF32(c, "step", 0);
-        item.options = Xml_CloneAttr(c, "options");
-        item.selected = Xml_AttrInt(c, "selected", 0);
+        const auto [label, action, kind, checked, group, value, min, max, step, options, selected] = Xml_FindAll(
+            c, {"label", "action", "kind", "checked", "group", "value", "min", "max", "step", "options", "selected"});
+        MenuItemData item{Xml_CloneValue(label), Xml_CloneValue(action)};
+        item.kind = Xml_CloneValue(kind);
+        item.checked = Xml_ValueBool(checked, false);
+        item.group = Xml_ValueInt(group, 0);
+        item.value = Xml_ValueF32(value, 0);
+        item.min = Xml_ValueF32(min, 0);
+        item.max = Xml_ValueF32(max, 1);
+        item.step = Xml_ValueF32(step, 0);
+        item.options = Xml_CloneValue(options);
+        item.selected = Xml_ValueInt(selected, 0);
         n.itemsMut().push_back(std::move(item));
       }
       return;
@@ -582,23 +612,26 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         readTiles(c, n);
       } else if (isElement(c, "transition")) {
         if (!lists_.take({}, ',')) return;
+        const auto [from, to, when, after, onFinished] = Xml_FindAll(c, {"from", "to", "when", "after", "onFinished"});
         StateMachineTransition t;
-        t.from = Xml_CloneAttr(c, "from");
-        t.to = Xml_CloneAttr(c, "to");
-        t.condition = Xml_CloneAttr(c, "when");
-        t.after = Limit_F32(Xml_AttrF32(c, "after", 0), 0, kMaxAnimatorSeconds);
-        t.onFinished = Xml_AttrBool(c, "onFinished", false);
+        t.from = Xml_CloneValue(from);
+        t.to = Xml_CloneValue(to);
+        t.condition = Xml_CloneValue(when);
+        t.after = Limit_F32(Xml_ValueF32(after, 0), 0, kMaxAnimatorSeconds);
+        t.onFinished = Xml_ValueBool(onFinished, false);
         n.stateMachineMut().transitions.push_back(std::move(t));
       }
       return;
     case 'e':
       if (isElement(c, "entity")) {
+        const auto [name, component, make, script, noScript] =
+            Xml_FindAll(c, {"name", "component", "make", "script", "noScript"});
         LDtkEntityComponent ec;
-        ec.entity = Xml_CloneAttr(c, "name");
-        ec.component = Xml_CloneAttr(c, "component");
-        ec.make = Xml_AttrEnum(c, "make", LDtkEntityMake::Auto);
-        ec.script = Xml_CloneAttr(c, "script");
-        ec.noScript = Xml_AttrBool(c, "noScript", false);
+        ec.entity = Xml_CloneValue(name);
+        ec.component = Xml_CloneValue(component);
+        ec.make = Xml_ValueEnum(make, LDtkEntityMake::Auto);
+        ec.script = Xml_CloneValue(script);
+        ec.noScript = Xml_ValueBool(noScript, false);
         n.ldtkMut().entityComponents.push_back(std::move(ec));
       }
       return;
@@ -608,24 +641,27 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         // each is stored, so a file of a million empty keys is refused
         // instead of filling memory.
         if (!lists_.take({}, ',')) return;
+        const auto [name, length, loop] = Xml_FindAll(c, {"name", "length", "loop"});
         AnimatorClipData clip;
-        clip.name = Xml_CloneAttr(c, "name");
-        clip.length = Limit_F32(Xml_AttrF32(c, "length", 1), 0, kMaxAnimatorSeconds);
-        clip.loop = Xml_AttrBool(c, "loop", false);
+        clip.name = Xml_CloneValue(name);
+        clip.length = Limit_F32(Xml_ValueF32(length, 1), 0, kMaxAnimatorSeconds);
+        clip.loop = Xml_ValueBool(loop, false);
         for (pugi::xml_node tr = c.first_child(); tr; tr = tr.next_sibling()) {
           if (tr.type() != pugi::node_element || !isElement(tr, "track")) continue;
           if (!lists_.take({}, ',')) return;
+          const auto [node, property, step] = Xml_FindAll(tr, {"node", "property", "step"});
           AnimatorTrackData track;
-          track.node = Xml_CloneAttr(tr, "node");
-          track.property = Xml_CloneAttr(tr, "property");
-          track.step = Xml_AttrBool(tr, "step", false);
+          track.node = Xml_CloneValue(node);
+          track.property = Xml_CloneValue(property);
+          track.step = Xml_ValueBool(step, false);
           for (pugi::xml_node k = tr.first_child(); k; k = k.next_sibling()) {
             if (k.type() != pugi::node_element || !isElement(k, "key")) continue;
             if (!lists_.take({}, ',')) return;
+            const auto [time, value, ease] = Xml_FindAll(k, {"time", "value", "ease"});
             AnimatorKeyData key;
-            key.time = Limit_F32(Xml_AttrF32(k, "time", 0), 0, kMaxAnimatorSeconds);
-            key.value = Xml_CloneAttr(k, "value");
-            key.ease = Xml_AttrEnum(k, "ease", EaseType::Linear);
+            key.time = Limit_F32(Xml_ValueF32(time, 0), 0, kMaxAnimatorSeconds);
+            key.value = Xml_CloneValue(value);
+            key.ease = Xml_ValueEnum(ease, EaseType::Linear);
             track.keys.push_back(std::move(key));
           }
           clip.tracks.push_back(std::move(track));

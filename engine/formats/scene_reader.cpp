@@ -128,8 +128,8 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
   }
   if (reader.repeated()) return ProjectError::Invalid_XML;
   if (!reader.refused().empty()) return refuse(warnings, reader.refused());
+  // Every parent the reader sets is -1 or an earlier node: no check needed.
   reader.finish();
-  SceneData_CheckParents(scene, warnings);
 
   if (legacy) {
     // Last to first: a parent always comes earlier, so it still holds the

@@ -22,62 +22,6 @@ size_t Text_SpaceAtWide(std::string_view s, size_t i) {
 
 std::string_view Text_Trim(std::string_view s) { return Text_TrimSpace(s); }
 
-// Most numbers in the files are short plain decimals ("120", "-3.25"): an
-// optional "-", digits, and optionally "." with more digits. When the digits
-// make an integer m that F holds exactly (below 2^24 for float, 2^53 for
-// double) and at most kMaxFraction of them follow the point, 10^k is exact in
-// F as well, so m / 10^k rounds once: the correctly rounded value, the one
-// from_chars gives. Reads from q up to the first byte that is neither a digit
-// nor the point and returns where it stopped, or nullptr when the number is
-// not of that form (or has no digit after its point); the caller decides
-// whether the stop is where the number must end.
-template <class F>
-struct ShortDecimal;
-template <>
-struct ShortDecimal<float> {
-  static constexpr uint64_t kLimit = uint64_t{1} << 24;
-  static constexpr int kMaxFraction = 10;
-  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-};
-template <>
-struct ShortDecimal<double> {
-  static constexpr uint64_t kLimit = uint64_t{1} << 53;
-  static constexpr int kMaxFraction = 22;
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-};
-
-template <class F>
-static inline const char* shortDecimal(const char* q, const char* e, F& out) {
-  using S = ShortDecimal<F>;
-  const bool neg = q != e && *q == '-';
-  q += neg;
-  if (q == e || static_cast<unsigned>(static_cast<unsigned char>(*q) - '0') > 9) return nullptr;
-  uint64_t m = 0;
-  unsigned d;
-  while (q != e && (d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9) {
-    m = m * 10 + d;
-    if (m >= S::kLimit) return nullptr;
-    q++;
-  }
-  F v;
-  if (q != e && *q == '.') {
-    const char* fraction = ++q;
-    while (q != e && (d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9) {
-      m = m * 10 + d;
-      if (m >= S::kLimit) return nullptr;
-      q++;
-    }
-    const auto k = q - fraction;
-    if (k == 0 || k > S::kMaxFraction) return nullptr;
-    v = static_cast<F>(m) / S::kPow10[k];
-  } else {
-    v = static_cast<F>(m);
-  }
-  out = neg ? -v : v;
-  return q;
-}
-
 template <class F>
 static bool parseFloat(std::string_view s, F& out) {
   if (s.empty()) return false;
@@ -88,7 +32,7 @@ static bool parseFloat(std::string_view s, F& out) {
     if (b == e || *b == '-' || *b == '+') return false;
   }
   F v{};
-  if (shortDecimal(b, e, v) == e) {
+  if (Text_ShortDecimal(b, e, v) == e) {
     out = v;
     return true;
   }
@@ -304,8 +248,9 @@ bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
     // ASCII space or the end. Each then is the whole of its piece of the
     // field, so it reads as Text_ParseF32 reads that piece.
     Vec2 p;
-    if (const char* x = shortDecimal(text + start, end, p.x); x && x != end && *x == ',') {
-      if (const char* y = shortDecimal(x + 1, end, p.y); y && (y == end || *y == ' ' || (*y >= '\t' && *y <= '\r'))) {
+    if (const char* x = Text_ShortDecimal(text + start, end, p.x); x && x != end && *x == ',') {
+      if (const char* y = Text_ShortDecimal(x + 1, end, p.y);
+          y && (y == end || *y == ' ' || (*y >= '\t' && *y <= '\r'))) {
         out.push_back(p);
         i = static_cast<size_t>(y - text);
         continue;

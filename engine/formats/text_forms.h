@@ -28,10 +28,106 @@ inline size_t Text_SpaceAt(std::string_view s, size_t i) {
 bool Text_ParseF32(std::string_view s, float& out);
 bool Text_ParseF64(std::string_view s, double& out);
 
+// Most numbers in the files are short plain decimals ("120", "-3.25"): an
+// optional "-", digits, and optionally "." with more digits. When the digits
+// make an integer m that F holds exactly (below 2^24 for float, 2^53 for
+// double) and at most kMaxFraction of them follow the point, 10^k is exact in
+// F as well, so m / 10^k rounds once: the correctly rounded value, the one
+// from_chars gives. Reads from q up to the first byte that is neither a digit
+// nor the point and returns where it stopped, or nullptr when the number is
+// not of that form (or has no digit after its point); the caller decides
+// whether the stop is where the number must end.
+template <class F>
+struct TextShortDecimal;
+template <>
+struct TextShortDecimal<float> {
+  static constexpr uint64_t kLimit = uint64_t{1} << 24;
+  static constexpr int kMaxFraction = 10;
+  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+template <>
+struct TextShortDecimal<double> {
+  static constexpr uint64_t kLimit = uint64_t{1} << 53;
+  static constexpr int kMaxFraction = 22;
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+
+// `atEnd(q)` says whether q is past the text: for a NUL-terminated text
+// it is never true, the NUL stopping the number like any other byte.
+template <class F, class AtEnd>
+inline const char* Text_ShortDecimalUntil(const char* q, AtEnd atEnd, F& out) {
+  using S = TextShortDecimal<F>;
+  const bool neg = !atEnd(q) && *q == '-';
+  q += neg;
+  if (atEnd(q) || static_cast<unsigned>(static_cast<unsigned char>(*q) - '0') > 9) return nullptr;
+  uint64_t m = 0;
+  unsigned d;
+  while (!atEnd(q) && (d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9) {
+    m = m * 10 + d;
+    if (m >= S::kLimit) return nullptr;
+    q++;
+  }
+  F v;
+  if (!atEnd(q) && *q == '.') {
+    const char* fraction = ++q;
+    while (!atEnd(q) && (d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9) {
+      m = m * 10 + d;
+      if (m >= S::kLimit) return nullptr;
+      q++;
+    }
+    const auto k = q - fraction;
+    if (k == 0 || k > S::kMaxFraction) return nullptr;
+    v = static_cast<F>(m) / S::kPow10[k];
+  } else {
+    v = static_cast<F>(m);
+  }
+  out = neg ? -v : v;
+  return q;
+}
+template <class F>
+inline const char* Text_ShortDecimal(const char* q, const char* e, F& out) {
+  return Text_ShortDecimalUntil(
+      q, [e](const char* p) { return p == e; }, out);
+}
+
+// Text_ParseF32 of a NUL-terminated text (no NUL inside), the short plain
+// decimals read in place without measuring the text first: for readers that
+// take a number from most attributes.
+[[gnu::always_inline]] inline bool Text_ParseF32Terminated(const char* s, float& out) {
+  float v;
+  if (*s != '+') {
+    const char* q = Text_ShortDecimalUntil(
+        s, [](const char*) { return false; }, v);
+    if (q && *q == 0) {
+      out = v;
+      return true;
+    }
+  }
+  return Text_ParseF32(std::string_view(s), out);
+}
+
 // The integer rule: optional "+" or "-", an optional base prefix 0b, 0o, 0d,
 // 0z or 0x (bases 2, 8, 10, 12, 16), digits; "_" between digits is skipped.
 // Values beyond 64 bits do not read.
 bool Text_ParseInt(std::string_view s, int64_t& out);
+// The same for a NUL-terminated text (no NUL inside); plain decimals of up to
+// 18 digits ("-12") are read in place.
+inline bool Text_ParseIntTerminated(const char* s, int64_t& out) {
+  const char* q = s + (*s == '-');
+  uint64_t v = 0;
+  unsigned d;
+  const char* digits = q;
+  while ((d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9 && q - digits < 18) {
+    v = v * 10 + d;
+    q++;
+  }
+  if (*q == 0 && q != digits) {
+    out = *s == '-' ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    return true;
+  }
+  return Text_ParseInt(std::string_view(s), out);
+}
 
 // "true" or "1".
 inline bool Text_ParseBool(std::string_view s) { return s == "true" || s == "1"; }

@@ -25,19 +25,21 @@ bool XmlRepeatFilter::finish() {
 
 // What the quick scan leaves to the tree: one root element and nothing else
 // at the top (pugixml keeps text there as a node when parsing a fragment), no
-// repeated attribute, no nesting deeper than the limit. Without recursion.
-// Elements named `readerChecks` under the root or under another of them are
-// left to the reader.
-static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks,
-                      size_t* readerElements) {
-  pugi::xml_node root = doc.first_child();
-  if (!root || root.type() != pugi::node_element || root.next_sibling()) return false;
+// repeated attribute, no nesting deeper than the limit. Elements named
+// `readerChecks` under the root or under another of them are left to the
+// reader. The walk is pugixml's own (without recursion): one call per node
+// instead of one per step of a walk through the public tree.
+namespace {
+struct QuickTreeWalker final : pugi::xml_tree_walker {
+  const char* readerChecks = nullptr;
+  bool checkRepeats = true;
   XmlRepeatFilter filter;
-  const bool checkRepeats = repeats == XmlRepeats::Refused;
   // byReader[d]: the element open at depth d is left to the reader.
   bool byReader[kXmlMaxDepth + 1] = {};
   size_t byReaderCount = 0;
-  auto visit = [&](pugi::xml_node e, int depth) {
+  bool ok = true;
+
+  bool visit(pugi::xml_node e, int depth) {
     byReader[depth] =
         readerChecks && depth >= 2 && (depth == 2 || byReader[depth - 1]) && Xml_SameName(e.name(), readerChecks);
     if (byReader[depth]) {
@@ -46,40 +48,37 @@ static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const c
     }
     if (!checkRepeats) return true;
     filter.clear();
-    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
-      if (filter.add(a.name())) return false;
+    // Past the last attribute the name is empty (no attribute's is).
+    for (pugi::xml_attribute a = e.first_attribute();; a = a.next_attribute()) {
+      const char* name = a.name();
+      if (!*name) break;
+      if (filter.add(name)) return false;
+    }
     return !filter.finish();
-  };
-  pugi::xml_node e = root;
-  int depth = 1;
-  if (!visit(e, depth)) return false;
-  while (true) {
-    pugi::xml_node child = e.first_child();
-    while (child && child.type() != pugi::node_element) child = child.next_sibling();
-    if (child) {
-      // An element at depth d is opened with d - 1 others open.
-      if (++depth > kXmlMaxDepth) return false;
-      e = child;
-      if (!visit(e, depth)) return false;
-      continue;
-    }
-    // Next element in document order: a later sibling here or further up.
-    while (true) {
-      if (e == root) {
-        if (readerElements) *readerElements = byReaderCount;
-        return true;
-      }
-      pugi::xml_node next = e.next_sibling();
-      while (next && next.type() != pugi::node_element) next = next.next_sibling();
-      if (next) {
-        e = next;
-        if (!visit(e, depth)) return false;
-        break;
-      }
-      e = e.parent();
-      depth--;
-    }
   }
+  bool for_each(pugi::xml_node& e) override {
+    if (e.type() != pugi::node_element) return true;
+    // The root is at depth 1 and its children at the walker's depth 0; an
+    // element at depth d is opened with d - 1 others open.
+    const int d = depth() + 2;
+    ok = d <= kXmlMaxDepth && visit(e, d);
+    return ok;
+  }
+};
+}  // namespace
+
+static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks,
+                      size_t* readerElements) {
+  pugi::xml_node root = doc.first_child();
+  if (!root || root.type() != pugi::node_element || root.next_sibling()) return false;
+  QuickTreeWalker walker;
+  walker.readerChecks = readerChecks;
+  walker.checkRepeats = repeats == XmlRepeats::Refused;
+  if (!walker.visit(root, 1)) return false;
+  root.traverse(walker);
+  if (!walker.ok) return false;
+  if (readerElements) *readerElements = walker.byReaderCount;
+  return true;
 }
 
 // Escapes decoded, line ends normalised, attribute white space kept as is;

@@ -6,7 +6,9 @@
 #pragma once
 #include <pugixml.hpp>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,34 +98,67 @@ inline bool Xml_SameName(const char* a, const char* b) {
   return *a == *b;
 }
 
-inline std::string Xml_CloneAttr(pugi::xml_node e, const char* name, std::string_view def = {}) {
+// The value of the first attribute named `name`, or null when there is none.
+inline const char* Xml_Find(pugi::xml_node e, const char* name) {
   pugi::xml_attribute a = e.attribute(name);
-  return a ? std::string(a.value()) : std::string(def);
+  return a ? a.value() : nullptr;
 }
-inline float Xml_AttrF32(pugi::xml_node e, const char* name, float def) {
-  pugi::xml_attribute a = e.attribute(name);
-  float v;
-  return a && Text_ParseF32(Xml_Value(a), v) ? v : def;
+// The values of the first attribute of each of `names` (null where there is
+// none): what Xml_Find gives for each, in one pass over the attributes
+// instead of one search per name. For elements read by several names.
+template <size_t N>
+std::array<const char*, N> Xml_FindAll(pugi::xml_node e, const char* const (&names)[N]) {
+  std::array<const char*, N> values{};
+  // Past the last attribute the name is empty (no attribute's is).
+  for (pugi::xml_attribute a = e.first_attribute();; a = a.next_attribute()) {
+    const char* n = a.name();
+    if (!*n) break;
+    for (size_t k = 0; k < N; k++)
+      if (Xml_SameName(n, names[k])) {
+        if (!values[k]) values[k] = a.value();
+        break;
+      }
+  }
+  return values;
 }
-inline int64_t Xml_AttrInt(pugi::xml_node e, const char* name, int64_t def) {
-  pugi::xml_attribute a = e.attribute(name);
-  int64_t v;
-  return a && Text_ParseInt(Xml_Value(a), v) ? v : def;
+
+// Readers of a value found (null: absent) that fall back to a default.
+inline std::string Xml_CloneValue(const char* v, std::string_view def = {}) {
+  return v ? std::string(v) : std::string(def);
 }
-inline bool Xml_AttrBool(pugi::xml_node e, const char* name, bool def) {
-  pugi::xml_attribute a = e.attribute(name);
-  return a ? Text_ParseBool(Xml_Value(a)) : def;
+inline float Xml_ValueF32(const char* v, float def) {
+  float f;
+  return v && Text_ParseF32(v, f) ? f : def;
 }
-inline Color Xml_AttrColor(pugi::xml_node e, const char* name, Color def) {
-  pugi::xml_attribute a = e.attribute(name);
+inline int64_t Xml_ValueInt(const char* v, int64_t def) {
+  int64_t i;
+  return v && Text_ParseInt(v, i) ? i : def;
+}
+inline bool Xml_ValueBool(const char* v, bool def) { return v ? Text_ParseBool(v) : def; }
+inline Color Xml_ValueColor(const char* v, Color def) {
   Color c;
-  return a && ParseColor(Xml_Value(a), c) ? c : def;
+  return v && ParseColor(v, c) ? c : def;
+}
+template <class E>
+E Xml_ValueEnum(const char* v, E def) {
+  E e;
+  return v && Enum_FromName(v, e) ? e : def;
+}
+
+inline std::string Xml_CloneAttr(pugi::xml_node e, const char* name, std::string_view def = {}) {
+  return Xml_CloneValue(Xml_Find(e, name), def);
+}
+inline float Xml_AttrF32(pugi::xml_node e, const char* name, float def) { return Xml_ValueF32(Xml_Find(e, name), def); }
+inline int64_t Xml_AttrInt(pugi::xml_node e, const char* name, int64_t def) {
+  return Xml_ValueInt(Xml_Find(e, name), def);
+}
+inline bool Xml_AttrBool(pugi::xml_node e, const char* name, bool def) { return Xml_ValueBool(Xml_Find(e, name), def); }
+inline Color Xml_AttrColor(pugi::xml_node e, const char* name, Color def) {
+  return Xml_ValueColor(Xml_Find(e, name), def);
 }
 template <class E>
 E Xml_AttrEnum(pugi::xml_node e, const char* name, E def) {
-  pugi::xml_attribute a = e.attribute(name);
-  E v;
-  return a && Enum_FromName(Xml_Value(a), v) ? v : def;
+  return Xml_ValueEnum(Xml_Find(e, name), def);
 }
 
 // Entries of the lists of one file (names, bones, events, vertex weights),
@@ -137,7 +172,10 @@ struct ListBudget {
   // they do not fit.
   bool take(std::string_view text, char sep) {
     size_t n = 1;
-    for (char c : text) n += c == sep;
+    if (!text.empty())
+      for (const char *p = text.data(), *e = p + text.size();
+           (p = static_cast<const char*>(std::memchr(p, sep, static_cast<size_t>(e - p)))); p++)
+        n++;
     if (over || n > left) {
       over = true;
       return false;

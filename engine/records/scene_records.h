@@ -276,9 +276,8 @@ class NodePart {
   }
   const T& get() const { return p_ ? *p_ : defaults(); }
   T& mut() {
-    // Default-initialised: every member has an initialiser, and `new T()`
-    // would first fill the whole part with zeros.
-    if (!p_) p_ = new T;
+    if (!p_) [[unlikely]]
+      make();
     return *p_;
   }
   // The part held, or null while it is absent.
@@ -292,6 +291,10 @@ class NodePart {
   bool operator==(const NodePart& o) const { return p_ == o.p_ || get() == o.get(); }
 
  private:
+  // Out of line, so that mut() is a test and a load wherever it is used.
+  // Default-initialised: every member has an initialiser, and `new T()`
+  // would first fill the whole part with zeros.
+  [[gnu::noinline]] void make() { p_ = new T; }
   T* p_ = nullptr;
 };
 

@@ -103,6 +103,11 @@ void ExpectSameAsReference(const std::string& text, Parse parse) {
 void ExpectBothWidths(const std::string& text) {
   ExpectSameAsReference<float>(text, [](std::string_view s, float& v) { return Text_ParseF32(s, v); });
   ExpectSameAsReference<double>(text, [](std::string_view s, double& v) { return Text_ParseF64(s, v); });
+  // The NUL-terminated reading the node reader uses on parsed values (which
+  // hold no NUL).
+  if (text.find('\0') == std::string::npos)
+    ExpectSameAsReference<float>(text,
+                                 [&](std::string_view, float& v) { return Text_ParseF32Terminated(text.c_str(), v); });
 }
 
 // Decimal texts of many shapes: sign, leading zeros, integer and fraction
@@ -488,8 +493,15 @@ bool ReferenceInt(std::string_view s, int64_t& out) {
 
 // Integers of every base around the 64-bit limits, and random texts.
 TEST(TextFastPaths, IntegersReadAsBefore) {
-  std::vector<std::string> texts = {"",   "-",   "+",    "0",     "-0", "007", "0x",   "0x1",  "0b102",
-                                    "0z", "0zb", "0zBB", "1_000", "_1", "1_",  "1__0", "0x_1", "0xff_ff"};
+  std::vector<std::string> texts = {"",    "-",   "+",    "0",     "-0",  "007", "0x",   "0x1",  "0b102",
+                                    "0z",  "0zb", "0zBB", "1_000", "_1",  "1_",  "1__0", "0x_1", "0xff_ff",
+                                    "--1", "-+1", "1-",   "12 ",   " 12", "1.0", "1e3"};
+  // Plain decimals of every length around the 18 digits read in place.
+  for (int digits = 1; digits <= 21; digits++)
+    for (const char* sign : {"", "-"}) {
+      texts.push_back(sign + std::string(static_cast<size_t>(digits), '9'));
+      texts.push_back(sign + std::string("1") + std::string(static_cast<size_t>(digits - 1), '0'));
+    }
   auto inBase = [](uint64_t v, int base) {
     static const char digits[] = "0123456789abcdef";
     std::string s;
@@ -517,6 +529,9 @@ TEST(TextFastPaths, IntegersReadAsBefore) {
     bool refOk = ReferenceInt(t, ref);
     ASSERT_EQ(Text_ParseInt(t, got), refOk) << '"' << t << '"';
     ASSERT_EQ(got, ref) << '"' << t << '"';
+    int64_t terminated = 123;
+    ASSERT_EQ(Text_ParseIntTerminated(t.c_str(), terminated), refOk) << '"' << t << '"';
+    ASSERT_EQ(terminated, ref) << '"' << t << '"';
   }
 }
 

@@ -321,3 +321,35 @@ TEST(XmlConventions, PointAndNameLists) {
     EXPECT_EQ(got, r.names) << r.text;
   }
 }
+
+// One pass over the attributes finds, for every name asked for, what a
+// search by that name finds: the first of a repeated name, null for an
+// absent one, "" for an empty value; names that share a beginning are not
+// taken for each other.
+TEST(XmlConventions, FindingSeveralNamesAtOnceIsFindingEach) {
+  const char* const texts[] = {
+      R"(<a/>)",
+      R"(<a name="n" value="v"/>)",
+      R"(<a value="v" name="n"/>)",
+      R"(<a name="" other="o"/>)",
+      R"(<a na="1" namex="2" nam="3" name="4" name2="5"/>)",
+      R"(<a name="first" value="1" name="second" value="2"/>)",
+      R"(<a x="1" y="2" z="3" name="n" x="4"/>)",
+  };
+  for (const char* text : texts) {
+    pugi::xml_document doc;
+    ASSERT_EQ(Xml_Parse(text, doc, false, nullptr, XmlRepeats::Allowed), ProjectError::None) << text;
+    pugi::xml_node e = Xml_Root(doc);
+    const auto found = Xml_FindAll(e, {"name", "value", "x", "absent"});
+    const char* names[] = {"name", "value", "x", "absent"};
+    for (size_t k = 0; k < found.size(); k++) {
+      const char* each = Xml_Find(e, names[k]);
+      if (!each) {
+        EXPECT_EQ(found[k], nullptr) << text << " " << names[k];
+      } else {
+        ASSERT_NE(found[k], nullptr) << text << " " << names[k];
+        EXPECT_EQ(found[k], each) << text << " " << names[k] << ": the same attribute";
+      }
+    }
+  }
+}
