@@ -143,7 +143,7 @@ Command update(State& s, const Msg& m) {
   if (g_fieldEditPath && Inspector_RenameField(s, m)) {
     logDialogFailures(s);
     s.timeline.preview = false;
-    Scene_IsDirty(s.project, s.currentScene, s.editVersion);
+    Scene_IsDirtyAfterRename(s.project, s.currentScene, s.editVersion, size_t(s.primaryNode));
     Command none;  // default-initialised, not zeroed
     return none;
   }
