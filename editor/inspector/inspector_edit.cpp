@@ -327,10 +327,11 @@ bool Inspector_RenameField(State& s, const Msg& m) {
   if (!scene || p < 0 || p >= int64_t(scene->nodes.size())) return false;
   const NodeDef& now = std::as_const(scene->nodes)[size_t(p)];  // read, not taken
   if (NodeKind_IsBody(now.kind)) return false;
-  const NameStep step{History_CurrentSceneId(s), p, p, Rename_Key(s.currentScene, p), Rename_Label};
+  const uint64_t sceneId = History_CurrentSceneId(s);
   const int64_t at = History_CommitClock(s);
   if (now.name == r->value) return true;
   NodeDef& n = scene->nodes[size_t(p)];  // taken for change once
+  const NameStep step{sceneId, p, p, Rename_Key(s.currentScene, p), Rename_Label};
   if (std::string* kept = History_RecordName(s, step, at)) kept->swap(n.name);
   n.name = r->value;
   return true;

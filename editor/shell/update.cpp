@@ -122,6 +122,7 @@ bool g_fieldEditPath = true;
 // After every message: a file dialog that could not be shown says why on
 // the console, once.
 void logDialogFailures(State& s) {
+  if (!orvel::dialog_failures_waiting()) return;
   for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
 }
 
