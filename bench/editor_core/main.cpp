@@ -75,7 +75,12 @@ void firstFrame() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --node-messages [500|10000]: the copy + compare and the rename figures
+  // alone (or one of them), for counting instructions per message under
+  // callgrind.
+  const bool nodeOnly = argc > 1 && std::string(argv[1]) == "--node-messages";
+  const std::string only = nodeOnly && argc > 2 ? argv[2] : "";
   History_SetClock(benchClock);
   FILE* quiet = std::fopen("/dev/null", "w");
   ProcessLog_SetSink(quiet);
@@ -92,15 +97,20 @@ int main() {
   // A node-kind message that changes the node: snapshot, apply, compare, record.
   small.primaryNode = 7;
   Msg renames[2] = {Msg_Make(Node_Renamed{"Alpha"}), Msg_Make(Node_Renamed{"Beta"})};
-  double nodeMsg = nsPer(20000, [&](int i) { update(small, renames[i & 1]); });
+  double nodeMsg = only == "10000" ? 0 : nsPer(20000, [&](int i) { update(small, renames[i & 1]); });
 
   // The same on a loaded scene of 10,000 nodes: its modified mark compares
   // the edited node with the saved one instead of writing the scene.
   State large = benchState(1, 10000);
   for (SceneDef& sc : large.project.scenes) Scene_MarkSaved(sc);
   large.primaryNode = 7;
-  double nodeMsgLarge = nsPer(20000, [&](int i) { update(large, renames[i & 1]); });
-  const bool largeDirty = large.project.scenes[0].dirtyKnown && large.project.scenes[0].dirty;
+  double nodeMsgLarge = only == "500" ? 0 : nsPer(20000, [&](int i) { update(large, renames[i & 1]); });
+  const bool largeDirty = only == "500" || (large.project.scenes[0].dirtyKnown && large.project.scenes[0].dirty);
+  if (nodeOnly) {
+    std::printf("NodeDef copy + compare: %.0f ns, rename: %.0f ns (500 nodes), %.0f ns (10,000 nodes)%s\n", copyCompare,
+                nodeMsg, nodeMsgLarge, largeDirty ? "" : "  [modified mark wrong]");
+    return sink ? 0 : 0;
+  }
 
   // A project-kind message on 50 scenes of 500 nodes.
   State big = benchState(50, 500);

@@ -1,6 +1,7 @@
 // The undo labels and merge keys of the inspector's edits (node fields,
 // texts, flags, names, numbers typed into any field) and of script
 // properties.
+#include "editor/inspector/inspector_edit.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/tool_handlers.h"
@@ -10,9 +11,6 @@ namespace ambervane_editor {
 namespace {
 
 const char* c(const std::string& s) { return s.c_str(); }
-
-// "Rename <name before>", into a text whose buffer it reuses.
-void renameLabel(std::string& out, const char* name) { history_detail::Label_Texts(out, "Rename %s", name); }
 
 std::string propTargetText(const PropTarget& t) {
   switch (t.index()) {
@@ -83,6 +81,12 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
 
 }  // namespace
 
+uint64_t Rename_Key(int64_t scene, int64_t node) { return History_Key("rename", scene, node); }
+// Into a text whose buffer it reuses.
+void Rename_Label(std::string& out, const char* nameBefore) {
+  history_detail::Label_Texts(out, "Rename %s", nameBefore);
+}
+
 ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
   return Undo_Visit(
       m,
@@ -109,15 +113,15 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
             if (f.P < 0) return cc;
             cc.kind = ChangeKind::Node;
             cc.node = f.P;
-            cc.key = History_Key("rename", f.S, f.P);
+            cc.key = Rename_Key(f.S, f.P);
             if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N)) {
               // A body's joints name it: renaming it rewrites them too.
               cc.kind = ChangeKind::Scene;
-              renameLabel(cc.label, f.n());
+              Rename_Label(cc.label, f.n());
             } else {
               // The node's name is all it changes, and the label is made of it.
               cc.nameOnly = true;
-              cc.labelOfName = renameLabel;
+              cc.labelOfName = Rename_Label;
             }
             return cc;
           },

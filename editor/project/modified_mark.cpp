@@ -2,6 +2,7 @@
 // piece, without writing the whole document.
 #include "editor/project/modified_mark.h"
 
+#include <algorithm>
 #include <array>
 
 #include "editor/project/node_list.h"
@@ -171,7 +172,7 @@ Answer nodesDiffer(SceneDef& s, const SavedScene& saved) {
   return s.nodesDiffering.empty() ? Answer::Same : Answer::Differs;
 }
 
-bool isDirty(SceneDef& s) {
+[[gnu::always_inline]] inline bool isDirty(SceneDef& s) {
   if (!s.saved) {
     s.nodesDifferingKnown = false;
     // A scene never loaded or saved has no saved text (its saved hash is 0,
@@ -190,16 +191,52 @@ bool isDirty(SceneDef& s) {
   return nodes == Answer::Differs || rootDiffers(s, saved);
 }
 
-}  // namespace
+// isDirty when record i alone was handed out for change since the last
+// test, which left the list of differing records known, and the list has
+// the saved one's shape there: what nodesDiffer would find, without taking
+// the touches apart; -1 otherwise.
+int isDirtyAfterOne(SceneDef& s, size_t i) {
+  if (!s.saved || !s.nodesDifferingKnown) return -1;
+  const SavedScene& saved = *s.saved;
+  const NodeList& nodes = s.nodes;  // read, not taken
+  const NodeTouches& touched = nodes.touched();
+  if (touched.all || touched.count != 1 || touched.at[0] != i || nodes.size() != saved.nodes.size() ||
+      i >= nodes.size() || nodes[i].parent != saved.nodes.parentAt(i))
+    return -1;
+  s.nodes.takeTouched();
+  const auto at = std::find(s.nodesDiffering.begin(), s.nodesDiffering.end(), i);
+  const bool was = at != s.nodesDiffering.end();
+  const bool differs = nodeDiffers(s, saved, i);
+  if (was && !differs)
+    s.nodesDiffering.erase(at);
+  else if (!was && differs)
+    s.nodesDiffering.push_back(i);
+  return !s.nodesDiffering.empty() || rootDiffers(s, saved);
+}
 
-bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion) {
+// The answer cached for the edit version, or the one `judge` gives.
+template <class F>
+bool cachedDirty(Project& project, int64_t sceneIndex, int64_t editVersion, F&& judge) {
   if (sceneIndex < 0 || sceneIndex >= static_cast<int64_t>(project.scenes.size())) return false;
   SceneDef& s = project.scenes[static_cast<size_t>(sceneIndex)];
   if (s.dirtyKnown && s.dirtyVersion == editVersion) return s.dirty;
-  s.dirty = isDirty(s);
+  s.dirty = judge(s);
   s.dirtyVersion = editVersion;
   s.dirtyKnown = true;
   return s.dirty;
+}
+
+}  // namespace
+
+bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion) {
+  return cachedDirty(project, sceneIndex, editVersion, isDirty);
+}
+
+bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node) {
+  return cachedDirty(project, sceneIndex, editVersion, [node](SceneDef& s) {
+    const int one = isDirtyAfterOne(s, node);
+    return one >= 0 ? one == 1 : isDirty(s);
+  });
 }
 
 }  // namespace ambervane_editor

@@ -30,6 +30,12 @@ void Scene_MarkLoaded(SceneDef& scene);
 // (equal records may differ there: 0 and -0). The hash decides only what this
 // cannot: a scene without a saved state, or a malformed node list.
 bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion);
+// Scene_IsDirty after a message that changed the name of node `node` and
+// nothing else (the update's way for one field). When the last test left the
+// rest known and that node is the only one handed out for change since, its
+// element alone is judged again, by its name first; otherwise this is
+// Scene_IsDirty. The answer is Scene_IsDirty's either way.
+bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node);
 // The same answer by hashing the whole text (what the test above must agree with).
 bool Scene_IsDirtyByHash(const SceneDef& scene);
 

@@ -295,6 +295,8 @@ class NodeList {
     return *this;
   }
 
+  // What was handed out for change since the last takeTouched, left as it is.
+  const NodeTouches& touched() const { return touched_; }
   // What was handed out for change since the last call; starts over empty.
   NodeTouches takeTouched() {
     NodeTouches t = touched_;

@@ -39,8 +39,8 @@ void History_Snapshot(BeforeSnapshot& b, State& s) {
   // here, before anything refers to them: for a node or scene step only the
   // current scene's matters; a project step compares them all.
   const SceneDef* scene = State_CurrentScene(s);
-  if (cls.kind == ChangeKind::Project || !currentSceneIdUnique(s, scene)) SceneDef_AssignIds(s.project.scenes);
-  b.scene = scene ? scene->id : 0;
+  if (cls.kind == ChangeKind::Project) SceneDef_AssignIds(s.project.scenes);
+  b.scene = History_CurrentSceneId(s);
   b.sceneIndex = scene ? s.currentScene : -1;
   b.primary = s.primaryNode;
   switch (cls.kind) {
@@ -72,24 +72,73 @@ int64_t elapsedMs(int64_t now, int64_t then) {
   return int64_t(seconds * 1000.0);
 }
 
+// What the merge rule compares of a step: its key, scene, kind, node, flag
+// and whether it keeps a node's name alone.
+struct StepId {
+  uint64_t key = 0;
+  uint64_t scene = 0;
+  ChangeKind kind = ChangeKind::None;
+  int64_t node = 0;
+  bool continuing = false;
+  bool nameOnly = false;
+};
+
+StepId stepIdOf(const BeforeSnapshot& b) {
+  return {b.cls.key,  b.scene,          b.cls.kind,
+          b.cls.node, b.cls.continuing, b.cls.nameOnly && !std::holds_alternative<NodeDef>(b.part)};
+}
+
 // The merge rule: N (described by its key, scene, kind, node and flag) joins
 // the top entry T when the key is not 0, nothing waits to be redone, T has
 // the same key, scene, flag, kind and node, and N continues a gesture or
 // comes within the merge window (and within the group limit, if any).
-UndoCommand* mergeTarget(State& s, const BeforeSnapshot& b, int64_t now) {
+UndoCommand* mergeTarget(State& s, const StepId& id, int64_t now) {
   auto& undo = s.undoStack;
   const Settings& cfg = s.settings;
-  if (b.cls.key == 0 || undo.empty() || !s.redoStack.empty()) return nullptr;
+  if (id.key == 0 || undo.empty() || !s.redoStack.empty()) return nullptr;
   UndoCommand& t = undo.topUnlabelled();
-  if (t.key != b.cls.key || t.scene != b.scene || t.continuing != b.cls.continuing) return nullptr;
-  if (t.change.index() != size_t(b.cls.kind)) return nullptr;
+  if (t.key != id.key || t.scene != id.scene || t.continuing != id.continuing) return nullptr;
+  if (t.change.index() != size_t(id.kind)) return nullptr;
   if (const auto* nc = std::get_if<NodeChange>(&t.change);
-      nc && (nc->index != b.cls.node || (nc->keptName() != nullptr) != b.cls.nameOnly))
+      nc && (nc->index != id.node || (nc->keptName() != nullptr) != id.nameOnly))
     return nullptr;
-  bool inTime =
-      b.cls.continuing || (elapsedMs(now, t.lastTime) < cfg.undo_merge_ms &&
-                           (cfg.undo_group_max_ms <= 0 || elapsedMs(now, t.firstTime) < cfg.undo_group_max_ms));
+  bool inTime = id.continuing || (elapsedMs(now, t.lastTime) < cfg.undo_merge_ms &&
+                                  (cfg.undo_group_max_ms <= 0 || elapsedMs(now, t.firstTime) < cfg.undo_group_max_ms));
   return inTime ? &t : nullptr;
+}
+
+// A new entry's fields beside its change and label; the oldest entries are
+// dropped past the undo limit.
+void finishEntry(State& s, UndoCommand& n, const StepId& id, int64_t primaryBefore, int64_t now) {
+  n.scene = id.scene;
+  n.primaryBefore = primaryBefore;
+  n.primaryAfter = s.primaryNode;
+  n.key = id.key;
+  n.continuing = id.continuing;
+  n.firstTime = n.lastTime = now;
+  size_t limit = size_t(std::max<int64_t>(s.settings.undo_limit, 1));
+  while (s.undoStack.size() > limit) s.undoStack.pop_front();
+}
+
+// The change of a node's name alone, one edit version: merged into the top
+// entry (whose name before stays), or a new entry whose kept name, returned,
+// the caller fills with the name before; its label is made of that name when
+// the history is read. Null when merged.
+std::string* recordName(State& s, const StepId& id, int64_t primaryBefore,
+                        void (*labelOfName)(std::string&, const char*), int64_t now) {
+  s.editVersion += 1;
+  if (UndoCommand* t = mergeTarget(s, id, now)) {
+    t->lastTime = now;
+    t->primaryAfter = s.primaryNode;
+    return nullptr;
+  }
+  s.redoStack.clear();
+  UndoCommand& n = s.undoStack.emplace_back();
+  NodeChange& nc = n.change.emplace<NodeChange>();
+  nc.index = id.node;
+  n.labelOfName = labelOfName;
+  finishEntry(s, n, id, primaryBefore, now);
+  return &std::get<std::string>(nc.other);
 }
 
 // Records the change: merged into the top entry (which keeps its label,
@@ -130,9 +179,25 @@ void notePlaceIfSaved(const State& s) {
 
 }  // namespace
 
-void History_Commit(BeforeSnapshot& b, State& s) {
+int64_t History_CommitClock(State& s) {
   notePlaceIfSaved(s);
-  int64_t now = g_clock();
+  return g_clock();
+}
+
+std::string* History_RecordName(State& s, const NameStep& step, int64_t now) {
+  return recordName(s, {step.key, step.scene, ChangeKind::Node, step.node, false, true}, step.primaryBefore,
+                    step.labelOfName, now);
+}
+
+uint64_t History_CurrentSceneId(State& s) {
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!currentSceneIdUnique(s, scene)) SceneDef_AssignIds(s.project.scenes);
+  return scene ? scene->id : 0;
+}
+
+void History_Commit(BeforeSnapshot& b, State& s) {
+  const int64_t now = History_CommitClock(s);
+  const StepId id = stepIdOf(b);
   const SceneDef* sceneAfter = nullptr;
   std::shared_ptr<const ProjectSnapshot> projectAfter;
   if (b.cls.kind == ChangeKind::Node || b.cls.kind == ChangeKind::Scene) {
@@ -149,11 +214,15 @@ void History_Commit(BeforeSnapshot& b, State& s) {
       int64_t i = b.cls.node;
       if (i < 0 || i >= int64_t(nodes.size())) return;
       const NodeDef& nodeAfter = nodes[size_t(i)];
-      if (b.cls.nameOnly && !std::holds_alternative<NodeDef>(b.part)) {
+      if (id.nameOnly) {
         if (b.name == nodeAfter.name) return;
-      } else if (NodeDef_Equal(std::get<NodeDef>(b.part), nodeAfter)) {
+        if (std::string* kept = recordName(s, id, b.primary, b.cls.labelOfName, now)) {
+          *kept = std::move(b.name);
+          if (!b.cls.labelOfName) s.undoStack.topUnlabelled().label = std::move(b.cls.label);
+        }
         return;
       }
+      if (NodeDef_Equal(std::get<NodeDef>(b.part), nodeAfter)) return;
     } else if (std::get<NodeListSnapshot>(b.part) == nodes) {
       return;
     }
@@ -164,7 +233,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
   }
   s.editVersion += 1;
 
-  if (UndoCommand* t = mergeTarget(s, b, now)) {
+  if (UndoCommand* t = mergeTarget(s, id, now)) {
     // A node step keeps the side before its first message, and the live
     // node is its other side already.
     if (auto* sc = std::get_if<SceneChange>(&t->change))
@@ -183,13 +252,8 @@ void History_Commit(BeforeSnapshot& b, State& s) {
     case ChangeKind::Node: {
       NodeChange& nc = n.change.emplace<NodeChange>();
       nc.index = b.cls.node;
-      if (b.cls.nameOnly && !std::holds_alternative<NodeDef>(b.part)) {
-        std::get<std::string>(nc.other) = std::move(b.name);
-        n.labelOfName = b.cls.labelOfName;  // made of the kept name when it is read
-      } else {
-        nc.other.emplace<NodeDef>(std::move(std::get<NodeDef>(b.part)));
-        if (b.cls.labelOfName) b.cls.labelOfName(n.label, b.name.c_str());
-      }
+      nc.other.emplace<NodeDef>(std::move(std::get<NodeDef>(b.part)));
+      if (b.cls.labelOfName) b.cls.labelOfName(n.label, b.name.c_str());
       break;
     }
     case ChangeKind::Scene:
@@ -202,14 +266,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
       break;
   }
   if (!b.cls.labelOfName) n.label = std::move(b.cls.label);
-  n.scene = b.scene;
-  n.primaryBefore = b.primary;
-  n.primaryAfter = s.primaryNode;
-  n.key = b.cls.key;
-  n.continuing = b.cls.continuing;
-  n.firstTime = n.lastTime = now;
-  size_t limit = size_t(std::max<int64_t>(s.settings.undo_limit, 1));
-  while (s.undoStack.size() > limit) s.undoStack.pop_front();
+  finishEntry(s, n, id, b.primary, now);
 }
 
 namespace {

@@ -40,6 +40,33 @@ void History_Snapshot(BeforeSnapshot& b, State& s);
 // Compares with the snapshot and records or merges one undo step.
 void History_Commit(BeforeSnapshot& b, State& s);
 
+// ---- one field of one node ----
+// A message that changes one field of one node and nothing else takes no
+// snapshot: its update keeps the field's value before and records the step
+// through these, in this order, as History_Snapshot and History_Commit would.
+
+// The current scene's identity (0 for none), given one first when it has
+// none or shares another scene's.
+uint64_t History_CurrentSceneId(State& s);
+// The start of every commit, whether or not the message changed anything:
+// notes where the history stands while nothing changed since the save, and
+// reads the clock (its time is the step's).
+int64_t History_CommitClock(State& s);
+// A change of a node's name alone (a rename).
+struct NameStep {
+  uint64_t scene = 0;  // identity of the current scene
+  int64_t node = 0;    // the node's index in it
+  int64_t primaryBefore = -1;
+  uint64_t key = 0;  // the merge key
+  // Makes the label from the name before, when the history is read.
+  void (*labelOfName)(std::string& out, const char* name) = nullptr;
+};
+// Records a rename of the node (one edit version), or merges it into the
+// step on top; `now` is the commit's clock. A new step's kept name is
+// returned for the caller to fill with the name before (null when merged:
+// the step on top keeps its own).
+std::string* History_RecordName(State& s, const NameStep& step, int64_t now);
+
 // ---- stepping ----
 
 struct StepResult {

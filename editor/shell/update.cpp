@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/inspector/inspector_edit.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
 #include "editor/shader/shader_compile_pass.h"
@@ -116,13 +117,39 @@ bool keepsTimelinePreview(const Msg& m) {
   return false;
 }
 
+bool g_fieldEditPath = true;
+
+// After every message: a file dialog that could not be shown says why on
+// the console, once.
+void logDialogFailures(State& s) {
+  if (!orvel::dialog_failures_waiting()) return;
+  for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
+}
+
 }  // namespace
 
+void Update_SetFieldEditPath(bool on) { g_fieldEditPath = on; }
+
 Command update(State& s, const Msg& m) {
-  const int64_t inScene = s.currentScene;
-  const BrowserSelection inBrowser = s.browser.selected;
   s.selectionTouched = false;
   Selection_Normalize(s);
+  // A message that changes one field of one node takes its own way: it
+  // takes no snapshot, and what follows the general way's change cannot
+  // fire after it. The follow-ups read the current scene, the primary node,
+  // the browser's selection, the nodes' kinds, parts and count and the
+  // project's lists; the selection's upkeep reads the primary node, the
+  // selection and the count of nodes. The field is none of these, so after
+  // the last message's update (which left them settled) both would leave
+  // the state as it is.
+  if (g_fieldEditPath && Inspector_RenameField(s, m)) {
+    logDialogFailures(s);
+    s.timeline.preview = false;
+    Scene_IsDirtyAfterRename(s.project, s.currentScene, s.editVersion, size_t(s.primaryNode));
+    Command none;  // default-initialised, not zeroed
+    return none;
+  }
+  const int64_t inScene = s.currentScene;
+  const BrowserSelection inBrowser = s.browser.selected;
   const int64_t inPrimary = s.primaryNode;
 
   // Classified straight into the snapshot (nothing is taken for kind None).
@@ -134,8 +161,7 @@ Command update(State& s, const Msg& m) {
   // Shader sources edited in a code tab, or in any program, compile within
   // about a second while the code tabs tick.
   if (Msg_Get<Code_Tick>(m)) Shaders_Watch(s);
-  // A file dialog that could not be shown says why on the console, once.
-  for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
+  logDialogFailures(s);
 
   if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timeline.preview = false;
   followUps(s, inPrimary, inBrowser);

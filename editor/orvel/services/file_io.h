@@ -215,6 +215,9 @@ void io_state_destroy(Io_State* io);
 // application that shows them (its console, say) takes them after handling
 // the result messages, so no failure goes unseen.
 std::vector<std::string> dialog_failures_take();
+// Whether any reason waits to be taken (a look without the lock, for the
+// application that asks after every message).
+bool dialog_failures_waiting();
 
 // Start location of a dialog: the given one, else $HOME, else none.
 std::string dialog_start_location(std::string_view default_location);

@@ -27,6 +27,8 @@ void note_dialog_failure(std::string why) {
 
 }  // namespace
 
+bool dialog_failures_waiting() { return g_failures_waiting.load(std::memory_order_acquire); }
+
 std::vector<std::string> dialog_failures_take() {
   std::vector<std::string> out;
   if (!g_failures_waiting.load(std::memory_order_acquire)) return out;

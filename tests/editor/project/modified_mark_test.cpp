@@ -86,7 +86,8 @@ SceneDef randomScene(std::mt19937& rng, int count, bool component) {
   return s;
 }
 
-void randomEdit(std::mt19937& rng, SceneDef& s) {
+// Returns the index of the node it edited (meaningful for the node edits).
+size_t randomEdit(std::mt19937& rng, SceneDef& s) {
   const float values[] = {0.0f, -0.0f, 1.0f, 2.5f, std::numeric_limits<float>::quiet_NaN()};
   // Names the writer escapes, and one that is another's escaped text.
   const char* names[] = {"N0", "N1", "Other", "N2", "A&B", "A&amp;B", "N\"1"};
@@ -122,6 +123,7 @@ void randomEdit(std::mt19937& rng, SceneDef& s) {
       s.settings.background.r = uint8_t(rng() % 2);
       break;
   }
+  return i;
 }
 
 }  // namespace
@@ -145,9 +147,13 @@ TEST(ModifiedMark, FastAnswerAgreesWithTheHashOnRandomEdits) {
     int dirty = 0;
     for (int step = 1; step <= c.steps; ++step) {
       // Several edits between tests now and then: the touches add up.
-      for (int k = 1 + int(rng() % 3 == 0) * int(rng() % 6); k > 0; --k) randomEdit(rng, p.scenes[0]);
+      size_t edited = 0;
+      for (int k = 1 + int(rng() % 3 == 0) * int(rng() % 6); k > 0; --k) edited = randomEdit(rng, p.scenes[0]);
       if (rng() % 25 == 0) Scene_MarkSaved(p.scenes[0]);
-      const bool fast = Scene_IsDirty(p, 0, step);
+      // Every other test as the update asks after a rename, with the node
+      // the last edit changed: whatever the edits were, the answer is the
+      // same.
+      const bool fast = step % 2 ? Scene_IsDirtyAfterRename(p, 0, step, edited) : Scene_IsDirty(p, 0, step);
       ASSERT_EQ(fast, Scene_IsDirtyByHash(p.scenes[0])) << c.what << ": step " << step;
       // A list out of depth-first order can only be judged by the hash.
       if (step % 97 == 0 && p.scenes[0].nodes.size() > 2) {
@@ -188,24 +194,29 @@ TEST(ModifiedMark, RenamesAgreeWithTheHashWhateverTheNameHolds) {
       {"the last printable character", "A", "A~"},
       {"an empty name", "A", ""},
   };
-  for (const Row& row : rows) {
-    Project p;
-    SceneDef s;
-    s.name = "Main";
-    s.nodes.push_back(NodeDef_Make("Root", ambervane::SceneNodeKind::Node2D, -1));
-    s.nodes.push_back(NodeDef_Make(row.saved, ambervane::SceneNodeKind::Sprite, 0));
-    p.scenes.push_back(s);
-    Scene_MarkSaved(p.scenes[0]);
-    int64_t version = 0;
-    auto check = [&](const char* when) {
-      ASSERT_EQ(Scene_IsDirty(p, 0, ++version), Scene_IsDirtyByHash(p.scenes[0])) << row.what << ": " << when;
-    };
-    p.scenes[0].nodes[1].name = row.renamed;
-    check("renamed");
-    p.scenes[0].nodes[1].name = row.saved;
-    check("renamed back");
-    EXPECT_FALSE(Scene_IsDirty(p, 0, version)) << row.what;
-    p.scenes[0].nodes[1].name = row.renamed;
-    check("renamed again");
-  }
+  // Each row is asked both ways: the test of the whole scene, and the test
+  // the update asks after a rename of that node.
+  for (const bool afterRename : {false, true})
+    for (const Row& row : rows) {
+      Project p;
+      SceneDef s;
+      s.name = "Main";
+      s.nodes.push_back(NodeDef_Make("Root", ambervane::SceneNodeKind::Node2D, -1));
+      s.nodes.push_back(NodeDef_Make(row.saved, ambervane::SceneNodeKind::Sprite, 0));
+      p.scenes.push_back(s);
+      Scene_MarkSaved(p.scenes[0]);
+      int64_t version = 0;
+      auto check = [&](const char* when) {
+        const bool fast = afterRename ? Scene_IsDirtyAfterRename(p, 0, ++version, 1) : Scene_IsDirty(p, 0, ++version);
+        ASSERT_EQ(fast, Scene_IsDirtyByHash(p.scenes[0]))
+            << row.what << ": " << when << (afterRename ? ", after rename" : "");
+      };
+      p.scenes[0].nodes[1].name = row.renamed;
+      check("renamed");
+      p.scenes[0].nodes[1].name = row.saved;
+      check("renamed back");
+      EXPECT_FALSE(Scene_IsDirty(p, 0, version)) << row.what;
+      p.scenes[0].nodes[1].name = row.renamed;
+      check("renamed again");
+    }
 }
