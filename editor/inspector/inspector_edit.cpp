@@ -18,7 +18,6 @@
 #include "editor/inspector/particle_edit.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/records.h"
-#include "editor/session/history.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
@@ -317,24 +316,6 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
     return;
   }
   if (Props* props = propList(s, m.target)) Props_Set(*props, m.name, m.value, m.defaultValue);
-}
-
-bool Inspector_RenameField(State& s, const Msg& m) {
-  const Node_Renamed* r = Msg_Get<Node_Renamed>(m);
-  if (!r) return false;
-  SceneDef* scene = State_CurrentScene(s);
-  const int64_t p = s.primaryNode;
-  if (!scene || p < 0 || p >= int64_t(scene->nodes.size())) return false;
-  const NodeDef& now = std::as_const(scene->nodes)[size_t(p)];  // read, not taken
-  if (NodeKind_IsBody(now.kind)) return false;
-  const uint64_t sceneId = History_CurrentSceneId(s);
-  const int64_t at = History_CommitClock(s);
-  if (now.name == r->value) return true;
-  NodeDef& n = scene->nodes[size_t(p)];  // taken for change once
-  const NameStep step{sceneId, p, p, Rename_Key(s.currentScene, p), Rename_Label};
-  if (std::string* kept = History_RecordName(s, step, at)) kept->swap(n.name);
-  n.name = r->value;
-  return true;
 }
 
 void Inspector_Update(State& s, const InspectorFamily& m) {

@@ -29,13 +29,4 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m);
 uint64_t Rename_Key(int64_t scene, int64_t node);
 void Rename_Label(std::string& out, const char* nameBefore);
 
-// The update's way for a rename that changes one field, the primary node's
-// name, and nothing else: the node is taken for change only when the name
-// changes, and the step keeps the name before (recorded or merged as the
-// general way would, through the history's one-field calls). False, having
-// changed nothing, for another message and for a rename that is more than
-// that (no primary node; a body, whose joints name it), which take the
-// general way.
-bool Inspector_RenameField(State& s, const Msg& m);
-
 }  // namespace ambervane_editor

@@ -7,6 +7,7 @@
 #include "editor/inspector/inspector_edit.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
+#include "editor/store/scene_queries.h"
 #include "editor/shader/shader_compile_pass.h"
 #include "editor/shell/dispatch.h"
 #include "editor/store/console_log.h"
@@ -119,6 +120,31 @@ bool keepsTimelinePreview(const Msg& m) {
 
 bool g_fieldEditPath = true;
 
+// The update's way for a rename that changes one field, the primary node's
+// name, and nothing else: the node is taken for change only when the name
+// changes, and the step keeps the name before (recorded or merged as the
+// general way would, through the history's one-field calls). False, having
+// changed nothing, for another message and for a rename that is more than
+// that (no primary node; a body, whose joints name it), which take the
+// general way.
+bool renameField(State& s, const Msg& m) {
+  const Node_Renamed* r = Msg_Get<Node_Renamed>(m);
+  if (!r) return false;
+  SceneDef* scene = State_CurrentScene(s);
+  const int64_t p = s.primaryNode;
+  if (!scene || p < 0 || p >= int64_t(scene->nodes.size())) return false;
+  const NodeDef& now = std::as_const(scene->nodes)[size_t(p)];  // read, not taken
+  if (NodeKind_IsBody(now.kind)) return false;
+  const uint64_t sceneId = History_CurrentSceneId(s);
+  const int64_t at = History_CommitClock(s);
+  if (now.name == r->value) return true;
+  NodeDef& n = scene->nodes[size_t(p)];  // taken for change once
+  const NameStep step{sceneId, p, p, Rename_Key(s.currentScene, p), Rename_Label};
+  if (std::string* kept = History_RecordName(s, step, at)) kept->swap(n.name);
+  n.name = r->value;
+  return true;
+}
+
 // After every message: a file dialog that could not be shown says why on
 // the console, once.
 void logDialogFailures(State& s) {
@@ -141,7 +167,7 @@ Command update(State& s, const Msg& m) {
   // selection and the count of nodes. The field is none of these, so after
   // the last message's update (which left them settled) both would leave
   // the state as it is.
-  if (g_fieldEditPath && Inspector_RenameField(s, m)) {
+  if (g_fieldEditPath && renameField(s, m)) {
     logDialogFailures(s);
     s.timeline.preview = false;
     Scene_IsDirtyAfterRename(s.project, s.currentScene, s.editVersion, size_t(s.primaryNode));
