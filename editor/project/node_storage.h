@@ -61,7 +61,8 @@ struct NodeBox {
 };
 
 // The pool's storage for one box, and its return. Any thread may take and
-// return boxes; the box returned last is the next one taken.
+// return boxes; returned boxes are taken again before the pool grows, and
+// memory whose boxes have all been returned goes back to the system.
 void* NodeBox_Allocate();
 void NodeBox_Free(void* box);
 
