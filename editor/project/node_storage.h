@@ -46,13 +46,28 @@ inline std::atomic<uint64_t> g_nodeListVersions{0};
 // One shared record, the number of lists (not snapshots) that hold it and
 // the number of holders of any sort. The counts live in the box itself, so a
 // record costs one allocation and a hold on it one pointer.
+//
+// Boxes come from a pool of their own (NodeBox_Allocate): a project holds
+// one per node, hundreds of thousands in a large one, and the heap would
+// add its own bookkeeping to each (16 bytes to the box's 128).
 struct NodeBox {
   NodeDef node;
   std::atomic<int32_t> lists{0};
   std::atomic<int32_t> holds{0};
   explicit NodeBox(const NodeDef& n) : node(n) {}
   explicit NodeBox(NodeDef&& n) : node(std::move(n)) {}
+  static void* operator new(size_t bytes);
+  static void operator delete(void* box);
 };
+
+// The pool's storage for one box, and its return. Any thread may take and
+// return boxes; returned boxes are taken again before the pool grows, and
+// memory whose boxes have all been returned goes back to the system.
+void* NodeBox_Allocate();
+void NodeBox_Free(void* box);
+
+inline void* NodeBox::operator new(size_t) { return NodeBox_Allocate(); }
+inline void NodeBox::operator delete(void* box) { NodeBox_Free(box); }
 
 // A counted hold on a box: the last one to let go deletes it. Lists hold
 // their records through NodeRef (which counts them in `lists` as well),

@@ -93,6 +93,7 @@ bool atlasRegion(const BuildFrame& f, std::string_view path, std::string_view na
 
 Node* buildSprite(const BuildFrame& f, const SceneNodeData& d) {
   Sprite* s = CreateSprite(f.scene);
+  SpriteSlices slices;
   if (Path_IsAtlas(d.texture)) {
     if (!atlasRegion(f, d.texture, d.region(), &s->texture, &s->region) && !d.region().empty())
       Log_Warn("{}: {} has no region {}", d.name, d.texture, d.region());
@@ -100,10 +101,11 @@ Node* buildSprite(const BuildFrame& f, const SceneNodeData& d) {
     bool ase = Path_IsAseprite(d.texture);
     s->texture = Builder_Texture(
         f, asepriteLayersKey(d.texture, ase ? std::string_view(d.asepriteLayers()) : std::string_view{}));
-    if (ase) s->source = JoinPath(f.baseDir, d.texture);
+    if (ase) slices.source = JoinPath(f.baseDir, d.texture);
   }
-  s->pivotSlice = d.pivotSlice();
-  s->nineSlice = d.nineSlice();
+  slices.pivotSlice = d.pivotSlice();
+  slices.nineSlice = d.nineSlice();
+  Sprite_SetSlices(s, std::move(slices));
   s->nineSize = d.nineSize();
   return &s->node;
 }

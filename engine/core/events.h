@@ -30,13 +30,13 @@ Uuid Event_Subscribe(EventSubject* subject, EventCallback callback, void* userDa
 void Event_Unsubscribe(EventSubject* subject, const Uuid& handle);
 void Event_Notify(EventSubject* subject, void* source, const EventData& data);
 
+// Subscribed and notified through Event_Subscribe, Event_Unsubscribe and
+// Event_Notify. Every node holds two and many kinds more, so a subject is
+// only its listener list and the state of a running notification.
 struct EventSubject {
   std::pmr::vector<EventListener> listeners;
   int notifying = 0;
   bool compact = false;
-  Uuid (*subscribe)(EventSubject*, EventCallback, void*) = Event_Subscribe;
-  void (*unsubscribe)(EventSubject*, const Uuid&) = Event_Unsubscribe;
-  void (*notify)(EventSubject*, void*, const EventData&) = Event_Notify;
 };
 
 // Makes `subject` (fresh or zeroed memory, or a subject with no listeners) an

@@ -95,41 +95,44 @@ class NodeArena final : public std::pmr::memory_resource {
 };
 
 struct Node {
+  // Members are grouped by size, the small ones together, so the record
+  // has no padding between them: a scene holds one per node, tens of
+  // thousands in a large level.
   Uuid id;
   NodeHandle handle;  // none for a node made without a scene
   const TypeInfo* type = nullptr;
-  std::string name;
-  std::string component;
-  RenderLayer layer = RenderLayer::Layer1;
   Scene* scene = nullptr;
   NodeUpdateProc update = nullptr;
   NodeDrawProc draw = nullptr;
   NodeDestroyProc destroy = nullptr;
   NodeBoundsProc getBounds = nullptr;
+  NodeArena* arena = nullptr;
+  std::string name;
+  std::string component;
   Vec2 position;
-  float rotation = 0;  // degrees
   Vec2 scale{1, 1};
+  float rotation = 0;  // degrees
   TransformMode transformMode = TransformMode::Full;
+  int32_t zIndex = 0;
+  Color tint = kWhite;
+  RenderLayer layer = RenderLayer::Layer1;
   ProcessMode processMode = ProcessMode::Inherit;
   BlendMode blendMode = BlendMode::Blend;
-  ShaderMaterial* shader = nullptr;
-  int32_t zIndex = 0;
   bool ySort = false;
-  std::pmr::vector<std::pmr::string> groups;
   bool visible = true;
-  Color tint = kWhite;
-  Node* parent = nullptr;
-  std::pmr::vector<Node*> children;
   bool inScene = false;
   bool queued = false;
+  bool listenersBound = false;
+  ShaderMaterial* shader = nullptr;
+  Node* parent = nullptr;
+  std::pmr::vector<std::pmr::string> groups;
+  std::pmr::vector<Node*> children;
   NodeScript script;
   std::pmr::vector<NodeScript> moreScripts;
   NodeScript custom;
   std::vector<NodeListenerData> listeners;
-  bool listenersBound = false;
   EventSubject onEnter;
   EventSubject onExit;
-  NodeArena* arena = nullptr;
 
   static const TypeInfo Type;
 };

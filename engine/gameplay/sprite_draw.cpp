@@ -39,7 +39,8 @@ struct NinePatch {
 
 NinePatch ninePatchOf(const Sprite* s) {
   NinePatch n;
-  AsepriteSliceAt at = sliceOf(&s->node, s->source, s->nineSlice, 0);
+  const SpriteSlices& slices = Sprite_Slices(s);
+  AsepriteSliceAt at = sliceOf(&s->node, slices.source, slices.nineSlice, 0);
   if (!at.ok) return n;
   n.ok = true;
   n.key = at.key;
@@ -119,8 +120,9 @@ SpritePicture spritePicture(const Node* node) {
       GetTextureSize(s->texture, &w, &h);
       p.size = {w, h};
     }
-    p.source = s->source;
-    p.pivotSlice = s->pivotSlice;
+    const SpriteSlices& slices = Sprite_Slices(s);
+    p.source = slices.source;
+    p.pivotSlice = slices.pivotSlice;
   }
   return p;
 }

@@ -13,6 +13,18 @@ Sprite* CreateSprite(Scene* scene) {
   return s;
 }
 
+const SpriteSlices& Sprite_Slices(const Sprite* s) {
+  static const SpriteSlices none;
+  return s && s->slices ? *s->slices : none;
+}
+
+void Sprite_SetSlices(Sprite* s, SpriteSlices slices) {
+  if (slices.source.empty() && slices.pivotSlice.empty() && slices.nineSlice.empty())
+    s->slices.reset();
+  else
+    s->slices = std::make_unique<SpriteSlices>(std::move(slices));
+}
+
 AnimatedSprite* CreateAnimatedSprite(Scene* scene) {
   AnimatedSprite* s = CreateNode<AnimatedSprite>(scene);
   s->node.update = AnimatedSprite_update;

@@ -11,13 +11,15 @@ const int KIND_MIXED = 5;
 layout(origin_upper_left) in vec4 gl_FragCoord;
 layout(set = 0, binding = 0) uniform sampler2D atlas;
 
+// The varyings are packed four to a slot: a software rasteriser keeps every
+// slot's set-up for each triangle it bins, so fewer slots take less memory
+// for a frame of many small quads. The box (centre, half size), the corner
+// radius and the kind are the same at every vertex of a primitive and are
+// not interpolated.
 layout(location = 0) in vec4 v_color;
-layout(location = 1) in vec2 v_frag_pos;
-layout(location = 2) in vec2 v_center;
-layout(location = 3) in vec2 v_half_size;
-layout(location = 4) in float v_radius;
-layout(location = 5) flat in float v_kind;
-layout(location = 6) in vec2 v_uv;
+layout(location = 1) in vec4 v_pos_uv;  // position, atlas coordinate
+layout(location = 2) flat in vec4 v_box;
+layout(location = 3) flat in vec2 v_radius_kind;
 
 layout(location = 0) out vec4 out_color;
 
@@ -32,6 +34,9 @@ int kind_of(float k) {
 }
 
 void main() {
+  vec2 v_frag_pos = v_pos_uv.xy, v_uv = v_pos_uv.zw;
+  vec2 v_center = v_box.xy, v_half_size = v_box.zw;
+  float v_radius = v_radius_kind.x, v_kind = v_radius_kind.y;
   int kind = KIND == KIND_MIXED ? kind_of(v_kind) : KIND;
   if (kind == 0) {
     float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);

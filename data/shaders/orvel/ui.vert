@@ -11,23 +11,18 @@ layout(location = 4) in float in_radius;
 layout(location = 5) in float in_kind;
 layout(location = 6) in vec2 in_uv;
 
+// Four to a slot (see ui.frag); the box, radius and kind are one per primitive.
 layout(location = 0) out vec4 v_color;
-layout(location = 1) out vec2 v_frag_pos;
-layout(location = 2) out vec2 v_center;
-layout(location = 3) out vec2 v_half_size;
-layout(location = 4) out float v_radius;
-layout(location = 5) flat out float v_kind;
-layout(location = 6) out vec2 v_uv;
+layout(location = 1) out vec4 v_pos_uv;
+layout(location = 2) flat out vec4 v_box;
+layout(location = 3) flat out vec2 v_radius_kind;
 
 void main() {
   float nx = in_pos.x * 2.0 / pc.fb_size.x - 1.0;
   float ny = 1.0 - in_pos.y * 2.0 / pc.fb_size.y;
   gl_Position = vec4(nx, ny, 0.0, 1.0);
   v_color = in_color;
-  v_frag_pos = in_pos;
-  v_center = in_center;
-  v_half_size = in_half_size;
-  v_radius = in_radius;
-  v_kind = in_kind;
-  v_uv = in_uv;
+  v_pos_uv = vec4(in_pos, in_uv);
+  v_box = vec4(in_center, in_half_size);
+  v_radius_kind = vec2(in_radius, in_kind);
 }

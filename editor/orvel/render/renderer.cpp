@@ -754,7 +754,9 @@ void target_vk_destroy(Renderer* r, Window_Target* t, Pipeline* p) {
     t->index_buf[s] = VK_NULL_HANDLE;
     t->index_mem[s] = VK_NULL_HANDLE;
     t->index_buf_bytes[s] = 0;
+    t->vertex_readable[s] = t->index_readable[s] = false;
   }
+  if (t->shown.slot >= 0) t->shown.valid = false;  // its buffers are gone
   if (t->dset && p->dset_pool) vkFreeDescriptorSets(r->device, p->dset_pool, 1, &t->dset);
   t->dset = VK_NULL_HANDLE;
 }
@@ -782,6 +784,17 @@ bool frame_begin(Renderer* r, Window* window, const float clear[4]) {
   return true;
 }
 
+// Whether the first `n` bytes of mapped memory `mem` are those of `data`;
+// false when it cannot be mapped.
+static bool same_as_memory(const Renderer* r, VkDeviceMemory mem, const void* data, size_t n) {
+  if (n == 0) return true;
+  void* at = nullptr;
+  if (!mem || vkMapMemory(r->device, mem, 0, VkDeviceSize(n), 0, &at) != VK_SUCCESS || !at) return false;
+  const bool same = std::memcmp(at, data, n) == 0;
+  vkUnmapMemory(r->device, mem);
+  return same;
+}
+
 // Whether the frame just recorded would draw what the window shows already.
 static bool frame_matches_shown(const Renderer* r, const Window_Target* t) {
   const Window_Target::Shown& sh = t->shown;
@@ -794,8 +807,7 @@ static bool frame_matches_shown(const Renderer* r, const Window_Target* t) {
     return false;
   const Batch& a = sh.batch;
   const Batch& b = t->batch;
-  if (a.vertices.size() != b.vertices.size() || a.indices.size() != b.indices.size() ||
-      a.ranges.size() != b.ranges.size())
+  if (sh.vertex_count != b.vertices.size() || sh.index_count != b.indices.size() || a.ranges.size() != b.ranges.size())
     return false;
   for (size_t i = 0; i < a.ranges.size(); ++i) {
     const Batch_Range& x = a.ranges[i];
@@ -804,15 +816,31 @@ static bool frame_matches_shown(const Renderer* r, const Window_Target* t) {
         std::memcmp(x.clip, y.clip, sizeof x.clip) != 0)
       return false;
   }
-  return std::memcmp(a.indices.data(), b.indices.data(), b.indices.size() * sizeof(uint32_t)) == 0 &&
-         std::memcmp(a.vertices.data(), b.vertices.data(), b.vertices.size() * sizeof(Vertex)) == 0;
+  const size_t ib = b.indices.size() * sizeof(uint32_t), vb = b.vertices.size() * sizeof(Vertex);
+  if (sh.slot < 0)
+    return std::memcmp(a.indices.data(), b.indices.data(), ib) == 0 &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), vb) == 0;
+  return same_as_memory(r, t->index_mem[sh.slot], b.indices.data(), ib) &&
+         same_as_memory(r, t->vertex_mem[sh.slot], b.vertices.data(), vb);
 }
 
-static void remember_shown(const Renderer* r, Window_Target* t) {
+// `slot` drew the frame; its buffers hold the batch when the CPU reads
+// them at its own speed, and no copy is kept (a frame of tens of thousands
+// of quads is megabytes).
+static void remember_shown(const Renderer* r, Window_Target* t, uint32_t slot) {
   Window_Target::Shown& sh = t->shown;
   sh.valid = true;
-  sh.batch.vertices.assign(t->batch.vertices.begin(), t->batch.vertices.end());
-  sh.batch.indices.assign(t->batch.indices.begin(), t->batch.indices.end());
+  sh.vertex_count = t->batch.vertices.size();
+  sh.index_count = t->batch.indices.size();
+  if (t->vertex_readable[slot] && t->index_readable[slot]) {
+    sh.slot = int32_t(slot);
+    sh.batch.vertices = decltype(sh.batch.vertices)();  // its storage goes
+    sh.batch.indices = decltype(sh.batch.indices)();
+  } else {
+    sh.slot = -1;
+    sh.batch.vertices.assign(t->batch.vertices.begin(), t->batch.vertices.end());
+    sh.batch.indices.assign(t->batch.indices.begin(), t->batch.indices.end());
+  }
   sh.batch.ranges = t->batch.ranges;
   std::memcpy(sh.clear, t->frame_clear, sizeof sh.clear);
   sh.fb_size[0] = t->fb_size[0];
@@ -848,8 +876,9 @@ static bool acquire_image(Renderer* r, Window_Target* t) {
 // once the buffer exists, so a failed allocation is retried next frame
 // instead of leaving a null buffer that later frames would map.
 static bool ensure_buffer(Renderer* r, VkBuffer* buf, VkDeviceMemory* mem, VkDeviceSize* bytes, VkDeviceSize need,
-                          VkBufferUsageFlags usage) {
+                          VkBufferUsageFlags usage, bool* readable) {
   if (need <= *bytes && *buf) return true;
+  *readable = false;
   if (*buf) vkDestroyBuffer(r->device, *buf, nullptr);
   if (*mem) vkFreeMemory(r->device, *mem, nullptr);
   *buf = VK_NULL_HANDLE;
@@ -858,8 +887,10 @@ static bool ensure_buffer(Renderer* r, VkBuffer* buf, VkDeviceMemory* mem, VkDev
   VkDeviceSize size = 1;
   while (size < need) size <<= 1;
   VkBuffer nb = VK_NULL_HANDLE;
-  VkDeviceMemory nm = vk_make_buffer(r, size, usage, &nb);
+  VkMemoryPropertyFlags flags = 0;
+  VkDeviceMemory nm = vk_make_buffer(r, size, usage, &nb, &flags);
   if (!nm || !nb) return false;
+  *readable = (flags & VK_MEMORY_PROPERTY_HOST_CACHED_BIT) != 0;
   *buf = nb;
   *mem = nm;
   *bytes = size;
@@ -880,11 +911,13 @@ static bool frame_upload_batch(Renderer* r, Window_Target* t, uint32_t slot) {
   if (b.vertices.empty() || b.indices.empty()) return false;
   VkDeviceSize vb = sizeof(Vertex) * b.vertices.size();
   VkDeviceSize ib = sizeof(uint32_t) * b.indices.size();
+  // The slot is about to hold another batch than the one the window shows.
+  if (t->shown.slot == int32_t(slot)) t->shown.valid = false;
   if (!ensure_buffer(r, &t->vertex_buf[slot], &t->vertex_mem[slot], &t->vertex_buf_bytes[slot], vb,
-                     VK_BUFFER_USAGE_VERTEX_BUFFER_BIT))
+                     VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, &t->vertex_readable[slot]))
     return false;
   if (!ensure_buffer(r, &t->index_buf[slot], &t->index_mem[slot], &t->index_buf_bytes[slot], ib,
-                     VK_BUFFER_USAGE_INDEX_BUFFER_BIT))
+                     VK_BUFFER_USAGE_INDEX_BUFFER_BIT, &t->index_readable[slot]))
     return false;
   return upload(r, t->vertex_mem[slot], b.vertices.data(), vb) && upload(r, t->index_mem[slot], b.indices.data(), ib);
 }
@@ -978,7 +1011,7 @@ void frame_end(Renderer* r) {
   if (res != VK_SUCCESS && res != VK_SUBOPTIMAL_KHR && res != VK_ERROR_OUT_OF_DATE_KHR)
     std::fprintf(stderr, "orvel: QueuePresentKHR: %s\n", vk_result_name(res));
   if (res == VK_SUCCESS || res == VK_SUBOPTIMAL_KHR)
-    remember_shown(r, t);
+    remember_shown(r, t, slot);
   else
     t->shown.valid = false;
   t->frame += 1;

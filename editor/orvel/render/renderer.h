@@ -214,6 +214,10 @@ struct Window_Target {
   VkBuffer index_buf[FRAMES_IN_FLIGHT] = {};
   VkDeviceMemory index_mem[FRAMES_IN_FLIGHT] = {};
   VkDeviceSize index_buf_bytes[FRAMES_IN_FLIGHT] = {};
+  // The buffer is in cached host memory, which the CPU reads at its own
+  // speed (a software device's memory is).
+  bool vertex_readable[FRAMES_IN_FLIGHT] = {};
+  bool index_readable[FRAMES_IN_FLIGHT] = {};
   VkDescriptorSet dset = VK_NULL_HANDLE;
   float frame_clear[4] = {0, 0, 0, 0};
   uint32_t fb_size[2] = {0, 0};     // logical units
@@ -238,9 +242,14 @@ struct Window_Target {
   // The window asked for pixels this frame (shown, exposed, resized): the
   // frame is drawn whatever it holds. frame_end clears it.
   bool must_draw = false;
+  // What the window shows: the last frame presented. Its vertices and
+  // indices are read back from the slot that drew it when the CPU reads
+  // that slot's memory at its own speed, else kept as a copy.
   struct Shown {
     bool valid = false;
-    Batch batch;  // clip_stack unused
+    Batch batch;        // clip_stack unused; vertices and indices empty while `slot` holds them
+    int32_t slot = -1;  // the slot whose buffers hold the vertices and indices, or -1
+    size_t vertex_count = 0, index_count = 0;
     float clear[4] = {0, 0, 0, 0};
     uint32_t fb_size[2] = {0, 0};
     uint32_t extent[2] = {0, 0};
@@ -422,7 +431,9 @@ bool vk_has_device_ext(Renderer* r, const char* name);
 bool vk_find_mem_type(Renderer* r, uint32_t type_bits, VkMemoryPropertyFlags props, uint32_t* out_index);
 // A host-visible, host-coherent buffer bound at offset 0; null memory (and a
 // null buffer) on failure.
-VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* out_buffer);
+// `out_flags`, when given, gets the property flags of the memory chosen.
+VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* out_buffer,
+                              VkMemoryPropertyFlags* out_flags = nullptr);
 VkCommandBuffer vk_begin_one_shot(Renderer* r);
 void vk_end_one_shot(Renderer* r, VkCommandBuffer cb);
 void vk_image_barrier(VkCommandBuffer cb, VkImage image, const VkImageSubresourceRange& range, VkAccessFlags src_access,

@@ -82,7 +82,8 @@ bool vk_find_mem_type(Renderer* r, uint32_t type_bits, VkMemoryPropertyFlags pro
   return false;
 }
 
-VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* out_buffer) {
+VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* out_buffer,
+                              VkMemoryPropertyFlags* out_flags) {
   *out_buffer = VK_NULL_HANDLE;
   if (r->faults.fail_buffer_alloc > 0) {
     --r->faults.fail_buffer_alloc;
@@ -119,6 +120,7 @@ VkDeviceMemory vk_make_buffer(Renderer* r, VkDeviceSize size, VkBufferUsageFlags
   }
   vkBindBufferMemory(r->device, buf, mem, 0);
   *out_buffer = buf;
+  if (out_flags) *out_flags = r->mem_props.memoryTypes[type].propertyFlags;
   return mem;
 }
 

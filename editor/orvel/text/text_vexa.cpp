@@ -53,39 +53,55 @@ bool layout(Text_Vexa& s, std::string_view text, Font font, float em) {
   return !s.lines.empty();
 }
 
-// The text's kept layout through the layout cache; null when nothing came
-// out.
-Kept_Layout* layout_cached(Text_Vexa& s, std::string_view text, Font font, float em) {
+// Lays the text out into `kept`: its width, and its glyphs when `glyphs`.
+bool lay_out_kept(Text_Vexa& s, std::string_view text, Font font, float em, bool glyphs, Kept_Layout& kept) {
+  if (!layout(s, text, font, em)) return false;
+  kept.glyphs.clear();
+  kept.width = 0;
+  if (glyphs) {
+    size_t n = 0;
+    for (const vexa::Layout_Line& line : s.lines) n += line.glyphs.size();
+    kept.glyphs.reserve(n);
+  }
+  for (const vexa::Layout_Line& line : s.lines) {
+    float line_width = 0;
+    for (const vexa::Layout_Glyph& g : line.glyphs) {
+      Kept_Glyph k;
+      k.font = g.font;
+      k.glyph_id = g.glyph_id;
+      k.x_offset = g.x_offset;
+      k.y_offset = g.y_offset;
+      k.x_advance = glyph_advance(g);
+      k.y_advance = g.y_advance;
+      if (glyphs) kept.glyphs.push_back(k);
+      line_width += k.x_advance;
+    }
+    kept.width = std::max(kept.width, line_width);
+  }
+  kept.has_glyphs = glyphs;
+  return true;
+}
+
+// The text's kept layout through the layout cache, with its glyphs when
+// `glyphs` (else perhaps only its width); null when nothing came out.
+Kept_Layout* layout_cached(Text_Vexa& s, std::string_view text, Font font, float em, bool glyphs) {
   Layout_Cache& c = s.layouts;
   c.key.assign(text);
   const int32_t f = font;
   c.key.append(reinterpret_cast<const char*>(&f), sizeof f);
   c.key.append(reinterpret_cast<const char*>(&em), sizeof em);
-  if (auto it = c.current.find(c.key); it != c.current.end()) return &it->second;
+  if (auto it = c.current.find(c.key); it != c.current.end()) {
+    Kept_Layout& kept = it->second;
+    if (glyphs && !kept.has_glyphs && !lay_out_kept(s, text, font, em, true, kept)) return nullptr;
+    return &kept;
+  }
   Kept_Layout kept;
   if (auto it = c.previous.find(c.key); it != c.previous.end()) {
     kept = std::move(it->second);
     c.previous.erase(it);
-  } else {
-    if (!layout(s, text, font, em)) return nullptr;
-    size_t n = 0;
-    for (const vexa::Layout_Line& line : s.lines) n += line.glyphs.size();
-    kept.glyphs.reserve(n);
-    for (const vexa::Layout_Line& line : s.lines) {
-      float line_width = 0;
-      for (const vexa::Layout_Glyph& g : line.glyphs) {
-        Kept_Glyph k;
-        k.font = g.font;
-        k.glyph_id = g.glyph_id;
-        k.x_offset = g.x_offset;
-        k.y_offset = g.y_offset;
-        k.x_advance = glyph_advance(g);
-        k.y_advance = g.y_advance;
-        kept.glyphs.push_back(k);
-        line_width += k.x_advance;
-      }
-      kept.width = std::max(kept.width, line_width);
-    }
+    if (glyphs && !kept.has_glyphs && !lay_out_kept(s, text, font, em, true, kept)) return nullptr;
+  } else if (!lay_out_kept(s, text, font, em, glyphs, kept)) {
+    return nullptr;
   }
   if (c.current.size() >= Layout_Cache::kLayoutGeneration) {
     c.previous = std::move(c.current);
@@ -235,7 +251,7 @@ void vexa_draw_text(Renderer* r, Text& t, std::string_view text, float x, float 
   if (f < 0 || ex.empty()) return;
   float scale = text_scale(r);
   float em = em_size(*s.fonts[size_t(f)], size * scale);
-  Kept_Layout* kept = em > 0 ? layout_cached(s, ex, f, em) : nullptr;
+  Kept_Layout* kept = em > 0 ? layout_cached(s, ex, f, em, true) : nullptr;
   if (!kept || kept->glyphs.empty()) return;
   float pen_x = x * scale, pen_y = y * scale, inv = 1.0f / scale;
   float q = std::min(em * 4.0f, 4e9f);
@@ -288,9 +304,10 @@ Text_Size vexa_measure(Text& t, float scale, std::string_view text, float size, 
   float w = 0;
   if (!ex.empty()) {
     // Through the layout cache: a text measured is usually drawn in the
-    // same frame, and measured again in the next.
+    // same frame, and measured again in the next. Measuring keeps the
+    // width; the draw keeps the glyphs.
     float em = em_size(vf, px);
-    const Kept_Layout* kept = em > 0 ? layout_cached(s, ex, f, em) : nullptr;
+    const Kept_Layout* kept = em > 0 ? layout_cached(s, ex, f, em, false) : nullptr;
     if (!kept) return {0, h};
     w = kept->width;
   }

@@ -54,10 +54,14 @@ struct Kept_Glyph {
 };
 
 // One kept layout: the glyphs of all its lines in drawing order, in one
-// block, and the width measuring reads.
+// block, and the width measuring reads. A text only measured keeps its
+// width alone: a crowd of labels is measured to be placed, and most of it
+// is placed where the clip hides it, so its glyphs would take memory that
+// no draw reads. The glyphs are kept once the text is drawn.
 struct Kept_Layout {
   std::vector<Kept_Glyph> glyphs;
   float width = 0;  // of the widest line
+  bool has_glyphs = false;
 };
 
 // Laid-out lines of recent texts, so a text drawn again in a later frame is

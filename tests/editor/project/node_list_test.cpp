@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace ambervane_editor;
 using ambervane::SceneNodeKind;
@@ -352,4 +356,41 @@ TEST(NodeList, BoxesCountListsAndSnapshots) {
     expect(a.boxAt(0), {1, 1}, "a record no one else holds is changed in place");
   }
   EXPECT_EQ(a[0].name, "A3");
+}
+
+// Node boxes come from a pool: boxes taken on many threads at once are all
+// distinct and aligned, each keeps its record until it is returned, and
+// boxes returned on any thread (while others take boxes, or after the
+// threads that took them ended) are taken again by later ones.
+TEST(NodeList, BoxesComeFromAPool) {
+  NodeBoxPtr b = NodeBoxPtr::make(NodeDef_Make("B", SceneNodeKind::Node2D, -1));
+  constexpr int kThreads = 4, kEach = 1000;  // more than one block a thread
+  std::vector<std::vector<NodeBoxPtr>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&made, t] {
+      for (int i = 0; i < kEach; ++i) {
+        made[size_t(t)].push_back(
+            NodeBoxPtr::make(NodeDef_Make(std::to_string(t * kEach + i), SceneNodeKind::Sprite, i)));
+        if (i % 3 == 0) made[size_t(t)].pop_back();  // returned while the others take boxes
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  std::set<const NodeBox*> distinct{b.get()};
+  size_t kept = 0;
+  for (int t = 0; t < kThreads; ++t)
+    for (const NodeBoxPtr& p : made[size_t(t)]) {
+      distinct.insert(p.get());
+      ++kept;
+      EXPECT_EQ(p->node.kind, SceneNodeKind::Sprite);
+      EXPECT_EQ(std::stoi(p->node.name) % kEach, p->node.parent);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p.get()) % alignof(NodeBox), 0u);
+    }
+  EXPECT_EQ(distinct.size(), kept + 1) << "no box is handed out twice";
+  made.clear();  // returned on this thread, after the threads that took them ended
+  std::vector<NodeBoxPtr> again;
+  for (int i = 0; i < kThreads * kEach; ++i)
+    again.push_back(NodeBoxPtr::make(NodeDef_Make("x", SceneNodeKind::Node2D, i)));
+  for (int i = 0; i < kThreads * kEach; ++i) EXPECT_EQ(again[size_t(i)]->node.parent, i);
+  EXPECT_EQ(b->node.name, "B");
 }

@@ -94,8 +94,8 @@ TEST(SceneBuilder, FixtureSceneBuildsEveryKind) {
       {K::Sprite, &Sprite::Type,
        [](Node* n) {
          auto* s = Node_As<Sprite>(n);
-         EXPECT_EQ(s->pivotSlice, "pivot");
-         EXPECT_EQ(s->nineSlice, "frame");
+         EXPECT_EQ(Sprite_Slices(s).pivotSlice, "pivot");
+         EXPECT_EQ(Sprite_Slices(s).nineSlice, "frame");
          EXPECT_EQ(s->nineSize, (Vec2{64, 48}));
        }},
       {K::AnimatedSprite, &AnimatedSprite::Type,
@@ -435,6 +435,29 @@ TEST(SceneBuilder, SettingsAndEmptyList) {
   EXPECT_EQ(b.scene.lighting.ambient, (Color{40, 42, 60, 255}));
   EXPECT_FALSE(b.scene.background.has_value());
   EXPECT_FALSE(b.scene.gravity.has_value());
+}
+
+// A plain picture's sprite holds no Aseprite slices; one with a slice holds
+// them, and they read the same as the record's; setting them all empty
+// drops them again.
+TEST(SceneBuilder, OnlySpritesWithSlicesHoldThem) {
+  Built b("");
+  SceneData data;
+  data.nodes.push_back(Rec(SceneNodeKind::Sprite, "Plain"));
+  data.nodes.push_back(Rec(SceneNodeKind::Sprite, "Sliced"));
+  data.nodes.back().pivotSliceMut() = "foot";
+  b.build(data);
+  ASSERT_EQ(b.nodes.size(), 2u);
+  auto* plain = Node_As<Sprite>(b.nodes[0]);
+  auto* sliced = Node_As<Sprite>(b.nodes[1]);
+  ASSERT_TRUE(plain && sliced);
+  EXPECT_EQ(plain->slices, nullptr);
+  EXPECT_EQ(Sprite_Slices(plain).pivotSlice, "");
+  ASSERT_NE(sliced->slices, nullptr);
+  EXPECT_EQ(Sprite_Slices(sliced).pivotSlice, "foot");
+  EXPECT_EQ(Sprite_Slices(sliced).nineSlice, "");
+  Sprite_SetSlices(sliced, {});
+  EXPECT_EQ(sliced->slices, nullptr);
 }
 
 // Parent indices that aren't an earlier record leave the node at the top

@@ -149,7 +149,7 @@ TEST(AsepriteSprites, NinePatchAndPivot) {
   std::vector<Node*> built = p.build({nine});
   Sprite* s = Node_As<Sprite>(built[0]);
   ASSERT_TRUE(s && s->texture);
-  EXPECT_EQ(s->source, p.path("hero.aseprite"));
+  EXPECT_EQ(Sprite_Slices(s).source, p.path("hero.aseprite"));
   NodeBounds b = Sprite_getBounds(&s->node);
   EXPECT_EQ(b.rect, (FRect{-50, -10, 100, 20}));
   SDL_Surface* out = p.draw();

@@ -284,6 +284,38 @@ TEST_F(Windowed, FrameThatShowsNothingNewIsNotDrawn) {
   EXPECT_EQ(t->frame, before + 2) << "a frame-time benchmark draws every frame";
 }
 
+// The shown frame is compared from the buffers that drew it when the CPU
+// reads their memory at its own speed (no copy is kept), else from a copy
+// of its batch; either way a frame that shows nothing new is not drawn, also
+// once the frames skipped have come round to the slot that drew it.
+TEST_F(Windowed, ShownFrameIsComparedFromItsSlotOrFromACopy) {
+  r.present_every_frame = false;
+  Window_Target* t = r.targets[0];
+  auto square = [](Renderer* rr) { draw_rect(rr, {200, 100, 20, 20}, WHITE, 0); };
+  auto other = [](Renderer* rr) { draw_rect(rr, {210, 100, 20, 20}, WHITE, 0); };
+  ASSERT_TRUE(frame(&win, square));
+  ASSERT_TRUE(frame(&win, other));  // both slots have their buffers
+  for (bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "read from its slot" : "kept as a copy");
+    for (uint32_t s = 0; s < FRAMES_IN_FLIGHT; ++s) t->vertex_readable[s] = t->index_readable[s] = readable;
+    ASSERT_TRUE(frame(&win, other));
+    ASSERT_TRUE(frame(&win, square));  // drawn: the shown frame has `other`
+    const uint64_t shown = t->frame;
+    EXPECT_EQ(t->shown.slot >= 0, readable);
+    EXPECT_EQ(t->shown.batch.vertices.empty(), readable);
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_TRUE(frame(&win, square));
+      EXPECT_EQ(t->frame, shown) << "skipped " << k + 1;
+    }
+    ASSERT_TRUE(frame(&win, other));
+    EXPECT_EQ(t->frame, shown + 1) << "moved by ten";
+    ASSERT_TRUE(frame(&win, other));
+    EXPECT_EQ(t->frame, shown + 1);
+    ASSERT_TRUE(frame(&win, square));
+    EXPECT_EQ(t->frame, shown + 2) << "back again";
+  }
+}
+
 TEST_F(Windowed, ImagesDrawnThisFrameAreNotEvicted) {
   std::vector<uint8_t> px(4, 255);
   for (int i = 0; i < 256; ++i) ASSERT_TRUE(image_load_pixels(&r, "i" + std::to_string(i), 1, 1, px, false));

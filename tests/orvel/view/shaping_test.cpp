@@ -224,6 +224,44 @@ TEST(Shaping, KeptLayoutsDrawLikeFreshOnes) {
   EXPECT_EQ(corners(drawn(w, "kept")), corners(drawn(other, "kept")));
 }
 
+// A text only measured keeps its width and no glyphs (a crowd of labels is
+// measured to be placed, most of it where the clip hides it); drawn later,
+// from the current or the previous generation, it gets its glyphs and draws
+// what a text never measured draws, at the width measuring gave.
+TEST(Shaping, MeasuredTextsKeepNoGlyphsUntilDrawn) {
+  Cpu_Window w;
+  ASSERT_TRUE(w.text.vexa_state);
+  Layout_Cache& cache = w.text.vexa_state->layouts;
+  // The entry of a text: its key is the text, then its font and em size.
+  auto kept = [&](const std::string& text) -> const Kept_Layout* {
+    for (auto* m : {&cache.current, &cache.previous})
+      for (const auto& [k, v] : *m)
+        if (k.compare(0, text.size(), text) == 0 && k.size() == text.size() + 8) return &v;
+    return nullptr;
+  };
+  for (bool through_previous : {false, true}) {
+    SCOPED_TRACE(through_previous ? "drawn from the previous generation" : "drawn from the current generation");
+    text_vexa_forget_layouts(*w.text.vexa_state);
+    const float width = measure_text(&w.r, "Sprite1234", 14, 0).w;
+    EXPECT_GT(width, 0);
+    ASSERT_TRUE(kept("Sprite1234"));
+    EXPECT_FALSE(kept("Sprite1234")->has_glyphs);
+    EXPECT_TRUE(kept("Sprite1234")->glyphs.empty());
+    EXPECT_EQ(kept("Sprite1234")->glyphs.capacity(), 0u) << "no block for glyphs";
+    if (through_previous) {
+      cache.previous = std::move(cache.current);
+      cache.current.clear();
+    }
+    Cpu_Window fresh;
+    EXPECT_EQ(corners(drawn(w, "Sprite1234", 14)), corners(drawn(fresh, "Sprite1234", 14)));
+    ASSERT_TRUE(kept("Sprite1234"));
+    EXPECT_TRUE(kept("Sprite1234")->has_glyphs);
+    EXPECT_FALSE(kept("Sprite1234")->glyphs.empty());
+    EXPECT_EQ(measure_text(&w.r, "Sprite1234", 14, 0).w, width);
+    EXPECT_TRUE(kept("Sprite1234")->has_glyphs) << "measuring again keeps the glyphs";
+  }
+}
+
 TEST(Shaping, AddingAFallbackForgetsKeptLayouts) {
   auto ar = file_bytes(kArabicFont);
   AMBERVANE_NEED_ORACLE(!ar.empty(), "fonts-noto-core");
