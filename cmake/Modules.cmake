@@ -185,6 +185,21 @@ function(ambervane_library_pch_reuse target from)
   endif()
 endfunction()
 
+# ambervane_std_pch(NAME [DEFINITIONS ...])
+# An object library NAME that only compiles the precompiled header
+# cmake/pch/std.h (standard library parts) with DEFINITIONS, for libraries
+# without a header of their own to reuse (ambervane_library_pch_reuse).
+# Libraries whose flags define macros the system headers read (the threads
+# flag's _REENTRANT) need a header compiled with the same definitions.
+function(ambervane_std_pch name)
+  cmake_parse_arguments(A "" "" "DEFINITIONS" ${ARGN})
+  set(stub ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the precompiled header cmake/pch/std.h.\n")
+  add_library(${name} OBJECT ${stub})
+  target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
+  ambervane_library_pch(${name} ${CMAKE_SOURCE_DIR}/cmake/pch/std.h)
+endfunction()
+
 # ambervane_bench_pch(FOLDER)
 # The benchmark programs of FOLDER that link the editor compile against the
 # precompiled header of the highest editor floor they link: the view floors'
