@@ -200,16 +200,17 @@ function(ambervane_std_pch name)
   ambervane_library_pch(${name} ${CMAKE_SOURCE_DIR}/cmake/pch/std.h)
 endfunction()
 
-# ambervane_bench_pch(FOLDER)
-# The benchmark programs of FOLDER that link the editor compile against the
-# precompiled header of the highest editor floor they link: the view floors'
+# ambervane_program_pch(FOLDER)
+# The benchmark and fuzz programs of FOLDER compile against the precompiled
+# header of the highest floor they link: the view floors'
 # (ambervane_editor_inspector_view's) when they link a view floor or the UI
-# framework's widgets with the editor, else the tools floor's. They are
-# built with the libraries' flags, and each header holds only headers of the
-# floors they link.
-function(ambervane_bench_pch folder)
+# framework's widgets with the editor, else the editor tools floor's, else
+# the engine core's. They are built with the libraries' flags, and each
+# header holds only headers of the floors they link.
+function(ambervane_program_pch folder)
   set(view_libs ambervane_editor_inspector_view ambervane_editor_view ambervane_editor_script test_support_editor_view)
   set(tools_libs ambervane_editor_core ambervane_editor_shell ambervane_editor_tools ambervane_editor_gpu)
+  set(engine_libs ambervane_engine)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
@@ -224,6 +225,8 @@ function(ambervane_bench_pch folder)
         break()
       elseif(lib IN_LIST tools_libs)
         set(from ambervane_editor_tools)
+      elseif(lib IN_LIST engine_libs AND NOT from)
+        set(from ambervane_engine_core)
       endif()
     endforeach()
     if(from)
