@@ -173,6 +173,68 @@ function(ambervane_library_pch target header)
   endif()
 endfunction()
 
+# ambervane_library_pch_reuse(TARGET FROM)
+# Compiles TARGET's C++ sources against the precompiled header of FROM (an
+# ambervane_library_pch target TARGET links), so the header is compiled once
+# for both. Their flags and definitions must match: a difference that matters
+# is a build error (-Werror=invalid-pch).
+function(ambervane_library_pch_reuse target from)
+  target_precompile_headers(${target} REUSE_FROM ${from})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=invalid-pch>)
+  endif()
+endfunction()
+
+# ambervane_std_pch(NAME [DEFINITIONS ...])
+# An object library NAME that only compiles the precompiled header
+# cmake/pch/std.h (standard library parts) with DEFINITIONS, for libraries
+# without a header of their own to reuse (ambervane_library_pch_reuse).
+# Libraries whose flags define macros the system headers read (the threads
+# flag's _REENTRANT) need a header compiled with the same definitions.
+function(ambervane_std_pch name)
+  cmake_parse_arguments(A "" "" "DEFINITIONS" ${ARGN})
+  set(stub ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the precompiled header cmake/pch/std.h.\n")
+  add_library(${name} OBJECT ${stub})
+  target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
+  ambervane_library_pch(${name} ${CMAKE_SOURCE_DIR}/cmake/pch/std.h)
+endfunction()
+
+# ambervane_program_pch(FOLDER)
+# The benchmark and fuzz programs of FOLDER compile against the precompiled
+# header of the highest floor they link: the view floors'
+# (ambervane_editor_inspector_view's) when they link a view floor or the UI
+# framework's widgets with the editor, else the editor tools floor's, else
+# the engine core's. They are built with the libraries' flags, and each
+# header holds only headers of the floors they link.
+function(ambervane_program_pch folder)
+  set(view_libs ambervane_editor_inspector_view ambervane_editor_view ambervane_editor_script test_support_editor_view)
+  set(tools_libs ambervane_editor_core ambervane_editor_shell ambervane_editor_tools ambervane_editor_gpu)
+  set(engine_libs ambervane_engine)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    set(from)
+    foreach(lib ${libs})
+      if(lib IN_LIST view_libs)
+        set(from ambervane_editor_inspector_view)
+        break()
+      elseif(lib IN_LIST tools_libs)
+        set(from ambervane_editor_tools)
+      elseif(lib IN_LIST engine_libs AND NOT from)
+        set(from ambervane_engine_core)
+      endif()
+    endforeach()
+    if(from)
+      ambervane_library_pch_reuse(${target} ${from})
+    endif()
+  endforeach()
+endfunction()
+
 # ambervane_fuzz(NAME SOURCE LIBS ...)
 # A fuzz target. With AMBERVANE_FUZZ (clang) it is a libFuzzer program;
 # otherwise it links a replay main, and a test replays fuzz/corpus/NAME.
@@ -184,7 +246,12 @@ function(ambervane_fuzz name source)
     target_compile_options(${exe} PRIVATE -fsanitize=fuzzer)
     target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${exe} ${source} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    # The replay main is compiled once, for every fuzz target.
+    if(NOT TARGET ambervane_fuzz_replay)
+      add_library(ambervane_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    endif()
+    add_executable(${exe} ${source})
+    target_link_libraries(${exe} PRIVATE ambervane_fuzz_replay)
     set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
     add_test(NAME fuzz_replay.${name} COMMAND ${exe} ${corpus})
     set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS "fuzz")

@@ -293,6 +293,15 @@ INLINE_ void writeOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
   writeOrder<Order>(w, n, D, std::make_index_sequence<std::size(Order)>{});
 }
 
+// One function per kind's order. Unrolled into writeNode's switch they made
+// one function of every kind's attributes, whose optimisation took most of
+// this file's compile time; a call per node costs nothing beside the
+// attributes' formatting.
+template <const auto& Order>
+[[gnu::noinline]] void writeKindOrder(XmlWriter& w, const NodeDef& n, const NodeDef& D) {
+  writeOrder<Order>(w, n, D);
+}
+
 }  // namespace
 
 void writeShape(XmlWriter& w, const NodeDef& n) {
@@ -320,7 +329,7 @@ void writeNode(XmlWriter& w, const NodeDef& n) {
   writeOrder<order::COMMON>(w, n, D);
   switch (n.kind) {
 #define AMBERVANE_EDITOR_KIND_ORDER_(KIND) \
-  case K::KIND: writeOrder<order::KIND>(w, n, D); break;
+  case K::KIND: writeKindOrder<order::KIND>(w, n, D); break;
     AMBERVANE_SCENE_NODE_KIND_VALUES(AMBERVANE_EDITOR_KIND_ORDER_)
 #undef AMBERVANE_EDITOR_KIND_ORDER_
   }
