@@ -39,8 +39,12 @@ void History_Snapshot(BeforeSnapshot& b, State& s) {
   // here, before anything refers to them: for a node or scene step only the
   // current scene's matters; a project step compares them all.
   const SceneDef* scene = State_CurrentScene(s);
-  if (cls.kind == ChangeKind::Project) SceneDef_AssignIds(s.project.scenes);
-  b.scene = History_CurrentSceneId(s);
+  if (cls.kind == ChangeKind::Project) {
+    SceneDef_AssignIds(s.project.scenes);
+    b.scene = scene ? scene->id : 0;
+  } else {
+    b.scene = History_CurrentSceneId(s);
+  }
   b.sceneIndex = scene ? s.currentScene : -1;
   b.primary = s.primaryNode;
   switch (cls.kind) {

@@ -159,9 +159,9 @@ void Update_SetFieldEditPath(bool on) { g_fieldEditPath = on; }
 Command update(State& s, const Msg& m) {
   s.selectionTouched = false;
   Selection_Normalize(s);
-  // A message that changes one field of one node takes its own way: it
-  // takes no snapshot, and what follows the general way's change cannot
-  // fire after it. The follow-ups read the current scene, the primary node,
+  // A rename of one node, which changes that node's name alone, takes its
+  // own way: it takes no snapshot, and what follows the general way's change
+  // cannot fire after it. The follow-ups read the current scene, the primary node,
   // the browser's selection, the nodes' kinds, parts and count and the
   // project's lists; the selection's upkeep reads the primary node, the
   // selection and the count of nodes. The field is none of these, so after
