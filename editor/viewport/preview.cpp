@@ -407,22 +407,17 @@ void draw(const State& state, const SceneDef& scene, int width, int height, floa
 bool readTarget(int width, int height, std::vector<uint8_t>& out) {
   av::Renderer* r = preview.renderer;
   av::RenderFlush(r);
-  SDL_Rect rect{0, 0, width, height};
-  SDL_Surface* s = failReadBack ? nullptr : av::RenderReadPixels(r, &rect);
+  // Read into the second buffer and swapped in only when whole. Both stay
+  // allocated, so reading at the same size again costs no allocation.
+  std::vector<uint8_t>& into = preview.readBuffer;
+  into.resize((size_t)width * (size_t)height * 4);
+  bool ok = !failReadBack && av::RenderReadPixelsInto(r, SDL_Rect{0, 0, width, height}, true, into.data(), width * 4);
   failReadBack = false;
-  SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;  // R, G, B, A bytes
-  if (s) SDL_FreeSurface(s);
-  if (!rgba || rgba->w != width || rgba->h != height) {
-    Log_Error("Viewport preview: couldn't read the render back: {}",
-              rgba ? "the render came back at another size" : av::GetRenderError(r));
-    if (rgba) SDL_FreeSurface(rgba);
+  if (!ok) {
+    Log_Error("Viewport preview: couldn't read the render back: {}", av::GetRenderError(r));
     return false;
   }
-  out.resize((size_t)width * (size_t)height * 4);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(out.data() + (size_t)y * (size_t)width * 4,
-                static_cast<const uint8_t*>(rgba->pixels) + (size_t)y * (size_t)rgba->pitch, (size_t)width * 4);
-  SDL_FreeSurface(rgba);
+  out.swap(into);
   return true;
 }
 

@@ -77,7 +77,8 @@ struct Preview {
   // When the picture next changes by itself (Preview_Now clock), as of the
   // last render; -1 when it stays as it is.
   int64_t nextChange = -1;
-  std::vector<uint8_t> pixels;  // the last read-back image, RGBA
+  std::vector<uint8_t> pixels;      // the last read-back image, RGBA
+  std::vector<uint8_t> readBuffer;  // a read-back in progress, swapped with the result once whole
   int textureGeneration = 0;
   int64_t lastTextureCheck = 0;
   int shaderGeneration = 0;

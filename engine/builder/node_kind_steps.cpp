@@ -41,10 +41,6 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix) {
   return true;
 }
 
-std::string joined(std::string_view base, std::string_view rel) {
-  return base.empty() ? std::string(rel) : JoinPath(base, rel);
-}
-
 // The key of an Aseprite texture limited to some layers.
 std::string asepriteLayersKey(std::string_view path, std::string_view layers) {
   if (layers.empty()) return std::string(path);

@@ -36,7 +36,10 @@ class RenderBackend {
   // pixels, angle in degrees clockwise. The default builds a quad for draw.
   virtual bool copy(const BackendDraw& d, const SDL_FRect& src, const SDL_FRect& dst, double angle, SDL_FPoint center,
                     uint8_t flip, const uint8_t mod[4]);
-  virtual SDL_Surface* read_pixels(const SDL_Rect& r) = 0;
+  // The rectangle (inside the current target) as rows `pitch` bytes apart:
+  // ARGB8888, or R, G, B, A bytes with `rgba`. False, `out` untouched, on
+  // failure.
+  virtual bool read_pixels(const SDL_Rect& r, bool rgba, uint8_t* out, int pitch) = 0;
   virtual bool flush() = 0;
   virtual uint32_t shader_formats() const = 0;
   virtual void* create_shader(const GPUShaderDesc& d) = 0;

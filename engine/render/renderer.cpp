@@ -539,7 +539,27 @@ SDL_Surface* RenderReadPixels(Renderer* r, const SDL_Rect* rect) {
   targetSize(r, &w, &h);
   int a[4] = {0, 0, w, h};
   if (rect && !intersect(a, rect->x, rect->y, rect->w, rect->h)) return nullptr;
-  return r->be->read_pixels(SDL_Rect{a[0], a[1], a[2], a[3]});
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, a[2], a[3], 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    r->be->error = SDL_GetError();
+    return nullptr;
+  }
+  if (!r->be->read_pixels(SDL_Rect{a[0], a[1], a[2], a[3]}, false, static_cast<uint8_t*>(s->pixels), s->pitch)) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+bool RenderReadPixelsInto(Renderer* r, const SDL_Rect& rect, bool rgba, uint8_t* pixels, int pitch) {
+  int w, h;
+  targetSize(r, &w, &h);
+  if (rect.w < 1 || rect.h < 1 || rect.x < 0 || rect.y < 0 || rect.w > w - rect.x || rect.h > h - rect.y ||
+      pitch / 4 < rect.w || !pixels) {
+    r->be->error = "RenderReadPixelsInto: the rectangle is not inside the target, or the rows are too short";
+    return false;
+  }
+  return r->be->read_pixels(rect, rgba, pixels, pitch);
 }
 
 bool RenderFlush(Renderer* r) { return r->be->flush(); }

@@ -153,6 +153,11 @@ bool RenderGeometry(Renderer* r, Texture* t, const Vertex* vertices, int num_ver
 // ARGB8888 surface the caller frees; null on failure. Draws everything
 // pending first.
 SDL_Surface* RenderReadPixels(Renderer* r, const SDL_Rect* rect);
+// The same into the caller's `rect.h` rows, `pitch` bytes apart, for reads
+// repeated at every frame (no surface is made): ARGB8888, or with `rgba` the
+// bytes R, G, B, A. `rect` lies inside the target. False, `pixels`
+// untouched, on failure.
+bool RenderReadPixelsInto(Renderer* r, const SDL_Rect& rect, bool rgba, uint8_t* pixels, int pitch);
 // Runs everything recorded so far (the Vulkan back-end batches).
 bool RenderFlush(Renderer* r);
 

@@ -100,16 +100,11 @@ class SoftBackend final : public RenderBackend {
     return SDL_RenderCopyExF(ren_, tex, &s, &dst, angle, &center, f) == 0 || fail();
   }
 
-  SDL_Surface* read_pixels(const SDL_Rect& r) override {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return fail(), nullptr;
+  bool read_pixels(const SDL_Rect& r, bool rgba, uint8_t* out, int pitch) override {
     SDL_RenderSetClipRect(ren_, nullptr);
-    if (SDL_RenderReadPixels(ren_, &r, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
-      fail();
-      SDL_FreeSurface(s);
-      return nullptr;
-    }
-    return s;
+    return SDL_RenderReadPixels(ren_, &r, rgba ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888, out, pitch) ==
+               0 ||
+           fail();
   }
 
   bool flush() override { return SDL_RenderFlush(ren_) == 0 || fail(); }

@@ -272,31 +272,44 @@ class VkBackend final : public RenderBackend {
     return true;
   }
 
-  SDL_Surface* read_pixels(const SDL_Rect& r) override {
-    if (!flush()) return nullptr;
-    Buffer b;
-    if (!make_buffer((VkDeviceSize)r.w * r.h * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &b)) return nullptr;
+  // Through one kept host buffer, grown as needed: a read of the same size
+  // as the last allocates nothing and touches no fresh page.
+  bool read_pixels(const SDL_Rect& r, bool rgba, uint8_t* out, int pitch) override {
+    if (!flush()) return false;
+    VkDeviceSize bytes = (VkDeviceSize)r.w * r.h * 4;
+    if (readback_.size < bytes) {
+      free_buffer(&readback_);
+      if (!make_buffer(bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &readback_)) return false;
+    }
     VkCommandBuffer cb = begin_one_shot();
-    if (!cb) return free_buffer(&b), nullptr;
+    if (!cb) return false;
     barrier(cb, cur_->image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
     VkBufferImageCopy c{};
     c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     c.imageOffset = {r.x, r.y, 0};
     c.imageExtent = {(uint32_t)r.w, (uint32_t)r.h, 1};
-    vkCmdCopyImageToBuffer(cb, cur_->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, b.buf, 1, &c);
+    vkCmdCopyImageToBuffer(cb, cur_->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback_.buf, 1, &c);
     barrier(cb, cur_->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-    SDL_Surface* s = nullptr;
-    if (end_one_shot(cb)) {
-      s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
-      const uint8_t* src = nullptr;
-      if (s && vkMapMemory(dev_, b.mem, 0, b.size, 0, (void**)&src) == VK_SUCCESS) {
-        for (int row = 0; row < r.h; ++row)
-          std::memcpy((uint8_t*)s->pixels + (size_t)row * s->pitch, src + (size_t)row * r.w * 4, (size_t)r.w * 4);
-        vkUnmapMemory(dev_, b.mem);
+    if (!end_one_shot(cb)) return false;
+    const uint8_t* src = nullptr;
+    if (vkMapMemory(dev_, readback_.mem, 0, bytes, 0, (void**)&src) != VK_SUCCESS) return fail("vkMapMemory");
+    for (int row = 0; row < r.h; ++row) {
+      const uint8_t* from = src + (size_t)row * r.w * 4;
+      uint8_t* to = out + (size_t)row * pitch;
+      if (!rgba) {
+        std::memcpy(to, from, (size_t)r.w * 4);
+        continue;
+      }
+      // The image holds B, G, R, A bytes: swap the first and the third.
+      for (int x = 0; x < r.w; ++x) {
+        uint32_t v;
+        std::memcpy(&v, from + (size_t)x * 4, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(to + (size_t)x * 4, &v, 4);
       }
     }
-    free_buffer(&b);
-    return s;
+    vkUnmapMemory(dev_, readback_.mem);
+    return true;
   }
 
   bool flush() override {
@@ -943,6 +956,7 @@ class VkBackend final : public RenderBackend {
       free_buffer(&vbuf_);
       free_buffer(&ibuf_);
       free_buffer(&ubo_);
+      free_buffer(&readback_);
       for (Buffer& b : prog_bufs_) free_buffer(&b);
       if (prog_pool_) vkDestroyDescriptorPool(dev_, prog_pool_, nullptr);
       if (program_layout_) vkDestroyPipelineLayout(dev_, program_layout_, nullptr);
@@ -1000,6 +1014,7 @@ class VkBackend final : public RenderBackend {
   std::vector<uint32_t> indices_;
   std::vector<uint8_t> ubo_data_;
   Buffer vbuf_, ibuf_, ubo_;
+  Buffer readback_;  // read_pixels' host copy of the target
   VkDescriptorSet ubo_set_ = VK_NULL_HANDLE;
   VkBuffer ubo_set_buf_ = VK_NULL_HANDLE;
   // Programs: storage (vertex), uniforms (vertex), uniforms (fragment).

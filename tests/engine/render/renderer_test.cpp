@@ -2,7 +2,10 @@
 // worked out here from the blend equations and geometry.
 #include "engine/render/renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "support/engine/render_fixture.h"
 
@@ -265,6 +268,57 @@ TEST_F(RendererTest, ReadBackOfARectangleAndBadIndicesAreRefused) {
   int bad[3] = {0, 1, 3};
   EXPECT_FALSE(RenderGeometry(vk, nullptr, v, 3, bad, 3));
   EXPECT_FALSE(RenderGeometry(soft, nullptr, v, 3, bad, 3));
+}
+
+// Repeated reads into the caller's rows: the same pixels as a new surface,
+// in either byte order, at any pitch, and a refusal leaves the rows alone.
+TEST_F(RendererTest, ReadBackIntoRowsMatchesTheSurfaceOnBothBackends) {
+  for (Renderer* r : {soft, vk}) {
+    const char* which = r == soft ? "software" : "vulkan";
+    grey_background(r);
+    Texture* t = checker(r);
+    SDL_FRect dst{4, 4, 16, 16};
+    RenderTexture(r, t, nullptr, &dst);
+    SDL_Rect part{2, 3, 20, 18};
+    SDL_Surface* want = RenderReadPixels(r, &part);
+    ASSERT_NE(want, nullptr) << which;
+    const int pitch = part.w * 4 + 12;  // rows with a gap after each
+    for (bool rgba : {false, true}) {
+      for (int round = 0; round < 2; ++round) {  // the second read reuses what the first kept
+        std::vector<uint8_t> rows((size_t)pitch * part.h, 0xAB);
+        ASSERT_TRUE(RenderReadPixelsInto(r, part, rgba, rows.data(), pitch)) << which;
+        for (int y = 0; y < part.h; ++y) {
+          for (int x = 0; x < part.w; ++x) {
+            uint32_t argb;
+            std::memcpy(&argb, static_cast<const uint8_t*>(want->pixels) + y * want->pitch + x * 4, 4);
+            const uint8_t* got = rows.data() + (size_t)y * pitch + x * 4;
+            uint8_t a = argb >> 24, red = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
+            uint8_t expect[4] = {b, g, red, a};
+            if (rgba) expect[0] = red, expect[2] = b;
+            ASSERT_EQ(std::memcmp(got, expect, 4), 0) << which << (rgba ? " rgba" : " argb") << " at " << x << "," << y;
+          }
+          for (int k = part.w * 4; k < pitch; ++k) ASSERT_EQ(rows[(size_t)y * pitch + k], 0xAB) << "past the row";
+        }
+      }
+    }
+    SDL_FreeSurface(want);
+    DestroyTexture(t);
+    struct Refused {
+      const char* what;
+      SDL_Rect rect;
+      int pitch;
+    } refused[] = {
+        {"runs past the target", {60, 40, 10, 10}, 40},
+        {"starts before it", {-1, 0, 4, 4}, 16},
+        {"is empty", {0, 0, 0, 4}, 16},
+        {"rows shorter than the rectangle", {0, 0, 8, 4}, 28},
+    };
+    for (const Refused& c : refused) {
+      std::vector<uint8_t> rows(4096, 0x5A);
+      EXPECT_FALSE(RenderReadPixelsInto(r, c.rect, true, rows.data(), c.pitch)) << which << ": " << c.what;
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), 0x5A), 4096) << which << ": " << c.what;
+    }
+  }
 }
 
 TEST_F(RendererTest, CapabilitiesSayWhatEachBackendDoesWell) {
