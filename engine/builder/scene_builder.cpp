@@ -256,6 +256,13 @@ std::vector<Node*> buildNodes(Scene* scene, const std::vector<SceneNodeData>& re
   if (records.empty()) return {};
   BuildFrame f{scene, baseDir, forGame, depth};
   if (currentRun) return buildRecords(f, records, *currentRun);
+  // The scene's lookups grow once for the whole build, not node by node,
+  // and still at least double, so that many small builds stay linear.
+  const size_t nodes = scene->index.size() + records.size();
+  if (double(nodes) > double(scene->index.bucket_count()) * double(scene->index.max_load_factor()))
+    scene->index.reserve(std::max(nodes, 2 * scene->index.size()));
+  if (scene->slots.size() + records.size() > scene->slots.capacity())
+    scene->slots.reserve(std::max(scene->slots.size() + records.size(), 2 * scene->slots.capacity()));
   BuildRun run;
   currentRun = &run;
   std::vector<Node*> out = buildRecords(f, records, run);

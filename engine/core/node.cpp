@@ -3,6 +3,7 @@
 #include "engine/core/node.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -86,7 +87,7 @@ size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 void* NodeArena::do_allocate(size_t bytes, size_t align) {
   if (!blocks_) {
-    void* raw = std::aligned_alloc(16, kBlockHeader + kNodeArenaFirstBlock);
+    void* raw = std::malloc(kBlockHeader + kNodeArenaFirstBlock);  // 16-byte aligned, as malloc always is here
     if (!raw) throw std::bad_alloc();
     first_ = raw;
     blocks_ = new (raw) std::pmr::monotonic_buffer_resource(static_cast<char*>(raw) + kBlockHeader,
@@ -109,7 +110,10 @@ NodeMemory allocateNodeMemory(size_t size, size_t align) {
   const size_t a = align < 16 ? 16 : align;
   const size_t offset = roundUp(sizeof(NodeArena), a);
   if (size > (size_t{1} << 30)) return {};  // no kind is near this; refuse rather than overflow
-  void* raw = std::aligned_alloc(a, roundUp(offset + size, a));
+  // malloc's own alignment serves nearly every kind: aligned_alloc costs
+  // several times as much per call, and a scene makes thousands of nodes.
+  const size_t bytes = roundUp(offset + size, a);
+  void* raw = a <= alignof(std::max_align_t) ? std::malloc(bytes) : std::aligned_alloc(a, bytes);
   if (!raw) return {};
   return {new (raw) NodeArena(), static_cast<char*>(raw) + offset};
 }

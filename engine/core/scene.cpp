@@ -126,18 +126,66 @@ void Scene_ProcessQueues(Scene* scene) {
 
 namespace {
 
-void notifyExit(Node* node) {
-  if (node->inScene) Event_Notify(&node->onExit, node, EventData{});
-  node->inScene = false;
-  std::vector<Node*> children(node->children.begin(), node->children.end());
-  for (Node* c : children) notifyExit(c);
+// The children of `node` as they are now, on the end of `scratch`: their
+// list may change under the handlers and hooks that run while they are
+// visited, and a copy on one shared list costs no allocation per node.
+// Returns where they start; they end at the list's size.
+size_t takeChildren(const Node* node, std::vector<Node*>& scratch) {
+  size_t from = scratch.size();
+  scratch.insert(scratch.end(), node->children.begin(), node->children.end());
+  return from;
 }
 
-void destroySceneTree(Node* node, NodeSet& destroyed) {
-  if (destroyed.count(node)) return;
-  destroyed.insert(node);
-  std::vector<Node*> children(node->children.begin(), node->children.end());
-  for (Node* c : children) destroySceneTree(c, destroyed);
+void notifyExit(Node* node, std::vector<Node*>& scratch) {
+  if (node->inScene) Event_Notify(&node->onExit, node, EventData{});
+  node->inScene = false;
+  const size_t from = takeChildren(node, scratch), to = scratch.size();
+  for (size_t i = from; i < to; ++i) notifyExit(scratch[i], scratch);
+  scratch.resize(from);
+}
+
+// The nodes already destroyed, by address alone (a destroyed node's memory
+// is never read again): open addressing over a table sized for the scene's
+// nodes at once, doubled if hooks make more on the way.
+class AddressSet {
+ public:
+  explicit AddressSet(size_t expected) { rehash(expected * 2); }
+  // False when `p` was there already.
+  bool insert(const void* p) {
+    if ((count_ + 1) * 2 > table_.size()) rehash(table_.size() * 2);
+    size_t i = slotOf(p);
+    while (table_[i]) {
+      if (table_[i] == p) return false;
+      i = (i + 1) & (table_.size() - 1);
+    }
+    table_[i] = p;
+    ++count_;
+    return true;
+  }
+
+ private:
+  size_t slotOf(const void* p) const {
+    uint64_t h = reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & (table_.size() - 1);
+  }
+  void rehash(size_t atLeast) {
+    size_t n = 16;
+    while (n < atLeast) n *= 2;
+    std::vector<const void*> old(n, nullptr);
+    old.swap(table_);
+    count_ = 0;
+    for (const void* p : old)
+      if (p) insert(p);
+  }
+  std::vector<const void*> table_;
+  size_t count_ = 0;
+};
+
+void destroySceneTree(Node* node, AddressSet& destroyed, std::vector<Node*>& scratch) {
+  if (!destroyed.insert(node)) return;
+  const size_t from = takeChildren(node, scratch), to = scratch.size();
+  for (size_t i = from; i < to; ++i) destroySceneTree(scratch[i], destroyed, scratch);
+  scratch.resize(from);
   Node_Destroy(node);
 }
 
@@ -150,10 +198,10 @@ void destroyTarget(RenderTarget*& target) {
 
 void Scene_Destroy(Scene* scene) {
   if (!scene) return;
-  std::vector<Node*> joined = scene->nodes;
+  std::vector<Node*> joined = scene->nodes, scratch;
   for (Node* n : joined)
-    if (!n->parent) notifyExit(n);
-  NodeSet destroyed;
+    if (!n->parent) notifyExit(n, scratch);
+  AddressSet destroyed(scene->nodes.size() + scene->addQueue.size() + scene->detached.size());
   // Collect first: freeing a tree changes no list here, but roots must be
   // found before any of their children is freed.
   std::vector<Node*> tops;
@@ -163,7 +211,7 @@ void Scene_Destroy(Scene* scene) {
       while (top->parent) top = top->parent;
       tops.push_back(top);
     }
-  for (Node* t : tops) destroySceneTree(t, destroyed);
+  for (Node* t : tops) destroySceneTree(t, destroyed, scratch);
   SceneStep_Run(SceneStep::Teardown, scene, 0);
   scene->camera = nullptr;
   scene->addQueue = {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -210,6 +211,24 @@ TEST(NodeRecord, PendingTypeOverrideIsConsumedOnce) {
   EXPECT_EQ(CreateNode2D(s.get())->type, &Node::Type);
 }
 
+// Records of any alignment a script kind asks for: malloc's own serves up to
+// 16 bytes, wider ones are allocated aligned.
+TEST(NodeRecord, ScriptKindRecordsKeepTheirAlignment) {
+  for (int align : {8, 16, 32, 64, 128}) {
+    TestScene s;
+    const TypeInfo kind{"Wide", 640, align, TypeShape::Struct, {}, nullptr};
+    ScriptInfo info;
+    info.name = "Wide";
+    info.type = &kind;
+    info.size = 640;
+    info.align = align;
+    nodeTypeOverride = &info;
+    Node* n = CreateNode2D(s.get());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(n) % static_cast<uintptr_t>(align), 0u) << align;
+    std::memset(reinterpret_cast<char*>(n) + sizeof(Node), 0x5A, 640 - sizeof(Node));  // the whole record is ours
+  }
+}
+
 // A node's arena takes its first block only when something is allocated
 // from it; the block keeps its size and the record stays aligned.
 TEST(NodeRecord, ArenaBlockAppearsOnFirstUse) {
@@ -369,6 +388,48 @@ TEST(NodeQueues, SceneDestroyNotifiesJoinedOnlyAndFreesAll) {
   }
   EXPECT_EQ(t.exited, (std::vector<std::string>{"p", "c"}));
   EXPECT_EQ(g_destroyed, 4);
+}
+
+// A scene of many trees, some nodes on two lists, and exit handlers that
+// change the children of the node being left: every joined node exits once,
+// every node is destroyed once (a second destroy is a double free the
+// address sanitizer reports), whatever the handlers do to the lists.
+namespace {
+Node* g_moveOnExit = nullptr;  // made a top-level node when its parent exits
+void detachOnExit(EventSubject*, void*, const EventData&, void*) {
+  if (g_moveOnExit) Node_SetParent(g_moveOnExit, nullptr);
+  g_moveOnExit = nullptr;
+}
+}  // namespace
+
+TEST(NodeQueues, SceneDestroyOfManyTreesFreesEachNodeOnce) {
+  Tally t;
+  g_destroyed = 0;
+  int made = 0;
+  {
+    TestScene s;
+    std::vector<Node*> all;
+    for (int g = 0; g < 40; ++g) {
+      Node* top = Watched(s.get(), t, "top");
+      all.push_back(top);
+      Node* mid = Watched(s.get(), t, "mid", top);
+      all.push_back(mid);
+      for (int k = 0; k < 5; ++k) all.push_back(Watched(s.get(), t, "leaf", mid));
+    }
+    Scene_ProcessQueues(s.get());
+    // The first tree's middle node leaves its parent while the parent exits.
+    g_moveOnExit = all[1];
+    Event_Subscribe(&all[0]->onExit, detachOnExit, nullptr);
+    Node* twice = all[7];  // a top-level node on the joined list and the detached one
+    s->detached.push_back(twice);
+    Node* queued = Watched(s.get(), t, "queued", all[14]);
+    all.push_back(queued);
+    for (Node* n : all) n->destroy = countDestroy;
+    made = static_cast<int>(all.size());
+  }
+  EXPECT_EQ(g_destroyed, made);
+  EXPECT_EQ(static_cast<int>(t.exited.size()), made - 1) << "every joined node exits once; the queued one never joined";
+  EXPECT_EQ(g_moveOnExit, nullptr) << "the handler ran";
 }
 
 // --- transforms -----------------------------------------------------------------
