@@ -43,11 +43,13 @@ struct NodeListenerData {
 // "Slider" or "Select", with that kind's value.
 struct MenuItemData {
   std::string label, action;
-  std::string kind;
+  // Braced defaults on the texts too: a short list such as {label, action}
+  // leaves every other member at its default without a compiler warning.
+  std::string kind{};
   bool checked = false;
   int64_t group = 0;
   float value = 0, min = 0, max = 1, step = 0;
-  std::string options;  // a select's options, separated by ","
+  std::string options{};  // a select's options, separated by ","
   int64_t selected = 0;
   bool operator==(const MenuItemData&) const = default;
 };
