@@ -143,11 +143,29 @@ std::string Xml_ErrorText(std::string_view text) {
   return "byte " + std::to_string(e.offset) + ": " + e.what;
 }
 
-ProjectError Xml_CheckVersion(pugi::xml_node root) {
-  pugi::xml_attribute a = root.attribute("formatVersion");
+ProjectError Xml_CheckVersion(XmlValue formatVersion) {
   int64_t v;
-  if (!a || !Text_ParseInt(Xml_Value(a), v)) return ProjectError::None;
+  if (!formatVersion || !Text_ParseInt(formatVersion.view(), v)) return ProjectError::None;
   return v >= kUnsupportedFormatVersion ? ProjectError::Unsupported_Version : ProjectError::None;
+}
+
+ProjectError Xml_CheckVersion(pugi::xml_node root) {
+  return Xml_CheckVersion(Xml_Terminated(Xml_Find(root, "formatVersion")));
+}
+
+ProjectError Xml_ParseInto(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements) {
+  pugi::xml_document tree;
+  if (ProjectError e = Xml_Parse(text, tree); e != ProjectError::None) {
+    doc.clear();
+    return e;
+  }
+  XmlDoc_FromPugi(tree, doc, readerChecks, readerElements);
+  return ProjectError::None;
+}
+
+ProjectError Xml_ParseDoc(std::string_view text, XmlDoc& doc) {
+  if (XmlDoc_ParseQuick(text, doc, {}, nullptr)) return ProjectError::None;
+  return Xml_ParseInto(text, doc);
 }
 
 }  // namespace ambervane

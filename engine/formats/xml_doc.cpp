@@ -1,0 +1,295 @@
+// Filling the compact document: our own pass over common text, or a copy of
+// pugixml's tree for the rest.
+#include "engine/formats/xml_doc.h"
+
+#include <cstring>
+#include <new>
+#include <tuple>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/formats/xml_check.h"
+#include "engine/formats/xml_read.h"
+
+namespace ambervane {
+namespace {
+
+// Byte classes of the quick pass. Names are taken in ASCII only (pugixml
+// also takes any byte past 127); a carriage return is white space between
+// attributes, as in pugixml, and never reaches a value here.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4 };
+struct QuickClasses {
+  uint8_t c[256];
+  constexpr QuickClasses() : c{} {
+    for (int b = 0; b < 256; b++) {
+      uint8_t v = 0;
+      if (b == ' ' || b == '\t' || b == '\n' || b == '\r') v |= kSpace;
+      bool start = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b == ':';
+      if (start) v |= kNameStart | kName;
+      if ((b >= '0' && b <= '9') || b == '-' || b == '.') v |= kName;
+      c[b] = v;
+    }
+  }
+};
+constexpr QuickClasses kQuick;
+
+inline uint8_t classOf(char b) { return kQuick.c[static_cast<unsigned char>(b)]; }
+
+// Names and values are a few bytes each: looked at sixteen bytes at a time
+// inline, where that many are left, instead of a byte loop or a library
+// call per name and value.
+#if defined(__SSE2__)
+// Bytes in lo..hi (unsigned) as 0xFF.
+inline __m128i inRange(__m128i v, char lo, char hi) {
+  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
+}
+#endif
+
+// Past the name characters from p on.
+inline const char* skipName(const char* p, const char* e) {
+#if defined(__SSE2__)
+  while (e - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    // '-' to ':' holds the digits, '.' and ':' and, apart, '/'.
+    const __m128i punct = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), inRange(v, '-', ':'));
+    const __m128i name = _mm_or_si128(_mm_or_si128(letter, punct), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+    if (stop) return p + __builtin_ctz(stop);
+    p += 16;
+  }
+#endif
+  while (p < e && (classOf(*p) & kName)) p++;
+  return p;
+}
+
+// The first `c` from p on, or null.
+inline const char* findByte(const char* p, const char* e, char c) {
+#if defined(__SSE2__)
+  const __m128i cv = _mm_set1_epi8(c);
+  while (e - p >= 16) {
+    const unsigned m = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), cv)));
+    if (m) return p + __builtin_ctz(m);
+    p += 16;
+  }
+#endif
+  return static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(e - p)));
+}
+
+// An element whose repeated-attribute check is left to the reader: named
+// `readerChecks`, its parent the root (depth 1) or another such element.
+inline bool leftToReader(std::string_view readerChecks, int depth, bool parentLeft, std::string_view name) {
+  return !readerChecks.empty() && depth >= 2 && (depth == 2 || parentLeft) && name == readerChecks;
+}
+
+thread_local XmlRepeatFilter tRepeats;
+
+bool repeatsAnAttribute(const XmlDoc& doc, const XmlElement& e) {
+  XmlRepeatFilter& filter = tRepeats;
+  filter.clear();
+  for (uint32_t a = e.firstAttribute; a < e.attributeEnd; a++) {
+    const XmlAttribute& at = doc.attributes[a];
+    if (filter.add(std::string_view(doc.base + at.name, at.nameSize))) return true;
+  }
+  return filter.finish();
+}
+
+}  // namespace
+
+bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements) {
+  doc.clear();
+  // Offsets are 32 bits; the quick scan vouches for everything the tree
+  // below does not show (controls, UTF-8, references, comments, "<" in
+  // values, single quotes).
+  if (text.size() >= XmlElement::kNone || !Xml_QuickScan(text)) return false;
+  const char* const b = text.data();
+  const char* p = b;
+  const char* const e = b + text.size();
+  doc.base = b;
+  // Values are kept as written unless the text has a reference or a
+  // carriage return somewhere (pugixml would decode or normalise them):
+  // then each value is looked at, and one holding either leaves the text to
+  // the full way.
+  const bool plainValues = text.empty() || (!std::memchr(b, '&', text.size()) && !std::memchr(b, '\r', text.size()));
+  if (e - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && (classOf(p[5]) & kSpace)) {
+    const size_t close = text.find("?>", 5);
+    if (close == std::string_view::npos) return false;
+    p = b + close + 2;
+  }
+  std::vector<XmlElement>& elements = doc.elements;
+  std::vector<XmlAttribute>& attributes = doc.attributes;
+  // Per depth (the root at 1): the open element, its last child so far, and
+  // whether its repeated-attribute check is left to the reader.
+  uint32_t open[kXmlMaxDepth + 1];
+  uint32_t last[kXmlMaxDepth + 1];
+  bool left[kXmlMaxDepth + 1];
+  left[0] = false;
+  int depth = 0;
+  bool rootDone = false;
+  size_t leftCount = 0;
+  auto off = [b](const char* q) { return static_cast<uint32_t>(q - b); };
+  while (true) {
+    if (depth == 0) {
+      // Outside the root only white space.
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e) break;
+      if (*p != '<' || rootDone) return false;
+    } else {
+      // Text inside elements is not kept.
+      p = findByte(p, e, '<');
+      if (!p) return false;
+    }
+    if (++p == e) return false;
+    if (*p == '/') {
+      if (depth == 0) return false;
+      const XmlElement& el = elements[open[depth]];
+      p++;
+      if (static_cast<size_t>(e - p) <= el.nameSize || std::memcmp(p, b + el.name, el.nameSize) != 0) return false;
+      p += el.nameSize;
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e || *p != '>') return false;
+      p++;
+      if (--depth == 0) rootDone = true;
+      continue;
+    }
+    // Comments, CDATA, the document type and processing instructions are
+    // the full way's.
+    if (!(classOf(*p) & kNameStart) || depth == kXmlMaxDepth) return false;
+    const char* name = p;
+    p = skipName(p, e);
+    if (p == e) return false;
+    const uint32_t index = static_cast<uint32_t>(elements.size());
+    {
+      XmlElement& el = elements.emplace_back();
+      el.name = off(name);
+      el.nameSize = off(p) - el.name;
+      el.firstAttribute = static_cast<uint32_t>(attributes.size());
+    }
+    if (depth > 0) {
+      (last[depth] == XmlElement::kNone ? elements[open[depth]].firstChild : elements[last[depth]].nextSibling) = index;
+      last[depth] = index;
+    }
+    const int d = depth + 1;
+    const bool byReader =
+        leftToReader(readerChecks, d, left[depth], std::string_view(name, static_cast<size_t>(p - name)));
+    leftCount += byReader;
+    bool empty;
+    while (true) {
+      // p < e here.
+      char c = *p;
+      const bool spaced = classOf(c) & kSpace;
+      if (spaced) {
+        do p++;
+        while (p < e && (classOf(*p) & kSpace));
+        if (p == e) return false;
+        c = *p;
+      }
+      if (c == '>') {
+        p++;
+        empty = false;
+        break;
+      }
+      if (c == '/') {
+        if (e - p < 2 || p[1] != '>') return false;
+        p += 2;
+        empty = true;
+        break;
+      }
+      if (!spaced || !(classOf(c) & kNameStart)) return false;
+      const char* an = p;
+      p = skipName(p, e);
+      const char* anEnd = p;
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e || *p != '=') return false;
+      p++;
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e || *p != '"') return false;
+      const char* v = ++p;
+      const char* q = findByte(p, e, '"');
+      if (!q) return false;
+      const size_t n = static_cast<size_t>(q - v);
+      if (!plainValues && (std::memchr(v, '&', n) || std::memchr(v, '\r', n))) return false;
+      attributes.push_back({off(an), off(anEnd) - off(an), off(v), static_cast<uint32_t>(n)});
+      p = q + 1;
+      if (p == e) return false;
+    }
+    XmlElement& el = elements[index];
+    el.attributeEnd = static_cast<uint32_t>(attributes.size());
+    if (!byReader && repeatsAnAttribute(doc, el)) return false;
+    if (!empty) {
+      depth = d;
+      open[d] = index;
+      last[d] = XmlElement::kNone;
+      left[d] = byReader;
+    } else if (d == 1) {
+      rootDone = true;
+    }
+  }
+  if (!rootDone) return false;
+  if (readerElements) *readerElements = leftCount;
+  return true;
+}
+
+void XmlDoc_FromPugi(const pugi::xml_document& source, XmlDoc& doc, std::string_view readerChecks,
+                     size_t* readerElements) {
+  doc.clear();
+  std::string& own = doc.ownText;
+  auto keep = [&own](const char* s) {
+    const size_t n = std::strlen(s), at = own.size();
+    if (n >= XmlElement::kNone || at >= XmlElement::kNone - n) throw std::bad_alloc();
+    own.append(s, n);
+    return std::pair<uint32_t, uint32_t>{static_cast<uint32_t>(at), static_cast<uint32_t>(n)};
+  };
+  auto add = [&](pugi::xml_node n) {
+    if (doc.elements.size() >= XmlElement::kNone - 1) throw std::bad_alloc();
+    XmlElement el;
+    std::tie(el.name, el.nameSize) = keep(n.name());
+    el.firstAttribute = static_cast<uint32_t>(doc.attributes.size());
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      if (doc.attributes.size() >= XmlElement::kNone - 1) throw std::bad_alloc();
+      XmlAttribute at;
+      std::tie(at.name, at.nameSize) = keep(a.name());
+      std::tie(at.value, at.valueSize) = keep(a.value());
+      doc.attributes.push_back(at);
+    }
+    el.attributeEnd = static_cast<uint32_t>(doc.attributes.size());
+    doc.elements.push_back(el);
+    return static_cast<uint32_t>(doc.elements.size() - 1);
+  };
+  size_t leftCount = 0;
+  pugi::xml_node root = source.document_element();
+  if (root) {
+    // Depth first in document order, as the quick pass numbers elements.
+    struct Frame {
+      pugi::xml_node next;  // the next child to look at
+      uint32_t index, last;
+      bool left;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({root.first_child(), add(root), XmlElement::kNone, false});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      pugi::xml_node c = f.next;
+      if (!c) {
+        stack.pop_back();
+        continue;
+      }
+      f.next = c.next_sibling();
+      if (c.type() != pugi::node_element) continue;
+      const uint32_t i = add(c);
+      (f.last == XmlElement::kNone ? doc.elements[f.index].firstChild : doc.elements[f.last].nextSibling) = i;
+      f.last = i;
+      const bool left = leftToReader(readerChecks, static_cast<int>(stack.size()) + 1, f.left, c.name());
+      leftCount += left;
+      stack.push_back({c.first_child(), i, XmlElement::kNone, left});
+    }
+  }
+  doc.base = own.data();
+  if (readerElements) *readerElements = leftCount;
+}
+
+}  // namespace ambervane
