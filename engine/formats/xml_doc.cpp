@@ -6,10 +6,6 @@
 #include <new>
 #include <tuple>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/formats/xml_check.h"
 #include "engine/formats/xml_read.h"
 
@@ -19,7 +15,7 @@ namespace {
 // Byte classes of the quick pass. Names are taken in ASCII only (pugixml
 // also takes any byte past 127); a carriage return is white space between
 // attributes, as in pugixml, and never reaches a value here.
-enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4 };
+enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kValueStop = 8, kMarkup = 16 };
 struct QuickClasses {
   uint8_t c[256];
   constexpr QuickClasses() : c{} {
@@ -29,6 +25,10 @@ struct QuickClasses {
       bool start = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b == ':';
       if (start) v |= kNameStart | kName;
       if ((b >= '0' && b <= '9') || b == '-' || b == '.') v |= kName;
+      // The end of a double-quoted value, or what pugixml would decode or
+      // normalise in it.
+      if (b == '"' || b == '&' || b == '\r') v |= kValueStop;
+      if (b == '<') v |= kMarkup;
       c[b] = v;
     }
   }
@@ -37,47 +37,22 @@ constexpr QuickClasses kQuick;
 
 inline uint8_t classOf(char b) { return kQuick.c[static_cast<unsigned char>(b)]; }
 
-// Names and values are a few bytes each: looked at sixteen bytes at a time
-// inline, where that many are left, instead of a byte loop or a library
-// call per name and value.
-#if defined(__SSE2__)
-// Bytes in lo..hi (unsigned) as 0xFF.
-inline __m128i inRange(__m128i v, char lo, char hi) {
-  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(lo));
-  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
-}
-#endif
-
-// Past the name characters from p on.
-inline const char* skipName(const char* p, const char* e) {
-#if defined(__SSE2__)
-  while (e - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
-    // '-' to ':' holds the digits, '.' and ':' and, apart, '/'.
-    const __m128i punct = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), inRange(v, '-', ':'));
-    const __m128i name = _mm_or_si128(_mm_or_si128(letter, punct), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-    const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
-    if (stop) return p + __builtin_ctz(stop);
-    p += 16;
+// Names, values and the white space between tags are a few bytes each:
+// scanned a byte at a time with the loop unrolled, as pugixml does. A
+// vector search would take fewer instructions, but each next step would then
+// wait for its result, where a predicted branch lets the processor run on.
+template <uint8_t Class, bool While>
+inline const char* scan(const char* p, const char* e) {
+  auto stop = [](char c) { return static_cast<bool>(classOf(c) & Class) != While; };
+  while (e - p >= 4) {
+    if (stop(p[0])) return p;
+    if (stop(p[1])) return p + 1;
+    if (stop(p[2])) return p + 2;
+    if (stop(p[3])) return p + 3;
+    p += 4;
   }
-#endif
-  while (p < e && (classOf(*p) & kName)) p++;
+  while (p < e && !stop(*p)) p++;
   return p;
-}
-
-// The first `c` from p on, or null.
-inline const char* findByte(const char* p, const char* e, char c) {
-#if defined(__SSE2__)
-  const __m128i cv = _mm_set1_epi8(c);
-  while (e - p >= 16) {
-    const unsigned m = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), cv)));
-    if (m) return p + __builtin_ctz(m);
-    p += 16;
-  }
-#endif
-  return static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(e - p)));
 }
 
 // An element whose repeated-attribute check is left to the reader: named
@@ -110,11 +85,6 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
   const char* p = b;
   const char* const e = b + text.size();
   doc.base = b;
-  // Values are kept as written unless the text has a reference or a
-  // carriage return somewhere (pugixml would decode or normalise them):
-  // then each value is looked at, and one holding either leaves the text to
-  // the full way.
-  const bool plainValues = text.empty() || (!std::memchr(b, '&', text.size()) && !std::memchr(b, '\r', text.size()));
   if (e - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && (classOf(p[5]) & kSpace)) {
     const size_t close = text.find("?>", 5);
     if (close == std::string_view::npos) return false;
@@ -140,8 +110,8 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       if (*p != '<' || rootDone) return false;
     } else {
       // Text inside elements is not kept.
-      p = findByte(p, e, '<');
-      if (!p) return false;
+      p = scan<kMarkup, false>(p, e);
+      if (p == e) return false;
     }
     if (++p == e) return false;
     if (*p == '/') {
@@ -160,7 +130,7 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     // the full way's.
     if (!(classOf(*p) & kNameStart) || depth == kXmlMaxDepth) return false;
     const char* name = p;
-    p = skipName(p, e);
+    p = scan<kName, true>(p, e);
     if (p == e) return false;
     const uint32_t index = static_cast<uint32_t>(elements.size());
     {
@@ -201,7 +171,7 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       }
       if (!spaced || !(classOf(c) & kNameStart)) return false;
       const char* an = p;
-      p = skipName(p, e);
+      p = scan<kName, true>(p, e);
       const char* anEnd = p;
       while (p < e && (classOf(*p) & kSpace)) p++;
       if (p == e || *p != '=') return false;
@@ -209,10 +179,11 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       while (p < e && (classOf(*p) & kSpace)) p++;
       if (p == e || *p != '"') return false;
       const char* v = ++p;
-      const char* q = findByte(p, e, '"');
-      if (!q) return false;
+      // Values are kept as written: one with a reference or a carriage
+      // return is left to the full way.
+      const char* q = scan<kValueStop, false>(p, e);
+      if (q == e || *q != '"') return false;
       const size_t n = static_cast<size_t>(q - v);
-      if (!plainValues && (std::memchr(v, '&', n) || std::memchr(v, '\r', n))) return false;
       attributes.push_back({off(an), off(anEnd) - off(an), off(v), static_cast<uint32_t>(n)});
       p = q + 1;
       if (p == e) return false;
