@@ -45,7 +45,9 @@ AnimationData Xml_ParseAnimation(XmlNode e, ListBudget& budget) {
 
 static ProjectError parseAnimationSet(std::string_view text, AnimationSetData& out) {
   out = AnimationSetData{};
-  thread_local XmlDoc doc;
+  thread_local XmlDoc kept;
+  XmlDocLease lease(kept);
+  XmlDoc& doc = lease.doc();
   if (ProjectError e = Xml_ParseDoc(text, doc); e != ProjectError::None) return e;
   XmlNode root = XmlDoc_Root(doc);
   if (!root.is("animations")) return ProjectError::Wrong_Root;

@@ -70,10 +70,13 @@ static ProjectError refuse(ReadWarnings* warnings, std::string what) {
 // but success is then taken again the full way, where every refusal has its
 // own order and message.
 //
-// The document and its storage are kept from one read to the next.
+// The document and its storage are kept from one read to the next (up to a
+// bound).
 static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component,
                                       bool quick) {
-  thread_local XmlDoc doc;
+  thread_local XmlDoc kept;
+  XmlDocLease lease(kept);
+  XmlDoc& doc = lease.doc();
   // The node elements the reader will visit (node children of the root and
   // of node elements), counted on the parsed document, not the text: "<node"
   // in a comment or a value is no node.

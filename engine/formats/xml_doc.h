@@ -51,6 +51,30 @@ struct XmlDoc {
     attributes.clear();
     ownText.clear();
   }
+  // Emptied, and its storage given back when it is more than `keepBytes`:
+  // an odd huge file does not hold its memory until the next read.
+  void release(size_t keepBytes) {
+    clear();
+    if (elements.capacity() * sizeof(XmlElement) + attributes.capacity() * sizeof(XmlAttribute) + ownText.capacity() >
+        keepBytes)
+      *this = XmlDoc{};
+  }
+};
+
+// A document kept from one read to the next by one reader of one thread,
+// released (down to a bound) when the read is over, however it ends.
+class XmlDocLease {
+ public:
+  explicit XmlDocLease(XmlDoc& doc) : doc_(doc) {}
+  ~XmlDocLease() { doc_.release(kKeepBytes); }
+  XmlDocLease(const XmlDocLease&) = delete;
+  XmlDocLease& operator=(const XmlDocLease&) = delete;
+  XmlDoc& doc() { return doc_; }
+  // Enough for scenes of tens of thousands of nodes.
+  static constexpr size_t kKeepBytes = size_t{16} << 20;
+
+ private:
+  XmlDoc& doc_;
 };
 
 // A light handle on one element of a document (or none).
