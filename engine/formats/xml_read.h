@@ -67,16 +67,6 @@ struct XmlRepeatFilter {
   bool finish();
 };
 
-// For a reader that meets every attribute of some elements anyway: the quick
-// way of Xml_Parse, leaving the repeated-attribute check of those elements to
-// the reader. They are the elements named `readerChecks` whose parent is the
-// root or another of them. True when the text went the quick way; then the
-// text is what Xml_Parse accepts if and only if none of those elements
-// repeats an attribute. False says nothing: the reader uses Xml_Parse.
-// `readerElements` receives how many such elements the document holds.
-bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks,
-                    size_t* readerElements = nullptr);
-
 // "byte N: problem" for text the readers refuse as Invalid_XML; empty when
 // the text parses. For messages that name where a file went wrong.
 std::string Xml_ErrorText(std::string_view text);
