@@ -26,7 +26,7 @@ struct QuickClasses {
       if (start) v |= kNameStart | kName;
       if ((b >= '0' && b <= '9') || b == '-' || b == '.') v |= kName;
       // The end of a double-quoted value, or what pugixml would decode or
-      // normalise in it.
+      // normalise in it (the value is then written anew).
       if (b == '"' || b == '&' || b == '\r') v |= kValueStop;
       if (b == '<') v |= kMarkup;
       c[b] = v;
@@ -53,6 +53,92 @@ inline const char* scan(const char* p, const char* e) {
   }
   while (p < e && !stop(*p)) p++;
   return p;
+}
+
+inline const char* findQuote(const char* p, const char* e) {
+  return static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(e - p)));
+}
+
+// The code point of a character reference's digits, or -1 when they are
+// not a reference to a character XML allows (pugixml would keep such a
+// reference as written or the full check refuse it: the full way's).
+inline long referencedChar(const char* p, const char* e, bool hex) {
+  long c = 0;
+  if (p == e) return -1;
+  for (; p != e; p++) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+    const unsigned x = static_cast<unsigned>((static_cast<unsigned char>(*p) | 0x20) - 'a');
+    if (d <= 9)
+      c = c * (hex ? 16 : 10) + static_cast<long>(d);
+    else if (hex && x <= 5)
+      c = c * 16 + static_cast<long>(x) + 10;
+    else
+      return -1;
+    if (c > 0x10FFFF) return -1;
+  }
+  const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+                       (c >= 0x10000 && c <= 0x10FFFF);
+  return allowed ? c : -1;
+}
+
+// The value [v, q) as pugixml gives it with references decoded and line
+// ends normalised ("\r\n" and a lone "\r" read as "\n"), written to `out`
+// (which may be where the value is); `n` receives its length. False for a
+// reference other than the five predefined entities and character
+// references, which the quick way leaves to the full one.
+bool rewriteValue(const char* v, const char* q, char* out, size_t& n) {
+  char* w = out;
+  for (const char* p = v; p < q;) {
+    const char c = *p;
+    if (c == '\r') {
+      *w++ = '\n';
+      p += p + 1 < q && p[1] == '\n' ? 2 : 1;
+      continue;
+    }
+    if (c != '&') {
+      *w++ = c;
+      p++;
+      continue;
+    }
+    const char* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(q - p)));
+    if (!semi) return false;
+    const std::string_view ref(p + 1, static_cast<size_t>(semi - p - 1));
+    if (ref == "lt") {
+      *w++ = '<';
+    } else if (ref == "gt") {
+      *w++ = '>';
+    } else if (ref == "amp") {
+      *w++ = '&';
+    } else if (ref == "quot") {
+      *w++ = '"';
+    } else if (ref == "apos") {
+      *w++ = '\'';
+    } else if (ref.size() >= 2 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x';
+      const long u = referencedChar(ref.data() + 1 + hex, ref.data() + ref.size(), hex);
+      if (u < 0) return false;
+      if (u < 0x80) {
+        *w++ = static_cast<char>(u);
+      } else if (u < 0x800) {
+        *w++ = static_cast<char>(0xC0 | (u >> 6));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else if (u < 0x10000) {
+        *w++ = static_cast<char>(0xE0 | (u >> 12));
+        *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        *w++ = static_cast<char>(0xF0 | (u >> 18));
+        *w++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
+      }
+    } else {
+      return false;
+    }
+    p = semi + 1;
+  }
+  n = static_cast<size_t>(w - out);
+  return true;
 }
 
 // An element whose repeated-attribute check is left to the reader: named
@@ -179,11 +265,21 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       while (p < e && (classOf(*p) & kSpace)) p++;
       if (p == e || *p != '"') return false;
       const char* v = ++p;
-      // Values are kept as written: one with a reference or a carriage
-      // return is left to the full way.
       const char* q = scan<kValueStop, false>(p, e);
-      if (q == e || *q != '"') return false;
-      const size_t n = static_cast<size_t>(q - v);
+      if (q == e) return false;
+      size_t n = static_cast<size_t>(q - v);
+      if (*q != '"') {
+        // A reference or a carriage return: the value is written anew, as
+        // pugixml gives it, in the document's copy of the text (at the same
+        // place, as it only gets shorter).
+        q = findQuote(q, e);
+        if (!q) return false;
+        if (doc.ownText.empty()) {
+          doc.ownText.assign(b, text.size());
+          doc.base = doc.ownText.data();
+        }
+        if (!rewriteValue(v, q, doc.ownText.data() + (v - b), n)) return false;
+      }
       attributes.push_back({off(an), off(anEnd) - off(an), off(v), static_cast<uint32_t>(n)});
       p = q + 1;
       if (p == e) return false;

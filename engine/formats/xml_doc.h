@@ -16,8 +16,9 @@
 
 namespace ambervane {
 
-// Offsets into the document's text (its own copy for the full way): sixteen
-// bytes per attribute, so that a large scene's lists stay small.
+// Offsets into the document's text (its own copy when values had to be
+// written anew, or for the full way): sixteen bytes per attribute, so that a
+// large scene's lists stay small.
 struct XmlAttribute {
   uint32_t name, nameSize;
   uint32_t value, valueSize;
@@ -44,7 +45,7 @@ struct XmlDoc {
   const char* base = nullptr;        // the text the offsets point into
   std::vector<XmlElement> elements;  // the root first, then document order
   std::vector<XmlAttribute> attributes;
-  std::string ownText;  // the full way's copy of names and values
+  std::string ownText;  // the copy of the text or of names and values, when needed
   void clear() {
     base = nullptr;
     elements.clear();
@@ -121,9 +122,10 @@ inline XmlNode XmlDoc_Root(const XmlDoc& doc) { return doc.elements.empty() ? Xm
 // them into `readerElements`. True when the text went this way; then it is
 // text that Xml_Parse accepts if and only if none of those elements repeats
 // an attribute, and `doc` holds the tree pugixml would give. False says
-// nothing about the text (anything unusual, such as a reference or a carriage
-// return in a value, a comment or a name outside ASCII, is left to the full
-// way).
+// nothing about the text (anything unusual, such as a comment, a single-quoted
+// value or a name outside ASCII, is left to the full way). References and carriage returns in values are decoded as pugixml
+// does, in a copy of the text; a reference to anything but a character or
+// one of the five predefined entities is left to the full way.
 bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements);
 
 // The elements of a parsed pugixml document copied into `doc`, with

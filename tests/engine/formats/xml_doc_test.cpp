@@ -171,6 +171,16 @@ std::vector<std::string> BaseTexts() {
       "<scene" + v + "><node name=\"a\rb\"/></scene>",
       "<scene" + v + "><node name=\"a\r\nb\"/></scene>",
       "<scene" + v + "><node name=\"tab\there\nline\"/></scene>",
+      "<scene" + v + "><node name=\"&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#xe9;&#x1F600;&#0065;&#13;&#X41;\"/></scene>",
+      "<scene" + v + "><node name=\"a\r\nb\rc\r\r\n\" text=\"&amp;amp; &#10;&#9;\"/><node x=\"1\"/></scene>",
+      "<scene" + v + "><node name=\"&#0;\"/></scene>",
+      "<scene" + v + "><node name=\"&#xD800;\"/></scene>",
+      "<scene" + v + "><node name=\"&#x110000;\"/></scene>",
+      "<scene" + v + "><node name=\"&#99999999999;\"/></scene>",
+      "<scene" + v + "><node name=\"&#x;&#;\"/></scene>",
+      "<scene" + v + "><node name=\"&bogus;\"/></scene>",
+      "<scene" + v + "><node name=\"&amp\"/></scene>",
+      "<scene" + v + "><node name=\"&#65\"/></scene>",
       "<scene" + v + "><node/ ></scene>",
       "<scene" + v + "><node></node ></scene>",
       "<scene" + v + "><node></nod></scene>",
@@ -319,12 +329,43 @@ TEST(XmlDoc, QuickPassAndFullWayAgreeOnEveryText) {
 // The files written by the editor and the benchmark's shape go the quick way.
 TEST(XmlDoc, CommonFilesGoTheQuickWay) {
   for (const char* rel : {"engine/project/components/enemy.component.xml", "engine/ui_project/scenes/ui.scene.xml",
-                          "editor/project/scenes/Title.scene.xml"}) {
+                          "editor/project/scenes/Title.scene.xml", "engine/project/scenes/all_kinds.scene.xml"}) {
     XmlDoc doc;
     size_t nodes = 0;
     EXPECT_TRUE(XmlDoc_ParseQuick(test_support::read_file(test_support::fixture_path(rel)), doc, "node", &nodes))
         << rel;
     EXPECT_GT(nodes, 0u) << rel;
+  }
+}
+
+// References and carriage returns in values are decoded the quick way as
+// pugixml decodes them; other references are left to the full way.
+TEST(XmlDoc, ValuesAreDecodedAsPugixmlDecodesThem) {
+  struct Row {
+    std::string value;
+    bool quick;
+  };
+  const Row rows[] = {
+      {"&lt;&gt;&amp;&quot;&apos;", true},
+      {"&#65;&#x42;&#xe9;&#x20AC;&#x1F600;&#0065;&#x000041;", true},
+      {"&#X41;", false},
+      {"&#13;&#10;&#9;", true},
+      {"a\r\nb\rc\r\r\nd", true},
+      {"&amp;amp;", true},
+      {"&bogus;", false},
+      {"&#0;", false},
+      {"&#xD800;", false},
+      {"&#x110000;", false},
+      {"&#x;", false},
+      {"&amp", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    const std::string text = "<a k=\"" + row.value + "\"><b k=\"plain\"/></a>";
+    XmlDoc quick, full;
+    ASSERT_EQ(XmlDoc_ParseQuick(text, quick, {}, nullptr), row.quick);
+    if (Xml_ParseInto(text, full) != ProjectError::None) continue;
+    if (row.quick) EXPECT_EQ(Dump(quick), Dump(full));
   }
 }
 
