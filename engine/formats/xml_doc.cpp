@@ -171,8 +171,10 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
   const char* p = b;
   const char* const e = b + text.size();
   doc.base = b;
+  // A byte order mark, then the declaration (both checked by the scan).
+  if (text.starts_with("\xEF\xBB\xBF")) p += 3;
   if (e - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && (classOf(p[5]) & kSpace)) {
-    const size_t close = text.find("?>", 5);
+    const size_t close = text.find("?>", static_cast<size_t>(p - b) + 5);
     if (close == std::string_view::npos) return false;
     p = b + close + 2;
   }

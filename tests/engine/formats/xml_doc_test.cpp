@@ -164,6 +164,9 @@ std::vector<std::string> BaseTexts() {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<scene" + v +
           ">\r\n\t<node kind=\"Sprite\"\r\n x=\"1\"/>\r\n</scene>",
       "\xEF\xBB\xBF<scene" + v + "/>",
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene" + v + "><node x=\"1\"/></scene>",
+      "\xEF\xBB\xBF\xEF\xBB\xBF<scene" + v + "/>",
+      "\xEF\xBB<scene" + v + "/>",
       "<scene" + v + "><node x=\"1\"\ty=\"2\"\nname = \"a b\" /></scene>",
       "<scene" + v + "><node x=\"1\"y=\"2\"/></scene>",
       "<scene" + v + "><node x='1'/></scene>",
@@ -375,7 +378,7 @@ TEST(XmlDoc, ReusedDocumentHoldsOnlyTheLastText) {
   XmlDoc doc;
   ASSERT_TRUE(XmlDoc_ParseQuick("<a x=\"1\"><b y=\"2\"/><c/></a>", doc, {}, nullptr));
   EXPECT_EQ(Dump(doc), "<a x=[1]><b y=[2]></><c></></>");
-  ASSERT_TRUE(XmlDoc_ParseQuick("<z/>", doc, {}, nullptr));
+  ASSERT_TRUE(XmlDoc_ParseQuick("\xEF\xBB\xBF<z/>", doc, {}, nullptr));
   EXPECT_EQ(Dump(doc), "<z></>");
   EXPECT_EQ(doc.attributes.size(), 0u);
   EXPECT_FALSE(XmlDoc_ParseQuick("<z a=\"1\" a=\"2\"/>", doc, {}, nullptr));
