@@ -1,8 +1,7 @@
 // The `animation` element, shared by animation sets and node elements.
 // Internal to the format readers.
 #pragma once
-#include <pugixml.hpp>
-
+#include "engine/formats/xml_doc.h"
 #include "engine/records/scene_records.h"
 
 namespace ambervane {
@@ -11,6 +10,6 @@ struct ListBudget;
 
 // The event list counts against `budget`; when it goes over, the events are
 // left empty and budget.over is set.
-AnimationData Xml_ParseAnimation(pugi::xml_node e, ListBudget& budget);
+AnimationData Xml_ParseAnimation(XmlNode e, ListBudget& budget);
 
 }  // namespace ambervane

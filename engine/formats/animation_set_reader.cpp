@@ -10,49 +10,28 @@
 
 namespace ambervane {
 
-AnimationData Xml_ParseAnimation(pugi::xml_node e, ListBudget& budget) {
+AnimationData Xml_ParseAnimation(XmlNode e, ListBudget& budget) {
   // One pass over the attributes (an element of a scene file is one of
   // hundreds); the first of a name counts, as a lookup by name would give.
-  pugi::xml_attribute name, start, end, fps, loop, playMode, repeat, durations, events;
-  for (pugi::xml_attribute at = e.first_attribute(); at; at = at.next_attribute()) {
-    const char* n = at.name();
-    pugi::xml_attribute* slot = nullptr;
-    switch (n[0]) {
-      case 'n': slot = std::strcmp(n, "name") == 0 ? &name : nullptr; break;
-      case 's': slot = std::strcmp(n, "start") == 0 ? &start : nullptr; break;
-      case 'e': slot = std::strcmp(n, "end") == 0 ? &end : std::strcmp(n, "events") == 0 ? &events : nullptr; break;
-      case 'f': slot = std::strcmp(n, "fps") == 0 ? &fps : nullptr; break;
-      case 'l': slot = std::strcmp(n, "loop") == 0 ? &loop : nullptr; break;
-      case 'p': slot = std::strcmp(n, "playMode") == 0 ? &playMode : nullptr; break;
-      case 'r': slot = std::strcmp(n, "repeat") == 0 ? &repeat : nullptr; break;
-      case 'd': slot = std::strcmp(n, "durations") == 0 ? &durations : nullptr; break;
-      default: break;
-    }
-    if (slot && !*slot) *slot = at;
-  }
-  auto intOr = [](pugi::xml_attribute at, int64_t def) {
-    int64_t v;
-    return at && Text_ParseInt(Xml_Value(at), v) ? v : def;
-  };
+  const auto [name, start, end, fps, loop, playMode, repeat, durations, events] =
+      Xml_FindAll(e, {"name", "start", "end", "fps", "loop", "playMode", "repeat", "durations", "events"});
   AnimationData a;
-  a.name = name ? std::string(name.value()) : std::string("default");
-  a.start = std::max<int64_t>(intOr(start, 0), 0);
-  a.end = intOr(end, -1);
-  float f;
-  a.fps = fps && Text_ParseF32(Xml_Value(fps), f) ? f : 8;
-  a.loop = loop ? Text_ParseBool(Xml_Value(loop)) : false;
-  AnimationPlayMode mode;
-  a.playMode = playMode && Enum_FromName(Xml_Value(playMode), mode) ? mode : AnimationPlayMode::Forward;
-  a.repeat = std::max<int64_t>(intOr(repeat, 0), 0);
-  if (pugi::xml_attribute d = durations) {
-    Text_ForEachField(Xml_Value(d), [&](std::string_view piece) {
+  a.name = Xml_CloneValue(name, "default");
+  a.start = std::max<int64_t>(Xml_ValueInt(start, 0), 0);
+  a.end = Xml_ValueInt(end, -1);
+  a.fps = Xml_ValueF32(fps, 8);
+  a.loop = Xml_ValueBool(loop, false);
+  a.playMode = Xml_ValueEnum(playMode, AnimationPlayMode::Forward);
+  a.repeat = std::max<int64_t>(Xml_ValueInt(repeat, 0), 0);
+  if (durations) {
+    Text_ForEachField(durations.view(), [&](std::string_view piece) {
       float ms;
       // "!(ms >= 0)" also skips NaN.
       if (Text_ParseF32(piece, ms) && ms >= 0) a.durations.push_back(ms / 1000.0f);
     });
   }
-  if (pugi::xml_attribute ev = events; ev && budget.take(Xml_Value(ev), ';')) {
-    std::string_view s = Xml_Value(ev);
+  if (events && budget.take(events.view(), ';')) {
+    std::string_view s = events.view();
     size_t i = 0;
     while (true) {
       size_t c = s.find(';', i);
@@ -66,10 +45,12 @@ AnimationData Xml_ParseAnimation(pugi::xml_node e, ListBudget& budget) {
 
 static ProjectError parseAnimationSet(std::string_view text, AnimationSetData& out) {
   out = AnimationSetData{};
-  pugi::xml_document doc;
-  if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
-  pugi::xml_node root = Xml_Root(doc);
-  if (std::strcmp(root.name(), "animations") != 0) return ProjectError::Wrong_Root;
+  thread_local XmlDoc kept;
+  XmlDocLease lease(kept);
+  XmlDoc& doc = lease.doc();
+  if (ProjectError e = Xml_ParseDoc(text, doc); e != ProjectError::None) return e;
+  XmlNode root = XmlDoc_Root(doc);
+  if (!root.is("animations")) return ProjectError::Wrong_Root;
   if (ProjectError e = Xml_CheckVersion(root); e != ProjectError::None) return e;
   AnimationSetData set;
   set.texture = Xml_CloneAttr(root, "texture");
@@ -79,9 +60,8 @@ static ProjectError parseAnimationSet(std::string_view text, AnimationSetData& o
   set.spacing = Xml_AttrF32(root, "spacing", 0);
   set.autoplay = Xml_CloneAttr(root, "autoplay");
   ListBudget budget{kMaxListItems};
-  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && std::strcmp(c.name(), "animation") == 0)
-      set.animations.push_back(Xml_ParseAnimation(c, budget));
+  for (XmlNode c = root.firstChild(); c; c = c.nextSibling())
+    if (c.is("animation")) set.animations.push_back(Xml_ParseAnimation(c, budget));
   if (budget.over) return ProjectError::Too_Large;
   out = std::move(set);
   return ProjectError::None;

@@ -20,9 +20,8 @@ namespace ambervane {
 namespace {
 
 struct Entry;
-// The value comes as the parser holds it, NUL-terminated: a number is read
-// without measuring the text first.
-using Setter = void (*)(SceneNodeData&, const char*, const Entry&);
+// The value comes as the document holds it, with its length.
+using Setter = void (*)(SceneNodeData&, std::string_view, const Entry&);
 
 // One attribute filling one field: limits and the kinds it is read for are
 // data (not template arguments) so that every compiler we build with takes it.
@@ -37,21 +36,20 @@ struct Entry {
 // Reads one attribute text into one field by its form. `Second` selects the
 // y of a pair read from two attributes.
 template <AttrForm F, bool Second, class T>
-[[gnu::always_inline]] inline void readForm(T& field, const char* z, double lo, double hi) {
+[[gnu::always_inline]] inline void readForm(T& field, std::string_view v, double lo, double hi) {
   if constexpr (F == AttrForm::F32) {
     float f;
-    if (Text_ParseF32Terminated(z, f)) field = Limit_F32(f, lo, hi);
+    if (Text_ParseF32Inline(v, f)) field = Limit_F32(f, lo, hi);
   } else if constexpr (F == AttrForm::Vec2F32) {
     float f;
-    if (Text_ParseF32Terminated(z, f)) (Second ? field.y : field.x) = Limit_F32(f, lo, hi);
+    if (Text_ParseF32Inline(v, f)) (Second ? field.y : field.x) = Limit_F32(f, lo, hi);
   } else if constexpr (F == AttrForm::Int) {
     int64_t i;
-    if (Text_ParseIntTerminated(z, i)) field = Limit_Int(i, lo, hi);
+    if (Text_ParseIntInline(v, i)) field = Limit_Int(i, lo, hi);
   } else if constexpr (F == AttrForm::I32) {
     int64_t i;
-    if (Text_ParseIntTerminated(z, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
+    if (Text_ParseIntInline(v, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
   } else {
-    const std::string_view v(z);
     if constexpr (F == AttrForm::Text) {
       field.assign(v.data(), v.size());
     } else if constexpr (F == AttrForm::Bool) {
@@ -78,12 +76,12 @@ template <AttrForm F, bool Second, class T>
 // `Field` is the field's scene_node_set accessor: a member of the record, or
 // a member of its part (made on the first attribute that fills it).
 template <auto Field, AttrForm F, bool Second>
-void setTop(SceneNodeData& n, const char* v, const Entry& e) {
+void setTop(SceneNodeData& n, std::string_view v, const Entry& e) {
   readForm<F, Second>(Field(n), v, e.lo, e.hi);
 }
 
 template <auto Outer, auto Inner, AttrForm F, bool Second>
-void setNested(SceneNodeData& n, const char* v, const Entry& e) {
+void setNested(SceneNodeData& n, std::string_view v, const Entry& e) {
   if (!Kinds_Has(e.kinds, n.kind)) return;
   readForm<F, Second>(Outer(n).*Inner, v, e.lo, e.hi);
 }
@@ -110,7 +108,7 @@ void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view at
 }
 
 // Attributes with their own rules.
-void setPatchMargins(SceneNodeData& n, const char* v, const Entry&) {
+void setPatchMargins(SceneNodeData& n, std::string_view v, const Entry&) {
   if (!Kinds_Has(KM_UI, n.kind)) return;
   int k = 0;
   Text_ForEachField(v, [&](std::string_view f) {
@@ -128,9 +126,7 @@ void setPatchMargins(SceneNodeData& n, const char* v, const Entry&) {
     n.uiMut().patchMargins[static_cast<size_t>(k++)] = x;
   });
 }
-void setIkBend(SceneNodeData& n, const char* v, const Entry&) {
-  n.ikMut().bendPositive = std::string_view(v) != "negative";
-}
+void setIkBend(SceneNodeData& n, std::string_view v, const Entry&) { n.ikMut().bendPositive = v != "negative"; }
 
 // Attribute name -> the entries it fills. A small open hash on the name's
 // length and first bytes: cheaper than hashing every byte, and attribute
@@ -274,27 +270,16 @@ const Table& attributeTable() {
   return table;
 }
 
-bool isElement(pugi::xml_node c, const char* name) { return Xml_SameName(c.name(), name); }
-
 // Into `props` (empty or reused): existing entries keep their texts' storage.
-void readProps(pugi::xml_node e, std::vector<ScriptPropData>& props) {
+void readProps(XmlNode e, std::vector<ScriptPropData>& props) {
   size_t used = 0;
-  for (pugi::xml_node p = e.first_child(); p; p = p.next_sibling()) {
-    if (p.type() != pugi::node_element || !isElement(p, "prop")) continue;
+  for (XmlNode p = e.firstChild(); p; p = p.nextSibling()) {
+    if (!p.is("prop")) continue;
     if (used == props.size()) props.emplace_back();
     ScriptPropData& d = props[used++];
-    // One pass over the attributes; the first of a name counts, as a lookup
-    // by name would give.
-    pugi::xml_attribute name, value;
-    for (pugi::xml_attribute a = p.first_attribute(); a; a = a.next_attribute()) {
-      const char* n = a.name();
-      if (!name && Xml_SameName(n, "name"))
-        name = a;
-      else if (!value && Xml_SameName(n, "value"))
-        value = a;
-    }
-    d.name.assign(name ? name.value() : "");
-    d.value.assign(value ? value.value() : "");
+    const auto [name, value] = Xml_FindAll(p, {"name", "value"});
+    d.name.assign(name.data, name.size);
+    d.value.assign(value.data, value.size);
   }
   props.resize(used);
 }
@@ -393,11 +378,11 @@ static std::string listLimitText() {
          std::to_string(kMaxListItems) + " entries";
 }
 
-void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
+void NodeReader::readTree(XmlNode element, int64_t parent) {
   // Explicit stack: a node's own child elements only touch its own record,
   // so reading them before descending keeps the depth-first pre-order.
-  std::vector<std::pair<pugi::xml_node, int64_t>>& stack = stack_;
-  std::vector<pugi::xml_node>& childNodes = childNodes_;
+  std::vector<std::pair<XmlNode, int64_t>>& stack = stack_;
+  std::vector<XmlNode>& childNodes = childNodes_;
   stack.clear();
   stack.emplace_back(element, parent);
   while (!stack.empty() && refused_.empty() && !repeated_) {
@@ -407,9 +392,8 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
     newNode().parent = p;
     readNode(e, scene_.nodes[index]);
     childNodes.clear();
-    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      if (isElement(c, "node"))
+    for (XmlNode c = e.firstChild(); c; c = c.nextSibling()) {
+      if (c.is("node"))
         childNodes.push_back(c);
       else
         readChildElement(c, scene_.nodes[index]);
@@ -419,7 +403,7 @@ void NodeReader::readTree(pugi::xml_node element, int64_t parent) {
   }
 }
 
-void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
+void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
   // One pass over the attributes finds each one's entries and the three
   // read first; when the document came the quick way it also finds a
   // repeated attribute (by the name's number, or among unknown names).
@@ -432,11 +416,11 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   pending_.clear();
   unknown_.clear();
   uint64_t seen[Table::kIdWords] = {};
-  pugi::xml_attribute kindAttr, nameAttr, baseKindAttr;
+  XmlValue kindAttr, nameAttr, baseKindAttr;
   bool direct = false;      // the kind is known: attributes are read as they come
   bool overBudget = false;  // a list went over the file's budget: nothing more is read
-  auto read = [&](const Table::Slot& slot, pugi::xml_attribute a) {
-    const char* v = a.value();
+  auto read = [&](const Table::Slot& slot, XmlValue a) {
+    const std::string_view v = a.view();
     if (table.entries[slot.first].nameList && !lists_.take(v, ',')) {
       overBudget = true;
       return;
@@ -447,12 +431,9 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   auto touchDefaults = [&] {
     if (n.kind == SceneNodeKind::TouchButton) n.touchMut().radius = kTouchButtonRadius;
   };
-  for (pugi::xml_attribute a = e.first_attribute();; a = a.next_attribute()) {
-    // Past the last attribute the name is empty (and no attribute's is):
-    // one library call fewer per attribute than testing the attribute.
-    const char* namePtr = a.name();
-    if (!*namePtr) break;
-    std::string_view name(namePtr);
+  for (const XmlAttribute *at = e.attributesBegin(), *end = e.attributesEnd(); at != end; at++) {
+    const std::string_view name = e.attrName(*at);
+    const XmlValue a = e.attrValue(*at);
     const Table::Slot* slot = table.find(name);
     if (!slot) {
       if (checkRepeats_ && unknown_.add(name)) {
@@ -476,7 +457,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
       if (overBudget) continue;
       if (direct) {
         const Entry& entry = table.entries[slot->first];
-        entry.fn(n, a.value(), entry);
+        entry.fn(n, a.view(), entry);
       } else {
         pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
       }
@@ -487,7 +468,7 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
         kindAttr = a;
         if (!direct && pending_.empty()) {
           // A kind of ours, or none: it is final.
-          std::string_view kindText = Xml_Value(a);
+          std::string_view kindText = a.view();
           if (kindText.empty() || Enum_FindName(kindText, n.kind)) {
             touchDefaults();
             direct = true;
@@ -512,16 +493,16 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   }
   if (!direct) {
     // The kind (with its base kind when the kind is not one of ours).
-    std::string_view kindText = kindAttr ? Xml_Value(kindAttr) : std::string_view{};
+    std::string_view kindText = kindAttr.view();
     if (!kindText.empty() && !Enum_FindName(kindText, n.kind)) {
       n.customKindMut().assign(kindText);
       SceneNodeKind base;
-      n.kind = baseKindAttr && Enum_FindName(Xml_Value(baseKindAttr), base) ? base : SceneNodeKind::Node2D;
+      n.kind = baseKindAttr && Enum_FindName(baseKindAttr.view(), base) ? base : SceneNodeKind::Node2D;
     }
     touchDefaults();
   }
   if (nameAttr)
-    n.name = nameAttr.value();
+    n.name.assign(nameAttr.data, nameAttr.size);
   else
     n.name.assign(Enum_Name(n.kind));
   for (const auto& [index, a] : pending_) {
@@ -530,27 +511,27 @@ void NodeReader::readNode(pugi::xml_node e, SceneNodeData& n) {
   }
 }
 
-void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
+void NodeReader::readChildElement(XmlNode c, SceneNodeData& n) {
   switch (c.name()[0]) {
     case 'a':
-      if (isElement(c, "animation")) n.animationsMut().push_back(Xml_ParseAnimation(c, lists_));
+      if (c.is("animation")) n.animationsMut().push_back(Xml_ParseAnimation(c, lists_));
       return;
     case 's':
-      if (isElement(c, "shaderParam")) {
+      if (c.is("shaderParam")) {
         const auto [name, value] = Xml_FindAll(c, {"name", "value"});
         n.shaderParamsMut().push_back({Xml_CloneValue(name), Xml_CloneValue(value)});
-      } else if (isElement(c, "script")) {
-        pugi::xml_attribute scriptName = c.attribute("name");
+      } else if (c.is("script")) {
+        const XmlValue scriptName = c.find("name");
         if (n.script().empty()) {
-          n.scriptMut().assign(scriptName ? scriptName.value() : "");
+          n.scriptMut().assign(scriptName.data, scriptName.size);
           readProps(c, n.propsMut());
         } else {
           NodeScriptData more;
-          more.name.assign(scriptName ? scriptName.value() : "");
+          more.name.assign(scriptName.data, scriptName.size);
           readProps(c, more.props);
           n.moreScriptsMut().push_back(std::move(more));
         }
-      } else if (isElement(c, "state")) {
+      } else if (c.is("state")) {
         const auto [name, animation, x, y] = Xml_FindAll(c, {"name", "animation", "x", "y"});
         StateMachineState s;
         s.name = Xml_CloneValue(name);
@@ -560,13 +541,13 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       }
       return;
     case 'p':
-      if (isElement(c, "prop")) {
+      if (c.is("prop")) {
         const auto [name, value] = Xml_FindAll(c, {"name", "value"});
         n.customPropsMut().push_back({Xml_CloneValue(name), Xml_CloneValue(value)});
-      } else if (isElement(c, "particles")) {
-        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
-          ParticleSettings_Set(n.particlesMut(), a.name(), Xml_Value(a));
-      } else if (isElement(c, "param")) {
+      } else if (c.is("particles")) {
+        for (const XmlAttribute *a = c.attributesBegin(), *end = c.attributesEnd(); a != end; a++)
+          ParticleSettings_Set(n.particlesMut(), c.attrName(*a), c.attrValue(*a).view());
+      } else if (c.is("param")) {
         const auto [name, type, value] = Xml_FindAll(c, {"name", "type", "value"});
         StateMachineParam p;
         p.name = Xml_CloneValue(name);
@@ -576,18 +557,18 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       }
       return;
     case 'l':
-      if (isElement(c, "listener")) {
+      if (c.is("listener")) {
         const auto [event, target, handler, global] = Xml_FindAll(c, {"event", "target", "handler", "global"});
         n.listenersMut().push_back(
             {Xml_CloneValue(event), Xml_CloneValue(target), Xml_CloneValue(handler), Xml_CloneValue(global)});
-      } else if (isElement(c, "layer")) {
+      } else if (c.is("layer")) {
         const auto [name, sound, volume] = Xml_FindAll(c, {"name", "sound", "volume"});
         n.musicLayersMut().push_back(
             {Xml_CloneValue(name), Xml_CloneValue(sound), Limit_F32(Xml_ValueF32(volume, 1), 0, kNoHi)});
       }
       return;
     case 'i':
-      if (isElement(c, "item")) {
+      if (c.is("item")) {
         // Every item is kept, so the editor loads and saves them all; the
         // scene builder decides how many a live menu shows. They count
         // against the list budget like other repeated entries.
@@ -608,9 +589,9 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       }
       return;
     case 't':
-      if (isElement(c, "tiles")) {
+      if (c.is("tiles")) {
         readTiles(c, n);
-      } else if (isElement(c, "transition")) {
+      } else if (c.is("transition")) {
         if (!lists_.take({}, ',')) return;
         const auto [from, to, when, after, onFinished] = Xml_FindAll(c, {"from", "to", "when", "after", "onFinished"});
         StateMachineTransition t;
@@ -623,7 +604,7 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       }
       return;
     case 'e':
-      if (isElement(c, "entity")) {
+      if (c.is("entity")) {
         const auto [name, component, make, script, noScript] =
             Xml_FindAll(c, {"name", "component", "make", "script", "noScript"});
         LDtkEntityComponent ec;
@@ -636,7 +617,7 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       }
       return;
     case 'c':
-      if (isElement(c, "clip")) {
+      if (c.is("clip")) {
         // Clips, tracks and keys count against the file's list budget before
         // each is stored, so a file of a million empty keys is refused
         // instead of filling memory.
@@ -646,16 +627,16 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
         clip.name = Xml_CloneValue(name);
         clip.length = Limit_F32(Xml_ValueF32(length, 1), 0, kMaxAnimatorSeconds);
         clip.loop = Xml_ValueBool(loop, false);
-        for (pugi::xml_node tr = c.first_child(); tr; tr = tr.next_sibling()) {
-          if (tr.type() != pugi::node_element || !isElement(tr, "track")) continue;
+        for (XmlNode tr = c.firstChild(); tr; tr = tr.nextSibling()) {
+          if (!tr.is("track")) continue;
           if (!lists_.take({}, ',')) return;
           const auto [node, property, step] = Xml_FindAll(tr, {"node", "property", "step"});
           AnimatorTrackData track;
           track.node = Xml_CloneValue(node);
           track.property = Xml_CloneValue(property);
           track.step = Xml_ValueBool(step, false);
-          for (pugi::xml_node k = tr.first_child(); k; k = k.next_sibling()) {
-            if (k.type() != pugi::node_element || !isElement(k, "key")) continue;
+          for (XmlNode k = tr.firstChild(); k; k = k.nextSibling()) {
+            if (!k.is("key")) continue;
             if (!lists_.take({}, ',')) return;
             const auto [time, value, ease] = Xml_FindAll(k, {"time", "value", "ease"});
             AnimatorKeyData key;
@@ -674,13 +655,13 @@ void NodeReader::readChildElement(pugi::xml_node c, SceneNodeData& n) {
       }
       return;
     case 'm':
-      if (isElement(c, "mesh")) readMesh(c, n);
+      if (c.is("mesh")) readMesh(c, n);
       return;
     default: return;
   }
 }
 
-void NodeReader::readTiles(pugi::xml_node c, SceneNodeData& n) {
+void NodeReader::readTiles(XmlNode c, SceneNodeData& n) {
   TileLayerData layer;
   layer.layer = Xml_CloneAttr(c, "layer");
   layer.tileset = std::max<int64_t>(Xml_AttrInt(c, "tileset", 0), 0);
@@ -700,7 +681,7 @@ void NodeReader::readTiles(pugi::xml_node c, SceneNodeData& n) {
   }
   tileCellsUsed_ += cells;
   size_t stored = 0;
-  std::string_view data = c.attribute("data").value();
+  std::string_view data = c.find("data").view();
   layer.tiles = TileLayer_Decode(data, static_cast<size_t>(cells), &stored);
   // The grid's size wins: missing cells are empty, extra ones dropped, so
   // the painted layer and its grid can never disagree past this point. A
@@ -712,17 +693,17 @@ void NodeReader::readTiles(pugi::xml_node c, SceneNodeData& n) {
   n.tilemapMut().painted.push_back(std::move(layer));
 }
 
-void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
+void NodeReader::readMesh(XmlNode c, SceneNodeData& n) {
   MeshData m;
-  if (pugi::xml_attribute a = c.attribute("vertices"))
-    if (!Text_ParsePointList(Xml_Value(a), m.vertices)) m.vertices.clear();
-  if (pugi::xml_attribute a = c.attribute("uvs"))
-    if (!Text_ParsePointList(Xml_Value(a), m.uvs)) m.uvs.clear();
-  if (pugi::xml_attribute a = c.attribute("triangles")) {
+  if (XmlValue a = c.find("vertices"))
+    if (!Text_ParsePointList(a.view(), m.vertices)) m.vertices.clear();
+  if (XmlValue a = c.find("uvs"))
+    if (!Text_ParsePointList(a.view(), m.uvs)) m.uvs.clear();
+  if (XmlValue a = c.find("triangles")) {
     // Every piece (an empty one between two commas included) must be an
     // integer; white space around a comma belongs to the separator.
     bool ok = true;
-    Text_ForEachListPiece(Xml_Value(a), [&](std::string_view piece) {
+    Text_ForEachListPiece(a.view(), [&](std::string_view piece) {
       int64_t v;
       if (!ok) return;
       if (!Text_ParseInt(piece, v) || v < INT32_MIN || v > INT32_MAX) {
@@ -733,8 +714,8 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
     });
     if (!ok || m.triangles.size() % 3 != 0) m.triangles.clear();
   }
-  if (pugi::xml_attribute a = c.attribute("bones")) {
-    std::string_view s = Xml_Value(a);
+  if (XmlValue a = c.find("bones")) {
+    std::string_view s = a.view();
     if (!Text_Trim(s).empty() && lists_.take(s, ',')) {
       size_t i = 0;
       while (true) {
@@ -751,8 +732,8 @@ void NodeReader::readMesh(pugi::xml_node c, SceneNodeData& n) {
   // range leaves its slot unused.
   const int64_t boneCount = static_cast<int64_t>(m.bones.size());
   size_t badSlots = 0;
-  if (pugi::xml_attribute a = c.attribute("weights")) {
-    std::string_view s = Xml_Value(a);
+  if (XmlValue a = c.find("weights")) {
+    std::string_view s = a.view();
     if (!Text_Trim(s).empty() && lists_.take(s, ';')) {
       bool ok = true;
       size_t i = 0;

@@ -1,21 +1,25 @@
 // The `node` element of scene and component files. Internal to the readers.
 #pragma once
-#include <pugixml.hpp>
-
 #include "engine/formats/scene_reader.h"
+#include "engine/formats/xml_doc.h"
 #include "engine/formats/xml_read.h"
 
 namespace ambervane {
 
+// A scene (or, with `component`, a component) read the full way alone: what
+// a file takes when the quick way does not vouch for it. For tests that hold
+// the two ways against each other.
+ProjectError SceneDocument_ParseFullWay(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component);
+
 class NodeReader {
  public:
-  // `checkRepeats`: the document came the quick way (Xml_ParseQuick), which
+  // `checkRepeats`: the document came the quick way (XmlDoc_ParseQuick), which
   // leaves the repeated-attribute check of node elements to this reader.
   NodeReader(SceneData& scene, ReadWarnings* warnings, bool checkRepeats = false)
       : scene_(scene), warnings_(warnings), checkRepeats_(checkRepeats) {}
   // Reads the node element and its descendants (depth first, without
   // recursion), appending them to the scene's node list.
-  void readTree(pugi::xml_node element, int64_t parent);
+  void readTree(XmlNode element, int64_t parent);
   // Nodes read so far. The scene's list may hold records of an earlier read
   // beyond them: they are reused (reset to the defaults) before new ones are
   // made, and finish() drops those left over.
@@ -30,10 +34,10 @@ class NodeReader {
 
  private:
   SceneNodeData& newNode();
-  void readNode(pugi::xml_node e, SceneNodeData& n);
-  void readChildElement(pugi::xml_node c, SceneNodeData& n);
-  void readTiles(pugi::xml_node c, SceneNodeData& n);
-  void readMesh(pugi::xml_node c, SceneNodeData& n);
+  void readNode(XmlNode e, SceneNodeData& n);
+  void readChildElement(XmlNode c, SceneNodeData& n);
+  void readTiles(XmlNode c, SceneNodeData& n);
+  void readMesh(XmlNode c, SceneNodeData& n);
   void warn(const SceneNodeData& n, const std::string& what);
   void refuse(std::string what);
 
@@ -47,11 +51,11 @@ class NodeReader {
   bool repeated_ = false;
   // Per node element, kept for their storage: the attributes to read after
   // the kind and the name (by table slot), and the names the table lacks.
-  std::vector<std::pair<uint32_t, pugi::xml_attribute>> pending_;
+  std::vector<std::pair<uint32_t, XmlValue>> pending_;
   XmlRepeatFilter unknown_;
   // The walk's own lists, kept from one top-level node to the next.
-  std::vector<std::pair<pugi::xml_node, int64_t>> stack_;
-  std::vector<pugi::xml_node> childNodes_;
+  std::vector<std::pair<XmlNode, int64_t>> stack_;
+  std::vector<XmlNode> childNodes_;
 };
 
 }  // namespace ambervane

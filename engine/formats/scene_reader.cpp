@@ -26,21 +26,22 @@ static uint8_t readScreenLayers(std::string_view s) {
   return bits;
 }
 
-static void readSceneSettings(pugi::xml_node root, SceneSettings& st) {
-  if (pugi::xml_attribute a = root.attribute("screenLayers")) st.screenLayers = readScreenLayers(Xml_Value(a));
-  if (pugi::xml_attribute a = root.attribute("background")) {
+static void readSceneSettings(XmlNode root, SceneSettings& st) {
+  const auto [screenLayers, background, gx, gy, lighting, ambient, bodyShadows] =
+      Xml_FindAll(root, {"screenLayers", "background", "gravityX", "gravityY", "lighting", "ambient", "bodyShadows"});
+  if (screenLayers) st.screenLayers = readScreenLayers(screenLayers.view());
+  if (background) {
     st.hasBackground = true;
-    if (!ParseColor(Xml_Value(a), st.background)) st.background = kOpaqueBlack;
+    if (!ParseColor(background.view(), st.background)) st.background = kOpaqueBlack;
   }
-  pugi::xml_attribute gx = root.attribute("gravityX"), gy = root.attribute("gravityY");
   if (gx || gy) {
     st.hasGravity = true;
-    st.gravity.x = Xml_AttrF32(root, "gravityX", 0);
-    st.gravity.y = Xml_AttrF32(root, "gravityY", 980);
+    st.gravity.x = Xml_ValueF32(gx, 0);
+    st.gravity.y = Xml_ValueF32(gy, 980);
   }
-  st.lighting = Xml_AttrBool(root, "lighting", false);
-  st.ambient = Xml_AttrColor(root, "ambient", Color{0, 0, 0, 0});
-  st.bodyShadows = Xml_AttrBool(root, "bodyShadows", false);
+  st.lighting = Xml_ValueBool(lighting, false);
+  st.ambient = Xml_ValueColor(ambient, Color{0, 0, 0, 0});
+  st.bodyShadows = Xml_ValueBool(bodyShadows, false);
 }
 
 void SceneData_CheckParents(SceneData& scene, ReadWarnings* warnings) {
@@ -53,24 +54,6 @@ void SceneData_CheckParents(SceneData& scene, ReadWarnings* warnings) {
       scene.nodes[i].parent = -1;
     }
   }
-}
-
-// The node elements the reader will visit (node children of the root and of
-// node elements), counting no further than one past `limit`. Counted on the
-// parsed document, not the text: "<node" in a comment or a value is no node.
-static size_t countNodeElements(pugi::xml_node root, size_t limit) {
-  size_t count = 0;
-  std::vector<pugi::xml_node> stack{root};
-  while (!stack.empty() && count <= limit) {
-    pugi::xml_node e = stack.back();
-    stack.pop_back();
-    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element || !Xml_SameName(c.name(), "node")) continue;
-      count++;
-      stack.push_back(c);
-    }
-  }
-  return count;
 }
 
 static ProjectError refuse(ReadWarnings* warnings, std::string what) {
@@ -86,43 +69,46 @@ static ProjectError refuse(ReadWarnings* warnings, std::string what) {
 // repeated-attribute check of node elements to the node reader. Any outcome
 // but success is then taken again the full way, where every refusal has its
 // own order and message.
+//
+// The document and its storage are kept from one read to the next (up to a
+// bound).
 static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component,
                                       bool quick) {
-  pugi::xml_document doc;
-  size_t nodeCount = 0;  // counted on the way when parsed the quick way
+  thread_local XmlDoc kept;
+  XmlDocLease lease(kept);
+  XmlDoc& doc = lease.doc();
+  // The node elements the reader will visit (node children of the root and
+  // of node elements), counted on the parsed document, not the text: "<node"
+  // in a comment or a value is no node.
+  size_t nodeCount = 0;
   if (quick) {
-    if (!Xml_ParseQuick(text, doc, "node", &nodeCount)) return ProjectError::Invalid_XML;
-  } else if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) {
+    if (!XmlDoc_ParseQuick(text, doc, "node", &nodeCount)) return ProjectError::Invalid_XML;
+  } else if (ProjectError e = Xml_ParseInto(text, doc, "node", &nodeCount); e != ProjectError::None) {
     return e;
   }
-  pugi::xml_node root = Xml_Root(doc);
-  if (std::strcmp(root.name(), component ? "component" : "scene") != 0) return ProjectError::Wrong_Root;
-  if (ProjectError e = Xml_CheckVersion(root); e != ProjectError::None) return e;
+  XmlNode root = XmlDoc_Root(doc);
+  if (!root.is(component ? "component" : "scene")) return ProjectError::Wrong_Root;
+  const auto [formatVersion, name] = Xml_FindAll(root, {"formatVersion", "name"});
+  if (ProjectError e = Xml_CheckVersion(formatVersion); e != ProjectError::None) return e;
 
   SceneData& scene = out;
   bool legacy = false;
   if (!component) {
     int64_t version;
-    pugi::xml_attribute va = root.attribute("formatVersion");
-    legacy = !va || !Text_ParseInt(Xml_Value(va), version) || version <= 1;
+    legacy = !formatVersion || !Text_ParseInt(formatVersion.view(), version) || version <= 1;
   }
-  if (pugi::xml_attribute a = root.attribute("name"))
-    scene.name.assign(a.value());
-  else
-    scene.name.clear();
+  scene.name.assign(name.view());
   scene.settings = SceneSettings{};
   if (!component) readSceneSettings(root, scene.settings);
 
   // Node records are large: reserve once instead of moving them as the list
   // grows, for exactly the node elements of the document.
-  if (!quick) nodeCount = countNodeElements(root, kMaxSceneNodes);
   if (nodeCount > kMaxSceneNodes)
     return refuse(warnings, "the file holds more than " + std::to_string(kMaxSceneNodes) + " nodes");
   scene.nodes.reserve(nodeCount);
   NodeReader reader(scene, warnings, quick);
-  for (pugi::xml_node c = root.first_child(); c && reader.refused().empty() && !reader.repeated();
-       c = c.next_sibling()) {
-    if (c.type() != pugi::node_element || !Xml_SameName(c.name(), "node")) continue;
+  for (XmlNode c = root.firstChild(); c && reader.refused().empty() && !reader.repeated(); c = c.nextSibling()) {
+    if (!c.is("node")) continue;
     int64_t parent = component && reader.count() != 0 ? 0 : -1;
     reader.readTree(c, parent);
   }
@@ -149,10 +135,11 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
 
 // Nothing may escape a reader; the only exception left after the bounds on
 // totals is running out of memory, reported as a file too large to read.
-static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
+static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component,
+                                  bool tryQuick = true) {
   try {
     size_t warned = warnings ? warnings->size() : 0;
-    ProjectError e = parseDocumentImpl(text, out, warnings, component, true);
+    ProjectError e = tryQuick ? parseDocumentImpl(text, out, warnings, component, true) : ProjectError::Invalid_XML;
     if (e != ProjectError::None) {
       // Taken again the full way, as if the quick one had not been tried.
       if (warnings) warnings->resize(warned);
@@ -172,6 +159,10 @@ ProjectError SceneData_Parse(std::string_view text, SceneData& out, ReadWarnings
 
 ProjectError ParseComponent(std::string_view text, SceneData& out, ReadWarnings* warnings) {
   return parseDocument(text, out, warnings, true);
+}
+
+ProjectError SceneDocument_ParseFullWay(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
+  return parseDocument(text, out, warnings, component, false);
 }
 
 ProjectError LoadSceneFile(const std::string& path, SceneData& out, ReadWarnings* warnings) {

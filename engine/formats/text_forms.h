@@ -91,42 +91,40 @@ inline const char* Text_ShortDecimal(const char* q, const char* e, F& out) {
       q, [e](const char* p) { return p == e; }, out);
 }
 
-// Text_ParseF32 of a NUL-terminated text (no NUL inside), the short plain
-// decimals read in place without measuring the text first: for readers that
+// Text_ParseF32 with the short plain decimals read inline: for readers that
 // take a number from most attributes.
-[[gnu::always_inline]] inline bool Text_ParseF32Terminated(const char* s, float& out) {
+[[gnu::always_inline]] inline bool Text_ParseF32Inline(std::string_view s, float& out) {
   float v;
-  if (*s != '+') {
-    const char* q = Text_ShortDecimalUntil(
-        s, [](const char*) { return false; }, v);
-    if (q && *q == 0) {
-      out = v;
-      return true;
-    }
+  const char* e = s.data() + s.size();
+  if (!s.empty() && s[0] != '+' && Text_ShortDecimal(s.data(), e, v) == e) {
+    out = v;
+    return true;
   }
-  return Text_ParseF32(std::string_view(s), out);
+  return Text_ParseF32(s, out);
 }
 
 // The integer rule: optional "+" or "-", an optional base prefix 0b, 0o, 0d,
 // 0z or 0x (bases 2, 8, 10, 12, 16), digits; "_" between digits is skipped.
 // Values beyond 64 bits do not read.
 bool Text_ParseInt(std::string_view s, int64_t& out);
-// The same for a NUL-terminated text (no NUL inside); plain decimals of up to
-// 18 digits ("-12") are read in place.
-inline bool Text_ParseIntTerminated(const char* s, int64_t& out) {
-  const char* q = s + (*s == '-');
+// The same with plain decimals of up to 18 digits ("-12") read inline.
+inline bool Text_ParseIntInline(std::string_view s, int64_t& out) {
+  const char* q = s.data();
+  const char* const e = q + s.size();
+  const bool neg = q != e && *q == '-';
+  q += neg;
   uint64_t v = 0;
   unsigned d;
   const char* digits = q;
-  while ((d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9 && q - digits < 18) {
+  while (q != e && (d = static_cast<unsigned>(static_cast<unsigned char>(*q) - '0')) <= 9 && q - digits < 18) {
     v = v * 10 + d;
     q++;
   }
-  if (*q == 0 && q != digits) {
-    out = *s == '-' ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  if (q == e && q != digits) {
+    out = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
     return true;
   }
-  return Text_ParseInt(std::string_view(s), out);
+  return Text_ParseInt(s, out);
 }
 
 // "true" or "1".

@@ -25,27 +25,16 @@ bool XmlRepeatFilter::finish() {
 
 // What the quick scan leaves to the tree: one root element and nothing else
 // at the top (pugixml keeps text there as a node when parsing a fragment), no
-// repeated attribute, no nesting deeper than the limit. Elements named
-// `readerChecks` under the root or under another of them are left to the
-// reader. The walk is pugixml's own (without recursion): one call per node
-// instead of one per step of a walk through the public tree.
+// repeated attribute, no nesting deeper than the limit. The walk is
+// pugixml's own (without recursion): one call per node instead of one per
+// step of a walk through the public tree.
 namespace {
 struct QuickTreeWalker final : pugi::xml_tree_walker {
-  const char* readerChecks = nullptr;
   bool checkRepeats = true;
   XmlRepeatFilter filter;
-  // byReader[d]: the element open at depth d is left to the reader.
-  bool byReader[kXmlMaxDepth + 1] = {};
-  size_t byReaderCount = 0;
   bool ok = true;
 
-  bool visit(pugi::xml_node e, int depth) {
-    byReader[depth] =
-        readerChecks && depth >= 2 && (depth == 2 || byReader[depth - 1]) && Xml_SameName(e.name(), readerChecks);
-    if (byReader[depth]) {
-      byReaderCount++;
-      return true;
-    }
+  bool visit(pugi::xml_node e) {
     if (!checkRepeats) return true;
     filter.clear();
     // Past the last attribute the name is empty (no attribute's is).
@@ -60,25 +49,20 @@ struct QuickTreeWalker final : pugi::xml_tree_walker {
     if (e.type() != pugi::node_element) return true;
     // The root is at depth 1 and its children at the walker's depth 0; an
     // element at depth d is opened with d - 1 others open.
-    const int d = depth() + 2;
-    ok = d <= kXmlMaxDepth && visit(e, d);
+    ok = depth() + 2 <= kXmlMaxDepth && visit(e);
     return ok;
   }
 };
 }  // namespace
 
-static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks,
-                      size_t* readerElements) {
+static bool quickTree(const pugi::xml_document& doc, XmlRepeats repeats) {
   pugi::xml_node root = doc.first_child();
   if (!root || root.type() != pugi::node_element || root.next_sibling()) return false;
   QuickTreeWalker walker;
-  walker.readerChecks = readerChecks;
   walker.checkRepeats = repeats == XmlRepeats::Refused;
-  if (!walker.visit(root, 1)) return false;
+  if (!walker.visit(root)) return false;
   root.traverse(walker);
-  if (!walker.ok) return false;
-  if (readerElements) *readerElements = walker.byReaderCount;
-  return true;
+  return walker.ok;
 }
 
 // Escapes decoded, line ends normalised, attribute white space kept as is;
@@ -95,25 +79,20 @@ static unsigned parseOptions(std::string_view text) {
 // Most files: the quick scan finds nothing pugixml could let through, and
 // pugixml's own refusals plus a look at the tree do the rest. Parsed as a
 // fragment, text outside the root stays in the tree where it can be seen.
-static bool parseQuick(std::string_view text, pugi::xml_document& doc, XmlRepeats repeats, const char* readerChecks,
-                       size_t* readerElements) {
+static bool parseQuick(std::string_view text, pugi::xml_document& doc, XmlRepeats repeats) {
   if (!Xml_QuickScan(text)) return false;
   if (doc.load_buffer(text.data(), text.size(), parseOptions(text) | pugi::parse_fragment, pugi::encoding_utf8) &&
-      quickTree(doc, repeats, readerChecks, readerElements))
+      quickTree(doc, repeats))
     return true;
   doc.reset();
   return false;
-}
-
-bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks, size_t* readerElements) {
-  return parseQuick(text, doc, XmlRepeats::Refused, readerChecks, readerElements);
 }
 
 ProjectError Xml_Parse(std::string_view text, pugi::xml_document& doc, bool reportErrors, XmlParseError* where,
                        XmlRepeats repeats) {
   // Anything the quick way cannot vouch for goes through the full check,
   // which also gives the problem and its place.
-  if (parseQuick(text, doc, repeats, nullptr, nullptr)) return ProjectError::None;
+  if (parseQuick(text, doc, repeats)) return ProjectError::None;
   XmlCheckResult check = Xml_Check(text, kXmlMaxDepth, repeats);
   if (!check.ok) return failed(reportErrors, where, check.offset, check.what);
   std::string escaped;
@@ -143,11 +122,29 @@ std::string Xml_ErrorText(std::string_view text) {
   return "byte " + std::to_string(e.offset) + ": " + e.what;
 }
 
-ProjectError Xml_CheckVersion(pugi::xml_node root) {
-  pugi::xml_attribute a = root.attribute("formatVersion");
+ProjectError Xml_CheckVersion(XmlValue formatVersion) {
   int64_t v;
-  if (!a || !Text_ParseInt(Xml_Value(a), v)) return ProjectError::None;
+  if (!formatVersion || !Text_ParseInt(formatVersion.view(), v)) return ProjectError::None;
   return v >= kUnsupportedFormatVersion ? ProjectError::Unsupported_Version : ProjectError::None;
+}
+
+ProjectError Xml_CheckVersion(pugi::xml_node root) {
+  return Xml_CheckVersion(Xml_Terminated(Xml_Find(root, "formatVersion")));
+}
+
+ProjectError Xml_ParseInto(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements) {
+  pugi::xml_document tree;
+  if (ProjectError e = Xml_Parse(text, tree); e != ProjectError::None) {
+    doc.clear();
+    return e;
+  }
+  XmlDoc_FromPugi(tree, doc, readerChecks, readerElements);
+  return ProjectError::None;
+}
+
+ProjectError Xml_ParseDoc(std::string_view text, XmlDoc& doc) {
+  if (XmlDoc_ParseQuick(text, doc, {}, nullptr)) return ProjectError::None;
+  return Xml_ParseInto(text, doc);
 }
 
 }  // namespace ambervane

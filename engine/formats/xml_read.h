@@ -15,6 +15,7 @@
 
 #include "engine/formats/text_forms.h"
 #include "engine/formats/xml_check.h"
+#include "engine/formats/xml_doc.h"
 #include "engine/records/basic_types.h"
 #include "engine/records/enums.h"
 
@@ -66,16 +67,6 @@ struct XmlRepeatFilter {
   bool finish();
 };
 
-// For a reader that meets every attribute of some elements anyway: the quick
-// way of Xml_Parse, leaving the repeated-attribute check of those elements to
-// the reader. They are the elements named `readerChecks` whose parent is the
-// root or another of them. True when the text went the quick way; then the
-// text is what Xml_Parse accepts if and only if none of those elements
-// repeats an attribute. False says nothing: the reader uses Xml_Parse.
-// `readerElements` receives how many such elements the document holds.
-bool Xml_ParseQuick(std::string_view text, pugi::xml_document& doc, const char* readerChecks,
-                    size_t* readerElements = nullptr);
-
 // "byte N: problem" for text the readers refuse as Invalid_XML; empty when
 // the text parses. For messages that name where a file went wrong.
 std::string Xml_ErrorText(std::string_view text);
@@ -84,7 +75,17 @@ std::string Xml_ErrorText(std::string_view text);
 inline pugi::xml_node Xml_Root(const pugi::xml_document& doc) { return doc.document_element(); }
 
 // None, or Unsupported_Version for a readable formatVersion of 14 or more.
+ProjectError Xml_CheckVersion(XmlValue formatVersion);
 ProjectError Xml_CheckVersion(pugi::xml_node root);
+inline ProjectError Xml_CheckVersion(XmlNode root) { return Xml_CheckVersion(root.find("formatVersion")); }
+
+// Xml_Parse's verdict on `text`, its tree copied into `doc` (see
+// XmlDoc_FromPugi).
+ProjectError Xml_ParseInto(std::string_view text, XmlDoc& doc, std::string_view readerChecks = {},
+                           size_t* readerElements = nullptr);
+// The quick way when it takes the text, else Xml_ParseInto: for readers that
+// leave no check to themselves.
+ProjectError Xml_ParseDoc(std::string_view text, XmlDoc& doc);
 
 inline std::string_view Xml_Value(pugi::xml_attribute a) { return std::string_view(a.value()); }
 
@@ -103,6 +104,7 @@ inline const char* Xml_Find(pugi::xml_node e, const char* name) {
   pugi::xml_attribute a = e.attribute(name);
   return a ? a.value() : nullptr;
 }
+inline XmlValue Xml_Find(XmlNode e, std::string_view name) { return e.find(name); }
 // The values of the first attribute of each of `names` (null where there is
 // none): what Xml_Find gives for each, in one pass over the attributes
 // instead of one search per name. For elements read by several names.
@@ -121,43 +123,80 @@ std::array<const char*, N> Xml_FindAll(pugi::xml_node e, const char* const (&nam
   }
   return values;
 }
+// The same on the compact document.
+template <size_t N>
+std::array<XmlValue, N> Xml_FindAll(XmlNode e, const std::string_view (&names)[N]) {
+  std::array<XmlValue, N> values{};
+  for (const XmlAttribute *a = e.attributesBegin(), *end = e.attributesEnd(); a != end; a++) {
+    const std::string_view n = e.attrName(*a);
+    for (size_t k = 0; k < N; k++)
+      if (n == names[k]) {
+        if (!values[k]) values[k] = e.attrValue(*a);
+        break;
+      }
+  }
+  return values;
+}
 
-// Readers of a value found (null: absent) that fall back to a default.
-inline std::string Xml_CloneValue(const char* v, std::string_view def = {}) {
-  return v ? std::string(v) : std::string(def);
+// Readers of a value found (absent: null) that fall back to a default.
+inline std::string Xml_CloneValue(XmlValue v, std::string_view def = {}) {
+  return v ? std::string(v.view()) : std::string(def);
 }
-inline float Xml_ValueF32(const char* v, float def) {
+inline float Xml_ValueF32(XmlValue v, float def) {
   float f;
-  return v && Text_ParseF32(v, f) ? f : def;
+  return v && Text_ParseF32(v.view(), f) ? f : def;
 }
-inline int64_t Xml_ValueInt(const char* v, int64_t def) {
+inline int64_t Xml_ValueInt(XmlValue v, int64_t def) {
   int64_t i;
-  return v && Text_ParseInt(v, i) ? i : def;
+  return v && Text_ParseInt(v.view(), i) ? i : def;
 }
-inline bool Xml_ValueBool(const char* v, bool def) { return v ? Text_ParseBool(v) : def; }
-inline Color Xml_ValueColor(const char* v, Color def) {
+inline bool Xml_ValueBool(XmlValue v, bool def) { return v ? Text_ParseBool(v.view()) : def; }
+inline Color Xml_ValueColor(XmlValue v, Color def) {
   Color c;
-  return v && ParseColor(v, c) ? c : def;
+  return v && ParseColor(v.view(), c) ? c : def;
 }
+template <class E>
+E Xml_ValueEnum(XmlValue v, E def) {
+  E e;
+  return v && Enum_FromName(v.view(), e) ? e : def;
+}
+// The same for a NUL-terminated value.
+inline XmlValue Xml_Terminated(const char* v) { return v ? XmlValue{v, std::strlen(v)} : XmlValue{}; }
+inline std::string Xml_CloneValue(const char* v, std::string_view def = {}) {
+  return Xml_CloneValue(Xml_Terminated(v), def);
+}
+inline float Xml_ValueF32(const char* v, float def) { return Xml_ValueF32(Xml_Terminated(v), def); }
+inline int64_t Xml_ValueInt(const char* v, int64_t def) { return Xml_ValueInt(Xml_Terminated(v), def); }
+inline bool Xml_ValueBool(const char* v, bool def) { return Xml_ValueBool(Xml_Terminated(v), def); }
+inline Color Xml_ValueColor(const char* v, Color def) { return Xml_ValueColor(Xml_Terminated(v), def); }
 template <class E>
 E Xml_ValueEnum(const char* v, E def) {
-  E e;
-  return v && Enum_FromName(v, e) ? e : def;
+  return Xml_ValueEnum(Xml_Terminated(v), def);
 }
 
-inline std::string Xml_CloneAttr(pugi::xml_node e, const char* name, std::string_view def = {}) {
+// Readers of the first attribute of a name, on either document.
+template <class Node>
+std::string Xml_CloneAttr(Node e, const char* name, std::string_view def = {}) {
   return Xml_CloneValue(Xml_Find(e, name), def);
 }
-inline float Xml_AttrF32(pugi::xml_node e, const char* name, float def) { return Xml_ValueF32(Xml_Find(e, name), def); }
-inline int64_t Xml_AttrInt(pugi::xml_node e, const char* name, int64_t def) {
+template <class Node>
+float Xml_AttrF32(Node e, const char* name, float def) {
+  return Xml_ValueF32(Xml_Find(e, name), def);
+}
+template <class Node>
+int64_t Xml_AttrInt(Node e, const char* name, int64_t def) {
   return Xml_ValueInt(Xml_Find(e, name), def);
 }
-inline bool Xml_AttrBool(pugi::xml_node e, const char* name, bool def) { return Xml_ValueBool(Xml_Find(e, name), def); }
-inline Color Xml_AttrColor(pugi::xml_node e, const char* name, Color def) {
+template <class Node>
+bool Xml_AttrBool(Node e, const char* name, bool def) {
+  return Xml_ValueBool(Xml_Find(e, name), def);
+}
+template <class Node>
+Color Xml_AttrColor(Node e, const char* name, Color def) {
   return Xml_ValueColor(Xml_Find(e, name), def);
 }
-template <class E>
-E Xml_AttrEnum(pugi::xml_node e, const char* name, E def) {
+template <class E, class Node>
+E Xml_AttrEnum(Node e, const char* name, E def) {
   return Xml_ValueEnum(Xml_Find(e, name), def);
 }
 

@@ -103,11 +103,8 @@ void ExpectSameAsReference(const std::string& text, Parse parse) {
 void ExpectBothWidths(const std::string& text) {
   ExpectSameAsReference<float>(text, [](std::string_view s, float& v) { return Text_ParseF32(s, v); });
   ExpectSameAsReference<double>(text, [](std::string_view s, double& v) { return Text_ParseF64(s, v); });
-  // The NUL-terminated reading the node reader uses on parsed values (which
-  // hold no NUL).
-  if (text.find('\0') == std::string::npos)
-    ExpectSameAsReference<float>(text,
-                                 [&](std::string_view, float& v) { return Text_ParseF32Terminated(text.c_str(), v); });
+  // The inline reading the node reader uses on parsed values.
+  ExpectSameAsReference<float>(text, [](std::string_view s, float& v) { return Text_ParseF32Inline(s, v); });
 }
 
 // Decimal texts of many shapes: sign, leading zeros, integer and fraction
@@ -529,9 +526,9 @@ TEST(TextFastPaths, IntegersReadAsBefore) {
     bool refOk = ReferenceInt(t, ref);
     ASSERT_EQ(Text_ParseInt(t, got), refOk) << '"' << t << '"';
     ASSERT_EQ(got, ref) << '"' << t << '"';
-    int64_t terminated = 123;
-    ASSERT_EQ(Text_ParseIntTerminated(t.c_str(), terminated), refOk) << '"' << t << '"';
-    ASSERT_EQ(terminated, ref) << '"' << t << '"';
+    int64_t inlined = 123;
+    ASSERT_EQ(Text_ParseIntInline(t, inlined), refOk) << '"' << t << '"';
+    ASSERT_EQ(inlined, ref) << '"' << t << '"';
   }
 }
 

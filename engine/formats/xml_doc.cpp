@@ -1,0 +1,364 @@
+// Filling the compact document: our own pass over common text, or a copy of
+// pugixml's tree for the rest.
+#include "engine/formats/xml_doc.h"
+
+#include <cstring>
+#include <new>
+#include <tuple>
+
+#include "engine/formats/xml_check.h"
+#include "engine/formats/xml_read.h"
+
+namespace ambervane {
+namespace {
+
+// Byte classes of the quick pass. Names are taken in ASCII only (pugixml
+// also takes any byte past 127); a carriage return is white space between
+// attributes, as in pugixml, and never reaches a value here.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kValueStop = 8, kMarkup = 16 };
+struct QuickClasses {
+  uint8_t c[256];
+  constexpr QuickClasses() : c{} {
+    for (int b = 0; b < 256; b++) {
+      uint8_t v = 0;
+      if (b == ' ' || b == '\t' || b == '\n' || b == '\r') v |= kSpace;
+      bool start = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b == ':';
+      if (start) v |= kNameStart | kName;
+      if ((b >= '0' && b <= '9') || b == '-' || b == '.') v |= kName;
+      // The end of a double-quoted value, or what pugixml would decode or
+      // normalise in it (the value is then written anew).
+      if (b == '"' || b == '&' || b == '\r') v |= kValueStop;
+      if (b == '<') v |= kMarkup;
+      c[b] = v;
+    }
+  }
+};
+constexpr QuickClasses kQuick;
+
+inline uint8_t classOf(char b) { return kQuick.c[static_cast<unsigned char>(b)]; }
+
+// Names, values and the white space between tags are a few bytes each:
+// scanned a byte at a time with the loop unrolled, as pugixml does. A
+// vector search would take fewer instructions, but each next step would then
+// wait for its result, where a predicted branch lets the processor run on.
+template <uint8_t Class, bool While>
+inline const char* scan(const char* p, const char* e) {
+  auto stop = [](char c) { return static_cast<bool>(classOf(c) & Class) != While; };
+  while (e - p >= 4) {
+    if (stop(p[0])) return p;
+    if (stop(p[1])) return p + 1;
+    if (stop(p[2])) return p + 2;
+    if (stop(p[3])) return p + 3;
+    p += 4;
+  }
+  while (p < e && !stop(*p)) p++;
+  return p;
+}
+
+inline const char* findQuote(const char* p, const char* e) {
+  return static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(e - p)));
+}
+
+// The code point of a character reference's digits, or -1 when they are
+// not a reference to a character XML allows (pugixml would keep such a
+// reference as written or the full check refuse it: the full way's).
+inline long referencedChar(const char* p, const char* e, bool hex) {
+  long c = 0;
+  if (p == e) return -1;
+  for (; p != e; p++) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+    const unsigned x = static_cast<unsigned>((static_cast<unsigned char>(*p) | 0x20) - 'a');
+    if (d <= 9)
+      c = c * (hex ? 16 : 10) + static_cast<long>(d);
+    else if (hex && x <= 5)
+      c = c * 16 + static_cast<long>(x) + 10;
+    else
+      return -1;
+    if (c > 0x10FFFF) return -1;
+  }
+  const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+                       (c >= 0x10000 && c <= 0x10FFFF);
+  return allowed ? c : -1;
+}
+
+// The value [v, q) as pugixml gives it with references decoded and line
+// ends normalised ("\r\n" and a lone "\r" read as "\n"), written to `out`
+// (which may be where the value is); `n` receives its length. False for a
+// reference other than the five predefined entities and character
+// references, which the quick way leaves to the full one.
+bool rewriteValue(const char* v, const char* q, char* out, size_t& n) {
+  char* w = out;
+  for (const char* p = v; p < q;) {
+    const char c = *p;
+    if (c == '\r') {
+      *w++ = '\n';
+      p += p + 1 < q && p[1] == '\n' ? 2 : 1;
+      continue;
+    }
+    if (c != '&') {
+      *w++ = c;
+      p++;
+      continue;
+    }
+    const char* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(q - p)));
+    if (!semi) return false;
+    const std::string_view ref(p + 1, static_cast<size_t>(semi - p - 1));
+    if (ref == "lt") {
+      *w++ = '<';
+    } else if (ref == "gt") {
+      *w++ = '>';
+    } else if (ref == "amp") {
+      *w++ = '&';
+    } else if (ref == "quot") {
+      *w++ = '"';
+    } else if (ref == "apos") {
+      *w++ = '\'';
+    } else if (ref.size() >= 2 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x';
+      const long u = referencedChar(ref.data() + 1 + hex, ref.data() + ref.size(), hex);
+      if (u < 0) return false;
+      if (u < 0x80) {
+        *w++ = static_cast<char>(u);
+      } else if (u < 0x800) {
+        *w++ = static_cast<char>(0xC0 | (u >> 6));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else if (u < 0x10000) {
+        *w++ = static_cast<char>(0xE0 | (u >> 12));
+        *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        *w++ = static_cast<char>(0xF0 | (u >> 18));
+        *w++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
+      }
+    } else {
+      return false;
+    }
+    p = semi + 1;
+  }
+  n = static_cast<size_t>(w - out);
+  return true;
+}
+
+// An element whose repeated-attribute check is left to the reader: named
+// `readerChecks`, its parent the root (depth 1) or another such element.
+inline bool leftToReader(std::string_view readerChecks, int depth, bool parentLeft, std::string_view name) {
+  return !readerChecks.empty() && depth >= 2 && (depth == 2 || parentLeft) && name == readerChecks;
+}
+
+thread_local XmlRepeatFilter tRepeats;
+
+bool repeatsAnAttribute(const XmlDoc& doc, const XmlElement& e) {
+  XmlRepeatFilter& filter = tRepeats;
+  filter.clear();
+  for (uint32_t a = e.firstAttribute; a < e.attributeEnd; a++) {
+    const XmlAttribute& at = doc.attributes[a];
+    if (filter.add(std::string_view(doc.base + at.name, at.nameSize))) return true;
+  }
+  return filter.finish();
+}
+
+}  // namespace
+
+bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements) {
+  doc.clear();
+  // Offsets are 32 bits; the quick scan vouches for everything the tree
+  // below does not show (controls, UTF-8, references, comments, "<" in
+  // values, single quotes).
+  if (text.size() >= XmlElement::kNone || !Xml_QuickScan(text)) return false;
+  const char* const b = text.data();
+  const char* p = b;
+  const char* const e = b + text.size();
+  doc.base = b;
+  // A byte order mark, then the declaration (both checked by the scan).
+  if (text.starts_with("\xEF\xBB\xBF")) p += 3;
+  if (e - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && (classOf(p[5]) & kSpace)) {
+    const size_t close = text.find("?>", static_cast<size_t>(p - b) + 5);
+    if (close == std::string_view::npos) return false;
+    p = b + close + 2;
+  }
+  std::vector<XmlElement>& elements = doc.elements;
+  std::vector<XmlAttribute>& attributes = doc.attributes;
+  // Per depth (the root at 1): the open element, its last child so far, and
+  // whether its repeated-attribute check is left to the reader.
+  uint32_t open[kXmlMaxDepth + 1];
+  uint32_t last[kXmlMaxDepth + 1];
+  bool left[kXmlMaxDepth + 1];
+  left[0] = false;
+  int depth = 0;
+  bool rootDone = false;
+  size_t leftCount = 0;
+  auto off = [b](const char* q) { return static_cast<uint32_t>(q - b); };
+  while (true) {
+    if (depth == 0) {
+      // Outside the root only white space.
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e) break;
+      if (*p != '<' || rootDone) return false;
+    } else {
+      // Text inside elements is not kept.
+      p = scan<kMarkup, false>(p, e);
+      if (p == e) return false;
+    }
+    if (++p == e) return false;
+    if (*p == '/') {
+      if (depth == 0) return false;
+      const XmlElement& el = elements[open[depth]];
+      p++;
+      if (static_cast<size_t>(e - p) <= el.nameSize || std::memcmp(p, b + el.name, el.nameSize) != 0) return false;
+      p += el.nameSize;
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e || *p != '>') return false;
+      p++;
+      if (--depth == 0) rootDone = true;
+      continue;
+    }
+    // Comments, CDATA, the document type and processing instructions are
+    // the full way's.
+    if (!(classOf(*p) & kNameStart) || depth == kXmlMaxDepth) return false;
+    const char* name = p;
+    p = scan<kName, true>(p, e);
+    if (p == e) return false;
+    const uint32_t index = static_cast<uint32_t>(elements.size());
+    {
+      XmlElement& el = elements.emplace_back();
+      el.name = off(name);
+      el.nameSize = off(p) - el.name;
+      el.firstAttribute = static_cast<uint32_t>(attributes.size());
+    }
+    if (depth > 0) {
+      (last[depth] == XmlElement::kNone ? elements[open[depth]].firstChild : elements[last[depth]].nextSibling) = index;
+      last[depth] = index;
+    }
+    const int d = depth + 1;
+    const bool byReader =
+        leftToReader(readerChecks, d, left[depth], std::string_view(name, static_cast<size_t>(p - name)));
+    leftCount += byReader;
+    bool empty;
+    while (true) {
+      // p < e here.
+      char c = *p;
+      const bool spaced = classOf(c) & kSpace;
+      if (spaced) {
+        do p++;
+        while (p < e && (classOf(*p) & kSpace));
+        if (p == e) return false;
+        c = *p;
+      }
+      if (c == '>') {
+        p++;
+        empty = false;
+        break;
+      }
+      if (c == '/') {
+        if (e - p < 2 || p[1] != '>') return false;
+        p += 2;
+        empty = true;
+        break;
+      }
+      if (!spaced || !(classOf(c) & kNameStart)) return false;
+      const char* an = p;
+      p = scan<kName, true>(p, e);
+      const char* anEnd = p;
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e || *p != '=') return false;
+      p++;
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e || *p != '"') return false;
+      const char* v = ++p;
+      const char* q = scan<kValueStop, false>(p, e);
+      if (q == e) return false;
+      size_t n = static_cast<size_t>(q - v);
+      if (*q != '"') {
+        // A reference or a carriage return: the value is written anew, as
+        // pugixml gives it, in the document's copy of the text (at the same
+        // place, as it only gets shorter).
+        q = findQuote(q, e);
+        if (!q) return false;
+        if (doc.ownText.empty()) {
+          doc.ownText.assign(b, text.size());
+          doc.base = doc.ownText.data();
+        }
+        if (!rewriteValue(v, q, doc.ownText.data() + (v - b), n)) return false;
+      }
+      attributes.push_back({off(an), off(anEnd) - off(an), off(v), static_cast<uint32_t>(n)});
+      p = q + 1;
+      if (p == e) return false;
+    }
+    XmlElement& el = elements[index];
+    el.attributeEnd = static_cast<uint32_t>(attributes.size());
+    if (!byReader && repeatsAnAttribute(doc, el)) return false;
+    if (!empty) {
+      depth = d;
+      open[d] = index;
+      last[d] = XmlElement::kNone;
+      left[d] = byReader;
+    } else if (d == 1) {
+      rootDone = true;
+    }
+  }
+  if (!rootDone) return false;
+  if (readerElements) *readerElements = leftCount;
+  return true;
+}
+
+void XmlDoc_FromPugi(const pugi::xml_document& source, XmlDoc& doc, std::string_view readerChecks,
+                     size_t* readerElements) {
+  doc.clear();
+  std::string& own = doc.ownText;
+  auto keep = [&own](const char* s) {
+    const size_t n = std::strlen(s), at = own.size();
+    if (n >= XmlElement::kNone || at >= XmlElement::kNone - n) throw std::bad_alloc();
+    own.append(s, n);
+    return std::pair<uint32_t, uint32_t>{static_cast<uint32_t>(at), static_cast<uint32_t>(n)};
+  };
+  auto add = [&](pugi::xml_node n) {
+    if (doc.elements.size() >= XmlElement::kNone - 1) throw std::bad_alloc();
+    XmlElement el;
+    std::tie(el.name, el.nameSize) = keep(n.name());
+    el.firstAttribute = static_cast<uint32_t>(doc.attributes.size());
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      if (doc.attributes.size() >= XmlElement::kNone - 1) throw std::bad_alloc();
+      XmlAttribute at;
+      std::tie(at.name, at.nameSize) = keep(a.name());
+      std::tie(at.value, at.valueSize) = keep(a.value());
+      doc.attributes.push_back(at);
+    }
+    el.attributeEnd = static_cast<uint32_t>(doc.attributes.size());
+    doc.elements.push_back(el);
+    return static_cast<uint32_t>(doc.elements.size() - 1);
+  };
+  size_t leftCount = 0;
+  pugi::xml_node root = source.document_element();
+  if (root) {
+    // Depth first in document order, as the quick pass numbers elements.
+    struct Frame {
+      pugi::xml_node next;  // the next child to look at
+      uint32_t index, last;
+      bool left;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({root.first_child(), add(root), XmlElement::kNone, false});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      pugi::xml_node c = f.next;
+      if (!c) {
+        stack.pop_back();
+        continue;
+      }
+      f.next = c.next_sibling();
+      if (c.type() != pugi::node_element) continue;
+      const uint32_t i = add(c);
+      (f.last == XmlElement::kNone ? doc.elements[f.index].firstChild : doc.elements[f.last].nextSibling) = i;
+      f.last = i;
+      const bool left = leftToReader(readerChecks, static_cast<int>(stack.size()) + 1, f.left, c.name());
+      leftCount += left;
+      stack.push_back({c.first_child(), i, XmlElement::kNone, left});
+    }
+  }
+  doc.base = own.data();
+  if (readerElements) *readerElements = leftCount;
+}
+
+}  // namespace ambervane
