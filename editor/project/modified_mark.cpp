@@ -3,10 +3,10 @@
 #include "editor/project/modified_mark.h"
 
 #include <algorithm>
-#include <array>
 
 #include "editor/project/node_list.h"
 #include "editor/project/scene_writer.h"
+#include "editor/project/xml_writer.h"
 #include "engine/records/scene_node_write.h"
 
 namespace ambervane_editor {
@@ -74,45 +74,35 @@ bool rootDiffers(const SceneDef& s, const SavedScene& saved) {
 
 bool hasChildren(const NodeList& nodes, size_t i) { return i + 1 < nodes.size() && nodes[i + 1].parent == int64_t(i); }
 
-// Characters an attribute value holds as they are: printable ASCII other
-// than the five the writer escapes (a table: a rename asks for every
-// keystroke).
-constexpr std::array<bool, 256> kWrittenAsIs = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0x20; c < 0x7f; ++c) t[size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-  return t;
-}();
-bool writtenAsIs(std::string_view text) {
-  for (unsigned char c : text)
-    if (!kWrittenAsIs[c]) return false;
-  return true;
-}
-
 // Every element carries the name, and an element's text gives back each
-// attribute's value: two names written as they are and unequal make unequal
-// texts, whatever else the records hold. Renaming (a keystroke at a time in
-// the inspector) is then known to differ without writing either element.
+// attribute's value: two names written as they are (Xml_IsPlain: ASCII
+// without control characters or the five the writer escapes) and unequal
+// make unequal texts, whatever else the records hold. Renaming (a keystroke
+// at a time in the inspector) is then known to differ without writing
+// either element.
 static_assert(ambervane::NodeAttr_Policy(ambervane::NodeAttr::name) == ambervane::WritePolicy::Always);
 bool namesWriteDifferently(const NodeDef& a, const NodeDef& b) {
-  return a.name != b.name && writtenAsIs(a.name) && writtenAsIs(b.name);
+  return a.name != b.name && Xml_IsPlain(a.name) && Xml_IsPlain(b.name);
+}
+
+// Records are compared by their text: equal records may write different
+// texts (0 and -0) and unequal ones the same (a NaN never equals itself).
+[[gnu::noinline]] bool elementsDiffer(const NodeDef& now, const NodeDef& then, bool children) {
+  thread_local std::string a, b;
+  a.clear();
+  b.clear();
+  SceneToXML_NodeElement(now, children, a);
+  SceneToXML_NodeElement(then, children, b);
+  return a != b;
 }
 
 // Position i's element differs from the saved one's (same count and parents).
 bool nodeDiffers(const SceneDef& s, const SavedScene& saved, size_t i) {
-  if (s.nodes.boxAt(i) == saved.nodes.boxAt(i)) return false;
-  const NodeDef& now = s.nodes[i];
-  const NodeDef& then = saved.nodes.nodeAt(i);
-  if (namesWriteDifferently(now, then)) return true;
-  // Otherwise records are compared by their text: equal records may write
-  // different texts (0 and -0) and unequal ones the same (a NaN never equals
-  // itself).
-  thread_local std::string a, b;
-  a.clear();
-  b.clear();
-  const bool children = hasChildren(s.nodes, i);
-  SceneToXML_NodeElement(now, children, a);
-  SceneToXML_NodeElement(then, children, b);
-  return a != b;
+  const NodeBox* nowBox = s.nodes.boxAt(i);
+  const NodeBox* thenBox = saved.nodes.boxAt(i);
+  if (nowBox == thenBox) return false;
+  if (namesWriteDifferently(nowBox->node, thenBox->node)) return true;
+  return elementsDiffer(nowBox->node, thenBox->node, hasChildren(s.nodes, i));
 }
 
 bool sameShape(const SceneDef& s, const SavedScene& saved) {
@@ -191,6 +181,10 @@ Answer nodesDiffer(SceneDef& s, const SavedScene& saved) {
   return nodes == Answer::Differs || rootDiffers(s, saved);
 }
 
+// The same, called: the test after a rename keeps only its own short way in
+// line (a scene never saved, a list reshaped, take this one).
+[[gnu::noinline]] bool isDirtyOutOfLine(SceneDef& s) { return isDirty(s); }
+
 // isDirty when record i alone was handed out for change since the last
 // test, which left the list of differing records known, and the list has
 // the saved one's shape there: what nodesDiffer would find, without taking
@@ -235,7 +229,7 @@ bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion) {
 bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node) {
   return cachedDirty(project, sceneIndex, editVersion, [node](SceneDef& s) {
     const int one = isDirtyAfterOne(s, node);
-    return one >= 0 ? one == 1 : isDirty(s);
+    return one >= 0 ? one == 1 : isDirtyOutOfLine(s);
   });
 }
 

@@ -105,10 +105,10 @@ struct UndoCommand {
 
 // The undo or the redo list, oldest first (the top is back()). Its entries
 // live in a ring of slots that outlive them: once the undo list holds its
-// limit, every new step drops the oldest, and the new entry takes a slot
-// that is already there instead of a block allocated for it. A slot that
-// holds no entry is in the default state. Every entry handed out has its
-// label made.
+// limit, every new step drops the oldest, and the new entry takes the slot
+// the oldest leaves, with the storage its texts and kept change hold
+// (pushWithin), instead of a block allocated for it. A slot that holds no
+// entry is in the default state. Every entry handed out has its label made.
 class UndoList {
  public:
   template <class L, class E>
@@ -162,6 +162,28 @@ class UndoList {
     if (size_ == slots_.size()) grow();
     ++size_;
     return back();
+  }
+  // A new entry at the end of a list that holds at most `limit` (at least 1):
+  // while the list is full the oldest entries are dropped, and the new one
+  // takes the last one's slot as that entry left it (not in the default
+  // state: its storage is there for the caller to reuse, and every field is
+  // the caller's to set); otherwise a slot in the default state.
+  UndoCommand& pushWithinAsLeft(size_t limit) {
+    if (size_ < limit) return emplace_back();
+    while (size_ > limit) pop_front();
+    // The ring holds just the entries, so that the oldest's slot is the one
+    // after the top.
+    if (size_ != slots_.size()) refit(size_);
+    UndoCommand& e = slots_[head_];
+    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
+    return e;
+  }
+  // The same in the default state.
+  UndoCommand& pushWithin(size_t limit) {
+    if (size_ < limit) return emplace_back();
+    UndoCommand& e = pushWithinAsLeft(limit);
+    reset(e);
+    return e;
   }
   // The entry is taken first: it may be one of this list's, which growing moves.
   void push_back(UndoCommand&& e) {
@@ -232,11 +254,14 @@ class UndoList {
     size_t at = head_ + i;
     return at >= slots_.size() ? at - slots_.size() : at;
   }
-  // Twice the slots (at least 8), the entries moved to the front in order.
-  void grow() {
-    std::vector<UndoCommand> more(std::max<size_t>(8, slots_.size() * 2));
-    for (size_t i = 0; i < size_; ++i) more[i] = std::move(slots_[slot(i)]);
-    slots_ = std::move(more);
+  // Twice the slots (at least 8).
+  void grow() { refit(std::max<size_t>(8, slots_.size() * 2)); }
+  // `count` slots (at least the entries), the entries moved to the front in
+  // order.
+  void refit(size_t count) {
+    std::vector<UndoCommand> other(count);
+    for (size_t i = 0; i < size_; ++i) other[i] = std::move(slots_[slot(i)]);
+    slots_ = std::move(other);
     head_ = 0;
   }
   std::vector<UndoCommand> slots_;
