@@ -97,7 +97,7 @@ bool namesWriteDifferently(const NodeDef& a, const NodeDef& b) {
 }
 
 // Position i's element differs from the saved one's (same count and parents).
-bool nodeDiffers(const SceneDef& s, const SavedScene& saved, size_t i) {
+[[gnu::always_inline]] inline bool nodeDiffers(const SceneDef& s, const SavedScene& saved, size_t i) {
   const NodeBox* nowBox = s.nodes.boxAt(i);
   const NodeBox* thenBox = saved.nodes.boxAt(i);
   if (nowBox == thenBox) return false;
@@ -185,6 +185,16 @@ Answer nodesDiffer(SceneDef& s, const SavedScene& saved) {
 // line (a scene never saved, a list reshaped, take this one).
 [[gnu::noinline]] bool isDirtyOutOfLine(SceneDef& s) { return isDirty(s); }
 
+// Record i now differs from the saved one (at is the end) or no longer does
+// (at is its place in the list).
+[[gnu::noinline]] void noteDiffering(std::vector<size_t>& differing, std::vector<size_t>::iterator at, size_t i,
+                                     bool differs) {
+  if (differs)
+    differing.push_back(i);
+  else
+    differing.erase(at);
+}
+
 // isDirty when record i alone was handed out for change since the last
 // test, which left the list of differing records known, and the list has
 // the saved one's shape there: what nodesDiffer would find, without taking
@@ -200,11 +210,7 @@ int isDirtyAfterOne(SceneDef& s, size_t i) {
   s.nodes.takeTouched();
   const auto at = std::find(s.nodesDiffering.begin(), s.nodesDiffering.end(), i);
   const bool was = at != s.nodesDiffering.end();
-  const bool differs = nodeDiffers(s, saved, i);
-  if (was && !differs)
-    s.nodesDiffering.erase(at);
-  else if (!was && differs)
-    s.nodesDiffering.push_back(i);
+  if (nodeDiffers(s, saved, i) != was) noteDiffering(s.nodesDiffering, at, i, !was);
   return !s.nodesDiffering.empty() || rootDiffers(s, saved);
 }
 

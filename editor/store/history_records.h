@@ -169,14 +169,11 @@ class UndoList {
   // state: its storage is there for the caller to reuse, and every field is
   // the caller's to set); otherwise a slot in the default state.
   UndoCommand& pushWithinAsLeft(size_t limit) {
-    if (size_ < limit) return emplace_back();
-    while (size_ > limit) pop_front();
-    // The ring holds just the entries, so that the oldest's slot is the one
-    // after the top.
-    if (size_ != slots_.size()) refit(size_);
-    UndoCommand& e = slots_[head_];
-    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
-    return e;
+    // At the limit, with the ring holding just the entries (the oldest's
+    // slot is then the one after the top): every step of a long session.
+    if (size_ == limit && size_ == slots_.size()) [[likely]]
+      return takeOldest();
+    return pushWithinAsLeftSlow(limit);
   }
   // The same in the default state.
   UndoCommand& pushWithin(size_t limit) {
@@ -253,6 +250,17 @@ class UndoList {
   size_t slot(size_t i) const {
     size_t at = head_ + i;
     return at >= slots_.size() ? at - slots_.size() : at;
+  }
+  UndoCommand& takeOldest() {
+    UndoCommand& e = slots_[head_];
+    head_ = head_ + 1 == size_ ? 0 : head_ + 1;
+    return e;
+  }
+  [[gnu::noinline]] UndoCommand& pushWithinAsLeftSlow(size_t limit) {
+    if (size_ < limit) return emplace_back();
+    while (size_ > limit) pop_front();
+    if (size_ != slots_.size()) refit(size_);
+    return takeOldest();
   }
   // Twice the slots (at least 8).
   void grow() { refit(std::max<size_t>(8, slots_.size() * 2)); }
