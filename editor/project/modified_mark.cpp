@@ -81,8 +81,43 @@ bool hasChildren(const NodeList& nodes, size_t i) { return i + 1 < nodes.size() 
 // at a time in the inspector) is then known to differ without writing
 // either element.
 static_assert(ambervane::NodeAttr_Policy(ambervane::NodeAttr::name) == ambervane::WritePolicy::Always);
+
+// A name of 4 to 16 bytes (most are) as two words that cover it, the first
+// bytes and the last ones (overlapping when it is shorter than 16): two
+// such names of one length are equal exactly when their words are, and
+// one is plain exactly when its words are.
+struct NameWords {
+  uint64_t first, last;
+};
+inline bool wordsFit(std::string_view name) { return name.size() - 4 <= 12; }
+inline NameWords wordsOf(std::string_view name) {
+  using namespace xml_plain;
+  const char* p = name.data();
+  const size_t n = name.size();
+  if (n >= 8) return {load8(p), load8(p + n - 8)};
+  const uint64_t word = load4(p) | (load4(p + n - 4) << 32);
+  return {word, word};
+}
+inline bool wordsPlain(uint64_t a, uint64_t b) {
+#if defined(__SSE2__)
+  return xml_plain::plainVector(_mm_set_epi64x(int64_t(b), int64_t(a)));
+#else
+  return (xml_plain::specialBytes(a) | xml_plain::specialBytes(b)) == 0;
+#endif
+}
+
 bool namesWriteDifferently(const NodeDef& a, const NodeDef& b) {
-  return a.name != b.name && Xml_IsPlain(a.name) && Xml_IsPlain(b.name);
+  const std::string_view x = a.name, y = b.name;
+  if (wordsFit(x) && wordsFit(y)) {
+    // In words, without a call to compare or test bytes: a rename asks for
+    // every keystroke.
+    const NameWords wx = wordsOf(x), wy = wordsOf(y);
+    if (x.size() == y.size() && wx.first == wy.first && wx.last == wy.last) return false;
+    // Names of up to 8 bytes are one word each: both tested at once.
+    if (x.size() <= 8 && y.size() <= 8) return wordsPlain(wx.first, wy.first);
+    return wordsPlain(wx.first, wx.last) && wordsPlain(wy.first, wy.last);
+  }
+  return x != y && Xml_IsPlain(x) && Xml_IsPlain(y);
 }
 
 // Records are compared by their text: equal records may write different
