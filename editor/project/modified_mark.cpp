@@ -243,7 +243,9 @@ int isDirtyAfterOne(SceneDef& s, size_t i) {
       i >= nodes.size() || nodes[i].parent != saved.nodes.parentAt(i))
     return -1;
   s.nodes.takeTouched();
-  const auto at = std::find(s.nodesDiffering.begin(), s.nodesDiffering.end(), i);
+  // A plain walk: the list holds the few records that differ.
+  auto at = s.nodesDiffering.begin();
+  while (at != s.nodesDiffering.end() && *at != i) ++at;
   const bool was = at != s.nodesDiffering.end();
   if (nodeDiffers(s, saved, i) != was) noteDiffering(s.nodesDiffering, at, i, !was);
   return !s.nodesDiffering.empty() || rootDiffers(s, saved);

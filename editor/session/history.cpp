@@ -126,9 +126,9 @@ void finishEntry(State& s, UndoCommand& n, const StepId& id, int64_t primaryBefo
 
 // The change of a node's name alone, one edit version: merged into the top
 // entry (whose name before stays), or a new entry whose kept name, returned,
-// the caller fills with the name before (it holds some other text, whose
-// storage the caller may reuse by swapping); its label is made of that name
-// when the history is read. Null when merged.
+// the caller fills with the name before (it may hold another text, whose
+// storage a copy into it reuses); its label is made of that name when the
+// history is read. Null when merged.
 [[gnu::always_inline]] inline std::string* recordName(State& s, const StepId& id, int64_t primaryBefore,
                                                       void (*labelOfName)(std::string&, const char*), int64_t now) {
   s.editVersion += 1;

@@ -141,6 +141,25 @@ class UndoList {
   using iterator = Iter<UndoList, UndoCommand>;
   using const_iterator = Iter<const UndoList, const UndoCommand>;
 
+  UndoList() = default;
+  UndoList(const UndoList&) = default;
+  UndoList& operator=(const UndoList&) = default;
+  // A list moved from is empty.
+  UndoList(UndoList&& o) noexcept
+      : slots_(std::move(o.slots_)),
+        slotCount_(std::exchange(o.slotCount_, 0)),
+        head_(std::exchange(o.head_, 0)),
+        size_(std::exchange(o.size_, 0)) {}
+  UndoList& operator=(UndoList&& o) noexcept {
+    if (this != &o) {
+      slots_ = std::move(o.slots_);
+      slotCount_ = std::exchange(o.slotCount_, 0);
+      head_ = std::exchange(o.head_, 0);
+      size_ = std::exchange(o.size_, 0);
+    }
+    return *this;
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   UndoCommand& operator[](size_t i) { return labelled(slots_[slot(i)]); }
@@ -159,7 +178,7 @@ class UndoList {
 
   // A new entry at the end, in the default state, to be filled in place.
   UndoCommand& emplace_back() {
-    if (size_ == slots_.size()) grow();
+    if (size_ == slotCount_) grow();
     ++size_;
     return back();
   }
@@ -171,7 +190,7 @@ class UndoList {
   UndoCommand& pushWithinAsLeft(size_t limit) {
     // At the limit, with the ring holding just the entries (the oldest's
     // slot is then the one after the top): every step of a long session.
-    if (size_ == limit && size_ == slots_.size()) [[likely]]
+    if (size_ == limit && size_ == slotCount_) [[likely]]
       return takeOldest();
     return pushWithinAsLeftSlow(limit);
   }
@@ -203,7 +222,7 @@ class UndoList {
   }
   void pop_front() {
     reset(slots_[head_]);
-    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
+    head_ = head_ + 1 == slotCount_ ? 0 : head_ + 1;
     --size_;
   }
   void clear() {
@@ -249,7 +268,7 @@ class UndoList {
   }
   size_t slot(size_t i) const {
     size_t at = head_ + i;
-    return at >= slots_.size() ? at - slots_.size() : at;
+    return at >= slotCount_ ? at - slotCount_ : at;
   }
   UndoCommand& takeOldest() {
     UndoCommand& e = slots_[head_];
@@ -259,20 +278,22 @@ class UndoList {
   [[gnu::noinline]] UndoCommand& pushWithinAsLeftSlow(size_t limit) {
     if (size_ < limit) return emplace_back();
     while (size_ > limit) pop_front();
-    if (size_ != slots_.size()) refit(size_);
+    if (size_ != slotCount_) refit(size_);
     return takeOldest();
   }
   // Twice the slots (at least 8).
-  void grow() { refit(std::max<size_t>(8, slots_.size() * 2)); }
+  void grow() { refit(std::max<size_t>(8, slotCount_ * 2)); }
   // `count` slots (at least the entries), the entries moved to the front in
   // order.
   void refit(size_t count) {
     std::vector<UndoCommand> other(count);
     for (size_t i = 0; i < size_; ++i) other[i] = std::move(slots_[slot(i)]);
     slots_ = std::move(other);
+    slotCount_ = count;
     head_ = 0;
   }
   std::vector<UndoCommand> slots_;
+  size_t slotCount_ = 0;  // slots_.size(), kept: the vector's is a division
   size_t head_ = 0;
   size_t size_ = 0;
 };
