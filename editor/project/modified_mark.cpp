@@ -106,7 +106,7 @@ inline bool wordsPlain(uint64_t a, uint64_t b) {
 #endif
 }
 
-bool namesWriteDifferently(const NodeDef& a, const NodeDef& b) {
+[[gnu::always_inline]] inline bool namesWriteDifferently(const NodeDef& a, const NodeDef& b) {
   const std::string_view x = a.name, y = b.name;
   if (wordsFit(x) && wordsFit(y)) {
     // In words, without a call to compare or test bytes: a rename asks for
@@ -197,13 +197,16 @@ Answer nodesDiffer(SceneDef& s, const SavedScene& saved) {
   return s.nodesDiffering.empty() ? Answer::Same : Answer::Differs;
 }
 
+// isDirty for a scene without a saved state.
+[[gnu::always_inline]] inline bool isDirtyWithoutSaved(SceneDef& s) {
+  s.nodesDifferingKnown = false;
+  // A scene never loaded or saved has no saved text (its saved hash is 0,
+  // which no document's hash is in practice): it is modified.
+  return s.savedHash != 0 ? Scene_IsDirtyByHash(s) : true;
+}
+
 [[gnu::always_inline]] inline bool isDirty(SceneDef& s) {
-  if (!s.saved) {
-    s.nodesDifferingKnown = false;
-    // A scene never loaded or saved has no saved text (its saved hash is 0,
-    // which no document's hash is in practice): it is modified.
-    return s.savedHash != 0 ? Scene_IsDirtyByHash(s) : true;
-  }
+  if (!s.saved) return isDirtyWithoutSaved(s);
   const SavedScene& saved = *s.saved;
   // The node comparison runs first even when the root differs, so that
   // what it learnt stays current for the next test.
@@ -271,6 +274,7 @@ bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion) {
 
 bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node) {
   return cachedDirty(project, sceneIndex, editVersion, [node](SceneDef& s) {
+    if (!s.saved) return isDirtyWithoutSaved(s);
     const int one = isDirtyAfterOne(s, node);
     return one >= 0 ? one == 1 : isDirtyOutOfLine(s);
   });
