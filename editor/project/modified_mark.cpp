@@ -3,10 +3,10 @@
 #include "editor/project/modified_mark.h"
 
 #include <algorithm>
-#include <array>
 
 #include "editor/project/node_list.h"
 #include "editor/project/scene_writer.h"
+#include "editor/project/xml_writer.h"
 #include "engine/records/scene_node_write.h"
 
 namespace ambervane_editor {
@@ -74,45 +74,70 @@ bool rootDiffers(const SceneDef& s, const SavedScene& saved) {
 
 bool hasChildren(const NodeList& nodes, size_t i) { return i + 1 < nodes.size() && nodes[i + 1].parent == int64_t(i); }
 
-// Characters an attribute value holds as they are: printable ASCII other
-// than the five the writer escapes (a table: a rename asks for every
-// keystroke).
-constexpr std::array<bool, 256> kWrittenAsIs = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0x20; c < 0x7f; ++c) t[size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-  return t;
-}();
-bool writtenAsIs(std::string_view text) {
-  for (unsigned char c : text)
-    if (!kWrittenAsIs[c]) return false;
-  return true;
-}
-
 // Every element carries the name, and an element's text gives back each
-// attribute's value: two names written as they are and unequal make unequal
-// texts, whatever else the records hold. Renaming (a keystroke at a time in
-// the inspector) is then known to differ without writing either element.
+// attribute's value: two names written as they are (Xml_IsPlain: ASCII
+// without control characters or the five the writer escapes) and unequal
+// make unequal texts, whatever else the records hold. Renaming (a keystroke
+// at a time in the inspector) is then known to differ without writing
+// either element.
 static_assert(ambervane::NodeAttr_Policy(ambervane::NodeAttr::name) == ambervane::WritePolicy::Always);
-bool namesWriteDifferently(const NodeDef& a, const NodeDef& b) {
-  return a.name != b.name && writtenAsIs(a.name) && writtenAsIs(b.name);
+
+// A name of 4 to 16 bytes (most are) as two words that cover it, the first
+// bytes and the last ones (overlapping when it is shorter than 16): two
+// such names of one length are equal exactly when their words are, and
+// one is plain exactly when its words are.
+struct NameWords {
+  uint64_t first, last;
+};
+inline bool wordsFit(std::string_view name) { return name.size() - 4 <= 12; }
+inline NameWords wordsOf(std::string_view name) {
+  using namespace xml_plain;
+  const char* p = name.data();
+  const size_t n = name.size();
+  if (n >= 8) return {load8(p), load8(p + n - 8)};
+  const uint64_t word = load4(p) | (load4(p + n - 4) << 32);
+  return {word, word};
+}
+inline bool wordsPlain(uint64_t a, uint64_t b) {
+#if defined(__SSE2__)
+  return xml_plain::plainVector(_mm_set_epi64x(int64_t(b), int64_t(a)));
+#else
+  return (xml_plain::specialBytes(a) | xml_plain::specialBytes(b)) == 0;
+#endif
 }
 
-// Position i's element differs from the saved one's (same count and parents).
-bool nodeDiffers(const SceneDef& s, const SavedScene& saved, size_t i) {
-  if (s.nodes.boxAt(i) == saved.nodes.boxAt(i)) return false;
-  const NodeDef& now = s.nodes[i];
-  const NodeDef& then = saved.nodes.nodeAt(i);
-  if (namesWriteDifferently(now, then)) return true;
-  // Otherwise records are compared by their text: equal records may write
-  // different texts (0 and -0) and unequal ones the same (a NaN never equals
-  // itself).
+[[gnu::always_inline]] inline bool namesWriteDifferently(const NodeDef& a, const NodeDef& b) {
+  const std::string_view x = a.name, y = b.name;
+  if (wordsFit(x) && wordsFit(y)) {
+    // In words, without a call to compare or test bytes: a rename asks for
+    // every keystroke.
+    const NameWords wx = wordsOf(x), wy = wordsOf(y);
+    if (x.size() == y.size() && wx.first == wy.first && wx.last == wy.last) return false;
+    // Names of up to 8 bytes are one word each: both tested at once.
+    if (x.size() <= 8 && y.size() <= 8) return wordsPlain(wx.first, wy.first);
+    return wordsPlain(wx.first, wx.last) && wordsPlain(wy.first, wy.last);
+  }
+  return x != y && Xml_IsPlain(x) && Xml_IsPlain(y);
+}
+
+// Records are compared by their text: equal records may write different
+// texts (0 and -0) and unequal ones the same (a NaN never equals itself).
+[[gnu::noinline]] bool elementsDiffer(const NodeDef& now, const NodeDef& then, bool children) {
   thread_local std::string a, b;
   a.clear();
   b.clear();
-  const bool children = hasChildren(s.nodes, i);
   SceneToXML_NodeElement(now, children, a);
   SceneToXML_NodeElement(then, children, b);
   return a != b;
+}
+
+// Position i's element differs from the saved one's (same count and parents).
+[[gnu::always_inline]] inline bool nodeDiffers(const SceneDef& s, const SavedScene& saved, size_t i) {
+  const NodeBox* nowBox = s.nodes.boxAt(i);
+  const NodeBox* thenBox = saved.nodes.boxAt(i);
+  if (nowBox == thenBox) return false;
+  if (namesWriteDifferently(nowBox->node, thenBox->node)) return true;
+  return elementsDiffer(nowBox->node, thenBox->node, hasChildren(s.nodes, i));
 }
 
 bool sameShape(const SceneDef& s, const SavedScene& saved) {
@@ -172,13 +197,16 @@ Answer nodesDiffer(SceneDef& s, const SavedScene& saved) {
   return s.nodesDiffering.empty() ? Answer::Same : Answer::Differs;
 }
 
+// isDirty for a scene without a saved state.
+[[gnu::always_inline]] inline bool isDirtyWithoutSaved(SceneDef& s) {
+  s.nodesDifferingKnown = false;
+  // A scene never loaded or saved has no saved text (its saved hash is 0,
+  // which no document's hash is in practice): it is modified.
+  return s.savedHash != 0 ? Scene_IsDirtyByHash(s) : true;
+}
+
 [[gnu::always_inline]] inline bool isDirty(SceneDef& s) {
-  if (!s.saved) {
-    s.nodesDifferingKnown = false;
-    // A scene never loaded or saved has no saved text (its saved hash is 0,
-    // which no document's hash is in practice): it is modified.
-    return s.savedHash != 0 ? Scene_IsDirtyByHash(s) : true;
-  }
+  if (!s.saved) return isDirtyWithoutSaved(s);
   const SavedScene& saved = *s.saved;
   // The node comparison runs first even when the root differs, so that
   // what it learnt stays current for the next test.
@@ -189,6 +217,20 @@ Answer nodesDiffer(SceneDef& s, const SavedScene& saved) {
     return Scene_IsDirtyByHash(s);
   }
   return nodes == Answer::Differs || rootDiffers(s, saved);
+}
+
+// The same, called: the test after a rename keeps only its own short way in
+// line (a scene never saved, a list reshaped, take this one).
+[[gnu::noinline]] bool isDirtyOutOfLine(SceneDef& s) { return isDirty(s); }
+
+// Record i now differs from the saved one (at is the end) or no longer does
+// (at is its place in the list).
+[[gnu::noinline]] void noteDiffering(std::vector<size_t>& differing, std::vector<size_t>::iterator at, size_t i,
+                                     bool differs) {
+  if (differs)
+    differing.push_back(i);
+  else
+    differing.erase(at);
 }
 
 // isDirty when record i alone was handed out for change since the last
@@ -204,13 +246,11 @@ int isDirtyAfterOne(SceneDef& s, size_t i) {
       i >= nodes.size() || nodes[i].parent != saved.nodes.parentAt(i))
     return -1;
   s.nodes.takeTouched();
-  const auto at = std::find(s.nodesDiffering.begin(), s.nodesDiffering.end(), i);
+  // A plain walk: the list holds the few records that differ.
+  auto at = s.nodesDiffering.begin();
+  while (at != s.nodesDiffering.end() && *at != i) ++at;
   const bool was = at != s.nodesDiffering.end();
-  const bool differs = nodeDiffers(s, saved, i);
-  if (was && !differs)
-    s.nodesDiffering.erase(at);
-  else if (!was && differs)
-    s.nodesDiffering.push_back(i);
+  if (nodeDiffers(s, saved, i) != was) noteDiffering(s.nodesDiffering, at, i, !was);
   return !s.nodesDiffering.empty() || rootDiffers(s, saved);
 }
 
@@ -234,8 +274,9 @@ bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion) {
 
 bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node) {
   return cachedDirty(project, sceneIndex, editVersion, [node](SceneDef& s) {
+    if (!s.saved) return isDirtyWithoutSaved(s);
     const int one = isDirtyAfterOne(s, node);
-    return one >= 0 ? one == 1 : isDirty(s);
+    return one >= 0 ? one == 1 : isDirtyOutOfLine(s);
   });
 }
 

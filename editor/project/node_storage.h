@@ -471,8 +471,16 @@ class NodeList {
  private:
   static Slot make(const NodeDef& n) { return Slot(NodeBoxPtr::make(n)); }
   static Slot make(NodeDef&& n) { return Slot(NodeBoxPtr::make(std::move(n))); }
+  // The record made the slot's own: in place when nobody else holds it
+  // (nearly always: a record is copied only at its first change after a
+  // copy or snapshot of the list), the copy out of line.
   static NodeDef& own(Slot& s) {
-    if (!s.unique()) s = make(*s);
+    if (!s.unique()) [[unlikely]]
+      return ownCopy(s);
+    return *s;
+  }
+  [[gnu::noinline]] static NodeDef& ownCopy(Slot& s) {
+    s = make(*s);
     return *s;
   }
   // The list made its own for a change of its shape.
@@ -482,6 +490,13 @@ class NodeList {
   }
   Slots& ownList() {
     changed_ = true;
+    if (!p_ || p_.use_count() > 1) [[unlikely]]
+      return ownListCopy();
+    return *p_;
+  }
+  // The list made anew, or copied from the storage it shares (out of line:
+  // once per list after a copy).
+  [[gnu::noinline]] Slots& ownListCopy() {
     if (!p_)
       p_ = std::make_shared<Slots>();
     else if (p_.use_count() > 1)

@@ -96,7 +96,7 @@ StepId stepIdOf(const BeforeSnapshot& b) {
 // the top entry T when the key is not 0, nothing waits to be redone, T has
 // the same key, scene, flag, kind and node, and N continues a gesture or
 // comes within the merge window (and within the group limit, if any).
-UndoCommand* mergeTarget(State& s, const StepId& id, int64_t now) {
+[[gnu::always_inline]] inline UndoCommand* mergeTarget(State& s, const StepId& id, int64_t now) {
   auto& undo = s.undoStack;
   const Settings& cfg = s.settings;
   if (id.key == 0 || undo.empty() || !s.redoStack.empty()) return nullptr;
@@ -111,8 +111,10 @@ UndoCommand* mergeTarget(State& s, const StepId& id, int64_t now) {
   return inTime ? &t : nullptr;
 }
 
-// A new entry's fields beside its change and label; the oldest entries are
-// dropped past the undo limit.
+// How many entries the undo list keeps: the oldest are dropped past it.
+size_t undoLimit(const State& s) { return size_t(std::max<int64_t>(s.settings.undo_limit, 1)); }
+
+// A new entry's fields beside its change and label.
 void finishEntry(State& s, UndoCommand& n, const StepId& id, int64_t primaryBefore, int64_t now) {
   n.scene = id.scene;
   n.primaryBefore = primaryBefore;
@@ -120,16 +122,15 @@ void finishEntry(State& s, UndoCommand& n, const StepId& id, int64_t primaryBefo
   n.key = id.key;
   n.continuing = id.continuing;
   n.firstTime = n.lastTime = now;
-  size_t limit = size_t(std::max<int64_t>(s.settings.undo_limit, 1));
-  while (s.undoStack.size() > limit) s.undoStack.pop_front();
 }
 
 // The change of a node's name alone, one edit version: merged into the top
 // entry (whose name before stays), or a new entry whose kept name, returned,
-// the caller fills with the name before; its label is made of that name when
-// the history is read. Null when merged.
-std::string* recordName(State& s, const StepId& id, int64_t primaryBefore,
-                        void (*labelOfName)(std::string&, const char*), int64_t now) {
+// the caller fills with the name before (it may hold another text, whose
+// storage a copy into it reuses); its label is made of that name when the
+// history is read. Null when merged.
+[[gnu::always_inline]] inline std::string* recordName(State& s, const StepId& id, int64_t primaryBefore,
+                                                      void (*labelOfName)(std::string&, const char*), int64_t now) {
   s.editVersion += 1;
   if (UndoCommand* t = mergeTarget(s, id, now)) {
     t->lastTime = now;
@@ -137,12 +138,16 @@ std::string* recordName(State& s, const StepId& id, int64_t primaryBefore,
     return nullptr;
   }
   s.redoStack.clear();
-  UndoCommand& n = s.undoStack.emplace_back();
-  NodeChange& nc = n.change.emplace<NodeChange>();
-  nc.index = id.node;
+  // Past the limit, the entry dropped leaves its slot as it was: a rename's
+  // kept name there keeps its storage for this one's.
+  UndoCommand& n = s.undoStack.pushWithinAsLeft(undoLimit(s));
+  auto* nc = std::get_if<NodeChange>(&n.change);
+  if (!nc || !nc->keptName()) nc = &n.change.emplace<NodeChange>();
+  nc->index = id.node;
+  n.label.clear();
   n.labelOfName = labelOfName;
   finishEntry(s, n, id, primaryBefore, now);
-  return &std::get<std::string>(nc.other);
+  return nc->keptName();
 }
 
 // Records the change: merged into the top entry (which keeps its label,
@@ -251,7 +256,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
 
   s.redoStack.clear();
   // The list reuses the slot its oldest entry leaves (history_records.h).
-  UndoCommand& n = s.undoStack.emplace_back();
+  UndoCommand& n = s.undoStack.pushWithin(undoLimit(s));
   switch (b.cls.kind) {
     case ChangeKind::Node: {
       NodeChange& nc = n.change.emplace<NodeChange>();

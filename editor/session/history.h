@@ -63,8 +63,9 @@ struct NameStep {
 };
 // Records a rename of the node (one edit version), or merges it into the
 // step on top; `now` is the commit's clock. A new step's kept name is
-// returned for the caller to fill with the name before (null when merged:
-// the step on top keeps its own).
+// returned for the caller to fill with the name before (it may hold another
+// text, the name a dropped step kept in the slot this one took); null when
+// merged: the step on top keeps its own.
 std::string* History_RecordName(State& s, const NameStep& step, int64_t now);
 
 // ---- stepping ----

@@ -120,6 +120,18 @@ bool keepsTimelinePreview(const Msg& m) {
 
 bool g_fieldEditPath = true;
 
+// The merge key of a rename of the node, kept for the last node asked
+// about: a rename comes a keystroke at a time.
+uint64_t renameKey(int64_t scene, int64_t node) {
+  struct Last {
+    int64_t scene = -1, node = -1;
+    uint64_t key = 0;
+  };
+  thread_local Last last;
+  if (last.scene != scene || last.node != node) last = {scene, node, Rename_Key(scene, node)};
+  return last.key;
+}
+
 // The update's way for a rename that changes one field, the primary node's
 // name, and nothing else: the node is taken for change only when the name
 // changes, and the step keeps the name before (recorded or merged as the
@@ -139,17 +151,30 @@ bool renameField(State& s, const Msg& m) {
   const int64_t at = History_CommitClock(s);
   if (now.name == r->value) return true;
   NodeDef& n = scene->nodes[size_t(p)];  // taken for change once
-  const NameStep step{sceneId, p, p, Rename_Key(s.currentScene, p), Rename_Label};
-  if (std::string* kept = History_RecordName(s, step, at)) kept->swap(n.name);
-  n.name = r->value;
+  const NameStep step{sceneId, p, p, renameKey(s.currentScene, p), Rename_Label};
+  // Copied into the kept name's storage (a step that took a dropped one's
+  // slot has some already).
+  if (std::string* kept = History_RecordName(s, step, at)) kept->assign(n.name);
+  n.name.assign(r->value);
   return true;
+}
+
+// No command, built in the caller's place and default-initialised (a
+// value-initialised one, `Command{}`, would be zeroed first: a message's worth
+// of bytes).
+[[gnu::always_inline]] inline Command noCommand() {
+  Command none;
+  return none;
+}
+
+void logDialogFailuresWaiting(State& s) {
+  for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
 }
 
 // After every message: a file dialog that could not be shown says why on
 // the console, once.
-void logDialogFailures(State& s) {
-  if (!orvel::dialog_failures_waiting()) return;
-  for (std::string& why : orvel::dialog_failures_take()) logLine(s, LogLevel::Error, std::move(why));
+inline void logDialogFailures(State& s) {
+  if (orvel::dialog_failures_waiting()) logDialogFailuresWaiting(s);
 }
 
 }  // namespace
@@ -171,8 +196,7 @@ Command update(State& s, const Msg& m) {
     logDialogFailures(s);
     s.timeline.preview = false;
     Scene_IsDirtyAfterRename(s.project, s.currentScene, s.editVersion, size_t(s.primaryNode));
-    Command none;  // default-initialised, not zeroed
-    return none;
+    return noCommand();
   }
   const int64_t inScene = s.currentScene;
   const BrowserSelection inBrowser = s.browser.selected;

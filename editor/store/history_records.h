@@ -105,10 +105,10 @@ struct UndoCommand {
 
 // The undo or the redo list, oldest first (the top is back()). Its entries
 // live in a ring of slots that outlive them: once the undo list holds its
-// limit, every new step drops the oldest, and the new entry takes a slot
-// that is already there instead of a block allocated for it. A slot that
-// holds no entry is in the default state. Every entry handed out has its
-// label made.
+// limit, every new step drops the oldest, and the new entry takes the slot
+// the oldest leaves, with the storage its texts and kept change hold
+// (pushWithin), instead of a block allocated for it. A slot that holds no
+// entry is in the default state. Every entry handed out has its label made.
 class UndoList {
  public:
   template <class L, class E>
@@ -141,6 +141,25 @@ class UndoList {
   using iterator = Iter<UndoList, UndoCommand>;
   using const_iterator = Iter<const UndoList, const UndoCommand>;
 
+  UndoList() = default;
+  UndoList(const UndoList&) = default;
+  UndoList& operator=(const UndoList&) = default;
+  // A list moved from is empty.
+  UndoList(UndoList&& o) noexcept
+      : slots_(std::move(o.slots_)),
+        slotCount_(std::exchange(o.slotCount_, 0)),
+        head_(std::exchange(o.head_, 0)),
+        size_(std::exchange(o.size_, 0)) {}
+  UndoList& operator=(UndoList&& o) noexcept {
+    if (this != &o) {
+      slots_ = std::move(o.slots_);
+      slotCount_ = std::exchange(o.slotCount_, 0);
+      head_ = std::exchange(o.head_, 0);
+      size_ = std::exchange(o.size_, 0);
+    }
+    return *this;
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   UndoCommand& operator[](size_t i) { return labelled(slots_[slot(i)]); }
@@ -159,9 +178,28 @@ class UndoList {
 
   // A new entry at the end, in the default state, to be filled in place.
   UndoCommand& emplace_back() {
-    if (size_ == slots_.size()) grow();
+    if (size_ == slotCount_) grow();
     ++size_;
     return back();
+  }
+  // A new entry at the end of a list that holds at most `limit` (at least 1):
+  // while the list is full the oldest entries are dropped, and the new one
+  // takes the last one's slot as that entry left it (not in the default
+  // state: its storage is there for the caller to reuse, and every field is
+  // the caller's to set); otherwise a slot in the default state.
+  UndoCommand& pushWithinAsLeft(size_t limit) {
+    // At the limit, with the ring holding just the entries (the oldest's
+    // slot is then the one after the top): every step of a long session.
+    if (size_ == limit && size_ == slotCount_) [[likely]]
+      return takeOldest();
+    return pushWithinAsLeftSlow(limit);
+  }
+  // The same in the default state.
+  UndoCommand& pushWithin(size_t limit) {
+    if (size_ < limit) return emplace_back();
+    UndoCommand& e = pushWithinAsLeft(limit);
+    reset(e);
+    return e;
   }
   // The entry is taken first: it may be one of this list's, which growing moves.
   void push_back(UndoCommand&& e) {
@@ -184,7 +222,7 @@ class UndoList {
   }
   void pop_front() {
     reset(slots_[head_]);
-    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
+    head_ = head_ + 1 == slotCount_ ? 0 : head_ + 1;
     --size_;
   }
   void clear() {
@@ -230,16 +268,32 @@ class UndoList {
   }
   size_t slot(size_t i) const {
     size_t at = head_ + i;
-    return at >= slots_.size() ? at - slots_.size() : at;
+    return at >= slotCount_ ? at - slotCount_ : at;
   }
-  // Twice the slots (at least 8), the entries moved to the front in order.
-  void grow() {
-    std::vector<UndoCommand> more(std::max<size_t>(8, slots_.size() * 2));
-    for (size_t i = 0; i < size_; ++i) more[i] = std::move(slots_[slot(i)]);
-    slots_ = std::move(more);
+  UndoCommand& takeOldest() {
+    UndoCommand& e = slots_[head_];
+    head_ = head_ + 1 == size_ ? 0 : head_ + 1;
+    return e;
+  }
+  [[gnu::noinline]] UndoCommand& pushWithinAsLeftSlow(size_t limit) {
+    if (size_ < limit) return emplace_back();
+    while (size_ > limit) pop_front();
+    if (size_ != slotCount_) refit(size_);
+    return takeOldest();
+  }
+  // Twice the slots (at least 8).
+  void grow() { refit(std::max<size_t>(8, slotCount_ * 2)); }
+  // `count` slots (at least the entries), the entries moved to the front in
+  // order.
+  void refit(size_t count) {
+    std::vector<UndoCommand> other(count);
+    for (size_t i = 0; i < size_; ++i) other[i] = std::move(slots_[slot(i)]);
+    slots_ = std::move(other);
+    slotCount_ = count;
     head_ = 0;
   }
   std::vector<UndoCommand> slots_;
+  size_t slotCount_ = 0;  // slots_.size(), kept: the vector's is a division
   size_t head_ = 0;
   size_t size_ = 0;
 };

@@ -162,7 +162,12 @@ Trace run(uint32_t seed, bool fieldPath) {
       case 9: m = Msg_Make(Action_Msg{Action::Redo}); break;
       case 10: m = Msg_Make(Node_Visibility_Changed{rng() % 2 == 0}); break;
       case 11: m = Msg_Make(Node_Field_Changed{NodeField::Restitution, double(rng() % 3) / 2}); break;
-      case 12: m = Msg_Make(Frame_Requested{}); break;
+      case 12:
+        m = Msg_Make(Frame_Requested{});
+        // Now and then the undo limit changes while the list holds steps
+        // (the list drops its oldest, or grows, at the next step).
+        if (rng() % 3 == 0) s.settings.undo_limit = 1 + int64_t(rng() % 8);
+        break;
       case 13: m = Msg_Make(Scene_Action{SceneOp::Set_Start, int64_t(rng() % 2)}); break;
       case 14:
         if (rng() % 4 == 0) m = Msg_Make(Action_Msg{Action::Delete_Node});

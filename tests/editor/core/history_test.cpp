@@ -505,6 +505,51 @@ TEST(History, UndoListKeepsOrderAcrossItsRing) {
   EXPECT_TRUE(list.emplace_back().label.empty());
 }
 
+// A list that holds at most a limit: a new entry past it drops the oldest
+// and takes its slot, as that entry left it (pushWithinAsLeft) or in the
+// default state (pushWithin); the order holds across the ring's end, a
+// lower limit drops several at once and a higher one lets the list grow.
+TEST(History, UndoListPushesWithinALimit) {
+  UndoList list;
+  auto keys = [&] {
+    std::vector<uint64_t> out;
+    for (const UndoCommand& e : list) out.push_back(e.key);
+    return out;
+  };
+  auto push = [&](uint64_t key, size_t limit) {
+    UndoCommand& e = list.pushWithin(limit);
+    EXPECT_TRUE(e.label.empty()) << key;
+    EXPECT_EQ(e.key, 0u) << key;
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(e.change)) << key;
+    e.label = "step " + std::to_string(key);
+    e.key = key;
+    e.change.emplace<NodeChange>().other = "kept " + std::to_string(key);
+  };
+  for (uint64_t i = 0; i < 20; ++i) push(i, 5);
+  EXPECT_EQ(keys(), (std::vector<uint64_t>{15, 16, 17, 18, 19}));
+  // The dropped entry's slot as it was: its kept name is there to reuse.
+  UndoCommand& left = list.pushWithinAsLeft(5);
+  EXPECT_EQ(left.key, 15u);
+  EXPECT_EQ(*std::get<NodeChange>(left.change).keptName(), "kept 15");
+  left.key = 20;
+  EXPECT_EQ(keys(), (std::vector<uint64_t>{16, 17, 18, 19, 20}));
+  push(21, 2);
+  EXPECT_EQ(keys(), (std::vector<uint64_t>{20, 21}));
+  for (uint64_t i = 22; i < 31; ++i) push(i, 10);
+  EXPECT_EQ(keys(), (std::vector<uint64_t>{21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
+  // Undone and redone at the limit, then past it again.
+  UndoCommand top = list.take_back();
+  push(31, 10);
+  list.pop_back();
+  list.push_back(std::move(top));
+  push(32, 10);
+  EXPECT_EQ(keys(), (std::vector<uint64_t>{22, 23, 24, 25, 26, 27, 28, 29, 30, 32}));
+  EXPECT_EQ(list.front().label, "step 22");
+  EXPECT_EQ(*std::get<NodeChange>(list.back().change).keptName(), "kept 32");
+  push(33, 1);
+  EXPECT_EQ(keys(), (std::vector<uint64_t>{33}));
+}
+
 // A node step keeps the node's other side (a rename: the other name) while
 // the live node is the side in the scene: a structural step after it
 // renumbers the node's parent (a node before it deleted), and undo and redo
@@ -705,6 +750,165 @@ TEST(History, NodeStepsTrimmedPastTheLimit) {
     act(s, Action::Redo);
     expectShot(s, shots[size_t(3 + k)], "redo " + std::to_string(k));
   }
+}
+
+namespace {
+
+// Sends the messages under an undo limit of `limit`, noting the scene after
+// every step; the newest `limit` steps are kept: undo walks them back
+// exactly and stops at the oldest kept, and redo walks them forth again.
+void expectNewestStepsKept(State& s, const std::vector<Timed>& msgs, int64_t limit, size_t wantSteps,
+                           const std::string& what) {
+  s.settings.undo_limit = limit;
+  std::vector<SceneShot> shots{shotOf(s)};
+  size_t steps = 0;
+  for (const Timed& t : msgs) {
+    advanceMs(t.gapMs);
+    const int64_t before = s.editVersion;
+    const UndoCommand* topBefore = s.undoStack.empty() ? nullptr : &s.undoStack.back();
+    const int64_t firstBefore = topBefore ? topBefore->firstTime : -1;
+    update(s, t.msg);
+    // A new step has a new first time; a merged one keeps the top's.
+    const bool newStep = s.editVersion != before && (s.undoStack.back().firstTime != firstBefore);
+    if (newStep) {
+      ++steps;
+      shots.push_back(shotOf(s));
+    } else {
+      shots.back() = shotOf(s);
+    }
+  }
+  ASSERT_EQ(steps, wantSteps) << what;
+  const size_t kept = std::min<size_t>(steps, size_t(std::max<int64_t>(limit, 1)));
+  ASSERT_EQ(s.undoStack.size(), kept) << what;
+  for (size_t k = 0; k < kept; ++k) {
+    act(s, Action::Undo);
+    expectShot(s, shots[steps - 1 - k], what + " undo " + std::to_string(k));
+  }
+  act(s, Action::Undo);
+  EXPECT_EQ(lastLog(s), "Nothing to undo") << what;
+  expectShot(s, shots[steps - kept], what + " past the oldest kept");
+  for (size_t k = 0; k < kept; ++k) {
+    act(s, Action::Redo);
+    expectShot(s, shots[steps - kept + 1 + k], what + " redo " + std::to_string(k));
+  }
+}
+
+}  // namespace
+
+// Once the undo list holds its limit, every new step takes the slot the
+// dropped oldest one leaves, with what that one kept (a name, a record, a
+// scene's lists): the steps kept still undo and redo exactly, merges into
+// the top go on across the ring's end, and labels name the names before.
+TEST(History, StepsPastTheLimitTakeTheDroppedSlots) {
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    int64_t limit;
+    std::vector<Timed> msgs;
+    size_t steps;
+  } cases[] = {
+      {"renames, each its own step",
+       3,
+       {{0, renamed("p")}, {1000, renamed("q")}, {1000, renamed("r")}, {1000, renamed("s")}, {1000, renamed("t")}},
+       5},
+      {"renames merged into the top of a full list",
+       3,
+       {{0, renamed("p")},
+        {1000, renamed("q")},
+        {1000, renamed("r")},
+        {1000, renamed("s")},
+        {100, renamed("st")},
+        {100, renamed("stu")},
+        {1000, renamed("v")},
+        {100, renamed("vw")}},
+       5},
+      {"renames and record steps in each other's slots",
+       3,
+       {{0, renamed("p")},
+        {1000, field(NodeField::Rotation, 5)},
+        {1000, renamed("a long name that does not fit in a short string")},
+        {1000, field(NodeField::Friction, 1)},
+        {1000, renamed("q")},
+        {1000, renamed("another long name, longer than the short buffer")},
+        {1000, field(NodeField::Position_X, 9)},
+        {1000, renamed("r")},
+        {1000, renamed("s")}},
+       9},
+      {"renames and scene steps",
+       2,
+       {{0, renamed("p")},
+        {1000, Msg_Make(Action_Msg{Action::Duplicate_Node})},
+        {1000, renamed("q")},
+        {1000, renamed("r")},
+        {1000, Msg_Make(Action_Msg{Action::Duplicate_Node})},
+        {1000, renamed("s")}},
+       6},
+      {"a limit of one",
+       1,
+       {{0, renamed("p")},
+        {1000, renamed("q")},
+        {100, renamed("qr")},
+        {1000, field(NodeField::Rotation, 5)},
+        {1000, renamed("s")}},
+       4},
+  };
+  for (const Case& c : cases) {
+    State s = makeState(1);
+    select(s, 1);
+    expectNewestStepsKept(s, c.msgs, c.limit, c.steps, c.what);
+  }
+  // The labels name each step's name before, also in reused slots.
+  State s = makeState(1);
+  s.settings.undo_limit = 2;
+  select(s, 1);
+  for (const char* name : {"p", "q", "r", "s"}) {
+    advanceMs(1000);
+    send(s, Node_Renamed{name});
+  }
+  EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename q", "Rename r"}));
+  act(s, Action::Undo);
+  EXPECT_EQ(lastLog(s), "Undo: Rename r");
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "r");
+}
+
+// The limit changed in the settings while the list holds steps: a lower
+// one drops the oldest at the next step, a higher one lets the list grow
+// again; the steps kept undo exactly either way.
+TEST(History, UndoLimitChangedWhileStepsAreKept) {
+  FakeClock clock;
+  State s = makeState(1);
+  s.settings.undo_limit = 4;
+  select(s, 1);
+  auto renameTo = [&](const std::string& name) {
+    advanceMs(1000);
+    send(s, Node_Renamed{name});
+  };
+  for (int i = 0; i < 6; ++i) renameTo("n" + std::to_string(i));
+  ASSERT_EQ(s.undoStack.size(), 4u);
+  s.settings.undo_limit = 2;
+  renameTo("low");
+  EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename n4", "Rename n5"}));
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "n5");
+  act(s, Action::Redo);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "low");
+  s.settings.undo_limit = 5;
+  for (int i = 0; i < 4; ++i) renameTo("m" + std::to_string(i));
+  EXPECT_EQ(labels(s.undoStack),
+            (std::vector<std::string>{"Rename n5", "Rename low", "Rename m0", "Rename m1", "Rename m2"}));
+  for (const char* want : {"m2", "m1", "m0", "low", "n5"}) {
+    act(s, Action::Undo);
+    EXPECT_EQ(s.project.scenes[0].nodes[1].name, want);
+  }
+  act(s, Action::Undo);
+  EXPECT_EQ(lastLog(s), "Nothing to undo");
+  s.settings.undo_limit = 1;
+  for (int i = 0; i < 5; ++i) act(s, Action::Redo);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "m3");
+  renameTo("one");
+  EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename m3"}));
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].name, "m3");
 }
 
 // A rename undone and redone, undone again, then a new edit: the redo list

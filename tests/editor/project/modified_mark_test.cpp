@@ -193,6 +193,24 @@ TEST(ModifiedMark, RenamesAgreeWithTheHashWhateverTheNameHolds) {
       {"non-ASCII text", "A", "Ä"},
       {"the last printable character", "A", "A~"},
       {"an empty name", "A", ""},
+      // Names of 4 to 16 bytes are compared and tested a word at a time:
+      // lengths at the words' edges, a character the writer escapes at
+      // either end or where the two words overlap, and names of one length
+      // that differ in one byte.
+      {"three and four bytes", "Abc", "Abcd"},
+      {"four bytes each", "Abcd", "Abce"},
+      {"seven and eight bytes", "Abcdefg", "Abcdefgh"},
+      {"eight bytes each, one apart in the middle", "Abcdefgh", "Abcxefgh"},
+      {"nine bytes each, one apart where the words overlap", "Abcdefghi", "Abcdxfghi"},
+      {"sixteen bytes each, one apart at the end", "Abcdefghijklmnop", "Abcdefghijklmnoq"},
+      {"sixteen and seventeen bytes", "Abcdefghijklmnop", "Abcdefghijklmnopq"},
+      {"an ampersand first in eight bytes", "Abcdefgh", "&bcdefgh"},
+      {"a quote last in five bytes", "Abcde", "Abcd\""},
+      {"a quote last in twelve bytes", "Abcdefghijkl", "Abcdefghijk'"},
+      {"a less-than sign inside sixteen bytes", "Abcdefghijklmnop", "Abcdefgh<jklmnop"},
+      {"a control character in the saved name of six bytes", std::string("Ab\x02def", 6), "Abcdef"},
+      {"non-ASCII text of eight bytes", "Abcdefgh", "Abc\xc3\xa4efg"},
+      {"the same text of four bytes, escaped", "A&B;", "A&B;"},
   };
   // Each row is asked both ways: the test of the whole scene, and the test
   // the update asks after a rename of that node.
