@@ -4,8 +4,10 @@
 //     new ones) against a bare pugixml parse of the same text and
 //     against `xmllint --noout` (which includes starting the process).
 //     Target: whole read no slower than 2x the bare parse. Also printed:
-//     making and releasing as many empty node records, the part of a read
-//     into new records that no reader can avoid.
+//     the read's quick pass alone (text check and compact document; the
+//     node reader takes the rest), and making and releasing as many empty
+//     node records, the part of a read into new records that no reader can
+//     avoid.
 //  2. JSON5 on a 10 MB document against /usr/bin/python3's json.loads
 //     (timed inside Python). Target: faster than json.loads.
 #include <pugixml.hpp>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "engine/formats/scene_reader.h"
+#include "engine/formats/xml_doc.h"
 #include "engine/json5/json5.h"
 
 extern char** environ;
@@ -149,6 +152,11 @@ int main() {
   // heap is warm (fresh pages are very costly on virtual machines).
   SceneData result;
   double ours = BestOf(runs, [&] { SceneData_Parse(scene, result); });
+  // The read's first part alone, as the scene reader calls it.
+  XmlDoc quickDoc;
+  size_t quickNodes = 0;
+  bool quickTaken = true;
+  double quick = BestOf(runs, [&] { quickTaken &= XmlDoc_ParseQuick(scene, quickDoc, "node", &quickNodes); });
   // The same into a new record each time (first scene of a game): every
   // node record is made and, at the end, released.
   double fresh = BestOf(runs, [&] {
@@ -174,6 +182,8 @@ int main() {
   }
   std::printf("scene: %zu bytes, %zu nodes\n", scene.size(), check.nodes.size());
   std::printf("  our whole read      %8.3f ms   (into the previous scene's records)\n", ours * 1e3);
+  std::printf("  ... its quick pass  %8.3f ms   (text check and compact document%s; the node reader takes the rest)\n",
+              quick * 1e3, quickTaken ? "" : ", NOT TAKEN: the read went the full way");
   std::printf("  ... into new ones   %8.3f ms   (records made and released)\n", fresh * 1e3);
   std::printf("  bare pugixml parse  %8.3f ms   ratio ours/bare %.2f (target <= 2), new records/bare %.2f\n",
               bare * 1e3, ours / bare, fresh / bare);
