@@ -14,9 +14,9 @@ using Command = orvel::Command<Msg>;
 
 Command update(State& s, const Msg& m);
 
-// Whether a message that changes one field of one node takes the update's
-// own way for it (on unless turned off): tests compare it with the general
-// way, which every message can take.
+// Whether a rename of the primary node (not a body) takes the update's own
+// way for it (on unless turned off): tests compare it with the general way,
+// which every message can take.
 void Update_SetFieldEditPath(bool on);
 
 // Offers the message to the tool handlers, then handles the rest itself.
