@@ -747,6 +747,17 @@ bool Xml_QuickScan(std::string_view text) {
   return quickScan(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true);
 }
 
+bool Xml_QuickReference(std::string_view text, size_t at) {
+  return quickReference(reinterpret_cast<const unsigned char*>(text.data()), at, text.size());
+}
+
+size_t Xml_QuickWideChar(std::string_view text, size_t at) {
+  const Utf8_Decoded d = utf8_decode(reinterpret_cast<const unsigned char*>(text.data()) + at, text.size() - at);
+  if (d.cp == Replacement_Character && d.width == 1) return 0;
+  if (d.cp == 0xFFFE || d.cp == 0xFFFF) return 0;
+  return static_cast<size_t>(d.width);
+}
+
 bool Xml_QuickScanNarrow(std::string_view text) {
   return quickScan(reinterpret_cast<const unsigned char*>(text.data()), text.size(), false);
 }

@@ -46,6 +46,13 @@ XmlCheckResult Xml_Check(std::string_view text, int maxDepth = kXmlMaxDepth, Xml
 // "<" inside an attribute value and no single quote outside a double-quoted
 // value. False says nothing about the text: it sends it to Xml_Check.
 bool Xml_QuickScan(std::string_view text);
+// Pieces of that scan for a pass that meets each byte anyway (the compact
+// document's quick pass, which looks at values and text only where these
+// bytes stop it): the "&" at `at` starts a reference Xml_Check keeps without
+// comment; the byte past 127 at `at` starts a valid UTF-8 character other
+// than U+FFFE and U+FFFF, whose width is returned (0 when it does not).
+bool Xml_QuickReference(std::string_view text, size_t at);
+size_t Xml_QuickWideChar(std::string_view text, size_t at);
 // The same scan sixteen bytes at a time even where the processor could take
 // thirty-two (AVX2), so that tests on such machines check both.
 bool Xml_QuickScanNarrow(std::string_view text);

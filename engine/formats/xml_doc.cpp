@@ -14,8 +14,9 @@ namespace {
 
 // Byte classes of the quick pass. Names are taken in ASCII only (pugixml
 // also takes any byte past 127); a carriage return is white space between
-// attributes, as in pugixml, and never reaches a value here.
-enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kValueStop = 8, kMarkup = 16 };
+// attributes, as in pugixml. Values and text stop at every byte that needs a
+// closer look: the pass checks the characters of the text as it goes.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kValueStop = 8, kTextStop = 16 };
 struct QuickClasses {
   uint8_t c[256];
   constexpr QuickClasses() : c{} {
@@ -25,10 +26,16 @@ struct QuickClasses {
       bool start = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b == ':';
       if (start) v |= kNameStart | kName;
       if ((b >= '0' && b <= '9') || b == '-' || b == '.') v |= kName;
-      // The end of a double-quoted value, or what pugixml would decode or
-      // normalise in it (the value is then written anew).
-      if (b == '"' || b == '&' || b == '\r') v |= kValueStop;
-      if (b == '<') v |= kMarkup;
+      // Bytes of values and text that are not plain characters: controls
+      // (but tab and line feed), bytes past 127 (the start of a character
+      // to decode), "&" (a reference), "]" (perhaps "]]>", which the
+      // pass leaves alone) and "<". A value also ends at its quote, and
+      // what pugixml would decode or normalise in it (a reference, a carriage
+      // return) makes it written anew.
+      const bool special = (b < 0x20 && b != '\t' && b != '\n') || b >= 0x80 || b == '&' || b == ']' || b == '<';
+      if (special) v |= kValueStop | kTextStop;
+      if (b == '"') v |= kValueStop;
+      if (b == '\r') v &= static_cast<uint8_t>(~kTextStop);
       c[b] = v;
     }
   }
@@ -55,8 +62,16 @@ inline const char* scan(const char* p, const char* e) {
   return p;
 }
 
-inline const char* findQuote(const char* p, const char* e) {
-  return static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(e - p)));
+// A stop of a value or of text other than its end or a reference: how many
+// bytes the character there takes when it may stand as it is, 0 when the
+// quick way cannot take it (a control, "<" in a value, "]]>", a byte that
+// does not start a character XML allows).
+inline size_t plainWidth(std::string_view text, const char* at) {
+  const size_t i = static_cast<size_t>(at - text.data());
+  const unsigned char c = static_cast<unsigned char>(*at);
+  if (c >= 0x80) return Xml_QuickWideChar(text, i);
+  if (c == ']') return text.substr(i, 3) == "]]>" ? 0 : 1;
+  return 0;
 }
 
 // The code point of a character reference's digits, or -1 when they are
@@ -163,10 +178,10 @@ bool repeatsAnAttribute(const XmlDoc& doc, const XmlElement& e) {
 
 bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements) {
   doc.clear();
-  // Offsets are 32 bits; the quick scan vouches for everything the tree
-  // below does not show (controls, UTF-8, references, comments, "<" in
-  // values, single quotes).
-  if (text.size() >= XmlElement::kNone || !Xml_QuickScan(text)) return false;
+  // Offsets are 32 bits. The characters of values and text are checked
+  // where the pass meets them (controls, UTF-8, references, "]]>", "<" in
+  // values); everything else is markup the pass reads itself.
+  if (text.size() >= XmlElement::kNone) return false;
   const char* const b = text.data();
   const char* p = b;
   const char* const e = b + text.size();
@@ -174,8 +189,9 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
   // A byte order mark, then the declaration (both checked by the scan).
   if (text.starts_with("\xEF\xBB\xBF")) p += 3;
   if (e - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && (classOf(p[5]) & kSpace)) {
+    // The declaration is held to the full check's rules.
     const size_t close = text.find("?>", static_cast<size_t>(p - b) + 5);
-    if (close == std::string_view::npos) return false;
+    if (close == std::string_view::npos || !Xml_QuickScan(text.substr(0, close + 2))) return false;
     p = b + close + 2;
   }
   std::vector<XmlElement>& elements = doc.elements;
@@ -197,9 +213,20 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       if (p == e) break;
       if (*p != '<' || rootDone) return false;
     } else {
-      // Text inside elements is not kept.
-      p = scan<kMarkup, false>(p, e);
-      if (p == e) return false;
+      // Text inside elements is not kept, only checked.
+      while (true) {
+        p = scan<kTextStop, false>(p, e);
+        if (p == e) return false;
+        if (*p == '<') break;
+        if (*p == '&') {
+          if (!Xml_QuickReference(text, static_cast<size_t>(p - b))) return false;
+          p++;
+          continue;
+        }
+        const size_t w = plainWidth(text, p);
+        if (w == 0) return false;
+        p += w;
+      }
     }
     if (++p == e) return false;
     if (*p == '/') {
@@ -267,15 +294,27 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       while (p < e && (classOf(*p) & kSpace)) p++;
       if (p == e || *p != '"') return false;
       const char* v = ++p;
-      const char* q = scan<kValueStop, false>(p, e);
-      if (q == e) return false;
+      const char* q;
+      bool decoded = false;
+      while (true) {
+        q = scan<kValueStop, false>(p, e);
+        if (q == e) return false;
+        if (*q == '"') break;
+        if (*q == '&' || *q == '\r') {
+          if (*q == '&' && !Xml_QuickReference(text, static_cast<size_t>(q - b))) return false;
+          decoded = true;
+          p = q + 1;
+          continue;
+        }
+        const size_t w = plainWidth(text, q);
+        if (w == 0) return false;
+        p = q + w;
+      }
       size_t n = static_cast<size_t>(q - v);
-      if (*q != '"') {
+      if (decoded) {
         // A reference or a carriage return: the value is written anew, as
         // pugixml gives it, in the document's copy of the text (at the same
         // place, as it only gets shorter).
-        q = findQuote(q, e);
-        if (!q) return false;
         if (doc.ownText.empty()) {
           doc.ownText.assign(b, text.size());
           doc.base = doc.ownText.data();

@@ -113,19 +113,21 @@ class XmlNode {
 inline XmlNode XmlDoc_Root(const XmlDoc& doc) { return doc.elements.empty() ? XmlNode() : XmlNode(&doc, 0); }
 
 // The quick way straight into `doc`, for text of the common shape: elements
-// with double-quoted attribute values, white space and text between them,
-// an XML declaration at the start. Xml_QuickScan vouches for the characters;
-// this pass checks the structure (one root, matching end tags, the nesting
+// with double-quoted attribute values, white space and text between them, an
+// XML declaration at the start. The pass checks the characters of values and
+// text where it meets them, by the quick scan's rules (Xml_QuickScan holds the
+// declaration), and the structure (one root, matching end tags, the nesting
 // limit, repeated attributes). It leaves the repeated-attribute check of the
-// elements named `readerChecks` whose parent is the root or another of them
-// to the reader (one that meets every attribute of those anyway), and counts
-// them into `readerElements`. True when the text went this way; then it is
-// text that Xml_Parse accepts if and only if none of those elements repeats
-// an attribute, and `doc` holds the tree pugixml would give. False says
-// nothing about the text (anything unusual, such as a comment, a single-quoted
-// value or a name outside ASCII, is left to the full way). References and carriage returns in values are decoded as pugixml
-// does, in a copy of the text; a reference to anything but a character or
-// one of the five predefined entities is left to the full way.
+// elements named `readerChecks` whose parent is the root or another of them to
+// the reader (one that meets every attribute of those anyway), and counts them
+// into `readerElements`. True when the text went this way; then it is text that
+// Xml_Parse accepts if and only if none of those elements repeats an attribute,
+// and `doc` holds the tree pugixml would give. False says nothing about the
+// text (anything unusual, such as a comment, a single-quoted value or a name
+// outside ASCII, is left to the full way). References and carriage returns in
+// values are decoded as pugixml does, in a copy of the text; a reference to
+// anything but a character or one of the five predefined entities is left to
+// the full way.
 bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements);
 
 // The elements of a parsed pugixml document copied into `doc`, with

@@ -372,6 +372,52 @@ TEST(XmlDoc, ValuesAreDecodedAsPugixmlDecodesThem) {
   }
 }
 
+// The pass checks the characters of values and text itself: what the full
+// way takes as it stands goes the quick way, the rest is left to the full
+// way, and either way the two agree.
+TEST(XmlDoc, CharactersOfValuesAndTextAreCheckedWhereThePassMeetsThem) {
+  struct Row {
+    std::string body;
+    bool quick;
+  };
+  const Row rows[] = {
+      {"<b k=\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"/>", true},
+      {"<b/>caf\xC3\xA9 \xF0\x9F\x98\x80", true},
+      {"<b/>it's \"quoted\" > [x]", true},
+      {"<b k=\"[a] ]]\"/>", true},
+      {"<b/>&amp;&lt;&#65;&#x1F600;", true},
+      {"<b k=\"a\tb\nc\"/>", true},
+      {"<b k=\"\xFF\"/>", false},
+      {"<b/>\xC3", false},
+      {"<b k=\"\xEF\xBF\xBE\"/>", false},
+      {"<b/>\xEF\xBF\xBF", false},
+      {"<b k=\"\xED\xA0\x80\"/>", false},
+      {std::string("<b k=\"a") + '\0' + "\"/>", false},
+      {"<b k=\"a\x01\"/>", false},
+      {"<b/>\x1F", false},
+      {"<b k=\"a<b\"/>", false},
+      {"<b k=\"a]]>b\"/>", false},
+      {"<b/>a]]>b", false},
+      {"<b/>&#0;", false},
+      {"<b/>a & b", false},
+      {"<b k=\"&#xFFFE;\"/>", false},
+  };
+  Counts counts;
+  for (const Row& row : rows) {
+    const std::string text = "<a>" + row.body + "</a>";
+    SCOPED_TRACE(text);
+    XmlDoc quick;
+    EXPECT_EQ(XmlDoc_ParseQuick(text, quick, {}, nullptr), row.quick);
+    CheckDocument(text, counts);
+    if (HasFatalFailure()) return;
+  }
+  // A declaration is held to the full check's rules.
+  XmlDoc doc;
+  EXPECT_TRUE(XmlDoc_ParseQuick("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", doc, {}, nullptr));
+  EXPECT_FALSE(XmlDoc_ParseQuick("<?xml version=\"1.0\" bogus=\"x\"?><a/>", doc, {}, nullptr));
+  EXPECT_FALSE(XmlDoc_ParseQuick("<?xml version=\"1.0\x01\"?><a/>", doc, {}, nullptr));
+}
+
 // A document read again reuses its storage: reading a smaller text after a
 // larger one leaves nothing of the larger.
 TEST(XmlDoc, ReusedDocumentHoldsOnlyTheLastText) {
