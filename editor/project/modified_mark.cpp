@@ -94,8 +94,8 @@ inline NameWords wordsOf(std::string_view name) {
   using namespace xml_plain;
   const char* p = name.data();
   const size_t n = name.size();
-  if (n >= 8) return {load8(p), load8(p + n - 8)};
-  const uint64_t word = load4(p) | (load4(p + n - 4) << 32);
+  if (n >= 8) return {Text_Load8(p), Text_Load8(p + n - 8)};
+  const uint64_t word = Text_Load4(p) | (Text_Load4(p + n - 4) << 32);
   return {word, word};
 }
 inline bool wordsPlain(uint64_t a, uint64_t b) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/short_text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -381,16 +383,8 @@ inline constexpr uint64_t kHighs = 0x8080808080808080ull;
   return (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | zeroByte((x | kOnes) ^ (kOnes * 0x27)) |
          zeroByte((x | kOnes * 2) ^ (kOnes * 0x3E)) | zeroByte(x ^ (kOnes * 0x22));
 }
-[[gnu::always_inline]] inline uint64_t load8(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-[[gnu::always_inline]] inline uint64_t load4(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+using ambervane::Text_Load4;
+using ambervane::Text_Load8;
 
 #if defined(__SSE2__)
 // Sixteen bytes at a time: a signed comparison finds the control
@@ -422,18 +416,19 @@ inline constexpr uint64_t kHighs = 0x8080808080808080ull;
     return plain && plainVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
   }
   if (n >= 8)
-    return plainVector(_mm_set_epi64x(static_cast<int64_t>(load8(p + n - 8)), static_cast<int64_t>(load8(p))));
+    return plainVector(
+        _mm_set_epi64x(static_cast<int64_t>(Text_Load8(p + n - 8)), static_cast<int64_t>(Text_Load8(p))));
 #else
   if (n >= 8) {
     uint64_t any = 0;
     size_t i = 0;
-    for (; i + 8 < n; i += 8) any |= specialBytes(load8(p + i));
-    return (any | specialBytes(load8(p + n - 8))) == 0;
+    for (; i + 8 < n; i += 8) any |= specialBytes(Text_Load8(p + i));
+    return (any | specialBytes(Text_Load8(p + n - 8))) == 0;
   }
 #endif
   uint64_t word;
   if (n >= 4) {
-    word = load4(p) | (load4(p + n - 4) << 32);
+    word = Text_Load4(p) | (Text_Load4(p + n - 4) << 32);
   } else if (n > 0) {
     const auto b = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
     word = b(0) | (b(n / 2) << 8) | (b(n - 1) << 16) | (b(0) << 24);

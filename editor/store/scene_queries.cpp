@@ -11,12 +11,6 @@
 
 namespace ambervane_editor {
 
-bool NodeKind_IsBody(ambervane::SceneNodeKind k) {
-  using ambervane::SceneNodeKind;
-  return k == SceneNodeKind::StaticBody || k == SceneNodeKind::DynamicBody || k == SceneNodeKind::CharacterMover ||
-         k == SceneNodeKind::Area;
-}
-
 bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view name) {
   for (size_t i = 0; i < scene.nodes.size(); ++i)
     if (int64_t(i) != node && NodeKind_IsBody(scene.nodes[i].kind) && scene.nodes[i].name == name) return true;

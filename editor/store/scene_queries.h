@@ -21,7 +21,11 @@ std::vector<int64_t> SceneTreeRows(const SceneDef& scene);
 bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view name);
 
 // Whether a node of this kind is a physics body.
-bool NodeKind_IsBody(ambervane::SceneNodeKind k);
+inline bool NodeKind_IsBody(ambervane::SceneNodeKind k) {
+  using ambervane::SceneNodeKind;
+  return k == SceneNodeKind::StaticBody || k == SceneNodeKind::DynamicBody || k == SceneNodeKind::CharacterMover ||
+         k == SceneNodeKind::Area;
+}
 
 // The scenes that have a tab above the viewport, in tab order: the
 // project's scenes whose tab was not closed and the opened components.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/short_text.h"
 #include "engine/formats/animation_element.h"
 #include "engine/formats/enum_lookup.h"
 #include "engine/formats/xml_read.h"
@@ -162,8 +163,8 @@ struct Table {
   // its first, middle and last byte. Two names of one length have the same
   // head if and only if their first eight bytes are the same.
   static uint64_t head(const char* p, size_t n) {
-    if (n >= 8) return load8(p);
-    if (n >= 4) return load4(p) | uint64_t{load4(p + n - 4)} << 32;
+    if (n >= 8) return Text_Load8(p);
+    if (n >= 4) return Text_Load4(p) | Text_Load4(p + n - 4) << 32;
     return uint64_t{static_cast<unsigned char>(p[0])} | uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
            uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
   }
@@ -185,31 +186,8 @@ struct Table {
     for (size_t h = hash(h8, n);; h = (h + 1) & (kSlots - 1)) {
       const Slot& s = slots[h];
       if (!s.size) return nullptr;
-      if (s.size == n && s.head == h8 && (n <= 8 || sameBytes(names[h] + 8, name.data() + 8, n - 8))) return &s;
+      if (s.size == n && s.head == h8 && (n <= 8 || Text_SameBytes(names[h] + 8, name.data() + 8, n - 8))) return &s;
     }
-  }
-  // Attribute names are a few bytes long: compared a word at a time (the
-  // first and last words overlapping), without a loop for most names.
-  static uint64_t load8(const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-  }
-  static uint32_t load4(const char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-  static bool sameBytes(const char* a, const char* b, size_t n) {
-    if (n >= 8) {
-      for (size_t k = 0; k + 8 < n; k += 8)
-        if (load8(a + k) != load8(b + k)) return false;
-      return load8(a + n - 8) == load8(b + n - 8);
-    }
-    if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-    for (size_t k = 0; k < n; k++)
-      if (a[k] != b[k]) return false;
-    return true;
   }
 };
 
