@@ -24,7 +24,7 @@ namespace ambervane {
 }
 
 // The n bytes at a and at b are the same: a word at a time, the first and
-// last words overlapping, without a loop for texts of up to sixteen bytes.
+// last words overlapping: two words for texts of eight to sixteen bytes.
 [[gnu::always_inline]] inline bool Text_SameBytes(const char* a, const char* b, size_t n) {
   if (n >= 8) {
     for (size_t k = 0; k + 8 < n; k += 8)
