@@ -179,6 +179,13 @@ struct Table {
                 ids++, static_cast<uint8_t>(name.size()), special};
     names[h] = name.data();
   }
+  // `name` is the name of the filled slot at `index`.
+  bool holds(size_t index, std::string_view name) const {
+    const Slot& s = slots[index];
+    const size_t n = name.size();
+    return s.size == n && s.head == head(name.data(), n) &&
+           (n <= 8 || Text_SameBytes(names[index] + 8, name.data() + 8, n - 8));
+  }
   const Slot* find(std::string_view name) const {
     const size_t n = name.size();
     if (n == 0) return nullptr;  // no name is empty
@@ -409,25 +416,51 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
   auto touchDefaults = [&] {
     if (n.kind == SceneNodeKind::TouchButton) n.touchMut().radius = kTouchButtonRadius;
   };
-  for (const XmlAttribute *at = e.attributesBegin(), *end = e.attributesEnd(); at != end; at++) {
+  // Most node elements name their attributes as the one before did, in
+  // the same order: each name is held against the slot the one before had
+  // at its place, and the table is searched from the first that differs.
+  // Names that all match repeat none (the element before repeated none,
+  // or reading would have stopped), so the repeat bits are kept from there.
+  auto mark = [&](const Table::Slot& slot) {
+    uint64_t& word = seen[slot.id >> 6];
+    const uint64_t bit = uint64_t{1} << (slot.id & 63);
+    const bool again = (word & bit) != 0;
+    word |= bit;
+    return again;
+  };
+  const size_t count = static_cast<size_t>(e.attributesEnd() - e.attributesBegin());
+  bool same = shapeKnown_ && shape_.size() == count;
+  if (!same) shape_.resize(count);
+  bool allKnown = true;
+  size_t k = 0;
+  for (const XmlAttribute *at = e.attributesBegin(), *end = e.attributesEnd(); at != end; at++, k++) {
     const std::string_view name = e.attrName(*at);
     const XmlValue a = e.attrValue(*at);
-    const Table::Slot* slot = table.find(name);
-    if (!slot) {
-      if (checkRepeats_ && unknown_.add(name)) {
-        repeated_ = true;
-        return;
+    const Table::Slot* slot = nullptr;
+    if (same) {
+      if (table.holds(shape_[k], name)) {
+        slot = &table.slots[shape_[k]];
+      } else {
+        same = false;
+        if (checkRepeats_)
+          for (size_t j = 0; j < k; j++) mark(table.slots[shape_[j]]);
       }
-      continue;
     }
-    if (checkRepeats_) {
-      uint64_t& word = seen[slot->id >> 6];
-      uint64_t bit = uint64_t{1} << (slot->id & 63);
-      if (word & bit) {
+    if (!slot) {
+      slot = table.find(name);
+      if (!slot) {
+        allKnown = false;
+        if (checkRepeats_ && unknown_.add(name)) {
+          repeated_ = true;
+          return;
+        }
+        continue;
+      }
+      shape_[k] = static_cast<uint16_t>(slot - table.slots.data());
+      if (checkRepeats_ && mark(*slot)) {
         repeated_ = true;
         return;
       }
-      word |= bit;
     }
     if (slot->special == Table::First::Plain) {
       // One field, read by one setter: the common case, without the
@@ -465,7 +498,8 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
         break;
     }
   }
-  if (checkRepeats_ && unknown_.finish()) {
+  shapeKnown_ = allKnown;
+  if (checkRepeats_ && !allKnown && unknown_.finish()) {
     repeated_ = true;
     return;
   }

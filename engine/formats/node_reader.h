@@ -53,6 +53,11 @@ class NodeReader {
   // the kind and the name (by table slot), and the names the table lacks.
   std::vector<std::pair<uint32_t, XmlValue>> pending_;
   XmlRepeatFilter unknown_;
+  // The table slots of the last node element's attributes, in their order,
+  // when the table has all of them: the next element's names are held
+  // against them first.
+  std::vector<uint16_t> shape_;
+  bool shapeKnown_ = false;
   // The walk's own lists, kept from one top-level node to the next.
   std::vector<std::pair<XmlNode, int64_t>> stack_;
   std::vector<XmlNode> childNodes_;

@@ -418,6 +418,41 @@ TEST(XmlDoc, CharactersOfValuesAndTextAreCheckedWhereThePassMeetsThem) {
   EXPECT_FALSE(XmlDoc_ParseQuick("<?xml version=\"1.0\x01\"?><a/>", doc, {}, nullptr));
 }
 
+// Node elements named as the one before them are read by the slots found
+// for that one; a repeat, a name the table lacks or another order among
+// them is still found, and every scene reads as the full way reads it.
+TEST(XmlDoc, NodesNamedAsTheOneBeforeReadAsTheFullWayReadsThem) {
+  const std::string a = "<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\" texture=\"t.png\"/>";
+  struct Row {
+    std::string nodes;
+    bool reads;
+  };
+  const Row rows[] = {
+      {a + a + a, true},
+      {a + "<node kind=\"Label\" name=\"b\" x=\"3\" y=\"4\" text=\"hi\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name=\"b\" y=\"3\" x=\"4\" texture=\"u.png\"/>", true},
+      {a + "<node kind=\"Sprite\" name=\"b\" x=\"1\" y=\"2\" x=\"5\"/>", false},
+      {a + "<node kind=\"Sprite\" name=\"b\" x=\"1\" y=\"2\" texture=\"t.png\" y=\"9\"/>", false},
+      {a + "<node kind=\"Sprite\" kind=\"Label\" x=\"1\" y=\"2\" texture=\"t.png\"/>", false},
+      {a + "<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\" mine=\"t\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name=\"a\" mine=\"1\" y=\"2\" mine=\"t\"/>", false},
+      {"<node kind=\"Sprite\" name=\"a\" mine=\"1\" y=\"2\" texture=\"t\"/>" + a + a, true},
+      {a + "<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\" texture=\"t.png\" x=\"1\"/>", false},
+  };
+  for (const Row& row : rows) {
+    const std::string text = "<scene formatVersion=\"13\"><node kind=\"Node2D\">" + row.nodes + "</node></scene>";
+    SCOPED_TRACE(text);
+    SceneData quick, full;
+    ReadWarnings quickWarnings, fullWarnings;
+    const ProjectError quickError = SceneData_Parse(text, quick, &quickWarnings);
+    EXPECT_EQ(quickError == ProjectError::None, row.reads);
+    EXPECT_EQ(quickError, SceneDocument_ParseFullWay(text, full, &fullWarnings, false));
+    EXPECT_EQ(quickWarnings, fullWarnings);
+    EXPECT_TRUE(quick == full);
+  }
+}
+
 // A document read again reuses its storage: reading a smaller text after a
 // larger one leaves nothing of the larger.
 TEST(XmlDoc, ReusedDocumentHoldsOnlyTheLastText) {
