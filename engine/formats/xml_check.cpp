@@ -566,6 +566,15 @@ bool quickReference(const unsigned char* p, size_t i, size_t n) {
   return i < n && p[i] == ';';
 }
 
+// The width of the character starting at the byte past 127 at i: valid
+// UTF-8 other than U+FFFE and U+FFFF; 0 for anything else.
+inline size_t quickWideChar(const unsigned char* p, size_t i, size_t n) {
+  const Utf8_Decoded d = utf8_decode(p + i, n - i);
+  if (d.cp == Replacement_Character && d.width == 1) return 0;
+  if (d.cp == 0xFFFE || d.cp == 0xFFFF) return 0;
+  return static_cast<size_t>(d.width);
+}
+
 // Bit k set when bit k or any lower bit of x is, odd times: the bytes from an
 // opening double quote up to (not including) its closing one.
 inline uint64_t prefixXor(uint64_t x) {
@@ -696,10 +705,9 @@ __attribute__((always_inline)) inline bool scanBlocks(const unsigned char* p, si
       } else if (c == ']') {
         if (n - at >= 3 && p[at + 1] == ']' && p[at + 2] == '>') return false;
       } else {
-        const Utf8_Decoded d = utf8_decode(p + at, n - at);
-        if (d.cp == Replacement_Character && d.width == 1) return false;
-        if (d.cp == 0xFFFE || d.cp == 0xFFFF) return false;
-        skipTo = at + static_cast<size_t>(d.width);
+        const size_t width = quickWideChar(p, at, n);
+        if (width == 0) return false;
+        skipTo = at + width;
       }
     }
   }
@@ -752,10 +760,7 @@ bool Xml_QuickReference(std::string_view text, size_t at) {
 }
 
 size_t Xml_QuickWideChar(std::string_view text, size_t at) {
-  const Utf8_Decoded d = utf8_decode(reinterpret_cast<const unsigned char*>(text.data()) + at, text.size() - at);
-  if (d.cp == Replacement_Character && d.width == 1) return 0;
-  if (d.cp == 0xFFFE || d.cp == 0xFFFF) return 0;
-  return static_cast<size_t>(d.width);
+  return quickWideChar(reinterpret_cast<const unsigned char*>(text.data()), at, text.size());
 }
 
 bool Xml_QuickScanNarrow(std::string_view text) {
