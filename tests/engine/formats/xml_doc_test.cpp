@@ -414,6 +414,7 @@ TEST(XmlDoc, CharactersOfValuesAndTextAreCheckedWhereThePassMeetsThem) {
   // A declaration is held to the full check's rules.
   XmlDoc doc;
   EXPECT_TRUE(XmlDoc_ParseQuick("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", doc, {}, nullptr));
+  EXPECT_TRUE(XmlDoc_ParseQuick("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", doc, {}, nullptr));
   EXPECT_FALSE(XmlDoc_ParseQuick("<?xml version=\"1.0\" bogus=\"x\"?><a/>", doc, {}, nullptr));
   EXPECT_FALSE(XmlDoc_ParseQuick("<?xml version=\"1.0\x01\"?><a/>", doc, {}, nullptr));
 }
