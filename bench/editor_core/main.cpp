@@ -1,7 +1,8 @@
 // The update cycle's cost per message kind, in one run so the ratios hold:
 //   a node-kind message against one NodeDef copy + compare (goal <= 3x), on
 //   a scene of 500 nodes and on one of 10,000 (loaded, so it has a saved
-//   state to compare with),
+//   state to compare with), the two timed in alternating rounds and the
+//   ratio taken round by round,
 //   a project-kind message on 50 scenes x 500 nodes (goal <= 1 ms),
 //   a message that changes nothing (goal <= 5 us),
 // and, when a display is there, the editor program's time from start to its
@@ -65,6 +66,29 @@ double nsPer(int n, F&& f, int rounds = 7) {
   return r[r.size() / 2];
 }
 
+// A message against the baseline, round by round: each round times `n`
+// calls of the baseline and then `n` of the message, so that both meet the
+// machine in one state (a virtual machine's speed can change within a run).
+// The medians of each one's times and of the rounds' ratios.
+struct Paired {
+  double base = 0, msg = 0, ratio = 0;
+};
+template <class B, class M>
+Paired pairedNs(int n, B&& base, M&& msg, int rounds = 15) {
+  std::vector<double> b, m, r;
+  for (int k = 0; k < rounds; ++k) {
+    const double one = nsPer(n, base, 1), other = nsPer(n, msg, 1);
+    b.push_back(one);
+    m.push_back(other);
+    r.push_back(other / one);
+  }
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return {median(b), median(m), median(r)};
+}
+
 int64_t g_now = 0;
 int64_t benchClock() { return g_now += 1'000'000'000; }  // one second per reading: nothing merges
 
@@ -89,26 +113,29 @@ int main(int argc, char** argv) {
   State small = benchState(1, 500);
   const NodeDef& sample = small.project.scenes[0].nodes[7];
   volatile bool sink = false;
-  double copyCompare = nsPer(20000, [&](int) {
+  auto copyCompare = [&](int) {
     NodeDef c = NodeDef_Clone(sample);
     sink = NodeDef_Equal(c, sample);
-  });
+  };
 
   // A node-kind message that changes the node: snapshot, apply, compare, record.
   small.primaryNode = 7;
   Msg renames[2] = {Msg_Make(Node_Renamed{"Alpha"}), Msg_Make(Node_Renamed{"Beta"})};
-  double nodeMsg = only == "10000" ? 0 : nsPer(20000, [&](int i) { update(small, renames[i & 1]); });
+  const Paired nodeMsg = only == "10000" ? Paired{}
+                                          : pairedNs(20000, copyCompare, [&](int i) { update(small, renames[i & 1]); });
 
   // The same on a loaded scene of 10,000 nodes: its modified mark compares
   // the edited node with the saved one instead of writing the scene.
   State large = benchState(1, 10000);
   for (SceneDef& sc : large.project.scenes) Scene_MarkSaved(sc);
   large.primaryNode = 7;
-  double nodeMsgLarge = only == "500" ? 0 : nsPer(20000, [&](int i) { update(large, renames[i & 1]); });
+  const Paired nodeMsgLarge =
+      only == "500" ? Paired{} : pairedNs(20000, copyCompare, [&](int i) { update(large, renames[i & 1]); });
   const bool largeDirty = only == "500" || (large.project.scenes[0].dirtyKnown && large.project.scenes[0].dirty);
   if (nodeOnly) {
-    std::printf("NodeDef copy + compare: %.0f ns, rename: %.0f ns (500 nodes), %.0f ns (10,000 nodes)%s\n", copyCompare,
-                nodeMsg, nodeMsgLarge, largeDirty ? "" : "  [modified mark wrong]");
+    std::printf("NodeDef copy + compare: %.0f ns, rename: %.0f ns = %.2fx (500 nodes), %.0f ns = %.2fx (10,000 nodes)%s\n",
+                only == "10000" ? nodeMsgLarge.base : nodeMsg.base, nodeMsg.msg, nodeMsg.ratio, nodeMsgLarge.msg,
+                nodeMsgLarge.ratio, largeDirty ? "" : "  [modified mark wrong]");
     return sink ? 0 : 0;
   }
 
@@ -127,11 +154,11 @@ int main(int argc, char** argv) {
   Msg same = Msg_Make(Node_Renamed{"Node7"});
   double sameValue = nsPer(200000, [&](int) { update(big, same); });
 
-  std::printf("NodeDef copy + compare:                 %8.0f ns\n", copyCompare);
-  std::printf("node-kind message (rename):             %8.0f ns  = %.2fx copy+compare (goal <= 3x)\n", nodeMsg,
-              nodeMsg / copyCompare);
-  std::printf("node-kind message (rename), 10,000 nodes: %6.0f ns  = %.2fx copy+compare (goal <= 3x)%s\n", nodeMsgLarge,
-              nodeMsgLarge / copyCompare, largeDirty ? "" : "  [modified mark wrong]");
+  std::printf("NodeDef copy + compare:                 %8.0f ns  (timed in rounds beside each message)\n", nodeMsg.base);
+  std::printf("node-kind message (rename):             %8.0f ns  = %.2fx copy+compare (goal <= 3x)\n", nodeMsg.msg,
+              nodeMsg.ratio);
+  std::printf("node-kind message (rename), 10,000 nodes: %6.0f ns  = %.2fx copy+compare (goal <= 3x)%s\n",
+              nodeMsgLarge.msg, nodeMsgLarge.ratio, largeDirty ? "" : "  [modified mark wrong]");
   std::printf("project-kind message, 50 x 500 nodes:   %8.1f us  (goal <= 1000 us)\n", projectMsg / 1000);
   std::printf("message that changes nothing (wake-up): %8.2f us  (goal <= 5 us)\n", nothing / 1000);
   std::printf("node edit to the same value:            %8.2f us\n", sameValue / 1000);
