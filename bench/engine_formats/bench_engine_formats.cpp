@@ -3,7 +3,8 @@
 //     parse and records; into the records of the previous read, and into
 //     new ones) against a bare pugixml parse of the same text and
 //     against `xmllint --noout` (which includes starting the process).
-//     Target: whole read no slower than 2x the bare parse. Also printed:
+//     Target: whole read no slower than 2x the bare parse, the two timed
+//     in alternating runs. Also printed:
 //     the read's quick pass alone (text check and compact document; the
 //     node reader takes the rest), and making and releasing as many empty
 //     node records, the part of a read into new records that no reader can
@@ -151,7 +152,18 @@ int main() {
   // scene: the previous records are released inside the timing, and the
   // heap is warm (fresh pages are very costly on virtual machines).
   SceneData result;
-  double ours = BestOf(runs, [&] { SceneData_Parse(scene, result); });
+  // Our read and the bare parse in alternating runs, so that both meet the
+  // machine in the same states (a virtual machine's speed can change within
+  // a run); the fastest of each.
+  double ours = 1e30, bare = 1e30;
+  for (int i = 0; i < runs; i++) {
+    ours = std::min(ours, BestOf(1, [&] { SceneData_Parse(scene, result); }));
+    bare = std::min(bare, BestOf(1, [&] {
+                      pugi::xml_document doc;
+                      doc.load_buffer(scene.data(), scene.size(), pugi::parse_escapes | pugi::parse_eol,
+                                      pugi::encoding_utf8);
+                    }));
+  }
   // The read's first part alone, as the scene reader calls it.
   XmlDoc quickDoc;
   size_t quickNodes = 0;
@@ -162,10 +174,6 @@ int main() {
   double fresh = BestOf(runs, [&] {
     SceneData first;
     SceneData_Parse(scene, first);
-  });
-  double bare = BestOf(runs, [&] {
-    pugi::xml_document doc;
-    doc.load_buffer(scene.data(), scene.size(), pugi::parse_escapes | pugi::parse_eol, pugi::encoding_utf8);
   });
   // What the records alone cost, filled with nothing: as many default node
   // records as the scene has, made and released. Part of every read into new
