@@ -37,4 +37,10 @@ namespace ambervane {
   return true;
 }
 
+// Two texts are equal; those of up to sixteen bytes are compared in line.
+[[gnu::always_inline]] inline bool Text_Same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return a.size() <= 16 ? Text_SameBytes(a.data(), b.data(), a.size()) : a == b;
+}
+
 }  // namespace ambervane

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/short_text.h"
 #include "engine/records/enum_names.h"
 
 namespace ambervane {
@@ -22,7 +23,7 @@ class EnumNameIndex {
       const uint16_t slot = index.slots_[h];
       if (slot == 0) return false;
       const EnumEntry<E>& e = EnumTraits<E>::entries[slot - 1];
-      if (e.name == name) {
+      if (Text_Same(e.name, name)) {
         out = e.value;
         return true;
       }

@@ -233,7 +233,7 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       if (depth == 0) return false;
       const XmlElement& el = elements[open[depth]];
       p++;
-      if (static_cast<size_t>(e - p) <= el.nameSize || std::memcmp(p, b + el.name, el.nameSize) != 0) return false;
+      if (static_cast<size_t>(e - p) <= el.nameSize || !Text_SameBytes(p, b + el.name, el.nameSize)) return false;
       p += el.nameSize;
       while (p < e && (classOf(*p) & kSpace)) p++;
       if (p == e || *p != '>') return false;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/short_text.h"
+
 namespace ambervane {
 
 // Offsets into the document's text (its own copy when values had to be
@@ -86,7 +88,7 @@ class XmlNode {
   explicit operator bool() const { return index_ != XmlElement::kNone; }
   const XmlElement& element() const { return doc_->elements[index_]; }
   std::string_view name() const { return {doc_->base + element().name, element().nameSize}; }
-  bool is(std::string_view n) const { return name() == n; }
+  bool is(std::string_view n) const { return Text_Same(name(), n); }
   XmlNode firstChild() const { return {doc_, element().firstChild}; }
   XmlNode nextSibling() const { return {doc_, element().nextSibling}; }
   const XmlAttribute* attributesBegin() const { return doc_->attributes.data() + element().firstAttribute; }
@@ -96,7 +98,7 @@ class XmlNode {
   // The value of the first attribute named `n` (absent when there is none).
   XmlValue find(std::string_view n) const {
     for (const XmlAttribute *a = attributesBegin(), *e = attributesEnd(); a != e; a++)
-      if (attrName(*a) == n) return attrValue(*a);
+      if (Text_Same(attrName(*a), n)) return attrValue(*a);
     return {};
   }
   // Calls fn(child) for each child element in document order.

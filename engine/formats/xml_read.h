@@ -130,7 +130,7 @@ std::array<XmlValue, N> Xml_FindAll(XmlNode e, const std::string_view (&names)[N
   for (const XmlAttribute *a = e.attributesBegin(), *end = e.attributesEnd(); a != end; a++) {
     const std::string_view n = e.attrName(*a);
     for (size_t k = 0; k < N; k++)
-      if (n == names[k]) {
+      if (Text_Same(n, names[k])) {
         if (!values[k]) values[k] = e.attrValue(*a);
         break;
       }
@@ -211,10 +211,14 @@ struct ListBudget {
   // they do not fit.
   bool take(std::string_view text, char sep) {
     size_t n = 1;
-    if (!text.empty())
+    if (text.size() <= 64) {
+      // Most lists are short: counted in line, without a call per entry.
+      for (const char c : text) n += c == sep;
+    } else {
       for (const char *p = text.data(), *e = p + text.size();
            (p = static_cast<const char*>(std::memchr(p, sep, static_cast<size_t>(e - p)))); p++)
         n++;
+    }
     if (over || n > left) {
       over = true;
       return false;
