@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
   // A node-kind message that changes the node: snapshot, apply, compare, record.
   small.primaryNode = 7;
   Msg renames[2] = {Msg_Make(Node_Renamed{"Alpha"}), Msg_Make(Node_Renamed{"Beta"})};
-  const Paired nodeMsg = only == "10000" ? Paired{}
-                                          : pairedNs(20000, copyCompare, [&](int i) { update(small, renames[i & 1]); });
+  const Paired nodeMsg =
+      only == "10000" ? Paired{} : pairedNs(20000, copyCompare, [&](int i) { update(small, renames[i & 1]); });
 
   // The same on a loaded scene of 10,000 nodes: its modified mark compares
   // the edited node with the saved one instead of writing the scene.
@@ -133,9 +133,10 @@ int main(int argc, char** argv) {
       only == "500" ? Paired{} : pairedNs(20000, copyCompare, [&](int i) { update(large, renames[i & 1]); });
   const bool largeDirty = only == "500" || (large.project.scenes[0].dirtyKnown && large.project.scenes[0].dirty);
   if (nodeOnly) {
-    std::printf("NodeDef copy + compare: %.0f ns, rename: %.0f ns = %.2fx (500 nodes), %.0f ns = %.2fx (10,000 nodes)%s\n",
-                only == "10000" ? nodeMsgLarge.base : nodeMsg.base, nodeMsg.msg, nodeMsg.ratio, nodeMsgLarge.msg,
-                nodeMsgLarge.ratio, largeDirty ? "" : "  [modified mark wrong]");
+    std::printf(
+        "NodeDef copy + compare: %.0f ns, rename: %.0f ns = %.2fx (500 nodes), %.0f ns = %.2fx (10,000 nodes)%s\n",
+        only == "10000" ? nodeMsgLarge.base : nodeMsg.base, nodeMsg.msg, nodeMsg.ratio, nodeMsgLarge.msg,
+        nodeMsgLarge.ratio, largeDirty ? "" : "  [modified mark wrong]");
     return sink ? 0 : 0;
   }
 
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
   Msg same = Msg_Make(Node_Renamed{"Node7"});
   double sameValue = nsPer(200000, [&](int) { update(big, same); });
 
-  std::printf("NodeDef copy + compare:                 %8.0f ns  (timed in rounds beside each message)\n", nodeMsg.base);
+  std::printf("NodeDef copy + compare:                 %8.0f ns  (timed in rounds beside each message)\n",
+              nodeMsg.base);
   std::printf("node-kind message (rename):             %8.0f ns  = %.2fx copy+compare (goal <= 3x)\n", nodeMsg.msg,
               nodeMsg.ratio);
   std::printf("node-kind message (rename), 10,000 nodes: %6.0f ns  = %.2fx copy+compare (goal <= 3x)%s\n",
