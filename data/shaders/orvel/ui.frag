@@ -5,7 +5,7 @@
 // otherwise evaluate every branch under a mask). KIND_MIXED instead picks
 // each triangle's kind by its `kind` (flat: its first vertex's, as the
 // renderer chooses a triangle's pipeline), with the same work per kind, for
-// draws where kinds alternate in short runs.
+// draws where kinds alternate in short runs and for a window's first frame.
 layout(constant_id = 0) const int KIND = 0;
 const int KIND_MIXED = 5;
 layout(origin_upper_left) in vec4 gl_FragCoord;
@@ -38,29 +38,34 @@ void main() {
   vec2 v_center = v_box.xy, v_half_size = v_box.zw;
   float v_radius = v_radius_kind.x, v_kind = v_radius_kind.y;
   int kind = KIND == KIND_MIXED ? kind_of(v_kind) : KIND;
-  if (kind == 0) {
-    float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
-    float aa = fwidth(d) * 0.5;
-    float coverage = 1.0 - smoothstep(-aa, aa, d);
-    out_color = vec4(v_color.rgb, v_color.a * coverage);
-  } else if (kind == 1) {
-    // Coverage is lifted a little so thin stems keep their weight.
-    float t = pow(texture(atlas, v_uv).r, 0.6451613);
-    out_color = vec4(v_color.rgb, v_color.a * t);
-  } else if (kind == 2) {
-    vec4 c = texture(atlas, v_uv) * v_color;
-    if (v_radius > 0.0) {
-      float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
-      float aa = fwidth(d) * 0.5;
-      c.a *= 1.0 - smoothstep(-aa, aa, d);
-    }
-    out_color = c;
-  } else if (kind == 3) {
+  if (kind == 3) {
     out_color = v_color;
-  } else {
+    return;
+  }
+  // One texture read for glyphs and images, written once: a software
+  // rasteriser compiles the mixed pipeline's work per call written, and a
+  // read of the atlas is most of it.
+  vec4 texel = vec4(0.0);
+  if (kind == 1 || kind == 2) texel = texture(atlas, v_uv);
+  if (kind == 1) {
+    // Coverage is lifted a little so thin stems keep their weight.
+    float t = pow(texel.r, 0.6451613);
+    out_color = vec4(v_color.rgb, v_color.a * t);
+    return;
+  }
+  if (kind == 4) {
     float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
     float blur = max(v_uv.x, 1.0);
     float t = clamp(d / blur, 0.0, 1.0);
     out_color = vec4(v_color.rgb, v_color.a * (1.0 - t) * (1.0 - t));
+    return;
   }
+  // A rounded rectangle, or an image (with rounded corners when it has a radius).
+  vec4 c = kind == 0 ? v_color : texel * v_color;
+  if (kind == 0 || v_radius > 0.0) {
+    float d = sd_rounded_box(v_frag_pos - v_center, v_half_size, v_radius);
+    float aa = fwidth(d) * 0.5;
+    c.a *= 1.0 - smoothstep(-aa, aa, d);
+  }
+  out_color = c;
 }

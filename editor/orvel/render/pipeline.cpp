@@ -312,7 +312,7 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
     VkRect2D sc{{(int32_t)x, (int32_t)y}, {w, h}};
     vkCmdSetScissor(cb, 0, 1, &sc);
     plan.clear();
-    batch_plan_draws(batch, start, end, r->mixed_ready ? r->kind_draws : Kind_Draws::per_kind, &plan);
+    batch_plan_draws(batch, start, end, r->kinds_ready ? r->kind_draws : Kind_Draws::all_mixed, &plan);
     for (const Batch_Draw& d : plan) {
       if (d.pipeline != bound_pipeline) {
         vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p.pipelines[d.pipeline]);

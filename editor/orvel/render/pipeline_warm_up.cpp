@@ -4,9 +4,10 @@
 // pipelines' format, with a single-level R8 texture bound as the text atlas
 // is. A software rasteriser compiles a pipeline's shaders at its first draw,
 // for the attachment and texture formats it meets. The start-up thread
-// submits the first kind, compiled while the UI thread opens the window and
-// builds the first frame, which the queue runs after it; the mixed one
-// follows the first frame. Their pixels are never read.
+// submits the mixed one, compiled while the UI thread opens the window and
+// builds the first frame (drawn by that pipeline alone), which the queue
+// runs after it; the kinds' own follow the first frame. Their pixels are
+// never read.
 #include <span>
 #include <utility>
 

@@ -320,7 +320,7 @@ struct Start_Holder {
 bool renderer_init(Renderer* r, Window* platform, SDL_Window* handle, const Vk_Embed* embed,
                    const Renderer_Options& opts) {
   r->lazy_present = opts.lazy_present;
-  r->mixed_ready = false;
+  r->kinds_ready = false;
   r->pipeline_cache_path = opts.pipeline_cache_path;
   Start_Holder ahead{opts.ahead};
   if (ahead.s) start_ahead_join(ahead.s);
@@ -1016,12 +1016,12 @@ void frame_end(Renderer* r) {
     t->shown.valid = false;
   t->frame += 1;
   t->frame_valid = false;
-  if (!r->mixed_ready) {
-    // The first frame went without the mixed pipeline, whose first draw
-    // compiles every kind's work: it is compiled now, behind that frame and
-    // its present.
-    pipeline_warm_up_begin(r, true);
-    r->mixed_ready = true;
+  if (!r->kinds_ready) {
+    // The first frame was drawn by the mixed pipeline alone: the kinds' own
+    // pipelines, which later frames draw long runs with, are compiled now,
+    // behind that frame and its present.
+    pipeline_warm_up_begin(r, false);
+    r->kinds_ready = true;
   }
 }
 

@@ -321,9 +321,11 @@ struct Renderer {
   Pipeline pipeline;
   Kind_Draws kind_draws = Kind_Draws::by_rule;  // tests draw a batch each way
   // False from a window's start until its first frame is submitted, which
-  // draws every run by its kind's pipeline: the start compiles no more
-  // shaders than before the mixed pipeline came.
-  bool mixed_ready = true;
+  // draws every run by the mixed pipeline: a driver that compiles shaders at
+  // their first draw then compiles one pipeline before that frame instead of
+  // one per kind it shows (on lavapipe some 120 ms against 180 ms for the
+  // rectangles' and the glyphs'). The kinds' own follow behind it.
+  bool kinds_ready = true;
   std::vector<Batch_Draw> draw_plan;  // batch_draw's scratch list
   Warm_Up* warm_up = nullptr;         // a warm-up draw in flight, released at the next frame
   Text* text = nullptr;

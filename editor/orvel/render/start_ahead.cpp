@@ -54,10 +54,11 @@ void run_ahead(Renderer_Start* s) {
   if (!s->pipeline_ok) pipeline_destroy(&r->pipeline, r);
   s->images_ok = image_cache_init(&r->images, r);
   platform::startup_mark("ahead:pipelines");
-  // A driver that compiles shaders at their first draw does so on its queue
-  // while the window is still opening and the first frame is being built;
-  // the renderer that takes the device waits for it at its first frame.
-  if (s->pipeline_ok && pipeline_warm_up_begin(r, false)) platform::startup_mark("ahead:warm-up");
+  // A driver that compiles shaders at their first draw compiles the mixed
+  // pipeline, the first frame's, on its queue while the window is still
+  // opening and the first frame is being built; the renderer that takes the
+  // device waits for it at its first frame.
+  if (s->pipeline_ok && pipeline_warm_up_begin(r, true)) platform::startup_mark("ahead:warm-up");
 }
 
 }  // namespace

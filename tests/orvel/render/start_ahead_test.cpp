@@ -64,15 +64,20 @@ TEST_F(AheadWindow, TakenOverAndDrawing) {
   EXPECT_NE(r.atlas_view, nullptr) << "the placeholder atlas came along";
   EXPECT_NE(r.images.dset_pool, nullptr) << "the image cache's pool came along";
   EXPECT_NE(r.warm_up, nullptr) << "the warm-up draw came along, held until the first frame";
-  EXPECT_FALSE(r.mixed_ready) << "the first frame draws by the kinds' own pipelines";
+  EXPECT_FALSE(r.kinds_ready) << "the first frame draws by the mixed pipeline alone";
   r.present_every_frame = true;
   Warm_Up* first = r.warm_up;
   EXPECT_TRUE(frame(&r));
-  EXPECT_TRUE(r.mixed_ready);
-  EXPECT_NE(r.warm_up, nullptr) << "the mixed pipeline's warm-up follows the first frame";
+  ASSERT_EQ(r.draw_plan.size(), 1u);
+  EXPECT_EQ(r.draw_plan[0].pipeline, PIPELINE_MIXED) << "the first frame's rectangle went by the mixed pipeline";
+  EXPECT_TRUE(r.kinds_ready);
+  EXPECT_NE(r.warm_up, nullptr) << "the kinds' own pipelines' warm-up follows the first frame";
   EXPECT_NE(r.warm_up, first) << "the first frame released the start's warm-up draw";
   EXPECT_TRUE(frame(&r));
-  EXPECT_EQ(r.warm_up, nullptr) << "the second frame released the mixed one";
+  EXPECT_EQ(r.warm_up, nullptr) << "the second frame released the kinds' one";
+  ASSERT_EQ(r.draw_plan.size(), 1u);
+  EXPECT_EQ(r.draw_plan[0].pipeline, vertex_kind_index(VERTEX_KIND_RECT))
+      << "a lone rectangle goes by its kind's pipeline once they are ready";
   EXPECT_TRUE(frame(&r));
   EXPECT_EQ(r.targets[0]->frame, 3u) << "every frame was presented";
   renderer_destroy(&r);
