@@ -65,7 +65,7 @@ inline std::string EditorRun(const std::string& project, std::string& why, const
   posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
   posix_spawn_file_actions_addclose(&fa, pipefd[0]);
   std::vector<std::string> overrides = env;
-  overrides.push_back("ORVEL_BENCH_FRAMES=3");
+  overrides.emplace_back("ORVEL_BENCH_FRAMES=3");
   std::vector<std::string> envStrings = EnvWith(overrides);
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());

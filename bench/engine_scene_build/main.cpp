@@ -79,7 +79,7 @@ int main() {
     built = Scene_Build(&scene, data, "", false).size();
     Scene_ProcessQueues(&scene);
     if (takeBlocks) {
-      for (Node* n : scene.nodes) n->arena->allocate(1, 1);
+      for (Node* n : scene.nodes) (void)n->arena->allocate(1, 1);
     } else if (i == 0) {
       for (Node* n : scene.nodes) withBlock += n->arena->hasBlock() ? 1 : 0;
     }

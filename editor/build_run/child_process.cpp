@@ -163,7 +163,8 @@ bool Child_GroupAlive(pid_t group) {
   bool alive = false;
   while (dirent* e = ::readdir(d)) {
     if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-    char path[64];
+    // Room for any entry's name, though a process folder's is a short pid.
+    char path[sizeof "/proc/" + sizeof e->d_name + sizeof "/stat"];
     std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
     FILE* f = std::fopen(path, "r");
     if (!f) continue;

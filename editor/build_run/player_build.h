@@ -13,20 +13,20 @@
 namespace ambervane_editor {
 
 struct PlayerTarget {
-  std::string dir;                   // package folder to compile; empty for a prebuilt player
-  std::string binary;                // absolute path of the player executable
-  std::string project;               // absolute project folder; empty without scripts
-  std::vector<std::string> sources;  // folders and files whose age decides whether to rebuild
+  std::string dir{};                   // package folder to compile; empty for a prebuilt player
+  std::string binary{};                // absolute path of the player executable
+  std::string project{};               // absolute project folder; empty without scripts
+  std::vector<std::string> sources{};  // folders and files whose age decides whether to rebuild
   bool prebuilt = false;
 };
 
 struct PlayerTargetInput {
-  std::string projectFolder;
+  std::string projectFolder{};
   bool hasScripts = false;
-  std::string engineDir;  // Toolchain_EngineDir's answer, found or not
-  std::string prebuilt;   // Toolchain_PrebuiltPlayer's answer, empty for none
-  std::string library;    // the engine's static library a build links, empty when unknown
-  std::string workDir;    // the folder "build/..." is made in; empty: the working folder
+  std::string engineDir{};  // Toolchain_EngineDir's answer, found or not
+  std::string prebuilt{};   // Toolchain_PrebuiltPlayer's answer, empty for none
+  std::string library{};    // the engine's static library a build links, empty when unknown
+  std::string workDir{};    // the folder "build/..." is made in; empty: the working folder
 };
 
 // Computes the target; creates the package folder and (re)writes its

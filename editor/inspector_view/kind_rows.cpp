@@ -53,8 +53,8 @@ void spriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, 
 // found.
 struct AnimationList {
   const std::vector<AnimationDef>* list = nullptr;
-  std::string note;
-  std::optional<AnimationSetDef> owned;  // an Aseprite file's tags
+  std::string note{};
+  std::optional<AnimationSetDef> owned{};  // an Aseprite file's tags
 };
 AnimationList animationList(const State& s, const NodeDef& n) {
   if (n.animationSet().empty()) return {&n.animations(), {}};

@@ -172,7 +172,7 @@ void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef&
                                            Msg_Make(New_Script_Opened{}))};
   if (!n.script().empty())
     buttons.push_back(
-        smallButton(ctx, "inspector-open-script", std::string(kFileCodeIcon) + "  Open in Editor",
+        smallButton(ctx, "inspector-open-script", std::string(kFileCodeIcon).append("  Open in Editor"),
                     "Open the script in your code editor" + Keymap_Paren(s.settings.keymap, Action::Open_Script),
                     Msg_Make(Action_Msg{Action::Open_Script})));
   rows.push_back(inspectorRow(

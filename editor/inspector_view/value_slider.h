@@ -18,7 +18,7 @@ struct ValueSlider_Options {
   float lo = 0, hi = 1;
   float step = 0;  // 0 or less: no snapping
   int decimals = 2;
-  std::optional<float> defaultValue;  // none: no reset button
+  std::optional<float> defaultValue{};  // none: no reset button
   float width = 160;
 };
 

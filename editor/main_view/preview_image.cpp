@@ -35,7 +35,7 @@ struct Picture {
 // framework holds under the key.
 struct PictureSource {
   std::string_view key;
-  PreviewSlot<Picture> slot;
+  PreviewSlot<Picture> slot{};
   uint64_t uploadedSerial = 0;
 };
 

@@ -389,7 +389,7 @@ View inputTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
     Modifiers now = ctx->input ? ctx->input->modifiers : 0;
     right.push_back(w.capturing ? button(ctx, "Press a key, mouse button or wheel... (Escape cancels)",
                                          Msg_Make(Input_Capture_Cancelled{}), cap)
-                                : button(ctx, temp_string(std::string(kPlus) + "  Press a key or button"),
+                                : button(ctx, temp_string(std::string(kPlus).append("  Press a key or button")),
                                          Msg_Make(Input_Capture_Started{now}), cap));
     ProjectSettings_AddBindingRows(s, ctx, right);
   }
@@ -422,8 +422,8 @@ View steamTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
                                        small(th, fmt::format("steam-achievement-{}-remove", i)))},
                                th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center)));
   }
-  k.push_back(button(ctx, temp_string(std::string(kPlus) + " Add achievement"), Msg_Make(Steam_Achievement_Added{}),
-                     small(th, "steam-achievement-add")));
+  k.push_back(button(ctx, temp_string(std::string(kPlus).append(" Add achievement")),
+                     Msg_Make(Steam_Achievement_Added{}), small(th, "steam-achievement-add")));
   return scrolled(ctx, "project-settings-steam-scroll", area, k);
 }
 

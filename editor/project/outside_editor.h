@@ -41,7 +41,7 @@ struct OutsideEditorSettings {
   std::string args = "{folder} {file}:{line}";
   // Where the toolchain is, for the language server's configuration written
   // before the editor opens.
-  OlsPaths ols;
+  OlsPaths ols{};
 };
 
 // Opens the file at the line in the outside editor, working in `folder`

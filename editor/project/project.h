@@ -114,18 +114,18 @@ struct ThemeDef {
 // why the record holds nothing of its file (it could not be read or was not
 // a dialogue); such an entry is never saved over its file.
 struct DialogueDef {
-  std::string path;
-  ambervane::DialogueData data;
-  std::string notLoaded;
+  std::string path{};
+  ambervane::DialogueData data{};
+  std::string notLoaded{};
   bool operator==(const DialogueDef&) const = default;
 };
 // An atlas: its `.atlas.xml` file and what it holds. `notLoaded` says why
 // the record holds nothing of its file (it failed to load or was refused);
 // such an atlas is never packed over until the user edits it.
 struct AtlasDef {
-  std::string path;
-  ambervane::AtlasData data;
-  std::string notLoaded;
+  std::string path{};
+  ambervane::AtlasData data{};
+  std::string notLoaded{};
   bool operator==(const AtlasDef&) const = default;
 };
 

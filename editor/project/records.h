@@ -41,19 +41,19 @@ struct Guide {
 };
 
 struct AnimationSetDef {
-  std::string path;  // the set's file in the project; not written into it
-  std::string texture;
+  std::string path{};  // the set's file in the project; not written into it
+  std::string texture{};
   int64_t columns = 1;
   int64_t rows = 1;
   float margin = 0;
   float spacing = 0;
-  std::string autoplay;
-  std::vector<AnimationDef> animations;
+  std::string autoplay{};
+  std::vector<AnimationDef> animations{};
   // Why the record must not be written back, empty when it may be: its file
   // failed to load (writing the defaults would replace what the user had),
   // or it lies outside the project folder (read-only). A tool that edits or
   // replaces the record clears it.
-  std::string notSaved;
+  std::string notSaved{};
   bool operator==(const AnimationSetDef&) const = default;
 };
 

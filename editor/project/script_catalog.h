@@ -31,12 +31,12 @@ using ambervane::ScriptCatalogStatus;
 using ambervane::ScriptFieldType;
 
 struct ScriptFieldDesc {
-  std::string name;
+  std::string name{};
   ScriptFieldType type = ScriptFieldType::Float;
-  std::string defaultValue;  // `default`
-  std::optional<double> min, max;
-  std::string hint;
-  std::vector<std::string> enumNames;  // `enum`
+  std::string defaultValue{};  // `default`
+  std::optional<double> min{}, max{};
+  std::string hint{};
+  std::vector<std::string> enumNames{};  // `enum`
   bool operator==(const ScriptFieldDesc&) const = default;
 };
 
@@ -48,11 +48,11 @@ struct ScriptEventDesc {
 };
 
 struct ScriptDesc {
-  std::string name;
-  std::string file;
+  std::string name{};
+  std::string file{};
   int64_t line = 0;
-  std::vector<ScriptFieldDesc> fields;
-  std::vector<ScriptEventDesc> events;
+  std::vector<ScriptFieldDesc> fields{};
+  std::vector<ScriptEventDesc> events{};
   ambervane::SceneNodeKind base = ambervane::SceneNodeKind::Node2D;
   bool operator==(const ScriptDesc&) const = default;
 };

@@ -13,8 +13,8 @@ namespace {
 struct Parser {
   std::string_view in;
   size_t pos = 0;
-  std::string out;
-  std::vector<Tab_Stop> stops;
+  std::string out{};
+  std::vector<Tab_Stop> stops{};
 
   void addStop(int index, int start, int end) {
     for (const Tab_Stop& t : stops)

@@ -48,18 +48,18 @@ struct Text_Edit {
 };
 
 struct Completion_Item {
-  std::string label;
+  std::string label{};
   int kind = 0;
-  std::string detail;
-  std::string insert_text;
-  std::string filter_text;
+  std::string detail{};
+  std::string insert_text{};
+  std::string filter_text{};
   bool has_edit = false;
-  Range edit_range;
+  Range edit_range{};
   bool is_snippet = false;
-  std::string documentation;
+  std::string documentation{};
   bool doc_markdown = false;
-  std::string command;
-  std::vector<Text_Edit> additional_edits;
+  std::string command{};
+  std::vector<Text_Edit> additional_edits{};
 };
 
 struct Signature {
