@@ -83,7 +83,7 @@ TEST(AtlasFile, ReadingRules) {
     EXPECT_EQ(ParseAtlas(c.text, &a), c.error);
     EXPECT_EQ(a.regions.size(), c.regions);
     EXPECT_EQ(a.filter, c.filter);
-    if (!a.regions.empty()) EXPECT_EQ(a.regions[0].rect[0], c.x);
+    if (!a.regions.empty()) { EXPECT_EQ(a.regions[0].rect[0], c.x); }
   }
 }
 

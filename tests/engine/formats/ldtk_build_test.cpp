@@ -232,7 +232,7 @@ TEST(LDtkBuild, LevelChoice) {
     std::vector<std::string> names;
     for (const LDtkPlacedLevel& l : placed) names.push_back(l.level->identifier);
     EXPECT_EQ(names, c.levels);
-    if (!c.all && !placed.empty()) EXPECT_EQ(placed[0].position, (Vec2{0, 0}));
+    if (!c.all && !placed.empty()) { EXPECT_EQ(placed[0].position, (Vec2{0, 0})); }
   }
   LDtk_Destroy(p);
 }

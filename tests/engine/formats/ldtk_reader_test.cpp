@@ -129,7 +129,7 @@ TEST(LDtkSamples, EveryProjectLoadsWithTheFiguresPythonReads) {
     for (const LDtkWorld& w : p->worlds)
       for (const LDtkLevel& l : w.levels)
         for (const LDtkLayer& layer : l.layers)
-          if (!layer.intGrid.empty()) EXPECT_EQ((int64_t)layer.intGrid.size(), layer.cells[0] * layer.cells[1]);
+          if (!layer.intGrid.empty()) { EXPECT_EQ((int64_t)layer.intGrid.size(), layer.cells[0] * layer.cells[1]); }
     LDtk_Destroy(p);
     ++projects;
   }
@@ -154,7 +154,7 @@ TEST(LDtkSamples, EntityDefinitionsAndTilesetsAreTiedToTheirUse) {
   EXPECT_GT(all, 0);
   EXPECT_EQ(withDef, all);
   for (const LDtkTileset& t : p->tilesets)
-    if (!t.path.empty()) EXPECT_EQ(t.path.rfind(p->dir + "/", 0), 0u) << t.path;
+    if (!t.path.empty()) { EXPECT_EQ(t.path.rfind(p->dir + "/", 0), 0u) << t.path; }
   LDtk_Destroy(p);
 }
 
@@ -281,7 +281,7 @@ TEST(LDtkReader, SmallReaders) {
     SCOPED_TRACE(k.what);
     Color c;
     EXPECT_EQ(LDtk_ParseColor(k.text, &c), k.ok);
-    if (k.ok) EXPECT_EQ(c, k.c);
+    if (k.ok) { EXPECT_EQ(c, k.c); }
   }
   EXPECT_EQ(LDtk_Dir("a\\b/c.ldtk"), "a\\b");
   EXPECT_EQ(LDtk_Dir("c.ldtk"), "");

@@ -166,7 +166,7 @@ TEST(SceneNodeParts, AReusedRecordIsResetToWhatAFreshReadGives) {
   SceneData fresh;
   ASSERT_EQ(SceneData_Parse(plain, fresh), ProjectError::None);
   for (const SceneNodeData& n : fresh.nodes)
-    if (n.kind != SceneNodeKind::Label) EXPECT_EQ(heldParts(n), kNoParts) << n.name;
+    if (n.kind != SceneNodeKind::Label) { EXPECT_EQ(heldParts(n), kNoParts) << n.name; }
 
   SceneData reused;
   ASSERT_EQ(SceneData_Parse(rich, reused), ProjectError::None);

@@ -741,7 +741,7 @@ TEST(SceneDocument, RepeatedAttributesAreRefusedWhereverTheyAre) {
     SCOPED_TRACE(r.what);
     for (bool reuse : {false, true}) {
       SceneData s;
-      if (reuse) ASSERT_EQ(SceneData_Parse(full, s), ProjectError::None);
+      if (reuse) { ASSERT_EQ(SceneData_Parse(full, s), ProjectError::None); }
       ReadWarnings w;
       ProjectError e = r.component ? ParseComponent(r.text, s, &w) : SceneData_Parse(r.text, s, &w);
       EXPECT_EQ(e, ProjectError::Invalid_XML);

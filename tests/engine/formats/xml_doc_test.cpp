@@ -114,7 +114,7 @@ void CheckDocument(const std::string& text, Counts& counts) {
   XmlDoc quickNodes;
   size_t leftCount = 0;
   const bool quickLeft = XmlDoc_ParseQuick(text, quickNodes, "node", &leftCount);
-  if (quickAll) ASSERT_TRUE(quickLeft);
+  if (quickAll) { ASSERT_TRUE(quickLeft); }
   if (quickLeft) {
     counts.quickNodes++;
     if (fullError == ProjectError::None) {
@@ -132,12 +132,12 @@ void CheckDocument(const std::string& text, Counts& counts) {
     const ProjectError eb = SceneDocument_ParseFullWay(text, b, &wb, component);
     ASSERT_EQ(ea, eb) << "component " << component;
     ASSERT_EQ(wa, wb) << "component " << component;
-    if (!(a == b)) ASSERT_EQ(ToJson(a), ToJson(b)) << "component " << component;
+    if (!(a == b)) { ASSERT_EQ(ToJson(a), ToJson(b)) << "component " << component; }
     ASSERT_TRUE(a == b) << "component " << component;
   }
   AnimationSetData sa;
   const ProjectError animError = ParseAnimationSet(text, sa);
-  if (fullError != ProjectError::None) ASSERT_EQ(animError, fullError);
+  if (fullError != ProjectError::None) { ASSERT_EQ(animError, fullError); }
 }
 
 std::vector<std::string> BaseTexts() {
@@ -368,7 +368,7 @@ TEST(XmlDoc, ValuesAreDecodedAsPugixmlDecodesThem) {
     XmlDoc quick, full;
     ASSERT_EQ(XmlDoc_ParseQuick(text, quick, {}, nullptr), row.quick);
     if (Xml_ParseInto(text, full) != ProjectError::None) continue;
-    if (row.quick) EXPECT_EQ(Dump(quick), Dump(full));
+    if (row.quick) { EXPECT_EQ(Dump(quick), Dump(full)); }
   }
 }
 
