@@ -31,7 +31,7 @@ TEST(ConfigFiles, ColourTexts) {
   for (const Case& c : cases) {
     Color col;
     EXPECT_EQ(parse_color_hex(c.text, &col), c.ok) << c.what;
-    if (c.ok) EXPECT_EQ(color_hex(col), c.hex) << c.what;
+    if (c.ok) { EXPECT_EQ(color_hex(col), c.hex) << c.what; }
   }
   EXPECT_EQ(theme_field_title("scrollbar_thumb_hover"), "Scrollbar Thumb Hover");
 }

@@ -74,7 +74,7 @@ TEST(Editor, WidestLineFollowsEditsLikeAFullMeasure) {
       z.col = int64_t(rng() % uint32_t(buffer_line(e.buffer, z.line).size() + 1));
       buffer_delete_range(e.buffer, a, z, buffer_new_group(e.buffer));
     }
-    if (step % 3 == 0) ASSERT_EQ(editor_max_visual_width(e), brute()) << "step " << step;
+    if (step % 3 == 0) { ASSERT_EQ(editor_max_visual_width(e), brute()) << "step " << step; }
   }
 }
 

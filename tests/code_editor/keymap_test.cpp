@@ -37,7 +37,7 @@ TEST(Keymap, ChordTextsParse) {
     Chord ch;
     bool ok = chord_parse(c.text, &ch);
     EXPECT_EQ(ok, c.ok) << c.what;
-    if (ok) EXPECT_EQ(chord_format(ch), c.file) << c.what;
+    if (ok) { EXPECT_EQ(chord_format(ch), c.file) << c.what; }
   }
   Chord k;
   ASSERT_TRUE(chord_parse("ctrl+shift+k", &k));

@@ -151,9 +151,10 @@ TEST(LspEcho, RandomEditScriptsKeepTheServerTextEqual) {
     Json_AppendString(want, s.doc.text());
     want += "}";
     EXPECT_EQ(out, want);
-    if (std::string(k.mode) == "full")
+    if (std::string(k.mode) == "full") {
       for (const std::string& line : s.logged("textDocument/didChange"))
         EXPECT_EQ(line.find("\"range\""), std::string::npos) << "a whole-text server gets whole texts only";
+    }
   }
 }
 

@@ -64,8 +64,9 @@ TEST(LspFraming, HeaderBlocks) {
   for (const Case& k : cases) {
     Frame f = decode_message(k.bytes);
     EXPECT_EQ(f.status, k.status) << k.what;
-    if (k.status == Frame_Status::Message || k.status == Frame_Status::Need_More)
+    if (k.status == Frame_Status::Message || k.status == Frame_Status::Need_More) {
       EXPECT_EQ(f.body_len, k.body) << k.what;
+    }
   }
 }
 

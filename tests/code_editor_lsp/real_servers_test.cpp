@@ -116,8 +116,9 @@ TEST(LspRealServers, Clangd) {
   test_support::write_file(folder + "/main.cpp", L.doc.text());
   Doc_Sync_Saved(L.sync, L.s.client, L.s.lsp_enabled, L.source());
   std::string out;
-  if (test_support::on_path("g++"))
+  if (test_support::on_path("g++")) {
     EXPECT_EQ(test_support::run_tool({"g++", "-fsyntax-only", folder + "/main.cpp"}, out, true), 0) << out;
+  }
 
   // Removing the ';' again brings the error back.
   Position semi = L.at("add(p.x, p.y);", 13);

@@ -7,6 +7,9 @@
 #define VK_NO_PROTOTYPES
 #include <vulkan/vulkan_core.h>
 
+// Vulkan create-info records are filled field by field after {sType}.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace test_support {
 
 namespace {

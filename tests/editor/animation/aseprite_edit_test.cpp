@@ -70,7 +70,7 @@ TEST(AsepriteLayers, TogglesRewriteTheNodesList) {
     send(p.s, Aseprite_Layer_Toggled{c.name, c.on});
     EXPECT_EQ(p.hero().asepriteLayers(), c.after) << c.what;
     EXPECT_EQ(p.s.log.size() > logged, c.warned) << c.what << ": " << lastLog(p.s);
-    if (c.warned) EXPECT_EQ(lastLog(p.s), "Hero keeps B: it draws at least one layer");
+    if (c.warned) { EXPECT_EQ(lastLog(p.s), "Hero keeps B: it draws at least one layer"); }
   }
 }
 

@@ -149,7 +149,7 @@ TEST(DragonBonesImport, NamesPicturesAndRefusals) {
     const char* what;
     std::string skeleton;
     std::string problem;  // empty: imported
-    std::string atlas, component;
+    std::string atlas{}, component{};
   } steps[] = {
       {"no imagePath: NAME_tex.png", out / "Hero_ske.json", "", "atlases/hero.atlas.xml",
        "components/hero.component.xml"},

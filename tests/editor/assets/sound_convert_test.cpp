@@ -176,8 +176,8 @@ TEST(SoundConvert, UsesArePointedAtTheNewFile) {
     EXPECT_EQ(s.project.assets[1].path, "assets/music/theme.ogg") << r.what;
     EXPECT_EQ(lastLog(s), std::string("Converted assets/music/theme.mp3 to assets/music/theme.ogg") + r.tail) << r.what;
     EXPECT_EQ(scene.nodes[1].props()[0].value, "assets/music/theme.mp3x") << "only exact matches";
-    if (r.uses >= 1) EXPECT_EQ(scene.nodes[0].sound(), "assets/music/theme.ogg");
-    if (r.uses >= 3) EXPECT_EQ(s.project.globals[0].props[0].value, "assets/music/theme.ogg");
+    if (r.uses >= 1) { EXPECT_EQ(scene.nodes[0].sound(), "assets/music/theme.ogg"); }
+    if (r.uses >= 3) { EXPECT_EQ(s.project.globals[0].props[0].value, "assets/music/theme.ogg"); }
     EXPECT_TRUE(s.changedOutsideHistory);
   }
 }

@@ -130,7 +130,7 @@ TEST(ToolchainCheck, RowsInOrder) {
   EXPECT_EQ(rows[1].name, "Engine sources");
   EXPECT_EQ(rows.back().name, "Odin language server");
   for (const ToolStatus& r : rows)
-    if (!r.ok && r.name != "Emscripten") EXPECT_EQ(r.path, "") << r.name;
+    if (!r.ok && r.name != "Emscripten") { EXPECT_EQ(r.path, "") << r.name; }
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ std::string ourSpans(const std::string& text) {
         spans.push_back({t.start, t.end, kind});
     }
     for (size_t i = 0; i < line.size(); ++i)
-      if (line[i] != ' ' && line[i] != '\t') EXPECT_TRUE(covered[i]) << "line " << l << " byte " << i << " uncovered";
+      if (line[i] != ' ' && line[i] != '\t') {
+        EXPECT_TRUE(covered[i]) << "line " << l << " byte " << i << " uncovered";
+      }
     for (const Span& s : spans)
       out += std::to_string(l) + " " + std::to_string(s.start) + " " + std::to_string(s.end) + " " + s.kind + "\n";
   }

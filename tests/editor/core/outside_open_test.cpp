@@ -137,8 +137,9 @@ TEST(OutsideOpen, OpeningAFileFollowsTheBuiltInSetting) {
     EXPECT_EQ(cmd.kind == orvel::Command_Kind::Delay, c.started) << c.what;
     p.drain();
     EXPECT_EQ(fs::exists(p.record), c.started) << c.what;
-    if (c.started)
+    if (c.started) {
       EXPECT_EQ(readFile(p.record), "--goto\n" + fs::canonical(p.project / "scripts").string() + "/player.odin:4\n");
+    }
   }
 }
 

@@ -62,7 +62,7 @@ TEST(KindEdit, ButtonActionLabelsRoundTrip) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(uiActionFromChoice(c.label), c.stored) << c.what;
-    if (std::string(c.stored) != c.label) EXPECT_EQ(UI_ActionLabel(c.stored), c.label) << c.what;
+    if (std::string(c.stored) != c.label) { EXPECT_EQ(UI_ActionLabel(c.stored), c.label) << c.what; }
   }
 }
 

@@ -176,7 +176,7 @@ TEST(TraceSprites, PiecesAgreeWithShapelyBox2DAndPotrace) {
     lines >> filled >> outside >> beyond >> missing >> perimeter >> overlap >> potraced;
     ASSERT_TRUE(lines) << t.name << ": " << out;
     // Small pictures may vanish at a coarse detail; not at the finer ones.
-    if (t.detail <= 1.5f) EXPECT_GT(t.pieces, 0u) << t.name;
+    if (t.detail <= 1.5f) { EXPECT_GT(t.pieces, 0u) << t.name; }
     // Inside the opaque pixels, but for what the simplification cuts across
     // (at most the detail from the outline) and, at a pinch where an outline
     // touches itself at a corner, an ear's sliver: at most 2 square pixels

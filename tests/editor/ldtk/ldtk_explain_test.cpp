@@ -237,7 +237,7 @@ TEST(LDtkExplain, InstanceLinesCarryTheirPlaceAndFields) {
     std::vector<av::LDtkPlacedLevel> placed;
     av::LDtk_PlacedLevels(p.get(), t, &placed);
     std::vector<LDtkInstanceLine> lines = LDtkEdit_InstanceLines(placed);
-    if (c.count) EXPECT_EQ(lines.size(), c.count);
+    if (c.count) { EXPECT_EQ(lines.size(), c.count); }
     bool found = false;
     for (const auto& l : lines) found |= l.text == c.door;
     EXPECT_TRUE(found) << c.door;

@@ -152,7 +152,7 @@ TEST(LDtkThumbnail, DrawsAgainOnlyWhenWhatItShowsChanged) {
   // A file that isn't LDtk: a picture of the background only, no level.
   test_support::write_file(fs::path(p.folder) / "bad.ldtk", "{ not json");
   const LDtkPicture* bad = Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, "bad.ldtk", "", true, 64, 64);
-  if (bad) EXPECT_TRUE(bad->levels.empty());
+  if (bad) { EXPECT_TRUE(bad->levels.empty()); }
   EXPECT_FALSE(Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, "", "", true, 64, 64));
   LDtkThumbnail_Release();
   EXPECT_FALSE(LDtkThumbnail_Picture(LDtkThumbnailSlot::Inspector));

@@ -60,7 +60,7 @@ TEST(GitPanel, TheBranchRowWrapsInsteadOfOverflowing) {
       EXPECT_LE(r.x + r.w, c.columnRight + 0.5f) << c.what << ": " << key;
     }
     // Narrow: the row took more than one line.
-    if (c.width == 480) EXPECT_GT(rectOf(w.win.store, "git-lfs").y, rectOf(w.win.store, "git-branch").y) << c.what;
+    if (c.width == 480) { EXPECT_GT(rectOf(w.win.store, "git-lfs").y, rectOf(w.win.store, "git-branch").y) << c.what; }
   }
 }
 

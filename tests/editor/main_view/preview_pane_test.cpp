@@ -144,8 +144,9 @@ TEST(PreviewPane, AFileIsReadOnceWhileUnchangedAndAgainWhenChanged) {
   w.frame();
   EXPECT_EQ(Preview_ImageReads(), reads + 1);
   std::string size = tool({"identify", "-format", "%w x %h", d / "a.png"});
-  if (!size.empty())
+  if (!size.empty()) {
     EXPECT_TRUE(shown(size + "  \u00B7  " + FileInfo_SizeText(fs::file_size(d.path / "a.png")))) << joinedTexts();
+  }
   // A missing file: the error text only, no picture.
   selectAsset(w, 1);
   w.frame();

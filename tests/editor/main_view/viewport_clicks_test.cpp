@@ -69,8 +69,9 @@ TEST(ViewportClicks, AClickWithinOneFrameEndsItsGesture) {
        [](const Window& w) {
          ASSERT_EQ(w.count<Context_Menu_Opened>(), 1);
          for (const Msg& m : w.sent)
-           if (const auto* o = Msg_Get<Context_Menu_Opened>(m))
+           if (const auto* o = Msg_Get<Context_Menu_Opened>(m)) {
              EXPECT_TRUE(std::holds_alternative<Ctx_Node>(o->target));
+           }
        }},
       {"a click on the ruler pulls no guide that follows the pointer", Tool::Select, Mouse_Button::Left, false, true,
        [](const Window& w) { EXPECT_TRUE(w.s.project.scenes[0].guides.empty()); }},

@@ -208,8 +208,8 @@ TEST(ModifiedMark, RenamesAgreeWithTheHashWhateverTheNameHolds) {
       {"a quote last in five bytes", "Abcde", "Abcd\""},
       {"a quote last in twelve bytes", "Abcdefghijkl", "Abcdefghijk'"},
       {"a less-than sign inside sixteen bytes", "Abcdefghijklmnop", "Abcdefgh<jklmnop"},
-      {"a control character in the saved name of six bytes", std::string("Ab\x02def", 6), "Abcdef"},
-      {"non-ASCII text of eight bytes", "Abcdefgh", "Abc\xc3\xa4efg"},
+      {"a control character in the saved name of six bytes", std::string("Ab\002def", 6), "Abcdef"},
+      {"non-ASCII text of eight bytes", "Abcdefgh", "Abcäefg"},
       {"the same text of four bytes, escaped", "A&B;", "A&B;"},
   };
   // Each row is asked both ways: the test of the whole scene, and the test

@@ -170,6 +170,6 @@ TEST(FieldDefaultLiteral, RefusesWhatWouldEndTheTag) {
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(FieldDefault_Literal(c.value, out), c.ok) << c.what;
-    if (c.ok) EXPECT_EQ(out, c.value) << c.what;
+    if (c.ok) { EXPECT_EQ(out, c.value) << c.what; }
   }
 }

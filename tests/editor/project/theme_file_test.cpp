@@ -102,7 +102,7 @@ TEST(ThemeFile, ReadsWhatTheFileSays) {
     EXPECT_EQ(v, c.value) << c.what;
     EXPECT_EQ(t.notLoaded.empty(), std::string(c.problem).empty()) << c.what;
     EXPECT_TRUE(t == t) << c.what;
-    if (!t.notLoaded.empty()) EXPECT_EQ(t.font, "") << c.what;
+    if (!t.notLoaded.empty()) { EXPECT_EQ(t.font, "") << c.what; }
   }
 }
 

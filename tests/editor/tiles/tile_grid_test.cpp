@@ -71,7 +71,7 @@ TEST(TileGrid, GrowthIsBounded) {
     TileLayerData before = g;
     int64_t col = c.column, row = c.row;
     EXPECT_EQ(TileGrid_GrowTo(g, &col, &row, 16, 16), c.grows) << c.what;
-    if (!c.grows) EXPECT_EQ(g, before) << c.what << ": a refused growth leaves the grid alone";
+    if (!c.grows) { EXPECT_EQ(g, before) << c.what << ": a refused growth leaves the grid alone"; }
     EXPECT_LE(g.columns, kTileGridMaxSide) << c.what;
   }
 }

@@ -346,7 +346,7 @@ TEST(TimelineEdit, ScriptFieldsAreTracksAndKeysRecordTheirValues) {
   for (const Case& c : cases) {
     std::optional<ambervane::AnimatorValue> v = Timeline_NodeValue(s, h, c.key);
     ASSERT_EQ(v.has_value(), c.value.has_value()) << c.what;
-    if (c.value) EXPECT_EQ(ambervane::Animator_FormatValue(*v), *c.value) << c.what;
+    if (c.value) { EXPECT_EQ(ambervane::Animator_FormatValue(*v), *c.value) << c.what; }
   }
 
   // A track on the script's field keys the node's value.

@@ -345,7 +345,9 @@ TEST(SceneSignature, UsedAgainOnlyWhileWhatItReadIsUnchanged) {
       const uint64_t h = sceneSignature(s, s.project.scenes[0]);
       SceneSignature_Text(s, s.project.scenes[0], text);
       EXPECT_EQ(h, Hash_Fnv1a64(text)) << row.what << ", call " << call;
-      if (call == 1) EXPECT_EQ(SceneSignature_Reused(), reused + 1) << row.what << ": the second call reuses the first";
+      if (call == 1) {
+        EXPECT_EQ(SceneSignature_Reused(), reused + 1) << row.what << ": the second call reuses the first";
+      }
     }
   }
   preview.shaderGeneration = 0;

@@ -157,7 +157,7 @@ TEST(CharacterMover, SlopesUpToTheFloorAngleAreFloors) {
     for (int i = 0; i < 120 && !m->onFloor && !m->onWall; ++i) Walk(g, m, 0, 1);
     EXPECT_EQ(m->onFloor, c.floor) << c.what;
     EXPECT_EQ(m->onWall, c.wall) << c.what;
-    if (c.floor) EXPECT_NEAR(m->floorNormal.y, -std::cos(c.slope * kDegToRad), 1e-3) << c.what;
+    if (c.floor) { EXPECT_NEAR(m->floorNormal.y, -std::cos(c.slope * kDegToRad), 1e-3) << c.what; }
   }
 }
 

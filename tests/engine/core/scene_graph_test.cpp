@@ -216,7 +216,7 @@ TEST(NodeRecord, PendingTypeOverrideIsConsumedOnce) {
 TEST(NodeRecord, ScriptKindRecordsKeepTheirAlignment) {
   for (int align : {8, 16, 32, 64, 128}) {
     TestScene s;
-    const TypeInfo kind{"Wide", 640, align, TypeShape::Struct, {}, nullptr};
+    const TypeInfo kind{"Wide", 640, size_t(align), TypeShape::Struct, {}, nullptr};
     ScriptInfo info;
     info.name = "Wide";
     info.type = &kind;
@@ -250,7 +250,7 @@ TEST(NodeRecord, ArenaBlockAppearsOnFirstUse) {
       {"a listener", [](Scene*, Node* n) { Event_Subscribe(&n->onEnter, nullptr, nullptr); }, true},
       {"more than the first block holds",
        [](Scene*, Node* n) {
-         for (int i = 0; i < 3; ++i) n->arena->allocate(3000, 16);
+         for (int i = 0; i < 3; ++i) (void)n->arena->allocate(3000, 16);
        },
        true},
   };

@@ -107,8 +107,8 @@ TEST(YarnConformance, EverySampleThroughTheTool) {
     ASSERT_NE(it, expectedOutcomes().end()) << "a sample the table doesn't list: " << name;
     EXPECT_EQ(code, it->second) << name << ": " << out;
     // The one line: pass, the converter's reason, or the difference.
-    if (code == 0) EXPECT_EQ(out, "pass\n") << name;
-    if (code == 2) EXPECT_EQ(out.rfind("not supported: ", 0), 0u) << name;
+    if (code == 0) { EXPECT_EQ(out, "pass\n") << name; }
+    if (code == 2) { EXPECT_EQ(out.rfind("not supported: ", 0), 0u) << name; }
     if (code == 1) {
       auto d = expectedDifferences().find(name);
       ASSERT_NE(d, expectedDifferences().end()) << "a difference the table doesn't explain: " << name << ": " << out;

@@ -100,7 +100,7 @@ TEST(AnimatorValues, ReadAndWrite) {
   for (const Case& c : cases) {
     AnimatorValue v;
     EXPECT_EQ(Animator_ParseValue(c.kind, c.text, &v), c.ok) << c.what;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.what;
+    if (c.ok) { EXPECT_EQ(v, c.value) << c.what; }
   }
   struct Out {
     const char* what;
@@ -266,7 +266,7 @@ TEST(AnimatorPlayback, WritesLabelsLightsSpritesMachinesAndShaders) {
   ASSERT_NE(flash->shader, nullptr);
   const auto& params = flash->shader->program->bundle.params;
   for (size_t i = 0; i < params.size(); ++i) {
-    if (params[i].name == "amount") EXPECT_NEAR(flash->shader->values[i][0], 0.5f, 1e-6);
+    if (params[i].name == "amount") { EXPECT_NEAR(flash->shader->values[i][0], 0.5f, 1e-6); }
     if (params[i].name == "flashColor") {
       EXPECT_NEAR(flash->shader->values[i][0], 1, 1e-6);
       EXPECT_NEAR(flash->shader->values[i][3], 128 / 255.0f, 1e-3);

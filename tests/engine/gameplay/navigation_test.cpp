@@ -160,7 +160,7 @@ TEST(NavAgent, FollowsItsPath) {
     EXPECT_EQ(arrived, c.arrived ? 1 : 0) << c.what;
     EXPECT_EQ(a->moving, !c.arrived) << c.what;
     navAgentUpdate(&a->node, {}, 1.0 / 60);
-    if (c.arrived) EXPECT_EQ(arrived, 1) << c.what << ": told once";
+    if (c.arrived) { EXPECT_EQ(arrived, 1) << c.what << ": told once"; }
   }
   // Speed: 100 px/s, slowing to 4 x the distance on the last stretch, never
   // beyond the point within a frame; with autoMove off only the velocity.

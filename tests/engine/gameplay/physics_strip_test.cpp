@@ -128,8 +128,9 @@ TEST(PhysicsStrip, AnAgentWalksAroundAnObstacle) {
   for (int k = 0; k <= 10; ++k) {
     Spot w = Find(p, s, k, 255, 0, 0);
     ASSERT_GT(w.n, 0) << "cell " << k;
-    if (w.x > 40 - 4 && w.x < 56 + 4)
+    if (w.x > 40 - 4 && w.x < 56 + 4) {
       EXPECT_TRUE(w.y < 8 || w.y > 56) << "goes round the block, cell " << k << " at " << w.x << "," << w.y;
+    }
   }
   Spot end = Find(p, s, 10, 255, 0, 0);
   EXPECT_LE(std::hypot(end.x - 84, end.y - 32), 4.5f) << "arrived: within its arrive distance of 4";

@@ -92,7 +92,7 @@ TEST(Terrain, MasksAndNormalising) {
   for (const Case& c : cases) {
     int m = terrainMask(t, c.id);
     EXPECT_EQ(m, c.mask) << c.what;
-    if (m >= 0) EXPECT_EQ(Terrain_NormalizeMask(m), c.normal) << c.what;
+    if (m >= 0) { EXPECT_EQ(Terrain_NormalizeMask(m), c.normal) << c.what; }
   }
   EXPECT_EQ(Tileset_Terrains(tileset({{"grass", {}}, {"", {}}, {"water", {}}, {"grass", {}}})),
             (std::vector<std::string_view>{"grass", "water"}));

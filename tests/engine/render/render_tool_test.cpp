@@ -131,7 +131,7 @@ TEST(RenderTool, FramesAndStripOptions) {
     std::string out;
     std::filesystem::remove(png);
     EXPECT_EQ(test_support::run_tool(argv, out, true), r.status) << r.what << "\n" << out;
-    if (*r.says) EXPECT_NE(out.find(r.says), std::string::npos) << r.what << "\n" << out;
+    if (*r.says) { EXPECT_NE(out.find(r.says), std::string::npos) << r.what << "\n" << out; }
     if (r.status != 0) {
       EXPECT_FALSE(fs::exists(png)) << r.what;
       continue;

@@ -100,11 +100,11 @@ TEST(TranslationCsv, AgreesWithCsvParseAndPython) {
     EXPECT_EQ(read, r.reads) << r.what << ": " << error;
     const json& theirs = csvParse[files[i]];
     EXPECT_EQ(!theirs.is_object(), read) << r.what << ": csv-parse " << theirs.dump();
-    if (read && !theirs.is_object()) EXPECT_EQ(json(nonEmpty(ours)), theirs) << r.what;
+    if (read && !theirs.is_object()) { EXPECT_EQ(json(nonEmpty(ours)), theirs) << r.what; }
     if (r.pythonSame) {
       const json& p = python[files[i]];
       EXPECT_EQ(!p.is_object(), read) << r.what << ": python " << p.dump();
-      if (read && !p.is_object()) EXPECT_EQ(json(nonEmpty(ours)), p) << r.what;
+      if (read && !p.is_object()) { EXPECT_EQ(json(nonEmpty(ours)), p) << r.what; }
     }
     // The table loader refuses exactly what the reader refuses.
     ambervane_test::LogCapture log;

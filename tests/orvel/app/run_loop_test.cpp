@@ -521,9 +521,10 @@ TEST_F(Loop_Test, PacedCyclesSleepToTheRefreshUnpacedOnesNever) {
     app.paced = paced;
     run(app);
     EXPECT_GE(g_obs.seen.size(), 12u);
-    if (!paced)
+    if (!paced) {
       EXPECT_EQ(g_pace_sleeps, 0);
-    else if (g_present_mode == VK_PRESENT_MODE_MAILBOX_KHR)
+    } else if (g_present_mode == VK_PRESENT_MODE_MAILBOX_KHR) {
       EXPECT_GT(g_pace_sleeps, 0);
+    }
   }
 }
