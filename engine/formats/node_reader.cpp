@@ -179,21 +179,22 @@ struct Table {
                 ids++, static_cast<uint8_t>(name.size()), special};
     names[h] = name.data();
   }
-  // `name` is the name of the filled slot at `index`.
-  bool holds(size_t index, std::string_view name) const {
+  // `name`, whose head is h8, is the name of the slot at `index` (an empty
+  // slot holds none).
+  bool named(size_t index, uint64_t h8, std::string_view name) const {
     const Slot& s = slots[index];
     const size_t n = name.size();
-    return s.size == n && s.head == head(name.data(), n) &&
-           (n <= 8 || Text_SameBytes(names[index] + 8, name.data() + 8, n - 8));
+    return s.size == n && s.head == h8 && (n <= 8 || Text_SameBytes(names[index] + 8, name.data() + 8, n - 8));
   }
+  // `name` (not empty) is the name of the slot at `index`.
+  bool holds(size_t index, std::string_view name) const { return named(index, head(name.data(), name.size()), name); }
   const Slot* find(std::string_view name) const {
     const size_t n = name.size();
     if (n == 0) return nullptr;  // no name is empty
     const uint64_t h8 = head(name.data(), n);
     for (size_t h = hash(h8, n);; h = (h + 1) & (kSlots - 1)) {
-      const Slot& s = slots[h];
-      if (!s.size) return nullptr;
-      if (s.size == n && s.head == h8 && (n <= 8 || Text_SameBytes(names[h] + 8, name.data() + 8, n - 8))) return &s;
+      if (!slots[h].size) return nullptr;
+      if (named(h, h8, name)) return &slots[h];
     }
   }
 };
