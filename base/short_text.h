@@ -43,4 +43,34 @@ namespace ambervane {
   return a.size() <= 16 ? Text_SameBytes(a.data(), b.data(), a.size()) : a == b;
 }
 
+// How many bytes of `s` are `c`: a word at a time, with no byte read
+// outside `s` and no call per match (separators of a list are dense).
+inline size_t Text_CountByte(std::string_view s, char c) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(c);
+  // A 1 in each byte of the word that is `c`, exactly; the bytes' sum (at
+  // most 8) is gathered into the top byte by one multiplication.
+  auto ones = [&](uint64_t w) {
+    const uint64_t x = w ^ pattern;
+    return ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;
+  };
+  auto sum = [](uint64_t bytes) { return static_cast<size_t>((bytes * 0x0101010101010101u) >> 56); };
+  const char* p = s.data();
+  const size_t n = s.size();
+  if (n < 8) {
+    size_t count = 0;
+    for (size_t k = 0; k < n; k++) count += p[k] == c;
+    return count;
+  }
+  size_t count = 0, k = 0;
+  for (; k + 8 <= n; k += 8) count += sum(ones(Text_Load8(p + k)));
+  if (k < n) {
+    // The last word read again from its end, the bytes already counted
+    // shifted out (the low bytes of a word are the first in memory).
+    const size_t seen = 8 - (n - k);
+    count += sum(ones(Text_Load8(p + n - 8)) >> (8 * seen));
+  }
+  return count;
+}
+
 }  // namespace ambervane

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/case_fold.h"
+#include "base/short_text.h"
 #include "base/utf8.h"
 
 namespace ambervane {
@@ -157,14 +158,6 @@ std::string FormatColor(Color c) {
 }
 
 // How many times c occurs in s.
-static size_t countByte(std::string_view s, char c) {
-  size_t count = 0;
-  for (const char *p = s.data(), *e = p + s.size();
-       (p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(e - p)))); p++)
-    count++;
-  return count;
-}
-
 uint64_t Text_ParseLayerSet(std::string_view s) {
   s = Text_Trim(s);
   if (s == "all") return ~uint64_t{0};
@@ -201,7 +194,7 @@ void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out) {
         // only for short lists, so that a text of commas cannot make room
         // for what it never fills.
         if (out.size() == out.capacity()) {
-          size_t want = used + 1 + (c == std::string_view::npos ? 0 : 1 + countByte(s.substr(c + 1), ','));
+          size_t want = used + 1 + (c == std::string_view::npos ? 0 : 1 + Text_CountByte(s.substr(c + 1), ','));
           if (want <= 64) out.reserve(want);
         }
         out.emplace_back(piece);
@@ -230,43 +223,48 @@ bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
   // points the text could give. A list that already has room for every
   // pair the text's length allows needs no count.
   const size_t most = (n + 1) / 4;
-  if (out.capacity() - out.size() < most) out.reserve(out.size() + std::min(countByte(s, ','), most));
-  auto spaceAt = [&](size_t i) -> size_t {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
-    return Text_SpaceAtWide(s, i);
-  };
+  if (out.capacity() - out.size() < most) out.reserve(out.size() + std::min(Text_CountByte(s, ','), most));
   const char* const text = s.data();
   const char* const end = text + n;
-  size_t i = 0;
-  while (i < n) {
-    size_t w;
-    while (i < n && (w = spaceAt(i)) != 0) i += w;
-    if (i >= n) break;
-    const size_t start = i;
-    // Most fields are two short decimals: "x" up to a comma, "y" up to an
-    // ASCII space or the end. Each then is the whole of its piece of the
-    // field, so it reads as Text_ParseF32 reads that piece.
-    Vec2 p;
-    if (const char* x = Text_ShortDecimal(text + start, end, p.x); x && x != end && *x == ',') {
-      if (const char* y = Text_ShortDecimal(x + 1, end, p.y);
-          y && (y == end || *y == ' ' || (*y >= '\t' && *y <= '\r'))) {
-        out.push_back(p);
-        i = static_cast<size_t>(y - text);
+  auto asciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  const char* p = text;
+  while (p != end) {
+    if (asciiSpace(*p)) {
+      p++;
+      continue;
+    }
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      if (const size_t w = Text_SpaceAtWide(s, static_cast<size_t>(p - text))) {
+        p += w;
         continue;
       }
     }
+    // Most fields are two short decimals: "x" up to a comma, "y" up to an
+    // ASCII space or the end. Each then is the whole of its piece of the
+    // field, so it reads as Text_ParseF32 reads that piece.
+    Vec2 point;
+    if (const char* x = Text_ShortDecimal(p, end, point.x); x && x != end && *x == ',') {
+      if (const char* y = Text_ShortDecimal(x + 1, end, point.y); y && (y == end || asciiSpace(*y))) {
+        out.push_back(point);
+        p = y;
+        continue;
+      }
+    }
+    // Any other field: up to the next white space, split at its first comma.
+    const size_t start = static_cast<size_t>(p - text);
+    size_t i = start;
     size_t comma = std::string_view::npos;
-    while (i < n && spaceAt(i) == 0) {
+    while (i < n && Text_SpaceAt(s, i) == 0) {
       if (s[i] == ',' && comma == std::string_view::npos) comma = i;
       i++;
     }
-    if (comma == std::string_view::npos || !Text_ParseF32(s.substr(start, comma - start), p.x) ||
-        !Text_ParseF32(s.substr(comma + 1, i - comma - 1), p.y)) {
+    p = text + i;
+    if (comma == std::string_view::npos || !Text_ParseF32(s.substr(start, comma - start), point.x) ||
+        !Text_ParseF32(s.substr(comma + 1, i - comma - 1), point.y)) {
       all = false;
       continue;
     }
-    out.push_back(p);
+    out.push_back(point);
   }
   return all;
 }

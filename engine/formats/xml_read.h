@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/short_text.h"
 #include "engine/formats/text_forms.h"
 #include "engine/formats/xml_check.h"
 #include "engine/formats/xml_doc.h"
@@ -210,15 +211,7 @@ struct ListBudget {
   // Takes the entries of `text` split at `sep`; false, taking nothing, when
   // they do not fit.
   bool take(std::string_view text, char sep) {
-    size_t n = 1;
-    if (text.size() <= 64) {
-      // Most lists are short: counted in line, without a call per entry.
-      for (const char c : text) n += c == sep;
-    } else {
-      for (const char *p = text.data(), *e = p + text.size();
-           (p = static_cast<const char*>(std::memchr(p, sep, static_cast<size_t>(e - p)))); p++)
-        n++;
-    }
+    const size_t n = 1 + Text_CountByte(text, sep);
     if (over || n > left) {
       over = true;
       return false;
