@@ -62,6 +62,22 @@ inline const char* scan(const char* p, const char* e) {
   return p;
 }
 
+// The same for a scan that starts at or before `stopper`, a byte it stops
+// at: there the end of the text need not be tested (no byte past the one it
+// stops at is read).
+template <uint8_t Class, bool While>
+inline const char* scanTo(const char* p, const char* e, const char* stopper) {
+  if (p > stopper) return scan<Class, While>(p, e);
+  auto stop = [](char c) { return static_cast<bool>(classOf(c) & Class) != While; };
+  while (true) {
+    if (stop(p[0])) return p;
+    if (stop(p[1])) return p + 1;
+    if (stop(p[2])) return p + 2;
+    if (stop(p[3])) return p + 3;
+    p += 4;
+  }
+}
+
 // A stop of a value or of text other than its end or a reference: how many
 // bytes the character there takes when it may stand as it is, 0 when the
 // quick way cannot take it (a control, "<" in a value, "]]>", a byte that
@@ -194,6 +210,10 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     if (close == std::string_view::npos || !Xml_QuickScan(text.substr(0, close + 2))) return false;
     p = b + close + 2;
   }
+  // The text's last "<" ends every scan of a name, a value or text (it is
+  // none of them): scans that start before it need not test for the end.
+  const char* const lastTag = static_cast<const char*>(memrchr(p, '<', static_cast<size_t>(e - p)));
+  if (!lastTag) return false;
   std::vector<XmlElement>& elements = doc.elements;
   std::vector<XmlAttribute>& attributes = doc.attributes;
   // Per depth (the root at 1): the open element, its last child so far, and
@@ -215,7 +235,7 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     } else {
       // Text inside elements is not kept, only checked.
       while (true) {
-        p = scan<kTextStop, false>(p, e);
+        p = scanTo<kTextStop, false>(p, e, lastTag);
         if (p == e) return false;
         if (*p == '<') break;
         if (*p == '&') {
@@ -245,7 +265,7 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     // the full way's.
     if (!(classOf(*p) & kNameStart) || depth == kXmlMaxDepth) return false;
     const char* name = p;
-    p = scan<kName, true>(p, e);
+    p = scanTo<kName, true>(p, e, lastTag);
     if (p == e) return false;
     const uint32_t index = static_cast<uint32_t>(elements.size());
     {
@@ -286,18 +306,24 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       }
       if (!spaced || !(classOf(c) & kNameStart)) return false;
       const char* an = p;
-      p = scan<kName, true>(p, e);
+      p = scanTo<kName, true>(p, e, lastTag);
       const char* anEnd = p;
-      while (p < e && (classOf(*p) & kSpace)) p++;
-      if (p == e || *p != '=') return false;
-      p++;
-      while (p < e && (classOf(*p) & kSpace)) p++;
-      if (p == e || *p != '"') return false;
-      const char* v = ++p;
+      if (e - p >= 2 && p[0] == '=' && p[1] == '"') {
+        // As the writers put it: no white space around the "=".
+        p += 2;
+      } else {
+        while (p < e && (classOf(*p) & kSpace)) p++;
+        if (p == e || *p != '=') return false;
+        p++;
+        while (p < e && (classOf(*p) & kSpace)) p++;
+        if (p == e || *p != '"') return false;
+        p++;
+      }
+      const char* v = p;
       const char* q;
       bool decoded = false;
       while (true) {
-        q = scan<kValueStop, false>(p, e);
+        q = scanTo<kValueStop, false>(p, e, lastTag);
         if (q == e) return false;
         if (*q == '"') break;
         if (*q == '&' || *q == '\r') {
