@@ -3,6 +3,7 @@
 // costs more than the comparison does.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,9 +11,19 @@
 
 namespace ambervane {
 
+// Words read from text hold its first byte in their low byte.
+static_assert(std::endian::native == std::endian::little);
+
 [[gnu::always_inline]] inline uint64_t Text_Load8(const char* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Two bytes, the first in the low byte.
+[[gnu::always_inline]] inline uint16_t Text_Load2(const char* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
   return v;
 }
 

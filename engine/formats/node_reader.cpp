@@ -399,6 +399,11 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
   // kind is read before any other attribute, the rest are read as they
   // come; otherwise they wait in document order until the pass is over.
   const Table& table = attributeTable();
+  // Read through locals: the setters called in the loop could change any
+  // memory as far as the compiler knows, and would make it read each
+  // storage pointer again after every call.
+  const Entry* const entries = table.entries.data();
+  const char* const base = e.base();
   pending_.clear();
   unknown_.clear();
   uint64_t seen[Table::kIdWords] = {};
@@ -407,11 +412,11 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
   bool overBudget = false;  // a list went over the file's budget: nothing more is read
   auto read = [&](const Table::Slot& slot, XmlValue a) {
     const std::string_view v = a.view();
-    if (table.entries[slot.first].nameList && !lists_.take(v, ',')) {
+    if (entries[slot.first].nameList && !lists_.take(v, ',')) {
       overBudget = true;
       return;
     }
-    for (uint32_t k = slot.first; k < slot.last; k++) table.entries[k].fn(n, v, table.entries[k]);
+    for (uint32_t k = slot.first; k < slot.last; k++) entries[k].fn(n, v, entries[k]);
   };
   // The default the kind gives before the attributes are read.
   auto touchDefaults = [&] {
@@ -432,19 +437,20 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
   const size_t count = static_cast<size_t>(e.attributesEnd() - e.attributesBegin());
   bool same = shapeKnown_ && shape_.size() == count;
   if (!same) shape_.resize(count);
+  uint16_t* const shape = shape_.data();
   bool allKnown = true;
   size_t k = 0;
   for (const XmlAttribute *at = e.attributesBegin(), *end = e.attributesEnd(); at != end; at++, k++) {
-    const std::string_view name = e.attrName(*at);
-    const XmlValue a = e.attrValue(*at);
+    const std::string_view name(base + at->name, at->nameSize);
+    const XmlValue a{base + at->value, at->valueSize};
     const Table::Slot* slot = nullptr;
     if (same) {
-      if (table.holds(shape_[k], name)) {
-        slot = &table.slots[shape_[k]];
+      if (table.holds(shape[k], name)) {
+        slot = &table.slots[shape[k]];
       } else {
         same = false;
         if (checkRepeats_)
-          for (size_t j = 0; j < k; j++) mark(table.slots[shape_[j]]);
+          for (size_t j = 0; j < k; j++) mark(table.slots[shape[j]]);
       }
     }
     if (!slot) {
@@ -457,7 +463,7 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
         }
         continue;
       }
-      shape_[k] = static_cast<uint16_t>(slot - table.slots.data());
+      shape[k] = static_cast<uint16_t>(slot - table.slots.data());
       if (checkRepeats_ && mark(*slot)) {
         repeated_ = true;
         return;
@@ -468,7 +474,7 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
       // general one's tests.
       if (overBudget) continue;
       if (direct) {
-        const Entry& entry = table.entries[slot->first];
+        const Entry& entry = entries[slot->first];
         entry.fn(n, a.view(), entry);
       } else {
         pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);

@@ -44,6 +44,9 @@ constexpr QuickClasses kQuick;
 
 inline uint8_t classOf(char b) { return kQuick.c[static_cast<unsigned char>(b)]; }
 
+// "=\"" read as one 16-bit word (the low byte first in memory).
+constexpr uint16_t kEqualsQuote = '=' | '"' << 8;
+
 // Names, values and the white space between tags are a few bytes each:
 // scanned a byte at a time with the loop unrolled, as pugixml does. A
 // vector search would take fewer instructions, but each next step would then
@@ -308,7 +311,7 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       const char* an = p;
       p = scanTo<kName, true>(p, e, lastTag);
       const char* anEnd = p;
-      if (e - p >= 2 && p[0] == '=' && p[1] == '"') {
+      if (e - p >= 2 && Text_Load2(p) == kEqualsQuote) {
         // As the writers put it: no white space around the "=".
         p += 2;
       } else {

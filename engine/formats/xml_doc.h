@@ -93,6 +93,9 @@ class XmlNode {
   XmlNode nextSibling() const { return {doc_, element().nextSibling}; }
   const XmlAttribute* attributesBegin() const { return doc_->attributes.data() + element().firstAttribute; }
   const XmlAttribute* attributesEnd() const { return doc_->attributes.data() + element().attributeEnd; }
+  // The text that names and values point into (for readers that take many
+  // of them at once).
+  const char* base() const { return doc_->base; }
   std::string_view attrName(const XmlAttribute& a) const { return {doc_->base + a.name, a.nameSize}; }
   XmlValue attrValue(const XmlAttribute& a) const { return {doc_->base + a.value, a.valueSize}; }
   // The value of the first attribute named `n` (absent when there is none).
