@@ -157,7 +157,6 @@ std::string FormatColor(Color c) {
   return s;
 }
 
-// How many times c occurs in s.
 uint64_t Text_ParseLayerSet(std::string_view s) {
   s = Text_Trim(s);
   if (s == "all") return ~uint64_t{0};
