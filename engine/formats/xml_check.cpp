@@ -672,9 +672,9 @@ __attribute__((target("avx2"))) inline BlockMasks blockMasksAvx2(const unsigned 
 }
 #endif
 
-template <BlockMasks (*Masks)(const unsigned char*)>
 // From byte i: past the byte order mark and the declaration, which the
 // caller has taken.
+template <BlockMasks (*Masks)(const unsigned char*)>
 __attribute__((always_inline)) inline bool scanBlocks(const unsigned char* p, size_t n, size_t i) {
   uint64_t quoteCarry = 0, ltCarry = 0;
   size_t skipTo = 0;  // end of the multi-byte character decoded last

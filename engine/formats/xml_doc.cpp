@@ -51,10 +51,12 @@ constexpr uint16_t kEqualsQuote = '=' | '"' << 8;
 // scanned a byte at a time with the loop unrolled, as pugixml does. A
 // vector search would take fewer instructions, but each next step would then
 // wait for its result, where a predicted branch lets the processor run on.
-template <uint8_t Class, bool While>
+// Unbounded, the scan tests no end: the caller knows a byte it stops at
+// lies ahead (no byte past the one it stops at is read).
+template <uint8_t Class, bool While, bool Bounded = true>
 inline const char* scan(const char* p, const char* e) {
   auto stop = [](char c) { return static_cast<bool>(classOf(c) & Class) != While; };
-  while (e - p >= 4) {
+  while (!Bounded || e - p >= 4) {
     if (stop(p[0])) return p;
     if (stop(p[1])) return p + 1;
     if (stop(p[2])) return p + 2;
@@ -65,20 +67,11 @@ inline const char* scan(const char* p, const char* e) {
   return p;
 }
 
-// The same for a scan that starts at or before `stopper`, a byte it stops
-// at: there the end of the text need not be tested (no byte past the one it
-// stops at is read).
+// A scan that needs no end test when it starts at or before `stopper`, a
+// byte it stops at.
 template <uint8_t Class, bool While>
 inline const char* scanTo(const char* p, const char* e, const char* stopper) {
-  if (p > stopper) return scan<Class, While>(p, e);
-  auto stop = [](char c) { return static_cast<bool>(classOf(c) & Class) != While; };
-  while (true) {
-    if (stop(p[0])) return p;
-    if (stop(p[1])) return p + 1;
-    if (stop(p[2])) return p + 2;
-    if (stop(p[3])) return p + 3;
-    p += 4;
-  }
+  return p > stopper ? scan<Class, While>(p, e) : scan<Class, While, false>(p, e);
 }
 
 // A stop of a value or of text other than its end or a reference: how many
