@@ -161,10 +161,10 @@ INLINE_ bool atDefault(const T& v, const NodeDef& D) {
     static constexpr T d = F::makeDefault();
     return v == d;
   } else if constexpr (kTextOrList<T>) {
-    if constexpr (F::makeDefault().empty())
-      return v.empty();
-    else
-      return v == F::of(D);
+    // Whether the default is empty is found once, when first asked: not
+    // every compiler we build with can make a text while compiling.
+    static const bool emptyDefault = F::makeDefault().empty();
+    return emptyDefault ? v.empty() : v == F::of(D);
   } else {
     return v == F::of(D);
   }

@@ -270,8 +270,8 @@ void History_Commit(BeforeSnapshot& b, State& s) {
           SceneChange{std::move(std::get<NodeListSnapshot>(b.part)), NodeListSnapshot(sceneAfter->nodes)});
       break;
     default:
-      n.change.emplace<ProjectChange>(std::move(std::get<std::shared_ptr<const ProjectSnapshot>>(b.part)),
-                                      std::move(projectAfter));
+      n.change.emplace<ProjectChange>(
+          ProjectChange{std::move(std::get<std::shared_ptr<const ProjectSnapshot>>(b.part)), std::move(projectAfter)});
       break;
   }
   if (!b.cls.labelOfName) n.label = std::move(b.cls.label);
