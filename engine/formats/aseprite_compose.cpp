@@ -384,6 +384,8 @@ bool Aseprite_SheetPixels(const Aseprite& ase, const AsepriteLayerFilter& layers
   if (sheet->height > kAsepriteMaxSide || sheet->width > kAsepriteMaxSide) return false;
   sheet->pixels.assign((size_t)(sheet->width * sheet->height * 4), 0);
   size_t rowBytes = (size_t)(ase.width * 4);
+  // A sprite without columns has nothing to place (and no row to copy).
+  if (rowBytes == 0) return true;
   for (size_t i = 0; i < ase.frames.size(); ++i) {
     std::vector<uint8_t> frame = Aseprite_FramePixels(ase, (int64_t)i, layers);
     int64_t cx = (int64_t)i % sheet->columns, cy = (int64_t)i / sheet->columns;

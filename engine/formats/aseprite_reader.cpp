@@ -622,7 +622,9 @@ AsepriteError readFrames(Reader& r, Cursor& file, uint16_t frameCount) {
 
 void toRGBA(const Aseprite& ase, std::span<const uint8_t> in, bool background, uint8_t* out) {
   switch (ase.colorMode) {
-    case AsepriteColorMode::RGBA: std::memcpy(out, in.data(), in.size()); break;
+    case AsepriteColorMode::RGBA:
+      if (!in.empty()) std::memcpy(out, in.data(), in.size());
+      break;
     case AsepriteColorMode::Grayscale:
       for (size_t i = 0; i + 1 < in.size(); i += 2, out += 4) out[0] = out[1] = out[2] = in[i], out[3] = in[i + 1];
       break;

@@ -51,7 +51,8 @@ SDL_Surface* decode_gif(std::span<const uint8_t> bytes, std::string* why) {
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (s) {
-    for (int y = 0; y < h; ++y)
+    // A picture without columns has no rows to copy (and its surface no pixels).
+    for (int y = 0; w > 0 && y < h; ++y)
       std::memcpy(static_cast<uint8_t*>(s->pixels) + (size_t)y * s->pitch, px + (size_t)y * w * 4, (size_t)w * 4);
   } else {
     *why = SDL_GetError();

@@ -243,6 +243,8 @@ TEST(HostilePictures, EndInAMessageWithinOneGiB) {
       {"a QOI of 2^32 - 1 columns", File("huge.qoi", [] { return Qoi(0xFFFFFFFFu, 1); }), false, "4294967295 x 1"},
       {"a TGA of 65535 square", File("huge.tga", [] { return Tga(65535, 65535); }), false, "65535 x 65535"},
       {"a real 64 x 64 PNG still loads", File("fine.png", [] { return ZeroPng(64, 64); }), true, ""},
+      {"a GIF screen without columns (the decoder copies no row)",
+       File("narrow.gif", [] { return Gif(0, 4, 0, 4) + Bytes("\x02\x00;", 3); }), false, "texture size out of range"},
   };
   const fs::path dir = tmp.path;
   int status = test_support::run_in_child([&] {
