@@ -66,8 +66,9 @@ View playerBlock(Ctx<Msg>* ctx, const AssetDef& a, const std::string& joined) {
   Button_Options o;
   o.id = widget_id_from_text("preview-sound-play");
   o.width = 90;
-  std::string label = st.playing ? "\uF04D  Stop" : "\uF04B  Play";
-  Preview_Frame().texts.push_back(label);
+  // The view keeps the label by reference until the frame is painted.
+  const std::string_view label = st.playing ? "\uF04D  Stop" : "\uF04B  Play";
+  Preview_Frame().texts.emplace_back(label);
   View play =
       button(ctx, label, Msg_Make(Action_Msg{st.playing ? Action::Stop_Audio_Preview : Action::Play_Audio_Preview}), o);
   View times = Preview_Text(ctx, fmt::format("{} / {}", FormatDuration(position), FormatDuration(st.lengthMs)),

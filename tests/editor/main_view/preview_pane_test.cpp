@@ -14,8 +14,10 @@
 
 #include "editor/assets/script_registrations.h"
 #include "editor/main_view/preview_image.h"
+#include "editor/store/audio_preview.h"
 #include "editor/store/browser_rows.h"
 #include "main_view_fixture.h"
+#include "support/editor/tone_wav.h"
 #include "support/files.h"
 #include "support/oracle.h"
 
@@ -340,6 +342,24 @@ TEST(PreviewPane, SoundPreviewWithoutAPlayerLoad) {
     EXPECT_TRUE(shown("Couldn't load this sound (see the Console).")) << r.what;
     EXPECT_EQ(shown("Convert to Ogg Vorbis"), r.offer) << r.what;
   }
+}
+
+// A loaded sound: its name, the Play button (painted with its label), its
+// position and length.
+TEST(PreviewPane, ALoadedSoundPaintsItsPlayButton) {
+  test_support::Temp_Dir d;
+  Window w;
+  w.s.project.folder = d.str();
+  core_test::writeFile(d.path / "assets/jump.wav", core_test::toneWav(0.25));
+  w.s.project.assets = {{"assets/jump.wav", AssetKind::Audio}};
+  selectAsset(w, 0);
+  AudioPreview_Select(w.s, 0);
+  w.frame();
+  EXPECT_TRUE(shown("\uF04B  Play")) << joinedTexts();
+  EXPECT_TRUE(w.drew("\uF04B  Play")) << "the Play button paints its label";
+  EXPECT_TRUE(w.drew("jump.wav"));
+  EXPECT_TRUE(w.drew("0:00.0 / 0:00.2"));
+  AudioPreview_Shutdown();
 }
 
 }  // namespace
