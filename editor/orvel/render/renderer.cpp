@@ -817,9 +817,11 @@ static bool frame_matches_shown(const Renderer* r, const Window_Target* t) {
       return false;
   }
   const size_t ib = b.indices.size() * sizeof(uint32_t), vb = b.vertices.size() * sizeof(Vertex);
+  // An empty list may have no storage: no bytes to compare, and no pointer
+  // to hand to memcmp.
+  auto same = [](const void* x, const void* y, size_t n) { return n == 0 || std::memcmp(x, y, n) == 0; };
   if (sh.slot < 0)
-    return std::memcmp(a.indices.data(), b.indices.data(), ib) == 0 &&
-           std::memcmp(a.vertices.data(), b.vertices.data(), vb) == 0;
+    return same(a.indices.data(), b.indices.data(), ib) && same(a.vertices.data(), b.vertices.data(), vb);
   return same_as_memory(r, t->index_mem[sh.slot], b.indices.data(), ib) &&
          same_as_memory(r, t->vertex_mem[sh.slot], b.vertices.data(), vb);
 }

@@ -369,7 +369,7 @@ TEST(ShaderUniforms, PackingPutsEachValueAtItsOffset) {
   };
   auto floats = [](const std::vector<uint8_t>& bytes) {
     std::vector<float> f(bytes.size() / 4);
-    std::memcpy(f.data(), bytes.data(), f.size() * 4);
+    if (!f.empty()) std::memcpy(f.data(), bytes.data(), f.size() * 4);
     return f;
   };
   struct Row {

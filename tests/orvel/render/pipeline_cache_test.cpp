@@ -129,7 +129,7 @@ class CacheFile : public ::testing::Test {
   void write_file(const std::vector<uint8_t>& b) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(b.data(), 1, b.size(), f);
+    if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
   }
   ino_t inode() {
