@@ -1,6 +1,8 @@
 // Buttons, checkboxes and click zones.
 #include "orvel/widgets/button.h"
 
+#include "orvel/core/temp_arena.h"
+
 namespace orvel {
 
 static Color mix(Color a, Color b, float t) {  // a*t + b*(1-t)
@@ -62,7 +64,7 @@ Button_Result button_impl(Ctx_Base* ctx, std::string_view label, const Button_Op
 
   View_Button b;
   b.id = id;
-  b.label = label;
+  b.label = temp_string(label);
   b.color = bg;
   b.fg = fg;
   b.color_focus = focus_color_for(t, bg);
@@ -113,7 +115,7 @@ Checkbox_Result _checkbox_impl(Ctx_Base* ctx, bool checked, std::string_view lab
   View_Checkbox v;
   v.id = id;
   v.checked = checked;
-  v.label = label;
+  v.label = temp_string(label);
   v.color_box = color_box;
   v.color_fill = color_fill;
   v.color_check = t.on_primary;

@@ -1,7 +1,8 @@
 // Buttons, checkboxes and click zones: the simplest interactive widgets.
 // Each reads its state from the window's widget store, looks at this
 // frame's input against last frame's rectangle, sends the application's
-// message through `send` and returns the view the painter draws.
+// message through `send` and returns the view the painter draws. Labels are
+// copied into the frame's memory, so a caller's own text may go at once.
 #pragma once
 #include <string_view>
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "orvel/core/temp_arena.h"
+
 namespace orvel {
 
 View tooltip(Ctx_Base* ctx, const View& child, std::string_view text, Widget_ID id, float shadow) {
@@ -35,7 +37,7 @@ View tooltip(Ctx_Base* ctx, const View& child, std::string_view text, Widget_ID 
   View_Tooltip v;
   v.id = id;
   v.child = view_box(child);
-  v.text = text;
+  v.text = temp_string(text);
   v.show = show;
   v.color_bg = t.fg;
   v.color_fg = t.bg;

@@ -1,6 +1,7 @@
 // Widgets that wrap other views: a tooltip shown after the pointer rests on
 // a view for 500 ms, a modal dialog that dims the window and owns the focus
-// while open, and a split pane whose divider resizes two views.
+// while open, and a split pane whose divider resizes two views. A tooltip's
+// text is copied into the frame's memory.
 #pragma once
 #include <string_view>
 

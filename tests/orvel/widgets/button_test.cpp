@@ -3,6 +3,7 @@
 
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/shortcut.h"
+#include "orvel/widgets/tooltip_dialog_split.h"
 #include "widget_rig.h"
 
 using namespace orvel;
@@ -143,6 +144,37 @@ TEST(Checkbox, ReleaseOverItTogglesAndSpaceToo) {
   EXPECT_TRUE(c.changed);
   EXPECT_FALSE(c.new_value);
   EXPECT_EQ(c.view.as<View_Checkbox>()->box_size, 18);
+}
+
+// A view is painted after its builder returned: the texts it shows are its
+// own, whatever becomes of the caller's string meanwhile.
+TEST(Widgets, KeepTheirTextsWhenTheCallersStringGoes) {
+  struct Case {
+    const char* what;
+    std::string_view (*build)(rig::Rig&, const std::string&);
+  } cases[] = {
+      {"button label",
+       [](rig::Rig& r, const std::string& t) {
+         return button(&r.ctx, t, Msg{"b"}, {.id = BTN}).as<View_Button>()->label;
+       }},
+      {"checkbox label",
+       [](rig::Rig& r, const std::string& t) {
+         return _checkbox_impl(&r.ctx, false, t, 0x78 | ID_BIT63).view.as<View_Checkbox>()->label;
+       }},
+      {"tooltip text",
+       [](rig::Rig& r, const std::string& t) {
+         return tooltip(&r.ctx, View_Spacer{10}, t, 0x79).as<View_Tooltip>()->text;
+       }},
+  };
+  for (const Case& c : cases) {
+    rig::Rig r;
+    r.begin();
+    std::string text = "\uF04B  Play";
+    const std::string_view shown = c.build(r, text);
+    text.assign("#########");
+    EXPECT_EQ(shown, "\uF04B  Play") << c.what;
+    r.end();
+  }
 }
 
 TEST(ClickZone, ClickAndDoubleClickCount) {
