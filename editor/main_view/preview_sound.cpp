@@ -66,7 +66,6 @@ View playerBlock(Ctx<Msg>* ctx, const AssetDef& a, const std::string& joined) {
   Button_Options o;
   o.id = widget_id_from_text("preview-sound-play");
   o.width = 90;
-  // The view keeps the label by reference until the frame is painted.
   const std::string_view label = st.playing ? "\uF04D  Stop" : "\uF04B  Play";
   Preview_Frame().texts.emplace_back(label);
   View play =
