@@ -98,8 +98,9 @@ TEST(ZipReader, AnEntrysCommentIsSkippedToReachTheNext) {
   first.comment = "made by a tool that comments its entries";
   Entry second = plain("Game/b.txt", "second", 8);
   second.comment = "x";
+  const Built zip = buildZip({first, second});  // the archive reads these bytes in place
   ZipArchive a;
-  Zip_OpenBytes(buildZip({first, second}).bytes, a);
+  Zip_OpenBytes(zip.bytes, a);
   ASSERT_EQ(Zip_List(a), "");
   ASSERT_EQ(a.items.size(), 2u);
   EXPECT_EQ(a.items[1].name, "Game/b.txt");
