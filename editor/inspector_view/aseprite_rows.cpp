@@ -48,7 +48,7 @@ void asepriteSpriteRows(const KindSection& k) {
     if (l.type == ambervane::AsepriteLayerType::Group) continue;
     std::string label = l.visible ? l.name : fmt::format("{} (hidden in Aseprite)", l.name);
     std::string key = fmt::format("inspector-aseprite-layer-{}-{}", l.name, k.index);
-    Checkbox_Result r = _checkbox_impl(k.ctx, bool(shown[i]), temp_string(label), widget_id_from_text(key));
+    Checkbox_Result r = _checkbox_impl(k.ctx, bool(shown[i]), label, widget_id_from_text(key));
     if (r.changed && k.ctx->msgs) send(k.ctx, Msg_Make(Aseprite_Layer_Toggled{l.name, r.new_value}));
     k.rows.push_back(r.view);
   }

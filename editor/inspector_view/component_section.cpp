@@ -35,7 +35,7 @@ void Inspector_ComponentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDe
   }
   // Edit, Make Unique and the note.
   const SceneDef& c = s.project.scenes[size_t(scene)];
-  View edit = button(ctx, temp_string("\uF1B3  Edit " + c.name), Msg_Make(Component_Opened{scene}),
+  View edit = button(ctx, "\uF1B3  Edit " + c.name, Msg_Make(Component_Opened{scene}),
                      Inspector_ButtonLook(th, "inspector-open-component-" + idx));
   rows.push_back(inspectorRow(ctx, "", edit));
   View unique = button(ctx, "\uF0C5  Make Unique", Msg_Make(Component_Made_Unique{}),

@@ -89,7 +89,7 @@ View tipLabel(Ctx_Base* ctx, std::string_view label, const View& labelView, std:
   if (text.empty()) return labelView;
   ++rowTipCount;
   Widget_ID id = widget_id_from_text("row-tip-" + std::to_string(rowTipCount));
-  return tooltip(ctx, labelView, temp_string(text), id, 0);
+  return tooltip(ctx, labelView, text, id, 0);
 }
 
 Button_Options Inspector_ButtonLook(const Theme& th, std::string_view id) {

@@ -202,7 +202,7 @@ void instanceRows(const KindSection& k, const ambervane::LDtkProject& project) {
     const ambervane::Vec2 p = lines[i].position;
     const ambervane::Vec2 at{world.x.x * p.x + world.y.x * p.y + world.origin.x,
                              world.x.y * p.x + world.y.y * p.y + world.origin.y};
-    k.rows.push_back(button(ctx, temp_string(lines[i].text), Msg_Make(LDtk_Entity_Framed{at}), line));
+    k.rows.push_back(button(ctx, lines[i].text, Msg_Make(LDtk_Entity_Framed{at}), line));
   }
 }
 

@@ -239,8 +239,7 @@ View layerGrid(const KindSection& k, bool mask, uint64_t bits) {
           .padding = orvel::Vec2{0, 1},
           .font_size = th.font_xs,
           .width = b};
-      buttons.push_back(
-          button(k.ctx, temp_string(std::to_string(layer)), Msg_Make(Node_Layer_Toggled{mask, layer}), o));
+      buttons.push_back(button(k.ctx, std::to_string(layer), Msg_Make(Node_Layer_Toggled{mask, layer}), o));
     }
     lines.push_back(row(std::move(buttons), 2));
   }

@@ -29,7 +29,7 @@ constexpr std::string_view kFileCodeIcon = "\uf1c9";
 
 // A small button with its tooltip ("<id>-tip").
 View smallButton(orvel::Ctx<Msg>* ctx, const std::string& id, std::string_view label, std::string_view tip, Msg m) {
-  return orvel::tooltip(ctx, Inspector_SmallButton(ctx, id, label, std::move(m), 2), orvel::temp_string(tip),
+  return orvel::tooltip(ctx, Inspector_SmallButton(ctx, id, label, std::move(m), 2), tip,
                         orvel::widget_id_from_text(id + "-tip"));
 }
 
@@ -65,7 +65,7 @@ orvel::View Inspector_SmallButton(orvel::Ctx<Msg>* ctx, const std::string& id, s
   o.font_size = th.font_xs;
   o.disabled = disabled;
   // The label lives through the frame: the view keeps a view of it.
-  return orvel::button(ctx, orvel::temp_string(label), std::move(m), o);
+  return orvel::button(ctx, label, std::move(m), o);
 }
 
 void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view codeName, const Props& values,

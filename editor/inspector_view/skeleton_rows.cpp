@@ -37,7 +37,7 @@ float wrap(const KindSection& k) { return k.control + 82; }
 
 void actionButton(const KindSection& k, std::string_view label, std::string_view name, std::string_view tip, Msg msg) {
   const std::string key = k.key("", name);
-  View b = button(k.ctx, temp_string(label), std::move(msg), Inspector_ButtonLook(k.theme(), key));
+  View b = button(k.ctx, label, std::move(msg), Inspector_ButtonLook(k.theme(), key));
   k.row("", tooltip(k.ctx, b, tip, widget_id_from_text(key + "-tip")));
 }
 

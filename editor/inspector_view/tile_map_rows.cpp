@@ -36,7 +36,7 @@ View choice(Ctx<Msg>* ctx, std::string_view shown, const std::vector<std::string
 
 View flag(Ctx<Msg>* ctx, bool checked, std::string_view label, const std::string& id, TileMapSettingField field,
           std::string_view text = {}) {
-  Checkbox_Result r = _checkbox_impl(ctx, checked, temp_string(label), widget_id_from_text(id), ctx->theme->font_sm);
+  Checkbox_Result r = _checkbox_impl(ctx, checked, label, widget_id_from_text(id), ctx->theme->font_sm);
   if (r.changed) send(ctx, setting(field, text, r.new_value));
   return r.view;
 }

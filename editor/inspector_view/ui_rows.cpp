@@ -188,8 +188,7 @@ void commonRows(const KindSection& k) {
     if (a.kind == AssetKind::Theme) themes.push_back(a.path);
   k.row("UI theme", choice(k, UIField::Theme, u.theme.empty() ? std::string_view("(its parent's)") : u.theme, themes));
   Button_Options look = Inspector_ButtonLook(th, "inspector-ui-new-theme-" + std::to_string(k.index));
-  k.rows.push_back(
-      button(k.ctx, temp_string("\uF53F  New Theme for " + k.n.name), Msg_Make(Theme_Created{true}), look));
+  k.rows.push_back(button(k.ctx, "\uF53F  New Theme for " + k.n.name, Msg_Make(Theme_Created{true}), look));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ View resetButton(Ctx_Base* ctx, std::string_view key, float value, const ValueSl
   Button_Result b = button_impl(ctx, "\uF2EA", bo);
   for (int i = 0; i < b.clicks; ++i) st.sent.push_back(def);
   std::string tip = "Reset to " + formatSliderValue(o.decimals, def);
-  return tooltip(ctx, b.view, temp_string(tip), widget_id_from_text(std::string(key) + "-reset-tip"));
+  return tooltip(ctx, b.view, tip, widget_id_from_text(std::string(key) + "-reset-tip"));
 }
 
 Widget_ID sliderMemoryId(std::string_view key) { return widget_id_from_text(std::string(key) + "-slider"); }

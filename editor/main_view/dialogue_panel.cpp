@@ -191,7 +191,7 @@ void stepRows(Ctx<Msg>* ctx, const State& s, const DialogueNode& node, std::span
     else
       head.bg = th.surface;
     std::vector<View> items;
-    items.push_back(button(ctx, temp_string(fmt::format("{} {}", i + 1, ambervane::DialogueStepKind_Name(st.kind))),
+    items.push_back(button(ctx, fmt::format("{} {}", i + 1, ambervane::DialogueStepKind_Name(st.kind)),
                            Msg_Make(Dialogue_View{DialogueViewOp::Select_Step, i, {}, {}}), head));
     kindControls(ctx, st, i, targets, items);
     items.push_back(labeled(th, "If", input(ctx, {i, -1, DialogueField::Condition}, st.condition, "always", 110)));
@@ -230,8 +230,8 @@ View nodeEditor(Ctx<Msg>* ctx, const State& s, const DialogueData& d, float P, s
     Dialogue_Changed m{};
     m.op = DialogueOp::Step_Added;
     m.kind = DialogueStepKind(k);
-    add.push_back(button(ctx, temp_string(fmt::format("+ {}", kind)), Msg_Make(std::move(m)),
-                         flat(th, fmt::format("dialogue-add-{}", kind))));
+    add.push_back(
+        button(ctx, fmt::format("+ {}", kind), Msg_Make(std::move(m)), flat(th, fmt::format("dialogue-add-{}", kind))));
   }
   return wrap_row(add, th.spacing_sm, th.spacing_xs, th.spacing_sm, P);
 }

@@ -425,7 +425,7 @@ View GitStatusButton(orvel::Ctx<Msg>* ctx, const State& s) {
   o.fg = snap.merging ? th.warning : th.fg_muted;
   o.font_size = th.font_sm;
   o.padding = {0, 0};
-  return button(ctx, temp_string(t), Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Git)}), o);
+  return button(ctx, t, Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Git)}), o);
 }
 
 }  // namespace ambervane_editor

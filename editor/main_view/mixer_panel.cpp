@@ -55,7 +55,7 @@ View nameRow(Ctx<Msg>* ctx, const State& s, int64_t i, float width) {
   View field = text_input_payload(ctx, value, i, onRename, widget_id_from_text(keyOf("name", i)), o);
   const std::string problem = BusNameProblem(s.project.buses, i, value);
   if (problem.empty() || value == b.name) return field;
-  return col({tooltip(ctx, field, temp_string(problem), widget_id_from_text(keyOf("name-tip", i))),
+  return col({tooltip(ctx, field, problem, widget_id_from_text(keyOf("name-tip", i))),
               text("Can't use it", th.danger, th.font_xs)},
              2, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
@@ -81,7 +81,7 @@ View channelStrip(Ctx<Msg>* ctx, const State& s, int64_t i, const float levels[2
   const int64_t count = Bus_NodeCount(s.project, i == 0 ? std::string_view() : std::string_view(b.name));
   std::vector<View> header;
   header.push_back(tooltip(ctx, text(temp_string(fmt::format("\uF028 {}", count)), th.fg_muted, th.font_xs),
-                           temp_string(fmt::format("{} sound node{} on {}", count, count == 1 ? "" : "s", busName)),
+                           fmt::format("{} sound node{} on {}", count, count == 1 ? "" : "s", busName),
                            widget_id_from_text(keyOf("count-tip", i))));
   if (i > 0) {
     header.push_back(flex(View_Spacer{}));

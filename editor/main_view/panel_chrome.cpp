@@ -59,7 +59,7 @@ orvel::View Panel_IconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std:
   std::string key = std::string(prefix) + "-" + std::string(name);
   o.id = widget_id_from_text(key);
   View b = button(ctx, icon, msg, o);
-  return tooltip(ctx, b, temp_string(tip), widget_id_from_text(std::string(prefix) + "-tip-" + std::string(name)));
+  return tooltip(ctx, b, tip, widget_id_from_text(std::string(prefix) + "-tip-" + std::string(name)));
 }
 
 orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,

@@ -29,7 +29,7 @@ View compact(orvel::Ctx<Msg>* ctx, std::string_view label, Msg m, std::string_vi
   o.radius = th.radius_sm;
   o.padding = {th.spacing_sm, 2};
   o.font_size = th.font_xs;
-  return orvel::button(ctx, orvel::temp_string(label), std::move(m), o);
+  return orvel::button(ctx, label, std::move(m), o);
 }
 
 bool inside(orvel::Rect r, orvel::Vec2 p) {
@@ -88,8 +88,7 @@ View pluginBlock(orvel::Ctx<Msg>* ctx, const PluginRecord& r, size_t i, float V)
       View b = compact(ctx, c.name, Msg_Make(Plugin_Command_Run{int64_t(i), int64_t(j)}),
                        fmt::format("plugin-{}-command-{}", i, j));
       if (!c.description.empty())
-        b = tooltip(ctx, b, temp_string(c.description),
-                    widget_id_from_text(fmt::format("plugin-{}-command-{}-tip", i, j)));
+        b = tooltip(ctx, b, c.description, widget_id_from_text(fmt::format("plugin-{}-command-{}-tip", i, j)));
       k.push_back(b);
     }
     for (const PluginImporterCopy& im : r.importers) {

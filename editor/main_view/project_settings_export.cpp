@@ -108,7 +108,7 @@ void ProjectSettings_ExportTargetRows(const State& s, Ctx<Msg>* ctx, std::vector
       o.padding = {th.spacing_sm, 2};
       k.push_back(
           row({checkbox_payload(ctx, w.exports[size_t(i)].enabled, "", t, exportEnabled, key("export-enable-" + name)),
-               button(ctx, temp_string(label(t)), Msg_Make(Export_Target_Selected{t}), o)},
+               button(ctx, label(t), Msg_Make(Export_Target_Selected{t}), o)},
               th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
     }
     k.push_back(View_Spacer{th.spacing_xs});

@@ -211,7 +211,7 @@ View globalsTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
     o.font_size = th.font_sm;
     o.width = 150;
     list.push_back(
-        row({button(ctx, temp_string(w.globals[size_t(i)].script), Msg_Make(Global_Selected{i}), o),
+        row({button(ctx, w.globals[size_t(i)].script, Msg_Make(Global_Selected{i}), o),
              button(ctx, kUp, Msg_Make(Global_Moved{i, -1}), small(th, fmt::format("global-up-{}", i), i == 0)),
              button(ctx, kDown, Msg_Make(Global_Moved{i, 1}), small(th, fmt::format("global-down-{}", i), i == n - 1)),
              button(ctx, kTrash, Msg_Make(Global_Removed{i}), small(th, fmt::format("global-remove-{}", i)))},
@@ -333,8 +333,7 @@ View inputTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
     o.text_align = Cross_Align::Start;
     o.padding = {th.spacing_sm, 2};
     left.push_back(row(
-        {button(ctx, temp_string(fmt::format("{}  ({})", a.name, a.bindings.size())),
-                Msg_Make(Input_Action_Selected{i}), o),
+        {button(ctx, fmt::format("{}  ({})", a.name, a.bindings.size()), Msg_Make(Input_Action_Selected{i}), o),
          button(ctx, kUp, Msg_Make(Input_Action_Moved{i, -1}), small(th, fmt::format("input-up-{}", i), i == 0)),
          button(ctx, kDown, Msg_Make(Input_Action_Moved{i, 1}), small(th, fmt::format("input-down-{}", i), i == n - 1)),
          button(ctx, kTrash, Msg_Make(Input_Action_Removed{i}), small(th, fmt::format("input-remove-{}", i)))},
@@ -351,7 +350,7 @@ View inputTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
   add.disabled = w.newActionName.empty() || !problem.empty();
   left.push_back(
       row({text_input_simple(ctx, w.newActionName, newNameChanged, key("input-new-name"), width(140, "jump")),
-           button(ctx, temp_string(std::string(kPlus) + " Add"), Msg_Make(Input_Action_Added{}), add)},
+           button(ctx, std::string(kPlus) + " Add", Msg_Make(Input_Action_Added{}), add)},
           th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   left.push_back(text(problem, th.danger, th.font_xs));
   left.push_back(
@@ -389,7 +388,7 @@ View inputTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
     Modifiers now = ctx->input ? ctx->input->modifiers : 0;
     right.push_back(w.capturing ? button(ctx, "Press a key, mouse button or wheel... (Escape cancels)",
                                          Msg_Make(Input_Capture_Cancelled{}), cap)
-                                : button(ctx, temp_string(std::string(kPlus).append("  Press a key or button")),
+                                : button(ctx, std::string(kPlus).append("  Press a key or button"),
                                          Msg_Make(Input_Capture_Started{now}), cap));
     ProjectSettings_AddBindingRows(s, ctx, right);
   }
@@ -422,8 +421,8 @@ View steamTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
                                        small(th, fmt::format("steam-achievement-{}-remove", i)))},
                                th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center)));
   }
-  k.push_back(button(ctx, temp_string(std::string(kPlus).append(" Add achievement")),
-                     Msg_Make(Steam_Achievement_Added{}), small(th, "steam-achievement-add")));
+  k.push_back(button(ctx, std::string(kPlus).append(" Add achievement"), Msg_Make(Steam_Achievement_Added{}),
+                     small(th, "steam-achievement-add")));
   return scrolled(ctx, "project-settings-steam-scroll", area, k);
 }
 
@@ -477,7 +476,7 @@ ProjectSettingsTabs ProjectSettings_TabsView(const State& s, Ctx<Msg>* ctx, orve
     o.bg = current ? th.primary : th.surface;
     o.fg = current ? th.on_primary : th.fg;
     o.font_size = th.font_sm;
-    tabs.push_back(button(ctx, temp_string(name), Msg_Make(Project_Settings_Tab_Changed{tab}), o));
+    tabs.push_back(button(ctx, name, Msg_Make(Project_Settings_Tab_Changed{tab}), o));
   }
   View body = View_Spacer{0};
   switch (w.tab) {

@@ -169,8 +169,8 @@ View scenePreview(Ctx<Msg>* ctx, const State& s, int64_t index) {
     o.bg = on ? th.primary : th.surface;
     o.fg = on ? th.on_primary : th.fg_muted;
     o.font_size = th.font_xs;
-    layers.push_back(button(ctx, temp_string(std::to_string(l + 1)),
-                            Msg_Make(Scene_Screen_Layer_Toggled{index, ambervane::RenderLayer(l)}), o));
+    layers.push_back(
+        button(ctx, std::to_string(l + 1), Msg_Make(Scene_Screen_Layer_Toggled{index, ambervane::RenderLayer(l)}), o));
   }
   rows.push_back(row(std::span<const View>(layers), 2));
 

@@ -250,7 +250,7 @@ View Listener_DialogView(const State& s, orvel::Ctx<Msg>* ctx) {
     if (path.starts_with('/')) path.erase(0, 1);
     std::string label = fmt::format("\uf121  {}   ({})", tn.script(), path);
     std::string key = fmt::format("listener-target-{}", t);
-    targets.push_back(button(ctx, temp_string(label), Msg_Make(Listener_Target_Chosen{t}), secondary(th, key)));
+    targets.push_back(button(ctx, label, Msg_Make(Listener_Target_Chosen{t}), secondary(th, key)));
   }
   if (targets.empty())
     kids.push_back(text("No node in this scene has a script yet: add one first (right-click a node > Add Script...).",

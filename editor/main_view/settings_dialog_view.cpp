@@ -385,7 +385,7 @@ View keyboardTab(const State& s, Ctx<Msg>* ctx) {
                          : c.empty() ? look(th, k, th.surface, th.fg_muted, 120)
                                      : look(th, k, th.surface, th.fg, 120);
       std::string lbl = waiting ? "Press keys..." : c.empty() ? "-" : Chord_Format(c);
-      r.push_back(button(ctx, temp_string(lbl), Msg_Make(Settings_Capture_Started{a, slot}), o));
+      r.push_back(button(ctx, lbl, Msg_Make(Settings_Capture_Started{a, slot}), o));
     }
     r.push_back(button(ctx, kResetGlyph, Msg_Make(Settings_Key_Reset{a}),
                        look(th, "settings-reset-" + name, th.surface, th.fg_muted, 28)));
@@ -455,7 +455,7 @@ View toolchainTab(const State& s, Ctx<Msg>* ctx) {
     std::string label = running     ? std::string("Installing...")
                         : installed ? fmt::format("{} {} is installed", tool, version)
                                     : fmt::format("{}  Install {} {}", kDownloadGlyph, tool, version);
-    return button(ctx, temp_string(label), m, o);
+    return button(ctx, label, m, o);
   };
   const std::vector<ToolCheck>& tools = SettingsTools_Check(d);
   bool odinInstalled = !tools.empty() && tools[0].found && tools[0].location.starts_with(data + "/odin/");
@@ -512,7 +512,7 @@ View settingsDialogView(const State& s, Ctx<Msg>* ctx) {
     std::string name(ambervane::Enum_Name(SettingsTab(t)));
     bool current = int64_t(dlg.tab) == t;
     tabs.push_back(
-        button(ctx, temp_string(name), Msg_Make(Settings_Tab_Changed{t}),
+        button(ctx, name, Msg_Make(Settings_Tab_Changed{t}),
                look(th, "settings-tab-" + name, current ? th.primary : th.surface, current ? th.on_primary : th.fg)));
   }
   View reset = project ? View(View_Spacer{0})

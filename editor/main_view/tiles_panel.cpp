@@ -58,7 +58,7 @@ View compactButton(orvel::Ctx<Msg>* ctx, std::string_view label, std::string_vie
   o.radius = th.radius_sm;
   o.padding = {th.spacing_sm, 2};
   o.font_size = th.font_xs;
-  return orvel::button(ctx, orvel::temp_string(label), std::move(m), o);
+  return orvel::button(ctx, label, std::move(m), o);
 }
 
 View labelled(orvel::Ctx<Msg>* ctx, std::string_view label, View control) {

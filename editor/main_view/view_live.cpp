@@ -122,7 +122,7 @@ View treeColumn(Ctx<Msg>* ctx, const State& s, float width) {
     o.padding = {th.spacing_sm, 1};
     o.width = std::max(width - th.spacing_md, 40.0f);
     std::string label = std::string(size_t(std::clamp<int64_t>(n.depth, 0, 64)) * 3, ' ') + n.name;
-    rows.push_back(button(ctx, temp_string(label), Msg_Make(Live_Selected{n.id}), o));
+    rows.push_back(button(ctx, label, Msg_Make(Live_Selected{n.id}), o));
   }
   return col(std::span<const View>(rows), 1, 0, width);
 }

@@ -138,8 +138,8 @@ orvel::View editorTab(orvel::Ctx<Msg>* ctx, const EditorTab& t) {
   o.radius = 0;
   o.padding = orvel::Vec2{th.spacing_sm, 3};
   o.font_size = th.font_sm;
-  View label = button(ctx, temp_string(t.label), t.select, o);
-  label = tooltip(ctx, label, temp_string(t.tooltip), widget_id_from_text(std::string(t.key) + "-tip"));
+  View label = button(ctx, t.label, t.select, o);
+  label = tooltip(ctx, label, t.tooltip, widget_id_from_text(std::string(t.key) + "-tip"));
   // A right click on the tab offers its context menu.
   if (ctx->input && ctx->input->pressed(Mouse_Button::Right) && widget_hovered(ctx, o.id))
     send(ctx, Msg_Make(Context_Menu_Opened{Vec2{ctx->input->mouse_pos[0], ctx->input->mouse_pos[1]}, t.target}));
@@ -212,7 +212,7 @@ orvel::View Viewport_Toolbar(orvel::Ctx<Msg>* ctx, const State& s) {
   Button_Options o = toolButtonLook(th, false);
   o.width = 64;
   o.id = widget_id_from_text("viewport-zoom");
-  kids.push_back(button(ctx, temp_string(zoom), action(Action::Zoom_100), o));
+  kids.push_back(button(ctx, zoom, action(Action::Zoom_100), o));
   return row(std::span<const View>(kids), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
 }
 
