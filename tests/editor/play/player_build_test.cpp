@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "editor/play/play_session.h"
 #include "editor/settings/settings.h"
@@ -19,11 +21,10 @@ namespace {
 using namespace ambervane_editor;
 namespace fs = std::filesystem;
 
+// A fresh folder, removed with everything in it when the program ends.
 fs::path tempDir(const char* name) {
-  fs::path p = fs::temp_directory_path() / ("ambervane-player-" + std::to_string(::getpid()) + "-" + name);
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
+  static std::vector<std::unique_ptr<test_support::Temp_Dir>> made;
+  return made.emplace_back(std::make_unique<test_support::Temp_Dir>(std::string("ambervane-player-") + name))->path;
 }
 
 void touch(const fs::path& p, const std::string& text = "x") {
