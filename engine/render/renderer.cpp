@@ -184,7 +184,8 @@ const char* GetRenderError(const Renderer* r) { return r->be->error.c_str(); }
 
 Texture* CreateTexture(Renderer* r, TextureAccess access, int w, int h) {
   if (w < 1 || h < 1 || w > kMaxTextureSide || h > kMaxTextureSide) {
-    r->be->error = "texture size out of range";
+    r->be->error = "a texture of " + std::to_string(w) + " x " + std::to_string(h) +
+                   " pixels is out of range (each side from 1 to " + std::to_string(kMaxTextureSide) + ")";
     return nullptr;
   }
   void* impl = r->be->create_texture(w, h, access == TextureAccess::Target);

@@ -244,7 +244,8 @@ TEST(HostilePictures, EndInAMessageWithinOneGiB) {
       {"a TGA of 65535 square", File("huge.tga", [] { return Tga(65535, 65535); }), false, "65535 x 65535"},
       {"a real 64 x 64 PNG still loads", File("fine.png", [] { return ZeroPng(64, 64); }), true, ""},
       {"a GIF screen without columns (the decoder copies no row)",
-       File("narrow.gif", [] { return Gif(0, 4, 0, 4) + Bytes("\x02\x00;", 3); }), false, "texture size out of range"},
+       File("narrow.gif", [] { return Gif(0, 4, 0, 4) + Bytes("\x02\x00;", 3); }), false,
+       "a texture of 0 x 4 pixels is out of range (each side from 1 to 16384)"},
   };
   const fs::path dir = tmp.path;
   int status = test_support::run_in_child([&] {
