@@ -269,7 +269,10 @@ bool cachedDirty(Project& project, int64_t sceneIndex, int64_t editVersion, F&& 
 }  // namespace
 
 bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion) {
-  return cachedDirty(project, sceneIndex, editVersion, isDirty);
+  // Through a lambda, not the function's address: a call through a pointer
+  // cannot be inlined until the optimiser resolves it, and builds that do
+  // not optimise as far refuse the always-inline function.
+  return cachedDirty(project, sceneIndex, editVersion, [](SceneDef& s) { return isDirty(s); });
 }
 
 bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node) {
