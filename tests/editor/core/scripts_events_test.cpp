@@ -257,14 +257,16 @@ TEST(NewEvent, WritesTheFieldIntoTheStruct) {
 
 TEST(Listeners, RemovedKeepsOrderAndIgnoresBadIndices) {
   State s = makeState(1);
-  auto& l = s.project.scenes[0].nodes[0].listenersMut();
-  l = {{"a", ".", "h1", ""}, {"b", ".", "h2", ""}, {"c", ".", "h3", ""}};
+  s.project.scenes[0].nodes[0].listenersMut() = {{"a", ".", "h1", ""}, {"b", ".", "h2", ""}, {"c", ".", "h3", ""}};
+  // Looked up after each message: an edit may give the node a new part (the
+  // undo snapshot shares the old one), so a reference kept across it dangles.
+  auto listeners = [&]() -> const auto& { return s.project.scenes[0].nodes[0].listeners(); };
   send(s, Listener_Removed{0, 7});
   send(s, Listener_Removed{9, 0});
-  EXPECT_EQ(l.size(), 3u);
+  EXPECT_EQ(listeners().size(), 3u);
   send(s, Listener_Removed{0, 1});
-  ASSERT_EQ(l.size(), 2u);
-  EXPECT_EQ(l[1].handler, "h3");
+  ASSERT_EQ(listeners().size(), 2u);
+  EXPECT_EQ(listeners()[1].handler, "h3");
   act(s, Action::Undo);
-  EXPECT_EQ(s.project.scenes[0].nodes[0].listeners().size(), 3u);
+  EXPECT_EQ(listeners().size(), 3u);
 }
