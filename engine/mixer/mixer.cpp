@@ -92,7 +92,15 @@ namespace {
 // ---------------------------------------------------------------------------
 // The one SDL2 audio device (opened through SDL2_mixer so its decoders work).
 
+// Two locks, always taken in this order, SDL's own audio lock between them:
+// `control` for opening and closing (never taken by the audio thread), then
+// SDL's (held by the audio thread while it calls deviceHook, and taken by
+// Mix_HookMusic and Mix_CloseAudio), then `m` for the list of mixers the
+// hook walks. `m` is never held while SDL is called: the audio thread, holding
+// SDL's lock, may be waiting for it. The list is changed with both held, so
+// a holder of `control` reads it as it is.
 struct Device {
+  std::mutex control;
   std::mutex m;
   bool open = false;
   std::string name;
@@ -109,11 +117,11 @@ void mixBlock(MIX_Mixer* m, float* out, int frames, bool add);
 
 void deviceHook(void*, Uint8* stream, int len) {
   Device& d = device();
+  std::memset(stream, 0, static_cast<size_t>(len));
+  std::lock_guard<std::mutex> guard(d.m);
   const int channels = d.audioFormat.channels;
   float* out = reinterpret_cast<float*>(stream);
   const int frames = len / static_cast<int>(sizeof(float) * channels);
-  std::memset(stream, 0, static_cast<size_t>(len));
-  std::lock_guard<std::mutex> guard(d.m);
   for (MIX_Mixer* m : d.mixers) {
     std::lock_guard<std::mutex> mg(m->lock);
     for (int done = 0; done < frames; done += kBlockFrames) {
@@ -150,7 +158,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Opens the device when it is closed or named otherwise (the latter only when
-// no mixer plays on it). Call with the device lock held.
+// no mixer plays on it). Call with the device's `control` lock held.
 bool openDeviceLocked(Device& d, const std::string& name) {
   if (d.open && (name.empty() || name == d.name || !d.mixers.empty())) return true;
   if (d.open) {
@@ -190,7 +198,10 @@ bool openDeviceLocked(Device& d, const std::string& name) {
   int freq = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
-  d.audioFormat = MIX_AudioSpec{freq, channels};
+  {
+    std::lock_guard<std::mutex> guard(d.m);
+    d.audioFormat = MIX_AudioSpec{freq, channels};
+  }
   tOpenNotes.push_back({false, "Audio: " + (opened ? *opened : std::string("the default device")) + ", " +
                                    std::to_string(freq) + " Hz, " + std::to_string(channels) + " channels"});
   d.name = name;
@@ -302,7 +313,7 @@ MIX_Audio* decode(const void* data, size_t size) {
   Device& d = device();
   MIX_AudioSpec audioFormat;
   {
-    std::lock_guard<std::mutex> guard(d.m);
+    std::lock_guard<std::mutex> guard(d.control);
     if (!openDeviceLocked(d, d.open ? d.name : std::string())) return nullptr;
     audioFormat = d.audioFormat;
   }
@@ -358,16 +369,17 @@ std::vector<MIX_OpenNote> MIX_TakeOpenNotes() { return std::exchange(tOpenNotes,
 
 MIX_Mixer* MIX_CreateMixerDevice(const std::string& name) {
   Device& d = device();
-  std::lock_guard<std::mutex> guard(d.m);
+  std::lock_guard<std::mutex> guard(d.control);
   if (!openDeviceLocked(d, name)) return nullptr;
   MIX_Mixer* m = newMixer(d.audioFormat, true);
+  std::lock_guard<std::mutex> list(d.m);
   d.mixers.push_back(m);
   return m;
 }
 
 void MIX_DeviceLost() {
   Device& d = device();
-  std::lock_guard<std::mutex> guard(d.m);
+  std::lock_guard<std::mutex> guard(d.control);
   if (!d.open || !d.mixers.empty()) return;
   Mix_HookMusic(nullptr, nullptr);
   Mix_CloseAudio();
@@ -387,7 +399,8 @@ void MIX_DestroyMixer(MIX_Mixer* m) {
   if (!m) return;
   if (m->onDevice) {
     Device& d = device();
-    std::lock_guard<std::mutex> guard(d.m);
+    std::lock_guard<std::mutex> guard(d.control);
+    std::lock_guard<std::mutex> list(d.m);
     d.mixers.erase(std::remove(d.mixers.begin(), d.mixers.end(), m), d.mixers.end());
   }
   for (MIX_Track* t : m->tracks) {
