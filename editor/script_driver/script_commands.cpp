@@ -602,7 +602,7 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   const std::string bad = l.line + ": unknown message or value";
   int64_t n = 0;
   std::string v(value);
-  auto integer = [&] { return Script_ParseInt(value, &n); };
+  auto integer = [&n, text = value] { return Script_ParseInt(text, &n); };
   if (name == "Recent_Project_Chosen") {
     if (!integer()) return failed(bad);
     std::vector<size_t> shown = Recent_Shown(s.recentProjects, s.project.folder);
