@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Builds one probe target and passes when exactly the denied headers failed
-# to resolve: each denied file stops at "HEADER: No such file", and nothing
-# else (the allowed file included) has an error.
+# to resolve: each denied file stops at "HEADER: No such file" (g++) or
+# "'HEADER' file not found" (clang), and nothing else (the allowed file
+# included) has an error.
 # -DBUILD_DIR=... -DTARGET=probe_x "-DDENIED=a.h;b.h"
 execute_process(
   COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET} -- -k 0
@@ -14,7 +15,8 @@ set(expected 0)
 foreach(h ${DENIED})
   math(EXPR expected "${expected} + 1")
   string(FIND "${log}" "${h}: No such file" at)
-  if(at EQUAL -1)
+  string(FIND "${log}" "'${h}' file not found" clang_at)
+  if(at EQUAL -1 AND clang_at EQUAL -1)
     message(FATAL_ERROR "${TARGET}: \"${h}\" was not refused as unresolvable:\n${log}")
   endif()
 endforeach()
