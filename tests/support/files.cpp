@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace test_support {
 
@@ -53,6 +55,11 @@ Temp_Dir::~Temp_Dir() {
        it.increment(ec))
     if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, ec);
   fs::remove_all(path, ec);
+}
+
+std::filesystem::path temp_dir_until_exit(std::string_view prefix) {
+  static std::vector<std::unique_ptr<Temp_Dir>> made;
+  return made.emplace_back(std::make_unique<Temp_Dir>(prefix))->path;
 }
 
 }  // namespace test_support

@@ -42,4 +42,8 @@ struct Temp_Dir {
   std::string operator/(std::string_view rel) const { return (path / rel).string(); }
 };
 
+// A fresh folder made as Temp_Dir makes it, removed when the program ends:
+// for helpers that hand out a path rather than an owner.
+std::filesystem::path temp_dir_until_exit(std::string_view prefix);
+
 }  // namespace test_support

@@ -11,9 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <thread>
-#include <vector>
 
 #include "editor/project/project_load.h"
 #include "editor/session/session.h"
@@ -25,12 +23,9 @@ namespace {
 using namespace ambervane_editor;
 namespace fs = std::filesystem;
 
-// The projects made here, removed with everything in them when the program ends.
-std::vector<std::unique_ptr<test_support::Temp_Dir>> gProjects;
-
+// A project in a fresh folder, removed with everything in it when the program ends.
 fs::path makeProject(const char* name, bool withScript, const std::string& script = "package scripts\n") {
-  const fs::path p =
-      gProjects.emplace_back(std::make_unique<test_support::Temp_Dir>(std::string("ambervane-play-") + name))->path;
+  const fs::path p = test_support::temp_dir_until_exit(std::string("ambervane-play-") + name);
   fs::create_directories(p / "scenes");
   std::ofstream(p / "project.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                       "<project formatVersion=\"13\" name=\"T\" width=\"320\" height=\"180\" "

@@ -8,9 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <thread>
-#include <vector>
 
 #include "editor/play/play_session.h"
 #include "editor/settings/settings.h"
@@ -23,8 +21,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder, removed with everything in it when the program ends.
 fs::path tempDir(const char* name) {
-  static std::vector<std::unique_ptr<test_support::Temp_Dir>> made;
-  return made.emplace_back(std::make_unique<test_support::Temp_Dir>(std::string("ambervane-player-") + name))->path;
+  return test_support::temp_dir_until_exit(std::string("ambervane-player-") + name);
 }
 
 void touch(const fs::path& p, const std::string& text = "x") {
