@@ -294,6 +294,9 @@ orvel::View canvasBuilder(orvel::Ctx<Msg>* ctx, Frame* f, orvel::Vec2 size) {
     code_editor::editor_load_keymap(f->tab->editor);
     code_editor::editor_load_theme(f->tab->editor);
   }
+  // Typing pairs brackets and quotes as the settings say, from the first
+  // key after they change.
+  f->tab->editor.auto_pairs = f->s->settings.code_editor_auto_close;
   feedEvents(ctx, *f, r, scale);
   if (CodeTab_DiskCheck(*f->tab, f->newlyShown)) {
     f->activity = true;
