@@ -10,6 +10,7 @@
 
 #include "editor/store/console_log.h"
 #include "editor/session/scene_tabs.h"
+#include "editor/session/session.h"
 #include "editor/viewport/viewport_math.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -191,7 +192,7 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
     case SceneOp::Open: openScene(s, scene); return {};
     case SceneOp::Play:
       if (refuseComponent(s, op, scene)) return {};
-      return Play_Start(s, scenes[size_t(scene)].name);
+      return Session_Play(s, scenes[size_t(scene)].name);
     case SceneOp::Rename:
       if (refuseComponent(s, op, scene)) return {};
       startSceneRename(s, scene);

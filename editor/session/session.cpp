@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "editor/assets/font_msdf.h"
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
 #include "editor/build_run/toolchain.h"
@@ -21,6 +22,7 @@
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "editor/session/save_as.h"
+#include "editor/shader/shader_compile_pass.h"
 #include "editor/project/script_files.h"
 #include "orvel/services/file_commands.h"
 
@@ -308,6 +310,19 @@ bool Session_Save(State& s) {
   s.git.refreshWanted = true;
   logLine(s, LogLevel::Info, "Saved to " + s.project.folder);
   return true;
+}
+
+Command Session_Play(State& s, std::string_view scene) {
+  Command atlases;
+  if (s.playState == PlayState::Stopped) {
+    if (!CodeTabs_SaveAll(s)) return {};
+    // The game draws its sharp fonts from their atlases and its shaders
+    // from their bundles: both made first.
+    Shaders_Compile(s);
+    atlases = FontMSDF_MakeAll(s);
+  }
+  Command play = Play_Start(s, scene);
+  return orvel::cmd_batch(atlases, play);
 }
 
 }  // namespace ambervane_editor

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "editor/store/update.h"
 
@@ -38,5 +39,12 @@ Command Session_OpenUnpacked(State& s, const std::string& folder);
 
 // Saves the project; false (with the reason on the console) when it failed.
 bool Session_Save(State& s);
+
+// Play, from the named scene (empty: the project's start scene), or resumes
+// a paused game. A game that starts is built from the files on disk: the
+// unsaved code tabs are saved first (a tab that can't be saved stops it,
+// with the reason on the console), then the shaders and the sharp fonts'
+// atlases are made, and the play session saves the project and builds.
+Command Session_Play(State& s, std::string_view scene);
 
 }  // namespace ambervane_editor

@@ -291,12 +291,7 @@ Command handleAction(State& s, Action a) {
         logLine(s, LogLevel::Warning, "A component can't play on its own: play a scene that has an instance of it");
         return {};
       }
-      // The game draws its sharp fonts from their atlases and its shaders
-      // from their bundles: both made first.
-      if (s.playState == PlayState::Stopped) Shaders_Compile(s);
-      Command atlases = s.playState == PlayState::Stopped ? FontMSDF_MakeAll(s) : Command{};
-      Command play = Play_Start(s, a == A::Play_Scene && scene ? scene->name : std::string());
-      return orvel::cmd_batch(atlases, play);
+      return Session_Play(s, a == A::Play_Scene && scene ? scene->name : std::string());
     }
     case A::Pause: Play_Pause(s); return {};
     case A::Stop: Play_Stop(s); return {};
