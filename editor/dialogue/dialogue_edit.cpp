@@ -135,11 +135,14 @@ void apply(State& s, const Dialogue_Changed& m) {
       s.dialogue.node = int64_t(d.nodes.size()) - 1;
       s.dialogue.step = -1;
       if (d.start.empty()) d.start = name;
-      return;
+      break;
     }
-    case DialogueOp::Start_Set: d.start = m.text; return;
+    case DialogueOp::Start_Set: d.start = m.text; break;
     default: applyToNode(s, d, m);
   }
+  // An edit makes the dialogue the user's: one whose file failed to load
+  // (held empty) is saved over from now on, once it holds something.
+  if (!def->notLoaded.empty() && (!d.nodes.empty() || !d.start.empty())) def->notLoaded.clear();
 }
 
 void view(State& s, const Dialogue_View& m) {

@@ -119,6 +119,11 @@ View header(Ctx<Msg>* ctx, const State& s, const DialogueDef* shown, float P) {
                 lazySelect(ctx, temp_string(d.start), opts, widget_id_from_text("dialogue-start"), 120, {},
                            [&](size_t i) { return changed(DialogueOp::Start_Set, 0, 0, std::string(opts[i])); })));
     items.push_back(small(th, fmt::format("{} nodes", d.nodes.size()), th.fg_muted));
+    if (!shown->notLoaded.empty())
+      items.push_back(small(th,
+                            "Its file didn't load: " + shown->notLoaded +
+                                ". It shows nothing of the file and is not saved over until you change it.",
+                            th.warning));
   }
   items.push_back(button(ctx, "\uF05A  Manual", Msg_Make(Manual_Opened{"dialogue"}), flat(th, "dialogue-manual")));
   return wrap_row(items, th.spacing_md, th.spacing_xs, th.spacing_sm, P, th.surface);

@@ -112,7 +112,8 @@ struct ThemeDef {
 };
 // A dialogue: its `.dialogue.xml` file and what it holds. `notLoaded` says
 // why the record holds nothing of its file (it could not be read or was not
-// a dialogue); such an entry is never saved over its file.
+// a dialogue); such an entry is not saved over its file until the user
+// edits it.
 struct DialogueDef {
   std::string path{};
   ambervane::DialogueData data{};

@@ -4,6 +4,8 @@
 // their merging, new dialogues on disk, and the dialogue box's settings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editor/dialogue/dialogue_edit.h"
 #include "editor/project/dialogue_files.h"
 #include "support/editor/core_fixture.h"
@@ -188,6 +190,39 @@ TEST(DialogueEdit, NewDialoguesAreWrittenAndShown) {
   EXPECT_TRUE(s.undoStack.empty()) << "making a dialogue is no undo step";
   EXPECT_EQ(readFile(dir.path / "dialogues/dialogue.dialogue.xml"), ambervane::FormatDialogue(Dialogue_NewData()));
   EXPECT_NE(s.log.size(), 0u);
+}
+
+// A dialogue whose file did not load is held empty and kept off its file;
+// the first edit that gives it something makes it the user's, saved from
+// then on, and undoing that edit makes it the file's again.
+TEST(DialogueEdit, AnEditMakesADialogueThatDidNotLoadTheUsers) {
+  Temp_Dir dir("dialogue_not_loaded");
+  std::filesystem::create_directories(dir.path / "dialogues");
+  const std::string broken = "<dialogue formatVersion=\"1\"><node name=";
+  writeFile(dir.path / "dialogues/b.dialogue.xml", broken);
+  State s = makeState(1);
+  s.project.folder = dir.str();
+  s.project.dialogues.push_back({});
+  EXPECT_NE(Project_LoadDialogue(dir.str(), "dialogues/b.dialogue.xml", s.project.dialogues[0]), "");
+  ASSERT_NE(s.project.dialogues[0].notLoaded, "");
+  s.project.assets.push_back({"dialogues/b.dialogue.xml", AssetKind::Dialogue});
+  send(s, Dialogue_View{DialogueViewOp::Show, 0, "dialogues/b.dialogue.xml", {}});
+  std::vector<std::string> notes;
+  EXPECT_EQ(Project_SaveDialogues(s.project, &notes), "");
+  EXPECT_EQ(readFile(dir.path / "dialogues/b.dialogue.xml"), broken) << "untouched, it is not saved over";
+  ASSERT_EQ(notes.size(), 1u);
+  // An edit that changes nothing (no node to rename) leaves it the file's.
+  edit(s, DialogueOp::Node_Renamed, "Other");
+  EXPECT_NE(s.project.dialogues[0].notLoaded, "");
+  edit(s, DialogueOp::Node_Added);
+  EXPECT_EQ(s.project.dialogues[0].notLoaded, "");
+  notes.clear();
+  EXPECT_EQ(Project_SaveDialogues(s.project, &notes), "");
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(readFile(dir.path / "dialogues/b.dialogue.xml"), ambervane::FormatDialogue(data(s)));
+  act(s, Action::Undo);
+  EXPECT_TRUE(data(s).nodes.empty());
+  EXPECT_NE(s.project.dialogues[0].notLoaded, "") << "undo gives back the record as it was";
 }
 
 TEST(DialogueBoxEdit, SettingsAreLimitedAndColoursRead) {
