@@ -62,7 +62,8 @@ View componentPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int6
   int64_t sceneIndex = -1;
   for (size_t i = 0; i < s.project.scenes.size() && sceneIndex < 0; ++i)
     if (s.project.scenes[i].component == asset.path) sceneIndex = int64_t(i);
-  if (sceneIndex < 0) return Preview_Error(ctx, fmt::format("{} couldn't be read.", asset.path));
+  if (sceneIndex < 0 || s.project.scenes[size_t(sceneIndex)].unread)
+    return Preview_Error(ctx, fmt::format("{} couldn't be read.", asset.path));
   const SceneDef& scene = s.project.scenes[size_t(sceneIndex)];
   int64_t instances = 0;
   for (const SceneDef& other : s.project.scenes)

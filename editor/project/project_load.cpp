@@ -248,12 +248,14 @@ std::string loadComponent(const std::string& folder, const std::string& path, Sc
   if (budget && !budget->takeBytes(file)) return "over the project's budget";
   if (!ambervane::File_ReadWhole(file, text, ambervane::kMaxSceneFileBytes)) {
     out.notSaved = "it could not be read";
+    out.unread = true;
     return fmt::format("Couldn't read component {}", path);
   }
   if (budget && !budget->takeNodes(text)) return "over the project's budget";
   ambervane::SceneData data;
   if (auto e = ambervane::ParseComponent(text, data); e != ProjectError::None) {
     out.notSaved = fmt::format("it isn't a component ({})", Enum_Name(e));
+    out.unread = true;
     return fmt::format("{} isn't a component ({})", path, Enum_Name(e));
   }
   out = SceneDef_FromData(data, ComponentName(path), path);

@@ -15,6 +15,7 @@ SceneDef SceneDef_Clone(const SceneDef& s) {
   c.opened = s.opened;
   c.settings = s.settings;
   c.notSaved = s.notSaved;
+  c.unread = s.unread;
   c.savedHash = s.savedHash;
   c.savedHashKnown = s.savedHashKnown;
   c.saved = s.saved;

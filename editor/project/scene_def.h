@@ -39,6 +39,9 @@ struct SceneDef {
   // A component scene whose file failed to load or lies outside the project
   // folder: why it is not written back (see DataDef::notSaved).
   std::string notSaved;
+  // The component's file could not be read or held no component: the scene
+  // holds nothing of it and is neither shown nor edited.
+  bool unread = false;
   uint64_t savedHash = 0;
   // False while the saved hash is still to be worked out from `saved`
   // (scenes just loaded: few ever need it).

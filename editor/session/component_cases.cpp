@@ -163,6 +163,12 @@ void Components_Update(State& s, const ComponentsFamily& m) {
              [&](const Component_Opened& x) {
                int64_t i = x.value;
                if (i >= 0 && i < int64_t(s.project.scenes.size()) && !s.project.scenes[size_t(i)].component.empty()) {
+                 const SceneDef& c = s.project.scenes[size_t(i)];
+                 if (c.unread) {
+                   // Nothing of its file is held: edits would have nowhere to go.
+                   logLine(s, LogLevel::Warning, fmt::format("Can't edit {}: {}", c.component, c.notSaved));
+                   return;
+                 }
                  s.project.scenes[size_t(i)].opened = true;
                  openScene(s, i);
                }

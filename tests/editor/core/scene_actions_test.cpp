@@ -375,3 +375,25 @@ TEST(SceneActions, ComponentMessages) {
   EXPECT_EQ(lastLog(s), "This instance has its own copy of Hero now: components/hero_2.component.xml");
   EXPECT_EQ(s.project.scenes[2].nodes[1].component(), "components/hero_2.component.xml");
 }
+
+// A component whose file didn't load holds nothing of it: it is not opened
+// for editing (edits would have no file to go to), and the console says why.
+TEST(SceneActions, AComponentThatDidNotLoadIsNotEdited) {
+  State s = makeState(1);
+  SceneDef broken;
+  broken.name = "broken";
+  broken.component = "components/broken.component.xml";
+  broken.notSaved = "it isn't a component (Invalid_XML)";
+  broken.unread = true;
+  s.project.scenes.push_back(std::move(broken));
+  send(s, Component_Opened{1});
+  EXPECT_EQ(s.currentScene, 0);
+  EXPECT_FALSE(s.project.scenes[1].opened);
+  EXPECT_TRUE(
+      hasLine(s, LogLevel::Warning, "Can't edit components/broken.component.xml: it isn't a component (Invalid_XML)"));
+  // One outside the folder was read: it opens (it is only never saved).
+  s.project.scenes[1].unread = false;
+  s.project.scenes[1].notSaved = "it is outside the project folder";
+  send(s, Component_Opened{1});
+  EXPECT_EQ(s.currentScene, 1);
+}

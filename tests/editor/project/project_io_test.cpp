@@ -73,6 +73,8 @@ TEST(ProjectLoad, ErrorsAndWarningsAsWorded) {
   EXPECT_EQ(r.project.sceneFiles, std::vector<std::string>{"levels/first.scene.xml"});
   EXPECT_EQ(r.project.scenes[1].name, "Gone");
   EXPECT_TRUE(r.project.scenes[1].nodes.empty());
+  EXPECT_TRUE(r.project.scenes[1].unread) << "a component whose file didn't load holds nothing of it";
+  EXPECT_FALSE(r.project.scenes[0].unread);
   for (int64_t i = 0; i < 2; ++i) EXPECT_FALSE(Scene_IsDirty(r.project, i, 0)) << "fresh scene " << i;
 
   // A second scene that cannot be read fails the whole load.
