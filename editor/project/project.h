@@ -176,6 +176,8 @@ struct Project {
   ambervane::WindowSettings window{false, true, false};
   ambervane::AudioOutputSettings audioOutput{48000, 2, {}};
   ambervane::GridSettings grid{{32, 32}, 4, 60, 90};
+  // The scene files that are the project's own: those project.xml listed
+  // when it was read or last saved, and those a save has written since.
   std::vector<std::string> sceneFiles;
   ExportSettings exports{};
   // An export.ini that had entries the editor could not use is left as it

@@ -17,6 +17,7 @@
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/scene_list.h"
 #include "editor/project/scene_writer.h"
 #include "editor/project/theme_file.h"
 #include "engine/formats/physics_material.h"
@@ -66,10 +67,19 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       continue;
     }
+    if (s.component.empty()) {
+      // Stops before project.xml too: a file the project doesn't list is
+      // not the scene's to replace.
+      if (std::string taken = Project_SceneFileTaken(p, s.name); !taken.empty())
+        return fmt::format("Couldn't save the scene {}: {}", s.name, taken);
+    }
     if (o.editVersion >= 0 && !Scene_IsDirty(p, static_cast<int64_t>(i), o.editVersion) && fileExists(file)) continue;
     text.clear();
     uint64_t hash = SceneToXML_Hash(s, text);
     if (int err = File_WriteIfChanged(file, text)) return writeFailed(file, err);
+    // The project's own from now on, even if this save fails later on.
+    if (s.component.empty() && std::find(p.sceneFiles.begin(), p.sceneFiles.end(), rel) == p.sceneFiles.end())
+      p.sceneFiles.push_back(rel);
     Scene_MarkSavedAs(s, hash);
     s.dirtyKnown = o.editVersion >= 0;
     s.dirty = false;

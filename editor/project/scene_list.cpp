@@ -2,9 +2,13 @@
 #include "editor/project/scene_list.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "base/case_fold.h"
 #include "base/utf8.h"
+#include "editor/project/project_paths.h"
 
 namespace ambervane_editor {
 
@@ -38,6 +42,17 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
   return {};
 }
 
+std::string Project_SceneFileTaken(const Project& project, std::string_view name) {
+  const std::string rel = fmt::format("scenes/{}.scene.xml", name);
+  if (project.folder.empty() ||
+      std::find(project.sceneFiles.begin(), project.sceneFiles.end(), rel) != project.sceneFiles.end())
+    return {};
+  const std::string file = JoinPath_Inside(project.folder, rel);
+  struct stat st {};
+  if (file.empty() || ::lstat(file.c_str(), &st) != 0) return {};
+  return fmt::format("there's already a file {} that the project doesn't list", rel);
+}
+
 std::string SceneName_Sanitize(std::string_view name) {
   // The same white space and the same decoding as the check above: a name
   // cleaned here must pass every rule but the duplicate test, or numbering
@@ -61,18 +76,21 @@ std::string SceneName_Sanitize(std::string_view name) {
 }
 
 std::string Project_UniqueSceneName(const Project& project, std::string_view wanted) {
-  if (SceneNameProblem(project, wanted, -1).empty()) return std::string(wanted);
+  auto free = [&](std::string_view name) {
+    return SceneNameProblem(project, name, -1).empty() && Project_SceneFileTaken(project, name).empty();
+  };
+  if (free(wanted)) return std::string(wanted);
   // A name with a problem other than a duplicate would never become free by
   // numbering (a forbidden character stays forbidden): clean it first, so
   // the loop below only has the finitely many existing names to get past.
   std::string clean = SceneName_Sanitize(wanted);
-  if (SceneNameProblem(project, clean, -1).empty()) return clean;
+  if (free(clean)) return clean;
   size_t end = clean.size();
   while (end > 0 && clean[end - 1] >= '0' && clean[end - 1] <= '9') --end;
   std::string base = end == 0 ? clean : clean.substr(0, end);
   for (int64_t n = 2;; ++n) {
     std::string candidate = fmt::format("{}{}", base, n);
-    if (SceneNameProblem(project, candidate, -1).empty()) return candidate;
+    if (free(candidate)) return candidate;
   }
 }
 
@@ -132,6 +150,10 @@ RenameResult Project_RenameScene(Project& project, int64_t index, std::string_vi
   if (!r.problem.empty()) return r;
   auto& scene = project.scenes[static_cast<size_t>(index)];
   if (scene.name == newName) return r;
+  // The scene's file takes the new name at the next save: a file there that
+  // is not one of the project's own scenes would be replaced.
+  r.problem = Project_SceneFileTaken(project, newName);
+  if (!r.problem.empty()) return r;
   const std::string oldName = scene.name;
   scene.name = std::string(newName);
   if (project.startScene == oldName) {

@@ -21,6 +21,14 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
 // forbidden characters into '_', and turns an empty or reserved name into "Scene".
 std::string SceneName_Sanitize(std::string_view name);
 
+// Why a scene named `name` can't take its file, scenes/NAME.scene.xml: empty
+// unless something is there that is not one of the files the project's
+// scenes were read from or last saved to (a file the project doesn't list
+// would be replaced by the next save).
+std::string Project_SceneFileTaken(const Project& project, std::string_view name);
+
+// `wanted`, or the first free name made from it: a name no scene of the
+// project has (ignoring case) and whose file is not taken.
 std::string Project_UniqueSceneName(const Project& project, std::string_view wanted);
 // Inserts a copy of an ordinary scene at `position` (the end when out of
 // range) under a free name; returns its index. A component scene is not

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "editor/project/project_save.h"
+#include "support/files.h"
+
 using namespace ambervane_editor;
 
 static Project projectWith(std::initializer_list<const char*> names) {
@@ -218,4 +223,43 @@ TEST(SceneList, SceneSettings) {
   EXPECT_TRUE(st.hasBackground);
   EXPECT_EQ(st.background, (ambervane::Color{1, 2, 3, 255}));
   EXPECT_TRUE(SceneSettings_Update(p, Scene_Gravity_Toggled{7, true}));  // out of range: handled, no change
+}
+
+// A scene's file is scenes/NAME.scene.xml: a file there that the project
+// doesn't list (put there by hand, or left by another project) is never
+// taken by a rename, a new name or a save.
+TEST(SceneList, FilesTheProjectDoesNotListAreNotTaken) {
+  test_support::Temp_Dir dir("scene_list_unlisted");
+  std::filesystem::create_directories(dir.path / "scenes");
+  const std::string mine = "<scene formatVersion=\"13\" name=\"Play\"/>\n";
+  const std::string theirs = "the user's own file";
+  test_support::write_file((dir.path / "scenes/Play.scene.xml").string(), mine);
+  test_support::write_file((dir.path / "scenes/Arena.scene.xml").string(), theirs);
+  Project p = projectWith({"Play"});
+  p.folder = dir.str();
+  p.sceneFiles = {"scenes/Play.scene.xml"};
+  struct Row {
+    const char* what;
+    const char* name;
+    const char* problem;
+  } rows[] = {
+      {"an unlisted file", "Arena", "there's already a file scenes/Arena.scene.xml that the project doesn't list"},
+      {"no file", "Free", ""},
+      {"the scene's own file, back", "Play", ""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Project_RenameScene(p, 0, r.name).problem, r.problem) << r.what;
+  EXPECT_EQ(p.scenes[0].name, "Play");
+  EXPECT_EQ(Project_UniqueSceneName(p, "Arena"), "Arena2");
+  EXPECT_EQ(Project_UniqueSceneName(p, "Free"), "Free");
+  // Reached some other way (an older undo step), the save refuses it too and
+  // leaves the file alone.
+  p.scenes[0].name = "Arena";
+  EXPECT_EQ(Project_Save(p, SaveOptions{}),
+            "Couldn't save the scene Arena: there's already a file scenes/Arena.scene.xml that the project doesn't "
+            "list");
+  EXPECT_EQ(test_support::read_file((dir.path / "scenes/Arena.scene.xml").string()), theirs);
+  p.scenes[0].name = "Free";
+  EXPECT_EQ(Project_Save(p, SaveOptions{}), "");
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "scenes/Free.scene.xml"));
+  EXPECT_EQ(test_support::read_file((dir.path / "scenes/Arena.scene.xml").string()), theirs);
 }
