@@ -35,9 +35,12 @@ namespace ambervane {
 
 namespace {
 
-std::string size_text(uint64_t bytes) {
-  if (bytes >= (1u << 20)) return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
-  if (bytes >= (1u << 10)) return std::to_string((bytes + (1u << 10) - 1) >> 10) + " KiB";
+// A byte count in its largest whole unit, rounded up (what a picture takes)
+// or down (what is left for it).
+std::string size_text(uint64_t bytes, bool up = true) {
+  auto in = [&](int shift) { return std::to_string((bytes + (up ? (uint64_t{1} << shift) - 1 : 0)) >> shift); };
+  if (bytes >= (1u << 20)) return in(20) + " MiB";
+  if (bytes >= (1u << 10)) return in(10) + " KiB";
   return std::to_string(bytes) + " bytes";
 }
 
@@ -73,6 +76,8 @@ bool Picture_Admit(const PictureHeader& h, uint64_t budgetLeft, std::string* why
   if (bytes > budgetLeft) {
     *why = "its " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels (" + size_text(bytes) +
            ") would take the scene's pictures past " + size_text(kScenePictureBytes);
+    // The limit met is what is left of the budget, not the budget itself.
+    if (budgetLeft < kScenePictureBytes) *why += " (only " + size_text(budgetLeft, false) + " of it is left)";
     return false;
   }
   return true;

@@ -18,8 +18,8 @@ namespace ambervane {
 inline constexpr uint64_t kScenePictureBytes = uint64_t{512} << 20;
 
 // Whether a picture of the declared size may be decoded: no side over the
-// largest texture side, its pixels within `budgetLeft` bytes; why not
-// otherwise.
+// largest texture side, its pixels within `budgetLeft` bytes (what is left
+// of the scene's budget); why not otherwise, naming what was left.
 bool Picture_Admit(const PictureHeader& h, uint64_t budgetLeft, std::string* why);
 // Decodes picture file bytes whose header passes Picture_Admit; null with
 // the reason otherwise. The caller frees the surface.

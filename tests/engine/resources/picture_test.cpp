@@ -116,16 +116,21 @@ TEST(PictureHeader, AdmittedSidesAndBudget) {
       {"one past in height", 1, 16385, budget, false, "more than the 16384 a texture side may have"},
       {"the reproducer's header", 60000, 60000, budget, false, "60000 x 60000"},
       {"exactly the rest of the budget", 8192, 16384, budget, true, ""},
-      {"one row past the rest", 8192, 16384, budget - 1, false,
-       "(512 MiB) would take the scene's pictures past 512 MiB"},
-      {"16384 square: 1 GiB", 16384, 16384, budget, false, "1024 MiB"},
-      {"a pixel with no budget left", 1, 1, 0, false, "past 512 MiB"},
+      {"one byte short of the budget", 8192, 16384, budget - 1, false,
+       "(512 MiB) would take the scene's pictures past 512 MiB (only 511 MiB of it is left)"},
+      {"16384 square: 1 GiB", 16384, 16384, budget, false, "(1024 MiB) would take the scene's pictures past 512 MiB"},
+      {"a pixel with no budget left", 1, 1, 0, false, "past 512 MiB (only 0 bytes of it is left)"},
+      {"a 256 x 64 sheet where 192 x 64 are left", 256, 64, 192 * 64 * 4, false,
+       "its 256 x 64 pixels (64 KiB) would take the scene's pictures past 512 MiB (only 48 KiB of it is left)"},
+      {"a sheet just within what is left", 256, 64, 256 * 64 * 4, true, ""},
   };
   for (const Row& r : rows) {
     PictureHeader h{"PNG", r.w, r.h};
     std::string why;
     EXPECT_EQ(Picture_Admit(h, r.left, &why), r.ok) << r.what;
     EXPECT_NE(why.find(r.says), std::string::npos) << r.what << ": " << why;
+    EXPECT_EQ(why.find("only") != std::string::npos, !r.ok && r.left < budget && r.w <= 16384 && r.h <= 16384)
+        << r.what << ": what is left is named only when it is less than the budget";
   }
 }
 
