@@ -74,7 +74,12 @@ void checkTextures() {
   int64_t now = Preview_Now();
   if (preview.lastTextureCheck != 0 && now - preview.lastTextureCheck <= kTextureCheckNs) return;
   preview.lastTextureCheck = now;
-  if (av::ResourceManager_ReloadChangedTextures(preview.game->resourceManager) > 0) ++preview.textureGeneration;
+  av::ResourceManager* m = preview.game->resourceManager;
+  size_t retired = m->retiredTextures.size();
+  if (av::ResourceManager_ReloadChangedTextures(m) > 0) ++preview.textureGeneration;
+  // A picture that changed size is loaded anew by the next build, so the
+  // scene is built again to show it.
+  if (m->retiredTextures.size() != retired) preview.lastSignature = 0;
   // A texture whose file was missing at the last build and is there now.
   if (Preview_RetryMissingTextures()) ++preview.textureGeneration;
   // Aseprite files join the check once the engine reads them.

@@ -284,6 +284,8 @@ void ResourceManager_destroy(ResourceManager* m) {
   m->textEngine = nullptr;
   for (auto& [k, t] : m->textures) DestroyTexture(t);
   m->textures.clear();
+  for (Texture* t : m->retiredTextures) DestroyTexture(t);
+  m->retiredTextures.clear();
   m->textureTimes.clear();
   m->textureFilters.clear();
   std::vector<ResourceRelease> releases = std::move(m->releases);
@@ -300,39 +302,77 @@ void ResourceManager_destroy(ResourceManager* m) {
   m->defaultFont = nullptr;
 }
 
+namespace {
+
+// A changed file read again for a texture of w x h. A picture file is
+// decoded only at that size, the one size its texture can take in place;
+// at another size only its header is read, for the size it has now.
+struct Reread {
+  SDL_Surface* surface = nullptr;  // the caller frees it
+  int w = 0, h = 0;                // 0 x 0 when the file can't be read
+  std::string why;                 // and why not
+};
+
+Reread reread(const std::string& key, const TextureKey& k, int w, int h) {
+  Reread r;
+  if (isAseprite(k.file)) {
+    r.surface = Aseprite_KeySurface(key, &r.why);
+  } else {
+    std::vector<uint8_t> bytes;
+    if (!picture_bytes(Pack_Has(key) ? key : k.file, &bytes, &r.why)) return r;
+    PictureHeader header;
+    if (Picture_ReadHeader(bytes, &header) && header.width > 0 && header.height > 0 &&
+        (header.width != (uint32_t)w || header.height != (uint32_t)h)) {
+      r.w = (int)std::min<uint32_t>(header.width, INT32_MAX), r.h = (int)std::min<uint32_t>(header.height, INT32_MAX);
+      return r;
+    }
+    // No more pixels than the texture it replaces.
+    r.surface = Picture_Decode(bytes, uint64_t(w) * uint64_t(h) * 4, &r.why);
+  }
+  if (r.surface) r.w = r.surface->w, r.h = r.surface->h;
+  return r;
+}
+
+}  // namespace
+
 int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
   int count = 0;
-  for (auto& [key, tex] : m->textures) {
+  for (auto it = m->textures.begin(); it != m->textures.end();) {
+    const std::string& key = it->first;
+    Texture* tex = it->second;
     TextureKey k = TextureKey_Split(key);
     int64_t t = File_ModifiedTime(k.file);
-    if (t == 0) continue;
     auto old = m->textureTimes.find(key);
-    if (old != m->textureTimes.end() && old->second == t) continue;
-    m->textureTimes[key] = t;  // first, so a failed reload waits for the next change
-    // Only a picture of the texture's own size is decoded: it takes no more
-    // memory than the texture it replaces.
-    float w = 0, h = 0;
-    GetTextureSize(tex, &w, &h);
-    std::string why;
-    SDL_Surface* s = isAseprite(k.file)
-                         ? Aseprite_KeySurface(key, &why)
-                         : loadPicture(Pack_Has(key) ? key : k.file, uint64_t(w) * uint64_t(h) * 4, &why);
-    if (!s) {
-      Log_Warn("Reloading {}: {}", key, why);
+    if (t == 0 || (old != m->textureTimes.end() && old->second == t)) {
+      ++it;
       continue;
     }
-    if (s->w == (int)w && s->h == (int)h) {
-      SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    m->textureTimes[key] = t;  // first, so a failed reload waits for the next change
+    float w = 0, h = 0;
+    GetTextureSize(tex, &w, &h);
+    Reread r = reread(key, k, (int)w, (int)h);
+    if (!r.surface && r.w == 0) {
+      Log_Warn("Reloading {}: {}", key, r.why);
+    } else if (r.w == (int)w && r.h == (int)h) {
+      SDL_Surface* c = r.surface ? SDL_ConvertSurfaceFormat(r.surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
       if (c && UpdateTexture(tex, nullptr, c->pixels, c->pitch)) {
         ++count;
         Log_Info("Reloaded {}", key);
       }
       SDL_FreeSurface(c);
     } else {
-      Log_Warn("{} is {} x {} now (it was {} x {}): it shows at its new size once its scene is built again", key, s->w,
-               s->h, (int)w, (int)h);
+      Log_Warn("{} is {} x {} now (it was {} x {}): it shows at its new size once its scene is built again", key, r.w,
+               r.h, (int)w, (int)h);
+      // The nodes built with the texture keep drawing it until they go; the
+      // key is free, so the next build loads the file at its new size.
+      m->retiredTextures.push_back(tex);
+      m->textureTimes.erase(key);
+      SDL_FreeSurface(r.surface);
+      it = m->textures.erase(it);
+      continue;
     }
-    SDL_FreeSurface(s);
+    SDL_FreeSurface(r.surface);
+    ++it;
   }
   return count;
 }

@@ -38,6 +38,10 @@ struct ResourceManager {
   MIX_Mixer* mixer = nullptr;
   std::unordered_map<std::string, Texture*> textures;
   std::unordered_map<std::string, int64_t> textureTimes;
+  // Textures whose file changed size on disk, out of `textures` so the next
+  // build loads the file anew; the nodes built with them may still draw
+  // them, so they go with the manager.
+  std::vector<Texture*> retiredTextures;
   std::unordered_map<std::string, MIX_Audio*> audio;
   std::unordered_map<std::string, TTF_Font*> fonts;
   // The bytes of font files opened from disk, by path: an open font reads
@@ -80,6 +84,9 @@ void ResourceManager_unloadTexture(ResourceManager* m, std::string_view key);
 void ResourceManager_unloadAudio(ResourceManager* m, std::string_view path);
 void ResourceManager_unloadFont(ResourceManager* m, std::string_view path, float size);
 void ResourceManager_destroy(ResourceManager* m);
+// Updates in place every texture whose file changed on disk at the same size
+// and returns how many; one whose file has another size now moves to
+// `retiredTextures`.
 int ResourceManager_ReloadChangedTextures(ResourceManager* m);
 void ResourceManager_SetImportSettings(ResourceManager* m, std::string_view project_folder,
                                        const std::vector<ProjectAssetData>& assets, TextureFilter project_filter);

@@ -2,7 +2,7 @@
 // cache: the render size from the display scale, rendering only when the
 // key changes (ticks count only while animating, the lighting toggle
 // counts), a failed render or upload that keeps (or drops) the key so the
-// next frame retries, and the tick request.
+// next frame retries, the tick request, and pictures changed on disk.
 #include "editor/viewport/preview_refresh.h"
 
 #include "editor/viewport/last_render.h"
@@ -261,6 +261,14 @@ TEST_F(RefreshTest, TexturesChangedOrAddedOnDiskWithinHalfASecond) {
   frame();
   EXPECT_EQ(pixelAt(preview.pixels, 64, 30, 30), (Rgba{0xE0, 0x20, 0x20, 255}));
   EXPECT_EQ(preview.rebuilds, 2);
+  // Rewritten at another size: the scene is built again from the new file.
+  writePicture(dir / "late.png", 12, 12, 0xFF2020E0u, 0xFF2020E0u);
+  times[1] = {fakeNow / 1'000'000'000 + 200, 0};
+  utimensat(AT_FDCWD, (dir / "late.png").c_str(), times, 0);
+  fakeNow += 600'000'000;
+  frame();
+  EXPECT_EQ(preview.rebuilds, 3);
+  EXPECT_EQ(pixelAt(preview.pixels, 64, 30, 30), (Rgba{0x20, 0x20, 0xE0, 255}));
 }
 
 }  // namespace

@@ -244,6 +244,39 @@ TEST(TileMap, ReloadsWhenTheFileIsSavedAgain) {
   EXPECT_EQ(TileMap_Layers(m)[0]->tiles[1], 1u);
 }
 
+// Tiles added in Aseprite make the tileset's picture taller: the rebuilt
+// layer draws from a texture of the new size, not the old strip.
+TEST(TileMap, ATilesetThatGrowsIsDrawnAtItsNewSize) {
+  MapFile mf;
+  mf.layer(tiles("A")).cel(0, 0, 0, 0, 2, 1, {1, 2});
+  Project p;
+  p.game.devKeys = true;
+  p.write("m.aseprite", mf.f.bytes());
+  TileMapNode* m = buildMap(p, mapNode("m.aseprite"));
+  float w = 0, h = 0;
+  ASSERT_NE(TileMap_Layers(m)[0]->batch.texture, nullptr);
+  GetTextureSize(TileMap_Layers(m)[0]->batch.texture, &w, &h);
+  ASSERT_EQ(h, 12) << "six tiles of 2 x 2 in a strip";
+  tileMapUpdate(&m->node, {}, 0.1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  MapFile grown;
+  grown.f.frames = {{tilesetChunk(1, 10, 2, 2, tilePixels(10))}};
+  grown.layer(tiles("A")).cel(0, 0, 0, 0, 2, 1, {1, 9});
+  p.write("m.aseprite", grown.f.bytes());
+  LogLines log;
+  tileMapUpdate(&m->node, {}, 0.5);
+  ASSERT_EQ(log.count(LogLevel::Info, "TileMap Map: reloaded m.aseprite"), 1);
+  EXPECT_EQ(log.count(LogLevel::Warning, "#tileset0 is 2 x 20 now (it was 2 x 12)"), 1);
+  Scene_ProcessQueues(&p.scene);
+  ASSERT_EQ(TileMap_Layers(m).size(), 1u);
+  ASSERT_NE(TileMap_Layers(m)[0]->batch.texture, nullptr);
+  GetTextureSize(TileMap_Layers(m)[0]->batch.texture, &w, &h);
+  EXPECT_EQ(h, 20);
+  SDL_Surface* out = p.draw();
+  EXPECT_EQ(at(out, 2, 0), (test_support::Rgba{180, 0, 0, 255})) << "tile 9, past the old strip's end";
+  EXPECT_EQ(at(out, 0, 0), (test_support::Rgba{20, 0, 0, 255})) << "tile 1";
+}
+
 TEST(TileMap, RenderLayerReachesLayersAndBodies) {
   MapFile mf;
   W props;

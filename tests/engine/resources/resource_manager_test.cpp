@@ -112,22 +112,62 @@ TEST_F(RM, FontsPerSize) {
   EXPECT_EQ(m.fonts.count("engine:default_font@32"), 1u);
 }
 
-TEST_F(RM, ChangedPicturesReloadInPlaceOnlyAtTheSameSize) {
-  std::string a = (dir / "a.png").string();
-  Texture* t = m.loadTexture(&m, a);
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  png("a.png", 4, 4, 0xFF00FF00u);
-  ambervane_test::LogCapture log;
-  EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 1);
-  EXPECT_EQ(log.count("Reloaded " + a), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  png("a.png", 8, 2, 0xFF0000FFu);
-  EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0);
-  EXPECT_EQ(log.count(a + " is 8 x 2 now (it was 4 x 4): it shows at its new size once its scene is built again"), 1);
-  EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0);
-  EXPECT_EQ(log.count("is 8 x 2 now"), 1) << "not repeated until the file changes again";
+// a.png, loaded at 4 x 4, saved again as another picture: a picture of the
+// same size is reloaded into the same texture; one of another size leaves
+// the texture to the nodes drawing it and the next load reads the file at
+// its new size; a file that is no picture any more keeps the texture.
+TEST_F(RM, ChangedPicturesReloadInPlaceOrAtTheirNewSizeOnTheNextLoad) {
+  struct Row {
+    const char* what;
+    int w, h;  // 0: the file is saved as text
+    int reloaded;
+    const char* says;
+    int nextW, nextH;  // the texture the next load returns
+  } rows[] = {
+      {"the same size", 4, 4, 1, "Reloaded ", 4, 4},
+      {"wider: more pixels than the texture has", 8, 4, 0,
+       " is 8 x 4 now (it was 4 x 4): it shows at its new size once its scene is built again", 8, 4},
+      {"the tester's sheet: 192 x 64 made 256 x 64", 256, 64, 0, " is 256 x 64 now (it was 4 x 4)", 256, 64},
+      {"as many bytes in another shape", 8, 2, 0, " is 8 x 2 now (it was 4 x 4)", 8, 2},
+      {"smaller", 2, 2, 0, " is 2 x 2 now (it was 4 x 4)", 2, 2},
+      {"no picture any more", 0, 0, 0, ": not a PNG, JPEG", 4, 4},
+  };
+  for (const Row& r : rows) {
+    std::string a = png("a.png", 4, 4, 0xFFFF0000u);
+    Texture* t = m.loadTexture(&m, a);
+    ASSERT_NE(t, nullptr) << r.what;
+    EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0) << r.what << ": nothing changed yet";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (r.w > 0)
+      png("a.png", r.w, r.h, 0xFF00FF00u);
+    else
+      ASSERT_TRUE(test_support::write_file(a, "not a picture")) << r.what;
+    ambervane_test::LogCapture log;
+    EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), r.reloaded) << r.what;
+    ASSERT_EQ(log.lines.size(), 1u) << r.what;
+    EXPECT_NE(log.lines[0].find(a), std::string::npos) << r.what << ": " << log.lines[0];
+    EXPECT_NE(log.lines[0].find(r.says), std::string::npos) << r.what << ": " << log.lines[0];
+    EXPECT_EQ(log.count("would take"), 0) << r.what << ": the scene's budget has no part in a reload";
+    EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0) << r.what;
+    EXPECT_EQ(log.lines.size(), 1u) << r.what << ": not repeated until the file changes again";
+    Texture* next = m.loadTexture(&m, a);
+    ASSERT_NE(next, nullptr) << r.what;
+    float w = 0, h = 0;
+    GetTextureSize(next, &w, &h);
+    EXPECT_EQ(w, r.nextW) << r.what;
+    EXPECT_EQ(h, r.nextH) << r.what;
+    bool resized = r.nextW != 4 || r.nextH != 4;
+    EXPECT_EQ(next != t, resized) << r.what;
+    EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0) << r.what << ": the new texture has the file's time";
+    if (resized) {
+      ASSERT_FALSE(m.retiredTextures.empty()) << r.what;
+      EXPECT_EQ(m.retiredTextures.back(), t) << r.what << ": the old texture stays for the nodes drawing it";
+      GetTextureSize(t, &w, &h);
+      EXPECT_EQ(w, 4) << r.what;
+    }
+    m.unloadTexture(&m, a);
+  }
+  EXPECT_EQ(m.retiredTextures.size(), 4u);
 }
 
 TEST_F(RM, TrueTypeTextOpensTheFontAtTheScaledSize) {
