@@ -17,7 +17,6 @@
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
-#include "editor/project/scene_list.h"
 #include "editor/project/scene_writer.h"
 #include "editor/project/theme_file.h"
 #include "engine/formats/physics_material.h"
@@ -66,12 +65,6 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
     if (file.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       continue;
-    }
-    if (s.component.empty()) {
-      // Stops before project.xml too: a file the project doesn't list is
-      // not the scene's to replace.
-      if (std::string taken = Project_SceneFileTaken(p, s.name); !taken.empty())
-        return fmt::format("Couldn't save the scene {}: {}", s.name, taken);
     }
     if (o.editVersion >= 0 && !Scene_IsDirty(p, static_cast<int64_t>(i), o.editVersion) && fileExists(file)) continue;
     text.clear();

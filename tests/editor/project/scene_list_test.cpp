@@ -227,7 +227,7 @@ TEST(SceneList, SceneSettings) {
 
 // A scene's file is scenes/NAME.scene.xml: a file there that the project
 // doesn't list (put there by hand, or left by another project) is never
-// taken by a rename, a new name or a save.
+// taken by a rename or a new name.
 TEST(SceneList, FilesTheProjectDoesNotListAreNotTaken) {
   test_support::Temp_Dir dir("scene_list_unlisted");
   std::filesystem::create_directories(dir.path / "scenes");
@@ -251,15 +251,12 @@ TEST(SceneList, FilesTheProjectDoesNotListAreNotTaken) {
   EXPECT_EQ(p.scenes[0].name, "Play");
   EXPECT_EQ(Project_UniqueSceneName(p, "Arena"), "Arena2");
   EXPECT_EQ(Project_UniqueSceneName(p, "Free"), "Free");
-  // Reached some other way (an older undo step), the save refuses it too and
-  // leaves the file alone.
-  p.scenes[0].name = "Arena";
-  EXPECT_EQ(Project_Save(p, SaveOptions{}),
-            "Couldn't save the scene Arena: there's already a file scenes/Arena.scene.xml that the project doesn't "
-            "list");
-  EXPECT_EQ(test_support::read_file((dir.path / "scenes/Arena.scene.xml").string()), theirs);
-  p.scenes[0].name = "Free";
+  // A save writes the scene's file under its name and makes it the
+  // project's own: the scene can take that name again later.
+  ASSERT_EQ(Project_RenameScene(p, 0, "Free").problem, "");
   EXPECT_EQ(Project_Save(p, SaveOptions{}), "");
   EXPECT_TRUE(std::filesystem::exists(dir.path / "scenes/Free.scene.xml"));
   EXPECT_EQ(test_support::read_file((dir.path / "scenes/Arena.scene.xml").string()), theirs);
+  EXPECT_EQ(Project_RenameScene(p, 0, "Play").problem, "");
+  EXPECT_EQ(Project_RenameScene(p, 0, "Free").problem, "");
 }
