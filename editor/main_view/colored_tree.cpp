@@ -257,13 +257,19 @@ bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, st
   float rowTop = tree->second.last_rect.y + float(selected) * rowHeight;
   float rowBottom = rowTop + rowHeight + 4;
   float viewTop = box->second.last_rect.y, viewBottom = viewTop + box->second.last_rect.h;
-  float& scrollY = widget_memory<Scroll_Memory>(box->second).scroll_y;
-  if (rowBottom > viewBottom)
+  Scroll_Memory& scroll = widget_memory<Scroll_Memory>(box->second);
+  float& scrollY = scroll.scroll_y;
+  if (rowBottom > viewBottom) {
+    // The container measured its content last frame: a row added since lies
+    // past that end, and the offset would be cut short of it this frame.
+    const float treeTop = tree->second.last_rect.y - viewTop + scrollY;
+    scroll.content_h = std::max(scroll.content_h, treeTop + float(rows.size()) * rowHeight + 4);
     scrollY += rowBottom - viewBottom;
-  else if (viewTop > rowTop - 4)
+  } else if (viewTop > rowTop - 4) {
     scrollY = std::max(0.0f, scrollY - (viewTop - rowTop + 4));
-  else
+  } else {
     return false;
+  }
   return true;
 }
 

@@ -542,6 +542,20 @@ TEST(ColoredTree, RevealSelected) {
   }
 }
 
+// A row added since the container last measured its content (here 10 rows
+// of the 20): the content is taken to reach that row, so that the
+// container keeps the offset this frame instead of cutting it short.
+TEST(ColoredTree, RevealReachesARowPastTheMeasuredContent) {
+  test_support::Editor_Frame f;
+  orvel::Widget_ID box = orvel::widget_id_from_text("reveal-new-scroll");
+  orvel::widget_memory<orvel::Scroll_Memory>(f.store.states[box]).content_h = 10 * 26;
+  Reveal got = reveal(f, "reveal-new", 19, 0);
+  EXPECT_TRUE(got.moved);
+  EXPECT_FLOAT_EQ(got.offset, 20 * 26 + 4 - 130);
+  const orvel::Scroll_Memory& m = orvel::widget_memory<orvel::Scroll_Memory>(f.store.states[box]);
+  EXPECT_GE(m.content_h - 130, got.offset) << "the offset fits the content";
+}
+
 TEST(ColoredTree, RevealOncePerSelectionChange) {
   test_support::Editor_Frame f;
   EXPECT_TRUE(reveal(f, "reveal-once", 10, 0).moved) << "a new selection scrolls to it";
