@@ -67,13 +67,26 @@ struct CaretEntry {
   Pos first, second;
 };
 
-void addCaret(std::vector<CaretEntry>& entries, Pos start, Pos endBefore, Pos caret) {
-  for (CaretEntry& e : entries)
-    if (e.first == start || e.second == endBefore) {
-      e = {start, caret};
-      return;
+// One undo or redo step replaced `start` .. `endBefore` by `start` .. `caret`.
+// The entry of the place it changed (the first whose start is this one's or
+// whose caret stood where the changed range ended) now puts its caret at
+// `caret`; the other entries follow the change, `after` saying whether they lie
+// after it.
+void addCaret(std::vector<CaretEntry>& entries, Pos start, Pos endBefore, Pos caret, bool after) {
+  size_t hit = entries.size();
+  for (size_t k = 0; k < entries.size(); ++k) {
+    CaretEntry& e = entries[k];
+    if (hit == entries.size() && (e.first == start || e.second == endBefore)) {
+      hit = k;
+      continue;
     }
-  entries.push_back({start, caret});
+    e.first = pos_follow_edit(e.first, start, endBefore, caret, after);
+    e.second = pos_follow_edit(e.second, start, endBefore, caret, after);
+  }
+  if (hit < entries.size())
+    entries[hit] = {start, caret};
+  else
+    entries.push_back({start, caret});
 }
 
 void placeCarets(Buffer& b, const std::vector<CaretEntry>& entries, bool reverse) {
@@ -430,13 +443,18 @@ std::string buffer_raw_delete(Buffer& b, int64_t l0, int64_t c0, int64_t l1, int
   return removed;
 }
 
+// Both wrappers record the clamped positions, the place the text really went
+// or came from, so that undo and redo take out and put back exactly that.
 Pos buffer_insert_text(Buffer& b, int64_t line, int64_t col, std::string_view text, int64_t group) {
-  Pos end = buffer_raw_insert(b, line, col, text);
-  pushUndo(b, Edit{Edit_Kind::Insert, {line, col}, end, std::string(text), group});
+  Pos at = buffer_clamp(b, {line, col});
+  Pos end = buffer_raw_insert(b, at.line, at.col, text);
+  pushUndo(b, Edit{Edit_Kind::Insert, at, end, std::string(text), group});
   return end;
 }
 
 void buffer_delete_range(Buffer& b, Pos a, Pos z, int64_t group) {
+  a = buffer_clamp(b, a);
+  z = buffer_clamp(b, z);
   if (z < a) std::swap(a, z);
   std::string removed = buffer_raw_delete(b, a.line, a.col, z.line, z.col);
   pushUndo(b, Edit{Edit_Kind::Delete, a, z, std::move(removed), group});
@@ -450,11 +468,111 @@ int64_t buffer_new_group(Buffer& b) {
   return b.next_group;
 }
 
+Pos pos_follow_edit(Pos p, Pos start, Pos old_end, Pos new_end, bool after) {
+  if (p < start || (p == start && !(after && old_end == start))) return p;
+  if (p < old_end) return start;
+  if (p.line == old_end.line) return {new_end.line, new_end.col + p.col - old_end.col};
+  return {p.line + new_end.line - old_end.line, p.col};
+}
+
+namespace {
+
+Pos lowEnd(const Cursor& c) { return std::min(c.anchor, c.caret); }
+Pos highEnd(const Cursor& c) { return std::max(c.anchor, c.caret); }
+
+// One command's walk over the cursors. Following keeps the order of
+// positions, and the edits still to come lie before the cursors already
+// edited: an edit moves those on lines after its old end by whole lines only,
+// which `lines` collects and each such cursor takes when it is next looked
+// at. Cursors not edited yet lie before the edits as a rule and are moved
+// only when an edit reaches one of them (a whole-line indent, overlapping
+// selections).
+struct Cursor_Walk {
+  Buffer& b;
+  std::vector<size_t> order;  // cursor indices, last in the text first
+  size_t at = 0;              // index into `order` of the cursor being edited
+  // Edited cursors in the order they were edited, and for each the cursor
+  // placed lowest among it and those edited before it.
+  std::vector<size_t> edited, lowest;
+  int64_t lines = 0;             // change in line count over all edits so far
+  std::vector<int64_t> seen;     // per cursor: `lines` when it was last brought up to date
+  std::vector<Pos> highestFrom;  // per order index: highest end of the cursors from there on
+
+  void catchUp(size_t i) {
+    int64_t d = lines - seen[i];
+    b.cursors[i].caret.line += d;
+    b.cursors[i].anchor.line += d;
+    seen[i] = lines;
+  }
+
+  void noteHighest(size_t from) {
+    for (size_t k = order.size(); k-- > from;) {
+      Pos h = highEnd(b.cursors[order[k]]);
+      highestFrom[k] = k + 1 < order.size() ? std::max(h, highestFrom[k + 1]) : h;
+    }
+  }
+
+  void follow(Cursor& c, Pos start, Pos oldEnd, Pos newEnd, bool after) {
+    c.caret = pos_follow_edit(c.caret, start, oldEnd, newEnd, after);
+    c.anchor = pos_follow_edit(c.anchor, start, oldEnd, newEnd, after);
+  }
+
+  void follow(const Edit& r) {
+    Pos start = r.start;
+    Pos oldEnd = r.kind == Edit_Kind::Insert ? r.start : r.end;
+    Pos newEnd = r.kind == Edit_Kind::Insert ? r.end : r.start;
+    if (oldEnd == newEnd) return;
+    int64_t dl = newEnd.line - oldEnd.line;
+    for (size_t v = edited.size(); v-- > 0;) {
+      catchUp(lowest[v]);
+      if (lowEnd(b.cursors[lowest[v]]).line > oldEnd.line) break;
+      catchUp(edited[v]);
+      follow(b.cursors[edited[v]], start, oldEnd, newEnd, true);
+      seen[edited[v]] = lines + dl;
+    }
+    lines += dl;
+    if (at + 1 < order.size() && start < highestFrom[at + 1]) {
+      for (size_t k = at + 1; k < order.size(); ++k) follow(b.cursors[order[k]], start, oldEnd, newEnd, false);
+      noteHighest(at + 1);
+    }
+  }
+
+  void finishCursor(size_t i) {
+    seen[i] = lines;
+    size_t low = i;
+    if (!lowest.empty()) {
+      catchUp(lowest.back());
+      if (lowEnd(b.cursors[lowest.back()]) < lowEnd(b.cursors[i])) low = lowest.back();
+    }
+    edited.push_back(i);
+    lowest.push_back(low);
+  }
+};
+
+}  // namespace
+
+void buffer_edit_each_cursor(Buffer& b, const std::function<void(Cursor&)>& edit_one) {
+  Cursor_Walk w{b, buffer_sorted_cursor_indices(b)};
+  w.seen.assign(b.cursors.size(), 0);
+  w.highestFrom.resize(w.order.size());
+  w.noteHighest(0);
+  for (w.at = 0; w.at < w.order.size(); ++w.at) {
+    size_t i = w.order[w.at], first = b.undo.size();
+    edit_one(b.cursors[i]);
+    for (size_t k = first; k < b.undo.size(); ++k) w.follow(b.undo[k]);
+    w.finishCursor(i);
+  }
+  for (size_t i : w.edited) w.catchUp(i);
+}
+
 namespace {
 
 // Plays back the last group of `from` (undo or redo), moving its records to
 // `to`. A record of kind `reinsert` puts its text back; the other kind takes
-// it out again.
+// it out again. Commands edit from the last cursor in the text to the first,
+// so undo meets a group's edits from the first place to the last and redo
+// from the last to the first: the caret entries already made lie before each
+// further undo step and after each further redo step, and follow it.
 void replayGroup(Buffer& b, std::vector<Edit>& from, std::vector<Edit>& to, Edit_Kind reinsert, bool redo) {
   b.typing_group = 0;
   if (from.empty()) return;
@@ -465,10 +583,10 @@ void replayGroup(Buffer& b, std::vector<Edit>& from, std::vector<Edit>& to, Edit
     from.pop_back();
     if (r.kind == reinsert) {
       Pos e = buffer_raw_insert(b, r.start.line, r.start.col, r.text);
-      addCaret(entries, r.start, r.start, e);
+      addCaret(entries, r.start, r.start, e, redo);
     } else {
       buffer_raw_delete(b, r.start.line, r.start.col, r.end.line, r.end.col);
-      addCaret(entries, r.start, r.end, r.start);
+      addCaret(entries, r.start, r.end, r.start, redo);
     }
     to.push_back(std::move(r));
     if (g == -1) break;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -158,6 +159,20 @@ void buffer_undo(Buffer& b);
 void buffer_redo(Buffer& b);
 // A command's group: ends the typing burst and takes one more than next_group.
 int64_t buffer_new_group(Buffer& b);
+
+// Following an edit made elsewhere: `start` .. `old_end` became `start` ..
+// `new_end` (old_end is start for an insertion, new_end is start for a
+// deletion). A position after the edit keeps pointing at the same text, one
+// inside removed text goes to where it was, and one exactly at an insertion
+// point moves past the new text only when `after` says the position lies
+// after the edit.
+Pos pos_follow_edit(Pos p, Pos start, Pos old_end, Pos new_end, bool after);
+
+// Runs `edit_one` on every cursor, from the last in the text to the first
+// (buffer_sorted_cursor_indices), and moves the other cursors with the undo
+// records each call pushes, so that every cursor ends where its own edit
+// ended although several share a line or an edit adds or removes line breaks.
+void buffer_edit_each_cursor(Buffer& b, const std::function<void(Cursor&)>& edit_one);
 
 // Commands at every cursor.
 struct Pair {

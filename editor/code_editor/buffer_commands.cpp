@@ -1,6 +1,8 @@
 // Typing, deletion, new lines and indentation at every cursor, with
-// automatic bracket and quote pairs. Each command is one undo group.
+// automatic bracket and quote pairs. Each command is one undo group and leaves
+// every cursor where its own edit ended (buffer_edit_each_cursor).
 #include <algorithm>
+#include <set>
 
 #include "code_editor/buffer.h"
 
@@ -74,12 +76,11 @@ bool buffer_is_markup_path(std::string_view path) {
 
 void buffer_type_text(Buffer& b, std::string_view text) {
   int64_t group = burstContinues(b, text) ? b.typing_group : buffer_new_group(b);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     deleteSelection(b, c, group);
     c.caret = buffer_insert_text(b, c.caret.line, c.caret.col, text, group);
     c.has_selection = false;
-  }
+  });
   if (text.empty() || text.find('\n') != std::string_view::npos) {
     b.typing_group = 0;
     return;
@@ -95,8 +96,7 @@ bool buffer_type_paired(Buffer& b, uint8_t byte, bool markup) {
   if (!p.opens && !p.closes) return false;
   int64_t group = buffer_new_group(b);
   bool symmetric = p.open == p.close;
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     if (cursor_has_range(c) && p.opens) {
       // Wrap the selection and keep it on the same text.
       Pos s = std::min(c.anchor, c.caret), e = std::max(c.anchor, c.caret);
@@ -107,7 +107,7 @@ bool buffer_type_paired(Buffer& b, uint8_t byte, bool markup) {
       if (s.line == e.line) e.col += 1;
       c.anchor = anchorAtStart ? s : e;
       c.caret = anchorAtStart ? e : s;
-      continue;
+      return;
     }
     if (cursor_has_range(c)) deleteSelection(b, c, group);
     c.caret = buffer_clamp(b, c.caret);
@@ -115,7 +115,7 @@ bool buffer_type_paired(Buffer& b, uint8_t byte, bool markup) {
     uint8_t next = byteAt(l, c.caret.col), prev = byteAt(l, c.caret.col - 1);
     if (p.closes && next == byte && !(prev == '\\' && symmetric)) {
       c.caret.col += 1;
-      continue;
+      return;
     }
     bool atEnd = c.caret.col >= int64_t(l.size());
     bool roomAfter = atEnd || std::string_view("\t )],:;>}").find(char(next)) != std::string_view::npos;
@@ -133,13 +133,13 @@ bool buffer_type_paired(Buffer& b, uint8_t byte, bool markup) {
         buffer_insert_text(b, c.caret.line, c.caret.col, std::string_view(two, 2), group);
         c.caret.col += 1;
         c.has_selection = false;
-        continue;
+        return;
       }
     }
     c.caret = buffer_insert_text(b, c.caret.line, c.caret.col,
                                  std::string_view(reinterpret_cast<const char*>(&byte), 1), group);
     c.has_selection = false;
-  }
+  });
   b.typing_group = 0;
   return true;
 }
@@ -153,22 +153,20 @@ bool buffer_backspace_pair(Buffer& b) {
     if (!p.opens || uint8_t(l[size_t(c.caret.col)]) != p.close) return false;
   }
   int64_t group = buffer_new_group(b);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     buffer_delete_range(b, {c.caret.line, c.caret.col - 1}, {c.caret.line, c.caret.col + 1}, group);
     c.caret.col -= 1;
-  }
+  });
   b.typing_group = 0;
   return true;
 }
 
 void buffer_backspace(Buffer& b, bool by_word) {
   int64_t group = buffer_new_group(b);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     if (cursor_has_range(c)) {
       deleteSelection(b, c, group);
-      continue;
+      return;
     }
     c.caret = buffer_clamp(b, c.caret);
     Pos t;
@@ -183,21 +181,20 @@ void buffer_backspace(Buffer& b, bool by_word) {
     } else if (c.caret.line > 0) {
       t = {c.caret.line - 1, int64_t(buffer_line(b, c.caret.line - 1).size())};
     } else {
-      continue;
+      return;
     }
-    if (t == c.caret) continue;
+    if (t == c.caret) return;
     buffer_delete_range(b, t, c.caret, group);
     c.caret = t;
-  }
+  });
 }
 
 void buffer_delete_forward(Buffer& b, bool by_word) {
   int64_t group = buffer_new_group(b);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     if (cursor_has_range(c)) {
       deleteSelection(b, c, group);
-      continue;
+      return;
     }
     c.caret = buffer_clamp(b, c.caret);
     std::string_view l = buffer_line(b, c.caret.line);
@@ -213,11 +210,11 @@ void buffer_delete_forward(Buffer& b, bool by_word) {
     } else if (c.caret.line + 1 < buffer_line_count(b)) {
       t = {c.caret.line + 1, 0};
     } else {
-      continue;
+      return;
     }
-    if (t == c.caret) continue;
+    if (t == c.caret) return;
     buffer_delete_range(b, c.caret, t, group);
-  }
+  });
 }
 
 namespace {
@@ -227,13 +224,12 @@ namespace {
 template <class Break>
 void newlineAtCursors(Buffer& b, Break breakAt) {
   int64_t group = buffer_new_group(b);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     deleteSelection(b, c, group);
     c.caret = buffer_clamp(b, c.caret);
     breakAt(c, group);
     c.has_selection = false;
-  }
+  });
   b.typing_group = 0;
 }
 
@@ -272,33 +268,37 @@ void buffer_newline_paired(Buffer& b, bool use_tabs) {
   });
 }
 
+// Indent and outdent never change the line count, so line numbers stay valid
+// through a command; a whole line that several cursors cover is shifted once.
 void buffer_indent(Buffer& b, bool use_tabs) {
   int64_t group = buffer_new_group(b);
   std::string_view unit = indentUnit(use_tabs);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  std::set<int64_t> indented;
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     if (cursor_has_range(c)) {
       Pos s = std::min(c.anchor, c.caret), e = std::max(c.anchor, c.caret);
-      for (int64_t l = e.line; l >= s.line; --l) buffer_insert_text(b, l, 0, unit, group);
+      for (int64_t l = e.line; l >= s.line; --l)
+        if (indented.insert(l).second) buffer_insert_text(b, l, 0, unit, group);
       c.anchor = {s.line, 0};
       c.caret = {e.line, int64_t(buffer_line(b, e.line).size())};
       c.has_selection = true;
     } else {
       c.caret = buffer_insert_text(b, c.caret.line, c.caret.col, unit, group);
     }
-  }
+  });
 }
 
 void buffer_outdent(Buffer& b) {
   int64_t group = buffer_new_group(b);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  std::set<int64_t> outdented;
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     int64_t first = c.caret.line, last = c.caret.line;
     if (cursor_has_range(c)) {
       first = std::min(c.anchor, c.caret).line;
       last = std::max(c.anchor, c.caret).line;
     }
     for (int64_t l = last; l >= first; --l) {
+      if (!outdented.insert(l).second) continue;
       std::string_view text = buffer_line(b, l);
       int64_t n = 0;
       if (!text.empty() && text[0] == '\t') {
@@ -311,7 +311,7 @@ void buffer_outdent(Buffer& b) {
       if (c.caret.line == l) c.caret.col = std::max<int64_t>(0, c.caret.col - n);
       if (c.anchor.line == l) c.anchor.col = std::max<int64_t>(0, c.anchor.col - n);
     }
-  }
+  });
 }
 
 }  // namespace code_editor

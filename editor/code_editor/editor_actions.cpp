@@ -211,14 +211,13 @@ bool editor_run_action(Editor& e, Action a) {
       std::string t = selectedText(e);
       if (!t.empty()) clipboard_set(e, t);
       int64_t group = buffer_new_group(b);
-      for (size_t i : buffer_sorted_cursor_indices(b)) {
-        Cursor& c = b.cursors[i];
-        if (!cursor_has_range(c)) continue;
+      buffer_edit_each_cursor(b, [&](Cursor& c) {
+        if (!cursor_has_range(c)) return;
         Pos s = std::min(c.anchor, c.caret), z = std::max(c.anchor, c.caret);
         buffer_delete_range(b, s, z, group);
         c.caret = s;
         c.has_selection = false;
-      }
+      });
       return true;
     }
     case Action::Paste: {

@@ -1,6 +1,7 @@
 // Commands on whole lines: comments, deletion, duplication, moving and
 // opening a new line above or below.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "code_editor/buffer.h"
@@ -104,8 +105,11 @@ void buffer_delete_lines(Buffer& b) {
       buffer_delete_range(b, {L - 1, int64_t(buffer_line(b, L - 1).size())}, {L, int64_t(buffer_line(b, L).size())},
                           group);
   }
+  // A cursor lands on the line that took its first line's place: the one
+  // below it, moved up by the deleted lines above.
   for (Cursor& c : b.cursors) {
     int64_t line = cursor_has_range(c) ? std::min(c.anchor, c.caret).line : c.caret.line;
+    line -= lines.end() - std::upper_bound(lines.begin(), lines.end(), line, std::greater<>());
     c.caret = buffer_clamp(b, {line, c.caret.col});
     c.has_selection = false;
   }
@@ -161,8 +165,7 @@ void buffer_move_lines(Buffer& b, bool up) {
 
 void buffer_insert_line(Buffer& b, bool above) {
   int64_t group = buffer_new_group(b);
-  for (size_t i : buffer_sorted_cursor_indices(b)) {
-    Cursor& c = b.cursors[i];
+  buffer_edit_each_cursor(b, [&](Cursor& c) {
     c.caret = buffer_clamp(b, c.caret);
     std::string_view l = buffer_line(b, c.caret.line);
     std::string indent(l.substr(0, indentOf(l)));
@@ -173,7 +176,7 @@ void buffer_insert_line(Buffer& b, bool above) {
       c.caret = buffer_insert_text(b, c.caret.line, int64_t(l.size()), "\n" + indent, group);
     }
     c.has_selection = false;
-  }
+  });
 }
 
 }  // namespace code_editor

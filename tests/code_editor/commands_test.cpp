@@ -136,6 +136,133 @@ TEST(Commands, EveryCommandIsOneUndoStepAtManyCursors) {
   EXPECT_EQ(buffer_to_string(b), "a\nb\nc");
 }
 
+// Marked text: '|' is a caret; '^' is the anchor of the next caret's
+// selection. Cursors are listed in text order.
+Buffer marked(std::string_view text) {
+  Buffer b = buffer_init();
+  std::string plain;
+  std::vector<Cursor> cursors;
+  Pos p{0, 0};
+  bool anchored = false;
+  Pos anchor;
+  for (char ch : text) {
+    if (ch == '^') {
+      anchored = true;
+      anchor = p;
+    } else if (ch == '|') {
+      Cursor c;
+      c.caret = p;
+      c.anchor = anchored ? anchor : p;
+      c.has_selection = anchored;
+      cursors.push_back(c);
+      anchored = false;
+    } else {
+      plain.push_back(ch);
+      p = ch == '\n' ? Pos{p.line + 1, 0} : Pos{p.line, p.col + 1};
+    }
+  }
+  buffer_set_text(b, plain);
+  b.cursors = cursors;
+  return b;
+}
+
+// The text with every caret shown as '|' and the anchor of every non-empty
+// selection as '^'.
+std::string showCursors(const Buffer& b) {
+  std::string out;
+  for (int64_t l = 0; l < buffer_line_count(b); ++l) {
+    std::string_view line = buffer_line(b, l);
+    for (int64_t col = 0; col <= int64_t(line.size()); ++col) {
+      for (const Cursor& c : b.cursors)
+        if (cursor_has_range(c) && c.anchor == Pos{l, col}) out.push_back('^');
+      for (const Cursor& c : b.cursors)
+        if (c.caret == Pos{l, col}) out.push_back('|');
+      if (col < int64_t(line.size())) out.push_back(line[size_t(col)]);
+    }
+    if (l + 1 < buffer_line_count(b)) out.push_back('\n');
+  }
+  return out;
+}
+
+std::string plainOf(std::string_view text) {
+  std::string out;
+  for (char ch : text)
+    if (ch != '|' && ch != '^') out.push_back(ch);
+  return out;
+}
+
+TEST(Commands, EveryCursorEndsWhereItsOwnEditEndedAndUndoRestoresExactly) {
+  using Command = void (*)(Buffer&);
+  struct Case {
+    const char* what;
+    std::string before;
+    Command command;
+    std::string after;   // text and cursors after the command
+    int steps;           // undo steps the command made
+    std::string undone;  // text and cursors after undoing them all; empty: the text only
+  };
+  auto typeBar = [](Buffer& b) {
+    for (char ch : std::string("bar")) buffer_type_text(b, std::string(1, ch));
+  };
+  auto typeXyzw = [](Buffer& b) {
+    for (char ch : std::string("xyzw")) buffer_type_text(b, std::string(1, ch));
+  };
+  auto backspaceTwice = [](Buffer& b) {
+    buffer_backspace(b, false);
+    buffer_backspace(b, false);
+  };
+  const Case cases[] = {
+      {"typing over two selections on one line", "^foo| foobar ^foo|", typeBar, "bar| foobar bar|", 1,
+       "foo| foobar foo|"},
+      {"typing at three carets on one line", "a|b|c|", typeXyzw, "axyzw|bxyzw|cxyzw|", 1, "a|b|c|"},
+      {"backspace at three carets on one line", "foo1| foo2| foo3|", backspaceTwice, "fo| fo| fo|", 2,
+       "foo1| foo2| foo3|"},
+      {"delete forward at carets on one line", "|ab |cd |ef", [](Buffer& b) { buffer_delete_forward(b, false); },
+       "|b |d |f", 1, "a|b c|d e|f"},
+      {"delete a word forward at carets on one line", "|foo bar |foo bar",
+       [](Buffer& b) { buffer_delete_forward(b, true); }, "| bar | bar", 1, "foo| bar foo| bar"},
+      {"backspace a word at carets on one line", "foo bar| foo bar|", [](Buffer& b) { buffer_backspace(b, true); },
+       "foo | foo |", 1, "foo bar| foo bar|"},
+      {"backspace empty pairs on one line", "(|) [|]", [](Buffer& b) { buffer_backspace_pair(b); }, "| |", 1,
+       "()| []|"},
+      {"paired typing at carets on one line", "f| g|", [](Buffer& b) { buffer_type_paired(b, '(', false); },
+       "f(|) g(|)", 1, "f| g|"},
+      {"brackets around two selections on one line", "^ab| ^cd|", [](Buffer& b) { buffer_type_paired(b, '[', false); },
+       "[^ab|] [^cd|]", 1, ""},
+      {"new lines at carets on one line", "a|b|c", [](Buffer& b) { buffer_newline(b); }, "a\n|b\n|c", 1, "a|b|c"},
+      {"new lines between braces on one line", "{|} {|}", [](Buffer& b) { buffer_newline_paired(b, false); },
+       "{\n    |\n} {\n    |\n}", 1, "{|} {|}"},
+      {"pasting two lines at carets on one line", "a|b|c", [](Buffer& b) { buffer_type_text(b, "x\ny"); },
+       "ax\ny|bx\ny|c", 1, "a|b|c"},
+      {"pasting two lines at carets on two lines", "a|\nb|", [](Buffer& b) { buffer_type_text(b, "1\n2"); },
+       "a1\n2|\nb1\n2|", 1, "a|\nb|"},
+      {"backspace joining lines", "a\n|b\n|c", [](Buffer& b) { buffer_backspace(b, false); }, "a|b|c", 1, "a\n|b\n|c"},
+      {"delete forward joining lines", "a|\nb|\nc", [](Buffer& b) { buffer_delete_forward(b, false); }, "a|b|c", 1,
+       "a\n|b\n|c"},
+      {"tab at carets on one line", "a|b|", [](Buffer& b) { buffer_indent(b, false); }, "a    |b    |", 1, "a|b|"},
+      {"outdent at two carets shifts their line once", "        a|b|", [](Buffer& b) { buffer_outdent(b); }, "    a|b|",
+       1, "    |    ab"},
+      {"opening lines above carets on two lines", "a|\nb|", [](Buffer& b) { buffer_insert_line(b, true); },
+       "|\na\n|\nb", 1, "|a\n|b"},
+      {"deleting lines keeps each cursor on its own place", "0\n1|\n2\n3|\n4\n5",
+       [](Buffer& b) { buffer_delete_lines(b); }, "0\n2|\n4|\n5", 1, "0\n1\n|2\n3\n|4\n5"},
+  };
+  for (const Case& c : cases) {
+    Buffer b = marked(c.before);
+    c.command(b);
+    EXPECT_EQ(showCursors(b), c.after) << c.what;
+    for (int k = 0; k < c.steps; ++k) buffer_undo(b);
+    if (c.undone.empty())
+      EXPECT_EQ(buffer_to_string(b), plainOf(c.before)) << c.what << ": undo";
+    else
+      EXPECT_EQ(showCursors(b), c.undone) << c.what << ": undo";
+    buffer_undo(b);
+    EXPECT_EQ(buffer_to_string(b), plainOf(c.before)) << c.what << ": one more undo changes nothing";
+    for (int k = 0; k < c.steps; ++k) buffer_redo(b);
+    EXPECT_EQ(buffer_to_string(b), plainOf(c.after)) << c.what << ": redo";
+  }
+}
+
 TEST(Commands, LineCommands) {
   Buffer c = at("  a\n    b\n\n  c", {0, 0});
   c.cursors[0].anchor = {0, 0};

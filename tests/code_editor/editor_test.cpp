@@ -111,6 +111,8 @@ TEST(Editor, ActionsMoveByScreenColumnAndKeepTheGoal) {
   EXPECT_EQ(clip, "ab\ncd");
   editor_run_action(e, Action::Cut);
   EXPECT_EQ(buffer_to_string(e.buffer), " ");
+  EXPECT_EQ(e.buffer.cursors[0].caret, (Pos{0, 0}));
+  EXPECT_EQ(e.buffer.cursors[1].caret, (Pos{0, 1})) << "the later cursor follows the earlier cut";
   editor_run_action(e, Action::Escape);
   EXPECT_EQ(e.buffer.cursors.size(), 1u);
   clip = "1\n2\n3";
