@@ -88,6 +88,16 @@ inline bool utf8_valid(std::string_view text) {
   return true;
 }
 
+// The text after its UTF-8 byte order mark, if it starts with one (Windows
+// editors often write one at the start of a file); otherwise the text itself.
+// Readers of text files skip it here, so the mark never joins a first name,
+// key or field.
+inline constexpr std::string_view Utf8_Byte_Order_Mark = "\xEF\xBB\xBF";
+inline std::string_view utf8_skip_bom(std::string_view text) {
+  if (text.starts_with(Utf8_Byte_Order_Mark)) text.remove_prefix(Utf8_Byte_Order_Mark.size());
+  return text;
+}
+
 // Appends the UTF-8 form of a code point. Surrogates and values above
 // U+10FFFF have no UTF-8 form and append U+FFFD instead.
 inline void utf8_append(std::string& out, char32_t c) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/utf8.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane {
@@ -393,6 +394,9 @@ float positionHalf(std::string_view s) {
 
 YarnConversion Yarn_Convert(std::string_view text) {
   YarnConversion r;
+  // Read past a byte order mark: left in place, it would be part of the
+  // first header key, and the first node would count as untitled.
+  text = utf8_skip_bom(text);
   Lines lines;
   size_t s = 0;
   while (s <= text.size()) {

@@ -113,6 +113,11 @@ inline size_t scanAsciiName(const unsigned char* p, size_t i, size_t n) {
   return i;
 }
 
+// Bytes of the byte order mark the text starts with: 3, or 0 without one.
+size_t byteOrderMarkSize(const unsigned char* p, size_t n) {
+  return n - utf8_skip_bom({reinterpret_cast<const char*>(p), n}).size();
+}
+
 struct Checker {
   Checker(const unsigned char* text, size_t size, int depthLimit, bool repeatsAllowed)
       : p(text), n(size), maxDepth(depthLimit), allowRepeats(repeatsAllowed) {}
@@ -459,7 +464,7 @@ struct Checker {
   }
 
   bool run() {
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
+    i = byteOrderMarkSize(p, n);
     if (startsWith("<?xml") && i + 5 < n && isSpace(p[i + 5])) {
       if (!xmlDecl()) return false;
     }
@@ -722,8 +727,7 @@ __attribute__((target("avx2"), flatten)) bool scanBlocksAvx2(const unsigned char
 #endif
 
 bool quickScan(const unsigned char* p, size_t n, bool wide) {
-  size_t i = 0;
-  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
+  size_t i = byteOrderMarkSize(p, n);
   if (n - i > 5 && std::memcmp(p + i, "<?xml", 5) == 0 && Checker::isSpace(p[i + 5])) {
     Checker decl(p, n, kXmlMaxDepth, false);
     decl.i = i;

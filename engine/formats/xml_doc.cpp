@@ -6,6 +6,7 @@
 #include <new>
 #include <tuple>
 
+#include "base/utf8.h"
 #include "engine/formats/xml_check.h"
 #include "engine/formats/xml_read.h"
 
@@ -195,11 +196,10 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
   // values); everything else is markup the pass reads itself.
   if (text.size() >= XmlElement::kNone) return false;
   const char* const b = text.data();
-  const char* p = b;
   const char* const e = b + text.size();
   doc.base = b;
   // A byte order mark, then the declaration (both checked by the scan).
-  if (text.starts_with("\xEF\xBB\xBF")) p += 3;
+  const char* p = utf8_skip_bom(text).data();
   if (e - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && (classOf(p[5]) & kSpace)) {
     // The declaration is held to the full check's rules.
     const size_t close = text.find("?>", static_cast<size_t>(p - b) + 5);

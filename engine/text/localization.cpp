@@ -1,6 +1,7 @@
 // Localisation: the CSV reader, the translation table and the "@key" lookup.
 #include "engine/text/localization.h"
 
+#include "base/utf8.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/formats/text_forms.h"
@@ -10,6 +11,9 @@ namespace ambervane {
 bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error, size_t maxCells,
                CsvRules rules) {
   const bool strict = rules == CsvRules::Strict;
+  // A byte order mark (spreadsheets write one) is no part of the first
+  // field: a quote after it would read as one inside a field.
+  text = utf8_skip_bom(text);
   rows->clear();
   std::vector<std::string> row;
   std::string cell;

@@ -33,6 +33,39 @@ TEST(YarnConvert, NodeWithHeaders) {
   EXPECT_TRUE(c.warnings.empty());
 }
 
+// Windows editors start a file with a byte order mark: it is read past, so
+// the first node keeps its title (a title it hid would drop the node).
+TEST(YarnConvert, ByteOrderMarkIsReadPast) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string two = body("Guide: Hi", "Start") + body("Bye", "Second");
+  struct Case {
+    const char* what;
+    std::string in;
+  } cases[] = {
+      {"no mark", two},
+      {"a mark", bom + two},
+      {"a mark, CRLF line ends",
+       bom + "title: Start\r\n---\r\nGuide: Hi\r\n===\r\ntitle: Second\r\n---\r\nBye\r\n===\r\n"},
+      {"a mark, then blank lines", bom + "\n\n" + two},
+      {"a mark, then a header before the title", bom + "tags: a\n" + two},
+  };
+  for (const Case& c : cases) {
+    YarnConversion r = Yarn_Convert(c.in);
+    ASSERT_EQ(r.data.nodes.size(), 2u) << c.what;
+    EXPECT_EQ(r.data.nodes[0].name, "Start") << c.what;
+    EXPECT_EQ(r.data.nodes[1].name, "Second") << c.what;
+    EXPECT_EQ(r.data.start, "Start") << c.what;
+    ASSERT_EQ(r.data.nodes[0].steps.size(), 1u) << c.what;
+    EXPECT_EQ(r.data.nodes[0].steps[0].speaker, "Guide") << c.what;
+    EXPECT_TRUE(r.warnings.empty()) << c.what;
+  }
+  // Only a mark at the very start is one: later, the bytes are text.
+  YarnConversion later = Yarn_Convert(body(bom + "Hi"));
+  ASSERT_EQ(later.data.nodes.size(), 1u);
+  ASSERT_EQ(later.data.nodes[0].steps.size(), 1u);
+  EXPECT_EQ(later.data.nodes[0].steps[0].text.substr(0, 3), bom);
+}
+
 TEST(YarnConvert, NodesWithoutPositionsAreLaidOutFourARow) {
   std::string s;
   for (int i = 0; i < 5; i++) s += body("x", "N" + std::to_string(i));

@@ -63,9 +63,15 @@ TEST(LocaleLoadCSV, TableRules) {
   EXPECT_EQ(loc.texts["short"], (std::vector<std::string>{"s", ""}));
   ASSERT_TRUE(Locale_LoadCSV("lead.csv", "key,en\nk,  two spaces\n", &loc));
   EXPECT_EQ(loc.texts["k"][0], "  two spaces") << "values keep leading spaces";
+  Localization marked;
+  ASSERT_TRUE(Locale_LoadCSV("bom.csv", "\xEF\xBB\xBF\"key\",en\nhi,Hello\n", &marked))
+      << "a byte order mark before a quoted first field is read past";
+  EXPECT_EQ(marked.locales, (std::vector<std::string>{"en"}));
+  EXPECT_EQ(marked.texts["hi"], (std::vector<std::string>{"Hello"}));
 }
 
-// Tables written the way spreadsheets write them, and random ones.
+// Tables written the way spreadsheets write them, and random ones. Python
+// reads them as utf-8-sig, which drops a byte order mark at the start.
 std::vector<std::string> corpus() {
   std::vector<std::string> c = {
       "key,en,fr\nhello,Hello,Bonjour\n",
@@ -80,6 +86,11 @@ std::vector<std::string> corpus() {
       "mid\"quote,ok\n",
       "\"\",\"\"\"\"\n",
       "tab\there,é ü 日本\n",
+      // Spreadsheets start the file with a byte order mark; it is no text.
+      "\xEF\xBB\xBFkey,en\nk,v\n",
+      "\xEF\xBB\xBF\"key\",\"en\"\r\n\"k\",\"v\"\r\n",
+      "\xEF\xBB\xBF",
+      "a,\xEF\xBB\xBF\n",
   };
   std::mt19937 rng(7);
   const std::vector<std::string> alphabet = {"a", "b", " ", ",", "\"", "\n", "\r", ";", "x", "\xc3\xa9"};
@@ -119,7 +130,7 @@ TEST(Csv, AgreesWithPythonCsvModule) {
       "d = sys.argv[1]\n"
       "out = []\n"
       "for i in range(int(sys.argv[2])):\n"
-      "    with open(os.path.join(d, f'{i}.csv'), newline='', encoding='utf-8') as f:\n"
+      "    with open(os.path.join(d, f'{i}.csv'), newline='', encoding='utf-8-sig') as f:\n"
       "        out.append(list(csv.reader(f)))\n"
       "print(json.dumps(out))\n";
   ToolRun r = Shader_Run({"/usr/bin/python3", "-c", script, dir.string(), std::to_string(tables.size())});
