@@ -1,6 +1,7 @@
 // The dialogue editor's updates: node, step and option edits of the shown
-// dialogue (renames carry their links along), the tab's selection and node
-// drags, new dialogues, and the undo steps they make.
+// dialogue (renames carry their links along, the DialogueBoxes that start at
+// the node too), the tab's selection and node drags, new dialogues, and the
+// undo steps they make.
 #include "editor/dialogue/dialogue_edit.h"
 
 #include <algorithm>
@@ -82,7 +83,13 @@ void applyToNode(State& s, DialogueData& d, const Dialogue_Changed& m) {
       s.dialogue.node = std::min<int64_t>(ni, int64_t(d.nodes.size()) - 1);
       s.dialogue.step = -1;
       return;
-    case DialogueOp::Node_Renamed: Dialogue_RenameNode(d, size_t(ni), m.text); return;
+    case DialogueOp::Node_Renamed: {
+      const std::string old = node.name;
+      // The boxes that start at the node follow it, in the same undo step.
+      if (Dialogue_RenameNode(d, size_t(ni), m.text))
+        Dialogue_RetargetBoxes(s.project, s.dialogue.path, old, d.nodes[size_t(ni)].name);
+      return;
+    }
     case DialogueOp::Node_Moved: node.position = {atLeastZero(m.position.x), atLeastZero(m.position.y)}; return;
     case DialogueOp::Step_Added: {
       int64_t sel = s.dialogue.step;
@@ -219,6 +226,23 @@ bool Dialogue_RenameNode(DialogueData& d, size_t index, std::string_view text) {
   if (d.start == old) d.start = name;
   d.nodes[index].name = std::move(name);
   return true;
+}
+
+int64_t Dialogue_RetargetBoxes(Project& p, std::string_view path, std::string_view from, std::string_view to) {
+  int64_t changed = 0;
+  for (SceneDef& sc : p.scenes) {
+    // Found through the const list so that only the changed records are
+    // copied out of the storage undo shares.
+    const NodeList& nodes = sc.nodes;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const NodeDef& n = nodes[i];
+      if (n.kind != ambervane::SceneNodeKind::DialogueBox || n.dialogue() != path || n.dialogueStart() != from)
+        continue;
+      sc.nodes[i].dialogueStartMut() = std::string(to);
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 void DialogueEdit_Update(State& s, const DialogueEditFamily& m) {

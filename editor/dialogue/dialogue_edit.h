@@ -26,4 +26,9 @@ std::string Dialogue_NewNodeName(const ambervane::DialogueData& d);
 // it; false (nothing changed) for an empty, unchanged or taken name.
 bool Dialogue_RenameNode(ambervane::DialogueData& d, size_t index, std::string_view text);
 
+// Every DialogueBox of every scene that plays the dialogue at `path` and
+// starts at the node `from` starts at `to` instead (both byte for byte).
+// Returns how many changed.
+int64_t Dialogue_RetargetBoxes(Project& p, std::string_view path, std::string_view from, std::string_view to);
+
 }  // namespace ambervane_editor

@@ -1,7 +1,8 @@
-// Dialogue editing: new node names, renames that carry links and the start,
-// removals that leave links alone, step insertion, moves and fields ("(None)"
-// empties), options, the view's selection and drags, the undo steps and
-// their merging, new dialogues on disk, and the dialogue box's settings.
+// Dialogue editing: new node names, renames that carry links, the start and
+// the DialogueBoxes that start there, removals that leave links alone, step
+// insertion, moves and fields ("(None)" empties), options, the view's
+// selection and drags, the undo steps and their merging, new dialogues on
+// disk, and the dialogue box's settings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,6 +89,52 @@ TEST(DialogueEdit, RenamesCarryLinksAndStart) {
   EXPECT_EQ(data(s).nodes[0].name, "Intro") << "a name in use changes nothing";
   edit(s, DialogueOp::Node_Renamed, "  ");
   EXPECT_EQ(data(s).nodes[0].name, "Intro");
+}
+
+// DialogueBoxes in every scene that start at the renamed node of the shown
+// dialogue follow the rename, in the rename's undo step; boxes of another
+// dialogue or node, and nodes of other kinds, keep their start.
+TEST(DialogueEdit, RenamesCarryTheBoxesThatStartThere) {
+  FakeClock clock;
+  State s = rig();
+  s.project.scenes.push_back(makeScene("B", {"b0", "b1", "b2"}));
+  s.project.scenes.push_back(makeScene("C", {"c0"}));
+  SceneDef_AssignIds(s.project.scenes);
+  const std::string shown = "dialogues/d.dialogue.xml";
+  struct Box {
+    const char* what;
+    size_t scene, node;
+    K kind;
+    std::string dialogue, start, after;
+  } boxes[] = {
+      {"a box of this scene at the node", 0, 0, K::DialogueBox, shown, "Start", "Intro"},
+      {"a box of another scene at the node", 1, 0, K::DialogueBox, shown, "Start", "Intro"},
+      {"a box at another node", 0, 1, K::DialogueBox, shown, "Shop", "Shop"},
+      {"a box at the dialogue's start", 1, 1, K::DialogueBox, shown, "", ""},
+      {"a box of another dialogue", 1, 2, K::DialogueBox, "dialogues/e.dialogue.xml", "Start", "Start"},
+      {"not a box", 2, 0, K::Node2D, shown, "Start", "Start"},
+  };
+  for (const Box& b : boxes) {
+    NodeDef& n = s.project.scenes[b.scene].nodes.mut()[b.node];
+    n.kind = b.kind;
+    n.dialogueMut() = b.dialogue;
+    n.dialogueStartMut() = b.start;
+  }
+  auto startOf = [&](const Box& b) { return s.project.scenes[b.scene].nodes[b.node].dialogueStart(); };
+  selectNode(s, 0);
+  const size_t steps = s.undoStack.size();
+  for (const char* typed : {"I", "In", "Intro"}) edit(s, DialogueOp::Node_Renamed, typed);
+  ASSERT_EQ(data(s).nodes[0].name, "Intro");
+  for (const Box& b : boxes) EXPECT_EQ(startOf(b), b.after) << b.what;
+  EXPECT_EQ(s.undoStack.size(), steps + 1) << "the typing and the boxes are one step";
+  EXPECT_EQ(s.undoStack.back().label, "Edit the dialogue d.dialogue.xml (Node_Renamed)");
+  act(s, Action::Undo);
+  EXPECT_EQ(data(s).nodes[0].name, "Start");
+  for (const Box& b : boxes) EXPECT_EQ(startOf(b), b.start) << b.what << ", after undo";
+  act(s, Action::Redo);
+  for (const Box& b : boxes) EXPECT_EQ(startOf(b), b.after) << b.what << ", after redo";
+  edit(s, DialogueOp::Node_Renamed, "Shop");
+  EXPECT_EQ(startOf(boxes[0]), "Intro") << "a refused rename moves no box";
 }
 
 TEST(DialogueEdit, RemovingNodesLeavesLinks) {
