@@ -1,6 +1,8 @@
 // The Mixer tab's messages: adding, removing and renaming buses, their
 // volume, pan and mute. Every change routes the audio preview again, so
 // what the user hears follows the faders at once.
+#include "editor/mixer/mixer_edit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -45,11 +47,14 @@ void removeBus(State& s, int64_t i) {
 
 void renameBus(State& s, const Bus_Renamed& m) {
   auto& buses = s.project.buses;
-  s.mixer.rename = BusRename{m.index, m.name};
-  if (m.index <= 0 || !within(m.index, buses) || !BusNameProblem(buses, m.index, m.name).empty()) return;
+  s.mixer.rename = BusRename{m.index, m.name, {}};
+  if (m.index <= 0 || !within(m.index, buses)) return;
   BusDef& b = buses[size_t(m.index)];
-  Bus_RetargetNodes(s.project, b.name, m.name);
-  b.name = m.name;
+  if (BusNameProblem(buses, m.index, m.name).empty()) {
+    Bus_RetargetNodes(s.project, b.name, m.name);
+    b.name = m.name;
+  }
+  s.mixer.rename.name = b.name;
 }
 
 // A value that is not a number takes the field's default: it never reaches
@@ -57,6 +62,13 @@ void renameBus(State& s, const Bus_Renamed& m) {
 float clampOr(float v, float lo, float hi, float def) { return std::isnan(v) ? def : std::clamp(v, lo, hi); }
 
 }  // namespace
+
+void Mixer_DropStaleRename(State& s) {
+  const BusRename& r = s.mixer.rename;
+  if (r.bus == 0 && r.text.empty()) return;
+  const auto& buses = s.project.buses;
+  if (!within(r.bus, buses) || buses[size_t(r.bus)].name != r.name) s.mixer.rename = BusRename{};
+}
 
 void Mixer_Update(State& s, const MixerFamily& m) {
   auto& buses = s.project.buses;

@@ -75,6 +75,8 @@ void switchProject(State& s, Project&& loaded) {
   s.selectionTouched = false;
   s.viewport = ViewportState{};
   s.rename = RenameState{};
+  // A bus name typed in the project being left is no text of this one's.
+  s.mixer.rename = BusRename{};
   s.session.recentPending.clear();
   s.session.unpackedPending.clear();
   s.session.demoInstead = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editor/inspector/inspector_edit.h"
+#include "editor/mixer/mixer_edit.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
 #include "editor/store/scene_queries.h"
@@ -23,8 +24,8 @@ bool isAnimator(const SceneDef& sc, int64_t i, ambervane::SceneNodeKind kind) {
   return i >= 0 && i < int64_t(sc.nodes.size()) && sc.nodes[size_t(i)].kind == kind;
 }
 
-// Keeps the timeline, the state-machine editor and the resource editors
-// pointed at things that exist after the message.
+// Keeps the timeline, the state-machine editor, the resource editors and the
+// mixer's name field pointed at things that exist after the message.
 void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
   using K = ambervane::SceneNodeKind;
   const SceneDef* scene = State_CurrentScene(s);
@@ -109,6 +110,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
   if (primaryMoved || (browserChanged && s.browser.selected.kind != 0) ||
       s.mixer.bus >= int64_t(s.project.buses.size()))
     s.mixer.bus = -1;
+  Mixer_DropStaleRename(s);
 }
 
 bool keepsTimelinePreview(const Msg& m) {

@@ -438,10 +438,13 @@ struct AtlasEditState {
 // inspector shows (-1: none), the text last typed into a bus's name field
 // (kept while the name is refused, so the field shows what was typed), and
 // a count of added buses: when it changes, the strip row jumps to its end
-// on its next frame.
+// on its next frame. The typed text is dropped once the bus no longer has
+// the name it had after the typing (undo, redo, another project): the
+// field then shows the bus's name.
 struct BusRename {
   int64_t bus = 0;
   std::string text;
+  std::string name;  // the bus's name once the typed text was handled
 };
 // Project shaders: how many compile passes wrote a bundle (the scene
 // preview watches it to read its shaders again).

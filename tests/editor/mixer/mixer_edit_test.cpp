@@ -1,16 +1,22 @@
-// The mixer's buses and their effects: names (free names, refused renames),
-// removal and renames carrying the sound nodes along, clamps and roundings,
-// values that are not numbers, the effect chain's slots, undo labels, and
-// the preview following the buses.
+// The mixer's buses and their effects: names (free names, refused renames,
+// typed names dropped once the bus's name changes elsewhere), removal and
+// renames carrying the sound nodes along, clamps and roundings, values that
+// are not numbers, the effect chain's slots, undo labels, and the preview
+// following the buses.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "editor/project/buses.h"
+#include "editor/project/new_project.h"
+#include "editor/project/project_save.h"
+#include "editor/session/session.h"
 #include "editor/store/audio_preview.h"
 #include "support/editor/core_fixture.h"
+#include "support/files.h"
 
 namespace {
 
@@ -90,6 +96,73 @@ TEST(Mixer, RenamesAreCheckedAndRefusalsKept) {
   State s = withBuses({"Music"});
   send(s, Bus_Renamed{0, "Main"});
   EXPECT_EQ(s.project.buses[0].name, "Master") << "Master is never renamed";
+}
+
+// The name field shows the typed text only while the bus keeps the name it
+// had after the typing: undo and redo give the field the bus's name again.
+TEST(Mixer, TypedNamesGoWhenTheBusNameChangesElsewhere) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> typed;  // into bus 1, after "Music" was accepted
+    std::function<void(State&)> then;
+    std::string name, text;  // bus 1's name and the field's typed text after
+  } cases[] = {
+      {"the accepted name stays typed", {}, [](State&) {}, "Music", "Music"},
+      {"undo", {}, [](State& s) { act(s, Action::Undo); }, "Bus", ""},
+      {"undo, then redo",
+       {},
+       [](State& s) {
+         act(s, Action::Undo);
+         act(s, Action::Redo);
+       },
+       "Music",
+       ""},
+      {"another bus changed",
+       {},
+       [](State& s) {
+         send(s, Bus_Volume_Changed{2, 0.5f});
+       },
+       "Music",
+       "Music"},
+      {"a refused name, then another bus changed",
+       {"sfx"},
+       [](State& s) {
+         send(s, Bus_Volume_Changed{2, 0.5f});
+       },
+       "Music",
+       "sfx"},
+      {"a refused name, then undo", {"sfx"}, [](State& s) { act(s, Action::Undo); }, "Bus", ""},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    State s = withBuses({"Bus", "Sfx"});
+    send(s, Bus_Renamed{1, "Music"});
+    for (const std::string& t : c.typed) send(s, Bus_Renamed{1, t});
+    c.then(s);
+    EXPECT_EQ(s.project.buses[1].name, c.name) << c.what;
+    EXPECT_EQ(s.mixer.rename.text, c.text) << c.what;
+    EXPECT_EQ(s.mixer.rename.bus, c.text.empty() ? 0 : 1) << c.what;
+  }
+}
+
+// Opening another project drops the text typed in the one left, even when
+// the new project has a bus of the same name at the same place.
+TEST(Mixer, TypedNamesGoWithTheProject) {
+  test_support::Temp_Dir dir("mixer_rename");
+  Project other = Project_CreateEmpty((dir.path / "Other").string(), "Other");
+  other.buses = Buses_FromData({});
+  other.buses.push_back(BusDef{});
+  other.buses[1].name = "Bus";
+  ASSERT_EQ(Project_Save(other), "");
+  State s = withBuses({"Bus"});
+  send(s, Bus_Renamed{1, " Bus"});
+  ASSERT_EQ(s.mixer.rename.text, " Bus") << "refused and kept";
+  Session_OpenProject(s, (dir.path / "Other").string());
+  ASSERT_EQ(s.project.name, "Other");
+  ASSERT_EQ(s.project.buses.size(), 2u);
+  EXPECT_EQ(s.project.buses[1].name, "Bus");
+  EXPECT_EQ(s.mixer.rename.text, "");
+  EXPECT_EQ(s.mixer.rename.bus, 0);
 }
 
 // Sound nodes of two scenes: a0 plays on Music, a1 on Sfx, b0 on Music, b1
