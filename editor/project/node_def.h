@@ -180,6 +180,13 @@ struct NodeDef {
   // The node's row is open in the scene tree. Editor-only: never written to
   // files and not part of equality.
   bool expanded = true;
+  // The node's identity while the editor runs: a node list gives every
+  // record it takes in a new one (a pasted or duplicated node is another
+  // node) and keeps it through changes of the record and undo, so that a tool
+  // finds its node again after nodes before it were added or removed. 0 for a
+  // record outside a list. Editor-only like `expanded`; 32 bits fit the
+  // padding behind it.
+  uint32_t id = 0;
 
   AMBERVANE_SCENE_NODE_FIELDS(AMBERVANE_EDITOR_PART_ACCESS_)
   // partUiEmpty(), partSheetEmpty(), ...: the part holds nothing of its own,

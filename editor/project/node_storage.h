@@ -43,6 +43,14 @@ namespace ambervane_editor {
 // Version numbers of node lists, unique in the process.
 inline std::atomic<uint64_t> g_nodeListVersions{0};
 
+// Node identities (NodeDef::id), unique in the process until the count wraps
+// after four billion records; 0 is never given.
+inline std::atomic<uint32_t> g_nodeIds{0};
+inline uint32_t NodeId_Next() {
+  uint32_t id = g_nodeIds.fetch_add(1, std::memory_order_relaxed) + 1;
+  return id != 0 ? id : g_nodeIds.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // One shared record, the number of lists (not snapshots) that hold it and
 // the number of holders of any sort. The counts live in the box itself, so a
 // record costs one allocation and a hold on it one pointer.
@@ -469,8 +477,13 @@ class NodeList {
   }
 
  private:
-  static Slot make(const NodeDef& n) { return Slot(NodeBoxPtr::make(n)); }
-  static Slot make(NodeDef&& n) { return Slot(NodeBoxPtr::make(std::move(n))); }
+  // A record the list takes in, with an identity of its own.
+  static Slot make(const NodeDef& n) { return identified(Slot(NodeBoxPtr::make(n))); }
+  static Slot make(NodeDef&& n) { return identified(Slot(NodeBoxPtr::make(std::move(n)))); }
+  static Slot identified(Slot s) {
+    (*s).id = NodeId_Next();
+    return s;
+  }
   // The record made the slot's own: in place when nobody else holds it
   // (nearly always: a record is copied only at its first change after a
   // copy or snapshot of the list), the copy out of line.
@@ -479,8 +492,9 @@ class NodeList {
       return ownCopy(s);
     return *s;
   }
+  // The copy is the same node: it keeps the identity.
   [[gnu::noinline]] static NodeDef& ownCopy(Slot& s) {
-    s = make(*s);
+    s = Slot(NodeBoxPtr::make(*s));
     return *s;
   }
   // The list made its own for a change of its shape.

@@ -426,9 +426,10 @@ StepResult History_Step(State& s, bool undo) {
       scene.nodes.clear();
       scene.nodes = (undo ? sc->before : sc->after).list();
     } else {
-      // The kept side and the live node trade places; the step then keeps
-      // the side that the next step through it (redo after undo, undo after
-      // redo) puts back.
+      // The kept side and the live node trade places (the live node keeps
+      // its open row and its identity); the step then keeps the side that
+      // the next step through it (redo after undo, undo after redo) puts
+      // back.
       auto& nc = std::get<NodeChange>(e.change);
       if (nc.index >= 0 && nc.index < int64_t(scene.nodes.size())) {
         NodeDef& slot = scene.nodes[size_t(nc.index)];
@@ -436,8 +437,10 @@ StepResult History_Step(State& s, bool undo) {
           slot.name.swap(*name);
         } else {
           bool expanded = slot.expanded;
+          uint32_t id = slot.id;
           std::swap(slot, std::get<NodeDef>(nc.other));
           slot.expanded = expanded;
+          slot.id = id;
         }
       }
     }

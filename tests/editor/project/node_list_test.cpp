@@ -1,6 +1,7 @@
 // Flat node list: insert, remove and move keep parent indices and the
-// depth-first order valid.
+// depth-first order valid, and records their identities.
 #include "editor/project/node_list.h"
+#include "editor/project/node_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,41 @@ TEST(NodeList, SnapshotsAndCopiesKeepWhatTheyHeld) {
   copy.nodes = two.list();
   EXPECT_EQ(shape(copy), "A:-1 B:0 X:0 C:-1 D:3 E:4");
   EXPECT_EQ(shape(third), "A:-1 B:0 X:0 C:-1 D:3 E:4");
+}
+
+// A record keeps its identity through changes, moves and snapshots; every
+// record a list takes in, a copy of another included, gets a new one.
+TEST(NodeList, RecordsKeepTheirIdentity) {
+  SceneDef s = makeScene({{"A", -1}, {"B", 0}, {"C", -1}, {"D", 2}});
+  auto ids = [](const SceneDef& sc) {
+    std::vector<uint32_t> out;
+    for (const NodeDef& n : sc.nodes) out.push_back(n.id);
+    return out;
+  };
+  const std::vector<uint32_t> was = ids(s);
+  EXPECT_EQ(std::set<uint32_t>(was.begin(), was.end()).size(), was.size());
+  EXPECT_EQ(std::count(was.begin(), was.end(), 0u), 0);
+  EXPECT_EQ(NodeDef_Make("Z", SceneNodeKind::Node2D, -1).id, 0u) << "a record outside a list has none";
+
+  NodeListSnapshot snap(s.nodes);
+  s.nodes[2].name = "C2";  // shared with the snapshot: copied
+  EXPECT_NE(s.nodes.boxAt(2), snap.boxAt(2));
+  EXPECT_EQ(s.nodes[2].id, was[2]) << "a changed record is the same node";
+  Scene_InsertNode(s, "X", SceneNodeKind::Node2D, -1);  // at the end
+  int64_t moved = -1;
+  ASSERT_TRUE(Scene_MoveNode(s, 2, 0, DropPosition::Before, &moved));  // C and D before A
+  EXPECT_EQ(shape(s), "C2:-1 D:0 A:-1 B:2 X:-1");
+  EXPECT_EQ(ids(s)[0], was[2]);
+  EXPECT_EQ(ids(s)[3], was[1]);
+  Scene_InsertSubtree(s, Scene_CopySubtree(s, 2), -1, 0);  // a copy of A and B in front
+  EXPECT_EQ(shape(s), "A2:-1 B:0 C2:-1 D:2 A:-1 B:4 X:-1");
+  EXPECT_NE(ids(s)[0], was[0]) << "a copy is another node";
+  EXPECT_NE(ids(s)[1], was[1]);
+  EXPECT_EQ(ids(s)[4], was[0]);
+
+  SceneDef back = s;
+  back.nodes = snap.list();
+  EXPECT_EQ(ids(back), was) << "a snapshot gives back the identities it held";
 }
 
 // A record's box counts the lists that hold it and every holder (lists and
