@@ -24,10 +24,55 @@ bool isAnimator(const SceneDef& sc, int64_t i, ambervane::SceneNodeKind kind) {
   return i >= 0 && i < int64_t(sc.nodes.size()) && sc.nodes[size_t(i)].kind == kind;
 }
 
+// The node a tab shows, named by the identities of its scene and its record
+// rather than by their places: nodes and scenes added, removed or moved
+// before it, and the undo of that, move the places, not the identities.
+struct ShownNode {
+  uint64_t scene = 0;
+  uint32_t node = 0;
+};
+
+ShownNode shownNode(const State& s, int64_t scene, int64_t node) {
+  const auto& scenes = s.project.scenes;
+  if (scene < 0 || scene >= int64_t(scenes.size())) return {};
+  const NodeList& nodes = scenes[size_t(scene)].nodes;
+  if (node < 0 || node >= int64_t(nodes.size())) return {};
+  return {scenes[size_t(scene)].id, nodes[size_t(node)].id};
+}
+
+// Points (scene, node) at the shown node where the message left it. A node
+// or scene the message removed leaves the tab without a node, never on
+// another one that took its place.
+void findShown(const State& s, const ShownNode& shown, int64_t& scene, int64_t& node) {
+  if (shown.scene == 0 || shown.node == 0) return;
+  const auto& scenes = s.project.scenes;
+  if (scene < 0 || scene >= int64_t(scenes.size()) || scenes[size_t(scene)].id != shown.scene)
+    scene = Project_SceneIndex(s.project, shown.scene);
+  if (scene < 0) {
+    node = -1;
+    return;
+  }
+  const NodeList& nodes = scenes[size_t(scene)].nodes;
+  if (node >= 0 && node < int64_t(nodes.size()) && nodes[size_t(node)].id == shown.node) return;
+  node = -1;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].id == shown.node) {
+      node = int64_t(i);
+      return;
+    }
+}
+
+// What the timeline and the state-machine editor showed before the message.
+struct ShownNodes {
+  ShownNode timeline, states;
+};
+
 // Keeps the timeline, the state-machine editor, the resource editors and the
 // mixer's name field pointed at things that exist after the message.
-void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
+void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, const ShownNodes& shown) {
   using K = ambervane::SceneNodeKind;
+  findShown(s, shown.timeline, s.timeline.scene, s.timeline.node);
+  findShown(s, shown.states, s.states.scene, s.states.node);
   const SceneDef* scene = State_CurrentScene(s);
   bool primaryMoved = s.primaryNode >= 0 && s.primaryNode != inPrimary;
   bool browserChanged = !(s.browser.selected == inBrowser);
@@ -42,6 +87,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
   } else {
     if (isAnimator(*scene, s.primaryNode, K::Animator) &&
         !(s.timeline.node == s.primaryNode && s.timeline.scene == s.currentScene)) {
+      History_CurrentSceneId(s);  // the scene's identity names it from now on
       s.timeline.node = s.primaryNode;
       s.timeline.scene = s.currentScene;
       s.timeline.clip = 0;
@@ -71,6 +117,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser) {
     // State machine.
     if (isAnimator(*scene, s.primaryNode, K::StateMachine) &&
         !(s.states.node == s.primaryNode && s.states.scene == s.currentScene)) {
+      History_CurrentSceneId(s);
       s.states.node = s.primaryNode;
       s.states.scene = s.currentScene;
       s.states.state = s.states.transition = -1;
@@ -203,6 +250,8 @@ Command update(State& s, const Msg& m) {
   const int64_t inScene = s.currentScene;
   const BrowserSelection inBrowser = s.browser.selected;
   const int64_t inPrimary = s.primaryNode;
+  const ShownNodes inShown{shownNode(s, s.timeline.scene, s.timeline.node),
+                           shownNode(s, s.states.scene, s.states.node)};
 
   // Classified straight into the snapshot (nothing is taken for kind None).
   BeforeSnapshot before([&] { return History_Classify(s, m); });
@@ -216,7 +265,7 @@ Command update(State& s, const Msg& m) {
   logDialogFailures(s);
 
   if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timeline.preview = false;
-  followUps(s, inPrimary, inBrowser);
+  followUps(s, inPrimary, inBrowser, inShown);
   if (s.currentScene != inScene) {
     s.code.active = 0;
     if (SceneDef* sc = State_CurrentScene(s)) sc->tabClosed = false;

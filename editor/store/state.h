@@ -375,6 +375,8 @@ struct AnimEditState {
 
 // The timeline: the Animator it edits, its clip, track, key and time.
 struct TimelineState {
+  // Where the Animator is: the update moves these with it when scenes or
+  // nodes before it come and go, and clears the node when it goes.
   int64_t scene = 0;
   int64_t node = -1;
   int64_t clip = 0;
@@ -395,7 +397,7 @@ struct TimelineState {
 // The state-machine editor: the StateMachine it edits and its selection.
 struct StatesEditState {
   int64_t scene = 0;
-  int64_t node = -1;
+  int64_t node = -1;  // kept on its node as the timeline's is
   int64_t state = -1;
   int64_t transition = -1;
   bool dragging = false;  // a state's box is being dragged

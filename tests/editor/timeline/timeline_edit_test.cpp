@@ -1,14 +1,17 @@
 // Timeline editing: clips named and removed, tracks and keys recording the
 // node's current values, keys moved (sorted, clamped, one undo step per
-// drag), playback ticks with loops, node paths, and the poses a clip gives
-// at the playhead against npm d3-ease samples.
+// drag), playback ticks with loops, node paths, the poses a clip gives at
+// the playhead against npm d3-ease samples, and the Timeline and States tabs
+// staying on their nodes while others come and go.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
+#include "editor/store/selection.h"
 #include "editor/timeline/timeline_edit.h"
 #include "engine/gameplay/animator.h"
 #include "engine/records/enum_names.h"
@@ -355,6 +358,94 @@ TEST(TimelineEdit, ScriptFieldsAreTracksAndKeysRecordTheirValues) {
   ASSERT_EQ(anim(s).clips[0].tracks.size(), 1u);
   ASSERT_EQ(anim(s).clips[0].tracks[0].keys.size(), 1u);
   EXPECT_EQ(anim(s).clips[0].tracks[0].keys[0].value, "a, b");
+}
+
+// Scene 1 of two: X (Node2D), A and B (Animators with the clips a_clip and
+// b_clip), SA and SB (StateMachines), all at the top. The Timeline shows A,
+// the States tab SA, and X is selected.
+State shownRig() {
+  State s = makeState(2);
+  s.currentScene = 1;
+  SceneDef& sc = s.project.scenes[1];
+  sc.nodes.mut().clear();
+  for (auto [name, kind] : {std::pair{"X", K::Node2D},
+                            {"A", K::Animator},
+                            {"B", K::Animator},
+                            {"SA", K::StateMachine},
+                            {"SB", K::StateMachine}})
+    Scene_InsertNode(sc, name, kind, -1);
+  for (int64_t i : {1, 2}) {
+    AnimatorClipData clip;
+    clip.name = i == 1 ? "a_clip" : "b_clip";
+    clip.length = 1;
+    sc.nodes.mut()[size_t(i)].animatorMut().clips.push_back(clip);
+  }
+  for (int64_t i : {1, 3, 0}) {
+    Selection_Set(s, std::vector<int64_t>{i}, i);
+    view(s, TimelineViewOp::Track_Selected, 0, -1);
+  }
+  return s;
+}
+std::string shownName(const State& s, int64_t node) {
+  return node < 0 ? "(none)" : s.project.scenes[size_t(s.currentScene)].nodes[size_t(node)].name;
+}
+int64_t nodeNamed(const State& s, const char* name) {
+  const NodeList& nodes = s.project.scenes[size_t(s.currentScene)].nodes;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].name == name) return int64_t(i);
+  return -1;
+}
+void selectNamed(State& s, const char* name) {
+  int64_t i = nodeNamed(s, name);
+  Selection_Set(s, std::vector<int64_t>{i}, i);
+  view(s, TimelineViewOp::Track_Selected, 0, -1);
+}
+
+// The Timeline and the States tab stay on their nodes while nodes and
+// scenes before them come and go, and show none (never the node that took
+// its place) once their own node is removed.
+TEST(TimelineEdit, TheTabsKeepTheirNodesWhileNodesBeforeThemComeAndGo) {
+  auto del = [](State& s) { act(s, Action::Delete_Node); };
+  auto addChild = [](State& s) { send(s, Add_Node_Kind_Chosen{K::Node2D}); };  // under X, before A
+  auto undo = [](State& s) { act(s, Action::Undo); };
+  auto redo = [](State& s) { act(s, Action::Redo); };
+  struct Case {
+    const char* what;
+    std::function<void(State&)> step;
+    const char* timeline;
+    const char* states;
+  } cases[] = {
+      {"a node before them removed", del, "A", "SA"},
+      {"... and put back", [&](State& s) { del(s), undo(s); }, "A", "SA"},
+      {"... and removed again", [&](State& s) { del(s), undo(s), redo(s); }, "A", "SA"},
+      {"a child added to a node before them", addChild, "A", "SA"},
+      {"... and taken away again", [&](State& s) { addChild(s), undo(s); }, "A", "SA"},
+      {"... and added again", [&](State& s) { addChild(s), undo(s), redo(s); }, "A", "SA"},
+      {"the shown Animator removed", [&](State& s) { selectNamed(s, "A"), del(s); }, "(none)", "SA"},
+      {"... and put back (selected again)", [&](State& s) { selectNamed(s, "A"), del(s), undo(s); }, "A", "SA"},
+      {"the shown StateMachine removed", [&](State& s) { selectNamed(s, "SA"), del(s); }, "A", "(none)"},
+      {"... and put back (selected again)", [&](State& s) { selectNamed(s, "SA"), del(s), undo(s); }, "A", "SA"},
+      {"a clip added, then X removed and both undone",
+       [&](State& s) { edit(s, TimelineOp::Clip_Added), del(s), undo(s), undo(s); }, "A", "SA"},
+      {"the scene before theirs removed",
+       [](State& s) {
+         send(s, Scene_Action{SceneOp::Delete, 0});
+       },
+       "A", "SA"},
+  };
+  for (const Case& c : cases) {
+    State s = shownRig();
+    ASSERT_EQ(shownName(s, Timeline_Animator(s)), "A") << c.what;
+    ASSERT_EQ(shownName(s, States_Machine(s)), "SA") << c.what;
+    c.step(s);
+    EXPECT_EQ(shownName(s, Timeline_Animator(s)), c.timeline) << c.what;
+    EXPECT_EQ(shownName(s, States_Machine(s)), c.states) << c.what;
+    // An edit goes to the Animator shown, and to no other.
+    const int64_t b = nodeNamed(s, "B");
+    ASSERT_GE(b, 0) << c.what;
+    edit(s, TimelineOp::Clip_Added);
+    EXPECT_EQ(s.project.scenes[size_t(s.currentScene)].nodes[size_t(b)].animator().clips.size(), 1u) << c.what;
+  }
 }
 
 }  // namespace
