@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
@@ -47,13 +48,28 @@ void setFinite(float& field, float v) {
   if (std::isfinite(v)) field = v;
 }
 
-// Moves the linked component along with the edited one.
-void linkedSet(float& edited, float& other, float v, bool linked) {
+// The linked pair of the primary node as a change of `field` starts from:
+// while that field is being typed in, the values when the typing began, so
+// each keystroke keeps the ratio the pair had then; otherwise the values now.
+Vec2 pairBefore(const State& s, NodeField field, const Vec2& now, LinkedPair pair) {
+  const NumberEdit& e = s.inspector.numberEdit;
+  if (e.id == 0 || e.field != field || e.scene != s.currentScene || e.node != s.primaryNode) return now;
+  return pair == LinkedPair::Position ? e.position : e.scale;
+}
+
+// Sets component `axis` of a pair to v and, when linked, moves the other one
+// along: by the ratio of the two before, or by the difference when either
+// was zero.
+void linkedSet(const State& s, NodeField field, Vec2& value, int axis, LinkedPair pair, float v) {
   if (!std::isfinite(v)) return;
-  float old = edited;
+  const Vec2 before = pairBefore(s, field, value, pair);
+  float& edited = axis == 0 ? value.x : value.y;
+  float& other = axis == 0 ? value.y : value.x;
+  const float old = axis == 0 ? before.x : before.y;
+  const float from = axis == 0 ? before.y : before.x;
   edited = v;
-  if (!linked) return;
-  float moved = std::fabs(old) < 1e-6f || std::fabs(other) < 1e-6f ? other + (v - old) : other * (v / old);
+  if (!s.inspector.linked[pair == LinkedPair::Scale ? 1 : 0]) return;
+  float moved = std::fabs(old) < 1e-6f || std::fabs(from) < 1e-6f ? from + (v - old) : from * (v / old);
   if (std::isfinite(moved)) other = moved;
 }
 
@@ -61,11 +77,11 @@ void setNodeField(State& s, NodeDef& n, NodeField field, double value) {
   float v = float(value);
   using F = NodeField;
   switch (field) {
-    case F::Position_X: linkedSet(n.position.x, n.position.y, v, s.inspector.linked[0]); break;
-    case F::Position_Y: linkedSet(n.position.y, n.position.x, v, s.inspector.linked[0]); break;
+    case F::Position_X: linkedSet(s, field, n.position, 0, LinkedPair::Position, v); break;
+    case F::Position_Y: linkedSet(s, field, n.position, 1, LinkedPair::Position, v); break;
     case F::Rotation: setFinite(n.rotation, v); break;
-    case F::Scale_X: linkedSet(n.scale.x, n.scale.y, v, s.inspector.linked[1]); break;
-    case F::Scale_Y: linkedSet(n.scale.y, n.scale.x, v, s.inspector.linked[1]); break;
+    case F::Scale_X: linkedSet(s, field, n.scale, 0, LinkedPair::Scale, v); break;
+    case F::Scale_Y: linkedSet(s, field, n.scale, 1, LinkedPair::Scale, v); break;
     case F::Layer: n.layer = Int_FromDouble(value, 0, 7); break;
     case F::Z_Index: n.zIndex = int32_t(Int_FromDouble(value, -1000000, 1000000)); break;
     case F::Font_Size: setAtLeast(n.fontSizeMut(), v, 1); break;
@@ -301,8 +317,23 @@ std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value) {
 }
 
 std::optional<Msg> NumberEdit_Update(State& s, const Number_Text_Changed& m) {
-  s.inspector.numberEdit.id = m.id;
-  s.inspector.numberEdit.text = m.text;
+  NumberEdit& e = s.inspector.numberEdit;
+  if (e.id != m.id) {
+    // The typing in this field begins: keep the primary node's pairs as
+    // they are now (read, not taken for change).
+    e = NumberEdit{m.id};
+    const SceneDef* scene = State_CurrentScene(std::as_const(s));
+    const NodeField* field = std::get_if<NodeField>(&m.target);
+    if (field && scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size())) {
+      const NodeDef& n = scene->nodes[size_t(s.primaryNode)];
+      e.field = *field;
+      e.scene = s.currentScene;
+      e.node = s.primaryNode;
+      e.position = n.position;
+      e.scale = n.scale;
+    }
+  }
+  e.text = m.text;
   std::optional<double> v = Number_ParseTyped(m.text, m.lo, m.hi, storesFloat(m.target));
   return v ? NumberTarget_Msg(m.target, *v) : std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,15 @@ struct SettingsDialogState {
 struct NumberEdit {
   Widget_ID id = 0;
   std::string text;
+  // The node field typed in, the primary node (scene and node index) and
+  // its position and scale when the typing began: a linked pair keeps the
+  // ratio it had then, whatever the keystrokes between leave (the "0" of
+  // "0.5" would zero the other).
+  std::optional<NodeField> field;
+  int64_t scene = -1;
+  int64_t node = -1;
+  Vec2 position{};
+  Vec2 scale{};
 };
 
 // Copied nodes: roots with their subtrees, parents relative to the list.

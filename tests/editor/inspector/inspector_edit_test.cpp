@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "editor/inspector/inspector_edit.h"
 #include "editor/inspector/material_edit.h"
@@ -151,6 +153,84 @@ TEST(InspectorEdit, LinkedPairs) {
     EXPECT_FLOAT_EQ(got.x, c.want.x) << c.what;
     EXPECT_FLOAT_EQ(got.y, c.want.y) << c.what;
   }
+}
+
+// Keystrokes typed into one number field: "|" ends the edit (the field lost
+// the focus) and the next key starts another.
+TEST(InspectorEdit, LinkedPairsKeepTheRatioTheTypingBeganWith) {
+  struct Case {
+    const char* what;
+    LinkedPair pair;
+    bool linked;
+    NodeField field;
+    Vec2 start;
+    std::vector<const char*> keys;
+    Vec2 want;
+  };
+  const Case cases[] = {
+      {"scale x 0.5 through 0 halves y",
+       LinkedPair::Scale,
+       true,
+       NodeField::Scale_X,
+       {1, 2},
+       {"0", "0.", "0.5"},
+       {0.5f, 1}},
+      {"a sign first, then -0.5",
+       LinkedPair::Scale,
+       true,
+       NodeField::Scale_X,
+       {1, 2},
+       {"-", "-0", "-0.5"},
+       {-0.5f, -1}},
+      {"scale y 0.25 through 0",
+       LinkedPair::Scale,
+       true,
+       NodeField::Scale_Y,
+       {2, 4},
+       {"0", "0.", "0.2", "0.25"},
+       {0.125f, 0.25f}},
+      {"position x 05 through 0", LinkedPair::Position, true, NodeField::Position_X, {10, 20}, {"0", "05"}, {5, 10}},
+      {"50 from zero moves y by 50 once",
+       LinkedPair::Position,
+       true,
+       NodeField::Position_X,
+       {0, 3},
+       {"5", "50"},
+       {50, 53}},
+      {"an ended edit leaves the next one its values",
+       LinkedPair::Scale,
+       true,
+       NodeField::Scale_X,
+       {1, 2},
+       {"0", "|", "3"},
+       {3, 3}},
+      {"unlinked, the other stays", LinkedPair::Scale, false, NodeField::Scale_X, {1, 2}, {"0", "0.5"}, {0.5f, 2}},
+  };
+  for (const Case& c : cases) {
+    State s = withNode();
+    if (c.linked) send(s, Inspector_Link_Toggled{c.pair});
+    (c.pair == LinkedPair::Position ? nodeMut(s).position : nodeMut(s).scale) = c.start;
+    for (const char* key : c.keys) {
+      if (std::string_view(key) == "|")
+        send(s, Number_Edit_Ended{7});
+      else
+        type(s, c.field, key);
+    }
+    const Vec2& got = c.pair == LinkedPair::Position ? node(s).position : node(s).scale;
+    EXPECT_FLOAT_EQ(got.x, c.want.x) << c.what;
+    EXPECT_FLOAT_EQ(got.y, c.want.y) << c.what;
+  }
+  // Another node selected while the field keeps its edit starts from its
+  // own values, not those of the node the typing began on.
+  State s = makeState(1);
+  send(s, Inspector_Link_Toggled{LinkedPair::Scale});
+  nodeMut(s, 0).scale = {1, 2};
+  nodeMut(s, 1).scale = {4, 4};
+  s.primaryNode = 0;
+  type(s, NodeField::Scale_X, "0");
+  s.primaryNode = 1;
+  type(s, NodeField::Scale_X, "2");
+  EXPECT_FLOAT_EQ(node(s, 1).scale.y, 2);
 }
 
 TEST(InspectorEdit, TextsAndChoices) {
