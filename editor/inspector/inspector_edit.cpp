@@ -134,19 +134,43 @@ void setNodeFlag(NodeDef& n, NodeFlag flag, bool v) {
   }
 }
 
-// n: the selected node of the current scene.
+// How many holds are kept, the oldest dropped past it: a rename makes one or
+// two, so undo and redo through the recent renames find theirs.
+constexpr size_t kHeldJointsKept = 32;
+
+void holdJoints(State& s, HeldJointName hold) {
+  auto& holds = s.inspector.heldJoints;
+  const auto same = [&](const HeldJointName& h) {
+    return h.scene == hold.scene && h.node == hold.node && h.name == hold.name && h.joints == hold.joints;
+  };
+  // Kept once, as the newest.
+  holds.erase(std::remove_if(holds.begin(), holds.end(), same), holds.end());
+  if (holds.size() >= kHeldJointsKept) holds.erase(holds.begin());
+  holds.push_back(std::move(hold));
+}
+
+// n: the selected node of the current scene. The name is the text as
+// typed, every keystroke. A body's joints name it, so they follow the text
+// whenever it can be this body's alone; while it is empty (the field
+// cleared before typing anew) or another body's name (as "Ball" on the way
+// to "Ball2"), they keep the name they have and follow the next text, so
+// they neither lose the body nor come to name two.
 void renameNode(State& s, NodeDef* n, const std::string& text) {
   if (!n) return;
   if (NodeKind_IsBody(n->kind)) {
     SceneDef* scene = State_CurrentScene(s);
-    if (Scene_BodyNameTaken(*scene, s.primaryNode, text)) {
-      logLine(s, LogLevel::Warning,
-              "Another body is named " + text + ": joints name their bodies, so names stay apart");
-      return;
+    std::string joints(Scene_JointsNameOf(s, s.primaryNode));
+    const bool taken = Scene_BodyNameTaken(*scene, s.primaryNode, text);
+    if (text.empty() || taken) {
+      if (taken && (Scene_JointsReferTo(*scene, joints) || Scene_JointsReferTo(*scene, text)))
+        logLine(s, LogLevel::Warning,
+                "Another body is named " + text + ": joints tell bodies apart by name, so give this one its own");
+      if (Scene_JointsReferTo(*scene, joints))
+        holdJoints(s, HeldJointName{s.currentScene, s.primaryNode, text, joints});
+    } else {
+      Scene_RenameJointReferences(*scene, joints, text);
+      n = selectedNode(s);
     }
-    // Joints name their bodies: keep them pointing at this one.
-    Scene_RenameJointReferences(*scene, n->name, text);
-    n = selectedNode(s);
   }
   n->name = text;
 }

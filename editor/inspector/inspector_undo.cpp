@@ -114,7 +114,8 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
             cc.kind = ChangeKind::Node;
             cc.node = f.P;
             cc.key = Rename_Key(f.S, f.P);
-            if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) && Scene_JointsReferTo(*f.scene, f.N)) {
+            if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) &&
+                Scene_JointsReferTo(*f.scene, Scene_JointsNameOf(f.s, f.P))) {
               // A body's joints name it: renaming it rewrites them too.
               cc.kind = ChangeKind::Scene;
               Rename_Label(cc.label, f.n());

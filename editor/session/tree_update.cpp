@@ -7,6 +7,7 @@
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/console_log.h"
+#include "editor/store/scene_queries.h"
 #include "editor/store/script_fields.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -26,7 +27,7 @@ void commitNodeRename(State& s, SceneDef& scene, int64_t index, std::string_view
       logLine(s, LogLevel::Warning, "Can't rename " + old + " to " + name + ": another body has that name");
       return;
     }
-    Scene_RenameJointReferences(scene, old, name);
+    Scene_RenameJointReferences(scene, std::string(Scene_JointsNameOf(s, index)), name);
   }
   logLine(s, LogLevel::Info, "Renamed " + old + " to " + name);
   scene.nodes[size_t(index)].name = name;
@@ -169,7 +170,8 @@ ChangeClass Tree_Classify(const UndoFrame& f, const TreeFamily& m) {
                              if (r.kind == 0 && f.validNode(r.index)) {
                                const NodeDef& n = f.scene->nodes[size_t(r.index)];
                                std::string label = labelf("Rename %s", n.name.c_str());
-                               if (NodeKind_IsBody(n.kind) && Scene_JointsReferTo(*f.scene, n.name))
+                               const std::string_view joints = Scene_JointsNameOf(s, r.index);
+                               if (NodeKind_IsBody(n.kind) && Scene_JointsReferTo(*f.scene, joints))
                                  return f.sceneKind(std::move(label));
                                return f.node(r.index, std::move(label));
                              }

@@ -8,6 +8,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/tree_rows.h"
+#include "editor/store/selection.h"
 
 namespace ambervane_editor {
 
@@ -15,6 +16,18 @@ bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view n
   for (size_t i = 0; i < scene.nodes.size(); ++i)
     if (int64_t(i) != node && NodeKind_IsBody(scene.nodes[i].kind) && scene.nodes[i].name == name) return true;
   return false;
+}
+
+std::string_view Scene_JointsNameOf(const State& s, int64_t node) {
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene || node < 0 || node >= int64_t(scene->nodes.size())) return {};
+  const NodeDef& n = scene->nodes[size_t(node)];
+  const auto& holds = s.inspector.heldJoints;
+  for (auto h = holds.rbegin(); h != holds.rend(); ++h)
+    if (h->scene == s.currentScene && h->node == node && h->name == n.name && Scene_JointsReferTo(*scene, h->joints) &&
+        !Scene_BodyNameTaken(*scene, node, h->joints))
+      return h->joints;
+  return Scene_BodyNameTaken(*scene, node, n.name) ? std::string_view() : std::string_view(n.name);
 }
 
 // The same pass the scene tree panel draws its rows from, so a row number in

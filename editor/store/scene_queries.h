@@ -20,6 +20,13 @@ std::vector<int64_t> SceneTreeRows(const SceneDef& scene);
 // named `name`.
 bool Scene_BodyNameTaken(const SceneDef& scene, int64_t node, std::string_view name);
 
+// The name the joints of node `node` of the current scene know it by: the
+// name they kept while the inspector's rename holds them back (the newest
+// hold of the node's name that joints still use and no other body has),
+// else the node's own name. Empty when another body has that name too: the
+// joints of the two can't be told apart, so none of them follow a rename.
+std::string_view Scene_JointsNameOf(const State& s, int64_t node);
+
 // Whether a node of this kind is a physics body.
 inline bool NodeKind_IsBody(ambervane::SceneNodeKind k) {
   using ambervane::SceneNodeKind;

@@ -238,6 +238,18 @@ struct NumberEdit {
   Vec2 scale{};
 };
 
+// A body renamed in the inspector to a name its joints can't follow (empty,
+// or another body's): the joints keep the name they had, and follow the
+// next name that is the body's own. Holds while the node (scene and node
+// index) is called `name` and joints still use `joints`, so undo and redo
+// that bring the name back bring it back too.
+struct HeldJointName {
+  int64_t scene = -1;
+  int64_t node = -1;
+  std::string name;
+  std::string joints;
+};
+
 // Copied nodes: roots with their subtrees, parents relative to the list.
 struct Subtree {
   std::vector<NodeDef> nodes;
@@ -299,13 +311,15 @@ struct TreeState {
 };
 
 // The inspector's editing: linked pairs, particle links, the colour ramp's
-// stop and the number field being typed into.
+// stop, the number field being typed into and the joints a body's rename
+// holds back.
 struct InspectorEditState {
   std::array<bool, 2> linked{};
   uint64_t particleLinks = 0;
   int64_t rampStop = 0;
   bool rampDragging = false;
   NumberEdit numberEdit;
+  std::vector<HeldJointName> heldJoints;  // newest last
 };
 
 // Project sessions: the unsaved-changes prompt and the request waiting

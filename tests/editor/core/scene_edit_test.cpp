@@ -287,7 +287,9 @@ TEST(SceneEdit, RenamingBodiesKeepsJointsApart) {
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA(), "Lid");
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyB(), "Crates");
   EXPECT_EQ(s.refocus, 2);
-  // Another body's name is refused, on commit and per keystroke.
+  // The tree refuses another body's name on commit. The inspector's
+  // keystrokes take it as typed, but the joint keeps naming this body by
+  // its own name until the text is its own again.
   send(s, Rename_Started{crate});
   send(s, Rename_Text_Changed{"Box"});
   send(s, Rename_Committed{false});
@@ -295,9 +297,12 @@ TEST(SceneEdit, RenamingBodiesKeepsJointsApart) {
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA(), "Lid");
   send(s, Node_Primary_Picked{crate});
   send(s, Node_Renamed{"Box"});
-  EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Box");
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA(), "Lid");
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(box)].name, "Box");
+  send(s, Node_Renamed{"Lid"});
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
+  EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA(), "Lid");
   // Empty and unchanged names change nothing but end the rename.
   for (const char* text : {"   ", "Lid"}) {
     size_t lines = s.log.size();

@@ -1,6 +1,6 @@
 // The inspector's messages on the primary node: typed numbers against the
 // field's bounds, linked pairs, integer and float clamps, texts and choices,
-// materials, and undo of each edit.
+// a body's rename and its joints, materials, and undo of each edit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -255,6 +255,113 @@ TEST(InspectorEdit, TextsAndChoices) {
   }
   send(s, Node_Renamed{""});
   EXPECT_EQ(node(s).name, "") << "an empty name is accepted";
+}
+
+// Two bodies, Crate (the primary node) and Ball, and a joint between them
+// (node 2), Crate being its bodyA.
+State jointScene() {
+  State s = makeState(1);
+  SceneDef& scene = s.project.scenes[0];
+  int64_t hinge = Scene_InsertNode(scene, "Hinge", K::Joint, -1);
+  auto& nodes = scene.nodes.mut();
+  nodes[0].kind = K::StaticBody;
+  nodes[0].name = "Crate";
+  nodes[1].kind = K::DynamicBody;
+  nodes[1].name = "Ball";
+  nodes[size_t(hinge)].bodyAMut() = "Crate";
+  nodes[size_t(hinge)].bodyBMut() = "Ball";
+  s.primaryNode = 0;
+  return s;
+}
+
+// The Name field sends its text on every keystroke. The name is the text as
+// typed; the joint follows every text that is the body's alone and waits
+// through an empty text or another body's name.
+TEST(InspectorEdit, RenamingABodyKeepsItsJointThroughEveryKeystroke) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> keys;
+    const char* name;
+    const char* bodyA;
+    bool warned;  // a warning says another body has the name
+  };
+  const Case cases[] = {
+      {"cleared, then typed anew", {"", "B", "Bo", "Box"}, "Box", "Box", false},
+      {"through another body's name", {"B", "Ba", "Bal", "Ball", "Ball2"}, "Ball2", "Ball2", true},
+      {"past another body's name", {"Ball", "Balla", "Ballas", "Ballast"}, "Ballast", "Ballast", true},
+      {"cleared twice", {"", "C", "", "Cog"}, "Cog", "Cog", false},
+      {"from another body's name to empty and on", {"Ball", "", "Lid"}, "Lid", "Lid", true},
+      {"left empty", {"Cr", ""}, "", "Cr", false},
+      {"left on another body's name", {"Bal", "Ball"}, "Ball", "Bal", true},
+      {"blanks are part of the name", {" Box "}, " Box ", " Box ", false},
+  };
+  // Each keystroke its own undo step, or all of them one.
+  for (int64_t mergeMs : {0, 1000000})
+    for (const Case& c : cases) {
+      State s = jointScene();
+      s.settings.undo_merge_ms = mergeMs;
+      const SceneDef before = SceneDef_Clone(s.project.scenes[0]);
+      bool warned = false;
+      for (const char* key : c.keys) {
+        size_t lines = s.log.size();
+        send(s, Node_Renamed{key});
+        EXPECT_EQ(node(s, 0).name, key) << c.what << ": the name is the text typed";
+        for (size_t i = lines; i < s.log.size(); ++i) warned |= s.log[i].level == LogLevel::Warning;
+      }
+      EXPECT_EQ(node(s, 0).name, c.name) << c.what;
+      EXPECT_EQ(node(s, 2).bodyA(), c.bodyA) << c.what;
+      EXPECT_EQ(node(s, 2).bodyB(), "Ball") << c.what << ": the other body's end stays";
+      EXPECT_EQ(node(s, 1).name, "Ball") << c.what;
+      EXPECT_EQ(warned, c.warned) << c.what;
+      // Undo gives back the scene as it was, redo the scene as typed.
+      if (mergeMs > 0) EXPECT_EQ(s.undoStack.size(), 1u) << c.what << ": one step";
+      const SceneDef after = SceneDef_Clone(s.project.scenes[0]);
+      while (!s.undoStack.empty()) act(s, Action::Undo);
+      EXPECT_TRUE(SceneDef_Equal(s.project.scenes[0], before)) << c.what;
+      while (!s.redoStack.empty()) act(s, Action::Redo);
+      EXPECT_TRUE(SceneDef_Equal(s.project.scenes[0], after)) << c.what;
+      // Typing goes on from there as if never undone.
+      send(s, Node_Renamed{"Keg"});
+      EXPECT_EQ(node(s, 2).bodyA(), "Keg") << c.what;
+      EXPECT_EQ(node(s, 2).bodyB(), "Ball") << c.what;
+    }
+}
+
+TEST(InspectorEdit, TypingOnFromAnUndoneKeystrokeKeepsTheJoint) {
+  // Cleared twice, each keystroke its own step: undo walks back into the
+  // first empty text, whose joint still names Crate, and typing goes on
+  // from there.
+  State s = jointScene();
+  s.settings.undo_merge_ms = 0;
+  for (const char* key : {"", "C", "", "Cog"}) send(s, Node_Renamed{key});
+  for (int i = 0; i < 3; ++i) act(s, Action::Undo);
+  ASSERT_EQ(node(s, 0).name, "");
+  ASSERT_EQ(node(s, 2).bodyA(), "Crate");
+  send(s, Node_Renamed{"Keg"});
+  EXPECT_EQ(node(s, 2).bodyA(), "Keg");
+  act(s, Action::Undo);
+  EXPECT_EQ(node(s, 2).bodyA(), "Crate") << "the keystroke undoes with the joint";
+}
+
+TEST(InspectorEdit, ABodyPassingAnotherBodysNameLeavesThatBodysJoints) {
+  // Crate has no joint: typing past Ball's name takes none of Ball's along.
+  State s = jointScene();
+  nodeMut(s, 2).bodyAMut() = "";
+  for (const char* key : {"Ball", "Ball2"}) send(s, Node_Renamed{key});
+  EXPECT_EQ(node(s, 2).bodyB(), "Ball");
+  // Crate's joint waits at Bal while the text reads Ball; a rename in the
+  // tree then takes it from there, and Ball's end stays.
+  s = jointScene();
+  for (const char* key : {"Bal", "Ball"}) send(s, Node_Renamed{key});
+  send(s, Rename_Started{0});
+  send(s, Rename_Text_Changed{"Lid"});
+  send(s, Rename_Committed{false});
+  EXPECT_EQ(node(s, 0).name, "Lid");
+  EXPECT_EQ(node(s, 2).bodyA(), "Lid");
+  EXPECT_EQ(node(s, 2).bodyB(), "Ball");
+  act(s, Action::Undo);
+  EXPECT_EQ(node(s, 0).name, "Ball");
+  EXPECT_EQ(node(s, 2).bodyA(), "Bal") << "the tree's rename undoes with the joint";
 }
 
 TEST(InspectorEdit, RenamingABodyFollowsItsJoints) {
