@@ -30,6 +30,9 @@ struct ActionState {
 // which); `leftDown` carries over from frame to frame.
 struct PointerInput {
   Vec2 position;
+  // A mouse event has placed the pointer in the window: until the first one,
+  // and after the pointer leaves the window, nothing is under it.
+  bool inside = false;
   bool leftDown = false, leftPressed = false;
   float wheelY = 0;
   std::bitset<512> keysPressed;  // by SDL scancode

@@ -266,14 +266,22 @@ void UI_ReadPointer(Scene* scene, FrameEvents events) {
   for (size_t i = 0; i < events.count; i++) {
     const SDL_Event& e = events.data[i];
     switch (e.type) {
-      case SDL_MOUSEMOTION: p.position = {float(e.motion.x), float(e.motion.y)}; break;
+      case SDL_MOUSEMOTION:
+        p.position = {float(e.motion.x), float(e.motion.y)};
+        p.inside = true;
+        break;
       case SDL_MOUSEBUTTONDOWN:
         p.position = {float(e.button.x), float(e.button.y)};
+        p.inside = true;
         if (e.button.button == SDL_BUTTON_LEFT) p.leftDown = p.leftPressed = true;
         break;
       case SDL_MOUSEBUTTONUP:
         p.position = {float(e.button.x), float(e.button.y)};
+        p.inside = true;
         if (e.button.button == SDL_BUTTON_LEFT) p.leftDown = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) p.inside = false;
         break;
       case SDL_MOUSEWHEEL: p.wheelY += float(e.wheel.y); break;
       case SDL_KEYDOWN:
@@ -306,8 +314,8 @@ void controlUpdate(Node* node, FrameEvents events, double dt) {
   const PointerInput& in = game->input.pointer;
   bool hidden = !Control_VisibleInTree(c) || c->clipped;
   FRect r = Control_GetRect(c);
-  c->hovered =
-      !hidden && r.x <= in.position.x && in.position.x < r.x + r.w && r.y <= in.position.y && in.position.y < r.y + r.h;
+  c->hovered = !hidden && in.inside && r.x <= in.position.x && in.position.x < r.x + r.w && r.y <= in.position.y &&
+               in.position.y < r.y + r.h;
   // Pointer.
   if (c->kind == ControlKind::ScrollBox && c->hovered && in.wheelY != 0) {
     reinterpret_cast<ScrollBox*>(c)->scroll += in.wheelY * -40;

@@ -251,6 +251,26 @@ TEST(UIControlInput, DisabledButtonHoversButNeverPressesNorFocuses) {
   EXPECT_EQ(uiFocused(&w.scene), nullptr);
 }
 
+// A button at the window's top-left corner is under the pointer only once a
+// mouse event has put the pointer there, and no longer once it has left the
+// window (a game that starts, or the editor's preview, has heard none).
+TEST(UIControlInput, NothingIsHoveredBeforeThePointerIsInTheWindow) {
+  World w;
+  auto* b = w.make<Button>(K::Button);
+  b->control.settings.size = {100, 40};
+  w.frame({});
+  EXPECT_FALSE(b->control.hovered) << "no mouse event yet";
+  w.frame({ui_test::mouse(SDL_MOUSEMOTION, 10, 10)});
+  EXPECT_TRUE(b->control.hovered) << "moved over it";
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  w.frame({leave});
+  EXPECT_FALSE(b->control.hovered) << "left the window";
+  w.frame({ui_test::mouse(SDL_MOUSEBUTTONDOWN, 10, 10)});
+  EXPECT_TRUE(b->control.hovered) << "a press puts it back";
+}
+
 TEST(UIControlInput, TextFieldEditing) {
   World w;
   auto* f = w.make<TextField>(K::TextField);
